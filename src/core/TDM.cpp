@@ -1,0 +1,176 @@
+#include "TDM.h"
+
+#include "ArchivoIni.h"
+#include "Impresoras.h"
+#include "Mensajes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <stdexcept>
+
+namespace velmar {
+
+namespace {
+TDM *&unico() {
+    static TDM *t = nullptr;
+    return t;
+}
+
+struct Color {
+    const char *clave;
+    int TDM::*campo;
+    int defecto;
+};
+const Color colores[] = {
+    {"ColorConsulta", &TDM::ColorConsulta, 16311512},
+    {"ColorModifica", &TDM::ColorModifica, 13041663},
+    {"ColorAgrega", &TDM::ColorAgrega, 16776701},
+    {"ColorBusca", &TDM::ColorBusca, 16445675},
+    {"ColorBorra", &TDM::ColorBorra, 1842431},
+    {"ColorMantenimientos", &TDM::ColorMantenimientos, 16311512},
+    {"ColorDialogos", &TDM::ColorDialogos, 14215660},
+};
+
+struct Impresora {
+    const char *clave;
+    QString TDM::*campo;
+};
+const Impresora impresoras[] = {
+    {"ImpresoraDocumentos", &TDM::ImpresoraDocumentos},
+    {"ImpresoraReportes", &TDM::ImpresoraReportes},
+    {"ImpresoraImpresora1", &TDM::ImpresoraImpresora1},
+    {"ImpresoraImpresora2", &TDM::ImpresoraImpresora2},
+    {"ImpresoraImpresora3", &TDM::ImpresoraImpresora3},
+};
+
+const QString dosComillas = QStringLiteral("\"\"");
+} // namespace
+
+TDM::TDM(QObject *parent) : QObject(parent) {
+    unico() = this;
+    if (QCoreApplication::instance()) CarpetaPrograma = QCoreApplication::applicationDirPath();
+}
+
+TDM::~TDM() {
+    if (unico() == this) unico() = nullptr;
+}
+
+TDM &TDM::instance() {
+    Q_ASSERT(unico());
+    return *unico();
+}
+
+db::Conexion &TDM::Velmar() {
+    if (!conexion_) throw std::logic_error("sin conexión");
+    return *conexion_;
+}
+
+QString TDM::RutaConfiguracion(const QStringList &argumentos) {
+    if (!argumentos.isEmpty() && !argumentos.first().isEmpty()) return argumentos.first();
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\VelmarCfg");
+#else
+    const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(carpeta).filePath(QStringLiteral("VelmarCfg"));
+#endif
+}
+
+bool TDM::Conectar() {
+    const QString ruta = QDir(CarpetaPrograma).filePath(QStringLiteral("Velmar.UDL"));
+    const auto datos = db::leerArchivoUdl(ruta);
+    if (!datos) return false;
+    auto c = std::make_unique<db::Conexion>(*datos);
+    c->antesDeEjecutar = [this] { VelmarWillExecute(); };
+    c->despuesDeEjecutar = [this] { VelmarExecuteComplete(); };
+    if (!c->abrir()) return false;
+    conexion_ = std::move(c);
+    return true;
+}
+
+void TDM::VelmarWillExecute() {
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !QGuiApplication::overrideCursor())
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TDM::VelmarExecuteComplete() {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return;
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
+bool TDM::DataModuleCreate(const QStringList &argumentos) {
+    VersionTexto = QStringLiteral("Versión 5");
+    ProductosSeleccionados = false;
+
+    if (!Conectar()) {
+        Mensajes::informacionAbortar(
+            QStringLiteral("No fue posible accesar a la base de datos.\r\nComuniquese con su administrador.\r\n"));
+        return false;
+    }
+    try {
+        CfgFile = RutaConfiguracion(argumentos);
+        CargarConfiguracion();
+    } catch (const std::exception &) {
+        Mensajes::informacionAbortar(QStringLiteral(
+            "No fue posible cargar las propiedades para esta aplicación.\r\nComuniquese con su administrador.\r\n"));
+        return false;
+    }
+    try {
+        if (!IniciarSesion(true)) return false;
+    } catch (const std::exception &) {
+        Mensajes::informacionAbortar(
+            QStringLiteral("No fue posible iniciar la sesión.\r\nComuniquese con su administrador.\r\n"));
+        return false;
+    }
+    CrearParametrosReporte();
+    return true;
+}
+
+void TDM::CargarConfiguracion() {
+    plataforma::ArchivoIni ini(CfgFile);
+    if (!ini.cargar()) throw std::runtime_error("configuración ilegible");
+    for (const Color &c : colores) {
+        const int v = ini.leerEntero(QStringLiteral("Colores"), QLatin1String(c.clave), c.defecto);
+        this->*c.campo = v == 0 ? c.defecto : v;
+    }
+    const auto lista = plataforma::impresorasInstaladas();
+    const QString predeterminada = lista.nombres.isEmpty() ? QString() : lista.predeterminada;
+    for (const Impresora &i : impresoras)
+        this->*i.campo = ini.leerTexto(QStringLiteral("Impresoras"), QLatin1String(i.clave), predeterminada);
+    UsuarioF = ini.leerTexto(QStringLiteral("Usuario"), QStringLiteral("Usuario"));
+    if (UsuarioF.isEmpty()) UsuarioF = QStringLiteral("Admin");
+    ContrasenaF = ini.leerTexto(QStringLiteral("Usuario"), QStringLiteral("Contrasena"));
+    EmailF = ini.leerTexto(QStringLiteral("Email"), QStringLiteral("Caracter"));
+    if (EmailF.isEmpty()) EmailF = dosComillas;
+    setCajaF(ini.leerTexto(QStringLiteral("Caja"), QStringLiteral("Caja")));
+    GuardarConfiguracion();
+}
+
+void TDM::GuardarConfiguracion() {
+    plataforma::ArchivoIni ini(CfgFile);
+    if (!ini.cargar()) throw std::runtime_error("configuración ilegible");
+    for (const Color &c : colores) ini.escribirEntero(QStringLiteral("Colores"), QLatin1String(c.clave), this->*c.campo);
+    for (const Impresora &i : impresoras)
+        ini.escribirTexto(QStringLiteral("Impresoras"), QLatin1String(i.clave), this->*i.campo);
+    ini.escribirTexto(QStringLiteral("Usuario"), QStringLiteral("Usuario"), UsuarioF);
+    ini.escribirTexto(QStringLiteral("Usuario"), QStringLiteral("Contrasena"), ContrasenaF);
+    ini.escribirTexto(QStringLiteral("Email"), QStringLiteral("Caracter"), EmailF);
+    ini.escribirTexto(QStringLiteral("Caja"), QStringLiteral("Caja"), CajaF);
+    const QString carpeta = QFileInfo(CfgFile).absolutePath();
+    if (!QDir().mkpath(carpeta) || !ini.guardar()) throw std::runtime_error("configuración no escribible");
+}
+
+void TDM::CrearParametrosReporte() {
+    ParametrosReporte = QStringList{QString::number(IdCompania), QString::number(IdSucursal)};
+    while (ParametrosReporte.size() < 10) ParametrosReporte.append(QString());
+}
+
+bool TDM::IniciarSesion(bool automatico) {
+    Q_UNUSED(automatico);
+    Usuario = UsuarioF;
+    return true;
+}
+
+} // namespace velmar

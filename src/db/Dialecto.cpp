@@ -1,0 +1,66 @@
+#include "Dialecto.h"
+
+namespace velmar::db {
+
+namespace {
+// The same accented letters both backends fold; anything else is only lower-cased.
+const QString conAcento = QStringLiteral("áàäâãéèëêíìïîóòöôõúùüûñçÁÀÄÂÃÉÈËÊÍÌÏÎÓÒÖÔÕÚÙÜÛÑÇ");
+const QString sinAcento = QStringLiteral("aaaaaeeeeiiiiooooouuuuncaaaaaeeeeiiiiooooouuuunc");
+
+class DialectoSqlite final : public Dialecto {
+public:
+    Motor motor() const override { return Motor::SQLite; }
+    QString ahora() const override { return QStringLiteral("strftime('%Y-%m-%dT%H:%M:%f','now','localtime')"); }
+    QString hoy() const override { return QStringLiteral("date('now','localtime')"); }
+    QString redondear(const QString &e, int d) const override {
+        return QStringLiteral("ROUND(%1, %2)").arg(e).arg(d);
+    }
+    QString comienzaCon(const QString &c, const QString &p) const override {
+        return QStringLiteral("velmar_plegar(%1) LIKE %2 ESCAPE '\\'").arg(c, p);
+    }
+    QString plegado(const QString &c) const override { return QStringLiteral("velmar_plegar(%1)").arg(c); }
+};
+
+class DialectoPostgres final : public Dialecto {
+public:
+    Motor motor() const override { return Motor::PostgreSQL; }
+    QString ahora() const override { return QStringLiteral("LOCALTIMESTAMP(3)"); }
+    QString hoy() const override { return QStringLiteral("CURRENT_DATE"); }
+    QString redondear(const QString &e, int d) const override {
+        return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), %2)").arg(e).arg(d);
+    }
+    QString comienzaCon(const QString &c, const QString &p) const override {
+        return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(plegado(c), p);
+    }
+    QString plegado(const QString &c) const override {
+        return QStringLiteral("translate(lower(%1), '%2', '%3')").arg(c, conAcento, sinAcento);
+    }
+};
+} // namespace
+
+QString plegar(const QString &texto) {
+    QString r = texto.toLower();
+    for (QChar &ch : r) {
+        const int i = conAcento.indexOf(ch);
+        if (i >= 0) ch = sinAcento[i];
+    }
+    return r;
+}
+
+QString patronPrefijo(const QString &texto) {
+    QString r;
+    for (QChar ch : plegar(texto)) {
+        if (ch == u'%' || ch == u'_' || ch == u'\\') r += u'\\';
+        r += ch;
+    }
+    return r + u'%';
+}
+
+const Dialecto &dialecto(Motor motor) {
+    static const DialectoSqlite sqlite;
+    static const DialectoPostgres postgres;
+    if (motor == Motor::SQLite) return sqlite;
+    return postgres;
+}
+
+} // namespace velmar::db

@@ -1,0 +1,38 @@
+#pragma once
+// The few SQL fragments that differ between SQLite and PostgreSQL. Every SQL text of the program
+// uses these instead of vendor functions.
+#include "ArchivoUdl.h"
+
+#include <QString>
+
+namespace velmar::db {
+
+class Dialecto {
+public:
+    virtual ~Dialecto() = default;
+    virtual Motor motor() const = 0;
+    // Server date and time, and the server date alone.
+    virtual QString ahora() const = 0;
+    virtual QString hoy() const = 0;
+    // An amount expression rounded to `decimales` (4 by default): use it wherever a computed
+    // amount is compared, stored or summed, so that both backends agree to the last decimal.
+    virtual QString redondear(const QString &expresion, int decimales = 4) const = 0;
+    // Case- and accent-insensitive "starts with" over a column; bind the value of
+    // patronPrefijo() to the parameter.
+    virtual QString comienzaCon(const QString &columna, const QString &parametro) const = 0;
+    // Case- and accent-insensitive folding of a column, to compare with plegar() of a value.
+    virtual QString plegado(const QString &columna) const = 0;
+    // "... LIMIT n" at the end of a SELECT.
+    QString limite(const QString &select, int filas) const {
+        return select + QStringLiteral(" LIMIT ") + QString::number(filas);
+    }
+};
+
+// Lower case without accents or diaeresis ("Ñandú" -> "nandu"), as both backends fold columns.
+QString plegar(const QString &texto);
+// Value to bind for comienzaCon(): the folded text with LIKE wildcards escaped, then "%".
+QString patronPrefijo(const QString &texto);
+
+const Dialecto &dialecto(Motor motor);
+
+} // namespace velmar::db

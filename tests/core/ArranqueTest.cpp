@@ -1,0 +1,129 @@
+#include "ArchivoIni.h"
+#include "BaseDePrueba.h"
+#include "Impresoras.h"
+#include "MensajesDePrueba.h"
+#include "TDM.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using velmar::pruebas::MensajesDePrueba;
+
+namespace {
+const QString sinBase = QStringLiteral("No fue posible accesar a la base de datos.\r\nComuniquese con su administrador.\r\n");
+const QString sinPropiedades =
+    QStringLiteral("No fue posible cargar las propiedades para esta aplicación.\r\nComuniquese con su administrador.\r\n");
+
+class Arranque : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plataforma::fijarFuenteImpresoras([this] { return impresoras; });
+        base = pruebas::BaseDePrueba::crear(db::Motor::SQLite);
+        ASSERT_TRUE(base);
+        escribirUdl(base->cadenaConexion());
+        tdm.CarpetaPrograma = programa.path();
+    }
+    void TearDown() override { plataforma::fijarFuenteImpresoras(nullptr); }
+    void escribirUdl(const QByteArray &contenido) {
+        QFile f(programa.filePath(QStringLiteral("Velmar.UDL")));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(contenido);
+    }
+    void escribirUdl(const QString &cadena) { escribirUdl("[oledb]\r\n" + cadena.toUtf8() + "\r\n"); }
+    QString cfg(const char *nombre = "MiCfg") const { return trabajo.filePath(QString::fromLatin1(nombre)); }
+
+    plataforma::ListaImpresoras impresoras;
+    std::unique_ptr<pruebas::BaseDePrueba> base;
+    QTemporaryDir programa, trabajo;
+    MensajesDePrueba mensajes;
+    TDM tdm;
+};
+} // namespace
+
+TEST_F(Arranque, PrimerArranqueEscribeLasCincoSeccionesConSusDieciseisClaves) {
+    impresoras = {{QStringLiteral("Epson"), QStringLiteral("HP")}, QStringLiteral("HP")};
+    ASSERT_TRUE(tdm.DataModuleCreate({cfg()}));
+    EXPECT_TRUE(mensajes.mostrados.empty());
+    EXPECT_EQ(tdm.CfgFile, cfg());
+    EXPECT_EQ(tdm.VersionTexto, QStringLiteral("Versión 5"));
+
+    QFile f(cfg());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString esperado = QStringLiteral(
+        "[Colores]\nColorConsulta=16311512\nColorModifica=13041663\nColorAgrega=16776701\nColorBusca=16445675\n"
+        "ColorBorra=1842431\nColorMantenimientos=16311512\nColorDialogos=14215660\n\n"
+        "[Impresoras]\nImpresoraDocumentos=HP\nImpresoraReportes=HP\nImpresoraImpresora1=HP\n"
+        "ImpresoraImpresora2=HP\nImpresoraImpresora3=HP\n\n"
+        "[Usuario]\nUsuario=Admin\nContrasena=\n\n[Email]\nCaracter=\"\"\n\n[Caja]\nCaja=\n\n");
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), esperado);
+}
+
+TEST_F(Arranque, ValoresDelArchivoCeroEnColorYUsuarioVacio) {
+    {
+        QFile f(cfg());
+        f.open(QIODevice::WriteOnly);
+        f.write("[Colores]\nColorBusca=0\nColorBorra=abc\nColorAgrega=255\n[Usuario]\nUsuario=\nContrasena=clave\n"
+                "[Impresoras]\nImpresoraReportes=Laser\n[Caja]\nCaja=CAJA1\n");
+    }
+    ASSERT_TRUE(tdm.DataModuleCreate({cfg()}));
+    EXPECT_EQ(tdm.ColorBusca, 16445675);
+    EXPECT_EQ(tdm.ColorBorra, 1842431);
+    EXPECT_EQ(tdm.ColorAgrega, 255);
+    EXPECT_EQ(tdm.UsuarioF, QStringLiteral("Admin"));
+    EXPECT_EQ(tdm.ContrasenaF, QStringLiteral("clave"));
+    EXPECT_EQ(tdm.CajaF, QStringLiteral("CAJA1"));
+    EXPECT_EQ(tdm.EmailF, QStringLiteral("\"\""));
+    // No printers installed: every slot without a stored name is empty.
+    EXPECT_EQ(tdm.ImpresoraReportes, QStringLiteral("Laser"));
+    for (const QString *p : {&tdm.ImpresoraDocumentos, &tdm.ImpresoraImpresora1, &tdm.ImpresoraImpresora2, &tdm.ImpresoraImpresora3})
+        EXPECT_EQ(*p, QString());
+}
+
+TEST_F(Arranque, ElPrimerArgumentoEligeElArchivoYElPredeterminadoNoSeToca) {
+    const QString predeterminado = TDM::RutaConfiguracion({});
+    EXPECT_TRUE(predeterminado.endsWith(QStringLiteral("VelmarCfg")));
+    EXPECT_EQ(TDM::RutaConfiguracion({QString(), QStringLiteral("x")}), predeterminado);
+    const bool existia = QFile::exists(predeterminado);
+    ASSERT_TRUE(tdm.DataModuleCreate({cfg("Otra")}));
+    EXPECT_TRUE(QFile::exists(cfg("Otra")));
+    EXPECT_EQ(QFile::exists(predeterminado), existia);
+}
+
+TEST_F(Arranque, ParametrosDeReporteSonCompaniaSucursalYOchoVacios) {
+    tdm.IdCompania = 2;
+    tdm.IdSucursal = 13;
+    tdm.CrearParametrosReporte();
+    QStringList esperado{QStringLiteral("2"), QStringLiteral("13")};
+    for (int i = 0; i < 8; ++i) esperado << QString();
+    EXPECT_EQ(tdm.ParametrosReporte, esperado);
+}
+
+TEST_F(Arranque, SinBaseDeDatosTerminaConElMensajeYSinSesion) {
+    const QByteArray malos[] = {QByteArray(), "[oledb]\r\n", "\x01\x02 basura", "Provider=Oracle;Data Source=x"};
+    for (const QByteArray &contenido : malos) {
+        escribirUdl(contenido);
+        mensajes.mostrados.clear();
+        EXPECT_FALSE(tdm.DataModuleCreate({cfg()}));
+        ASSERT_EQ(mensajes.mostrados.size(), 1u);
+        EXPECT_EQ(mensajes.mostrados[0].texto, sinBase);
+        EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Informacion);
+        EXPECT_EQ(mensajes.mostrados[0].botones, QMessageBox::StandardButtons(QMessageBox::Abort));
+        EXPECT_TRUE(tdm.Usuario.isEmpty()); // the login never ran
+        EXPECT_FALSE(QFile::exists(cfg()));
+    }
+    QFile::remove(programa.filePath(QStringLiteral("Velmar.UDL")));
+    mensajes.mostrados.clear();
+    EXPECT_FALSE(tdm.DataModuleCreate({cfg()}));
+    EXPECT_EQ(mensajes.textos(), QStringList{sinBase});
+}
+
+TEST_F(Arranque, ArchivoDeConfiguracionIlegibleTerminaConSuMensaje) {
+    // A folder in place of the file can be neither read nor written, even by root.
+    ASSERT_TRUE(QDir().mkpath(cfg("Carpeta")));
+    EXPECT_FALSE(tdm.DataModuleCreate({cfg("Carpeta")}));
+    EXPECT_EQ(mensajes.textos(), QStringList{sinPropiedades});
+    EXPECT_TRUE(tdm.Usuario.isEmpty());
+}

@@ -1,0 +1,145 @@
+#include "BaseDePrueba.h"
+#include "Conexion.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace velmar;
+using namespace velmar::db;
+using velmar::pruebas::PruebaConBase;
+
+class Conexion_ : public PruebaConBase {};
+VELMAR_EN_AMBOS_MOTORES(Conexion_);
+
+TEST_P(Conexion_, TextoConComillasPorcientoYEnieViajaIntactoComoParametro) {
+    cx().ejecutar(QStringLiteral("CREATE TABLE t (Id INTEGER PRIMARY KEY, Nombre VARCHAR(100))"));
+    const QString raro = QStringLiteral("O'Neil \"Niño\" 100% ; DROP TABLE t; --ñÑ");
+    cx().ejecutar(QStringLiteral("INSERT INTO t (Id, Nombre) VALUES (:pId, :pNombre)"), {{"pId", 1}, {"pNombre", raro}});
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT Nombre FROM t WHERE Nombre = :pNombre"), {{"pNombre", raro}}).toString(), raro);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+}
+
+TEST_P(Conexion_, SumaDeCienMilDiezmilesimasEsExacta) {
+    cx().ejecutar(QStringLiteral("CREATE TABLE m (v NUMERIC(19,4))"));
+    cx().ejecutar(QStringLiteral("INSERT INTO m (v) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                 "WHERE i < 100000) SELECT CAST(:v AS NUMERIC(19,4)) FROM n"),
+                  {{"v", *Dinero::desdeTexto(QStringLiteral("0.0001"))}});
+    const Dinero suma = Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT SUM(v) FROM m")));
+    EXPECT_EQ(suma.aTexto(4), QStringLiteral("10.0000"));
+    // The sum itself compares equal to 10 on the server, not 9.99999999.
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT SUM(v) AS s FROM m) x WHERE s = 10")).toInt(), 1);
+    const auto &d = cx().dialecto();
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM m WHERE %1 = 0").arg(d.redondear(QStringLiteral("v * 3 - 0.0003")))).toInt(),
+              100000);
+}
+
+TEST_P(Conexion_, ErroresSeTraducenPorCodigoNativo) {
+    cx().ejecutar(QStringLiteral("CREATE TABLE c (Id INTEGER PRIMARY KEY, Nombre VARCHAR(10) NOT NULL)"));
+    cx().ejecutar(QStringLiteral("INSERT INTO c (Id, Nombre) VALUES (1, 'a')"));
+    try {
+        cx().ejecutar(QStringLiteral("INSERT INTO c (Id, Nombre) VALUES (:p, 'b')"), {{"p", 1}});
+        FAIL() << "se esperaba un error";
+    } catch (const ErrorBaseDatos &e) {
+        EXPECT_EQ(e.mensaje(), QStringLiteral("Este registro ya existe."));
+        EXPECT_FALSE(e.mensajeServidor().isEmpty());
+    }
+    try {
+        cx().ejecutar(QStringLiteral("INSERT INTO c (Id, Nombre) VALUES (2, :p)"), {{"p", QVariant()}});
+        FAIL() << "se esperaba un error";
+    } catch (const ErrorBaseDatos &e) {
+        EXPECT_EQ(e.mensaje(), QStringLiteral("Existen campos que no pueden estar en blanco."));
+    }
+    EXPECT_THROW(cx().ejecutar(QStringLiteral("SELECT * FROM no_existe")), ErrorBaseDatos);
+}
+
+TEST_P(Conexion_, BusquedaPorPrefijoIgnoraMayusculasYAcentos) {
+    cx().ejecutar(QStringLiteral("CREATE TABLE p (Nombre VARCHAR(50))"));
+    for (const char *n : {"Ñandú Corp", "nandu express", "Niño", "Núñez", "50% Descuento", "500 Unidades"})
+        cx().ejecutar(QStringLiteral("INSERT INTO p (Nombre) VALUES (:n)"), {{"n", QString::fromUtf8(n)}});
+    const auto &d = cx().dialecto();
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM p WHERE ") + d.comienzaCon(QStringLiteral("Nombre"), QStringLiteral(":pPatron"));
+    auto contar = [&](const char *texto) {
+        return cx().valor(sql, {{"pPatron", patronPrefijo(QString::fromUtf8(texto))}}).toInt();
+    };
+    EXPECT_EQ(contar("ÑAN"), 2);
+    EXPECT_EQ(contar("nandú"), 2);
+    EXPECT_EQ(contar("NUÑ"), 1);
+    EXPECT_EQ(contar("nino"), 1);
+    EXPECT_EQ(contar("50%"), 1); // "%" is a letter here, not a wildcard
+    EXPECT_EQ(contar(""), 6);
+}
+
+TEST_P(Conexion_, TransaccionAvisaYDeshaceLoQueNoSeConfirma) {
+    cx().ejecutar(QStringLiteral("CREATE TABLE x (v INTEGER)"));
+    QStringList eventos;
+    cx().alComenzar = [&] { eventos << QStringLiteral("begin"); };
+    cx().alConfirmar = [&] { eventos << QStringLiteral("commit"); };
+    cx().alDeshacer = [&] { eventos << QStringLiteral("rollback"); };
+    {
+        Transaccion t(cx());
+        cx().ejecutar(QStringLiteral("INSERT INTO x VALUES (1)"));
+        t.confirmar();
+    }
+    {
+        Transaccion t(cx());
+        cx().ejecutar(QStringLiteral("INSERT INTO x VALUES (2)"));
+    }
+    // An inner step that fails takes the whole outer transaction down with it.
+    try {
+        Transaccion externa(cx());
+        cx().ejecutar(QStringLiteral("INSERT INTO x VALUES (3)"));
+        { Transaccion interna(cx()); }
+        externa.confirmar();
+        FAIL() << "se esperaba un error";
+    } catch (const ErrorBaseDatos &) {
+    }
+    EXPECT_EQ(eventos, (QStringList{"begin", "commit", "begin", "rollback", "begin", "rollback"}));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT SUM(v) FROM x")).toInt(), 1);
+    EXPECT_FALSE(cx().enTransaccion());
+}
+
+TEST_P(Conexion_, CadaComandoPasaPorLosAvisosDeAntesYDespues) {
+    int antes = 0, despues = 0;
+    cx().antesDeEjecutar = [&] { ++antes; };
+    cx().despuesDeEjecutar = [&] { ++despues; };
+    cx().valor(QStringLiteral("SELECT 1"));
+    EXPECT_THROW(cx().valor(QStringLiteral("SELECT nada FROM ninguna")), ErrorBaseDatos);
+    EXPECT_EQ(antes, 2);
+    EXPECT_EQ(despues, 2);
+}
+
+TEST_P(Conexion_, ConexionImposibleFallaSinColgarse) {
+    DatosConexion d = base().datos();
+    std::vector<DatosConexion> malas;
+    if (GetParam() == Motor::SQLite) {
+        DatosConexion noExiste = d;
+        noExiste.archivo += QStringLiteral(".no-existe");
+        malas.push_back(noExiste);
+        // A file that is not a database.
+        DatosConexion basura = d;
+        basura.archivo += QStringLiteral(".basura");
+        QFile f(basura.archivo);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        malas.push_back(basura);
+    } else {
+        DatosConexion clave = d;
+        clave.contrasena = QStringLiteral("equivocada");
+        malas.push_back(clave);
+        DatosConexion base = d;
+        base.catalogo = QStringLiteral("no_existe_velmar");
+        malas.push_back(base);
+        DatosConexion puerto = d;
+        puerto.servidor = QStringLiteral("127.0.0.1");
+        puerto.puerto = 1; // nothing listens there
+        malas.push_back(puerto);
+    }
+    for (const auto &m : malas) {
+        Conexion c(m);
+        QString error;
+        EXPECT_FALSE(c.abrir(&error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(c.abierta());
+    }
+}

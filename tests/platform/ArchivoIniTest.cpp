@@ -1,0 +1,46 @@
+#include "ArchivoIni.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using velmar::plataforma::ArchivoIni;
+
+TEST(ArchivoIni, ValoresPlanosSinCasoYConservandoLoAjeno) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("cfg"));
+    {
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        f.write("; comentario\r\n[Otra]\r\nClave=conservada\r\n[colores]\r\ncolorbusca = 12\r\nMal=12abc\r\nHex=$FF\r\n");
+    }
+    ArchivoIni ini(ruta);
+    ASSERT_TRUE(ini.cargar());
+    EXPECT_EQ(ini.leerEntero(QStringLiteral("Colores"), QStringLiteral("ColorBusca"), 0), 12);
+    EXPECT_EQ(ini.leerEntero(QStringLiteral("Colores"), QStringLiteral("Mal"), 7), 7);
+    EXPECT_EQ(ini.leerEntero(QStringLiteral("Colores"), QStringLiteral("Hex"), 7), 255);
+    EXPECT_EQ(ini.leerTexto(QStringLiteral("Nada"), QStringLiteral("Nada"), QStringLiteral("d")), QStringLiteral("d"));
+    ini.escribirTexto(QStringLiteral("Email"), QStringLiteral("Caracter"), QStringLiteral("\"\""));
+    ini.escribirTexto(QStringLiteral("Usuario"), QStringLiteral("Usuario"), QStringLiteral("José Peña"));
+    ASSERT_TRUE(ini.guardar());
+
+    QFile f(ruta);
+    f.open(QIODevice::ReadOnly);
+    const QString texto = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Caracter=\"\"\n")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Clave=conservada")));
+    ArchivoIni otra(ruta);
+    ASSERT_TRUE(otra.cargar());
+    EXPECT_EQ(otra.leerTexto(QStringLiteral("Usuario"), QStringLiteral("Usuario")), QStringLiteral("José Peña"));
+    // As the Windows reader does, the two quote characters read back as empty.
+    EXPECT_EQ(otra.leerTexto(QStringLiteral("Email"), QStringLiteral("Caracter")), QString());
+}
+
+TEST(ArchivoIni, UnaCarpetaNoSePuedeLeerNiEscribir) {
+    QTemporaryDir dir;
+    ArchivoIni ini(dir.path());
+    EXPECT_FALSE(ini.cargar());
+    EXPECT_FALSE(ini.guardar());
+    ArchivoIni nueva(dir.filePath(QStringLiteral("no-existe")));
+    EXPECT_TRUE(nueva.cargar());
+}
