@@ -1,16 +1,43 @@
 // Program entry: the data module first (connection, configuration, login), then the main window.
+// "velmar --crear-base ARCHIVO.UDL [--demo]" creates a new database instead.
+#include "CreadorBaseDatos.h"
 #include "TDM.h"
 #include "TfmMain.h"
 
 #include <QApplication>
+#include <cstdio>
+
+namespace {
+int crearBase(const QStringList &args) {
+    const int i = args.indexOf(QStringLiteral("--crear-base"));
+    const QString udl = args.value(i + 1);
+    if (udl.isEmpty() || udl.startsWith(u'-')) {
+        std::fprintf(stderr, "Uso: velmar --crear-base ARCHIVO.UDL [--demo]\n");
+        return 2;
+    }
+    QString error;
+    if (!velmar::crearBaseDatos(udl, args.contains(QStringLiteral("--demo")), &error)) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
+} // namespace
 
 int main(int argc, char *argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--crear-base") == 0) {
+            // No window is shown: it runs without a display.
+            QCoreApplication app(argc, argv);
+            return crearBase(app.arguments().mid(1));
+        }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmar"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmar"));
+    const QStringList args = app.arguments().mid(1);
 
     velmar::TDM tdm;
-    if (!tdm.DataModuleCreate(app.arguments().mid(1))) return 1;
+    if (!tdm.DataModuleCreate(args)) return 1;
     velmar::TfmMain principal;
     if (tdm.SesionCancelada) return 0;
     principal.showMaximized();

@@ -2,7 +2,9 @@
 
 #include "ArchivoIni.h"
 #include "Impresoras.h"
+#include "Actualizador.h"
 #include "Mensajes.h"
+#include "TfmDlgProcesando.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -165,6 +167,24 @@ void TDM::GuardarConfiguracion() {
 void TDM::CrearParametrosReporte() {
     ParametrosReporte = QStringList{QString::number(IdCompania), QString::number(IdSucursal)};
     while (ParametrosReporte.size() < 10) ParametrosReporte.append(QString());
+}
+
+void TDM::ActualizarEstructura() {
+    std::unique_ptr<TfmDlgProcesando> progreso;
+    db::Actualizador::Interaccion interaccion;
+    interaccion.confirmar = [](const QString &t) { return Mensajes::confirmar(t); };
+    interaccion.informar = [](const QString &t) { Mensajes::informacion(t); };
+    interaccion.error = [](const QString &t) { Mensajes::error(t); };
+    interaccion.mostrarProgreso = [&] {
+        progreso = std::make_unique<TfmDlgProcesando>();
+        progreso->Mostrar();
+    };
+    interaccion.ocultarProgreso = [&] { progreso.reset(); };
+    db::Actualizador(Velmar(), interaccion).ejecutar();
+}
+
+void TDM::EjecutarScript(const QString &script) {
+    for (const QString &lote : db::lotesDeScript(script)) Velmar().ejecutar(lote);
 }
 
 bool TDM::IniciarSesion(bool automatico) {

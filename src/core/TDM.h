@@ -29,6 +29,11 @@ public:
     // Ten report parameter texts: company, branch, then eight empty.
     void CrearParametrosReporte();
 
+    // Brings the schema up to date (questions, progress window, the two manual-check notices).
+    void ActualizarEstructura();
+    // Runs a script batch by batch: each batch ends at a "~"; text after the last one never runs.
+    void EjecutarScript(const QString &script);
+
     // Login; the session issue replaces this stand-in.
     bool IniciarSesion(bool automatico);
 

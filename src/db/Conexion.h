@@ -38,7 +38,6 @@ struct Parametro {
     QVariant valor;
     Parametro(const char *n, QVariant v) : nombre(QString::fromLatin1(n)), valor(std::move(v)) {}
     Parametro(const char *n, Dinero d) : nombre(QString::fromLatin1(n)), valor(QVariant::fromValue(d)) {}
-    Parametro(const char *n, bool b) : nombre(QString::fromLatin1(n)), valor(b ? 1 : 0) {}
     Parametro(const char *n, const char *texto) : nombre(QString::fromLatin1(n)), valor(QString::fromUtf8(texto)) {}
     Parametro(QString n, QVariant v) : nombre(std::move(n)), valor(std::move(v)) {}
 };

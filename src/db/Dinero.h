@@ -14,7 +14,7 @@ public:
     static constexpr int64_t Escala = 10000;
 
     constexpr Dinero() = default;
-    constexpr Dinero(int entero) : crudo_(int64_t(entero) * Escala) {}
+    constexpr explicit Dinero(int entero) : crudo_(int64_t(entero) * Escala) {}
     static constexpr Dinero desdeCrudo(int64_t diezmilesimas) {
         Dinero d;
         d.crudo_ = diezmilesimas;

@@ -1,0 +1,12 @@
+#pragma once
+// The new-database command: base schema, every upgrade step, the rows of a first installation
+// and, on request, demo data.
+#include <QString>
+
+namespace velmar {
+
+// Creates the database named by a data-link file: a new SQLite file, or an existing empty
+// PostgreSQL database. False with a Spanish reason when it cannot.
+bool crearBaseDatos(const QString &rutaUdl, bool demo, QString *error);
+
+} // namespace velmar

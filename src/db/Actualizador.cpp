@@ -1,0 +1,114 @@
+#include "Actualizador.h"
+
+#include "Esquema.h"
+
+#include <cmath>
+
+namespace velmar::db {
+
+const QString Actualizador::preguntaPermitir = QStringLiteral(
+    "En este momento se está iniciando un proceso de actualización en la \r\nestructura de datos.\r\n\r\n"
+    "Desea permitir la ejecución de este proceso?");
+const QString Actualizador::preguntaRespaldo = QStringLiteral(
+    "Es recomendable, antes de continuar con el proceso, realizar una copia \r\nde respaldo.\r\n\r\nDesea continuar?");
+const QString Actualizador::validar109 = QStringLiteral(
+    "Valide manualmente las siguientes campos:\r\n\r\nCampo                                  Tabla\r\n"
+    "------------------------------------------------------------\r\nDescripción varchar(8000), Productos\r\n"
+    "Comentario varchar(8000), OrdenesDetalle\r\nComentario varchar(8000), OrdenesDetalleTemp\r\n"
+    "Comentario varchar(8000), TransaccionesDetalle\r\nComentario varchar(8000), TransaccionesDetalleTemp");
+const QString Actualizador::validar111 = QStringLiteral(
+    "Valide manualmente las siguientes campos:\r\n\r\nCampo                                  Tabla\r\n"
+    "------------------------------------------------------------\r\nSintomas varchar(8000), taTickets\r\n"
+    "Observacion varchar(8000), taTickets\r\nNota varchar(8000), taTicketsHis");
+
+namespace {
+// Serialises upgrades of several workstations on PostgreSQL; SQLite's immediate transaction
+// already holds the only write lock.
+constexpr qint64 cerrojoActualizacion = 0x56454C4D4152; // "VELMAR"
+} // namespace
+
+Actualizador::Actualizador(Conexion &c, Interaccion interaccion, QList<PasoActualizacion> pasos)
+    : cx_(c), interaccion_(std::move(interaccion)), pasos_(std::move(pasos)) {}
+
+Paso Actualizador::versionActual(Conexion &c) {
+    const QVariant v = c.valor(QStringLiteral("SELECT MAX(Version) FROM Version"));
+    if (v.isNull()) return 0;
+    return Paso(std::llround(v.toDouble() * 10));
+}
+
+bool Actualizador::ejecutar() { return correr(true); }
+bool Actualizador::ejecutarSinPreguntar() { return correr(false); }
+
+bool Actualizador::correr(bool preguntar) {
+    ejecutados_ = 0;
+    const Paso v = versionActual(cx_);
+    bool aceptado = !preguntar;
+    bool progreso = false;
+    bool ok = true;
+    for (const PasoActualizacion &p : pasos_) {
+        if (v >= p.paso) continue;
+        if (!aceptado) {
+            aceptado = interaccion_.confirmar(preguntaPermitir) && interaccion_.confirmar(preguntaRespaldo);
+            if (aceptado && interaccion_.mostrarProgreso) {
+                interaccion_.mostrarProgreso();
+                progreso = true;
+            }
+        }
+        if (!aceptado) continue;
+        try {
+            if (aplicar(p)) ++ejecutados_;
+        } catch (const ErrorBaseDatos &e) {
+            if (interaccion_.error) interaccion_.error(e.mensajeServidor());
+            ok = false;
+            break;
+        }
+        if (p.paso == 109 && interaccion_.informar) interaccion_.informar(validar109);
+        if (p.paso == 111 && interaccion_.informar) interaccion_.informar(validar111);
+    }
+    // Views follow the tables they read: rebuilt once the schema reached its last step.
+    if (ok && ejecutados_ > 0 && !pasos_.isEmpty() && versionActual(cx_) >= pasos_.last().version) {
+        try {
+            Transaccion t(cx_);
+            if (cx_.motor() == Motor::PostgreSQL)
+                cx_.ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), {{"k", cerrojoActualizacion}});
+            Esquema(cx_).crearVistas();
+            t.confirmar();
+        } catch (const ErrorBaseDatos &e) {
+            if (interaccion_.error) interaccion_.error(e.mensajeServidor());
+            ok = false;
+        }
+    }
+    if (progreso && interaccion_.ocultarProgreso) interaccion_.ocultarProgreso();
+    return ok;
+}
+
+bool Actualizador::aplicar(const PasoActualizacion &p) {
+    Transaccion t(cx_);
+    if (cx_.motor() == Motor::PostgreSQL)
+        cx_.ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), {{"k", cerrojoActualizacion}});
+    // Another workstation may have run this step while we waited for the lock.
+    if (versionActual(cx_) >= p.paso) {
+        t.confirmar();
+        return false;
+    }
+    Esquema(cx_).aplicarPaso(p.paso);
+    for (const QString &lote : lotesDeScript(QString::fromUtf8(p.script))) cx_.ejecutar(lote);
+    registrarVersion(p);
+    t.confirmar();
+    return true;
+}
+
+void Actualizador::registrarVersion(const PasoActualizacion &p) {
+    const Parametros valores{{"v", double(p.version) / 10.0},
+                             {"f", QString::fromLatin1(p.fecha)},
+                             {"d", QString::fromUtf8(p.descripcion)}};
+    if (p.paso == 46) // the table keeps only its newest row from here on
+        cx_.ejecutar(QStringLiteral("DELETE FROM Version WHERE Version < (SELECT MAX(Version) FROM Version)"));
+    if (p.paso < 110) {
+        const int filas = cx_.modificar(QStringLiteral("UPDATE Version SET Version = :v, Fecha = :f, Descripcion = :d"), valores);
+        if (filas > 0) return;
+    }
+    cx_.ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha, Descripcion) VALUES (:v, :f, :d)"), valores);
+}
+
+} // namespace velmar::db

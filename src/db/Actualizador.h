@@ -1,0 +1,48 @@
+#pragma once
+// Brings the schema up to date: runs, in order, the upgrade steps above the recorded version.
+// Each step is one transaction: it runs whole or leaves the schema and version as they were.
+#include "Conexion.h"
+#include "PasosActualizacion.h"
+
+#include <functional>
+
+namespace velmar::db {
+
+class Actualizador {
+public:
+    struct Interaccion {
+        std::function<bool(const QString &)> confirmar;
+        std::function<void(const QString &)> informar;
+        std::function<void(const QString &)> error;
+        std::function<void()> mostrarProgreso;
+        std::function<void()> ocultarProgreso;
+    };
+
+    Actualizador(Conexion &c, Interaccion interaccion, QList<PasoActualizacion> pasos = pasosActualizacion());
+
+    // The recorded version in tenths (max of `Version`); 0 for an empty table.
+    static Paso versionActual(Conexion &c);
+    // The upgrade pass. False when a step failed (its message was shown and the pass stopped).
+    bool ejecutar();
+    // Runs every pending step without questions (new databases).
+    bool ejecutarSinPreguntar();
+    int pasosEjecutados() const { return ejecutados_; }
+
+    static const QString preguntaPermitir;
+    static const QString preguntaRespaldo;
+    static const QString validar109;
+    static const QString validar111;
+
+private:
+    bool correr(bool preguntar);
+    // Runs one step inside its own transaction; false when another workstation already did it.
+    bool aplicar(const PasoActualizacion &p);
+    void registrarVersion(const PasoActualizacion &p);
+
+    Conexion &cx_;
+    Interaccion interaccion_;
+    QList<PasoActualizacion> pasos_;
+    int ejecutados_ = 0;
+};
+
+} // namespace velmar::db

@@ -1,0 +1,67 @@
+#pragma once
+// The data dictionary: every table, column, key and view of the database, read from the
+// esquema/*.esq texts. A table or column tagged with an upgrade step is created by that step;
+// the rest is the base schema.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velmar::db {
+
+// Upgrade steps are numbered with one decimal ("4.6", "11"); kept as tenths (46, 110).
+using Paso = int;
+Paso pasoDesdeTexto(const QString &texto, bool *ok = nullptr);
+QString pasoATexto(Paso paso);
+
+enum class TipoColumna { Entero, Largo, Corto, Logico, Texto, Memo, Dinero, Numerico, Real, Fecha, FechaHora, Binario, Identidad };
+
+struct Columna {
+    QString nombre;
+    TipoColumna tipo = TipoColumna::Entero;
+    int largo = 0;     // texto(n)
+    int precision = 0; // numerico(p,s) and dinero (19,4)
+    int escala = 0;
+    bool requerido = false;
+    QString defecto;   // SQL literal as written, or "ahora"
+    Paso paso = 0;
+};
+
+struct Referencia {
+    QStringList columnas;
+    QString tabla;
+    QStringList columnasReferidas;
+};
+
+struct Tabla {
+    QString nombre;
+    Paso paso = 0;
+    QList<Columna> columnas;
+    QStringList clave;
+    QList<QStringList> unicas;
+    QList<Referencia> referencias;
+    QList<QStringList> indices;
+
+    const Columna *columna(const QString &nombre) const;
+};
+
+struct Vista {
+    QString nombre;
+    Paso paso = 0;
+    QString sqlite;
+    QString postgres;
+};
+
+class Diccionario {
+public:
+    // Parses the texts; throws std::runtime_error naming the file and line of a fault.
+    static Diccionario leer(const QList<QPair<QString, QString>> &archivos);
+    // The system's dictionary, read once from the compiled-in resources.
+    static const Diccionario &sistema();
+
+    QList<Tabla> tablas;
+    QList<Vista> vistas;
+
+    const Tabla *tabla(const QString &nombre) const;
+};
+
+} // namespace velmar::db

@@ -1,0 +1,42 @@
+#pragma once
+// Builds the database from the data dictionary: the base schema, the structural part of each
+// upgrade step, the views, and (on SQLite) the triggers that round amounts to their scale.
+#include "Conexion.h"
+#include "Diccionario.h"
+
+namespace velmar::db {
+
+class Esquema {
+public:
+    explicit Esquema(Conexion &c, const Diccionario &d = Diccionario::sistema());
+
+    // Every untagged table and column. Objects that already exist are left alone.
+    void crearBase();
+    // The tables, columns and foreign keys a step adds; existing ones are skipped.
+    void aplicarPaso(Paso paso);
+    // Drops and creates every view from its current text.
+    void crearVistas();
+
+    bool existeTabla(const QString &tabla);
+    bool existeColumna(const QString &tabla, const QString &columna);
+    // Lower-case "tabla.columna" of every column of the user tables, sorted.
+    QStringList catalogo();
+
+    // The column type as written in DDL for this backend.
+    QString tipoSql(const Columna &c) const;
+
+private:
+    QString definicionColumna(const Columna &c, bool alAgregar) const;
+    void crearTabla(const Tabla &t, Paso hasta);
+    void agregarColumna(const Tabla &t, const Columna &c);
+    void crearIndices(const Tabla &t, Paso paso);
+    void crearReferenciasPosteriores(const Tabla &t, Paso paso);
+    void redondeoSqlite(const Tabla &t);
+    QList<const Tabla *> enOrden() const;
+    static Paso pasoReferencia(const Diccionario &d, const Tabla &t, const Referencia &r);
+
+    Conexion &cx_;
+    const Diccionario &dic_;
+};
+
+} // namespace velmar::db

@@ -1,0 +1,24 @@
+#pragma once
+// The numbered upgrade steps: the version each records, and the data each fixes. The structure a
+// step adds (tables, columns) comes from the data dictionary's tags.
+#include "Diccionario.h"
+
+#include <QList>
+#include <QString>
+
+namespace velmar::db {
+
+struct PasoActualizacion {
+    Paso paso;            // the step's number; it runs while the version is below it
+    Paso version;         // the version its last batch records
+    const char *fecha;    // "yyyymmdd"
+    const char *descripcion;
+    const char *script;   // data batches, each ended by a line holding only "~"
+};
+
+const QList<PasoActualizacion> &pasosActualizacion();
+
+// The batches of a script: the text between "~" marks; text after the last mark never runs.
+QStringList lotesDeScript(const QString &script);
+
+} // namespace velmar::db

@@ -1,0 +1,12 @@
+#pragma once
+// Stored passwords: salted argon2id hashes (libsodium), never the typed text.
+#include <QString>
+
+namespace velmar::plataforma {
+
+// The hash string to store; empty only when the library cannot work (out of memory).
+QString hashContrasena(const QString &contrasena);
+// True when the typed password matches the stored hash.
+bool verificarContrasena(const QString &contrasena, const QString &hash);
+
+} // namespace velmar::plataforma
