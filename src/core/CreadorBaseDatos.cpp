@@ -21,6 +21,14 @@ bool crearBaseDatos(const QString &rutaUdl, bool demo, QString *error) {
     db::Conexion c(*datos);
     QString motivo;
     if (!c.abrir(&motivo, true)) return fallar(QStringLiteral("No fue posible accesar a la base de datos: %1").arg(motivo));
+    return llenarBaseDatos(c, demo, error);
+}
+
+bool llenarBaseDatos(db::Conexion &c, bool demo, QString *error) {
+    auto fallar = [&](const QString &texto) {
+        if (error) *error = texto;
+        return false;
+    };
     try {
         db::Esquema esquema(c);
         if (esquema.existeTabla(QStringLiteral("Version")))

@@ -1,7 +1,13 @@
 #include "BaseDePrueba.h"
 
-#include <QAtomicInt>
-#include <QCoreApplication>
+#include "CreadorBaseDatos.h"
+#include "Esquema.h"
+#include "PasosActualizacion.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
 #include <QUuid>
 
 namespace velmar::pruebas {
@@ -22,49 +28,133 @@ QString cadenaDe(const db::DatosConexion &d) {
         .arg(d.puerto)
         .arg(d.catalogo, d.usuario, d.contrasena);
 }
+
+QString nombreContenido(Contenido c) {
+    return c == Contenido::Base ? QStringLiteral("base") : QStringLiteral("completa");
+}
+
+// Templates are named after everything that shapes them, so a changed schema builds anew.
+QString huellaEsquema() {
+    static const QString huella = [] {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        db::Diccionario::sistema(); // registers the resources
+        QDirIterator it(QStringLiteral(":/esquema"));
+        QStringList archivos;
+        while (it.hasNext()) archivos << it.next();
+        archivos.sort();
+        for (const QString &a : archivos) {
+            QFile f(a);
+            f.open(QIODevice::ReadOnly);
+            h.addData(f.readAll());
+        }
+        for (const auto &p : db::pasosActualizacion()) h.addData(QByteArray(p.script));
+        return QString::fromLatin1(h.result().toHex().left(12));
+    }();
+    return huella;
+}
+
+void construir(db::Conexion &c, Contenido contenido) {
+    if (contenido == Contenido::Base) {
+        db::Transaccion t(c);
+        db::Esquema(c).crearBase();
+        t.confirmar();
+        return;
+    }
+    QString error;
+    if (!llenarBaseDatos(c, false, &error)) throw std::runtime_error(error.toStdString());
+}
+
+// SQLite templates live for the whole test process.
+QString plantillaSqlite(Contenido contenido) {
+    static QTemporaryDir carpeta;
+    static QMap<int, QString> hechas;
+    if (hechas.contains(int(contenido))) return hechas[int(contenido)];
+    db::DatosConexion d;
+    d.archivo = carpeta.filePath(nombreContenido(contenido) + QStringLiteral(".db"));
+    {
+        db::Conexion c(d);
+        QString error;
+        if (!c.abrir(&error, true)) throw std::runtime_error(error.toStdString());
+        construir(c, contenido);
+        c.ejecutar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    hechas[int(contenido)] = d.archivo;
+    return d.archivo;
+}
+
+// PostgreSQL templates are shared by the parallel test processes of a run: the first builds it
+// under an advisory lock and publishes it by renaming.
+QString plantillaPg(const db::DatosConexion &servidor, Contenido contenido) {
+    const QString nombre = QStringLiteral("velmar_plantilla_%1_%2").arg(nombreContenido(contenido), huellaEsquema());
+    db::Conexion admin(servidor);
+    QString error;
+    if (!admin.abrir(&error)) throw std::runtime_error(error.toStdString());
+    admin.ejecutar(QStringLiteral("SELECT pg_advisory_lock(4242)"));
+    try {
+        if (admin.valor(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", nombre}}).toInt() == 0) {
+            const QString obra = nombre + QStringLiteral("_obra");
+            admin.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + obra + QStringLiteral(" WITH (FORCE)"));
+            admin.ejecutar(QStringLiteral("CREATE DATABASE ") + obra);
+            {
+                db::DatosConexion d = servidor;
+                d.catalogo = obra;
+                db::Conexion c(d);
+                if (!c.abrir(&error)) throw std::runtime_error(error.toStdString());
+                construir(c, contenido);
+            }
+            admin.ejecutar(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(obra, nombre));
+        }
+    } catch (...) {
+        admin.ejecutar(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
+        throw;
+    }
+    admin.ejecutar(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
+    return nombre;
+}
 } // namespace
 
-std::unique_ptr<BaseDePrueba> BaseDePrueba::crear(db::Motor motor, QString *razon) {
+std::unique_ptr<BaseDePrueba> BaseDePrueba::crear(db::Motor motor, Contenido contenido, QString *razon) {
     std::unique_ptr<BaseDePrueba> b(new BaseDePrueba);
-    if (motor == db::Motor::SQLite) {
-        b->carpeta_ = std::make_unique<QTemporaryDir>();
-        b->datos_.motor = db::Motor::SQLite;
-        b->datos_.archivo = b->carpeta_->filePath(QStringLiteral("prueba.db"));
+    try {
+        if (motor == db::Motor::SQLite) {
+            b->carpeta_ = std::make_unique<QTemporaryDir>();
+            b->datos_.motor = db::Motor::SQLite;
+            b->datos_.archivo = b->carpeta_->filePath(QStringLiteral("prueba.db"));
+            if (contenido != Contenido::Vacia && !QFile::copy(plantillaSqlite(contenido), b->datos_.archivo))
+                throw std::runtime_error("no se pudo copiar la plantilla");
+            b->conexion_ = std::make_unique<db::Conexion>(b->datos_);
+            QString error;
+            if (!b->conexion_->abrir(&error, true)) throw std::runtime_error(error.toStdString());
+            return b;
+        }
+        auto servidor = servidorPg();
+        if (!servidor) {
+            if (razon) *razon = QStringLiteral("VELMAR_TEST_PG no está definida");
+            return nullptr;
+        }
+        const QString plantilla = contenido == Contenido::Vacia ? QString() : plantillaPg(*servidor, contenido);
+        // Identifiers cannot be bound; both names are generated here, never user text.
+        const QString nombre = QStringLiteral("velmar_prueba_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
+        {
+            db::Conexion admin(*servidor);
+            QString error;
+            if (!admin.abrir(&error)) throw std::runtime_error(error.toStdString());
+            admin.ejecutar(QStringLiteral("CREATE DATABASE ") + nombre +
+                           (plantilla.isEmpty() ? QString() : QStringLiteral(" TEMPLATE ") + plantilla));
+        }
+        b->baseCreada_ = nombre;
+        b->datos_ = *servidor;
+        b->datos_.catalogo = nombre;
         b->conexion_ = std::make_unique<db::Conexion>(b->datos_);
         QString error;
-        if (!b->conexion_->abrir(&error, true)) {
-            if (razon) *razon = error;
-            return nullptr;
-        }
+        if (!b->conexion_->abrir(&error)) throw std::runtime_error(error.toStdString());
         return b;
+    } catch (const db::ErrorBaseDatos &e) {
+        if (razon) *razon = e.mensajeServidor();
+    } catch (const std::exception &e) {
+        if (razon) *razon = QString::fromStdString(e.what());
     }
-    auto servidor = servidorPg();
-    if (!servidor) {
-        if (razon) *razon = QStringLiteral("VELMAR_TEST_PG no está definida");
-        return nullptr;
-    }
-    const QString nombre = QStringLiteral("velmar_prueba_%1")
-                               .arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
-    {
-        db::Conexion admin(*servidor);
-        QString error;
-        if (!admin.abrir(&error)) {
-            if (razon) *razon = error;
-            return nullptr;
-        }
-        // Identifiers cannot be bound; the name is generated here, never user text.
-        admin.ejecutar(QStringLiteral("CREATE DATABASE ") + nombre);
-    }
-    b->baseCreada_ = nombre;
-    b->datos_ = *servidor;
-    b->datos_.catalogo = nombre;
-    b->conexion_ = std::make_unique<db::Conexion>(b->datos_);
-    QString error;
-    if (!b->conexion_->abrir(&error)) {
-        if (razon) *razon = error;
-        return nullptr;
-    }
-    return b;
+    return nullptr;
 }
 
 BaseDePrueba::~BaseDePrueba() {
@@ -90,7 +180,7 @@ std::unique_ptr<db::Conexion> BaseDePrueba::otraConexion() const {
 
 void PruebaConBase::SetUp() {
     QString razon;
-    base_ = BaseDePrueba::crear(GetParam(), &razon);
+    base_ = BaseDePrueba::crear(GetParam(), contenido(), &razon);
     if (!base_) {
         // CI always provides PostgreSQL: a missing server there is a failure, not a skip.
         if (GetParam() == db::Motor::PostgreSQL && qEnvironmentVariableIsEmpty("VELMAR_TEST_PG") &&

@@ -1,6 +1,7 @@
 #pragma once
-// A fresh database per test on each backend. PostgreSQL comes from VELMAR_TEST_PG (a data-link
-// init string of a server where the tests may create databases).
+// A fresh database per test on each backend, copied from a template built once per run.
+// PostgreSQL comes from VELMAR_TEST_PG (a data-link init string of a server where the tests may
+// create databases).
 #include "Conexion.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,17 @@ namespace velmar::pruebas {
 
 QString nombreMotor(db::Motor m);
 
+enum class Contenido {
+    Vacia,    // no tables
+    Base,     // the base schema, before any upgrade step
+    Completa, // what the new-database command creates: every step, company 1, branch 1, "Admin"
+};
+
 class BaseDePrueba {
 public:
-    // A new empty database of that backend; nullptr (and the reason) when PostgreSQL is not configured.
-    static std::unique_ptr<BaseDePrueba> crear(db::Motor motor, QString *razon = nullptr);
+    // A new database of that backend; nullptr (and the reason) when it cannot be had.
+    static std::unique_ptr<BaseDePrueba> crear(db::Motor motor, Contenido contenido = Contenido::Vacia,
+                                               QString *razon = nullptr);
     ~BaseDePrueba();
 
     db::Conexion &conexion() { return *conexion_; }
@@ -35,6 +43,8 @@ private:
 // Fixture parameterised over both backends.
 class PruebaConBase : public ::testing::TestWithParam<db::Motor> {
 protected:
+    // What the fixture's database holds; override to start from another template.
+    virtual Contenido contenido() const { return Contenido::Vacia; }
     void SetUp() override;
     void TearDown() override { base_.reset(); }
     db::Conexion &cx() { return base_->conexion(); }

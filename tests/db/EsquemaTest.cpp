@@ -1,0 +1,218 @@
+#include "Actualizador.h"
+#include "BaseDePrueba.h"
+#include "Esquema.h"
+
+#include <QThread>
+#include <cmath>
+
+using namespace velmar;
+using namespace velmar::db;
+using namespace velmar::pruebas;
+
+namespace {
+// Answers questions from a script and records what was shown.
+struct Guion {
+    QList<bool> respuestas;
+    QStringList preguntas, avisos, errores;
+    int progreso = 0;
+    Actualizador::Interaccion interaccion() {
+        return {[this](const QString &t) {
+                    preguntas << t;
+                    return respuestas.isEmpty() ? false : respuestas.takeFirst();
+                },
+                [this](const QString &t) { avisos << t; }, [this](const QString &t) { errores << t; },
+                [this] { ++progreso; }, nullptr};
+    }
+};
+
+QList<PasoActualizacion> pasosHasta(Paso ultimo) {
+    QList<PasoActualizacion> r;
+    for (const auto &p : pasosActualizacion())
+        if (p.paso <= ultimo) r << p;
+    return r;
+}
+
+QStringList versiones(Conexion &c) {
+    QStringList r;
+    QSqlQuery q = c.ejecutar(QStringLiteral("SELECT Version FROM Version ORDER BY Version"));
+    while (q.next()) r << pasoATexto(Paso(std::llround(q.value(0).toDouble() * 10)));
+    return r;
+}
+} // namespace
+
+class EsquemaBase : public PruebaConBase {
+protected:
+    Contenido contenido() const override { return Contenido::Base; }
+    // Brings the base schema to a version without questions.
+    void llevarA(Paso paso) {
+        Guion g;
+        ASSERT_TRUE(Actualizador(cx(), g.interaccion(), pasosHasta(paso)).ejecutarSinPreguntar());
+    }
+};
+VELMAR_EN_AMBOS_MOTORES(EsquemaBase);
+
+class EsquemaCompleto : public PruebaConBase {
+protected:
+    Contenido contenido() const override { return Contenido::Completa; }
+};
+VELMAR_EN_AMBOS_MOTORES(EsquemaCompleto);
+
+TEST_P(EsquemaCompleto, BaseNuevaTerminaEnOnceSieteConSusFilasDeVersion) {
+    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
+    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7"}));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(), 22);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(), 1);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT TasaActual FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD'")).toDouble(), 1.0);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT IdRol FROM Usuarios WHERE Usuario = 'Admin'")).toInt(), 1);
+    // At the last version nothing is asked or run.
+    Guion g;
+    EXPECT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar());
+    EXPECT_TRUE(g.preguntas.isEmpty());
+}
+
+TEST(Esquema, SqliteYPostgresTienenLasMismasTablasYColumnas) {
+    QString razon;
+    auto sqlite = BaseDePrueba::crear(Motor::SQLite, Contenido::Completa, &razon);
+    ASSERT_TRUE(sqlite) << razon.toStdString();
+    auto pg = BaseDePrueba::crear(Motor::PostgreSQL, Contenido::Completa, &razon);
+    if (!pg && qEnvironmentVariableIsEmpty("CI")) GTEST_SKIP() << razon.toStdString();
+    ASSERT_TRUE(pg) << razon.toStdString();
+    QStringList a = Esquema(sqlite->conexion()).catalogo();
+    a.removeIf([](const QString &c) { return c.startsWith(QStringLiteral("sqlite_")); });
+    const QStringList b = Esquema(pg->conexion()).catalogo();
+    EXPECT_EQ(a, b);
+    EXPECT_GT(a.size(), 1000);
+}
+
+TEST_P(EsquemaBase, DesdeDiezOchoCorrenNuevePasosConUnaPreguntaDobleYLosDosAvisos) {
+    llevarA(108);
+    Guion g;
+    g.respuestas = {true, true};
+    Actualizador act(cx(), g.interaccion());
+    ASSERT_TRUE(act.ejecutar());
+    EXPECT_EQ(act.pasosEjecutados(), 9);
+    EXPECT_EQ(g.preguntas, (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
+    EXPECT_EQ(g.avisos, (QStringList{Actualizador::validar109, Actualizador::validar111}));
+    EXPECT_EQ(g.progreso, 1);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
+}
+
+TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosCincuentaYNuevePasos) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.5, '20070101')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.2, '20061201')"));
+    Guion g;
+    g.respuestas = {true, true};
+    Actualizador act(cx(), g.interaccion());
+    ASSERT_TRUE(act.ejecutar()) << g.errores.join(u'\n').toStdString();
+    EXPECT_EQ(act.pasosEjecutados(), 59);
+    EXPECT_EQ(g.preguntas.size(), 2);
+    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7"}));
+}
+
+TEST_P(EsquemaBase, UnNoNoCorreNadaYElSiguientePasoPreguntaOtraVez) {
+    llevarA(109);
+    Guion g;
+    g.respuestas = {false, true, false};
+    Actualizador act(cx(), g.interaccion());
+    ASSERT_TRUE(act.ejecutar());
+    EXPECT_EQ(act.pasosEjecutados(), 0);
+    // Step 11: "No" (the second question never comes); step 11.1: "Yes" then "No"; then "No" for the rest.
+    ASSERT_GE(g.preguntas.size(), 3);
+    EXPECT_EQ(g.preguntas.mid(0, 3),
+              (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
+    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 8);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 109);
+    EXPECT_EQ(g.progreso, 0);
+}
+
+TEST_P(EsquemaBase, PasoSeisOchoDaElTipoSesentaYSeisACadaSucursal) {
+    llevarA(67);
+    cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')"));
+    for (int s : {1, 2})
+        cx().ejecutar(QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, :s, 'S')"), {{"s", s}});
+    llevarA(68);
+    QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT IdSucursal, DocumentoNombre, DocumentoNC, Numero, EsCxc, Mascarilla "
+                                               "FROM Documentos WHERE IdDocumento = 66 ORDER BY IdSucursal"));
+    for (int s : {1, 2}) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), s);
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("Recibo de Ingreso CR"));
+        EXPECT_EQ(q.value(2).toString(), QStringLiteral("Ingreso CR"));
+        EXPECT_EQ(q.value(3).toInt(), 0);
+        EXPECT_EQ(q.value(4).toInt(), 1);
+        EXPECT_EQ(q.value(5).toString(), QStringLiteral("INC-######"));
+    }
+    EXPECT_FALSE(q.next());
+}
+
+TEST_P(EsquemaBase, PasoSieteLlenaLosDerechosDeReportesDeCadaRol) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Roles (IdRol, RolNombre) VALUES (1, 'Caja'), (2, 'Ventas')"));
+    llevarA(117);
+    const QString cien(100, u'1');
+    QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT rVentas, rCompras, rInventario, rTaller FROM Roles"));
+    int filas = 0;
+    while (q.next()) {
+        ++filas;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(q.value(i).toString(), cien);
+    }
+    EXPECT_EQ(filas, 2);
+}
+
+TEST_P(EsquemaBase, UnPasoQueFallaDejaVersionYEsquemaComoEstaban) {
+    llevarA(50);
+    const QStringList antes = Esquema(cx()).catalogo();
+    QList<PasoActualizacion> pasos = pasosActualizacion();
+    for (auto &p : pasos)
+        if (p.paso == 51) p.script = "UPDATE Documentos SET NoEmiteNCF = 0\n~\nUPDATE TablaQueNoExiste SET x = 1\n~\n";
+    Guion g;
+    g.respuestas = {true, true};
+    Actualizador act(cx(), g.interaccion(), pasos);
+    EXPECT_FALSE(act.ejecutar());
+    EXPECT_EQ(g.errores.size(), 1);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 50);
+    EXPECT_EQ(Esquema(cx()).catalogo(), antes);
+    EXPECT_FALSE(Esquema(cx()).existeColumna(QStringLiteral("Documentos"), QStringLiteral("NoEmiteNCF")));
+}
+
+TEST_P(EsquemaBase, ObjetosQueYaExistenSeSaltan) {
+    llevarA(108);
+    cx().ejecutar(QStringLiteral("ALTER TABLE Roles ADD COLUMN NotificarVencimientoEnTransacciones SMALLINT"));
+    llevarA(117);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
+}
+
+TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
+    std::atomic<int> corridos{0}, fallos{0};
+    auto trabajar = [&] {
+        auto c = base().otraConexion();
+        if (!c) { ++fallos; return; }
+        Guion g;
+        Actualizador act(*c, g.interaccion());
+        if (!act.ejecutarSinPreguntar()) ++fallos;
+        corridos += act.pasosEjecutados();
+    };
+    QThread *a = QThread::create(trabajar);
+    QThread *b = QThread::create(trabajar);
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    delete a;
+    delete b;
+    EXPECT_EQ(fallos.load(), 0);
+    EXPECT_EQ(corridos.load(), 59);
+    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7"}));
+}
+
+TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Planes (IdCompania, IdPlan, PlanNombre) VALUES (1, 'P1', 'Plan')"));
+    // numerico(19,2) and dinero columns of the plan prices, written from SQL arithmetic.
+    cx().ejecutar(QStringLiteral("INSERT INTO ProductosPlanes (IdCompania, IdProducto, IdPlan, Precio, Comision) "
+                                 "VALUES (1, 'X', 'P1', 2.675, 0.1 + 0.2)"));
+    cx().ejecutar(QStringLiteral("UPDATE ProductosPlanes SET Comision = Comision + 0.00005"));
+    QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT Precio, Comision FROM ProductosPlanes"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(Dinero::desdeVariant(q.value(0)).aTexto(4), QStringLiteral("2.6800"));
+    EXPECT_EQ(Dinero::desdeVariant(q.value(1)).aTexto(4), QStringLiteral("0.3001"));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM ProductosPlanes WHERE Comision = 0.3001")).toInt(), 1);
+}
