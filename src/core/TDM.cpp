@@ -165,7 +165,7 @@ void TDM::GuardarConfiguracion() {
 }
 
 void TDM::CrearParametrosReporte() {
-    ParametrosReporte = QStringList{QString::number(IdCompania), QString::number(IdSucursal)};
+    ParametrosReporte = QStringList{QString::number(Sesion.IdCompania), QString::number(Sesion.IdSucursal)};
     while (ParametrosReporte.size() < 10) ParametrosReporte.append(QString());
 }
 
@@ -189,7 +189,7 @@ void TDM::EjecutarScript(const QString &script) {
 
 bool TDM::IniciarSesion(bool automatico) {
     Q_UNUSED(automatico);
-    Usuario = UsuarioF;
+    Sesion.Usuario = UsuarioF;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // The data module: one object for the whole run. It owns the connection, the workstation
 // configuration and the logged-in session, and forwards to the shared services.
 #include "Conexion.h"
+#include "Sesion.h"
 
 #include <QObject>
 #include <QStringList>
@@ -74,10 +75,16 @@ public:
     // The program's folder, where Velmar.UDL lives; tests point it elsewhere.
     QString CarpetaPrograma;
 
-    // Session stand-in until the login issue lands.
-    int IdCompania = 1;
-    int IdSucursal = 1;
-    QString Usuario;
+    // The logged-in session (company, branch, user, switches and role flags).
+    velmar::Sesion Sesion;
+    // The shared document finder exists; every session load clears it.
+    bool FiltroCreado = false;
+
+    // --- Login and session ---
+
+    // --- Numbering, fiscal receipt numbers, cash shift, drawer and logs ---
+
+    // --- Money, units, prices and formats ---
 
 private:
     std::unique_ptr<db::Conexion> conexion_;

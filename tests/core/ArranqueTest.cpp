@@ -93,8 +93,8 @@ TEST_F(Arranque, ElPrimerArgumentoEligeElArchivoYElPredeterminadoNoSeToca) {
 }
 
 TEST_F(Arranque, ParametrosDeReporteSonCompaniaSucursalYOchoVacios) {
-    tdm.IdCompania = 2;
-    tdm.IdSucursal = 13;
+    tdm.Sesion.IdCompania = 2;
+    tdm.Sesion.IdSucursal = 13;
     tdm.CrearParametrosReporte();
     QStringList esperado{QStringLiteral("2"), QStringLiteral("13")};
     for (int i = 0; i < 8; ++i) esperado << QString();
@@ -111,7 +111,7 @@ TEST_F(Arranque, SinBaseDeDatosTerminaConElMensajeYSinSesion) {
         EXPECT_EQ(mensajes.mostrados[0].texto, sinBase);
         EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Informacion);
         EXPECT_EQ(mensajes.mostrados[0].botones, QMessageBox::StandardButtons(QMessageBox::Abort));
-        EXPECT_TRUE(tdm.Usuario.isEmpty()); // the login never ran
+        EXPECT_TRUE(tdm.Sesion.Usuario.isEmpty()); // the login never ran
         EXPECT_FALSE(QFile::exists(cfg()));
     }
     QFile::remove(programa.filePath(QStringLiteral("Velmar.UDL")));
@@ -125,5 +125,5 @@ TEST_F(Arranque, ArchivoDeConfiguracionIlegibleTerminaConSuMensaje) {
     ASSERT_TRUE(QDir().mkpath(cfg("Carpeta")));
     EXPECT_FALSE(tdm.DataModuleCreate({cfg("Carpeta")}));
     EXPECT_EQ(mensajes.textos(), QStringList{sinPropiedades});
-    EXPECT_TRUE(tdm.Usuario.isEmpty());
+    EXPECT_TRUE(tdm.Sesion.Usuario.isEmpty());
 }
