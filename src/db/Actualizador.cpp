@@ -66,7 +66,7 @@ bool Actualizador::correr(bool preguntar) {
         if (p.paso == 111 && interaccion_.informar) interaccion_.informar(validar111);
     }
     // Views follow the tables they read: rebuilt once the schema reached its last step.
-    if (ok && ejecutados_ > 0 && !pasos_.isEmpty() && versionActual(cx_) >= pasos_.last().version) {
+    if (ok && ejecutados_ > 0 && versionActual(cx_) >= pasosActualizacion().last().version) {
         try {
             Transaccion t(cx_);
             if (cx_.motor() == Motor::PostgreSQL)

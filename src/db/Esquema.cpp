@@ -110,8 +110,10 @@ QStringList Esquema::catalogo() {
     QSqlQuery q = esSqlite(cx_)
         ? cx_.ejecutar(QStringLiteral("SELECT lower(m.name) || '.' || lower(c.name) FROM sqlite_master m, pragma_table_info(m.name) c "
                                       "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%'"))
-        : cx_.ejecutar(QStringLiteral("SELECT table_name || '.' || column_name FROM information_schema.columns "
-                                      "WHERE table_schema = current_schema()"));
+        : cx_.ejecutar(QStringLiteral("SELECT c.table_name || '.' || c.column_name FROM information_schema.columns c "
+                                      "JOIN information_schema.tables t ON t.table_schema = c.table_schema AND "
+                                      "t.table_name = c.table_name WHERE c.table_schema = current_schema() AND "
+                                      "t.table_type = 'BASE TABLE'"));
     while (q.next()) r << q.value(0).toString().toLower();
     r.sort();
     return r;

@@ -216,3 +216,13 @@ TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
     EXPECT_EQ(Dinero::desdeVariant(q.value(1)).aTexto(4), QStringLiteral("0.3001"));
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM ProductosPlanes WHERE Comision = 0.3001")).toInt(), 1);
 }
+
+TEST_P(EsquemaCompleto, CadaVistaSeLeeYElServidorDaSuFecha) {
+    for (const Vista &v : Diccionario::sistema().vistas)
+        EXPECT_NO_THROW(cx().ejecutar(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(v.nombre))) << v.nombre.toStdString();
+    QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT Fecha, FechaConHora FROM VW_ServidorFecha"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDate(), QDate::currentDate());
+    EXPECT_TRUE(q.value(1).toDateTime().isValid());
+    EXPECT_FALSE(q.next());
+}

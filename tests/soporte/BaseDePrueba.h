@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// Readable failures: gtest prints QString as text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace velmar::pruebas {
 
 QString nombreMotor(db::Motor m);
