@@ -19,15 +19,11 @@ QStringList lotesDeScript(const QString &script) {
 namespace {
 // Receipts paid at the counter carry the shift and cash box the invoice's receivable lacked.
 const char *const copiaTurnoYCaja = R"(
-UPDATE CxcTransacciones SET
-  Turno = (SELECT MAX(r.Turno) FROM CxcTransaccionesDetalle d JOIN CxcTransacciones r
-           ON r.IdCompania = d.IdCompania AND r.IdSucursal = d.IdSucursal AND r.IdCxcTransaccion = d.IdCxcTransaccion
-           WHERE d.IdCompania = CxcTransacciones.IdCompania AND d.IdSucursalLink = CxcTransacciones.IdSucursal
-             AND d.IdCxcTransaccionLink = CxcTransacciones.IdCxcTransaccion AND r.PagoDinamico = 1),
-  IdCaja = (SELECT MAX(r.IdCaja) FROM CxcTransaccionesDetalle d JOIN CxcTransacciones r
-           ON r.IdCompania = d.IdCompania AND r.IdSucursal = d.IdSucursal AND r.IdCxcTransaccion = d.IdCxcTransaccion
-           WHERE d.IdCompania = CxcTransacciones.IdCompania AND d.IdSucursalLink = CxcTransacciones.IdSucursal
-             AND d.IdCxcTransaccionLink = CxcTransacciones.IdCxcTransaccion AND r.PagoDinamico = 1)
+UPDATE CxcTransacciones SET (Turno, IdCaja) = (
+  SELECT MAX(r.Turno), MAX(r.IdCaja) FROM CxcTransaccionesDetalle d JOIN CxcTransacciones r
+    ON r.IdCompania = d.IdCompania AND r.IdSucursal = d.IdSucursal AND r.IdCxcTransaccion = d.IdCxcTransaccion
+  WHERE d.IdCompania = CxcTransacciones.IdCompania AND d.IdSucursalLink = CxcTransacciones.IdSucursal
+    AND d.IdCxcTransaccionLink = CxcTransacciones.IdCxcTransaccion AND r.PagoDinamico = 1)
 WHERE (Turno IS NULL OR Turno = 0) AND EXISTS (
   SELECT 1 FROM CxcTransaccionesDetalle d JOIN CxcTransacciones r
     ON r.IdCompania = d.IdCompania AND r.IdSucursal = d.IdSucursal AND r.IdCxcTransaccion = d.IdCxcTransaccion
@@ -152,14 +148,11 @@ UPDATE Suplidores SET IdSuplidorTipo = 'Local' WHERE IdSuplidorTipo IS NULL OR I
              "UPDATE Sucursales SET DecimalesEnValores = 2 WHERE DecimalesEnValores IS NULL\n~\n"},
             {107, 107, "20071225", "ClientesProductos", ""},
             {108, 108, "20071228", "Contraseña",
-             "UPDATE CxcTransacciones SET "
-             "NCF = (SELECT MAX(t.NCF) FROM Transacciones t WHERE t.IdCompania = CxcTransacciones.IdCompania "
-             "AND t.IdSucursal = CxcTransacciones.IdSucursalLink AND t.IdDocumento = CxcTransacciones.IdDocumentoLink "
-             "AND t.IdTransaccion = CxcTransacciones.IdTransaccionLink), "
-             "TipoCF = (SELECT MAX(t.TipoCF) FROM Transacciones t WHERE t.IdCompania = CxcTransacciones.IdCompania "
-             "AND t.IdSucursal = CxcTransacciones.IdSucursalLink AND t.IdDocumento = CxcTransacciones.IdDocumentoLink "
-             "AND t.IdTransaccion = CxcTransacciones.IdTransaccionLink) "
-             "WHERE EXISTS (SELECT 1 FROM Transacciones t WHERE t.IdCompania = CxcTransacciones.IdCompania "
+             "UPDATE CxcTransacciones SET (NCF, TipoCF) = (SELECT MAX(t.NCF), MAX(t.TipoCF) FROM Transacciones t "
+             "WHERE t.IdCompania = CxcTransacciones.IdCompania AND t.IdSucursal = CxcTransacciones.IdSucursalLink "
+             "AND t.IdDocumento = CxcTransacciones.IdDocumentoLink AND t.IdTransaccion = CxcTransacciones.IdTransaccionLink "
+             "AND t.NCF IS NOT NULL AND t.NCF <> '') "
+             "WHERE IdTransaccionLink IS NOT NULL AND EXISTS (SELECT 1 FROM Transacciones t WHERE t.IdCompania = CxcTransacciones.IdCompania "
              "AND t.IdSucursal = CxcTransacciones.IdSucursalLink AND t.IdDocumento = CxcTransacciones.IdDocumentoLink "
              "AND t.IdTransaccion = CxcTransacciones.IdTransaccionLink AND t.NCF IS NOT NULL AND t.NCF <> '')\n~\n"},
             {109, 109, "20080110", "Notificación de Vencimientos", ""},

@@ -226,3 +226,30 @@ TEST_P(EsquemaCompleto, CadaVistaSeLeeYElServidorDaSuFecha) {
     EXPECT_TRUE(q.value(1).toDateTime().isValid());
     EXPECT_FALSE(q.next());
 }
+
+TEST_P(EsquemaBase, PasosDeDatosCopianTurnoCajaYComprobanteYMarcanAnulados) {
+    llevarA(59);
+    cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, 1, 'S')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', 'Cliente')"));
+    // An invoice's receivable (id 1) settled by a counter receipt (id 2) that has shift 3 and box CAJA1.
+    cx().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, IdCliente, "
+                                 "Turno, IdSucursalLink, IdDocumentoLink, IdTransaccionLink) VALUES (1, 1, 1, 4, 'C1', 0, 1, 4, 10)"));
+    cx().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, IdCliente, "
+                                 "Turno, IdCaja, PagoDinamico) VALUES (1, 1, 2, 6, 'C1', 3, 'CAJA1', 1)"));
+    cx().ejecutar(QStringLiteral("INSERT INTO CxcTransaccionesDetalle (IdCompania, IdSucursal, IdCxcTransaccion, "
+                                 "IdCxcTransaccionDetalle, IdCxcTransaccionLink, IdSucursalLink) VALUES (1, 1, 2, 1, 1, 1)"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, Status, "
+                                 "NCF, TipoCF) VALUES (1, 1, 4, 10, 1, 'A', 'A010010010100000057', '01')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, Status) "
+                                 "VALUES (1, 1, 4, 11, 2, 'N')"));
+    llevarA(117);
+    QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT Turno, IdCaja, NCF, TipoCF FROM CxcTransacciones WHERE IdCxcTransaccion = 1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 3);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("CAJA1"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("A010010010100000057"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("01"));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT TipoA FROM Transacciones WHERE IdTransaccion = 11")).toString(), QStringLiteral("05"));
+    EXPECT_TRUE(cx().valor(QStringLiteral("SELECT TipoA FROM Transacciones WHERE IdTransaccion = 10")).toString().isEmpty());
+}
