@@ -1,8 +1,15 @@
-// Program entry: the data module first (connection, configuration, login), then the main window.
+// Program entry: the data module first (connection, configuration, login), then the main window and
+// the command centre.
 // "velmar --crear-base ARCHIVO.UDL [--demo]" creates a new database instead.
 #include "CreadorBaseDatos.h"
 #include "TDM.h"
 #include "TfmMain.h"
+#include "VentanasCuentas.h"
+#include "VentanasDocumentosVenta.h"
+#include "VentanasFacturacion.h"
+#include "VentanasInventario.h"
+#include "VentanasMaestros.h"
+#include "VentanasReportes.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -36,10 +43,25 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Velmar"));
     const QStringList args = app.arguments().mid(1);
 
+    // Every subsystem's windows are known before the main window opens.
+    velmar::RegistroVentanas &registro = velmar::RegistroVentanas::global();
+    velmar::registrarVentanasNucleo(registro);
+    velmar::registrarVentanasMaestros(registro);
+    velmar::registrarVentanasFacturacion(registro);
+    velmar::registrarVentanasCuentas(registro);
+    velmar::registrarVentanasDocumentosVenta(registro);
+    velmar::registrarVentanasInventario(registro);
+    velmar::registrarVentanasReportes(registro);
+
     velmar::TDM tdm;
-    if (!tdm.DataModuleCreate(args)) return 1;
-    velmar::TfmMain principal;
-    if (tdm.SesionCancelada) return 0;
-    principal.showMaximized();
+    if (!tdm.DataModuleCreate(args) && !tdm.SesionCancelada) return 1;
+    velmar::TfmMain principal(registro);
+    if (tdm.SesionCancelada) {
+        // The login was given up: the program ends as the message loop starts.
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+        return app.exec();
+    }
+    principal.dxCentroDeComandoClick();
+    principal.show();
     return app.exec();
 }

@@ -80,15 +80,20 @@ QString TDM::RutaConfiguracion(const QStringList &argumentos) {
 #endif
 }
 
-bool TDM::Conectar() {
-    const QString ruta = QDir(CarpetaPrograma).filePath(QStringLiteral("Velmar.UDL"));
+bool TDM::Conectar() { return Conectar(QDir(CarpetaPrograma).filePath(QStringLiteral("Velmar.UDL"))); }
+
+bool TDM::Conectar(const QString &ruta) {
     const auto datos = db::leerArchivoUdl(ruta);
     if (!datos) return false;
     auto c = std::make_unique<db::Conexion>(*datos);
     c->antesDeEjecutar = [this] { VelmarWillExecute(); };
     c->despuesDeEjecutar = [this] { VelmarExecuteComplete(); };
+    c->alComenzar = [this] { VelmarBeginTransComplete(); };
+    c->alConfirmar = [this] { VelmarCommitTransComplete(); };
+    c->alDeshacer = [this] { VelmarRollbackTransComplete(); };
     if (!c->abrir()) return false;
     conexion_ = std::move(c);
+    OlvidarTasas(); // another database may hold other rates
     return true;
 }
 
@@ -185,12 +190,6 @@ void TDM::ActualizarEstructura() {
 
 void TDM::EjecutarScript(const QString &script) {
     for (const QString &lote : db::lotesDeScript(script)) Velmar().ejecutar(lote);
-}
-
-bool TDM::IniciarSesion(bool automatico) {
-    Q_UNUSED(automatico);
-    Sesion.Usuario = UsuarioF;
-    return true;
 }
 
 } // namespace velmar

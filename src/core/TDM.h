@@ -1,12 +1,17 @@
 #pragma once
 // The data module: one object for the whole run. It owns the connection, the workstation
 // configuration and the logged-in session, and forwards to the shared services.
+#include "Bitacora.h"
 #include "Conexion.h"
+#include "Numeracion.h"
+#include "ServicioDinero.h"
 #include "Sesion.h"
 
 #include <QObject>
+#include <QSqlRecord>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace velmar {
 
@@ -35,13 +40,13 @@ public:
     // Runs a script batch by batch: each batch ends at a "~"; text after the last one never runs.
     void EjecutarScript(const QString &script);
 
-    // Login; the session issue replaces this stand-in.
-    bool IniciarSesion(bool automatico);
-
     db::Conexion &Velmar();
     bool Conectado() const { return conexion_ && conexion_->abierta(); }
     // Opens the connection named by Velmar.UDL in CarpetaPrograma; false on any failure.
     bool Conectar();
+    // Opens the connection named by that data-link file in place of the current one; false on any
+    // failure, the current connection then stays.
+    bool Conectar(const QString &rutaUdl);
 
     // Wait cursor around every command.
     void VelmarWillExecute();
@@ -65,7 +70,8 @@ public:
     QString EmailF = QStringLiteral("\"\"");
     QString CajaF;
     QString CfgFile;
-    void setCajaF(const QString &caja) { CajaF = caja; }
+    // Also the session's cash box while the session is a point of sale.
+    void setCajaF(const QString &caja);
 
     QString VersionTexto;
     bool ProductosSeleccionados = false;
@@ -81,13 +87,104 @@ public:
     bool FiltroCreado = false;
 
     // --- Login and session ---
+    // Login loop with the user's own company and branch. False when the login was given up:
+    // the program is ending (SesionCancelada) and any message has been shown.
+    bool IniciarSesion(bool automatico);
+    // The same loop, but the session is reloaded for the current company and branch.
+    bool ReiniciarSesion(bool automatico);
+    // Login check: the user's row when the name exists and the password matches its stored hash.
+    struct FilaUsuario {
+        QString Usuario;
+        int IdCompania = 0;
+        int IdSucursal = 0;
+    };
+    std::optional<FilaUsuario> qrUsuario();
+    // Session query of the logged-in user for a company and branch; a session exists only when
+    // it gives exactly one row.
+    QList<QSqlRecord> qrUsuarioDependencias(int compania, int sucursal);
+    // Copies a row of the session query into the session (cash-box rule included).
+    void CargarSesion(const QSqlRecord &fila);
+    // The login was given up: marks the session cancelled and asks the application to quit.
+    void TerminarPrograma();
 
     // --- Numbering, fiscal receipt numbers, cash shift, drawer and logs ---
+    // Numero + Inc of the type; with Grabar the number is taken, inside the caller's transaction.
+    int ProximoNumero(int IdDocumento, bool Grabar = false);
+    QString AplicarMascarilla(int IdDocumento, int Numero);
+    QString NombreDocumento(int IdDocumento);
+    bool DocumentoBloqueaContado(int IdDocumento);
+    bool DocumentoBloqueaCredito(int IdDocumento);
+    bool DocumentoEmiteNCF(int IdDocumento);
+    // The next NCF, or empty. Its warning of numbers left shows once the open transaction ends.
+    QString GenerarNCF(const QString &TipoCF);
+    void MarcarFacturasSaldadas();
+    std::optional<DatosDocumento> qrDocumento(int IdDocumento);
+    // The next internal id of the kind (UltimosId) for the session company and branch.
+    int ProximoId(db::IdInterno tipo);
+
+    // Point of sale: the workstation box has an open shift, or the user opens one now.
+    bool VerificarTurno();
+    int TurnoActual();
+    int ProximaSecuenciaCaja(const QString &IdCaja);
+    // Kicks the cash drawer on "com1" when the role may; throws plataforma::ErrorEntradaSalida.
+    void AbrirCaja();
+    QDate RestringirFechaReporte(bool Avisar, const QDate &Desde);
+    void AgregarImpreso(int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion, const QString &Usuario,
+                        const QDateTime &Fecha);
+    std::vector<CopiaImpresion> qrDImpresiones(int IdDocumento);
+    // Set by a window just before it begins a transaction; written to every TransLog row.
+    QString Pantalla;
+    QString Actividad;
+    // The connection's transaction events.
+    void VelmarBeginTransComplete();
+    void VelmarCommitTransComplete();
+    void VelmarRollbackTransComplete();
 
     // --- Money, units, prices and formats ---
+    // Server date, and date and time, from VW_ServidorFecha.
+    QDate FechaServidor();
+    QDateTime FechaHoraServidor();
+    // TasaActual of the session company's currency (0 when it has no row). Rates are read once per
+    // session and company; OlvidarTasas makes the next conversion read them again.
+    double ObtenerTasa(const QString &idMoneda);
+    void OlvidarTasas();
+    // Conversions rounded to four decimals; they throw ErrorTasa when a rate is missing or 0.
+    Dinero ConvertirMoneda(const QString &idMonedaOrigen, const QString &idMonedaDestino, Dinero monto);
+    Dinero ConvertirDeMoneda(const QString &idMoneda, Dinero monto, double tasa);
+    Dinero ConvertirAMoneda(const QString &idMonedaOrigen, const QString &idMonedaDestino, Dinero monto, double tasa);
+    // The rate as the user sees and types it: 1 / Tasa when the company currency is "RD".
+    double FactorDeTasa(double tasa) const;
+    // Rounding and formats by the branch's DecimalesEnValores and DecimalesEnInventario.
+    Dinero RedondearValor(Dinero monto) const;
+    QString FormatoValores() const;
+    QString FormatoCantidades() const;
+    QString FormatoEdicionValores() const;
+    // Units, prices and plans of the session company; 0 when there is no row.
+    Dinero FactorConversion(const QString &idProducto, const QString &idProductoUnidad);
+    Dinero PrecioPorUnidad(int idDocumento, const QString &idProducto, const QString &idProductoUnidad);
+    Dinero PrecioPlan(const QString &idProducto, const QString &idPlan);
+    std::optional<ProductoPlan> qrProductoPlan(int idCompania, const QString &idProducto, const QString &idPlan);
+    // Pct of the customer's increment band holding the amount; none when no band holds it.
+    std::optional<Dinero> qrFIncremento(const QString &idCliente, Dinero monto);
+    Dinero LimiteDeCredito(const QString &idCliente);
+    Dinero CalcularTarifa(const QString &idProducto, Dinero peso, Dinero ancho, Dinero largo, Dinero profundidad,
+                          Dinero valorDeclarado, double cantidad);
+    // Never reaches the database; 0 on any error.
+    int EvaluarFormula(const QString &formula, double ancho, double largo, double profundidad) const;
+    QString ColorDocumento(int idDocumento);
+    // After saving one product they complete that product only; empty (a unit or plan saved), every
+    // product of the company.
+    void ActualizaConversiones(const QString &idProducto = {});
+    void ActualizaPlanes(const QString &idProducto = {});
 
 private:
+    ServicioDinero dinero_{[this]() -> db::Conexion & { return Velmar(); }, Sesion};
     std::unique_ptr<db::Conexion> conexion_;
+    // Notices held back while a transaction is open (no modal box while it holds locks).
+    QStringList avisosAlTerminar_;
+    void RegistrarTransLog(const QString &tipo);
+    // The login password and the stored hash it was found to match (argon2 is slow on purpose).
+    QString contrasenaVerificada_, hashVerificado_;
 };
 
 } // namespace velmar

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,10 +23,17 @@ class Arranque : public ::testing::Test {
 protected:
     void SetUp() override {
         plataforma::fijarFuenteImpresoras([this] { return impresoras; });
-        base = pruebas::BaseDePrueba::crear(db::Motor::SQLite);
+        base = pruebas::BaseDePrueba::crear(db::Motor::SQLite, pruebas::Contenido::Completa);
         ASSERT_TRUE(base);
         escribirUdl(base->cadenaConexion());
         tdm.CarpetaPrograma = programa.path();
+        // The login dialog logs in as "Admin" with its empty password.
+        mensajes.alEjecutar = [](QDialog &d) {
+            d.findChild<QLineEdit *>(QStringLiteral("edUsuario"))->setText(QStringLiteral("Admin"));
+            d.findChild<QLineEdit *>(QStringLiteral("edContrasena"))->clear();
+            d.findChild<QPushButton *>(QStringLiteral("btnIniciar"))->click();
+            return d.result();
+        };
     }
     void TearDown() override { plataforma::fijarFuenteImpresoras(nullptr); }
     void escribirUdl(const QByteArray &contenido) {

@@ -1,0 +1,46 @@
+#include "RegistroVentanas.h"
+
+namespace velmar {
+
+RegistroVentanas &RegistroVentanas::global() {
+    static RegistroVentanas r;
+    return r;
+}
+
+void RegistroVentanas::registrar(Ventana ventana) {
+    if (ventana.id >= 0)
+        porId_.insert(ventana.id, std::move(ventana));
+    else
+        sinId_.insert(ventana.clase, std::move(ventana));
+}
+
+const Ventana *RegistroVentanas::porId(int id) const {
+    const auto i = porId_.constFind(id);
+    return i == porId_.cend() ? nullptr : &*i;
+}
+
+const Ventana *RegistroVentanas::porClase(const QString &clase) const {
+    const auto i = sinId_.constFind(clase);
+    if (i != sinId_.cend()) return &*i;
+    for (const Ventana &v : porId_)
+        if (v.clase == clase) return &v;
+    return nullptr;
+}
+
+void registrarVentanasNucleo(RegistroVentanas &r) {
+    r.registrar(ventana(0, "TfmDlgPropiedades", "Propiedades", Apertura::Modal));
+    r.registrar(ventana(1, "TfmDlgImpresiones", "Impresiones", Apertura::Modal));
+    r.registrar(ventana(2, "TfmCompania", "Compañia"));
+    r.registrar(ventana(3, "TfmSucursal", "Sucursal"));
+    r.registrar(ventana(7, "TfmUsuario", "Usuario"));
+    r.registrar(ventana(8, "TfmRole", "Rol"));
+    r.registrar(ventana(13, "TfmDlgColoresPorDocumento", "Colores", Apertura::Modal));
+    r.registrar(ventana(19, "TfmInbox", "Inbox"));
+    r.registrar(ventana(23, "TfmListaDeTareas", "Lista de tareas"));
+    // Opened by the main window's own buttons, not by id.
+    r.registrar(ventana(-1, "TfmCentroDeComando", "Centro de Comando"));
+    r.registrar(ventana(-1, "TfmMisFavoritos", "Mis Favoritos"));
+    r.registrar(ventana(-1, "TfmDlgAcercaDe", "Acerca de ...", Apertura::Modal));
+}
+
+} // namespace velmar

@@ -1,0 +1,94 @@
+#pragma once
+// Money, units and prices of the session company, so that every document computes alike: the
+// server's date, currency rates (read once per session and company) and conversions, rounding and
+// display formats, unit factors, prices per unit and plan, the customer's increment, the credit
+// limit, the courier tariff, the document colour and the completion of product units and plans.
+#include "Conexion.h"
+#include "Dinero.h"
+#include "Sesion.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace velmar {
+
+// A conversion that has no result: the currency has no rate, its rate is 0, or the result does
+// not fit an amount. Nothing is computed with such a rate.
+class ErrorTasa : public std::runtime_error {
+public:
+    explicit ErrorTasa(QString idMoneda);
+    const QString &IdMoneda() const { return idMoneda_; }
+    // The text for the user.
+    QString mensaje() const;
+
+private:
+    QString idMoneda_;
+};
+
+// A row of `ProductosPlanes`.
+struct ProductoPlan {
+    Dinero Precio, UpFront, Incentivo, BonoRet1, BonoRet2, BonoRet3;
+    int DiasChargeBackUpFront = 0;
+    Dinero Comision;
+};
+
+class ServicioDinero {
+public:
+    ServicioDinero(std::function<db::Conexion &()> conexion, const Sesion &sesion);
+
+    QDate fechaServidor();
+    QDateTime fechaHoraServidor();
+
+    // `TasaActual` of the session company's currency; 0 when it has no row.
+    double obtenerTasa(const QString &idMoneda);
+    // Monto / rate(origen) x rate(destino). Throws ErrorTasa when either rate is missing or 0.
+    Dinero convertirMoneda(const QString &idMonedaOrigen, const QString &idMonedaDestino, Dinero monto);
+    // Monto / rate(idMoneda) x tasa. Throws ErrorTasa when the currency's rate is missing or 0.
+    Dinero convertirDeMoneda(const QString &idMoneda, Dinero monto, double tasa);
+    // Monto / tasa x rate(destino). Throws ErrorTasa when tasa is 0 or the target has no rate.
+    Dinero convertirAMoneda(const QString &idMonedaOrigen, const QString &idMonedaDestino, Dinero monto, double tasa);
+    // The rates are read again at the next conversion: after a rate is changed or the connection
+    // is opened anew.
+    void olvidarTasas();
+
+    Dinero factorConversion(const QString &idProducto, const QString &idProductoUnidad);
+    Dinero precioPorUnidad(int idDocumento, const QString &idProducto, const QString &idProductoUnidad);
+    Dinero precioPlan(const QString &idProducto, const QString &idPlan);
+    std::optional<ProductoPlan> productoPlan(int idCompania, const QString &idProducto, const QString &idPlan);
+    // `Pct` of the customer's increment band that holds the amount; none when no band does.
+    std::optional<Dinero> pctIncremento(const QString &idCliente, Dinero monto);
+    Dinero limiteDeCredito(const QString &idCliente);
+    Dinero calcularTarifa(const QString &idProducto, Dinero peso, Dinero ancho, Dinero largo, Dinero profundidad,
+                          Dinero valorDeclarado, double cantidad);
+    QString colorDocumento(int idDocumento, int colorMantenimientos);
+
+    // Complete the unit and plan rows of one product, or of every product of the company when
+    // idProducto is empty; rows that exist are left as they are.
+    void actualizaConversiones(const QString &idProducto);
+    void actualizaPlanes(const QString &idProducto);
+
+    // Rules without the database.
+    static Dinero redondearValor(Dinero monto, int decimales);
+    static QString formatoEdicion(int decimales);
+    static QString formatoConMiles(int decimales);
+    static double factorDeTasa(double tasa, const QString &idCMoneda);
+
+private:
+    db::Conexion &cx() { return conexion_(); }
+    // The rate to divide or multiply by; throws when it cannot be used.
+    double tasaUtil(const QString &idMoneda);
+    void cargarTasas();
+
+    std::function<db::Conexion &()> conexion_;
+    const Sesion &sesion_;
+    // Rates of one company.
+    QHash<QString, double> tasas_;
+    bool tasasCargadas_ = false;
+    int tasasCompania_ = 0;
+};
+
+} // namespace velmar

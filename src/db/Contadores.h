@@ -1,0 +1,59 @@
+#pragma once
+// Taking counters: internal ids from UltimosId and document numbers from Documentos. Each value
+// is taken by one UPDATE ... RETURNING inside a transaction (the caller's, or one of its own), so
+// two workstations never get the same value and a rolled-back save gives its value back.
+#include "Conexion.h"
+
+namespace velmar::db {
+
+// The kinds of internal id kept per company and branch, one UltimosId column each.
+enum class IdInterno {
+    IdTransaccion,
+    IdTransaccionDetalle,
+    IdOrden,
+    IdOrdenDetalle,
+    IdCxcTransaccion,
+    IdCxcTransaccionDetalle,
+    IdCxpTransaccion,
+    IdCxpTransaccionDetalle,
+    IdRutaDeCobro,
+    IdRutaDeCobroDetalle,
+    IdTransporte,
+    IdTransporteDetalle,
+    IdReporte,
+    IdCliente,
+    IdOtroContacto,
+    IdSuplidor,
+    IdProducto,
+    IdFabricante,
+    IdVendedor,
+};
+
+// The UltimosId column of a kind.
+QString columnaDe(IdInterno tipo);
+
+// How a document number advances: by the type's step `Inc`, or by one whatever the step says.
+enum class PasoNumero { Inc, Uno };
+
+class Contadores {
+public:
+    explicit Contadores(Conexion &c) : cx_(c) {}
+
+    // The next internal id of the kind: the column raised by one. Throws ErrorBaseDatos when
+    // the branch has no UltimosId row.
+    int proximoId(IdInterno tipo, int idCompania, int idSucursal);
+
+    // Document numbers. The preview is a plain read: the last number plus the step, 0 when the
+    // type has no row. Taking stores the new number; a type without a row is refused.
+    int verNumero(int idCompania, int idSucursal, int idDocumento, PasoNumero paso = PasoNumero::Inc);
+    int tomarNumero(int idCompania, int idSucursal, int idDocumento, PasoNumero paso = PasoNumero::Inc);
+
+    // Serialises a value computed as Max + 1 over rows the caller then writes, until the
+    // caller's transaction ends. SQLite write transactions are already serialised.
+    void bloquear(const QString &clave);
+
+private:
+    Conexion &cx_;
+};
+
+} // namespace velmar::db

@@ -1,0 +1,109 @@
+#include "sp_GeneraNCF.h"
+
+#include <QSqlQuery>
+
+namespace velmar::db {
+
+namespace {
+constexpr qint64 mayorSecuencia = 99999999; // the NCF holds 8 digits
+constexpr int intentos = 100;
+
+ErrorBaseDatos rechazo(const QString &texto) { return ErrorBaseDatos(ErrorBaseDatos::Clase::Otro, texto, texto); }
+
+QString aviso(qint64 numero, qint64 hasta, qint64 minimo, const QString &tipoCF) {
+    if (hasta - numero > minimo) return {};
+    return QStringLiteral("Aviso: Solo le quedan %1 número(s) del comprobante %2. Contacte a la DGII y incremente la "
+                          "secuencia.")
+        .arg(hasta - numero)
+        .arg(tipoCF);
+}
+} // namespace
+
+std::optional<ResultadoGeneraNCF> sp_GeneraNCF(Conexion &c, int IdCompania, const QString &Serie, const QString &DN,
+                                               const QString &PECF, const QString &AICF, const QString &TipoCF) {
+    const QString donde = QStringLiteral(" WHERE IdCompania = :pCompania AND Serie = :pSerie AND DN = :pDN AND PECF = "
+                                         ":pPECF AND AICF = :pAICF AND TipoCF = :pTipoCF");
+    const Parametros clave{{"pCompania", IdCompania}, {"pSerie", Serie}, {"pDN", DN},
+                           {"pPECF", PECF},           {"pAICF", AICF},   {"pTipoCF", TipoCF}};
+    auto con = [&clave](Parametros mas) {
+        mas.insert(mas.begin(), clave.begin(), clave.end());
+        return mas;
+    };
+
+    Transaccion t(c);
+    for (int intento = 0; intento < intentos; ++intento) {
+        // Within the range: one step, taken atomically. The warning comes from the values before it.
+        {
+            QSqlQuery q =
+                c.ejecutar(QStringLiteral("UPDATE ncf_Secuencias SET Numero = Numero + 1") + donde +
+                               QStringLiteral(" AND Numero < Hasta AND Numero < :pMayor RETURNING Numero, Hasta, "
+                                              "COALESCE(Minimo, 0)"),
+                           con({{"pMayor", mayorSecuencia}}));
+            if (q.next()) {
+                const qint64 numero = q.value(0).toLongLong();
+                ResultadoGeneraNCF r{Serie + DN + PECF + AICF + TipoCF +
+                                         QStringLiteral("%1").arg(numero, 8, 10, QChar(u'0')),
+                                     aviso(numero - 1, q.value(1).toLongLong(), q.value(2).toLongLong(), TipoCF)};
+                q.finish();
+                t.confirmar();
+                return r;
+            }
+        }
+        // Used up, beyond 8 digits, changed meanwhile, or no such range.
+        qint64 numero = 0, hasta = 0, minimo = 0, proximoDesde = 0, proximoHasta = 0;
+        {
+            QSqlQuery q =
+                c.ejecutar(QStringLiteral("SELECT COALESCE(Numero, 0), COALESCE(Hasta, 0), COALESCE(Minimo, 0), "
+                                          "COALESCE(ProximoDesde, 0), COALESCE(ProximoHasta, 0) FROM ncf_Secuencias") +
+                               donde,
+                           clave);
+            if (!q.next()) {
+                t.confirmar(); // nothing was changed
+                return std::nullopt;
+            }
+            numero = q.value(0).toLongLong();
+            hasta = q.value(1).toLongLong();
+            minimo = q.value(2).toLongLong();
+            proximoDesde = q.value(3).toLongLong();
+            proximoHasta = q.value(4).toLongLong();
+        }
+        if (numero < hasta) {
+            if (numero >= mayorSecuencia)
+                throw rechazo(
+                    QStringLiteral("La secuencia del comprobante %1 excede los 8 dígitos del NCF.").arg(TipoCF));
+            continue; // another workstation moved the range between the two statements
+        }
+        // Used up: move to the next range. Without one, giving sequence 1 again would repeat
+        // numbers already issued.
+        if (proximoHasta <= proximoDesde)
+            throw rechazo(
+                QStringLiteral("Se agotaron los números del comprobante %1 y no hay una próxima secuencia.\r\n"
+                               "Contacte a la DGII y registre la nueva secuencia.")
+                    .arg(TipoCF));
+        if (proximoDesde + 1 > mayorSecuencia)
+            throw rechazo(QStringLiteral("La secuencia del comprobante %1 excede los 8 dígitos del NCF.").arg(TipoCF));
+        // Only when the row still holds what was read.
+        const int movidas = c.modificar(
+            QStringLiteral(
+                "UPDATE ncf_Secuencias SET Desde = ProximoDesde, Hasta = ProximoHasta, Numero = ProximoDesde + 1, "
+                "ProximoDesde = 0, ProximoHasta = 0") +
+                donde +
+                QStringLiteral(
+                    " AND COALESCE(Numero, 0) = :pNumero AND COALESCE(Hasta, 0) = :pHasta AND "
+                    "COALESCE(ProximoDesde, 0) = :pProximoDesde AND COALESCE(ProximoHasta, 0) = :pProximoHasta"),
+            con({{"pNumero", numero},
+                 {"pHasta", hasta},
+                 {"pProximoDesde", proximoDesde},
+                 {"pProximoHasta", proximoHasta}}));
+        if (movidas == 1) {
+            ResultadoGeneraNCF r{Serie + DN + PECF + AICF + TipoCF +
+                                     QStringLiteral("%1").arg(proximoDesde + 1, 8, 10, QChar(u'0')),
+                                 aviso(numero, hasta, minimo, TipoCF)};
+            t.confirmar();
+            return r;
+        }
+    }
+    throw rechazo(QStringLiteral("No fue posible obtener el comprobante %1.").arg(TipoCF));
+}
+
+} // namespace velmar::db

@@ -1,0 +1,20 @@
+#include "VentanasInventario.h"
+
+namespace velmar {
+
+void registrarVentanasInventario(RegistroVentanas &r) {
+    r.registrar(ventana(18, "TfmDlgActualizarEstadistica", "Estadística", Apertura::Modal));
+    r.registrar(ventana(103, "TfmOrdenDeCompra", "Orden de Compra"));
+    r.registrar(ventana(104, "TfmReciboDeMercancia", "Recibo de Mercancía"));
+    r.registrar(ventana(105, "TfmDevolucionDeCompra", "Devolución"));
+    r.registrar(ventana(217, "TfmDespachoVerificacion", "Despacho verificación"));
+    r.registrar(ventana(219, "TfmDespachoTransportista", "Despacho transportista"));
+    r.registrar(ventana(306, "TfmAjusteDeEntrada", "Ajuste de Entrada"));
+    r.registrar(ventana(307, "TfmAjusteDeSalida", "Ajuste de Salida"));
+    r.registrar(ventana(309, "TfmDlgRegistroDeConteoFisico", "Registro de conteo físico", Apertura::HijaNueva));
+    r.registrar(ventana(311, "TfmSalidaDeAlmacen", "Salida de Almacén"));
+    r.registrar(ventana(602, "TfmConsultaInventario", "Consultas de inventario"));
+    r.registrar(ventana(607, "TfmConsPaquetes", "Rastreo de paquetes"));
+}
+
+} // namespace velmar

@@ -1,0 +1,19 @@
+#include "VentanasCuentas.h"
+
+namespace velmar {
+
+void registrarVentanasCuentas(RegistroVentanas &r) {
+    r.registrar(ventana(17, "TfmDlgContabilizar", "Contabilizar", Apertura::Modal));
+    r.registrar(ventana(102, "TfmCargoBalanceCxp", "Cargo a balance CXP"));
+    r.registrar(ventana(106, "TfmReciboDePago", "Recibo de Pago"));
+    r.registrar(ventana(107, "TfmNotaDeCreditoSuplidor", "Nota de Crédito"));
+    r.registrar(ventana(204, "TfmCargoBalanceCxc", "Cargo a balance CXC"));
+    r.registrar(ventana(209, "TfmReciboDeIngreso", "Recibo de Ingreso"));
+    r.registrar(ventana(214, "TfmChequeDevuelto", "Cheque Devuelto"));
+    r.registrar(ventana(215, "TfmRutaDeCobro", "Ruta de cobro"));
+    r.registrar(ventana(600, "TfmConsultaCxp", "Consultas de cuentas por pagar"));
+    r.registrar(ventana(601, "TfmConsultaCxc", "Consultas de cuentas por cobrar"));
+    r.registrar(ventana(603, "TfmConsultaContable", "Consulta contable"));
+}
+
+} // namespace velmar

@@ -1,0 +1,56 @@
+#include "VentanasMaestros.h"
+
+namespace velmar {
+
+void registrarVentanasMaestros(RegistroVentanas &r) {
+    r.registrar(ventana(4, "TfmAlmacen", "Almacén"));
+    r.registrar(ventana(5, "TfmMoneda", "Monedas -Cambio de tasa -", Apertura::ModalSiNoAbierta));
+    r.registrar(ventana(6, "TfmTermino", "Término"));
+    r.registrar(ventana(9, "TfmPais", "País"));
+    r.registrar(ventana(10, "TfmEstado", "Provincia"));
+    r.registrar(ventana(11, "TfmCiudad", "Ciudad"));
+    r.registrar(ventana(12, "TfmZip", "Sectores"));
+    r.registrar(ventana(14, "TfmZona", "Zonas"));
+    r.registrar(ventana(15, "TfmSubZona", "SubZona"));
+    r.registrar(ventana(16, "TfmUnidad", "Unidades"));
+    r.registrar(ventana(20, "TfmBanco", "Bancos"));
+    r.registrar(ventana(21, "TfmEstatu", "Estatus Tickets"));
+    r.registrar(ventana(22, "TfmTiempoDeEntrega", "Tiempos de entrega"));
+    r.registrar(ventana(24, "TfmPuerto", "Puerto"));
+    r.registrar(ventana(25, "TfmMasivoDeClientes", "Masivo de clientes"));
+    r.registrar(ventana(26, "TfmFormaDePago", "Forma de Pago"));
+    r.registrar(ventana(28, "TfmCaja", "Cajas"));
+    r.registrar(ventana(29, "TfmFormasDeEnvio", "Formas de Envío"));
+    r.registrar(ventana(30, "TfmEstatusOrden", "Estatus Orden de Compra"));
+    r.registrar(ventana(31, "TfmTLote", "Lote"));
+    r.registrar(ventana(32, "TfmPlan", "Planes"));
+    r.registrar(ventana(33, "TfmGasto", "Gastos en liquidación"));
+    r.registrar(ventana(100, "TfmSuplidor", "Suplidor"));
+    r.registrar(ventana(101, "TfmSCategoria", "Categoría (Suplidor)"));
+    r.registrar(ventana(110, "TfmOtrosContacto", "Otros Contacto"));
+    r.registrar(ventana(200, "TfmCliente", "Cliente"));
+    r.registrar(ventana(201, "TfmCategoria", "Categoría (clientes)"));
+    r.registrar(ventana(202, "TfmVendedor", "Vendedor"));
+    r.registrar(ventana(203, "TfmCobrador", "Cobrador"));
+    r.registrar(ventana(220, "TfmTransportista", "Transportista"));
+    r.registrar(ventana(221, "TfmFDescuento", "Descuentos en factura"));
+    r.registrar(ventana(222, "TfmIDescuento", "Descuentos en ingreso (pronto pago)"));
+    r.registrar(ventana(223, "TfmSubCategoria", "Sub-Categoría (clientes)"));
+    r.registrar(ventana(226, "TfmFIncremento", "Incrementos en factura"));
+    r.registrar(ventana(300, "TfmProducto", "Producto"));
+    r.registrar(ventana(301, "TfmPCategoria", "Categoria (Producto)"));
+    r.registrar(ventana(302, "TfmFabricante", "Fabricante"));
+    r.registrar(ventana(303, "TfmMarca", "Marca"));
+    r.registrar(ventana(304, "TfmClase", "Clase"));
+    r.registrar(ventana(305, "TfmFamilia", "Familia"));
+    r.registrar(ventana(308, "TfmOferta", "Ofertas"));
+    r.registrar(ventana(310, "TfmTamano", "Tamaños"));
+    r.registrar(ventana(604, "TfmDlgConTickets", "Dialogo de consulta de Tickets"));
+    r.registrar(ventana(800, "TfmTicket", "Tickets"));
+    r.registrar(ventana(801, "TfmTipoDeArticulo", "Tipos de Artículo"));
+    r.registrar(ventana(1300, "TfmRTicketPorEstatus", "Lista de ticket por estatus"));
+    // Opened anew on every click of "Actualizar RNC", not by id.
+    r.registrar(ventana(-1, "TfmActualizarRNC", "Actualización RNC", Apertura::HijaNueva));
+}
+
+} // namespace velmar

@@ -1,0 +1,42 @@
+#include "VentanasReportes.h"
+
+namespace velmar {
+
+void registrarVentanasReportes(RegistroVentanas &r) {
+    r.registrar(ventana(27, "TfmDlgDatosNCF", "Reporte de datos NCF"));
+    r.registrar(ventana(700, "TfmRepExplorer", "Explorador de Reportes"));
+    r.registrar(ventana(1000, "TfmRDocumentosComp", "Diarios de Compra"));
+    r.registrar(ventana(1001, "TfmRSaldoPorAntiguedadCxp", "Reporte - Saldo por Antiguedad Cxp"));
+    r.registrar(
+        ventana(1002, "TfmRSaldoPorAntiguedadEnMonedaOriginalP", "Reporte - Saldo por Antiguedad en Moneda Original"));
+    r.registrar(ventana(1003, "TfmRSaldoPorAntiguedadALaFechaP", "Saldo por antiguedad a la fecha"));
+    r.registrar(ventana(1004, "TfmRDescuentosProntoPago", "Reporte - Descuentos Pronto Pago"));
+    r.registrar(ventana(1005, "TfmRPagosPorSuplidor", "Pagos por Suplidor"));
+    r.registrar(ventana(1006, "TfmRGestionDeCompras", "Gestión de Compras"));
+    r.registrar(ventana(1007, "TfmRListadoDeSuplidor", "Listado de suplidores"));
+    r.registrar(ventana(1008, "TfmRMercanciaPorLlegar", "Listado de precios"));
+    r.registrar(ventana(1100, "TfmRDocumentosVta", "Diarios de Venta"));
+    r.registrar(ventana(1101, "TfmRDocumentosVtaPorProducto", "Diarios de Venta por Producto"));
+    r.registrar(ventana(1102, "TfmRDocumentosVtaPorVendedor", "Diarios de Venta Por Vendedor"));
+    r.registrar(ventana(1103, "TfmRSaldoPorAntiguedadCxc", "Reporte - Saldo por Antiguedad Cxc"));
+    r.registrar(
+        ventana(1104, "TfmRSaldoPorAntiguedadEnMonedaOriginal", "Reporte - Saldo por Antiguedad en Moneda Original"));
+    r.registrar(ventana(1105, "TfmRSaldoPorAntiguedadALaFecha", "Saldo por antiguedad a la fecha"));
+    r.registrar(ventana(1106, "TfmRVentasPorProducto", "Ventas por producto"));
+    r.registrar(ventana(1107, "TfmRCotizadoVsFacturado", "Cotizado o Ordenado Vs Facturado"));
+    r.registrar(ventana(1109, "TfmRRankingDeClientes", "Ranking de clientes"));
+    r.registrar(ventana(1110, "TfmRResumenDeVentas", "Resumen de General"));
+    r.registrar(ventana(1111, "TfmRResumenDeVentasPorVendedor", "Resumen de General por Vendedor"));
+    r.registrar(ventana(1112, "TfmRClientesPorProducto", "Clientes por Producto"));
+    r.registrar(ventana(1113, "TfmRIngresosPorVendedor", "Ingresos por Vendedor"));
+    r.registrar(ventana(1114, "TfmRListadoDeCliente", "Listado de clientes"));
+    r.registrar(ventana(1115, "TfmRVentasPorMarca", "Ventas por marca"));
+    r.registrar(ventana(1116, "TfmRPlanesPagoComision", "Planes - Pago de Comisiones"));
+    r.registrar(ventana(1200, "TfmRDocumentosInv", "Diarios de Inventario"));
+    r.registrar(ventana(1201, "TfmRListadoDeCosto", "Listado de costos"));
+    r.registrar(ventana(1202, "TfmRListadoDePrecio", "Listado de precios"));
+    r.registrar(ventana(1203, "TfmRInventarioALaFecha", "Inventario a la Fecha"));
+    r.registrar(ventana(1400, "TfmRRemisionesPorPeriodo_ncf", "Remisiones por Período - NCF"));
+}
+
+} // namespace velmar

@@ -1,0 +1,21 @@
+#include "VentanasDocumentosVenta.h"
+
+namespace velmar {
+
+void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
+    r.registrar(ventana(109, "TfmNotificacionDeOrdenes", "Notificación de Orden de compra"));
+    r.registrar(ventana(205, "TfmOrdenDeVenta", "Orden de Venta"));
+    r.registrar(ventana(207, "TfmConduce", "CONDUCE"));
+    r.registrar(ventana(208, "TfmDevolucionDeVenta", "Devolución"));
+    r.registrar(ventana(210, "TfmNotaDeCredito", "Nota de Crédito"));
+    r.registrar(ventana(211, "TfmNotaDeDebito", "Nota de Débito"));
+    r.registrar(ventana(212, "TfmCotizacion", "COTIZACION"));
+    r.registrar(ventana(213, "TfmDevolucionDeVentaInvendible", "Devolución Invendible"));
+    r.registrar(ventana(216, "TfmAprobacionDeOrdenes", "Aprobación de ordenes de venta"));
+    r.registrar(ventana(224, "TfmNotificacionFacturasPendientesDeVerificacion", "Facturas Pendientes de verificación"));
+    r.registrar(ventana(225, "TfmVentasPerdidas", "Ventas Perdidas"));
+    r.registrar(ventana(605, "TfmDlgConOrdenes", "Dialogo de consulta de Ordenes"));
+    r.registrar(ventana(606, "TfmConsPedidosDelDia", "Pedidos del día"));
+}
+
+} // namespace velmar
