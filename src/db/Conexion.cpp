@@ -19,18 +19,27 @@ ErrorBaseDatos traducirError(Motor motor, const QString &codigo, const QString &
     if (motor == Motor::SQLite) {
         // Extended result codes: 2067 UNIQUE, 1555 PRIMARYKEY, 1299 NOTNULL, 787 FOREIGNKEY.
         const int n = codigo.toInt();
-        if (n == 2067 || n == 1555) clase = C::Duplicado;
-        else if (n == 1299) clase = C::Nulo;
-        else if (n == 787) clase = C::Referencia;
+        if (n == 2067 || n == 1555)
+            clase = C::Duplicado;
+        else if (n == 1299)
+            clase = C::Nulo;
+        else if (n == 787)
+            clase = C::Referencia;
     } else {
-        if (codigo == u"23505") clase = C::Duplicado;
-        else if (codigo == u"23502") clase = C::Nulo;
-        else if (codigo == u"23503") clase = C::Referencia;
-        else if (codigo.startsWith(u"08")) clase = C::Conexion;
+        if (codigo == u"23505")
+            clase = C::Duplicado;
+        else if (codigo == u"23502")
+            clase = C::Nulo;
+        else if (codigo == u"23503")
+            clase = C::Referencia;
+        else if (codigo.startsWith(u"08"))
+            clase = C::Conexion;
     }
     QString mensaje = servidor;
-    if (clase == C::Duplicado) mensaje = QStringLiteral("Este registro ya existe.");
-    else if (clase == C::Nulo) mensaje = QStringLiteral("Existen campos que no pueden estar en blanco.");
+    if (clase == C::Duplicado)
+        mensaje = QStringLiteral("Este registro ya existe.");
+    else if (clase == C::Nulo)
+        mensaje = QStringLiteral("Existen campos que no pueden estar en blanco.");
     return ErrorBaseDatos(clase, mensaje, servidor, codigo);
 }
 
@@ -43,8 +52,12 @@ QString nuevoNombre() {
 // Runs the command hooks even when the command throws.
 struct AlrededorDeComando {
     Conexion &c;
-    explicit AlrededorDeComando(Conexion &cx) : c(cx) { if (c.antesDeEjecutar) c.antesDeEjecutar(); }
-    ~AlrededorDeComando() { if (c.despuesDeEjecutar) c.despuesDeEjecutar(); }
+    explicit AlrededorDeComando(Conexion &cx) : c(cx) {
+        if (c.antesDeEjecutar) c.antesDeEjecutar();
+    }
+    ~AlrededorDeComando() {
+        if (c.despuesDeEjecutar) c.despuesDeEjecutar();
+    }
 };
 } // namespace
 
@@ -87,18 +100,19 @@ bool Conexion::abrir(QString *error, bool crear) {
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) return fallar(db.lastError().text());
     try {
-        if (datos_.motor == Motor::SQLite) prepararSqlite();
-        else ejecutarDirecto(QStringLiteral("SET client_min_messages TO WARNING"));
-    } catch (const ErrorBaseDatos &e) {
-        return fallar(e.mensajeServidor());
-    }
+        if (datos_.motor == Motor::SQLite)
+            prepararSqlite();
+        else
+            ejecutarDirecto(QStringLiteral("SET client_min_messages TO WARNING"));
+    } catch (const ErrorBaseDatos &e) { return fallar(e.mensajeServidor()); }
     return true;
 }
 
 void Conexion::prepararSqlite() {
     // Functions first: SQLite refuses to redefine one while a statement is active.
     if (!registrarFuncionesSqlite(baseDatos()))
-        throw ErrorBaseDatos(ErrorBaseDatos::Clase::Conexion, QStringLiteral("No fue posible preparar la base de datos."),
+        throw ErrorBaseDatos(ErrorBaseDatos::Clase::Conexion,
+                             QStringLiteral("No fue posible preparar la base de datos."),
                              QStringLiteral("sqlite3_create_function"));
     // WAL keeps readers and one writer apart; FULL sync loses no committed document.
     ejecutarDirecto(QStringLiteral("PRAGMA busy_timeout = 30000"));
@@ -108,6 +122,7 @@ void Conexion::prepararSqlite() {
 }
 
 void Conexion::cerrar() {
+    preparadas_.clear();
     QSqlDatabase db = baseDatos();
     if (db.isValid() && db.isOpen()) db.close();
     profundidad_ = 0;
@@ -152,19 +167,67 @@ QSqlQuery Conexion::ejecutar(const QString &sql, const Parametros &parametros) {
         return q;
     }
     if (!q.prepare(sql)) lanzar(q.lastError(), sql);
-    for (const Parametro &p : parametros) q.bindValue(u':' + p.nombre, aBaseDatos(p.valor));
+    for (const Parametro &p : parametros)
+        q.bindValue(u':' + p.nombre, aBaseDatos(p.valor));
     if (!q.exec()) lanzar(q.lastError(), sql);
     return q;
 }
 
+QSqlQuery &Conexion::ejecutarPreparada(const QString &sql, const Parametros &parametros) {
+    QSqlDatabase db = baseDatos();
+    if (!db.isOpen())
+        throw ErrorBaseDatos(ErrorBaseDatos::Clase::Conexion, QStringLiteral("No hay conexión con la base de datos."),
+                             QStringLiteral("connection closed"));
+    AlrededorDeComando alrededor(*this);
+    auto it = preparadas_.find(sql);
+    if (it == preparadas_.end()) {
+        if (preparadas_.size() >= 200) preparadas_.clear();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) lanzar(q.lastError(), sql);
+        it = preparadas_.insert(sql, q);
+    }
+    QSqlQuery &q = it.value();
+    for (const Parametro &p : parametros)
+        q.bindValue(u':' + p.nombre, aBaseDatos(p.valor));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        lanzar(error, sql);
+    }
+    return q;
+}
+
 QVariant Conexion::valor(const QString &sql, const Parametros &parametros) {
-    QSqlQuery q = ejecutar(sql, parametros);
-    if (q.next()) return q.value(0);
-    return {};
+    if (parametros.empty()) {
+        QSqlQuery q = ejecutar(sql, parametros);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    QSqlQuery &q = ejecutarPreparada(sql, parametros);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
+}
+
+std::optional<QSqlRecord> Conexion::primeraFila(const QString &sql, const Parametros &parametros) {
+    if (parametros.empty()) {
+        QSqlQuery q = ejecutar(sql, parametros);
+        if (!q.next()) return std::nullopt;
+        return q.record();
+    }
+    QSqlQuery &q = ejecutarPreparada(sql, parametros);
+    std::optional<QSqlRecord> fila;
+    if (q.next()) fila = q.record();
+    q.finish();
+    return fila;
 }
 
 int Conexion::modificar(const QString &sql, const Parametros &parametros) {
-    return ejecutar(sql, parametros).numRowsAffected();
+    if (parametros.empty()) return ejecutar(sql, parametros).numRowsAffected();
+    QSqlQuery &q = ejecutarPreparada(sql, parametros);
+    const int filas = q.numRowsAffected();
+    q.finish();
+    return filas;
 }
 
 void Conexion::comenzar() {

@@ -5,11 +5,14 @@
 #include "Dialecto.h"
 #include "Dinero.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -66,8 +69,12 @@ public:
     QSqlQuery ejecutar(const QString &sql, const Parametros &parametros = {});
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant valor(const QString &sql, const Parametros &parametros = {});
+    // The first row, read whole; nullopt when there is none.
+    std::optional<QSqlRecord> primeraFila(const QString &sql, const Parametros &parametros = {});
     // Rows affected by an INSERT, UPDATE or DELETE.
     int modificar(const QString &sql, const Parametros &parametros = {});
+    // valor, primeraFila and modificar prepare a statement with parameters once per connection and
+    // reuse it: they finish with it before returning, so a reused statement is never in a caller's hands.
 
     // The value to bind for a program value (money as exact text or REAL, booleans as 0/1).
     QVariant aBaseDatos(const QVariant &v) const;
@@ -90,9 +97,12 @@ private:
     [[noreturn]] void lanzar(const class QSqlError &error, const QString &sql) const;
     void ejecutarDirecto(const QString &sql);
     void revertir();
+    // Runs a statement from the cache of prepared ones; the caller reads it and calls finish().
+    QSqlQuery &ejecutarPreparada(const QString &sql, const Parametros &parametros);
 
     DatosConexion datos_;
     QString nombre_;
+    QHash<QString, QSqlQuery> preparadas_;
     int profundidad_ = 0;
     bool fallida_ = false;
 };

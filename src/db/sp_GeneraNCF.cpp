@@ -33,40 +33,31 @@ std::optional<ResultadoGeneraNCF> sp_GeneraNCF(Conexion &c, int IdCompania, cons
     Transaccion t(c);
     for (int intento = 0; intento < intentos; ++intento) {
         // Within the range: one step, taken atomically. The warning comes from the values before it.
-        {
-            QSqlQuery q =
-                c.ejecutar(QStringLiteral("UPDATE ncf_Secuencias SET Numero = Numero + 1") + donde +
-                               QStringLiteral(" AND Numero < Hasta AND Numero < :pMayor RETURNING Numero, Hasta, "
-                                              "COALESCE(Minimo, 0)"),
-                           con({{"pMayor", mayorSecuencia}}));
-            if (q.next()) {
-                const qint64 numero = q.value(0).toLongLong();
-                ResultadoGeneraNCF r{Serie + DN + PECF + AICF + TipoCF +
-                                         QStringLiteral("%1").arg(numero, 8, 10, QChar(u'0')),
-                                     aviso(numero - 1, q.value(1).toLongLong(), q.value(2).toLongLong(), TipoCF)};
-                q.finish();
-                t.confirmar();
-                return r;
-            }
+        if (const auto q =
+                c.primeraFila(QStringLiteral("UPDATE ncf_Secuencias SET Numero = Numero + 1") + donde +
+                                  QStringLiteral(" AND Numero < Hasta AND Numero < :pMayor RETURNING Numero, "
+                                                 "Hasta, COALESCE(Minimo, 0)"),
+                              con({{"pMayor", mayorSecuencia}}))) {
+            const qint64 numero = q->value(0).toLongLong();
+            ResultadoGeneraNCF r{Serie + DN + PECF + AICF + TipoCF +
+                                     QStringLiteral("%1").arg(numero, 8, 10, QChar(u'0')),
+                                 aviso(numero - 1, q->value(1).toLongLong(), q->value(2).toLongLong(), TipoCF)};
+            t.confirmar();
+            return r;
         }
         // Used up, beyond 8 digits, changed meanwhile, or no such range.
-        qint64 numero = 0, hasta = 0, minimo = 0, proximoDesde = 0, proximoHasta = 0;
-        {
-            QSqlQuery q =
-                c.ejecutar(QStringLiteral("SELECT COALESCE(Numero, 0), COALESCE(Hasta, 0), COALESCE(Minimo, 0), "
-                                          "COALESCE(ProximoDesde, 0), COALESCE(ProximoHasta, 0) FROM ncf_Secuencias") +
-                               donde,
-                           clave);
-            if (!q.next()) {
-                t.confirmar(); // nothing was changed
-                return std::nullopt;
-            }
-            numero = q.value(0).toLongLong();
-            hasta = q.value(1).toLongLong();
-            minimo = q.value(2).toLongLong();
-            proximoDesde = q.value(3).toLongLong();
-            proximoHasta = q.value(4).toLongLong();
+        const auto fila = c.primeraFila(QStringLiteral("SELECT COALESCE(Numero, 0), COALESCE(Hasta, 0), "
+                                                       "COALESCE(Minimo, 0), COALESCE(ProximoDesde, 0), "
+                                                       "COALESCE(ProximoHasta, 0) FROM ncf_Secuencias") +
+                                            donde,
+                                        clave);
+        if (!fila) {
+            t.confirmar(); // nothing was changed
+            return std::nullopt;
         }
+        const qint64 numero = fila->value(0).toLongLong(), hasta = fila->value(1).toLongLong(),
+                     minimo = fila->value(2).toLongLong(), proximoDesde = fila->value(3).toLongLong(),
+                     proximoHasta = fila->value(4).toLongLong();
         if (numero < hasta) {
             if (numero >= mayorSecuencia)
                 throw rechazo(
