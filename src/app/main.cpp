@@ -1,6 +1,7 @@
 // Program entry: the data module first (connection, configuration, login), then the main window and
 // the command centre.
 // "velmar --crear-base ARCHIVO.UDL [--demo]" creates a new database instead.
+#include "AplicacionVelmar.h"
 #include "CreadorBaseDatos.h"
 #include "TDM.h"
 #include "TfmMain.h"
@@ -38,7 +39,7 @@ int main(int argc, char *argv[]) {
             QCoreApplication app(argc, argv);
             return crearBase(app.arguments().mid(1));
         }
-    QApplication app(argc, argv);
+    velmar::AplicacionVelmar app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmar"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmar"));
     const QStringList args = app.arguments().mid(1);

@@ -4,7 +4,9 @@
 #include "MensajesDePrueba.h"
 #include "TDM.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -135,4 +137,26 @@ TEST_F(Arranque, ArchivoDeConfiguracionIlegibleTerminaConSuMensaje) {
     EXPECT_FALSE(tdm.DataModuleCreate({cfg("Carpeta")}));
     EXPECT_EQ(mensajes.textos(), QStringList{sinPropiedades});
     EXPECT_TRUE(tdm.Sesion.Usuario.isEmpty());
+}
+
+namespace {
+// A handler that fails the way a save can fail: with a database error.
+class ManejadorQueFalla : public QObject {
+public:
+    bool event(QEvent *e) override {
+        if (e->type() == QEvent::User)
+            throw db::ErrorBaseDatos(db::ErrorBaseDatos::Clase::Duplicado, QStringLiteral("Este registro ya existe."),
+                                     QStringLiteral("UNIQUE constraint failed"));
+        return QObject::event(e);
+    }
+};
+} // namespace
+
+TEST(Aplicacion, UnErrorQueEscapaDeUnManejadorSeMuestraYElProgramaSigue) {
+    MensajesDePrueba mensajes;
+    ManejadorQueFalla objeto;
+    QEvent evento(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&objeto, &evento));
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Este registro ya existe.")});
+    EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Error);
 }

@@ -1,10 +1,11 @@
-// Test entry: widgets run on Qt's offscreen platform.
-#include <QApplication>
+// Test entry: widgets run on Qt's offscreen platform, under the program's own application class.
+#include "AplicacionVelmar.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    velmar::AplicacionVelmar app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

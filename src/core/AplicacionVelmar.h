@@ -1,0 +1,16 @@
+#pragma once
+// The application object. A database or I/O error that escapes an event handler is shown to the
+// user here, the one place for it, instead of ending the program (Qt cannot unwind through its
+// event loop).
+#include <QApplication>
+
+namespace velmar {
+
+class AplicacionVelmar : public QApplication {
+    Q_OBJECT
+public:
+    AplicacionVelmar(int &argc, char **argv);
+    bool notify(QObject *receptor, QEvent *evento) override;
+};
+
+} // namespace velmar
