@@ -118,9 +118,19 @@ void ServicioDinero::cargarTasas() {
 
 void ServicioDinero::olvidarTasas() { tasasCargadas_ = false; }
 
+void ServicioDinero::cerrarLote() {
+    if (lotes_ > 0 && --lotes_ == 0) tasasCargadas_ = false;
+}
+
 double ServicioDinero::obtenerTasa(const QString &idMoneda) {
-    cargarTasas();
-    return tasas_.value(idMoneda, 0.0);
+    if (lotes_ > 0) {
+        cargarTasas();
+        return tasas_.value(idMoneda, 0.0);
+    }
+    return cx()
+        .valor(QStringLiteral("SELECT TasaActual FROM Monedas WHERE IdCompania = :pCompania AND IdMoneda = :pMoneda"),
+               {{"pCompania", sesion_.IdCompania}, {"pMoneda", idMoneda}})
+        .toDouble();
 }
 
 double ServicioDinero::tasaUtil(const QString &idMoneda) {
@@ -159,14 +169,14 @@ Dinero ServicioDinero::factorConversion(const QString &idProducto, const QString
 Dinero ServicioDinero::precioPorUnidad(int idDocumento, const QString &idProducto, const QString &idProductoUnidad) {
     const char *columna = columnaDePrecio(idDocumento);
     if (!columna) return Dinero();
-    QSqlQuery q = cx().ejecutar(
+    const auto q = cx().primeraFila(
         QStringLiteral("SELECT P.%1, C.Unidad FROM Productos P JOIN ProductosConversiones C ON C.IdCompania = "
                        "P.IdCompania AND C.IdProducto = P.IdProducto AND C.IdProductoUnidad = :pUnidad "
                        "WHERE P.IdCompania = :pCompania AND P.IdProducto = :pProducto")
             .arg(QLatin1String(columna)),
         {{"pUnidad", idProductoUnidad}, {"pCompania", sesion_.IdCompania}, {"pProducto", idProducto}});
-    if (!q.next()) return Dinero();
-    return Dinero::desdeVariant(q.value(0)) * Dinero::desdeVariant(q.value(1));
+    if (!q) return Dinero();
+    return Dinero::desdeVariant(q->value(0)) * Dinero::desdeVariant(q->value(1));
 }
 
 Dinero ServicioDinero::precioPlan(const QString &idProducto, const QString &idPlan) {
@@ -178,31 +188,31 @@ Dinero ServicioDinero::precioPlan(const QString &idProducto, const QString &idPl
 
 std::optional<ProductoPlan> ServicioDinero::productoPlan(int idCompania, const QString &idProducto,
                                                          const QString &idPlan) {
-    QSqlQuery q = cx().ejecutar(
+    const auto q = cx().primeraFila(
         QStringLiteral("SELECT Precio, UpFront, Incentivo, BonoRet1, BonoRet2, BonoRet3, DiasChargeBackUpFront, "
                        "Comision FROM ProductosPlanes WHERE IdCompania = :pCompania AND IdProducto = :pProducto AND "
                        "IdPlan = :pPlan"),
         {{"pCompania", idCompania}, {"pProducto", idProducto}, {"pPlan", idPlan}});
-    if (!q.next()) return std::nullopt;
+    if (!q) return std::nullopt;
     ProductoPlan p;
     Dinero *montos[] = {&p.Precio, &p.UpFront, &p.Incentivo, &p.BonoRet1, &p.BonoRet2, &p.BonoRet3};
     for (int i = 0; i < 6; ++i)
-        *montos[i] = Dinero::desdeVariant(q.value(i));
-    p.DiasChargeBackUpFront = q.value(6).toInt();
-    p.Comision = Dinero::desdeVariant(q.value(7));
+        *montos[i] = Dinero::desdeVariant(q->value(i));
+    p.DiasChargeBackUpFront = q->value(6).toInt();
+    p.Comision = Dinero::desdeVariant(q->value(7));
     return p;
 }
 
 std::optional<Dinero> ServicioDinero::pctIncremento(const QString &idCliente, Dinero monto) {
-    QSqlQuery q = cx().ejecutar(
+    const auto q = cx().primeraFila(
         QStringLiteral("SELECT D.Pct FROM Clientes C JOIN ClientesFIncrementos H ON H.IdCompania = C.IdCompania AND "
                        "H.IdClienteFIncremento = C.IdClienteFIncremento JOIN ClientesFIncrementosDetalle D ON "
                        "D.IdCompania = H.IdCompania AND D.IdClienteFIncremento = H.IdClienteFIncremento "
                        "WHERE C.IdCompania = :pCompania AND C.IdCliente = :pCliente AND :pMonto BETWEEN D.Desde AND "
                        "D.Hasta ORDER BY D.Desde"),
         {{"pCompania", sesion_.IdCompania}, {"pCliente", idCliente}, {"pMonto", monto}});
-    if (!q.next()) return std::nullopt;
-    return Dinero::desdeVariant(q.value(0));
+    if (!q) return std::nullopt;
+    return Dinero::desdeVariant(q->value(0));
 }
 
 Dinero ServicioDinero::limiteDeCredito(const QString &idCliente) {
@@ -216,17 +226,18 @@ Dinero ServicioDinero::limiteDeCredito(const QString &idCliente) {
 
 Dinero ServicioDinero::calcularTarifa(const QString &idProducto, Dinero peso, Dinero ancho, Dinero largo,
                                       Dinero profundidad, Dinero valorDeclarado, double cantidad) {
-    QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT Precio, MultiplicarValorPorCalculo, EnPorciento, Calculo FROM "
-                                               "Productos WHERE IdCompania = :pCompania AND IdProducto = :pProducto"),
-                                {{"pCompania", sesion_.IdCompania}, {"pProducto", idProducto}});
+    const auto q =
+        cx().primeraFila(QStringLiteral("SELECT Precio, MultiplicarValorPorCalculo, EnPorciento, Calculo FROM "
+                                        "Productos WHERE IdCompania = :pCompania AND IdProducto = :pProducto"),
+                         {{"pCompania", sesion_.IdCompania}, {"pProducto", idProducto}});
     Dinero precio;
     bool multiplicar = false, enPorciento = false;
     QString calculo;
-    if (q.next()) {
-        precio = Dinero::desdeVariant(q.value(0));
-        multiplicar = logico(q.value(1));
-        enPorciento = logico(q.value(2));
-        calculo = q.value(3).toString().trimmed();
+    if (q) {
+        precio = Dinero::desdeVariant(q->value(0));
+        multiplicar = logico(q->value(1));
+        enPorciento = logico(q->value(2));
+        calculo = q->value(3).toString().trimmed();
     }
     const Dinero volumen = pesoVolumetrico(ancho, largo, profundidad);
     Dinero base;
@@ -241,21 +252,21 @@ Dinero ServicioDinero::calcularTarifa(const QString &idProducto, Dinero peso, Di
     else if (calculo == u"Cantidad")
         base = Dinero::desdeDouble(cantidad);
 
-    QSqlQuery banda = cx().ejecutar(
+    const auto banda = cx().primeraFila(
         QStringLiteral("SELECT Precio FROM ProductosTarifa WHERE IdCompania = :pCompania AND IdProducto = "
                        ":pProducto AND :pBase BETWEEN Desde AND Hasta ORDER BY Desde"),
         {{"pCompania", sesion_.IdCompania}, {"pProducto", idProducto}, {"pBase", base}});
-    if (banda.next()) precio = Dinero::desdeVariant(banda.value(0));
+    if (banda) precio = Dinero::desdeVariant(banda->value(0));
     if (multiplicar) precio = base * precio;
     return enPorciento ? base * precio / Dinero(100) : precio;
 }
 
 QString ServicioDinero::colorDocumento(int idDocumento, int colorMantenimientos) {
-    QSqlQuery q =
-        cx().ejecutar(QStringLiteral("SELECT Color, Activo FROM DocumentosColor WHERE IdDocumento = :pDocumento"),
-                      {{"pDocumento", idDocumento}});
-    if (!q.next() || !logico(q.value(1))) return QString::number(colorMantenimientos);
-    const QString color = q.value(0).toString().trimmed();
+    const auto q =
+        cx().primeraFila(QStringLiteral("SELECT Color, Activo FROM DocumentosColor WHERE IdDocumento = :pDocumento"),
+                         {{"pDocumento", idDocumento}});
+    if (!q || !logico(q->value(1))) return QString::number(colorMantenimientos);
+    const QString color = q->value(0).toString().trimmed();
     return color.isEmpty() ? QStringLiteral("14215660") : color;
 }
 

@@ -51,9 +51,13 @@ public:
     Dinero convertirDeMoneda(const QString &idMoneda, Dinero monto, double tasa);
     // Monto / tasa x rate(destino). Throws ErrorTasa when tasa is 0 or the target has no rate.
     Dinero convertirAMoneda(const QString &idMonedaOrigen, const QString &idMonedaDestino, Dinero monto, double tasa);
-    // The rates are read again at the next conversion: after a rate is changed or the connection
-    // is opened anew.
+    // The rates are read again at the next conversion (the connection was opened anew).
     void olvidarTasas();
+    // While a batch is open the rates of the company are read once (pricing every line of a
+    // document); outside a batch each conversion reads them, so a rate changed at another
+    // workstation counts at once.
+    void abrirLote() { ++lotes_; }
+    void cerrarLote();
 
     Dinero factorConversion(const QString &idProducto, const QString &idProductoUnidad);
     Dinero precioPorUnidad(int idDocumento, const QString &idProducto, const QString &idProductoUnidad);
@@ -89,6 +93,19 @@ private:
     QHash<QString, double> tasas_;
     bool tasasCargadas_ = false;
     int tasasCompania_ = 0;
+    int lotes_ = 0;
+};
+
+// Keeps a batch of rates open for its lifetime.
+class LoteDeTasas {
+public:
+    explicit LoteDeTasas(ServicioDinero &s) : servicio_(s) { servicio_.abrirLote(); }
+    ~LoteDeTasas() { servicio_.cerrarLote(); }
+    LoteDeTasas(const LoteDeTasas &) = delete;
+    LoteDeTasas &operator=(const LoteDeTasas &) = delete;
+
+private:
+    ServicioDinero &servicio_;
 };
 
 } // namespace velmar

@@ -144,10 +144,11 @@ public:
     // Server date, and date and time, from VW_ServidorFecha.
     QDate FechaServidor();
     QDateTime FechaHoraServidor();
-    // TasaActual of the session company's currency (0 when it has no row). Rates are read once per
-    // session and company; OlvidarTasas makes the next conversion read them again.
+    // TasaActual of the session company's currency (0 when it has no row), read at each call;
+    // inside a LoteDeTasas the company's rates are read once for the whole batch.
     double ObtenerTasa(const QString &idMoneda);
     void OlvidarTasas();
+    [[nodiscard]] LoteDeTasas AbrirLoteDeTasas() { return LoteDeTasas(dinero_); }
     // Conversions rounded to four decimals; they throw ErrorTasa when a rate is missing or 0.
     Dinero ConvertirMoneda(const QString &idMonedaOrigen, const QString &idMonedaDestino, Dinero monto);
     Dinero ConvertirDeMoneda(const QString &idMoneda, Dinero monto, double tasa);

@@ -138,16 +138,22 @@ TEST_P(ServiciosDinero, TasaFaltanteOCeroSeReportaSinCalcular) {
     } catch (const ErrorTasa &e) { EXPECT_EQ(s(e.mensaje()), "La moneda XX no tiene tasa de cambio."); }
 }
 
-TEST_P(ServiciosDinero, TasasSeLeenUnaVezPorCompaniaHastaOlvidarlas) {
-    contarComandos();
-    for (int i = 0; i < 1000; ++i)
-        ASSERT_EQ(s(tdm.ConvertirMoneda(QStringLiteral("US"), QStringLiteral("RD"), d("1")).aTexto()), "50.0000");
-    EXPECT_EQ(comandos, 1);
-
+TEST_P(ServiciosDinero, TasaCambiadaCuentaEnSeguidaYUnLoteLasLeeUnaVez) {
+    // Outside a batch a rate changed at another workstation counts at the next conversion.
+    EXPECT_EQ(s(tdm.ConvertirMoneda(QStringLiteral("US"), QStringLiteral("RD"), d("1")).aTexto()), "50.0000");
     vm().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.025 WHERE IdCompania = 1 AND IdMoneda = 'US'"));
-    EXPECT_DOUBLE_EQ(tdm.ObtenerTasa(QStringLiteral("US")), 0.02);
-    tdm.OlvidarTasas();
     EXPECT_EQ(s(tdm.ConvertirMoneda(QStringLiteral("US"), QStringLiteral("RD"), d("1")).aTexto()), "40.0000");
+
+    contarComandos();
+    {
+        auto lote = tdm.AbrirLoteDeTasas();
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ(s(tdm.ConvertirMoneda(QStringLiteral("US"), QStringLiteral("RD"), d("1")).aTexto()), "40.0000");
+        EXPECT_EQ(comandos, 1);
+        vm().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.02 WHERE IdCompania = 1 AND IdMoneda = 'US'"));
+        EXPECT_DOUBLE_EQ(tdm.ObtenerTasa(QStringLiteral("US")), 0.025); // the batch keeps what it read
+    }
+    EXPECT_DOUBLE_EQ(tdm.ObtenerTasa(QStringLiteral("US")), 0.02);
 
     vm().ejecutar(
         QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre, IdMoneda) VALUES (2, 'Otra', 'US')"));
