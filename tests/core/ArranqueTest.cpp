@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -159,4 +160,16 @@ TEST(Aplicacion, UnErrorQueEscapaDeUnManejadorSeMuestraYElProgramaSigue) {
     EXPECT_FALSE(QCoreApplication::sendEvent(&objeto, &evento));
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Este registro ya existe.")});
     EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Error);
+}
+
+TEST(Aplicacion, CursorDeEsperaDuranteCadaComandoSinContarAnidados) {
+    TDM tdm;
+    tdm.VelmarWillExecute();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    tdm.VelmarWillExecute(); // a command inside another one
+    tdm.VelmarExecuteComplete();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    tdm.VelmarExecuteComplete();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
