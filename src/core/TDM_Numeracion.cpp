@@ -125,18 +125,15 @@ void TDM::VelmarBeginTransComplete() {
 }
 
 void TDM::VelmarCommitTransComplete() {
-    const QStringList avisos = std::exchange(avisosAlTerminar_, {});
-    auto mostrar = [&avisos] {
-        for (const QString &a : avisos)
-            Mensajes::informacion(a);
-    };
     try {
         RegistrarTransLog(QStringLiteral("CommitTrans"));
-    } catch (...) {
-        mostrar();
-        throw;
+    } catch (const db::ErrorBaseDatos &e) {
+        // The work is already committed: reporting a failure now would have the user save the
+        // same document again. The missing log row is only noted.
+        qWarning() << "TransLog:" << e.mensajeServidor();
     }
-    mostrar();
+    for (const QString &a : std::exchange(avisosAlTerminar_, {}))
+        Mensajes::informacion(a);
 }
 
 void TDM::VelmarRollbackTransComplete() {

@@ -15,8 +15,23 @@
 namespace velmar {
 
 namespace {
+// A calculator box shows the amount as typed, without trailing decimal zeros: "0", "1500", "12.5".
+class Calculadora : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+    QString textFromValue(double valor) const override {
+        QString texto = QDoubleSpinBox::textFromValue(valor);
+        const QString punto = locale().decimalPoint();
+        if (!texto.contains(punto)) return texto;
+        while (texto.endsWith(u'0'))
+            texto.chop(1);
+        if (texto.endsWith(punto)) texto.chop(punto.size());
+        return texto;
+    }
+};
+
 QDoubleSpinBox *calculadora(const char *nombre, QWidget *padre) {
-    auto *c = new QDoubleSpinBox(padre);
+    auto *c = new Calculadora(padre);
     c->setObjectName(QLatin1String(nombre));
     c->setDecimals(2);
     c->setRange(0, 999999999999.99);

@@ -48,6 +48,17 @@ TEST_P(Bitacora_, ConfirmarDejaInicioYFinDeshacerSoloElDeshacer) {
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdTransaccion FROM UltimosId")).toInt(), 1);
 }
 
+TEST_P(Bitacora_, UnRegistroDeConfirmacionQueFallaNoDesmienteLaGrabacion) {
+    {
+        db::Transaccion t(vm());
+        tdm.ProximoId(db::IdInterno::IdTransaccion);
+        tdm.Pantalla = QString(60, u'x'); // too long for TransLog: only the commit's row fails
+        EXPECT_NO_THROW(t.confirmar());
+    }
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdTransaccion FROM UltimosId")).toInt(), 1);
+    EXPECT_EQ(registro(), QStringList{QStringLiteral("BeginTrans Admin Facturacion Grabando")});
+}
+
 TEST_P(Bitacora_, SinLasDosOpcionesNoSeRegistraNada) {
     for (auto [trans, log] : {std::pair{true, false}, std::pair{false, true}}) {
         tdm.Sesion.UsarTrans = trans;

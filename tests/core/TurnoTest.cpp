@@ -150,6 +150,8 @@ TEST(TfmDlgTurno, EnterPasaAlSiguienteYLosBotonesDecidenElResultado) {
     EXPECT_TRUE(caja->isReadOnly());
     EXPECT_EQ(rd->value(), 0);
     EXPECT_EQ(us->value(), 0);
+    EXPECT_EQ(s(rd->text()), "0");
+    EXPECT_EQ(s(us->text()), "0");
     QStringList etiquetas;
     for (auto *l : d.findChildren<QLabel *>())
         etiquetas << l->text();
@@ -157,14 +159,18 @@ TEST(TfmDlgTurno, EnterPasaAlSiguienteYLosBotonesDecidenElResultado) {
     EXPECT_TRUE(etiquetas.contains(QStringLiteral("Inicial  US:")));
 
     bool enterMueve = false;
+    QString tecleado;
     pruebas::MensajesDePrueba mensajes;
     mensajes.alEjecutar = [&](QDialog &dlg) {
         dlg.show();
         dlg.activateWindow();
         if (!QTest::qWaitForWindowActive(&dlg)) return int(QDialog::Rejected);
         rd->setFocus();
+        rd->selectAll();
+        QTest::keyClicks(rd, QStringLiteral("1500") + rd->locale().decimalPoint() + QStringLiteral("50"));
         QTest::keyClick(rd, Qt::Key_Return);
         enterMueve = us->hasFocus() && dlg.isVisible();
+        tecleado = rd->text();
         QTest::keyClick(us, Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Enter on a button moves on too
         EXPECT_TRUE(dlg.isVisible());
@@ -173,6 +179,8 @@ TEST(TfmDlgTurno, EnterPasaAlSiguienteYLosBotonesDecidenElResultado) {
     };
     EXPECT_FALSE(d.Mostrar(QStringLiteral("CAJA1")));
     EXPECT_TRUE(enterMueve);
+    EXPECT_EQ(tecleado, QStringLiteral("1500") + rd->locale().decimalPoint() + QStringLiteral("5"));
+    EXPECT_EQ(d.InicialRD(), Dinero::desdeDouble(1500.5));
     EXPECT_EQ(s(caja->text()), "CAJA1");
 }
 
