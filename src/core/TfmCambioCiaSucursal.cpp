@@ -61,6 +61,12 @@ TfmCambioCiaSucursal::TfmCambioCiaSucursal(TDM &dm, QWidget *parent)
     }
     connect(lstCompanias_, &QListWidget::currentRowChanged, this, &TfmCambioCiaSucursal::AbrirSucursales);
     lstCompanias_->setCurrentRow(0);
+    // Only on opening: another company picked later starts on its first branch.
+    for (int i = 0; i < lstSucursales_->count(); ++i)
+        if (lstSucursales_->item(i)->data(rolSucursal).toInt() == dm.Sesion.IdSucursal) {
+            lstSucursales_->setCurrentRow(i);
+            break;
+        }
 
     lstSucursales_->installEventFilter(this);
     connect(lstSucursales_, &QListWidget::itemDoubleClicked, this, &TfmCambioCiaSucursal::btnIniciarClick);
@@ -78,14 +84,12 @@ void TfmCambioCiaSucursal::AbrirSucursales() {
                        "INNER JOIN Sucursales S ON S.IdCompania = U.IdCompania AND S.IdSucursal = U.IdSucursal "
                        "WHERE U.Usuario = :pUsuario AND U.IdCompania = :pCompania ORDER BY S.SucursalNombre"),
         {{"pUsuario", dm_.Sesion.Usuario}, {"pCompania", compania->data(rolCompania)}});
-    int actual = 0;
     while (q.next()) {
         auto *item = new QListWidgetItem(q.value(2).toString(), lstSucursales_);
         item->setData(rolCompania, q.value(0).toInt());
         item->setData(rolSucursal, q.value(1).toInt());
-        if (q.value(1).toInt() == dm_.Sesion.IdSucursal) actual = lstSucursales_->count() - 1;
     }
-    lstSucursales_->setCurrentRow(actual);
+    lstSucursales_->setCurrentRow(0);
 }
 
 void TfmCambioCiaSucursal::changeEvent(QEvent *evento) {

@@ -1,6 +1,13 @@
 #include "Actualizador.h"
 #include "Diccionario.h"
 #include "SesionDePrueba.h"
+#include "TfmDlgLogin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +236,36 @@ TEST_P(InicioDeSesion, UnLoginAbandonadoAlArrancarTerminaElArranque) {
     EXPECT_EQ(dialogosDeLogin, 1);
     EXPECT_EQ(mensajes.textos(), preguntas(1));
     EXPECT_TRUE(tdm.ParametrosReporte.isEmpty());
+}
+
+TEST_P(InicioDeSesion, UnErrorDentroDelLoginAlArrancarMuestraSuMensajeYTermina) {
+    const QString cfg = trabajo.filePath(QStringLiteral("Cfg"));
+    // The login fails after the name is typed: the file cannot be written, or the database fails.
+    const std::function<void()> fallas[] = {
+        [&] {
+            QFile::remove(cfg);
+            QDir().mkpath(cfg);
+        },
+        [&] { cx().ejecutar(QStringLiteral("DROP TABLE UsuariosCajas")); },
+    };
+    for (const auto &fallar : fallas) {
+        mensajes.mostrados.clear();
+        alLogin = [&](TfmDlgLogin &d) {
+            fallar();
+            d.findChild<QLineEdit *>(QStringLiteral("edUsuario"))->setText(QStringLiteral("Admin"));
+            d.findChild<QPushButton *>(QStringLiteral("btnIniciar"))->click();
+            return d.result();
+        };
+        EXPECT_FALSE(tdm.DataModuleCreate({cfg}));
+        ASSERT_EQ(mensajes.mostrados.size(), 1u);
+        EXPECT_EQ(mensajes.mostrados[0].texto,
+                  QStringLiteral("No fue posible iniciar la sesión.\r\nComuniquese con su administrador.\r\n"));
+        EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Informacion);
+        EXPECT_EQ(mensajes.mostrados[0].botones, QMessageBox::StandardButtons(QMessageBox::Abort));
+        EXPECT_TRUE(tdm.Sesion.CompaniaNombre.isEmpty());
+        EXPECT_TRUE(tdm.ParametrosReporte.isEmpty());
+        QDir(cfg).removeRecursively();
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(InicioDeSesion);

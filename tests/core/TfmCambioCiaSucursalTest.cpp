@@ -36,6 +36,9 @@ protected:
 } // namespace
 
 TEST_P(CambioCiaSucursal, ListaLasCompaniasPorNombreYSeUbicaEnLaSucursalDeLaSesion) {
+    // Same branch number as the session's, in the other company, not first by name.
+    crearSucursal(1, 3, QStringLiteral("Zona Franca"));
+    vincular(QStringLiteral("Ana"), 1, 3);
     TfmCambioCiaSucursal d(tdm);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Cambio de Compañía / Sucursal"));
     EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lblUsuario"))->text(), QStringLiteral("Ana"));
@@ -50,9 +53,12 @@ TEST_P(CambioCiaSucursal, ListaLasCompaniasPorNombreYSeUbicaEnLaSucursalDeLaSesi
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     EXPECT_TRUE(sucursales->hasFocus());
+    // Only the opening looks for the session's branch; another company starts on its first one.
     companias->setCurrentRow(1);
-    EXPECT_EQ(textos(sucursales), QStringList{QStringLiteral("Principal")});
+    EXPECT_EQ(textos(sucursales), (QStringList{QStringLiteral("Principal"), QStringLiteral("Zona Franca")}));
     EXPECT_EQ(sucursales->currentRow(), 0);
+    companias->setCurrentRow(0);
+    EXPECT_EQ(sucursales->currentItem()->text(), QStringLiteral("La Vega"));
 }
 
 TEST_P(CambioCiaSucursal, IniciarCambiaLaCompaniaYSucursalCancelarLasConserva) {
