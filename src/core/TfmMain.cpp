@@ -354,17 +354,13 @@ void TfmMain::abrirFavoritosSiHay() {
 
 void TfmMain::closeEvent(QCloseEvent *evento) {
     // As a multiple-document frame does: every child is asked first, and one refusal keeps the program running.
+    // Refused until then, so an error that escapes while asking (shown by the application) keeps it running too.
+    evento->ignore();
     for (QMdiSubWindow *s : hijas()) {
         auto *ventana = dynamic_cast<VentanaConCierre *>(s->widget());
-        if (ventana && !ventana->FormCloseQuery()) {
-            evento->ignore();
-            return;
-        }
+        if (ventana && !ventana->FormCloseQuery()) return;
     }
-    if (!FormCloseQuery()) {
-        evento->ignore();
-        return;
-    }
+    if (!FormCloseQuery()) return;
     evento->accept();
 }
 

@@ -32,7 +32,8 @@ public:
     // 0 when no child window of exactly that class is open; otherwise brings the first one to the
     // front, restores it when minimized, and returns its position among the children plus one.
     int VentanaAbierta(const QString &NombreDeClase);
-    // The report catalogue on one module (701 to 705).
+    // The report catalogue on one module (701 to 705): the module's item is selected in the window's
+    // combo box "cmbFiltro" and its slot cmbFiltroChange() runs before the window shows.
     void AbrirExploradorDeReportes(int IdModulo);
     // Applies the session's role to the actions; false when the role is missing (the user was
     // sent to log in again and the calling operation is abandoned).

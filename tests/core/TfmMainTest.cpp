@@ -1,5 +1,6 @@
 #include "TfmMain.h"
 #include "Acciones.h"
+#include "Conexion.h"
 #include "Diccionario.h"
 #include "SesionDePrueba.h"
 #include "TfmCambioCiaSucursal.h"
@@ -87,7 +88,11 @@ public:
     using QWidget::QWidget;
     int lineas = 0;
     bool cancelarHabilitado = true;
+    bool falla = false; // the question fails as a database read can
     bool FormCloseQuery() override {
+        if (falla)
+            throw db::ErrorBaseDatos(db::ErrorBaseDatos::Clase::Conexion, QStringLiteral("Sin conexión."),
+                                     QStringLiteral("server closed the connection"));
         if (!cancelarHabilitado) {
             Mensajes::preguntar(TipoMensaje::Advertencia, QStringLiteral("Debe grabar esta transaccion."),
                                 QMessageBox::Ok);
@@ -494,6 +499,15 @@ TEST_P(Principal, AlCerrarUnDocumentoQuePreguntaYRespondeNoElProgramaSigue) {
     EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Confirmacion);
     EXPECT_EQ(area()->subWindowList().size(), 2); // nothing closed
     EXPECT_EQ(factura->lineas, 3);
+
+    // A question that fails: the error is shown and the program keeps running, every child still open.
+    factura->falla = true;
+    mensajes.mostrados.clear();
+    EXPECT_FALSE(principal->close());
+    EXPECT_TRUE(principal->isVisible());
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Sin conexión.")});
+    EXPECT_EQ(area()->subWindowList().size(), 2);
+    factura->falla = false;
 
     // A document that cannot be cancelled refuses by itself.
     principal->AbrirVentana(103);
