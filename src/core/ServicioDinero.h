@@ -1,8 +1,9 @@
 #pragma once
 // Money, units and prices of the session company, so that every document computes alike: the
-// server's date, currency rates (read once per session and company) and conversions, rounding and
-// display formats, unit factors, prices per unit and plan, the customer's increment, the credit
-// limit, the courier tariff, the document colour and the completion of product units and plans.
+// server's date, currency rates (read at each conversion, once per batch) and conversions,
+// rounding and display formats, unit factors, prices per unit and plan, the customer's increment,
+// the credit limit, the courier tariff, the document colour and the completion of product units
+// and plans.
 #include "Conexion.h"
 #include "Dinero.h"
 #include "Sesion.h"

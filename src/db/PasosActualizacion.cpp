@@ -125,10 +125,10 @@ UPDATE Suplidores SET IdSuplidorTipo = 'Local' WHERE IdSuplidorTipo IS NULL OR I
              "UPDATE Productos SET Profundidad = 0 WHERE Profundidad IS NULL\n~\n"},
             {95, 95, "20070731", "spInventarioALaFecha", ""},
             {96, 96, "20070804", "EContacto",
-             "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) SELECT c.IdCompania, c.IdCliente, c.ClienteNombre, '' "
+             "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) SELECT c.IdCompania, c.IdCliente, c.ClienteNombre, c.DatosBox "
              "FROM Clientes c WHERE NOT EXISTS (SELECT 1 FROM TDestinos t WHERE t.IdCompania = c.IdCompania AND t.IdContacto = c.IdCliente "
              "AND t.Destino = c.ClienteNombre) AND c.ClienteNombre IS NOT NULL\n~\n"
-             "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) SELECT s.IdCompania, s.IdSuplidor, s.SuplidorNombre, '' "
+             "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) SELECT s.IdCompania, s.IdSuplidor, s.SuplidorNombre, s.DatosBox "
              "FROM Suplidores s WHERE NOT EXISTS (SELECT 1 FROM TDestinos t WHERE t.IdCompania = s.IdCompania AND t.IdContacto = s.IdSuplidor "
              "AND t.Destino = s.SuplidorNombre) AND s.SuplidorNombre IS NOT NULL\n~\n"},
             {97, 97, "20070808", "SinCxpAuto", ""},

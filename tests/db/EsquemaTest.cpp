@@ -38,6 +38,16 @@ QStringList versiones(Conexion &c) {
     while (q.next()) r << pasoATexto(Paso(std::llround(q.value(0).toDouble() * 10)));
     return r;
 }
+
+// "version|yyyymmdd|description" of every row of `Version`.
+QStringList filasDeVersion(Conexion &c) {
+    QStringList r;
+    QSqlQuery q = c.ejecutar(QStringLiteral("SELECT Version, Fecha, Descripcion FROM Version ORDER BY Version"));
+    while (q.next())
+        r << pasoATexto(Paso(std::llround(q.value(0).toDouble() * 10))) + u'|' + q.value(1).toString() + u'|' +
+                 q.value(2).toString();
+    return r;
+}
 } // namespace
 
 class EsquemaBase : public PruebaConBase {
@@ -106,7 +116,52 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosCincuentaYNuevePasos) {
     ASSERT_TRUE(act.ejecutar()) << g.errores.join(u'\n').toStdString();
     EXPECT_EQ(act.pasosEjecutados(), 59);
     EXPECT_EQ(g.preguntas.size(), 2);
-    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7"}));
+    EXPECT_EQ(filasDeVersion(cx()), (QStringList{
+                                        QStringLiteral("10.9|20080110|Notificación de Vencimientos"),
+                                        QStringLiteral("11|20080114|Renombre campo IdTiposA por TipoA en ncf_TiposA"),
+                                        QStringLiteral("11.1|20080120|alter sp_ncf_Remisiones"),
+                                        QStringLiteral("11.2|20080215|alter sp_ncf_Remisiones"),
+                                        QStringLiteral("11.3|20080217|Contabilidad"),
+                                        QStringLiteral("11.4|20080314|ConteoFisico"),
+                                        QStringLiteral("11.5|20080318|IdOrdenLink"),
+                                        QStringLiteral("11.6|20080322|VW_WebUsuarios"),
+                                        QStringLiteral("11.7|20080506|VW_Productos"),
+                                    }));
+}
+
+TEST_P(EsquemaBase, CadaPasoHastaDiezNueveReescribeLaUnicaFilaConSuVersionFechaYDescripcion) {
+    struct Caso {
+        Paso paso;
+        const char *fila;
+    };
+    const Caso casos[] = {
+        {46, "4.7|20070211|Generación de datos NCF"},
+        {55, "5.5|20070226|Vistas - Resumen de Ventas y DGII_RNC "},
+        {60, "6|20070321|Correcciones - Impresión Cuadre de Caja"},
+        {66, "6.6|20070330|Config.- PermitirMovimientoDeInventarioEnNegativo"},
+        {104, "10.4|20071027|Serial"},
+        {108, "10.8|20071228|Contraseña"},
+    };
+    for (const Caso &c : casos) {
+        llevarA(c.paso);
+        EXPECT_EQ(filasDeVersion(cx()), QStringList{QString::fromUtf8(c.fila)}) << c.paso;
+    }
+}
+
+TEST(Esquema, UnScriptSeCortaEnCadaTildeYLoQueSigueAlUltimoNoCorre) {
+    struct Caso {
+        const char *script;
+        QStringList lotes;
+    };
+    const Caso casos[] = {
+        {"UPDATE A SET x = 1", {}},
+        {"UPDATE A SET x = 1\n~\nUPDATE B SET y = 2\n~\nUPDATE C SET z = 3",
+         {"UPDATE A SET x = 1", "UPDATE B SET y = 2"}},
+        {"~\n~\nSELECT 1\n~\n", {"SELECT 1"}},
+        {"", {}},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(lotesDeScript(QString::fromUtf8(c.script)), c.lotes) << c.script;
 }
 
 TEST_P(EsquemaBase, UnNoNoCorreNadaYElSiguientePasoPreguntaOtraVez) {
@@ -252,4 +307,22 @@ TEST_P(EsquemaBase, PasosDeDatosCopianTurnoCajaYComprobanteYMarcanAnulados) {
     EXPECT_EQ(q.value(3).toString(), QStringLiteral("01"));
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT TipoA FROM Transacciones WHERE IdTransaccion = 11")).toString(), QStringLiteral("05"));
     EXPECT_TRUE(cx().valor(QStringLiteral("SELECT TipoA FROM Transacciones WHERE IdTransaccion = 10")).toString().isEmpty());
+}
+
+TEST_P(EsquemaBase, PasoNueveSeisLlenaLosDestinosConCadaClienteYSuplidorYSusDatosBox) {
+    llevarA(95);
+    cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, DatosBox) VALUES "
+                                 "(1, 'C1', 'Cliente Uno', 'Box 1234\r\nMiami'), (1, 'C2', 'Cliente Dos', NULL)"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, "
+                                 "DatosBox) VALUES (1, 'S1', 'Suplidor', 'Local', 'Almacen 7')"));
+    llevarA(96);
+    QStringList filas;
+    QSqlQuery q = cx().ejecutar(
+        QStringLiteral("SELECT IdContacto, Destino, DatosBox FROM TDestinos WHERE IdCompania = 1 ORDER BY IdContacto"));
+    while (q.next())
+        filas << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' +
+                     (q.value(2).isNull() ? QStringLiteral("NULL") : q.value(2).toString());
+    EXPECT_EQ(filas, (QStringList{QStringLiteral("C1|Cliente Uno|Box 1234\r\nMiami"),
+                                  QStringLiteral("C2|Cliente Dos|NULL"), QStringLiteral("S1|Suplidor|Almacen 7")}));
 }
