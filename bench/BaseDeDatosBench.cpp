@@ -37,4 +37,8 @@ static void CrearBaseNueva(benchmark::State &state) {
     state.counters["pasos_s"] = benchmark::Counter(pasos, benchmark::Counter::kAvgIterations);
     state.counters["pasos_por_base"] = base > 0 ? pasos / base : 0;
 }
-BENCHMARK(CrearBaseNueva)->Arg(int(db::Motor::SQLite))->Arg(int(db::Motor::PostgreSQL))->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(CrearBaseNueva)
+    ->Arg(int(db::Motor::SQLite))
+    ->Arg(int(db::Motor::PostgreSQL))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

@@ -20,7 +20,8 @@ bool crearBaseDatos(const QString &rutaUdl, bool demo, QString *error) {
         return fallar(QStringLiteral("La base de datos %1 ya existe.").arg(datos->archivo));
     db::Conexion c(*datos);
     QString motivo;
-    if (!c.abrir(&motivo, true)) return fallar(QStringLiteral("No fue posible accesar a la base de datos: %1").arg(motivo));
+    if (!c.abrir(&motivo, true))
+        return fallar(QStringLiteral("No fue posible accesar a la base de datos: %1").arg(motivo));
     return llenarBaseDatos(c, demo, error);
 }
 
@@ -45,9 +46,7 @@ bool llenarBaseDatos(db::Conexion &c, bool demo, QString *error) {
         if (hash.isEmpty()) return fallar(QStringLiteral("No fue posible proteger la contraseña del administrador."));
         db::sembrarPrimeraInstalacion(c, hash);
         if (demo) db::sembrarDemostracion(c);
-    } catch (const db::ErrorBaseDatos &e) {
-        return fallar(e.mensajeServidor());
-    }
+    } catch (const db::ErrorBaseDatos &e) { return fallar(e.mensajeServidor()); }
     return true;
 }
 

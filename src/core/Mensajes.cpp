@@ -13,9 +13,12 @@ Mensajes::Manejador *&manejador() {
 
 QMessageBox::StandardButton mostrarReal(TipoMensaje tipo, const QString &texto, QMessageBox::StandardButtons botones) {
     QMessageBox::Icon icono = QMessageBox::Information;
-    if (tipo == TipoMensaje::Advertencia) icono = QMessageBox::Warning;
-    else if (tipo == TipoMensaje::Confirmacion) icono = QMessageBox::Question;
-    else if (tipo == TipoMensaje::Error) icono = QMessageBox::Critical;
+    if (tipo == TipoMensaje::Advertencia)
+        icono = QMessageBox::Warning;
+    else if (tipo == TipoMensaje::Confirmacion)
+        icono = QMessageBox::Question;
+    else if (tipo == TipoMensaje::Error)
+        icono = QMessageBox::Critical;
     QMessageBox caja(icono, QApplication::applicationDisplayName(), texto, botones, QApplication::activeWindow());
     return QMessageBox::StandardButton(caja.exec());
 }

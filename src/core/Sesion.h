@@ -65,7 +65,7 @@ struct Sesion {
     QString IdTerminoDeCompra, IdTerminoDeVenta;
     QString IdCliente, IdVendedor;
     QString IdClientePuntoDeVenta;
-    QString SCaja; // column IdCaja
+    QString SCaja;   // column IdCaja
     int IdSPais = 0; // column IdPais
     QString ClientePrefijo, OtroContactoPrefijo, SuplidorPrefijo, ProductoPrefijo, FabricantePrefijo, VendedorPrefijo;
     bool IdClienteSecuenciaAutomatica = false, IdOtroContactoSecuenciaAutomatica = false,

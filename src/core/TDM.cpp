@@ -1,8 +1,8 @@
 #include "TDM.h"
 
+#include "Actualizador.h"
 #include "ArchivoIni.h"
 #include "Impresoras.h"
-#include "Actualizador.h"
 #include "Mensajes.h"
 #include "TfmDlgProcesando.h"
 
@@ -27,12 +27,9 @@ struct Color {
     int defecto;
 };
 const Color colores[] = {
-    {"ColorConsulta", &TDM::ColorConsulta, 16311512},
-    {"ColorModifica", &TDM::ColorModifica, 13041663},
-    {"ColorAgrega", &TDM::ColorAgrega, 16776701},
-    {"ColorBusca", &TDM::ColorBusca, 16445675},
-    {"ColorBorra", &TDM::ColorBorra, 1842431},
-    {"ColorMantenimientos", &TDM::ColorMantenimientos, 16311512},
+    {"ColorConsulta", &TDM::ColorConsulta, 16311512}, {"ColorModifica", &TDM::ColorModifica, 13041663},
+    {"ColorAgrega", &TDM::ColorAgrega, 16776701},     {"ColorBusca", &TDM::ColorBusca, 16445675},
+    {"ColorBorra", &TDM::ColorBorra, 1842431},        {"ColorMantenimientos", &TDM::ColorMantenimientos, 16311512},
     {"ColorDialogos", &TDM::ColorDialogos, 14215660},
 };
 
@@ -41,10 +38,8 @@ struct Impresora {
     QString TDM::*campo;
 };
 const Impresora impresoras[] = {
-    {"ImpresoraDocumentos", &TDM::ImpresoraDocumentos},
-    {"ImpresoraReportes", &TDM::ImpresoraReportes},
-    {"ImpresoraImpresora1", &TDM::ImpresoraImpresora1},
-    {"ImpresoraImpresora2", &TDM::ImpresoraImpresora2},
+    {"ImpresoraDocumentos", &TDM::ImpresoraDocumentos}, {"ImpresoraReportes", &TDM::ImpresoraReportes},
+    {"ImpresoraImpresora1", &TDM::ImpresoraImpresora1}, {"ImpresoraImpresora2", &TDM::ImpresoraImpresora2},
     {"ImpresoraImpresora3", &TDM::ImpresoraImpresora3},
 };
 
@@ -104,7 +99,8 @@ void TDM::VelmarWillExecute() {
 
 void TDM::VelmarExecuteComplete() {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return;
-    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
 }
 
 bool TDM::DataModuleCreate(const QStringList &argumentos) {
@@ -158,7 +154,8 @@ void TDM::CargarConfiguracion() {
 void TDM::GuardarConfiguracion() {
     plataforma::ArchivoIni ini(CfgFile);
     if (!ini.cargar()) throw std::runtime_error("configuración ilegible");
-    for (const Color &c : colores) ini.escribirEntero(QStringLiteral("Colores"), QLatin1String(c.clave), this->*c.campo);
+    for (const Color &c : colores)
+        ini.escribirEntero(QStringLiteral("Colores"), QLatin1String(c.clave), this->*c.campo);
     for (const Impresora &i : impresoras)
         ini.escribirTexto(QStringLiteral("Impresoras"), QLatin1String(i.clave), this->*i.campo);
     ini.escribirTexto(QStringLiteral("Usuario"), QStringLiteral("Usuario"), UsuarioF);
@@ -171,7 +168,8 @@ void TDM::GuardarConfiguracion() {
 
 void TDM::CrearParametrosReporte() {
     ParametrosReporte = QStringList{QString::number(Sesion.IdCompania), QString::number(Sesion.IdSucursal)};
-    while (ParametrosReporte.size() < 10) ParametrosReporte.append(QString());
+    while (ParametrosReporte.size() < 10)
+        ParametrosReporte.append(QString());
 }
 
 void TDM::ActualizarEstructura() {
@@ -189,7 +187,8 @@ void TDM::ActualizarEstructura() {
 }
 
 void TDM::EjecutarScript(const QString &script) {
-    for (const QString &lote : db::lotesDeScript(script)) Velmar().ejecutar(lote);
+    for (const QString &lote : db::lotesDeScript(script))
+        Velmar().ejecutar(lote);
 }
 
 } // namespace velmar

@@ -92,20 +92,21 @@ bool Actualizador::aplicar(const PasoActualizacion &p) {
         return false;
     }
     Esquema(cx_).aplicarPaso(p.paso);
-    for (const QString &lote : lotesDeScript(QString::fromUtf8(p.script))) cx_.ejecutar(lote);
+    for (const QString &lote : lotesDeScript(QString::fromUtf8(p.script)))
+        cx_.ejecutar(lote);
     registrarVersion(p);
     t.confirmar();
     return true;
 }
 
 void Actualizador::registrarVersion(const PasoActualizacion &p) {
-    const Parametros valores{{"v", double(p.version) / 10.0},
-                             {"f", QString::fromLatin1(p.fecha)},
-                             {"d", QString::fromUtf8(p.descripcion)}};
+    const Parametros valores{
+        {"v", double(p.version) / 10.0}, {"f", QString::fromLatin1(p.fecha)}, {"d", QString::fromUtf8(p.descripcion)}};
     if (p.paso == 46) // the table keeps only its newest row from here on
         cx_.ejecutar(QStringLiteral("DELETE FROM Version WHERE Version < (SELECT MAX(Version) FROM Version)"));
     if (p.paso < 110) {
-        const int filas = cx_.modificar(QStringLiteral("UPDATE Version SET Version = :v, Fecha = :f, Descripcion = :d"), valores);
+        const int filas =
+            cx_.modificar(QStringLiteral("UPDATE Version SET Version = :v, Fecha = :f, Descripcion = :d"), valores);
         if (filas > 0) return;
     }
     cx_.ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha, Descripcion) VALUES (:v, :f, :d)"), valores);

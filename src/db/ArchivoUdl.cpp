@@ -15,22 +15,33 @@ QList<QPair<QString, QString>> pares(const QString &cadena, bool *ok) {
     int i = 0;
     const int n = cadena.size();
     while (i < n) {
-        while (i < n && (cadena[i] == u';' || cadena[i].isSpace())) ++i;
+        while (i < n && (cadena[i] == u';' || cadena[i].isSpace()))
+            ++i;
         if (i >= n) break;
         const int igual = cadena.indexOf(u'=', i);
-        if (igual < 0) { *ok = false; return r; }
+        if (igual < 0) {
+            *ok = false;
+            return r;
+        }
         const QString clave = cadena.mid(i, igual - i).trimmed();
         i = igual + 1;
-        while (i < n && cadena[i] == u' ') ++i;
+        while (i < n && cadena[i] == u' ')
+            ++i;
         QString valor;
         if (i < n && (cadena[i] == u'"' || cadena[i] == u'\'')) {
             const QChar comilla = cadena[i++];
             const int fin = cadena.indexOf(comilla, i);
-            if (fin < 0) { *ok = false; return r; }
+            if (fin < 0) {
+                *ok = false;
+                return r;
+            }
             valor = cadena.mid(i, fin - i);
             i = fin + 1;
             while (i < n && cadena[i] != u';') {
-                if (!cadena[i].isSpace()) { *ok = false; return r; }
+                if (!cadena[i].isSpace()) {
+                    *ok = false;
+                    return r;
+                }
                 ++i;
             }
         } else {
@@ -38,7 +49,10 @@ QList<QPair<QString, QString>> pares(const QString &cadena, bool *ok) {
             valor = cadena.mid(i, (fin < 0 ? n : fin) - i).trimmed();
             i = fin < 0 ? n : fin;
         }
-        if (clave.isEmpty()) { *ok = false; return r; }
+        if (clave.isEmpty()) {
+            *ok = false;
+            return r;
+        }
         r.append({clave.toLower(), valor});
     }
     return r;
@@ -51,11 +65,16 @@ std::optional<DatosConexion> interpretarCadenaConexion(const QString &cadena, co
     if (!ok || lista.isEmpty()) return std::nullopt;
     QString proveedor, fuente, catalogo, usuario, contrasena;
     for (const auto &[k, v] : lista) {
-        if (k == u"provider") proveedor = v;
-        else if (k == u"data source" || k == u"server") fuente = v;
-        else if (k == u"initial catalog" || k == u"database") catalogo = v;
-        else if (k == u"user id" || k == u"uid") usuario = v;
-        else if (k == u"password" || k == u"pwd") contrasena = v;
+        if (k == u"provider")
+            proveedor = v;
+        else if (k == u"data source" || k == u"server")
+            fuente = v;
+        else if (k == u"initial catalog" || k == u"database")
+            catalogo = v;
+        else if (k == u"user id" || k == u"uid")
+            usuario = v;
+        else if (k == u"password" || k == u"pwd")
+            contrasena = v;
     }
     DatosConexion d;
     const QString p = proveedor.toLower();
@@ -111,7 +130,8 @@ std::optional<DatosConexion> leerArchivoUdl(const QString &ruta) {
 bool escribirArchivoUdl(const QString &ruta, const QString &cadena) {
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray datos = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n" + cadena.toUtf8() + "\r\n";
+    const QByteArray datos =
+        "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n" + cadena.toUtf8() + "\r\n";
     return f.write(datos) == datos.size();
 }
 

@@ -21,8 +21,7 @@ struct DatosConexion {
 
 // Parses an init string; nullopt when it is malformed or names an unknown provider.
 // A relative SQLite file is taken relative to `carpetaBase`.
-std::optional<DatosConexion> interpretarCadenaConexion(const QString &cadena,
-                                                       const QString &carpetaBase = {});
+std::optional<DatosConexion> interpretarCadenaConexion(const QString &cadena, const QString &carpetaBase = {});
 // Reads a data-link file (UTF-16LE with BOM or UTF-8; "[oledb]" and ";" comment lines skipped).
 std::optional<DatosConexion> leerArchivoUdl(const QString &ruta);
 // Writes a data-link file in UTF-8 (used by the new-database command).

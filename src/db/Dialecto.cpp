@@ -12,9 +12,7 @@ public:
     Motor motor() const override { return Motor::SQLite; }
     QString ahora() const override { return QStringLiteral("strftime('%Y-%m-%dT%H:%M:%f','now','localtime')"); }
     QString hoy() const override { return QStringLiteral("date('now','localtime')"); }
-    QString redondear(const QString &e, int d) const override {
-        return QStringLiteral("ROUND(%1, %2)").arg(e).arg(d);
-    }
+    QString redondear(const QString &e, int d) const override { return QStringLiteral("ROUND(%1, %2)").arg(e).arg(d); }
     QString comienzaCon(const QString &c, const QString &p) const override {
         return QStringLiteral("velmar_plegar(%1) LIKE %2 ESCAPE '\\'").arg(c, p);
     }

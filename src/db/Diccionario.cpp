@@ -43,7 +43,8 @@ namespace {
 
 QStringList listaColumnas(const QString &texto) {
     QStringList r;
-    for (const QString &c : texto.split(u',')) r << c.trimmed();
+    for (const QString &c : texto.split(u','))
+        r << c.trimmed();
     r.removeAll(QString());
     return r;
 }
@@ -92,7 +93,10 @@ bool leerTipo(const QString &t, Columna &c) {
     for (const auto &[nombre, tipo] : simples)
         if (t == nombre) {
             c.tipo = tipo;
-            if (tipo == TipoColumna::Dinero) { c.precision = 19; c.escala = 4; }
+            if (tipo == TipoColumna::Dinero) {
+                c.precision = 19;
+                c.escala = 4;
+            }
             if (tipo == TipoColumna::Identidad) c.requerido = true;
             return true;
         }
@@ -109,7 +113,8 @@ void leerVistas(const QString &archivo, const QStringList &lineas, Diccionario &
         if (!v) {
             if (t.isEmpty() || t.startsWith(u'#')) continue;
             const QStringList p = palabras(t);
-            if (p.value(0) != u"vista" || p.size() < 2 || p.size() > 3) fallo(archivo, i + 1, QStringLiteral("se esperaba 'vista NOMBRE'"));
+            if (p.value(0) != u"vista" || p.size() < 2 || p.size() > 3)
+                fallo(archivo, i + 1, QStringLiteral("se esperaba 'vista NOMBRE'"));
             d.vistas.append({p[1], 0, {}, {}});
             v = &d.vistas.last();
             if (p.size() == 3) {
@@ -128,8 +133,15 @@ void leerVistas(const QString &archivo, const QStringList &lineas, Diccionario &
             v = nullptr;
             continue;
         }
-        if (t == u"sqlite" && v->sqlite.trimmed().isEmpty()) { dosPartes = true; destino = &v->sqlite; continue; }
-        if (t == u"postgres" && dosPartes) { destino = &v->postgres; continue; }
+        if (t == u"sqlite" && v->sqlite.trimmed().isEmpty()) {
+            dosPartes = true;
+            destino = &v->sqlite;
+            continue;
+        }
+        if (t == u"postgres" && dosPartes) {
+            destino = &v->postgres;
+            continue;
+        }
         *destino += l + u'\n';
     }
     if (v) fallo(archivo, lineas.size(), QStringLiteral("falta 'fin' en %1").arg(v->nombre));
@@ -160,9 +172,18 @@ void leerTablas(const QString &archivo, const QStringList &lineas, Diccionario &
         }
         if (!t) fallo(archivo, i + 1, QStringLiteral("línea fuera de una tabla"));
         const QString resto = l.mid(p[0].size()).trimmed();
-        if (p[0] == u"clave") { t->clave = listaColumnas(resto); continue; }
-        if (p[0] == u"unica") { t->unicas << listaColumnas(resto); continue; }
-        if (p[0] == u"indice") { t->indices << listaColumnas(resto); continue; }
+        if (p[0] == u"clave") {
+            t->clave = listaColumnas(resto);
+            continue;
+        }
+        if (p[0] == u"unica") {
+            t->unicas << listaColumnas(resto);
+            continue;
+        }
+        if (p[0] == u"indice") {
+            t->indices << listaColumnas(resto);
+            continue;
+        }
         if (p[0] == u"ref") {
             const auto m = refRe.match(l);
             if (!m.hasMatch()) fallo(archivo, i + 1, QStringLiteral("referencia mal escrita"));
@@ -171,15 +192,19 @@ void leerTablas(const QString &archivo, const QStringList &lineas, Diccionario &
         }
         Columna c;
         c.nombre = p[0];
-        if (p.size() < 2 || !leerTipo(p[1], c)) fallo(archivo, i + 1, QStringLiteral("tipo inválido en %1").arg(c.nombre));
+        if (p.size() < 2 || !leerTipo(p[1], c))
+            fallo(archivo, i + 1, QStringLiteral("tipo inválido en %1").arg(c.nombre));
         for (int k = 2; k < p.size(); ++k) {
-            if (p[k] == u"requerido") c.requerido = true;
-            else if (p[k] == u"defecto" && k + 1 < p.size()) c.defecto = p[++k];
+            if (p[k] == u"requerido")
+                c.requerido = true;
+            else if (p[k] == u"defecto" && k + 1 < p.size())
+                c.defecto = p[++k];
             else if (p[k].startsWith(u'@')) {
                 bool ok = false;
                 c.paso = pasoDesdeTexto(p[k].mid(1), &ok);
                 if (!ok) fallo(archivo, i + 1, QStringLiteral("paso inválido"));
-            } else fallo(archivo, i + 1, QStringLiteral("palabra desconocida: %1").arg(p[k]));
+            } else
+                fallo(archivo, i + 1, QStringLiteral("palabra desconocida: %1").arg(p[k]));
         }
         if (t->columna(c.nombre)) fallo(archivo, i + 1, QStringLiteral("columna repetida: %1").arg(c.nombre));
         t->columnas << c;
@@ -192,19 +217,24 @@ void validar(const Diccionario &d) {
             for (const QString &c : cols)
                 if (!t.columna(c))
                     throw std::runtime_error(QStringLiteral("%1: %2 nombra la columna inexistente %3")
-                                                 .arg(t.nombre, QLatin1String(que), c).toStdString());
+                                                 .arg(t.nombre, QLatin1String(que), c)
+                                                 .toStdString());
         };
         existe(t.clave, "clave");
-        for (const auto &u : t.unicas) existe(u, "unica");
-        for (const auto &x : t.indices) existe(x, "indice");
+        for (const auto &u : t.unicas)
+            existe(u, "unica");
+        for (const auto &x : t.indices)
+            existe(x, "indice");
         for (const Referencia &r : t.referencias) {
             existe(r.columnas, "ref");
             const Tabla *otra = d.tabla(r.tabla);
             if (!otra || otra->columnas.isEmpty())
-                throw std::runtime_error(QStringLiteral("%1: referencia a tabla desconocida %2").arg(t.nombre, r.tabla).toStdString());
+                throw std::runtime_error(
+                    QStringLiteral("%1: referencia a tabla desconocida %2").arg(t.nombre, r.tabla).toStdString());
             for (const QString &c : r.columnasReferidas)
                 if (!otra->columna(c))
-                    throw std::runtime_error(QStringLiteral("%1: referencia a %2.%3 inexistente").arg(t.nombre, r.tabla, c).toStdString());
+                    throw std::runtime_error(
+                        QStringLiteral("%1: referencia a %2.%3 inexistente").arg(t.nombre, r.tabla, c).toStdString());
         }
     }
 }
@@ -214,8 +244,10 @@ Diccionario Diccionario::leer(const QList<QPair<QString, QString>> &archivos) {
     Diccionario d;
     for (const auto &[nombre, texto] : archivos) {
         const QStringList lineas = texto.split(u'\n');
-        if (nombre.endsWith(QStringLiteral("vistas.esq"))) leerVistas(nombre, lineas, d);
-        else leerTablas(nombre, lineas, d);
+        if (nombre.endsWith(QStringLiteral("vistas.esq")))
+            leerVistas(nombre, lineas, d);
+        else
+            leerTablas(nombre, lineas, d);
     }
     validar(d);
     return d;

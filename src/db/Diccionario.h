@@ -13,7 +13,21 @@ using Paso = int;
 Paso pasoDesdeTexto(const QString &texto, bool *ok = nullptr);
 QString pasoATexto(Paso paso);
 
-enum class TipoColumna { Entero, Largo, Corto, Logico, Texto, Memo, Dinero, Numerico, Real, Fecha, FechaHora, Binario, Identidad };
+enum class TipoColumna {
+    Entero,
+    Largo,
+    Corto,
+    Logico,
+    Texto,
+    Memo,
+    Dinero,
+    Numerico,
+    Real,
+    Fecha,
+    FechaHora,
+    Binario,
+    Identidad
+};
 
 struct Columna {
     QString nombre;
@@ -22,7 +36,7 @@ struct Columna {
     int precision = 0; // numerico(p,s) and dinero (19,4)
     int escala = 0;
     bool requerido = false;
-    QString defecto;   // SQL literal as written, or "ahora"
+    QString defecto; // SQL literal as written, or "ahora"
     Paso paso = 0;
 };
 

@@ -8,7 +8,10 @@ namespace velmar {
 namespace {
 // Division of a 128-bit value rounding half away from zero.
 int64_t dividirRedondeando(__int128 n, __int128 d) {
-    if (d < 0) { n = -n; d = -d; }
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
     __int128 q = n / d;
     __int128 r = n % d;
     if (2 * (r < 0 ? -r : r) >= d) q += (n < 0 ? -1 : 1);
@@ -33,7 +36,10 @@ std::optional<Dinero> Dinero::desdeTexto(const QString &textoEntrada) {
     if (t.isEmpty()) return std::nullopt;
     int i = 0;
     bool negativo = false;
-    if (t[i] == u'-' || t[i] == u'+') { negativo = t[i] == u'-'; ++i; }
+    if (t[i] == u'-' || t[i] == u'+') {
+        negativo = t[i] == u'-';
+        ++i;
+    }
     __int128 entero = 0;
     int digitos = 0;
     for (; i < t.size() && t[i].isDigit(); ++i, ++digitos) {
@@ -46,8 +52,11 @@ std::optional<Dinero> Dinero::desdeTexto(const QString &textoEntrada) {
     if (i < t.size() && t[i] == u'.') {
         ++i;
         for (; i < t.size() && t[i].isDigit(); ++i, ++digitos) {
-            if (decimales < 4) { fraccion = fraccion * 10 + t[i].digitValue(); ++decimales; }
-            else if (siguiente < 0) siguiente = t[i].digitValue();
+            if (decimales < 4) {
+                fraccion = fraccion * 10 + t[i].digitValue();
+                ++decimales;
+            } else if (siguiente < 0)
+                siguiente = t[i].digitValue();
         }
     }
     // Scientific notation as printed by floating point ("1e-05").
@@ -65,7 +74,8 @@ std::optional<Dinero> Dinero::desdeTexto(const QString &textoEntrada) {
         if (!ok) return std::nullopt;
         return desdeDouble(d);
     }
-    for (; decimales < 4; ++decimales) fraccion *= 10;
+    for (; decimales < 4; ++decimales)
+        fraccion *= 10;
     __int128 crudo = entero * Escala + fraccion;
     if (siguiente >= 5) crudo += 1; // half away from zero on the magnitude
     if (crudo > INT64_MAX) return std::nullopt;
@@ -94,7 +104,8 @@ Dinero Dinero::redondear(int decimales) const {
     if (decimales >= 4) return *this;
     if (decimales < 0) decimales = 0;
     int64_t paso = 1;
-    for (int i = decimales; i < 4; ++i) paso *= 10;
+    for (int i = decimales; i < 4; ++i)
+        paso *= 10;
     return desdeCrudo(dividirRedondeando(crudo_, paso) * paso);
 }
 

@@ -39,8 +39,14 @@ public:
     QString aTexto(int decimales = 4) const;
 
     constexpr Dinero operator-() const { return desdeCrudo(-crudo_); }
-    constexpr Dinero &operator+=(Dinero o) { crudo_ += o.crudo_; return *this; }
-    constexpr Dinero &operator-=(Dinero o) { crudo_ -= o.crudo_; return *this; }
+    constexpr Dinero &operator+=(Dinero o) {
+        crudo_ += o.crudo_;
+        return *this;
+    }
+    constexpr Dinero &operator-=(Dinero o) {
+        crudo_ -= o.crudo_;
+        return *this;
+    }
     friend constexpr Dinero operator+(Dinero a, Dinero b) { return desdeCrudo(a.crudo_ + b.crudo_); }
     friend constexpr Dinero operator-(Dinero a, Dinero b) { return desdeCrudo(a.crudo_ - b.crudo_); }
     // Product and quotient round half away from zero to four decimals.

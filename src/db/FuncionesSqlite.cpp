@@ -16,7 +16,7 @@ namespace {
 constexpr long double Escala = 100000000.0L;
 
 struct Suma {
-    __int128 entero = 0;  // sum of integer values
+    __int128 entero = 0;   // sum of integer values
     __int128 escalado = 0; // sum of real values, in units of 1e-8
     bool hayReal = false;
     bool hayValor = false;
@@ -32,8 +32,10 @@ void acumular(Suma *s, sqlite3_value *v, int signo) {
         break;
     default: {
         const double d = sqlite3_value_double(v);
-        if (!std::isfinite(d) || std::fabs(d) > 9.0e10) s->desborde = true;
-        else s->escalado += signo * __int128(std::llroundl(static_cast<long double>(d) * Escala));
+        if (!std::isfinite(d) || std::fabs(d) > 9.0e10)
+            s->desborde = true;
+        else
+            s->escalado += signo * __int128(std::llroundl(static_cast<long double>(d) * Escala));
         s->hayReal = true;
         break;
     }
@@ -53,13 +55,22 @@ void inversoSuma(sqlite3_context *ctx, int, sqlite3_value **argv) {
 
 void resultadoSuma(sqlite3_context *ctx, bool final) {
     auto *s = static_cast<Suma *>(sqlite3_aggregate_context(ctx, final ? 0 : sizeof(Suma)));
-    if (!s || !s->hayValor) { sqlite3_result_null(ctx); return; }
+    if (!s || !s->hayValor) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     if (!s->hayReal) {
-        if (s->entero > INT64_MAX || s->entero < INT64_MIN) { sqlite3_result_error(ctx, "integer overflow", -1); return; }
+        if (s->entero > INT64_MAX || s->entero < INT64_MIN) {
+            sqlite3_result_error(ctx, "integer overflow", -1);
+            return;
+        }
         sqlite3_result_int64(ctx, int64_t(s->entero));
         return;
     }
-    if (s->desborde) { sqlite3_result_error(ctx, "amount out of range", -1); return; }
+    if (s->desborde) {
+        sqlite3_result_error(ctx, "amount out of range", -1);
+        return;
+    }
     const __int128 total = s->escalado + s->entero * __int128(100000000);
     // Integer part and 1e-8 fraction converted apart keep the result the nearest double.
     const int64_t parteEntera = int64_t(total / 100000000);
@@ -71,7 +82,10 @@ void valorSuma(sqlite3_context *ctx) { resultadoSuma(ctx, false); }
 void finalSuma(sqlite3_context *ctx) { resultadoSuma(ctx, true); }
 
 void plegarSql(sqlite3_context *ctx, int, sqlite3_value **argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     const auto *texto = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
     const QByteArray r = plegar(QString::fromUtf8(texto, sqlite3_value_bytes(argv[0]))).toUtf8();
     sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);

@@ -47,7 +47,8 @@ WHERE NOT EXISTS (SELECT 1 FROM ncf_TiposA a WHERE a.IdCompania = 1 AND a.TipoA 
 ~
 )";
 
-const char *const cienUnos = "'1111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111'";
+const char *const cienUnos =
+    "'1111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111'";
 } // namespace
 
 const QList<PasoActualizacion> &pasosActualizacion() {
@@ -60,15 +61,17 @@ INSERT INTO SuplidoresTipos (IdSuplidorTipo) SELECT 'Local' WHERE NOT EXISTS (SE
 UPDATE Suplidores SET IdSuplidorTipo = 'Local' WHERE IdSuplidorTipo IS NULL OR IdSuplidorTipo = ''
 ~
 )") + tiposAnulacion;
-        static const QByteArray paso7 = QByteArray("UPDATE Roles SET rVentas = ") + cienUnos +
-                                        " WHERE rVentas IS NULL OR rVentas = ''\n~\nUPDATE Roles SET rCompras = " + cienUnos +
-                                        " WHERE rCompras IS NULL OR rCompras = ''\n~\nUPDATE Roles SET rInventario = " +
-                                        cienUnos + " WHERE rInventario IS NULL OR rInventario = ''\n~\nUPDATE Roles SET rTaller = " +
-                                        cienUnos + " WHERE rTaller IS NULL OR rTaller = ''\n~\n";
+        static const QByteArray paso7 =
+            QByteArray("UPDATE Roles SET rVentas = ") + cienUnos +
+            " WHERE rVentas IS NULL OR rVentas = ''\n~\nUPDATE Roles SET rCompras = " + cienUnos +
+            " WHERE rCompras IS NULL OR rCompras = ''\n~\nUPDATE Roles SET rInventario = " + cienUnos +
+            " WHERE rInventario IS NULL OR rInventario = ''\n~\nUPDATE Roles SET rTaller = " + cienUnos +
+            " WHERE rTaller IS NULL OR rTaller = ''\n~\n";
         return QList<PasoActualizacion>{
             {46, 47, "20070211", "Generación de datos NCF", paso46.constData()},
             {50, 50, "20070212", "SubTotal",
-             "UPDATE CxpTransacciones SET SubTotal = Monto - COALESCE(TotalImpuesto, 0) WHERE SubTotal IS NULL OR SubTotal = 0\n~\n"},
+             "UPDATE CxpTransacciones SET SubTotal = Monto - COALESCE(TotalImpuesto, 0) WHERE SubTotal IS NULL OR "
+             "SubTotal = 0\n~\n"},
             {51, 51, "20070216", "Documentos - NoEmiteNCF", "UPDATE Documentos SET NoEmiteNCF = 0\n~\n"},
             {52, 52, "20070218", "Suplidores - TipoCF",
              "UPDATE Suplidores SET TipoCF = '01' WHERE TipoCF IS NULL OR TipoCF = ''\n~\n"},
@@ -90,14 +93,19 @@ UPDATE Suplidores SET IdSuplidorTipo = 'Local' WHERE IdSuplidorTipo IS NULL OR I
             {63, 63, "20070325", "Roles", "UPDATE Roles SET PuedeModificarTerminoEnTransacciones = 1\n~\n"},
             {64, 64, "20070327", "Companias - Iniciar Sesión por Transacciones", ""},
             {65, 65, "20070328", "Config.- PermitirMovimientoDeInventarioEnNegativo",
-             "UPDATE Sucursales SET IdClientePuntoDeVenta = IdCliente WHERE IdClientePuntoDeVenta IS NULL OR IdClientePuntoDeVenta = ''\n~\n"},
+             "UPDATE Sucursales SET IdClientePuntoDeVenta = IdCliente WHERE IdClientePuntoDeVenta IS NULL OR "
+             "IdClientePuntoDeVenta = ''\n~\n"},
             {66, 66, "20070330", "Config.- PermitirMovimientoDeInventarioEnNegativo", ""},
             {67, 67, "20070405", "Config.- BloqueoCliente",
-             "UPDATE Sucursales SET DiasDeVencimientoEnCotizacion = 15 WHERE DiasDeVencimientoEnCotizacion IS NULL\n~\n"},
+             "UPDATE Sucursales SET DiasDeVencimientoEnCotizacion = 15 WHERE DiasDeVencimientoEnCotizacion IS "
+             "NULL\n~\n"},
             {68, 68, "20070410", "Doc.- BloquearCredito",
-             "INSERT INTO Documentos (IdCompania, IdSucursal, IdDocumento, DocumentoNombre, DocumentoNC, Numero, EsFactura, EsCxc, Mascarilla) "
-             "SELECT s.IdCompania, s.IdSucursal, 66, 'Recibo de Ingreso CR', 'Ingreso CR', 0, 0, 1, 'INC-######' FROM Sucursales s "
-             "WHERE NOT EXISTS (SELECT 1 FROM Documentos d WHERE d.IdCompania = s.IdCompania AND d.IdSucursal = s.IdSucursal "
+             "INSERT INTO Documentos (IdCompania, IdSucursal, IdDocumento, DocumentoNombre, DocumentoNC, Numero, "
+             "EsFactura, EsCxc, Mascarilla) "
+             "SELECT s.IdCompania, s.IdSucursal, 66, 'Recibo de Ingreso CR', 'Ingreso CR', 0, 0, 1, 'INC-######' FROM "
+             "Sucursales s "
+             "WHERE NOT EXISTS (SELECT 1 FROM Documentos d WHERE d.IdCompania = s.IdCompania AND d.IdSucursal = "
+             "s.IdSucursal "
              "AND d.IdDocumento = 66)\n~\n"},
             {69, 69, "20070413", "Rol.- PuedeOrdenarColumnasEnGrid", ""},
             {70, 70, "20070415", "Rol.- tReportes", paso7.constData()},
@@ -109,7 +117,8 @@ UPDATE Suplidores SET IdSuplidorTipo = 'Local' WHERE IdSuplidorTipo IS NULL OR I
             {76, 76, "20070501", "InventarioALaFecha", ""},
             {77, 77, "20070505", "Resumen de Ventas", ""},
             {78, 78, "20070509", "Resumen de Ventas- A la Fecha", ""},
-            {79, 79, "20070511", "Role - Abrir Caja", "UPDATE Clientes SET ConImpuesto = 1 WHERE ConImpuesto IS NULL\n~\n"},
+            {79, 79, "20070511", "Role - Abrir Caja",
+             "UPDATE Clientes SET ConImpuesto = 1 WHERE ConImpuesto IS NULL\n~\n"},
             {80, 80, "20070513", "Companias - Verificar Duplicidad en Transaccion",
              "UPDATE Roles SET DiasEnReportes = 0 WHERE DiasEnReportes IS NULL\n~\n"},
             {90, 90, "20070601", "Cxc y Cxp - A la fecha, y VW_Resumen", ""},
@@ -125,11 +134,15 @@ UPDATE Suplidores SET IdSuplidorTipo = 'Local' WHERE IdSuplidorTipo IS NULL OR I
              "UPDATE Productos SET Profundidad = 0 WHERE Profundidad IS NULL\n~\n"},
             {95, 95, "20070731", "spInventarioALaFecha", ""},
             {96, 96, "20070804", "EContacto",
-             "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) SELECT c.IdCompania, c.IdCliente, c.ClienteNombre, c.DatosBox "
-             "FROM Clientes c WHERE NOT EXISTS (SELECT 1 FROM TDestinos t WHERE t.IdCompania = c.IdCompania AND t.IdContacto = c.IdCliente "
+             "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) SELECT c.IdCompania, c.IdCliente, "
+             "c.ClienteNombre, c.DatosBox "
+             "FROM Clientes c WHERE NOT EXISTS (SELECT 1 FROM TDestinos t WHERE t.IdCompania = c.IdCompania AND "
+             "t.IdContacto = c.IdCliente "
              "AND t.Destino = c.ClienteNombre) AND c.ClienteNombre IS NOT NULL\n~\n"
-             "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) SELECT s.IdCompania, s.IdSuplidor, s.SuplidorNombre, s.DatosBox "
-             "FROM Suplidores s WHERE NOT EXISTS (SELECT 1 FROM TDestinos t WHERE t.IdCompania = s.IdCompania AND t.IdContacto = s.IdSuplidor "
+             "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) SELECT s.IdCompania, s.IdSuplidor, "
+             "s.SuplidorNombre, s.DatosBox "
+             "FROM Suplidores s WHERE NOT EXISTS (SELECT 1 FROM TDestinos t WHERE t.IdCompania = s.IdCompania AND "
+             "t.IdContacto = s.IdSuplidor "
              "AND t.Destino = s.SuplidorNombre) AND s.SuplidorNombre IS NOT NULL\n~\n"},
             {97, 97, "20070808", "SinCxpAuto", ""},
             {98, 98, "20070829", "ConteoFisico-InventarioALaFecha", ""},
@@ -139,8 +152,10 @@ UPDATE Suplidores SET IdSuplidorTipo = 'Local' WHERE IdSuplidorTipo IS NULL OR I
             {102, 102, "20071011", "Ensamble y Planes", ""},
             {103, 103, "20071111", "Clientes y NCF",
              "UPDATE Clientes SET CambiarContrasena = 1 WHERE CambiarContrasena IS NULL\n~\n"
-             "UPDATE Clientes SET PreguntaDeSeguridad = '1' WHERE PreguntaDeSeguridad IS NULL OR PreguntaDeSeguridad = ''\n~\n"
-             "UPDATE Clientes SET RespuestaDeSeguridad = '1' WHERE RespuestaDeSeguridad IS NULL OR RespuestaDeSeguridad = ''\n~\n"},
+             "UPDATE Clientes SET PreguntaDeSeguridad = '1' WHERE PreguntaDeSeguridad IS NULL OR PreguntaDeSeguridad = "
+             "''\n~\n"
+             "UPDATE Clientes SET RespuestaDeSeguridad = '1' WHERE RespuestaDeSeguridad IS NULL OR "
+             "RespuestaDeSeguridad = ''\n~\n"},
             {104, 104, "20071027", "Serial", ""},
             {105, 105, "20071216", "Resumen", ""},
             {106, 106, "20071222", "Decimales",
@@ -150,9 +165,11 @@ UPDATE Suplidores SET IdSuplidorTipo = 'Local' WHERE IdSuplidorTipo IS NULL OR I
             {108, 108, "20071228", "Contraseña",
              "UPDATE CxcTransacciones SET (NCF, TipoCF) = (SELECT MAX(t.NCF), MAX(t.TipoCF) FROM Transacciones t "
              "WHERE t.IdCompania = CxcTransacciones.IdCompania AND t.IdSucursal = CxcTransacciones.IdSucursalLink "
-             "AND t.IdDocumento = CxcTransacciones.IdDocumentoLink AND t.IdTransaccion = CxcTransacciones.IdTransaccionLink "
+             "AND t.IdDocumento = CxcTransacciones.IdDocumentoLink AND t.IdTransaccion = "
+             "CxcTransacciones.IdTransaccionLink "
              "AND t.NCF IS NOT NULL AND t.NCF <> '') "
-             "WHERE IdTransaccionLink IS NOT NULL AND EXISTS (SELECT 1 FROM Transacciones t WHERE t.IdCompania = CxcTransacciones.IdCompania "
+             "WHERE IdTransaccionLink IS NOT NULL AND EXISTS (SELECT 1 FROM Transacciones t WHERE t.IdCompania = "
+             "CxcTransacciones.IdCompania "
              "AND t.IdSucursal = CxcTransacciones.IdSucursalLink AND t.IdDocumento = CxcTransacciones.IdDocumentoLink "
              "AND t.IdTransaccion = CxcTransacciones.IdTransaccionLink AND t.NCF IS NOT NULL AND t.NCF <> '')\n~\n"},
             {109, 109, "20080110", "Notificación de Vencimientos", ""},

@@ -9,11 +9,11 @@
 namespace velmar::db {
 
 struct PasoActualizacion {
-    Paso paso;            // the step's number; it runs while the version is below it
-    Paso version;         // the version its last batch records
-    const char *fecha;    // "yyyymmdd"
+    Paso paso;         // the step's number; it runs while the version is below it
+    Paso version;      // the version its last batch records
+    const char *fecha; // "yyyymmdd"
     const char *descripcion;
-    const char *script;   // data batches, each ended by a line holding only "~"
+    const char *script; // data batches, each ended by a line holding only "~"
 };
 
 const QList<PasoActualizacion> &pasosActualizacion();

@@ -40,13 +40,20 @@ const TipoDocumento tiposDeSucursal[] = {
 
 void sembrarDocumentosSucursal(Conexion &c, int compania, int sucursal) {
     const Parametros clave{{"c", compania}, {"s", sucursal}};
-    if (c.valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = :c AND IdSucursal = :s"), clave).toInt() > 0)
+    if (c.valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = :c AND IdSucursal = :s"), clave)
+            .toInt() > 0)
         return;
     for (const TipoDocumento &t : tiposDeSucursal)
-        c.ejecutar(QStringLiteral("INSERT INTO Documentos (IdCompania, IdSucursal, IdDocumento, DocumentoNombre, DocumentoNC, "
-                                  "EsFactura, EsCxc) VALUES (:c, :s, :d, :n, :nc, :f, :x)"),
-                   {{"c", compania}, {"s", sucursal}, {"d", t.id}, {"n", QString::fromUtf8(t.nombre)},
-                    {"nc", QString::fromUtf8(t.corto)}, {"f", t.esFactura}, {"x", t.esCxc}});
+        c.ejecutar(
+            QStringLiteral("INSERT INTO Documentos (IdCompania, IdSucursal, IdDocumento, DocumentoNombre, DocumentoNC, "
+                           "EsFactura, EsCxc) VALUES (:c, :s, :d, :n, :nc, :f, :x)"),
+            {{"c", compania},
+             {"s", sucursal},
+             {"d", t.id},
+             {"n", QString::fromUtf8(t.nombre)},
+             {"nc", QString::fromUtf8(t.corto)},
+             {"f", t.esFactura},
+             {"x", t.esCxc}});
 }
 
 void sembrarUltimosId(Conexion &c, int compania, int sucursal) {
@@ -57,12 +64,14 @@ void sembrarUltimosId(Conexion &c, int compania, int sucursal) {
 
 void sembrarPrimeraInstalacion(Conexion &c, const QString &hashAdmin) {
     Transaccion t(c);
-    c.ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre, IdMoneda, UsarTrans, CostoEnMonedaBase, "
-                              "UsarSecuenciaEnCaja) VALUES (1, :n, 'RD', 1, 1, 1)"),
-               {{"n", QStringLiteral("Mi Compañía")}});
-    c.ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual, TasaCompra, TasaVenta) "
-                              "VALUES (1, 'RD', :n, 1, 1, 1)"),
-               {{"n", QStringLiteral("Peso Dominicano")}});
+    c.ejecutar(
+        QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre, IdMoneda, UsarTrans, CostoEnMonedaBase, "
+                       "UsarSecuenciaEnCaja) VALUES (1, :n, 'RD', 1, 1, 1)"),
+        {{"n", QStringLiteral("Mi Compañía")}});
+    c.ejecutar(
+        QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual, TasaCompra, TasaVenta) "
+                       "VALUES (1, 'RD', :n, 1, 1, 1)"),
+        {{"n", QStringLiteral("Peso Dominicano")}});
     c.ejecutar(QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre, IdMoneda, CompartirCxc, "
                               "CompartirCxp, pctImpuestoDeVenta) VALUES (1, 1, :n, 'RD', 1, 1, 12)"),
                {{"n", QStringLiteral("Principal")}});
@@ -73,48 +82,61 @@ void sembrarPrimeraInstalacion(Conexion &c, const QString &hashAdmin) {
     const Tabla *roles = Diccionario::sistema().tabla(QStringLiteral("Roles"));
     QStringList columnas{QStringLiteral("IdRol"), QStringLiteral("RolNombre"), QStringLiteral("RolDescripcion")};
     QStringList marcadores{QStringLiteral(":IdRol"), QStringLiteral(":RolNombre"), QStringLiteral(":RolDescripcion")};
-    Parametros valores{{"IdRol", 1}, {"RolNombre", QStringLiteral("Administrador")},
+    Parametros valores{{"IdRol", 1},
+                       {"RolNombre", QStringLiteral("Administrador")},
                        {"RolDescripcion", QStringLiteral("Todos los derechos")}};
     for (const Columna &col : roles->columnas) {
         QVariant v;
-        if (col.tipo == TipoColumna::Logico) v = 1;
-        else if (col.tipo == TipoColumna::Texto && col.nombre.size() > 1 && QStringLiteral("perb").contains(col.nombre[0]) &&
-                 col.nombre[1].isUpper())
+        if (col.tipo == TipoColumna::Logico)
+            v = 1;
+        else if (col.tipo == TipoColumna::Texto && col.nombre.size() > 1 &&
+                 QStringLiteral("perb").contains(col.nombre[0]) && col.nombre[1].isUpper())
             v = QString(col.largo, u'1');
         if (!v.isValid()) continue;
         columnas << col.nombre;
         marcadores << u':' + col.nombre;
         valores.emplace_back(col.nombre, v);
     }
-    c.ejecutar(QStringLiteral("INSERT INTO Roles (%1) VALUES (%2)").arg(columnas.join(u','), marcadores.join(u',')), valores);
-    c.ejecutar(QStringLiteral("INSERT INTO Usuarios (Usuario, Contrasena, UsuarioNombre, IdCompania, IdSucursal, IdRol) "
-                              "VALUES ('Admin', :h, 'Administrador', 1, 1, 1)"),
-               {{"h", hashAdmin}});
-    c.ejecutar(QStringLiteral("INSERT INTO UsuariosDependencias (Usuario, IdCompania, IdSucursal) VALUES ('Admin', 1, 1)"));
+    c.ejecutar(QStringLiteral("INSERT INTO Roles (%1) VALUES (%2)").arg(columnas.join(u','), marcadores.join(u',')),
+               valores);
+    c.ejecutar(
+        QStringLiteral("INSERT INTO Usuarios (Usuario, Contrasena, UsuarioNombre, IdCompania, IdSucursal, IdRol) "
+                       "VALUES ('Admin', :h, 'Administrador', 1, 1, 1)"),
+        {{"h", hashAdmin}});
+    c.ejecutar(
+        QStringLiteral("INSERT INTO UsuariosDependencias (Usuario, IdCompania, IdSucursal) VALUES ('Admin', 1, 1)"));
     t.confirmar();
 }
 
 void sembrarDemostracion(Conexion &c) {
     Transaccion t(c);
-    c.ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen, AlmacenNombre, Activo) VALUES (1, 'PRINCIPAL', :n, 1)"),
-               {{"n", QStringLiteral("Almacén Principal")}});
-    c.ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, ProductoUnidadNombre, Activo) "
-                              "VALUES (1, 'UND', 'Unidad', 1)"));
+    c.ejecutar(
+        QStringLiteral(
+            "INSERT INTO Almacenes (IdCompania, IdAlmacen, AlmacenNombre, Activo) VALUES (1, 'PRINCIPAL', :n, 1)"),
+        {{"n", QStringLiteral("Almacén Principal")}});
+    c.ejecutar(
+        QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, ProductoUnidadNombre, Activo) "
+                       "VALUES (1, 'UND', 'Unidad', 1)"));
     c.ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES "
                               "(1, 'CONTADO', 'Contado', 0)"));
     c.ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES "
                               "(1, '30D', '30 días', 30)"));
-    const char *clientes[][2] = {{"C00001", "Colmado La Esquina"}, {"C00002", "Ferretería Núñez"}, {"C00003", "Farmacia Santa Ana"}};
+    const char *clientes[][2] = {
+        {"C00001", "Colmado La Esquina"}, {"C00002", "Ferretería Núñez"}, {"C00003", "Farmacia Santa Ana"}};
     for (const auto &cl : clientes)
-        c.ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, Activo, IdMoneda, IdTermino, "
-                                  "LimiteCredito) VALUES (1, :id, :n, 1, 'RD', '30D', :l)"),
-                   {{"id", cl[0]}, {"n", QString::fromUtf8(cl[1])}, {"l", Dinero(50000)}});
+        c.ejecutar(
+            QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, Activo, IdMoneda, IdTermino, "
+                           "LimiteCredito) VALUES (1, :id, :n, 1, 'RD', '30D', :l)"),
+            {{"id", cl[0]}, {"n", QString::fromUtf8(cl[1])}, {"l", Dinero(50000)}});
     const char *suplidores[][2] = {{"S00001", "Distribuidora del Caribe"}, {"S00002", "Importadora Cibao"}};
     for (const auto &s : suplidores)
-        c.ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, IdMoneda) "
-                                  "VALUES (1, :id, :n, 'Local', 'RD')"),
-                   {{"id", s[0]}, {"n", QString::fromUtf8(s[1])}});
-    struct Producto { const char *id, *nombre, *precio, *costo, *existencia; };
+        c.ejecutar(
+            QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, IdMoneda) "
+                           "VALUES (1, :id, :n, 'Local', 'RD')"),
+            {{"id", s[0]}, {"n", QString::fromUtf8(s[1])}});
+    struct Producto {
+        const char *id, *nombre, *precio, *costo, *existencia;
+    };
     const Producto productos[] = {
         {"P00001", "Arroz Selecto 5 lb", "185.00", "150.00", "120"},
         {"P00002", "Aceite de Soya 1 gl", "620.00", "540.00", "48"},
@@ -122,16 +144,21 @@ void sembrarDemostracion(Conexion &c) {
         {"P00004", "Azúcar Crema 5 lb", "160.00", "128.50", "90"},
     };
     for (const Producto &p : productos) {
-        c.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, "
-                                  "IdProductoUnidadBase, IdProductoUnidadDeCompra, IdProductoUnidadDeVenta, IdMoneda, "
-                                  "IdMonedaDeCompra, Precio, CostoPromedio, CostoUltimo, Activo) VALUES (1, :id, :n, :n2, "
-                                  "'UND', 'UND', 'UND', 'RD', 'RD', :p, :c, :c2, 1)"),
-                   {{"id", p.id}, {"n", QString::fromUtf8(p.nombre)}, {"n2", QString::fromUtf8(p.nombre)},
-                    {"p", *Dinero::desdeTexto(QLatin1String(p.precio))}, {"c", *Dinero::desdeTexto(QLatin1String(p.costo))},
-                    {"c2", *Dinero::desdeTexto(QLatin1String(p.costo))}});
-        c.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) VALUES "
-                                  "(1, 'PRINCIPAL', :id, :e)"),
-                   {{"id", p.id}, {"e", *Dinero::desdeTexto(QLatin1String(p.existencia))}});
+        c.ejecutar(
+            QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, "
+                           "IdProductoUnidadBase, IdProductoUnidadDeCompra, IdProductoUnidadDeVenta, IdMoneda, "
+                           "IdMonedaDeCompra, Precio, CostoPromedio, CostoUltimo, Activo) VALUES (1, :id, :n, :n2, "
+                           "'UND', 'UND', 'UND', 'RD', 'RD', :p, :c, :c2, 1)"),
+            {{"id", p.id},
+             {"n", QString::fromUtf8(p.nombre)},
+             {"n2", QString::fromUtf8(p.nombre)},
+             {"p", *Dinero::desdeTexto(QLatin1String(p.precio))},
+             {"c", *Dinero::desdeTexto(QLatin1String(p.costo))},
+             {"c2", *Dinero::desdeTexto(QLatin1String(p.costo))}});
+        c.ejecutar(
+            QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) VALUES "
+                           "(1, 'PRINCIPAL', :id, :e)"),
+            {{"id", p.id}, {"e", *Dinero::desdeTexto(QLatin1String(p.existencia))}});
     }
     t.confirmar();
 }

@@ -38,7 +38,8 @@ bool ArchivoIni::guardar() const {
     QByteArray datos;
     for (const Seccion &s : secciones_) {
         datos += '[' + s.nombre.toUtf8() + "]\n";
-        for (const Entrada &e : s.entradas) datos += e.clave.toUtf8() + '=' + e.valor.toUtf8() + '\n';
+        for (const Entrada &e : s.entradas)
+            datos += e.clave.toUtf8() + '=' + e.valor.toUtf8() + '\n';
         datos += '\n';
     }
     QSaveFile f(ruta_);
@@ -63,8 +64,7 @@ QString ArchivoIni::leerTexto(const QString &seccion, const QString &clave, cons
     const QString *v = buscar(seccion, clave);
     if (!v) return defecto;
     QString r = v->trimmed();
-    if (r.size() >= 2 && (r.front() == u'"' || r.front() == u'\'') && r.back() == r.front())
-        r = r.mid(1, r.size() - 2);
+    if (r.size() >= 2 && (r.front() == u'"' || r.front() == u'\'') && r.back() == r.front()) r = r.mid(1, r.size() - 2);
     return r;
 }
 
@@ -73,9 +73,12 @@ int ArchivoIni::leerEntero(const QString &seccion, const QString &clave, int def
     if (t.isEmpty()) return defecto;
     bool ok = false;
     int v = 0;
-    if (t.startsWith(u'$')) v = t.mid(1).toInt(&ok, 16);
-    else if (t.startsWith(u"0x", Qt::CaseInsensitive)) v = t.mid(2).toInt(&ok, 16);
-    else v = t.toInt(&ok, 10);
+    if (t.startsWith(u'$'))
+        v = t.mid(1).toInt(&ok, 16);
+    else if (t.startsWith(u"0x", Qt::CaseInsensitive))
+        v = t.mid(2).toInt(&ok, 16);
+    else
+        v = t.toInt(&ok, 10);
     return ok ? v : defecto;
 }
 
@@ -83,7 +86,10 @@ void ArchivoIni::escribirTexto(const QString &seccion, const QString &clave, con
     for (Seccion &s : secciones_) {
         if (s.nombre.compare(seccion, Qt::CaseInsensitive) != 0) continue;
         for (Entrada &e : s.entradas)
-            if (e.clave.compare(clave, Qt::CaseInsensitive) == 0) { e.valor = valor; return; }
+            if (e.clave.compare(clave, Qt::CaseInsensitive) == 0) {
+                e.valor = valor;
+                return;
+            }
         s.entradas.append({clave, valor});
         return;
     }

@@ -25,8 +25,13 @@ public:
     const QString &ruta() const { return ruta_; }
 
 private:
-    struct Entrada { QString clave, valor; };
-    struct Seccion { QString nombre; QList<Entrada> entradas; };
+    struct Entrada {
+        QString clave, valor;
+    };
+    struct Seccion {
+        QString nombre;
+        QList<Entrada> entradas;
+    };
     const QString *buscar(const QString &seccion, const QString &clave) const;
 
     QString ruta_;

@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,9 +18,10 @@ using namespace velmar;
 using velmar::pruebas::MensajesDePrueba;
 
 namespace {
-const QString sinBase = QStringLiteral("No fue posible accesar a la base de datos.\r\nComuniquese con su administrador.\r\n");
-const QString sinPropiedades =
-    QStringLiteral("No fue posible cargar las propiedades para esta aplicación.\r\nComuniquese con su administrador.\r\n");
+const QString sinBase =
+    QStringLiteral("No fue posible accesar a la base de datos.\r\nComuniquese con su administrador.\r\n");
+const QString sinPropiedades = QStringLiteral(
+    "No fue posible cargar las propiedades para esta aplicación.\r\nComuniquese con su administrador.\r\n");
 
 class Arranque : public ::testing::Test {
 protected:
@@ -90,7 +91,8 @@ TEST_F(Arranque, ValoresDelArchivoCeroEnColorYUsuarioVacio) {
     EXPECT_EQ(tdm.EmailF, QStringLiteral("\"\""));
     // No printers installed: every slot without a stored name is empty.
     EXPECT_EQ(tdm.ImpresoraReportes, QStringLiteral("Laser"));
-    for (const QString *p : {&tdm.ImpresoraDocumentos, &tdm.ImpresoraImpresora1, &tdm.ImpresoraImpresora2, &tdm.ImpresoraImpresora3})
+    for (const QString *p :
+         {&tdm.ImpresoraDocumentos, &tdm.ImpresoraImpresora1, &tdm.ImpresoraImpresora2, &tdm.ImpresoraImpresora3})
         EXPECT_EQ(*p, QString());
 }
 
@@ -109,7 +111,8 @@ TEST_F(Arranque, ParametrosDeReporteSonCompaniaSucursalYOchoVacios) {
     tdm.Sesion.IdSucursal = 13;
     tdm.CrearParametrosReporte();
     QStringList esperado{QStringLiteral("2"), QStringLiteral("13")};
-    for (int i = 0; i < 8; ++i) esperado << QString();
+    for (int i = 0; i < 8; ++i)
+        esperado << QString();
     EXPECT_EQ(tdm.ParametrosReporte, esperado);
 }
 

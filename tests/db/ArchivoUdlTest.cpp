@@ -50,6 +50,7 @@ TEST(ArchivoUdl, RechazaArchivosMalformadosOProveedorDesconocido) {
         "Provider=PostgreSQL;Data Source=h,notaport;Initial Catalog=x",
         "Provider=PostgreSQL;Data Source=h;Initial Catalog=x;Password='sin cerrar",
     };
-    for (const QByteArray &m : malos) EXPECT_FALSE(leerArchivoUdl(escribir(dir, m)).has_value()) << m.constData();
+    for (const QByteArray &m : malos)
+        EXPECT_FALSE(leerArchivoUdl(escribir(dir, m)).has_value()) << m.constData();
     EXPECT_FALSE(leerArchivoUdl(dir.filePath(QStringLiteral("no-existe.UDL"))).has_value());
 }

@@ -1,5 +1,5 @@
-#include "BaseDePrueba.h"
 #include "Conexion.h"
+#include "BaseDePrueba.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,8 +14,11 @@ VELMAR_EN_AMBOS_MOTORES(Conexion_);
 TEST_P(Conexion_, TextoConComillasPorcientoYEnieViajaIntactoComoParametro) {
     cx().ejecutar(QStringLiteral("CREATE TABLE t (Id INTEGER PRIMARY KEY, Nombre VARCHAR(100))"));
     const QString raro = QStringLiteral("O'Neil \"Niño\" 100% ; DROP TABLE t; --ñÑ");
-    cx().ejecutar(QStringLiteral("INSERT INTO t (Id, Nombre) VALUES (:pId, :pNombre)"), {{"pId", 1}, {"pNombre", raro}});
-    EXPECT_EQ(cx().valor(QStringLiteral("SELECT Nombre FROM t WHERE Nombre = :pNombre"), {{"pNombre", raro}}).toString(), raro);
+    cx().ejecutar(QStringLiteral("INSERT INTO t (Id, Nombre) VALUES (:pId, :pNombre)"),
+                  {{"pId", 1}, {"pNombre", raro}});
+    EXPECT_EQ(
+        cx().valor(QStringLiteral("SELECT Nombre FROM t WHERE Nombre = :pNombre"), {{"pNombre", raro}}).toString(),
+        raro);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
 }
 
@@ -29,7 +32,9 @@ TEST_P(Conexion_, SumaDeCienMilDiezmilesimasEsExacta) {
     // The sum itself compares equal to 10 on the server, not 9.99999999.
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT SUM(v) AS s FROM m) x WHERE s = 10")).toInt(), 1);
     const auto &d = cx().dialecto();
-    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM m WHERE %1 = 0").arg(d.redondear(QStringLiteral("v * 3 - 0.0003")))).toInt(),
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM m WHERE %1 = 0")
+                             .arg(d.redondear(QStringLiteral("v * 3 - 0.0003"))))
+                  .toInt(),
               100000);
 }
 
@@ -57,7 +62,8 @@ TEST_P(Conexion_, BusquedaPorPrefijoIgnoraMayusculasYAcentos) {
     for (const char *n : {"Ñandú Corp", "nandu express", "Niño", "Núñez", "50% Descuento", "500 Unidades"})
         cx().ejecutar(QStringLiteral("INSERT INTO p (Nombre) VALUES (:n)"), {{"n", QString::fromUtf8(n)}});
     const auto &d = cx().dialecto();
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM p WHERE ") + d.comienzaCon(QStringLiteral("Nombre"), QStringLiteral(":pPatron"));
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM p WHERE ") +
+                        d.comienzaCon(QStringLiteral("Nombre"), QStringLiteral(":pPatron"));
     auto contar = [&](const char *texto) {
         return cx().valor(sql, {{"pPatron", patronPrefijo(QString::fromUtf8(texto))}}).toInt();
     };
@@ -91,8 +97,7 @@ TEST_P(Conexion_, TransaccionAvisaYDeshaceLoQueNoSeConfirma) {
         { Transaccion interna(cx()); }
         externa.confirmar();
         FAIL() << "se esperaba un error";
-    } catch (const ErrorBaseDatos &) {
-    }
+    } catch (const ErrorBaseDatos &) {}
     EXPECT_EQ(eventos, (QStringList{"begin", "commit", "begin", "rollback", "begin", "rollback"}));
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT SUM(v) FROM x")).toInt(), 1);
     EXPECT_FALSE(cx().enTransaccion());

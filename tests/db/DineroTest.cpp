@@ -5,11 +5,13 @@
 using velmar::Dinero;
 
 TEST(Dinero, TextoSeInterpretaYRedondeaLejosDeCero) {
-    struct Caso { const char *texto; int64_t crudo; };
+    struct Caso {
+        const char *texto;
+        int64_t crudo;
+    };
     const Caso casos[] = {
-        {"0.0001", 1},        {"-10.125", -101250}, {"1234.5", 12345000}, {"2.00005", 20001},
-        {"-2.00005", -20001}, {"2.00004999", 20000}, {"+7", 70000},       {"  3.1  ", 31000},
-        {".5", 5000},         {"1e-4", 1},
+        {"0.0001", 1},         {"-10.125", -101250}, {"1234.5", 12345000}, {"2.00005", 20001}, {"-2.00005", -20001},
+        {"2.00004999", 20000}, {"+7", 70000},        {"  3.1  ", 31000},   {".5", 5000},       {"1e-4", 1},
     };
     for (const auto &c : casos) {
         auto d = Dinero::desdeTexto(QString::fromLatin1(c.texto));
@@ -21,9 +23,13 @@ TEST(Dinero, TextoSeInterpretaYRedondeaLejosDeCero) {
 }
 
 TEST(Dinero, RedondeoYFormatoPorDecimales) {
-    struct Caso { const char *valor; int decimales; const char *texto; };
+    struct Caso {
+        const char *valor;
+        int decimales;
+        const char *texto;
+    };
     const Caso casos[] = {
-        {"2.5", 0, "3"},         {"-2.5", 0, "-3"},      {"-10.125", 2, "-10.13"}, {"10.125", 2, "10.13"},
+        {"2.5", 0, "3"},         {"-2.5", 0, "-3"},       {"-10.125", 2, "-10.13"}, {"10.125", 2, "10.13"},
         {"10.1249", 2, "10.12"}, {"0.0001", 4, "0.0001"}, {"-0.004", 2, "0.00"},    {"1234567.891", 1, "1234567.9"},
     };
     for (const auto &c : casos) {

@@ -1,6 +1,6 @@
+#include "Esquema.h"
 #include "Actualizador.h"
 #include "BaseDePrueba.h"
-#include "Esquema.h"
 
 #include <QThread>
 #include <cmath>
@@ -35,7 +35,8 @@ QList<PasoActualizacion> pasosHasta(Paso ultimo) {
 QStringList versiones(Conexion &c) {
     QStringList r;
     QSqlQuery q = c.ejecutar(QStringLiteral("SELECT Version FROM Version ORDER BY Version"));
-    while (q.next()) r << pasoATexto(Paso(std::llround(q.value(0).toDouble() * 10)));
+    while (q.next())
+        r << pasoATexto(Paso(std::llround(q.value(0).toDouble() * 10)));
     return r;
 }
 
@@ -70,9 +71,15 @@ VELMAR_EN_AMBOS_MOTORES(EsquemaCompleto);
 TEST_P(EsquemaCompleto, BaseNuevaTerminaEnOnceSieteConSusFilasDeVersion) {
     EXPECT_EQ(Actualizador::versionActual(cx()), 117);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7"}));
-    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(), 22);
-    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(), 1);
-    EXPECT_EQ(cx().valor(QStringLiteral("SELECT TasaActual FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD'")).toDouble(), 1.0);
+    EXPECT_EQ(
+        cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
+        22);
+    EXPECT_EQ(
+        cx().valor(QStringLiteral("SELECT COUNT(*) FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
+        1);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT TasaActual FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD'"))
+                  .toDouble(),
+              1.0);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT IdRol FROM Usuarios WHERE Usuario = 'Admin'")).toInt(), 1);
     // At the last version nothing is asked or run.
     Guion g;
@@ -173,8 +180,8 @@ TEST_P(EsquemaBase, UnNoNoCorreNadaYElSiguientePasoPreguntaOtraVez) {
     EXPECT_EQ(act.pasosEjecutados(), 0);
     // Step 11: "No" (the second question never comes); step 11.1: "Yes" then "No"; then "No" for the rest.
     ASSERT_GE(g.preguntas.size(), 3);
-    EXPECT_EQ(g.preguntas.mid(0, 3),
-              (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
+    EXPECT_EQ(g.preguntas.mid(0, 3), (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaPermitir,
+                                                  Actualizador::preguntaRespaldo}));
     EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 8);
     EXPECT_EQ(Actualizador::versionActual(cx()), 109);
     EXPECT_EQ(g.progreso, 0);
@@ -184,10 +191,13 @@ TEST_P(EsquemaBase, PasoSeisOchoDaElTipoSesentaYSeisACadaSucursal) {
     llevarA(67);
     cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')"));
     for (int s : {1, 2})
-        cx().ejecutar(QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, :s, 'S')"), {{"s", s}});
+        cx().ejecutar(
+            QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, :s, 'S')"),
+            {{"s", s}});
     llevarA(68);
-    QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT IdSucursal, DocumentoNombre, DocumentoNC, Numero, EsCxc, Mascarilla "
-                                               "FROM Documentos WHERE IdDocumento = 66 ORDER BY IdSucursal"));
+    QSqlQuery q =
+        cx().ejecutar(QStringLiteral("SELECT IdSucursal, DocumentoNombre, DocumentoNC, Numero, EsCxc, Mascarilla "
+                                     "FROM Documentos WHERE IdDocumento = 66 ORDER BY IdSucursal"));
     for (int s : {1, 2}) {
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), s);
@@ -208,7 +218,8 @@ TEST_P(EsquemaBase, PasoSieteLlenaLosDerechosDeReportesDeCadaRol) {
     int filas = 0;
     while (q.next()) {
         ++filas;
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(q.value(i).toString(), cien);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(q.value(i).toString(), cien);
     }
     EXPECT_EQ(filas, 2);
 }
@@ -240,7 +251,10 @@ TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
     std::atomic<int> corridos{0}, fallos{0};
     auto trabajar = [&] {
         auto c = base().otraConexion();
-        if (!c) { ++fallos; return; }
+        if (!c) {
+            ++fallos;
+            return;
+        }
         Guion g;
         Actualizador act(*c, g.interaccion());
         if (!act.ejecutarSinPreguntar()) ++fallos;
@@ -274,7 +288,8 @@ TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
 
 TEST_P(EsquemaCompleto, CadaVistaSeLeeYElServidorDaSuFecha) {
     for (const Vista &v : Diccionario::sistema().vistas)
-        EXPECT_NO_THROW(cx().ejecutar(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(v.nombre))) << v.nombre.toStdString();
+        EXPECT_NO_THROW(cx().ejecutar(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(v.nombre)))
+            << v.nombre.toStdString();
     QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT Fecha, FechaConHora FROM VW_ServidorFecha"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toDate(), QDate::currentDate());
@@ -286,27 +301,36 @@ TEST_P(EsquemaBase, PasosDeDatosCopianTurnoCajaYComprobanteYMarcanAnulados) {
     llevarA(59);
     cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')"));
     cx().ejecutar(QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, 1, 'S')"));
-    cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', 'Cliente')"));
+    cx().ejecutar(
+        QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', 'Cliente')"));
     // An invoice's receivable (id 1) settled by a counter receipt (id 2) that has shift 3 and box CAJA1.
-    cx().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, IdCliente, "
-                                 "Turno, IdSucursalLink, IdDocumentoLink, IdTransaccionLink) VALUES (1, 1, 1, 4, 'C1', 0, 1, 4, 10)"));
-    cx().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, IdCliente, "
-                                 "Turno, IdCaja, PagoDinamico) VALUES (1, 1, 2, 6, 'C1', 3, 'CAJA1', 1)"));
-    cx().ejecutar(QStringLiteral("INSERT INTO CxcTransaccionesDetalle (IdCompania, IdSucursal, IdCxcTransaccion, "
-                                 "IdCxcTransaccionDetalle, IdCxcTransaccionLink, IdSucursalLink) VALUES (1, 1, 2, 1, 1, 1)"));
-    cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, Status, "
-                                 "NCF, TipoCF) VALUES (1, 1, 4, 10, 1, 'A', 'A010010010100000057', '01')"));
-    cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, Status) "
-                                 "VALUES (1, 1, 4, 11, 2, 'N')"));
+    cx().ejecutar(QStringLiteral(
+        "INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, IdCliente, "
+        "Turno, IdSucursalLink, IdDocumentoLink, IdTransaccionLink) VALUES (1, 1, 1, 4, 'C1', 0, 1, 4, 10)"));
+    cx().ejecutar(QStringLiteral(
+        "INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, IdCliente, "
+        "Turno, IdCaja, PagoDinamico) VALUES (1, 1, 2, 6, 'C1', 3, 'CAJA1', 1)"));
+    cx().ejecutar(
+        QStringLiteral("INSERT INTO CxcTransaccionesDetalle (IdCompania, IdSucursal, IdCxcTransaccion, "
+                       "IdCxcTransaccionDetalle, IdCxcTransaccionLink, IdSucursalLink) VALUES (1, 1, 2, 1, 1, 1)"));
+    cx().ejecutar(
+        QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, Status, "
+                       "NCF, TipoCF) VALUES (1, 1, 4, 10, 1, 'A', 'A010010010100000057', '01')"));
+    cx().ejecutar(
+        QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, Status) "
+                       "VALUES (1, 1, 4, 11, 2, 'N')"));
     llevarA(117);
-    QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT Turno, IdCaja, NCF, TipoCF FROM CxcTransacciones WHERE IdCxcTransaccion = 1"));
+    QSqlQuery q = cx().ejecutar(
+        QStringLiteral("SELECT Turno, IdCaja, NCF, TipoCF FROM CxcTransacciones WHERE IdCxcTransaccion = 1"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 3);
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("CAJA1"));
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("A010010010100000057"));
     EXPECT_EQ(q.value(3).toString(), QStringLiteral("01"));
-    EXPECT_EQ(cx().valor(QStringLiteral("SELECT TipoA FROM Transacciones WHERE IdTransaccion = 11")).toString(), QStringLiteral("05"));
-    EXPECT_TRUE(cx().valor(QStringLiteral("SELECT TipoA FROM Transacciones WHERE IdTransaccion = 10")).toString().isEmpty());
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT TipoA FROM Transacciones WHERE IdTransaccion = 11")).toString(),
+              QStringLiteral("05"));
+    EXPECT_TRUE(
+        cx().valor(QStringLiteral("SELECT TipoA FROM Transacciones WHERE IdTransaccion = 10")).toString().isEmpty());
 }
 
 TEST_P(EsquemaBase, PasoNueveSeisLlenaLosDestinosConCadaClienteYSuplidorYSusDatosBox) {

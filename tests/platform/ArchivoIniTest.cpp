@@ -12,7 +12,8 @@ TEST(ArchivoIni, ValoresPlanosSinCasoYConservandoLoAjeno) {
     {
         QFile f(ruta);
         f.open(QIODevice::WriteOnly);
-        f.write("; comentario\r\n[Otra]\r\nClave=conservada\r\n[colores]\r\ncolorbusca = 12\r\nMal=12abc\r\nHex=$FF\r\n");
+        f.write(
+            "; comentario\r\n[Otra]\r\nClave=conservada\r\n[colores]\r\ncolorbusca = 12\r\nMal=12abc\r\nHex=$FF\r\n");
     }
     ArchivoIni ini(ruta);
     ASSERT_TRUE(ini.cargar());

@@ -12,7 +12,9 @@
 
 namespace velmar::pruebas {
 
-QString nombreMotor(db::Motor m) { return m == db::Motor::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"); }
+QString nombreMotor(db::Motor m) {
+    return m == db::Motor::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+}
 
 namespace {
 std::optional<db::DatosConexion> servidorPg() {
@@ -40,14 +42,16 @@ QString huellaEsquema() {
         db::Diccionario::sistema(); // registers the resources
         QDirIterator it(QStringLiteral(":/esquema"));
         QStringList archivos;
-        while (it.hasNext()) archivos << it.next();
+        while (it.hasNext())
+            archivos << it.next();
         archivos.sort();
         for (const QString &a : archivos) {
             QFile f(a);
             f.open(QIODevice::ReadOnly);
             h.addData(f.readAll());
         }
-        for (const auto &p : db::pasosActualizacion()) h.addData(QByteArray(p.script));
+        for (const auto &p : db::pasosActualizacion())
+            h.addData(QByteArray(p.script));
         return QString::fromLatin1(h.result().toHex().left(12));
     }();
     return huella;
@@ -91,7 +95,8 @@ QString plantillaPg(const db::DatosConexion &servidor, Contenido contenido) {
     if (!admin.abrir(&error)) throw std::runtime_error(error.toStdString());
     admin.ejecutar(QStringLiteral("SELECT pg_advisory_lock(4242)"));
     try {
-        if (admin.valor(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", nombre}}).toInt() == 0) {
+        if (admin.valor(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", nombre}})
+                .toInt() == 0) {
             const QString obra = nombre + QStringLiteral("_obra");
             admin.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + obra + QStringLiteral(" WITH (FORCE)"));
             admin.ejecutar(QStringLiteral("CREATE DATABASE ") + obra);
@@ -134,7 +139,8 @@ std::unique_ptr<BaseDePrueba> BaseDePrueba::crear(db::Motor motor, Contenido con
         }
         const QString plantilla = contenido == Contenido::Vacia ? QString() : plantillaPg(*servidor, contenido);
         // Identifiers cannot be bound; both names are generated here, never user text.
-        const QString nombre = QStringLiteral("velmar_prueba_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
+        const QString nombre =
+            QStringLiteral("velmar_prueba_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
         {
             db::Conexion admin(*servidor);
             QString error;
@@ -166,8 +172,7 @@ BaseDePrueba::~BaseDePrueba() {
     if (!admin.abrir()) return;
     try {
         admin.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + baseCreada_ + QStringLiteral(" WITH (FORCE)"));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 QString BaseDePrueba::cadenaConexion() const { return cadenaDe(datos_); }

@@ -4,8 +4,8 @@
 // create databases).
 #include "Conexion.h"
 
-#include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 // Readable failures: gtest prints QString as text.
@@ -55,9 +55,9 @@ protected:
     std::unique_ptr<BaseDePrueba> base_;
 };
 
-#define VELMAR_EN_AMBOS_MOTORES(Fixture)                                                                           \
-    INSTANTIATE_TEST_SUITE_P(Motores, Fixture,                                                                     \
-                             ::testing::Values(::velmar::db::Motor::SQLite, ::velmar::db::Motor::PostgreSQL),      \
-                             [](const auto &info) { return ::velmar::pruebas::nombreMotor(info.param).toStdString(); })
+#define VELMAR_EN_AMBOS_MOTORES(Fixture)                                                                               \
+    INSTANTIATE_TEST_SUITE_P(                                                                                          \
+        Motores, Fixture, ::testing::Values(::velmar::db::Motor::SQLite, ::velmar::db::Motor::PostgreSQL),             \
+        [](const auto &info) { return ::velmar::pruebas::nombreMotor(info.param).toStdString(); })
 
 } // namespace velmar::pruebas

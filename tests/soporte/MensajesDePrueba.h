@@ -28,7 +28,8 @@ public:
 
     QStringList textos() const {
         QStringList r;
-        for (const auto &m : mostrados) r << m.texto;
+        for (const auto &m : mostrados)
+            r << m.texto;
         return r;
     }
 
