@@ -192,6 +192,7 @@ void Esquema::agregarColumna(const Tabla &t, const Columna &c) {
         Tabla nueva = t;
         nueva.clave.clear();
         crearTabla(nueva, c.paso);
+        // Identifiers only: the table's own column names as the database lists them.
         cx_.ejecutar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(t.nombre, unir(anteriores), temporal));
         cx_.ejecutar(QStringLiteral("DROP TABLE %1").arg(temporal));
         for (Paso p = 0; p <= c.paso; ++p)

@@ -17,22 +17,39 @@ QStringList lotesDeScript(const QString &script) {
 }
 
 namespace {
-// Receipts paid at the counter carry the shift and cash box the invoice's receivable lacked.
+// Receipts paid at the counter carry the shift and cash box the invoice's receivable lacked; a
+// receivable without such a receipt keeps what it has.
 const char *const copiaTurnoYCaja = R"(
 UPDATE CxcTransacciones SET (Turno, IdCaja) = (
-  SELECT MAX(r.Turno), MAX(r.IdCaja) FROM CxcTransaccionesDetalle d JOIN CxcTransacciones r
+  SELECT COALESCE(MAX(r.Turno), CxcTransacciones.Turno), COALESCE(MAX(r.IdCaja), CxcTransacciones.IdCaja)
+  FROM CxcTransaccionesDetalle d JOIN CxcTransacciones r
     ON r.IdCompania = d.IdCompania AND r.IdSucursal = d.IdSucursal AND r.IdCxcTransaccion = d.IdCxcTransaccion
   WHERE d.IdCompania = CxcTransacciones.IdCompania AND d.IdSucursalLink = CxcTransacciones.IdSucursal
     AND d.IdCxcTransaccionLink = CxcTransacciones.IdCxcTransaccion AND r.PagoDinamico = 1)
-WHERE (Turno IS NULL OR Turno = 0) AND EXISTS (
-  SELECT 1 FROM CxcTransaccionesDetalle d JOIN CxcTransacciones r
-    ON r.IdCompania = d.IdCompania AND r.IdSucursal = d.IdSucursal AND r.IdCxcTransaccion = d.IdCxcTransaccion
-  WHERE d.IdCompania = CxcTransacciones.IdCompania AND d.IdSucursalLink = CxcTransacciones.IdSucursal
-    AND d.IdCxcTransaccionLink = CxcTransacciones.IdCxcTransaccion AND r.PagoDinamico = 1)
+WHERE Turno IS NULL OR Turno = 0
 ~
 )";
 
-const char *const tiposAnulacion = R"(
+// The linked transaction's fiscal number, when it has one; otherwise the row keeps its own.
+const char *const copiaComprobante = R"(
+UPDATE CxcTransacciones SET (NCF, TipoCF) = (
+  SELECT COALESCE(MAX(t.NCF), CxcTransacciones.NCF),
+         CASE WHEN MAX(t.NCF) IS NULL THEN CxcTransacciones.TipoCF ELSE MAX(t.TipoCF) END
+  FROM Transacciones t
+  WHERE t.IdCompania = CxcTransacciones.IdCompania AND t.IdSucursal = CxcTransacciones.IdSucursalLink
+    AND t.IdDocumento = CxcTransacciones.IdDocumentoLink AND t.IdTransaccion = CxcTransacciones.IdTransaccionLink
+    AND t.NCF IS NOT NULL AND t.NCF <> '')
+WHERE IdTransaccionLink IS NOT NULL
+~
+)";
+
+const char *const paso46 = R"(
+INSERT INTO SuplidoresTipos (IdSuplidorTipo) SELECT 'Internacional' WHERE NOT EXISTS (SELECT 1 FROM SuplidoresTipos WHERE IdSuplidorTipo = 'Internacional')
+~
+INSERT INTO SuplidoresTipos (IdSuplidorTipo) SELECT 'Local' WHERE NOT EXISTS (SELECT 1 FROM SuplidoresTipos WHERE IdSuplidorTipo = 'Local')
+~
+UPDATE Suplidores SET IdSuplidorTipo = 'Local' WHERE IdSuplidorTipo IS NULL OR IdSuplidorTipo = ''
+~
 INSERT INTO ncf_TiposA (IdCompania, TipoA, TipoANombre)
 SELECT 1, v.TipoA, v.TipoANombre FROM (
   SELECT '01' AS TipoA, 'DETERIORO DE FACTURA PRE-IMPRESA' AS TipoANombre
@@ -47,143 +64,123 @@ WHERE NOT EXISTS (SELECT 1 FROM ncf_TiposA a WHERE a.IdCompania = 1 AND a.TipoA 
 ~
 )";
 
-const char *const cienUnos =
-    "'1111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111'";
+// Every report right granted: 100 "1" characters. The texts are joined at compile time.
+#define CIEN_UNOS                                                                                                      \
+    "'1111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111'"
+#define LLENAR_REPORTES(columna)                                                                                       \
+    "UPDATE Roles SET " columna " = " CIEN_UNOS " WHERE " columna " IS NULL OR " columna " = ''\n~\n"
+
+const char *const paso7 =
+    LLENAR_REPORTES("rVentas") LLENAR_REPORTES("rCompras") LLENAR_REPORTES("rInventario") LLENAR_REPORTES("rTaller");
 } // namespace
 
 const QList<PasoActualizacion> &pasosActualizacion() {
-    static const QList<PasoActualizacion> pasos = [] {
-        static const QByteArray paso46 = QByteArray(R"(
-INSERT INTO SuplidoresTipos (IdSuplidorTipo) SELECT 'Internacional' WHERE NOT EXISTS (SELECT 1 FROM SuplidoresTipos WHERE IdSuplidorTipo = 'Internacional')
-~
-INSERT INTO SuplidoresTipos (IdSuplidorTipo) SELECT 'Local' WHERE NOT EXISTS (SELECT 1 FROM SuplidoresTipos WHERE IdSuplidorTipo = 'Local')
-~
-UPDATE Suplidores SET IdSuplidorTipo = 'Local' WHERE IdSuplidorTipo IS NULL OR IdSuplidorTipo = ''
-~
-)") + tiposAnulacion;
-        static const QByteArray paso7 =
-            QByteArray("UPDATE Roles SET rVentas = ") + cienUnos +
-            " WHERE rVentas IS NULL OR rVentas = ''\n~\nUPDATE Roles SET rCompras = " + cienUnos +
-            " WHERE rCompras IS NULL OR rCompras = ''\n~\nUPDATE Roles SET rInventario = " + cienUnos +
-            " WHERE rInventario IS NULL OR rInventario = ''\n~\nUPDATE Roles SET rTaller = " + cienUnos +
-            " WHERE rTaller IS NULL OR rTaller = ''\n~\n";
-        return QList<PasoActualizacion>{
-            {46, 47, "20070211", "Generación de datos NCF", paso46.constData()},
-            {50, 50, "20070212", "SubTotal",
-             "UPDATE CxpTransacciones SET SubTotal = Monto - COALESCE(TotalImpuesto, 0) WHERE SubTotal IS NULL OR "
-             "SubTotal = 0\n~\n"},
-            {51, 51, "20070216", "Documentos - NoEmiteNCF", "UPDATE Documentos SET NoEmiteNCF = 0\n~\n"},
-            {52, 52, "20070218", "Suplidores - TipoCF",
-             "UPDATE Suplidores SET TipoCF = '01' WHERE TipoCF IS NULL OR TipoCF = ''\n~\n"},
-            {53, 53, "20070219", "Suplidores - TipoCG",
-             "INSERT INTO ncf_TiposCG (IdCompania, TipoCG, TipoCGNombre) SELECT 1, '10', 'ADQUISICIONES DE ACTIVOS' "
-             "WHERE NOT EXISTS (SELECT 1 FROM ncf_TiposCG WHERE IdCompania = 1 AND TipoCG = '10')\n~\n"},
-            {54, 54, "20070223", "Manejo de turnos",
-             "UPDATE CxcTransacciones SET Turno = 0 WHERE Turno IS NULL\n~\n"
-             "UPDATE CxpTransacciones SET Turno = 0 WHERE Turno IS NULL\n~\n"
-             "UPDATE Transacciones SET Turno = 0 WHERE Turno IS NULL\n~\n"
-             "UPDATE Ordenes SET Turno = 0 WHERE Turno IS NULL\n~\n"},
-            {55, 55, "20070226", "Vistas - Resumen de Ventas y DGII_RNC ", ""},
-            {56, 56, "20070304", "Roles - Puede reimprimir cuadre", ""},
-            {57, 57, "20070306", "Views - Resumenes", ""},
-            {58, 58, "20070311", "Equivalencias", ""},
-            {59, 59, "20070311", "Factores", ""},
-            {60, 60, "20070321", "Correcciones - Impresión Cuadre de Caja", copiaTurnoYCaja},
-            {62, 62, "20070325", "VW_Productos", ""},
-            {63, 63, "20070325", "Roles", "UPDATE Roles SET PuedeModificarTerminoEnTransacciones = 1\n~\n"},
-            {64, 64, "20070327", "Companias - Iniciar Sesión por Transacciones", ""},
-            {65, 65, "20070328", "Config.- PermitirMovimientoDeInventarioEnNegativo",
-             "UPDATE Sucursales SET IdClientePuntoDeVenta = IdCliente WHERE IdClientePuntoDeVenta IS NULL OR "
-             "IdClientePuntoDeVenta = ''\n~\n"},
-            {66, 66, "20070330", "Config.- PermitirMovimientoDeInventarioEnNegativo", ""},
-            {67, 67, "20070405", "Config.- BloqueoCliente",
-             "UPDATE Sucursales SET DiasDeVencimientoEnCotizacion = 15 WHERE DiasDeVencimientoEnCotizacion IS "
-             "NULL\n~\n"},
-            {68, 68, "20070410", "Doc.- BloquearCredito",
-             "INSERT INTO Documentos (IdCompania, IdSucursal, IdDocumento, DocumentoNombre, DocumentoNC, Numero, "
-             "EsFactura, EsCxc, Mascarilla) "
-             "SELECT s.IdCompania, s.IdSucursal, 66, 'Recibo de Ingreso CR', 'Ingreso CR', 0, 0, 1, 'INC-######' FROM "
-             "Sucursales s "
-             "WHERE NOT EXISTS (SELECT 1 FROM Documentos d WHERE d.IdCompania = s.IdCompania AND d.IdSucursal = "
-             "s.IdSucursal "
-             "AND d.IdDocumento = 66)\n~\n"},
-            {69, 69, "20070413", "Rol.- PuedeOrdenarColumnasEnGrid", ""},
-            {70, 70, "20070415", "Rol.- tReportes", paso7.constData()},
-            {71, 71, "20070417", "Rol.- tReportes", ""},
-            {72, 72, "20070417", "Rol.- tReportes", ""},
-            {73, 73, "20070423", "Companias - ConsultaInv", ""},
-            {74, 74, "20070423", "Resumen de Ventas", ""},
-            {75, 75, "20070426", "VW_Productos - IdMonedaDeCompra", ""},
-            {76, 76, "20070501", "InventarioALaFecha", ""},
-            {77, 77, "20070505", "Resumen de Ventas", ""},
-            {78, 78, "20070509", "Resumen de Ventas- A la Fecha", ""},
-            {79, 79, "20070511", "Role - Abrir Caja",
-             "UPDATE Clientes SET ConImpuesto = 1 WHERE ConImpuesto IS NULL\n~\n"},
-            {80, 80, "20070513", "Companias - Verificar Duplicidad en Transaccion",
-             "UPDATE Roles SET DiasEnReportes = 0 WHERE DiasEnReportes IS NULL\n~\n"},
-            {90, 90, "20070601", "Cxc y Cxp - A la fecha, y VW_Resumen", ""},
-            {91, 91, "20070623", "Impresiones - IdCompania", ""},
-            {92, 92, "20070624", "TLotes", ""},
-            {93, 93, "20070706", "Varios", "UPDATE Documentos SET Inc = 1\n~\n"},
-            {94, 94, "20070720", "vw_FIncFija",
-             "UPDATE Productos SET PesoUnidad = 'LBS' WHERE PesoUnidad IS NULL OR PesoUnidad = ''\n~\n"
-             "UPDATE Productos SET Peso = 0 WHERE Peso IS NULL\n~\n"
-             "UPDATE Productos SET Volumen = 0 WHERE Volumen IS NULL\n~\n"
-             "UPDATE Productos SET Ancho = 0 WHERE Ancho IS NULL\n~\n"
-             "UPDATE Productos SET Largo = 0 WHERE Largo IS NULL\n~\n"
-             "UPDATE Productos SET Profundidad = 0 WHERE Profundidad IS NULL\n~\n"},
-            {95, 95, "20070731", "spInventarioALaFecha", ""},
-            {96, 96, "20070804", "EContacto",
-             "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) SELECT c.IdCompania, c.IdCliente, "
-             "c.ClienteNombre, c.DatosBox "
-             "FROM Clientes c WHERE NOT EXISTS (SELECT 1 FROM TDestinos t WHERE t.IdCompania = c.IdCompania AND "
-             "t.IdContacto = c.IdCliente "
-             "AND t.Destino = c.ClienteNombre) AND c.ClienteNombre IS NOT NULL\n~\n"
-             "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) SELECT s.IdCompania, s.IdSuplidor, "
-             "s.SuplidorNombre, s.DatosBox "
-             "FROM Suplidores s WHERE NOT EXISTS (SELECT 1 FROM TDestinos t WHERE t.IdCompania = s.IdCompania AND "
-             "t.IdContacto = s.IdSuplidor "
-             "AND t.Destino = s.SuplidorNombre) AND s.SuplidorNombre IS NOT NULL\n~\n"},
-            {97, 97, "20070808", "SinCxpAuto", ""},
-            {98, 98, "20070829", "ConteoFisico-InventarioALaFecha", ""},
-            {99, 99, "20070831", "TransaccionesDetalle-Planes", ""},
-            {100, 100, "20070909", "Consumo - Eléctrico", ""},
-            {101, 101, "20070929", "spRevertirCantidadTransTmp", ""},
-            {102, 102, "20071011", "Ensamble y Planes", ""},
-            {103, 103, "20071111", "Clientes y NCF",
-             "UPDATE Clientes SET CambiarContrasena = 1 WHERE CambiarContrasena IS NULL\n~\n"
-             "UPDATE Clientes SET PreguntaDeSeguridad = '1' WHERE PreguntaDeSeguridad IS NULL OR PreguntaDeSeguridad = "
-             "''\n~\n"
-             "UPDATE Clientes SET RespuestaDeSeguridad = '1' WHERE RespuestaDeSeguridad IS NULL OR "
-             "RespuestaDeSeguridad = ''\n~\n"},
-            {104, 104, "20071027", "Serial", ""},
-            {105, 105, "20071216", "Resumen", ""},
-            {106, 106, "20071222", "Decimales",
-             "UPDATE Sucursales SET DecimalesEnInventario = 0 WHERE DecimalesEnInventario IS NULL\n~\n"
-             "UPDATE Sucursales SET DecimalesEnValores = 2 WHERE DecimalesEnValores IS NULL\n~\n"},
-            {107, 107, "20071225", "ClientesProductos", ""},
-            {108, 108, "20071228", "Contraseña",
-             "UPDATE CxcTransacciones SET (NCF, TipoCF) = (SELECT MAX(t.NCF), MAX(t.TipoCF) FROM Transacciones t "
-             "WHERE t.IdCompania = CxcTransacciones.IdCompania AND t.IdSucursal = CxcTransacciones.IdSucursalLink "
-             "AND t.IdDocumento = CxcTransacciones.IdDocumentoLink AND t.IdTransaccion = "
-             "CxcTransacciones.IdTransaccionLink "
-             "AND t.NCF IS NOT NULL AND t.NCF <> '') "
-             "WHERE IdTransaccionLink IS NOT NULL AND EXISTS (SELECT 1 FROM Transacciones t WHERE t.IdCompania = "
-             "CxcTransacciones.IdCompania "
-             "AND t.IdSucursal = CxcTransacciones.IdSucursalLink AND t.IdDocumento = CxcTransacciones.IdDocumentoLink "
-             "AND t.IdTransaccion = CxcTransacciones.IdTransaccionLink AND t.NCF IS NOT NULL AND t.NCF <> '')\n~\n"},
-            {109, 109, "20080110", "Notificación de Vencimientos", ""},
-            {110, 110, "20080114", "Renombre campo IdTiposA por TipoA en ncf_TiposA",
-             "UPDATE Transacciones SET TipoA = '05' WHERE Status = 'N' AND (TipoA IS NULL OR TipoA = '')\n~\n"},
-            {111, 111, "20080120", "alter sp_ncf_Remisiones", ""},
-            {112, 112, "20080215", "alter sp_ncf_Remisiones", ""},
-            {113, 113, "20080217", "Contabilidad", ""},
-            {114, 114, "20080314", "ConteoFisico", ""},
-            {115, 115, "20080318", "IdOrdenLink", ""},
-            {116, 116, "20080322", "VW_WebUsuarios", ""},
-            {117, 117, "20080506", "VW_Productos", ""},
-        };
-    }();
+    static const QList<PasoActualizacion> pasos{
+        {46, 47, "20070211", "Generación de datos NCF", paso46},
+        {50, 50, "20070212", "SubTotal",
+         "UPDATE CxpTransacciones SET SubTotal = Monto - COALESCE(TotalImpuesto, 0) WHERE SubTotal IS NULL OR "
+         "SubTotal = 0\n~\n"},
+        {51, 51, "20070216", "Documentos - NoEmiteNCF", "UPDATE Documentos SET NoEmiteNCF = 0\n~\n"},
+        {52, 52, "20070218", "Suplidores - TipoCF",
+         "UPDATE Suplidores SET TipoCF = '01' WHERE TipoCF IS NULL OR TipoCF = ''\n~\n"},
+        {53, 53, "20070219", "Suplidores - TipoCG",
+         "INSERT INTO ncf_TiposCG (IdCompania, TipoCG, TipoCGNombre) SELECT 1, '10', 'ADQUISICIONES DE ACTIVOS' "
+         "WHERE NOT EXISTS (SELECT 1 FROM ncf_TiposCG WHERE IdCompania = 1 AND TipoCG = '10')\n~\n"},
+        {54, 54, "20070223", "Manejo de turnos",
+         "UPDATE CxcTransacciones SET Turno = 0 WHERE Turno IS NULL\n~\n"
+         "UPDATE CxpTransacciones SET Turno = 0 WHERE Turno IS NULL\n~\n"
+         "UPDATE Transacciones SET Turno = 0 WHERE Turno IS NULL\n~\n"
+         "UPDATE Ordenes SET Turno = 0 WHERE Turno IS NULL\n~\n"},
+        {55, 55, "20070226", "Vistas - Resumen de Ventas y DGII_RNC ", ""},
+        {56, 56, "20070304", "Roles - Puede reimprimir cuadre", ""},
+        {57, 57, "20070306", "Views - Resumenes", ""},
+        {58, 58, "20070311", "Equivalencias", ""},
+        {59, 59, "20070311", "Factores", ""},
+        {60, 60, "20070321", "Correcciones - Impresión Cuadre de Caja", copiaTurnoYCaja},
+        {62, 62, "20070325", "VW_Productos", ""},
+        {63, 63, "20070325", "Roles", "UPDATE Roles SET PuedeModificarTerminoEnTransacciones = 1\n~\n"},
+        {64, 64, "20070327", "Companias - Iniciar Sesión por Transacciones", ""},
+        {65, 65, "20070328", "Config.- PermitirMovimientoDeInventarioEnNegativo",
+         "UPDATE Sucursales SET IdClientePuntoDeVenta = IdCliente WHERE IdClientePuntoDeVenta IS NULL OR "
+         "IdClientePuntoDeVenta = ''\n~\n"},
+        {66, 66, "20070330", "Config.- PermitirMovimientoDeInventarioEnNegativo", ""},
+        {67, 67, "20070405", "Config.- BloqueoCliente",
+         "UPDATE Sucursales SET DiasDeVencimientoEnCotizacion = 15 WHERE DiasDeVencimientoEnCotizacion IS "
+         "NULL\n~\n"},
+        {68, 68, "20070410", "Doc.- BloquearCredito",
+         "INSERT INTO Documentos (IdCompania, IdSucursal, IdDocumento, DocumentoNombre, DocumentoNC, Numero, "
+         "EsFactura, EsCxc, Mascarilla) "
+         "SELECT s.IdCompania, s.IdSucursal, 66, 'Recibo de Ingreso CR', 'Ingreso CR', 0, 0, 1, 'INC-######' FROM "
+         "Sucursales s "
+         "WHERE NOT EXISTS (SELECT 1 FROM Documentos d WHERE d.IdCompania = s.IdCompania AND d.IdSucursal = "
+         "s.IdSucursal "
+         "AND d.IdDocumento = 66)\n~\n"},
+        {69, 69, "20070413", "Rol.- PuedeOrdenarColumnasEnGrid", ""},
+        {70, 70, "20070415", "Rol.- tReportes", paso7},
+        {71, 71, "20070417", "Rol.- tReportes", ""},
+        {72, 72, "20070417", "Rol.- tReportes", ""},
+        {73, 73, "20070423", "Companias - ConsultaInv", ""},
+        {74, 74, "20070423", "Resumen de Ventas", ""},
+        {75, 75, "20070426", "VW_Productos - IdMonedaDeCompra", ""},
+        {76, 76, "20070501", "InventarioALaFecha", ""},
+        {77, 77, "20070505", "Resumen de Ventas", ""},
+        {78, 78, "20070509", "Resumen de Ventas- A la Fecha", ""},
+        {79, 79, "20070511", "Role - Abrir Caja", "UPDATE Clientes SET ConImpuesto = 1 WHERE ConImpuesto IS NULL\n~\n"},
+        {80, 80, "20070513", "Companias - Verificar Duplicidad en Transaccion",
+         "UPDATE Roles SET DiasEnReportes = 0 WHERE DiasEnReportes IS NULL\n~\n"},
+        {90, 90, "20070601", "Cxc y Cxp - A la fecha, y VW_Resumen", ""},
+        {91, 91, "20070623", "Impresiones - IdCompania", ""},
+        {92, 92, "20070624", "TLotes", ""},
+        {93, 93, "20070706", "Varios", "UPDATE Documentos SET Inc = 1\n~\n"},
+        {94, 94, "20070720", "vw_FIncFija",
+         "UPDATE Productos SET PesoUnidad = 'LBS' WHERE PesoUnidad IS NULL OR PesoUnidad = ''\n~\n"
+         "UPDATE Productos SET Peso = 0 WHERE Peso IS NULL\n~\n"
+         "UPDATE Productos SET Volumen = 0 WHERE Volumen IS NULL\n~\n"
+         "UPDATE Productos SET Ancho = 0 WHERE Ancho IS NULL\n~\n"
+         "UPDATE Productos SET Largo = 0 WHERE Largo IS NULL\n~\n"
+         "UPDATE Productos SET Profundidad = 0 WHERE Profundidad IS NULL\n~\n"},
+        {95, 95, "20070731", "spInventarioALaFecha", ""},
+        {96, 96, "20070804", "EContacto",
+         "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) SELECT c.IdCompania, c.IdCliente, "
+         "c.ClienteNombre, c.DatosBox "
+         "FROM Clientes c WHERE NOT EXISTS (SELECT 1 FROM TDestinos t WHERE t.IdCompania = c.IdCompania AND "
+         "t.IdContacto = c.IdCliente "
+         "AND t.Destino = c.ClienteNombre) AND c.ClienteNombre IS NOT NULL\n~\n"
+         "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) SELECT s.IdCompania, s.IdSuplidor, "
+         "s.SuplidorNombre, s.DatosBox "
+         "FROM Suplidores s WHERE NOT EXISTS (SELECT 1 FROM TDestinos t WHERE t.IdCompania = s.IdCompania AND "
+         "t.IdContacto = s.IdSuplidor "
+         "AND t.Destino = s.SuplidorNombre) AND s.SuplidorNombre IS NOT NULL\n~\n"},
+        {97, 97, "20070808", "SinCxpAuto", ""},
+        {98, 98, "20070829", "ConteoFisico-InventarioALaFecha", ""},
+        {99, 99, "20070831", "TransaccionesDetalle-Planes", ""},
+        {100, 100, "20070909", "Consumo - Eléctrico", ""},
+        {101, 101, "20070929", "spRevertirCantidadTransTmp", ""},
+        {102, 102, "20071011", "Ensamble y Planes", ""},
+        {103, 103, "20071111", "Clientes y NCF",
+         "UPDATE Clientes SET CambiarContrasena = 1 WHERE CambiarContrasena IS NULL\n~\n"
+         "UPDATE Clientes SET PreguntaDeSeguridad = '1' WHERE PreguntaDeSeguridad IS NULL OR PreguntaDeSeguridad = "
+         "''\n~\n"
+         "UPDATE Clientes SET RespuestaDeSeguridad = '1' WHERE RespuestaDeSeguridad IS NULL OR "
+         "RespuestaDeSeguridad = ''\n~\n"},
+        {104, 104, "20071027", "Serial", ""},
+        {105, 105, "20071216", "Resumen", ""},
+        {106, 106, "20071222", "Decimales",
+         "UPDATE Sucursales SET DecimalesEnInventario = 0 WHERE DecimalesEnInventario IS NULL\n~\n"
+         "UPDATE Sucursales SET DecimalesEnValores = 2 WHERE DecimalesEnValores IS NULL\n~\n"},
+        {107, 107, "20071225", "ClientesProductos", ""},
+        {108, 108, "20071228", "Contraseña", copiaComprobante},
+        {109, 109, "20080110", "Notificación de Vencimientos", ""},
+        {110, 110, "20080114", "Renombre campo IdTiposA por TipoA en ncf_TiposA",
+         "UPDATE Transacciones SET TipoA = '05' WHERE Status = 'N' AND (TipoA IS NULL OR TipoA = '')\n~\n"},
+        {111, 111, "20080120", "alter sp_ncf_Remisiones", ""},
+        {112, 112, "20080215", "alter sp_ncf_Remisiones", ""},
+        {113, 113, "20080217", "Contabilidad", ""},
+        {114, 114, "20080314", "ConteoFisico", ""},
+        {115, 115, "20080318", "IdOrdenLink", ""},
+        {116, 116, "20080322", "VW_WebUsuarios", ""},
+        {117, 117, "20080506", "VW_Productos", ""},
+    };
     return pasos;
 }
 

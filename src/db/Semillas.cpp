@@ -97,6 +97,7 @@ void sembrarPrimeraInstalacion(Conexion &c, const QString &hashAdmin) {
         marcadores << u':' + col.nombre;
         valores.emplace_back(col.nombre, v);
     }
+    // Column names come from the data dictionary; every value is bound.
     c.ejecutar(QStringLiteral("INSERT INTO Roles (%1) VALUES (%2)").arg(columnas.join(u','), marcadores.join(u',')),
                valores);
     c.ejecutar(
