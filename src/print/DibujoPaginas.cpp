@@ -8,10 +8,15 @@
 namespace velmar {
 
 QPageLayout disposicionDePagina(QSizeF tamanoMm) {
-    const bool apaisada = tamanoMm.width() > tamanoMm.height();
-    const QSizeF vertical = apaisada ? tamanoMm.transposed() : tamanoMm;
-    return QPageLayout(QPageSize(vertical, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                       apaisada ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    // A known paper wider than tall is that paper turned; any other size goes as it is, so a
+    // label arrives with its own width and height.
+    const QSizeF vertical = tamanoMm.width() > tamanoMm.height() ? tamanoMm.transposed() : tamanoMm;
+    if (tamanoMm != vertical &&
+        QPageSize::id(vertical, QPageSize::Millimeter, QPageSize::ExactMatch) != QPageSize::Custom)
+        return QPageLayout(QPageSize(vertical, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                           QPageLayout::Landscape, QMarginsF());
+    return QPageLayout(QPageSize(tamanoMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, QMarginsF());
 }
 
 void prepararPintor(QPainter &pintor, double pixelesPorMm) { pintor.scale(pixelesPorMm / 10.0, pixelesPorMm / 10.0); }

@@ -16,16 +16,24 @@ inline QString salidaDe(const QString &programa, const QStringList &argumentos) 
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// pdfinfo's "Page    N size: W x H pts" of one page, as "W x H".
+// Size of one page as a viewer shows it, "W x H" in points: pdfinfo's page size, turned when the
+// page carries a rotation of 90 or 270 degrees.
 inline QString tamanoPaginaPdf(const QString &pdf, int pagina) {
     const QString info = salidaDe(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QString::number(pagina),
                                                               QStringLiteral("-l"), QString::number(pagina), pdf});
-    for (const QString &linea : info.split(QLatin1Char('\n')))
+    QString ancho, alto;
+    int giro = 0;
+    for (const QString &linea : info.split(QLatin1Char('\n'))) {
+        if (!linea.startsWith(QLatin1String("Page "))) continue;
+        const QString valor = linea.section(QLatin1Char(':'), 1).trimmed();
         if (linea.contains(QLatin1String(" size:"))) {
-            const QString resto = linea.section(QLatin1String("size:"), 1).trimmed();
-            return resto.section(QLatin1String(" pts"), 0, 0);
-        }
-    return {};
+            const QStringList partes = valor.split(QLatin1Char(' '));
+            if (partes.size() >= 3) ancho = partes[0], alto = partes[2];
+        } else if (linea.contains(QLatin1String(" rot:")))
+            giro = valor.toInt();
+    }
+    if (giro % 180 != 0) std::swap(ancho, alto);
+    return ancho + QStringLiteral(" x ") + alto;
 }
 
 inline QString textoPaginaPdf(const QString &pdf, int pagina) {

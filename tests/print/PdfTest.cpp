@@ -15,16 +15,17 @@ using namespace velmar::pruebas;
 TEST(Pdf, CadaPaginaConSuTamanoYSuTexto) {
     QTemporaryDir carpeta;
     const QString ruta = carpeta.filePath(QStringLiteral("factura.pdf"));
-    DocumentoDePrueba doc({carta, etiqueta, QSizeF(210, 297)}, QStringLiteral("Factura 15"));
+    DocumentoDePrueba doc({carta, etiqueta, QSizeF(210, 297), carta.transposed()}, QStringLiteral("Factura 15"));
     const auto r = escribirPdf(doc, ruta);
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
 
-    EXPECT_EQ(paginasPdf(ruta), 3);
+    EXPECT_EQ(paginasPdf(ruta), 4);
     EXPECT_EQ(tamanoPaginaPdf(ruta, 1), QStringLiteral("612 x 792"));
     EXPECT_EQ(tamanoPaginaPdf(ruta, 2), QStringLiteral("396 x 252"));
     EXPECT_EQ(tamanoPaginaPdf(ruta, 3), QStringLiteral("595 x 842"));
+    EXPECT_EQ(tamanoPaginaPdf(ruta, 4), QStringLiteral("792 x 612"));
     EXPECT_TRUE(textoPaginaPdf(ruta, 2).contains(QStringLiteral("Página 2"))) << textoPaginaPdf(ruta, 2).toStdString();
-    EXPECT_TRUE(textoPaginaPdf(ruta, 3).contains(QStringLiteral("de 3")));
+    EXPECT_TRUE(textoPaginaPdf(ruta, 3).contains(QStringLiteral("de 4")));
     EXPECT_TRUE(salidaDe(QStringLiteral("pdfinfo"), {ruta}).contains(QStringLiteral("Factura 15")));
 
     // Every font embedded: pdffonts' "emb" column says yes on each font line.
