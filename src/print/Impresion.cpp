@@ -7,6 +7,7 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <algorithm>
 
 namespace velmar {
 
@@ -19,7 +20,9 @@ ResultadoSalida imprimir(const DocumentoImpreso &documento, QPrinter &impresora,
     impresora.setDocName(documento.titulo());
     if (!dibujarPaginas(documento, impresora, desde, hasta) || impresora.printerState() == QPrinter::Error)
         return ResultadoSalida::fallo(
-            QStringLiteral("No se pudo imprimir en la impresora \"%1\".").arg(impresora.printerName()));
+            impresora.outputFormat() == QPrinter::PdfFormat
+                ? QStringLiteral("No se pudo imprimir en el archivo \"%1\".").arg(impresora.outputFileName())
+                : QStringLiteral("No se pudo imprimir en la impresora \"%1\".").arg(impresora.printerName()));
     return ResultadoSalida::exito();
 }
 

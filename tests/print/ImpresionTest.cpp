@@ -56,16 +56,26 @@ protected:
         return t;
     }
 
-    // The PDF that CUPS-PDF wrote for the job.
+    // The PDF that CUPS-PDF wrote for the job of that name, once completed with those copies;
+    // empty (and the test failed) otherwise.
+    QString pdfCompletado(const QString &titulo, int copias) {
+        const Trabajo t = esperarTrabajo(titulo);
+        EXPECT_EQ(t.estado, QStringLiteral("completed"));
+        EXPECT_EQ(t.copias, copias);
+        const QString pdf = t.estado == QLatin1String("completed") ? pdfDelTrabajo(t.id) : QString();
+        EXPECT_FALSE(pdf.isEmpty()) << "Sin PDF del trabajo " << t.id;
+        return pdf;
+    }
+
+private:
+    QTemporaryDir archivos;
+
     QString pdfDelTrabajo(int id) const {
         const QRegularExpression nombre(QStringLiteral("(^|[^0-9])job_%1([^0-9].*)?\\.pdf$").arg(id));
         for (const QString &f : QDir(carpetaPdf).entryList(QDir::Files))
             if (nombre.match(f).hasMatch()) return QDir(carpetaPdf).filePath(f);
         return {};
     }
-
-private:
-    QTemporaryDir archivos;
 
     Trabajo buscarTrabajo(const QString &titulo) {
         const QString prueba = archivos.filePath(QStringLiteral("trabajos.test"));
@@ -100,10 +110,7 @@ TEST_F(ColaCups, DosCopiasDeDosPaginas) {
     const auto r = imprimirEnImpresora(doc, cola, 2);
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
 
-    const Trabajo t = esperarTrabajo(titulo);
-    ASSERT_EQ(t.estado, QStringLiteral("completed"));
-    EXPECT_EQ(t.copias, 2);
-    const QString pdf = pdfDelTrabajo(t.id);
+    const QString pdf = pdfCompletado(titulo, 2);
     ASSERT_FALSE(pdf.isEmpty());
     // The queue makes the copies itself: both copies are in the file.
     EXPECT_EQ(paginasPdf(pdf), 4);
@@ -118,10 +125,7 @@ TEST_F(ColaCups, EtiquetaConSuTamanoEnLaPredeterminada) {
     const auto r = imprimirEnPredeterminada(doc);
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
 
-    const Trabajo t = esperarTrabajo(titulo);
-    ASSERT_EQ(t.estado, QStringLiteral("completed"));
-    EXPECT_EQ(t.copias, 1);
-    const QString pdf = pdfDelTrabajo(t.id);
+    const QString pdf = pdfCompletado(titulo, 1);
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(tamanoPaginaPdf(pdf, 1), QStringLiteral("396 x 252"));
     EXPECT_TRUE(textoPaginaPdf(pdf, 1).contains(QStringLiteral("Página 1")));

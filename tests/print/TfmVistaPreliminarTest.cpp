@@ -161,6 +161,16 @@ TEST_F(VistaPreliminar, ImprimeTrasElDialogoDeImpresion) {
     EXPECT_TRUE(mensajes.mostrados.empty());
     EXPECT_EQ(paginasPdf(ruta), 40);
     EXPECT_TRUE(textoPaginaPdf(ruta, 40).contains(QStringLiteral("Página 40")));
+
+    // A destination that cannot be written: the message, not silence.
+    const QString imposible = carpeta.filePath(QStringLiteral("vista.pdf/no.pdf"));
+    mensajes.alEjecutar = [&](QDialog &d) {
+        static_cast<QPrintDialog &>(d).printer()->setOutputFileName(imposible);
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(vista.spbPreviewPrint, Qt::LeftButton);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral("No se pudo imprimir en el archivo \"%1\".").arg(imposible)});
 }
 
 TEST_F(VistaPreliminar, CerrarVentana) {
