@@ -233,7 +233,7 @@ QJsonObject escribirBanda(const Banda &b) {
             {"formato", &e.formato}, {"reinicio", &e.reinicio}, {"calculo", &e.calculo}, {"archivo", &e.archivo}};
         for (const auto &[clave, valor] : textos)
             if (!valor->isEmpty()) j[QLatin1String(clave)] = *valor;
-        if (e.tipo == TipoElemento::Sistema) j[QStringLiteral("sistema")] = nombreDe(NombresSistema, e.sistema);
+        if (e.sistema != base.sistema) j[QStringLiteral("sistema")] = nombreDe(NombresSistema, e.sistema);
         if (e.alineacion != base.alineacion)
             j[QStringLiteral("alineacion")] = nombreDe(NombresAlineacion, e.alineacion);
         if (e.grosor != base.grosor) j[QStringLiteral("grosor")] = e.grosor;
