@@ -1,0 +1,66 @@
+#pragma once
+// Pages laid out by Informe: per page a list of small draw records and its texts in UTF-8, with
+// fonts and pictures shared by the whole document. Page numbers and the page count are resolved
+// when a page is drawn, once the count is known.
+#include "DocumentoImpreso.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <cstdint>
+#include <vector>
+
+namespace velmar {
+
+// One thing drawn on a page. Positions and sizes in 0.1 mm from the paper's top-left corner.
+struct Registro {
+    enum Tipo : uint8_t { Texto, TextoSistema, Linea, Rectangulo, Imagen, Barras, Casilla };
+    Tipo tipo = Texto;
+    // Texto and TextoSistema: alignment (0 left, 1 centre, 2 right); TextoSistema adds the value
+    // times 4; Casilla: 1 when ticked.
+    uint8_t banderas = 0;
+    // Texts and bars: font index; lines, rectangles and tick boxes: pen width in 0.01 mm.
+    uint16_t estilo = 0;
+    int16_t x = 0, y = 0, ancho = 0, alto = 0;
+    // Texts and bars: bytes of the page's text buffer; Imagen: picture index in `inicio`.
+    uint32_t inicio = 0, largo = 0;
+};
+
+struct Pagina {
+    std::vector<Registro> registros;
+    QByteArray textos;
+};
+
+class DocumentoPaginado : public DocumentoImpreso {
+public:
+    DocumentoPaginado(QString titulo, QSizeF papelMm) : titulo_(std::move(titulo)), papel_(papelMm) {}
+
+    int cantidadPaginas() const override { return int(paginas_.size()); }
+    QSizeF tamanoMm(int) const override { return papel_; }
+    void dibujar(int pagina, QPainter &pintor) const override;
+    QString titulo() const override { return titulo_; }
+
+    // The page's texts in reading order, one line per band line (ticked boxes as "[X]").
+    QString textoPagina(int pagina) const;
+    // Bytes held by the pages (records and texts), for the memory budget.
+    size_t bytesPaginas() const;
+
+    // For Informe while it lays out.
+    std::vector<Pagina> &paginas() { return paginas_; }
+    std::vector<QFont> &fuentes() { return fuentes_; }
+    std::vector<QImage> &imagenes() { return imagenes_; }
+
+private:
+    QString texto(int pagina, const Registro &r) const;
+
+    QString titulo_;
+    QSizeF papel_;
+    std::vector<Pagina> paginas_;
+    std::vector<QFont> fuentes_; // pixel size in 0.01 mm
+    std::vector<QImage> imagenes_;
+};
+
+// Font of a layout in 0.01 mm pixels, the same for measuring and drawing on any device.
+QFont fuenteCentesimas(const QString &familia, double puntos, bool negrita, bool cursiva);
+
+} // namespace velmar
