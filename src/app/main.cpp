@@ -40,6 +40,7 @@ int main(int argc, char *argv[]) {
             return crearBase(app.arguments().mid(1));
         }
     velmar::AplicacionVelmar app(argc, argv);
+    velmar::cargarTraduccionQt();
     QApplication::setApplicationName(QStringLiteral("Velmar"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmar"));
     const QStringList args = app.arguments().mid(1);
