@@ -14,6 +14,8 @@ bool crearBaseDatos(const QString &rutaUdl, bool demo, QString *error) {
         if (error) *error = texto;
         return false;
     };
+    if (!QFileInfo::exists(rutaUdl))
+        return fallar(QStringLiteral("El archivo de enlace de datos %1 no existe.").arg(rutaUdl));
     const auto datos = db::leerArchivoUdl(rutaUdl);
     if (!datos) return fallar(QStringLiteral("El archivo de enlace de datos %1 no es válido.").arg(rutaUdl));
     if (datos->motor == db::Motor::SQLite && QFileInfo(datos->archivo).exists() && QFileInfo(datos->archivo).size() > 0)
