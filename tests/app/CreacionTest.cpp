@@ -164,10 +164,11 @@ TEST(CreacionSqlite, DosCreacionesALaVezNoSeTocan) {
     QProcess otra;
     iniciarPrograma(otra, {QStringLiteral("--crear-base"), d.udl(), QStringLiteral("--demo")});
     ASSERT_TRUE(otra.waitForStarted());
-    // Held still while it builds its file.
-    while (!QFile::exists(archivoEnConstruccion(d.archivo())) && otra.state() == QProcess::Running)
+    // Held still while it builds its file (its journal shows it has the file and is writing).
+    const QString diario = archivoEnConstruccion(d.archivo()) + QStringLiteral("-wal");
+    while (!QFile::exists(diario) && otra.state() == QProcess::Running)
         QThread::usleep(200);
-    if (::kill(pid_t(otra.processId()), SIGSTOP) != 0 || !QFile::exists(archivoEnConstruccion(d.archivo()))) {
+    if (::kill(pid_t(otra.processId()), SIGSTOP) != 0 || !QFile::exists(diario)) {
         otra.waitForFinished(-1);
         GTEST_SKIP() << "la otra creación terminó antes de verla trabajar";
     }
