@@ -19,16 +19,19 @@
 namespace velmar {
 
 namespace {
-QString textoErrno() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString sinAcceso(const QString &motivo) {
+    return QStringLiteral("No fue posible accesar a la base de datos: %1").arg(motivo);
+}
+QString sinAccesoErrno() { return sinAcceso(QString::fromLocal8Bit(std::strerror(errno))); }
 
 void quitarCompanerosSqlite(const QString &archivo) {
     for (const char *sufijo : {"-wal", "-shm", "-journal"})
         QFile::remove(archivo + QLatin1String(sufijo));
 }
 
-// The file a new database is built in, locked for the whole run so that a second creation of the
-// same target waits for nothing and touches nothing; a file left by a killed run holds no lock and
-// is cleared. Removed unless published.
+// The file a new database is built in. It is locked for the whole run, so a second creation of
+// the same target is refused instead of touching it, while a file left by a killed run holds no
+// lock and is cleared. Removed unless published.
 class ArchivoEnConstruccion {
 public:
     explicit ArchivoEnConstruccion(QString ruta) : ruta_(std::move(ruta)) {}
@@ -49,20 +52,20 @@ public:
         for (;;) {
             const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
             if (fd < 0) {
-                *motivo = QStringLiteral("No fue posible accesar a la base de datos: %1").arg(textoErrno());
+                *motivo = sinAccesoErrno();
                 return false;
             }
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
                 const bool ocupado = errno == EWOULDBLOCK;
                 *motivo = ocupado ? QStringLiteral("La base de datos %1 se está creando en otro proceso.").arg(destino)
-                                  : QStringLiteral("No fue posible accesar a la base de datos: %1").arg(textoErrno());
+                                  : sinAccesoErrno();
                 ::close(fd);
                 return false;
             }
             // The lock counts only while the name still leads to the locked file: another run may
             // have published or removed it in between.
-            struct stat abierto {
-            }, nombrado{};
+            struct stat abierto;
+            struct stat nombrado;
             if (::fstat(fd, &abierto) == 0 && ::stat(ruta.constData(), &nombrado) == 0 &&
                 abierto.st_dev == nombrado.st_dev && abierto.st_ino == nombrado.st_ino) {
                 fd_ = fd;
@@ -73,7 +76,7 @@ public:
         // Whatever an earlier run left here is not a database.
         quitarCompanerosSqlite(ruta_);
         if (::ftruncate(fd_, 0) != 0) {
-            *motivo = QStringLiteral("No fue posible accesar a la base de datos: %1").arg(textoErrno());
+            *motivo = sinAccesoErrno();
             return false;
         }
         return true;
@@ -85,18 +88,18 @@ public:
             *motivo = texto;
             return false;
         };
-        if (::fsync(fd_) != 0)
-            return fallar(QStringLiteral("No fue posible accesar a la base de datos: %1").arg(textoErrno()));
+        if (::fsync(fd_) != 0) return fallar(sinAccesoErrno());
         const QFileInfo info(destino);
         if (info.exists() && info.size() == 0) QFile::remove(destino);    // an empty file is no database
         if (!QFileInfo::exists(destino)) quitarCompanerosSqlite(destino); // a journal without its database
         const QByteArray desde = QFile::encodeName(ruta_), hacia = QFile::encodeName(destino);
-        int r = ::renameat2(AT_FDCWD, desde.constData(), AT_FDCWD, hacia.constData(), RENAME_NOREPLACE);
-        if (r != 0 && errno == EINVAL) // a file system without that flag
-            r = QFileInfo::exists(destino) ? (errno = EEXIST, -1) : std::rename(desde.constData(), hacia.constData());
-        if (r != 0) {
-            if (errno == EEXIST) return fallar(QStringLiteral("La base de datos %1 ya existe.").arg(destino));
-            return fallar(QStringLiteral("No fue posible accesar a la base de datos: %1").arg(textoErrno()));
+        const QString existe = QStringLiteral("La base de datos %1 ya existe.").arg(destino);
+        if (::renameat2(AT_FDCWD, desde.constData(), AT_FDCWD, hacia.constData(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST) return fallar(existe);
+            if (errno != EINVAL && errno != ENOSYS) return fallar(sinAccesoErrno());
+            // A file system or kernel without that flag: checked, then renamed.
+            if (QFileInfo::exists(destino)) return fallar(existe);
+            if (std::rename(desde.constData(), hacia.constData()) != 0) return fallar(sinAccesoErrno());
         }
         publicado_ = true;
         // The new name survives a power cut once its folder is on disk.
@@ -124,7 +127,7 @@ bool crearArchivoSqlite(const db::DatosConexion &datos, bool demo, QString *erro
         db::Conexion c(enObra);
         QString motivo;
         if (!c.abrir(&motivo, true)) {
-            if (error) *error = QStringLiteral("No fue posible accesar a la base de datos: %1").arg(motivo);
+            if (error) *error = sinAcceso(motivo);
             return false;
         }
         if (!llenarBaseDatos(c, demo, error)) return false;
@@ -166,7 +169,7 @@ bool crearBaseDatos(const QString &rutaUdl, bool demo, QString *error) {
     }
     db::Conexion c(*datos);
     QString motivo;
-    if (!c.abrir(&motivo)) return fallar(QStringLiteral("No fue posible accesar a la base de datos: %1").arg(motivo));
+    if (!c.abrir(&motivo)) return fallar(sinAcceso(motivo));
     return llenarBaseDatos(c, demo, error);
 }
 
