@@ -3,6 +3,10 @@
 #include "Conexion.h"
 #include "Mensajes.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <memory>
+
 namespace velmar {
 
 AplicacionVelmar::AplicacionVelmar(int &argc, char **argv) : QApplication(argc, argv) {}
@@ -14,6 +18,15 @@ bool AplicacionVelmar::notify(QObject *receptor, QEvent *evento) {
         Mensajes::error(QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+bool cargarTraduccionQt() {
+    auto traductor = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!traductor->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(traductor.get()))
+        return false;
+    traductor.release(); // the application owns it
+    return true;
 }
 
 } // namespace velmar

@@ -13,4 +13,8 @@ public:
     bool notify(QObject *receptor, QEvent *evento) override;
 };
 
+// Installs Qt's own Spanish catalogue (standard buttons and dialogs); false when its file is
+// missing, the message boxes then name their buttons themselves.
+bool cargarTraduccionQt();
+
 } // namespace velmar

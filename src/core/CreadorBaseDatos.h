@@ -1,6 +1,6 @@
 #pragma once
 // The new-database command: base schema, every upgrade step, the rows of a first installation
-// and, on request, demo data.
+// and, on request, demo data. A creation that stops half-way leaves no database behind.
 #include "Conexion.h"
 
 #include <QString>
@@ -9,8 +9,12 @@ namespace velmar {
 
 // Creates the database named by a data-link file: a new SQLite file, or an existing empty
 // PostgreSQL database. False with a Spanish reason when it cannot.
+// A SQLite file is built beside its target and renamed into place only when complete.
 bool crearBaseDatos(const QString &rutaUdl, bool demo, QString *error);
-// The same on an open connection to an empty database.
+// The same on an open connection to an empty database, in one transaction.
 bool llenarBaseDatos(db::Conexion &c, bool demo, QString *error);
+
+// Where a new SQLite database is built before it takes its name.
+QString archivoEnConstruccion(const QString &archivo);
 
 } // namespace velmar

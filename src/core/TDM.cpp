@@ -107,6 +107,14 @@ bool TDM::DataModuleCreate(const QStringList &argumentos) {
     VersionTexto = QStringLiteral("Versión 5");
     ProductosSeleccionados = false;
 
+    const QString udl = QDir(CarpetaPrograma).filePath(QStringLiteral("Velmar.UDL"));
+    if (!QFileInfo::exists(udl)) {
+        Mensajes::informacionAbortar(
+            QStringLiteral("No fue posible accesar a la base de datos.\r\nEl archivo de enlace de "
+                           "datos %1 no existe.\r\nComuniquese con su administrador.\r\n")
+                .arg(QDir::toNativeSeparators(udl)));
+        return false;
+    }
     if (!Conectar()) {
         Mensajes::informacionAbortar(
             QStringLiteral("No fue posible accesar a la base de datos.\r\nComuniquese con su administrador.\r\n"));

@@ -10,11 +10,14 @@ constexpr int intentos = 100;
 
 ErrorBaseDatos rechazo(const QString &texto) { return ErrorBaseDatos(ErrorBaseDatos::Clase::Otro, texto, texto); }
 
-QString aviso(qint64 numero, qint64 hasta, qint64 minimo, const QString &tipoCF) {
-    if (hasta - numero > minimo) return {};
+// A range without a limit or without a minimum has nothing to warn about (NULL compares false).
+QString aviso(qint64 numero, const QVariant &hasta, const QVariant &minimo, const QString &tipoCF) {
+    if (hasta.isNull() || minimo.isNull()) return {};
+    const qint64 quedan = hasta.toLongLong() - numero;
+    if (quedan > minimo.toLongLong()) return {};
     return QStringLiteral("Aviso: Solo le quedan %1 número(s) del comprobante %2. Contacte a la DGII y incremente la "
                           "secuencia.")
-        .arg(hasta - numero)
+        .arg(quedan)
         .arg(tipoCF);
 }
 } // namespace
@@ -32,23 +35,24 @@ std::optional<ResultadoGeneraNCF> sp_GeneraNCF(Conexion &c, int IdCompania, cons
 
     Transaccion t(c);
     for (int intento = 0; intento < intentos; ++intento) {
-        // Within the range: one step, taken atomically. The warning comes from the values before it.
-        if (const auto q =
-                c.primeraFila(QStringLiteral("UPDATE ncf_Secuencias SET Numero = Numero + 1") + donde +
-                                  QStringLiteral(" AND Numero < Hasta AND Numero < :pMayor RETURNING Numero, "
-                                                 "Hasta, COALESCE(Minimo, 0)"),
-                              con({{"pMayor", mayorSecuencia}}))) {
+        // Within the range: one step, taken atomically; a range never used (Numero NULL) starts at 0.
+        // The warning comes from the values before it.
+        if (const auto q = c.primeraFila(
+                QStringLiteral("UPDATE ncf_Secuencias SET Numero = COALESCE(Numero, 0) + 1") + donde +
+                    QStringLiteral(" AND COALESCE(Numero, 0) < Hasta AND COALESCE(Numero, 0) < :pMayor RETURNING "
+                                   "Numero, Hasta, Minimo"),
+                con({{"pMayor", mayorSecuencia}}))) {
             const qint64 numero = q->value(0).toLongLong();
             ResultadoGeneraNCF r{Serie + DN + PECF + AICF + TipoCF +
                                      QStringLiteral("%1").arg(numero, 8, 10, QChar(u'0')),
-                                 aviso(numero - 1, q->value(1).toLongLong(), q->value(2).toLongLong(), TipoCF)};
+                                 aviso(numero - 1, q->value(1), q->value(2), TipoCF)};
             t.confirmar();
             return r;
         }
         // Used up, beyond 8 digits, changed meanwhile, or no such range.
-        const auto fila = c.primeraFila(QStringLiteral("SELECT COALESCE(Numero, 0), COALESCE(Hasta, 0), "
-                                                       "COALESCE(Minimo, 0), COALESCE(ProximoDesde, 0), "
-                                                       "COALESCE(ProximoHasta, 0) FROM ncf_Secuencias") +
+        const auto fila = c.primeraFila(QStringLiteral("SELECT COALESCE(Numero, 0), COALESCE(Hasta, 0), Minimo, "
+                                                       "COALESCE(ProximoDesde, 0), COALESCE(ProximoHasta, 0), Hasta "
+                                                       "FROM ncf_Secuencias") +
                                             donde,
                                         clave);
         if (!fila) {
@@ -56,8 +60,7 @@ std::optional<ResultadoGeneraNCF> sp_GeneraNCF(Conexion &c, int IdCompania, cons
             return std::nullopt;
         }
         const qint64 numero = fila->value(0).toLongLong(), hasta = fila->value(1).toLongLong(),
-                     minimo = fila->value(2).toLongLong(), proximoDesde = fila->value(3).toLongLong(),
-                     proximoHasta = fila->value(4).toLongLong();
+                     proximoDesde = fila->value(3).toLongLong(), proximoHasta = fila->value(4).toLongLong();
         if (numero < hasta) {
             if (numero >= mayorSecuencia)
                 throw rechazo(
@@ -89,7 +92,7 @@ std::optional<ResultadoGeneraNCF> sp_GeneraNCF(Conexion &c, int IdCompania, cons
         if (movidas == 1) {
             ResultadoGeneraNCF r{Serie + DN + PECF + AICF + TipoCF +
                                      QStringLiteral("%1").arg(proximoDesde + 1, 8, 10, QChar(u'0')),
-                                 aviso(numero, hasta, minimo, TipoCF)};
+                                 aviso(numero, fila->value(5), fila->value(2), TipoCF)};
             t.confirmar();
             return r;
         }

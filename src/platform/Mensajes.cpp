@@ -1,5 +1,6 @@
 #include "Mensajes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 
@@ -11,6 +12,37 @@ Mensajes::Manejador *&manejador() {
     return m;
 }
 
+// Qt's Spanish catalogue may be missing on a workstation: then the box names its standard buttons
+// itself, as that catalogue does.
+void botonesEnEspanol(QMessageBox &caja) {
+    if (QCoreApplication::translate("QPlatformTheme", "&Yes") != QLatin1String("&Yes")) return;
+    static const struct {
+        QMessageBox::StandardButton boton;
+        const char *texto;
+    } textos[] = {
+        {QMessageBox::Ok, "Aceptar"},
+        {QMessageBox::Save, "Guardar"},
+        {QMessageBox::SaveAll, "Guardar todo"},
+        {QMessageBox::Open, "Abrir"},
+        {QMessageBox::Yes, "&Sí"},
+        {QMessageBox::YesToAll, "Sí a &todo"},
+        {QMessageBox::No, "&No"},
+        {QMessageBox::NoToAll, "N&o a todo"},
+        {QMessageBox::Abort, "Interrumpir"},
+        {QMessageBox::Retry, "Reintentar"},
+        {QMessageBox::Ignore, "Ignorar"},
+        {QMessageBox::Close, "Cerrar"},
+        {QMessageBox::Cancel, "Cancelar"},
+        {QMessageBox::Discard, "Descartar"},
+        {QMessageBox::Help, "Ayuda"},
+        {QMessageBox::Apply, "Aplicar"},
+        {QMessageBox::Reset, "Reinicializar"},
+        {QMessageBox::RestoreDefaults, "Restaurar los valores predeterminados"},
+    };
+    for (const auto &t : textos)
+        if (QAbstractButton *b = caja.button(t.boton)) b->setText(QString::fromUtf8(t.texto));
+}
+
 QMessageBox::StandardButton mostrarReal(TipoMensaje tipo, const QString &texto, QMessageBox::StandardButtons botones) {
     QMessageBox::Icon icono = QMessageBox::Information;
     if (tipo == TipoMensaje::Advertencia)
@@ -20,6 +52,7 @@ QMessageBox::StandardButton mostrarReal(TipoMensaje tipo, const QString &texto, 
     else if (tipo == TipoMensaje::Error)
         icono = QMessageBox::Critical;
     QMessageBox caja(icono, QApplication::applicationDisplayName(), texto, botones, QApplication::activeWindow());
+    botonesEnEspanol(caja);
     return QMessageBox::StandardButton(caja.exec());
 }
 } // namespace

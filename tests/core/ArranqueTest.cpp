@@ -129,10 +129,19 @@ TEST_F(Arranque, SinBaseDeDatosTerminaConElMensajeYSinSesion) {
         EXPECT_TRUE(tdm.Sesion.Usuario.isEmpty()); // the login never ran
         EXPECT_FALSE(QFile::exists(cfg()));
     }
+}
+
+TEST_F(Arranque, SinArchivoDeEnlaceDiceQueNoExiste) {
     QFile::remove(programa.filePath(QStringLiteral("Velmar.UDL")));
-    mensajes.mostrados.clear();
     EXPECT_FALSE(tdm.DataModuleCreate({cfg()}));
-    EXPECT_EQ(mensajes.textos(), QStringList{sinBase});
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral("No fue posible accesar a la base de datos.\r\nEl archivo de enlace de datos "
+                                         "%1 no existe.\r\nComuniquese con su administrador.\r\n")
+                              .arg(programa.filePath(QStringLiteral("Velmar.UDL")))});
+    ASSERT_EQ(mensajes.mostrados.size(), 1u);
+    EXPECT_EQ(mensajes.mostrados[0].botones, QMessageBox::StandardButtons(QMessageBox::Abort));
+    EXPECT_TRUE(tdm.Sesion.Usuario.isEmpty());
+    EXPECT_FALSE(QFile::exists(cfg()));
 }
 
 TEST_F(Arranque, ArchivoDeConfiguracionIlegibleTerminaConSuMensaje) {

@@ -180,6 +180,55 @@ TEST_P(Numeracion_, RangoAgotadoPasaAlProximoRango) {
     EXPECT_TRUE(tdm.GenerarNCF(QStringLiteral("01")).endsWith(QStringLiteral("00005003")));
 }
 
+TEST_P(Numeracion_, ValoresNulosDelRango) {
+    struct Caso {
+        const char *nula; // the column left NULL
+        qint64 hasta, numero, minimo, proximoDesde, proximoHasta;
+        const char *secuencia;
+        std::vector<qint64> fila; // Desde, Hasta, Numero, ProximoDesde, ProximoHasta afterwards
+        const char *aviso;
+    };
+    const Caso casos[] = {
+        // A range never used counts from 0, for the number and for the warning.
+        {"Numero", 1000, 0, 10, 0, 0, "00000001", {1, 1000, 1, 0, 0}, ""},
+        {"Numero",
+         5,
+         0,
+         10,
+         0,
+         0,
+         "00000001",
+         {1, 5, 1, 0, 0},
+         "Aviso: Solo le quedan 5 número(s) del comprobante 01. "
+         "Contacte a la DGII y incremente la secuencia."},
+        {"Numero",
+         0,
+         0,
+         10,
+         5001,
+         6000,
+         "00005002",
+         {5001, 6000, 5002, 0, 0},
+         "Aviso: Solo le quedan 0 número(s) del comprobante 01. Contacte a la DGII y incremente la secuencia."},
+        // Without a minimum or a limit there is nothing to warn about.
+        {"Minimo", 1000, 1000, 0, 5001, 6000, "00005002", {5001, 6000, 5002, 0, 0}, ""},
+        {"Minimo", 1000, 999, 0, 0, 0, "00001000", {1, 1000, 1000, 0, 0}, ""},
+        {"Hasta", 0, 5, 10, 5001, 6000, "00005002", {5001, 6000, 5002, 0, 0}, ""},
+    };
+    for (const Caso &c : casos) {
+        vm().ejecutar(QStringLiteral("DELETE FROM ncf_Secuencias"));
+        rango(1, c.hasta, c.numero, c.minimo, c.proximoDesde, c.proximoHasta);
+        // The column name is a literal of this table of cases.
+        vm().ejecutar(QStringLiteral("UPDATE ncf_Secuencias SET %1 = NULL").arg(QLatin1String(c.nula)));
+        mensajes.mostrados.clear();
+        const QString ncf = tdm.GenerarNCF(QStringLiteral("01"));
+        EXPECT_EQ(s(ncf), std::string("A0100100101") + c.secuencia) << c.nula << " " << c.numero;
+        EXPECT_EQ(filaRango(), c.fila) << c.nula << " " << c.numero;
+        EXPECT_EQ(mensajes.textos(), *c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList())
+            << c.nula << " " << c.numero;
+    }
+}
+
 TEST_P(Numeracion_, RangoSinSalidaSeRechazaSinTocarLaFila) {
     struct Caso {
         qint64 hasta, numero, proximoDesde, proximoHasta;
