@@ -656,9 +656,7 @@ void TfmMain::dxMisFavoritosClick() {
         abrirPorClase(QStringLiteral("TfmMisFavoritos"));
 }
 
-void TfmMain::dxLExploradorClick() {
-    // The layout designer's report explorer comes with the layout engine.
-}
+void TfmMain::dxLExploradorClick() { abrirPorClase(QStringLiteral("TfmExploradorDeReportes")); }
 
 void TfmMain::dxBarButton99Click() { abrirPorClase(QStringLiteral("TfmDlgAcercaDe")); }
 

@@ -13,8 +13,10 @@ Mensajes::Manejador *&manejador() {
 }
 
 // Qt's Spanish catalogue may be missing on a workstation: then the box names its standard buttons
-// itself, as that catalogue does.
+// itself, as that catalogue does. Abort, the button of every refusal, reads "Anular" either way
+// (the catalogue says "Interrumpir").
 void botonesEnEspanol(QMessageBox &caja) {
+    if (QAbstractButton *b = caja.button(QMessageBox::Abort)) b->setText(QStringLiteral("Anular"));
     if (QCoreApplication::translate("QPlatformTheme", "&Yes") != QLatin1String("&Yes")) return;
     static const struct {
         QMessageBox::StandardButton boton;
@@ -28,7 +30,6 @@ void botonesEnEspanol(QMessageBox &caja) {
         {QMessageBox::YesToAll, "Sí a &todo"},
         {QMessageBox::No, "&No"},
         {QMessageBox::NoToAll, "N&o a todo"},
-        {QMessageBox::Abort, "Interrumpir"},
         {QMessageBox::Retry, "Reintentar"},
         {QMessageBox::Ignore, "Ignorar"},
         {QMessageBox::Close, "Cerrar"},

@@ -69,6 +69,7 @@ public:
     Diseno diseno(const QJsonObject &o) {
         Diseno d;
         d.nombre = texto(o, "nombre");
+        d.consulta = texto(o, "consulta");
         if (o.contains(QLatin1String("papel"))) d.papel = papel(objeto(o, "papel"));
         d.titulo = banda(o, "titulo");
         d.encabezado = banda(o, "encabezado");
@@ -291,6 +292,7 @@ QByteArray escribirDiseno(const Diseno &d) {
     o[QStringLiteral("formato")] = Formato;
     o[QStringLiteral("version")] = VersionDiseno;
     o[QStringLiteral("nombre")] = d.nombre;
+    if (!d.consulta.isEmpty()) o[QStringLiteral("consulta")] = d.consulta;
     const Papel &p = d.papel;
     QJsonObject papel{{QStringLiteral("ancho"), p.ancho},
                       {QStringLiteral("alto"), p.alto},
@@ -335,6 +337,23 @@ QString rutaDiseno(const QString &carpetaPrograma, const QString &sucursalNC, co
     return QDir(carpetaPrograma).filePath(QStringLiteral("Documentos/") + nombre);
 }
 
+QString campoFaltante(const Diseno &diseno, const CamposDatos &campos) {
+    QHash<QString, QStringList> porNombre;
+    for (auto i = campos.begin(); i != campos.end(); ++i)
+        porNombre.insert(i.key().toLower(), i.value());
+    auto existe = [&](const QString &datos, const QString &campo) {
+        auto i = porNombre.constFind(datos.toLower());
+        return i != porNombre.constEnd() && i.value().contains(campo, Qt::CaseInsensitive);
+    };
+    for (const Grupo &g : diseno.grupos)
+        if (!existe({}, g.campo)) return g.campo;
+    for (const Banda *b : diseno.bandas())
+        for (const Elemento &e : b->elementos)
+            if (!e.campo.isEmpty() && !existe(e.datos, e.campo))
+                return e.datos.isEmpty() ? e.campo : e.datos + u'.' + e.campo;
+    return {};
+}
+
 DisenoCargado cargarDiseno(const QString &ruta, const Diseno &incorporado, const CamposDatos &campos) {
     DisenoCargado r{incorporado, false, {}};
     QFileInfo info(ruta);
@@ -354,20 +373,7 @@ DisenoCargado cargarDiseno(const QString &ruta, const Diseno &incorporado, const
         r.mensaje = mensajeCarga(ruta, razon);
         return r;
     }
-    QHash<QString, QStringList> porNombre;
-    for (auto i = campos.begin(); i != campos.end(); ++i)
-        porNombre.insert(i.key().toLower(), i.value());
-    auto existe = [&](const QString &datos, const QString &campo) {
-        auto i = porNombre.constFind(datos.toLower());
-        return i != porNombre.constEnd() && i.value().contains(campo, Qt::CaseInsensitive);
-    };
-    QString falta;
-    for (const Grupo &g : d->grupos)
-        if (falta.isEmpty() && !existe({}, g.campo)) falta = g.campo;
-    for (const Banda *b : d->bandas())
-        for (const Elemento &e : b->elementos)
-            if (falta.isEmpty() && !e.campo.isEmpty() && !existe(e.datos, e.campo))
-                falta = e.datos.isEmpty() ? e.campo : e.datos + u'.' + e.campo;
+    const QString falta = campoFaltante(*d, campos);
     if (!falta.isEmpty()) {
         r.mensaje =
             mensajeCarga(ruta, QStringLiteral("El diseño usa el campo \"%1\", que no existe en los datos.").arg(falta));

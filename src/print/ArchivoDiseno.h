@@ -28,6 +28,10 @@ QString rutaDiseno(const QString &carpetaPrograma, const QString &sucursalNC, co
 // Field names of each data set the layout may read; the master data set under "".
 using CamposDatos = QHash<QString, QStringList>;
 
+// The first field the layout reads that the data do not have ("datos.campo" for a single-row data
+// set); empty when every field exists.
+QString campoFaltante(const Diseno &diseno, const CamposDatos &campos);
+
 struct DisenoCargado {
     Diseno diseno;
     bool delArchivo = false;

@@ -184,6 +184,11 @@ ConstructorDiseno &ConstructorDiseno::casilla(const QString &campo, Marco m) {
     return *this;
 }
 
+ConstructorDiseno &ConstructorDiseno::consulta(const QString &sql) {
+    diseno_.consulta = sql;
+    return *this;
+}
+
 ConstructorDiseno &ConstructorDiseno::nombre(const QString &nombre) {
     ultimo().nombre = nombre;
     return *this;

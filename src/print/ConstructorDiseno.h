@@ -17,6 +17,8 @@ class ConstructorDiseno {
 public:
     explicit ConstructorDiseno(const QString &nombre);
 
+    // The SELECT of the master data set, for a layout stored in the database.
+    ConstructorDiseno &consulta(const QString &sql);
     ConstructorDiseno &papel(double anchoMm, double altoMm);
     ConstructorDiseno &horizontal();
     ConstructorDiseno &margenes(double mm);

@@ -83,6 +83,9 @@ struct Papel {
 
 struct Diseno {
     QString nombre;
+    // A layout stored in the database brings the SELECT of its master data set; the caller binds
+    // :IdCompania and :IdSucursal. Empty for built-in layouts and branch files, whose window reads.
+    QString consulta;
     Papel papel;
     Banda titulo;              // once, at the top of the first page
     Banda encabezado;          // top of every page

@@ -38,7 +38,8 @@ private:
     size_t actual_ = 0;
 };
 
-// An executed query; forward-only queries are read once from their first row.
+// An executed query; forward-only queries are read once from their first row. On PostgreSQL the
+// connection must run nothing else until the report is laid out (the rest of the result is lost).
 class FuenteConsulta : public FuenteDatos {
 public:
     explicit FuenteConsulta(QSqlQuery &consulta) : consulta_(consulta) {}

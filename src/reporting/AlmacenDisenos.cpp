@@ -1,5 +1,9 @@
 #include "AlmacenDisenos.h"
 
+#include "ArchivoDiseno.h"
+#include "Informe.h"
+
+#include <QRegularExpression>
 #include <QSet>
 
 namespace velmar {
@@ -50,6 +54,68 @@ void AlmacenDisenos::eliminarCarpeta(int idCarpeta) {
         cx_.modificar(QStringLiteral("DELETE FROM rb_folder WHERE folder_id = :f"), {{"f", id}});
     }
     t.confirmar();
+}
+
+namespace {
+// One SELECT (or WITH) statement: a stored layout may read, never write or run a second statement.
+bool esUnaConsulta(const QString &sql) {
+    QString t = sql.trimmed();
+    while (t.endsWith(u';'))
+        t = t.chopped(1).trimmed();
+    static const QRegularExpression inicio(QStringLiteral("^(select|with)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return inicio.match(t).hasMatch() && !t.contains(u';');
+}
+} // namespace
+
+std::unique_ptr<DocumentoPaginado> AlmacenDisenos::paginar(int idElemento, int idCompania, int idSucursal,
+                                                           QString *mensaje) {
+    auto falla = [&](const QString &texto) {
+        if (mensaje) *mensaje = texto;
+        return nullptr;
+    };
+    const auto fila = cx_.primeraFila(
+        QStringLiteral("SELECT item_name, template FROM rb_item WHERE item_id = :id AND deleted IS NULL"),
+        {{"id", idElemento}});
+    if (!fila) return falla(QStringLiteral("El reporte ya no existe."));
+    const QString nombre = fila->value(0).toString();
+    QString razon;
+    const auto diseno = leerDiseno(fila->value(1).toByteArray(), &razon);
+    if (!diseno) return falla(QStringLiteral("No fue posible leer el diseño %1.\r\n%2").arg(nombre, razon));
+
+    // Rolled back at the end whatever the statement did (after the query below lets go).
+    db::Transaccion lectura(cx_);
+    // Read before the report's query: PostgreSQL drops a forward-only result still being read when
+    // the connection runs another statement.
+    const QDateTime ahora = cx_.valor(QStringLiteral("SELECT ") + cx_.dialecto().ahora()).toDateTime();
+    FilasEnMemoria sinFilas({});
+    std::optional<QSqlQuery> consulta;
+    std::optional<FuenteConsulta> datos;
+    if (!diseno->consulta.trimmed().isEmpty()) {
+        if (!esUnaConsulta(diseno->consulta))
+            return falla(QStringLiteral("La consulta del reporte %1 no es una sola instrucción SELECT.").arg(nombre));
+        db::Parametros parametros;
+        static const QRegularExpression compania(QStringLiteral(":IdCompania\\b"));
+        static const QRegularExpression sucursal(QStringLiteral(":IdSucursal\\b"));
+        if (diseno->consulta.contains(compania)) parametros.push_back({"IdCompania", idCompania});
+        if (diseno->consulta.contains(sucursal)) parametros.push_back({"IdSucursal", idSucursal});
+        try {
+            consulta = cx_.ejecutar(diseno->consulta, parametros);
+        } catch (const db::ErrorBaseDatos &e) {
+            return falla(e.mensaje() + QStringLiteral("\r\n") + e.mensajeServidor());
+        }
+        datos.emplace(*consulta);
+    }
+    FuenteDatos &principal = datos ? static_cast<FuenteDatos &>(*datos) : sinFilas;
+    const QString falta = campoFaltante(*diseno, {{QString(), principal.campos()}});
+    if (!falta.isEmpty())
+        return falla(
+            QStringLiteral("El diseño %1 usa el campo \"%2\", que no existe en los datos.").arg(nombre, falta));
+    Informe informe(*diseno);
+    informe.fijarPrincipal(principal);
+    informe.fijarTitulo(nombre);
+    informe.fijarFechaHora(ahora);
+    return informe.paginar();
 }
 
 } // namespace velmar

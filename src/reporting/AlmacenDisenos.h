@@ -6,9 +6,12 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace velmar {
+
+class DocumentoPaginado;
 
 struct CarpetaDisenos {
     int id = 0;
@@ -37,6 +40,9 @@ public:
     // Removes the folder and its sub-folders; their items go to the recycle bin (`deleted` set),
     // so no layout is lost. One transaction.
     void eliminarCarpeta(int idCarpeta);
+    // The item's layout run over its own query for the company and branch; nullptr and the
+    // Spanish reason when it cannot be shown. The query runs in a transaction that is rolled back.
+    std::unique_ptr<DocumentoPaginado> paginar(int idElemento, int idCompania, int idSucursal, QString *mensaje);
 
 private:
     db::Conexion &cx_;

@@ -1,5 +1,8 @@
 #include "VentanasReportes.h"
 
+#include "TDM.h"
+#include "TfmExploradorDeReportes.h"
+
 namespace velmar {
 
 void registrarVentanasReportes(RegistroVentanas &r) {
@@ -37,6 +40,10 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(ventana(1202, "TfmRListadoDePrecio", "Listado de precios"));
     r.registrar(ventana(1203, "TfmRInventarioALaFecha", "Inventario a la Fecha"));
     r.registrar(ventana(1400, "TfmRRemisionesPorPeriodo_ncf", "Remisiones por Período - NCF"));
+    // The layouts kept in the database; opened from the menu by class, it has no window id.
+    r.registrar({-1, QStringLiteral("TfmExploradorDeReportes"), QStringLiteral("Explorador de Reportes"),
+                 Apertura::Modal,
+                 [](QWidget *duenio) -> QWidget * { return new TfmExploradorDeReportes(TDM::instance(), duenio); }});
 }
 
 } // namespace velmar

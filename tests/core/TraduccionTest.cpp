@@ -42,7 +42,7 @@ std::vector<Caso> casos() {
     return {
         {"confirmar", [] { Mensajes::confirmar(QStringLiteral("¿Desea continuar?")); }, {"No", "Sí"}},
         {"informacion", [] { Mensajes::informacion(QStringLiteral("Listo.")); }, {"Aceptar"}},
-        {"informacionAbortar", [] { Mensajes::informacionAbortar(QStringLiteral("Sin base.")); }, {"Interrumpir"}},
+        {"informacionAbortar", [] { Mensajes::informacionAbortar(QStringLiteral("Sin base.")); }, {"Anular"}},
         {"preguntar",
          [] {
              Mensajes::preguntar(TipoMensaje::Confirmacion, QStringLiteral("¿Guardar?"),
