@@ -1,5 +1,6 @@
 #include "TfmDlgColoresPorDocumento.h"
 
+#include "Dialogos.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TextoColor.h"
@@ -43,10 +44,7 @@ QWidget *conBoton(QLineEdit *caja, QWidget *padre) {
 TfmDlgColoresPorDocumento::TfmDlgColoresPorDocumento(TDM &tdm, QWidget *parent) : QDialog(parent), tdm_(tdm) {
     setObjectName(QStringLiteral("TfmDlgColoresPorDocumento"));
     setWindowTitle(QStringLiteral("Colores"));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colorWindows(tdm.ColorMantenimientos));
-    setPalette(p);
-    setAutoFillBackground(true);
+    pintarFondo(*this, tdm.ColorMantenimientos);
     ColorDlg = new QColorDialog(this);
     ColorDlg->setObjectName(QStringLiteral("ColorDlg"));
 
@@ -129,16 +127,9 @@ TfmDlgColoresPorDocumento::TfmDlgColoresPorDocumento(TDM &tdm, QWidget *parent) 
         cmbColor->setText(texto);
     });
 
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
+    auto *botones = botonesOkCancel(this, bbOK, bbCancel);
     connect(bbOK, &QPushButton::clicked, this, &TfmDlgColoresPorDocumento::bbOKClick);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(bbOK);
-    botones->addWidget(bbCancel);
     auto *capa = new QVBoxLayout(this);
     capa->addWidget(pcColores);
     capa->addLayout(botones);
@@ -161,23 +152,10 @@ QToolButton *TfmDlgColoresPorDocumento::botonDe(QLineEdit *caja) const {
 }
 
 QLineEdit *TfmDlgColoresPorDocumento::cajaDe(CajaColor caja) const {
-    switch (caja) {
-    case CajaColor::Buscar:
-        return cmbBuscar;
-    case CajaColor::Consultar:
-        return cmbConsultar;
-    case CajaColor::Agregar:
-        return cmbAgregar;
-    case CajaColor::Editar:
-        return cmbEditar;
-    case CajaColor::Borrar:
-        return cmbBorrar;
-    case CajaColor::Dialogos:
-        return cmbDialogos;
-    case CajaColor::Pantallas:
-        return cmbPantallas;
-    }
-    return nullptr;
+    // In the order of the presets.
+    const std::array<QLineEdit *, 7> cajas{cmbBuscar, cmbConsultar, cmbAgregar,  cmbEditar,
+                                           cmbBorrar, cmbDialogos,  cmbPantallas};
+    return cajas[size_t(caja)];
 }
 
 QString TfmDlgColoresPorDocumento::elegirColor(const QString &actual) {

@@ -1,9 +1,9 @@
 #include "TfmDlgImpresiones.h"
 
+#include "Dialogos.h"
 #include "Mensajes.h"
 #include "RutaDeImpresion.h"
 #include "TDM.h"
-#include "TfmDlgProcesando.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -48,10 +48,7 @@ TfmDlgImpresiones::TfmDlgImpresiones(TDM &tdm, QWidget *parent)
     : QDialog(parent), tdm_(tdm), copias_(tdm.Velmar(), tdm.Sesion.IdCompania, tdm.Sesion.IdSucursal) {
     setObjectName(QStringLiteral("TfmDlgImpresiones"));
     setWindowTitle(QStringLiteral("Impresiones"));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colorWindows(tdm.ColorMantenimientos));
-    setPalette(p);
-    setAutoFillBackground(true);
+    pintarFondo(*this, tdm.ColorMantenimientos);
 
     lblSucursal = new QLabel(this);
     lblSucursal->setObjectName(QStringLiteral("lblSucursal"));
@@ -77,8 +74,7 @@ TfmDlgImpresiones::TfmDlgImpresiones(TDM &tdm, QWidget *parent)
     sbGrabar = boton(QStringLiteral("Grabar"), "sbGrabar", this);
     sbCancelar = boton(QStringLiteral("Cancelar"), "sbCancelar", this);
     sbBorrar = boton(QStringLiteral("Borrar"), "sbBorrar", this);
-    bbOK = boton(QStringLiteral("OK"), "bbOK", this);
-    bbCancel = boton(QStringLiteral("Cancel"), "bbCancel", this);
+    auto *cierre = botonesOkCancel(this, bbOK, bbCancel);
     connect(sbAgregar, &QPushButton::clicked, this, &TfmDlgImpresiones::sbAgregarClick);
     connect(sbGrabar, &QPushButton::clicked, this, &TfmDlgImpresiones::sbGrabarClick);
     connect(sbCancelar, &QPushButton::clicked, this, &TfmDlgImpresiones::sbCancelarClick);
@@ -93,10 +89,6 @@ TfmDlgImpresiones::TfmDlgImpresiones(TDM &tdm, QWidget *parent)
     for (auto *b : {sbAgregar, sbGrabar, sbCancelar, sbBorrar})
         acciones->addWidget(b);
     acciones->addStretch();
-    auto *cierre = new QHBoxLayout;
-    cierre->addStretch();
-    cierre->addWidget(bbOK);
-    cierre->addWidget(bbCancel);
     auto *grillas = new QHBoxLayout;
     grillas->addWidget(gridDocumentos, 1);
     grillas->addWidget(dxDBGrid2, 2);

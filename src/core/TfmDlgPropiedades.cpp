@@ -1,9 +1,9 @@
 #include "TfmDlgPropiedades.h"
 
+#include "Dialogos.h"
 #include "Impresoras.h"
 #include "Mensajes.h"
 #include "TDM.h"
-#include "TfmDlgProcesando.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -38,10 +38,7 @@ QWidget *pagina(QTabWidget *pestanas, const QString &titulo, const QList<QPair<Q
 TfmDlgPropiedades::TfmDlgPropiedades(TDM &tdm, QWidget *parent) : QDialog(parent), tdm_(tdm) {
     setObjectName(QStringLiteral("TfmDlgPropiedades"));
     setWindowTitle(QStringLiteral("Propiedades"));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colorWindows(tdm.ColorMantenimientos));
-    setPalette(p);
-    setAutoFillBackground(true);
+    pintarFondo(*this, tdm.ColorMantenimientos);
 
     const QStringList impresoras = plataforma::impresorasInstaladas().nombres;
     QStringList cajas;
@@ -65,16 +62,9 @@ TfmDlgPropiedades::TfmDlgPropiedades(TDM &tdm, QWidget *parent) : QDialog(parent
             {QStringLiteral("Impresora 3:"), cmbImpresora3}});
     pagina(pcPropiedades, QStringLiteral("Caja"), {{QStringLiteral("Caja:"), cmbCaja}});
 
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
+    auto *botones = botonesOkCancel(this, bbOK, bbCancel);
     connect(bbOK, &QPushButton::clicked, this, &TfmDlgPropiedades::bbOKClick);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(bbOK);
-    botones->addWidget(bbCancel);
     auto *capa = new QVBoxLayout(this);
     capa->addWidget(pcPropiedades);
     capa->addLayout(botones);

@@ -73,25 +73,23 @@ TEST_P(DialogoPropiedades, ListasConLaSeleccionActualSinSeleccionLoQueYaNoEsta) 
 }
 
 TEST_P(DialogoPropiedades, OkEscribeElArchivoCancelNoCambiaNada) {
-    mensajes.alEjecutar = [](QDialog &dialogo) {
-        auto &d = static_cast<TfmDlgPropiedades &>(dialogo);
-        d.cmbImpresora3->setCurrentText(QStringLiteral("Oficina"));
-        d.cmbCaja->setCurrentText(QStringLiteral("C1"));
-        d.bbCancel->click();
-        return d.result();
+    // The user picks a third printer and another box, then presses OK or "Cancel".
+    const auto responder = [this](bool ok) {
+        mensajes.alEjecutar = [ok](QDialog &dialogo) {
+            auto &d = static_cast<TfmDlgPropiedades &>(dialogo);
+            d.cmbImpresora3->setCurrentText(QStringLiteral("Oficina"));
+            d.cmbCaja->setCurrentText(QStringLiteral("C1"));
+            (ok ? d.bbOK : d.bbCancel)->click();
+            return d.result();
+        };
     };
+    responder(false);
     EXPECT_FALSE(TfmDlgPropiedades(tdm).Editar());
     EXPECT_TRUE(tdm.ImpresoraImpresora3.isEmpty());
     EXPECT_EQ(tdm.CajaF, QStringLiteral("C2"));
     EXPECT_FALSE(QFile::exists(tdm.CfgFile));
 
-    mensajes.alEjecutar = [](QDialog &dialogo) {
-        auto &d = static_cast<TfmDlgPropiedades &>(dialogo);
-        d.cmbImpresora3->setCurrentText(QStringLiteral("Oficina"));
-        d.cmbCaja->setCurrentText(QStringLiteral("C1"));
-        d.bbOK->click();
-        return d.result();
-    };
+    responder(true);
     EXPECT_TRUE(TfmDlgPropiedades(tdm).Editar());
     EXPECT_EQ(tdm.ImpresoraImpresora3, QStringLiteral("Oficina"));
     EXPECT_EQ(tdm.ImpresoraReportes, QString()); // no longer installed: stored empty
