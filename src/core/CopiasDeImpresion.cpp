@@ -18,33 +18,28 @@ std::vector<CopiaImpresion> CopiasDeImpresion::copias(int idDocumento) {
 }
 
 int CopiasDeImpresion::agregar(const CopiaImpresion &copia) {
-    // Two workstations may compute the same id at once: the key refuses the second, which takes
-    // the next one on a fresh try.
-    for (int intento = 1;; ++intento) {
-        try {
-            db::Transaccion t(cx_);
-            const int id = cx_.valor(QStringLiteral("SELECT COALESCE(MAX(IdImpresion), 0) + 1 FROM "
-                                                    "DocumentosImpresiones WHERE IdCompania = :IdCompania "
-                                                    "AND IdSucursal = :IdSucursal"),
-                                     {{"IdCompania", compania_}, {"IdSucursal", sucursal_}})
-                               .toInt();
-            cx_.ejecutar(QStringLiteral("INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, "
-                                        "IdDocumento, CopiaNombre, Impresora, Cantidad) VALUES (:IdCompania, "
-                                        ":IdSucursal, :IdImpresion, :IdDocumento, :CopiaNombre, :Impresora, "
-                                        ":Cantidad)"),
-                         {{"IdCompania", compania_},
-                          {"IdSucursal", sucursal_},
-                          {"IdImpresion", id},
-                          {"IdDocumento", copia.IdDocumento},
-                          {"CopiaNombre", copia.CopiaNombre},
-                          {"Impresora", copia.Impresora},
-                          {"Cantidad", copia.Cantidad}});
-            t.confirmar();
-            return id;
-        } catch (const db::ErrorBaseDatos &e) {
-            if (e.clase() != db::ErrorBaseDatos::Clase::Duplicado || intento == 3 || cx_.enTransaccion()) throw;
-        }
-    }
+    db::Transaccion t(cx_);
+    // Locking the branch's row makes a second workstation wait for this id before it reads the
+    // highest one (SQLite's write transaction already runs alone).
+    cx_.modificar(QStringLiteral("UPDATE Sucursales SET SucursalNombre = SucursalNombre "
+                                 "WHERE IdCompania = :IdCompania AND IdSucursal = :IdSucursal"),
+                  {{"IdCompania", compania_}, {"IdSucursal", sucursal_}});
+    const int id = cx_.valor(QStringLiteral("SELECT COALESCE(MAX(IdImpresion), 0) + 1 FROM DocumentosImpresiones "
+                                            "WHERE IdCompania = :IdCompania AND IdSucursal = :IdSucursal"),
+                             {{"IdCompania", compania_}, {"IdSucursal", sucursal_}})
+                       .toInt();
+    cx_.ejecutar(QStringLiteral("INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, IdDocumento, "
+                                "CopiaNombre, Impresora, Cantidad) VALUES (:IdCompania, :IdSucursal, :IdImpresion, "
+                                ":IdDocumento, :CopiaNombre, :Impresora, :Cantidad)"),
+                 {{"IdCompania", compania_},
+                  {"IdSucursal", sucursal_},
+                  {"IdImpresion", id},
+                  {"IdDocumento", copia.IdDocumento},
+                  {"CopiaNombre", copia.CopiaNombre},
+                  {"Impresora", copia.Impresora},
+                  {"Cantidad", copia.Cantidad}});
+    t.confirmar();
+    return id;
 }
 
 void CopiasDeImpresion::modificar(const CopiaImpresion &copia) {

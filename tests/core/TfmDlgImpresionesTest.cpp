@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 using namespace velmar;
 using namespace velmar::pruebas;
@@ -142,6 +144,34 @@ TEST_P(DialogoImpresiones, MuestraLaSucursalYLosDocumentosDeLaSucursal) {
     EXPECT_GT(documentos, 0);
     EXPECT_EQ(d.gridDocumentos->rowCount(), documentos);
     EXPECT_EQ(d.gridDocumentos->currentRow(), 0);
+}
+
+// Each workstation's own connection, all adding copies of the branch at once.
+TEST_P(DialogoImpresiones, VariasEstacionesAlaVezNoRepitenElId) {
+    constexpr int estaciones = 4, filasPorEstacion = 25;
+    std::vector<std::string> errores;
+    std::mutex cerrojo;
+    std::vector<std::thread> hilos;
+    for (int e = 0; e < estaciones; ++e)
+        hilos.emplace_back([&] {
+            try {
+                auto c = base().otraConexion(); // a connection belongs to the thread that made it
+                if (!c) throw std::runtime_error("sin conexión");
+                CopiasDeImpresion copias(*c, 1, 1);
+                for (int i = 0; i < filasPorEstacion; ++i)
+                    copias.agregar({0, 4, QStringLiteral("Original"), QStringLiteral("Documentos"), 1});
+            } catch (const std::exception &x) {
+                std::lock_guard l(cerrojo);
+                errores.push_back(x.what());
+            }
+        });
+    for (auto &h : hilos)
+        h.join();
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(DISTINCT IdImpresion) FROM DocumentosImpresiones")).toInt(),
+              estaciones * filasPorEstacion);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT MAX(IdImpresion) FROM DocumentosImpresiones")).toInt(),
+              estaciones * filasPorEstacion);
 }
 
 } // namespace
