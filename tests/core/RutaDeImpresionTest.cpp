@@ -6,6 +6,9 @@
 #include "DocumentoDePrueba.h"
 #include "Impresoras.h"
 #include "MensajesDePrueba.h"
+#include "TfmVistaPreliminar.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +135,17 @@ TEST_P(Ruta, ElRegistroDeImpresosSoloCuandoSalioElDocumento) {
                      .arg(q.value(3).toInt())
                      .arg(q.value(4).toString());
     EXPECT_EQ(filas, (QStringList{QStringLiteral("1 1 4 77 Cajera"), QStringLiteral("1 1 9 79 Cajera")}));
+}
+
+TEST_P(Ruta, SinFilasLaVistaPreliminarConElTituloDeLaVentana) {
+    QString estado;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        if (auto *vista = qobject_cast<TfmVistaPreliminar *>(&d)) estado = vista->panelEstado->text();
+        return int(QDialog::Rejected);
+    };
+    const auto r = RutaDeImpresion(tdm).Imprimir(4, documento, QStringLiteral("Factura - Nueva"));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(estado, QStringLiteral("Factura - Nueva"));
 }
 
 // The slot names the private queue; the unknown printer of the second slot falls back to the
