@@ -22,6 +22,40 @@ TEST(Dinero, TextoSeInterpretaYRedondeaLejosDeCero) {
         EXPECT_FALSE(Dinero::desdeTexto(QString::fromLatin1(malo)).has_value()) << malo;
 }
 
+// Texts as floating point prints them, and amounts at the ends of the range.
+TEST(Dinero, ExponentesYExtremos) {
+    struct Caso {
+        const char *texto;
+        int64_t crudo;
+    };
+    const Caso casos[] = {
+        {"4.9999999e-05", 0},
+        {"-4.9999999e-05", 0},
+        {"5e-05", 1},
+        {"1.25E+2", 1250000},
+        {"0e999999999999", 0},
+        {"1e-999999999999", 0},
+        {"00.05", 500},
+        {"922337203685477.5807", INT64_MAX},
+        {"-922337203685477.5807", -INT64_MAX},
+    };
+    for (const auto &c : casos) {
+        auto d = Dinero::desdeTexto(QString::fromLatin1(c.texto));
+        ASSERT_TRUE(d.has_value()) << c.texto;
+        EXPECT_EQ(d->crudo(), c.crudo) << c.texto;
+    }
+    for (const char *malo : {"1e30", "-1e15", "1e", "1e+", "e5", "922337203685477.5808"})
+        EXPECT_FALSE(Dinero::desdeTexto(QString::fromLatin1(malo)).has_value()) << malo;
+    // A REAL read back from SQLite just below half a ten-thousandth, and values beyond the range.
+    EXPECT_EQ(Dinero::desdeDouble(0.000049999999).crudo(), 0);
+    EXPECT_EQ(Dinero::desdeDouble(1e300).crudo(), 0);
+    EXPECT_EQ(Dinero::desdeDouble(-1e16).crudo(), 0);
+    const Dinero maximo = Dinero::desdeCrudo(INT64_MAX);
+    EXPECT_EQ(maximo.aTexto(0), QStringLiteral("922337203685477"));
+    EXPECT_EQ((-maximo).aTexto(1), QStringLiteral("-922337203685477.5"));
+    EXPECT_EQ(maximo.redondear(2).crudo(), 9223372036854775800);
+}
+
 TEST(Dinero, RedondeoYFormatoPorDecimales) {
     struct Caso {
         const char *valor;
