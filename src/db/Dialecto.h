@@ -22,9 +22,11 @@ public:
     virtual QString comienzaCon(const QString &columna, const QString &parametro) const = 0;
     // Case- and accent-insensitive folding of a column, to compare with plegar() of a value.
     virtual QString plegado(const QString &columna) const = 0;
-    // "... LIMIT n" at the end of a SELECT.
-    QString limite(const QString &select, int filas) const {
-        return select + QStringLiteral(" LIMIT ") + QString::number(filas);
+    // "... LIMIT n" at the end of a SELECT, skipping the first `desde` rows when given.
+    QString limite(const QString &select, int filas, int desde = 0) const {
+        QString r = select + QStringLiteral(" LIMIT ") + QString::number(filas);
+        if (desde > 0) r += QStringLiteral(" OFFSET ") + QString::number(desde);
+        return r;
     }
 };
 
