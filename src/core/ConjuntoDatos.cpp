@@ -73,6 +73,12 @@ QVariant Campo::interpretar(const QVariant &valor) const {
     return texto;
 }
 
+QString textoParaMostrar(const QVariant &valor) {
+    if (valor.typeId() == qMetaTypeId<Dinero>()) return valor.value<Dinero>().aTexto(2);
+    if (valor.typeId() == QMetaType::QDate) return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return valor.toString();
+}
+
 ModeloGrilla::ModeloGrilla(ConjuntoDatos &conjunto) : conjunto_(conjunto) {}
 
 int ModeloGrilla::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : conjunto_.filasLeidas(); }
@@ -83,9 +89,7 @@ int ModeloGrilla::columnCount(const QModelIndex &padre) const {
 
 QVariant ModeloGrilla::data(const QModelIndex &indice, int rol) const {
     if (!indice.isValid() || (rol != Qt::DisplayRole && rol != Qt::EditRole)) return {};
-    const QVariant v = conjunto_.valorFila(indice.row(), indice.column());
-    if (v.typeId() == qMetaTypeId<Dinero>()) return v.value<Dinero>().aTexto(2);
-    return v;
+    return textoParaMostrar(conjunto_.valorFila(indice.row(), indice.column()));
 }
 
 QVariant ModeloGrilla::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
@@ -175,8 +179,11 @@ bool ConjuntoDatos::leerPagina() {
         std::vector<QVariant> fila(campos_.size());
         for (size_t i = 0; i < campos_.size(); ++i) {
             fila[i] = q.value(int(i));
-            if (campos_[i].tipo == Campo::Tipo::Dinero && !fila[i].isNull())
+            if (fila[i].isNull()) continue;
+            if (campos_[i].tipo == Campo::Tipo::Dinero)
                 fila[i] = QVariant::fromValue(Dinero::desdeVariant(fila[i]));
+            else if (campos_[i].tipo == Campo::Tipo::Fecha && fila[i].typeId() == QMetaType::QString)
+                fila[i] = QDate::fromString(fila[i].toString().left(10), Qt::ISODate);
         }
         nuevas.push_back(std::move(fila));
     }

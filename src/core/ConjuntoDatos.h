@@ -36,6 +36,9 @@ struct Campo {
     QVariant interpretar(const QVariant &valor) const;
 };
 
+// A field's value as editors and grids show it: amounts with two decimals, dates dd/MM/yyyy.
+QString textoParaMostrar(const QVariant &valor);
+
 class ConjuntoDatos;
 
 // The rows read so far, for a grid; asks the data set for the next page as the view scrolls.
