@@ -24,10 +24,12 @@ private:
 
 struct Campo {
     enum class Tipo { Texto, Entero, Dinero, Fecha, FechaHora, Booleano };
+    Campo(QString nombre, Tipo tipo = Tipo::Texto, QString etiqueta = {}, bool clave = false)
+        : nombre(std::move(nombre)), tipo(tipo), etiqueta(std::move(etiqueta)), clave(clave) {}
     QString nombre; // the column; never user text
-    Tipo tipo = Tipo::Texto;
+    Tipo tipo;
     QString etiqueta; // the caption that names it to the user (the column name when empty)
-    bool clave = false;
+    bool clave;
 
     QString titulo() const { return etiqueta.isEmpty() ? nombre : etiqueta; }
     // The typed value of a text the user entered: null for blank text; throws ErrorDatos naming
