@@ -75,7 +75,19 @@ QVariant Campo::interpretar(const QVariant &valor) const {
 
 QString textoParaMostrar(const QVariant &valor) {
     if (valor.typeId() == qMetaTypeId<Dinero>()) return valor.value<Dinero>().aTexto(2);
-    if (valor.typeId() == QMetaType::QDate) return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (valor.typeId() == QMetaType::QDate) {
+        // Written digit by digit: a grid formats thousands of these.
+        const QDate d = valor.toDate();
+        QString t(10, u'/');
+        auto digitos = [&t](int desde, int n, int ancho) {
+            for (int i = desde + ancho - 1; i >= desde; --i, n /= 10)
+                t[i] = QChar(u'0' + n % 10);
+        };
+        digitos(0, d.day(), 2);
+        digitos(3, d.month(), 2);
+        digitos(6, d.year(), 4);
+        return t;
+    }
     return valor.toString();
 }
 
@@ -89,7 +101,10 @@ int ModeloGrilla::columnCount(const QModelIndex &padre) const {
 
 QVariant ModeloGrilla::data(const QModelIndex &indice, int rol) const {
     if (!indice.isValid() || (rol != Qt::DisplayRole && rol != Qt::EditRole)) return {};
-    return textoParaMostrar(conjunto_.valorFila(indice.row(), indice.column()));
+    const QVariant &v = conjunto_.valorFila(indice.row(), indice.column());
+    // Texts and numbers go as they are; only amounts and dates need our format.
+    if (v.typeId() == qMetaTypeId<Dinero>() || v.typeId() == QMetaType::QDate) return textoParaMostrar(v);
+    return v;
 }
 
 QVariant ModeloGrilla::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
@@ -175,6 +190,7 @@ bool ConjuntoDatos::leerPagina() {
     const auto &dialecto = conexion_->dialecto();
     QSqlQuery q = conexion_->ejecutar(dialecto.limite(select(), FilasPorPagina, int(filas_.size())), parametros_);
     std::vector<std::vector<QVariant>> nuevas;
+    nuevas.reserve(FilasPorPagina);
     while (q.next()) {
         std::vector<QVariant> fila(campos_.size());
         for (size_t i = 0; i < campos_.size(); ++i) {

@@ -93,7 +93,7 @@ public:
 
     QVariant valor(int campo) const;
     QVariant valor(const QString &campo) const { return valor(indiceCampo(campo)); }
-    QVariant valorFila(int fila, int campo) const { return filas_[size_t(fila)][size_t(campo)]; }
+    const QVariant &valorFila(int fila, int campo) const { return filas_[size_t(fila)][size_t(campo)]; }
     // Only while editing or inserting; a text is parsed on post.
     void setValor(int campo, const QVariant &v);
     void setValor(const QString &campo, const QVariant &v) { setValor(indiceCampo(campo), v); }
