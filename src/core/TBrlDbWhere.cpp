@@ -59,10 +59,19 @@ void TBrlDbWhere::BuildWhere() {
         if (campo.tipo == Campo::Tipo::Dinero) recordado.remove(u',');
         criterios.insert(campo.nombre, recordado);
         switch (campo.tipo) {
-        case Campo::Tipo::Texto:
+        case Campo::Tipo::Texto: {
+            // The range lets a prefix-search index serve the search; the LIKE keeps it exact.
+            const QString plegado = db::plegar(valor.toString());
+            const QString fin = db::finDePrefijo(plegado);
+            if (!fin.isEmpty()) {
+                const QString columna = dialecto.plegadoBinario(campo.nombre);
+                condicion(igual(columna, " >= "), plegado);
+                condicion(igual(columna, " < "), fin);
+            }
             condicion([&](const QString &p) { return dialecto.comienzaCon(campo.nombre, p); },
                       db::patronPrefijo(valor.toString()));
             break;
+        }
         case Campo::Tipo::FechaHora: {
             // Every moment of that day.
             const QDate dia = valor.toDate();

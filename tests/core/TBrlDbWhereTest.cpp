@@ -1,6 +1,7 @@
 #include "TBrlDbWhere.h"
 #include "ArticulosDePrueba.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -41,14 +42,16 @@ protected:
 
 TEST_P(TBrlDbWhere_, CompaniaPrefijoEIgualdadEnEseOrdenYTodoEnlazado) {
     EXPECT_EQ(buscar({{"Nombre", QStringLiteral("ab")}, {"Cantidad", QStringLiteral("5")}}), QStringList{"abeja"});
+    // The prefix is a range (for the index) and the exact LIKE.
     const auto &d = cx().dialecto();
-    EXPECT_EQ(where.WhereString, "IdCompania = :w0 AND " +
-                                     d.comienzaCon(QStringLiteral("Nombre"), QStringLiteral(":w1")) +
-                                     " AND Cantidad = :w2");
-    ASSERT_EQ(where.Parametros.size(), 3u);
-    EXPECT_EQ(where.Parametros[0].valor, QVariant(1));
-    EXPECT_EQ(where.Parametros[1].valor, QVariant(QStringLiteral("ab%")));
-    EXPECT_EQ(where.Parametros[2].valor.toInt(), 5);
+    const QString plegado = d.plegadoBinario(QStringLiteral("Nombre"));
+    EXPECT_EQ(where.WhereString, "IdCompania = :w0 AND " + plegado + " >= :w1 AND " + plegado + " < :w2 AND " +
+                                     d.comienzaCon(QStringLiteral("Nombre"), QStringLiteral(":w3")) +
+                                     " AND Cantidad = :w4");
+    QVariantList valores;
+    for (const auto &p : where.Parametros)
+        valores << p.valor;
+    EXPECT_EQ(valores, (QVariantList{1, QStringLiteral("ab"), QStringLiteral("ac"), QStringLiteral("ab%"), 5}));
     EXPECT_EQ(conjunto->estado(), ConjuntoDatos::Estado::Consulta);
     EXPECT_FALSE(where.buscando());
 
@@ -132,3 +135,67 @@ TEST_P(TBrlDbWhere_, ContarYCancelarNoCambianLaBusquedaAplicada) {
 }
 
 VELMAR_EN_AMBOS_MOTORES(TBrlDbWhere_);
+
+namespace {
+class IndiceDeBusqueda_ : public pruebas::PruebaConBase {
+protected:
+    pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
+};
+} // namespace
+
+TEST_P(IndiceDeBusqueda_, LaBusquedaPorPrefijoDeClientesUsaSuIndice) {
+    ConjuntoDatos clientes(&cx(), QStringLiteral("Clientes"),
+                           {{QStringLiteral("IdCompania"), Campo::Tipo::Entero},
+                            {QStringLiteral("IdCliente"), Campo::Tipo::Texto, {}, true},
+                            {QStringLiteral("ClienteNombre")}});
+    clientes.abrir();
+    TBrlDbWhere where;
+    where.CurCompania = 1;
+    where.setDataSource(&clientes);
+    where.StartSearch();
+    clientes.setValor("ClienteNombre", QStringLiteral("ÑAME"));
+    where.BuildWhere();
+    const QString consulta = "SELECT IdCliente FROM Clientes WHERE " + where.WhereString;
+    QStringList plan;
+    if (GetParam() == db::Motor::SQLite) {
+        QSqlQuery q = cx().ejecutar("EXPLAIN QUERY PLAN " + consulta, where.Parametros);
+        while (q.next())
+            plan << q.value(3).toString();
+    } else {
+        // A table this small would be read whole: ask whether the index can serve at all, with the
+        // plan made without the values (as for a statement prepared once).
+        cx().ejecutar(QStringLiteral("SET enable_seqscan = off"));
+        cx().ejecutar(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
+        QString preparada = consulta;
+        QStringList valores;
+        for (int i = int(where.Parametros.size()) - 1; i >= 0; --i)
+            preparada.replace(QStringLiteral(":w%1").arg(i), QStringLiteral("$%1").arg(i + 1));
+        for (const auto &p : where.Parametros)
+            valores.append(u'\'' + p.valor.toString() + u'\'');
+        cx().ejecutar("PREPARE plan_busqueda AS " + preparada);
+        QSqlQuery q = cx().ejecutar("EXPLAIN EXECUTE plan_busqueda(" + valores.join(u',') + u')');
+        while (q.next())
+            plan << q.value(0).toString();
+    }
+    // The index serves the folded range, not only the company.
+    const QString texto = plan.join(u'\n');
+    const QString rango = GetParam() == db::Motor::SQLite
+                              ? QStringLiteral("ixb_clientes_1 (IdCompania=? AND <expr>>?")
+                              : QStringLiteral("Index Cond: ((idcompania = $1) AND ((translate");
+    EXPECT_TRUE(texto.contains(QStringLiteral("ixb_clientes_1")) && texto.contains(rango)) << texto.toStdString();
+}
+
+VELMAR_EN_AMBOS_MOTORES(IndiceDeBusqueda_);
+
+TEST(FinDePrefijo, ElevaElUltimoCaracterSoloCuandoPuede) {
+    const std::pair<QString, QString> casos[] = {
+        {QStringLiteral("ab"), QStringLiteral("ac")},
+        {QStringLiteral("a%"), QStringLiteral("a&")},
+        {QString(), QString()},
+        {QStringLiteral("a") + QChar(0xFFFF), QString()},
+        {QStringLiteral("a") + QChar(0xD7FF), QString()},
+        {QString::fromUcs4(U"a\U0001F600"), QString()},
+    };
+    for (const auto &[prefijo, fin] : casos)
+        EXPECT_EQ(db::finDePrefijo(prefijo), fin) << prefijo.toStdString();
+}
