@@ -240,6 +240,7 @@ void ConjuntoDatos::ir(int fila) {
     if (estado_ == Estado::Cerrado) return;
     if (editando() && !grabar()) return;
     while (fila >= filasLeidas() && leerPagina()) {}
+    if (filas_.empty()) return;
     fila = std::clamp(fila, 0, filasLeidas() - 1);
     if (fila == actual_) return;
     actual_ = fila;

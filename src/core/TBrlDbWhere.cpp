@@ -117,7 +117,13 @@ void TBrlDbWhere::ClearCriteria() {
 }
 
 int TBrlDbWhere::CountRecords() {
-    BuildWhere();
+    // Outside search mode there is no criteria row: count what the data set selects.
+    if (buscando_) {
+        BuildWhere();
+    } else {
+        WhereString = conjunto_->filtro();
+        Parametros = conjunto_->parametrosFiltro();
+    }
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + conjunto_->tabla();
     if (!WhereString.isEmpty()) sql += QStringLiteral(" WHERE ") + WhereString;
     return conjunto_->conexion()->valor(sql, Parametros).toInt();

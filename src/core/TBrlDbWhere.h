@@ -35,7 +35,7 @@ public:
     // Leaves search mode and reopens the data set with its current condition.
     void CancelSearch();
     void ClearCriteria();
-    // Rows the typed criteria select.
+    // Rows the typed criteria select (outside search mode, the rows the data set selects).
     int CountRecords();
     // WhereString and Parametros from the criteria row; remembers the criteria.
     void BuildWhere();

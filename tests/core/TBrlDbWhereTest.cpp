@@ -123,6 +123,7 @@ TEST_P(TBrlDbWhere_, ContarYCancelarNoCambianLaBusquedaAplicada) {
     // Cancelling keeps the rows of the last applied search.
     where.CancelSearch();
     EXPECT_EQ(nombres(), (QStringList{"abeja", "abrigo"}));
+    EXPECT_EQ(where.CountRecords(), 2);
 
     // The data set's own handlers are set aside while searching and come back afterwards.
     int nuevos = 0;
