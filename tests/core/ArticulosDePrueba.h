@@ -3,6 +3,8 @@
 #include "BaseDePrueba.h"
 #include "ConjuntoDatos.h"
 
+#include <QDateTime>
+
 #include <memory>
 
 namespace velmar::pruebas {
@@ -15,7 +17,8 @@ protected:
         cx().ejecutar(
             QStringLiteral("CREATE TABLE Articulos (IdCompania INTEGER NOT NULL, IdArticulo INTEGER NOT NULL "
                            "PRIMARY KEY, Nombre VARCHAR(60) NOT NULL, Cantidad INTEGER, Precio NUMERIC(18,4), "
-                           "Fecha DATE, Activo SMALLINT)"));
+                           "Fecha DATE, Activo SMALLINT, Alta %1)")
+                .arg(GetParam() == db::Motor::SQLite ? "TEXT" : "TIMESTAMP(3)"));
         cx().ejecutar(QStringLiteral("CREATE TABLE Ventas (IdVenta INTEGER NOT NULL PRIMARY KEY, "
                                      "IdArticulo INTEGER REFERENCES Articulos(IdArticulo))"));
         conjunto = std::make_unique<ConjuntoDatos>(&cx(), QStringLiteral("Articulos"), campos());
@@ -28,18 +31,21 @@ protected:
                 {QStringLiteral("Cantidad"), T::Entero, {}},
                 {QStringLiteral("Precio"), T::Dinero, {}},
                 {QStringLiteral("Fecha"), T::Fecha, {}},
-                {QStringLiteral("Activo"), T::Booleano, {}}};
+                {QStringLiteral("Activo"), T::Booleano, {}},
+                {QStringLiteral("Alta"), T::FechaHora, {}}};
     }
     void articulo(int id, const QString &nombre, int compania = 1, int cantidad = 0, const char *precio = "0",
                   const char *fecha = "2024-01-01") {
-        cx().modificar(QStringLiteral("INSERT INTO Articulos (IdCompania, IdArticulo, Nombre, Cantidad, Precio, "
-                                      "Fecha, Activo) VALUES (:c, :i, :n, :q, :p, :f, 1)"),
-                       {{"c", compania},
-                        {"i", id},
-                        {"n", nombre},
-                        {"q", cantidad},
-                        {"p", *Dinero::desdeTexto(QString::fromLatin1(precio))},
-                        {"f", QDate::fromString(QString::fromLatin1(fecha), Qt::ISODate)}});
+        cx().modificar(
+            QStringLiteral("INSERT INTO Articulos (IdCompania, IdArticulo, Nombre, Cantidad, Precio, "
+                           "Fecha, Activo, Alta) VALUES (:c, :i, :n, :q, :p, :f, 1, :a)"),
+            {{"c", compania},
+             {"i", id},
+             {"n", nombre},
+             {"q", cantidad},
+             {"p", *Dinero::desdeTexto(QString::fromLatin1(precio))},
+             {"f", QDate::fromString(QString::fromLatin1(fecha), Qt::ISODate)},
+             {"a", QDateTime(QDate::fromString(QString::fromLatin1(fecha), Qt::ISODate), QTime(23, 59, 59))}});
     }
     // The names of the rows the data set holds, reading every page.
     QStringList nombres() {

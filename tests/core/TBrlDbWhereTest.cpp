@@ -77,6 +77,8 @@ TEST_P(TBrlDbWhere_, LoEscritoSeBuscaLiteralmenteSinMayusculasNiAcentos) {
 TEST_P(TBrlDbWhere_, MontosYFechasSeInterpretanYLoInvalidoNoEjecutaNada) {
     EXPECT_EQ(buscar({{"Precio", QStringLiteral("1,234.50")}}), QStringList{"abeja"});
     EXPECT_EQ(buscar({{"Fecha", QStringLiteral("05/03/2024")}}), QStringList{"abeja"});
+    // A date and time matches the whole day.
+    EXPECT_EQ(buscar({{"Alta", QStringLiteral("5/3/2024")}}), QStringList{"abeja"});
     EXPECT_EQ(buscar({{"Fecha", QStringLiteral("2024-03-05")}, {"Activo", QStringLiteral("1")}}), QStringList{"abeja"});
 
     // The criteria come back at the next search, the amount without its thousands separator.
