@@ -161,13 +161,17 @@ void ConjuntoDatos::abrir() {
     modelo_.beginResetModel();
     estado_ = Estado::Consulta;
     completo_ = conexion_ == nullptr;
+    leidas_ = insertadas_ = 0;
+    abriendo_ = true;
     try {
         leerPagina();
     } catch (...) {
         estado_ = Estado::Cerrado;
+        abriendo_ = false;
         modelo_.endResetModel();
         throw;
     }
+    abriendo_ = false;
     modelo_.endResetModel();
     actual_ = filas_.empty() ? -1 : 0;
     if (cambioDeEstado) cambioDeEstado(estado_);
@@ -188,9 +192,10 @@ void ConjuntoDatos::cerrar() {
 bool ConjuntoDatos::leerPagina() {
     if (completo_ || estado_ == Estado::Cerrado) return false;
     const auto &dialecto = conexion_->dialecto();
-    QSqlQuery q = conexion_->ejecutar(dialecto.limite(select(), FilasPorPagina, int(filas_.size())), parametros_);
+    QSqlQuery q = conexion_->ejecutar(dialecto.limite(select(), FilasPorPagina, leidas_), parametros_);
     std::vector<std::vector<QVariant>> nuevas;
     nuevas.reserve(FilasPorPagina);
+    int leidas = 0;
     while (q.next()) {
         std::vector<QVariant> fila(campos_.size());
         for (size_t i = 0; i < campos_.size(); ++i) {
@@ -201,17 +206,29 @@ bool ConjuntoDatos::leerPagina() {
             else if (campos_[i].tipo == Campo::Tipo::Fecha && fila[i].typeId() == QMetaType::QString)
                 fila[i] = QDate::fromString(fila[i].toString().left(10), Qt::ISODate);
         }
+        ++leidas;
+        if (insertadas_ > 0 && yaLeida(fila)) continue;
         nuevas.push_back(std::move(fila));
     }
-    completo_ = nuevas.size() < size_t(FilasPorPagina);
-    if (nuevas.empty()) return false;
+    leidas_ += leidas;
+    completo_ = leidas < FilasPorPagina;
+    if (nuevas.empty()) return leidas > 0 && leerPagina();
     const int desde = int(filas_.size());
-    const bool reiniciando = estado_ == Estado::Consulta && desde == 0 && modelo_.rowCount() == 0;
-    if (!reiniciando) modelo_.beginInsertRows({}, desde, desde + int(nuevas.size()) - 1);
+    if (!abriendo_) modelo_.beginInsertRows({}, desde, desde + int(nuevas.size()) - 1);
     for (auto &f : nuevas)
         filas_.push_back(std::move(f));
-    if (!reiniciando) modelo_.endInsertRows();
+    if (!abriendo_) modelo_.endInsertRows();
     return true;
+}
+
+bool ConjuntoDatos::yaLeida(const std::vector<QVariant> &fila) const {
+    for (const auto &otra : filas_) {
+        bool igual = true;
+        for (size_t i = 0; i < campos_.size() && igual; ++i)
+            igual = !campos_[i].clave || otra[i] == fila[i];
+        if (igual) return true;
+    }
+    return false;
 }
 
 QVariant ConjuntoDatos::valor(int campo) const {
@@ -352,12 +369,13 @@ bool ConjuntoDatos::grabar() {
         return false;
     }
     if (estado_ == Estado::Insercion) {
-        // A new row goes to the end of what was read; a later page may read it again in its place.
+        // A new row goes to the end of what was read; a later page that reads it again skips it.
         const int n = filasLeidas();
         modelo_.beginInsertRows({}, n, n);
         filas_.push_back(std::move(fila));
         modelo_.endInsertRows();
         actual_ = n;
+        ++insertadas_;
     } else {
         filas_[size_t(actual_)] = std::move(fila);
         emit modelo_.dataChanged(modelo_.index(actual_, 0), modelo_.index(actual_, int(campos_.size()) - 1));
@@ -400,6 +418,8 @@ bool ConjuntoDatos::borrar() {
                      : e.mensaje());
         return false;
     }
+    // The server's rows after it moved up by one.
+    if (conexion_) --leidas_;
     modelo_.beginRemoveRows({}, actual_, actual_);
     filas_.erase(filas_.begin() + actual_);
     modelo_.endRemoveRows();

@@ -141,6 +141,7 @@ private:
     void escribir(std::vector<QVariant> &fila);
     // "Key = :k0 AND ..." of the current row, its values added to `p`.
     QString condicionClave(db::Parametros &p) const;
+    bool yaLeida(const std::vector<QVariant> &fila) const;
     void rechazar(const std::function<void(const QString &)> &manejador, const QString &mensaje);
 
     db::Conexion *conexion_;
@@ -153,6 +154,11 @@ private:
     Estado estado_ = Estado::Cerrado;
     int actual_ = -1;
     bool completo_ = false;
+    bool abriendo_ = false;
+    // Rows of the server's order read so far (the next page's offset), and rows this set inserted:
+    // those may come again in a later page.
+    int leidas_ = 0;
+    int insertadas_ = 0;
     ModeloGrilla modelo_;
 };
 

@@ -1,5 +1,6 @@
 #include "ArticulosDePrueba.h"
 
+#include <QSet>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -148,14 +149,31 @@ TEST_P(ConjuntoDatos_, LaGrillaLeePaginasSegunSeMuestranYLocalizarLeeLasQueFalta
     EXPECT_FALSE(conjunto->localizar(2, QStringLiteral("zz")));
     EXPECT_EQ(conjunto->actual(), 450);
 
+    // Rows deleted and inserted before the later pages are read: none is missed or read twice.
+    conjunto->abrir();
+    conjunto->errorAlGrabar = [](const QString &m) { ADD_FAILURE() << m.toStdString(); };
+    EXPECT_TRUE(conjunto->borrar());
+    for (int id : {0, 1000}) {
+        conjunto->agregar();
+        conjunto->setValor("IdCompania", 1);
+        conjunto->setValor("IdArticulo", id);
+        conjunto->setValor("Nombre", QStringLiteral("Nuevo %1").arg(id));
+        ASSERT_TRUE(conjunto->grabar());
+    }
+    const QStringList leidos = nombres();
+    EXPECT_EQ(leidos.size(), 452);
+    EXPECT_EQ(QSet<QString>(leidos.begin(), leidos.end()).size(), 452);
+    EXPECT_TRUE(leidos.contains("Artículo 0201"));
+    EXPECT_FALSE(leidos.contains("Artículo 0001"));
+
     // Sorted descending by name, the pages still come in order without repeats.
     conjunto->setOrden(QStringLiteral("Nombre"), true);
     conjunto->abrir();
     const QStringList todos = nombres();
-    ASSERT_EQ(todos.size(), 451);
+    ASSERT_EQ(todos.size(), 452);
     EXPECT_EQ(todos.front(), "Ñame");
-    EXPECT_EQ(todos[1], "Artículo 0450");
-    EXPECT_EQ(todos.back(), "Artículo 0001");
+    EXPECT_EQ(todos[1], "Nuevo 1000");
+    EXPECT_EQ(todos.back(), "Artículo 0002");
 }
 
 VELMAR_EN_AMBOS_MOTORES(ConjuntoDatos_);
