@@ -120,6 +120,12 @@ void ModeloGrilla::fetchMore(const QModelIndex &padre) {
     if (!padre.isValid()) conjunto_.leerPagina();
 }
 
+void ModeloGrilla::sort(int columna, Qt::SortOrder orden) {
+    if (columna < 0 || columna >= columnCount() || conjunto_.estado() != ConjuntoDatos::Estado::Consulta) return;
+    conjunto_.setOrden(conjunto_.campos()[size_t(columna)].nombre, orden == Qt::DescendingOrder);
+    conjunto_.abrir();
+}
+
 ConjuntoDatos::ConjuntoDatos(db::Conexion *conexion, QString tabla, std::vector<Campo> campos, QObject *padre)
     : QObject(padre), conexion_(conexion), tabla_(std::move(tabla)), campos_(std::move(campos)), modelo_(*this) {
     setOrden({}, false);

@@ -54,6 +54,8 @@ public:
     QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex &padre) const override;
     void fetchMore(const QModelIndex &padre) override;
+    // Sorting is done by the server, so the pages keep coming in the new order.
+    void sort(int columna, Qt::SortOrder orden = Qt::AscendingOrder) override;
 
 private:
     friend class ConjuntoDatos;

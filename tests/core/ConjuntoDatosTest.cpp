@@ -167,8 +167,7 @@ TEST_P(ConjuntoDatos_, LaGrillaLeePaginasSegunSeMuestranYLocalizarLeeLasQueFalta
     EXPECT_FALSE(leidos.contains("Artículo 0001"));
 
     // Sorted descending by name, the pages still come in order without repeats.
-    conjunto->setOrden(QStringLiteral("Nombre"), true);
-    conjunto->abrir();
+    vista.sortByColumn(2, Qt::DescendingOrder);
     const QStringList todos = nombres();
     ASSERT_EQ(todos.size(), 452);
     EXPECT_EQ(todos.front(), "Ñame");
