@@ -4,11 +4,14 @@
 #include "Esquema.h"
 #include "PasosActualizacion.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QUuid>
+#include <cstdio>
 
 namespace velmar::pruebas {
 
@@ -68,22 +71,32 @@ void construir(db::Conexion &c, Contenido contenido) {
     if (!llenarBaseDatos(c, false, &error)) throw std::runtime_error(error.toStdString());
 }
 
-// SQLite templates live for the whole test process.
+// SQLite templates live for the whole test process; with VELMAR_TEST_PLANTILLAS (a folder of this
+// test run, set by scripts/pg-temporal) the processes of the run share them, as they share the
+// PostgreSQL ones: the first to need one builds it and publishes it by renaming.
 QString plantillaSqlite(Contenido contenido) {
     static QTemporaryDir carpeta;
     static QMap<int, QString> hechas;
     if (hechas.contains(int(contenido))) return hechas[int(contenido)];
-    db::DatosConexion d;
-    d.archivo = carpeta.filePath(nombreContenido(contenido) + QStringLiteral(".db"));
-    {
-        db::Conexion c(d);
-        QString error;
-        if (!c.abrir(&error, true)) throw std::runtime_error(error.toStdString());
-        construir(c, contenido);
-        c.ejecutar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QString compartida = qEnvironmentVariable("VELMAR_TEST_PLANTILLAS");
+    const QString nombre = nombreContenido(contenido) + u'-' + huellaEsquema() + QStringLiteral(".db");
+    const QString destino = compartida.isEmpty() ? carpeta.filePath(nombre) : QDir(compartida).filePath(nombre);
+    if (!QFile::exists(destino)) {
+        db::DatosConexion d;
+        d.archivo = destino + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+        {
+            db::Conexion c(d);
+            QString error;
+            if (!c.abrir(&error, true)) throw std::runtime_error(error.toStdString());
+            construir(c, contenido);
+            c.ejecutar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        // Another process may have published it meanwhile: the copies are the same.
+        if (::rename(QFile::encodeName(d.archivo).constData(), QFile::encodeName(destino).constData()) != 0)
+            throw std::runtime_error("no se pudo publicar la plantilla");
     }
-    hechas[int(contenido)] = d.archivo;
-    return d.archivo;
+    hechas[int(contenido)] = destino;
+    return destino;
 }
 
 // PostgreSQL templates are shared by the parallel test processes of a run: the first builds it
