@@ -48,11 +48,13 @@ struct Entorno {
     }
 };
 
-// A value of the field's type that surely parses.
-QString valido(Campo::Tipo tipo) {
+// A value of the field's type that surely parses. A text prefix whose last character has no
+// successor (a surrogate pair, U+FFFF) gets no index range, so its stand-in is such a text too.
+QString valido(Campo::Tipo tipo, const QVariant &interpretado) {
     switch (tipo) {
     case Campo::Tipo::Texto:
-        return QStringLiteral("x");
+        return db::finDePrefijo(db::plegar(interpretado.toString())).isEmpty() ? QStringLiteral("\U0001F600")
+                                                                               : QStringLiteral("x");
     case Campo::Tipo::Fecha:
     case Campo::Tipo::FechaHora:
         return QStringLiteral("2024-01-01");
@@ -67,12 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     auto &c = *e.conjunto;
     const QStringList valores = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)).split(u'\n');
     const auto &campos = c.campos();
-    std::vector<bool> lleno(campos.size());
+    std::vector<QVariant> lleno(campos.size());
     for (size_t i = 0; i < campos.size(); ++i) {
         const QString v = qsizetype(i) < valores.size() ? valores[qsizetype(i)] : QString();
         c.setValor(int(i), v);
         try {
-            lleno[i] = !campos[i].interpretar(v).isNull();
+            lleno[i] = campos[i].interpretar(v);
         } catch (const ErrorDatos &) {}
     }
     QString sql;
@@ -85,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     // The same fields filled with harmless values give the very same text.
     for (size_t i = 0; i < campos.size(); ++i)
-        c.setValor(int(i), lleno[i] ? valido(campos[i].tipo) : QString());
+        c.setValor(int(i), lleno[i].isNull() ? QString() : valido(campos[i].tipo, lleno[i]));
     e.where.BuildWhere();
     // So nothing typed reached the text.
     if (e.where.WhereString != sql) __builtin_trap();
