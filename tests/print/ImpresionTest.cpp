@@ -1,108 +1,15 @@
 // Printing through CUPS. The end-to-end cases run on the private scheduler and CUPS-PDF queue
 // that scripts/test starts (scripts/cups-temporal) and read back the job and its PDF.
 #include "Impresion.h"
+#include "ColaCups.h"
 #include "DocumentoDePrueba.h"
-#include "Herramientas.h"
+#include "FacturaDePrueba.h"
 #include "Impresoras.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace velmar;
 using namespace velmar::pruebas;
-
-namespace {
-
-struct Trabajo {
-    int id = 0;
-    QString estado;
-    int copias = 0;
-};
-
-class ColaCups : public ::testing::Test {
-protected:
-    QString cola, carpetaPdf, servidor;
-
-    void SetUp() override {
-        cola = qEnvironmentVariable("VELMAR_TEST_CUPS_COLA");
-        carpetaPdf = qEnvironmentVariable("VELMAR_TEST_CUPS_PDF");
-        servidor = qEnvironmentVariable("CUPS_SERVER");
-        if (cola.isEmpty() || carpetaPdf.isEmpty() || servidor.isEmpty())
-            GTEST_SKIP() << "Sin CUPS de prueba: scripts/test fija CUPS_SERVER, VELMAR_TEST_CUPS_COLA y "
-                            "VELMAR_TEST_CUPS_PDF (scripts/cups-temporal).";
-        ASSERT_TRUE(archivos.isValid());
-    }
-
-    // A job name of this test alone, since the tests share the queue and may run at once.
-    QString tituloUnico(const char *caso) const {
-        return QStringLiteral("velmar %1 %2").arg(QLatin1String(caso)).arg(QCoreApplication::applicationPid());
-    }
-
-    // The job of that name, once the scheduler has finished with it (polled, generous bound).
-    Trabajo esperarTrabajo(const QString &titulo) {
-        Trabajo t;
-        for (int intento = 0; intento < 1200; ++intento) {
-            t = buscarTrabajo(titulo);
-            if (t.estado == QLatin1String("completed") || t.estado == QLatin1String("canceled") ||
-                t.estado == QLatin1String("aborted"))
-                return t;
-            QThread::msleep(100);
-        }
-        return t;
-    }
-
-    // The PDF that CUPS-PDF wrote for the job of that name, once completed with those copies;
-    // empty (and the test failed) otherwise.
-    QString pdfCompletado(const QString &titulo, int copias) {
-        const Trabajo t = esperarTrabajo(titulo);
-        EXPECT_EQ(t.estado, QStringLiteral("completed"));
-        EXPECT_EQ(t.copias, copias);
-        const QString pdf = t.estado == QLatin1String("completed") ? pdfDelTrabajo(t.id) : QString();
-        EXPECT_FALSE(pdf.isEmpty()) << "Sin PDF del trabajo " << t.id;
-        return pdf;
-    }
-
-private:
-    QTemporaryDir archivos;
-
-    QString pdfDelTrabajo(int id) const {
-        const QRegularExpression nombre(QStringLiteral("(^|[^0-9])job_%1([^0-9].*)?\\.pdf$").arg(id));
-        for (const QString &f : QDir(carpetaPdf).entryList(QDir::Files))
-            if (nombre.match(f).hasMatch()) return QDir(carpetaPdf).filePath(f);
-        return {};
-    }
-
-    Trabajo buscarTrabajo(const QString &titulo) {
-        const QString prueba = archivos.filePath(QStringLiteral("trabajos.test"));
-        QFile f(prueba);
-        if (!f.exists() && f.open(QIODevice::WriteOnly))
-            f.write("{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
-                    " ATTR charset attributes-charset utf-8\n"
-                    " ATTR naturalLanguage attributes-natural-language en\n"
-                    " ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
-                    " ATTR keyword requested-attributes job-id,job-state,copies,job-name\n"
-                    " DISPLAY job-id\n DISPLAY job-state\n DISPLAY copies\n DISPLAY job-name\n}\n");
-        f.close();
-        // A socket path goes into the URI's host, percent-encoded.
-        const QString anfitrion =
-            servidor.startsWith(QLatin1Char('/')) ? QString::fromLatin1(QUrl::toPercentEncoding(servidor)) : servidor;
-        const QString uri = QStringLiteral("ipp://%1/printers/%2").arg(anfitrion, cola);
-        const QString csv = salidaDe(QStringLiteral("ipptool"), {QStringLiteral("-c"), uri, prueba});
-        for (const QString &linea : csv.split(QLatin1Char('\n'))) {
-            const QStringList c = linea.split(QLatin1Char(','));
-            if (c.size() >= 4 && c.mid(3).join(QLatin1Char(',')) == titulo)
-                return {c[0].toInt(), c[1], c[2].isEmpty() ? 1 : c[2].toInt()}; // 1 when not asked
-        }
-        return {};
-    }
-};
-
-} // namespace
 
 TEST_F(ColaCups, DosCopiasDeDosPaginas) {
     const QString titulo = tituloUnico("copias");
@@ -129,6 +36,81 @@ TEST_F(ColaCups, EtiquetaConSuTamanoEnLaPredeterminada) {
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(tamanoPaginaPdf(pdf, 1), QStringLiteral("396 x 252"));
     EXPECT_TRUE(textoPaginaPdf(pdf, 1).contains(QStringLiteral("Página 1")));
+}
+
+TEST_F(ColaCups, FacturaDeDosPaginasEnDosCopiasConSusTotales) {
+    const QString titulo = tituloUnico("factura");
+    FacturaDePrueba factura;
+    const auto doc = factura.paginar(titulo);
+    ASSERT_EQ(doc->cantidadPaginas(), 2);
+    const auto r = imprimirEnImpresora(*doc, cola, 2);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+
+    const QString pdf = pdfCompletado(titulo, 2);
+    ASSERT_FALSE(pdf.isEmpty());
+    ASSERT_EQ(paginasPdf(pdf), 4);
+    for (int copia = 0; copia < 2; ++copia) {
+        const QString primera = textoPaginaPdf(pdf, 2 * copia + 1), segunda = textoPaginaPdf(pdf, 2 * copia + 2);
+        for (const QString &texto : {QStringLiteral("FACTURA"), QStringLiteral("A-000125"),
+                                     QStringLiteral("05/03/2026"), QStringLiteral("DESCRIPCION")})
+            EXPECT_TRUE(primera.contains(texto) && segunda.contains(texto)) << texto.toStdString();
+        EXPECT_TRUE(primera.contains(QStringLiteral("Página 1 de 2"))) << primera.toStdString();
+        EXPECT_FALSE(primera.contains(QStringLiteral("SUBTOTAL:")));
+        EXPECT_TRUE(segunda.contains(QStringLiteral("Página 2 de 2"))) << segunda.toStdString();
+        // The last line and the totals, amounts as formatted.
+        EXPECT_TRUE(segunda.contains(QStringLiteral("Producto de prueba número 60")));
+        EXPECT_TRUE(segunda.contains(QStringLiteral("11,130.00")));
+        for (const QString &t : {FacturaDePrueba::subtotal, FacturaDePrueba::impuesto, FacturaDePrueba::total})
+            EXPECT_TRUE(segunda.simplified().contains(t)) << t.toStdString() << "\n" << segunda.toStdString();
+    }
+}
+
+TEST_F(ColaCups, EtiquetaDelMotorConCodigoDeBarrasYSuTamano) {
+    const QString titulo = tituloUnico("etiqueta del motor");
+    const Diseno d = ConstructorDiseno("Etiqueta")
+                         .papel(139.7, 88.9)
+                         .margenes(3)
+                         .detalle(80)
+                         .campo("ProductoNombre", {0, 0, 130, 7})
+                         .fuente("Arial", 14)
+                         .negrita()
+                         .etiqueta("CODIGO LOCAL", {0, 12, 60, 5})
+                         .codigoBarras("IdProducto", {0, 18, 80, 15})
+                         .campo("IdProducto", {0, 34, 80, 5})
+                         .centro()
+                         .etiqueta("CODIGO NO LOCAL", {0, 45, 60, 5})
+                         .campo("IdProductoSuplidor", {0, 51, 80, 5})
+                         .construir();
+    FilasEnMemoria producto({"ProductoNombre", "IdProducto", "IdProductoSuplidor"},
+                            {{"Arroz Selecto 10 lb", "P00042", "SUP-7781"}});
+    Informe informe(d);
+    informe.fijarPrincipal(producto);
+    informe.fijarTitulo(titulo);
+    const auto doc = informe.paginar();
+    const auto r = imprimirEnImpresora(*doc, cola, 1);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+
+    const QString pdf = pdfCompletado(titulo, 1);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(paginasPdf(pdf), 1);
+    EXPECT_EQ(tamanoPaginaPdf(pdf, 1), QStringLiteral("396 x 252"));
+    const QString texto = textoPaginaPdf(pdf, 1);
+    for (const QString &t : {QStringLiteral("Arroz Selecto 10 lb"), QStringLiteral("CODIGO LOCAL"),
+                             QStringLiteral("P00042"), QStringLiteral("CODIGO NO LOCAL"), QStringLiteral("SUP-7781")})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+
+    // Across the middle of the bars: "*P00042*" is eight characters of five bars each.
+    const QImage hoja = imagenPaginaPdf(pdf, 1, 300);
+    ASSERT_EQ(hoja.size(), QSize(1650, 1050));
+    const auto px = [](double mm) { return qRound(mm * 300 / 25.4); };
+    int barras = 0;
+    bool enBarra = false;
+    for (int x = px(2); x < px(85); ++x) {
+        const bool oscuro = qGray(hoja.pixel(x, px(3 + 18 + 7.5))) < 128;
+        barras += oscuro && !enBarra;
+        enBarra = oscuro;
+    }
+    EXPECT_EQ(barras, 40);
 }
 
 TEST_F(ColaCups, ImpresoraDesconocida) {
