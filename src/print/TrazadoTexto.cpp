@@ -11,7 +11,7 @@ namespace {
 struct Forma {
     QList<QGlyphRun> corridas;
     double ascenso = 0;
-    double ancho = 0;
+    double ancho = 0; // the advance, overhangs left out
 };
 
 // The text laid out on one line the way QPainter::drawText lays out a single line.
@@ -48,8 +48,7 @@ const TrazadoTexto::Glifo &TrazadoTexto::glifo(char16_t c) {
     QPointF avance;
     if (!cruda_.advancesForGlyphIndexes(&g.indice, &avance, 1)) return g;
     g.avance = avance.x();
-    // A blank's width is left out of a line's natural width.
-    if (c != u' ' && g.avance != f.ancho) return g;
+    if (g.avance != f.ancho) return g;
     g.estado = Glifo::Simple;
     return g;
 }
@@ -65,8 +64,7 @@ bool TrazadoTexto::ajuste(char16_t a, char16_t b, double &desplazamiento) {
             const QGlyphRun &corrida = f.corridas.front();
             const QList<QPointF> pos = corrida.positions();
             if (corrida.rawFont() == cruda_ && corrida.glyphIndexes() == QList<quint32>{ga.indice, gb.indice} &&
-                pos[0] == QPointF(0, ascenso_) && pos[1].y() == ascenso_ &&
-                (b == u' ' || f.ancho == pos[1].x() + gb.avance))
+                pos[0] == QPointF(0, ascenso_) && pos[1].y() == ascenso_ && f.ancho == pos[1].x() + gb.avance)
                 valor = pos[1].x() - ga.avance;
         }
         it = pares_.insert(clave, valor);

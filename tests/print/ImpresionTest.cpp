@@ -5,6 +5,7 @@
 #include "DocumentoDePrueba.h"
 #include "FacturaDePrueba.h"
 #include "Impresoras.h"
+#include "Informe.h"
 
 #include <gtest/gtest.h>
 
