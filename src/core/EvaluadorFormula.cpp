@@ -36,7 +36,9 @@ i128 reescalar(i128 m, int de, int a, bool truncar) {
     const i128 d = potencia10(de - a);
     i128 q = m / d;
     const i128 r = m % d;
-    if (!truncar && 2 * (r < 0 ? -r : r) >= d) q += m < 0 ? -1 : 1;
+    const i128 resto = r < 0 ? -r : r;
+    // Half or more of the divisor, compared without doubling: 2 * resto overflows at 38 digits.
+    if (!truncar && resto >= d - resto) q += m < 0 ? -1 : 1;
     return q;
 }
 
@@ -101,7 +103,9 @@ Valor operar(QChar op, Valor a, Valor b) {
             p = PrecisionMaxima;
         }
         const i128 x = reescalar(a.m, a.s, s, false), y = reescalar(b.m, b.s, s, false);
-        return ajustado(op == u'+' ? x + y : x - y, s, p, sr, false);
+        i128 r;
+        if (op == u'+' ? __builtin_add_overflow(x, y, &r) : __builtin_sub_overflow(x, y, &r)) throw Fallo{};
+        return ajustado(r, s, p, sr, false);
     }
     case '*': {
         int p = a.p + b.p + 1, s = a.s + b.s;

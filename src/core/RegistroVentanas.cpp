@@ -1,5 +1,10 @@
 #include "RegistroVentanas.h"
 
+#include "TDM.h"
+#include "TfmDlgColoresPorDocumento.h"
+#include "TfmDlgImpresiones.h"
+#include "TfmDlgPropiedades.h"
+
 namespace velmar {
 
 RegistroVentanas &RegistroVentanas::global() {
@@ -28,13 +33,16 @@ const Ventana *RegistroVentanas::porClase(const QString &clase) const {
 }
 
 void registrarVentanasNucleo(RegistroVentanas &r) {
-    r.registrar(ventana(0, "TfmDlgPropiedades", "Propiedades", Apertura::Modal));
-    r.registrar(ventana(1, "TfmDlgImpresiones", "Impresiones", Apertura::Modal));
+    r.registrar({0, QStringLiteral("TfmDlgPropiedades"), QStringLiteral("Propiedades"), Apertura::Modal,
+                 [](QWidget *duenio) -> QWidget * { return new TfmDlgPropiedades(TDM::instance(), duenio); }});
+    r.registrar({1, QStringLiteral("TfmDlgImpresiones"), QStringLiteral("Impresiones"), Apertura::Modal,
+                 [](QWidget *duenio) -> QWidget * { return new TfmDlgImpresiones(TDM::instance(), duenio); }});
     r.registrar(ventana(2, "TfmCompania", "Compañia"));
     r.registrar(ventana(3, "TfmSucursal", "Sucursal"));
     r.registrar(ventana(7, "TfmUsuario", "Usuario"));
     r.registrar(ventana(8, "TfmRole", "Rol"));
-    r.registrar(ventana(13, "TfmDlgColoresPorDocumento", "Colores", Apertura::Modal));
+    r.registrar({13, QStringLiteral("TfmDlgColoresPorDocumento"), QStringLiteral("Colores"), Apertura::Modal,
+                 [](QWidget *duenio) -> QWidget * { return new TfmDlgColoresPorDocumento(TDM::instance(), duenio); }});
     r.registrar(ventana(19, "TfmInbox", "Inbox"));
     r.registrar(ventana(23, "TfmListaDeTareas", "Lista de tareas"));
     // Opened by the main window's own buttons, not by id.

@@ -174,6 +174,17 @@ void TDM::GuardarConfiguracion() {
     if (!QDir().mkpath(carpeta) || !ini.guardar()) throw std::runtime_error("configuración no escribible");
 }
 
+bool guardarConfiguracion(TDM &tdm) {
+    try {
+        tdm.GuardarConfiguracion();
+        return true;
+    } catch (const std::runtime_error &) {
+        Mensajes::error(QStringLiteral("No fue posible guardar las propiedades para esta aplicación.\r\n"
+                                       "Comuniquese con su administrador.\r\n"));
+        return false;
+    }
+}
+
 void TDM::CrearParametrosReporte() {
     ParametrosReporte = QStringList{QString::number(Sesion.IdCompania), QString::number(Sesion.IdSucursal)};
     while (ParametrosReporte.size() < 10)

@@ -188,4 +188,8 @@ private:
     QString contrasenaVerificada_, hashVerificado_;
 };
 
+// Writes the configuration file after a settings dialog's OK; false (and the message shown) when
+// it cannot be written.
+bool guardarConfiguracion(TDM &tdm);
+
 } // namespace velmar

@@ -1,7 +1,7 @@
 #include "TfmCambioCiaSucursal.h"
 
+#include "Dialogos.h"
 #include "TDM.h"
-#include "TfmDlgProcesando.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,10 +25,7 @@ TfmCambioCiaSucursal::TfmCambioCiaSucursal(TDM &dm, QWidget *parent)
       btnCancelar_(new QPushButton(QStringLiteral("Cancelar"), this)) {
     setObjectName(QStringLiteral("TfmCambioCiaSucursal"));
     setWindowTitle(QStringLiteral("Cambio de Compañía / Sucursal"));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colorWindows(dm.ColorMantenimientos));
-    setPalette(p);
-    setAutoFillBackground(true);
+    pintarFondo(*this, dm.ColorMantenimientos);
     lblUsuario_->setObjectName(QStringLiteral("lblUsuario"));
     lstCompanias_->setObjectName(QStringLiteral("lstCompanias"));
     lstSucursales_->setObjectName(QStringLiteral("lstSucursales"));

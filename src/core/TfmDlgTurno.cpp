@@ -1,7 +1,7 @@
 #include "TfmDlgTurno.h"
 
+#include "Dialogos.h"
 #include "Mensajes.h"
-#include "TfmDlgProcesando.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -54,10 +54,7 @@ QPushButton *boton(const QString &texto, const char *nombre, QWidget *padre) {
 TfmDlgTurno::TfmDlgTurno(int colorFondo, QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfmDlgTurno"));
     setWindowTitle(QStringLiteral("Turno"));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colorWindows(colorFondo));
-    setPalette(p);
-    setAutoFillBackground(true);
+    pintarFondo(*this, colorFondo);
 
     auto *banner = new QLabel(QStringLiteral("Abriendo Turno"), this);
     banner->setObjectName(QStringLiteral("lblBanner"));

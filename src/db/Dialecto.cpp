@@ -17,6 +17,7 @@ public:
         return QStringLiteral("velmar_plegar(%1) LIKE %2 ESCAPE '\\'").arg(c, p);
     }
     QString plegado(const QString &c) const override { return QStringLiteral("velmar_plegar(%1)").arg(c); }
+    QString plegadoBinario(const QString &c) const override { return plegado(c); }
 };
 
 class DialectoPostgres final : public Dialecto {
@@ -33,6 +34,7 @@ public:
     QString plegado(const QString &c) const override {
         return QStringLiteral("translate(lower(%1), '%2', '%3')").arg(c, conAcento, sinAcento);
     }
+    QString plegadoBinario(const QString &c) const override { return plegado(c) + QStringLiteral(" COLLATE \"C\""); }
 };
 } // namespace
 
@@ -52,6 +54,16 @@ QString patronPrefijo(const QString &texto) {
         r += ch;
     }
     return r + u'%';
+}
+
+QString finDePrefijo(const QString &prefijo) {
+    if (prefijo.isEmpty()) return {};
+    const char16_t ultimo = prefijo.back().unicode();
+    // UTF-8 and both backends' binary order follow code points; a surrogate has no next one here.
+    if (QChar::isSurrogate(ultimo) || QChar::isSurrogate(char16_t(ultimo + 1)) || ultimo == 0xFFFF) return {};
+    QString r = prefijo;
+    r.back() = QChar(char16_t(ultimo + 1));
+    return r;
 }
 
 const Dialecto &dialecto(Motor motor) {

@@ -22,9 +22,14 @@ public:
     virtual QString comienzaCon(const QString &columna, const QString &parametro) const = 0;
     // Case- and accent-insensitive folding of a column, to compare with plegar() of a value.
     virtual QString plegado(const QString &columna) const = 0;
-    // "... LIMIT n" at the end of a SELECT.
-    QString limite(const QString &select, int filas) const {
-        return select + QStringLiteral(" LIMIT ") + QString::number(filas);
+    // The folding compared by code point, whatever the database's collation: the expression of the
+    // prefix-search indexes, so a range over it (see finDePrefijo) is served by them.
+    virtual QString plegadoBinario(const QString &columna) const = 0;
+    // "... LIMIT n" at the end of a SELECT, skipping the first `desde` rows when given.
+    QString limite(const QString &select, int filas, int desde = 0) const {
+        QString r = select + QStringLiteral(" LIMIT ") + QString::number(filas);
+        if (desde > 0) r += QStringLiteral(" OFFSET ") + QString::number(desde);
+        return r;
     }
 };
 
@@ -32,6 +37,10 @@ public:
 QString plegar(const QString &texto);
 // Value to bind for comienzaCon(): the folded text with LIKE wildcards escaped, then "%".
 QString patronPrefijo(const QString &texto);
+// The least text above every text that starts with the folded `prefijo` (its last character
+// raised by one), so that plegadoBinario(c) >= prefijo AND < this bounds the prefix; empty when
+// that character cannot be raised.
+QString finDePrefijo(const QString &prefijo);
 
 const Dialecto &dialecto(Motor motor);
 

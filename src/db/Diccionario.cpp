@@ -184,6 +184,10 @@ void leerTablas(const QString &archivo, const QStringList &lineas, Diccionario &
             t->indices << listaColumnas(resto);
             continue;
         }
+        if (p[0] == u"busqueda") {
+            t->busquedas << listaColumnas(resto);
+            continue;
+        }
         if (p[0] == u"ref") {
             const auto m = refRe.match(l);
             if (!m.hasMatch()) fallo(archivo, i + 1, QStringLiteral("referencia mal escrita"));
@@ -225,6 +229,8 @@ void validar(const Diccionario &d) {
             existe(u, "unica");
         for (const auto &x : t.indices)
             existe(x, "indice");
+        for (const auto &x : t.busquedas)
+            existe(x, "busqueda");
         for (const Referencia &r : t.referencias) {
             existe(r.columnas, "ref");
             const Tabla *otra = d.tabla(r.tabla);

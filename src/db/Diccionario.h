@@ -54,6 +54,8 @@ struct Tabla {
     QList<QStringList> unicas;
     QList<Referencia> referencias;
     QList<QStringList> indices;
+    // Prefix-search indexes: the columns, the last one folded (Dialecto::plegadoBinario).
+    QList<QStringList> busquedas;
 
     const Columna *columna(const QString &nombre) const;
 };

@@ -1,5 +1,6 @@
 #include "Dinero.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -20,9 +21,10 @@ int64_t dividirRedondeando(__int128 n, __int128 d) {
 } // namespace
 
 Dinero Dinero::desdeDouble(double v) {
-    if (!std::isfinite(v)) return Dinero();
-    long double escalado = static_cast<long double>(v) * Escala;
-    long double r = std::roundl(escalado);
+    const long double escalado = static_cast<long double>(v) * Escala;
+    // Like NaN, a value whose ten-thousandths do not fit 64 bits is no amount.
+    if (!std::isfinite(v) || fabsl(escalado) >= 9.2e18L) return Dinero();
+    const long double r = std::roundl(escalado);
     // Values such as 2.00005 stored as 2.0000499999 must round up as their decimal text does.
     if (fabsl(escalado - r) > 0.4999L && fabsl(escalado - r) < 0.5L) {
         auto t = desdeTexto(QString::number(v, 'g', 15));
@@ -33,51 +35,55 @@ Dinero Dinero::desdeDouble(double v) {
 
 std::optional<Dinero> Dinero::desdeTexto(const QString &textoEntrada) {
     const QString t = textoEntrada.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    int i = 0;
+    qsizetype i = 0;
     bool negativo = false;
-    if (t[i] == u'-' || t[i] == u'+') {
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
         negativo = t[i] == u'-';
         ++i;
     }
-    __int128 entero = 0;
+    // The digits from the first significant one and where the point falls: the value is 0.cifras
+    // times 10^enteras, so "0.05" is "5" with -1 and "120" is "120" with 3.
+    QByteArray cifras;
+    qint64 enteras = 0;
     int digitos = 0;
-    for (; i < t.size() && t[i].isDigit(); ++i, ++digitos) {
-        entero = entero * 10 + t[i].digitValue();
-        if (entero > __int128(INT64_MAX / Escala)) return std::nullopt;
-    }
-    __int128 fraccion = 0;
-    int decimales = 0;
-    int siguiente = -1; // first digit beyond the fourth decimal
-    if (i < t.size() && t[i] == u'.') {
-        ++i;
-        for (; i < t.size() && t[i].isDigit(); ++i, ++digitos) {
-            if (decimales < 4) {
-                fraccion = fraccion * 10 + t[i].digitValue();
-                ++decimales;
-            } else if (siguiente < 0)
-                siguiente = t[i].digitValue();
+    bool punto = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c == u'.' && !punto) {
+            punto = true;
+            continue;
         }
+        if (c < u'0' || c > u'9') break;
+        ++digitos;
+        if (cifras.isEmpty() && c == u'0') {
+            if (punto) --enteras;
+            continue;
+        }
+        cifras += char(c);
+        if (!punto) ++enteras;
     }
-    // Scientific notation as printed by floating point ("1e-05").
-    int exponente = 0;
+    if (digitos == 0) return std::nullopt;
+    // Scientific notation as printed by floating point ("1e-05"), read exactly.
     if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
-        bool ok = false;
-        exponente = t.mid(i + 1).toInt(&ok);
-        if (!ok) return std::nullopt;
-        i = t.size();
+        ++i;
+        const bool exponenteNegativo = i < t.size() && t[i] == u'-';
+        if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+        const qsizetype inicio = i;
+        qint64 exponente = 0;
+        for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
+            exponente = std::min<qint64>(exponente * 10 + (t[i].unicode() - u'0'), 1000000);
+        if (i == inicio) return std::nullopt;
+        enteras += exponenteNegativo ? -exponente : exponente;
     }
-    if (i != t.size() || digitos == 0) return std::nullopt;
-    if (exponente != 0) {
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        if (!ok) return std::nullopt;
-        return desdeDouble(d);
-    }
-    for (; decimales < 4; ++decimales)
-        fraccion *= 10;
-    __int128 crudo = entero * Escala + fraccion;
-    if (siguiente >= 5) crudo += 1; // half away from zero on the magnitude
+    if (i != t.size()) return std::nullopt;
+    if (cifras.isEmpty()) return Dinero();
+    if (enteras > 15) return std::nullopt; // 10^15 and more do not fit
+    // The ten-thousandths are the first enteras + 4 digits; the next one rounds half away from zero.
+    const qint64 tomadas = enteras + 4;
+    __int128 crudo = 0;
+    for (qint64 k = 0; k < tomadas; ++k)
+        crudo = crudo * 10 + (k < cifras.size() ? cifras[k] - '0' : 0);
+    if (tomadas >= 0 && tomadas < cifras.size() && cifras[tomadas] >= '5') crudo += 1;
     if (crudo > INT64_MAX) return std::nullopt;
     return desdeCrudo(int64_t(negativo ? -crudo : crudo));
 }
@@ -106,7 +112,11 @@ Dinero Dinero::redondear(int decimales) const {
     int64_t paso = 1;
     for (int i = decimales; i < 4; ++i)
         paso *= 10;
-    return desdeCrudo(dividirRedondeando(crudo_, paso) * paso);
+    const __int128 r = __int128(dividirRedondeando(crudo_, paso)) * paso;
+    // At the very ends of the range the multiple beyond does not fit; the one inside is taken.
+    if (r > INT64_MAX) return desdeCrudo(int64_t(r - paso));
+    if (r < INT64_MIN) return desdeCrudo(int64_t(r + paso));
+    return desdeCrudo(int64_t(r));
 }
 
 QString Dinero::aTexto(int decimales) const {

@@ -21,10 +21,10 @@ public:
         return d;
     }
     // Rounds half away from zero to four decimals; for values that come from floating point
-    // (rates, SQLite REAL columns).
+    // (rates, SQLite REAL columns). NaN, infinities and values out of range give zero.
     static Dinero desdeDouble(double v);
-    // Exact decimal text ("-1234.5", "0.0001", "1,234.50" is refused); more than four decimals
-    // round half away from zero.
+    // Exact decimal text ("-1234.5", "0.0001", "1e-05"; "1,234.50" is refused); more than four
+    // decimals round half away from zero.
     static std::optional<Dinero> desdeTexto(const QString &texto);
     // A value read from the database: exact decimal text (PostgreSQL NUMERIC), integer or REAL.
     static Dinero desdeVariant(const QVariant &v);

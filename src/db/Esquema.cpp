@@ -229,18 +229,24 @@ void Esquema::crearReferenciasPosteriores(const Tabla &t, Paso paso) {
 }
 
 void Esquema::crearIndices(const Tabla &t, Paso paso) {
-    int n = 0;
-    for (const QStringList &cols : t.indices) {
-        ++n;
-        Paso p = t.paso;
-        for (const QString &c : cols)
-            p = std::max(p, t.columna(c)->paso);
-        if (p != paso) continue;
-        cx_.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %3 (%4)")
-                         .arg(t.nombre.toLower())
-                         .arg(n)
-                         .arg(t.nombre, unir(cols)));
-    }
+    // An index belongs to the step that brings the last of its columns.
+    auto crear = [&](const QList<QStringList> &indices, const char *prefijo, bool plegado) {
+        int n = 0;
+        for (QStringList cols : indices) {
+            ++n;
+            Paso p = t.paso;
+            for (const QString &c : cols)
+                p = std::max(p, t.columna(c)->paso);
+            if (p != paso) continue;
+            if (plegado) cols.back() = QStringLiteral("(%1)").arg(cx_.dialecto().plegadoBinario(cols.back()));
+            cx_.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_%3 ON %4 (%5)")
+                             .arg(QLatin1String(prefijo), t.nombre.toLower())
+                             .arg(n)
+                             .arg(t.nombre, unir(cols)));
+        }
+    };
+    crear(t.indices, "ix", false);
+    crear(t.busquedas, "ixb", true);
 }
 
 void Esquema::redondeoSqlite(const Tabla &t) {

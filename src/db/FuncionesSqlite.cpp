@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
 
 namespace velmar::db {
@@ -43,18 +44,27 @@ void acumular(Suma *s, sqlite3_value *v, int signo) {
     s->hayValor = true;
 }
 
+// SQLite's aggregate memory is only 8-byte aligned and zero-filled; the 128-bit fields need 16, so
+// the state sits at the first aligned address inside a slightly larger block. With `crear` false
+// it is null when no row was added.
+Suma *sumaDe(sqlite3_context *ctx, bool crear = true) {
+    constexpr size_t tamano = sizeof(Suma) + alignof(Suma) - 1;
+    void *bloque = sqlite3_aggregate_context(ctx, crear ? int(tamano) : 0);
+    if (!bloque) return nullptr;
+    size_t libre = tamano;
+    return static_cast<Suma *>(std::align(alignof(Suma), sizeof(Suma), bloque, libre));
+}
+
 void pasoSuma(sqlite3_context *ctx, int, sqlite3_value **argv) {
-    auto *s = static_cast<Suma *>(sqlite3_aggregate_context(ctx, sizeof(Suma)));
-    if (s) acumular(s, argv[0], 1);
+    if (Suma *s = sumaDe(ctx)) acumular(s, argv[0], 1);
 }
 
 void inversoSuma(sqlite3_context *ctx, int, sqlite3_value **argv) {
-    auto *s = static_cast<Suma *>(sqlite3_aggregate_context(ctx, sizeof(Suma)));
-    if (s) acumular(s, argv[0], -1);
+    if (Suma *s = sumaDe(ctx)) acumular(s, argv[0], -1);
 }
 
 void resultadoSuma(sqlite3_context *ctx, bool final) {
-    auto *s = static_cast<Suma *>(sqlite3_aggregate_context(ctx, final ? 0 : sizeof(Suma)));
+    const Suma *s = sumaDe(ctx, !final);
     if (!s || !s->hayValor) {
         sqlite3_result_null(ctx);
         return;

@@ -10,16 +10,47 @@ TEST(Dinero, TextoSeInterpretaYRedondeaLejosDeCero) {
         int64_t crudo;
     };
     const Caso casos[] = {
-        {"0.0001", 1},         {"-10.125", -101250}, {"1234.5", 12345000}, {"2.00005", 20001}, {"-2.00005", -20001},
-        {"2.00004999", 20000}, {"+7", 70000},        {"  3.1  ", 31000},   {".5", 5000},       {"1e-4", 1},
+        {"0.0001", 1},
+        {"-10.125", -101250},
+        {"1234.5", 12345000},
+        {"2.00005", 20001},
+        {"-2.00005", -20001},
+        {"2.00004999", 20000},
+        {"+7", 70000},
+        {"  3.1  ", 31000},
+        {".5", 5000},
+        {"00.05", 500},
+        // As floating point prints them, read exactly.
+        {"1e-4", 1},
+        {"5e-05", 1},
+        {"4.9999999e-05", 0},
+        {"-4.9999999e-05", 0},
+        {"1.25E+2", 1250000},
+        {"0e999999999999", 0},
+        {"1e-999999999999", 0},
+        // The ends of the range.
+        {"922337203685477.5807", INT64_MAX},
+        {"-922337203685477.5807", -INT64_MAX},
     };
     for (const auto &c : casos) {
         auto d = Dinero::desdeTexto(QString::fromLatin1(c.texto));
         ASSERT_TRUE(d.has_value()) << c.texto;
         EXPECT_EQ(d->crudo(), c.crudo) << c.texto;
     }
-    for (const char *malo : {"", "abc", "1,234.50", "1.2.3", "-", "99999999999999999"})
+    for (const char *malo : {"", "abc", "1,234.50", "1.2.3", "-", "99999999999999999", "922337203685477.5808", "1e30",
+                             "-1e15", "1e", "1e+", "e5"})
         EXPECT_FALSE(Dinero::desdeTexto(QString::fromLatin1(malo)).has_value()) << malo;
+}
+
+TEST(Dinero, ExtremosNoDesbordan) {
+    // A REAL read back from SQLite just below half a ten-thousandth, and values beyond the range.
+    EXPECT_EQ(Dinero::desdeDouble(0.000049999999).crudo(), 0);
+    EXPECT_EQ(Dinero::desdeDouble(1e300).crudo(), 0);
+    EXPECT_EQ(Dinero::desdeDouble(-1e16).crudo(), 0);
+    const Dinero maximo = Dinero::desdeCrudo(INT64_MAX);
+    EXPECT_EQ(maximo.aTexto(0), QStringLiteral("922337203685477"));
+    EXPECT_EQ((-maximo).aTexto(1), QStringLiteral("-922337203685477.5"));
+    EXPECT_EQ(maximo.redondear(2).crudo(), 9223372036854775800);
 }
 
 TEST(Dinero, RedondeoYFormatoPorDecimales) {

@@ -12,6 +12,17 @@
 using namespace velmar;
 using namespace velmar::pruebas;
 
+namespace {
+
+class ColaCups : public ::testing::Test, protected ColaCupsDePrueba {
+protected:
+    void SetUp() override {
+        if (!disponible()) GTEST_SKIP() << sinCups;
+    }
+};
+
+} // namespace
+
 TEST_F(ColaCups, DosCopiasDeDosPaginas) {
     const QString titulo = tituloUnico("copias");
     DocumentoDePrueba doc(2, carta, titulo);

@@ -1,15 +1,17 @@
 #pragma once
 // The private CUPS scheduler and CUPS-PDF queue that scripts/test starts (scripts/cups-temporal):
-// tests skip without it, and read back each job and the PDF the queue wrote for it.
+// a test prints to it, then waits for its jobs and reads back the PDFs they made.
 #include "Herramientas.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace velmar::pruebas {
@@ -20,48 +22,48 @@ struct Trabajo {
     int copias = 0;
 };
 
-class ColaCups : public ::testing::Test {
-protected:
-    QString cola, carpetaPdf, servidor;
+class ColaCupsDePrueba {
+public:
+    QString cola = qEnvironmentVariable("VELMAR_TEST_CUPS_COLA");
+    QString carpetaPdf = qEnvironmentVariable("VELMAR_TEST_CUPS_PDF");
+    QString servidor = qEnvironmentVariable("CUPS_SERVER");
 
-    void SetUp() override {
-        cola = qEnvironmentVariable("VELMAR_TEST_CUPS_COLA");
-        carpetaPdf = qEnvironmentVariable("VELMAR_TEST_CUPS_PDF");
-        servidor = qEnvironmentVariable("CUPS_SERVER");
-        if (cola.isEmpty() || carpetaPdf.isEmpty() || servidor.isEmpty())
-            GTEST_SKIP() << "Sin CUPS de prueba: scripts/test fija CUPS_SERVER, VELMAR_TEST_CUPS_COLA y "
-                            "VELMAR_TEST_CUPS_PDF (scripts/cups-temporal).";
-        ASSERT_TRUE(archivos.isValid());
-    }
+    bool disponible() const { return !cola.isEmpty() && !carpetaPdf.isEmpty() && !servidor.isEmpty(); }
+    static constexpr const char *sinCups = "Sin CUPS de prueba: scripts/test fija CUPS_SERVER, VELMAR_TEST_CUPS_COLA "
+                                           "y VELMAR_TEST_CUPS_PDF (scripts/cups-temporal).";
 
     // A job name of this test alone, since the tests share the queue and may run at once.
     QString tituloUnico(const char *caso) const {
         return QStringLiteral("velmar %1 %2").arg(QLatin1String(caso)).arg(QCoreApplication::applicationPid());
     }
 
-    // The job of that name, once the scheduler has finished with it (polled, generous bound).
-    Trabajo esperarTrabajo(const QString &titulo) {
-        Trabajo t;
+    // The jobs of that name in the order they were sent, once `cuantos` of them exist and the
+    // scheduler has finished with all (polled, generous bound).
+    QList<Trabajo> esperarTrabajos(const QString &titulo, int cuantos) {
+        QList<Trabajo> t;
         for (int intento = 0; intento < 1200; ++intento) {
-            t = buscarTrabajo(titulo);
-            if (t.estado == QLatin1String("completed") || t.estado == QLatin1String("canceled") ||
-                t.estado == QLatin1String("aborted"))
+            t = buscarTrabajos(titulo);
+            if (t.size() >= cuantos && std::all_of(t.cbegin(), t.cend(), [](const Trabajo &j) {
+                    return j.estado == QLatin1String("completed") || j.estado == QLatin1String("canceled") ||
+                           j.estado == QLatin1String("aborted");
+                }))
                 return t;
             QThread::msleep(100);
         }
         return t;
     }
+    Trabajo esperarTrabajo(const QString &titulo) { return esperarTrabajos(titulo, 1).value(0); }
 
-    // The PDF that CUPS-PDF wrote for the job of that name, once completed with those copies;
-    // empty (and the test failed) otherwise.
-    QString pdfCompletado(const QString &titulo, int copias) {
-        const Trabajo t = esperarTrabajo(titulo);
+    // The PDF that CUPS-PDF wrote for the job, once completed with those copies; empty (and the
+    // test failed) otherwise.
+    QString pdfCompletado(const Trabajo &t, int copias) const {
         EXPECT_EQ(t.estado, QStringLiteral("completed"));
         EXPECT_EQ(t.copias, copias);
         const QString pdf = t.estado == QLatin1String("completed") ? pdfDelTrabajo(t.id) : QString();
         EXPECT_FALSE(pdf.isEmpty()) << "Sin PDF del trabajo " << t.id;
         return pdf;
     }
+    QString pdfCompletado(const QString &titulo, int copias) { return pdfCompletado(esperarTrabajo(titulo), copias); }
 
 private:
     QTemporaryDir archivos;
@@ -73,7 +75,7 @@ private:
         return {};
     }
 
-    Trabajo buscarTrabajo(const QString &titulo) {
+    QList<Trabajo> buscarTrabajos(const QString &titulo) {
         const QString prueba = archivos.filePath(QStringLiteral("trabajos.test"));
         QFile f(prueba);
         if (!f.exists() && f.open(QIODevice::WriteOnly))
@@ -89,12 +91,14 @@ private:
             servidor.startsWith(QLatin1Char('/')) ? QString::fromLatin1(QUrl::toPercentEncoding(servidor)) : servidor;
         const QString uri = QStringLiteral("ipp://%1/printers/%2").arg(anfitrion, cola);
         const QString csv = salidaDe(QStringLiteral("ipptool"), {QStringLiteral("-c"), uri, prueba});
+        QList<Trabajo> r;
         for (const QString &linea : csv.split(QLatin1Char('\n'))) {
             const QStringList c = linea.split(QLatin1Char(','));
             if (c.size() >= 4 && c.mid(3).join(QLatin1Char(',')) == titulo)
-                return {c[0].toInt(), c[1], c[2].isEmpty() ? 1 : c[2].toInt()}; // 1 when not asked
+                r.append({c[0].toInt(), c[1], c[2].isEmpty() ? 1 : c[2].toInt()}); // 1 when not asked
         }
-        return {};
+        std::sort(r.begin(), r.end(), [](const Trabajo &a, const Trabajo &b) { return a.id < b.id; });
+        return r;
     }
 };
 

@@ -1,0 +1,437 @@
+#include "ConjuntoDatos.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace velmar {
+
+namespace {
+ErrorDatos valorInvalido(const Campo &c, const QString &texto) {
+    return ErrorDatos(QStringLiteral("El valor \"%1\" no es válido para el campo %2.").arg(texto, c.titulo()));
+}
+
+// "1,234.50" and "1234.50" but not "12,34": a comma only as a thousands separator.
+std::optional<Dinero> dineroConMiles(const QString &t) {
+    static const QRegularExpression miles(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    if (t.contains(u',')) {
+        if (!miles.match(t).hasMatch()) return std::nullopt;
+        return Dinero::desdeTexto(QString(t).remove(u','));
+    }
+    return Dinero::desdeTexto(t);
+}
+
+QDate fecha(const QString &t) {
+    for (const char *formato : {"d/M/yyyy", "yyyy-MM-dd"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(formato));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+} // namespace
+
+QVariant Campo::interpretar(const QVariant &valor) const {
+    if (valor.isNull()) return {};
+    if (valor.typeId() != QMetaType::QString) {
+        if (tipo == Tipo::Dinero && valor.typeId() != qMetaTypeId<Dinero>())
+            return QVariant::fromValue(Dinero::desdeVariant(valor));
+        return valor;
+    }
+    const QString texto = valor.toString();
+    const QString t = texto.trimmed();
+    if (tipo == Tipo::Texto) return texto.isEmpty() ? QVariant() : texto;
+    if (t.isEmpty()) return {};
+    switch (tipo) {
+    case Tipo::Entero: {
+        bool ok = false;
+        const qlonglong n = QLocale::c().toLongLong(t, &ok);
+        if (!ok) throw valorInvalido(*this, texto);
+        return n;
+    }
+    case Tipo::Dinero: {
+        const auto d = dineroConMiles(t);
+        if (!d) throw valorInvalido(*this, texto);
+        return QVariant::fromValue(*d);
+    }
+    case Tipo::Fecha:
+    case Tipo::FechaHora: {
+        const QDate d = fecha(t);
+        if (!d.isValid()) throw valorInvalido(*this, texto);
+        return d;
+    }
+    case Tipo::Booleano: {
+        static const QStringList si{QStringLiteral("1"), QStringLiteral("sí"), QStringLiteral("si"),
+                                    QStringLiteral("true")};
+        static const QStringList no{QStringLiteral("0"), QStringLiteral("no"), QStringLiteral("false")};
+        if (si.contains(t.toLower())) return 1;
+        if (no.contains(t.toLower())) return 0;
+        throw valorInvalido(*this, texto);
+    }
+    case Tipo::Texto:
+        break;
+    }
+    return texto;
+}
+
+QString textoParaMostrar(const QVariant &valor) {
+    if (valor.typeId() == qMetaTypeId<Dinero>()) return valor.value<Dinero>().aTexto(2);
+    if (valor.typeId() == QMetaType::QDate) {
+        // Written digit by digit: a grid formats thousands of these.
+        const QDate d = valor.toDate();
+        QString t(10, u'/');
+        auto digitos = [&t](int desde, int n, int ancho) {
+            for (int i = desde + ancho - 1; i >= desde; --i, n /= 10)
+                t[i] = QChar(u'0' + n % 10);
+        };
+        digitos(0, d.day(), 2);
+        digitos(3, d.month(), 2);
+        digitos(6, d.year(), 4);
+        return t;
+    }
+    return valor.toString();
+}
+
+ModeloGrilla::ModeloGrilla(ConjuntoDatos &conjunto) : conjunto_(conjunto) {}
+
+int ModeloGrilla::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : conjunto_.filasLeidas(); }
+
+int ModeloGrilla::columnCount(const QModelIndex &padre) const {
+    return padre.isValid() ? 0 : int(conjunto_.campos().size());
+}
+
+QVariant ModeloGrilla::data(const QModelIndex &indice, int rol) const {
+    if (!indice.isValid() || (rol != Qt::DisplayRole && rol != Qt::EditRole)) return {};
+    const QVariant &v = conjunto_.valorFila(indice.row(), indice.column());
+    // Texts and numbers go as they are; only amounts and dates need our format.
+    if (v.typeId() == qMetaTypeId<Dinero>() || v.typeId() == QMetaType::QDate) return textoParaMostrar(v);
+    return v;
+}
+
+QVariant ModeloGrilla::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
+    if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole) return {};
+    return conjunto_.campos()[size_t(seccion)].titulo();
+}
+
+bool ModeloGrilla::canFetchMore(const QModelIndex &padre) const {
+    return !padre.isValid() && conjunto_.estado() != ConjuntoDatos::Estado::Cerrado && !conjunto_.completo();
+}
+
+void ModeloGrilla::fetchMore(const QModelIndex &padre) {
+    if (!padre.isValid()) conjunto_.leerPagina();
+}
+
+void ModeloGrilla::sort(int columna, Qt::SortOrder orden) {
+    if (columna < 0 || columna >= columnCount() || conjunto_.estado() != ConjuntoDatos::Estado::Consulta) return;
+    conjunto_.setOrden(conjunto_.campos()[size_t(columna)].nombre, orden == Qt::DescendingOrder);
+    conjunto_.abrir();
+}
+
+ConjuntoDatos::ConjuntoDatos(db::Conexion *conexion, QString tabla, std::vector<Campo> campos, QObject *padre)
+    : QObject(padre), conexion_(conexion), tabla_(std::move(tabla)), campos_(std::move(campos)), modelo_(*this) {
+    setOrden({}, false);
+}
+
+int ConjuntoDatos::indiceCampo(const QString &nombre) const {
+    for (size_t i = 0; i < campos_.size(); ++i)
+        if (campos_[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0) return int(i);
+    throw std::invalid_argument("campo desconocido: " + nombre.toStdString());
+}
+
+void ConjuntoDatos::setFiltro(QString where, db::Parametros parametros) {
+    filtro_ = std::move(where);
+    parametros_ = std::move(parametros);
+}
+
+void ConjuntoDatos::setOrden(const QString &campo, bool descendente) {
+    // The key closes every order, so pages never skip or repeat a row.
+    QStringList partes;
+    if (!campo.isEmpty())
+        partes << campos_[size_t(indiceCampo(campo))].nombre + (descendente ? QStringLiteral(" DESC") : QString());
+    for (const Campo &c : campos_)
+        if (c.clave && c.nombre.compare(campo, Qt::CaseInsensitive) != 0) partes << c.nombre;
+    orden_ = partes.join(QStringLiteral(", "));
+}
+
+QString ConjuntoDatos::select() const {
+    QStringList columnas;
+    for (const Campo &c : campos_)
+        columnas << c.nombre;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnas.join(QStringLiteral(", ")), tabla_);
+    if (!filtro_.isEmpty()) sql += QStringLiteral(" WHERE ") + filtro_;
+    if (!orden_.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orden_;
+    return sql;
+}
+
+void ConjuntoDatos::abrir() {
+    cerrar();
+    modelo_.beginResetModel();
+    estado_ = Estado::Consulta;
+    completo_ = conexion_ == nullptr;
+    leidas_ = insertadas_ = 0;
+    abriendo_ = true;
+    try {
+        leerPagina();
+    } catch (...) {
+        estado_ = Estado::Cerrado;
+        abriendo_ = false;
+        modelo_.endResetModel();
+        throw;
+    }
+    abriendo_ = false;
+    modelo_.endResetModel();
+    actual_ = filas_.empty() ? -1 : 0;
+    if (cambioDeEstado) cambioDeEstado(estado_);
+    desplazado();
+}
+
+void ConjuntoDatos::cerrar() {
+    if (estado_ == Estado::Cerrado) return;
+    modelo_.beginResetModel();
+    if (conexion_) filas_.clear();
+    registro_.clear();
+    actual_ = -1;
+    estado_ = Estado::Cerrado;
+    modelo_.endResetModel();
+    if (cambioDeEstado) cambioDeEstado(estado_);
+}
+
+bool ConjuntoDatos::leerPagina() {
+    if (completo_ || estado_ == Estado::Cerrado) return false;
+    const auto &dialecto = conexion_->dialecto();
+    QSqlQuery q = conexion_->ejecutar(dialecto.limite(select(), FilasPorPagina, leidas_), parametros_);
+    std::vector<std::vector<QVariant>> nuevas;
+    nuevas.reserve(FilasPorPagina);
+    int leidas = 0;
+    while (q.next()) {
+        std::vector<QVariant> fila(campos_.size());
+        for (size_t i = 0; i < campos_.size(); ++i) {
+            fila[i] = q.value(int(i));
+            if (fila[i].isNull()) continue;
+            if (campos_[i].tipo == Campo::Tipo::Dinero)
+                fila[i] = QVariant::fromValue(Dinero::desdeVariant(fila[i]));
+            else if (campos_[i].tipo == Campo::Tipo::Fecha && fila[i].typeId() == QMetaType::QString)
+                fila[i] = QDate::fromString(fila[i].toString().left(10), Qt::ISODate);
+        }
+        ++leidas;
+        if (insertadas_ > 0 && yaLeida(fila)) continue;
+        nuevas.push_back(std::move(fila));
+    }
+    leidas_ += leidas;
+    completo_ = leidas < FilasPorPagina;
+    if (nuevas.empty()) return leidas > 0 && leerPagina();
+    const int desde = int(filas_.size());
+    if (!abriendo_) modelo_.beginInsertRows({}, desde, desde + int(nuevas.size()) - 1);
+    for (auto &f : nuevas)
+        filas_.push_back(std::move(f));
+    if (!abriendo_) modelo_.endInsertRows();
+    return true;
+}
+
+bool ConjuntoDatos::yaLeida(const std::vector<QVariant> &fila) const {
+    for (const auto &otra : filas_) {
+        bool igual = true;
+        for (size_t i = 0; i < campos_.size() && igual; ++i)
+            igual = !campos_[i].clave || otra[i] == fila[i];
+        if (igual) return true;
+    }
+    return false;
+}
+
+QVariant ConjuntoDatos::valor(int campo) const {
+    if (editando()) return registro_[size_t(campo)];
+    if (actual_ < 0) return {};
+    return filas_[size_t(actual_)][size_t(campo)];
+}
+
+void ConjuntoDatos::setValor(int campo, const QVariant &v) {
+    if (!editando()) throw std::logic_error("el conjunto no está en edición");
+    registro_[size_t(campo)] = v;
+    emit registroCambiado();
+}
+
+void ConjuntoDatos::ponerEstado(Estado e) {
+    estado_ = e;
+    if (cambioDeEstado) cambioDeEstado(e);
+}
+
+void ConjuntoDatos::desplazado() {
+    emit registroCambiado();
+    if (alDesplazar) alDesplazar();
+}
+
+void ConjuntoDatos::ir(int fila) {
+    if (estado_ == Estado::Cerrado) return;
+    if (editando() && !grabar()) return;
+    while (fila >= filasLeidas() && leerPagina()) {}
+    if (filas_.empty()) return;
+    fila = std::clamp(fila, 0, filasLeidas() - 1);
+    if (fila == actual_) return;
+    actual_ = fila;
+    desplazado();
+}
+
+void ConjuntoDatos::ultimo() {
+    if (estado_ == Estado::Cerrado) return;
+    while (leerPagina()) {}
+    ir(filasLeidas() - 1);
+}
+
+bool ConjuntoDatos::localizar(int campo, const QString &prefijo) {
+    const QString buscado = db::plegar(prefijo);
+    for (int i = 0;; ++i) {
+        if (i >= filasLeidas() && !leerPagina()) return false;
+        if (db::plegar(filas_[size_t(i)][size_t(campo)].toString()).startsWith(buscado)) {
+            ir(i);
+            return true;
+        }
+    }
+}
+
+void ConjuntoDatos::agregar() {
+    if (estado_ == Estado::Cerrado) throw std::logic_error("el conjunto está cerrado");
+    if (editando() && !grabar()) return;
+    if (antesDeInsertar) {
+        try {
+            antesDeInsertar();
+        } catch (const Abortar &) { return; }
+    }
+    registro_.assign(campos_.size(), QVariant());
+    ponerEstado(Estado::Insercion);
+    if (alNuevoRegistro) alNuevoRegistro();
+    desplazado();
+}
+
+void ConjuntoDatos::editar() {
+    if (estado_ != Estado::Consulta || actual_ < 0) return;
+    if (antesDeEditar) {
+        try {
+            antesDeEditar();
+        } catch (const Abortar &) { return; }
+    }
+    registro_ = filas_[size_t(actual_)];
+    ponerEstado(Estado::Edicion);
+}
+
+void ConjuntoDatos::rechazar(const std::function<void(const QString &)> &manejador, const QString &mensaje) {
+    if (!manejador) throw ErrorDatos(mensaje);
+    manejador(mensaje);
+}
+
+QString ConjuntoDatos::condicionClave(db::Parametros &p) const {
+    QStringList claves;
+    for (size_t i = 0; i < campos_.size(); ++i) {
+        if (!campos_[i].clave) continue;
+        claves << QStringLiteral("%1 = :k%2").arg(campos_[i].nombre).arg(i);
+        p.emplace_back(QStringLiteral("k%1").arg(i), filas_[size_t(actual_)][i]);
+    }
+    if (claves.isEmpty()) throw std::logic_error("una tabla sin clave no admite cambios");
+    return claves.join(QStringLiteral(" AND "));
+}
+
+void ConjuntoDatos::escribir(std::vector<QVariant> &fila) {
+    bool vacia = true;
+    for (size_t i = 0; i < campos_.size(); ++i) {
+        fila[i] = campos_[i].interpretar(registro_[i]);
+        vacia = vacia && fila[i].isNull();
+    }
+    if (estado_ == Estado::Insercion && vacia)
+        throw ErrorDatos(QStringLiteral("Al menos un campo debe contener información."));
+    if (!conexion_) return;
+    db::Parametros p;
+    QStringList columnas, valores;
+    for (size_t i = 0; i < campos_.size(); ++i) {
+        const QString nombre = QStringLiteral("v%1").arg(i);
+        if (estado_ == Estado::Insercion) {
+            if (fila[i].isNull()) continue;
+            columnas << campos_[i].nombre;
+            valores << u':' + nombre;
+        } else {
+            columnas << QStringLiteral("%1 = :%2").arg(campos_[i].nombre, nombre);
+        }
+        p.emplace_back(nombre, fila[i]);
+    }
+    if (estado_ == Estado::Insercion) {
+        conexion_->modificar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(tabla_, columnas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))),
+                             p);
+        return;
+    }
+    const QString clave = condicionClave(p);
+    conexion_->modificar(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabla_, columnas.join(QStringLiteral(", ")), clave), p);
+}
+
+bool ConjuntoDatos::grabar() {
+    if (!editando()) return true;
+    std::vector<QVariant> fila(campos_.size());
+    try {
+        if (antesDeGrabar) antesDeGrabar();
+        escribir(fila);
+    } catch (const Abortar &) { return false; } catch (const ErrorDatos &e) {
+        rechazar(errorAlGrabar, e.mensaje());
+        return false;
+    } catch (const db::ErrorBaseDatos &e) {
+        rechazar(errorAlGrabar, e.mensaje());
+        return false;
+    }
+    if (estado_ == Estado::Insercion) {
+        // A new row goes to the end of what was read; a later page that reads it again skips it.
+        const int n = filasLeidas();
+        modelo_.beginInsertRows({}, n, n);
+        filas_.push_back(std::move(fila));
+        modelo_.endInsertRows();
+        actual_ = n;
+        ++insertadas_;
+    } else {
+        filas_[size_t(actual_)] = std::move(fila);
+        emit modelo_.dataChanged(modelo_.index(actual_, 0), modelo_.index(actual_, int(campos_.size()) - 1));
+    }
+    registro_.clear();
+    ponerEstado(Estado::Consulta);
+    emit registroCambiado();
+    if (despuesDeGrabar) despuesDeGrabar();
+    return true;
+}
+
+void ConjuntoDatos::cancelar() {
+    if (!editando()) return;
+    if (antesDeCancelar) {
+        try {
+            antesDeCancelar();
+        } catch (const Abortar &) { return; }
+    }
+    registro_.clear();
+    ponerEstado(Estado::Consulta);
+    desplazado();
+}
+
+bool ConjuntoDatos::borrar() {
+    if (estado_ != Estado::Consulta || actual_ < 0) return false;
+    try {
+        if (antesDeBorrar) antesDeBorrar();
+        if (conexion_) {
+            db::Parametros p;
+            const QString clave = condicionClave(p);
+            conexion_->modificar(QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabla_, clave), p);
+        }
+    } catch (const Abortar &) { return false; } catch (const ErrorDatos &e) {
+        rechazar(errorAlBorrar, e.mensaje());
+        return false;
+    } catch (const db::ErrorBaseDatos &e) {
+        rechazar(errorAlBorrar,
+                 e.clase() == db::ErrorBaseDatos::Clase::Referencia
+                     ? QStringLiteral("Este registro no puede ser borrado, porque tiene relación con otras tablas.")
+                     : e.mensaje());
+        return false;
+    }
+    // The server's rows after it moved up by one.
+    if (conexion_) --leidas_;
+    modelo_.beginRemoveRows({}, actual_, actual_);
+    filas_.erase(filas_.begin() + actual_);
+    modelo_.endRemoveRows();
+    actual_ = std::min(actual_, filasLeidas() - 1);
+    desplazado();
+    return true;
+}
+
+} // namespace velmar

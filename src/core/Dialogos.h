@@ -1,0 +1,13 @@
+#pragma once
+// Pieces every settings dialog shares: the window colour and the OK / "Cancel" row.
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace velmar {
+
+// Paints the widget's background with a Windows colour value.
+void pintarFondo(QWidget &ventana, int colorWindows);
+// The right-aligned OK and "Cancel" buttons ("bbOK", "bbCancel"), not yet connected.
+QHBoxLayout *botonesOkCancel(QWidget *padre, QPushButton *&ok, QPushButton *&cancelar);
+
+} // namespace velmar

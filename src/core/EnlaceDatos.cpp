@@ -1,0 +1,94 @@
+#include "EnlaceDatos.h"
+
+#include "TfmDlgProcesando.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace velmar {
+
+namespace {
+// A widget without a read-only mode ignores the mouse and takes no focus instead.
+void bloquear(QWidget *w, bool bloqueado) {
+    w->setAttribute(Qt::WA_TransparentForMouseEvents, bloqueado);
+    w->setFocusPolicy(bloqueado ? Qt::NoFocus : Qt::StrongFocus);
+}
+} // namespace
+
+EnlaceDatos::EnlaceDatos(ConjuntoDatos &conjunto, QObject *padre) : QObject(padre), conjunto_(conjunto) {
+    connect(&conjunto_, &ConjuntoDatos::registroCambiado, this, &EnlaceDatos::mostrar);
+}
+
+void EnlaceDatos::agregar(Editor e) {
+    editores_.push_back(std::move(e));
+    mostrando_ = true;
+    editores_.back().mostrar();
+    mostrando_ = false;
+}
+
+void EnlaceDatos::escrito(int campo, const QVariant &valor) {
+    if (!mostrando_ && conjunto_.editando()) conjunto_.setValor(campo, valor);
+}
+
+void EnlaceDatos::mostrar() {
+    if (mostrando_) return;
+    mostrando_ = true;
+    for (const Editor &e : editores_)
+        e.mostrar();
+    mostrando_ = false;
+}
+
+void EnlaceDatos::enlazar(QLineEdit *editor, const QString &campo) {
+    const int i = conjunto_.indiceCampo(campo);
+    connect(editor, &QLineEdit::textEdited, this, [this, i](const QString &t) { escrito(i, t); });
+    agregar({editor, true, [this, editor, i] { editor->setText(textoParaMostrar(conjunto_.valor(i))); },
+             [editor](bool ro) { editor->setReadOnly(ro); }});
+}
+
+void EnlaceDatos::enlazar(QPlainTextEdit *editor, const QString &campo) {
+    const int i = conjunto_.indiceCampo(campo);
+    connect(editor, &QPlainTextEdit::textChanged, this, [this, editor, i] { escrito(i, editor->toPlainText()); });
+    agregar({editor, true, [this, editor, i] { editor->setPlainText(conjunto_.valor(i).toString()); },
+             [editor](bool ro) { editor->setReadOnly(ro); }});
+}
+
+void EnlaceDatos::enlazar(QCheckBox *editor, const QString &campo) {
+    const int i = conjunto_.indiceCampo(campo);
+    connect(editor, &QCheckBox::clicked, this, [this, i](bool marcado) { escrito(i, marcado ? 1 : 0); });
+    agregar({editor, false, [this, editor, i] { editor->setChecked(conjunto_.valor(i).toInt() != 0); },
+             [editor](bool ro) { bloquear(editor, ro); }});
+}
+
+void EnlaceDatos::enlazar(QComboBox *editor, const QString &campo, QAbstractItemModel *modelo, int columnaClave,
+                          int columnaTexto) {
+    const int i = conjunto_.indiceCampo(campo);
+    editor->setModel(modelo);
+    editor->setModelColumn(columnaTexto);
+    connect(editor, &QComboBox::activated, this,
+            [this, modelo, columnaClave, i](int fila) { escrito(i, modelo->index(fila, columnaClave).data()); });
+    auto mostrarClave = [this, editor, modelo, columnaClave, i] {
+        const QVariant clave = conjunto_.valor(i);
+        int fila = -1;
+        for (int r = 0; !clave.isNull() && r < modelo->rowCount() && fila < 0; ++r)
+            if (modelo->index(r, columnaClave).data() == clave) fila = r;
+        editor->setCurrentIndex(fila);
+    };
+    agregar({editor, true, mostrarClave, [editor](bool ro) { bloquear(editor, ro); }});
+}
+
+void EnlaceDatos::colorear(int color, int colorConsulta) {
+    const bool soloLectura = color == colorConsulta;
+    for (const Editor &e : editores_) {
+        if (e.tomaColor) {
+            QPalette p = e.widget->palette();
+            p.setColor(QPalette::Base, colorWindows(color));
+            e.widget->setPalette(p);
+        }
+        e.soloLectura(soloLectura);
+    }
+}
+
+} // namespace velmar

@@ -1,0 +1,68 @@
+#include "RutaDeImpresion.h"
+
+#include "Impresion.h"
+#include "Impresoras.h"
+#include "Mensajes.h"
+#include "TDM.h"
+#include "TfmVistaPreliminar.h"
+
+namespace velmar {
+
+void SalidaReal::vistaPreliminar(const DocumentoImpreso &documento, const QString &textoEstado) {
+    TfmVistaPreliminar vista;
+    vista.asignarDocumento(&documento);
+    vista.fijarTextoEstado(textoEstado);
+    vista.mostrar();
+}
+
+ResultadoSalida SalidaReal::imprimir(const DocumentoImpreso &documento, const QString &impresora, int copias) {
+    return imprimirEnImpresora(documento, impresora, copias);
+}
+
+RutaDeImpresion::RutaDeImpresion(TDM &tdm, SalidaDeImpresion *salida) : tdm_(tdm), salida_(salida ? *salida : real_) {}
+
+const QStringList &RutaDeImpresion::ranuras() {
+    static const QStringList r{QStringLiteral("Documentos"), QStringLiteral("Reportes"), QStringLiteral("Impresora 1"),
+                               QStringLiteral("Impresora 2"), QStringLiteral("Impresora 3")};
+    return r;
+}
+
+QString RutaDeImpresion::impresoraDeRanura(const TDM &tdm, const QString &ranura) {
+    const QString *impresoras[] = {&tdm.ImpresoraDocumentos, &tdm.ImpresoraReportes, &tdm.ImpresoraImpresora1,
+                                   &tdm.ImpresoraImpresora2, &tdm.ImpresoraImpresora3};
+    const qsizetype i = ranuras().indexOf(ranura);
+    return i < 0 ? QString() : *impresoras[i];
+}
+
+ResultadoSalida RutaDeImpresion::Imprimir(int IdDocumento, const DocumentoImpreso &documento, const QString &titulo,
+                                          std::optional<int> idTransaccion) {
+    const auto copias = tdm_.qrDImpresiones(IdDocumento);
+    bool salio = false;
+    ResultadoSalida resultado;
+    if (copias.empty()) {
+        salida_.vistaPreliminar(documento, titulo);
+        salio = true;
+    } else {
+        const auto instaladas = plataforma::impresorasInstaladas();
+        for (const CopiaImpresion &c : copias) {
+            if (c.Cantidad < 1) continue;
+            // An empty slot, an unknown slot or a printer gone from the system: the default one.
+            QString impresora = impresoraDeRanura(tdm_, c.Impresora);
+            if (!instaladas.nombres.contains(impresora)) impresora = instaladas.predeterminada;
+            if (impresora.isEmpty()) {
+                resultado = ResultadoSalida::fallo(QStringLiteral("No hay impresoras instaladas."));
+                break;
+            }
+            resultado = salida_.imprimir(documento, impresora, c.Cantidad);
+            if (!resultado) break;
+            salio = true;
+        }
+    }
+    if (!resultado) Mensajes::error(resultado.mensaje);
+    if (salio && idTransaccion)
+        tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, *idTransaccion,
+                            tdm_.Sesion.Usuario, tdm_.FechaHoraServidor());
+    return resultado;
+}
+
+} // namespace velmar
