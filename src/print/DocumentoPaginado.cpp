@@ -2,6 +2,7 @@
 
 #include "CodigoBarras.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <algorithm>
 
@@ -33,35 +34,77 @@ QString DocumentoPaginado::texto(int pagina, const Registro &r) const {
     return QString::fromUtf8(t.constData() + r.inicio, qsizetype(r.largo));
 }
 
+TrazadoTexto &DocumentoPaginado::trazado(uint16_t fuente) const {
+    if (trazados_.size() < fuentes_.size()) trazados_.resize(fuentes_.size());
+    if (!trazados_[fuente]) trazados_[fuente] = std::make_unique<TrazadoTexto>(fuentes_[fuente]);
+    return *trazados_[fuente];
+}
+
 void DocumentoPaginado::dibujar(int pagina, QPainter &pintor) const {
     if (pagina < 0 || pagina >= cantidadPaginas()) return;
+    pintor.save();
+    // Everything in 0.01 mm, the unit of the fonts' pixel size, so no record changes the
+    // painter's transform; pen and brush change only when a record needs another.
+    pintor.scale(0.1, 0.1);
+    pintor.setPen(QPen(Qt::black, 0));
+    pintor.setBrush(Qt::NoBrush);
+    int grosor = 0, fuente = -1;
+
+    // Texts are gathered per font into one glyph run, drawn before anything that could cover
+    // them (a picture) and at the end; all else is drawn in black, so the order does not show.
+    struct Corrida {
+        std::vector<quint32> glifos;
+        std::vector<QPointF> posiciones;
+    };
+    std::vector<Corrida> corridas(fuentes_.size());
+    std::vector<double> xs;
+    const auto vaciar = [&] {
+        for (size_t f = 0; f < corridas.size(); ++f) {
+            Corrida &c = corridas[f];
+            if (c.glifos.empty()) continue;
+            QGlyphRun corrida;
+            corrida.setRawFont(trazados_[f]->fuenteCruda());
+            corrida.setRawData(c.glifos.data(), c.posiciones.data(), qsizetype(c.glifos.size()));
+            pintor.drawGlyphRun(QPointF(), corrida);
+            c.glifos.clear();
+            c.posiciones.clear();
+        }
+    };
+
     for (const Registro &r : paginas_[size_t(pagina)].registros) {
-        const QRectF rect(r.x, r.y, r.ancho, r.alto);
+        const QRectF rect(r.x * 10.0, r.y * 10.0, r.ancho * 10.0, r.alto * 10.0);
         switch (r.tipo) {
         case Registro::Texto:
         case Registro::TextoSistema: {
+            const QString t = texto(pagina, r);
             const int alineacion = r.banderas & 3;
+            Corrida &c = corridas[r.estilo];
+            TrazadoTexto &trazo = trazado(r.estilo);
+            xs.clear();
+            double ancho = 0;
+            if (trazo.trazar(t, c.glifos, xs, ancho)) {
+                const double libre = rect.width() - ancho;
+                const double x = rect.x() + (alineacion == 1 ? libre / 2 : alineacion == 2 ? libre : 0);
+                for (double dx : xs)
+                    c.posiciones.emplace_back(x + dx, rect.y() + trazo.ascenso());
+                break;
+            }
+            if (fuente != r.estilo) pintor.setFont(fuentes_[r.estilo]);
+            fuente = r.estilo;
             const int banderas = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip |
                                  (alineacion == 1   ? Qt::AlignHCenter
                                   : alineacion == 2 ? Qt::AlignRight
                                                     : Qt::AlignLeft);
-            pintor.save();
-            pintor.translate(r.x, r.y);
-            pintor.scale(0.1, 0.1);
-            pintor.setFont(fuentes_[r.estilo]);
-            pintor.setPen(Qt::black);
-            pintor.drawText(QRectF(0, 0, r.ancho * 10.0, r.alto * 10.0), banderas, texto(pagina, r));
-            pintor.restore();
+            pintor.drawText(rect, banderas, t);
             break;
         }
         case Registro::Linea:
         case Registro::Rectangulo:
         case Registro::Casilla: {
-            pintor.save();
-            pintor.setPen(QPen(Qt::black, r.estilo / 10.0));
-            pintor.setBrush(Qt::NoBrush);
+            if (grosor != r.estilo) pintor.setPen(QPen(Qt::black, r.estilo));
+            grosor = r.estilo;
             if (r.tipo == Registro::Linea) {
-                pintor.drawLine(QPointF(r.x, r.y), QPointF(r.x + r.ancho, r.y + r.alto));
+                pintor.drawLine(rect.topLeft(), rect.bottomRight());
             } else {
                 pintor.drawRect(rect);
                 if (r.tipo == Registro::Casilla && r.banderas) {
@@ -69,12 +112,12 @@ void DocumentoPaginado::dibujar(int pagina, QPainter &pintor) const {
                     pintor.drawLine(rect.topRight(), rect.bottomLeft());
                 }
             }
-            pintor.restore();
             break;
         }
         case Registro::Imagen: {
             const QImage &img = imagenes_[r.inicio];
             if (img.isNull()) break;
+            vaciar();
             // Fitted inside its box, proportions kept, centred.
             QSizeF s = img.size();
             s.scale(rect.size(), Qt::KeepAspectRatio);
@@ -88,6 +131,8 @@ void DocumentoPaginado::dibujar(int pagina, QPainter &pintor) const {
             break;
         }
     }
+    vaciar();
+    pintor.restore();
 }
 
 QString DocumentoPaginado::textoPagina(int pagina) const {

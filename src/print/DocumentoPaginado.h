@@ -3,11 +3,13 @@
 // fonts and pictures shared by the whole document. Page numbers and the page count are resolved
 // when a page is drawn, once the count is known.
 #include "DocumentoImpreso.h"
+#include "TrazadoTexto.h"
 
 #include <QByteArray>
 #include <QFont>
 #include <QImage>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace velmar {
@@ -52,12 +54,15 @@ public:
 
 private:
     QString texto(int pagina, const Registro &r) const;
+    TrazadoTexto &trazado(uint16_t fuente) const;
 
     QString titulo_;
     QSizeF papel_;
     std::vector<Pagina> paginas_;
     std::vector<QFont> fuentes_; // pixel size in 0.01 mm
     std::vector<QImage> imagenes_;
+    // Shaping per font, filled as pages are drawn (drawing happens on the GUI thread only).
+    mutable std::vector<std::unique_ptr<TrazadoTexto>> trazados_;
 };
 
 // Font of a layout in 0.01 mm pixels, the same for measuring and drawing on any device.

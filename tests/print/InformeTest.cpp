@@ -291,3 +291,71 @@ TEST_P(InformeConConsulta, CamposDeLaConsultaSinImportarMayusculas) {
 }
 
 VELMAR_EN_AMBOS_MOTORES(InformeConConsulta);
+
+TEST(DocumentoPaginado, TextosDibujadosComoLosColocaQt) {
+    // Kerned pairs, accents, figures, blanks inside and at the ends, and a character the font
+    // lacks: every text must land where QPainter::drawText puts it on its own.
+    const QStringList textos = {QStringLiteral("AVATAR Tasa Te To Yo"),
+                                QStringLiteral("oficina flujo ffi"),
+                                QStringLiteral("Página 2 de 2"),
+                                QStringLiteral("-1,234,567.89"),
+                                QStringLiteral("ÁÉÍÓÚ ñÑ üÜ ¿Qué? ¡Sí! Í"),
+                                QStringLiteral("LT AV Wa P.O. \"x\" 'y'"),
+                                QStringLiteral(" con blancos "),
+                                QStringLiteral("Línea\tcon\ttabulador"),
+                                QStringLiteral("中文 y ∑ € ©"),
+                                QString()};
+    DocumentoPaginado doc(QStringLiteral("Textos"), QSizeF(100, 650));
+    doc.fuentes() = {fuenteCentesimas("Arial", 8, false, false), fuenteCentesimas("Arial", 14, true, false),
+                     fuenteCentesimas("DejaVu Serif", 10, false, true)};
+    Pagina pagina;
+    int y = 20;
+    for (const QString &t : textos)
+        for (uint8_t fuente = 0; fuente < 3; ++fuente)
+            for (uint8_t alineacion = 0; alineacion < 3; ++alineacion, y += 70) {
+                const QByteArray utf8 = t.toUtf8();
+                Registro r;
+                r.banderas = alineacion;
+                r.estilo = fuente;
+                r.x = 200;
+                r.y = int16_t(y);
+                r.ancho = 300;
+                r.alto = 50;
+                r.inicio = uint32_t(pagina.textos.size());
+                r.largo = uint32_t(utf8.size());
+                pagina.textos += utf8;
+                pagina.registros.push_back(r);
+            }
+    doc.paginas().push_back(pagina);
+
+    const auto hoja = [] {
+        // 0.1 mm per pixel; one text per line, so no two overlap.
+        QImage imagen(1000, 6500, QImage::Format_RGB32);
+        imagen.fill(Qt::white);
+        return imagen;
+    };
+    QImage dibujada = hoja(), esperada = hoja();
+    {
+        QPainter p(&dibujada);
+        doc.dibujar(0, p);
+    }
+    QPainter p(&esperada);
+    for (const Registro &r : pagina.registros) {
+        const int alineacion = r.banderas == 1 ? Qt::AlignHCenter : r.banderas == 2 ? Qt::AlignRight : Qt::AlignLeft;
+        p.save();
+        p.translate(r.x, r.y);
+        p.scale(0.1, 0.1);
+        p.setFont(doc.fuentes()[r.estilo]);
+        p.drawText(QRectF(0, 0, r.ancho * 10.0, r.alto * 10.0),
+                   Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip | alineacion,
+                   QString::fromUtf8(pagina.textos.mid(r.inicio, r.largo)));
+        p.restore();
+    }
+    p.end();
+    int distintos = 0;
+    for (int fila = 0; fila < esperada.height(); ++fila)
+        for (int col = 0; col < esperada.width(); ++col)
+            distintos += esperada.pixel(col, fila) != dibujada.pixel(col, fila);
+    EXPECT_EQ(distintos, 0);
+    EXPECT_NE(dibujada, hoja());
+}

@@ -2,6 +2,7 @@
 // no file reported as written when it was not.
 #include "Pdf.h"
 #include "DocumentoDePrueba.h"
+#include "FacturaDePrueba.h"
 #include "Herramientas.h"
 
 #include <QDir>
@@ -11,6 +12,21 @@
 
 using namespace velmar;
 using namespace velmar::pruebas;
+
+namespace {
+
+// Every font embedded: pdffonts' "emb" column says yes on each font line.
+void esperarFuentesIncrustadas(const QString &pdf) {
+    const QStringList lineas = salidaDe(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(lineas.size(), 2);
+    for (const QString &linea : lineas.mid(2)) {
+        const QStringList columnas = linea.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_GE(columnas.size(), 5);
+        EXPECT_EQ(columnas.at(columnas.size() - 5), QStringLiteral("yes")) << linea.toStdString();
+    }
+}
+
+} // namespace
 
 TEST(Pdf, CadaPaginaConSuTamanoYSuTexto) {
     QTemporaryDir carpeta;
@@ -28,15 +44,7 @@ TEST(Pdf, CadaPaginaConSuTamanoYSuTexto) {
     EXPECT_TRUE(textoPaginaPdf(ruta, 3).contains(QStringLiteral("de 4")));
     EXPECT_TRUE(salidaDe(QStringLiteral("pdfinfo"), {ruta}).contains(QStringLiteral("Factura 15")));
 
-    // Every font embedded: pdffonts' "emb" column says yes on each font line.
-    const QStringList lineas =
-        salidaDe(QStringLiteral("pdffonts"), {ruta}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_GT(lineas.size(), 2);
-    for (const QString &linea : lineas.mid(2)) {
-        const QStringList columnas = linea.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        ASSERT_GE(columnas.size(), 5);
-        EXPECT_EQ(columnas.at(columnas.size() - 5), QStringLiteral("yes")) << linea.toStdString();
-    }
+    esperarFuentesIncrustadas(ruta);
     // Only the finished file remains in the folder.
     EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("factura.pdf")});
 }
@@ -68,4 +76,31 @@ TEST(Pdf, FallosDevueltosSinArchivoAMedias) {
     QFile anterior(ruta);
     anterior.open(QIODevice::ReadOnly);
     EXPECT_EQ(anterior.readAll(), QByteArray("anterior"));
+}
+
+TEST(Pdf, FacturaDelMotorConTextoFuentesIncrustadasYComprimida) {
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("factura.pdf"));
+    FacturaDePrueba factura;
+    const auto r = escribirPdf(*factura.paginar(QStringLiteral("Factura A-000125")), ruta);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+
+    ASSERT_EQ(paginasPdf(ruta), 2);
+    const QString primera = textoPaginaPdf(ruta, 1), segunda = textoPaginaPdf(ruta, 2);
+    // Lines 1 to 43 on the first page, the rest and the totals on the second.
+    EXPECT_TRUE(primera.contains(QStringLiteral("Producto de prueba número 43\n"))) << primera.toStdString();
+    EXPECT_FALSE(primera.contains(QStringLiteral("Producto de prueba número 44\n")));
+    EXPECT_FALSE(primera.contains(QStringLiteral("SUBTOTAL:")));
+    EXPECT_TRUE(segunda.contains(QStringLiteral("Producto de prueba número 44\n")));
+    for (const QString &t : {FacturaDePrueba::subtotal, FacturaDePrueba::impuesto, FacturaDePrueba::total,
+                             QStringLiteral("Página 2 de 2")})
+        EXPECT_TRUE(segunda.simplified().contains(t)) << t.toStdString() << "\n" << segunda.toStdString();
+    esperarFuentesIncrustadas(ruta);
+
+    // Page contents are compressed: no text operator is left readable in the file.
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = archivo.readAll();
+    EXPECT_GT(bytes.count("/FlateDecode"), 2);
+    EXPECT_FALSE(bytes.contains(" Tj") || bytes.contains(" Tf") || bytes.contains("\nBT")) << "texto sin comprimir";
 }

@@ -2,6 +2,7 @@
 // Runs the command-line tools the tests read outputs with (poppler-utils, unzip, ipptool).
 #include "BaseDePrueba.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -9,11 +10,24 @@
 namespace velmar::pruebas {
 
 // Standard output of the tool; empty when it could not run or failed.
-inline QString salidaDe(const QString &programa, const QStringList &argumentos) {
+inline QByteArray bytesDe(const QString &programa, const QStringList &argumentos) {
     QProcess p;
     p.start(programa, argumentos);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return p.readAllStandardOutput();
+}
+
+inline QString salidaDe(const QString &programa, const QStringList &argumentos) {
+    return QString::fromUtf8(bytesDe(programa, argumentos));
+}
+
+// One page rendered in grey at that resolution, as a viewer shows it (rotation applied).
+inline QImage imagenPaginaPdf(const QString &pdf, int pagina, int dpi) {
+    return QImage::fromData(
+        bytesDe(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                 QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"), QString::number(pagina), pdf}),
+        "PNG");
 }
 
 // Size of one page as a viewer shows it, "W x H" in points: pdfinfo's page size, turned when the
