@@ -73,9 +73,9 @@ TfmDlgColoresPorDocumento::TfmDlgColoresPorDocumento(TDM &tdm, QWidget *parent) 
         {QStringLiteral("Pantallas:"), cmbPantallas}};
     for (const auto &[etiqueta, caja] : cajas) {
         formaGeneral->addRow(etiqueta, conBoton(caja, general));
-        connect(botonDe(caja), &QToolButton::clicked, this, [this, caja] {
-            const QString texto = elegirColor(caja->text());
-            if (!texto.isEmpty()) caja->setText(texto);
+        connect(botonDe(caja), &QToolButton::clicked, this, [this, c = caja] {
+            const QString texto = elegirColor(c->text());
+            if (!texto.isEmpty()) c->setText(texto);
         });
     }
     connect(cmbEstilo, &QComboBox::currentIndexChanged, this, &TfmDlgColoresPorDocumento::cmbEstiloChange);
