@@ -93,4 +93,15 @@ int CotizacionesMasivas::crearCopia(int idOrdenPlantilla, const QString &idClien
     return idOrden;
 }
 
+int CotizacionesMasivas::numero(int idOrden) {
+    return cx_
+        .valor(QStringLiteral("SELECT Numero FROM Ordenes WHERE IdCompania = :IdCompania AND IdSucursal = :IdSucursal "
+                              "AND IdDocumento = :IdDocumento AND IdOrden = :IdOrden"),
+               {{"IdCompania", sesion_.IdCompania},
+                {"IdSucursal", sesion_.IdSucursal},
+                {"IdDocumento", IdDocumentoCotizacion},
+                {"IdOrden", idOrden}})
+        .toInt();
+}
+
 } // namespace velmar

@@ -16,6 +16,9 @@ public:
     // and branch, or any database failure, throws ErrorBaseDatos and takes no id or number.
     int crearCopia(int idOrdenPlantilla, const QString &idCliente);
 
+    // The quotation's number, 0 when it does not exist.
+    int numero(int idOrden);
+
 private:
     db::Conexion &cx_;
     const Sesion &sesion_;

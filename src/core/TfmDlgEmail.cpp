@@ -171,17 +171,21 @@ void TfmDlgEmail::reject() {
     QDialog::reject();
 }
 
-void TfmDlgEmail::sbAgregarClick() {
-    QFileDialog dialogo(this, QStringLiteral("Agregar"));
+void agregarAdjunto(QWidget *padre, QListWidget *lista) {
+    QFileDialog dialogo(padre, QStringLiteral("Agregar"));
     dialogo.setFileMode(QFileDialog::ExistingFile);
     dialogo.setOptions(QFileDialog::DontUseNativeDialog);
     if (Mensajes::ejecutar(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
-    ListBox1->addItem(dialogo.selectedFiles().first());
+    lista->addItem(dialogo.selectedFiles().first());
 }
 
-void TfmDlgEmail::sbRemoverClick() {
-    if (QListWidgetItem *actual = ListBox1->currentItem(); actual && actual->isSelected()) delete actual;
+void removerAdjunto(QListWidget *lista) {
+    if (QListWidgetItem *actual = lista->currentItem(); actual && actual->isSelected()) delete actual;
 }
+
+void TfmDlgEmail::sbAgregarClick() { agregarAdjunto(this, ListBox1); }
+
+void TfmDlgEmail::sbRemoverClick() { removerAdjunto(ListBox1); }
 
 ResultadoSalida EnviarPorEmail(TDM &tdm, const DocumentoImpreso &documento, DocumentoParaEmail tipo,
                                const QString &archivo, const QString &para, QWidget *padre) {

@@ -61,6 +61,11 @@ private:
     bool cursorDeEspera_ = false;
 };
 
+// "Agregar": the file chosen in the file dialog joins the attachments. "Remover": the selected
+// attachment leaves (nothing when none is selected).
+void agregarAdjunto(QWidget *padre, QListWidget *lista);
+void removerAdjunto(QListWidget *lista);
+
 // The e-mail of a printed document: its PDF into a folder of this send, then the dialog with the
 // document's words. A PDF that cannot be written is returned and nothing is shown.
 ResultadoSalida EnviarPorEmail(TDM &tdm, const DocumentoImpreso &documento, DocumentoParaEmail tipo,

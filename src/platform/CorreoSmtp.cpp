@@ -227,6 +227,8 @@ ResultadoEnvio enviarCorreo(const ServidorSmtp &servidor, const MensajeCorreo &m
     r.estado =
         codigo == CURLE_ABORTED_BY_CALLBACK ? ResultadoEnvio::Estado::Cancelado : ResultadoEnvio::Estado::Fallido;
     r.porTiempo = codigo == CURLE_OPERATION_TIMEDOUT;
+    r.sinConexion =
+        codigo == CURLE_COULDNT_RESOLVE_HOST || codigo == CURLE_COULDNT_CONNECT || (r.porTiempo && !r.datosEntregados);
     r.error = QString::fromUtf8(errorCurl[0] ? errorCurl : curl_easy_strerror(codigo));
     return r;
 }

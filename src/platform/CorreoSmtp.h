@@ -47,6 +47,8 @@ struct ResultadoEnvio {
     // The message text had begun to go out: the server may hold it, so it is never resent blindly.
     bool datosEntregados = false;
     bool porTiempo = false;
+    // The server could not be reached (name, connection or its greeting).
+    bool sinConexion = false;
     // Refused before connecting (an address or an attachment): trying again cannot help.
     bool rechazado = false;
     QString error;

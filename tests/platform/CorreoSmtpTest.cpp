@@ -151,6 +151,7 @@ TEST(SmtpMudo, ElEnvioTerminaPorTiempoYElProgramaSigueAtendiendo) {
     const auto r = terminado.at(0).at(0).value<ResultadoEnvio>();
     EXPECT_EQ(r.estado, ResultadoEnvio::Estado::Fallido);
     EXPECT_TRUE(r.porTiempo);
+    EXPECT_TRUE(r.sinConexion); // no greeting: the host is taken as unavailable
     EXPECT_FALSE(r.datosEntregados);
     EXPECT_GT(latidos, 0); // the event loop ran while the send waited
     EXPECT_FALSE(envio.enCurso());
