@@ -45,8 +45,8 @@ protected:
         return c;
     }
     // Shows the dialog through the seam: `antes` fills it, then "Enviar" runs to the end.
-    void enviar(TfmDlgEmailAll &d, const std::function<void()> &antes = {}) {
-        mensajes.alEjecutar = [&](QDialog &dialogo) {
+    void enviar(TfmDlgEmailAll &d, std::function<void()> antes = {}) {
+        mensajes.alEjecutar = [&d, antes](QDialog &dialogo) {
             if (&dialogo != &d) return int(QDialog::Rejected);
             if (antes) antes();
             QSignalSpy fin(&d, &QDialog::finished);
