@@ -3,6 +3,7 @@
 // configuration and the logged-in session, and forwards to the shared services.
 #include "Bitacora.h"
 #include "Conexion.h"
+#include "CorreoSmtp.h"
 #include "Numeracion.h"
 #include "ServicioDinero.h"
 #include "Sesion.h"
@@ -177,6 +178,16 @@ public:
     // product of the company.
     void ActualizaConversiones(const QString &idProducto = {});
     void ActualizaPlanes(const QString &idProducto = {});
+
+    // --- E-mail ---
+    // The customer's or supplier's address in the session company; empty when there is none.
+    QString EmailCliente(const QString &IdCliente);
+    QString EmailSuplidor(const QString &IdSuplidor);
+    // Sends at once, without a dialog, through the branch's SMTP server; failures are not reported.
+    // The send runs on its own thread; the returned object (the data module's child, deleted after
+    // it ends) reports the end. Null when there is no recipient.
+    plataforma::EnvioSmtp *EnviarEmailOutlook(const QString &Para, const QString &Adjunto, const QString &Asunto,
+                                              const QString &Cuerpo);
 
 private:
     ServicioDinero dinero_{[this]() -> db::Conexion & { return Velmar(); }, Sesion};

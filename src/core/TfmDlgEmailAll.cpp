@@ -1,0 +1,288 @@
+#include "TfmDlgEmailAll.h"
+#include "CotizacionesMasivas.h"
+#include "Mensajes.h"
+#include "TDM.h"
+#include "TfmDlgEmail.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velmar {
+
+namespace {
+const QString muestraHtml = QStringLiteral(
+    "<html>\n<body>\n<p>Estimado cliente:</p>\n<p><img src=\"https://www.velmar.do/imagenes/oferta.png\"></p>\n"
+    "</body>\n</html>\n");
+
+void resumen(int intentados, int enviados) {
+    Mensajes::informacion(QStringLiteral("Total clientes = %1, Enviados = %2, No Enviados = %3")
+                              .arg(intentados)
+                              .arg(enviados)
+                              .arg(intentados - enviados));
+}
+} // namespace
+
+struct TfmDlgEmailAll::Envio {
+    bool prueba = false;
+    QList<int> filas; // rows of dxClientes to attempt, in order
+    qsizetype actual = -1;
+    int enviados = 0;
+};
+
+TfmDlgEmailAll::TfmDlgEmailAll(TDM &tdm, QWidget *parent)
+    : QDialog(parent), tdm_(tdm), envio_(new plataforma::EnvioSmtp(this)) {
+    setWindowTitle(QStringLiteral("Email"));
+    setModal(true);
+    ListBox1 = new QListWidget(this);
+    sbAgregar = new QPushButton(QStringLiteral("Agregar"), this);
+    sbRemover = new QPushButton(QStringLiteral("Remover"), this);
+    sbPrueba = new QPushButton(QStringLiteral("Probar"), this);
+    txtTema = new QLineEdit(this);
+    sbEnviar = new QPushButton(QStringLiteral("Enviar"), this);
+    rbTP = new QRadioButton(QStringLiteral("Texto plano"), this);
+    rbHtml = new QRadioButton(QStringLiteral("Html"), this);
+    rbTP->setChecked(true);
+    lEjemploHtml = new QPushButton(QStringLiteral("Ejemplo"), this);
+    lEjemploHtml->setFlat(true);
+    lEjemploHtml->setEnabled(false);
+    ckCrearCot = new QCheckBox(QStringLiteral("Crear cotizaciones"), this);
+    ckCrearCot->hide();
+    Body = new QPlainTextEdit(this);
+    StatusBar1 = new QStatusBar(this);
+    Animate1 = new QProgressBar(this);
+    Animate1->setRange(0, 0);
+    Animate1->setTextVisible(false);
+    Animate1->hide();
+
+    auto *botones = new QVBoxLayout;
+    for (auto *b : {sbAgregar, sbRemover, sbPrueba})
+        botones->addWidget(b);
+    botones->addStretch();
+    auto *adjuntos = new QHBoxLayout;
+    adjuntos->addWidget(ListBox1, 1);
+    adjuntos->addLayout(botones);
+    auto *tema = new QHBoxLayout;
+    tema->addWidget(txtTema, 1);
+    tema->addWidget(sbEnviar);
+    auto *formato = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{rbTP, rbHtml, lEjemploHtml, ckCrearCot})
+        formato->addWidget(w);
+    formato->addStretch();
+    auto *campos = new QFormLayout;
+    campos->addRow(QStringLiteral("Attachments"), adjuntos);
+    campos->addRow(QStringLiteral("Tema:"), tema);
+    auto *todo = new QVBoxLayout(this);
+    todo->addLayout(campos);
+    todo->addLayout(formato);
+    todo->addWidget(Animate1);
+    todo->addWidget(Body, 1);
+    todo->addWidget(StatusBar1);
+
+    connect(sbAgregar, &QPushButton::clicked, this, [this] { agregarAdjunto(this, ListBox1); });
+    connect(sbRemover, &QPushButton::clicked, this, [this] { removerAdjunto(ListBox1); });
+    connect(sbPrueba, &QPushButton::clicked, this, &TfmDlgEmailAll::sbPruebaClick);
+    connect(sbEnviar, &QPushButton::clicked, this, &TfmDlgEmailAll::sbEnviarClick);
+    connect(lEjemploHtml, &QPushButton::clicked, this, &TfmDlgEmailAll::lEjemploHtmlClick);
+    connect(rbHtml, &QRadioButton::toggled, lEjemploHtml, &QWidget::setEnabled);
+    connect(envio_, &plataforma::EnvioSmtp::terminado, this, &TfmDlgEmailAll::alTerminar);
+}
+
+TfmDlgEmailAll::~TfmDlgEmailAll() = default;
+
+void TfmDlgEmailAll::EnviarEmailMasivo() {
+    idOrden_ = 0;
+    ckCrearCot->hide();
+    Mensajes::ejecutar(*this);
+}
+
+void TfmDlgEmailAll::EnviarCotizacionMasiva(int IdOrden) {
+    idOrden_ = IdOrden;
+    ckCrearCot->show();
+    Mensajes::ejecutar(*this);
+}
+
+void TfmDlgEmailAll::lEjemploHtmlClick() { Body->setPlainText(muestraHtml); }
+
+void TfmDlgEmailAll::enviando(bool si) {
+    sbEnviar->setEnabled(!si);
+    sbPrueba->setEnabled(!si);
+    Animate1->setVisible(si);
+}
+
+bool TfmDlgEmailAll::prepararMensaje(const ClienteMasivo &cliente, bool crearCopia, plataforma::MensajeCorreo &m,
+                                     QString &error) {
+    m.de = tdm_.Sesion.EmailDe; // the mass e-mail always goes out as the branch
+    m.deNombre = tdm_.Sesion.EmailNombre;
+    m.para = cliente.Email;
+    m.asunto = txtTema->text();
+    m.cuerpo = Body->toPlainText();
+    m.html = rbHtml->isChecked();
+    if (idOrden_ == 0) {
+        for (int i = 0; i < ListBox1->count(); ++i)
+            m.adjuntos << ListBox1->item(i)->text();
+        return true;
+    }
+    CotizacionesMasivas cotizaciones(tdm_.Velmar(), tdm_.Sesion);
+    int idOrden = idOrden_;
+    try {
+        if (crearCopia) {
+            tdm_.Pantalla = QStringLiteral("MasivoDeClientes");
+            tdm_.Actividad = QStringLiteral("Email");
+            idOrden = cotizaciones.crearCopia(idOrden_, cliente.IdCliente);
+        }
+    } catch (const db::ErrorBaseDatos &e) {
+        error = e.mensaje();
+        return false;
+    }
+    const std::unique_ptr<DocumentoImpreso> documento =
+        imprimirCotizacion ? imprimirCotizacion(idOrden, cliente.IdCliente) : nullptr;
+    if (!documento) {
+        error = QStringLiteral("No se pudo imprimir la cotización %1.").arg(idOrden);
+        return false;
+    }
+    const PdfParaEmail pdf = escribirPdfParaEmail(*documento, tdm_.Sesion.RutaEmail,
+                                                  archivoDeNumero(QString::number(cotizaciones.numero(idOrden))));
+    if (!pdf.resultado) {
+        error = pdf.resultado.mensaje;
+        return false;
+    }
+    m.adjuntos = {pdf.ruta};
+    ListBox1->clear();
+    ListBox1->addItem(pdf.ruta);
+    return true;
+}
+
+static plataforma::ServidorSmtp servidorMasivo(const Sesion &s, int conexion, int envio) {
+    plataforma::ServidorSmtp r = servidorDeSesion(s);
+    r.segundosConexion = conexion;
+    r.segundosEnvio = envio;
+    return r;
+}
+
+void TfmDlgEmailAll::sbEnviarClick() {
+    if (envio_->enCurso()) return;
+    if (tdm_.Sesion.Host.trimmed().isEmpty()) {
+        Mensajes::error(QStringLiteral("Host no disponible."));
+        QDialog::reject();
+        return;
+    }
+    corrida_ = std::make_unique<Envio>();
+    for (int i = 0; i < dxClientes.size(); ++i)
+        if (dxClientes[i].Seleccionado && !dxClientes[i].Enviado) corrida_->filas << i;
+    enviando(true);
+    siguiente();
+}
+
+void TfmDlgEmailAll::siguiente() {
+    if (!corrida_) return;
+    if (++corrida_->actual >= corrida_->filas.size()) {
+        terminarCorrida();
+        return;
+    }
+    plataforma::MensajeCorreo m;
+    QString error;
+    if (!prepararMensaje(dxClientes[corrida_->filas[corrida_->actual]], ckCrearCot->isChecked(), m, error)) {
+        StatusBar1->showMessage(QStringLiteral("Failure"));
+        QTimer::singleShot(0, this, &TfmDlgEmailAll::siguiente);
+        return;
+    }
+    StatusBar1->showMessage(QStringLiteral("Sending message"));
+    envio_->iniciar(servidorMasivo(tdm_.Sesion, segundosConexion, segundosEnvio), m);
+}
+
+void TfmDlgEmailAll::alTerminar(const plataforma::ResultadoEnvio &r) {
+    if (!corrida_) return;
+    using Estado = plataforma::ResultadoEnvio::Estado;
+    const bool enviado = r.estado == Estado::Enviado;
+    StatusBar1->showMessage(enviado ? QStringLiteral("Success") : QStringLiteral("Failure"));
+    if (corrida_->prueba) {
+        corrida_.reset();
+        enviando(false);
+        if (!enviado && Mensajes::preguntar(TipoMensaje::Advertencia,
+                                            QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
+                                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+            Mensajes::error(r.error);
+            return;
+        }
+        resumen(1, enviado ? 1 : 0);
+        return;
+    }
+    if (enviado) {
+        dxClientes[corrida_->filas[corrida_->actual]].Enviado = true;
+        ++corrida_->enviados;
+    } else if (r.sinConexion) {
+        corrida_.reset();
+        enviando(false);
+        Mensajes::error(QStringLiteral("Host no disponible."));
+        QDialog::reject();
+        return;
+    } else if (r.estado == Estado::Cancelado) {
+        // The customers not reached yet are not counted.
+        corrida_->filas.resize(corrida_->actual + 1);
+    }
+    siguiente();
+}
+
+void TfmDlgEmailAll::terminarCorrida() {
+    const int intentados = int(corrida_->filas.size());
+    const int enviados = corrida_->enviados;
+    corrida_.reset();
+    enviando(false);
+    resumen(intentados, enviados);
+    accept();
+}
+
+void TfmDlgEmailAll::sbPruebaClick() {
+    if (envio_->enCurso()) return;
+    if (tdm_.Sesion.Host.trimmed().isEmpty()) {
+        Mensajes::error(QStringLiteral("Host no disponible."));
+        return;
+    }
+    plataforma::MensajeCorreo m;
+    QString error;
+    const ClienteMasivo cliente =
+        filaActual >= 0 && filaActual < dxClientes.size() ? dxClientes[filaActual] : ClienteMasivo{};
+    if (!prepararMensaje(cliente, false, m, error)) {
+        if (Mensajes::preguntar(TipoMensaje::Advertencia,
+                                QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+            Mensajes::error(error);
+        return;
+    }
+    QInputDialog pregunta(this);
+    pregunta.setWindowTitle(QStringLiteral("Prueba Email"));
+    pregunta.setLabelText(QStringLiteral("Digite el Email donde desea recibir el correo de prueba. "));
+    pregunta.setTextValue(QStringLiteral("Email"));
+    const QString direccion =
+        Mensajes::ejecutar(pregunta) == QDialog::Accepted ? pregunta.textValue() : QStringLiteral("Email");
+    if (direccion == QStringLiteral("Email")) {
+        resumen(1, 0);
+        return;
+    }
+    m.para = direccion;
+    corrida_ = std::make_unique<Envio>();
+    corrida_->prueba = true;
+    enviando(true);
+    envio_->iniciar(servidorMasivo(tdm_.Sesion, segundosConexion, segundosEnvio), m);
+}
+
+void TfmDlgEmailAll::reject() {
+    if (envio_->enCurso()) {
+        envio_->cancelar();
+        return;
+    }
+    QDialog::reject();
+}
+
+} // namespace velmar

@@ -1,0 +1,186 @@
+// The mass e-mail on the real dialog and the run's SMTP server: who is counted and sent, the
+// quotation copies attached, the unavailable host and the test message.
+#include "TfmDlgEmailAll.h"
+#include "ConDataModule.h"
+#include "DocumentoDePrueba.h"
+#include "MensajesDePrueba.h"
+#include "ServidorCorreo.h"
+
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+class EmailMasivo : public ConDataModule {
+protected:
+    void SetUp() override {
+        ConDataModule::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (servidorCorreoDePrueba().isEmpty()) GTEST_SKIP() << "VELMAR_TEST_SMTP no está definido";
+        const auto s = servidorSmtpDePrueba();
+        tdm.Sesion.Host = s.host;
+        tdm.Sesion.Port = QString::number(s.puerto);
+        tdm.Sesion.EmailDe = QStringLiteral("sucursal@velmar.do");
+        tdm.Sesion.EmailDeUsuario = QStringLiteral("usuario@velmar.do");
+        tdm.Sesion.RutaEmail = carpeta.path();
+    }
+    ClienteMasivo cliente(const char *id, bool seleccionado, bool enviado = false) {
+        ClienteMasivo c;
+        c.IdCliente = QString::fromLatin1(id);
+        c.Email = direccionUnica();
+        c.Seleccionado = seleccionado;
+        c.Enviado = enviado;
+        return c;
+    }
+    // Shows the dialog through the seam: `antes` fills it, then "Enviar" runs to the end.
+    void enviar(TfmDlgEmailAll &d, std::function<void()> antes = {}) {
+        mensajes.alEjecutar = [&d, antes](QDialog &dialogo) {
+            if (&dialogo != &d) return int(QDialog::Rejected);
+            if (antes) antes();
+            QSignalSpy fin(&d, &QDialog::finished);
+            d.sbEnviar->click();
+            EXPECT_TRUE(fin.wait(60000));
+            return d.result();
+        };
+    }
+    QTemporaryDir carpeta;
+    MensajesDePrueba mensajes;
+};
+
+TEST_P(EmailMasivo, SoloLosSeleccionadosSinEnviarSeCuentanYSeEnvian) {
+    TfmDlgEmailAll d(tdm);
+    d.dxClientes = {cliente("C1", true), cliente("C2", false), cliente("C3", true, true), cliente("C4", true)};
+    QTemporaryDir adjuntos;
+    QFile f(adjuntos.filePath(QStringLiteral("lista.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Lista de precios\n");
+    f.close();
+    enviar(d, [&] {
+        EXPECT_FALSE(d.ckCrearCot->isVisibleTo(&d));
+        d.txtTema->setText(QStringLiteral("Ofertas de la semana"));
+        d.Body->setPlainText(QStringLiteral("Señor García, vea las ofertas."));
+        d.ListBox1->addItem(f.fileName());
+    });
+    d.EnviarEmailMasivo();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Total clientes = 2, Enviados = 2, No Enviados = 0")});
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    for (int i : {0, 3}) {
+        EXPECT_TRUE(d.dxClientes[i].Enviado);
+        const auto c = correoPara(d.dxClientes[i].Email);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->sobre.first(), QStringLiteral("MAIL FROM:sucursal@velmar.do"));
+        EXPECT_EQ(c->sobre.size(), 2);
+        ASSERT_EQ(c->partes.size(), 2);
+        EXPECT_EQ(QString::fromUtf8(c->partes[0].datos), QStringLiteral("Señor García, vea las ofertas."));
+        EXPECT_EQ(c->partes[1].datos, QByteArray("Lista de precios\n"));
+    }
+    EXPECT_FALSE(d.dxClientes[1].Enviado);
+
+    // A second run reaches only the customers not yet marked.
+    mensajes.mostrados.clear();
+    d.dxClientes[1].Seleccionado = true;
+    enviar(d);
+    d.EnviarEmailMasivo();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Total clientes = 1, Enviados = 1, No Enviados = 0")});
+}
+
+TEST_P(EmailMasivo, CrearCotizacionesAdjuntaACadaClienteSuCopiaNumerada) {
+    vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 40, Inc = 1 WHERE IdCompania = 1 AND IdSucursal = 1 "
+                                 "AND IdDocumento = 16"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero) VALUES "
+                                 "(1, 1, 16, 700, 7)"));
+    TfmDlgEmailAll d(tdm);
+    d.dxClientes = {cliente("C1", true), cliente("C2", true), cliente("C3", true, true), cliente("C4", false)};
+    for (const auto &c : d.dxClientes)
+        vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, Email) VALUES "
+                                     "(1, :c, 'Cliente', :e)"),
+                      {{"c", c.IdCliente}, {"e", c.Email}});
+    QStringList impresas;
+    d.imprimirCotizacion = [&](int idOrden, const QString &idCliente) {
+        impresas << QStringLiteral("%1 %2").arg(idOrden).arg(idCliente);
+        return std::make_unique<DocumentoDePrueba>(1, carta);
+    };
+    enviar(d, [&] {
+        EXPECT_TRUE(d.ckCrearCot->isVisibleTo(&d));
+        d.ckCrearCot->setChecked(true);
+        d.txtTema->setText(QStringLiteral("COTIZACION"));
+    });
+    d.EnviarCotizacionMasiva(700);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Total clientes = 2, Enviados = 2, No Enviados = 0")});
+    QStringList numeros;
+    QSqlQuery q = vm().ejecutar(QStringLiteral("SELECT Numero, IdContacto, IdOrden FROM Ordenes WHERE IdOrden <> 700 "
+                                               "ORDER BY IdOrden"));
+    QStringList esperadas;
+    while (q.next()) {
+        numeros << q.value(0).toString() + u' ' + q.value(1).toString();
+        esperadas << q.value(2).toString() + u' ' + q.value(1).toString();
+    }
+    EXPECT_EQ(numeros, QStringList({"41 C1", "42 C2"}));
+    EXPECT_EQ(impresas, esperadas);
+    for (int i : {0, 1}) {
+        const auto c = correoPara(d.dxClientes[i].Email);
+        ASSERT_TRUE(c);
+        ASSERT_EQ(c->partes.size(), 2);
+        EXPECT_TRUE(c->partes[1].cabeceras.contains(QStringLiteral("filename=\"%1.pdf\"").arg(41 + i).toLatin1()));
+        EXPECT_TRUE(c->partes[1].datos.startsWith("%PDF"));
+    }
+}
+
+TEST_P(EmailMasivo, UnHostQueNoRespondeTerminaLaCorridaSinMarcarANadie) {
+    QTcpServer cerrado;
+    ASSERT_TRUE(cerrado.listen(QHostAddress::LocalHost));
+    tdm.Sesion.Port = QString::number(cerrado.serverPort());
+    cerrado.close(); // nothing listens there now
+    TfmDlgEmailAll d(tdm);
+    d.dxClientes = {cliente("C1", true), cliente("C2", true)};
+    enviar(d);
+    d.EnviarEmailMasivo();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Host no disponible.")});
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.dxClientes[0].Enviado || d.dxClientes[1].Enviado);
+}
+
+TEST_P(EmailMasivo, ProbarEnviaUnMensajeALaDireccionDigitadaSinMarcarClientes) {
+    TfmDlgEmailAll d(tdm);
+    d.dxClientes = {cliente("C1", true)};
+    const QString prueba = direccionUnica();
+    d.txtTema->setText(QStringLiteral("Prueba"));
+    d.rbHtml->setChecked(true);
+    EXPECT_TRUE(d.lEjemploHtml->isEnabled());
+    d.lEjemploHtml->click();
+    QStringList preguntas;
+    mensajes.alEjecutar = [&](QDialog &dialogo) {
+        auto &entrada = dynamic_cast<QInputDialog &>(dialogo);
+        preguntas << entrada.windowTitle() << entrada.labelText() << entrada.textValue();
+        entrada.setTextValue(prueba);
+        return int(QDialog::Accepted);
+    };
+    d.sbPruebaClick();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !mensajes.mostrados.empty(); }, 60000));
+    EXPECT_EQ(preguntas,
+              QStringList({"Prueba Email", "Digite el Email donde desea recibir el correo de prueba. ", "Email"}));
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Total clientes = 1, Enviados = 1, No Enviados = 0")});
+    EXPECT_FALSE(d.dxClientes[0].Enviado);
+    const auto c = correoPara(prueba);
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->partes.size(), 1);
+    EXPECT_TRUE(c->partes[0].cabeceras.contains("text/html; charset=UTF-8"));
+    EXPECT_TRUE(c->partes[0].datos.contains("<img src="));
+    EXPECT_TRUE(d.sbPrueba->isEnabled());
+}
+
+} // namespace
+
+VELMAR_EN_AMBOS_MOTORES(EmailMasivo);

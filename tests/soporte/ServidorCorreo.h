@@ -1,0 +1,116 @@
+#pragma once
+// The private SMTP server of the test run (scripts/smtp-temporal) and a reader of what it received:
+// the envelope and the message split into its MIME parts, decoded.
+#include "CorreoSmtp.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QUuid>
+#include <optional>
+
+namespace velmar::pruebas {
+
+struct ParteCorreo {
+    QByteArray cabeceras; // as received
+    QByteArray datos;     // decoded
+};
+
+struct CorreoRecibido {
+    QStringList sobre; // "MAIL FROM:..." and "RCPT TO:..." lines
+    QByteArray cabeceras;
+    QList<ParteCorreo> partes;
+
+    // A header's value with encoded words decoded.
+    QString cabecera(const QByteArray &nombre) const {
+        for (QByteArray linea : QByteArray(cabeceras).replace("\r\n ", " ").split('\n')) {
+            linea = linea.trimmed();
+            if (!linea.toLower().startsWith(nombre.toLower() + ":")) continue;
+            QString r;
+            for (const QByteArray &palabra : linea.mid(nombre.size() + 1).trimmed().split(' ')) {
+                if (palabra.startsWith("=?UTF-8?B?") && palabra.endsWith("?="))
+                    r += QString::fromUtf8(QByteArray::fromBase64(palabra.mid(10, palabra.size() - 12)));
+                else
+                    r += (r.isEmpty() ? "" : " ") + QString::fromUtf8(palabra);
+            }
+            return r;
+        }
+        return {};
+    }
+};
+
+// host:port of the server, or empty when the run has none.
+inline QString servidorCorreoDePrueba() { return qEnvironmentVariable("VELMAR_TEST_SMTP"); }
+
+inline plataforma::ServidorSmtp servidorSmtpDePrueba() {
+    const QString hp = servidorCorreoDePrueba();
+    plataforma::ServidorSmtp s;
+    s.host = hp.section(u':', 0, 0);
+    s.puerto = hp.section(u':', 1).toInt();
+    s.segundosConexion = 10;
+    s.segundosEnvio = 30;
+    return s;
+}
+
+// An address no other test uses, so parallel tests find their own message.
+inline QString direccionUnica() {
+    return QStringLiteral("p%1@prueba.do").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
+}
+
+inline QList<ParteCorreo> partesMime(const QByteArray &cuerpo, const QByteArray &limite) {
+    QList<ParteCorreo> r;
+    const QList<QByteArray> trozos = cuerpo.split('\n');
+    QByteArray actual;
+    bool dentro = false;
+    const auto cerrar = [&] {
+        if (!dentro) return;
+        const qsizetype fin = actual.indexOf("\r\n\r\n");
+        ParteCorreo p{actual.left(fin), actual.mid(fin + 4)};
+        if (p.cabeceras.contains("base64")) p.datos = QByteArray::fromBase64(p.datos);
+        r << p;
+        actual.clear();
+    };
+    for (const QByteArray &l : trozos) {
+        const QByteArray linea = l.endsWith('\r') ? l.chopped(1) : l;
+        if (linea == "--" + limite || linea == "--" + limite + "--") {
+            cerrar();
+            dentro = linea == "--" + limite;
+            continue;
+        }
+        if (dentro) actual += l + "\n";
+    }
+    return r;
+}
+
+// The message whose envelope names `destinatario`; waits a little for the file to appear.
+inline std::optional<CorreoRecibido> correoPara(const QString &destinatario) {
+    const QDir carpeta(qEnvironmentVariable("VELMAR_TEST_SMTP_CORREOS"));
+    QElapsedTimer reloj;
+    reloj.start();
+    do {
+        for (const QString &nombre : carpeta.entryList({QStringLiteral("*.sobre")}, QDir::Files, QDir::Name)) {
+            QFile s(carpeta.filePath(nombre));
+            if (!s.open(QIODevice::ReadOnly)) continue;
+            const QStringList sobre = QString::fromUtf8(s.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            if (!sobre.contains(QStringLiteral("RCPT TO:") + destinatario)) continue;
+            QFile e(carpeta.filePath(nombre.chopped(6) + QStringLiteral(".eml")));
+            if (!e.open(QIODevice::ReadOnly)) continue;
+            const QByteArray crudo = e.readAll();
+            CorreoRecibido c;
+            c.sobre = sobre;
+            const qsizetype fin = crudo.indexOf("\r\n\r\n");
+            c.cabeceras = crudo.left(fin);
+            const qsizetype b = c.cabeceras.indexOf("boundary=\"");
+            if (b >= 0) {
+                const QByteArray limite = c.cabeceras.mid(b + 10, c.cabeceras.indexOf('"', b + 10) - b - 10);
+                c.partes = partesMime(crudo.mid(fin + 4), limite);
+            }
+            return c;
+        }
+        QThread::msleep(50);
+    } while (reloj.elapsed() < 5000);
+    return std::nullopt;
+}
+
+} // namespace velmar::pruebas
