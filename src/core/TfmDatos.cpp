@@ -400,9 +400,15 @@ void TfmDatos::qrDatosDeleteError(const QString &mensaje) {
 }
 
 void TfmDatos::txtBuscarKeyUp() {
+    if (qrDatos->estado() != ConjuntoDatos::Estado::Consulta) return;
+    // The grid's first column as the user sees it.
     const QHeaderView *cabecera = dxGrid->horizontalHeader();
-    if (cabecera->count() == 0 || qrDatos->estado() != ConjuntoDatos::Estado::Consulta) return;
-    qrDatos->localizar(cabecera->logicalIndex(0), txtBuscar->text().trimmed());
+    for (int visual = 0; visual < cabecera->count(); ++visual) {
+        const int columna = cabecera->logicalIndex(visual);
+        if (cabecera->isSectionHidden(columna)) continue;
+        qrDatos->localizar(columna, txtBuscar->text().trimmed());
+        return;
+    }
 }
 
 void TfmDatos::dxGridColumnClick(int columna) {

@@ -240,8 +240,9 @@ TfmRole::TfmRole(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         fijarTag(hoja, 1);
         pcDatos->insertTab(posicion++, hoja, QString::fromUtf8(pagina.first));
     }
-    for (int i = 3; i < int(qrDatos->campos().size()); ++i)
-        dxGrid->setColumnHidden(i, true);
+    // The list shows name and description.
+    for (int i = 0; i < int(qrDatos->campos().size()); ++i)
+        dxGrid->setColumnHidden(i, i != 1 && i != 2);
 }
 
 void TfmRole::qrDatosNewRecord() {
