@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -34,6 +35,20 @@ QString TfmDatos::OrdenActual;
 
 namespace {
 QColor colorDe(int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The grid's model with only the columns the grid shows.
+class ColumnasVisibles : public QSortFilterProxyModel {
+public:
+    explicit ColumnasVisibles(const QTableView &grilla) : grilla_(grilla) { setSourceModel(grilla.model()); }
+
+protected:
+    bool filterAcceptsColumn(int columna, const QModelIndex &) const override {
+        return !grilla_.isColumnHidden(columna);
+    }
+
+private:
+    const QTableView &grilla_;
+};
 } // namespace
 
 void TfmDatos::fijarTag(QObject *objeto, int tag, const QString &descripcion) {
@@ -425,7 +440,8 @@ void TfmDatos::dxGridColumnClick(int columna) {
 
 void TfmDatos::sbExportarClick() {
     while (qrDatos->leerPagina()) {}
-    const ResultadoSalida r = exportarConDialogo(qrDatos->modelo(), {}, this);
+    ColumnasVisibles lista(*dxGrid);
+    const ResultadoSalida r = exportarConDialogo(lista, {}, this);
     if (!r) Mensajes::error(r.mensaje);
 }
 

@@ -3,16 +3,23 @@
 // delete, and the data-aware check lists.
 #include "TfmRole.h"
 #include "ConDataModule.h"
+#include "DocumentoPaginado.h"
 #include "MensajesDePrueba.h"
 #include "TDbRxCheckListBox.h"
 #include "TNetGradient.h"
+#include "TfmVistaPreliminar.h"
+#include "VisorDocumento.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -241,4 +248,45 @@ TEST(TNetGradient, UnColorPlanoOElUltimoTramoConElColorFinal) {
     EXPECT_EQ(banda.colorDeBanda(0), colorDe(0));
     banda.setNumberOfColors(1);
     EXPECT_EQ(banda.colorDeBanda(1), colorDe(0));
+}
+
+TEST_P(VentanaRol, ContarExportarYListaRapidaOrdenadaDescendente) {
+    QTest::keyClicks(ventana->dxRolNombre, QStringLiteral("CAJ"));
+    tecla(Qt::Key_F8);
+    EXPECT_EQ(mensajes.textos(), QStringList{"Cantidad de Registros: 1"});
+    tecla(Qt::Key_F6);
+    EXPECT_TRUE(ventana->dxRolNombre->text().isEmpty());
+    tecla(Qt::Key_F9);
+    ventana->dxGridColumnClick(1);
+    ventana->dxGridColumnClick(1);
+
+    QTemporaryDir carpeta;
+    QString texto;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        if (auto *archivo = qobject_cast<QFileDialog *>(&d)) {
+            archivo->selectNameFilter(QStringLiteral("CSV (*.csv)"));
+            archivo->selectFile(carpeta.filePath(QStringLiteral("roles")));
+            return int(QDialog::Accepted);
+        }
+        if (auto *titulo = qobject_cast<QInputDialog *>(&d)) {
+            EXPECT_EQ(titulo->windowTitle(), "Titulo Reporte");
+            EXPECT_EQ(titulo->labelText(), "Titulo");
+            titulo->setTextValue(QStringLiteral("Todos los roles"));
+            return int(QDialog::Accepted);
+        }
+        auto &vista = dynamic_cast<TfmVistaPreliminar &>(d);
+        texto = dynamic_cast<const DocumentoPaginado &>(*vista.ppViewer->documento()).textoPagina(0);
+        return int(QDialog::Accepted);
+    };
+    ventana->sbExportar->click();
+    QFile csv(carpeta.filePath(QStringLiteral("roles.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    // The columns the list shows, in its order.
+    EXPECT_EQ(QString::fromUtf8(csv.readAll()).remove(u'\r').remove(QChar(0xFEFF)).split(u'\n').mid(0, 3).join(u'|'),
+              "Nombre,Descripción|Cajero,|Administrador,Todos los derechos");
+
+    ventana->sbImrimeLista->click();
+    for (const char *esperado : {"Velmar - Lista Rápida", "Listado de Rol", "Todos los roles",
+                                 "Ordenado por: RolNombre DESC", "Cajero", "Administrador"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
