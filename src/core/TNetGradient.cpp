@@ -1,5 +1,7 @@
 #include "TNetGradient.h"
 
+#include "TfmDlgProcesando.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <cmath>
@@ -7,7 +9,6 @@
 namespace velmar {
 
 namespace {
-QColor aColor(int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 int desdeColor(const QColor &c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 // a * b / c rounded to the nearest integer.
 int mulDiv(int a, int b, int c) { return int(std::lround(double(a) * b / c)); }
@@ -29,7 +30,7 @@ void TNetGradient::setTextTop(int y) { textTop_ = y, update(); }
 void TNetGradient::setTextLeft(int x) { textLeft_ = x, update(); }
 
 QColor TNetGradient::colorDeBanda(int i) const {
-    QColor inicio = aColor(beginColor_), fin = aColor(endColor_);
+    QColor inicio = colorWindows(beginColor_), fin = colorWindows(endColor_);
     if (direccion_ == Direccion::fdRightToLeft) std::swap(inicio, fin);
     if (numberOfColors_ < 2) return inicio;
     const int n = numberOfColors_ - 1;

@@ -1,12 +1,14 @@
 #include "TfmDatos.h"
 
 #include "Derechos.h"
+#include "Dialogos.h"
 #include "ExportacionGrilla.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TDbRxCheckListBox.h"
 #include "TNetGradient.h"
 #include "TfmDlgComentario.h"
+#include "TfmDlgProcesando.h"
 #include "TfmLista.h"
 #include "TfmMain.h"
 
@@ -34,8 +36,6 @@ namespace velmar {
 QString TfmDatos::OrdenActual;
 
 namespace {
-QColor colorDe(int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 // The grid's model with only the columns the grid shows.
 class ColumnasVisibles : public QSortFilterProxyModel {
 public:
@@ -80,7 +80,7 @@ TfmDatos::TfmDatos(TDM &tdm, QWidget *padre)
     setAttribute(Qt::WA_DeleteOnClose);
     ngInfo->setBeginColor(0xFFFFFF);
     ngInfo->setEndColor(16311512);
-    ngInfo->setStyleSheet(QStringLiteral("color: %1").arg(colorDe(12937777).name()));
+    ngInfo->setStyleSheet(QStringLiteral("color: %1").arg(colorWindows(12937777).name()));
 
     auto t = [this](auto m) { return [this, m] { (this->*m)(); }; };
     dxBarBuscar = item(BrowseMode, "dxBarBuscar", QStringLiteral("Buscar"), Qt::Key_F4, t(&TfmDatos::dxBarBuscarClick));
@@ -122,7 +122,6 @@ TfmDatos::TfmDatos(TDM &tdm, QWidget *padre)
     arriba->addStretch();
     arriba->addWidget(new QLabel(QStringLiteral("Buscar:"), pnGridTop));
     arriba->addWidget(txtBuscar);
-    pnGridTop->setAutoFillBackground(true);
     auto *listado = new QVBoxLayout(tsListado);
     listado->addWidget(pnGridTop);
     listado->addWidget(dxGrid);
@@ -154,11 +153,8 @@ void TfmDatos::FormCreate(ConjuntoDatos *conjunto) {
     EnterComoTab = true;
     Titulo = windowTitle();
     ngInfo->setCaption(Titulo);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colorDe(tdm_.ColorMantenimientos));
-    setPalette(p);
-    setAutoFillBackground(true);
-    pnGridTop->setPalette(p);
+    pintarFondo(*this, tdm_.ColorMantenimientos);
+    pintarFondo(*pnGridTop, tdm_.ColorMantenimientos);
     ColorConsulta = tdm_.ColorConsulta;
     ColorModifica = tdm_.ColorModifica;
     ColorAgrega = tdm_.ColorAgrega;
@@ -239,11 +235,11 @@ void TfmDatos::ponerModo(Modo m) {
 void TfmDatos::ColorearControles(int color) {
     if (dsDatos) dsDatos->colorear(color, ColorConsulta);
     QPalette p = dxGrid->palette();
-    p.setColor(QPalette::Base, colorDe(color));
+    p.setColor(QPalette::Base, colorWindows(color));
     dxGrid->setPalette(p);
     for (auto *lista : findChildren<TDbRxCheckListBox *>()) {
         QPalette pl = lista->palette();
-        pl.setColor(QPalette::Base, colorDe(color));
+        pl.setColor(QPalette::Base, colorWindows(color));
         lista->setPalette(pl);
         lista->setEnabled(color != ColorConsulta);
     }

@@ -7,6 +7,7 @@
 #include "MensajesDePrueba.h"
 #include "TDbRxCheckListBox.h"
 #include "TNetGradient.h"
+#include "TfmDlgProcesando.h"
 #include "TfmVistaPreliminar.h"
 #include "VisorDocumento.h"
 
@@ -26,8 +27,6 @@ using namespace velmar;
 using namespace velmar::pruebas;
 
 namespace {
-
-QColor colorDe(int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // A rights string over five items of a data set held in memory.
 class ListaMarcada : public ::testing::Test {
@@ -119,14 +118,14 @@ TEST_P(VentanaRol, ModosTitulosColoresYTeclas) {
     EXPECT_EQ(ventana->ngInfo->Caption(), "Buscando Rol");
     EXPECT_TRUE(ventana->SearchMode->isVisibleTo(ventana));
     EXPECT_FALSE(ventana->BrowseMode->isVisibleTo(ventana));
-    EXPECT_EQ(ventana->dxRolNombre->palette().color(QPalette::Base), colorDe(tdm.ColorBusca));
+    EXPECT_EQ(ventana->dxRolNombre->palette().color(QPalette::Base), colorWindows(tdm.ColorBusca));
 
     irA("Cajero");
     EXPECT_EQ(ventana->windowTitle(), "Consultando Rol");
     EXPECT_TRUE(ventana->BrowseMode->isVisibleTo(ventana));
     EXPECT_FALSE(ventana->EditMode->isVisibleTo(ventana));
     EXPECT_TRUE(ventana->dxRolNombre->isReadOnly());
-    EXPECT_EQ(ventana->dxRolNombre->palette().color(QPalette::Base), colorDe(tdm.ColorConsulta));
+    EXPECT_EQ(ventana->dxRolNombre->palette().color(QPalette::Base), colorWindows(tdm.ColorConsulta));
     EXPECT_FALSE(ventana->listas.value("pSistema")->isEnabled());
     EXPECT_TRUE(ventana->pcDatos->isTabVisible(ventana->pcDatos->indexOf(ventana->tsListado)));
 
@@ -134,7 +133,7 @@ TEST_P(VentanaRol, ModosTitulosColoresYTeclas) {
     EXPECT_EQ(ventana->windowTitle(), "Modificando Rol");
     EXPECT_TRUE(ventana->EditMode->isVisibleTo(ventana));
     EXPECT_FALSE(ventana->dxRolNombre->isReadOnly());
-    EXPECT_EQ(ventana->dxRolNombre->palette().color(QPalette::Base), colorDe(tdm.ColorModifica));
+    EXPECT_EQ(ventana->dxRolNombre->palette().color(QPalette::Base), colorWindows(tdm.ColorModifica));
     EXPECT_TRUE(ventana->listas.value("pSistema")->isEnabled());
     EXPECT_FALSE(ventana->pcDatos->isTabVisible(ventana->pcDatos->indexOf(ventana->tsListado)));
     ventana->dxRolNombre->selectAll();
@@ -146,7 +145,7 @@ TEST_P(VentanaRol, ModosTitulosColoresYTeclas) {
     // Ins adds: the report strings full, the others empty; Enter moves on like Tab.
     tecla(Qt::Key_Insert);
     EXPECT_EQ(ventana->windowTitle(), "Agregando Rol");
-    EXPECT_EQ(ventana->dxRolNombre->palette().color(QPalette::Base), colorDe(tdm.ColorAgrega));
+    EXPECT_EQ(ventana->dxRolNombre->palette().color(QPalette::Base), colorWindows(tdm.ColorAgrega));
     EXPECT_EQ(ventana->qrDatos->valor("rVentas").toString(), QString(100, u'1'));
     ventana->dxRolNombre->setFocus();
     tecla(Qt::Key_F9);
@@ -200,7 +199,7 @@ TEST_P(VentanaRol, UnRolEnUsoNoSeBorraUnoLibreSi) {
                                               "tablas."}));
     EXPECT_EQ(roles(), 2);
     EXPECT_EQ(ventana->dxRolNombre->text(), "Administrador");
-    EXPECT_EQ(ventana->dxRolNombre->palette().color(QPalette::Base), colorDe(tdm.ColorConsulta));
+    EXPECT_EQ(ventana->dxRolNombre->palette().color(QPalette::Base), colorWindows(tdm.ColorConsulta));
 
     mensajes.mostrados.clear();
     ASSERT_TRUE(ventana->qrDatos->localizar(1, QStringLiteral("Cajero")));
@@ -244,10 +243,10 @@ TEST(TNetGradient, UnColorPlanoOElUltimoTramoConElColorFinal) {
     TNetGradient banda;
     banda.setBeginColor(0x000000);
     banda.setEndColor(0xD8E2F8);
-    EXPECT_EQ(banda.colorDeBanda(254), colorDe(0xD8E2F8));
-    EXPECT_EQ(banda.colorDeBanda(0), colorDe(0));
+    EXPECT_EQ(banda.colorDeBanda(254), colorWindows(0xD8E2F8));
+    EXPECT_EQ(banda.colorDeBanda(0), colorWindows(0));
     banda.setNumberOfColors(1);
-    EXPECT_EQ(banda.colorDeBanda(1), colorDe(0));
+    EXPECT_EQ(banda.colorDeBanda(1), colorWindows(0));
 }
 
 TEST_P(VentanaRol, ContarExportarYListaRapidaOrdenadaDescendente) {
