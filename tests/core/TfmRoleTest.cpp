@@ -128,6 +128,10 @@ TEST_P(VentanaRol, ModosTitulosColoresYTeclas) {
     EXPECT_EQ(ventana->dxRolNombre->palette().color(QPalette::Base), colorWindows(tdm.ColorConsulta));
     EXPECT_FALSE(ventana->listas.value("pSistema")->isEnabled());
     EXPECT_TRUE(ventana->pcDatos->isTabVisible(ventana->pcDatos->indexOf(ventana->tsListado)));
+    tecla(Qt::Key_PageUp);
+    EXPECT_EQ(ventana->dxRolNombre->text(), "Administrador");
+    tecla(Qt::Key_PageDown);
+    EXPECT_EQ(ventana->dxRolNombre->text(), "Cajero");
 
     tecla(Qt::Key_F2);
     EXPECT_EQ(ventana->windowTitle(), "Modificando Rol");
@@ -220,8 +224,11 @@ TEST_P(VentanaRol, LasListasLeenYEscribenLaCadenaDelRol) {
     tecla(Qt::Key_F2);
     reportes->setCurrentRow(1);
     QTest::keyClick(reportes, Qt::Key_Plus);
-    tecla(Qt::Key_F9);
+    // "Grabar x" saves and closes.
+    tecla(Qt::Key_F11);
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT pReportes FROM Roles WHERE IdRol = 2")).toString(), "1110000");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ventana.isNull());
 }
 
 TEST_P(VentanaRol, OrdenarDosVecesLaMismaColumnaEsDescendente) {
