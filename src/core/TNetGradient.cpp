@@ -52,6 +52,7 @@ void TNetGradient::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.drawPixmap(0, 0, lienzo);
     p.setFont(font());
+    p.setPen(palette().color(QPalette::WindowText));
     p.drawText(QPoint(textLeft_, textTop_ + QFontMetrics(font()).ascent()), caption_);
 }
 

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
@@ -80,7 +81,9 @@ TfmDatos::TfmDatos(TDM &tdm, QWidget *padre)
     setAttribute(Qt::WA_DeleteOnClose);
     ngInfo->setBeginColor(0xFFFFFF);
     ngInfo->setEndColor(16311512);
-    ngInfo->setStyleSheet(QStringLiteral("color: %1").arg(colorWindows(12937777).name()));
+    QPalette letra = ngInfo->palette();
+    letra.setColor(QPalette::WindowText, colorWindows(12937777));
+    ngInfo->setPalette(letra);
 
     auto t = [this](auto m) { return [this, m] { (this->*m)(); }; };
     dxBarBuscar = item(BrowseMode, "dxBarBuscar", QStringLiteral("Buscar"), Qt::Key_F4, t(&TfmDatos::dxBarBuscarClick));
@@ -358,7 +361,15 @@ void TfmDatos::dxGrabaryNuevoClick() {
 }
 
 void TfmDatos::dxBarButton1Click() {
-    if (dxGrabarClick()) close();
+    if (dxGrabarClick()) cerrar();
+}
+
+void TfmDatos::cerrar() {
+    // Inside the main window the frame closes, and closes the window with it.
+    if (auto *marco = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        marco->close();
+    else
+        close();
 }
 
 void TfmDatos::dxBarBuscarClick() {
@@ -504,7 +515,7 @@ bool TfmDatos::FormKeyDown(QObject *destino, int tecla, Qt::KeyboardModifiers mo
     }
     if (!qrDatos->editando() && !BrlDbWhere.buscando()) {
         if (tecla == Qt::Key_Escape && mods == Qt::NoModifier) {
-            close();
+            cerrar();
             return true;
         }
         if (destino == dxGrid) return false;

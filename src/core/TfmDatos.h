@@ -105,6 +105,7 @@ private:
     QAction *item(QToolBar *barra, const char *nombre, const QString &titulo, const QKeySequence &tecla,
                   std::function<void()> manejador, const QString &pista = {});
     void seleccionarFilaActual();
+    void cerrar();
 
     Modo modo_ = Modo::Consulta;
     bool estadoEnlazado_ = true;

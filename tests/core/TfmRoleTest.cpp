@@ -15,6 +15,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -295,4 +297,17 @@ TEST_P(VentanaRol, ContarExportarYListaRapidaOrdenadaDescendente) {
     for (const char *esperado : {"Velmar - Lista Rápida", "Listado de Rol", "Todos los roles",
                                  "Ordenado por: RolNombre DESC", "Cajero", "Administrador"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+}
+
+TEST_P(VentanaRol, EnElAreaDeVentanasEscCierraElMarco) {
+    QMdiArea area;
+    QPointer<QMdiSubWindow> marco = area.addSubWindow(ventana);
+    marco->setAttribute(Qt::WA_DeleteOnClose);
+    marco->show();
+    tecla(Qt::Key_F9);
+    ASSERT_EQ(ventana->windowTitle(), "Consultando Rol");
+    tecla(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(marco.isNull());
+    EXPECT_TRUE(ventana.isNull());
 }
