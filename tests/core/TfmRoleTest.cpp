@@ -7,6 +7,7 @@
 #include "MensajesDePrueba.h"
 #include "TDbRxCheckListBox.h"
 #include "TNetGradient.h"
+#include "TfmDlgComentario.h"
 #include "TfmDlgProcesando.h"
 #include "TfmVistaPreliminar.h"
 #include "VisorDocumento.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -310,4 +312,25 @@ TEST_P(VentanaRol, EnElAreaDeVentanasEscCierraElMarco) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(marco.isNull());
     EXPECT_TRUE(ventana.isNull());
+}
+
+TEST_P(VentanaRol, CargarMaestrosEnListadoAbreElListadoConTodasLasFilas) {
+    tdm.Sesion.CargarMaestrosEnListado = true;
+    TfmRole otra(tdm);
+    otra.show();
+    EXPECT_EQ(otra.windowTitle(), "Consultando Rol");
+    EXPECT_EQ(otra.pcDatos->currentWidget(), otra.tsListado);
+    EXPECT_EQ(otra.qrDatos->filasLeidas(), 2);
+
+    // "Información" shows the window's help text.
+    otra.sh_Info = QStringLiteral("Roles de los usuarios");
+    QString titulo, texto;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        titulo = d.windowTitle();
+        texto = dynamic_cast<TfmDlgComentario &>(d).dxComentairo->toPlainText();
+        return int(QDialog::Accepted);
+    };
+    otra.dxInfoClick();
+    EXPECT_EQ(titulo, "Información");
+    EXPECT_EQ(texto, "Roles de los usuarios");
 }
