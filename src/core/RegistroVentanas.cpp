@@ -4,6 +4,7 @@
 #include "TfmDlgColoresPorDocumento.h"
 #include "TfmDlgImpresiones.h"
 #include "TfmDlgPropiedades.h"
+#include "TfmRole.h"
 
 namespace velmar {
 
@@ -40,7 +41,8 @@ void registrarVentanasNucleo(RegistroVentanas &r) {
     r.registrar(ventana(2, "TfmCompania", "Compañia"));
     r.registrar(ventana(3, "TfmSucursal", "Sucursal"));
     r.registrar(ventana(7, "TfmUsuario", "Usuario"));
-    r.registrar(ventana(8, "TfmRole", "Rol"));
+    r.registrar({8, QStringLiteral("TfmRole"), QStringLiteral("Rol"), Apertura::Hija,
+                 [](QWidget *duenio) -> QWidget * { return new TfmRole(TDM::instance(), duenio); }});
     r.registrar({13, QStringLiteral("TfmDlgColoresPorDocumento"), QStringLiteral("Colores"), Apertura::Modal,
                  [](QWidget *duenio) -> QWidget * { return new TfmDlgColoresPorDocumento(TDM::instance(), duenio); }});
     r.registrar(ventana(19, "TfmInbox", "Inbox"));

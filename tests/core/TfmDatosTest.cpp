@@ -1,0 +1,104 @@
+// The master-data base window over a small table of each backend: the server's refusals in
+// Spanish with the row kept as typed, key editors, and an empty list.
+#include "TfmDatos.h"
+#include "ArticulosDePrueba.h"
+#include "MensajesDePrueba.h"
+#include "TDM.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+// A catalogue of articles as a descendant would write it: the key is a key editor (Tag 9).
+class TfmArticulo : public TfmDatos {
+public:
+    TfmArticulo(TDM &tdm, db::Conexion &cx, std::vector<Campo> campos) : TfmDatos(tdm) {
+        setWindowTitle(QStringLiteral("Artículo"));
+        BrlDbWhere.CurCompania = 1;
+        FormCreate(new ConjuntoDatos(&cx, QStringLiteral("Articulos"), std::move(campos), this));
+        qrDatos->alNuevoRegistro = [this] { qrDatos->setValor(QStringLiteral("IdCompania"), 1); };
+        codigo = new QLineEdit(tsDatos);
+        nombre = new QLineEdit(tsDatos);
+        fijarTag(codigo, 9);
+        dsDatos->enlazar(codigo, QStringLiteral("IdArticulo"));
+        dsDatos->enlazar(nombre, QStringLiteral("Nombre"));
+    }
+    QLineEdit *codigo, *nombre;
+};
+
+class VentanaDatos : public ConArticulos {
+protected:
+    void SetUp() override {
+        ConArticulos::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        articulo(1, QStringLiteral("abeja"));
+        cx().ejecutar(QStringLiteral("INSERT INTO Ventas (IdVenta, IdArticulo) VALUES (1, 1)"));
+        ventana = new TfmArticulo(tdm, cx(), campos());
+        ventana->show();
+    }
+    void TearDown() override {
+        delete ventana.data();
+        ConArticulos::TearDown();
+    }
+    void tecla(int k) { QTest::keyClick(ventana->nombre, Qt::Key(k)); }
+    int articulos() { return cx().valor(QStringLiteral("SELECT COUNT(*) FROM Articulos")).toInt(); }
+
+    TDM tdm;
+    MensajesDePrueba mensajes;
+    QPointer<TfmArticulo> ventana;
+};
+
+} // namespace
+
+TEST_P(VentanaDatos, LosRechazosDelServidorEnEspanolYLaFilaQuedaComoSeEscribio) {
+    tecla(Qt::Key_F9);
+    ASSERT_EQ(ventana->windowTitle(), "Consultando Artículo");
+    EXPECT_TRUE(ventana->codigo->isEnabled());
+    tecla(Qt::Key_F2);
+    EXPECT_FALSE(ventana->codigo->isEnabled());
+    tecla(Qt::Key_Escape);
+
+    const struct {
+        const char *codigo, *nombre, *mensaje;
+    } casos[] = {{"1", "otra", "Este registro ya existe."}, {"2", "", "Existen campos que no pueden estar en blanco."}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.mensaje);
+        mensajes.mostrados.clear();
+        tecla(Qt::Key_Insert);
+        EXPECT_TRUE(ventana->codigo->isEnabled());
+        QTest::keyClicks(ventana->codigo, QString::fromLatin1(caso.codigo));
+        QTest::keyClicks(ventana->nombre, QString::fromLatin1(caso.nombre));
+        tecla(Qt::Key_F9);
+        ASSERT_EQ(mensajes.textos(), QStringList{QString::fromUtf8(caso.mensaje)});
+        EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Informacion);
+        EXPECT_EQ(ventana->windowTitle(), "Agregando Artículo");
+        EXPECT_EQ(ventana->codigo->text(), caso.codigo);
+        tecla(Qt::Key_Escape);
+    }
+    EXPECT_EQ(articulos(), 1);
+
+    // A row another table refers to stays.
+    mensajes.mostrados.clear();
+    mensajes.respuestas = {QMessageBox::Yes};
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(mensajes.textos(), (QStringList{"Borrar Registro", "Este registro no puede ser borrado, porque tiene "
+                                                                 "relación con otras tablas."}));
+    EXPECT_EQ(articulos(), 1);
+}
+
+TEST_P(VentanaDatos, SinFilasEditarYBorrarDicenQueNoExisten) {
+    QTest::keyClicks(ventana->nombre, QStringLiteral("zz"));
+    tecla(Qt::Key_F9);
+    ASSERT_EQ(ventana->windowTitle(), "Consultando Artículo");
+    tecla(Qt::Key_F2);
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(mensajes.textos(), (QStringList{"No existen registros.", "No existen registros."}));
+    EXPECT_EQ(ventana->windowTitle(), "Consultando Artículo");
+}
+
+VELMAR_EN_AMBOS_MOTORES(VentanaDatos);
