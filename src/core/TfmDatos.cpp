@@ -14,15 +14,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -187,8 +191,23 @@ void TfmDatos::seleccionarFilaActual() {
         dxGrid->setCurrentIndex(qrDatos->modelo().index(qrDatos->actual(), 0));
 }
 
+QWidget *TfmDatos::marco() {
+    auto *subventana = qobject_cast<QMdiSubWindow *>(parentWidget());
+    return subventana ? static_cast<QWidget *>(subventana) : this;
+}
+
+QString TfmDatos::claveColocacion() const {
+    QString clase = QString::fromLatin1(metaObject()->className());
+    return QStringLiteral("fsDatos/") + clase.mid(clase.lastIndexOf(u':') + 1);
+}
+
 void TfmDatos::showEvent(QShowEvent *evento) {
     QWidget::showEvent(evento);
+    if (primeraActivacion_) {
+        const QRect lugar =
+            QSettings(QStringLiteral("Velmar"), QStringLiteral("Ventanas")).value(claveColocacion()).toRect();
+        if (lugar.isValid()) marco()->setGeometry(lugar);
+    }
     if (primeraActivacion_ && qrDatos) FormActivate();
 }
 
@@ -477,7 +496,34 @@ void TfmDatos::closeEvent(QCloseEvent *evento) {
             qrDatos->cancelar();
     }
     qApp->removeEventFilter(this);
+    if (!primeraActivacion_ || isVisible())
+        QSettings(QStringLiteral("Velmar"), QStringLiteral("Ventanas"))
+            .setValue(claveColocacion(), marco()->geometry());
     QWidget::closeEvent(evento);
+}
+
+void TfmDatos::dxGridPersonalizar() {
+    QAbstractItemModel *modelo = dxGrid->model();
+    if (!modelo) return;
+    QDialog caja(this);
+    caja.setObjectName(QStringLiteral("dlgPersonalizar"));
+    caja.setWindowTitle(QStringLiteral("Personalizar"));
+    auto *lista = new QListWidget(&caja);
+    lista->setObjectName(QStringLiteral("lstColumnas"));
+    for (int c = 0; c < modelo->columnCount(); ++c) {
+        auto *item = new QListWidgetItem(modelo->headerData(c, Qt::Horizontal).toString(), lista);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(dxGrid->isColumnHidden(c) ? Qt::Unchecked : Qt::Checked);
+    }
+    QPushButton *ok = nullptr, *cancelar = nullptr;
+    auto *l = new QVBoxLayout(&caja);
+    l->addWidget(lista);
+    l->addLayout(botonesOkCancel(&caja, ok, cancelar));
+    connect(ok, &QPushButton::clicked, &caja, &QDialog::accept);
+    connect(cancelar, &QPushButton::clicked, &caja, &QDialog::reject);
+    if (Mensajes::ejecutar(caja) != QDialog::Accepted) return;
+    for (int c = 0; c < lista->count(); ++c)
+        dxGrid->setColumnHidden(c, lista->item(c)->checkState() != Qt::Checked);
 }
 
 bool TfmDatos::eventFilter(QObject *objeto, QEvent *evento) {
@@ -494,6 +540,10 @@ bool TfmDatos::FormKeyDown(QObject *destino, int tecla, Qt::KeyboardModifiers mo
     const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
     if (enter && mods == Qt::ControlModifier && destino == dxGrid) {
         dxEditarClick();
+        return true;
+    }
+    if (tecla == Qt::Key_C && mods == Qt::ControlModifier && destino == dxGrid) {
+        dxGridPersonalizar();
         return true;
     }
     if (mods != Qt::NoModifier && mods != Qt::ControlModifier) return false;

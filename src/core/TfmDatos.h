@@ -87,6 +87,8 @@ public:
     void qrDatosDeleteError(const QString &mensaje);
     void txtBuscarKeyUp();
     void dxGridColumnClick(int columna);
+    // Ctrl+C in the grid: which columns the list shows (the quick list and the export follow).
+    void dxGridPersonalizar();
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -106,6 +108,9 @@ private:
                   std::function<void()> manejador, const QString &pista = {});
     void seleccionarFilaActual();
     void cerrar();
+    // fsDatos: the window's placement, kept per window class in the user's settings.
+    QWidget *marco();
+    QString claveColocacion() const;
 
     Modo modo_ = Modo::Consulta;
     bool estadoEnlazado_ = true;

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -299,6 +300,34 @@ TEST_P(VentanaRol, ContarExportarYListaRapidaOrdenadaDescendente) {
     for (const char *esperado : {"Velmar - Lista Rápida", "Listado de Rol", "Todos los roles",
                                  "Ordenado por: RolNombre DESC", "Cajero", "Administrador"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+}
+
+TEST_P(VentanaRol, CtrlCEnLaGrillaEligeLasColumnasYLaVentanaRecuerdaSuLugar) {
+    tecla(Qt::Key_F9);
+    // The box offers every column of the data set, ticked where the list shows it.
+    QStringList marcadas;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        auto *lista = d.findChild<QListWidget *>(QStringLiteral("lstColumnas"));
+        for (int i = 0; i < lista->count(); ++i)
+            if (lista->item(i)->checkState() == Qt::Checked) marcadas << lista->item(i)->text();
+        for (int i = 0; i < lista->count(); ++i)
+            if (lista->item(i)->text() == QStringLiteral("Descripción")) lista->item(i)->setCheckState(Qt::Unchecked);
+        return int(QDialog::Accepted);
+    };
+    QTest::keyClick(ventana->dxGrid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(marcadas, (QStringList{"Nombre", "Descripción"}));
+    QStringList visibles;
+    for (int c = 0; c < ventana->dxGrid->model()->columnCount(); ++c)
+        if (!ventana->dxGrid->isColumnHidden(c))
+            visibles << ventana->dxGrid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(visibles, QStringList{"Nombre"});
+
+    ventana->setGeometry(40, 30, 500, 350);
+    const QRect lugar = ventana->geometry();
+    ventana->close();
+    TfmRole otra(tdm);
+    otra.show();
+    EXPECT_EQ(otra.geometry(), lugar);
 }
 
 TEST_P(VentanaRol, EnElAreaDeVentanasEscCierraElMarco) {

@@ -2,12 +2,17 @@
 // with the Spanish catalogue the program loads.
 #include "AplicacionVelmar.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     velmar::AplicacionVelmar app(argc, argv);
     velmar::cargarTraduccionQt();
+    // What windows remember (placement) stays in this run, never in the user's settings.
+    QTemporaryDir ajustes;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
