@@ -3,6 +3,7 @@
 #include "Esquema.h"
 
 #include <cmath>
+#include <optional>
 
 namespace velmar::db {
 
@@ -83,19 +84,30 @@ bool Actualizador::correr(bool preguntar) {
 }
 
 bool Actualizador::aplicar(const PasoActualizacion &p) {
-    Transaccion t(cx_);
+    std::optional<Transaccion> t;
+    // SQLite: while another workstation runs its steps back to back, a waiting begin can run out of
+    // its busy time-out without ever finding the file free; it waits again, up to ten minutes.
+    for (int intento = 1;; ++intento) {
+        try {
+            t.emplace(cx_);
+            break;
+        } catch (const ErrorBaseDatos &e) {
+            const bool ocupada = cx_.motor() == Motor::SQLite && (e.codigo().toInt() & 0xFF) == 5;
+            if (!ocupada || intento == 20) throw;
+        }
+    }
     if (cx_.motor() == Motor::PostgreSQL)
         cx_.ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), {{"k", cerrojoActualizacion}});
     // Another workstation may have run this step while we waited for the lock.
     if (versionActual(cx_) >= p.paso) {
-        t.confirmar();
+        t->confirmar();
         return false;
     }
     Esquema(cx_).aplicarPaso(p.paso);
     for (const QString &lote : lotesDeScript(QString::fromUtf8(p.script)))
         cx_.ejecutar(lote);
     registrarVersion(p);
-    t.confirmar();
+    t->confirmar();
     return true;
 }
 
