@@ -2,9 +2,11 @@
 #include "ConDataModule.h"
 #include "ConjuntoDatos.h"
 #include "MensajesDePrueba.h"
+#include "TfmDatosG.h"
 #include "TfmDlgFiltro.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -97,4 +99,19 @@ TEST_P(TfmDatosTrn_, MembreteDeLaSucursalDeLaSesion) {
     EXPECT_GE(membrete->indexOf(QStringLiteral("EmailSitioWeb")), 0);
     tdm.Sesion.IdSucursal = 99;
     EXPECT_FALSE(TfmDatosTrn::Sucursal(tdm).has_value());
+}
+
+TEST_P(TfmDatosTrn_, LaGrillaVuelveATodasLasSucursalesEnCadaActivacion) {
+    vm().ejecutar(
+        QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, 2, 'Anexo')"));
+    TfmDatosG g(tdm);
+    g.setAttribute(Qt::WA_DeleteOnClose, false);
+    g.show();
+    EXPECT_EQ(g.cmbSucursal->currentText(), QStringLiteral("Todas ..."));
+    EXPECT_EQ(g.sucursal(), 0);
+    g.cmbSucursal->setCurrentIndex(g.cmbSucursal->findText(QStringLiteral("Anexo")));
+    EXPECT_EQ(g.sucursal(), 2);
+    g.hide();
+    g.show();
+    EXPECT_EQ(g.cmbSucursal->currentText(), QStringLiteral("Todas ..."));
 }
