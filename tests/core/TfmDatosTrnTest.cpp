@@ -2,12 +2,14 @@
 #include "ConDataModule.h"
 #include "ConjuntoDatos.h"
 #include "MensajesDePrueba.h"
+#include "TfmDatosDlg.h"
 #include "TfmDatosG.h"
 #include "TfmDlgFiltro.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -114,4 +116,34 @@ TEST_P(TfmDatosTrn_, LaGrillaVuelveATodasLasSucursalesEnCadaActivacion) {
     g.hide();
     g.show();
     EXPECT_EQ(g.cmbSucursal->currentText(), QStringLiteral("Todas ..."));
+}
+
+TEST(TfmDatosDlg, GrabarDentroDelDialogoVuelveAConsultaSinCerrar) {
+    pruebas::MensajesDePrueba mensajes;
+    TDM tdm;
+    ConjuntoDatos datos(nullptr, QStringLiteral("Reportes"), {Campo(QStringLiteral("Nombre"))});
+    datos.abrir();
+    datos.agregar();
+    datos.setValor(QStringLiteral("Nombre"), QStringLiteral("Ventas"));
+    ASSERT_TRUE(datos.grabar());
+    TfmDatosDlg d(tdm, datos);
+    d.Titulo = QStringLiteral("Reporte");
+    d.pcDatos->addTab(new QWidget, QStringLiteral("Otros"));
+    QStringList vistos;
+    auto pagina = [&] { return d.pcDatos->isTabVisible(1) ? QStringLiteral("visible") : QStringLiteral("oculta"); };
+    mensajes.alEjecutar = [&](QDialog &) {
+        vistos << d.windowTitle() + u' ' + pagina();
+        d.ebModificarClick();
+        vistos << d.windowTitle() + u' ' + pagina();
+        datos.setValor(QStringLiteral("Nombre"), QStringLiteral("Compras"));
+        d.bGrabarClick();
+        vistos << d.windowTitle() + u' ' + pagina();
+        return d.result();
+    };
+    EXPECT_EQ(d.Consultar(), int(QDialog::Rejected)); // still open after "Grabar"
+    EXPECT_EQ(vistos,
+              (QStringList{QStringLiteral("Consultando Reporte visible"), QStringLiteral("Editando Reporte oculta"),
+                           QStringLiteral("Consultando Reporte visible")}));
+    EXPECT_EQ(datos.valor(QStringLiteral("Nombre")).toString(), QStringLiteral("Compras"));
+    EXPECT_FALSE(d.EnVentana);
 }
