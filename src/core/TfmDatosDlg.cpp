@@ -105,17 +105,20 @@ void TfmDatosDlg::aConsulta() {
     modo("Consultando", ColorConsulta, true);
 }
 
+// The added record comes in the server's order: read again and stand on the last one.
+void TfmDatosDlg::releer() {
+    datos_.cerrar();
+    datos_.abrir();
+    datos_.ultimo();
+}
+
 void TfmDatosDlg::bGrabarClick() {
     bCancelar->setVisible(true);
     if (!Filtrando) {
         Agregado = RefrescarAlAgregar && datos_.estado() == ConjuntoDatos::Estado::Insercion;
         // A refused post leaves the dialog open in its mode; the data set told the user why.
         if (datos_.editando() && !datos_.grabar()) return;
-        if (Agregado) {
-            datos_.cerrar();
-            datos_.abrir();
-            datos_.ultimo();
-        }
+        if (Agregado) releer();
     }
     if (EnVentana)
         aConsulta();
@@ -128,11 +131,7 @@ void TfmDatosDlg::bCancelarClick() {
     if (!Filtrando && datos_.editando()) datos_.cancelar();
     if (!EnVentana) return reject();
     aConsulta();
-    if (RefrescarAlAgregar && Agregado) {
-        datos_.cerrar();
-        datos_.abrir();
-        datos_.ultimo();
-    }
+    if (RefrescarAlAgregar && Agregado) releer();
 }
 
 void TfmDatosDlg::keyPressEvent(QKeyEvent *evento) {

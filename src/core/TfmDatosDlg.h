@@ -47,6 +47,7 @@ private:
     void modo(const char *palabra, int color, bool paginas);
     void aConsulta();
     int mostrar();
+    void releer();
     ConjuntoDatos &datos_;
 };
 
