@@ -2,12 +2,15 @@
 #include "ConDataModule.h"
 #include "ConjuntoDatos.h"
 #include "MensajesDePrueba.h"
+#include "TNetGradient.h"
 #include "TfmDatosDlg.h"
 #include "TfmDatosG.h"
+#include "TfmDatosR.h"
 #include "TfmDlgFiltro.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -146,4 +149,23 @@ TEST(TfmDatosDlg, GrabarDentroDelDialogoVuelveAConsultaSinCerrar) {
                            QStringLiteral("Consultando Reporte visible")}));
     EXPECT_EQ(datos.valor(QStringLiteral("Nombre")).toString(), QStringLiteral("Compras"));
     EXPECT_FALSE(d.EnVentana);
+}
+
+TEST(TfmDatosR, ElBannerLlevaElTituloEnterAvanzaYEscCierra) {
+    TDM tdm;
+    QPointer<TfmDatosR> r = new TfmDatosR(tdm);
+    r->setWindowTitle(QStringLiteral("Ventas por Vendedor"));
+    r->FormCreate();
+    EXPECT_EQ(r->ngInfo->Caption(), QStringLiteral("Ventas por Vendedor"));
+    auto *desde = new QLineEdit(r->pnParametros);
+    auto *hasta = new QLineEdit(r->pnParametros);
+    r->show();
+    r->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r));
+    desde->setFocus();
+    QTest::keyClick(desde, Qt::Key_Return);
+    EXPECT_TRUE(hasta->hasFocus());
+    QTest::keyClick(r, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(r.isNull());
 }
