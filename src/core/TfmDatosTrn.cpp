@@ -1,5 +1,6 @@
 #include "TfmDatosTrn.h"
 
+#include "ArchivoDiseno.h"
 #include "ConjuntoDatos.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
@@ -67,6 +68,10 @@ std::optional<QSqlRecord> TfmDatosTrn::Sucursal(TDM &tdm) {
                        "SitioWeb IS NOT NULL THEN Email || ', ' || SitioWeb ELSE Email END AS EmailSitioWeb FROM "
                        "VW_Sucursales WHERE IdCompania = :pCompania AND IdSucursal = :pSucursal"),
         {{"pCompania", tdm.Sesion.IdCompania}, {"pSucursal", tdm.Sesion.IdSucursal}});
+}
+
+QString TfmDatosTrn::rutaDocumento(const QString &informe, bool paraEmail) const {
+    return rutaDiseno(tdm_.CarpetaPrograma, tdm_.Sesion.SucursalNC, objectName(), informe, paraEmail);
 }
 
 void TfmDatosTrn::ColorearControles(int color) {

@@ -37,6 +37,10 @@ public:
     // The branch letterhead of printed documents; nullopt when the branch is not found.
     static std::optional<QSqlRecord> Sucursal(TDM &tdm);
 
+    // The branch's layout file of one of this window's reports (it may not exist: the built-in
+    // layout is used then); `informe` is the report's name, e.g. "ppRTrans".
+    QString rutaDocumento(const QString &informe, bool paraEmail = false) const;
+
     void ColorearControles(int color);
     virtual void sbGrabaryNuevoClick();
     // False when the document stays (the user answered No): the window then does not close.

@@ -98,6 +98,17 @@ TEST_P(TfmDatosTrn_, CerrarPreguntaConLineasYAlCerrarTerminaElBuscador) {
     guardado.dxCancelar->setEnabled(true);
 }
 
+TEST_P(TfmDatosTrn_, DisenoDeLaSucursalPorVentanaEInforme) {
+    Documento v(tdm);
+    v.setObjectName(QStringLiteral("fmFacturacion"));
+    tdm.CarpetaPrograma = QStringLiteral("/velmar");
+    tdm.Sesion.SucursalNC = QStringLiteral("SDQ");
+    EXPECT_EQ(v.rutaDocumento(QStringLiteral("ppRTrans")),
+              QStringLiteral("/velmar/Documentos/SDQ_fmFacturacion_ppRTrans.rtm"));
+    EXPECT_EQ(v.rutaDocumento(QStringLiteral("ppRTrans"), true),
+              QStringLiteral("/velmar/Documentos/SDQ_fmFacturacion_ppRTrans_eMail.rtm"));
+}
+
 TEST_P(TfmDatosTrn_, MembreteDeLaSucursalDeLaSesion) {
     const auto membrete = TfmDatosTrn::Sucursal(tdm);
     ASSERT_TRUE(membrete.has_value());
