@@ -1,0 +1,168 @@
+#include "BuscadorDocumentos.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace velmar {
+
+const QString BuscadorDocumentos::RecMerc = QStringLiteral("RecMerc");
+
+namespace {
+using Tipo = BuscadorDocumentos::Tipo;
+using Columna = BuscadorDocumentos::Columna;
+
+// The list's columns of each kind, in the order of FilaDocumento.
+QString columnas(Tipo tipo, int idDocumento) {
+    switch (tipo) {
+    case Tipo::Cxc:
+        return QStringLiteral("Cxc.IdCompania, Cxc.IdSucursal, Cxc.IdCxcTransaccion AS ID, Cxc.Numero, Cxc.Fecha, "
+                              "Cxc.IdCliente AS IdContacto, C.ClienteNombre AS ContactoNombre, Cxc.Referencia, "
+                              "Cxc.Monto AS Total FROM CxcTransacciones Cxc LEFT JOIN Clientes C ON C.IdCompania = "
+                              "Cxc.IdCompania AND C.IdCliente = Cxc.IdCliente");
+    case Tipo::Cxp:
+        return QStringLiteral("Cxp.IdCompania, Cxp.IdSucursal, Cxp.IdCxpTransaccion AS ID, Cxp.Numero, Cxp.Fecha, "
+                              "Cxp.IdSuplidor AS IdContacto, S.SuplidorNombre AS ContactoNombre, Cxp.Referencia, "
+                              "Cxp.Monto AS Total FROM CxpTransacciones Cxp LEFT JOIN Suplidores S ON S.IdCompania = "
+                              "Cxp.IdCompania AND S.IdSuplidor = Cxp.IdSuplidor");
+    case Tipo::Transacciones:
+        return QStringLiteral("IdCompania, IdSucursal, IdTransaccion AS ID, Numero, Fecha, IdContacto, "
+                              "ContactoNombre, Referencia, TotalGeneral AS Total FROM Transacciones");
+    case Tipo::Ordenes:
+        return QStringLiteral("IdCompania, IdSucursal, IdOrden AS ID, Numero, Fecha, IdContacto, ContactoNombre, %1 "
+                              "AS Referencia, TotalGeneral AS Total FROM Ordenes")
+            .arg(idDocumento == BuscadorDocumentos::IdCotizacion
+                     ? QStringLiteral("'Versión: ' || CAST(Version AS VARCHAR(10))")
+                     : QStringLiteral("Referencia"));
+    case Tipo::RutasDeCobro:
+        return QStringLiteral("R.IdCompania, R.IdSucursal, R.IdRutaDeCobro AS ID, R.Numero, R.Fecha, R.IdCobrador AS "
+                              "IdContacto, C.CobradorNombre AS ContactoNombre, '' AS Referencia, 0 AS Total FROM "
+                              "RutasDeCobro R LEFT JOIN Cobradores C ON C.IdCompania = R.IdCompania AND C.IdCobrador "
+                              "= R.IdCobrador");
+    case Tipo::Transportes:
+        return QStringLiteral("IdCompania, IdSucursal, IdTransporte AS ID, Numero, Fecha, IdTransportista AS "
+                              "IdContacto, TransportistaNombre AS ContactoNombre, Referencia, 0 AS Total FROM "
+                              "Transportes");
+    }
+    return {};
+}
+
+// The column of the main table that a list column filters by; empty when the kind has none.
+QString campoFiltro(Tipo tipo, Columna columna) {
+    static const char *const campos[6][6] = {
+        // Numero, Fecha, Codigo, Nombre, Referencia, Total (the ledgers' amount is Monto)
+        {"Cxc.Numero", "Cxc.Fecha", "Cxc.IdCliente", "C.ClienteNombre", "Cxc.Referencia", "Cxc.Monto"},
+        {"Cxp.Numero", "Cxp.Fecha", "Cxp.IdSuplidor", "S.SuplidorNombre", "Cxp.Referencia", "Cxp.Monto"},
+        {"Numero", "Fecha", "IdContacto", "ContactoNombre", "Referencia", "TotalGeneral"},
+        {"Numero", "Fecha", "IdContacto", "ContactoNombre", "Referencia", "TotalGeneral"},
+        {"R.Numero", "R.Fecha", "R.IdCobrador", "C.CobradorNombre", nullptr, nullptr},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    const char *c = campos[int(tipo)][int(columna)];
+    return c ? QString::fromLatin1(c) : QString();
+}
+} // namespace
+
+BuscadorDocumentos::BuscadorDocumentos(db::Conexion &conexion, int idCompania, int idSucursal)
+    : cx_(conexion), idCompania_(idCompania), idSucursal_(idSucursal) {}
+
+QString BuscadorDocumentos::prefijo(Tipo tipo) const {
+    switch (tipo) {
+    case Tipo::Cxc:
+        return QStringLiteral("Cxc.");
+    case Tipo::Cxp:
+        return QStringLiteral("Cxp.");
+    case Tipo::RutasDeCobro:
+        return QStringLiteral("R.");
+    default:
+        return {};
+    }
+}
+
+QString BuscadorDocumentos::base(const Criterio &c, db::Parametros &p) const {
+    const QString t = prefijo(c.tipo);
+    p.push_back({"pCompania", idCompania_});
+    p.push_back({"pSucursal", idSucursal_});
+    p.push_back({"pDocumento", c.idDocumento});
+    return QStringLiteral("SELECT %1 WHERE %2IdCompania = :pCompania AND %2IdSucursal = :pSucursal AND "
+                          "%2IdDocumento = :pDocumento")
+        .arg(columnas(c.tipo, c.idDocumento), t);
+}
+
+QString BuscadorDocumentos::orden(const Criterio &c) const {
+    const QString t = prefijo(c.tipo);
+    if (c.tipo == Tipo::Ordenes && c.texto == RecMerc)
+        return QStringLiteral(" AND RecibidoEn IS NULL ORDER BY Fecha ASC, Numero ASC");
+    return QStringLiteral(" ORDER BY %1Fecha DESC, %1Numero DESC").arg(t);
+}
+
+BuscadorDocumentos::Consulta BuscadorDocumentos::consulta(const Criterio &c) const {
+    Consulta r;
+    r.sql = base(c, r.parametros);
+    if (c.tipo == Tipo::Ordenes && !c.texto.isEmpty() && c.texto != RecMerc) {
+        // A typed number lists every version of that number, whatever the dates.
+        r.sql += QStringLiteral(" AND Numero = :pNumero ORDER BY Fecha DESC, Numero DESC");
+        r.parametros.push_back({"pNumero", c.texto.trimmed().toLongLong()});
+        return r;
+    }
+    // Whole days: the end date's documents of any hour are in.
+    r.sql += QStringLiteral(" AND %1Fecha >= :pDesde AND %1Fecha < :pHasta").arg(prefijo(c.tipo));
+    r.parametros.push_back({"pDesde", c.desde});
+    r.parametros.push_back({"pHasta", c.hasta.addDays(1)});
+    if (c.tipo == Tipo::Transacciones) {
+        r.sql += QStringLiteral(" AND IdContacto LIKE :pContacto ESCAPE '\\'");
+        QString patron;
+        for (QChar ch : c.texto) {
+            if (ch == u'%' || ch == u'_' || ch == u'\\') patron += u'\\';
+            patron += ch;
+        }
+        r.parametros.push_back({"pContacto", patron + u'%'});
+    }
+    r.sql += orden(c);
+    return r;
+}
+
+BuscadorDocumentos::Consulta BuscadorDocumentos::filtro(const Criterio &c, Columna primera,
+                                                        const QString &texto) const {
+    if (c.tipo == Tipo::Transportes) return consulta(c);
+    Consulta r;
+    r.sql = base(c, r.parametros);
+    const QString campo = campoFiltro(c.tipo, primera);
+    if (!campo.isEmpty()) {
+        // Numbers, dates and amounts are matched on their text, so a prefix of digits finds them.
+        const bool comoTexto = primera == Columna::Numero || primera == Columna::Fecha || primera == Columna::Total;
+        const QString expresion = comoTexto ? QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(campo) : campo;
+        r.sql += QStringLiteral(" AND ") + cx_.dialecto().comienzaCon(expresion, QStringLiteral(":pTexto"));
+        r.parametros.push_back({"pTexto", db::patronPrefijo(texto.trimmed())});
+    }
+    r.sql += orden(c);
+    return r;
+}
+
+BuscadorDocumentos::Consulta BuscadorDocumentos::porNumero(Tipo tipo, int idDocumento, int numero) const {
+    Consulta r;
+    r.sql = base({tipo, idDocumento, {}, {}, {}}, r.parametros) +
+            QStringLiteral(" AND %1Numero = :pNumero ORDER BY %1Fecha DESC").arg(prefijo(tipo));
+    r.parametros.push_back({"pNumero", numero});
+    return r;
+}
+
+std::vector<FilaDocumento> BuscadorDocumentos::leer(const Consulta &consulta) {
+    QSqlQuery q = cx_.ejecutar(consulta.sql, consulta.parametros);
+    std::vector<FilaDocumento> filas;
+    while (q.next()) {
+        FilaDocumento f;
+        f.idCompania = q.value(0).toInt();
+        f.idSucursal = q.value(1).toInt();
+        f.id = q.value(2).toInt();
+        f.numero = q.value(3).toInt();
+        f.fecha = q.value(4).toDateTime();
+        f.idContacto = q.value(5).toString();
+        f.contactoNombre = q.value(6).toString();
+        f.referencia = q.value(7).toString();
+        f.total = Dinero::desdeVariant(q.value(8));
+        filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+} // namespace velmar

@@ -1,0 +1,41 @@
+#include "ControlDocumento.h"
+
+#include "ConjuntoDatos.h"
+#include "Mensajes.h"
+
+namespace velmar {
+
+bool ControlDocumento::activar() {
+    if (activado_) return false;
+    activado_ = true;
+    if (!cabecera_) return false;
+    if (cabecera_->estado() == ConjuntoDatos::Estado::Cerrado) cabecera_->abrir();
+    cabecera_->agregar();
+    return true;
+}
+
+bool ControlDocumento::EnProceso() const {
+    if (!procesando_) return false;
+    Mensajes::advertencia(QStringLiteral("En este momento ya se esta procesando una transacción."));
+    return true;
+}
+
+bool ControlDocumento::escCierra() const { return !(cabecera_ && cabecera_->editando()); }
+
+bool ControlDocumento::puedeCerrar(bool cancelarHabilitado, const std::function<bool()> &cancelar) {
+    if (!cancelarHabilitado) {
+        Mensajes::preguntar(TipoMensaje::Advertencia, QStringLiteral("Debe grabar esta transaccion."), QMessageBox::Ok);
+        return false;
+    }
+    cerrando_ = true;
+    bool cerrar = false;
+    try {
+        cerrar = !cancelar || cancelar();
+    } catch (const ErrorDatos &e) { Mensajes::error(e.mensaje()); } catch (const db::ErrorBaseDatos &e) {
+        Mensajes::error(e.mensaje());
+    }
+    if (!cerrar) cerrando_ = false;
+    return cerrar;
+}
+
+} // namespace velmar

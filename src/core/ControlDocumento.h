@@ -1,0 +1,54 @@
+#pragma once
+// The rules every document window shares, apart from its widgets: the first activation opens
+// one new document, a second action during a save is refused, and a window closes only when its
+// document can be cancelled.
+#include <functional>
+
+namespace velmar {
+
+class ConjuntoDatos;
+
+class ControlDocumento {
+public:
+    // `cabecera`: the document's header data set (may be set later, before the first activation).
+    explicit ControlDocumento(ConjuntoDatos *cabecera = nullptr) : cabecera_(cabecera) {}
+    void setCabecera(ConjuntoDatos *cabecera) { cabecera_ = cabecera; }
+    ConjuntoDatos *cabecera() const { return cabecera_; }
+
+    // Opens the header and appends the first new document, once; true when it did.
+    bool activar();
+    bool activado() const { return activado_; }
+
+    // True, after telling the user, while a save runs: the caller then does nothing.
+    bool EnProceso() const;
+    bool procesando() const { return procesando_; }
+    // Marks a save as running until the returned guard goes, whatever way the save ends.
+    class Guardia {
+    public:
+        explicit Guardia(bool &bandera) : bandera_(bandera) { bandera_ = true; }
+        ~Guardia() { bandera_ = false; }
+        Guardia(const Guardia &) = delete;
+        Guardia &operator=(const Guardia &) = delete;
+
+    private:
+        bool &bandera_;
+    };
+    [[nodiscard]] Guardia procesar() { return Guardia(procesando_); }
+
+    // Esc: true when it closes the window; while a document is being entered it only repaints.
+    bool escCierra() const;
+
+    // The close guard: with Cancelar enabled, runs the window's cancel while `cerrando()` holds
+    // (so it appends no new document); its false or an exception refuses the close silently.
+    // With Cancelar disabled the user is told to save first.
+    bool puedeCerrar(bool cancelarHabilitado, const std::function<bool()> &cancelar);
+    bool cerrando() const { return cerrando_; }
+
+private:
+    ConjuntoDatos *cabecera_;
+    bool activado_ = false;
+    bool procesando_ = false;
+    bool cerrando_ = false;
+};
+
+} // namespace velmar

@@ -1,0 +1,54 @@
+#pragma once
+// The base of modal record dialogs: opened to add, filter, edit or view one record; saving or
+// cancelling an edit started inside the shown dialog returns to view mode instead of closing.
+#include <QDialog>
+
+class QPushButton;
+class QTabWidget;
+
+namespace velmar {
+
+class ConjuntoDatos;
+class EnlaceDatos;
+class TDM;
+class TNetGradient;
+
+class TfmDatosDlg : public QDialog {
+    Q_OBJECT
+public:
+    TfmDatosDlg(TDM &tdm, ConjuntoDatos &datos, QWidget *padre = nullptr);
+
+    TNetGradient *rxlCaption;
+    QTabWidget *pcDatos;
+    QWidget *tsDatos;
+    QPushButton *bGrabar, *bCancelar;
+    EnlaceDatos *dsDatos = nullptr;
+    QString Titulo;
+    // The first page the edit modes hide.
+    int PrimeraPaginaOculta = 1;
+    bool Filtrando = false, EnVentana = false, MostrarCancelar = true, RefrescarAlAgregar = true, Agregado = false;
+    int ColorConsulta, ColorModifica, ColorAgrega, ColorBusca;
+
+    int Agregar();
+    int Filtrar();
+    int Modificar();
+    int Consultar();
+    void ebModificarClick();
+    void ebAgregarLeftClick();
+    void bGrabarClick();
+    void bCancelarClick();
+    void ColorearControles(int color);
+
+protected:
+    void keyPressEvent(QKeyEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    void modo(const char *palabra, int color, bool paginas);
+    void aConsulta();
+    int mostrar();
+    void releer();
+    ConjuntoDatos &datos_;
+};
+
+} // namespace velmar

@@ -1,0 +1,63 @@
+#pragma once
+// The base of every document window: the fixed bar and keys, the first new document, the busy
+// and close guards and the branch letterhead. The document's own rules live in its engine; a
+// descendant binds its header to dsDatos and overrides the bar's handlers, calling the base last.
+#include "ControlDocumento.h"
+#include "VentanaConCierre.h"
+
+#include <QSqlRecord>
+#include <QWidget>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QToolBar;
+
+namespace velmar {
+
+class EnlaceDatos;
+class TDM;
+
+class TfmDatosTrn : public QWidget, public VentanaConCierre {
+    Q_OBJECT
+public:
+    explicit TfmDatosTrn(TDM &tdm, QWidget *padre = nullptr);
+
+    QToolBar *dxBarMenu;
+    QAction *dxGrabar, *dxCancelar, *dxEditar, *dxAnular, *dxImprimir, *dxInfoTr;
+    QLabel *lblTitulo;
+    EnlaceDatos *dsDatos = nullptr;
+    QString sh_InfoTr;
+    QString CodigoSeleccionado;
+    int ColorConsulta, ColorModifica, ColorAgrega;
+
+    ControlDocumento control;
+    bool EnProceso() const { return control.EnProceso(); }
+
+    // The branch letterhead of printed documents; nullopt when the branch is not found.
+    static std::optional<QSqlRecord> Sucursal(TDM &tdm);
+
+    // The branch's layout file of one of this window's reports (it may not exist: the built-in
+    // layout is used then); `informe` is the report's name, e.g. "ppRTrans".
+    QString rutaDocumento(const QString &informe, bool paraEmail = false) const;
+
+    void ColorearControles(int color);
+    virtual void sbGrabaryNuevoClick();
+    // False when the document stays (the user answered No): the window then does not close.
+    virtual bool sbCancelarClick();
+    virtual void sbModificarClick();
+    virtual void sbAnularClick();
+    virtual void sbImprimirClick();
+    void dxInfoTrClick();
+    bool FormCloseQuery() override;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+    // Paint and move the focus to the first entry control.
+    void terminar(int color);
+    TDM &tdm_;
+};
+
+} // namespace velmar

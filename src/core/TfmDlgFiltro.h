@@ -1,0 +1,77 @@
+#pragma once
+// The document finder shared by every document window, and the parameters dialog that comes
+// before it (a number, or a date range, or the last list again).
+#include "BuscadorDocumentos.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace velmar {
+
+class TDM;
+
+class TfmDlgFiltro : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmDlgFiltro(TDM &tdm, QWidget *padre = nullptr);
+    ~TfmDlgFiltro() override;
+
+    // The one instance every window shares; it keeps its list for "Usar último filtro".
+    static QPointer<TfmDlgFiltro> fmDlgFiltro;
+    // Ends the shared instance (a search replaces it; any document window's close ends it).
+    static void liberarCompartido(TDM &tdm);
+
+    // Loads the list when `cargar` and shows the finder; the dialog's result.
+    int Buscar(BuscadorDocumentos::Tipo tipo, int idDocumento, const QDate &desde, const QDate &hasta, bool cargar,
+               const QString &texto);
+    void sbFiltroClick();
+    void bbOKClick();
+
+    BuscadorDocumentos::Tipo Tipo = BuscadorDocumentos::Tipo::Transacciones;
+    int IdDocumento = 0;
+    QString Texto;
+    QString Numero;
+    int ID = 0;
+    QDate Desde, Hasta;
+
+    QLineEdit *txtBuscar;
+    QPushButton *sbFiltro, *bbOK;
+    QTableWidget *gridBuscar;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void mostrarFilas(const std::vector<FilaDocumento> &filas);
+    int primeraColumna() const;
+    void txtBuscarKeyUp();
+
+    TDM &tdm_;
+};
+
+class TfmDlgEditarParam : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmDlgEditarParam(TDM &tdm, QWidget *padre = nullptr);
+    int Mostrar(int idDocumento);
+
+    bool MostrarDocumento = false;
+    bool UsarUltimoFiltro = false;
+    QLineEdit *txtNumero;
+    QLabel *lblDocumento, *lblUltFiltro;
+    QComboBox *cmbDocumento;
+    QDateEdit *cmbFechaDesde, *cmbFechaHasta;
+
+private:
+    TDM &tdm_;
+};
+
+} // namespace velmar
