@@ -1,0 +1,89 @@
+#include "ConDataModule.h"
+#include "ListaDeTareas.h"
+#include "MisFavoritos.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmar;
+
+namespace {
+class EspacioDeTrabajo_ : public pruebas::ConDataModule {
+protected:
+    QStringList favoritos(const QString &usuario) {
+        QStringList r;
+        for (const Favorito &f : MisFavoritos(vm()).leer(usuario))
+            r << QStringList{f.Tipo, f.IdPadre, f.IdVentana, f.Descripcion, f.Link}.join('|');
+        r.sort();
+        return r;
+    }
+    int tarea(const QString &autor, const QString &para, bool realizada) {
+        Tarea t = ListaDeTareas::nueva(autor, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+        t.Texto = autor + QStringLiteral(" para ") + para;
+        t.AsignadaA = para;
+        t.Realizada = realizada;
+        return ListaDeTareas(vm()).grabar(t);
+    }
+    QStringList textos(bool historico, const QString &usuario, bool verTodas) {
+        QStringList r;
+        for (const Tarea &t : ListaDeTareas(vm()).leer(historico, usuario, verTodas))
+            r << t.Texto;
+        return r;
+    }
+};
+} // namespace
+
+TEST_P(EspacioDeTrabajo_, MarcarDosVecesGuardaUnaFilaYLaPrimeraDelGrupoAgregaElGrupo) {
+    MisFavoritos mf(vm());
+    EXPECT_TRUE(mf.marcar("ana", "Maestros", "101", "Clientes"));
+    EXPECT_TRUE(mf.marcar("ana", "Maestros", "101", "Clientes (nuevo)"));
+    EXPECT_TRUE(mf.marcar("ana", "Maestros", "102", "Productos"));
+    EXPECT_TRUE(mf.marcar("ana", "Links", "Banco", "http://banco.do"));
+    EXPECT_TRUE(mf.marcar("luis", "Maestros", "101", "Clientes"));
+    EXPECT_EQ(favoritos("ana"), (QStringList{"G|Links|Links|Links|Links", "G|Maestros|Maestros|Maestros|",
+                                             "V|Links|Banco|Banco|http://banco.do", "V|Maestros|101|Clientes (nuevo)|",
+                                             "V|Maestros|102|Productos|"}));
+    // An id spelled like the group leaves the group row a group row.
+    EXPECT_TRUE(mf.marcar("ana", "Otros", "Otros", "Otros"));
+    EXPECT_TRUE(favoritos("ana").contains("G|Otros|Otros|Otros|"));
+}
+
+TEST_P(EspacioDeTrabajo_, ElIdCeroNoGuardaNadaYBorrarDejaLosGrupos) {
+    MisFavoritos mf(vm());
+    EXPECT_FALSE(mf.marcar("ana", "Maestros", "0", "Nada"));
+    EXPECT_TRUE(favoritos("ana").isEmpty());
+    mf.marcar("ana", "Maestros", "101", "Clientes");
+    EXPECT_FALSE(mf.eliminar("ana", "Maestros", "Maestros"));
+    EXPECT_TRUE(mf.eliminar("ana", "Maestros", "101"));
+    EXPECT_EQ(favoritos("ana"), QStringList{"G|Maestros|Maestros|Maestros|"});
+}
+
+TEST_P(EspacioDeTrabajo_, SinVerTodasSoloLasPropiasLasAsignadasYLasDeTodos) {
+    tarea("ana", "ana", false);
+    tarea("luis", "ana", false);
+    tarea("luis", "<Todos>", false);
+    tarea("luis", "luis", false);
+    tarea("pedro", "luis", false);
+    EXPECT_EQ(textos(false, "ana", false), (QStringList{"ana para ana", "luis para ana", "luis para <Todos>"}));
+    EXPECT_EQ(textos(false, "ana", true).size(), 5);
+    EXPECT_TRUE(textos(true, "ana", true).isEmpty());
+    const auto nuevas = ListaDeTareas(vm()).leer(false, "ana", false);
+    EXPECT_EQ(nuevas[0].Estatus, QStringLiteral("En Proceso"));
+    EXPECT_EQ(nuevas[0].Prioridad, QStringLiteral("Normal"));
+    EXPECT_EQ(nuevas[0].FechaComprometida, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+}
+
+TEST_P(EspacioDeTrabajo_, SoloElAutorEnviaAlHistoricoYSoloSiEstaRealizada) {
+    ListaDeTareas lt(vm());
+    const int pendiente = tarea("ana", "luis", false);
+    const int hecha = tarea("ana", "luis", true);
+    EXPECT_EQ(lt.enviarAHistorico(pendiente, "ana"), QStringLiteral("Esta tarea no esta realizada"));
+    EXPECT_EQ(lt.enviarAHistorico(hecha, "luis"), QStringLiteral("Solo el usuario ana puede eliminar esta tarea."));
+    EXPECT_EQ(textos(true, "luis", false).size(), 0);
+    EXPECT_EQ(lt.enviarAHistorico(hecha, "ana"), QString());
+    EXPECT_EQ(textos(true, "luis", false), QStringList{"ana para luis"});
+    lt.marcarRealizada(pendiente, true);
+    EXPECT_EQ(lt.enviarAHistorico(pendiente, "ana"), QString());
+    EXPECT_TRUE(textos(false, "ana", true).isEmpty());
+}
+
+VELMAR_EN_AMBOS_MOTORES(EspacioDeTrabajo_);
