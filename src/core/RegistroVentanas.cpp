@@ -1,9 +1,11 @@
 #include "RegistroVentanas.h"
 
 #include "TDM.h"
+#include "TfmCentroDeComando.h"
 #include "TfmDlgColoresPorDocumento.h"
 #include "TfmDlgImpresiones.h"
 #include "TfmDlgPropiedades.h"
+#include "TfmMain.h"
 #include "TfmRole.h"
 
 namespace velmar {
@@ -48,7 +50,11 @@ void registrarVentanasNucleo(RegistroVentanas &r) {
     r.registrar(ventana(19, "TfmInbox", "Inbox"));
     r.registrar(ventana(23, "TfmListaDeTareas", "Lista de tareas"));
     // Opened by the main window's own buttons, not by id.
-    r.registrar(ventana(-1, "TfmCentroDeComando", "Centro de Comando"));
+    r.registrar({-1, QStringLiteral("TfmCentroDeComando"), QStringLiteral("Centro de Comando"), Apertura::Hija,
+                 [](QWidget *duenio) -> QWidget * {
+                     auto *principal = qobject_cast<TfmMain *>(duenio);
+                     return principal ? new TfmCentroDeComando(*principal) : nullptr;
+                 }});
     r.registrar(ventana(-1, "TfmMisFavoritos", "Mis Favoritos"));
     r.registrar(ventana(-1, "TfmDlgAcercaDe", "Acerca de ...", Apertura::Modal));
 }
