@@ -1,6 +1,11 @@
 #include "ConDataModule.h"
 #include "ListaDeTareas.h"
+#include "MensajesDePrueba.h"
 #include "MisFavoritos.h"
+#include "TfmListaDeTareas.h"
+
+#include <QTabWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +89,33 @@ TEST_P(EspacioDeTrabajo_, SoloElAutorEnviaAlHistoricoYSoloSiEstaRealizada) {
     lt.marcarRealizada(pendiente, true);
     EXPECT_EQ(lt.enviarAHistorico(pendiente, "ana"), QString());
     EXPECT_TRUE(textos(false, "ana", true).isEmpty());
+}
+
+TEST_P(EspacioDeTrabajo_, LaListaMuestraLasDelUsuarioYRehusaEnviarLaNoRealizada) {
+    pruebas::MensajesDePrueba mensajes;
+    tdm.Sesion.Usuario = QStringLiteral("ana");
+    tarea("ana", "ana", false);
+    tarea("luis", "<Todos>", true);
+    tarea("luis", "luis", false);
+    TfmListaDeTareas lista(tdm);
+    QStringList vistas;
+    for (QTreeWidgetItemIterator it(lista.grProceso); *it; ++it)
+        if ((*it)->childCount() == 0) vistas << (*it)->text(1);
+    EXPECT_EQ(vistas, (QStringList{"ana para ana", "luis para <Todos>"}));
+    EXPECT_EQ(lista.tRefrescar.interval(), 50000);
+
+    QTreeWidgetItem *propia = *QTreeWidgetItemIterator(lista.grProceso, QTreeWidgetItemIterator::NoChildren);
+    lista.grProceso->setCurrentItem(propia);
+    lista.acEnviarAHistoricoClick();
+    EXPECT_EQ(mensajes.textos(), QStringList{"Esta tarea no esta realizada"});
+    // Ticking saves at once; the refresh keeps the row in front and the history takes it.
+    propia->setCheckState(0, Qt::Checked);
+    lista.tRefrescarTimer();
+    EXPECT_EQ(TfmListaDeTareas::IdActual(lista.grProceso), 1);
+    lista.acEnviarAHistoricoClick();
+    EXPECT_EQ(mensajes.textos().size(), 1);
+    lista.pcTareas->setCurrentIndex(1);
+    EXPECT_EQ(lista.grHistorico->topLevelItemCount(), 1);
 }
 
 VELMAR_EN_AMBOS_MOTORES(EspacioDeTrabajo_);
