@@ -5,6 +5,7 @@
 #include "TfmDlgColoresPorDocumento.h"
 #include "TfmDlgImpresiones.h"
 #include "TfmDlgPropiedades.h"
+#include "TfmInbox.h"
 #include "TfmListaDeTareas.h"
 #include "TfmMain.h"
 #include "TfmRole.h"
@@ -48,7 +49,8 @@ void registrarVentanasNucleo(RegistroVentanas &r) {
                  [](QWidget *duenio) -> QWidget * { return new TfmRole(TDM::instance(), duenio); }});
     r.registrar({13, QStringLiteral("TfmDlgColoresPorDocumento"), QStringLiteral("Colores"), Apertura::Modal,
                  [](QWidget *duenio) -> QWidget * { return new TfmDlgColoresPorDocumento(TDM::instance(), duenio); }});
-    r.registrar(ventana(19, "TfmInbox", "Inbox"));
+    r.registrar({19, QStringLiteral("TfmInbox"), QStringLiteral("Inbox"), Apertura::Hija,
+                 [](QWidget *duenio) -> QWidget * { return new TfmInbox(duenio); }});
     r.registrar({23, QStringLiteral("TfmListaDeTareas"), QStringLiteral("Lista de tareas"), Apertura::Hija,
                  [](QWidget *duenio) -> QWidget * { return new TfmListaDeTareas(TDM::instance(), duenio); }});
     // Opened by the main window's own buttons, not by id.

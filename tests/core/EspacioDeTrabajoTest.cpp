@@ -2,7 +2,14 @@
 #include "ListaDeTareas.h"
 #include "MensajesDePrueba.h"
 #include "MisFavoritos.h"
+#include "TfmDlgMisFavoritos.h"
+#include "TfmInbox.h"
 #include "TfmListaDeTareas.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -116,6 +123,44 @@ TEST_P(EspacioDeTrabajo_, LaListaMuestraLasDelUsuarioYRehusaEnviarLaNoRealizada)
     EXPECT_EQ(mensajes.textos().size(), 1);
     lista.pcTareas->setCurrentIndex(1);
     EXPECT_EQ(lista.grHistorico->topLevelItemCount(), 1);
+}
+
+TEST_P(EspacioDeTrabajo_, ElDialogoDeFavoritosGrabaYConElIdCeroNoSeMuestra) {
+    pruebas::MensajesDePrueba mensajes;
+    tdm.Sesion.Usuario = QStringLiteral("ana");
+    int mostrados = 0;
+    QString etiqueta;
+    bool codigoHabilitado = true;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        ++mostrados;
+        auto &dlg = static_cast<TfmDlgMisFavoritos &>(d);
+        etiqueta = dlg.lbDescripcion->text();
+        codigoHabilitado = dlg.edIdVentana->isEnabled();
+        dlg.btGrabar->click();
+        return dlg.result();
+    };
+    TfmDlgMisFavoritos(tdm).Mostrar("Maestros", "0", "Nada");
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_TRUE(favoritos("ana").isEmpty());
+    TfmDlgMisFavoritos(tdm).Mostrar("Maestros", "200", "Clientes");
+    EXPECT_EQ(etiqueta, QStringLiteral("Descripción:"));
+    EXPECT_FALSE(codigoHabilitado);
+    TfmDlgMisFavoritos(tdm).Mostrar("Maestros", "200", "Clientes");
+    EXPECT_EQ(favoritos("ana"), (QStringList{"G|Maestros|Maestros|Maestros|", "V|Maestros|200|Clientes|"}));
+    TfmDlgMisFavoritos(tdm).Mostrar("Links", "", "http://");
+    EXPECT_EQ(etiqueta, QStringLiteral("Link:"));
+    EXPECT_TRUE(codigoHabilitado);
+}
+
+TEST(Inbox, NuevoAbreUnMensajeEnElProgramaDeCorreo) {
+    TfmInbox inbox;
+    QUrl abierta;
+    inbox.abrirUrl = [&](const QUrl &u) {
+        abierta = u;
+        return true;
+    };
+    inbox.findChild<QAction *>(QStringLiteral("acNuevo"))->trigger();
+    EXPECT_EQ(abierta, QUrl(QStringLiteral("mailto:")));
 }
 
 VELMAR_EN_AMBOS_MOTORES(EspacioDeTrabajo_);
