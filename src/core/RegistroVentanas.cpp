@@ -8,6 +8,7 @@
 #include "TfmInbox.h"
 #include "TfmListaDeTareas.h"
 #include "TfmMain.h"
+#include "TfmMisFavoritos.h"
 #include "TfmRole.h"
 
 namespace velmar {
@@ -59,7 +60,8 @@ void registrarVentanasNucleo(RegistroVentanas &r) {
                      auto *principal = qobject_cast<TfmMain *>(duenio);
                      return principal ? new TfmCentroDeComando(*principal) : nullptr;
                  }});
-    r.registrar(ventana(-1, "TfmMisFavoritos", "Mis Favoritos"));
+    r.registrar({-1, QStringLiteral("TfmMisFavoritos"), QStringLiteral("Mis Favoritos"), Apertura::Hija,
+                 [](QWidget *duenio) -> QWidget * { return new TfmMisFavoritos(TDM::instance(), duenio); }});
     r.registrar(ventana(-1, "TfmDlgAcercaDe", "Acerca de ...", Apertura::Modal));
 }
 

@@ -5,6 +5,7 @@
 #include "TfmDlgMisFavoritos.h"
 #include "TfmInbox.h"
 #include "TfmListaDeTareas.h"
+#include "TfmMisFavoritos.h"
 
 #include <QAction>
 #include <QLabel>
@@ -161,6 +162,45 @@ TEST(Inbox, NuevoAbreUnMensajeEnElProgramaDeCorreo) {
     };
     inbox.findChild<QAction *>(QStringLiteral("acNuevo"))->trigger();
     EXPECT_EQ(abierta, QUrl(QStringLiteral("mailto:")));
+}
+
+TEST_P(EspacioDeTrabajo_, FavoritosAbreVentanasYLinksYBorraSoloEntradas) {
+    pruebas::MensajesDePrueba mensajes;
+    tdm.Sesion.Usuario = QStringLiteral("ana");
+    MisFavoritos mf(vm());
+    mf.marcar("ana", "Maestros", "200", "Clientes");
+    mf.marcar("ana", "Maestros", "abc", "Sin número");
+    mf.marcar("ana", "Links", "Banco", "http://banco.do");
+    TfmMisFavoritos ventana(tdm);
+    QList<int> abiertas;
+    QList<QUrl> urls;
+    ventana.abrirVentana = [&](int id) { abiertas << id; };
+    ventana.abrirUrl = [&](const QUrl &u) {
+        urls << u;
+        return true;
+    };
+    auto elegir = [&](const QString &texto) {
+        const auto items = ventana.tvMF->findItems(texto, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(items.size(), 1);
+        ventana.tvMF->setCurrentItem(items.first());
+        ventana.acEjecutarClick();
+    };
+    ASSERT_EQ(ventana.tvMF->topLevelItemCount(), 2);
+    elegir("Clientes");
+    elegir("Sin número");
+    elegir("Maestros");
+    elegir("Banco");
+    EXPECT_EQ(abiertas, QList<int>{200});
+    EXPECT_EQ(urls, QList<QUrl>{QUrl(QStringLiteral("http://banco.do"))});
+
+    elegir("Maestros");
+    ventana.acEliminarClick(); // a group row: nothing asked
+    elegir("Clientes");
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    ventana.acEliminarClick();
+    EXPECT_EQ(mensajes.textos(), QStringList{"Borrar Registro?"});
+    EXPECT_FALSE(favoritos("ana").contains("V|Maestros|200|Clientes|"));
+    EXPECT_TRUE(favoritos("ana").contains("G|Maestros|Maestros|Maestros|"));
 }
 
 VELMAR_EN_AMBOS_MOTORES(EspacioDeTrabajo_);
