@@ -5,6 +5,22 @@
 
 namespace velmar {
 
+namespace {
+Tarea deFila(const QSqlRecord &f) {
+    Tarea t;
+    t.IdTarea = f.value(QStringLiteral("IdTarea")).toInt();
+    t.Texto = f.value(QStringLiteral("Tarea")).toString();
+    t.Prioridad = f.value(QStringLiteral("Prioridad")).toString();
+    t.FechaComprometida = f.value(QStringLiteral("FechaComprometida")).toDateTime();
+    t.AgregadaPor = f.value(QStringLiteral("AgregadaPor")).toString();
+    t.AgregadaEn = f.value(QStringLiteral("AgregadaEn")).toDateTime();
+    t.AsignadaA = f.value(QStringLiteral("AsignadaA")).toString();
+    t.Realizada = f.value(QStringLiteral("Realizada")).toInt() == 1;
+    t.Estatus = f.value(QStringLiteral("Estatus")).toString();
+    return t;
+}
+} // namespace
+
 QString ListaDeTareas::consulta(bool historico, bool verTodas) {
     if (historico)
         return verTodas ? QStringLiteral("\r\nselect * from ListaDeTareas\r\nwhere Estatus = 'En Histórico'")
@@ -22,21 +38,16 @@ std::vector<Tarea> ListaDeTareas::leer(bool historico, const QString &usuario, b
     if (!verTodas) p = {{"Usuario1", usuario}, {"Usuario2", usuario}};
     QSqlQuery q = cx_.ejecutar(consulta(historico, verTodas) + QStringLiteral("\r\norder by IdTarea"), p);
     std::vector<Tarea> r;
-    while (q.next()) {
-        const QSqlRecord f = q.record();
-        Tarea t;
-        t.IdTarea = f.value(QStringLiteral("IdTarea")).toInt();
-        t.Texto = f.value(QStringLiteral("Tarea")).toString();
-        t.Prioridad = f.value(QStringLiteral("Prioridad")).toString();
-        t.FechaComprometida = f.value(QStringLiteral("FechaComprometida")).toDateTime();
-        t.AgregadaPor = f.value(QStringLiteral("AgregadaPor")).toString();
-        t.AgregadaEn = f.value(QStringLiteral("AgregadaEn")).toDateTime();
-        t.AsignadaA = f.value(QStringLiteral("AsignadaA")).toString();
-        t.Realizada = f.value(QStringLiteral("Realizada")).toInt() == 1;
-        t.Estatus = f.value(QStringLiteral("Estatus")).toString();
-        r.push_back(t);
-    }
+    while (q.next())
+        r.push_back(deFila(q.record()));
     return r;
+}
+
+std::optional<Tarea> ListaDeTareas::leerTarea(int idTarea) {
+    const auto f = cx_.primeraFila(QStringLiteral("select * from ListaDeTareas\r\nwhere IdTarea = :IdTarea\r\n"),
+                                   {{"IdTarea", idTarea}});
+    if (!f) return std::nullopt;
+    return deFila(*f);
 }
 
 Tarea ListaDeTareas::nueva(const QString &usuario, const QDateTime &fechaServidor) {

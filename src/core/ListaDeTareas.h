@@ -3,6 +3,7 @@
 #include "Conexion.h"
 
 #include <QDateTime>
+#include <optional>
 #include <vector>
 
 namespace velmar {
@@ -30,6 +31,7 @@ public:
 
     // A new task of `usuario`, dated and promised for `fechaServidor`, assigned to the author.
     static Tarea nueva(const QString &usuario, const QDateTime &fechaServidor);
+    std::optional<Tarea> leerTarea(int idTarea);
     // Inserts (IdTarea 0) or updates the task; returns its id.
     int grabar(const Tarea &t);
     void marcarRealizada(int idTarea, bool realizada);

@@ -3,6 +3,7 @@
 #include "ListaDeTareas.h"
 #include "Mensajes.h"
 #include "TDM.h"
+#include "TfmDlgTarea.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -25,6 +26,10 @@ TfmListaDeTareas::TfmListaDeTareas(TDM &tdm, QWidget *parent) : QWidget(parent),
     resize(500, 450);
     auto *raiz = new QVBoxLayout(this);
     auto *barra = new QToolBar(this);
+    QAction *agregar = barra->addAction(QStringLiteral("Agregar"));
+    agregar->setObjectName(QStringLiteral("acAgregar"));
+    agregar->setShortcut(Qt::Key_Insert);
+    connect(agregar, &QAction::triggered, this, [this] { editar(true, 0); });
     QAction *enviar = barra->addAction(QStringLiteral("Enviar a histórico"));
     enviar->setObjectName(QStringLiteral("acEnviarAHistorico"));
     connect(enviar, &QAction::triggered, this, &TfmListaDeTareas::acEnviarAHistoricoClick);
@@ -37,6 +42,9 @@ TfmListaDeTareas::TfmListaDeTareas(TDM &tdm, QWidget *parent) : QWidget(parent),
         g->setHeaderLabels({QStringLiteral("Realizada"), QStringLiteral("Tarea"), QStringLiteral("Fecha"),
                             QStringLiteral("Comprometida"), QStringLiteral("Asignada A")});
         connect(g, &QTreeWidget::itemChanged, this, &TfmListaDeTareas::realizadaCambiada);
+        connect(g, &QTreeWidget::itemDoubleClicked, this, [this, g] {
+            if (const int id = IdActual(g)) editar(false, id);
+        });
         return g;
     };
     grProceso = grid();
@@ -98,6 +106,14 @@ void TfmListaDeTareas::tRefrescarTimer() {
 void TfmListaDeTareas::realizadaCambiada(QTreeWidgetItem *fila, int columna) {
     if (llenando_ || columna != 0 || !fila->data(0, rolId).toInt()) return;
     ListaDeTareas(tdm_.Velmar()).marcarRealizada(fila->data(0, rolId).toInt(), fila->checkState(0) == Qt::Checked);
+}
+
+void TfmListaDeTareas::editar(bool nueva, int idTarea) {
+    {
+        TfmDlgTarea dialogo(tdm_, this);
+        dialogo.Mostrar(nueva, idTarea);
+    }
+    qrEnProcesoAbrir();
 }
 
 void TfmListaDeTareas::acEnviarAHistoricoClick() {

@@ -31,6 +31,7 @@ public slots:
 
 private:
     void llenar(QTreeWidget *grid, bool historico);
+    void editar(bool nueva, int idTarea);
     void realizadaCambiada(QTreeWidgetItem *fila, int columna);
 
     TDM &tdm_;

@@ -3,13 +3,17 @@
 #include "MensajesDePrueba.h"
 #include "MisFavoritos.h"
 #include "TfmDlgMisFavoritos.h"
+#include "TfmDlgTarea.h"
 #include "TfmInbox.h"
 #include "TfmListaDeTareas.h"
 #include "TfmMisFavoritos.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <QTabWidget>
@@ -201,6 +205,38 @@ TEST_P(EspacioDeTrabajo_, FavoritosAbreVentanasYLinksYBorraSoloEntradas) {
     EXPECT_EQ(mensajes.textos(), QStringList{"Borrar Registro?"});
     EXPECT_FALSE(favoritos("ana").contains("V|Maestros|200|Clientes|"));
     EXPECT_TRUE(favoritos("ana").contains("G|Maestros|Maestros|Maestros|"));
+}
+
+TEST_P(EspacioDeTrabajo_, AgregarYDobleClicEditanLaTareaConElDialogo) {
+    pruebas::MensajesDePrueba mensajes;
+    tdm.Sesion.Usuario = QStringLiteral("ana");
+    TfmListaDeTareas lista(tdm);
+    mensajes.alEjecutar = [&](QDialog &d) {
+        auto &dlg = static_cast<TfmDlgTarea &>(d);
+        EXPECT_EQ(dlg.cbPrioridad->currentText(), QStringLiteral("Normal"));
+        EXPECT_EQ(dlg.cbAsignadaA->currentText(), QStringLiteral("ana"));
+        EXPECT_EQ(dlg.edFechaComprometida->date(), tdm.FechaServidor());
+        dlg.edTarea->setPlainText(QStringLiteral("Llamar al banco"));
+        dlg.cbAsignadaA->setCurrentText(QStringLiteral("<Todos>"));
+        dlg.btGrabar->click();
+        return dlg.result();
+    };
+    lista.findChild<QAction *>(QStringLiteral("acAgregar"))->trigger();
+    QTreeWidgetItem *fila = *QTreeWidgetItemIterator(lista.grProceso, QTreeWidgetItemIterator::NoChildren);
+    ASSERT_TRUE(fila);
+    EXPECT_EQ(fila->text(1), QStringLiteral("Llamar al banco"));
+    EXPECT_EQ(fila->text(4), QStringLiteral("<Todos>"));
+
+    mensajes.alEjecutar = [&](QDialog &d) {
+        auto &dlg = static_cast<TfmDlgTarea &>(d);
+        EXPECT_EQ(dlg.edTarea->toPlainText(), QStringLiteral("Llamar al banco"));
+        dlg.cbPrioridad->setCurrentText(QStringLiteral("Alta"));
+        dlg.btGrabar->click();
+        return dlg.result();
+    };
+    lista.grProceso->setCurrentItem(fila);
+    emit lista.grProceso->itemDoubleClicked(fila, 1);
+    EXPECT_EQ(ListaDeTareas(vm()).leerTarea(1)->Prioridad, QStringLiteral("Alta"));
 }
 
 VELMAR_EN_AMBOS_MOTORES(EspacioDeTrabajo_);
