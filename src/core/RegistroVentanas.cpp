@@ -2,6 +2,7 @@
 
 #include "TDM.h"
 #include "TfmCentroDeComando.h"
+#include "TfmDlgAcercaDe.h"
 #include "TfmDlgColoresPorDocumento.h"
 #include "TfmDlgImpresiones.h"
 #include "TfmDlgPropiedades.h"
@@ -62,7 +63,8 @@ void registrarVentanasNucleo(RegistroVentanas &r) {
                  }});
     r.registrar({-1, QStringLiteral("TfmMisFavoritos"), QStringLiteral("Mis Favoritos"), Apertura::Hija,
                  [](QWidget *duenio) -> QWidget * { return new TfmMisFavoritos(TDM::instance(), duenio); }});
-    r.registrar(ventana(-1, "TfmDlgAcercaDe", "Acerca de ...", Apertura::Modal));
+    r.registrar({-1, QStringLiteral("TfmDlgAcercaDe"), QStringLiteral("Acerca de ..."), Apertura::Modal,
+                 [](QWidget *duenio) -> QWidget * { return new TfmDlgAcercaDe(duenio); }});
 }
 
 } // namespace velmar

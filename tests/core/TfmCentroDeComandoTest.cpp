@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -120,4 +121,17 @@ TEST_P(Centro, ConUnDerechoDeDevolucionHayBotonYElPinCierraAlSalir) {
     EXPECT_TRUE(centro->sbDesFrezar->isVisibleTo(centro));
     centro->FormDeactivate();
     EXPECT_TRUE(centro->tCerrar.isActive());
+}
+
+TEST_P(Centro, AcercaDeSeMuestraModalYCerrarLoCierra) {
+    abrir();
+    QString titulo;
+    alDialogo = [&](QDialog &d) {
+        titulo = d.windowTitle();
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Cerrar")) b->click();
+        return d.result();
+    };
+    principal->dxBarButton99Click();
+    EXPECT_EQ(titulo, QStringLiteral("Acerca de ..."));
 }
