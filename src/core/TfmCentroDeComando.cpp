@@ -1,5 +1,6 @@
 #include "TfmCentroDeComando.h"
 
+#include "Dialogos.h"
 #include "TDM.h"
 #include "TfmMain.h"
 
@@ -19,8 +20,6 @@ namespace velmar {
 
 namespace {
 
-QColor colorDeDelphi(int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 const QString modulos[] = {QStringLiteral("Ventas"), QStringLiteral("Compras"), QStringLiteral("Inventario"),
                            QStringLiteral("Almacén"), QStringLiteral("Taller")};
 
@@ -30,10 +29,7 @@ TfmCentroDeComando::TfmCentroDeComando(TfmMain &principal, QWidget *parent) : QW
     setObjectName(QStringLiteral("fmCentroDeComando"));
     setWindowTitle(QStringLiteral("Centro de Comando"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette fondo = palette();
-    fondo.setColor(QPalette::Window, colorDeDelphi(12937777));
-    setPalette(fondo);
+    pintarFondo(*this, 12937777);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     auto *raiz = new QVBoxLayout(this);
@@ -164,12 +160,7 @@ QWidget *TfmCentroDeComando::panel(const QString &modulo, const QList<QStringLis
                                    const QString &reportes) {
     auto *p = new QWidget(this);
     p->setObjectName(QStringLiteral("p") + QString(modulo).replace(QStringLiteral("é"), QStringLiteral("e")));
-    p->setAutoFillBackground(true);
-    if (modulo != modulos[4]) {
-        QPalette banda = p->palette();
-        banda.setColor(QPalette::Window, colorDeDelphi(TDM::instance().ColorMantenimientos));
-        p->setPalette(banda);
-    }
+    if (modulo != modulos[4]) pintarFondo(*p, TDM::instance().ColorMantenimientos);
     auto *rejilla = new QGridLayout(p);
     const QString titulos[] = {QStringLiteral("Mantenimientos"), QStringLiteral("Transacciones"),
                                modulo == modulos[4] ? QStringLiteral("Consultas") : QStringLiteral("Otros")};
