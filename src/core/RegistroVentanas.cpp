@@ -1,9 +1,15 @@
 #include "RegistroVentanas.h"
 
 #include "TDM.h"
+#include "TfmCentroDeComando.h"
+#include "TfmDlgAcercaDe.h"
 #include "TfmDlgColoresPorDocumento.h"
 #include "TfmDlgImpresiones.h"
 #include "TfmDlgPropiedades.h"
+#include "TfmInbox.h"
+#include "TfmListaDeTareas.h"
+#include "TfmMain.h"
+#include "TfmMisFavoritos.h"
 #include "TfmRole.h"
 
 namespace velmar {
@@ -45,12 +51,20 @@ void registrarVentanasNucleo(RegistroVentanas &r) {
                  [](QWidget *duenio) -> QWidget * { return new TfmRole(TDM::instance(), duenio); }});
     r.registrar({13, QStringLiteral("TfmDlgColoresPorDocumento"), QStringLiteral("Colores"), Apertura::Modal,
                  [](QWidget *duenio) -> QWidget * { return new TfmDlgColoresPorDocumento(TDM::instance(), duenio); }});
-    r.registrar(ventana(19, "TfmInbox", "Inbox"));
-    r.registrar(ventana(23, "TfmListaDeTareas", "Lista de tareas"));
+    r.registrar({19, QStringLiteral("TfmInbox"), QStringLiteral("Inbox"), Apertura::Hija,
+                 [](QWidget *duenio) -> QWidget * { return new TfmInbox(duenio); }});
+    r.registrar({23, QStringLiteral("TfmListaDeTareas"), QStringLiteral("Lista de tareas"), Apertura::Hija,
+                 [](QWidget *duenio) -> QWidget * { return new TfmListaDeTareas(TDM::instance(), duenio); }});
     // Opened by the main window's own buttons, not by id.
-    r.registrar(ventana(-1, "TfmCentroDeComando", "Centro de Comando"));
-    r.registrar(ventana(-1, "TfmMisFavoritos", "Mis Favoritos"));
-    r.registrar(ventana(-1, "TfmDlgAcercaDe", "Acerca de ...", Apertura::Modal));
+    r.registrar({-1, QStringLiteral("TfmCentroDeComando"), QStringLiteral("Centro de Comando"), Apertura::Hija,
+                 [](QWidget *duenio) -> QWidget * {
+                     auto *principal = qobject_cast<TfmMain *>(duenio);
+                     return principal ? new TfmCentroDeComando(*principal) : nullptr;
+                 }});
+    r.registrar({-1, QStringLiteral("TfmMisFavoritos"), QStringLiteral("Mis Favoritos"), Apertura::Hija,
+                 [](QWidget *duenio) -> QWidget * { return new TfmMisFavoritos(TDM::instance(), duenio); }});
+    r.registrar({-1, QStringLiteral("TfmDlgAcercaDe"), QStringLiteral("Acerca de ..."), Apertura::Modal,
+                 [](QWidget *duenio) -> QWidget * { return new TfmDlgAcercaDe(duenio); }});
 }
 
 } // namespace velmar

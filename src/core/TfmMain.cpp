@@ -320,6 +320,7 @@ void TfmMain::FormCreate() {
     if (TDM::instance().SesionCancelada) return;
     MostrarBarraDeEstado();
     if (!AplicarRol()) return;
+    NombresDeDocumentos();
     CerrarCentroAlSalir = false;
 }
 

@@ -415,6 +415,17 @@ TEST_P(Principal, SucursalesRecargaSesionBarraDeEstadoYNombresDeDocumentos) {
     EXPECT_EQ(mensajes.textos(), QStringList{cerrarVentanas});
 }
 
+TEST_P(Principal, LosNombresDeDocumentosDeLaSucursalDesdeElArranque) {
+    cx().ejecutar(QStringLiteral("UPDATE Documentos SET DocumentoNombre = 'Factura de Consumo' WHERE IdDocumento = 4"));
+    cx().ejecutar(QStringLiteral("UPDATE Documentos SET DocumentoNombre = 'Venta Rápida' WHERE IdDocumento = 27"));
+    cx().ejecutar(QStringLiteral("UPDATE Documentos SET DocumentoNombre = 'Pedido' WHERE IdDocumento = 12"));
+    iniciar();
+    crearPrincipal();
+    EXPECT_EQ(accion("acVentFacturacion")->text(), QStringLiteral("Factura de Consumo"));
+    EXPECT_EQ(accion("acVentPuntoDeVenta")->text(), QStringLiteral("Venta Rápida"));
+    EXPECT_EQ(accion("acVentOrdenDeVenta")->text(), QStringLiteral("Pedido"));
+}
+
 TEST_P(Principal, SucursalesSinUnaFilaDeSesionTerminaElPrograma) {
     crearSucursal(1, 2, QStringLiteral("Norte")); // Admin is not linked to it
     iniciar();

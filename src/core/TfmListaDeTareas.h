@@ -1,0 +1,41 @@
+#pragma once
+// The task list: tasks in process and in the history, grouped by author and priority.
+#include <QTimer>
+#include <QWidget>
+
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace velmar {
+
+class TDM;
+
+class TfmListaDeTareas : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfmListaDeTareas(TDM &tdm, QWidget *parent = nullptr);
+
+    QTabWidget *pcTareas;
+    QTreeWidget *grProceso, *grHistorico;
+    QTimer tRefrescar;
+
+    // The id of the task of the grid's current row; 0 on a group row or none.
+    static int IdActual(const QTreeWidget *grid);
+
+public slots:
+    void qrEnProcesoAbrir();
+    void qrHistoricoAbrir();
+    void tRefrescarTimer();
+    void acEnviarAHistoricoClick();
+
+private:
+    void llenar(QTreeWidget *grid, bool historico);
+    void editar(bool nueva, int idTarea);
+    void realizadaCambiada(QTreeWidgetItem *fila, int columna);
+
+    TDM &tdm_;
+    bool llenando_ = false;
+};
+
+} // namespace velmar

@@ -1,0 +1,242 @@
+#include "ConDataModule.h"
+#include "ListaDeTareas.h"
+#include "MensajesDePrueba.h"
+#include "MisFavoritos.h"
+#include "TfmDlgMisFavoritos.h"
+#include "TfmDlgTarea.h"
+#include "TfmInbox.h"
+#include "TfmListaDeTareas.h"
+#include "TfmMisFavoritos.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace velmar;
+
+namespace {
+class EspacioDeTrabajo_ : public pruebas::ConDataModule {
+protected:
+    QStringList favoritos(const QString &usuario) {
+        QStringList r;
+        for (const Favorito &f : MisFavoritos(vm()).leer(usuario))
+            r << QStringList{f.Tipo, f.IdPadre, f.IdVentana, f.Descripcion, f.Link}.join('|');
+        r.sort();
+        return r;
+    }
+    int tarea(const QString &autor, const QString &para, bool realizada) {
+        Tarea t = ListaDeTareas::nueva(autor, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+        t.Texto = autor + QStringLiteral(" para ") + para;
+        t.AsignadaA = para;
+        t.Realizada = realizada;
+        return ListaDeTareas(vm()).grabar(t);
+    }
+    QStringList textos(bool historico, const QString &usuario, bool verTodas) {
+        QStringList r;
+        for (const Tarea &t : ListaDeTareas(vm()).leer(historico, usuario, verTodas))
+            r << t.Texto;
+        return r;
+    }
+};
+} // namespace
+
+TEST_P(EspacioDeTrabajo_, MarcarDosVecesGuardaUnaFilaYLaPrimeraDelGrupoAgregaElGrupo) {
+    MisFavoritos mf(vm());
+    EXPECT_TRUE(mf.marcar("ana", "Maestros", "101", "Clientes"));
+    EXPECT_TRUE(mf.marcar("ana", "Maestros", "101", "Clientes (nuevo)"));
+    EXPECT_TRUE(mf.marcar("ana", "Maestros", "102", "Productos"));
+    EXPECT_TRUE(mf.marcar("ana", "Links", "Banco", "http://banco.do"));
+    EXPECT_TRUE(mf.marcar("luis", "Maestros", "101", "Clientes"));
+    EXPECT_EQ(favoritos("ana"), (QStringList{"G|Links|Links|Links|Links", "G|Maestros|Maestros|Maestros|",
+                                             "V|Links|Banco|Banco|http://banco.do", "V|Maestros|101|Clientes (nuevo)|",
+                                             "V|Maestros|102|Productos|"}));
+    // An id spelled like the group leaves the group row a group row.
+    EXPECT_TRUE(mf.marcar("ana", "Otros", "Otros", "Otros"));
+    EXPECT_TRUE(favoritos("ana").contains("G|Otros|Otros|Otros|"));
+}
+
+TEST_P(EspacioDeTrabajo_, ElIdCeroNoGuardaNadaYBorrarDejaLosGrupos) {
+    MisFavoritos mf(vm());
+    EXPECT_FALSE(mf.marcar("ana", "Maestros", "0", "Nada"));
+    EXPECT_TRUE(favoritos("ana").isEmpty());
+    mf.marcar("ana", "Maestros", "101", "Clientes");
+    EXPECT_FALSE(mf.eliminar("ana", "Maestros", "Maestros"));
+    EXPECT_TRUE(mf.eliminar("ana", "Maestros", "101"));
+    EXPECT_EQ(favoritos("ana"), QStringList{"G|Maestros|Maestros|Maestros|"});
+}
+
+TEST_P(EspacioDeTrabajo_, SinVerTodasSoloLasPropiasLasAsignadasYLasDeTodos) {
+    tarea("ana", "ana", false);
+    tarea("luis", "ana", false);
+    tarea("luis", "<Todos>", false);
+    tarea("luis", "luis", false);
+    tarea("pedro", "luis", false);
+    EXPECT_EQ(textos(false, "ana", false), (QStringList{"ana para ana", "luis para ana", "luis para <Todos>"}));
+    EXPECT_EQ(textos(false, "ana", true).size(), 5);
+    EXPECT_TRUE(textos(true, "ana", true).isEmpty());
+    const auto nuevas = ListaDeTareas(vm()).leer(false, "ana", false);
+    EXPECT_EQ(nuevas[0].Estatus, QStringLiteral("En Proceso"));
+    EXPECT_EQ(nuevas[0].Prioridad, QStringLiteral("Normal"));
+    EXPECT_EQ(nuevas[0].FechaComprometida, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+}
+
+TEST_P(EspacioDeTrabajo_, SoloElAutorEnviaAlHistoricoYSoloSiEstaRealizada) {
+    ListaDeTareas lt(vm());
+    const int pendiente = tarea("ana", "luis", false);
+    const int hecha = tarea("ana", "luis", true);
+    EXPECT_EQ(lt.enviarAHistorico(pendiente, "ana"), QStringLiteral("Esta tarea no esta realizada"));
+    EXPECT_EQ(lt.enviarAHistorico(hecha, "luis"), QStringLiteral("Solo el usuario ana puede eliminar esta tarea."));
+    EXPECT_EQ(textos(true, "luis", false).size(), 0);
+    EXPECT_EQ(lt.enviarAHistorico(hecha, "ana"), QString());
+    EXPECT_EQ(textos(true, "luis", false), QStringList{"ana para luis"});
+    lt.marcarRealizada(pendiente, true);
+    EXPECT_EQ(lt.enviarAHistorico(pendiente, "ana"), QString());
+    EXPECT_TRUE(textos(false, "ana", true).isEmpty());
+}
+
+TEST_P(EspacioDeTrabajo_, LaListaMuestraLasDelUsuarioYRehusaEnviarLaNoRealizada) {
+    pruebas::MensajesDePrueba mensajes;
+    tdm.Sesion.Usuario = QStringLiteral("ana");
+    tarea("ana", "ana", false);
+    tarea("luis", "<Todos>", true);
+    tarea("luis", "luis", false);
+    TfmListaDeTareas lista(tdm);
+    QStringList vistas;
+    for (QTreeWidgetItemIterator it(lista.grProceso); *it; ++it)
+        if ((*it)->childCount() == 0) vistas << (*it)->text(1);
+    EXPECT_EQ(vistas, (QStringList{"ana para ana", "luis para <Todos>"}));
+    EXPECT_EQ(lista.tRefrescar.interval(), 50000);
+
+    QTreeWidgetItem *propia = *QTreeWidgetItemIterator(lista.grProceso, QTreeWidgetItemIterator::NoChildren);
+    lista.grProceso->setCurrentItem(propia);
+    lista.acEnviarAHistoricoClick();
+    EXPECT_EQ(mensajes.textos(), QStringList{"Esta tarea no esta realizada"});
+    // Ticking saves at once; the refresh keeps the row in front and the history takes it.
+    propia->setCheckState(0, Qt::Checked);
+    lista.tRefrescarTimer();
+    EXPECT_EQ(TfmListaDeTareas::IdActual(lista.grProceso), 1);
+    lista.acEnviarAHistoricoClick();
+    EXPECT_EQ(mensajes.textos().size(), 1);
+    lista.pcTareas->setCurrentIndex(1);
+    EXPECT_EQ(lista.grHistorico->topLevelItemCount(), 1);
+}
+
+TEST_P(EspacioDeTrabajo_, ElDialogoDeFavoritosGrabaYConElIdCeroNoSeMuestra) {
+    pruebas::MensajesDePrueba mensajes;
+    tdm.Sesion.Usuario = QStringLiteral("ana");
+    int mostrados = 0;
+    QString etiqueta;
+    bool codigoHabilitado = true;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        ++mostrados;
+        auto &dlg = static_cast<TfmDlgMisFavoritos &>(d);
+        etiqueta = dlg.lbDescripcion->text();
+        codigoHabilitado = dlg.edIdVentana->isEnabled();
+        dlg.btGrabar->click();
+        return dlg.result();
+    };
+    TfmDlgMisFavoritos(tdm).Mostrar("Maestros", "0", "Nada");
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_TRUE(favoritos("ana").isEmpty());
+    TfmDlgMisFavoritos(tdm).Mostrar("Maestros", "200", "Clientes");
+    EXPECT_EQ(etiqueta, QStringLiteral("Descripción:"));
+    EXPECT_FALSE(codigoHabilitado);
+    TfmDlgMisFavoritos(tdm).Mostrar("Maestros", "200", "Clientes");
+    EXPECT_EQ(favoritos("ana"), (QStringList{"G|Maestros|Maestros|Maestros|", "V|Maestros|200|Clientes|"}));
+    TfmDlgMisFavoritos(tdm).Mostrar("Links", "", "http://");
+    EXPECT_EQ(etiqueta, QStringLiteral("Link:"));
+    EXPECT_TRUE(codigoHabilitado);
+}
+
+TEST(Inbox, NuevoAbreUnMensajeEnElProgramaDeCorreo) {
+    TfmInbox inbox;
+    QUrl abierta;
+    inbox.abrirUrl = [&](const QUrl &u) {
+        abierta = u;
+        return true;
+    };
+    inbox.findChild<QAction *>(QStringLiteral("acNuevo"))->trigger();
+    EXPECT_EQ(abierta, QUrl(QStringLiteral("mailto:")));
+}
+
+TEST_P(EspacioDeTrabajo_, FavoritosAbreVentanasYLinksYBorraSoloEntradas) {
+    pruebas::MensajesDePrueba mensajes;
+    tdm.Sesion.Usuario = QStringLiteral("ana");
+    MisFavoritos mf(vm());
+    mf.marcar("ana", "Maestros", "200", "Clientes");
+    mf.marcar("ana", "Maestros", "abc", "Sin número");
+    mf.marcar("ana", "Links", "Banco", "http://banco.do");
+    TfmMisFavoritos ventana(tdm);
+    QList<int> abiertas;
+    QList<QUrl> urls;
+    ventana.abrirVentana = [&](int id) { abiertas << id; };
+    ventana.abrirUrl = [&](const QUrl &u) {
+        urls << u;
+        return true;
+    };
+    auto elegir = [&](const QString &texto) {
+        const auto items = ventana.tvMF->findItems(texto, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(items.size(), 1);
+        ventana.tvMF->setCurrentItem(items.first());
+        ventana.acEjecutarClick();
+    };
+    ASSERT_EQ(ventana.tvMF->topLevelItemCount(), 2);
+    elegir("Clientes");
+    elegir("Sin número");
+    elegir("Maestros");
+    elegir("Banco");
+    EXPECT_EQ(abiertas, QList<int>{200});
+    EXPECT_EQ(urls, QList<QUrl>{QUrl(QStringLiteral("http://banco.do"))});
+
+    elegir("Maestros");
+    ventana.acEliminarClick(); // a group row: nothing asked
+    elegir("Clientes");
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    ventana.acEliminarClick();
+    EXPECT_EQ(mensajes.textos(), QStringList{"Borrar Registro?"});
+    EXPECT_FALSE(favoritos("ana").contains("V|Maestros|200|Clientes|"));
+    EXPECT_TRUE(favoritos("ana").contains("G|Maestros|Maestros|Maestros|"));
+}
+
+TEST_P(EspacioDeTrabajo_, AgregarYDobleClicEditanLaTareaConElDialogo) {
+    pruebas::MensajesDePrueba mensajes;
+    tdm.Sesion.Usuario = QStringLiteral("ana");
+    TfmListaDeTareas lista(tdm);
+    mensajes.alEjecutar = [&](QDialog &d) {
+        auto &dlg = static_cast<TfmDlgTarea &>(d);
+        EXPECT_EQ(dlg.cbPrioridad->currentText(), QStringLiteral("Normal"));
+        EXPECT_EQ(dlg.cbAsignadaA->currentText(), QStringLiteral("ana"));
+        EXPECT_EQ(dlg.edFechaComprometida->date(), tdm.FechaServidor());
+        dlg.edTarea->setPlainText(QStringLiteral("Llamar al banco"));
+        dlg.cbAsignadaA->setCurrentText(QStringLiteral("<Todos>"));
+        dlg.btGrabar->click();
+        return dlg.result();
+    };
+    lista.findChild<QAction *>(QStringLiteral("acAgregar"))->trigger();
+    QTreeWidgetItem *fila = *QTreeWidgetItemIterator(lista.grProceso, QTreeWidgetItemIterator::NoChildren);
+    ASSERT_TRUE(fila);
+    EXPECT_EQ(fila->text(1), QStringLiteral("Llamar al banco"));
+    EXPECT_EQ(fila->text(4), QStringLiteral("<Todos>"));
+
+    mensajes.alEjecutar = [&](QDialog &d) {
+        auto &dlg = static_cast<TfmDlgTarea &>(d);
+        EXPECT_EQ(dlg.edTarea->toPlainText(), QStringLiteral("Llamar al banco"));
+        dlg.cbPrioridad->setCurrentText(QStringLiteral("Alta"));
+        dlg.btGrabar->click();
+        return dlg.result();
+    };
+    lista.grProceso->setCurrentItem(fila);
+    emit lista.grProceso->itemDoubleClicked(fila, 1);
+    EXPECT_EQ(ListaDeTareas(vm()).leerTarea(1)->Prioridad, QStringLiteral("Alta"));
+}
+
+VELMAR_EN_AMBOS_MOTORES(EspacioDeTrabajo_);

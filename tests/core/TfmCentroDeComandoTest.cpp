@@ -1,0 +1,137 @@
+#include "TfmCentroDeComando.h"
+#include "SesionDePrueba.h"
+#include "TfmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+
+namespace {
+
+class Centro : public pruebas::PruebaDeSesion {
+protected:
+    void SetUp() override {
+        PruebaDeSesion::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        QApplication::setQuitOnLastWindowClosed(false);
+        registrarVentanasNucleo(registro);
+    }
+    void TearDown() override {
+        principal.reset();
+        PruebaDeSesion::TearDown();
+    }
+    // Logs in with role 1 after turning off these positions of its sales rights.
+    void abrir(const QList<int> &sinDerecho = {}, bool sinReportesDeVentas = false) {
+        QString ventas = vm().valor(QStringLiteral("SELECT pVentas FROM Roles WHERE IdRol = 1")).toString();
+        for (int i : sinDerecho)
+            ventas[i] = u'0';
+        vm().ejecutar(QStringLiteral("UPDATE Roles SET pVentas = :v WHERE IdRol = 1"), {{"v", ventas}});
+        if (sinReportesDeVentas)
+            vm().ejecutar(QStringLiteral("UPDATE Roles SET pReportes = '1101111111' WHERE IdRol = 1"));
+        respuestas.push_back(std::pair{QStringLiteral("Admin"), QString()});
+        ASSERT_TRUE(tdm.IniciarSesion(false));
+        principal = std::make_unique<TfmMain>(registro);
+        principal->show();
+        principal->dxCentroDeComandoClick();
+        const auto hijas = principal->Area()->subWindowList();
+        ASSERT_EQ(hijas.size(), 1);
+        centro = qobject_cast<TfmCentroDeComando *>(hijas.first()->widget());
+        ASSERT_TRUE(centro);
+    }
+    QAction *boton() { return principal->Accion(QStringLiteral("dxCentroDeComando")); }
+
+    RegistroVentanas registro;
+    std::unique_ptr<TfmMain> principal;
+    TfmCentroDeComando *centro = nullptr;
+};
+VELMAR_EN_AMBOS_MOTORES(Centro);
+
+} // namespace
+
+TEST_P(Centro, SeAbreEnDiecisietePasosYSeCierraDeshaciendolos) {
+    abrir();
+    EXPECT_EQ(centro->width(), 120);
+    EXPECT_EQ(centro->height(), 345);
+    EXPECT_TRUE(centro->tCrear.isActive());
+    EXPECT_FALSE(boton()->isEnabled());
+    for (int i = 0; i < 17; ++i)
+        centro->tCrearTimer();
+    EXPECT_EQ(centro->width(), 460);
+    EXPECT_FALSE(boton()->isEnabled()); // the next tick ends the slide
+    centro->tCrearTimer();
+    EXPECT_FALSE(centro->tCrear.isActive());
+    EXPECT_TRUE(boton()->isEnabled());
+
+    principal->dxCentroDeComandoClick();
+    EXPECT_TRUE(centro->tCerrar.isActive());
+    EXPECT_FALSE(boton()->isEnabled());
+    QPointer<TfmCentroDeComando> vivo(centro);
+    for (int i = 0; i < 17; ++i)
+        centro->tCerrarTimer();
+    EXPECT_EQ(centro->width(), 120);
+    centro->tCerrarTimer();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(vivo.isNull());
+    EXPECT_TRUE(principal->Area()->subWindowList().isEmpty());
+    EXPECT_TRUE(boton()->isEnabled());
+}
+
+TEST_P(Centro, LosBotonesSiguenLosDerechosDelRol) {
+    // Without either return right, and with only the increment of the discount menu.
+    abrir({8, 14, 18, 19}, true);
+    EXPECT_FALSE(centro->btDevolucion->isVisibleTo(centro));
+    EXPECT_FALSE(centro->btDevolucion->isEnabled());
+    EXPECT_FALSE(centro->btDescInc->isVisibleTo(centro));
+    EXPECT_FALSE(centro->ltvReporte->isEnabled());
+    EXPECT_FALSE(centro->btExecReport->isVisibleTo(centro));
+    QToolButton *cliente = centro->Boton(QStringLiteral("Ventas"), QStringLiteral("acVentCliente"));
+    ASSERT_TRUE(cliente);
+    EXPECT_EQ(cliente->text(), principal->Accion(QStringLiteral("acVentCliente"))->text());
+    EXPECT_EQ(cliente->isEnabled(), principal->Accion(QStringLiteral("acVentCliente"))->isEnabled());
+
+    centro->dxSideBarItemClick(3);
+    EXPECT_EQ(centro->ngTitle->text(), QStringLiteral("Centro de Comando - Almacén"));
+    EXPECT_TRUE(centro->paneles.value(QStringLiteral("Almacén"))->isVisibleTo(centro));
+    EXPECT_FALSE(centro->paneles.value(QStringLiteral("Ventas"))->isVisibleTo(centro));
+    EXPECT_TRUE(centro->ltvReporte->isEnabled());
+}
+
+TEST_P(Centro, ConUnDerechoDeDevolucionHayBotonYElPinCierraAlSalir) {
+    abrir({8});
+    EXPECT_TRUE(centro->btDevolucion->isVisibleTo(centro));
+    EXPECT_TRUE(centro->btDevolucion->isEnabled());
+    EXPECT_TRUE(centro->ltvReporte->isEnabled());
+    EXPECT_EQ(centro->ngTitle->text(), QStringLiteral("Centro de Comando - Ventas"));
+
+    // Unpinned the centre stays when another window takes the focus; pinned it slides closed.
+    centro->FormDeactivate();
+    EXPECT_FALSE(centro->tCerrar.isActive());
+    EXPECT_TRUE(centro->sbFrezar->isVisibleTo(centro));
+    centro->sbFrezar->click();
+    EXPECT_TRUE(principal->CerrarCentroAlSalir);
+    EXPECT_FALSE(centro->sbFrezar->isVisibleTo(centro));
+    EXPECT_TRUE(centro->sbDesFrezar->isVisibleTo(centro));
+    centro->FormDeactivate();
+    EXPECT_TRUE(centro->tCerrar.isActive());
+}
+
+TEST_P(Centro, AcercaDeSeMuestraModalYCerrarLoCierra) {
+    abrir();
+    QString titulo;
+    alDialogo = [&](QDialog &d) {
+        titulo = d.windowTitle();
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Cerrar")) b->click();
+        return d.result();
+    };
+    principal->dxBarButton99Click();
+    EXPECT_EQ(titulo, QStringLiteral("Acerca de ..."));
+}
