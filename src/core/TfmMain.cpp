@@ -94,6 +94,9 @@ TfmMain::TfmMain(RegistroVentanas &registro, QWidget *parent)
 
 TfmMain::~TfmMain() {
     if (unico() == this) unico() = nullptr;
+    // Closing the children below activates others; whoever listens (the command centre) must not
+    // reach a main window that is already half destroyed.
+    if (area_) QObject::disconnect(area_, &QMdiArea::subWindowActivated, nullptr, nullptr);
 }
 
 TfmMain *TfmMain::instance() { return unico(); }
