@@ -128,6 +128,11 @@ void ModeloGrilla::sort(int columna, Qt::SortOrder orden) {
 
 ConjuntoDatos::ConjuntoDatos(db::Conexion *conexion, QString tabla, std::vector<Campo> campos, QObject *padre)
     : QObject(padre), conexion_(conexion), tabla_(std::move(tabla)), campos_(std::move(campos)), modelo_(*this) {
+    // The table and its columns are written into the statements: names of the program, never text
+    // a user typed, and checked here so no other kind can get in.
+    if (conexion_ && !db::esIdentificador(tabla_)) throw std::invalid_argument("tabla con nombre inválido");
+    for (const Campo &c : campos_)
+        if (!db::esIdentificador(c.nombre)) throw std::invalid_argument("campo con nombre inválido");
     setOrden({}, false);
 }
 

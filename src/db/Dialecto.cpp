@@ -38,6 +38,13 @@ public:
 };
 } // namespace
 
+bool esIdentificador(const QString &nombre) {
+    if (nombre.isEmpty() || nombre.size() > 63 || nombre.front().isDigit()) return false;
+    for (const QChar c : nombre)
+        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_'))) return false;
+    return true;
+}
+
 QString plegar(const QString &texto) {
     QString r = texto.toLower();
     for (QChar &ch : r) {

@@ -33,6 +33,10 @@ public:
     }
 };
 
+// A plain SQL identifier (letters, digits, "_", not starting with a digit): the only kind of name
+// the program ever writes into SQL text; values are always bound.
+bool esIdentificador(const QString &nombre);
+
 // Lower case without accents or diaeresis ("Ñandú" -> "nandu"), as both backends fold columns.
 QString plegar(const QString &texto);
 // Value to bind for comienzaCon(): the folded text with LIKE wildcards escaped, then "%".

@@ -1,5 +1,7 @@
 #include "Diccionario.h"
 
+#include "Dialecto.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -162,6 +164,7 @@ void leerTablas(const QString &archivo, const QStringList &lineas, Diccionario &
             if (d.tabla(p[1])) fallo(archivo, i + 1, QStringLiteral("tabla repetida: %1").arg(p[1]));
             d.tablas.append(Tabla{});
             t = &d.tablas.last();
+            if (!esIdentificador(p[1])) fallo(archivo, i + 1, QStringLiteral("nombre de tabla inválido: %1").arg(p[1]));
             t->nombre = p[1];
             if (p.size() == 3) {
                 bool ok = false;
@@ -196,6 +199,8 @@ void leerTablas(const QString &archivo, const QStringList &lineas, Diccionario &
         }
         Columna c;
         c.nombre = p[0];
+        if (!esIdentificador(c.nombre))
+            fallo(archivo, i + 1, QStringLiteral("nombre de columna inválido: %1").arg(c.nombre));
         if (p.size() < 2 || !leerTipo(p[1], c))
             fallo(archivo, i + 1, QStringLiteral("tipo inválido en %1").arg(c.nombre));
         for (int k = 2; k < p.size(); ++k) {

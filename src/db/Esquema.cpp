@@ -187,6 +187,9 @@ void Esquema::agregarColumna(const Tabla &t, const Columna &c) {
         while (q.next())
             anteriores << q.value(0).toString();
         q.finish();
+        for (const QString &n : anteriores)
+            if (!esIdentificador(n))
+                throw std::runtime_error("columna con nombre inválido en " + t.nombre.toStdString());
         const QString temporal = t.nombre + QStringLiteral("_anterior");
         cx_.ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(t.nombre, temporal));
         Tabla nueva = t;

@@ -148,3 +148,10 @@ TEST_P(Conexion_, ConexionImposibleFallaSinColgarse) {
         EXPECT_FALSE(c.abierta());
     }
 }
+
+TEST(Identificadores, SoloNombresSimplesPuedenIrEnElTextoSql) {
+    for (const char *bueno : {"Clientes", "IdCompania", "rb_item", "Campo2"})
+        EXPECT_TRUE(velmar::db::esIdentificador(QString::fromUtf8(bueno))) << bueno;
+    for (const char *malo : {"", "2Campo", "Clientes; DROP TABLE Roles", "a b", "Nombre'", "Año", "t.campo", "x--"})
+        EXPECT_FALSE(velmar::db::esIdentificador(QString::fromUtf8(malo))) << malo;
+}
