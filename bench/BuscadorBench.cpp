@@ -1,6 +1,6 @@
 // The document finder over 1,000,000 documents: one number, and one month of one document type,
 // against the hand-written query over the same index (the floor), on each backend.
-#include "BaseDePrueba.h"
+#include "BaseDeBench.h"
 #include "BuscadorDocumentos.h"
 
 #include <QElapsedTimer>
@@ -34,14 +34,9 @@ double piso(db::Conexion &cx, const QString &condicion, const db::Parametros &p)
 } // namespace
 
 static void BuscarDocumentos(benchmark::State &state) {
+    auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
+    if (!base) return;
     const auto motor = db::Motor(state.range(0));
-    state.SetLabel(pruebas::nombreMotor(motor).toStdString());
-    QString razon;
-    auto base = pruebas::BaseDePrueba::crear(motor, pruebas::Contenido::Completa, &razon);
-    if (!base) {
-        state.SkipWithError(razon.toStdString().c_str());
-        return;
-    }
     db::Conexion &cx = base->conexion();
     // Four document types in turn, a thousand documents a day.
     const QString fecha = motor == db::Motor::SQLite

@@ -1,7 +1,7 @@
 // Opening a list of 100,000 rows in a data set and showing its first page, against the bare query
 // of that first page (the floor: a prepared statement, each value turned into the text a grid
 // shows), on each backend. `lista_por_lectura` also compares with only reading the values.
-#include "BaseDePrueba.h"
+#include "BaseDeBench.h"
 #include "ConjuntoDatos.h"
 
 #include <QElapsedTimer>
@@ -16,14 +16,8 @@ constexpr int filas = 100000;
 } // namespace
 
 static void AbrirListaGrande(benchmark::State &state) {
-    const auto motor = db::Motor(state.range(0));
-    state.SetLabel(pruebas::nombreMotor(motor).toStdString());
-    QString razon;
-    auto base = pruebas::BaseDePrueba::crear(motor, pruebas::Contenido::Vacia, &razon);
-    if (!base) {
-        state.SkipWithError(razon.toStdString().c_str());
-        return;
-    }
+    auto base = pruebas::baseDeBench(state, pruebas::Contenido::Vacia);
+    if (!base) return;
     db::Conexion &cx = base->conexion();
     cx.ejecutar(QStringLiteral("CREATE TABLE Articulos (IdCompania INTEGER NOT NULL, IdArticulo INTEGER NOT NULL "
                                "PRIMARY KEY, Nombre VARCHAR(60) NOT NULL, Cantidad INTEGER, Precio NUMERIC(18,4), "

@@ -2,7 +2,7 @@
 // through the numbering services, against the same statements prepared once and issued bare in
 // the same kind of transaction (the floor), on each backend.
 #include "../tests/core/SerieFiscalDePrueba.h"
-#include "BaseDePrueba.h"
+#include "BaseDeBench.h"
 #include "Numeracion.h"
 
 #include <QElapsedTimer>
@@ -23,14 +23,9 @@ void tomarSinServicio(QSqlQuery &q) {
 } // namespace
 
 static void ContadoresDeUnaGrabacion(benchmark::State &state) {
+    auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
+    if (!base) return;
     const auto motor = db::Motor(state.range(0));
-    state.SetLabel(pruebas::nombreMotor(motor).toStdString());
-    QString razon;
-    auto base = pruebas::BaseDePrueba::crear(motor, pruebas::Contenido::Completa, &razon);
-    if (!base) {
-        state.SkipWithError(razon.toStdString().c_str());
-        return;
-    }
     db::Conexion &cx = base->conexion();
     cx.ejecutar(QStringLiteral("INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, Hasta, "
                                "Numero, Minimo) VALUES (1, 'A', '01', '001', '001', '01', 1, 90000000, 0, 0)"));

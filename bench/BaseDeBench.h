@@ -1,0 +1,20 @@
+#pragma once
+// The database a benchmark runs on: the backend of the benchmark's argument, named in its label;
+// nullptr (and the benchmark marked skipped with the reason) when it cannot be had.
+#include "BaseDePrueba.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace velmar::pruebas {
+
+inline std::unique_ptr<BaseDePrueba> baseDeBench(benchmark::State &state, Contenido contenido) {
+    const auto motor = db::Motor(state.range(0));
+    state.SetLabel(nombreMotor(motor).toStdString());
+    QString razon;
+    auto base = BaseDePrueba::crear(motor, contenido, &razon);
+    if (!base) state.SkipWithError(razon.toStdString().c_str());
+    return base;
+}
+
+} // namespace velmar::pruebas
