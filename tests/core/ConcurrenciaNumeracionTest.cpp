@@ -36,42 +36,26 @@ TEST_P(ConcurrenciaNumeracion, OchoEstacionesNuncaRepitenNiDejanHuecos) {
     pruebas::conSerieFiscal(sesion);
 
     std::vector<Tomados> tomados(estaciones);
-    std::vector<std::string> errores;
-    std::mutex cerrojo;
-    std::vector<std::thread> hilos;
-    for (int e = 0; e < estaciones; ++e)
-        hilos.emplace_back([&, e] {
-            try {
-                auto c = base().otraConexion(); // made in this thread: a connection belongs to its thread
-                if (!c) throw std::runtime_error("sin conexión");
-                Numeracion numeracion(*c, sesion);
-                for (int i = 0; i < grabaciones; ++i) {
-                    if (e == 0 && i == grabaciones / 2) {
-                        // A save that fails half-way gives all it took back.
-                        db::Transaccion t(*c);
-                        numeracion.proximoNumero(4, true);
-                        numeracion.proximoId(db::IdInterno::IdTransaccion);
-                        numeracion.generarNCF(QStringLiteral("01"));
-                    }
-                    db::Transaccion t(*c);
-                    const int numero = numeracion.proximoNumero(4, true);
-                    const int id = numeracion.proximoId(db::IdInterno::IdTransaccion);
-                    const QString ncf = numeracion.generarNCF(QStringLiteral("01")).NCF;
-                    t.confirmar();
-                    tomados[e].numeros.push_back(numero);
-                    tomados[e].ids.push_back(id);
-                    tomados[e].secuencias.push_back(ncf.right(8).toLongLong());
-                }
-            } catch (const db::ErrorBaseDatos &x) {
-                std::lock_guard l(cerrojo);
-                errores.push_back(x.mensajeServidor().toStdString());
-            } catch (const std::exception &x) {
-                std::lock_guard l(cerrojo);
-                errores.push_back(x.what());
+    const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
+        Numeracion numeracion(c, sesion);
+        for (int i = 0; i < grabaciones; ++i) {
+            if (e == 0 && i == grabaciones / 2) {
+                // A save that fails half-way gives all it took back.
+                db::Transaccion t(c);
+                numeracion.proximoNumero(4, true);
+                numeracion.proximoId(db::IdInterno::IdTransaccion);
+                numeracion.generarNCF(QStringLiteral("01"));
             }
-        });
-    for (auto &h : hilos)
-        h.join();
+            db::Transaccion t(c);
+            const int numero = numeracion.proximoNumero(4, true);
+            const int id = numeracion.proximoId(db::IdInterno::IdTransaccion);
+            const QString ncf = numeracion.generarNCF(QStringLiteral("01")).NCF;
+            t.confirmar();
+            tomados[e].numeros.push_back(numero);
+            tomados[e].ids.push_back(id);
+            tomados[e].secuencias.push_back(ncf.right(8).toLongLong());
+        }
+    });
     ASSERT_TRUE(errores.empty()) << errores.front();
 
     const int total = estaciones * grabaciones;

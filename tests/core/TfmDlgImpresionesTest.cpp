@@ -149,24 +149,11 @@ TEST_P(DialogoImpresiones, MuestraLaSucursalYLosDocumentosDeLaSucursal) {
 // Each workstation's own connection, all adding copies of the branch at once.
 TEST_P(DialogoImpresiones, VariasEstacionesAlaVezNoRepitenElId) {
     constexpr int estaciones = 4, filasPorEstacion = 25;
-    std::vector<std::string> errores;
-    std::mutex cerrojo;
-    std::vector<std::thread> hilos;
-    for (int e = 0; e < estaciones; ++e)
-        hilos.emplace_back([&] {
-            try {
-                auto c = base().otraConexion(); // a connection belongs to the thread that made it
-                if (!c) throw std::runtime_error("sin conexión");
-                CopiasDeImpresion copias(*c, 1, 1);
-                for (int i = 0; i < filasPorEstacion; ++i)
-                    copias.agregar({0, 4, QStringLiteral("Original"), QStringLiteral("Documentos"), 1});
-            } catch (const std::exception &x) {
-                std::lock_guard l(cerrojo);
-                errores.push_back(x.what());
-            }
-        });
-    for (auto &h : hilos)
-        h.join();
+    const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int, db::Conexion &c) {
+        CopiasDeImpresion copias(c, 1, 1);
+        for (int i = 0; i < filasPorEstacion; ++i)
+            copias.agregar({0, 4, QStringLiteral("Original"), QStringLiteral("Documentos"), 1});
+    });
     ASSERT_TRUE(errores.empty()) << errores.front();
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(DISTINCT IdImpresion) FROM DocumentosImpresiones")).toInt(),
               estaciones * filasPorEstacion);

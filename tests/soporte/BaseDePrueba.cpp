@@ -12,6 +12,8 @@
 #include <QMap>
 #include <QUuid>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace velmar::pruebas {
 
@@ -206,6 +208,30 @@ void PruebaConBase::SetUp() {
             GTEST_SKIP() << razon.toStdString();
         FAIL() << "No fue posible crear la base de prueba: " << razon.toStdString();
     }
+}
+
+std::vector<std::string> enEstaciones(const BaseDePrueba &base, int estaciones,
+                                      const std::function<void(int, db::Conexion &)> &trabajo) {
+    std::vector<std::string> errores;
+    std::mutex cerrojo;
+    std::vector<std::thread> hilos;
+    for (int e = 0; e < estaciones; ++e)
+        hilos.emplace_back([&, e] {
+            std::string error;
+            try {
+                auto c = base.otraConexion(); // made in this thread: a connection belongs to its thread
+                if (!c) throw std::runtime_error("sin conexión");
+                trabajo(e, *c);
+            } catch (const db::ErrorBaseDatos &x) {
+                error = x.mensajeServidor().toStdString();
+            } catch (const std::exception &x) { error = x.what(); }
+            if (error.empty()) return;
+            std::lock_guard l(cerrojo);
+            errores.push_back(error);
+        });
+    for (auto &h : hilos)
+        h.join();
+    return errores;
 }
 
 } // namespace velmar::pruebas

@@ -5,8 +5,11 @@
 #include "Conexion.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Readable failures: gtest prints QString as text.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -42,6 +45,11 @@ private:
     std::unique_ptr<QTemporaryDir> carpeta_;
     QString baseCreada_; // PostgreSQL database to drop at the end
 };
+
+// Runs `trabajo` for each of `estaciones` workstations at once, each on a thread with its own
+// connection to the database; returns the errors they met (a database error by its server text).
+std::vector<std::string> enEstaciones(const BaseDePrueba &base, int estaciones,
+                                      const std::function<void(int estacion, db::Conexion &conexion)> &trabajo);
 
 // Fixture parameterised over both backends.
 class PruebaConBase : public ::testing::TestWithParam<db::Motor> {
