@@ -50,6 +50,11 @@ void TfmDlgMisFavoritos::Mostrar(const QString &Grupo, const QString &IdVentana,
     Mensajes::ejecutar(*this);
 }
 
+void TfmDlgMisFavoritos::Marcar(TDM &tdm, QWidget *ventana, const QString &Grupo, int IdVentana) {
+    TfmDlgMisFavoritos dialogo(tdm, ventana);
+    dialogo.Mostrar(Grupo, QString::number(IdVentana), ventana->windowTitle());
+}
+
 void TfmDlgMisFavoritos::btGrabarClick() {
     MisFavoritos(tdm_.Velmar()).marcar(tdm_.Sesion.Usuario, grupo_, edIdVentana->text(), edDescripcion->text());
     accept();
