@@ -1,5 +1,6 @@
 #include "TfmDatos.h"
 
+#include "Colocacion.h"
 #include "Derechos.h"
 #include "Dialogos.h"
 #include "ExportacionGrilla.h"
@@ -191,15 +192,9 @@ void TfmDatos::seleccionarFilaActual() {
         dxGrid->setCurrentIndex(qrDatos->modelo().index(qrDatos->actual(), 0));
 }
 
-QWidget *TfmDatos::marco() {
-    auto *subventana = qobject_cast<QMdiSubWindow *>(parentWidget());
-    return subventana ? static_cast<QWidget *>(subventana) : this;
-}
+QWidget *TfmDatos::marco() { return Colocacion::marco(*this); }
 
-QString TfmDatos::claveColocacion() const {
-    QString clase = QString::fromLatin1(metaObject()->className());
-    return QStringLiteral("fsDatos/") + clase.mid(clase.lastIndexOf(u':') + 1);
-}
+QString TfmDatos::claveColocacion() const { return Colocacion::clave(*this); }
 
 void TfmDatos::showEvent(QShowEvent *evento) {
     QWidget::showEvent(evento);
