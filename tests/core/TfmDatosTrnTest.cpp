@@ -134,16 +134,25 @@ TEST_P(TfmDatosTrn_, LaGrillaVuelveATodasLasSucursalesEnCadaActivacion) {
     EXPECT_EQ(g.cmbSucursal->currentText(), QStringLiteral("Todas ..."));
 }
 
-TEST(TfmDatosDlg, GrabarDentroDelDialogoVuelveAConsultaSinCerrar) {
+namespace {
+// A record dialog titled "Reporte" over a data set with one saved record.
+class TfmDatosDlg_ : public testing::Test {
+protected:
+    void SetUp() override {
+        datos.abrir();
+        datos.agregar();
+        datos.setValor(QStringLiteral("Nombre"), QStringLiteral("Ventas"));
+        ASSERT_TRUE(datos.grabar());
+        d.Titulo = QStringLiteral("Reporte");
+    }
     pruebas::MensajesDePrueba mensajes;
     TDM tdm;
-    ConjuntoDatos datos(nullptr, QStringLiteral("Reportes"), {Campo(QStringLiteral("Nombre"))});
-    datos.abrir();
-    datos.agregar();
-    datos.setValor(QStringLiteral("Nombre"), QStringLiteral("Ventas"));
-    ASSERT_TRUE(datos.grabar());
-    TfmDatosDlg d(tdm, datos);
-    d.Titulo = QStringLiteral("Reporte");
+    ConjuntoDatos datos{nullptr, QStringLiteral("Reportes"), {Campo(QStringLiteral("Nombre"))}};
+    TfmDatosDlg d{tdm, datos};
+};
+} // namespace
+
+TEST_F(TfmDatosDlg_, GrabarDentroDelDialogoVuelveAConsultaSinCerrar) {
     d.pcDatos->addTab(new QWidget, QStringLiteral("Otros"));
     QStringList vistos;
     auto pagina = [&] { return d.pcDatos->isTabVisible(1) ? QStringLiteral("visible") : QStringLiteral("oculta"); };
@@ -183,16 +192,7 @@ TEST(TfmDatosR, ElBannerLlevaElTituloEnterAvanzaYEscCierra) {
     EXPECT_TRUE(r.isNull());
 }
 
-TEST(TfmDatosDlg, LasClavesSeFijanAlEditarCtrlFlechasRecorrenLasPaginasYSalirCierra) {
-    pruebas::MensajesDePrueba mensajes;
-    TDM tdm;
-    ConjuntoDatos datos(nullptr, QStringLiteral("Reportes"), {Campo(QStringLiteral("Nombre"))});
-    datos.abrir();
-    datos.agregar();
-    datos.setValor(QStringLiteral("Nombre"), QStringLiteral("Ventas"));
-    ASSERT_TRUE(datos.grabar());
-    TfmDatosDlg d(tdm, datos);
-    d.Titulo = QStringLiteral("Reporte");
+TEST_F(TfmDatosDlg_, LasClavesSeFijanAlEditarCtrlFlechasRecorrenLasPaginasYSalirCierra) {
     auto *clave = new QLineEdit(d.tsDatos);
     clave->setProperty("Tag", 9);
     auto *otraClave = new QLineEdit(d.tsDatos);
