@@ -9,6 +9,7 @@
 #include "TDbRxCheckListBox.h"
 #include "TNetGradient.h"
 #include "TfmDlgComentario.h"
+#include "TfmDlgMisFavoritos.h"
 #include "TfmDlgProcesando.h"
 #include "TfmLista.h"
 #include "TfmMain.h"
@@ -99,7 +100,9 @@ TfmDatos::TfmDatos(TDM &tdm, QWidget *padre)
     dxAnterior = item(BrowseMode, "dxAnterior", QStringLiteral("Anterior"), {}, [this] { qrDatos->anterior(); });
     dxSiguiente = item(BrowseMode, "dxSiguiente", QStringLiteral("Siguiente"), {}, [this] { qrDatos->siguiente(); });
     dxUltimo = item(BrowseMode, "dxUltimo", QStringLiteral("Último"), {}, [this] { qrDatos->ultimo(); });
-    dxMisFavoritos = item(BrowseMode, "dxMisFavoritos", QStringLiteral("Mis Favoritos"), {}, [] {});
+    dxMisFavoritos = item(BrowseMode, "dxMisFavoritos", QStringLiteral("Mis Favoritos"), {}, [this] {
+        TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Maestros"), tag(dxMisFavoritos), Titulo);
+    });
     dxBarBuscarEdicion =
         item(EditMode, "dxBarBuscar", QStringLiteral("Buscar"), Qt::Key_F4, t(&TfmDatos::dxBarBuscarClick));
     dxGrabar = item(EditMode, "dxGrabar", QStringLiteral("Grabar"), Qt::Key_F9, [this] { dxGrabarClick(); });

@@ -89,7 +89,7 @@ void TfmDatosR::dxDesignerClick(int n) {
 }
 
 void TfmDatosR::dxMisFavoritosClick() {
-    TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Reportes"), dxMisFavoritos->data().toInt());
+    TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Reportes"), dxMisFavoritos->data().toInt(), windowTitle());
 }
 
 void TfmDatosR::keyPressEvent(QKeyEvent *evento) {

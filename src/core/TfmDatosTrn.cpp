@@ -114,7 +114,8 @@ void TfmDatosTrn::dxDesignerClick(int n) {
 }
 
 void TfmDatosTrn::dxMisFavoritosClick() {
-    TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Transacciones"), dxMisFavoritos->data().toInt());
+    TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Transacciones"), dxMisFavoritos->data().toInt(),
+                               windowTitle());
 }
 
 void TfmDatosTrn::ColorearControles(int color) {

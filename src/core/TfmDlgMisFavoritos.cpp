@@ -50,9 +50,10 @@ void TfmDlgMisFavoritos::Mostrar(const QString &Grupo, const QString &IdVentana,
     Mensajes::ejecutar(*this);
 }
 
-void TfmDlgMisFavoritos::Marcar(TDM &tdm, QWidget *ventana, const QString &Grupo, int IdVentana) {
+void TfmDlgMisFavoritos::Marcar(TDM &tdm, QWidget *ventana, const QString &Grupo, int IdVentana,
+                                const QString &Descripcion) {
     TfmDlgMisFavoritos dialogo(tdm, ventana);
-    dialogo.Mostrar(Grupo, QString::number(IdVentana), ventana->windowTitle());
+    dialogo.Mostrar(Grupo, QString::number(IdVentana), Descripcion);
 }
 
 void TfmDlgMisFavoritos::btGrabarClick() {

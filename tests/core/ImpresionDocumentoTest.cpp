@@ -8,6 +8,7 @@
 #include "MensajesDePrueba.h"
 #include "MisFavoritos.h"
 #include "RutaDeImpresion.h"
+#include "TfmDatos.h"
 #include "TfmDatosR.h"
 #include "TfmDatosTrn.h"
 #include "TfmDlgMisFavoritos.h"
@@ -205,10 +206,16 @@ TEST_P(ImpresionDocumento_, MisFavoritosMarcaLaVentanaEnSuGrupo) {
     reporte.setWindowTitle(QStringLiteral("Ventas por Vendedor"));
     reporte.dxMisFavoritos->setData(1102);
     reporte.dxMisFavoritos->trigger();
+    TfmDatos maestro(tdm);
+    maestro.setAttribute(Qt::WA_DeleteOnClose, false);
+    maestro.Titulo = QStringLiteral("Clientes");
+    TfmDatos::fijarTag(maestro.dxMisFavoritos, 101);
+    maestro.dxMisFavoritos->trigger();
     QStringList entradas;
     for (const Favorito &f : MisFavoritos(vm()).leer(QStringLiteral("ana")))
         if (f.Tipo == QLatin1String("V")) entradas << f.IdPadre + u'|' + f.IdVentana + u'|' + f.Descripcion;
     entradas.sort();
-    EXPECT_EQ(entradas, (QStringList{QStringLiteral("Reportes|1102|Ventas por Vendedor"),
-                                     QStringLiteral("Transacciones|4|Facturación")}));
+    EXPECT_EQ(entradas,
+              (QStringList{QStringLiteral("Maestros|101|Clientes"), QStringLiteral("Reportes|1102|Ventas por Vendedor"),
+                           QStringLiteral("Transacciones|4|Facturación")}));
 }
