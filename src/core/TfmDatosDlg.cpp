@@ -1,11 +1,15 @@
 #include "TfmDatosDlg.h"
 
 #include "ConjuntoDatos.h"
+#include "ConstructorDiseno.h"
 #include "EnlaceDatos.h"
+#include "Impresion.h"
+#include "Informe.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TNetGradient.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -181,6 +185,27 @@ void TfmDatosDlg::sbGrabaryNuevoClick() {
     if (datos_.editando() && !datos_.grabar()) return;
     datos_.agregar();
     enfocarPrimero();
+}
+
+void TfmDatosDlg::ebImprimirClick() {
+    const QPixmap imagen = grab();
+    QByteArray png;
+    QBuffer bytes(&png);
+    bytes.open(QIODevice::WriteOnly);
+    imagen.save(&bytes, "PNG");
+    // The picture across the page's width, as tall as its proportions ask (a letter page at most).
+    const double ancho = 190, alto = imagen.width() > 0 ? std::min(250.0, ancho * imagen.height() / imagen.width()) : 1;
+    Informe informe(ConstructorDiseno(windowTitle())
+                        .titulo(alto)
+                        .imagenDeCampo(QStringLiteral("Imagen"), {0, 0, ancho, alto})
+                        .de(QStringLiteral("Pantalla"))
+                        .construir());
+    FilasEnMemoria sinFilas({});
+    FilasEnMemoria pantalla({QStringLiteral("Imagen")}, {{png}});
+    informe.fijarPrincipal(sinFilas);
+    informe.agregarDatos(QStringLiteral("Pantalla"), pantalla);
+    const auto resultado = imprimirEnPredeterminada(*informe.paginar());
+    if (!resultado) Mensajes::error(resultado.mensaje);
 }
 
 void TfmDatosDlg::keyReleaseEvent(QKeyEvent *evento) {

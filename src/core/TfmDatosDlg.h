@@ -43,6 +43,9 @@ public:
     void bCancelarClick();
     void sbGrabaryNuevoClick();
     void Exit1Click() { close(); }
+    void ebSalirClick() { close(); }
+    // Prints the dialog as it looks on the default printer; a failure is shown.
+    void ebImprimirClick();
     // The controls whose "Tag" property is 9 or 19: the record's keys, fixed while editing.
     void HabilitarEdits() { habilitarClaves(true); }
     void DesHabilitarEdits() { habilitarClaves(false); }

@@ -77,6 +77,11 @@ void TfmDatosR::FormCreate() {
     ngInfo->setCaption(windowTitle());
 }
 
+std::unique_ptr<DocumentoPaginado> TfmDatosR::paginar(DocumentoAImprimir informe) {
+    informe.ventana = objectName();
+    return ImpresionDocumento(tdm_).paginar(informe);
+}
+
 void TfmDatosR::VincularDisenador(int n, DisenoVinculado diseno) {
     if (n < 1 || n > 4) return;
     ppDesigner[n - 1] = std::move(diseno);

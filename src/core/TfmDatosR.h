@@ -2,6 +2,7 @@
 // The base of report windows: a parameter area under a banner with the window's caption, and a
 // bar whose "Imprimir" and "Vista Preliminar" the descendant wires to its report.
 #include "Disenadores.h"
+#include "ImpresionDocumento.h"
 
 #include <QWidget>
 
@@ -32,6 +33,8 @@ public:
 
     // Descendants call it once their caption is set.
     void FormCreate();
+    // The pages of one of the window's reports, with the branch's layout file when it has one.
+    std::unique_ptr<DocumentoPaginado> paginar(DocumentoAImprimir informe);
     // Links designer `n` (1 to 4) to one of the window's reports.
     void VincularDisenador(int n, DisenoVinculado diseno);
     void dxDesignerClick(int n);

@@ -4,11 +4,13 @@
 #include "ArchivoDiseno.h"
 #include "ColaCups.h"
 #include "ConDataModule.h"
+#include "ConjuntoDatos.h"
 #include "ConstructorDiseno.h"
 #include "MensajesDePrueba.h"
 #include "MisFavoritos.h"
 #include "RutaDeImpresion.h"
 #include "TfmDatos.h"
+#include "TfmDatosDlg.h"
 #include "TfmDatosR.h"
 #include "TfmDatosTrn.h"
 #include "TfmDlgMisFavoritos.h"
@@ -122,6 +124,17 @@ TEST_P(ImpresionDocumento_, ElArchivoDeLaSucursalReemplazaAlIncorporadoYUnoDanad
     EXPECT_TRUE(mensajes.mostrados[0].texto.endsWith(QStringLiteral("Se usará el diseño incorporado.")));
 }
 
+TEST_P(ImpresionDocumento_, UnReporteUsaElArchivoDeLaSucursalSiLoHay) {
+    TfmDatosR reporte(tdm);
+    reporte.setAttribute(Qt::WA_DeleteOnClose, false);
+    reporte.setObjectName(QStringLiteral("fmRVentas"));
+    DocumentoAImprimir informe = documento();
+    informe.informe = QStringLiteral("ppRRep");
+    EXPECT_TRUE(reporte.paginar(informe)->textoPagina(0).contains(QStringLiteral("FACTURA INCORPORADA")));
+    archivo(QStringLiteral("SD_fmRVentas_ppRRep.rtm"), escribirDiseno(diseno("VENTAS DE LA SUCURSAL")));
+    EXPECT_TRUE(reporte.paginar(informe)->textoPagina(0).contains(QStringLiteral("VENTAS DE LA SUCURSAL")));
+}
+
 // The window's print goes out on the private CUPS queue with the branch's file.
 TEST_P(ImpresionDocumento_, LaVentanaImprimeElDocumentoEnLaColaCups) {
     ColaCupsDePrueba cups;
@@ -218,4 +231,29 @@ TEST_P(ImpresionDocumento_, MisFavoritosMarcaLaVentanaEnSuGrupo) {
     EXPECT_EQ(entradas,
               (QStringList{QStringLiteral("Maestros|101|Clientes"), QStringLiteral("Reportes|1102|Ventas por Vendedor"),
                            QStringLiteral("Transacciones|4|Facturación")}));
+}
+
+// The record dialog prints its own picture on the default printer (the private queue).
+TEST(TfmDatosDlgImpresion, ImprimeLaImagenDelDialogo) {
+    ColaCupsDePrueba cups;
+    if (!cups.disponible()) GTEST_SKIP() << ColaCupsDePrueba::sinCups;
+    MensajesDePrueba mensajes;
+    TDM tdm;
+    ConjuntoDatos datos(nullptr, QStringLiteral("Reportes"), {Campo(QStringLiteral("Nombre"))});
+    TfmDatosDlg d(tdm, datos);
+    const QString titulo = cups.tituloUnico("dialogo");
+    d.setWindowTitle(titulo);
+    d.resize(400, 300);
+    d.ebImprimirClick();
+    EXPECT_TRUE(mensajes.mostrados.empty());
+    const QString pdf = cups.pdfCompletado(titulo, 1);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(paginasPdf(pdf), 1);
+    // Something of the dialog is drawn: the page is not blank.
+    const QImage pagina = imagenPaginaPdf(pdf, 1, 30);
+    bool dibujada = false;
+    for (int y = 0; y < pagina.height() && !dibujada; ++y)
+        for (int x = 0; x < pagina.width() && !dibujada; ++x)
+            dibujada = qGray(pagina.pixel(x, y)) < 200;
+    EXPECT_TRUE(dibujada);
 }
