@@ -94,7 +94,8 @@ void TfmDatosR::dxDesignerClick(int n) {
 }
 
 void TfmDatosR::dxMisFavoritosClick() {
-    TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Reportes"), dxMisFavoritos->data().toInt(), windowTitle());
+    TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Reportes"), dxMisFavoritos->property("Tag").toInt(),
+                               windowTitle());
 }
 
 void TfmDatosR::keyPressEvent(QKeyEvent *evento) {

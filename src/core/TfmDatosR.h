@@ -26,7 +26,7 @@ public:
     QToolBar *dxBar;
     QAction *dxImprimir, *dxVistaPreliminar, *dxCancelar;
     // dxDesigner ("Documento") is on the bar, #2 to #4 for descendants; each is enabled once a
-    // report is linked to it. dxMisFavoritos' data is the window id.
+    // report is linked to it. dxMisFavoritos' "Tag" property is the window id.
     QAction *dxDesigner, *dxDesigner2, *dxDesigner3, *dxDesigner4, *dxMisFavoritos;
     QWidget *Panel1; // hidden: the older buttons
     bool EnterComoTab = true;

@@ -114,7 +114,7 @@ void TfmDatosTrn::dxDesignerClick(int n) {
 }
 
 void TfmDatosTrn::dxMisFavoritosClick() {
-    TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Transacciones"), dxMisFavoritos->data().toInt(),
+    TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Transacciones"), dxMisFavoritos->property("Tag").toInt(),
                                windowTitle());
 }
 

@@ -28,7 +28,7 @@ public:
     QToolBar *dxBarMenu;
     QAction *dxGrabar, *dxCancelar, *dxEditar, *dxAnular, *dxImprimir, *dxInfoTr;
     // dxDesigner ("Documento") is on the bar, #2 and #3 for descendants; each is enabled once a
-    // report is linked to it. dxMisFavoritos' data is the window id.
+    // report is linked to it. dxMisFavoritos' "Tag" property is the window id.
     QAction *dxDesigner, *dxDesigner2, *dxDesigner3, *dxMisFavoritos;
     // The older speed buttons, hidden; they share the bar's handlers.
     QWidget *pnToolBar;

@@ -212,12 +212,12 @@ TEST_P(ImpresionDocumento_, MisFavoritosMarcaLaVentanaEnSuGrupo) {
     };
     Factura factura(tdm);
     factura.setWindowTitle(QStringLiteral("Facturación"));
-    factura.dxMisFavoritos->setData(4);
+    factura.dxMisFavoritos->setProperty("Tag", 4);
     factura.dxMisFavoritos->trigger();
     TfmDatosR reporte(tdm);
     reporte.setAttribute(Qt::WA_DeleteOnClose, false);
     reporte.setWindowTitle(QStringLiteral("Ventas por Vendedor"));
-    reporte.dxMisFavoritos->setData(1102);
+    reporte.dxMisFavoritos->setProperty("Tag", 1102);
     reporte.dxMisFavoritos->trigger();
     TfmDatos maestro(tdm);
     maestro.setAttribute(Qt::WA_DeleteOnClose, false);
