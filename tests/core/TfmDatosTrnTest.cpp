@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -74,6 +75,10 @@ TEST_P(TfmDatosTrn_, PrimeraActivacionUnDocumentoEscConservaLasLineasYF12Graba) 
     }
     EXPECT_EQ(v->grabados, 1);
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("En este momento ya se esta procesando una transacción.")});
+    // The older hidden "Grabar+" shares the bar's handler.
+    EXPECT_FALSE(v->pnToolBar->isVisible());
+    v->pnToolBar->findChild<QToolButton *>(QStringLiteral("sbGrabaryNuevo"))->click();
+    EXPECT_EQ(v->grabados, 2);
     delete v;
 }
 
