@@ -3,6 +3,7 @@
 #include "Diccionario.h"
 #include "EnlaceDatos.h"
 #include "Mensajes.h"
+#include "TfmMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,6 +191,55 @@ EditorImagen *ConstructorPaginas::imagen(const QString &etiqueta, const QString 
     auto *editor = new EditorImagen(conjunto_, columna);
     actual_->addRow(etiqueta, editor);
     return editor;
+}
+
+namespace {
+// A caption that opens a neighbouring window through the main window's action.
+class EtiquetaEnlace : public QObject {
+public:
+    EtiquetaEnlace(QLabel *etiqueta, const char *accion) : QObject(etiqueta), accion_(QString::fromLatin1(accion)) {
+        etiqueta->setCursor(Qt::PointingHandCursor);
+        etiqueta->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *evento) override {
+        if (evento->type() != QEvent::MouseButtonRelease) return false;
+        if (TfmMain *principal = TfmMain::instance()) principal->EjecutarAccion(accion_);
+        return true;
+    }
+
+private:
+    QString accion_;
+};
+} // namespace
+
+void ConstructorPaginas::enlace(QWidget *editor, const char *accion) {
+    auto *etiqueta = qobject_cast<QLabel *>(actual_->labelForField(editor));
+    if (!etiqueta) return;
+    etiqueta->setObjectName(QStringLiteral("lbl") + editor->objectName().mid(2));
+    new EtiquetaEnlace(etiqueta, accion);
+}
+
+void ConstructorPaginas::paginasContactoYDireccion(db::Conexion &cx, QObject *duenio) {
+    pagina(QStringLiteral("Contactos"));
+    texto(QString::fromUtf8("Teléfono 1:"), QStringLiteral("Telefono1"));
+    texto(QString::fromUtf8("Teléfono 2:"), QStringLiteral("Telefono2"));
+    texto(QStringLiteral("Celular:"), QStringLiteral("Celular"));
+    texto(QStringLiteral("Fax:"), QStringLiteral("Fax"));
+    texto(QStringLiteral("Beeper:"), QStringLiteral("Beeper"));
+    texto(QStringLiteral("Email:"), QStringLiteral("Email"));
+    pagina(QString::fromUtf8("Dirección"));
+    const char *const geografia[][5] = {
+        {"País:", "Paises", "IdPais", "PaisNombre", "acSisPais"},
+        {"Provincia:", "Estados", "IdEstado", "EstadoNombre", "acSisEstado"},
+        {"Ciudad:", "Ciudades", "IdCiudad", "CiudadNombre", "acSisCiudad"},
+        {"Sector:", "Zip", "IdZip", "Zip", "acSisZip"},
+    };
+    for (const auto &g : geografia) {
+        const QString clave = QString::fromLatin1(g[2]);
+        auto *opciones = abrirLista(cx, QString::fromLatin1(g[1]), clave, QString::fromLatin1(g[3]), {}, {}, duenio);
+        enlace(lista(QString::fromUtf8(g[0]), clave, *opciones), g[4]);
+    }
+    texto(QStringLiteral("Calle:"), QStringLiteral("Direccion"));
 }
 
 namespace {

@@ -62,6 +62,12 @@ public:
     QFormLayout *actual() const { return actual_; }
     // Further editors go to `forma`.
     void enForma(QFormLayout *forma) { actual_ = forma; }
+    // The caption of `editor` runs the main window's action `accion` when clicked ("Acceso negado."
+    // when the role disabled it).
+    void enlace(QWidget *editor, const char *accion);
+    // The pages "Contactos" and "Dirección" every company and branch has; the geography lists
+    // are read on `cx` and owned by `duenio`.
+    void paginasContactoYDireccion(db::Conexion &cx, QObject *duenio);
 
 private:
     EnlaceDatos &enlace_;

@@ -4,6 +4,7 @@
 #include "TDM.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -93,28 +94,9 @@ TfmCompania::TfmCompania(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     p.texto(QStringLiteral("Prefijo:"), QStringLiteral("CompaniaPrefijo"));
     p.texto(QStringLiteral("Encargado:"), QStringLiteral("Encargado"));
     p.texto(QStringLiteral("RNC:"), QStringLiteral("RNC"));
-    p.pagina(QStringLiteral("Contactos"));
-    p.texto(t("Teléfono 1:"), QStringLiteral("Telefono1"));
-    p.texto(t("Teléfono 2:"), QStringLiteral("Telefono2"));
-    p.texto(QStringLiteral("Celular:"), QStringLiteral("Celular"));
-    p.texto(QStringLiteral("Fax:"), QStringLiteral("Fax"));
-    p.texto(QStringLiteral("Beeper:"), QStringLiteral("Beeper"));
-    p.texto(QStringLiteral("Email:"), QStringLiteral("Email"));
-    p.pagina(t("Dirección"));
-    p.lista(t("País:"), QStringLiteral("IdPais"),
-            *abrirLista(cx, QStringLiteral("Paises"), QStringLiteral("IdPais"), QStringLiteral("PaisNombre"), {}, {},
-                        this));
-    p.lista(QStringLiteral("Provincia:"), QStringLiteral("IdEstado"),
-            *abrirLista(cx, QStringLiteral("Estados"), QStringLiteral("IdEstado"), QStringLiteral("EstadoNombre"), {},
-                        {}, this));
-    p.lista(QStringLiteral("Ciudad:"), QStringLiteral("IdCiudad"),
-            *abrirLista(cx, QStringLiteral("Ciudades"), QStringLiteral("IdCiudad"), QStringLiteral("CiudadNombre"), {},
-                        {}, this));
-    p.lista(QStringLiteral("Sector:"), QStringLiteral("IdZip"),
-            *abrirLista(cx, QStringLiteral("Zip"), QStringLiteral("IdZip"), QStringLiteral("Zip"), {}, {}, this));
-    p.texto(QStringLiteral("Calle:"), QStringLiteral("Direccion"));
+    p.paginasContactoYDireccion(cx, this);
     p.pagina(QStringLiteral("Sistema"));
-    p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"), *monedas);
+    p.enlace(p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"), *monedas), "acSisMoneda");
     p.texto(QStringLiteral("Servidor:"), QStringLiteral("ServidorNombre"));
     p.texto(QStringLiteral("Ip:"), QStringLiteral("Ip"));
     p.texto(QStringLiteral("Sitio Web:"), QStringLiteral("SitioWeb"));

@@ -4,6 +4,7 @@
 #include "ReglasCompania.h"
 #include "TDM.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,9 +44,9 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
 
     const db::Parametros deCompania{{"c", compania}};
     const QString filtro = QStringLiteral("IdCompania = :c");
-    auto lista = [&](const char *tabla, const char *clave, const char *texto, bool deLaCompania = true) {
+    auto lista = [&](const char *tabla, const char *clave, const char *texto) {
         return abrirLista(cx, QString::fromLatin1(tabla), QString::fromLatin1(clave), QString::fromLatin1(texto),
-                          deLaCompania ? filtro : QString(), deLaCompania ? deCompania : db::Parametros{}, this);
+                          filtro, deCompania, this);
     };
 
     pcPaginas = new QTabWidget(tsDatos);
@@ -56,23 +57,11 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     p.texto(QStringLiteral("Nombre:"), QStringLiteral("SucursalNombre"));
     p.texto(QStringLiteral("Encargado:"), QStringLiteral("Encargado"));
     p.texto(QStringLiteral("RNC:"), QStringLiteral("RNC"));
-    p.pagina(QStringLiteral("Contactos"));
-    p.texto(t("Teléfono 1:"), QStringLiteral("Telefono1"));
-    p.texto(t("Teléfono 2:"), QStringLiteral("Telefono2"));
-    p.texto(QStringLiteral("Celular:"), QStringLiteral("Celular"));
-    p.texto(QStringLiteral("Fax:"), QStringLiteral("Fax"));
-    p.texto(QStringLiteral("Beeper:"), QStringLiteral("Beeper"));
-    p.texto(QStringLiteral("Email:"), QStringLiteral("Email"));
-    p.pagina(t("Dirección"));
-    p.lista(t("País:"), QStringLiteral("IdPais"), *lista("Paises", "IdPais", "PaisNombre", false));
-    p.lista(QStringLiteral("Provincia:"), QStringLiteral("IdEstado"),
-            *lista("Estados", "IdEstado", "EstadoNombre", false));
-    p.lista(QStringLiteral("Ciudad:"), QStringLiteral("IdCiudad"),
-            *lista("Ciudades", "IdCiudad", "CiudadNombre", false));
-    p.lista(QStringLiteral("Sector:"), QStringLiteral("IdZip"), *lista("Zip", "IdZip", "Zip", false));
-    p.texto(QStringLiteral("Calle:"), QStringLiteral("Direccion"));
+    p.paginasContactoYDireccion(cx, this);
     p.pagina(QStringLiteral("Sistema"));
-    p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"), *lista("Monedas", "IdMoneda", "MonedaNombre"));
+    p.enlace(
+        p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"), *lista("Monedas", "IdMoneda", "MonedaNombre")),
+        "acSisMoneda");
     p.texto(QStringLiteral("Servidor:"), QStringLiteral("ServidorNombre"));
     p.texto(QStringLiteral("Ip:"), QStringLiteral("Ip"));
     p.texto(QStringLiteral("Abreviado:"), QStringLiteral("SucursalNC"));
@@ -112,15 +101,18 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     auto *clientes = lista("Clientes", "IdCliente", "ClienteNombre");
     auto *terminos = lista("Terminos", "IdTermino", "TerminoNombre");
     p.actual()->addRow(new QLabel(QStringLiteral("Transacciones")));
-    p.lista(QStringLiteral("Vendedor:"), QStringLiteral("IdVendedor"),
-            *lista("Vendedores", "IdVendedor", "VendedorNombre"));
-    p.lista(t("Almacén:"), QStringLiteral("IdAlmacen"), *lista("Almacenes", "IdAlmacen", "AlmacenNombre"));
-    p.lista(QStringLiteral("Cliente:"), QStringLiteral("IdCliente"), *clientes);
+    p.enlace(p.lista(QStringLiteral("Vendedor:"), QStringLiteral("IdVendedor"),
+                     *lista("Vendedores", "IdVendedor", "VendedorNombre")),
+             "acVentVendedor");
+    p.enlace(p.lista(t("Almacén:"), QStringLiteral("IdAlmacen"), *lista("Almacenes", "IdAlmacen", "AlmacenNombre")),
+             "acSisAlmacen");
+    p.enlace(p.lista(QStringLiteral("Cliente:"), QStringLiteral("IdCliente"), *clientes), "acVentCliente");
     p.casilla(QStringLiteral("Bloquear"), QStringLiteral("BloquearCliente"));
-    p.lista(QStringLiteral("Cliente PV:"), QStringLiteral("IdClientePuntoDeVenta"), *clientes);
+    p.enlace(p.lista(QStringLiteral("Cliente PV:"), QStringLiteral("IdClientePuntoDeVenta"), *clientes),
+             "acVentCliente");
     p.casilla(QStringLiteral("Bloquear"), QStringLiteral("BloquearClientePuntoDeVenta"));
-    p.lista(QStringLiteral("Compra:"), QStringLiteral("IdTerminoDeCompra"), *terminos);
-    p.lista(QStringLiteral("Venta:"), QStringLiteral("IdTerminoDeVenta"), *terminos);
+    p.enlace(p.lista(QStringLiteral("Compra:"), QStringLiteral("IdTerminoDeCompra"), *terminos), "acSisTermino");
+    p.enlace(p.lista(QStringLiteral("Venta:"), QStringLiteral("IdTerminoDeVenta"), *terminos), "acSisTermino");
     p.actual()->addRow(new QLabel(QStringLiteral("Productos")));
     p.casilla(QStringLiteral("Inventariable:"), QStringLiteral("ProductosConInventario"));
     p.casilla(QStringLiteral("Calcular Impuesto:"), QStringLiteral("ProductosConImpuesto"));

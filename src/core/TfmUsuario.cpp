@@ -69,9 +69,10 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     forma->addRow(QStringLiteral("Password:"), dxContrasena);
     dxUsuarioNombre = p.texto(QStringLiteral("Nombre:"), QStringLiteral("UsuarioNombre"));
     dxUsuarioNombre->setMaxLength(50);
-    p.lista(QStringLiteral("Rol:"), QStringLiteral("IdRol"), *roles);
-    p.lista(QStringLiteral("Sucursal:"), QStringLiteral("IdSucursal"), *sucursales);
+    p.enlace(p.lista(QStringLiteral("Rol:"), QStringLiteral("IdRol"), *roles), "acSisRole");
+    p.enlace(p.lista(QStringLiteral("Sucursal:"), QStringLiteral("IdSucursal"), *sucursales), "acSisSucursal");
     dxIdVentanaDeInicio = p.lista(QStringLiteral("Iniciar:"), QStringLiteral("IdVentanaDeInicio"), *qrVentanas);
+    p.enlace(dxIdVentanaDeInicio, "acSisSucursal");
     p.texto(QStringLiteral("Email:"), QStringLiteral("Email"));
     p.casilla(QStringLiteral("usar mi outlook profile para enviar email"), QStringLiteral("UsarOutlook"));
     p.texto(QStringLiteral("AICF:"), QStringLiteral("ncf_AICF"))->setToolTip(QStringLiteral("(Area de impresión)"));
@@ -83,6 +84,7 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     forma->addRow(QStringLiteral("Dlg Filtro por:"), filtrarPor);
     p.casilla(QStringLiteral("cargar maestros en listado"), QStringLiteral("CargarMaestrosEnListado"));
     dxIdVendedor = p.lista(QStringLiteral("Vendedor:"), QStringLiteral("IdVendedor"), *vendedores);
+    p.enlace(dxIdVendedor, "acVentVendedor");
     auto *imagenes = new QHBoxLayout;
     dxFoto = new EditorImagen(*qrDatos, QStringLiteral("Foto"), tsDatos);
     dxFirma = new EditorImagen(*qrDatos, QStringLiteral("Firma"), tsDatos);

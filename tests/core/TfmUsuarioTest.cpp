@@ -5,11 +5,14 @@
 #include "PaginasDeDatos.h"
 #include "SesionDePrueba.h"
 #include "TfmDlgConfContrasena.h"
+#include "TfmMain.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -246,4 +249,28 @@ TEST_P(VentanaUsuario, ConMaestrosEnListadoLaListaVaPorNombreYLoMuestraPrimero) 
     const QHeaderView *h = v.dxGrid->horizontalHeader();
     EXPECT_EQ(h->logicalIndex(0), v.qrDatos->indiceCampo(QStringLiteral("UsuarioNombre")));
     EXPECT_EQ(v.qrDatos->valorFila(0, v.qrDatos->indiceCampo(QStringLiteral("Usuario"))).toString(), "Zeta");
+}
+
+TEST_P(VentanaUsuario, LaEtiquetaDeUnaVentanaNoPermitidaDiceAccesoNegado) {
+    respuestas = {std::pair{QStringLiteral("Admin"), QString()}};
+    ASSERT_TRUE(tdm.IniciarSesion(false));
+    RegistroVentanas registro;
+    TfmMain principal(registro);
+    principal.Accion(QStringLiteral("acSisRole"))->setEnabled(false);
+    TfmUsuario v(tdm);
+    v.show();
+    mensajes.mostrados.clear();
+    auto *rol = v.findChild<QLabel *>(QStringLiteral("lblIdRol"));
+    ASSERT_NE(rol, nullptr);
+    EXPECT_EQ(rol->text(), "Rol:");
+    QTest::mouseClick(rol, Qt::LeftButton);
+    ASSERT_EQ(mensajes.mostrados.size(), 1u);
+    EXPECT_EQ(mensajes.mostrados[0].texto, "Acceso negado.");
+    EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Advertencia);
+    // An allowed one runs its action.
+    int abiertas = 0;
+    QObject::connect(principal.Accion(QStringLiteral("acVentVendedor")), &QAction::triggered, [&] { ++abiertas; });
+    QTest::mouseClick(v.findChild<QLabel *>(QStringLiteral("lblIdVendedor")), Qt::LeftButton);
+    EXPECT_EQ(abiertas, 1);
+    EXPECT_EQ(mensajes.mostrados.size(), 1u);
 }
