@@ -179,8 +179,25 @@ QCheckBox *ConstructorPaginas::casilla(const QString &etiqueta, const QString &c
     return editor;
 }
 
-QComboBox *ConstructorPaginas::lista(const QString &etiqueta, const QString &columna, ConjuntoDatos &lista) {
-    auto *editor = new QComboBox;
+namespace {
+class ComboQueRelee : public QComboBox {
+public:
+    ComboQueRelee(ConjuntoDatos &lista, EnlaceDatos &enlace) : lista_(lista), enlace_(enlace) {}
+    void showPopup() override {
+        releerLista(lista_);
+        enlace_.mostrar();
+        QComboBox::showPopup();
+    }
+
+private:
+    ConjuntoDatos &lista_;
+    EnlaceDatos &enlace_;
+};
+} // namespace
+
+QComboBox *ConstructorPaginas::lista(const QString &etiqueta, const QString &columna, ConjuntoDatos &lista,
+                                     bool releerAlAbrir) {
+    auto *editor = releerAlAbrir ? new ComboQueRelee(lista, enlace_) : new QComboBox;
     editor->setObjectName(QStringLiteral("dx") + columna);
     enlace_.enlazar(editor, columna, &lista.modelo(), 0, 1);
     actual_->addRow(etiqueta, editor);

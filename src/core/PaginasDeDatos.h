@@ -57,7 +57,9 @@ public:
     QFormLayout *pagina(const QString &titulo);
     QLineEdit *texto(const QString &etiqueta, const QString &columna);
     QCheckBox *casilla(const QString &etiqueta, const QString &columna);
-    QComboBox *lista(const QString &etiqueta, const QString &columna, ConjuntoDatos &lista);
+    // `releerAlAbrir`: the list is read again each time it drops down, so rows added meanwhile in
+    // other windows are offered.
+    QComboBox *lista(const QString &etiqueta, const QString &columna, ConjuntoDatos &lista, bool releerAlAbrir = false);
     EditorImagen *imagen(const QString &etiqueta, const QString &columna);
     QFormLayout *actual() const { return actual_; }
     // Further editors go to `forma`.

@@ -96,7 +96,7 @@ TfmCompania::TfmCompania(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     p.texto(QStringLiteral("RNC:"), QStringLiteral("RNC"));
     p.paginasContactoYDireccion(cx, this);
     p.pagina(QStringLiteral("Sistema"));
-    p.enlace(p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"), *monedas), "acSisMoneda");
+    p.enlace(p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"), *monedas, true), "acSisMoneda");
     p.texto(QStringLiteral("Servidor:"), QStringLiteral("ServidorNombre"));
     p.texto(QStringLiteral("Ip:"), QStringLiteral("Ip"));
     p.texto(QStringLiteral("Sitio Web:"), QStringLiteral("SitioWeb"));

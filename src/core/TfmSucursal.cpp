@@ -59,9 +59,9 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     p.texto(QStringLiteral("RNC:"), QStringLiteral("RNC"));
     p.paginasContactoYDireccion(cx, this);
     p.pagina(QStringLiteral("Sistema"));
-    p.enlace(
-        p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"), *lista("Monedas", "IdMoneda", "MonedaNombre")),
-        "acSisMoneda");
+    p.enlace(p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"),
+                     *lista("Monedas", "IdMoneda", "MonedaNombre"), true),
+             "acSisMoneda");
     p.texto(QStringLiteral("Servidor:"), QStringLiteral("ServidorNombre"));
     p.texto(QStringLiteral("Ip:"), QStringLiteral("Ip"));
     p.texto(QStringLiteral("Abreviado:"), QStringLiteral("SucursalNC"));
@@ -91,7 +91,7 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     p.casilla(QStringLiteral("Bloquear factura por vencimiento"), QStringLiteral("BloquearFacturaPorVencimientoCxc"));
     p.casilla(t("Independizar documento pago dinámico"), QStringLiteral("IndependizarDocumentoPagoDinamico"));
     p.casilla(QStringLiteral("Planes"), QStringLiteral("ConPlanes"));
-    p.lista(QStringLiteral("Plan:"), QStringLiteral("IdPlan"), *lista("Planes", "IdPlan", "PlanNombre"));
+    p.lista(QStringLiteral("Plan:"), QStringLiteral("IdPlan"), *lista("Planes", "IdPlan", "PlanNombre"), true);
     p.casilla(QStringLiteral("Productos con factor"), QStringLiteral("ProductosConFactor"));
     p.casilla(QStringLiteral("Calcular costo (FOB * Factor)"), QStringLiteral("CostoPorFactor"));
     p.texto(QStringLiteral("Decimales en inventario"), QStringLiteral("DecimalesEnInventario"));

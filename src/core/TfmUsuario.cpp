@@ -69,7 +69,7 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     forma->addRow(QStringLiteral("Password:"), dxContrasena);
     dxUsuarioNombre = p.texto(QStringLiteral("Nombre:"), QStringLiteral("UsuarioNombre"));
     dxUsuarioNombre->setMaxLength(50);
-    p.enlace(p.lista(QStringLiteral("Rol:"), QStringLiteral("IdRol"), *roles), "acSisRole");
+    p.enlace(p.lista(QStringLiteral("Rol:"), QStringLiteral("IdRol"), *roles, true), "acSisRole");
     p.enlace(p.lista(QStringLiteral("Sucursal:"), QStringLiteral("IdSucursal"), *sucursales), "acSisSucursal");
     dxIdVentanaDeInicio = p.lista(QStringLiteral("Iniciar:"), QStringLiteral("IdVentanaDeInicio"), *qrVentanas);
     p.enlace(dxIdVentanaDeInicio, "acSisSucursal");

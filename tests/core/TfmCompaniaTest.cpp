@@ -8,6 +8,7 @@
 #include "TfmSucursal.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -75,6 +76,17 @@ TEST_P(VentanasCompania, UnaCompaniaNuevaTomaElSiguienteIdConSusValoresPorDefect
     EXPECT_EQ(fila->value(5).toString(), "tulsa");
     EXPECT_EQ(fila->value(6).toString(), "C:");
     EXPECT_EQ(fila->value(7).toInt(), 0);
+
+    // A currency added meanwhile is offered when the box drops down; the shown one stays.
+    auto *moneda = v.findChild<QComboBox *>("dxIdMoneda");
+    const int monedas = moneda->count();
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre) VALUES (1, 'US', 'Dolar')"));
+    v.dxEditarClick();
+    v.qrDatos->setValor(QStringLiteral("IdMoneda"), QStringLiteral("RD"));
+    moneda->showPopup();
+    moneda->hidePopup();
+    EXPECT_EQ(moneda->count(), monedas + 1);
+    EXPECT_EQ(moneda->currentText(), "Peso Dominicano");
 }
 
 TEST_P(VentanasCompania, LosRangosFiscalesSeGrabanSeRechazanSiSeCruzanYSeBorranSinPreguntar) {
