@@ -298,6 +298,7 @@ public:
     QHash<int, Busqueda> busquedas;
     QSet<int> soloLectura;
     bool escribiendo = false;
+    bool editarAlEscribir = false;
 
     int filaEditada() const {
         if (c_.estado() == ConjuntoDatos::Estado::Insercion) return c_.filasLeidas();
@@ -327,15 +328,24 @@ public:
         }
         return textoParaMostrar(v);
     }
+    bool filaEditable(int fila) const {
+        if (c_.editando()) return fila == filaEditada();
+        return editarAlEscribir && c_.estado() == ConjuntoDatos::Estado::Consulta && fila == c_.actual();
+    }
     Qt::ItemFlags flags(const QModelIndex &i) const override {
         Qt::ItemFlags f = QAbstractTableModel::flags(i);
-        if (!i.isValid() || i.row() != filaEditada() || soloLectura.contains(i.column())) return f;
+        if (!i.isValid() || !filaEditable(i.row()) || soloLectura.contains(i.column())) return f;
         return f | (c_.campos()[size_t(i.column())].tipo == Campo::Tipo::Booleano ? Qt::ItemIsUserCheckable
                                                                                   : Qt::ItemIsEditable);
     }
     bool setData(const QModelIndex &i, const QVariant &v, int rol) override {
         if (!(flags(i) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
         escribiendo = true;
+        if (!c_.editando()) c_.editar();
+        if (!c_.editando()) {
+            escribiendo = false;
+            return false;
+        }
         if (rol == Qt::CheckStateRole)
             c_.setValor(i.column(), v.toInt() == Qt::Checked ? 1 : 0);
         else
@@ -379,9 +389,12 @@ void GrillaDetalle::refrescar() {
 void GrillaDetalle::seguirConjunto() {
     const int editada = modelo_->filaEditada();
     const int fila = editada >= 0 ? editada : conjunto_.actual();
-    if (fila >= 0 && currentIndex().row() != fila)
-        selectionModel()->setCurrentIndex(modelo_->index(fila, std::max(0, currentIndex().column())),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (fila < 0 || currentIndex().row() == fila) return;
+    int columna = std::max(0, currentIndex().column());
+    while (columna < modelo_->columnCount() - 1 && isColumnHidden(columna))
+        ++columna;
+    selectionModel()->setCurrentIndex(modelo_->index(fila, columna),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void GrillaDetalle::busqueda(const QString &campo, ConjuntoDatos &lista, int columnaClave, int columnaTexto) {
@@ -390,6 +403,8 @@ void GrillaDetalle::busqueda(const QString &campo, ConjuntoDatos &lista, int col
     modelo_->busquedas.insert(col, b);
     setItemDelegateForColumn(col, new DelegadoBusqueda(b, this));
 }
+
+void GrillaDetalle::editarAlEscribir(bool si) { modelo_->editarAlEscribir = si; }
 
 void GrillaDetalle::soloLectura(const QString &campo) { modelo_->soloLectura.insert(conjunto_.indiceCampo(campo)); }
 

@@ -81,7 +81,8 @@ private:
 class ModeloDetalle;
 
 // The rows of a detail data set, the current one edited in place while the set edits or inserts
-// (a row being added shows last). The grid's current row and the set's follow each other.
+// (a row being added shows last), or as soon as it is typed into when so chosen. The grid's current row and the set's
+// follow each other.
 class GrillaDetalle : public QTableView {
     Q_OBJECT
 public:
@@ -96,6 +97,8 @@ public:
     void refrescar();
     // Focus entering the grid.
     std::function<void()> alEntrar;
+    // Typing into the current row puts it into edit (else only the window's own button does).
+    void editarAlEscribir(bool si);
 
 protected:
     void focusInEvent(QFocusEvent *evento) override;

@@ -139,12 +139,14 @@ TfmCompania::TfmCompania(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     qrSecuencias->antesDeInsertar = [this] { rangoAnterior_.reset(); };
     dxSecuencias = new GrillaDetalle(*qrSecuencias);
     dxSecuencias->setObjectName(QStringLiteral("dxSecuencias"));
+    dxSecuencias->editarAlEscribir(true);
     dxSecuencias->mostrarSolo({"Serie", "DN", "PECF", "AICF", "TipoCF", "Numero", "Desde", "Hasta", "Minimo",
                                "ProximoDesde", "ProximoHasta"});
     btSecuencias = new BotoneraDetalle(*dxSecuencias, BotoneraDetalle::Tipo::Agregar);
     btSecuencias->antesDeGrabar = [this] { validarRango(); };
     dxTiposCF = new GrillaDetalle(*qrTiposCF);
     dxTiposCF->setObjectName(QStringLiteral("dxTiposCF"));
+    dxTiposCF->editarAlEscribir(true);
     dxTiposCF->mostrarSolo({"TipoCF", "TipoCFNombre"});
     btTiposCF = new BotoneraDetalle(*dxTiposCF, BotoneraDetalle::Tipo::Agregar);
     for (auto [grilla, botones] : {std::pair{dxSecuencias, btSecuencias}, std::pair{dxTiposCF, btTiposCF}}) {

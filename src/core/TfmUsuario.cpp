@@ -133,11 +133,13 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
                                      QStringLiteral("SucursalNombre"), filtro, deCompania, this);
     dxDependencias = new GrillaDetalle(*qrDependecia, tsAcceso);
     dxDependencias->setObjectName(QStringLiteral("dxDependencias"));
+    dxDependencias->editarAlEscribir(true);
     dxDependencias->busqueda(QStringLiteral("IdSucursal"), *sucursalesDep, 0, 1);
     dxDependencias->mostrarSolo({"IdSucursal"});
     btDependencias = new BotoneraDetalle(*dxDependencias, BotoneraDetalle::Tipo::Agregar, tsAcceso);
     dxCajas = new GrillaDetalle(*qrCaja, tsAcceso);
     dxCajas->setObjectName(QStringLiteral("dxCajas"));
+    dxCajas->editarAlEscribir(true);
     dxCajas->busqueda(QStringLiteral("IdCaja"), *qrCmbCajas, 0, 0);
     dxCajas->mostrarSolo({"IdCaja"});
     btCajas = new BotoneraDetalle(*dxCajas, BotoneraDetalle::Tipo::Agregar, tsAcceso);

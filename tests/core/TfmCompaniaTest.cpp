@@ -108,13 +108,21 @@ TEST_P(VentanasCompania, LosRangosFiscalesSeGrabanSeRechazanSiSeCruzanYSeBorranS
     agregar("001", 1, 1000);
     EXPECT_TRUE(mensajes.mostrados.empty()) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ncf_Secuencias WHERE IdCompania = 1 AND Hasta = 1000")), 1);
+    // Typing into a stored range edits it; its own old limits do not count against it.
+    auto *m = v.dxSecuencias->model();
+    ASSERT_TRUE(m->setData(m->index(0, v.qrSecuencias->indiceCampo(QStringLiteral("Hasta"))), QStringLiteral("2000")));
+    EXPECT_TRUE(v.qrSecuencias->editando());
+    EXPECT_TRUE(v.btSecuencias->grabar->isEnabled());
+    v.btSecuencias->grabar->click();
+    EXPECT_TRUE(mensajes.mostrados.empty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT Hasta FROM ncf_Secuencias WHERE IdCompania = 1")), 2000);
 
     struct Caso {
         qint64 desde, hasta;
         const char *mensaje;
     };
     const Caso casos[] = {
-        {500, 1500, "Este rango se cruza con otro rango del mismo tipo de comprobante; un NCF se repetiría."},
+        {1500, 2500, "Este rango se cruza con otro rango del mismo tipo de comprobante; un NCF se repetiría."},
         {2000, 1999, "El valor \"Desde\" no puede ser mayor que \"Hasta\"."},
     };
     for (const Caso &c : casos) {
