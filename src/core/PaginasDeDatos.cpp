@@ -21,6 +21,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -251,11 +252,34 @@ void ConstructorPaginas::paginasContactoYDireccion(db::Conexion &cx, QObject *du
         {"Ciudad:", "Ciudades", "IdCiudad", "CiudadNombre", "acSisCiudad"},
         {"Sector:", "Zip", "IdZip", "Zip", "acSisZip"},
     };
+    std::vector<ConjuntoDatos *> listas;
     for (const auto &g : geografia) {
         const QString clave = QString::fromLatin1(g[2]);
-        auto *opciones = abrirLista(cx, QString::fromLatin1(g[1]), clave, QString::fromLatin1(g[3]), {}, {}, duenio);
-        enlace(lista(QString::fromUtf8(g[0]), clave, *opciones), g[4]);
+        listas.push_back(abrirLista(cx, QString::fromLatin1(g[1]), clave, QString::fromLatin1(g[3]), {}, {}, duenio));
+        enlace(lista(QString::fromUtf8(g[0]), clave, *listas.back()), g[4]);
     }
+    // Each list holds the rows of the level above as the row shows it (browsing) or as it is
+    // being chosen (editing): provinces of the country, cities of the province, sectors of the city.
+    auto ultimo = std::make_shared<QString>();
+    // The builder is gone by then: the set and its editors are captured themselves.
+    auto encadenar = [&conjunto = conjunto_, &enlace = enlace_, listas, ultimo] {
+        const QVariant pais = conjunto.valor(QStringLiteral("IdPais"));
+        const QVariant estado = conjunto.valor(QStringLiteral("IdEstado"));
+        const QVariant ciudad = conjunto.valor(QStringLiteral("IdCiudad"));
+        const QString clave = pais.toString() + u'/' + estado.toString() + u'/' + ciudad.toString();
+        if (clave == *ultimo) return;
+        *ultimo = clave;
+        auto o = [](const QVariant &v) { return v.isNull() ? QVariant(-1) : v; };
+        listas[1]->setFiltro(QStringLiteral("IdPais = :p"), {{"p", o(pais)}});
+        listas[2]->setFiltro(QStringLiteral("IdPais = :p AND IdEstado = :e"), {{"p", o(pais)}, {"e", o(estado)}});
+        listas[3]->setFiltro(QStringLiteral("IdPais = :p AND IdEstado = :e AND IdCiudad = :c"),
+                             {{"p", o(pais)}, {"e", o(estado)}, {"c", o(ciudad)}});
+        for (size_t i = 1; i < listas.size(); ++i)
+            releerLista(*listas[i]);
+        enlace.mostrar();
+    };
+    QObject::connect(&conjunto_, &ConjuntoDatos::registroCambiado, duenio, encadenar);
+    encadenar();
     texto(QStringLiteral("Calle:"), QStringLiteral("Direccion"));
 }
 

@@ -206,3 +206,30 @@ TEST_P(VentanasCompania, LasSecuenciasSeEditanConEditarYGrabarYElNombreNoSeToca)
     EXPECT_EQ(f->value(2).toInt(), 1);
     EXPECT_EQ(f->value(3).toString(), "Factura");
 }
+
+TEST_P(VentanasCompania, LasProvinciasSonLasDelPaisElegido) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Paises (IdPais, PaisNombre) VALUES (1, 'Dominicana')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Paises (IdPais, PaisNombre) VALUES (2, 'Haiti')"));
+    for (const char *e : {"(1, 1, 'Santo Domingo')", "(1, 2, 'Santiago')", "(2, 1, 'Ouest')"})
+        vm().ejecutar(QStringLiteral("INSERT INTO Estados (IdPais, IdEstado, EstadoNombre) VALUES ") +
+                      QString::fromLatin1(e));
+    vm().ejecutar(QStringLiteral("UPDATE Sucursales SET IdPais = 2, IdEstado = 1 WHERE IdSucursal = 1"));
+    TfmSucursal v(tdm);
+    v.show();
+    listar(v);
+    auto *pais = v.findChild<QComboBox *>("dxIdPais");
+    auto *estado = v.findChild<QComboBox *>("dxIdEstado");
+    // Browsing: the provinces of the row's country.
+    EXPECT_EQ(estado->count(), 1);
+    EXPECT_EQ(estado->currentText(), "Ouest");
+    // Editing: those of the country chosen.
+    v.dxEditarClick();
+    emit pais->activated(pais->findText(QStringLiteral("Dominicana")));
+    EXPECT_EQ(v.qrDatos->valor(QStringLiteral("IdPais")).toInt(), 1);
+    ASSERT_EQ(estado->count(), 2);
+    EXPECT_EQ(estado->itemText(0), "Santiago");
+    emit estado->activated(estado->findText(QStringLiteral("Santo Domingo")));
+    ASSERT_TRUE(v.dxGrabarClick());
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdEstado FROM Sucursales WHERE IdSucursal = 1")).toInt(), 1);
+    EXPECT_EQ(estado->currentText(), "Santo Domingo");
+}
