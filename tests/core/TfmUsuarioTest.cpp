@@ -209,6 +209,8 @@ TEST_P(VentanaUsuario, AccesosDuplicadosYAlAgregarUsuarioSeRechazan) {
 
 TEST_P(VentanaUsuario, UnaFotoQueNoEsImagenSeRechazaYElUsuarioQueda) {
     crearUsuario(QStringLiteral("Ana"), QStringLiteral("Clave2"), 1, 1);
+    vm().ejecutar(
+        QStringLiteral("INSERT INTO Vendedores (IdCompania, IdVendedor, VendedorNombre) VALUES (1, 'V1', 'Pedro')"));
     QTemporaryDir carpeta;
     const QString texto = carpeta.filePath(QStringLiteral("foto.png"));
     QFile f(texto);
@@ -237,6 +239,16 @@ TEST_P(VentanaUsuario, UnaFotoQueNoEsImagenSeRechazaYElUsuarioQueda) {
     EXPECT_EQ(QImage::fromData(fila->value(1).toByteArray()).size(), QSize(20, 10));
     EXPECT_EQ(fila->value(2).toString(), "Ana");
     EXPECT_FALSE(v.dxFirma->pixmap().isNull());
+
+    // Delete clears the salesperson.
+    vm().ejecutar(QStringLiteral("UPDATE Usuarios SET IdVendedor = 'V1' WHERE Usuario = 'Ana'"));
+    irA(v, "Ana");
+    v.dxEditarClick();
+    EXPECT_EQ(v.dxIdVendedor->currentText(), "Pedro");
+    QTest::keyClick(v.dxIdVendedor, Qt::Key_Delete);
+    EXPECT_TRUE(v.qrDatos->valor(QStringLiteral("IdVendedor")).isNull());
+    ASSERT_TRUE(v.dxGrabarClick());
+    EXPECT_TRUE(vm().valor(QStringLiteral("SELECT IdVendedor FROM Usuarios WHERE Usuario = 'Ana'")).isNull());
 }
 
 TEST_P(VentanaUsuario, ConMaestrosEnListadoLaListaVaPorNombreYLoMuestraPrimero) {
