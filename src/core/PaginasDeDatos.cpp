@@ -484,8 +484,14 @@ BotoneraDetalle::BotoneraDetalle(GrillaDetalle &grilla, Tipo tipo, QWidget *padr
     seguirEstado();
 }
 
+void BotoneraDetalle::sinGestionarEstado() {
+    gestionarEstado_ = false;
+    for (QPushButton *b : {primero, grabar, cancelar, borrar})
+        if (b) b->setEnabled(true);
+}
+
 void BotoneraDetalle::seguirEstado() {
-    if (!gestionarEstado) return;
+    if (!gestionarEstado_) return;
     const ConjuntoDatos &c = grilla_.conjunto();
     const bool editando = c.editando();
     primero->setEnabled(!editando);

@@ -124,11 +124,13 @@ public:
     // Buttons enabled by the rows' state: browsing allows adding and, with rows, deleting;
     // editing allows posting and cancelling.
     void seguirEstado();
-    bool gestionarEstado = true;
+    // Every button stays enabled whatever the rows' state.
+    void sinGestionarEstado();
 
 private:
     GrillaDetalle &grilla_;
     Tipo tipo_;
+    bool gestionarEstado_ = true;
 };
 
 } // namespace velmar

@@ -143,7 +143,7 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     dxCajas->busqueda(QStringLiteral("IdCaja"), *qrCmbCajas, 0, 0);
     dxCajas->mostrarSolo({"IdCaja"});
     btCajas = new BotoneraDetalle(*dxCajas, BotoneraDetalle::Tipo::Agregar, tsAcceso);
-    btCajas->gestionarEstado = false;
+    btCajas->sinGestionarEstado();
     for (auto *g : {dxDependencias, dxCajas})
         g->alEntrar = [this] { rechazarSiAgrega(); };
     for (auto *b : {btDependencias, btCajas})

@@ -286,3 +286,35 @@ TEST_P(VentanaUsuario, LaEtiquetaDeUnaVentanaNoPermitidaDiceAccesoNegado) {
     EXPECT_EQ(abiertas, 1);
     EXPECT_EQ(mensajes.mostrados.size(), 1u);
 }
+
+TEST_P(VentanaUsuario, LaCajaDeUnaSucursalEsDeSuFilaDeAccesoYLaUsaLaSesion) {
+    crearUsuario(QStringLiteral("Ana"), QStringLiteral("Clave2"), 1, 1);
+    for (const char *caja : {"C1", "C2"})
+        vm().ejecutar(QStringLiteral("INSERT INTO Cajas (IdCompania, IdSucursal, IdCaja) VALUES (1, 1, :c)"),
+                      {{"c", caja}});
+    {
+        TfmUsuario v(tdm);
+        v.show();
+        irA(v, "Ana");
+        auto *m = v.dxCajas->model();
+        EXPECT_EQ(m->rowCount(), 0);
+        v.btCajas->primero->click();
+        const int caja = v.qrCaja->indiceCampo(QStringLiteral("IdCaja"));
+        EXPECT_EQ(m->headerData(caja, Qt::Horizontal).toString(), "Caja");
+        // The boxes offered are those of the access row's branch.
+        EXPECT_EQ(v.qrCmbCajas->filasLeidas(), 2);
+        ASSERT_TRUE(m->setData(m->index(0, caja), QStringLiteral("C2")));
+        v.btCajas->grabar->click();
+        EXPECT_TRUE(mensajes.mostrados.empty()) << mensajes.textos().join(u'|').toStdString();
+        const auto fila = vm().primeraFila(
+            QStringLiteral("SELECT IdCompania, IdSucursal, IdCaja, Replicar FROM UsuariosCajas WHERE Usuario = 'Ana'"));
+        ASSERT_TRUE(fila);
+        EXPECT_EQ(fila->value(0).toInt(), 1);
+        EXPECT_EQ(fila->value(1).toInt(), 1);
+        EXPECT_EQ(fila->value(2).toString(), "C2");
+        EXPECT_EQ(fila->value(3).toInt(), 1);
+    }
+    respuestas = {std::pair{QStringLiteral("Ana"), QStringLiteral("Clave2")}};
+    ASSERT_TRUE(tdm.IniciarSesion(false));
+    EXPECT_EQ(tdm.Sesion.IdCaja, "C2");
+}
