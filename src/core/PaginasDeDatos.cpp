@@ -15,12 +15,15 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -75,6 +78,32 @@ void releerLista(ConjuntoDatos &lista) {
     lista.abrir();
     while (lista.leerPagina()) {}
 }
+
+namespace {
+// Hooks the window to its frame's activation once it is shown inside the main window's area.
+class Activacion : public QObject {
+public:
+    Activacion(QWidget &ventana, std::function<void()> accion) : QObject(&ventana), accion_(std::move(accion)) {
+        ventana.installEventFilter(this);
+    }
+    bool eventFilter(QObject *objeto, QEvent *evento) override {
+        if (evento->type() != QEvent::Show || enlazada_) return false;
+        auto *marco = qobject_cast<QMdiSubWindow *>(static_cast<QWidget *>(objeto)->parentWidget());
+        if (!marco || !marco->mdiArea()) return false;
+        enlazada_ = true;
+        connect(marco->mdiArea(), &QMdiArea::subWindowActivated, this, [this, marco](QMdiSubWindow *s) {
+            if (s == marco) accion_();
+        });
+        return false;
+    }
+
+private:
+    std::function<void()> accion_;
+    bool enlazada_ = false;
+};
+} // namespace
+
+void alActivarse(QWidget &ventana, std::function<void()> accion) { new Activacion(ventana, std::move(accion)); }
 
 bool grabarDetalle(ConjuntoDatos &conjunto, const std::function<void()> &antes) {
     QString rechazo;
@@ -202,6 +231,7 @@ QComboBox *ConstructorPaginas::lista(const QString &etiqueta, const QString &col
     editor->setObjectName(QStringLiteral("dx") + columna);
     enlace_.enlazar(editor, columna, &lista.modelo(), 0, 1);
     actual_->addRow(etiqueta, editor);
+    if (std::find(listas_.begin(), listas_.end(), &lista) == listas_.end()) listas_.push_back(&lista);
     return editor;
 }
 

@@ -27,6 +27,10 @@ ConjuntoDatos *abrirLista(db::Conexion &c, const QString &tabla, const QString &
                           const QString &filtro, const db::Parametros &parametros, QObject *padre);
 void releerLista(ConjuntoDatos &lista);
 
+// Runs `accion` each time the window's frame becomes the active child of the main window (from
+// its first showing on).
+void alActivarse(QWidget &ventana, std::function<void()> accion);
+
 // Posts a detail row in a transaction of its own; `antes` runs inside it before the write. A
 // refusal is shown after the transaction has ended; false when refused.
 bool grabarDetalle(ConjuntoDatos &conjunto, const std::function<void()> &antes = {});
@@ -62,6 +66,8 @@ public:
     QComboBox *lista(const QString &etiqueta, const QString &columna, ConjuntoDatos &lista, bool releerAlAbrir = false);
     EditorImagen *imagen(const QString &etiqueta, const QString &columna);
     QFormLayout *actual() const { return actual_; }
+    // Every look-up list bound so far (each once).
+    const std::vector<ConjuntoDatos *> &listas() const { return listas_; }
     // Further editors go to `forma`.
     void enForma(QFormLayout *forma) { actual_ = forma; }
     // The caption of `editor` runs the main window's action `accion` when clicked ("Acceso negado."
@@ -76,6 +82,7 @@ private:
     ConjuntoDatos &conjunto_;
     QTabWidget *paginas_;
     QFormLayout *actual_ = nullptr;
+    std::vector<ConjuntoDatos *> listas_;
 };
 
 class ModeloDetalle;

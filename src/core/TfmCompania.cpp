@@ -156,6 +156,7 @@ TfmCompania::TfmCompania(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         ncf->addRow(fila);
     }
 
+    std::vector<ConjuntoDatos *> listas = p.listas();
     p.pagina(QStringLiteral("Contabilidad"));
     auto *cuentas = new QHBoxLayout;
     p.actual()->addRow(cuentas);
@@ -175,7 +176,14 @@ TfmCompania::TfmCompania(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
             g.lista(t(c.titulo), QString::fromLatin1(c.columna), *opciones);
         }
         cuentas->addWidget(caja);
+        listas.insert(listas.end(), g.listas().begin(), g.listas().end());
     }
+    // Rows added meanwhile in other windows are offered on the return.
+    alActivarse(*this, [this, listas] {
+        for (ConjuntoDatos *l : listas)
+            releerLista(*l);
+        dsDatos->mostrar();
+    });
     // The list shows id and name; the picture is not listed.
     for (int i = 0; i < int(qrDatos->campos().size()); ++i)
         dxGrid->setColumnHidden(i, i > 1);

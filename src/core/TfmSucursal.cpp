@@ -163,6 +163,12 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         if (qrDatos->estado() == ConjuntoDatos::Estado::Consulta) abrirDocumentos();
     });
     abrirDocumentos();
+    // Rows added meanwhile in other windows are offered on the return.
+    alActivarse(*this, [this, listas = p.listas()] {
+        for (ConjuntoDatos *l : listas)
+            releerLista(*l);
+        dsDatos->mostrar();
+    });
     for (int i = 0; i < int(qrDatos->campos().size()); ++i)
         dxGrid->setColumnHidden(i, i < 1 || i > 2);
 }

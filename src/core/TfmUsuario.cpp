@@ -69,8 +69,16 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     forma->addRow(QStringLiteral("Password:"), dxContrasena);
     dxUsuarioNombre = p.texto(QStringLiteral("Nombre:"), QStringLiteral("UsuarioNombre"));
     dxUsuarioNombre->setMaxLength(50);
-    p.enlace(p.lista(QStringLiteral("Rol:"), QStringLiteral("IdRol"), *roles, true), "acSisRole");
-    p.enlace(p.lista(QStringLiteral("Sucursal:"), QStringLiteral("IdSucursal"), *sucursales), "acSisSucursal");
+    QComboBox *rol = p.lista(QStringLiteral("Rol:"), QStringLiteral("IdRol"), *roles, true);
+    p.enlace(rol, "acSisRole");
+    QComboBox *sucursal = p.lista(QStringLiteral("Sucursal:"), QStringLiteral("IdSucursal"), *sucursales);
+    p.enlace(sucursal, "acSisSucursal");
+    // Back from the role or branch window: the box being used offers the rows added there.
+    alActivarse(*this, [this, rol, roles, sucursal, sucursales] {
+        if (rol->hasFocus()) releerLista(*roles);
+        if (sucursal->hasFocus()) releerLista(*sucursales);
+        dsDatos->mostrar();
+    });
     dxIdVentanaDeInicio = p.lista(QStringLiteral("Iniciar:"), QStringLiteral("IdVentanaDeInicio"), *qrVentanas);
     p.enlace(dxIdVentanaDeInicio, "acSisSucursal");
     p.texto(QStringLiteral("Email:"), QStringLiteral("Email"));

@@ -5,6 +5,8 @@
 #include "ConDataModule.h"
 #include "MensajesDePrueba.h"
 #include "PaginasDeDatos.h"
+#include "TfmMain.h"
+#include "TfmRole.h"
 #include "TfmSucursal.h"
 
 #include <QCheckBox>
@@ -232,4 +234,24 @@ TEST_P(VentanasCompania, LasProvinciasSonLasDelPaisElegido) {
     ASSERT_TRUE(v.dxGrabarClick());
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdEstado FROM Sucursales WHERE IdSucursal = 1")).toInt(), 1);
     EXPECT_EQ(estado->currentText(), "Santo Domingo");
+}
+
+TEST_P(VentanasCompania, AlVolverALaVentanaSusListasOfrecenLoAgregadoEnOtra) {
+    RegistroVentanas registro;
+    registro.registrar({3, QStringLiteral("TfmSucursal"), QStringLiteral("Sucursal"), Apertura::Hija,
+                        [this](QWidget *duenio) -> QWidget * { return new TfmSucursal(tdm, duenio); }});
+    registro.registrar({8, QStringLiteral("TfmRole"), QStringLiteral("Rol"), Apertura::Hija,
+                        [this](QWidget *duenio) -> QWidget * { return new TfmRole(tdm, duenio); }});
+    TfmMain principal(registro);
+    principal.show();
+    principal.AbrirVentana(3);
+    auto *sucursal = principal.findChild<TfmSucursal *>();
+    ASSERT_NE(sucursal, nullptr);
+    auto *moneda = sucursal->findChild<QComboBox *>("dxIdMoneda");
+    const int monedas = moneda->count();
+    principal.AbrirVentana(8);
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre) VALUES (1, 'US', 'Dolar')"));
+    EXPECT_EQ(moneda->count(), monedas);
+    principal.AbrirVentana(3);
+    EXPECT_EQ(moneda->count(), monedas + 1);
 }
