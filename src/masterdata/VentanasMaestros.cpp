@@ -1,5 +1,7 @@
 #include "VentanasMaestros.h"
 
+#include "Catalogos.h"
+
 namespace velmar {
 
 void registrarVentanasMaestros(RegistroVentanas &r) {
@@ -51,6 +53,9 @@ void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(1300, "TfmRTicketPorEstatus", "Lista de ticket por estatus"));
     // Opened anew on every click of "Actualizar RNC", not by id.
     r.registrar(ventana(-1, "TfmActualizarRNC", "Actualización RNC", Apertura::HijaNueva));
+    // The catalogues built from descriptors take the place of their entries above.
+    for (DescriptorCatalogo &d : descriptoresCatalogos())
+        r.registrar(ventanaCatalogo(std::move(d)));
 }
 
 } // namespace velmar
