@@ -1,10 +1,13 @@
 #include "Catalogos.h"
 
 #include "TDM.h"
+#include "TablaDeBandas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 
 namespace velmar {
@@ -347,6 +350,68 @@ void agregarCatalogos(std::vector<DescriptorCatalogo> &r) {
     }
 }
 
+// A scale: a header numbered by the database and its bands on the "Tabla" tab.
+DescriptorCatalogo escala(const char *clase, const char *titulo, int id, int modulo, int derechos, const char *tabla,
+                          const char *clave, const char *nombre, TablaDeBandas::Definicion bandas) {
+    DescriptorCatalogo d = base(clase, titulo, id, modulo, derechos, id, F::Compania, tabla);
+    d.campos = {oculto("IdCompania", T::Entero, true), numero(clave, "Código", T::Entero, true),
+                texto(nombre, "Nombre", 50), casilla("Activo", "Activo")};
+    conNombre(d, clave, nombre, false);
+    d.regla = R::Identidad;
+    d.defectos = {{s("Activo"), Si}};
+    bandas.claveCabecera = s(clave);
+    d.completar = [bandas](TfmCatalogo &v) { new TablaDeBandas(v, bandas); };
+    return d;
+}
+
+std::vector<Campo> bandas(T tipo, const char *unidad, const char *tercera = "Pct", T tipoTercera = T::Dinero) {
+    return {{s("Desde"), tipo, s(unidad) + QStringLiteral(" desde")},
+            {s("Hasta"), tipo, s(unidad) + QStringLiteral(" hasta")},
+            {s(tercera), tipoTercera}};
+}
+
+void agregarEscalas(std::vector<DescriptorCatalogo> &r) {
+    r.push_back(
+        escala("TfmFDescuento", "Descuentos en factura", 221, 3, 18, "ClientesFDescuentos", "IdClienteFDescuento",
+               "FDescuentoNombre",
+               {s("ClientesFDescuentosDetalle"), s("IdClienteFDescuentoDetalle"), {}, bandas(T::Dinero, "Monto")}));
+    r.push_back(escala("TfmIDescuento", "Descuentos en ingreso (pronto pago)", 222, 3, 19, "ClientesIDescuentos",
+                       "IdClienteIDescuento", "IDescuentoNombre",
+                       {s("ClientesIDescuentosDetalle"),
+                        s("IdClienteIDescuentoDetalle"),
+                        {},
+                        bandas(T::Entero, "Días de vencimiento")}));
+    {
+        auto d = escala("TfmFIncremento", "Incrementos en factura", 226, 3, 25, "ClientesFIncrementos",
+                        "IdClienteFIncremento", "FIncrementoNombre",
+                        {s("ClientesFIncrementosDetalle"),
+                         s("IdClienteFIncrementoDetalle"),
+                         {},
+                         bandas(T::Dinero, "Monto"),
+                         false,
+                         s("Esta condición solo aplica para el monto general de la transacción.")});
+        d.campos.insert(d.campos.begin() + 3, numero("Pct", "(% de incremento por producto)", T::Dinero));
+        r.push_back(d);
+    }
+    {
+        auto d =
+            escala("TfmOferta", "Ofertas", 308, 4, 8, "ProductosOfertas", "IdProductoOferta", "ProductoOfertaNombre",
+                   {s("ProductosOfertasDetalle"),
+                    s("IdProductoOfertaDetalle"),
+                    {},
+                    bandas(T::Entero, "Cantidad", "Cantidad", T::Entero),
+                    true});
+        d.campos.insert(d.campos.begin() + 3,
+                        {numero("Condicion", "Condición", T::Dinero), numero("Cantidad", "Oferta", T::Dinero)});
+        const auto conBandas = d.completar;
+        d.completar = [conBandas](TfmCatalogo &v) {
+            conBandas(v);
+            v.formulario()->addRow(new QLabel(QStringLiteral("(Condición progresiva)"), v.tsDatos));
+        };
+        r.push_back(d);
+    }
+}
+
 const char *const mapasDeProvincia[] = {"Azua",
                                         "Bahoruco",
                                         "Barahona",
@@ -450,6 +515,7 @@ void agregarGeografiaYTerminos(std::vector<DescriptorCatalogo> &r) {
 std::vector<DescriptorCatalogo> descriptoresCatalogos() {
     std::vector<DescriptorCatalogo> r;
     agregarCatalogos(r);
+    agregarEscalas(r);
     agregarGeografiaYTerminos(r);
     return r;
 }

@@ -2,6 +2,7 @@
 // edited and deleted in each; and the rules particular to some of them.
 #include "ConDataModule.h"
 #include "MensajesDePrueba.h"
+#include "TablaDeBandas.h"
 #include "TfmCatalogo.h"
 #include "TfmMain.h"
 #include "VentanasMaestros.h"
@@ -10,6 +11,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -115,6 +119,10 @@ TEST_P(Catalogos, CadaCatalogoAgregaEditaYBorraUnaFila) {
         {11, "Ciudades", {"IdPais=91", "IdEstado=1", "CiudadNombre=Pueblo"}},
         {12, "Zip", {"IdPais=91", "IdEstado=1", "IdCiudad=1", "Zip=Ensanche"}},
         {6, "Terminos", {"IdTermino=T30", "TerminoNombre=Treinta días"}},
+        {221, "ClientesFDescuentos", {"FDescuentoNombre=Mayoristas"}},
+        {222, "ClientesIDescuentos", {"IDescuentoNombre=Pronto pago"}},
+        {226, "ClientesFIncrementos", {"Pct=2", "FIncrementoNombre=Recargo"}},
+        {308, "ProductosOfertas", {"Condicion=10", "Cantidad=1", "ProductoOfertaNombre=Diez más uno"}},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.id);
@@ -146,6 +154,120 @@ TEST_P(Catalogos, CadaCatalogoAgregaEditaYBorraUnaFila) {
         EXPECT_EQ(mensajes.textos(), QStringList{"Borrar Registro"});
         principal->Area()->closeAllSubWindows();
     }
+}
+
+TEST_P(Catalogos, UnidadesYPlanesCompletanLosProductos) {
+    for (const char *p : {"P1", "P2"})
+        vm().ejecutar(
+            QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta) VALUES (1, :p, 'x')"),
+            {{"p", QString::fromLatin1(p)}});
+    const struct {
+        int id;
+        std::vector<const char *> nuevo;
+        const char *cuenta;
+    } casos[] = {
+        {16,
+         {"IdProductoUnidad=CAJA", "ProductoUnidadNombre=Caja"},
+         "SELECT COUNT(*) FROM ProductosConversiones WHERE IdCompania = 1 AND IdProductoUnidad = 'CAJA'"},
+        {32,
+         {"IdPlan=MAY", "PlanNombre=Mayorista"},
+         "SELECT COUNT(*) FROM ProductosPlanes WHERE IdCompania = 1 AND IdPlan = 'MAY'"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.id);
+        TfmCatalogo *v = abrir(caso.id);
+        ASSERT_TRUE(v);
+        v->dxNuevoClick();
+        for (const char *a : caso.nuevo)
+            escribir(*v, QString::fromUtf8(a));
+        ASSERT_TRUE(v->dxGrabarClick()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(vm().valor(QString::fromLatin1(caso.cuenta)).toInt(), 2);
+    }
+}
+
+TEST_P(Catalogos, ClavesFormadasYValoresDeUnaFilaNueva) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Paises (IdPais, PaisNombre) VALUES (91, 'Alfa'), (92, 'Beta')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Estados (IdPais, IdEstado, EstadoNombre) VALUES (91, 1, 'Uno'), "
+                                 "(91, 2, 'Dos')"));
+    TfmCatalogo *estados = abrir(10);
+    ASSERT_TRUE(estados);
+    estados->dxNuevoClick();
+    escribir(*estados, QStringLiteral("IdPais=92"));
+    escribir(*estados, QStringLiteral("EstadoNombre=Primera"));
+    ASSERT_TRUE(estados->dxGrabarClick());
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdEstado FROM Estados WHERE IdPais = 92")).toInt(), 1);
+
+    TfmCatalogo *tipos = abrir(801);
+    ASSERT_TRUE(tipos);
+    for (const char *nombre : {"Impresora", "Monitor"}) {
+        tipos->dxNuevoClick();
+        escribir(*tipos, QStringLiteral("Descripcion=") + QString::fromLatin1(nombre));
+        ASSERT_TRUE(tipos->dxGrabarClick());
+    }
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdTipoArticulo FROM taTipoArticulo WHERE Descripcion = 'Impresora'"))
+                  .toString(),
+              "0001");
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdTipoArticulo FROM taTipoArticulo WHERE Descripcion = 'Monitor'"))
+                  .toString(),
+              "0002");
+
+    // A new term shows its defaults before anything is typed; the batch takes the next number.
+    TfmCatalogo *terminos = abrir(6);
+    ASSERT_TRUE(terminos);
+    terminos->dxNuevoClick();
+    EXPECT_EQ(terminos->texto(QStringLiteral("DiasVencimiento"))->text(), "30");
+    EXPECT_EQ(terminos->texto(QStringLiteral("Cuotas"))->text(), "1");
+    terminos->dxCancelarClick();
+
+    vm().ejecutar(QStringLiteral("INSERT INTO TLotes (IdCompania, TLote) VALUES (1, 7)"));
+    TfmCatalogo *lotes = abrir(31);
+    ASSERT_TRUE(lotes);
+    lotes->dxNuevoClick();
+    EXPECT_FALSE(lotes->texto(QStringLiteral("TLote"))->isEnabled());
+    EXPECT_FALSE(lotes->texto(QStringLiteral("Fecha"))->text().isEmpty());
+    ASSERT_TRUE(lotes->dxGrabarClick());
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT MAX(TLote) FROM TLotes WHERE IdCompania = 1")).toInt(), 8);
+}
+
+TEST_P(Catalogos, LasBandasDeUnaEscalaSeEscribenUnaAUna) {
+    TfmCatalogo *v = abrir(221);
+    ASSERT_TRUE(v);
+    auto *tabla = v->findChild<TablaDeBandas *>();
+    ASSERT_TRUE(tabla);
+    const int pestana = v->pcDatos->indexOf(tabla);
+    v->dxNuevoClick();
+    EXPECT_FALSE(v->pcDatos->isTabVisible(pestana));
+    escribir(*v, QStringLiteral("FDescuentoNombre=Mayoristas"));
+    ASSERT_TRUE(v->dxGrabarClick());
+    EXPECT_TRUE(v->pcDatos->isTabVisible(pestana));
+
+    v->dxEditarClick();
+    EXPECT_TRUE(v->pcDatos->isTabVisible(pestana));
+    const struct { const char *desde, *hasta, *pct; } filas[] = {{"0", "1,000.00", "2"}, {"1,000.01", "5,000", "3.5"}};
+    for (const auto &f : filas) {
+        tabla->btnAgregar->click();
+        for (const auto &[campo, valor] :
+             {std::pair{"Desde", f.desde}, std::pair{"Hasta", f.hasta}, std::pair{"Pct", f.pct}}) {
+            auto *e = tabla->findChild<QLineEdit *>(QString::fromLatin1(campo));
+            e->selectAll();
+            e->insert(QString::fromLatin1(valor));
+        }
+        tabla->btnGrabar->click();
+    }
+    // Written at once, apart from the header's save.
+    v->dxCancelarClick();
+    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM ClientesFDescuentosDetalle D JOIN ClientesFDescuentos "
+                                          "C ON C.IdClienteFDescuento = D.IdClienteFDescuento WHERE "
+                                          "C.FDescuentoNombre = 'Mayoristas' AND D.IdCompania = 1");
+    EXPECT_EQ(vm().valor(cuenta).toInt(), 2);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Pct FROM ClientesFDescuentosDetalle WHERE Desde > 1000")).toDouble(),
+              3.5);
+
+    v->dxEditarClick();
+    emit tabla->grilla->clicked(tabla->bandas().modelo().index(0, 3));
+    tabla->btnBorrar->click();
+    EXPECT_EQ(vm().valor(cuenta).toInt(), 1);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 
 VELMAR_EN_AMBOS_MOTORES(Catalogos);
