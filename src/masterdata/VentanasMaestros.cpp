@@ -1,6 +1,8 @@
 #include "VentanasMaestros.h"
 
 #include "Catalogos.h"
+#include "TDM.h"
+#include "TfmMoneda.h"
 
 namespace velmar {
 
@@ -56,6 +58,9 @@ void registrarVentanasMaestros(RegistroVentanas &r) {
     // The catalogues built from descriptors take the place of their entries above.
     for (DescriptorCatalogo &d : descriptoresCatalogos())
         r.registrar(ventanaCatalogo(std::move(d)));
+    r.registrar({5, QStringLiteral("TfmMoneda"), QStringLiteral("Monedas -Cambio de tasa -"),
+                 Apertura::ModalSiNoAbierta,
+                 [](QWidget *duenio) -> QWidget * { return new TfmMoneda(TDM::instance(), duenio); }});
 }
 
 } // namespace velmar
