@@ -3,6 +3,8 @@
 #include "TDM.h"
 #include "TablaDeBandas.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -49,6 +51,22 @@ DescriptorCatalogo base(const char *clase, const char *titulo, int id, int modul
     d.favoritos = favoritos;
     d.filtro = filtro;
     d.tabla = s(tabla);
+    return d;
+}
+
+// Telephones, e-mail and address of a contact, before `Activo`; `ancho` characters a telephone.
+void conContacto(DescriptorCatalogo &d, int ancho) {
+    auto activo = std::find_if(d.campos.begin(), d.campos.end(),
+                               [](const CampoCatalogo &c) { return c.campo.nombre == u"Activo"; });
+    d.campos.insert(activo, {texto("Telefono1", "Teléfono 1", ancho), texto("Telefono2", "Teléfono 2", ancho),
+                             texto("Celular", "Celular", ancho), texto("Beeper", "Beeper", ancho),
+                             texto("Email", "Email", 100), texto("Direccion", "Dirección", 100)});
+}
+
+// A catalogue whose code the user types: its columns and key.
+DescriptorCatalogo tecleado(DescriptorCatalogo d, std::vector<CampoCatalogo> campos, const char *clave) {
+    d.campos = std::move(campos);
+    d.columnaClave = s(clave);
     return d;
 }
 
@@ -102,16 +120,11 @@ void agregarCatalogos(std::vector<DescriptorCatalogo> &r) {
                     texto("IdAlmacen", "Código", 10, true),
                     texto("AlmacenNombre", "Nombre", 50),
                     texto("EncargadoNombre", "Encargado", 50),
-                    texto("Telefono1", "Teléfono 1", 15),
-                    texto("Telefono2", "Teléfono 2", 15),
-                    texto("Celular", "Celular", 15),
-                    texto("Beeper", "Beeper", 15),
                     texto("Fax", "Fax", 15),
-                    texto("Email", "Email", 100),
-                    texto("Direccion", "Dirección", 100),
                     casilla("Activo", "Activo"),
                     oculto("Replicar", T::Booleano),
                     oculto("Publicar", T::Booleano)};
+        conContacto(d, 15);
         d.columnaClave = s("IdAlmacen");
         d.columnaNombre = s("AlmacenNombre");
         d.replicar = true;
@@ -151,13 +164,11 @@ void agregarCatalogos(std::vector<DescriptorCatalogo> &r) {
         d.orden = s("Banco");
         r.push_back(d);
     }
-    {
-        auto d = base("TfmEstatu", "Estatus Tickets", 21, 1, 19, 0, F::Compania, "taStatus");
-        d.campos = {oculto("IdCompania", T::Entero, true), texto("IdStatus", "Código", 10, true),
-                    texto("Descripcion", "Descripción", 35), texto("Email", "Email", 100), texto("CC", "CC", 100)};
-        d.columnaClave = s("IdStatus");
-        r.push_back(d);
-    }
+    r.push_back(
+        tecleado(base("TfmEstatu", "Estatus Tickets", 21, 1, 19, 0, F::Compania, "taStatus"),
+                 {oculto("IdCompania", T::Entero, true), texto("IdStatus", "Código", 10, true),
+                  texto("Descripcion", "Descripción", 35), texto("Email", "Email", 100), texto("CC", "CC", 100)},
+                 "IdStatus"));
     {
         auto d = base("TfmTiempoDeEntrega", "Tiempos de entrega", 22, 1, 20, 0, F::Ninguno, "TiemposDeEntrega");
         d.campos = {texto("IdTiempoDeEntrega", "Tiempo de entrega", 50, true), numero("Dias", "Días")};
@@ -166,12 +177,8 @@ void agregarCatalogos(std::vector<DescriptorCatalogo> &r) {
         d.orden = s("IdTiempoDeEntrega");
         r.push_back(d);
     }
-    {
-        auto d = base("TfmPuerto", "Puerto", 24, 1, 0, 0, F::Compania, "trPuertos");
-        d.campos = {oculto("IdCompania", T::Entero, true), texto("Puerto", "Puerto", 50, true)};
-        d.columnaClave = s("Puerto");
-        r.push_back(d);
-    }
+    r.push_back(tecleado(base("TfmPuerto", "Puerto", 24, 1, 0, 0, F::Compania, "trPuertos"),
+                         {oculto("IdCompania", T::Entero, true), texto("Puerto", "Puerto", 50, true)}, "Puerto"));
     {
         auto d = base("TfmFormaDePago", "Forma de Pago", 26, 1, 21, 0, F::Ninguno, "FormasDePago");
         d.campos = {texto("FormaDePago", "Forma de pago", 20, true), texto("FormaDePagoDescripcion", "Descripción", 50),
@@ -181,27 +188,18 @@ void agregarCatalogos(std::vector<DescriptorCatalogo> &r) {
         d.orden = s("FormaDePago");
         r.push_back(d);
     }
-    {
-        auto d = base("TfmCaja", "Cajas", 28, 1, 22, 0, F::CompaniaSucursal, "Cajas");
-        d.campos = {oculto("IdCompania", T::Entero, true),       oculto("IdSucursal", T::Entero, true),
-                    texto("IdCaja", "Código", 10, true),         texto("CajaNombre", "Nombre", 50),
-                    texto("CajaDescripcion", "Descripción", 50), texto("Ubicacion", "Ubicación", 50)};
-        d.columnaClave = s("IdCaja");
-        r.push_back(d);
-    }
-    {
-        auto d = base("TfmFormasDeEnvio", "Formas de Envío", 29, 1, 23, 0, F::Compania, "FormasDeEnvio");
-        d.campos = {oculto("IdCompania", T::Entero, true), texto("FormaDeEnvio", "Forma de envío", 50, true)};
-        d.columnaClave = s("FormaDeEnvio");
-        r.push_back(d);
-    }
-    {
-        auto d = base("TfmEstatusOrden", "Estatus Orden de Compra", 30, 1, 19, 0, F::Compania, "OrdenesStatus");
-        d.campos = {oculto("IdCompania", T::Entero, true), texto("IdStatus", "Código", 10, true),
-                    texto("Descripcion", "Descripción", 35)};
-        d.columnaClave = s("IdStatus");
-        r.push_back(d);
-    }
+    r.push_back(tecleado(base("TfmCaja", "Cajas", 28, 1, 22, 0, F::CompaniaSucursal, "Cajas"),
+                         {oculto("IdCompania", T::Entero, true), oculto("IdSucursal", T::Entero, true),
+                          texto("IdCaja", "Código", 10, true), texto("CajaNombre", "Nombre", 50),
+                          texto("CajaDescripcion", "Descripción", 50), texto("Ubicacion", "Ubicación", 50)},
+                         "IdCaja"));
+    r.push_back(tecleado(base("TfmFormasDeEnvio", "Formas de Envío", 29, 1, 23, 0, F::Compania, "FormasDeEnvio"),
+                         {oculto("IdCompania", T::Entero, true), texto("FormaDeEnvio", "Forma de envío", 50, true)},
+                         "FormaDeEnvio"));
+    r.push_back(tecleado(base("TfmEstatusOrden", "Estatus Orden de Compra", 30, 1, 19, 0, F::Compania, "OrdenesStatus"),
+                         {oculto("IdCompania", T::Entero, true), texto("IdStatus", "Código", 10, true),
+                          texto("Descripcion", "Descripción", 35)},
+                         "IdStatus"));
     {
         auto d = base("TfmTLote", "Lote", 31, 1, 24, 31, F::Compania, "TLotes");
         d.campos = {oculto("IdCompania", T::Entero, true), numero("TLote", "Lote", T::Entero, true),
@@ -243,18 +241,10 @@ void agregarCatalogos(std::vector<DescriptorCatalogo> &r) {
                          "ClienteCategoriaNombre"));
     {
         auto d = base("TfmCobrador", "Cobrador", 203, 3, 2, 203, F::Compania, "Cobradores");
-        d.campos = {oculto("IdCompania", T::Entero, true),
-                    texto("IdCobrador", "Código", 10, true),
-                    texto("CobradorNombre", "Nombre", 50),
-                    texto("Identificacion", "Identificación", 25),
-                    texto("Telefono1", "Teléfono 1", 25),
-                    texto("Telefono2", "Teléfono 2", 25),
-                    texto("Celular", "Celular", 25),
-                    texto("Beeper", "Beeper", 25),
-                    texto("Email", "Email", 100),
-                    texto("Direccion", "Dirección", 100),
-                    numero("Comision", "Comisión", T::Dinero),
-                    casilla("Activo", "Activo")};
+        d.campos = {oculto("IdCompania", T::Entero, true),     texto("IdCobrador", "Código", 10, true),
+                    texto("CobradorNombre", "Nombre", 50),     texto("Identificacion", "Identificación", 25),
+                    numero("Comision", "Comisión", T::Dinero), casilla("Activo", "Activo")};
+        conContacto(d, 25);
         conGeografia(d, "Provicia");
         conNombre(d, "IdCobrador", "CobradorNombre", true);
         d.defectos = {{s("Comision"), 0}, {s("Activo"), Si}};
@@ -270,17 +260,10 @@ void agregarCatalogos(std::vector<DescriptorCatalogo> &r) {
     }
     {
         auto d = base("TfmTransportista", "Transportista", 220, 3, 2, 220, F::Compania, "Transportistas");
-        d.campos = {oculto("IdCompania", T::Entero, true),
-                    texto("IdTransportista", "Código", 10, true),
-                    texto("TransportistaNombre", "Nombre", 50),
-                    texto("Identificacion", "Identificación", 15),
-                    texto("Telefono1", "Teléfono 1", 15),
-                    texto("Telefono2", "Teléfono 2", 15),
-                    texto("Celular", "Celular", 15),
-                    texto("Beeper", "Beeper", 15),
-                    texto("Email", "Email", 100),
-                    texto("Direccion", "Dirección", 100),
+        d.campos = {oculto("IdCompania", T::Entero, true), texto("IdTransportista", "Código", 10, true),
+                    texto("TransportistaNombre", "Nombre", 50), texto("Identificacion", "Identificación", 15),
                     casilla("Activo", "Activo")};
+        conContacto(d, 15);
         conGeografia(d, "Provincia");
         conNombre(d, "IdTransportista", "TransportistaNombre", true);
         d.defectos = {{s("Activo"), Si}};
