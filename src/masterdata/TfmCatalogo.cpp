@@ -117,6 +117,8 @@ TfmCatalogo::TfmCatalogo(TDM &tdm, DescriptorCatalogo descriptor, QWidget *padre
     if (QLineEdit *clave = texto(d_.columnaClave); clave && d_.regla == ReglaClave::Tecleada)
         fijarTag(clave, 9); // a typed code never changes once saved
     if (d_.completar) d_.completar(*this);
+    // Every change of mode retitles the window.
+    connect(this, &QWidget::windowTitleChanged, this, &TfmCatalogo::bloquearClave);
     bloquearClave();
 }
 
@@ -125,19 +127,9 @@ QLineEdit *TfmCatalogo::texto(const QString &columna) const {
 }
 
 void TfmCatalogo::bloquearClave() {
-    // Formed keys are never typed; the database's own numbers neither.
-    if (QLineEdit *clave = texto(d_.columnaClave); clave && (d_.claveBloqueada || d_.regla != ReglaClave::Tecleada))
-        clave->setEnabled(false);
-}
-
-void TfmCatalogo::dxNuevoClick() {
-    TfmDatos::dxNuevoClick();
-    bloquearClave();
-}
-
-void TfmCatalogo::dxEditarClick() {
-    TfmDatos::dxEditarClick();
-    bloquearClave();
+    // Formed keys are never typed (the database's own numbers neither), but a search may name one.
+    QLineEdit *clave = texto(d_.columnaClave);
+    if (clave && (d_.claveBloqueada || d_.regla != ReglaClave::Tecleada)) clave->setEnabled(modo() == Modo::Busca);
 }
 
 void TfmCatalogo::qrDatosNewRecord() {

@@ -80,8 +80,6 @@ public:
     QFormLayout *formulario() const { return formulario_; }
 
     bool dxGrabarClick() override;
-    void dxNuevoClick() override;
-    void dxEditarClick() override;
 
 private:
     void qrDatosNewRecord();

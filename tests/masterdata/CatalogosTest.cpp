@@ -224,8 +224,15 @@ TEST_P(Catalogos, ClavesFormadasYValoresDeUnaFilaNueva) {
     ASSERT_TRUE(lotes);
     lotes->dxNuevoClick();
     EXPECT_FALSE(lotes->texto(QStringLiteral("TLote"))->isEnabled());
+    EXPECT_FALSE(tipos->texto(QStringLiteral("IdTipoArticulo"))->isEnabled());
     EXPECT_FALSE(lotes->texto(QStringLiteral("Fecha"))->text().isEmpty());
     ASSERT_TRUE(lotes->dxGrabarClick());
+    lotes->dxEditarClick();
+    EXPECT_FALSE(lotes->texto(QStringLiteral("TLote"))->isEnabled());
+    lotes->dxCancelarClick();
+    // A search may name a batch by its number.
+    lotes->dxBarBuscarClick();
+    EXPECT_TRUE(lotes->texto(QStringLiteral("TLote"))->isEnabled());
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT MAX(TLote) FROM TLotes WHERE IdCompania = 1")).toInt(), 8);
 }
 
