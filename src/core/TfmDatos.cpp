@@ -197,7 +197,9 @@ QWidget *TfmDatos::marco() {
 }
 
 QString TfmDatos::claveColocacion() const {
-    QString clase = QString::fromLatin1(metaObject()->className());
+    // One class may serve several windows that name themselves (the catalogues).
+    const QVariant propia = property("NombreDeClase");
+    QString clase = propia.isValid() ? propia.toString() : QString::fromLatin1(metaObject()->className());
     return QStringLiteral("fsDatos/") + clase.mid(clase.lastIndexOf(u':') + 1);
 }
 

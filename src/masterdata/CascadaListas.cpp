@@ -104,7 +104,8 @@ void CascadaListas::seguir(TfmDatos &ventana) {
 bool CascadaListas::eventFilter(QObject *objeto, QEvent *evento) {
     if (objeto == ventana_) {
         if (evento->type() == QEvent::WindowActivate) refrescarEnfocada(ventana_);
-        if (evento->type() == QEvent::Show && !conectadoAlMarco_) {
+        const bool marcoNuevo = evento->type() == QEvent::Show || evento->type() == QEvent::ParentChange;
+        if (marcoNuevo && !conectadoAlMarco_) {
             if (auto *marco = qobject_cast<QMdiSubWindow *>(ventana_->parentWidget())) {
                 conectadoAlMarco_ = true;
                 connect(marco, &QMdiSubWindow::windowStateChanged, this,

@@ -253,6 +253,7 @@ void agregarCatalogos(std::vector<DescriptorCatalogo> &r) {
             // With the masters loaded in the list, names come first and sorted.
             if (TDM::instance().Sesion.CargarMaestrosEnListado) {
                 v.qrDatos->setOrden(QStringLiteral("CobradorNombre"), false);
+                v.qrDatos->abrir();
                 v.dxGrid->horizontalHeader()->moveSection(v.qrDatos->indiceCampo(QStringLiteral("CobradorNombre")), 0);
             }
         };

@@ -8,6 +8,7 @@
 #include "VentanasMaestros.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +31,7 @@ protected:
         tdm.Sesion.IdRol = 1;
         registrarVentanasMaestros(registro);
         principal = std::make_unique<TfmMain>(registro);
+        principal->show();
     }
     void TearDown() override {
         principal.reset();
@@ -234,6 +236,51 @@ TEST_P(Catalogos, ClavesFormadasYValoresDeUnaFilaNueva) {
     lotes->dxBarBuscarClick();
     EXPECT_TRUE(lotes->texto(QStringLiteral("TLote"))->isEnabled());
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT MAX(TLote) FROM TLotes WHERE IdCompania = 1")).toInt(), 8);
+}
+
+TEST_P(Catalogos, ListasEnCascadaYRefrescoAlActivar) {
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosClases (IdCompania, IdProductoClase, ProductoClaseNombre) "
+                                 "VALUES (1, 1, 'A'), (1, 2, 'B')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosCategorias (IdCompania, IdProductoClase, IdProductoCategoria, "
+                                 "ProductoCategoriaNombre) VALUES (1, 1, 1, 'A1'), (1, 2, 1, 'B1'), (1, 2, 2, 'B2')"));
+    TfmCatalogo *familias = abrir(305);
+    ASSERT_TRUE(familias);
+    auto *clase = qobject_cast<QComboBox *>(familias->editor(QStringLiteral("IdProductoClase")));
+    auto *categoria = qobject_cast<QComboBox *>(familias->editor(QStringLiteral("IdProductoCategoria")));
+    familias->dxNuevoClick();
+    // No class chosen yet: no categories.
+    EXPECT_EQ(categoria->count(), 0);
+    escribir(*familias, QStringLiteral("IdProductoClase=2"));
+    EXPECT_EQ(categoria->count(), 2);
+    escribir(*familias, QStringLiteral("IdProductoClase=1"));
+    EXPECT_EQ(categoria->count(), 1);
+
+    // A class added in another window can be picked once the family window is active again.
+    clase->setFocus();
+    QMdiSubWindow *marcoFamilias = principal->Area()->activeSubWindow();
+    TfmCatalogo *clases = abrir(304);
+    ASSERT_TRUE(clases);
+    ASSERT_NE(principal->Area()->activeSubWindow(), marcoFamilias);
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosClases (IdCompania, IdProductoClase, ProductoClaseNombre) "
+                                 "VALUES (1, 3, 'C')"));
+    principal->Area()->setActiveSubWindow(marcoFamilias);
+    EXPECT_EQ(clase->count(), 3);
+}
+
+TEST_P(Catalogos, CobradoresPorNombreSoloConLosMaestrosEnElListado) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Cobradores (IdCompania, IdCobrador, CobradorNombre) VALUES "
+                                 "(1, 'A', 'Zoila'), (1, 'B', 'Ana')"));
+    for (const bool enListado : {false, true}) {
+        SCOPED_TRACE(enListado);
+        tdm.Sesion.CargarMaestrosEnListado = enListado;
+        TfmCatalogo *v = abrir(203);
+        ASSERT_TRUE(v);
+        const int nombre = v->qrDatos->indiceCampo(QStringLiteral("CobradorNombre"));
+        EXPECT_EQ(v->qrDatos->valorFila(0, nombre).toString(), enListado ? "Ana" : "Zoila");
+        EXPECT_EQ(v->dxGrid->horizontalHeader()->visualIndex(nombre) == 0, enListado);
+        principal->Area()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_P(Catalogos, LasBandasDeUnaEscalaSeEscribenUnaAUna) {
