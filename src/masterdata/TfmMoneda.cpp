@@ -116,9 +116,9 @@ void TfmMoneda::btnBorrarClick() {
 
 void TfmMoneda::btnHistorialClick() {
     if (qrMonedas->vacio()) return;
-    if (!grabar()) return;
     const QString codigo = qrMonedas->valor(QStringLiteral("IdMoneda")).toString();
     if (codigo.trimmed().isEmpty()) return Mensajes::informacion(QStringLiteral("Especifique la moneda."));
+    if (!grabar()) return;
     {
         TfmMonedaHistorial historial(tdm_, this);
         historial.Mostrar(codigo);

@@ -89,6 +89,8 @@ TEST_P(KitCatalogo, ClavesSiguientesDentroDeLaCompaniaYElNombreRequerido) {
     v->dxNuevoClick();
     EXPECT_FALSE(v->dxGrabarClick());
     EXPECT_EQ(mensajes.textos(), QStringList{"Especifique el Nombre."});
+    EXPECT_EQ(mensajes.mostrados[0].botones, QMessageBox::Abort);
+    EXPECT_EQ(v->focusWidget(), v->editor(QStringLiteral("ProductoMarcaNombre")));
     EXPECT_EQ(v->windowTitle(), "Agregando Marca");
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ProductosMarcas")).toInt(), 3);
 

@@ -102,6 +102,9 @@ TEST_P(Monedas, AgregarEnLaGrillaYElCodigoNoCambia) {
     ventana->btnAgregarClick();
     EXPECT_EQ(mensajes.textos(), QStringList{"Cancelar cambios?"});
     EXPECT_EQ(ventana->modelo->filaEditada(), nueva);
+    // Without a code there is no history to open.
+    ventana->btnHistorialClick();
+    EXPECT_EQ(mensajes.textos(), (QStringList{"Cancelar cambios?", "Especifique la moneda."}));
     escribir(codigo, QStringLiteral("CA"));
     escribir(2, QStringLiteral("Dólar canadiense"));
     escribir(3, QStringLiteral("42"));
