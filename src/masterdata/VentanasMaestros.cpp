@@ -1,6 +1,19 @@
 #include "VentanasMaestros.h"
 
+#include "TDM.h"
+#include "TfmDlgConTickets.h"
+#include "TfmRTicketPorEstatus.h"
+#include "TfmTicket.h"
+
 namespace velmar {
+
+namespace {
+// A window built on the run's data module.
+template <typename T> Ventana con(Ventana v) {
+    v.crear = [](QWidget *) -> QWidget * { return new T(TDM::instance()); };
+    return v;
+}
+} // namespace
 
 void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(4, "TfmAlmacen", "Almacén"));
@@ -45,10 +58,10 @@ void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(305, "TfmFamilia", "Familia"));
     r.registrar(ventana(308, "TfmOferta", "Ofertas"));
     r.registrar(ventana(310, "TfmTamano", "Tamaños"));
-    r.registrar(ventana(604, "TfmDlgConTickets", "Dialogo de consulta de Tickets"));
-    r.registrar(ventana(800, "TfmTicket", "Tickets"));
+    r.registrar(con<TfmDlgConTickets>(ventana(604, "TfmDlgConTickets", "Dialogo de consulta de Tickets")));
+    r.registrar(con<TfmTicket>(ventana(800, "TfmTicket", "Tickets")));
     r.registrar(ventana(801, "TfmTipoDeArticulo", "Tipos de Artículo"));
-    r.registrar(ventana(1300, "TfmRTicketPorEstatus", "Lista de ticket por estatus"));
+    r.registrar(con<TfmRTicketPorEstatus>(ventana(1300, "TfmRTicketPorEstatus", "Lista de ticket por estatus")));
     // Opened anew on every click of "Actualizar RNC", not by id.
     r.registrar(ventana(-1, "TfmActualizarRNC", "Actualización RNC", Apertura::HijaNueva));
 }

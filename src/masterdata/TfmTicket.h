@@ -1,0 +1,47 @@
+#pragma once
+// The service ticket window: enters a ticket with its number from the branch's numbering, changes
+// its status, shows its history and prints its label.
+#include "TfmDatos.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace velmar {
+
+class ComboConsulta;
+class SalidaDeImpresion;
+
+class TfmTicket : public TfmDatos {
+    Q_OBJECT
+public:
+    explicit TfmTicket(TDM &tdm, QWidget *padre = nullptr);
+
+    QLineEdit *txtNumero, *txtFecha, *txtModelo, *txtSerie, *txtCliente, *txtNombre, *txtTelefono1, *txtTelefono2,
+        *txtTag;
+    ComboConsulta *cbTipo, *cbMarca;
+    QPlainTextEdit *mmSintomas, *mmObservacion;
+    QLabel *lbEstatus;
+    QPushButton *btCambiarEstatus, *btHistorial, *btImprimir;
+    // Where the label goes; the preview and CUPS unless a test gives its own.
+    SalidaDeImpresion *salida = nullptr;
+
+    bool dxGrabarClick() override;
+    void CambiarEstatusClick();
+    void VerHistorialClick();
+    void ImprimirClick();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void qrDatosNewRecord();
+    void txtClienteExit();
+    int ticketActual() const;
+    // Shows that ticket alone in the list.
+    void mostrarTicket(int idTicket);
+
+    QString clienteAlEntrar_;
+};
+
+} // namespace velmar
