@@ -241,7 +241,7 @@ void TfmTicket::ImprimirClick() {
         Mensajes::advertencia(QStringLiteral("No fue posible leer la plantilla de Ticket Lable.\r\nFavor de "
                                              "comunicarse con su administrador."));
     if (!impreso.documento) return;
-    RutaDeImpresion(tdm_, salida).Imprimir(DocumentoTickets, *impreso.documento, windowTitle());
+    RutaDeImpresion(tdm_, salida).Imprimir(DocumentoTickets, *impreso.documento, Titulo);
 }
 
 bool TfmTicket::eventFilter(QObject *objeto, QEvent *evento) {

@@ -1,6 +1,7 @@
 #include "VentanasMaestros.h"
 
 #include "TDM.h"
+#include "TfmActualizarRNC.h"
 #include "TfmDlgConTickets.h"
 #include "TfmRTicketPorEstatus.h"
 #include "TfmTicket.h"
@@ -63,7 +64,7 @@ void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(801, "TfmTipoDeArticulo", "Tipos de Artículo"));
     r.registrar(con<TfmRTicketPorEstatus>(ventana(1300, "TfmRTicketPorEstatus", "Lista de ticket por estatus")));
     // Opened anew on every click of "Actualizar RNC", not by id.
-    r.registrar(ventana(-1, "TfmActualizarRNC", "Actualización RNC", Apertura::HijaNueva));
+    r.registrar(con<TfmActualizarRNC>(ventana(-1, "TfmActualizarRNC", "Actualización RNC", Apertura::HijaNueva)));
 }
 
 } // namespace velmar
