@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace velmar {
 
@@ -64,6 +68,84 @@ private:
     std::vector<FilaRNC> pendientes_;
 };
 
+// Reads and checks the file on a thread of its own while the rows already read go to the server,
+// so the load takes about as long as the inserts alone. Hands out batches through a short queue.
+class LectorEnHilo {
+public:
+    struct Lote {
+        std::vector<FilaRNC> filas;
+        qint64 posicion = 0;
+    };
+    explicit LectorEnHilo(QIODevice &archivo) : archivo_(archivo), hilo_([this] { correr(); }) {}
+    ~LectorEnHilo() {
+        {
+            const std::lock_guard<std::mutex> l(mutex_);
+            parar_ = true;
+        }
+        cambio_.notify_all();
+        hilo_.join();
+    }
+    // The next batch; false at the end of the file or at its first fault (then `error()`).
+    bool siguiente(Lote &lote) {
+        std::unique_lock<std::mutex> l(mutex_);
+        cambio_.wait(l, [this] { return !cola_.empty() || fin_; });
+        if (!error_.isEmpty() || cola_.empty()) return false;
+        lote = std::move(cola_.front());
+        cola_.pop_front();
+        cambio_.notify_all();
+        return true;
+    }
+    QString error() {
+        const std::lock_guard<std::mutex> l(mutex_);
+        return error_;
+    }
+
+private:
+    void correr() {
+        QString error;
+        try {
+            plataforma::LectorCsv lector(archivo_, '|');
+            QStringList campos;
+            Lote lote;
+            while (lector.siguiente(campos)) {
+                QString razon;
+                auto fila = interpretarFilaRNC(campos, &razon);
+                if (!fila) {
+                    error = QStringLiteral("La línea %1 del archivo no es del registro de contribuyentes: %2.")
+                                .arg(lector.linea())
+                                .arg(razon);
+                    break;
+                }
+                lote.filas.push_back(std::move(*fila));
+                if (int(lote.filas.size()) == FilasPorAviso && !entregar(lote)) return;
+            }
+            if (error.isEmpty() && !lote.filas.empty() && !entregar(lote)) return;
+        } catch (const plataforma::ErrorCsv &e) { error = e.mensaje(); }
+        const std::lock_guard<std::mutex> l(mutex_);
+        error_ = error;
+        fin_ = true;
+        cambio_.notify_all();
+    }
+    bool entregar(Lote &lote) {
+        lote.posicion = archivo_.pos();
+        std::unique_lock<std::mutex> l(mutex_);
+        cambio_.wait(l, [this] { return parar_ || cola_.size() < 4; });
+        if (parar_) return false;
+        cola_.push_back(std::move(lote));
+        lote = {};
+        cambio_.notify_all();
+        return true;
+    }
+
+    QIODevice &archivo_;
+    std::mutex mutex_;
+    std::condition_variable cambio_;
+    std::deque<Lote> cola_;
+    bool parar_ = false, fin_ = false;
+    QString error_;
+    std::thread hilo_; // last: starts once the rest is built
+};
+
 } // namespace
 
 std::optional<FilaRNC> interpretarFilaRNC(const QStringList &campos, QString *razon) {
@@ -100,45 +182,31 @@ ResultadoRecargaRNC RecargaRNC::recargar(const QString &ruta) {
 ResultadoRecargaRNC RecargaRNC::recargar(QIODevice &archivo) {
     ResultadoRecargaRNC r;
     const qint64 total = archivo.size();
+    const auto rechazar = [&r](const QString &mensaje) {
+        r.filas = 0;
+        r.mensaje = mensaje + u'\n' + Anterior;
+        return r;
+    };
     try {
         db::Transaccion t(cx_);
         cx_.modificar(QStringLiteral("DELETE FROM DGII_RNC"));
         Insertador insertador(cx_);
-        plataforma::LectorCsv lector(archivo, '|');
-        QStringList campos;
-        while (lector.siguiente(campos)) {
-            QString razon;
-            auto fila = interpretarFilaRNC(campos, &razon);
-            if (!fila) {
-                r.mensaje = QStringLiteral("La línea %1 del archivo no es del registro de contribuyentes: %2.\n%3")
-                                .arg(lector.linea())
-                                .arg(razon, Anterior);
-                r.filas = 0;
-                return r;
-            }
-            insertador.agregar(std::move(*fila));
-            if (++r.filas % FilasPorAviso == 0 && progreso && !progreso(archivo.pos(), total)) {
+        LectorEnHilo lector(archivo);
+        LectorEnHilo::Lote lote;
+        while (lector.siguiente(lote)) {
+            r.filas += qint64(lote.filas.size());
+            for (FilaRNC &fila : lote.filas)
+                insertador.agregar(std::move(fila));
+            if (progreso && !progreso(lote.posicion, total)) {
                 r.estado = ResultadoRecargaRNC::Estado::Cancelado;
-                r.mensaje = QStringLiteral("Proceso cancelado.\n") + Anterior;
-                r.filas = 0;
-                return r;
+                return rechazar(QStringLiteral("Proceso cancelado."));
             }
         }
+        if (const QString error = lector.error(); !error.isEmpty()) return rechazar(error);
         insertador.terminar();
-        if (r.filas == 0) {
-            r.mensaje = QStringLiteral("El archivo no tiene registros.\n") + Anterior;
-            return r;
-        }
+        if (r.filas == 0) return rechazar(QStringLiteral("El archivo no tiene registros."));
         t.confirmar();
-    } catch (const plataforma::ErrorCsv &e) {
-        r.mensaje = e.mensaje() + u'\n' + Anterior;
-        r.filas = 0;
-        return r;
-    } catch (const db::ErrorBaseDatos &e) {
-        r.mensaje = e.mensaje() + u'\n' + Anterior;
-        r.filas = 0;
-        return r;
-    }
+    } catch (const db::ErrorBaseDatos &e) { return rechazar(e.mensaje()); }
     if (progreso) progreso(total, total);
     r.estado = ResultadoRecargaRNC::Estado::Hecho;
     r.mensaje = QStringLiteral("El procesos se realizó satisfactoriamente!");
