@@ -124,7 +124,6 @@ TfmTicket::TfmTicket(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     connect(btCambiarEstatus, &QPushButton::clicked, this, [this] { CambiarEstatusClick(); });
     connect(btHistorial, &QPushButton::clicked, this, [this] { VerHistorialClick(); });
     connect(btImprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
-    txtCliente->installEventFilter(this);
     qrDatos->alNuevoRegistro = [this] { qrDatosNewRecord(); };
     const auto cambioBase = qrDatos->cambioDeEstado;
     qrDatos->cambioDeEstado = [this, cambioBase](ConjuntoDatos::Estado e) {

@@ -4,6 +4,7 @@
 #include "TfmActualizarRNC.h"
 #include "TfmDlgConTickets.h"
 #include "TfmRTicketPorEstatus.h"
+#include "TfmSuplidor.h"
 #include "TfmTicket.h"
 
 namespace velmar {
@@ -39,7 +40,7 @@ void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(31, "TfmTLote", "Lote"));
     r.registrar(ventana(32, "TfmPlan", "Planes"));
     r.registrar(ventana(33, "TfmGasto", "Gastos en liquidación"));
-    r.registrar(ventana(100, "TfmSuplidor", "Suplidor"));
+    r.registrar(con<TfmSuplidor>(ventana(100, "TfmSuplidor", "Suplidor")));
     r.registrar(ventana(101, "TfmSCategoria", "Categoría (Suplidor)"));
     r.registrar(ventana(110, "TfmOtrosContacto", "Otros Contacto"));
     r.registrar(ventana(200, "TfmCliente", "Cliente"));
