@@ -1,7 +1,9 @@
 #include "TfmSuplidor.h"
 
+#include "CascadaListas.h"
 #include "CodigoAutomatico.h"
 #include "ComboConsulta.h"
+#include "EtiquetaVecina.h"
 #include "Mensajes.h"
 #include "Suplidores.h"
 #include "TDM.h"
@@ -35,7 +37,8 @@ std::vector<Campo> camposSuplidor() {
          {"IdSuplidorTipo", "Identificacion", "RNC", "TipoCF", "TipoCG", "prNCF", "IdMoneda", "IdTermino", "Beeper",
           "Celular", "Fax", "Email", "SitioWeb", "Contrasena", "Direccion", "DatosBox", "Comentario"})
         c.emplace_back(QString::fromLatin1(n));
-    for (const char *n : {"IdSuplidorCategoria", "IdSucursal", "MesesDeAbastecimiento", "IdPais"})
+    for (const char *n :
+         {"IdSuplidorCategoria", "IdSucursal", "MesesDeAbastecimiento", "IdPais", "IdEstado", "IdCiudad", "IdZip"})
         c.emplace_back(QString::fromLatin1(n), T::Entero);
     for (const char *n : {"ConImpuesto", "EsEmbarcador", "Replicar", "Publicar"})
         c.emplace_back(QString::fromLatin1(n), T::Booleano);
@@ -75,39 +78,46 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         dsDatos->enlazar(e, QString::fromLatin1(campo));
         return e;
     };
-    const auto combo = [&](const QString &sql, const char *campo) {
-        auto *c = new ComboConsulta(cx, sql, {{"c", s.IdCompania}}, tsDatos);
-        dsDatos->enlazar(c, QString::fromLatin1(campo), c->modelo(), 0, 1);
+    cascada_ = std::make_unique<CascadaListas>(cx, *qrDatos, *dsDatos, s.IdCompania);
+    const auto lista = [this](const char *campo, ListaConsulta::Definicion d) {
+        auto *c = new QComboBox(tsDatos);
+        cascada_->agregar(c, QString::fromLatin1(campo), std::move(d));
         return c;
     };
     txtCodigo = editor(tsDatos, "IdSuplidor");
     fijarTag(txtCodigo, 9);
     txtNombre = editor(tsDatos, "SuplidorNombre");
-    cbTipo = new ComboConsulta(
-        cx, QStringLiteral("SELECT IdSuplidorTipo, IdSuplidorTipo FROM SuplidoresTipos ORDER BY 1"), {}, tsDatos);
-    dsDatos->enlazar(cbTipo, QStringLiteral("IdSuplidorTipo"), cbTipo->modelo(), 0, 1);
+    cbTipo = lista("IdSuplidorTipo", {QStringLiteral("SuplidoresTipos"), QStringLiteral("IdSuplidorTipo"),
+                                      QStringLiteral("IdSuplidorTipo"), false});
     txtCedula = editor(tsDatos, "Identificacion");
     txtRNC = editor(tsDatos, "RNC");
-    cbTipoCF =
-        combo(QStringLiteral("SELECT '00', '00 Sin Comprobante Fiscal' UNION ALL SELECT TipoCF, TipoCF || ' ' || "
-                             "COALESCE(TipoCFNombre, '') FROM ncf_TiposCF WHERE IdCompania = :c AND TipoCF IN "
-                             "('01', '11', '13')"),
-              "TipoCF");
-    cbTipoCG = combo(
-        QStringLiteral("SELECT TipoCG, TipoCGNombre FROM ncf_TiposCG WHERE IdCompania = :c ORDER BY TipoCG"), "TipoCG");
+    cbTipoCF = new ComboConsulta(cx,
+                                 QStringLiteral("SELECT '00', '00 Sin Comprobante Fiscal' UNION ALL SELECT TipoCF, "
+                                                "TipoCF || ' ' || COALESCE(TipoCFNombre, '') FROM ncf_TiposCF WHERE "
+                                                "IdCompania = :c AND TipoCF IN ('01', '11', '13')"),
+                                 {{"c", s.IdCompania}}, tsDatos);
+    dsDatos->enlazar(cbTipoCF, QStringLiteral("TipoCF"), cbTipoCF->modelo(), 0, 1);
+    cbTipoCG = lista("TipoCG", {QStringLiteral("ncf_TiposCG"),
+                                QStringLiteral("TipoCG"),
+                                QStringLiteral("TipoCGNombre"),
+                                true,
+                                {},
+                                {QStringLiteral("TipoCG")}});
     txtPrNCF = editor(tsDatos, "prNCF");
-    cbCategoria = combo(QStringLiteral("SELECT IdSuplidorCategoria, SuplidorCategoriaNombre FROM SuplidoresCategorias "
-                                       "WHERE IdCompania = :c ORDER BY SuplidorCategoriaNombre"),
-                        "IdSuplidorCategoria");
+    cbCategoria =
+        lista("IdSuplidorCategoria", {QStringLiteral("SuplidoresCategorias"), QStringLiteral("IdSuplidorCategoria"),
+                                      QStringLiteral("SuplidorCategoriaNombre")});
     cbMoneda =
-        combo(QStringLiteral("SELECT IdMoneda, MonedaNombre FROM Monedas WHERE IdCompania = :c ORDER BY IdMoneda"),
-              "IdMoneda");
-    cbTermino = combo(QStringLiteral("SELECT IdTermino, TerminoNombre FROM Terminos WHERE IdCompania = :c ORDER BY "
-                                     "TerminoNombre"),
-                      "IdTermino");
-    cbSucursal = combo(QStringLiteral("SELECT IdSucursal, SucursalNombre FROM Sucursales WHERE IdCompania = :c ORDER "
-                                      "BY SucursalNombre"),
-                       "IdSucursal");
+        lista("IdMoneda", {QStringLiteral("Monedas"), QStringLiteral("IdMoneda"), QStringLiteral("MonedaNombre")});
+    cbTermino =
+        lista("IdTermino", {QStringLiteral("Terminos"), QStringLiteral("IdTermino"), QStringLiteral("TerminoNombre")});
+    cbSucursal = lista("IdSucursal",
+                       {QStringLiteral("Sucursales"), QStringLiteral("IdSucursal"), QStringLiteral("SucursalNombre")});
+    cbPais = new QComboBox(tsDatos);
+    cbEstado = new QComboBox(tsDatos);
+    cbCiudad = new QComboBox(tsDatos);
+    cbZip = new QComboBox(tsDatos);
+    agregarGeografia(*cascada_, cbPais, cbEstado, cbCiudad, cbZip);
     txtDireccion = editor(tsDatos, "Direccion");
     txtTelefono1 = editor(tsDatos, "Telefono1");
     auto *conImpuesto = new QCheckBox(QStringLiteral("Calcular Impuesto:"), tsDatos);
@@ -125,14 +135,19 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     datos->addRow(QStringLiteral("Tipo CF:"), cbTipoCF);
     datos->addRow(QStringLiteral("Tipo CG:"), cbTipoCG);
     datos->addRow(QStringLiteral("NCF (caracteres fíjos)"), txtPrNCF);
-    datos->addRow(QStringLiteral("Categoría:"), cbCategoria);
+    const auto vecina = [this](const QString &texto, int id) { return new EtiquetaVecina(texto, id, tsDatos); };
+    datos->addRow(vecina(QStringLiteral("Categoría:"), 101), cbCategoria);
     datos->addRow(QStringLiteral("Moneda:"), cbMoneda);
-    datos->addRow(QStringLiteral("Término:"), cbTermino);
-    datos->addRow(QStringLiteral("Sucursal:"), cbSucursal);
+    datos->addRow(vecina(QStringLiteral("Término:"), 6), cbTermino);
+    datos->addRow(vecina(QStringLiteral("Sucursal:"), 3), cbSucursal);
     datos->addRow(QStringLiteral("Límite CR:"), editor(tsDatos, "LimiteCredito"));
     datos->addRow(QStringLiteral("Factor Abas.:"), editor(tsDatos, "MesesDeAbastecimiento"));
     datos->addRow(QStringLiteral("Contacto:"), editor(tsDatos, "ContactoNombre"));
     datos->addRow(QStringLiteral("Dirección:"), txtDireccion);
+    datos->addRow(vecina(QStringLiteral("País:"), 9), cbPais);
+    datos->addRow(vecina(QStringLiteral("Provincia:"), 10), cbEstado);
+    datos->addRow(vecina(QStringLiteral("Ciudad:"), 11), cbCiudad);
+    datos->addRow(vecina(QStringLiteral("Sector:"), 12), cbZip);
     datos->addRow(QStringLiteral("Teléfono 1:"), txtTelefono1);
     datos->addRow(QStringLiteral("Teléfono 2:"), editor(tsDatos, "Telefono2"));
     datos->addRow(QStringLiteral("Fax:"), editor(tsDatos, "Fax"));
@@ -219,10 +234,13 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] { leerDestinos(); });
     leerDestinos();
 
+    cascada_->seguir(*this);
     connect(cbTipo, &QComboBox::activated, this, [this] { cbTipoCloseUp(); });
     qrDatos->alNuevoRegistro = [this] { qrDatosNewRecord(); };
     qrDatos->antesDeGrabar = [this] { qrDatosBeforePost(); };
 }
+
+TfmSuplidor::~TfmSuplidor() = default;
 
 QString TfmSuplidor::texto(const char *campo) const { return qrDatos->valor(QString::fromLatin1(campo)).toString(); }
 
@@ -242,7 +260,7 @@ void TfmSuplidor::qrDatosNewRecord() {
 
 void TfmSuplidor::cbTipoCloseUp() {
     if (!qrDatos->editando()) return;
-    const ComprobanteSuplidor c = comprobanteDelTipo(cbTipo->clave(), {texto("TipoCF"), texto("prNCF")});
+    const ComprobanteSuplidor c = comprobanteDelTipo(texto("IdSuplidorTipo"), {texto("TipoCF"), texto("prNCF")});
     qrDatos->setValor(QStringLiteral("TipoCF"), c.TipoCF);
     qrDatos->setValor(QStringLiteral("prNCF"), c.prNCF);
 }

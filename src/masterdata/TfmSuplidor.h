@@ -4,22 +4,29 @@
 // their shipping destinations, and the prompt-payment bands.
 #include "TfmDatos.h"
 
+#include <memory>
+
 class QCheckBox;
+class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
 namespace velmar {
 
+class CascadaListas;
 class ComboConsulta;
 
 class TfmSuplidor : public TfmDatos {
     Q_OBJECT
 public:
     explicit TfmSuplidor(TDM &tdm, QWidget *padre = nullptr);
+    ~TfmSuplidor() override;
 
     QLineEdit *txtCodigo, *txtNombre, *txtRNC, *txtCedula, *txtPrNCF, *txtDireccion, *txtTelefono1;
-    ComboConsulta *cbTipo, *cbTipoCF, *cbTipoCG, *cbCategoria, *cbMoneda, *cbTermino, *cbSucursal;
+    ComboConsulta *cbTipoCF; // the fixed "00" row before the company's types
+    QComboBox *cbTipo, *cbTipoCG, *cbCategoria, *cbMoneda, *cbTermino, *cbSucursal, *cbPais, *cbEstado, *cbCiudad,
+        *cbZip;
     QWidget *tsOtros, *tsDescuentos, *tsComentario;
     // Bands 1 to 5: from day, to day, percent.
     QLineEdit *txtDesde[5], *txtHasta[5], *txtPct[5];
@@ -47,6 +54,7 @@ private:
     QString texto(const char *campo) const;
 
     QString codigoAsignado_, limite_;
+    std::unique_ptr<CascadaListas> cascada_;
 };
 
 } // namespace velmar

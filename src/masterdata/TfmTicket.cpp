@@ -1,6 +1,7 @@
 #include "TfmTicket.h"
 
 #include "ComboConsulta.h"
+#include "EtiquetaVecina.h"
 #include "ImpresionTickets.h"
 #include "Mensajes.h"
 #include "RutaDeImpresion.h"
@@ -100,12 +101,12 @@ TfmTicket::TfmTicket(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     auto *forma = new QFormLayout;
     forma->addRow(QStringLiteral("No.:"), txtNumero);
     forma->addRow(QStringLiteral("Fecha:"), txtFecha);
-    forma->addRow(QStringLiteral("Cliente:"), txtCliente);
+    forma->addRow(new EtiquetaVecina(QStringLiteral("Cliente:"), 200, tsDatos), txtCliente);
     forma->addRow(QStringLiteral("Nombre:"), txtNombre);
     forma->addRow(QStringLiteral("Telefono:"), txtTelefono1);
     forma->addRow(QStringLiteral("Telefono 2:"), txtTelefono2);
-    forma->addRow(QStringLiteral("Tipo:"), cbTipo);
-    forma->addRow(QStringLiteral("Marca:"), cbMarca);
+    forma->addRow(new EtiquetaVecina(QStringLiteral("Tipo:"), 801, tsDatos), cbTipo);
+    forma->addRow(new EtiquetaVecina(QStringLiteral("Marca:"), 303, tsDatos), cbMarca);
     forma->addRow(QStringLiteral("Modelo:"), txtModelo);
     forma->addRow(QStringLiteral("Serie:"), txtSerie);
     forma->addRow(QStringLiteral("Tag:"), txtTag);

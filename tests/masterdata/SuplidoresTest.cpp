@@ -1,10 +1,10 @@
 // The supplier window on both backends: defaults by type, the duplicate name, the automatic code,
 // the registry look-up of local suppliers only, and destinations of an existing supplier.
-#include "ComboConsulta.h"
 #include "ConDataModule.h"
 #include "MensajesDePrueba.h"
 #include "TfmSuplidor.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -30,8 +30,10 @@ protected:
     }
     QString campo(const char *nombre) { return ventana->qrDatos->valor(QString::fromLatin1(nombre)).toString(); }
     void elegirTipo(const QString &tipo) {
-        ventana->cbTipo->fijarClave(tipo);
-        emit ventana->cbTipo->activated(ventana->cbTipo->currentIndex());
+        const int i = ventana->cbTipo->findText(tipo);
+        ASSERT_GE(i, 0) << tipo.toStdString();
+        ventana->cbTipo->setCurrentIndex(i);
+        emit ventana->cbTipo->activated(i);
     }
     bool nuevo(const QString &codigo, const QString &nombre) {
         ventana->dxNuevoClick();
