@@ -3,6 +3,7 @@
 #include "TDM.h"
 #include "TfmActualizarRNC.h"
 #include "TfmDlgConTickets.h"
+#include "TfmMasivoDeClientes.h"
 #include "TfmRTicketPorEstatus.h"
 #include "TfmSuplidor.h"
 #include "TfmTicket.h"
@@ -32,7 +33,7 @@ void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(21, "TfmEstatu", "Estatus Tickets"));
     r.registrar(ventana(22, "TfmTiempoDeEntrega", "Tiempos de entrega"));
     r.registrar(ventana(24, "TfmPuerto", "Puerto"));
-    r.registrar(ventana(25, "TfmMasivoDeClientes", "Masivo de clientes"));
+    r.registrar(con<TfmMasivoDeClientes>(ventana(25, "TfmMasivoDeClientes", "Masivo de clientes")));
     r.registrar(ventana(26, "TfmFormaDePago", "Forma de Pago"));
     r.registrar(ventana(28, "TfmCaja", "Cajas"));
     r.registrar(ventana(29, "TfmFormasDeEnvio", "Formas de Envío"));
