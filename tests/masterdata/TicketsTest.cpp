@@ -4,10 +4,9 @@
 #include "Tickets.h"
 #include "ComboConsulta.h"
 #include "ConDataModule.h"
-#include "DocumentoPaginado.h"
 #include "Impresoras.h"
 #include "MensajesDePrueba.h"
-#include "RutaDeImpresion.h"
+#include "SalidaGrabada.h"
 #include "ServidorCorreo.h"
 #include "TfmDlgConTickets.h"
 #include "TfmDlgEstatusTickets.h"
@@ -27,27 +26,6 @@ using namespace velmar;
 using namespace velmar::pruebas;
 
 namespace {
-
-class SalidaGrabada : public SalidaDeImpresion {
-public:
-    QStringList hechos;
-    QString texto;
-    void vistaPreliminar(const DocumentoImpreso &d, const QString &textoEstado) override {
-        hechos << QStringLiteral("vista %1").arg(textoEstado);
-        guardar(d);
-    }
-    ResultadoSalida imprimir(const DocumentoImpreso &d, const QString &impresora, int copias) override {
-        hechos << QStringLiteral("%1 x%2").arg(impresora).arg(copias);
-        guardar(d);
-        return ResultadoSalida::exito();
-    }
-    void guardar(const DocumentoImpreso &d) {
-        const auto &p = dynamic_cast<const DocumentoPaginado &>(d);
-        texto.clear();
-        for (int i = 0; i < p.cantidadPaginas(); ++i)
-            texto += p.textoPagina(i);
-    }
-};
 
 class Tickets : public ConDataModule {
 protected:
