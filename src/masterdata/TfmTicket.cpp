@@ -9,15 +9,19 @@
 #include "TfmDlgEstatusTickets.h"
 #include "Tickets.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace velmar {
+
+std::function<std::optional<ClienteElegido>(const QString &, QWidget *)> TfmTicket::buscarCliente;
 
 namespace {
 
@@ -102,7 +106,11 @@ TfmTicket::TfmTicket(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     forma->addRow(QStringLiteral("No.:"), txtNumero);
     forma->addRow(QStringLiteral("Fecha:"), txtFecha);
     forma->addRow(new EtiquetaVecina(QStringLiteral("Cliente:"), 200, tsDatos), txtCliente);
-    forma->addRow(QStringLiteral("Nombre:"), txtNombre);
+    btBuscarNombre = new QPushButton(QStringLiteral("..."), tsDatos);
+    auto *nombre = new QHBoxLayout;
+    nombre->addWidget(txtNombre);
+    nombre->addWidget(btBuscarNombre);
+    forma->addRow(QStringLiteral("Nombre:"), nombre);
     forma->addRow(QStringLiteral("Telefono:"), txtTelefono1);
     forma->addRow(QStringLiteral("Telefono 2:"), txtTelefono2);
     forma->addRow(new EtiquetaVecina(QStringLiteral("Tipo:"), 801, tsDatos), cbTipo);
@@ -125,6 +133,7 @@ TfmTicket::TfmTicket(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     connect(btCambiarEstatus, &QPushButton::clicked, this, [this] { CambiarEstatusClick(); });
     connect(btHistorial, &QPushButton::clicked, this, [this] { VerHistorialClick(); });
     connect(btImprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
+    connect(btBuscarNombre, &QPushButton::clicked, this, [this] { BuscarNombreClick(); });
     qrDatos->alNuevoRegistro = [this] { qrDatosNewRecord(); };
     const auto cambioBase = qrDatos->cambioDeEstado;
     qrDatos->cambioDeEstado = [this, cambioBase](ConjuntoDatos::Estado e) {
@@ -244,9 +253,23 @@ void TfmTicket::ImprimirClick() {
     RutaDeImpresion(tdm_, salida).Imprimir(DocumentoTickets, *impreso.documento, Titulo);
 }
 
+// The base window filters every event of the application; its own widgets' focus and keys pass here.
 bool TfmTicket::eventFilter(QObject *objeto, QEvent *evento) {
     if (objeto == txtCliente && evento->type() == QEvent::FocusIn) clienteAlEntrar_ = txtCliente->text();
     if (objeto == txtCliente && evento->type() == QEvent::FocusOut) txtClienteExit();
+    if (objeto == txtNombre && evento->type() == QEvent::FocusIn &&
+        qrDatos->estado() == ConjuntoDatos::Estado::Insercion)
+        nombreAlEntrar_ = txtNombre->text();
+    if (objeto == txtNombre && evento->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                           !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        // The branch's default customer keeps whatever name is typed.
+        if (enter && qrDatos->editando() && modo() != Modo::Busca && txtNombre->text() != nombreAlEntrar_ &&
+            (tdm_.Sesion.IdCliente.isEmpty() ||
+             qrDatos->valor(QStringLiteral("IdCliente")).toString() != tdm_.Sesion.IdCliente))
+            BuscarNombreClick();
+    }
     return TfmDatos::eventFilter(objeto, evento);
 }
 
@@ -258,13 +281,31 @@ void TfmTicket::txtClienteExit() {
         {{"i", txtCliente->text()}, {"c", tdm_.Sesion.IdCompania}});
     if (!fila) {
         Mensajes::informacion(QStringLiteral("Este cliente no exite."));
-        return;
+        return BuscarNombreClick();
     }
     qrDatos->setValor(QStringLiteral("IdCliente"), fila->value(0));
     qrDatos->setValor(QStringLiteral("Nombre"), fila->value(1));
     qrDatos->setValor(QStringLiteral("Telefono1"), fila->value(2));
     qrDatos->setValor(QStringLiteral("Telefono2"), fila->value(3));
     clienteAlEntrar_ = txtCliente->text();
+    nombreAlEntrar_ = fila->value(1).toString();
+}
+
+void TfmTicket::BuscarNombreClick() {
+    if (!buscarCliente) return;
+    std::optional<ClienteElegido> c;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        c = buscarCliente(txtNombre->text(), this);
+        QApplication::restoreOverrideCursor();
+    }
+    if (!c || !qrDatos->editando()) return;
+    qrDatos->setValor(QStringLiteral("IdCliente"), c->IdCliente);
+    qrDatos->setValor(QStringLiteral("Nombre"), c->Nombre);
+    qrDatos->setValor(QStringLiteral("Telefono1"), c->Telefono1);
+    qrDatos->setValor(QStringLiteral("Telefono2"), c->Telefono2);
+    clienteAlEntrar_ = c->IdCliente;
+    nombreAlEntrar_ = c->Nombre;
 }
 
 } // namespace velmar

@@ -3,6 +3,8 @@
 // its status, shows its history and prints its label.
 #include "TfmDatos.h"
 
+#include <optional>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -12,9 +14,17 @@ namespace velmar {
 class ComboConsulta;
 class SalidaDeImpresion;
 
+// A customer chosen in the name search.
+struct ClienteElegido {
+    QString IdCliente, Nombre, Telefono1, Telefono2;
+};
+
 class TfmTicket : public TfmDatos {
     Q_OBJECT
 public:
+    // The customers' name search, given the typed name; the customer window's folder sets it.
+    static std::function<std::optional<ClienteElegido>(const QString &texto, QWidget *padre)> buscarCliente;
+
     explicit TfmTicket(TDM &tdm, QWidget *padre = nullptr);
 
     QLineEdit *txtNumero, *txtFecha, *txtModelo, *txtSerie, *txtCliente, *txtNombre, *txtTelefono1, *txtTelefono2,
@@ -22,7 +32,7 @@ public:
     ComboConsulta *cbTipo, *cbMarca;
     QPlainTextEdit *mmSintomas, *mmObservacion;
     QLabel *lbEstatus;
-    QPushButton *btCambiarEstatus, *btHistorial, *btImprimir;
+    QPushButton *btCambiarEstatus, *btHistorial, *btImprimir, *btBuscarNombre;
     // Where the label goes; the preview and CUPS unless a test gives its own.
     SalidaDeImpresion *salida = nullptr;
 
@@ -30,6 +40,7 @@ public:
     void CambiarEstatusClick();
     void VerHistorialClick();
     void ImprimirClick();
+    void BuscarNombreClick();
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -41,7 +52,7 @@ private:
     // Shows that ticket alone in the list.
     void mostrarTicket(int idTicket);
 
-    QString clienteAlEntrar_;
+    QString clienteAlEntrar_, nombreAlEntrar_;
 };
 
 } // namespace velmar

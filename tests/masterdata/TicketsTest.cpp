@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -256,6 +257,42 @@ TEST_P(Tickets, ElReporteDeUnDiaSinEstatusAgrupaLosTicketsDeEseDiaPorEstatus) {
     EXPECT_LT(reparacion, t.indexOf(QStringLiteral("000058")));
     EXPECT_FALSE(t.contains(QStringLiteral("000060")));
     EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Tickets, ElClienteSeBuscaPorCodigoOPorNombreSalvoElClientePorDefecto) {
+    QStringList busquedas;
+    TfmTicket::buscarCliente = [&](const QString &texto, QWidget *) -> std::optional<ClienteElegido> {
+        busquedas << texto;
+        return ClienteElegido{QStringLiteral("C1"), QStringLiteral("Cliente Uno"), QStringLiteral("809-555-0001"), {}};
+    };
+    abrirVentana();
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana));
+    ventana->dxNuevoClick();
+    // A code with an apostrophe is plain text: no such customer, and the name search opens.
+    ventana->txtCliente->setFocus();
+    QTest::keyClicks(ventana->txtCliente, QStringLiteral("X'1"));
+    ventana->txtNombre->setFocus();
+    EXPECT_EQ(mensajes.textos(), QStringList{"Este cliente no exite."});
+    EXPECT_EQ(busquedas.size(), 1);
+    EXPECT_EQ(ventana->txtNombre->text(), "Cliente Uno");
+    // Another name and Enter search again.
+    QTest::keyClicks(ventana->txtNombre, QStringLiteral(" Perez"));
+    QTest::keyClick(ventana->txtNombre, Qt::Key_Return);
+    EXPECT_EQ(busquedas, QStringList({"", "Cliente Uno Perez"}));
+    ventana->dxCancelarClick();
+
+    // The branch's default customer keeps any name typed.
+    tdm.Sesion.IdCliente = QStringLiteral("C1");
+    busquedas.clear();
+    ventana->dxNuevoClick();
+    EXPECT_EQ(ventana->txtCliente->text(), "C1");
+    ventana->txtNombre->setFocus();
+    QTest::keyClicks(ventana->txtNombre, QStringLiteral("Juan de Mostrador"));
+    QTest::keyClick(ventana->txtNombre, Qt::Key_Return);
+    EXPECT_TRUE(busquedas.isEmpty());
+    EXPECT_EQ(ventana->qrDatos->valor(QStringLiteral("Nombre")).toString(), "Juan de Mostrador");
+    TfmTicket::buscarCliente = nullptr;
 }
 
 VELMAR_EN_AMBOS_MOTORES(Tickets);
