@@ -72,6 +72,7 @@ void TfmActualizarRNC::ProcesarClick() {
     btCancelar->setEnabled(true);
     pbProgreso->setValue(0);
     pbProgreso->setVisible(true);
+    qApp->installEventFilter(this);
     RecargaRNC recarga(tdm_.Velmar());
     // The load runs on the one connection; the window stays alive through the events let in here.
     recarga.progreso = [this](qint64 leidos, qint64 total) {
@@ -80,6 +81,7 @@ void TfmActualizarRNC::ProcesarClick() {
         return !cancelado_;
     };
     const ResultadoRecargaRNC r = recarga.recargar(ruta);
+    qApp->removeEventFilter(this);
     procesando_ = false;
     btProcesar->setEnabled(true);
     sbArchivo->setEnabled(true);
@@ -96,6 +98,24 @@ void TfmActualizarRNC::ProcesarClick() {
     case ResultadoRecargaRNC::Estado::Rechazado:
         Mensajes::advertencia(r.mensaje);
         break;
+    }
+}
+
+bool TfmActualizarRNC::eventFilter(QObject *objeto, QEvent *evento) {
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::Close: {
+        auto *w = qobject_cast<QWidget *>(objeto);
+        return !(w && (w == this || isAncestorOf(w)));
+    }
+    default:
+        return false;
     }
 }
 

@@ -27,6 +27,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
+    // While loading, the user reaches only this window: the load holds the connection's transaction.
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     TDM &tdm_;
