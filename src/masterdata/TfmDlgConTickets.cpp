@@ -3,12 +3,14 @@
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmDlgEstatusTickets.h"
+#include "TfmDlgMisFavoritos.h"
 #include "Tickets.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QTreeWidget>
@@ -40,7 +42,11 @@ TfmDlgConTickets::TfmDlgConTickets(TDM &tdm, QWidget *padre) : QWidget(padre), t
     connect(historial, &QAction::triggered, this, [this] { VerHistorialClick(); });
     connect(cambiar, &QAction::triggered, this, [this] { CambiarEstatusClick(); });
     lbTotal = new QLabel(this);
+    auto *favoritos = new QPushButton(QStringLiteral("Mis Favoritos"), this);
+    connect(favoritos, &QPushButton::clicked, this,
+            [this] { TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Consultas"), 604, windowTitle()); });
     auto *todo = new QVBoxLayout(this);
+    todo->addWidget(favoritos, 0, Qt::AlignLeft);
     todo->addWidget(tvTickets);
     todo->addWidget(lbTotal);
     tmRefrescar = new QTimer(this);

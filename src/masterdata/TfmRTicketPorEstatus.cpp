@@ -34,6 +34,8 @@ TfmRTicketPorEstatus::TfmRTicketPorEstatus(TDM &tdm, QWidget *padre) : TfmDatosR
     connect(dxVistaPreliminar, &QAction::triggered, this, [this] { VistaPreliminarClick(); });
     connect(dxImprimir, &QAction::triggered, this, [this] { ImprimirClick(); });
     FormCreate();
+    dxMisFavoritos->setProperty("Tag", 1300);
+    VincularDisenador(1, {QStringLiteral("ppRRep"), disenoTicketsPorEstatus});
 }
 
 void TfmRTicketPorEstatus::VistaPreliminarClick() { emitir(false); }

@@ -62,6 +62,7 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     Modulo = 2;
     fijarTag(dxEditar, 0, QStringLiteral("P"));
     fijarTag(dxBorrar, 0, QStringLiteral("P"));
+    fijarTag(dxMisFavoritos, 100);
     const Sesion &s = tdm.Sesion;
     BrlDbWhere.CurCompania = s.IdCompania;
     db::Conexion &cx = tdm.Velmar();

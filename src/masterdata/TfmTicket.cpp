@@ -55,6 +55,7 @@ TfmTicket::TfmTicket(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     Modulo = 4;
     fijarTag(dxEditar, 10);
     fijarTag(dxBorrar, 10);
+    fijarTag(dxMisFavoritos, 800);
     BrlDbWhere.CurCompania = tdm.Sesion.IdCompania;
     db::Conexion &cx = tdm.Velmar();
     auto *conjunto = new ConjuntoDatos(&cx, QStringLiteral("taTickets"), camposTicket(), this);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -197,6 +198,16 @@ TEST_P(Tickets, ElEstatusDeCierreCierraElTicketYAvisaAAmbasDirecciones) {
     CambioEstatus otro{QDate::currentDate(), QStringLiteral("REP"), {}, {}, {}, {}};
     EXPECT_THROW(servicio.cambiarEstatus(g.IdTicket, otro), db::ErrorBaseDatos);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM taTicketsHis")).toInt(), 2);
+    // The history, newest first.
+    QStringList historia;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        auto &dlg = dynamic_cast<TfmDlgEstatusTickets &>(d);
+        for (int r = 0; r < dlg.tvHistoria->rowCount(); ++r)
+            historia << dlg.tvHistoria->item(r, 0)->text() + " / " + dlg.tvHistoria->item(r, 3)->text();
+        return int(QDialog::Accepted);
+    };
+    monitor->VerHistorialClick();
+    EXPECT_EQ(historia, QStringList({"Cerrado / Listo para entregar", "Abierto / No enciende"}));
     delete vivo.data();
 
     if (!conCorreo) return;
