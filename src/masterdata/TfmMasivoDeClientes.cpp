@@ -2,6 +2,7 @@
 
 #include "ArchivoDiseno.h"
 #include "ClientesMasivos.h"
+#include "Disenadores.h"
 #include "EtiquetaVecina.h"
 #include "FuenteDatos.h"
 #include "Impresion.h"
@@ -78,6 +79,7 @@ TfmMasivoDeClientes::TfmMasivoDeClientes(TDM &tdm, QWidget *padre) : QWidget(pad
     btRefrescar = new QPushButton(QStringLiteral("Refrescar"), this);
     btRefrescar->setShortcut(Qt::Key_Insert);
     btImprimir = new QPushButton(QStringLiteral("Impresión o Fax"), this);
+    btDisenar = new QPushButton(QStringLiteral("Disenar impresión o Fax"), this);
     btEmail = new QPushButton(QStringLiteral("Email"), this);
     btCotizacion = new QPushButton(QStringLiteral("Cotización"), this);
     ckTodos = new QCheckBox(this);
@@ -96,7 +98,7 @@ TfmMasivoDeClientes::TfmMasivoDeClientes(TDM &tdm, QWidget *padre) : QWidget(pad
     filtros->addWidget(ckEmail, 0, 2);
     filtros->addWidget(ckFax, 1, 2);
     auto *botones = new QHBoxLayout;
-    for (QPushButton *b : {btRefrescar, btImprimir, btEmail, btCotizacion})
+    for (QPushButton *b : {btRefrescar, btImprimir, btDisenar, btEmail, btCotizacion})
         botones->addWidget(b);
     botones->addStretch();
     auto *grilla = new QHBoxLayout;
@@ -112,6 +114,9 @@ TfmMasivoDeClientes::TfmMasivoDeClientes(TDM &tdm, QWidget *padre) : QWidget(pad
 
     connect(btRefrescar, &QPushButton::clicked, this, [this] { RefrescarClick(); });
     connect(btImprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
+    connect(btDisenar, &QPushButton::clicked, this, [this] {
+        Disenadores::Disenar(tdm_, objectName(), {QStringLiteral("ppCarta"), disenoCartaClientes});
+    });
     connect(btEmail, &QPushButton::clicked, this, [this] { EmailClick(); });
     connect(btCotizacion, &QPushButton::clicked, this, [this] { CotizacionClick(); });
     connect(ckTodos, &QCheckBox::clicked, this, [this](bool b) { TodosClick(b); });

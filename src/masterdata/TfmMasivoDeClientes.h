@@ -29,7 +29,7 @@ public:
 
     QComboBox *cbCategoria, *cbSubCategoria;
     QCheckBox *ckEmail, *ckFax, *ckTodos;
-    QPushButton *btRefrescar, *btExpandir, *btContraer, *btImprimir, *btEmail, *btCotizacion;
+    QPushButton *btRefrescar, *btExpandir, *btContraer, *btImprimir, *btDisenar, *btEmail, *btCotizacion;
     QTreeWidget *tvClientes;
     // The mass e-mail dialog, which holds the list for the window's whole life.
     TfmDlgEmailAll *dlgEmail;

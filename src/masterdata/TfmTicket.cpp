@@ -9,6 +9,7 @@
 #include "TfmDlgEstatusTickets.h"
 #include "Tickets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
@@ -135,6 +136,14 @@ TfmTicket::TfmTicket(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     connect(btHistorial, &QPushButton::clicked, this, [this] { VerHistorialClick(); });
     connect(btImprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
     connect(btBuscarNombre, &QPushButton::clicked, this, [this] { BuscarNombreClick(); });
+    txtTag->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const auto &[texto, manejador] :
+         {std::pair{QStringLiteral("Cambiar Estatus"), &TfmTicket::CambiarEstatusClick},
+          std::pair{QStringLiteral("Ver Historial"), &TfmTicket::VerHistorialClick}}) {
+        auto *accion = new QAction(texto, txtTag);
+        connect(accion, &QAction::triggered, this, manejador);
+        txtTag->addAction(accion);
+    }
     qrDatos->alNuevoRegistro = [this] { qrDatosNewRecord(); };
     const auto cambioBase = qrDatos->cambioDeEstado;
     qrDatos->cambioDeEstado = [this, cambioBase](ConjuntoDatos::Estado e) {
