@@ -306,4 +306,19 @@ TEST_P(Tickets, ElClienteSeBuscaPorCodigoOPorNombreSalvoElClientePorDefecto) {
     TfmTicket::buscarCliente = nullptr;
 }
 
+TEST_P(Tickets, TresEstacionesALaVezNuncaRepitenUnNumero) {
+    constexpr int estaciones = 3, tickets = 8;
+    const Sesion sesion = tdm.Sesion;
+    const DatosTicket datos = ticket("S");
+    const auto errores = enEstaciones(base(), estaciones, [&](int, db::Conexion &c) {
+        for (int i = 0; i < tickets; ++i)
+            ServicioTickets(c, sesion).grabarNuevo(datos);
+    });
+    EXPECT_TRUE(errores.empty()) << (errores.empty() ? "" : errores.front());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(DISTINCT Numero) FROM taTickets")).toInt(), estaciones * tickets);
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Numero) FROM taTickets")).toInt(), 57 + estaciones * tickets);
+    EXPECT_EQ(numeroDocumento(), 57 + estaciones * tickets);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM taTicketsHis")).toInt(), estaciones * tickets);
+}
+
 VELMAR_EN_AMBOS_MOTORES(Tickets);
