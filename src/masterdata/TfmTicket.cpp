@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace velmar {
 
@@ -26,11 +27,10 @@ std::function<std::optional<ClienteElegido>(const QString &, QWidget *)> TfmTick
 
 namespace {
 
+// The list shows the first eight.
 std::vector<Campo> camposTicket() {
     using T = Campo::Tipo;
-    return {{QStringLiteral("IdCompania"), T::Entero, {}, true},
-            {QStringLiteral("IdTicket"), T::Entero, {}, true},
-            {QStringLiteral("Numero"), T::Entero, QStringLiteral("Número")},
+    return {{QStringLiteral("Numero"), T::Entero, QStringLiteral("Número")},
             {QStringLiteral("Fecha"), T::Fecha},
             {QStringLiteral("Nombre"), T::Texto, QStringLiteral("Cliente")},
             {QStringLiteral("Telefono1")},
@@ -38,6 +38,8 @@ std::vector<Campo> camposTicket() {
             {QStringLiteral("Sintomas"), T::Texto, QStringLiteral("Síntomas")},
             {QStringLiteral("Cerrado")},
             {QStringLiteral("IdStatus"), T::Texto, QStringLiteral("Estatus")},
+            {QStringLiteral("IdCompania"), T::Entero, {}, true},
+            {QStringLiteral("IdTicket"), T::Entero, {}, true},
             {QStringLiteral("IdTipoArticulo")},
             {QStringLiteral("IdMarca")},
             {QStringLiteral("IdModelo")},
@@ -63,6 +65,8 @@ TfmTicket::TfmTicket(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     // The list starts empty: tickets are found by the search by example.
     conjunto->setFiltro(QStringLiteral("IdTicket IS NULL"), {});
     FormCreate(conjunto);
+    for (int i = 8; i < int(qrDatos->campos().size()); ++i)
+        dxGrid->setColumnHidden(i, true);
 
     const int cia = tdm.Sesion.IdCompania;
     txtNumero = new QLineEdit(tsDatos);
