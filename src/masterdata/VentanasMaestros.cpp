@@ -2,9 +2,23 @@
 
 #include "Catalogos.h"
 #include "TDM.h"
+#include "TfmActualizarRNC.h"
+#include "TfmDlgConTickets.h"
+#include "TfmMasivoDeClientes.h"
 #include "TfmMoneda.h"
+#include "TfmRTicketPorEstatus.h"
+#include "TfmSuplidor.h"
+#include "TfmTicket.h"
 
 namespace velmar {
+
+namespace {
+// A window built on the run's data module.
+template <typename T> Ventana con(Ventana v) {
+    v.crear = [](QWidget *) -> QWidget * { return new T(TDM::instance()); };
+    return v;
+}
+} // namespace
 
 void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(4, "TfmAlmacen", "Almacén"));
@@ -21,7 +35,7 @@ void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(21, "TfmEstatu", "Estatus Tickets"));
     r.registrar(ventana(22, "TfmTiempoDeEntrega", "Tiempos de entrega"));
     r.registrar(ventana(24, "TfmPuerto", "Puerto"));
-    r.registrar(ventana(25, "TfmMasivoDeClientes", "Masivo de clientes"));
+    r.registrar(con<TfmMasivoDeClientes>(ventana(25, "TfmMasivoDeClientes", "Masivo de clientes")));
     r.registrar(ventana(26, "TfmFormaDePago", "Forma de Pago"));
     r.registrar(ventana(28, "TfmCaja", "Cajas"));
     r.registrar(ventana(29, "TfmFormasDeEnvio", "Formas de Envío"));
@@ -29,7 +43,7 @@ void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(31, "TfmTLote", "Lote"));
     r.registrar(ventana(32, "TfmPlan", "Planes"));
     r.registrar(ventana(33, "TfmGasto", "Gastos en liquidación"));
-    r.registrar(ventana(100, "TfmSuplidor", "Suplidor"));
+    r.registrar(con<TfmSuplidor>(ventana(100, "TfmSuplidor", "Suplidor")));
     r.registrar(ventana(101, "TfmSCategoria", "Categoría (Suplidor)"));
     r.registrar(ventana(110, "TfmOtrosContacto", "Otros Contacto"));
     r.registrar(ventana(200, "TfmCliente", "Cliente"));
@@ -49,12 +63,12 @@ void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(305, "TfmFamilia", "Familia"));
     r.registrar(ventana(308, "TfmOferta", "Ofertas"));
     r.registrar(ventana(310, "TfmTamano", "Tamaños"));
-    r.registrar(ventana(604, "TfmDlgConTickets", "Dialogo de consulta de Tickets"));
-    r.registrar(ventana(800, "TfmTicket", "Tickets"));
+    r.registrar(con<TfmDlgConTickets>(ventana(604, "TfmDlgConTickets", "Dialogo de consulta de Tickets")));
+    r.registrar(con<TfmTicket>(ventana(800, "TfmTicket", "Tickets")));
     r.registrar(ventana(801, "TfmTipoDeArticulo", "Tipos de Artículo"));
-    r.registrar(ventana(1300, "TfmRTicketPorEstatus", "Lista de ticket por estatus"));
+    r.registrar(con<TfmRTicketPorEstatus>(ventana(1300, "TfmRTicketPorEstatus", "Lista de ticket por estatus")));
     // Opened anew on every click of "Actualizar RNC", not by id.
-    r.registrar(ventana(-1, "TfmActualizarRNC", "Actualización RNC", Apertura::HijaNueva));
+    r.registrar(con<TfmActualizarRNC>(ventana(-1, "TfmActualizarRNC", "Actualización RNC", Apertura::HijaNueva)));
     // The catalogues built from descriptors take the place of their entries above.
     for (DescriptorCatalogo &d : descriptoresCatalogos())
         r.registrar(ventanaCatalogo(std::move(d)));
