@@ -1,0 +1,54 @@
+#include "TfmDlgBuscarSuplidor.h"
+
+#include "BusquedaProductos.h"
+#include "Mensajes.h"
+#include "TDM.h"
+
+#include <QLineEdit>
+
+namespace velmar {
+
+TfmDlgBuscarSuplidor::TfmDlgBuscarSuplidor(TDM &tdm, QWidget *padre)
+    : DialogoBusqueda(tdm, QStringLiteral("Buscando Suplidor"),
+                      {{QStringLiteral("IdSuplidor"), QStringLiteral("Código")},
+                       {QStringLiteral("SuplidorNombre"), QStringLiteral("Nombre")},
+                       {QStringLiteral("RNC"), QStringLiteral("Rnc")}},
+                      padre) {
+    setColumnasLocalizables({QStringLiteral("IdSuplidor"), QStringLiteral("SuplidorNombre"), QStringLiteral("RNC")});
+}
+
+int TfmDlgBuscarSuplidor::Buscar(int Modo, const QString &Texto, bool BuscarYa, bool SoloEmbarcadores) {
+    IdSuplidor.clear();
+    soloEmbarcadores_ = SoloEmbarcadores;
+    const QString columna = Modo == 1 ? QStringLiteral("SuplidorNombre") : QStringLiteral("IdSuplidor");
+    if (BuscarYa)
+        filtrar(columna, Texto);
+    else
+        lista->vaciar();
+    moverAlFrente(columna);
+    txtBuscar->setText(Texto);
+    return Mensajes::ejecutar(*this);
+}
+
+void TfmDlgBuscarSuplidor::filtrar(const QString &columna, const QString &texto) {
+    const auto &d = tdm_.Velmar().dialecto();
+    db::Parametros p{{"pCompania", tdm_.Sesion.IdCompania}};
+    QString sql =
+        QStringLiteral("SELECT IdSuplidor, SuplidorNombre, RNC FROM Suplidores WHERE IdCompania = :pCompania");
+    if (soloEmbarcadores_) sql += QStringLiteral(" AND EsEmbarcador = 1");
+    const QString c = condicionPrefijo(d, columna, texto, QStringLiteral("pTexto"), p);
+    if (!c.isEmpty()) sql += QStringLiteral(" AND ") + c;
+    // The list's order is not the user's concern; the searched column keeps it steady.
+    lista->consultar(sql, p, d.plegadoBinario(columna) + QStringLiteral(", IdSuplidor"));
+}
+
+void TfmDlgBuscarSuplidor::tomarResultado(int fila) {
+    IdSuplidor = lista->valor(fila, QStringLiteral("IdSuplidor")).toString();
+}
+
+void TfmDlgBuscarSuplidor::showEvent(QShowEvent *evento) {
+    DialogoBusqueda::showEvent(evento);
+    txtBuscar->setFocus();
+}
+
+} // namespace velmar
