@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -50,8 +49,7 @@ DialogoBusqueda::DialogoBusqueda(TDM &tdm, const QString &titulo, std::vector<Co
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(dxGrid, &QTableView::doubleClicked, this, [this] { bbOK->click(); });
     connect(btnFiltrar, &QPushButton::clicked, this, [this] { filtrar(primeraColumna(), txtBuscar->text()); });
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(f5, &QShortcut::activated, btnFiltrar, &QPushButton::click);
+    dxGrid->installEventFilter(this);
     // A new list starts on its first row.
     connect(lista, &QAbstractItemModel::modelReset, this, [this] {
         if (lista->filasLeidas() > 0) irA(0);
@@ -119,7 +117,21 @@ void DialogoBusqueda::desplazar(int paso) {
     txtBuscar->setText(lista->texto(fila, lista->indice(columna)));
 }
 
+bool DialogoBusqueda::tecla(const QKeyEvent &evento) {
+    if (evento.key() != Qt::Key_F5 || evento.modifiers() != Qt::NoModifier) return false;
+    btnFiltrar->click();
+    return true;
+}
+
+void DialogoBusqueda::keyPressEvent(QKeyEvent *evento) {
+    if (!tecla(*evento)) QDialog::keyPressEvent(evento);
+}
+
 bool DialogoBusqueda::eventFilter(QObject *objeto, QEvent *evento) {
+    // The box and the grid would keep some of the dialog's keys for themselves.
+    if ((objeto == txtBuscar || objeto == dxGrid) && evento->type() == QEvent::KeyPress &&
+        tecla(*static_cast<QKeyEvent *>(evento)))
+        return true;
     if (objeto == txtBuscar) {
         if (evento->type() == QEvent::KeyPress) {
             const int tecla = static_cast<QKeyEvent *>(evento)->key();

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QHBoxLayout;
+class QKeyEvent;
 class QVBoxLayout;
 
 namespace velmar {
@@ -47,6 +48,9 @@ protected:
     QVBoxLayout *cuerpo() const { return cuerpo_; }
     QHBoxLayout *filaBuscar() const { return filaBuscar_; }
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+    // The dialog's keys wherever the focus is (F5 "Filtrar"); true when taken.
+    virtual bool tecla(const QKeyEvent &evento);
     TDM &tdm_;
 
 private:

@@ -6,10 +6,10 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeView>
@@ -95,10 +95,6 @@ TfmDlgBuscarProducto::TfmDlgBuscarProducto(TDM &tdm, QWidget *padre)
     connect(btnAgrupar, &QPushButton::clicked, this, [this] { agrupar(niveles_ == 0 ? 2 : 0); });
     connect(btnEqui, &QPushButton::clicked, this, &TfmDlgBuscarProducto::Equivalentes);
     connect(btnFactor, &QPushButton::clicked, this, &TfmDlgBuscarProducto::Factor);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this), &QShortcut::activated, btnEqui,
-            &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, btnFactor,
-            &QPushButton::click);
     connect(dxArbol, &QTreeView::doubleClicked, this, [this] { bbOK->click(); });
     connect(dxGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &i) { mostrarDetalle(i.row()); });
@@ -282,6 +278,18 @@ void TfmDlgBuscarProducto::agrupar(int niveles) {
     dxGrid->hide();
     dxArbol->show();
     dxArbol->collapseAll();
+}
+
+bool TfmDlgBuscarProducto::tecla(const QKeyEvent &evento) {
+    if (evento.modifiers() == Qt::ControlModifier && evento.key() == Qt::Key_E) {
+        btnEqui->click();
+        return true;
+    }
+    if (evento.modifiers() == Qt::ControlModifier && evento.key() == Qt::Key_F) {
+        btnFactor->click();
+        return true;
+    }
+    return DialogoBusqueda::tecla(evento);
 }
 
 void TfmDlgBuscarProducto::showEvent(QShowEvent *evento) {

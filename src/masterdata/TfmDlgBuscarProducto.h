@@ -46,6 +46,7 @@ protected:
     void filtrar(const QString &columna, const QString &texto) override;
     void tomarResultado(int fila) override;
     void showEvent(QShowEvent *evento) override;
+    bool tecla(const QKeyEvent &evento) override;
 
 private:
     void cargar(const ConsultaLista &consulta);

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -83,7 +82,6 @@ TfmDlgFactores::TfmDlgFactores(TDM &tdm, QWidget *padre)
     caja->addLayout(botones);
 
     connect(btnAceptar, &QPushButton::clicked, this, &TfmDlgFactores::Aceptar);
-    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &TfmDlgFactores::Aceptar);
     connect(txtFactor, &QLineEdit::returnPressed, this, &TfmDlgFactores::Aceptar);
     connect(txtFactor, &QLineEdit::textChanged, this, &TfmDlgFactores::calcularPrecio);
     connect(btnAgregar, &QPushButton::clicked, this, &TfmDlgFactores::Agregar);
@@ -239,6 +237,24 @@ void TfmDlgFactores::calcularPrecio() {
         return;
     }
     txtPrecio->setText(dosDecimales(fob_ * *factor));
+}
+
+void TfmDlgFactores::keyPressEvent(QKeyEvent *evento) {
+    if (evento->key() == Qt::Key_F5)
+        Aceptar();
+    else
+        QDialog::keyPressEvent(evento);
+}
+
+bool TfmDlgFactores::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == dxGrid && seleccionar_ && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            Aceptar();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void TfmDlgFactores::showEvent(QShowEvent *evento) {
