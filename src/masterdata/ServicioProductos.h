@@ -1,0 +1,43 @@
+#pragma once
+// What saving and importing products writes besides the product row: the stock row in every
+// warehouse, the product's price factors kept on its class, and the bulk CSV import.
+#include "Conexion.h"
+#include "Sesion.h"
+
+#include <stdexcept>
+
+namespace velmar {
+
+namespace plataforma {
+struct TablaCsv;
+}
+
+// A CSV value the import cannot take; the message names the file line and the column.
+class ErrorImportacion : public std::runtime_error {
+public:
+    explicit ErrorImportacion(QString mensaje)
+        : std::runtime_error(mensaje.toStdString()), mensaje_(std::move(mensaje)) {}
+    const QString &mensaje() const { return mensaje_; }
+
+private:
+    QString mensaje_;
+};
+
+namespace productos {
+
+// A stock row with `existencia` in every warehouse of the company where the product has none.
+void insertarEnAlmacenes(db::Conexion &cx, int idCompania, const QString &idProducto, int existencia);
+// The product's own price factors follow its class.
+void moverFactoresAClase(db::Conexion &cx, int idCompania, const QString &idProducto, int idProductoClase);
+// The id of the company's brand (ProductosMarcas) or class (ProductosClases) named exactly
+// `nombre`, added with the next id when there is none. Inside the caller's transaction.
+int idPorNombre(db::Conexion &cx, const QString &tabla, int idCompania, const QString &nombre);
+
+// Imports the products of a CSV table (header row: CODIGO, NOMBRE_DE_VENTA, MARCA, CLASE ...) in
+// one transaction: every product or none. Rows with a blank NOMBRE_DE_VENTA are skipped. An empty
+// CODIGO takes the branch's automatic code. Returns the products written. Throws ErrorImportacion,
+// ErrorLimiteCodigos or db::ErrorBaseDatos, having written nothing.
+int importar(db::Conexion &cx, const Sesion &sesion, const plataforma::TablaCsv &tabla);
+
+} // namespace productos
+} // namespace velmar
