@@ -106,3 +106,19 @@ void ListaPaginada::fetchMore(const QModelIndex &padre) {
 }
 
 } // namespace velmar
+
+#include <QStandardItemModel>
+
+namespace velmar {
+
+void llenarModelo(QStandardItemModel &modelo, db::Conexion &cx, const QString &sql, const db::Parametros &p) {
+    modelo.clear();
+    QSqlQuery q = cx.ejecutar(sql, p);
+    while (q.next()) {
+        auto *clave = new QStandardItem;
+        clave->setData(q.value(0), Qt::DisplayRole);
+        modelo.appendRow({clave, new QStandardItem(q.value(1).toString())});
+    }
+}
+
+} // namespace velmar

@@ -57,3 +57,10 @@ private:
 };
 
 } // namespace velmar
+
+class QStandardItemModel;
+
+namespace velmar {
+// Fills a look-up list from a SELECT of two columns (key, text), values bound.
+void llenarModelo(QStandardItemModel &modelo, db::Conexion &cx, const QString &sql, const db::Parametros &p = {});
+} // namespace velmar

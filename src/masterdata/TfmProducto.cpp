@@ -1,0 +1,671 @@
+#include "TfmProducto.h"
+
+#include "CodigoAutomatico.h"
+#include "LectorCsv.h"
+#include "ListaPaginada.h"
+#include "Mensajes.h"
+#include "ServicioProductos.h"
+#include "TDM.h"
+#include "TfmDlgBuscarProducto.h"
+#include "TfmDlgExistencia.h"
+#include "TfmDlgFactores.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace velmar {
+
+namespace {
+
+using T = Campo::Tipo;
+
+std::vector<Campo> camposProductos() {
+    std::vector<Campo> c{{QStringLiteral("IdCompania"), T::Entero, {}, true},
+                         {QStringLiteral("IdProducto"), T::Texto, QStringLiteral("Código"), true},
+                         {QStringLiteral("NombreDeVenta"), T::Texto, QStringLiteral("Nombre de Venta")},
+                         {QStringLiteral("Precio"), T::Dinero},
+                         {QStringLiteral("FOB"), T::Dinero},
+                         {QStringLiteral("CostoPromedio"), T::Dinero, QStringLiteral("Costo Prom.")},
+                         {QStringLiteral("CostoUltimo"), T::Dinero, QStringLiteral("Costo Ult.")},
+                         {QStringLiteral("Activo"), T::Booleano},
+                         {QStringLiteral("AgregadoPor")},
+                         {QStringLiteral("AgregadoEn"), T::FechaHora},
+                         {QStringLiteral("ModificadoPor")},
+                         {QStringLiteral("ModificadoEn"), T::FechaHora}};
+    for (const char *n : {"NombreDeCompra", "Descripcion", "UPCCode", "IdProductoSuplidor", "IdSuplidor",
+                          "IdFabricante", "IdProductoOferta", "IdProductoUnidadBase", "IdProductoUnidadDeCompra",
+                          "IdProductoUnidadDeVenta", "IdMonedaDeCompra", "IdMoneda", "Ubicacion", "Empaque", "Formula",
+                          "Calculo", "PesoUnidad", "PromocionTexto", "FotoRuta"})
+        c.emplace_back(QString::fromLatin1(n));
+    for (const char *n : {"IdProductoMarca", "IdProductoClase", "IdProductoCategoria", "IdProductoFamilia",
+                          "IdProductoTamano", "PromocionPrioridad"})
+        c.emplace_back(QString::fromLatin1(n), T::Entero);
+    for (const char *n : {"PrecioMinimo", "PrecioAlPublico", "TasaUltimaCompra", "TasaUltimaVenta", "ExistenciaMinima",
+                          "Peso", "Volumen", "Ancho", "Largo", "Profundidad", "Potencia"})
+        c.emplace_back(QString::fromLatin1(n), T::Dinero);
+    for (const char *n : {"ConInventario", "ConImpuesto", "ConImpuestoIncluido", "ConComision", "ConSerial", "ConLote",
+                          "ConFactor", "Ensamble", "ConEtiqueta", "PPC", "ConFormula", "ConTarifa", "EnPorciento",
+                          "MultiplicarValorPorCalculo", "EnPromocion", "EsSubProducto", "Replicar", "Publicar"})
+        c.emplace_back(QString::fromLatin1(n), T::Booleano);
+    return c;
+}
+
+// The list tab shows these; the rest of the row lives in the editors.
+constexpr int columnasListado = 12;
+
+// A child table of the product, by company and product.
+ConjuntoDatos *hijo(db::Conexion &cx, const char *tabla, std::vector<Campo> campos, QObject *padre) {
+    campos.insert(campos.begin(), {{QStringLiteral("IdCompania"), T::Entero, {}, true},
+                                   {QStringLiteral("IdProducto"), T::Texto, QStringLiteral("Producto"), true}});
+    return new ConjuntoDatos(&cx, QString::fromLatin1(tabla), std::move(campos), padre);
+}
+
+QTableView *grilla(QWidget *padre, ConjuntoDatos *conjunto, const char *nombre) {
+    auto *g = new QTableView(padre);
+    g->setObjectName(QString::fromLatin1(nombre));
+    g->setModel(&conjunto->modelo());
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->hide();
+    g->setColumnHidden(0, true);
+    QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, conjunto,
+                     [conjunto](const QModelIndex &i) {
+                         if (i.isValid() && !conjunto->editando()) conjunto->ir(i.row());
+                     });
+    return g;
+}
+
+QPushButton *boton(QWidget *padre, const char *nombre, const QString &texto) {
+    auto *b = new QPushButton(texto, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Editar, Grabar and Cancelar over one child row whose value a box edits.
+QHBoxLayout *botonesHijo(QWidget *padre, ConjuntoDatos *conjunto, const char *prefijo) {
+    auto *fila = new QHBoxLayout;
+    const QString p = QString::fromLatin1(prefijo);
+    auto *editar = boton(padre, "", QStringLiteral("Editar"));
+    auto *grabar = boton(padre, "", QStringLiteral("Grabar"));
+    auto *cancelar = boton(padre, "", QStringLiteral("Cancelar"));
+    editar->setObjectName(QStringLiteral("btnEditar") + p);
+    grabar->setObjectName(QStringLiteral("btnGrabar") + p);
+    cancelar->setObjectName(QStringLiteral("btnCancelar") + p);
+    QObject::connect(editar, &QPushButton::clicked, conjunto, [conjunto] {
+        if (!conjunto->vacio() && !conjunto->editando()) conjunto->editar();
+    });
+    QObject::connect(grabar, &QPushButton::clicked, conjunto, [conjunto] {
+        if (conjunto->editando()) conjunto->grabar();
+    });
+    QObject::connect(cancelar, &QPushButton::clicked, conjunto, [conjunto] {
+        if (conjunto->editando()) conjunto->cancelar();
+    });
+    conjunto->errorAlGrabar = [](const QString &m) { Mensajes::error(m); };
+    fila->addWidget(editar);
+    fila->addWidget(grabar);
+    fila->addWidget(cancelar);
+    fila->addStretch();
+    return fila;
+}
+
+// A file picked in the program's own dialog; empty when none.
+QString elegirArchivo(QWidget *padre, const QString &carpeta, const QString &filtros) {
+    QFileDialog dialogo(padre);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setDirectory(carpeta);
+    dialogo.setNameFilters(filtros.split(QStringLiteral(";;")));
+    if (Mensajes::ejecutar(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
+    return dialogo.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QStandardItemModel *TfmProducto::lista(const QString &sql) {
+    auto *m = new QStandardItemModel(this);
+    llenarModelo(*m, tdm_.Velmar(), sql, {{"c", tdm_.Sesion.IdCompania}});
+    return m;
+}
+
+TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
+    setObjectName(QStringLiteral("TfmProducto"));
+    setWindowTitle(QStringLiteral("Producto"));
+    Modulo = 4;
+    fijarTag(dxEditar, 0, QStringLiteral("P"));
+    fijarTag(dxBorrar, 0, QStringLiteral("P"));
+    BrlDbWhere.CurCompania = tdm.Sesion.IdCompania;
+    db::Conexion &cx = tdm.Velmar();
+    auto *conjunto = new ConjuntoDatos(&cx, QStringLiteral("Productos"), camposProductos(), this);
+    const bool porNombre = tdm.Sesion.CargarMaestrosEnListado;
+    conjunto->setOrden(porNombre ? QStringLiteral("NombreDeVenta") : QStringLiteral("IdProducto"), false);
+    FormCreate(conjunto);
+    for (int i = 0; i < int(qrDatos->campos().size()); ++i)
+        dxGrid->setColumnHidden(i, i == 0 || i >= columnasListado);
+    if (porNombre) dxGrid->horizontalHeader()->moveSection(2, 0);
+    qrDatos->alNuevoRegistro = [this] { qrDatosNewRecord(); };
+    qrDatos->antesDeGrabar = [this] { qrDatosBeforePost(); };
+    qrDatos->despuesDeGrabar = [this] { qrDatosAfterPost(); };
+
+    // Datos.
+    auto *datos = new QGridLayout(tsDatos);
+    int fila = 0;
+    auto texto = [&](QLineEdit *&e, const char *campo, const QString &titulo, int columna = 0) {
+        e = new QLineEdit(tsDatos);
+        e->setObjectName(QStringLiteral("db") + QString::fromLatin1(campo));
+        dsDatos->enlazar(e, QString::fromLatin1(campo));
+        datos->addWidget(new QLabel(titulo, tsDatos), fila, columna);
+        datos->addWidget(e, fila, columna + 1);
+    };
+    auto combo = [&](QComboBox *&e, const char *nombre, const char *campo, const QString &titulo,
+                     QAbstractItemModel *modelo, int columna = 0) {
+        e = new QComboBox(tsDatos);
+        e->setObjectName(QString::fromLatin1(nombre));
+        dsDatos->enlazar(e, QString::fromLatin1(campo), modelo, 0, 1);
+        datos->addWidget(new QLabel(titulo, tsDatos), fila, columna);
+        datos->addWidget(e, fila, columna + 1);
+    };
+    texto(dbIdProducto, "IdProducto", QStringLiteral("Código:"));
+    fijarTag(dbIdProducto, 9);
+    texto(dbUPCCode, "UPCCode", QStringLiteral("Código UPC:"), 2);
+    ++fila;
+    texto(dbNombreDeCompra, "NombreDeCompra", QStringLiteral("Nombre de Compra:"));
+    texto(dbNombreDeVenta, "NombreDeVenta", QStringLiteral("Nombre de Venta:"), 2);
+    ++fila;
+    dbDescripcion = new QPlainTextEdit(tsDatos);
+    dbDescripcion->setObjectName(QStringLiteral("dbDescripcion"));
+    dbDescripcion->setMaximumHeight(60);
+    dsDatos->enlazar(dbDescripcion, QStringLiteral("Descripcion"));
+    datos->addWidget(new QLabel(QStringLiteral("Descripción:"), tsDatos), fila, 0);
+    datos->addWidget(dbDescripcion, fila++, 1, 1, 3);
+    const QString deCompania = QStringLiteral(" WHERE IdCompania = :c ORDER BY 2");
+    combo(cmbFabricante, "cmbFabricante", "IdFabricante", QStringLiteral("Fabricante:"),
+          lista(QStringLiteral("SELECT IdFabricante, FabricanteNombre FROM Fabricantes") + deCompania));
+    combo(cmbMarca, "cmbMarca", "IdProductoMarca", QStringLiteral("Marca:"),
+          lista(QStringLiteral("SELECT IdProductoMarca, ProductoMarcaNombre FROM ProductosMarcas") + deCompania), 2);
+    ++fila;
+    categorias_ = new QStandardItemModel(this);
+    familias_ = new QStandardItemModel(this);
+    combo(cmbClase, "cmbClase", "IdProductoClase", QStringLiteral("Clase:"),
+          lista(QStringLiteral("SELECT IdProductoClase, ProductoClaseNombre FROM ProductosClases") + deCompania));
+    combo(cmbCategoria, "cmbCategoria", "IdProductoCategoria", QStringLiteral("Categoría:"), categorias_, 2);
+    ++fila;
+    combo(cmbFamilia, "cmbFamilia", "IdProductoFamilia", QStringLiteral("Familia:"), familias_);
+    combo(cmbSuplidor, "cmbSuplidor", "IdSuplidor", QStringLiteral("Suplidor:"),
+          lista(QStringLiteral("SELECT IdSuplidor, SuplidorNombre FROM Suplidores") + deCompania), 2);
+    ++fila;
+    texto(dbIdProductoSuplidor, "IdProductoSuplidor", QStringLiteral("Código en Suplidor:"));
+    combo(cmbOferta, "cmbOferta", "IdProductoOferta", QStringLiteral("Oferta:"),
+          lista(QStringLiteral("SELECT CAST(IdProductoOferta AS VARCHAR(10)), ProductoOfertaNombre FROM "
+                               "ProductosOfertas") +
+                deCompania),
+          2);
+    ++fila;
+    const QString unidades =
+        QStringLiteral("SELECT IdProductoUnidad, ProductoUnidadNombre FROM ProductosUnidades WHERE "
+                       "IdCompania = :c ORDER BY Orden, ProductoUnidadNombre");
+    auto *modeloUnidades = lista(unidades);
+    combo(cmbUnidadBase, "cmbUnidadBase", "IdProductoUnidadBase", QStringLiteral("Unidad:"), modeloUnidades);
+    combo(cmbTamano, "cmbTamano", "IdProductoTamano", QStringLiteral("Tamaño:"),
+          lista(QStringLiteral("SELECT IdProductoTamano, ProductoTamanoNombre FROM ProductosTamanos") + deCompania), 2);
+    ++fila;
+    combo(cmbUnidadDeCompra, "cmbUnidadDeCompra", "IdProductoUnidadDeCompra", QStringLiteral("Unidad de Compra:"),
+          modeloUnidades);
+    combo(cmbUnidadDeVenta, "cmbUnidadDeVenta", "IdProductoUnidadDeVenta", QStringLiteral("Unidad de Venta:"),
+          modeloUnidades, 2);
+    ++fila;
+    auto *monedas = lista(QStringLiteral("SELECT IdMoneda, MonedaNombre FROM Monedas") + deCompania);
+    combo(cmbMonedaDeCompra, "cmbMonedaDeCompra", "IdMonedaDeCompra", QStringLiteral("Moneda:"), monedas);
+    combo(cmbMoneda, "cmbMoneda", "IdMoneda", QStringLiteral("Moneda:"), monedas, 2);
+    ++fila;
+    texto(dbFOB, "FOB", QStringLiteral("FOB:"));
+    texto(dbPrecio, "Precio", QStringLiteral("Precio:"), 2);
+    ++fila;
+    texto(dbCostoPromedio, "CostoPromedio", QStringLiteral("Costo Promedio:"));
+    texto(dbPrecioMinimo, "PrecioMinimo", QStringLiteral("Precio Mínimo:"), 2);
+    ++fila;
+    texto(dbCostoUltimo, "CostoUltimo", QStringLiteral("Costo Último:"));
+    texto(dbPrecioAlPublico, "PrecioAlPublico", QStringLiteral("Precio al Público:"), 2);
+    ++fila;
+    texto(dbExistenciaMinima, "ExistenciaMinima", QStringLiteral("Existencia Mínima:"));
+    texto(dbUbicacion, "Ubicacion", QStringLiteral("Ubicación:"), 2);
+    ++fila;
+    auto casilla = [&](QCheckBox *&e, const char *campo, const QString &titulo, QWidget *hoja, QGridLayout *rejilla,
+                       int f, int c) {
+        e = new QCheckBox(titulo, hoja);
+        e->setObjectName(QStringLiteral("db") + QString::fromLatin1(campo));
+        dsDatos->enlazar(e, QString::fromLatin1(campo));
+        rejilla->addWidget(e, f, c);
+    };
+    casilla(dbConInventario, "ConInventario", QStringLiteral("Inventariable"), tsDatos, datos, fila, 0);
+    casilla(dbConImpuesto, "ConImpuesto", QStringLiteral("Calcular Impuesto"), tsDatos, datos, fila, 1);
+    casilla(dbConImpuestoIncluido, "ConImpuestoIncluido", QStringLiteral("Imp. Incluido"), tsDatos, datos, fila, 2);
+    casilla(dbConComision, "ConComision", QStringLiteral("Aplica Comisión"), tsDatos, datos, fila++, 3);
+    casilla(dbConSerial, "ConSerial", QStringLiteral("Serial"), tsDatos, datos, fila, 0);
+    casilla(dbConLote, "ConLote", QStringLiteral("Lote"), tsDatos, datos, fila, 1);
+    casilla(dbConFactor, "ConFactor", QStringLiteral("Factor"), tsDatos, datos, fila, 2);
+    sbFactor = boton(tsDatos, "sbFactor", QStringLiteral("..."));
+    datos->addWidget(sbFactor, fila++, 3);
+    casilla(dbEnsamble, "Ensamble", QStringLiteral("Ensamble"), tsDatos, datos, fila, 0);
+    casilla(dbConEtiqueta, "ConEtiqueta", QStringLiteral("Etiqueta"), tsDatos, datos, fila, 1);
+    casilla(dbPPC, "PPC", QStringLiteral("Usar en Pocket Pc"), tsDatos, datos, fila, 2);
+    casilla(dbActivo, "Activo", QStringLiteral("Activo"), tsDatos, datos, fila++, 3);
+    texto(dbFotoRuta, "FotoRuta", QStringLiteral("Foto:"));
+    dbFotoRuta->setReadOnly(true);
+    auto *sbFoto = boton(tsDatos, "sbFoto", QStringLiteral("..."));
+    datos->addWidget(sbFoto, fila, 2);
+    imgFoto = new QLabel(tsDatos);
+    imgFoto->setObjectName(QStringLiteral("imgFoto"));
+    imgFoto->setFixedSize(120, 90);
+    imgFoto->setScaledContents(true);
+    datos->addWidget(imgFoto, fila++, 3);
+
+    // Conversiones.
+    tsConversiones = new QWidget;
+    qrConversiones = hijo(cx, "ProductosConversiones",
+                          {{QStringLiteral("IdProductoUnidad"), T::Texto, QStringLiteral("Unidad"), true},
+                           {QStringLiteral("Unidad"), T::Dinero, QStringLiteral("Unidades")}},
+                          this);
+    auto *conversiones = new QVBoxLayout(tsConversiones);
+    conversiones->addWidget(new QLabel(
+        QStringLiteral("Las unidades deben de ser iguales a la cantidad de unidades base para la conversión."),
+        tsConversiones));
+    conversiones->addWidget(
+        new QLabel(QStringLiteral("Nota: La unidad base debe de ser igual a 1 unidades."), tsConversiones));
+    conversiones->addWidget(grilla(tsConversiones, qrConversiones, "dxConversiones"), 1);
+    txtUnidades = new QLineEdit(tsConversiones);
+    txtUnidades->setObjectName(QStringLiteral("txtUnidades"));
+    auto *enlaceConversiones = new EnlaceDatos(*qrConversiones, this);
+    enlaceConversiones->enlazar(txtUnidades, QStringLiteral("Unidad"));
+    conversiones->addWidget(txtUnidades);
+    conversiones->addLayout(botonesHijo(tsConversiones, qrConversiones, "Conversion"));
+    conversiones->addWidget(new QLabel(QStringLiteral("- Para especificar las unidades de conversión debe el producto "
+                                                      "estar en estado de edición (si esta agregando grabar antes de "
+                                                      "especificar las conversiones)."),
+                                       tsConversiones));
+    auto *formula = new QGridLayout;
+    dbEmpaque = new QLineEdit(tsConversiones);
+    dbEmpaque->setObjectName(QStringLiteral("dbEmpaque"));
+    dsDatos->enlazar(dbEmpaque, QStringLiteral("Empaque"));
+    formula->addWidget(dbEmpaque, 0, 1);
+    formula->addWidget(new QLabel(QStringLiteral("Empaque:"), tsConversiones), 0, 0);
+    dbConFormula = new QCheckBox(QStringLiteral("Fórmula"), tsConversiones);
+    dbConFormula->setObjectName(QStringLiteral("dbConFormula"));
+    dsDatos->enlazar(dbConFormula, QStringLiteral("ConFormula"));
+    formula->addWidget(dbConFormula, 1, 0);
+    dbFormula = new QLineEdit(tsConversiones);
+    dbFormula->setObjectName(QStringLiteral("dbFormula"));
+    dsDatos->enlazar(dbFormula, QStringLiteral("Formula"));
+    formula->addWidget(dbFormula, 1, 1);
+    formula->addWidget(new QLabel(QStringLiteral("A = Altura, L = Largo y P = Profundidad"), tsConversiones), 2, 1);
+    conversiones->addLayout(formula);
+
+    // Existencia, read-only.
+    tsExistencia = new QWidget;
+    qrExistencias = hijo(cx, "InventarioExistencias",
+                         {{QStringLiteral("IdAlmacen"), T::Texto, QStringLiteral("Almacén"), true},
+                          {QStringLiteral("TrasOrden"), T::Dinero},
+                          {QStringLiteral("Existencia"), T::Dinero},
+                          {QStringLiteral("Reserva"), T::Dinero}},
+                         this);
+    auto *existencia = new QVBoxLayout(tsExistencia);
+    existencia->addWidget(grilla(tsExistencia, qrExistencias, "dxExistencia"), 1);
+    auto *pie = new QHBoxLayout;
+    lblTotalExistencia = new QLabel(tsExistencia);
+    lblTotalExistencia->setObjectName(QStringLiteral("lblTotalExistencia"));
+    lblTotalReserva = new QLabel(tsExistencia);
+    lblTotalReserva->setObjectName(QStringLiteral("lblTotalReserva"));
+    pie->addStretch();
+    pie->addWidget(lblTotalExistencia);
+    pie->addWidget(lblTotalReserva);
+    existencia->addLayout(pie);
+
+    // Promoción Web.
+    tsPromocion = new QWidget;
+    auto *promocion = new QGridLayout(tsPromocion);
+    casilla(dbEnPromocion, "EnPromocion", QStringLiteral("En Promoción"), tsPromocion, promocion, 0, 0);
+    dbPromocionPrioridad = new QLineEdit(tsPromocion);
+    dbPromocionPrioridad->setObjectName(QStringLiteral("dbPromocionPrioridad"));
+    dsDatos->enlazar(dbPromocionPrioridad, QStringLiteral("PromocionPrioridad"));
+    promocion->addWidget(new QLabel(QStringLiteral("Prioridad:"), tsPromocion), 1, 0);
+    promocion->addWidget(dbPromocionPrioridad, 1, 1);
+    dbPromocionTexto = new QPlainTextEdit(tsPromocion);
+    dbPromocionTexto->setObjectName(QStringLiteral("dbPromocionTexto"));
+    dsDatos->enlazar(dbPromocionTexto, QStringLiteral("PromocionTexto"));
+    promocion->addWidget(new QLabel(QStringLiteral("Texto:"), tsPromocion), 2, 0);
+    promocion->addWidget(dbPromocionTexto, 2, 1);
+
+    // Equivalencias / Peso / Potencia.
+    tsEquivalencias = new QWidget;
+    qrEquivalencias = hijo(cx, "ProductosEquivalencias",
+                           {{QStringLiteral("IdEquivalencia"), T::Texto, QStringLiteral("Código"), true},
+                            {QStringLiteral("EquivalenciaNombre"), T::Texto, QStringLiteral("Nombre")}},
+                           this);
+    qrEquivalencias->errorAlGrabar = [](const QString &m) { Mensajes::error(m); };
+    auto *equivalencias = new QGridLayout(tsEquivalencias);
+    txtEquivalencia = new QLineEdit(tsEquivalencias);
+    txtEquivalencia->setObjectName(QStringLiteral("txtEquivalencia"));
+    txtEquivalenciaNombre = new QLineEdit(tsEquivalencias);
+    txtEquivalenciaNombre->setObjectName(QStringLiteral("txtEquivalenciaNombre"));
+    auto *buscarEquivalencia = boton(tsEquivalencias, "sbBuscarEquivalencia", QStringLiteral("..."));
+    auto *agregarEquivalencia = boton(tsEquivalencias, "btnAgregarEquivalencia", QStringLiteral("Agregar"));
+    auto *borrarEquivalencia = boton(tsEquivalencias, "btnBorrarEquivalencia", QStringLiteral("Borrar"));
+    equivalencias->addWidget(txtEquivalencia, 0, 0);
+    equivalencias->addWidget(txtEquivalenciaNombre, 0, 1);
+    equivalencias->addWidget(buscarEquivalencia, 0, 2);
+    equivalencias->addWidget(agregarEquivalencia, 0, 3);
+    equivalencias->addWidget(borrarEquivalencia, 0, 4);
+    equivalencias->addWidget(grilla(tsEquivalencias, qrEquivalencias, "dxEquivalencias"), 1, 0, 1, 5);
+    auto medida = [&](QLineEdit *&e, const char *campo, const QString &titulo, int f) {
+        e = new QLineEdit(tsEquivalencias);
+        e->setObjectName(QStringLiteral("db") + QString::fromLatin1(campo));
+        dsDatos->enlazar(e, QString::fromLatin1(campo));
+        equivalencias->addWidget(new QLabel(titulo, tsEquivalencias), f, 0);
+        equivalencias->addWidget(e, f, 1);
+    };
+    medida(dbPeso, "Peso", QStringLiteral("Peso:"), 2);
+    auto *pesoUnidades = new QStandardItemModel(this);
+    for (const char *u : {"LBS", "KG", "GM"})
+        pesoUnidades->appendRow({new QStandardItem(QString::fromLatin1(u)), new QStandardItem(QString::fromLatin1(u))});
+    cmbPesoUnidad = new QComboBox(tsEquivalencias);
+    cmbPesoUnidad->setObjectName(QStringLiteral("cmbPesoUnidad"));
+    dsDatos->enlazar(cmbPesoUnidad, QStringLiteral("PesoUnidad"), pesoUnidades, 0, 1);
+    equivalencias->addWidget(cmbPesoUnidad, 2, 2);
+    medida(dbVolumen, "Volumen", QStringLiteral("Volumen:"), 3);
+    medida(dbPotencia, "Potencia", QStringLiteral("Potencia:"), 4);
+
+    // Planes.
+    tsPlanes = new QWidget;
+    qrPlanes = hijo(
+        cx, "ProductosPlanes",
+        {{QStringLiteral("IdPlan"), T::Texto, QStringLiteral("Plan"), true}, {QStringLiteral("Precio"), T::Dinero}},
+        this);
+    auto *planes = new QVBoxLayout(tsPlanes);
+    planes->addWidget(grilla(tsPlanes, qrPlanes, "dxPlanes"), 1);
+    txtPrecioPlan = new QLineEdit(tsPlanes);
+    txtPrecioPlan->setObjectName(QStringLiteral("txtPrecioPlan"));
+    (new EnlaceDatos(*qrPlanes, this))->enlazar(txtPrecioPlan, QStringLiteral("Precio"));
+    planes->addWidget(txtPrecioPlan);
+    planes->addLayout(botonesHijo(tsPlanes, qrPlanes, "Plan"));
+
+    // Every page but the stock stays while editing, adding and searching.
+    int posicion = 1;
+    for (const auto &[hoja, titulo] : {std::pair{tsConversiones, "Conversiones"},
+                                       {tsExistencia, "Existencia"},
+                                       {tsPromocion, "Promoción Web"},
+                                       {tsEquivalencias, "Equivalencias / Peso / Potencia"},
+                                       {tsPlanes, "Planes"}}) {
+        if (hoja != tsExistencia) fijarTag(hoja, 1);
+        pcDatos->insertTab(posicion++, hoja, QString::fromUtf8(titulo));
+    }
+    dxImportar = boton(this, "dxImportar", QStringLiteral("Importar Productos .csv"));
+    BrowseMode->addWidget(dxImportar);
+
+    connect(dxImportar, &QPushButton::clicked, this, [this] { dxImportarClick(); });
+    connect(sbFactor, &QPushButton::clicked, this, &TfmProducto::sbFactorClick);
+    connect(agregarEquivalencia, &QPushButton::clicked, this, &TfmProducto::btnAgregarEquivalenciaClick);
+    connect(borrarEquivalencia, &QPushButton::clicked, this, [this] {
+        if (!qrEquivalencias->vacio()) qrEquivalencias->borrar();
+    });
+    connect(buscarEquivalencia, &QPushButton::clicked, this, [this] {
+        TfmDlgBuscarProducto dlg(tdm_, this);
+        dlg.Buscar(1, txtEquivalenciaNombre->text(), true, {}, true, {}, {});
+        txtEquivalencia->setText(dlg.IdProducto);
+        txtEquivalenciaNombre->setText(
+            dlg.IdProducto.isEmpty()
+                ? QString()
+                : tdm_.Velmar()
+                      .valor(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdCompania = :c AND IdProducto "
+                                            "= :p"),
+                             {{"c", tdm_.Sesion.IdCompania}, {"p", dlg.IdProducto}})
+                      .toString());
+    });
+    connect(sbFoto, &QPushButton::clicked, this, [this] {
+        if (!qrDatos->editando()) return;
+        const QString ruta = elegirArchivo(this, tdm_.CarpetaPrograma + QStringLiteral("/Imagenes"),
+                                           QStringLiteral("Windows Bitmap (*.bmp);;JPG Image File (*.jpg);;JPEG "
+                                                          "Image File (*.jpeg);;GIF Image (*.gif)"));
+        if (ruta.isEmpty()) return;
+        qrDatos->setValor(QStringLiteral("FotoRuta"), ruta);
+        mostrarFoto();
+    });
+    // An empty sale name takes the purchase name.
+    connect(dbNombreDeCompra, &QLineEdit::editingFinished, this, [this] {
+        if (qrDatos->editando() && modo() != Modo::Busca && dbNombreDeVenta->text().isEmpty() &&
+            !dbNombreDeCompra->text().isEmpty())
+            qrDatos->setValor(QStringLiteral("NombreDeVenta"), dbNombreDeCompra->text());
+    });
+    // Choosing a currency takes its rate.
+    for (const auto &[caja, tasa] : {std::pair{cmbMoneda, "TasaUltimaVenta"}, {cmbMonedaDeCompra, "TasaUltimaCompra"}})
+        connect(caja, &QComboBox::activated, this, [this, caja = caja, tasa = tasa] {
+            if (!qrDatos->editando() || modo() == Modo::Busca) return;
+            const QVariant t = tdm_.Velmar().valor(
+                QStringLiteral("SELECT TasaActual FROM Monedas WHERE IdCompania = :c AND IdMoneda = :m"),
+                {{"c", tdm_.Sesion.IdCompania}, {"m", caja->model()->index(caja->currentIndex(), 0).data()}});
+            qrDatos->setValor(QString::fromLatin1(tasa), QVariant::fromValue(Dinero::desdeVariant(t)));
+        });
+    connect(cmbClase, &QComboBox::activated, this, &TfmProducto::releerCategorias);
+    connect(cmbCategoria, &QComboBox::activated, this, &TfmProducto::releerCategorias);
+    connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] {
+        releerCategorias();
+        mostrarFoto();
+        if (!qrDatos->editando()) releerHijos();
+    });
+    releerHijos();
+}
+
+void TfmProducto::releerCategorias() {
+    const db::Parametros p{{"c", tdm_.Sesion.IdCompania},
+                           {"k", qrDatos->valor(QStringLiteral("IdProductoClase"))},
+                           {"g", qrDatos->valor(QStringLiteral("IdProductoCategoria"))}};
+    llenarModelo(*categorias_, tdm_.Velmar(),
+                 QStringLiteral("SELECT IdProductoCategoria, ProductoCategoriaNombre FROM ProductosCategorias WHERE "
+                                "IdCompania = :c AND IdProductoClase = :k ORDER BY 2"),
+                 {p[0], p[1]});
+    llenarModelo(*familias_, tdm_.Velmar(),
+                 QStringLiteral("SELECT IdProductoFamilia, ProductoFamiliaNombre FROM ProductosFamilias WHERE "
+                                "IdCompania = :c AND IdProductoClase = :k AND IdProductoCategoria = :g ORDER BY 2"),
+                 p);
+    dsDatos->mostrar();
+}
+
+void TfmProducto::releerHijos() {
+    const QString id =
+        qrDatos->vacio() && !qrDatos->editando() ? QString() : qrDatos->valor(QStringLiteral("IdProducto")).toString();
+    for (ConjuntoDatos *c : {qrConversiones, qrExistencias, qrEquivalencias, qrPlanes}) {
+        c->setFiltro(QStringLiteral("IdCompania = :c AND IdProducto = :p"), {{"c", tdm_.Sesion.IdCompania}, {"p", id}});
+        c->abrir();
+    }
+    totalesExistencia();
+}
+
+void TfmProducto::totalesExistencia() {
+    Dinero existencia, reserva;
+    while (qrExistencias->leerPagina()) {}
+    for (int i = 0; i < qrExistencias->filasLeidas(); ++i) {
+        existencia +=
+            Dinero::desdeVariant(qrExistencias->valorFila(i, qrExistencias->indiceCampo(QStringLiteral("Existencia"))));
+        reserva +=
+            Dinero::desdeVariant(qrExistencias->valorFila(i, qrExistencias->indiceCampo(QStringLiteral("Reserva"))));
+    }
+    lblTotalExistencia->setText(existencia.aTexto(tdm_.Sesion.DecimalesEnInventario));
+    lblTotalReserva->setText(reserva.aTexto(tdm_.Sesion.DecimalesEnInventario));
+}
+
+void TfmProducto::mostrarFoto() {
+    const QString ruta =
+        qrDatos->vacio() && !qrDatos->editando() ? QString() : qrDatos->valor(QStringLiteral("FotoRuta")).toString();
+    imgFoto->setPixmap(ruta.isEmpty() ? QPixmap() : QPixmap(ruta));
+}
+
+void TfmProducto::qrDatosNewRecord() {
+    nuevo_ = true;
+    const Sesion &s = tdm_.Sesion;
+    if (s.IdProductoSecuenciaAutomatica) dbIdProducto->setEnabled(false);
+    auto poner = [this](const char *campo, const QVariant &v) { qrDatos->setValor(QString::fromLatin1(campo), v); };
+    poner("ConFormula", 0);
+    poner("EsSubProducto", 0);
+    poner("IdCompania", s.IdCompania);
+    poner("IdMoneda", s.IdCMoneda);
+    poner("IdMonedaDeCompra", s.IdCMoneda);
+    poner("TasaUltimaVenta", QVariant::fromValue(Dinero(1)));
+    poner("TasaUltimaCompra", QVariant::fromValue(Dinero(1)));
+    for (const char *u : {"IdProductoUnidadBase", "IdProductoUnidadDeVenta", "IdProductoUnidadDeCompra"})
+        poner(u, QStringLiteral("Unidad"));
+    for (const char *c : {"Precio", "PrecioMinimo", "PrecioAlPublico", "FOB", "CostoPromedio", "CostoUltimo",
+                          "ExistenciaMinima", "Peso", "Ancho", "Largo", "Profundidad"})
+        poner(c, QVariant::fromValue(Dinero()));
+    poner("ConFactor", int(s.ProductosConFactor));
+    poner("ConImpuesto", int(s.ProductosConImpuesto));
+    poner("ConInventario", int(s.ProductosConInventario));
+    poner("ConImpuestoIncluido", int(s.ProductosConImpuestoIncluido));
+    poner("ConComision", int(s.ProductosConComision));
+    poner("PPC", 1);
+    poner("ConLote", 0);
+    poner("ConSerial", 0);
+    poner("Activo", 1);
+    poner("EnPromocion", 0);
+    poner("PromocionPrioridad", 0);
+    poner("ConTarifa", 0);
+    poner("Calculo", QStringLiteral("Libras"));
+    poner("MultiplicarValorPorCalculo", 0);
+    poner("EnPorciento", 0);
+    poner("PesoUnidad", QStringLiteral("LBS"));
+    releerHijos();
+}
+
+void TfmProducto::dxEditarClick() {
+    nuevo_ = false;
+    TfmDatos::dxEditarClick();
+}
+
+bool TfmProducto::dxGrabarClick() {
+    if (!qrDatos->editando() || modo() == Modo::Busca) return TfmDatos::dxGrabarClick();
+    // Refusals and the opening-stock question come before the save's transaction.
+    if (qrDatos->valor(QStringLiteral("NombreDeVenta")).toString().isEmpty()) {
+        Mensajes::informacion(QStringLiteral("Especifique el Nombre."));
+        pcDatos->setCurrentWidget(tsDatos);
+        dbNombreDeVenta->setFocus();
+        return false;
+    }
+    if (qrDatos->valor(QStringLiteral("IdProductoUnidadBase")).toString().isEmpty()) {
+        Mensajes::informacion(QStringLiteral("Especifique la Unidad (unidad base).\r\n\r\nRecuede que la unidad "
+                                             "(unidad base) es igual a la unidad mínima que puede \r\nmanejar el "
+                                             "producto."));
+        pcDatos->setCurrentWidget(tsDatos);
+        cmbUnidadBase->setFocus();
+        return false;
+    }
+    const bool insertando = qrDatos->estado() == ConjuntoDatos::Estado::Insercion;
+    existenciaInicial_ = 0;
+    if (insertando && tdm_.Sesion.ProductosConInicioDeInventario) {
+        TfmDlgExistencia dlg(this);
+        dlg.Mostrar();
+        existenciaInicial_ = dlg.Cantidad();
+    }
+    codigoAsignado_.clear();
+    const bool grabado = TfmDatos::dxGrabarClick();
+    if (!grabado) {
+        codigoAsignado_.clear();
+        return false;
+    }
+    releerHijos();
+    if (!codigoAsignado_.isEmpty()) Mensajes::informacion(QStringLiteral("Código Asignado :") + codigoAsignado_);
+    return true;
+}
+
+void TfmProducto::qrDatosBeforePost() {
+    const Sesion &s = tdm_.Sesion;
+    db::Conexion &cx = *qrDatos->conexion();
+    qrDatos->setValor(QStringLiteral("Replicar"), 1);
+    qrDatos->setValor(QStringLiteral("Publicar"), 1);
+    const QVariant base = qrDatos->valor(QStringLiteral("IdProductoUnidadBase"));
+    for (const char *u : {"IdProductoUnidadDeCompra", "IdProductoUnidadDeVenta"})
+        if (qrDatos->valor(QString::fromLatin1(u)).toString().isEmpty())
+            qrDatos->setValor(QString::fromLatin1(u), base);
+    const bool insertando = qrDatos->estado() == ConjuntoDatos::Estado::Insercion;
+    if (insertando && s.IdProductoSecuenciaAutomatica && !qrDatos->valor(QStringLiteral("EsSubProducto")).toBool()) {
+        try {
+            codigoAsignado_ =
+                tomarCodigoAutomatico(cx, db::IdInterno::IdProducto, s.IdCompania, s.IdSucursal, s.ProductoPrefijo);
+        } catch (const ErrorLimiteCodigos &e) { throw ErrorDatos(e.mensaje()); }
+        qrDatos->setValor(QStringLiteral("IdProducto"), codigoAsignado_);
+    }
+    const QDateTime ahora = tdm_.FechaHoraServidor();
+    if (insertando) {
+        qrDatos->setValor(QStringLiteral("AgregadoPor"), s.Usuario);
+        qrDatos->setValor(QStringLiteral("AgregadoEn"), ahora);
+    }
+    qrDatos->setValor(QStringLiteral("ModificadoPor"), s.Usuario);
+    qrDatos->setValor(QStringLiteral("ModificadoEn"), ahora);
+}
+
+void TfmProducto::qrDatosAfterPost() {
+    // Inside the save's transaction: a product is never left without its stock rows.
+    const QString id = qrDatos->valor(QStringLiteral("IdProducto")).toString();
+    db::Conexion &cx = *qrDatos->conexion();
+    const int cia = tdm_.Sesion.IdCompania;
+    productos::insertarEnAlmacenes(cx, cia, id, nuevo_ ? existenciaInicial_ : 0);
+    tdm_.ActualizaConversiones(id);
+    tdm_.ActualizaPlanes(id);
+    productos::moverFactoresAClase(cx, cia, id, qrDatos->valor(QStringLiteral("IdProductoClase")).toInt());
+    nuevo_ = false;
+}
+
+void TfmProducto::sbFactorClick() {
+    if (qrDatos->vacio() && !qrDatos->editando()) return;
+    TfmDlgFactores dlg(tdm_, this);
+    dlg.Mostrar(false, {}, {}, qrDatos->valor(QStringLiteral("IdProducto")).toString(),
+                qrDatos->valor(QStringLiteral("IdProductoClase")).toInt());
+}
+
+void TfmProducto::btnAgregarEquivalenciaClick() {
+    if (qrDatos->vacio() || txtEquivalencia->text().isEmpty()) return;
+    qrEquivalencias->agregar();
+    qrEquivalencias->setValor(QStringLiteral("IdCompania"), tdm_.Sesion.IdCompania);
+    qrEquivalencias->setValor(QStringLiteral("IdProducto"), qrDatos->valor(QStringLiteral("IdProducto")));
+    qrEquivalencias->setValor(QStringLiteral("IdEquivalencia"), txtEquivalencia->text());
+    qrEquivalencias->setValor(QStringLiteral("EquivalenciaNombre"), txtEquivalenciaNombre->text());
+    if (!qrEquivalencias->grabar()) {
+        qrEquivalencias->cancelar();
+        return;
+    }
+    txtEquivalencia->clear();
+    txtEquivalenciaNombre->clear();
+    txtEquivalencia->setFocus();
+}
+
+void TfmProducto::dxImportarClick() {
+    const QString ruta = elegirArchivo(this, tdm_.CarpetaPrograma, QStringLiteral("Import_Productos (*.csv)"));
+    if (ruta.isEmpty()) return;
+    QString error;
+    try {
+        productos::importar(tdm_.Velmar(), tdm_.Sesion, plataforma::leerTablaCsv(ruta));
+    } catch (const plataforma::ErrorCsv &e) { error = e.mensaje(); } catch (const ErrorImportacion &e) {
+        error = e.mensaje();
+    } catch (const ErrorLimiteCodigos &e) { error = e.mensaje(); } catch (const db::ErrorBaseDatos &e) {
+        error = e.mensaje();
+    }
+    if (!error.isEmpty()) {
+        if (Mensajes::preguntar(TipoMensaje::Advertencia,
+                                QStringLiteral("Ha ocurrido un error en la importación. Ver error?"),
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+            Mensajes::error(error);
+        return;
+    }
+    qrDatos->abrir();
+}
+
+} // namespace velmar

@@ -1,0 +1,66 @@
+#pragma once
+// "Producto": the product catalogue with its conversions, stock per warehouse, web promotion,
+// equivalences and plans; a save completes the product's stock rows, conversions and plans.
+#include "TfmDatos.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStandardItemModel;
+
+namespace velmar {
+
+class TfmProducto : public TfmDatos {
+    Q_OBJECT
+public:
+    explicit TfmProducto(TDM &tdm, QWidget *padre = nullptr);
+
+    bool dxGrabarClick() override;
+    void dxEditarClick() override;
+    // "Importar Productos .csv": products of a CSV file picked in a dialog, all or none.
+    void dxImportarClick();
+    // The price factors of this product (maintenance mode).
+    void sbFactorClick();
+    // Adds the equivalence typed in the two boxes.
+    void btnAgregarEquivalenciaClick();
+
+    QLineEdit *dbIdProducto, *dbNombreDeCompra, *dbNombreDeVenta, *dbUPCCode, *dbIdProductoSuplidor, *dbPrecio,
+        *dbPrecioMinimo, *dbPrecioAlPublico, *dbFOB, *dbCostoPromedio, *dbCostoUltimo, *dbExistenciaMinima,
+        *dbUbicacion, *dbEmpaque, *dbFormula, *dbPeso, *dbVolumen, *dbPotencia, *dbPromocionPrioridad, *dbFotoRuta;
+    QPlainTextEdit *dbDescripcion, *dbPromocionTexto;
+    QComboBox *cmbFabricante, *cmbMarca, *cmbClase, *cmbCategoria, *cmbFamilia, *cmbSuplidor, *cmbUnidadBase,
+        *cmbUnidadDeCompra, *cmbUnidadDeVenta, *cmbMoneda, *cmbMonedaDeCompra, *cmbOferta, *cmbTamano, *cmbPesoUnidad;
+    QCheckBox *dbConInventario, *dbConImpuesto, *dbConImpuestoIncluido, *dbConComision, *dbConSerial, *dbConLote,
+        *dbConFactor, *dbEnsamble, *dbConEtiqueta, *dbPPC, *dbActivo, *dbConFormula, *dbEnPromocion;
+    QPushButton *sbFactor, *dxImportar;
+    QLabel *imgFoto;
+
+    // Conversions and plans: the current row's value edited through its box.
+    ConjuntoDatos *qrConversiones, *qrPlanes, *qrExistencias, *qrEquivalencias;
+    QLineEdit *txtUnidades, *txtPrecioPlan, *txtEquivalencia, *txtEquivalenciaNombre;
+    QLabel *lblTotalExistencia, *lblTotalReserva;
+    QWidget *tsConversiones, *tsExistencia, *tsPromocion, *tsEquivalencias, *tsPlanes;
+
+    // The code the last save assigned; empty when none.
+    const QString &codigoAsignado() const { return codigoAsignado_; }
+
+private:
+    void qrDatosNewRecord();
+    void qrDatosBeforePost();
+    void qrDatosAfterPost();
+    void releerHijos();
+    void releerCategorias();
+    void mostrarFoto();
+    void totalesExistencia();
+
+    QStandardItemModel *lista(const QString &sql);
+    bool nuevo_ = false;
+    int existenciaInicial_ = 0;
+    QString codigoAsignado_;
+    QStandardItemModel *categorias_, *familias_;
+};
+
+} // namespace velmar
