@@ -1,7 +1,8 @@
 #include "TfmFabricante.h"
 
+#include "CascadaListas.h"
 #include "CodigoAutomatico.h"
-#include "ListaPaginada.h"
+#include "EtiquetaVecina.h"
 #include "Mensajes.h"
 #include "TDM.h"
 
@@ -9,7 +10,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTableView>
 
 namespace velmar {
@@ -64,12 +64,10 @@ TfmFabricante::TfmFabricante(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         dsDatos->enlazar(e, QString::fromLatin1(campo));
         datos->addRow(titulo, e);
     };
-    auto combo = [&](QComboBox *&e, const char *nombre, const char *campo, const QString &titulo,
-                     QStandardItemModel *modelo) {
+    auto combo = [&](QComboBox *&e, const char *nombre, const QString &titulo, int vecina) {
         e = new QComboBox(tsDatos);
         e->setObjectName(QString::fromLatin1(nombre));
-        dsDatos->enlazar(e, QString::fromLatin1(campo), modelo, 0, 1);
-        datos->addRow(titulo, e);
+        datos->addRow(new EtiquetaVecina(titulo, vecina, tsDatos), e);
     };
     texto(dbIdFabricante, "IdFabricante", QStringLiteral("Código:"));
     fijarTag(dbIdFabricante, 9);
@@ -77,15 +75,10 @@ TfmFabricante::TfmFabricante(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     texto(dbFabricanteNC, "FabricanteNC", QStringLiteral("Nombre Corto:"));
     texto(dbContactoNombre, "ContactoNombre", QStringLiteral("Contacto:"));
     texto(dbDireccion, "Direccion", QStringLiteral("Dirección:"));
-    auto *paises = new QStandardItemModel(this);
-    llenarModelo(*paises, tdm.Velmar(), QStringLiteral("SELECT IdPais, PaisNombre FROM Paises ORDER BY 2"));
-    estados_ = new QStandardItemModel(this);
-    ciudades_ = new QStandardItemModel(this);
-    zips_ = new QStandardItemModel(this);
-    combo(cmbPais, "cmbPais", "IdPais", QStringLiteral("País:"), paises);
-    combo(cmbEstado, "cmbEstado", "IdEstado", QStringLiteral("Estado:"), estados_);
-    combo(cmbCiudad, "cmbCiudad", "IdCiudad", QStringLiteral("Ciudad:"), ciudades_);
-    combo(cmbZip, "cmbZip", "IdZip", QStringLiteral("Zip:"), zips_);
+    combo(cmbPais, "cmbPais", QStringLiteral("País:"), 9);
+    combo(cmbEstado, "cmbEstado", QStringLiteral("Estado:"), 10);
+    combo(cmbCiudad, "cmbCiudad", QStringLiteral("Ciudad:"), 11);
+    combo(cmbZip, "cmbZip", QStringLiteral("Zip:"), 12);
     texto(dbTelefono1, "Telefono1", QStringLiteral("Teléfono 1:"));
     texto(dbTelefono2, "Telefono2", QStringLiteral("Teléfono 2:"));
     texto(dbBeeper, "Beeper", QStringLiteral("Beeper:"));
@@ -93,43 +86,21 @@ TfmFabricante::TfmFabricante(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     texto(dbFax, "Fax", QStringLiteral("Fax:"));
     texto(dbEmail, "Email", QStringLiteral("Email:"));
     texto(dbSitioWeb, "SitioWeb", QStringLiteral("Sitio Web:"));
-    auto *sucursales = new QStandardItemModel(this);
-    llenarModelo(*sucursales, tdm.Velmar(),
-                 QStringLiteral("SELECT IdSucursal, SucursalNombre FROM Sucursales WHERE IdCompania = :c ORDER BY 2"),
-                 {{"c", tdm.Sesion.IdCompania}});
-    combo(cmbSucursal, "cmbSucursal", "IdSucursal", QStringLiteral("Sucursal:"), sucursales);
+    combo(cmbSucursal, "cmbSucursal", QStringLiteral("Sucursal:"), 3);
     texto(dbMesesDeAbastecimiento, "MesesDeAbastecimiento", QStringLiteral("Meses de Abastecimiento:"));
     auto *activo = new QCheckBox(QStringLiteral("Activo"), tsDatos);
     activo->setObjectName(QStringLiteral("dbActivo"));
     dsDatos->enlazar(activo, QStringLiteral("Activo"));
     datos->addRow(activo);
 
-    for (QComboBox *c : {cmbPais, cmbEstado, cmbCiudad})
-        connect(c, &QComboBox::activated, this, &TfmFabricante::EnlazarGeografia);
-    connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] {
-        if (!qrDatos->editando()) EnlazarGeografia();
-    });
+    cascada_ = new CascadaListas(tdm.Velmar(), *qrDatos, *dsDatos, tdm.Sesion.IdCompania, this);
+    agregarGeografia(*cascada_, cmbPais, cmbEstado, cmbCiudad, cmbZip);
+    cascada_->agregar(cmbSucursal, QStringLiteral("IdSucursal"),
+                      {QStringLiteral("Sucursales"), QStringLiteral("IdSucursal"), QStringLiteral("SucursalNombre")});
+    cascada_->seguir(*this);
 }
 
-void TfmFabricante::EnlazarGeografia() {
-    db::Conexion &cx = tdm_.Velmar();
-    const bool hay = qrDatos->editando() || !qrDatos->vacio();
-    const QVariant pais = hay ? qrDatos->valor(QStringLiteral("IdPais")) : QVariant();
-    const QVariant estado = hay ? qrDatos->valor(QStringLiteral("IdEstado")) : QVariant();
-    const QVariant ciudad = hay ? qrDatos->valor(QStringLiteral("IdCiudad")) : QVariant();
-    llenarModelo(*estados_, cx,
-                 QStringLiteral("SELECT IdEstado, EstadoNombre FROM Estados WHERE IdPais = :p ORDER BY 2"),
-                 {{"p", pais}});
-    llenarModelo(*ciudades_, cx,
-                 QStringLiteral("SELECT IdCiudad, CiudadNombre FROM Ciudades WHERE IdPais = :p AND IdEstado = :e "
-                                "ORDER BY 2"),
-                 {{"p", pais}, {"e", estado}});
-    llenarModelo(*zips_, cx,
-                 QStringLiteral("SELECT IdZip, Zip FROM Zip WHERE IdPais = :p AND IdEstado = :e AND IdCiudad = :c "
-                                "ORDER BY 2"),
-                 {{"p", pais}, {"e", estado}, {"c", ciudad}});
-    dsDatos->mostrar();
-}
+void TfmFabricante::EnlazarGeografia() { cascada_->reenlazar(); }
 
 bool TfmFabricante::dxGrabarClick() {
     if (!qrDatos->editando() || modo() == Modo::Busca) return TfmDatos::dxGrabarClick();

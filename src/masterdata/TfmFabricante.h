@@ -4,9 +4,10 @@
 
 class QComboBox;
 class QLineEdit;
-class QStandardItemModel;
 
 namespace velmar {
+
+class CascadaListas;
 
 class TfmFabricante : public TfmDatos {
     Q_OBJECT
@@ -14,7 +15,8 @@ public:
     explicit TfmFabricante(TDM &tdm, QWidget *padre = nullptr);
 
     bool dxGrabarClick() override;
-    // Provinces of the chosen country, cities of the province, sectors of the city.
+    // Provinces of the chosen country, cities of the province, sectors of the city; relinked after
+    // every toolbar action.
     void EnlazarGeografia();
 
     QLineEdit *dbIdFabricante, *dbFabricanteNombre, *dbFabricanteNC, *dbContactoNombre, *dbTelefono1, *dbTelefono2,
@@ -25,7 +27,7 @@ private:
     void qrDatosBeforePost();
 
     QString codigoAsignado_;
-    QStandardItemModel *estados_, *ciudades_, *zips_;
+    CascadaListas *cascada_;
 };
 
 } // namespace velmar

@@ -1,6 +1,8 @@
 #include "TfmProducto.h"
 
+#include "CascadaListas.h"
 #include "CodigoAutomatico.h"
+#include "EtiquetaVecina.h"
 #include "LectorCsv.h"
 #include "ListaPaginada.h"
 #include "Mensajes.h"
@@ -169,12 +171,10 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         datos->addWidget(new QLabel(titulo, tsDatos), fila, columna);
         datos->addWidget(e, fila, columna + 1);
     };
-    auto combo = [&](QComboBox *&e, const char *nombre, const char *campo, const QString &titulo,
-                     QAbstractItemModel *modelo, int columna = 0) {
+    auto combo = [&](QComboBox *&e, const char *nombre, const QString &titulo, int vecina, int columna = 0) {
         e = new QComboBox(tsDatos);
         e->setObjectName(QString::fromLatin1(nombre));
-        dsDatos->enlazar(e, QString::fromLatin1(campo), modelo, 0, 1);
-        datos->addWidget(new QLabel(titulo, tsDatos), fila, columna);
+        datos->addWidget(new EtiquetaVecina(titulo, vecina, tsDatos), fila, columna);
         datos->addWidget(e, fila, columna + 1);
     };
     texto(dbIdProducto, "IdProducto", QStringLiteral("Código:"));
@@ -190,46 +190,64 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     dsDatos->enlazar(dbDescripcion, QStringLiteral("Descripcion"));
     datos->addWidget(new QLabel(QStringLiteral("Descripción:"), tsDatos), fila, 0);
     datos->addWidget(dbDescripcion, fila++, 1, 1, 3);
-    const QString deCompania = QStringLiteral(" WHERE IdCompania = :c ORDER BY 2");
-    combo(cmbFabricante, "cmbFabricante", "IdFabricante", QStringLiteral("Fabricante:"),
-          lista(QStringLiteral("SELECT IdFabricante, FabricanteNombre FROM Fabricantes") + deCompania));
-    combo(cmbMarca, "cmbMarca", "IdProductoMarca", QStringLiteral("Marca:"),
-          lista(QStringLiteral("SELECT IdProductoMarca, ProductoMarcaNombre FROM ProductosMarcas") + deCompania), 2);
+    combo(cmbFabricante, "cmbFabricante", QStringLiteral("Fabricante:"), 302);
+    combo(cmbMarca, "cmbMarca", QStringLiteral("Marca:"), 303, 2);
     ++fila;
-    categorias_ = new QStandardItemModel(this);
-    familias_ = new QStandardItemModel(this);
-    combo(cmbClase, "cmbClase", "IdProductoClase", QStringLiteral("Clase:"),
-          lista(QStringLiteral("SELECT IdProductoClase, ProductoClaseNombre FROM ProductosClases") + deCompania));
-    combo(cmbCategoria, "cmbCategoria", "IdProductoCategoria", QStringLiteral("Categoría:"), categorias_, 2);
+    combo(cmbClase, "cmbClase", QStringLiteral("Clase:"), 304);
+    combo(cmbCategoria, "cmbCategoria", QStringLiteral("Categoría:"), 301, 2);
     ++fila;
-    combo(cmbFamilia, "cmbFamilia", "IdProductoFamilia", QStringLiteral("Familia:"), familias_);
-    combo(cmbSuplidor, "cmbSuplidor", "IdSuplidor", QStringLiteral("Suplidor:"),
-          lista(QStringLiteral("SELECT IdSuplidor, SuplidorNombre FROM Suplidores") + deCompania), 2);
+    combo(cmbFamilia, "cmbFamilia", QStringLiteral("Familia:"), 305);
+    combo(cmbSuplidor, "cmbSuplidor", QStringLiteral("Suplidor:"), 100, 2);
     ++fila;
     texto(dbIdProductoSuplidor, "IdProductoSuplidor", QStringLiteral("Código en Suplidor:"));
-    combo(cmbOferta, "cmbOferta", "IdProductoOferta", QStringLiteral("Oferta:"),
-          lista(QStringLiteral("SELECT CAST(IdProductoOferta AS VARCHAR(10)), ProductoOfertaNombre FROM "
-                               "ProductosOfertas") +
-                deCompania),
-          2);
+    combo(cmbOferta, "cmbOferta", QStringLiteral("Oferta:"), 308, 2);
+    // The offer is named by its number written as text.
+    dsDatos->enlazar(cmbOferta, QStringLiteral("IdProductoOferta"),
+                     lista(QStringLiteral("SELECT CAST(IdProductoOferta AS VARCHAR(10)), ProductoOfertaNombre FROM "
+                                          "ProductosOfertas WHERE IdCompania = :c ORDER BY 2")),
+                     0, 1);
     ++fila;
-    const QString unidades =
-        QStringLiteral("SELECT IdProductoUnidad, ProductoUnidadNombre FROM ProductosUnidades WHERE "
-                       "IdCompania = :c ORDER BY Orden, ProductoUnidadNombre");
-    auto *modeloUnidades = lista(unidades);
-    combo(cmbUnidadBase, "cmbUnidadBase", "IdProductoUnidadBase", QStringLiteral("Unidad:"), modeloUnidades);
-    combo(cmbTamano, "cmbTamano", "IdProductoTamano", QStringLiteral("Tamaño:"),
-          lista(QStringLiteral("SELECT IdProductoTamano, ProductoTamanoNombre FROM ProductosTamanos") + deCompania), 2);
+    combo(cmbUnidadBase, "cmbUnidadBase", QStringLiteral("Unidad:"), 16);
+    combo(cmbTamano, "cmbTamano", QStringLiteral("Tamaño:"), 310, 2);
     ++fila;
-    combo(cmbUnidadDeCompra, "cmbUnidadDeCompra", "IdProductoUnidadDeCompra", QStringLiteral("Unidad de Compra:"),
-          modeloUnidades);
-    combo(cmbUnidadDeVenta, "cmbUnidadDeVenta", "IdProductoUnidadDeVenta", QStringLiteral("Unidad de Venta:"),
-          modeloUnidades, 2);
+    combo(cmbUnidadDeCompra, "cmbUnidadDeCompra", QStringLiteral("Unidad de Compra:"), 16);
+    combo(cmbUnidadDeVenta, "cmbUnidadDeVenta", QStringLiteral("Unidad de Venta:"), 16, 2);
     ++fila;
-    auto *monedas = lista(QStringLiteral("SELECT IdMoneda, MonedaNombre FROM Monedas") + deCompania);
-    combo(cmbMonedaDeCompra, "cmbMonedaDeCompra", "IdMonedaDeCompra", QStringLiteral("Moneda:"), monedas);
-    combo(cmbMoneda, "cmbMoneda", "IdMoneda", QStringLiteral("Moneda:"), monedas, 2);
+    combo(cmbMonedaDeCompra, "cmbMonedaDeCompra", QStringLiteral("Moneda:"), 5);
+    combo(cmbMoneda, "cmbMoneda", QStringLiteral("Moneda:"), 5, 2);
     ++fila;
+    auto *cascada = new CascadaListas(cx, *qrDatos, *dsDatos, tdm.Sesion.IdCompania, this);
+    const auto catalogo = [](const char *tabla, const char *clave, const char *nombre, QStringList padres = {},
+                             QStringList orden = {}) {
+        return ListaConsulta::Definicion{QString::fromLatin1(tabla),  QString::fromLatin1(clave),
+                                         QString::fromLatin1(nombre), true,
+                                         std::move(padres),           std::move(orden)};
+    };
+    cascada->agregar(cmbFabricante, QStringLiteral("IdFabricante"),
+                     catalogo("Fabricantes", "IdFabricante", "FabricanteNombre"));
+    cascada->agregar(cmbMarca, QStringLiteral("IdProductoMarca"),
+                     catalogo("ProductosMarcas", "IdProductoMarca", "ProductoMarcaNombre"));
+    cascada->agregar(cmbClase, QStringLiteral("IdProductoClase"),
+                     catalogo("ProductosClases", "IdProductoClase", "ProductoClaseNombre"));
+    const QStringList clase{QStringLiteral("IdProductoClase")};
+    const QStringList claseYCategoria{QStringLiteral("IdProductoClase"), QStringLiteral("IdProductoCategoria")};
+    cascada->agregar(cmbCategoria, QStringLiteral("IdProductoCategoria"),
+                     catalogo("ProductosCategorias", "IdProductoCategoria", "ProductoCategoriaNombre", clase), clase);
+    cascada->agregar(cmbFamilia, QStringLiteral("IdProductoFamilia"),
+                     catalogo("ProductosFamilias", "IdProductoFamilia", "ProductoFamiliaNombre", claseYCategoria),
+                     claseYCategoria);
+    cascada->agregar(cmbSuplidor, QStringLiteral("IdSuplidor"), catalogo("Suplidores", "IdSuplidor", "SuplidorNombre"));
+    cascada->agregar(cmbTamano, QStringLiteral("IdProductoTamano"),
+                     catalogo("ProductosTamanos", "IdProductoTamano", "ProductoTamanoNombre"));
+    for (const auto &[caja, campo] : {std::pair{cmbUnidadBase, "IdProductoUnidadBase"},
+                                      {cmbUnidadDeCompra, "IdProductoUnidadDeCompra"},
+                                      {cmbUnidadDeVenta, "IdProductoUnidadDeVenta"}})
+        cascada->agregar(caja, QString::fromLatin1(campo),
+                         catalogo("ProductosUnidades", "IdProductoUnidad", "ProductoUnidadNombre", {},
+                                  {QStringLiteral("Orden"), QStringLiteral("ProductoUnidadNombre")}));
+    for (const auto &[caja, campo] : {std::pair{cmbMoneda, "IdMoneda"}, {cmbMonedaDeCompra, "IdMonedaDeCompra"}})
+        cascada->agregar(caja, QString::fromLatin1(campo), catalogo("Monedas", "IdMoneda", "MonedaNombre"));
+    cascada->seguir(*this);
     texto(dbFOB, "FOB", QStringLiteral("FOB:"));
     texto(dbPrecio, "Precio", QStringLiteral("Precio:"), 2);
     ++fila;
@@ -456,29 +474,11 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
                 {{"c", tdm_.Sesion.IdCompania}, {"m", caja->model()->index(caja->currentIndex(), 0).data()}});
             qrDatos->setValor(QString::fromLatin1(tasa), QVariant::fromValue(Dinero::desdeVariant(t)));
         });
-    connect(cmbClase, &QComboBox::activated, this, &TfmProducto::releerCategorias);
-    connect(cmbCategoria, &QComboBox::activated, this, &TfmProducto::releerCategorias);
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] {
-        releerCategorias();
         mostrarFoto();
         if (!qrDatos->editando()) releerHijos();
     });
     releerHijos();
-}
-
-void TfmProducto::releerCategorias() {
-    const db::Parametros p{{"c", tdm_.Sesion.IdCompania},
-                           {"k", qrDatos->valor(QStringLiteral("IdProductoClase"))},
-                           {"g", qrDatos->valor(QStringLiteral("IdProductoCategoria"))}};
-    llenarModelo(*categorias_, tdm_.Velmar(),
-                 QStringLiteral("SELECT IdProductoCategoria, ProductoCategoriaNombre FROM ProductosCategorias WHERE "
-                                "IdCompania = :c AND IdProductoClase = :k ORDER BY 2"),
-                 {p[0], p[1]});
-    llenarModelo(*familias_, tdm_.Velmar(),
-                 QStringLiteral("SELECT IdProductoFamilia, ProductoFamiliaNombre FROM ProductosFamilias WHERE "
-                                "IdCompania = :c AND IdProductoClase = :k AND IdProductoCategoria = :g ORDER BY 2"),
-                 p);
-    dsDatos->mostrar();
 }
 
 void TfmProducto::releerHijos() {

@@ -52,7 +52,6 @@ private:
     void qrDatosBeforePost();
     void qrDatosAfterPost();
     void releerHijos();
-    void releerCategorias();
     void mostrarFoto();
     void totalesExistencia();
 
@@ -60,7 +59,6 @@ private:
     bool nuevo_ = false;
     int existenciaInicial_ = 0;
     QString codigoAsignado_;
-    QStandardItemModel *categorias_, *familias_;
 };
 
 } // namespace velmar
