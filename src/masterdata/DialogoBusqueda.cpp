@@ -1,6 +1,7 @@
 #include "DialogoBusqueda.h"
 
 #include "Dialogos.h"
+#include "Mensajes.h"
 #include "TDM.h"
 #include "TfmDlgProcesando.h"
 
@@ -93,6 +94,21 @@ void DialogoBusqueda::irA(int fila) {
     const int c = std::max(lista->indice(primeraColumna()), 0);
     dxGrid->setCurrentIndex(lista->index(fila, c));
     dxGrid->scrollTo(lista->index(fila, c));
+}
+
+int DialogoBusqueda::mostrar(const QString &columna, const QString &texto, bool buscarYa) {
+    if (buscarYa)
+        filtrar(columna, texto);
+    else
+        lista->vaciar();
+    moverAlFrente(columna);
+    txtBuscar->setText(texto);
+    return Mensajes::ejecutar(*this);
+}
+
+void DialogoBusqueda::showEvent(QShowEvent *evento) {
+    QDialog::showEvent(evento);
+    if (focoEnBuscar_) txtBuscar->setFocus();
 }
 
 void DialogoBusqueda::aceptar() {

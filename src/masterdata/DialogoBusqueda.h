@@ -44,6 +44,12 @@ protected:
     virtual void filtrar(const QString &columna, const QString &texto) = 0;
     // Reads the results from the current row, which exists.
     virtual void tomarResultado(int fila) = 0;
+    // Lists the rows of `columna` beginning with `texto` (none unless `buscarYa`), puts that column
+    // in front and the text in the box, and shows the dialog modally.
+    int mostrar(const QString &columna, const QString &texto, bool buscarYa);
+    void showEvent(QShowEvent *evento) override;
+    // The search box takes the focus on activation.
+    bool focoEnBuscar_ = true;
     void irA(int fila);
     QVBoxLayout *cuerpo() const { return cuerpo_; }
     QHBoxLayout *filaBuscar() const { return filaBuscar_; }

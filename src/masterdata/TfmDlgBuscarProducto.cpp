@@ -35,6 +35,7 @@ TfmDlgBuscarProducto::TfmDlgBuscarProducto(TDM &tdm, QWidget *padre)
     : DialogoBusqueda(tdm, QStringLiteral("Buscando Producto"), busquedaProductos::columnas(), padre),
       memDescripcion(new QPlainTextEdit(this)), memPeso(new QPlainTextEdit(this)), dxArbol(new QTreeView(this)),
       arbol_(new QStandardItemModel(this)) {
+    focoEnBuscar_ = false;
     txtBuscar->setPlaceholderText(QStringLiteral("Introduzca su filtro y presione [F5]"));
     setColumnasLocalizables({QStringLiteral("IdProducto"), QStringLiteral("NombreDeCompra"),
                              QStringLiteral("NombreDeVenta"), QStringLiteral("IdAlmacen"), QStringLiteral("Existencia"),

@@ -1,10 +1,7 @@
 #include "TfmDlgBuscarSuplidor.h"
 
 #include "BusquedaProductos.h"
-#include "Mensajes.h"
 #include "TDM.h"
-
-#include <QLineEdit>
 
 namespace velmar {
 
@@ -21,13 +18,7 @@ int TfmDlgBuscarSuplidor::Buscar(int Modo, const QString &Texto, bool BuscarYa, 
     IdSuplidor.clear();
     soloEmbarcadores_ = SoloEmbarcadores;
     const QString columna = Modo == 1 ? QStringLiteral("SuplidorNombre") : QStringLiteral("IdSuplidor");
-    if (BuscarYa)
-        filtrar(columna, Texto);
-    else
-        lista->vaciar();
-    moverAlFrente(columna);
-    txtBuscar->setText(Texto);
-    return Mensajes::ejecutar(*this);
+    return mostrar(columna, Texto, BuscarYa);
 }
 
 void TfmDlgBuscarSuplidor::filtrar(const QString &columna, const QString &texto) {
@@ -44,11 +35,6 @@ void TfmDlgBuscarSuplidor::filtrar(const QString &columna, const QString &texto)
 
 void TfmDlgBuscarSuplidor::tomarResultado(int fila) {
     IdSuplidor = lista->valor(fila, QStringLiteral("IdSuplidor")).toString();
-}
-
-void TfmDlgBuscarSuplidor::showEvent(QShowEvent *evento) {
-    DialogoBusqueda::showEvent(evento);
-    txtBuscar->setFocus();
 }
 
 } // namespace velmar

@@ -20,7 +20,6 @@ public:
 protected:
     void filtrar(const QString &columna, const QString &texto) override;
     void tomarResultado(int fila) override;
-    void showEvent(QShowEvent *evento) override;
 
 private:
     bool soloEmbarcadores_ = false;

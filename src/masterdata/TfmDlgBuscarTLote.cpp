@@ -1,10 +1,7 @@
 #include "TfmDlgBuscarTLote.h"
 
 #include "BusquedaProductos.h"
-#include "Mensajes.h"
 #include "TDM.h"
-
-#include <QLineEdit>
 
 namespace velmar {
 
@@ -41,13 +38,7 @@ int TfmDlgBuscarTLote::Buscar(int Modo, const QString &Texto, bool BuscarYa) {
     const QString columna = Modo == 1   ? QStringLiteral("Referencia")
                             : Modo == 2 ? QStringLiteral("Fecha")
                                         : QStringLiteral("TLote");
-    if (BuscarYa)
-        filtrar(columna, Texto);
-    else
-        lista->vaciar();
-    moverAlFrente(columna);
-    txtBuscar->setText(Texto);
-    return Mensajes::ejecutar(*this);
+    return mostrar(columna, Texto, BuscarYa);
 }
 
 void TfmDlgBuscarTLote::filtrar(const QString &columna, const QString &texto) {
@@ -79,11 +70,6 @@ void TfmDlgBuscarTLote::filtrar(const QString &columna, const QString &texto) {
 void TfmDlgBuscarTLote::tomarResultado(int fila) {
     TLote = lista->valor(fila, QStringLiteral("TLote")).toString();
     Referencia = lista->valor(fila, QStringLiteral("Referencia")).toString();
-}
-
-void TfmDlgBuscarTLote::showEvent(QShowEvent *evento) {
-    DialogoBusqueda::showEvent(evento);
-    txtBuscar->setFocus();
 }
 
 } // namespace velmar

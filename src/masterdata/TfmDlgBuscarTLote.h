@@ -24,7 +24,6 @@ public:
 protected:
     void filtrar(const QString &columna, const QString &texto) override;
     void tomarResultado(int fila) override;
-    void showEvent(QShowEvent *evento) override;
 };
 
 // The dates whose YYYYMMDD text begins with `prefijo` (first and last day); nullopt when no date

@@ -1,8 +1,8 @@
 // What a product save and the CSV import write besides the product row, on both backends.
 #include "ServicioProductos.h"
 #include "CodigoAutomatico.h"
-#include "ConDataModule.h"
 #include "LectorCsv.h"
+#include "ProductosDePrueba.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -12,37 +12,12 @@ using namespace velmar::pruebas;
 
 namespace {
 
-class ServicioProductos_ : public ConDataModule {
+class ServicioProductos_ : public ConAlmacenes {
 protected:
     void SetUp() override {
-        ConDataModule::SetUp();
+        ConAlmacenes::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char *a : {"01", "02", "03"})
-            almacen(a);
         tdm.Sesion.IdAlmacen = QStringLiteral("02");
-        tdm.Sesion.ProductoPrefijo = QStringLiteral("P");
-        contador(41);
-    }
-    void almacen(const char *id) {
-        vm().ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen) VALUES (1, :a)"), {{"a", id}});
-    }
-    void contador(int valor) {
-        vm().ejecutar(QStringLiteral("UPDATE UltimosId SET IdProducto = :v WHERE IdCompania = 1 AND IdSucursal = 1"),
-                      {{"v", valor}});
-    }
-    int leerContador() {
-        return vm()
-            .valor(QStringLiteral("SELECT IdProducto FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"))
-            .toInt();
-    }
-    QStringList existencias(const char *producto) {
-        QSqlQuery q = vm().ejecutar(QStringLiteral("SELECT IdAlmacen, Existencia FROM InventarioExistencias WHERE "
-                                                   "IdProducto = :p ORDER BY IdAlmacen"),
-                                    {{"p", producto}});
-        QStringList r;
-        while (q.next())
-            r << q.value(0).toString() + u'=' + QString::number(Dinero::desdeVariant(q.value(1)).aTexto(0).toInt());
-        return r;
     }
     int importar(const QByteArray &csv) {
         QBuffer b;
@@ -112,7 +87,7 @@ TEST_P(ServicioProductos_, ImportacionCreaMarcasUnaVezYCodigosAutomaticos) {
                                                              "'P000042'")))
                   .aTexto(2),
               QStringLiteral("10.50"));
-    EXPECT_EQ(leerContador(), 42);
+    EXPECT_EQ(leerContador("IdProducto"), 42);
 }
 
 TEST_P(ServicioProductos_, UnErrorNoDejaNadaEscrito) {
@@ -124,11 +99,11 @@ TEST_P(ServicioProductos_, UnErrorNoDejaNadaEscrito) {
     }
     EXPECT_TRUE(filas(QStringLiteral("SELECT IdProducto FROM Productos")).isEmpty());
     EXPECT_TRUE(filas(QStringLiteral("SELECT ProductoMarcaNombre FROM ProductosMarcas")).isEmpty());
-    EXPECT_EQ(leerContador(), 41);
+    EXPECT_EQ(leerContador("IdProducto"), 41);
     // At the branch's limit the import stops and the counter stays.
-    contador(999999);
+    contador("IdProducto", 999999);
     EXPECT_THROW(importar("CODIGO,NOMBRE_DE_VENTA\nB1,Uno\n,Dos\n"), ErrorLimiteCodigos);
-    EXPECT_EQ(leerContador(), 999999);
+    EXPECT_EQ(leerContador("IdProducto"), 999999);
     EXPECT_TRUE(filas(QStringLiteral("SELECT IdProducto FROM Productos")).isEmpty());
 }
 

@@ -1,8 +1,8 @@
 // The product and maker windows on the real widgets, on both backends: automatic codes, the
 // opening stock in every warehouse, the save's refusals and the CSV import's failure question.
 #include "TfmProducto.h"
-#include "ConDataModule.h"
 #include "MensajesDePrueba.h"
+#include "ProductosDePrueba.h"
 #include "TfmFabricante.h"
 
 #include <QComboBox>
@@ -17,49 +17,22 @@ using namespace velmar::pruebas;
 
 namespace {
 
-class VentanaProducto : public ConDataModule {
+class VentanaProducto : public ConAlmacenes {
 protected:
     void SetUp() override {
-        ConDataModule::SetUp();
+        ConAlmacenes::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char *a : {"01", "02", "03"})
-            almacen(a);
         vm().ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, "
                                      "ProductoUnidadNombre, Orden) VALUES (1, 'Unidad', 'Unidad', 1), (1, 'Caja', "
                                      "'Caja', 2)"));
         tdm.Sesion.Usuario = QStringLiteral("ana");
         tdm.Sesion.IdProductoSecuenciaAutomatica = true;
-        tdm.Sesion.ProductoPrefijo = QStringLiteral("P");
-        contador("IdProducto", 41);
         ventana = new TfmProducto(tdm);
         ventana->show();
     }
     void TearDown() override {
         delete ventana.data();
-        ConDataModule::TearDown();
-    }
-    void almacen(const char *id) {
-        vm().ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen) VALUES (1, :a)"), {{"a", id}});
-    }
-    void contador(const char *columna, int valor) {
-        vm().ejecutar(QStringLiteral("UPDATE UltimosId SET %1 = :v WHERE IdCompania = 1 AND IdSucursal = 1")
-                          .arg(QLatin1String(columna)),
-                      {{"v", valor}});
-    }
-    int leerContador(const char *columna) {
-        return vm()
-            .valor(QStringLiteral("SELECT %1 FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1")
-                       .arg(QLatin1String(columna)))
-            .toInt();
-    }
-    QStringList existencias(const QString &producto) {
-        QSqlQuery q = vm().ejecutar(QStringLiteral("SELECT IdAlmacen, Existencia FROM InventarioExistencias WHERE "
-                                                   "IdProducto = :p ORDER BY IdAlmacen"),
-                                    {{"p", producto}});
-        QStringList r;
-        while (q.next())
-            r << q.value(0).toString() + u'=' + Dinero::desdeVariant(q.value(1)).aTexto(0);
-        return r;
+        ConAlmacenes::TearDown();
     }
     // A new product named `nombre`, saved; true when saved.
     bool nuevo(const char *nombre) {
