@@ -96,31 +96,52 @@ QPushButton *boton(QWidget *padre, const char *nombre, const QString &texto) {
     return b;
 }
 
-// Editar, Grabar and Cancelar over one child row whose value a box edits.
-QHBoxLayout *botonesHijo(QWidget *padre, ConjuntoDatos *conjunto, const char *prefijo) {
+// Editar (or Agregar and Borrar when `nuevaFila` is given), Grabar and Cancelar over the child rows
+// whose values the tab's boxes edit.
+QHBoxLayout *botonesHijo(QWidget *padre, ConjuntoDatos *conjunto, const char *prefijo,
+                         std::function<void()> nuevaFila = {}) {
     auto *fila = new QHBoxLayout;
     const QString p = QString::fromLatin1(prefijo);
-    auto *editar = boton(padre, "", QStringLiteral("Editar"));
-    auto *grabar = boton(padre, "", QStringLiteral("Grabar"));
-    auto *cancelar = boton(padre, "", QStringLiteral("Cancelar"));
-    editar->setObjectName(QStringLiteral("btnEditar") + p);
-    grabar->setObjectName(QStringLiteral("btnGrabar") + p);
-    cancelar->setObjectName(QStringLiteral("btnCancelar") + p);
-    QObject::connect(editar, &QPushButton::clicked, conjunto, [conjunto] {
-        if (!conjunto->vacio() && !conjunto->editando()) conjunto->editar();
-    });
-    QObject::connect(grabar, &QPushButton::clicked, conjunto, [conjunto] {
+    auto agregarBoton = [&](const char *nombre, const QString &texto, std::function<void()> accion) {
+        auto *b = boton(padre, "", texto);
+        b->setObjectName(QString::fromLatin1(nombre) + p);
+        QObject::connect(b, &QPushButton::clicked, conjunto, std::move(accion));
+        fila->addWidget(b);
+    };
+    if (nuevaFila)
+        agregarBoton("btnAgregar", QStringLiteral("Agregar"), [conjunto, nuevaFila] {
+            if (conjunto->editando()) return;
+            conjunto->agregar();
+            nuevaFila();
+        });
+    else
+        agregarBoton("btnEditar", QStringLiteral("Editar"), [conjunto] {
+            if (!conjunto->vacio() && !conjunto->editando()) conjunto->editar();
+        });
+    agregarBoton("btnGrabar", QStringLiteral("Grabar"), [conjunto] {
         if (conjunto->editando()) conjunto->grabar();
     });
-    QObject::connect(cancelar, &QPushButton::clicked, conjunto, [conjunto] {
+    agregarBoton("btnCancelar", QStringLiteral("Cancelar"), [conjunto] {
         if (conjunto->editando()) conjunto->cancelar();
     });
+    if (nuevaFila)
+        agregarBoton("btnBorrar", QStringLiteral("Borrar"), [conjunto] {
+            if (!conjunto->vacio() && !conjunto->editando()) conjunto->borrar();
+        });
     conjunto->errorAlGrabar = [](const QString &m) { Mensajes::error(m); };
-    fila->addWidget(editar);
-    fila->addWidget(grabar);
-    fila->addWidget(cancelar);
+    conjunto->errorAlBorrar = [](const QString &m) { Mensajes::error(m); };
     fila->addStretch();
     return fila;
+}
+
+// Appends a child row with these values and posts it; a refused row is dropped.
+bool agregarFila(ConjuntoDatos *conjunto, std::initializer_list<std::pair<const char *, QVariant>> valores) {
+    conjunto->agregar();
+    for (const auto &v : valores)
+        conjunto->setValor(QString::fromLatin1(v.first), v.second);
+    if (conjunto->grabar()) return true;
+    conjunto->cancelar();
+    return false;
 }
 
 // A file picked in the program's own dialog; empty when none.
@@ -418,13 +439,87 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     planes->addWidget(txtPrecioPlan);
     planes->addLayout(botonesHijo(tsPlanes, qrPlanes, "Plan"));
 
+    // Tarifa.
+    tsTarifa = new QWidget;
+    qrTarifa = hijo(cx, "ProductosTarifa",
+                    {{QStringLiteral("Desde"), T::Dinero, {}, true},
+                     {QStringLiteral("Hasta"), T::Dinero},
+                     {QStringLiteral("Precio"), T::Dinero}},
+                    this);
+    qrTarifa->setOrden(QStringLiteral("Desde"), false);
+    auto *tarifa = new QGridLayout(tsTarifa);
+    int filaTarifa = 0;
+    auto casillaTarifa = [&](QCheckBox *&e, const char *campo, const QString &titulo) {
+        casilla(e, campo, titulo, tsTarifa, tarifa, filaTarifa++, 0);
+    };
+    casillaTarifa(dbConTarifa, "ConTarifa", QStringLiteral("Activar Tarifa"));
+    auto *calculos = new QStandardItemModel(this);
+    for (const char *c : {"Libras", "Peso", "Volumen", "Valor Declarado", "Cantidad"})
+        calculos->appendRow({new QStandardItem(QString::fromUtf8(c)), new QStandardItem(QString::fromUtf8(c))});
+    cmbCalculo = new QComboBox(tsTarifa);
+    cmbCalculo->setObjectName(QStringLiteral("cmbCalculo"));
+    dsDatos->enlazar(cmbCalculo, QStringLiteral("Calculo"), calculos, 0, 1);
+    tarifa->addWidget(cmbCalculo, filaTarifa++, 0);
+    casillaTarifa(dbEnPorciento, "EnPorciento", QStringLiteral("Valor expresado en porciento"));
+    casillaTarifa(dbMultiplicarValorPorCalculo, "MultiplicarValorPorCalculo",
+                  QStringLiteral("Multiplicar valor por cálculo"));
+    tarifa->addWidget(grilla(tsTarifa, qrTarifa, "dxTarifa"), filaTarifa++, 0, 1, 3);
+    auto *enlaceTarifa = new EnlaceDatos(*qrTarifa, this);
+    int columnaTarifa = 0;
+    for (const auto &[caja, campo] :
+         {std::pair{&txtDesde, "Desde"}, {&txtHasta, "Hasta"}, {&txtPrecioTarifa, "Precio"}}) {
+        *caja = new QLineEdit(tsTarifa);
+        (*caja)->setObjectName(QStringLiteral("txtTarifa") + QString::fromLatin1(campo));
+        enlaceTarifa->enlazar(*caja, QString::fromLatin1(campo));
+        tarifa->addWidget(*caja, filaTarifa, columnaTarifa++);
+    }
+    tarifa->addLayout(botonesHijo(tsTarifa, qrTarifa, "Tarifa",
+                                  [this] {
+                                      qrTarifa->setValor(QStringLiteral("IdCompania"), tdm_.Sesion.IdCompania);
+                                      qrTarifa->setValor(QStringLiteral("IdProducto"),
+                                                         qrDatos->valor(QStringLiteral("IdProducto")));
+                                      txtDesde->setFocus();
+                                  }),
+                      ++filaTarifa, 0, 1, 3);
+
+    // Ensamble: the kit's components.
+    tsEnsamble = new QWidget;
+    qrEnsamble = hijo(cx, "Ensamble",
+                      {{QStringLiteral("IdComponente"), T::Texto, QStringLiteral("Código"), true},
+                       {QStringLiteral("ComponenteNombre"), T::Texto, QStringLiteral("Nombre")},
+                       {QStringLiteral("IdUnidad"), T::Texto, QStringLiteral("Unidad")},
+                       {QStringLiteral("Cantidad"), T::Dinero}},
+                      this);
+    qrEnsamble->errorAlGrabar = [](const QString &m) { Mensajes::error(m); };
+    auto *ensamble = new QGridLayout(tsEnsamble);
+    ensamble->addWidget(new QLabel(QStringLiteral("Componentes"), tsEnsamble), 0, 0);
+    int columnaEnsamble = 0;
+    for (const auto &[caja, nombre] : {std::pair{&txtComponente, "txtComponente"},
+                                       {&txtComponenteNombre, "txtComponenteNombre"},
+                                       {&txtComponenteUnidad, "txtComponenteUnidad"},
+                                       {&txtComponenteCantidad, "txtComponenteCantidad"}}) {
+        *caja = new QLineEdit(tsEnsamble);
+        (*caja)->setObjectName(QString::fromLatin1(nombre));
+        ensamble->addWidget(*caja, 1, columnaEnsamble++);
+    }
+    txtComponenteCantidad->setText(QStringLiteral("1"));
+    auto *buscarComponente = boton(tsEnsamble, "sbBuscarComponente", QStringLiteral("..."));
+    auto *agregarComponente = boton(tsEnsamble, "btnAgregarComponente", QStringLiteral("Agregar"));
+    auto *borrarComponente = boton(tsEnsamble, "btnBorrarComponente", QStringLiteral("Borrar"));
+    ensamble->addWidget(buscarComponente, 1, columnaEnsamble++);
+    ensamble->addWidget(agregarComponente, 1, columnaEnsamble++);
+    ensamble->addWidget(borrarComponente, 1, columnaEnsamble++);
+    ensamble->addWidget(grilla(tsEnsamble, qrEnsamble, "dxEnsamble"), 2, 0, 1, columnaEnsamble);
+
     // Every page but the stock stays while editing, adding and searching.
     int posicion = 1;
     for (const auto &[hoja, titulo] : {std::pair{tsConversiones, "Conversiones"},
                                        {tsExistencia, "Existencia"},
                                        {tsPromocion, "Promoción Web"},
+                                       {tsTarifa, "Tarifa"},
                                        {tsEquivalencias, "Equivalencias / Peso / Potencia"},
-                                       {tsPlanes, "Planes"}}) {
+                                       {tsPlanes, "Planes"},
+                                       {tsEnsamble, "Ensamble"}}) {
         if (hoja != tsExistencia) fijarTag(hoja, 1);
         pcDatos->insertTab(posicion++, hoja, QString::fromUtf8(titulo));
     }
@@ -437,18 +532,27 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     connect(borrarEquivalencia, &QPushButton::clicked, this, [this] {
         if (!qrEquivalencias->vacio()) qrEquivalencias->borrar();
     });
-    connect(buscarEquivalencia, &QPushButton::clicked, this, [this] {
-        TfmDlgBuscarProducto dlg(tdm_, this);
-        dlg.Buscar(1, txtEquivalenciaNombre->text(), true, {}, true, {}, {});
-        txtEquivalencia->setText(dlg.IdProducto);
-        txtEquivalenciaNombre->setText(
-            dlg.IdProducto.isEmpty()
-                ? QString()
-                : tdm_.Velmar()
-                      .valor(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdCompania = :c AND IdProducto "
-                                            "= :p"),
-                             {{"c", tdm_.Sesion.IdCompania}, {"p", dlg.IdProducto}})
-                      .toString());
+    connect(buscarEquivalencia, &QPushButton::clicked, this,
+            [this] { SeleccionarProducto(1, txtEquivalencia, txtEquivalenciaNombre); });
+    connect(txtEquivalenciaNombre, &QLineEdit::editingFinished, this, [this] {
+        if (txtEquivalencia->text().isEmpty() && !txtEquivalenciaNombre->text().isEmpty())
+            SeleccionarProducto(1, txtEquivalencia, txtEquivalenciaNombre);
+    });
+    connect(buscarComponente, &QPushButton::clicked, this,
+            [this] { SeleccionarProducto(0, txtComponente, txtComponenteNombre); });
+    connect(txtComponente, &QLineEdit::editingFinished, this, &TfmProducto::txtComponenteExit);
+    connect(txtComponenteNombre, &QLineEdit::editingFinished, this, [this] {
+        if (txtComponente->text().isEmpty() && !txtComponenteNombre->text().isEmpty())
+            SeleccionarProducto(1, txtComponente, txtComponenteNombre);
+    });
+    connect(agregarComponente, &QPushButton::clicked, this, &TfmProducto::btnAgregarComponenteClick);
+    connect(borrarComponente, &QPushButton::clicked, this, [this] {
+        if (!qrEnsamble->vacio()) qrEnsamble->borrar();
+    });
+    connect(pcDatos, &QTabWidget::currentChanged, this, [this] {
+        if (pcDatos->currentWidget() == tsEquivalencias) txtEquivalencia->setFocus();
+        if (pcDatos->currentWidget() == tsEnsamble && txtComponenteUnidad->text().isEmpty())
+            txtComponenteUnidad->setText(QStringLiteral("Unidad"));
     });
     connect(sbFoto, &QPushButton::clicked, this, [this] {
         if (!qrDatos->editando()) return;
@@ -484,7 +588,7 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
 void TfmProducto::releerHijos() {
     const QString id =
         qrDatos->vacio() && !qrDatos->editando() ? QString() : qrDatos->valor(QStringLiteral("IdProducto")).toString();
-    for (ConjuntoDatos *c : {qrConversiones, qrExistencias, qrEquivalencias, qrPlanes}) {
+    for (ConjuntoDatos *c : {qrConversiones, qrExistencias, qrEquivalencias, qrPlanes, qrTarifa, qrEnsamble}) {
         c->setFiltro(QStringLiteral("IdCompania = :c AND IdProducto = :p"), {{"c", tdm_.Sesion.IdCompania}, {"p", id}});
         c->abrir();
     }
@@ -631,20 +735,68 @@ void TfmProducto::sbFactorClick() {
                 qrDatos->valor(QStringLiteral("IdProductoClase")).toInt());
 }
 
+QString TfmProducto::nombreDeVenta(const QString &idProducto) const {
+    return tdm_.Velmar()
+        .valor(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdCompania = :c AND IdProducto = :p"),
+               {{"c", tdm_.Sesion.IdCompania}, {"p", idProducto}})
+        .toString();
+}
+
+void TfmProducto::SeleccionarProducto(int Modo, QLineEdit *codigo, QLineEdit *nombre) {
+    TfmDlgBuscarProducto dlg(tdm_, this);
+    dlg.Buscar(Modo, Modo == 0 ? codigo->text() : nombre->text(), true, {}, true, {}, {});
+    codigo->setText(dlg.IdProducto);
+    nombre->setText(dlg.IdProducto.isEmpty() ? QString() : nombreDeVenta(dlg.IdProducto));
+}
+
+void TfmProducto::txtComponenteExit() {
+    const QString codigo = txtComponente->text();
+    if (codigo.isEmpty()) return;
+    const QString nombre = nombreDeVenta(codigo);
+    const bool existe = tdm_.Velmar()
+                            .valor(QStringLiteral("SELECT 1 FROM Productos WHERE IdCompania = :c AND IdProducto = :p"),
+                                   {{"c", tdm_.Sesion.IdCompania}, {"p", codigo}})
+                            .isValid();
+    if (existe)
+        txtComponenteNombre->setText(nombre);
+    else
+        SeleccionarProducto(0, txtComponente, txtComponenteNombre);
+}
+
 void TfmProducto::btnAgregarEquivalenciaClick() {
     if (qrDatos->vacio() || txtEquivalencia->text().isEmpty()) return;
-    qrEquivalencias->agregar();
-    qrEquivalencias->setValor(QStringLiteral("IdCompania"), tdm_.Sesion.IdCompania);
-    qrEquivalencias->setValor(QStringLiteral("IdProducto"), qrDatos->valor(QStringLiteral("IdProducto")));
-    qrEquivalencias->setValor(QStringLiteral("IdEquivalencia"), txtEquivalencia->text());
-    qrEquivalencias->setValor(QStringLiteral("EquivalenciaNombre"), txtEquivalenciaNombre->text());
-    if (!qrEquivalencias->grabar()) {
-        qrEquivalencias->cancelar();
+    if (!agregarFila(qrEquivalencias, {{"IdCompania", tdm_.Sesion.IdCompania},
+                                       {"IdProducto", qrDatos->valor(QStringLiteral("IdProducto"))},
+                                       {"IdEquivalencia", txtEquivalencia->text()},
+                                       {"EquivalenciaNombre", txtEquivalenciaNombre->text()}}))
         return;
-    }
     txtEquivalencia->clear();
     txtEquivalenciaNombre->clear();
     txtEquivalencia->setFocus();
+}
+
+void TfmProducto::btnAgregarComponenteClick() {
+    if (qrDatos->vacio() || txtComponente->text().isEmpty()) return;
+    const QString unidad =
+        txtComponenteUnidad->text().isEmpty() ? QStringLiteral("Unidad") : txtComponenteUnidad->text();
+    const auto cantidad = Dinero::desdeTexto(txtComponenteCantidad->text());
+    if (!cantidad) {
+        Mensajes::error(
+            QStringLiteral("El valor \"%1\" no es válido para el campo Cantidad.").arg(txtComponenteCantidad->text()));
+        return;
+    }
+    if (!agregarFila(qrEnsamble, {{"IdCompania", tdm_.Sesion.IdCompania},
+                                  {"IdProducto", qrDatos->valor(QStringLiteral("IdProducto"))},
+                                  {"IdComponente", txtComponente->text()},
+                                  {"ComponenteNombre", txtComponenteNombre->text()},
+                                  {"IdUnidad", unidad},
+                                  {"Cantidad", QVariant::fromValue(*cantidad)}}))
+        return;
+    txtComponente->clear();
+    txtComponenteNombre->clear();
+    if (txtComponenteUnidad->text().isEmpty()) txtComponenteUnidad->setText(QStringLiteral("Unidad"));
+    txtComponenteCantidad->setText(QStringLiteral("1"));
+    txtComponente->setFocus();
 }
 
 void TfmProducto::dxImportarClick() {

@@ -26,6 +26,13 @@ public:
     void sbFactorClick();
     // Adds the equivalence typed in the two boxes.
     void btnAgregarEquivalenciaClick();
+    // Adds the kit component of the boxes (unit "Unidad" when none is typed).
+    void btnAgregarComponenteClick();
+    // Leaving the component code: an existing product shows its name, another code opens the search.
+    void txtComponenteExit();
+    // The product search (Modo 0 by code, 1 by purchase name) for an equivalence or kit box pair;
+    // nothing chosen clears both boxes.
+    void SeleccionarProducto(int Modo, QLineEdit *codigo, QLineEdit *nombre);
 
     QLineEdit *dbIdProducto, *dbNombreDeCompra, *dbNombreDeVenta, *dbUPCCode, *dbIdProductoSuplidor, *dbPrecio,
         *dbPrecioMinimo, *dbPrecioAlPublico, *dbFOB, *dbCostoPromedio, *dbCostoUltimo, *dbExistenciaMinima,
@@ -33,16 +40,19 @@ public:
     QPlainTextEdit *dbDescripcion, *dbPromocionTexto;
     QComboBox *cmbFabricante, *cmbMarca, *cmbClase, *cmbCategoria, *cmbFamilia, *cmbSuplidor, *cmbUnidadBase,
         *cmbUnidadDeCompra, *cmbUnidadDeVenta, *cmbMoneda, *cmbMonedaDeCompra, *cmbOferta, *cmbTamano, *cmbPesoUnidad;
+    QComboBox *cmbCalculo;
+    QCheckBox *dbConTarifa, *dbEnPorciento, *dbMultiplicarValorPorCalculo;
     QCheckBox *dbConInventario, *dbConImpuesto, *dbConImpuestoIncluido, *dbConComision, *dbConSerial, *dbConLote,
         *dbConFactor, *dbEnsamble, *dbConEtiqueta, *dbPPC, *dbActivo, *dbConFormula, *dbEnPromocion;
     QPushButton *sbFactor, *dxImportar;
     QLabel *imgFoto;
 
     // Conversions and plans: the current row's value edited through its box.
-    ConjuntoDatos *qrConversiones, *qrPlanes, *qrExistencias, *qrEquivalencias;
-    QLineEdit *txtUnidades, *txtPrecioPlan, *txtEquivalencia, *txtEquivalenciaNombre;
+    ConjuntoDatos *qrConversiones, *qrPlanes, *qrExistencias, *qrEquivalencias, *qrTarifa, *qrEnsamble;
+    QLineEdit *txtUnidades, *txtPrecioPlan, *txtEquivalencia, *txtEquivalenciaNombre, *txtDesde, *txtHasta,
+        *txtPrecioTarifa, *txtComponente, *txtComponenteNombre, *txtComponenteUnidad, *txtComponenteCantidad;
     QLabel *lblTotalExistencia, *lblTotalReserva;
-    QWidget *tsConversiones, *tsExistencia, *tsPromocion, *tsEquivalencias, *tsPlanes;
+    QWidget *tsConversiones, *tsExistencia, *tsPromocion, *tsTarifa, *tsEquivalencias, *tsPlanes, *tsEnsamble;
 
     // The code the last save assigned; empty when none.
     const QString &codigoAsignado() const { return codigoAsignado_; }
@@ -56,6 +66,7 @@ private:
     void totalesExistencia();
 
     QStandardItemModel *lista(const QString &sql);
+    QString nombreDeVenta(const QString &idProducto) const;
     bool nuevo_ = false;
     int existenciaInicial_ = 0;
     QString codigoAsignado_;

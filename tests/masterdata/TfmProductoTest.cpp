@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -129,6 +130,51 @@ TEST_P(VentanaProducto, ImportacionFallidaPreguntaYNoDejaNada) {
                                               "Línea 3: el valor \"diez\" no es válido para la columna PRECIO."}));
     EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Advertencia);
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Productos")).toInt(), 0);
+}
+
+TEST_P(VentanaProducto, ComponentesTarifaYEquivalenciasDelProducto) {
+    ASSERT_TRUE(nuevo("Juego de llaves"));
+    ASSERT_TRUE(nuevo("Llave 10"));
+    const QString llave = ventana->codigoAsignado();
+    ventana->qrDatos->primero();
+    const QString juego = ventana->qrDatos->valor(QStringLiteral("IdProducto")).toString();
+    ASSERT_EQ(juego, QStringLiteral("P000042"));
+    // A known component code shows its name; the unit left empty is "Unidad".
+    ventana->pcDatos->setCurrentWidget(ventana->tsEnsamble);
+    ventana->txtComponenteUnidad->clear();
+    ventana->txtComponente->setText(llave);
+    ventana->txtComponenteExit();
+    EXPECT_EQ(ventana->txtComponenteNombre->text(), QStringLiteral("Llave 10"));
+    ventana->txtComponenteCantidad->setText(QStringLiteral("2.5"));
+    ventana->btnAgregarComponenteClick();
+    EXPECT_EQ(ventana->txtComponenteCantidad->text(), QStringLiteral("1"));
+    EXPECT_EQ(ventana->txtComponenteUnidad->text(), QStringLiteral("Unidad"));
+    const auto componente = vm().primeraFila(
+        QStringLiteral("SELECT IdComponente, ComponenteNombre, IdUnidad, Cantidad FROM Ensamble WHERE IdProducto = :p"),
+        {{"p", juego}});
+    ASSERT_TRUE(componente);
+    EXPECT_EQ(componente->value(0).toString(), llave);
+    EXPECT_EQ(componente->value(2).toString(), QStringLiteral("Unidad"));
+    EXPECT_EQ(Dinero::desdeVariant(componente->value(3)).aTexto(1), QStringLiteral("2.5"));
+
+    ventana->txtEquivalencia->setText(llave);
+    ventana->txtEquivalenciaNombre->setText(QStringLiteral("Llave 10"));
+    ventana->btnAgregarEquivalenciaClick();
+    EXPECT_TRUE(ventana->txtEquivalencia->text().isEmpty());
+    EXPECT_EQ(ventana->qrEquivalencias->filasLeidas(), 1);
+
+    ventana->findChild<QPushButton *>(QStringLiteral("btnAgregarTarifa"))->click();
+    QTest::keyClicks(ventana->txtDesde, QStringLiteral("0"));
+    QTest::keyClicks(ventana->txtHasta, QStringLiteral("10"));
+    QTest::keyClicks(ventana->txtPrecioTarifa, QStringLiteral("150"));
+    ventana->findChild<QPushButton *>(QStringLiteral("btnGrabarTarifa"))->click();
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT Precio FROM ProductosTarifa WHERE IdProducto = "
+                                                             ":p AND Desde = 0"),
+                                              {{"p", juego}}))
+                  .aTexto(2),
+              QStringLiteral("150.00"));
+    EXPECT_TRUE(mensajes.textos().filter(QStringLiteral("válido")).isEmpty())
+        << mensajes.textos().join(u'|').toStdString();
 }
 
 TEST_P(VentanaProducto, FabricanteConCodigoAutomatico) {
