@@ -21,15 +21,15 @@ QString condicionPrefijo(const db::Dialecto &dialecto, const QString &columna, c
 namespace busquedaProductos {
 
 namespace {
-const QString clases = QStringLiteral(
-    " LEFT JOIN ProductosClases CL ON CL.IdCompania = P.IdCompania AND CL.IdProductoClase = P.IdProductoClase"
-    " LEFT JOIN ProductosCategorias CA ON CA.IdCompania = P.IdCompania AND CA.IdProductoClase = P.IdProductoClase"
-    " AND CA.IdProductoCategoria = P.IdProductoCategoria");
 const QString nombres = QStringLiteral("P.NombreDeCompra, P.NombreDeVenta, ");
 const QString detalle = QStringLiteral(", P.Ubicacion, ");
-const QString cola =
-    QStringLiteral(", CL.ProductoClaseNombre, CA.ProductoCategoriaNombre, P.Descripcion, P.Peso, P.PesoUnidad, "
-                   "P.Volumen");
+// Names of class and category read for the listed rows only.
+const QString cola = QStringLiteral(
+    ", (SELECT CL.ProductoClaseNombre FROM ProductosClases CL WHERE CL.IdCompania = P.IdCompania AND "
+    "CL.IdProductoClase = P.IdProductoClase) AS ProductoClaseNombre, (SELECT CA.ProductoCategoriaNombre FROM "
+    "ProductosCategorias CA WHERE CA.IdCompania = P.IdCompania AND CA.IdProductoClase = P.IdProductoClase AND "
+    "CA.IdProductoCategoria = P.IdProductoCategoria) AS ProductoCategoriaNombre, P.Descripcion, P.Peso, "
+    "P.PesoUnidad, P.Volumen");
 const QString conExistencia = QStringLiteral("P.Precio, P.CostoPromedio AS Costo, E.IdAlmacen");
 const QString existencias = QStringLiteral("E.TrasOrden, E.Existencia, E.Reserva");
 const QString unirExistencias = QStringLiteral(
@@ -94,13 +94,13 @@ std::optional<ConsultaLista> consulta(const db::Dialecto &d, const Criterio &k) 
         r.select = QStringLiteral("SELECT P.IdProducto, ") + nombres +
                    QStringLiteral("0 AS Precio, 0 AS Costo, '' AS IdAlmacen") + detalle +
                    QStringLiteral("0 AS TrasOrden, 0 AS Existencia, 0 AS Reserva") + cola +
-                   QStringLiteral(" FROM Productos P") + clases;
+                   QStringLiteral(" FROM Productos P");
     } else {
         if (!k.almacen.isEmpty())
             donde << condicionPrefijo(d, QStringLiteral("E.IdAlmacen"), k.almacen, QStringLiteral("pAlmacen"),
                                       r.parametros);
         r.select = QStringLiteral("SELECT P.IdProducto, ") + nombres + conExistencia + detalle + existencias + cola +
-                   unirExistencias + clases;
+                   unirExistencias;
         if (!r.orden.contains(QLatin1String("E.IdAlmacen"))) r.orden += QStringLiteral(", E.IdAlmacen");
     }
     r.select += QStringLiteral(" WHERE ") + donde.join(QStringLiteral(" AND "));
@@ -110,7 +110,7 @@ std::optional<ConsultaLista> consulta(const db::Dialecto &d, const Criterio &k) 
 ConsultaLista equivalentes(int idCompania, const QString &idProducto) {
     ConsultaLista r;
     r.select = QStringLiteral("SELECT P.IdProducto, ") + nombres + conExistencia + detalle + existencias + cola +
-               unirExistencias + clases +
+               unirExistencias +
                QStringLiteral(" WHERE P.IdCompania = :pCompania AND P.Activo = 1 AND P.IdProducto IN (SELECT "
                               "Q.IdEquivalencia FROM ProductosEquivalencias Q WHERE Q.IdCompania = :pCompaniaQ AND "
                               "Q.IdProducto = :pProducto)");
@@ -131,8 +131,8 @@ ConsultaLista arbol(const db::Dialecto &d, int idCompania, const QString &column
     const QString tienePadre = QStringLiteral("COALESCE(P.IdProductoPadre, '') <> ''");
     r.select = QStringLiteral("SELECT CASE WHEN %1 THEN '     ' || P.IdProducto ELSE P.IdProducto END AS IdProducto, ")
                    .arg(tienePadre) +
-               nombres + conExistencia + detalle + existencias + cola + unirExistencias + clases + donde;
-    r.orden = QStringLiteral("CL.ProductoClaseNombre, CA.ProductoCategoriaNombre, CASE WHEN %1 THEN "
+               nombres + conExistencia + detalle + existencias + cola + unirExistencias + donde;
+    r.orden = QStringLiteral("ProductoClaseNombre, ProductoCategoriaNombre, CASE WHEN %1 THEN "
                              "P.IdProductoPadre || P.IdProducto ELSE P.IdProducto END, P.IdProducto, E.IdAlmacen")
                   .arg(tienePadre);
     return r;
