@@ -563,12 +563,13 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         qrDatos->setValor(QStringLiteral("FotoRuta"), ruta);
         mostrarFoto();
     });
-    // An empty sale name takes the purchase name.
-    connect(dbNombreDeCompra, &QLineEdit::editingFinished, this, [this] {
-        if (qrDatos->editando() && modo() != Modo::Busca && dbNombreDeVenta->text().isEmpty() &&
-            !dbNombreDeCompra->text().isEmpty())
-            qrDatos->setValor(QStringLiteral("NombreDeVenta"), dbNombreDeCompra->text());
-    });
+    // Leaving either name box, an empty sale name takes the purchase name.
+    for (QLineEdit *nombre : {dbNombreDeCompra, dbNombreDeVenta})
+        connect(nombre, &QLineEdit::editingFinished, this, [this] {
+            if (qrDatos->editando() && modo() != Modo::Busca && dbNombreDeVenta->text().isEmpty() &&
+                !dbNombreDeCompra->text().isEmpty())
+                qrDatos->setValor(QStringLiteral("NombreDeVenta"), dbNombreDeCompra->text());
+        });
     // Choosing a currency takes its rate.
     for (const auto &[caja, tasa] : {std::pair{cmbMoneda, "TasaUltimaVenta"}, {cmbMonedaDeCompra, "TasaUltimaCompra"}})
         connect(caja, &QComboBox::activated, this, [this, caja = caja, tasa = tasa] {

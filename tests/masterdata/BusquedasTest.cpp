@@ -5,8 +5,10 @@
 #include "TfmDlgBuscarProducto.h"
 #include "TfmDlgBuscarSuplidor.h"
 #include "TfmDlgBuscarTLote.h"
+#include "TfmDlgFactores.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -189,6 +191,24 @@ TEST_P(Busquedas, EquivalentesEnLugarDelProducto) {
     };
     d.Buscar(0, QStringLiteral("A101"), true, {}, false, QStringLiteral("V"), {});
     EXPECT_TRUE(vistas.isEmpty());
+}
+
+TEST_P(Busquedas, FactorMuestraLosFactoresDelProductoParaElCliente) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Factores (IdCompania, TipoOrigen, IdOrigen, IdProductoClase, Factor) "
+                                 "VALUES (1, 'Producto', 'A101', 1, 2)"));
+    TfmDlgBuscarProducto d(tdm);
+    QString origen;
+    mensajes.alEjecutar = [&](QDialog &dialogo) {
+        if (auto *factores = qobject_cast<TfmDlgFactores *>(&dialogo)) {
+            origen = factores->lblOrigen->text();
+            return int(QDialog::Rejected);
+        }
+        d.dxGrid->setCurrentIndex(d.lista->index(0, 0));
+        QTest::keyClick(d.txtBuscar, Qt::Key_F, Qt::ControlModifier);
+        return int(QDialog::Rejected);
+    };
+    d.Buscar(0, QStringLiteral("A101"), true, {}, false, QStringLiteral("V"), QStringLiteral("C9"));
+    EXPECT_EQ(origen, QStringLiteral("A101 Clavos"));
 }
 
 TEST_P(Busquedas, ArbolSangraLosSubproductosYOkQuitaLosBlancos) {
