@@ -99,6 +99,31 @@ private:
 
 } // namespace
 
+std::optional<FilaProducto> leerFilaProducto(const plataforma::TablaCsv &tabla, int i) {
+    const Fila f(tabla, i);
+    FilaProducto r;
+    r.nombreDeVenta = f.texto("NOMBRE_DE_VENTA");
+    if (r.nombreDeVenta.trimmed().isEmpty()) return std::nullopt;
+    r.codigo = f.texto("CODIGO");
+    r.upc = f.textoONulo("CODIGO_UPC");
+    r.codigoEnSuplidor = f.textoONulo("CODIGO_EN_SUPLIDOR");
+    r.nombreDeCompra = f.textoONulo("NOMBRE_DE_COMPRA");
+    r.descripcion = f.textoONulo("DESCRIPCION");
+    r.marca = f.texto("MARCA");
+    r.clase = f.texto("CLASE");
+    r.peso = f.real("PESO");
+    r.pesoUnidad = f.textoONulo("UNIDAD_PESO");
+    r.suplidor = f.textoONulo("CODIGO_SUPLIDOR");
+    r.costo = f.dinero("COSTO");
+    r.monedaCosto = f.textoONulo("MONEDA_COSTO");
+    r.precio = f.dinero("PRECIO");
+    r.monedaPrecio = f.textoONulo("MONEDA_PRECIO");
+    const QString conInventario = f.texto("CON_INVENTARIO");
+    r.conInventario = !conInventario.isEmpty() && QStringLiteral("TtYy").contains(conInventario.front());
+    r.existencia = f.entero("EXISTENCIA");
+    return r;
+}
+
 int importar(db::Conexion &cx, const Sesion &s, const plataforma::TablaCsv &tabla) {
     const int cia = s.IdCompania;
     QHash<QString, int> marcas, clases;
@@ -111,13 +136,11 @@ int importar(db::Conexion &cx, const Sesion &s, const plataforma::TablaCsv &tabl
     int escritos = 0;
     db::Transaccion t(cx);
     for (int i = 0; i < tabla.filas.size(); ++i) {
-        const Fila f(tabla, i);
-        if (f.texto("NOMBRE_DE_VENTA").trimmed().isEmpty()) continue;
-        QString codigo = f.texto("CODIGO");
-        if (codigo.isEmpty())
-            codigo = tomarCodigoAutomatico(cx, db::IdInterno::IdProducto, cia, s.IdSucursal, s.ProductoPrefijo);
-        const QVariant costo = f.dinero("COSTO");
-        const QString conInventario = f.texto("CON_INVENTARIO");
+        const auto f = leerFilaProducto(tabla, i);
+        if (!f) continue;
+        const QString codigo = f->codigo.isEmpty() ? tomarCodigoAutomatico(cx, db::IdInterno::IdProducto, cia,
+                                                                           s.IdSucursal, s.ProductoPrefijo)
+                                                   : f->codigo;
         cx.modificar(
             QStringLiteral(
                 "INSERT INTO Productos (IdCompania, Activo, IdProducto, UPCCode, IdProductoSuplidor, NombreDeCompra, "
@@ -126,36 +149,32 @@ int importar(db::Conexion &cx, const Sesion &s, const plataforma::TablaCsv &tabl
                 ":upc, :cs, :nc, :nv, :d, :m, :k, :peso, :pu, :s, :fob, :cp, :cu, :mc, :pr, :mp, :ci)"),
             {{"c", cia},
              {"id", codigo},
-             {"upc", f.textoONulo("CODIGO_UPC")},
-             {"cs", f.textoONulo("CODIGO_EN_SUPLIDOR")},
-             {"nc", f.textoONulo("NOMBRE_DE_COMPRA")},
-             {"nv", f.texto("NOMBRE_DE_VENTA")},
-             {"d", f.textoONulo("DESCRIPCION")},
-             {"m", porNombre(marcas, QStringLiteral("ProductosMarcas"), f.texto("MARCA"))},
-             {"k", porNombre(clases, QStringLiteral("ProductosClases"), f.texto("CLASE"))},
-             {"peso", f.real("PESO")},
-             {"pu", f.textoONulo("UNIDAD_PESO")},
-             {"s", f.textoONulo("CODIGO_SUPLIDOR")},
-             {"fob", costo},
-             {"cp", costo},
-             {"cu", costo},
-             {"mc", f.textoONulo("MONEDA_COSTO")},
-             {"pr", f.dinero("PRECIO")},
-             {"mp", f.textoONulo("MONEDA_PRECIO")},
-             {"ci", int(!conInventario.isEmpty() && QStringLiteral("TtYy").contains(conInventario.front()))}});
-        const int existencia = f.entero("EXISTENCIA");
-        if (s.IdAlmacen.isEmpty()) {
-            ++escritos;
-            continue;
-        }
-        const db::Parametros clave{{"e", existencia}, {"c", cia}, {"a", s.IdAlmacen}, {"p", codigo}};
+             {"upc", f->upc},
+             {"cs", f->codigoEnSuplidor},
+             {"nc", f->nombreDeCompra},
+             {"nv", f->nombreDeVenta},
+             {"d", f->descripcion},
+             {"m", porNombre(marcas, QStringLiteral("ProductosMarcas"), f->marca)},
+             {"k", porNombre(clases, QStringLiteral("ProductosClases"), f->clase)},
+             {"peso", f->peso},
+             {"pu", f->pesoUnidad},
+             {"s", f->suplidor},
+             {"fob", f->costo},
+             {"cp", f->costo},
+             {"cu", f->costo},
+             {"mc", f->monedaCosto},
+             {"pr", f->precio},
+             {"mp", f->monedaPrecio},
+             {"ci", int(f->conInventario)}});
+        ++escritos;
+        if (s.IdAlmacen.isEmpty()) continue;
+        const db::Parametros clave{{"e", f->existencia}, {"c", cia}, {"a", s.IdAlmacen}, {"p", codigo}};
         if (cx.modificar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = :e WHERE IdCompania = :c AND "
                                         "IdAlmacen = :a AND IdProducto = :p"),
                          clave) == 0)
             cx.modificar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
                                         "Existencia) VALUES (:c, :a, :p, :e)"),
                          clave);
-        ++escritos;
     }
     t.confirmar();
     return escritos;

@@ -4,6 +4,7 @@
 #include "Conexion.h"
 #include "Sesion.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace velmar {
@@ -24,6 +25,21 @@ private:
 };
 
 namespace productos {
+
+// One CSV row as the import writes it; texts left empty are null.
+struct FilaProducto {
+    QString codigo; // empty: the next automatic code
+    QString nombreDeVenta;
+    QVariant upc, codigoEnSuplidor, nombreDeCompra, descripcion, pesoUnidad, suplidor, monedaCosto, monedaPrecio;
+    QString marca, clase;         // names; empty: none
+    QVariant peso, costo, precio; // null when empty
+    bool conInventario = false;   // the text begins with T, t, Y or y
+    int existencia = 0;
+};
+
+// The row `fila` of the table; nullopt when its NOMBRE_DE_VENTA is blank. Throws ErrorImportacion
+// naming the file line and column of a number that does not parse.
+std::optional<FilaProducto> leerFilaProducto(const plataforma::TablaCsv &tabla, int fila);
 
 // A stock row with `existencia` in every warehouse of the company where the product has none.
 void insertarEnAlmacenes(db::Conexion &cx, int idCompania, const QString &idProducto, int existencia);
