@@ -3,6 +3,7 @@
 #include "CascadaListas.h"
 #include "CodigoAutomatico.h"
 #include "EtiquetaVecina.h"
+#include "Formato.h"
 #include "LectorCsv.h"
 #include "ListaPaginada.h"
 #include "Mensajes.h"
@@ -353,14 +354,20 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
 
     // Existencia, read-only.
     tsExistencia = new QWidget;
-    qrExistencias = hijo(cx, "InventarioExistencias",
-                         {{QStringLiteral("IdAlmacen"), T::Texto, QStringLiteral("Almacén"), true},
-                          {QStringLiteral("TrasOrden"), T::Dinero},
-                          {QStringLiteral("Existencia"), T::Dinero},
-                          {QStringLiteral("Reserva"), T::Dinero}},
-                         this);
+    const QString cantidades = tdm.FormatoCantidades();
+    qrExistencias = new ListaPaginada(cx,
+                                      {{QStringLiteral("IdAlmacen"), QStringLiteral("Almacén")},
+                                       {QStringLiteral("TrasOrden"), QStringLiteral("TrasOrden"), cantidades},
+                                       {QStringLiteral("Existencia"), QStringLiteral("Existencia"), cantidades},
+                                       {QStringLiteral("Reserva"), QStringLiteral("Reserva"), cantidades}},
+                                      this);
     auto *existencia = new QVBoxLayout(tsExistencia);
-    existencia->addWidget(grilla(tsExistencia, qrExistencias, "dxExistencia"), 1);
+    auto *dxExistencia = new QTableView(tsExistencia);
+    dxExistencia->setObjectName(QStringLiteral("dxExistencia"));
+    dxExistencia->setModel(qrExistencias);
+    dxExistencia->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dxExistencia->verticalHeader()->hide();
+    existencia->addWidget(dxExistencia, 1);
     auto *pie = new QHBoxLayout;
     lblTotalExistencia = new QLabel(tsExistencia);
     lblTotalExistencia->setObjectName(QStringLiteral("lblTotalExistencia"));
@@ -589,24 +596,20 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
 void TfmProducto::releerHijos() {
     const QString id =
         qrDatos->vacio() && !qrDatos->editando() ? QString() : qrDatos->valor(QStringLiteral("IdProducto")).toString();
-    for (ConjuntoDatos *c : {qrConversiones, qrExistencias, qrEquivalencias, qrPlanes, qrTarifa, qrEnsamble}) {
-        c->setFiltro(QStringLiteral("IdCompania = :c AND IdProducto = :p"), {{"c", tdm_.Sesion.IdCompania}, {"p", id}});
+    const db::Parametros p{{"c", tdm_.Sesion.IdCompania}, {"p", id}};
+    const QString deProducto = QStringLiteral(" FROM InventarioExistencias WHERE IdCompania = :c AND IdProducto = :p");
+    for (ConjuntoDatos *c : {qrConversiones, qrEquivalencias, qrPlanes, qrTarifa, qrEnsamble}) {
+        c->setFiltro(QStringLiteral("IdCompania = :c AND IdProducto = :p"), p);
         c->abrir();
     }
-    totalesExistencia();
-}
-
-void TfmProducto::totalesExistencia() {
-    Dinero existencia, reserva;
-    while (qrExistencias->leerPagina()) {}
-    for (int i = 0; i < qrExistencias->filasLeidas(); ++i) {
-        existencia +=
-            Dinero::desdeVariant(qrExistencias->valorFila(i, qrExistencias->indiceCampo(QStringLiteral("Existencia"))));
-        reserva +=
-            Dinero::desdeVariant(qrExistencias->valorFila(i, qrExistencias->indiceCampo(QStringLiteral("Reserva"))));
-    }
-    lblTotalExistencia->setText(existencia.aTexto(tdm_.Sesion.DecimalesEnInventario));
-    lblTotalReserva->setText(reserva.aTexto(tdm_.Sesion.DecimalesEnInventario));
+    qrExistencias->consultar(QStringLiteral("SELECT IdAlmacen, TrasOrden, Existencia, Reserva") + deProducto, p,
+                             QStringLiteral("IdAlmacen"));
+    // The footer sums the stock and reservation of every warehouse.
+    const auto sumas =
+        tdm_.Velmar().primeraFila(QStringLiteral("SELECT SUM(Existencia), SUM(Reserva)") + deProducto, p);
+    const QString formato = tdm_.FormatoCantidades();
+    lblTotalExistencia->setText(formatear(QVariant::fromValue(Dinero::desdeVariant(sumas->value(0))), formato));
+    lblTotalReserva->setText(formatear(QVariant::fromValue(Dinero::desdeVariant(sumas->value(1))), formato));
 }
 
 void TfmProducto::mostrarFoto() {

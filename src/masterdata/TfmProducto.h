@@ -13,6 +13,8 @@ class QStandardItemModel;
 
 namespace velmar {
 
+class ListaPaginada;
+
 class TfmProducto : public TfmDatos {
     Q_OBJECT
 public:
@@ -48,7 +50,8 @@ public:
     QLabel *imgFoto;
 
     // Conversions and plans: the current row's value edited through its box.
-    ConjuntoDatos *qrConversiones, *qrPlanes, *qrExistencias, *qrEquivalencias, *qrTarifa, *qrEnsamble;
+    ConjuntoDatos *qrConversiones, *qrPlanes, *qrEquivalencias, *qrTarifa, *qrEnsamble;
+    ListaPaginada *qrExistencias; // read-only
     QLineEdit *txtUnidades, *txtPrecioPlan, *txtEquivalencia, *txtEquivalenciaNombre, *txtDesde, *txtHasta,
         *txtPrecioTarifa, *txtComponente, *txtComponenteNombre, *txtComponenteUnidad, *txtComponenteCantidad;
     QLabel *lblTotalExistencia, *lblTotalReserva;
@@ -63,7 +66,6 @@ private:
     void qrDatosAfterPost();
     void releerHijos();
     void mostrarFoto();
-    void totalesExistencia();
 
     QStandardItemModel *lista(const QString &sql);
     QString nombreDeVenta(const QString &idProducto) const;

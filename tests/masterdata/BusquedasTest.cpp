@@ -114,6 +114,23 @@ TEST_P(Busquedas, SoloProductosActivosConExistenciaYElPrefijoDelAlmacen) {
     EXPECT_FALSE(d.columnaVisible(QStringLiteral("Existencia")));
 }
 
+TEST_P(Busquedas, LeeSoloLaPaginaQueSeMuestra) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, Activo) WITH "
+                                 "RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 70) SELECT 1, "
+                                 "'N' || (100 + i), 'Nuevo', 1 FROM n"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto) SELECT 1, "
+                                 "'01', IdProducto FROM Productos WHERE IdProducto LIKE 'N%'"));
+    TfmDlgBuscarProducto d(tdm);
+    int leidas = 0;
+    mensajes.alEjecutar = [&](QDialog &) {
+        leidas = d.lista->filasLeidas();
+        return int(QDialog::Rejected);
+    };
+    d.Buscar(0, QStringLiteral("n"), true, {}, false, {}, {});
+    EXPECT_EQ(leidas, ListaPaginada::FilasPorPagina);
+    EXPECT_EQ(filas(d).size(), 70) << "the other pages as the grid scrolls";
+}
+
 TEST_P(Busquedas, OkDevuelveElProductoYSuAlmacenYElDetalle) {
     TfmDlgBuscarProducto d(tdm);
     mensajes.alEjecutar = [&](QDialog &) {

@@ -1,12 +1,14 @@
 // The product and maker windows on the real widgets, on both backends: automatic codes, the
 // opening stock in every warehouse, the save's refusals and the CSV import's failure question.
 #include "TfmProducto.h"
+#include "ListaPaginada.h"
 #include "MensajesDePrueba.h"
 #include "ProductosDePrueba.h"
 #include "TfmFabricante.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -94,6 +96,9 @@ TEST_P(VentanaProducto, ExistenciaInicialEnCadaAlmacen) {
     ventana->dxEditarClick();
     ASSERT_TRUE(ventana->dxGrabarClick());
     EXPECT_EQ(existencias(codigo), (QStringList{"01=4", "02=0", "03=0", "04=0"}));
+    // The stock tab lists the four rows and sums them in its footer.
+    EXPECT_EQ(ventana->qrExistencias->filasLeidas(), 4);
+    EXPECT_EQ(ventana->lblTotalExistencia->text(), QStringLiteral("4"));
 }
 
 TEST_P(VentanaProducto, RechazosAntesDeGrabarYElNombreDeCompra) {
