@@ -304,7 +304,7 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     casilla(dbActivo, "Activo", QStringLiteral("Activo"), tsDatos, datos, fila++, 3);
     texto(dbFotoRuta, "FotoRuta", QStringLiteral("Foto:"));
     dbFotoRuta->setReadOnly(true);
-    auto *sbFoto = boton(tsDatos, "sbFoto", QStringLiteral("..."));
+    sbFoto = boton(tsDatos, "sbFoto", QStringLiteral("..."));
     datos->addWidget(sbFoto, fila, 2);
     imgFoto = new QLabel(tsDatos);
     imgFoto->setObjectName(QStringLiteral("imgFoto"));
@@ -561,6 +561,11 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         if (pcDatos->currentWidget() == tsEnsamble && txtComponenteUnidad->text().isEmpty())
             txtComponenteUnidad->setText(QStringLiteral("Unidad"));
     });
+    // The picture is chosen only while editing or adding.
+    qrDatos->cambioDeEstado = [this, base = qrDatos->cambioDeEstado](ConjuntoDatos::Estado e) {
+        if (base) base(e);
+        habilitarFoto();
+    };
     connect(sbFoto, &QPushButton::clicked, this, [this] {
         if (!qrDatos->editando()) return;
         const QString ruta = elegirArchivo(this, tdm_.CarpetaPrograma + QStringLiteral("/Imagenes"),
@@ -610,6 +615,13 @@ void TfmProducto::releerHijos() {
     const QString formato = tdm_.FormatoCantidades();
     lblTotalExistencia->setText(formatear(QVariant::fromValue(Dinero::desdeVariant(sumas->value(0))), formato));
     lblTotalReserva->setText(formatear(QVariant::fromValue(Dinero::desdeVariant(sumas->value(1))), formato));
+}
+
+void TfmProducto::habilitarFoto() { sbFoto->setEnabled(qrDatos->editando() && modo() != Modo::Busca); }
+
+void TfmProducto::showEvent(QShowEvent *evento) {
+    TfmDatos::showEvent(evento);
+    habilitarFoto();
 }
 
 void TfmProducto::mostrarFoto() {

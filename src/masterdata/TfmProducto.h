@@ -46,7 +46,7 @@ public:
     QCheckBox *dbConTarifa, *dbEnPorciento, *dbMultiplicarValorPorCalculo;
     QCheckBox *dbConInventario, *dbConImpuesto, *dbConImpuestoIncluido, *dbConComision, *dbConSerial, *dbConLote,
         *dbConFactor, *dbEnsamble, *dbConEtiqueta, *dbPPC, *dbActivo, *dbConFormula, *dbEnPromocion;
-    QPushButton *sbFactor, *dxImportar;
+    QPushButton *sbFactor, *sbFoto, *dxImportar;
     QLabel *imgFoto;
 
     // Conversions and plans: the current row's value edited through its box.
@@ -60,12 +60,16 @@ public:
     // The code the last save assigned; empty when none.
     const QString &codigoAsignado() const { return codigoAsignado_; }
 
+protected:
+    void showEvent(QShowEvent *evento) override;
+
 private:
     void qrDatosNewRecord();
     void qrDatosBeforePost();
     void qrDatosAfterPost();
     void releerHijos();
     void mostrarFoto();
+    void habilitarFoto();
 
     QStandardItemModel *lista(const QString &sql);
     QString nombreDeVenta(const QString &idProducto) const;

@@ -48,7 +48,9 @@ protected:
 };
 
 TEST_P(VentanaProducto, CodigoAutomaticoYSuLimite) {
+    EXPECT_FALSE(ventana->sbFoto->isEnabled());
     ventana->dxNuevoClick();
+    EXPECT_TRUE(ventana->sbFoto->isEnabled());
     EXPECT_FALSE(ventana->dbIdProducto->isEnabled());
     EXPECT_EQ(ventana->qrDatos->valor(QStringLiteral("IdProductoUnidadBase")).toString(), QStringLiteral("Unidad"));
     QTest::keyClicks(ventana->dbNombreDeVenta, QStringLiteral("Martillo"));
