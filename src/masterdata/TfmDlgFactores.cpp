@@ -278,7 +278,8 @@ void TfmDlgFactores::Aceptar() {
         Mensajes::advertencia(QStringLiteral("El factor debe ser mayor o igual al mínimo."));
         return;
     }
-    elegido_ = factor ? *factor : Dinero();
+    // A text that is no number hands over nothing.
+    if (factor) elegido_ = *factor;
     accept();
 }
 
