@@ -4,8 +4,10 @@
 #include "TDM.h"
 #include "TfmActualizarRNC.h"
 #include "TfmDlgConTickets.h"
+#include "TfmFabricante.h"
 #include "TfmMasivoDeClientes.h"
 #include "TfmMoneda.h"
+#include "TfmProducto.h"
 #include "TfmRTicketPorEstatus.h"
 #include "TfmSuplidor.h"
 #include "TfmTicket.h"
@@ -55,9 +57,11 @@ void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(222, "TfmIDescuento", "Descuentos en ingreso (pronto pago)"));
     r.registrar(ventana(223, "TfmSubCategoria", "Sub-Categoría (clientes)"));
     r.registrar(ventana(226, "TfmFIncremento", "Incrementos en factura"));
-    r.registrar(ventana(300, "TfmProducto", "Producto"));
+    r.registrar({300, QStringLiteral("TfmProducto"), QStringLiteral("Producto"), Apertura::Hija,
+                 [](QWidget *duenio) -> QWidget * { return new TfmProducto(TDM::instance(), duenio); }});
     r.registrar(ventana(301, "TfmPCategoria", "Categoria (Producto)"));
-    r.registrar(ventana(302, "TfmFabricante", "Fabricante"));
+    r.registrar({302, QStringLiteral("TfmFabricante"), QStringLiteral("Fabricante"), Apertura::Hija,
+                 [](QWidget *duenio) -> QWidget * { return new TfmFabricante(TDM::instance(), duenio); }});
     r.registrar(ventana(303, "TfmMarca", "Marca"));
     r.registrar(ventana(304, "TfmClase", "Clase"));
     r.registrar(ventana(305, "TfmFamilia", "Familia"));
