@@ -22,13 +22,13 @@ public:
     void dxEditarClick() override;
     bool dxGrabarClick() override;
 
-    QLineEdit *dxUsuario, *dxContrasena, *dxUsuarioNombre;
-    QComboBox *dxIdVendedor, *dxIdVentanaDeInicio;
-    EditorImagen *dxFoto, *dxFirma;
-    QWidget *tsAcceso;
-    ConjuntoDatos *qrDependecia, *qrCaja, *qrCmbCajas, *qrVentanas;
-    GrillaDetalle *dxDependencias, *dxCajas;
-    BotoneraDetalle *btDependencias, *btCajas;
+    QLineEdit *dxUsuario{}, *dxContrasena{}, *dxUsuarioNombre{};
+    QComboBox *dxIdVendedor{}, *dxIdVentanaDeInicio{};
+    EditorImagen *dxFoto{}, *dxFirma{};
+    QWidget *tsAcceso{};
+    ConjuntoDatos *qrDependecia{}, *qrCaja{}, *qrCmbCajas{}, *qrVentanas{};
+    GrillaDetalle *dxDependencias{}, *dxCajas{};
+    BotoneraDetalle *btDependencias{}, *btCajas{};
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;

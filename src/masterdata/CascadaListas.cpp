@@ -95,6 +95,7 @@ void CascadaListas::refrescarEnfocada(QWidget *ventana) {
 
 void CascadaListas::seguir(TfmDatos &ventana) {
     ventana_ = &ventana;
+    ventanaObjeto_ = &ventana;
     for (QToolBar *barra : {ventana.BrowseMode, ventana.EditMode, ventana.SearchMode})
         for (QAction *a : barra->actions())
             connect(a, &QAction::triggered, this, &CascadaListas::reenlazar);
@@ -102,9 +103,13 @@ void CascadaListas::seguir(TfmDatos &ventana) {
 }
 
 bool CascadaListas::eventFilter(QObject *objeto, QEvent *evento) {
-    if (objeto == ventana_) {
-        if (evento->type() == QEvent::WindowActivate) refrescarEnfocada(ventana_);
-        const bool marcoNuevo = evento->type() == QEvent::Show || evento->type() == QEvent::ParentChange;
+    // Only these events are looked at: others reach the filter while the window is destroyed, when
+    // it is no longer a TfmDatos and must not be touched as one.
+    const QEvent::Type tipo = evento->type();
+    if (tipo != QEvent::WindowActivate && tipo != QEvent::Show && tipo != QEvent::ParentChange) return false;
+    if (objeto == static_cast<QObject *>(ventanaObjeto_)) {
+        if (tipo == QEvent::WindowActivate) refrescarEnfocada(ventana_);
+        const bool marcoNuevo = tipo == QEvent::Show || tipo == QEvent::ParentChange;
         if (marcoNuevo && !conectadoAlMarco_) {
             if (auto *marco = qobject_cast<QMdiSubWindow *>(ventana_->parentWidget())) {
                 conectadoAlMarco_ = true;

@@ -61,6 +61,7 @@ private:
     int compania_;
     std::vector<Nivel> niveles_;
     QPointer<TfmDatos> ventana_;
+    QPointer<QObject> ventanaObjeto_; // compared without a cast to TfmDatos
     bool conectadoAlMarco_ = false;
 };
 

@@ -23,20 +23,20 @@ public:
     explicit TfmSuplidor(TDM &tdm, QWidget *padre = nullptr);
     ~TfmSuplidor() override;
 
-    QLineEdit *txtCodigo, *txtNombre, *txtRNC, *txtCedula, *txtPrNCF, *txtDireccion, *txtTelefono1;
-    ComboConsulta *cbTipoCF; // the fixed "00" row before the company's types
-    QComboBox *cbTipo, *cbTipoCG, *cbCategoria, *cbMoneda, *cbTermino, *cbSucursal, *cbPais, *cbEstado, *cbCiudad,
-        *cbZip;
-    QWidget *tsOtros, *tsDescuentos, *tsComentario;
+    QLineEdit *txtCodigo{}, *txtNombre{}, *txtRNC{}, *txtCedula{}, *txtPrNCF{}, *txtDireccion{}, *txtTelefono1{};
+    ComboConsulta *cbTipoCF{}; // the fixed "00" row before the company's types
+    QComboBox *cbTipo{}, *cbTipoCG{}, *cbCategoria{}, *cbMoneda{}, *cbTermino{}, *cbSucursal{}, *cbPais{}, *cbEstado{},
+        *cbCiudad{}, *cbZip{};
+    QWidget *tsOtros{}, *tsDescuentos{}, *tsComentario{};
     // Bands 1 to 5: from day, to day, percent.
-    QLineEdit *txtDesde[5], *txtHasta[5], *txtPct[5];
-    QPlainTextEdit *mmComentario;
+    QLineEdit *txtDesde[5]{}, *txtHasta[5]{}, *txtPct[5]{};
+    QPlainTextEdit *mmComentario{};
     // Destinations of the supplier.
-    ConjuntoDatos *qrDestinos;
-    QTableView *tvDestinos;
-    QLineEdit *txtDestino;
-    QPlainTextEdit *mmDestinoDatos;
-    QPushButton *btAgregarDestino, *btGrabarDestino, *btCancelarDestino, *btBorrarDestino;
+    ConjuntoDatos *qrDestinos{};
+    QTableView *tvDestinos{};
+    QLineEdit *txtDestino{};
+    QPlainTextEdit *mmDestinoDatos{};
+    QPushButton *btAgregarDestino{}, *btGrabarDestino{}, *btCancelarDestino{}, *btBorrarDestino{};
 
     bool dxGrabarClick() override;
     void cbTipoCloseUp();

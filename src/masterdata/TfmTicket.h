@@ -27,12 +27,12 @@ public:
 
     explicit TfmTicket(TDM &tdm, QWidget *padre = nullptr);
 
-    QLineEdit *txtNumero, *txtFecha, *txtModelo, *txtSerie, *txtCliente, *txtNombre, *txtTelefono1, *txtTelefono2,
-        *txtTag;
-    ComboConsulta *cbTipo, *cbMarca;
-    QPlainTextEdit *mmSintomas, *mmObservacion;
-    QLabel *lbEstatus;
-    QPushButton *btCambiarEstatus, *btHistorial, *btImprimir, *btBuscarNombre;
+    QLineEdit *txtNumero{}, *txtFecha{}, *txtModelo{}, *txtSerie{}, *txtCliente{}, *txtNombre{}, *txtTelefono1{},
+        *txtTelefono2{}, *txtTag{};
+    ComboConsulta *cbTipo{}, *cbMarca{};
+    QPlainTextEdit *mmSintomas{}, *mmObservacion{};
+    QLabel *lbEstatus{};
+    QPushButton *btCambiarEstatus{}, *btHistorial{}, *btImprimir{}, *btBuscarNombre{};
     // Where the label goes; the preview and CUPS unless a test gives its own.
     SalidaDeImpresion *salida = nullptr;
 
