@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,25 @@ TEST_P(VentanaProducto, RechazosAntesDeGrabarYElNombreDeCompra) {
                            "la unidad mínima que puede \r\nmanejar el producto."}));
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Productos")).toInt(), 0);
     EXPECT_EQ(leerContador("IdProducto"), 41);
+}
+
+TEST_P(VentanaProducto, EditarTraeDatosYPromocionWebAlFrente) {
+    ASSERT_TRUE(nuevo("Martillo"));
+    QTabWidget *hojas = ventana->pcDatos;
+    const auto visible = [hojas](QWidget *hoja) { return hojas->isTabVisible(hojas->indexOf(hoja)); };
+    for (QWidget *desde : {ventana->tsListado, ventana->tsExistencia, ventana->tsEnsamble}) {
+        hojas->setCurrentWidget(desde);
+        ventana->dxEditarClick();
+        ASSERT_EQ(ventana->modo(), TfmDatos::Modo::Modifica);
+        EXPECT_EQ(hojas->currentWidget(), ventana->tsDatos);
+        EXPECT_TRUE(visible(ventana->tsDatos));
+        EXPECT_TRUE(visible(ventana->tsPromocion));
+        EXPECT_FALSE(visible(ventana->tsExistencia));
+        EXPECT_FALSE(visible(ventana->tsListado));
+        ventana->dxCancelarClick();
+        EXPECT_TRUE(visible(ventana->tsExistencia));
+    }
+    EXPECT_EQ(mensajes.textos(), QStringList{"Código Asignado :P000042"});
 }
 
 TEST_P(VentanaProducto, ImportacionFallidaPreguntaYNoDejaNada) {
