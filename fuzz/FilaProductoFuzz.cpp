@@ -1,5 +1,6 @@
 // A row of the product CSV import: a sale name is required and cut to 50 characters, numbers and
-// codes either fit or name their line and column, and CON_INVENTARIO is true exactly for a text beginning with T or Y.
+// codes either fit or name their line and column, and CON_INVENTARIO is true exactly for a text
+// beginning with T or Y.
 #include "ApoyoFuzz.h"
 #include "LectorCsv.h"
 #include "ServicioProductos.h"
