@@ -1,5 +1,6 @@
-// A row of the product CSV import: a sale name is required, numbers either parse or name their
-// line and column, and CON_INVENTARIO is true exactly for a text beginning with T or Y.
+// A row of the product CSV import: a sale name is required and cut to 50 characters, numbers and
+// codes either fit or name their line and column, and CON_INVENTARIO is true exactly for a text
+// beginning with T or Y.
 #include "ApoyoFuzz.h"
 #include "LectorCsv.h"
 #include "ServicioProductos.h"
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
             const QString nombre = tabla.valor(i, QStringLiteral("NOMBRE_DE_VENTA"));
             exigir(f.has_value() == !nombre.trimmed().isEmpty());
             if (!f) continue;
-            exigir(f->nombreDeVenta == nombre);
+            exigir(nombre.startsWith(f->nombreDeVenta) && f->nombreDeVenta.size() == qMin(nombre.size(), 50));
             const QString inventario = tabla.valor(i, QStringLiteral("CON_INVENTARIO"));
             exigir(f->conInventario == (!inventario.isEmpty() && QStringLiteral("TtYy").contains(inventario.front())));
             exigir(f->costo.isNull() == tabla.valor(i, QStringLiteral("COSTO")).trimmed().isEmpty());

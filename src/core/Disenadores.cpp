@@ -29,10 +29,19 @@ bool Disenadores::Permitido(TDM &tdm) {
 void Disenadores::Disenar(TDM &tdm, const QString &ventana, const DisenoVinculado &diseno) {
     if (!Permitido(tdm)) return Derechos::AccesoNegado();
     if (diseno.informe.isEmpty() || !diseno.incorporado) return;
-    const QString ruta = rutaDiseno(tdm.CarpetaPrograma, tdm.Sesion.SucursalNC, ventana, diseno.informe);
+    abrir(rutaDiseno(tdm.CarpetaPrograma, tdm.Sesion.SucursalNC, ventana, diseno.informe), diseno.incorporado);
+}
+
+void Disenadores::DisenarArchivo(TDM &tdm, const QString &ruta, const std::function<Diseno()> &incorporado) {
+    if (!Permitido(tdm)) return Derechos::AccesoNegado();
+    if (ruta.isEmpty() || !incorporado) return;
+    abrir(ruta, incorporado);
+}
+
+void Disenadores::abrir(const QString &ruta, const std::function<Diseno()> &incorporado) {
     if (!QFileInfo::exists(ruta)) {
         QString error;
-        if (!QDir().mkpath(QFileInfo(ruta).absolutePath()) || !guardarDiseno(diseno.incorporado(), ruta, &error))
+        if (!QDir().mkpath(QFileInfo(ruta).absolutePath()) || !guardarDiseno(incorporado(), ruta, &error))
             return Mensajes::error(QStringLiteral("No fue posible crear el diseño %1.\r\n%2").arg(ruta, error));
     }
     if (!abrirArchivo(QUrl::fromLocalFile(ruta)))

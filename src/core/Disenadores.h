@@ -27,6 +27,13 @@ public:
     static bool Permitido(TDM &tdm);
     // "Acceso negado." without the right; otherwise opens the window's layout file of the report.
     static void Disenar(TDM &tdm, const QString &ventana, const DisenoVinculado &diseno);
+    // The same for a layout file the caller names (`ruta`, outside the branch naming rule), written
+    // from `incorporado` when it does not exist yet.
+    static void DisenarArchivo(TDM &tdm, const QString &ruta, const std::function<Diseno()> &incorporado);
+
+private:
+    // Writes the built-in layout where no file is yet, then opens the file.
+    static void abrir(const QString &ruta, const std::function<Diseno()> &incorporado);
 };
 
 } // namespace velmar

@@ -44,14 +44,23 @@ void EnlaceDatos::mostrar() {
 void EnlaceDatos::enlazar(QLineEdit *editor, const QString &campo) {
     const int i = conjunto_.indiceCampo(campo);
     connect(editor, &QLineEdit::textEdited, this, [this, i](const QString &t) { escrito(i, t); });
-    agregar({editor, true, [this, editor, i] { editor->setText(textoParaMostrar(conjunto_.valor(i))); },
+    // The box being typed in is shown its own text back: rewriting it would move the cursor.
+    agregar({editor, true,
+             [this, editor, i] {
+                 const QString t = textoParaMostrar(conjunto_.valor(i));
+                 if (editor->text() != t) editor->setText(t);
+             },
              [editor](bool ro) { editor->setReadOnly(ro); }});
 }
 
 void EnlaceDatos::enlazar(QPlainTextEdit *editor, const QString &campo) {
     const int i = conjunto_.indiceCampo(campo);
     connect(editor, &QPlainTextEdit::textChanged, this, [this, editor, i] { escrito(i, editor->toPlainText()); });
-    agregar({editor, true, [this, editor, i] { editor->setPlainText(conjunto_.valor(i).toString()); },
+    agregar({editor, true,
+             [this, editor, i] {
+                 const QString t = conjunto_.valor(i).toString();
+                 if (editor->toPlainText() != t) editor->setPlainText(t);
+             },
              [editor](bool ro) { editor->setReadOnly(ro); }});
 }
 

@@ -384,7 +384,9 @@ void agregarEscalas(std::vector<DescriptorCatalogo> &r) {
                     s("IdProductoOfertaDetalle"),
                     {},
                     bandas(T::Entero, "Cantidad", "Cantidad", T::Entero),
-                    true});
+                    true,
+                    {},
+                    s("#,##0")});
         d.campos.insert(d.campos.begin() + 3,
                         {numero("Condicion", "Condición", T::Dinero), numero("Cantidad", "Oferta", T::Dinero)});
         const auto conBandas = d.completar;

@@ -125,14 +125,17 @@ Diseno disenoTicketsPorEstatus() {
     return c.construir();
 }
 
+QString rutaEtiquetaTicket(const QString &carpetaPrograma) {
+    return QDir(carpetaPrograma).filePath(QStringLiteral("Documentos/Ticket_Label.rtm"));
+}
+
 ImpresoTicket etiquetaTicket(db::Conexion &cx, const Sesion &sesion, const QString &carpetaPrograma, int idTicket) {
     return paginar(true, cx,
                    QStringLiteral("SELECT t.*, a.Descripcion AS Tipo, m.ProductoMarcaNombre AS Marca FROM taTickets t "
                                   "INNER JOIN taTipoArticulo a ON a.IdCompania = t.IdCompania AND a.IdTipoArticulo = "
                                   "t.IdTipoArticulo ") +
                        UnionMarca + QStringLiteral("WHERE t.IdCompania = :c AND t.IdTicket = :t"),
-                   {{"c", sesion.IdCompania}, {"t", idTicket}},
-                   QDir(carpetaPrograma).filePath(QStringLiteral("Documentos/Ticket_Label.rtm")),
+                   {{"c", sesion.IdCompania}, {"t", idTicket}}, rutaEtiquetaTicket(carpetaPrograma),
                    disenoEtiquetaTicket(), QStringLiteral("Ticket"));
 }
 

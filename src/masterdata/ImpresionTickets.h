@@ -13,6 +13,8 @@ namespace velmar {
 struct Diseno;
 
 Diseno disenoEtiquetaTicket();
+// The label's layout file: one for every branch, so it has no branch prefix.
+QString rutaEtiquetaTicket(const QString &carpetaPrograma);
 Diseno disenoTicketsPorEstatus();
 
 struct ImpresoTicket {

@@ -2,6 +2,7 @@
 
 #include "CodigoAutomatico.h"
 #include "Contadores.h"
+#include "Diccionario.h"
 #include "LectorCsv.h"
 
 #include <QHash>
@@ -59,9 +60,16 @@ class Fila {
 public:
     Fila(const plataforma::TablaCsv &t, int fila) : t_(t), fila_(fila) {}
     QString texto(const char *columna) const { return t_.valor(fila_, QString::fromLatin1(columna)); }
-    QVariant textoONulo(const char *columna) const {
+    // A free text cut to the width of the column `destino` of `tabla`, as the database holds it.
+    QString corto(const char *columna, const char *destino, const char *tabla = "Productos") const {
+        return texto(columna).left(ancho(tabla, destino));
+    }
+    QVariant cortoONulo(const char *columna, const char *destino) const { return nulo(corto(columna, destino)); }
+    // A code names something: cut, it would name something else, so a longer one stops the import.
+    QVariant codigoONulo(const char *columna, const char *destino) const {
         const QString v = texto(columna);
-        return v.isEmpty() ? QVariant() : QVariant(v);
+        if (v.size() > ancho("Productos", destino)) rechazar(columna, v);
+        return nulo(v);
     }
     QVariant dinero(const char *columna) const {
         const QString v = texto(columna).trimmed();
@@ -88,6 +96,13 @@ public:
     }
 
 private:
+    static QVariant nulo(const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); }
+    static int ancho(const char *tabla, const char *columna) {
+        const db::Tabla *t = db::Diccionario::sistema().tabla(QString::fromLatin1(tabla));
+        const db::Columna *c = t ? t->columna(QString::fromLatin1(columna)) : nullptr;
+        if (!c || c->largo <= 0) throw std::logic_error("columna de texto desconocida");
+        return c->largo;
+    }
     [[noreturn]] void rechazar(const char *columna, const QString &valor) const {
         throw ErrorImportacion(QStringLiteral("Línea %1: el valor \"%2\" no es válido para la columna %3.")
                                    .arg(t_.lineas.value(fila_))
@@ -102,22 +117,22 @@ private:
 std::optional<FilaProducto> leerFilaProducto(const plataforma::TablaCsv &tabla, int i) {
     const Fila f(tabla, i);
     FilaProducto r;
-    r.nombreDeVenta = f.texto("NOMBRE_DE_VENTA");
-    if (r.nombreDeVenta.trimmed().isEmpty()) return std::nullopt;
-    r.codigo = f.texto("CODIGO");
-    r.upc = f.textoONulo("CODIGO_UPC");
-    r.codigoEnSuplidor = f.textoONulo("CODIGO_EN_SUPLIDOR");
-    r.nombreDeCompra = f.textoONulo("NOMBRE_DE_COMPRA");
-    r.descripcion = f.textoONulo("DESCRIPCION");
-    r.marca = f.texto("MARCA");
-    r.clase = f.texto("CLASE");
+    if (f.texto("NOMBRE_DE_VENTA").trimmed().isEmpty()) return std::nullopt;
+    r.nombreDeVenta = f.corto("NOMBRE_DE_VENTA", "NombreDeVenta");
+    r.codigo = f.codigoONulo("CODIGO", "IdProducto").toString();
+    r.upc = f.codigoONulo("CODIGO_UPC", "UPCCode");
+    r.codigoEnSuplidor = f.codigoONulo("CODIGO_EN_SUPLIDOR", "IdProductoSuplidor");
+    r.nombreDeCompra = f.cortoONulo("NOMBRE_DE_COMPRA", "NombreDeCompra");
+    r.descripcion = f.cortoONulo("DESCRIPCION", "Descripcion");
+    r.marca = f.corto("MARCA", "ProductoMarcaNombre", "ProductosMarcas");
+    r.clase = f.corto("CLASE", "ProductoClaseNombre", "ProductosClases");
     r.peso = f.real("PESO");
-    r.pesoUnidad = f.textoONulo("UNIDAD_PESO");
-    r.suplidor = f.textoONulo("CODIGO_SUPLIDOR");
+    r.pesoUnidad = f.codigoONulo("UNIDAD_PESO", "PesoUnidad");
+    r.suplidor = f.codigoONulo("CODIGO_SUPLIDOR", "IdSuplidor");
     r.costo = f.dinero("COSTO");
-    r.monedaCosto = f.textoONulo("MONEDA_COSTO");
+    r.monedaCosto = f.codigoONulo("MONEDA_COSTO", "IdMonedaDeCompra");
     r.precio = f.dinero("PRECIO");
-    r.monedaPrecio = f.textoONulo("MONEDA_PRECIO");
+    r.monedaPrecio = f.codigoONulo("MONEDA_PRECIO", "IdMoneda");
     const QString conInventario = f.texto("CON_INVENTARIO");
     r.conInventario = !conInventario.isEmpty() && QStringLiteral("TtYy").contains(conInventario.front());
     r.existencia = f.entero("EXISTENCIA");

@@ -37,8 +37,9 @@ struct FilaProducto {
     int existencia = 0;
 };
 
-// The row `fila` of the table; nullopt when its NOMBRE_DE_VENTA is blank. Throws ErrorImportacion
-// naming the file line and column of a number that does not parse.
+// The row `fila` of the table; nullopt when its NOMBRE_DE_VENTA is blank. Names and descriptions
+// are cut to their column's width. Throws ErrorImportacion naming the file line and column of a
+// number that does not parse or a code longer than its column.
 std::optional<FilaProducto> leerFilaProducto(const plataforma::TablaCsv &tabla, int fila);
 
 // A stock row with `existencia` in every warehouse of the company where the product has none.

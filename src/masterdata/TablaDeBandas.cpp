@@ -1,6 +1,7 @@
 #include "TablaDeBandas.h"
 
 #include "EnlaceDatos.h"
+#include "Formato.h"
 #include "Mensajes.h"
 #include "TfmDatos.h"
 
@@ -9,11 +10,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace velmar {
+
+namespace {
+// Shows a band column in its display format; the editors below the grid keep the plain value.
+class DelegadoFormato : public QStyledItemDelegate {
+public:
+    DelegadoFormato(QString formato, QObject *padre) : QStyledItemDelegate(padre), formato_(std::move(formato)) {}
+    QString displayText(const QVariant &valor, const QLocale &) const override { return formatear(valor, formato_); }
+
+private:
+    QString formato_;
+};
+} // namespace
 
 TablaDeBandas::TablaDeBandas(TfmDatos &ventana, Definicion definicion)
     : ventana_(ventana), def_(std::move(definicion)) {
@@ -47,6 +61,9 @@ TablaDeBandas::TablaDeBandas(TfmDatos &ventana, Definicion definicion)
     grilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < 3; ++c)
         grilla->setColumnHidden(c, true);
+    auto *delegado = new DelegadoFormato(def_.formato, grilla);
+    for (int c = 3; c < 3 + int(def_.bandas.size()); ++c)
+        grilla->setItemDelegateForColumn(c, delegado);
     if (def_.replicar)
         for (int c = detalle_->modelo().columnCount() - 2; c < detalle_->modelo().columnCount(); ++c)
             grilla->setColumnHidden(c, true);

@@ -19,9 +19,10 @@ class TablaDeBandas : public QWidget {
 public:
     struct Definicion {
         QString tabla, claveDetalle, claveCabecera;
-        std::vector<Campo> bandas; // the band columns (Desde, Hasta, Pct or Cantidad)
-        bool replicar = false;     // bands carry Replicar and Publicar
-        QString nota = {};         // a caption under the grid
+        std::vector<Campo> bandas;                    // the band columns (Desde, Hasta, Pct or Cantidad)
+        bool replicar = false;                        // bands carry Replicar and Publicar
+        QString nota = {};                            // a caption under the grid
+        QString formato = QStringLiteral("#,##0.00"); // how the grid shows the band columns
     };
     // Added to `ventana`'s tabs; follows the header row of its data set.
     TablaDeBandas(TfmDatos &ventana, Definicion definicion);

@@ -345,8 +345,10 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     dbConFormula->setObjectName(QStringLiteral("dbConFormula"));
     dsDatos->enlazar(dbConFormula, QStringLiteral("ConFormula"));
     formula->addWidget(dbConFormula, 1, 0);
-    dbFormula = new QLineEdit(tsConversiones);
+    // A memo: Enter breaks the line (blanks and line breaks are nothing to the formula).
+    dbFormula = new QPlainTextEdit(tsConversiones);
     dbFormula->setObjectName(QStringLiteral("dbFormula"));
+    dbFormula->setMaximumHeight(60);
     dsDatos->enlazar(dbFormula, QStringLiteral("Formula"));
     formula->addWidget(dbFormula, 1, 1);
     formula->addWidget(new QLabel(QStringLiteral("A = Altura, L = Largo y P = Profundidad"), tsConversiones), 2, 1);

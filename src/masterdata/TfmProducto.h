@@ -38,8 +38,8 @@ public:
 
     QLineEdit *dbIdProducto, *dbNombreDeCompra, *dbNombreDeVenta, *dbUPCCode, *dbIdProductoSuplidor, *dbPrecio,
         *dbPrecioMinimo, *dbPrecioAlPublico, *dbFOB, *dbCostoPromedio, *dbCostoUltimo, *dbExistenciaMinima,
-        *dbUbicacion, *dbEmpaque, *dbFormula, *dbPeso, *dbVolumen, *dbPotencia, *dbPromocionPrioridad, *dbFotoRuta;
-    QPlainTextEdit *dbDescripcion, *dbPromocionTexto;
+        *dbUbicacion, *dbEmpaque, *dbPeso, *dbVolumen, *dbPotencia, *dbPromocionPrioridad, *dbFotoRuta;
+    QPlainTextEdit *dbDescripcion, *dbPromocionTexto, *dbFormula;
     QComboBox *cmbFabricante, *cmbMarca, *cmbClase, *cmbCategoria, *cmbFamilia, *cmbSuplidor, *cmbUnidadBase,
         *cmbUnidadDeCompra, *cmbUnidadDeVenta, *cmbMoneda, *cmbMonedaDeCompra, *cmbOferta, *cmbTamano, *cmbPesoUnidad;
     QComboBox *cmbCalculo;

@@ -7,7 +7,9 @@
 #include "Mensajes.h"
 #include "Suplidores.h"
 #include "TDM.h"
+#include "TfmDlgFactores.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 
 namespace velmar {
 
@@ -235,6 +238,13 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] { leerDestinos(); });
     leerDestinos();
 
+    dxFactores = new QAction(QStringLiteral("Factor de vta."), this);
+    dxFactores->setObjectName(QStringLiteral("dxFactores"));
+    connect(dxFactores, &QAction::triggered, this, &TfmSuplidor::dxFactoresClick);
+    // Offered while browsing and while editing.
+    BrowseMode->addAction(dxFactores);
+    EditMode->addAction(dxFactores);
+
     cascada_->seguir(*this);
     connect(cbTipo, &QComboBox::activated, this, [this] { cbTipoCloseUp(); });
     qrDatos->alNuevoRegistro = [this] { qrDatosNewRecord(); };
@@ -355,6 +365,14 @@ void TfmSuplidor::GrabarDestinoClick() {
         db::Transaccion t(tdm_.Velmar());
         if (qrDestinos->grabar()) t.confirmar();
     } catch (const db::ErrorBaseDatos &e) { Mensajes::informacion(e.mensaje()); }
+}
+
+void TfmSuplidor::dxFactoresClick() {
+    // The factors hang on the supplier's code: only a saved supplier has one.
+    const bool guardado = (modo() == Modo::Consulta && !qrDatos->vacio()) || modo() == Modo::Modifica;
+    if (!guardado) return Mensajes::informacion(QStringLiteral("Los factores se asigna en edición."));
+    TfmDlgFactores dlg(tdm_, this);
+    dlg.Mostrar(false, {}, texto("IdSuplidor"), {}, 0);
 }
 
 } // namespace velmar

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
@@ -37,12 +38,14 @@ public:
     QLineEdit *txtDestino{};
     QPlainTextEdit *mmDestinoDatos{};
     QPushButton *btAgregarDestino{}, *btGrabarDestino{}, *btCancelarDestino{}, *btBorrarDestino{};
+    QAction *dxFactores{}; // "Factor de vta."
 
     bool dxGrabarClick() override;
     void cbTipoCloseUp();
     void txtRNCExit();
     void AgregarDestinoClick();
     void GrabarDestinoClick();
+    void dxFactoresClick();
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;

@@ -1,6 +1,7 @@
 #include "TfmTicket.h"
 
 #include "ComboConsulta.h"
+#include "Disenadores.h"
 #include "EtiquetaVecina.h"
 #include "ImpresionTickets.h"
 #include "Mensajes.h"
@@ -93,6 +94,7 @@ TfmTicket::TfmTicket(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     btCambiarEstatus = new QPushButton(QStringLiteral("Cambiar Estatus"), tsDatos);
     btHistorial = new QPushButton(QStringLiteral("Ver Historial"), tsDatos);
     btImprimir = new QPushButton(QStringLiteral("Imprimir"), tsDatos);
+    btDocumento = new QPushButton(QStringLiteral("Documento"), tsDatos);
 
     dsDatos->enlazar(txtNumero, QStringLiteral("Numero"));
     dsDatos->enlazar(txtFecha, QStringLiteral("Fecha"));
@@ -132,6 +134,7 @@ TfmTicket::TfmTicket(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     botones->addWidget(btCambiarEstatus);
     botones->addWidget(btHistorial);
     botones->addWidget(btImprimir);
+    botones->addWidget(btDocumento);
     auto *todo = new QVBoxLayout(tsDatos);
     todo->addLayout(forma);
     todo->addLayout(botones);
@@ -139,6 +142,7 @@ TfmTicket::TfmTicket(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     connect(btCambiarEstatus, &QPushButton::clicked, this, [this] { CambiarEstatusClick(); });
     connect(btHistorial, &QPushButton::clicked, this, [this] { VerHistorialClick(); });
     connect(btImprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
+    connect(btDocumento, &QPushButton::clicked, this, [this] { DocumentoClick(); });
     connect(btBuscarNombre, &QPushButton::clicked, this, [this] { BuscarNombreClick(); });
     txtTag->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (const auto &[texto, manejador] :
@@ -265,6 +269,10 @@ void TfmTicket::ImprimirClick() {
                                              "comunicarse con su administrador."));
     if (!impreso.documento) return;
     RutaDeImpresion(tdm_, salida).Imprimir(DocumentoTickets, *impreso.documento, Titulo);
+}
+
+void TfmTicket::DocumentoClick() {
+    Disenadores::DisenarArchivo(tdm_, rutaEtiquetaTicket(tdm_.CarpetaPrograma), disenoEtiquetaTicket);
 }
 
 // The base window filters every event of the application; its own widgets' focus and keys pass here.

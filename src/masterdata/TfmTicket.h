@@ -32,7 +32,7 @@ public:
     ComboConsulta *cbTipo{}, *cbMarca{};
     QPlainTextEdit *mmSintomas{}, *mmObservacion{};
     QLabel *lbEstatus{};
-    QPushButton *btCambiarEstatus{}, *btHistorial{}, *btImprimir{}, *btBuscarNombre{};
+    QPushButton *btCambiarEstatus{}, *btHistorial{}, *btImprimir{}, *btDocumento{}, *btBuscarNombre{};
     // Where the label goes; the preview and CUPS unless a test gives its own.
     SalidaDeImpresion *salida = nullptr;
 
@@ -40,6 +40,8 @@ public:
     void CambiarEstatusClick();
     void VerHistorialClick();
     void ImprimirClick();
+    // "Documento": the label's layout file in the designer.
+    void DocumentoClick();
     void BuscarNombreClick();
 
 protected:

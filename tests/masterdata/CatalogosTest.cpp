@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -321,6 +322,52 @@ TEST_P(Catalogos, LasBandasDeUnaEscalaSeEscribenUnaAUna) {
     emit tabla->grilla->clicked(tabla->bandas().modelo().index(0, 3));
     tabla->btnBorrar->click();
     EXPECT_EQ(vm().valor(cuenta).toInt(), 1);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+TEST_P(Catalogos, LasBandasSeMuestranConElFormatoDeSuEscala) {
+    // The offers' header key is typed; the customer scales number theirs.
+    const struct {
+        int id;
+        const char *cabecera;
+        const char *valores[3];
+        const char *mostrados[3];
+    } casos[] = {
+        {221, "FDescuentoNombre=Mayoristas", {"1000.5", "25000", "3.5"}, {"1,000.50", "25,000.00", "3.50"}},
+        {222, "IDescuentoNombre=Pronto", {"0", "30", "2"}, {"0.00", "30.00", "2.00"}},
+        {226, "FIncrementoNombre=Flete", {"0", "1234567.891", "1"}, {"0.00", "1,234,567.89", "1.00"}},
+        {308, "IdProductoOferta=7|ProductoOfertaNombre=Dos por uno", {"12", "1500", "1200"}, {"12", "1,500", "1,200"}}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.id);
+        TfmCatalogo *v = abrir(c.id);
+        ASSERT_TRUE(v);
+        auto *tabla = v->findChild<TablaDeBandas *>();
+        ASSERT_TRUE(tabla);
+        v->dxNuevoClick();
+        for (const QString &a : QString::fromUtf8(c.cabecera).split(u'|'))
+            escribir(*v, a);
+        ASSERT_TRUE(v->dxGrabarClick());
+        v->dxEditarClick();
+        tabla->btnAgregar->click();
+        const QStringList columnas{QStringLiteral("Desde"), QStringLiteral("Hasta"),
+                                   c.id == 308 ? QStringLiteral("Cantidad") : QStringLiteral("Pct")};
+        for (int i = 0; i < 3; ++i) {
+            auto *e = tabla->findChild<QLineEdit *>(columnas[i]);
+            e->selectAll();
+            e->insert(QString::fromLatin1(c.valores[i]));
+        }
+        tabla->btnGrabar->click();
+        v->dxCancelarClick();
+        ASSERT_EQ(tabla->bandas().modelo().rowCount(), 1);
+        for (int i = 0; i < 3; ++i) {
+            const QModelIndex celda = tabla->bandas().modelo().index(0, 3 + i);
+            auto *delegado = qobject_cast<QStyledItemDelegate *>(tabla->grilla->itemDelegateForIndex(celda));
+            ASSERT_TRUE(delegado);
+            EXPECT_EQ(delegado->displayText(celda.data(), QLocale()), QString::fromLatin1(c.mostrados[i])) << i;
+        }
+        principal->Area()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 

@@ -107,6 +107,42 @@ TEST_P(ServicioProductos_, UnErrorNoDejaNadaEscrito) {
     EXPECT_TRUE(filas(QStringLiteral("SELECT IdProducto FROM Productos")).isEmpty());
 }
 
+TEST_P(ServicioProductos_, LosTextosSeCortanAlAnchoDeSuColumnaYLosCodigosLargosSeRechazan) {
+    const QString venta = QStringLiteral("Ñ").repeated(49) + QStringLiteral("ABC");
+    const QString compra = QString(70, u'c');
+    const QString marca = QString(50, u'm');
+    const QString csv = QStringLiteral("CODIGO,NOMBRE_DE_VENTA,NOMBRE_DE_COMPRA,MARCA,CLASE\n") +
+                        QStringLiteral("B1,") + venta + u',' + compra + u',' + marca +
+                        QStringLiteral("-uno,Herramientas\nB2,Llave,,") + marca + QStringLiteral("-dos,\n");
+    ASSERT_EQ(importar(csv.toUtf8()), 2);
+    EXPECT_EQ(
+        filas(QStringLiteral("SELECT NombreDeVenta, NombreDeCompra, IdProductoMarca FROM Productos ORDER BY "
+                             "IdProducto")),
+        (QStringList{venta.left(50) + u'|' + compra.left(50) + QStringLiteral("|1"), QStringLiteral("Llave||1")}));
+    // Brands that differ only past the width are one brand.
+    EXPECT_EQ(filas(QStringLiteral("SELECT ProductoMarcaNombre FROM ProductosMarcas")), QStringList{marca});
+
+    const struct {
+        const char *columna, *valor;
+    } codigos[] = {{"CODIGO", "ABCDEFGHIJKLMNOPQRSTU"},
+                   {"CODIGO_UPC", "123456789012345678901"},
+                   {"CODIGO_SUPLIDOR", "SUPLIDOR-01"},
+                   {"MONEDA_PRECIO", "RD$$"}};
+    for (const auto &c : codigos) {
+        SCOPED_TRACE(c.columna);
+        const QString csv = QStringLiteral("NOMBRE_DE_VENTA,%1\nUno,\nDos,%2\n")
+                                .arg(QString::fromLatin1(c.columna), QString::fromLatin1(c.valor));
+        try {
+            importar(csv.toUtf8());
+            ADD_FAILURE();
+        } catch (const ErrorImportacion &e) {
+            EXPECT_EQ(e.mensaje(), QStringLiteral("Línea 3: el valor \"%1\" no es válido para la columna %2.")
+                                       .arg(QString::fromLatin1(c.valor), QString::fromLatin1(c.columna)));
+        }
+        EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM Productos")), QStringList{"2"});
+    }
+}
+
 VELMAR_EN_AMBOS_MOTORES(ServicioProductos_);
 
 } // namespace

@@ -2,11 +2,15 @@
 // the registry look-up of local suppliers only, and destinations of an existing supplier.
 #include "ConDataModule.h"
 #include "MensajesDePrueba.h"
+#include "TfmDlgFactores.h"
 #include "TfmSuplidor.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -173,6 +177,33 @@ TEST_P(Suplidor, LosDestinosSeAgreganSoloAUnSuplidorQueYaExiste) {
                   .toString(),
               "Almacen Santiago");
     EXPECT_EQ(ventana->qrDestinos->filasLeidas(), 1);
+}
+
+TEST_P(Suplidor, LosFactoresDeVentaSoloDeUnSuplidorGrabado) {
+    QStringList abiertos;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        if (auto *f = qobject_cast<TfmDlgFactores *>(&d))
+            abiertos << f->lblTipoOrigen->text() + u'|' + f->lblOrigen->text() + u'|' +
+                            (f->btnAgregar->isHidden() ? QStringLiteral("selección") : QStringLiteral("mantenimiento"));
+        return int(QDialog::Rejected);
+    };
+    // Nothing saved yet, and a supplier being inserted: refused.
+    ventana->dxFactores->trigger();
+    ventana->dxNuevoClick();
+    ventana->qrDatos->setValor(QStringLiteral("IdSuplidor"), QStringLiteral("S1"));
+    ventana->qrDatos->setValor(QStringLiteral("SuplidorNombre"), QStringLiteral("Ferretería Uno"));
+    ventana->dxFactores->trigger();
+    EXPECT_EQ(mensajes.textos(), QStringList(2, QStringLiteral("Los factores se asigna en edición.")));
+    EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Informacion);
+    EXPECT_TRUE(abiertos.isEmpty());
+    ASSERT_TRUE(ventana->dxGrabarClick());
+    mensajes.mostrados.clear();
+    // Browsing and editing the saved supplier open its own factors in maintenance mode.
+    ventana->dxFactores->trigger();
+    ventana->dxEditarClick();
+    ventana->dxFactores->trigger();
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+    EXPECT_EQ(abiertos, QStringList(2, QStringLiteral("Suplidor|S1 Ferretería Uno|mantenimiento")));
 }
 
 VELMAR_EN_AMBOS_MOTORES(Suplidor);

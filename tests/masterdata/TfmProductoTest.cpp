@@ -10,8 +10,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -117,6 +119,53 @@ TEST_P(VentanaProducto, RechazosAntesDeGrabarYElNombreDeCompra) {
                            "la unidad mínima que puede \r\nmanejar el producto."}));
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Productos")).toInt(), 0);
     EXPECT_EQ(leerContador("IdProducto"), 41);
+}
+
+TEST_P(VentanaProducto, EditarTraeDatosYPromocionWebAlFrente) {
+    ASSERT_TRUE(nuevo("Martillo"));
+    QTabWidget *hojas = ventana->pcDatos;
+    const auto visible = [hojas](QWidget *hoja) { return hojas->isTabVisible(hojas->indexOf(hoja)); };
+    for (QWidget *desde : {ventana->tsListado, ventana->tsExistencia, ventana->tsEnsamble}) {
+        hojas->setCurrentWidget(desde);
+        ventana->dxEditarClick();
+        ASSERT_EQ(ventana->modo(), TfmDatos::Modo::Modifica);
+        EXPECT_EQ(hojas->currentWidget(), ventana->tsDatos);
+        EXPECT_TRUE(visible(ventana->tsDatos));
+        EXPECT_TRUE(visible(ventana->tsPromocion));
+        EXPECT_FALSE(visible(ventana->tsExistencia));
+        EXPECT_FALSE(visible(ventana->tsListado));
+        ventana->dxCancelarClick();
+        EXPECT_TRUE(visible(ventana->tsExistencia));
+    }
+    EXPECT_EQ(mensajes.textos(), QStringList{"Código Asignado :P000042"});
+}
+
+// Typing goes where the cursor is, and Enter breaks a memo's line instead of moving on.
+TEST_P(VentanaProducto, EnterNoSaleDeLaDescripcionNiDeLaFormula) {
+    ventana->activateWindow();
+    ventana->dxNuevoClick();
+    ventana->pcDatos->setCurrentWidget(ventana->tsConversiones);
+    for (QPlainTextEdit *memo : {ventana->dbFormula, ventana->dbDescripcion}) {
+        SCOPED_TRACE(memo->objectName().toStdString());
+        ventana->pcDatos->setCurrentWidget(memo->parentWidget());
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("(A*L)"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, QStringLiteral("/2"));
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("(A*L)\n/2"));
+    }
+    // A one-line box still moves on.
+    ventana->pcDatos->setCurrentWidget(ventana->tsDatos);
+    ventana->dbNombreDeVenta->setFocus();
+    QTest::keyClicks(ventana->dbNombreDeVenta, QStringLiteral("Lona"));
+    QTest::keyClick(ventana->dbNombreDeVenta, Qt::Key_Home);
+    QTest::keyClicks(ventana->dbNombreDeVenta, QStringLiteral("La "));
+    EXPECT_EQ(ventana->dbNombreDeVenta->text(), QStringLiteral("La Lona"));
+    QTest::keyClick(ventana->dbNombreDeVenta, Qt::Key_Return);
+    EXPECT_FALSE(ventana->dbNombreDeVenta->hasFocus());
+    ASSERT_TRUE(ventana->dxGrabarClick()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Formula FROM Productos")).toString(), QStringLiteral("(A*L)\n/2"));
+    EXPECT_EQ(tdm.EvaluarFormula(QStringLiteral("(A*L)\n/2"), 3, 4, 1), 6);
 }
 
 TEST_P(VentanaProducto, ImportacionFallidaPreguntaYNoDejaNada) {

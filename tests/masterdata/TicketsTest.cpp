@@ -2,8 +2,12 @@
 // number is taken, the status change that closes a ticket and its notice by e-mail, the label's
 // copies and the report by status.
 #include "Tickets.h"
+#include "ArchivoDiseno.h"
 #include "ComboConsulta.h"
 #include "ConDataModule.h"
+#include "Disenadores.h"
+#include "Diseno.h"
+#include "ImpresionTickets.h"
 #include "Impresoras.h"
 #include "MensajesDePrueba.h"
 #include "SalidaGrabada.h"
@@ -14,13 +18,17 @@
 #include "TfmTicket.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +247,48 @@ TEST_P(Tickets, LaEtiquetaSaleEnLasCopiasDelDocumento100OEnLaVistaPreliminar) {
     ventana->ImprimirClick();
     EXPECT_EQ(salida.hechos, QStringList{"Etiquetas x2"});
     EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Tickets, DocumentoAbreLaEtiquetaDeTodasLasSucursalesQueLuegoSeImprime) {
+    QList<QUrl> abiertos;
+    const auto abrirOriginal = std::exchange(Disenadores::abrirArchivo, [&](const QUrl &url) {
+        abiertos << url;
+        return true;
+    });
+    struct Restaurar {
+        std::function<bool(const QUrl &)> f;
+        ~Restaurar() { Disenadores::abrirArchivo = f; }
+    } restaurar{abrirOriginal};
+    tdm.Sesion.SucursalNC = QStringLiteral("SD");
+    tdm.Sesion.IdRol = 1;
+    abrirVentana();
+    ASSERT_TRUE(entrar(QStringLiteral("S-1")));
+    // No branch prefix: the file starts as the built-in label.
+    const QString ruta = QDir(programa.path()).filePath(QStringLiteral("Documentos/Ticket_Label.rtm"));
+    ventana->btDocumento->click();
+    ASSERT_EQ(abiertos, QList<QUrl>{QUrl::fromLocalFile(ruta)});
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
+    QByteArray texto = archivo.readAll();
+    EXPECT_EQ(leerDiseno(texto), disenoEtiquetaTicket());
+    // What the designer saves is what "Imprimir" prints.
+    texto.replace("FIRMA CLIENTE", "FIRMA DEL DUEÑO");
+    archivo.resize(0);
+    archivo.write(texto);
+    archivo.close();
+    ventana->ImprimirClick();
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("FIRMA DEL DUEÑO")));
+    EXPECT_FALSE(salida.texto.contains(QStringLiteral("FIRMA CLIENTE")));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+    // Without "Sucursales" in the role the button is refused.
+    QString sistema = vm().valor(QStringLiteral("SELECT pSistema FROM Roles WHERE IdRol = 1")).toString();
+    sistema[3] = u'0';
+    vm().ejecutar(QStringLiteral("UPDATE Roles SET pSistema = :s WHERE IdRol = 1"), {{"s", sistema}});
+    abiertos.clear();
+    ventana->btDocumento->click();
+    EXPECT_TRUE(abiertos.isEmpty());
+    EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
 }
 
 TEST_P(Tickets, ElReporteDeUnDiaSinEstatusAgrupaLosTicketsDeEseDiaPorEstatus) {
