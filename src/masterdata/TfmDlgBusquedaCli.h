@@ -1,0 +1,43 @@
+#pragma once
+// The free-text customer search of the service tickets: any part of the name.
+#include "BusquedaClientes.h"
+#include "TfmDlgBuscar.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QToolButton;
+
+namespace velmar {
+
+class TfmDlgBusquedaCli : public QDialog {
+    Q_OBJECT
+public:
+    enum { ColNombre, ColCliente, ColTelefono };
+    explicit TfmDlgBusquedaCli(TDM &tdm, QWidget *padre = nullptr);
+
+    // Puts the text into the box, searches and shows the dialog modally.
+    int Buscar(const QString &Texto);
+    void sbBuscarClick();
+
+    // True when closed with "Aceptar" (or Enter or a double-click in a grid with rows).
+    bool Aceptado = false;
+    // The current row; empty values when the list has none.
+    FilaCliente filaActual() const;
+
+    QLineEdit *txtBuscar;
+    QToolButton *sbBuscar;
+    QTableView *gridBuscar;
+    QPushButton *bAceptar, *bCancelar;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void aceptar();
+    TDM &tdm_;
+    ModeloFilas modelo_;
+    std::vector<FilaCliente> filas_;
+};
+
+} // namespace velmar
