@@ -1,0 +1,44 @@
+#pragma once
+// The two CSV imports of the customer window: customers (each with an automatic code) and one
+// customer's product catalogue. Each file goes in one transaction: an error on any line leaves
+// no imported row and names the line and the column.
+#include "Sesion.h"
+
+#include <QString>
+#include <stdexcept>
+
+namespace velmar {
+
+namespace db {
+class Conexion;
+}
+
+class ErrorImportacion : public std::runtime_error {
+public:
+    explicit ErrorImportacion(QString mensaje)
+        : std::runtime_error(mensaje.toStdString()), mensaje_(std::move(mensaje)) {}
+    const QString &mensaje() const { return mensaje_; }
+
+private:
+    QString mensaje_;
+};
+
+class ImportacionClientes {
+public:
+    ImportacionClientes(db::Conexion &conexion, const Sesion &sesion);
+
+    // Columns CLIENTE, RNC, CEDULA, TELEFONO1, TELEFONO2, CELULAR, FAX, EMAIL, DIRECCION, SECTOR,
+    // CIUDAD, PROVINCIA, PAIS, CONTACTO; lines without CLIENTE are skipped. The customers
+    // imported. Throws ErrorImportacion, or ErrorLimiteCodigos when the branch runs out of codes.
+    int clientes(const QString &ruta);
+    // Columns CODIGO_PRODUCTO_LOCAL, NOMBRE_PRODUCTO_LOCAL, CODIGO_PRODUCTO_CLIENTE,
+    // NOMBRE_PRODUCTO_CLIENTE, PRECIO_ACORDADO into the catalogue of `idCliente`; lines without a
+    // local code are skipped. The rows imported. Throws ErrorImportacion.
+    int catalogo(const QString &ruta, const QString &idCliente);
+
+private:
+    db::Conexion &cx_;
+    const Sesion &sesion_;
+};
+
+} // namespace velmar
