@@ -74,6 +74,43 @@ void insertar(db::Conexion &cx, const QString &tabla, const Valores &valores, in
 ImportacionClientes::ImportacionClientes(db::Conexion &conexion, const Sesion &sesion)
     : cx_(conexion), sesion_(sesion) {}
 
+std::optional<Valores> ImportacionClientes::lineaDeCliente(const plataforma::TablaCsv &tabla, int fila) {
+    const Linea l(tabla, fila);
+    const QString nombre = l.valor("CLIENTE").trimmed();
+    if (nombre.isEmpty()) return std::nullopt;
+    auto corto = [&](const char *columna, int ancho) { return textoONulo(l.valor(columna).left(ancho)); };
+    QString direccion = l.valor("DIRECCION");
+    for (const char *parte : {"SECTOR", "CIUDAD", "PROVINCIA", "PAIS"})
+        if (const QString v = l.valor(parte); !v.isEmpty()) direccion += QStringLiteral(", ") + v;
+    return Valores{{QStringLiteral("ClienteNombre"), nombre.left(50)},
+                   {QStringLiteral("RNC"), corto("RNC", 20)},
+                   {QStringLiteral("Identificacion"), corto("CEDULA", 20)},
+                   {QStringLiteral("Telefono1"), corto("TELEFONO1", 25)},
+                   {QStringLiteral("Telefono2"), corto("TELEFONO2", 25)},
+                   {QStringLiteral("Celular"), corto("CELULAR", 25)},
+                   {QStringLiteral("Fax"), corto("FAX", 25)},
+                   {QStringLiteral("Email"), corto("EMAIL", 100)},
+                   {QStringLiteral("Direccion"), textoONulo(direccion.left(100))},
+                   {QStringLiteral("ContactoNombre"), corto("CONTACTO", 50)}};
+}
+
+std::optional<Valores> ImportacionClientes::lineaDeCatalogo(const plataforma::TablaCsv &tabla, int fila) {
+    const Linea l(tabla, fila);
+    const QString producto = l.ajustado("CODIGO_PRODUCTO_LOCAL", 20);
+    if (producto.isEmpty()) return std::nullopt;
+    QVariant monto;
+    try {
+        monto = Campo(QStringLiteral("Precio"), Campo::Tipo::Dinero).interpretar(l.valor("PRECIO_ACORDADO"));
+    } catch (const ErrorDatos &e) {
+        throw ErrorImportacion(enLinea(l.numero(), QStringLiteral("PRECIO_ACORDADO"), e.mensaje()));
+    }
+    return Valores{{QStringLiteral("IdProducto"), producto},
+                   {QStringLiteral("ProductoNombre"), textoONulo(l.ajustado("NOMBRE_PRODUCTO_LOCAL", 50))},
+                   {QStringLiteral("IdProductoCliente"), textoONulo(l.ajustado("CODIGO_PRODUCTO_CLIENTE", 20))},
+                   {QStringLiteral("ProductoNombreCliente"), textoONulo(l.ajustado("NOMBRE_PRODUCTO_CLIENTE", 100))},
+                   {QStringLiteral("Precio"), monto}};
+}
+
 int ImportacionClientes::clientes(const QString &ruta) {
     const plataforma::TablaCsv tabla = leer(ruta);
     ReglasContacto reglas(perfilCliente, cx_, sesion_);
@@ -82,27 +119,13 @@ int ImportacionClientes::clientes(const QString &ruta) {
     db::Transaccion t(cx_);
     int importados = 0;
     for (int i = 0; i < tabla.filas.size(); ++i) {
-        const Linea l(tabla, i);
-        const QString nombre = l.valor("CLIENTE").trimmed();
-        if (nombre.isEmpty()) continue;
-        auto corto = [&](const char *columna, int ancho) { return textoONulo(l.valor(columna).left(ancho)); };
-        QString direccion = l.valor("DIRECCION");
-        for (const char *parte : {"SECTOR", "CIUDAD", "PROVINCIA", "PAIS"})
-            if (const QString v = l.valor(parte); !v.isEmpty()) direccion += QStringLiteral(", ") + v;
+        auto linea = lineaDeCliente(tabla, i);
+        if (!linea) continue;
         Valores v = iniciales;
-        v.insert(v.end(), {{QStringLiteral("ClienteNombre"), nombre.left(50)},
-                           {QStringLiteral("RNC"), corto("RNC", 20)},
-                           {QStringLiteral("Identificacion"), corto("CEDULA", 20)},
-                           {QStringLiteral("Telefono1"), corto("TELEFONO1", 25)},
-                           {QStringLiteral("Telefono2"), corto("TELEFONO2", 25)},
-                           {QStringLiteral("Celular"), corto("CELULAR", 25)},
-                           {QStringLiteral("Fax"), corto("FAX", 25)},
-                           {QStringLiteral("Email"), corto("EMAIL", 100)},
-                           {QStringLiteral("Direccion"), textoONulo(direccion.left(100))},
-                           {QStringLiteral("ContactoNombre"), corto("CONTACTO", 50)}});
+        v.insert(v.end(), linea->begin(), linea->end());
         // The counter is taken after the line was read: a refused line takes none.
         v.emplace_back(QStringLiteral("IdCliente"), reglas.tomarCodigo());
-        insertar(cx_, QStringLiteral("Clientes"), v, l.numero(), QStringLiteral("CLIENTE"));
+        insertar(cx_, QStringLiteral("Clientes"), v, tabla.lineas[i], QStringLiteral("CLIENTE"));
         ++importados;
     }
     t.confirmar();
@@ -111,34 +134,21 @@ int ImportacionClientes::clientes(const QString &ruta) {
 
 int ImportacionClientes::catalogo(const QString &ruta, const QString &idCliente) {
     const plataforma::TablaCsv tabla = leer(ruta);
-    const Campo precio(QStringLiteral("Precio"), Campo::Tipo::Dinero);
     db::Transaccion t(cx_);
     int importados = 0;
     for (int i = 0; i < tabla.filas.size(); ++i) {
-        const Linea l(tabla, i);
-        const QString producto = l.ajustado("CODIGO_PRODUCTO_LOCAL", 20);
-        if (producto.isEmpty()) continue;
-        QString nombre = l.ajustado("NOMBRE_PRODUCTO_LOCAL", 50);
-        if (nombre.isEmpty())
-            nombre = cx_.valor(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdCompania = :pCompania AND "
-                                              "IdProducto = :pProducto"),
-                               {{"pCompania", sesion_.IdCompania}, {"pProducto", producto}})
-                         .toString();
-        QVariant monto;
-        try {
-            monto = precio.interpretar(l.valor("PRECIO_ACORDADO"));
-        } catch (const ErrorDatos &e) {
-            throw ErrorImportacion(enLinea(l.numero(), QStringLiteral("PRECIO_ACORDADO"), e.mensaje()));
+        auto linea = lineaDeCatalogo(tabla, i);
+        if (!linea) continue;
+        Valores v{{QStringLiteral("IdCompania"), sesion_.IdCompania}, {QStringLiteral("IdCliente"), idCliente}};
+        for (auto &[columna, valor] : *linea) {
+            if (columna == u"ProductoNombre" && valor.isNull())
+                valor = textoONulo(cx_.valor(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdCompania = "
+                                                            ":pCompania AND IdProducto = :pProducto"),
+                                             {{"pCompania", sesion_.IdCompania}, {"pProducto", linea->front().second}})
+                                       .toString());
+            v.emplace_back(columna, cx_.aBaseDatos(valor));
         }
-        insertar(cx_, QStringLiteral("ClientesProductos"),
-                 {{QStringLiteral("IdCompania"), sesion_.IdCompania},
-                  {QStringLiteral("IdCliente"), idCliente},
-                  {QStringLiteral("IdProducto"), producto},
-                  {QStringLiteral("ProductoNombre"), textoONulo(nombre)},
-                  {QStringLiteral("IdProductoCliente"), textoONulo(l.ajustado("CODIGO_PRODUCTO_CLIENTE", 20))},
-                  {QStringLiteral("ProductoNombreCliente"), textoONulo(l.ajustado("NOMBRE_PRODUCTO_CLIENTE", 100))},
-                  {QStringLiteral("Precio"), cx_.aBaseDatos(monto)}},
-                 l.numero(), QStringLiteral("CODIGO_PRODUCTO_LOCAL"));
+        insertar(cx_, QStringLiteral("ClientesProductos"), v, tabla.lineas[i], QStringLiteral("CODIGO_PRODUCTO_LOCAL"));
         ++importados;
     }
     t.confirmar();

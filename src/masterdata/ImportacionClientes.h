@@ -2,9 +2,11 @@
 // The two CSV imports of the customer window: customers (each with an automatic code) and one
 // customer's product catalogue. Each file goes in one transaction: an error on any line leaves
 // no imported row and names the line and the column.
-#include "Sesion.h"
+#include "Contactos.h"
+#include "LectorCsv.h"
 
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 namespace velmar {
@@ -35,6 +37,12 @@ public:
     // NOMBRE_PRODUCTO_CLIENTE, PRECIO_ACORDADO into the catalogue of `idCliente`; lines without a
     // local code are skipped. The rows imported. Throws ErrorImportacion.
     int catalogo(const QString &ruta, const QString &idCliente);
+
+    // What one line of each file gives, read without the database: the customer's columns, or
+    // IdProducto, ProductoNombre, IdProductoCliente, ProductoNombreCliente and Precio; nothing
+    // for a line that is skipped. Throws ErrorImportacion naming the line and the column.
+    static std::optional<Valores> lineaDeCliente(const plataforma::TablaCsv &tabla, int fila);
+    static std::optional<Valores> lineaDeCatalogo(const plataforma::TablaCsv &tabla, int fila);
 
 private:
     db::Conexion &cx_;
