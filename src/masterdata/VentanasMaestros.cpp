@@ -1,6 +1,19 @@
 #include "VentanasMaestros.h"
 
+#include "TDM.h"
+#include "TfmCliente.h"
+#include "TfmOtrosContacto.h"
+#include "TfmVendedor.h"
+
 namespace velmar {
+
+namespace {
+template <typename V> Ventana ventanaDe(int id, const char *clase, const char *titulo) {
+    Ventana v = ventana(id, clase, titulo);
+    v.crear = [](QWidget *duenio) -> QWidget * { return new V(TDM::instance(), duenio); };
+    return v;
+}
+} // namespace
 
 void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(4, "TfmAlmacen", "Almacén"));
@@ -27,10 +40,10 @@ void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(33, "TfmGasto", "Gastos en liquidación"));
     r.registrar(ventana(100, "TfmSuplidor", "Suplidor"));
     r.registrar(ventana(101, "TfmSCategoria", "Categoría (Suplidor)"));
-    r.registrar(ventana(110, "TfmOtrosContacto", "Otros Contacto"));
-    r.registrar(ventana(200, "TfmCliente", "Cliente"));
+    r.registrar(ventanaDe<TfmOtrosContacto>(110, "TfmOtrosContacto", "Otros Contacto"));
+    r.registrar(ventanaDe<TfmCliente>(200, "TfmCliente", "Cliente"));
     r.registrar(ventana(201, "TfmCategoria", "Categoría (clientes)"));
-    r.registrar(ventana(202, "TfmVendedor", "Vendedor"));
+    r.registrar(ventanaDe<TfmVendedor>(202, "TfmVendedor", "Vendedor"));
     r.registrar(ventana(203, "TfmCobrador", "Cobrador"));
     r.registrar(ventana(220, "TfmTransportista", "Transportista"));
     r.registrar(ventana(221, "TfmFDescuento", "Descuentos en factura"));
