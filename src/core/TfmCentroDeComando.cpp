@@ -1,6 +1,8 @@
 #include "TfmCentroDeComando.h"
 
+#include "Colocacion.h"
 #include "Dialogos.h"
+#include "EjecutorDeReporte.h"
 #include "TDM.h"
 #include "TfmMain.h"
 
@@ -29,6 +31,7 @@ TfmCentroDeComando::TfmCentroDeComando(TfmMain &principal, QWidget *parent) : QW
     setObjectName(QStringLiteral("fmCentroDeComando"));
     setWindowTitle(QStringLiteral("Centro de Comando"));
     setAttribute(Qt::WA_DeleteOnClose);
+    new Colocacion(*this, true);
     pintarFondo(*this, 12937777);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
@@ -102,6 +105,7 @@ TfmCentroDeComando::TfmCentroDeComando(TfmMain &principal, QWidget *parent) : QW
     btExecReport->setText(QStringLiteral("..."));
     pie->addWidget(ltvReporte, 1);
     pie->addWidget(btExecReport);
+    connect(btExecReport, &QToolButton::clicked, this, &TfmCentroDeComando::btExecReportClick);
     raiz->addLayout(pie);
 
     // A drop-down button shows when either of its deciding actions is allowed.
@@ -233,6 +237,15 @@ void TfmCentroDeComando::dxSideBarItemClick(int Tag) {
     }
     ltvReporte->setEnabled(habilitado);
     btExecReport->setEnabled(habilitado);
+}
+
+void TfmCentroDeComando::btExecReportClick() {
+    if (ltvReporte->currentIndex() < 0) return;
+    const Ventana *registro = principal_.Registro().porClase(QStringLiteral("TfmRepParam"));
+    if (!registro || !registro->crear) return;
+    QWidget *ventana = registro->crear(this);
+    if (auto *ejecutor = dynamic_cast<EjecutorDeReporte *>(ventana))
+        ejecutor->EjecutarReporte(ltvReporte->currentData().toString());
 }
 
 void TfmCentroDeComando::ancho(int nuevo) {

@@ -34,6 +34,7 @@ public:
 public slots:
     void Cerrar();
     void dxSideBarItemClick(int Tag);
+    void btExecReportClick();
     void sbFrezarClick();
     void sbDesFrezarClick();
     void tCrearTimer();

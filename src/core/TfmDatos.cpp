@@ -1,5 +1,6 @@
 #include "TfmDatos.h"
 
+#include "Colocacion.h"
 #include "Derechos.h"
 #include "Dialogos.h"
 #include "ExportacionGrilla.h"
@@ -8,6 +9,7 @@
 #include "TDbRxCheckListBox.h"
 #include "TNetGradient.h"
 #include "TfmDlgComentario.h"
+#include "TfmDlgMisFavoritos.h"
 #include "TfmDlgProcesando.h"
 #include "TfmLista.h"
 #include "TfmMain.h"
@@ -98,7 +100,9 @@ TfmDatos::TfmDatos(TDM &tdm, QWidget *padre)
     dxAnterior = item(BrowseMode, "dxAnterior", QStringLiteral("Anterior"), {}, [this] { qrDatos->anterior(); });
     dxSiguiente = item(BrowseMode, "dxSiguiente", QStringLiteral("Siguiente"), {}, [this] { qrDatos->siguiente(); });
     dxUltimo = item(BrowseMode, "dxUltimo", QStringLiteral("Último"), {}, [this] { qrDatos->ultimo(); });
-    dxMisFavoritos = item(BrowseMode, "dxMisFavoritos", QStringLiteral("Mis Favoritos"), {}, [] {});
+    dxMisFavoritos = item(BrowseMode, "dxMisFavoritos", QStringLiteral("Mis Favoritos"), {}, [this] {
+        TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Maestros"), tag(dxMisFavoritos), Titulo);
+    });
     dxBarBuscarEdicion =
         item(EditMode, "dxBarBuscar", QStringLiteral("Buscar"), Qt::Key_F4, t(&TfmDatos::dxBarBuscarClick));
     dxGrabar = item(EditMode, "dxGrabar", QStringLiteral("Grabar"), Qt::Key_F9, [this] { dxGrabarClick(); });
@@ -191,15 +195,9 @@ void TfmDatos::seleccionarFilaActual() {
         dxGrid->setCurrentIndex(qrDatos->modelo().index(qrDatos->actual(), 0));
 }
 
-QWidget *TfmDatos::marco() {
-    auto *subventana = qobject_cast<QMdiSubWindow *>(parentWidget());
-    return subventana ? static_cast<QWidget *>(subventana) : this;
-}
+QWidget *TfmDatos::marco() { return Colocacion::marco(*this); }
 
-QString TfmDatos::claveColocacion() const {
-    QString clase = QString::fromLatin1(metaObject()->className());
-    return QStringLiteral("fsDatos/") + clase.mid(clase.lastIndexOf(u':') + 1);
-}
+QString TfmDatos::claveColocacion() const { return Colocacion::clave(*this); }
 
 void TfmDatos::showEvent(QShowEvent *evento) {
     QWidget::showEvent(evento);

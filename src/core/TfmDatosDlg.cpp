@@ -1,15 +1,21 @@
 #include "TfmDatosDlg.h"
 
 #include "ConjuntoDatos.h"
+#include "ConstructorDiseno.h"
 #include "EnlaceDatos.h"
+#include "Impresion.h"
+#include "Informe.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TNetGradient.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -35,6 +41,18 @@ TfmDatosDlg::TfmDatosDlg(TDM &tdm, ConjuntoDatos &datos, QWidget *padre)
     botones->addWidget(bGrabar);
     botones->addWidget(bCancelar);
     caja->addLayout(botones);
+    MainMenu1 = new QMenuBar(this);
+    QMenu *editar = MainMenu1->addMenu(QStringLiteral("&Editar"));
+    Save1 = editar->addAction(QStringLiteral("&Grabar"), this, &TfmDatosDlg::bGrabarClick);
+    // Shown in the menu; the key itself belongs to the key handler, which saves only while editing.
+    Save1->setShortcut(Qt::Key_F10);
+    Save1->setShortcutContext(Qt::WidgetShortcut);
+    Cancel1 = editar->addAction(QStringLiteral("&Cancelar"), this, &TfmDatosDlg::bCancelarClick);
+    editar->addSeparator();
+    Exit1 = editar->addAction(QStringLiteral("Sa&lir"), this, &TfmDatosDlg::Exit1Click);
+    connect(new QShortcut(Qt::Key_F7, this), &QShortcut::activated, this,
+            [this, editar] { MainMenu1->setActiveAction(editar->menuAction()); });
+    caja->setMenuBar(MainMenu1);
     connect(bGrabar, &QPushButton::clicked, this, &TfmDatosDlg::bGrabarClick);
     connect(bCancelar, &QPushButton::clicked, this, &TfmDatosDlg::bCancelarClick);
 }
@@ -55,35 +73,57 @@ void TfmDatosDlg::modo(const char *palabra, int color, bool paginas) {
     pcDatos->setCurrentWidget(tsDatos);
 }
 
+void TfmDatosDlg::habilitarClaves(bool si) {
+    for (QWidget *w : findChildren<QWidget *>()) {
+        const QVariant tag = w->property("Tag");
+        if (tag.isValid() && (tag.toInt() == 9 || tag.toInt() == 19)) w->setEnabled(si);
+    }
+}
+
+void TfmDatosDlg::enfocarPrimero() {
+    if (QWidget *primero = tsDatos->nextInFocusChain(); primero && tsDatos->isAncestorOf(primero)) primero->setFocus();
+}
+
 int TfmDatosDlg::mostrar() { return EnVentana ? result() : Mensajes::ejecutar(*this); }
 
 int TfmDatosDlg::Agregar() {
     Filtrando = false;
     if (datos_.estado() != ConjuntoDatos::Estado::Insercion) datos_.agregar();
     bCancelar->setVisible(true);
+    Cancel1->setVisible(true);
     modo("Agregando", ColorAgrega, false);
+    enfocarPrimero();
+    HabilitarEdits();
     return mostrar();
 }
 
 int TfmDatosDlg::Filtrar() {
     Filtrando = true;
     bCancelar->setVisible(true);
+    Cancel1->setVisible(true);
     modo("Filtrando ", ColorBusca, false);
+    enfocarPrimero();
+    HabilitarEdits();
     return mostrar();
 }
 
 int TfmDatosDlg::Modificar() {
     Filtrando = false;
     bCancelar->setVisible(MostrarCancelar);
+    Cancel1->setVisible(MostrarCancelar);
     datos_.editar();
     modo("Editando", ColorModifica, false);
+    enfocarPrimero();
+    DesHabilitarEdits();
     return Mensajes::ejecutar(*this);
 }
 
 int TfmDatosDlg::Consultar() {
     Filtrando = false;
     if (datos_.editando()) datos_.cancelar();
+    HabilitarEdits();
     bCancelar->setVisible(true);
+    Cancel1->setVisible(true);
     modo("Consultando", ColorConsulta, true);
     return Mensajes::ejecutar(*this);
 }
@@ -92,7 +132,10 @@ void TfmDatosDlg::ebModificarClick() {
     EnVentana = true;
     datos_.editar();
     bCancelar->setVisible(MostrarCancelar);
+    Cancel1->setVisible(MostrarCancelar);
     modo("Editando", ColorModifica, false);
+    enfocarPrimero();
+    DesHabilitarEdits();
 }
 
 void TfmDatosDlg::ebAgregarLeftClick() {
@@ -102,6 +145,7 @@ void TfmDatosDlg::ebAgregarLeftClick() {
 
 void TfmDatosDlg::aConsulta() {
     EnVentana = false;
+    HabilitarEdits();
     modo("Consultando", ColorConsulta, true);
 }
 
@@ -132,6 +176,51 @@ void TfmDatosDlg::bCancelarClick() {
     if (!EnVentana) return reject();
     aConsulta();
     if (RefrescarAlAgregar && Agregado) releer();
+}
+
+void TfmDatosDlg::sbGrabaryNuevoClick() {
+    bCancelar->setVisible(true);
+    if (Filtrando) return bGrabarClick();
+    Agregado = true;
+    if (datos_.editando() && !datos_.grabar()) return;
+    datos_.agregar();
+    enfocarPrimero();
+}
+
+void TfmDatosDlg::ebImprimirClick() {
+    const QPixmap imagen = grab();
+    QByteArray png;
+    QBuffer bytes(&png);
+    bytes.open(QIODevice::WriteOnly);
+    imagen.save(&bytes, "PNG");
+    // The picture across the page's width, as tall as its proportions ask (a letter page at most).
+    const double ancho = 190, alto = imagen.width() > 0 ? std::min(250.0, ancho * imagen.height() / imagen.width()) : 1;
+    Informe informe(ConstructorDiseno(windowTitle())
+                        .titulo(alto)
+                        .imagenDeCampo(QStringLiteral("Imagen"), {0, 0, ancho, alto})
+                        .de(QStringLiteral("Pantalla"))
+                        .construir());
+    FilasEnMemoria sinFilas({});
+    FilasEnMemoria pantalla({QStringLiteral("Imagen")}, {{png}});
+    informe.fijarPrincipal(sinFilas);
+    informe.agregarDatos(QStringLiteral("Pantalla"), pantalla);
+    const auto resultado = imprimirEnPredeterminada(*informe.paginar());
+    if (!resultado) Mensajes::error(resultado.mensaje);
+}
+
+void TfmDatosDlg::keyReleaseEvent(QKeyEvent *evento) {
+    const int paso = evento->key() == Qt::Key_Right ? 1 : evento->key() == Qt::Key_Left ? -1 : 0;
+    if (paso && evento->modifiers() == Qt::ControlModifier && pcDatos->count()) {
+        // The next page shown, wrapping around; hidden pages are skipped.
+        int i = pcDatos->currentIndex();
+        for (int n = 0; n < pcDatos->count(); ++n) {
+            i = (i + paso + pcDatos->count()) % pcDatos->count();
+            if (pcDatos->isTabVisible(i)) break;
+        }
+        pcDatos->setCurrentIndex(i);
+        return;
+    }
+    QDialog::keyReleaseEvent(evento);
 }
 
 void TfmDatosDlg::keyPressEvent(QKeyEvent *evento) {

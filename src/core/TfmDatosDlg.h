@@ -3,6 +3,8 @@
 // cancelling an edit started inside the shown dialog returns to view mode instead of closing.
 #include <QDialog>
 
+class QAction;
+class QMenuBar;
 class QPushButton;
 class QTabWidget;
 
@@ -22,6 +24,8 @@ public:
     QTabWidget *pcDatos;
     QWidget *tsDatos;
     QPushButton *bGrabar, *bCancelar;
+    QMenuBar *MainMenu1; // "&Editar"
+    QAction *Save1, *Cancel1, *Exit1;
     EnlaceDatos *dsDatos = nullptr;
     QString Titulo;
     // The first page the edit modes hide.
@@ -37,10 +41,20 @@ public:
     void ebAgregarLeftClick();
     void bGrabarClick();
     void bCancelarClick();
+    void sbGrabaryNuevoClick();
+    void Exit1Click() { close(); }
+    void ebSalirClick() { close(); }
+    // Prints the dialog as it looks on the default printer; a failure is shown.
+    void ebImprimirClick();
+    // The controls whose "Tag" property is 9 or 19: the record's keys, fixed while editing.
+    void HabilitarEdits() { habilitarClaves(true); }
+    void DesHabilitarEdits() { habilitarClaves(false); }
+    void BotonesView() { habilitarClaves(true); }
     void ColorearControles(int color);
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
+    void keyReleaseEvent(QKeyEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
 
 private:
@@ -48,6 +62,8 @@ private:
     void aConsulta();
     int mostrar();
     void releer();
+    void habilitarClaves(bool si);
+    void enfocarPrimero();
     ConjuntoDatos &datos_;
 };
 

@@ -3,12 +3,16 @@
 #include "Dialogos.h"
 #include "TDM.h"
 #include "TNetGradient.h"
+#include "TfmDlgMisFavoritos.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace velmar {
 
@@ -29,8 +33,40 @@ TfmDatosR::TfmDatosR(TDM &tdm, QWidget *padre)
     dxCancelar = dxBar->addAction(QStringLiteral("Cancelar"));
     dxCancelar->setObjectName(QStringLiteral("dxCancelar"));
     connect(dxCancelar, &QAction::triggered, this, &QWidget::close);
+    dxBar->addSeparator();
+    dxDesigner = dxBar->addAction(QStringLiteral("Documento"));
+    dxBar->addSeparator();
+    dxMisFavoritos = dxBar->addAction(QStringLiteral("Mis Favoritos"));
+    dxMisFavoritos->setObjectName(QStringLiteral("dxMisFavoritos"));
+    connect(dxMisFavoritos, &QAction::triggered, this, &TfmDatosR::dxMisFavoritosClick);
+    dxDesigner2 = new QAction(QStringLiteral("Documento #2"), this);
+    dxDesigner3 = new QAction(QStringLiteral("Documento #3"), this);
+    dxDesigner4 = new QAction(QStringLiteral("Documento #4"), this);
+    int n = 0;
+    for (QAction *a : {dxDesigner, dxDesigner2, dxDesigner3, dxDesigner4}) {
+        ++n;
+        a->setObjectName(n == 1 ? QStringLiteral("dxDesigner") : QStringLiteral("dxDesigner%1").arg(n));
+        a->setEnabled(false);
+        connect(a, &QAction::triggered, this, [this, n] { dxDesignerClick(n); });
+    }
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *viejos = new QHBoxLayout(Panel1);
+    for (auto [nombre, titulo, accion] :
+         {std::tuple{"sbImprimir", "Imprimir", dxImprimir}, std::tuple{"sbVista", "Vista", dxVistaPreliminar},
+          std::tuple{"sbCancelar", "Cancelar", dxCancelar}}) {
+        auto *b = new QToolButton(Panel1);
+        b->setObjectName(QLatin1String(nombre));
+        b->setText(QLatin1String(titulo));
+        connect(b, &QToolButton::clicked, accion, &QAction::trigger);
+        viejos->addWidget(b);
+    }
+    Panel1->setVisible(false);
+
     auto *caja = new QVBoxLayout(this);
     caja->addWidget(dxBar);
+    caja->addWidget(Panel1);
     caja->addWidget(ngInfo);
     caja->addWidget(Label6);
     caja->addWidget(pnParametros, 1);
@@ -39,6 +75,27 @@ TfmDatosR::TfmDatosR(TDM &tdm, QWidget *padre)
 void TfmDatosR::FormCreate() {
     pintarFondo(*this, tdm_.ColorMantenimientos);
     ngInfo->setCaption(windowTitle());
+}
+
+std::unique_ptr<DocumentoPaginado> TfmDatosR::paginar(DocumentoAImprimir informe) {
+    informe.ventana = objectName();
+    return ImpresionDocumento(tdm_).paginar(informe);
+}
+
+void TfmDatosR::VincularDisenador(int n, DisenoVinculado diseno) {
+    if (n < 1 || n > 4) return;
+    ppDesigner[n - 1] = std::move(diseno);
+    QAction *botones[] = {dxDesigner, dxDesigner2, dxDesigner3, dxDesigner4};
+    botones[n - 1]->setEnabled(!ppDesigner[n - 1].informe.isEmpty());
+}
+
+void TfmDatosR::dxDesignerClick(int n) {
+    if (n >= 1 && n <= 4) Disenadores::Disenar(tdm_, objectName(), ppDesigner[n - 1]);
+}
+
+void TfmDatosR::dxMisFavoritosClick() {
+    TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Reportes"), dxMisFavoritos->property("Tag").toInt(),
+                               windowTitle());
 }
 
 void TfmDatosR::keyPressEvent(QKeyEvent *evento) {

@@ -1,6 +1,9 @@
 #pragma once
 // The base of report windows: a parameter area under a banner with the window's caption, and a
 // bar whose "Imprimir" and "Vista Preliminar" the descendant wires to its report.
+#include "Disenadores.h"
+#include "ImpresionDocumento.h"
+
 #include <QWidget>
 
 class QAction;
@@ -22,14 +25,27 @@ public:
     QWidget *pnParametros; // the descendant's parameter editors
     QToolBar *dxBar;
     QAction *dxImprimir, *dxVistaPreliminar, *dxCancelar;
+    // dxDesigner ("Documento") is on the bar, #2 to #4 for descendants; each is enabled once a
+    // report is linked to it. dxMisFavoritos' "Tag" property is the window id.
+    QAction *dxDesigner, *dxDesigner2, *dxDesigner3, *dxDesigner4, *dxMisFavoritos;
+    QWidget *Panel1; // hidden: the older buttons
     bool EnterComoTab = true;
 
     // Descendants call it once their caption is set.
     void FormCreate();
+    // The pages of one of the window's reports, with the branch's layout file when it has one.
+    std::unique_ptr<DocumentoPaginado> paginar(DocumentoAImprimir informe);
+    // Links designer `n` (1 to 4) to one of the window's reports.
+    void VincularDisenador(int n, DisenoVinculado diseno);
+    void dxDesignerClick(int n);
+    void dxMisFavoritosClick();
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
     TDM &tdm_;
+
+private:
+    DisenoVinculado ppDesigner[4];
 };
 
 } // namespace velmar

@@ -7,12 +7,14 @@
 #include "TDM.h"
 #include "TfmDlgComentario.h"
 #include "TfmDlgFiltro.h"
+#include "TfmDlgMisFavoritos.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -51,27 +53,69 @@ TfmDatosTrn::TfmDatosTrn(TDM &tdm, QWidget *padre)
         "dxAnular", "Anular", Qt::Key_F6, [this] { sbAnularClick(); }, true);
     dxImprimir = item(
         "dxImprimir", "Imprimir", Qt::Key_F9, [this] { sbImprimirClick(); }, true);
+    dxDesigner = item(
+        "dxDesigner", "Documento", {}, [this] { dxDesignerClick(1); }, true);
     dxInfoTr = item(
         "dxInfoTr", "Información", {}, [this] { dxInfoTrClick(); }, true);
+    dxMisFavoritos = item(
+        "dxMisFavoritos", "Mis Favoritos", {}, [this] { dxMisFavoritosClick(); }, true);
+    dxDesigner2 = new QAction(QStringLiteral("Documento #2"), this);
+    dxDesigner3 = new QAction(QStringLiteral("Documento #3"), this);
+    dxDesigner2->setObjectName(QStringLiteral("dxDesigner2"));
+    dxDesigner3->setObjectName(QStringLiteral("dxDesigner3"));
+    connect(dxDesigner2, &QAction::triggered, this, [this] { dxDesignerClick(2); });
+    connect(dxDesigner3, &QAction::triggered, this, [this] { dxDesignerClick(3); });
+    for (QAction *a : {dxDesigner, dxDesigner2, dxDesigner3})
+        a->setEnabled(false);
+
+    pnToolBar = new QWidget(this);
+    pnToolBar->setObjectName(QStringLiteral("pnToolBar"));
+    auto *botones = new QHBoxLayout(pnToolBar);
+    auto boton = [&](const char *nombre, const char *titulo, std::function<void()> manejador) {
+        auto *b = new QToolButton(pnToolBar);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setText(QString::fromUtf8(titulo));
+        connect(b, &QToolButton::clicked, this, [manejador] { manejador(); });
+        botones->addWidget(b);
+        return b;
+    };
+    boton("sbGrabaryNuevo", "Grabar+", [this] { sbGrabaryNuevoClick(); });
+    boton("sbCancelar", "Cancelar", [this] { sbCancelarClick(); });
+    boton("sbModificar", "Editar", [this] { sbModificarClick(); });
+    boton("sbAnular", "Anular", [this] { sbAnularClick(); });
+    boton("sbImprimir", "Imprimir", [this] { sbImprimirClick(); });
+    boton("sbLote", "Por lote", [] {})->setVisible(false);
+    boton("btCerrar", "Cerrar", [this] { close(); });
+    pnToolBar->setVisible(false);
+
     auto *caja = new QVBoxLayout(this);
     caja->addWidget(dxBarMenu);
+    caja->addWidget(pnToolBar);
     caja->addWidget(lblTitulo);
-}
-
-std::optional<QSqlRecord> TfmDatosTrn::Sucursal(TDM &tdm) {
-    return tdm.Velmar().primeraFila(
-        QStringLiteral("SELECT SucursalNombre, ComunicacionComercial, DireccionComercial, Logo, Direccion, PaisNombre, "
-                       "EstadoNombre, CiudadNombre, Zip, RNC, Telefono1, Telefono2, Beeper, Celular, Fax, Email, "
-                       "CASE WHEN Zip IS NOT NULL AND CiudadNombre IS NOT NULL THEN Zip || ', ' || CiudadNombre ELSE "
-                       "CiudadNombre END AS SectorCiudad, CASE WHEN Telefono1 IS NOT NULL AND Fax IS NOT NULL THEN "
-                       "Telefono1 || ', ' || Fax ELSE Telefono1 END AS Telefono1Fax, CASE WHEN Email IS NOT NULL AND "
-                       "SitioWeb IS NOT NULL THEN Email || ', ' || SitioWeb ELSE Email END AS EmailSitioWeb FROM "
-                       "VW_Sucursales WHERE IdCompania = :pCompania AND IdSucursal = :pSucursal"),
-        {{"pCompania", tdm.Sesion.IdCompania}, {"pSucursal", tdm.Sesion.IdSucursal}});
 }
 
 QString TfmDatosTrn::rutaDocumento(const QString &informe, bool paraEmail) const {
     return rutaDiseno(tdm_.CarpetaPrograma, tdm_.Sesion.SucursalNC, objectName(), informe, paraEmail);
+}
+
+ResultadoSalida TfmDatosTrn::ImprimirDocumento(DocumentoAImprimir documento) {
+    documento.ventana = objectName();
+    return ImpresionDocumento(tdm_).Imprimir(documento);
+}
+
+void TfmDatosTrn::VincularDisenador(int n, DisenoVinculado diseno) {
+    if (n < 1 || n > 3) return;
+    ppDesigner[n - 1] = std::move(diseno);
+    (n == 1 ? dxDesigner : n == 2 ? dxDesigner2 : dxDesigner3)->setEnabled(!ppDesigner[n - 1].informe.isEmpty());
+}
+
+void TfmDatosTrn::dxDesignerClick(int n) {
+    if (n >= 1 && n <= 3) Disenadores::Disenar(tdm_, objectName(), ppDesigner[n - 1]);
+}
+
+void TfmDatosTrn::dxMisFavoritosClick() {
+    TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Transacciones"), dxMisFavoritos->property("Tag").toInt(),
+                               windowTitle());
 }
 
 void TfmDatosTrn::ColorearControles(int color) {

@@ -3,6 +3,8 @@
 // and close guards and the branch letterhead. The document's own rules live in its engine; a
 // descendant binds its header to dsDatos and overrides the bar's handlers, calling the base last.
 #include "ControlDocumento.h"
+#include "Disenadores.h"
+#include "ImpresionDocumento.h"
 #include "VentanaConCierre.h"
 
 #include <QSqlRecord>
@@ -25,6 +27,11 @@ public:
 
     QToolBar *dxBarMenu;
     QAction *dxGrabar, *dxCancelar, *dxEditar, *dxAnular, *dxImprimir, *dxInfoTr;
+    // dxDesigner ("Documento") is on the bar, #2 and #3 for descendants; each is enabled once a
+    // report is linked to it. dxMisFavoritos' "Tag" property is the window id.
+    QAction *dxDesigner, *dxDesigner2, *dxDesigner3, *dxMisFavoritos;
+    // The older speed buttons, hidden; they share the bar's handlers.
+    QWidget *pnToolBar;
     QLabel *lblTitulo;
     EnlaceDatos *dsDatos = nullptr;
     QString sh_InfoTr;
@@ -35,11 +42,16 @@ public:
     bool EnProceso() const { return control.EnProceso(); }
 
     // The branch letterhead of printed documents; nullopt when the branch is not found.
-    static std::optional<QSqlRecord> Sucursal(TDM &tdm);
+    static std::optional<QSqlRecord> Sucursal(TDM &tdm) { return ImpresionDocumento::Membrete(tdm); }
 
     // The branch's layout file of one of this window's reports (it may not exist: the built-in
     // layout is used then); `informe` is the report's name, e.g. "ppRTrans".
     QString rutaDocumento(const QString &informe, bool paraEmail = false) const;
+
+    // Prints a saved document of this window with the branch's layout file of the report.
+    ResultadoSalida ImprimirDocumento(DocumentoAImprimir documento);
+    // Links designer `n` (1 to 3) to one of the window's reports.
+    void VincularDisenador(int n, DisenoVinculado diseno);
 
     void ColorearControles(int color);
     virtual void sbGrabaryNuevoClick();
@@ -49,6 +61,8 @@ public:
     virtual void sbAnularClick();
     virtual void sbImprimirClick();
     void dxInfoTrClick();
+    void dxDesignerClick(int n);
+    void dxMisFavoritosClick();
     bool FormCloseQuery() override;
 
 protected:
@@ -58,6 +72,9 @@ protected:
     // Paint and move the focus to the first entry control.
     void terminar(int color);
     TDM &tdm_;
+
+private:
+    DisenoVinculado ppDesigner[3];
 };
 
 } // namespace velmar

@@ -50,6 +50,12 @@ void TfmDlgMisFavoritos::Mostrar(const QString &Grupo, const QString &IdVentana,
     Mensajes::ejecutar(*this);
 }
 
+void TfmDlgMisFavoritos::Marcar(TDM &tdm, QWidget *ventana, const QString &Grupo, int IdVentana,
+                                const QString &Descripcion) {
+    TfmDlgMisFavoritos dialogo(tdm, ventana);
+    dialogo.Mostrar(Grupo, QString::number(IdVentana), Descripcion);
+}
+
 void TfmDlgMisFavoritos::btGrabarClick() {
     MisFavoritos(tdm_.Velmar()).marcar(tdm_.Sesion.Usuario, grupo_, edIdVentana->text(), edDescripcion->text());
     accept();

@@ -17,6 +17,8 @@ public:
 
     // Fills the entry and shows the dialog modally; the id "0" shows and stores nothing.
     void Mostrar(const QString &Grupo, const QString &IdVentana, const QString &Descripcion);
+    // The "Mis Favoritos" button of a window: creates the dialog, shows it and frees it.
+    static void Marcar(TDM &tdm, QWidget *ventana, const QString &Grupo, int IdVentana, const QString &Descripcion);
 
     QLineEdit *edIdVentana, *edDescripcion;
     QLabel *lbDescripcion;

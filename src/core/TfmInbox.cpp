@@ -1,5 +1,7 @@
 #include "TfmInbox.h"
 
+#include "Colocacion.h"
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QToolBar>
@@ -11,6 +13,7 @@ TfmInbox::TfmInbox(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fmInbox"));
     setWindowTitle(QStringLiteral("Inbox"));
     setAttribute(Qt::WA_DeleteOnClose);
+    new Colocacion(*this);
     abrirUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     auto *raiz = new QVBoxLayout(this);
     auto *barra = new QToolBar(this);

@@ -1,5 +1,6 @@
 #include "TfmListaDeTareas.h"
 
+#include "Colocacion.h"
 #include "ListaDeTareas.h"
 #include "Mensajes.h"
 #include "TDM.h"
@@ -23,6 +24,7 @@ TfmListaDeTareas::TfmListaDeTareas(TDM &tdm, QWidget *parent) : QWidget(parent),
     setObjectName(QStringLiteral("fmListaDeTareas"));
     setWindowTitle(QStringLiteral("Lista de tareas"));
     setAttribute(Qt::WA_DeleteOnClose);
+    new Colocacion(*this);
     resize(500, 450);
     auto *raiz = new QVBoxLayout(this);
     auto *barra = new QToolBar(this);
@@ -33,6 +35,9 @@ TfmListaDeTareas::TfmListaDeTareas(TDM &tdm, QWidget *parent) : QWidget(parent),
     QAction *enviar = barra->addAction(QStringLiteral("Enviar a histórico"));
     enviar->setObjectName(QStringLiteral("acEnviarAHistorico"));
     connect(enviar, &QAction::triggered, this, &TfmListaDeTareas::acEnviarAHistoricoClick);
+    QAction *panel = barra->addAction(QStringLiteral("Panel"));
+    panel->setObjectName(QStringLiteral("acPanel"));
+    connect(panel, &QAction::triggered, this, &TfmListaDeTareas::acPanelClick);
     raiz->addWidget(barra);
     auto *encabezado = new QLabel(QStringLiteral("Tareas"), this);
     raiz->addWidget(encabezado);
@@ -49,8 +54,18 @@ TfmListaDeTareas::TfmListaDeTareas(TDM &tdm, QWidget *parent) : QWidget(parent),
     };
     grProceso = grid();
     grHistorico = grid();
-    pcTareas->addTab(grProceso, QStringLiteral("En Proceso"));
-    pcTareas->addTab(grHistorico, QStringLiteral("En Histórico"));
+    // The grid groups by author, then priority; its panel names the grouping.
+    auto pagina = [this](QTreeWidget *g, QWidget *&agrupacion, const QString &titulo) {
+        auto *p = new QWidget(this);
+        auto *caja = new QVBoxLayout(p);
+        caja->setContentsMargins(0, 0, 0, 0);
+        agrupacion = new QLabel(QStringLiteral("Agregada por  >  Prioridad"), p);
+        caja->addWidget(agrupacion);
+        caja->addWidget(g, 1);
+        pcTareas->addTab(p, titulo);
+    };
+    pagina(grProceso, pnAgrupacionProceso, QStringLiteral("En Proceso"));
+    pagina(grHistorico, pnAgrupacionHistorico, QStringLiteral("En Histórico"));
     connect(pcTareas, &QTabWidget::currentChanged, this, &TfmListaDeTareas::qrHistoricoAbrir);
     raiz->addWidget(pcTareas, 1);
 
@@ -114,6 +129,11 @@ void TfmListaDeTareas::editar(bool nueva, int idTarea) {
         dialogo.Mostrar(nueva, idTarea);
     }
     qrEnProcesoAbrir();
+}
+
+void TfmListaDeTareas::acPanelClick() {
+    QWidget *panel = pcTareas->currentIndex() == 0 ? pnAgrupacionProceso : pnAgrupacionHistorico;
+    panel->setVisible(panel->isHidden());
 }
 
 void TfmListaDeTareas::acEnviarAHistoricoClick() {

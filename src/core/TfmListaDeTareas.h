@@ -18,6 +18,8 @@ public:
 
     QTabWidget *pcTareas;
     QTreeWidget *grProceso, *grHistorico;
+    // The grouping panels above the grids ("Panel" shows or hides the one of the page in front).
+    QWidget *pnAgrupacionProceso, *pnAgrupacionHistorico;
     QTimer tRefrescar;
 
     // The id of the task of the grid's current row; 0 on a group row or none.
@@ -28,6 +30,7 @@ public slots:
     void qrHistoricoAbrir();
     void tRefrescarTimer();
     void acEnviarAHistoricoClick();
+    void acPanelClick();
 
 private:
     void llenar(QTreeWidget *grid, bool historico);

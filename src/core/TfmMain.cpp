@@ -382,6 +382,8 @@ bool TfmMain::FormCloseQuery() {
 
 QString TfmMain::NombreDeClase(const QObject *ventana) {
     if (!ventana) return {};
+    // Windows that one class serves under several names (the catalogues) name themselves.
+    if (const QVariant propia = ventana->property("NombreDeClase"); propia.isValid()) return propia.toString();
     const QString nombre = QString::fromLatin1(ventana->metaObject()->className());
     return nombre.mid(nombre.lastIndexOf(u':') + 1);
 }

@@ -26,6 +26,7 @@ public:
     static TfmMain *instance();
 
     QMdiArea *Area() const { return area_; }
+    RegistroVentanas &Registro() const { return registro_; }
 
     // Opens the window of that id; an id without a window does nothing.
     void AbrirVentana(int IdVentana);

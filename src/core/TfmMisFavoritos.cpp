@@ -1,5 +1,6 @@
 #include "TfmMisFavoritos.h"
 
+#include "Colocacion.h"
 #include "Mensajes.h"
 #include "MisFavoritos.h"
 #include "TDM.h"
@@ -23,6 +24,7 @@ TfmMisFavoritos::TfmMisFavoritos(TDM &tdm, QWidget *parent) : QWidget(parent), t
     setObjectName(QStringLiteral("fmMisFavoritos"));
     setWindowTitle(QStringLiteral("Mis Favoritos"));
     setAttribute(Qt::WA_DeleteOnClose);
+    new Colocacion(*this);
     resize(460, 352);
     abrirVentana = [](int id) {
         if (TfmMain *m = TfmMain::instance()) m->AbrirVentana(id);

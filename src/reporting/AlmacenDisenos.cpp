@@ -27,6 +27,13 @@ std::vector<ElementoDiseno> AlmacenDisenos::elementos() {
     return lista;
 }
 
+int AlmacenDisenos::elementoPorNombre(const QString &nombre) {
+    return cx_
+        .valor(QStringLiteral("SELECT MIN(item_id) FROM rb_item WHERE item_name = :n AND deleted IS NULL"),
+               {{"n", nombre}})
+        .toInt();
+}
+
 QByteArray AlmacenDisenos::plantilla(int idElemento) {
     return cx_
         .valor(QStringLiteral("SELECT template FROM rb_item WHERE item_id = :id AND deleted IS NULL"),

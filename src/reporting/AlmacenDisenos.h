@@ -35,6 +35,8 @@ public:
     std::vector<CarpetaDisenos> carpetas();
     // The items not deleted, by name.
     std::vector<ElementoDiseno> elementos();
+    // The item of that name not deleted (the oldest when several share it); 0 when none.
+    int elementoPorNombre(const QString &nombre);
     // The stored layout of an item; empty when the item does not exist or was deleted.
     QByteArray plantilla(int idElemento);
     // Removes the folder and its sub-folders; their items go to the recycle bin (`deleted` set),

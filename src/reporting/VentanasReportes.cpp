@@ -2,6 +2,7 @@
 
 #include "TDM.h"
 #include "TfmExploradorDeReportes.h"
+#include "TfmRepParam.h"
 
 namespace velmar {
 
@@ -44,6 +45,9 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar({-1, QStringLiteral("TfmExploradorDeReportes"), QStringLiteral("Explorador de Reportes"),
                  Apertura::Modal,
                  [](QWidget *duenio) -> QWidget * { return new TfmExploradorDeReportes(TDM::instance(), duenio); }});
+    // Stand-in until the report parameters are built: the stored layout, without parameters.
+    r.registrar({-1, QStringLiteral("TfmRepParam"), QStringLiteral("Parámetros del Reporte"), Apertura::Modal,
+                 [](QWidget *duenio) -> QWidget * { return new TfmRepParam(TDM::instance(), duenio); }});
 }
 
 } // namespace velmar

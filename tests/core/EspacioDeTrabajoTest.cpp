@@ -240,3 +240,32 @@ TEST_P(EspacioDeTrabajo_, AgregarYDobleClicEditanLaTareaConElDialogo) {
 }
 
 VELMAR_EN_AMBOS_MOTORES(EspacioDeTrabajo_);
+
+TEST_P(EspacioDeTrabajo_, PanelMuestraUOcultaLaAgrupacionDeLaPaginaYLaListaRecuerdaSuLugar) {
+    tdm.Sesion.Usuario = QStringLiteral("ana");
+    {
+        TfmListaDeTareas lista(tdm);
+        lista.setAttribute(Qt::WA_DeleteOnClose, false);
+        lista.show();
+        QAction *panel = lista.findChild<QAction *>(QStringLiteral("acPanel"));
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->text(), QStringLiteral("Panel"));
+        EXPECT_TRUE(lista.pnAgrupacionProceso->isVisibleTo(&lista));
+        panel->trigger();
+        EXPECT_FALSE(lista.pnAgrupacionProceso->isVisibleTo(&lista));
+        lista.pcTareas->setCurrentIndex(1);
+        panel->trigger();
+        EXPECT_FALSE(lista.pnAgrupacionHistorico->isVisibleTo(&lista));
+        EXPECT_FALSE(lista.pnAgrupacionProceso->isVisibleTo(&lista));
+        lista.pcTareas->setCurrentIndex(0);
+        panel->trigger();
+        EXPECT_TRUE(lista.pnAgrupacionProceso->isVisibleTo(&lista));
+        lista.setGeometry(40, 50, 520, 470);
+        lista.close();
+    }
+    TfmListaDeTareas otra(tdm);
+    otra.setAttribute(Qt::WA_DeleteOnClose, false);
+    otra.show();
+    EXPECT_EQ(otra.geometry(), QRect(40, 50, 520, 470));
+    otra.close();
+}

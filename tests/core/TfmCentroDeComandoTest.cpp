@@ -1,6 +1,12 @@
 #include "TfmCentroDeComando.h"
+#include "ArchivoDiseno.h"
+#include "ConstructorDiseno.h"
+#include "DocumentoPaginado.h"
 #include "SesionDePrueba.h"
 #include "TfmMain.h"
+#include "TfmVistaPreliminar.h"
+#include "VentanasReportes.h"
+#include "VisorDocumento.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +17,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace velmar;
 
@@ -134,4 +141,37 @@ TEST_P(Centro, AcercaDeSeMuestraModalYCerrarLoCierra) {
     };
     principal->dxBarButton99Click();
     EXPECT_EQ(titulo, QStringLiteral("Acerca de ..."));
+}
+
+// "..." runs the chosen report through the window registered as "TfmRepParam" (for now the
+// stand-in that previews the stored layout named as the report file).
+TEST_P(Centro, TresPuntosEjecutaElReporteElegido) {
+    registrarVentanasReportes(registro);
+    const Diseno diseno = ConstructorDiseno("Ventas").titulo(10).etiqueta("VENTAS DEL DIA", {0, 0, 80, 5}).construir();
+    vm().ejecutar(QStringLiteral("INSERT INTO rb_item (folder_id, item_name, item_type, template) VALUES (0, "
+                                 "'VentasDia', 1, :t)"),
+                  {{"t", QVariant(escribirDiseno(diseno))}});
+    for (auto [id, nombre, archivo] : {std::tuple{1, "Ventas del Día", "C:\\Reportes\\VentasDia.rpt"},
+                                       std::tuple{2, "Sin Diseño", "C:\\Reportes\\Otro.rpt"}})
+        vm().ejecutar(QStringLiteral("INSERT INTO Reportes (idReporte, Tipo, Grupo, Nombre, Modulo, Reporte) VALUES "
+                                     "(:i, 'R', 'R', :n, 'Ventas', :a)"),
+                      {{"i", id}, {"n", QString::fromUtf8(nombre)}, {"a", QString::fromUtf8(archivo)}});
+    abrir();
+    QStringList vistas;
+    alDialogo = [&](QDialog &d) {
+        if (auto *vista = qobject_cast<TfmVistaPreliminar *>(&d))
+            vistas << vista->windowTitle() + u'|' +
+                          dynamic_cast<const DocumentoPaginado *>(vista->ppViewer->documento())->textoPagina(0);
+        return int(QDialog::Rejected);
+    };
+    ASSERT_EQ(centro->ltvReporte->currentIndex(), -1);
+    centro->btExecReport->click(); // nothing chosen: nothing happens
+    EXPECT_TRUE(vistas.isEmpty());
+    centro->ltvReporte->setCurrentIndex(centro->ltvReporte->findText(QStringLiteral("Ventas del Día")));
+    centro->btExecReport->click();
+    EXPECT_EQ(vistas, QStringList{QStringLiteral("Vista Preliminar - Ventas del Día|VENTAS DEL DIA")});
+    centro->ltvReporte->setCurrentIndex(centro->ltvReporte->findText(QStringLiteral("Sin Diseño")));
+    centro->btExecReport->click();
+    EXPECT_EQ(vistas.size(), 1);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("No se encontro archivo C:\\Reportes\\Otro.rpt")});
 }

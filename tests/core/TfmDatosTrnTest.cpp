@@ -11,9 +11,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -72,6 +75,10 @@ TEST_P(TfmDatosTrn_, PrimeraActivacionUnDocumentoEscConservaLasLineasYF12Graba) 
     }
     EXPECT_EQ(v->grabados, 1);
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("En este momento ya se esta procesando una transacción.")});
+    // The older hidden "Grabar+" shares the bar's handler.
+    EXPECT_FALSE(v->pnToolBar->isVisible());
+    v->pnToolBar->findChild<QToolButton *>(QStringLiteral("sbGrabaryNuevo"))->click();
+    EXPECT_EQ(v->grabados, 2);
     delete v;
 }
 
@@ -132,16 +139,25 @@ TEST_P(TfmDatosTrn_, LaGrillaVuelveATodasLasSucursalesEnCadaActivacion) {
     EXPECT_EQ(g.cmbSucursal->currentText(), QStringLiteral("Todas ..."));
 }
 
-TEST(TfmDatosDlg, GrabarDentroDelDialogoVuelveAConsultaSinCerrar) {
+namespace {
+// A record dialog titled "Reporte" over a data set with one saved record.
+class TfmDatosDlg_ : public testing::Test {
+protected:
+    void SetUp() override {
+        datos.abrir();
+        datos.agregar();
+        datos.setValor(QStringLiteral("Nombre"), QStringLiteral("Ventas"));
+        ASSERT_TRUE(datos.grabar());
+        d.Titulo = QStringLiteral("Reporte");
+    }
     pruebas::MensajesDePrueba mensajes;
     TDM tdm;
-    ConjuntoDatos datos(nullptr, QStringLiteral("Reportes"), {Campo(QStringLiteral("Nombre"))});
-    datos.abrir();
-    datos.agregar();
-    datos.setValor(QStringLiteral("Nombre"), QStringLiteral("Ventas"));
-    ASSERT_TRUE(datos.grabar());
-    TfmDatosDlg d(tdm, datos);
-    d.Titulo = QStringLiteral("Reporte");
+    ConjuntoDatos datos{nullptr, QStringLiteral("Reportes"), {Campo(QStringLiteral("Nombre"))}};
+    TfmDatosDlg d{tdm, datos};
+};
+} // namespace
+
+TEST_F(TfmDatosDlg_, GrabarDentroDelDialogoVuelveAConsultaSinCerrar) {
     d.pcDatos->addTab(new QWidget, QStringLiteral("Otros"));
     QStringList vistos;
     auto pagina = [&] { return d.pcDatos->isTabVisible(1) ? QStringLiteral("visible") : QStringLiteral("oculta"); };
@@ -179,4 +195,49 @@ TEST(TfmDatosR, ElBannerLlevaElTituloEnterAvanzaYEscCierra) {
     QTest::keyClick(r, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(r.isNull());
+}
+
+TEST_F(TfmDatosDlg_, LasClavesSeFijanAlEditarCtrlFlechasRecorrenLasPaginasYSalirCierra) {
+    auto *clave = new QLineEdit(d.tsDatos);
+    clave->setProperty("Tag", 9);
+    auto *otraClave = new QLineEdit(d.tsDatos);
+    otraClave->setProperty("Tag", 19);
+    auto *libre = new QLineEdit(d.tsDatos);
+    d.pcDatos->addTab(new QWidget, QStringLiteral("Otros"));
+    d.pcDatos->addTab(new QWidget, QStringLiteral("Más"));
+    QStringList vistos;
+    auto estado = [&] {
+        return QStringLiteral("%1 %2 %3").arg(clave->isEnabled()).arg(otraClave->isEnabled()).arg(libre->isEnabled());
+    };
+    QStringList paginas;
+    bool cerrado = false;
+    mensajes.alEjecutar = [&](QDialog &) {
+        d.show();
+        vistos << estado();
+        for (auto tecla : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}) {
+            QTest::keyRelease(&d, tecla, Qt::ControlModifier);
+            paginas << d.pcDatos->tabText(d.pcDatos->currentIndex());
+        }
+        d.ebModificarClick();
+        vistos << estado();
+        // Editing hides the pages after "Datos": the keys stay there.
+        QTest::keyRelease(&d, Qt::Key_Right, Qt::ControlModifier);
+        paginas << d.pcDatos->tabText(d.pcDatos->currentIndex());
+        d.bCancelarClick();
+        vistos << estado();
+        d.Exit1->trigger();
+        cerrado = !d.isVisible();
+        return d.result();
+    };
+    d.Consultar();
+    EXPECT_TRUE(cerrado);
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("1 1 1"), QStringLiteral("0 0 1"), QStringLiteral("1 1 1")}));
+    EXPECT_EQ(paginas, (QStringList{QStringLiteral("Otros"), QStringLiteral("Más"), QStringLiteral("Datos"),
+                                    QStringLiteral("Más"), QStringLiteral("Datos")}));
+    QStringList menu;
+    for (QAction *a : d.MainMenu1->actions().first()->menu()->actions())
+        menu << a->text();
+    EXPECT_EQ(menu, (QStringList{QStringLiteral("&Grabar"), QStringLiteral("&Cancelar"), QString(),
+                                 QStringLiteral("Sa&lir")}));
+    EXPECT_EQ(d.MainMenu1->actions().first()->text(), QStringLiteral("&Editar"));
 }

@@ -1,0 +1,64 @@
+#include "ImpresionDocumento.h"
+
+#include "ArchivoDiseno.h"
+#include "Informe.h"
+#include "Mensajes.h"
+#include "RutaDeImpresion.h"
+#include "TDM.h"
+
+namespace velmar {
+
+std::optional<QSqlRecord> ImpresionDocumento::Membrete(TDM &tdm) {
+    return tdm.Velmar().primeraFila(
+        QStringLiteral("SELECT SucursalNombre, ComunicacionComercial, DireccionComercial, Logo, Direccion, PaisNombre, "
+                       "EstadoNombre, CiudadNombre, Zip, RNC, Telefono1, Telefono2, Beeper, Celular, Fax, Email, "
+                       "CASE WHEN Zip IS NOT NULL AND CiudadNombre IS NOT NULL THEN Zip || ', ' || CiudadNombre ELSE "
+                       "CiudadNombre END AS SectorCiudad, CASE WHEN Telefono1 IS NOT NULL AND Fax IS NOT NULL THEN "
+                       "Telefono1 || ', ' || Fax ELSE Telefono1 END AS Telefono1Fax, CASE WHEN Email IS NOT NULL AND "
+                       "SitioWeb IS NOT NULL THEN Email || ', ' || SitioWeb ELSE Email END AS EmailSitioWeb FROM "
+                       "VW_Sucursales WHERE IdCompania = :pCompania AND IdSucursal = :pSucursal"),
+        {{"pCompania", tdm.Sesion.IdCompania}, {"pSucursal", tdm.Sesion.IdSucursal}});
+}
+
+std::unique_ptr<DocumentoPaginado> ImpresionDocumento::paginar(const DocumentoAImprimir &documento, bool paraEmail) {
+    // Read before the document's rows: PostgreSQL drops a result still being read when the
+    // connection runs another statement.
+    const auto membrete = Membrete(tdm_);
+    const QDateTime ahora = tdm_.FechaHoraServidor();
+    QStringList camposMembrete;
+    QVariantList valores;
+    if (membrete)
+        for (int i = 0; i < membrete->count(); ++i) {
+            camposMembrete << membrete->fieldName(i);
+            valores << membrete->value(i);
+        }
+    FilasEnMemoria sucursal(camposMembrete,
+                            membrete ? std::vector<QVariantList>{valores} : std::vector<QVariantList>{});
+    FilasEnMemoria sinLineas({});
+    FuenteDatos &lineas = documento.lineas ? *documento.lineas : sinLineas;
+
+    CamposDatos campos{{QString(), lineas.campos()}, {QStringLiteral("Sucursal"), camposMembrete}};
+    for (const auto &[nombre, datos] : documento.otros)
+        campos.insert(nombre, datos->campos());
+    const QString ruta =
+        rutaDiseno(tdm_.CarpetaPrograma, tdm_.Sesion.SucursalNC, documento.ventana, documento.informe, paraEmail);
+    const DisenoCargado cargado = cargarDiseno(ruta, documento.incorporado, campos);
+    if (!cargado.mensaje.isEmpty()) Mensajes::advertencia(cargado.mensaje);
+
+    Informe informe(cargado.diseno);
+    informe.fijarPrincipal(lineas);
+    informe.agregarDatos(QStringLiteral("Sucursal"), sucursal);
+    for (const auto &otro : documento.otros)
+        informe.agregarDatos(otro.first, *otro.second);
+    informe.fijarFechaHora(ahora);
+    if (!documento.titulo.isEmpty()) informe.fijarTitulo(documento.titulo);
+    return informe.paginar();
+}
+
+ResultadoSalida ImpresionDocumento::Imprimir(const DocumentoAImprimir &documento) {
+    const auto paginas = paginar(documento);
+    return RutaDeImpresion(tdm_, salida_)
+        .Imprimir(documento.IdDocumento, *paginas, documento.titulo, documento.idTransaccion);
+}
+
+} // namespace velmar

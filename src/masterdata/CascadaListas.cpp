@@ -1,0 +1,133 @@
+#include "CascadaListas.h"
+
+#include "ConjuntoDatos.h"
+#include "EnlaceDatos.h"
+#include "TfmDatos.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QToolBar>
+
+namespace velmar {
+
+CascadaListas::CascadaListas(db::Conexion &cx, ConjuntoDatos &conjunto, EnlaceDatos &enlace, int idCompania,
+                             QObject *padre)
+    : QObject(padre), cx_(cx), conjunto_(conjunto), enlace_(enlace), compania_(idCompania) {
+    connect(&conjunto_, &ConjuntoDatos::registroCambiado, this, [this] {
+        if (!conjunto_.editando()) reenlazar();
+    });
+}
+
+ListaConsulta &CascadaListas::agregar(QComboBox *combo, const QString &campo, ListaConsulta::Definicion definicion,
+                                      QStringList camposPadre) {
+    auto lista = std::make_unique<ListaConsulta>(cx_, std::move(definicion));
+    lista->setCompania(compania_);
+    ListaConsulta &l = *lista;
+    niveles_.push_back({combo, campo, std::move(camposPadre), std::move(lista)});
+    const size_t i = niveles_.size() - 1;
+    leer(niveles_[i]);
+    enlace_.enlazar(combo, campo, l.modelo(), ListaConsulta::ColumnaClave, ListaConsulta::ColumnaNombre);
+    // Connected after the binding, so the row holds the new key when the children re-read.
+    connect(combo, &QComboBox::activated, this, [this, i] { padreElegido(i); });
+    return l;
+}
+
+ListaConsulta *CascadaListas::lista(const QString &campo) {
+    for (Nivel &n : niveles_)
+        if (n.campo == campo) return n.lista.get();
+    return nullptr;
+}
+
+QComboBox *CascadaListas::combo(const QString &campo) {
+    for (Nivel &n : niveles_)
+        if (n.campo == campo) return n.combo;
+    return nullptr;
+}
+
+QVariant CascadaListas::valorPadre(const QString &campo) const {
+    if (conjunto_.editando())
+        for (const Nivel &n : niveles_)
+            if (n.campo == campo && n.combo) return n.lista->clave(n.combo->currentIndex());
+    return conjunto_.estado() == ConjuntoDatos::Estado::Cerrado ? QVariant() : conjunto_.valor(campo);
+}
+
+void CascadaListas::leer(Nivel &n) {
+    QVariantList padres;
+    for (const QString &c : n.camposPadre)
+        padres << valorPadre(c);
+    n.lista->setPadres(padres);
+    n.lista->leer();
+}
+
+void CascadaListas::reenlazar() {
+    for (Nivel &n : niveles_) {
+        leer(n);
+        // The re-read list lost its selection: the row's key selects it again before a child reads it.
+        enlace_.mostrar();
+    }
+}
+
+void CascadaListas::padreElegido(size_t nivel) {
+    if (!conjunto_.editando()) return;
+    for (size_t i = nivel + 1; i < niveles_.size(); ++i) {
+        Nivel &hijo = niveles_[i];
+        bool depende = false;
+        for (size_t j = nivel; j < i && !depende; ++j)
+            depende = hijo.camposPadre.contains(niveles_[j].campo);
+        if (!depende) continue;
+        // A child of another parent would leave the row pointing across the tree.
+        conjunto_.setValor(hijo.campo, QVariant());
+        leer(hijo);
+        enlace_.mostrar();
+    }
+}
+
+void CascadaListas::refrescarEnfocada(QWidget *ventana) {
+    QWidget *foco = ventana->focusWidget();
+    for (Nivel &n : niveles_)
+        if (n.combo && n.combo == foco) {
+            leer(n);
+            enlace_.mostrar();
+        }
+}
+
+void CascadaListas::seguir(TfmDatos &ventana) {
+    ventana_ = &ventana;
+    for (QToolBar *barra : {ventana.BrowseMode, ventana.EditMode, ventana.SearchMode})
+        for (QAction *a : barra->actions())
+            connect(a, &QAction::triggered, this, &CascadaListas::reenlazar);
+    ventana.installEventFilter(this);
+}
+
+bool CascadaListas::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == ventana_) {
+        if (evento->type() == QEvent::WindowActivate) refrescarEnfocada(ventana_);
+        if (evento->type() == QEvent::Show && !conectadoAlMarco_) {
+            if (auto *marco = qobject_cast<QMdiSubWindow *>(ventana_->parentWidget())) {
+                conectadoAlMarco_ = true;
+                connect(marco, &QMdiSubWindow::windowStateChanged, this,
+                        [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
+                            if (ventana_ && !(antes & Qt::WindowActive) && (ahora & Qt::WindowActive))
+                                refrescarEnfocada(ventana_);
+                        });
+            }
+        }
+    }
+    return false;
+}
+
+void agregarGeografia(CascadaListas &cascada, QComboBox *pais, QComboBox *estado, QComboBox *ciudad,
+                      QComboBox *sector) {
+    const QString p = QStringLiteral("IdPais"), e = QStringLiteral("IdEstado"), c = QStringLiteral("IdCiudad");
+    cascada.agregar(pais, p, {QStringLiteral("Paises"), p, QStringLiteral("PaisNombre"), false, {}, {}});
+    cascada.agregar(estado, e, {QStringLiteral("Estados"), e, QStringLiteral("EstadoNombre"), false, {p}, {}}, {p});
+    cascada.agregar(ciudad, c, {QStringLiteral("Ciudades"), c, QStringLiteral("CiudadNombre"), false, {p, e}, {}},
+                    {p, e});
+    cascada.agregar(sector, QStringLiteral("IdZip"),
+                    {QStringLiteral("Zip"), QStringLiteral("IdZip"), QStringLiteral("Zip"), false, {p, e, c}, {}},
+                    {p, e, c});
+}
+
+} // namespace velmar

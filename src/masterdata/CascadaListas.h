@@ -1,0 +1,71 @@
+#pragma once
+// The look-up lists of a window bound to its row, each list restricted by the keys of the lists
+// above it. While browsing a list takes its parents from the current row (it shows the row's own
+// names); while editing or adding, from what the list above has selected (it offers the children
+// of the parent just chosen). The window relinks after every toolbar action, and on activation
+// re-reads the list whose editor holds the focus (a row just added in the neighbour catalogue).
+#include "ListaConsulta.h"
+
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+
+namespace velmar {
+
+class ConjuntoDatos;
+class EnlaceDatos;
+class TfmDatos;
+
+class CascadaListas : public QObject {
+    Q_OBJECT
+public:
+    CascadaListas(db::Conexion &cx, ConjuntoDatos &conjunto, EnlaceDatos &enlace, int idCompania,
+                  QObject *padre = nullptr);
+
+    // Binds `combo` to the row's `campo`; `camposPadre` are the row's fields that parametrise the
+    // list, in the order of the definition's `padres`. Add parents before their children.
+    ListaConsulta &agregar(QComboBox *combo, const QString &campo, ListaConsulta::Definicion definicion,
+                           QStringList camposPadre = {});
+
+    // Relinks every list for the data set's state.
+    void reenlazar();
+    // Re-reads the list whose editor is the focus widget of `ventana`.
+    void refrescarEnfocada(QWidget *ventana);
+    // Relinks after each of the window's toolbar actions and on row changes while browsing;
+    // refreshes the focused list whenever the window (or its MDI frame) is activated.
+    void seguir(TfmDatos &ventana);
+
+    ListaConsulta *lista(const QString &campo);
+    QComboBox *combo(const QString &campo);
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    struct Nivel {
+        QPointer<QComboBox> combo;
+        QString campo;
+        QStringList camposPadre;
+        std::unique_ptr<ListaConsulta> lista;
+    };
+    void leer(Nivel &n);
+    QVariant valorPadre(const QString &campo) const;
+    // While editing, a new parent empties the children and re-reads their lists.
+    void padreElegido(size_t nivel);
+
+    db::Conexion &cx_;
+    ConjuntoDatos &conjunto_;
+    EnlaceDatos &enlace_;
+    int compania_;
+    std::vector<Nivel> niveles_;
+    QPointer<TfmDatos> ventana_;
+    bool conectadoAlMarco_ = false;
+};
+
+// The four geography look-ups, country, province, city and sector, bound to `IdPais`,
+// `IdEstado`, `IdCiudad` and `IdZip`.
+void agregarGeografia(CascadaListas &cascada, QComboBox *pais, QComboBox *estado, QComboBox *ciudad, QComboBox *sector);
+
+} // namespace velmar
