@@ -5,6 +5,7 @@
 #include "Mensajes.h"
 #include "RegistroRNC.h"
 #include "TDM.h"
+#include "TfmDlgHistorial.h"
 #include "TfmMain.h"
 
 #include <QComboBox>
@@ -115,6 +116,8 @@ TfmCliente::TfmCliente(TDM &tdm, QWidget *padre)
     dxCuentasPorCobrar =
         BrowseMode->addAction(QStringLiteral("Cuentas por Cobrar"), this, &TfmCliente::dxCuentasPorCobrarClick);
     dxCuentasPorCobrar->setObjectName(QStringLiteral("dxCuentasPorCobrar"));
+    dxHistorial = BrowseMode->addAction(QStringLiteral("Historial"), this, &TfmCliente::dxHistorialClick);
+    dxHistorial->setObjectName(QStringLiteral("dxHistorial"));
     dxImportarClientes =
         BrowseMode->addAction(QStringLiteral("Importar Clientes .csv"), this, &TfmCliente::dxImportarClientesClick);
     dxImportarClientes->setObjectName(QStringLiteral("dxImportarClientes"));
@@ -179,6 +182,12 @@ void TfmCliente::dxCuentasPorCobrarClick() {
     if (!m || qrDatos->vacio()) return;
     m->CodigoContacto = qrDatos->valor(QStringLiteral("IdCliente")).toString();
     m->EjecutarAccion(QStringLiteral("acConsCxc"));
+}
+
+void TfmCliente::dxHistorialClick() {
+    if (qrDatos->vacio()) return;
+    TfmDlgHistorial::Mostrar(qrDatos->valor(QStringLiteral("IdCliente")).toString(),
+                             qrDatos->valor(QStringLiteral("ClienteNombre")).toString(), this);
 }
 
 QString TfmCliente::archivoCsv(const QString &filtro) {

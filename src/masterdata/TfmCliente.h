@@ -26,6 +26,7 @@ public:
     void RNCExit();
     void dxCuentasPorCobrarClick();
     void dxImportarClientesClick();
+    void dxHistorialClick();
 
     // Destinations ("Otros Contactos / Destinos").
     void sbAgregarDestinoClick();
@@ -41,7 +42,7 @@ public:
     void bImportarProductosClick();
 
     QComboBox *cmbTipoCF;
-    QAction *dxCuentasPorCobrar, *dxImportarClientes;
+    QAction *dxCuentasPorCobrar, *dxHistorial, *dxImportarClientes;
     ConjuntoDatos *qrDestinos, *qrProductos;
     QTableView *gridDestinos, *gridProductos;
     QLineEdit *dxDestino;

@@ -1,5 +1,6 @@
 #include "TfmCliente.h"
 #include "../core/SesionDePrueba.h"
+#include "TfmDlgHistorial.h"
 #include "TfmMain.h"
 #include "TfmOtrosContacto.h"
 #include "TfmVendedor.h"
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -76,6 +78,13 @@ TEST_P(Contactos_, ClienteNuevoTomaElCodigoDeLaSucursalLoAnunciaYLoEntrega) {
     ASSERT_TRUE(agregar(w, QStringLiteral("ACME")));
     EXPECT_EQ(textos(), QStringList{"Código Asignado :C000042"});
     EXPECT_EQ(principal->CodigoContacto, QStringLiteral("C000042"));
+    QString historial;
+    alDialogo = [&](QDialog &d) {
+        historial = dynamic_cast<TfmDlgHistorial &>(d).lblContactoNombre->text();
+        return int(QDialog::Rejected);
+    };
+    w.dxHistorial->trigger();
+    EXPECT_EQ(historial, QStringLiteral("ACME"));
     const auto fila = vm().primeraFila(QStringLiteral("SELECT * FROM Clientes WHERE IdCliente = 'C000042'"));
     ASSERT_TRUE(fila);
     EXPECT_EQ(fila->value("ClienteNombre").toString(), QStringLiteral("ACME"));
