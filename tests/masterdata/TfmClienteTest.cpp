@@ -4,12 +4,15 @@
 #include "TfmMain.h"
 #include "TfmOtrosContacto.h"
 #include "TfmVendedor.h"
+#include "VentanasMaestros.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -190,6 +193,25 @@ TEST_P(Contactos_, EntregaConLaVentanaPrincipal) {
     EXPECT_TRUE(principal->CodigoContacto.isEmpty());
     EXPECT_EQ(v.qrDatos->filasLeidas(), 1);
     EXPECT_EQ(v.qrDatos->valor(QStringLiteral("ClienteNombre")).toString(), QStringLiteral("Siete"));
+}
+
+TEST_P(Contactos_, UnCodigoEntregadoAUnaVentanaYaAbiertaSeBuscaAlActivarla) {
+    cliente("C7", "Siete");
+    cliente("C8", "Ocho");
+    registrarVentanasMaestros(registro);
+    principal->show();
+    principal->AbrirVentana(200);
+    auto *w = qobject_cast<TfmCliente *>(principal->Area()->activeSubWindow()->widget());
+    ASSERT_TRUE(w);
+    w->dxBarApplyWhereClick();
+    EXPECT_EQ(w->qrDatos->filasLeidas(), 2);
+    principal->AbrirVentana(202);
+    principal->CodigoContacto = QStringLiteral("C8");
+    principal->AbrirVentana(200);
+    EXPECT_EQ(principal->Area()->activeSubWindow()->widget(), w);
+    EXPECT_TRUE(principal->CodigoContacto.isEmpty());
+    ASSERT_EQ(w->qrDatos->filasLeidas(), 1);
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("ClienteNombre")).toString(), QStringLiteral("Ocho"));
 }
 
 TEST_P(Contactos_, DestinosSoloEditandoUnClienteGuardado) {
