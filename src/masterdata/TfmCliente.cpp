@@ -53,8 +53,7 @@ DescriptorCatalogo descriptorCliente(const Sesion &s) {
                                    ("Teléfono " + i + ':').constData()));
         d.campos.push_back(
             campoDe(("Contrasena" + i).constData(), T::Texto, E::Texto, 20, ("Password " + i + ':').constData()));
-        d.campos.push_back(
-            campoDe(("Nivel" + i).constData(), T::Texto, E::Texto, 10, ("Nivel " + i + ':').constData()));
+        d.campos.push_back(campoDe(("Nivel" + i).constData(), T::Texto, E::Ninguno, 10, ""));
     }
     d.listas =
         listasComerciales("IdClienteCategoria", "IdClienteSubCategoria", "IdClienteFDescuento", "IdClienteIDescuento");
@@ -66,8 +65,7 @@ DescriptorCatalogo descriptorCliente(const Sesion &s) {
 QStringList columnasOtrosContactos() {
     QStringList r;
     for (int n = 2; n <= 6; ++n)
-        for (const char *c :
-             {"ContactoNombre%1", "Email%1", "Referencia%1", "Contacto%1Telefono", "Contrasena%1", "Nivel%1"})
+        for (const char *c : {"ContactoNombre%1", "Email%1", "Referencia%1", "Contacto%1Telefono", "Contrasena%1"})
             r << QString::fromLatin1(c).arg(n);
     return r;
 }
@@ -104,6 +102,16 @@ TfmCliente::TfmCliente(TDM &tdm, QWidget *padre)
     connect(texto(QStringLiteral("RNC")), &QLineEdit::editingFinished, this, &TfmCliente::RNCExit);
 
     QFormLayout *otros = pagina(QStringLiteral("Otros Contactos / Destinos"), columnasOtrosContactos());
+    // The web access level of contacts 2 to 6.
+    auto *niveles = new QStandardItemModel(this);
+    for (int n = 1; n <= 3; ++n)
+        niveles->appendRow(new QStandardItem(QStringLiteral("Nivel %1").arg(n)));
+    for (int n = 2; n <= 6; ++n) {
+        auto *nivel = new QComboBox(otros->parentWidget());
+        nivel->setObjectName(QStringLiteral("Nivel%1").arg(n));
+        dsDatos->enlazar(nivel, nivel->objectName(), niveles, 0, 0);
+        otros->addRow(QStringLiteral("Nivel %1:").arg(n), nivel);
+    }
     memo(otros, QStringLiteral("Datos:"), QStringLiteral("DatosBox"));
     armarDestinos(otros);
     QFormLayout *desc = pagina(QStringLiteral("Desc./Inc. / Comentario / Sucursal"),

@@ -7,6 +7,7 @@
 #include "VentanasMaestros.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -293,4 +294,25 @@ TEST_P(Contactos_, VendedoresYOtrosContactosConLasDiferenciasDeSuPerfil) {
     ASSERT_TRUE(agregar(o2, QStringLiteral("Pedro"))); // no duplicate-name check
     EXPECT_EQ(textos(), (QStringList{"Código Asignado :O000001", "Código Asignado :O000002"}));
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM OtrosContactos WHERE OtroContactoNombre = 'Pedro'")), 2);
+}
+
+TEST_P(Contactos_, LasListasSiguenLaFilaConLosNombresDeColumnaDeCadaTabla) {
+    vm().ejecutar(QStringLiteral("INSERT INTO ClientesCategorias (IdCompania, IdClienteCategoria, "
+                                 "ClienteCategoriaNombre) VALUES (1, 1, 'Mayoristas'), (1, 2, 'Detalle')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ClientesSubCategorias (IdCompania, IdClienteCategoria, "
+                                 "IdClienteSubCategoria, ClienteSubCategoriaNombre) VALUES (1, 1, 1, 'Norte'), "
+                                 "(1, 1, 2, 'Sur'), (1, 2, 3, 'Colmados')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO OtrosContactos (IdCompania, IdOtroContacto, OtroContactoNombre, "
+                                 "IdOtroContactoCategoria, IdOtroContactoSubCategoria) VALUES (1, 'O1', 'Uno', 1, 2)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, Nivel3) VALUES (1, "
+                                 "'C1', 'Uno', 'Nivel 2')"));
+    TfmOtrosContacto o(tdm);
+    o.show();
+    o.dxBarApplyWhereClick();
+    EXPECT_EQ(o.listas().lista(QStringLiteral("IdOtroContactoSubCategoria"))->filas(), 2);
+    EXPECT_EQ(o.listas().combo(QStringLiteral("IdOtroContactoSubCategoria"))->currentText(), QStringLiteral("Sur"));
+    TfmCliente c(tdm);
+    c.show();
+    c.dxBarApplyWhereClick();
+    EXPECT_EQ(c.findChild<QComboBox *>(QStringLiteral("Nivel3"))->currentText(), QStringLiteral("Nivel 2"));
 }
