@@ -316,3 +316,19 @@ TEST_P(Contactos_, LasListasSiguenLaFilaConLosNombresDeColumnaDeCadaTabla) {
     c.dxBarApplyWhereClick();
     EXPECT_EQ(c.findChild<QComboBox *>(QStringLiteral("Nivel3"))->currentText(), QStringLiteral("Nivel 2"));
 }
+
+TEST_P(Contactos_, CuentasPorCobrarLlevaElCodigoALaConsultaSiElRolLaPermite) {
+    cliente("C1", "ACME");
+    TfmCliente w(tdm);
+    w.show();
+    w.dxBarApplyWhereClick();
+    int consultas = 0;
+    QObject::connect(principal->Accion(QStringLiteral("acConsCxc")), &QAction::triggered, [&] { ++consultas; });
+    w.dxCuentasPorCobrar->trigger();
+    EXPECT_EQ(consultas, 1);
+    EXPECT_EQ(principal->CodigoContacto, QStringLiteral("C1"));
+    principal->Accion(QStringLiteral("acConsCxc"))->setEnabled(false);
+    w.dxCuentasPorCobrar->trigger();
+    EXPECT_EQ(consultas, 1);
+    EXPECT_EQ(textos(), QStringList{"Acceso negado."});
+}
