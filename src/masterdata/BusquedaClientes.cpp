@@ -51,7 +51,8 @@ std::vector<FilaCliente> BusquedaClientes::comienzaCon(Columna columna, const QS
 
 std::vector<FilaCliente> BusquedaClientes::nombreContiene(const QString &texto) {
     const QString patron = u'%' + patronConComodines(db::plegar(texto)) + u'%';
-    return leer(cx_.dialecto().plegado(QStringLiteral("ClienteNombre")) + QStringLiteral(" LIKE :pFiltro ESCAPE '\\'"),
+    return leer(cx_.dialecto().plegadoEnRecorrido(QStringLiteral("ClienteNombre")) +
+                    QStringLiteral(" LIKE :pFiltro ESCAPE '\\'"),
                 QStringLiteral("ClienteNombre"), {{"pFiltro", patron}});
 }
 
