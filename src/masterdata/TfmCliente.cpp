@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -69,6 +70,38 @@ QStringList columnasOtrosContactos() {
             r << QString::fromLatin1(c).arg(n);
     return r;
 }
+
+// The catalogue grid edits its row in place: typing into a cell starts the row's edit.
+class ModeloCatalogo : public QIdentityProxyModel {
+public:
+    ModeloCatalogo(ConjuntoDatos &datos, QObject *padre) : QIdentityProxyModel(padre), datos_(datos) {
+        setSourceModel(&datos.modelo());
+    }
+    Qt::ItemFlags flags(const QModelIndex &i) const override {
+        // The key columns stay as they are: a row is found by them.
+        const Qt::ItemFlags f = QIdentityProxyModel::flags(i);
+        return datos_.campos()[size_t(i.column())].clave ? f : f | Qt::ItemIsEditable;
+    }
+    QVariant data(const QModelIndex &i, int rol) const override {
+        if ((rol == Qt::DisplayRole || rol == Qt::EditRole) && datos_.editando() && i.row() == datos_.actual())
+            return textoParaMostrar(datos_.valor(i.column()));
+        return QIdentityProxyModel::data(i, rol);
+    }
+    bool setData(const QModelIndex &i, const QVariant &valor, int rol) override {
+        if (rol != Qt::EditRole || datos_.campos()[size_t(i.column())].clave) return false;
+        if (!datos_.editando()) {
+            datos_.ir(i.row());
+            datos_.editar();
+        }
+        if (datos_.actual() != i.row()) return false;
+        datos_.setValor(i.column(), valor);
+        emit dataChanged(i, i);
+        return true;
+    }
+
+private:
+    ConjuntoDatos &datos_;
+};
 
 QToolButton *botonImagen(QWidget *padre, const char *nombre, QStyle::StandardPixmap imagen) {
     auto *b = new QToolButton(padre);
@@ -348,6 +381,19 @@ void TfmCliente::armarCatalogo() {
     bAgregarProducto->setObjectName(QStringLiteral("bAgregarProducto"));
     bBorrarProducto = new QPushButton(QStringLiteral("Borrar"), hoja);
     bBorrarProducto->setObjectName(QStringLiteral("bBorrarProducto"));
+    bGrabarProducto = new QPushButton(QStringLiteral("Grabar"), hoja);
+    bGrabarProducto->setObjectName(QStringLiteral("bGrabarProducto"));
+    bCancelarProducto = new QPushButton(QStringLiteral("Cancelar"), hoja);
+    bCancelarProducto->setObjectName(QStringLiteral("bCancelarProducto"));
+    connect(bGrabarProducto, &QPushButton::clicked, this, [this] { qrProductos->grabar(); });
+    connect(bCancelarProducto, &QPushButton::clicked, this, [this] { qrProductos->cancelar(); });
+    // "Grabar" and "Cancelar" only while a row is edited, "Borrar" otherwise.
+    qrProductos->cambioDeEstado = [this](ConjuntoDatos::Estado) {
+        const bool editando = qrProductos->editando();
+        bGrabarProducto->setVisible(editando);
+        bCancelarProducto->setVisible(editando);
+        bBorrarProducto->setVisible(!editando);
+    };
     bImportarProductos = new QPushButton(QStringLiteral("Importar"), hoja);
     bImportarProductos->setObjectName(QStringLiteral("bImportarProductos"));
     connect(bAgregarProducto, &QPushButton::clicked, this, &TfmCliente::bAgregarProductoClick);
@@ -355,14 +401,13 @@ void TfmCliente::armarCatalogo() {
     connect(bImportarProductos, &QPushButton::clicked, this, &TfmCliente::bImportarProductosClick);
     gridProductos = new QTableView(hoja);
     gridProductos->setObjectName(QStringLiteral("gridProductos"));
-    gridProductos->setModel(&qrProductos->modelo());
+    gridProductos->setModel(new ModeloCatalogo(*qrProductos, this));
     gridProductos->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridProductos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridProductos->setColumnHidden(0, true);
     gridProductos->setColumnHidden(1, true);
     connect(gridProductos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &i) {
-                if (i.isValid()) qrProductos->ir(i.row());
+                if (i.isValid() && !qrProductos->editando()) qrProductos->ir(i.row());
             });
 
     auto *rejilla = new QGridLayout;
@@ -379,7 +424,7 @@ void TfmCliente::armarCatalogo() {
         ++f;
     }
     auto *botones = new QHBoxLayout;
-    for (QPushButton *b : {bAgregarProducto, bBorrarProducto, bImportarProductos})
+    for (QPushButton *b : {bAgregarProducto, bBorrarProducto, bGrabarProducto, bCancelarProducto, bImportarProductos})
         botones->addWidget(b);
     botones->addStretch();
     auto *caja2 = new QVBoxLayout(hoja);
@@ -443,7 +488,9 @@ void TfmCliente::bAgregarProductoClick() {
     txtIdProducto->setFocus();
 }
 
-void TfmCliente::bBorrarProductoClick() { qrProductos->borrar(); }
+void TfmCliente::bBorrarProductoClick() {
+    if (!qrProductos->editando()) qrProductos->borrar();
+}
 
 void TfmCliente::bImportarProductosClick() {
     const QString cliente = idCliente();

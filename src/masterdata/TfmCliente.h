@@ -49,7 +49,7 @@ public:
     QPlainTextEdit *dxDestinoDatosBox;
     QToolButton *sbAgregarDestino, *sbGrabarDestino, *sbCancelarDestino, *sbBorrarDestino;
     QLineEdit *txtIdProducto, *txtProductoNombre, *txtIdProductoCliente, *txtProductoNombreCliente, *txtPrecio;
-    QPushButton *bAgregarProducto, *bBorrarProducto, *bImportarProductos;
+    QPushButton *bAgregarProducto, *bBorrarProducto, *bGrabarProducto, *bCancelarProducto, *bImportarProductos;
 
 private:
     void armarDestinos(QFormLayout *forma);

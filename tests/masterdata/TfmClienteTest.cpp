@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -252,6 +253,17 @@ TEST_P(Contactos_, CatalogoYLasImportacionesDesdeLaVentana) {
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM ClientesProductos WHERE IdCliente = 'C1' AND "
                                    "ProductoNombre = 'Tornillo'")),
               1);
+    // A row is edited in the grid; "Grabar" and "Cancelar" show only meanwhile.
+    EXPECT_TRUE(w.bGrabarProducto->isHidden());
+    QAbstractItemModel *grilla = w.gridProductos->model();
+    EXPECT_TRUE(grilla->setData(grilla->index(0, 6), QStringLiteral("15.00")));
+    EXPECT_FALSE(grilla->setData(grilla->index(0, 2), QStringLiteral("P2"))); // the key stays
+    EXPECT_FALSE(w.bGrabarProducto->isHidden());
+    EXPECT_TRUE(w.bBorrarProducto->isHidden());
+    w.bGrabarProducto->click();
+    EXPECT_TRUE(w.bGrabarProducto->isHidden());
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT Precio FROM ClientesProductos"))),
+              Dinero::desdeTexto(QStringLiteral("15")).value());
 
     // An import that fails on line 3 asks, and on Yes shows the error with its line and column.
     QTemporaryDir carpeta;
