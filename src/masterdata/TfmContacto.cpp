@@ -72,7 +72,7 @@ std::vector<CampoCatalogo> camposComerciales(const char *codigo, const char *nom
                                              const char *subCategoria, const char *fDescuento, const char *iDescuento) {
     using T = Campo::Tipo;
     using E = CampoCatalogo::Editor;
-    return {
+    std::vector<CampoCatalogo> r{
         campoDe("IdCompania", T::Entero, E::Ninguno, 0, "", true),
         campoDe(codigo, T::Texto, E::Texto, 10, "Código:", true),
         campoDe(nombre, T::Texto, E::Texto, 50, "Nombre:"),
@@ -83,17 +83,6 @@ std::vector<CampoCatalogo> camposComerciales(const char *codigo, const char *nom
         campoDe("Activo", T::Booleano, E::Casilla, 0, "Activo"),
         campoDe("EsAsegurador", T::Booleano, E::Casilla, 0, "Asegurador:"),
         campoDe("ContactoNombre", T::Texto, E::Texto, 50, "Contacto:"),
-        campoDe("Telefono1", T::Texto, E::Texto, 25, "Teléfono 1:"),
-        campoDe("Telefono2", T::Texto, E::Texto, 25, "Teléfono 2:"),
-        campoDe("Celular", T::Texto, E::Texto, 25, "Celular:"),
-        campoDe("Beeper", T::Texto, E::Texto, 25, "Beeper:"),
-        campoDe("Fax", T::Texto, E::Texto, 25, "Fax:"),
-        campoDe("Email", T::Texto, E::Texto, 100, "Email:"),
-        campoDe("Direccion", T::Texto, E::Texto, 100, "Calle:"),
-        campoDe("IdPais", T::Entero, E::Lista, 0, "País:"),
-        campoDe("IdEstado", T::Entero, E::Lista, 0, "Provincia:"),
-        campoDe("IdCiudad", T::Entero, E::Lista, 0, "Ciudad:"),
-        campoDe("IdZip", T::Entero, E::Lista, 0, "Sector:"),
         campoDe("Contrasena", T::Texto, E::Texto, 20, "Password:"),
         campoDe(categoria, T::Entero, E::Lista, 0, "Categoría:"),
         campoDe(subCategoria, T::Entero, E::Lista, 0, "Sub-Categ.:"),
@@ -111,6 +100,26 @@ std::vector<CampoCatalogo> camposComerciales(const char *codigo, const char *nom
         campoDe("Replicar", T::Booleano, E::Ninguno, 0, ""),
         campoDe("Publicar", T::Booleano, E::Ninguno, 0, ""),
     };
+    const std::vector<CampoCatalogo> ubicacion = camposDeUbicacion(true);
+    // Right after the contact's name, as the form shows them.
+    r.insert(r.begin() + 10, ubicacion.begin(), ubicacion.end());
+    return r;
+}
+
+std::vector<CampoCatalogo> camposDeUbicacion(bool conFax) {
+    using T = Campo::Tipo;
+    using E = CampoCatalogo::Editor;
+    std::vector<CampoCatalogo> r{campoDe("Telefono1", T::Texto, E::Texto, 25, "Teléfono 1:"),
+                                 campoDe("Telefono2", T::Texto, E::Texto, 25, "Teléfono 2:"),
+                                 campoDe("Celular", T::Texto, E::Texto, 25, "Celular:"),
+                                 campoDe("Beeper", T::Texto, E::Texto, 25, "Beeper:")};
+    if (conFax) r.push_back(campoDe("Fax", T::Texto, E::Texto, 25, "Fax:"));
+    r.insert(
+        r.end(),
+        {campoDe("Email", T::Texto, E::Texto, 100, "Email:"), campoDe("Direccion", T::Texto, E::Texto, 100, "Calle:"),
+         campoDe("IdPais", T::Entero, E::Lista, 0, "País:"), campoDe("IdEstado", T::Entero, E::Lista, 0, "Provincia:"),
+         campoDe("IdCiudad", T::Entero, E::Lista, 0, "Ciudad:"), campoDe("IdZip", T::Entero, E::Lista, 0, "Sector:")});
+    return r;
 }
 
 std::vector<CampoCatalogo> otrosContactos() {

@@ -72,6 +72,8 @@ std::vector<ListaCatalogo> listasComerciales(const char *categoria, const char *
 // The columns a customer and an other contact share, with their editors.
 std::vector<CampoCatalogo> camposComerciales(const char *codigo, const char *nombre, const char *categoria,
                                              const char *subCategoria, const char *fDescuento, const char *iDescuento);
+// Phones, e-mail, street and the geography look-ups.
+std::vector<CampoCatalogo> camposDeUbicacion(bool conFax);
 // Contacts 2 to 6: name, e-mail and reference of each.
 std::vector<CampoCatalogo> otrosContactos();
 // The descriptor of a contact window: its table, key and name come from the profile, its list is

@@ -16,20 +16,12 @@ DescriptorCatalogo descriptorVendedor() {
                 campoDe("IdVendedor", T::Texto, E::Texto, 10, "Código:", true),
                 campoDe("VendedorNombre", T::Texto, E::Texto, 50, "Nombre:"),
                 campoDe("Identificacion", T::Texto, E::Texto, 25, "Cédula:"),
-                campoDe("Telefono1", T::Texto, E::Texto, 25, "Teléfono 1:"),
-                campoDe("Telefono2", T::Texto, E::Texto, 25, "Teléfono 2:"),
-                campoDe("Beeper", T::Texto, E::Texto, 25, "Beeper:"),
-                campoDe("Celular", T::Texto, E::Texto, 25, "Celular:"),
-                campoDe("Email", T::Texto, E::Texto, 100, "Email:"),
-                campoDe("Direccion", T::Texto, E::Texto, 100, "Calle:"),
-                campoDe("IdPais", T::Entero, E::Lista, 0, "País:"),
-                campoDe("IdEstado", T::Entero, E::Lista, 0, "Provincia:"),
-                campoDe("IdCiudad", T::Entero, E::Lista, 0, "Ciudad:"),
-                campoDe("IdZip", T::Entero, E::Lista, 0, "Sector:"),
                 campoDe("Comision", T::Dinero, E::Texto, 0, "Comisión:"),
                 campoDe("Activo", T::Booleano, E::Casilla, 0, "Activo"),
                 campoDe("Replicar", T::Booleano, E::Ninguno, 0, ""),
                 campoDe("Publicar", T::Booleano, E::Ninguno, 0, "")};
+    const std::vector<CampoCatalogo> ubicacion = camposDeUbicacion(false);
+    d.campos.insert(d.campos.begin() + 4, ubicacion.begin(), ubicacion.end());
     d.listas = listasGeografia();
     return d;
 }
