@@ -2,6 +2,7 @@
 
 #include "TDM.h"
 #include "TfmCentroDeComando.h"
+#include "TfmCompania.h"
 #include "TfmDlgAcercaDe.h"
 #include "TfmDlgColoresPorDocumento.h"
 #include "TfmDlgImpresiones.h"
@@ -11,6 +12,8 @@
 #include "TfmMain.h"
 #include "TfmMisFavoritos.h"
 #include "TfmRole.h"
+#include "TfmSucursal.h"
+#include "TfmUsuario.h"
 
 namespace velmar {
 
@@ -44,9 +47,12 @@ void registrarVentanasNucleo(RegistroVentanas &r) {
                  [](QWidget *duenio) -> QWidget * { return new TfmDlgPropiedades(TDM::instance(), duenio); }});
     r.registrar({1, QStringLiteral("TfmDlgImpresiones"), QStringLiteral("Impresiones"), Apertura::Modal,
                  [](QWidget *duenio) -> QWidget * { return new TfmDlgImpresiones(TDM::instance(), duenio); }});
-    r.registrar(ventana(2, "TfmCompania", "Compañia"));
-    r.registrar(ventana(3, "TfmSucursal", "Sucursal"));
-    r.registrar(ventana(7, "TfmUsuario", "Usuario"));
+    r.registrar({2, QStringLiteral("TfmCompania"), QStringLiteral("Compañia"), Apertura::Hija,
+                 [](QWidget *duenio) -> QWidget * { return new TfmCompania(TDM::instance(), duenio); }});
+    r.registrar({3, QStringLiteral("TfmSucursal"), QStringLiteral("Sucursal"), Apertura::Hija,
+                 [](QWidget *duenio) -> QWidget * { return new TfmSucursal(TDM::instance(), duenio); }});
+    r.registrar({7, QStringLiteral("TfmUsuario"), QStringLiteral("Usuario"), Apertura::Hija,
+                 [](QWidget *duenio) -> QWidget * { return new TfmUsuario(TDM::instance(), duenio); }});
     r.registrar({8, QStringLiteral("TfmRole"), QStringLiteral("Rol"), Apertura::Hija,
                  [](QWidget *duenio) -> QWidget * { return new TfmRole(TDM::instance(), duenio); }});
     r.registrar({13, QStringLiteral("TfmDlgColoresPorDocumento"), QStringLiteral("Colores"), Apertura::Modal,

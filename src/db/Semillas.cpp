@@ -36,6 +36,137 @@ const TipoDocumento tiposDeSucursal[] = {
     {27, "Punto de Venta", "Punto Vta.", 1, 1},
     {28, "Despacho de almacén", "Despacho", 0, 0},
 };
+
+// Every window the main window opens by id, with its caption: the user window offers the start
+// window by this name.
+const std::pair<int, const char *> ventanasDelSistema[] = {
+    {0, "Propiedades"},
+    {1, "Impresiones"},
+    {2, "Compañia"},
+    {3, "Sucursal"},
+    {4, "Almacén"},
+    {5, "Monedas -Cambio de tasa -"},
+    {6, "Término"},
+    {7, "Usuario"},
+    {8, "Rol"},
+    {9, "País"},
+    {10, "Provincia"},
+    {11, "Ciudad"},
+    {12, "Sectores"},
+    {13, "Colores"},
+    {14, "Zonas"},
+    {15, "SubZona"},
+    {16, "Unidades"},
+    {17, "Contabilizar"},
+    {18, "Estadística"},
+    {19, "Inbox"},
+    {20, "Bancos"},
+    {21, "Estatus Tickets"},
+    {22, "Tiempos de entrega"},
+    {23, "Lista de tareas"},
+    {24, "Puerto"},
+    {25, "Masivo de clientes"},
+    {26, "Forma de Pago"},
+    {27, "Reporte de datos NCF"},
+    {28, "Cajas"},
+    {29, "Formas de Envío"},
+    {30, "Estatus Orden de Compra"},
+    {31, "Lote"},
+    {32, "Planes"},
+    {33, "Gastos en liquidación"},
+    {100, "Suplidor"},
+    {101, "Categoría (Suplidor)"},
+    {102, "Cargo a balance CXP"},
+    {103, "Orden de Compra"},
+    {104, "Recibo de Mercancía"},
+    {105, "Devolución"},
+    {106, "Recibo de Pago"},
+    {107, "Nota de Crédito"},
+    {109, "Notificación de Orden de compra"},
+    {110, "Otros Contacto"},
+    {200, "Cliente"},
+    {201, "Categoría (clientes)"},
+    {202, "Vendedor"},
+    {203, "Cobrador"},
+    {204, "Cargo a balance CXC"},
+    {205, "Orden de Venta"},
+    {206, "Facturación"},
+    {207, "CONDUCE"},
+    {208, "Devolución"},
+    {209, "Recibo de Ingreso"},
+    {210, "Nota de Crédito"},
+    {211, "Nota de Débito"},
+    {212, "COTIZACION"},
+    {213, "Devolución Invendible"},
+    {214, "Cheque Devuelto"},
+    {215, "Ruta de cobro"},
+    {216, "Aprobación de ordenes de venta"},
+    {217, "Despacho verificación"},
+    {218, "Punto de Venta"},
+    {219, "Despacho transportista"},
+    {220, "Transportista"},
+    {221, "Descuentos en factura"},
+    {222, "Descuentos en ingreso (pronto pago)"},
+    {223, "Sub-Categoría (clientes)"},
+    {224, "Facturas Pendientes de verificación"},
+    {225, "Ventas Perdidas"},
+    {226, "Incrementos en factura"},
+    {300, "Producto"},
+    {301, "Categoria (Producto)"},
+    {302, "Fabricante"},
+    {303, "Marca"},
+    {304, "Clase"},
+    {305, "Familia"},
+    {306, "Ajuste de Entrada"},
+    {307, "Ajuste de Salida"},
+    {308, "Ofertas"},
+    {309, "Registro de conteo físico"},
+    {310, "Tamaños"},
+    {311, "Salida de Almacén"},
+    {600, "Consultas de cuentas por pagar"},
+    {601, "Consultas de cuentas por cobrar"},
+    {602, "Consultas de inventario"},
+    {603, "Consulta contable"},
+    {604, "Dialogo de consulta de Tickets"},
+    {605, "Dialogo de consulta de Ordenes"},
+    {606, "Pedidos del día"},
+    {607, "Rastreo de paquetes"},
+    {700, "Explorador de Reportes"},
+    {800, "Tickets"},
+    {801, "Tipos de Artículo"},
+    {1000, "Diarios de Compra"},
+    {1001, "Reporte - Saldo por Antiguedad Cxp"},
+    {1002, "Reporte - Saldo por Antiguedad en Moneda Original"},
+    {1003, "Saldo por antiguedad a la fecha"},
+    {1004, "Reporte - Descuentos Pronto Pago"},
+    {1005, "Pagos por Suplidor"},
+    {1006, "Gestión de Compras"},
+    {1007, "Listado de suplidores"},
+    {1008, "Listado de precios"},
+    {1100, "Diarios de Venta"},
+    {1101, "Diarios de Venta por Producto"},
+    {1102, "Diarios de Venta Por Vendedor"},
+    {1103, "Reporte - Saldo por Antiguedad Cxc"},
+    {1104, "Reporte - Saldo por Antiguedad en Moneda Original"},
+    {1105, "Saldo por antiguedad a la fecha"},
+    {1106, "Ventas por producto"},
+    {1107, "Cotizado o Ordenado Vs Facturado"},
+    {1108, "Cuade de Caja"},
+    {1109, "Ranking de clientes"},
+    {1110, "Resumen de General"},
+    {1111, "Resumen de General por Vendedor"},
+    {1112, "Clientes por Producto"},
+    {1113, "Ingresos por Vendedor"},
+    {1114, "Listado de clientes"},
+    {1115, "Ventas por marca"},
+    {1116, "Planes - Pago de Comisiones"},
+    {1200, "Diarios de Inventario"},
+    {1201, "Listado de costos"},
+    {1202, "Listado de precios"},
+    {1203, "Inventario a la Fecha"},
+    {1300, "Lista de ticket por estatus"},
+    {1400, "Remisiones por Período - NCF"},
+};
 } // namespace
 
 void sembrarDocumentosSucursal(Conexion &c, int compania, int sucursal) {
@@ -62,19 +193,29 @@ void sembrarUltimosId(Conexion &c, int compania, int sucursal) {
                {{"c", compania}, {"s", sucursal}, {"c2", compania}, {"s2", sucursal}});
 }
 
+void sembrarVentanas(Conexion &c) {
+    for (const auto &[id, nombre] : ventanasDelSistema)
+        c.ejecutar(QStringLiteral("INSERT INTO Ventanas (IdVentana, VentanaNombre) SELECT :id, :n WHERE NOT EXISTS "
+                                  "(SELECT 1 FROM Ventanas WHERE IdVentana = :id2)"),
+                   {{"id", id}, {"n", QString::fromUtf8(nombre)}, {"id2", id}});
+}
+
 void sembrarPrimeraInstalacion(Conexion &c, const QString &hashAdmin) {
     Transaccion t(c);
+    sembrarVentanas(c);
+    // The status bar's first panels show the company prefix and the branch's short name.
     c.ejecutar(
-        QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre, IdMoneda, UsarTrans, CostoEnMonedaBase, "
-                       "UsarSecuenciaEnCaja) VALUES (1, :n, 'RD', 1, 1, 1)"),
+        QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre, CompaniaPrefijo, IdMoneda, UsarTrans, "
+                       "CostoEnMonedaBase, UsarSecuenciaEnCaja) VALUES (1, :n, 'MC', 'RD', 1, 1, 1)"),
         {{"n", QStringLiteral("Mi Compañía")}});
     c.ejecutar(
         QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual, TasaCompra, TasaVenta) "
                        "VALUES (1, 'RD', :n, 1, 1, 1)"),
         {{"n", QStringLiteral("Peso Dominicano")}});
-    c.ejecutar(QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre, IdMoneda, CompartirCxc, "
-                              "CompartirCxp, pctImpuestoDeVenta) VALUES (1, 1, :n, 'RD', 1, 1, 12)"),
-               {{"n", QStringLiteral("Principal")}});
+    c.ejecutar(
+        QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre, SucursalNC, IdMoneda, "
+                       "CompartirCxc, CompartirCxp, pctImpuestoDeVenta) VALUES (1, 1, :n, 'PRI', 'RD', 1, 1, 12)"),
+        {{"n", QStringLiteral("Principal")}});
     sembrarDocumentosSucursal(c, 1, 1);
     sembrarUltimosId(c, 1, 1);
 

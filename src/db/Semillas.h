@@ -8,6 +8,8 @@ namespace velmar::db {
 void sembrarDocumentosSucursal(Conexion &c, int compania, int sucursal);
 // The branch's row of id counters, when missing (every counter at its default).
 void sembrarUltimosId(Conexion &c, int compania, int sucursal);
+// The Ventanas rows (every window id with its caption) that are missing.
+void sembrarVentanas(Conexion &c);
 // Company 1, branch 1, currency "RD" at rate 1, a role with every right and the user "Admin"
 // (whose password hash is given).
 void sembrarPrimeraInstalacion(Conexion &c, const QString &hashAdmin);

@@ -104,7 +104,8 @@ void CascadaListas::seguir(TfmDatos &ventana) {
 bool CascadaListas::eventFilter(QObject *objeto, QEvent *evento) {
     if (objeto == ventana_) {
         if (evento->type() == QEvent::WindowActivate) refrescarEnfocada(ventana_);
-        if (evento->type() == QEvent::Show && !conectadoAlMarco_) {
+        const bool marcoNuevo = evento->type() == QEvent::Show || evento->type() == QEvent::ParentChange;
+        if (marcoNuevo && !conectadoAlMarco_) {
             if (auto *marco = qobject_cast<QMdiSubWindow *>(ventana_->parentWidget())) {
                 conectadoAlMarco_ = true;
                 connect(marco, &QMdiSubWindow::windowStateChanged, this,
@@ -118,16 +119,30 @@ bool CascadaListas::eventFilter(QObject *objeto, QEvent *evento) {
     return false;
 }
 
+const QStringList &camposGeograficos() {
+    static const QStringList campos{QStringLiteral("IdPais"), QStringLiteral("IdEstado"), QStringLiteral("IdCiudad"),
+                                    QStringLiteral("IdZip")};
+    return campos;
+}
+
+ListaConsulta::Definicion definicionGeografica(int nivel) {
+    static const char *const tablas[] = {"Paises", "Estados", "Ciudades", "Zip"};
+    static const char *const nombres[] = {"PaisNombre", "EstadoNombre", "CiudadNombre", "Zip"};
+    const QStringList &campos = camposGeograficos();
+    return {QString::fromLatin1(tablas[nivel]),
+            campos[nivel],
+            QString::fromLatin1(nombres[nivel]),
+            false,
+            campos.mid(0, nivel),
+            {}};
+}
+
 void agregarGeografia(CascadaListas &cascada, QComboBox *pais, QComboBox *estado, QComboBox *ciudad,
                       QComboBox *sector) {
-    const QString p = QStringLiteral("IdPais"), e = QStringLiteral("IdEstado"), c = QStringLiteral("IdCiudad");
-    cascada.agregar(pais, p, {QStringLiteral("Paises"), p, QStringLiteral("PaisNombre"), false, {}, {}});
-    cascada.agregar(estado, e, {QStringLiteral("Estados"), e, QStringLiteral("EstadoNombre"), false, {p}, {}}, {p});
-    cascada.agregar(ciudad, c, {QStringLiteral("Ciudades"), c, QStringLiteral("CiudadNombre"), false, {p, e}, {}},
-                    {p, e});
-    cascada.agregar(sector, QStringLiteral("IdZip"),
-                    {QStringLiteral("Zip"), QStringLiteral("IdZip"), QStringLiteral("Zip"), false, {p, e, c}, {}},
-                    {p, e, c});
+    QComboBox *combos[] = {pais, estado, ciudad, sector};
+    for (int nivel = 0; nivel < 4; ++nivel)
+        cascada.agregar(combos[nivel], camposGeograficos()[nivel], definicionGeografica(nivel),
+                        camposGeograficos().mid(0, nivel));
 }
 
 } // namespace velmar

@@ -64,6 +64,11 @@ private:
     bool conectadoAlMarco_ = false;
 };
 
+// The row fields of the geography levels: `IdPais`, `IdEstado`, `IdCiudad`, `IdZip`.
+const QStringList &camposGeograficos();
+// The look-up of a level (0 country ... 3 sector), restricted by the keys of the levels above.
+ListaConsulta::Definicion definicionGeografica(int nivel);
+
 // The four geography look-ups, country, province, city and sector, bound to `IdPais`,
 // `IdEstado`, `IdCiudad` and `IdZip`.
 void agregarGeografia(CascadaListas &cascada, QComboBox *pais, QComboBox *estado, QComboBox *ciudad, QComboBox *sector);

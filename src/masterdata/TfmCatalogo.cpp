@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QStandardItemModel>
+#include <utility>
 
 namespace velmar {
 
@@ -19,6 +21,11 @@ std::vector<Campo> camposDe(const DescriptorCatalogo &d) {
     for (const CampoCatalogo &c : d.campos)
         r.push_back(c.campo);
     return r;
+}
+bool tieneCampo(const ConjuntoDatos &conjunto, const QString &nombre) {
+    for (const Campo &c : conjunto.campos())
+        if (c.nombre == nombre) return true;
+    return false;
 }
 } // namespace
 
@@ -47,7 +54,11 @@ TfmCatalogo::TfmCatalogo(TDM &tdm, DescriptorCatalogo descriptor, QWidget *padre
     FormCreate(conjunto);
     qrDatos->alNuevoRegistro = [this] { qrDatosNewRecord(); };
     qrDatos->antesDeGrabar = [this] { qrDatosBeforePost(); };
-    if (d_.despuesDeGrabar) qrDatos->despuesDeGrabar = [this] { d_.despuesDeGrabar(tdm_); };
+    qrDatos->despuesDeGrabar = [this] {
+        if (std::exchange(identidadPendiente_, false))
+            identidadNueva_ = claveSiguiente(tdm_.Velmar(), d_.tabla, d_.columnaClave, filtroIdentidad_) - 1;
+        if (d_.despuesDeGrabar) d_.despuesDeGrabar(tdm_);
+    };
 
     cascada_ = std::make_unique<CascadaListas>(tdm.Velmar(), *qrDatos, *dsDatos, tdm.Sesion.IdCompania);
     for (const CampoCatalogo &c : d_.campos) {
@@ -68,6 +79,15 @@ TfmCatalogo::TfmCatalogo(TDM &tdm, DescriptorCatalogo descriptor, QWidget *padre
         case CampoCatalogo::Editor::Casilla: {
             auto *e = new QCheckBox(caption, tsDatos);
             dsDatos->enlazar(e, nombre);
+            w = e;
+            break;
+        }
+        case CampoCatalogo::Editor::Opciones: {
+            auto *e = new QComboBox(tsDatos);
+            auto *modelo = new QStandardItemModel(0, 1, e);
+            for (const QString &o : c.opciones)
+                modelo->appendRow(new QStandardItem(o));
+            dsDatos->enlazar(e, nombre, modelo, 0, 0);
             w = e;
             break;
         }
@@ -97,6 +117,8 @@ TfmCatalogo::TfmCatalogo(TDM &tdm, DescriptorCatalogo descriptor, QWidget *padre
     if (QLineEdit *clave = texto(d_.columnaClave); clave && d_.regla == ReglaClave::Tecleada)
         fijarTag(clave, 9); // a typed code never changes once saved
     if (d_.completar) d_.completar(*this);
+    // Every change of mode retitles the window.
+    connect(this, &QWidget::windowTitleChanged, this, &TfmCatalogo::bloquearClave);
     bloquearClave();
 }
 
@@ -105,23 +127,13 @@ QLineEdit *TfmCatalogo::texto(const QString &columna) const {
 }
 
 void TfmCatalogo::bloquearClave() {
-    // Formed keys are never typed; the database's own numbers neither.
-    if (QLineEdit *clave = texto(d_.columnaClave); clave && (d_.claveBloqueada || d_.regla != ReglaClave::Tecleada))
-        clave->setEnabled(false);
-}
-
-void TfmCatalogo::dxNuevoClick() {
-    TfmDatos::dxNuevoClick();
-    bloquearClave();
-}
-
-void TfmCatalogo::dxEditarClick() {
-    TfmDatos::dxEditarClick();
-    bloquearClave();
+    // Formed keys are never typed (the database's own numbers neither), but a search may name one.
+    QLineEdit *clave = texto(d_.columnaClave);
+    if (clave && (d_.claveBloqueada || d_.regla != ReglaClave::Tecleada)) clave->setEnabled(modo() == Modo::Busca);
 }
 
 void TfmCatalogo::qrDatosNewRecord() {
-    if (qrDatos->indiceCampo(QStringLiteral("IdCompania")) >= 0)
+    if (tieneCampo(*qrDatos, QStringLiteral("IdCompania")))
         qrDatos->setValor(QStringLiteral("IdCompania"), tdm_.Sesion.IdCompania);
     if (d_.filtro == FiltroCompania::CompaniaSucursal)
         qrDatos->setValor(QStringLiteral("IdSucursal"), tdm_.Sesion.IdSucursal);
@@ -137,7 +149,22 @@ bool TfmCatalogo::dxGrabarClick() {
         if (QWidget *nombre = editor(d_.columnaNombre)) nombre->setFocus();
         return false;
     }
-    return TfmDatos::dxGrabarClick();
+    identidadNueva_.clear();
+    identidadPendiente_ = false;
+    if (!TfmDatos::dxGrabarClick()) return false;
+    // The set holds the new row without the number the database gave it: read it again.
+    if (!identidadNueva_.isNull()) irAClave(std::exchange(identidadNueva_, {}));
+    return true;
+}
+
+void TfmCatalogo::irAClave(const QVariant &clave) {
+    qrDatos->cerrar();
+    qrDatos->abrir();
+    const int campo = qrDatos->indiceCampo(d_.columnaClave);
+    for (int fila = 0;; ++fila) {
+        if (fila >= qrDatos->filasLeidas() && !qrDatos->leerPagina()) return;
+        if (qrDatos->valorFila(fila, campo) == clave) return qrDatos->ir(fila);
+    }
 }
 
 void TfmCatalogo::qrDatosBeforePost() {
@@ -146,10 +173,17 @@ void TfmCatalogo::qrDatosBeforePost() {
         qrDatos->setValor(QStringLiteral("Publicar"), true);
     }
     if (qrDatos->estado() != ConjuntoDatos::Estado::Insercion) return;
-    if (d_.regla != ReglaClave::Siguiente && d_.regla != ReglaClave::CuatroDigitos) return;
     db::Parametros filtro;
-    if (qrDatos->indiceCampo(QStringLiteral("IdCompania")) >= 0)
+    if (tieneCampo(*qrDatos, QStringLiteral("IdCompania")))
         filtro.emplace_back(QStringLiteral("IdCompania"), qrDatos->valor(QStringLiteral("IdCompania")));
+    if (d_.regla == ReglaClave::Identidad) {
+        // Inserts of this table wait for each other until commit, so the highest number is ours.
+        claveSiguiente(tdm_.Velmar(), d_.tabla, d_.columnaClave, filtro);
+        filtroIdentidad_ = filtro;
+        identidadPendiente_ = true;
+        return;
+    }
+    if (d_.regla != ReglaClave::Siguiente && d_.regla != ReglaClave::CuatroDigitos) return;
     for (const QString &padre : d_.clavesPadre)
         filtro.emplace_back(padre, qrDatos->valor(padre));
     if (d_.regla == ReglaClave::Siguiente)

@@ -28,11 +28,12 @@ enum class ReglaClave {
 enum class FiltroCompania { Ninguno, Compania, CompaniaSucursal };
 
 struct CampoCatalogo {
-    enum class Editor { Ninguno, Texto, Casilla, Lista };
+    enum class Editor { Ninguno, Texto, Casilla, Lista, Opciones };
     Campo campo;
     Editor editor = Editor::Texto;
-    int ancho = 0;         // characters a text editor takes; 0: no limit
-    QString etiqueta = {}; // the caption beside the editor
+    int ancho = 0;             // characters a text editor takes; 0: no limit
+    QString etiqueta = {};     // the caption beside the editor
+    QStringList opciones = {}; // the fixed texts an Opciones editor offers
 };
 
 struct ListaCatalogo {
@@ -79,18 +80,22 @@ public:
     QFormLayout *formulario() const { return formulario_; }
 
     bool dxGrabarClick() override;
-    void dxNuevoClick() override;
-    void dxEditarClick() override;
 
 private:
     void qrDatosNewRecord();
     void qrDatosBeforePost();
     void bloquearClave();
+    // Shows the row of that key again after the set is re-read.
+    void irAClave(const QVariant &clave);
 
     DescriptorCatalogo d_;
     QHash<QString, QWidget *> editores_;
     QFormLayout *formulario_;
     std::unique_ptr<CascadaListas> cascada_;
+    // The number the database gives the row being inserted, read inside the save's transaction.
+    bool identidadPendiente_ = false;
+    db::Parametros filtroIdentidad_;
+    QVariant identidadNueva_;
 };
 
 // A registry entry that creates the catalogue of `descriptor` as a child window.

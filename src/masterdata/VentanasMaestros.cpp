@@ -1,7 +1,9 @@
 #include "VentanasMaestros.h"
 
+#include "Catalogos.h"
 #include "TDM.h"
 #include "TfmCliente.h"
+#include "TfmMoneda.h"
 #include "TfmOtrosContacto.h"
 #include "TfmVendedor.h"
 
@@ -64,6 +66,12 @@ void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(1300, "TfmRTicketPorEstatus", "Lista de ticket por estatus"));
     // Opened anew on every click of "Actualizar RNC", not by id.
     r.registrar(ventana(-1, "TfmActualizarRNC", "Actualización RNC", Apertura::HijaNueva));
+    // The catalogues built from descriptors take the place of their entries above.
+    for (DescriptorCatalogo &d : descriptoresCatalogos())
+        r.registrar(ventanaCatalogo(std::move(d)));
+    r.registrar({5, QStringLiteral("TfmMoneda"), QStringLiteral("Monedas -Cambio de tasa -"),
+                 Apertura::ModalSiNoAbierta,
+                 [](QWidget *duenio) -> QWidget * { return new TfmMoneda(TDM::instance(), duenio); }});
 }
 
 } // namespace velmar

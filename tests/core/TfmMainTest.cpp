@@ -403,7 +403,7 @@ TEST_P(Principal, SucursalesRecargaSesionBarraDeEstadoYNombresDeDocumentos) {
     alDialogo = nullptr;
     tdm.Sesion.IdSucursal = 1;
     principal->dxDimensionesClick();
-    EXPECT_EQ(principal->Panel(1), QString());
+    EXPECT_EQ(principal->Panel(1), QStringLiteral("PRI"));
     EXPECT_EQ(principal->Panel(4), QStringLiteral("Principal"));
     EXPECT_EQ(accion("acVentFacturacion")->text(), QStringLiteral("Factura de Consumo"));
     EXPECT_EQ(accion("acVentPuntoDeVenta")->text(), QStringLiteral("Venta Rápida"));

@@ -1,5 +1,7 @@
 // The catalogue kit on each backend: keys numbered within the company and parents, the name
 // check, typed duplicates, the class -> category cascade and the neighbour captions.
+#include "Catalogos.h"
+#include "ClaveSiguiente.h"
 #include "ConDataModule.h"
 #include "EtiquetaVecina.h"
 #include "MensajesDePrueba.h"
@@ -21,51 +23,6 @@ namespace {
 
 using T = Campo::Tipo;
 using E = CampoCatalogo::Editor;
-
-DescriptorCatalogo marcas() {
-    DescriptorCatalogo d{QStringLiteral("TfmMarca"), QStringLiteral("Marca"), 303, 4, 3, 3, 303};
-    d.tabla = QStringLiteral("ProductosMarcas");
-    d.campos = {{{QStringLiteral("IdCompania"), T::Entero, {}, true}, E::Ninguno},
-                {{QStringLiteral("IdProductoMarca"), T::Entero, QStringLiteral("Código"), true}},
-                {{QStringLiteral("ProductoMarcaNombre"), T::Texto, QStringLiteral("Nombre")}, E::Texto, 50},
-                {{QStringLiteral("Replicar"), T::Booleano}, E::Ninguno},
-                {{QStringLiteral("Publicar"), T::Booleano}, E::Ninguno}};
-    d.columnaClave = QStringLiteral("IdProductoMarca");
-    d.regla = ReglaClave::Siguiente;
-    d.columnaNombre = QStringLiteral("ProductoMarcaNombre");
-    d.nombreRequerido = d.replicar = true;
-    return d;
-}
-
-DescriptorCatalogo categorias() {
-    DescriptorCatalogo d{QStringLiteral("TfmPCategoria"), QStringLiteral("Categoria (Producto)"), 301, 4, 1, 1, 301};
-    d.tabla = QStringLiteral("ProductosCategorias");
-    d.campos = {{{QStringLiteral("IdCompania"), T::Entero, {}, true}, E::Ninguno},
-                {{QStringLiteral("IdProductoClase"), T::Entero, QStringLiteral("Clase"), true}, E::Lista},
-                {{QStringLiteral("IdProductoCategoria"), T::Entero, QStringLiteral("Código"), true}},
-                {{QStringLiteral("ProductoCategoriaNombre"), T::Texto, QStringLiteral("Nombre")}, E::Texto, 50}};
-    d.columnaClave = QStringLiteral("IdProductoCategoria");
-    d.regla = ReglaClave::Siguiente;
-    d.clavesPadre = {QStringLiteral("IdProductoClase")};
-    d.columnaNombre = QStringLiteral("ProductoCategoriaNombre");
-    d.nombreRequerido = true;
-    d.listas = {
-        {QStringLiteral("IdProductoClase"),
-         {QStringLiteral("ProductosClases"), QStringLiteral("IdProductoClase"), QStringLiteral("ProductoClaseNombre")},
-         {},
-         304}};
-    return d;
-}
-
-DescriptorCatalogo almacenes() {
-    DescriptorCatalogo d{QStringLiteral("TfmAlmacen"), QStringLiteral("Almacén"), 4, 1, 15, 15, 0};
-    d.tabla = QStringLiteral("Almacenes");
-    d.campos = {{{QStringLiteral("IdCompania"), T::Entero, {}, true}, E::Ninguno},
-                {{QStringLiteral("IdAlmacen"), T::Texto, QStringLiteral("Código"), true}, E::Texto, 10},
-                {{QStringLiteral("AlmacenNombre"), T::Texto, QStringLiteral("Nombre")}, E::Texto, 50}};
-    d.columnaClave = QStringLiteral("IdAlmacen");
-    return d;
-}
 
 DescriptorCatalogo transportistas() {
     DescriptorCatalogo d{QStringLiteral("TfmTransportista"), QStringLiteral("Transportista"), 220, 3, 2, 2, 220};
@@ -118,7 +75,7 @@ TEST_P(KitCatalogo, ClavesSiguientesDentroDeLaCompaniaYElNombreRequerido) {
     vm().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (7, 'Otra')"));
     vm().ejecutar(QStringLiteral("INSERT INTO ProductosMarcas (IdCompania, IdProductoMarca, ProductoMarcaNombre) "
                                  "VALUES (7, 40, 'Ajena')"));
-    auto v = abrir(marcas());
+    auto v = abrir(descriptorCatalogo(303));
     ASSERT_TRUE(agregar(*v, {{"ProductoMarcaNombre", QStringLiteral("Acme")}}));
     ASSERT_TRUE(agregar(*v, {{"ProductoMarcaNombre", QStringLiteral("Bosch")}}));
     EXPECT_EQ(valor(QStringLiteral("SELECT IdProductoMarca FROM ProductosMarcas WHERE ProductoMarcaNombre = 'Bosch'"))
@@ -132,6 +89,8 @@ TEST_P(KitCatalogo, ClavesSiguientesDentroDeLaCompaniaYElNombreRequerido) {
     v->dxNuevoClick();
     EXPECT_FALSE(v->dxGrabarClick());
     EXPECT_EQ(mensajes.textos(), QStringList{"Especifique el Nombre."});
+    EXPECT_EQ(mensajes.mostrados[0].botones, QMessageBox::Abort);
+    EXPECT_EQ(v->focusWidget(), v->editor(QStringLiteral("ProductoMarcaNombre")));
     EXPECT_EQ(v->windowTitle(), "Agregando Marca");
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ProductosMarcas")).toInt(), 3);
 
@@ -155,7 +114,7 @@ TEST_P(KitCatalogo, LaCategoriaNuevaSeNumeraEntreLasDeSuClase) {
         vm().ejecutar(QStringLiteral("INSERT INTO ProductosCategorias (IdCompania, IdProductoClase, "
                                      "IdProductoCategoria, ProductoCategoriaNombre) VALUES (1, :c, :n, 'x')"),
                       {{"c", c <= 2 ? 1 : 2}, {"n", c <= 2 ? c : c}});
-    auto v = abrir(categorias());
+    auto v = abrir(descriptorCatalogo(301));
     v->dxNuevoClick();
     auto *clase = qobject_cast<QComboBox *>(v->editor(QStringLiteral("IdProductoClase")));
     ASSERT_EQ(clase->count(), 2);
@@ -170,7 +129,7 @@ TEST_P(KitCatalogo, LaCategoriaNuevaSeNumeraEntreLasDeSuClase) {
 }
 
 TEST_P(KitCatalogo, CodigoTecleadoDuplicadoYDerechosDelRol) {
-    auto v = abrir(almacenes());
+    auto v = abrir(descriptorCatalogo(4));
     ASSERT_TRUE(agregar(*v, {{"IdAlmacen", QStringLiteral("01")}, {"AlmacenNombre", QStringLiteral("Central")}}));
     EXPECT_FALSE(agregar(*v, {{"IdAlmacen", QStringLiteral("01")}, {"AlmacenNombre", QStringLiteral("Otro")}}));
     EXPECT_EQ(mensajes.textos(), QStringList{"Este registro ya existe."});
@@ -242,6 +201,25 @@ TEST_P(KitCatalogo, LaGeografiaSigueAlRegistroYAlPadreElegido) {
     QApplication::sendEvent(v.get(), &activacion);
     EXPECT_EQ(pais->count(), antes + 1);
     EXPECT_EQ(pais->currentText(), "Alfa");
+}
+
+TEST_P(KitCatalogo, EstacionesQueAgreganALaVezTomanClavesDistintas) {
+    constexpr int estaciones = 4, marcas = 10;
+    const auto errores = enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
+        for (int i = 0; i < marcas; ++i) {
+            db::Transaccion t(c);
+            const int clave = claveSiguiente(c, QStringLiteral("ProductosMarcas"), QStringLiteral("IdProductoMarca"),
+                                             {{"IdCompania", 1}});
+            c.ejecutar(QStringLiteral("INSERT INTO ProductosMarcas (IdCompania, IdProductoMarca, ProductoMarcaNombre) "
+                                      "VALUES (1, :k, :n)"),
+                       {{"k", clave}, {"n", QStringLiteral("E%1-%2").arg(e).arg(i)}});
+            t.confirmar();
+        }
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(DISTINCT IdProductoMarca) FROM ProductosMarcas")).toInt(),
+              estaciones * marcas);
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(IdProductoMarca) FROM ProductosMarcas")).toInt(), estaciones * marcas);
 }
 
 VELMAR_EN_AMBOS_MOTORES(KitCatalogo);

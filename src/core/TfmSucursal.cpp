@@ -1,0 +1,217 @@
+#include "TfmSucursal.h"
+
+#include "PaginasDeDatos.h"
+#include "ReglasCompania.h"
+#include "TDM.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace velmar {
+
+namespace {
+QString t(const char *texto) { return QString::fromUtf8(texto); }
+
+const char *const entidades[][3] = {
+    {"Cliente", "ClientePrefijo", "IdClienteSecuenciaAutomatica"},
+    {"Suplidor", "SuplidorPrefijo", "IdSuplidorSecuenciaAutomatica"},
+    {"Producto", "ProductoPrefijo", "IdProductoSecuenciaAutomatica"},
+    {"Fabricante", "FabricantePrefijo", "IdFabricanteSecuenciaAutomatica"},
+    {"Vendedor", "VendedorPrefijo", "IdVendedorSecuenciaAutomatica"},
+};
+} // namespace
+
+TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
+    setObjectName(QStringLiteral("TfmSucursal"));
+    setWindowTitle(QStringLiteral("Sucursal"));
+    Modulo = 1;
+    fijarTag(dxEditar, 3);
+    fijarTag(dxBorrar, 3);
+    BrlDbWhere.CurCompania = tdm.Sesion.IdCompania;
+    db::Conexion &cx = tdm.Velmar();
+    const int compania = tdm.Sesion.IdCompania;
+    auto *conjunto = new ConjuntoDatos(&cx, QStringLiteral("Sucursales"),
+                                       camposDeTabla(QStringLiteral("Sucursales"), {"IdCompania", "IdSucursal"}), this);
+    FormCreate(conjunto);
+    qrDatos->alNuevoRegistro = [this] { qrDatosNewRecord(); };
+    qrDatos->antesDeGrabar = [this] { qrDatosBeforePost(); };
+    qrDatos->despuesDeGrabar = [this] { qrDatosAfterPost(); };
+
+    const db::Parametros deCompania{{"c", compania}};
+    const QString filtro = QStringLiteral("IdCompania = :c");
+    auto lista = [&](const char *tabla, const char *clave, const char *texto) {
+        return abrirLista(cx, QString::fromLatin1(tabla), QString::fromLatin1(clave), QString::fromLatin1(texto),
+                          filtro, deCompania, this);
+    };
+
+    pcPaginas = new QTabWidget(tsDatos);
+    pcPaginas->setObjectName(QStringLiteral("pcPaginas"));
+    (new QVBoxLayout(tsDatos))->addWidget(pcPaginas);
+    ConstructorPaginas p(*dsDatos, *qrDatos, pcPaginas);
+    p.pagina(QStringLiteral("Sucursal"));
+    p.texto(QStringLiteral("Nombre:"), QStringLiteral("SucursalNombre"));
+    p.texto(QStringLiteral("Encargado:"), QStringLiteral("Encargado"));
+    p.texto(QStringLiteral("RNC:"), QStringLiteral("RNC"));
+    p.paginasContactoYDireccion(cx, this);
+    p.pagina(QStringLiteral("Sistema"));
+    p.enlace(p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"),
+                     *lista("Monedas", "IdMoneda", "MonedaNombre"), true),
+             "acSisMoneda");
+    p.texto(QStringLiteral("Servidor:"), QStringLiteral("ServidorNombre"));
+    p.texto(QStringLiteral("Ip:"), QStringLiteral("Ip"));
+    p.texto(QStringLiteral("Abreviado:"), QStringLiteral("SucursalNC"));
+    p.texto(QStringLiteral("Sitio Web:"), QStringLiteral("SitioWeb"));
+    p.texto(QStringLiteral("DN:"), QStringLiteral("ncf_DN"));
+    p.texto(QStringLiteral("PECF:"), QStringLiteral("ncf_PECF"));
+    p.pagina(t("Configuración"));
+    p.imagen(QStringLiteral("Logo:"), QStringLiteral("Logo"));
+    p.texto(QStringLiteral("Impuesto de compra (%):"), QStringLiteral("pctImpuestoDeCompra"));
+    p.texto(QStringLiteral("Impuesto de venta (%):"), QStringLiteral("pctImpuestoDeVenta"));
+    p.actual()->addRow(new QLabel(t("Prefijo / Secuencia automática")));
+    for (const auto &e : entidades) {
+        p.texto(QString::fromLatin1(e[0]) + u':', QString::fromLatin1(e[1]));
+        p.casilla(t("Secuencia automática"), QString::fromLatin1(e[2]));
+    }
+    p.casilla(QStringLiteral("Compartir Cxc"), QStringLiteral("CompartirCxc"));
+    p.casilla(QStringLiteral("Compartir Cxp"), QStringLiteral("CompartirCxp"));
+    p.casilla(t("Requiere aprobación en ordenes"), QStringLiteral("RequiereAprobacionEnOrdenesDeVenta"));
+    p.pagina(QStringLiteral("NCF / Contabilidad"));
+    p.casilla(QStringLiteral("Permite facturar por debajo del costo"),
+              QStringLiteral("PermiteFacturarPorDebajoDelCosto"));
+    p.casilla(t("Distribuir dinámicamente liquidación"), QStringLiteral("ConLiquidacion"));
+    p.casilla(QStringLiteral("Ver productos en arbol"), QStringLiteral("VerProductosEnArbol"));
+    p.casilla(QStringLiteral("Esta sucursal emite NCF"), QStringLiteral("EmiteNCF"));
+    p.casilla(QStringLiteral("Activar punto de venta"), QStringLiteral("EsPuntoDeVenta"));
+    p.texto(t("Días de vencimiento en Cotizaciones"), QStringLiteral("DiasDeVencimientoEnCotizacion"));
+    p.casilla(QStringLiteral("Bloquear factura por vencimiento"), QStringLiteral("BloquearFacturaPorVencimientoCxc"));
+    p.casilla(t("Independizar documento pago dinámico"), QStringLiteral("IndependizarDocumentoPagoDinamico"));
+    p.casilla(QStringLiteral("Planes"), QStringLiteral("ConPlanes"));
+    p.lista(QStringLiteral("Plan:"), QStringLiteral("IdPlan"), *lista("Planes", "IdPlan", "PlanNombre"), true);
+    p.casilla(QStringLiteral("Productos con factor"), QStringLiteral("ProductosConFactor"));
+    p.casilla(QStringLiteral("Calcular costo (FOB * Factor)"), QStringLiteral("CostoPorFactor"));
+    p.texto(QStringLiteral("Decimales en inventario"), QStringLiteral("DecimalesEnInventario"));
+    p.texto(QStringLiteral("Decimales en valores"), QStringLiteral("DecimalesEnValores"));
+    p.casilla(QStringLiteral("Esta sucursal contabiliza documentos"), QStringLiteral("EsContable"));
+    p.pagina(QStringLiteral("Default"));
+    auto *clientes = lista("Clientes", "IdCliente", "ClienteNombre");
+    auto *terminos = lista("Terminos", "IdTermino", "TerminoNombre");
+    p.actual()->addRow(new QLabel(QStringLiteral("Transacciones")));
+    p.enlace(p.lista(QStringLiteral("Vendedor:"), QStringLiteral("IdVendedor"),
+                     *lista("Vendedores", "IdVendedor", "VendedorNombre")),
+             "acVentVendedor");
+    p.enlace(p.lista(t("Almacén:"), QStringLiteral("IdAlmacen"), *lista("Almacenes", "IdAlmacen", "AlmacenNombre")),
+             "acSisAlmacen");
+    p.enlace(p.lista(QStringLiteral("Cliente:"), QStringLiteral("IdCliente"), *clientes), "acVentCliente");
+    p.casilla(QStringLiteral("Bloquear"), QStringLiteral("BloquearCliente"));
+    p.enlace(p.lista(QStringLiteral("Cliente PV:"), QStringLiteral("IdClientePuntoDeVenta"), *clientes),
+             "acVentCliente");
+    p.casilla(QStringLiteral("Bloquear"), QStringLiteral("BloquearClientePuntoDeVenta"));
+    p.enlace(p.lista(QStringLiteral("Compra:"), QStringLiteral("IdTerminoDeCompra"), *terminos), "acSisTermino");
+    p.enlace(p.lista(QStringLiteral("Venta:"), QStringLiteral("IdTerminoDeVenta"), *terminos), "acSisTermino");
+    p.actual()->addRow(new QLabel(QStringLiteral("Productos")));
+    p.casilla(QStringLiteral("Inventariable:"), QStringLiteral("ProductosConInventario"));
+    p.casilla(QStringLiteral("Calcular Impuesto:"), QStringLiteral("ProductosConImpuesto"));
+    p.casilla(QStringLiteral("Imp. Incluido:"), QStringLiteral("ProductosConImpuestoIncluido"));
+    p.casilla(t("Aplica Comisión:"), QStringLiteral("ProductosConComision"));
+    p.casilla(t("Iniciar Inventario en creación"), QStringLiteral("ProductosConInicioDeInventario"));
+    p.actual()->addRow(new QLabel(QStringLiteral("Estatus / Orden Compra")));
+    p.texto(QStringLiteral("Apertura:"), QStringLiteral("EstatusApeOrden"));
+    p.texto(QStringLiteral("Cierre:"), QStringLiteral("EstatusCieOrden"));
+    p.actual()->addRow(new QLabel(QStringLiteral("Estatus / Ticket")));
+    p.texto(QStringLiteral("Apertura:"), QStringLiteral("EstatusApe"));
+    p.texto(QStringLiteral("Cierre:"), QStringLiteral("EstatusCie"));
+    p.pagina(QStringLiteral("Email"));
+    p.texto(QStringLiteral("Smtp:"), QStringLiteral("Host"));
+    p.texto(QStringLiteral("Puerto:"), QStringLiteral("Port"));
+    p.texto(QStringLiteral("Email De:"), QStringLiteral("EmailDe"));
+    p.texto(QStringLiteral("Email Nombre:"), QStringLiteral("EmailNombre"));
+    p.texto(QStringLiteral("Usuario:"), QStringLiteral("UserId"));
+
+    QFormLayout *secuencias = p.pagina(QStringLiteral("Secuencias"));
+    qrDocumentos = new ConjuntoDatos(
+        &cx, QStringLiteral("Documentos"),
+        {{QStringLiteral("IdCompania"), Campo::Tipo::Entero, {}, true},
+         {QStringLiteral("IdSucursal"), Campo::Tipo::Entero, {}, true},
+         {QStringLiteral("IdDocumento"), Campo::Tipo::Entero, {}, true},
+         {QStringLiteral("DocumentoNombre"), Campo::Tipo::Texto, QStringLiteral("Nombre")},
+         {QStringLiteral("DocumentoNC"), Campo::Tipo::Texto, QStringLiteral("Nombre Corto")},
+         {QStringLiteral("Numero"), Campo::Tipo::Entero, t("Número")},
+         {QStringLiteral("Inc"), Campo::Tipo::Entero},
+         {QStringLiteral("Mascarilla"), Campo::Tipo::Texto},
+         {QStringLiteral("NoEmiteNCF"), Campo::Tipo::Booleano, QStringLiteral("No Emite NCF")},
+         {QStringLiteral("BloquearContado"), Campo::Tipo::Booleano, QStringLiteral("Bloquear Contado")},
+         {QStringLiteral("BloquearCredito"), Campo::Tipo::Booleano, t("Bloquear Crédito")}},
+        this);
+    dxDocumentos = new GrillaDetalle(*qrDocumentos);
+    dxDocumentos->setObjectName(QStringLiteral("dxDocumentos"));
+    dxDocumentos->mostrarSolo({"DocumentoNombre", "DocumentoNC", "Numero", "Inc", "Mascarilla", "NoEmiteNCF",
+                               "BloquearContado", "BloquearCredito"});
+    dxDocumentos->soloLectura(QStringLiteral("DocumentoNombre"));
+    btDocumentos = new BotoneraDetalle(*dxDocumentos, BotoneraDetalle::Tipo::Editar);
+    auto *fila = new QHBoxLayout;
+    fila->addWidget(dxDocumentos, 1);
+    fila->addWidget(btDocumentos);
+    secuencias->addRow(fila);
+    secuencias->addRow(new QLabel(t("Use el caracter [#] para especificar la cantidad de ceros a manegar la "
+                                    "mascarilla.   Ejemplo: FACT-######")));
+    connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] {
+        if (qrDatos->estado() == ConjuntoDatos::Estado::Consulta) abrirDocumentos();
+    });
+    abrirDocumentos();
+    // Rows added meanwhile in other windows are offered on the return.
+    alActivarse(*this, [this, listas = p.listas()] {
+        for (ConjuntoDatos *l : listas)
+            releerLista(*l);
+        dsDatos->mostrar();
+    });
+    for (int i = 0; i < int(qrDatos->campos().size()); ++i)
+        dxGrid->setColumnHidden(i, i < 1 || i > 2);
+}
+
+void TfmSucursal::abrirDocumentos() {
+    const QVariant c = qrDatos->valor(QStringLiteral("IdCompania")), s = qrDatos->valor(QStringLiteral("IdSucursal"));
+    const QString clave = c.toString() + u'/' + s.toString();
+    if (clave == documentosDe_ && qrDocumentos->estado() != ConjuntoDatos::Estado::Cerrado) return;
+    qrDocumentos->cancelar();
+    documentosDe_ = clave;
+    qrDocumentos->setFiltro(QStringLiteral("IdCompania = :c AND IdSucursal = :s"),
+                            {{"c", c.isNull() ? QVariant(-1) : c}, {"s", s.isNull() ? QVariant(-1) : s}});
+    releerLista(*qrDocumentos);
+}
+
+void TfmSucursal::qrDatosNewRecord() {
+    qrDatos->setValor(QStringLiteral("IdCompania"), tdm_.Sesion.IdCompania);
+    qrDatos->setValor(QStringLiteral("CompartirCxc"), 1);
+    qrDatos->setValor(QStringLiteral("CompartirCxp"), 1);
+    qrDatos->setValor(QStringLiteral("pctImpuestoDeVenta"), 12);
+    for (const auto &e : entidades) {
+        qrDatos->setValor(QString::fromLatin1(e[1]), QVariant());
+        qrDatos->setValor(QString::fromLatin1(e[2]), 0);
+    }
+}
+
+void TfmSucursal::qrDatosBeforePost() {
+    // An emptied term box clears its term (no empty key against the terms).
+    for (const char *termino : {"IdTerminoDeCompra", "IdTerminoDeVenta"})
+        if (qrDatos->valor(QString::fromLatin1(termino)).toString().trimmed().isEmpty())
+            qrDatos->setValor(QString::fromLatin1(termino), QVariant());
+    if (qrDatos->estado() == ConjuntoDatos::Estado::Insercion)
+        qrDatos->setValor(QStringLiteral("IdSucursal"),
+                          ReglasCompania::proximaSucursal(*qrDatos->conexion(),
+                                                          qrDatos->valor(QStringLiteral("IdCompania")).toInt()));
+}
+
+void TfmSucursal::qrDatosAfterPost() {
+    // Inside the post's transaction: the branch and its rows are saved together.
+    ReglasCompania::completarSucursal(*qrDatos->conexion(), qrDatos->valor(QStringLiteral("IdCompania")).toInt(),
+                                      qrDatos->valor(QStringLiteral("IdSucursal")).toInt());
+    documentosDe_.clear();
+    abrirDocumentos();
+}
+
+} // namespace velmar

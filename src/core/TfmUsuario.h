@@ -1,0 +1,50 @@
+#pragma once
+// "Usuario": the users who may log in, with the branches each may open and the cash box used in
+// each. Passwords are stored only as their hash and never shown back.
+#include "ReglasCompania.h"
+#include "TfmDatos.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace velmar {
+
+class BotoneraDetalle;
+class EditorImagen;
+class GrillaDetalle;
+
+class TfmUsuario : public TfmDatos {
+    Q_OBJECT
+public:
+    explicit TfmUsuario(TDM &tdm, QWidget *padre = nullptr);
+
+    void dxNuevoClick() override;
+    void dxEditarClick() override;
+    bool dxGrabarClick() override;
+
+    QLineEdit *dxUsuario, *dxContrasena, *dxUsuarioNombre;
+    QComboBox *dxIdVendedor, *dxIdVentanaDeInicio;
+    EditorImagen *dxFoto, *dxFirma;
+    QWidget *tsAcceso;
+    ConjuntoDatos *qrDependecia, *qrCaja, *qrCmbCajas, *qrVentanas;
+    GrillaDetalle *dxDependencias, *dxCajas;
+    BotoneraDetalle *btDependencias, *btCajas;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void qrDatosNewRecord();
+    void qrDatosBeforePost();
+    void qrDatosBeforeDelete();
+    void mostrarContrasena();
+    void abrirDependencias();
+    void abrirCajas();
+    // Entering the access or cash-box rows while the user is being added.
+    bool rechazarSiAgrega();
+
+    ContrasenaDeUsuario contrasena_;
+    QString dependenciasDe_, cajasDe_;
+};
+
+} // namespace velmar

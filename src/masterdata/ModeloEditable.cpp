@@ -1,0 +1,77 @@
+#include "ModeloEditable.h"
+
+namespace velmar {
+
+ModeloEditable::ModeloEditable(ConjuntoDatos &conjunto, QObject *padre)
+    : QAbstractTableModel(padre), conjunto_(conjunto) {
+    // The set's own changes (state, rows, values) redraw the whole grid: currencies are few.
+    filas_ = rowCount();
+    auto rehacer = [this] { this->rehacer(); };
+    connect(&conjunto_, &ConjuntoDatos::registroCambiado, this, rehacer);
+    connect(&conjunto_.modelo(), &QAbstractItemModel::modelReset, this, rehacer);
+    connect(&conjunto_.modelo(), &QAbstractItemModel::rowsInserted, this, rehacer);
+    connect(&conjunto_.modelo(), &QAbstractItemModel::rowsRemoved, this, rehacer);
+}
+
+void ModeloEditable::rehacer() {
+    // Only a change in the number of rows resets the grid, which would lose its current cell.
+    if (rowCount() != filas_) {
+        beginResetModel();
+        filas_ = rowCount();
+        endResetModel();
+    } else if (filas_ > 0)
+        emit dataChanged(index(0, 0), index(filas_ - 1, columnCount() - 1));
+}
+
+int ModeloEditable::filaEditada() const {
+    switch (conjunto_.estado()) {
+    case ConjuntoDatos::Estado::Insercion:
+        return conjunto_.filasLeidas();
+    case ConjuntoDatos::Estado::Edicion:
+        return conjunto_.actual();
+    default:
+        return -1;
+    }
+}
+
+int ModeloEditable::rowCount(const QModelIndex &padre) const {
+    if (padre.isValid()) return 0;
+    return conjunto_.filasLeidas() + (conjunto_.estado() == ConjuntoDatos::Estado::Insercion ? 1 : 0);
+}
+
+int ModeloEditable::columnCount(const QModelIndex &padre) const {
+    return padre.isValid() ? 0 : int(conjunto_.campos().size());
+}
+
+QVariant ModeloEditable::data(const QModelIndex &indice, int rol) const {
+    if (!indice.isValid() || (rol != Qt::DisplayRole && rol != Qt::EditRole)) return {};
+    const QVariant v = indice.row() == filaEditada() ? conjunto_.valor(indice.column())
+                                                     : conjunto_.valorFila(indice.row(), indice.column());
+    return rol == Qt::DisplayRole ? QVariant(textoParaMostrar(v)) : v;
+}
+
+QVariant ModeloEditable::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
+    if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole) return {};
+    return conjunto_.campos()[size_t(seccion)].titulo();
+}
+
+Qt::ItemFlags ModeloEditable::flags(const QModelIndex &indice) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(indice);
+    const bool agregando = indice.row() == filaEditada() && conjunto_.estado() == ConjuntoDatos::Estado::Insercion;
+    if (!soloAlAgregar.contains(indice.column()) || agregando) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ModeloEditable::setData(const QModelIndex &indice, const QVariant &valor, int rol) {
+    if (rol != Qt::EditRole || !(flags(indice) & Qt::ItemIsEditable)) return false;
+    if (!conjunto_.editando()) {
+        conjunto_.ir(indice.row());
+        conjunto_.editar();
+    }
+    if (indice.row() != filaEditada()) return false;
+    conjunto_.setValor(indice.column(), valor);
+    emit dataChanged(indice, indice);
+    return true;
+}
+
+} // namespace velmar

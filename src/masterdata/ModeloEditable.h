@@ -1,0 +1,35 @@
+#pragma once
+// A grid model over a data set that is edited in place: typing in a cell of a row puts the set
+// into edit on that row, and a row being added shows below the rows read.
+#include "ConjuntoDatos.h"
+
+#include <QAbstractTableModel>
+#include <QSet>
+
+namespace velmar {
+
+class ModeloEditable : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ModeloEditable(ConjuntoDatos &conjunto, QObject *padre = nullptr);
+
+    int rowCount(const QModelIndex &padre = {}) const override;
+    int columnCount(const QModelIndex &padre = {}) const override;
+    QVariant data(const QModelIndex &indice, int rol = Qt::DisplayRole) const override;
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &indice) const override;
+    bool setData(const QModelIndex &indice, const QVariant &valor, int rol = Qt::EditRole) override;
+
+    // Shows the set as it stands (after a change of state).
+    void rehacer();
+    // The row the set edits or adds; -1 while it browses.
+    int filaEditada() const;
+    // Columns that only a row being added may change (a key).
+    QSet<int> soloAlAgregar;
+
+private:
+    ConjuntoDatos &conjunto_;
+    int filas_ = 0; // rows the views were last told of
+};
+
+} // namespace velmar

@@ -1,0 +1,40 @@
+#pragma once
+// "Monedas -Cambio de tasa -": the company's currencies in one grid edited in place, with their
+// rate history; a currency another table uses is never deleted.
+#include <QDialog>
+
+class QPushButton;
+class QTableView;
+
+namespace velmar {
+
+class ConjuntoDatos;
+class ModeloEditable;
+class TDM;
+
+class TfmMoneda : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmMoneda(TDM &tdm, QWidget *padre = nullptr);
+
+    ConjuntoDatos *qrMonedas;
+    ModeloEditable *modelo;
+    QTableView *dxGrid;
+    QPushButton *btnAgregar, *btnBorrar, *btnHistorial;
+
+    void btnAgregarClick();
+    void btnBorrarClick();
+    void btnHistorialClick();
+    // Posts a pending edit; false (with the message shown) when it was refused.
+    bool grabar();
+    void done(int resultado) override;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    void abrir();
+    TDM &tdm_;
+};
+
+} // namespace velmar

@@ -1,0 +1,182 @@
+// The currency window and its rate history on each backend: the rate check, the relation check
+// before a delete, the grid's add and code rules, and what the history writes.
+#include "ConDataModule.h"
+#include "MensajesDePrueba.h"
+#include "ModeloEditable.h"
+#include "TfmMain.h"
+#include "TfmMoneda.h"
+#include "TfmMonedaHistorial.h"
+#include "VentanasMaestros.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+class Monedas : public ConDataModule {
+protected:
+    void SetUp() override {
+        ConDataModule::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        vm().ejecutar(
+            QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual, TasaCompra, "
+                           "TasaVenta) VALUES (1, 'US', 'Dólar', 58.5, 58, 59), (1, 'EU', 'Euro', 63, 62, 64)"));
+        ventana = std::make_unique<TfmMoneda>(tdm);
+    }
+    // The row of that code made current, as a click in the grid does.
+    void elegir(const char *codigo) {
+        for (int f = 0; f < ventana->qrMonedas->filasLeidas(); ++f)
+            if (ventana->qrMonedas->valorFila(f, 1).toString() == QLatin1String(codigo)) {
+                ventana->dxGrid->setCurrentIndex(ventana->modelo->index(f, 2));
+                ventana->qrMonedas->ir(f);
+            }
+    }
+    void escribir(int columna, const QString &texto) {
+        const QModelIndex i = ventana->modelo->index(ventana->dxGrid->currentIndex().row(), columna);
+        ASSERT_TRUE(ventana->modelo->setData(i, texto));
+    }
+    QVariant tasa(const char *codigo) {
+        return vm().valor(QStringLiteral("SELECT TasaActual FROM Monedas WHERE IdCompania = 1 AND IdMoneda = :m"),
+                          {{"m", QString::fromLatin1(codigo)}});
+    }
+
+    MensajesDePrueba mensajes;
+    std::unique_ptr<TfmMoneda> ventana;
+};
+
+} // namespace
+
+TEST_P(Monedas, UnaTasaNoPositivaONoNumericaNoSeGraba) {
+    elegir("US");
+    for (const char *mala : {"0", "-3", "abc"}) {
+        SCOPED_TRACE(mala);
+        mensajes.mostrados.clear();
+        escribir(3, QString::fromLatin1(mala));
+        EXPECT_FALSE(ventana->grabar());
+        EXPECT_EQ(mensajes.textos(), QStringList{"La tasa de cambio no es válida."});
+        EXPECT_TRUE(ventana->qrMonedas->editando());
+        EXPECT_DOUBLE_EQ(tasa("US").toDouble(), 58.5);
+    }
+    escribir(3, QStringLiteral("60.25"));
+    ASSERT_TRUE(ventana->grabar());
+    EXPECT_DOUBLE_EQ(tasa("US").toDouble(), 60.25);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Replicar FROM Monedas WHERE IdMoneda = 'US'")).toInt(), 1);
+}
+
+TEST_P(Monedas, BorrarCompruebaLasRelacionesAntes) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                 "IdMoneda) VALUES (1, 1, 1, 1, 'US')"));
+    elegir("US");
+    mensajes.respuestas = {QMessageBox::Yes};
+    ventana->btnBorrarClick();
+    EXPECT_EQ(mensajes.textos(), (QStringList{"Segura desea borrar este registro",
+                                              "No es posible borrar este registro debido a que el mismo posee "
+                                              "relación\ncon otras tablas."}));
+    EXPECT_EQ(mensajes.mostrados.back().tipo, TipoMensaje::Advertencia);
+    EXPECT_TRUE(tasa("US").isValid());
+
+    // One that nothing uses goes after the confirmation; answered No it stays.
+    elegir("EU");
+    ventana->btnBorrarClick();
+    EXPECT_TRUE(tasa("EU").isValid());
+    mensajes.respuestas = {QMessageBox::Yes};
+    ventana->btnBorrarClick();
+    EXPECT_FALSE(tasa("EU").isValid());
+}
+
+TEST_P(Monedas, AgregarEnLaGrillaYElCodigoNoCambia) {
+    elegir("US");
+    const int codigo = 1;
+    EXPECT_FALSE(ventana->modelo->flags(ventana->modelo->index(0, codigo)) & Qt::ItemIsEditable);
+
+    ventana->btnAgregarClick();
+    const int nueva = ventana->modelo->filaEditada();
+    EXPECT_EQ(nueva, ventana->qrMonedas->filasLeidas());
+    EXPECT_TRUE(ventana->modelo->flags(ventana->modelo->index(nueva, codigo)) & Qt::ItemIsEditable);
+    // A second "Agregar" asks first; No keeps the row being added.
+    ventana->btnAgregarClick();
+    EXPECT_EQ(mensajes.textos(), QStringList{"Cancelar cambios?"});
+    EXPECT_EQ(ventana->modelo->filaEditada(), nueva);
+    // Without a code there is no history to open.
+    ventana->btnHistorialClick();
+    EXPECT_EQ(mensajes.textos(), (QStringList{"Cancelar cambios?", "Especifique la moneda."}));
+    escribir(codigo, QStringLiteral("CA"));
+    escribir(2, QStringLiteral("Dólar canadiense"));
+    escribir(3, QStringLiteral("42"));
+    ASSERT_TRUE(ventana->grabar());
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdCompania FROM Monedas WHERE IdMoneda = 'CA'")).toInt(), 1);
+}
+
+TEST_P(Monedas, ElHistorialAgregaPredeterminaYAlCerrarGrabaLaMoneda) {
+    vm().ejecutar(QStringLiteral("INSERT INTO MonedasHistorial (IdCompania, IdMoneda, Fecha, TasaActual, TasaCompra, "
+                                 "TasaVenta) VALUES (1, 'US', '2026-01-02', 57, 56.5, 57.5)"));
+    elegir("US");
+    int vistas = 0;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        auto &h = dynamic_cast<TfmMonedaHistorial &>(d);
+        ++vistas;
+        // A rate box that is not a number writes nothing.
+        auto teclear = [](QLineEdit *e, const char *texto) {
+            e->selectAll();
+            e->insert(QString::fromLatin1(texto));
+        };
+        teclear(h.txtFecha, "15/03/2026");
+        teclear(h.txtTasaActual, "x");
+        h.btnAgregarClick();
+        EXPECT_EQ(mensajes.textos(), QStringList{"La tasa de cambio no es válida."});
+        teclear(h.txtTasaActual, "59.1");
+        h.btnAgregarClick();
+        EXPECT_EQ(h.qrHistorial->filasLeidas(), 2);
+        // The history's older row becomes the current rates.
+        for (int f = 0; f < h.qrHistorial->filasLeidas(); ++f)
+            if (h.qrHistorial->valorFila(f, 1).toDate() == QDate(2026, 1, 2))
+                h.dxGrid->setCurrentIndex(h.qrHistorial->modelo().index(f, 1));
+        h.mnPredeterminar->trigger();
+        EXPECT_EQ(h.txtTasaActual->text(), "57");
+        d.accept();
+        return int(QDialog::Accepted);
+    };
+    ventana->btnHistorialClick();
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(
+        vm().valor(QStringLiteral("SELECT COUNT(*) FROM MonedasHistorial WHERE IdMoneda = 'US' AND IdCompania = 1"))
+            .toInt(),
+        2);
+    EXPECT_DOUBLE_EQ(tasa("US").toDouble(), 57);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Fecha FROM Monedas WHERE IdMoneda = 'US'")).toDate(),
+              QDate(2026, 3, 15));
+
+    // Closed without changes it still saves the currency row, as it is.
+    mensajes.alEjecutar = [](QDialog &d) {
+        auto &h = dynamic_cast<TfmMonedaHistorial &>(d);
+        h.qrHistorial->cerrar();
+        h.mnPredeterminar->trigger(); // an empty history does nothing
+        d.accept();
+        return int(QDialog::Accepted);
+    };
+    vm().ejecutar(QStringLiteral("UPDATE Monedas SET Replicar = 0 WHERE IdMoneda = 'US'"));
+    ventana->btnHistorialClick();
+    EXPECT_DOUBLE_EQ(tasa("US").toDouble(), 57);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Replicar FROM Monedas WHERE IdMoneda = 'US'")).toInt(), 1);
+}
+
+TEST_P(Monedas, ElDespachadorLaAbreModal) {
+    tdm.Sesion.IdRol = 1;
+    RegistroVentanas registro;
+    registrarVentanasMaestros(registro);
+    TfmMain principal(registro);
+    QString abierta;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        abierta = TfmMain::NombreDeClase(&d) + u'|' + d.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    principal.AbrirVentana(5);
+    EXPECT_EQ(abierta, "TfmMoneda|Monedas -Cambio de tasa -");
+}
+
+VELMAR_EN_AMBOS_MOTORES(Monedas);
