@@ -5,6 +5,8 @@
 #include "Mensajes.h"
 #include "RegistroRNC.h"
 #include "TDM.h"
+#include "TfmDlgBuscarProducto.h"
+#include "TfmDlgFactores.h"
 #include "TfmDlgHistorial.h"
 #include "TfmMain.h"
 
@@ -111,7 +113,13 @@ QToolButton *botonImagen(QWidget *padre, const char *nombre, QStyle::StandardPix
 }
 } // namespace
 
-std::optional<QString> buscarProductoParaCatalogo(TDM &, QWidget *, int, const QString &) { return std::nullopt; }
+std::optional<QString> buscarProductoParaCatalogo(TDM &tdm, QWidget *padre, int modo, const QString &texto) {
+    // By code, or by the sale name.
+    TfmDlgBuscarProducto dlg(tdm, padre);
+    dlg.Buscar(modo == 0 ? 0 : 2, texto, true, tdm.Sesion.IdAlmacen, false, QStringLiteral("V"), {});
+    if (dlg.IdProducto.isEmpty()) return std::nullopt;
+    return dlg.IdProducto;
+}
 
 TfmCliente::TfmCliente(TDM &tdm, QWidget *padre)
     : TfmContacto(tdm, descriptorCliente(tdm.Sesion), perfilCliente, Anuncio::SalvoGrabarX, padre) {
@@ -159,6 +167,12 @@ TfmCliente::TfmCliente(TDM &tdm, QWidget *padre)
     dxCuentasPorCobrar->setObjectName(QStringLiteral("dxCuentasPorCobrar"));
     dxHistorial = BrowseMode->addAction(QStringLiteral("Historial"), this, &TfmCliente::dxHistorialClick);
     dxHistorial->setObjectName(QStringLiteral("dxHistorial"));
+    dxFactores = new QAction(QStringLiteral("Factor de vta."), this);
+    dxFactores->setObjectName(QStringLiteral("dxFactores"));
+    connect(dxFactores, &QAction::triggered, this, &TfmCliente::dxFactoresClick);
+    // Offered while browsing and while editing.
+    BrowseMode->addAction(dxFactores);
+    EditMode->addAction(dxFactores);
     dxImportarClientes =
         BrowseMode->addAction(QStringLiteral("Importar Clientes .csv"), this, &TfmCliente::dxImportarClientesClick);
     dxImportarClientes->setObjectName(QStringLiteral("dxImportarClientes"));
@@ -229,6 +243,13 @@ void TfmCliente::dxHistorialClick() {
     if (qrDatos->vacio()) return;
     TfmDlgHistorial::Mostrar(qrDatos->valor(QStringLiteral("IdCliente")).toString(),
                              qrDatos->valor(QStringLiteral("ClienteNombre")).toString(), this);
+}
+
+void TfmCliente::dxFactoresClick() {
+    const bool guardado = (modo() == Modo::Consulta && !qrDatos->vacio()) || modo() == Modo::Modifica;
+    if (!guardado) return Mensajes::informacion(QStringLiteral("Los factores se asigna en edición."));
+    TfmDlgFactores dlg(tdm_, this);
+    dlg.Mostrar(false, qrDatos->valor(QStringLiteral("IdCliente")).toString(), {}, {}, 0);
 }
 
 QString TfmCliente::archivoCsv(const QString &filtro) {

@@ -14,7 +14,7 @@ class QToolButton;
 namespace velmar {
 
 // The product search of the catalogue tab (modo 0 by code, 1 by name): the chosen product's code,
-// or nothing. Points at the products' own search once it exists.
+// or nothing.
 std::optional<QString> buscarProductoParaCatalogo(TDM &tdm, QWidget *padre, int modo, const QString &texto);
 
 class TfmCliente : public TfmContacto {
@@ -27,6 +27,8 @@ public:
     void dxCuentasPorCobrarClick();
     void dxImportarClientesClick();
     void dxHistorialClick();
+    // "Factor de vta.": the customer's price factors, for a saved customer.
+    void dxFactoresClick();
 
     // Destinations ("Otros Contactos / Destinos").
     void sbAgregarDestinoClick();
@@ -42,7 +44,7 @@ public:
     void bImportarProductosClick();
 
     QComboBox *cmbTipoCF;
-    QAction *dxCuentasPorCobrar, *dxHistorial, *dxImportarClientes;
+    QAction *dxCuentasPorCobrar, *dxHistorial, *dxFactores, *dxImportarClientes;
     ConjuntoDatos *qrDestinos, *qrProductos;
     QTableView *gridDestinos, *gridProductos;
     QLineEdit *dxDestino;

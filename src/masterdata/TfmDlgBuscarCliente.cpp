@@ -51,11 +51,11 @@ void TfmDlgBuscarCliente::mostrar(const std::vector<FilaCliente> &filas) {
     mostrarFilas(std::move(textos));
 }
 
-std::optional<ClienteElegido> buscarCliente(TDM &tdm, QWidget *padre, int modo, const QString &texto) {
+std::optional<ClienteBuscado> buscarCliente(TDM &tdm, QWidget *padre, int modo, const QString &texto) {
     auto *dlg = new TfmDlgBuscarCliente(tdm, padre);
     dlg->Buscar(modo, texto, true);
-    std::optional<ClienteElegido> r;
-    if (!dlg->IdCliente.isEmpty()) r = ClienteElegido{dlg->IdCliente, dlg->ClienteNombre};
+    std::optional<ClienteBuscado> r;
+    if (!dlg->IdCliente.isEmpty()) r = ClienteBuscado{dlg->IdCliente, dlg->ClienteNombre};
     delete dlg;
     return r;
 }

@@ -7,7 +7,7 @@
 
 namespace velmar {
 
-struct ClienteElegido {
+struct ClienteBuscado {
     QString IdCliente, ClienteNombre;
 };
 
@@ -36,6 +36,6 @@ private:
 // The protocol in one call: opens the customer search owned by `padre` with the text of the
 // caller's code box (modo 0) or name box (modo 1), frees it, and gives the chosen customer, or
 // nothing (the caller then clears its customer).
-std::optional<ClienteElegido> buscarCliente(TDM &tdm, QWidget *padre, int modo, const QString &texto);
+std::optional<ClienteBuscado> buscarCliente(TDM &tdm, QWidget *padre, int modo, const QString &texto);
 
 } // namespace velmar

@@ -69,6 +69,15 @@ int TfmDlgBusquedaCli::Buscar(const QString &Texto) {
     return Mensajes::ejecutar(*this);
 }
 
+std::optional<FilaCliente> TfmDlgBusquedaCli::elegir(TDM &tdm, QWidget *padre, const QString &texto) {
+    auto *dlg = new TfmDlgBusquedaCli(tdm, padre);
+    dlg->Buscar(texto);
+    std::optional<FilaCliente> r;
+    if (dlg->Aceptado && !dlg->filaActual().idCliente.isEmpty()) r = dlg->filaActual();
+    delete dlg;
+    return r;
+}
+
 void TfmDlgBusquedaCli::sbBuscarClick() {
     filas_ = BusquedaClientes(tdm_.Velmar(), tdm_.Sesion.IdCompania).nombreContiene(txtBuscar->text());
     std::vector<QStringList> textos;

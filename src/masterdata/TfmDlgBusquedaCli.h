@@ -4,6 +4,7 @@
 #include "TfmDlgBuscar.h"
 
 #include <QDialog>
+#include <optional>
 
 class QPushButton;
 class QToolButton;
@@ -18,6 +19,9 @@ public:
 
     // Puts the text into the box, searches and shows the dialog modally.
     int Buscar(const QString &Texto);
+    // The protocol in one call: the dialog owned by `padre`, searched with `texto`, freed; the
+    // accepted row, or nothing.
+    static std::optional<FilaCliente> elegir(TDM &tdm, QWidget *padre, const QString &texto);
     void sbBuscarClick();
 
     // True when closed with "Aceptar" (or Enter or a double-click in a grid with rows).

@@ -6,6 +6,7 @@
 #include "DocumentoDePrueba.h"
 #include "Impresoras.h"
 #include "MensajesDePrueba.h"
+#include "SalidaGrabada.h"
 #include "TfmVistaPreliminar.h"
 
 #include <QLabel>
@@ -16,18 +17,6 @@ using namespace velmar;
 using namespace velmar::pruebas;
 
 namespace {
-
-class SalidaGrabada : public SalidaDeImpresion {
-public:
-    QStringList hechos;
-    void vistaPreliminar(const DocumentoImpreso &, const QString &textoEstado) override {
-        hechos << QStringLiteral("vista %1").arg(textoEstado);
-    }
-    ResultadoSalida imprimir(const DocumentoImpreso &, const QString &impresora, int copias) override {
-        hechos << QStringLiteral("%1 x%2").arg(impresora).arg(copias);
-        return ResultadoSalida::exito();
-    }
-};
 
 struct Fila {
     int id;

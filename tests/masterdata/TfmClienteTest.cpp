@@ -1,8 +1,10 @@
 #include "TfmCliente.h"
 #include "../core/SesionDePrueba.h"
+#include "TfmDlgBuscarProducto.h"
 #include "TfmDlgHistorial.h"
 #include "TfmMain.h"
 #include "TfmOtrosContacto.h"
+#include "TfmTicket.h"
 #include "TfmVendedor.h"
 #include "VentanasMaestros.h"
 
@@ -343,4 +345,43 @@ TEST_P(Contactos_, CuentasPorCobrarLlevaElCodigoALaConsultaSiElRolLaPermite) {
     w.dxCuentasPorCobrar->trigger();
     EXPECT_EQ(consultas, 1);
     EXPECT_EQ(textos(), QStringList{"Acceso negado."});
+}
+
+TEST_P(Contactos_, FactoresBusquedaDeProductosYLaBusquedaDeLosTickets) {
+    cliente("C1", "ACME");
+    vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta) VALUES (1, 'P1', "
+                                 "'Tornillo')"));
+    TfmCliente w(tdm);
+    w.show();
+    // "Factor de vta." only for a saved customer.
+    w.dxNuevoClick();
+    w.dxFactores->trigger();
+    EXPECT_EQ(textos(), QStringList{"Los factores se asigna en edición."});
+    w.dxCancelarClick();
+    w.dxBarApplyWhereClick();
+    QStringList abiertos;
+    alDialogo = [&](QDialog &d) {
+        abiertos << QString::fromLatin1(d.metaObject()->className());
+        if (auto *b = qobject_cast<TfmDlgBuscarProducto *>(&d)) b->IdProducto = QStringLiteral("P1");
+        return int(QDialog::Accepted);
+    };
+    w.dxFactores->trigger();
+    // An unknown code opens the product search; the product chosen there fills both boxes.
+    w.txtIdProducto->setText(QStringLiteral("TOR"));
+    w.txtIdProductoExit();
+    EXPECT_EQ(abiertos, (QStringList{"velmar::TfmDlgFactores", "velmar::TfmDlgBuscarProducto"}));
+    EXPECT_EQ(w.txtIdProducto->text(), QStringLiteral("P1"));
+    EXPECT_EQ(w.txtProductoNombre->text(), QStringLiteral("Tornillo"));
+
+    // The tickets' customer look-up is the name search.
+    registrarVentanasMaestros(registro);
+    alDialogo = [](QDialog &d) {
+        d.findChild<QPushButton *>(QStringLiteral("bAceptar"))->click();
+        return d.result();
+    };
+    const auto elegido = TfmTicket::buscarCliente(QStringLiteral("acm"), nullptr);
+    TfmTicket::buscarCliente = nullptr;
+    ASSERT_TRUE(elegido);
+    EXPECT_EQ(elegido->IdCliente, QStringLiteral("C1"));
+    EXPECT_EQ(elegido->Nombre, QStringLiteral("ACME"));
 }

@@ -1,0 +1,91 @@
+// The product search over 100,000 products in 3 warehouses: the first page by a code prefix and by
+// the start of a sale name, against the hand-written query over the plain indexes (the floor), on
+// each backend.
+#include "BaseDeBench.h"
+#include "BusquedaProductos.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+
+using namespace velmar;
+
+namespace {
+constexpr int productos = 100000;
+
+double piso(db::Conexion &cx, const QString &columna, const QString &desde, const QString &hasta) {
+    QElapsedTimer reloj;
+    reloj.start();
+    QSqlQuery q(cx.baseDatos());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT P.IdProducto, P.NombreDeCompra, P.NombreDeVenta, P.Precio, P.CostoPromedio, "
+                             "E.IdAlmacen, P.Ubicacion, E.TrasOrden, E.Existencia, E.Reserva FROM Productos P JOIN "
+                             "InventarioExistencias E ON E.IdCompania = P.IdCompania AND E.IdProducto = P.IdProducto "
+                             "WHERE P.IdCompania = 1 AND P.Activo = 1 AND P.%1 >= :d AND P.%1 < :h ORDER BY P.%1, "
+                             "P.IdProducto, E.IdAlmacen LIMIT 50")
+                  .arg(columna));
+    q.bindValue(QStringLiteral(":d"), desde);
+    q.bindValue(QStringLiteral(":h"), hasta);
+    q.exec();
+    std::vector<QVariant> valores;
+    while (q.next())
+        for (int c = 0; c < 10; ++c)
+            valores.push_back(q.value(c));
+    benchmark::DoNotOptimize(valores.data());
+    return reloj.nsecsElapsed() / 1e6;
+}
+
+double primeraPagina(db::Conexion &cx, ListaPaginada &lista, const QString &columna, const QString &texto) {
+    QElapsedTimer reloj;
+    reloj.start();
+    busquedaProductos::Criterio k;
+    k.idCompania = 1;
+    k.columna = columna;
+    k.texto = texto;
+    const auto c = busquedaProductos::consulta(cx.dialecto(), k);
+    lista.consultar(c->select, c->parametros, c->orden);
+    return reloj.nsecsElapsed() / 1e6;
+}
+} // namespace
+
+static void BuscarProductos(benchmark::State &state) {
+    auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
+    if (!base) return;
+    const auto motor = db::Motor(state.range(0));
+    db::Conexion &cx = base->conexion();
+    const QString codigo = motor == db::Motor::SQLite ? QStringLiteral("'P' || substr('00000' || i, -6, 6)")
+                                                      : QStringLiteral("'P' || lpad(i::text, 6, '0')");
+    // Five kinds of article, so a name's start matches a fifth of the catalogue.
+    cx.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeCompra, NombreDeVenta, Precio, "
+                               "CostoPromedio, Activo, IdProductoClase) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                               "SELECT i + 1 FROM n WHERE i < %1) SELECT 1, %2, 'Compra ' || i, CASE i % 5 WHEN 0 "
+                               "THEN 'Tornillo ' WHEN 1 THEN 'Tuerca ' WHEN 2 THEN 'Arandela ' WHEN 3 THEN 'Clavo ' "
+                               "ELSE 'Martillo ' END || i, 100, 60, 1, i % 20 FROM n")
+                    .arg(productos)
+                    .arg(codigo));
+    for (const char *almacen : {"01", "02", "03"})
+        cx.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
+                                   "SELECT 1, :a, IdProducto, 5 FROM Productos"),
+                    {{"a", QString::fromLatin1(almacen)}});
+    cx.ejecutar(QStringLiteral("ANALYZE"));
+    ListaPaginada lista(cx, busquedaProductos::columnas());
+    double porCodigo = 0, pisoCodigo = 0, porNombre = 0, pisoNombre = 0;
+    for (auto _ : state) {
+        pisoCodigo += piso(cx, QStringLiteral("IdProducto"), QStringLiteral("P01234"), QStringLiteral("P01235"));
+        porCodigo += primeraPagina(cx, lista, QStringLiteral("IdProducto"), QStringLiteral("P01234"));
+        if (lista.filasLeidas() != 30) state.SkipWithError("la búsqueda por código no halló 30 filas");
+        pisoNombre += piso(cx, QStringLiteral("NombreDeVenta"), QStringLiteral("Torn"), QStringLiteral("Toro"));
+        porNombre += primeraPagina(cx, lista, QStringLiteral("NombreDeVenta"), QStringLiteral("torn"));
+        if (lista.filasLeidas() != ListaPaginada::FilasPorPagina) state.SkipWithError("sin primera página");
+    }
+    const double n = double(state.iterations());
+    state.counters["codigo_ms"] = porCodigo / n;
+    state.counters["codigo_por_piso"] = pisoCodigo > 0 ? porCodigo / pisoCodigo : 0;
+    state.counters["nombre_ms"] = porNombre / n;
+    state.counters["nombre_por_piso"] = pisoNombre > 0 ? porNombre / pisoNombre : 0;
+}
+BENCHMARK(BuscarProductos)
+    ->Arg(int(db::Motor::SQLite))
+    ->Arg(int(db::Motor::PostgreSQL))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);

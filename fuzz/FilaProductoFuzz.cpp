@@ -1,0 +1,32 @@
+// A row of the product CSV import: a sale name is required, numbers either parse or name their
+// line and column, and CON_INVENTARIO is true exactly for a text beginning with T or Y.
+#include "ApoyoFuzz.h"
+#include "LectorCsv.h"
+#include "ServicioProductos.h"
+
+#include <QBuffer>
+
+using velmar::fuzz::exigir;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
+    QBuffer b;
+    b.setData(velmar::fuzz::bytesDe(datos, tamano));
+    b.open(QIODevice::ReadOnly);
+    velmar::plataforma::TablaCsv tabla;
+    try {
+        tabla = velmar::plataforma::leerTablaCsv(b);
+    } catch (const velmar::plataforma::ErrorCsv &) { return 0; }
+    for (int i = 0; i < tabla.filas.size(); ++i) {
+        try {
+            const auto f = velmar::productos::leerFilaProducto(tabla, i);
+            const QString nombre = tabla.valor(i, QStringLiteral("NOMBRE_DE_VENTA"));
+            exigir(f.has_value() == !nombre.trimmed().isEmpty());
+            if (!f) continue;
+            exigir(f->nombreDeVenta == nombre);
+            const QString inventario = tabla.valor(i, QStringLiteral("CON_INVENTARIO"));
+            exigir(f->conInventario == (!inventario.isEmpty() && QStringLiteral("TtYy").contains(inventario.front())));
+            exigir(f->costo.isNull() == tabla.valor(i, QStringLiteral("COSTO")).trimmed().isEmpty());
+        } catch (const velmar::ErrorImportacion &e) { exigir(e.mensaje().startsWith(QStringLiteral("Línea "))); }
+    }
+    return 0;
+}

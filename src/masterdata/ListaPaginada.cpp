@@ -1,0 +1,124 @@
+#include "ListaPaginada.h"
+
+#include "ConjuntoDatos.h"
+#include "Formato.h"
+
+#include <QSqlQuery>
+
+namespace velmar {
+
+ListaPaginada::ListaPaginada(db::Conexion &conexion, std::vector<ColumnaLista> columnas, QObject *padre)
+    : QAbstractTableModel(padre), conexion_(conexion), columnas_(std::move(columnas)) {}
+
+void ListaPaginada::consultar(const QString &select, const db::Parametros &parametros, const QString &orden) {
+    beginResetModel();
+    filas_.clear();
+    sql_ = select + QStringLiteral(" ORDER BY ") + orden;
+    parametros_ = parametros;
+    completo_ = false;
+    endResetModel();
+    leerPagina();
+}
+
+void ListaPaginada::vaciar() {
+    beginResetModel();
+    filas_.clear();
+    sql_.clear();
+    completo_ = true;
+    endResetModel();
+}
+
+int ListaPaginada::indice(const QString &columna) const {
+    for (size_t i = 0; i < columnas_.size(); ++i)
+        if (columnas_[i].nombre.compare(columna, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+void ListaPaginada::setFormato(const QString &columna, const QString &formato) {
+    const int c = indice(columna);
+    if (c >= 0) columnas_[size_t(c)].formato = formato;
+}
+
+QVariant ListaPaginada::valor(int fila, const QString &columna) const {
+    const int c = indice(columna);
+    if (c < 0 || fila < 0 || fila >= filasLeidas()) return {};
+    return filas_[size_t(fila)][size_t(c)];
+}
+
+QString ListaPaginada::texto(int fila, int columna) const {
+    const QVariant &v = filas_[size_t(fila)][size_t(columna)];
+    if (v.isNull()) return {};
+    const QString &formato = columnas_[size_t(columna)].formato;
+    return formato.isEmpty() ? textoParaMostrar(v) : formatear(v, formato);
+}
+
+bool ListaPaginada::leerPagina() {
+    if (completo_) return false;
+    QSqlQuery q = conexion_.ejecutar(conexion_.dialecto().limite(sql_, FilasPorPagina, filasLeidas()), parametros_);
+    std::vector<std::vector<QVariant>> nuevas;
+    while (q.next()) {
+        std::vector<QVariant> fila(columnas_.size());
+        for (size_t i = 0; i < columnas_.size(); ++i)
+            fila[i] = q.value(int(i));
+        nuevas.push_back(std::move(fila));
+    }
+    completo_ = int(nuevas.size()) < FilasPorPagina;
+    if (nuevas.empty()) return false;
+    beginInsertRows({}, filasLeidas(), filasLeidas() + int(nuevas.size()) - 1);
+    for (auto &f : nuevas)
+        filas_.push_back(std::move(f));
+    endInsertRows();
+    return true;
+}
+
+int ListaPaginada::localizar(int columna, const QString &prefijo, int desde) {
+    if (columna < 0 || columna >= columnCount()) return -1;
+    const QString buscado = db::plegar(prefijo);
+    for (int i = std::max(desde, 0);; ++i) {
+        if (i >= filasLeidas() && !leerPagina()) return -1;
+        if (db::plegar(texto(i, columna)).startsWith(buscado)) return i;
+    }
+}
+
+int ListaPaginada::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : filasLeidas(); }
+
+int ListaPaginada::columnCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(columnas_.size()); }
+
+QVariant ListaPaginada::data(const QModelIndex &i, int rol) const {
+    if (!i.isValid() || rol != Qt::DisplayRole) {
+        if (i.isValid() && rol == Qt::TextAlignmentRole && !columnas_[size_t(i.column())].formato.isEmpty())
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    return texto(i.row(), i.column());
+}
+
+QVariant ListaPaginada::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
+    if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole) return {};
+    const auto &c = columnas_[size_t(seccion)];
+    return c.titulo.isEmpty() ? c.nombre : c.titulo;
+}
+
+bool ListaPaginada::canFetchMore(const QModelIndex &padre) const { return !padre.isValid() && !completo_; }
+
+void ListaPaginada::fetchMore(const QModelIndex &padre) {
+    if (!padre.isValid()) leerPagina();
+}
+
+} // namespace velmar
+
+#include <QStandardItemModel>
+
+namespace velmar {
+
+void llenarModelo(QStandardItemModel &modelo, db::Conexion &cx, const QString &sql, const db::Parametros &p) {
+    modelo.clear();
+    QSqlQuery q = cx.ejecutar(sql, p);
+    while (q.next()) {
+        auto *clave = new QStandardItem;
+        clave->setData(q.value(0), Qt::DisplayRole);
+        modelo.appendRow({clave, new QStandardItem(q.value(1).toString())});
+    }
+}
+
+} // namespace velmar

@@ -1,0 +1,59 @@
+#pragma once
+// What saving and importing products writes besides the product row: the stock row in every
+// warehouse, the product's price factors kept on its class, and the bulk CSV import.
+#include "Conexion.h"
+#include "Sesion.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace velmar {
+
+namespace plataforma {
+struct TablaCsv;
+}
+
+// A CSV value the import cannot take; the message names the file line and the column.
+class ErrorImportacion : public std::runtime_error {
+public:
+    explicit ErrorImportacion(QString mensaje)
+        : std::runtime_error(mensaje.toStdString()), mensaje_(std::move(mensaje)) {}
+    const QString &mensaje() const { return mensaje_; }
+
+private:
+    QString mensaje_;
+};
+
+namespace productos {
+
+// One CSV row as the import writes it; texts left empty are null.
+struct FilaProducto {
+    QString codigo; // empty: the next automatic code
+    QString nombreDeVenta;
+    QVariant upc, codigoEnSuplidor, nombreDeCompra, descripcion, pesoUnidad, suplidor, monedaCosto, monedaPrecio;
+    QString marca, clase;         // names; empty: none
+    QVariant peso, costo, precio; // null when empty
+    bool conInventario = false;   // the text begins with T, t, Y or y
+    int existencia = 0;
+};
+
+// The row `fila` of the table; nullopt when its NOMBRE_DE_VENTA is blank. Throws ErrorImportacion
+// naming the file line and column of a number that does not parse.
+std::optional<FilaProducto> leerFilaProducto(const plataforma::TablaCsv &tabla, int fila);
+
+// A stock row with `existencia` in every warehouse of the company where the product has none.
+void insertarEnAlmacenes(db::Conexion &cx, int idCompania, const QString &idProducto, int existencia);
+// The product's own price factors follow its class.
+void moverFactoresAClase(db::Conexion &cx, int idCompania, const QString &idProducto, int idProductoClase);
+// The id of the company's brand (ProductosMarcas) or class (ProductosClases) named exactly
+// `nombre`, added with the next id when there is none. Inside the caller's transaction.
+int idPorNombre(db::Conexion &cx, const QString &tabla, int idCompania, const QString &nombre);
+
+// Imports the products of a CSV table (header row: CODIGO, NOMBRE_DE_VENTA, MARCA, CLASE ...) in
+// one transaction: every product or none. Rows with a blank NOMBRE_DE_VENTA are skipped. An empty
+// CODIGO takes the branch's automatic code. Returns the products written. Throws ErrorImportacion,
+// ErrorLimiteCodigos or db::ErrorBaseDatos, having written nothing.
+int importar(db::Conexion &cx, const Sesion &sesion, const plataforma::TablaCsv &tabla);
+
+} // namespace productos
+} // namespace velmar

@@ -1,0 +1,178 @@
+// The supplier window on both backends: defaults by type, the duplicate name, the automatic code,
+// the registry look-up of local suppliers only, and destinations of an existing supplier.
+#include "ConDataModule.h"
+#include "MensajesDePrueba.h"
+#include "TfmSuplidor.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+class Suplidor : public ConDataModule {
+protected:
+    void SetUp() override {
+        ConDataModule::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ventana = new TfmSuplidor(tdm);
+        ventana->show();
+    }
+    void TearDown() override {
+        delete ventana.data();
+        ConDataModule::TearDown();
+    }
+    QString campo(const char *nombre) { return ventana->qrDatos->valor(QString::fromLatin1(nombre)).toString(); }
+    void elegirTipo(const QString &tipo) {
+        const int i = ventana->cbTipo->findText(tipo);
+        ASSERT_GE(i, 0) << tipo.toStdString();
+        ventana->cbTipo->setCurrentIndex(i);
+        emit ventana->cbTipo->activated(i);
+    }
+    bool nuevo(const QString &codigo, const QString &nombre) {
+        ventana->dxNuevoClick();
+        if (!codigo.isEmpty()) ventana->qrDatos->setValor(QStringLiteral("IdSuplidor"), codigo);
+        ventana->qrDatos->setValor(QStringLiteral("SuplidorNombre"), nombre);
+        return ventana->dxGrabarClick();
+    }
+    int suplidores() { return vm().valor(QStringLiteral("SELECT COUNT(*) FROM Suplidores")).toInt(); }
+
+    MensajesDePrueba mensajes;
+    QPointer<TfmSuplidor> ventana;
+};
+
+} // namespace
+
+TEST_P(Suplidor, UnoNuevoEsLocalConComprobante01YElInternacionalNoLoTiene) {
+    ventana->dxNuevoClick();
+    EXPECT_EQ(campo("IdSuplidorTipo"), "Local");
+    EXPECT_EQ(campo("TipoCF"), "01");
+    EXPECT_EQ(campo("prNCF"), "A0100100101");
+    EXPECT_EQ(ventana->cbTipo->currentText(), "Local");
+    elegirTipo(QStringLiteral("Internacional"));
+    EXPECT_EQ(campo("TipoCF"), "00");
+    EXPECT_EQ(campo("prNCF"), "");
+    elegirTipo(QStringLiteral("Local"));
+    EXPECT_EQ(campo("TipoCF"), "00");
+    EXPECT_EQ(campo("prNCF"), "");
+    // An international supplier's number is never looked up.
+    QTest::keyClicks(ventana->txtRNC, QStringLiteral("999-99999-9"));
+    elegirTipo(QStringLiteral("Internacional"));
+    ventana->txtRNCExit();
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+    ventana->qrDatos->setValor(QStringLiteral("IdSuplidor"), QStringLiteral("EXT1"));
+    ventana->qrDatos->setValor(QStringLiteral("SuplidorNombre"), QStringLiteral("Shanghai Tools"));
+    ASSERT_TRUE(ventana->dxGrabarClick());
+    const auto fila = vm().primeraFila(QStringLiteral(
+        "SELECT TipoCF, prNCF, Activo, ConImpuesto, MesesDeAbastecimiento, Replicar FROM Suplidores WHERE IdSuplidor "
+        "= 'EXT1'"));
+    ASSERT_TRUE(fila);
+    EXPECT_EQ(fila->value(0).toString(), "00");
+    EXPECT_TRUE(fila->value(1).isNull() || fila->value(1).toString().isEmpty());
+    for (int i = 2; i <= 5; ++i)
+        EXPECT_EQ(fila->value(i).toInt(), 1) << i;
+}
+
+TEST_P(Suplidor, ElMismoNombreEnUnNuevoSeRechazaPeroRenombrarNo) {
+    ASSERT_TRUE(nuevo(QStringLiteral("S1"), QStringLiteral("Ferretería Uno")));
+    ASSERT_TRUE(nuevo(QStringLiteral("S2"), QStringLiteral("Ferretería Dos")));
+    EXPECT_FALSE(nuevo(QStringLiteral("S3"), QStringLiteral("Ferretería Uno")));
+    EXPECT_EQ(mensajes.textos(), QStringList{"Este suplidor ya existe!."});
+    EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Advertencia);
+    ventana->dxCancelarClick();
+    mensajes.mostrados.clear();
+    EXPECT_FALSE(nuevo(QStringLiteral("S4"), QStringLiteral("  ")));
+    EXPECT_EQ(mensajes.textos(), QStringList{"Especifique el Nombre."});
+    ventana->dxCancelarClick();
+    mensajes.mostrados.clear();
+
+    ASSERT_TRUE(ventana->qrDatos->localizar(0, QStringLiteral("S2")));
+    ventana->dxEditarClick();
+    ventana->qrDatos->setValor(QStringLiteral("SuplidorNombre"), QStringLiteral("Ferretería Uno"));
+    EXPECT_TRUE(ventana->dxGrabarClick());
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+    EXPECT_EQ(suplidores(), 2);
+}
+
+TEST_P(Suplidor, ElCodigoAutomaticoSeAnunciaSoloTrasGrabar) {
+    tdm.Sesion.IdSuplidorSecuenciaAutomatica = true;
+    tdm.Sesion.SuplidorPrefijo = QStringLiteral("S");
+    vm().ejecutar(QStringLiteral("UPDATE UltimosId SET IdSuplidor = 9 WHERE IdCompania = 1 AND IdSucursal = 1"));
+    EXPECT_FALSE(nuevo({}, QString()));
+    EXPECT_EQ(mensajes.textos(), QStringList{"Especifique el Nombre."});
+    ventana->dxCancelarClick();
+    mensajes.mostrados.clear();
+    EXPECT_TRUE(nuevo({}, QStringLiteral("Distribuidora Norte")));
+    EXPECT_FALSE(ventana->txtCodigo->isEnabled() && ventana->qrDatos->editando());
+    EXPECT_EQ(mensajes.textos(), QStringList{"Código Asignado :S000010"});
+    EXPECT_EQ(
+        vm().valor(QStringLiteral("SELECT SuplidorNombre FROM Suplidores WHERE IdSuplidor = 'S000010'")).toString(),
+        "Distribuidora Norte");
+}
+
+TEST_P(Suplidor, ElRncDeUnLocalSeBuscaEnElRegistro) {
+    vm().ejecutar(QStringLiteral(
+        "INSERT INTO DGII_RNC (RNC_CEDULA, NOMBRE_RAZON_SOCIAL, NOMBRE_COMERCIAL, DIRECCION, NUMERO, TELEFONO, "
+        "ESTATUS) VALUES ('130000001', 'COMERCIAL PEÑA SRL', '', '', '25', '5551234', 'ACTIVO'), ('130000002', "
+        "'BAJA SRL', '', '', '', '', 'SUSPENDIDO')"));
+    ventana->dxNuevoClick();
+    const struct {
+        const char *rnc;
+        const char *mensaje;
+    } casos[] = {{"131-99999-9", "RNC NO VALIDO!"}, {"130000002", "RNC NO ACTIVO!"}};
+    for (const auto &c : casos) {
+        mensajes.mostrados.clear();
+        ventana->txtRNC->clear();
+        QTest::keyClicks(ventana->txtRNC, QString::fromLatin1(c.rnc));
+        ventana->txtRNCExit();
+        EXPECT_EQ(mensajes.textos(), QStringList{QString::fromLatin1(c.mensaje)});
+        EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Advertencia);
+    }
+    const QString pregunta =
+        QStringLiteral("RNC VALIDO!\r\n\r\nNEGOCIO           :  COMERCIAL PEÑA SRL\r\nDIRECCION       "
+                       ":  , 25\r\nTELEFONO         :  (809)555-1234\r\n\r\nAPLICAR DATOS?");
+    ventana->txtRNC->clear();
+    QTest::keyClicks(ventana->txtRNC, QStringLiteral("130-00000-1"));
+    mensajes.mostrados.clear();
+    ventana->txtRNCExit(); // answered No
+    EXPECT_EQ(mensajes.textos(), QStringList{pregunta});
+    EXPECT_EQ(campo("SuplidorNombre"), "");
+    EXPECT_EQ(campo("Telefono1"), "");
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    ventana->txtRNCExit();
+    EXPECT_EQ(campo("SuplidorNombre"), "COMERCIAL PEÑA SRL");
+    EXPECT_EQ(campo("Direccion"), ", 25");
+    EXPECT_EQ(campo("Telefono1"), "(809)555-1234");
+    EXPECT_EQ(campo("IdMoneda"), "RD");
+    EXPECT_EQ(campo("IdSucursal"), "1");
+}
+
+TEST_P(Suplidor, LosDestinosSeAgreganSoloAUnSuplidorQueYaExiste) {
+    ventana->dxNuevoClick();
+    ventana->AgregarDestinoClick();
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{"Para agregar destinos debe hacerlo en estado de edición. (El suplidor ya debe existir)."});
+    ventana->qrDatos->setValor(QStringLiteral("IdSuplidor"), QStringLiteral("S1"));
+    ventana->qrDatos->setValor(QStringLiteral("SuplidorNombre"), QStringLiteral("Ferretería Uno"));
+    ASSERT_TRUE(ventana->dxGrabarClick());
+    ventana->dxEditarClick();
+    mensajes.mostrados.clear();
+    ventana->AgregarDestinoClick();
+    ASSERT_TRUE(ventana->qrDestinos->editando());
+    QTest::keyClicks(ventana->txtDestino, QStringLiteral("Almacen Santiago"));
+    ventana->GrabarDestinoClick();
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+    ventana->dxCancelarClick();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Destino FROM TDestinos WHERE IdCompania = 1 AND IdContacto = 'S1'"))
+                  .toString(),
+              "Almacen Santiago");
+    EXPECT_EQ(ventana->qrDestinos->filasLeidas(), 1);
+}
+
+VELMAR_EN_AMBOS_MOTORES(Suplidor);

@@ -1,0 +1,117 @@
+// The mass-customer window on both backends: the list by category prefixes and the e-mail and fax
+// switches, letters printed once per customer, and a quotation taken by its number.
+#include "TfmMasivoDeClientes.h"
+#include "ConDataModule.h"
+#include "MensajesDePrueba.h"
+#include "TfmDlgEmailAll.h"
+#include "TfmDlgFiltro.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+class Masivo : public ConDataModule {
+protected:
+    void SetUp() override {
+        ConDataModule::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char *sql :
+             {"INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (2, 'Otra')",
+              "INSERT INTO ClientesCategorias (IdCompania, IdClienteCategoria, ClienteCategoriaNombre) VALUES (1, 1, "
+              "'Mayoristas'), (1, 2, 'Detalle')",
+              "INSERT INTO ClientesSubCategorias (IdCompania, IdClienteCategoria, IdClienteSubCategoria, "
+              "ClienteSubCategoriaNombre) VALUES (1, 1, 1, 'Norte'), (1, 1, 2, 'Sur')",
+              "INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, IdClienteCategoria, "
+              "IdClienteSubCategoria, Email, Fax) VALUES (1, 'C1', 'Ana', 1, 1, 'ana@x.do', '809-1'), (1, 'C2', "
+              "'Beto', 1, 2, 'beto@x.do', NULL), (1, 'C3', 'Carla', 2, NULL, NULL, '809-3'), (1, 'C4', 'Dario', "
+              "NULL, NULL, NULL, NULL), (2, 'C9', 'Ajena', NULL, NULL, 'x@x.do', '1')"})
+            vm().ejecutar(QString::fromUtf8(sql));
+        ventana = new TfmMasivoDeClientes(tdm);
+        ventana->imprimirCarta = [this](const DocumentoImpreso &d, bool conDialogo) {
+            impresiones << QStringLiteral("%1 %2").arg(d.cantidadPaginas()).arg(conDialogo ? "dialogo" : "directo");
+            return ResultadoSalida::exito();
+        };
+        ventana->show();
+    }
+    void TearDown() override {
+        delete ventana.data();
+        ConDataModule::TearDown();
+    }
+    QStringList listados(const QString &categoria, bool email, bool fax) {
+        ventana->cbCategoria->setEditText(categoria);
+        ventana->ckEmail->setChecked(email);
+        ventana->ckFax->setChecked(fax);
+        ventana->RefrescarClick();
+        QStringList r;
+        for (const ClienteMasivo &c : ventana->dlgEmail->dxClientes)
+            r << c.IdCliente;
+        return r;
+    }
+    MensajesDePrueba mensajes;
+    QPointer<TfmMasivoDeClientes> ventana;
+    QStringList impresiones;
+};
+
+} // namespace
+
+TEST_P(Masivo, LaListaPorCategoriaYLosInterruptoresDeEmailYFax) {
+    // A customer without category has the empty name, which sorts first.
+    EXPECT_EQ(listados({}, false, false), QStringList({"C4", "C3", "C1", "C2"}));
+    EXPECT_EQ(listados(QStringLiteral("May"), false, false), QStringList({"C1", "C2"}));
+    EXPECT_EQ(listados({}, true, false), QStringList({"C1", "C2"}));
+    EXPECT_EQ(listados({}, false, true), QStringList({"C3", "C1"}));
+    EXPECT_EQ(listados({}, true, true), QStringList({"C1"}));
+    EXPECT_EQ(listados(QStringLiteral("%' OR 1=1 --"), false, false), QStringList());
+    for (const ClienteMasivo &c : ventana->dlgEmail->dxClientes)
+        EXPECT_TRUE(c.Seleccionado && !c.Enviado);
+}
+
+TEST_P(Masivo, UnaSegundaImpresionNoImprimeNada) {
+    listados({}, false, false);
+    ventana->ImprimirClick();
+    ventana->ImprimirClick();
+    EXPECT_EQ(impresiones, QStringList{"4 dialogo"});
+    for (const ClienteMasivo &c : ventana->dlgEmail->dxClientes)
+        EXPECT_TRUE(c.Enviado) << c.IdCliente.toStdString();
+    // A new list starts unprocessed; later prints go without the dialog.
+    listados(QStringLiteral("May"), false, false);
+    ventana->ImprimirClick();
+    EXPECT_EQ(impresiones, QStringList({"4 dialogo", "2 directo"}));
+}
+
+TEST_P(Masivo, UnaCotizacionQueExisteUnaVezSeTomaSinElBuscador) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero) VALUES "
+                                 "(1, 1, 16, 41, 5), (1, 1, 15, 42, 6)"));
+    listados({}, false, false);
+    QStringList dialogos;
+    QString numero = QStringLiteral("5");
+    mensajes.alEjecutar = [&](QDialog &d) {
+        dialogos << d.metaObject()->className();
+        if (auto *p = qobject_cast<TfmDlgEditarParam *>(&d)) {
+            p->txtNumero->setText(numero);
+            return int(QDialog::Accepted);
+        }
+        if (auto *e = qobject_cast<TfmDlgEmailAll *>(&d)) { EXPECT_TRUE(e->ckCrearCot->isVisibleTo(e)); }
+        return int(QDialog::Rejected);
+    };
+    ventana->CotizacionClick();
+    EXPECT_EQ(dialogos, QStringList({"velmar::TfmDlgEditarParam", "velmar::TfmDlgEmailAll"}));
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+
+    dialogos.clear();
+    numero = QStringLiteral("6"); // a number of another document type
+    ventana->CotizacionClick();
+    EXPECT_EQ(dialogos, QStringList{"velmar::TfmDlgEditarParam"});
+    EXPECT_EQ(mensajes.textos(), QStringList{"No existe la cotización 6."});
+}
+
+VELMAR_EN_AMBOS_MOTORES(Masivo);

@@ -1,0 +1,206 @@
+// The product and maker windows on the real widgets, on both backends: automatic codes, the
+// opening stock in every warehouse, the save's refusals and the CSV import's failure question.
+#include "TfmProducto.h"
+#include "ListaPaginada.h"
+#include "MensajesDePrueba.h"
+#include "ProductosDePrueba.h"
+#include "TfmFabricante.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+class VentanaProducto : public ConAlmacenes {
+protected:
+    void SetUp() override {
+        ConAlmacenes::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        vm().ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, "
+                                     "ProductoUnidadNombre, Orden) VALUES (1, 'Unidad', 'Unidad', 1), (1, 'Caja', "
+                                     "'Caja', 2)"));
+        tdm.Sesion.Usuario = QStringLiteral("ana");
+        tdm.Sesion.IdProductoSecuenciaAutomatica = true;
+        ventana = new TfmProducto(tdm);
+        ventana->show();
+    }
+    void TearDown() override {
+        delete ventana.data();
+        ConAlmacenes::TearDown();
+    }
+    // A new product named `nombre`, saved; true when saved.
+    bool nuevo(const char *nombre) {
+        ventana->dxNuevoClick();
+        QTest::keyClicks(ventana->dbNombreDeVenta, QString::fromUtf8(nombre));
+        return ventana->dxGrabarClick();
+    }
+    MensajesDePrueba mensajes;
+    QPointer<TfmProducto> ventana;
+};
+
+TEST_P(VentanaProducto, CodigoAutomaticoYSuLimite) {
+    EXPECT_FALSE(ventana->sbFoto->isEnabled());
+    ventana->dxNuevoClick();
+    EXPECT_TRUE(ventana->sbFoto->isEnabled());
+    EXPECT_FALSE(ventana->dbIdProducto->isEnabled());
+    EXPECT_EQ(ventana->qrDatos->valor(QStringLiteral("IdProductoUnidadBase")).toString(), QStringLiteral("Unidad"));
+    QTest::keyClicks(ventana->dbNombreDeVenta, QStringLiteral("Martillo"));
+    ASSERT_TRUE(ventana->dxGrabarClick()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(mensajes.textos(), QStringList{"Código Asignado :P000042"});
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT AgregadoPor FROM Productos WHERE IdProducto = 'P000042'")).toString(),
+              QStringLiteral("ana"));
+    // Conversions for every unit, the base one at 1.
+    EXPECT_EQ(ventana->qrConversiones->filasLeidas(), 2);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Unidad FROM ProductosConversiones WHERE IdProducto = 'P000042' AND "
+                                        "IdProductoUnidad = 'Unidad'"))
+                  .toInt(),
+              1);
+
+    mensajes.mostrados.clear();
+    contador("IdProducto", 999999);
+    EXPECT_FALSE(nuevo("Clavos"));
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{"Esta sucursal excedio el límite de productos.\nComuniquese con su administrador."});
+    EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Error);
+    EXPECT_EQ(leerContador("IdProducto"), 999999);
+    EXPECT_EQ(ventana->qrDatos->estado(), ConjuntoDatos::Estado::Insercion);
+}
+
+TEST_P(VentanaProducto, ExistenciaInicialEnCadaAlmacen) {
+    tdm.Sesion.ProductosConInicioDeInventario = true;
+    for (const auto &[tecleado, esperado] : {std::pair{"5", "5"}, {"letras", "1"}}) {
+        mensajes.alEjecutar = [texto = tecleado](QDialog &d) {
+            d.findChild<QLineEdit *>(QStringLiteral("txtExistencia"))->setText(QString::fromLatin1(texto));
+            return int(QDialog::Accepted);
+        };
+        ASSERT_TRUE(nuevo("Martillo"));
+        const QString codigo = ventana->codigoAsignado();
+        EXPECT_EQ(existencias(codigo), (QStringList{QStringLiteral("01=") + esperado, QStringLiteral("02=") + esperado,
+                                                    QStringLiteral("03=") + esperado}));
+    }
+    // Off: no question and nothing in stock. A warehouse added later gets its row on the next save.
+    tdm.Sesion.ProductosConInicioDeInventario = false;
+    mensajes.alEjecutar = [](QDialog &) -> int { throw std::logic_error("no debe preguntar"); };
+    ASSERT_TRUE(nuevo("Alicate"));
+    const QString codigo = ventana->codigoAsignado();
+    EXPECT_EQ(existencias(codigo), (QStringList{"01=0", "02=0", "03=0"}));
+    vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 4 WHERE IdAlmacen = '01'"));
+    almacen("04");
+    ventana->dxEditarClick();
+    ASSERT_TRUE(ventana->dxGrabarClick());
+    EXPECT_EQ(existencias(codigo), (QStringList{"01=4", "02=0", "03=0", "04=0"}));
+    // The stock tab lists the four rows and sums them in its footer.
+    EXPECT_EQ(ventana->qrExistencias->filasLeidas(), 4);
+    EXPECT_EQ(ventana->lblTotalExistencia->text(), QStringLiteral("4"));
+}
+
+TEST_P(VentanaProducto, RechazosAntesDeGrabarYElNombreDeCompra) {
+    ventana->dxNuevoClick();
+    EXPECT_FALSE(ventana->dxGrabarClick());
+    QTest::keyClicks(ventana->dbNombreDeCompra, QStringLiteral("Tornillo 3/4"));
+    ventana->dbNombreDeCompra->editingFinished();
+    EXPECT_EQ(ventana->dbNombreDeVenta->text(), QStringLiteral("Tornillo 3/4"));
+    ventana->qrDatos->setValor(QStringLiteral("IdProductoUnidadBase"), QVariant());
+    EXPECT_FALSE(ventana->dxGrabarClick());
+    EXPECT_EQ(mensajes.textos(),
+              (QStringList{"Especifique el Nombre.",
+                           "Especifique la Unidad (unidad base).\r\n\r\nRecuede que la unidad (unidad base) es igual a "
+                           "la unidad mínima que puede \r\nmanejar el producto."}));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Productos")).toInt(), 0);
+    EXPECT_EQ(leerContador("IdProducto"), 41);
+}
+
+TEST_P(VentanaProducto, ImportacionFallidaPreguntaYNoDejaNada) {
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("productos.csv"));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("CODIGO,NOMBRE_DE_VENTA,MARCA,PRECIO\nA1,Martillo,Truper,10\nA2,Alicate,Truper,diez\n");
+    f.close();
+    mensajes.alEjecutar = [&ruta](QDialog &d) {
+        auto &dialogo = dynamic_cast<QFileDialog &>(d);
+        dialogo.selectFile(ruta);
+        return int(QDialog::Accepted);
+    };
+    mensajes.respuestas = {QMessageBox::Yes};
+    ventana->dxImportarClick();
+    EXPECT_EQ(mensajes.textos(), (QStringList{"Ha ocurrido un error en la importación. Ver error?",
+                                              "Línea 3: el valor \"diez\" no es válido para la columna PRECIO."}));
+    EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Advertencia);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Productos")).toInt(), 0);
+}
+
+TEST_P(VentanaProducto, ComponentesTarifaYEquivalenciasDelProducto) {
+    ASSERT_TRUE(nuevo("Juego de llaves"));
+    ASSERT_TRUE(nuevo("Llave 10"));
+    const QString llave = ventana->codigoAsignado();
+    ventana->qrDatos->primero();
+    const QString juego = ventana->qrDatos->valor(QStringLiteral("IdProducto")).toString();
+    ASSERT_EQ(juego, QStringLiteral("P000042"));
+    // A known component code shows its name; the unit left empty is "Unidad".
+    ventana->pcDatos->setCurrentWidget(ventana->tsEnsamble);
+    ventana->txtComponenteUnidad->clear();
+    ventana->txtComponente->setText(llave);
+    ventana->txtComponenteExit();
+    EXPECT_EQ(ventana->txtComponenteNombre->text(), QStringLiteral("Llave 10"));
+    ventana->txtComponenteCantidad->setText(QStringLiteral("2.5"));
+    ventana->btnAgregarComponenteClick();
+    EXPECT_EQ(ventana->txtComponenteCantidad->text(), QStringLiteral("1"));
+    EXPECT_EQ(ventana->txtComponenteUnidad->text(), QStringLiteral("Unidad"));
+    const auto componente = vm().primeraFila(
+        QStringLiteral("SELECT IdComponente, ComponenteNombre, IdUnidad, Cantidad FROM Ensamble WHERE IdProducto = :p"),
+        {{"p", juego}});
+    ASSERT_TRUE(componente);
+    EXPECT_EQ(componente->value(0).toString(), llave);
+    EXPECT_EQ(componente->value(2).toString(), QStringLiteral("Unidad"));
+    EXPECT_EQ(Dinero::desdeVariant(componente->value(3)).aTexto(1), QStringLiteral("2.5"));
+
+    ventana->txtEquivalencia->setText(llave);
+    ventana->txtEquivalenciaNombre->setText(QStringLiteral("Llave 10"));
+    ventana->btnAgregarEquivalenciaClick();
+    EXPECT_TRUE(ventana->txtEquivalencia->text().isEmpty());
+    EXPECT_EQ(ventana->qrEquivalencias->filasLeidas(), 1);
+
+    ventana->findChild<QPushButton *>(QStringLiteral("btnAgregarTarifa"))->click();
+    QTest::keyClicks(ventana->txtDesde, QStringLiteral("0"));
+    QTest::keyClicks(ventana->txtHasta, QStringLiteral("10"));
+    QTest::keyClicks(ventana->txtPrecioTarifa, QStringLiteral("150"));
+    ventana->findChild<QPushButton *>(QStringLiteral("btnGrabarTarifa"))->click();
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT Precio FROM ProductosTarifa WHERE IdProducto = "
+                                                             ":p AND Desde = 0"),
+                                              {{"p", juego}}))
+                  .aTexto(2),
+              QStringLiteral("150.00"));
+    EXPECT_TRUE(mensajes.textos().filter(QStringLiteral("válido")).isEmpty())
+        << mensajes.textos().join(u'|').toStdString();
+}
+
+TEST_P(VentanaProducto, FabricanteConCodigoAutomatico) {
+    tdm.Sesion.IdFabricanteSecuenciaAutomatica = true;
+    tdm.Sesion.FabricantePrefijo = QStringLiteral("F");
+    contador("IdFabricante", 6);
+    TfmFabricante fabricante(tdm);
+    fabricante.show();
+    fabricante.dxNuevoClick();
+    EXPECT_FALSE(fabricante.dbIdFabricante->isEnabled());
+    EXPECT_FALSE(fabricante.dxGrabarClick());
+    QTest::keyClicks(fabricante.dbFabricanteNombre, QStringLiteral("Truper"));
+    ASSERT_TRUE(fabricante.dxGrabarClick());
+    EXPECT_EQ(mensajes.textos(), (QStringList{"Especifique el Nombre.", "Código Asignado :F000007"}));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT FabricanteNombre FROM Fabricantes WHERE IdFabricante = 'F000007'"))
+                  .toString(),
+              QStringLiteral("Truper"));
+}
+
+VELMAR_EN_AMBOS_MOTORES(VentanaProducto);
+
+} // namespace
