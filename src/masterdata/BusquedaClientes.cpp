@@ -29,7 +29,7 @@ QString BusquedaClientes::nombreColumna(Columna columna) {
     return QStringLiteral("RNC");
 }
 
-std::vector<FilaCliente> BusquedaClientes::comienzaCon(Columna columna, const QString &texto) {
+BusquedaClientes::Consulta BusquedaClientes::prefijo(Columna columna, const QString &texto) const {
     const auto &dialecto = cx_.dialecto();
     const QString nombre = nombreColumna(columna);
     const QString plegado = db::plegar(texto);
@@ -46,25 +46,28 @@ std::vector<FilaCliente> BusquedaClientes::comienzaCon(Columna columna, const QS
         p.emplace_back("pDesde", literal);
         p.emplace_back("pHasta", fin);
     }
-    return leer(condicion, dialecto.plegadoBinario(nombre), p);
+    return consulta(condicion, dialecto.plegadoBinario(nombre), p);
 }
 
-std::vector<FilaCliente> BusquedaClientes::nombreContiene(const QString &texto) {
+BusquedaClientes::Consulta BusquedaClientes::fragmento(const QString &texto) const {
     const QString patron = u'%' + patronConComodines(db::plegar(texto)) + u'%';
-    return leer(cx_.dialecto().plegadoEnRecorrido(QStringLiteral("ClienteNombre")) +
-                    QStringLiteral(" LIKE :pFiltro ESCAPE '\\'"),
-                QStringLiteral("ClienteNombre"), {{"pFiltro", patron}});
+    return consulta(cx_.dialecto().plegadoEnRecorrido(QStringLiteral("ClienteNombre")) +
+                        QStringLiteral(" LIKE :pFiltro ESCAPE '\\'"),
+                    QStringLiteral("ClienteNombre"), {{"pFiltro", patron}});
 }
 
-std::vector<FilaCliente> BusquedaClientes::leer(const QString &condicion, const QString &orden,
-                                                const db::Parametros &parametros) {
-    db::Parametros p = parametros;
-    p.emplace_back("pCompania", idCompania_);
-    QSqlQuery q =
-        cx_.ejecutar(QStringLiteral("SELECT IdCliente, ClienteNombre, RNC, Telefono1, Telefono2 FROM Clientes "
-                                    "WHERE IdCompania = :pCompania AND ") +
-                         condicion + QStringLiteral(" ORDER BY ") + orden,
-                     p);
+BusquedaClientes::Consulta BusquedaClientes::consulta(const QString &condicion, const QString &orden,
+                                                      db::Parametros parametros) const {
+    parametros.emplace_back("pCompania", idCompania_);
+    return {
+        QStringLiteral("SELECT IdCliente, ClienteNombre, RNC, Telefono1, Telefono2 FROM Clientes WHERE IdCompania = "
+                       ":pCompania AND ") +
+            condicion,
+        std::move(parametros), orden + QStringLiteral(", IdCliente")};
+}
+
+std::vector<FilaCliente> BusquedaClientes::leer(const Consulta &c) {
+    QSqlQuery q = cx_.ejecutar(c.select + QStringLiteral(" ORDER BY ") + c.orden, c.parametros);
     std::vector<FilaCliente> filas;
     while (q.next())
         filas.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

@@ -14,20 +14,33 @@ struct FilaCliente {
 class BusquedaClientes {
 public:
     enum class Columna { Codigo, Nombre, Rnc };
+    // A SELECT of IdCliente, ClienteNombre, RNC, Telefono1 and Telefono2, and its order (ending in
+    // the key, so a paged list never skips or repeats a row).
+    struct Consulta {
+        QString select;
+        db::Parametros parametros;
+        QString orden;
+    };
 
     BusquedaClientes(db::Conexion &conexion, int idCompania);
 
     // Rows whose column starts with `texto`, in that column's folded order. A "%" or "_" the user
     // typed acts as a wildcard; the literal text before it bounds a range the prefix-search index
     // serves.
-    std::vector<FilaCliente> comienzaCon(Columna columna, const QString &texto);
+    Consulta prefijo(Columna columna, const QString &texto) const;
     // Rows with `texto` anywhere in the name, ordered by name.
-    std::vector<FilaCliente> nombreContiene(const QString &texto);
+    Consulta fragmento(const QString &texto) const;
+    // The rows of a search, all of them.
+    std::vector<FilaCliente> leer(const Consulta &consulta);
+    std::vector<FilaCliente> comienzaCon(Columna columna, const QString &texto) {
+        return leer(prefijo(columna, texto));
+    }
+    std::vector<FilaCliente> nombreContiene(const QString &texto) { return leer(fragmento(texto)); }
 
     static QString nombreColumna(Columna columna);
 
 private:
-    std::vector<FilaCliente> leer(const QString &condicion, const QString &orden, const db::Parametros &parametros);
+    Consulta consulta(const QString &condicion, const QString &orden, db::Parametros parametros) const;
 
     db::Conexion &cx_;
     int idCompania_;

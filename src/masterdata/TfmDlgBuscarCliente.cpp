@@ -1,54 +1,45 @@
 #include "TfmDlgBuscarCliente.h"
 
-#include "Mensajes.h"
+#include "BusquedaClientes.h"
 #include "TDM.h"
-
-#include <QLineEdit>
-#include <QTableView>
 
 namespace velmar {
 
+namespace {
+const QString codigo = QStringLiteral("IdCliente"), nombre = QStringLiteral("ClienteNombre"),
+              rnc = QStringLiteral("RNC");
+}
+
 TfmDlgBuscarCliente::TfmDlgBuscarCliente(TDM &tdm, QWidget *padre)
-    : TfmDlgBuscar(tdm, padre, QStringLiteral("Buscando Cliente"),
-                   {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Rnc")}) {
+    : DialogoBusqueda(tdm, QStringLiteral("Buscando Cliente"),
+                      {{codigo, QStringLiteral("Código")},
+                       {nombre, QStringLiteral("Nombre")},
+                       {rnc, QStringLiteral("Rnc")},
+                       {QStringLiteral("Telefono1"), {}},
+                       {QStringLiteral("Telefono2"), {}}},
+                      padre) {
     setObjectName(QStringLiteral("fmDlgBuscarCliente"));
+    setColumnasLocalizables({codigo, nombre, rnc});
+    ocultarColumna(QStringLiteral("Telefono1"));
+    ocultarColumna(QStringLiteral("Telefono2"));
 }
 
 int TfmDlgBuscarCliente::Buscar(int Modo, const QString &Texto, bool BuscarYa) {
-    ponerPrimera(Modo == 1 ? ColNombre : ColCodigo);
-    if (BuscarYa) {
-        BusquedaClientes b(tdm_.Velmar(), tdm_.Sesion.IdCompania);
-        mostrar(
-            b.comienzaCon(Modo == 1 ? BusquedaClientes::Columna::Nombre : BusquedaClientes::Columna::Codigo, Texto));
-    } else {
-        mostrar({});
-    }
-    txtBuscar->setText(Texto);
     IdCliente.clear();
     ClienteNombre.clear();
-    return Mensajes::ejecutar(*this);
+    return mostrar(Modo == 1 ? nombre : codigo, Texto, BuscarYa);
 }
 
-void TfmDlgBuscarCliente::sbFiltroClick() {
-    static const BusquedaClientes::Columna porColumna[] = {
-        BusquedaClientes::Columna::Codigo, BusquedaClientes::Columna::Nombre, BusquedaClientes::Columna::Rnc};
-    BusquedaClientes b(tdm_.Velmar(), tdm_.Sesion.IdCompania);
-    mostrar(b.comienzaCon(porColumna[primeraColumna()], txtBuscar->text()));
+void TfmDlgBuscarCliente::filtrar(const QString &columna, const QString &texto) {
+    using C = BusquedaClientes::Columna;
+    const C c = columna == nombre ? C::Nombre : columna == rnc ? C::Rnc : C::Codigo;
+    const auto consulta = BusquedaClientes(tdm_.Velmar(), tdm_.Sesion.IdCompania).prefijo(c, texto);
+    lista->consultar(consulta.select, consulta.parametros, consulta.orden);
 }
 
-void TfmDlgBuscarCliente::bbOKClick() {
-    const int fila = filaActual();
-    if (fila < 0) return;
-    IdCliente = valor(fila, ColCodigo);
-    ClienteNombre = valor(fila, ColNombre);
-}
-
-void TfmDlgBuscarCliente::mostrar(const std::vector<FilaCliente> &filas) {
-    std::vector<QStringList> textos;
-    textos.reserve(filas.size());
-    for (const FilaCliente &f : filas)
-        textos.push_back({f.idCliente, f.clienteNombre, f.rnc});
-    mostrarFilas(std::move(textos));
+void TfmDlgBuscarCliente::tomarResultado(int fila) {
+    IdCliente = lista->valor(fila, codigo).toString();
+    ClienteNombre = lista->valor(fila, nombre).toString();
 }
 
 std::optional<ClienteBuscado> buscarCliente(TDM &tdm, QWidget *padre, int modo, const QString &texto) {

@@ -1,7 +1,10 @@
 #pragma once
-// The customer search of every document window and inquiry with a customer code or name box.
-#include "BusquedaClientes.h"
-#include "TfmDlgBuscar.h"
+// "Buscando Cliente": the customer search of every document window and inquiry with a customer
+// code or name box.
+//
+// Entry point for document windows: buscarCliente(tdm, this, 0, codigo) (modo 1 with the name);
+// the chosen customer, or nothing, and then the caller clears its customer.
+#include "DialogoBusqueda.h"
 
 #include <optional>
 
@@ -11,11 +14,9 @@ struct ClienteBuscado {
     QString IdCliente, ClienteNombre;
 };
 
-class TfmDlgBuscarCliente : public TfmDlgBuscar {
+class TfmDlgBuscarCliente : public DialogoBusqueda {
     Q_OBJECT
 public:
-    // The list's columns.
-    enum { ColCodigo, ColNombre, ColRnc };
     explicit TfmDlgBuscarCliente(TDM &tdm, QWidget *padre = nullptr);
 
     // Modo 0 searches codes, 1 names, both starting with `Texto`; with `BuscarYa` false the list
@@ -26,16 +27,10 @@ public:
     QString IdCliente, ClienteNombre;
 
 protected:
-    void sbFiltroClick() override;
-    void bbOKClick() override;
-
-private:
-    void mostrar(const std::vector<FilaCliente> &filas);
+    void filtrar(const QString &columna, const QString &texto) override;
+    void tomarResultado(int fila) override;
 };
 
-// The protocol in one call: opens the customer search owned by `padre` with the text of the
-// caller's code box (modo 0) or name box (modo 1), frees it, and gives the chosen customer, or
-// nothing (the caller then clears its customer).
 std::optional<ClienteBuscado> buscarCliente(TDM &tdm, QWidget *padre, int modo, const QString &texto);
 
 } // namespace velmar

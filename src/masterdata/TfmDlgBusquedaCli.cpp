@@ -1,11 +1,14 @@
 #include "TfmDlgBusquedaCli.h"
 
 #include "Dialogos.h"
+#include "ListaPaginada.h"
 #include "Mensajes.h"
 #include "TDM.h"
+#include "TfmDlgProcesando.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +21,13 @@
 namespace velmar {
 
 TfmDlgBusquedaCli::TfmDlgBusquedaCli(TDM &tdm, QWidget *padre)
-    : QDialog(padre), tdm_(tdm),
-      modelo_({QStringLiteral("Nombre"), QStringLiteral("Cliente"), QStringLiteral("Teléfono")}, this) {
+    : QDialog(padre), tdm_(tdm), lista_(new ListaPaginada(tdm.Velmar(),
+                                                          {{QStringLiteral("IdCliente"), QStringLiteral("Cliente")},
+                                                           {QStringLiteral("ClienteNombre"), QStringLiteral("Nombre")},
+                                                           {QStringLiteral("RNC"), {}},
+                                                           {QStringLiteral("Telefono1"), QStringLiteral("Teléfono")},
+                                                           {QStringLiteral("Telefono2"), {}}},
+                                                          this)) {
     setObjectName(QStringLiteral("fmDlgBusquedaCli"));
     setWindowTitle(QStringLiteral("Busqueda"));
     auto *caja = new QVBoxLayout(this);
@@ -27,7 +35,9 @@ TfmDlgBusquedaCli::TfmDlgBusquedaCli(TDM &tdm, QWidget *padre)
     arriba->addWidget(new QLabel(QStringLiteral("Nombre:"), this));
     txtBuscar = new QLineEdit(this);
     txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
-    colorDeBusqueda(*txtBuscar, tdm_.ColorBusca);
+    QPalette paleta = txtBuscar->palette();
+    paleta.setColor(QPalette::Base, colorWindows(tdm_.ColorBusca));
+    txtBuscar->setPalette(paleta);
     txtBuscar->installEventFilter(this);
     arriba->addWidget(txtBuscar, 1);
     sbBuscar = new QToolButton(this);
@@ -35,7 +45,17 @@ TfmDlgBusquedaCli::TfmDlgBusquedaCli(TDM &tdm, QWidget *padre)
     sbBuscar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     arriba->addWidget(sbBuscar);
     caja->addLayout(arriba);
-    gridBuscar = grillaDeBusqueda(this, modelo_, "gridBuscar");
+    gridBuscar = new QTableView(this);
+    gridBuscar->setObjectName(QStringLiteral("gridBuscar"));
+    gridBuscar->setModel(lista_);
+    gridBuscar->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridBuscar->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridBuscar->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridBuscar->verticalHeader()->hide();
+    // Name, code and phone, in that order.
+    gridBuscar->horizontalHeader()->moveSection(1, 0);
+    for (int c : {2, 4})
+        gridBuscar->setColumnHidden(c, true);
     gridBuscar->installEventFilter(this);
     caja->addWidget(gridBuscar, 1);
     auto *abajo = new QHBoxLayout;
@@ -58,7 +78,7 @@ TfmDlgBusquedaCli::TfmDlgBusquedaCli(TDM &tdm, QWidget *padre)
         reject();
     });
     connect(gridBuscar, &QTableView::doubleClicked, this, [this] {
-        if (modelo_.rowCount() > 0) aceptar();
+        if (lista_->filasLeidas() > 0) aceptar();
     });
 }
 
@@ -79,19 +99,16 @@ std::optional<FilaCliente> TfmDlgBusquedaCli::elegir(TDM &tdm, QWidget *padre, c
 }
 
 void TfmDlgBusquedaCli::sbBuscarClick() {
-    filas_ = BusquedaClientes(tdm_.Velmar(), tdm_.Sesion.IdCompania).nombreContiene(txtBuscar->text());
-    std::vector<QStringList> textos;
-    textos.reserve(filas_.size());
-    for (const FilaCliente &f : filas_)
-        textos.push_back({f.clienteNombre, f.idCliente, f.telefono1});
-    modelo_.poner(std::move(textos));
-    if (!filas_.empty()) gridBuscar->setCurrentIndex(modelo_.index(0, 0));
+    const auto c = BusquedaClientes(tdm_.Velmar(), tdm_.Sesion.IdCompania).fragmento(txtBuscar->text());
+    lista_->consultar(c.select, c.parametros, c.orden);
+    if (lista_->filasLeidas() > 0) gridBuscar->setCurrentIndex(lista_->index(0, 1));
 }
 
 FilaCliente TfmDlgBusquedaCli::filaActual() const {
     const QModelIndex i = gridBuscar->currentIndex();
-    if (!i.isValid() || i.row() >= int(filas_.size())) return {};
-    return filas_[size_t(i.row())];
+    if (!i.isValid() || i.row() >= lista_->filasLeidas()) return {};
+    auto v = [&](const char *c) { return lista_->valor(i.row(), QString::fromLatin1(c)).toString(); };
+    return {v("IdCliente"), v("ClienteNombre"), v("RNC"), v("Telefono1"), v("Telefono2")};
 }
 
 void TfmDlgBusquedaCli::aceptar() {

@@ -1,20 +1,23 @@
 #pragma once
 // The free-text customer search of the service tickets: any part of the name.
 #include "BusquedaClientes.h"
-#include "TfmDlgBuscar.h"
 
 #include <QDialog>
 #include <optional>
 
+class QLineEdit;
 class QPushButton;
+class QTableView;
 class QToolButton;
 
 namespace velmar {
 
+class ListaPaginada;
+class TDM;
+
 class TfmDlgBusquedaCli : public QDialog {
     Q_OBJECT
 public:
-    enum { ColNombre, ColCliente, ColTelefono };
     explicit TfmDlgBusquedaCli(TDM &tdm, QWidget *padre = nullptr);
 
     // Puts the text into the box, searches and shows the dialog modally.
@@ -40,8 +43,7 @@ protected:
 private:
     void aceptar();
     TDM &tdm_;
-    ModeloFilas modelo_;
-    std::vector<FilaCliente> filas_;
+    ListaPaginada *lista_;
 };
 
 } // namespace velmar

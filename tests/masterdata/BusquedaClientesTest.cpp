@@ -46,10 +46,11 @@ protected:
             r << f.idCliente;
         return r;
     }
-    QStringList columna(TfmDlgBuscar &d, int c) {
+    // The codes the dialog lists (one page holds them all).
+    QStringList listados(DialogoBusqueda &d) {
         QStringList r;
-        for (int i = 0; i < d.filas(); ++i)
-            r << d.valor(i, c);
+        for (int i = 0; i < d.lista->filasLeidas(); ++i)
+            r << d.lista->valor(i, QStringLiteral("IdCliente")).toString();
         return r;
     }
     pruebas::MensajesDePrueba mensajes;
@@ -95,9 +96,9 @@ TEST_P(BusquedaClientes_, BuscarPorCodigoListaLosQueEmpiezanYOkDevuelveLaFilaAct
     TfmDlgBuscarCliente d(tdm);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Buscando Cliente"));
     mensajes.alEjecutar = [&](QDialog &) {
-        EXPECT_EQ(d.primeraColumna(), int(TfmDlgBuscarCliente::ColCodigo));
+        EXPECT_EQ(d.primeraColumna(), QStringLiteral("IdCliente"));
         EXPECT_EQ(d.txtBuscar->text(), QStringLiteral("C00"));
-        EXPECT_EQ(columna(d, TfmDlgBuscarCliente::ColCodigo), (QStringList{"C000041", "C000042", "C001000", "c00x"}));
+        EXPECT_EQ(listados(d), (QStringList{"C000041", "C000042", "C001000", "c00x"}));
         // Typing locates without a new query; Down copies the next row's code into the box.
         d.txtBuscar->clear();
         QTest::keyClicks(d.txtBuscar, QStringLiteral("c0010"));
@@ -117,14 +118,14 @@ TEST_P(BusquedaClientes_, BuscarPorCodigoListaLosQueEmpiezanYOkDevuelveLaFilaAct
 TEST_P(BusquedaClientes_, PorNombreElNombreVaPrimeroYElRncArrastradoAlFrenteFiltraRnc) {
     TfmDlgBuscarCliente d(tdm);
     mensajes.alEjecutar = [&](QDialog &) {
-        EXPECT_EQ(d.primeraColumna(), int(TfmDlgBuscarCliente::ColNombre));
-        EXPECT_EQ(columna(d, TfmDlgBuscarCliente::ColCodigo), QStringList{"C000042"});
-        d.ponerPrimera(TfmDlgBuscarCliente::ColRnc); // what dragging the column does
+        EXPECT_EQ(d.primeraColumna(), QStringLiteral("ClienteNombre"));
+        EXPECT_EQ(listados(d), QStringList{"C000042"});
+        d.moverAlFrente(QStringLiteral("RNC")); // what dragging the column does
         d.txtBuscar->setText(QStringLiteral("101"));
-        d.sbFiltro->click();
-        EXPECT_EQ(columna(d, TfmDlgBuscarCliente::ColCodigo), (QStringList{"C000041", "D000001"}));
-        d.gridBuscar->setCurrentIndex(d.gridBuscar->model()->index(1, 0));
-        emit d.gridBuscar->doubleClicked(d.gridBuscar->currentIndex());
+        d.btnFiltrar->click();
+        EXPECT_EQ(listados(d), (QStringList{"C000041", "D000001"}));
+        d.dxGrid->setCurrentIndex(d.lista->index(1, 0));
+        emit d.dxGrid->doubleClicked(d.dxGrid->currentIndex());
         return d.result();
     };
     EXPECT_EQ(d.Buscar(1, QStringLiteral("O'Neil"), true), int(QDialog::Accepted));
@@ -147,7 +148,7 @@ TEST_P(BusquedaClientes_, SinResultadoConListaVaciaConCancelarYSinBuscarYa) {
     // BuscarYa false starts empty.
     TfmDlgBuscarCliente d(tdm);
     mensajes.alEjecutar = [&](QDialog &) {
-        EXPECT_EQ(d.filas(), 0);
+        EXPECT_EQ(d.lista->filasLeidas(), 0);
         d.bbOK->click();
         return d.result();
     };
