@@ -4,6 +4,8 @@
 // no imported row and names the line and the column.
 #include "Contactos.h"
 #include "LectorCsv.h"
+// ErrorImportacion: one refusal for every CSV import.
+#include "ServicioProductos.h"
 
 #include <QString>
 #include <optional>
@@ -14,16 +16,6 @@ namespace velmar {
 namespace db {
 class Conexion;
 }
-
-class ErrorImportacion : public std::runtime_error {
-public:
-    explicit ErrorImportacion(QString mensaje)
-        : std::runtime_error(mensaje.toStdString()), mensaje_(std::move(mensaje)) {}
-    const QString &mensaje() const { return mensaje_; }
-
-private:
-    QString mensaje_;
-};
 
 class ImportacionClientes {
 public:
