@@ -66,7 +66,8 @@ private:
 // names when empty).
 ListaCatalogo listaDe(const char *campo, const char *tabla, const char *clave, const char *nombre, int vecina,
                       bool porCompania = true, QStringList padres = {}, QStringList camposPadre = {});
-// The look-ups a customer and an other contact share (category and sub-category first).
+// The look-ups a customer and an other contact share: geography, categories, zones, terms, currency,
+// salesperson, discount scales and branch.
 std::vector<ListaCatalogo> listasComerciales(const char *categoria, const char *subCategoria, const char *fDescuento,
                                              const char *iDescuento);
 // The columns a customer and an other contact share, with their editors.
