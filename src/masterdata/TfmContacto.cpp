@@ -137,12 +137,12 @@ std::vector<CampoCatalogo> otrosContactos() {
 }
 
 std::vector<ListaCatalogo> listasGeografia() {
-    return {listaDe("IdPais", "Paises", "IdPais", "PaisNombre", 9, false),
-            listaDe("IdEstado", "Estados", "IdEstado", "EstadoNombre", 10, false, {QStringLiteral("IdPais")}),
-            listaDe("IdCiudad", "Ciudades", "IdCiudad", "CiudadNombre", 11, false,
-                    {QStringLiteral("IdPais"), QStringLiteral("IdEstado")}),
-            listaDe("IdZip", "Zip", "IdZip", "Zip", 12, false,
-                    {QStringLiteral("IdPais"), QStringLiteral("IdEstado"), QStringLiteral("IdCiudad")})};
+    // The kit's geography definitions, their captions opening the geography windows (9 on).
+    const QStringList &campos = camposGeograficos();
+    std::vector<ListaCatalogo> r;
+    for (int i = 0; i < 4; ++i)
+        r.push_back({campos[i], definicionGeografica(i), campos.mid(0, i), 9 + i});
+    return r;
 }
 
 TfmContacto::TfmContacto(TDM &tdm, DescriptorCatalogo descriptor, const PerfilContacto &perfil, Anuncio anuncio,
