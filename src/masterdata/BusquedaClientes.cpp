@@ -1,19 +1,8 @@
 #include "BusquedaClientes.h"
 
-namespace velmar {
+#include "BusquedaProductos.h"
 
-namespace {
-// The folded text as a LIKE pattern: only the escape character itself is escaped, so the user's
-// "%" and "_" stay wildcards.
-QString patronConComodines(const QString &plegado) {
-    QString r;
-    for (const QChar ch : plegado) {
-        if (ch == u'\\') r += u'\\';
-        r += ch;
-    }
-    return r;
-}
-} // namespace
+namespace velmar {
 
 BusquedaClientes::BusquedaClientes(db::Conexion &conexion, int idCompania) : cx_(conexion), idCompania_(idCompania) {}
 
@@ -32,20 +21,8 @@ QString BusquedaClientes::nombreColumna(Columna columna) {
 BusquedaClientes::Consulta BusquedaClientes::prefijo(Columna columna, const QString &texto) const {
     const auto &dialecto = cx_.dialecto();
     const QString nombre = nombreColumna(columna);
-    const QString plegado = db::plegar(texto);
-    db::Parametros p{{"pFiltro", patronConComodines(plegado) + u'%'}};
-    QString condicion = dialecto.comienzaCon(nombre, QStringLiteral(":pFiltro"));
-    qsizetype corte = 0;
-    while (corte < plegado.size() && plegado[corte] != u'%' && plegado[corte] != u'_')
-        ++corte;
-    const QString literal = plegado.left(corte);
-    const QString fin = db::finDePrefijo(literal);
-    if (!fin.isEmpty()) {
-        const QString binario = dialecto.plegadoBinario(nombre);
-        condicion += QStringLiteral(" AND %1 >= :pDesde AND %1 < :pHasta").arg(binario);
-        p.emplace_back("pDesde", literal);
-        p.emplace_back("pHasta", fin);
-    }
+    db::Parametros p;
+    const QString condicion = condicionPrefijo(dialecto, nombre, texto, QStringLiteral("pFiltro"), p, true);
     return consulta(condicion, dialecto.plegadoBinario(nombre), p);
 }
 
@@ -59,11 +36,10 @@ BusquedaClientes::Consulta BusquedaClientes::fragmento(const QString &texto) con
 BusquedaClientes::Consulta BusquedaClientes::consulta(const QString &condicion, const QString &orden,
                                                       db::Parametros parametros) const {
     parametros.emplace_back("pCompania", idCompania_);
-    return {
-        QStringLiteral("SELECT IdCliente, ClienteNombre, RNC, Telefono1, Telefono2 FROM Clientes WHERE IdCompania = "
-                       ":pCompania AND ") +
-            condicion,
-        std::move(parametros), orden + QStringLiteral(", IdCliente")};
+    QString select = QStringLiteral("SELECT IdCliente, ClienteNombre, RNC, Telefono1, Telefono2 FROM Clientes WHERE "
+                                    "IdCompania = :pCompania");
+    if (!condicion.isEmpty()) select += QStringLiteral(" AND ") + condicion;
+    return {select, std::move(parametros), orden + QStringLiteral(", IdCliente")};
 }
 
 std::vector<FilaCliente> BusquedaClientes::leer(const Consulta &c) {
