@@ -35,6 +35,12 @@ public:
         return QStringLiteral("translate(lower(%1), '%2', '%3')").arg(c, conAcento, sinAcento);
     }
     QString plegadoBinario(const QString &c) const override { return plegado(c) + QStringLiteral(" COLLATE \"C\""); }
+    // Plain ASCII text (as many bytes as characters) folds by lower() alone, several times cheaper
+    // than translate().
+    QString plegadoEnRecorrido(const QString &c) const override {
+        return QStringLiteral("CASE WHEN octet_length(%1) = char_length(%1) THEN lower(%1) ELSE %2 END")
+            .arg(c, plegado(c));
+    }
 };
 } // namespace
 

@@ -22,6 +22,9 @@ public:
     virtual QString comienzaCon(const QString &columna, const QString &parametro) const = 0;
     // Case- and accent-insensitive folding of a column, to compare with plegar() of a value.
     virtual QString plegado(const QString &columna) const = 0;
+    // The same folding for a search that reads every row (no index serves it): cheaper per row
+    // where the backend allows.
+    virtual QString plegadoEnRecorrido(const QString &columna) const { return plegado(columna); }
     // The folding compared by code point, whatever the database's collation: the expression of the
     // prefix-search indexes, so a range over it (see finDePrefijo) is served by them.
     virtual QString plegadoBinario(const QString &columna) const = 0;

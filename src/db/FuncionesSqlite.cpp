@@ -97,7 +97,19 @@ void plegarSql(sqlite3_context *ctx, int, sqlite3_value **argv) {
         return;
     }
     const auto *texto = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-    const QByteArray r = plegar(QString::fromUtf8(texto, sqlite3_value_bytes(argv[0]))).toUtf8();
+    const int largo = sqlite3_value_bytes(argv[0]);
+    // Plain ASCII only lowers its letters: the searches fold every row, so skip the conversions.
+    char corto[256];
+    if (largo <= int(sizeof corto)) {
+        int i = 0;
+        for (; i < largo && uchar(texto[i]) < 0x80; ++i)
+            corto[i] = texto[i] >= 'A' && texto[i] <= 'Z' ? char(texto[i] + ('a' - 'A')) : texto[i];
+        if (i == largo) {
+            sqlite3_result_text(ctx, corto, largo, SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    const QByteArray r = plegar(QString::fromUtf8(texto, largo)).toUtf8();
     sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
 }
 } // namespace

@@ -2,19 +2,33 @@
 
 namespace velmar {
 
+QString patronConComodines(const QString &plegado) {
+    QString r;
+    for (const QChar ch : plegado) {
+        if (ch == u'\\') r += u'\\';
+        r += ch;
+    }
+    return r;
+}
+
 QString condicionPrefijo(const db::Dialecto &dialecto, const QString &columna, const QString &texto,
-                         const QString &parametro, db::Parametros &p) {
+                         const QString &parametro, db::Parametros &p, bool comodines) {
     if (texto.isEmpty()) return {};
     QString c;
     const QString plegado = db::plegar(texto);
-    const QString fin = db::finDePrefijo(plegado);
+    qsizetype corte = plegado.size();
+    if (comodines)
+        for (qsizetype i = 0; i < plegado.size() && corte == plegado.size(); ++i)
+            if (plegado[i] == u'%' || plegado[i] == u'_') corte = i;
+    const QString literal = plegado.left(corte);
+    const QString fin = db::finDePrefijo(literal);
     if (!fin.isEmpty()) {
         const QString expresion = dialecto.plegadoBinario(columna);
         c = QStringLiteral("%1 >= :%2d AND %1 < :%2h AND ").arg(expresion, parametro);
-        p.emplace_back(parametro + u'd', plegado);
+        p.emplace_back(parametro + u'd', literal);
         p.emplace_back(parametro + u'h', fin);
     }
-    p.emplace_back(parametro, db::patronPrefijo(texto));
+    p.emplace_back(parametro, comodines ? patronConComodines(plegado) + u'%' : db::patronPrefijo(texto));
     return c + dialecto.comienzaCon(columna, u':' + parametro);
 }
 

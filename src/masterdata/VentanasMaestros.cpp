@@ -3,14 +3,18 @@
 #include "Catalogos.h"
 #include "TDM.h"
 #include "TfmActualizarRNC.h"
+#include "TfmCliente.h"
+#include "TfmDlgBusquedaCli.h"
 #include "TfmDlgConTickets.h"
 #include "TfmFabricante.h"
 #include "TfmMasivoDeClientes.h"
 #include "TfmMoneda.h"
+#include "TfmOtrosContacto.h"
 #include "TfmProducto.h"
 #include "TfmRTicketPorEstatus.h"
 #include "TfmSuplidor.h"
 #include "TfmTicket.h"
+#include "TfmVendedor.h"
 
 namespace velmar {
 
@@ -23,6 +27,12 @@ template <typename T> Ventana con(Ventana v) {
 } // namespace
 
 void registrarVentanasMaestros(RegistroVentanas &r) {
+    // The tickets pick their customer with the name search.
+    TfmTicket::buscarCliente = [](const QString &texto, QWidget *padre) -> std::optional<ClienteElegido> {
+        const auto f = TfmDlgBusquedaCli::elegir(TDM::instance(), padre, texto);
+        if (!f) return std::nullopt;
+        return ClienteElegido{f->idCliente, f->clienteNombre, f->telefono1, f->telefono2};
+    };
     r.registrar(ventana(4, "TfmAlmacen", "Almacén"));
     r.registrar(ventana(5, "TfmMoneda", "Monedas -Cambio de tasa -", Apertura::ModalSiNoAbierta));
     r.registrar(ventana(6, "TfmTermino", "Término"));
@@ -47,10 +57,10 @@ void registrarVentanasMaestros(RegistroVentanas &r) {
     r.registrar(ventana(33, "TfmGasto", "Gastos en liquidación"));
     r.registrar(con<TfmSuplidor>(ventana(100, "TfmSuplidor", "Suplidor")));
     r.registrar(ventana(101, "TfmSCategoria", "Categoría (Suplidor)"));
-    r.registrar(ventana(110, "TfmOtrosContacto", "Otros Contacto"));
-    r.registrar(ventana(200, "TfmCliente", "Cliente"));
+    r.registrar(con<TfmOtrosContacto>(ventana(110, "TfmOtrosContacto", "Otros Contacto")));
+    r.registrar(con<TfmCliente>(ventana(200, "TfmCliente", "Cliente")));
     r.registrar(ventana(201, "TfmCategoria", "Categoría (clientes)"));
-    r.registrar(ventana(202, "TfmVendedor", "Vendedor"));
+    r.registrar(con<TfmVendedor>(ventana(202, "TfmVendedor", "Vendedor")));
     r.registrar(ventana(203, "TfmCobrador", "Cobrador"));
     r.registrar(ventana(220, "TfmTransportista", "Transportista"));
     r.registrar(ventana(221, "TfmFDescuento", "Descuentos en factura"));

@@ -1,0 +1,91 @@
+// The customer search over 100,000 customers: a code prefix, a name prefix and a fragment anywhere
+// in the name, against hand-written queries over the plain indexes (the floor), on each backend.
+#include "BaseDeBench.h"
+#include "BusquedaClientes.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+
+using namespace velmar;
+
+namespace {
+constexpr int clientes = 100000;
+
+// The same columns the search reads, into the same kind of rows.
+double piso(db::Conexion &cx, const QString &condicion, const db::Parametros &p, size_t *filas) {
+    QElapsedTimer reloj;
+    reloj.start();
+    QSqlQuery q(cx.baseDatos());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT IdCliente, ClienteNombre, RNC, Telefono1, Telefono2 FROM Clientes WHERE "
+                             "IdCompania = 1 AND ") +
+              condicion);
+    for (const auto &x : p)
+        q.bindValue(u':' + x.nombre, x.valor);
+    q.exec();
+    std::vector<FilaCliente> r;
+    while (q.next())
+        r.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                     q.value(4).toString()});
+    *filas = r.size();
+    return reloj.nsecsElapsed() / 1e6;
+}
+
+template <typename F> double medir(F &&buscar, size_t *filas) {
+    QElapsedTimer reloj;
+    reloj.start();
+    *filas = buscar().size();
+    return reloj.nsecsElapsed() / 1e6;
+}
+} // namespace
+
+static void BuscarClientes(benchmark::State &state) {
+    auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
+    if (!base) return;
+    const auto motor = db::Motor(state.range(0));
+    db::Conexion &cx = base->conexion();
+    const QString codigo = motor == db::Motor::SQLite ? QStringLiteral("'C' || substr('000000' || i, -6, 6)")
+                                                      : QStringLiteral("'C' || lpad(i::text, 6, '0')");
+    cx.ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, RNC, Telefono1) WITH "
+                               "RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 1, %2, "
+                               "'Cliente ' || i, '1' || i, '809' || i FROM n")
+                    .arg(clientes)
+                    .arg(codigo));
+    cx.ejecutar(QStringLiteral("ANALYZE"));
+    BusquedaClientes b(cx, 1);
+    double codigoMs = 0, codigoPiso = 0, nombreMs = 0, nombrePiso = 0, fragmentoMs = 0, fragmentoPiso = 0;
+    size_t filasCodigo = 0, filasNombre = 0, filasFragmento = 0, filasPiso = 0;
+    for (auto _ : state) {
+        codigoPiso += piso(cx, QStringLiteral("IdCliente >= :d AND IdCliente < :h ORDER BY IdCliente"),
+                           {{"d", "C0123"}, {"h", "C0124"}}, &filasPiso);
+        codigoMs += medir([&] { return b.comienzaCon(BusquedaClientes::Columna::Codigo, QStringLiteral("c0123")); },
+                          &filasCodigo);
+        if (filasCodigo != filasPiso) state.SkipWithError("el código no dio las filas del piso");
+
+        nombrePiso += piso(cx, QStringLiteral("ClienteNombre >= :d AND ClienteNombre < :h ORDER BY ClienteNombre"),
+                           {{"d", "Cliente 4321"}, {"h", "Cliente 4322"}}, &filasPiso);
+        nombreMs +=
+            medir([&] { return b.comienzaCon(BusquedaClientes::Columna::Nombre, QStringLiteral("cliente 4321")); },
+                  &filasNombre);
+        if (filasNombre != filasPiso) state.SkipWithError("el nombre no dio las filas del piso");
+
+        fragmentoPiso += piso(cx, QStringLiteral("lower(ClienteNombre) LIKE :p ORDER BY ClienteNombre"),
+                              {{"p", "%nte 9999%"}}, &filasPiso);
+        fragmentoMs += medir([&] { return b.nombreContiene(QStringLiteral("NTE 9999")); }, &filasFragmento);
+        if (filasFragmento != filasPiso) state.SkipWithError("el fragmento no dio las filas del piso");
+    }
+    const double n = double(state.iterations());
+    state.counters["codigo_ms"] = codigoMs / n;
+    state.counters["codigo_por_piso"] = codigoPiso > 0 ? codigoMs / codigoPiso : 0;
+    state.counters["nombre_ms"] = nombreMs / n;
+    state.counters["nombre_por_piso"] = nombrePiso > 0 ? nombreMs / nombrePiso : 0;
+    state.counters["fragmento_ms"] = fragmentoMs / n;
+    state.counters["fragmento_por_piso"] = fragmentoPiso > 0 ? fragmentoMs / fragmentoPiso : 0;
+    state.counters["filas_codigo"] = double(filasCodigo);
+}
+BENCHMARK(BuscarClientes)
+    ->Arg(int(db::Motor::SQLite))
+    ->Arg(int(db::Motor::PostgreSQL))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);

@@ -1,0 +1,54 @@
+#include "BusquedaClientes.h"
+
+#include "BusquedaProductos.h"
+
+namespace velmar {
+
+BusquedaClientes::BusquedaClientes(db::Conexion &conexion, int idCompania) : cx_(conexion), idCompania_(idCompania) {}
+
+QString BusquedaClientes::nombreColumna(Columna columna) {
+    switch (columna) {
+    case Columna::Codigo:
+        return QStringLiteral("IdCliente");
+    case Columna::Nombre:
+        return QStringLiteral("ClienteNombre");
+    case Columna::Rnc:
+        break;
+    }
+    return QStringLiteral("RNC");
+}
+
+BusquedaClientes::Consulta BusquedaClientes::prefijo(Columna columna, const QString &texto) const {
+    const auto &dialecto = cx_.dialecto();
+    const QString nombre = nombreColumna(columna);
+    db::Parametros p;
+    const QString condicion = condicionPrefijo(dialecto, nombre, texto, QStringLiteral("pFiltro"), p, true);
+    return consulta(condicion, dialecto.plegadoBinario(nombre), p);
+}
+
+BusquedaClientes::Consulta BusquedaClientes::fragmento(const QString &texto) const {
+    const QString patron = u'%' + patronConComodines(db::plegar(texto)) + u'%';
+    return consulta(cx_.dialecto().plegadoEnRecorrido(QStringLiteral("ClienteNombre")) +
+                        QStringLiteral(" LIKE :pFiltro ESCAPE '\\'"),
+                    QStringLiteral("ClienteNombre"), {{"pFiltro", patron}});
+}
+
+BusquedaClientes::Consulta BusquedaClientes::consulta(const QString &condicion, const QString &orden,
+                                                      db::Parametros parametros) const {
+    parametros.emplace_back("pCompania", idCompania_);
+    QString select = QStringLiteral("SELECT IdCliente, ClienteNombre, RNC, Telefono1, Telefono2 FROM Clientes WHERE "
+                                    "IdCompania = :pCompania");
+    if (!condicion.isEmpty()) select += QStringLiteral(" AND ") + condicion;
+    return {select, std::move(parametros), orden + QStringLiteral(", IdCliente")};
+}
+
+std::vector<FilaCliente> BusquedaClientes::leer(const Consulta &c) {
+    QSqlQuery q = cx_.ejecutar(c.select + QStringLiteral(" ORDER BY ") + c.orden, c.parametros);
+    std::vector<FilaCliente> filas;
+    while (q.next())
+        filas.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                         q.value(4).toString()});
+    return filas;
+}
+
+} // namespace velmar
