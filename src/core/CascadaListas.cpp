@@ -1,5 +1,6 @@
 #include "CascadaListas.h"
 
+#include "ComboConsulta.h"
 #include "ConjuntoDatos.h"
 #include "EnlaceDatos.h"
 #include "TfmDatos.h"
@@ -16,7 +17,7 @@ CascadaListas::CascadaListas(db::Conexion &cx, ConjuntoDatos &conjunto, EnlaceDa
                              QObject *padre)
     : QObject(padre), cx_(cx), conjunto_(conjunto), enlace_(enlace), compania_(idCompania) {
     connect(&conjunto_, &ConjuntoDatos::registroCambiado, this, [this] {
-        if (!conjunto_.editando()) reenlazar();
+        if (!conjunto_.editando()) seguirRegistro();
     });
 }
 
@@ -28,6 +29,7 @@ ListaConsulta &CascadaListas::agregar(QComboBox *combo, const QString &campo, Li
     niveles_.push_back({combo, campo, std::move(camposPadre), std::move(lista)});
     const size_t i = niveles_.size() - 1;
     leer(niveles_[i]);
+    if (auto *consulta = qobject_cast<ComboConsulta *>(combo)) consulta->mostrar(l);
     enlace_.enlazar(combo, campo, l.modelo(), ListaConsulta::ColumnaClave, ListaConsulta::ColumnaNombre);
     // Connected after the binding, so the row holds the new key when the children re-read.
     connect(combo, &QComboBox::activated, this, [this, i] { padreElegido(i); });
@@ -59,6 +61,21 @@ void CascadaListas::leer(Nivel &n) {
         padres << valorPadre(c);
     n.lista->setPadres(padres);
     n.lista->leer();
+    n.leidos = padres;
+}
+
+void CascadaListas::seguirRegistro() {
+    bool leida = false;
+    for (Nivel &n : niveles_) {
+        QVariantList padres;
+        for (const QString &c : n.camposPadre)
+            padres << valorPadre(c);
+        if (n.leidos && *n.leidos == padres) continue;
+        leer(n);
+        leida = true;
+    }
+    // The editors showed the row before these lists were read again.
+    if (leida) enlace_.mostrar();
 }
 
 void CascadaListas::reenlazar() {
@@ -93,8 +110,17 @@ void CascadaListas::refrescarEnfocada(QWidget *ventana) {
         }
 }
 
-void CascadaListas::seguir(TfmDatos &ventana) {
+void CascadaListas::activada() {
+    if (!ventana_) return;
+    if (alActivarse_ == AlActivarse::Todas)
+        reenlazar();
+    else
+        refrescarEnfocada(ventana_);
+}
+
+void CascadaListas::seguir(TfmDatos &ventana, AlActivarse alActivarse) {
     ventana_ = &ventana;
+    alActivarse_ = alActivarse;
     for (QToolBar *barra : {ventana.BrowseMode, ventana.EditMode, ventana.SearchMode})
         for (QAction *a : barra->actions())
             connect(a, &QAction::triggered, this, &CascadaListas::reenlazar);
@@ -103,15 +129,14 @@ void CascadaListas::seguir(TfmDatos &ventana) {
 
 bool CascadaListas::eventFilter(QObject *objeto, QEvent *evento) {
     if (objeto == ventana_) {
-        if (evento->type() == QEvent::WindowActivate) refrescarEnfocada(ventana_);
+        if (evento->type() == QEvent::WindowActivate) activada();
         const bool marcoNuevo = evento->type() == QEvent::Show || evento->type() == QEvent::ParentChange;
         if (marcoNuevo && !conectadoAlMarco_) {
             if (auto *marco = qobject_cast<QMdiSubWindow *>(ventana_->parentWidget())) {
                 conectadoAlMarco_ = true;
                 connect(marco, &QMdiSubWindow::windowStateChanged, this,
                         [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
-                            if (ventana_ && !(antes & Qt::WindowActive) && (ahora & Qt::WindowActive))
-                                refrescarEnfocada(ventana_);
+                            if (!(antes & Qt::WindowActive) && (ahora & Qt::WindowActive)) activada();
                         });
             }
         }

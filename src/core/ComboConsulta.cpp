@@ -1,38 +1,43 @@
 #include "ComboConsulta.h"
 
-#include <QSqlQuery>
-
 namespace velmar {
 
 ComboConsulta::ComboConsulta(db::Conexion &cx, QString sql, db::Parametros parametros, QWidget *padre)
-    : QComboBox(padre), cx_(cx), sql_(std::move(sql)), parametros_(std::move(parametros)) {
-    setModel(&modelo_);
-    setModelColumn(1);
+    : QComboBox(padre) {
+    ListaConsulta::Definicion d;
+    d.sql = std::move(sql);
+    d.parametros = std::move(parametros);
+    d.releerAlAbrir = true;
+    d.clavesComoTexto = true;
+    propia_ = std::make_unique<ListaConsulta>(cx, std::move(d));
+    mostrar(*propia_);
     releer();
+}
+
+ComboConsulta::ComboConsulta(QWidget *padre) : QComboBox(padre) {}
+
+void ComboConsulta::mostrar(ListaConsulta &lista) {
+    lista_ = &lista;
+    setModel(lista.modelo());
+    setModelColumn(ListaConsulta::ColumnaNombre);
 }
 
 void ComboConsulta::releer() {
+    if (!lista_) return;
     const QString actual = clave();
     const QSignalBlocker bloqueo(this);
-    modelo_.clear();
-    QSqlQuery q = cx_.ejecutar(sql_, parametros_);
-    while (q.next())
-        modelo_.appendRow({new QStandardItem(q.value(0).toString()), new QStandardItem(q.value(1).toString())});
-    setModelColumn(1);
+    lista_->leer();
     fijarClave(actual);
 }
 
-QString ComboConsulta::clave() const {
-    return currentIndex() < 0 ? QString() : modelo_.item(currentIndex(), 0)->text();
-}
+QString ComboConsulta::clave() const { return lista_ ? lista_->clave(currentIndex()).toString() : QString(); }
 
 void ComboConsulta::fijarClave(const QString &clave) {
-    const auto hallados = modelo_.findItems(clave, Qt::MatchExactly, 0);
-    setCurrentIndex(clave.isEmpty() || hallados.isEmpty() ? -1 : hallados.first()->row());
+    setCurrentIndex(!lista_ || clave.isEmpty() ? -1 : lista_->fila(clave));
 }
 
 void ComboConsulta::showPopup() {
-    releer();
+    if (lista_ && lista_->definicion().releerAlAbrir) releer();
     QComboBox::showPopup();
 }
 

@@ -1,19 +1,26 @@
 #pragma once
-// A look-up list read from the database (key in column 0, caption in column 1), read again every
-// time it drops down so that rows added elsewhere appear.
-#include "Conexion.h"
+// A look-up box showing a ListaConsulta (key in column 0, name shown). When the list is defined to
+// be read again on dropping down, it is, and the chosen key stays chosen.
+#include "ListaConsulta.h"
 
 #include <QComboBox>
-#include <QStandardItemModel>
+#include <memory>
 
 namespace velmar {
 
 class ComboConsulta : public QComboBox {
     Q_OBJECT
 public:
-    // `sql` selects the key and the caption; its parameters are bound.
+    // A list of its own: `sql` selects the key and the caption, its parameters bound; keys are
+    // text and the list is read again on every drop-down.
     ComboConsulta(db::Conexion &cx, QString sql, db::Parametros parametros, QWidget *padre = nullptr);
-    QStandardItemModel *modelo() { return &modelo_; }
+    // Shows no list until `mostrar`.
+    explicit ComboConsulta(QWidget *padre = nullptr);
+    // Shows `lista`, which outlives the box.
+    void mostrar(ListaConsulta &lista);
+    ListaConsulta *lista() const { return lista_; }
+    QStandardItemModel *modelo() { return lista_ ? lista_->modelo() : nullptr; }
+    // Reads the list again, keeping the chosen key.
     void releer();
     // The key of the current row; empty when none.
     QString clave() const;
@@ -21,10 +28,8 @@ public:
     void showPopup() override;
 
 private:
-    db::Conexion &cx_;
-    QString sql_;
-    db::Parametros parametros_;
-    QStandardItemModel modelo_;
+    std::unique_ptr<ListaConsulta> propia_;
+    ListaConsulta *lista_ = nullptr;
 };
 
 } // namespace velmar
