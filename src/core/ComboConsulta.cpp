@@ -8,7 +8,6 @@ ComboConsulta::ComboConsulta(db::Conexion &cx, QString sql, db::Parametros param
     d.sql = std::move(sql);
     d.parametros = std::move(parametros);
     d.releerAlAbrir = true;
-    d.clavesComoTexto = true;
     propia_ = std::make_unique<ListaConsulta>(cx, std::move(d));
     mostrar(*propia_);
     releer();

@@ -11,8 +11,8 @@ namespace velmar {
 class ComboConsulta : public QComboBox {
     Q_OBJECT
 public:
-    // A list of its own: `sql` selects the key and the caption, its parameters bound; keys are
-    // text and the list is read again on every drop-down.
+    // A list of its own: `sql` selects the key and the caption, its parameters bound; the list is
+    // read again on every drop-down.
     ComboConsulta(db::Conexion &cx, QString sql, db::Parametros parametros, QWidget *padre = nullptr);
     // Shows no list until `mostrar`.
     explicit ComboConsulta(QWidget *padre = nullptr);

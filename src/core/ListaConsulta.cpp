@@ -49,7 +49,7 @@ void ListaConsulta::llenar(QSqlQuery q) {
     vaciar();
     while (q.next()) {
         auto *clave = new QStandardItem;
-        clave->setData(def_.clavesComoTexto ? QVariant(q.value(0).toString()) : q.value(0), Qt::DisplayRole);
+        clave->setData(q.value(0), Qt::DisplayRole);
         modelo_.appendRow({clave, new QStandardItem(q.value(1).toString())});
     }
 }

@@ -25,8 +25,6 @@ public:
         std::vector<std::pair<QString, QVariant>> fijos = {};
         // Read again each time its box drops down, so rows added meanwhile elsewhere are offered.
         bool releerAlAbrir = false;
-        // Keys held as text, for a row that keeps another table's number in a text column.
-        bool clavesComoTexto = false;
         // A SELECT of our own giving key then name, in place of the table's (a fixed row before
         // them, a composed name); its `parametros` are bound. Company and parents do not apply.
         QString sql = {};
