@@ -55,22 +55,23 @@ QVariant CascadaListas::valorPadre(const QString &campo) const {
     return conjunto_.estado() == ConjuntoDatos::Estado::Cerrado ? QVariant() : conjunto_.valor(campo);
 }
 
-void CascadaListas::leer(Nivel &n) {
+QVariantList CascadaListas::padresDe(const Nivel &n) const {
     QVariantList padres;
     for (const QString &c : n.camposPadre)
         padres << valorPadre(c);
-    n.lista->setPadres(padres);
+    return padres;
+}
+
+void CascadaListas::leer(Nivel &n) {
+    n.leidos = padresDe(n);
+    n.lista->setPadres(*n.leidos);
     n.lista->leer();
-    n.leidos = padres;
 }
 
 void CascadaListas::seguirRegistro() {
     bool leida = false;
     for (Nivel &n : niveles_) {
-        QVariantList padres;
-        for (const QString &c : n.camposPadre)
-            padres << valorPadre(c);
-        if (n.leidos && *n.leidos == padres) continue;
+        if (n.leidos && *n.leidos == padresDe(n)) continue;
         leer(n);
         leida = true;
     }

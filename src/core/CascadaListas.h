@@ -55,6 +55,7 @@ private:
         std::unique_ptr<ListaConsulta> lista;
         std::optional<QVariantList> leidos = {}; // the parents of the last read
     };
+    QVariantList padresDe(const Nivel &n) const;
     void leer(Nivel &n);
     // Browsing moved to another row: only lists whose parents changed are read again.
     void seguirRegistro();
