@@ -129,9 +129,11 @@ void CascadaListas::seguir(TfmDatos &ventana, AlActivarse alActivarse) {
 }
 
 bool CascadaListas::eventFilter(QObject *objeto, QEvent *evento) {
+    const QEvent::Type tipo = evento->type();
+    if (tipo != QEvent::WindowActivate && tipo != QEvent::Show && tipo != QEvent::ParentChange) return false;
     if (objeto == ventana_) {
-        if (evento->type() == QEvent::WindowActivate) activada();
-        const bool marcoNuevo = evento->type() == QEvent::Show || evento->type() == QEvent::ParentChange;
+        if (tipo == QEvent::WindowActivate) activada();
+        const bool marcoNuevo = tipo == QEvent::Show || tipo == QEvent::ParentChange;
         if (marcoNuevo && !conectadoAlMarco_) {
             if (auto *marco = qobject_cast<QMdiSubWindow *>(ventana_->parentWidget())) {
                 conectadoAlMarco_ = true;

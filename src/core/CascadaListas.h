@@ -69,7 +69,8 @@ private:
     EnlaceDatos &enlace_;
     int compania_;
     std::vector<Nivel> niveles_;
-    QPointer<TfmDatos> ventana_;
+    // As a widget: its filter still sees events while the window is being destroyed.
+    QPointer<QWidget> ventana_;
     bool conectadoAlMarco_ = false;
     AlActivarse alActivarse_ = AlActivarse::Enfocada;
 };

@@ -8,8 +8,8 @@ ComboConsulta::ComboConsulta(db::Conexion &cx, QString sql, db::Parametros param
     d.sql = std::move(sql);
     d.parametros = std::move(parametros);
     d.releerAlAbrir = true;
-    propia_ = std::make_unique<ListaConsulta>(cx, std::move(d));
-    mostrar(*propia_);
+    // A child: it goes after the box, which lets go of its model first.
+    mostrar(*new ListaConsulta(cx, std::move(d), this));
     releer();
 }
 

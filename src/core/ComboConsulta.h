@@ -4,7 +4,6 @@
 #include "ListaConsulta.h"
 
 #include <QComboBox>
-#include <memory>
 
 namespace velmar {
 
@@ -28,7 +27,6 @@ public:
     void showPopup() override;
 
 private:
-    std::unique_ptr<ListaConsulta> propia_;
     ListaConsulta *lista_ = nullptr;
 };
 
