@@ -1,9 +1,11 @@
 #include "PaginasDeDatos.h"
 
+#include "CascadaListas.h"
+#include "ComboConsulta.h"
 #include "Diccionario.h"
 #include "EnlaceDatos.h"
+#include "EtiquetaVecina.h"
 #include "Mensajes.h"
-#include "TfmMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,8 +17,6 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
@@ -24,8 +24,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <memory>
-#include <optional>
 #include <utility>
 
 namespace velmar {
@@ -78,32 +76,6 @@ void releerLista(ConjuntoDatos &lista) {
     lista.abrir();
     while (lista.leerPagina()) {}
 }
-
-namespace {
-// Hooks the window to its frame's activation once it is shown inside the main window's area.
-class Activacion : public QObject {
-public:
-    Activacion(QWidget &ventana, std::function<void()> accion) : QObject(&ventana), accion_(std::move(accion)) {
-        ventana.installEventFilter(this);
-    }
-    bool eventFilter(QObject *objeto, QEvent *evento) override {
-        if (evento->type() != QEvent::Show || enlazada_) return false;
-        auto *marco = qobject_cast<QMdiSubWindow *>(static_cast<QWidget *>(objeto)->parentWidget());
-        if (!marco || !marco->mdiArea()) return false;
-        enlazada_ = true;
-        connect(marco->mdiArea(), &QMdiArea::subWindowActivated, this, [this, marco](QMdiSubWindow *s) {
-            if (s == marco) accion_();
-        });
-        return false;
-    }
-
-private:
-    std::function<void()> accion_;
-    bool enlazada_ = false;
-};
-} // namespace
-
-void alActivarse(QWidget &ventana, std::function<void()> accion) { new Activacion(ventana, std::move(accion)); }
 
 bool grabarDetalle(ConjuntoDatos &conjunto, const std::function<void()> &antes) {
     QString rechazo;
@@ -183,8 +155,9 @@ void EditorImagen::contextMenuEvent(QContextMenuEvent *evento) {
         cargar(dialogo.selectedFiles().constFirst());
 }
 
-ConstructorPaginas::ConstructorPaginas(EnlaceDatos &enlace, ConjuntoDatos &conjunto, QTabWidget *paginas)
-    : enlace_(enlace), conjunto_(conjunto), paginas_(paginas) {}
+ConstructorPaginas::ConstructorPaginas(EnlaceDatos &enlace, ConjuntoDatos &conjunto, QTabWidget *paginas,
+                                       CascadaListas &listas)
+    : enlace_(enlace), conjunto_(conjunto), paginas_(paginas), listas_(listas) {}
 
 QFormLayout *ConstructorPaginas::pagina(const QString &titulo) {
     auto *hoja = new QWidget;
@@ -209,29 +182,18 @@ QCheckBox *ConstructorPaginas::casilla(const QString &etiqueta, const QString &c
     return editor;
 }
 
-namespace {
-class ComboQueRelee : public QComboBox {
-public:
-    ComboQueRelee(ConjuntoDatos &lista, EnlaceDatos &enlace) : lista_(lista), enlace_(enlace) {}
-    void showPopup() override {
-        releerLista(lista_);
-        enlace_.mostrar();
-        QComboBox::showPopup();
-    }
-
-private:
-    ConjuntoDatos &lista_;
-    EnlaceDatos &enlace_;
-};
-} // namespace
-
-QComboBox *ConstructorPaginas::lista(const QString &etiqueta, const QString &columna, ConjuntoDatos &lista,
-                                     bool releerAlAbrir) {
-    auto *editor = releerAlAbrir ? new ComboQueRelee(lista, enlace_) : new QComboBox;
+ComboConsulta *ConstructorPaginas::lista(const QString &etiqueta, const QString &columna,
+                                         ListaConsulta::Definicion definicion, int idVentana, QStringList camposPadre) {
+    auto *editor = new ComboConsulta;
     editor->setObjectName(QStringLiteral("dx") + columna);
-    enlace_.enlazar(editor, columna, &lista.modelo(), 0, 1);
-    actual_->addRow(etiqueta, editor);
-    if (std::find(listas_.begin(), listas_.end(), &lista) == listas_.end()) listas_.push_back(&lista);
+    listas_.agregar(editor, columna, std::move(definicion), std::move(camposPadre));
+    if (idVentana == 0) {
+        actual_->addRow(etiqueta, editor);
+        return editor;
+    }
+    auto *vecina = new EtiquetaVecina(etiqueta, idVentana);
+    vecina->setObjectName(QStringLiteral("lbl") + columna);
+    actual_->addRow(vecina, editor);
     return editor;
 }
 
@@ -241,33 +203,7 @@ EditorImagen *ConstructorPaginas::imagen(const QString &etiqueta, const QString 
     return editor;
 }
 
-namespace {
-// A caption that opens a neighbouring window through the main window's action.
-class EtiquetaEnlace : public QObject {
-public:
-    EtiquetaEnlace(QLabel *etiqueta, const char *accion) : QObject(etiqueta), accion_(QString::fromLatin1(accion)) {
-        etiqueta->setCursor(Qt::PointingHandCursor);
-        etiqueta->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *evento) override {
-        if (evento->type() != QEvent::MouseButtonRelease) return false;
-        if (TfmMain *principal = TfmMain::instance()) principal->EjecutarAccion(accion_);
-        return true;
-    }
-
-private:
-    QString accion_;
-};
-} // namespace
-
-void ConstructorPaginas::enlace(QWidget *editor, const char *accion) {
-    auto *etiqueta = qobject_cast<QLabel *>(actual_->labelForField(editor));
-    if (!etiqueta) return;
-    etiqueta->setObjectName(QStringLiteral("lbl") + editor->objectName().mid(2));
-    new EtiquetaEnlace(etiqueta, accion);
-}
-
-void ConstructorPaginas::paginasContactoYDireccion(db::Conexion &cx, QObject *duenio) {
+void ConstructorPaginas::paginasContactoYDireccion() {
     pagina(QStringLiteral("Contactos"));
     texto(QString::fromUtf8("Teléfono 1:"), QStringLiteral("Telefono1"));
     texto(QString::fromUtf8("Teléfono 2:"), QStringLiteral("Telefono2"));
@@ -276,40 +212,14 @@ void ConstructorPaginas::paginasContactoYDireccion(db::Conexion &cx, QObject *du
     texto(QStringLiteral("Beeper:"), QStringLiteral("Beeper"));
     texto(QStringLiteral("Email:"), QStringLiteral("Email"));
     pagina(QString::fromUtf8("Dirección"));
-    const char *const geografia[][5] = {
-        {"País:", "Paises", "IdPais", "PaisNombre", "acSisPais"},
-        {"Provincia:", "Estados", "IdEstado", "EstadoNombre", "acSisEstado"},
-        {"Ciudad:", "Ciudades", "IdCiudad", "CiudadNombre", "acSisCiudad"},
-        {"Sector:", "Zip", "IdZip", "Zip", "acSisZip"},
-    };
-    std::vector<ConjuntoDatos *> listas;
-    for (const auto &g : geografia) {
-        const QString clave = QString::fromLatin1(g[2]);
-        listas.push_back(abrirLista(cx, QString::fromLatin1(g[1]), clave, QString::fromLatin1(g[3]), {}, {}, duenio));
-        enlace(lista(QString::fromUtf8(g[0]), clave, *listas.back()), g[4]);
-    }
-    // Each list holds the rows of the level above as the row shows it (browsing) or as it is
-    // being chosen (editing): provinces of the country, cities of the province, sectors of the city.
-    auto ultimo = std::make_shared<QString>();
-    // The builder is gone by then: the set and its editors are captured themselves.
-    auto encadenar = [&conjunto = conjunto_, &enlace = enlace_, listas, ultimo] {
-        const QVariant pais = conjunto.valor(QStringLiteral("IdPais"));
-        const QVariant estado = conjunto.valor(QStringLiteral("IdEstado"));
-        const QVariant ciudad = conjunto.valor(QStringLiteral("IdCiudad"));
-        const QString clave = pais.toString() + u'/' + estado.toString() + u'/' + ciudad.toString();
-        if (clave == *ultimo) return;
-        *ultimo = clave;
-        auto o = [](const QVariant &v) { return v.isNull() ? QVariant(-1) : v; };
-        listas[1]->setFiltro(QStringLiteral("IdPais = :p"), {{"p", o(pais)}});
-        listas[2]->setFiltro(QStringLiteral("IdPais = :p AND IdEstado = :e"), {{"p", o(pais)}, {"e", o(estado)}});
-        listas[3]->setFiltro(QStringLiteral("IdPais = :p AND IdEstado = :e AND IdCiudad = :c"),
-                             {{"p", o(pais)}, {"e", o(estado)}, {"c", o(ciudad)}});
-        for (size_t i = 1; i < listas.size(); ++i)
-            releerLista(*listas[i]);
-        enlace.mostrar();
-    };
-    QObject::connect(&conjunto_, &ConjuntoDatos::registroCambiado, duenio, encadenar);
-    encadenar();
+    // Country, province, city and sector, each list of the level chosen above it; the captions open
+    // the countries, provinces, cities and sectors windows.
+    const char *const titulos[] = {"País:", "Provincia:", "Ciudad:", "Sector:"};
+    const int ventanas[] = {9, 10, 11, 12};
+    const QStringList &campos = camposGeograficos();
+    for (int nivel = 0; nivel < 4; ++nivel)
+        lista(QString::fromUtf8(titulos[nivel]), campos[nivel], definicionGeografica(nivel), ventanas[nivel],
+              campos.mid(0, nivel));
     texto(QStringLiteral("Calle:"), QStringLiteral("Direccion"));
 }
 

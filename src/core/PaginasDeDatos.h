@@ -1,8 +1,9 @@
 #pragma once
 // Pieces the company, branch and user windows build their pages from: the fields of a table from
-// the data dictionary, bound editors laid out by caption, look-up lists, detail grids edited in
-// place and a picture bound to a binary column.
+// the data dictionary, bound editors laid out by caption, look-ups, detail grids edited in place
+// and a picture bound to a binary column.
 #include "ConjuntoDatos.h"
+#include "ListaConsulta.h"
 
 #include <QLabel>
 #include <QTableView>
@@ -17,19 +18,19 @@ class QTabWidget;
 
 namespace velmar {
 
+class CascadaListas;
+class ComboConsulta;
 class EnlaceDatos;
 
 // Every column of `tabla` as the dictionary knows it; `claves` mark the key.
 std::vector<Campo> camposDeTabla(const QString &tabla, const QStringList &claves);
 
-// A look-up list: `clave` and `texto` of `tabla`, every row read; reopen with `releerLista`.
+// The rows of a detail grid's look-up column: `clave` and `texto` of `tabla`, every row read;
+// reopen with `releerLista`.
 ConjuntoDatos *abrirLista(db::Conexion &c, const QString &tabla, const QString &clave, const QString &texto,
                           const QString &filtro, const db::Parametros &parametros, QObject *padre);
+// Opens the set again and reads every row.
 void releerLista(ConjuntoDatos &lista);
-
-// Runs `accion` each time the window's frame becomes the active child of the main window (from
-// its first showing on).
-void alActivarse(QWidget &ventana, std::function<void()> accion);
 
 // Posts a detail row in a transaction of its own; `antes` runs inside it before the write. A
 // refusal is shown after the transaction has ended; false when refused.
@@ -54,35 +55,31 @@ private:
     int campo_;
 };
 
-// Bound editors of one data set laid out page by page, each named "dx" + its column.
+// Bound editors of one data set laid out page by page, each named "dx" + its column; the look-ups
+// are read and followed by the window's `listas`.
 class ConstructorPaginas {
 public:
-    ConstructorPaginas(EnlaceDatos &enlace, ConjuntoDatos &conjunto, QTabWidget *paginas);
+    ConstructorPaginas(EnlaceDatos &enlace, ConjuntoDatos &conjunto, QTabWidget *paginas, CascadaListas &listas);
     QFormLayout *pagina(const QString &titulo);
     QLineEdit *texto(const QString &etiqueta, const QString &columna);
     QCheckBox *casilla(const QString &etiqueta, const QString &columna);
-    // `releerAlAbrir`: the list is read again each time it drops down, so rows added meanwhile in
-    // other windows are offered.
-    QComboBox *lista(const QString &etiqueta, const QString &columna, ConjuntoDatos &lista, bool releerAlAbrir = false);
+    // A look-up of `columna`; with `idVentana` its caption opens that window as the main window's
+    // action does ("Acceso negado." when the role disabled it). `camposPadre` as in CascadaListas.
+    ComboConsulta *lista(const QString &etiqueta, const QString &columna, ListaConsulta::Definicion definicion,
+                         int idVentana = 0, QStringList camposPadre = {});
     EditorImagen *imagen(const QString &etiqueta, const QString &columna);
     QFormLayout *actual() const { return actual_; }
-    // Every look-up list bound so far (each once).
-    const std::vector<ConjuntoDatos *> &listas() const { return listas_; }
     // Further editors go to `forma`.
     void enForma(QFormLayout *forma) { actual_ = forma; }
-    // The caption of `editor` runs the main window's action `accion` when clicked ("Acceso negado."
-    // when the role disabled it).
-    void enlace(QWidget *editor, const char *accion);
-    // The pages "Contactos" and "Dirección" every company and branch has; the geography lists
-    // are read on `cx` and owned by `duenio`.
-    void paginasContactoYDireccion(db::Conexion &cx, QObject *duenio);
+    // The pages "Contactos" and "Dirección" every company and branch has.
+    void paginasContactoYDireccion();
 
 private:
     EnlaceDatos &enlace_;
     ConjuntoDatos &conjunto_;
     QTabWidget *paginas_;
+    CascadaListas &listas_;
     QFormLayout *actual_ = nullptr;
-    std::vector<ConjuntoDatos *> listas_;
 };
 
 class ModeloDetalle;

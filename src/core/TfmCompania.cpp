@@ -1,5 +1,6 @@
 #include "TfmCompania.h"
 
+#include "CascadaListas.h"
 #include "PaginasDeDatos.h"
 #include "TDM.h"
 
@@ -49,6 +50,8 @@ const Cuenta cuentasCompras[] = {
 
 QString t(const char *texto) { return QString::fromUtf8(texto); }
 
+constexpr int ventanaMonedas = 5;
+
 std::optional<qint64> largo(const QVariant &v) {
     if (v.isNull() || v.toString().trimmed().isEmpty()) return std::nullopt;
     return v.toLongLong();
@@ -82,21 +85,22 @@ TfmCompania::TfmCompania(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
 
     const db::Parametros deCompania{{"c", compania}};
     const QString filtroCompania = QStringLiteral("IdCompania = :c");
-    auto *monedas = abrirLista(cx, QStringLiteral("Monedas"), QStringLiteral("IdMoneda"),
-                               QStringLiteral("MonedaNombre"), filtroCompania, deCompania, this);
 
     pcPaginas = new QTabWidget(tsDatos);
     pcPaginas->setObjectName(QStringLiteral("pcPaginas"));
     (new QVBoxLayout(tsDatos))->addWidget(pcPaginas);
-    ConstructorPaginas p(*dsDatos, *qrDatos, pcPaginas);
+    auto *listas = new CascadaListas(cx, *qrDatos, *dsDatos, compania, this);
+    ConstructorPaginas p(*dsDatos, *qrDatos, pcPaginas, *listas);
     p.pagina(t("Compañia"));
     p.texto(QStringLiteral("Nombre:"), QStringLiteral("CompaniaNombre"));
     p.texto(QStringLiteral("Prefijo:"), QStringLiteral("CompaniaPrefijo"));
     p.texto(QStringLiteral("Encargado:"), QStringLiteral("Encargado"));
     p.texto(QStringLiteral("RNC:"), QStringLiteral("RNC"));
-    p.paginasContactoYDireccion(cx, this);
+    p.paginasContactoYDireccion();
     p.pagina(QStringLiteral("Sistema"));
-    p.enlace(p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"), *monedas, true), "acSisMoneda");
+    auto monedas = ListaConsulta::deCompania("Monedas", "IdMoneda", "MonedaNombre");
+    monedas.releerAlAbrir = true;
+    p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"), std::move(monedas), ventanaMonedas);
     p.texto(QStringLiteral("Servidor:"), QStringLiteral("ServidorNombre"));
     p.texto(QStringLiteral("Ip:"), QStringLiteral("Ip"));
     p.texto(QStringLiteral("Sitio Web:"), QStringLiteral("SitioWeb"));
@@ -156,34 +160,24 @@ TfmCompania::TfmCompania(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         ncf->addRow(fila);
     }
 
-    std::vector<ConjuntoDatos *> listas = p.listas();
     p.pagina(QStringLiteral("Contabilidad"));
     auto *cuentas = new QHBoxLayout;
     p.actual()->addRow(cuentas);
     for (const auto &[grupo, lista] : {std::pair{"Ventas", cuentasVentas}, std::pair{"Compras", cuentasCompras}}) {
         auto *caja = new QGroupBox(QString::fromLatin1(grupo));
-        auto *forma = new QFormLayout(caja);
-        ConstructorPaginas g(*dsDatos, *qrDatos, nullptr);
+        p.enForma(new QFormLayout(caja));
         for (int i = 0; i < 6; ++i) {
             const Cuenta &c = lista[i];
-            auto *opciones =
-                abrirLista(cx, QStringLiteral("cCuentas"), QStringLiteral("IdCuenta"), QStringLiteral("CuentaNombre"),
-                           QStringLiteral("IdCompania = :c AND DeTransaccion = 1 AND Tipo = :t"),
-                           {{"c", compania}, {"t", QString::fromLatin1(c.tipo)}}, this);
-            opciones->setOrden(QStringLiteral("IdCuenta"), false);
-            releerLista(*opciones);
-            g.enForma(forma);
-            g.lista(t(c.titulo), QString::fromLatin1(c.columna), *opciones);
+            // Accounts that take transactions, of the kind the entry posts to, by number.
+            auto opciones = ListaConsulta::deCompania("cCuentas", "IdCuenta", "CuentaNombre", {}, {"IdCuenta"});
+            opciones.fijos = {{QStringLiteral("DeTransaccion"), 1},
+                              {QStringLiteral("Tipo"), QString::fromLatin1(c.tipo)}};
+            p.lista(t(c.titulo), QString::fromLatin1(c.columna), std::move(opciones));
         }
         cuentas->addWidget(caja);
-        listas.insert(listas.end(), g.listas().begin(), g.listas().end());
     }
     // Rows added meanwhile in other windows are offered on the return.
-    alActivarse(*this, [this, listas] {
-        for (ConjuntoDatos *l : listas)
-            releerLista(*l);
-        dsDatos->mostrar();
-    });
+    listas->seguir(*this, CascadaListas::AlActivarse::Todas);
     // The list shows id and name; the picture is not listed.
     for (int i = 0; i < int(qrDatos->campos().size()); ++i)
         dxGrid->setColumnHidden(i, i > 1);

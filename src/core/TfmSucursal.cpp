@@ -1,5 +1,6 @@
 #include "TfmSucursal.h"
 
+#include "CascadaListas.h"
 #include "PaginasDeDatos.h"
 #include "ReglasCompania.h"
 #include "TDM.h"
@@ -16,6 +17,10 @@ namespace velmar {
 
 namespace {
 QString t(const char *texto) { return QString::fromUtf8(texto); }
+
+// The windows the look-ups' captions open.
+constexpr int ventanaAlmacenes = 4, ventanaMonedas = 5, ventanaTerminos = 6, ventanaClientes = 200,
+              ventanaVendedores = 202;
 
 const char *const entidades[][3] = {
     {"Cliente", "ClientePrefijo", "IdClienteSecuenciaAutomatica"},
@@ -42,26 +47,25 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     qrDatos->antesDeGrabar = [this] { qrDatosBeforePost(); };
     qrDatos->despuesDeGrabar = [this] { qrDatosAfterPost(); };
 
-    const db::Parametros deCompania{{"c", compania}};
-    const QString filtro = QStringLiteral("IdCompania = :c");
-    auto lista = [&](const char *tabla, const char *clave, const char *texto) {
-        return abrirLista(cx, QString::fromLatin1(tabla), QString::fromLatin1(clave), QString::fromLatin1(texto),
-                          filtro, deCompania, this);
+    const auto lista = [](const char *tabla, const char *clave, const char *texto, bool releerAlAbrir = false) {
+        auto d = ListaConsulta::deCompania(tabla, clave, texto);
+        d.releerAlAbrir = releerAlAbrir;
+        return d;
     };
 
     pcPaginas = new QTabWidget(tsDatos);
     pcPaginas->setObjectName(QStringLiteral("pcPaginas"));
     (new QVBoxLayout(tsDatos))->addWidget(pcPaginas);
-    ConstructorPaginas p(*dsDatos, *qrDatos, pcPaginas);
+    auto *listas = new CascadaListas(cx, *qrDatos, *dsDatos, compania, this);
+    ConstructorPaginas p(*dsDatos, *qrDatos, pcPaginas, *listas);
     p.pagina(QStringLiteral("Sucursal"));
     p.texto(QStringLiteral("Nombre:"), QStringLiteral("SucursalNombre"));
     p.texto(QStringLiteral("Encargado:"), QStringLiteral("Encargado"));
     p.texto(QStringLiteral("RNC:"), QStringLiteral("RNC"));
-    p.paginasContactoYDireccion(cx, this);
+    p.paginasContactoYDireccion();
     p.pagina(QStringLiteral("Sistema"));
-    p.enlace(p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"),
-                     *lista("Monedas", "IdMoneda", "MonedaNombre"), true),
-             "acSisMoneda");
+    p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"), lista("Monedas", "IdMoneda", "MonedaNombre", true),
+            ventanaMonedas);
     p.texto(QStringLiteral("Servidor:"), QStringLiteral("ServidorNombre"));
     p.texto(QStringLiteral("Ip:"), QStringLiteral("Ip"));
     p.texto(QStringLiteral("Abreviado:"), QStringLiteral("SucursalNC"));
@@ -91,28 +95,26 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     p.casilla(QStringLiteral("Bloquear factura por vencimiento"), QStringLiteral("BloquearFacturaPorVencimientoCxc"));
     p.casilla(t("Independizar documento pago dinámico"), QStringLiteral("IndependizarDocumentoPagoDinamico"));
     p.casilla(QStringLiteral("Planes"), QStringLiteral("ConPlanes"));
-    p.lista(QStringLiteral("Plan:"), QStringLiteral("IdPlan"), *lista("Planes", "IdPlan", "PlanNombre"), true);
+    p.lista(QStringLiteral("Plan:"), QStringLiteral("IdPlan"), lista("Planes", "IdPlan", "PlanNombre", true));
     p.casilla(QStringLiteral("Productos con factor"), QStringLiteral("ProductosConFactor"));
     p.casilla(QStringLiteral("Calcular costo (FOB * Factor)"), QStringLiteral("CostoPorFactor"));
     p.texto(QStringLiteral("Decimales en inventario"), QStringLiteral("DecimalesEnInventario"));
     p.texto(QStringLiteral("Decimales en valores"), QStringLiteral("DecimalesEnValores"));
     p.casilla(QStringLiteral("Esta sucursal contabiliza documentos"), QStringLiteral("EsContable"));
     p.pagina(QStringLiteral("Default"));
-    auto *clientes = lista("Clientes", "IdCliente", "ClienteNombre");
-    auto *terminos = lista("Terminos", "IdTermino", "TerminoNombre");
+    const auto clientes = lista("Clientes", "IdCliente", "ClienteNombre");
+    const auto terminos = lista("Terminos", "IdTermino", "TerminoNombre");
     p.actual()->addRow(new QLabel(QStringLiteral("Transacciones")));
-    p.enlace(p.lista(QStringLiteral("Vendedor:"), QStringLiteral("IdVendedor"),
-                     *lista("Vendedores", "IdVendedor", "VendedorNombre")),
-             "acVentVendedor");
-    p.enlace(p.lista(t("Almacén:"), QStringLiteral("IdAlmacen"), *lista("Almacenes", "IdAlmacen", "AlmacenNombre")),
-             "acSisAlmacen");
-    p.enlace(p.lista(QStringLiteral("Cliente:"), QStringLiteral("IdCliente"), *clientes), "acVentCliente");
+    p.lista(QStringLiteral("Vendedor:"), QStringLiteral("IdVendedor"),
+            lista("Vendedores", "IdVendedor", "VendedorNombre"), ventanaVendedores);
+    p.lista(t("Almacén:"), QStringLiteral("IdAlmacen"), lista("Almacenes", "IdAlmacen", "AlmacenNombre"),
+            ventanaAlmacenes);
+    p.lista(QStringLiteral("Cliente:"), QStringLiteral("IdCliente"), clientes, ventanaClientes);
     p.casilla(QStringLiteral("Bloquear"), QStringLiteral("BloquearCliente"));
-    p.enlace(p.lista(QStringLiteral("Cliente PV:"), QStringLiteral("IdClientePuntoDeVenta"), *clientes),
-             "acVentCliente");
+    p.lista(QStringLiteral("Cliente PV:"), QStringLiteral("IdClientePuntoDeVenta"), clientes, ventanaClientes);
     p.casilla(QStringLiteral("Bloquear"), QStringLiteral("BloquearClientePuntoDeVenta"));
-    p.enlace(p.lista(QStringLiteral("Compra:"), QStringLiteral("IdTerminoDeCompra"), *terminos), "acSisTermino");
-    p.enlace(p.lista(QStringLiteral("Venta:"), QStringLiteral("IdTerminoDeVenta"), *terminos), "acSisTermino");
+    p.lista(QStringLiteral("Compra:"), QStringLiteral("IdTerminoDeCompra"), terminos, ventanaTerminos);
+    p.lista(QStringLiteral("Venta:"), QStringLiteral("IdTerminoDeVenta"), terminos, ventanaTerminos);
     p.actual()->addRow(new QLabel(QStringLiteral("Productos")));
     p.casilla(QStringLiteral("Inventariable:"), QStringLiteral("ProductosConInventario"));
     p.casilla(QStringLiteral("Calcular Impuesto:"), QStringLiteral("ProductosConImpuesto"));
@@ -164,11 +166,7 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     });
     abrirDocumentos();
     // Rows added meanwhile in other windows are offered on the return.
-    alActivarse(*this, [this, listas = p.listas()] {
-        for (ConjuntoDatos *l : listas)
-            releerLista(*l);
-        dsDatos->mostrar();
-    });
+    listas->seguir(*this, CascadaListas::AlActivarse::Todas);
     for (int i = 0; i < int(qrDatos->campos().size()); ++i)
         dxGrid->setColumnHidden(i, i < 1 || i > 2);
 }

@@ -1,5 +1,7 @@
 #include "TfmUsuario.h"
 
+#include "CascadaListas.h"
+#include "ComboConsulta.h"
 #include "Mensajes.h"
 #include "PaginasDeDatos.h"
 #include "TDM.h"
@@ -22,6 +24,8 @@ namespace {
 // Shown in place of a stored password: never the password, never its hash.
 const QString marcaContrasena(8, QChar(0x2022));
 const QString enAgregar = QStringLiteral("para agregar las dependecias debe hacerlo en estado de edición.");
+// The windows the look-ups' captions open.
+constexpr int ventanaSucursales = 3, ventanaRoles = 8, ventanaVendedores = 202;
 } // namespace
 
 TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
@@ -36,12 +40,6 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     const int compania = tdm.Sesion.IdCompania;
     const db::Parametros deCompania{{"c", compania}};
     const QString filtro = QStringLiteral("IdCompania = :c");
-    auto *sucursales = abrirLista(cx, QStringLiteral("Sucursales"), QStringLiteral("IdSucursal"),
-                                  QStringLiteral("SucursalNombre"), filtro, deCompania, this);
-    auto *roles =
-        abrirLista(cx, QStringLiteral("Roles"), QStringLiteral("IdRol"), QStringLiteral("RolNombre"), {}, {}, this);
-    qrVentanas = abrirLista(cx, QStringLiteral("Ventanas"), QStringLiteral("IdVentana"),
-                            QStringLiteral("VentanaNombre"), {}, {}, this);
     const bool porNombre = tdm.Sesion.CargarMaestrosEnListado;
     auto *conjunto = new ConjuntoDatos(&cx, QStringLiteral("Usuarios"),
                                        camposDeTabla(QStringLiteral("Usuarios"), {"Usuario"}), this);
@@ -51,11 +49,10 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     qrDatos->antesDeEditar = [this] { contrasena_.recordar(qrDatos->valor(QStringLiteral("Contrasena")).toString()); };
     qrDatos->antesDeGrabar = [this] { qrDatosBeforePost(); };
     qrDatos->antesDeBorrar = [this] { qrDatosBeforeDelete(); };
-    auto *vendedores = abrirLista(cx, QStringLiteral("Vendedores"), QStringLiteral("IdVendedor"),
-                                  QStringLiteral("VendedorNombre"), filtro, deCompania, this);
 
     auto *forma = new QFormLayout(tsDatos);
-    ConstructorPaginas p(*dsDatos, *qrDatos, pcDatos);
+    auto *listas = new CascadaListas(cx, *qrDatos, *dsDatos, compania, this);
+    ConstructorPaginas p(*dsDatos, *qrDatos, pcDatos, *listas);
     p.enForma(forma);
     dxUsuario = p.texto(QStringLiteral("Usuario:"), QStringLiteral("Usuario"));
     dxContrasena = new QLineEdit(tsDatos);
@@ -69,18 +66,19 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     forma->addRow(QStringLiteral("Password:"), dxContrasena);
     dxUsuarioNombre = p.texto(QStringLiteral("Nombre:"), QStringLiteral("UsuarioNombre"));
     dxUsuarioNombre->setMaxLength(50);
-    QComboBox *rol = p.lista(QStringLiteral("Rol:"), QStringLiteral("IdRol"), *roles, true);
-    p.enlace(rol, "acSisRole");
-    QComboBox *sucursal = p.lista(QStringLiteral("Sucursal:"), QStringLiteral("IdSucursal"), *sucursales);
-    p.enlace(sucursal, "acSisSucursal");
+    ListaConsulta::Definicion roles{QStringLiteral("Roles"), QStringLiteral("IdRol"), QStringLiteral("RolNombre"),
+                                    false};
+    roles.releerAlAbrir = true;
+    p.lista(QStringLiteral("Rol:"), QStringLiteral("IdRol"), std::move(roles), ventanaRoles);
+    p.lista(QStringLiteral("Sucursal:"), QStringLiteral("IdSucursal"),
+            ListaConsulta::deCompania("Sucursales", "IdSucursal", "SucursalNombre"), ventanaSucursales);
     // Back from the role or branch window: the box being used offers the rows added there.
-    alActivarse(*this, [this, rol, roles, sucursal, sucursales] {
-        if (rol->hasFocus()) releerLista(*roles);
-        if (sucursal->hasFocus()) releerLista(*sucursales);
-        dsDatos->mostrar();
-    });
-    dxIdVentanaDeInicio = p.lista(QStringLiteral("Iniciar:"), QStringLiteral("IdVentanaDeInicio"), *qrVentanas);
-    p.enlace(dxIdVentanaDeInicio, "acSisSucursal");
+    listas->seguir(*this);
+    dxIdVentanaDeInicio =
+        p.lista(QStringLiteral("Iniciar:"), QStringLiteral("IdVentanaDeInicio"),
+                {QStringLiteral("Ventanas"), QStringLiteral("IdVentana"), QStringLiteral("VentanaNombre"), false},
+                ventanaSucursales);
+    qrVentanas = listas->lista(QStringLiteral("IdVentanaDeInicio"));
     p.texto(QStringLiteral("Email:"), QStringLiteral("Email"));
     p.casilla(QStringLiteral("usar mi outlook profile para enviar email"), QStringLiteral("UsarOutlook"));
     p.texto(QStringLiteral("AICF:"), QStringLiteral("ncf_AICF"))->setToolTip(QStringLiteral("(Area de impresión)"));
@@ -91,8 +89,8 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     dsDatos->enlazar(filtrarPor, QStringLiteral("Dlg_FiltrarPor"), filtros, 0, 0);
     forma->addRow(QStringLiteral("Dlg Filtro por:"), filtrarPor);
     p.casilla(QStringLiteral("cargar maestros en listado"), QStringLiteral("CargarMaestrosEnListado"));
-    dxIdVendedor = p.lista(QStringLiteral("Vendedor:"), QStringLiteral("IdVendedor"), *vendedores);
-    p.enlace(dxIdVendedor, "acVentVendedor");
+    dxIdVendedor = p.lista(QStringLiteral("Vendedor:"), QStringLiteral("IdVendedor"),
+                           ListaConsulta::deCompania("Vendedores", "IdVendedor", "VendedorNombre"), ventanaVendedores);
     auto *imagenes = new QHBoxLayout;
     dxFoto = new EditorImagen(*qrDatos, QStringLiteral("Foto"), tsDatos);
     dxFirma = new EditorImagen(*qrDatos, QStringLiteral("Firma"), tsDatos);

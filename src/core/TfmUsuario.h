@@ -11,6 +11,7 @@ namespace velmar {
 
 class BotoneraDetalle;
 class EditorImagen;
+class ListaConsulta;
 class GrillaDetalle;
 
 class TfmUsuario : public TfmDatos {
@@ -26,7 +27,8 @@ public:
     QComboBox *dxIdVendedor{}, *dxIdVentanaDeInicio{};
     EditorImagen *dxFoto{}, *dxFirma{};
     QWidget *tsAcceso{};
-    ConjuntoDatos *qrDependecia{}, *qrCaja{}, *qrCmbCajas{}, *qrVentanas{};
+    ConjuntoDatos *qrDependecia{}, *qrCaja{}, *qrCmbCajas{};
+    ListaConsulta *qrVentanas{};
     GrillaDetalle *dxDependencias{}, *dxCajas{};
     BotoneraDetalle *btDependencias{}, *btCajas{};
 

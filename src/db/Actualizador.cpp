@@ -1,6 +1,7 @@
 #include "Actualizador.h"
 
 #include "Esquema.h"
+#include "Semillas.h"
 
 #include <cmath>
 #include <optional>
@@ -79,8 +80,24 @@ bool Actualizador::correr(bool preguntar) {
             ok = false;
         }
     }
+    if (ok && versionActual(cx_) >= pasosActualizacion().last().version) ok = completarFilas();
     if (progreso && interaccion_.ocultarProgreso) interaccion_.ocultarProgreso();
     return ok;
+}
+
+bool Actualizador::completarFilas() {
+    try {
+        if (!faltanVentanas(cx_)) return true;
+        Transaccion t(cx_);
+        if (cx_.motor() == Motor::PostgreSQL)
+            cx_.ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), {{"k", cerrojoActualizacion}});
+        sembrarVentanas(cx_);
+        t.confirmar();
+    } catch (const ErrorBaseDatos &e) {
+        if (interaccion_.error) interaccion_.error(e.mensajeServidor());
+        return false;
+    }
+    return true;
 }
 
 bool Actualizador::aplicar(const PasoActualizacion &p) {

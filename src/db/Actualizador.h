@@ -1,6 +1,7 @@
 #pragma once
 // Brings the schema up to date: runs, in order, the upgrade steps above the recorded version.
-// Each step is one transaction: it runs whole or leaves the schema and version as they were.
+// Each step is one transaction: it runs whole or leaves the schema and version as they were. At
+// the last version every pass also adds the rows of our own a database lacks.
 #include "Conexion.h"
 #include "PasosActualizacion.h"
 
@@ -38,6 +39,10 @@ private:
     // Runs one step inside its own transaction; false when another workstation already did it.
     bool aplicar(const PasoActualizacion &p);
     void registrarVersion(const PasoActualizacion &p);
+    // Rows of our own every database holds whatever its version, added after the last step
+    // without a question (the window names a database created before them lacks); rows
+    // already there are left alone. False when it failed (its message was shown).
+    bool completarFilas();
 
     Conexion &cx_;
     Interaccion interaccion_;

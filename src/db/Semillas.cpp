@@ -2,6 +2,8 @@
 
 #include "Diccionario.h"
 
+#include <QSet>
+
 namespace velmar::db {
 
 namespace {
@@ -193,11 +195,30 @@ void sembrarUltimosId(Conexion &c, int compania, int sucursal) {
                {{"c", compania}, {"s", sucursal}, {"c2", compania}, {"s2", sucursal}});
 }
 
+namespace {
+QSet<int> ventanasPresentes(Conexion &c) {
+    QSet<int> ids;
+    QSqlQuery q = c.ejecutar(QStringLiteral("SELECT IdVentana FROM Ventanas"));
+    while (q.next())
+        ids.insert(q.value(0).toInt());
+    return ids;
+}
+} // namespace
+
+bool faltanVentanas(Conexion &c) {
+    const QSet<int> presentes = ventanasPresentes(c);
+    for (const auto &ventana : ventanasDelSistema)
+        if (!presentes.contains(ventana.first)) return true;
+    return false;
+}
+
 void sembrarVentanas(Conexion &c) {
+    const QSet<int> presentes = ventanasPresentes(c);
     for (const auto &[id, nombre] : ventanasDelSistema)
-        c.ejecutar(QStringLiteral("INSERT INTO Ventanas (IdVentana, VentanaNombre) SELECT :id, :n WHERE NOT EXISTS "
-                                  "(SELECT 1 FROM Ventanas WHERE IdVentana = :id2)"),
-                   {{"id", id}, {"n", QString::fromUtf8(nombre)}, {"id2", id}});
+        if (!presentes.contains(id))
+            c.ejecutar(QStringLiteral("INSERT INTO Ventanas (IdVentana, VentanaNombre) SELECT :id, :n WHERE NOT "
+                                      "EXISTS (SELECT 1 FROM Ventanas WHERE IdVentana = :id2)"),
+                       {{"id", id}, {"n", QString::fromUtf8(nombre)}, {"id2", id}});
 }
 
 void sembrarPrimeraInstalacion(Conexion &c, const QString &hashAdmin) {

@@ -255,3 +255,25 @@ TEST_P(VentanasCompania, AlVolverALaVentanaSusListasOfrecenLoAgregadoEnOtra) {
     principal.AbrirVentana(3);
     EXPECT_EQ(moneda->count(), monedas + 1);
 }
+
+TEST_P(VentanasCompania, CadaCuentaOfreceLasDeSuTipoQueAceptanTransaccionesPorNumero) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (2, 'Otra')"));
+    for (const char *c : {"(1, '1102', 'Bancos', 'Activo', 1)", "(1, '1101', 'Clientes', 'Activo', 1)",
+                          "(1, '1100', 'Activos', 'Activo', 0)", "(1, '4101', 'Ventas', 'Ingreso', 1)",
+                          "(2, '1103', 'Ajena', 'Activo', 1)"})
+        vm().ejecutar(QStringLiteral("INSERT INTO cCuentas (IdCompania, IdCuenta, CuentaNombre, Tipo, DeTransaccion) "
+                                     "VALUES ") +
+                      QString::fromLatin1(c));
+    TfmCompania v(tdm);
+    v.show();
+    auto textos = [&v](const char *editor) {
+        QStringList r;
+        auto *combo = v.findChild<QComboBox *>(QString::fromLatin1(editor));
+        for (int i = 0; combo && i < combo->count(); ++i)
+            r << combo->itemText(i);
+        return r;
+    };
+    EXPECT_EQ(textos("dxIdCuentaCxc"), (QStringList{"Clientes", "Bancos"}));
+    EXPECT_EQ(textos("dxIdCuentaVta"), QStringList{"Ventas"});
+    EXPECT_TRUE(textos("dxIdCuentaCxp").isEmpty());
+}

@@ -350,3 +350,30 @@ TEST_P(EsquemaBase, PasoNueveSeisLlenaLosDestinosConCadaClienteYSuplidorYSusDato
     EXPECT_EQ(filas, (QStringList{QStringLiteral("C1|Cliente Uno|Box 1234\r\nMiami"),
                                   QStringLiteral("C2|Cliente Dos|NULL"), QStringLiteral("S1|Suplidor|Almacen 7")}));
 }
+
+TEST_P(EsquemaCompleto, UnaBaseSinLosNombresDeVentanasLosRecibeSinTocarLosQueTiene) {
+    // A database created before the window names were seeded: a few rows, one renamed by hand.
+    cx().ejecutar(QStringLiteral("DELETE FROM Ventanas WHERE IdVentana <> 2 AND IdVentana <> 7"));
+    cx().ejecutar(QStringLiteral("UPDATE Ventanas SET VentanaNombre = 'Mi nombre' WHERE IdVentana = 2"));
+    const int todas = 126;
+    Guion g;
+    ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
+    EXPECT_TRUE(g.preguntas.isEmpty());
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventanas")).toInt(), todas);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT VentanaNombre FROM Ventanas WHERE IdVentana = 2")).toString(),
+              "Mi nombre");
+    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
+
+    // A second pass finds nothing to add and changes nothing.
+    auto filas = [this] {
+        QStringList r;
+        QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT IdVentana, VentanaNombre FROM Ventanas ORDER BY IdVentana"));
+        while (q.next())
+            r << q.value(0).toString() + u'|' + q.value(1).toString();
+        return r;
+    };
+    const QStringList antes = filas();
+    ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar());
+    EXPECT_EQ(filas(), antes);
+    EXPECT_TRUE(g.preguntas.isEmpty() && g.errores.isEmpty());
+}

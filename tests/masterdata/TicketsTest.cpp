@@ -372,3 +372,10 @@ TEST_P(Tickets, TresEstacionesALaVezNuncaRepitenUnNumero) {
 }
 
 VELMAR_EN_AMBOS_MOTORES(Tickets);
+
+TEST_P(Tickets, LaMarcaGuardadaComoTextoSeMuestraPorSuNombre) {
+    abrirVentana();
+    ASSERT_TRUE(entrar(QStringLiteral("S-1")));
+    EXPECT_EQ(ventana->cbMarca->currentText(), "Sony");
+    EXPECT_EQ(ventana->cbTipo->currentText(), "Televisor");
+}

@@ -1,5 +1,6 @@
 #include "CascadaListas.h"
 
+#include "ComboConsulta.h"
 #include "ConjuntoDatos.h"
 #include "EnlaceDatos.h"
 #include "TfmDatos.h"
@@ -16,7 +17,7 @@ CascadaListas::CascadaListas(db::Conexion &cx, ConjuntoDatos &conjunto, EnlaceDa
                              QObject *padre)
     : QObject(padre), cx_(cx), conjunto_(conjunto), enlace_(enlace), compania_(idCompania) {
     connect(&conjunto_, &ConjuntoDatos::registroCambiado, this, [this] {
-        if (!conjunto_.editando()) reenlazar();
+        if (!conjunto_.editando()) seguirRegistro();
     });
 }
 
@@ -28,6 +29,7 @@ ListaConsulta &CascadaListas::agregar(QComboBox *combo, const QString &campo, Li
     niveles_.push_back({combo, campo, std::move(camposPadre), std::move(lista)});
     const size_t i = niveles_.size() - 1;
     leer(niveles_[i]);
+    if (auto *consulta = qobject_cast<ComboConsulta *>(combo)) consulta->mostrar(l);
     enlace_.enlazar(combo, campo, l.modelo(), ListaConsulta::ColumnaClave, ListaConsulta::ColumnaNombre);
     // Connected after the binding, so the row holds the new key when the children re-read.
     connect(combo, &QComboBox::activated, this, [this, i] { padreElegido(i); });
@@ -53,12 +55,28 @@ QVariant CascadaListas::valorPadre(const QString &campo) const {
     return conjunto_.estado() == ConjuntoDatos::Estado::Cerrado ? QVariant() : conjunto_.valor(campo);
 }
 
-void CascadaListas::leer(Nivel &n) {
+QVariantList CascadaListas::padresDe(const Nivel &n) const {
     QVariantList padres;
     for (const QString &c : n.camposPadre)
         padres << valorPadre(c);
-    n.lista->setPadres(padres);
+    return padres;
+}
+
+void CascadaListas::leer(Nivel &n) {
+    n.leidos = padresDe(n);
+    n.lista->setPadres(*n.leidos);
     n.lista->leer();
+}
+
+void CascadaListas::seguirRegistro() {
+    bool leida = false;
+    for (Nivel &n : niveles_) {
+        if (n.leidos && *n.leidos == padresDe(n)) continue;
+        leer(n);
+        leida = true;
+    }
+    // The editors showed the row before these lists were read again.
+    if (leida) enlace_.mostrar();
 }
 
 void CascadaListas::reenlazar() {
@@ -93,9 +111,17 @@ void CascadaListas::refrescarEnfocada(QWidget *ventana) {
         }
 }
 
-void CascadaListas::seguir(TfmDatos &ventana) {
+void CascadaListas::activada() {
+    if (!ventana_) return;
+    if (alActivarse_ == AlActivarse::Todas)
+        reenlazar();
+    else
+        refrescarEnfocada(ventana_);
+}
+
+void CascadaListas::seguir(TfmDatos &ventana, AlActivarse alActivarse) {
     ventana_ = &ventana;
-    ventanaObjeto_ = &ventana;
+    alActivarse_ = alActivarse;
     for (QToolBar *barra : {ventana.BrowseMode, ventana.EditMode, ventana.SearchMode})
         for (QAction *a : barra->actions())
             connect(a, &QAction::triggered, this, &CascadaListas::reenlazar);
@@ -103,20 +129,17 @@ void CascadaListas::seguir(TfmDatos &ventana) {
 }
 
 bool CascadaListas::eventFilter(QObject *objeto, QEvent *evento) {
-    // Only these events are looked at: others reach the filter while the window is destroyed, when
-    // it is no longer a TfmDatos and must not be touched as one.
     const QEvent::Type tipo = evento->type();
     if (tipo != QEvent::WindowActivate && tipo != QEvent::Show && tipo != QEvent::ParentChange) return false;
-    if (objeto == static_cast<QObject *>(ventanaObjeto_)) {
-        if (tipo == QEvent::WindowActivate) refrescarEnfocada(ventana_);
+    if (objeto == ventana_) {
+        if (tipo == QEvent::WindowActivate) activada();
         const bool marcoNuevo = tipo == QEvent::Show || tipo == QEvent::ParentChange;
         if (marcoNuevo && !conectadoAlMarco_) {
             if (auto *marco = qobject_cast<QMdiSubWindow *>(ventana_->parentWidget())) {
                 conectadoAlMarco_ = true;
                 connect(marco, &QMdiSubWindow::windowStateChanged, this,
                         [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
-                            if (ventana_ && !(antes & Qt::WindowActive) && (ahora & Qt::WindowActive))
-                                refrescarEnfocada(ventana_);
+                            if (!(antes & Qt::WindowActive) && (ahora & Qt::WindowActive)) activada();
                         });
             }
         }

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -25,7 +26,8 @@ public:
                   QObject *padre = nullptr);
 
     // Binds `combo` to the row's `campo`; `camposPadre` are the row's fields that parametrise the
-    // list, in the order of the definition's `padres`. Add parents before their children.
+    // list, in the order of the definition's `padres`. Add parents before their children. A
+    // ComboConsulta shows the list (and re-reads it on dropping down when the list says so).
     ListaConsulta &agregar(QComboBox *combo, const QString &campo, ListaConsulta::Definicion definicion,
                            QStringList camposPadre = {});
 
@@ -33,9 +35,11 @@ public:
     void reenlazar();
     // Re-reads the list whose editor is the focus widget of `ventana`.
     void refrescarEnfocada(QWidget *ventana);
+    // What the window's activation re-reads: the list whose editor holds the focus, or every list.
+    enum class AlActivarse { Enfocada, Todas };
     // Relinks after each of the window's toolbar actions and on row changes while browsing;
-    // refreshes the focused list whenever the window (or its MDI frame) is activated.
-    void seguir(TfmDatos &ventana);
+    // refreshes the focused list (or every list) whenever the window (or its MDI frame) is activated.
+    void seguir(TfmDatos &ventana, AlActivarse alActivarse = AlActivarse::Enfocada);
 
     ListaConsulta *lista(const QString &campo);
     QComboBox *combo(const QString &campo);
@@ -49,8 +53,13 @@ private:
         QString campo;
         QStringList camposPadre;
         std::unique_ptr<ListaConsulta> lista;
+        std::optional<QVariantList> leidos = {}; // the parents of the last read
     };
+    QVariantList padresDe(const Nivel &n) const;
     void leer(Nivel &n);
+    // Browsing moved to another row: only lists whose parents changed are read again.
+    void seguirRegistro();
+    void activada();
     QVariant valorPadre(const QString &campo) const;
     // While editing, a new parent empties the children and re-reads their lists.
     void padreElegido(size_t nivel);
@@ -60,9 +69,10 @@ private:
     EnlaceDatos &enlace_;
     int compania_;
     std::vector<Nivel> niveles_;
-    QPointer<TfmDatos> ventana_;
-    QPointer<QObject> ventanaObjeto_; // compared without a cast to TfmDatos
+    // As a widget: its filter still sees events while the window is being destroyed.
+    QPointer<QWidget> ventana_;
     bool conectadoAlMarco_ = false;
+    AlActivarse alActivarse_ = AlActivarse::Enfocada;
 };
 
 // The row fields of the geography levels: `IdPais`, `IdEstado`, `IdCiudad`, `IdZip`.
