@@ -4,6 +4,8 @@ namespace velmar {
 
 void registrarVentanasCuentas(RegistroVentanas &r) {
     r.registrar(ventana(17, "TfmDlgContabilizar", "Contabilizar", Apertura::Modal));
+    // The mass customer window creates it by class and runs it on its list.
+    r.registrar(ventana(-1, "TfmDlgCargoABalance", "Cargo a balance $", Apertura::Modal));
     r.registrar(ventana(102, "TfmCargoBalanceCxp", "Cargo a balance CXP"));
     r.registrar(ventana(106, "TfmReciboDePago", "Recibo de Pago"));
     r.registrar(ventana(107, "TfmNotaDeCreditoSuplidor", "Nota de Crédito"));

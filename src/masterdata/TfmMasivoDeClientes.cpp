@@ -8,6 +8,7 @@
 #include "Impresion.h"
 #include "Informe.h"
 #include "Mensajes.h"
+#include "RegistroVentanas.h"
 #include "TDM.h"
 #include "TfmDlgEmailAll.h"
 #include "TfmDlgFiltro.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace velmar {
 
@@ -82,6 +85,7 @@ TfmMasivoDeClientes::TfmMasivoDeClientes(TDM &tdm, QWidget *padre) : QWidget(pad
     btDisenar = new QPushButton(QStringLiteral("Disenar impresión o Fax"), this);
     btEmail = new QPushButton(QStringLiteral("Email"), this);
     btCotizacion = new QPushButton(QStringLiteral("Cotización"), this);
+    btCargo = new QPushButton(QStringLiteral("Cargo a balance $"), this);
     ckTodos = new QCheckBox(this);
     ckTodos->setChecked(true);
     btExpandir = new QPushButton(QStringLiteral("+"), this);
@@ -98,7 +102,7 @@ TfmMasivoDeClientes::TfmMasivoDeClientes(TDM &tdm, QWidget *padre) : QWidget(pad
     filtros->addWidget(ckEmail, 0, 2);
     filtros->addWidget(ckFax, 1, 2);
     auto *botones = new QHBoxLayout;
-    for (QPushButton *b : {btRefrescar, btImprimir, btDisenar, btEmail, btCotizacion})
+    for (QPushButton *b : {btRefrescar, btImprimir, btDisenar, btEmail, btCotizacion, btCargo})
         botones->addWidget(b);
     botones->addStretch();
     auto *grilla = new QHBoxLayout;
@@ -119,6 +123,7 @@ TfmMasivoDeClientes::TfmMasivoDeClientes(TDM &tdm, QWidget *padre) : QWidget(pad
     });
     connect(btEmail, &QPushButton::clicked, this, [this] { EmailClick(); });
     connect(btCotizacion, &QPushButton::clicked, this, [this] { CotizacionClick(); });
+    connect(btCargo, &QPushButton::clicked, this, [this] { CargoABalanceClick(); });
     connect(ckTodos, &QCheckBox::clicked, this, [this](bool b) { TodosClick(b); });
     connect(btExpandir, &QPushButton::clicked, tvClientes, &QTreeWidget::expandAll);
     connect(btContraer, &QPushButton::clicked, tvClientes, &QTreeWidget::collapseAll);
@@ -148,6 +153,15 @@ void TfmMasivoDeClientes::RefrescarClick() {
         dlgEmail->dxClientes = leerClientesMasivos(tdm_.Velmar(), tdm_.Sesion.IdCompania, f);
     } catch (const db::ErrorBaseDatos &e) { return Mensajes::error(e.mensaje()); }
     ckTodos->setChecked(true);
+    mostrarLista();
+}
+
+void TfmMasivoDeClientes::CargoABalanceClick() {
+    tomarMarcas();
+    const Ventana *v = RegistroVentanas::global().porClase(QStringLiteral("TfmDlgCargoABalance"));
+    if (!v || !v->crear) return;
+    std::unique_ptr<QWidget> ventana(v->crear(this));
+    if (auto *dialogo = qobject_cast<QDialog *>(ventana.get())) Mensajes::ejecutar(*dialogo);
     mostrarLista();
 }
 

@@ -29,7 +29,7 @@ public:
 
     QComboBox *cbCategoria, *cbSubCategoria;
     QCheckBox *ckEmail, *ckFax, *ckTodos;
-    QPushButton *btRefrescar, *btExpandir, *btContraer, *btImprimir, *btDisenar, *btEmail, *btCotizacion;
+    QPushButton *btRefrescar, *btExpandir, *btContraer, *btImprimir, *btDisenar, *btEmail, *btCotizacion, *btCargo;
     QTreeWidget *tvClientes;
     // The mass e-mail dialog, which holds the list for the window's whole life.
     TfmDlgEmailAll *dlgEmail;
@@ -40,6 +40,9 @@ public:
     void ImprimirClick();
     void EmailClick();
     void CotizacionClick();
+    // "Cargo a balance $": the receivables' charge dialog (registered by class), owned by this
+    // window, works on the list of the mass e-mail dialog; the list then shows what it processed.
+    void CargoABalanceClick();
     void TodosClick(bool marcar);
 
 private:

@@ -3,6 +3,7 @@
 #include "TfmMasivoDeClientes.h"
 #include "ConDataModule.h"
 #include "MensajesDePrueba.h"
+#include "RegistroVentanas.h"
 #include "TfmDlgEmailAll.h"
 #include "TfmDlgFiltro.h"
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -112,6 +114,36 @@ TEST_P(Masivo, UnaCotizacionQueExisteUnaVezSeTomaSinElBuscador) {
     ventana->CotizacionClick();
     EXPECT_EQ(dialogos, QStringList{"velmar::TfmDlgEditarParam"});
     EXPECT_EQ(mensajes.textos(), QStringList{"No existe la cotización 6."});
+}
+
+TEST_P(Masivo, ElCargoABalanceTrabajaSobreLaListaYLuegoSeVeProcesado) {
+    listados(QStringLiteral("May"), false, false);
+    ventana->tvClientes->topLevelItem(0)->child(1)->child(0)->setCheckState(0, Qt::Unchecked); // C2
+    // The receivables' dialog, registered by class: it charges the marked rows not yet processed.
+    RegistroVentanas &registro = RegistroVentanas::global();
+    const Ventana *antes = registro.porClase(QStringLiteral("TfmDlgCargoABalance"));
+    const Ventana previa = antes ? *antes : Ventana{};
+    QStringList cargados;
+    registro.registrar({-1, QStringLiteral("TfmDlgCargoABalance"), QStringLiteral("Cargo a balance $"), Apertura::Modal,
+                        [&](QWidget *duenio) -> QWidget * {
+                            auto *masivo = qobject_cast<TfmMasivoDeClientes *>(duenio);
+                            for (ClienteMasivo &c : masivo->dlgEmail->dxClientes)
+                                if (c.Seleccionado && !c.Enviado) {
+                                    cargados << c.IdCliente;
+                                    c.Enviado = true;
+                                }
+                            return new QDialog(duenio);
+                        }});
+    int ejecutados = 0;
+    mensajes.alEjecutar = [&](QDialog &) { return ++ejecutados, int(QDialog::Accepted); };
+    ventana->btCargo->click();
+    registro.registrar(antes ? previa
+                             : velmar::ventana(-1, "TfmDlgCargoABalance", "Cargo a balance $", Apertura::Modal));
+    EXPECT_EQ(ejecutados, 1);
+    EXPECT_EQ(cargados, QStringList{"C1"});
+    const QTreeWidgetItem *mayoristas = ventana->tvClientes->topLevelItem(0);
+    EXPECT_EQ(mayoristas->child(0)->child(0)->text(5), QStringLiteral("Sí"));
+    EXPECT_EQ(mayoristas->child(1)->child(0)->text(5), QString());
 }
 
 VELMAR_EN_AMBOS_MOTORES(Masivo);
