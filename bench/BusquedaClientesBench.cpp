@@ -70,8 +70,15 @@ static void BuscarClientes(benchmark::State &state) {
                   &filasNombre);
         if (filasNombre != filasPiso) state.SkipWithError("el nombre no dio las filas del piso");
 
-        fragmentoPiso += piso(cx, QStringLiteral("lower(ClienteNombre) LIKE :p ORDER BY ClienteNombre"),
-                              {{"p", "%nte 9999%"}}, &filasPiso);
+        // The cheapest hand-written case-insensitive fragment over each backend: SQLite's LIKE ignores
+        // ASCII case by itself over the narrow name index; PostgreSQL lowers under "C".
+        fragmentoPiso +=
+            piso(cx,
+                 motor == db::Motor::SQLite
+                     ? QStringLiteral("rowid IN (SELECT rowid FROM Clientes WHERE IdCompania = 1 AND ClienteNombre "
+                                      "LIKE :p) ORDER BY ClienteNombre")
+                     : QStringLiteral("lower(ClienteNombre COLLATE \"C\") LIKE :p ORDER BY ClienteNombre"),
+                 {{"p", "%nte 9999%"}}, &filasPiso);
         fragmentoMs += medir([&] { return b.nombreContiene(QStringLiteral("NTE 9999")); }, &filasFragmento);
         if (filasFragmento != filasPiso) state.SkipWithError("el fragmento no dio las filas del piso");
     }

@@ -18,6 +18,13 @@ public:
     }
     QString plegado(const QString &c) const override { return QStringLiteral("velmar_plegar(%1)").arg(c); }
     QString plegadoBinario(const QString &c) const override { return plegado(c); }
+    // LIKE itself ignores the case of ASCII letters, so plain ASCII text (as many bytes as
+    // characters) needs no call to velmar_plegar, the bulk of a scan's cost.
+    QString comoEnRecorrido(const QString &c, const QString &p) const override {
+        return QStringLiteral("(%1 LIKE %2 ESCAPE '\\' OR (length(CAST(%1 AS BLOB)) <> length(%1) AND "
+                              "velmar_plegar(%1) LIKE %2 ESCAPE '\\'))")
+            .arg(c, p);
+    }
 };
 
 class DialectoPostgres final : public Dialecto {
@@ -36,9 +43,9 @@ public:
     }
     QString plegadoBinario(const QString &c) const override { return plegado(c) + QStringLiteral(" COLLATE \"C\""); }
     // Plain ASCII text (as many bytes as characters) folds by lower() alone, several times cheaper
-    // than translate().
+    // than translate(), and cheaper still under "C", which lowers the ASCII letters only.
     QString plegadoEnRecorrido(const QString &c) const override {
-        return QStringLiteral("CASE WHEN octet_length(%1) = char_length(%1) THEN lower(%1) ELSE %2 END")
+        return QStringLiteral("CASE WHEN octet_length(%1) = char_length(%1) THEN lower(%1 COLLATE \"C\") ELSE %2 END")
             .arg(c, plegado(c));
     }
 };

@@ -25,6 +25,10 @@ public:
     // The same folding for a search that reads every row (no index serves it): cheaper per row
     // where the backend allows.
     virtual QString plegadoEnRecorrido(const QString &columna) const { return plegado(columna); }
+    // plegado(columna) LIKE parametro ESCAPE '\' for such a search, the pattern folded by plegar().
+    virtual QString comoEnRecorrido(const QString &columna, const QString &parametro) const {
+        return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(plegadoEnRecorrido(columna), parametro);
+    }
     // The folding compared by code point, whatever the database's collation: the expression of the
     // prefix-search indexes, so a range over it (see finDePrefijo) is served by them.
     virtual QString plegadoBinario(const QString &columna) const = 0;

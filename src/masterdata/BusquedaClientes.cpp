@@ -28,9 +28,12 @@ BusquedaClientes::Consulta BusquedaClientes::prefijo(Columna columna, const QStr
 
 BusquedaClientes::Consulta BusquedaClientes::fragmento(const QString &texto) const {
     const QString patron = u'%' + patronConComodines(db::plegar(texto)) + u'%';
-    return consulta(cx_.dialecto().plegadoEnRecorrido(QStringLiteral("ClienteNombre")) +
-                        QStringLiteral(" LIKE :pFiltro ESCAPE '\\'"),
-                    QStringLiteral("ClienteNombre"), {{"pFiltro", patron}});
+    const QString como = cx_.dialecto().comoEnRecorrido(QStringLiteral("ClienteNombre"), QStringLiteral(":pFiltro"));
+    if (cx_.dialecto().motor() != db::Motor::SQLite)
+        return consulta(como, QStringLiteral("ClienteNombre"), {{"pFiltro", patron}});
+    return consulta(QStringLiteral("rowid IN (SELECT rowid FROM Clientes WHERE IdCompania = :pCompaniaIndice AND ") +
+                        como + u')',
+                    QStringLiteral("ClienteNombre"), {{"pFiltro", patron}, {"pCompaniaIndice", idCompania_}});
 }
 
 BusquedaClientes::Consulta BusquedaClientes::consulta(const QString &condicion, const QString &orden,

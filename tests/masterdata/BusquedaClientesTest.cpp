@@ -92,6 +92,22 @@ TEST_P(BusquedaClientes_, FragmentoEnCualquierParteDelNombreOrdenadoPorNombre) {
     EXPECT_EQ(todos[4].telefono1, QStringLiteral("5552222"));
 }
 
+// Plain ASCII names and names with accents take different paths through the fragment search;
+// both must answer as if every name were folded, the user's "_" and "%" acting as wildcards.
+TEST_P(BusquedaClientes_, FragmentoIgualEnNombresAsciiYConAcentos) {
+    BusquedaClientes b(vm(), 1);
+    const struct {
+        const char *texto;
+        QStringList esperados;
+    } casos[] = {
+        {"cm", {"C000041"}},     {"ORA 1", {"D000001"}}, {"_M", {"C000041", "c00x"}},
+        {"a%1", {"D000001"}},    {"ÑAN", {"c00x"}},      {"ANDU", {"c00x"}},
+        {"jose p", {"C001000"}}, {"ería", {"C000042"}},  {"x", {}},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(codigos(b.nombreContiene(QString::fromUtf8(c.texto))), c.esperados) << c.texto;
+}
+
 TEST_P(BusquedaClientes_, BuscarPorCodigoListaLosQueEmpiezanYOkDevuelveLaFilaActual) {
     TfmDlgBuscarCliente d(tdm);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Buscando Cliente"));
