@@ -18,8 +18,7 @@ Colocacion::Colocacion(QWidget &ventana, bool soloPosicion)
 QString Colocacion::clave(const QWidget &ventana) {
     // One class may serve several windows that name themselves (the catalogues).
     const QVariant propia = ventana.property("NombreDeClase");
-    const QString clase =
-        propia.isValid() ? propia.toString() : QString::fromLatin1(ventana.metaObject()->className());
+    const QString clase = propia.isValid() ? propia.toString() : QString::fromLatin1(ventana.metaObject()->className());
     return QStringLiteral("fsDatos/") + clase.mid(clase.lastIndexOf(u':') + 1);
 }
 
