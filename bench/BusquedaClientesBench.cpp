@@ -1,5 +1,6 @@
 // The customer search over 100,000 customers: a code prefix, a name prefix and a fragment anywhere
-// in the name, against hand-written queries over the plain indexes (the floor), on each backend.
+// in the name, selective or common, against hand-written queries over the same indexes (the
+// floor), on each backend.
 #include "BaseDeBench.h"
 #include "BusquedaClientes.h"
 
@@ -32,6 +33,15 @@ double piso(db::Conexion &cx, const QString &condicion, const db::Parametros &p,
     return reloj.nsecsElapsed() / 1e6;
 }
 
+const QString trigramasSqlite = QStringLiteral(
+    "rowid IN (SELECT c.rowid FROM ixf_clientes_1 t JOIN ixf_clientes_1_filas f ON f.IdFragmento = t.rowid JOIN "
+    "Clientes c ON c.IdCompania = f.IdCompania AND c.IdCliente = f.IdCliente WHERE t.TextoFragmento LIKE :p) "
+    "ORDER BY ClienteNombre");
+const QString trigramasPostgres = QStringLiteral(
+    "CASE WHEN octet_length(ClienteNombre) = char_length(ClienteNombre) THEN lower(ClienteNombre COLLATE \"C\") "
+    "ELSE translate(lower(ClienteNombre), 'áàäâãéèëêíìïîóòöôõúùüûñçÁÀÄÂÃÉÈËÊÍÌÏÎÓÒÖÔÕÚÙÜÛÑÇ', "
+    "'aaaaaeeeeiiiiooooouuuuncaaaaaeeeeiiiiooooouuuunc') END LIKE :p ORDER BY ClienteNombre");
+
 template <typename F> double medir(F &&buscar, size_t *filas) {
     QElapsedTimer reloj;
     reloj.start();
@@ -55,7 +65,8 @@ static void BuscarClientes(benchmark::State &state) {
     cx.ejecutar(QStringLiteral("ANALYZE"));
     BusquedaClientes b(cx, 1);
     double codigoMs = 0, codigoPiso = 0, nombreMs = 0, nombrePiso = 0, fragmentoMs = 0, fragmentoPiso = 0;
-    size_t filasCodigo = 0, filasNombre = 0, filasFragmento = 0, filasPiso = 0;
+    double comunMs = 0, comunPiso = 0;
+    size_t filasCodigo = 0, filasNombre = 0, filasFragmento = 0, filasComun = 0, filasPiso = 0;
     for (auto _ : state) {
         codigoPiso += piso(cx, QStringLiteral("IdCliente >= :d AND IdCliente < :h ORDER BY IdCliente"),
                            {{"d", "C0123"}, {"h", "C0124"}}, &filasPiso);
@@ -70,17 +81,23 @@ static void BuscarClientes(benchmark::State &state) {
                   &filasNombre);
         if (filasNombre != filasPiso) state.SkipWithError("el nombre no dio las filas del piso");
 
-        // The cheapest hand-written case-insensitive fragment over each backend: SQLite's LIKE ignores
-        // ASCII case by itself over the narrow name index; PostgreSQL lowers under "C".
-        fragmentoPiso +=
-            piso(cx,
-                 motor == db::Motor::SQLite
-                     ? QStringLiteral("rowid IN (SELECT rowid FROM Clientes WHERE IdCompania = 1 AND ClienteNombre "
-                                      "LIKE :p) ORDER BY ClienteNombre")
-                     : QStringLiteral("lower(ClienteNombre COLLATE \"C\") LIKE :p ORDER BY ClienteNombre"),
-                 {{"p", "%nte 9999%"}}, &filasPiso);
+        // A selective fragment: the hand-written query over the fragment index, SQLite's FTS5
+        // trigram table or PostgreSQL's trigram index over the folded name.
+        fragmentoPiso += piso(cx, motor == db::Motor::SQLite ? trigramasSqlite : trigramasPostgres,
+                              {{"p", "%nte 9999%"}}, &filasPiso);
         fragmentoMs += medir([&] { return b.nombreContiene(QStringLiteral("NTE 9999")); }, &filasFragmento);
         if (filasFragmento != filasPiso) state.SkipWithError("el fragmento no dio las filas del piso");
+
+        // A fragment in one name of nine: an index is no help, the cheapest hand-written scan is
+        // the floor (SQLite's LIKE ignores ASCII case by itself over the narrow name index).
+        comunPiso += piso(cx,
+                          motor == db::Motor::SQLite
+                              ? QStringLiteral("rowid IN (SELECT rowid FROM Clientes WHERE IdCompania = 1 AND "
+                                               "ClienteNombre LIKE :p) ORDER BY ClienteNombre")
+                              : trigramasPostgres,
+                          {{"p", "%nte 1%"}}, &filasPiso);
+        comunMs += medir([&] { return b.nombreContiene(QStringLiteral("NTE 1")); }, &filasComun);
+        if (filasComun != filasPiso) state.SkipWithError("el fragmento común no dio las filas del piso");
     }
     const double n = double(state.iterations());
     state.counters["codigo_ms"] = codigoMs / n;
@@ -89,6 +106,9 @@ static void BuscarClientes(benchmark::State &state) {
     state.counters["nombre_por_piso"] = nombrePiso > 0 ? nombreMs / nombrePiso : 0;
     state.counters["fragmento_ms"] = fragmentoMs / n;
     state.counters["fragmento_por_piso"] = fragmentoPiso > 0 ? fragmentoMs / fragmentoPiso : 0;
+    state.counters["comun_ms"] = comunMs / n;
+    state.counters["comun_por_piso"] = comunPiso > 0 ? comunMs / comunPiso : 0;
+    state.counters["filas_comun"] = double(filasComun);
     state.counters["filas_codigo"] = double(filasCodigo);
 }
 BENCHMARK(BuscarClientes)

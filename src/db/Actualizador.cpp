@@ -87,11 +87,14 @@ bool Actualizador::correr(bool preguntar) {
 
 bool Actualizador::completarFilas() {
     try {
-        if (!faltanVentanas(cx_)) return true;
+        Esquema esquema(cx_);
+        const bool ventanas = faltanVentanas(cx_);
+        if (!ventanas && !esquema.faltanFragmentos()) return true;
         Transaccion t(cx_);
         if (cx_.motor() == Motor::PostgreSQL)
             cx_.ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), {{"k", cerrojoActualizacion}});
-        sembrarVentanas(cx_);
+        if (ventanas) sembrarVentanas(cx_);
+        esquema.completarFragmentos();
         t.confirmar();
     } catch (const ErrorBaseDatos &e) {
         if (interaccion_.error) interaccion_.error(e.mensajeServidor());

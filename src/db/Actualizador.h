@@ -41,7 +41,8 @@ private:
     void registrarVersion(const PasoActualizacion &p);
     // Rows of our own every database holds whatever its version, added after the last step
     // without a question (the window names a database created before them lacks); rows
-    // already there are left alone. False when it failed (its message was shown).
+    // already there are left alone. Likewise the fragment-search indexes. False when it failed
+    // (its message was shown).
     bool completarFilas();
 
     Conexion &cx_;

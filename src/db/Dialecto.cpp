@@ -67,6 +67,26 @@ QString plegar(const QString &texto) {
     return r;
 }
 
+QStringList plegadoIncorporadoSqlite(const QString &columna, const QString &anterior) {
+    QList<QPair<QString, QString>> cambios;
+    for (qsizetype i = 0; i < conAcento.size(); ++i)
+        cambios.append({conAcento[i], sinAcento[i]});
+    // The only letters besides whose lower case holds ASCII (the Kelvin sign, the dotted capital I).
+    cambios.append({QString(QChar(0x212A)), QStringLiteral("k")});
+    cambios.append({QString(QChar(0x0130)), QStringLiteral("i") + QChar(0x0307)});
+    constexpr qsizetype porEtapa = 16;
+    QStringList etapas;
+    QString r = QStringLiteral("lower(%1)").arg(columna);
+    for (qsizetype i = 0; i < cambios.size(); ++i) {
+        if (i > 0 && i % porEtapa == 0) {
+            etapas << r;
+            r = anterior;
+        }
+        r = QStringLiteral("replace(%1, '%2', '%3')").arg(r, cambios[i].first, cambios[i].second);
+    }
+    return etapas << r;
+}
+
 QString patronPrefijo(const QString &texto) {
     QString r;
     for (QChar ch : plegar(texto)) {

@@ -191,6 +191,12 @@ void leerTablas(const QString &archivo, const QStringList &lineas, Diccionario &
             t->busquedas << listaColumnas(resto);
             continue;
         }
+        if (p[0] == u"fragmento") {
+            const QStringList cols = listaColumnas(resto);
+            if (cols.size() != 1) fallo(archivo, i + 1, QStringLiteral("un índice de fragmentos lleva una columna"));
+            t->fragmentos << cols;
+            continue;
+        }
         if (p[0] == u"ref") {
             const auto m = refRe.match(l);
             if (!m.hasMatch()) fallo(archivo, i + 1, QStringLiteral("referencia mal escrita"));
@@ -236,6 +242,7 @@ void validar(const Diccionario &d) {
             existe(x, "indice");
         for (const auto &x : t.busquedas)
             existe(x, "busqueda");
+        existe(t.fragmentos, "fragmento");
         for (const Referencia &r : t.referencias) {
             existe(r.columnas, "ref");
             const Tabla *otra = d.tabla(r.tabla);

@@ -56,6 +56,8 @@ struct Tabla {
     QList<QStringList> indices;
     // Prefix-search indexes: the columns, the last one folded (Dialecto::plegadoBinario).
     QList<QStringList> busquedas;
+    // Fragment-search indexes ("contains"): one folded text column each (see Fragmentos.h).
+    QStringList fragmentos;
 
     const Columna *columna(const QString &nombre) const;
 };

@@ -1,5 +1,7 @@
 #include "Esquema.h"
 
+#include "Fragmentos.h"
+
 #include <QSet>
 #include <stdexcept>
 
@@ -136,7 +138,7 @@ QStringList Esquema::catalogo() {
         esSqlite(cx_)
             ? cx_.ejecutar(QStringLiteral(
                   "SELECT lower(m.name) || '.' || lower(c.name) FROM sqlite_master m, pragma_table_info(m.name) c "
-                  "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%'"))
+                  "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%' AND m.name NOT LIKE 'ixf\\_%' ESCAPE '\\'"))
             : cx_.ejecutar(
                   QStringLiteral("SELECT c.table_name || '.' || c.column_name FROM information_schema.columns c "
                                  "JOIN information_schema.tables t ON t.table_schema = c.table_schema AND "
@@ -191,6 +193,8 @@ void Esquema::agregarColumna(const Tabla &t, const Columna &c) {
             if (!esIdentificador(n))
                 throw std::runtime_error("columna con nombre inválido en " + t.nombre.toStdString());
         const QString temporal = t.nombre + QStringLiteral("_anterior");
+        for (int n = 1; n <= t.fragmentos.size(); ++n)
+            quitarIndiceFragmentoSqlite(cx_, t.nombre, n);
         cx_.ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(t.nombre, temporal));
         Tabla nueva = t;
         nueva.clave.clear();
@@ -250,6 +254,23 @@ void Esquema::crearIndices(const Tabla &t, Paso paso) {
     };
     crear(t.indices, "ix", false);
     crear(t.busquedas, "ixb", true);
+    for (int n = 1; n <= t.fragmentos.size(); ++n)
+        if (std::max(t.paso, t.columna(t.fragmentos[n - 1])->paso) == paso) crearIndiceFragmento(cx_, t, n);
+}
+
+bool Esquema::faltanFragmentos() {
+    for (const Tabla &t : dic_.tablas)
+        for (int n = 1; n <= t.fragmentos.size(); ++n)
+            if (existeTabla(t.nombre) && existeColumna(t.nombre, t.fragmentos[n - 1]) &&
+                !existeIndiceFragmento(cx_, t.nombre, n))
+                return true;
+    return false;
+}
+
+void Esquema::completarFragmentos() {
+    for (const Tabla &t : dic_.tablas)
+        for (int n = 1; n <= t.fragmentos.size(); ++n)
+            if (existeTabla(t.nombre) && existeColumna(t.nombre, t.fragmentos[n - 1])) crearIndiceFragmento(cx_, t, n);
 }
 
 void Esquema::redondeoSqlite(const Tabla &t) {

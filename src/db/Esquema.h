@@ -16,10 +16,14 @@ public:
     void aplicarPaso(Paso paso);
     // Drops and creates every view from its current text.
     void crearVistas();
+    // The fragment-search indexes a database created before them lacks (see Fragmentos.h).
+    bool faltanFragmentos();
+    void completarFragmentos();
 
     bool existeTabla(const QString &tabla);
     bool existeColumna(const QString &tabla, const QString &columna);
-    // Lower-case "tabla.columna" of every column of the user tables, sorted.
+    // Lower-case "tabla.columna" of every column of the user tables, sorted (the storage of the
+    // SQLite fragment indexes is not one).
     QStringList catalogo();
 
     // The column type as written in DDL for this backend.

@@ -1,6 +1,7 @@
 #include "BusquedaClientes.h"
 
 #include "BusquedaProductos.h"
+#include "Fragmentos.h"
 
 namespace velmar {
 
@@ -29,8 +30,12 @@ BusquedaClientes::Consulta BusquedaClientes::prefijo(Columna columna, const QStr
 BusquedaClientes::Consulta BusquedaClientes::fragmento(const QString &texto) const {
     const QString patron = u'%' + patronConComodines(db::plegar(texto)) + u'%';
     const QString como = cx_.dialecto().comoEnRecorrido(QStringLiteral("ClienteNombre"), QStringLiteral(":pFiltro"));
-    if (cx_.dialecto().motor() != db::Motor::SQLite)
-        return consulta(como, QStringLiteral("ClienteNombre"), {{"pFiltro", patron}});
+    db::Parametros p{{"pFiltro", patron}};
+    const QString indice = db::condicionFragmento(cx_, *db::Diccionario::sistema().tabla(QStringLiteral("Clientes")),
+                                                  QStringLiteral("ClienteNombre"), patron, p);
+    if (!indice.isEmpty()) return consulta(indice + QStringLiteral(" AND ") + como, QStringLiteral("ClienteNombre"), p);
+    // PostgreSQL's planner takes the fragment index by itself when it pays.
+    if (cx_.dialecto().motor() != db::Motor::SQLite) return consulta(como, QStringLiteral("ClienteNombre"), p);
     return consulta(QStringLiteral("rowid IN (SELECT rowid FROM Clientes WHERE IdCompania = :pCompaniaIndice AND ") +
                         como + u')',
                     QStringLiteral("ClienteNombre"), {{"pFiltro", patron}, {"pCompaniaIndice", idCompania_}});

@@ -1,5 +1,6 @@
 #include "Esquema.h"
 #include "Actualizador.h"
+#include "Fragmentos.h"
 #include "BaseDePrueba.h"
 
 #include <QThread>
@@ -376,4 +377,16 @@ TEST_P(EsquemaCompleto, UnaBaseSinLosNombresDeVentanasLosRecibeSinTocarLosQueTie
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar());
     EXPECT_EQ(filas(), antes);
     EXPECT_TRUE(g.preguntas.isEmpty() && g.errores.isEmpty());
+}
+
+TEST_P(EsquemaCompleto, UnaBaseSinElIndiceDeFragmentosLoRecibeSinPreguntar) {
+    if (GetParam() == Motor::SQLite)
+        quitarIndiceFragmentoSqlite(cx(), QStringLiteral("Clientes"), 1);
+    else
+        cx().ejecutar(QStringLiteral("DROP INDEX %1").arg(nombreIndiceFragmento(QStringLiteral("Clientes"), 1)));
+    ASSERT_FALSE(existeIndiceFragmento(cx(), QStringLiteral("Clientes"), 1));
+    Guion g;
+    ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
+    EXPECT_TRUE(g.preguntas.isEmpty());
+    EXPECT_TRUE(existeIndiceFragmento(cx(), QStringLiteral("Clientes"), 1));
 }

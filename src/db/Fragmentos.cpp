@@ -1,0 +1,185 @@
+#include "Fragmentos.h"
+
+#include "Dialecto.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace velmar::db {
+
+namespace {
+QString unir(const QStringList &l) { return l.join(QStringLiteral(", ")); }
+
+// "a.K1 = b.K1 AND a.K2 = b.K2" over the key columns.
+QString igualdadClave(const QStringList &clave, const QString &a, const QString &b) {
+    QStringList r;
+    for (const QString &k : clave)
+        r << QStringLiteral("%1.%2 = %3.%2").arg(a, k, b);
+    return r.join(QStringLiteral(" AND "));
+}
+
+bool existeTablaSqlite(Conexion &cx, const QString &nombre) {
+    return cx.valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :n"),
+                    {{"n", nombre}})
+               .toInt() > 0;
+}
+
+// Names from the dictionary only; checked all the same, as they are written into SQL text.
+void comprobarNombres(const Tabla &t, const QString &columna) {
+    bool ok = esIdentificador(t.nombre) && esIdentificador(columna) && !t.clave.isEmpty();
+    // The key columns sit beside the index's own two in its table of rows.
+    for (const QString &k : t.clave)
+        ok = ok && esIdentificador(k) && k.compare(QStringLiteral("IdFragmento"), Qt::CaseInsensitive) != 0 &&
+             k.compare(QStringLiteral("TextoFragmento"), Qt::CaseInsensitive) != 0;
+    if (!ok) throw std::runtime_error("índice de fragmentos con nombres inválidos en " + t.nombre.toStdString());
+}
+
+void crearSqlite(Conexion &cx, const Tabla &t, const QString &columna, const QString &indice) {
+    // The folded text lives in a table of our own whose integer key never changes (a VACUUM may
+    // renumber the rowids of a table without one), the FTS5 table indexes it as its content.
+    const QString filas = indice + QStringLiteral("_filas");
+    QStringList claveNueva, claveVieja, cambios, valoresNuevos;
+    for (const QString &k : t.clave) {
+        claveNueva << QStringLiteral("%1 = NEW.%1").arg(k);
+        claveVieja << QStringLiteral("%1 = OLD.%1").arg(k);
+        cambios << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(k);
+        valoresNuevos << QStringLiteral("NEW.") + k;
+    }
+    cambios << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(columna);
+    const QString dondeNueva = claveNueva.join(QStringLiteral(" AND "));
+    const QString dondeVieja = claveVieja.join(QStringLiteral(" AND "));
+
+    // The folding's first stage writes the row, the next ones rewrite it (see plegadoIncorporadoSqlite).
+    auto escribir = [&](const QString &origen, const QString &valores, const QString &donde) {
+        const QStringList etapas = plegadoIncorporadoSqlite(origen, QStringLiteral("TextoFragmento"));
+        QString r =
+            QStringLiteral("INSERT INTO %1 (%2, TextoFragmento) %3;").arg(filas, unir(t.clave), valores.arg(etapas[0]));
+        for (qsizetype i = 1; i < etapas.size(); ++i)
+            r += QStringLiteral(" UPDATE %1 SET TextoFragmento = %2%3;")
+                     .arg(filas, etapas[i], donde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + donde);
+        return r;
+    };
+
+    cx.ejecutar(
+        QStringLiteral("CREATE TABLE %1 (IdFragmento INTEGER PRIMARY KEY, %2, TextoFragmento TEXT, UNIQUE (%2))")
+            .arg(filas, unir(t.clave)));
+    cx.ejecutar(
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(TextoFragmento, content='%2', content_rowid='IdFragmento', "
+                       "tokenize='trigram')")
+            .arg(indice, filas));
+    for (const QString &sentencia :
+         escribir(columna, QStringLiteral("SELECT %1, %2 FROM %3").arg(unir(t.clave), QStringLiteral("%1"), t.nombre),
+                  QString())
+             .split(u';', Qt::SkipEmptyParts))
+        cx.ejecutar(sentencia.trimmed());
+    cx.ejecutar(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(indice));
+
+    const QString quitar =
+        QStringLiteral(
+            "INSERT INTO %1 (%1, rowid, TextoFragmento) SELECT 'delete', IdFragmento, TextoFragmento FROM %2 "
+            "WHERE %3; DELETE FROM %2 WHERE %3;")
+            .arg(indice, filas);
+    const QString poner =
+        escribir(QStringLiteral("NEW.") + columna,
+                 QStringLiteral("VALUES (%1, %2)").arg(unir(valoresNuevos), QStringLiteral("%1")), dondeNueva) +
+        QStringLiteral(" INSERT INTO %1 (rowid, TextoFragmento) SELECT IdFragmento, TextoFragmento FROM %2 WHERE %3;")
+            .arg(indice, filas, dondeNueva);
+    // An INSERT OR REPLACE removes the row it replaces without its delete trigger: the insert
+    // clears what the key held first.
+    cx.ejecutar(QStringLiteral("CREATE TRIGGER %1_i AFTER INSERT ON %2 BEGIN %3 %4 END")
+                    .arg(indice, t.nombre, quitar.arg(dondeNueva), poner));
+    cx.ejecutar(QStringLiteral("CREATE TRIGGER %1_d AFTER DELETE ON %2 BEGIN %3 END")
+                    .arg(indice, t.nombre, quitar.arg(dondeVieja)));
+    cx.ejecutar(QStringLiteral("CREATE TRIGGER %1_u AFTER UPDATE OF %2, %3 ON %4 WHEN %5 BEGIN %6 %7 END")
+                    .arg(indice, unir(t.clave), columna, t.nombre, cambios.join(QStringLiteral(" OR ")),
+                         quitar.arg(dondeVieja), poner));
+}
+
+void crearPostgres(Conexion &cx, const Tabla &t, const QString &columna, const QString &indice) {
+    // pg_trgm is a trusted extension: the owner of the database may create it. Where it is not
+    // installed or not allowed, the search scans as before.
+    cx.ejecutar(QStringLiteral("SAVEPOINT velmar_fragmento"));
+    try {
+        cx.ejecutar(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+        cx.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3) gin_trgm_ops)")
+                        .arg(indice, t.nombre, cx.dialecto().plegadoEnRecorrido(columna)));
+    } catch (const ErrorBaseDatos &) { cx.ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT velmar_fragmento")); }
+    cx.ejecutar(QStringLiteral("RELEASE SAVEPOINT velmar_fragmento"));
+}
+
+// The distinct three-character runs of the pattern's literal parts; empty when it has none or
+// when the index cannot stand for it: an escape, or a character other than printable ASCII (the
+// index's text is folded by SQLite's own functions, the search's by plegar(): they agree on
+// what an ASCII pattern finds).
+QStringList trigramas(const QString &patron) {
+    QSet<QString> r;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i <= patron.size(); ++i) {
+        const bool fin = i == patron.size();
+        if (!fin && (patron[i] == u'\\' || patron[i].unicode() < 0x20 || patron[i].unicode() > 0x7E)) return {};
+        if (fin || patron[i] == u'%' || patron[i] == u'_') {
+            for (qsizetype k = inicio; k + 3 <= i; ++k)
+                r.insert(patron.mid(k, 3));
+            inicio = i + 1;
+        }
+    }
+    return QStringList(r.begin(), r.end());
+}
+} // namespace
+
+QString nombreIndiceFragmento(const QString &tabla, int n) {
+    return QStringLiteral("ixf_%1_%2").arg(tabla.toLower()).arg(n);
+}
+
+bool existeIndiceFragmento(Conexion &cx, const QString &tabla, int n) {
+    const QString indice = nombreIndiceFragmento(tabla, n);
+    if (cx.motor() == Motor::SQLite) return existeTablaSqlite(cx, indice);
+    return cx.valor(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                   "indexname = :n"),
+                    {{"n", indice}})
+               .toInt() > 0;
+}
+
+void quitarIndiceFragmentoSqlite(Conexion &cx, const QString &tabla, int n) {
+    const QString indice = nombreIndiceFragmento(tabla, n);
+    for (const char *sufijo : {"_i", "_d", "_u"})
+        cx.ejecutar(QStringLiteral("DROP TRIGGER IF EXISTS %1%2").arg(indice, QLatin1String(sufijo)));
+    cx.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(indice));
+    cx.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1_filas").arg(indice));
+}
+
+void crearIndiceFragmento(Conexion &cx, const Tabla &t, int n) {
+    const QString &columna = t.fragmentos.at(n - 1);
+    comprobarNombres(t, columna);
+    const QString indice = nombreIndiceFragmento(t.nombre, n);
+    Transaccion tr(cx);
+    if (cx.motor() == Motor::PostgreSQL)
+        crearPostgres(cx, t, columna, indice);
+    else if (!existeTablaSqlite(cx, indice) &&
+             cx.valor(QStringLiteral("SELECT sqlite_compileoption_used('ENABLE_FTS5')")).toInt() == 1)
+        crearSqlite(cx, t, columna, indice);
+    tr.confirmar();
+}
+
+QString condicionFragmento(Conexion &cx, const Tabla &t, const QString &columna, const QString &patron, Parametros &p) {
+    if (cx.motor() != Motor::SQLite) return {};
+    const int n = int(t.fragmentos.indexOf(columna)) + 1;
+    if (n == 0 || trigramas(patron).isEmpty()) return {};
+    comprobarNombres(t, columna);
+    const QString indice = nombreIndiceFragmento(t.nombre, n);
+    if (!existeTablaSqlite(cx, indice)) return {};
+    // FTS5 takes LIKE without ESCAPE; the pattern has none (see trigramas).
+    const int candidatos =
+        cx.valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT rowid FROM %1 WHERE TextoFragmento LIKE :p LIMIT :n)")
+                     .arg(indice),
+                 {{"p", patron}, {"n", maxCandidatosFragmento + 1}})
+            .toInt();
+    if (candidatos > maxCandidatosFragmento) return {};
+    p.emplace_back("pFragmento", patron);
+    return QStringLiteral(
+               "rowid IN (SELECT c.rowid FROM %1 JOIN %1_filas f ON f.IdFragmento = %1.rowid JOIN %2 c ON %3 "
+               "WHERE %1.TextoFragmento LIKE :pFragmento)")
+        .arg(indice, t.nombre, igualdadClave(t.clave, QStringLiteral("c"), QStringLiteral("f")));
+}
+
+} // namespace velmar::db
