@@ -93,11 +93,6 @@ DescriptorCatalogo numerado(const char *clase, const char *titulo, int id, int m
     return d;
 }
 
-ListaConsulta::Definicion deCompania(const char *tabla, const char *clave, const char *nombre, QStringList padres = {},
-                                     QStringList orden = {}) {
-    return {s(tabla), s(clave), s(nombre), true, std::move(padres), std::move(orden)};
-}
-
 const QStringList &geografia = camposGeograficos();
 
 // Geography look-ups from the country down, their captions opening the geography windows (9 on).
@@ -145,7 +140,7 @@ void agregarCatalogos(std::vector<DescriptorCatalogo> &r) {
                     texto("IdSubZona", "Código", 10, true), texto("SubZonaNombre", "Nombre", 50),
                     texto("SubZonaNC", "Abreviado", 10)};
         conNombre(d, "IdSubZona", "SubZonaNombre", true);
-        d.listas = {{s("IdZona"), deCompania("Zonas", "IdZona", "ZonaNombre"), {}, 14}};
+        d.listas = {{s("IdZona"), ListaConsulta::deCompania("Zonas", "IdZona", "ZonaNombre"), {}, 14}};
         r.push_back(d);
     }
     {
@@ -228,11 +223,12 @@ void agregarCatalogos(std::vector<DescriptorCatalogo> &r) {
         d.columnaClave = s("IdLiquidacionGasto");
         d.defectos = {{s("Orden"), 0}};
         d.orden = s("IdLiquidacionGasto");
-        d.listas = {{s("IdMoneda"), deCompania("Monedas", "IdMoneda", "MonedaNombre"), {}, 5},
-                    {s("IdTermino"),
-                     deCompania("Terminos", "IdTermino", "TerminoNombre", {}, {s("Orden"), s("TerminoNombre")}),
-                     {},
-                     6}};
+        d.listas = {
+            {s("IdMoneda"), ListaConsulta::deCompania("Monedas", "IdMoneda", "MonedaNombre"), {}, 5},
+            {s("IdTermino"),
+             ListaConsulta::deCompania("Terminos", "IdTermino", "TerminoNombre", {}, {s("Orden"), s("TerminoNombre")}),
+             {},
+             6}};
         r.push_back(d);
     }
     r.push_back(numerado("TfmSCategoria", "Categoría (Suplidor)", 101, 2, 1, "SuplidoresCategorias",
@@ -280,12 +276,12 @@ void agregarCatalogos(std::vector<DescriptorCatalogo> &r) {
         d.regla = R::Siguiente;
         d.clavesPadre = {s("IdClienteCategoria")};
         d.listas = {{s("IdClienteCategoria"),
-                     deCompania("ClientesCategorias", "IdClienteCategoria", "ClienteCategoriaNombre"),
+                     ListaConsulta::deCompania("ClientesCategorias", "IdClienteCategoria", "ClienteCategoriaNombre"),
                      {},
                      201}};
         r.push_back(d);
     }
-    const auto clases = deCompania("ProductosClases", "IdProductoClase", "ProductoClaseNombre");
+    const auto clases = ListaConsulta::deCompania("ProductosClases", "IdProductoClase", "ProductoClaseNombre");
     {
         auto d = base("TfmPCategoria", "Categoria (Producto)", 301, 4, 1, 301, F::Compania, "ProductosCategorias");
         d.campos = {oculto("IdCompania", T::Entero, true), lista("IdProductoClase", "Clase", T::Entero, true),
@@ -315,8 +311,8 @@ void agregarCatalogos(std::vector<DescriptorCatalogo> &r) {
         d.clavesPadre = {s("IdProductoClase"), s("IdProductoCategoria")};
         d.listas = {{s("IdProductoClase"), clases, {}, 304},
                     {s("IdProductoCategoria"),
-                     deCompania("ProductosCategorias", "IdProductoCategoria", "ProductoCategoriaNombre",
-                                {s("IdProductoClase")}),
+                     ListaConsulta::deCompania("ProductosCategorias", "IdProductoCategoria", "ProductoCategoriaNombre",
+                                               {s("IdProductoClase")}),
                      {s("IdProductoClase")},
                      301}};
         r.push_back(d);
