@@ -1,5 +1,7 @@
 #include "Dialecto.h"
 
+#include <algorithm>
+
 namespace velmar::db {
 
 namespace {
@@ -67,24 +69,24 @@ QString plegar(const QString &texto) {
     return r;
 }
 
-QStringList plegadoIncorporadoSqlite(const QString &columna, const QString &anterior) {
+QString plegadoIncorporadoSqlite(const QString &columna) {
     QList<QPair<QString, QString>> cambios;
     for (qsizetype i = 0; i < conAcento.size(); ++i)
         cambios.append({conAcento[i], sinAcento[i]});
     // The only letters besides whose lower case holds ASCII (the Kelvin sign, the dotted capital I).
     cambios.append({QString(QChar(0x212A)), QStringLiteral("k")});
     cambios.append({QString(QChar(0x0130)), QStringLiteral("i") + QChar(0x0307)});
+    // SQLite's parser takes only so many nested calls: the replacements go in stages, each a
+    // subquery over the one before.
     constexpr qsizetype porEtapa = 16;
-    QStringList etapas;
-    QString r = QStringLiteral("lower(%1)").arg(columna);
-    for (qsizetype i = 0; i < cambios.size(); ++i) {
-        if (i > 0 && i % porEtapa == 0) {
-            etapas << r;
-            r = anterior;
-        }
-        r = QStringLiteral("replace(%1, '%2', '%3')").arg(r, cambios[i].first, cambios[i].second);
+    QString r;
+    for (qsizetype i = 0; i < cambios.size(); i += porEtapa) {
+        QString e = i == 0 ? QStringLiteral("lower(%1)").arg(columna) : QStringLiteral("x");
+        for (qsizetype k = i; k < std::min(i + porEtapa, cambios.size()); ++k)
+            e = QStringLiteral("replace(%1, '%2', '%3')").arg(e, cambios[k].first, cambios[k].second);
+        r = i == 0 ? QStringLiteral("SELECT %1 AS x").arg(e) : QStringLiteral("SELECT %1 AS x FROM (%2)").arg(e, r);
     }
-    return etapas << r;
+    return u'(' + r + u')';
 }
 
 QString patronPrefijo(const QString &texto) {

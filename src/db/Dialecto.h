@@ -50,10 +50,8 @@ QString plegar(const QString &texto);
 // plegar() over a column as far as ASCII goes, written with SQLite's built-in functions only: for
 // triggers, which run in whatever program writes the table. lower() folds ASCII alone, so both
 // cases of each accented letter, and the two other letters whose lower case holds ASCII, are
-// replaced; any other letter keeps its case. SQLite's parser takes
-// only so many nested calls: the expressions are stages, the first over `columna`, each next
-// over the result of the one before, named `anterior`.
-QStringList plegadoIncorporadoSqlite(const QString &columna, const QString &anterior);
+// replaced; any other letter keeps its case. A scalar subquery.
+QString plegadoIncorporadoSqlite(const QString &columna);
 // Value to bind for comienzaCon(): the folded text with LIKE wildcards escaped, then "%".
 QString patronPrefijo(const QString &texto);
 // The least text above every text that starts with the folded `prefijo` (its last character

@@ -49,17 +49,6 @@ void crearSqlite(Conexion &cx, const Tabla &t, const QString &columna, const QSt
     const QString dondeNueva = claveNueva.join(QStringLiteral(" AND "));
     const QString dondeVieja = claveVieja.join(QStringLiteral(" AND "));
 
-    // The folding's first stage writes the row, the next ones rewrite it (see plegadoIncorporadoSqlite).
-    auto escribir = [&](const QString &origen, const QString &valores, const QString &donde) {
-        const QStringList etapas = plegadoIncorporadoSqlite(origen, QStringLiteral("TextoFragmento"));
-        QString r =
-            QStringLiteral("INSERT INTO %1 (%2, TextoFragmento) %3;").arg(filas, unir(t.clave), valores.arg(etapas[0]));
-        for (qsizetype i = 1; i < etapas.size(); ++i)
-            r += QStringLiteral(" UPDATE %1 SET TextoFragmento = %2%3;")
-                     .arg(filas, etapas[i], donde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + donde);
-        return r;
-    };
-
     cx.ejecutar(
         QStringLiteral("CREATE TABLE %1 (IdFragmento INTEGER PRIMARY KEY, %2, TextoFragmento TEXT, UNIQUE (%2))")
             .arg(filas, unir(t.clave)));
@@ -67,11 +56,8 @@ void crearSqlite(Conexion &cx, const Tabla &t, const QString &columna, const QSt
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(TextoFragmento, content='%2', content_rowid='IdFragmento', "
                        "tokenize='trigram')")
             .arg(indice, filas));
-    for (const QString &sentencia :
-         escribir(columna, QStringLiteral("SELECT %1, %2 FROM %3").arg(unir(t.clave), QStringLiteral("%1"), t.nombre),
-                  QString())
-             .split(u';', Qt::SkipEmptyParts))
-        cx.ejecutar(sentencia.trimmed());
+    cx.ejecutar(QStringLiteral("INSERT INTO %1 (%2, TextoFragmento) SELECT %2, %3 FROM %4")
+                    .arg(filas, unir(t.clave), plegadoIncorporadoSqlite(columna), t.nombre));
     cx.ejecutar(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(indice));
 
     const QString quitar =
@@ -80,10 +66,10 @@ void crearSqlite(Conexion &cx, const Tabla &t, const QString &columna, const QSt
             "WHERE %3; DELETE FROM %2 WHERE %3;")
             .arg(indice, filas);
     const QString poner =
-        escribir(QStringLiteral("NEW.") + columna,
-                 QStringLiteral("VALUES (%1, %2)").arg(unir(valoresNuevos), QStringLiteral("%1")), dondeNueva) +
-        QStringLiteral(" INSERT INTO %1 (rowid, TextoFragmento) SELECT IdFragmento, TextoFragmento FROM %2 WHERE %3;")
-            .arg(indice, filas, dondeNueva);
+        QStringLiteral("INSERT INTO %1 (%2, TextoFragmento) VALUES (%3, %4); INSERT INTO %5 (rowid, TextoFragmento) "
+                       "SELECT IdFragmento, TextoFragmento FROM %1 WHERE %6;")
+            .arg(filas, unir(t.clave), unir(valoresNuevos), plegadoIncorporadoSqlite(QStringLiteral("NEW.") + columna),
+                 indice, dondeNueva);
     // An INSERT OR REPLACE removes the row it replaces without its delete trigger: the insert
     // clears what the key held first.
     cx.ejecutar(QStringLiteral("CREATE TRIGGER %1_i AFTER INSERT ON %2 BEGIN %3 %4 END")
@@ -168,17 +154,17 @@ QString condicionFragmento(Conexion &cx, const Tabla &t, const QString &columna,
     comprobarNombres(t, columna);
     const QString indice = nombreIndiceFragmento(t.nombre, n);
     if (!existeTablaSqlite(cx, indice)) return {};
-    // FTS5 takes LIKE without ESCAPE; the pattern has none (see trigramas).
-    const int candidatos =
-        cx.valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT rowid FROM %1 WHERE TextoFragmento LIKE :p LIMIT :n)")
-                     .arg(indice),
-                 {{"p", patron}, {"n", maxCandidatosFragmento + 1}})
-            .toInt();
-    if (candidatos > maxCandidatosFragmento) return {};
-    p.emplace_back("pFragmento", patron);
-    return QStringLiteral(
-               "rowid IN (SELECT c.rowid FROM %1 JOIN %1_filas f ON f.IdFragmento = %1.rowid JOIN %2 c ON %3 "
-               "WHERE %1.TextoFragmento LIKE :pFragmento)")
+    // FTS5 takes LIKE without ESCAPE; the pattern has none (see trigramas). The rows holding the
+    // fragment are read here, once: the search's pages then only fetch them.
+    QSqlQuery q = cx.ejecutar(QStringLiteral("SELECT rowid FROM %1 WHERE TextoFragmento LIKE :p LIMIT :n").arg(indice),
+                              {{"p", patron}, {"n", maxCandidatosFragmento + 1}});
+    QStringList filas;
+    while (q.next())
+        filas << q.value(0).toString();
+    if (filas.size() > maxCandidatosFragmento) return {};
+    p.emplace_back("pFragmento", u'[' + filas.join(u',') + u']');
+    return QStringLiteral("rowid IN (SELECT c.rowid FROM json_each(:pFragmento) j JOIN %1_filas f ON f.IdFragmento = "
+                          "j.value JOIN %2 c ON %3)")
         .arg(indice, t.nombre, igualdadClave(t.clave, QStringLiteral("c"), QStringLiteral("f")));
 }
 

@@ -27,8 +27,9 @@ inline constexpr int maxCandidatosFragmento = 2000;
 
 // A condition over `t` selecting its rows whose `columna`, folded, is LIKE `patron` (a pattern of
 // plegar()'s output with the wildcards "%" and "_" and the escape "\"), narrowed by the SQLite
-// fragment index, its values added to `p`. The caller still adds the exact test, which this one
-// only narrows. Empty when a scan serves better: PostgreSQL (its planner chooses), no such index, a
+// fragment index, its values added to `p`. The rows the index gives are read here, once, so the
+// pages of a list read with the condition show the rows as they matched then. The caller still
+// adds the exact test, which this one only narrows. Empty when a scan serves better: PostgreSQL (its planner chooses), no such index, a
 // pattern the index cannot narrow (no run of three plain ASCII characters, or an escape), or more
 // than maxCandidatosFragmento rows hold the fragment.
 QString condicionFragmento(Conexion &cx, const Tabla &t, const QString &columna, const QString &patron, Parametros &p);

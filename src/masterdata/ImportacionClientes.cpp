@@ -60,10 +60,12 @@ void insertar(db::Conexion &cx, const QString &tabla, const Valores &valores, in
         marcas << u':' + nombre;
         p.emplace_back(nombre, valor);
     }
+    // The statement is kept prepared: a file of many lines gives few distinct column lists, and
+    // compiling an insert compiles the table's triggers too.
     try {
-        cx.ejecutar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(tabla, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                    p);
+        cx.modificar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(tabla, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                     p);
     } catch (const db::ErrorBaseDatos &e) {
         throw ErrorImportacion(enLinea(linea, e.clase() == db::ErrorBaseDatos::Clase::Duplicado ? columna : QString(),
                                        e.mensaje() + u' ' + e.mensajeServidor()));
