@@ -63,15 +63,6 @@ std::vector<Campo> camposDeTabla(const QString &tabla, const QStringList &claves
     return r;
 }
 
-ConjuntoDatos *abrirLista(db::Conexion &c, const QString &tabla, const QString &clave, const QString &texto,
-                          const QString &filtro, const db::Parametros &parametros, QObject *padre) {
-    auto *lista = new ConjuntoDatos(&c, tabla, {{clave, Campo::Tipo::Texto, {}, true}, {texto}}, padre);
-    lista->setFiltro(filtro, parametros);
-    lista->setOrden(texto, false);
-    releerLista(*lista);
-    return lista;
-}
-
 void releerLista(ConjuntoDatos &lista) {
     lista.abrir();
     while (lista.leerPagina()) {}
@@ -225,8 +216,7 @@ void ConstructorPaginas::paginasContactoYDireccion() {
 
 namespace {
 struct Busqueda {
-    ConjuntoDatos *lista;
-    int clave, texto;
+    ListaConsulta *lista;
 };
 
 // A look-up column's editor: the list's texts, its key written.
@@ -235,20 +225,16 @@ public:
     DelegadoBusqueda(Busqueda b, QObject *padre) : QStyledItemDelegate(padre), b_(b) {}
     QWidget *createEditor(QWidget *padre, const QStyleOptionViewItem &, const QModelIndex &) const override {
         auto *combo = new QComboBox(padre);
-        combo->setModel(&b_.lista->modelo());
-        combo->setModelColumn(b_.texto);
+        combo->setModel(b_.lista->modelo());
+        combo->setModelColumn(ListaConsulta::ColumnaNombre);
         return combo;
     }
     void setEditorData(QWidget *editor, const QModelIndex &indice) const override {
-        const QVariant clave = indice.data(Qt::EditRole);
-        auto *combo = static_cast<QComboBox *>(editor);
-        combo->setCurrentIndex(-1);
-        for (int f = 0; f < b_.lista->filasLeidas(); ++f)
-            if (b_.lista->valorFila(f, b_.clave).toString() == clave.toString()) combo->setCurrentIndex(f);
+        static_cast<QComboBox *>(editor)->setCurrentIndex(b_.lista->fila(indice.data(Qt::EditRole)));
     }
     void setModelData(QWidget *editor, QAbstractItemModel *modelo, const QModelIndex &indice) const override {
         const int f = static_cast<QComboBox *>(editor)->currentIndex();
-        if (f >= 0) modelo->setData(indice, b_.lista->valorFila(f, b_.clave), Qt::EditRole);
+        if (f >= 0) modelo->setData(indice, b_.lista->clave(f), Qt::EditRole);
     }
 
 private:
@@ -286,9 +272,7 @@ public:
         if (rol == Qt::EditRole) return v.typeId() == QMetaType::QString ? v : QVariant(textoParaMostrar(v));
         if (rol != Qt::DisplayRole) return {};
         if (const auto b = busquedas.constFind(col); b != busquedas.cend() && !v.isNull()) {
-            for (int f = 0; f < b->lista->filasLeidas(); ++f)
-                if (b->lista->valorFila(f, b->clave).toString() == v.toString())
-                    return b->lista->valorFila(f, b->texto);
+            if (const int f = b->lista->fila(v); f >= 0) return b->lista->nombre(f);
         }
         return textoParaMostrar(v);
     }
@@ -361,8 +345,8 @@ void GrillaDetalle::seguirConjunto() {
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void GrillaDetalle::busqueda(const QString &campo, ConjuntoDatos &lista, int columnaClave, int columnaTexto) {
-    const Busqueda b{&lista, columnaClave, columnaTexto};
+void GrillaDetalle::busqueda(const QString &campo, ListaConsulta &lista) {
+    const Busqueda b{&lista};
     const int col = conjunto_.indiceCampo(campo);
     modelo_->busquedas.insert(col, b);
     setItemDelegateForColumn(col, new DelegadoBusqueda(b, this));

@@ -25,10 +25,6 @@ class EnlaceDatos;
 // Every column of `tabla` as the dictionary knows it; `claves` mark the key.
 std::vector<Campo> camposDeTabla(const QString &tabla, const QStringList &claves);
 
-// The rows of a detail grid's look-up column: `clave` and `texto` of `tabla`, every row read;
-// reopen with `releerLista`.
-ConjuntoDatos *abrirLista(db::Conexion &c, const QString &tabla, const QString &clave, const QString &texto,
-                          const QString &filtro, const db::Parametros &parametros, QObject *padre);
 // Opens the set again and reads every row.
 void releerLista(ConjuntoDatos &lista);
 
@@ -92,8 +88,8 @@ class GrillaDetalle : public QTableView {
 public:
     GrillaDetalle(ConjuntoDatos &conjunto, QWidget *padre = nullptr);
     ConjuntoDatos &conjunto() { return conjunto_; }
-    // The column shows `columnaTexto` of `lista` for its key, and offers that list when edited.
-    void busqueda(const QString &campo, ConjuntoDatos &lista, int columnaClave, int columnaTexto);
+    // The column shows the name `lista` gives its key, and offers that list when edited.
+    void busqueda(const QString &campo, ListaConsulta &lista);
     void soloLectura(const QString &campo);
     // Only these columns are shown, in the set's order.
     void mostrarSolo(const QStringList &campos);

@@ -38,8 +38,6 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     BrlDbWhere.CurCompania = tdm.Sesion.IdCompania;
     db::Conexion &cx = tdm.Velmar();
     const int compania = tdm.Sesion.IdCompania;
-    const db::Parametros deCompania{{"c", compania}};
-    const QString filtro = QStringLiteral("IdCompania = :c");
     const bool porNombre = tdm.Sesion.CargarMaestrosEnListado;
     auto *conjunto = new ConjuntoDatos(&cx, QStringLiteral("Usuarios"),
                                        camposDeTabla(QStringLiteral("Usuarios"), {"Usuario"}), this);
@@ -117,9 +115,14 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
                                 {QStringLiteral("Replicar"), Campo::Tipo::Booleano},
                                 {QStringLiteral("Publicar"), Campo::Tipo::Booleano}},
                                this);
-    qrCmbCajas = new ConjuntoDatos(
-        &cx, QStringLiteral("Cajas"),
-        {{QStringLiteral("IdCaja"), Campo::Tipo::Texto, {}, true}, {QStringLiteral("CajaNombre")}}, this);
+    // The cash boxes of the dependency's branch, shown by their code.
+    qrCmbCajas = new ListaConsulta(cx,
+                                   {QStringLiteral("Cajas"),
+                                    QStringLiteral("IdCaja"),
+                                    QStringLiteral("IdCaja"),
+                                    false,
+                                    {QStringLiteral("IdCompania"), QStringLiteral("IdSucursal")}},
+                                   this);
     qrDependecia->alNuevoRegistro = [this, compania] {
         qrDependecia->setValor(QStringLiteral("IdCompania"), compania);
         qrDependecia->setValor(QStringLiteral("Usuario"), qrDatos->valor(QStringLiteral("Usuario")));
@@ -135,18 +138,20 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     connect(qrDependecia, &ConjuntoDatos::registroCambiado, this, [this] {
         if (!qrDependecia->editando()) abrirCajas();
     });
-    auto *sucursalesDep = abrirLista(cx, QStringLiteral("Sucursales"), QStringLiteral("IdSucursal"),
-                                     QStringLiteral("SucursalNombre"), filtro, deCompania, this);
+    auto *sucursalesDep =
+        new ListaConsulta(cx, ListaConsulta::deCompania("Sucursales", "IdSucursal", "SucursalNombre"), this);
+    sucursalesDep->setCompania(compania);
+    sucursalesDep->leer();
     dxDependencias = new GrillaDetalle(*qrDependecia, tsAcceso);
     dxDependencias->setObjectName(QStringLiteral("dxDependencias"));
     dxDependencias->editarAlEscribir(true);
-    dxDependencias->busqueda(QStringLiteral("IdSucursal"), *sucursalesDep, 0, 1);
+    dxDependencias->busqueda(QStringLiteral("IdSucursal"), *sucursalesDep);
     dxDependencias->mostrarSolo({"IdSucursal"});
     btDependencias = new BotoneraDetalle(*dxDependencias, BotoneraDetalle::Tipo::Agregar, tsAcceso);
     dxCajas = new GrillaDetalle(*qrCaja, tsAcceso);
     dxCajas->setObjectName(QStringLiteral("dxCajas"));
     dxCajas->editarAlEscribir(true);
-    dxCajas->busqueda(QStringLiteral("IdCaja"), *qrCmbCajas, 0, 0);
+    dxCajas->busqueda(QStringLiteral("IdCaja"), *qrCmbCajas);
     dxCajas->mostrarSolo({"IdCaja"});
     btCajas = new BotoneraDetalle(*dxCajas, BotoneraDetalle::Tipo::Agregar, tsAcceso);
     btCajas->sinGestionarEstado();
@@ -206,8 +211,8 @@ void TfmUsuario::abrirCajas() {
     cajasDe_ = clave;
     const db::Parametros fila{{"IdCompania", compania.isNull() ? QVariant(-1) : compania},
                               {"IdSucursal", sucursal.isNull() ? QVariant(-1) : sucursal}};
-    qrCmbCajas->setFiltro(QStringLiteral("IdCompania = :IdCompania AND IdSucursal = :IdSucursal"), fila);
-    releerLista(*qrCmbCajas);
+    qrCmbCajas->setPadres({compania, sucursal});
+    qrCmbCajas->leer();
     db::Parametros conUsuario = fila;
     conUsuario.emplace_back("Usuario", usuario);
     qrCaja->setFiltro(QStringLiteral("IdCompania = :IdCompania AND IdSucursal = :IdSucursal AND Usuario = :Usuario"),

@@ -27,8 +27,8 @@ public:
     QComboBox *dxIdVendedor{}, *dxIdVentanaDeInicio{};
     EditorImagen *dxFoto{}, *dxFirma{};
     QWidget *tsAcceso{};
-    ConjuntoDatos *qrDependecia{}, *qrCaja{}, *qrCmbCajas{};
-    ListaConsulta *qrVentanas{};
+    ConjuntoDatos *qrDependecia{}, *qrCaja{};
+    ListaConsulta *qrVentanas{}, *qrCmbCajas{};
     GrillaDetalle *dxDependencias{}, *dxCajas{};
     BotoneraDetalle *btDependencias{}, *btCajas{};
 

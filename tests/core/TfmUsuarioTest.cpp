@@ -302,7 +302,7 @@ TEST_P(VentanaUsuario, LaCajaDeUnaSucursalEsDeSuFilaDeAccesoYLaUsaLaSesion) {
         const int caja = v.qrCaja->indiceCampo(QStringLiteral("IdCaja"));
         EXPECT_EQ(m->headerData(caja, Qt::Horizontal).toString(), "Caja");
         // The boxes offered are those of the access row's branch.
-        EXPECT_EQ(v.qrCmbCajas->filasLeidas(), 2);
+        EXPECT_EQ(v.qrCmbCajas->filas(), 2);
         ASSERT_TRUE(m->setData(m->index(0, caja), QStringLiteral("C2")));
         v.btCajas->grabar->click();
         EXPECT_TRUE(mensajes.mostrados.empty()) << mensajes.textos().join(u'|').toStdString();
