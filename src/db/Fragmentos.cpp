@@ -2,7 +2,6 @@
 
 #include "Dialecto.h"
 
-#include <QSet>
 #include <QSqlQuery>
 
 namespace velmar::db {
@@ -93,23 +92,19 @@ void crearPostgres(Conexion &cx, const Tabla &t, const QString &columna, const Q
     cx.ejecutar(QStringLiteral("RELEASE SAVEPOINT velmar_fragmento"));
 }
 
-// The distinct three-character runs of the pattern's literal parts; empty when it has none or
-// when the index cannot stand for it: an escape, or a character other than printable ASCII (the
-// index's text is folded by SQLite's own functions, the search's by plegar(): they agree on
-// what an ASCII pattern finds).
-QStringList trigramas(const QString &patron) {
-    QSet<QString> r;
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i <= patron.size(); ++i) {
-        const bool fin = i == patron.size();
-        if (!fin && (patron[i] == u'\\' || patron[i].unicode() < 0x20 || patron[i].unicode() > 0x7E)) return {};
-        if (fin || patron[i] == u'%' || patron[i] == u'_') {
-            for (qsizetype k = inicio; k + 3 <= i; ++k)
-                r.insert(patron.mid(k, 3));
-            inicio = i + 1;
-        }
+// Whether the index can narrow a search for the pattern: some run of its literal text has three
+// characters, and nothing in it is beyond the index: an escape, or a character other than
+// printable ASCII (the index's text is folded by SQLite's own functions, the search's by plegar():
+// they agree on what an ASCII pattern finds).
+bool indiceSirve(const QString &patron) {
+    bool tresSeguidos = false;
+    int seguidos = 0;
+    for (const QChar c : patron) {
+        if (c == u'\\' || c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+        seguidos = c == u'%' || c == u'_' ? 0 : seguidos + 1;
+        tresSeguidos = tresSeguidos || seguidos >= 3;
     }
-    return QStringList(r.begin(), r.end());
+    return tresSeguidos;
 }
 } // namespace
 
@@ -150,11 +145,11 @@ void crearIndiceFragmento(Conexion &cx, const Tabla &t, int n) {
 QString condicionFragmento(Conexion &cx, const Tabla &t, const QString &columna, const QString &patron, Parametros &p) {
     if (cx.motor() != Motor::SQLite) return {};
     const int n = int(t.fragmentos.indexOf(columna)) + 1;
-    if (n == 0 || trigramas(patron).isEmpty()) return {};
+    if (n == 0 || !indiceSirve(patron)) return {};
     comprobarNombres(t, columna);
     const QString indice = nombreIndiceFragmento(t.nombre, n);
     if (!existeTablaSqlite(cx, indice)) return {};
-    // FTS5 takes LIKE without ESCAPE; the pattern has none (see trigramas). The rows holding the
+    // FTS5 takes LIKE without ESCAPE; the pattern has none (see indiceSirve). The rows holding the
     // fragment are read here, once: the search's pages then only fetch them.
     QSqlQuery q = cx.ejecutar(QStringLiteral("SELECT rowid FROM %1 WHERE TextoFragmento LIKE :p LIMIT :n").arg(indice),
                               {{"p", patron}, {"n", maxCandidatosFragmento + 1}});
