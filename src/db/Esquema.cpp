@@ -259,6 +259,8 @@ void Esquema::crearIndices(const Tabla &t, Paso paso) {
 }
 
 bool Esquema::faltanFragmentos() {
+    // Where none can be created, none is missing: no attempt at each start.
+    if (!puedeTenerIndicesFragmento(cx_)) return false;
     for (const Tabla &t : dic_.tablas)
         for (int n = 1; n <= t.fragmentos.size(); ++n)
             if (existeTabla(t.nombre) && existeColumna(t.nombre, t.fragmentos[n - 1]) &&

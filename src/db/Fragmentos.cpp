@@ -121,6 +121,16 @@ bool existeIndiceFragmento(Conexion &cx, const QString &tabla, int n) {
                .toInt() > 0;
 }
 
+bool puedeTenerIndicesFragmento(Conexion &cx) {
+    if (cx.motor() == Motor::SQLite)
+        return cx.valor(QStringLiteral("SELECT sqlite_compileoption_used('ENABLE_FTS5')")).toInt() == 1;
+    return cx
+        .valor(QStringLiteral(
+            "SELECT EXISTS (SELECT 1 FROM pg_available_extensions WHERE name = 'pg_trgm') AND (EXISTS (SELECT 1 FROM "
+            "pg_extension WHERE extname = 'pg_trgm') OR has_database_privilege(current_database(), 'CREATE'))"))
+        .toBool();
+}
+
 void quitarIndiceFragmentoSqlite(Conexion &cx, const QString &tabla, int n) {
     const QString indice = nombreIndiceFragmento(tabla, n);
     for (const char *sufijo : {"_i", "_d", "_u"})
@@ -136,8 +146,7 @@ void crearIndiceFragmento(Conexion &cx, const Tabla &t, int n) {
     Transaccion tr(cx);
     if (cx.motor() == Motor::PostgreSQL)
         crearPostgres(cx, t, columna, indice);
-    else if (!existeTablaSqlite(cx, indice) &&
-             cx.valor(QStringLiteral("SELECT sqlite_compileoption_used('ENABLE_FTS5')")).toInt() == 1)
+    else if (!existeTablaSqlite(cx, indice) && puedeTenerIndicesFragmento(cx))
         crearSqlite(cx, t, columna, indice);
     tr.confirmar();
 }

@@ -18,6 +18,9 @@ QString nombreIndiceFragmento(const QString &tabla, int n);
 // the caller's transaction, or in its own.
 void crearIndiceFragmento(Conexion &cx, const Tabla &t, int n);
 bool existeIndiceFragmento(Conexion &cx, const QString &tabla, int n);
+// Whether this database can have fragment indexes: FTS5 in SQLite; on PostgreSQL, pg_trgm installed
+// on the server and either there already or the right to create it.
+bool puedeTenerIndicesFragmento(Conexion &cx);
 // Drops a SQLite fragment index (before its table is rebuilt, which would take its triggers).
 void quitarIndiceFragmentoSqlite(Conexion &cx, const QString &tabla, int n);
 
@@ -29,9 +32,9 @@ inline constexpr int maxCandidatosFragmento = 2000;
 // plegar()'s output with the wildcards "%" and "_" and the escape "\"), narrowed by the SQLite
 // fragment index, its values added to `p`. The rows the index gives are read here, once, so the
 // pages of a list read with the condition show the rows as they matched then. The caller still
-// adds the exact test, which this one only narrows. Empty when a scan serves better: PostgreSQL (its planner chooses), no such index, a
-// pattern the index cannot narrow (no run of three plain ASCII characters, or an escape), or more
-// than maxCandidatosFragmento rows hold the fragment.
+// adds the exact test, which this one only narrows. Empty when a scan serves better: PostgreSQL (its planner chooses),
+// no such index, a pattern the index cannot narrow (no run of three plain ASCII characters, or an escape), or more than
+// maxCandidatosFragmento rows hold the fragment.
 QString condicionFragmento(Conexion &cx, const Tabla &t, const QString &columna, const QString &patron, Parametros &p);
 
 } // namespace velmar::db

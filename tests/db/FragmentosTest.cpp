@@ -176,6 +176,8 @@ TEST_P(Fragmentos, PostgresSinPermisoParaPgTrgmCreaLaTablaYBuscaRecorriendo) {
         Esquema(otra, dic_).crearBase();
         t.confirmar();
         EXPECT_FALSE(existeIndiceFragmento(otra, QStringLiteral("Personas"), 1));
+        // Nothing is missing that could be had: the repair pass does not try at each start.
+        EXPECT_FALSE(Esquema(otra, dic_).faltanFragmentos());
         otra.ejecutar(QStringLiteral("INSERT INTO Personas VALUES (1, 'A1', 'José Núñez')"));
     }
     EXPECT_EQ(buscar(QStringLiteral("nunez")), QStringList{"A1"});
