@@ -1,7 +1,7 @@
 #include "Esquema.h"
 #include "Actualizador.h"
-#include "Fragmentos.h"
 #include "BaseDePrueba.h"
+#include "Fragmentos.h"
 
 #include <QThread>
 #include <cmath>
