@@ -81,8 +81,8 @@ void crearSqlite(Conexion &cx, const Tabla &t, const QString &columna, const QSt
 }
 
 void crearPostgres(Conexion &cx, const Tabla &t, const QString &columna, const QString &indice) {
-    // pg_trgm is a trusted extension: the owner of the database may create it. Where it is not
-    // installed or not allowed, the search scans as before.
+    // pg_trgm is a trusted extension: the owner of the database may create it. Should it still be
+    // refused (an older server, where only a superuser may), the search scans as before.
     cx.ejecutar(QStringLiteral("SAVEPOINT velmar_fragmento"));
     try {
         cx.ejecutar(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
@@ -142,11 +142,12 @@ void quitarIndiceFragmentoSqlite(Conexion &cx, const QString &tabla, int n) {
 void crearIndiceFragmento(Conexion &cx, const Tabla &t, int n) {
     const QString &columna = t.fragmentos.at(n - 1);
     comprobarNombres(t, columna);
+    if (!puedeTenerIndicesFragmento(cx)) return;
     const QString indice = nombreIndiceFragmento(t.nombre, n);
     Transaccion tr(cx);
     if (cx.motor() == Motor::PostgreSQL)
         crearPostgres(cx, t, columna, indice);
-    else if (!existeTablaSqlite(cx, indice) && puedeTenerIndicesFragmento(cx))
+    else if (!existeTablaSqlite(cx, indice))
         crearSqlite(cx, t, columna, indice);
     tr.confirmar();
 }
