@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <xlsxwriter.h>
@@ -132,6 +133,60 @@ QString textoCsv(const Celda &c) {
     return c.texto;
 }
 
+// Text as element content or attribute value: markup characters become references.
+QString escaparHtml(const QString &texto) {
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar ch : texto) {
+        switch (ch.unicode()) {
+        case u'&':
+            r += QLatin1String("&amp;");
+            break;
+        case u'<':
+            r += QLatin1String("&lt;");
+            break;
+        case u'>':
+            r += QLatin1String("&gt;");
+            break;
+        case u'"':
+            r += QLatin1String("&quot;");
+            break;
+        case u'\'':
+            r += QLatin1String("&#39;");
+            break;
+        case u'\r':
+            break;
+        case u'\n':
+            r += QLatin1String("<br>");
+            break;
+        default:
+            r += ch;
+        }
+    }
+    return r;
+}
+
+// As the list shows it: dates day first, money with thousands and two decimals.
+QString textoHtml(const Celda &c) {
+    switch (c.tipo) {
+    case Celda::Tipo::Dinero: {
+        const QString n = QString::number(std::abs(c.numero), 'f', 2);
+        QString entero = n.left(n.size() - 3);
+        for (qsizetype i = entero.size() - 3; i > 0; i -= 3)
+            entero.insert(i, u',');
+        return (c.numero < 0 && n != QLatin1String("0.00") ? QStringLiteral("-") : QString()) + entero + n.right(3);
+    }
+    case Celda::Tipo::Booleano:
+        return c.numero ? QStringLiteral("Sí") : QStringLiteral("No");
+    case Celda::Tipo::Fecha:
+        return c.momento.date().toString(QStringLiteral("dd/MM/yyyy"));
+    case Celda::Tipo::FechaHora:
+        return c.momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    default:
+        return textoCsv(c);
+    }
+}
+
 } // namespace
 
 QString rutaConExtension(const QString &nombre, const QString &extension) {
@@ -158,6 +213,34 @@ ResultadoSalida exportarCsv(const QAbstractItemModel &modelo, const QString &rut
             campos << campoCsv(textoCsv(leerCelda(modelo, f, c, formatoDe(formatos, c))));
         escribirLinea();
     }
+    if (!archivo.commit()) return ResultadoSalida::fallo(falloEscritura(ruta, archivo.errorString()));
+    return ResultadoSalida::exito();
+}
+
+ResultadoSalida exportarHtml(const QAbstractItemModel &modelo, const QString &ruta,
+                             const QList<FormatoColumna> &formatos) {
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly)) return ResultadoSalida::fallo(falloEscritura(ruta, archivo.errorString()));
+    const int columnas = modelo.columnCount();
+    QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+                       "</head>\n<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<thead>\n<tr>")
+            .arg(escaparHtml(QFileInfo(ruta).completeBaseName()));
+    for (int c = 0; c < columnas; ++c)
+        html += QStringLiteral("<th>") + escaparHtml(encabezado(modelo, c)) + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+    archivo.write(html.toUtf8());
+    for (int f = 0; f < modelo.rowCount(); ++f) {
+        html = QStringLiteral("<tr>");
+        for (int c = 0; c < columnas; ++c) {
+            const Celda celda = leerCelda(modelo, f, c, formatoDe(formatos, c));
+            const bool numero = celda.tipo == Celda::Tipo::Numero || celda.tipo == Celda::Tipo::Dinero;
+            html += (numero ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) +
+                    escaparHtml(textoHtml(celda)) + QStringLiteral("</td>");
+        }
+        archivo.write((html + QStringLiteral("</tr>\n")).toUtf8());
+    }
+    archivo.write("</tbody>\n</table>\n</body>\n</html>\n");
     if (!archivo.commit()) return ResultadoSalida::fallo(falloEscritura(ruta, archivo.errorString()));
     return ResultadoSalida::exito();
 }
@@ -249,22 +332,27 @@ ResultadoSalida exportarConDialogo(const QAbstractItemModel &modelo, const QList
                                    QWidget *padre) {
     const QString filtroExcel = QStringLiteral("Microsoft Excel (*.xlsx)");
     const QString filtroCsv = QStringLiteral("CSV (*.csv)");
+    const QString filtroHtml = QStringLiteral("Página web HTML (*.html)");
     QFileDialog dialogo(padre, QStringLiteral("Exportar"));
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setFileMode(QFileDialog::AnyFile);
     // The replace question comes after the extension is added, so it names the real file.
     dialogo.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    dialogo.setNameFilters({filtroExcel, filtroCsv});
+    dialogo.setNameFilters({filtroExcel, filtroCsv, filtroHtml});
     if (Mensajes::ejecutar(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return ResultadoSalida::cancelacion();
-    const bool excel = dialogo.selectedNameFilter() != filtroCsv;
-    const QString ruta = rutaConExtension(dialogo.selectedFiles().constFirst(),
-                                          excel ? QStringLiteral(".xlsx") : QStringLiteral(".csv"));
+    const QString filtro = dialogo.selectedNameFilter();
+    const QString ruta =
+        rutaConExtension(dialogo.selectedFiles().constFirst(), filtro == filtroCsv    ? QStringLiteral(".csv")
+                                                               : filtro == filtroHtml ? QStringLiteral(".html")
+                                                                                      : QStringLiteral(".xlsx"));
     if (QFileInfo::exists(ruta) &&
         !Mensajes::confirmar(
             QStringLiteral("El archivo \"%1\" ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(ruta))))
         return ResultadoSalida::cancelacion();
-    return excel ? exportarXlsx(modelo, ruta, formatos) : exportarCsv(modelo, ruta, formatos);
+    if (filtro == filtroCsv) return exportarCsv(modelo, ruta, formatos);
+    if (filtro == filtroHtml) return exportarHtml(modelo, ruta, formatos);
+    return exportarXlsx(modelo, ruta, formatos);
 }
 
 } // namespace velmar
