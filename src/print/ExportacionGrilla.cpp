@@ -1,5 +1,6 @@
 #include "ExportacionGrilla.h"
 
+#include "Formato.h"
 #include "Mensajes.h"
 
 #include <QAbstractItemModel>
@@ -11,7 +12,6 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <xlsxwriter.h>
@@ -133,55 +133,26 @@ QString textoCsv(const Celda &c) {
     return c.texto;
 }
 
-// Text as element content or attribute value: markup characters become references.
+// Text as element content or attribute value: markup characters become references, line breaks
+// <br>. Qt's escaping leaves the apostrophe.
 QString escaparHtml(const QString &texto) {
-    QString r;
-    r.reserve(texto.size());
-    for (const QChar ch : texto) {
-        switch (ch.unicode()) {
-        case u'&':
-            r += QLatin1String("&amp;");
-            break;
-        case u'<':
-            r += QLatin1String("&lt;");
-            break;
-        case u'>':
-            r += QLatin1String("&gt;");
-            break;
-        case u'"':
-            r += QLatin1String("&quot;");
-            break;
-        case u'\'':
-            r += QLatin1String("&#39;");
-            break;
-        case u'\r':
-            break;
-        case u'\n':
-            r += QLatin1String("<br>");
-            break;
-        default:
-            r += ch;
-        }
-    }
-    return r;
+    return texto.toHtmlEscaped()
+        .replace(u'\'', QLatin1String("&#39;"))
+        .remove(u'\r')
+        .replace(u'\n', QLatin1String("<br>"));
 }
 
 // As the list shows it: dates day first, money with thousands and two decimals.
 QString textoHtml(const Celda &c) {
     switch (c.tipo) {
-    case Celda::Tipo::Dinero: {
-        const QString n = QString::number(std::abs(c.numero), 'f', 2);
-        QString entero = n.left(n.size() - 3);
-        for (qsizetype i = entero.size() - 3; i > 0; i -= 3)
-            entero.insert(i, u',');
-        return (c.numero < 0 && n != QLatin1String("0.00") ? QStringLiteral("-") : QString()) + entero + n.right(3);
-    }
+    case Celda::Tipo::Dinero:
+        return formatear(c.numero, QStringLiteral("#,##0.00"));
     case Celda::Tipo::Booleano:
         return c.numero ? QStringLiteral("Sí") : QStringLiteral("No");
     case Celda::Tipo::Fecha:
-        return c.momento.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return formatear(c.momento.date(), QStringLiteral("dd/mm/yyyy"));
     case Celda::Tipo::FechaHora:
-        return c.momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return formatear(c.momento, QStringLiteral("dd/mm/yyyy hh:nn:ss"));
     default:
         return textoCsv(c);
     }
