@@ -2,6 +2,7 @@
 #include "Pdf.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace velmar {
@@ -67,14 +68,34 @@ PdfParaEmail escribirPdfParaEmail(const DocumentoImpreso &documento, const QStri
     return {r, r ? ruta : QString()};
 }
 
-QStringList comandoClienteCorreo(const QString &para, const QString &adjunto, const QString &asunto) {
-    QStringList r{QStringLiteral("xdg-email"), QStringLiteral("--utf8")};
+QStringList comandoClienteCorreo(const QString &para, const QStringList &adjuntos, const QString &asunto,
+                                 const QString &cuerpo) {
+    QStringList r{ProgramaCorreo::nombre(), QStringLiteral("--utf8")};
     if (!asunto.isEmpty()) r << QStringLiteral("--subject") << asunto;
-    if (!adjunto.isEmpty()) r << QStringLiteral("--attach") << adjunto;
+    if (!cuerpo.isEmpty()) r << QStringLiteral("--body") << cuerpo;
+    for (const QString &adjunto : adjuntos)
+        if (!adjunto.isEmpty()) r << QStringLiteral("--attach") << adjunto;
     // An address that looks like an option would be taken as one.
     for (const QString &d : plataforma::dividirDestinatarios(para))
         if (plataforma::direccionValida(d) && !d.startsWith(u'-')) r << d;
     return r;
+}
+
+ProgramaCorreo::ProgramaCorreo()
+    : iniciar([](const QString &programa, const QStringList &argumentos) {
+          return QProcess::startDetached(programa, argumentos);
+      }) {}
+
+bool ProgramaCorreo::abrir(const QString &para, const QStringList &adjuntos, const QString &asunto,
+                           const QString &cuerpo) const {
+    const QStringList comando = comandoClienteCorreo(para, adjuntos, asunto, cuerpo);
+    return iniciar(comando.first(), comando.mid(1));
+}
+
+QString ProgramaCorreo::nombre() { return QStringLiteral("xdg-email"); }
+
+QString ProgramaCorreo::noSeAbrio() {
+    return QStringLiteral("No se pudo abrir el programa de correo (%1).").arg(nombre());
 }
 
 } // namespace velmar

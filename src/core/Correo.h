@@ -6,6 +6,7 @@
 #include "Sesion.h"
 
 #include <QDate>
+#include <functional>
 
 namespace velmar {
 
@@ -38,7 +39,22 @@ struct PdfParaEmail {
 PdfParaEmail escribirPdfParaEmail(const DocumentoImpreso &documento, const QString &rutaEmail, const QString &archivo);
 
 // Program and arguments that open the desktop mail program with a new message: the recipients,
-// the subject and the attachment (copies and body are not passed).
-QStringList comandoClienteCorreo(const QString &para, const QString &adjunto, const QString &asunto);
+// the subject, the attachments and the body when one is given (copies are not passed).
+QStringList comandoClienteCorreo(const QString &para, const QStringList &adjuntos, const QString &asunto,
+                                 const QString &cuerpo = {});
+
+// The desktop's mail program, the way out for users who send through their own client
+// (`UsarOutlook`), for the single and the mass e-mail alike.
+struct ProgramaCorreo {
+    // Starts a program without waiting for it; tests replace it.
+    std::function<bool(const QString &programa, const QStringList &argumentos)> iniciar;
+    ProgramaCorreo();
+    // A new message in the mail program; false when the program could not be started.
+    bool abrir(const QString &para, const QStringList &adjuntos, const QString &asunto,
+               const QString &cuerpo = {}) const;
+    // The program that abrir() starts, and the user's message when it could not be started.
+    static QString nombre();
+    static QString noSeAbrio();
+};
 
 } // namespace velmar

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -22,9 +21,6 @@ TfmDlgEmail::TfmDlgEmail(TDM &tdm, QWidget *parent)
     : QDialog(parent), tdm_(tdm), envio_(new plataforma::EnvioSmtp(this)) {
     setWindowTitle(QStringLiteral("Email"));
     setModal(true);
-    iniciarPrograma = [](const QString &programa, const QStringList &argumentos) {
-        return QProcess::startDetached(programa, argumentos);
-    };
 
     txtTema = new QLineEdit(this);
     txtA = new QLineEdit(this);
@@ -78,9 +74,8 @@ TfmDlgEmail::~TfmDlgEmail() {
 void TfmDlgEmail::Mostrar(const QString &Para, const QString &CC, const QString &CCO, const QString &Adjunto,
                           const QString &Asunto, const QString &Cuerpo) {
     if (tdm_.Sesion.UsarOutlook) {
-        const QStringList comando = comandoClienteCorreo(Para, Adjunto, Asunto);
-        if (!iniciarPrograma(comando.first(), comando.mid(1)))
-            Mensajes::error(QStringLiteral("No se pudo abrir el programa de correo (%1).").arg(comando.first()));
+        // The mail program gets no copies and no body.
+        if (!programaCorreo.abrir(Para, {Adjunto}, Asunto)) Mensajes::error(ProgramaCorreo::noSeAbrio());
         return;
     }
     txtA->setText(Para);

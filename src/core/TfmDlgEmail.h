@@ -32,8 +32,8 @@ public:
     static constexpr int intentosSilenciosos = 25;
     // Time-outs of each attempt: connecting, and the whole exchange.
     int segundosConexion = 30, segundosEnvio = 300;
-    // Starts the desktop's mail program; tests replace it.
-    std::function<bool(const QString &programa, const QStringList &argumentos)> iniciarPrograma;
+    // The desktop's mail program, for users with UsarOutlook.
+    ProgramaCorreo programaCorreo;
 
     QLineEdit *txtTema, *txtA, *txtCC, *txtBCC;
     QPushButton *sbEnviar, *sbAgregar, *sbRemover, *sbCancelar;

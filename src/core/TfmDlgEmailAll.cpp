@@ -1,4 +1,5 @@
 #include "TfmDlgEmailAll.h"
+#include "Conexion.h"
 #include "CotizacionesMasivas.h"
 #include "Mensajes.h"
 #include "TDM.h"
@@ -38,6 +39,10 @@ struct TfmDlgEmailAll::Envio {
     QList<int> filas; // rows of dxClientes to attempt, in order
     qsizetype actual = -1;
     int enviados = 0;
+    // Some send of this run reached the server (or the mail program started).
+    bool conectado = false;
+    // The current customer's quotation copy, open until its message went out.
+    std::unique_ptr<db::Transaccion> copia;
 };
 
 TfmDlgEmailAll::TfmDlgEmailAll(TDM &tdm, QWidget *parent)
@@ -106,7 +111,14 @@ void TfmDlgEmailAll::EnviarEmailMasivo() {
     Mensajes::ejecutar(*this);
 }
 
+bool TfmDlgEmailAll::cotizacionesDisponibles() const {
+    if (imprimirCotizacion) return true;
+    Mensajes::advertencia(QStringLiteral("El envío masivo de cotizaciones no está disponible."));
+    return false;
+}
+
 void TfmDlgEmailAll::EnviarCotizacionMasiva(int IdOrden) {
+    if (!cotizacionesDisponibles()) return;
     idOrden_ = IdOrden;
     ckCrearCot->show();
     Mensajes::ejecutar(*this);
@@ -120,8 +132,8 @@ void TfmDlgEmailAll::enviando(bool si) {
     Animate1->setVisible(si);
 }
 
-bool TfmDlgEmailAll::prepararMensaje(const ClienteMasivo &cliente, bool crearCopia, plataforma::MensajeCorreo &m,
-                                     QString &error) {
+bool TfmDlgEmailAll::prepararMensaje(const ClienteMasivo &cliente, std::unique_ptr<db::Transaccion> *copia,
+                                     plataforma::MensajeCorreo &m, QString &error) {
     m.de = tdm_.Sesion.EmailDe; // the mass e-mail always goes out as the branch
     m.deNombre = tdm_.Sesion.EmailNombre;
     m.para = cliente.Email;
@@ -135,24 +147,26 @@ bool TfmDlgEmailAll::prepararMensaje(const ClienteMasivo &cliente, bool crearCop
     }
     CotizacionesMasivas cotizaciones(tdm_.Velmar(), tdm_.Sesion);
     int idOrden = idOrden_;
+    PdfParaEmail pdf;
     try {
-        if (crearCopia) {
+        if (copia) {
             tdm_.Pantalla = QStringLiteral("MasivoDeClientes");
             tdm_.Actividad = QStringLiteral("Email");
+            *copia = std::make_unique<db::Transaccion>(tdm_.Velmar());
             idOrden = cotizaciones.crearCopia(idOrden_, cliente.IdCliente);
         }
+        const std::unique_ptr<DocumentoImpreso> documento =
+            imprimirCotizacion ? imprimirCotizacion(idOrden, cliente.IdCliente) : nullptr;
+        if (!documento) {
+            error = QStringLiteral("No se pudo imprimir la cotización %1.").arg(idOrden);
+            return false;
+        }
+        pdf = escribirPdfParaEmail(*documento, tdm_.Sesion.RutaEmail,
+                                   archivoDeNumero(QString::number(cotizaciones.numero(idOrden))));
     } catch (const db::ErrorBaseDatos &e) {
         error = e.mensaje();
         return false;
     }
-    const std::unique_ptr<DocumentoImpreso> documento =
-        imprimirCotizacion ? imprimirCotizacion(idOrden, cliente.IdCliente) : nullptr;
-    if (!documento) {
-        error = QStringLiteral("No se pudo imprimir la cotización %1.").arg(idOrden);
-        return false;
-    }
-    const PdfParaEmail pdf = escribirPdfParaEmail(*documento, tdm_.Sesion.RutaEmail,
-                                                  archivoDeNumero(QString::number(cotizaciones.numero(idOrden))));
     if (!pdf.resultado) {
         error = pdf.resultado.mensaje;
         return false;
@@ -170,10 +184,12 @@ static plataforma::ServidorSmtp servidorMasivo(const Sesion &s, int conexion, in
     return r;
 }
 
+void TfmDlgEmailAll::hostNoDisponible() { Mensajes::error(QStringLiteral("Host no disponible.")); }
+
 void TfmDlgEmailAll::sbEnviarClick() {
-    if (envio_->enCurso()) return;
-    if (tdm_.Sesion.Host.trimmed().isEmpty()) {
-        Mensajes::error(QStringLiteral("Host no disponible."));
+    if (envio_->enCurso() || corrida_) return;
+    if (!tdm_.Sesion.UsarOutlook && tdm_.Sesion.Host.trimmed().isEmpty()) {
+        hostNoDisponible();
         QDialog::reject();
         return;
     }
@@ -192,19 +208,37 @@ void TfmDlgEmailAll::siguiente() {
     }
     plataforma::MensajeCorreo m;
     QString error;
-    if (!prepararMensaje(dxClientes[corrida_->filas[corrida_->actual]], ckCrearCot->isChecked(), m, error)) {
+    const bool crearCopia = idOrden_ != 0 && ckCrearCot->isChecked();
+    if (!prepararMensaje(dxClientes[corrida_->filas[corrida_->actual]], crearCopia ? &corrida_->copia : nullptr, m,
+                         error)) {
+        corrida_->copia.reset(); // the copy goes back, and with it its number
         StatusBar1->showMessage(QStringLiteral("Failure"));
         QTimer::singleShot(0, this, &TfmDlgEmailAll::siguiente);
         return;
     }
     StatusBar1->showMessage(QStringLiteral("Sending message"));
-    envio_->iniciar(servidorMasivo(tdm_.Sesion, segundosConexion, segundosEnvio), m);
+    if (tdm_.Sesion.UsarOutlook)
+        enviarPorPrograma(m);
+    else
+        envio_->iniciar(servidorMasivo(tdm_.Sesion, segundosConexion, segundosEnvio), m);
+}
+
+void TfmDlgEmailAll::enviarPorPrograma(const plataforma::MensajeCorreo &m) {
+    plataforma::ResultadoEnvio r;
+    if (programaCorreo.abrir(m.para, m.adjuntos, m.asunto, m.cuerpo))
+        r.estado = plataforma::ResultadoEnvio::Estado::Enviado;
+    else {
+        r.sinConexion = true;
+        r.error = ProgramaCorreo::noSeAbrio();
+    }
+    // Through the event loop, as a send's outcome arrives, so a long list does not nest calls.
+    QTimer::singleShot(0, this, [this, r] { alTerminar(r); });
 }
 
 void TfmDlgEmailAll::alTerminar(const plataforma::ResultadoEnvio &r) {
     if (!corrida_) return;
     using Estado = plataforma::ResultadoEnvio::Estado;
-    const bool enviado = r.estado == Estado::Enviado;
+    bool enviado = r.estado == Estado::Enviado;
     StatusBar1->showMessage(enviado ? QStringLiteral("Success") : QStringLiteral("Failure"));
     if (corrida_->prueba) {
         corrida_.reset();
@@ -218,18 +252,32 @@ void TfmDlgEmailAll::alTerminar(const plataforma::ResultadoEnvio &r) {
         resumen(1, enviado ? 1 : 0);
         return;
     }
+    Envio &c = *corrida_;
+    if (!r.sinConexion) c.conectado = true;
+    if (enviado && c.copia) {
+        try {
+            c.copia->confirmar();
+        } catch (const db::ErrorBaseDatos &) {
+            enviado = false; // its quotation was not kept: not marked, so a later run sends it again
+        }
+    }
+    c.copia.reset(); // a copy whose message did not go out takes no number
     if (enviado) {
-        dxClientes[corrida_->filas[corrida_->actual]].Enviado = true;
-        ++corrida_->enviados;
-    } else if (r.sinConexion) {
+        dxClientes[c.filas[c.actual]].Enviado = true;
+        ++c.enviados;
+    } else if (r.sinConexion && !c.conectado) {
         corrida_.reset();
         enviando(false);
-        Mensajes::error(QStringLiteral("Host no disponible."));
+        hostNoDisponible();
         QDialog::reject();
         return;
+    } else if (r.sinConexion) {
+        // The server went away during the run: the customers after this one cannot be reached
+        // either and count as not sent.
+        c.actual = c.filas.size() - 1;
     } else if (r.estado == Estado::Cancelado) {
         // The customers not reached yet are not counted.
-        corrida_->filas.resize(corrida_->actual + 1);
+        c.filas.resize(c.actual + 1);
     }
     siguiente();
 }
@@ -244,16 +292,16 @@ void TfmDlgEmailAll::terminarCorrida() {
 }
 
 void TfmDlgEmailAll::sbPruebaClick() {
-    if (envio_->enCurso()) return;
-    if (tdm_.Sesion.Host.trimmed().isEmpty()) {
-        Mensajes::error(QStringLiteral("Host no disponible."));
+    if (envio_->enCurso() || corrida_) return;
+    if (!tdm_.Sesion.UsarOutlook && tdm_.Sesion.Host.trimmed().isEmpty()) {
+        hostNoDisponible();
         return;
     }
     plataforma::MensajeCorreo m;
     QString error;
     const ClienteMasivo cliente =
         filaActual >= 0 && filaActual < dxClientes.size() ? dxClientes[filaActual] : ClienteMasivo{};
-    if (!prepararMensaje(cliente, false, m, error)) {
+    if (!prepararMensaje(cliente, nullptr, m, error)) {
         if (Mensajes::preguntar(TipoMensaje::Advertencia,
                                 QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
@@ -274,12 +322,20 @@ void TfmDlgEmailAll::sbPruebaClick() {
     corrida_ = std::make_unique<Envio>();
     corrida_->prueba = true;
     enviando(true);
-    envio_->iniciar(servidorMasivo(tdm_.Sesion, segundosConexion, segundosEnvio), m);
+    if (tdm_.Sesion.UsarOutlook)
+        enviarPorPrograma(m);
+    else
+        envio_->iniciar(servidorMasivo(tdm_.Sesion, segundosConexion, segundosEnvio), m);
 }
 
 void TfmDlgEmailAll::reject() {
     if (envio_->enCurso()) {
         envio_->cancelar();
+        return;
+    }
+    // Between two customers: the ones not reached yet are not counted.
+    if (corrida_ && !corrida_->prueba) {
+        corrida_->filas.resize(corrida_->actual + 1);
         return;
     }
     QDialog::reject();

@@ -20,6 +20,9 @@ class QStatusBar;
 
 namespace velmar {
 
+namespace db {
+class Transaccion;
+}
 class TDM;
 
 // One row of the customer list that the mass-customer window fills.
@@ -41,9 +44,14 @@ public:
     // The laid-out quotation `idOrden` printed for the customer; the quotation window provides it.
     std::function<std::unique_ptr<DocumentoImpreso>(int idOrden, const QString &idCliente)> imprimirCotizacion;
     int segundosConexion = 30, segundosEnvio = 300;
+    // The desktop's mail program, the way out for users with UsarOutlook.
+    ProgramaCorreo programaCorreo;
 
     void EnviarEmailMasivo();
+    // Refused, with nothing written, while no quotation print is provided.
     void EnviarCotizacionMasiva(int IdOrden);
+    // Whether quotations can be sent; when not, tells the user so.
+    bool cotizacionesDisponibles() const;
 
     QListWidget *ListBox1;
     QPushButton *sbAgregar, *sbRemover, *sbPrueba, *sbEnviar;
@@ -69,8 +77,13 @@ private:
     void alTerminar(const plataforma::ResultadoEnvio &r);
     void terminarCorrida();
     // The message for one customer, its quotation written when in quotation mode; false (and the
-    // reason) when the quotation copy or its PDF failed.
-    bool prepararMensaje(const ClienteMasivo &cliente, bool crearCopia, plataforma::MensajeCorreo &m, QString &error);
+    // reason) when the quotation copy or its PDF failed. With `copia` the customer's copy is made
+    // inside the transaction left there, which the caller commits only once the message is out.
+    bool prepararMensaje(const ClienteMasivo &cliente, std::unique_ptr<db::Transaccion> *copia,
+                         plataforma::MensajeCorreo &m, QString &error);
+    // The desktop mail program takes the message at once; its outcome as a send's.
+    void enviarPorPrograma(const plataforma::MensajeCorreo &m);
+    void hostNoDisponible();
     void enviando(bool si);
     TDM &tdm_;
     int idOrden_ = 0;

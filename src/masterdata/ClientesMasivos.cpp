@@ -1,5 +1,6 @@
 #include "ClientesMasivos.h"
 
+#include "BusquedaProductos.h"
 #include "ConstructorDiseno.h"
 
 #include <QSqlQuery>
@@ -7,12 +8,17 @@
 namespace velmar {
 
 QList<ClienteMasivo> leerClientesMasivos(db::Conexion &cx, int idCompania, const FiltroClientesMasivos &filtro) {
-    // The typed texts are bound patterns, never SQL text.
+    // The typed texts are bound patterns, never SQL text; "%" and "_" typed stay wildcards. Folded on
+    // both sides, so case does not matter on either backend.
+    const db::Dialecto &d = cx.dialecto();
+    const auto patron = [](const QString &texto) { return patronConComodines(db::plegar(texto)) + u'%'; };
     QSqlQuery q = cx.ejecutar(
         QStringLiteral("SELECT CategoriaNombre, SubCategoriaNombre, IdCliente, ClienteNombre, ContactoNombre, Fax, "
-                       "Email FROM VW_Clientes WHERE IdCompania = :c AND CategoriaNombre LIKE :cat AND "
-                       "SubCategoriaNombre LIKE :sub ORDER BY CategoriaNombre, SubCategoriaNombre, ClienteNombre"),
-        {{"c", idCompania}, {"cat", filtro.categoria + u'%'}, {"sub", filtro.subCategoria + u'%'}});
+                       "Email FROM VW_Clientes WHERE IdCompania = :c AND %1 AND %2 ORDER BY CategoriaNombre, "
+                       "SubCategoriaNombre, ClienteNombre")
+            .arg(d.comoEnRecorrido(QStringLiteral("CategoriaNombre"), QStringLiteral(":cat")),
+                 d.comoEnRecorrido(QStringLiteral("SubCategoriaNombre"), QStringLiteral(":sub"))),
+        {{"c", idCompania}, {"cat", patron(filtro.categoria)}, {"sub", patron(filtro.subCategoria)}});
     QList<ClienteMasivo> filas;
     while (q.next()) {
         ClienteMasivo c;

@@ -262,6 +262,8 @@ int TfmMasivoDeClientes::cotizacionPorNumero(const QString &numero, const QDate 
 }
 
 void TfmMasivoDeClientes::CotizacionClick() {
+    // Said before the user picks a quotation that could not be sent.
+    if (!dlgEmail->cotizacionesDisponibles()) return;
     TfmDlgEditarParam parametros(tdm_, this);
     if (parametros.Mostrar(DocumentoCotizacion) != QDialog::Accepted) return;
     const QString numero = parametros.txtNumero->text().trimmed();

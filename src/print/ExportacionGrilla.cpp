@@ -1,5 +1,6 @@
 #include "ExportacionGrilla.h"
 
+#include "Formato.h"
 #include "Mensajes.h"
 
 #include <QAbstractItemModel>
@@ -132,6 +133,31 @@ QString textoCsv(const Celda &c) {
     return c.texto;
 }
 
+// Text as element content or attribute value: markup characters become references, line breaks
+// <br>. Qt's escaping leaves the apostrophe.
+QString escaparHtml(const QString &texto) {
+    return texto.toHtmlEscaped()
+        .replace(u'\'', QLatin1String("&#39;"))
+        .remove(u'\r')
+        .replace(u'\n', QLatin1String("<br>"));
+}
+
+// As the list shows it: dates day first, money with thousands and two decimals.
+QString textoHtml(const Celda &c) {
+    switch (c.tipo) {
+    case Celda::Tipo::Dinero:
+        return formatear(c.numero, QStringLiteral("#,##0.00"));
+    case Celda::Tipo::Booleano:
+        return c.numero ? QStringLiteral("Sí") : QStringLiteral("No");
+    case Celda::Tipo::Fecha:
+        return formatear(c.momento.date(), QStringLiteral("dd/mm/yyyy"));
+    case Celda::Tipo::FechaHora:
+        return formatear(c.momento, QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+    default:
+        return textoCsv(c);
+    }
+}
+
 } // namespace
 
 QString rutaConExtension(const QString &nombre, const QString &extension) {
@@ -158,6 +184,34 @@ ResultadoSalida exportarCsv(const QAbstractItemModel &modelo, const QString &rut
             campos << campoCsv(textoCsv(leerCelda(modelo, f, c, formatoDe(formatos, c))));
         escribirLinea();
     }
+    if (!archivo.commit()) return ResultadoSalida::fallo(falloEscritura(ruta, archivo.errorString()));
+    return ResultadoSalida::exito();
+}
+
+ResultadoSalida exportarHtml(const QAbstractItemModel &modelo, const QString &ruta,
+                             const QList<FormatoColumna> &formatos) {
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly)) return ResultadoSalida::fallo(falloEscritura(ruta, archivo.errorString()));
+    const int columnas = modelo.columnCount();
+    QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+                       "</head>\n<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<thead>\n<tr>")
+            .arg(escaparHtml(QFileInfo(ruta).completeBaseName()));
+    for (int c = 0; c < columnas; ++c)
+        html += QStringLiteral("<th>") + escaparHtml(encabezado(modelo, c)) + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+    archivo.write(html.toUtf8());
+    for (int f = 0; f < modelo.rowCount(); ++f) {
+        html = QStringLiteral("<tr>");
+        for (int c = 0; c < columnas; ++c) {
+            const Celda celda = leerCelda(modelo, f, c, formatoDe(formatos, c));
+            const bool numero = celda.tipo == Celda::Tipo::Numero || celda.tipo == Celda::Tipo::Dinero;
+            html += (numero ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) +
+                    escaparHtml(textoHtml(celda)) + QStringLiteral("</td>");
+        }
+        archivo.write((html + QStringLiteral("</tr>\n")).toUtf8());
+    }
+    archivo.write("</tbody>\n</table>\n</body>\n</html>\n");
     if (!archivo.commit()) return ResultadoSalida::fallo(falloEscritura(ruta, archivo.errorString()));
     return ResultadoSalida::exito();
 }
@@ -249,22 +303,27 @@ ResultadoSalida exportarConDialogo(const QAbstractItemModel &modelo, const QList
                                    QWidget *padre) {
     const QString filtroExcel = QStringLiteral("Microsoft Excel (*.xlsx)");
     const QString filtroCsv = QStringLiteral("CSV (*.csv)");
+    const QString filtroHtml = QStringLiteral("Página web HTML (*.html)");
     QFileDialog dialogo(padre, QStringLiteral("Exportar"));
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setFileMode(QFileDialog::AnyFile);
     // The replace question comes after the extension is added, so it names the real file.
     dialogo.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    dialogo.setNameFilters({filtroExcel, filtroCsv});
+    dialogo.setNameFilters({filtroExcel, filtroCsv, filtroHtml});
     if (Mensajes::ejecutar(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return ResultadoSalida::cancelacion();
-    const bool excel = dialogo.selectedNameFilter() != filtroCsv;
-    const QString ruta = rutaConExtension(dialogo.selectedFiles().constFirst(),
-                                          excel ? QStringLiteral(".xlsx") : QStringLiteral(".csv"));
+    const QString filtro = dialogo.selectedNameFilter();
+    const QString ruta =
+        rutaConExtension(dialogo.selectedFiles().constFirst(), filtro == filtroCsv    ? QStringLiteral(".csv")
+                                                               : filtro == filtroHtml ? QStringLiteral(".html")
+                                                                                      : QStringLiteral(".xlsx"));
     if (QFileInfo::exists(ruta) &&
         !Mensajes::confirmar(
             QStringLiteral("El archivo \"%1\" ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(ruta))))
         return ResultadoSalida::cancelacion();
-    return excel ? exportarXlsx(modelo, ruta, formatos) : exportarCsv(modelo, ruta, formatos);
+    if (filtro == filtroCsv) return exportarCsv(modelo, ruta, formatos);
+    if (filtro == filtroHtml) return exportarHtml(modelo, ruta, formatos);
+    return exportarXlsx(modelo, ruta, formatos);
 }
 
 } // namespace velmar

@@ -1,6 +1,6 @@
 #pragma once
-// A list (header and rows of an item model) written as an Excel workbook (.xlsx) or as CSV
-// (RFC 4180, UTF-8), through the save dialog or to a given file.
+// A list (header and rows of an item model) written as an Excel workbook (.xlsx), as CSV
+// (RFC 4180, UTF-8) or as an HTML table (UTF-8), through the save dialog or to a given file.
 #include "ResultadoSalida.h"
 
 #include <QList>
@@ -19,6 +19,8 @@ ResultadoSalida exportarXlsx(const QAbstractItemModel &modelo, const QString &ru
                              const QList<FormatoColumna> &formatos = {});
 ResultadoSalida exportarCsv(const QAbstractItemModel &modelo, const QString &ruta,
                             const QList<FormatoColumna> &formatos = {});
+ResultadoSalida exportarHtml(const QAbstractItemModel &modelo, const QString &ruta,
+                             const QList<FormatoColumna> &formatos = {});
 
 // The chosen name with the extension of the chosen type, unless it already ends with it.
 QString rutaConExtension(const QString &nombre, const QString &extension);

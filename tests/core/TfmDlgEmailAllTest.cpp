@@ -1,5 +1,6 @@
 // The mass e-mail on the real dialog and the run's SMTP server: who is counted and sent, the
-// quotation copies attached, the unavailable host and the test message.
+// quotation copies attached (and undone when their message fails), the unavailable host, the
+// server lost in the middle of a run, the desktop mail program and the test message.
 #include "TfmDlgEmailAll.h"
 #include "ConDataModule.h"
 #include "DocumentoDePrueba.h"
@@ -48,6 +49,7 @@ protected:
     void enviar(TfmDlgEmailAll &d, std::function<void()> antes = {}) {
         mensajes.alEjecutar = [&d, antes](QDialog &dialogo) {
             if (&dialogo != &d) return int(QDialog::Rejected);
+            d.show();
             if (antes) antes();
             QSignalSpy fin(&d, &QDialog::finished);
             d.sbEnviar->click();
@@ -136,6 +138,108 @@ TEST_P(EmailMasivo, CrearCotizacionesAdjuntaACadaClienteSuCopiaNumerada) {
         EXPECT_TRUE(c->partes[1].cabeceras.contains(QStringLiteral("filename=\"%1.pdf\"").arg(41 + i).toLatin1()));
         EXPECT_TRUE(c->partes[1].datos.startsWith("%PDF"));
     }
+}
+
+TEST_P(EmailMasivo, UnaCopiaCuyoPdfOEnvioFallaSeDeshaceYNoTomaNumero) {
+    vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 40, Inc = 1 WHERE IdCompania = 1 AND IdSucursal = 1 "
+                                 "AND IdDocumento = 16"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero) VALUES "
+                                 "(1, 1, 16, 700, 7)"));
+    for (int linea : {900, 901})
+        vm().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                     "IdOrdenDetalle) VALUES (1, 1, 16, 700, :l)"),
+                      {{"l", linea}});
+    const auto valor = [&](const char *sql) { return vm().valor(QString::fromLatin1(sql)).toInt(); };
+    const int ultimoId = valor("SELECT IdOrden FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1");
+    TfmDlgEmailAll d(tdm);
+    // C2's quotation cannot be printed; C3's address is refused when sending.
+    d.dxClientes = {cliente("C1", true), cliente("C2", true), cliente("C3", true), cliente("C4", true)};
+    d.dxClientes[2].Email = QStringLiteral("sin arroba valida@x.do");
+    for (const auto &c : d.dxClientes)
+        vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, Email) VALUES "
+                                     "(1, :c, 'Cliente', :e)"),
+                      {{"c", c.IdCliente}, {"e", c.Email}});
+    d.imprimirCotizacion = [&](int, const QString &idCliente) -> std::unique_ptr<DocumentoImpreso> {
+        if (idCliente == QStringLiteral("C2")) return nullptr;
+        return std::make_unique<DocumentoDePrueba>(1, carta);
+    };
+    enviar(d, [&] {
+        QTest::mouseClick(d.ckCrearCot, Qt::LeftButton);
+        EXPECT_TRUE(d.ckCrearCot->isChecked());
+        QTest::keyClicks(d.txtTema, QStringLiteral("COTIZACION"));
+    });
+    d.EnviarCotizacionMasiva(700);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Total clientes = 4, Enviados = 2, No Enviados = 2")});
+    QStringList copias;
+    QSqlQuery q =
+        vm().ejecutar(QStringLiteral("SELECT Numero, IdContacto FROM Ordenes WHERE IdOrden <> 700 ORDER BY IdOrden"));
+    while (q.next())
+        copias << q.value(0).toString() + u' ' + q.value(1).toString();
+    // The failed copies took no number, no id and left no lines.
+    EXPECT_EQ(copias, QStringList({"41 C1", "42 C4"}));
+    EXPECT_EQ(valor("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 16"), 42);
+    EXPECT_EQ(valor("SELECT IdOrden FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"), ultimoId + 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM OrdenesDetalle"), 6);
+    EXPECT_EQ(QList<bool>(
+                  {d.dxClientes[0].Enviado, d.dxClientes[1].Enviado, d.dxClientes[2].Enviado, d.dxClientes[3].Enviado}),
+              QList<bool>({true, false, false, true}));
+    const auto c4 = correoPara(d.dxClientes[3].Email);
+    ASSERT_TRUE(c4);
+    ASSERT_EQ(c4->partes.size(), 2);
+    EXPECT_TRUE(c4->partes[1].cabeceras.contains("filename=\"42.pdf\""));
+}
+
+TEST_P(EmailMasivo, ElServidorPerdidoTrasElPrimerClienteTerminaConElResumen) {
+    // A server that stops listening once it accepted the first message.
+    ServidorCorreoPropio servidor(1);
+    ASSERT_TRUE(servidor.iniciado());
+    tdm.Sesion.Port = QString::number(servidor.puerto());
+    TfmDlgEmailAll d(tdm);
+    d.dxClientes = {cliente("C1", true), cliente("C2", true), cliente("C3", true)};
+    enviar(d, [&] { QTest::keyClicks(d.txtTema, QStringLiteral("Ofertas")); });
+    d.EnviarEmailMasivo();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Total clientes = 3, Enviados = 1, No Enviados = 2")});
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(QList<bool>({d.dxClientes[0].Enviado, d.dxClientes[1].Enviado, d.dxClientes[2].Enviado}),
+              QList<bool>({true, false, false}));
+    EXPECT_TRUE(correoPara(d.dxClientes[0].Email, servidor.carpeta()));
+    EXPECT_TRUE(d.sbEnviar->isEnabled());
+}
+
+TEST_P(EmailMasivo, ConUsarOutlookCadaClienteVaPorElProgramaDeCorreo) {
+    tdm.Sesion.UsarOutlook = true;
+    tdm.Sesion.Host.clear(); // the mail program needs no server of ours
+    TfmDlgEmailAll d(tdm);
+    d.dxClientes = {cliente("C1", true), cliente("C2", false), cliente("C3", true)};
+    QList<QStringList> comandos;
+    d.programaCorreo.iniciar = [&](const QString &programa, const QStringList &argumentos) {
+        comandos << (QStringList{programa} + argumentos);
+        return true;
+    };
+    QTemporaryDir adjuntos;
+    const QString lista = adjuntos.filePath(QStringLiteral("lista.txt"));
+    enviar(d, [&] {
+        d.ListBox1->addItem(lista);
+        QTest::keyClicks(d.txtTema, QStringLiteral("Ofertas"));
+        QTest::keyClicks(d.Body, QStringLiteral("Vea las ofertas."));
+    });
+    d.EnviarEmailMasivo();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Total clientes = 2, Enviados = 2, No Enviados = 0")});
+    ASSERT_EQ(comandos.size(), 2);
+    for (int i : {0, 1})
+        EXPECT_EQ(comandos[i], QStringList({"xdg-email", "--utf8", "--subject", "Ofertas", "--body", "Vea las ofertas.",
+                                            "--attach", lista, d.dxClientes[i * 2].Email}));
+    EXPECT_TRUE(d.dxClientes[0].Enviado && d.dxClientes[2].Enviado);
+    EXPECT_FALSE(d.dxClientes[1].Enviado);
+
+    // A mail program that cannot be started is the host not available: nothing is marked.
+    mensajes.mostrados.clear();
+    d.dxClientes[1].Seleccionado = true;
+    d.programaCorreo.iniciar = [](const QString &, const QStringList &) { return false; };
+    enviar(d);
+    d.EnviarEmailMasivo();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Host no disponible.")});
+    EXPECT_FALSE(d.dxClientes[1].Enviado);
 }
 
 TEST_P(EmailMasivo, UnHostQueNoRespondeTerminaLaCorridaSinMarcarANadie) {

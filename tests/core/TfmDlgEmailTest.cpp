@@ -154,7 +154,7 @@ TEST_P(Email, ElProgramaDeCorreoRecibeDestinatarioAsuntoYPdfSinMostrarElDialogo)
     const PdfParaEmail pdf = escribirPdfParaEmail(factura, carpetaEmail.path(), QStringLiteral("1234.pdf"));
     ASSERT_TRUE(pdf.resultado.ok);
     TfmDlgEmail d(tdm);
-    d.iniciarPrograma = [&](const QString &programa, const QStringList &argumentos) {
+    d.programaCorreo.iniciar = [&](const QString &programa, const QStringList &argumentos) {
         comando = QStringList{programa} + argumentos;
         return true;
     };
@@ -164,7 +164,7 @@ TEST_P(Email, ElProgramaDeCorreoRecibeDestinatarioAsuntoYPdfSinMostrarElDialogo)
     EXPECT_EQ(comando, QStringList({"xdg-email", "--utf8", "--subject", "FACTURA", "--attach", pdf.ruta, "ana@x.do"}));
     EXPECT_TRUE(mensajes.textos().isEmpty());
 
-    d.iniciarPrograma = [](const QString &, const QStringList &) { return false; };
+    d.programaCorreo.iniciar = [](const QString &, const QStringList &) { return false; };
     d.Mostrar({}, {}, {}, {}, {}, {});
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("No se pudo abrir el programa de correo (xdg-email).")});
 }

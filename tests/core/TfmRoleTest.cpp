@@ -302,6 +302,32 @@ TEST_P(VentanaRol, ContarExportarYListaRapidaOrdenadaDescendente) {
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
 
+TEST_P(VentanaRol, ExportarAHtmlEscribeLasColumnasYFilasDeLaListaEscapadas) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Roles (IdRol, RolNombre, RolDescripcion) VALUES (3, :n, :d)"),
+                  {{"n", QStringLiteral("Caja & \"B\"")}, {"d", QStringLiteral("<b>Jefes</b> 'zona'")}});
+    tecla(Qt::Key_F9);
+    QTemporaryDir carpeta;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        auto &archivo = dynamic_cast<QFileDialog &>(d);
+        archivo.selectNameFilter(QStringLiteral("Página web HTML (*.html)"));
+        archivo.selectFile(carpeta.filePath(QStringLiteral("roles")));
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(ventana->sbExportar, Qt::LeftButton);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    QFile html(carpeta.filePath(QStringLiteral("roles.html")));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    QStringList filas;
+    for (const QString &linea : QString::fromUtf8(html.readAll()).split(u'\n'))
+        if (linea.startsWith(QStringLiteral("<tr>"))) filas << linea;
+    // The columns the list shows (not the role's id), and its rows in its order (by name).
+    EXPECT_EQ(filas, QStringList({"<tr><th>Nombre</th><th>Descripción</th></tr>",
+                                  "<tr><td>Administrador</td><td>Todos los derechos</td></tr>",
+                                  "<tr><td>Caja &amp; &quot;B&quot;</td><td>&lt;b&gt;Jefes&lt;/b&gt; "
+                                  "&#39;zona&#39;</td></tr>",
+                                  "<tr><td>Cajero</td><td></td></tr>"}));
+}
+
 TEST_P(VentanaRol, CtrlCEnLaGrillaEligeLasColumnasYLaVentanaRecuerdaSuLugar) {
     tecla(Qt::Key_F9);
     // The box offers every column of the data set, ticked where the list shows it.

@@ -1,17 +1,24 @@
-// The mass-customer window on both backends: the list by category prefixes and the e-mail and fax
-// switches, letters printed once per customer, and a quotation taken by its number.
+// The mass-customer window on both backends, opened in the main window: the list by category
+// prefixes (whatever their case) and the e-mail and fax switches, letters printed once per
+// customer, and a quotation taken by its number.
 #include "TfmMasivoDeClientes.h"
 #include "ConDataModule.h"
+#include "DocumentoImpreso.h"
 #include "MensajesDePrueba.h"
 #include "RegistroVentanas.h"
 #include "TfmDlgEmailAll.h"
 #include "TfmDlgFiltro.h"
+#include "TfmMain.h"
+#include "VentanasMaestros.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -37,17 +44,31 @@ protected:
               "'Beto', 1, 2, 'beto@x.do', NULL), (1, 'C3', 'Carla', 2, NULL, NULL, '809-3'), (1, 'C4', 'Dario', "
               "NULL, NULL, NULL, NULL), (2, 'C9', 'Ajena', NULL, NULL, 'x@x.do', '1')"})
             vm().ejecutar(QString::fromUtf8(sql));
-        ventana = new TfmMasivoDeClientes(tdm);
+        tdm.Sesion.IdRol = 1;
+        registrarVentanasMaestros(registro);
+        principal = std::make_unique<TfmMain>(registro);
+        principal->show();
+        principal->AbrirVentana(25);
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        ventana = marco ? qobject_cast<TfmMasivoDeClientes *>(marco->widget()) : nullptr;
+        ASSERT_TRUE(ventana);
         ventana->imprimirCarta = [this](const DocumentoImpreso &d, bool conDialogo) {
             impresiones << QStringLiteral("%1 %2").arg(d.cantidadPaginas()).arg(conDialogo ? "dialogo" : "directo");
             return ResultadoSalida::exito();
         };
-        ventana->show();
     }
     void TearDown() override {
-        delete ventana.data();
+        principal.reset();
         ConDataModule::TearDown();
     }
+    // The customers the grid shows, in its order.
+    QStringList enLaGrilla() const {
+        QStringList r;
+        for (QTreeWidgetItemIterator it(ventana->tvClientes); *it; ++it)
+            if ((*it)->childCount() == 0 && (*it)->data(0, Qt::UserRole).isValid()) r << (*it)->text(0);
+        return r;
+    }
+    int contar(const char *sql) { return vm().valor(QString::fromLatin1(sql)).toInt(); }
     QStringList listados(const QString &categoria, bool email, bool fax) {
         ventana->cbCategoria->setEditText(categoria);
         ventana->ckEmail->setChecked(email);
@@ -59,6 +80,8 @@ protected:
         return r;
     }
     MensajesDePrueba mensajes;
+    RegistroVentanas registro;
+    std::unique_ptr<TfmMain> principal;
     QPointer<TfmMasivoDeClientes> ventana;
     QStringList impresiones;
 };
@@ -75,6 +98,66 @@ TEST_P(Masivo, LaListaPorCategoriaYLosInterruptoresDeEmailYFax) {
     EXPECT_EQ(listados(QStringLiteral("%' OR 1=1 --"), false, false), QStringList());
     for (const ClienteMasivo &c : ventana->dlgEmail->dxClientes)
         EXPECT_TRUE(c.Seleccionado && !c.Enviado);
+}
+
+TEST_P(Masivo, LosFiltrosNoDistinguenMayusculasNiMinusculas) {
+    const struct {
+        const char *categoria, *subCategoria;
+        QStringList clientes;
+    } casos[] = {
+        {"mayoristas", "", {"C1", "C2"}}, {"MAY", "", {"C1", "C2"}}, {"mAyOrIsTaS", "NORTE", {"C1"}},
+        {"Mayoristas", "sur", {"C2"}},    {"DET", "", {"C3"}},
+    };
+    for (const auto &c : casos) {
+        for (QComboBox *filtro : {ventana->cbCategoria, ventana->cbSubCategoria}) {
+            QTest::keyClick(filtro, Qt::Key_Delete); // clears the box
+            EXPECT_TRUE(filtro->currentText().isEmpty());
+        }
+        QTest::keyClicks(ventana->cbCategoria->lineEdit(), QString::fromLatin1(c.categoria));
+        QTest::keyClicks(ventana->cbSubCategoria->lineEdit(), QString::fromLatin1(c.subCategoria));
+        QTest::mouseClick(ventana->btRefrescar, Qt::LeftButton);
+        EXPECT_EQ(enLaGrilla(), c.clientes) << c.categoria << " / " << c.subCategoria;
+    }
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Masivo, SinLaImpresionDeCotizacionesElModoLoDiceYNoEscribeNada) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero) VALUES "
+                                 "(1, 1, 16, 41, 5)"));
+    QTest::mouseClick(ventana->btRefrescar, Qt::LeftButton);
+    const char *const consultas[] = {
+        "SELECT COUNT(*) FROM Ordenes", "SELECT COUNT(*) FROM OrdenesDetalle",
+        "SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 16",
+        "SELECT IdOrden FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"};
+    QList<int> antes;
+    for (const char *sql : consultas)
+        antes << contar(sql);
+    QStringList dialogos;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        dialogos << d.metaObject()->className();
+        if (auto *p = qobject_cast<TfmDlgEditarParam *>(&d)) {
+            p->txtNumero->setText(QStringLiteral("5"));
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    };
+    ventana->dlgEmail->imprimirCotizacion = nullptr;
+    QTest::mouseClick(ventana->btCotizacion, Qt::LeftButton);
+    EXPECT_EQ(mensajes.textos(), QStringList{"El envío masivo de cotizaciones no está disponible."});
+    ASSERT_FALSE(mensajes.mostrados.empty());
+    EXPECT_EQ(mensajes.mostrados.front().tipo, TipoMensaje::Advertencia);
+    EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join(u',').toStdString();
+    // Nor does the dialog's own entry send quotations without it.
+    mensajes.mostrados.clear();
+    ventana->dlgEmail->EnviarCotizacionMasiva(41);
+    EXPECT_EQ(mensajes.textos(), QStringList{"El envío masivo de cotizaciones no está disponible."});
+    EXPECT_TRUE(dialogos.isEmpty());
+    QList<int> despues;
+    for (const char *sql : consultas)
+        despues << contar(sql);
+    EXPECT_EQ(despues, antes);
+    for (const ClienteMasivo &c : ventana->dlgEmail->dxClientes)
+        EXPECT_FALSE(c.Enviado);
 }
 
 TEST_P(Masivo, UnaSegundaImpresionNoImprimeNada) {
@@ -94,6 +177,7 @@ TEST_P(Masivo, UnaCotizacionQueExisteUnaVezSeTomaSinElBuscador) {
     vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero) VALUES "
                                  "(1, 1, 16, 41, 5), (1, 1, 15, 42, 6)"));
     listados({}, false, false);
+    ventana->dlgEmail->imprimirCotizacion = [](int, const QString &) { return std::unique_ptr<DocumentoImpreso>(); };
     QStringList dialogos;
     QString numero = QStringLiteral("5");
     mensajes.alEjecutar = [&](QDialog &d) {

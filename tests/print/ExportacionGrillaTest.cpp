@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMap>
 #include <QStandardItemModel>
@@ -154,6 +155,31 @@ TEST_F(Exportacion, CsvSegunRfc4180) {
                              "A-002,\"Línea 1\nLínea 2\",,2024-12-01,0,2.5\r\n"));
 }
 
+TEST_F(Exportacion, HtmlEnUtf8ConElTextoEscapado) {
+    agregarFila({QStringLiteral("<b>"), QStringLiteral("Ventas & \"Socios\" 'RD' </td><script>"), -1234567.891,
+                 QVariant(), QVariant(), QVariant()});
+    const auto r = exportarHtml(modelo, ruta(QStringLiteral("lista.html")), formatos);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    QFile f(ruta(QStringLiteral("lista.html")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.contains("<meta charset=\"utf-8\">"));
+    const QString html = QString::fromUtf8(bytes);
+    const qsizetype desde = html.indexOf(QStringLiteral("<tr>")), hasta = html.indexOf(QStringLiteral("</tbody>"));
+    ASSERT_TRUE(desde > 0 && hasta > desde) << html.toStdString();
+    EXPECT_EQ(html.mid(desde, hasta - desde).remove(QStringLiteral(" align=\"right\"")),
+              QStringLiteral("<tr><th>Código</th><th>Nombre</th><th>Monto</th><th>Fecha</th><th>Activo</th>"
+                             "<th>Cantidad</th></tr>\n</thead>\n<tbody>\n"
+                             "<tr><td>0012</td><td>Ñandú, &quot;el&quot; grande</td><td>1,234.50</td>"
+                             "<td>15/03/2024</td><td>Sí</td><td>3</td></tr>\n"
+                             "<tr><td>A-002</td><td>Línea 1<br>Línea 2</td><td></td><td>01/12/2024</td><td>No</td>"
+                             "<td>2.5</td></tr>\n"
+                             "<tr><td>&lt;b&gt;</td><td>Ventas &amp; &quot;Socios&quot; &#39;RD&#39; "
+                             "&lt;/td&gt;&lt;script&gt;</td><td>-1,234,567.89</td><td></td><td></td><td></td></tr>\n"));
+    EXPECT_EQ(archivos(), QStringList{QStringLiteral("lista.html")});
+}
+
 TEST_F(Exportacion, FallosSinArchivosAMedias) {
     // The destination is a folder: the finished workbook cannot take its place.
     QDir(carpeta.path()).mkdir(QStringLiteral("carpeta.xlsx"));
@@ -192,7 +218,8 @@ TEST_F(Exportacion, DialogoGuardarConTipoYReemplazo) {
         auto &dialogo = dynamic_cast<QFileDialog &>(d);
         EXPECT_EQ(dialogo.acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(dialogo.nameFilters(),
-                  (QStringList{QStringLiteral("Microsoft Excel (*.xlsx)"), QStringLiteral("CSV (*.csv)")}));
+                  (QStringList{QStringLiteral("Microsoft Excel (*.xlsx)"), QStringLiteral("CSV (*.csv)"),
+                               QStringLiteral("Página web HTML (*.html)")}));
         dialogo.selectNameFilter(filtro);
         dialogo.selectFile(nombre);
         return int(QDialog::Accepted);

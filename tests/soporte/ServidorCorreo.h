@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 #include <optional>
@@ -83,9 +85,10 @@ inline QList<ParteCorreo> partesMime(const QByteArray &cuerpo, const QByteArray 
     return r;
 }
 
-// The message whose envelope names `destinatario`; waits a little for the file to appear.
-inline std::optional<CorreoRecibido> correoPara(const QString &destinatario) {
-    const QDir carpeta(qEnvironmentVariable("VELMAR_TEST_SMTP_CORREOS"));
+// The message whose envelope names `destinatario`, in the run server's folder unless another is
+// given; waits a little for the file to appear.
+inline std::optional<CorreoRecibido> correoPara(const QString &destinatario, const QString &enCarpeta = {}) {
+    const QDir carpeta(enCarpeta.isEmpty() ? qEnvironmentVariable("VELMAR_TEST_SMTP_CORREOS") : enCarpeta);
     QElapsedTimer reloj;
     reloj.start();
     do {
@@ -112,5 +115,37 @@ inline std::optional<CorreoRecibido> correoPara(const QString &destinatario) {
     } while (reloj.elapsed() < 5000);
     return std::nullopt;
 }
+
+// A server of one test's own: the run's server program on another free port, writing to a folder
+// of its own. With `limite` it stops listening after accepting that many messages, as a server that
+// goes away in the middle of a run. Killed when the object goes.
+class ServidorCorreoPropio {
+public:
+    explicit ServidorCorreoPropio(int limite = 0) {
+        const QString programa = qEnvironmentVariable("VELMAR_TEST_SMTP_PROGRAMA");
+        if (programa.isEmpty() || !carpeta_.isValid()) return;
+        QStringList argumentos{programa, QStringLiteral("0"), carpeta_.path()};
+        if (limite > 0) argumentos << QString::number(limite);
+        proceso_.start(QStringLiteral("/usr/bin/python3"), argumentos);
+        // It prints the port it took once it listens.
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!proceso_.canReadLine() && reloj.elapsed() < 10000 && proceso_.state() != QProcess::NotRunning)
+            proceso_.waitForReadyRead(100);
+        if (proceso_.canReadLine()) puerto_ = proceso_.readLine().trimmed().toInt();
+    }
+    ~ServidorCorreoPropio() {
+        proceso_.kill();
+        proceso_.waitForFinished(5000);
+    }
+    bool iniciado() const { return puerto_ > 0; }
+    int puerto() const { return puerto_; }
+    QString carpeta() const { return carpeta_.path(); }
+
+private:
+    QTemporaryDir carpeta_;
+    QProcess proceso_;
+    int puerto_ = 0;
+};
 
 } // namespace velmar::pruebas
