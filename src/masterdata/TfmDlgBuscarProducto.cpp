@@ -247,7 +247,6 @@ void TfmDlgBuscarProducto::agrupar(int niveles) {
     QStandardItem *clase = nullptr, *categoria = nullptr;
     const int cClase = lista->indice(QStringLiteral("ProductoClaseNombre"));
     const int cCategoria = lista->indice(QStringLiteral("ProductoCategoriaNombre"));
-    const int cCodigo = lista->indice(QStringLiteral("IdProducto"));
     for (int f = 0; f < lista->filasLeidas(); ++f) {
         QStandardItem *padre = arbol_->invisibleRootItem();
         if (niveles >= 1) {
@@ -270,8 +269,6 @@ void TfmDlgBuscarProducto::agrupar(int niveles) {
         QList<QStandardItem *> fila;
         for (int l : visibles)
             fila << new QStandardItem(lista->texto(f, l));
-        fila.front()->setData(lista->valor(f, lista->columnas()[size_t(cCodigo)].nombre).toString().trimmed(),
-                              Qt::UserRole);
         fila.front()->setData(f, Qt::UserRole + 1);
         padre->appendRow(fila);
     }

@@ -7,6 +7,7 @@
 #include "TfmDlgLote.h"
 #include "TfmDlgSeriales.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -238,6 +239,15 @@ TEST_P(DialogosDeLinea, LoteConFechaVaciaQueSeTecleaYSeBorra) {
     mensajes.alEjecutar = [&](QDialog &d) {
         d.show();
         vacia = lote.cmbVencimiento->text();
+        // The empty box's calendar opens on the server's month, not on one of 1900.
+        QTest::mouseClick(lote.cmbVencimiento, Qt::LeftButton, {},
+                          QPoint(lote.cmbVencimiento->width() - 5, lote.cmbVencimiento->height() / 2));
+        QCalendarWidget *calendario = lote.cmbVencimiento->calendarWidget();
+        EXPECT_TRUE(calendario->isVisible());
+        const QDate hoy = tdm.FechaServidor();
+        EXPECT_EQ(std::pair(calendario->yearShown(), calendario->monthShown()), std::pair(hoy.year(), hoy.month()));
+        QTest::keyClick(calendario, Qt::Key_Escape);
+        EXPECT_FALSE(calendario->isVisible());
         // A date typed into the empty box, and the batch date deleted whole.
         QTest::mouseClick(lote.cmbVencimiento, Qt::LeftButton);
         QTest::keyClicks(lote.cmbVencimiento, QStringLiteral("15062027"));
