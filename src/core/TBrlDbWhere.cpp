@@ -32,21 +32,33 @@ void TBrlDbWhere::restaurarManejadores() {
     guardados_ = {};
 }
 
+namespace {
+// `texto` names the column and the placeholder; only the value travels as a parameter.
+void agregarCondicion(QStringList &condiciones, db::Parametros &parametros,
+                      const std::function<QString(const QString &)> &texto, QVariant valor) {
+    const QString nombre = QStringLiteral("w%1").arg(parametros.size());
+    condiciones << texto(u':' + nombre);
+    parametros.emplace_back(nombre, std::move(valor));
+}
+
+std::function<QString(const QString &)> igual(const QString &columna, const char *operador = " = ") {
+    return [=](const QString &p) { return columna + QLatin1String(operador) + p; };
+}
+} // namespace
+
+void TBrlDbWhere::CondicionFija(QStringList &condiciones, db::Parametros &parametros) const {
+    if (UsaCompania) agregarCondicion(condiciones, parametros, igual(QStringLiteral("IdCompania")), CurCompania);
+    if (UsaSucursal) agregarCondicion(condiciones, parametros, igual(QStringLiteral("IdSucursal")), CurSucursal);
+    if (UsaAlmacen) agregarCondicion(condiciones, parametros, igual(QStringLiteral("IdAlmacen")), CurAlmacen);
+}
+
 void TBrlDbWhere::BuildWhere() {
     QStringList condiciones;
     db::Parametros parametros;
-    // `texto` names the column and the placeholder; only the value travels as a parameter.
     auto condicion = [&](const std::function<QString(const QString &)> &texto, QVariant valor) {
-        const QString nombre = QStringLiteral("w%1").arg(parametros.size());
-        condiciones << texto(u':' + nombre);
-        parametros.emplace_back(nombre, std::move(valor));
+        agregarCondicion(condiciones, parametros, texto, std::move(valor));
     };
-    auto igual = [&](const QString &columna, const char *operador = " = ") {
-        return [=](const QString &p) { return columna + QLatin1String(operador) + p; };
-    };
-    if (UsaCompania) condicion(igual(QStringLiteral("IdCompania")), CurCompania);
-    if (UsaSucursal) condicion(igual(QStringLiteral("IdSucursal")), CurSucursal);
-    if (UsaAlmacen) condicion(igual(QStringLiteral("IdAlmacen")), CurAlmacen);
+    CondicionFija(condiciones, parametros);
 
     const auto &dialecto = conjunto_->conexion()->dialecto();
     QHash<QString, QString> criterios;

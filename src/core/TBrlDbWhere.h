@@ -4,6 +4,7 @@
 #include "ConjuntoDatos.h"
 
 #include <QHash>
+#include <QStringList>
 
 namespace velmar {
 
@@ -39,6 +40,9 @@ public:
     int CountRecords();
     // WhereString and Parametros from the criteria row; remembers the criteria.
     void BuildWhere();
+    // The company, branch and warehouse conditions alone, as switched on: the rows the window may
+    // show at all, before any search and after one.
+    void CondicionFija(QStringList &condiciones, db::Parametros &parametros) const;
 
 private:
     void restaurarManejadores();

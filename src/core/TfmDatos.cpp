@@ -182,6 +182,14 @@ void TfmDatos::FormCreate(ConjuntoDatos *conjunto) {
         if (i.isValid() && qrDatos->estado() == ConjuntoDatos::Estado::Consulta && i.row() != qrDatos->actual())
             qrDatos->ir(i.row());
     });
+    // A descendant without a condition of its own starts where its searches stay: its company
+    // (branch, warehouse), never another's rows.
+    if (qrDatos->filtro().isEmpty()) {
+        QStringList condiciones;
+        db::Parametros parametros;
+        BrlDbWhere.CondicionFija(condiciones, parametros);
+        qrDatos->setFiltro(condiciones.join(QStringLiteral(" AND ")), parametros);
+    }
     qrDatos->cerrar();
     qrDatos->abrir();
     primeraActivacion_ = true;
@@ -369,12 +377,15 @@ bool TfmDatos::dxGrabarClick() {
 void TfmDatos::dxCancelarClick() { qrDatos->cancelar(); }
 
 void TfmDatos::dxGrabaryNuevoClick() {
-    // Only the final "Agregando" is shown.
+    // Only the final "Agregando" is shown. The new row comes exactly as "Agregar" gives it, the
+    // window's own new-record rules (a code editor kept shut) after the mode's.
     estadoEnlazado_ = false;
     const bool grabado = dxGrabarClick();
-    if (grabado) qrDatos->agregar();
     estadoEnlazado_ = true;
-    dsDatosStateChange();
+    if (grabado)
+        dxNuevoClick();
+    else
+        dsDatosStateChange();
 }
 
 void TfmDatos::dxBarButton1Click() {

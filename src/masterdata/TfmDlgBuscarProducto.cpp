@@ -166,25 +166,24 @@ void TfmDlgBuscarProducto::filtrar(const QString &columna, const QString &texto)
     }
 }
 
+int TfmDlgBuscarProducto::filaElegida() const {
+    // In tree mode, grouped or not, and in a grouped list the user chooses in the tree, whose rows
+    // carry the list row they show; a group heading chooses nothing.
+    if (!enArbol_ && niveles_ == 0) return filaActual();
+    const QModelIndex i = dxArbol->currentIndex();
+    if (!i.isValid()) return -1;
+    const QVariant f = i.siblingAtColumn(0).data(Qt::UserRole + 1);
+    return f.isValid() ? f.toInt() : -1;
+}
+
 QString TfmDlgBuscarProducto::codigoActual() const {
-    if (dxArbol->isVisible() || enArbol_) {
-        const QModelIndex i = dxArbol->currentIndex();
-        if (!i.isValid()) return {};
-        return i.siblingAtColumn(0).data(Qt::UserRole).toString();
-    }
-    const int f = filaActual();
+    const int f = filaElegida();
     return f < 0 ? QString() : lista->valor(f, QStringLiteral("IdProducto")).toString().trimmed();
 }
 
-void TfmDlgBuscarProducto::tomarResultado(int fila) {
-    if (niveles_ > 0) {
-        // The tree's current row; a group heading chooses nothing.
-        const QModelIndex i = dxArbol->currentIndex();
-        if (!i.isValid()) return;
-        const QVariant f = i.siblingAtColumn(0).data(Qt::UserRole + 1);
-        if (!f.isValid()) return;
-        fila = f.toInt();
-    }
+void TfmDlgBuscarProducto::tomarResultado(int) {
+    const int fila = filaElegida();
+    if (fila < 0) return;
     IdProducto = lista->valor(fila, QStringLiteral("IdProducto")).toString().trimmed();
     IdAlmacen = lista->valor(fila, QStringLiteral("IdAlmacen")).toString();
 }
@@ -248,7 +247,6 @@ void TfmDlgBuscarProducto::agrupar(int niveles) {
     QStandardItem *clase = nullptr, *categoria = nullptr;
     const int cClase = lista->indice(QStringLiteral("ProductoClaseNombre"));
     const int cCategoria = lista->indice(QStringLiteral("ProductoCategoriaNombre"));
-    const int cCodigo = lista->indice(QStringLiteral("IdProducto"));
     for (int f = 0; f < lista->filasLeidas(); ++f) {
         QStandardItem *padre = arbol_->invisibleRootItem();
         if (niveles >= 1) {
@@ -271,8 +269,6 @@ void TfmDlgBuscarProducto::agrupar(int niveles) {
         QList<QStandardItem *> fila;
         for (int l : visibles)
             fila << new QStandardItem(lista->texto(f, l));
-        fila.front()->setData(lista->valor(f, lista->columnas()[size_t(cCodigo)].nombre).toString().trimmed(),
-                              Qt::UserRole);
         fila.front()->setData(f, Qt::UserRole + 1);
         padre->appendRow(fila);
     }

@@ -53,6 +53,8 @@ private:
     void mostrarDetalle(int fila);
     // Shows the list's rows (all of them) in the tree, grouped by class (1) or class and category (2).
     void agrupar(int niveles);
+    // The list row the user has chosen, in the grid or the tree; -1 for none.
+    int filaElegida() const;
     QString codigoActual() const;
 
     bool sinExistencia_ = false;

@@ -4,7 +4,6 @@
 #include "Mensajes.h"
 #include "TDM.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,29 +13,16 @@
 namespace velmar {
 
 namespace {
-// An empty date box: the lowest date, shown blank.
-const QDate sinFecha(1900, 1, 1);
-
-QDateEdit *cajaFecha(QWidget *padre, const char *nombre) {
-    auto *c = new QDateEdit(padre);
+CajaFecha *cajaFecha(TDM &tdm, QWidget *padre, const char *nombre) {
+    auto *c = new CajaFecha(tdm.FechaServidor(), padre);
     c->setObjectName(QString::fromLatin1(nombre));
-    c->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    c->setCalendarPopup(true);
-    c->setMinimumDate(sinFecha);
-    c->setSpecialValueText(QStringLiteral(" "));
-    c->setDate(sinFecha);
     return c;
-}
-
-std::optional<QDate> fechaDe(const QDateEdit *c) {
-    if (c->date() == sinFecha) return std::nullopt;
-    return c->date();
 }
 } // namespace
 
 TfmDlgLote::TfmDlgLote(TDM &tdm, QWidget *padre)
     : QDialog(padre), txtProducto(new QLineEdit(this)), txtNombre(new QLineEdit(this)), txtNumero(new QLineEdit(this)),
-      cmbFecha(cajaFecha(this, "cmbFecha")), cmbVencimiento(cajaFecha(this, "cmbVencimiento")) {
+      cmbFecha(cajaFecha(tdm, this, "cmbFecha")), cmbVencimiento(cajaFecha(tdm, this, "cmbVencimiento")) {
     setWindowTitle(QStringLiteral("Lote"));
     pintarFondo(*this, tdm.ColorDialogos);
     txtProducto->setObjectName(QStringLiteral("txtProducto"));
@@ -70,10 +56,17 @@ int TfmDlgLote::Mostrar(const QString &IdProducto, const QString &Nombre, const 
     txtProducto->setText(IdProducto);
     txtNombre->setText(Nombre);
     txtNumero->setText(Numero);
-    cmbFecha->setDate(FechaLote.isValid() ? FechaLote : sinFecha);
-    cmbVencimiento->setDate(Vencimiento.isValid() ? Vencimiento : sinFecha);
+    cmbFecha->setFecha(FechaLote);
+    cmbVencimiento->setFecha(Vencimiento);
     return Mensajes::ejecutar(*this);
 }
+
+namespace {
+std::optional<QDate> fechaDe(const CajaFecha *c) {
+    if (c->vacia()) return std::nullopt;
+    return c->fecha();
+}
+} // namespace
 
 std::optional<QDate> TfmDlgLote::FechaLote() const { return fechaDe(cmbFecha); }
 

@@ -5,14 +5,15 @@
 //     TfmDlgLote dlg(tdm, this);
 //     if (dlg.Mostrar(id, nombre, numero, fechaLote, vencimiento) == QDialog::Accepted) {
 //         LoteNumero = dlg.txtNumero->text();
-//         if (auto f = dlg.FechaLote()) LoteFecha = *f;          // blank boxes keep the line's dates
-//         if (auto v = dlg.FechaVencimiento()) LoteVencimiento = *v;
+//         LoteFecha = dlg.FechaLote().value_or(QDate());         // an empty box writes NULL
+//         LoteVencimiento = dlg.FechaVencimiento().value_or(QDate());
 //     }
+#include "CajaFecha.h"
+
 #include <QDate>
 #include <QDialog>
 #include <optional>
 
-class QDateEdit;
 class QLineEdit;
 
 namespace velmar {
@@ -26,12 +27,12 @@ public:
     // A null date leaves its box empty.
     int Mostrar(const QString &IdProducto, const QString &Nombre, const QString &Numero, const QDate &FechaLote,
                 const QDate &Vencimiento);
-    // Null when the box is empty.
+    // None when the box is empty, also when the user emptied it: the line then has no date.
     std::optional<QDate> FechaLote() const;
     std::optional<QDate> FechaVencimiento() const;
 
     QLineEdit *txtProducto, *txtNombre, *txtNumero;
-    QDateEdit *cmbFecha, *cmbVencimiento;
+    CajaFecha *cmbFecha, *cmbVencimiento; // empty: no date
 };
 
 } // namespace velmar

@@ -44,6 +44,7 @@ TfmFabricante::TfmFabricante(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     Modulo = 4;
     fijarTag(dxEditar, 2);
     fijarTag(dxBorrar, 2);
+    fijarTag(dxMisFavoritos, 302);
     BrlDbWhere.CurCompania = tdm.Sesion.IdCompania;
     auto *conjunto = new ConjuntoDatos(&tdm.Velmar(), QStringLiteral("Fabricantes"), camposFabricantes(), this);
     conjunto->setOrden(QStringLiteral("FabricanteNombre"), false);
@@ -109,6 +110,8 @@ bool TfmFabricante::dxGrabarClick() {
         dbFabricanteNombre->setFocus();
         return false;
     }
+    tdm_.Pantalla = QStringLiteral("Fabricante");
+    tdm_.Actividad = QStringLiteral("Grabando");
     codigoAsignado_.clear();
     if (!TfmDatos::dxGrabarClick()) return false;
     if (!codigoAsignado_.isEmpty()) Mensajes::informacion(QStringLiteral("Código Asignado :") + codigoAsignado_);

@@ -170,6 +170,7 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     Modulo = 4;
     fijarTag(dxEditar, 0, QStringLiteral("P"));
     fijarTag(dxBorrar, 0, QStringLiteral("P"));
+    fijarTag(dxMisFavoritos, 300);
     BrlDbWhere.CurCompania = tdm.Sesion.IdCompania;
     db::Conexion &cx = tdm.Velmar();
     auto *conjunto = new ConjuntoDatos(&cx, QStringLiteral("Productos"), camposProductos(), this);
@@ -436,16 +437,39 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
 
     // Planes.
     tsPlanes = new QWidget;
-    qrPlanes = hijo(
-        cx, "ProductosPlanes",
-        {{QStringLiteral("IdPlan"), T::Texto, QStringLiteral("Plan"), true}, {QStringLiteral("Precio"), T::Dinero}},
-        this);
+    // The plan's price and the seven figures a sold plan pays or charges back.
+    struct CifraPlan {
+        const char *campo;
+        Campo::Tipo tipo;
+        const char *titulo;
+    };
+    static const CifraPlan cifrasPlan[] = {{"Precio", T::Dinero, "Precio"},
+                                           {"UpFront", T::Dinero, "Up-Front"},
+                                           {"Incentivo", T::Dinero, "Incentivo S/Plan Vendido"},
+                                           {"BonoRet1", T::Dinero, "Bono Retención Mes 6"},
+                                           {"BonoRet2", T::Dinero, "Bono Retención Mes 9"},
+                                           {"BonoRet3", T::Dinero, "Bono Retención Mes 12"},
+                                           {"DiasChargeBackUpFront", T::Entero, "Charge Back Up-front"},
+                                           {"Comision", T::Dinero, "Comisión Vendedor"}};
+    std::vector<Campo> camposPlan{{QStringLiteral("IdPlan"), T::Texto, QStringLiteral("Plan"), true}};
+    for (const CifraPlan &c : cifrasPlan)
+        camposPlan.emplace_back(QString::fromLatin1(c.campo), c.tipo, QString::fromUtf8(c.titulo));
+    qrPlanes = hijo(cx, "ProductosPlanes", std::move(camposPlan), this);
     auto *planes = new QVBoxLayout(tsPlanes);
     planes->addWidget(grilla(tsPlanes, qrPlanes, "dxPlanes"), 1);
-    txtPrecioPlan = new QLineEdit(tsPlanes);
-    txtPrecioPlan->setObjectName(QStringLiteral("txtPrecioPlan"));
-    (new EnlaceDatos(*qrPlanes, this))->enlazar(txtPrecioPlan, QStringLiteral("Precio"));
-    planes->addWidget(txtPrecioPlan);
+    auto *cifras = new QGridLayout;
+    auto *enlacePlanes = new EnlaceDatos(*qrPlanes, this);
+    int columnaPlan = 0;
+    for (const CifraPlan &c : cifrasPlan) {
+        auto *caja = new QLineEdit(tsPlanes);
+        caja->setObjectName(QStringLiteral("txtPlan") + QString::fromLatin1(c.campo));
+        enlacePlanes->enlazar(caja, QString::fromLatin1(c.campo));
+        cifras->addWidget(new QLabel(QString::fromUtf8(c.titulo) + u':', tsPlanes), columnaPlan / 4 * 2,
+                          columnaPlan % 4);
+        cifras->addWidget(caja, columnaPlan / 4 * 2 + 1, columnaPlan % 4);
+        if (columnaPlan++ == 0) txtPrecioPlan = caja;
+    }
+    planes->addLayout(cifras);
     planes->addLayout(botonesHijo(tsPlanes, qrPlanes, "Plan"));
 
     // Tarifa.
@@ -697,6 +721,8 @@ bool TfmProducto::dxGrabarClick() {
         dlg.Mostrar();
         existenciaInicial_ = dlg.Cantidad();
     }
+    tdm_.Pantalla = QStringLiteral("Producto");
+    tdm_.Actividad = QStringLiteral("Grabando");
     codigoAsignado_.clear();
     const bool grabado = TfmDatos::dxGrabarClick();
     if (!grabado) {

@@ -72,6 +72,11 @@ void PruebaDeSesion::vincular(const QString &usuario, int compania, int sucursal
         {{"u", usuario}, {"c", compania}, {"s", sucursal}});
 }
 
+bool PruebaDeSesion::entrarComoAdmin() {
+    respuestas.push_back(std::pair{QStringLiteral("Admin"), QString()});
+    return tdm.IniciarSesion(false);
+}
+
 void PruebaDeSesion::dejarPasoPendiente() {
     cx().ejecutar(QStringLiteral("DELETE FROM Version WHERE Version = (SELECT MAX(Version) FROM Version)"));
 }

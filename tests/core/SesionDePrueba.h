@@ -29,6 +29,8 @@ protected:
     // Removes the newest recorded version, so the schema upgrade asks its first question after
     // every login dialog (answered No: nothing runs).
     void dejarPasoPendiente();
+    // Logs in as "Admin" (every right) through the login dialog; true when the session opened.
+    bool entrarComoAdmin();
 
     // One answer to the login dialog: user and password typed, then "Iniciar"; none presses "Cancelar".
     using Respuesta = std::optional<std::pair<QString, QString>>;

@@ -250,6 +250,27 @@ TEST_P(Busquedas, ArbolSangraLosSubproductosYOkQuitaLosBlancos) {
     EXPECT_EQ(d.IdAlmacen, QStringLiteral("01"));
 }
 
+TEST_P(Busquedas, ArbolSinAgruparDevuelveElProductoElegido) {
+    tdm.Sesion.VerProductosEnArbol = true;
+    TfmDlgBuscarProducto d(tdm);
+    mensajes.alEjecutar = [&](QDialog &) {
+        d.show();
+        QTest::mouseClick(d.btnAgrupar, Qt::LeftButton);
+        QAbstractItemModel *m = d.dxArbol->model();
+        // Ungrouped: the products themselves, the chosen one far from the first.
+        QModelIndex elegido;
+        for (int i = 0; i < m->rowCount() && !elegido.isValid(); ++i)
+            if (m->index(i, 0).data().toString() == u"A102") elegido = m->index(i, 0);
+        EXPECT_TRUE(elegido.isValid() && elegido.row() > 0);
+        d.dxArbol->scrollTo(elegido);
+        QTest::mouseClick(d.dxArbol->viewport(), Qt::LeftButton, {}, d.dxArbol->visualRect(elegido).center());
+        QTest::mouseClick(d.bbOK, Qt::LeftButton);
+        return d.result();
+    };
+    EXPECT_EQ(d.Buscar(0, QStringLiteral("A1"), true, {}, false, {}, {}), QDialog::Accepted);
+    EXPECT_EQ(d.IdProducto, QStringLiteral("A102"));
+}
+
 TEST_P(Busquedas, ClasificarAgrupaPorClase) {
     TfmDlgBuscarProducto d(tdm);
     int grupos = -1, hijos = -1;

@@ -7,6 +7,7 @@
 #include "TfmDlgLote.h"
 #include "TfmDlgSeriales.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -230,6 +231,37 @@ TEST_P(DialogosDeLinea, LoteSinFechasYExistenciaInicial) {
         existencia.Mostrar();
         EXPECT_EQ(existencia.Cantidad(), cantidad) << tecleado;
     }
+}
+
+TEST_P(DialogosDeLinea, LoteConFechaVaciaQueSeTecleaYSeBorra) {
+    TfmDlgLote lote(tdm);
+    QString vacia = QStringLiteral("?");
+    mensajes.alEjecutar = [&](QDialog &d) {
+        d.show();
+        vacia = lote.cmbVencimiento->text();
+        // The empty box's calendar opens on the server's month, not on one of 1900.
+        QTest::mouseClick(lote.cmbVencimiento, Qt::LeftButton, {},
+                          QPoint(lote.cmbVencimiento->width() - 5, lote.cmbVencimiento->height() / 2));
+        QCalendarWidget *calendario = lote.cmbVencimiento->calendarWidget();
+        EXPECT_TRUE(calendario->isVisible());
+        const QDate hoy = tdm.FechaServidor();
+        EXPECT_EQ(std::pair(calendario->yearShown(), calendario->monthShown()), std::pair(hoy.year(), hoy.month()));
+        QTest::keyClick(calendario, Qt::Key_Escape);
+        EXPECT_FALSE(calendario->isVisible());
+        // A date typed into the empty box, and the batch date deleted whole.
+        QTest::mouseClick(lote.cmbVencimiento, Qt::LeftButton);
+        QTest::keyClicks(lote.cmbVencimiento, QStringLiteral("15062027"));
+        QTest::mouseClick(lote.cmbFecha, Qt::LeftButton);
+        QTest::keyClick(lote.cmbFecha, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(lote.cmbFecha, Qt::Key_Delete);
+        lote.txtNumero->setFocus(); // leaving the boxes keeps what they show
+        EXPECT_EQ(lote.cmbFecha->text().trimmed(), QString());
+        return int(QDialog::Accepted);
+    };
+    lote.Mostrar(QStringLiteral("T1"), QStringLiteral("Tornillo"), QStringLiteral("L-7"), QDate(2026, 1, 5), {});
+    EXPECT_EQ(vacia.trimmed(), QString());
+    EXPECT_FALSE(lote.FechaLote());
+    EXPECT_EQ(lote.FechaVencimiento(), QDate(2027, 6, 15));
 }
 
 VELMAR_EN_AMBOS_MOTORES(DialogosDeLinea);
