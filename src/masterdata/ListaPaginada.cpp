@@ -28,7 +28,7 @@ void ListaPaginada::consultar(const QString &select, const db::Parametros &param
         if (!db::esIdentificador(c) || indice(c) < 0)
             throw std::invalid_argument("clave de lista fuera de sus columnas: " + c.toStdString());
     consultar(select, parametros, clave.join(QStringLiteral(", ")));
-    // The first page was read by its offset (none); the next ones go on from their last row.
+    // The first page starts at the top; the next ones go on from their last row.
     clave_ = clave;
 }
 

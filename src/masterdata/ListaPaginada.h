@@ -26,8 +26,9 @@ public:
     // skip or repeat a row. Reads the first page.
     void consultar(const QString &select, const db::Parametros &parametros, const QString &orden);
     // The same, ordered by `clave`: columns of the list, ascending, never NULL, the last unique;
-    // `select` ends in its WHERE. A next page starts after the last row read instead of skipping
-    // the rows read, so an index in that order is walked from there, however deep the page.
+    // `select` ends in a WHERE of conditions joined by AND. A next page starts after the last row
+    // read instead of skipping the rows read, so an index in that order is walked from there,
+    // however deep the page.
     void consultar(const QString &select, const db::Parametros &parametros, const QStringList &clave);
     void vaciar();
 
