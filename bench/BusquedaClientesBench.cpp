@@ -1,8 +1,10 @@
-// The customer search over 100,000 customers: a code prefix, a name prefix and a fragment anywhere
-// in the name, selective or common, against hand-written queries over the same indexes (the
-// floor), on each backend.
+// The customer search over 100,000 customers: the first page a search dialog shows for a code
+// prefix, a name prefix and a fragment anywhere in the name, selective or common, against
+// hand-written queries of that page over the same indexes (the floor), on each backend.
+// `comun_todas_ms` reads every row of the common fragment.
 #include "BaseDeBench.h"
 #include "BusquedaClientes.h"
+#include "ListaPaginada.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -13,15 +15,15 @@ using namespace velmar;
 namespace {
 constexpr int clientes = 100000;
 
-// The same columns the search reads, into the same kind of rows.
-double piso(db::Conexion &cx, const QString &condicion, const db::Parametros &p, size_t *filas) {
+// The same columns the search reads, into the same kind of rows: one page, or with `todas` every row.
+double piso(db::Conexion &cx, const QString &condicion, const db::Parametros &p, size_t *filas, bool todas = false) {
     QElapsedTimer reloj;
     reloj.start();
     QSqlQuery q(cx.baseDatos());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT IdCliente, ClienteNombre, RNC, Telefono1, Telefono2 FROM Clientes WHERE "
                              "IdCompania = 1 AND ") +
-              condicion);
+              (todas ? condicion : cx.dialecto().limite(condicion, ListaPaginada::FilasPorPagina)));
     for (const auto &x : p)
         q.bindValue(u':' + x.nombre, x.valor);
     q.exec();
@@ -42,10 +44,20 @@ const QString trigramasPostgres = QStringLiteral(
     "ELSE translate(lower(ClienteNombre), 'áàäâãéèëêíìïîóòöôõúùüûñçÁÀÄÂÃÉÈËÊÍÌÏÎÓÒÖÔÕÚÙÜÛÑÇ', "
     "'aaaaaeeeeiiiiooooouuuuncaaaaaeeeeiiiiooooouuuunc') END LIKE :p ORDER BY ClienteNombre");
 
-template <typename F> double medir(F &&buscar, size_t *filas) {
+// The first page of a search, read as the dialogs read it.
+double pagina(db::Conexion &cx, const BusquedaClientes::Consulta &c, size_t *filas) {
     QElapsedTimer reloj;
     reloj.start();
-    *filas = buscar().size();
+    ListaPaginada lista(cx, {{QStringLiteral("IdCliente"), {}},
+                             {QStringLiteral("ClienteNombre"), {}},
+                             {QStringLiteral("RNC"), {}},
+                             {QStringLiteral("Telefono1"), {}},
+                             {QStringLiteral("Telefono2"), {}}});
+    if (c.clave.isEmpty())
+        lista.consultar(c.select, c.parametros, c.orden);
+    else
+        lista.consultar(c.select, c.parametros, c.clave);
+    *filas = size_t(lista.filasLeidas());
     return reloj.nsecsElapsed() / 1e6;
 }
 } // namespace
@@ -65,39 +77,50 @@ static void BuscarClientes(benchmark::State &state) {
     cx.ejecutar(QStringLiteral("ANALYZE"));
     BusquedaClientes b(cx, 1);
     double codigoMs = 0, codigoPiso = 0, nombreMs = 0, nombrePiso = 0, fragmentoMs = 0, fragmentoPiso = 0;
-    double comunMs = 0, comunPiso = 0;
-    size_t filasCodigo = 0, filasNombre = 0, filasFragmento = 0, filasComun = 0, filasPiso = 0;
+    double comunMs = 0, comunPiso = 0, todasMs = 0, todasPiso = 0;
+    size_t filasCodigo = 0, filasNombre = 0, filasFragmento = 0, filasComun = 0, filasTodas = 0, filasPiso = 0;
+    using C = BusquedaClientes::Columna;
     for (auto _ : state) {
         codigoPiso += piso(cx, QStringLiteral("IdCliente >= :d AND IdCliente < :h ORDER BY IdCliente"),
                            {{"d", "C0123"}, {"h", "C0124"}}, &filasPiso);
-        codigoMs += medir([&] { return b.comienzaCon(BusquedaClientes::Columna::Codigo, QStringLiteral("c0123")); },
-                          &filasCodigo);
+        codigoMs += pagina(cx, b.prefijo(C::Codigo, QStringLiteral("c0123")), &filasCodigo);
         if (filasCodigo != filasPiso) state.SkipWithError("el código no dio las filas del piso");
 
         nombrePiso += piso(cx, QStringLiteral("ClienteNombre >= :d AND ClienteNombre < :h ORDER BY ClienteNombre"),
                            {{"d", "Cliente 4321"}, {"h", "Cliente 4322"}}, &filasPiso);
-        nombreMs +=
-            medir([&] { return b.comienzaCon(BusquedaClientes::Columna::Nombre, QStringLiteral("cliente 4321")); },
-                  &filasNombre);
+        nombreMs += pagina(cx, b.prefijo(C::Nombre, QStringLiteral("cliente 4321")), &filasNombre);
         if (filasNombre != filasPiso) state.SkipWithError("el nombre no dio las filas del piso");
 
         // A selective fragment: the hand-written query over the fragment index, SQLite's FTS5
         // trigram table or PostgreSQL's trigram index over the folded name.
         fragmentoPiso += piso(cx, motor == db::Motor::SQLite ? trigramasSqlite : trigramasPostgres,
                               {{"p", "%nte 9999%"}}, &filasPiso);
-        fragmentoMs += medir([&] { return b.nombreContiene(QStringLiteral("NTE 9999")); }, &filasFragmento);
+        fragmentoMs += pagina(cx, b.fragmento(QStringLiteral("NTE 9999")), &filasFragmento);
         if (filasFragmento != filasPiso) state.SkipWithError("el fragmento no dio las filas del piso");
 
-        // A fragment in one name of nine: an index is no help, the cheapest hand-written scan is
-        // the floor (SQLite's LIKE ignores ASCII case by itself over the narrow name index).
-        comunPiso += piso(cx,
+        // A fragment in one name of nine: an index is no help. The floor of its page walks the
+        // name index until the page is full; reading every row, the floor is the cheapest
+        // hand-written scan (SQLite's LIKE ignores ASCII case by itself over the narrow name index).
+        const db::Parametros comun{{"p", "%nte 1%"}};
+        comunPiso +=
+            piso(cx,
+                 motor == db::Motor::SQLite ? QStringLiteral("ClienteNombre LIKE :p ORDER BY ClienteNombre, IdCliente")
+                                            : trigramasPostgres,
+                 comun, &filasPiso);
+        comunMs += pagina(cx, b.fragmento(QStringLiteral("NTE 1")), &filasComun);
+        if (filasComun != filasPiso) state.SkipWithError("el fragmento común no dio las filas del piso");
+
+        todasPiso += piso(cx,
                           motor == db::Motor::SQLite
                               ? QStringLiteral("rowid IN (SELECT rowid FROM Clientes WHERE IdCompania = 1 AND "
                                                "ClienteNombre LIKE :p) ORDER BY ClienteNombre")
                               : trigramasPostgres,
-                          {{"p", "%nte 1%"}}, &filasPiso);
-        comunMs += medir([&] { return b.nombreContiene(QStringLiteral("NTE 1")); }, &filasComun);
-        if (filasComun != filasPiso) state.SkipWithError("el fragmento común no dio las filas del piso");
+                          comun, &filasPiso, true);
+        QElapsedTimer reloj;
+        reloj.start();
+        filasTodas = b.nombreContiene(QStringLiteral("NTE 1")).size();
+        todasMs += reloj.nsecsElapsed() / 1e6;
+        if (filasTodas != filasPiso) state.SkipWithError("el fragmento común no dio todas las filas del piso");
     }
     const double n = double(state.iterations());
     state.counters["codigo_ms"] = codigoMs / n;
@@ -108,7 +131,9 @@ static void BuscarClientes(benchmark::State &state) {
     state.counters["fragmento_por_piso"] = fragmentoPiso > 0 ? fragmentoMs / fragmentoPiso : 0;
     state.counters["comun_ms"] = comunMs / n;
     state.counters["comun_por_piso"] = comunPiso > 0 ? comunMs / comunPiso : 0;
-    state.counters["filas_comun"] = double(filasComun);
+    state.counters["comun_todas_ms"] = todasMs / n;
+    state.counters["comun_todas_por_piso"] = todasPiso > 0 ? todasMs / todasPiso : 0;
+    state.counters["filas_comun"] = double(filasTodas);
     state.counters["filas_codigo"] = double(filasCodigo);
 }
 BENCHMARK(BuscarClientes)

@@ -33,12 +33,15 @@ BusquedaClientes::Consulta BusquedaClientes::fragmento(const QString &texto) con
     db::Parametros p{{"pFiltro", patron}};
     const QString indice = db::condicionFragmento(cx_, *db::Diccionario::sistema().tabla(QStringLiteral("Clientes")),
                                                   QStringLiteral("ClienteNombre"), patron, p);
-    if (!indice.isEmpty()) return consulta(indice + QStringLiteral(" AND ") + como, QStringLiteral("ClienteNombre"), p);
-    // PostgreSQL's planner takes the fragment index by itself when it pays.
-    if (cx_.dialecto().motor() != db::Motor::SQLite) return consulta(como, QStringLiteral("ClienteNombre"), p);
-    return consulta(QStringLiteral("rowid IN (SELECT rowid FROM Clientes WHERE IdCompania = :pCompaniaIndice AND ") +
-                        como + u')',
-                    QStringLiteral("ClienteNombre"), {{"pFiltro", patron}, {"pCompaniaIndice", idCompania_}});
+    // Without the index the name index is walked in the list's order, each name tested as it
+    // comes, and a page ends as soon as it is full: a common fragment fills it after a few hundred
+    // names instead of every match being read and sorted first; the next page goes on from the
+    // last name shown. PostgreSQL's planner takes this walk, or the fragment index for a selective
+    // fragment, by itself.
+    Consulta c =
+        consulta(indice.isEmpty() ? como : indice + QStringLiteral(" AND ") + como, QStringLiteral("ClienteNombre"), p);
+    c.clave = {QStringLiteral("ClienteNombre"), QStringLiteral("IdCliente")};
+    return c;
 }
 
 BusquedaClientes::Consulta BusquedaClientes::consulta(const QString &condicion, const QString &orden,

@@ -20,6 +20,9 @@ public:
         QString select;
         db::Parametros parametros;
         QString orden;
+        // The columns of `orden` when they are columns of the list, so that its pages can go on
+        // from their last row (ListaPaginada::consultar); else empty.
+        QStringList clave = {};
     };
 
     BusquedaClientes(db::Conexion &conexion, int idCompania);

@@ -4,6 +4,7 @@
 #include "Formato.h"
 
 #include <QSqlQuery>
+#include <stdexcept>
 
 namespace velmar {
 
@@ -13,17 +14,30 @@ ListaPaginada::ListaPaginada(db::Conexion &conexion, std::vector<ColumnaLista> c
 void ListaPaginada::consultar(const QString &select, const db::Parametros &parametros, const QString &orden) {
     beginResetModel();
     filas_.clear();
-    sql_ = select + QStringLiteral(" ORDER BY ") + orden;
+    select_ = select;
+    orden_ = orden;
+    clave_.clear();
     parametros_ = parametros;
     completo_ = false;
     endResetModel();
     leerPagina();
 }
 
+void ListaPaginada::consultar(const QString &select, const db::Parametros &parametros, const QStringList &clave) {
+    for (const QString &c : clave)
+        if (!db::esIdentificador(c) || indice(c) < 0)
+            throw std::invalid_argument("clave de lista fuera de sus columnas: " + c.toStdString());
+    consultar(select, parametros, clave.join(QStringLiteral(", ")));
+    // The first page starts at the top; the next ones go on from their last row.
+    clave_ = clave;
+}
+
 void ListaPaginada::vaciar() {
     beginResetModel();
     filas_.clear();
-    sql_.clear();
+    select_.clear();
+    orden_.clear();
+    clave_.clear();
     completo_ = true;
     endResetModel();
 }
@@ -54,7 +68,24 @@ QString ListaPaginada::texto(int fila, int columna) const {
 
 bool ListaPaginada::leerPagina() {
     if (completo_) return false;
-    QSqlQuery q = conexion_.ejecutar(conexion_.dialecto().limite(sql_, FilasPorPagina, filasLeidas()), parametros_);
+    QString select = select_;
+    db::Parametros parametros = parametros_;
+    int desde = filasLeidas();
+    if (!clave_.isEmpty() && desde > 0) {
+        // After the last row: (k0, k1 ...) > (v0, v1 ...), spelt so that the range on k0 bounds an
+        // index scan.
+        QString despues;
+        for (qsizetype i = clave_.size() - 1; i >= 0; --i) {
+            const QString valor = QStringLiteral(":pListaClave%1").arg(i);
+            despues = despues.isEmpty() ? QStringLiteral("%1 > %2").arg(clave_[i], valor)
+                                        : QStringLiteral("%1 >= %2 AND (%1 > %2 OR %3)").arg(clave_[i], valor, despues);
+            parametros.emplace_back(valor.mid(1), filas_.back()[size_t(indice(clave_[i]))]);
+        }
+        select += QStringLiteral(" AND ") + despues;
+        desde = 0;
+    }
+    QSqlQuery q = conexion_.ejecutar(
+        conexion_.dialecto().limite(select + QStringLiteral(" ORDER BY ") + orden_, FilasPorPagina, desde), parametros);
     std::vector<std::vector<QVariant>> nuevas;
     while (q.next()) {
         std::vector<QVariant> fila(columnas_.size());

@@ -25,6 +25,11 @@ public:
     // `select` names every column of the list; `orden` must end in a unique key so pages never
     // skip or repeat a row. Reads the first page.
     void consultar(const QString &select, const db::Parametros &parametros, const QString &orden);
+    // The same, ordered by `clave`: columns of the list, ascending, never NULL, the last unique;
+    // `select` ends in a WHERE of conditions joined by AND. A next page starts after the last row
+    // read instead of skipping the rows read, so an index in that order is walked from there,
+    // however deep the page.
+    void consultar(const QString &select, const db::Parametros &parametros, const QStringList &clave);
     void vaciar();
 
     const std::vector<ColumnaLista> &columnas() const { return columnas_; }
@@ -50,7 +55,8 @@ private:
 
     db::Conexion &conexion_;
     std::vector<ColumnaLista> columnas_;
-    QString sql_;
+    QString select_, orden_;
+    QStringList clave_;
     db::Parametros parametros_;
     std::vector<std::vector<QVariant>> filas_;
     bool completo_ = true;

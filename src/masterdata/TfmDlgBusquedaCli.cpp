@@ -100,7 +100,7 @@ std::optional<FilaCliente> TfmDlgBusquedaCli::elegir(TDM &tdm, QWidget *padre, c
 
 void TfmDlgBusquedaCli::sbBuscarClick() {
     const auto c = BusquedaClientes(tdm_.Velmar(), tdm_.Sesion.IdCompania).fragmento(txtBuscar->text());
-    lista_->consultar(c.select, c.parametros, c.orden);
+    lista_->consultar(c.select, c.parametros, c.clave);
     if (lista_->filasLeidas() > 0) gridBuscar->setCurrentIndex(lista_->index(0, 1));
 }
 

@@ -1,5 +1,8 @@
 #include "BusquedaClientes.h"
 #include "../core/ConDataModule.h"
+#include "Dialecto.h"
+#include "Fragmentos.h"
+#include "ListaPaginada.h"
 #include "MensajesDePrueba.h"
 #include "TfmDlgBuscarCliente.h"
 #include "TfmDlgBusquedaCli.h"
@@ -7,8 +10,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -205,4 +210,45 @@ TEST_P(BusquedaClientes_, BusquedaPorNombreEnterBuscaYAceptaEscNoAcepta) {
     };
     esc.Buscar(QStringLiteral("a"));
     EXPECT_FALSE(esc.Aceptado);
+}
+
+// A fragment search reads its list a page at a time, however its rows are found (the fragment
+// index for a rare fragment; the names walked in order for a common one, or one the index cannot
+// narrow): page by page, to the last, it lists exactly the company's names that hold the fragment,
+// in name and code order.
+TEST_P(BusquedaClientes_, FragmentoPaginaAPaginaListaLosNombresQueLoTienenEnOrden) {
+    // More names hold "nte" than the fragment index hands over; some names repeat, some have
+    // accents, and the other company's names hold the same fragments.
+    vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) WITH RECURSIVE n(i) AS "
+                                 "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3400) SELECT 1 + i / 3000, 'K' || "
+                                 "i, CASE WHEN i % 11 = 0 THEN 'Cliente repetido' WHEN i % 7 = 0 THEN 'CLIENTÉ Ñoño ' "
+                                 "|| i ELSE 'Cliente ' || i END FROM n"));
+    QList<QPair<QString, QString>> todos;
+    QSqlQuery q = vm().ejecutar(QStringLiteral(
+        "SELECT IdCliente, ClienteNombre FROM Clientes WHERE IdCompania = 1 ORDER BY ClienteNombre, IdCliente"));
+    while (q.next())
+        todos.append({q.value(0).toString(), db::plegar(q.value(1).toString())});
+
+    BusquedaClientes b(vm(), 1);
+    ListaPaginada lista(vm(), {{QStringLiteral("IdCliente"), {}}, {QStringLiteral("ClienteNombre"), {}}});
+    const int pagina = ListaPaginada::FilasPorPagina;
+    for (const char *texto : {"nte", "NTE 1", "nte 2999", "e re", "oño", "te", "zz"}) {
+        const QString fragmento = QString::fromUtf8(texto);
+        QStringList esperados;
+        for (const auto &[codigo, nombre] : todos)
+            if (nombre.contains(db::plegar(fragmento))) esperados << codigo;
+        const auto c = b.fragmento(fragmento);
+        lista.consultar(c.select, c.parametros, c.clave);
+        for (int paginas = 1;; ++paginas) {
+            EXPECT_EQ(lista.filasLeidas(), std::min(int(esperados.size()), paginas * pagina)) << texto;
+            if (!lista.canFetchMore({})) break;
+            lista.fetchMore({});
+        }
+        QStringList leidos;
+        for (int i = 0; i < lista.filasLeidas(); ++i)
+            leidos << lista.valor(i, QStringLiteral("IdCliente")).toString();
+        EXPECT_EQ(leidos, esperados) << texto;
+    }
+    EXPECT_GT(std::count_if(todos.begin(), todos.end(), [](const auto &t) { return t.second.contains(u"nte"); }),
+              db::maxCandidatosFragmento);
 }
