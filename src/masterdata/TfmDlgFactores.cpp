@@ -224,7 +224,8 @@ void TfmDlgFactores::pintarFila(int i) {
         combo->setCurrentIndex(combo->findData(f.clase));
         dxGrid->setCellWidget(i, ColClase, combo);
     }
-    dxGrid->setItem(i, ColFactor, new QTableWidgetItem(f.factor.aTexto(2)));
+    // A row just added starts empty, as nothing was typed into it yet.
+    dxGrid->setItem(i, ColFactor, new QTableWidgetItem(f.guardada ? f.factor.aTexto(2) : QString()));
     auto *precio = new QTableWidgetItem(dosDecimales(fob_ * f.factor));
     precio->setFlags(precio->flags() & ~Qt::ItemIsEditable);
     dxGrid->setItem(i, ColPrecio, precio);
@@ -302,8 +303,21 @@ void TfmDlgFactores::confirmarCelda() {
         QMetaObject::invokeMethod(dxGrid, "commitData", Q_ARG(QWidget *, editor));
 }
 
+bool TfmDlgFactores::sinTocar(int i) const {
+    if (filas_[size_t(i)].guardada) return false;
+    const QTableWidgetItem *item = dxGrid->item(i, ColFactor);
+    const auto *clase = qobject_cast<QComboBox *>(dxGrid->cellWidget(i, ColClase));
+    return (!item || item->text().trimmed().isEmpty()) && (!clase || clase->currentIndex() < 0);
+}
+
 void TfmDlgFactores::Agregar() {
     if (tipoOrigen_.isEmpty() || !Grabar()) return;
+    // A row added and left untouched is the one to type into.
+    if (!filas_.empty() && sinTocar(int(filas_.size()) - 1)) {
+        dxGrid->setCurrentCell(int(filas_.size()) - 1, ColFactor);
+        dxGrid->setFocus();
+        return;
+    }
     Fila f;
     // A customer's or supplier's row takes its class in the grid.
     f.clase = dxGrid->isColumnHidden(ColClase) ? clase_ : 0;
@@ -319,12 +333,11 @@ bool TfmDlgFactores::Grabar() {
     // Every row typed or changed since it was read, whichever is current; all or none are written.
     std::vector<std::pair<int, Fila>> pendientes;
     for (int i = 0; i < int(filas_.size()); ++i) {
+        // A row added and left untouched is not a factor.
+        if (sinTocar(i)) continue;
         Fila f = filas_[size_t(i)];
         const QTableWidgetItem *item = dxGrid->item(i, ColFactor);
         const QString texto = item ? item->text() : QString();
-        // A row added and left untouched is not a factor.
-        const auto *clase = qobject_cast<QComboBox *>(dxGrid->cellWidget(i, ColClase));
-        if (!f.guardada && texto.trimmed().isEmpty() && (!clase || clase->currentIndex() < 0)) continue;
         if (!leerFila(i, f)) {
             dxGrid->setCurrentCell(i, ColFactor);
             Mensajes::advertencia(QStringLiteral("El valor \"%1\" no es válido para el campo Factor.").arg(texto));

@@ -66,6 +66,8 @@ private:
     void calcularPrecio();
     bool leerFila(int fila, Fila &f) const;
     void confirmarCelda();
+    // Added and nothing typed or chosen in it yet.
+    bool sinTocar(int fila) const;
     QString nombreClase(int clase) const;
 
     TDM &tdm_;

@@ -268,6 +268,7 @@ TEST_P(SuplidorEnPantalla, CadaFactorTecleadoSeGuardaAlAgregarGrabarYAceptar) {
             clic(d.btnAgregar);
             escribirEnCelda(*d.dxGrid, d.dxGrid->rowCount() - 1, 1, QString::fromLatin1(factor));
         };
+        clic(d.btnAgregar); // a row left empty is not a factor: the next "Agregar" reuses it
         fila("2.5");
         fila("3");
         guardados.push_back(factores());
@@ -277,6 +278,7 @@ TEST_P(SuplidorEnPantalla, CadaFactorTecleadoSeGuardaAlAgregarGrabarYAceptar) {
         // A stored row changed, another added, and F5 with the last cell still open.
         escribirEnCelda(*d.dxGrid, 0, 1, QStringLiteral("2.6"));
         fila("5");
+        EXPECT_EQ(d.dxGrid->rowCount(), 4);
         pulsar(Qt::Key_F5);
         resultado = d.result();
         d.hide();
