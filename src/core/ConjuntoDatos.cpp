@@ -1,4 +1,5 @@
 #include "ConjuntoDatos.h"
+#include "Formato.h"
 
 #include <QDate>
 #include <QLocale>
@@ -91,6 +92,11 @@ QString textoParaMostrar(const QVariant &valor) {
     return valor.toString();
 }
 
+QString Campo::mostrar(const QVariant &valor) const {
+    if (formato.isEmpty() || valor.isNull() || valor.typeId() == QMetaType::QString) return textoParaMostrar(valor);
+    return formatear(valor, formato);
+}
+
 ModeloGrilla::ModeloGrilla(ConjuntoDatos &conjunto) : conjunto_(conjunto) {}
 
 int ModeloGrilla::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : conjunto_.filasLeidas(); }
@@ -102,8 +108,10 @@ int ModeloGrilla::columnCount(const QModelIndex &padre) const {
 QVariant ModeloGrilla::data(const QModelIndex &indice, int rol) const {
     if (!indice.isValid() || (rol != Qt::DisplayRole && rol != Qt::EditRole)) return {};
     const QVariant &v = conjunto_.valorFila(indice.row(), indice.column());
-    // Texts and numbers go as they are; only amounts and dates need our format.
-    if (v.typeId() == qMetaTypeId<Dinero>() || v.typeId() == QMetaType::QDate) return textoParaMostrar(v);
+    const Campo &campo = conjunto_.campos()[size_t(indice.column())];
+    // Texts and numbers go as they are; only amounts, dates and fields with a format need ours.
+    if (v.typeId() == qMetaTypeId<Dinero>() || v.typeId() == QMetaType::QDate || !campo.formato.isEmpty())
+        return campo.mostrar(v);
     return v;
 }
 

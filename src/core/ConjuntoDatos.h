@@ -30,8 +30,11 @@ struct Campo {
     Tipo tipo;
     QString etiqueta; // the caption that names it to the user (the column name when empty)
     bool clave;
+    QString formato = {}; // display format of a stored value ("#,##0.00"); empty: textoParaMostrar
 
     QString titulo() const { return etiqueta.isEmpty() ? nombre : etiqueta; }
+    // The value as editors and grids show it; a text being typed is shown as typed.
+    QString mostrar(const QVariant &valor) const;
     // The typed value of a text the user entered: null for blank text; throws ErrorDatos naming
     // the field when it does not parse. Amounts are exact ("1,234.50" is 1234.50), dates are
     // dd/MM/yyyy or ISO.

@@ -47,7 +47,7 @@ void EnlaceDatos::enlazar(QLineEdit *editor, const QString &campo) {
     // The box being typed in is shown its own text back: rewriting it would move the cursor.
     agregar({editor, true,
              [this, editor, i] {
-                 const QString t = textoParaMostrar(conjunto_.valor(i));
+                 const QString t = conjunto_.campos()[size_t(i)].mostrar(conjunto_.valor(i));
                  if (editor->text() != t) editor->setText(t);
              },
              [editor](bool ro) { editor->setReadOnly(ro); }});

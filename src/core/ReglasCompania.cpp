@@ -56,6 +56,16 @@ bool mismaClave(const RangoFiscal &r, const QSqlRecord &f) {
            r.aicf == f.value(3).toString() && r.tipoCF == f.value(4).toString();
 }
 
+// What every fiscal number of the range begins with; the sequence's eight digits follow it.
+QString prefijoNCF(const RangoFiscal &r) { return r.serie + r.dn + r.pecf + r.aicf + r.tipoCF; }
+
+QString prefijoNCF(const QSqlRecord &f) {
+    QString p;
+    for (int i = 0; i < 5; ++i)
+        p += f.value(i).toString();
+    return p;
+}
+
 const QString &mensajeCruce() {
     static const QString m =
         QStringLiteral("Este rango se cruza con otro rango del mismo tipo de comprobante; un NCF se repetiría.");
@@ -71,14 +81,17 @@ void validarRangoFiscal(db::Conexion &c, const RangoFiscal &rango, const RangoFi
     const auto propios = intervalos(rango.desde, rango.hasta, rango.proximoDesde, rango.proximoHasta);
     if (propios.size() == 2 && seCruzan(propios[0], propios[1])) throw ErrorDatos(mensajeCruce());
 
+    // Two ranges can hand out the same number only when their numbers begin alike: the same
+    // series, DN, PECF, AICF and type (compared as the number spells them).
     db::Contadores(c).bloquear(QStringLiteral("ncf_Secuencias"));
     QSqlQuery q =
         c.ejecutar(QStringLiteral("SELECT Serie, DN, PECF, AICF, TipoCF, Desde, Hasta, ProximoDesde, ProximoHasta FROM "
-                                  "ncf_Secuencias WHERE IdCompania = :c AND TipoCF = :t"),
-                   {{"c", rango.idCompania}, {"t", rango.tipoCF}});
+                                  "ncf_Secuencias WHERE IdCompania = :c"),
+                   {{"c", rango.idCompania}});
+    const QString prefijo = prefijoNCF(rango);
     while (q.next()) {
         const QSqlRecord f = q.record();
-        if (mismaClave(rango, f) || (anterior && mismaClave(*anterior, f))) continue;
+        if (prefijoNCF(f) != prefijo || (anterior && mismaClave(*anterior, f))) continue;
         const auto otros = intervalos(largoONulo(f.value(5)), largoONulo(f.value(6)), f.value(7).toLongLong(),
                                       f.value(8).toLongLong());
         for (const Intervalo &a : propios)

@@ -28,9 +28,9 @@ int proximaSucursal(db::Conexion &c, int idCompania);
 void completarSucursal(db::Conexion &c, int idCompania, int idSucursal);
 
 // Refuses, with ErrorDatos, a range whose start is above its end (current or next range) or that
-// overlaps another range of the same company and receipt type: that would hand out a fiscal
-// number twice. `anterior` is the stored row being edited (null for a new one). Call it inside
-// the save's transaction: it takes the ranges' lock.
+// overlaps another range of the same company whose fiscal numbers begin alike (series, DN, PECF,
+// AICF and type): that would hand out a fiscal number twice. `anterior` is the stored row being
+// edited (null for a new one). Call it inside the save's transaction: it takes the ranges' lock.
 void validarRangoFiscal(db::Conexion &c, const RangoFiscal &rango, const RangoFiscal *anterior = nullptr);
 
 } // namespace ReglasCompania

@@ -161,9 +161,7 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     secuencias->addRow(fila);
     secuencias->addRow(new QLabel(t("Use el caracter [#] para especificar la cantidad de ceros a manegar la "
                                     "mascarilla.   Ejemplo: FACT-######")));
-    connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] {
-        if (qrDatos->estado() == ConjuntoDatos::Estado::Consulta) abrirDocumentos();
-    });
+    connect(qrDatos, &ConjuntoDatos::registroCambiado, this, &TfmSucursal::abrirDocumentos);
     abrirDocumentos();
     // Rows added meanwhile in other windows are offered on the return.
     listas->seguir(*this, CascadaListas::AlActivarse::Todas);
@@ -172,7 +170,12 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
 }
 
 void TfmSucursal::abrirDocumentos() {
-    const QVariant c = qrDatos->valor(QStringLiteral("IdCompania")), s = qrDatos->valor(QStringLiteral("IdSucursal"));
+    // A branch being added, or the criteria of a search, owns no rows yet: the grid shows none
+    // rather than those of the branch shown before, which "Editar" would then change.
+    const bool guardada =
+        qrDatos->estado() == ConjuntoDatos::Estado::Consulta || qrDatos->estado() == ConjuntoDatos::Estado::Edicion;
+    const QVariant c = guardada ? qrDatos->valor(QStringLiteral("IdCompania")) : QVariant();
+    const QVariant s = guardada ? qrDatos->valor(QStringLiteral("IdSucursal")) : QVariant();
     const QString clave = c.toString() + u'/' + s.toString();
     if (clave == documentosDe_ && qrDocumentos->estado() != ConjuntoDatos::Estado::Cerrado) return;
     qrDocumentos->cancelar();

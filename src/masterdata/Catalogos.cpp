@@ -237,9 +237,14 @@ void agregarCatalogos(std::vector<DescriptorCatalogo> &r) {
                          "ClienteCategoriaNombre"));
     {
         auto d = base("TfmCobrador", "Cobrador", 203, 3, 2, 203, F::Compania, "Cobradores");
-        d.campos = {oculto("IdCompania", T::Entero, true),     texto("IdCobrador", "Código", 10, true),
-                    texto("CobradorNombre", "Nombre", 50),     texto("Identificacion", "Identificación", 25),
-                    numero("Comision", "Comisión", T::Dinero), casilla("Activo", "Activo")};
+        CampoCatalogo comision = numero("Comision", "Comisión", T::Dinero);
+        comision.campo.formato = s("#,##0");
+        d.campos = {oculto("IdCompania", T::Entero, true),
+                    texto("IdCobrador", "Código", 10, true),
+                    texto("CobradorNombre", "Nombre", 50),
+                    texto("Identificacion", "Identificación", 25),
+                    comision,
+                    casilla("Activo", "Activo")};
         conContacto(d, 25);
         conGeografia(d, "Provicia");
         conNombre(d, "IdCobrador", "CobradorNombre", true);

@@ -1,8 +1,47 @@
 #include "RegistroRNC.h"
 
+#include <QEvent>
+#include <QLineEdit>
 #include <QSqlRecord>
 
 namespace velmar {
+
+namespace {
+class SalidaSiCambia : public QObject {
+public:
+    SalidaSiCambia(QLineEdit *editor, std::function<void()> comprobar)
+        : QObject(editor), editor_(editor), comprobar_(std::move(comprobar)) {
+        editor->installEventFilter(this);
+        // Only what the user types counts; a row shown in the box is no change.
+        connect(editor, &QLineEdit::textEdited, this, [this] { editado_ = true; });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *evento) override {
+        if (evento->type() == QEvent::FocusIn) {
+            alEntrar_ = editor_->text();
+            editado_ = false;
+        } else if (evento->type() == QEvent::FocusOut && editado_) {
+            editado_ = false;
+            if (editor_->text() != alEntrar_) {
+                alEntrar_ = editor_->text();
+                comprobar_();
+            }
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *editor_;
+    std::function<void()> comprobar_;
+    QString alEntrar_;
+    bool editado_ = false;
+};
+} // namespace
+
+void comprobarAlSalirSiCambia(QLineEdit *editor, std::function<void()> comprobar) {
+    new SalidaSiCambia(editor, std::move(comprobar));
+}
 
 QString telefonoDelRegistro(const QString &telefono) {
     if (telefono.size() != 7) return telefono;

@@ -2,6 +2,10 @@
 // The taxpayer-number check of customers and suppliers against the tax authority's registry.
 #include "Conexion.h"
 
+#include <functional>
+
+class QLineEdit;
+
 namespace velmar {
 
 struct ConsultaRNC {
@@ -17,5 +21,9 @@ ConsultaRNC consultarRNC(db::Conexion &cx, const QString &rnc);
 
 // A registry phone as it is shown and stored.
 QString telefonoDelRegistro(const QString &telefono);
+
+// Runs `comprobar` when the focus leaves `editor` after the user changed its text, not at every
+// pass through the box: the registry is asked, and its answer shown, once per change.
+void comprobarAlSalirSiCambia(QLineEdit *editor, std::function<void()> comprobar);
 
 } // namespace velmar

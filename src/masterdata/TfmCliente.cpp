@@ -39,6 +39,8 @@ DescriptorCatalogo descriptorCliente(const Sesion &s) {
         descriptorContacto("TfmCliente", "Cliente", 200, 3, 0, perfilCliente, s.CargarMaestrosEnListado);
     d.campos = camposComerciales("IdCliente", "ClienteNombre", "IdClienteCategoria", "IdClienteSubCategoria",
                                  "IdClienteFDescuento", "IdClienteIDescuento");
+    for (CampoCatalogo &c : d.campos)
+        if (c.campo.nombre == u"LimiteCredito") c.campo.formato = QStringLiteral("#,##0.00");
     const std::vector<CampoCatalogo> propios{
         campoDe("Secuencia", T::Texto, E::Texto, 10, "(Secuencia de visita)"),
         campoDe("PctRetencionImpuesto", T::Dinero, E::Texto, 0, "Retención:"),
@@ -140,7 +142,7 @@ TfmCliente::TfmCliente(TDM &tdm, QWidget *padre)
     cmbTipoCF->setObjectName(QStringLiteral("TipoCF"));
     dsDatos->enlazar(cmbTipoCF, QStringLiteral("TipoCF"), tipos, 0, 1);
     formulario()->addRow(QStringLiteral("Tipo CF:"), cmbTipoCF);
-    connect(texto(QStringLiteral("RNC")), &QLineEdit::editingFinished, this, &TfmCliente::RNCExit);
+    comprobarAlSalirSiCambia(texto(QStringLiteral("RNC")), [this] { RNCExit(); });
 
     QFormLayout *otros = pagina(QStringLiteral("Otros Contactos / Destinos"), columnasOtrosContactos());
     // The web access level of contacts 2 to 6.

@@ -224,7 +224,8 @@ void TfmDlgFactores::pintarFila(int i) {
         combo->setCurrentIndex(combo->findData(f.clase));
         dxGrid->setCellWidget(i, ColClase, combo);
     }
-    dxGrid->setItem(i, ColFactor, new QTableWidgetItem(f.factor.aTexto(2)));
+    // A row just added starts empty, as nothing was typed into it yet.
+    dxGrid->setItem(i, ColFactor, new QTableWidgetItem(f.guardada ? f.factor.aTexto(2) : QString()));
     auto *precio = new QTableWidgetItem(dosDecimales(fob_ * f.factor));
     precio->setFlags(precio->flags() & ~Qt::ItemIsEditable);
     dxGrid->setItem(i, ColPrecio, precio);
@@ -269,7 +270,7 @@ void TfmDlgFactores::showEvent(QShowEvent *evento) {
 
 void TfmDlgFactores::Aceptar() {
     if (!seleccionar_) {
-        if (dxGrid->currentRow() >= 0 && !Grabar()) return;
+        if (!Grabar()) return;
         accept();
         return;
     }
@@ -289,12 +290,34 @@ bool TfmDlgFactores::leerFila(int i, Fila &f) const {
     const QTableWidgetItem *item = dxGrid->item(i, ColFactor);
     const auto factor = Dinero::desdeTexto(item ? item->text() : QString());
     if (!factor) return false;
-    f.factor = *factor;
+    // Stored with two decimals: the row is found again by what the table holds.
+    f.factor = factor->redondear(2);
     return true;
 }
 
+void TfmDlgFactores::confirmarCelda() {
+    // A cell still open (F5 typed into it) holds what the user sees: it counts as typed.
+    // Only the factor column is typed into; the class column holds its own boxes.
+    if (dxGrid->currentColumn() != ColFactor) return;
+    if (QWidget *editor = dxGrid->indexWidget(dxGrid->currentIndex()))
+        QMetaObject::invokeMethod(dxGrid, "commitData", Q_ARG(QWidget *, editor));
+}
+
+bool TfmDlgFactores::sinTocar(int i) const {
+    if (filas_[size_t(i)].guardada) return false;
+    const QTableWidgetItem *item = dxGrid->item(i, ColFactor);
+    const auto *clase = qobject_cast<QComboBox *>(dxGrid->cellWidget(i, ColClase));
+    return (!item || item->text().trimmed().isEmpty()) && (!clase || clase->currentIndex() < 0);
+}
+
 void TfmDlgFactores::Agregar() {
-    if (tipoOrigen_.isEmpty()) return;
+    if (tipoOrigen_.isEmpty() || !Grabar()) return;
+    // A row added and left untouched is the one to type into.
+    if (!filas_.empty() && sinTocar(int(filas_.size()) - 1)) {
+        dxGrid->setCurrentCell(int(filas_.size()) - 1, ColFactor);
+        dxGrid->setFocus();
+        return;
+    }
     Fila f;
     // A customer's or supplier's row takes its class in the grid.
     f.clase = dxGrid->isColumnHidden(ColClase) ? clase_ : 0;
@@ -306,43 +329,53 @@ void TfmDlgFactores::Agregar() {
 }
 
 bool TfmDlgFactores::Grabar() {
-    const int i = dxGrid->currentRow();
-    if (i < 0 || i >= int(filas_.size())) return true;
-    Fila f = filas_[size_t(i)];
-    if (!leerFila(i, f)) {
-        Mensajes::advertencia(QStringLiteral("El valor \"%1\" no es válido para el campo Factor.")
-                                  .arg(dxGrid->item(i, ColFactor) ? dxGrid->item(i, ColFactor)->text() : QString()));
-        return false;
+    confirmarCelda();
+    // Every row typed or changed since it was read, whichever is current; all or none are written.
+    std::vector<std::pair<int, Fila>> pendientes;
+    for (int i = 0; i < int(filas_.size()); ++i) {
+        // A row added and left untouched is not a factor.
+        if (sinTocar(i)) continue;
+        Fila f = filas_[size_t(i)];
+        const QTableWidgetItem *item = dxGrid->item(i, ColFactor);
+        const QString texto = item ? item->text() : QString();
+        if (!leerFila(i, f)) {
+            dxGrid->setCurrentCell(i, ColFactor);
+            Mensajes::advertencia(QStringLiteral("El valor \"%1\" no es válido para el campo Factor.").arg(texto));
+            return false;
+        }
+        if (f.guardada && f.clase == f.claseGuardada && f.factor == f.factorGuardado) continue;
+        pendientes.emplace_back(i, f);
     }
-    if (f.guardada && f.clase == f.claseGuardada && f.factor == f.factorGuardado) return true;
+    if (pendientes.empty()) return true;
     db::Conexion &cx = tdm_.Velmar();
+    const int cia = tdm_.Sesion.IdCompania;
     try {
         db::Transaccion t(cx);
-        if (f.guardada)
-            cx.modificar(QStringLiteral("UPDATE Factores SET IdProductoClase = :k, Factor = :f WHERE IdCompania = :c "
-                                        "AND TipoOrigen = :t AND IdOrigen = :o AND IdProductoClase = :kv AND "
-                                        "Factor = :fv"),
-                         {{"k", f.clase},
-                          {"f", f.factor},
-                          {"c", tdm_.Sesion.IdCompania},
-                          {"t", tipoOrigen_},
-                          {"o", idOrigen_},
-                          {"kv", f.claseGuardada},
-                          {"fv", f.factorGuardado}});
-        else
-            cx.modificar(
-                QStringLiteral("INSERT INTO Factores (IdCompania, TipoOrigen, IdOrigen, IdProductoClase, "
-                               "Factor) VALUES (:c, :t, :o, :k, :f)"),
-                {{"c", tdm_.Sesion.IdCompania}, {"t", tipoOrigen_}, {"o", idOrigen_}, {"k", f.clase}, {"f", f.factor}});
+        // The old keys go first, so rows that trade their factors do not collide.
+        for (const auto &[i, f] : pendientes)
+            if (f.guardada)
+                cx.modificar(QStringLiteral("DELETE FROM Factores WHERE IdCompania = :c AND TipoOrigen = :t AND "
+                                            "IdOrigen = :o AND IdProductoClase = :k AND Factor = :f"),
+                             {{"c", cia},
+                              {"t", tipoOrigen_},
+                              {"o", idOrigen_},
+                              {"k", f.claseGuardada},
+                              {"f", f.factorGuardado}});
+        for (const auto &[i, f] : pendientes)
+            cx.modificar(QStringLiteral("INSERT INTO Factores (IdCompania, TipoOrigen, IdOrigen, IdProductoClase, "
+                                        "Factor) VALUES (:c, :t, :o, :k, :f)"),
+                         {{"c", cia}, {"t", tipoOrigen_}, {"o", idOrigen_}, {"k", f.clase}, {"f", f.factor}});
         t.confirmar();
     } catch (const db::ErrorBaseDatos &e) {
         Mensajes::advertencia(e.mensaje());
         return false;
     }
-    f.guardada = true;
-    f.claseGuardada = f.clase;
-    f.factorGuardado = f.factor;
-    filas_[size_t(i)] = f;
+    for (auto [i, f] : pendientes) {
+        f.guardada = true;
+        f.claseGuardada = f.clase;
+        f.factorGuardado = f.factor;
+        filas_[size_t(i)] = f;
+    }
     return true;
 }
 

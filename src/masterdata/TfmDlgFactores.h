@@ -36,6 +36,7 @@ public:
 
     // "Aceptar (F5)".
     void Aceptar();
+    // "Agregar" first keeps what was typed; "Grabar" writes every row typed or changed.
     void Agregar();
     bool Grabar();
     void Cancelar();
@@ -64,6 +65,9 @@ private:
     void pintarFila(int fila);
     void calcularPrecio();
     bool leerFila(int fila, Fila &f) const;
+    void confirmarCelda();
+    // Added and nothing typed or chosen in it yet.
+    bool sinTocar(int fila) const;
     QString nombreClase(int clase) const;
 
     TDM &tdm_;

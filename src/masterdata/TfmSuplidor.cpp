@@ -5,15 +5,16 @@
 #include "ComboConsulta.h"
 #include "EtiquetaVecina.h"
 #include "Mensajes.h"
+#include "RegistroRNC.h"
 #include "Suplidores.h"
 #include "TDM.h"
 #include "TfmDlgFactores.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +96,7 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
                                       QStringLiteral("IdSuplidorTipo"), false});
     txtCedula = editor(tsDatos, "Identificacion");
     txtRNC = editor(tsDatos, "RNC");
+    comprobarAlSalirSiCambia(txtRNC, [this] { txtRNCExit(); });
     cbTipoCF = new ComboConsulta(cx,
                                  QStringLiteral("SELECT '00', '00 Sin Comprobante Fiscal' UNION ALL SELECT TipoCF, "
                                                 "TipoCF || ' ' || COALESCE(TipoCFNombre, '') FROM ncf_TiposCF WHERE "
@@ -154,8 +156,11 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     datos->addRow(vecina(QStringLiteral("Sector:"), 12), cbZip);
     datos->addRow(QStringLiteral("Teléfono 1:"), txtTelefono1);
     datos->addRow(QStringLiteral("Teléfono 2:"), editor(tsDatos, "Telefono2"));
+    datos->addRow(QStringLiteral("Beeper:"), editor(tsDatos, "Beeper"));
+    datos->addRow(QStringLiteral("Celular:"), editor(tsDatos, "Celular"));
     datos->addRow(QStringLiteral("Fax:"), editor(tsDatos, "Fax"));
     datos->addRow(QStringLiteral("Email:"), editor(tsDatos, "Email"));
+    datos->addRow(QStringLiteral("Sitio Web:"), editor(tsDatos, "SitioWeb"));
     datos->addRow(QStringLiteral("Password:"), editor(tsDatos, "Contrasena"));
     datos->addRow(conImpuesto, embarcador);
     datos->addRow(activo);
@@ -173,6 +178,12 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
             dsDatos->enlazar(e, QString::fromLatin1(base[c]) + QString::number(i));
             otros->addWidget(e, i - 1, c);
         }
+    // The supplier's summary; Enter adds a line to it.
+    auto *resumen = new QGroupBox(QStringLiteral("Resumen  del suplidor"), tsOtros);
+    mmDatosBox = new QPlainTextEdit(resumen);
+    dsDatos->enlazar(mmDatosBox, QStringLiteral("DatosBox"));
+    (new QFormLayout(resumen))->addRow(QStringLiteral("Datos:"), mmDatosBox);
+    otros->addWidget(resumen, 6, 0, 1, 3);
     tvDestinos = new QTableView(tsOtros);
     txtDestino = new QLineEdit(tsOtros);
     mmDestinoDatos = new QPlainTextEdit(tsOtros);
@@ -180,14 +191,14 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     btGrabarDestino = new QPushButton(QStringLiteral("Grabar"), tsOtros);
     btCancelarDestino = new QPushButton(QStringLiteral("Cancelar"), tsOtros);
     btBorrarDestino = new QPushButton(QStringLiteral("Borrar"), tsOtros);
-    otros->addWidget(new QLabel(QStringLiteral("Destinos (Enviar A)"), tsOtros), 6, 0);
-    otros->addWidget(tvDestinos, 7, 0, 1, 3);
-    otros->addWidget(txtDestino, 8, 0);
-    otros->addWidget(mmDestinoDatos, 8, 1, 1, 2);
+    otros->addWidget(new QLabel(QStringLiteral("Destinos (Enviar A)"), tsOtros), 7, 0);
+    otros->addWidget(tvDestinos, 8, 0, 1, 3);
+    otros->addWidget(txtDestino, 9, 0);
+    otros->addWidget(mmDestinoDatos, 9, 1, 1, 2);
     auto *botones = new QHBoxLayout;
     for (QPushButton *b : {btAgregarDestino, btGrabarDestino, btCancelarDestino, btBorrarDestino})
         botones->addWidget(b);
-    otros->addLayout(botones, 9, 0, 1, 3);
+    otros->addLayout(botones, 10, 0, 1, 3);
     tsDescuentos = new QWidget(pcDatos);
     auto *bandas = new QGridLayout(tsDescuentos);
     bandas->addWidget(new QLabel(QStringLiteral("Días de emisión"), tsDescuentos), 0, 0, 1, 2);
@@ -316,12 +327,6 @@ void TfmSuplidor::qrDatosBeforePost() {
     }
     qrDatos->setValor(QStringLiteral("IdSuplidor"), codigo);
     codigoAsignado_ = codigo;
-}
-
-// The base window filters every event of the application; its own widgets' focus changes pass here.
-bool TfmSuplidor::eventFilter(QObject *objeto, QEvent *evento) {
-    if (objeto == txtRNC && evento->type() == QEvent::FocusOut) txtRNCExit();
-    return TfmDatos::eventFilter(objeto, evento);
 }
 
 void TfmSuplidor::txtRNCExit() {

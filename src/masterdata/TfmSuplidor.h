@@ -31,7 +31,7 @@ public:
     QWidget *tsOtros{}, *tsDescuentos{}, *tsComentario{};
     // Bands 1 to 5: from day, to day, percent.
     QLineEdit *txtDesde[5]{}, *txtHasta[5]{}, *txtPct[5]{};
-    QPlainTextEdit *mmComentario{};
+    QPlainTextEdit *mmComentario{}, *mmDatosBox{};
     // Destinations of the supplier.
     ConjuntoDatos *qrDestinos{};
     QTableView *tvDestinos{};
@@ -46,9 +46,6 @@ public:
     void AgregarDestinoClick();
     void GrabarDestinoClick();
     void dxFactoresClick();
-
-protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void qrDatosNewRecord();

@@ -102,28 +102,55 @@ TEST_P(Reglas, RangosFiscalesInvertidosOCruzadosSeRechazan) {
     struct Caso {
         RangoFiscal rango;
         QString mensaje;
+        bool editado = false; // the stored row itself, changed
     };
     const Caso casos[] = {
         {nuevo("002", 10, 9), invertido},
         {nuevo("002", 2000, 3000, 3500, 3400), invertidoProximo},
         {nuevo("002", 2000, 3000, 3001, 3100), QString()},
         {nuevo("002", 2000, 3000, 2500, 4000), cruce},
-        {nuevo("002", 1000, 2000), cruce},
-        {nuevo("002", 6000, 7000), cruce},
-        {nuevo("002", 4000, 5000, 5500, 5600), cruce},
-        {nuevo("002", 2000, 3000, 0, 100), cruce},
-        {nuevo("002", 1001, 5000, 6001, 7000), QString()},
-        // Another receipt type shares no numbers.
-        {nuevo("002", 1, 1000, 0, 0, "02"), QString()},
+        // The same series, DN, PECF, AICF and type: the numbers may not meet.
+        {nuevo("001", 1000, 2000), cruce},
+        {nuevo("001", 6000, 7000), cruce},
+        {nuevo("001", 4000, 5000, 5500, 5600), cruce},
+        {nuevo("001", 2000, 3000, 0, 100), cruce},
+        {nuevo("001", 1001, 5000, 6001, 7000), QString()},
         // The row itself, edited: its own old limits do not count.
-        {nuevo("001", 1, 2000, 5001, 6000), QString()},
+        {nuevo("001", 1, 2000, 5001, 6000), QString(), true},
     };
+    const RangoFiscal guardado = nuevo("001", 1, 1000, 5001, 6000);
     for (const Caso &c : casos)
-        EXPECT_EQ(rechazo(c.rango), c.mensaje) << c.rango.aicf.toStdString() << " " << *c.rango.desde;
+        EXPECT_EQ(rechazo(c.rango, c.editado ? &guardado : nullptr), c.mensaje)
+            << c.rango.aicf.toStdString() << " " << *c.rango.desde;
 
     // A row whose key is changed is not compared with what it was.
-    const RangoFiscal antes = nuevo("001", 1, 1000, 5001, 6000);
-    EXPECT_EQ(rechazo(nuevo("009", 1, 1000), &antes), QString());
+    EXPECT_EQ(rechazo(nuevo("009", 1, 1000), &guardado), QString());
+}
+
+TEST_P(Reglas, SoloSeCruzanLosRangosQueFormanElMismoNCF) {
+    rango("001", 1, 1000, 5001, 6000);
+    // The fiscal number is series + DN + PECF + AICF + type + sequence: a range that differs in
+    // any of them hands out other numbers, whatever its limits.
+    struct Caso {
+        const char *serie, *dn, *pecf, *aicf, *tipo;
+        bool cruza;
+    };
+    const Caso casos[] = {
+        {"A", "01", "001", "001", "01", true},  {"B", "01", "001", "001", "01", false},
+        {"A", "02", "001", "001", "01", false}, {"A", "01", "002", "001", "01", false},
+        {"A", "01", "001", "002", "01", false}, {"A", "01", "001", "001", "02", false},
+    };
+    for (const Caso &c : casos) {
+        const RangoFiscal r{1, c.serie, c.dn, c.pecf, c.aicf, c.tipo, 500, 5500, 0, 0};
+        EXPECT_EQ(rechazo(r).isEmpty(), !c.cruza) << c.serie << c.dn << c.pecf << c.aicf << c.tipo;
+    }
+    // Parts cut at other places that spell the same number share its sequences.
+    cx().ejecutar(QStringLiteral("INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, Hasta) "
+                                 "VALUES (1, 'B', '0', '100', '001', '01', 1, 100)"));
+    EXPECT_FALSE(rechazo({1, "B", "01", "00", "001", "01", 50, 60}).isEmpty());
+    // Another company's ranges are its own.
+    compania(2);
+    EXPECT_TRUE(rechazo({2, "A", "01", "001", "001", "01", 1, 1000, 0, 0}).isEmpty());
 }
 
 TEST(ContrasenaDeUsuario_, SoloLoEscritoCambiaElHashYPideConfirmacion) {

@@ -2,6 +2,7 @@
 // a new company's id and defaults, the fiscal range grid and its refusals, the document rows every
 // saved branch owns and the document sequences grid.
 #include "TfmCompania.h"
+#include "ComoPersona.h"
 #include "ConDataModule.h"
 #include "MensajesDePrueba.h"
 #include "PaginasDeDatos.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -120,16 +122,17 @@ TEST_P(VentanasCompania, LosRangosFiscalesSeGrabanSeRechazanSiSeCruzanYSeBorranS
     EXPECT_EQ(contar(QStringLiteral("SELECT Hasta FROM ncf_Secuencias WHERE IdCompania = 1")), 2000);
 
     struct Caso {
+        const char *aicf;
         qint64 desde, hasta;
         const char *mensaje;
     };
     const Caso casos[] = {
-        {1500, 2500, "Este rango se cruza con otro rango del mismo tipo de comprobante; un NCF se repetiría."},
-        {2000, 1999, "El valor \"Desde\" no puede ser mayor que \"Hasta\"."},
+        {"001", 1500, 2500, "Este rango se cruza con otro rango del mismo tipo de comprobante; un NCF se repetiría."},
+        {"002", 2000, 1999, "El valor \"Desde\" no puede ser mayor que \"Hasta\"."},
     };
     for (const Caso &c : casos) {
         mensajes.mostrados.clear();
-        agregar("002", c.desde, c.hasta);
+        agregar(c.aicf, c.desde, c.hasta);
         ASSERT_EQ(mensajes.mostrados.size(), 1u);
         EXPECT_EQ(mensajes.mostrados[0].texto, QString::fromUtf8(c.mensaje));
         EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Advertencia);
@@ -138,11 +141,16 @@ TEST_P(VentanasCompania, LosRangosFiscalesSeGrabanSeRechazanSiSeCruzanYSeBorranS
         v.btSecuencias->cancelar->click();
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ncf_Secuencias")), 1);
+    // Another user part (AICF) makes other fiscal numbers: the same limits are accepted.
+    mensajes.mostrados.clear();
+    agregar("002", 1500, 2500);
+    EXPECT_TRUE(mensajes.mostrados.empty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ncf_Secuencias")), 2);
 
     mensajes.mostrados.clear();
     v.btSecuencias->borrar->click();
     EXPECT_TRUE(mensajes.mostrados.empty());
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ncf_Secuencias")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ncf_Secuencias")), 1);
 }
 
 TEST_P(VentanasCompania, CadaSucursalGrabadaTieneSusDocumentosYSuFilaDeIds) {
@@ -207,6 +215,60 @@ TEST_P(VentanasCompania, LasSecuenciasSeEditanConEditarYGrabarYElNombreNoSeToca)
     EXPECT_EQ(f->value(1).toInt(), 2);
     EXPECT_EQ(f->value(2).toInt(), 1);
     EXPECT_EQ(f->value(3).toString(), "Factura");
+}
+
+TEST_P(VentanasCompania, UnaSucursalNuevaSoloMuestraYTocaSusPropiasSecuencias) {
+    RegistroVentanas registro;
+    registro.registrar({3, QStringLiteral("TfmSucursal"), QStringLiteral("Sucursal"), Apertura::Hija,
+                        [this](QWidget *duenio) -> QWidget * { return new TfmSucursal(tdm, duenio); }});
+    TfmMain principal(registro);
+    principal.show();
+    ASSERT_TRUE(activar(principal));
+    principal.AbrirVentana(3);
+    auto *v = principal.findChild<TfmSucursal *>();
+    ASSERT_NE(v, nullptr);
+    const QString mascaraDe =
+        QStringLiteral("SELECT COALESCE(Mascarilla, '') FROM Documentos WHERE IdSucursal = :s AND IdDocumento = 4");
+    auto mascara = [&](int sucursal) { return vm().valor(mascaraDe, {{"s", sucursal}}).toString(); };
+    const int columnaMascara = v->qrDocumentos->indiceCampo(QStringLiteral("Mascarilla"));
+    GrillaDetalle &g = *v->dxDocumentos;
+    // Types a mask into the first sequence through "Editar" and "Grabar".
+    auto editarPrimera = [&](const QString &texto) {
+        clicEnCelda(g, 0, columnaMascara);
+        clic(v->btDocumentos->primero);
+        escribirEnCelda(g, 0, columnaMascara, texto);
+        clic(v->btDocumentos->grabar);
+    };
+
+    QTest::keyClick(v, Qt::Key_F9); // the opening search, applied: branch 1
+    clicEnPestana(*v->pcPaginas, QStringLiteral("Secuencias"));
+    ASSERT_EQ(g.model()->rowCount(), 22);
+
+    QTest::keyClick(v, Qt::Key_Insert);
+    ASSERT_EQ(v->windowTitle(), "Agregando Sucursal");
+    EXPECT_EQ(g.model()->rowCount(), 0);
+    editarPrimera(QStringLiteral("X-####"));
+    EXPECT_FALSE(v->qrDocumentos->editando());
+    EXPECT_EQ(mascara(1), QString());
+
+    // Left without saving, the branch shown before has its rows again.
+    QTest::keyClick(v, Qt::Key_Escape);
+    EXPECT_EQ(g.model()->rowCount(), 22);
+
+    // Saved, the new branch shows and edits its own.
+    QTest::keyClick(v, Qt::Key_Insert);
+    clicEnPestana(*v->pcPaginas, QStringLiteral("Sucursal"));
+    auto *nombre = v->findChild<QLineEdit *>(QStringLiteral("dxSucursalNombre"));
+    clic(nombre);
+    teclear(QStringLiteral("Norte"));
+    QTest::keyClick(nombre, Qt::Key_F9);
+    ASSERT_EQ(v->windowTitle(), "Consultando Sucursal") << mensajes.textos().join(u'|').toStdString();
+    clicEnPestana(*v->pcPaginas, QStringLiteral("Secuencias"));
+    ASSERT_EQ(g.model()->rowCount(), 22);
+    editarPrimera(QStringLiteral("N-####"));
+    EXPECT_TRUE(mensajes.mostrados.empty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(mascara(2), "N-####");
+    EXPECT_EQ(mascara(1), QString());
 }
 
 TEST_P(VentanasCompania, LasProvinciasSonLasDelPaisElegido) {

@@ -284,6 +284,16 @@ TEST_P(Catalogos, CobradoresPorNombreSoloConLosMaestrosEnElListado) {
     }
 }
 
+TEST_P(Catalogos, LaComisionDelCobradorSeMuestraSinDecimalesYConMiles) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Cobradores (IdCompania, IdCobrador, CobradorNombre, Comision) VALUES "
+                                 "(1, 'A', 'Zoila', 1500.4)"));
+    TfmCatalogo *v = abrir(203);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->texto(QStringLiteral("Comision"))->text(), "1,500");
+    const QModelIndex celda = v->dxGrid->model()->index(0, v->qrDatos->indiceCampo(QStringLiteral("Comision")));
+    EXPECT_EQ(celda.data().toString(), "1,500");
+}
+
 TEST_P(Catalogos, LasBandasDeUnaEscalaSeEscribenUnaAUna) {
     TfmCatalogo *v = abrir(221);
     ASSERT_TRUE(v);

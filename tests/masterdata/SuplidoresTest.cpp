@@ -1,17 +1,24 @@
 // The supplier window on both backends: defaults by type, the duplicate name, the automatic code,
 // the registry look-up of local suppliers only, and destinations of an existing supplier.
+#include "ComoPersona.h"
 #include "ConDataModule.h"
 #include "MensajesDePrueba.h"
 #include "TfmDlgFactores.h"
+#include "TfmMain.h"
 #include "TfmSuplidor.h"
+#include "VentanasMaestros.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +56,49 @@ protected:
 
     MensajesDePrueba mensajes;
     QPointer<TfmSuplidor> ventana;
+};
+
+// The supplier window as the main window opens it, with two saved suppliers listed, driven by
+// keys and clicks.
+class SuplidorEnPantalla : public ConDataModule {
+protected:
+    void SetUp() override {
+        ConDataModule::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        tdm.Sesion.IdRol = 1;
+        vm().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, "
+                                     "IdSuplidorTipo) VALUES (1, 'S1', 'Ferreteria Uno', 'Local'), (1, 'S2', "
+                                     "'Pinturas Dos', 'Local')"));
+        registrarVentanasMaestros(registro);
+        principal = std::make_unique<TfmMain>(registro);
+        principal->show();
+        ASSERT_TRUE(activar(*principal));
+        principal->AbrirVentana(100);
+        ventana = principal->findChild<TfmSuplidor *>();
+        ASSERT_TRUE(ventana);
+        QTest::keyClick(ventana, Qt::Key_F9); // the opening search, applied
+        ASSERT_EQ(ventana->qrDatos->filasLeidas(), 2);
+    }
+    void TearDown() override {
+        principal.reset();
+        ConDataModule::TearDown();
+    }
+    QStringList factores() {
+        QSqlQuery q = vm().ejecutar(QStringLiteral("SELECT IdProductoClase, Factor FROM Factores WHERE TipoOrigen = "
+                                                   "'Suplidor' AND IdOrigen = 'S1' ORDER BY Factor"));
+        QStringList r;
+        while (q.next())
+            r << QString::number(q.value(0).toInt()) + u':' + Dinero::desdeVariant(q.value(1)).aTexto(2);
+        return r;
+    }
+    QString columna(const char *nombre) {
+        return vm().valor(QStringLiteral("SELECT %1 FROM Suplidores WHERE IdSuplidor = 'S1'").arg(nombre)).toString();
+    }
+
+    RegistroVentanas registro;
+    std::unique_ptr<TfmMain> principal;
+    TfmSuplidor *ventana = nullptr;
+    MensajesDePrueba mensajes;
 };
 
 } // namespace
@@ -206,4 +256,102 @@ TEST_P(Suplidor, LosFactoresDeVentaSoloDeUnSuplidorGrabado) {
     EXPECT_EQ(abiertos, QStringList(2, QStringLiteral("Suplidor|S1 Ferretería Uno|mantenimiento")));
 }
 
+TEST_P(SuplidorEnPantalla, CadaFactorTecleadoSeGuardaAlAgregarGrabarYAceptar) {
+    std::vector<QStringList> guardados;
+    int resultado = -1;
+    mensajes.alEjecutar = [&](QDialog &dialogo) {
+        auto &d = dynamic_cast<TfmDlgFactores &>(dialogo);
+        d.show();
+        if (!activar(d)) return int(QDialog::Rejected);
+        // "Agregar", then the factor typed into the new row's cell.
+        auto fila = [&](const char *factor) {
+            clic(d.btnAgregar);
+            escribirEnCelda(*d.dxGrid, d.dxGrid->rowCount() - 1, 1, QString::fromLatin1(factor));
+        };
+        clic(d.btnAgregar); // a row left empty is not a factor: the next "Agregar" reuses it
+        fila("2.5");
+        fila("3");
+        guardados.push_back(factores());
+        fila("1.75");
+        clic(d.btnGrabar);
+        guardados.push_back(factores());
+        // A stored row changed, another added, and F5 with the last cell still open.
+        escribirEnCelda(*d.dxGrid, 0, 1, QStringLiteral("2.6"));
+        fila("5");
+        EXPECT_EQ(d.dxGrid->rowCount(), 4);
+        pulsar(Qt::Key_F5);
+        resultado = d.result();
+        d.hide();
+        return resultado;
+    };
+    clic(ventana->BrowseMode->widgetForAction(ventana->dxFactores));
+    ASSERT_EQ(guardados.size(), 2u);
+    EXPECT_EQ(guardados[0], QStringList{"0:2.50"});
+    EXPECT_EQ(guardados[1], (QStringList{"0:1.75", "0:2.50", "0:3.00"}));
+    EXPECT_EQ(resultado, QDialog::Accepted);
+    EXPECT_EQ(factores(), (QStringList{"0:1.75", "0:2.60", "0:3.00", "0:5.00"}));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+TEST_P(SuplidorEnPantalla, BeeperCelularSitioWebYDatosSeGrabanYSeMuestran) {
+    const struct {
+        QWidget *pagina;
+        const char *etiqueta, *texto, *columna;
+    } casos[] = {
+        {ventana->tsDatos, "Beeper:", "809-555-0101", "Beeper"},
+        {ventana->tsDatos, "Celular:", "829-555-0202", "Celular"},
+        {ventana->tsDatos, "Sitio Web:", "www.uno.com.do", "SitioWeb"},
+        {ventana->tsOtros, "Datos:", "Entrega martes\nPago a 30 dias", "DatosBox"},
+    };
+    QTest::keyClick(ventana, Qt::Key_F2);
+    ASSERT_EQ(ventana->windowTitle(), "Modificando Suplidor");
+    for (const auto &c : casos) {
+        clicEnPestana(*ventana->pcDatos, ventana->pcDatos->tabText(ventana->pcDatos->indexOf(c.pagina)));
+        QWidget *editor = editorConEtiqueta(*c.pagina, QString::fromUtf8(c.etiqueta));
+        ASSERT_TRUE(editor) << c.etiqueta;
+        clic(editor);
+        teclear(QString::fromLatin1(c.texto));
+    }
+    QTest::keyClick(ventana, Qt::Key_F9);
+    ASSERT_EQ(ventana->windowTitle(), "Consultando Suplidor") << mensajes.textos().join(u'|').toStdString();
+    for (const auto &c : casos)
+        EXPECT_EQ(columna(c.columna), QString::fromLatin1(c.texto)) << c.columna;
+
+    // Shown again when the supplier comes back on screen, and not on another.
+    QTest::keyClick(ventana, Qt::Key_PageDown);
+    for (const auto &c : casos) {
+        QWidget *editor = editorConEtiqueta(*c.pagina, QString::fromUtf8(c.etiqueta));
+        auto texto = [editor] {
+            if (auto *l = qobject_cast<QLineEdit *>(editor)) return l->text();
+            return qobject_cast<QPlainTextEdit *>(editor)->toPlainText();
+        };
+        EXPECT_EQ(texto(), QString()) << c.columna;
+        QTest::keyClick(ventana, Qt::Key_PageUp);
+        EXPECT_EQ(texto(), QString::fromLatin1(c.texto)) << c.columna;
+        QTest::keyClick(ventana, Qt::Key_PageDown);
+    }
+}
+
+TEST_P(SuplidorEnPantalla, ElRncSeConsultaSoloCuandoCambia) {
+    QTest::keyClick(ventana, Qt::Key_F2);
+    QWidget *rnc = editorConEtiqueta(*ventana->tsDatos, QStringLiteral("RNC:"));
+    QWidget *nombre = editorConEtiqueta(*ventana->tsDatos, QStringLiteral("Nombre:"));
+    ASSERT_TRUE(rnc && nombre);
+    clic(rnc);
+    teclear(QStringLiteral("131-99999-9"));
+    clic(nombre);
+    EXPECT_EQ(mensajes.textos(), QStringList{"RNC NO VALIDO!"});
+    // Passing through the box without changing it asks nothing again, by mouse or by Enter.
+    clic(rnc);
+    clic(nombre);
+    clic(rnc);
+    pulsar(Qt::Key_Return);
+    EXPECT_EQ(mensajes.textos().size(), 1);
+    clic(rnc);
+    pulsar(Qt::Key_Backspace);
+    pulsar(Qt::Key_Return);
+    EXPECT_EQ(mensajes.textos(), QStringList(2, QStringLiteral("RNC NO VALIDO!")));
+}
+
 VELMAR_EN_AMBOS_MOTORES(Suplidor);
+VELMAR_EN_AMBOS_MOTORES(SuplidorEnPantalla);

@@ -1,5 +1,6 @@
 #include "TfmCliente.h"
 #include "../core/SesionDePrueba.h"
+#include "ComoPersona.h"
 #include "TfmDlgBuscarProducto.h"
 #include "TfmDlgHistorial.h"
 #include "TfmMain.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace velmar;
+using namespace velmar::pruebas;
 
 namespace {
 class Contactos_ : public pruebas::PruebaDeSesion {
@@ -216,6 +218,47 @@ TEST_P(Contactos_, UnCodigoEntregadoAUnaVentanaYaAbiertaSeBuscaAlActivarla) {
     EXPECT_TRUE(principal->CodigoContacto.isEmpty());
     ASSERT_EQ(w->qrDatos->filasLeidas(), 1);
     EXPECT_EQ(w->qrDatos->valor(QStringLiteral("ClienteNombre")).toString(), QStringLiteral("Ocho"));
+}
+
+TEST_P(Contactos_, ElRncSeConsultaSoloSiCambioYElLimiteSeMuestraConMiles) {
+    vm().ejecutar(QStringLiteral("INSERT INTO DGII_RNC (RNC_CEDULA, NOMBRE_RAZON_SOCIAL, ESTATUS) VALUES "
+                                 "('101000011', 'ACME SRL', 'ACTIVO')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, RNC, LimiteCredito) "
+                                 "VALUES (1, 'C1', 'ACME', '101-00001-1', 150000)"));
+    registrarVentanasMaestros(registro);
+    principal->show();
+    ASSERT_TRUE(activar(*principal));
+    principal->AbrirVentana(200);
+    auto *w = qobject_cast<TfmCliente *>(principal->Area()->activeSubWindow()->widget());
+    ASSERT_TRUE(w);
+    QTest::keyClick(w, Qt::Key_F9);
+    QLineEdit *limite = w->texto(QStringLiteral("LimiteCredito"));
+    EXPECT_EQ(limite->text(), QStringLiteral("150,000.00"));
+
+    QTest::keyClick(w, Qt::Key_F2);
+    QLineEdit *rnc = w->texto(QStringLiteral("RNC"));
+    // Passing through the stored number, by mouse or by Enter, asks nothing.
+    clic(rnc);
+    clic(w->dxNombre());
+    clic(rnc);
+    pulsar(Qt::Key_Return);
+    EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+    clic(rnc);
+    pulsar(Qt::Key_End);
+    teclear(QStringLiteral("9"));
+    clic(w->dxNombre());
+    EXPECT_EQ(textos(), QStringList{"RNC NO VALIDO!"});
+    clic(rnc);
+    clic(limite);
+    EXPECT_EQ(textos().size(), 1);
+
+    // A limit typed with thousands is kept and shown with them.
+    QTest::keyClick(limite, Qt::Key_A, Qt::ControlModifier);
+    teclear(QStringLiteral("2,500.5"));
+    QTest::keyClick(w, Qt::Key_F9);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT LimiteCredito FROM Clientes WHERE IdCliente = 'C1'")).toDouble(),
+              2500.5);
+    EXPECT_EQ(limite->text(), QStringLiteral("2,500.50"));
 }
 
 TEST_P(Contactos_, DestinosSoloEditandoUnClienteGuardado) {

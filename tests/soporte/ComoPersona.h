@@ -1,0 +1,65 @@
+#pragma once
+// Drives real widgets as a person does: clicks on buttons, tabs and cells, and keys typed into
+// the widget that holds the focus (a key that opens a cell's editor leaves the rest to it).
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace velmar::pruebas {
+
+// Brings the window to the front and waits until it is the one that takes the keys (a dialog
+// may count as active through its parent before it really is).
+inline bool activar(QWidget &ventana) {
+    ventana.activateWindow();
+    return QTest::qWaitFor([&ventana] { return QApplication::activeWindow() == ventana.window(); });
+}
+
+// Each character goes to the focus widget of that moment, as the keyboard sends it.
+// A line break is the Enter key.
+inline void teclear(const QString &texto) {
+    for (const QChar c : texto) {
+        QWidget *foco = QApplication::focusWidget();
+        if (!foco) return;
+        if (c == u'\n')
+            QTest::keyClick(foco, Qt::Key_Return);
+        else
+            QTest::keyClick(foco, c.toLatin1());
+    }
+}
+
+inline void pulsar(Qt::Key tecla) {
+    if (QWidget *foco = QApplication::focusWidget()) QTest::keyClick(foco, tecla);
+}
+
+inline void clic(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+// The box a caption names inside `dentroDe` (the caption's buddy), as a person finds it.
+inline QWidget *editorConEtiqueta(QWidget &dentroDe, const QString &etiqueta) {
+    for (QLabel *l : dentroDe.findChildren<QLabel *>())
+        if (l->text() == etiqueta && l->buddy()) return l->buddy();
+    return nullptr;
+}
+
+inline void clicEnPestana(QTabWidget &paginas, const QString &titulo) {
+    for (int i = 0; i < paginas.count(); ++i)
+        if (paginas.tabText(i) == titulo)
+            QTest::mouseClick(paginas.tabBar(), Qt::LeftButton, {}, paginas.tabBar()->tabRect(i).center());
+}
+
+// Scrolls the cell into view and clicks it.
+inline void clicEnCelda(QAbstractItemView &vista, int fila, int columna) {
+    const QModelIndex i = vista.model()->index(fila, columna);
+    vista.scrollTo(i);
+    QTest::mouseClick(vista.viewport(), Qt::LeftButton, {}, vista.visualRect(i).center());
+}
+
+// Clicks the cell and types into it; its editor stays open until the focus leaves it.
+inline void escribirEnCelda(QAbstractItemView &vista, int fila, int columna, const QString &texto) {
+    clicEnCelda(vista, fila, columna);
+    teclear(texto);
+}
+
+} // namespace velmar::pruebas
