@@ -38,4 +38,13 @@ bool ControlDocumento::puedeCerrar(bool cancelarHabilitado, const std::function<
     return cerrar;
 }
 
+bool ControlDocumento::abandonarCierre() {
+    if (!cerrando_) return false;
+    cerrando_ = false;
+    if (!activado_ || !cabecera_ || cabecera_->editando()) return false;
+    if (cabecera_->estado() == ConjuntoDatos::Estado::Cerrado) cabecera_->abrir();
+    cabecera_->agregar();
+    return true;
+}
+
 } // namespace velmar

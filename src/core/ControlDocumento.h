@@ -43,6 +43,9 @@ public:
     // With Cancelar disabled the user is told to save first.
     bool puedeCerrar(bool cancelarHabilitado, const std::function<bool()> &cancelar);
     bool cerrando() const { return cerrando_; }
+    // The close agreed to did not happen: `cerrando()` goes back to false, and a document the close
+    // cancelled is followed by a new one, as after any cancel; true when one was appended.
+    bool abandonarCierre();
 
 private:
     ConjuntoDatos *cabecera_;

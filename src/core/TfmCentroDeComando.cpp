@@ -31,7 +31,7 @@ TfmCentroDeComando::TfmCentroDeComando(TfmMain &principal, QWidget *parent) : QW
     setObjectName(QStringLiteral("fmCentroDeComando"));
     setWindowTitle(QStringLiteral("Centro de Comando"));
     setAttribute(Qt::WA_DeleteOnClose);
-    new Colocacion(*this, true);
+    new Colocacion(*this, Colocacion::Inicio::SoloPosicion);
     pintarFondo(*this, 12937777);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 

@@ -13,6 +13,7 @@
 #include "TfmDlgProcesando.h"
 #include "TfmLista.h"
 #include "TfmMain.h"
+#include "VentanaEnArea.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,9 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -156,6 +155,8 @@ TfmDatos::TfmDatos(TDM &tdm, QWidget *padre)
     caja->addWidget(pcDatos, 1);
     // Key preview: the window sees its controls' keys first.
     qApp->installEventFilter(this);
+    cerrarConSuMarco(*this);
+    new Colocacion(*this, Colocacion::Inicio::Maximizada);
 }
 
 void TfmDatos::FormCreate(ConjuntoDatos *conjunto) {
@@ -203,17 +204,8 @@ void TfmDatos::seleccionarFilaActual() {
         dxGrid->setCurrentIndex(qrDatos->modelo().index(qrDatos->actual(), 0));
 }
 
-QWidget *TfmDatos::marco() { return Colocacion::marco(*this); }
-
-QString TfmDatos::claveColocacion() const { return Colocacion::clave(*this); }
-
 void TfmDatos::showEvent(QShowEvent *evento) {
     QWidget::showEvent(evento);
-    if (primeraActivacion_) {
-        const QRect lugar =
-            QSettings(QStringLiteral("Velmar"), QStringLiteral("Ventanas")).value(claveColocacion()).toRect();
-        if (lugar.isValid()) marco()->setGeometry(lugar);
-    }
     if (primeraActivacion_ && qrDatos) FormActivate();
 }
 
@@ -389,15 +381,7 @@ void TfmDatos::dxGrabaryNuevoClick() {
 }
 
 void TfmDatos::dxBarButton1Click() {
-    if (dxGrabarClick()) cerrar();
-}
-
-void TfmDatos::cerrar() {
-    // Inside the main window the frame closes, and closes the window with it.
-    if (auto *marco = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        marco->close();
-    else
-        close();
+    if (dxGrabarClick()) close();
 }
 
 void TfmDatos::dxBarBuscarClick() {
@@ -466,11 +450,45 @@ void TfmDatos::dxGridColumnClick(int columna) {
     const QString campo = qrDatos->campos()[size_t(columna)].nombre;
     const bool descendente = ordenDatos_ == campo + QStringLiteral(" ASC");
     const Qt::SortOrder orden = descendente ? Qt::DescendingOrder : Qt::AscendingOrder;
+    // The rows are read again in the new order; the window stays browsing on the same tab and row.
+    const std::vector<QVariant> clave = claveActual();
+    estadoEnlazado_ = false;
     qrDatos->modelo().sort(columna, orden);
+    estadoEnlazado_ = true;
+    volverA(clave);
     dxGrid->horizontalHeader()->setSortIndicator(columna, orden);
     dxGrid->horizontalHeader()->setSortIndicatorShown(true);
     ordenDatos_ = campo + (descendente ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
     OrdenActual = ordenDatos_;
+}
+
+std::vector<int> TfmDatos::camposClave() const {
+    std::vector<int> r;
+    for (size_t i = 0; i < qrDatos->campos().size(); ++i)
+        if (qrDatos->campos()[i].clave) r.push_back(int(i));
+    if (r.empty()) // without a key the whole row tells it
+        for (size_t i = 0; i < qrDatos->campos().size(); ++i)
+            r.push_back(int(i));
+    return r;
+}
+
+std::vector<QVariant> TfmDatos::claveActual() const {
+    std::vector<QVariant> r;
+    if (qrDatos->estado() != ConjuntoDatos::Estado::Consulta || qrDatos->actual() < 0) return r;
+    for (int c : camposClave())
+        r.push_back(qrDatos->valorFila(qrDatos->actual(), c));
+    return r;
+}
+
+void TfmDatos::volverA(const std::vector<QVariant> &clave) {
+    if (clave.empty()) return;
+    const std::vector<int> campos = camposClave();
+    for (int fila = 0; fila < qrDatos->filasLeidas() || qrDatos->leerPagina(); ++fila) {
+        bool igual = true;
+        for (size_t i = 0; i < campos.size() && igual; ++i)
+            igual = qrDatos->valorFila(fila, campos[i]) == clave[i];
+        if (igual) return qrDatos->ir(fila);
+    }
 }
 
 void TfmDatos::sbExportarClick() {
@@ -505,9 +523,6 @@ void TfmDatos::closeEvent(QCloseEvent *evento) {
             qrDatos->cancelar();
     }
     qApp->removeEventFilter(this);
-    if (!primeraActivacion_ || isVisible())
-        QSettings(QStringLiteral("Velmar"), QStringLiteral("Ventanas"))
-            .setValue(claveColocacion(), marco()->geometry());
     QWidget::closeEvent(evento);
 }
 
@@ -574,7 +589,7 @@ bool TfmDatos::FormKeyDown(QObject *destino, int tecla, Qt::KeyboardModifiers mo
     }
     if (!qrDatos->editando() && !BrlDbWhere.buscando()) {
         if (tecla == Qt::Key_Escape && mods == Qt::NoModifier) {
-            cerrar();
+            close();
             return true;
         }
         if (destino == dxGrid) return false;

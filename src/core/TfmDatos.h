@@ -107,10 +107,10 @@ private:
     QAction *item(QToolBar *barra, const char *nombre, const QString &titulo, const QKeySequence &tecla,
                   std::function<void()> manejador, const QString &pista = {});
     void seleccionarFilaActual();
-    void cerrar();
-    // fsDatos: the window's placement, kept per window class in the user's settings.
-    QWidget *marco();
-    QString claveColocacion() const;
+    // The current row's key, and the row of that key again once the rows are read anew.
+    std::vector<int> camposClave() const;
+    std::vector<QVariant> claveActual() const;
+    void volverA(const std::vector<QVariant> &clave);
 
     Modo modo_ = Modo::Consulta;
     bool estadoEnlazado_ = true;

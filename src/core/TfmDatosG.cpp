@@ -1,7 +1,9 @@
 #include "TfmDatosG.h"
 
+#include "Colocacion.h"
 #include "Dialogos.h"
 #include "TDM.h"
+#include "VentanaEnArea.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,6 +19,10 @@ TfmDatosG::TfmDatosG(TDM &tdm, QWidget *padre)
     : QWidget(padre), lblTitulo(new QLabel(QStringLiteral("Pantalla"), this)), cmbSucursal(new QComboBox(this)),
       sbRefresh(new QToolButton(this)), tdm_(tdm) {
     setAttribute(Qt::WA_DeleteOnClose);
+    cerrarConSuMarco(*this);
+    new Colocacion(*this, Colocacion::Inicio::Maximizada);
+    // Each activation, not only the first showing, comes back to every branch.
+    alActivarse(*this, [this] { todasLasSucursales(); });
     pintarFondo(*this, 16311512);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
     cmbSucursal->setObjectName(QStringLiteral("cmbSucursal"));
@@ -35,14 +41,12 @@ TfmDatosG::TfmDatosG(TDM &tdm, QWidget *padre)
                        "SucursalNombre FROM Sucursales ORDER BY SucursalNombre"));
     while (q.next())
         cmbSucursal->addItem(q.value(1).toString(), q.value(0).toInt());
+    todasLasSucursales();
 }
 
 int TfmDatosG::sucursal() const { return cmbSucursal->currentData().toInt(); }
 
-void TfmDatosG::showEvent(QShowEvent *evento) {
-    QWidget::showEvent(evento);
-    cmbSucursal->setCurrentIndex(cmbSucursal->findData(0));
-}
+void TfmDatosG::todasLasSucursales() { cmbSucursal->setCurrentIndex(cmbSucursal->findData(0)); }
 
 void TfmDatosG::keyPressEvent(QKeyEvent *evento) {
     if (evento->modifiers() == Qt::NoModifier && EnterComoTab &&

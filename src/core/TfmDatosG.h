@@ -24,7 +24,7 @@ public:
     int sucursal() const;
 
 protected:
-    void showEvent(QShowEvent *evento) override;
+    void todasLasSucursales();
     void keyPressEvent(QKeyEvent *evento) override;
     TDM &tdm_;
 };

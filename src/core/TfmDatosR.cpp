@@ -1,9 +1,11 @@
 #include "TfmDatosR.h"
 
+#include "Colocacion.h"
 #include "Dialogos.h"
 #include "TDM.h"
 #include "TNetGradient.h"
 #include "TfmDlgMisFavoritos.h"
+#include "VentanaEnArea.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -20,6 +22,8 @@ TfmDatosR::TfmDatosR(TDM &tdm, QWidget *padre)
     : QWidget(padre), ngInfo(new TNetGradient(this)), Label6(new QLabel(QStringLiteral("PARAMETROS"), this)),
       pnParametros(new QWidget(this)), dxBar(new QToolBar(QStringLiteral("Panel"), this)), tdm_(tdm) {
     setAttribute(Qt::WA_DeleteOnClose);
+    cerrarConSuMarco(*this);
+    new Colocacion(*this);
     ngInfo->setBeginColor(0xFFFFFF);
     ngInfo->setEndColor(16571085);
     ngInfo->setCaption(QStringLiteral("Info"));

@@ -1,6 +1,7 @@
 #include "TfmDatosTrn.h"
 
 #include "ArchivoDiseno.h"
+#include "Colocacion.h"
 #include "ConjuntoDatos.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
@@ -8,6 +9,7 @@
 #include "TfmDlgComentario.h"
 #include "TfmDlgFiltro.h"
 #include "TfmDlgMisFavoritos.h"
+#include "VentanaEnArea.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -23,6 +25,9 @@ namespace velmar {
 TfmDatosTrn::TfmDatosTrn(TDM &tdm, QWidget *padre)
     : QWidget(padre), dxBarMenu(new QToolBar(QStringLiteral("Menu"), this)), lblTitulo(new QLabel(this)), tdm_(tdm) {
     setAttribute(Qt::WA_DeleteOnClose);
+    cerrarConSuMarco(*this);
+    // Opens maximised; these are its bounds when the user restores it.
+    new Colocacion(*this, Colocacion::Inicio::Maximizada, QRect(0, 0, 813, 530));
     pintarFondo(*this, tdm_.ColorMantenimientos);
     ColorConsulta = tdm_.ColorConsulta;
     ColorModifica = tdm_.ColorModifica;
@@ -145,6 +150,10 @@ void TfmDatosTrn::dxInfoTrClick() {
 
 bool TfmDatosTrn::FormCloseQuery() {
     return control.puedeCerrar(dxCancelar->isEnabled(), [this] { return sbCancelarClick(); });
+}
+
+void TfmDatosTrn::CierreAbandonado() {
+    if (control.abandonarCierre()) terminar(ColorAgrega);
 }
 
 void TfmDatosTrn::showEvent(QShowEvent *evento) {

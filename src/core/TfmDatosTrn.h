@@ -64,6 +64,7 @@ public:
     void dxDesignerClick(int n);
     void dxMisFavoritosClick();
     bool FormCloseQuery() override;
+    void CierreAbandonado() override;
 
 protected:
     void showEvent(QShowEvent *evento) override;

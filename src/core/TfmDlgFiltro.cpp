@@ -1,7 +1,7 @@
 #include "TfmDlgFiltro.h"
 
-#include "ConjuntoDatos.h"
 #include "Dialogos.h"
+#include "Formato.h"
 #include "Mensajes.h"
 #include "TDM.h"
 
@@ -30,7 +30,6 @@ const char *const titulos[] = {"Número", "Fecha", "Código", "Nombre", "Referen
 TfmDlgFiltro::TfmDlgFiltro(TDM &tdm, QWidget *padre) : QDialog(padre), tdm_(tdm) {
     setObjectName(QStringLiteral("fmDlgFiltro"));
     setWindowTitle(QStringLiteral("Buscando Transacción"));
-    tdm_.FiltroCreado = true;
     pintarFondo(*this, tdm_.ColorMantenimientos);
     auto *caja = new QVBoxLayout(this);
     auto *arriba = new QHBoxLayout;
@@ -76,7 +75,16 @@ TfmDlgFiltro::TfmDlgFiltro(TDM &tdm, QWidget *padre) : QDialog(padre), tdm_(tdm)
     connect(txtBuscar, &QLineEdit::textEdited, this, &TfmDlgFiltro::txtBuscarKeyUp);
 }
 
-TfmDlgFiltro::~TfmDlgFiltro() { tdm_.FiltroCreado = false; }
+TfmDlgFiltro::~TfmDlgFiltro() {
+    if (fmDlgFiltro == this) tdm_.FiltroCreado = false;
+}
+
+TfmDlgFiltro *TfmDlgFiltro::nuevoCompartido(TDM &tdm, QWidget *duenio) {
+    liberarCompartido(tdm);
+    fmDlgFiltro = new TfmDlgFiltro(tdm, duenio);
+    tdm.FiltroCreado = true;
+    return fmDlgFiltro;
+}
 
 void TfmDlgFiltro::liberarCompartido(TDM &tdm) {
     delete fmDlgFiltro.data();
@@ -124,7 +132,7 @@ void TfmDlgFiltro::mostrarFilas(const std::vector<FilaDocumento> &filas) {
                                   f.idContacto,
                                   f.contactoNombre,
                                   f.referencia,
-                                  textoParaMostrar(QVariant::fromValue(f.total))};
+                                  formatear(QVariant::fromValue(f.total), QStringLiteral("#,##0.00"))};
         for (int c = 0; c < 6; ++c)
             gridBuscar->setItem(i, c, new QTableWidgetItem(textos[c]));
         gridBuscar->item(i, int(Columna::Numero))->setData(Qt::UserRole, f.id);

@@ -24,7 +24,10 @@ public:
     ~TfmDlgFiltro() override;
 
     // The one instance every window shares; it keeps its list for "Usar último filtro".
+    // TDM.FiltroCreado is true exactly while it exists; a finder of a window's own leaves it alone.
     static QPointer<TfmDlgFiltro> fmDlgFiltro;
+    // Ends the shared instance and makes a new one owned by `duenio`, for a new search.
+    static TfmDlgFiltro *nuevoCompartido(TDM &tdm, QWidget *duenio);
     // Ends the shared instance (a search replaces it; any document window's close ends it).
     static void liberarCompartido(TDM &tdm);
 

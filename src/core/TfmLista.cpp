@@ -22,7 +22,8 @@ Marco px(double x, double y, double ancho, double alto) {
 class FuenteConjunto : public FuenteDatos {
 public:
     explicit FuenteConjunto(ConjuntoDatos &conjunto) : conjunto_(conjunto) {
-        conjunto_.ultimo(); // reads every page
+        // Every page, and the window's current row stays where it was.
+        while (conjunto_.leerPagina()) {}
     }
     QStringList campos() const override {
         QStringList r;

@@ -1,10 +1,12 @@
 #include "TfmMain.h"
 
 #include "Acciones.h"
+#include "Colocacion.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmCambioCiaSucursal.h"
 #include "VentanaConCierre.h"
+#include "VentanaEnArea.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -360,11 +362,25 @@ void TfmMain::closeEvent(QCloseEvent *evento) {
     // As a multiple-document frame does: every child is asked first, and one refusal keeps the program running.
     // Refused until then, so an error that escapes while asking (shown by the application) keeps it running too.
     evento->ignore();
-    for (QMdiSubWindow *s : hijas()) {
-        auto *ventana = dynamic_cast<VentanaConCierre *>(s->widget());
-        if (ventana && !ventana->FormCloseQuery()) return;
+    // The windows that agreed (and may have cancelled their documents for it) go back to work when the
+    // close does not happen.
+    QList<QPointer<QWidget>> conformes;
+    const auto abandonar = [&conformes] {
+        for (const QPointer<QWidget> &w : conformes)
+            if (w && !w->isHidden()) dynamic_cast<VentanaConCierre &>(*w).CierreAbandonado();
+    };
+    try {
+        for (QMdiSubWindow *s : hijas()) {
+            auto *ventana = dynamic_cast<VentanaConCierre *>(s->widget());
+            if (!ventana) continue;
+            if (!ventana->FormCloseQuery()) return abandonar();
+            conformes << s->widget();
+        }
+    } catch (...) {
+        abandonar();
+        throw;
     }
-    if (!FormCloseQuery()) return;
+    if (!FormCloseQuery()) return abandonar();
     evento->accept();
 }
 
@@ -419,8 +435,11 @@ void TfmMain::mostrarHija(QWidget *ventana, const Ventana &registro) {
     if (ventana->windowTitle().isEmpty()) ventana->setWindowTitle(registro.titulo);
     QMdiSubWindow *s = area_->addSubWindow(ventana);
     s->setAttribute(Qt::WA_DeleteOnClose);
+    cerrarConSuMarco(*ventana);
     ventana->show();
     s->show();
+    // A window that keeps no placement of its own still opens where it can be seen whole.
+    if (!ventana->findChild<Colocacion *>(QString(), Qt::FindDirectChildrenOnly)) Colocacion::dentroDelArea(*s);
     area_->setActiveSubWindow(s);
     if (guardaInstancia(registro.id)) instancias_.insert(registro.clase, ventana);
 }

@@ -9,6 +9,8 @@ public:
     virtual ~VentanaConCierre() = default;
     // Asks or refuses as the window's own rules say; true when the window may close.
     virtual bool FormCloseQuery() = 0;
+    // The close it agreed to did not happen (another window refused): it goes back to work.
+    virtual void CierreAbandonado() {}
 };
 
 } // namespace velmar

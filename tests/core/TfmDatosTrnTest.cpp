@@ -7,6 +7,7 @@
 #include "TfmDatosG.h"
 #include "TfmDatosR.h"
 #include "TfmDlgFiltro.h"
+#include "VentanaDocumentoDePrueba.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,30 +23,7 @@
 using namespace velmar;
 
 namespace {
-// A document window as later ones will be: its header in the base's control, its own cancel.
-class Documento : public TfmDatosTrn {
-public:
-    explicit Documento(TDM &tdm) : TfmDatosTrn(tdm) {
-        control.setCabecera(&cabecera);
-        cabecera.alNuevoRegistro = [this] { ++nuevos; };
-    }
-    bool sbCancelarClick() override {
-        if (control.EnProceso()) return false;
-        if (!lineas.isEmpty() && !Mensajes::confirmar(QStringLiteral("Cancelar este documento?"))) return false;
-        lineas.clear();
-        cabecera.cancelar();
-        if (!control.cerrando()) cabecera.agregar();
-        return TfmDatosTrn::sbCancelarClick();
-    }
-    void sbGrabaryNuevoClick() override {
-        if (control.EnProceso()) return;
-        ++grabados;
-        TfmDatosTrn::sbGrabaryNuevoClick();
-    }
-    ConjuntoDatos cabecera{nullptr, QStringLiteral("Transacciones"), {Campo(QStringLiteral("Numero"))}};
-    QStringList lineas;
-    int nuevos = 0, grabados = 0;
-};
+using pruebas::Documento;
 
 class TfmDatosTrn_ : public pruebas::ConDataModule {
 protected:
@@ -89,7 +67,7 @@ TEST_P(TfmDatosTrn_, CerrarPreguntaConLineasYAlCerrarTerminaElBuscador) {
     mensajes.respuestas = {QMessageBox::No, QMessageBox::Yes};
     EXPECT_FALSE(v->close());
     EXPECT_FALSE(v->control.cerrando());
-    TfmDlgFiltro::fmDlgFiltro = new TfmDlgFiltro(tdm);
+    TfmDlgFiltro::nuevoCompartido(tdm, nullptr);
     EXPECT_TRUE(v->close());
     EXPECT_EQ(v->nuevos, 1); // the cancel of a close appends no new document
     EXPECT_FALSE(tdm.FiltroCreado);
@@ -130,12 +108,19 @@ TEST_P(TfmDatosTrn_, LaGrillaVuelveATodasLasSucursalesEnCadaActivacion) {
     TfmDatosG g(tdm);
     g.setAttribute(Qt::WA_DeleteOnClose, false);
     g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
     EXPECT_EQ(g.cmbSucursal->currentText(), QStringLiteral("Todas ..."));
     EXPECT_EQ(g.sucursal(), 0);
     g.cmbSucursal->setCurrentIndex(g.cmbSucursal->findText(QStringLiteral("Anexo")));
     EXPECT_EQ(g.sucursal(), 2);
-    g.hide();
-    g.show();
+    // Another window is activated, then the grid again.
+    QWidget otra;
+    otra.show();
+    otra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&otra));
+    EXPECT_EQ(g.sucursal(), 2);
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
     EXPECT_EQ(g.cmbSucursal->currentText(), QStringLiteral("Todas ..."));
 }
 

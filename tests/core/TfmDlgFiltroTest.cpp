@@ -41,11 +41,7 @@ protected:
         param.Mostrar(documento);
         return visible;
     }
-    TfmDlgFiltro *nuevoFiltro() {
-        TfmDlgFiltro::liberarCompartido(tdm);
-        TfmDlgFiltro::fmDlgFiltro = new TfmDlgFiltro(tdm);
-        return TfmDlgFiltro::fmDlgFiltro;
-    }
+    TfmDlgFiltro *nuevoFiltro() { return TfmDlgFiltro::nuevoCompartido(tdm, nullptr); }
 
     QDate hoy = QDate(2024, 5, 2);
     pruebas::MensajesDePrueba mensajes;
@@ -92,4 +88,31 @@ TEST_P(TfmDlgFiltro_, ConFiltrarPorNombreSeBuscaPorNombreYOkDaElDocumento) {
     f->Buscar(Tipo::Transacciones, 4, hoy, hoy, false, {});
     EXPECT_EQ(f->gridBuscar->rowCount(), 0);
     EXPECT_TRUE(f->Numero.isEmpty());
+}
+
+TEST_P(TfmDlgFiltro_, ElTotalSeMuestraConMilesYDosDecimales) {
+    vm().ejecutar(QStringLiteral("UPDATE Transacciones SET TotalGeneral = 1234567.5 WHERE IdTransaccion = 30"));
+    TfmDlgFiltro *f = nuevoFiltro();
+    QString total;
+    mensajes.alEjecutar = [&](QDialog &) {
+        total = f->gridBuscar->item(0, 5)->text();
+        return int(QDialog::Rejected);
+    };
+    f->Buscar(Tipo::Transacciones, 4, hoy, hoy, true, {});
+    EXPECT_EQ(total, QStringLiteral("1,234,567.50"));
+}
+
+TEST_P(TfmDlgFiltro_, UnBuscadorPropioNoTocaLaMarcaDelCompartido) {
+    nuevoFiltro();
+    ASSERT_TRUE(tdm.FiltroCreado);
+    // A window that looks for a document with a finder of its own, as the mass mailing does.
+    { TfmDlgFiltro propio(tdm); }
+    EXPECT_TRUE(tdm.FiltroCreado);
+    EXPECT_FALSE(TfmDlgFiltro::fmDlgFiltro.isNull());
+    TfmDlgFiltro::liberarCompartido(tdm);
+    {
+        TfmDlgFiltro propio(tdm);
+        EXPECT_FALSE(tdm.FiltroCreado);
+    }
+    EXPECT_FALSE(tdm.FiltroCreado);
 }

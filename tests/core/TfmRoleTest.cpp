@@ -14,12 +14,14 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -388,4 +390,41 @@ TEST_P(VentanaRol, CargarMaestrosEnListadoAbreElListadoConTodasLasFilas) {
     otra.dxInfoClick();
     EXPECT_EQ(titulo, "Información");
     EXPECT_EQ(texto, "Roles de los usuarios");
+}
+
+TEST_P(VentanaRol, OrdenarPorLaCabeceraYLaListaRapidaConservanLaPestanaYElRegistro) {
+    tecla(Qt::Key_F9);
+    QTabBar *pestanas = ventana->pcDatos->tabBar();
+    QTest::mouseClick(pestanas, Qt::LeftButton, {},
+                      pestanas->tabRect(ventana->pcDatos->indexOf(ventana->tsListado)).center());
+    ASSERT_EQ(ventana->pcDatos->currentWidget(), ventana->tsListado);
+    QTableView *grilla = ventana->dxGrid;
+    const auto fila = [&](const QString &nombre) {
+        for (int f = 0; f < grilla->model()->rowCount(); ++f)
+            if (grilla->model()->index(f, 1).data().toString() == nombre) return f;
+        return -1;
+    };
+    const QModelIndex cajero = grilla->model()->index(fila(QStringLiteral("Cajero")), 1);
+    QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {}, grilla->visualRect(cajero).center());
+    ASSERT_EQ(ventana->qrDatos->valor(QStringLiteral("RolNombre")).toString(), QStringLiteral("Cajero"));
+
+    QHeaderView *cabecera = grilla->horizontalHeader();
+    const QPoint nombre(cabecera->sectionViewportPosition(1) + cabecera->sectionSize(1) / 2, cabecera->height() / 2);
+    for (const char *orden : {"RolNombre ASC", "RolNombre DESC"}) {
+        QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {}, nombre);
+        EXPECT_EQ(TfmDatos::OrdenActual, QLatin1String(orden));
+        EXPECT_EQ(ventana->pcDatos->currentWidget(), ventana->tsListado) << orden;
+        EXPECT_EQ(ventana->qrDatos->valor(QStringLiteral("RolNombre")).toString(), QStringLiteral("Cajero")) << orden;
+        EXPECT_EQ(grilla->currentIndex().row(), fila(QStringLiteral("Cajero"))) << orden;
+    }
+
+    // Cajero is first in descending order; the quick list reads every row and leaves it current.
+    mensajes.alEjecutar = [&](QDialog &d) {
+        if (auto *titulo = qobject_cast<QInputDialog *>(&d)) titulo->setTextValue(QStringLiteral("Roles"));
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(ventana->sbImrimeLista, Qt::LeftButton);
+    EXPECT_EQ(ventana->qrDatos->valor(QStringLiteral("RolNombre")).toString(), QStringLiteral("Cajero"));
+    EXPECT_EQ(grilla->currentIndex().row(), fila(QStringLiteral("Cajero")));
+    EXPECT_EQ(ventana->pcDatos->currentWidget(), ventana->tsListado);
 }
