@@ -2,8 +2,10 @@
 #include "Formato.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlRecord>
 
 namespace velmar {
 
@@ -20,6 +22,38 @@ std::optional<Dinero> dineroConMiles(const QString &t) {
         return Dinero::desdeTexto(QString(t).remove(u','));
     }
     return Dinero::desdeTexto(t);
+}
+
+// An unset value: null, or empty text.
+bool sinValor(const Campo &c, const QVariant &v) {
+    return v.isNull() || !v.isValid() || (c.tipo == Campo::Tipo::Texto && v.toString().isEmpty());
+}
+
+Dinero comoDinero(const QVariant &v) {
+    return v.typeId() == qMetaTypeId<Dinero>() ? v.value<Dinero>() : Dinero::desdeVariant(v);
+}
+
+// The same value of a field, whatever type each side was read or typed as (a flag read as 1 and
+// set as true, an amount read as a double and typed as an exact amount).
+bool mismoValor(const Campo &c, const QVariant &a, const QVariant &b) {
+    if (sinValor(c, a) || sinValor(c, b)) return sinValor(c, a) == sinValor(c, b);
+    switch (c.tipo) {
+    case Campo::Tipo::Entero:
+    case Campo::Tipo::Booleano:
+        return a.toLongLong() == b.toLongLong();
+    case Campo::Tipo::Dinero:
+        return comoDinero(a) == comoDinero(b);
+    case Campo::Tipo::Fecha:
+        return a.toDate() == b.toDate();
+    case Campo::Tipo::FechaHora: {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        if (x.isValid() && y.isValid()) return x == y;
+        break;
+    }
+    case Campo::Tipo::Texto:
+        break;
+    }
+    return a.toString() == b.toString();
 }
 
 QDate fecha(const QString &t) {
@@ -217,14 +251,8 @@ bool ConjuntoDatos::leerPagina() {
     int leidas = 0;
     while (q.next()) {
         std::vector<QVariant> fila(campos_.size());
-        for (size_t i = 0; i < campos_.size(); ++i) {
-            fila[i] = q.value(int(i));
-            if (fila[i].isNull()) continue;
-            if (campos_[i].tipo == Campo::Tipo::Dinero)
-                fila[i] = QVariant::fromValue(Dinero::desdeVariant(fila[i]));
-            else if (campos_[i].tipo == Campo::Tipo::Fecha && fila[i].typeId() == QMetaType::QString)
-                fila[i] = QDate::fromString(fila[i].toString().left(10), Qt::ISODate);
-        }
+        for (size_t i = 0; i < campos_.size(); ++i)
+            fila[i] = leido(i, q.value(int(i)));
         ++leidas;
         if (insertadas_ > 0 && yaLeida(fila)) continue;
         nuevas.push_back(std::move(fila));
@@ -238,6 +266,14 @@ bool ConjuntoDatos::leerPagina() {
         filas_.push_back(std::move(f));
     if (!abriendo_) modelo_.endInsertRows();
     return true;
+}
+
+QVariant ConjuntoDatos::leido(size_t campo, QVariant v) const {
+    if (v.isNull()) return v;
+    if (campos_[campo].tipo == Campo::Tipo::Dinero) return QVariant::fromValue(Dinero::desdeVariant(v));
+    if (campos_[campo].tipo == Campo::Tipo::Fecha && v.typeId() == QMetaType::QString)
+        return QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return v;
 }
 
 bool ConjuntoDatos::yaLeida(const std::vector<QVariant> &fila) const {
@@ -341,45 +377,101 @@ QString ConjuntoDatos::condicionClave(db::Parametros &p) const {
     return claves.join(QStringLiteral(" AND "));
 }
 
-void ConjuntoDatos::escribir(std::vector<QVariant> &fila) {
+void ConjuntoDatos::escribir(std::vector<QVariant> &fila, const std::vector<QVariant> &tecleado) {
+    const bool insertando = estado_ == Estado::Insercion;
+    const std::vector<QVariant> *original = insertando ? nullptr : &filas_[size_t(actual_)];
+    // A value left as it was read is not read again from text.
+    auto intacto = [original](const std::vector<QVariant> &r, size_t i) {
+        return original && r[i].typeId() == (*original)[i].typeId() && r[i] == (*original)[i];
+    };
     bool vacia = true;
     for (size_t i = 0; i < campos_.size(); ++i) {
-        fila[i] = campos_[i].interpretar(registro_[i]);
+        fila[i] = intacto(registro_, i) ? (*original)[i] : campos_[i].interpretar(registro_[i]);
         vacia = vacia && fila[i].isNull();
     }
-    if (estado_ == Estado::Insercion && vacia)
-        throw ErrorDatos(QStringLiteral("Al menos un campo debe contener información."));
+    if (insertando && vacia) throw ErrorDatos(QStringLiteral("Al menos un campo debe contener información."));
     if (!conexion_) return;
     db::Parametros p;
-    QStringList columnas, valores;
-    for (size_t i = 0; i < campos_.size(); ++i) {
-        const QString nombre = QStringLiteral("v%1").arg(i);
-        if (estado_ == Estado::Insercion) {
+    if (insertando) {
+        QStringList columnas, valores;
+        for (size_t i = 0; i < campos_.size(); ++i) {
             if (fila[i].isNull()) continue;
             columnas << campos_[i].nombre;
-            valores << u':' + nombre;
-        } else {
-            columnas << QStringLiteral("%1 = :%2").arg(campos_[i].nombre, nombre);
+            valores << QStringLiteral(":v%1").arg(i);
+            p.emplace_back(QStringLiteral("v%1").arg(i), fila[i]);
         }
-        p.emplace_back(nombre, fila[i]);
-    }
-    if (estado_ == Estado::Insercion) {
         conexion_->modificar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(tabla_, columnas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))),
                              p);
         return;
     }
-    const QString clave = condicionClave(p);
-    conexion_->modificar(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabla_, columnas.join(QStringLiteral(", ")), clave), p);
+    // Only the changed columns are written, and only while those the user changed still hold what
+    // was read: another workstation's change to any other column stays, and one to the same
+    // column, or the row deleted meanwhile, refuses this save. What the save itself stamps (audit
+    // and replication columns) is written without that check.
+    auto cambioDelUsuario = [&](size_t i) {
+        if (intacto(tecleado, i)) return false;
+        try {
+            return !mismoValor(campos_[i], campos_[i].interpretar(tecleado[i]), (*original)[i]);
+        } catch (const ErrorDatos &) { return true; }
+    };
+    QStringList asignaciones;
+    QStringList condiciones{condicionClave(p)};
+    for (size_t i = 0; i < campos_.size(); ++i) {
+        if (mismoValor(campos_[i], fila[i], (*original)[i])) continue;
+        const QString &nombre = campos_[i].nombre;
+        asignaciones << QStringLiteral("%1 = :v%2").arg(nombre).arg(i);
+        p.emplace_back(QStringLiteral("v%1").arg(i), fila[i]);
+        if (campos_[i].clave || !cambioDelUsuario(i)) continue;
+        const QVariant &antes = (*original)[i];
+        if (antes.isNull()) {
+            condiciones << nombre + QStringLiteral(" IS NULL");
+            continue;
+        }
+        // Amounts compare as stored, to their four decimals, whatever type the backend keeps.
+        const QString columna =
+            campos_[i].tipo == Campo::Tipo::Dinero ? conexion_->dialecto().redondear(nombre) : nombre;
+        condiciones << QStringLiteral("%1 = :o%2").arg(columna).arg(i);
+        p.emplace_back(QStringLiteral("o%1").arg(i), antes);
+    }
+    if (asignaciones.isEmpty()) return;
+    const int cambiadas = conexion_->modificar(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(tabla_, asignaciones.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND "))),
+        p);
+    if (cambiadas == 0)
+        throw ErrorDatos(
+            QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados."));
+    releer(fila);
+}
+
+void ConjuntoDatos::releer(std::vector<QVariant> &fila) {
+    // The row as stored now, with what other workstations changed in the columns not written here.
+    QStringList columnas, claves;
+    db::Parametros p;
+    for (size_t i = 0; i < campos_.size(); ++i) {
+        columnas << campos_[i].nombre;
+        if (!campos_[i].clave) continue;
+        claves << QStringLiteral("%1 = :k%2").arg(campos_[i].nombre).arg(i);
+        p.emplace_back(QStringLiteral("k%1").arg(i), fila[i]);
+    }
+    const auto leida = conexion_->primeraFila(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+            .arg(columnas.join(QStringLiteral(", ")), tabla_, claves.join(QStringLiteral(" AND "))),
+        p);
+    if (!leida) return;
+    for (size_t i = 0; i < campos_.size(); ++i)
+        fila[i] = leido(i, leida->value(int(i)));
 }
 
 bool ConjuntoDatos::grabar() {
     if (!editando()) return true;
     std::vector<QVariant> fila(campos_.size());
+    // What the user left, before the save adds its own values.
+    const std::vector<QVariant> tecleado = registro_;
     try {
         if (antesDeGrabar) antesDeGrabar();
-        escribir(fila);
+        escribir(fila, tecleado);
     } catch (const Abortar &) { return false; } catch (const ErrorDatos &e) {
         rechazar(errorAlGrabar, e.mensaje());
         return false;

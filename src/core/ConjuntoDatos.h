@@ -114,8 +114,10 @@ public:
 
     void agregar();
     void editar();
-    // False when refused: a before-post handler threw, a value did not parse or the server
-    // refused; the row keeps its state and what was typed, and `errorAlGrabar` got the message.
+    // False when refused: a before-post handler threw, a value did not parse, the server refused,
+    // or (editing) another workstation changed a column changed here or deleted the row; the row
+    // keeps its state and what was typed, and `errorAlGrabar` got the message. An edit writes only
+    // the changed columns and reads the row back.
     bool grabar();
     void cancelar();
     bool borrar();
@@ -143,7 +145,11 @@ private:
     QString select() const;
     void ponerEstado(Estado e);
     void desplazado();
-    void escribir(std::vector<QVariant> &fila);
+    // `tecleado`: the row as the user left it, before the before-post handler.
+    void escribir(std::vector<QVariant> &fila, const std::vector<QVariant> &tecleado);
+    void releer(std::vector<QVariant> &fila);
+    // A column's value as read from the server, in the type the set keeps.
+    QVariant leido(size_t campo, QVariant v) const;
     // "Key = :k0 AND ..." of the current row, its values added to `p`.
     QString condicionClave(db::Parametros &p) const;
     bool yaLeida(const std::vector<QVariant> &fila) const;

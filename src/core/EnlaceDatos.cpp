@@ -30,7 +30,14 @@ void EnlaceDatos::agregar(Editor e) {
 }
 
 void EnlaceDatos::escrito(int campo, const QVariant &valor) {
-    if (!mostrando_ && conjunto_.editando()) conjunto_.setValor(campo, valor);
+    if (mostrando_) return;
+    if (!conjunto_.editando() && autoEdicion && conjunto_.estado() == ConjuntoDatos::Estado::Consulta &&
+        conjunto_.actual() >= 0 && autoEdicion())
+        conjunto_.editar();
+    if (conjunto_.editando())
+        conjunto_.setValor(campo, valor);
+    else
+        mostrar(); // nothing would save it: the editor goes back to the row
 }
 
 void EnlaceDatos::mostrar() {
@@ -43,7 +50,8 @@ void EnlaceDatos::mostrar() {
 
 void EnlaceDatos::enlazar(QLineEdit *editor, const QString &campo) {
     const int i = conjunto_.indiceCampo(campo);
-    connect(editor, &QLineEdit::textEdited, this, [this, i](const QString &t) { escrito(i, t); });
+    // Every change of the text, not only keys: a paste, an undo, an assistive tool's value.
+    connect(editor, &QLineEdit::textChanged, this, [this, i](const QString &t) { escrito(i, t); });
     // The box being typed in is shown its own text back: rewriting it would move the cursor.
     agregar({editor, true,
              [this, editor, i] {

@@ -1,6 +1,7 @@
 #pragma once
-// Editors bound to the fields of a data set: they show the current row, hand what the user types
-// to the set while it edits or inserts, and take the mode colours of the configuration.
+// Editors bound to the fields of a data set: they show the current row, hand every change of their
+// text to the set while it edits or inserts (typed, pasted or set by an assistive tool), and take
+// the mode colours of the configuration. An editor never keeps a text the set does not hold.
 #include "ConjuntoDatos.h"
 
 #include <QObject>
@@ -34,6 +35,10 @@ public:
     // Puts the current row's values into the editors.
     void mostrar();
 
+    // When given and true, a change in an editor of a browsed row puts that row into edit (rows
+    // corrected in place, as the bands of a grid are); otherwise such a change is undone.
+    std::function<bool()> autoEdicion;
+
 private:
     struct Editor {
         QWidget *widget;
@@ -42,7 +47,7 @@ private:
         std::function<void(bool)> soloLectura;
     };
     void agregar(Editor e);
-    // Hands a typed value to the set, unless the editor is being filled from it.
+    // Hands an editor's new value to the set, unless the editor is being filled from it.
     void escrito(int campo, const QVariant &valor);
 
     ConjuntoDatos &conjunto_;

@@ -42,6 +42,8 @@ TablaDeBandas::TablaDeBandas(TfmDatos &ventana, Definicion definicion)
     }
     detalle_ = new ConjuntoDatos(ventana.qrDatos->conexion(), def_.tabla, std::move(campos), this);
     enlace_ = new EnlaceDatos(*detalle_, this);
+    // A saved band is corrected by typing over it, then "Grabar".
+    enlace_->autoEdicion = [] { return true; };
     // The band takes the company and the header key from the header.
     detalle_->alNuevoRegistro = [this] {
         detalle_->setValor(QStringLiteral("IdCompania"), ventana_.qrDatos->valor(QStringLiteral("IdCompania")));

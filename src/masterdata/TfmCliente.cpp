@@ -309,12 +309,8 @@ void TfmCliente::armarDestinos(QFormLayout *forma) {
     dxDestino = new QLineEdit(hoja);
     dxDestino->setObjectName(QStringLiteral("dxDestino"));
     dxDestino->setMaxLength(50);
-    // Typing into a saved destination while the customer is edited starts its edit.
-    connect(dxDestino, &QLineEdit::textEdited, this, [this] {
-        if (modo() == Modo::Modifica && qrDestinos->estado() == ConjuntoDatos::Estado::Consulta &&
-            qrDestinos->actual() >= 0)
-            qrDestinos->editar();
-    });
+    // Typing into either box of a saved destination while the customer is edited starts its edit.
+    dsDestinos_->autoEdicion = [this] { return modo() == Modo::Modifica; };
     dsDestinos_->enlazar(dxDestino, QStringLiteral("Destino"));
     dxDestinoDatosBox = new QPlainTextEdit(hoja);
     dxDestinoDatosBox->setObjectName(QStringLiteral("dxDestinoDatosBox"));

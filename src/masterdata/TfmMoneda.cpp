@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -92,10 +93,15 @@ bool TfmMoneda::grabar() {
     return grabado;
 }
 
+void TfmMoneda::cancelar() {
+    qrMonedas->cancelar();
+    if (!qrMonedas->vacio()) dxGrid->setCurrentIndex(modelo->index(qrMonedas->actual(), 1));
+}
+
 void TfmMoneda::btnAgregarClick() {
     if (qrMonedas->estado() == ConjuntoDatos::Estado::Insercion) {
         if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return;
-        qrMonedas->cancelar();
+        cancelar();
     } else if (!grabar())
         return;
     qrMonedas->agregar();
@@ -131,9 +137,20 @@ void TfmMoneda::btnHistorialClick() {
     }
 }
 
+void TfmMoneda::keyPressEvent(QKeyEvent *evento) {
+    // An open cell editor takes its own Esc first; this one reaches the window.
+    if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier && qrMonedas->editando()) {
+        cancelar();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
 void TfmMoneda::done(int resultado) {
-    // A pending edit is posted before the window goes; a refused one keeps it open.
-    if (!grabar()) return;
+    if (qrMonedas->editando()) {
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return;
+        cancelar();
+    }
     QDialog::done(resultado);
 }
 

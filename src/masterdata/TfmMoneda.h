@@ -27,10 +27,16 @@ public:
     void btnHistorialClick();
     // Posts a pending edit; false (with the message shown) when it was refused.
     bool grabar();
+    // Drops the row being added or edited, nothing written.
+    void cancelar();
+    // Leaving with a row being added or edited asks "Cancelar cambios?": Yes drops the row and
+    // leaves, No stays with it. Nothing is posted by leaving.
     void done(int resultado) override;
 
 protected:
     void showEvent(QShowEvent *evento) override;
+    // Esc cancels the row being added or edited; with none it closes the window.
+    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     void abrir();

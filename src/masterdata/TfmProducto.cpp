@@ -498,6 +498,8 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
                   QStringLiteral("Multiplicar valor por cálculo"));
     tarifa->addWidget(grilla(tsTarifa, qrTarifa, "dxTarifa"), filaTarifa++, 0, 1, 3);
     auto *enlaceTarifa = new EnlaceDatos(*qrTarifa, this);
+    // A saved band is corrected by typing over it, then "Grabar".
+    enlaceTarifa->autoEdicion = [] { return true; };
     int columnaTarifa = 0;
     for (const auto &[caja, campo] :
          {std::pair{&txtDesde, "Desde"}, {&txtHasta, "Hasta"}, {&txtPrecioTarifa, "Precio"}}) {

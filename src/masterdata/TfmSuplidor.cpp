@@ -233,12 +233,22 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     auto *enlaceDestinos = new EnlaceDatos(*qrDestinos, this);
     enlaceDestinos->enlazar(txtDestino, QStringLiteral("Destino"));
     enlaceDestinos->enlazar(mmDestinoDatos, QStringLiteral("DatosBox"));
-    qrDestinos->cambioDeEstado = [this, enlaceDestinos](ConjuntoDatos::Estado e) {
-        const int color = e == ConjuntoDatos::Estado::Insercion ? ColorAgrega
-                          : e == ConjuntoDatos::Estado::Edicion ? ColorModifica
-                                                                : ColorConsulta;
+    // A saved destination is edited by typing in its boxes while the supplier is edited; they
+    // take the supplier's mode colour while no destination is added or edited.
+    enlaceDestinos->autoEdicion = [this] { return modo() == Modo::Modifica; };
+    auto colorearDestinos = [this, enlaceDestinos] {
+        const auto e = qrDestinos->estado();
+        const int color = e == ConjuntoDatos::Estado::Insercion                             ? ColorAgrega
+                          : e == ConjuntoDatos::Estado::Edicion || modo() == Modo::Modifica ? ColorModifica
+                                                                                            : ColorConsulta;
         enlaceDestinos->colorear(color, ColorConsulta);
     };
+    qrDestinos->cambioDeEstado = [colorearDestinos](ConjuntoDatos::Estado) { colorearDestinos(); };
+    qrDatos->cambioDeEstado = [estado = std::move(qrDatos->cambioDeEstado), colorearDestinos](ConjuntoDatos::Estado e) {
+        if (estado) estado(e);
+        colorearDestinos();
+    };
+    colorearDestinos();
     qrDestinos->errorAlGrabar = [](const QString &m) { Mensajes::informacion(m); };
     connect(btAgregarDestino, &QPushButton::clicked, this, [this] { AgregarDestinoClick(); });
     connect(btGrabarDestino, &QPushButton::clicked, this, [this] { GrabarDestinoClick(); });

@@ -175,4 +175,77 @@ TEST_P(ConjuntoDatos_, LaGrillaLeePaginasSegunSeMuestranYLocalizarLeeLasQueFalta
     EXPECT_EQ(todos.back(), "Artículo 0002");
 }
 
+TEST_P(ConjuntoDatos_, UnaEdicionEscribeSoloLoCambiadoSiNadieLoCambioAntes) {
+    const QString otroUsuario =
+        QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados.");
+    struct Caso {
+        const char *nombre;
+        int id;
+        const char *campo, *valor; // typed here after the row was read
+        const char *otraEstacion;  // what another workstation writes meanwhile ("" nothing)
+        bool grabado;
+        const char *comprobar, *queda; // a column of the row afterwards and its value
+    };
+    const Caso casos[] = {
+        {"otra columna cambiada", 1, "Nombre", "Arroz selecto",
+         "UPDATE Articulos SET Cantidad = 9 WHERE IdArticulo = 1", true, "Cantidad", "9"},
+        {"la misma columna cambiada", 2, "Cantidad", "4", "UPDATE Articulos SET Cantidad = 7 WHERE IdArticulo = 2",
+         false, "Cantidad", "7"},
+        {"fila borrada", 3, "Nombre", "Sal yodada", "DELETE FROM Articulos WHERE IdArticulo = 3", false, "Nombre", ""},
+        {"nulo al leerla", 4, "Fecha", "15/03/2026", "", true, "Fecha", "2026-03-15"},
+        {"importe con decimales", 5, "Precio", "2.00", "UPDATE Articulos SET Cantidad = 1 WHERE IdArticulo = 5", true,
+         "Cantidad", "1"},
+        {"clave cambiada", 6, "IdArticulo", "60", "UPDATE Articulos SET Nombre = 'Otro' WHERE IdArticulo = 6", true,
+         "Nombre", "Otro"},
+        {"sello de la grabación cambiado", 7, "Nombre", "Azúcar",
+         "UPDATE Articulos SET Alta = CURRENT_TIMESTAMP, Cantidad = 3 WHERE IdArticulo = 7", true, "Cantidad", "3"},
+    };
+    for (const Caso &c : casos) {
+        articulo(c.id, QStringLiteral("Artículo"), 1, 5, "1234.5678");
+        if (c.id == 4) cx().ejecutar(QStringLiteral("UPDATE Articulos SET Fecha = NULL WHERE IdArticulo = 4"));
+    }
+    conjunto->abrir();
+    conjunto->ultimo();
+    QStringList rechazos;
+    conjunto->errorAlGrabar = [&rechazos](const QString &m) { rechazos << m; };
+    // Every save stamps the row, as the audit columns are stamped.
+    conjunto->antesDeGrabar = [this] { conjunto->setValor("Alta", QDateTime(QDate(2026, 1, 1), QTime(10, 0))); };
+    const auto otra = base().otraConexion();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        rechazos.clear();
+        for (int f = 0; f < conjunto->filasLeidas(); ++f)
+            if (conjunto->valorFila(f, 1).toInt() == c.id) conjunto->ir(f);
+        ASSERT_EQ(conjunto->valor("IdArticulo").toInt(), c.id);
+        conjunto->editar();
+        conjunto->setValor(c.campo, QString::fromUtf8(c.valor));
+        if (*c.otraEstacion) otra->ejecutar(QString::fromUtf8(c.otraEstacion));
+        EXPECT_EQ(conjunto->grabar(), c.grabado);
+        const int id = c.grabado && QByteArray(c.campo) == "IdArticulo" ? QByteArray(c.valor).toInt() : c.id;
+        const QVariant queda =
+            cx().valor(QStringLiteral("SELECT %1 FROM Articulos WHERE IdArticulo = :i").arg(QLatin1String(c.comprobar)),
+                       {{"i", id}});
+        const QString texto =
+            queda.typeId() == QMetaType::QDate ? queda.toDate().toString(Qt::ISODate) : queda.toString().left(10);
+        EXPECT_EQ(QStringList(texto), QStringList(QString::fromUtf8(c.queda)));
+        if (c.grabado) {
+            EXPECT_TRUE(rechazos.isEmpty()) << rechazos.join(u'|').toStdString();
+            EXPECT_EQ(conjunto->estado(), Estado::Consulta);
+            // What was typed went in, and the row shows what the other workstation left.
+            EXPECT_EQ(textoParaMostrar(conjunto->valor(c.campo)), QString::fromUtf8(c.valor));
+            if (QByteArray(c.campo) != c.comprobar) {
+                EXPECT_EQ(textoParaMostrar(conjunto->valor(c.comprobar)), QString::fromUtf8(c.queda));
+            }
+        } else {
+            EXPECT_EQ(rechazos, QStringList{otroUsuario});
+            EXPECT_EQ(conjunto->estado(), Estado::Edicion);
+            EXPECT_EQ(conjunto->valor(c.campo).toString(), QString::fromUtf8(c.valor));
+            conjunto->cancelar();
+        }
+    }
+    // The other columns of an edited row were not written back: the price is still the stored one.
+    EXPECT_EQ(Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT Precio FROM Articulos WHERE IdArticulo = 1"))),
+              *Dinero::desdeTexto("1234.5678"));
+}
+
 VELMAR_EN_AMBOS_MOTORES(ConjuntoDatos_);

@@ -7,7 +7,10 @@
 #include "TfmMain.h"
 #include "VentanasMaestros.h"
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -332,6 +335,70 @@ TEST_P(Catalogos, LasBandasDeUnaEscalaSeEscribenUnaAUna) {
     emit tabla->grilla->clicked(tabla->bandas().modelo().index(0, 3));
     tabla->btnBorrar->click();
     EXPECT_EQ(vm().valor(cuenta).toInt(), 1);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+TEST_P(Catalogos, LoQueUnaAyudaOElPortapapelesPoneEnUnEditorEsLoQueSeGraba) {
+    vm().ejecutar(
+        QStringLiteral("INSERT INTO ProductosMarcas (IdCompania, IdProductoMarca, ProductoMarcaNombre) VALUES (1, 1, "
+                       "'Acme')"));
+    TfmCatalogo *v = abrir(303);
+    ASSERT_TRUE(v);
+    auto *nombre = qobject_cast<QLineEdit *>(v->editor(QStringLiteral("ProductoMarcaNombre")));
+    ASSERT_TRUE(nombre);
+    const QString marca = QStringLiteral("SELECT ProductoMarcaNombre FROM ProductosMarcas WHERE IdProductoMarca = 1");
+    // An assistive tool sets the whole value; a paste takes the clipboard.
+    const auto ayuda = [nombre](const QString &t) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(nombre);
+        ASSERT_TRUE(a && a->editableTextInterface());
+        a->editableTextInterface()->replaceText(0, nombre->text().size(), t);
+    };
+    const auto pegar = [nombre](const QString &t) {
+        QGuiApplication::clipboard()->setText(t);
+        nombre->selectAll();
+        nombre->paste();
+    };
+    for (const auto &[como, poner] : {std::pair{"ayuda", std::function<void(const QString &)>(ayuda)},
+                                      std::pair{"portapapeles", std::function<void(const QString &)>(pegar)}}) {
+        SCOPED_TRACE(como);
+        mensajes.mostrados.clear();
+        v->dxEditar->trigger();
+        const QString nuevo = QStringLiteral("Marca por ") + QString::fromLatin1(como);
+        poner(nuevo);
+        ASSERT_EQ(nombre->text(), nuevo);
+        v->dxGrabar->trigger();
+        EXPECT_EQ(vm().valor(marca).toString(), nuevo);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    }
+    // A name emptied that way is refused, not saved with the old name behind the empty box.
+    v->dxEditar->trigger();
+    ayuda(QString());
+    v->dxGrabar->trigger();
+    EXPECT_EQ(mensajes.textos(), QStringList{"Especifique el Nombre."});
+    EXPECT_TRUE(v->qrDatos->editando());
+    EXPECT_EQ(vm().valor(marca).toString(), "Marca por portapapeles");
+}
+
+TEST_P(Catalogos, UnaBandaGrabadaSeCorrigeTecleandoEnSusCasillas) {
+    vm().ejecutar(QStringLiteral("INSERT INTO ClientesFDescuentos (IdCompania, FDescuentoNombre, Activo) VALUES (1, "
+                                 "'Mayoristas', 1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ClientesFDescuentosDetalle (IdCompania, IdClienteFDescuento, Desde, "
+                                 "Hasta, Pct) SELECT 1, IdClienteFDescuento, 0, 1000, 2 FROM ClientesFDescuentos"));
+    TfmCatalogo *v = abrir(221);
+    ASSERT_TRUE(v);
+    auto *tabla = v->findChild<TablaDeBandas *>();
+    ASSERT_TRUE(tabla);
+    v->pcDatos->setCurrentWidget(tabla);
+    v->dxEditar->trigger();
+    v->pcDatos->setCurrentWidget(tabla);
+    QTest::mouseClick(tabla->grilla->viewport(), Qt::LeftButton, {},
+                      tabla->grilla->visualRect(tabla->bandas().modelo().index(0, 5)).center());
+    auto *pct = tabla->findChild<QLineEdit *>(QStringLiteral("Pct"));
+    pct->setFocus();
+    pct->selectAll();
+    QTest::keyClicks(pct, QStringLiteral("4.5"));
+    tabla->btnGrabar->click();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Pct FROM ClientesFDescuentosDetalle")).toDouble(), 4.5);
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 

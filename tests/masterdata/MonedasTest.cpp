@@ -9,8 +9,11 @@
 #include "VentanasMaestros.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -163,6 +166,64 @@ TEST_P(Monedas, ElHistorialAgregaPredeterminaYAlCerrarGrabaLaMoneda) {
     ventana->btnHistorialClick();
     EXPECT_DOUBLE_EQ(tasa("US").toDouble(), 57);
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT Replicar FROM Monedas WHERE IdMoneda = 'US'")).toInt(), 1);
+}
+
+TEST_P(Monedas, UnaFilaNuevaOEditadaSeCancelaSinGrabarse) {
+    tdm.Sesion.IdRol = 1;
+    RegistroVentanas registro;
+    registrarVentanasMaestros(registro);
+    TfmMain principal(registro);
+    principal.show();
+    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM Monedas WHERE IdCompania = 1");
+    const QString nombreUS = QStringLiteral("SELECT MonedaNombre FROM Monedas WHERE IdMoneda = 'US'");
+    const int monedas = vm().valor(cuenta).toInt();
+    bool cerrada = false;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        auto &m = dynamic_cast<TfmMoneda &>(d);
+        d.show();
+        d.activateWindow();
+        QApplication::setActiveWindow(&d);
+        // A cell typed in as a person does: F2 opens the grid's own editor, Enter leaves it.
+        auto teclear = [&m](int columna, const char *texto, bool abrir = true) {
+            const QModelIndex i = m.modelo->index(m.dxGrid->currentIndex().row(), columna);
+            if (abrir) {
+                m.dxGrid->setCurrentIndex(i);
+                QTest::keyClick(m.dxGrid, Qt::Key_F2);
+            }
+            QWidget *editor = m.dxGrid->indexWidget(i);
+            ASSERT_TRUE(editor);
+            QTest::keyClicks(editor, QString::fromUtf8(texto));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents(); // the grid commits the cell once the key is handled
+        };
+        // A new row, made up and cancelled with Esc.
+        m.btnAgregar->click();
+        teclear(1, "XX", false);
+        teclear(2, "Inventada");
+        QTest::keyClick(m.dxGrid, Qt::Key_Escape);
+        EXPECT_FALSE(m.qrMonedas->editando());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(m.modelo->rowCount(), monedas);
+        // An existing row edited, then the window closed: asked first; No keeps it open with the row.
+        for (int f = 0; f < m.qrMonedas->filasLeidas(); ++f)
+            if (m.qrMonedas->valorFila(f, 1).toString() == QLatin1String("US"))
+                m.dxGrid->setCurrentIndex(m.modelo->index(f, 2));
+        teclear(2, "Dolar");
+        EXPECT_TRUE(m.qrMonedas->editando());
+        d.close();
+        EXPECT_EQ(mensajes.textos(), QStringList{"Cancelar cambios?"});
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(m.qrMonedas->editando());
+        mensajes.respuestas = {QMessageBox::Yes};
+        d.close();
+        cerrada = !d.isVisible();
+        return d.result();
+    };
+    principal.AbrirVentana(5);
+    EXPECT_TRUE(cerrada);
+    EXPECT_EQ(vm().valor(cuenta).toInt(), monedas);
+    EXPECT_EQ(vm().valor(nombreUS).toString(), QStringLiteral("Dólar"));
+    EXPECT_EQ(mensajes.textos(), (QStringList{"Cancelar cambios?", "Cancelar cambios?"}));
 }
 
 TEST_P(Monedas, ElDespachadorLaAbreModal) {

@@ -229,6 +229,22 @@ TEST_P(Suplidor, LosDestinosSeAgreganSoloAUnSuplidorQueYaExiste) {
     EXPECT_EQ(ventana->qrDestinos->filasLeidas(), 1);
 }
 
+TEST_P(Suplidor, UnDestinoGrabadoSeCorrigeEditandoAlSuplidor) {
+    ASSERT_TRUE(nuevo(QStringLiteral("S1"), QStringLiteral("Ferreteria Uno")));
+    vm().ejecutar(QStringLiteral("INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) VALUES (1, 'S1', "
+                                 "'Almacen Santiago', 'Calle 1')"));
+    ventana->dxBarBuscarClick();
+    ventana->dxBarApplyWhereClick();
+    ventana->dxEditar->trigger();
+    ventana->mmDestinoDatos->setFocus();
+    ventana->mmDestinoDatos->moveCursor(QTextCursor::End);
+    QTest::keyClicks(ventana->mmDestinoDatos, QStringLiteral(", nave 2"));
+    ventana->btGrabarDestino->click();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT DatosBox FROM TDestinos WHERE IdContacto = 'S1'")).toString(),
+              QStringLiteral("Calle 1, nave 2"));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
 TEST_P(Suplidor, LosFactoresDeVentaSoloDeUnSuplidorGrabado) {
     QStringList abiertos;
     mensajes.alEjecutar = [&](QDialog &d) {

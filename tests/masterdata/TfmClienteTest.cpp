@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -68,6 +69,15 @@ protected:
     }
     int filas(const QString &sql) { return vm().valor(sql).toInt(); }
     QStringList textos() { return mensajes.textos(); }
+    // The customer window as the main window's dispatcher opens it, its first search applied.
+    TfmCliente *abrirClientes() {
+        registrarVentanasMaestros(registro);
+        principal->show();
+        principal->AbrirVentana(200);
+        auto *w = qobject_cast<TfmCliente *>(principal->Area()->activeSubWindow()->widget());
+        if (w) w->dxBarApplyWhereClick();
+        return w;
+    }
 
     RegistroVentanas registro;
     std::unique_ptr<TfmMain> principal;
@@ -204,12 +214,8 @@ TEST_P(Contactos_, EntregaConLaVentanaPrincipal) {
 TEST_P(Contactos_, UnCodigoEntregadoAUnaVentanaYaAbiertaSeBuscaAlActivarla) {
     cliente("C7", "Siete");
     cliente("C8", "Ocho");
-    registrarVentanasMaestros(registro);
-    principal->show();
-    principal->AbrirVentana(200);
-    auto *w = qobject_cast<TfmCliente *>(principal->Area()->activeSubWindow()->widget());
+    TfmCliente *w = abrirClientes();
     ASSERT_TRUE(w);
-    w->dxBarApplyWhereClick();
     EXPECT_EQ(w->qrDatos->filasLeidas(), 2);
     principal->AbrirVentana(202);
     principal->CodigoContacto = QStringLiteral("C8");
@@ -279,6 +285,27 @@ TEST_P(Contactos_, DestinosSoloEditandoUnClienteGuardado) {
               1);
     w.sbBorrarDestinoClick();
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM TDestinos")), 0);
+}
+
+TEST_P(Contactos_, LosDatosDeUnDestinoGrabadoSeGrabanSolos) {
+    cliente("C1", "ACME");
+    vm().ejecutar(QStringLiteral("INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) VALUES (1, 'C1', "
+                                 "'Almacen Norte', 'Calle 1'), (1, 'C1', 'Almacen Sur', 'Calle 2')"));
+    TfmCliente *w = abrirClientes();
+    ASSERT_TRUE(w);
+    w->dxEditar->trigger();
+    w->pcDatos->setCurrentWidget(w->dxDestino->parentWidget());
+    QTest::mouseClick(w->gridDestinos->viewport(), Qt::LeftButton, {},
+                      w->gridDestinos->visualRect(w->gridDestinos->model()->index(1, 2)).center());
+    w->dxDestinoDatosBox->setFocus();
+    w->dxDestinoDatosBox->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->dxDestinoDatosBox, QStringLiteral(", local 4"));
+    w->sbGrabarDestino->click();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT DatosBox FROM TDestinos WHERE Destino = 'Almacen Sur'")).toString(),
+              QStringLiteral("Calle 2, local 4"));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT DatosBox FROM TDestinos WHERE Destino = 'Almacen Norte'")).toString(),
+              QStringLiteral("Calle 1"));
+    EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
 }
 
 TEST_P(Contactos_, CatalogoYLasImportacionesDesdeLaVentana) {

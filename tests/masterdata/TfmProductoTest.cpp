@@ -5,15 +5,20 @@
 #include "MensajesDePrueba.h"
 #include "ProductosDePrueba.h"
 #include "TfmFabricante.h"
+#include "TfmMain.h"
+#include "VentanasMaestros.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -231,6 +236,44 @@ TEST_P(VentanaProducto, ComponentesTarifaYEquivalenciasDelProducto) {
               QStringLiteral("150.00"));
     EXPECT_TRUE(mensajes.textos().filter(QStringLiteral("válido")).isEmpty())
         << mensajes.textos().join(u'|').toStdString();
+}
+
+TEST_P(VentanaProducto, UnaTarifaGrabadaSeCorrigeYSeGraba) {
+    ASSERT_TRUE(nuevo("Envios"));
+    const QString producto = ventana->codigoAsignado();
+    delete ventana.data();
+    mensajes.mostrados.clear();
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosTarifa (IdCompania, IdProducto, Desde, Hasta, Precio) VALUES "
+                                 "(1, :p, 0, 10, 150), (1, :p, 10, 20, 250)"),
+                  {{"p", producto}});
+    tdm.Sesion.IdRol = 1;
+    RegistroVentanas registro;
+    registrarVentanasMaestros(registro);
+    TfmMain principal(registro);
+    principal.show();
+    principal.AbrirVentana(300);
+    auto *v = qobject_cast<TfmProducto *>(principal.Area()->activeSubWindow()->widget());
+    ASSERT_TRUE(v);
+    v->dxBarApplyWhereClick();
+    v->pcDatos->setCurrentWidget(v->tsTarifa);
+    auto *grilla = v->tsTarifa->findChild<QTableView *>(QStringLiteral("dxTarifa"));
+    const auto teclear = [](QLineEdit *e, const char *texto) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(texto));
+    };
+    const QString precio = QStringLiteral("SELECT Precio FROM ProductosTarifa WHERE IdProducto = :p AND Desde = :d");
+    // The second band: its price, then its lower bound (part of its key).
+    QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {},
+                      grilla->visualRect(v->qrTarifa->modelo().index(1, 4)).center());
+    teclear(v->txtPrecioTarifa, "275");
+    v->tsTarifa->findChild<QPushButton *>(QStringLiteral("btnGrabarTarifa"))->click();
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(precio, {{"p", producto}, {"d", 10}})).aTexto(2), "275.00");
+    teclear(v->txtDesde, "12");
+    v->tsTarifa->findChild<QPushButton *>(QStringLiteral("btnGrabarTarifa"))->click();
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(precio, {{"p", producto}, {"d", 12}})).aTexto(2), "275.00");
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM ProductosTarifa")).toInt(), 2);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 
 TEST_P(VentanaProducto, FabricanteConCodigoAutomatico) {
