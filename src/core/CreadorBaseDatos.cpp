@@ -2,7 +2,6 @@
 
 #include "Actualizador.h"
 #include "Contrasenas.h"
-#include "Esquema.h"
 #include "Semillas.h"
 
 #include <QDir>
@@ -183,15 +182,11 @@ bool llenarBaseDatos(db::Conexion &c, bool demo, QString *error) {
     if (hash.isEmpty()) return fallar(QStringLiteral("No fue posible proteger la contraseña del administrador."));
     try {
         // One transaction: a creation that stops half-way leaves the database as empty as it was.
-        // The steps' own transactions join it.
+        // The schema's own transaction joins it.
         db::Transaccion t(c);
-        db::Esquema esquema(c);
-        if (esquema.existeTabla(QStringLiteral("Version")))
-            return fallar(QStringLiteral("La base de datos ya tiene tablas; no se modificó."));
-        esquema.crearBase();
         QString fallo;
         db::Actualizador act(c, {nullptr, nullptr, [&](const QString &m) { fallo = m; }, nullptr, nullptr});
-        if (!act.ejecutarSinPreguntar()) return fallar(fallo);
+        if (!act.crearNueva()) return fallar(fallo);
         db::sembrarPrimeraInstalacion(c, hash);
         if (demo) db::sembrarDemostracion(c);
         t.confirmar();

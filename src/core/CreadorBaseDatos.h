@@ -1,5 +1,5 @@
 #pragma once
-// The new-database command: base schema, every upgrade step, the rows of a first installation
+// The new-database command: the schema at its last version, the rows of a first installation
 // and, on request, demo data. A creation that stops half-way leaves no database behind.
 #include "Conexion.h"
 

@@ -25,8 +25,12 @@ const QString Actualizador::validar111 = QStringLiteral(
 
 namespace {
 // Serialises upgrades of several workstations on PostgreSQL; SQLite's immediate transaction
-// already holds the only write lock.
-constexpr qint64 cerrojoActualizacion = 0x56454C4D4152; // "VELMAR"
+// already holds the only write lock. Held until the transaction ends.
+void tomarCerrojo(Conexion &c) {
+    constexpr qint64 cerrojoActualizacion = 0x56454C4D4152; // "VELMAR"
+    if (c.motor() == Motor::PostgreSQL)
+        c.ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), {{"k", cerrojoActualizacion}});
+}
 } // namespace
 
 Actualizador::Actualizador(Conexion &c, Interaccion interaccion, QList<PasoActualizacion> pasos)
@@ -71,8 +75,7 @@ bool Actualizador::correr(bool preguntar) {
     if (ok && ejecutados_ > 0 && versionActual(cx_) >= pasosActualizacion().last().version) {
         try {
             Transaccion t(cx_);
-            if (cx_.motor() == Motor::PostgreSQL)
-                cx_.ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), {{"k", cerrojoActualizacion}});
+            tomarCerrojo(cx_);
             Esquema(cx_).crearVistas();
             t.confirmar();
         } catch (const ErrorBaseDatos &e) {
@@ -91,8 +94,7 @@ bool Actualizador::completarFilas() {
         const bool ventanas = faltanVentanas(cx_);
         if (!ventanas && !esquema.faltanFragmentos()) return true;
         Transaccion t(cx_);
-        if (cx_.motor() == Motor::PostgreSQL)
-            cx_.ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), {{"k", cerrojoActualizacion}});
+        tomarCerrojo(cx_);
         if (ventanas) sembrarVentanas(cx_);
         esquema.completarFragmentos();
         t.confirmar();
@@ -116,18 +118,50 @@ bool Actualizador::aplicar(const PasoActualizacion &p) {
             if (!ocupada || intento == 20) throw;
         }
     }
-    if (cx_.motor() == Motor::PostgreSQL)
-        cx_.ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), {{"k", cerrojoActualizacion}});
+    tomarCerrojo(cx_);
     // Another workstation may have run this step while we waited for the lock.
     if (versionActual(cx_) >= p.paso) {
         t->confirmar();
         return false;
     }
     Esquema(cx_).aplicarPaso(p.paso);
+    completarPaso(p);
+    t->confirmar();
+    return true;
+}
+
+void Actualizador::completarPaso(const PasoActualizacion &p) {
     for (const QString &lote : lotesDeScript(QString::fromUtf8(p.script)))
         cx_.ejecutar(lote);
     registrarVersion(p);
-    t->confirmar();
+}
+
+bool Actualizador::crearNueva() {
+    ejecutados_ = 0;
+    try {
+        Transaccion t(cx_);
+        tomarCerrojo(cx_);
+        Esquema esquema(cx_);
+        // Checked under the lock: two creations of one database do not both build it.
+        if (esquema.existeTabla(QStringLiteral("Version"))) {
+            if (interaccion_.error)
+                interaccion_.error(QStringLiteral("La base de datos ya tiene tablas; no se modificó."));
+            return false;
+        }
+        esquema.crearHasta(pasos_.isEmpty() ? 0 : pasos_.last().paso);
+        // A step's data batches meet the last structure instead of their own: on a database
+        // without rows they write the same rows (a test compares the two roads row by row).
+        for (const PasoActualizacion &p : pasos_) {
+            completarPaso(p);
+            ++ejecutados_;
+        }
+        esquema.crearVistas();
+        if (!completarFilas()) return false;
+        t.confirmar();
+    } catch (const ErrorBaseDatos &e) {
+        if (interaccion_.error) interaccion_.error(e.mensajeServidor());
+        return false;
+    }
     return true;
 }
 

@@ -25,8 +25,14 @@ public:
     static Paso versionActual(Conexion &c);
     // The upgrade pass. False when a step failed (its message was shown and the pass stopped).
     bool ejecutar();
-    // Runs every pending step without questions (new databases).
+    // Runs every pending step without questions.
     bool ejecutarSinPreguntar();
+    // Makes an empty database at the last step without upgrading it: the structure every step
+    // leaves, built at once from the data dictionary, each step's data batches and version row,
+    // the views and our own rows, in one transaction. The same database the base schema plus every
+    // step makes, much faster on SQLite, which reads its whole schema again at each ALTER. False
+    // when it failed or the database has tables already (the message was shown).
+    bool crearNueva();
     int pasosEjecutados() const { return ejecutados_; }
 
     static const QString preguntaPermitir;
@@ -38,6 +44,8 @@ private:
     bool correr(bool preguntar);
     // Runs one step inside its own transaction; false when another workstation already did it.
     bool aplicar(const PasoActualizacion &p);
+    // The step's data batches and its version row.
+    void completarPaso(const PasoActualizacion &p);
     void registrarVersion(const PasoActualizacion &p);
     // Rows of our own every database holds whatever its version, added after the last step
     // without a question (the window names a database created before them lacks); rows

@@ -3,6 +3,7 @@
 #include "Fragmentos.h"
 
 #include <QSet>
+#include <algorithm>
 #include <stdexcept>
 
 namespace velmar::db {
@@ -150,18 +151,49 @@ QStringList Esquema::catalogo() {
     return r;
 }
 
+Paso Esquema::pasoConstruccion(const Tabla &t, Paso hasta) const {
+    Paso p = t.paso;
+    if (esSqlite(cx_))
+        for (const Columna &c : t.columnas)
+            if (c.tipo == TipoColumna::Identidad && c.paso > p && c.paso <= hasta) p = c.paso;
+    return p;
+}
+
+QString Esquema::definicionAgregada(const Tabla &t, const Columna &c) const {
+    QString def = definicionColumna(c, true);
+    // A single-column link whose column arrives now is declared with it (SQLite cannot add it later).
+    if (esSqlite(cx_)) {
+        for (const Referencia &r : t.referencias)
+            if (r.columnas.size() == 1 && r.columnas[0].compare(c.nombre, Qt::CaseInsensitive) == 0 &&
+                pasoReferencia(dic_, t, r) == c.paso)
+                def += QStringLiteral(" REFERENCES %1 (%2)").arg(r.tabla, r.columnasReferidas[0]);
+    }
+    return def;
+}
+
 void Esquema::crearTabla(const Tabla &t, Paso hasta) {
     if (existeTabla(t.nombre)) return;
+    // The columns the table was built with, then those later steps up to `hasta` add, in the order
+    // and the form each step adds them, so a table made at once is the table the steps leave.
+    const Paso construida = pasoConstruccion(t, hasta);
     QStringList partes;
     bool tieneIdentidad = false;
     for (const Columna &c : t.columnas) {
-        if (c.paso > hasta) continue;
+        if (c.paso > construida) continue;
         partes << definicionColumna(c, false);
         tieneIdentidad = tieneIdentidad || c.tipo == TipoColumna::Identidad;
     }
+    QList<const Columna *> agregadas;
+    for (const Columna &c : t.columnas)
+        if (c.paso > construida && c.paso <= hasta) agregadas << &c;
+    std::stable_sort(agregadas.begin(), agregadas.end(),
+                     [](const Columna *a, const Columna *b) { return a->paso < b->paso; });
+    for (const Columna *c : agregadas)
+        partes << definicionAgregada(t, *c);
+    // A declared key or unique comes only with its table: no step adds one to a table that exists.
     auto disponibles = [&](const QStringList &cols) {
         for (const QString &c : cols)
-            if (t.columna(c)->paso > hasta) return false;
+            if (t.columna(c)->paso > construida) return false;
         return true;
     };
     if (!t.clave.isEmpty() && !tieneIdentidad && disponibles(t.clave))
@@ -171,7 +203,9 @@ void Esquema::crearTabla(const Tabla &t, Paso hasta) {
     int n = 0;
     for (const Referencia &r : t.referencias) {
         ++n;
-        if (pasoReferencia(dic_, t, r) > hasta) continue;
+        const Paso p = pasoReferencia(dic_, t, r);
+        // A later link is added by its step on PostgreSQL; on SQLite only with its column (above).
+        if (p > hasta || (p > construida && esSqlite(cx_))) continue;
         partes << QStringLiteral("CONSTRAINT fk_%1_%2 FOREIGN KEY (%3) REFERENCES %4 (%5)")
                       .arg(t.nombre.toLower())
                       .arg(n)
@@ -196,25 +230,14 @@ void Esquema::agregarColumna(const Tabla &t, const Columna &c) {
         for (int n = 1; n <= t.fragmentos.size(); ++n)
             quitarIndiceFragmentoSqlite(cx_, t.nombre, n);
         cx_.ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(t.nombre, temporal));
-        Tabla nueva = t;
-        nueva.clave.clear();
-        crearTabla(nueva, c.paso);
+        crearTabla(t, c.paso);
         // Identifiers only: the table's own column names as the database lists them.
         cx_.ejecutar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(t.nombre, unir(anteriores), temporal));
         cx_.ejecutar(QStringLiteral("DROP TABLE %1").arg(temporal));
-        for (Paso p = 0; p <= c.paso; ++p)
-            crearIndices(t, p);
+        crearIndices(t, 0, c.paso);
         return;
     }
-    QString def = definicionColumna(c, true);
-    // A single-column link whose column arrives now is declared with it (SQLite cannot add it later).
-    if (esSqlite(cx_)) {
-        for (const Referencia &r : t.referencias)
-            if (r.columnas.size() == 1 && r.columnas[0].compare(c.nombre, Qt::CaseInsensitive) == 0 &&
-                pasoReferencia(dic_, t, r) == c.paso)
-                def += QStringLiteral(" REFERENCES %1 (%2)").arg(r.tabla, r.columnasReferidas[0]);
-    }
-    cx_.ejecutar(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.nombre, def));
+    cx_.ejecutar(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.nombre, definicionAgregada(t, c)));
 }
 
 void Esquema::crearReferenciasPosteriores(const Tabla &t, Paso paso) {
@@ -235,7 +258,7 @@ void Esquema::crearReferenciasPosteriores(const Tabla &t, Paso paso) {
     }
 }
 
-void Esquema::crearIndices(const Tabla &t, Paso paso) {
+void Esquema::crearIndices(const Tabla &t, Paso desde, Paso hasta) {
     // An index belongs to the step that brings the last of its columns.
     auto crear = [&](const QList<QStringList> &indices, const char *prefijo, bool plegado) {
         int n = 0;
@@ -244,7 +267,7 @@ void Esquema::crearIndices(const Tabla &t, Paso paso) {
             Paso p = t.paso;
             for (const QString &c : cols)
                 p = std::max(p, t.columna(c)->paso);
-            if (p != paso) continue;
+            if (p < desde || p > hasta) continue;
             if (plegado) cols.back() = QStringLiteral("(%1)").arg(cx_.dialecto().plegadoBinario(cols.back()));
             cx_.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_%3 ON %4 (%5)")
                              .arg(QLatin1String(prefijo), t.nombre.toLower())
@@ -254,8 +277,10 @@ void Esquema::crearIndices(const Tabla &t, Paso paso) {
     };
     crear(t.indices, "ix", false);
     crear(t.busquedas, "ixb", true);
-    for (int n = 1; n <= t.fragmentos.size(); ++n)
-        if (std::max(t.paso, t.columna(t.fragmentos[n - 1])->paso) == paso) crearIndiceFragmento(cx_, t, n);
+    for (int n = 1; n <= t.fragmentos.size(); ++n) {
+        const Paso p = std::max(t.paso, t.columna(t.fragmentos[n - 1])->paso);
+        if (p >= desde && p <= hasta) crearIndiceFragmento(cx_, t, n);
+    }
 }
 
 bool Esquema::faltanFragmentos() {
@@ -296,11 +321,13 @@ void Esquema::redondeoSqlite(const Tabla &t) {
         QStringLiteral("CREATE TRIGGER %1_u AFTER UPDATE OF %2 ON %3 %4").arg(base, unir(columnas), t.nombre, cuerpo));
 }
 
-void Esquema::crearBase() {
+void Esquema::crearBase() { crearHasta(0); }
+
+void Esquema::crearHasta(Paso hasta) {
     for (const Tabla *t : enOrden()) {
-        if (t->paso != 0) continue;
-        crearTabla(*t, 0);
-        crearIndices(*t, 0);
+        if (t->paso > hasta) continue;
+        crearTabla(*t, hasta);
+        crearIndices(*t, 0, hasta);
         redondeoSqlite(*t);
     }
 }
@@ -321,7 +348,7 @@ void Esquema::aplicarPaso(Paso paso) {
             continue;
         }
         crearReferenciasPosteriores(*t, paso);
-        crearIndices(*t, paso);
+        crearIndices(*t, paso, paso);
         if (cambia) redondeoSqlite(*t);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Builds the database from the data dictionary: the base schema, the structural part of each
-// upgrade step, the views, and (on SQLite) the triggers that round amounts to their scale.
+// upgrade step (or everything up to a step at once, for a new database), the views, and (on
+// SQLite) the triggers that round amounts to their scale.
 #include "Conexion.h"
 #include "Diccionario.h"
 
@@ -12,6 +13,10 @@ public:
 
     // Every untagged table and column. Objects that already exist are left alone.
     void crearBase();
+    // Every table, column, key, link and index up to step `hasta` at once, each table shaped as
+    // the base schema and the steps up to it leave it (column order, the defaults a step gives the
+    // columns it adds, the links SQLite can add), without one ALTER: a new database.
+    void crearHasta(Paso hasta);
     // The tables, columns and foreign keys a step adds; existing ones are skipped.
     void aplicarPaso(Paso paso);
     // Drops and creates every view from its current text.
@@ -31,9 +36,15 @@ public:
 
 private:
     QString definicionColumna(const Columna &c, bool alAgregar) const;
+    // A column as a step adds it to a table that exists already.
+    QString definicionAgregada(const Tabla &t, const Columna &c) const;
+    // The step at which the table was last built whole: its own, or on SQLite the step that
+    // brought a key column (SQLite rebuilds the table for it).
+    Paso pasoConstruccion(const Tabla &t, Paso hasta) const;
     void crearTabla(const Tabla &t, Paso hasta);
     void agregarColumna(const Tabla &t, const Columna &c);
-    void crearIndices(const Tabla &t, Paso paso);
+    // The indexes that belong to the steps from `desde` to `hasta`.
+    void crearIndices(const Tabla &t, Paso desde, Paso hasta);
     void crearReferenciasPosteriores(const Tabla &t, Paso paso);
     void redondeoSqlite(const Tabla &t);
     QList<const Tabla *> enOrden() const;

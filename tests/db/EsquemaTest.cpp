@@ -3,8 +3,12 @@
 #include "BaseDePrueba.h"
 #include "Fragmentos.h"
 
+#include <QRegularExpression>
+#include <QSqlRecord>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using namespace velmar;
 using namespace velmar::db;
@@ -50,6 +54,72 @@ QStringList filasDeVersion(Conexion &c) {
                  q.value(2).toString();
     return r;
 }
+
+// Everything a database holds, one line each, sorted: on SQLite the text of every object (blanks
+// around punctuation dropped: an ALTER lays a column out otherwise), every column, link and index
+// column; on PostgreSQL every column, constraint, index, view, trigger, sequence and extension; on
+// both every row of every table.
+QStringList radiografia(Conexion &c) {
+    QStringList r;
+    auto leer = [&](const QString &que, const QString &sql) {
+        QSqlQuery q = c.ejecutar(sql);
+        while (q.next()) {
+            QStringList valores;
+            for (int i = 0; i < q.record().count(); ++i)
+                valores << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            r << que + u' ' + valores.join(u'|');
+        }
+    };
+    if (c.motor() == Motor::SQLite) {
+        static const QRegularExpression blancos(QStringLiteral("\\s*([,()])\\s*"));
+        QSqlQuery q = c.ejecutar(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
+        while (q.next())
+            r << QStringLiteral("objeto %1|%2|%3|%4")
+                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                          q.value(3).toString().simplified().replace(blancos, QStringLiteral("\\1")));
+        leer(QStringLiteral("columna"), QStringLiteral("SELECT m.name, c.* FROM sqlite_master m, "
+                                                       "pragma_table_xinfo(m.name) c WHERE m.type = 'table'"));
+        leer(QStringLiteral("enlace"),
+             QStringLiteral(
+                 "SELECT m.name, f.\"table\", f.\"from\", f.\"to\", f.seq, f.on_update, f.on_delete, "
+                 "f.\"match\" FROM sqlite_master m, pragma_foreign_key_list(m.name) f WHERE m.type = 'table'"));
+        leer(QStringLiteral("indice"), QStringLiteral("SELECT m.name, i.name, i.\"unique\", i.origin, i.partial, x.* "
+                                                      "FROM sqlite_master m, pragma_index_list(m.name) i, "
+                                                      "pragma_index_xinfo(i.name) x WHERE m.type = 'table'"));
+    } else {
+        leer(QStringLiteral("columna"),
+             QStringLiteral("SELECT table_name, ordinal_position, column_name, data_type, character_maximum_length, "
+                            "numeric_precision, numeric_scale, datetime_precision, is_nullable, column_default, "
+                            "is_identity, identity_generation FROM information_schema.columns "
+                            "WHERE table_schema = current_schema()"));
+        leer(QStringLiteral("restriccion"),
+             QStringLiteral("SELECT conrelid::regclass::text, conname, contype, pg_get_constraintdef(oid) "
+                            "FROM pg_constraint WHERE connamespace = current_schema()::regnamespace"));
+        leer(QStringLiteral("indice"),
+             QStringLiteral(
+                 "SELECT tablename, indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema()"));
+        leer(QStringLiteral("vista"),
+             QStringLiteral("SELECT viewname, definition FROM pg_views WHERE schemaname = current_schema()"));
+        leer(QStringLiteral("disparador"),
+             QStringLiteral("SELECT tgrelid::regclass::text, tgname, "
+                            "pg_get_triggerdef(oid) FROM pg_trigger WHERE NOT tgisinternal"));
+        leer(QStringLiteral("secuencia"),
+             QStringLiteral("SELECT sequencename, data_type, start_value, increment_by, "
+                            "last_value FROM pg_sequences WHERE schemaname = current_schema()"));
+        leer(QStringLiteral("extension"), QStringLiteral("SELECT extname, extversion FROM pg_extension"));
+    }
+    for (const Tabla &t : Diccionario::sistema().tablas)
+        leer(QStringLiteral("fila ") + t.nombre, QStringLiteral("SELECT * FROM ") + t.nombre);
+    r.sort();
+    return r;
+}
+
+// The lines of `a` that `b` lacks (both sorted), the first few.
+QString soloEn(const QStringList &a, const QStringList &b) {
+    QStringList r;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(r));
+    return r.mid(0, 40).join(u'\n');
+}
 } // namespace
 
 class EsquemaBase : public PruebaConBase {
@@ -68,6 +138,34 @@ protected:
     Contenido contenido() const override { return Contenido::Completa; }
 };
 VELMAR_EN_AMBOS_MOTORES(EsquemaCompleto);
+
+class EsquemaVacio : public PruebaConBase {};
+VELMAR_EN_AMBOS_MOTORES(EsquemaVacio);
+
+TEST_P(EsquemaVacio, UnaBaseNuevaEsLaMismaQueLaBaseConCadaPaso) {
+    Guion g;
+    {
+        Transaccion t(cx());
+        Esquema(cx()).crearBase();
+        t.confirmar();
+    }
+    ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutarSinPreguntar()) << g.errores.join(u'\n').toStdString();
+    QString razon;
+    auto nueva = BaseDePrueba::crear(GetParam(), Contenido::Vacia, &razon);
+    ASSERT_TRUE(nueva) << razon.toStdString();
+    ASSERT_TRUE(Actualizador(nueva->conexion(), g.interaccion()).crearNueva()) << g.errores.join(u'\n').toStdString();
+
+    const QStringList conPasos = radiografia(cx()), deUnaVez = radiografia(nueva->conexion());
+    const QString faltan = soloEn(conPasos, deUnaVez), sobran = soloEn(deUnaVez, conPasos);
+    EXPECT_TRUE(faltan.isEmpty()) << "solo con pasos:\n" << faltan.toStdString();
+    EXPECT_TRUE(sobran.isEmpty()) << "solo de una vez:\n" << sobran.toStdString();
+    EXPECT_GT(conPasos.size(), 3000);
+
+    // A database that has tables is not built over.
+    EXPECT_FALSE(Actualizador(nueva->conexion(), g.interaccion()).crearNueva());
+    EXPECT_EQ(g.errores, QStringList{QStringLiteral("La base de datos ya tiene tablas; no se modificó.")});
+    EXPECT_EQ(radiografia(nueva->conexion()), deUnaVez);
+}
 
 TEST_P(EsquemaCompleto, BaseNuevaTerminaEnOnceSieteConSusFilasDeVersion) {
     EXPECT_EQ(Actualizador::versionActual(cx()), 117);

@@ -21,7 +21,7 @@ QString nombreMotor(db::Motor m);
 enum class Contenido {
     Vacia,    // no tables
     Base,     // the base schema, before any upgrade step
-    Completa, // what the new-database command creates: every step, company 1, branch 1, "Admin"
+    Completa, // what the new-database command creates: the last version, company 1, branch 1, "Admin"
 };
 
 class BaseDePrueba {
