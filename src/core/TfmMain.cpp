@@ -1,6 +1,7 @@
 #include "TfmMain.h"
 
 #include "Acciones.h"
+#include "Marco.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmCambioCiaSucursal.h"
@@ -417,10 +418,12 @@ int TfmMain::VentanaAbierta(const QString &clase) {
 void TfmMain::mostrarHija(QWidget *ventana, const Ventana &registro) {
     if (!ventana) return;
     if (ventana->windowTitle().isEmpty()) ventana->setWindowTitle(registro.titulo);
-    QMdiSubWindow *s = area_->addSubWindow(ventana);
+    QMdiSubWindow *s = area_->addSubWindow(ventana, banderasDeMarco(*ventana));
     s->setAttribute(Qt::WA_DeleteOnClose);
     ventana->show();
     s->show();
+    // The edges of a fixed frame do not stretch it: its minimum and maximum are its size.
+    if (marcoDe(*ventana) == Marco::FijoSinIconos) s->setFixedSize(s->size());
     area_->setActiveSubWindow(s);
     if (guardaInstancia(registro.id)) instancias_.insert(registro.clase, ventana);
 }
