@@ -4,6 +4,7 @@
 // the usage. Neither needs a display.
 #include "AplicacionVelmar.h"
 #include "CreadorBaseDatos.h"
+#include "Demostracion.h"
 #include "TDM.h"
 #include "TfmMain.h"
 #include "VentanasCuentas.h"
@@ -62,7 +63,9 @@ int crearBase(const QStringList &args) {
         return 2;
     }
     QString error;
-    if (!velmar::crearBaseDatos(udl, args.contains(QStringLiteral("--demo")), &error)) {
+    const velmar::SembrarDemostracion demo =
+        args.contains(QStringLiteral("--demo")) ? velmar::SembrarDemostracion(velmar::sembrarDemostracion) : nullptr;
+    if (!velmar::crearBaseDatos(udl, demo, &error)) {
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
         return 1;
     }

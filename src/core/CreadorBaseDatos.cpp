@@ -117,7 +117,7 @@ private:
     bool publicado_ = false;
 };
 
-bool crearArchivoSqlite(const db::DatosConexion &datos, bool demo, QString *error) {
+bool crearArchivoSqlite(const db::DatosConexion &datos, const SembrarDemostracion &demo, QString *error) {
     ArchivoEnConstruccion obra(archivoEnConstruccion(datos.archivo));
     if (!obra.abrir(datos.archivo, error)) return false;
     {
@@ -152,7 +152,7 @@ bool crearArchivoSqlite(const db::DatosConexion &datos, bool demo, QString *erro
 
 QString archivoEnConstruccion(const QString &archivo) { return archivo + QStringLiteral(".creando"); }
 
-bool crearBaseDatos(const QString &rutaUdl, bool demo, QString *error) {
+bool crearBaseDatos(const QString &rutaUdl, const SembrarDemostracion &demo, QString *error) {
     auto fallar = [&](const QString &texto) {
         if (error) *error = texto;
         return false;
@@ -172,7 +172,7 @@ bool crearBaseDatos(const QString &rutaUdl, bool demo, QString *error) {
     return llenarBaseDatos(c, demo, error);
 }
 
-bool llenarBaseDatos(db::Conexion &c, bool demo, QString *error) {
+bool llenarBaseDatos(db::Conexion &c, const SembrarDemostracion &demo, QString *error) {
     auto fallar = [&](const QString &texto) {
         if (error) *error = texto;
         return false;
@@ -188,7 +188,7 @@ bool llenarBaseDatos(db::Conexion &c, bool demo, QString *error) {
         db::Actualizador act(c, {nullptr, nullptr, [&](const QString &m) { fallo = m; }, nullptr, nullptr});
         if (!act.crearNueva()) return fallar(fallo);
         db::sembrarPrimeraInstalacion(c, hash);
-        if (demo) db::sembrarDemostracion(c);
+        if (demo) demo(c);
         t.confirmar();
     } catch (const db::ErrorBaseDatos &e) { return fallar(e.mensajeServidor()); }
     return true;

@@ -88,6 +88,10 @@ void ListaDeTareas::marcarRealizada(int idTarea, bool realizada) {
                   {{"Realizada", realizada ? 1 : 0}, {"IdTarea", idTarea}});
 }
 
+void ListaDeTareas::borrar(int idTarea) {
+    cx_.modificar(QStringLiteral("DELETE FROM ListaDeTareas WHERE IdTarea = :IdTarea"), {{"IdTarea", idTarea}});
+}
+
 QString ListaDeTareas::enviarAHistorico(int idTarea, const QString &usuario) {
     const auto fila =
         cx_.primeraFila(QStringLiteral("SELECT Realizada, AgregadaPor FROM ListaDeTareas WHERE IdTarea = :IdTarea"),

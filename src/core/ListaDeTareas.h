@@ -35,6 +35,8 @@ public:
     // Inserts (IdTarea 0) or updates the task; returns its id.
     int grabar(const Tarea &t);
     void marcarRealizada(int idTarea, bool realizada);
+    // Deletes the task, whichever page lists it.
+    void borrar(int idTarea);
 
     // Moves a done task of its author to the history. Returns the refusal to show, or empty.
     QString enviarAHistorico(int idTarea, const QString &usuario);

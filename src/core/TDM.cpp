@@ -23,7 +23,7 @@ TDM *&unico() {
 
 struct Color {
     const char *clave;
-    int TDM::*campo;
+    int ConfiguracionEstacion::*campo;
     int defecto;
 };
 const Color colores[] = {
@@ -35,7 +35,7 @@ const Color colores[] = {
 
 struct Impresora {
     const char *clave;
-    QString TDM::*campo;
+    QString ConfiguracionEstacion::*campo;
 };
 const Impresora impresoras[] = {
     {"ImpresoraDocumentos", &TDM::ImpresoraDocumentos}, {"ImpresoraReportes", &TDM::ImpresoraReportes},
@@ -142,41 +142,45 @@ bool TDM::DataModuleCreate(const QStringList &argumentos) {
 void TDM::CargarConfiguracion() {
     plataforma::ArchivoIni ini(CfgFile);
     if (!ini.cargar()) throw std::runtime_error("configuración ilegible");
+    ConfiguracionEstacion leida;
     for (const Color &c : colores) {
         const int v = ini.leerEntero(QStringLiteral("Colores"), QLatin1String(c.clave), c.defecto);
-        this->*c.campo = v == 0 ? c.defecto : v;
+        leida.*c.campo = v == 0 ? c.defecto : v;
     }
     const auto lista = plataforma::impresorasInstaladas();
     const QString predeterminada = lista.nombres.isEmpty() ? QString() : lista.predeterminada;
     for (const Impresora &i : impresoras)
-        this->*i.campo = ini.leerTexto(QStringLiteral("Impresoras"), QLatin1String(i.clave), predeterminada);
-    UsuarioF = ini.leerTexto(QStringLiteral("Usuario"), QStringLiteral("Usuario"));
-    if (UsuarioF.isEmpty()) UsuarioF = QStringLiteral("Admin");
-    ContrasenaF = ini.leerTexto(QStringLiteral("Usuario"), QStringLiteral("Contrasena"));
-    EmailF = ini.leerTexto(QStringLiteral("Email"), QStringLiteral("Caracter"));
-    if (EmailF.isEmpty()) EmailF = dosComillas;
-    setCajaF(ini.leerTexto(QStringLiteral("Caja"), QStringLiteral("Caja")));
-    GuardarConfiguracion();
+        leida.*i.campo = ini.leerTexto(QStringLiteral("Impresoras"), QLatin1String(i.clave), predeterminada);
+    leida.UsuarioF = ini.leerTexto(QStringLiteral("Usuario"), QStringLiteral("Usuario"));
+    if (leida.UsuarioF.isEmpty()) leida.UsuarioF = QStringLiteral("Admin");
+    leida.ContrasenaF = ini.leerTexto(QStringLiteral("Usuario"), QStringLiteral("Contrasena"));
+    leida.EmailF = ini.leerTexto(QStringLiteral("Email"), QStringLiteral("Caracter"));
+    if (leida.EmailF.isEmpty()) leida.EmailF = dosComillas;
+    leida.CajaF = ini.leerTexto(QStringLiteral("Caja"), QStringLiteral("Caja"));
+    GuardarConfiguracion(leida);
 }
 
-void TDM::GuardarConfiguracion() {
+void TDM::GuardarConfiguracion(const ConfiguracionEstacion &nueva) {
     plataforma::ArchivoIni ini(CfgFile);
     if (!ini.cargar()) throw std::runtime_error("configuración ilegible");
     for (const Color &c : colores)
-        ini.escribirEntero(QStringLiteral("Colores"), QLatin1String(c.clave), this->*c.campo);
+        ini.escribirEntero(QStringLiteral("Colores"), QLatin1String(c.clave), nueva.*c.campo);
     for (const Impresora &i : impresoras)
-        ini.escribirTexto(QStringLiteral("Impresoras"), QLatin1String(i.clave), this->*i.campo);
-    ini.escribirTexto(QStringLiteral("Usuario"), QStringLiteral("Usuario"), UsuarioF);
-    ini.escribirTexto(QStringLiteral("Usuario"), QStringLiteral("Contrasena"), ContrasenaF);
-    ini.escribirTexto(QStringLiteral("Email"), QStringLiteral("Caracter"), EmailF);
-    ini.escribirTexto(QStringLiteral("Caja"), QStringLiteral("Caja"), CajaF);
+        ini.escribirTexto(QStringLiteral("Impresoras"), QLatin1String(i.clave), nueva.*i.campo);
+    ini.escribirTexto(QStringLiteral("Usuario"), QStringLiteral("Usuario"), nueva.UsuarioF);
+    ini.escribirTexto(QStringLiteral("Usuario"), QStringLiteral("Contrasena"), nueva.ContrasenaF);
+    ini.escribirTexto(QStringLiteral("Email"), QStringLiteral("Caracter"), nueva.EmailF);
+    ini.escribirTexto(QStringLiteral("Caja"), QStringLiteral("Caja"), nueva.CajaF);
     const QString carpeta = QFileInfo(CfgFile).absolutePath();
     if (!QDir().mkpath(carpeta) || !ini.guardar()) throw std::runtime_error("configuración no escribible");
+    // Only what the file now holds is in effect.
+    static_cast<ConfiguracionEstacion &>(*this) = nueva;
+    setCajaF(nueva.CajaF);
 }
 
-bool guardarConfiguracion(TDM &tdm) {
+bool guardarConfiguracion(TDM &tdm, const ConfiguracionEstacion &nueva) {
     try {
-        tdm.GuardarConfiguracion();
+        tdm.GuardarConfiguracion(nueva);
         return true;
     } catch (const std::runtime_error &) {
         Mensajes::error(QStringLiteral("No fue posible guardar las propiedades para esta aplicación.\r\n"

@@ -16,7 +16,28 @@
 
 namespace velmar {
 
-class TDM : public QObject {
+// What the workstation's configuration file keeps (sections "Colores", "Impresoras", "Usuario",
+// "Email" and "Caja").
+struct ConfiguracionEstacion {
+    int ColorConsulta = 16311512;
+    int ColorModifica = 13041663;
+    int ColorAgrega = 16776701;
+    int ColorBusca = 16445675;
+    int ColorBorra = 1842431;
+    int ColorMantenimientos = 16311512;
+    int ColorDialogos = 14215660;
+    QString ImpresoraDocumentos;
+    QString ImpresoraReportes;
+    QString ImpresoraImpresora1;
+    QString ImpresoraImpresora2;
+    QString ImpresoraImpresora3;
+    QString UsuarioF = QStringLiteral("Admin");
+    QString ContrasenaF;
+    QString EmailF = QStringLiteral("\"\"");
+    QString CajaF;
+};
+
+class TDM : public QObject, public ConfiguracionEstacion {
     Q_OBJECT
 public:
     explicit TDM(QObject *parent = nullptr);
@@ -29,7 +50,10 @@ public:
 
     // Configuration file. Both throw std::runtime_error when the file cannot be read or written.
     void CargarConfiguracion();
-    void GuardarConfiguracion();
+    void GuardarConfiguracion() { GuardarConfiguracion(*this); }
+    // Writes `nueva` to the file and only then puts it in effect (the cash box also in a
+    // point-of-sale session): a file that cannot be written changes nothing.
+    void GuardarConfiguracion(const ConfiguracionEstacion &nueva);
     // The configuration path: the first argument when given and not empty, else the default.
     static QString RutaConfiguracion(const QStringList &argumentos);
 
@@ -53,23 +77,7 @@ public:
     void VelmarWillExecute();
     void VelmarExecuteComplete();
 
-    // Workstation configuration (section "Colores", "Impresoras", "Usuario", "Email", "Caja").
-    int ColorConsulta = 16311512;
-    int ColorModifica = 13041663;
-    int ColorAgrega = 16776701;
-    int ColorBusca = 16445675;
-    int ColorBorra = 1842431;
-    int ColorMantenimientos = 16311512;
-    int ColorDialogos = 14215660;
-    QString ImpresoraDocumentos;
-    QString ImpresoraReportes;
-    QString ImpresoraImpresora1;
-    QString ImpresoraImpresora2;
-    QString ImpresoraImpresora3;
-    QString UsuarioF = QStringLiteral("Admin");
-    QString ContrasenaF;
-    QString EmailF = QStringLiteral("\"\"");
-    QString CajaF;
+    // The workstation configuration (ConfiguracionEstacion) is read from and written to this file.
     QString CfgFile;
     // Also the session's cash box while the session is a point of sale.
     void setCajaF(const QString &caja);
@@ -199,8 +207,12 @@ private:
     QString contrasenaVerificada_, hashVerificado_;
 };
 
-// Writes the configuration file after a settings dialog's OK; false (and the message shown) when
-// it cannot be written.
-bool guardarConfiguracion(TDM &tdm);
+// The session of that user in that company and branch as the session query gives it, without
+// the password check and the cash-box rule of a login; nullopt unless the query gives one row.
+std::optional<Sesion> leerSesion(db::Conexion &cx, const QString &usuario, int compania, int sucursal);
+
+// Writes and puts in effect the configuration of a settings dialog's OK; false (and the message
+// shown) when the file cannot be written, and then nothing changed.
+bool guardarConfiguracion(TDM &tdm, const ConfiguracionEstacion &nueva);
 
 } // namespace velmar

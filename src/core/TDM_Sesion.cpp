@@ -184,6 +184,17 @@ const QString &sqlUsuarioDependencias() {
     return sql;
 }
 
+void copiarFila(const QSqlRecord &fila, Sesion &sesion) {
+    for (const auto &c : textos)
+        sesion.*c.campo = fila.value(QLatin1String(c.nombre)).toString();
+    for (const auto &c : logicos)
+        sesion.*c.campo = fila.value(QLatin1String(c.nombre)).toInt() != 0;
+    for (const auto &c : enteros)
+        sesion.*c.campo = fila.value(QLatin1String(c.nombre)).toInt();
+    for (const auto &c : importes)
+        sesion.*c.campo = Dinero::desdeVariant(fila.value(QLatin1String(c.nombre)));
+}
+
 // Checks the typed password against a stored hash; a hash already matched by this password
 // in this login is not hashed again.
 bool contrasenaValida(const QString &contrasena, const QString &hash, QString &contrasenaVerificada,
@@ -238,6 +249,17 @@ bool cicloDeSesion(TDM &dm, bool automatico, bool reiniciar) {
 
 } // namespace
 
+std::optional<Sesion> leerSesion(db::Conexion &cx, const QString &usuario, int compania, int sucursal) {
+    QSqlQuery q = cx.ejecutar(sqlUsuarioDependencias(),
+                              {{"pUsuario", usuario}, {"pCompania", compania}, {"pSucursal", sucursal}});
+    if (!q.next()) return std::nullopt;
+    Sesion s;
+    s.Usuario = usuario;
+    copiarFila(q.record(), s);
+    if (q.next()) return std::nullopt;
+    return s;
+}
+
 bool TDM::IniciarSesion(bool automatico) { return cicloDeSesion(*this, automatico, false); }
 
 bool TDM::ReiniciarSesion(bool automatico) { return cicloDeSesion(*this, automatico, true); }
@@ -266,14 +288,7 @@ QList<QSqlRecord> TDM::qrUsuarioDependencias(int compania, int sucursal) {
 }
 
 void TDM::CargarSesion(const QSqlRecord &fila) {
-    for (const auto &c : textos)
-        Sesion.*c.campo = fila.value(QLatin1String(c.nombre)).toString();
-    for (const auto &c : logicos)
-        Sesion.*c.campo = fila.value(QLatin1String(c.nombre)).toInt() != 0;
-    for (const auto &c : enteros)
-        Sesion.*c.campo = fila.value(QLatin1String(c.nombre)).toInt();
-    for (const auto &c : importes)
-        Sesion.*c.campo = Dinero::desdeVariant(fila.value(QLatin1String(c.nombre)));
+    copiarFila(fila, Sesion);
     FiltroCreado = false;
     if (Sesion.EsPuntoDeVenta)
         Sesion.IdCaja = CajaF;

@@ -3,6 +3,7 @@
 #include "Colocacion.h"
 #include "Dialogos.h"
 #include "EjecutorDeReporte.h"
+#include "Marco.h"
 #include "TDM.h"
 #include "TfmMain.h"
 
@@ -25,12 +26,23 @@ namespace {
 const QString modulos[] = {QStringLiteral("Ventas"), QStringLiteral("Compras"), QStringLiteral("Inventario"),
                            QStringLiteral("Almacén"), QStringLiteral("Taller")};
 
+// The button carries the action's caption and is enabled and shown as the role leaves the action,
+// also when the role is applied again while the centre is open.
+void seguirAccion(QToolButton *boton, QAction *accion) {
+    boton->setDefaultAction(accion);
+    boton->setVisible(accion->isVisible());
+    QObject::connect(accion, &QAction::visibleChanged, boton,
+                     [boton, accion] { boton->setVisible(accion->isVisible()); });
+}
+
 } // namespace
 
 TfmCentroDeComando::TfmCentroDeComando(TfmMain &principal, QWidget *parent) : QWidget(parent), principal_(principal) {
     setObjectName(QStringLiteral("fmCentroDeComando"));
     setWindowTitle(QStringLiteral("Centro de Comando"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A single fixed border without icons: only the slide changes its width.
+    fijarMarco(*this, Marco::FijoSinIconos);
     new Colocacion(*this, Colocacion::Inicio::SoloPosicion);
     pintarFondo(*this, 12937777);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -178,7 +190,7 @@ QWidget *TfmCentroDeComando::panel(const QString &modulo, const QList<QStringLis
                 b->setText(nombre);
                 (nombre == QStringLiteral("Devolución") ? btDevolucion : btDescInc) = b;
             } else if (QAction *a = principal_.Accion(nombre)) {
-                b->setDefaultAction(a);
+                seguirAccion(b, a);
                 b->setProperty("accion", nombre);
             }
             rejilla->addWidget(b, f + 1, c);
@@ -187,10 +199,10 @@ QWidget *TfmCentroDeComando::panel(const QString &modulo, const QList<QStringLis
     rejilla->addWidget(new QLabel(QStringLiteral("    Reportes y Consultas"), p), 7, 0);
     auto *btConsultas = new QToolButton(p);
     btConsultas->setText(QStringLiteral("Consultas"));
-    if (QAction *a = principal_.Accion(consultas)) btConsultas->setDefaultAction(a);
+    if (QAction *a = principal_.Accion(consultas)) seguirAccion(btConsultas, a);
     auto *btReportes = new QToolButton(p);
     btReportes->setText(modulo == modulos[3] ? modulo : QStringLiteral("Reportes"));
-    if (QAction *a = principal_.Accion(reportes)) btReportes->setDefaultAction(a);
+    if (QAction *a = principal_.Accion(reportes)) seguirAccion(btReportes, a);
     rejilla->addWidget(btConsultas, 8, 0);
     rejilla->addWidget(btReportes, 8, 1);
     paneles.insert(modulo, p);
@@ -249,9 +261,10 @@ void TfmCentroDeComando::btExecReportClick() {
 }
 
 void TfmCentroDeComando::ancho(int nuevo) {
-    // Inside the main window the frame is sized so that the centre itself gets the width.
+    // Inside the main window the frame is sized so that the centre itself gets the width; the
+    // frame is fixed at each size, so only the slide changes it.
     if (auto *s = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        s->resize(s->width() - width() + nuevo, s->height() - height() + Alto);
+        s->setFixedSize(s->width() - width() + nuevo, s->height() - height() + Alto);
     resize(nuevo, Alto);
 }
 

@@ -219,14 +219,15 @@ void TfmDlgColoresPorDocumento::bbOKClick() {
         }
         valores[size_t(c)] = *valor;
     }
-    tdm_.ColorBusca = valores[size_t(CajaColor::Buscar)];
-    tdm_.ColorConsulta = valores[size_t(CajaColor::Consultar)];
-    tdm_.ColorAgrega = valores[size_t(CajaColor::Agregar)];
-    tdm_.ColorModifica = valores[size_t(CajaColor::Editar)];
-    tdm_.ColorBorra = valores[size_t(CajaColor::Borrar)];
-    tdm_.ColorDialogos = valores[size_t(CajaColor::Dialogos)];
-    tdm_.ColorMantenimientos = valores[size_t(CajaColor::Pantallas)];
-    if (guardarConfiguracion(tdm_)) accept();
+    ConfiguracionEstacion nueva = tdm_;
+    nueva.ColorBusca = valores[size_t(CajaColor::Buscar)];
+    nueva.ColorConsulta = valores[size_t(CajaColor::Consultar)];
+    nueva.ColorAgrega = valores[size_t(CajaColor::Agregar)];
+    nueva.ColorModifica = valores[size_t(CajaColor::Editar)];
+    nueva.ColorBorra = valores[size_t(CajaColor::Borrar)];
+    nueva.ColorDialogos = valores[size_t(CajaColor::Dialogos)];
+    nueva.ColorMantenimientos = valores[size_t(CajaColor::Pantallas)];
+    if (guardarConfiguracion(tdm_, nueva)) accept();
 }
 
 } // namespace velmar

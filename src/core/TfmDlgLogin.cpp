@@ -73,9 +73,10 @@ void TfmDlgLogin::btnIniciarClick() {
     dm_.Sesion.Usuario = edUsuario_->text().trimmed();
     dm_.Sesion.Contrasena = edContrasena_->text().trimmed();
     // The name is remembered before it is verified; the password is never written here.
-    dm_.UsuarioF = dm_.Sesion.Usuario;
+    ConfiguracionEstacion nueva = dm_;
+    nueva.UsuarioF = dm_.Sesion.Usuario;
     try {
-        dm_.GuardarConfiguracion();
+        dm_.GuardarConfiguracion(nueva);
     } catch (const std::exception &) { error_ = std::current_exception(); }
     accept();
 }

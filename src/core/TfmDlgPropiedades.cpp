@@ -73,13 +73,14 @@ TfmDlgPropiedades::TfmDlgPropiedades(TDM &tdm, QWidget *parent) : QDialog(parent
 bool TfmDlgPropiedades::Editar() { return Mensajes::ejecutar(*this) == QDialog::Accepted; }
 
 void TfmDlgPropiedades::bbOKClick() {
-    tdm_.ImpresoraDocumentos = cmbDocumentos->currentText();
-    tdm_.ImpresoraReportes = cmbReportes->currentText();
-    tdm_.ImpresoraImpresora1 = cmbImpresora1->currentText();
-    tdm_.ImpresoraImpresora2 = cmbImpresora2->currentText();
-    tdm_.ImpresoraImpresora3 = cmbImpresora3->currentText();
-    tdm_.setCajaF(cmbCaja->currentText());
-    if (!guardarConfiguracion(tdm_)) return;
+    ConfiguracionEstacion nueva = tdm_;
+    nueva.ImpresoraDocumentos = cmbDocumentos->currentText();
+    nueva.ImpresoraReportes = cmbReportes->currentText();
+    nueva.ImpresoraImpresora1 = cmbImpresora1->currentText();
+    nueva.ImpresoraImpresora2 = cmbImpresora2->currentText();
+    nueva.ImpresoraImpresora3 = cmbImpresora3->currentText();
+    nueva.CajaF = cmbCaja->currentText();
+    if (!guardarConfiguracion(tdm_, nueva)) return;
     accept();
 }
 

@@ -7,6 +7,7 @@
 #include "TfmDlgTarea.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMap>
 #include <QTabWidget>
@@ -50,6 +51,7 @@ TfmListaDeTareas::TfmListaDeTareas(TDM &tdm, QWidget *parent) : QWidget(parent),
         connect(g, &QTreeWidget::itemDoubleClicked, this, [this, g] {
             if (const int id = IdActual(g)) editar(false, id);
         });
+        g->installEventFilter(this);
         return g;
     };
     grProceso = grid();
@@ -129,6 +131,28 @@ void TfmListaDeTareas::editar(bool nueva, int idTarea) {
         dialogo.Mostrar(nueva, idTarea);
     }
     qrEnProcesoAbrir();
+}
+
+bool TfmListaDeTareas::eventFilter(QObject *objeto, QEvent *evento) {
+    if (evento->type() == QEvent::KeyPress && (objeto == grProceso || objeto == grHistorico)) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        const Qt::KeyboardModifiers mods = tecla->modifiers() & ~Qt::KeypadModifier;
+        if (tecla->key() == Qt::Key_Delete && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
+            borrar(static_cast<QTreeWidget *>(objeto));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void TfmListaDeTareas::borrar(QTreeWidget *grid) {
+    const int id = IdActual(grid);
+    if (!id || !Mensajes::confirmar(QStringLiteral("Borrar Registro?"))) return;
+    ListaDeTareas(tdm_.Velmar()).borrar(id);
+    if (grid == grHistorico)
+        qrHistoricoAbrir();
+    else
+        qrEnProcesoAbrir();
 }
 
 void TfmListaDeTareas::acPanelClick() {

@@ -32,8 +32,13 @@ public slots:
     void acEnviarAHistoricoClick();
     void acPanelClick();
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     void llenar(QTreeWidget *grid, bool historico);
+    // Ctrl+Del (or Del) in a grid: deletes its current task after the question.
+    void borrar(QTreeWidget *grid);
     void editar(bool nueva, int idTarea);
     void realizadaCambiada(QTreeWidgetItem *fila, int columna);
 

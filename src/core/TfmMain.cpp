@@ -2,6 +2,7 @@
 
 #include "Acciones.h"
 #include "Colocacion.h"
+#include "Marco.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmCambioCiaSucursal.h"
@@ -433,13 +434,15 @@ int TfmMain::VentanaAbierta(const QString &clase) {
 void TfmMain::mostrarHija(QWidget *ventana, const Ventana &registro) {
     if (!ventana) return;
     if (ventana->windowTitle().isEmpty()) ventana->setWindowTitle(registro.titulo);
-    QMdiSubWindow *s = area_->addSubWindow(ventana);
+    QMdiSubWindow *s = area_->addSubWindow(ventana, banderasDeMarco(*ventana));
     s->setAttribute(Qt::WA_DeleteOnClose);
     cerrarConSuMarco(*ventana);
     ventana->show();
     s->show();
     // A window that keeps no placement of its own still opens where it can be seen whole.
     if (!ventana->findChild<Colocacion *>(QString(), Qt::FindDirectChildrenOnly)) Colocacion::dentroDelArea(*s);
+    // The edges of a fixed frame do not stretch it: its minimum and maximum are its size.
+    if (marcoDe(*ventana) == Marco::FijoSinIconos) s->setFixedSize(s->size());
     area_->setActiveSubWindow(s);
     if (guardaInstancia(registro.id)) instancias_.insert(registro.clase, ventana);
 }

@@ -1,6 +1,7 @@
 #include "TfmMisFavoritos.h"
 
 #include "Colocacion.h"
+#include "Dialogos.h"
 #include "Mensajes.h"
 #include "MisFavoritos.h"
 #include "TDM.h"
@@ -25,6 +26,7 @@ TfmMisFavoritos::TfmMisFavoritos(TDM &tdm, QWidget *parent) : QWidget(parent), t
     setWindowTitle(QStringLiteral("Mis Favoritos"));
     setAttribute(Qt::WA_DeleteOnClose);
     new Colocacion(*this);
+    pintarFondo(*this, tdm.ColorMantenimientos);
     resize(460, 352);
     abrirVentana = [](int id) {
         if (TfmMain *m = TfmMain::instance()) m->AbrirVentana(id);

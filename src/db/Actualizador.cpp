@@ -92,10 +92,12 @@ bool Actualizador::completarFilas() {
     try {
         Esquema esquema(cx_);
         const bool ventanas = faltanVentanas(cx_);
-        if (!ventanas && !esquema.faltanFragmentos()) return true;
+        const bool colores = faltanColoresDeDocumentos(cx_);
+        if (!ventanas && !colores && !esquema.faltanFragmentos()) return true;
         Transaccion t(cx_);
         tomarCerrojo(cx_);
         if (ventanas) sembrarVentanas(cx_);
+        if (colores) sembrarColoresDeDocumentos(cx_);
         esquema.completarFragmentos();
         t.confirmar();
     } catch (const ErrorBaseDatos &e) {

@@ -48,9 +48,9 @@ private:
     void completarPaso(const PasoActualizacion &p);
     void registrarVersion(const PasoActualizacion &p);
     // Rows of our own every database holds whatever its version, added after the last step
-    // without a question (the window names a database created before them lacks); rows
-    // already there are left alone. Likewise the fragment-search indexes. False when it failed
-    // (its message was shown).
+    // without a question (the window names and document colours a database created before them
+    // lacks); rows already there are left alone. Likewise the fragment-search indexes. False when
+    // it failed (its message was shown).
     bool completarFilas();
 
     Conexion &cx_;

@@ -2,6 +2,7 @@
 
 #include "Diccionario.h"
 
+#include <QMap>
 #include <QSet>
 
 namespace velmar::db {
@@ -196,13 +197,15 @@ void sembrarUltimosId(Conexion &c, int compania, int sucursal) {
 }
 
 namespace {
-QSet<int> ventanasPresentes(Conexion &c) {
-    QSet<int> ids;
-    QSqlQuery q = c.ejecutar(QStringLiteral("SELECT IdVentana FROM Ventanas"));
+// The ids a one-column SELECT gives.
+QSet<int> ids(Conexion &c, const QString &sql) {
+    QSet<int> r;
+    QSqlQuery q = c.ejecutar(sql);
     while (q.next())
-        ids.insert(q.value(0).toInt());
-    return ids;
+        r.insert(q.value(0).toInt());
+    return r;
 }
+QSet<int> ventanasPresentes(Conexion &c) { return ids(c, QStringLiteral("SELECT IdVentana FROM Ventanas")); }
 } // namespace
 
 bool faltanVentanas(Conexion &c) {
@@ -219,6 +222,38 @@ void sembrarVentanas(Conexion &c) {
             c.ejecutar(QStringLiteral("INSERT INTO Ventanas (IdVentana, VentanaNombre) SELECT :id, :n WHERE NOT "
                                       "EXISTS (SELECT 1 FROM Ventanas WHERE IdVentana = :id2)"),
                        {{"id", id}, {"n", QString::fromUtf8(nombre)}, {"id2", id}});
+}
+
+namespace {
+// A seeded row leaves the window its screens' colour until the user activates it; activated, it
+// takes the colour a row without one would.
+const QString colorDeDocumento = QStringLiteral("14215660");
+
+// The document types without a row, with their names: those of a new branch, then any other type
+// a branch has.
+QMap<int, QString> coloresQueFaltan(Conexion &c) {
+    const QSet<int> presentes = ids(c, QStringLiteral("SELECT IdDocumento FROM DocumentosColor"));
+    QMap<int, QString> faltan;
+    for (const TipoDocumento &t : tiposDeSucursal)
+        if (!presentes.contains(t.id)) faltan.insert(t.id, QString::fromUtf8(t.nombre));
+    QSqlQuery otros = c.ejecutar(QStringLiteral("SELECT IdDocumento, MIN(DocumentoNombre) FROM Documentos GROUP BY "
+                                                "IdDocumento"));
+    while (otros.next()) {
+        const int id = otros.value(0).toInt();
+        if (!presentes.contains(id) && !faltan.contains(id)) faltan.insert(id, otros.value(1).toString());
+    }
+    return faltan;
+}
+} // namespace
+
+bool faltanColoresDeDocumentos(Conexion &c) { return !coloresQueFaltan(c).isEmpty(); }
+
+void sembrarColoresDeDocumentos(Conexion &c) {
+    const QMap<int, QString> faltan = coloresQueFaltan(c);
+    for (auto it = faltan.cbegin(); it != faltan.cend(); ++it)
+        c.ejecutar(QStringLiteral("INSERT INTO DocumentosColor (IdDocumento, DocumentoNombre, Color, Activo) VALUES "
+                                  "(:d, :n, :c, 0)"),
+                   {{"d", it.key()}, {"n", it.value()}, {"c", colorDeDocumento}});
 }
 
 void sembrarPrimeraInstalacion(Conexion &c, const QString &hashAdmin) {
@@ -239,6 +274,7 @@ void sembrarPrimeraInstalacion(Conexion &c, const QString &hashAdmin) {
         {{"n", QStringLiteral("Principal")}});
     sembrarDocumentosSucursal(c, 1, 1);
     sembrarUltimosId(c, 1, 1);
+    sembrarColoresDeDocumentos(c);
 
     // A role with every right: every rights string full of "1" and every flag on.
     const Tabla *roles = Diccionario::sistema().tabla(QStringLiteral("Roles"));
@@ -268,61 +304,6 @@ void sembrarPrimeraInstalacion(Conexion &c, const QString &hashAdmin) {
         {{"h", hashAdmin}});
     c.ejecutar(
         QStringLiteral("INSERT INTO UsuariosDependencias (Usuario, IdCompania, IdSucursal) VALUES ('Admin', 1, 1)"));
-    t.confirmar();
-}
-
-void sembrarDemostracion(Conexion &c) {
-    Transaccion t(c);
-    c.ejecutar(
-        QStringLiteral(
-            "INSERT INTO Almacenes (IdCompania, IdAlmacen, AlmacenNombre, Activo) VALUES (1, 'PRINCIPAL', :n, 1)"),
-        {{"n", QStringLiteral("Almacén Principal")}});
-    c.ejecutar(
-        QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, ProductoUnidadNombre, Activo) "
-                       "VALUES (1, 'UND', 'Unidad', 1)"));
-    c.ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES "
-                              "(1, 'CONTADO', 'Contado', 0)"));
-    c.ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES "
-                              "(1, '30D', '30 días', 30)"));
-    const char *clientes[][2] = {
-        {"C00001", "Colmado La Esquina"}, {"C00002", "Ferretería Núñez"}, {"C00003", "Farmacia Santa Ana"}};
-    for (const auto &cl : clientes)
-        c.ejecutar(
-            QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, Activo, IdMoneda, IdTermino, "
-                           "LimiteCredito) VALUES (1, :id, :n, 1, 'RD', '30D', :l)"),
-            {{"id", cl[0]}, {"n", QString::fromUtf8(cl[1])}, {"l", Dinero(50000)}});
-    const char *suplidores[][2] = {{"S00001", "Distribuidora del Caribe"}, {"S00002", "Importadora Cibao"}};
-    for (const auto &s : suplidores)
-        c.ejecutar(
-            QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, IdMoneda) "
-                           "VALUES (1, :id, :n, 'Local', 'RD')"),
-            {{"id", s[0]}, {"n", QString::fromUtf8(s[1])}});
-    struct Producto {
-        const char *id, *nombre, *precio, *costo, *existencia;
-    };
-    const Producto productos[] = {
-        {"P00001", "Arroz Selecto 5 lb", "185.00", "150.00", "120"},
-        {"P00002", "Aceite de Soya 1 gl", "620.00", "540.00", "48"},
-        {"P00003", "Café Molido 1 lb", "310.00", "255.00", "75"},
-        {"P00004", "Azúcar Crema 5 lb", "160.00", "128.50", "90"},
-    };
-    for (const Producto &p : productos) {
-        c.ejecutar(
-            QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, "
-                           "IdProductoUnidadBase, IdProductoUnidadDeCompra, IdProductoUnidadDeVenta, IdMoneda, "
-                           "IdMonedaDeCompra, Precio, CostoPromedio, CostoUltimo, Activo) VALUES (1, :id, :n, :n2, "
-                           "'UND', 'UND', 'UND', 'RD', 'RD', :p, :c, :c2, 1)"),
-            {{"id", p.id},
-             {"n", QString::fromUtf8(p.nombre)},
-             {"n2", QString::fromUtf8(p.nombre)},
-             {"p", *Dinero::desdeTexto(QLatin1String(p.precio))},
-             {"c", *Dinero::desdeTexto(QLatin1String(p.costo))},
-             {"c2", *Dinero::desdeTexto(QLatin1String(p.costo))}});
-        c.ejecutar(
-            QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) VALUES "
-                           "(1, 'PRINCIPAL', :id, :e)"),
-            {{"id", p.id}, {"e", *Dinero::desdeTexto(QLatin1String(p.existencia))}});
-    }
     t.confirmar();
 }
 

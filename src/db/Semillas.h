@@ -12,10 +12,13 @@ void sembrarUltimosId(Conexion &c, int compania, int sucursal);
 void sembrarVentanas(Conexion &c);
 // Whether a window id has no Ventanas row.
 bool faltanVentanas(Conexion &c);
+// The DocumentosColor rows (one per document type, shared by every company) that are missing: the
+// types of a new branch and any other type a branch has; rows present stay as they are.
+void sembrarColoresDeDocumentos(Conexion &c);
+// Whether a document type has no DocumentosColor row.
+bool faltanColoresDeDocumentos(Conexion &c);
 // Company 1, branch 1, currency "RD" at rate 1, a role with every right and the user "Admin"
 // (whose password hash is given).
 void sembrarPrimeraInstalacion(Conexion &c, const QString &hashAdmin);
-// A warehouse, customers, suppliers and products with stock, for trying the program.
-void sembrarDemostracion(Conexion &c);
 
 } // namespace velmar::db

@@ -4,6 +4,8 @@
 #include "ConjuntoDatos.h"
 #include "Mensajes.h"
 
+#include <QStringList>
+
 namespace velmar {
 
 const PerfilContacto perfilCliente{"Clientes",
@@ -40,6 +42,19 @@ const PerfilContacto perfilOtroContacto{"OtrosContactos",
 namespace {
 QVariant textoONulo(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 } // namespace
+
+void insertarFila(db::Conexion &cx, const QString &tabla, const Valores &valores) {
+    QStringList columnas, marcas;
+    db::Parametros p;
+    for (const auto &[nombre, valor] : valores) {
+        columnas << nombre;
+        marcas << u':' + nombre;
+        p.emplace_back(nombre, valor);
+    }
+    cx.modificar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(tabla, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                 p);
+}
 
 ReglasContacto::ReglasContacto(const PerfilContacto &perfil, db::Conexion &conexion, const Sesion &sesion)
     : perfil_(perfil), cx_(conexion), sesion_(sesion) {}

@@ -33,6 +33,10 @@ extern const PerfilContacto perfilCliente, perfilVendedor, perfilOtroContacto;
 
 using Valores = std::vector<std::pair<QString, QVariant>>;
 
+// Inserts one row of `tabla` with these columns (names of ours) and values (all bound). The
+// statement stays prepared: many rows of the same columns compile it once.
+void insertarFila(db::Conexion &cx, const QString &tabla, const Valores &valores);
+
 // A refusal of the save, shown before its transaction begins.
 struct RechazoContacto {
     // The box that shows it (Mensajes::informacionAbortar or Mensajes::advertencia).

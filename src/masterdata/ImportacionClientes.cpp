@@ -53,19 +53,10 @@ QVariant textoONulo(const QString &s) { return s.isEmpty() ? QVariant() : QVaria
 
 // Inserts one row; a refusal of the server names the line (and the column when it is known).
 void insertar(db::Conexion &cx, const QString &tabla, const Valores &valores, int linea, const QString &columna) {
-    QStringList columnas, marcas;
-    db::Parametros p;
-    for (const auto &[nombre, valor] : valores) {
-        columnas << nombre;
-        marcas << u':' + nombre;
-        p.emplace_back(nombre, valor);
-    }
-    // The statement is kept prepared: a file of many lines gives few distinct column lists, and
-    // compiling an insert compiles the table's triggers too.
+    // A file of many lines gives few distinct column lists, and compiling an insert compiles the
+    // table's triggers too.
     try {
-        cx.modificar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(tabla, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                     p);
+        insertarFila(cx, tabla, valores);
     } catch (const db::ErrorBaseDatos &e) {
         throw ErrorImportacion(enLinea(linea, e.clase() == db::ErrorBaseDatos::Clase::Duplicado ? columna : QString(),
                                        e.mensaje() + u' ' + e.mensajeServidor()));

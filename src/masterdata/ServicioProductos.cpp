@@ -4,10 +4,52 @@
 #include "Contadores.h"
 #include "Diccionario.h"
 #include "LectorCsv.h"
+#include "ServicioDinero.h"
 
 #include <QHash>
 
 namespace velmar::productos {
+
+Valores valoresIniciales(const Sesion &s) {
+    Valores v{{QStringLiteral("ConFormula"), 0},
+              {QStringLiteral("EsSubProducto"), 0},
+              {QStringLiteral("IdCompania"), s.IdCompania},
+              {QStringLiteral("IdMoneda"), s.IdCMoneda},
+              {QStringLiteral("IdMonedaDeCompra"), s.IdCMoneda},
+              {QStringLiteral("TasaUltimaVenta"), QVariant::fromValue(Dinero(1))},
+              {QStringLiteral("TasaUltimaCompra"), QVariant::fromValue(Dinero(1))}};
+    for (const char *u : {"IdProductoUnidadBase", "IdProductoUnidadDeVenta", "IdProductoUnidadDeCompra"})
+        v.emplace_back(QString::fromLatin1(u), QStringLiteral("Unidad"));
+    for (const char *c : {"Precio", "PrecioMinimo", "PrecioAlPublico", "FOB", "CostoPromedio", "CostoUltimo",
+                          "ExistenciaMinima", "Peso", "Ancho", "Largo", "Profundidad"})
+        v.emplace_back(QString::fromLatin1(c), QVariant::fromValue(Dinero()));
+    const std::pair<const char *, bool> deLaSucursal[] = {{"ConFactor", s.ProductosConFactor},
+                                                          {"ConImpuesto", s.ProductosConImpuesto},
+                                                          {"ConInventario", s.ProductosConInventario},
+                                                          {"ConImpuestoIncluido", s.ProductosConImpuestoIncluido},
+                                                          {"ConComision", s.ProductosConComision}};
+    for (const auto &[columna, valor] : deLaSucursal)
+        v.emplace_back(QString::fromLatin1(columna), int(valor));
+    const std::pair<const char *, int> fijos[] = {{"PPC", 1},         {"ConLote", 0},
+                                                  {"ConSerial", 0},   {"Activo", 1},
+                                                  {"EnPromocion", 0}, {"PromocionPrioridad", 0},
+                                                  {"ConTarifa", 0},   {"MultiplicarValorPorCalculo", 0},
+                                                  {"EnPorciento", 0}};
+    for (const auto &[columna, valor] : fijos)
+        v.emplace_back(QString::fromLatin1(columna), valor);
+    v.emplace_back(QStringLiteral("Calculo"), QStringLiteral("Libras"));
+    v.emplace_back(QStringLiteral("PesoUnidad"), QStringLiteral("LBS"));
+    return v;
+}
+
+void completarProducto(db::Conexion &cx, const Sesion &sesion, const QString &idProducto, int existencia,
+                       int idProductoClase) {
+    insertarEnAlmacenes(cx, sesion.IdCompania, idProducto, existencia);
+    ServicioDinero dinero([&cx]() -> db::Conexion & { return cx; }, sesion);
+    dinero.actualizaConversiones(idProducto);
+    dinero.actualizaPlanes(idProducto);
+    moverFactoresAClase(cx, sesion.IdCompania, idProducto, idProductoClase);
+}
 
 void insertarEnAlmacenes(db::Conexion &cx, int idCompania, const QString &idProducto, int existencia) {
     cx.modificar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "

@@ -2,6 +2,7 @@
 // What saving and importing products writes besides the product row: the stock row in every
 // warehouse, the product's price factors kept on its class, and the bulk CSV import.
 #include "Conexion.h"
+#include "Contactos.h"
 #include "Sesion.h"
 
 #include <optional>
@@ -42,10 +43,19 @@ struct FilaProducto {
 // number that does not parse or a code longer than its column.
 std::optional<FilaProducto> leerFilaProducto(const plataforma::TablaCsv &tabla, int fila);
 
+// What a new product starts with: the company's currency, the unit "Unidad", no prices or costs,
+// and the switches the branch gives new products. The product window and the demo data use it.
+Valores valoresIniciales(const Sesion &sesion);
+
 // A stock row with `existencia` in every warehouse of the company where the product has none.
 void insertarEnAlmacenes(db::Conexion &cx, int idCompania, const QString &idProducto, int existencia);
 // The product's own price factors follow its class.
 void moverFactoresAClase(db::Conexion &cx, int idCompania, const QString &idProducto, int idProductoClase);
+// What a product save writes after the product row, inside the same transaction: its stock row in
+// every warehouse (`existencia` in new rows), its unit conversions and plan prices, and its price
+// factors on its class.
+void completarProducto(db::Conexion &cx, const Sesion &sesion, const QString &idProducto, int existencia,
+                       int idProductoClase);
 // The id of the company's brand (ProductosMarcas) or class (ProductosClases) named exactly
 // `nombre`, added with the next id when there is none. Inside the caller's transaction.
 int idPorNombre(db::Conexion &cx, const QString &tabla, int idCompania, const QString &nombre);

@@ -662,35 +662,8 @@ void TfmProducto::qrDatosNewRecord() {
     nuevo_ = true;
     const Sesion &s = tdm_.Sesion;
     if (s.IdProductoSecuenciaAutomatica) dbIdProducto->setEnabled(false);
-    auto poner = [this](const char *campo, const QVariant &v) { qrDatos->setValor(QString::fromLatin1(campo), v); };
-    poner("ConFormula", 0);
-    poner("EsSubProducto", 0);
-    poner("IdCompania", s.IdCompania);
-    poner("IdMoneda", s.IdCMoneda);
-    poner("IdMonedaDeCompra", s.IdCMoneda);
-    poner("TasaUltimaVenta", QVariant::fromValue(Dinero(1)));
-    poner("TasaUltimaCompra", QVariant::fromValue(Dinero(1)));
-    for (const char *u : {"IdProductoUnidadBase", "IdProductoUnidadDeVenta", "IdProductoUnidadDeCompra"})
-        poner(u, QStringLiteral("Unidad"));
-    for (const char *c : {"Precio", "PrecioMinimo", "PrecioAlPublico", "FOB", "CostoPromedio", "CostoUltimo",
-                          "ExistenciaMinima", "Peso", "Ancho", "Largo", "Profundidad"})
-        poner(c, QVariant::fromValue(Dinero()));
-    poner("ConFactor", int(s.ProductosConFactor));
-    poner("ConImpuesto", int(s.ProductosConImpuesto));
-    poner("ConInventario", int(s.ProductosConInventario));
-    poner("ConImpuestoIncluido", int(s.ProductosConImpuestoIncluido));
-    poner("ConComision", int(s.ProductosConComision));
-    poner("PPC", 1);
-    poner("ConLote", 0);
-    poner("ConSerial", 0);
-    poner("Activo", 1);
-    poner("EnPromocion", 0);
-    poner("PromocionPrioridad", 0);
-    poner("ConTarifa", 0);
-    poner("Calculo", QStringLiteral("Libras"));
-    poner("MultiplicarValorPorCalculo", 0);
-    poner("EnPorciento", 0);
-    poner("PesoUnidad", QStringLiteral("LBS"));
+    for (const auto &[campo, valor] : productos::valoresIniciales(s))
+        qrDatos->setValor(campo, valor);
     releerHijos();
 }
 
@@ -766,11 +739,8 @@ void TfmProducto::qrDatosAfterPost() {
     // Inside the save's transaction: a product is never left without its stock rows.
     const QString id = qrDatos->valor(QStringLiteral("IdProducto")).toString();
     db::Conexion &cx = *qrDatos->conexion();
-    const int cia = tdm_.Sesion.IdCompania;
-    productos::insertarEnAlmacenes(cx, cia, id, nuevo_ ? existenciaInicial_ : 0);
-    tdm_.ActualizaConversiones(id);
-    tdm_.ActualizaPlanes(id);
-    productos::moverFactoresAClase(cx, cia, id, qrDatos->valor(QStringLiteral("IdProductoClase")).toInt());
+    productos::completarProducto(cx, tdm_.Sesion, id, nuevo_ ? existenciaInicial_ : 0,
+                                 qrDatos->valor(QStringLiteral("IdProductoClase")).toInt());
     nuevo_ = false;
 }
 

@@ -146,14 +146,14 @@ TEST(CreacionSqlite, LoQueDejoUnaCorridaAnteriorNoSeTomaPorBase) {
         f.write(QByteArray(4096, 'x'));
     }
     QString error;
-    ASSERT_TRUE(crearBaseDatos(d.udl(), false, &error)) << error.toStdString();
+    ASSERT_TRUE(crearBaseDatos(d.udl(), nullptr, &error)) << error.toStdString();
     EXPECT_EQ(d.estado(), Estado::Completa);
     for (const QString &ruta :
          {obra, obra + QStringLiteral("-wal"), obra + QStringLiteral("-shm"), d.archivo() + QStringLiteral("-wal")})
         EXPECT_FALSE(QFile::exists(ruta)) << ruta.toStdString();
 
     // A second creation of an existing database is refused and leaves it alone.
-    EXPECT_FALSE(crearBaseDatos(d.udl(), false, &error));
+    EXPECT_FALSE(crearBaseDatos(d.udl(), nullptr, &error));
     EXPECT_EQ(error, QStringLiteral("La base de datos %1 ya existe.").arg(d.archivo()));
     EXPECT_EQ(d.estado(), Estado::Completa);
 }
@@ -173,7 +173,7 @@ TEST(CreacionSqlite, DosCreacionesALaVezNoSeTocan) {
         GTEST_SKIP() << "la otra creación terminó antes de verla trabajar";
     }
     QString error;
-    EXPECT_FALSE(crearBaseDatos(d.udl(), false, &error));
+    EXPECT_FALSE(crearBaseDatos(d.udl(), nullptr, &error));
     EXPECT_EQ(error, QStringLiteral("La base de datos %1 se está creando en otro proceso.").arg(d.archivo()));
     EXPECT_FALSE(QFile::exists(d.archivo()));
     ::kill(pid_t(otra.processId()), SIGCONT);

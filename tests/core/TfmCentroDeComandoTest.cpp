@@ -2,7 +2,9 @@
 #include "ArchivoDiseno.h"
 #include "ConstructorDiseno.h"
 #include "DocumentoPaginado.h"
+#include "ListaDeTareas.h"
 #include "SesionDePrueba.h"
+#include "TfmListaDeTareas.h"
 #include "TfmMain.h"
 #include "TfmVistaPreliminar.h"
 #include "VentanasReportes.h"
@@ -11,11 +13,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -174,4 +179,86 @@ TEST_P(Centro, TresPuntosEjecutaElReporteElegido) {
     centro->btExecReport->click();
     EXPECT_EQ(vistas.size(), 1);
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("No se encontro archivo C:\\Reportes\\Otro.rpt")});
+}
+
+TEST_P(Centro, LosBotonesDeLasVentanasQueElRolOcultaNoSeVen) {
+    abrir({0}); // without "Clientes"
+    for (const char *panel : {"Ventas", "Taller"}) {
+        QToolButton *cliente = centro->Boton(QString::fromUtf8(panel), QStringLiteral("acVentCliente"));
+        ASSERT_TRUE(cliente) << panel;
+        EXPECT_FALSE(cliente->isVisibleTo(centro)) << panel;
+    }
+    QToolButton *vendedor = centro->Boton(QStringLiteral("Ventas"), QStringLiteral("acVentVendedor"));
+    ASSERT_TRUE(vendedor);
+    EXPECT_TRUE(vendedor->isVisibleTo(centro));
+    EXPECT_TRUE(vendedor->isEnabled());
+}
+
+TEST_P(Centro, ElMarcoNoTieneIconosNiSeEstira) {
+    abrir();
+    centro->tCrear.stop();
+    QMdiSubWindow *marco = principal->Area()->subWindowList().first();
+    const Qt::WindowFlags banderas = marco->windowFlags();
+    EXPECT_TRUE(banderas.testFlag(Qt::CustomizeWindowHint));
+    for (Qt::WindowType icono : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                 Qt::WindowCloseButtonHint})
+        EXPECT_FALSE(banderas.testFlag(icono)) << icono;
+    // Dragging the lower right corner leaves the frame as it was.
+    const QSize antes = marco->size();
+    const QPoint esquina(marco->width() - 2, marco->height() - 2);
+    QTest::mouseMove(marco, esquina); // the pointer over the corner, as before a drag
+    QTest::mousePress(marco, Qt::LeftButton, {}, esquina);
+    QTest::mouseMove(marco, esquina + QPoint(60, 40));
+    QTest::mouseRelease(marco, Qt::LeftButton, {}, esquina + QPoint(60, 40));
+    EXPECT_EQ(marco->size(), antes);
+}
+
+TEST_P(Centro, MisFavoritosTieneElColorDeLasPantallas) {
+    tdm.ColorMantenimientos = 0x00FFEE;
+    abrir();
+    principal->Accion(QStringLiteral("dxMisFavoritos"))->trigger();
+    QWidget *favoritos = nullptr;
+    for (QMdiSubWindow *s : principal->Area()->subWindowList())
+        if (s->widget()->objectName() == QLatin1String("fmMisFavoritos")) favoritos = s->widget();
+    ASSERT_TRUE(favoritos);
+    EXPECT_EQ(favoritos->grab().toImage().pixelColor(1, 1), QColor(0xEE, 0xFF, 0x00));
+}
+
+TEST_P(Centro, EnLaListaDeTareasControlSuprimirBorraLaTareaSiSeConfirma) {
+    ListaDeTareas tareas(vm());
+    for (const char *texto : {"Llamar al banco", "Pagar la luz"}) {
+        Tarea t = ListaDeTareas::nueva(QStringLiteral("Admin"), QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+        t.Texto = QString::fromUtf8(texto);
+        tareas.grabar(t);
+    }
+    abrir();
+    principal->AbrirVentana(23);
+    TfmListaDeTareas *lista = nullptr;
+    for (QMdiSubWindow *s : principal->Area()->subWindowList())
+        if (auto *l = qobject_cast<TfmListaDeTareas *>(s->widget())) lista = l;
+    ASSERT_TRUE(lista);
+    QTreeWidget *grid = lista->grProceso;
+    auto textos = [&] {
+        QStringList r;
+        for (QTreeWidgetItemIterator it(grid, QTreeWidgetItemIterator::NoChildren); *it; ++it)
+            r << (*it)->text(1);
+        return r;
+    };
+    const auto fila = grid->findItems(QStringLiteral("Llamar al banco"), Qt::MatchExactly | Qt::MatchRecursive, 1);
+    ASSERT_EQ(fila.size(), 1);
+    QTest::mouseClick(
+        grid->viewport(), Qt::LeftButton, {},
+        QPoint(grid->header()->sectionViewportPosition(1) + 5, grid->visualItemRect(fila[0]).center().y()));
+    ASSERT_EQ(grid->currentItem(), fila[0]);
+
+    mensajes.respuestas.push_back(QMessageBox::No);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Borrar Registro?")});
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("Llamar al banco"), QStringLiteral("Pagar la luz")}));
+
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(mensajes.textos().size(), 2);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Pagar la luz")});
+    EXPECT_EQ(ListaDeTareas(vm()).leer(false, QStringLiteral("Admin"), true).size(), 1u);
 }

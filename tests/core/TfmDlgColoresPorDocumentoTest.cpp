@@ -3,6 +3,7 @@
 #include "TfmDlgColoresPorDocumento.h"
 #include "ArchivoIni.h"
 #include "ConDataModule.h"
+#include "ConfiguracionNoEscribible.h"
 #include "MensajesDePrueba.h"
 #include "TextoColor.h"
 
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -169,6 +171,78 @@ TEST_P(DialogoColores, MoverGrabaLaFilaYCancelConservaLoYaGrabado) {
     EXPECT_EQ(filas().last(), QStringLiteral("16 Cotización clWhite 1"));
 }
 
+TEST_P(DialogoColores, SiElArchivoNoSeEscribeCancelDejaLosColoresComoEstaban) {
+    tdm.CfgFile = configuracionNoEscribible(programa);
+    TfmDlgColoresPorDocumento d(tdm);
+    d.show();
+    QTest::keyClick(d.cmbEstilo, Qt::Key_End); // the last style, "Windows 95"
+    ASSERT_EQ(d.cmbConsultar->text(), QStringLiteral("$00E2E2E2"));
+    EXPECT_EQ(okYCancelSinArchivo(d, mensajes), QStringList{noSeGuardo});
+    EXPECT_EQ(tdm.ColorConsulta, 16311512);
+    EXPECT_EQ(tdm.ColorDialogos, 14215660);
+    EXPECT_EQ(tdm.ColorMantenimientos, 16311512);
+}
+
+// A database as the program leaves it: the tab "Documentos" walked with its buttons.
+class ColoresDeLosDocumentos : public ConDataModule {
+protected:
+    QStringList filasDelDialogo() {
+        TfmDlgColoresPorDocumento d(tdm);
+        d.show();
+        d.pcColores->setCurrentIndex(1);
+        QTest::mouseClick(d.sbPrimero, Qt::LeftButton);
+        QStringList r;
+        for (int anterior = -1; d.filaActual() >= 0 && d.filaActual() != anterior;) {
+            r << QStringLiteral("%1|%2|%3")
+                     .arg(d.cmbDocumento->text(), d.cmbColor->text())
+                     .arg(d.ckActivo->isChecked());
+            anterior = d.filaActual();
+            QTest::mouseClick(d.sbSiguiente, Qt::LeftButton);
+        }
+        return r;
+    }
+    MensajesDePrueba mensajes;
+};
+
+TEST_P(ColoresDeLosDocumentos, UnaBaseNuevaYUnaBaseSinFilasMuestranUnaPorTipoDeDocumento) {
+    // Inactive, so every document window keeps the screens' colour until the user activates its row.
+    QStringList esperadas;
+    for (const char *nombre : {"Factura",
+                               "Recibo de Ingreso",
+                               "Nota de Débito - Cliente",
+                               "Nota de Crédito - Cliente",
+                               "Recibo de Mercancía",
+                               "Recibo de Pago",
+                               "Orden de Compra",
+                               "Orden de Venta",
+                               "Nota de Débito - Suplidor",
+                               "Nota de Crédito - Suplidor",
+                               "Conduce",
+                               "Cotización",
+                               "Ajuste de Entrada",
+                               "Ajuste de Salida",
+                               "Devolución",
+                               "Devolución",
+                               "Cheque Devuelto",
+                               "Devolución de Compra",
+                               "Ruta de Cobro",
+                               "Cargo a Balance - Cxc",
+                               "Punto de Venta",
+                               "Despacho de almacén"})
+        esperadas << QString::fromUtf8(nombre) + QStringLiteral("|14215660|0");
+    EXPECT_EQ(filasDelDialogo(), esperadas);
+
+    // A database made before the rows, whose branch also has the receipt type an old upgrade added.
+    vm().ejecutar(QStringLiteral("DELETE FROM DocumentosColor"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Documentos (IdCompania, IdSucursal, IdDocumento, DocumentoNombre, "
+                                 "DocumentoNC, Numero, EsCxc) VALUES (1, 1, 66, 'Recibo de Ingreso CR', 'Ingreso CR', "
+                                 "0, 1)"));
+    tdm.ActualizarEstructura();
+    EXPECT_TRUE(mensajes.mostrados.empty());
+    EXPECT_EQ(filasDelDialogo(), esperadas + QStringList{QStringLiteral("Recibo de Ingreso CR|14215660|0")});
+}
+
 } // namespace
 
 VELMAR_EN_AMBOS_MOTORES(DialogoColores);
+VELMAR_EN_AMBOS_MOTORES(ColoresDeLosDocumentos);

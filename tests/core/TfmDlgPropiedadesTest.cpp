@@ -3,6 +3,7 @@
 #include "TfmDlgPropiedades.h"
 #include "ArchivoIni.h"
 #include "ConDataModule.h"
+#include "ConfiguracionNoEscribible.h"
 #include "Impresoras.h"
 #include "MensajesDePrueba.h"
 #include "RegistroVentanas.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -111,6 +113,25 @@ TEST_P(DialogoPropiedades, UnArchivoQueNoSePuedeEscribirSeAvisaYElDialogoSigue) 
     ASSERT_EQ(mensajes.mostrados.size(), 1u);
     EXPECT_EQ(mensajes.mostrados[0].texto, QStringLiteral("No fue posible guardar las propiedades para esta "
                                                           "aplicación.\r\nComuniquese con su administrador.\r\n"));
+}
+
+TEST_P(DialogoPropiedades, SiElArchivoNoSeEscribeCancelDejaLaSesionComoEstaba) {
+    tdm.CfgFile = configuracionNoEscribible(programa);
+    tdm.Sesion.EsPuntoDeVenta = true;
+    tdm.Sesion.IdCaja = QStringLiteral("C2");
+    TfmDlgPropiedades d(tdm);
+    d.show();
+    d.pcPropiedades->setCurrentIndex(1);
+    QTest::keyClicks(d.cmbImpresora3, QStringLiteral("Oficina"));
+    ASSERT_EQ(d.cmbImpresora3->currentText(), QStringLiteral("Oficina"));
+    d.pcPropiedades->setCurrentIndex(2);
+    QTest::keyClicks(d.cmbCaja, QStringLiteral("C1"));
+    ASSERT_EQ(d.cmbCaja->currentText(), QStringLiteral("C1"));
+    EXPECT_EQ(okYCancelSinArchivo(d, mensajes), QStringList{noSeGuardo});
+    EXPECT_EQ(tdm.ImpresoraImpresora3, QString());
+    EXPECT_EQ(tdm.ImpresoraReportes, QStringLiteral("Retirada"));
+    EXPECT_EQ(tdm.CajaF, QStringLiteral("C2"));
+    EXPECT_EQ(tdm.Sesion.IdCaja, QStringLiteral("C2"));
 }
 
 TEST_P(DialogoPropiedades, ElDespachadorAbreLosTresDialogosPorSuId) {

@@ -70,7 +70,7 @@ void construir(db::Conexion &c, Contenido contenido) {
         return;
     }
     QString error;
-    if (!llenarBaseDatos(c, false, &error)) throw std::runtime_error(error.toStdString());
+    if (!llenarBaseDatos(c, nullptr, &error)) throw std::runtime_error(error.toStdString());
 }
 
 // SQLite templates live for the whole test process; with VELMAR_TEST_PLANTILLAS (a folder of this
