@@ -10,10 +10,10 @@ const char propiedad[] = "velmarMarco";
 
 void fijarMarco(QWidget &ventana, Marco marco) { ventana.setProperty(propiedad, int(marco)); }
 
-Marco marcoDe(const QWidget &ventana) { return Marco(ventana.property(propiedad).toInt()); }
+Marco marcoPedido(const QWidget &ventana) { return Marco(ventana.property(propiedad).toInt()); }
 
 Qt::WindowFlags banderasDeMarco(const QWidget &ventana) {
-    switch (marcoDe(ventana)) {
+    switch (marcoPedido(ventana)) {
     case Marco::FijoSinIconos:
         // A title without icons; the fixed-size hint would bring the system menu back, so the
         // frame is held at its size instead.

@@ -11,7 +11,7 @@ enum class Marco {
 
 // Set by the window before it is shown; the main window gives its frame that look.
 void fijarMarco(QWidget &ventana, Marco marco);
-Marco marcoDe(const QWidget &ventana);
+Marco marcoPedido(const QWidget &ventana);
 // The frame flags the window asked for; none for a normal frame.
 Qt::WindowFlags banderasDeMarco(const QWidget &ventana);
 

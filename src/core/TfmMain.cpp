@@ -442,7 +442,7 @@ void TfmMain::mostrarHija(QWidget *ventana, const Ventana &registro) {
     // A window that keeps no placement of its own still opens where it can be seen whole.
     if (!ventana->findChild<Colocacion *>(QString(), Qt::FindDirectChildrenOnly)) Colocacion::dentroDelArea(*s);
     // The edges of a fixed frame do not stretch it: its minimum and maximum are its size.
-    if (marcoDe(*ventana) == Marco::FijoSinIconos) s->setFixedSize(s->size());
+    if (marcoPedido(*ventana) == Marco::FijoSinIconos) s->setFixedSize(s->size());
     area_->setActiveSubWindow(s);
     if (guardaInstancia(registro.id)) instancias_.insert(registro.clase, ventana);
 }
