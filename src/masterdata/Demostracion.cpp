@@ -14,12 +14,12 @@ namespace {
 
 // `base` with `cambios` put over it.
 Valores con(Valores base, const Valores &cambios) {
-    for (const auto &[columna, valor] : cambios) {
-        auto it = std::find_if(base.begin(), base.end(), [&](const auto &v) { return v.first == columna; });
+    for (const auto &cambio : cambios) {
+        auto it = std::find_if(base.begin(), base.end(), [&](const auto &v) { return v.first == cambio.first; });
         if (it != base.end())
-            it->second = valor;
+            it->second = cambio.second;
         else
-            base.emplace_back(columna, valor);
+            base.push_back(cambio);
     }
     return base;
 }
