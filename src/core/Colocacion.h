@@ -10,6 +10,7 @@ class QWidget;
 namespace velmar {
 
 class Colocacion : public QObject {
+    Q_OBJECT
 public:
     // How the window opens while it has no placement remembered; SoloPosicion remembers only where
     // it was and leaves its size to the window.
