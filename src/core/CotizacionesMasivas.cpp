@@ -1,27 +1,10 @@
 #include "CotizacionesMasivas.h"
-#include "Diccionario.h"
+#include "CopiaDeFilas.h"
 #include "Numeracion.h"
 
 #include <QHash>
 
 namespace velmar {
-
-namespace {
-
-// INSERT INTO tabla (every column) SELECT each column from the template row "T", or its
-// replacement expression.
-QString copiaDeFila(const QString &tabla, const QHash<QString, QString> &reemplazos, const QString &desde) {
-    const db::Tabla *t = db::Diccionario::sistema().tabla(tabla);
-    QStringList columnas, valores;
-    for (const db::Columna &c : t->columnas) {
-        columnas << c.nombre;
-        valores << reemplazos.value(c.nombre, QStringLiteral("T.") + c.nombre);
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-        .arg(tabla, columnas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")), desde);
-}
-
-} // namespace
 
 int CotizacionesMasivas::crearCopia(int idOrdenPlantilla, const QString &idCliente) {
     db::Transaccion transaccion(cx_);
@@ -63,10 +46,10 @@ int CotizacionesMasivas::crearCopia(int idOrdenPlantilla, const QString &idClien
     p.push_back({"strNumero", strNumero});
     p.push_back({"IdCliente", idCliente});
     QSqlQuery q = cx_.ejecutar(
-        copiaDeFila(QStringLiteral("Ordenes"), encabezado,
-                    QStringLiteral("Ordenes T JOIN Clientes C ON C.IdCompania = T.IdCompania AND C.IdCliente = "
-                                   ":IdCliente WHERE ") +
-                        dondePlantilla),
+        db::copiaDeFilas(QStringLiteral("Ordenes"), QStringLiteral("Ordenes"), encabezado,
+                         QStringLiteral("Ordenes T JOIN Clientes C ON C.IdCompania = T.IdCompania AND C.IdCliente = "
+                                        ":IdCliente WHERE ") +
+                             dondePlantilla),
         p);
     if (q.numRowsAffected() != 1)
         throw db::ErrorBaseDatos(
@@ -79,10 +62,10 @@ int CotizacionesMasivas::crearCopia(int idOrdenPlantilla, const QString &idClien
                                     {llave.begin(), llave.end() - 1});
          l.next();)
         lineas << l.value(0).toInt();
-    const QString copiaLinea =
-        copiaDeFila(QStringLiteral("OrdenesDetalle"), {{"IdOrden", ":IdNuevo"}, {"IdOrdenDetalle", ":IdDetalle"}},
-                    QStringLiteral("OrdenesDetalle T WHERE ") + dondePlantilla +
-                        QStringLiteral(" AND T.IdOrdenDetalle = :IdViejo"));
+    const QString copiaLinea = db::copiaDeFilas(QStringLiteral("OrdenesDetalle"), QStringLiteral("OrdenesDetalle"),
+                                                {{"IdOrden", ":IdNuevo"}, {"IdOrdenDetalle", ":IdDetalle"}},
+                                                QStringLiteral("OrdenesDetalle T WHERE ") + dondePlantilla +
+                                                    QStringLiteral(" AND T.IdOrdenDetalle = :IdViejo"));
     for (const int vieja : lineas) {
         db::Parametros pl = llave;
         pl.push_back({"IdDetalle", numeracion.proximoId(db::IdInterno::IdOrdenDetalle)});
