@@ -26,9 +26,9 @@ bool VistaPreviaDeTeclas::enterAvanzaEn(const QWidget *destino) {
 
 bool VistaPreviaDeTeclas::eventFilter(QObject *objeto, QEvent *evento) {
     if (evento->type() != QEvent::KeyPress) return false;
+    // A dialog the window opened is a window of its own, so it is no descendant here.
     auto *w = qobject_cast<QWidget *>(objeto);
     if (!w || (w != &ventana_ && !ventana_.isAncestorOf(w))) return false;
-    if (w->window() != ventana_.window()) return false;
     // The focused control decides, also when a key it ignored goes up to its parents: a key the
     // window left to a grid is not taken again on the way up.
     QWidget *foco = QApplication::focusWidget();
