@@ -10,10 +10,10 @@
 #include "TfmDlgFiltro.h"
 #include "TfmDlgMisFavoritos.h"
 #include "VentanaEnArea.h"
+#include "VistaPreviaDeTeclas.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,15 +37,21 @@ TfmDatosTrn::TfmDatosTrn(TDM &tdm, QWidget *padre)
     QFont negrita = lblTitulo->font();
     negrita.setBold(true);
     lblTitulo->setFont(negrita);
-    auto item = [this](const char *nombre, const char *titulo, const QKeySequence &tecla,
-                       std::function<void()> manejador, bool separar) {
-        if (separar) dxBarMenu->addSeparator();
-        QAction *a = dxBarMenu->addAction(QString::fromUtf8(titulo));
+    auto fueraDeBarra = [this](const char *nombre, const char *titulo, const QKeySequence &tecla,
+                               std::function<void()> manejador) {
+        auto *a = new QAction(QString::fromUtf8(titulo), this);
         a->setObjectName(QString::fromLatin1(nombre));
         a->setShortcut(tecla);
         // The window dispatches its keys itself, so they work from any entry control.
         a->setShortcutContext(Qt::WidgetShortcut);
         connect(a, &QAction::triggered, this, [manejador] { manejador(); });
+        return a;
+    };
+    auto item = [this, fueraDeBarra](const char *nombre, const char *titulo, const QKeySequence &tecla,
+                                     std::function<void()> manejador, bool separar) {
+        if (separar) dxBarMenu->addSeparator();
+        QAction *a = fueraDeBarra(nombre, titulo, tecla, std::move(manejador));
+        dxBarMenu->addAction(a);
         return a;
     };
     dxGrabar = item(
@@ -64,12 +70,25 @@ TfmDatosTrn::TfmDatosTrn(TDM &tdm, QWidget *padre)
         "dxInfoTr", "Información", {}, [this] { dxInfoTrClick(); }, true);
     dxMisFavoritos = item(
         "dxMisFavoritos", "Mis Favoritos", {}, [this] { dxMisFavoritosClick(); }, true);
-    dxDesigner2 = new QAction(QStringLiteral("Documento #2"), this);
-    dxDesigner3 = new QAction(QStringLiteral("Documento #3"), this);
-    dxDesigner2->setObjectName(QStringLiteral("dxDesigner2"));
-    dxDesigner3->setObjectName(QStringLiteral("dxDesigner3"));
-    connect(dxDesigner2, &QAction::triggered, this, [this] { dxDesignerClick(2); });
-    connect(dxDesigner3, &QAction::triggered, this, [this] { dxDesignerClick(3); });
+    dxImprimirPorLote = fueraDeBarra("dxImprimirPorLote", "Por Lote", {}, [this] { dxImprimirPorLoteClick(); });
+    dxPagares = fueraDeBarra("dxPagares", "Pagares", {}, [this] { dxPagaresClick(); });
+    dxCotizacion = fueraDeBarra("dxCotizacion", "Cotizacion", {}, [this] { dxCotizacionClick(); });
+    dxOrden = fueraDeBarra("dxOrden", "Orden", {}, [this] { dxOrdenClick(); });
+    dxSaldar = fueraDeBarra("dxSaldar", "Saldar", {}, [this] { dxSaldarClick(); });
+    dxAuto = fueraDeBarra("dxAuto", "Auto", {}, [this] { dxAutoClick(); });
+    dxFactura = fueraDeBarra("dxFactura", "Factura", {}, [this] { dxFacturaClick(); });
+    dxRecMerc = fueraDeBarra("dxRecMerc", "Rec. Merc.", {}, [this] { dxRecMercClick(); });
+    dxTLiquidacion = fueraDeBarra("dxTLiquidacion", "Liquidación", {}, [this] { dxTLiquidacionClick(); });
+    dxDescuento =
+        fueraDeBarra("dxDescuento", "Descuento", QKeySequence(Qt::CTRL | Qt::Key_D), [this] { dxDescuentoClick(); });
+    dxDesigner2 = fueraDeBarra("dxDesigner2", "Documento #2", {}, [this] { dxDesignerClick(2); });
+    dxAsegurador =
+        fueraDeBarra("dxAsegurador", "Asegurador", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { dxAseguradorClick(); });
+    dxCrearVesion = fueraDeBarra("dxCrearVesion", "Crear Version", {}, [this] { dxCrearVesionClick(); });
+    dxEmail = fueraDeBarra("dxEmail", "Email", {}, [this] { dxEmailClick(); });
+    dxDuplicar = fueraDeBarra("dxDuplicar", "Duplicar", {}, [this] { dxDuplicarClick(); });
+    dxGuia = fueraDeBarra("dxGuia", "Guía", {}, [this] { dxGuiaClick(); });
+    dxDesigner3 = fueraDeBarra("dxDesigner3", "Documento #3", {}, [this] { dxDesignerClick(3); });
     for (QAction *a : {dxDesigner, dxDesigner2, dxDesigner3})
         a->setEnabled(false);
 
@@ -89,7 +108,7 @@ TfmDatosTrn::TfmDatosTrn(TDM &tdm, QWidget *padre)
     boton("sbModificar", "Editar", [this] { sbModificarClick(); });
     boton("sbAnular", "Anular", [this] { sbAnularClick(); });
     boton("sbImprimir", "Imprimir", [this] { sbImprimirClick(); });
-    boton("sbLote", "Por lote", [] {})->setVisible(false);
+    boton("sbLote", "Por lote", [this] { dxImprimirPorLoteClick(); })->setVisible(false);
     boton("btCerrar", "Cerrar", [this] { close(); });
     pnToolBar->setVisible(false);
 
@@ -97,6 +116,15 @@ TfmDatosTrn::TfmDatosTrn(TDM &tdm, QWidget *padre)
     caja->addWidget(dxBarMenu);
     caja->addWidget(pnToolBar);
     caja->addWidget(lblTitulo);
+    new VistaPreviaDeTeclas(*this, [this](QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {
+        return FormKeyDown(destino, tecla, mods);
+    });
+}
+
+void TfmDatosTrn::PonerEnBarra(QAction *item) {
+    if (!item || dxBarMenu->actions().contains(item)) return;
+    dxBarMenu->addSeparator();
+    dxBarMenu->addAction(item);
 }
 
 QString TfmDatosTrn::rutaDocumento(const QString &informe, bool paraEmail) const {
@@ -167,18 +195,27 @@ void TfmDatosTrn::closeEvent(QCloseEvent *evento) {
     QWidget::closeEvent(evento);
 }
 
-void TfmDatosTrn::keyPressEvent(QKeyEvent *evento) {
-    if (evento->modifiers() == Qt::NoModifier && evento->key() == Qt::Key_Escape) {
+bool TfmDatosTrn::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {
+    if (mods == Qt::NoModifier && tecla == Qt::Key_Escape) {
         if (control.escCierra())
             close();
         else
             TfmDatosTrn::sbCancelarClick();
-        return;
+        return true;
     }
-    const QKeySequence tecla(evento->keyCombination());
+    if (mods == Qt::NoModifier && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
+        if (!EnterComoTab || !VistaPreviaDeTeclas::enterAvanzaEn(destino)) return false;
+        focusNextChild();
+        return true;
+    }
+    // Only the items on the bar answer their keys.
+    const QKeySequence combinacion(QKeyCombination(mods, Qt::Key(tecla)));
     for (QAction *a : dxBarMenu->actions())
-        if (!a->shortcut().isEmpty() && a->shortcut() == tecla && a->isEnabled()) return a->trigger();
-    QWidget::keyPressEvent(evento);
+        if (!a->shortcut().isEmpty() && a->shortcut() == combinacion && a->isEnabled() && a->isVisible()) {
+            a->trigger();
+            return true;
+        }
+    return false;
 }
 
 } // namespace velmar

@@ -30,12 +30,18 @@ public:
     // dxDesigner ("Documento") is on the bar, #2 and #3 for descendants; each is enabled once a
     // report is linked to it. dxMisFavoritos' "Tag" property is the window id.
     QAction *dxDesigner, *dxDesigner2, *dxDesigner3, *dxMisFavoritos;
+    // Items off the bar, with their keys dead, until the window that uses one calls PonerEnBarra.
+    QAction *dxImprimirPorLote, *dxPagares, *dxCotizacion, *dxOrden, *dxSaldar, *dxAuto, *dxFactura, *dxRecMerc,
+        *dxTLiquidacion, *dxDescuento, *dxAsegurador, *dxCrearVesion, *dxEmail, *dxDuplicar, *dxGuia;
     // The older speed buttons, hidden; they share the bar's handlers.
     QWidget *pnToolBar;
     QLabel *lblTitulo;
     EnlaceDatos *dsDatos = nullptr;
     QString sh_InfoTr;
     QString CodigoSeleccionado;
+    // Enter moves to the next control (never inside a memo or a grid); a window turns it off
+    // while it has to use Enter itself.
+    bool EnterComoTab = true;
     int ColorConsulta, ColorModifica, ColorAgrega;
 
     ControlDocumento control;
@@ -53,6 +59,9 @@ public:
     // Links designer `n` (1 to 3) to one of the window's reports.
     void VincularDisenador(int n, DisenoVinculado diseno);
 
+    // Puts one of the items off the bar at the bar's end, with its key; once per item.
+    void PonerEnBarra(QAction *item);
+
     void ColorearControles(int color);
     virtual void sbGrabaryNuevoClick();
     // False when the document stays (the user answered No): the window then does not close.
@@ -63,13 +72,31 @@ public:
     void dxInfoTrClick();
     void dxDesignerClick(int n);
     void dxMisFavoritosClick();
+    // The items off the bar do nothing here; the window that shows one overrides its handler.
+    virtual void dxImprimirPorLoteClick() {}
+    virtual void dxPagaresClick() {}
+    virtual void dxCotizacionClick() {}
+    virtual void dxOrdenClick() {}
+    virtual void dxSaldarClick() {}
+    virtual void dxAutoClick() {}
+    virtual void dxFacturaClick() {}
+    virtual void dxRecMercClick() {}
+    virtual void dxTLiquidacionClick() {}
+    virtual void dxDescuentoClick() {}
+    virtual void dxAseguradorClick() {}
+    virtual void dxCrearVesionClick() {}
+    virtual void dxEmailClick() {}
+    virtual void dxDuplicarClick() {}
+    virtual void dxGuiaClick() {}
     bool FormCloseQuery() override;
     void CierreAbandonado() override;
 
 protected:
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
-    void keyPressEvent(QKeyEvent *evento) override;
+    // The window's keys, seen before the control they are for (`destino`) sees them; true when
+    // taken. A descendant adds its own keys and calls this for the rest.
+    virtual bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods);
     // Paint and move the focus to the first entry control.
     void terminar(int color);
     TDM &tdm_;

@@ -8,6 +8,7 @@
 #include "TfmRole.h"
 #include "TfmVistaPreliminar.h"
 #include "VentanaDocumentoDePrueba.h"
+#include "VentanaEnArea.h"
 #include "VentanasMaestros.h"
 
 #include <QAction>
@@ -15,11 +16,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSettings>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -60,6 +65,24 @@ class TfmGrillaDePrueba : public TfmDatosG {
 public:
     using TfmDatosG::TfmDatosG;
 };
+// A document with a header of two boxes, an editable line grid and a memo, that uses "Descuento".
+class TfmDocumentoConLineas : public Documento {
+    Q_OBJECT
+public:
+    TfmDocumentoConLineas(TDM &tdm, QWidget *padre) : Documento(tdm, padre) {
+        modelo.setRowCount(2);
+        modelo.setColumnCount(2);
+        gridLineas->setModel(&modelo);
+        gridLineas->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+        for (QWidget *w : std::initializer_list<QWidget *>{txtCodigo, txtNombre, gridLineas, memo})
+            layout()->addWidget(w);
+        PonerEnBarra(dxDescuento);
+    }
+    QStandardItemModel modelo;
+    QLineEdit *txtCodigo = new QLineEdit(this), *txtNombre = new QLineEdit(this);
+    QTableView *gridLineas = new QTableView(this);
+    QPlainTextEdit *memo = new QPlainTextEdit(this);
+};
 
 } // namespace velmar::pruebas::area
 
@@ -74,7 +97,8 @@ enum : int {
     IdGuardado = 9002,
     IdSinCabecera = 9003,
     IdReporte = 9004,
-    IdGrilla = 9005
+    IdGrilla = 9005,
+    IdConLineas = 9006
 };
 
 template <typename T> Ventana de(int id, const char *clase) {
@@ -102,6 +126,7 @@ protected:
         registro.registrar(de<TfmDocumentoSinCabecera>(IdSinCabecera, "TfmDocumentoSinCabecera"));
         registro.registrar(de<TfmReporteDePrueba>(IdReporte, "TfmReporteDePrueba"));
         registro.registrar(de<TfmGrillaDePrueba>(IdGrilla, "TfmGrillaDePrueba"));
+        registro.registrar(de<TfmDocumentoConLineas>(IdConLineas, "TfmDocumentoConLineas"));
         respuestas.push_back(std::pair{QStringLiteral("Admin"), QString()});
         ASSERT_TRUE(tdm.IniciarSesion(false));
         principal = std::make_unique<TfmMain>(registro);
@@ -146,6 +171,24 @@ protected:
         if (marco->minimumSizeHint().height() <= espacio.height()) {
             EXPECT_LE(marco->geometry().bottom(), espacio.bottom());
         }
+    }
+
+    // The user clicks `w` (a cell of the grid: the cell is clicked and a digit typed into it).
+    void enfocar(QWidget *w, TfmDocumentoConLineas *v) {
+        if (w == v->gridLineas) {
+            const QRect celda = v->gridLineas->visualRect(v->modelo.index(0, 0));
+            QTest::mouseClick(v->gridLineas->viewport(), Qt::LeftButton, {}, celda.center());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+            ASSERT_EQ(QApplication::focusWidget()->parentWidget(), v->gridLineas->viewport()) << "no cell editor";
+            return;
+        }
+        QTest::mouseClick(w, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+    }
+    // The key to whatever holds the focus, as the keyboard sends it; what it queued runs too.
+    static void tecla(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+        QCoreApplication::processEvents();
     }
 
     RegistroVentanas registro;
@@ -311,6 +354,85 @@ TEST_P(AreaDeVentanas, LaGrillaVuelveATodasLasSucursalesCadaVezQueSeActiva) {
     EXPECT_EQ(abrir(IdGrilla), marco);
     EXPECT_EQ(grilla->cmbSucursal->currentText(), QStringLiteral("Todas ..."));
     EXPECT_EQ(grilla->sucursal(), 0);
+}
+
+TEST_P(AreaDeVentanas, F12YF2LleganALaVentanaDesdeUnaCajaYDesdeLaCeldaAbiertaDeLaGrillaDeLineas) {
+    auto *v = ventanaDe<TfmDocumentoConLineas>(abrir(IdConLineas));
+    ASSERT_TRUE(v);
+    for (QWidget *donde : std::initializer_list<QWidget *>{v->txtNombre, v->gridLineas}) {
+        for (auto [k, contador] :
+             {std::pair{Qt::Key_F12, &Documento::grabados}, {Qt::Key_F2, &Documento::modificados}}) {
+            enfocar(donde, v);
+            const int antes = v->*contador;
+            tecla(k);
+            EXPECT_EQ(v->*contador, antes + 1) << donde->metaObject()->className() << " " << k;
+        }
+    }
+}
+
+TEST_P(AreaDeVentanas, EnterPasaAlSiguienteControlSoloConEnterComoTabYNuncaEnElMemoNiEnLaGrilla) {
+    auto *v = ventanaDe<TfmDocumentoConLineas>(abrir(IdConLineas));
+    ASSERT_TRUE(v);
+    struct Caso {
+        bool enterComoTab;
+        QWidget *desde;
+        bool avanza;
+    };
+    for (const Caso &c : {Caso{true, v->txtCodigo, true}, Caso{false, v->txtCodigo, false}, Caso{true, v->memo, false},
+                          Caso{true, v->gridLineas, false}}) {
+        v->EnterComoTab = c.enterComoTab;
+        enfocar(c.desde, v);
+        tecla(Qt::Key_Return);
+        QWidget *foco = QApplication::focusWidget();
+        const bool enElOrigen = foco == c.desde || c.desde->isAncestorOf(foco);
+        EXPECT_EQ(!enElOrigen, c.avanza) << c.desde->metaObject()->className() << " " << c.enterComoTab;
+        if (c.avanza) { EXPECT_EQ(foco, v->txtNombre); }
+    }
+    // The memo took its line; the cell editor closed with its value.
+    EXPECT_EQ(v->memo->toPlainText(), QStringLiteral("\n"));
+    EXPECT_EQ(v->modelo.index(0, 0).data().toString(), QStringLiteral("7"));
+}
+
+TEST_P(AreaDeVentanas, LosItemsFueraDeLaBarraSeVenSoloDondeSeUsanConSuTituloYSuTecla) {
+    auto *sin = ventanaDe<TfmDocumentoDePrueba>(abrir(IdDocumento));
+    auto *con = ventanaDe<TfmDocumentoConLineas>(abrir(IdConLineas));
+    ASSERT_TRUE(sin && con);
+    const std::vector<std::tuple<QAction * TfmDatosTrn::*, const char *, QKeySequence>> items{
+        {&TfmDatosTrn::dxImprimirPorLote, "Por Lote", {}},
+        {&TfmDatosTrn::dxPagares, "Pagares", {}},
+        {&TfmDatosTrn::dxCotizacion, "Cotizacion", {}},
+        {&TfmDatosTrn::dxOrden, "Orden", {}},
+        {&TfmDatosTrn::dxSaldar, "Saldar", {}},
+        {&TfmDatosTrn::dxAuto, "Auto", {}},
+        {&TfmDatosTrn::dxFactura, "Factura", {}},
+        {&TfmDatosTrn::dxRecMerc, "Rec. Merc.", {}},
+        {&TfmDatosTrn::dxTLiquidacion, "Liquidación", {}},
+        {&TfmDatosTrn::dxDescuento, "Descuento", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {&TfmDatosTrn::dxAsegurador, "Asegurador", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {&TfmDatosTrn::dxCrearVesion, "Crear Version", {}},
+        {&TfmDatosTrn::dxEmail, "Email", {}},
+        {&TfmDatosTrn::dxDuplicar, "Duplicar", {}},
+        {&TfmDatosTrn::dxGuia, "Guía", {}},
+    };
+    for (const auto &[item, titulo, atajo] : items) {
+        QAction *a = sin->*item;
+        EXPECT_EQ(a->text(), QString::fromUtf8(titulo));
+        EXPECT_EQ(a->shortcut(), atajo) << titulo;
+        EXPECT_FALSE(sin->dxBarMenu->widgetForAction(a)) << titulo;
+        EXPECT_EQ(con->dxBarMenu->widgetForAction(con->*item) != nullptr, item == &TfmDatosTrn::dxDescuento) << titulo;
+    }
+
+    // Ctrl+D from a header box, and a click on the item, reach the window that shows it.
+    enfocar(con->txtCodigo, con);
+    tecla(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(con->descuentos, 1);
+    clic(con->dxBarMenu, con->dxDescuento);
+    EXPECT_EQ(con->descuentos, 2);
+    // The window without it leaves Ctrl+D to its controls.
+    area()->setActiveSubWindow(marcoDe(*sin));
+    QTest::keyClick(sin, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(sin->descuentos, 0);
+    EXPECT_EQ(con->descuentos, 2);
 }
 
 #include "AreaDeVentanasTest.moc"

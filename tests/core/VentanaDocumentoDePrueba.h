@@ -28,9 +28,14 @@ public:
         ++grabados;
         TfmDatosTrn::sbGrabaryNuevoClick();
     }
+    void sbModificarClick() override {
+        ++modificados;
+        TfmDatosTrn::sbModificarClick();
+    }
+    void dxDescuentoClick() override { ++descuentos; }
     ConjuntoDatos cabecera{nullptr, QStringLiteral("Transacciones"), {Campo(QStringLiteral("Numero"))}};
     QStringList lineas;
-    int nuevos = 0, grabados = 0;
+    int nuevos = 0, grabados = 0, modificados = 0, descuentos = 0;
 };
 
 } // namespace velmar::pruebas
