@@ -54,19 +54,23 @@ std::optional<ResultadoNuevo> DocumentoVenta::NuevoDocumento(int idTransaccion, 
 
 ResultadoCliente DocumentoVenta::cargarCliente(const QString &codigo) {
     ResultadoCliente r;
-    // Codes compare as the server's collation does: case and trailing blanks aside, so a code may
-    // name more than one customer and the search decides.
+    // Typed codes compare without case or trailing blanks, so a code may name several customers
+    // and the search decides; the code the search hands back names its customer exactly.
     QSqlQuery q = cx_.ejecutar(
         QStringLiteral("SELECT IdCliente, ClienteNombre, IdMoneda, IdTermino, IdVendedor, IdPais, IdEstado, IdCiudad, "
                        "IdZip, Telefono1, Telefono2, Beeper, Celular, Fax, Email, Direccion, LimiteCredito, "
                        "ContactoNombre, TipoCF, PctRetencionImpuesto, ConImpuesto, ComentarioCxc FROM Clientes "
                        "WHERE IdCompania = :c AND UPPER(RTRIM(IdCliente)) = UPPER(RTRIM(:codigo))"),
         {{"c", sesion_.IdCompania}, {"codigo", codigo}});
-    std::optional<QSqlRecord> fila;
+    std::optional<QSqlRecord> fila, exacta;
     int filas = 0;
-    while (q.next() && ++filas < 2)
+    while (q.next()) {
+        ++filas;
         fila = q.record();
-    if (filas != 1) {
+        if (fila->value(0).toString() == codigo) exacta = fila;
+    }
+    if (filas > 1) fila = exacta;
+    if (!fila) {
         r.buscar = true;
         return r;
     }
