@@ -54,6 +54,7 @@ std::optional<ResultadoNuevo> DocumentoVenta::NuevoDocumento(int idTransaccion, 
 
 ResultadoCliente DocumentoVenta::cargarCliente(const QString &codigo) {
     ResultadoCliente r;
+    if (codigo.trimmed().isEmpty()) return r;
     // Typed codes compare without case or trailing blanks, so a code may name several customers
     // and the search decides; the code the search hands back names its customer exactly.
     QSqlQuery q = cx_.ejecutar(

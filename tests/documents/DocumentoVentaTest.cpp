@@ -221,6 +221,24 @@ TEST_P(DocumentoVentaPrueba, LaMonedaConvierteSoloLasLineasDeOtraMoneda) {
     }
     EXPECT_EQ(lineas,
               (QStringList{QStringLiteral("US 2.00 1.00 0.20 0.36"), QStringLiteral("US 7.77 3.89 0.78 1.40")}));
+    EXPECT_EQ(doc.ActualizarMoneda(QStringLiteral("US")).lineasConvertidas, 0);
+}
+
+TEST_P(DocumentoVentaPrueba, UnaLineaSinTasaDejaTodasComoEstaban) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
+                                 "(1, 'EU', 'Euro', 0)"));
+    DocumentoVenta doc(cx(), sesionPrincipal(), perfilFactura, fecha);
+    const int id = doc.nuevoDocumento().IdTransaccion;
+    // The first line converts, the second cannot: none may stay converted.
+    linea(cx(), id, 4, 1, "RD", 100);
+    linea(cx(), id, 4, 2, "EU", 2);
+    EXPECT_THROW(doc.ActualizarMoneda(QStringLiteral("US")), ErrorTasa);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t AND "
+                                        "IdMoneda = 'US'"),
+                         {{"t", id}})
+                  .toInt(),
+              0);
+    EXPECT_FALSE(doc.cargarCliente(QStringLiteral("  ")).buscar) << "an empty code loads nothing";
 }
 
 TEST_P(DocumentoVentaPrueba, ElAvisoDeVencimientoEsDeDosDiasOMas) {
