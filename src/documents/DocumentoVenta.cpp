@@ -218,28 +218,22 @@ void DocumentoVenta::grabarEncabezado(const CambiosEncabezado &cambios) {
 }
 
 int DocumentoVenta::cotizacionesPendientes(const QString &idContacto) {
-    const QDate hoy = dinero_.fechaServidor();
-    int n = 0;
-    for (QSqlQuery q = cx_.ejecutar(
-             QStringLiteral("SELECT O.Fecha FROM Ordenes O WHERE O.IdCompania = :c AND O.IdSucursal = :s AND "
-                            "O.IdDocumento = :d AND O.IdContacto = :cliente AND COALESCE(O.Status, '') <> 'N' AND "
-                            "NOT EXISTS (SELECT 1 FROM Transacciones T WHERE T.IdCompania = O.IdCompania AND "
-                            "T.IdContacto = O.IdContacto AND T.IdDocumentoLink = :d2 AND T.IdTransaccionLink = "
-                            "O.IdOrden)"),
-             {{"c", sesion_.IdCompania},
-              {"s", sesion_.IdSucursal},
-              {"d", IdCotizacion},
-              {"d2", IdCotizacion},
-              {"cliente", idContacto}});
-         q.next();) {
-        // Whole days: the quotation's time of day never shortens its validity.
-        const QVariant f = q.value(0);
-        const QDate fecha = f.typeId() == QMetaType::QDateTime || f.typeId() == QMetaType::QDate
-                                ? f.toDate()
-                                : QDate::fromString(f.toString().left(10), Qt::ISODate);
-        if (fecha.isValid() && fecha.addDays(sesion_.DiasDeVencimientoEnCotizacion) >= hoy) ++n;
-    }
-    return n;
+    // Valid through the day it expires, whatever the quotation's time of day: its date counts
+    // from midnight.
+    const QDateTime desde(dinero_.fechaServidor().addDays(-sesion_.DiasDeVencimientoEnCotizacion), QTime(0, 0));
+    return cx_
+        .valor(QStringLiteral("SELECT COUNT(*) FROM Ordenes O WHERE O.IdCompania = :c AND O.IdSucursal = :s AND "
+                              "O.IdDocumento = :d AND O.IdContacto = :cliente AND COALESCE(O.Status, '') <> 'N' AND "
+                              "O.Fecha >= :desde AND NOT EXISTS (SELECT 1 FROM Transacciones T WHERE T.IdCompania = "
+                              "O.IdCompania AND T.IdContacto = O.IdContacto AND T.IdDocumentoLink = :d2 AND "
+                              "T.IdTransaccionLink = O.IdOrden)"),
+               {{"c", sesion_.IdCompania},
+                {"s", sesion_.IdSucursal},
+                {"d", IdCotizacion},
+                {"d2", IdCotizacion},
+                {"cliente", idContacto},
+                {"desde", desde}})
+        .toInt();
 }
 
 int DocumentoVenta::diasVencidos(const QString &idContacto) {

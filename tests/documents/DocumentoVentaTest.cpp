@@ -2,6 +2,7 @@
 // entry, the document currency and the clearing of the work rows, for both sales profiles.
 #include "DocumentoVenta.h"
 #include "BaseDePrueba.h"
+#include "SesionDeVentas.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,9 @@ namespace {
 const QDateTime fecha(QDate(2026, 3, 2), QTime(0, 0));
 
 Sesion sesionPrincipal() {
-    Sesion s;
-    s.Usuario = QStringLiteral("Admin");
-    s.IdCompania = 1;
-    s.IdSucursal = 1;
-    s.IdCMoneda = QStringLiteral("RD");
-    s.IdSMoneda = QStringLiteral("RD");
-    s.IdCaja = QStringLiteral("CAJA1");
+    Sesion s = pruebas::sesionDeVentas();
     s.IdTerminoDeVenta = QStringLiteral("15D");
     s.IdVendedor = QStringLiteral("V1");
-    s.pctImpuestoDeVenta = Dinero::desdeDouble(18);
     s.DiasDeVencimientoEnCotizacion = 10;
     return s;
 }
