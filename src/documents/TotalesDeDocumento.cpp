@@ -208,7 +208,7 @@ bool TotalesDeDocumento::aplicarIncrementoCliente() {
     const Encabezado e = encabezado();
     // The header's price factor records an increment already in the prices; raising them again
     // after a refused save would compound it.
-    if (e.IdContacto.isEmpty() || e.Factor != 0) return false;
+    if (e.IdContacto.isEmpty() || e.Factor > 1) return false;
     ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     const Dinero pct = dinero.pctIncremento(e.IdContacto, montoDeCondicion()).value_or(Dinero());
     if (pct <= Dinero()) return false;

@@ -79,7 +79,8 @@ public:
     // Ask for the customer's condition for the document's amount and, on Yes, apply it to every
     // line and recompute the totals. True when applied. A condition already in the document is
     // neither asked nor applied again: the discount when every line carries its percentage, the
-    // increment when the work header's price Factor records it.
+    // increment when the work header's price Factor records it (1 + the percentage; the save
+    // keeps it with the document, so a modification does not raise the prices again either).
     bool aplicarDescuentoCliente();
     bool aplicarIncrementoCliente();
 

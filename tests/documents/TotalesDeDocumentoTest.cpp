@@ -116,12 +116,13 @@ protected:
                            "VALUES (1, :a, :p, :e)"),
             {{"a", almacen}, {"p", producto}, {"e", existencia}});
     }
-    // The customer C1 with one band from 0 to 100000 of its discount and increment scales.
+    // The customer C1 with its discount and increment scales.
     void cliente(const char *pctDescuento, const char *pctIncremento) {
         cx().ejecutar(QStringLiteral("INSERT INTO ClientesFDescuentos (IdClienteFDescuento, IdCompania, Activo) "
                                      "VALUES (1, 1, 1)"));
+        // A document's gross of 160.00 falls in the second band.
         cx().ejecutar(QStringLiteral("INSERT INTO ClientesFDescuentosDetalle (IdCompania, IdClienteFDescuento, Desde, "
-                                     "Hasta, Pct) VALUES (1, 1, 0, 100000, :p)"),
+                                     "Hasta, Pct) VALUES (1, 1, 0, 159.99, 1), (1, 1, 160, 100000, :p)"),
                       {{"p", d(pctDescuento)}});
         cx().ejecutar(QStringLiteral("INSERT INTO ClientesFIncrementos (IdClienteFIncremento, IdCompania, Activo, Pct) "
                                      "VALUES (1, 1, 1, 0)"));
@@ -163,14 +164,14 @@ TEST_P(TotalesPrueba, LosTotalesSumanLasLineasAlCentavo) {
                 .calcularTotales();
         ASSERT_TRUE(totales);
         EXPECT_EQ(totales->hayLineas, c.conLineas);
-        EXPECT_EQ(totales->SubTotal.aTexto(2), c.subTotal);
-        EXPECT_EQ(totales->TotalDescuento.aTexto(2), c.descuento);
-        EXPECT_EQ(totales->TotalImpuesto.aTexto(2), c.impuesto);
-        EXPECT_EQ(totales->Retencion.aTexto(2), c.retencion);
-        EXPECT_EQ(totales->TotalGeneral.aTexto(2), c.general);
-        EXPECT_EQ(encabezado("TotalDescuento", c.tablas), c.descuento);
-        EXPECT_EQ(encabezado("TotalImpuesto", c.tablas), c.impuesto);
-        EXPECT_EQ(encabezado("TotalGeneral", c.tablas), c.general);
+        EXPECT_EQ(totales->SubTotal.aTexto(2), QString::fromLatin1(c.subTotal));
+        EXPECT_EQ(totales->TotalDescuento.aTexto(2), QString::fromLatin1(c.descuento));
+        EXPECT_EQ(totales->TotalImpuesto.aTexto(2), QString::fromLatin1(c.impuesto));
+        EXPECT_EQ(totales->Retencion.aTexto(2), QString::fromLatin1(c.retencion));
+        EXPECT_EQ(totales->TotalGeneral.aTexto(2), QString::fromLatin1(c.general));
+        EXPECT_EQ(encabezado("TotalDescuento", c.tablas), QString::fromLatin1(c.descuento));
+        EXPECT_EQ(encabezado("TotalImpuesto", c.tablas), QString::fromLatin1(c.impuesto));
+        EXPECT_EQ(encabezado("TotalGeneral", c.tablas), QString::fromLatin1(c.general));
     }
 }
 
@@ -268,7 +269,7 @@ TEST_P(TotalesPrueba, ElAjusteDejaEnCadaLineaLasUnidadesEnterasQueCabenEnSuAlmac
         EXPECT_EQ(motor(doc).ajustarExistencia(), QString::fromLatin1(c.general) != u"0.00");
         EXPECT_EQ(columna("Cantidad"), c.cantidades);
         EXPECT_EQ(columna("eCantidad"), c.tocadas);
-        EXPECT_EQ(encabezado("TotalGeneral"), c.general);
+        EXPECT_EQ(encabezado("TotalGeneral"), QString::fromLatin1(c.general));
     }
 }
 
@@ -360,6 +361,11 @@ TEST_P(TotalesPrueba, ElIncrementoDelClienteSeAplicaUnaSolaVezPorDocumento) {
     // 99.00 + 17.82 tax, and 22.00.
     EXPECT_EQ(encabezado("TotalGeneral"), "138.82");
     EXPECT_EQ(mensajes.textos(), (QStringList{pregunta, pregunta}));
+    // The mark the header keeps, and the save takes along with the document.
+    EXPECT_DOUBLE_EQ(
+        cx().valor(QStringLiteral("SELECT Factor FROM TransaccionesTemp WHERE IdTransaccion = :t"), {{"t", trabajo}})
+            .toDouble(),
+        1.1);
 
     // The save refused afterwards and run again: the prices are not raised twice.
     EXPECT_FALSE(totales.aplicarIncrementoCliente());
