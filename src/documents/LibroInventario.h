@@ -1,0 +1,90 @@
+#pragma once
+// The stock ledger: every document that moves goods hands its movements here, inside its own
+// transaction. Rows of InventarioExistencias change only relatively and always in product and
+// warehouse order, so concurrent saves add up and never wait on each other in a circle.
+#include "Conexion.h"
+#include "Dinero.h"
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace velmar {
+
+// The running total of a stock row that a movement changes.
+enum class ColumnaExistencia { Existencia, Reserva, TrasOrden };
+
+struct MovimientoInventario {
+    QString IdAlmacen;
+    QString IdProducto;
+    ColumnaExistencia columna = ColumnaExistencia::Existencia;
+    Cantidad unidades; // base units; positive raises the total, negative lowers it
+};
+
+// Base units of a line: its quantity times the factor of its unit (0 while the factor is unset).
+Cantidad unidadesBase(Cantidad cantidad, Cantidad unidad);
+
+// Whether a sale reserves what it sells: the company reserves stock and the document was not
+// made from a delivery note.
+bool ventaReserva(bool conReservaEnInventario, std::optional<int> idDocumentoLink);
+
+// Whether the movements may leave Existencia below zero.
+enum class Negativos { Permitir, Rechazar };
+
+// A movement refused because the stock on hand does not cover it; the save that asked for it
+// must not commit (the ledger's own part is already undone when this is thrown).
+class ExistenciaInsuficiente : public std::runtime_error {
+public:
+    ExistenciaInsuficiente(QString mensaje, QString idAlmacen, QString idProducto);
+    // The text for the user.
+    const QString &mensaje() const { return mensaje_; }
+    const QString &IdAlmacen() const { return idAlmacen_; }
+    const QString &IdProducto() const { return idProducto_; }
+
+private:
+    QString mensaje_, idAlmacen_, idProducto_;
+};
+
+class LibroInventario {
+public:
+    LibroInventario(db::Conexion &c, int idCompania) : cx_(c), idCompania_(idCompania) {}
+
+    // Queues one movement; nothing is written until aplicar().
+    void mover(const QString &idAlmacen, const QString &idProducto, ColumnaExistencia columna, Cantidad unidades);
+    // A sale line: Existencia lowered by its base units and, when it reserves, Reserva raised by them.
+    void venta(const QString &idAlmacen, const QString &idProducto, Cantidad cantidad, Cantidad unidad, bool reserva);
+    // Queues the give-back of a saved sale's lines (company, branch, document and id), for the
+    // stock-carrying products: Existencia raised and, when the sale reserved, Reserva lowered by
+    // their base units. With a work id (a modification), the units of that document's work lines
+    // not marked as changed stay taken, because they are saved again without moving stock; without
+    // one (a void) everything is given back.
+    void revertirVenta(int idSucursal, int idDocumento, int idTransaccion, std::optional<int> idTrabajo, bool reserva);
+
+    // Writes every queued movement, each row once with the net of its movements, in product and
+    // warehouse order; a warehouse without a row for the product gets one. With Negativos::Rechazar
+    // a row whose Existencia the movements lower below zero refuses the whole batch with
+    // ExistenciaInsuficiente, checked after the row is locked so no other save slips in between.
+    // Joins the caller's transaction (or runs in one of its own). The queue is emptied either way.
+    void aplicar(Negativos negativos);
+
+    // The document's serial numbers: its rows in MovimientosSeriales replaced by those of the work
+    // id in MovimientosSerialesTemp.
+    void grabarSeriales(int idSucursal, int idDocumento, int idTransaccion, int idTrabajo);
+    // Removes the document's serial numbers (a void).
+    void borrarSeriales(int idSucursal, int idDocumento, int idTransaccion);
+
+private:
+    struct Pendiente {
+        MovimientoInventario movimiento;
+        bool devolucion; // a give-back, not counted as the quantity the document asks for
+    };
+    void encolar(MovimientoInventario m, bool devolucion);
+    void encolarLineas(const QString &sql, const db::Parametros &p, int signo, bool reserva);
+
+    db::Conexion &cx_;
+    int idCompania_;
+    std::vector<Pendiente> pendientes_;
+};
+
+} // namespace velmar
