@@ -159,11 +159,12 @@ const Caso casos[] = {
 } // namespace
 
 TEST_P(LibroInventarioPrueba, CadaMovimientoCambiaSuFilaEnUnidadesBase) {
-    const pruebas::ComprobarInvariantes invariantes(cx());
     int id = 100;
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
         conReserva(caso.conReserva);
+        // Recorded after the switch: the checker reads every saved sale under the current setting.
+        const pruebas::ComprobarInvariantes invariantes(cx());
         const QString almacen = QLatin1String(caso.almacen);
         const auto antes = fila(almacen, QStringLiteral("P1")).value_or(std::pair<Cantidad, Cantidad>{});
         const bool reserva = ventaReserva(caso.conReserva, caso.idDocumentoLink);
@@ -197,13 +198,21 @@ TEST_P(LibroInventarioPrueba, SinNegativosLaVentaQueNoCabeNoDejaNada) {
          }},
         // The saved 2 units count as stock of the document being modified: 2 on hand plus 2 saved.
         {"modificada", [&] { modificarFactura(cx(), 50, 5, false, Negativos::Rechazar); }},
+        // A warehouse without a row holds nothing, and gets no row from a refused sale.
+        {"almacen sin fila",
+         [&] {
+             guardarFactura(cx(), 60, {{QStringLiteral("A2"), QStringLiteral("P2"), 1, 1}}, {}, false,
+                            Negativos::Rechazar);
+         }},
     };
     const QString mensajes[] = {
         QStringLiteral("La existencia 2 actual del producto Estufa es menor a la cantidad 5 especificada en esta "
                        "transacción!"),
         QStringLiteral("La existencia 4 actual del producto Estufa es menor a la cantidad 5 especificada en esta "
+                       "transacción!"),
+        QStringLiteral("La existencia 0 actual del producto Estufa es menor a la cantidad 1 especificada en esta "
                        "transacción!")};
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(intentos[i].nombre);
         QString mensaje;
         try {
@@ -213,12 +222,45 @@ TEST_P(LibroInventarioPrueba, SinNegativosLaVentaQueNoCabeNoDejaNada) {
         EXPECT_FALSE(cx().enTransaccion());
         EXPECT_EQ(fila(QStringLiteral("A1"), QStringLiteral("P1"))->first, Cantidad(100));
         EXPECT_EQ(fila(QStringLiteral("A1"), QStringLiteral("P2"))->first, Cantidad(2));
+        EXPECT_FALSE(fila(QStringLiteral("A2"), QStringLiteral("P2")));
         EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdTransaccion = 60")).toInt(), 0);
         EXPECT_EQ(entero(cx().valor(
                       QStringLiteral("SELECT SUM(Cantidad) FROM TransaccionesDetalle WHERE IdTransaccion = 50"))),
                   2);
         EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
     }
+}
+
+TEST_P(LibroInventarioPrueba, LosSerialesDelDocumentoSonLosDeSusFilasDeTrabajo) {
+    guardarFactura(cx(), 70, {{QStringLiteral("A1"), QStringLiteral("P1"), 2, 1}}, {}, false, Negativos::Permitir);
+    auto seriales = [&] {
+        QStringList r;
+        for (QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT IdDocumento, IdTransaccion, Serial, Referencia FROM "
+                                                        "MovimientosSeriales ORDER BY Serial"));
+             q.next();)
+            r << QStringLiteral("%1 %2 %3 %4")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toInt())
+                     .arg(q.value(2).toString(), q.value(3).toString());
+        return r;
+    };
+    auto trabajo = [&](int w, const char *serial) {
+        cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
+                                     "IdDocumento, IdProducto, Serial, Referencia) VALUES (1, 1, :w, 27, 'P1', :n, "
+                                     "'Garantía')"),
+                      {{"w", w}, {"n", QString::fromUtf8(serial)}});
+    };
+    LibroInventario libro(cx(), 1);
+    trabajo(500, "SN-1");
+    trabajo(500, "SN-2");
+    trabajo(501, "SN-9"); // another window's work rows
+    libro.grabarSeriales(1, factura, 70, 500);
+    EXPECT_EQ(seriales(), QStringList({QStringLiteral("4 70 SN-1 Garantía"), QStringLiteral("4 70 SN-2 Garantía")}));
+    cx().ejecutar(QStringLiteral("DELETE FROM MovimientosSerialesTemp WHERE Serial = 'SN-1'"));
+    libro.grabarSeriales(1, factura, 70, 500);
+    EXPECT_EQ(seriales(), QStringList({QStringLiteral("4 70 SN-2 Garantía")}));
+    libro.borrarSeriales(1, factura, 70);
+    EXPECT_EQ(seriales(), QStringList());
 }
 
 // Every workstation sells, and now and then voids, the same products from two warehouses (the

@@ -82,7 +82,8 @@ std::vector<std::string> ComprobarInvariantes::diferencias(db::Conexion &c) cons
         claves.insert(fila.first);
     std::vector<std::string> r;
     for (const Clave &k : claves) {
-        const auto a = ahora.find(k), e = esperado.find(k);
+        const auto a = ahora.find(k);
+        const auto e = esperado.find(k);
         const Totales real = a == ahora.end() ? Totales{} : a->second;
         const Totales debido = e == esperado.end() ? Totales{} : e->second;
         if (real == debido) continue;
