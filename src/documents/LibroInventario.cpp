@@ -11,13 +11,6 @@ namespace velmar {
 namespace {
 constexpr int desdeConduce = 15;
 
-// Net change of one stock row.
-struct Neto {
-    Cantidad existencia, reserva, trasOrden;
-    Cantidad pedido; // the Existencia change the document asks for, give-backs left out
-    bool vacio() const { return existencia.esCero() && reserva.esCero() && trasOrden.esCero(); }
-};
-
 // A quantity as the stock message shows it: no trailing zeros.
 QString mostrar(Cantidad c) {
     QString texto = c.aTexto(4);
@@ -29,6 +22,12 @@ QString mostrar(Cantidad c) {
 } // namespace
 
 Cantidad unidadesBase(Cantidad cantidad, Cantidad unidad) { return cantidad * unidad; }
+
+QString Faltante::mensaje() const {
+    return QStringLiteral("La existencia ") + mostrar(Existencia) + QStringLiteral(" actual del producto ") +
+           NombreDeVenta + QStringLiteral(" es menor a la cantidad ") + mostrar(Unidades) +
+           QStringLiteral(" especificada en esta transacción!");
+}
 
 bool ventaReserva(bool conReservaEnInventario, std::optional<int> idDocumentoLink) {
     return conReservaEnInventario && idDocumentoLink != desdeConduce;
@@ -79,12 +78,9 @@ void LibroInventario::revertirVenta(int idSucursal, int idDocumento, int idTrans
                       {{"c", idCompania_}, {"s", idSucursal}, {"t", *idTrabajo}}, -1, reserva);
 }
 
-void LibroInventario::aplicar(Negativos negativos) {
-    std::vector<Pendiente> pendientes;
-    pendientes.swap(pendientes_);
-
+std::map<std::pair<QString, QString>, LibroInventario::Neto> LibroInventario::netos() const {
     std::map<std::pair<QString, QString>, Neto> filas; // (product, warehouse): the one lock order
-    for (const Pendiente &p : pendientes) {
+    for (const Pendiente &p : pendientes_) {
         Neto &n = filas[{p.movimiento.IdProducto, p.movimiento.IdAlmacen}];
         switch (p.movimiento.columna) {
         case ColumnaExistencia::Existencia:
@@ -99,6 +95,39 @@ void LibroInventario::aplicar(Negativos negativos) {
             break;
         }
     }
+    return filas;
+}
+
+std::optional<Faltante> LibroInventario::faltante(const QString &idAlmacen, const QString &idProducto, const Neto &n,
+                                                  bool movida) {
+    // Only a row the batch lowers, by a quantity the document asks for, can fall short.
+    if (n.existencia >= Cantidad() || n.pedido >= Cantidad()) return std::nullopt;
+    const db::Parametros fila{{"c", idCompania_}, {"a", idAlmacen}, {"p", idProducto}};
+    Cantidad despues = Dinero::desdeVariant(
+        cx_.valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias WHERE IdCompania = :c AND IdAlmacen = "
+                                 ":a AND IdProducto = :p"),
+                  fila));
+    if (!movida) despues += n.existencia;
+    if (despues >= Cantidad()) return std::nullopt;
+    QString nombre = cx_.valor(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdCompania = :c AND "
+                                              "IdProducto = :p"),
+                               {{"c", idCompania_}, {"p", idProducto}})
+                         .toString();
+    if (nombre.isEmpty()) nombre = idProducto;
+    // The stock the document finds: what is on hand plus what its saved lines give back.
+    return Faltante{idAlmacen, idProducto, nombre, despues - n.pedido, -n.pedido};
+}
+
+std::vector<Faltante> LibroInventario::faltantes() {
+    std::vector<Faltante> r;
+    for (const auto &[clave, n] : netos())
+        if (auto f = faltante(clave.second, clave.first, n, false)) r.push_back(std::move(*f));
+    return r;
+}
+
+void LibroInventario::aplicar(Negativos negativos) {
+    const auto filas = netos();
+    pendientes_.clear();
 
     const db::Dialecto &d = cx_.dialecto();
     auto sumar = [&](const char *columna) {
@@ -112,34 +141,20 @@ void LibroInventario::aplicar(Negativos negativos) {
                        "TrasOrden) VALUES (:c, :a, :p, :e, :r, :t) ON CONFLICT (IdCompania, IdAlmacen, IdProducto) "
                        "DO UPDATE SET ") +
         sumar("Existencia") + QStringLiteral(", ") + sumar("Reserva") + QStringLiteral(", ") + sumar("TrasOrden");
-    const QString leer = QStringLiteral(
-        "SELECT E.Existencia, P.NombreDeVenta FROM InventarioExistencias E LEFT JOIN Productos P ON P.IdCompania = "
-        "E.IdCompania AND P.IdProducto = E.IdProducto WHERE E.IdCompania = :c AND E.IdAlmacen = :a AND "
-        "E.IdProducto = :p");
 
     db::Transaccion t(cx_);
     for (const auto &[clave, n] : filas) {
         if (n.vacio()) continue;
-        const db::Parametros fila{{"c", idCompania_}, {"a", clave.second}, {"p", clave.first}};
-        db::Parametros p = fila;
-        p.emplace_back("e", n.existencia);
-        p.emplace_back("r", n.reserva);
-        p.emplace_back("t", n.trasOrden);
-        cx_.modificar(mover, p);
+        cx_.modificar(mover, {{"c", idCompania_},
+                              {"a", clave.second},
+                              {"p", clave.first},
+                              {"e", n.existencia},
+                              {"r", n.reserva},
+                              {"t", n.trasOrden}});
         // Read after the write: the row is ours until commit, so the value seen is the one kept.
-        if (negativos == Negativos::Rechazar && n.existencia < Cantidad() && n.pedido < Cantidad()) {
-            const auto r = cx_.primeraFila(leer, fila);
-            const Cantidad despues = r ? Dinero::desdeVariant(r->value(0)) : Cantidad();
-            if (despues < Cantidad()) {
-                QString nombre = r ? r->value(1).toString() : QString();
-                if (nombre.isEmpty()) nombre = clave.first;
-                throw ExistenciaInsuficiente(QStringLiteral("La existencia ") + mostrar(despues - n.pedido) +
-                                                 QStringLiteral(" actual del producto ") + nombre +
-                                                 QStringLiteral(" es menor a la cantidad ") + mostrar(-n.pedido) +
-                                                 QStringLiteral(" especificada en esta transacción!"),
-                                             clave.second, clave.first);
-            }
-        }
+        if (negativos == Negativos::Rechazar)
+            if (auto f = faltante(clave.second, clave.first, n, true))
+                throw ExistenciaInsuficiente(f->mensaje(), f->IdAlmacen, f->IdProducto);
     }
     t.confirmar();
 }

@@ -6,6 +6,7 @@
 #include "Dinero.h"
 
 #include <QString>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -28,6 +29,15 @@ Cantidad unidadesBase(Cantidad cantidad, Cantidad unidad);
 // Whether a sale reserves what it sells: the company reserves stock and the document was not
 // made from a delivery note.
 bool ventaReserva(bool conReservaEnInventario, std::optional<int> idDocumentoLink);
+
+// A row whose stock on hand does not cover what a document asks of it.
+struct Faltante {
+    QString IdAlmacen, IdProducto, NombreDeVenta;
+    Cantidad Existencia; // on hand, plus what the document's own saved lines give back
+    Cantidad Unidades;   // what the document takes, base units
+    // The text for the user.
+    QString mensaje() const;
+};
 
 // Whether the movements may leave Existencia below zero.
 enum class Negativos { Permitir, Rechazar };
@@ -61,11 +71,17 @@ public:
     // one (a void) everything is given back.
     void revertirVenta(int idSucursal, int idDocumento, int idTransaccion, std::optional<int> idTrabajo, bool reserva);
 
+    // The rows the queued movements would leave below zero, read without writing or emptying the
+    // queue: the question a save asks before it begins. In product and warehouse order.
+    std::vector<Faltante> faltantes();
+
     // Writes every queued movement, each row once with the net of its movements, in product and
     // warehouse order; a warehouse without a row for the product gets one. With Negativos::Rechazar
     // a row whose Existencia the movements lower below zero refuses the whole batch with
     // ExistenciaInsuficiente, checked after the row is locked so no other save slips in between.
     // Joins the caller's transaction (or runs in one of its own). The queue is emptied either way.
+    // Queue a whole document's movements, give-backs included, and apply them once: a second batch
+    // in the same transaction would lock rows out of the common order.
     void aplicar(Negativos negativos);
 
     // The document's serial numbers: its rows in MovimientosSeriales replaced by those of the work
@@ -79,6 +95,15 @@ private:
         MovimientoInventario movimiento;
         bool devolucion; // a give-back, not counted as the quantity the document asks for
     };
+    // Net change of one stock row.
+    struct Neto {
+        Cantidad existencia, reserva, trasOrden;
+        Cantidad pedido; // the Existencia change the document asks for, give-backs left out
+        bool vacio() const { return existencia.esCero() && reserva.esCero() && trasOrden.esCero(); }
+    };
+    std::map<std::pair<QString, QString>, Neto> netos() const; // by product, then warehouse
+    // The shortage of a row, if any; `movida` when the row already holds the batch's change.
+    std::optional<Faltante> faltante(const QString &idAlmacen, const QString &idProducto, const Neto &n, bool movida);
     void encolar(MovimientoInventario m, bool devolucion);
     void encolarLineas(const QString &sql, const db::Parametros &p, int signo, bool reserva);
 

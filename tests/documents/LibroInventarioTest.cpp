@@ -231,6 +231,24 @@ TEST_P(LibroInventarioPrueba, SinNegativosLaVentaQueNoCabeNoDejaNada) {
     }
 }
 
+TEST_P(LibroInventarioPrueba, LaPreguntaPreviaVeLosMismosFaltantesSinEscribir) {
+    LibroInventario libro(cx(), 1);
+    libro.venta(QStringLiteral("A2"), QStringLiteral("P1"), Cantidad(1), Cantidad(12), false);
+    libro.venta(QStringLiteral("A1"), QStringLiteral("P2"), Cantidad(1), Cantidad(12), false);
+    libro.venta(QStringLiteral("A1"), QStringLiteral("P1"), Cantidad(1), Cantidad(12), false);
+    QStringList mensajes;
+    for (const Faltante &f : libro.faltantes())
+        mensajes << f.mensaje();
+    EXPECT_EQ(mensajes, QStringList({QStringLiteral("La existencia 0 actual del producto Nevera es menor a la cantidad "
+                                                    "12 especificada en esta transacción!"),
+                                     QStringLiteral("La existencia 2 actual del producto Estufa es menor a la cantidad "
+                                                    "12 especificada en esta transacción!")}));
+    EXPECT_EQ(fila(QStringLiteral("A1"), QStringLiteral("P2"))->first, Cantidad(2));
+    EXPECT_FALSE(fila(QStringLiteral("A2"), QStringLiteral("P1")));
+    // The queue stays for the save itself.
+    EXPECT_THROW(libro.aplicar(Negativos::Rechazar), ExistenciaInsuficiente);
+}
+
 TEST_P(LibroInventarioPrueba, LosSerialesDelDocumentoSonLosDeSusFilasDeTrabajo) {
     guardarFactura(cx(), 70, {{QStringLiteral("A1"), QStringLiteral("P1"), 2, 1}}, {}, false, Negativos::Permitir);
     auto seriales = [&] {
