@@ -42,8 +42,8 @@ struct Faltante {
 // Whether the movements may leave Existencia below zero.
 enum class Negativos { Permitir, Rechazar };
 
-// A movement refused because the stock on hand does not cover it; the save that asked for it
-// must not commit (the ledger's own part is already undone when this is thrown).
+// A movement refused because the stock on hand does not cover it. When it is thrown the caller's
+// transaction is already marked failed and cannot commit: the whole save rolls back.
 class ExistenciaInsuficiente : public std::runtime_error {
 public:
     ExistenciaInsuficiente(QString mensaje, QString idAlmacen, QString idProducto);
