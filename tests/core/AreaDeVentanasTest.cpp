@@ -555,10 +555,14 @@ protected:
         EXPECT_TRUE(pasos.empty());
         AreaDeVentanas::TearDown();
     }
-    void guardar(int documento, int id, int numero, const QDate &fecha) {
-        cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
-                                     "Numero, Fecha, IdContacto, ContactoNombre) VALUES (:c, :s, :d, :i, :n, :f, "
-                                     "'C1', 'Cliente')"),
+    // A saved document of the session's branch; `tabla` "Transacciones" or "Ordenes".
+    void guardar(int documento, int id, int numero, const QDate &fecha,
+                 const QString &tabla = QStringLiteral("Transacciones")) {
+        const QString columnaId =
+            tabla == QStringLiteral("Ordenes") ? QStringLiteral("IdOrden") : QStringLiteral("IdTransaccion");
+        cx().ejecutar(QStringLiteral("INSERT INTO %1 (IdCompania, IdSucursal, IdDocumento, %2, Numero, Fecha, "
+                                     "IdContacto, ContactoNombre) VALUES (:c, :s, :d, :i, :n, :f, 'C1', 'Cliente')")
+                          .arg(tabla, columnaId),
                       {{"c", tdm.Sesion.IdCompania},
                        {"s", tdm.Sesion.IdSucursal},
                        {"d", documento},
@@ -668,15 +672,9 @@ TEST_P(BusquedaEnElArea, NumeroDirectoBuscadorUltimoFiltroYCancelar) {
 
 TEST_P(BusquedaEnElArea, VariasOrdenesDeUnNumeroSeEligenEnElBuscadorYElDocumentoElegidoSeBusca) {
     // Two versions of quotation 7, the older one outside the dialog's dates.
-    for (const auto &[id, version, fecha] : {std::tuple{71, 1, hoy.addDays(-3)}, std::tuple{72, 2, hoy}})
-        cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, "
-                                     "Version, Fecha, IdContacto, ContactoNombre) VALUES (:c, :s, 16, :i, 7, :v, :f, "
-                                     "'C1', 'Cliente')"),
-                      {{"c", tdm.Sesion.IdCompania},
-                       {"s", tdm.Sesion.IdSucursal},
-                       {"i", id},
-                       {"v", version},
-                       {"f", QDateTime(fecha, QTime(10, 0))}});
+    guardar(16, 72, 7, hoy, QStringLiteral("Ordenes"));
+    cx().ejecutar(QStringLiteral("UPDATE Ordenes SET Version = 2"));
+    guardar(16, 71, 7, hoy.addDays(-3), QStringLiteral("Ordenes"));
     v->peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
     v->peticion.IdDocumento = 16;
     pasos = {parametros(QStringLiteral("7")), buscador(1)};
