@@ -25,6 +25,14 @@ protected:
                       {{"e", true}});
     }
     static Dinero d(const char *t) { return *Dinero::desdeTexto(QString::fromLatin1(t)); }
+    // A term of 30 days.
+    static SituacionDePago aCredito(int cuotas, const char *total) {
+        SituacionDePago s;
+        s.DiasVencimiento = 30;
+        s.Cuotas = cuotas;
+        s.TotalGeneral = d(total);
+        return s;
+    }
     static QStringList campos(const CambiosDePago &c) {
         QStringList r;
         for (const auto &[campo, valor] : c.campos)
@@ -67,10 +75,7 @@ TEST_P(PagoDeVenta, ContadoPideElTotalYDevuelveLosCambiosDeLaCabecera) {
 }
 
 TEST_P(PagoDeVenta, LasCuotasSeGeneranYLaInicialSePagaEnElMostrador) {
-    SituacionDePago s;
-    s.DiasVencimiento = 30;
-    s.Cuotas = 3;
-    s.TotalGeneral = d("1000");
+    SituacionDePago s = aCredito(3, "1000");
     CambiosDePago cambios;
     alPagar("", true);
     // Without the instalments the save is refused and no dialog opens.
@@ -105,10 +110,7 @@ TEST_P(PagoDeVenta, LasCuotasSeGeneranYLaInicialSePagaEnElMostrador) {
 }
 
 TEST_P(PagoDeVenta, ElCreditoNoAbreElMostrador) {
-    SituacionDePago s;
-    s.DiasVencimiento = 30;
-    s.Cuotas = 1;
-    s.TotalGeneral = d("500");
+    SituacionDePago s = aCredito(1, "500");
     CambiosDePago cambios;
     alPagar("", true);
     EXPECT_EQ(validarPagoDeVenta(tdm, principal.get(), s, {}, cambios), ResultadoDelPago::Seguir);
