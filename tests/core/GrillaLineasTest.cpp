@@ -11,6 +11,8 @@
 
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -78,7 +80,8 @@ protected:
         principal->show();
         ASSERT_TRUE(activar(*principal));
         principal->AbrirVentana(IdVentana);
-        v = principal->findChild<VentanaConLineas *>();
+        ASSERT_NE(principal->Area()->activeSubWindow(), nullptr);
+        v = dynamic_cast<VentanaConLineas *>(principal->Area()->activeSubWindow()->widget());
         ASSERT_NE(v, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
     }
@@ -140,6 +143,6 @@ TEST_P(GrillaLineas_, EscEnUnaCeldaEditadaDejaLaLineaComoEstabaYLaVentanaAbierta
     EXPECT_TRUE(v->cambios.isEmpty());
     EXPECT_EQ(v->detalle.estado(), ConjuntoDatos::Estado::Consulta);
     EXPECT_EQ(v->grilla->model()->index(0, columna("Cantidad")).data().toString(), "1.00");
-    ASSERT_NE(principal->findChild<VentanaConLineas *>(), nullptr);
+    ASSERT_EQ(principal->Area()->subWindowList().size(), 1);
     EXPECT_TRUE(v->isVisible());
 }
