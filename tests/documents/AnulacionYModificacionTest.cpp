@@ -1,0 +1,254 @@
+// Modify and void of a saved invoice: the refusals in their order, the void's writes, and the
+// status guard between workstations.
+#include "AnulacionYModificacion.h"
+#include "BaseDePrueba.h"
+#include "CargaDeDocumento.h"
+#include "DocumentoVenta.h"
+#include "SesionDeVentas.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <latch>
+#include <mutex>
+#include <stdexcept>
+
+using namespace velmar;
+
+namespace {
+
+constexpr int factura = 4;
+constexpr int guardada = 9000;
+
+const QString nuloAlAnular =
+    QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!.");
+const QString nuloAlEditar =
+    QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!.");
+
+struct CasoDeRechazo {
+    const char *Status;
+    bool Posteado;
+    int filasCxc;
+    std::optional<RechazoDeEstado::Motivo> modificar; // nothing: allowed
+    const char *texto;
+    TipoMensaje tipo;
+};
+
+using M = RechazoDeEstado::Motivo;
+const CasoDeRechazo casos[] = {
+    {"N", true, 3, M::Nulo, "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!.",
+     TipoMensaje::Informacion},
+    {"S", true, 3, M::Saldado, "No es posible editar este documento, debido que el estado del mismo \r\nes saldado!.",
+     TipoMensaje::Informacion},
+    {"A", true, 3, M::Posteado, "No es posible editar este documento, debido que el estado del mismo \r\nes posteado!.",
+     TipoMensaje::Informacion},
+    {"A", false, 2, M::Pagares,
+     "No es posible editar este documento, debido que el mismo posee \r\npagarés o multiples transacciones.",
+     TipoMensaje::Advertencia},
+    {"A", false, 1, std::nullopt, "", TipoMensaje::Informacion},
+    {"", false, 0, std::nullopt, "", TipoMensaje::Informacion},
+};
+
+class AnulacionPrueba : public pruebas::PruebaConBase {
+protected:
+    pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
+    void SetUp() override {
+        PruebaConBase::SetUp();
+        if (!base_) return;
+        cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
+                                     "VALUES (1, 'P1', 'Nevera', 1), (1, 'P2', 'Servicio', 0)"));
+        cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', "
+                                     "'Colmado Ñandú')"));
+        cx().ejecutar(
+            QStringLiteral(
+                "INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, IdMoneda, Fecha, "
+                "Numero, strNumero, IdContacto, ContactoNombre, Referencia, pctImpuesto, TotalDescuento, "
+                "TotalImpuesto, TotalGeneral, Tasa, Status, TipoCF, NCF) VALUES (1, 1, :d, :t, 'RD', :f, 41, "
+                "'F00000041', 'C1', 'Colmado Ñandú', 'Pedido 7', 18, 10, 36, 236, 1, 'A', '01', "
+                "'A010010010100000041')"),
+            {{"d", factura}, {"t", guardada}, {"f", QDateTime(QDate(2026, 3, 2), QTime(10, 30))}});
+        cx().ejecutar(
+            QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                           "IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, IdMoneda, Cantidad, Unidad, "
+                           "FOB, Valor, Descuento, Impuesto, Gastos, Total) VALUES (1, 1, :d, :t, 1, 'A1', 'P1', "
+                           "'Nevera', 'RD', 1, 1, 90, 150, 10, 25.2, 3, 165.2), (1, 1, :d, :t, 2, 'A1', 'P2', "
+                           "'Servicio', 'RD', 2, 1, 0, 30, 0, 10.8, 0, 70.8)"),
+            {{"d", factura}, {"t", guardada}});
+        cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, "
+                                     "IdDocumento, IdProducto, Serial) VALUES (1, 1, :t, :d, 'P1', 'SN-0001')"),
+                      {{"d", factura}, {"t", guardada}});
+    }
+    void filasCxc(int n) {
+        for (int i = 1; i <= n; ++i)
+            cx().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, "
+                                         "IdDocumento, Numero, IdCliente, Monto, IdTransaccionLink, "
+                                         "IdSucursalLink) VALUES (1, 1, :i, :d, :i2, 'C1', 100, :t, 1)"),
+                          {{"i", 500 + i}, {"d", factura}, {"i2", 500 + i}, {"t", guardada}});
+    }
+    QVariant encabezado(const char *columna, db::Conexion *c = nullptr) {
+        return (c ? *c : cx())
+            .valor(QStringLiteral("SELECT %1 FROM Transacciones WHERE IdTransaccion = :t").arg(QLatin1String(columna)),
+                   {{"t", guardada}});
+    }
+    static AnulacionYModificacion anulacion(db::Conexion &c) {
+        return AnulacionYModificacion(c, pruebas::sesionDeVentas(), factura);
+    }
+};
+
+} // namespace
+
+TEST(RechazosDeEstado, SiguenSuOrden) {
+    for (const CasoDeRechazo &caso : casos) {
+        SCOPED_TRACE(std::string(caso.Status) + (caso.Posteado ? " posteado " : " ") + std::to_string(caso.filasCxc));
+        const EstadoGuardado e{QString::fromLatin1(caso.Status), caso.Posteado, caso.filasCxc};
+        const auto r = rechazoAlModificar(e);
+        ASSERT_EQ(r.has_value(), caso.modificar.has_value());
+        if (r) {
+            EXPECT_EQ(r->motivo, *caso.modificar);
+            EXPECT_EQ(r->mensaje, QString::fromUtf8(caso.texto));
+            EXPECT_EQ(r->tipo, caso.tipo);
+        }
+        // A void refuses only a void document: settled, posted or with instalments it goes on.
+        const auto a = rechazoAlAnular(e);
+        EXPECT_EQ(a.has_value(), e.Status == u"N");
+        if (a) { EXPECT_EQ(a->mensaje, nuloAlAnular); }
+    }
+}
+
+TEST_P(AnulacionPrueba, LaLecturaYLaActualizacionCondicionalRechazanIgual) {
+    for (const CasoDeRechazo &caso : casos) {
+        SCOPED_TRACE(std::string(caso.Status) + (caso.Posteado ? " posteado " : " ") + std::to_string(caso.filasCxc));
+        cx().ejecutar(QStringLiteral("DELETE FROM CxcTransacciones"));
+        filasCxc(caso.filasCxc);
+        cx().ejecutar(QStringLiteral("UPDATE Transacciones SET Status = :e, Posteado = :p"),
+                      {{"e", QString::fromLatin1(caso.Status)}, {"p", caso.Posteado}});
+        auto doc = anulacion(cx());
+        const auto leido = doc.verificarModificacion(guardada);
+        ASSERT_EQ(leido.has_value(), caso.modificar.has_value());
+        if (leido) { EXPECT_EQ(leido->motivo, *caso.modificar); }
+
+        db::Transaccion t(cx());
+        const auto guardado = EstadoDeDocumento(cx(), TablaConEstado::transacciones())
+                                  .actualizarSiPermite(Operacion::Modificar, doc.clave(guardada),
+                                                       {{QStringLiteral("ModificadoPor"), QStringLiteral("Otra")}});
+        ASSERT_EQ(guardado.has_value(), caso.modificar.has_value());
+        if (guardado) { EXPECT_EQ(guardado->mensaje, QString::fromUtf8(caso.texto)); }
+        EXPECT_EQ(encabezado("ModificadoPor").toString(), caso.modificar ? QString() : QStringLiteral("Otra"));
+        // Left unconfirmed: the next case starts from the row as it was.
+    }
+}
+
+TEST_P(AnulacionPrueba, LaAnulacionCeraElDocumentoYGuardaSusLineas) {
+    int pasos = 0;
+    auto doc = anulacion(cx());
+    std::vector<double> lineasVistas;
+    doc.setReversionCxc([&](db::Conexion &c, const DocumentoAnulado &d) {
+        ++pasos;
+        EXPECT_EQ(d.IdTransaccion, guardada);
+        EXPECT_EQ(d.IdContacto, QStringLiteral("C1"));
+        EXPECT_EQ(encabezado("Status", &c).toString(), QStringLiteral("N"));
+    });
+    doc.setReversionInventario([&](db::Conexion &c, const DocumentoAnulado &) {
+        ++pasos;
+        // The stock is given back from the quantities as they were saved.
+        lineasVistas.push_back(c.valor(QStringLiteral("SELECT SUM(Cantidad) FROM TransaccionesDetalle")).toDouble());
+    });
+    const auto buscado = doc.buscar(QStringLiteral(" 41 "));
+    ASSERT_TRUE(buscado);
+    EXPECT_EQ(buscado->IdTransaccion, guardada);
+    EXPECT_FALSE(AnulacionYModificacion::verificarAnulacion(*buscado));
+    EXPECT_EQ(doc.AnularDocumento(buscado->IdContacto, buscado->IdTransaccion), std::nullopt);
+    EXPECT_EQ(pasos, 2);
+    EXPECT_EQ(lineasVistas, std::vector<double>{3});
+
+    EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("N"));
+    EXPECT_EQ(encabezado("TipoA").toString(), QStringLiteral("05"));
+    EXPECT_EQ(encabezado("Referencia").toString(), QStringLiteral("Nulo"));
+    EXPECT_EQ(encabezado("ModificadoPor").toString(), QStringLiteral("Admin"));
+    EXPECT_FALSE(encabezado("ModificadoEn").isNull());
+    for (const char *total : {"TotalDescuento", "TotalImpuesto", "TotalGeneral"})
+        EXPECT_EQ(encabezado(total).toDouble(), 0) << total;
+    EXPECT_EQ(encabezado("Numero").toInt(), 41);
+    EXPECT_EQ(encabezado("NCF").toString(), QStringLiteral("A010010010100000041"));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalle WHERE Cantidad = 0 AND FOB = 0 AND "
+                                        "Valor = 0 AND Descuento = 0 AND Impuesto = 0 AND Gastos = 0 AND Total = 0"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales")).toInt(), 0);
+
+    // Voided already: refused before the question, and refused again by the guard, with no second reversal.
+    const auto otraVez = doc.buscar(QStringLiteral("41"));
+    ASSERT_TRUE(otraVez);
+    ASSERT_TRUE(AnulacionYModificacion::verificarAnulacion(*otraVez));
+    EXPECT_EQ(AnulacionYModificacion::verificarAnulacion(*otraVez)->mensaje, nuloAlAnular);
+    const auto r = doc.AnularDocumento(QStringLiteral("C1"), guardada);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mensaje, nuloAlAnular);
+    EXPECT_EQ(pasos, 2);
+}
+
+TEST_P(AnulacionPrueba, UnPasoQueFallaDejaElDocumentoComoEstaba) {
+    auto doc = anulacion(cx());
+    doc.setReversionInventario([](db::Conexion &, const DocumentoAnulado &) { throw std::runtime_error("sin stock"); });
+    EXPECT_THROW(doc.AnularDocumento(QStringLiteral("C1"), guardada), std::runtime_error);
+    EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("A"));
+    EXPECT_EQ(encabezado("TotalGeneral").toDouble(), 236);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalle")).toDouble(), 236);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales")).toInt(), 1);
+}
+
+TEST_P(AnulacionPrueba, DosEstacionesAnulanALaVezYSoloUnaLoLogra) {
+    constexpr int estaciones = 2;
+    std::atomic<int> reversiones{0};
+    std::latch salida(estaciones);
+    std::mutex cerrojo;
+    std::vector<std::optional<RechazoDeEstado>> resultados;
+    const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int, db::Conexion &c) {
+        auto doc = anulacion(c);
+        doc.setReversionCxc([&](db::Conexion &, const DocumentoAnulado &) { ++reversiones; });
+        salida.arrive_and_wait();
+        auto r = doc.AnularDocumento(QStringLiteral("C1"), guardada);
+        std::lock_guard l(cerrojo);
+        resultados.push_back(std::move(r));
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    ASSERT_EQ(resultados.size(), size_t(estaciones));
+    int logradas = 0;
+    for (const auto &r : resultados) {
+        if (!r) {
+            ++logradas;
+            continue;
+        }
+        EXPECT_EQ(r->motivo, RechazoDeEstado::Motivo::Nulo);
+        EXPECT_EQ(r->mensaje, nuloAlAnular);
+    }
+    EXPECT_EQ(logradas, 1);
+    EXPECT_EQ(reversiones.load(), 1);
+}
+
+TEST_P(AnulacionPrueba, UnaModificacionCargadaAntesDeLaAnulacionNoLaRevive) {
+    DocumentoVenta venta(cx(), pruebas::sesionDeVentas(), perfilFactura, QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+    venta.nuevoDocumento();
+    auto doc = anulacion(cx());
+    ASSERT_EQ(doc.verificarModificacion(guardada), std::nullopt);
+    const ResultadoCarga carga = CargaDeDocumento(cx(), venta, [](const EntradaDeLinea &) {
+                                     return ImportesDeLinea{};
+                                 }).CargarDocumento(guardada, factura);
+    ASSERT_TRUE(carga.modificacion);
+
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    ASSERT_EQ(anulacion(*otra).AnularDocumento(QStringLiteral("C1"), guardada), std::nullopt);
+
+    db::Transaccion t(cx());
+    const auto r = EstadoDeDocumento(cx(), TablaConEstado::transacciones())
+                       .actualizarSiPermite(
+                           Operacion::Modificar, doc.clave(*venta.filas().idGuardado()),
+                           {{QStringLiteral("Status"), QStringLiteral("A")}, {QStringLiteral("TotalGeneral"), 236}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mensaje, nuloAlEditar);
+    t.confirmar();
+    EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("N"));
+    EXPECT_EQ(encabezado("TotalGeneral").toDouble(), 0);
+}
+
+VELMAR_EN_AMBOS_MOTORES(AnulacionPrueba);
