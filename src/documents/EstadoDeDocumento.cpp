@@ -26,27 +26,18 @@ QString condicion(Operacion operacion, const TablaConEstado &t) {
     return c;
 }
 
+// Only the invoice family keeps receivable rows of its own that a change would have to rebuild.
+const TablaConEstado familias[] = {{QStringLiteral("Transacciones"), QStringLiteral("IdTransaccion"), true},
+                                   {QStringLiteral("Ordenes"), QStringLiteral("IdOrden"), false},
+                                   {QStringLiteral("CxcTransacciones"), QStringLiteral("IdCxcTransaccion"), false},
+                                   {QStringLiteral("CxpTransacciones"), QStringLiteral("IdCxpTransaccion"), false}};
+
 } // namespace
 
-const TablaConEstado &TablaConEstado::transacciones() {
-    static const TablaConEstado t{QStringLiteral("Transacciones"), QStringLiteral("IdTransaccion"), true};
-    return t;
-}
-
-const TablaConEstado &TablaConEstado::ordenes() {
-    static const TablaConEstado t{QStringLiteral("Ordenes"), QStringLiteral("IdOrden"), false};
-    return t;
-}
-
-const TablaConEstado &TablaConEstado::cxcTransacciones() {
-    static const TablaConEstado t{QStringLiteral("CxcTransacciones"), QStringLiteral("IdCxcTransaccion"), false};
-    return t;
-}
-
-const TablaConEstado &TablaConEstado::cxpTransacciones() {
-    static const TablaConEstado t{QStringLiteral("CxpTransacciones"), QStringLiteral("IdCxpTransaccion"), false};
-    return t;
-}
+const TablaConEstado &TablaConEstado::transacciones() { return familias[0]; }
+const TablaConEstado &TablaConEstado::ordenes() { return familias[1]; }
+const TablaConEstado &TablaConEstado::cxcTransacciones() { return familias[2]; }
+const TablaConEstado &TablaConEstado::cxpTransacciones() { return familias[3]; }
 
 void RechazoDeEstado::mostrar() const {
     if (!mensaje.isEmpty()) Mensajes::preguntar(tipo, mensaje, QMessageBox::Ok);

@@ -1,9 +1,9 @@
 // Modify and void of a saved invoice: the refusals in their order, the void's writes, and the
 // status guard between workstations.
 #include "AnulacionYModificacion.h"
-#include "BaseDePrueba.h"
 #include "CargaDeDocumento.h"
 #include "DocumentoVenta.h"
+#include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
 
 #include <atomic>
@@ -48,34 +48,13 @@ const CasoDeRechazo casos[] = {
     {"", false, 0, std::nullopt, "", TipoMensaje::Informacion},
 };
 
-class AnulacionPrueba : public pruebas::PruebaConBase {
+class AnulacionPrueba : public pruebas::PruebaDeVentas {
 protected:
-    pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
-    void SetUp() override {
-        PruebaConBase::SetUp();
-        if (!base_) return;
-        cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
-                                     "VALUES (1, 'P1', 'Nevera', 1), (1, 'P2', 'Servicio', 0)"));
+    void preparar() override {
+        productos();
         cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', "
                                      "'Colmado Ñandú')"));
-        cx().ejecutar(
-            QStringLiteral(
-                "INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, IdMoneda, Fecha, "
-                "Numero, strNumero, IdContacto, ContactoNombre, Referencia, pctImpuesto, TotalDescuento, "
-                "TotalImpuesto, TotalGeneral, Tasa, Status, TipoCF, NCF) VALUES (1, 1, :d, :t, 'RD', :f, 41, "
-                "'F00000041', 'C1', 'Colmado Ñandú', 'Pedido 7', 18, 10, 36, 236, 1, 'A', '01', "
-                "'A010010010100000041')"),
-            {{"d", factura}, {"t", guardada}, {"f", QDateTime(QDate(2026, 3, 2), QTime(10, 30))}});
-        cx().ejecutar(
-            QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
-                           "IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, IdMoneda, Cantidad, Unidad, "
-                           "FOB, Valor, Descuento, Impuesto, Gastos, Total) VALUES (1, 1, :d, :t, 1, 'A1', 'P1', "
-                           "'Nevera', 'RD', 1, 1, 90, 150, 10, 25.2, 3, 165.2), (1, 1, :d, :t, 2, 'A1', 'P2', "
-                           "'Servicio', 'RD', 2, 1, 0, 30, 0, 10.8, 0, 70.8)"),
-            {{"d", factura}, {"t", guardada}});
-        cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, "
-                                     "IdDocumento, IdProducto, Serial) VALUES (1, 1, :t, :d, 'P1', 'SN-0001')"),
-                      {{"d", factura}, {"t", guardada}});
+        facturaGuardada(factura, guardada);
     }
     void filasCxc(int n) {
         for (int i = 1; i <= n; ++i)

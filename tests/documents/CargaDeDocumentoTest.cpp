@@ -1,8 +1,8 @@
 // Imports of quotations, orders and delivery notes into a new invoice: what is left to deliver, the
 // links to the source, the reminder of the delivery note and no serial numbers.
 #include "CargaDeDocumento.h"
-#include "BaseDePrueba.h"
 #include "MensajesDePrueba.h"
+#include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
 
 #include <functional>
@@ -25,17 +25,13 @@ ImportesDeLinea calcular(const EntradaDeLinea &e) {
 
 Dinero d(double v) { return Dinero::desdeDouble(v); }
 
-class CargaPrueba : public pruebas::PruebaConBase {
+class CargaPrueba : public pruebas::PruebaDeVentas {
 protected:
-    pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
-    void SetUp() override {
-        PruebaConBase::SetUp();
-        if (!base_) return;
-        cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
-                                     "(1, 'US', 'Dólar', 0.02)"));
-        cx().ejecutar(
-            QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
-                           "VALUES (1, 'P1', 'Nevera', 1), (1, 'P2', 'Estufa', 1), (1, 'P3', 'Servicio', 0)"));
+    void preparar() override {
+        dolar();
+        productos();
+        cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
+                                     "VALUES (1, 'P3', 'Estufa', 1)"));
         // The customer's fiscal type changed since the source was written.
         cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, TipoCF) VALUES "
                                      "(1, 'C1', 'Colmado Ñandú', '02')"));
@@ -58,9 +54,9 @@ protected:
                 "vCantidad) VALUES "
                 "(1, 1, :d, :o, 41, 'A1', 'P1', 'Nevera', 10, 4, 'Caja', 12, 100, 10, 100, 162, 1062, 'US', 1, 60, "
                 "'PL1', 5, 'SN-1', 10), "
-                "(1, 1, :d, :o, 42, 'A1', 'P2', 'Estufa', 3, 3, 'Unidad', 1, 200, 0, 0, 108, 708, 'US', 1, 120, "
+                "(1, 1, :d, :o, 42, 'A1', 'P3', 'Estufa', 3, 3, 'Unidad', 1, 200, 0, 0, 108, 708, 'US', 1, 120, "
                 "NULL, NULL, NULL, 0), "
-                "(1, 1, :d, :o, 43, 'A2', 'P3', 'Servicio', 2, NULL, 'Unidad', 1, 50, 5, 5, 27.9, 122.9, 'US', 1, "
+                "(1, 1, :d, :o, 43, 'A2', 'P2', 'Servicio', 2, NULL, 'Unidad', 1, 50, 5, 5, 27.9, 122.9, 'US', 1, "
                 "0, NULL, NULL, NULL, 0)"),
             {{"d", idDocumento}, {"o", idOrden}});
     }
@@ -73,6 +69,12 @@ protected:
         return cx().valor(
             QStringLiteral("SELECT %1 FROM TransaccionesTemp WHERE IdTransaccion = :t").arg(QLatin1String(columna)),
             {{"t", id}});
+    }
+    int lineas(int id) {
+        return cx()
+            .valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t"),
+                   {{"t", id}})
+            .toInt();
     }
     std::optional<QSqlRecord> linea(int id, int detalle) {
         return cx().primeraFila(QStringLiteral("SELECT * FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t AND "
@@ -178,12 +180,7 @@ TEST_P(CargaPrueba, ElAvisoDelConduceSaleUnaVezTrasLasLineas) {
                 return MensajesDePrueba::mostrar(tipo, texto, botones);
             }
         } mensajes;
-        mensajes.lineas = [&] {
-            return cx()
-                .valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t"),
-                       {{"t", doc.IdTransaccion()}})
-                .toInt();
-        };
+        mensajes.lineas = [&] { return lineas(doc.IdTransaccion()); };
         const ResultadoCarga r = CargaDeDocumento(cx(), doc, calcular).CargarDocumento(idOrden, caso.origen);
         ASSERT_TRUE(r.encontrado);
         EXPECT_EQ(int(mensajes.mostrados.size()), caso.avisos);
@@ -210,10 +207,7 @@ TEST_P(CargaPrueba, LaImportacionNoCopiaSeriales) {
     DocumentoVenta doc = nuevaFactura();
     const ResultadoCarga r = CargaDeDocumento(cx(), doc, calcular).CargarDocumento(idOrden, conduce);
     ASSERT_TRUE(r.encontrado);
-    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t"),
-                         {{"t", r.IdTransaccion}})
-                  .toInt(),
-              3);
+    EXPECT_EQ(lineas(r.IdTransaccion), 3);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSerialesTemp")).toInt(), 0);
 }
 
