@@ -13,8 +13,8 @@
 
 namespace velmar {
 
-// A family of saved documents: its table and the column of its internal id. Every such table is
-// keyed by company, branch, document type and that id, and keeps Status and Posteado.
+// A family of saved documents: its table and the column of its internal id. A document is found by
+// company, branch, document type and that id; every such table keeps Status and Posteado.
 struct TablaConEstado {
     QString tabla; // Transacciones
     QString id;    // IdTransaccion

@@ -116,6 +116,48 @@ TEST_P(AnulacionPrueba, LaLecturaYLaActualizacionCondicionalRechazanIgual) {
     }
 }
 
+TEST_P(AnulacionPrueba, LaGuardaSirveATodasLasFamilias) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo) "
+                                 "VALUES (1, 'S1', 'Ferretería', 'Local')"));
+    cx().ejecutar(QStringLiteral("UPDATE Transacciones SET Posteado = 1"));
+    struct Familia {
+        const TablaConEstado &tabla;
+        ClaveDocumento clave;
+        const char *fila;
+    };
+    const Familia familias[] = {
+        {TablaConEstado::transacciones(), {1, 1, factura, guardada}, nullptr},
+        {TablaConEstado::ordenes(),
+         {1, 1, 16, 800},
+         "INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, Status, Posteado) VALUES (1, 1, "
+         "16, 800, 1, 'A', 1)"},
+        {TablaConEstado::cxcTransacciones(),
+         {1, 1, 6, 801},
+         "INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, Numero, IdCliente, "
+         "Status, Posteado) VALUES (1, 1, 801, 6, 1, 'C1', 'A', 1)"},
+        {TablaConEstado::cxpTransacciones(),
+         {1, 1, 10, 802},
+         "INSERT INTO CxpTransacciones (IdCompania, IdSucursal, IdCxpTransaccion, IdDocumento, Numero, IdSuplidor, "
+         "Status, Posteado) VALUES (1, 1, 802, 10, 1, 'S1', 'A', 1)"}};
+    for (const Familia &f : familias) {
+        SCOPED_TRACE(f.tabla.tabla.toStdString());
+        if (f.fila) cx().ejecutar(QString::fromLatin1(f.fila));
+        EstadoDeDocumento estado(cx(), f.tabla);
+        const auto alEditar = estado.actualizarSiPermite(Operacion::Modificar, f.clave, {});
+        ASSERT_TRUE(alEditar);
+        EXPECT_EQ(alEditar->motivo, RechazoDeEstado::Motivo::Posteado);
+        // A posted document can still be voided, once.
+        EXPECT_EQ(estado.actualizarSiPermite(Operacion::Anular, f.clave, {{QStringLiteral("Referencia"), "Nulo"}}),
+                  std::nullopt);
+        EXPECT_EQ(estado.leer(f.clave)->Status, QStringLiteral("N"));
+        const auto otraVez = estado.actualizarSiPermite(Operacion::Anular, f.clave, {});
+        ASSERT_TRUE(otraVez);
+        EXPECT_EQ(otraVez->mensaje, nuloAlAnular);
+        EXPECT_EQ(estado.verificar(Operacion::Anular, {1, 1, f.clave.IdDocumento, 999})->motivo,
+                  RechazoDeEstado::Motivo::NoEncontrado);
+    }
+}
+
 TEST_P(AnulacionPrueba, LaAnulacionCeraElDocumentoYGuardaSusLineas) {
     int pasos = 0;
     auto doc = anulacion(cx());
