@@ -62,7 +62,9 @@ public:
     // back. A database error rolls everything back and is thrown.
     std::optional<RechazoDeEstado> AnularDocumento(const QString &IdContacto, int IdTransaccion);
 
-    // The status guard a modification's save runs first in its transaction.
+    // The document's key for the status guard: a modification's save first runs
+    // EstadoDeDocumento(..., TablaConEstado::transacciones()).actualizarSiPermite(Operacion::Modificar,
+    // clave(saved id), ...) in its transaction and stops on a refusal.
     ClaveDocumento clave(int IdTransaccion) const;
 
 private:

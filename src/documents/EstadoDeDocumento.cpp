@@ -27,17 +27,20 @@ QString condicion(Operacion operacion, const TablaConEstado &t) {
 }
 
 // Only the invoice family keeps receivable rows of its own that a change would have to rebuild.
-const TablaConEstado familias[] = {{QStringLiteral("Transacciones"), QStringLiteral("IdTransaccion"), true},
-                                   {QStringLiteral("Ordenes"), QStringLiteral("IdOrden"), false},
-                                   {QStringLiteral("CxcTransacciones"), QStringLiteral("IdCxcTransaccion"), false},
-                                   {QStringLiteral("CxpTransacciones"), QStringLiteral("IdCxpTransaccion"), false}};
+const TablaConEstado *familias() {
+    static const TablaConEstado f[] = {{QStringLiteral("Transacciones"), QStringLiteral("IdTransaccion"), true},
+                                       {QStringLiteral("Ordenes"), QStringLiteral("IdOrden"), false},
+                                       {QStringLiteral("CxcTransacciones"), QStringLiteral("IdCxcTransaccion"), false},
+                                       {QStringLiteral("CxpTransacciones"), QStringLiteral("IdCxpTransaccion"), false}};
+    return f;
+}
 
 } // namespace
 
-const TablaConEstado &TablaConEstado::transacciones() { return familias[0]; }
-const TablaConEstado &TablaConEstado::ordenes() { return familias[1]; }
-const TablaConEstado &TablaConEstado::cxcTransacciones() { return familias[2]; }
-const TablaConEstado &TablaConEstado::cxpTransacciones() { return familias[3]; }
+const TablaConEstado &TablaConEstado::transacciones() { return familias()[0]; }
+const TablaConEstado &TablaConEstado::ordenes() { return familias()[1]; }
+const TablaConEstado &TablaConEstado::cxcTransacciones() { return familias()[2]; }
+const TablaConEstado &TablaConEstado::cxpTransacciones() { return familias()[3]; }
 
 void RechazoDeEstado::mostrar() const {
     if (!mensaje.isEmpty()) Mensajes::preguntar(tipo, mensaje, QMessageBox::Ok);
