@@ -1,4 +1,5 @@
 #include "AnulacionYModificacion.h"
+#include "LibroInventario.h"
 #include "ServicioDinero.h"
 
 namespace velmar {
@@ -10,16 +11,12 @@ ClaveDocumento AnulacionYModificacion::clave(int IdTransaccion) const {
     return {sesion_.IdCompania, sesion_.IdSucursal, idDocumentoActual_, IdTransaccion};
 }
 
-std::optional<DocumentoBuscado> AnulacionYModificacion::buscar(const QString &numero) {
-    bool ok = false;
-    const int n = numero.trimmed().toInt(&ok);
-    // Text that is no number names no document.
-    if (!ok) return std::nullopt;
+std::optional<DocumentoBuscado> AnulacionYModificacion::buscar(int numero) {
     QSqlQuery q =
         cx_.ejecutar(QStringLiteral("SELECT IdContacto, IdTransaccion, Status, Posteado FROM Transacciones "
                                     "WHERE IdCompania = :c AND IdSucursal = :s AND Numero = :n AND "
                                     "IdDocumento = :d"),
-                     {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"n", n}, {"d", idDocumentoActual_}});
+                     {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"n", numero}, {"d", idDocumentoActual_}});
     std::optional<DocumentoBuscado> r;
     int filas = 0;
     while (q.next()) {
@@ -65,16 +62,22 @@ std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(const QSt
                                            {QStringLiteral("ModificadoEn"), anulado.ModificadoEn}}))
         return r;
     if (reversionCxc_) reversionCxc_(cx_, anulado);
-    // Before the lines lose their quantities: the stock comes back from them.
-    if (reversionInventario_) reversionInventario_(cx_, anulado);
     const db::Parametros p{{"c", k.IdCompania}, {"s", k.IdSucursal}, {"d", k.IdDocumento}, {"t", IdTransaccion}};
     const QString delDocumento =
         QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
+    // Before the lines lose their quantities: the stock comes back from them. Only what the sale
+    // reserved leaves the reservation; an invoice made from a delivery note reserved nothing.
+    const QVariant link = cx_.valor(QStringLiteral("SELECT IdDocumentoLink FROM Transacciones") + delDocumento, p);
+    LibroInventario libro(cx_, k.IdCompania);
+    libro.revertirVenta(
+        k.IdSucursal, k.IdDocumento, IdTransaccion, std::nullopt,
+        ventaReserva(sesion_.ConReservaEnInventario, link.isNull() ? std::nullopt : std::optional<int>(link.toInt())));
+    libro.aplicar(sesion_.PermitirMovimientoDeInventarioEnNegativo ? Negativos::Permitir : Negativos::Rechazar);
     cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
                                  "Impuesto = 0, Gastos = 0, Total = 0") +
                       delDocumento,
                   p);
-    cx_.modificar(QStringLiteral("DELETE FROM MovimientosSeriales") + delDocumento, p);
+    libro.borrarSeriales(k.IdSucursal, k.IdDocumento, IdTransaccion);
     t.confirmar();
     return std::nullopt;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Modify and void of a saved sales document of the Transacciones family (invoice, point of sale):
 // the look-up by number, the checks before a modification is loaded, and the void, written in one
-// transaction behind the status guard. The ledgers take their part of a void through two steps
-// run inside that transaction.
+// transaction behind the status guard: the stock ledger gives the goods back, and the receivables
+// take their part through a step run inside that transaction.
 #include "Conexion.h"
 #include "EstadoDeDocumento.h"
 #include "Sesion.h"
@@ -31,7 +31,8 @@ struct DocumentoAnulado {
 };
 
 // A ledger's part of a void, run on the void's connection inside its transaction after the header
-// is marked void and before the lines are zeroed; throwing undoes the whole void.
+// is marked void and before the stock is given back and the lines are zeroed; throwing undoes the
+// whole void.
 using PasoDeAnulacion = std::function<void(db::Conexion &, const DocumentoAnulado &)>;
 
 class AnulacionYModificacion {
@@ -39,14 +40,12 @@ public:
     AnulacionYModificacion(db::Conexion &c, Sesion sesion, int idDocumentoActual);
 
     // The receivables' part: the document's receivable rows, its counter receipt and the
-    // receivable totals.
+    // receivable totals. Until it is given, a void leaves the receivables as they are.
     void setReversionCxc(PasoDeAnulacion paso) { reversionCxc_ = std::move(paso); }
-    // The stock's part: the goods of the saved lines back into stock.
-    void setReversionInventario(PasoDeAnulacion paso) { reversionInventario_ = std::move(paso); }
 
-    // The document of the window's type with that number (typed text, trimmed, or the finder's
-    // Numero); nothing unless exactly one row has it.
-    std::optional<DocumentoBuscado> buscar(const QString &numero);
+    // The document of the window's type with that number (typed or the finder's); nothing unless
+    // exactly one row has it.
+    std::optional<DocumentoBuscado> buscar(int numero);
 
     // The refusal of a modification in its order (void, settled, posted, several receivable
     // rows), read afresh; nothing when the document may be loaded for change.
@@ -57,7 +56,9 @@ public:
     static QString preguntaAnular();
 
     // Voids the document in one transaction: the header ("Nulo", zero totals, Status "N", TipoA
-    // "05"), the ledger steps, the lines kept with zero amounts, the serial numbers deleted.
+    // "05"), the receivables' step, the goods of the saved lines back into stock (and out of the
+    // reservation when the sale reserved them), the lines kept with zero amounts, the serial
+    // numbers deleted.
     // When another workstation voided it first, nothing is written and the "nulo" refusal comes
     // back. A database error rolls everything back and is thrown.
     std::optional<RechazoDeEstado> AnularDocumento(const QString &IdContacto, int IdTransaccion);
@@ -71,7 +72,7 @@ private:
     db::Conexion &cx_;
     Sesion sesion_;
     int idDocumentoActual_;
-    PasoDeAnulacion reversionCxc_, reversionInventario_;
+    PasoDeAnulacion reversionCxc_;
 };
 
 } // namespace velmar

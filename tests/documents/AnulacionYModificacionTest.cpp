@@ -2,6 +2,7 @@
 // status guard between workstations.
 #include "AnulacionYModificacion.h"
 #include "CargaDeDocumento.h"
+#include "ComprobarInvariantes.h"
 #include "DocumentoVenta.h"
 #include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
@@ -161,25 +162,18 @@ TEST_P(AnulacionPrueba, LaGuardaSirveATodasLasFamilias) {
 TEST_P(AnulacionPrueba, LaAnulacionCeraElDocumentoYGuardaSusLineas) {
     int pasos = 0;
     auto doc = anulacion(cx());
-    std::vector<double> lineasVistas;
     doc.setReversionCxc([&](db::Conexion &c, const DocumentoAnulado &d) {
         ++pasos;
         EXPECT_EQ(d.IdTransaccion, guardada);
         EXPECT_EQ(d.IdContacto, QStringLiteral("C1"));
         EXPECT_EQ(encabezado("Status", &c).toString(), QStringLiteral("N"));
     });
-    doc.setReversionInventario([&](db::Conexion &c, const DocumentoAnulado &) {
-        ++pasos;
-        // The stock is given back from the quantities as they were saved.
-        lineasVistas.push_back(c.valor(QStringLiteral("SELECT SUM(Cantidad) FROM TransaccionesDetalle")).toDouble());
-    });
-    const auto buscado = doc.buscar(QStringLiteral(" 41 "));
+    const auto buscado = doc.buscar(41);
     ASSERT_TRUE(buscado);
     EXPECT_EQ(buscado->IdTransaccion, guardada);
     EXPECT_FALSE(AnulacionYModificacion::verificarAnulacion(*buscado));
     EXPECT_EQ(doc.AnularDocumento(buscado->IdContacto, buscado->IdTransaccion), std::nullopt);
-    EXPECT_EQ(pasos, 2);
-    EXPECT_EQ(lineasVistas, std::vector<double>{3});
+    EXPECT_EQ(pasos, 1);
 
     EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("N"));
     EXPECT_EQ(encabezado("TipoA").toString(), QStringLiteral("05"));
@@ -197,19 +191,59 @@ TEST_P(AnulacionPrueba, LaAnulacionCeraElDocumentoYGuardaSusLineas) {
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales")).toInt(), 0);
 
     // Voided already: refused before the question, and refused again by the guard, with no second reversal.
-    const auto otraVez = doc.buscar(QStringLiteral("41"));
+    const auto otraVez = doc.buscar(41);
     ASSERT_TRUE(otraVez);
     ASSERT_TRUE(AnulacionYModificacion::verificarAnulacion(*otraVez));
     EXPECT_EQ(AnulacionYModificacion::verificarAnulacion(*otraVez)->mensaje, nuloAlAnular);
     const auto r = doc.AnularDocumento(QStringLiteral("C1"), guardada);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->mensaje, nuloAlAnular);
-    EXPECT_EQ(pasos, 2);
+    EXPECT_EQ(pasos, 1);
+}
+
+TEST_P(AnulacionPrueba, LaAnulacionDevuelveLaExistenciaEnUnidadesBase) {
+    struct Caso {
+        bool reserva;
+        std::optional<int> desde; // the document the invoice was made from
+        Dinero Reserva;           // after the void, from 30
+    };
+    const Caso casos[] = {{false, std::nullopt, Dinero(30)},
+                          {true, std::nullopt, Dinero(6)},
+                          {true, 12, Dinero(6)},
+                          {true, 15, Dinero(30)}};
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(std::string(caso.reserva ? "con reserva" : "sin reserva") + " desde " +
+                     std::to_string(caso.desde.value_or(0)));
+        for (const char *tabla :
+             {"MovimientosSeriales", "TransaccionesDetalle", "Transacciones", "InventarioExistencias"})
+            cx().ejecutar(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)));
+        facturaGuardada(factura, guardada);
+        // Two boxes of twelve.
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 2, Unidad = 12 WHERE "
+                                     "IdTransaccionDetalle = 1"));
+        cx().ejecutar(QStringLiteral("UPDATE Transacciones SET IdDocumentoLink = :l"),
+                      {{"l", caso.desde ? QVariant(*caso.desde) : QVariant()}});
+        cx().ejecutar(QStringLiteral("UPDATE Companias SET ConReservaEnInventario = :r"), {{"r", caso.reserva}});
+        cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                     "Existencia, Reserva) VALUES (1, 'A1', 'P1', 5, 30)"));
+        const pruebas::ComprobarInvariantes invariantes(cx());
+        Sesion s = pruebas::sesionDeVentas();
+        s.ConReservaEnInventario = caso.reserva;
+        ASSERT_EQ(AnulacionYModificacion(cx(), s, factura).AnularDocumento(QStringLiteral("C1"), guardada),
+                  std::nullopt);
+        const auto fila = cx().primeraFila(QStringLiteral("SELECT Existencia, Reserva FROM InventarioExistencias"));
+        ASSERT_TRUE(fila);
+        EXPECT_EQ(Dinero::desdeVariant(fila->value(0)), Dinero(29));
+        EXPECT_EQ(Dinero::desdeVariant(fila->value(1)), caso.Reserva);
+        // The service carries no stock and gets no row.
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM InventarioExistencias")).toInt(), 1);
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    }
 }
 
 TEST_P(AnulacionPrueba, UnPasoQueFallaDejaElDocumentoComoEstaba) {
     auto doc = anulacion(cx());
-    doc.setReversionInventario([](db::Conexion &, const DocumentoAnulado &) { throw std::runtime_error("sin stock"); });
+    doc.setReversionCxc([](db::Conexion &, const DocumentoAnulado &) { throw std::runtime_error("sin recibo"); });
     EXPECT_THROW(doc.AnularDocumento(QStringLiteral("C1"), guardada), std::runtime_error);
     EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("A"));
     EXPECT_EQ(encabezado("TotalGeneral").toDouble(), 236);
