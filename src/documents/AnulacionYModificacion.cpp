@@ -59,8 +59,11 @@ std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(const QSt
                                            {QStringLiteral("TotalGeneral"), 0},
                                            {QStringLiteral("TipoA"), QStringLiteral("05")},
                                            {QStringLiteral("ModificadoPor"), anulado.ModificadoPor},
-                                           {QStringLiteral("ModificadoEn"), anulado.ModificadoEn}}))
+                                           {QStringLiteral("ModificadoEn"), anulado.ModificadoEn}})) {
+        // Nothing was written; ending cleanly keeps a caller's own transaction usable.
+        t.confirmar();
         return r;
+    }
     if (reversionCxc_) reversionCxc_(cx_, anulado);
     const db::Parametros p{{"c", k.IdCompania}, {"s", k.IdSucursal}, {"d", k.IdDocumento}, {"t", IdTransaccion}};
     const QString delDocumento =
