@@ -269,6 +269,50 @@ TEST_P(LibroCuentasPrueba, AnularUnReciboDevuelveElBalanceYConservaSusFilas) {
     sinDiferencias();
 }
 
+TEST_P(LibroCuentasPrueba, UnaFilaQueOtroDocumentoSaldaNoSeAnulaHastaAnularEse) {
+    const Sesion s = pruebas::sesionDeVentas();
+    const ResultadoCxcFactura r = escribir(factura("126.20", "100"));
+    LibroCxc libro(cx(), s);
+    db::Transaccion t(cx());
+    EXPECT_FALSE(libro.anular(r.filas[0]));
+    EXPECT_EQ(cxc(r.filas[0]).value("Status").toString(), QStringLiteral("A"));
+    EXPECT_TRUE(libro.anular(r.IdRecibo));
+    EXPECT_TRUE(libro.anular(r.filas[0]));
+    t.confirmar();
+    EXPECT_EQ(m(cxc(r.filas[0]), "Monto"), Dinero());
+    sinDiferencias();
+}
+
+TEST_P(LibroCuentasPrueba, EnOtraMonedaAnularDevuelveExactamenteLoAplicado) {
+    const Sesion s = pruebas::sesionDeVentas();
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
+                                 "(1, 'US', 'Dólar', 0.0171)"));
+    CxcFactura f = factura("100", "0", 30);
+    f.IdMoneda = QStringLiteral("US");
+    f.Tasa = 0.0171;
+    const int deuda = escribir(f).filas[0];
+    LibroCxc libro(cx(), s);
+    int id = 0;
+    {
+        db::Transaccion t(cx());
+        id = recibo(cx(), s, "1000", libro);
+        libro.aplicar(id, aplicacion(deuda, "1000", "10"));
+        t.confirmar();
+    }
+    // 990 and 10 pesos at 1 / 0.0171 pesos the dollar.
+    EXPECT_EQ(m(cxc(deuda), "TotalPagado"), d("16.929"));
+    EXPECT_EQ(m(cxc(deuda), "TotalCredito"), d("0.171"));
+    sinDiferencias();
+    {
+        db::Transaccion t(cx());
+        EXPECT_TRUE(libro.anular(id));
+        t.confirmar();
+    }
+    EXPECT_EQ(m(cxc(deuda), "TotalPagado"), Dinero());
+    EXPECT_EQ(m(cxc(deuda), "TotalCredito"), Dinero());
+    sinDiferencias();
+}
+
 TEST_P(LibroCuentasPrueba, ModificarLaFacturaReescribeSuFilaYSuRecibo) {
     const Sesion s = pruebas::sesionDeVentas();
     const ResultadoCxcFactura r = escribir(factura("126.20", "126.20"));
