@@ -42,6 +42,7 @@ QVariant opcional(const std::optional<int> &v) { return v ? QVariant(*v) : QVari
 QVariant opcional(const std::optional<QDateTime> &v) { return v ? QVariant(*v) : QVariant(); }
 QVariant opcional(const std::optional<Dinero> &v) { return v ? QVariant::fromValue(*v) : QVariant(); }
 QVariant textoONulo(const QString &t) { return t.isNull() ? QVariant() : QVariant(t); }
+BalanceInsuficiente noExiste() { return BalanceInsuficiente(QStringLiteral("El documento a aplicar no existe.")); }
 
 const QString balanceSql = QStringLiteral(
     "(COALESCE(Monto, 0) + COALESCE(TotalDebito, 0) - COALESCE(TotalCredito, 0) - COALESCE(TotalPagado, 0))");
@@ -156,11 +157,14 @@ void LibroCuentas::mover(int idSucursal, int id, Efecto e, bool replicar) {
          {"cr2", e.credito},
          {"p3", e.pagado},
          {"cr3", e.credito}});
-    if (filas == 1) return;
+    if (filas != 1) rechazar(idSucursal, id);
+}
+
+void LibroCuentas::rechazar(int idSucursal, int id) {
     const QVariant numero = cx_.valor(
         sql(QStringLiteral("SELECT strNumero FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
         {{"c", sesion_.IdCompania}, {"s", idSucursal}, {"i", id}});
-    if (!numero.isValid()) throw BalanceInsuficiente(QStringLiteral("El documento a aplicar no existe."));
+    if (!numero.isValid()) throw noExiste();
     throw BalanceInsuficiente(
         QStringLiteral("El monto aplicado excede el balance del documento %1.").arg(numero.toString()));
 }
@@ -183,7 +187,7 @@ int LibroCuentas::aplicar(int idDocumento, const Aplicacion &a, bool replicar) {
         cx_.primeraFila(sql(QStringLiteral("SELECT IdMoneda FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND "
                                            "{id} = :i")),
                         {{"c", sesion_.IdCompania}, {"s", a.IdSucursalLink}, {"i", a.IdLink}});
-    if (!cabecera || !fila) throw BalanceInsuficiente(QStringLiteral("El documento a aplicar no existe."));
+    if (!cabecera || !fila) throw noExiste();
     const QString monedaDoc = cabecera->value(0).toString();
     const double tasaDoc = cabecera->value(1).toDouble();
     const QString monedaFila = fila->value(0).toString();
@@ -249,14 +253,16 @@ Guardada leerGuardada(const QSqlRecord &r) {
 const QString selectGuardada = QStringLiteral(
     "SELECT A.IdSucursalLink, A.{link}, A.Aplicado, A.Descuento, H.IdMoneda, A.IdMoneda, H.Tasa, A.Tasa, "
     "H.Replicar, A.{idD} FROM {D} A JOIN {T} H ON H.IdCompania = A.IdCompania AND H.IdSucursal = A.IdSucursal AND "
-    "H.{id} = A.{id} WHERE A.IdCompania = :c AND A.IdSucursal = :s AND A.{id} = :i");
+    "H.{id} = A.{id} WHERE A.IdCompania = :c AND ");
+const QString deDocumento = QStringLiteral("A.IdSucursal = :s AND A.{id} = :i");
+const QString aFila = QStringLiteral("A.IdSucursalLink = :s AND A.{link} = :i");
 } // namespace
 
 void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a, bool replicar) {
     const auto r =
-        cx_.primeraFila(sql(selectGuardada + QStringLiteral(" AND A.{idD} = :d")),
+        cx_.primeraFila(sql(selectGuardada + deDocumento + QStringLiteral(" AND A.{idD} = :d")),
                         {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idDocumento}, {"d", idDetalle}});
-    if (!r) throw BalanceInsuficiente(QStringLiteral("El documento a aplicar no existe."));
+    if (!r) throw noExiste();
     const Guardada g = leerGuardada(*r);
     const double tasaFila = a.Tasa.value_or(g.tasaFila);
     const Efecto antes = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
@@ -302,7 +308,8 @@ bool LibroCuentas::anular(int idDocumento) {
                        {"i2", idDocumento}});
     if (filas != 1) return false;
     std::vector<Guardada> guardadas;
-    for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + QStringLiteral(" ORDER BY A.{idD}")), clave); q.next();)
+    for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + deDocumento + QStringLiteral(" ORDER BY A.{idD}")), clave);
+         q.next();)
         guardadas.push_back(leerGuardada(q.record()));
     for (const Guardada &g : guardadas) {
         const Efecto e = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
@@ -312,6 +319,35 @@ bool LibroCuentas::anular(int idDocumento) {
                                      "BalanceConv = 0 WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
                   clave);
     return true;
+}
+
+void LibroCuentas::recalcular(int idSucursal, int id) {
+    const db::Parametros clave{{"c", sesion_.IdCompania}, {"s", idSucursal}, {"i", id}};
+    // The row is locked before the applications are read, so none lands between read and write.
+    if (cx_.modificar(sql(QStringLiteral("UPDATE {T} SET TotalPagado = TotalPagado WHERE IdCompania = :c AND "
+                                         "IdSucursal = :s AND {id} = :i")),
+                      clave) != 1)
+        throw noExiste();
+    Efecto total;
+    for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + aFila), clave); q.next();) {
+        const Guardada g = leerGuardada(q.record());
+        const Efecto e = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
+        total.pagado += e.pagado;
+        total.credito += e.credito;
+    }
+    const int filas = cx_.modificar(
+        sql(QStringLiteral("UPDATE {T} SET TotalPagado = :p, TotalCredito = :cr WHERE IdCompania = :c AND IdSucursal = "
+                           ":s AND {id} = :i AND %1 >= 0")
+                .arg(cx_.dialecto().redondear(
+                    QStringLiteral("COALESCE(Monto, 0) + COALESCE(TotalDebito, 0) - :cr2 - :p2")))),
+        {{"p", total.pagado},
+         {"cr", total.credito},
+         clave[0],
+         clave[1],
+         clave[2],
+         {"cr2", total.credito},
+         {"p2", total.pagado}});
+    if (filas != 1) rechazar(idSucursal, id);
 }
 
 // ---- Receivables of the invoice ----

@@ -108,6 +108,10 @@ public:
     // that one first).
     bool anular(int idDocumento);
 
+    // Recomputes a row's TotalPagado and TotalCredito from the live applications that point at it,
+    // refusing with BalanceInsuficiente when they would take its balance below zero.
+    void recalcular(int idSucursal, int id);
+
     // An amount converted from the settling document's currency into the settled row's with the
     // rates both rows store, so that a void takes back exactly what the application added.
     static Dinero enMonedaDeLaFila(Dinero monto, const QString &monedaDocumento, double tasaDocumento,
@@ -124,6 +128,8 @@ private:
     };
     // Adds the effect to the settled row, refusing when its balance or totals would go below zero.
     void mover(int idSucursal, int id, Efecto e, bool replicar);
+    // Throws the refusal for the row: not there, or its balance would go below zero.
+    [[noreturn]] void rechazar(int idSucursal, int id);
     Efecto efecto(Dinero aplicado, Dinero descuento, const QString &monedaDocumento, double tasaDocumento,
                   const QString &monedaFila, double tasaFila) const;
     QString sql(QString texto) const;

@@ -313,6 +313,25 @@ TEST_P(LibroCuentasPrueba, EnOtraMonedaAnularDevuelveExactamenteLoAplicado) {
     sinDiferencias();
 }
 
+TEST_P(LibroCuentasPrueba, RecalcularDejaLosTotalesDeLasAplicacionesVivas) {
+    const Sesion s = pruebas::sesionDeVentas();
+    const ResultadoCxcFactura r = escribir(factura("126.20", "100"));
+    cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET TotalPagado = 5, TotalCredito = 2 WHERE "
+                                  "IdCxcTransaccion = :i"),
+                   {{"i", r.filas[0]}});
+    LibroCxc libro(cx(), s);
+    libro.recalcular(1, r.filas[0]);
+    EXPECT_EQ(m(cxc(r.filas[0]), "TotalPagado"), d("100"));
+    EXPECT_EQ(m(cxc(r.filas[0]), "TotalCredito"), Dinero());
+    sinDiferencias();
+
+    // A row whose applications exceed what it owes is refused, not written below zero.
+    cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET Monto = 99.99 WHERE IdCxcTransaccion = :i"),
+                   {{"i", r.filas[0]}});
+    EXPECT_THROW(libro.recalcular(1, r.filas[0]), BalanceInsuficiente);
+    EXPECT_THROW(libro.recalcular(1, 9999), BalanceInsuficiente);
+}
+
 TEST_P(LibroCuentasPrueba, ModificarLaFacturaReescribeSuFilaYSuRecibo) {
     const Sesion s = pruebas::sesionDeVentas();
     const ResultadoCxcFactura r = escribir(factura("126.20", "126.20"));
