@@ -447,12 +447,9 @@ int LibroCxc::escribirRecibo(const CxcFactura &f, int idCxc) {
     r.IdTransaccionLink = f.IdTransaccion;
     r.Turno = f.Turno;
     r.Replicar = r.Publicar = true;
-    // The id before the number, as every receipt takes them.
-    const int id = insertarDocumento([&] {
-        r.Numero = numeracion.proximoNumero(IdRecibo, true);
-        r.strNumero = numeracion.aplicarMascarilla(IdRecibo, r.Numero);
-        return r;
-    }());
+    r.Numero = numeracion.proximoNumero(IdRecibo, true);
+    r.strNumero = numeracion.aplicarMascarilla(IdRecibo, r.Numero);
+    const int id = insertarDocumento(r);
     if (idCxc != 0) aplicar(id, pagoDeMostrador(f, idCxc), true);
     return id;
 }
