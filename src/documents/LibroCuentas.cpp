@@ -135,6 +135,23 @@ Dinero LibroCuentas::balance(int idSucursal, int id) {
                   {{"c", sesion_.IdCompania}, {"s", idSucursal}, {"i", id}}));
 }
 
+void LibroCuentas::moverTodos(const std::vector<Movimiento> &movimientos) {
+    size_t hechos = 0;
+    try {
+        for (; hechos < movimientos.size(); ++hechos) {
+            const Movimiento &m = movimientos[hechos];
+            mover(m.idSucursal, m.id, m.efecto, m.replicar);
+        }
+    } catch (const BalanceInsuficiente &) {
+        // Undone in reverse order; each undo restores a state the row already held.
+        while (hechos-- > 0) {
+            const Movimiento &m = movimientos[hechos];
+            mover(m.idSucursal, m.id, {-m.efecto.pagado, -m.efecto.credito}, m.replicar);
+        }
+        throw;
+    }
+}
+
 void LibroCuentas::mover(int idSucursal, int id, Efecto e, bool replicar) {
     if (e.pagado.esCero() && e.credito.esCero()) return;
     const db::Dialecto &dl = cx_.dialecto();
@@ -200,9 +217,9 @@ int LibroCuentas::aplicar(int idDocumento, const Aplicacion &a, bool replicar) {
                        .toDouble();
 
     // The settling document may not apply more than it holds, nor the settled row take more than it owes.
-    mover(sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero()}, false);
-    mover(a.IdSucursalLink, a.IdLink, efecto(a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila),
-          replicar);
+    moverTodos({{sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero()}, false},
+                {a.IdSucursalLink, a.IdLink, efecto(a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila),
+                 replicar}});
 
     const int idDetalle = db::Contadores(cx_).proximoId(d_.idInternoDetalle, sesion_.IdCompania, sesion_.IdSucursal);
     cx_.modificar(sql(QStringLiteral(
@@ -268,10 +285,10 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
     const Efecto antes = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
     const Efecto despues = efecto(a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, tasaFila);
     // Take back first, so a row whose balance the old application used can hold the new one.
-    mover(g.idSucursalLink, g.idLink, {-antes.pagado, -antes.credito}, replicar);
-    mover(sesion_.IdSucursal, idDocumento, {-g.aplicado, Dinero()}, false);
-    mover(sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero()}, false);
-    mover(g.idSucursalLink, g.idLink, despues, replicar);
+    moverTodos({{g.idSucursalLink, g.idLink, {-antes.pagado, -antes.credito}, replicar},
+                {sesion_.IdSucursal, idDocumento, {-g.aplicado, Dinero()}, false},
+                {sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero()}, false},
+                {g.idSucursalLink, g.idLink, despues, replicar}});
     cx_.modificar(sql(QStringLiteral("UPDATE {D} SET Tasa = :t, Balance = :b, BalanceConv = :bc, Aplicado = :a, "
                                      "PctDescuento = :pd, Descuento = :de, Saldo = :sa WHERE IdCompania = :c AND "
                                      "IdSucursal = :s AND {id} = :i AND {idD} = :d")),

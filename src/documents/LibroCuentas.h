@@ -128,6 +128,13 @@ private:
     };
     // Adds the effect to the settled row, refusing when its balance or totals would go below zero.
     void mover(int idSucursal, int id, Efecto e, bool replicar);
+    struct Movimiento {
+        int idSucursal, id;
+        Efecto efecto;
+        bool replicar;
+    };
+    // Every move or none: a refused one undoes those before it.
+    void moverTodos(const std::vector<Movimiento> &movimientos);
     // Throws the refusal for the row: not there, or its balance would go below zero.
     [[noreturn]] void rechazar(int idSucursal, int id);
     Efecto efecto(Dinero aplicado, Dinero descuento, const QString &monedaDocumento, double tasaDocumento,

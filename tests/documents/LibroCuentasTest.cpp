@@ -216,13 +216,35 @@ TEST_P(LibroCuentasPrueba, UnPagoMayorQueElTotalNoSeAplicaMasAllaDelBalance) {
     sinDiferencias();
 }
 
-TEST_P(LibroCuentasPrueba, UnReciboNoAplicaMasDeLoQueRecibio) {
+TEST_P(LibroCuentasPrueba, EnAmbosLibrosUnPagoNoAplicaMasDeLoQueRecibioNiDeLoQueSeDebe) {
     const Sesion s = pruebas::sesionDeVentas();
-    const ResultadoCxcFactura f = escribir(factura("500", "0"));
-    db::Transaccion t(cx());
-    LibroCxc libro(cx(), s);
-    const int id = recibo(cx(), s, "100", libro);
-    EXPECT_THROW(libro.aplicar(id, aplicacion(f.filas[0], "100.01")), BalanceInsuficiente);
+    for (const DescripcionLibro *libro : {&libroCxc(), &libroCxp()}) {
+        SCOPED_TRACE(libro->tabla.toStdString());
+        db::Transaccion t(cx());
+        LibroCuentas cuentas(cx(), s, *libro);
+        DocumentoLibro deuda;
+        deuda.IdDocumento = libro->conCaja ? 4 : 9;
+        deuda.strNumero = QStringLiteral("D-1");
+        deuda.Fecha = fecha;
+        deuda.IdContacto = libro->conCaja ? QStringLiteral("C1") : QStringLiteral("S1");
+        deuda.IdMoneda = QStringLiteral("RD");
+        deuda.Monto = d("500");
+        const int id = cuentas.insertarDocumento(deuda);
+        const int pago = recibo(cx(), s, "100", cuentas);
+        EXPECT_THROW(cuentas.aplicar(pago, aplicacion(id, "100.01")), BalanceInsuficiente);
+        const int otro = recibo(cx(), s, "600", cuentas);
+        EXPECT_NE(cuentas.aplicar(otro, aplicacion(id, "450", "25")), 0);
+        EXPECT_EQ(cuentas.balance(1, id), d("50"));
+        try {
+            cuentas.aplicar(otro, aplicacion(id, "50.01"));
+            ADD_FAILURE() << "aplicado más allá del balance";
+        } catch (const BalanceInsuficiente &e) {
+            EXPECT_EQ(e.mensaje(), QStringLiteral("El monto aplicado excede el balance del documento D-1."));
+        }
+        EXPECT_EQ(cuentas.balance(1, id), d("50"));
+        t.confirmar();
+    }
+    sinDiferencias();
 }
 
 TEST_P(LibroCuentasPrueba, DosEstacionesAplicandoALaMismaFilaNuncaLaLlevanBajoCero) {
@@ -266,6 +288,10 @@ TEST_P(LibroCuentasPrueba, AnularUnReciboDevuelveElBalanceYConservaSusFilas) {
     EXPECT_EQ(m(a, "Saldo"), Dinero());
     EXPECT_EQ(m(a, "Balance"), Dinero());
     EXPECT_EQ(libro.BuscarPago(QStringLiteral("C1"), 500, 4), 0);
+    EXPECT_EQ(Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT Balance FROM VW_CxcDocumentosPendientes "
+                                                             "WHERE IdCxcTransaccion = :i"),
+                                              {{"i", r.filas[0]}})),
+              d("126.20"));
     sinDiferencias();
 }
 
