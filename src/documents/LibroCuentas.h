@@ -119,7 +119,7 @@ public:
 
 protected:
     db::Conexion &cx_;
-    const Sesion &sesion_;
+    const Sesion sesion_; // a copy: callers may hand a temporary
     const DescripcionLibro &d_;
 
 private:
