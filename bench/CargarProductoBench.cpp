@@ -16,30 +16,39 @@ constexpr int productos = 100000;
 QString codigo(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')); }
 QString barras(int i) { return QStringLiteral("750%1").arg(i, 7, 10, QLatin1Char('0')); }
 
-double piso(db::Conexion &cx, const char *columna, const QString &texto) {
-    QElapsedTimer reloj;
-    reloj.start();
-    QSqlQuery q(cx.baseDatos());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-                  "SELECT P.IdProducto, P.IdMoneda, P.IdMonedaDeCompra, P.NombreDeVenta, I.IdAlmacen, P.FOB, "
-                  "I.Existencia, P.ConImpuesto, P.ConImpuestoIncluido, P.ConInventario, U.IdProductoUnidad, "
-                  "U.Unidad, P.CostoPromedio, P.Activo, P.Descripcion, P.ConSerial, P.ConLote, P.ConTarifa, "
-                  "P.ConFactor, P.ConFormula, P.Formula, P.Precio FROM Productos P JOIN InventarioExistencias I ON "
-                  "I.IdCompania = P.IdCompania AND I.IdAlmacen = '02' AND I.IdProducto = P.IdProducto JOIN "
-                  "ProductosConversiones U ON U.IdCompania = P.IdCompania AND U.IdProducto = P.IdProducto AND "
-                  "U.IdProductoUnidad = P.IdProductoUnidadDeVenta WHERE P.IdCompania = 1 AND P.%1 = :c")
-                  .arg(QLatin1String(columna)));
-    q.bindValue(QStringLiteral(":c"), texto);
-    q.exec();
-    std::vector<QVariant> valores;
-    while (q.next())
-        for (int c = 0; c < 22; ++c)
-            valores.push_back(q.value(c));
-    benchmark::DoNotOptimize(valores.data());
-    if (valores.size() != 22) throw std::runtime_error("el piso no halló el producto");
-    return reloj.nsecsElapsed() / 1e6;
-}
+// The same row by one column, prepared once as the calculator's statement is.
+class Piso {
+public:
+    Piso(db::Conexion &cx, const char *columna) : q_(cx.baseDatos()) {
+        q_.setForwardOnly(true);
+        q_.prepare(QStringLiteral(
+                       "SELECT P.IdProducto, P.IdMoneda, P.IdMonedaDeCompra, P.NombreDeVenta, I.IdAlmacen, P.FOB, "
+                       "I.Existencia, P.ConImpuesto, P.ConImpuestoIncluido, P.ConInventario, U.IdProductoUnidad, "
+                       "U.Unidad, P.CostoPromedio, P.Activo, P.Descripcion, P.ConSerial, P.ConLote, P.ConTarifa, "
+                       "P.ConFactor, P.ConFormula, P.Formula, P.Precio FROM Productos P JOIN InventarioExistencias I "
+                       "ON I.IdCompania = P.IdCompania AND I.IdAlmacen = '02' AND I.IdProducto = P.IdProducto JOIN "
+                       "ProductosConversiones U ON U.IdCompania = P.IdCompania AND U.IdProducto = P.IdProducto AND "
+                       "U.IdProductoUnidad = P.IdProductoUnidadDeVenta WHERE P.IdCompania = 1 AND P.%1 = :c")
+                       .arg(QLatin1String(columna)));
+    }
+    double medir(const QString &texto) {
+        QElapsedTimer reloj;
+        reloj.start();
+        q_.bindValue(QStringLiteral(":c"), texto);
+        q_.exec();
+        std::vector<QVariant> valores;
+        while (q_.next())
+            for (int c = 0; c < 22; ++c)
+                valores.push_back(q_.value(c));
+        q_.finish();
+        benchmark::DoNotOptimize(valores.data());
+        if (valores.size() != 22) throw std::runtime_error("el piso no halló el producto");
+        return reloj.nsecsElapsed() / 1e6;
+    }
+
+private:
+    QSqlQuery q_;
+};
 
 double cargar(CalculadoraDeLineas &calculadora, const ContextoDePrecio &contexto, const QString &texto) {
     QElapsedTimer reloj;
@@ -97,14 +106,15 @@ static void CargarProducto(benchmark::State &state) {
     sesion.IdAlmacen = QStringLiteral("02");
     CalculadoraDeLineas calculadora(cx, sesion);
     const ContextoDePrecio contexto = calculadora.contexto(4, QStringLiteral("RD"), Dinero(18), QStringLiteral("C1"));
+    Piso porId(cx, "IdProducto"), porUpc(cx, "UPCCode");
     double porCodigo = 0, pisoCodigo = 0, porBarras = 0, pisoBarras = 0;
     int i = 0;
     try {
         for (auto _ : state) {
             const int n = int((i++ * 7919L) % productos) + 1;
-            pisoCodigo += piso(cx, "IdProducto", codigo(n));
+            pisoCodigo += porId.medir(codigo(n));
             porCodigo += cargar(calculadora, contexto, codigo(n));
-            pisoBarras += piso(cx, "UPCCode", barras(n));
+            pisoBarras += porUpc.medir(barras(n));
             porBarras += cargar(calculadora, contexto, barras(n));
             calculadora.olvidarProductos();
         }

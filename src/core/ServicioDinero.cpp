@@ -239,13 +239,14 @@ DatosTarifa ServicioDinero::datosTarifa(const QString &idProducto) {
     d.MultiplicarValorPorCalculo = logico(q->value(1));
     d.EnPorciento = logico(q->value(2));
     d.Calculo = q->value(3).toString();
-    QSqlQuery b = cx().ejecutar(QStringLiteral("SELECT Desde, Hasta, Precio FROM ProductosTarifa WHERE IdCompania = "
-                                               ":pCompania AND IdProducto = :pProducto ORDER BY Desde"),
-                                {{"pCompania", sesion_.IdCompania}, {"pProducto", idProducto}});
-    while (b.next())
-        d.Bandas.push_back({Dinero::desdeVariant(b.value(0)),
-                            b.value(1).isNull() ? std::nullopt : std::optional(Dinero::desdeVariant(b.value(1))),
-                            Dinero::desdeVariant(b.value(2))});
+    cx().recorrer(QStringLiteral("SELECT Desde, Hasta, Precio FROM ProductosTarifa WHERE IdCompania = :pCompania AND "
+                                 "IdProducto = :pProducto ORDER BY Desde"),
+                  {{"pCompania", sesion_.IdCompania}, {"pProducto", idProducto}}, [&d](const QSqlQuery &b) {
+                      d.Bandas.push_back(
+                          {Dinero::desdeVariant(b.value(0)),
+                           b.value(1).isNull() ? std::nullopt : std::optional(Dinero::desdeVariant(b.value(1))),
+                           Dinero::desdeVariant(b.value(2))});
+                  });
     return d;
 }
 

@@ -74,22 +74,23 @@ ContextoDePrecio CalculadoraDeLineas::contexto(int idDocumento, const QString &i
 
 std::optional<ProductoDeLinea> CalculadoraDeLineas::leerProducto(const QString &codigo, const QString &idAlmacen,
                                                                  const QString &idCliente) {
-    QSqlQuery q = cx_.ejecutar(
-        consultaProducto,
-        {{"pCompania", sesion_.IdCompania}, {"pCliente", idCliente}, {"pAlmacen", idAlmacen}, {"pCodigo", codigo}});
     // A product whose own code was typed wins over another whose bar code is that text, so the
     // code the product search hands back always loads.
     std::optional<ProductoDeLinea> porCodigo, porBarras;
     bool variosPorBarras = false;
-    while (q.next()) {
-        const QString id = q.value(0).toString();
-        auto &p = id == codigo ? porCodigo : porBarras;
-        if (!p)
-            p = desdeFila(q);
-        else if (p->IdProducto != id)
-            variosPorBarras = true;
-        if (!q.value(27).isNull()) p->Unidades.push_back({q.value(27).toString(), Dinero::desdeVariant(q.value(28))});
-    }
+    cx_.recorrer(
+        consultaProducto,
+        {{"pCompania", sesion_.IdCompania}, {"pCliente", idCliente}, {"pAlmacen", idAlmacen}, {"pCodigo", codigo}},
+        [&](const QSqlQuery &q) {
+            const QString id = q.value(0).toString();
+            auto &p = id == codigo ? porCodigo : porBarras;
+            if (!p)
+                p = desdeFila(q);
+            else if (p->IdProducto != id)
+                variosPorBarras = true;
+            if (!q.value(27).isNull())
+                p->Unidades.push_back({q.value(27).toString(), Dinero::desdeVariant(q.value(28))});
+        });
     if (!porCodigo && variosPorBarras) return std::nullopt;
     std::optional<ProductoDeLinea> p = porCodigo ? std::move(porCodigo) : std::move(porBarras);
     if (p && p->ConTarifa) p->Tarifa = dinero_.datosTarifa(p->IdProducto);
