@@ -36,20 +36,17 @@ FilasEnMemoria leer(QSqlQuery &q, const std::function<void(QVariantList &)> &aju
 QVariant dinero(Dinero d) { return d.redondear(2).aDouble(); }
 
 // The receipts of a box and shift (and day): customer receipts, and credit notes paid back in a
-// cash form. `columnas` goes after SELECT; the amount and debit are finished by the caller.
+// cash form. `columnas` goes after SELECT; the amount and debit are finished by the caller. The
+// shift and the two document types are the same for every row, so they are read apart.
 // `sufijo` tells the parameters apart when the text is used twice in one statement.
 QString desdeRecibos(const QString &columnas, bool conFecha, const QString &sufijo = {}) {
     return QStringLiteral("SELECT ") + columnas +
            QStringLiteral(
                " FROM CxcTransacciones Cxc "
                "INNER JOIN Clientes C ON C.IdCompania = Cxc.IdCompania AND C.IdCliente = Cxc.IdCliente "
-               "INNER JOIN Documentos D ON D.IdCompania = Cxc.IdCompania AND D.IdSucursal = Cxc.IdSucursal AND "
-               "D.IdDocumento = Cxc.IdDocumento "
                "LEFT JOIN Transacciones T ON T.IdCompania = Cxc.IdCompania AND T.IdSucursal = Cxc.IdSucursalLink "
                "AND T.IdDocumento = Cxc.IdDocumentoLink AND T.IdTransaccion = Cxc.IdTransaccionLink "
                "LEFT JOIN FormasDePago FP ON FP.FormaDePago = T.FormaDePago "
-               "LEFT JOIN Turnos Tu ON Tu.IdCompania = Cxc.IdCompania AND Tu.IdSucursal = Cxc.IdSucursal AND "
-               "Tu.IdCaja = Cxc.IdCaja AND Tu.Turno = Cxc.Turno "
                "WHERE Cxc.IdCompania = :pCompania%1 AND Cxc.IdSucursal = :pSucursal%1 AND Cxc.IdCaja = :pCaja%1 AND "
                "Cxc.Turno = :pTurno%1 AND (Cxc.IdDocumento = 6 OR (Cxc.IdDocumento = 8 AND FP.EsEfectivo = 1))")
                .arg(sufijo) +
@@ -116,10 +113,21 @@ void CuadreDeCaja::CargarConteo(std::vector<FilaCuadre> &filas, const QString &i
 FilasEnMemoria CuadreDeCaja::recibos(const QString &idCaja, int turno, std::optional<QDate> fecha) {
     db::Parametros p = claves(idCaja, turno);
     conFecha(p, fecha);
+    const auto tu = cx_.primeraFila(QStringLiteral("SELECT Status, AbiertoPor, AbiertoEn, CerradoPor, CerradoEn FROM "
+                                                   "Turnos WHERE IdCompania = :pCompania AND IdSucursal = :pSucursal "
+                                                   "AND IdCaja = :pCaja AND Turno = :pTurno"),
+                                    claves(idCaja, turno));
+    QHash<int, std::pair<QVariant, QVariant>> documentos;
+    QSqlQuery d = cx_.ejecutar(QStringLiteral("SELECT IdDocumento, DocumentoNombre, DocumentoNC FROM Documentos WHERE "
+                                              "IdCompania = :pCompania AND IdSucursal = :pSucursal AND IdDocumento "
+                                              "IN (6, 8)"),
+                               {{"pCompania", sesion_.IdCompania}, {"pSucursal", sesion_.IdSucursal}});
+    while (d.next())
+        documentos.insert(d.value(0).toInt(), {d.value(1), d.value(2)});
     QSqlQuery q = cx_.ejecutar(
-        desdeRecibos(QStringLiteral("Tu.Status AS TurnoStatus, Tu.AbiertoPor AS TurnoAbiertoPor, Tu.AbiertoEn AS "
-                                    "TurnoAbiertoEn, Tu.CerradoPor AS TurnoCerradoPor, Tu.CerradoEn AS TurnoCerradoEn, "
-                                    "Cxc.Turno, Cxc.IdMoneda, Cxc.IdDocumento, D.DocumentoNombre, D.DocumentoNC, "
+        desdeRecibos(QStringLiteral("NULL AS TurnoStatus, NULL AS TurnoAbiertoPor, NULL AS TurnoAbiertoEn, NULL AS "
+                                    "TurnoCerradoPor, NULL AS TurnoCerradoEn, Cxc.Turno, Cxc.IdMoneda, "
+                                    "Cxc.IdDocumento, NULL AS DocumentoNombre, NULL AS DocumentoNC, "
                                     "Cxc.Fecha, Cxc.Numero, Cxc.SecDeCaja, Cxc.RefDeCaja, CASE WHEN Cxc.IdDocumento = "
                                     "8 THEN 'Efectivo' ELSE Cxc.FormaDePago END AS FormaDePago, Cxc.Banco, Cxc.Monto, "
                                     "Cxc.PagoDinamico AS Debito, Cxc.IdCliente, COALESCE(T.ContactoNombre, "
@@ -130,7 +138,12 @@ FilasEnMemoria CuadreDeCaja::recibos(const QString &idCaja, int turno, std::opti
         p);
     // Amounts in exact arithmetic: a credit note counts against the box, discounts are not cash.
     constexpr int documento = 7, monto = 16, debito = 17, descuento = 21, total = 22;
-    return leer(q, [](QVariantList &f) {
+    return leer(q, [&](QVariantList &f) {
+        for (int i = 0; i < 5; ++i)
+            f[i] = tu ? tu->value(i) : QVariant();
+        const auto nombre = documentos.value(f[documento].toInt());
+        f[8] = nombre.first;
+        f[9] = nombre.second;
         const bool nota = f[documento].toInt() == 8;
         const Dinero bruto = Dinero::desdeVariant(f[monto]);
         f[monto] = dinero((nota ? -bruto : bruto) - Dinero::desdeVariant(f[descuento]));
