@@ -1,6 +1,6 @@
 // The cash count of one box and shift among 1,000,000 receipts (50 boxes, 20 shifts each): the
-// receipts read and summed by the count, against the hand-written query over the same index (the
-// floor), on each backend.
+// receipts read and summed by the count, against the same data set written by hand as one query
+// over the same index (the floor), on each backend.
 #include "BaseDeBench.h"
 #include "CuadreDeCaja.h"
 
@@ -13,22 +13,31 @@ using namespace velmar;
 namespace {
 constexpr int recibos = 1000000;
 
-// The same receipts with the amounts the count needs, read whole.
+// The same data set written by hand as one statement over the same index, read whole.
 double piso(db::Conexion &cx) {
     QElapsedTimer reloj;
     reloj.start();
     QSqlQuery q(cx.baseDatos());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral(
-        "SELECT Cxc.IdMoneda, Cxc.IdDocumento, Cxc.FormaDePago, Cxc.Monto, C.ClienteNombre, (SELECT SUM(X.Descuento) "
-        "FROM CxcTransaccionesDetalle X WHERE X.IdCompania = Cxc.IdCompania AND X.IdSucursal = Cxc.IdSucursal AND "
-        "X.IdCxcTransaccion = Cxc.IdCxcTransaccion) FROM CxcTransacciones Cxc INNER JOIN Clientes C ON C.IdCompania = "
-        "Cxc.IdCompania AND C.IdCliente = Cxc.IdCliente WHERE Cxc.IdCompania = 1 AND Cxc.IdSucursal = 1 AND "
-        "Cxc.IdCaja = 'CAJA7' AND Cxc.Turno = 3 AND Cxc.IdDocumento = 6"));
+        "SELECT Tu.Status, Tu.AbiertoPor, Tu.AbiertoEn, Tu.CerradoPor, Tu.CerradoEn, Cxc.Turno, Cxc.IdMoneda, "
+        "Cxc.IdDocumento, D.DocumentoNombre, D.DocumentoNC, Cxc.Fecha, Cxc.Numero, Cxc.SecDeCaja, Cxc.RefDeCaja, "
+        "CASE WHEN Cxc.IdDocumento = 8 THEN 'Efectivo' ELSE Cxc.FormaDePago END, Cxc.Banco, Cxc.Monto, "
+        "Cxc.PagoDinamico, Cxc.IdCliente, COALESCE(T.ContactoNombre, C.ClienteNombre), Cxc.Status, (SELECT "
+        "SUM(X.Descuento) FROM CxcTransaccionesDetalle X WHERE X.IdCompania = Cxc.IdCompania AND X.IdSucursal = "
+        "Cxc.IdSucursal AND X.IdCxcTransaccion = Cxc.IdCxcTransaccion), T.TotalGeneral FROM CxcTransacciones Cxc "
+        "INNER JOIN Clientes C ON C.IdCompania = Cxc.IdCompania AND C.IdCliente = Cxc.IdCliente INNER JOIN Documentos "
+        "D ON D.IdCompania = Cxc.IdCompania AND D.IdSucursal = Cxc.IdSucursal AND D.IdDocumento = Cxc.IdDocumento "
+        "LEFT JOIN Transacciones T ON T.IdCompania = Cxc.IdCompania AND T.IdSucursal = Cxc.IdSucursalLink AND "
+        "T.IdDocumento = Cxc.IdDocumentoLink AND T.IdTransaccion = Cxc.IdTransaccionLink LEFT JOIN FormasDePago FP "
+        "ON FP.FormaDePago = T.FormaDePago LEFT JOIN Turnos Tu ON Tu.IdCompania = Cxc.IdCompania AND Tu.IdSucursal "
+        "= Cxc.IdSucursal AND Tu.IdCaja = Cxc.IdCaja AND Tu.Turno = Cxc.Turno WHERE Cxc.IdCompania = 1 AND "
+        "Cxc.IdSucursal = 1 AND Cxc.IdCaja = 'CAJA7' AND Cxc.Turno = 3 AND (Cxc.IdDocumento = 6 OR (Cxc.IdDocumento "
+        "= 8 AND FP.EsEfectivo = 1)) ORDER BY Cxc.Turno, Cxc.Fecha, Cxc.IdMoneda, Cxc.IdDocumento"));
     q.exec();
     std::vector<QVariant> valores;
     while (q.next())
-        for (int c = 0; c < 6; ++c)
+        for (int c = 0; c < 23; ++c)
             valores.push_back(q.value(c));
     benchmark::DoNotOptimize(valores.data());
     return reloj.nsecsElapsed() / 1e6;

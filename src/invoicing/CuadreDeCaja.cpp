@@ -67,10 +67,7 @@ void conFecha(db::Parametros &p, std::optional<QDate> fecha) {
 } // namespace
 
 db::Parametros CuadreDeCaja::claves(const QString &idCaja, int turno) const {
-    return {{"pCompania", sesion_.IdCompania},
-            {"pSucursal", sesion_.IdSucursal},
-            {"pCaja", idCaja},
-            {"pTurno", turno}};
+    return {{"pCompania", sesion_.IdCompania}, {"pSucursal", sesion_.IdSucursal}, {"pCaja", idCaja}, {"pTurno", turno}};
 }
 
 std::vector<FilaCuadre> CuadreDeCaja::filasVacias() {
@@ -138,19 +135,22 @@ FilasEnMemoria CuadreDeCaja::recibos(const QString &idCaja, int turno, std::opti
         p);
     // Amounts in exact arithmetic: a credit note counts against the box, discounts are not cash.
     constexpr int documento = 7, monto = 16, debito = 17, descuento = 21, total = 22;
-    return leer(q, [&](QVariantList &f) {
-        for (int i = 0; i < 5; ++i)
-            f[i] = tu ? tu->value(i) : QVariant();
-        const auto nombre = documentos.value(f[documento].toInt());
-        f[8] = nombre.first;
-        f[9] = nombre.second;
-        const bool nota = f[documento].toInt() == 8;
-        const Dinero bruto = Dinero::desdeVariant(f[monto]);
-        f[monto] = dinero((nota ? -bruto : bruto) - Dinero::desdeVariant(f[descuento]));
-        Dinero d;
-        if (f[debito].toInt() == 1 && !f[total].isNull()) d = bruto - Dinero::desdeVariant(f[total]);
-        f[debito] = dinero(nota ? -d : d);
-    }, descuento);
+    return leer(
+        q,
+        [&](QVariantList &f) {
+            for (int i = 0; i < 5; ++i)
+                f[i] = tu ? tu->value(i) : QVariant();
+            const auto nombre = documentos.value(f[documento].toInt());
+            f[8] = nombre.first;
+            f[9] = nombre.second;
+            const bool nota = f[documento].toInt() == 8;
+            const Dinero bruto = Dinero::desdeVariant(f[monto]);
+            f[monto] = dinero((nota ? -bruto : bruto) - Dinero::desdeVariant(f[descuento]));
+            Dinero d;
+            if (f[debito].toInt() == 1 && !f[total].isNull()) d = bruto - Dinero::desdeVariant(f[total]);
+            f[debito] = dinero(nota ? -d : d);
+        },
+        descuento);
 }
 
 FilasEnMemoria CuadreDeCaja::ventas(const QString &idCaja, int turno, std::optional<QDate> fecha) {
@@ -200,8 +200,8 @@ FilasEnMemoria CuadreDeCaja::conteoServidor(const QString &idCaja, int turno) {
 }
 
 void CuadreDeCaja::calcular(std::vector<FilaCuadre> &filas, FuenteDatos &recibos) {
-    const int moneda = recibos.indice(QStringLiteral("IdMoneda")), forma = recibos.indice(QStringLiteral("FormaDePago")),
-              monto = recibos.indice(QStringLiteral("Monto"));
+    const int moneda = recibos.indice(QStringLiteral("IdMoneda")),
+              forma = recibos.indice(QStringLiteral("FormaDePago")), monto = recibos.indice(QStringLiteral("Monto"));
     QHash<QString, Dinero> sumas;
     for (bool hay = recibos.primero(); hay; hay = recibos.siguiente())
         sumas[recibos.valor(moneda).toString() + u'\n' + recibos.valor(forma).toString()] +=

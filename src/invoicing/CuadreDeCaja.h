@@ -37,8 +37,7 @@ public:
     std::vector<FilaCuadre> filasVacias();
     // Reads `EnCaja` from the stored count of the shift (only the "Inicial" rows with `soloInicial`);
     // `limpiar` zeroes every `EnCaja` first.
-    void CargarConteo(std::vector<FilaCuadre> &filas, const QString &idCaja, int turno, bool soloInicial,
-                      bool limpiar);
+    void CargarConteo(std::vector<FilaCuadre> &filas, const QString &idCaja, int turno, bool soloInicial, bool limpiar);
 
     // What the box took in on the shift (and on `fecha`, for a branch without shifts): the receipts
     // and the cash credit notes, with the columns the detailed report prints.

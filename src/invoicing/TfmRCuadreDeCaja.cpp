@@ -179,7 +179,8 @@ TfmRCuadreDeCaja::TfmRCuadreDeCaja(TDM &tdm, QWidget *padre)
     chkResumido->setObjectName(QStringLiteral("chkResumido"));
     grid = new QTableWidget(0, 3, pnParametros);
     grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("Moneda"), QStringLiteral("Forma de pago"), QStringLiteral("Valor")});
+    grid->setHorizontalHeaderLabels(
+        {QStringLiteral("Moneda"), QStringLiteral("Forma de pago"), QStringLiteral("Valor")});
     grid->setColumnHidden(0, true);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
@@ -367,7 +368,9 @@ std::unique_ptr<DocumentoPaginado> TfmRCuadreDeCaja::PrepararReporte() {
     FilasEnMemoria ventas = cuadre_.ventas(caja, turno(), fecha);
     FilasEnMemoria arqueo = cuadre_.conteoServidor(caja, turno());
     QString parametros;
-    if (!pdv) parametros = QStringLiteral("Fecha: ") + cmbFecha->date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(", ");
+    if (!pdv)
+        parametros =
+            QStringLiteral("Fecha: ") + cmbFecha->date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(", ");
     parametros += QStringLiteral("Caja: ") + caja + QStringLiteral(", ");
     FilasEnMemoria recibos = cuadre_.recibos(caja, turno(), fecha);
     CuadreDeCaja::calcular(resumen_, recibos);
@@ -388,7 +391,8 @@ std::unique_ptr<DocumentoPaginado> TfmRCuadreDeCaja::PrepararReporte() {
     d.informe = resumido ? QStringLiteral("ppRRep2") : QStringLiteral("ppRRep");
     d.incorporado = resumido ? disenoCuadreResumido() : disenoCuadreDetallado();
     d.lineas = resumido ? static_cast<FuenteDatos *>(&resumen) : &recibos;
-    d.otros = {{QStringLiteral("Cuadre"), &enTexto}, {QStringLiteral("plTrans"), &ventas},
+    d.otros = {{QStringLiteral("Cuadre"), &enTexto},
+               {QStringLiteral("plTrans"), &ventas},
                {QStringLiteral("plArqueo"), &arqueo}};
     d.titulo = windowTitle();
     // The summary's label keeps the layout's own text away from a point of sale.

@@ -1,7 +1,7 @@
 // The count of a box's shift: recorded amounts, differences and the close, on each backend.
+#include "CuadreDeCaja.h"
 #include "BaseDePrueba.h"
 #include "CajaDePrueba.h"
-#include "CuadreDeCaja.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -35,8 +35,8 @@ protected:
                                                    "IdCaja = 'CAJA1' AND Turno = 1 ORDER BY IdMoneda, FormaDePago"));
         QStringList r;
         while (q.next())
-            r << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(),
-                                                Dinero::desdeVariant(q.value(2)).aTexto(2));
+            r << QStringLiteral("%1 %2 %3")
+                     .arg(q.value(0).toString(), q.value(1).toString(), Dinero::desdeVariant(q.value(2)).aTexto(2));
         return r;
     }
     QString turno(const char *columna) {
@@ -76,8 +76,8 @@ TEST_P(Cuadre, NotaEnEfectivoRestaYDescuentoNoEsDinero) {
     CuadreDeCaja cuadre(cx(), sesion);
     FilasEnMemoria recibos = cuadre.recibos(QStringLiteral("CAJA1"), 1);
     QStringList listados;
-    const int doc = recibos.indice(QStringLiteral("IdDocumento")), forma = recibos.indice(QStringLiteral("FormaDePago")),
-              monto = recibos.indice(QStringLiteral("Monto"));
+    const int doc = recibos.indice(QStringLiteral("IdDocumento")),
+              forma = recibos.indice(QStringLiteral("FormaDePago")), monto = recibos.indice(QStringLiteral("Monto"));
     for (bool hay = recibos.primero(); hay; hay = recibos.siguiente())
         listados << QStringLiteral("%1 %2 %3")
                         .arg(recibos.valor(doc).toString(), recibos.valor(forma).toString(),
@@ -97,11 +97,11 @@ TEST_P(Cuadre, CerrarSinTeclearGuardaCerosYUnSegundoCierreSeRechaza) {
     auto filas = cuadre.filasVacias();
     fila(filas, "RD", "Inicial").EnCaja = Dinero(5); // read again from the shift at the close
     cuadre.cerrarTurno(filas, QStringLiteral("CAJA1"), 1);
-    const QStringList cerrado{
-        QStringLiteral("RD Efectivo 0.00"), QStringLiteral("RD Inicial 1000.00"), QStringLiteral("RD Retiro 0.00"),
-        QStringLiteral("RD Tarjeta 0.00"),  QStringLiteral("RD Vale 0.00"),       QStringLiteral("US Efectivo 0.00"),
-        QStringLiteral("US Inicial 0.00"),  QStringLiteral("US Retiro 0.00"),     QStringLiteral("US Tarjeta 0.00"),
-        QStringLiteral("US Vale 0.00")};
+    const QStringList cerrado{QStringLiteral("RD Efectivo 0.00"), QStringLiteral("RD Inicial 1000.00"),
+                              QStringLiteral("RD Retiro 0.00"),   QStringLiteral("RD Tarjeta 0.00"),
+                              QStringLiteral("RD Vale 0.00"),     QStringLiteral("US Efectivo 0.00"),
+                              QStringLiteral("US Inicial 0.00"),  QStringLiteral("US Retiro 0.00"),
+                              QStringLiteral("US Tarjeta 0.00"),  QStringLiteral("US Vale 0.00")};
     EXPECT_EQ(guardados(), cerrado);
     EXPECT_EQ(turno("Status"), "Cerrado");
     EXPECT_EQ(turno("CerradoPor"), "Ana");

@@ -1,4 +1,5 @@
 // The cash count window as the main window opens it (id 1108), driven by keys and clicks.
+#include "TfmRCuadreDeCaja.h"
 #include "CajaDePrueba.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
@@ -8,7 +9,6 @@
 #include "RegistroVentanas.h"
 #include "SalidaGrabada.h"
 #include "TfmMain.h"
-#include "TfmRCuadreDeCaja.h"
 #include "VentanasFacturacion.h"
 
 #include <QAction>
@@ -65,8 +65,8 @@ protected:
                                                    "Turno = 1 AND IdMoneda = 'RD' ORDER BY FormaDePago"));
         QStringList r;
         while (q.next())
-            r << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(),
-                                                Dinero::desdeVariant(q.value(2)).aTexto(2));
+            r << QStringLiteral("%1 %2 %3")
+                     .arg(q.value(0).toString(), q.value(1).toString(), Dinero::desdeVariant(q.value(2)).aTexto(2));
         return r;
     }
 
@@ -150,9 +150,7 @@ TEST_P(CuadreEnPantalla, FechaYTurnoSegunElRolYLaSucursal) {
         abrir();
         SCOPED_TRACE(c.puntoDeVenta * 10 + c.puedeReImprimir);
         EXPECT_EQ(ventana->cmbFecha->isEnabled(), c.fechaYTurno);
-        if (c.puntoDeVenta) {
-            EXPECT_EQ(ventana->cmbTurno->isEnabled(), c.fechaYTurno);
-        }
+        if (c.puntoDeVenta) { EXPECT_EQ(ventana->cmbTurno->isEnabled(), c.fechaYTurno); }
         EXPECT_EQ(ventana->cmbTurno->isVisible(), c.puntoDeVenta);
         EXPECT_EQ(ventana->dxCerrarTurno->isVisible(), c.cerrarVisible);
         EXPECT_EQ(ventana->dxImprimir->isEnabled(), c.imprimir);
