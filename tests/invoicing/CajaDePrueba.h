@@ -5,6 +5,8 @@
 #include "Dinero.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
+#include <QStringList>
 
 namespace velmar::pruebas {
 
@@ -44,6 +46,17 @@ inline void reciboDeCaja(db::Conexion &cx, int id, int documento, const char *fo
         cx.ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
                                    "Numero, FormaDePago, TotalGeneral) VALUES (1, 1, 8, :i, :i2, :forma, :t)"),
                     {{"i", id}, {"i2", id}, {"forma", QString::fromLatin1(forma)}, {"t", Dinero(monto)}});
+}
+
+// "RD Efectivo 4000.00" per stored count row of the box's shift 1, by currency and form.
+inline QStringList contados(db::Conexion &cx) {
+    QSqlQuery q = cx.ejecutar(QStringLiteral("SELECT IdMoneda, FormaDePago, Valor FROM TurnosDetalle WHERE IdCaja = "
+                                             "'CAJA1' AND Turno = 1 ORDER BY IdMoneda, FormaDePago"));
+    QStringList r;
+    while (q.next())
+        r << QStringLiteral("%1 %2 %3")
+                 .arg(q.value(0).toString(), q.value(1).toString(), Dinero::desdeVariant(q.value(2)).aTexto(2));
+    return r;
 }
 
 } // namespace velmar::pruebas

@@ -29,16 +29,7 @@ protected:
         ADD_FAILURE() << "no row " << moneda << " " << forma;
         return filas.front();
     }
-    // "RD Efectivo 4000.00" per stored row.
-    QStringList guardados() {
-        QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT IdMoneda, FormaDePago, Valor FROM TurnosDetalle WHERE "
-                                                   "IdCaja = 'CAJA1' AND Turno = 1 ORDER BY IdMoneda, FormaDePago"));
-        QStringList r;
-        while (q.next())
-            r << QStringLiteral("%1 %2 %3")
-                     .arg(q.value(0).toString(), q.value(1).toString(), Dinero::desdeVariant(q.value(2)).aTexto(2));
-        return r;
-    }
+    QStringList guardados() { return pruebas::contados(cx()); }
     QString turno(const char *columna) {
         return cx()
             .valor(QStringLiteral("SELECT %1 FROM Turnos WHERE IdCaja = 'CAJA1' AND Turno = 1").arg(columna))

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QMdiArea>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolBar>
@@ -60,15 +61,7 @@ protected:
         escribirEnCelda(*ventana->grid, fila, 2, QLatin1String(monto));
         pulsar(Qt::Key_Return);
     }
-    QStringList guardados() {
-        QSqlQuery q = vm().ejecutar(QStringLiteral("SELECT IdMoneda, FormaDePago, Valor FROM TurnosDetalle WHERE "
-                                                   "Turno = 1 AND IdMoneda = 'RD' ORDER BY FormaDePago"));
-        QStringList r;
-        while (q.next())
-            r << QStringLiteral("%1 %2 %3")
-                     .arg(q.value(0).toString(), q.value(1).toString(), Dinero::desdeVariant(q.value(2)).aTexto(2));
-        return r;
-    }
+    QStringList guardados() { return contados(vm()); }
 
     RegistroVentanas registro;
     std::unique_ptr<TfmMain> principal;
@@ -95,7 +88,9 @@ TEST_P(CuadreEnPantalla, ElCajeroCuentaCierraElTurnoYVeLasDiferencias) {
 
     EXPECT_EQ(guardados(), (QStringList{QStringLiteral("RD Efectivo 4000.00"), QStringLiteral("RD Inicial 1000.00"),
                                         QStringLiteral("RD Retiro 2000.00"), QStringLiteral("RD Tarjeta 0.00"),
-                                        QStringLiteral("RD Vale 0.00")}));
+                                        QStringLiteral("RD Vale 0.00"), QStringLiteral("US Efectivo 0.00"),
+                                        QStringLiteral("US Inicial 0.00"), QStringLiteral("US Retiro 0.00"),
+                                        QStringLiteral("US Tarjeta 0.00"), QStringLiteral("US Vale 0.00")}));
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT Status || ' ' || CerradoPor FROM Turnos WHERE Turno = 1")).toString(),
               "Cerrado Ana");
     EXPECT_FALSE(ventana->dxCerrarTurno->isEnabled());
