@@ -26,13 +26,13 @@ inline void sembrarCaja(db::Conexion &cx) {
 }
 
 // A receipt (document 6) or a credit note (document 8, with its linked transaction paid in
-// `forma`) of the box's shift 1.
+// `forma`) of the box's shift (1 unless told), dated today.
 inline void reciboDeCaja(db::Conexion &cx, int id, int documento, const char *forma, int monto,
-                         const char *moneda = "RD") {
+                         const char *moneda = "RD", int turno = 1) {
     cx.ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, "
                                "Numero, Fecha, IdCliente, IdMoneda, Monto, FormaDePago, Status, IdCaja, Turno, "
                                "IdSucursalLink, IdDocumentoLink, IdTransaccionLink, PagoDinamico) VALUES (1, 1, :i, "
-                               ":d, :i2, :f, 'C1', :m, :monto, :forma, 'A', 'CAJA1', 1, 1, :d2, :i3, 0)"),
+                               ":d, :i2, :f, 'C1', :m, :monto, :forma, 'A', 'CAJA1', :t, 1, :d2, :i3, 0)"),
                 {{"i", id},
                  {"d", documento},
                  {"i2", id},
@@ -41,7 +41,8 @@ inline void reciboDeCaja(db::Conexion &cx, int id, int documento, const char *fo
                  {"monto", Dinero(monto)},
                  {"forma", QString::fromLatin1(forma)},
                  {"d2", documento},
-                 {"i3", id}});
+                 {"i3", id},
+                 {"t", turno}});
     if (documento == 8)
         cx.ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
                                    "Numero, FormaDePago, TotalGeneral) VALUES (1, 1, 8, :i, :i2, :forma, :t)"),

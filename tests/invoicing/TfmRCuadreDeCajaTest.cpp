@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -152,6 +153,50 @@ TEST_P(CuadreEnPantalla, FechaYTurnoSegunElRolYLaSucursal) {
         EXPECT_EQ(ventana->cmbCaja->isEnabled(), c.caja);
         principal.reset();
     }
+}
+
+TEST_P(CuadreEnPantalla, ConElDerechoSeEligeUnTurnoCerradoYSeReimprime) {
+    CuadreDeCaja cuadre(vm(), tdm.Sesion);
+    auto filas = cuadre.filasVacias();
+    filas[Efectivo].EnCaja = Dinero(4000);
+    cuadre.cerrarTurno(filas, QStringLiteral("CAJA1"), 1);
+    vm().ejecutar(QStringLiteral("INSERT INTO Turnos (IdCompania, IdSucursal, IdCaja, Turno, Status, AbiertoPor, "
+                                 "AbiertoEn) VALUES (1, 1, 'CAJA1', 2, 'Abierto', 'Ana', :f)"),
+                  {{"f", QDateTime(QDate::currentDate(), QTime(14, 0))}});
+    vm().ejecutar(QStringLiteral("UPDATE Roles SET PuedeReImprimirCuadre = 1 WHERE IdRol = 1"));
+    abrir();
+    EXPECT_EQ(ventana->cmbTurno->currentText(), "2");
+    EXPECT_EQ(ventana->grid->item(Efectivo, 2)->text(), "0.00");
+
+    clic(ventana->cmbTurno->lineEdit());
+    pulsar(Qt::Key_Down); // the list is newest first: shift 1 follows 2
+    EXPECT_EQ(ventana->cmbTurno->currentText(), "1");
+    EXPECT_EQ(ventana->grid->item(Efectivo, 2)->text(), "4,000.00");
+    EXPECT_FALSE(ventana->dxCerrarTurno->isEnabled());
+    ASSERT_TRUE(ventana->dxImprimir->isEnabled());
+    escribirEnCelda(*ventana->grid, Efectivo, 2, QStringLiteral("5"));
+    EXPECT_EQ(ventana->grid->item(Efectivo, 2)->text(), "4,000.00"); // read-only
+
+    clicEnBarra(ventana->dxVistaPreliminar);
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("Turno: 1, Abierto por: Ana")));
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("Cerrado por: Ana")));
+}
+
+TEST_P(CuadreEnPantalla, FueraDelPuntoDeVentaSeImprimeLoDeLaCajaEnElDia) {
+    tdm.Sesion.EsPuntoDeVenta = false;
+    reciboDeCaja(vm(), 2, 6, "Tarjeta", 321, "RD", 0);
+    reciboDeCaja(vm(), 3, 8, "Efectivo", 40, "RD", 0);
+    abrir();
+    EXPECT_EQ(ventana->cmbFecha->date(), tdm.FechaServidor());
+    clicEnBarra(ventana->dxVistaPreliminar);
+    const QString &t = salida.texto;
+    EXPECT_TRUE(t.contains(
+        QStringLiteral("Fecha: %1, Caja: CAJA1, ").arg(tdm.FechaServidor().toString(QStringLiteral("dd/MM/yyyy")))));
+    EXPECT_TRUE(t.contains(QStringLiteral("321.00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("-40.00")));
+    EXPECT_FALSE(t.contains(QStringLiteral("5,000.00"))); // shift 1's receipt
+    EXPECT_EQ(ventana->Resumen()[Efectivo].Registrado, Dinero(-40));
+    EXPECT_EQ(ventana->Resumen()[Efectivo + 1].Registrado, Dinero(321));
 }
 
 VELMAR_EN_AMBOS_MOTORES(CuadreEnPantalla);
