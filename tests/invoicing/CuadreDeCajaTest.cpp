@@ -110,6 +110,18 @@ TEST_P(Cuadre, CerrarSinTeclearGuardaCerosYUnSegundoCierreSeRechaza) {
     EXPECT_EQ(turno("CerradoEn"), cerradoEn);
 }
 
+TEST_P(Cuadre, UnErrorAMitadDelCierreNoDejaNadaEscritoYElTurnoAbierto) {
+    CuadreDeCaja cuadre(cx(), sesion);
+    auto filas = cuadre.filasVacias();
+    fila(filas, "RD", "Efectivo").EnCaja = Dinero(4000);
+    filas.push_back({QStringLiteral("RD"), QString(), {}, {}, {}}); // no form: the insert fails
+    EXPECT_THROW(cuadre.cerrarTurno(filas, QStringLiteral("CAJA1"), 1), db::ErrorBaseDatos);
+    EXPECT_EQ(pruebas::contados(cx()),
+              (QStringList{QStringLiteral("RD Inicial 1000.00"), QStringLiteral("US Inicial 0.00")}));
+    EXPECT_EQ(turno("Status"), "Abierto");
+    EXPECT_TRUE(turno("CerradoPor").isEmpty());
+}
+
 TEST_P(Cuadre, DosEstacionesCierranALaVezYSoloUnaCierra) {
     std::latch juntas(2);
     std::mutex m;
