@@ -79,6 +79,8 @@ constexpr int Retiro = 1, Efectivo = 3;
 TEST_P(CuadreEnPantalla, ElCajeroCuentaCierraElTurnoYVeLasDiferencias) {
     abrir();
     EXPECT_EQ(ventana->windowTitle(), "Cuade de Caja");
+    principal->AbrirVentana(1108); // brought to the front, not opened twice
+    EXPECT_EQ(principal->Area()->subWindowList().size(), 1);
     EXPECT_EQ(ventana->grid->item(0, 1)->text(), "Inicial");
     EXPECT_EQ(ventana->grid->item(0, 2)->text(), "1,000.00");
     EXPECT_FALSE(ventana->dxImprimir->isEnabled());
