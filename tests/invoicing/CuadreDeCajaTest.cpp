@@ -54,6 +54,19 @@ TEST_P(Cuadre, RetiroYFaltanteDanDiferenciasQueSumanCero) {
     EXPECT_EQ(fila(filas, "RD", "Efectivo").Registrado, Dinero(5000));
     EXPECT_EQ(fila(filas, "RD", "Efectivo").Diferencia, Dinero(-1000));
     EXPECT_EQ(CuadreDeCaja::totalDiferencia(filas, QStringLiteral("RD")), Dinero(0));
+
+    // The server's count: the opening cash counted and recorded as "Efectivo", empty rows left out.
+    pruebas::reciboDeCaja(cx(), 2, 6, "Tarjeta", 250);
+    FilasEnMemoria arqueo = cuadre.conteoServidor(QStringLiteral("CAJA1"), 1);
+    QStringList lineas;
+    for (bool hay = arqueo.primero(); hay; hay = arqueo.siguiente())
+        lineas << QStringLiteral("%1 %2 %3 %4 %5")
+                      .arg(arqueo.valor(4).toString(), arqueo.valor(5).toString())
+                      .arg(arqueo.valor(6).toDouble())
+                      .arg(arqueo.valor(7).toDouble())
+                      .arg(arqueo.valor(8).toDouble());
+    EXPECT_EQ(lineas,
+              (QStringList{QStringLiteral("RD Efectivo 6000 1000 -5000"), QStringLiteral("RD Tarjeta 250 0 -250")}));
 }
 
 TEST_P(Cuadre, NotaEnEfectivoRestaYDescuentoNoEsDinero) {
