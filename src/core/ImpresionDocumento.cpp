@@ -52,6 +52,8 @@ std::unique_ptr<DocumentoPaginado> ImpresionDocumento::paginar(const DocumentoAI
         informe.agregarDatos(otro.first, *otro.second);
     informe.fijarFechaHora(ahora);
     if (!documento.titulo.isEmpty()) informe.fijarTitulo(documento.titulo);
+    for (auto i = documento.textos.begin(); i != documento.textos.end(); ++i)
+        informe.fijarTexto(i.key(), i.value());
     return informe.paginar();
 }
 

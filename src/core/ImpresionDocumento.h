@@ -8,6 +8,7 @@
 #include "FuenteDatos.h"
 #include "ResultadoSalida.h"
 
+#include <QHash>
 #include <QSqlRecord>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@ struct DocumentoAImprimir {
     int IdDocumento = 0;
     QString titulo;
     std::optional<int> idTransaccion; // writes the print log once printed
+    QHash<QString, QString> textos;   // label name -> text set by code
 };
 
 class ImpresionDocumento {

@@ -2,6 +2,9 @@
 
 #include "Colocacion.h"
 #include "Dialogos.h"
+#include "Impresoras.h"
+#include "Mensajes.h"
+#include "RutaDeImpresion.h"
 #include "TDM.h"
 #include "TNetGradient.h"
 #include "TfmDlgMisFavoritos.h"
@@ -100,6 +103,15 @@ void TfmDatosR::dxDesignerClick(int n) {
 void TfmDatosR::dxMisFavoritosClick() {
     TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Reportes"), dxMisFavoritos->property("Tag").toInt(),
                                windowTitle());
+}
+
+void TfmDatosR::enviar(const DocumentoPaginado &paginas, bool imprimir) {
+    SalidaReal real;
+    SalidaDeImpresion &destino = salida ? *salida : real;
+    if (!imprimir) return destino.vistaPreliminar(paginas, windowTitle());
+    const QString impresora = plataforma::impresorasInstaladas().predeterminada;
+    if (impresora.isEmpty()) return Mensajes::error(QStringLiteral("No hay impresoras instaladas."));
+    if (const ResultadoSalida r = destino.imprimir(paginas, impresora, 1); !r) Mensajes::error(r.mensaje);
 }
 
 void TfmDatosR::keyPressEvent(QKeyEvent *evento) {

@@ -11,6 +11,10 @@ class QLabel;
 class QToolBar;
 
 namespace velmar {
+class SalidaDeImpresion;
+}
+
+namespace velmar {
 
 class TDM;
 class TNetGradient;
@@ -30,6 +34,8 @@ public:
     QAction *dxDesigner, *dxDesigner2, *dxDesigner3, *dxDesigner4, *dxMisFavoritos;
     QWidget *Panel1; // hidden: the older buttons
     bool EnterComoTab = true;
+    // The preview and CUPS unless a test gives its own.
+    SalidaDeImpresion *salida = nullptr;
 
     // Descendants call it once their caption is set.
     void FormCreate();
@@ -39,6 +45,8 @@ public:
     void VincularDisenador(int n, DisenoVinculado diseno);
     void dxDesignerClick(int n);
     void dxMisFavoritosClick();
+    // Shows the pages in the preview, or prints them on the default printer.
+    void enviar(const DocumentoPaginado &paginas, bool imprimir);
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;

@@ -2,9 +2,7 @@
 
 #include "ComboConsulta.h"
 #include "ImpresionTickets.h"
-#include "Impresoras.h"
 #include "Mensajes.h"
-#include "RutaDeImpresion.h"
 #include "TDM.h"
 
 #include <QAction>
@@ -49,12 +47,7 @@ void TfmRTicketPorEstatus::emitir(bool imprimir) {
                                     deDesde->date(), deHasta->date());
     } catch (const db::ErrorBaseDatos &e) { return Mensajes::error(e.mensaje()); }
     if (!impreso.mensaje.isEmpty()) Mensajes::advertencia(impreso.mensaje);
-    SalidaReal real;
-    SalidaDeImpresion &destino = salida ? *salida : real;
-    if (!imprimir) return destino.vistaPreliminar(*impreso.documento, windowTitle());
-    const QString impresora = plataforma::impresorasInstaladas().predeterminada;
-    if (impresora.isEmpty()) return Mensajes::error(QStringLiteral("No hay impresoras instaladas."));
-    if (const ResultadoSalida r = destino.imprimir(*impreso.documento, impresora, 1); !r) Mensajes::error(r.mensaje);
+    enviar(*impreso.documento, imprimir);
 }
 
 } // namespace velmar

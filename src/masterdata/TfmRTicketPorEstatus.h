@@ -7,7 +7,6 @@ class QDateEdit;
 namespace velmar {
 
 class ComboConsulta;
-class SalidaDeImpresion;
 
 class TfmRTicketPorEstatus : public TfmDatosR {
     Q_OBJECT
@@ -16,8 +15,6 @@ public:
 
     ComboConsulta *cbEstatus;
     QDateEdit *deDesde, *deHasta;
-    // The preview and CUPS unless a test gives its own.
-    SalidaDeImpresion *salida = nullptr;
 
     void VistaPreliminarClick();
     void ImprimirClick();

@@ -79,7 +79,8 @@ protected:
                 {},
                 4,
                 titulo,
-                std::nullopt};
+                std::nullopt,
+                {}};
     }
     FilasEnMemoria lineas{{QStringLiteral("ProductoNombre"), QStringLiteral("Total")},
                           {{QStringLiteral("Arroz"), 125.5}, {QStringLiteral("Habichuelas"), 30}}};
