@@ -2,6 +2,9 @@
 
 #include "TfmDlgProcesando.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 namespace velmar {
 
 void pintarFondo(QWidget &ventana, int valor) {
@@ -21,6 +24,34 @@ QHBoxLayout *botonesOkCancel(QWidget *padre, QPushButton *&ok, QPushButton *&can
     fila->addWidget(ok);
     fila->addWidget(cancelar);
     return fila;
+}
+
+namespace {
+
+class EnterComoTab : public QObject {
+public:
+    explicit EnterComoTab(QWidget &ventana) : QObject(&ventana), ventana_(ventana) {}
+    bool eventFilter(QObject *objeto, QEvent *evento) override {
+        if (evento->type() != QEvent::KeyPress) return QObject::eventFilter(objeto, evento);
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+        if (!enter || (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        // The window moves the focus on as for Tab, whichever control had it.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(&ventana_, &tab);
+        return true;
+    }
+
+private:
+    QWidget &ventana_;
+};
+
+} // namespace
+
+void enterPasaAlSiguiente(QWidget &ventana) {
+    auto *filtro = new EnterComoTab(ventana);
+    for (QWidget *w : ventana.findChildren<QWidget *>())
+        if (w->focusPolicy() != Qt::NoFocus && w->window() == &ventana) w->installEventFilter(filtro);
 }
 
 } // namespace velmar

@@ -9,5 +9,8 @@ namespace velmar {
 void pintarFondo(QWidget &ventana, int colorWindows);
 // The right-aligned OK and "Cancel" buttons ("bbOK", "bbCancel"), not yet connected.
 QHBoxLayout *botonesOkCancel(QWidget *padre, QPushButton *&ok, QPushButton *&cancelar);
+// From now on Enter without a modifier, in any control of the window that exists now (memos too),
+// moves to the next control as Tab does; with a modifier a memo still takes its line break.
+void enterPasaAlSiguiente(QWidget &ventana);
 
 } // namespace velmar
