@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,7 +28,6 @@ TfmDlgDatosBox::TfmDlgDatosBox(TDM &tdm, QWidget *padre)
     // A typed destination is the document's own; it does not join the list.
     cmbDestino->setInsertPolicy(QComboBox::NoInsert);
     cmbDestino->lineEdit()->setMaxLength(50);
-    btnAceptar->setShortcut(QKeySequence(Qt::Key_F5));
     btnAceptar->setAutoDefault(false);
     connect(btnAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmbDestino, &QComboBox::activated, this,
@@ -59,6 +59,13 @@ int TfmDlgDatosBox::Mostrar(const QString &IdContacto, const QString &Destino, c
     cmbDestino->setEditText(Destino);
     txtDatosBox->setPlainText(DatosBox);
     return Mensajes::ejecutar(*this);
+}
+
+void TfmDlgDatosBox::keyPressEvent(QKeyEvent *evento) {
+    if (evento->key() == Qt::Key_F5 && (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        btnAceptar->click();
+    else
+        QDialog::keyPressEvent(evento);
 }
 
 QString TfmDlgDatosBox::Destino() const { return cmbDestino->currentText(); }

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QPlainTextEdit;
+class QKeyEvent;
 class QPushButton;
 
 namespace velmar {
@@ -26,6 +27,9 @@ public:
     QComboBox *cmbDestino;
     QPlainTextEdit *txtDatosBox;
     QPushButton *btnAceptar;
+
+protected:
+    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     TDM &tdm_;
