@@ -1,8 +1,10 @@
 #include "Dialogos.h"
 
+#include "Mensajes.h"
 #include "TfmDlgProcesando.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 
 namespace velmar {
@@ -52,6 +54,22 @@ void enterPasaAlSiguiente(QWidget &ventana) {
     auto *filtro = new EnterComoTab(ventana);
     for (QWidget *w : ventana.findChildren<QWidget *>())
         if (w->focusPolicy() != Qt::NoFocus && w->window() == &ventana) w->installEventFilter(filtro);
+}
+
+QString archivoParaAbrir(QWidget *padre, const QString &filtro) {
+    QFileDialog dialogo(padre, QStringLiteral("Abrir"));
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.setNameFilter(filtro);
+    dialogo.setOptions(QFileDialog::DontUseNativeDialog);
+    if (Mensajes::ejecutar(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
+    return dialogo.selectedFiles().first();
+}
+
+void falloDeImportacion(const QString &error) {
+    if (Mensajes::preguntar(TipoMensaje::Advertencia,
+                            QStringLiteral("Ha ocurrido un error en la importación. Ver error?"),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        Mensajes::error(error);
 }
 
 } // namespace velmar

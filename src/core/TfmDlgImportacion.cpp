@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -125,8 +124,9 @@ DatosImportacion TfmDlgImportacion::Datos() const {
     for (int i = 0; i < 13; ++i) {
         if (const auto *linea = qobject_cast<const QLineEdit *>(editores_[i]))
             d.*D::Columnas[i].valor = linea->text();
-        else
-            d.*D::Columnas[i].valor = static_cast<const QPlainTextEdit *>(editores_[i])->toPlainText();
+        else // a memo takes any length; the column does not
+            d.*D::Columnas[i].valor =
+                static_cast<const QPlainTextEdit *>(editores_[i])->toPlainText().left(D::Columnas[i].largo);
     }
     return d;
 }
@@ -153,22 +153,6 @@ void TfmDlgImportacion::dxLimpiarClick() {
 }
 
 void TfmDlgImportacion::dxGrabarClick() { accept(); }
-
-QString TfmDlgImportacion::elegirDbf() {
-    QFileDialog dialogo(this);
-    dialogo.setFileMode(QFileDialog::ExistingFile);
-    dialogo.setOptions(QFileDialog::DontUseNativeDialog);
-    dialogo.setNameFilter(QStringLiteral("General (*.DBF *.dbf)"));
-    if (Mensajes::ejecutar(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
-    return dialogo.selectedFiles().first();
-}
-
-void TfmDlgImportacion::avisarError(const QString &error) {
-    if (Mensajes::preguntar(TipoMensaje::Advertencia,
-                            QStringLiteral("Ha ocurrido un error en la importación. Ver error?"),
-                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        Mensajes::error(error);
-}
 
 QString TfmDlgImportacion::fecha(const TablaDbf &t, const char *campo) const {
     const QDate f = t.fecha(0, QString::fromLatin1(campo));
@@ -202,12 +186,12 @@ QString TfmDlgImportacion::pais(const QString &codigo) {
 }
 
 void TfmDlgImportacion::dxImportacionClick() {
-    const QString ruta = elegirDbf();
+    const QString ruta = archivoParaAbrir(this, QStringLiteral("General (*.DBF *.dbf)"));
     if (ruta.isEmpty()) return dxLimpiarClick();
     TablaDbf t;
     try {
         t = TablaDbf::leer(ruta);
-    } catch (const ErrorDbf &e) { return avisarError(e.mensaje()); }
+    } catch (const ErrorDbf &e) { return falloDeImportacion(e.mensaje()); }
     dxLimpiarClick();
     const auto texto = [&t](const char *campo) { return t.texto(0, QString::fromLatin1(campo)); };
     poner(&D::GM_No, texto("NUMERO"));
@@ -224,7 +208,7 @@ void TfmDlgImportacion::dxImportacionClick() {
 }
 
 void TfmDlgImportacion::dxManifiestoClick() {
-    const QString ruta = elegirDbf();
+    const QString ruta = archivoParaAbrir(this, QStringLiteral("General (*.DBF *.dbf)"));
     if (ruta.isEmpty()) return dxLimpiarClick();
     // All three files are read before anything changes, so a damaged one leaves the fields as they were.
     const QDir carpeta = QFileInfo(ruta).dir();
@@ -233,7 +217,7 @@ void TfmDlgImportacion::dxManifiestoClick() {
         consignatarios = TablaDbf::leer(enCarpeta(carpeta, QStringLiteral("MANIFCON.DBF")));
         general = TablaDbf::leer(enCarpeta(carpeta, QStringLiteral("MANIFGEN.DBF")));
         furgones = TablaDbf::leer(enCarpeta(carpeta, QStringLiteral("MAFURGON.DBF")));
-    } catch (const ErrorDbf &e) { return avisarError(e.mensaje()); }
+    } catch (const ErrorDbf &e) { return falloDeImportacion(e.mensaje()); }
     TfmDlgManifiesto picker(this);
     picker.Mostrar(consignatarios);
     const qsizetype r = picker.Registro();

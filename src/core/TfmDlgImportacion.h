@@ -59,9 +59,6 @@ public:
     QAction *dxImportacion, *dxManifiesto, *dxLimpiar, *dxGrabar;
 
 private:
-    // The file the user picks; empty when cancelled.
-    QString elegirDbf();
-    void avisarError(const QString &error);
     void poner(QString DatosImportacion::*columna, const QString &valor);
     QString fecha(const plataforma::TablaDbf &t, const char *campo) const;
     QString colecturia(const QString &codigo);

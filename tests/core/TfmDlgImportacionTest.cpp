@@ -69,7 +69,7 @@ protected:
     }
     void pulsarEnBarra(QAction *a) { clic(d->tbBarra->widgetForAction(a)); }
     QString ruta(const char *nombre) const { return carpeta.filePath(QString::fromLatin1(nombre)); }
-    void declaracion(const QByteArray &colecturia) {
+    void declaracion(const QByteArray &colecturia, const QByteArray &contenido = "Repuestos") {
         archivo = ruta("DECLARA.DBF");
         ASSERT_TRUE(escribirDbf(
             archivo,
@@ -80,10 +80,10 @@ protected:
              {"COD_COLECT", 'C', 4},
              {"FEC_DECLAR", 'D', 8},
              {"PAIS_PROC", 'N', 4},
-             {"DESCRIP", 'C', 40},
+             {"DESCRIP", 'C', 80},
              {"CANTIDAD", 'N', 6},
              {"PESO", 'N', 10}},
-            {{"E-55", "MSCU123", "Naviera Sur", "MSKU 1", colecturia, "20260305", "840", "Repuestos", "12", "350.5"},
+            {{"E-55", "MSCU123", "Naviera Sur", "MSKU 1", colecturia, "20260305", "840", contenido, "12", "350.5"},
              {"E-56", "otro", "otro", "otro", "10", "20260101", "214", "otro", "1", "1"}}));
     }
     void manifiesto() {
@@ -168,6 +168,12 @@ TEST_P(Importacion, UnaDeclaracionLlenaLasColumnasYUnaColecturiaDesconocidaSoloD
         EXPECT_EQ(d->Datos(), esperado) << c.colecturia.constData();
     }
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+TEST_P(Importacion, UnValorMasLargoQueSuColumnaSeCortaParaQueElDocumentoPuedaGrabarse) {
+    declaracion("10", QByteArray(70, 'x'));
+    mostrar(delDocumento(), [&](QDialog &) { pulsarEnBarra(d->dxImportacion); });
+    EXPECT_EQ(d->Datos().GM_Contenido, QString(50, u'x'));
 }
 
 TEST_P(Importacion, ElConsignatarioElegidoLlenaSusColumnasYElManifiestoLasDemas) {
