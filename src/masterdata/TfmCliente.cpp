@@ -1,6 +1,7 @@
 #include "TfmCliente.h"
 
 #include "CodigoAutomatico.h"
+#include "Dialogos.h"
 #include "ImportacionClientes.h"
 #include "Mensajes.h"
 #include "RegistroRNC.h"
@@ -11,7 +12,6 @@
 #include "TfmMain.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -254,21 +254,9 @@ void TfmCliente::dxFactoresClick() {
     dlg.Mostrar(false, qrDatos->valor(QStringLiteral("IdCliente")).toString(), {}, {}, 0);
 }
 
-QString TfmCliente::archivoCsv(const QString &filtro) {
-    QFileDialog dialogo(this, QStringLiteral("Abrir"));
-    dialogo.setFileMode(QFileDialog::ExistingFile);
-    dialogo.setNameFilter(filtro);
-    dialogo.setOptions(QFileDialog::DontUseNativeDialog);
-    if (Mensajes::ejecutar(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
-    return dialogo.selectedFiles().first();
-}
+QString TfmCliente::archivoCsv(const QString &filtro) { return archivoParaAbrir(this, filtro); }
 
-void TfmCliente::fallaDeImportacion(const QString &error) {
-    if (Mensajes::preguntar(TipoMensaje::Advertencia,
-                            QStringLiteral("Ha ocurrido un error en la importación. Ver error?"),
-                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        Mensajes::error(error);
-}
+void TfmCliente::fallaDeImportacion(const QString &error) { falloDeImportacion(error); }
 
 void TfmCliente::dxImportarClientesClick() {
     const QString ruta = archivoCsv(QStringLiteral("Clientes (*.csv)"));

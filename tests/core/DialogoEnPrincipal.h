@@ -28,17 +28,19 @@ protected:
     }
     // The next dialog shown modally runs `persona` instead of waiting for the user.
     void alMostrar(std::function<void(QDialog &)> persona) {
-        mensajes.alEjecutar = [persona = std::move(persona)](QDialog &d) {
-            d.show();
-            if (!activar(d)) {
-                ADD_FAILURE() << "the dialog never became active";
-                return int(QDialog::Rejected);
-            }
-            persona(d);
-            const int r = d.result();
-            d.hide();
-            return r;
-        };
+        mensajes.alEjecutar = [persona = std::move(persona)](QDialog &d) { return comoPersona(d, persona); };
+    }
+    // Shows the dialog, lets `persona` drive it and gives the result it closed with.
+    static int comoPersona(QDialog &d, const std::function<void(QDialog &)> &persona) {
+        d.show();
+        if (!activar(d)) {
+            ADD_FAILURE() << "the dialog never became active";
+            return int(QDialog::Rejected);
+        }
+        persona(d);
+        const int r = d.result();
+        d.hide();
+        return r;
     }
 
     RegistroVentanas registro;
