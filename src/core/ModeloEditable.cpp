@@ -1,4 +1,5 @@
 #include "ModeloEditable.h"
+#include "ServicioDinero.h"
 
 #include <QBrush>
 #include <QPalette>
@@ -55,13 +56,7 @@ QVariant ModeloEditable::data(const QModelIndex &indice, int rol) const {
                                                      : conjunto_.valorFila(indice.row(), indice.column());
     if (rol == Qt::DisplayRole) return conjunto_.campos()[size_t(indice.column())].mostrar(v);
     // An amount is edited with every decimal it has, so a cell left unchanged keeps its value.
-    if (v.typeId() == qMetaTypeId<Dinero>()) {
-        QString t = v.value<Dinero>().aTexto(4);
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.endsWith(u'.')) t.chop(1);
-        return t;
-    }
+    if (v.typeId() == qMetaTypeId<Dinero>()) return ServicioDinero::textoBreve(v.value<Dinero>());
     return v;
 }
 

@@ -304,6 +304,14 @@ Dinero ServicioDinero::redondearValor(Dinero monto, int decimales) {
     return monto.redondear(decimales >= 1 && decimales <= 10 ? decimales : 0);
 }
 
+QString ServicioDinero::textoBreve(Dinero d) {
+    QString t = d.aTexto(4);
+    while (t.endsWith(u'0'))
+        t.chop(1);
+    if (t.endsWith(u'.')) t.chop(1);
+    return t;
+}
+
 QString ServicioDinero::formatoEdicion(int decimales) {
     if (decimales < 1 || decimales > 10) return QString();
     return QStringLiteral("0.") + QString(decimales, u'0');

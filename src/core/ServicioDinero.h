@@ -104,6 +104,8 @@ public:
     // Rules without the database.
     static Dinero redondearValor(Dinero monto, int decimales);
     static QString formatoEdicion(int decimales);
+    // An amount or quantity as a person writes it: every decimal it has, no trailing zeros ("12", "7.5").
+    static QString textoBreve(Dinero d);
     static QString formatoConMiles(int decimales);
     static double factorDeTasa(double tasa, const QString &idCMoneda);
     // The courier tariff of one line from the product's figures.

@@ -1,5 +1,6 @@
 #include "LibroInventario.h"
 #include "CopiaDeFilas.h"
+#include "ServicioDinero.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -10,23 +11,14 @@ namespace velmar {
 
 namespace {
 constexpr int desdeConduce = 15;
-
-// A quantity as the stock message shows it: no trailing zeros.
-QString mostrar(Cantidad c) {
-    QString texto = c.aTexto(4);
-    while (texto.endsWith(u'0'))
-        texto.chop(1);
-    if (texto.endsWith(u'.')) texto.chop(1);
-    return texto;
-}
 } // namespace
 
 Cantidad unidadesBase(Cantidad cantidad, Cantidad unidad) { return cantidad * unidad; }
 
 QString Faltante::mensaje() const {
-    return QStringLiteral("La existencia ") + mostrar(Existencia) + QStringLiteral(" actual del producto ") +
-           NombreDeVenta + QStringLiteral(" es menor a la cantidad ") + mostrar(Unidades) +
-           QStringLiteral(" especificada en esta transacción!");
+    return QStringLiteral("La existencia ") + ServicioDinero::textoBreve(Existencia) +
+           QStringLiteral(" actual del producto ") + NombreDeVenta + QStringLiteral(" es menor a la cantidad ") +
+           ServicioDinero::textoBreve(Unidades) + QStringLiteral(" especificada en esta transacción!");
 }
 
 bool ventaReserva(bool conReservaEnInventario, std::optional<int> idDocumentoLink) {

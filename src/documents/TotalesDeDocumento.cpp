@@ -9,15 +9,6 @@ namespace velmar {
 
 namespace {
 
-// A percentage or a quantity as the user would write it: "12", "7.5".
-QString textoPlano(Dinero d) {
-    QString t = d.aTexto(4);
-    while (t.endsWith(u'0'))
-        t.chop(1);
-    if (t.endsWith(u'.')) t.chop(1);
-    return t;
-}
-
 Dinero porciento(Dinero monto, Dinero pct) { return monto * pct / Dinero(100); }
 
 } // namespace
@@ -46,7 +37,7 @@ const TablasDeTrabajo &TablasDeTrabajo::ordenes() {
 }
 
 QString Oferta::texto() const {
-    return Cantidad > Dinero() ? QStringLiteral("Oferta = ") + textoPlano(Cantidad) : QString();
+    return Cantidad > Dinero() ? QStringLiteral("Oferta = ") + ServicioDinero::textoBreve(Cantidad) : QString();
 }
 
 TotalesDeDocumento::TotalesDeDocumento(db::Conexion &c, Sesion sesion, DocumentoDeTrabajo documento,
@@ -174,7 +165,7 @@ Dinero TotalesDeDocumento::montoDeCondicion() {
 bool TotalesDeDocumento::preguntarCondicion(const QString &clase, Dinero pct) {
     return Mensajes::preguntar(TipoMensaje::Informacion,
                                QStringLiteral("Este cliente posee una condición de ") + clase + QStringLiteral(" de ") +
-                                   textoPlano(pct) + QStringLiteral("%.\r\n\r\nAplicar condición?"),
+                                   ServicioDinero::textoBreve(pct) + QStringLiteral("%.\r\n\r\nAplicar condición?"),
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
