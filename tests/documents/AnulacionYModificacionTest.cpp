@@ -121,9 +121,9 @@ protected:
         return id;
     }
     QVariant cxc(int id, const char *columna) {
-        return cx().valor(
-            QStringLiteral("SELECT %1 FROM CxcTransacciones WHERE IdCxcTransaccion = :i").arg(QLatin1String(columna)),
-            {{"i", id}});
+        const auto f =
+            cx().primeraFila(QStringLiteral("SELECT * FROM CxcTransacciones WHERE IdCxcTransaccion = :i"), {{"i", id}});
+        return f ? f->value(QLatin1String(columna)) : QVariant();
     }
     Dinero dinero(int id, const char *columna) { return Dinero::desdeVariant(cxc(id, columna)); }
     void anulada(int id) {
