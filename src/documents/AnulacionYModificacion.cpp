@@ -1,11 +1,15 @@
 #include "AnulacionYModificacion.h"
+#include "LibroCuentas.h"
 #include "LibroInventario.h"
 #include "ServicioDinero.h"
 
 namespace velmar {
 
 AnulacionYModificacion::AnulacionYModificacion(db::Conexion &c, Sesion sesion, int idDocumentoActual)
-    : cx_(c), sesion_(std::move(sesion)), idDocumentoActual_(idDocumentoActual) {}
+    : cx_(c), sesion_(std::move(sesion)), idDocumentoActual_(idDocumentoActual),
+      reversionCxc_([s = sesion_](db::Conexion &cx, const DocumentoAnulado &d) {
+          LibroCxc(cx, s).anularFactura(d.IdContacto, d.IdTransaccion, d.IdDocumento);
+      }) {}
 
 ClaveDocumento AnulacionYModificacion::clave(int IdTransaccion) const {
     return {sesion_.IdCompania, sesion_.IdSucursal, idDocumentoActual_, IdTransaccion};

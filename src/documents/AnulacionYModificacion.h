@@ -40,7 +40,7 @@ public:
     AnulacionYModificacion(db::Conexion &c, Sesion sesion, int idDocumentoActual);
 
     // The receivables' part: the document's receivable rows, its counter receipt and the
-    // receivable totals. Until it is given, a void leaves the receivables as they are.
+    // receivable totals. By default LibroCxc::anularFactura under the window's session.
     void setReversionCxc(PasoDeAnulacion paso) { reversionCxc_ = std::move(paso); }
 
     // The document of the window's type with that number (typed or the finder's); nothing unless

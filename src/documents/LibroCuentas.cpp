@@ -269,7 +269,8 @@ Guardada leerGuardada(const QSqlRecord &r) {
 
 const QString selectGuardada = QStringLiteral(
     "SELECT A.IdSucursalLink, A.{link}, A.Aplicado, A.Descuento, H.IdMoneda, A.IdMoneda, H.Tasa, A.Tasa, "
-    "H.Replicar, A.{idD} FROM {D} A JOIN {T} H ON H.IdCompania = A.IdCompania AND H.IdSucursal = A.IdSucursal AND "
+    "H.Replicar, A.{idD}, H.IdDocumento FROM {D} A JOIN {T} H ON H.IdCompania = A.IdCompania AND H.IdSucursal = "
+    "A.IdSucursal AND "
     "H.{id} = A.{id} WHERE A.IdCompania = :c AND ");
 const QString deDocumento = QStringLiteral("A.IdSucursal = :s AND A.{id} = :i");
 const QString aFila = QStringLiteral("A.IdSucursalLink = :s AND A.{link} = :i");
@@ -338,6 +339,17 @@ bool LibroCuentas::anular(int idDocumento) {
     return true;
 }
 
+namespace {
+// What a settling document's application puts on the row it settles, by the document's kind:
+// credit notes credit it, debit notes and returned cheques add to it, the rest pay it.
+enum class Destino { Pagado, Credito, Debito };
+Destino destinoDe(int idDocumento, bool cxc) {
+    if (idDocumento == (cxc ? 8 : 14)) return Destino::Credito;
+    if (cxc ? (idDocumento == 7 || idDocumento == 21) : idDocumento == 13) return Destino::Debito;
+    return Destino::Pagado;
+}
+} // namespace
+
 void LibroCuentas::recalcular(int idSucursal, int id) {
     const db::Parametros clave{{"c", sesion_.IdCompania}, {"s", idSucursal}, {"i", id}};
     // The row is locked before the applications are read, so none lands between read and write.
@@ -345,25 +357,36 @@ void LibroCuentas::recalcular(int idSucursal, int id) {
                                          "IdSucursal = :s AND {id} = :i")),
                       clave) != 1)
         throw noExiste();
-    Efecto total;
+    Dinero pagado, credito, debito;
     for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + aFila), clave); q.next();) {
         const Guardada g = leerGuardada(q.record());
         const Efecto e = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
-        total.pagado += e.pagado;
-        total.credito += e.credito;
+        credito += e.credito;
+        switch (destinoDe(q.value(10).toInt(), d_.conCaja)) {
+        case Destino::Pagado:
+            pagado += e.pagado;
+            break;
+        case Destino::Credito:
+            credito += e.pagado;
+            break;
+        case Destino::Debito:
+            debito += e.pagado;
+            break;
+        }
     }
     const int filas = cx_.modificar(
-        sql(QStringLiteral("UPDATE {T} SET TotalPagado = :p, TotalCredito = :cr WHERE IdCompania = :c AND IdSucursal = "
-                           ":s AND {id} = :i AND %1 >= 0")
-                .arg(cx_.dialecto().redondear(
-                    QStringLiteral("COALESCE(Monto, 0) + COALESCE(TotalDebito, 0) - :cr2 - :p2")))),
-        {{"p", total.pagado},
-         {"cr", total.credito},
+        sql(QStringLiteral("UPDATE {T} SET TotalPagado = :p, TotalCredito = :cr, TotalDebito = :de WHERE IdCompania = "
+                           ":c AND IdSucursal = :s AND {id} = :i AND (%1 >= 0 OR Status = 'N')")
+                .arg(cx_.dialecto().redondear(QStringLiteral("COALESCE(Monto, 0) + :de2 - :cr2 - :p2")))),
+        {{"p", pagado},
+         {"cr", credito},
+         {"de", debito},
          clave[0],
          clave[1],
          clave[2],
-         {"cr2", total.credito},
-         {"p2", total.pagado}});
+         {"de2", debito},
+         {"cr2", credito},
+         {"p2", pagado}});
     if (filas != 1) rechazar(idSucursal, id);
 }
 
@@ -590,6 +613,46 @@ ResultadoCxcFactura LibroCxc::modificarFactura(const CxcFactura &f, const QStrin
         res.IdRecibo = 0;
     }
     return res;
+}
+
+std::vector<int> LibroCxc::anularFactura(const QString &IdContacto, int IdTransaccion, int IdDocumento) {
+    // The receipt first: taking its payment back needs the row's totals as the payment left them.
+    if (const int recibo = BuscarPago(IdContacto, IdTransaccion, IdDocumento); recibo != 0) anular(recibo);
+    const db::Parametros deLaFactura{{"c", sesion_.IdCompania},
+                                     {"s", sesion_.IdSucursal},
+                                     {"t", IdTransaccion},
+                                     {"d", IdDocumento},
+                                     {"cl", IdContacto}};
+    std::vector<int> filas;
+    for (QSqlQuery q = cx_.ejecutar(QStringLiteral("SELECT IdCxcTransaccion FROM CxcTransacciones WHERE IdCompania = "
+                                                   ":c AND IdSucursalLink = :s AND IdTransaccionLink = :t AND "
+                                                   "IdDocumento = :d AND IdCliente = :cl ORDER BY IdCxcTransaccion"),
+                                    deLaFactura);
+         q.next();)
+        filas.push_back(q.value(0).toInt());
+    cx_.modificar(
+        QStringLiteral("UPDATE CxcTransacciones SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, "
+                       "Status = 'N', ModificadoPor = :u, ModificadoEn = %1 WHERE IdCompania = :c AND "
+                       "IdSucursalLink = :s AND IdTransaccionLink = :t AND IdDocumento = :d AND IdCliente = "
+                       ":cl")
+            .arg(cx_.dialecto().ahora()),
+        {{"u", sesion_.Usuario}, deLaFactura[0], deLaFactura[1], deLaFactura[2], deLaFactura[3], deLaFactura[4]});
+    // Every row linked to the invoice that an application points at, whatever its kind; a row that
+    // none points at keeps its totals.
+    std::vector<std::pair<int, int>> aplicadas;
+    for (QSqlQuery q = cx_.ejecutar(
+             QStringLiteral("SELECT F.IdSucursal, F.IdCxcTransaccion FROM CxcTransacciones F WHERE F.IdCompania = :c "
+                            "AND F.IdSucursalLink = :s AND F.IdTransaccionLink = :t AND (F.IdDocumento = :d OR "
+                            "F.IdDocumentoLink = :d2) AND F.IdCliente = :cl AND EXISTS (SELECT 1 FROM "
+                            "CxcTransaccionesDetalle A WHERE A.IdCompania = F.IdCompania AND A.IdSucursalLink = "
+                            "F.IdSucursal AND A.IdCxcTransaccionLink = F.IdCxcTransaccion) ORDER BY F.IdSucursal, "
+                            "F.IdCxcTransaccion"),
+             {deLaFactura[0], deLaFactura[1], deLaFactura[2], deLaFactura[3], {"d2", IdDocumento}, deLaFactura[4]});
+         q.next();)
+        aplicadas.emplace_back(q.value(0).toInt(), q.value(1).toInt());
+    for (const auto &[sucursal, id] : aplicadas)
+        recalcular(sucursal, id);
+    return filas;
 }
 
 } // namespace velmar

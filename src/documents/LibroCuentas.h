@@ -108,8 +108,11 @@ public:
     // that one first).
     bool anular(int idDocumento);
 
-    // Recomputes a row's TotalPagado and TotalCredito from the live applications that point at it,
-    // refusing with BalanceInsuficiente when they would take its balance below zero.
+    // Recomputes a row's TotalPagado, TotalCredito and TotalDebito from the live applications that
+    // point at it: a receipt's applied part is paid and its discount credit, a credit note's whole
+    // application is credit, a debit note's or returned cheque's is debit. Refuses with
+    // BalanceInsuficiente when they would take an open row's balance below zero; a void row ("N")
+    // takes them as they are, since a receipt still applied to it has to stay visible.
     void recalcular(int idSucursal, int id);
 
     // An amount converted from the settling document's currency into the settled row's with the
@@ -195,6 +198,12 @@ public:
     // A modified invoice found under `IdContactoAnt`: its receivable row rewritten, and its counter
     // receipt rewritten, written or voided after what is paid now.
     ResultadoCxcFactura modificarFactura(const CxcFactura &f, const QString &IdContactoAnt);
+
+    // The receivables of a voided invoice of the session's branch: its counter receipt voided with
+    // its applications taken back, its receivable rows zeroed ("Nulo", Status "N"), and the rows
+    // linked to it recomputed from the applications still live, so another receipt applied to the
+    // invoice keeps counting on its zeroed row. Returns the receivable rows zeroed.
+    std::vector<int> anularFactura(const QString &IdContacto, int IdTransaccion, int IdDocumento);
 
 private:
     int escribirRecibo(const CxcFactura &f, int idCxc);

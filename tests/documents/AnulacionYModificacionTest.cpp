@@ -4,6 +4,8 @@
 #include "CargaDeDocumento.h"
 #include "ComprobarInvariantes.h"
 #include "DocumentoVenta.h"
+#include "InvariantesCuentas.h"
+#include "LibroCuentas.h"
 #include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
 
@@ -71,6 +73,73 @@ protected:
     }
     static AnulacionYModificacion anulacion(db::Conexion &c) {
         return AnulacionYModificacion(c, pruebas::sesionDeVentas(), factura);
+    }
+
+    // The saved invoice's receivables as its save writes them: 236 due in `dias` days, `pagado` at
+    // the counter.
+    ResultadoCxcFactura cxcDeLaFactura(const char *pagado, int dias, Sesion s = pruebas::sesionDeVentas()) {
+        cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1, Mascarilla = 'REC-######' WHERE "
+                                     "IdDocumento = 6"));
+        CxcFactura f;
+        f.IdDocumento = factura;
+        f.IdTransaccion = guardada;
+        f.Numero = 41;
+        f.strNumero = QStringLiteral("F00000041");
+        f.Fecha = QDateTime(QDate(2026, 3, 2), QTime(10, 30));
+        f.IdContacto = QStringLiteral("C1");
+        f.IdMoneda = QStringLiteral("RD");
+        f.Referencia = QStringLiteral("Pedido 7");
+        f.IdCaja = QStringLiteral("CAJA1");
+        f.TotalGeneral = Dinero(236);
+        f.TotalImpuesto = Dinero(36);
+        f.DiasVencimiento = dias;
+        f.Cuotas = dias > 0 ? 1 : 0;
+        f.MontoAPagar = *Dinero::desdeTexto(QString::fromLatin1(pagado));
+        f.FormaDePago = QStringLiteral("Efectivo");
+        db::Transaccion t(cx());
+        const ResultadoCxcFactura r = LibroCxc(cx(), s).escribirFactura(f);
+        t.confirmar();
+        return r;
+    }
+    // A receipt of its own for `monto`, applied to the row.
+    int otroRecibo(int fila, int monto) {
+        db::Transaccion t(cx());
+        LibroCxc libro(cx(), pruebas::sesionDeVentas());
+        DocumentoLibro r;
+        r.IdDocumento = LibroCxc::IdRecibo;
+        r.Fecha = QDateTime(QDate(2026, 3, 5), QTime(9, 0));
+        r.IdContacto = QStringLiteral("C1");
+        r.IdMoneda = QStringLiteral("RD");
+        r.Monto = Dinero(monto);
+        const int id = libro.insertarDocumento(r);
+        Aplicacion a;
+        a.IdSucursalLink = 1;
+        a.IdLink = fila;
+        a.Aplicado = Dinero(monto);
+        libro.aplicar(id, a);
+        t.confirmar();
+        return id;
+    }
+    QVariant cxc(int id, const char *columna) {
+        const auto f =
+            cx().primeraFila(QStringLiteral("SELECT * FROM CxcTransacciones WHERE IdCxcTransaccion = :i"), {{"i", id}});
+        return f ? f->value(QLatin1String(columna)) : QVariant();
+    }
+    Dinero dinero(int id, const char *columna) { return Dinero::desdeVariant(cxc(id, columna)); }
+    void anulada(int id) {
+        SCOPED_TRACE("fila " + std::to_string(id));
+        EXPECT_EQ(cxc(id, "Status").toString(), QStringLiteral("N"));
+        EXPECT_EQ(cxc(id, "Referencia").toString(), QStringLiteral("Nulo"));
+        EXPECT_EQ(dinero(id, "Monto"), Dinero());
+        EXPECT_EQ(cxc(id, "ModificadoPor").toString(), QStringLiteral("Admin"));
+    }
+    // Application rows of a settling document that still carry an amount.
+    int aplicacionesVivas(int id) {
+        return cx()
+            .valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransaccionesDetalle WHERE IdCxcTransaccion = :i "
+                                  "AND (Aplicado <> 0 OR Descuento <> 0 OR Saldo <> 0)"),
+                   {{"i", id}})
+            .toInt();
     }
 };
 
@@ -304,6 +373,111 @@ TEST_P(AnulacionPrueba, UnaModificacionCargadaAntesDeLaAnulacionNoLaRevive) {
     t.confirmar();
     EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("N"));
     EXPECT_EQ(encabezado("TotalGeneral").toDouble(), 0);
+}
+
+TEST_P(AnulacionPrueba, AnularUnaVentaDeContadoCeraSuCxcYSuRecibo) {
+    const ResultadoCxcFactura r = cxcDeLaFactura("236", 0);
+    ASSERT_EQ(r.filas.size(), 1u);
+    ASSERT_NE(r.IdRecibo, 0);
+    ASSERT_EQ(anulacion(cx()).AnularDocumento(QStringLiteral("C1"), guardada), std::nullopt);
+    anulada(r.filas[0]);
+    EXPECT_EQ(dinero(r.filas[0], "TotalPagado"), Dinero());
+    anulada(r.IdRecibo);
+    EXPECT_EQ(dinero(r.IdRecibo, "TotalPagado"), Dinero());
+    EXPECT_EQ(aplicacionesVivas(r.IdRecibo), 0);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransaccionesDetalle")).toInt(), 1);
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+}
+
+// Another receipt applied to the invoice is not undone by the invoice's void: it keeps counting on
+// the zeroed row, which shows it as money owed back, and voiding that receipt later squares it.
+TEST_P(AnulacionPrueba, OtroReciboSigueContandoEnLaFilaAnulada) {
+    const ResultadoCxcFactura r = cxcDeLaFactura("100", 30);
+    const int otro = otroRecibo(r.filas[0], 50);
+    ASSERT_EQ(anulacion(cx()).AnularDocumento(QStringLiteral("C1"), guardada), std::nullopt);
+    anulada(r.filas[0]);
+    anulada(r.IdRecibo);
+    EXPECT_EQ(dinero(r.filas[0], "TotalPagado"), Dinero(50));
+    EXPECT_EQ(LibroCxc(cx(), pruebas::sesionDeVentas()).balance(1, r.filas[0]), Dinero(-50));
+    EXPECT_EQ(cxc(otro, "Status").toString(), QStringLiteral("A"));
+    EXPECT_EQ(aplicacionesVivas(otro), 1);
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+
+    // Nothing more can be applied to the void row.
+    EXPECT_THROW(otroRecibo(r.filas[0], 1), BalanceInsuficiente);
+    db::Transaccion t(cx());
+    EXPECT_TRUE(LibroCxc(cx(), pruebas::sesionDeVentas()).anular(otro));
+    t.confirmar();
+    EXPECT_EQ(dinero(r.filas[0], "TotalPagado"), Dinero());
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+}
+
+TEST_P(AnulacionPrueba, AnularUnaFacturaDivididaCeraSusDosFilas) {
+    Sesion s = pruebas::sesionDeVentas();
+    s.HacerSplitFactImp = true;
+    const ResultadoCxcFactura r = cxcDeLaFactura("120", 30, s);
+    ASSERT_EQ(r.filas.size(), 2u);
+    ASSERT_EQ(dinero(r.filas[0], "Monto"), Dinero(36));
+    ASSERT_EQ(dinero(r.IdCxcPago, "TotalPagado"), Dinero(120));
+    ASSERT_EQ(AnulacionYModificacion(cx(), s, factura).AnularDocumento(QStringLiteral("C1"), guardada), std::nullopt);
+    for (int fila : r.filas) {
+        anulada(fila);
+        EXPECT_EQ(dinero(fila, "TotalPagado"), Dinero());
+    }
+    anulada(r.IdRecibo);
+    EXPECT_EQ(aplicacionesVivas(r.IdRecibo), 0);
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+}
+
+TEST_P(AnulacionPrueba, UnFalloEnLaReversionDeCxcDeshaceTodaLaAnulacion) {
+    const ResultadoCxcFactura r = cxcDeLaFactura("236", 0);
+    cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                                 "Reserva) VALUES (1, 'A1', 'P1', 5, 0)"));
+    auto doc = anulacion(cx());
+    // The real reversal, failing once it has written everything it writes.
+    doc.setReversionCxc([](db::Conexion &c, const DocumentoAnulado &d) {
+        LibroCxc(c, pruebas::sesionDeVentas()).anularFactura(d.IdContacto, d.IdTransaccion, d.IdDocumento);
+        throw std::runtime_error("fallo");
+    });
+    EXPECT_THROW(doc.AnularDocumento(QStringLiteral("C1"), guardada), std::runtime_error);
+    EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("A"));
+    for (int id : {r.filas[0], r.IdRecibo}) {
+        EXPECT_EQ(cxc(id, "Status").toString(), QStringLiteral("A"));
+        EXPECT_EQ(dinero(id, "Monto"), Dinero(236));
+        EXPECT_EQ(dinero(id, "TotalPagado"), Dinero(236));
+    }
+    EXPECT_EQ(aplicacionesVivas(r.IdRecibo), 1);
+    EXPECT_EQ(Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias"))),
+              Dinero(5));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalle")).toDouble(), 236);
+
+    // The engine's own reversal then voids it whole.
+    ASSERT_EQ(anulacion(cx()).AnularDocumento(QStringLiteral("C1"), guardada), std::nullopt);
+    anulada(r.filas[0]);
+    anulada(r.IdRecibo);
+    EXPECT_EQ(Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias"))),
+              Dinero(6));
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+}
+
+TEST_P(AnulacionPrueba, DosEstacionesAnulanALaVezYLaCxcSeRevierteUnaVez) {
+    const ResultadoCxcFactura r = cxcDeLaFactura("100", 30);
+    const int otro = otroRecibo(r.filas[0], 50);
+    constexpr int estaciones = 2;
+    std::latch salida(estaciones);
+    std::atomic<int> logradas{0};
+    const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int, db::Conexion &c) {
+        auto doc = anulacion(c);
+        salida.arrive_and_wait();
+        if (!doc.AnularDocumento(QStringLiteral("C1"), guardada)) ++logradas;
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    EXPECT_EQ(logradas.load(), 1);
+    anulada(r.filas[0]);
+    anulada(r.IdRecibo);
+    EXPECT_EQ(dinero(r.filas[0], "TotalPagado"), Dinero(50));
+    EXPECT_EQ(aplicacionesVivas(otro), 1);
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
 }
 
 VELMAR_EN_AMBOS_MOTORES(AnulacionPrueba);

@@ -358,6 +358,41 @@ TEST_P(LibroCuentasPrueba, RecalcularDejaLosTotalesDeLasAplicacionesVivas) {
     EXPECT_THROW(libro.recalcular(1, 9999), BalanceInsuficiente);
 }
 
+TEST_P(LibroCuentasPrueba, RecalcularRepartePorTipoYAceptaUnaFilaNula) {
+    const ResultadoCxcFactura r = escribir(factura("300", "0"));
+    const int fila = r.filas[0];
+    LibroCxc libro(cx(), pruebas::sesionDeVentas());
+    struct Liquidacion {
+        int IdDocumento;
+        const char *aplicado, *descuento;
+    };
+    // A receipt with a discount, a credit note and a debit note.
+    for (const Liquidacion &l : {Liquidacion{6, "100", "10"}, Liquidacion{8, "40", "0"}, Liquidacion{7, "25", "0"}}) {
+        db::Transaccion t(cx());
+        DocumentoLibro doc;
+        doc.IdDocumento = l.IdDocumento;
+        doc.Fecha = fecha;
+        doc.IdContacto = QStringLiteral("C1");
+        doc.IdMoneda = QStringLiteral("RD");
+        doc.Monto = d(l.aplicado);
+        libro.aplicar(libro.insertarDocumento(doc), aplicacion(fila, l.aplicado, l.descuento));
+        t.confirmar();
+    }
+    libro.recalcular(1, fila);
+    EXPECT_EQ(m(cxc(fila), "TotalPagado"), d("90"));
+    EXPECT_EQ(m(cxc(fila), "TotalCredito"), d("50"));
+    EXPECT_EQ(m(cxc(fila), "TotalDebito"), d("25"));
+    sinDiferencias();
+
+    // A void row takes what still applies to it, below zero.
+    cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET Monto = 0, TotalPagado = 0, Status = 'N' WHERE "
+                                  "IdCxcTransaccion = :i"),
+                   {{"i", fila}});
+    libro.recalcular(1, fila);
+    EXPECT_EQ(libro.balance(1, fila), d("-115"));
+    sinDiferencias();
+}
+
 TEST_P(LibroCuentasPrueba, ModificarLaFacturaReescribeSuFilaYSuRecibo) {
     const Sesion s = pruebas::sesionDeVentas();
     const ResultadoCxcFactura r = escribir(factura("126.20", "126.20"));

@@ -11,18 +11,21 @@ namespace velmar::pruebas {
 namespace {
 struct Libro {
     const char *tabla, *detalle, *id, *link;
+    int notaCredito, notaDebito, chequeDevuelto; // 0: the ledger has none
 };
 constexpr Libro libros[] = {
-    {"CxcTransacciones", "CxcTransaccionesDetalle", "IdCxcTransaccion", "IdCxcTransaccionLink"},
-    {"CxpTransacciones", "CxpTransaccionesDetalle", "IdCxpTransaccion", "IdCxpTransaccionLink"},
+    {"CxcTransacciones", "CxcTransaccionesDetalle", "IdCxcTransaccion", "IdCxcTransaccionLink", 8, 7, 21},
+    {"CxpTransacciones", "CxpTransaccionesDetalle", "IdCxpTransaccion", "IdCxpTransaccionLink", 14, 13, 0},
 };
 
 using Clave = std::tuple<int, int, int>; // company, branch, id
 struct Fila {
     Dinero Monto, TotalPagado, TotalCredito, TotalDebito;
+    bool nula = false;
 };
 struct Esperado {
-    Dinero pagado, credito;
+    Dinero pagado, credito, debito;
+    bool conDebito = false; // a row no debit reaches keeps the debit it was written with
 };
 
 // An amount in the settled row's currency, by the rates both rows store.
@@ -43,16 +46,17 @@ std::string nombre(const Libro &l, const Clave &k) {
 void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
     std::map<Clave, Fila> filas;
     for (QSqlQuery q = c.ejecutar(QStringLiteral("SELECT IdCompania, IdSucursal, %1, Monto, TotalPagado, "
-                                                 "TotalCredito, TotalDebito FROM %2")
+                                                 "TotalCredito, TotalDebito, Status FROM %2")
                                       .arg(QLatin1String(l.id), QLatin1String(l.tabla)));
          q.next();)
         filas[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] = {
             Dinero::desdeVariant(q.value(3)), Dinero::desdeVariant(q.value(4)), Dinero::desdeVariant(q.value(5)),
-            Dinero::desdeVariant(q.value(6))};
+            Dinero::desdeVariant(q.value(6)), q.value(7).toString().trimmed() == u"N"};
     std::map<Clave, Esperado> esperado;
     for (QSqlQuery q = c.ejecutar(
              QStringLiteral("SELECT A.IdCompania, A.IdSucursal, A.%1, A.IdSucursalLink, A.%2, A.Aplicado, "
-                            "A.Descuento, H.IdMoneda, H.Tasa, A.IdMoneda, A.Tasa FROM %3 A JOIN %4 H ON H.IdCompania = "
+                            "A.Descuento, H.IdMoneda, H.Tasa, A.IdMoneda, A.Tasa, H.IdDocumento FROM %3 A JOIN %4 H ON "
+                            "H.IdCompania = "
                             "A.IdCompania AND H.IdSucursal = A.IdSucursal AND H.%1 = A.%1")
                  .arg(QLatin1String(l.id), QLatin1String(l.link), QLatin1String(l.detalle), QLatin1String(l.tabla)));
          q.next();) {
@@ -62,15 +66,28 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
         const double tasaDoc = q.value(8).toDouble(), tasaFila = q.value(10).toDouble();
         esperado[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}].pagado += aplicado;
         Esperado &e = esperado[{q.value(0).toInt(), q.value(3).toInt(), q.value(4).toInt()}];
-        e.pagado += convertir(aplicado - descuento, monedaDoc, tasaDoc, monedaFila, tasaFila);
+        const Dinero neto = convertir(aplicado - descuento, monedaDoc, tasaDoc, monedaFila, tasaFila);
         e.credito += convertir(descuento, monedaDoc, tasaDoc, monedaFila, tasaFila);
+        // Credit notes credit the row, debit notes and returned cheques add to it, the rest pay it.
+        const int tipo = q.value(11).toInt();
+        if (tipo == l.notaCredito) {
+            e.credito += neto;
+        } else if (tipo == l.notaDebito || (l.chequeDevuelto != 0 && tipo == l.chequeDevuelto)) {
+            e.debito += neto;
+            e.conDebito = true;
+        } else {
+            e.pagado += neto;
+        }
     }
     for (const auto &[clave, e] : esperado)
         if (!filas.count(clave)) r.push_back(nombre(l, clave) + ": aplicado sin documento");
     for (const auto &[clave, f] : filas) {
         const Esperado e = esperado.count(clave) ? esperado.at(clave) : Esperado{};
         const Dinero balance = f.Monto + f.TotalDebito - f.TotalCredito - f.TotalPagado;
-        if (f.TotalPagado == e.pagado && f.TotalCredito == e.credito && balance >= Dinero()) continue;
+        // A void row keeps showing what other documents still apply to it, below zero if need be.
+        if (f.TotalPagado == e.pagado && f.TotalCredito == e.credito && (!e.conDebito || f.TotalDebito == e.debito) &&
+            (balance >= Dinero() || f.nula))
+            continue;
         r.push_back(nombre(l, clave) + ": TotalPagado " + f.TotalPagado.aTexto().toStdString() + " (debe ser " +
                     e.pagado.aTexto().toStdString() + "), TotalCredito " + f.TotalCredito.aTexto().toStdString() +
                     " (debe ser " + e.credito.aTexto().toStdString() + "), Balance " + balance.aTexto().toStdString());

@@ -1,8 +1,9 @@
 #pragma once
 // The receivables and payables ledgers' invariants, recomputed from the saved rows alone: every
-// row's TotalPagado and TotalCredito equal what the live application rows put on it, a settling
-// document's TotalPagado equals the sum of its own applications, and no row's balance
-// (Monto + TotalDebito - TotalCredito - TotalPagado) is below zero.
+// row's TotalPagado and TotalCredito (and TotalDebito, once a debit reaches it) equal what the live
+// application rows put on it, a settling document's TotalPagado equals the sum of its own
+// applications, and no open row's balance (Monto + TotalDebito - TotalCredito - TotalPagado) is
+// below zero; a void row ("N") may be, when a receipt still applied to it is left counting.
 #include "Conexion.h"
 
 #include <string>
