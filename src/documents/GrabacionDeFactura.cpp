@@ -14,25 +14,65 @@ namespace velmar {
 
 namespace {
 
-const QString delTrabajo =
-    QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :w");
+const QString delTrabajo = QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :w");
 
 // The header columns a modification rewrites; the number, the NCF and who added it stay.
-constexpr const char *columnasModificadas[] = {
-    "IdSucursalLink",  "IdDocumentoLink",    "IdTransaccionLink",  "IdMoneda",          "Tasa",
-    "TasaL",           "Fecha",              "IdContacto",         "ContactoNombre",    "ContactoDireccion",
-    "ContactoIdPais",  "ContactoIdEstado",   "ContactoIdCiudad",   "ContactoIdZip",     "ContactoTelefono1",
-    "ContactoTelefono2", "ContactoBeeper",   "ContactoCelular",    "ContactoFax",       "ContactoAtt",
-    "IdVendedor",      "IdTermino",          "Referencia",         "Comentario",        "IdTiempoDeEntrega",
-    "TotalDescuento",  "pctImpuesto",        "TotalImpuesto",      "PctRetencionImpuesto", "ERecibido",
-    "EPagado",         "GM_No",              "GM_Refencia",        "GM_CantidadDeBultos", "GM_Contenido",
-    "GM_PlanillaNo",   "GM_Transportista",   "GM_FechaLlegada",    "GM_FechaDespacho",  "GM_PuertoDeLlegada",
-    "GM_Origen",       "GM_Destino",         "GM_Peso",            "GM_ExpedienteNo",   "ContactoConImpuesto",
-    "TLote",           "ADestino",           "ADatosBox",          "IdCaja",            "MontoAPagar",
-    "ReferenciaDePago", "FormaDePago",       "Banco"};
+constexpr const char *columnasModificadas[] = {"IdSucursalLink",
+                                               "IdDocumentoLink",
+                                               "IdTransaccionLink",
+                                               "IdMoneda",
+                                               "Tasa",
+                                               "TasaL",
+                                               "Fecha",
+                                               "IdContacto",
+                                               "ContactoNombre",
+                                               "ContactoDireccion",
+                                               "ContactoIdPais",
+                                               "ContactoIdEstado",
+                                               "ContactoIdCiudad",
+                                               "ContactoIdZip",
+                                               "ContactoTelefono1",
+                                               "ContactoTelefono2",
+                                               "ContactoBeeper",
+                                               "ContactoCelular",
+                                               "ContactoFax",
+                                               "ContactoAtt",
+                                               "IdVendedor",
+                                               "IdTermino",
+                                               "Referencia",
+                                               "Comentario",
+                                               "IdTiempoDeEntrega",
+                                               "TotalDescuento",
+                                               "pctImpuesto",
+                                               "TotalImpuesto",
+                                               "PctRetencionImpuesto",
+                                               "ERecibido",
+                                               "EPagado",
+                                               "GM_No",
+                                               "GM_Refencia",
+                                               "GM_CantidadDeBultos",
+                                               "GM_Contenido",
+                                               "GM_PlanillaNo",
+                                               "GM_Transportista",
+                                               "GM_FechaLlegada",
+                                               "GM_FechaDespacho",
+                                               "GM_PuertoDeLlegada",
+                                               "GM_Origen",
+                                               "GM_Destino",
+                                               "GM_Peso",
+                                               "GM_ExpedienteNo",
+                                               "ContactoConImpuesto",
+                                               "TLote",
+                                               "ADestino",
+                                               "ADatosBox",
+                                               "IdCaja",
+                                               "MontoAPagar",
+                                               "ReferenciaDePago",
+                                               "FormaDePago",
+                                               "Banco"};
 
 // The counter payment fields a payment may write into the work header.
-constexpr const char *camposDePago[] = {"MontoAPagar", "EPagado",     "ERecibido",
+constexpr const char *camposDePago[] = {"MontoAPagar",      "EPagado",     "ERecibido",
                                         "ReferenciaDePago", "FormaDePago", "Banco"};
 
 bool enAmbas(const QString &columna) {
@@ -48,10 +88,6 @@ QString refusar(const QString &texto) {
 
 Dinero dinero(const QSqlRecord &r, const char *campo) { return Dinero::desdeVariant(r.value(QLatin1String(campo))); }
 QString texto(const QSqlRecord &r, const char *campo) { return r.value(QLatin1String(campo)).toString(); }
-std::optional<int> entero(const QSqlRecord &r, const char *campo) {
-    const QVariant v = r.value(QLatin1String(campo));
-    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
-}
 
 } // namespace
 
@@ -79,40 +115,39 @@ GrabacionDeFactura::Termino GrabacionDeFactura::termino(const QString &idTermino
 void GrabacionDeFactura::moverExistencias(LibroInventario &libro, const SolicitudDeGrabacion &s, int idDocumento) {
     const QVariant link =
         cx_.valor(QStringLiteral("SELECT IdDocumentoLink FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
-    const bool reserva = ventaReserva(sesion_.ConReservaEnInventario,
-                                      link.isNull() ? std::nullopt : std::optional<int>(link.toInt()));
+    const bool reserva =
+        ventaReserva(sesion_.ConReservaEnInventario, link.isNull() ? std::nullopt : std::optional<int>(link.toInt()));
     if (s.IdGuardado) libro.revertirVenta(sesion_.IdSucursal, idDocumento, *s.IdGuardado, s.IdTrabajo, reserva);
     // A modification moves only the lines added or changed; the rest stay taken by the give-back.
-    cx_.recorrer(QStringLiteral("SELECT IdAlmacen, IdProducto, Cantidad, Unidad FROM TransaccionesDetalleTemp") +
-                     delTrabajo +
-                     QStringLiteral(" AND COALESCE(ConInventario, 0) = 1 AND COALESCE(IdProducto, '') <> '' AND "
-                                    "Cantidad > 0 AND (:nuevo = 1 OR COALESCE(eCantidad, 0) = 1)"),
-                 [&] {
-                     auto p = trabajoP(s);
-                     p.emplace_back("nuevo", s.IdGuardado ? 0 : 1);
-                     return p;
-                 }(),
-                 [&](const QSqlQuery &q) {
-                     libro.venta(q.value(0).toString(), q.value(1).toString(), Dinero::desdeVariant(q.value(2)),
-                                 Dinero::desdeVariant(q.value(3)), reserva);
-                 });
+    cx_.recorrer(
+        QStringLiteral("SELECT IdAlmacen, IdProducto, Cantidad, Unidad FROM TransaccionesDetalleTemp") + delTrabajo +
+            QStringLiteral(" AND COALESCE(ConInventario, 0) = 1 AND COALESCE(IdProducto, '') <> '' AND "
+                           "Cantidad > 0 AND (:nuevo = 1 OR COALESCE(eCantidad, 0) = 1)"),
+        [&] {
+            auto p = trabajoP(s);
+            p.emplace_back("nuevo", s.IdGuardado ? 0 : 1);
+            return p;
+        }(),
+        [&](const QSqlQuery &q) {
+            libro.venta(q.value(0).toString(), q.value(1).toString(), Dinero::desdeVariant(q.value(2)),
+                        Dinero::desdeVariant(q.value(3)), reserva);
+        });
 }
 
-bool GrabacionDeFactura::ValidarExistencia(const SolicitudDeGrabacion &s, bool &soloDisponibles) {
+std::optional<QString> GrabacionDeFactura::rechazoDeExistencia(const SolicitudDeGrabacion &s, bool &soloDisponibles) {
     soloDisponibles = false;
     LibroInventario libro(cx_, sesion_.IdCompania);
     moverExistencias(libro, s, s.IdDocumentoActual);
     const std::vector<Faltante> faltan = libro.faltantes();
-    if (faltan.empty()) return true;
-    const auto r = Mensajes::preguntar(TipoMensaje::Confirmacion,
-                                       QStringLiteral("Existen productos en esta factura que no posee existencia.\r\n\r\n"
-                                                      "Desea facturar solo los productos con disponibilidad?"),
-                                       QMessageBox::Ignore | QMessageBox::YesToAll);
-    if (r == QMessageBox::YesToAll)
-        soloDisponibles = true;
-    else
-        Mensajes::advertencia(faltan.front().mensaje());
-    return false;
+    if (faltan.empty()) return std::nullopt;
+    const auto r =
+        Mensajes::preguntar(TipoMensaje::Confirmacion,
+                            QStringLiteral("Existen productos en esta factura que no posee existencia.\r\n\r\n"
+                                           "Desea facturar solo los productos con disponibilidad?"),
+                            QMessageBox::Ignore | QMessageBox::YesToAll);
+    if (r != QMessageBox::YesToAll) return refusar(faltan.front().mensaje());
+    soloDisponibles = true;
+    return QString();
 }
 
 std::optional<QString> GrabacionDeFactura::rechazoDeCredito(const SolicitudDeGrabacion &s) {
@@ -139,7 +174,8 @@ std::optional<QString> GrabacionDeFactura::rechazoDeCredito(const SolicitudDeGra
                                                        "WHERE C.IdCompania = :c AND C.IdCliente = :cl"),
                                         {{"c", sesion_.IdCompania}, {"cl", cliente}});
         const QDate vence = b->value(1).toDateTime().date().addDays(dias.toInt());
-        if (servicio.fechaServidor() > vence) return refusar(QStringLiteral("El límite de vencimiento a sido excedido!"));
+        if (servicio.fechaServidor() > vence)
+            return refusar(QStringLiteral("El límite de vencimiento a sido excedido!"));
     }
     return std::nullopt;
 }
@@ -147,21 +183,23 @@ std::optional<QString> GrabacionDeFactura::rechazoDeCredito(const SolicitudDeGra
 std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
     const auto h = cx_.primeraFila(
         QStringLiteral("SELECT IdContacto, IdVendedor, TipoCF FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
-    if (!h || texto(*h, "IdContacto").trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar el Cliente."));
+    if (!h || texto(*h, "IdContacto").trimmed().isEmpty())
+        return refusar(QStringLiteral("Debe especificar el Cliente."));
     if (s.textoMoneda.isEmpty()) return refusar(QStringLiteral("Debe especificar la moneda."));
     if (s.textoTermino.isEmpty()) return refusar(QStringLiteral("Debe especificar el término."));
     if (texto(*h, "IdVendedor").isEmpty() || s.textoVendedor.isEmpty())
         return refusar(QStringLiteral("Debe especificar el Vendedor."));
     if (sesion_.ncf_Activo && sesion_.EmiteNCF && texto(*h, "TipoCF").trimmed().isEmpty())
         return refusar(QStringLiteral("Debe especificar el Tipo de Comprobante Fiscal (TipoCF)."));
-    if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp") + delTrabajo, trabajoP(s)).toInt() == 0)
+    if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp") + delTrabajo, trabajoP(s)).toInt() ==
+        0)
         return refusar(QStringLiteral("Debe especificar los o el producto."));
 
     TotalesDeDocumento totales(cx_, sesion_, trabajo(s), calcularLinea_);
     if (!sesion_.PermitirMovimientoDeInventarioEnNegativo) {
         bool soloDisponibles = false;
-        if (!ValidarExistencia(s, soloDisponibles)) {
-            if (!soloDisponibles) return QString();
+        if (auto rechazo = rechazoDeExistencia(s, soloDisponibles)) {
+            if (!soloDisponibles) return rechazo;
             if (!totales.ajustarExistencia())
                 return refusar(QStringLiteral("No existe producto alguno con disponibilidad."));
         }
@@ -174,9 +212,9 @@ std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
         QStringLiteral("SELECT IdTermino, MontoAPagar, TotalGeneral FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
     const Termino t = termino(texto(*p, "IdTermino"));
     const auto datos = Numeracion(cx_, sesion_).qrDocumento(s.IdDocumentoActual);
-    const DecisionDePago d = validarPago({t.DiasVencimiento, t.Cuotas, datos && datos->BloquearContado,
-                                         datos && datos->BloquearCredito, int(s.cuotas.size()),
-                                         dinero(*p, "MontoAPagar"), dinero(*p, "TotalGeneral")});
+    const DecisionDePago d =
+        validarPago({t.DiasVencimiento, t.Cuotas, datos && datos->BloquearContado, datos && datos->BloquearCredito,
+                     int(s.cuotas.size()), dinero(*p, "MontoAPagar"), dinero(*p, "TotalGeneral")});
     if (d.paso == DecisionDePago::Paso::Rechazar) {
         d.avisar();
         return d.mensaje;
@@ -349,9 +387,10 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
     f.Banco = texto(h, "Banco");
     LibroCxc cxc(cx_, sesion_);
     const QString contactoAnt = texto(h, "IdContactoAnt");
-    const bool reciboNuevo = f.MontoAPagar > Dinero() &&
-                             (nuevo || cxc.BuscarPago(contactoAnt, r.IdTransaccion, doc) == 0);
-    if (reciboNuevo && sesion_.UsarSecuenciaEnCaja) f.SecDeCaja = turnos.proximaSecuencia(f.IdCaja, servicio.fechaServidor());
+    const bool reciboNuevo =
+        f.MontoAPagar > Dinero() && (nuevo || cxc.BuscarPago(contactoAnt, r.IdTransaccion, doc) == 0);
+    if (reciboNuevo && sesion_.UsarSecuenciaEnCaja)
+        f.SecDeCaja = turnos.proximaSecuencia(f.IdCaja, servicio.fechaServidor());
     const ResultadoCxcFactura rc = nuevo ? cxc.escribirFactura(f) : cxc.modificarFactura(f, contactoAnt);
     r.IdRecibo = rc.IdRecibo;
 
@@ -397,17 +436,18 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
                                         "AND T.IdTransaccion = :w AND T.IdTransaccionDetalle = :l"));
     for (const int linea : lineas) {
         auto p = trabajoP(s);
-        p.insert(p.end(),
-                 {{"id", r.IdTransaccion}, {"nid", numeracion.proximoId(db::IdInterno::IdTransaccionDetalle)},
-                  {"d", doc}, {"l", linea}});
+        p.insert(p.end(), {{"id", r.IdTransaccion},
+                           {"nid", numeracion.proximoId(db::IdInterno::IdTransaccionDetalle)},
+                           {"d", doc},
+                           {"l", linea}});
         cx_.modificar(copiaLinea, p);
     }
     if (nuevo)
-        cx_.modificar(QStringLiteral("UPDATE Productos SET FechaUltVenta = :f WHERE IdCompania = :c AND IdProducto IN "
-                                     "(SELECT IdProducto FROM TransaccionesDetalle") +
-                          delGuardado + QStringLiteral(")"),
-                      {{"f", r.Fecha}, {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc},
-                       {"t", r.IdTransaccion}});
+        cx_.modificar(
+            QStringLiteral("UPDATE Productos SET FechaUltVenta = :f WHERE IdCompania = :c AND IdProducto IN "
+                           "(SELECT IdProducto FROM TransaccionesDetalle") +
+                delGuardado + QStringLiteral(")"),
+            {{"f", r.Fecha}, {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", r.IdTransaccion}});
     cx_.recorrer(lineasConOrigen.arg(QStringLiteral("TransaccionesDetalle"), delGuardado), guardado,
                  [&](const QSqlQuery &q) { recibir(q, +1); });
     libro.aplicar(sesion_.PermitirMovimientoDeInventarioEnNegativo ? Negativos::Permitir : Negativos::Rechazar);

@@ -71,7 +71,9 @@ public:
     std::optional<QString> verificar(SolicitudDeGrabacion &s);
     // The stock check: true when nothing falls short; otherwise asks whether to invoice only what is
     // available (`soloDisponibles`) or shows the first shortage.
-    bool ValidarExistencia(const SolicitudDeGrabacion &s, bool &soloDisponibles);
+    bool ValidarExistencia(const SolicitudDeGrabacion &s, bool &soloDisponibles) {
+        return !rechazoDeExistencia(s, soloDisponibles);
+    }
     // The credit check of a new credit sale.
     bool ValidarCredito(const SolicitudDeGrabacion &s) { return !rechazoDeCredito(s); }
 
@@ -84,6 +86,8 @@ private:
     };
     Termino termino(const QString &idTermino);
     std::optional<QString> rechazoDeCredito(const SolicitudDeGrabacion &s);
+    // The shortage shown, or an empty text when the user chose to invoice only what is available.
+    std::optional<QString> rechazoDeExistencia(const SolicitudDeGrabacion &s, bool &soloDisponibles);
     DocumentoDeTrabajo trabajo(const SolicitudDeGrabacion &s) const;
     // Queues the document's stock movements: a modification's give-back, then the lines that move.
     void moverExistencias(class LibroInventario &libro, const SolicitudDeGrabacion &s, int idSaved);

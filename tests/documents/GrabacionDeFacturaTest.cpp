@@ -65,19 +65,20 @@ int documento(db::Conexion &c, const Sesion &s, const char *termino, const std::
                {{"t", QString::fromLatin1(termino)}, {"l", link ? QVariant(*link) : QVariant()}, {"id", id}});
     int n = 0;
     for (const Linea &l : lineas)
-        c.ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
-                                  "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, "
-                                  "Cantidad, Unidad, IdProductoUnidad, Valor, pctDescuento, Descuento, ConImpuesto, "
-                                  "Impuesto, Total, ConInventario) SELECT 1, 1, 4, :id, :n, 'A1', IdProducto, "
-                                  "NombreDeVenta, :q, :u, 'Unidad', :v, 0, 0, 0, 0, :total, ConInventario FROM Productos "
-                                  "WHERE IdCompania = 1 AND IdProducto = :p"),
-                   {{"id", id},
-                    {"n", ++n},
-                    {"q", l.cantidad},
-                    {"u", l.unidad},
-                    {"v", d(l.valor)},
-                    {"total", Dinero(l.cantidad) * d(l.valor)},
-                    {"p", l.producto}});
+        c.ejecutar(
+            QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                           "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, "
+                           "Cantidad, Unidad, IdProductoUnidad, Valor, pctDescuento, Descuento, ConImpuesto, "
+                           "Impuesto, Total, ConInventario) SELECT 1, 1, 4, :id, :n, 'A1', IdProducto, "
+                           "NombreDeVenta, :q, :u, 'Unidad', :v, 0, 0, 0, 0, :total, ConInventario FROM Productos "
+                           "WHERE IdCompania = 1 AND IdProducto = :p"),
+            {{"id", id},
+             {"n", ++n},
+             {"q", l.cantidad},
+             {"u", l.unidad},
+             {"v", d(l.valor)},
+             {"total", Dinero(l.cantidad) * d(l.valor)},
+             {"p", l.producto}});
     return id;
 }
 
@@ -157,8 +158,7 @@ TEST_P(GrabacionPrueba, NumeraConSuMascarillaTomaElNcfYCobraEnMostrador) {
     EXPECT_EQ(r.IdRecibo, valor(QStringLiteral("SELECT IdCxcTransaccion FROM CxcTransacciones WHERE IdDocumento = "
                                                "6"))
                               .toInt());
-    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Aplicado FROM CxcTransaccionesDetalle"))),
-              d("126.20"));
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Aplicado FROM CxcTransaccionesDetalle"))), d("126.20"));
     EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto + COALESCE(TotalDebito, 0) - "
                                                         "COALESCE(TotalCredito, 0) - TotalPagado FROM "
                                                         "CxcTransacciones WHERE IdDocumento = 4"))),
@@ -198,7 +198,7 @@ TEST_P(GrabacionPrueba, ModificarCincoATresMueveSoloLaDiferencia) {
     otra.Usuario = QStringLiteral("Otra");
     FilasDeTrabajo filas(cx(), otra);
     const int trabajo = filas.cargarDocumento(4, id);
-    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 3, eCantidad = 1 WHERE "
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 3, Total = 30, eCantidad = 1 WHERE "
                                  "IdTransaccion = :w"),
                   {{"w", trabajo}});
     const ResultadoDeGrabacion r = grabar(solicitud(trabajo, id), otra);
