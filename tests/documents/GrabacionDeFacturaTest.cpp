@@ -3,6 +3,7 @@
 #include "GrabacionDeFactura.h"
 #include "ComprobarInvariantes.h"
 #include "FilasDeTrabajo.h"
+#include "InvariantesCuentas.h"
 #include "MensajesDePrueba.h"
 #include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
@@ -366,3 +367,54 @@ TEST_P(GrabacionPrueba, VariasEstacionesGrabanLasMismasExistencias) {
 }
 
 VELMAR_EN_AMBOS_MOTORES(GrabacionPrueba);
+
+TEST_P(GrabacionPrueba, LoPagadoDeMasNoSeAplicaMasAllaDelSaldo) {
+    const int id = documento(cx(), sesion(), "T0", {{"P2", 1, 1, "126.20"}});
+    SolicitudDeGrabacion s = solicitud(id);
+    s.pedirPago = [](Dinero) { return pagarTodo(d("200")); };
+    ASSERT_TRUE(grabar(s).grabado);
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Aplicado FROM CxcTransaccionesDetalle"))), d("126.20"));
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+}
+
+TEST_P(GrabacionPrueba, FacturarSoloLoDisponibleRecortaLaLinea) {
+    cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 2"));
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 5, 1, "10"}});
+    mensajes.respuestas = {QMessageBox::YesToAll};
+    ASSERT_TRUE(grabar(solicitud(id)).grabado);
+    EXPECT_EQ(existencia(), Dinero());
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Cantidad FROM TransaccionesDetalle"))), d("2"));
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT TotalGeneral FROM Transacciones"))), d("20"));
+}
+
+namespace {
+// Reads, at each message, how many invoices another workstation already sees.
+class MensajesConTestigo : public Mensajes::Manejador {
+public:
+    explicit MensajesConTestigo(db::Conexion &otra) : otra_(otra) { Mensajes::fijarManejador(this); }
+    ~MensajesConTestigo() override { Mensajes::fijarManejador(nullptr); }
+    QMessageBox::StandardButton mostrar(TipoMensaje, const QString &texto, QMessageBox::StandardButtons) override {
+        vistos.push_back({texto, otra_.valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt()});
+        return QMessageBox::Ok;
+    }
+    int ejecutar(QDialog &) override { return 0; }
+    std::vector<std::pair<QString, int>> vistos;
+
+private:
+    db::Conexion &otra_;
+};
+} // namespace
+
+TEST_P(GrabacionPrueba, ElAvisoDeNcfSeMuestraDespuesDeConfirmar) {
+    cx().ejecutar(QStringLiteral("UPDATE ncf_Secuencias SET Hasta = 10, Minimo = 100"));
+    const int id = documento(cx(), sesion(), "T30", {{"P2", 1, 1, "50"}});
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    MensajesConTestigo testigo(*otra);
+    const ResultadoDeGrabacion r = grabar(solicitud(id));
+    ASSERT_TRUE(r.grabado);
+    ASSERT_EQ(r.avisos.size(), 1);
+    ASSERT_EQ(testigo.vistos.size(), 1u);
+    EXPECT_EQ(testigo.vistos[0].first, r.avisos.front());
+    EXPECT_EQ(testigo.vistos[0].second, 1);
+}
