@@ -1,4 +1,5 @@
 #include "GrabacionDeFactura.h"
+#include "Contadores.h"
 #include "CopiaDeFilas.h"
 #include "Diccionario.h"
 #include "EstadoDeDocumento.h"
@@ -7,6 +8,7 @@
 #include "Numeracion.h"
 #include "ServicioDinero.h"
 #include "TurnosDeCaja.h"
+#include "spSerialesDisponibles.h"
 
 #include <QSqlRecord>
 
@@ -88,6 +90,17 @@ QString refusar(const QString &texto) {
 
 Dinero dinero(const QSqlRecord &r, const char *campo) { return Dinero::desdeVariant(r.value(QLatin1String(campo))); }
 QString texto(const QSqlRecord &r, const char *campo) { return r.value(QLatin1String(campo)).toString(); }
+
+// A serial number of the document that another document took out of stock first.
+class SerialNoDisponible : public std::runtime_error {
+public:
+    explicit SerialNoDisponible(const QString &mensaje)
+        : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
+    const QString &mensaje() const { return mensaje_; }
+
+private:
+    QString mensaje_;
+};
 
 } // namespace
 
@@ -252,6 +265,9 @@ ResultadoDeGrabacion GrabacionDeFactura::grabar(const SolicitudDeGrabacion &soli
         // Another workstation took the stock after the check: nothing was written.
         r.rechazo = refusar(e.mensaje());
         return r;
+    } catch (const SerialNoDisponible &e) {
+        r.rechazo = refusar(e.mensaje());
+        return r;
     } catch (const BalanceInsuficiente &e) {
         r.rechazo = refusar(e.mensaje());
         return r;
@@ -266,6 +282,30 @@ ResultadoDeGrabacion GrabacionDeFactura::grabar(const SolicitudDeGrabacion &soli
     for (const QString &a : r.avisos)
         Mensajes::informacion(a);
     return r;
+}
+
+void GrabacionDeFactura::verificarSeriales(int idDocumento, int idTransaccion) {
+    if (!db::documentoSacaSerial(idDocumento)) return;
+    std::vector<std::pair<QString, QString>> seriales;
+    cx_.recorrer(QStringLiteral("SELECT IdProducto, Serial FROM MovimientosSeriales WHERE IdCompania = :c AND "
+                                "IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t ORDER BY IdProducto, "
+                                "Serial"),
+                 {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumento}, {"t", idTransaccion}},
+                 [&](const QSqlQuery &q) { seriales.emplace_back(q.value(0).toString(), q.value(1).toString()); });
+    db::Contadores contadores(cx_);
+    for (const auto &[producto, serial] : seriales) {
+        // Held to the commit: a second save of the same serial counts this one before it checks.
+        contadores.bloquear(
+            QStringLiteral("MovimientosSeriales/%1/%2/%3").arg(sesion_.IdCompania).arg(producto, serial));
+        int existencia = 0;
+        cx_.recorrer(QStringLiteral("SELECT IdDocumento FROM MovimientosSeriales WHERE IdCompania = :c AND "
+                                    "IdProducto = :p AND Serial = :n"),
+                     {{"c", sesion_.IdCompania}, {"p", producto}, {"n", serial}},
+                     [&](const QSqlQuery &q) { existencia += db::documentoSacaSerial(q.value(0).toInt()) ? -1 : 1; });
+        if (existencia < 0)
+            throw SerialNoDisponible(
+                QStringLiteral("El serial %1 del producto %2 ya no está disponible.").arg(serial, producto));
+    }
 }
 
 ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s) {
@@ -452,6 +492,7 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
                  [&](const QSqlQuery &q) { recibir(q, +1); });
     libro.aplicar(sesion_.PermitirMovimientoDeInventarioEnNegativo ? Negativos::Permitir : Negativos::Rechazar);
     libro.grabarSeriales(sesion_.IdSucursal, doc, r.IdTransaccion, s.IdTrabajo);
+    verificarSeriales(doc, r.IdTransaccion);
     if (despuesDeLineas_) despuesDeLineas_();
     t.confirmar();
     r.grabado = true;

@@ -92,6 +92,8 @@ private:
     // Queues the document's stock movements: a modification's give-back, then the lines that move.
     void moverExistencias(class LibroInventario &libro, const SolicitudDeGrabacion &s, int idSaved);
     ResultadoDeGrabacion escribir(const SolicitudDeGrabacion &s);
+    // Refuses the save when a serial number it takes out is no longer in stock.
+    void verificarSeriales(int idDocumento, int idTransaccion);
     db::Parametros trabajoP(const SolicitudDeGrabacion &s) const;
 
     db::Conexion &cx_;

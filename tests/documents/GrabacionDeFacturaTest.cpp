@@ -418,3 +418,25 @@ TEST_P(GrabacionPrueba, ElAvisoDeNcfSeMuestraDespuesDeConfirmar) {
     EXPECT_EQ(testigo.vistos[0].first, r.avisos.front());
     EXPECT_EQ(testigo.vistos[0].second, 1);
 }
+
+TEST_P(GrabacionPrueba, UnSerialYaVendidoRechazaLaGrabacion) {
+    // SN-0001 came in once and the saved invoice already took it out.
+    facturaGuardada(4, 9000);
+    cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                 "Status) VALUES (1, 1, 2, 1, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                                 "IdProducto, Serial) VALUES (1, 1, 1, 2, 'P1', 'SN-0001')"));
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 1, 1, "10"}});
+    cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
+                                 "IdDocumento, IdProducto, Serial) VALUES (1, 1, :w, 4, 'P1', 'SN-0001')"),
+                  {{"w", id}});
+    const ResultadoDeGrabacion r = grabar(solicitud(id));
+    EXPECT_FALSE(r.grabado);
+    EXPECT_EQ(r.rechazo, QStringLiteral("El serial SN-0001 del producto P1 ya no está disponible."));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 2);
+    EXPECT_EQ(existencia(), d("100"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales")).toInt(), 2);
+    // Without the other sale holding it, the same work rows save.
+    cx().ejecutar(QStringLiteral("DELETE FROM MovimientosSeriales WHERE IdTransaccion = 9000"));
+    EXPECT_TRUE(grabar(solicitud(id)).grabado);
+}
