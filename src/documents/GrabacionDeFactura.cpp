@@ -18,69 +18,30 @@ namespace {
 
 const QString delTrabajo = QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :w");
 
-// The header columns a modification rewrites; the number, the NCF and who added it stay.
-constexpr const char *columnasModificadas[] = {"IdSucursalLink",
-                                               "IdDocumentoLink",
-                                               "IdTransaccionLink",
-                                               "IdMoneda",
-                                               "Tasa",
-                                               "TasaL",
-                                               "Fecha",
-                                               "IdContacto",
-                                               "ContactoNombre",
-                                               "ContactoDireccion",
-                                               "ContactoIdPais",
-                                               "ContactoIdEstado",
-                                               "ContactoIdCiudad",
-                                               "ContactoIdZip",
-                                               "ContactoTelefono1",
-                                               "ContactoTelefono2",
-                                               "ContactoBeeper",
-                                               "ContactoCelular",
-                                               "ContactoFax",
-                                               "ContactoAtt",
-                                               "IdVendedor",
-                                               "IdTermino",
-                                               "Referencia",
-                                               "Comentario",
-                                               "IdTiempoDeEntrega",
-                                               "TotalDescuento",
-                                               "pctImpuesto",
-                                               "TotalImpuesto",
-                                               "PctRetencionImpuesto",
-                                               "ERecibido",
-                                               "EPagado",
-                                               "GM_No",
-                                               "GM_Refencia",
-                                               "GM_CantidadDeBultos",
-                                               "GM_Contenido",
-                                               "GM_PlanillaNo",
-                                               "GM_Transportista",
-                                               "GM_FechaLlegada",
-                                               "GM_FechaDespacho",
-                                               "GM_PuertoDeLlegada",
-                                               "GM_Origen",
-                                               "GM_Destino",
-                                               "GM_Peso",
-                                               "GM_ExpedienteNo",
-                                               "ContactoConImpuesto",
-                                               "TLote",
-                                               "ADestino",
-                                               "ADatosBox",
-                                               "IdCaja",
-                                               "MontoAPagar",
-                                               "ReferenciaDePago",
-                                               "FormaDePago",
-                                               "Banco"};
+// Header columns a modification leaves as saved: the key, the number, the NCF, who added it and the
+// posting; Status and the values of the save itself are assigned apart.
+constexpr const char *columnasConservadas[] = {
+    "IdCompania",    "IdSucursal",    "IdDocumento",  "IdTransaccion", "Numero",  "strNumero",    "TipoCF",
+    "NCF",           "AgregadoPor",   "AgregadoEn",   "Posteado",      "Status",  "TotalGeneral", "EnviadoPorEmail",
+    "EnviadoPorFax", "ModificadoPor", "ModificadoEn", "Replicar",      "Publicar"};
 
 // The counter payment fields a payment may write into the work header.
 constexpr const char *camposDePago[] = {"MontoAPagar",      "EPagado",     "ERecibido",
                                         "ReferenciaDePago", "FormaDePago", "Banco"};
 
-bool enAmbas(const QString &columna) {
+// Every column of the saved header that the work header also has, but those kept as saved.
+std::vector<QString> columnasModificadas() {
     const auto &d = db::Diccionario::sistema();
-    return d.tabla(QStringLiteral("Transacciones"))->columna(columna) &&
-           d.tabla(QStringLiteral("TransaccionesTemp"))->columna(columna);
+    const db::Tabla *trabajo = d.tabla(QStringLiteral("TransaccionesTemp"));
+    std::vector<QString> r;
+    for (const db::Columna &c : d.tabla(QStringLiteral("Transacciones"))->columnas) {
+        if (!trabajo->columna(c.nombre)) continue;
+        bool conservada = false;
+        for (const char *k : columnasConservadas)
+            conservada = conservada || c.nombre.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+        if (!conservada) r.push_back(c.nombre);
+    }
+    return r;
 }
 
 QString refusar(const QString &texto) {
@@ -367,10 +328,8 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
     } else {
         r.IdTransaccion = *s.IdGuardado;
         Asignaciones a;
-        for (const char *columna : columnasModificadas) {
-            const QString nombre = QLatin1String(columna);
-            if (enAmbas(nombre)) a.emplace_back(nombre, h.value(nombre));
-        }
+        for (const QString &nombre : columnasModificadas())
+            a.emplace_back(nombre, h.value(nombre));
         a.insert(a.end(), {{QStringLiteral("TotalGeneral"), QVariant::fromValue(totalGeneral)},
                            {QStringLiteral("Status"), QStringLiteral("A")},
                            {QStringLiteral("EnviadoPorEmail"), false},

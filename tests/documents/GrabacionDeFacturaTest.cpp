@@ -1,6 +1,8 @@
 // The invoice save: its checks in their order, the number, NCF, stock and receivables it writes in
 // one transaction, a modification, a failure half-way, and many workstations saving at once.
 #include "GrabacionDeFactura.h"
+#include "../core/SerieFiscalDePrueba.h"
+#include "CalculoDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "FilasDeTrabajo.h"
 #include "InvariantesCuentas.h"
@@ -22,13 +24,7 @@ const QDateTime fecha(QDate(2026, 3, 2), QTime(9, 30));
 
 Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
 
-ImportesDeLinea calculo(const EntradaDeLinea &e) {
-    Dinero total = e.Cantidad * e.Valor;
-    const Dinero descuento = total * e.pctDescuento / Dinero(100);
-    total -= descuento;
-    const Dinero impuesto = e.ConImpuesto ? (total * e.pctImpuesto / Dinero(100)).redondear(2) : Dinero();
-    return {descuento, impuesto, total + impuesto};
-}
+constexpr auto calculo = pruebas::calculoDePrueba;
 
 struct Linea {
     QString producto;
@@ -38,12 +34,7 @@ struct Linea {
 
 Sesion sesion() {
     Sesion s = pruebas::sesionDeVentas();
-    s.ncf_Serie = QStringLiteral("A");
-    s.ncf_DN = QStringLiteral("01");
-    s.ncf_PECF = QStringLiteral("001");
-    s.ncf_AICF = QStringLiteral("001");
-    s.ncf_Activo = true;
-    s.EmiteNCF = true;
+    pruebas::conSerieFiscal(s);
     return s;
 }
 
