@@ -431,3 +431,31 @@ TEST_P(GrabacionPrueba, UnSerialYaVendidoRechazaLaGrabacion) {
     cx().ejecutar(QStringLiteral("DELETE FROM MovimientosSeriales WHERE IdTransaccion = 9000"));
     EXPECT_TRUE(grabar(solicitud(id)).grabado);
 }
+
+TEST_P(GrabacionPrueba, LaLineaImportadaSumaLoRecibidoEnSuOrigen) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Status) VALUES "
+                                 "(1, 1, 16, 800, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                 "IdOrdenDetalle, IdProducto, Cantidad, IdProductoUnidad, Unidad, rCantidad) VALUES "
+                                 "(1, 1, 16, 800, 1, 'P1', 10, 'Caja', 12, 0)"));
+    const auto recibido = [&] {
+        const auto f =
+            cx().primeraFila(QStringLiteral("SELECT rCantidad, rIdProductoUnidad, Unidad FROM OrdenesDetalle"));
+        return QStringLiteral("%1 %2 %3")
+            .arg(Dinero::desdeVariant(f->value(0)).aTexto(), f->value(1).toString(),
+                 Dinero::desdeVariant(f->value(2)).aTexto());
+    };
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 4, 1, "10"}});
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET IdSucursalLink = 1, IdDocumentoLink = 16, "
+                                 "IdTransaccionLink = 800, IdTransaccionDetalleLink = 1 WHERE IdTransaccion = :w"),
+                  {{"w", id}});
+    ASSERT_TRUE(grabar(solicitud(id)).grabado);
+    EXPECT_EQ(recibido(), QStringLiteral("%1 Unidad %2").arg(d("4").aTexto(), d("1").aTexto()));
+    // A modification takes back what the saved lines received before it adds the new quantity.
+    const int trabajo = FilasDeTrabajo(cx(), sesion()).cargarDocumento(4, id);
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 3, Total = 30, eCantidad = 1 WHERE "
+                                 "IdTransaccion = :w"),
+                  {{"w", trabajo}});
+    ASSERT_TRUE(grabar(solicitud(trabajo, id)).grabado);
+    EXPECT_EQ(recibido(), QStringLiteral("%1 Unidad %2").arg(d("3").aTexto(), d("1").aTexto()));
+}
