@@ -299,7 +299,7 @@ TEST_P(GrabacionPrueba, UnaFallaDespuesDeLasLineasNoDejaNada) {
 
 TEST_P(GrabacionPrueba, VariasEstacionesGrabanLasMismasExistencias) {
     const int estaciones = GetParam() == db::Motor::PostgreSQL ? 8 : 4;
-    const int grabaciones = 4;
+    const int grabaciones = 8;
     cx().ejecutar(QStringLiteral("DELETE FROM InventarioExistencias"));
     for (int p = 1; p <= 10; ++p) {
         cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
@@ -458,4 +458,44 @@ TEST_P(GrabacionPrueba, LaLineaImportadaSumaLoRecibidoEnSuOrigen) {
                   {{"w", trabajo}});
     ASSERT_TRUE(grabar(solicitud(trabajo, id)).grabado);
     EXPECT_EQ(recibido(), QStringLiteral("%1 Unidad %2").arg(d("3").aTexto(), d("1").aTexto()));
+}
+
+TEST_P(GrabacionPrueba, LaExistenciaSeVuelveAVerificarDentroDeLaTransaccion) {
+    cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 5"));
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 5, 1, "10"}});
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    SolicitudDeGrabacion s = solicitud(id);
+    // Another workstation sells three while the counter payment is being taken.
+    s.pedirPago = [&](Dinero monto) {
+        otra->ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = Existencia - 3"));
+        return pagarTodo(monto);
+    };
+    const ResultadoDeGrabacion r = grabar(s);
+    EXPECT_FALSE(r.grabado);
+    EXPECT_FALSE(r.rechazo.isEmpty());
+    EXPECT_EQ(mensajes.textos().back(), r.rechazo);
+    EXPECT_EQ(existencia(), d("2"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM ncf_Secuencias")).toInt(), 0);
+}
+
+TEST_P(GrabacionPrueba, UnaModificacionDeUnDocumentoAnuladoEntretantoNoEscribe) {
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 5, 1, "10"}});
+    ASSERT_TRUE(grabar(solicitud(id)).grabado);
+    const int trabajo = FilasDeTrabajo(cx(), sesion()).cargarDocumento(4, id);
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 3, Total = 30, eCantidad = 1 WHERE "
+                                 "IdTransaccion = :w"),
+                  {{"w", trabajo}});
+    // Another workstation voids it after the load.
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    otra->ejecutar(QStringLiteral("UPDATE Transacciones SET Status = 'N' WHERE IdTransaccion = :t"), {{"t", id}});
+    const ResultadoDeGrabacion r = grabar(solicitud(trabajo, id));
+    EXPECT_FALSE(r.grabado);
+    EXPECT_EQ(r.rechazo,
+              QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."));
+    EXPECT_EQ(existencia(), d("95"));
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Cantidad FROM TransaccionesDetalle"))), d("5"));
 }
