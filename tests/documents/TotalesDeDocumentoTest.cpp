@@ -2,6 +2,7 @@
 // amount and the customer's discount and increment conditions.
 #include "TotalesDeDocumento.h"
 #include "BaseDePrueba.h"
+#include "CalculoDePrueba.h"
 #include "MensajesDePrueba.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,7 @@ Sesion sesionPrincipal() {
 
 Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
 
-// A stand-in for the line calculator, enough to keep a changed line's stored amounts consistent.
-ImportesDeLinea calculoDePrueba(const EntradaDeLinea &e) {
-    Dinero total = e.Cantidad * e.Valor;
-    const Dinero descuento = total * e.pctDescuento / Dinero(100);
-    total -= descuento;
-    const Dinero impuesto = e.ConImpuesto ? (total * e.pctImpuesto / Dinero(100)).redondear(2) : Dinero();
-    return {descuento, impuesto, total + impuesto};
-}
+using pruebas::calculoDePrueba;
 
 struct LineaDePrueba {
     const char *producto, *almacen, *cantidad;

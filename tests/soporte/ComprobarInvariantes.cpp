@@ -1,4 +1,5 @@
 #include "ComprobarInvariantes.h"
+#include "InvariantesCuentas.h"
 
 #include <QSqlQuery>
 #include <set>
@@ -91,6 +92,8 @@ std::vector<std::string> ComprobarInvariantes::diferencias(db::Conexion &c) cons
                     debido.Existencia.aTexto().toStdString() + "), Reserva " + real.Reserva.aTexto().toStdString() +
                     " (debe ser " + debido.Reserva.aTexto().toStdString() + ")");
     }
+    for (std::string &d : diferenciasCuentas(c))
+        r.push_back(std::move(d));
     return r;
 }
 

@@ -16,7 +16,8 @@ class ComprobarInvariantes {
 public:
     // Records the starting point.
     explicit ComprobarInvariantes(db::Conexion &c);
-    // One line per row that does not hold; empty when every invariant holds.
+    // One line per stock or ledger row that does not hold (the receivables and payables half is
+    // diferenciasCuentas); empty when every invariant holds.
     std::vector<std::string> diferencias(db::Conexion &c) const;
 
     using Clave = std::tuple<int, QString, QString>; // company, warehouse, product

@@ -1,0 +1,461 @@
+#include "GrabacionDeFactura.h"
+#include "Contadores.h"
+#include "CopiaDeFilas.h"
+#include "Diccionario.h"
+#include "EstadoDeDocumento.h"
+#include "LibroInventario.h"
+#include "Mensajes.h"
+#include "Numeracion.h"
+#include "ServicioDinero.h"
+#include "TurnosDeCaja.h"
+#include "spSerialesDisponibles.h"
+
+#include <QSqlRecord>
+
+namespace velmar {
+
+namespace {
+
+const QString delTrabajo = QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :w");
+
+// Header columns a modification leaves as saved: the key, the number, the NCF, who added it and the
+// posting; Status and the values of the save itself are assigned apart.
+constexpr const char *columnasConservadas[] = {
+    "IdCompania",    "IdSucursal",    "IdDocumento",  "IdTransaccion", "Numero",  "strNumero",    "TipoCF",
+    "NCF",           "AgregadoPor",   "AgregadoEn",   "Posteado",      "Status",  "TotalGeneral", "EnviadoPorEmail",
+    "EnviadoPorFax", "ModificadoPor", "ModificadoEn", "Replicar",      "Publicar"};
+
+// The counter payment fields a payment may write into the work header.
+constexpr const char *camposDePago[] = {"MontoAPagar",      "EPagado",     "ERecibido",
+                                        "ReferenciaDePago", "FormaDePago", "Banco"};
+
+// Every column of the saved header that the work header also has, but those kept as saved.
+std::vector<QString> columnasModificadas() {
+    const auto &d = db::Diccionario::sistema();
+    const db::Tabla *trabajo = d.tabla(QStringLiteral("TransaccionesTemp"));
+    std::vector<QString> r;
+    for (const db::Columna &c : d.tabla(QStringLiteral("Transacciones"))->columnas) {
+        if (!trabajo->columna(c.nombre)) continue;
+        bool conservada = false;
+        for (const char *k : columnasConservadas)
+            conservada = conservada || c.nombre.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+        if (!conservada) r.push_back(c.nombre);
+    }
+    return r;
+}
+
+QString refusar(const QString &texto) {
+    Mensajes::advertencia(texto);
+    return texto;
+}
+
+Dinero dinero(const QSqlRecord &r, const char *campo) { return Dinero::desdeVariant(r.value(QLatin1String(campo))); }
+QString texto(const QSqlRecord &r, const char *campo) { return r.value(QLatin1String(campo)).toString(); }
+
+// A serial number of the document that another document took out of stock first.
+class SerialNoDisponible : public std::runtime_error {
+public:
+    explicit SerialNoDisponible(const QString &mensaje)
+        : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
+    const QString &mensaje() const { return mensaje_; }
+
+private:
+    QString mensaje_;
+};
+
+} // namespace
+
+GrabacionDeFactura::GrabacionDeFactura(db::Conexion &c, Sesion sesion, CalculoDeLinea calcularLinea)
+    : cx_(c), sesion_(std::move(sesion)), calcularLinea_(std::move(calcularLinea)) {}
+
+db::Parametros GrabacionDeFactura::trabajoP(const SolicitudDeGrabacion &s) const {
+    return {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}};
+}
+
+DocumentoDeTrabajo GrabacionDeFactura::trabajo(const SolicitudDeGrabacion &s) const {
+    const int idDocumento =
+        cx_.valor(QStringLiteral("SELECT IdDocumento FROM TransaccionesTemp") + delTrabajo, trabajoP(s)).toInt();
+    return {&TablasDeTrabajo::transacciones(), idDocumento, s.IdTrabajo, s.IdGuardado};
+}
+
+GrabacionDeFactura::Termino GrabacionDeFactura::termino(const QString &idTermino) {
+    const auto r = cx_.primeraFila(QStringLiteral("SELECT DiasVencimiento, Cuotas FROM Terminos WHERE IdCompania = :c "
+                                                  "AND IdTermino = :t"),
+                                   {{"c", sesion_.IdCompania}, {"t", idTermino}});
+    if (!r) return {};
+    return {r->value(0).toInt(), r->value(1).toInt()};
+}
+
+void GrabacionDeFactura::moverExistencias(LibroInventario &libro, const SolicitudDeGrabacion &s, int idDocumento) {
+    const QVariant link =
+        cx_.valor(QStringLiteral("SELECT IdDocumentoLink FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
+    const bool reserva =
+        ventaReserva(sesion_.ConReservaEnInventario, link.isNull() ? std::nullopt : std::optional<int>(link.toInt()));
+    if (s.IdGuardado) libro.revertirVenta(sesion_.IdSucursal, idDocumento, *s.IdGuardado, s.IdTrabajo, reserva);
+    // A modification moves only the lines added or changed; the rest stay taken by the give-back.
+    cx_.recorrer(
+        QStringLiteral("SELECT IdAlmacen, IdProducto, Cantidad, Unidad FROM TransaccionesDetalleTemp") + delTrabajo +
+            QStringLiteral(" AND COALESCE(ConInventario, 0) = 1 AND COALESCE(IdProducto, '') <> '' AND "
+                           "Cantidad > 0 AND (:nuevo = 1 OR COALESCE(eCantidad, 0) = 1)"),
+        [&] {
+            auto p = trabajoP(s);
+            p.emplace_back("nuevo", s.IdGuardado ? 0 : 1);
+            return p;
+        }(),
+        [&](const QSqlQuery &q) {
+            libro.venta(q.value(0).toString(), q.value(1).toString(), Dinero::desdeVariant(q.value(2)),
+                        Dinero::desdeVariant(q.value(3)), reserva);
+        });
+}
+
+std::optional<QString> GrabacionDeFactura::rechazoDeExistencia(const SolicitudDeGrabacion &s, bool &soloDisponibles) {
+    soloDisponibles = false;
+    LibroInventario libro(cx_, sesion_.IdCompania);
+    moverExistencias(libro, s, s.IdDocumentoActual);
+    const std::vector<Faltante> faltan = libro.faltantes();
+    if (faltan.empty()) return std::nullopt;
+    const auto r =
+        Mensajes::preguntar(TipoMensaje::Confirmacion,
+                            QStringLiteral("Existen productos en esta factura que no posee existencia.\r\n\r\n"
+                                           "Desea facturar solo los productos con disponibilidad?"),
+                            QMessageBox::Ignore | QMessageBox::YesToAll);
+    if (r != QMessageBox::YesToAll) return refusar(faltan.front().mensaje());
+    soloDisponibles = true;
+    return QString();
+}
+
+std::optional<QString> GrabacionDeFactura::rechazoDeCredito(const SolicitudDeGrabacion &s) {
+    const auto h = cx_.primeraFila(
+        QStringLiteral("SELECT IdContacto, IdTermino, TotalGeneral, MontoAPagar FROM TransaccionesTemp") + delTrabajo,
+        trabajoP(s));
+    if (!h || s.IdGuardado || s.OrdenAprobada || termino(texto(*h, "IdTermino")).DiasVencimiento <= 0)
+        return std::nullopt;
+    const QString cliente = texto(*h, "IdContacto");
+    const db::Parametros p{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"cl", cliente}};
+    const auto b = cx_.primeraFila(QStringLiteral("SELECT SUM(Balance), MIN(Fecha) FROM VW_CxcBalance WHERE "
+                                                  "IdCompania = :c AND IdSucursal = :s AND IdCliente = :cl AND "
+                                                  "Balance <> 0 GROUP BY IdCliente"),
+                                   p);
+    if (!b) return std::nullopt;
+    ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
+    const Dinero limite = servicio.limiteDeCredito(cliente);
+    const Dinero balance = Dinero::desdeVariant(b->value(0));
+    if (limite > Dinero() && limite < balance + dinero(*h, "TotalGeneral") - dinero(*h, "MontoAPagar"))
+        return refusar(QStringLiteral("El límite de crédito a sido excedido!"));
+    if (sesion_.BloquearFacturaPorVencimientoCxc && !b->value(1).isNull()) {
+        const QVariant dias = cx_.valor(QStringLiteral("SELECT T.DiasVencimiento FROM Clientes C JOIN Terminos T ON "
+                                                       "T.IdCompania = C.IdCompania AND T.IdTermino = C.IdTermino "
+                                                       "WHERE C.IdCompania = :c AND C.IdCliente = :cl"),
+                                        {{"c", sesion_.IdCompania}, {"cl", cliente}});
+        const QDate vence = b->value(1).toDateTime().date().addDays(dias.toInt());
+        if (servicio.fechaServidor() > vence)
+            return refusar(QStringLiteral("El límite de vencimiento a sido excedido!"));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
+    const auto h = cx_.primeraFila(
+        QStringLiteral("SELECT IdContacto, IdVendedor, TipoCF FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
+    if (!h || texto(*h, "IdContacto").trimmed().isEmpty())
+        return refusar(QStringLiteral("Debe especificar el Cliente."));
+    if (s.textoMoneda.isEmpty()) return refusar(QStringLiteral("Debe especificar la moneda."));
+    if (s.textoTermino.isEmpty()) return refusar(QStringLiteral("Debe especificar el término."));
+    if (texto(*h, "IdVendedor").isEmpty() || s.textoVendedor.isEmpty())
+        return refusar(QStringLiteral("Debe especificar el Vendedor."));
+    if (sesion_.ncf_Activo && sesion_.EmiteNCF && texto(*h, "TipoCF").trimmed().isEmpty())
+        return refusar(QStringLiteral("Debe especificar el Tipo de Comprobante Fiscal (TipoCF)."));
+    if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp") + delTrabajo, trabajoP(s)).toInt() ==
+        0)
+        return refusar(QStringLiteral("Debe especificar los o el producto."));
+
+    TotalesDeDocumento totales(cx_, sesion_, trabajo(s), calcularLinea_);
+    if (!sesion_.PermitirMovimientoDeInventarioEnNegativo) {
+        bool soloDisponibles = false;
+        if (auto rechazo = rechazoDeExistencia(s, soloDisponibles)) {
+            if (!soloDisponibles) return rechazo;
+            if (!totales.ajustarExistencia())
+                return refusar(QStringLiteral("No existe producto alguno con disponibilidad."));
+        }
+    }
+    if (!totales.confirmarMontoCero()) return QString();
+    totales.aplicarDescuentoCliente();
+    totales.aplicarIncrementoCliente();
+
+    const auto p = cx_.primeraFila(
+        QStringLiteral("SELECT IdTermino, MontoAPagar, TotalGeneral FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
+    const Termino t = termino(texto(*p, "IdTermino"));
+    const auto datos = Numeracion(cx_, sesion_).qrDocumento(s.IdDocumentoActual);
+    const DecisionDePago d =
+        validarPago({t.DiasVencimiento, t.Cuotas, datos && datos->BloquearContado, datos && datos->BloquearCredito,
+                     int(s.cuotas.size()), dinero(*p, "MontoAPagar"), dinero(*p, "TotalGeneral")});
+    if (d.paso == DecisionDePago::Paso::Rechazar) {
+        d.avisar();
+        return d.mensaje;
+    }
+    if (d.paso == DecisionDePago::Paso::PedirPago) {
+        const std::optional<CambiosDePago> c = s.pedirPago ? s.pedirPago(d.monto) : std::nullopt;
+        if (!c) return QString();
+        for (const auto &[campo, valor] : c->campos) {
+            // Only the payment's own fields: the names come from this list, never from the caller.
+            for (const char *nombre : camposDePago)
+                if (campo == QLatin1String(nombre))
+                    cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET %1 = :v").arg(QLatin1String(nombre)) +
+                                      delTrabajo,
+                                  [&] {
+                                      auto q = trabajoP(s);
+                                      q.emplace_back("v", valor);
+                                      return q;
+                                  }());
+        }
+        if (c->IdDocumentoDelPago) s.IdDocumentoActual = *c->IdDocumentoDelPago;
+    }
+    return rechazoDeCredito(s);
+}
+
+ResultadoDeGrabacion GrabacionDeFactura::grabar(const SolicitudDeGrabacion &solicitud) {
+    SolicitudDeGrabacion s = solicitud;
+    ResultadoDeGrabacion r;
+    if (auto rechazo = verificar(s)) {
+        r.rechazo = *rechazo;
+        return r;
+    }
+    try {
+        r = escribir(s);
+    } catch (const ExistenciaInsuficiente &e) {
+        // Another workstation took the stock after the check: nothing was written.
+        r.rechazo = refusar(e.mensaje());
+        return r;
+    } catch (const SerialNoDisponible &e) {
+        r.rechazo = refusar(e.mensaje());
+        return r;
+    } catch (const BalanceInsuficiente &e) {
+        r.rechazo = refusar(e.mensaje());
+        return r;
+    } catch (const std::exception &) {
+        const QString pregunta = QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?");
+        if (Mensajes::preguntar(TipoMensaje::Advertencia, pregunta, QMessageBox::Yes | QMessageBox::No) ==
+            QMessageBox::Yes)
+            throw;
+        r.rechazo = pregunta;
+        return r;
+    }
+    for (const QString &a : r.avisos)
+        Mensajes::informacion(a);
+    return r;
+}
+
+void GrabacionDeFactura::verificarSeriales(int idDocumento, int idTransaccion) {
+    if (!db::documentoSacaSerial(idDocumento)) return;
+    std::vector<std::pair<QString, QString>> seriales;
+    cx_.recorrer(QStringLiteral("SELECT IdProducto, Serial FROM MovimientosSeriales WHERE IdCompania = :c AND "
+                                "IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t ORDER BY IdProducto, "
+                                "Serial"),
+                 {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumento}, {"t", idTransaccion}},
+                 [&](const QSqlQuery &q) { seriales.emplace_back(q.value(0).toString(), q.value(1).toString()); });
+    db::Contadores contadores(cx_);
+    for (const auto &[producto, serial] : seriales) {
+        // Held to the commit: a second save of the same serial counts this one before it checks.
+        contadores.bloquear(
+            QStringLiteral("MovimientosSeriales/%1/%2/%3").arg(sesion_.IdCompania).arg(producto, serial));
+        int existencia = 0;
+        cx_.recorrer(QStringLiteral("SELECT IdDocumento FROM MovimientosSeriales WHERE IdCompania = :c AND "
+                                    "IdProducto = :p AND Serial = :n"),
+                     {{"c", sesion_.IdCompania}, {"p", producto}, {"n", serial}},
+                     [&](const QSqlQuery &q) { existencia += db::documentoSacaSerial(q.value(0).toInt()) ? -1 : 1; });
+        if (existencia < 0)
+            throw SerialNoDisponible(
+                QStringLiteral("El serial %1 del producto %2 ya no está disponible.").arg(serial, producto));
+    }
+}
+
+ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s) {
+    ResultadoDeGrabacion r;
+    const int doc = s.IdDocumentoActual;
+    ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
+    // Always one transaction: a half-written invoice would leave numbers, stock and balances that
+    // no document explains.
+    db::Transaccion t(cx_);
+    Numeracion numeracion(cx_, sesion_);
+    const auto hOpt = cx_.primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
+    if (!hOpt) throw std::runtime_error("sin encabezado de trabajo");
+    const QSqlRecord &h = *hOpt;
+    const QDateTime ahora = servicio.fechaHoraServidor();
+    const Dinero totalGeneral = dinero(h, "TotalGeneral").redondear(2);
+    r.Fecha = h.value(QStringLiteral("Fecha")).toDateTime();
+    r.IdDocumento = doc;
+    const bool nuevo = !s.IdGuardado;
+    QString tipoCF = texto(h, "TipoCF");
+
+    if (nuevo) {
+        r.IdTransaccion = h.value(QStringLiteral("IdTransaccion")).toInt();
+        r.Numero = numeracion.proximoNumero(doc, true);
+        r.strNumero = numeracion.aplicarMascarilla(doc, r.Numero);
+        if (numeracion.documentoEmiteNCF(doc)) {
+            const ComprobanteFiscal c = numeracion.generarNCF(tipoCF);
+            r.NCF = c.NCF;
+            if (!c.MsgMinimo.isEmpty()) r.avisos << c.MsgMinimo;
+        }
+        auto p = trabajoP(s);
+        p.insert(p.end(), {{"id", r.IdTransaccion},
+                           {"d", doc},
+                           {"n", r.Numero},
+                           {"sn", r.strNumero},
+                           {"ncf", r.NCF},
+                           {"total", totalGeneral},
+                           {"u", sesion_.Usuario},
+                           {"en", ahora}});
+        cx_.modificar(db::copiaDeFilas(QStringLiteral("Transacciones"), QStringLiteral("TransaccionesTemp"),
+                                       {{"IdTransaccion", ":id"},
+                                        {"IdDocumento", ":d"},
+                                        {"Numero", ":n"},
+                                        {"strNumero", ":sn"},
+                                        {"NCF", ":ncf"},
+                                        {"TotalGeneral", ":total"},
+                                        {"Status", "'A'"},
+                                        {"Posteado", "0"},
+                                        {"EnviadoPorEmail", "0"},
+                                        {"EnviadoPorFax", "0"},
+                                        {"AgregadoPor", ":u"},
+                                        {"AgregadoEn", ":en"},
+                                        {"ModificadoPor", ":u"},
+                                        {"ModificadoEn", ":en"},
+                                        {"Replicar", "1"},
+                                        {"Publicar", "1"}},
+                                       QStringLiteral("TransaccionesTemp T WHERE T.IdCompania = :c AND T.IdSucursal = "
+                                                      ":s AND T.IdTransaccion = :w")),
+                      p);
+    } else {
+        r.IdTransaccion = *s.IdGuardado;
+        Asignaciones a;
+        for (const QString &nombre : columnasModificadas())
+            a.emplace_back(nombre, h.value(nombre));
+        a.insert(a.end(), {{QStringLiteral("TotalGeneral"), QVariant::fromValue(totalGeneral)},
+                           {QStringLiteral("Status"), QStringLiteral("A")},
+                           {QStringLiteral("EnviadoPorEmail"), false},
+                           {QStringLiteral("EnviadoPorFax"), false},
+                           {QStringLiteral("ModificadoPor"), sesion_.Usuario},
+                           {QStringLiteral("ModificadoEn"), ahora},
+                           {QStringLiteral("Replicar"), true},
+                           {QStringLiteral("Publicar"), true}});
+        const ClaveDocumento clave{sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion};
+        // Re-checked inside the transaction: another workstation may have voided it since the load.
+        if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
+                               .actualizarSiPermite(Operacion::Modificar, clave, a)) {
+            rechazo->mostrar();
+            r.rechazo = rechazo->mensaje;
+            return r;
+        }
+        const auto g = cx_.primeraFila(QStringLiteral("SELECT Numero, strNumero, NCF, TipoCF FROM Transacciones WHERE "
+                                                      "IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND "
+                                                      "IdTransaccion = :t"),
+                                       {{"c", clave.IdCompania}, {"s", clave.IdSucursal}, {"d", doc}, {"t", clave.id}});
+        r.Numero = g->value(0).toInt();
+        r.strNumero = g->value(1).toString();
+        r.NCF = g->value(2).toString();
+        tipoCF = g->value(3).toString();
+    }
+
+    // Receivables and the counter receipt.
+    const Termino term = termino(texto(h, "IdTermino"));
+    CxcFactura f;
+    f.IdDocumento = doc;
+    f.IdTransaccion = r.IdTransaccion;
+    f.Numero = r.Numero;
+    f.strNumero = r.strNumero;
+    f.Fecha = r.Fecha;
+    f.IdContacto = texto(h, "IdContacto");
+    f.IdMoneda = texto(h, "IdMoneda");
+    f.Tasa = h.value(QStringLiteral("Tasa")).toDouble();
+    f.TasaL = h.value(QStringLiteral("TasaL")).toDouble();
+    f.Referencia = texto(h, "Referencia");
+    f.IdVendedor = texto(h, "IdVendedor");
+    f.IdCaja = texto(h, "IdCaja");
+    f.NCF = r.NCF;
+    f.TipoCF = tipoCF;
+    TurnosDeCaja turnos(cx_, sesion_);
+    f.Turno = sesion_.EsPuntoDeVenta ? turnos.turnoAbierto(f.IdCaja).value_or(0) : 0;
+    f.TotalGeneral = dinero(h, "TotalGeneral");
+    f.TotalImpuesto = dinero(h, "TotalImpuesto");
+    f.DiasVencimiento = term.DiasVencimiento;
+    f.Cuotas = term.Cuotas;
+    f.cuotas = s.cuotas;
+    f.MontoAPagar = dinero(h, "MontoAPagar");
+    f.ReferenciaDePago = texto(h, "ReferenciaDePago");
+    f.FormaDePago = texto(h, "FormaDePago");
+    f.Banco = texto(h, "Banco");
+    LibroCxc cxc(cx_, sesion_);
+    const QString contactoAnt = texto(h, "IdContactoAnt");
+    const bool reciboNuevo =
+        f.MontoAPagar > Dinero() && (nuevo || cxc.BuscarPago(contactoAnt, r.IdTransaccion, doc) == 0);
+    if (reciboNuevo && sesion_.UsarSecuenciaEnCaja)
+        f.SecDeCaja = turnos.proximaSecuencia(f.IdCaja, servicio.fechaServidor());
+    const ResultadoCxcFactura rc = nuevo ? cxc.escribirFactura(f) : cxc.modificarFactura(f, contactoAnt);
+    r.IdRecibo = rc.IdRecibo;
+
+    // Stock: a modification's give-back is read from the saved lines before they go.
+    LibroInventario libro(cx_, sesion_.IdCompania);
+    const db::Parametros guardado{
+        {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", r.IdTransaccion}};
+    const QString delGuardado =
+        QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
+    const QString recibido = QStringLiteral(
+        "UPDATE OrdenesDetalle SET rCantidad = COALESCE(rCantidad, 0) + :q, rIdProductoUnidad = :u, Unidad = :f "
+        "WHERE IdCompania = :c AND IdSucursal = :ls AND IdDocumento = :ld AND IdOrden = :lt AND IdOrdenDetalle = :ldt");
+    const QString lineasConOrigen = QStringLiteral(
+        "SELECT Cantidad, IdProductoUnidad, Unidad, IdSucursalLink, IdDocumentoLink, IdTransaccionLink, "
+        "IdTransaccionDetalleLink FROM %1%2 AND IdTransaccionDetalleLink IS NOT NULL AND IdDocumentoLink IS NOT NULL");
+    const auto recibir = [&](const QSqlQuery &q, int signo) {
+        const Dinero cantidad = Dinero::desdeVariant(q.value(0));
+        cx_.modificar(recibido, {{"q", signo < 0 ? -cantidad : cantidad},
+                                 {"u", q.value(1)},
+                                 {"f", q.value(2)},
+                                 {"c", sesion_.IdCompania},
+                                 {"ls", q.value(3)},
+                                 {"ld", q.value(4)},
+                                 {"lt", q.value(5)},
+                                 {"ldt", q.value(6)}});
+    };
+    moverExistencias(libro, s, doc);
+    if (!nuevo) {
+        cx_.recorrer(lineasConOrigen.arg(QStringLiteral("TransaccionesDetalle"), delGuardado), guardado,
+                     [&](const QSqlQuery &q) { recibir(q, -1); });
+        cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle") + delGuardado, guardado);
+    }
+
+    std::vector<int> lineas;
+    cx_.recorrer(QStringLiteral("SELECT IdTransaccionDetalle FROM TransaccionesDetalleTemp") + delTrabajo +
+                     QStringLiteral(" AND COALESCE(IdProducto, '') <> '' AND Cantidad > 0 ORDER BY "
+                                    "IdTransaccionDetalle"),
+                 trabajoP(s), [&](const QSqlQuery &q) { lineas.push_back(q.value(0).toInt()); });
+    const QString copiaLinea =
+        db::copiaDeFilas(QStringLiteral("TransaccionesDetalle"), QStringLiteral("TransaccionesDetalleTemp"),
+                         {{"IdTransaccion", ":id"}, {"IdTransaccionDetalle", ":nid"}, {"IdDocumento", ":d"}},
+                         QStringLiteral("TransaccionesDetalleTemp T WHERE T.IdCompania = :c AND T.IdSucursal = :s "
+                                        "AND T.IdTransaccion = :w AND T.IdTransaccionDetalle = :l"));
+    for (const int linea : lineas) {
+        auto p = trabajoP(s);
+        p.insert(p.end(), {{"id", r.IdTransaccion},
+                           {"nid", numeracion.proximoId(db::IdInterno::IdTransaccionDetalle)},
+                           {"d", doc},
+                           {"l", linea}});
+        cx_.modificar(copiaLinea, p);
+    }
+    if (nuevo)
+        cx_.modificar(
+            QStringLiteral("UPDATE Productos SET FechaUltVenta = :f WHERE IdCompania = :c AND IdProducto IN "
+                           "(SELECT IdProducto FROM TransaccionesDetalle") +
+                delGuardado + QStringLiteral(")"),
+            {{"f", r.Fecha}, {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", r.IdTransaccion}});
+    cx_.recorrer(lineasConOrigen.arg(QStringLiteral("TransaccionesDetalle"), delGuardado), guardado,
+                 [&](const QSqlQuery &q) { recibir(q, +1); });
+    libro.aplicar(sesion_.PermitirMovimientoDeInventarioEnNegativo ? Negativos::Permitir : Negativos::Rechazar);
+    libro.grabarSeriales(sesion_.IdSucursal, doc, r.IdTransaccion, s.IdTrabajo);
+    verificarSeriales(doc, r.IdTransaccion);
+    if (despuesDeLineas_) despuesDeLineas_();
+    t.confirmar();
+    r.grabado = true;
+    return r;
+}
+
+} // namespace velmar

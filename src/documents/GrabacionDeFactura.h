@@ -1,0 +1,105 @@
+#pragma once
+// The save of an invoice (and of the point of sale, its other profile) from its work rows, without
+// windows: the checks in their order, each refusal shown through the message seam before anything is
+// written; then one transaction, whatever the company's switches say, holding the number, the NCF,
+// the ids, the header and lines, the stock, the receivables and the counter receipt; then the
+// notices gathered on the way. A failure anywhere rolls the whole save back and leaves the work rows
+// as they were, so the same document can be saved again.
+//
+// Binding it in the window's save (F12, "Grabar+"):
+//     SolicitudDeGrabacion s{documento.IdDocumentoActual(), documento.IdTransaccion(),
+//                            documento.filas().idGuardado(), ...};
+//     s.pedirPago = [&](Dinero monto) { ... TfmDlgPagoDinamico ...; return aplicarPagoDeMostrador(pago); };
+//     const ResultadoDeGrabacion r = GrabacionDeFactura(cx, sesion, calculo).grabar(s);
+//     if (!r.grabado) return;             // the refusal or the failure was already shown
+//     documento.documentoGuardado(r.Fecha);
+//     print when asked, documento.NuevoDocumento(documento.IdTransaccion(), false), tdm.AbrirCaja().
+#include "Conexion.h"
+#include "LibroCuentas.h"
+#include "PasoDePago.h"
+#include "Sesion.h"
+#include "TotalesDeDocumento.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velmar {
+
+struct SolicitudDeGrabacion {
+    int IdDocumentoActual = 4; // FIdDocumentoActual: the document the sale is numbered and written under
+    int IdTrabajo = 0;         // FIdTransaccion: the work id
+    // The saved document being modified (its IdTransaccion); empty for a new document.
+    std::optional<int> IdGuardado;
+    bool OrdenAprobada = false; // an order handed over by the approval queue skips the credit check
+    // What the header boxes show; an empty text refuses like an empty code.
+    QString textoMoneda, textoTermino, textoVendedor;
+    // The instalment list of the window.
+    std::vector<CxcFactura::Cuota> cuotas;
+    // The counter-payment dialog: given the amount due, the accepted payment, or nothing when the
+    // user cancels it. Without one the payment step stops the save where it would ask.
+    std::function<std::optional<CambiosDePago>(Dinero monto)> pedirPago;
+};
+
+struct ResultadoDeGrabacion {
+    bool grabado = false;
+    QString rechazo; // the refusal or failure shown, empty when saved or stopped silently
+    int IdDocumento = 0, IdTransaccion = 0, Numero = 0;
+    QString strNumero, NCF;
+    QDateTime Fecha; // the next new document starts with it
+    int IdRecibo = 0;
+    QStringList avisos; // notices gathered inside the transaction, shown after the commit
+};
+
+class GrabacionDeFactura {
+public:
+    // The transaction-log texts the window sets before the save begins its transaction.
+    static QString pantalla() { return QStringLiteral("Facturacion"); }
+    static QString actividad() { return QStringLiteral("Grabando"); }
+
+    GrabacionDeFactura(db::Conexion &c, Sesion sesion, CalculoDeLinea calcularLinea);
+
+    // The checks, then the save. Every refusal and the failure question go through the message seam.
+    ResultadoDeGrabacion grabar(const SolicitudDeGrabacion &s);
+
+    // The checks in their order; the first refusal's text (already shown), an empty text for a
+    // silent stop (a question answered No, a cancelled payment), nothing when the save may go on.
+    // A payment form that names its own document switches `s.IdDocumentoActual`.
+    std::optional<QString> verificar(SolicitudDeGrabacion &s);
+    // The stock check: true when nothing falls short; otherwise asks whether to invoice only what is
+    // available (`soloDisponibles`) or shows the first shortage.
+    bool ValidarExistencia(const SolicitudDeGrabacion &s, bool &soloDisponibles) {
+        return !rechazoDeExistencia(s, soloDisponibles);
+    }
+    // The credit check of a new credit sale.
+    bool ValidarCredito(const SolicitudDeGrabacion &s) { return !rechazoDeCredito(s); }
+
+    // Runs after the lines are written, inside the transaction: lets a test make the save fail there.
+    void setDespuesDeLineas(std::function<void()> f) { despuesDeLineas_ = std::move(f); }
+
+private:
+    struct Termino {
+        int DiasVencimiento = 0, Cuotas = 0;
+    };
+    Termino termino(const QString &idTermino);
+    std::optional<QString> rechazoDeCredito(const SolicitudDeGrabacion &s);
+    // The shortage shown, or an empty text when the user chose to invoice only what is available.
+    std::optional<QString> rechazoDeExistencia(const SolicitudDeGrabacion &s, bool &soloDisponibles);
+    DocumentoDeTrabajo trabajo(const SolicitudDeGrabacion &s) const;
+    // Queues the document's stock movements: a modification's give-back, then the lines that move.
+    void moverExistencias(class LibroInventario &libro, const SolicitudDeGrabacion &s, int idSaved);
+    ResultadoDeGrabacion escribir(const SolicitudDeGrabacion &s);
+    // Refuses the save when a serial number it takes out is no longer in stock.
+    void verificarSeriales(int idDocumento, int idTransaccion);
+    db::Parametros trabajoP(const SolicitudDeGrabacion &s) const;
+
+    db::Conexion &cx_;
+    Sesion sesion_;
+    CalculoDeLinea calcularLinea_;
+    std::function<void()> despuesDeLineas_;
+};
+
+} // namespace velmar

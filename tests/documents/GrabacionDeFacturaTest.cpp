@@ -1,0 +1,501 @@
+// The invoice save: its checks in their order, the number, NCF, stock and receivables it writes in
+// one transaction, a modification, a failure half-way, and many workstations saving at once.
+#include "GrabacionDeFactura.h"
+#include "../core/SerieFiscalDePrueba.h"
+#include "CalculoDePrueba.h"
+#include "ComprobarInvariantes.h"
+#include "FilasDeTrabajo.h"
+#include "InvariantesCuentas.h"
+#include "MensajesDePrueba.h"
+#include "PruebaDeVentas.h"
+#include "SesionDeVentas.h"
+
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+
+using namespace velmar;
+
+namespace {
+
+const QDateTime fecha(QDate(2026, 3, 2), QTime(9, 30));
+
+Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
+
+constexpr auto calculo = pruebas::calculoDePrueba;
+
+struct Linea {
+    QString producto;
+    int cantidad, unidad;
+    const char *valor;
+};
+
+Sesion sesion() {
+    Sesion s = pruebas::sesionDeVentas();
+    pruebas::conSerieFiscal(s);
+    return s;
+}
+
+// Pays the whole amount at the counter.
+std::optional<CambiosDePago> pagarTodo(Dinero monto) {
+    PagoDeMostrador p;
+    p.MontoAPagar = p.Recibido = monto.aTexto();
+    p.ReferenciaDePago = QStringLiteral("Efectivo");
+    return aplicarPagoDeMostrador(p);
+}
+
+// A work document of customer C1 on term `termino`, with those lines; its work id.
+int documento(db::Conexion &c, const Sesion &s, const char *termino, const std::vector<Linea> &lineas,
+              std::optional<int> link = std::nullopt) {
+    FilasDeTrabajo filas(c, s);
+    const int id = filas.nuevoDocumento(4, fecha);
+    c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdContacto = 'C1', ContactoNombre = 'Colmado Ñandú', "
+                              "IdVendedor = 'V1', IdTermino = :t, TipoCF = '01', Referencia = 'Pedido 7', "
+                              "IdDocumentoLink = :l WHERE IdTransaccion = :id"),
+               {{"t", QString::fromLatin1(termino)}, {"l", link ? QVariant(*link) : QVariant()}, {"id", id}});
+    int n = 0;
+    for (const Linea &l : lineas)
+        c.ejecutar(
+            QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                           "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, "
+                           "Cantidad, Unidad, IdProductoUnidad, Valor, pctDescuento, Descuento, ConImpuesto, "
+                           "Impuesto, Total, ConInventario) SELECT 1, 1, 4, :id, :n, 'A1', IdProducto, "
+                           "NombreDeVenta, :q, :u, 'Unidad', :v, 0, 0, 0, 0, :total, ConInventario FROM Productos "
+                           "WHERE IdCompania = 1 AND IdProducto = :p"),
+            {{"id", id},
+             {"n", ++n},
+             {"q", l.cantidad},
+             {"u", l.unidad},
+             {"v", d(l.valor)},
+             {"total", Dinero(l.cantidad) * d(l.valor)},
+             {"p", l.producto}});
+    return id;
+}
+
+SolicitudDeGrabacion solicitud(int idTrabajo, std::optional<int> guardado = std::nullopt) {
+    SolicitudDeGrabacion s;
+    s.IdTrabajo = idTrabajo;
+    s.IdGuardado = guardado;
+    s.textoMoneda = QStringLiteral("Pesos");
+    s.textoTermino = QStringLiteral("Contado");
+    s.textoVendedor = QStringLiteral("Vendedor uno");
+    s.pedirPago = pagarTodo;
+    return s;
+}
+
+class GrabacionPrueba : public pruebas::PruebaDeVentas {
+protected:
+    void preparar() override {
+        productos();
+        cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, LimiteCredito) "
+                                     "VALUES (1, 'C1', 'Colmado Ñandú', 0)"));
+        cx().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, "
+                                     "Cuotas) VALUES (1, 'T0', 'Contado', 0, 0), (1, 'T30', 'Crédito', 30, 0)"));
+        cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 100, Inc = 1, Mascarilla = 'FAC-######', "
+                                     "NoEmiteNCF = 0 WHERE IdDocumento = 4"));
+        cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1, Mascarilla = 'REC-######' WHERE "
+                                     "IdDocumento = 6"));
+        cx().ejecutar(QStringLiteral("INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, "
+                                     "Hasta, Numero, Minimo, ProximoDesde, ProximoHasta) VALUES (1, 'A', '01', "
+                                     "'001', '001', '01', 1, 90000000, 0, 0, 0, 0)"));
+        cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                     "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', 'P1', 100, 0, 0)"));
+    }
+    QVariant valor(const QString &sql, db::Conexion *c = nullptr) { return (c ? *c : cx()).valor(sql); }
+    Dinero existencia(const char *columna = "Existencia") {
+        return Dinero::desdeVariant(valor(QStringLiteral("SELECT %1 FROM InventarioExistencias WHERE IdProducto = "
+                                                         "'P1'")
+                                              .arg(QLatin1String(columna))));
+    }
+    ResultadoDeGrabacion grabar(const SolicitudDeGrabacion &s, Sesion ses = sesion()) {
+        return GrabacionDeFactura(cx(), ses, calculo).grabar(s);
+    }
+    pruebas::MensajesDePrueba mensajes;
+};
+
+} // namespace
+
+TEST_P(GrabacionPrueba, NumeraConSuMascarillaTomaElNcfYCobraEnMostrador) {
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 1, 1, "126.20"}});
+    const ResultadoDeGrabacion r = grabar(solicitud(id));
+    ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+    EXPECT_EQ(r.Numero, 101);
+    EXPECT_EQ(r.strNumero, QStringLiteral("FAC-000101"));
+    EXPECT_EQ(r.NCF, QStringLiteral("A010010010100000001"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM ncf_Secuencias")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                   "IdDocumento = 4"))
+                  .toInt(),
+              101);
+    const auto h = cx().primeraFila(QStringLiteral("SELECT strNumero, NCF, TotalGeneral, Status, AgregadoPor FROM "
+                                                   "Transacciones WHERE IdTransaccion = :t"),
+                                    {{"t", id}});
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->value(0).toString(), QStringLiteral("FAC-000101"));
+    EXPECT_EQ(h->value(1).toString(), r.NCF);
+    EXPECT_EQ(Dinero::desdeVariant(h->value(2)), d("126.20"));
+    EXPECT_EQ(h->value(3).toString(), QStringLiteral("A"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalle")).toInt(), 1);
+    EXPECT_EQ(existencia(), d("99"));
+    // One receivable row, the receipt (document 6) and its application of the whole amount.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 4")).toInt(), 1);
+    const auto recibo = cx().primeraFila(
+        QStringLiteral("SELECT PagoDinamico, RefDeCaja, Monto FROM CxcTransacciones WHERE IdDocumento = 6"));
+    ASSERT_TRUE(recibo);
+    EXPECT_EQ(recibo->value(0).toInt(), 1);
+    EXPECT_EQ(recibo->value(1).toString(), QStringLiteral("Factura no.101"));
+    EXPECT_EQ(r.IdRecibo, valor(QStringLiteral("SELECT IdCxcTransaccion FROM CxcTransacciones WHERE IdDocumento = "
+                                               "6"))
+                              .toInt());
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Aplicado FROM CxcTransaccionesDetalle"))), d("126.20"));
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto + COALESCE(TotalDebito, 0) - "
+                                                        "COALESCE(TotalCredito, 0) - TotalPagado FROM "
+                                                        "CxcTransacciones WHERE IdDocumento = 4"))),
+              Dinero());
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+}
+
+TEST_P(GrabacionPrueba, CajasEnUnidadesBaseYReservaSalvoDesdeConduce) {
+    struct Caso {
+        std::optional<int> link;
+        const char *reserva;
+    };
+    for (const Caso &caso : {Caso{std::nullopt, "24"}, Caso{15, "0"}}) {
+        SCOPED_TRACE(caso.link.value_or(0));
+        cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 100, Reserva = 0"));
+        cx().ejecutar(QStringLiteral("DELETE FROM TransaccionesDetalle"));
+        cx().ejecutar(QStringLiteral("UPDATE Companias SET ConReservaEnInventario = 1"));
+        const pruebas::ComprobarInvariantes invariantes(cx());
+        Sesion s = sesion();
+        s.ConReservaEnInventario = true;
+        const int id = documento(cx(), s, "T0", {{"P1", 2, 12, "10"}}, caso.link);
+        ASSERT_TRUE(grabar(solicitud(id), s).grabado);
+        EXPECT_EQ(existencia(), d("76"));
+        EXPECT_EQ(existencia("Reserva"), d(caso.reserva));
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    }
+}
+
+TEST_P(GrabacionPrueba, ModificarCincoATresMueveSoloLaDiferencia) {
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 5, 1, "10"}});
+    const ResultadoDeGrabacion nueva = grabar(solicitud(id));
+    ASSERT_TRUE(nueva.grabado);
+    EXPECT_EQ(existencia(), d("95"));
+
+    Sesion otra = sesion();
+    otra.Usuario = QStringLiteral("Otra");
+    FilasDeTrabajo filas(cx(), otra);
+    const int trabajo = filas.cargarDocumento(4, id);
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 3, Total = 30, eCantidad = 1 WHERE "
+                                 "IdTransaccion = :w"),
+                  {{"w", trabajo}});
+    const ResultadoDeGrabacion r = grabar(solicitud(trabajo, id), otra);
+    ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+    EXPECT_EQ(existencia(), d("97"));
+    const auto h = cx().primeraFila(QStringLiteral("SELECT Numero, NCF, AgregadoPor, ModificadoPor, TotalGeneral FROM "
+                                                   "Transacciones WHERE IdTransaccion = :t"),
+                                    {{"t", id}});
+    EXPECT_EQ(h->value(0).toInt(), 101);
+    EXPECT_EQ(h->value(1).toString(), nueva.NCF);
+    EXPECT_EQ(h->value(2).toString(), QStringLiteral("Admin"));
+    EXPECT_EQ(h->value(3).toString(), QStringLiteral("Otra"));
+    EXPECT_EQ(Dinero::desdeVariant(h->value(4)), d("30"));
+    // No second number or NCF was taken.
+    EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM ncf_Secuencias")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 1);
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+}
+
+TEST_P(GrabacionPrueba, LasVerificacionesSiguenSuOrdenSinEscribir) {
+    struct Caso {
+        const char *nombre;
+        const char *preparar; // on the work rows of :w
+        const char *texto;
+    };
+    const Caso casos[] = {
+        {"sin cliente ni lineas",
+         "UPDATE TransaccionesTemp SET IdContacto = NULL WHERE IdTransaccion = :w; DELETE FROM "
+         "TransaccionesDetalleTemp WHERE IdTransaccion = :w",
+         "Debe especificar el Cliente."},
+        {"sin tipo", "UPDATE TransaccionesTemp SET TipoCF = ' ' WHERE IdTransaccion = :w",
+         "Debe especificar el Tipo de Comprobante Fiscal (TipoCF)."},
+        {"sin lineas", "DELETE FROM TransaccionesDetalleTemp WHERE IdTransaccion = :w",
+         "Debe especificar los o el producto."},
+        {"existencia", "UPDATE InventarioExistencias SET Existencia = 2",
+         "La existencia 2 actual del producto Nevera es menor a la cantidad 5 especificada en esta transacción!"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 100"));
+        const int id = documento(cx(), sesion(), "T0", {{"P1", 5, 1, "10"}});
+        for (const QString &sql : QString::fromUtf8(caso.preparar).split(QStringLiteral("; ")))
+            cx().ejecutar(sql, sql.contains(QLatin1String(":w")) ? db::Parametros{{"w", id}} : db::Parametros{});
+        mensajes.mostrados.clear();
+        mensajes.respuestas = {QMessageBox::Ignore};
+        const ResultadoDeGrabacion r = grabar(solicitud(id));
+        EXPECT_FALSE(r.grabado);
+        EXPECT_EQ(r.rechazo, QString::fromUtf8(caso.texto));
+        ASSERT_FALSE(mensajes.mostrados.empty());
+        EXPECT_EQ(mensajes.mostrados.back().texto, QString::fromUtf8(caso.texto));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM ncf_Secuencias")).toInt(), 0);
+    }
+}
+
+TEST_P(GrabacionPrueba, ElLimiteDeCreditoCuentaLoPendiente) {
+    cx().ejecutar(QStringLiteral("UPDATE Clientes SET LimiteCredito = 1000"));
+    cx().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, "
+                                 "Numero, IdCliente, Fecha, Monto, TotalPagado, TotalCredito, TotalDebito, Status) "
+                                 "VALUES (1, 1, 900, 4, 1, 'C1', :f, 800, 0, 0, 0, 'A')"),
+                  {{"f", fecha}});
+    struct Caso {
+        const char *valor;
+        bool grabado;
+    };
+    for (const Caso &caso : {Caso{"300.00", false}, Caso{"200.00", true}}) {
+        SCOPED_TRACE(caso.valor);
+        mensajes.mostrados.clear();
+        const int id = documento(cx(), sesion(), "T30", {{"P2", 1, 1, caso.valor}});
+        const ResultadoDeGrabacion r = grabar(solicitud(id));
+        EXPECT_EQ(r.grabado, caso.grabado);
+        EXPECT_EQ(r.rechazo, caso.grabado ? QString() : QStringLiteral("El límite de crédito a sido excedido!"));
+    }
+}
+
+TEST_P(GrabacionPrueba, UnaFallaDespuesDeLasLineasNoDejaNada) {
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 5, 1, "10"}, {"P2", 1, 1, "3"}});
+    const auto ultimos = [&] {
+        const auto f = cx().primeraFila(QStringLiteral("SELECT IdTransaccionDetalle, IdCxcTransaccion, "
+                                                       "IdCxcTransaccionDetalle FROM UltimosId WHERE IdCompania = 1 "
+                                                       "AND IdSucursal = 1"));
+        return QStringList{f->value(0).toString(), f->value(1).toString(), f->value(2).toString()};
+    };
+    const QStringList antes = ultimos();
+    mensajes.respuestas = {QMessageBox::No};
+    GrabacionDeFactura g(cx(), sesion(), calculo);
+    g.setDespuesDeLineas([] { throw std::runtime_error("falla de prueba"); });
+    const ResultadoDeGrabacion r = g.grabar(solicitud(id));
+    EXPECT_FALSE(r.grabado);
+    EXPECT_EQ(mensajes.textos().back(), QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalle")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                   "IdDocumento = 4"))
+                  .toInt(),
+              100);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM ncf_Secuencias")).toInt(), 0);
+    EXPECT_EQ(ultimos(), antes);
+    EXPECT_EQ(existencia(), d("100"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp")).toInt(), 2);
+    // The work rows are intact: the same document saves once the fault is gone.
+    EXPECT_TRUE(grabar(solicitud(id)).grabado);
+    EXPECT_EQ(existencia(), d("95"));
+}
+
+TEST_P(GrabacionPrueba, VariasEstacionesGrabanLasMismasExistencias) {
+    const int estaciones = GetParam() == db::Motor::PostgreSQL ? 8 : 4;
+    const int grabaciones = 8;
+    cx().ejecutar(QStringLiteral("DELETE FROM InventarioExistencias"));
+    for (int p = 1; p <= 10; ++p) {
+        cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
+                                     "VALUES (1, :p, :p, 1)"),
+                      {{"p", QStringLiteral("Q%1").arg(p)}});
+        cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                     "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', :p, 10000, 0, 0)"),
+                      {{"p", QStringLiteral("Q%1").arg(p)}});
+    }
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    std::mutex m;
+    std::vector<int> documentos;
+    int vendidas = 0;
+    const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
+        for (int i = 0; i < grabaciones; ++i) {
+            std::vector<Linea> lineas;
+            int unidades = 0;
+            for (int p = 1; p <= 10; ++p) {
+                const int q = 1 + (e + i + p) % 3;
+                lineas.push_back({QStringLiteral("Q%1").arg(p), q, 1, "5"});
+                unidades += q;
+            }
+            const int id = documento(c, sesion(), "T0", lineas);
+            const ResultadoDeGrabacion r = GrabacionDeFactura(c, sesion(), calculo).grabar(solicitud(id));
+            if (!r.grabado) throw std::runtime_error(r.rechazo.toStdString());
+            const std::lock_guard<std::mutex> l(m);
+            documentos.push_back(id);
+            vendidas += unidades;
+        }
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    const int total = estaciones * grabaciones;
+    ASSERT_EQ(int(documentos.size()), total);
+    const auto distintos = [&](const char *sql) {
+        std::set<QString> vistos;
+        int filas = 0;
+        cx().recorrer(QString::fromLatin1(sql), {}, [&](const QSqlQuery &q) {
+            ++filas;
+            vistos.insert(q.value(0).toString());
+        });
+        EXPECT_EQ(int(vistos.size()), filas) << sql;
+        return filas;
+    };
+    EXPECT_EQ(distintos("SELECT Numero FROM Transacciones"), total);
+    EXPECT_EQ(distintos("SELECT NCF FROM Transacciones"), total);
+    EXPECT_EQ(distintos("SELECT IdTransaccion FROM Transacciones"), total);
+    EXPECT_EQ(distintos("SELECT IdTransaccionDetalle FROM TransaccionesDetalle"), total * 10);
+    EXPECT_EQ(distintos("SELECT IdCxcTransaccion FROM CxcTransacciones"), total * 2);
+    EXPECT_EQ(distintos("SELECT Numero FROM CxcTransacciones WHERE IdDocumento = 6"), total);
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Existencia) FROM InventarioExistencias"))),
+              Dinero(100000 - vendidas));
+    // Each invoice was paid in full: nothing is left open.
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Monto - TotalPagado) FROM CxcTransacciones"))),
+              Dinero());
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+}
+
+VELMAR_EN_AMBOS_MOTORES(GrabacionPrueba);
+
+TEST_P(GrabacionPrueba, LoPagadoDeMasNoSeAplicaMasAllaDelSaldo) {
+    const int id = documento(cx(), sesion(), "T0", {{"P2", 1, 1, "126.20"}});
+    SolicitudDeGrabacion s = solicitud(id);
+    s.pedirPago = [](Dinero) { return pagarTodo(d("200")); };
+    ASSERT_TRUE(grabar(s).grabado);
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Aplicado FROM CxcTransaccionesDetalle"))), d("126.20"));
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+}
+
+TEST_P(GrabacionPrueba, FacturarSoloLoDisponibleRecortaLaLinea) {
+    cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 2"));
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 5, 1, "10"}});
+    mensajes.respuestas = {QMessageBox::YesToAll};
+    ASSERT_TRUE(grabar(solicitud(id)).grabado);
+    EXPECT_EQ(existencia(), Dinero());
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Cantidad FROM TransaccionesDetalle"))), d("2"));
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT TotalGeneral FROM Transacciones"))), d("20"));
+}
+
+namespace {
+// Reads, at each message, how many invoices another workstation already sees.
+class MensajesConTestigo : public Mensajes::Manejador {
+public:
+    explicit MensajesConTestigo(db::Conexion &otra) : otra_(otra) { Mensajes::fijarManejador(this); }
+    ~MensajesConTestigo() override { Mensajes::fijarManejador(nullptr); }
+    QMessageBox::StandardButton mostrar(TipoMensaje, const QString &texto, QMessageBox::StandardButtons) override {
+        vistos.push_back({texto, otra_.valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt()});
+        return QMessageBox::Ok;
+    }
+    int ejecutar(QDialog &) override { return 0; }
+    std::vector<std::pair<QString, int>> vistos;
+
+private:
+    db::Conexion &otra_;
+};
+} // namespace
+
+TEST_P(GrabacionPrueba, ElAvisoDeNcfSeMuestraDespuesDeConfirmar) {
+    cx().ejecutar(QStringLiteral("UPDATE ncf_Secuencias SET Hasta = 10, Minimo = 100"));
+    const int id = documento(cx(), sesion(), "T30", {{"P2", 1, 1, "50"}});
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    MensajesConTestigo testigo(*otra);
+    const ResultadoDeGrabacion r = grabar(solicitud(id));
+    ASSERT_TRUE(r.grabado);
+    ASSERT_EQ(r.avisos.size(), 1);
+    ASSERT_EQ(testigo.vistos.size(), 1u);
+    EXPECT_EQ(testigo.vistos[0].first, r.avisos.front());
+    EXPECT_EQ(testigo.vistos[0].second, 1);
+}
+
+TEST_P(GrabacionPrueba, UnSerialYaVendidoRechazaLaGrabacion) {
+    // SN-0001 came in once and the saved invoice already took it out.
+    facturaGuardada(4, 9000);
+    cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                 "Status) VALUES (1, 1, 2, 1, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                                 "IdProducto, Serial) VALUES (1, 1, 1, 2, 'P1', 'SN-0001')"));
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 1, 1, "10"}});
+    cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
+                                 "IdDocumento, IdProducto, Serial) VALUES (1, 1, :w, 4, 'P1', 'SN-0001')"),
+                  {{"w", id}});
+    const ResultadoDeGrabacion r = grabar(solicitud(id));
+    EXPECT_FALSE(r.grabado);
+    EXPECT_EQ(r.rechazo, QStringLiteral("El serial SN-0001 del producto P1 ya no está disponible."));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 2);
+    EXPECT_EQ(existencia(), d("100"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales")).toInt(), 2);
+    // Without the other sale holding it, the same work rows save.
+    cx().ejecutar(QStringLiteral("DELETE FROM MovimientosSeriales WHERE IdTransaccion = 9000"));
+    EXPECT_TRUE(grabar(solicitud(id)).grabado);
+}
+
+TEST_P(GrabacionPrueba, LaLineaImportadaSumaLoRecibidoEnSuOrigen) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Status) VALUES "
+                                 "(1, 1, 16, 800, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                 "IdOrdenDetalle, IdProducto, Cantidad, IdProductoUnidad, Unidad, rCantidad) VALUES "
+                                 "(1, 1, 16, 800, 1, 'P1', 10, 'Caja', 12, 0)"));
+    const auto recibido = [&] {
+        const auto f =
+            cx().primeraFila(QStringLiteral("SELECT rCantidad, rIdProductoUnidad, Unidad FROM OrdenesDetalle"));
+        return QStringLiteral("%1 %2 %3")
+            .arg(Dinero::desdeVariant(f->value(0)).aTexto(), f->value(1).toString(),
+                 Dinero::desdeVariant(f->value(2)).aTexto());
+    };
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 4, 1, "10"}});
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET IdSucursalLink = 1, IdDocumentoLink = 16, "
+                                 "IdTransaccionLink = 800, IdTransaccionDetalleLink = 1 WHERE IdTransaccion = :w"),
+                  {{"w", id}});
+    ASSERT_TRUE(grabar(solicitud(id)).grabado);
+    EXPECT_EQ(recibido(), QStringLiteral("%1 Unidad %2").arg(d("4").aTexto(), d("1").aTexto()));
+    // A modification takes back what the saved lines received before it adds the new quantity.
+    const int trabajo = FilasDeTrabajo(cx(), sesion()).cargarDocumento(4, id);
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 3, Total = 30, eCantidad = 1 WHERE "
+                                 "IdTransaccion = :w"),
+                  {{"w", trabajo}});
+    ASSERT_TRUE(grabar(solicitud(trabajo, id)).grabado);
+    EXPECT_EQ(recibido(), QStringLiteral("%1 Unidad %2").arg(d("3").aTexto(), d("1").aTexto()));
+}
+
+TEST_P(GrabacionPrueba, LaExistenciaSeVuelveAVerificarDentroDeLaTransaccion) {
+    cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 5"));
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 5, 1, "10"}});
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    SolicitudDeGrabacion s = solicitud(id);
+    // Another workstation sells three while the counter payment is being taken.
+    s.pedirPago = [&](Dinero monto) {
+        otra->ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = Existencia - 3"));
+        return pagarTodo(monto);
+    };
+    const ResultadoDeGrabacion r = grabar(s);
+    EXPECT_FALSE(r.grabado);
+    EXPECT_FALSE(r.rechazo.isEmpty());
+    EXPECT_EQ(mensajes.textos().back(), r.rechazo);
+    EXPECT_EQ(existencia(), d("2"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM ncf_Secuencias")).toInt(), 0);
+}
+
+TEST_P(GrabacionPrueba, UnaModificacionDeUnDocumentoAnuladoEntretantoNoEscribe) {
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 5, 1, "10"}});
+    ASSERT_TRUE(grabar(solicitud(id)).grabado);
+    const int trabajo = FilasDeTrabajo(cx(), sesion()).cargarDocumento(4, id);
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 3, Total = 30, eCantidad = 1 WHERE "
+                                 "IdTransaccion = :w"),
+                  {{"w", trabajo}});
+    // Another workstation voids it after the load.
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    otra->ejecutar(QStringLiteral("UPDATE Transacciones SET Status = 'N' WHERE IdTransaccion = :t"), {{"t", id}});
+    const ResultadoDeGrabacion r = grabar(solicitud(trabajo, id));
+    EXPECT_FALSE(r.grabado);
+    EXPECT_EQ(r.rechazo,
+              QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."));
+    EXPECT_EQ(existencia(), d("95"));
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Cantidad FROM TransaccionesDetalle"))), d("5"));
+}
