@@ -1,10 +1,21 @@
 #include "VentanasFacturacion.h"
 
+#include "TDM.h"
+#include "TfmFacturacion.h"
+
 namespace velmar {
 
+namespace {
+template <typename T> Ventana venta(int id, const char *clase, const char *titulo) {
+    Ventana v = ventana(id, clase, titulo);
+    v.crear = [](QWidget *) -> QWidget * { return new T(TDM::instance()); };
+    return v;
+}
+} // namespace
+
 void registrarVentanasFacturacion(RegistroVentanas &r) {
-    r.registrar(ventana(206, "TfmFacturacion", "Facturación"));
-    r.registrar(ventana(218, "TfmPuntoDeVenta", "Punto de Venta"));
+    r.registrar(venta<TfmFacturacion>(206, "TfmFacturacion", "Facturación"));
+    r.registrar(venta<TfmPuntoDeVenta>(218, "TfmPuntoDeVenta", "Punto de Venta"));
     r.registrar(ventana(1108, "TfmRCuadreDeCaja", "Cuade de Caja"));
 }
 

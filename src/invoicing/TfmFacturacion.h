@@ -1,0 +1,139 @@
+#pragma once
+// "Facturación" and the point of sale: one document window over the work rows of a sale, given
+// the few values in which the two differ. The window only binds: the document's rules live in
+// the document engines and the base.
+#include "ConjuntoDatos.h"
+#include "FilasDeTrabajo.h"
+#include "TfmDatosTrn.h"
+
+#include <QDateTime>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+
+namespace velmar {
+
+class CascadaListas;
+class ComboConsulta;
+class GrillaDetalle;
+
+// What sets one sale window apart from the other.
+struct ParametrosVenta {
+    int IdDocumento;           // given to every new document
+    const char *accion;        // main-window action: caption and access
+    int idVentana;             // dispatcher id, also the favourites' id
+    int posicionDerechos;      // in the role's eVentas and bVentas (modify and void)
+    bool Sesion::*bloqueo;     // the branch locks the customer
+    QString Sesion::*cliente;  // the branch's default customer
+    const char *nombreVentana; // in the names of layout files
+};
+const ParametrosVenta &parametrosFactura();
+const ParametrosVenta &parametrosPuntoDeVenta();
+
+class TfmFacturacion : public TfmDatosTrn {
+    Q_OBJECT
+public:
+    TfmFacturacion(TDM &tdm, const ParametrosVenta &parametros, QWidget *padre = nullptr);
+    explicit TfmFacturacion(TDM &tdm, QWidget *padre = nullptr) : TfmFacturacion(tdm, parametrosFactura(), padre) {}
+    const ParametrosVenta &parametros() const { return p_; }
+
+    // Deletes the work rows of `IdTransaccion` and, unless `SoloBorrar`, starts a new document
+    // (none while the window is closing).
+    void NuevoDocumento(int IdTransaccion, bool SoloBorrar);
+    // Reads the lines of the work document again.
+    void AbrirLineas();
+    void CalcularTotales();
+    // The product searches (Modo 0 by code, 1 by name) and the equivalents search; they end in
+    // the lines grid.
+    void BuscarProducto(int Modo);
+    void BuscarEquivalente();
+    void ActualizarMoneda();
+    // Modo 0 searches by the code box's text, 1 by the name box's.
+    void BuscarCliente(int Modo);
+    // Leaving the code box: loads the customer whose code it holds.
+    void cmbContactoCodigoExit();
+    // The branch's layout file of the document; empty when the branch has none.
+    QString CargarPlantilla(bool ParaEmail);
+
+    bool sbCancelarClick() override;
+    void sbGrabaryNuevoClick() override;
+    void sbModificarClick() override;
+    void sbAnularClick() override;
+    void sbImprimirClick() override;
+    void dxImprimirPorLoteClick() override;
+
+    // Header actions.
+    void lblClienteClick();
+    void sbDireccionClick();
+    void sbHistorialClick();
+    void sbTLoteClick();
+    void cmbTipoCFCloseUp();
+
+    ConjuntoDatos *qrDatos, *qrDetalle;
+    QLineEdit *dxFecha, *dxNumero, *dxReferencia, *cmbContactoCodigo, *txtContactoNombre, *dxDireccion, *dxTelefono1,
+        *dxTelefono2, *dxCelular, *dxBeeper, *dxFax, *dxEmail, *dxPctImpuesto, *dxPctRetencion, *dxTLote;
+    QToolButton *sbBuscarCodigo, *sbBuscarNombre, *sbDireccion, *sbHistorial, *sbTLote;
+    ComboConsulta *cmbMoneda, *cmbTermino, *cmbVendedor, *cmbCaja, *cmbTiempoDeEntrega, *cmbTipoCF, *cmbPais,
+        *cmbEstado, *cmbCiudad, *cmbZip;
+    QComboBox *cmbContactoAtt;
+    QTabWidget *pcContacto;
+    QLabel *lblTasa, *lblComentarioCxc, *lblSubTotal, *lblOferta, *lblExistencia, *lblContenido;
+    QPlainTextEdit *dxComentario;
+    GrillaDetalle *gridLineas;
+    QWidget *pnTotales;
+
+    int FIdDocumentoActual;
+    int FIdTransaccion = 0;
+    int FUltimaLinea = 0;
+    QDateTime FFechaDocumento;
+    bool FNuevo = true;
+    bool FProductoCambiado = false;
+    bool FEnviarPorEmail = false;
+    QString FAlmacen;
+    // The layout file CargarPlantilla found.
+    QString FPlantilla;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    // Every activation of the window.
+    void activada();
+    // The header's new record: the work rows of a new document, then edited.
+    void nuevoRegistro();
+    void abrirCabecera();
+    bool bloqueado() const;
+    void armarCabecera();
+    void armarLineas();
+    void armarTotales();
+    void aplicarRol();
+    void cerrarLuego();
+    void seguirTermino();
+
+    const ParametrosVenta &p_;
+    EnlaceDatos *enlace_;
+    CascadaListas *listas_;
+    FilasDeTrabajo filas_;
+    // Any key but Enter in the code box arms the customer load; leaving the box then runs it.
+    bool cargaArmada_ = false;
+    bool marcoSeguido_ = false;
+    bool cerrandoPorAcceso_ = false;
+    QString terminoLeido_;
+};
+
+// The point of sale: the same window with the other parameters.
+class TfmPuntoDeVenta : public TfmFacturacion {
+    Q_OBJECT
+public:
+    explicit TfmPuntoDeVenta(TDM &tdm, QWidget *padre = nullptr)
+        : TfmFacturacion(tdm, parametrosPuntoDeVenta(), padre) {}
+};
+
+} // namespace velmar

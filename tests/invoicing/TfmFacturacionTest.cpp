@@ -1,0 +1,278 @@
+// The invoice and point-of-sale window inside the main window, opened by the dispatcher and used
+// with keys and clicks.
+#include "TfmFacturacion.h"
+#include "../core/SesionDePrueba.h"
+#include "ComboConsulta.h"
+#include "ComoPersona.h"
+#include "PaginasDeDatos.h"
+#include "TfmDlgHistorial.h"
+#include "TfmMain.h"
+#include "VentanasFacturacion.h"
+#include "VentanasMaestros.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+const QString enProceso = QStringLiteral("En este momento ya se esta procesando una transacción.");
+
+class Facturacion : public PruebaDeSesion {
+protected:
+    void SetUp() override {
+        PruebaDeSesion::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        QApplication::setQuitOnLastWindowClosed(false);
+        vm().ejecutar(QStringLiteral("UPDATE Documentos SET DocumentoNombre = :n WHERE IdDocumento = 4"),
+                      {{"n", QStringLiteral("Facturación")}});
+        registrarVentanasNucleo(registro);
+        registrarVentanasMaestros(registro);
+        registrarVentanasFacturacion(registro);
+        ASSERT_TRUE(entrarComoAdmin());
+        principal = std::make_unique<TfmMain>(registro);
+        principal->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(principal.get()));
+    }
+    void TearDown() override {
+        principal.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PruebaDeSesion::TearDown();
+    }
+    // The window of `id` as the dispatcher opens it.
+    TfmFacturacion *abrir(int id = 206) {
+        principal->AbrirVentana(id);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return marco ? qobject_cast<TfmFacturacion *>(marco->widget()) : nullptr;
+    }
+    int valor(const QString &sql, const db::Parametros &p = {}) { return vm().valor(sql, p).toInt(); }
+    int ultimoId() {
+        return valor(QStringLiteral("SELECT IdTransaccion FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"));
+    }
+    int numero(int documento) {
+        return valor(QStringLiteral(
+                         "SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = :d"),
+                     {{"d", documento}});
+    }
+    int cabeceras(int idTransaccion) {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesTemp WHERE IdTransaccion = :t"),
+                     {{"t", idTransaccion}});
+    }
+    void clicEnBarra(TfmFacturacion *w, QAction *accion) {
+        QTest::mouseClick(w->dxBarMenu->widgetForAction(accion), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    static void tecla(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+        QCoreApplication::processEvents();
+    }
+    void enfocar(QWidget *w) {
+        QTest::mouseClick(w, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+    }
+
+    RegistroVentanas registro;
+    std::unique_ptr<TfmMain> principal;
+};
+VELMAR_EN_AMBOS_MOTORES(Facturacion);
+
+} // namespace
+
+TEST_P(Facturacion, ElTituloEsElDeLaAccionConSoloDeLaAALaZEnMayusculas) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("FACTURACIóN"));
+    EXPECT_EQ(w->lblTitulo->text(), QStringLiteral("FACTURACIóN"));
+    EXPECT_EQ(w->objectName(), QStringLiteral("fmFacturacion"));
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdDocumento")).toInt(), 4);
+}
+
+TEST_P(Facturacion, LasBanderasDelRolAbrenFechaImpuestoVendedorTerminoYTipoCFYLaCajaNunca) {
+    for (const bool conDerecho : {false, true}) {
+        Sesion &s = tdm.Sesion;
+        s.ModificaFecha = s.PuedeCambiarVendedorEnTransacciones = s.PuedeModificarTerminoEnTransacciones =
+            s.PuedeCambiarTipoCF = conDerecho;
+        TfmFacturacion *w = abrir();
+        ASSERT_TRUE(w);
+        for (QWidget *caja : std::initializer_list<QWidget *>{w->dxFecha, w->dxPctImpuesto, w->cmbVendedor,
+                                                              w->cmbTermino, w->cmbTipoCF})
+            EXPECT_EQ(caja->isEnabled(), conDerecho) << caja->objectName().toStdString() << " " << conDerecho;
+        EXPECT_FALSE(w->cmbCaja->isEnabled());
+        w->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_P(Facturacion, FacturaYPuntoDeVentaAbiertosTienenCadaUnoSusFilasDeTrabajo) {
+    TfmFacturacion *factura = abrir(206);
+    TfmFacturacion *venta = abrir(218);
+    ASSERT_TRUE(factura && venta);
+    EXPECT_NE(factura->FIdTransaccion, venta->FIdTransaccion);
+    EXPECT_EQ(venta->qrDatos->valor(QStringLiteral("IdDocumento")).toInt(), 27);
+    EXPECT_EQ(venta->objectName(), QStringLiteral("fmPuntoDeVenta"));
+    const int deVenta = venta->FIdTransaccion;
+    clicEnBarra(venta, venta->dxCancelar);
+    EXPECT_EQ(cabeceras(deVenta), 0);
+    EXPECT_EQ(cabeceras(venta->FIdTransaccion), 1);
+    EXPECT_EQ(cabeceras(factura->FIdTransaccion), 1);
+}
+
+TEST_P(Facturacion, DosFacturasCanceladasGastanDosIdsYNingunNumero) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    const int id = ultimoId(), antes = numero(4);
+    EXPECT_EQ(w->FIdTransaccion, id);
+    for (int i = 0; i < 2; ++i)
+        clicEnBarra(w, w->dxCancelar);
+    EXPECT_EQ(ultimoId(), id + 2);
+    EXPECT_EQ(w->FIdTransaccion, id + 2);
+    EXPECT_EQ(numero(4), antes);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesTemp")), 1);
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Facturacion, CancelarConLineasPreguntaYNoDejaElDocumento) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    const int id = w->FIdTransaccion;
+    vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                 "IdTransaccion, IdTransaccionDetalle, IdProducto) VALUES (1, 1, 4, :t, 1, 'P1')"),
+                  {{"t", id}});
+    w->AbrirLineas();
+    mensajes.respuestas.push_back(QMessageBox::No);
+    clicEnBarra(w, w->dxCancelar);
+    EXPECT_EQ(mensajes.textos(), QStringList{"Cancelar este documento?"});
+    EXPECT_EQ(w->FIdTransaccion, id);
+    EXPECT_EQ(cabeceras(id), 1);
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    clicEnBarra(w, w->dxCancelar);
+    EXPECT_EQ(cabeceras(id), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp")), 0);
+    EXPECT_NE(w->FIdTransaccion, id);
+}
+
+TEST_P(Facturacion, F12YF2LleganALaVentanaDesdeUnaCajaYDesdeLaCeldaDeLaGrilla) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    vm().ejecutar(
+        QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                       "IdTransaccion, IdTransaccionDetalle, IdProducto, ProductoNombre) VALUES (1, 1, 4, :t, "
+                       "1, 'P1', 'Uno')"),
+        {{"t", w->FIdTransaccion}});
+    w->AbrirLineas();
+    // While a save runs, the keys reach the window's handlers, which refuse.
+    auto guardia = w->control.procesar();
+    const int columna = w->qrDetalle->indiceCampo(QStringLiteral("ProductoNombre"));
+    for (const Qt::Key k : {Qt::Key_F12, Qt::Key_F2}) {
+        enfocar(w->txtContactoNombre);
+        tecla(k);
+        escribirEnCelda(*w->gridLineas, 0, columna, QStringLiteral("x"));
+        ASSERT_EQ(QApplication::focusWidget()->parentWidget(), w->gridLineas->viewport()) << "no cell editor";
+        tecla(k);
+    }
+    EXPECT_EQ(mensajes.textos(), QStringList(4, enProceso));
+}
+
+TEST_P(Facturacion, EnterPasaAlSiguienteControlMenosEnElComentarioQueCreceMientrasTieneElFoco) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    enfocar(w->cmbContactoCodigo);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtContactoNombre);
+    EXPECT_EQ(w->dxComentario->height(), 30);
+    enfocar(w->dxComentario);
+    EXPECT_EQ(w->dxComentario->height(), 80);
+    EXPECT_FALSE(w->EnterComoTab);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->dxComentario);
+    enfocar(w->dxReferencia);
+    EXPECT_EQ(w->dxComentario->height(), 30);
+    EXPECT_TRUE(w->EnterComoTab);
+}
+
+TEST_P(Facturacion, LasEtiquetasSinElDerechoDicenAccesoNegado) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    const std::pair<const char *, const char *> etiquetas[] = {
+        {"País:", "acSisPais"},       {"Provincia:", "acSisEstado"},
+        {"Ciudad:", "acSisCiudad"},   {"Sector:", "acSisZip"},
+        {"Término:", "acSisTermino"}, {"Vendedor:", "acVentVendedor"},
+        {"Moneda:", "acSisMoneda"},   {"Entrega en:", "acSisTiemposDeEntrega"},
+        {"Lote:", "acSisTLote"},      {"Cliente:", "acVentCliente"}};
+    for (const auto &[texto, accion] : etiquetas) {
+        principal->Accion(QString::fromLatin1(accion))->setEnabled(false);
+        QLabel *etiqueta = nullptr;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->text() == QString::fromUtf8(texto)) etiqueta = l;
+        ASSERT_TRUE(etiqueta) << texto;
+        w->pcContacto->setCurrentIndex(0);
+        mensajes.mostrados.clear();
+        QTest::mouseClick(etiqueta, Qt::LeftButton);
+        EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."}) << texto;
+    }
+    mensajes.mostrados.clear();
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
+    EXPECT_EQ(principal->Area()->subWindowList().size(), 1);
+}
+
+TEST_P(Facturacion, ClienteConDerechoAbreLaVentanaDeClientesParaAgregar) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    principal->CodigoContacto = QStringLiteral("viejo");
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+    EXPECT_TRUE(principal->CodigoContacto.isEmpty());
+    EXPECT_EQ(principal->Area()->subWindowList().size(), 2);
+}
+
+TEST_P(Facturacion, AlActivarseSinElDerechoDiceAccesoNegadoYSeCierra) {
+    TfmFacturacion *w = abrir(206);
+    ASSERT_TRUE(w);
+    const int id = w->FIdTransaccion;
+    ASSERT_TRUE(abrir(218));
+    principal->Accion(QStringLiteral("acVentFacturacion"))->setEnabled(false);
+    principal->AbrirVentana(206);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
+    EXPECT_EQ(principal->VentanaAbierta(QStringLiteral("TfmFacturacion")), 0);
+    EXPECT_EQ(cabeceras(id), 0);
+}
+
+TEST_P(Facturacion, ElClienteBloqueadoNoSeBuscaPorNombre) {
+    tdm.Sesion.BloquearCliente = true;
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->cmbContactoCodigo->isEnabled());
+    QTest::mouseClick(w->sbBuscarNombre, Qt::LeftButton);
+    EXPECT_EQ(mensajes.textos(), QStringList{"Acceso bloqueado."});
+}
+
+TEST_P(Facturacion, ElHistorialOcultaTotalDescuentoEImpuesto) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    QStringList ocultas;
+    alDialogo = [&](QDialog &d) {
+        auto *h = qobject_cast<TfmDlgHistorial *>(&d);
+        if (h)
+            for (int c = 0; c < h->gridDatos->columnCount(); ++c)
+                if (h->gridDatos->isColumnHidden(c)) ocultas << h->gridDatos->headerItem()->text(c);
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(w->sbHistorial, Qt::LeftButton);
+    EXPECT_EQ(ocultas, (QStringList{"Descuento", "Impuesto", "Total"}));
+}
