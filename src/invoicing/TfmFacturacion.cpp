@@ -342,6 +342,9 @@ void TfmFacturacion::armarLineas() {
     gridLineas = new GrillaDetalle(*qrDetalle, this);
     gridLineas->setObjectName(QStringLiteral("gridLineas"));
     gridLineas->editarAlEscribir(true);
+    // A cell opens when typed into, not merely by becoming current.
+    gridLineas->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                                QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     QStringList columnas{"IdAlmacen", "IdProducto",   "ProductoNombre", "Cantidad", "IdProductoUnidad",
                          "Valor",     "pctDescuento", "Descuento",      "Impuesto", "Total"};
     if (tdm_.Sesion.ConPlanes)

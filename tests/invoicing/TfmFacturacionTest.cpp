@@ -176,8 +176,12 @@ TEST_P(Facturacion, F12YF2LleganALaVentanaDesdeUnaCajaYDesdeLaCeldaDeLaGrilla) {
     const int columna = w->qrDetalle->indiceCampo(QStringLiteral("ProductoNombre"));
     for (const Qt::Key k : {Qt::Key_F12, Qt::Key_F2}) {
         enfocar(w->txtContactoNombre);
+
         tecla(k);
-        escribirEnCelda(*w->gridLineas, 0, columna, QStringLiteral("x"));
+        // The cell opens with a double click and takes what is typed.
+        const QRect celda = w->gridLineas->visualRect(w->gridLineas->model()->index(0, columna));
+        QTest::mouseDClick(w->gridLineas->viewport(), Qt::LeftButton, {}, celda.center());
+        teclear(QStringLiteral("x"));
         ASSERT_EQ(QApplication::focusWidget()->parentWidget(), w->gridLineas->viewport()) << "no cell editor";
         tecla(k);
     }
