@@ -18,6 +18,7 @@
 #include "TfmMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -34,6 +35,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <iostream>
 
 namespace velmar {
 
@@ -158,6 +160,10 @@ TfmFacturacion::TfmFacturacion(TDM &tdm, const ParametrosVenta &parametros, QWid
     PonerEnBarra(dxPagares);
     dxPagares->setEnabled(false);
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] { seguirTermino(); });
+    // The control the window's focus was last in, which an activation looks at.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
+        if (ahora && isAncestorOf(ahora)) ultimoFoco_ = ahora;
+    });
 }
 
 void TfmFacturacion::armarCabecera() {
@@ -592,15 +598,24 @@ void TfmFacturacion::showEvent(QShowEvent *evento) {
 
 void TfmFacturacion::activada() {
     if (cerrandoPorAcceso_) return;
-    listas_->refrescarEnfocada(this);
+    QWidget *foco = ultimoFoco_;
+    // A row added meanwhile in a catalogue window can be picked at once.
+    if (auto *lista = qobject_cast<ComboConsulta *>(foco);
+        lista && (lista == cmbPais || lista == cmbEstado || lista == cmbCiudad || lista == cmbZip ||
+                  lista == cmbMoneda || lista == cmbTermino || lista == cmbVendedor))
+        lista->releer();
     TfmMain *m = TfmMain::instance();
-    QWidget *foco = focusWidget();
     if (m && !m->CodigoContacto.isEmpty() && (foco == cmbContactoCodigo || foco == txtContactoNombre) &&
         qrDatos->editando()) {
         qrDatos->setValor(QStringLiteral("IdContacto"), std::exchange(m->CodigoContacto, {}));
-        cmbContactoCodigo->setFocus();
+        // After the frame has given the focus back: from the code box, one step on.
         QMetaObject::invokeMethod(
-            this, [this] { focusNextChild(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                cmbContactoCodigo->setFocus();
+                focusNextChild();
+            },
+            Qt::QueuedConnection);
     }
     const QAction *accion = m ? m->Accion(QString::fromLatin1(p_.accion)) : nullptr;
     if (accion && !accion->isEnabled()) {

@@ -7,6 +7,7 @@
 #include "TfmDatosTrn.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <memory>
 
 class QComboBox;
@@ -126,6 +127,7 @@ private:
     bool marcoSeguido_ = false;
     bool cerrandoPorAcceso_ = false;
     QString terminoLeido_;
+    QPointer<QWidget> ultimoFoco_;
 };
 
 // The point of sale: the same window with the other parameters.

@@ -4,6 +4,7 @@
 #include "../core/SesionDePrueba.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
+#include "EnlacesFacturacion.h"
 #include "PaginasDeDatos.h"
 #include "TfmDlgHistorial.h"
 #include "TfmMain.h"
@@ -12,10 +13,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -279,4 +283,126 @@ TEST_P(Facturacion, ElHistorialOcultaTotalDescuentoEImpuesto) {
     };
     QTest::mouseClick(w->sbHistorial, Qt::LeftButton);
     EXPECT_EQ(ocultas, (QStringList{"Descuento", "Impuesto", "Total"}));
+}
+
+TEST_P(Facturacion, ElCodigoQueDevuelveLaVentanaDeClientesEntraAlActivarse) {
+    TfmFacturacion *w = abrir(206);
+    ASSERT_TRUE(w);
+    enfocar(w->cmbContactoCodigo);
+    ASSERT_TRUE(abrir(218));
+    principal->CodigoContacto = QStringLiteral("C7");
+    principal->AbrirVentana(206);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdContacto")).toString(), QStringLiteral("C7"));
+    EXPECT_EQ(w->cmbContactoCodigo->text(), QStringLiteral("C7"));
+    EXPECT_TRUE(principal->CodigoContacto.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtContactoNombre)
+        << QApplication::focusWidget()->objectName().toStdString();
+}
+
+TEST_P(Facturacion, LasTeclasDeProductoLlevanALaGrillaYElBotonCambiaDeDireccionAContactos) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    for (const Qt::Key k : {Qt::Key_O, Qt::Key_P, Qt::Key_E}) {
+        enfocar(w->dxReferencia);
+        tecla(k, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), w->gridLineas) << k;
+    }
+    EXPECT_EQ(w->pcContacto->tabText(w->pcContacto->currentIndex()), QStringLiteral("Dirección"));
+    QTest::mouseClick(w->sbDireccion, Qt::LeftButton);
+    EXPECT_EQ(w->pcContacto->tabText(w->pcContacto->currentIndex()), QStringLiteral("Contactos"));
+    QTest::mouseClick(w->sbDireccion, Qt::LeftButton);
+    EXPECT_EQ(w->pcContacto->tabText(w->pcContacto->currentIndex()), QStringLiteral("Dirección"));
+}
+
+TEST_P(Facturacion, PorLoteImprimeLosDocumentosDeLaVentana) {
+    std::vector<int> pedidos;
+    enlacesFacturacion().ImpresionPorLote = [&](QWidget *, int documento) { pedidos.push_back(documento); };
+    for (const int id : {206, 218}) {
+        TfmFacturacion *w = abrir(id);
+        ASSERT_TRUE(w);
+        clicEnBarra(w, w->dxImprimirPorLote);
+    }
+    enlacesFacturacion().ImpresionPorLote = nullptr;
+    EXPECT_EQ(pedidos, (std::vector<int>{4, 27}));
+}
+
+TEST_P(Facturacion, LaPlantillaEsLaDeLaSucursalYLaVentanaCuandoExiste) {
+    tdm.Sesion.SucursalNC = QStringLiteral("SD");
+    QDir(programa.path()).mkpath(QStringLiteral("Documentos"));
+    const QString ruta = programa.filePath(QStringLiteral("Documentos/SD_fmPuntoDeVenta_ppRTrans.rtm"));
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.close();
+    TfmFacturacion *factura = abrir(206);
+    TfmFacturacion *venta = abrir(218);
+    ASSERT_TRUE(factura && venta);
+    EXPECT_TRUE(factura->FPlantilla.isEmpty());
+    EXPECT_EQ(QFileInfo(venta->FPlantilla), QFileInfo(ruta));
+    EXPECT_TRUE(venta->CargarPlantilla(true).isEmpty());
+}
+
+TEST_P(Facturacion, PlanTelefonoYSerialSoloConPlanesYPrecioYDescuentoSoloConSuDerecho) {
+    for (const bool conDerecho : {false, true}) {
+        Sesion &s = tdm.Sesion;
+        s.ConPlanes = s.PuedeModificarPrecio = s.PuedeModificarDescuento = conDerecho;
+        TfmFacturacion *w = abrir();
+        ASSERT_TRUE(w);
+        for (const char *campo : {"IdPlan", "Telefono", "Serial"})
+            EXPECT_EQ(w->gridLineas->isColumnHidden(w->qrDetalle->indiceCampo(QLatin1String(campo))), !conDerecho)
+                << campo;
+        vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                     "IdTransaccion, IdTransaccionDetalle, IdProducto) VALUES (1, 1, 4, :t, 1, 'P1')"),
+                      {{"t", w->FIdTransaccion}});
+        w->AbrirLineas();
+        for (const char *campo : {"Valor", "pctDescuento", "Descuento"}) {
+            const int columna = w->qrDetalle->indiceCampo(QLatin1String(campo));
+            const QModelIndex indice = w->gridLineas->model()->index(0, columna);
+            EXPECT_EQ(bool(w->gridLineas->model()->flags(indice) & Qt::ItemIsEditable), conDerecho) << campo;
+        }
+        mensajes.respuestas.push_back(QMessageBox::Yes);
+        w->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_P(Facturacion, PagaresSoloConUnTerminoDeDosCuotasOMas) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, Cuotas, Orden) VALUES "
+                                 "(1, 'CT', 'Contado', 0, 1), (1, 'CU', 'Cuotas', 3, 2)"));
+    tdm.Sesion.PuedeModificarTerminoEnTransacciones = true;
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->dxPagares->isEnabled());
+    EXPECT_TRUE(w->dxBarMenu->actions().contains(w->dxPagares));
+    ASSERT_EQ(w->cmbTermino->count(), 2);
+    EXPECT_EQ(w->cmbTermino->itemText(0), QStringLiteral("Contado"));
+    // The user drops the list down, moves to a term and takes it with Enter.
+    auto elegir = [w](std::initializer_list<Qt::Key> teclas) {
+        QTest::mouseClick(w->cmbTermino, Qt::LeftButton);
+        ASSERT_TRUE(w->cmbTermino->view()->isVisible());
+        for (const Qt::Key k : teclas)
+            pulsar(k);
+        pulsar(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    elegir({Qt::Key_Down, Qt::Key_Down});
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdTermino")).toString(), QStringLiteral("CU"));
+    EXPECT_TRUE(w->dxPagares->isEnabled());
+    elegir({Qt::Key_Up});
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdTermino")).toString(), QStringLiteral("CT"));
+    EXPECT_FALSE(w->dxPagares->isEnabled());
+}
+
+TEST_P(Facturacion, ElLoteElegidoVaAlDocumento) {
+    vm().ejecutar(QStringLiteral("INSERT INTO TLotes (IdCompania, TLote, Fecha, Referencia) VALUES (1, 12, :f, 'L')"),
+                  {{"f", tdm.FechaServidor()}});
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    alDialogo = [](QDialog &d) {
+        d.findChild<QPushButton *>(QStringLiteral("bbOK"))->click();
+        return d.result();
+    };
+    QTest::mouseClick(w->sbTLote, Qt::LeftButton);
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("TLote")).toInt(), 12);
+    EXPECT_EQ(w->dxTLote->text(), QStringLiteral("12"));
 }
