@@ -406,3 +406,47 @@ TEST_P(Facturacion, ElLoteElegidoVaAlDocumento) {
     EXPECT_EQ(w->qrDatos->valor(QStringLiteral("TLote")).toInt(), 12);
     EXPECT_EQ(w->dxTLote->text(), QStringLiteral("12"));
 }
+
+TEST_P(Facturacion, AlDejarElNombreSinCodigoSeBuscaPorNombreYSinEleccionSeVaciaElCliente) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', "
+                                 "'Acme'), (1, 'C2', 'Beta')"));
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    QString buscado;
+    bool aceptar = true;
+    alDialogo = [&](QDialog &d) {
+        buscado = d.findChild<QLineEdit *>(QStringLiteral("txtBuscar"))->text();
+        d.findChild<QPushButton *>(QString::fromLatin1(aceptar ? "bbOK" : "bbCancel"))->click();
+        return d.result();
+    };
+    enfocar(w->txtContactoNombre);
+    teclear(QStringLiteral("Be"));
+    pulsar(Qt::Key_Tab);
+    EXPECT_EQ(buscado, QStringLiteral("Be"));
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdContacto")).toString(), QStringLiteral("C2"));
+    EXPECT_EQ(w->cmbContactoCodigo->text(), QStringLiteral("C2"));
+
+    // With a code, leaving the name searches nothing; the code's button searches by code.
+    buscado.clear();
+    enfocar(w->txtContactoNombre);
+    pulsar(Qt::Key_Tab);
+    EXPECT_TRUE(buscado.isEmpty());
+    aceptar = false;
+    QTest::mouseClick(w->sbBuscarCodigo, Qt::LeftButton);
+    EXPECT_EQ(buscado, QStringLiteral("C2"));
+    for (const char *campo : {"IdContacto", "ContactoNombre", "ContactoDireccion", "ContactoTelefono1"})
+        EXPECT_TRUE(w->qrDatos->valor(QLatin1String(campo)).isNull()) << campo;
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("PctRetencionImpuesto")).toInt(), 0);
+}
+
+TEST_P(Facturacion, ElPuntoDeVentaSinTurnoSeCierraAlActivarse) {
+    tdm.Sesion.EsPuntoDeVenta = true;
+    tdm.CajaF.clear();
+    abrir(218);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(mensajes.textos(), QStringList{"No se ha abierto el turno.\r\n\r\nPara abrir el turno debe, antes, "
+                                             "asociar la caja a esta PC."});
+    EXPECT_EQ(principal->VentanaAbierta(QStringLiteral("TfmPuntoDeVenta")), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesTemp")), 0);
+}
