@@ -517,16 +517,6 @@ void TfmFacturacion::sbModificarClick() {
     TfmDatosTrn::sbModificarClick();
 }
 
-void TfmFacturacion::sbAnularClick() {
-    if (EnProceso()) return;
-    TfmDatosTrn::sbAnularClick();
-}
-
-void TfmFacturacion::sbImprimirClick() {
-    if (EnProceso()) return;
-    TfmDatosTrn::sbImprimirClick();
-}
-
 void TfmFacturacion::dxImprimirPorLoteClick() {
     if (EnProceso()) return;
     if (enlacesFacturacion().ImpresionPorLote) enlacesFacturacion().ImpresionPorLote(this, FIdDocumentoActual);

@@ -64,8 +64,6 @@ public:
     bool sbCancelarClick() override;
     void sbGrabaryNuevoClick() override;
     void sbModificarClick() override;
-    void sbAnularClick() override;
-    void sbImprimirClick() override;
     void dxImprimirPorLoteClick() override;
 
     // Header actions.

@@ -1,7 +1,7 @@
 // The invoice and point-of-sale window inside the main window, opened by the dispatcher and used
 // with keys and clicks.
 #include "TfmFacturacion.h"
-#include "../core/SesionDePrueba.h"
+#include "../core/ConVentanaPrincipal.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "EnlacesFacturacion.h"
@@ -32,26 +32,14 @@ namespace {
 
 const QString enProceso = QStringLiteral("En este momento ya se esta procesando una transacción.");
 
-class Facturacion : public PruebaDeSesion {
+class Facturacion : public ConVentanaPrincipal {
 protected:
-    void SetUp() override {
-        PruebaDeSesion::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        QApplication::setQuitOnLastWindowClosed(false);
+    void antesDeEntrar() override {
         vm().ejecutar(QStringLiteral("UPDATE Documentos SET DocumentoNombre = :n WHERE IdDocumento = 4"),
                       {{"n", QStringLiteral("Facturación")}});
         registrarVentanasNucleo(registro);
         registrarVentanasMaestros(registro);
         registrarVentanasFacturacion(registro);
-        ASSERT_TRUE(entrarComoAdmin());
-        principal = std::make_unique<TfmMain>(registro);
-        principal->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(principal.get()));
-    }
-    void TearDown() override {
-        principal.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        PruebaDeSesion::TearDown();
     }
     // The window of `id` as the dispatcher opens it.
     TfmFacturacion *abrir(int id = 206) {
@@ -85,9 +73,6 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton);
         ASSERT_EQ(QApplication::focusWidget(), w);
     }
-
-    RegistroVentanas registro;
-    std::unique_ptr<TfmMain> principal;
 };
 VELMAR_EN_AMBOS_MOTORES(Facturacion);
 
