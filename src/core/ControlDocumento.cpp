@@ -14,6 +14,12 @@ bool ControlDocumento::activar() {
     return true;
 }
 
+AccionesDelModo ControlDocumento::acciones(ModoDocumento modo) {
+    AccionesDelModo a;
+    if (modo == ModoDocumento::Consultando) a.grabar = false;
+    return a;
+}
+
 bool ControlDocumento::EnProceso() const {
     if (!procesando_) return false;
     Mensajes::advertencia(QStringLiteral("En este momento ya se esta procesando una transacción."));

@@ -1,12 +1,24 @@
 #pragma once
 // The rules every document window shares, apart from its widgets: the first activation opens
 // one new document, a second action during a save is refused, and a window closes only when its
-// document can be cancelled.
+// document can be cancelled; and what the bar allows in each mode of the document.
 #include <functional>
 
 namespace velmar {
 
 class ConjuntoDatos;
+
+// Nuevo: a document being entered. Modificando: a saved document loaded for change.
+// Consultando: a saved document shown, not editable.
+enum class ModoDocumento { Nuevo, Modificando, Consultando };
+
+// The bar's document actions a mode allows: a shown document cannot be saved. A document loaded
+// for change keeps Editar and Anular: the window asks before it drops its work rows for another.
+// Cancelar always stays: it abandons the change or the view.
+struct AccionesDelModo {
+    bool grabar = true, cancelar = true, editar = true, anular = true, imprimir = true;
+    bool operator==(const AccionesDelModo &) const = default;
+};
 
 class ControlDocumento {
 public:
@@ -18,6 +30,10 @@ public:
     // Opens the header and appends the first new document, once; true when it did.
     bool activar();
     bool activado() const { return activado_; }
+
+    static AccionesDelModo acciones(ModoDocumento modo);
+    ModoDocumento modo() const { return modo_; }
+    void ponerModo(ModoDocumento modo) { modo_ = modo; }
 
     // True, after telling the user, while a save runs: the caller then does nothing.
     bool EnProceso() const;
@@ -50,6 +66,7 @@ public:
 private:
     ConjuntoDatos *cabecera_;
     bool activado_ = false;
+    ModoDocumento modo_ = ModoDocumento::Nuevo;
     bool procesando_ = false;
     bool cerrando_ = false;
 };

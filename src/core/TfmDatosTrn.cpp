@@ -14,11 +14,15 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <utility>
 
 namespace velmar {
 
@@ -103,11 +107,12 @@ TfmDatosTrn::TfmDatosTrn(TDM &tdm, QWidget *padre)
         botones->addWidget(b);
         return b;
     };
-    boton("sbGrabaryNuevo", "Grabar+", [this] { sbGrabaryNuevoClick(); });
-    boton("sbCancelar", "Cancelar", [this] { sbCancelarClick(); });
-    boton("sbModificar", "Editar", [this] { sbModificarClick(); });
-    boton("sbAnular", "Anular", [this] { sbAnularClick(); });
-    boton("sbImprimir", "Imprimir", [this] { sbImprimirClick(); });
+    // Through the bar's items, so they obey what the mode allows.
+    boton("sbGrabaryNuevo", "Grabar+", [this] { dxGrabar->trigger(); });
+    boton("sbCancelar", "Cancelar", [this] { dxCancelar->trigger(); });
+    boton("sbModificar", "Editar", [this] { dxEditar->trigger(); });
+    boton("sbAnular", "Anular", [this] { dxAnular->trigger(); });
+    boton("sbImprimir", "Imprimir", [this] { dxImprimir->trigger(); });
     boton("sbLote", "Por lote", [this] { dxImprimirPorLoteClick(); })->setVisible(false);
     boton("btCerrar", "Cerrar", [this] { close(); });
     pnToolBar->setVisible(false);
@@ -119,6 +124,7 @@ TfmDatosTrn::TfmDatosTrn(TDM &tdm, QWidget *padre)
     new VistaPreviaDeTeclas(*this, [this](QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {
         return FormKeyDown(destino, tecla, mods);
     });
+    alActivarse(*this, [this] { FormActivate(); });
 }
 
 void TfmDatosTrn::PonerEnBarra(QAction *item) {
@@ -155,20 +161,96 @@ void TfmDatosTrn::ColorearControles(int color) {
     if (dsDatos) dsDatos->colorear(color, ColorConsulta);
 }
 
-void TfmDatosTrn::terminar(int color) {
-    ColorearControles(color);
+int TfmDatosTrn::colorDe(ModoDocumento modo) const {
+    switch (modo) {
+    case ModoDocumento::Modificando:
+        return ColorModifica;
+    case ModoDocumento::Consultando:
+        return ColorConsulta;
+    case ModoDocumento::Nuevo:
+        break;
+    }
+    return ColorAgrega;
+}
+
+void TfmDatosTrn::PonerModo(ModoDocumento modo) {
+    control.ponerModo(modo);
+    for (QAction *a : std::as_const(apagadasPorModo_))
+        a->setEnabled(true);
+    apagadasPorModo_.clear();
+    const AccionesDelModo permitidas = ControlDocumento::acciones(modo);
+    const std::pair<QAction *, bool> items[] = {{dxGrabar, permitidas.grabar},
+                                                {dxCancelar, permitidas.cancelar},
+                                                {dxEditar, permitidas.editar},
+                                                {dxAnular, permitidas.anular},
+                                                {dxImprimir, permitidas.imprimir}};
+    for (const auto &item : items)
+        if (!item.second && item.first->isEnabled()) {
+            item.first->setEnabled(false);
+            apagadasPorModo_ << item.first;
+        }
+    ColorearControles(colorDe(modo));
+}
+
+void TfmDatosTrn::terminar(ModoDocumento modo) {
+    PonerModo(modo);
     setFocus();
     focusNextChild();
 }
 
-void TfmDatosTrn::sbGrabaryNuevoClick() { terminar(ColorAgrega); }
+void TfmDatosTrn::sbGrabaryNuevoClick() { terminar(ModoDocumento::Nuevo); }
 bool TfmDatosTrn::sbCancelarClick() {
-    terminar(ColorAgrega);
+    terminar(ModoDocumento::Nuevo);
     return true;
 }
-void TfmDatosTrn::sbModificarClick() { terminar(ColorModifica); }
-void TfmDatosTrn::sbAnularClick() { terminar(ColorAgrega); }
-void TfmDatosTrn::sbImprimirClick() { terminar(ColorAgrega); }
+void TfmDatosTrn::sbModificarClick() { terminar(ModoDocumento::Modificando); }
+void TfmDatosTrn::sbAnularClick() { terminar(ModoDocumento::Nuevo); }
+// Printing leaves the document as it was: a document loaded for change stays so.
+void TfmDatosTrn::sbImprimirClick() { terminar(Modo()); }
+
+void TfmDatosTrn::FormActivate() { primeraActivacion(); }
+
+void TfmDatosTrn::primeraActivacion() {
+    if (control.activar()) terminar(ModoDocumento::Nuevo);
+}
+
+std::optional<DocumentoHallado> TfmDatosTrn::BuscarDocumentoGuardado(const PeticionBusqueda &peticion) {
+    TfmDlgEditarParam param(tdm_, this);
+    param.MostrarDocumento = peticion.MostrarDocumento;
+    if (param.Mostrar(peticion.IdDocumento) != QDialog::Accepted) return std::nullopt;
+    const int idDocumento =
+        peticion.MostrarDocumento ? param.cmbDocumento->currentText().left(2).toInt() : peticion.IdDocumento;
+    const QDate desde = param.cmbFechaDesde->date(), hasta = param.cmbFechaHasta->date();
+    // What the finder gives when the user picks a row with OK.
+    auto elegido = [](TfmDlgFiltro &f, int resultado) -> std::optional<DocumentoHallado> {
+        if (resultado != QDialog::Accepted || f.Numero.isEmpty()) return std::nullopt;
+        return DocumentoHallado{f.ID, f.Numero.toInt(), f.IdDocumento};
+    };
+    const QString numero = param.txtNumero->text().trimmed();
+    if (!numero.isEmpty()) {
+        bool esNumero = false;
+        const int n = numero.toInt(&esNumero);
+        if (!esNumero) return std::nullopt;
+        std::vector<FilaDocumento> filas;
+        if (peticion.PorNumero) {
+            filas = peticion.PorNumero(idDocumento, n);
+        } else {
+            BuscadorDocumentos b(tdm_.Velmar(), tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal);
+            filas = b.leer(b.porNumero(peticion.Tipo, idDocumento, n));
+        }
+        if (filas.size() == 1) return DocumentoHallado{filas.front().id, filas.front().numero, idDocumento};
+        if (filas.size() < 2 || peticion.Tipo != BuscadorDocumentos::Tipo::Ordenes) return std::nullopt;
+        // The user picks one of the orders that share the number.
+        TfmDlgFiltro *f = TfmDlgFiltro::nuevoCompartido(tdm_, this);
+        return elegido(*f, f->Buscar(BuscadorDocumentos::Tipo::Ordenes, idDocumento, desde, hasta, true, numero));
+    }
+    TfmDlgFiltro *ultimo = TfmDlgFiltro::fmDlgFiltro;
+    if (param.UsarUltimoFiltro && tdm_.FiltroCreado && ultimo)
+        return elegido(*ultimo, ultimo->Buscar(ultimo->Tipo, ultimo->IdDocumento, ultimo->Desde, ultimo->Hasta, false,
+                                               ultimo->Texto));
+    TfmDlgFiltro *f = TfmDlgFiltro::nuevoCompartido(tdm_, this);
+    return elegido(*f, f->Buscar(peticion.Tipo, idDocumento, desde, hasta, true, peticion.Texto));
+}
 
 void TfmDatosTrn::dxInfoTrClick() {
     TfmDlgComentario dialogo(this);
@@ -181,12 +263,13 @@ bool TfmDatosTrn::FormCloseQuery() {
 }
 
 void TfmDatosTrn::CierreAbandonado() {
-    if (control.abandonarCierre()) terminar(ColorAgrega);
+    if (control.abandonarCierre()) terminar(ModoDocumento::Nuevo);
 }
 
 void TfmDatosTrn::showEvent(QShowEvent *evento) {
     QWidget::showEvent(evento);
-    if (control.activar()) terminar(ColorAgrega);
+    // A window shown before any activation reaches it already has its first document.
+    primeraActivacion();
 }
 
 void TfmDatosTrn::closeEvent(QCloseEvent *evento) {
@@ -197,10 +280,11 @@ void TfmDatosTrn::closeEvent(QCloseEvent *evento) {
 
 bool TfmDatosTrn::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {
     if (mods == Qt::NoModifier && tecla == Qt::Key_Escape) {
+        // While a document is entered or changed Esc only repaints; its mode stays.
         if (control.escCierra())
             close();
         else
-            TfmDatosTrn::sbCancelarClick();
+            terminar(Modo());
         return true;
     }
     if (mods == Qt::NoModifier && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {

@@ -1,15 +1,21 @@
 #pragma once
-// The base of every document window: the fixed bar and keys, the first new document, the busy
-// and close guards and the branch letterhead. The document's own rules live in its engine; a
-// descendant binds its header to dsDatos and overrides the bar's handlers, calling the base last.
+// The base of every document window: the fixed bar and keys, the first new document, the mode of
+// the document (new, loaded for change, shown) with its colours and what its bar allows, the busy
+// and close guards, the search for a saved document and the branch letterhead. The document's own
+// rules live in its engine; a descendant binds its header to dsDatos and overrides the bar's
+// handlers, calling the base last.
+#include "BuscadorDocumentos.h"
 #include "ControlDocumento.h"
 #include "Disenadores.h"
 #include "ImpresionDocumento.h"
 #include "VentanaConCierre.h"
 
+#include <QList>
 #include <QSqlRecord>
 #include <QWidget>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -19,6 +25,25 @@ namespace velmar {
 
 class EnlaceDatos;
 class TDM;
+
+// What a window looks for before it modifies, voids, reprints or imports a saved document.
+struct PeticionBusqueda {
+    BuscadorDocumentos::Tipo Tipo = BuscadorDocumentos::Tipo::Transacciones;
+    int IdDocumento = 0;
+    // The finder's extra text: a contact prefix for stock documents, "RecMerc" for orders to receive.
+    QString Texto;
+    // The parameters dialog offers "Documento:" (invoice or point of sale); the chosen one is searched.
+    bool MostrarDocumento = false;
+    // The documents of a typed number (document type, number); empty: every saved one of the type
+    // with that number. Several orders of one number (a quotation's versions) go to the finder.
+    std::function<std::vector<FilaDocumento>(int idDocumento, int numero)> PorNumero;
+};
+struct DocumentoHallado {
+    int ID = 0;
+    int Numero = 0;
+    int IdDocumento = 0;
+    bool operator==(const DocumentoHallado &) const = default;
+};
 
 class TfmDatosTrn : public QWidget, public VentanaConCierre {
     Q_OBJECT
@@ -63,6 +88,19 @@ public:
     void PonerEnBarra(QAction *item);
 
     void ColorearControles(int color);
+    // Paints the mode's colour (a shown document's editors become read-only) and switches off the
+    // bar's actions the mode does not allow; what the window switched off itself stays off.
+    void PonerModo(ModoDocumento modo);
+    ModoDocumento Modo() const { return control.modo(); }
+
+    // At every activation of the window in the area, not only the first. The base part opens the
+    // first new document, once; a descendant calls it first.
+    virtual void FormActivate();
+
+    // Parameters dialog, then a typed number looked up directly, the last list again, or a new list
+    // in the shared finder. Nothing when the user cancels or no single document has the number.
+    std::optional<DocumentoHallado> BuscarDocumentoGuardado(const PeticionBusqueda &peticion);
+
     virtual void sbGrabaryNuevoClick();
     // False when the document stays (the user answered No): the window then does not close.
     virtual bool sbCancelarClick();
@@ -97,12 +135,16 @@ protected:
     // The window's keys, seen before the control they are for (`destino`) sees them; true when
     // taken. A descendant adds its own keys and calls this for the rest.
     virtual bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods);
-    // Paint and move the focus to the first entry control.
-    void terminar(int color);
+    // Puts the mode and moves the focus to the first entry control.
+    void terminar(ModoDocumento modo);
     TDM &tdm_;
 
 private:
+    void primeraActivacion();
+    int colorDe(ModoDocumento modo) const;
+
     DisenoVinculado ppDesigner[3];
+    QList<QAction *> apagadasPorModo_;
 };
 
 } // namespace velmar

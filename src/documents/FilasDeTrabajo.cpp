@@ -21,13 +21,13 @@ int FilasDeTrabajo::abrir() {
     return idTrabajo_;
 }
 
-void FilasDeTrabajo::borrar() {
-    if (idTrabajo_ == 0) return;
+void FilasDeTrabajo::borrar(int idTransaccion) {
+    if (idTransaccion == 0) return;
     db::Transaccion t(cx_);
     for (const char *tabla : tablasDeTrabajo)
         cx_.modificar(QStringLiteral("DELETE FROM %1 WHERE IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :t")
                           .arg(QLatin1String(tabla)),
-                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"t", idTrabajo_}});
+                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"t", idTransaccion}});
     t.confirmar();
 }
 

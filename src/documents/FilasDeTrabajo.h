@@ -23,7 +23,9 @@ public:
     // when the document does not exist.
     int cargarDocumento(int idDocumento, int idTransaccion);
     // Deletes the rows of the current work id from the three work tables.
-    void borrar();
+    void borrar() { borrar(idTrabajo_); }
+    // Deletes the rows of that work id (a window's earlier document) from the three work tables.
+    void borrar(int idTransaccion);
 
     // 0 until a document is opened.
     int idTrabajo() const { return idTrabajo_; }

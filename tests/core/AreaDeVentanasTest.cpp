@@ -1,9 +1,13 @@
 // Business windows inside the main window's area, opened through the dispatcher as a user opens
 // them and closed by each base's own ways: where they open, that their frames go with them, what a
 // refused close leaves behind and what each activation does.
+#include "ComoPersona.h"
 #include "ConVentanaPrincipal.h"
+#include "EnlaceDatos.h"
 #include "TfmDatosG.h"
 #include "TfmDatosR.h"
+#include "TfmDlgFiltro.h"
+#include "TfmDlgProcesando.h"
 #include "TfmMain.h"
 #include "TfmRole.h"
 #include "TfmVistaPreliminar.h"
@@ -16,6 +20,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -25,9 +30,12 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <deque>
+#include <optional>
 
 using namespace velmar;
 using namespace velmar::pruebas;
@@ -84,6 +92,31 @@ public:
     QPlainTextEdit *memo = new QPlainTextEdit(this);
 };
 
+// A document window whose F2 looks for a saved document and loads it for change; it counts the
+// activations it hears.
+class TfmDocumentoBuscador : public Documento {
+    Q_OBJECT
+public:
+    TfmDocumentoBuscador(TDM &tdm, QWidget *padre) : Documento(tdm, padre) {
+        layout()->addWidget(txtNumero);
+        dsDatos = new EnlaceDatos(cabecera, this);
+        dsDatos->enlazar(txtNumero, QStringLiteral("Numero"));
+        peticion.IdDocumento = 4;
+    }
+    void FormActivate() override {
+        TfmDatosTrn::FormActivate();
+        ++activaciones;
+    }
+    void sbModificarClick() override {
+        hallado = BuscarDocumentoGuardado(peticion);
+        if (hallado) Documento::sbModificarClick();
+    }
+    PeticionBusqueda peticion;
+    std::optional<DocumentoHallado> hallado;
+    QLineEdit *txtNumero = new QLineEdit(this);
+    int activaciones = 0;
+};
+
 } // namespace velmar::pruebas::area
 
 namespace {
@@ -98,7 +131,8 @@ enum : int {
     IdSinCabecera = 9003,
     IdReporte = 9004,
     IdGrilla = 9005,
-    IdConLineas = 9006
+    IdConLineas = 9006,
+    IdBuscador = 9007
 };
 
 template <typename T> Ventana de(int id, const char *clase) {
@@ -124,6 +158,7 @@ protected:
         registro.registrar(de<TfmReporteDePrueba>(IdReporte, "TfmReporteDePrueba"));
         registro.registrar(de<TfmGrillaDePrueba>(IdGrilla, "TfmGrillaDePrueba"));
         registro.registrar(de<TfmDocumentoConLineas>(IdConLineas, "TfmDocumentoConLineas"));
+        registro.registrar(de<TfmDocumentoBuscador>(IdBuscador, "TfmDocumentoBuscador"));
     }
     void TearDown() override {
         ConVentanaPrincipal::TearDown();
@@ -420,6 +455,225 @@ TEST_P(AreaDeVentanas, LosItemsFueraDeLaBarraSeVenSoloDondeSeUsanConSuTituloYSuT
     QTest::keyClick(sin, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(sin->descuentos, 0);
     EXPECT_EQ(con->descuentos, 2);
+}
+
+TEST_P(AreaDeVentanas, CadaActivacionLlegaALaVentanaPeroSoloLaPrimeraAbreUnDocumento) {
+    QMdiSubWindow *marco = abrir(IdBuscador);
+    auto *v = ventanaDe<TfmDocumentoBuscador>(marco);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->nuevos, 1);
+    EXPECT_EQ(v->Modo(), ModoDocumento::Nuevo);
+    const int primeras = v->activaciones;
+    EXPECT_GE(primeras, 1);
+    ASSERT_TRUE(abrir(IdDocumento));
+    EXPECT_EQ(v->activaciones, primeras);
+    EXPECT_EQ(abrir(IdBuscador), marco);
+    EXPECT_EQ(v->activaciones, primeras + 1);
+    EXPECT_EQ(v->nuevos, 1);
+}
+
+TEST_P(AreaDeVentanas, ElModoPintaSuColorYApagaDeLaBarraLoQueNoPermite) {
+    auto *v = ventanaDe<TfmDocumentoBuscador>(abrir(IdBuscador));
+    ASSERT_TRUE(v);
+    // The window itself has no void; no mode brings it back.
+    v->dxAnular->setEnabled(false);
+    struct Caso {
+        ModoDocumento modo;
+        int color;
+        bool grabar, editar, escribe;
+    };
+    for (const Caso &c : {Caso{ModoDocumento::Modificando, v->ColorModifica, true, true, true},
+                          Caso{ModoDocumento::Consultando, v->ColorConsulta, false, true, false},
+                          Caso{ModoDocumento::Nuevo, v->ColorAgrega, true, true, true}}) {
+        v->PonerModo(c.modo);
+        EXPECT_EQ(v->Modo(), c.modo);
+        EXPECT_EQ(v->txtNumero->palette().color(QPalette::Base), colorWindows(c.color)) << int(c.modo);
+        EXPECT_EQ(v->dxGrabar->isEnabled(), c.grabar) << int(c.modo);
+        EXPECT_EQ(v->dxEditar->isEnabled(), c.editar) << int(c.modo);
+        EXPECT_TRUE(v->dxCancelar->isEnabled()) << int(c.modo);
+        EXPECT_FALSE(v->dxAnular->isEnabled()) << int(c.modo);
+        v->txtNumero->clear();
+        QTest::mouseClick(v->txtNumero, Qt::LeftButton);
+        tecla(Qt::Key_5);
+        EXPECT_EQ(v->txtNumero->text() == QStringLiteral("5"), c.escribe) << int(c.modo);
+    }
+    v->PonerModo(ModoDocumento::Modificando);
+    QTest::mouseClick(v->txtNumero, Qt::LeftButton);
+    // Esc repaints it and leaves it loaded for change; Cancelar abandons it for a new document.
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(v->Modo(), ModoDocumento::Modificando);
+    EXPECT_EQ(v->txtNumero->palette().color(QPalette::Base), colorWindows(v->ColorModifica));
+    clic(v->dxBarMenu, v->dxCancelar);
+    EXPECT_EQ(v->Modo(), ModoDocumento::Nuevo);
+    EXPECT_TRUE(v->dxEditar->isEnabled());
+}
+
+namespace {
+// The person at each dialog a search shows, in turn.
+class BusquedaEnElArea : public AreaDeVentanas {
+protected:
+    void SetUp() override {
+        AreaDeVentanas::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        hoy = tdm.FechaServidor();
+        for (int i = 1; i <= 3; ++i)
+            guardar(4, i * 10, i, hoy);
+        alDialogo = [this](QDialog &d) {
+            if (pasos.empty()) {
+                ADD_FAILURE() << "dialogo de mas: " << d.objectName().toStdString();
+                return int(QDialog::Rejected);
+            }
+            auto paso = pasos.front();
+            pasos.pop_front();
+            d.show();
+            EXPECT_TRUE(pruebas::activar(d));
+            const int r = paso(d);
+            d.hide();
+            return r;
+        };
+        v = ventanaDe<TfmDocumentoBuscador>(abrir(IdBuscador));
+        ASSERT_TRUE(v);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(pasos.empty());
+        AreaDeVentanas::TearDown();
+    }
+    // A saved document of the session's branch; `tabla` "Transacciones" or "Ordenes".
+    void guardar(int documento, int id, int numero, const QDate &fecha,
+                 const QString &tabla = QStringLiteral("Transacciones")) {
+        const QString columnaId =
+            tabla == QStringLiteral("Ordenes") ? QStringLiteral("IdOrden") : QStringLiteral("IdTransaccion");
+        cx().ejecutar(QStringLiteral("INSERT INTO %1 (IdCompania, IdSucursal, IdDocumento, %2, Numero, Fecha, "
+                                     "IdContacto, ContactoNombre) VALUES (:c, :s, :d, :i, :n, :f, 'C1', 'Cliente')")
+                          .arg(tabla, columnaId),
+                      {{"c", tdm.Sesion.IdCompania},
+                       {"s", tdm.Sesion.IdSucursal},
+                       {"d", documento},
+                       {"i", id},
+                       {"n", numero},
+                       {"f", QDateTime(fecha, QTime(10, 0))}});
+    }
+    // F2 from the header box, as the user presses it.
+    void f2() {
+        // Back from a dialog, the main window is brought to the front first.
+        ASSERT_TRUE(pruebas::activar(*principal));
+        QTest::mouseClick(v->txtNumero, Qt::LeftButton);
+        QTest::keyClick(v->txtNumero, Qt::Key_F2);
+    }
+    // The parameters dialog: `teclas` typed from the number box, then Enter (OK).
+    static std::function<int(QDialog &)> parametros(const QString &teclas, int abajoEnDocumento = 0) {
+        return [=](QDialog &d) {
+            EXPECT_TRUE(qobject_cast<TfmDlgEditarParam *>(&d));
+            pruebas::teclear(teclas);
+            if (abajoEnDocumento) {
+                pruebas::pulsar(Qt::Key_Tab);
+                for (int i = 0; i < abajoEnDocumento; ++i)
+                    pruebas::pulsar(Qt::Key_Down);
+            }
+            pruebas::pulsar(Qt::Key_Return);
+            return d.result();
+        };
+    }
+    // The finder: its rows and current row are noted, the row `abajo` rows down is picked with Enter.
+    std::function<int(QDialog &)> buscador(int abajo) {
+        return [=, this](QDialog &d) {
+            auto *f = qobject_cast<TfmDlgFiltro *>(&d);
+            if (!f) {
+                ADD_FAILURE() << "no es el buscador";
+                return int(QDialog::Rejected);
+            }
+            filas = f->gridBuscar->rowCount();
+            filaActual = f->gridBuscar->currentRow();
+            for (int i = 0; i < abajo; ++i)
+                pruebas::pulsar(Qt::Key_Down);
+            pruebas::pulsar(Qt::Key_Return);
+            return d.result();
+        };
+    }
+    void cancelar() {
+        clic(v->dxBarMenu, v->dxCancelar);
+        ASSERT_EQ(v->Modo(), ModoDocumento::Nuevo);
+    }
+
+    QDate hoy;
+    TfmDocumentoBuscador *v = nullptr;
+    std::deque<std::function<int(QDialog &)>> pasos;
+    int filas = -1, filaActual = -1;
+};
+VELMAR_EN_AMBOS_MOTORES(BusquedaEnElArea);
+} // namespace
+
+TEST_P(BusquedaEnElArea, NumeroDirectoBuscadorUltimoFiltroYCancelar) {
+    // Cancel in the parameters dialog ends the search.
+    pasos = {[](QDialog &d) {
+        pruebas::pulsar(Qt::Key_Escape);
+        return d.result();
+    }};
+    f2();
+    EXPECT_FALSE(v->hallado.has_value());
+    EXPECT_EQ(v->Modo(), ModoDocumento::Nuevo);
+
+    // A typed number is looked up without the finder; the document is loaded for change.
+    pasos = {parametros(QStringLiteral(" 2 "))};
+    f2();
+    EXPECT_EQ(v->hallado, (DocumentoHallado{20, 2, 4}));
+    EXPECT_EQ(v->Modo(), ModoDocumento::Modificando);
+    EXPECT_FALSE(tdm.FiltroCreado);
+    cancelar();
+
+    // A number of no document: nothing happens, nothing is said.
+    pasos = {parametros(QStringLiteral("99"))};
+    f2();
+    EXPECT_FALSE(v->hallado.has_value());
+    EXPECT_EQ(v->Modo(), ModoDocumento::Nuevo);
+
+    // No number: the day's list, newest first; two rows down is number 1.
+    pasos = {parametros({}), buscador(2)};
+    f2();
+    EXPECT_EQ(filas, 3);
+    EXPECT_EQ(filaActual, 0);
+    EXPECT_EQ(v->hallado, (DocumentoHallado{10, 1, 4}));
+    EXPECT_TRUE(tdm.FiltroCreado);
+    cancelar();
+
+    // "Usar último filtro": the same list at the same row, not read again.
+    guardar(4, 40, 4, hoy);
+    pasos = {[](QDialog &d) {
+                 auto *p = qobject_cast<TfmDlgEditarParam *>(&d);
+                 EXPECT_TRUE(p && p->lblUltFiltro->isVisible());
+                 if (!p) return int(QDialog::Rejected);
+                 QTest::mouseClick(p->lblUltFiltro, Qt::LeftButton, {}, QPoint(8, p->lblUltFiltro->height() / 2));
+                 return d.result();
+             },
+             buscador(0)};
+    f2();
+    EXPECT_EQ(filas, 3);
+    EXPECT_EQ(filaActual, 2);
+    EXPECT_EQ(v->hallado, (DocumentoHallado{10, 1, 4}));
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(BusquedaEnElArea, VariasOrdenesDeUnNumeroSeEligenEnElBuscadorYElDocumentoElegidoSeBusca) {
+    // Two versions of quotation 7, the older one outside the dialog's dates.
+    guardar(16, 72, 7, hoy, QStringLiteral("Ordenes"));
+    cx().ejecutar(QStringLiteral("UPDATE Ordenes SET Version = 2"));
+    guardar(16, 71, 7, hoy.addDays(-3), QStringLiteral("Ordenes"));
+    v->peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
+    v->peticion.IdDocumento = 16;
+    pasos = {parametros(QStringLiteral("7")), buscador(1)};
+    f2();
+    EXPECT_EQ(filas, 2);
+    EXPECT_EQ(v->hallado, (DocumentoHallado{71, 7, 16}));
+    cancelar();
+
+    // "Documento:" shown: the point of sale chosen with the keys is the type looked up.
+    guardar(27, 50, 2, hoy);
+    v->peticion = {};
+    v->peticion.IdDocumento = 4;
+    v->peticion.MostrarDocumento = true;
+    pasos = {parametros(QStringLiteral("2"), 1)};
+    f2();
+    EXPECT_EQ(v->hallado, (DocumentoHallado{50, 2, 27}));
 }
 
 #include "AreaDeVentanasTest.moc"

@@ -56,3 +56,20 @@ TEST_F(ControlDocumento_, ElCierreSoloSiElDocumentoSePuedeCancelar) {
     EXPECT_EQ(mensajes.textos(),
               (QStringList{QStringLiteral("Sin conexión."), QStringLiteral("Debe grabar esta transaccion.")}));
 }
+
+TEST(ControlDocumento, CadaModoPermiteSuParteDeLaBarra) {
+    struct Caso {
+        ModoDocumento modo;
+        AccionesDelModo acciones;
+    };
+    const Caso casos[] = {
+        {ModoDocumento::Nuevo, {true, true, true, true, true}},
+        // Loaded for change: another search stays open, the window asks before dropping it.
+        {ModoDocumento::Modificando, {true, true, true, true, true}},
+        // Shown only: nothing to save.
+        {ModoDocumento::Consultando, {false, true, true, true, true}},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(ControlDocumento::acciones(c.modo), c.acciones) << int(c.modo);
+    EXPECT_EQ(ControlDocumento().modo(), ModoDocumento::Nuevo);
+}

@@ -3,6 +3,7 @@
 #include "FilasDeTrabajo.h"
 #include "BaseDePrueba.h"
 #include "Diccionario.h"
+#include "SesionDeVentas.h"
 
 #include <QSqlRecord>
 #include <algorithm>
@@ -16,17 +17,7 @@ namespace {
 constexpr int factura = 4;
 constexpr int guardada = 9000; // above any work id the tests take
 
-Sesion sesionPrincipal() {
-    Sesion s;
-    s.Usuario = QStringLiteral("Admin");
-    s.IdCompania = 1;
-    s.IdSucursal = 1;
-    s.IdCMoneda = QStringLiteral("RD");
-    s.IdSMoneda = QStringLiteral("RD");
-    s.IdCaja = QStringLiteral("CAJA1");
-    s.pctImpuestoDeVenta = Dinero::desdeDouble(18);
-    return s;
-}
+Sesion sesionPrincipal() { return pruebas::sesionDeVentas(); }
 
 struct Pareja {
     const char *guardada, *trabajo;

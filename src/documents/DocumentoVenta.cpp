@@ -1,0 +1,247 @@
+#include "DocumentoVenta.h"
+#include "Diccionario.h"
+#include "Formato.h"
+#include "Numeracion.h"
+
+#include <stdexcept>
+
+namespace velmar {
+
+namespace {
+
+const QString contado = QStringLiteral("Contado");
+
+const db::Tabla &encabezado() { return *db::Diccionario::sistema().tabla(QStringLiteral("TransaccionesTemp")); }
+
+} // namespace
+
+DocumentoVenta::DocumentoVenta(db::Conexion &c, Sesion sesion, const PerfilDocumento &perfil,
+                               std::optional<QDateTime> fechaDocumento)
+    : cx_(c), sesion_(std::move(sesion)), perfil_(perfil), filas_(c, sesion_),
+      dinero_([&c]() -> db::Conexion & { return c; }, sesion_), idDocumentoActual_(perfil.IdDocumento),
+      selector_(std::make_shared<SinSelectorCotizaciones>()) {
+    fechaDocumento_ = fechaDocumento ? *fechaDocumento : QDateTime(dinero_.fechaServidor(), QTime(0, 0));
+}
+
+ResultadoNuevo DocumentoVenta::nuevoDocumento() {
+    idDocumentoActual_ = perfil_.IdDocumento;
+    ResultadoNuevo r;
+    r.IdTransaccion = filas_.nuevoDocumento(idDocumentoActual_, fechaDocumento_);
+    r.clienteBloqueado = perfil_.clienteBloqueado(sesion_);
+    QString moneda = sesion_.IdSMoneda;
+    if (const QString &predeterminado = perfil_.clienteDe(sesion_); !predeterminado.isEmpty()) {
+        ResultadoCliente cliente = cargarCliente(predeterminado);
+        if (cliente.buscar)
+            // A default customer that no longer exists leaves the code for the user to search.
+            grabarEncabezado({{QStringLiteral("IdContacto"), predeterminado}});
+        else
+            grabarEncabezado(cliente.cambios);
+        for (const auto &[campo, valor] : cliente.cambios)
+            if (campo == u"IdMoneda") moneda = valor.toString();
+        r.cliente = std::move(cliente);
+    }
+    ResultadoMoneda m = ActualizarMoneda(moneda);
+    grabarEncabezado(m.cambios);
+    r.textoTasa = m.textoTasa;
+    return r;
+}
+
+std::optional<ResultadoNuevo> DocumentoVenta::NuevoDocumento(int idTransaccion, bool soloBorrar) {
+    filas_.borrar(idTransaccion);
+    if (soloBorrar) return std::nullopt;
+    return nuevoDocumento();
+}
+
+ResultadoCliente DocumentoVenta::cargarCliente(const QString &codigo) {
+    ResultadoCliente r;
+    if (codigo.trimmed().isEmpty()) return r;
+    // Typed codes compare without case or trailing blanks, so a code may name several customers
+    // and the search decides; the code the search hands back names its customer exactly.
+    QSqlQuery q = cx_.ejecutar(
+        QStringLiteral("SELECT IdCliente, ClienteNombre, IdMoneda, IdTermino, IdVendedor, IdPais, IdEstado, IdCiudad, "
+                       "IdZip, Telefono1, Telefono2, Beeper, Celular, Fax, Email, Direccion, LimiteCredito, "
+                       "ContactoNombre, TipoCF, PctRetencionImpuesto, ConImpuesto, ComentarioCxc FROM Clientes "
+                       "WHERE IdCompania = :c AND UPPER(RTRIM(IdCliente)) = UPPER(RTRIM(:codigo))"),
+        {{"c", sesion_.IdCompania}, {"codigo", codigo}});
+    std::optional<QSqlRecord> fila, exacta;
+    int filas = 0;
+    while (q.next()) {
+        ++filas;
+        fila = q.record();
+        if (fila->value(0).toString() == codigo) exacta = fila;
+    }
+    if (filas > 1) fila = exacta;
+    if (!fila) {
+        r.buscar = true;
+        return r;
+    }
+    const QSqlRecord &f = *fila;
+    auto texto = [&](const char *c) { return f.value(QLatin1String(c)).toString(); };
+    auto valor = [&](const char *c) { return f.value(QLatin1String(c)); };
+    const QString idContacto = texto("IdCliente");
+    CambiosEncabezado &c = r.cambios;
+    c.emplace_back(QStringLiteral("IdContacto"), idContacto);
+    c.emplace_back(QStringLiteral("ContactoNombre"), valor("ClienteNombre"));
+    if (const QString moneda = texto("IdMoneda"); !moneda.isEmpty()) {
+        c.emplace_back(QStringLiteral("IdMoneda"), moneda);
+        ResultadoMoneda m = ActualizarMoneda(moneda);
+        c.insert(c.end(), m.cambios.begin(), m.cambios.end());
+        r.textoTasa = m.textoTasa;
+    }
+    const QString termino = texto("IdTermino");
+    const auto documento = Numeracion(cx_, sesion_).qrDocumento(idDocumentoActual_);
+    const bool bloqueaCredito = documento && documento->BloquearCredito;
+    c.emplace_back(QStringLiteral("IdTermino"), termino.isEmpty() || bloqueaCredito ? contado : termino);
+    if (const QString vendedor = texto("IdVendedor"); !vendedor.isEmpty())
+        c.emplace_back(QStringLiteral("IdVendedor"), vendedor);
+    const bool conImpuesto = valor("ConImpuesto").toBool();
+    c.emplace_back(QStringLiteral("pctImpuesto"),
+                   QVariant::fromValue(conImpuesto ? sesion_.pctImpuestoDeVenta : Dinero()));
+    const std::pair<const char *, const char *> copias[] = {
+        {"ContactoDireccion", "Direccion"}, {"ContactoIdPais", "IdPais"},
+        {"ContactoIdEstado", "IdEstado"},   {"ContactoIdCiudad", "IdCiudad"},
+        {"ContactoIdZip", "IdZip"},         {"ContactoTelefono1", "Telefono1"},
+        {"ContactoTelefono2", "Telefono2"}, {"ContactoBeeper", "Beeper"},
+        {"ContactoCelular", "Celular"},     {"ContactoFax", "Fax"},
+        {"ContactoAtt", "ContactoNombre"},  {"TipoCF", "TipoCF"}};
+    for (const auto &[campo, columna] : copias)
+        c.emplace_back(QString::fromLatin1(campo), valor(columna));
+    c.emplace_back(QStringLiteral("LimiteCredito"), QVariant::fromValue(Dinero::desdeVariant(valor("LimiteCredito"))));
+    c.emplace_back(QStringLiteral("PctRetencionImpuesto"),
+                   QVariant::fromValue(Dinero::desdeVariant(valor("PctRetencionImpuesto"))));
+    c.emplace_back(QStringLiteral("ContactoConImpuesto"), conImpuesto);
+
+    if (const QString nota = texto("ComentarioCxc"); !nota.isEmpty())
+        r.notaCxc = QStringLiteral("  ") + nota + QStringLiteral("  ");
+    if (idContacto != perfil_.clienteDe(sesion_)) r.cotizacionesPendientes = cotizacionesPendientes(idContacto);
+    if (sesion_.NotificarVencimientoEnTransacciones && !idContacto.trimmed().isEmpty()) {
+        r.diasVencidos = diasVencidos(idContacto);
+        if (r.diasVencidos > 1)
+            r.avisoVencimiento = QStringLiteral("Este cliente tiene documento(s) vencido(s) por ") +
+                                 QString::number(r.diasVencidos) + QStringLiteral(" día(s).");
+    }
+    return r;
+}
+
+CambiosEncabezado DocumentoVenta::sinCliente() {
+    CambiosEncabezado c;
+    for (const char *campo : {"IdContacto", "ContactoNombre", "ContactoDireccion", "ContactoIdPais", "ContactoIdEstado",
+                              "ContactoIdCiudad", "ContactoIdZip", "ContactoTelefono1", "ContactoTelefono2",
+                              "ContactoBeeper", "ContactoCelular", "ContactoFax"})
+        c.emplace_back(QString::fromLatin1(campo), QVariant());
+    c.emplace_back(QStringLiteral("PctRetencionImpuesto"), QVariant::fromValue(Dinero()));
+    return c;
+}
+
+ResultadoMoneda DocumentoVenta::ActualizarMoneda(const QString &idMoneda) {
+    ResultadoMoneda r;
+    const db::Tabla &lineas = *db::Diccionario::sistema().tabla(QStringLiteral("TransaccionesDetalleTemp"));
+    const char *montos[] = {"Valor", "Costo", "Descuento", "Impuesto"};
+    const db::Parametros clave{
+        {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"t", filas_.idTrabajo()}, {"m", idMoneda}};
+    {
+        db::Transaccion t(cx_);
+        LoteDeTasas lote(dinero_);
+        struct Linea {
+            int id;
+            QString moneda;
+            QVariant valores[4];
+        };
+        std::vector<Linea> pendientes;
+        for (QSqlQuery q = cx_.ejecutar(
+                 QStringLiteral("SELECT IdTransaccionDetalle, IdMoneda, Valor, Costo, Descuento, Impuesto FROM "
+                                "TransaccionesDetalleTemp WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                "IdTransaccion = :t AND IdMoneda <> :m ORDER BY IdTransaccionDetalle"),
+                 clave);
+             q.next();)
+            pendientes.push_back(
+                {q.value(0).toInt(), q.value(1).toString(), {q.value(2), q.value(3), q.value(4), q.value(5)}});
+        for (const Linea &l : pendientes) {
+            db::Parametros p{{"c", sesion_.IdCompania},
+                             {"s", sesion_.IdSucursal},
+                             {"t", filas_.idTrabajo()},
+                             {"l", l.id},
+                             {"m", idMoneda}};
+            for (int i = 0; i < 4; ++i) {
+                // A missing amount stays missing; the rest keep the column's scale on both servers.
+                QVariant v;
+                if (!l.valores[i].isNull())
+                    v = QVariant::fromValue(
+                        dinero_.convertirMoneda(l.moneda, idMoneda, Dinero::desdeVariant(l.valores[i]))
+                            .redondear(lineas.columna(QLatin1String(montos[i]))->escala));
+                p.emplace_back(QString::fromLatin1(montos[i]), v);
+            }
+            cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Valor = :Valor, Costo = :Costo, "
+                                         "Descuento = :Descuento, Impuesto = :Impuesto, IdMoneda = :m WHERE "
+                                         "IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :t AND "
+                                         "IdTransaccionDetalle = :l"),
+                          p);
+        }
+        t.confirmar();
+        r.lineasConvertidas = int(pendientes.size());
+    }
+    const double tasa = dinero_.obtenerTasa(idMoneda);
+    const double tasaL = ServicioDinero::factorDeTasa(tasa, sesion_.IdCMoneda);
+    r.cambios = {{QStringLiteral("Tasa"), tasa}, {QStringLiteral("TasaL"), tasaL}};
+    r.textoTasa = formatear(tasaL, QStringLiteral("#,##0.00")) + QStringLiteral(" x 1");
+    return r;
+}
+
+QString DocumentoVenta::preguntaCotizaciones() {
+    return QStringLiteral("Este cliente tiene cotizaciones pendientes.\r\n\r\nDesea importar a esta transacción?");
+}
+
+void DocumentoVenta::setSelectorCotizaciones(std::shared_ptr<SelectorCotizaciones> s) {
+    selector_ = s ? std::move(s) : std::make_shared<SinSelectorCotizaciones>();
+}
+
+std::optional<int> DocumentoVenta::elegirCotizacion(const QString &idContacto) {
+    return selector_->elegir(idContacto, IdCotizacion);
+}
+
+void DocumentoVenta::grabarEncabezado(const CambiosEncabezado &cambios) {
+    if (cambios.empty() || filas_.idTrabajo() == 0) return;
+    QStringList asignaciones;
+    db::Parametros p{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"t", filas_.idTrabajo()}};
+    for (size_t i = 0; i < cambios.size(); ++i) {
+        const QString &campo = cambios[i].first;
+        // Field names come from this engine; anything else is refused before it reaches SQL.
+        if (!encabezado().columna(campo)) throw std::invalid_argument("TransaccionesTemp sin " + campo.toStdString());
+        const QString nombre = QStringLiteral("v%1").arg(i);
+        asignaciones << campo + QStringLiteral(" = :") + nombre;
+        p.emplace_back(nombre, cambios[i].second);
+    }
+    cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET %1 WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                 "IdTransaccion = :t")
+                      .arg(asignaciones.join(QStringLiteral(", "))),
+                  p);
+}
+
+int DocumentoVenta::cotizacionesPendientes(const QString &idContacto) {
+    // Valid through the day it expires, whatever the quotation's time of day: its date counts
+    // from midnight.
+    const QDateTime desde(dinero_.fechaServidor().addDays(-sesion_.DiasDeVencimientoEnCotizacion), QTime(0, 0));
+    return cx_
+        .valor(QStringLiteral("SELECT COUNT(*) FROM Ordenes O WHERE O.IdCompania = :c AND O.IdSucursal = :s AND "
+                              "O.IdDocumento = :d AND O.IdContacto = :cliente AND COALESCE(O.Status, '') <> 'N' AND "
+                              "O.Fecha >= :desde AND NOT EXISTS (SELECT 1 FROM Transacciones T WHERE T.IdCompania = "
+                              "O.IdCompania AND T.IdContacto = O.IdContacto AND T.IdDocumentoLink = :d2 AND "
+                              "T.IdTransaccionLink = O.IdOrden)"),
+               {{"c", sesion_.IdCompania},
+                {"s", sesion_.IdSucursal},
+                {"d", IdCotizacion},
+                {"d2", IdCotizacion},
+                {"cliente", idContacto},
+                {"desde", desde}})
+        .toInt();
+}
+
+int DocumentoVenta::diasVencidos(const QString &idContacto) {
+    return cx_
+        .valor(QStringLiteral("SELECT MAX(Dias) FROM VW_CxcDocumentosPendientes WHERE IdCompania = :c AND "
+                              "IdCliente = :cliente"),
+               {{"c", sesion_.IdCompania}, {"cliente", idContacto}})
+        .toInt();
+}
+
+} // namespace velmar

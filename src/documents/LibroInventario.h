@@ -1,0 +1,115 @@
+#pragma once
+// The stock ledger: every document that moves goods hands its movements here, inside its own
+// transaction. Rows of InventarioExistencias change only relatively and always in product and
+// warehouse order, so concurrent saves add up and never wait on each other in a circle.
+#include "Conexion.h"
+#include "Dinero.h"
+
+#include <QString>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace velmar {
+
+// The running total of a stock row that a movement changes.
+enum class ColumnaExistencia { Existencia, Reserva, TrasOrden };
+
+struct MovimientoInventario {
+    QString IdAlmacen;
+    QString IdProducto;
+    ColumnaExistencia columna = ColumnaExistencia::Existencia;
+    Cantidad unidades; // base units; positive raises the total, negative lowers it
+};
+
+// Base units of a line: its quantity times the factor of its unit (0 while the factor is unset).
+Cantidad unidadesBase(Cantidad cantidad, Cantidad unidad);
+
+// Whether a sale reserves what it sells: the company reserves stock and the document was not
+// made from a delivery note.
+bool ventaReserva(bool conReservaEnInventario, std::optional<int> idDocumentoLink);
+
+// A row whose stock on hand does not cover what a document asks of it.
+struct Faltante {
+    QString IdAlmacen, IdProducto, NombreDeVenta;
+    Cantidad Existencia; // on hand, plus what the document's own saved lines give back
+    Cantidad Unidades;   // what the document takes, base units
+    // The text for the user.
+    QString mensaje() const;
+};
+
+// Whether the movements may leave Existencia below zero.
+enum class Negativos { Permitir, Rechazar };
+
+// A movement refused because the stock on hand does not cover it. When it is thrown the caller's
+// transaction is already marked failed and cannot commit: the whole save rolls back.
+class ExistenciaInsuficiente : public std::runtime_error {
+public:
+    ExistenciaInsuficiente(QString mensaje, QString idAlmacen, QString idProducto);
+    // The text for the user.
+    const QString &mensaje() const { return mensaje_; }
+    const QString &IdAlmacen() const { return idAlmacen_; }
+    const QString &IdProducto() const { return idProducto_; }
+
+private:
+    QString mensaje_, idAlmacen_, idProducto_;
+};
+
+class LibroInventario {
+public:
+    LibroInventario(db::Conexion &c, int idCompania) : cx_(c), idCompania_(idCompania) {}
+
+    // Queues one movement; nothing is written until aplicar().
+    void mover(const QString &idAlmacen, const QString &idProducto, ColumnaExistencia columna, Cantidad unidades);
+    // A sale line: Existencia lowered by its base units and, when it reserves, Reserva raised by them.
+    void venta(const QString &idAlmacen, const QString &idProducto, Cantidad cantidad, Cantidad unidad, bool reserva);
+    // Queues the give-back of a saved sale's lines (company, branch, document and id), for the
+    // stock-carrying products: Existencia raised and, when the sale reserved, Reserva lowered by
+    // their base units. With a work id (a modification), the units of that document's work lines
+    // not marked as changed stay taken, because they are saved again without moving stock; without
+    // one (a void) everything is given back.
+    void revertirVenta(int idSucursal, int idDocumento, int idTransaccion, std::optional<int> idTrabajo, bool reserva);
+
+    // The rows the queued movements would leave below zero, read without writing or emptying the
+    // queue: the question a save asks before it begins. In product and warehouse order.
+    std::vector<Faltante> faltantes();
+
+    // Writes every queued movement, each row once with the net of its movements, in product and
+    // warehouse order; a warehouse without a row for the product gets one. With Negativos::Rechazar
+    // a row whose Existencia the movements lower below zero refuses the whole batch with
+    // ExistenciaInsuficiente, checked after the row is locked so no other save slips in between.
+    // Joins the caller's transaction (or runs in one of its own). The queue is emptied either way.
+    // Queue a whole document's movements, give-backs included, and apply them once: a second batch
+    // in the same transaction would lock rows out of the common order.
+    void aplicar(Negativos negativos);
+
+    // The document's serial numbers: its rows in MovimientosSeriales replaced by those of the work
+    // id in MovimientosSerialesTemp.
+    void grabarSeriales(int idSucursal, int idDocumento, int idTransaccion, int idTrabajo);
+    // Removes the document's serial numbers (a void).
+    void borrarSeriales(int idSucursal, int idDocumento, int idTransaccion);
+
+private:
+    struct Pendiente {
+        MovimientoInventario movimiento;
+        bool devolucion; // a give-back, not counted as the quantity the document asks for
+    };
+    // Net change of one stock row.
+    struct Neto {
+        Cantidad existencia, reserva, trasOrden;
+        Cantidad pedido; // the Existencia change the document asks for, give-backs left out
+        bool vacio() const { return existencia.esCero() && reserva.esCero() && trasOrden.esCero(); }
+    };
+    std::map<std::pair<QString, QString>, Neto> netos() const; // by product, then warehouse
+    // The shortage of a row, if any; `movida` when the row already holds the batch's change.
+    std::optional<Faltante> faltante(const QString &idAlmacen, const QString &idProducto, const Neto &n, bool movida);
+    void encolar(MovimientoInventario m, bool devolucion);
+    void encolarLineas(const QString &sql, const db::Parametros &p, int signo, bool reserva);
+
+    db::Conexion &cx_;
+    int idCompania_;
+    std::vector<Pendiente> pendientes_;
+};
+
+} // namespace velmar

@@ -1,0 +1,97 @@
+#include "ComprobarInvariantes.h"
+
+#include <QSqlQuery>
+#include <set>
+
+namespace velmar::pruebas {
+
+namespace {
+// What a saved, not void line of each kind of document does to its stock row, per base unit.
+// Each document that moves goods adds its row here.
+struct Efecto {
+    int idDocumento;
+    int existencia;
+    bool reservaDeVenta; // Reserva raised while the company reserves, unless made from a delivery note
+};
+constexpr Efecto efectos[] = {{4, -1, true}, {27, -1, true}};
+constexpr int desdeConduce = 15;
+
+std::string texto(const ComprobarInvariantes::Clave &k) {
+    return QStringLiteral("%1/%2/%3").arg(std::get<0>(k)).arg(std::get<1>(k), std::get<2>(k)).toStdString();
+}
+} // namespace
+
+ComprobarInvariantes::Existencias ComprobarInvariantes::existencias(db::Conexion &c) {
+    Existencias r;
+    for (QSqlQuery q = c.ejecutar(QStringLiteral(
+             "SELECT IdCompania, IdAlmacen, IdProducto, Existencia, Reserva FROM InventarioExistencias"));
+         q.next();)
+        r[{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()}] = {Dinero::desdeVariant(q.value(3)),
+                                                                                 Dinero::desdeVariant(q.value(4))};
+    return r;
+}
+
+ComprobarInvariantes::Existencias ComprobarInvariantes::movidoPorDocumentos(db::Conexion &c) {
+    QStringList documentos;
+    for (const Efecto &e : efectos)
+        documentos << QString::number(e.idDocumento);
+    Existencias r;
+    for (QSqlQuery q = c.ejecutar(
+             QStringLiteral(
+                 "SELECT D.IdCompania, D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, H.IdDocumento, "
+                 "H.IdDocumentoLink, C.ConReservaEnInventario FROM TransaccionesDetalle D JOIN Transacciones H ON "
+                 "H.IdCompania = D.IdCompania AND H.IdSucursal = D.IdSucursal AND H.IdDocumento = D.IdDocumento AND "
+                 "H.IdTransaccion = D.IdTransaccion JOIN Productos P ON P.IdCompania = D.IdCompania AND "
+                 "P.IdProducto = D.IdProducto JOIN Companias C ON C.IdCompania = D.IdCompania WHERE "
+                 "P.ConInventario = 1 AND COALESCE(H.Status, 'A') <> 'N' AND H.IdDocumento IN (%1)")
+                 .arg(documentos.join(u',')));
+         q.next();) {
+        const Dinero unidades = Dinero::desdeVariant(q.value(3)) * Dinero::desdeVariant(q.value(4));
+        for (const Efecto &e : efectos) {
+            if (e.idDocumento != q.value(5).toInt()) continue;
+            Totales &t = r[{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()}];
+            t.Existencia += e.existencia < 0 ? -unidades : unidades;
+            if (e.reservaDeVenta && q.value(7).toInt() != 0 &&
+                (q.value(6).isNull() || q.value(6).toInt() != desdeConduce))
+                t.Reserva += unidades;
+        }
+    }
+    return r;
+}
+
+ComprobarInvariantes::ComprobarInvariantes(db::Conexion &c) : base_(existencias(c)) {
+    for (const auto &[clave, movido] : movidoPorDocumentos(c)) {
+        Totales &t = base_[clave];
+        t.Existencia -= movido.Existencia;
+        t.Reserva -= movido.Reserva;
+    }
+}
+
+std::vector<std::string> ComprobarInvariantes::diferencias(db::Conexion &c) const {
+    const Existencias ahora = existencias(c);
+    Existencias esperado = base_;
+    for (const auto &[clave, movido] : movidoPorDocumentos(c)) {
+        Totales &t = esperado[clave];
+        t.Existencia += movido.Existencia;
+        t.Reserva += movido.Reserva;
+    }
+    std::set<Clave> claves;
+    for (const auto &fila : ahora)
+        claves.insert(fila.first);
+    for (const auto &fila : esperado)
+        claves.insert(fila.first);
+    std::vector<std::string> r;
+    for (const Clave &k : claves) {
+        const auto a = ahora.find(k);
+        const auto e = esperado.find(k);
+        const Totales real = a == ahora.end() ? Totales{} : a->second;
+        const Totales debido = e == esperado.end() ? Totales{} : e->second;
+        if (real == debido) continue;
+        r.push_back(texto(k) + ": Existencia " + real.Existencia.aTexto().toStdString() + " (debe ser " +
+                    debido.Existencia.aTexto().toStdString() + "), Reserva " + real.Reserva.aTexto().toStdString() +
+                    " (debe ser " + debido.Reserva.aTexto().toStdString() + ")");
+    }
+    return r;
+}
+
+} // namespace velmar::pruebas

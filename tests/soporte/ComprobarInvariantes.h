@@ -1,0 +1,37 @@
+#pragma once
+// The ledgers' invariants, recomputed from the saved documents alone. Stock: every row of
+// InventarioExistencias equals what it held when the checker was made plus what the documents
+// saved, modified or voided since then moved, each document read through its own effect.
+#include "Conexion.h"
+#include "Dinero.h"
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace velmar::pruebas {
+
+class ComprobarInvariantes {
+public:
+    // Records the starting point.
+    explicit ComprobarInvariantes(db::Conexion &c);
+    // One line per row that does not hold; empty when every invariant holds.
+    std::vector<std::string> diferencias(db::Conexion &c) const;
+
+    using Clave = std::tuple<int, QString, QString>; // company, warehouse, product
+    struct Totales {
+        Dinero Existencia, Reserva;
+        bool operator==(const Totales &) const = default;
+    };
+    using Existencias = std::map<Clave, Totales>;
+    // The stock rows as they are.
+    static Existencias existencias(db::Conexion &c);
+    // What the saved documents have moved, per row.
+    static Existencias movidoPorDocumentos(db::Conexion &c);
+
+private:
+    Existencias base_; // each row at the start less what the documents had moved by then
+};
+
+} // namespace velmar::pruebas
