@@ -30,11 +30,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cmath>
 #include <iostream>
 
 namespace velmar {
@@ -42,23 +44,6 @@ namespace velmar {
 EnlacesFacturacion &enlacesFacturacion() {
     static EnlacesFacturacion enlaces;
     return enlaces;
-}
-
-const ParametrosVenta &parametrosFactura() {
-    static const ParametrosVenta p{
-        4, "acVentFacturacion", 206, 6, &Sesion::BloquearCliente, &Sesion::IdCliente, "fmFacturacion"};
-    return p;
-}
-
-const ParametrosVenta &parametrosPuntoDeVenta() {
-    static const ParametrosVenta p{27,
-                                   "acVentPuntoDeVenta",
-                                   218,
-                                   13,
-                                   &Sesion::BloquearClientePuntoDeVenta,
-                                   &Sesion::IdClientePuntoDeVenta,
-                                   "fmPuntoDeVenta"};
-    return p;
 }
 
 namespace {
@@ -105,10 +90,10 @@ QToolButton *botonBuscar(QWidget *padre, const char *nombre, const QString &text
 
 } // namespace
 
-TfmFacturacion::TfmFacturacion(TDM &tdm, const ParametrosVenta &parametros, QWidget *padre)
-    : TfmDatosTrn(tdm, padre), FIdDocumentoActual(parametros.IdDocumento), p_(parametros),
-      filas_(tdm.Velmar(), tdm.Sesion) {
-    setObjectName(QString::fromLatin1(p_.nombreVentana));
+TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget *padre)
+    : TfmDatosTrn(tdm, padre), FIdDocumentoActual(perfil.IdDocumento),
+      motor_(tdm.Velmar(), tdm.Sesion, perfil, QDateTime(tdm.FechaServidor(), QTime(0, 0))) {
+    setObjectName(perfil.ventana());
     const Sesion &s = tdm_.Sesion;
 
     // The display formats go with the fields.
@@ -139,13 +124,12 @@ TfmFacturacion::TfmFacturacion(TDM &tdm, const ParametrosVenta &parametros, QWid
     if (s.IniciarSesionPorTransacciones)
         if (TfmMain *m = TfmMain::instance()) m->IniciarSesionPorTransaccion();
 
-    const QAction *accion = TfmMain::instance() ? TfmMain::instance()->Accion(QString::fromLatin1(p_.accion)) : nullptr;
+    const QAction *accion = TfmMain::instance() ? TfmMain::instance()->Accion(perfil.nombreAccion()) : nullptr;
     const QString titulo = enMayusculas(accion ? accion->text() : QString());
     setWindowTitle(titulo);
     lblTitulo->setText(titulo);
-    dxMisFavoritos->setProperty("Tag", p_.idVentana);
+    dxMisFavoritos->setProperty("Tag", perfil.IdVentana);
 
-    FFechaDocumento = QDateTime(tdm_.FechaServidor(), QTime());
     armarCabecera();
     armarLineas();
     armarTotales();
@@ -297,7 +281,7 @@ void TfmFacturacion::armarCabecera() {
     lblTasa->setObjectName(QStringLiteral("lblTasa"));
     poner(vecina("Moneda:", 5), cmbMoneda, derecha);
     rejilla->addWidget(lblTasa, fila++, derecha + 2);
-    connect(cmbMoneda, &QComboBox::activated, this, [this] { ActualizarMoneda(); });
+    cmbMoneda->installEventFilter(this);
     cmbTermino =
         lista("IdTermino", ListaConsulta::deCompania("Terminos", "IdTermino", "TerminoNombre", {},
                                                      {QStringLiteral("Orden"), QStringLiteral("TerminoNombre")}));
@@ -403,7 +387,7 @@ void TfmFacturacion::aplicarRol() {
     cmbCaja->setEnabled(false);
 }
 
-bool TfmFacturacion::bloqueado() const { return tdm_.Sesion.*(p_.bloqueo); }
+bool TfmFacturacion::bloqueado() const { return perfil().clienteBloqueado(tdm_.Sesion); }
 
 QString TfmFacturacion::CargarPlantilla(bool ParaEmail) {
     const QString ruta = rutaDocumento(QStringLiteral("ppRTrans"), ParaEmail);
@@ -426,10 +410,8 @@ void TfmFacturacion::AbrirLineas() {
 }
 
 void TfmFacturacion::nuevoRegistro() {
-    const Sesion &s = tdm_.Sesion;
-    FAlmacen = s.IdAlmacen;
+    FAlmacen = tdm_.Sesion.IdAlmacen;
     FEnviarPorEmail = false;
-    FIdDocumentoActual = p_.IdDocumento;
     FNuevo = true;
     FUltimaLinea = 0;
     lblSubTotal->setText(tdm_.FormatoEdicionValores());
@@ -438,27 +420,81 @@ void TfmFacturacion::nuevoRegistro() {
     lblContenido->setText(QStringLiteral("0"));
     cmbContactoCodigo->setEnabled(true);
     txtContactoNombre->setEnabled(true);
-    FIdTransaccion = filas_.nuevoDocumento(FIdDocumentoActual, FFechaDocumento);
+    const ResultadoNuevo r = motor_.nuevoDocumento();
+    FIdDocumentoActual = motor_.IdDocumentoActual();
+    FIdTransaccion = r.IdTransaccion;
     abrirCabecera();
     qrDatos->abrir();
     qrDatos->editar();
     AbrirLineas();
     listas_->reenlazar();
-    if (bloqueado()) cmbContactoCodigo->setEnabled(false);
+    leerContactos();
+    if (r.clienteBloqueado) cmbContactoCodigo->setEnabled(false);
     dxPagares->setEnabled(false);
-    ActualizarMoneda();
+    lblTasa->setText(r.textoTasa);
+    notaCxc({});
+    if (r.cliente && !r.cliente->buscar) clienteCargado(*r.cliente);
+    // A document whose header is complete starts at the lines.
+    const auto lleno = [this](const char *campo) { return !qrDatos->valor(QLatin1String(campo)).toString().isEmpty(); };
+    if (lleno("IdMoneda") && lleno("IdContacto") && lleno("IdTermino") && lleno("IdVendedor")) {
+        const int pasos =
+            int(cmbTermino->isEnabled()) + int(cmbVendedor->isEnabled()) + int(cmbContactoCodigo->isEnabled()) + 12;
+        QMetaObject::invokeMethod(
+            this,
+            [this, pasos] {
+                for (int i = 0; i < pasos; ++i)
+                    focusNextChild();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TfmFacturacion::NuevoDocumento(int IdTransaccion, bool SoloBorrar) {
     if (qrDetalle->editando()) qrDetalle->cancelar();
     if (qrDatos->editando()) qrDatos->cancelar();
-    if (IdTransaccion == filas_.idTrabajo()) filas_.borrar();
+    motor_.NuevoDocumento(IdTransaccion, true);
     if (!SoloBorrar) {
         AbrirLineas();
         if (!control.cerrando()) qrDatos->agregar();
+        if (tdm_.ProductosSeleccionados) productosDeLaConsulta();
     }
-    lblComentarioCxc->hide();
+    notaCxc({});
 }
+
+void TfmFacturacion::productosDeLaConsulta() {
+    const std::shared_ptr<ConsultaInventario> consulta = enlacesFacturacion().consultaInventario;
+    tdm_.ProductosSeleccionados = false;
+    if (!consulta || !qrDatos->editando()) return;
+    if (const QString cliente = consulta->cliente(); !cliente.isEmpty()) {
+        qrDatos->setValor(QStringLiteral("IdContacto"), cliente);
+        cargaArmada_ = true;
+        cmbContactoCodigoExit();
+    }
+    const QString moneda = qrDatos->valor(QStringLiteral("IdMoneda")).toString();
+    for (const ProductoElegido &e : consulta->elegidos()) {
+        qrDetalle->agregar();
+        const std::pair<const char *, QVariant> valores[] = {
+            {"IdCompania", tdm_.Sesion.IdCompania},
+            {"IdSucursal", tdm_.Sesion.IdSucursal},
+            {"IdDocumento", FIdDocumentoActual},
+            {"IdTransaccion", FIdTransaccion},
+            {"IdTransaccionDetalle", ++FUltimaLinea},
+            {"IdAlmacen", FAlmacen},
+            {"IdProducto", e.IdProducto},
+            {"Cantidad", QVariant::fromValue(Dinero::desdeDouble(std::trunc(e.Cantidad)))},
+            {"IdMoneda", moneda},
+            {"Valor", QVariant::fromValue(tdm_.ConvertirMoneda(tdm_.Sesion.IdCMoneda, moneda, e.Precio))}};
+        for (const auto &[campo, valor] : valores)
+            qrDetalle->setValor(QLatin1String(campo), valor);
+        if (!qrDetalle->grabar()) break;
+        CargarProducto();
+    }
+    consulta->limpiar();
+    AbrirLineas();
+    CalcularTotales();
+}
+
+void TfmFacturacion::CargarProducto() {}
 
 void TfmFacturacion::CalcularTotales() {}
 
@@ -467,9 +503,19 @@ void TfmFacturacion::BuscarProducto(int) { gridLineas->setFocus(); }
 void TfmFacturacion::BuscarEquivalente() { gridLineas->setFocus(); }
 
 void TfmFacturacion::ActualizarMoneda() {
-    lblTasa->setText(formatear(qrDatos->valor(QStringLiteral("TasaL")), QStringLiteral("#,##0.00")) +
-                     QStringLiteral(" x 1"));
+    if (!qrDatos->editando()) return;
+    const ResultadoMoneda r = motor_.ActualizarMoneda(qrDatos->valor(QStringLiteral("IdMoneda")).toString());
+    aplicar(r.cambios);
+    lblTasa->setText(r.textoTasa);
+    if (r.lineasConvertidas > 0) AbrirLineas();
     CalcularTotales();
+}
+
+void TfmFacturacion::aplicar(const CambiosEncabezado &cambios) {
+    for (const auto &[campo, valor] : cambios)
+        qrDatos->setValor(campo, valor);
+    // Posted at once, as every edit of the work rows is; the header stays edited.
+    if (qrDatos->grabar()) qrDatos->editar();
 }
 
 void TfmFacturacion::BuscarCliente(int Modo) {
@@ -483,25 +529,74 @@ void TfmFacturacion::BuscarCliente(int Modo) {
         cmbContactoCodigoExit();
         return;
     }
-    for (const char *campo : {"IdContacto", "ContactoNombre", "ContactoDireccion", "ContactoIdPais", "ContactoIdEstado",
-                              "ContactoIdCiudad", "ContactoIdZip", "ContactoTelefono1", "ContactoTelefono2",
-                              "ContactoBeeper", "ContactoCelular", "ContactoFax"})
-        qrDatos->setValor(QString::fromLatin1(campo), QVariant());
-    qrDatos->setValor(QStringLiteral("PctRetencionImpuesto"), 0);
-    lblComentarioCxc->hide();
+    aplicar(DocumentoVenta::sinCliente());
+    notaCxc({});
 }
 
 void TfmFacturacion::cmbContactoCodigoExit() {
-    if (!cargaArmada_) return;
+    if (!cargaArmada_ || !qrDatos->editando()) return;
     cargaArmada_ = false;
+    const QString codigo = cmbContactoCodigo->text();
+    if (codigo.isEmpty()) return;
+    const ResultadoCliente r = motor_.cargarCliente(codigo);
+    if (r.buscar) return BuscarCliente(0);
+    aplicar(r.cambios);
+    if (r.textoTasa) {
+        lblTasa->setText(*r.textoTasa);
+        AbrirLineas();
+        CalcularTotales();
+    }
+    leerContactos();
+    clienteCargado(r);
 }
 
-bool TfmFacturacion::sbCancelarClick() {
+void TfmFacturacion::clienteCargado(const ResultadoCliente &r) {
+    notaCxc(r.notaCxc);
+    if (r.cotizacionesPendientes > 0 &&
+        Mensajes::preguntar(TipoMensaje::Informacion, DocumentoVenta::preguntaCotizaciones(),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        // Importing the chosen quotation comes with the loading of saved documents.
+        motor_.elegirCotizacion(qrDatos->valor(QStringLiteral("IdContacto")).toString());
+    if (!r.avisoVencimiento.isEmpty()) Mensajes::informacionAbortar(r.avisoVencimiento);
+}
+
+void TfmFacturacion::notaCxc(const QString &nota) {
+    lblComentarioCxc->setText(nota);
+    lblComentarioCxc->setVisible(!nota.isEmpty());
+}
+
+void TfmFacturacion::leerContactos() {
+    const QString actual = cmbContactoAtt->currentText();
+    const QSignalBlocker bloqueo(cmbContactoAtt);
+    cmbContactoAtt->clear();
+    const QString idContacto = qrDatos->valor(QStringLiteral("IdContacto")).toString();
+    if (!idContacto.isEmpty()) {
+        QStringList nombres;
+        for (const char *columna : {"ContactoNombre", "ContactoNombre2", "ContactoNombre3", "ContactoNombre4",
+                                    "ContactoNombre5", "ContactoNombre6"}) {
+            const QString n = tdm_.Velmar()
+                                  .valor(QStringLiteral("SELECT %1 FROM Clientes WHERE IdCompania = :c AND IdCliente "
+                                                        "= :cliente")
+                                             .arg(QLatin1String(columna)),
+                                         {{"c", tdm_.Sesion.IdCompania}, {"cliente", idContacto}})
+                                  .toString();
+            if (!n.isEmpty() && !nombres.contains(n)) nombres << n;
+        }
+        cmbContactoAtt->addItems(nombres);
+    }
+    cmbContactoAtt->setEditText(actual);
+}
+
+bool TfmFacturacion::sbCancelarClick() { return cancelar(false); }
+
+bool TfmFacturacion::cancelar(bool porLaConsulta) {
     if (EnProceso()) return false;
     if (qrDetalle->filasLeidas() > 0) {
         cargaArmada_ = false;
         if (!Mensajes::confirmar(QStringLiteral("Cancelar este documento?"))) return false;
-        tdm_.ProductosSeleccionados = false;
+        // The user's own cancel drops what the inventory query left waiting; the cancel that
+        // the waiting products asked for goes on to load them.
+        if (!porLaConsulta) tdm_.ProductosSeleccionados = false;
     }
     NuevoDocumento(FIdTransaccion, false);
     return TfmDatosTrn::sbCancelarClick();
@@ -571,22 +666,8 @@ void TfmFacturacion::seguirTermino() {
     dxPagares->setEnabled(cuotas >= 2);
 }
 
-void TfmFacturacion::showEvent(QShowEvent *evento) {
-    TfmDatosTrn::showEvent(evento);
-    // Inside the main window every activation comes through the frame.
-    if (auto *marco = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        if (!marcoSeguido_) {
-            marcoSeguido_ = true;
-            connect(marco, &QMdiSubWindow::aboutToActivate, this, [this] { activada(); });
-            if (marco->isActiveWindow() || !marco->mdiArea() || marco->mdiArea()->activeSubWindow() == marco)
-                activada();
-        }
-        return;
-    }
-    activada();
-}
-
-void TfmFacturacion::activada() {
+void TfmFacturacion::FormActivate() {
+    TfmDatosTrn::FormActivate();
     if (cerrandoPorAcceso_) return;
     QWidget *foco = ultimoFoco_;
     // A row added meanwhile in a catalogue window can be picked at once.
@@ -607,13 +688,13 @@ void TfmFacturacion::activada() {
             },
             Qt::QueuedConnection);
     }
-    const QAction *accion = m ? m->Accion(QString::fromLatin1(p_.accion)) : nullptr;
+    const QAction *accion = m ? m->Accion(perfil().nombreAccion()) : nullptr;
     if (accion && !accion->isEnabled()) {
         Derechos::AccesoNegado();
         return cerrarLuego();
     }
     if (!tdm_.VerificarTurno()) return cerrarLuego();
-    if (tdm_.ProductosSeleccionados) sbCancelarClick();
+    if (tdm_.ProductosSeleccionados) cancelar(true);
 }
 
 void TfmFacturacion::cerrarLuego() {
@@ -662,6 +743,7 @@ bool TfmFacturacion::eventFilter(QObject *objeto, QEvent *evento) {
             !txtContactoNombre->text().isEmpty())
             BuscarCliente(1);
         if ((objeto == dxPctImpuesto || objeto == dxPctRetencion) && dejado) CalcularTotales();
+        if (objeto == cmbMoneda && dejado) ActualizarMoneda();
         if (objeto == dxComentario) {
             dxComentario->setFixedHeight(30);
             EnterComoTab = true;

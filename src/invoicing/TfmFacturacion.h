@@ -3,7 +3,7 @@
 // the few values in which the two differ. The window only binds: the document's rules live in
 // the document engines and the base.
 #include "ConjuntoDatos.h"
-#include "FilasDeTrabajo.h"
+#include "DocumentoVenta.h"
 #include "TfmDatosTrn.h"
 
 #include <QDateTime>
@@ -23,25 +23,13 @@ class CascadaListas;
 class ComboConsulta;
 class GrillaDetalle;
 
-// What sets one sale window apart from the other.
-struct ParametrosVenta {
-    int IdDocumento;           // given to every new document
-    const char *accion;        // main-window action: caption and access
-    int idVentana;             // dispatcher id, also the favourites' id
-    int posicionDerechos;      // in the role's eVentas and bVentas (modify and void)
-    bool Sesion::*bloqueo;     // the branch locks the customer
-    QString Sesion::*cliente;  // the branch's default customer
-    const char *nombreVentana; // in the names of layout files
-};
-const ParametrosVenta &parametrosFactura();
-const ParametrosVenta &parametrosPuntoDeVenta();
-
 class TfmFacturacion : public TfmDatosTrn {
     Q_OBJECT
 public:
-    TfmFacturacion(TDM &tdm, const ParametrosVenta &parametros, QWidget *padre = nullptr);
-    explicit TfmFacturacion(TDM &tdm, QWidget *padre = nullptr) : TfmFacturacion(tdm, parametrosFactura(), padre) {}
-    const ParametrosVenta &parametros() const { return p_; }
+    TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget *padre = nullptr);
+    explicit TfmFacturacion(TDM &tdm, QWidget *padre = nullptr) : TfmFacturacion(tdm, perfilFactura, padre) {}
+    const PerfilDocumento &perfil() const { return motor_.perfil(); }
+    DocumentoVenta &motor() { return motor_; }
 
     // Deletes the work rows of `IdTransaccion` and, unless `SoloBorrar`, starts a new document
     // (none while the window is closing).
@@ -56,11 +44,14 @@ public:
     void ActualizarMoneda();
     // Modo 0 searches by the code box's text, 1 by the name box's.
     void BuscarCliente(int Modo);
+    // Lines of the products an inventory query picked (see EnlacesFacturacion).
+    void CargarProducto();
     // Leaving the code box: loads the customer whose code it holds.
     void cmbContactoCodigoExit();
     // The branch's layout file of the document; empty when the branch has none.
     QString CargarPlantilla(bool ParaEmail);
 
+    void FormActivate() override;
     bool sbCancelarClick() override;
     void sbGrabaryNuevoClick() override;
     void sbModificarClick() override;
@@ -89,7 +80,6 @@ public:
     int FIdDocumentoActual;
     int FIdTransaccion = 0;
     int FUltimaLinea = 0;
-    QDateTime FFechaDocumento;
     bool FNuevo = true;
     bool FProductoCambiado = false;
     bool FEnviarPorEmail = false;
@@ -98,13 +88,10 @@ public:
     QString FPlantilla;
 
 protected:
-    void showEvent(QShowEvent *evento) override;
     bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
-    // Every activation of the window.
-    void activada();
     // The header's new record: the work rows of a new document, then edited.
     void nuevoRegistro();
     void abrirCabecera();
@@ -116,13 +103,19 @@ private:
     void cerrarLuego();
     void seguirTermino();
 
-    const ParametrosVenta &p_;
+    // The engine's header changes into the edited header, posted.
+    void aplicar(const CambiosEncabezado &cambios);
+    void clienteCargado(const ResultadoCliente &r);
+    void notaCxc(const QString &nota);
+    void leerContactos();
+    void productosDeLaConsulta();
+    bool cancelar(bool porLaConsulta);
+
+    DocumentoVenta motor_;
     EnlaceDatos *enlace_;
     CascadaListas *listas_;
-    FilasDeTrabajo filas_;
     // Any key but Enter in the code box arms the customer load; leaving the box then runs it.
     bool cargaArmada_ = false;
-    bool marcoSeguido_ = false;
     bool cerrandoPorAcceso_ = false;
     QString terminoLeido_;
     QPointer<QWidget> ultimoFoco_;
@@ -132,8 +125,7 @@ private:
 class TfmPuntoDeVenta : public TfmFacturacion {
     Q_OBJECT
 public:
-    explicit TfmPuntoDeVenta(TDM &tdm, QWidget *padre = nullptr)
-        : TfmFacturacion(tdm, parametrosPuntoDeVenta(), padre) {}
+    explicit TfmPuntoDeVenta(TDM &tdm, QWidget *padre = nullptr) : TfmFacturacion(tdm, perfilPuntoDeVenta, padre) {}
 };
 
 } // namespace velmar
