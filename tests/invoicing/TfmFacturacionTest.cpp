@@ -70,6 +70,8 @@ protected:
         QCoreApplication::processEvents();
     }
     void enfocar(QWidget *w) {
+        // A list that dropped down may have left no window active.
+        ASSERT_TRUE(activar(*principal));
         QTest::mouseClick(w, Qt::LeftButton);
         ASSERT_EQ(QApplication::focusWidget(), w);
     }
@@ -434,4 +436,184 @@ TEST_P(Facturacion, ElPuntoDeVentaSinTurnoSeCierraAlActivarse) {
                                              "asociar la caja a esta PC."});
     EXPECT_EQ(principal->VentanaAbierta(QStringLiteral("TfmPuntoDeVenta")), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesTemp")), 0);
+}
+
+namespace {
+void clienteDePrueba(db::Conexion &c, const char *codigo, const char *termino, bool conImpuesto,
+                     const char *moneda = nullptr) {
+    c.ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, IdTermino, ConImpuesto, "
+                              "IdMoneda, Direccion, ContactoNombre, ContactoNombre3) VALUES (1, :c, :n, :t, :i, :m, "
+                              "'Calle 1', 'Ana', 'Luis')"),
+               {{"c", QString::fromLatin1(codigo)},
+                {"n", QStringLiteral("Cliente ") + QString::fromLatin1(codigo)},
+                {"t", termino ? QVariant(QString::fromLatin1(termino)) : QVariant()},
+                {"i", conImpuesto ? 1 : 0},
+                {"m", moneda ? QVariant(QString::fromLatin1(moneda)) : QVariant()}});
+}
+} // namespace
+
+TEST_P(Facturacion, ElClienteTecleadoSeCargaAlSalirConSuTerminoOContadoYSuImpuesto) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, Orden) VALUES (1, "
+                                 "'T30', '30 días', 1), (1, 'Contado', 'Contado', 0)"));
+    clienteDePrueba(vm(), "C1", "T30", true);
+    clienteDePrueba(vm(), "C2", nullptr, false);
+    tdm.Sesion.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    struct Caso {
+        const char *codigo, *termino;
+        int impuesto;
+    };
+    for (const Caso &c : {Caso{"C1", "T30", 18}, Caso{"C2", "Contado", 0}}) {
+        enfocar(w->cmbContactoCodigo);
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        teclear(QString::fromLatin1(c.codigo));
+        pulsar(Qt::Key_Tab);
+        EXPECT_EQ(w->txtContactoNombre->text(), QStringLiteral("Cliente ") + QString::fromLatin1(c.codigo));
+        EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdTermino")).toString(), QString::fromLatin1(c.termino));
+        EXPECT_EQ(w->qrDatos->valor(QStringLiteral("pctImpuesto")).value<Dinero>(), Dinero::desdeDouble(c.impuesto));
+        EXPECT_EQ(w->dxDireccion->text(), QStringLiteral("Calle 1"));
+        EXPECT_EQ(w->cmbContactoAtt->count(), 2);
+        // Posted at once to the work header.
+        EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdContacto FROM TransaccionesTemp WHERE IdTransaccion = :t"),
+                             {{"t", w->FIdTransaccion}})
+                      .toString(),
+                  QString::fromLatin1(c.codigo));
+    }
+    // Leaving the box without typing loads nothing again.
+    vm().ejecutar(QStringLiteral("UPDATE Clientes SET ClienteNombre = 'Otro' WHERE IdCliente = 'C2'"));
+    enfocar(w->cmbContactoCodigo);
+    pulsar(Qt::Key_Tab);
+    EXPECT_EQ(w->txtContactoNombre->text(), QStringLiteral("Cliente C2"));
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Facturacion, UnCodigoSinClienteAbreLaBusquedaConLoTecleado) {
+    clienteDePrueba(vm(), "C1", nullptr, true);
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    QString buscado;
+    alDialogo = [&](QDialog &d) {
+        buscado = d.findChild<QLineEdit *>(QStringLiteral("txtBuscar"))->text();
+        d.findChild<QPushButton *>(QStringLiteral("bbCancel"))->click();
+        return d.result();
+    };
+    enfocar(w->cmbContactoCodigo);
+    teclear(QStringLiteral("ZZ"));
+    pulsar(Qt::Key_Tab);
+    EXPECT_EQ(buscado, QStringLiteral("ZZ"));
+    EXPECT_TRUE(w->qrDatos->valor(QStringLiteral("IdContacto")).isNull());
+}
+
+TEST_P(Facturacion, ElAvisoDeVencimientoSaleDesdeDosDiasNoConUno) {
+    const QDate hoy = tdm.FechaServidor();
+    int id = 0;
+    for (const auto &[codigo, dias] : {std::pair{"V1", 1}, std::pair{"V2", 2}}) {
+        clienteDePrueba(vm(), codigo, nullptr, true);
+        vm().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, "
+                                     "IdDocumento, IdCliente, Numero, Fecha, FechaVencimiento, IdMoneda, Monto, "
+                                     "TotalDebito, TotalCredito, TotalPagado) VALUES (1, 1, :id, 4, :c, :id, :f, :v, "
+                                     "'RD', 100, 0, 0, 0)"),
+                      {{"id", ++id},
+                       {"c", QString::fromLatin1(codigo)},
+                       {"f", QDateTime(hoy.addDays(-40), QTime(0, 0))},
+                       {"v", QDateTime(hoy.addDays(-dias), QTime(0, 0))}});
+    }
+    tdm.Sesion.NotificarVencimientoEnTransacciones = true;
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    for (const char *codigo : {"V1", "V2"}) {
+        enfocar(w->cmbContactoCodigo);
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        teclear(QString::fromLatin1(codigo));
+        pulsar(Qt::Key_Tab);
+    }
+    EXPECT_EQ(mensajes.textos(), QStringList{"Este cliente tiene documento(s) vencido(s) por 2 día(s)."});
+    EXPECT_EQ(mensajes.mostrados.back().botones, QMessageBox::Abort);
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdContacto")).toString(), QStringLiteral("V2"));
+}
+
+TEST_P(Facturacion, UnClienteConCotizacionesPendientesPreguntaSiImportarlas) {
+    clienteDePrueba(vm(), "C1", nullptr, true);
+    vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Fecha, "
+                                 "IdContacto, Status) VALUES (1, 1, 16, 1, :f, 'C1', 'A')"),
+                  {{"f", QDateTime(tdm.FechaServidor(), QTime(9, 0))}});
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    mensajes.respuestas.push_back(QMessageBox::No);
+    enfocar(w->cmbContactoCodigo);
+    teclear(QStringLiteral("C1"));
+    pulsar(Qt::Key_Tab);
+    ASSERT_EQ(mensajes.mostrados.size(), 1u);
+    EXPECT_EQ(mensajes.mostrados[0].texto,
+              QStringLiteral("Este cliente tiene cotizaciones pendientes.\r\n\r\nDesea importar a esta transacción?"));
+    EXPECT_EQ(mensajes.mostrados[0].botones, QMessageBox::Yes | QMessageBox::No);
+}
+
+TEST_P(Facturacion, ElClientePredeterminadoEntraEnCadaFacturaNueva) {
+    clienteDePrueba(vm(), "C9", nullptr, true);
+    vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Fecha, "
+                                 "IdContacto, Status) VALUES (1, 1, 16, 1, :f, 'C9', 'A')"),
+                  {{"f", QDateTime(tdm.FechaServidor(), QTime(9, 0))}});
+    tdm.Sesion.IdCliente = QStringLiteral("C9");
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(w->cmbContactoCodigo->text(), QStringLiteral("C9"));
+        EXPECT_EQ(w->txtContactoNombre->text(), QStringLiteral("Cliente C9"));
+        clicEnBarra(w, w->dxCancelar);
+    }
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Facturacion, CambiarLaMonedaPoneLaTasaComoLaVeElUsuario) {
+    vm().ejecutar(
+        QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, 'US', "
+                       "'Dólar', 0.02)"));
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("1.00 x 1"));
+    const int us = w->cmbMoneda->findText(QStringLiteral("Dólar"));
+    const int actual = w->cmbMoneda->currentIndex();
+    ASSERT_GE(us, 0);
+    QTest::mouseClick(w->cmbMoneda, Qt::LeftButton);
+    ASSERT_TRUE(w->cmbMoneda->view()->isVisible());
+    for (int i = actual; i != us; i += us > actual ? 1 : -1)
+        pulsar(us > actual ? Qt::Key_Down : Qt::Key_Up);
+    pulsar(Qt::Key_Return);
+    pulsar(Qt::Key_Tab);
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("50.00 x 1"));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdMoneda FROM TransaccionesTemp WHERE IdTransaccion = :t"),
+                         {{"t", w->FIdTransaccion}})
+                  .toString(),
+              QStringLiteral("US"));
+}
+
+TEST_P(Facturacion, ElTipoCatorceConClienteConImpuestoAvisaSinCambiarNada) {
+    clienteDePrueba(vm(), "C1", nullptr, true);
+    clienteDePrueba(vm(), "C2", nullptr, false);
+    vm().ejecutar(QStringLiteral("DELETE FROM ncf_TiposCF WHERE IdCompania = 1"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) VALUES (1, '01', 'Crédito "
+                                 "Fiscal'), (1, '14', 'Régimen Especial'), (1, '03', 'Nota')"));
+    tdm.Sesion.PuedeCambiarTipoCF = true;
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->cmbTipoCF->count(), 2);
+    EXPECT_EQ(w->cmbTipoCF->itemText(1), QStringLiteral("14 - Régimen Especial"));
+    for (const char *codigo : {"C2", "C1"}) {
+        enfocar(w->cmbContactoCodigo);
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        teclear(QString::fromLatin1(codigo));
+        pulsar(Qt::Key_Tab);
+        QTest::mouseClick(w->cmbTipoCF, Qt::LeftButton);
+        ASSERT_TRUE(w->cmbTipoCF->view()->isVisible());
+        pulsar(Qt::Key_End);
+        pulsar(Qt::Key_Return);
+        EXPECT_EQ(w->qrDatos->valor(QStringLiteral("TipoCF")).toString(), QStringLiteral("14"));
+        EXPECT_EQ(w->cmbContactoCodigo->text(), QString::fromLatin1(codigo));
+        EXPECT_EQ(w->qrDatos->valor(QStringLiteral("ContactoConImpuesto")).toInt(), codigo[1] == '1' ? 1 : 0);
+    }
+    ASSERT_EQ(mensajes.textos().size(), 1);
+    EXPECT_TRUE(mensajes.textos()[0].startsWith(
+        QStringLiteral("Este cliente tiene activado el cálculo de impuesto, confirme esta \r\ninformación")));
 }
