@@ -14,16 +14,6 @@ ErrorDatos valorInvalido(const Campo &c, const QString &texto) {
     return ErrorDatos(QStringLiteral("El valor \"%1\" no es válido para el campo %2.").arg(texto, c.titulo()));
 }
 
-// "1,234.50" and "1234.50" but not "12,34": a comma only as a thousands separator.
-std::optional<Dinero> dineroConMiles(const QString &t) {
-    static const QRegularExpression miles(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-    if (t.contains(u',')) {
-        if (!miles.match(t).hasMatch()) return std::nullopt;
-        return Dinero::desdeTexto(QString(t).remove(u','));
-    }
-    return Dinero::desdeTexto(t);
-}
-
 // An unset value: null, or empty text.
 bool sinValor(const Campo &c, const QVariant &v) {
     return v.isNull() || !v.isValid() || (c.tipo == Campo::Tipo::Texto && v.toString().isEmpty());
@@ -65,6 +55,15 @@ QDate fecha(const QString &t) {
 }
 } // namespace
 
+std::optional<Dinero> leerImporte(const QString &t) {
+    static const QRegularExpression miles(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    if (t.contains(u',')) {
+        if (!miles.match(t).hasMatch()) return std::nullopt;
+        return Dinero::desdeTexto(QString(t).remove(u','));
+    }
+    return Dinero::desdeTexto(t);
+}
+
 QVariant Campo::interpretar(const QVariant &valor) const {
     if (valor.isNull()) return {};
     if (valor.typeId() != QMetaType::QString) {
@@ -84,7 +83,7 @@ QVariant Campo::interpretar(const QVariant &valor) const {
         return n;
     }
     case Tipo::Dinero: {
-        const auto d = dineroConMiles(t);
+        const auto d = leerImporte(t);
         if (!d) throw valorInvalido(*this, texto);
         return QVariant::fromValue(*d);
     }
@@ -294,8 +293,11 @@ QVariant ConjuntoDatos::valor(int campo) const {
 
 void ConjuntoDatos::setValor(int campo, const QVariant &v) {
     if (!editando()) throw std::logic_error("el conjunto no está en edición");
-    registro_[size_t(campo)] = v;
+    QVariant &actual = registro_[size_t(campo)];
+    const bool cambio = actual.typeId() != v.typeId() || actual != v;
+    actual = v;
     emit registroCambiado();
+    if (cambio) emit campoCambiado(campos_[size_t(campo)].nombre);
 }
 
 void ConjuntoDatos::ponerEstado(Estado e) {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct Campo {
     // dd/MM/yyyy or ISO.
     QVariant interpretar(const QVariant &valor) const;
 };
+
+// An amount the user typed: "1,234.50" and "1234.50" but not "12,34" (a comma only as a thousands
+// separator); nullopt when it does not parse.
+std::optional<Dinero> leerImporte(const QString &texto);
 
 // A field's value as editors and grids show it: amounts with two decimals, dates dd/MM/yyyy.
 QString textoParaMostrar(const QVariant &valor);
@@ -140,6 +145,10 @@ public:
 signals:
     // The current row's values changed or another row became current (bound editors refresh).
     void registroCambiado();
+    // A value of the row being edited or inserted changed, from an editor or from code; after
+    // registroCambiado, so a handler reads the new value (typed: an amount, a date, a number).
+    // Setting a field to the value it holds already is no change.
+    void campoCambiado(const QString &campo);
 
 private:
     QString select() const;

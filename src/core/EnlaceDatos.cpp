@@ -1,10 +1,14 @@
 #include "EnlaceDatos.h"
-
+#include "CajaCodigo.h"
+#include "CajaFecha.h"
+#include "CajaNumero.h"
+#include "Formato.h"
 #include "TfmDlgProcesando.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -29,22 +33,29 @@ void EnlaceDatos::agregar(Editor e) {
     mostrando_ = false;
 }
 
-void EnlaceDatos::escrito(int campo, const QVariant &valor) {
+void EnlaceDatos::escrito(int campo, const QVariant &valor, QWidget *origen) {
     if (mostrando_) return;
+    QWidget *antes = std::exchange(origen_, origen);
+    struct Restaurar {
+        QWidget *&origen, *antes;
+        ~Restaurar() { origen = antes; }
+    } restaurar{origen_, antes};
     if (!conjunto_.editando() && autoEdicion && conjunto_.estado() == ConjuntoDatos::Estado::Consulta &&
         conjunto_.actual() >= 0 && autoEdicion())
         conjunto_.editar();
     if (conjunto_.editando())
         conjunto_.setValor(campo, valor);
-    else
+    else {
+        origen_ = nullptr;
         mostrar(); // nothing would save it: the editor goes back to the row
+    }
 }
 
 void EnlaceDatos::mostrar() {
     if (mostrando_) return;
     mostrando_ = true;
     for (const Editor &e : editores_)
-        e.mostrar();
+        if (e.widget != origen_) e.mostrar();
     mostrando_ = false;
 }
 
@@ -94,6 +105,63 @@ void EnlaceDatos::enlazar(QComboBox *editor, const QString &campo, QAbstractItem
         editor->setCurrentIndex(fila);
     };
     agregar({editor, true, mostrarClave, [editor](bool ro) { bloquear(editor, ro); }});
+}
+
+void EnlaceDatos::enlazar(CajaFecha *editor, const QString &campo) {
+    const int i = conjunto_.indiceCampo(campo);
+    connect(editor, &QDateEdit::dateChanged, this, [this, editor, i] {
+        const QDate f = editor->fecha();
+        escrito(i, f.isValid() ? QVariant(f) : QVariant(), editor);
+    });
+    connect(editor, &QDateEdit::editingFinished, this, [this, editor, i] {
+        mostrando_ = true;
+        editor->setFecha(conjunto_.valor(i).toDate());
+        mostrando_ = false;
+    });
+    agregar({editor, true, [this, editor, i] { editor->setFecha(conjunto_.valor(i).toDate()); },
+             [editor](bool ro) { editor->setReadOnly(ro); }});
+}
+
+void EnlaceDatos::enlazar(CajaNumero *editor, const QString &campo) {
+    const int i = conjunto_.indiceCampo(campo);
+    const bool entero = conjunto_.campos()[size_t(i)].tipo == Campo::Tipo::Entero;
+    connect(editor, &CajaNumero::valorCambiado, this, [this, editor, i, entero](std::optional<Dinero> v) {
+        QVariant valor;
+        if (v) valor = entero ? QVariant(qlonglong(v->redondear(0).crudo() / Dinero::Escala)) : QVariant::fromValue(*v);
+        escrito(i, valor, editor);
+    });
+    auto mostrarValor = [this, editor, i] {
+        const QVariant v = conjunto_.valor(i);
+        std::optional<Dinero> d;
+        if (v.typeId() == QMetaType::QString)
+            d = leerImporte(v.toString().trimmed());
+        else if (!v.isNull() && v.isValid())
+            d = v.typeId() == qMetaTypeId<Dinero>() ? v.value<Dinero>() : Dinero::desdeVariant(v);
+        editor->setValor(d);
+    };
+    // Left by the user: what the set holds now, a handler's change of the same field included.
+    connect(editor, &QLineEdit::editingFinished, this, [this, mostrarValor] {
+        mostrando_ = true;
+        mostrarValor();
+        mostrando_ = false;
+    });
+    agregar({editor, true, mostrarValor, [editor](bool ro) { editor->setReadOnly(ro); }});
+}
+
+void EnlaceDatos::enlazar(CajaCodigo *editor, const QString &campo) {
+    enlazar(editor->editor(), campo);
+    editores_.back().soloLectura = [editor](bool ro) { editor->setSoloLectura(ro); };
+}
+
+void EnlaceDatos::enlazar(QLabel *etiqueta, const QString &campo, const QString &formato) {
+    const int i = conjunto_.indiceCampo(campo);
+    agregar({etiqueta, false,
+             [this, etiqueta, i, formato] {
+                 const QVariant v = conjunto_.valor(i);
+                 etiqueta->setText(formato.isEmpty() || v.isNull() ? conjunto_.campos()[size_t(i)].mostrar(v)
+                                                                   : formatear(v, formato));
+             },
+             [](bool) {}});
 }
 
 void EnlaceDatos::colorear(int color, int colorConsulta) {

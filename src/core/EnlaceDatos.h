@@ -11,11 +11,16 @@
 class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
 namespace velmar {
+
+class CajaCodigo;
+class CajaFecha;
+class CajaNumero;
 
 class EnlaceDatos : public QObject {
     Q_OBJECT
@@ -31,6 +36,17 @@ public:
 
     // Background `color` (a configuration colour value); every editor is read-only exactly when
     // `color` is the browse colour `colorConsulta`. Check boxes take only the read-only state.
+    // Typed editors: the set gets a date (null when the box is empty), an amount (Dinero; an
+    // integer for an integer field), never their text. The box being typed in is not rewritten;
+    // it shows the set's value again when the user leaves it.
+    void enlazar(CajaFecha *editor, const QString &campo);
+    void enlazar(CajaNumero *editor, const QString &campo);
+    // The code box binds as a text field; read-only also disables its button.
+    void enlazar(CajaCodigo *editor, const QString &campo);
+    // A label that shows the field with `formato` ("#,##0.00"; empty: as the field shows itself),
+    // for totals; it never writes.
+    void enlazar(QLabel *etiqueta, const QString &campo, const QString &formato = {});
+
     void colorear(int color, int colorConsulta);
     // Puts the current row's values into the editors.
     void mostrar();
@@ -48,11 +64,13 @@ private:
     };
     void agregar(Editor e);
     // Hands an editor's new value to the set, unless the editor is being filled from it.
-    void escrito(int campo, const QVariant &valor);
+    // `origen`, when given, is not shown the set's values while the set takes its value.
+    void escrito(int campo, const QVariant &valor, QWidget *origen = nullptr);
 
     ConjuntoDatos &conjunto_;
     std::vector<Editor> editores_;
     bool mostrando_ = false;
+    QWidget *origen_ = nullptr;
 };
 
 } // namespace velmar

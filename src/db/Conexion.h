@@ -16,8 +16,6 @@
 #include <stdexcept>
 #include <vector>
 
-Q_DECLARE_METATYPE(velmar::Dinero)
-
 namespace velmar::db {
 
 class ErrorBaseDatos : public std::runtime_error {

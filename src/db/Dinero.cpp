@@ -90,6 +90,7 @@ std::optional<Dinero> Dinero::desdeTexto(const QString &textoEntrada) {
 
 Dinero Dinero::desdeVariant(const QVariant &v) {
     if (v.isNull() || !v.isValid()) return Dinero();
+    if (v.typeId() == qMetaTypeId<Dinero>()) return v.value<Dinero>();
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:

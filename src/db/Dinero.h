@@ -62,3 +62,6 @@ private:
 using Cantidad = Dinero;
 
 } // namespace velmar
+
+// Amounts travel in QVariants (rows of a data set, bound parameters) as themselves.
+Q_DECLARE_METATYPE(velmar::Dinero)

@@ -1,6 +1,9 @@
 #include "TfmFacturacion.h"
 
 #include "ArchivoDiseno.h"
+#include "CajaCodigo.h"
+#include "CajaFecha.h"
+#include "CajaNumero.h"
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
 #include "Derechos.h"
@@ -9,6 +12,7 @@
 #include "EnlacesFacturacion.h"
 #include "EtiquetaVecina.h"
 #include "Formato.h"
+#include "GrillaLineas.h"
 #include "Mensajes.h"
 #include "PaginasDeDatos.h"
 #include "TDM.h"
@@ -192,21 +196,30 @@ void TfmFacturacion::armarCabecera() {
     };
 
     // The customer.
-    cmbContactoCodigo = texto("IdContacto");
-    cmbContactoCodigo->setObjectName(QStringLiteral("cmbContactoCodigo"));
-    cmbContactoCodigo->installEventFilter(this);
-    sbBuscarCodigo = botonBuscar(this, "sbBuscarCodigo");
-    connect(sbBuscarCodigo, &QToolButton::clicked, this, [this] { BuscarCliente(0); });
-    txtContactoNombre = texto("ContactoNombre");
-    txtContactoNombre->setObjectName(QStringLiteral("txtContactoNombre"));
-    txtContactoNombre->installEventFilter(this);
-    sbBuscarNombre = botonBuscar(this, "sbBuscarNombre");
-    connect(sbBuscarNombre, &QToolButton::clicked, this, [this] {
+    auto cajaCodigo = [this](const char *nombre, const char *campo) {
+        auto *c = new CajaCodigo(this);
+        c->setObjectName(QString::fromLatin1(nombre));
+        c->guardarSeleccion = [this](const QString &codigo) { CodigoSeleccionado = codigo; };
+        enlace_->enlazar(c, QString::fromLatin1(campo));
+        return c;
+    };
+    cmbContactoCodigo = cajaCodigo("cmbContactoCodigo", "IdContacto");
+    connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarCliente(0); });
+    connect(cmbContactoCodigo, &CajaCodigo::teclaEscrita, this, [this] { cargaArmada_ = true; });
+    connect(cmbContactoCodigo, &CajaCodigo::salida, this, [this] { cmbContactoCodigoExit(); });
+    sbBuscarCodigo = cmbContactoCodigo->boton();
+    txtContactoNombre = cajaCodigo("txtContactoNombre", "ContactoNombre");
+    connect(txtContactoNombre, &CajaCodigo::buscar, this, [this] {
         if (bloqueado())
             Mensajes::advertencia(QStringLiteral("Acceso bloqueado."));
         else
             BuscarCliente(1);
     });
+    connect(txtContactoNombre, &CajaCodigo::salida, this, [this] {
+        if (!bloqueado() && cmbContactoCodigo->texto().isEmpty() && !txtContactoNombre->texto().isEmpty())
+            BuscarCliente(1);
+    });
+    sbBuscarNombre = txtContactoNombre->boton();
     sbHistorial = botonBuscar(this, "sbHistorial", QStringLiteral("Historial"));
     connect(sbHistorial, &QToolButton::clicked, this, [this] { sbHistorialClick(); });
     sbDireccion = botonBuscar(this, "sbDireccion", QStringLiteral("Dirección / Teléfonos"));
@@ -265,7 +278,9 @@ void TfmFacturacion::armarCabecera() {
 
     // The document.
     const int derecha = 2;
-    dxFecha = texto("Fecha");
+    dxFecha = new CajaFecha(tdm_.FechaServidor(), this);
+    dxFecha->setObjectName(QStringLiteral("dxFecha"));
+    enlace_->enlazar(dxFecha, QStringLiteral("Fecha"));
     poner(new QLabel(QStringLiteral("Fecha:"), this), dxFecha, derecha);
     ++fila;
     dxNumero = texto("strNumero");
@@ -313,11 +328,16 @@ void TfmFacturacion::armarCabecera() {
     connect(cmbTipoCF, &QComboBox::activated, this, [this] { cmbTipoCFCloseUp(); });
     poner(new QLabel(QStringLiteral("Comprobante:"), this), cmbTipoCF, derecha);
     ++fila;
-    dxPctImpuesto = texto("pctImpuesto");
-    dxPctImpuesto->installEventFilter(this);
+    auto numero = [this](const char *campo) {
+        auto *e = new CajaNumero(2, this);
+        e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
+        enlace_->enlazar(e, QString::fromLatin1(campo));
+        e->installEventFilter(this);
+        return e;
+    };
+    dxPctImpuesto = numero("pctImpuesto");
     poner(new QLabel(QStringLiteral("% Impuesto:"), this), dxPctImpuesto, 0);
-    dxPctRetencion = texto("PctRetencionImpuesto");
-    dxPctRetencion->installEventFilter(this);
+    dxPctRetencion = numero("PctRetencionImpuesto");
     poner(new QLabel(QStringLiteral("% Retención:"), this), dxPctRetencion, derecha);
     ++fila;
 
@@ -329,21 +349,20 @@ void TfmFacturacion::armarCabecera() {
 }
 
 void TfmFacturacion::armarLineas() {
-    gridLineas = new GrillaDetalle(*qrDetalle, this);
+    gridLineas = new GrillaLineas(*qrDetalle, this);
     gridLineas->setObjectName(QStringLiteral("gridLineas"));
-    gridLineas->editarAlEscribir(true);
-    // A cell opens when typed into, not merely by becoming current.
-    gridLineas->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                                QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Pricing a line comes with the line rules; until then a cell is only kept.
+    gridLineas->alCambiarCelda = [](int, const QString &) {};
     QStringList columnas{"IdAlmacen", "IdProducto",   "ProductoNombre", "Cantidad", "IdProductoUnidad",
                          "Valor",     "pctDescuento", "Descuento",      "Impuesto", "Total"};
     if (tdm_.Sesion.ConPlanes)
         columnas << QStringLiteral("IdPlan") << QStringLiteral("Telefono") << QStringLiteral("Serial");
-    gridLineas->mostrarSolo(columnas);
-    if (!tdm_.Sesion.PuedeModificarPrecio) gridLineas->soloLectura(QStringLiteral("Valor"));
+    for (int c = 0; c < int(qrDetalle->campos().size()); ++c)
+        gridLineas->setColumnHidden(c, !columnas.contains(qrDetalle->campos()[size_t(c)].nombre));
+    if (!tdm_.Sesion.PuedeModificarPrecio) gridLineas->setSoloLectura(QStringLiteral("Valor"));
     if (!tdm_.Sesion.PuedeModificarDescuento) {
-        gridLineas->soloLectura(QStringLiteral("pctDescuento"));
-        gridLineas->soloLectura(QStringLiteral("Descuento"));
+        gridLineas->setSoloLectura(QStringLiteral("pctDescuento"));
+        gridLineas->setSoloLectura(QStringLiteral("Descuento"));
     }
     gridLineas->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
     layout()->addWidget(gridLineas);
@@ -373,6 +392,13 @@ void TfmFacturacion::armarTotales() {
     lblOferta = etiqueta("lblOferta", "", 1);
     lblExistencia = etiqueta("lblExistencia", "Existencia:", 2);
     lblContenido = etiqueta("lblContenido", "Contenido:", 3);
+    lblTotalDescuento = etiqueta("lblTotalDescuento", "Descuento:", 4);
+    lblTotalImpuesto = etiqueta("lblTotalImpuesto", "Impuesto:", 5);
+    lblTotalGeneral = etiqueta("lblTotalGeneral", "Total:", 6);
+    for (const auto &[l, campo] :
+         {std::pair{lblTotalDescuento, "TotalDescuento"}, std::pair{lblTotalImpuesto, "TotalImpuesto"},
+          std::pair{lblTotalGeneral, "TotalGeneral"}})
+        enlace_->enlazar(l, QString::fromLatin1(campo), tdm_.FormatoValores());
     layout()->addWidget(pnTotales);
 }
 
@@ -521,10 +547,9 @@ void TfmFacturacion::aplicar(const CambiosEncabezado &cambios) {
 void TfmFacturacion::BuscarCliente(int Modo) {
     CodigoSeleccionado.clear();
     TfmDlgBuscarCliente dialogo(tdm_, this);
-    dialogo.Buscar(Modo, (Modo == 0 ? cmbContactoCodigo : txtContactoNombre)->text(), true);
+    dialogo.Buscar(Modo, (Modo == 0 ? cmbContactoCodigo : txtContactoNombre)->texto(), true);
     if (!qrDatos->editando()) return;
-    if (!dialogo.IdCliente.isEmpty()) {
-        qrDatos->setValor(QStringLiteral("IdContacto"), dialogo.IdCliente);
+    if (cmbContactoCodigo->aplicarSeleccion(dialogo.IdCliente)) {
         cargaArmada_ = true;
         cmbContactoCodigoExit();
         return;
@@ -536,7 +561,7 @@ void TfmFacturacion::BuscarCliente(int Modo) {
 void TfmFacturacion::cmbContactoCodigoExit() {
     if (!cargaArmada_ || !qrDatos->editando()) return;
     cargaArmada_ = false;
-    const QString codigo = cmbContactoCodigo->text();
+    const QString codigo = cmbContactoCodigo->texto();
     if (codigo.isEmpty()) return;
     const ResultadoCliente r = motor_.cargarCliente(codigo);
     if (r.buscar) return BuscarCliente(0);
@@ -676,14 +701,14 @@ void TfmFacturacion::FormActivate() {
                   lista == cmbMoneda || lista == cmbTermino || lista == cmbVendedor))
         lista->releer();
     TfmMain *m = TfmMain::instance();
-    if (m && !m->CodigoContacto.isEmpty() && (foco == cmbContactoCodigo || foco == txtContactoNombre) &&
-        qrDatos->editando()) {
+    if (m && !m->CodigoContacto.isEmpty() &&
+        (foco == cmbContactoCodigo->editor() || foco == txtContactoNombre->editor()) && qrDatos->editando()) {
         qrDatos->setValor(QStringLiteral("IdContacto"), std::exchange(m->CodigoContacto, {}));
         // After the frame has given the focus back: from the code box, one step on.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                cmbContactoCodigo->setFocus();
+                cmbContactoCodigo->editor()->setFocus();
                 focusNextChild();
             },
             Qt::QueuedConnection);
@@ -727,21 +752,10 @@ bool TfmFacturacion::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifi
 
 bool TfmFacturacion::eventFilter(QObject *objeto, QEvent *evento) {
     const auto tipo = evento->type();
-    if (objeto == cmbContactoCodigo && tipo == QEvent::KeyPress) {
-        const auto *k = static_cast<QKeyEvent *>(evento);
-        const int t = k->key();
-        if (t != Qt::Key_Return && t != Qt::Key_Enter && t != Qt::Key_Tab && t != Qt::Key_Backtab &&
-            (!k->text().isEmpty() || t == Qt::Key_Backspace || t == Qt::Key_Delete))
-            cargaArmada_ = true;
-    }
     if (tipo == QEvent::FocusOut) {
         // Losing the focus to a dialog or to another window is not leaving the box.
         const auto razon = static_cast<QFocusEvent *>(evento)->reason();
         const bool dejado = razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
-        if (objeto == cmbContactoCodigo && dejado) cmbContactoCodigoExit();
-        if (objeto == txtContactoNombre && dejado && !bloqueado() && cmbContactoCodigo->text().isEmpty() &&
-            !txtContactoNombre->text().isEmpty())
-            BuscarCliente(1);
         if ((objeto == dxPctImpuesto || objeto == dxPctRetencion) && dejado) CalcularTotales();
         if (objeto == cmbMoneda && dejado) ActualizarMoneda();
         if (objeto == dxComentario) {

@@ -21,7 +21,10 @@ namespace velmar {
 
 class CascadaListas;
 class ComboConsulta;
-class GrillaDetalle;
+class CajaCodigo;
+class CajaFecha;
+class CajaNumero;
+class GrillaLineas;
 
 class TfmFacturacion : public TfmDatosTrn {
     Q_OBJECT
@@ -65,16 +68,20 @@ public:
     void cmbTipoCFCloseUp();
 
     ConjuntoDatos *qrDatos, *qrDetalle;
-    QLineEdit *dxFecha, *dxNumero, *dxReferencia, *cmbContactoCodigo, *txtContactoNombre, *dxDireccion, *dxTelefono1,
-        *dxTelefono2, *dxCelular, *dxBeeper, *dxFax, *dxEmail, *dxPctImpuesto, *dxPctRetencion, *dxTLote;
+    QLineEdit *dxNumero, *dxReferencia, *dxDireccion, *dxTelefono1, *dxTelefono2, *dxCelular, *dxBeeper, *dxFax,
+        *dxEmail, *dxTLote;
+    CajaFecha *dxFecha;
+    CajaNumero *dxPctImpuesto, *dxPctRetencion;
+    CajaCodigo *cmbContactoCodigo, *txtContactoNombre;
     QToolButton *sbBuscarCodigo, *sbBuscarNombre, *sbDireccion, *sbHistorial, *sbTLote;
     ComboConsulta *cmbMoneda, *cmbTermino, *cmbVendedor, *cmbCaja, *cmbTiempoDeEntrega, *cmbTipoCF, *cmbPais,
         *cmbEstado, *cmbCiudad, *cmbZip;
     QComboBox *cmbContactoAtt;
     QTabWidget *pcContacto;
-    QLabel *lblTasa, *lblComentarioCxc, *lblSubTotal, *lblOferta, *lblExistencia, *lblContenido;
+    QLabel *lblTasa, *lblComentarioCxc, *lblSubTotal, *lblOferta, *lblExistencia, *lblContenido, *lblTotalDescuento,
+        *lblTotalImpuesto, *lblTotalGeneral;
     QPlainTextEdit *dxComentario;
-    GrillaDetalle *gridLineas;
+    GrillaLineas *gridLineas;
     QWidget *pnTotales;
 
     int FIdDocumentoActual;

@@ -84,4 +84,6 @@ TEST(Dinero, ProductoCocienteYDoubleRedondeanACuatroDecimales) {
     EXPECT_EQ(Dinero::desdeVariant(QVariant(QStringLiteral("12.3456"))).crudo(), 123456);
     EXPECT_EQ(Dinero::desdeVariant(QVariant(qlonglong(5))).crudo(), 50000);
     EXPECT_EQ(Dinero::desdeVariant(QVariant()).crudo(), 0);
+    // An amount already typed as one, as a data set holds it, keeps every decimal.
+    EXPECT_EQ(Dinero::desdeVariant(QVariant::fromValue(Dinero::desdeCrudo(-123457))).crudo(), -123457);
 }

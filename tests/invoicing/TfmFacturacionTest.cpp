@@ -2,9 +2,13 @@
 // with keys and clicks.
 #include "TfmFacturacion.h"
 #include "../core/ConVentanaPrincipal.h"
+#include "CajaCodigo.h"
+#include "CajaFecha.h"
+#include "CajaNumero.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "EnlacesFacturacion.h"
+#include "GrillaLineas.h"
 #include "PaginasDeDatos.h"
 #include "TfmDlgHistorial.h"
 #include "TfmMain.h"
@@ -166,15 +170,13 @@ TEST_P(Facturacion, F12YF2LleganALaVentanaDesdeUnaCajaYDesdeLaCeldaDeLaGrilla) {
     auto guardia = w->control.procesar();
     const int columna = w->qrDetalle->indiceCampo(QStringLiteral("ProductoNombre"));
     for (const Qt::Key k : {Qt::Key_F12, Qt::Key_F2}) {
-        enfocar(w->txtContactoNombre);
-
+        enfocar(w->txtContactoNombre->editor());
         tecla(k);
-        // The cell opens with a double click and takes what is typed.
-        const QRect celda = w->gridLineas->visualRect(w->gridLineas->model()->index(0, columna));
-        QTest::mouseDClick(w->gridLineas->viewport(), Qt::LeftButton, {}, celda.center());
-        teclear(QStringLiteral("x"));
+        escribirEnCelda(*w->gridLineas, 0, columna, QStringLiteral("x"));
         ASSERT_EQ(QApplication::focusWidget()->parentWidget(), w->gridLineas->viewport()) << "no cell editor";
         tecla(k);
+        // Esc drops what was typed in the cell.
+        tecla(Qt::Key_Escape);
     }
     EXPECT_EQ(mensajes.textos(), QStringList(4, enProceso));
 }
@@ -182,9 +184,9 @@ TEST_P(Facturacion, F12YF2LleganALaVentanaDesdeUnaCajaYDesdeLaCeldaDeLaGrilla) {
 TEST_P(Facturacion, EnterPasaAlSiguienteControlMenosEnElComentarioQueCreceMientrasTieneElFoco) {
     TfmFacturacion *w = abrir();
     ASSERT_TRUE(w);
-    enfocar(w->cmbContactoCodigo);
+    enfocar(w->cmbContactoCodigo->editor());
     tecla(Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w->txtContactoNombre);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtContactoNombre->editor());
     EXPECT_EQ(w->dxComentario->height(), 30);
     enfocar(w->dxComentario);
     EXPECT_EQ(w->dxComentario->height(), 80);
@@ -275,15 +277,15 @@ TEST_P(Facturacion, ElHistorialOcultaTotalDescuentoEImpuesto) {
 TEST_P(Facturacion, ElCodigoQueDevuelveLaVentanaDeClientesEntraAlActivarse) {
     TfmFacturacion *w = abrir(206);
     ASSERT_TRUE(w);
-    enfocar(w->cmbContactoCodigo);
+    enfocar(w->cmbContactoCodigo->editor());
     ASSERT_TRUE(abrir(218));
     principal->CodigoContacto = QStringLiteral("C7");
     principal->AbrirVentana(206);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdContacto")).toString(), QStringLiteral("C7"));
-    EXPECT_EQ(w->cmbContactoCodigo->text(), QStringLiteral("C7"));
+    EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("C7"));
     EXPECT_TRUE(principal->CodigoContacto.isEmpty());
-    EXPECT_EQ(QApplication::focusWidget(), w->txtContactoNombre)
+    EXPECT_EQ(QApplication::focusWidget(), w->txtContactoNombre->editor())
         << QApplication::focusWidget()->objectName().toStdString();
 }
 
@@ -406,16 +408,16 @@ TEST_P(Facturacion, AlDejarElNombreSinCodigoSeBuscaPorNombreYSinEleccionSeVaciaE
         d.findChild<QPushButton *>(QString::fromLatin1(aceptar ? "bbOK" : "bbCancel"))->click();
         return d.result();
     };
-    enfocar(w->txtContactoNombre);
+    enfocar(w->txtContactoNombre->editor());
     teclear(QStringLiteral("Be"));
     pulsar(Qt::Key_Tab);
     EXPECT_EQ(buscado, QStringLiteral("Be"));
     EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdContacto")).toString(), QStringLiteral("C2"));
-    EXPECT_EQ(w->cmbContactoCodigo->text(), QStringLiteral("C2"));
+    EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("C2"));
 
     // With a code, leaving the name searches nothing; the code's button searches by code.
     buscado.clear();
-    enfocar(w->txtContactoNombre);
+    enfocar(w->txtContactoNombre->editor());
     pulsar(Qt::Key_Tab);
     EXPECT_TRUE(buscado.isEmpty());
     aceptar = false;
@@ -465,11 +467,11 @@ TEST_P(Facturacion, ElClienteTecleadoSeCargaAlSalirConSuTerminoOContadoYSuImpues
         int impuesto;
     };
     for (const Caso &c : {Caso{"C1", "T30", 18}, Caso{"C2", "Contado", 0}}) {
-        enfocar(w->cmbContactoCodigo);
+        enfocar(w->cmbContactoCodigo->editor());
         tecla(Qt::Key_A, Qt::ControlModifier);
         teclear(QString::fromLatin1(c.codigo));
         pulsar(Qt::Key_Tab);
-        EXPECT_EQ(w->txtContactoNombre->text(), QStringLiteral("Cliente ") + QString::fromLatin1(c.codigo));
+        EXPECT_EQ(w->txtContactoNombre->texto(), QStringLiteral("Cliente ") + QString::fromLatin1(c.codigo));
         EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdTermino")).toString(), QString::fromLatin1(c.termino));
         EXPECT_EQ(w->qrDatos->valor(QStringLiteral("pctImpuesto")).value<Dinero>(), Dinero::desdeDouble(c.impuesto));
         EXPECT_EQ(w->dxDireccion->text(), QStringLiteral("Calle 1"));
@@ -482,9 +484,9 @@ TEST_P(Facturacion, ElClienteTecleadoSeCargaAlSalirConSuTerminoOContadoYSuImpues
     }
     // Leaving the box without typing loads nothing again.
     vm().ejecutar(QStringLiteral("UPDATE Clientes SET ClienteNombre = 'Otro' WHERE IdCliente = 'C2'"));
-    enfocar(w->cmbContactoCodigo);
+    enfocar(w->cmbContactoCodigo->editor());
     pulsar(Qt::Key_Tab);
-    EXPECT_EQ(w->txtContactoNombre->text(), QStringLiteral("Cliente C2"));
+    EXPECT_EQ(w->txtContactoNombre->texto(), QStringLiteral("Cliente C2"));
     EXPECT_TRUE(mensajes.textos().isEmpty());
 }
 
@@ -498,7 +500,7 @@ TEST_P(Facturacion, UnCodigoSinClienteAbreLaBusquedaConLoTecleado) {
         d.findChild<QPushButton *>(QStringLiteral("bbCancel"))->click();
         return d.result();
     };
-    enfocar(w->cmbContactoCodigo);
+    enfocar(w->cmbContactoCodigo->editor());
     teclear(QStringLiteral("ZZ"));
     pulsar(Qt::Key_Tab);
     EXPECT_EQ(buscado, QStringLiteral("ZZ"));
@@ -523,7 +525,7 @@ TEST_P(Facturacion, ElAvisoDeVencimientoSaleDesdeDosDiasNoConUno) {
     TfmFacturacion *w = abrir();
     ASSERT_TRUE(w);
     for (const char *codigo : {"V1", "V2"}) {
-        enfocar(w->cmbContactoCodigo);
+        enfocar(w->cmbContactoCodigo->editor());
         tecla(Qt::Key_A, Qt::ControlModifier);
         teclear(QString::fromLatin1(codigo));
         pulsar(Qt::Key_Tab);
@@ -541,7 +543,7 @@ TEST_P(Facturacion, UnClienteConCotizacionesPendientesPreguntaSiImportarlas) {
     TfmFacturacion *w = abrir();
     ASSERT_TRUE(w);
     mensajes.respuestas.push_back(QMessageBox::No);
-    enfocar(w->cmbContactoCodigo);
+    enfocar(w->cmbContactoCodigo->editor());
     teclear(QStringLiteral("C1"));
     pulsar(Qt::Key_Tab);
     ASSERT_EQ(mensajes.mostrados.size(), 1u);
@@ -559,8 +561,8 @@ TEST_P(Facturacion, ElClientePredeterminadoEntraEnCadaFacturaNueva) {
     TfmFacturacion *w = abrir();
     ASSERT_TRUE(w);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(w->cmbContactoCodigo->text(), QStringLiteral("C9"));
-        EXPECT_EQ(w->txtContactoNombre->text(), QStringLiteral("Cliente C9"));
+        EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("C9"));
+        EXPECT_EQ(w->txtContactoNombre->texto(), QStringLiteral("Cliente C9"));
         clicEnBarra(w, w->dxCancelar);
     }
     EXPECT_TRUE(mensajes.textos().isEmpty());
@@ -601,7 +603,7 @@ TEST_P(Facturacion, ElTipoCatorceConClienteConImpuestoAvisaSinCambiarNada) {
     ASSERT_EQ(w->cmbTipoCF->count(), 2);
     EXPECT_EQ(w->cmbTipoCF->itemText(1), QStringLiteral("14 - Régimen Especial"));
     for (const char *codigo : {"C2", "C1"}) {
-        enfocar(w->cmbContactoCodigo);
+        enfocar(w->cmbContactoCodigo->editor());
         tecla(Qt::Key_A, Qt::ControlModifier);
         teclear(QString::fromLatin1(codigo));
         pulsar(Qt::Key_Tab);
@@ -610,7 +612,7 @@ TEST_P(Facturacion, ElTipoCatorceConClienteConImpuestoAvisaSinCambiarNada) {
         pulsar(Qt::Key_End);
         pulsar(Qt::Key_Return);
         EXPECT_EQ(w->qrDatos->valor(QStringLiteral("TipoCF")).toString(), QStringLiteral("14"));
-        EXPECT_EQ(w->cmbContactoCodigo->text(), QString::fromLatin1(codigo));
+        EXPECT_EQ(w->cmbContactoCodigo->texto(), QString::fromLatin1(codigo));
         EXPECT_EQ(w->qrDatos->valor(QStringLiteral("ContactoConImpuesto")).toInt(), codigo[1] == '1' ? 1 : 0);
     }
     ASSERT_EQ(mensajes.textos().size(), 1);

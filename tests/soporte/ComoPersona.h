@@ -36,6 +36,13 @@ inline void pulsar(Qt::Key tecla) {
 
 inline void clic(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
 
+// Clicks into the box, selects all it holds and types `texto` over it.
+inline void reescribir(QWidget *editor, const QString &texto) {
+    clic(editor);
+    if (QWidget *foco = QApplication::focusWidget()) QTest::keyClick(foco, Qt::Key_A, Qt::ControlModifier);
+    teclear(texto);
+}
+
 // The box a caption names inside `dentroDe` (the caption's buddy), as a person finds it.
 inline QWidget *editorConEtiqueta(QWidget &dentroDe, const QString &etiqueta) {
     for (QLabel *l : dentroDe.findChildren<QLabel *>())

@@ -1,6 +1,8 @@
 #pragma once
 // A grid model over a data set that is edited in place: typing in a cell of a row puts the set
-// into edit on that row, and a row being added shows below the rows read.
+// into edit on that row, and a row being added shows below the rows read. A typed text that reads
+// as the field's type reaches the set typed (an amount, a date, a number); one that does not is
+// kept as typed and refused when the row is posted. Cells show their field's display format.
 #include "ConjuntoDatos.h"
 
 #include <QAbstractTableModel>
@@ -26,6 +28,12 @@ public:
     int filaEditada() const;
     // Columns that only a row being added may change (a key).
     QSet<int> soloAlAgregar;
+    // Columns never edited in the grid (computed amounts), shown shaded.
+    QSet<int> soloLectura;
+
+signals:
+    // A cell's value reached the set (the row is being edited or added).
+    void celdaEscrita(int fila, int columna);
 
 private:
     ConjuntoDatos &conjunto_;

@@ -1,5 +1,8 @@
 #include "ModeloEditable.h"
 
+#include <QBrush>
+#include <QPalette>
+
 namespace velmar {
 
 ModeloEditable::ModeloEditable(ConjuntoDatos &conjunto, QObject *padre)
@@ -44,10 +47,22 @@ int ModeloEditable::columnCount(const QModelIndex &padre) const {
 }
 
 QVariant ModeloEditable::data(const QModelIndex &indice, int rol) const {
-    if (!indice.isValid() || (rol != Qt::DisplayRole && rol != Qt::EditRole)) return {};
+    if (!indice.isValid()) return {};
+    if (rol == Qt::BackgroundRole)
+        return soloLectura.contains(indice.column()) ? QVariant(QPalette().brush(QPalette::Button)) : QVariant();
+    if (rol != Qt::DisplayRole && rol != Qt::EditRole) return {};
     const QVariant v = indice.row() == filaEditada() ? conjunto_.valor(indice.column())
                                                      : conjunto_.valorFila(indice.row(), indice.column());
-    return rol == Qt::DisplayRole ? QVariant(textoParaMostrar(v)) : v;
+    if (rol == Qt::DisplayRole) return conjunto_.campos()[size_t(indice.column())].mostrar(v);
+    // An amount is edited with every decimal it has, so a cell left unchanged keeps its value.
+    if (v.typeId() == qMetaTypeId<Dinero>()) {
+        QString t = v.value<Dinero>().aTexto(4);
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.')) t.chop(1);
+        return t;
+    }
+    return v;
 }
 
 QVariant ModeloEditable::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
@@ -58,6 +73,7 @@ QVariant ModeloEditable::headerData(int seccion, Qt::Orientation orientacion, in
 Qt::ItemFlags ModeloEditable::flags(const QModelIndex &indice) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(indice);
     const bool agregando = indice.row() == filaEditada() && conjunto_.estado() == ConjuntoDatos::Estado::Insercion;
+    if (soloLectura.contains(indice.column())) return f;
     if (!soloAlAgregar.contains(indice.column()) || agregando) f |= Qt::ItemIsEditable;
     return f;
 }
@@ -69,8 +85,13 @@ bool ModeloEditable::setData(const QModelIndex &indice, const QVariant &valor, i
         conjunto_.editar();
     }
     if (indice.row() != filaEditada()) return false;
-    conjunto_.setValor(indice.column(), valor);
+    QVariant v = valor;
+    try {
+        v = conjunto_.campos()[size_t(indice.column())].interpretar(valor);
+    } catch (const ErrorDatos &) {} // kept as typed: the post names the field
+    conjunto_.setValor(indice.column(), v);
     emit dataChanged(indice, indice);
+    emit celdaEscrita(indice.row(), indice.column());
     return true;
 }
 

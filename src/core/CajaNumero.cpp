@@ -1,0 +1,57 @@
+#include "CajaNumero.h"
+#include "ConjuntoDatos.h"
+#include "Formato.h"
+
+namespace velmar {
+
+QString formatoConDecimales(int decimales) {
+    return decimales > 0 ? QStringLiteral("#,##0.") + QString(decimales, u'0') : QStringLiteral("#,##0");
+}
+
+CajaNumero::CajaNumero(int decimales, QWidget *padre) : QLineEdit(padre) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setFormato(formatoConDecimales(decimales));
+    connect(this, &QLineEdit::textChanged, this, &CajaNumero::escrito);
+    connect(this, &QLineEdit::editingFinished, this, &CajaNumero::mostrarValor);
+}
+
+void CajaNumero::setFormato(const QString &formato) {
+    formato_ = formato;
+    const qsizetype punto = formato.indexOf(u'.');
+    decimales_ = punto < 0 ? 0 : int(formato.size() - punto - 1);
+    if (!hasFocus()) mostrarValor();
+}
+
+void CajaNumero::setValor(std::optional<Dinero> v) {
+    valor_ = v;
+    mostrarValor();
+}
+
+void CajaNumero::escrito(const QString &texto) {
+    if (mostrando_) return;
+    const QString t = texto.trimmed();
+    std::optional<Dinero> v;
+    if (!t.isEmpty()) {
+        v = leerImporte(t);
+        if (!v) return; // half typed or wrong: the last good value stays
+    }
+    if (v == valor_) return;
+    valor_ = v;
+    emit valorCambiado(v);
+}
+
+void CajaNumero::mostrarValor() {
+    // The text shows the value rounded; the value itself keeps every decimal it has.
+    const QString t = valor_ ? formatear(QVariant::fromValue(*valor_), formato_) : QString();
+    if (t == text()) return;
+    mostrando_ = true;
+    setText(t);
+    mostrando_ = false;
+}
+
+void CajaNumero::focusOutEvent(QFocusEvent *evento) {
+    QLineEdit::focusOutEvent(evento);
+    mostrarValor();
+}
+
+} // namespace velmar

@@ -1,0 +1,49 @@
+#pragma once
+// A box for an amount, a quantity or a percentage: it keeps the exact value (four decimals, as
+// Dinero), shows it with a display format ("#,##0.00") and takes it typed with or without
+// thousands separators ("1,234.5", "1234.50"). A text that does not read as a number changes
+// nothing: the box keeps its last good value and shows it again when left.
+#include "Dinero.h"
+
+#include <QLineEdit>
+#include <optional>
+
+namespace velmar {
+
+class CajaNumero : public QLineEdit {
+    Q_OBJECT
+public:
+    // Shows values with `decimales` decimals and thousands separators.
+    explicit CajaNumero(int decimales = 2, QWidget *padre = nullptr);
+
+    // A display format of the data module ("#,##0.00", "#,##0"); its decimals are the box's.
+    void setFormato(const QString &formato);
+    const QString &formato() const { return formato_; }
+    int decimales() const { return decimales_; }
+
+    // nullopt: no value (the box is empty).
+    std::optional<Dinero> valor() const { return valor_; }
+    // Shows `v` (nullopt empties the box); this is no change of the user.
+    void setValor(std::optional<Dinero> v);
+
+signals:
+    // The user's text (typed, pasted, set by an assistive tool) gave a new value.
+    void valorCambiado(std::optional<Dinero> valor);
+
+protected:
+    void focusOutEvent(QFocusEvent *evento) override;
+
+private:
+    void escrito(const QString &texto);
+    void mostrarValor();
+
+    QString formato_;
+    int decimales_ = 2;
+    std::optional<Dinero> valor_;
+    bool mostrando_ = false;
+};
+
+// "#,##0" followed by "." and `decimales` zeros (none for 0).
+QString formatoConDecimales(int decimales);
+
+} // namespace velmar

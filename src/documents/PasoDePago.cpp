@@ -1,0 +1,73 @@
+#include "PasoDePago.h"
+
+#include "Conexion.h"
+
+namespace velmar {
+
+std::vector<Cuota> calcularCuotas(Dinero TotalGeneral, Dinero Inicial, int Cuotas, int DiasVencimiento,
+                                  const QDate &fechaBase) {
+    std::vector<Cuota> r;
+    if (Cuotas < 1) return r;
+    const Dinero resto = TotalGeneral - Inicial;
+    // To the cent, half away from zero, straight from the exact amount (no rounding twice).
+    const int64_t centavo = Dinero::Escala / 100;
+    const int64_t divisor = int64_t(Cuotas) * centavo;
+    const int64_t crudo = resto.crudo();
+    const int64_t centavos = (crudo + (crudo < 0 ? -divisor / 2 : divisor / 2)) / divisor;
+    const Dinero cuota = Dinero::desdeCrudo(centavos * centavo);
+    r.reserve(size_t(Cuotas));
+    QDate fecha = fechaBase;
+    Dinero asignado;
+    for (int i = 0; i < Cuotas; ++i) {
+        fecha = fecha.addDays(DiasVencimiento);
+        const Dinero monto = i + 1 < Cuotas ? cuota : resto - asignado;
+        asignado += monto;
+        r.push_back({fecha, monto});
+    }
+    return r;
+}
+
+void DecisionDePago::avisar() const {
+    if (paso == Paso::Rechazar) Mensajes::preguntar(tipo, mensaje, QMessageBox::Abort);
+}
+
+DecisionDePago validarPago(const SituacionDePago &s) {
+    using P = DecisionDePago::Paso;
+    const bool contado = s.DiasVencimiento == 0;
+    if (contado && s.BloqueaContado)
+        return {P::Rechazar,
+                QStringLiteral("No es posible hacer una transacción de contado en este documento."),
+                TipoMensaje::Advertencia,
+                {}};
+    if (!contado && s.BloqueaCredito)
+        return {P::Rechazar,
+                QStringLiteral("No es posible hacer una transacción de crédito en este documento."),
+                TipoMensaje::Advertencia,
+                {}};
+    if (s.Cuotas < 2) {
+        if (!contado) return {};
+        return {P::PedirPago, {}, TipoMensaje::Advertencia, s.TotalGeneral.redondear(2)};
+    }
+    if (s.CuotasGeneradas < 2)
+        return {P::Rechazar, QStringLiteral("Genere las cuotas [Pagarés]."), TipoMensaje::Informacion, {}};
+    if (s.MontoAPagar > Dinero()) return {P::PedirPago, {}, TipoMensaje::Advertencia, s.MontoAPagar.redondear(2)};
+    return {};
+}
+
+CambiosDePago aplicarPagoDeMostrador(const PagoDeMostrador &pago) {
+    auto monto = [](const QString &texto) { return QVariant::fromValue(Dinero::desdeTexto(texto).value_or(Dinero())); };
+    CambiosDePago c;
+    const QVariant pagado = monto(pago.MontoAPagar);
+    c.campos = {{QStringLiteral("MontoAPagar"), pagado},
+                {QStringLiteral("EPagado"), pagado},
+                {QStringLiteral("ERecibido"), monto(pago.Recibido)},
+                {QStringLiteral("ReferenciaDePago"), pago.ReferenciaDePago}};
+    if (!pago.FormaDePago.isEmpty()) {
+        c.campos.emplace_back(QStringLiteral("FormaDePago"), pago.FormaDePago);
+        if (pago.FIdDocumento > 0) c.IdDocumentoDelPago = pago.FIdDocumento;
+    }
+    if (!pago.Banco.isEmpty()) c.campos.emplace_back(QStringLiteral("Banco"), pago.Banco);
+    return c;
+}
+
+} // namespace velmar
