@@ -619,3 +619,61 @@ TEST_P(Facturacion, ElTipoCatorceConClienteConImpuestoAvisaSinCambiarNada) {
     EXPECT_TRUE(mensajes.textos()[0].startsWith(
         QStringLiteral("Este cliente tiene activado el cálculo de impuesto, confirme esta \r\ninformación")));
 }
+
+namespace {
+// The inventory query as the invoice sees it: a customer and two products picked.
+class ConsultaDePrueba : public ConsultaInventario {
+public:
+    QString cliente() const override { return QStringLiteral("C1"); }
+    std::vector<ProductoElegido> elegidos() const override {
+        return {{QStringLiteral("P1"), 2.7, Dinero::desdeDouble(100)},
+                {QStringLiteral("P2"), 1, Dinero::desdeDouble(5)}};
+    }
+    void limpiar() override { ++limpiezas; }
+    int limpiezas = 0;
+};
+} // namespace
+
+TEST_P(Facturacion, LosProductosDeLaConsultaDeInventarioEntranAlActivarseAunqueHayaQueCancelarElDocumento) {
+    clienteDePrueba(vm(), "C1", nullptr, true);
+    auto consulta = std::make_shared<ConsultaDePrueba>();
+    enlacesFacturacion().consultaInventario = consulta;
+    TfmFacturacion *w = abrir(206);
+    ASSERT_TRUE(w);
+    const int antes = w->FIdTransaccion;
+    vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                 "IdTransaccion, IdTransaccionDetalle, IdProducto) VALUES (1, 1, 4, :t, 1, 'P9')"),
+                  {{"t", antes}});
+    w->AbrirLineas();
+    ASSERT_TRUE(abrir(218));
+    tdm.ProductosSeleccionados = true;
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    principal->AbrirVentana(206);
+    QCoreApplication::processEvents();
+    enlacesFacturacion().consultaInventario.reset();
+    EXPECT_EQ(mensajes.textos(), QStringList{"Cancelar este documento?"});
+    EXPECT_NE(w->FIdTransaccion, antes);
+    EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("C1"));
+    EXPECT_EQ(w->txtContactoNombre->texto(), QStringLiteral("Cliente C1"));
+    QStringList lineas;
+    for (QSqlQuery q = vm().ejecutar(QStringLiteral("SELECT IdTransaccionDetalle, IdProducto, Cantidad, Valor FROM "
+                                                    "TransaccionesDetalleTemp WHERE IdTransaccion = :t ORDER BY 1"),
+                                     {{"t", w->FIdTransaccion}});
+         q.next();)
+        lineas << QStringLiteral("%1 %2 %3 %4")
+                      .arg(q.value(0).toInt())
+                      .arg(q.value(1).toString())
+                      .arg(Dinero::desdeVariant(q.value(2)).aTexto(0))
+                      .arg(Dinero::desdeVariant(q.value(3)).aTexto(2));
+    EXPECT_EQ(lineas, (QStringList{"1 P1 2 100.00", "2 P2 1 5.00"}));
+    EXPECT_EQ(consulta->limpiezas, 1);
+    EXPECT_FALSE(tdm.ProductosSeleccionados);
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 2);
+
+    // The user's own cancel drops what the query left waiting.
+    tdm.ProductosSeleccionados = true;
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    clicEnBarra(w, w->dxCancelar);
+    EXPECT_FALSE(tdm.ProductosSeleccionados);
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
+}
