@@ -30,30 +30,6 @@ QDateTime aFechaHora(const QVariant &v) {
 
 bool logico(const QVariant &v) { return v.toInt() != 0; }
 
-// The product value a document type prices from.
-const char *columnaDePrecio(int idDocumento) {
-    switch (idDocumento) {
-    case 4:
-    case 12:
-    case 15:
-    case 16:
-    case 19:
-    case 20:
-    case 27:
-        return "Precio";
-    case 9:
-    case 11:
-        return "FOB";
-    case 17:
-    case 18:
-        return "CostoUltimo";
-    case 22:
-        return "CostoPromedio";
-    default:
-        return nullptr;
-    }
-}
-
 // Ancho x Largo x Profundidad / 166 rounded half away from zero to four decimals, computed exactly.
 Dinero pesoVolumetrico(Dinero ancho, Dinero largo, Dinero profundidad) {
     __int128 n;
@@ -167,16 +143,39 @@ Dinero ServicioDinero::factorConversion(const QString &idProducto, const QString
 }
 
 Dinero ServicioDinero::precioPorUnidad(int idDocumento, const QString &idProducto, const QString &idProductoUnidad) {
-    const char *columna = columnaDePrecio(idDocumento);
-    if (!columna) return Dinero();
+    if (!campoDePrecio(idDocumento)) return Dinero();
     const auto q = cx().primeraFila(
-        QStringLiteral("SELECT P.%1, C.Unidad FROM Productos P JOIN ProductosConversiones C ON C.IdCompania = "
-                       "P.IdCompania AND C.IdProducto = P.IdProducto AND C.IdProductoUnidad = :pUnidad "
-                       "WHERE P.IdCompania = :pCompania AND P.IdProducto = :pProducto")
-            .arg(QLatin1String(columna)),
+        QStringLiteral("SELECT P.Precio, P.FOB, P.CostoUltimo, P.CostoPromedio, C.Unidad FROM Productos P JOIN "
+                       "ProductosConversiones C ON C.IdCompania = P.IdCompania AND C.IdProducto = P.IdProducto AND "
+                       "C.IdProductoUnidad = :pUnidad WHERE P.IdCompania = :pCompania AND P.IdProducto = :pProducto"),
         {{"pUnidad", idProductoUnidad}, {"pCompania", sesion_.IdCompania}, {"pProducto", idProducto}});
     if (!q) return Dinero();
-    return Dinero::desdeVariant(q->value(0)) * Dinero::desdeVariant(q->value(1));
+    const PreciosDeProducto precios{Dinero::desdeVariant(q->value(0)), Dinero::desdeVariant(q->value(1)),
+                                    Dinero::desdeVariant(q->value(2)), Dinero::desdeVariant(q->value(3))};
+    return precios.*campoDePrecio(idDocumento) * Dinero::desdeVariant(q->value(4));
+}
+
+Dinero PreciosDeProducto::*ServicioDinero::campoDePrecio(int idDocumento) {
+    switch (idDocumento) {
+    case 4:
+    case 12:
+    case 15:
+    case 16:
+    case 19:
+    case 20:
+    case 27:
+        return &PreciosDeProducto::Precio;
+    case 9:
+    case 11:
+        return &PreciosDeProducto::FOB;
+    case 17:
+    case 18:
+        return &PreciosDeProducto::CostoUltimo;
+    case 22:
+        return &PreciosDeProducto::CostoPromedio;
+    default:
+        return nullptr;
+    }
 }
 
 Dinero ServicioDinero::precioPlan(const QString &idProducto, const QString &idPlan) {
@@ -226,19 +225,34 @@ Dinero ServicioDinero::limiteDeCredito(const QString &idCliente) {
 
 Dinero ServicioDinero::calcularTarifa(const QString &idProducto, Dinero peso, Dinero ancho, Dinero largo,
                                       Dinero profundidad, Dinero valorDeclarado, double cantidad) {
+    return tarifa(datosTarifa(idProducto), peso, ancho, largo, profundidad, valorDeclarado, cantidad);
+}
+
+DatosTarifa ServicioDinero::datosTarifa(const QString &idProducto) {
+    DatosTarifa d;
     const auto q =
         cx().primeraFila(QStringLiteral("SELECT Precio, MultiplicarValorPorCalculo, EnPorciento, Calculo FROM "
                                         "Productos WHERE IdCompania = :pCompania AND IdProducto = :pProducto"),
                          {{"pCompania", sesion_.IdCompania}, {"pProducto", idProducto}});
-    Dinero precio;
-    bool multiplicar = false, enPorciento = false;
-    QString calculo;
-    if (q) {
-        precio = Dinero::desdeVariant(q->value(0));
-        multiplicar = logico(q->value(1));
-        enPorciento = logico(q->value(2));
-        calculo = q->value(3).toString().trimmed();
-    }
+    if (!q) return d;
+    d.Precio = Dinero::desdeVariant(q->value(0));
+    d.MultiplicarValorPorCalculo = logico(q->value(1));
+    d.EnPorciento = logico(q->value(2));
+    d.Calculo = q->value(3).toString();
+    cx().recorrer(QStringLiteral("SELECT Desde, Hasta, Precio FROM ProductosTarifa WHERE IdCompania = :pCompania AND "
+                                 "IdProducto = :pProducto ORDER BY Desde"),
+                  {{"pCompania", sesion_.IdCompania}, {"pProducto", idProducto}}, [&d](const QSqlQuery &b) {
+                      d.Bandas.push_back(
+                          {Dinero::desdeVariant(b.value(0)),
+                           b.value(1).isNull() ? std::nullopt : std::optional(Dinero::desdeVariant(b.value(1))),
+                           Dinero::desdeVariant(b.value(2))});
+                  });
+    return d;
+}
+
+Dinero ServicioDinero::tarifa(const DatosTarifa &datos, Dinero peso, Dinero ancho, Dinero largo, Dinero profundidad,
+                              Dinero valorDeclarado, double cantidad) {
+    const QString calculo = datos.Calculo.trimmed();
     const Dinero volumen = pesoVolumetrico(ancho, largo, profundidad);
     Dinero base;
     if (calculo == u"Libras")
@@ -252,13 +266,14 @@ Dinero ServicioDinero::calcularTarifa(const QString &idProducto, Dinero peso, Di
     else if (calculo == u"Cantidad")
         base = Dinero::desdeDouble(cantidad);
 
-    const auto banda = cx().primeraFila(
-        QStringLiteral("SELECT Precio FROM ProductosTarifa WHERE IdCompania = :pCompania AND IdProducto = "
-                       ":pProducto AND :pBase BETWEEN Desde AND Hasta ORDER BY Desde"),
-        {{"pCompania", sesion_.IdCompania}, {"pProducto", idProducto}, {"pBase", base}});
-    if (banda) precio = Dinero::desdeVariant(banda->value(0));
-    if (multiplicar) precio = base * precio;
-    return enPorciento ? base * precio / Dinero(100) : precio;
+    Dinero precio = datos.Precio;
+    for (const BandaTarifa &banda : datos.Bandas)
+        if (banda.Desde <= base && banda.Hasta && base <= *banda.Hasta) {
+            precio = banda.Precio;
+            break;
+        }
+    if (datos.MultiplicarValorPorCalculo) precio = base * precio;
+    return datos.EnPorciento ? base * precio / Dinero(100) : precio;
 }
 
 QString ServicioDinero::colorDocumento(int idDocumento, int colorMantenimientos) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace velmar {
 
@@ -35,6 +36,28 @@ struct ProductoPlan {
     Dinero Precio, UpFront, Incentivo, BonoRet1, BonoRet2, BonoRet3;
     int DiasChargeBackUpFront = 0;
     Dinero Comision;
+};
+
+// A band of `ProductosTarifa`: the price of the bases from `Desde` to `Hasta` (none: no upper end
+// and the band holds nothing).
+struct BandaTarifa {
+    Dinero Desde;
+    std::optional<Dinero> Hasta;
+    Dinero Precio;
+};
+
+// What a product's courier tariff is computed from.
+struct DatosTarifa {
+    Dinero Precio;
+    bool MultiplicarValorPorCalculo = false;
+    bool EnPorciento = false;
+    QString Calculo;
+    std::vector<BandaTarifa> Bandas; // by `Desde`
+};
+
+// The values a kind of document prices a product from.
+struct PreciosDeProducto {
+    Dinero Precio, FOB, CostoUltimo, CostoPromedio;
 };
 
 class ServicioDinero {
@@ -69,6 +92,8 @@ public:
     Dinero limiteDeCredito(const QString &idCliente);
     Dinero calcularTarifa(const QString &idProducto, Dinero peso, Dinero ancho, Dinero largo, Dinero profundidad,
                           Dinero valorDeclarado, double cantidad);
+    // The product's tariff figures and bands; empty when it does not exist.
+    DatosTarifa datosTarifa(const QString &idProducto);
     QString colorDocumento(int idDocumento, int colorMantenimientos);
 
     // Complete the unit and plan rows of one product, or of every product of the company when
@@ -81,6 +106,11 @@ public:
     static QString formatoEdicion(int decimales);
     static QString formatoConMiles(int decimales);
     static double factorDeTasa(double tasa, const QString &idCMoneda);
+    // The courier tariff of one line from the product's figures.
+    static Dinero tarifa(const DatosTarifa &datos, Dinero peso, Dinero ancho, Dinero largo, Dinero profundidad,
+                         Dinero valorDeclarado, double cantidad);
+    // The product value a kind of document prices from; none for a kind that prices from none.
+    static Dinero PreciosDeProducto::*campoDePrecio(int idDocumento);
 
 private:
     db::Conexion &cx() { return conexion_(); }

@@ -222,6 +222,19 @@ std::optional<QSqlRecord> Conexion::primeraFila(const QString &sql, const Parame
     return fila;
 }
 
+void Conexion::recorrer(const QString &sql, const Parametros &parametros,
+                        const std::function<void(const QSqlQuery &)> &fila) {
+    QSqlQuery &q = ejecutarPreparada(sql, parametros);
+    try {
+        while (q.next())
+            fila(q);
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    q.finish();
+}
+
 int Conexion::modificar(const QString &sql, const Parametros &parametros) {
     if (parametros.empty()) return ejecutar(sql, parametros).numRowsAffected();
     QSqlQuery &q = ejecutarPreparada(sql, parametros);

@@ -69,9 +69,11 @@ public:
     QVariant valor(const QString &sql, const Parametros &parametros = {});
     // The first row, read whole; nullopt when there is none.
     std::optional<QSqlRecord> primeraFila(const QString &sql, const Parametros &parametros = {});
+    // Hands every row to `fila`, in order.
+    void recorrer(const QString &sql, const Parametros &parametros, const std::function<void(const QSqlQuery &)> &fila);
     // Rows affected by an INSERT, UPDATE or DELETE.
     int modificar(const QString &sql, const Parametros &parametros = {});
-    // valor, primeraFila and modificar prepare a statement with parameters once per connection and
+    // valor, primeraFila, recorrer and modificar prepare a statement with parameters once per connection and
     // reuse it: they finish with it before returning, so a reused statement is never in a caller's hands.
 
     // The value to bind for a program value (money as exact text or REAL, booleans as 0/1).

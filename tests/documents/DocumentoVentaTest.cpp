@@ -1,7 +1,7 @@
 // The sales-document engine without a window: new documents and their defaults, the customer
 // entry, the document currency and the clearing of the work rows, for both sales profiles.
 #include "DocumentoVenta.h"
-#include "BaseDePrueba.h"
+#include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +20,10 @@ Sesion sesionPrincipal() {
     return s;
 }
 
-class DocumentoVentaPrueba : public pruebas::PruebaConBase {
+class DocumentoVentaPrueba : public pruebas::PruebaDeVentas {
 protected:
-    pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
-    void SetUp() override {
-        PruebaConBase::SetUp();
-        if (!base_) return;
-        cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
-                                     "(1, 'US', 'Dólar', 0.02)"));
+    void preparar() override {
+        dolar();
         cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 100, Inc = 1, Mascarilla = 'FAC-######' WHERE "
                                      "IdDocumento IN (4, 27)"));
         cliente("C1", "Colmado Ñandú");

@@ -1,8 +1,8 @@
 // The work rows of a document: fresh ids, a saved document copied in, clearing by work id, and
 // several workstations at once.
 #include "FilasDeTrabajo.h"
-#include "BaseDePrueba.h"
 #include "Diccionario.h"
+#include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
 
 #include <QSqlRecord>
@@ -53,33 +53,12 @@ QStringList valores(db::Conexion &c, const Pareja &p, const char *tabla, int idT
     return r;
 }
 
-class FilasDeTrabajoPrueba : public pruebas::PruebaConBase {
+class FilasDeTrabajoPrueba : public pruebas::PruebaDeVentas {
 protected:
-    pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
-    void SetUp() override {
-        PruebaConBase::SetUp();
-        if (!base_) return;
+    void preparar() override {
         // A saved invoice: header, two lines and a serial number.
-        cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
-                                     "VALUES (1, 'P1', 'Nevera', 1), (1, 'P2', 'Servicio', 0)"));
-        cx().ejecutar(
-            QStringLiteral(
-                "INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, IdMoneda, "
-                "Fecha, Numero, strNumero, IdContacto, ContactoNombre, Referencia, pctImpuesto, TotalImpuesto, "
-                "TotalGeneral, Tasa, Status, TipoCF, NCF) VALUES (1, 1, :d, :t, 'RD', :f, 41, 'F00000041', "
-                "'C1', 'Colmado Ñandú', 'Pedido 7', 18, 36, 236, 1, 'A', '01', 'A010010010100000041')"),
-            {{"d", factura}, {"t", guardada}, {"f", QDateTime(QDate(2026, 3, 2), QTime(10, 30))}});
-        cx().ejecutar(
-            QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
-                           "IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, IdMoneda, Cantidad, Unidad, "
-                           "IdProductoUnidad, Valor, Descuento, Impuesto, Total, ConInventario, ConSerial) VALUES "
-                           "(1, 1, :d, :t, 1, 'A1', 'P1', 'Nevera', 'RD', 1, 1, 'Unidad', 150, 10, 25.2, 165.2, 1, 1), "
-                           "(1, 1, :d, :t, 2, 'A1', 'P2', 'Servicio', 'RD', 2, 1, 'Unidad', 30, 0, 10.8, 70.8, 0, 0)"),
-            {{"d", factura}, {"t", guardada}});
-        cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, "
-                                     "IdDocumento, IdProducto, Serial, Referencia) VALUES (1, 1, :t, :d, 'P1', "
-                                     "'SN-0001', 'Garantía')"),
-                      {{"d", factura}, {"t", guardada}});
+        productos();
+        facturaGuardada(factura, guardada);
     }
     int ultimoId() { return cx().valor(QStringLiteral("SELECT IdTransaccion FROM UltimosId")).toInt(); }
     int numeroFactura() {

@@ -1,0 +1,88 @@
+#include "AnulacionYModificacion.h"
+#include "LibroInventario.h"
+#include "ServicioDinero.h"
+
+namespace velmar {
+
+AnulacionYModificacion::AnulacionYModificacion(db::Conexion &c, Sesion sesion, int idDocumentoActual)
+    : cx_(c), sesion_(std::move(sesion)), idDocumentoActual_(idDocumentoActual) {}
+
+ClaveDocumento AnulacionYModificacion::clave(int IdTransaccion) const {
+    return {sesion_.IdCompania, sesion_.IdSucursal, idDocumentoActual_, IdTransaccion};
+}
+
+std::optional<DocumentoBuscado> AnulacionYModificacion::buscar(int numero) {
+    QSqlQuery q =
+        cx_.ejecutar(QStringLiteral("SELECT IdContacto, IdTransaccion, Status, Posteado FROM Transacciones "
+                                    "WHERE IdCompania = :c AND IdSucursal = :s AND Numero = :n AND "
+                                    "IdDocumento = :d"),
+                     {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"n", numero}, {"d", idDocumentoActual_}});
+    std::optional<DocumentoBuscado> r;
+    int filas = 0;
+    while (q.next()) {
+        ++filas;
+        r = DocumentoBuscado{q.value(0).toString(), q.value(1).toInt(), q.value(2).toString().trimmed(),
+                             q.value(3).toInt() != 0};
+    }
+    if (filas != 1) return std::nullopt;
+    return r;
+}
+
+std::optional<RechazoDeEstado> AnulacionYModificacion::verificarModificacion(int IdTransaccion) {
+    return EstadoDeDocumento(cx_, TablaConEstado::transacciones())
+        .verificar(Operacion::Modificar, clave(IdTransaccion));
+}
+
+std::optional<RechazoDeEstado> AnulacionYModificacion::verificarAnulacion(const DocumentoBuscado &d) {
+    return rechazoAlAnular({d.Status, d.Posteado, 0});
+}
+
+QString AnulacionYModificacion::preguntaAnular() { return QStringLiteral("Seguro desea anular este documento?"); }
+
+std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(const QString &IdContacto, int IdTransaccion) {
+    const ClaveDocumento k = clave(IdTransaccion);
+    const DocumentoAnulado anulado{
+        k.IdCompania,
+        k.IdSucursal,
+        k.IdDocumento,
+        IdTransaccion,
+        IdContacto,
+        sesion_.Usuario,
+        ServicioDinero([this]() -> db::Conexion & { return cx_; }, sesion_).fechaHoraServidor()};
+    // Always in a transaction: a half-voided document would show figures that no longer exist.
+    db::Transaccion t(cx_);
+    if (auto r = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
+                     .actualizarSiPermite(Operacion::Anular, k,
+                                          {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
+                                           {QStringLiteral("TotalDescuento"), 0},
+                                           {QStringLiteral("TotalImpuesto"), 0},
+                                           {QStringLiteral("TotalGeneral"), 0},
+                                           {QStringLiteral("TipoA"), QStringLiteral("05")},
+                                           {QStringLiteral("ModificadoPor"), anulado.ModificadoPor},
+                                           {QStringLiteral("ModificadoEn"), anulado.ModificadoEn}})) {
+        // Nothing was written; ending cleanly keeps a caller's own transaction usable.
+        t.confirmar();
+        return r;
+    }
+    if (reversionCxc_) reversionCxc_(cx_, anulado);
+    const db::Parametros p{{"c", k.IdCompania}, {"s", k.IdSucursal}, {"d", k.IdDocumento}, {"t", IdTransaccion}};
+    const QString delDocumento =
+        QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
+    // Before the lines lose their quantities: the stock comes back from them. Only what the sale
+    // reserved leaves the reservation; an invoice made from a delivery note reserved nothing.
+    const QVariant link = cx_.valor(QStringLiteral("SELECT IdDocumentoLink FROM Transacciones") + delDocumento, p);
+    LibroInventario libro(cx_, k.IdCompania);
+    libro.revertirVenta(
+        k.IdSucursal, k.IdDocumento, IdTransaccion, std::nullopt,
+        ventaReserva(sesion_.ConReservaEnInventario, link.isNull() ? std::nullopt : std::optional<int>(link.toInt())));
+    libro.aplicar(sesion_.PermitirMovimientoDeInventarioEnNegativo ? Negativos::Permitir : Negativos::Rechazar);
+    cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
+                                 "Impuesto = 0, Gastos = 0, Total = 0") +
+                      delDocumento,
+                  p);
+    libro.borrarSeriales(k.IdSucursal, k.IdDocumento, IdTransaccion);
+    t.confirmar();
+    return std::nullopt;
+}
+
+} // namespace velmar

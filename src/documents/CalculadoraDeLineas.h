@@ -1,0 +1,59 @@
+#pragma once
+// The line pricing of every document that prices lines, for a grid to call at each cell change:
+// a product code typed loads the product (one read) and prices the line; a unit, plan, "Dim" or
+// factor prices it again from the product as read; quantity, price and discount only recompute
+// the line (precioDeLinea::calcular). Notices come back as values; the caller shows them.
+#include "Conexion.h"
+#include "PrecioDeLinea.h"
+#include "ServicioDinero.h"
+#include "Sesion.h"
+
+#include <QHash>
+#include <optional>
+
+namespace velmar {
+
+class CalculadoraDeLineas {
+public:
+    CalculadoraDeLineas(db::Conexion &cx, Sesion sesion);
+
+    // The session's part of the context, with the document's kind, currency, tax and customer.
+    ContextoDePrecio contexto(int idDocumento, const QString &idMoneda, Dinero pctImpuesto,
+                              const QString &idCliente) const;
+
+    // The product whose code, or else whose bar code, is `codigo`, with its stock row in the
+    // warehouse; none unless exactly one product answers.
+    std::optional<ProductoDeLinea> leerProducto(const QString &codigo, const QString &idAlmacen,
+                                                const QString &idCliente);
+
+    // The line's product code was typed or chosen: reads the product and prices the line.
+    // `otrasLineas` are the document's other lines (the stock left).
+    ResultadoDeLinea cargarProducto(const LineaDePrecio &linea, const ContextoDePrecio &contexto,
+                                    const PedirDimensiones &pedir = {},
+                                    const std::vector<LineaDePrecio> &otrasLineas = {});
+    ResultadoDeLinea cambiarUnidad(const LineaDePrecio &linea, const QString &idProductoUnidad,
+                                   const ContextoDePrecio &contexto);
+    ResultadoDeLinea cambiarPlan(const LineaDePrecio &linea, const QString &idPlan, const ContextoDePrecio &contexto);
+    // "Dim": the dialog starts from the line's dimensions.
+    ResultadoDeLinea dimensiones(const LineaDePrecio &linea, const ContextoDePrecio &contexto,
+                                 const PedirDimensiones &pedir);
+    ResultadoDeLinea aplicarFactor(const LineaDePrecio &linea, Dinero factor, Dinero fob,
+                                   const ContextoDePrecio &contexto);
+
+    // Products read are kept for the document; a new document reads them again.
+    void olvidarProductos() { productos_.clear(); }
+
+private:
+    // The product of a priced line, read once for its warehouse and customer.
+    const ProductoDeLinea *productoDe(const LineaDePrecio &linea, const ContextoDePrecio &contexto);
+    void leerPlan(ProductoDeLinea &producto, const QString &idPlan);
+    template <class Precio> ResultadoDeLinea conTasas(const LineaDePrecio &linea, Precio &&precio);
+
+    db::Conexion &cx_;
+    Sesion sesion_;
+    ServicioDinero dinero_;
+    Conversor conversor_;
+    QHash<QString, ProductoDeLinea> productos_;
+};
+
+} // namespace velmar

@@ -1,0 +1,595 @@
+#include "LibroCuentas.h"
+
+#include "Numeracion.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace velmar {
+
+const DescripcionLibro &libroCxc() {
+    static const DescripcionLibro d{QStringLiteral("CxcTransacciones"),
+                                    QStringLiteral("CxcTransaccionesDetalle"),
+                                    QStringLiteral("IdCxcTransaccion"),
+                                    QStringLiteral("IdCxcTransaccionDetalle"),
+                                    QStringLiteral("IdCxcTransaccionLink"),
+                                    QStringLiteral("IdCliente"),
+                                    db::IdInterno::IdCxcTransaccion,
+                                    db::IdInterno::IdCxcTransaccionDetalle,
+                                    true};
+    return d;
+}
+
+const DescripcionLibro &libroCxp() {
+    static const DescripcionLibro d{QStringLiteral("CxpTransacciones"),
+                                    QStringLiteral("CxpTransaccionesDetalle"),
+                                    QStringLiteral("IdCxpTransaccion"),
+                                    QStringLiteral("IdCxpTransaccionDetalle"),
+                                    QStringLiteral("IdCxpTransaccionLink"),
+                                    QStringLiteral("IdSuplidor"),
+                                    db::IdInterno::IdCxpTransaccion,
+                                    db::IdInterno::IdCxpTransaccionDetalle,
+                                    false};
+    return d;
+}
+
+BalanceInsuficiente::BalanceInsuficiente(QString mensaje)
+    : std::runtime_error(mensaje.toStdString()), mensaje_(std::move(mensaje)) {}
+
+namespace {
+QVariant opcional(const std::optional<int> &v) { return v ? QVariant(*v) : QVariant(); }
+QVariant opcional(const std::optional<QDateTime> &v) { return v ? QVariant(*v) : QVariant(); }
+QVariant opcional(const std::optional<Dinero> &v) { return v ? QVariant::fromValue(*v) : QVariant(); }
+QVariant textoONulo(const QString &t) { return t.isNull() ? QVariant() : QVariant(t); }
+BalanceInsuficiente noExiste() { return BalanceInsuficiente(QStringLiteral("El documento a aplicar no existe.")); }
+
+const QString balanceSql = QStringLiteral(
+    "(COALESCE(Monto, 0) + COALESCE(TotalDebito, 0) - COALESCE(TotalCredito, 0) - COALESCE(TotalPagado, 0))");
+} // namespace
+
+QString LibroCuentas::sql(QString texto) const {
+    return texto.replace(QStringLiteral("{T}"), d_.tabla)
+        .replace(QStringLiteral("{D}"), d_.detalle)
+        .replace(QStringLiteral("{idD}"), d_.idDetalle)
+        .replace(QStringLiteral("{id}"), d_.id)
+        .replace(QStringLiteral("{link}"), d_.idLink)
+        .replace(QStringLiteral("{contacto}"), d_.contacto)
+        .replace(QStringLiteral("{balance}"), balanceSql);
+}
+
+Dinero LibroCuentas::enMonedaDeLaFila(Dinero monto, const QString &monedaDocumento, double tasaDocumento,
+                                      const QString &monedaFila, double tasaFila) {
+    if (monedaDocumento == monedaFila || tasaDocumento == 0) return monto;
+    return Dinero::desdeDouble(monto.aDouble() / tasaDocumento * tasaFila);
+}
+
+LibroCuentas::Efecto LibroCuentas::efecto(Dinero aplicado, Dinero descuento, const QString &monedaDocumento,
+                                          double tasaDocumento, const QString &monedaFila, double tasaFila) const {
+    return {enMonedaDeLaFila(aplicado - descuento, monedaDocumento, tasaDocumento, monedaFila, tasaFila),
+            enMonedaDeLaFila(descuento, monedaDocumento, tasaDocumento, monedaFila, tasaFila)};
+}
+
+int LibroCuentas::insertarDocumento(const DocumentoLibro &doc) {
+    const int id = db::Contadores(cx_).proximoId(d_.idInterno, sesion_.IdCompania, sesion_.IdSucursal);
+    db::Parametros p{{"IdCompania", sesion_.IdCompania},
+                     {"IdSucursal", sesion_.IdSucursal},
+                     {"Id", id},
+                     {"IdDocumento", doc.IdDocumento},
+                     {"Numero", doc.Numero},
+                     {"strNumero", doc.strNumero},
+                     {"Fecha", doc.Fecha},
+                     {"FechaVencimiento", opcional(doc.FechaVencimiento)},
+                     {"Contacto", doc.IdContacto},
+                     {"IdMoneda", doc.IdMoneda},
+                     {"Tasa", doc.Tasa},
+                     {"TasaL", doc.TasaL},
+                     {"Monto", doc.Monto},
+                     {"TotalImpuesto", opcional(doc.TotalImpuesto)},
+                     {"Referencia", textoONulo(doc.Referencia)},
+                     {"FormaDePago", textoONulo(doc.FormaDePago)},
+                     {"Banco", textoONulo(doc.Banco)},
+                     {"Comentario", textoONulo(doc.Comentario)},
+                     {"NCF", textoONulo(doc.NCF)},
+                     {"TipoCF", textoONulo(doc.TipoCF)},
+                     {"IdTermino", textoONulo(doc.IdTermino)},
+                     {"Turno", doc.Turno},
+                     {"IdSucursalLink", opcional(doc.IdSucursalLink)},
+                     {"IdDocumentoLink", opcional(doc.IdDocumentoLink)},
+                     {"IdTransaccionLink", opcional(doc.IdTransaccionLink)},
+                     {"PagoDinamico", doc.PagoDinamico},
+                     {"Usuario", sesion_.Usuario},
+                     {"Usuario2", sesion_.Usuario},
+                     {"Replicar", doc.Replicar},
+                     {"Publicar", doc.Publicar}};
+    QString columnas = QStringLiteral(
+        "IdCompania, IdSucursal, {id}, IdDocumento, Numero, strNumero, Fecha, FechaVencimiento, {contacto}, IdMoneda, "
+        "Tasa, TasaL, Monto, TotalPagado, TotalCredito, TotalDebito, TotalDescuento, TotalImpuesto, Referencia, "
+        "FormaDePago, Banco, Comentario, NCF, TipoCF, IdTermino, Turno, IdSucursalLink, IdDocumentoLink, "
+        "IdTransaccionLink, PagoDinamico, Status, Posteado, AgregadoPor, AgregadoEn, ModificadoPor, ModificadoEn, "
+        "Replicar, Publicar");
+    const QString ahora = cx_.dialecto().ahora();
+    QString valores =
+        QStringLiteral(":IdCompania, :IdSucursal, :Id, :IdDocumento, :Numero, :strNumero, :Fecha, :FechaVencimiento, "
+                       ":Contacto, :IdMoneda, :Tasa, :TasaL, :Monto, 0, 0, 0, 0, :TotalImpuesto, :Referencia, "
+                       ":FormaDePago, :Banco, :Comentario, :NCF, :TipoCF, :IdTermino, :Turno, :IdSucursalLink, "
+                       ":IdDocumentoLink, :IdTransaccionLink, :PagoDinamico, 'A', 0, :Usuario, %1, :Usuario2, %1, "
+                       ":Replicar, :Publicar")
+            .arg(ahora);
+    if (d_.conCaja) {
+        columnas += QStringLiteral(", IdVendedor, IdCaja, SecDeCaja, RefDeCaja");
+        valores += QStringLiteral(", :IdVendedor, :IdCaja, :SecDeCaja, :RefDeCaja");
+        p.emplace_back("IdVendedor", textoONulo(doc.IdVendedor));
+        p.emplace_back("IdCaja", textoONulo(doc.IdCaja));
+        p.emplace_back("SecDeCaja", opcional(doc.SecDeCaja));
+        p.emplace_back("RefDeCaja", textoONulo(doc.RefDeCaja));
+    }
+    cx_.modificar(sql(QStringLiteral("INSERT INTO {T} (%1) VALUES (%2)").arg(columnas, valores)), p);
+    return id;
+}
+
+Dinero LibroCuentas::balance(int idSucursal, int id) {
+    return Dinero::desdeVariant(
+        cx_.valor(sql(QStringLiteral("SELECT %1 FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")
+                          .arg(cx_.dialecto().redondear(balanceSql))),
+                  {{"c", sesion_.IdCompania}, {"s", idSucursal}, {"i", id}}));
+}
+
+void LibroCuentas::moverTodos(const std::vector<Movimiento> &movimientos) {
+    size_t hechos = 0;
+    try {
+        for (; hechos < movimientos.size(); ++hechos) {
+            const Movimiento &m = movimientos[hechos];
+            mover(m.idSucursal, m.id, m.efecto, m.replicar);
+        }
+    } catch (const BalanceInsuficiente &) {
+        // Undone in reverse order; each undo restores a state the row already held.
+        while (hechos-- > 0) {
+            const Movimiento &m = movimientos[hechos];
+            mover(m.idSucursal, m.id, {-m.efecto.pagado, -m.efecto.credito}, m.replicar);
+        }
+        throw;
+    }
+}
+
+void LibroCuentas::mover(int idSucursal, int id, Efecto e, bool replicar) {
+    if (e.pagado.esCero() && e.credito.esCero()) return;
+    const db::Dialecto &dl = cx_.dialecto();
+    // One statement: the row is locked by the update itself and the condition is checked on the
+    // version it changes, so a concurrent application is either seen or waited for.
+    const int filas = cx_.modificar(
+        sql(QStringLiteral("UPDATE {T} SET TotalPagado = COALESCE(TotalPagado, 0) + :p, TotalCredito = "
+                           "COALESCE(TotalCredito, 0) + :cr%1 WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i "
+                           "AND %2 >= 0 AND %3 >= 0 AND %4 >= 0")
+                .arg(replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString(),
+                     dl.redondear(balanceSql + QStringLiteral(" - :p2 - :cr2")),
+                     dl.redondear(QStringLiteral("COALESCE(TotalPagado, 0) + :p3")),
+                     dl.redondear(QStringLiteral("COALESCE(TotalCredito, 0) + :cr3")))),
+        {{"p", e.pagado},
+         {"cr", e.credito},
+         {"c", sesion_.IdCompania},
+         {"s", idSucursal},
+         {"i", id},
+         {"p2", e.pagado},
+         {"cr2", e.credito},
+         {"p3", e.pagado},
+         {"cr3", e.credito}});
+    if (filas != 1) rechazar(idSucursal, id);
+}
+
+void LibroCuentas::rechazar(int idSucursal, int id) {
+    const QVariant numero = cx_.valor(
+        sql(QStringLiteral("SELECT strNumero FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
+        {{"c", sesion_.IdCompania}, {"s", idSucursal}, {"i", id}});
+    if (!numero.isValid()) throw noExiste();
+    throw BalanceInsuficiente(
+        QStringLiteral("El monto aplicado excede el balance del documento %1.").arg(numero.toString()));
+}
+
+namespace {
+struct Moneda {
+    QString IdMoneda;
+    double Tasa = 1;
+    bool replicar = false;
+};
+} // namespace
+
+int LibroCuentas::aplicar(int idDocumento, const Aplicacion &a, bool replicar) {
+    if (a.Aplicado <= Dinero()) return 0;
+    const auto cabecera =
+        cx_.primeraFila(sql(QStringLiteral("SELECT IdMoneda, Tasa FROM {T} WHERE IdCompania = :c AND IdSucursal = :s "
+                                           "AND {id} = :i")),
+                        {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idDocumento}});
+    const auto fila =
+        cx_.primeraFila(sql(QStringLiteral("SELECT IdMoneda FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                           "{id} = :i")),
+                        {{"c", sesion_.IdCompania}, {"s", a.IdSucursalLink}, {"i", a.IdLink}});
+    if (!cabecera || !fila) throw noExiste();
+    const QString monedaDoc = cabecera->value(0).toString();
+    const double tasaDoc = cabecera->value(1).toDouble();
+    const QString monedaFila = fila->value(0).toString();
+    double tasaFila = tasaDoc;
+    if (a.Tasa)
+        tasaFila = *a.Tasa;
+    else if (monedaFila != monedaDoc)
+        tasaFila = cx_.valor(QStringLiteral("SELECT TasaActual FROM Monedas WHERE IdCompania = :c AND IdMoneda = :m"),
+                             {{"c", sesion_.IdCompania}, {"m", monedaFila}})
+                       .toDouble();
+
+    // The settling document may not apply more than it holds, nor the settled row take more than it owes.
+    moverTodos({{sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero()}, false},
+                {a.IdSucursalLink, a.IdLink, efecto(a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila),
+                 replicar}});
+
+    const int idDetalle = db::Contadores(cx_).proximoId(d_.idInternoDetalle, sesion_.IdCompania, sesion_.IdSucursal);
+    cx_.modificar(sql(QStringLiteral(
+                      "INSERT INTO {D} (IdCompania, IdSucursal, {id}, {idD}, {link}, IdSucursalLink, IdMoneda, Tasa, "
+                      "Balance, BalanceConv, BalanceSI, BalanceConvSI, Aplicado, PctDescuento, Descuento, Saldo) "
+                      "VALUES (:c, :s, :i, :d, :l, :sl, :m, :t, :b, :bc, :bsi, :bcsi, :a, :pd, :de, :sa)")),
+                  {{"c", sesion_.IdCompania},
+                   {"s", sesion_.IdSucursal},
+                   {"i", idDocumento},
+                   {"d", idDetalle},
+                   {"l", a.IdLink},
+                   {"sl", a.IdSucursalLink},
+                   {"m", monedaFila},
+                   {"t", tasaFila},
+                   {"b", a.Balance},
+                   {"bc", a.BalanceConv},
+                   {"bsi", a.BalanceSI.value_or(a.Balance)},
+                   {"bcsi", a.BalanceConvSI.value_or(a.BalanceConv)},
+                   {"a", a.Aplicado},
+                   {"pd", a.PctDescuento},
+                   {"de", a.Descuento},
+                   {"sa", a.Aplicado - a.Descuento}});
+    return idDetalle;
+}
+
+namespace {
+// A stored application with the currencies it was made in.
+struct Guardada {
+    int idSucursalLink = 0, idLink = 0;
+    Dinero aplicado, descuento;
+    QString monedaDoc, monedaFila;
+    double tasaDoc = 1, tasaFila = 1;
+    bool replicar = false;
+};
+
+Guardada leerGuardada(const QSqlRecord &r) {
+    return {r.value(0).toInt(),
+            r.value(1).toInt(),
+            Dinero::desdeVariant(r.value(2)),
+            Dinero::desdeVariant(r.value(3)),
+            r.value(4).toString(),
+            r.value(5).toString(),
+            r.value(6).toDouble(),
+            r.value(7).toDouble(),
+            r.value(8).toInt() != 0};
+}
+
+const QString selectGuardada = QStringLiteral(
+    "SELECT A.IdSucursalLink, A.{link}, A.Aplicado, A.Descuento, H.IdMoneda, A.IdMoneda, H.Tasa, A.Tasa, "
+    "H.Replicar, A.{idD} FROM {D} A JOIN {T} H ON H.IdCompania = A.IdCompania AND H.IdSucursal = A.IdSucursal AND "
+    "H.{id} = A.{id} WHERE A.IdCompania = :c AND ");
+const QString deDocumento = QStringLiteral("A.IdSucursal = :s AND A.{id} = :i");
+const QString aFila = QStringLiteral("A.IdSucursalLink = :s AND A.{link} = :i");
+} // namespace
+
+void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a, bool replicar) {
+    const auto r =
+        cx_.primeraFila(sql(selectGuardada + deDocumento + QStringLiteral(" AND A.{idD} = :d")),
+                        {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idDocumento}, {"d", idDetalle}});
+    if (!r) throw noExiste();
+    const Guardada g = leerGuardada(*r);
+    const double tasaFila = a.Tasa.value_or(g.tasaFila);
+    const Efecto antes = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
+    const Efecto despues = efecto(a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, tasaFila);
+    // Take back first, so a row whose balance the old application used can hold the new one.
+    moverTodos({{g.idSucursalLink, g.idLink, {-antes.pagado, -antes.credito}, replicar},
+                {sesion_.IdSucursal, idDocumento, {-g.aplicado, Dinero()}, false},
+                {sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero()}, false},
+                {g.idSucursalLink, g.idLink, despues, replicar}});
+    cx_.modificar(sql(QStringLiteral("UPDATE {D} SET Tasa = :t, Balance = :b, BalanceConv = :bc, Aplicado = :a, "
+                                     "PctDescuento = :pd, Descuento = :de, Saldo = :sa WHERE IdCompania = :c AND "
+                                     "IdSucursal = :s AND {id} = :i AND {idD} = :d")),
+                  {{"t", tasaFila},
+                   {"b", a.Balance},
+                   {"bc", a.BalanceConv},
+                   {"a", a.Aplicado},
+                   {"pd", a.PctDescuento},
+                   {"de", a.Descuento},
+                   {"sa", a.Aplicado - a.Descuento},
+                   {"c", sesion_.IdCompania},
+                   {"s", sesion_.IdSucursal},
+                   {"i", idDocumento},
+                   {"d", idDetalle}});
+}
+
+bool LibroCuentas::anular(int idDocumento) {
+    const db::Parametros clave{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idDocumento}};
+    // The header first: its conditional update is what makes a second void find nothing to do, and
+    // what refuses a row that other documents still settle.
+    const int filas =
+        cx_.modificar(sql(QStringLiteral("UPDATE {T} SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, Status = "
+                                         "'N', ModificadoPor = :u, ModificadoEn = %1 WHERE IdCompania = :c AND "
+                                         "IdSucursal = :s AND {id} = :i AND COALESCE(Status, 'A') <> 'N' AND NOT "
+                                         "EXISTS (SELECT 1 FROM {D} A WHERE A.IdCompania = :c2 AND A.IdSucursalLink = "
+                                         ":s2 AND A.{link} = :i2 AND (A.Aplicado <> 0 OR A.Descuento <> 0))")
+                              .arg(cx_.dialecto().ahora())),
+                      {{"u", sesion_.Usuario},
+                       clave[0],
+                       clave[1],
+                       clave[2],
+                       {"c2", sesion_.IdCompania},
+                       {"s2", sesion_.IdSucursal},
+                       {"i2", idDocumento}});
+    if (filas != 1) return false;
+    std::vector<Guardada> guardadas;
+    for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + deDocumento + QStringLiteral(" ORDER BY A.{idD}")), clave);
+         q.next();)
+        guardadas.push_back(leerGuardada(q.record()));
+    for (const Guardada &g : guardadas) {
+        const Efecto e = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
+        mover(g.idSucursalLink, g.idLink, {-e.pagado, -e.credito}, g.replicar);
+    }
+    cx_.modificar(sql(QStringLiteral("UPDATE {D} SET Aplicado = 0, Descuento = 0, Saldo = 0, Balance = 0, "
+                                     "BalanceConv = 0 WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
+                  clave);
+    return true;
+}
+
+void LibroCuentas::recalcular(int idSucursal, int id) {
+    const db::Parametros clave{{"c", sesion_.IdCompania}, {"s", idSucursal}, {"i", id}};
+    // The row is locked before the applications are read, so none lands between read and write.
+    if (cx_.modificar(sql(QStringLiteral("UPDATE {T} SET TotalPagado = TotalPagado WHERE IdCompania = :c AND "
+                                         "IdSucursal = :s AND {id} = :i")),
+                      clave) != 1)
+        throw noExiste();
+    Efecto total;
+    for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + aFila), clave); q.next();) {
+        const Guardada g = leerGuardada(q.record());
+        const Efecto e = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
+        total.pagado += e.pagado;
+        total.credito += e.credito;
+    }
+    const int filas = cx_.modificar(
+        sql(QStringLiteral("UPDATE {T} SET TotalPagado = :p, TotalCredito = :cr WHERE IdCompania = :c AND IdSucursal = "
+                           ":s AND {id} = :i AND %1 >= 0")
+                .arg(cx_.dialecto().redondear(
+                    QStringLiteral("COALESCE(Monto, 0) + COALESCE(TotalDebito, 0) - :cr2 - :p2")))),
+        {{"p", total.pagado},
+         {"cr", total.credito},
+         clave[0],
+         clave[1],
+         clave[2],
+         {"cr2", total.credito},
+         {"p2", total.pagado}});
+    if (filas != 1) rechazar(idSucursal, id);
+}
+
+// ---- Receivables of the invoice ----
+
+int LibroCxc::BuscarIdCxc(const QString &IdContacto, int IdTransaccion, int IdDocumento) {
+    return cx_
+        .valor(cx_.dialecto().limite(
+                   QStringLiteral("SELECT IdCxcTransaccion FROM CxcTransacciones WHERE IdCompania = :c AND "
+                                  "IdSucursalLink = :s AND IdTransaccionLink = :t AND IdDocumento = :d AND IdCliente = "
+                                  ":cl ORDER BY IdSucursal, IdCxcTransaccion"),
+                   1),
+               {{"c", sesion_.IdCompania},
+                {"s", sesion_.IdSucursal},
+                {"t", IdTransaccion},
+                {"d", IdDocumento},
+                {"cl", IdContacto}})
+        .toInt();
+}
+
+int LibroCxc::BuscarPago(const QString &IdContacto, int IdTransaccion, int IdDocumento) {
+    return cx_
+        .valor(cx_.dialecto().limite(
+                   QStringLiteral(
+                       "SELECT R.IdCxcTransaccion FROM CxcTransaccionesDetalle A JOIN CxcTransacciones R ON "
+                       "R.IdCompania = A.IdCompania AND R.IdSucursal = A.IdSucursal AND R.IdCxcTransaccion = "
+                       "A.IdCxcTransaccion JOIN CxcTransacciones F ON F.IdCompania = A.IdCompania AND F.IdSucursal = "
+                       "A.IdSucursalLink AND F.IdCxcTransaccion = A.IdCxcTransaccionLink WHERE R.IdCompania = :c AND "
+                       "R.IdDocumento = 6 AND R.IdCliente = :cl AND R.Status = 'A' AND R.PagoDinamico = 1 AND "
+                       "F.IdSucursalLink = :s AND F.IdTransaccionLink = :t AND F.IdDocumento = :d ORDER BY "
+                       "R.IdSucursal, R.IdCxcTransaccion"),
+                   1),
+               {{"c", sesion_.IdCompania},
+                {"cl", IdContacto},
+                {"s", sesion_.IdSucursal},
+                {"t", IdTransaccion},
+                {"d", IdDocumento}})
+        .toInt();
+}
+
+namespace {
+DocumentoLibro filaDeFactura(const CxcFactura &f, int idSucursal) {
+    DocumentoLibro d;
+    d.IdDocumento = f.IdDocumento;
+    d.Numero = f.Numero;
+    d.strNumero = f.strNumero;
+    d.Fecha = f.Fecha;
+    d.FechaVencimiento = f.Fecha.addDays(f.DiasVencimiento);
+    d.IdContacto = f.IdContacto;
+    d.IdMoneda = f.IdMoneda;
+    d.Tasa = f.Tasa;
+    d.TasaL = f.TasaL;
+    d.TotalImpuesto = f.TotalImpuesto;
+    d.Referencia = f.Referencia;
+    d.IdVendedor = f.IdVendedor;
+    d.IdCaja = f.IdCaja;
+    d.NCF = f.NCF;
+    d.TipoCF = f.TipoCF;
+    d.Turno = f.Turno;
+    d.IdSucursalLink = idSucursal;
+    d.IdDocumentoLink = f.IdDocumento;
+    d.IdTransaccionLink = f.IdTransaccion;
+    d.Replicar = d.Publicar = true;
+    return d;
+}
+} // namespace
+
+Aplicacion LibroCxc::pagoDeMostrador(const CxcFactura &f, int idCxc) {
+    Aplicacion a;
+    a.IdSucursalLink = sesion_.IdSucursal;
+    a.IdLink = idCxc;
+    a.Balance = a.BalanceConv = f.TotalGeneral.redondear(2);
+    // What is paid above the row's balance stays on the receipt as money not applied.
+    a.Aplicado = std::min(f.MontoAPagar.redondear(2), std::max(balance(sesion_.IdSucursal, idCxc), Dinero()));
+    a.Tasa = f.Tasa;
+    return a;
+}
+
+int LibroCxc::escribirRecibo(const CxcFactura &f, int idCxc) {
+    Numeracion numeracion(cx_, sesion_);
+    DocumentoLibro r;
+    r.IdDocumento = IdRecibo;
+    r.Fecha = f.Fecha;
+    r.IdContacto = f.IdContacto;
+    r.IdMoneda = f.IdMoneda;
+    r.Tasa = f.Tasa;
+    r.TasaL = f.TasaL;
+    r.Monto = f.MontoAPagar.redondear(2);
+    r.Referencia = f.ReferenciaDePago;
+    r.FormaDePago = f.FormaDePago;
+    r.Banco = f.Banco;
+    r.PagoDinamico = true;
+    r.IdCaja = f.IdCaja;
+    r.SecDeCaja = f.SecDeCaja;
+    r.RefDeCaja = QStringLiteral("Factura no.") + QString::number(f.Numero);
+    r.IdSucursalLink = sesion_.IdSucursal;
+    r.IdDocumentoLink = f.IdDocumento;
+    r.IdTransaccionLink = f.IdTransaccion;
+    r.Turno = f.Turno;
+    r.Replicar = r.Publicar = true;
+    r.Numero = numeracion.proximoNumero(IdRecibo, true);
+    r.strNumero = numeracion.aplicarMascarilla(IdRecibo, r.Numero);
+    const int id = insertarDocumento(r);
+    if (idCxc != 0) aplicar(id, pagoDeMostrador(f, idCxc), true);
+    return id;
+}
+
+ResultadoCxcFactura LibroCxc::escribirFactura(const CxcFactura &f) {
+    ResultadoCxcFactura res;
+    DocumentoLibro base = filaDeFactura(f, sesion_.IdSucursal);
+    const Dinero total = f.TotalGeneral.redondear(2);
+    auto fila = [&](const QString &referencia, const QDateTime &vence, Dinero monto) {
+        DocumentoLibro d = base;
+        d.Referencia = referencia;
+        d.FechaVencimiento = vence;
+        d.Monto = monto;
+        res.filas.push_back(insertarDocumento(d));
+        return res.filas.back();
+    };
+    const QDateTime vence = f.Fecha.addDays(f.DiasVencimiento);
+    if (f.Cuotas >= 2) {
+        // The initial row takes what the rounded instalments leave, so the rows add up to the total.
+        Dinero cuotas;
+        for (const CxcFactura::Cuota &c : f.cuotas)
+            cuotas += c.Monto.redondear(2);
+        res.IdCxcPago = fila(QStringLiteral("Inicial"), f.Fecha, total - cuotas);
+        int k = 0;
+        for (const CxcFactura::Cuota &c : f.cuotas)
+            fila(QStringLiteral("Cuota no. ") + QString::number(++k), c.Fecha, c.Monto.redondear(2));
+    } else if (sesion_.HacerSplitFactImp && f.DiasVencimiento > 0 && f.Cuotas == 1 && f.TotalImpuesto > Dinero()) {
+        const Dinero impuesto = f.TotalImpuesto.redondear(2);
+        fila(QStringLiteral("IMP ") + f.Referencia, vence, impuesto);
+        res.IdCxcPago = fila(QStringLiteral("FAC ") + f.Referencia, vence, total - impuesto);
+    } else {
+        res.IdCxcPago = fila(f.Referencia, vence, total);
+    }
+    if (f.MontoAPagar > Dinero()) res.IdRecibo = escribirRecibo(f, res.IdCxcPago);
+    return res;
+}
+
+ResultadoCxcFactura LibroCxc::modificarFactura(const CxcFactura &f, const QString &IdContactoAnt) {
+    ResultadoCxcFactura res;
+    res.IdCxcPago = BuscarIdCxc(IdContactoAnt, f.IdTransaccion, f.IdDocumento);
+    res.IdRecibo = BuscarPago(IdContactoAnt, f.IdTransaccion, f.IdDocumento);
+    // The counter receipt's applications to the row, taken back before the row's amount changes.
+    std::vector<int> detalles;
+    if (res.IdRecibo != 0) {
+        for (QSqlQuery q = cx_.ejecutar(QStringLiteral("SELECT IdCxcTransaccionDetalle FROM CxcTransaccionesDetalle "
+                                                       "WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                                       "IdCxcTransaccion = :i ORDER BY IdCxcTransaccionDetalle"),
+                                        {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", res.IdRecibo}});
+             q.next();)
+            detalles.push_back(q.value(0).toInt());
+        for (int d : detalles) {
+            Aplicacion cero;
+            cero.Tasa = f.Tasa;
+            reaplicar(res.IdRecibo, d, cero, true);
+        }
+    }
+    if (res.IdCxcPago != 0) {
+        res.filas.push_back(res.IdCxcPago);
+        const int filas = cx_.modificar(
+            QStringLiteral("UPDATE CxcTransacciones SET IdCliente = :cl, IdMoneda = :m, Tasa = :t, TasaL = :tl, "
+                           "Referencia = :r, Fecha = :f, FechaVencimiento = :v, Monto = :mo, ModificadoPor = :u, "
+                           "ModificadoEn = %1, IdVendedor = :ve, TotalImpuesto = :imp, Replicar = 1, Publicar = 1 "
+                           "WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdCxcTransaccion = :i "
+                           "AND IdCliente = :ant AND %2 >= 0")
+                .arg(cx_.dialecto().ahora(),
+                     cx_.dialecto().redondear(QStringLiteral("(:mo2 + COALESCE(TotalDebito, 0) - "
+                                                             "COALESCE(TotalCredito, 0) - COALESCE(TotalPagado, 0))"))),
+            {{"cl", f.IdContacto},
+             {"m", f.IdMoneda},
+             {"t", f.Tasa},
+             {"tl", f.TasaL},
+             {"r", textoONulo(f.Referencia)},
+             {"f", f.Fecha},
+             {"v", f.Fecha.addDays(f.DiasVencimiento)},
+             {"mo", f.TotalGeneral.redondear(2)},
+             {"u", sesion_.Usuario},
+             {"ve", textoONulo(f.IdVendedor)},
+             {"imp", f.TotalImpuesto},
+             {"c", sesion_.IdCompania},
+             {"s", sesion_.IdSucursal},
+             {"d", f.IdDocumento},
+             {"i", res.IdCxcPago},
+             {"ant", IdContactoAnt},
+             {"mo2", f.TotalGeneral.redondear(2)}});
+        if (filas != 1)
+            throw BalanceInsuficiente(
+                QStringLiteral("El monto aplicado excede el balance del documento %1.").arg(f.strNumero));
+    }
+    if (f.MontoAPagar > Dinero()) {
+        if (res.IdRecibo == 0) {
+            res.IdRecibo = escribirRecibo(f, res.IdCxcPago);
+            return res;
+        }
+        cx_.modificar(
+            QStringLiteral("UPDATE CxcTransacciones SET IdMoneda = :m, Tasa = :t, Fecha = :f, IdCliente = "
+                           ":cl, Monto = :mo, Referencia = :r, FormaDePago = :fp, Banco = :b, Status = 'A', "
+                           "ModificadoPor = :u, ModificadoEn = %1, Replicar = 1, Publicar = 1 WHERE "
+                           "IdCompania = :c AND IdSucursal = :s AND IdCxcTransaccion = :i AND IdDocumento = 6")
+                .arg(cx_.dialecto().ahora()),
+            {{"m", f.IdMoneda},
+             {"t", f.Tasa},
+             {"f", f.Fecha},
+             {"cl", f.IdContacto},
+             {"mo", f.MontoAPagar.redondear(2)},
+             {"r", textoONulo(f.ReferenciaDePago)},
+             {"fp", textoONulo(f.FormaDePago)},
+             {"b", textoONulo(f.Banco)},
+             {"u", sesion_.Usuario},
+             {"c", sesion_.IdCompania},
+             {"s", sesion_.IdSucursal},
+             {"i", res.IdRecibo}});
+        if (res.IdCxcPago != 0) {
+            const Aplicacion pago = pagoDeMostrador(f, res.IdCxcPago);
+            if (detalles.empty())
+                aplicar(res.IdRecibo, pago, true);
+            else
+                reaplicar(res.IdRecibo, detalles.front(), pago, true);
+        }
+    } else if (res.IdRecibo != 0) {
+        anular(res.IdRecibo);
+        res.IdRecibo = 0;
+    }
+    return res;
+}
+
+} // namespace velmar

@@ -1,0 +1,211 @@
+#pragma once
+// The receivables and payables ledgers: one implementation for both, told apart by the names of
+// their tables and columns. Every write joins the caller's open transaction. A ledger row's
+// TotalPagado and TotalCredito move only through applications, and each move is one conditional
+// UPDATE that refuses to take the row's balance below zero, so two workstations settling the same
+// row at once can never overpay it.
+#include "Contadores.h"
+#include "Dinero.h"
+#include "Sesion.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace velmar {
+
+// Names that differ between the two ledgers.
+struct DescripcionLibro {
+    QString tabla;     // CxcTransacciones
+    QString detalle;   // CxcTransaccionesDetalle
+    QString id;        // IdCxcTransaccion
+    QString idDetalle; // IdCxcTransaccionDetalle
+    QString idLink;    // IdCxcTransaccionLink
+    QString contacto;  // IdCliente
+    db::IdInterno idInterno, idInternoDetalle;
+    bool conCaja; // IdCaja, SecDeCaja, RefDeCaja, MGP and IdVendedor exist
+};
+const DescripcionLibro &libroCxc();
+const DescripcionLibro &libroCxp();
+
+// A ledger header row as written; TotalPagado and TotalCredito start at 0 and only applications
+// raise them.
+struct DocumentoLibro {
+    int IdDocumento = 0;
+    int Numero = 0;
+    QString strNumero;
+    QDateTime Fecha;
+    std::optional<QDateTime> FechaVencimiento;
+    QString IdContacto; // IdCliente or IdSuplidor
+    QString IdMoneda;
+    double Tasa = 1, TasaL = 1;
+    Dinero Monto;
+    std::optional<Dinero> TotalImpuesto;
+    QString Referencia, FormaDePago, Banco, Comentario, NCF, TipoCF, IdTermino;
+    // Receivables only.
+    QString IdVendedor, IdCaja, RefDeCaja;
+    std::optional<int> SecDeCaja;
+    int Turno = 0;
+    std::optional<int> IdSucursalLink, IdDocumentoLink, IdTransaccionLink;
+    bool PagoDinamico = false;
+    bool Replicar = false, Publicar = false;
+};
+
+// One application of a settling document to an open row.
+struct Aplicacion {
+    int IdSucursalLink = 0; // the settled row's branch
+    int IdLink = 0;         // the settled row's id
+    // In the settling document's currency; Aplicado includes the discount.
+    Dinero Aplicado, Descuento, PctDescuento;
+    Dinero Balance, BalanceConv;
+    std::optional<Dinero> BalanceSI, BalanceConvSI; // Balance / BalanceConv when not given
+    // Rate of the settled row's currency; the settling document's rate when the currencies match,
+    // else that currency's current rate, when not given.
+    std::optional<double> Tasa;
+};
+
+// An application that would take a row's balance below zero, or a row that is not there. Thrown
+// before anything of the application is written; the caller's transaction must not commit.
+class BalanceInsuficiente : public std::runtime_error {
+public:
+    explicit BalanceInsuficiente(QString mensaje);
+    // The text for the user.
+    const QString &mensaje() const { return mensaje_; }
+
+private:
+    QString mensaje_;
+};
+
+class LibroCuentas {
+public:
+    LibroCuentas(db::Conexion &c, const Sesion &s, const DescripcionLibro &d) : cx_(c), sesion_(s), d_(d) {}
+
+    const DescripcionLibro &descripcion() const { return d_; }
+
+    // Inserts a header row of the session's company and branch under a fresh id; returns the id.
+    int insertarDocumento(const DocumentoLibro &doc);
+
+    // Open balance of a row: Monto + TotalDebito - TotalCredito - TotalPagado.
+    Dinero balance(int idSucursal, int id);
+
+    // Applies a settling document of the session's branch to a row: a fresh detail id, the
+    // application row, the settled row's TotalPagado raised by Aplicado - Descuento and its
+    // TotalCredito by Descuento (in its own currency), and the settling header's TotalPagado by
+    // Aplicado. Nothing is written for an Aplicado of zero or less (returns 0); otherwise returns
+    // the detail id. With `replicar` the settled row is marked for replication.
+    int aplicar(int idDocumento, const Aplicacion &a, bool replicar = false);
+
+    // Rewrites a stored application with new amounts: the old effect on the settled row is taken
+    // back and the new one applied, under the same balance rule.
+    void reaplicar(int idDocumento, int idDetalle, const Aplicacion &a, bool replicar = false);
+
+    // Voids a ledger row of the session's branch: each of its applications' effect is taken back
+    // from its settled row, the application rows keep their place with zero amounts, and the
+    // header gets Referencia "Nulo", Monto and TotalPagado 0 and Status "N". False when the row is
+    // not there, already void, or still settled by another document's live application (void
+    // that one first).
+    bool anular(int idDocumento);
+
+    // Recomputes a row's TotalPagado and TotalCredito from the live applications that point at it,
+    // refusing with BalanceInsuficiente when they would take its balance below zero.
+    void recalcular(int idSucursal, int id);
+
+    // An amount converted from the settling document's currency into the settled row's with the
+    // rates both rows store, so that a void takes back exactly what the application added.
+    static Dinero enMonedaDeLaFila(Dinero monto, const QString &monedaDocumento, double tasaDocumento,
+                                   const QString &monedaFila, double tasaFila);
+
+protected:
+    db::Conexion &cx_;
+    const Sesion sesion_; // a copy: callers may hand a temporary
+    const DescripcionLibro &d_;
+
+private:
+    struct Efecto {
+        Dinero pagado, credito;
+    };
+    // Adds the effect to the settled row, refusing when its balance or totals would go below zero.
+    void mover(int idSucursal, int id, Efecto e, bool replicar);
+    struct Movimiento {
+        int idSucursal, id;
+        Efecto efecto;
+        bool replicar;
+    };
+    // Every move or none: a refused one undoes those before it.
+    void moverTodos(const std::vector<Movimiento> &movimientos);
+    // Throws the refusal for the row: not there, or its balance would go below zero.
+    [[noreturn]] void rechazar(int idSucursal, int id);
+    Efecto efecto(Dinero aplicado, Dinero descuento, const QString &monedaDocumento, double tasaDocumento,
+                  const QString &monedaFila, double tasaFila) const;
+    QString sql(QString texto) const;
+};
+
+// The invoice's receivable rows and its counter receipt, from the values the invoice save holds.
+struct CxcFactura {
+    int IdDocumento = 4; // FIdDocumentoActual
+    int IdTransaccion = 0;
+    int Numero = 0;
+    QString strNumero;
+    QDateTime Fecha;
+    QString IdContacto;
+    QString IdMoneda;
+    double Tasa = 1, TasaL = 1;
+    QString Referencia, IdVendedor, IdCaja, NCF, TipoCF;
+    int Turno = 0;
+    Dinero TotalGeneral, TotalImpuesto;
+    // The term.
+    int DiasVencimiento = 0, Cuotas = 0;
+    struct Cuota {
+        QDateTime Fecha;
+        Dinero Monto;
+    };
+    std::vector<Cuota> cuotas;
+    // The counter payment.
+    Dinero MontoAPagar;
+    QString ReferenciaDePago, FormaDePago, Banco;
+    std::optional<int> SecDeCaja; // the receipt's sequence in its cash box, when the company keeps one
+};
+
+struct ResultadoCxcFactura {
+    std::vector<int> filas; // the receivable rows written, in order
+    int IdCxcPago = 0;      // the row that carries the payment
+    int IdRecibo = 0;       // the counter receipt, 0 when none
+};
+
+// The receivables ledger with the invoice's look-ups and writes.
+class LibroCxc : public LibroCuentas {
+public:
+    static constexpr int IdRecibo = 6;
+
+    LibroCxc(db::Conexion &c, const Sesion &s) : LibroCuentas(c, s, libroCxc()) {}
+
+    // The first receivable row of the invoice (session company, its branch as link, the document
+    // and the customer); 0 when none.
+    int BuscarIdCxc(const QString &IdContacto, int IdTransaccion, int IdDocumento);
+    // The open counter receipt applied to a receivable row of the invoice; 0 when none.
+    int BuscarPago(const QString &IdContacto, int IdTransaccion, int IdDocumento);
+
+    // A new invoice: its receivable rows (one, a tax and goods split, or an initial row and its
+    // instalments) and, when something was paid, the counter receipt applied to the row that
+    // carries the payment, never beyond that row's balance.
+    ResultadoCxcFactura escribirFactura(const CxcFactura &f);
+
+    // A modified invoice found under `IdContactoAnt`: its receivable row rewritten, and its counter
+    // receipt rewritten, written or voided after what is paid now.
+    ResultadoCxcFactura modificarFactura(const CxcFactura &f, const QString &IdContactoAnt);
+
+private:
+    int escribirRecibo(const CxcFactura &f, int idCxc);
+    // What the counter payment may apply to the row: the amount paid up to the row's balance.
+    Aplicacion pagoDeMostrador(const CxcFactura &f, int idCxc);
+};
+
+// The payables ledger.
+class LibroCxp : public LibroCuentas {
+public:
+    LibroCxp(db::Conexion &c, const Sesion &s) : LibroCuentas(c, s, libroCxp()) {}
+};
+
+} // namespace velmar

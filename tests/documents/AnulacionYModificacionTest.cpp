@@ -1,0 +1,309 @@
+// Modify and void of a saved invoice: the refusals in their order, the void's writes, and the
+// status guard between workstations.
+#include "AnulacionYModificacion.h"
+#include "CargaDeDocumento.h"
+#include "ComprobarInvariantes.h"
+#include "DocumentoVenta.h"
+#include "PruebaDeVentas.h"
+#include "SesionDeVentas.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <latch>
+#include <mutex>
+#include <stdexcept>
+
+using namespace velmar;
+
+namespace {
+
+constexpr int factura = 4;
+constexpr int guardada = 9000;
+
+const QString nuloAlAnular =
+    QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!.");
+const QString nuloAlEditar =
+    QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!.");
+
+struct CasoDeRechazo {
+    const char *Status;
+    bool Posteado;
+    int filasCxc;
+    std::optional<RechazoDeEstado::Motivo> modificar; // nothing: allowed
+    const char *texto;
+    TipoMensaje tipo;
+};
+
+using M = RechazoDeEstado::Motivo;
+const CasoDeRechazo casos[] = {
+    {"N", true, 3, M::Nulo, "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!.",
+     TipoMensaje::Informacion},
+    {"S", true, 3, M::Saldado, "No es posible editar este documento, debido que el estado del mismo \r\nes saldado!.",
+     TipoMensaje::Informacion},
+    {"A", true, 3, M::Posteado, "No es posible editar este documento, debido que el estado del mismo \r\nes posteado!.",
+     TipoMensaje::Informacion},
+    {"A", false, 2, M::Pagares,
+     "No es posible editar este documento, debido que el mismo posee \r\npagarés o multiples transacciones.",
+     TipoMensaje::Advertencia},
+    {"A", false, 1, std::nullopt, "", TipoMensaje::Informacion},
+    {"", false, 0, std::nullopt, "", TipoMensaje::Informacion},
+};
+
+class AnulacionPrueba : public pruebas::PruebaDeVentas {
+protected:
+    void preparar() override {
+        productos();
+        cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', "
+                                     "'Colmado Ñandú')"));
+        facturaGuardada(factura, guardada);
+    }
+    void filasCxc(int n) {
+        for (int i = 1; i <= n; ++i)
+            cx().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, "
+                                         "IdDocumento, Numero, IdCliente, Monto, IdTransaccionLink, "
+                                         "IdSucursalLink) VALUES (1, 1, :i, :d, :i2, 'C1', 100, :t, 1)"),
+                          {{"i", 500 + i}, {"d", factura}, {"i2", 500 + i}, {"t", guardada}});
+    }
+    QVariant encabezado(const char *columna, db::Conexion *c = nullptr) {
+        return (c ? *c : cx())
+            .valor(QStringLiteral("SELECT %1 FROM Transacciones WHERE IdTransaccion = :t").arg(QLatin1String(columna)),
+                   {{"t", guardada}});
+    }
+    static AnulacionYModificacion anulacion(db::Conexion &c) {
+        return AnulacionYModificacion(c, pruebas::sesionDeVentas(), factura);
+    }
+};
+
+} // namespace
+
+TEST(RechazosDeEstado, SiguenSuOrden) {
+    for (const CasoDeRechazo &caso : casos) {
+        SCOPED_TRACE(std::string(caso.Status) + (caso.Posteado ? " posteado " : " ") + std::to_string(caso.filasCxc));
+        const EstadoGuardado e{QString::fromLatin1(caso.Status), caso.Posteado, caso.filasCxc};
+        const auto r = rechazoAlModificar(e);
+        ASSERT_EQ(r.has_value(), caso.modificar.has_value());
+        if (r) {
+            EXPECT_EQ(r->motivo, *caso.modificar);
+            EXPECT_EQ(r->mensaje, QString::fromUtf8(caso.texto));
+            EXPECT_EQ(r->tipo, caso.tipo);
+        }
+        // A void refuses only a void document: settled, posted or with instalments it goes on.
+        const auto a = rechazoAlAnular(e);
+        EXPECT_EQ(a.has_value(), e.Status == u"N");
+        if (a) { EXPECT_EQ(a->mensaje, nuloAlAnular); }
+    }
+}
+
+TEST_P(AnulacionPrueba, LaLecturaYLaActualizacionCondicionalRechazanIgual) {
+    for (const CasoDeRechazo &caso : casos) {
+        SCOPED_TRACE(std::string(caso.Status) + (caso.Posteado ? " posteado " : " ") + std::to_string(caso.filasCxc));
+        cx().ejecutar(QStringLiteral("DELETE FROM CxcTransacciones"));
+        filasCxc(caso.filasCxc);
+        cx().ejecutar(QStringLiteral("UPDATE Transacciones SET Status = :e, Posteado = :p"),
+                      {{"e", QString::fromLatin1(caso.Status)}, {"p", caso.Posteado}});
+        auto doc = anulacion(cx());
+        const auto leido = doc.verificarModificacion(guardada);
+        ASSERT_EQ(leido.has_value(), caso.modificar.has_value());
+        if (leido) { EXPECT_EQ(leido->motivo, *caso.modificar); }
+
+        db::Transaccion t(cx());
+        const auto guardado = EstadoDeDocumento(cx(), TablaConEstado::transacciones())
+                                  .actualizarSiPermite(Operacion::Modificar, doc.clave(guardada),
+                                                       {{QStringLiteral("ModificadoPor"), QStringLiteral("Otra")}});
+        ASSERT_EQ(guardado.has_value(), caso.modificar.has_value());
+        if (guardado) { EXPECT_EQ(guardado->mensaje, QString::fromUtf8(caso.texto)); }
+        EXPECT_EQ(encabezado("ModificadoPor").toString(), caso.modificar ? QString() : QStringLiteral("Otra"));
+        // Left unconfirmed: the next case starts from the row as it was.
+    }
+}
+
+TEST_P(AnulacionPrueba, LaGuardaSirveATodasLasFamilias) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo) "
+                                 "VALUES (1, 'S1', 'Ferretería', 'Local')"));
+    cx().ejecutar(QStringLiteral("UPDATE Transacciones SET Posteado = 1"));
+    struct Familia {
+        const TablaConEstado &tabla;
+        ClaveDocumento clave;
+        const char *fila;
+    };
+    const Familia familias[] = {
+        {TablaConEstado::transacciones(), {1, 1, factura, guardada}, nullptr},
+        {TablaConEstado::ordenes(),
+         {1, 1, 16, 800},
+         "INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, Status, Posteado) VALUES (1, 1, "
+         "16, 800, 1, 'A', 1)"},
+        {TablaConEstado::cxcTransacciones(),
+         {1, 1, 6, 801},
+         "INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, Numero, IdCliente, "
+         "Status, Posteado) VALUES (1, 1, 801, 6, 1, 'C1', 'A', 1)"},
+        {TablaConEstado::cxpTransacciones(),
+         {1, 1, 10, 802},
+         "INSERT INTO CxpTransacciones (IdCompania, IdSucursal, IdCxpTransaccion, IdDocumento, Numero, IdSuplidor, "
+         "Status, Posteado) VALUES (1, 1, 802, 10, 1, 'S1', 'A', 1)"}};
+    for (const Familia &f : familias) {
+        SCOPED_TRACE(f.tabla.tabla.toStdString());
+        if (f.fila) cx().ejecutar(QString::fromLatin1(f.fila));
+        EstadoDeDocumento estado(cx(), f.tabla);
+        const auto alEditar = estado.actualizarSiPermite(Operacion::Modificar, f.clave, {});
+        ASSERT_TRUE(alEditar);
+        EXPECT_EQ(alEditar->motivo, RechazoDeEstado::Motivo::Posteado);
+        // A posted document can still be voided, once.
+        EXPECT_EQ(estado.actualizarSiPermite(Operacion::Anular, f.clave, {{QStringLiteral("Referencia"), "Nulo"}}),
+                  std::nullopt);
+        EXPECT_EQ(estado.leer(f.clave)->Status, QStringLiteral("N"));
+        const auto otraVez = estado.actualizarSiPermite(Operacion::Anular, f.clave, {});
+        ASSERT_TRUE(otraVez);
+        EXPECT_EQ(otraVez->mensaje, nuloAlAnular);
+        EXPECT_EQ(estado.verificar(Operacion::Anular, {1, 1, f.clave.IdDocumento, 999})->motivo,
+                  RechazoDeEstado::Motivo::NoEncontrado);
+    }
+}
+
+TEST_P(AnulacionPrueba, LaAnulacionCeraElDocumentoYGuardaSusLineas) {
+    int pasos = 0;
+    auto doc = anulacion(cx());
+    doc.setReversionCxc([&](db::Conexion &c, const DocumentoAnulado &d) {
+        ++pasos;
+        EXPECT_EQ(d.IdTransaccion, guardada);
+        EXPECT_EQ(d.IdContacto, QStringLiteral("C1"));
+        EXPECT_EQ(encabezado("Status", &c).toString(), QStringLiteral("N"));
+    });
+    const auto buscado = doc.buscar(41);
+    ASSERT_TRUE(buscado);
+    EXPECT_EQ(buscado->IdTransaccion, guardada);
+    EXPECT_FALSE(AnulacionYModificacion::verificarAnulacion(*buscado));
+    EXPECT_EQ(doc.AnularDocumento(buscado->IdContacto, buscado->IdTransaccion), std::nullopt);
+    EXPECT_EQ(pasos, 1);
+
+    EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("N"));
+    EXPECT_EQ(encabezado("TipoA").toString(), QStringLiteral("05"));
+    EXPECT_EQ(encabezado("Referencia").toString(), QStringLiteral("Nulo"));
+    EXPECT_EQ(encabezado("ModificadoPor").toString(), QStringLiteral("Admin"));
+    EXPECT_FALSE(encabezado("ModificadoEn").isNull());
+    for (const char *total : {"TotalDescuento", "TotalImpuesto", "TotalGeneral"})
+        EXPECT_EQ(encabezado(total).toDouble(), 0) << total;
+    EXPECT_EQ(encabezado("Numero").toInt(), 41);
+    EXPECT_EQ(encabezado("NCF").toString(), QStringLiteral("A010010010100000041"));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalle WHERE Cantidad = 0 AND FOB = 0 AND "
+                                        "Valor = 0 AND Descuento = 0 AND Impuesto = 0 AND Gastos = 0 AND Total = 0"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales")).toInt(), 0);
+
+    // Voided already: refused before the question, and refused again by the guard, with no second reversal.
+    const auto otraVez = doc.buscar(41);
+    ASSERT_TRUE(otraVez);
+    ASSERT_TRUE(AnulacionYModificacion::verificarAnulacion(*otraVez));
+    EXPECT_EQ(AnulacionYModificacion::verificarAnulacion(*otraVez)->mensaje, nuloAlAnular);
+    const auto r = doc.AnularDocumento(QStringLiteral("C1"), guardada);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mensaje, nuloAlAnular);
+    EXPECT_EQ(pasos, 1);
+}
+
+TEST_P(AnulacionPrueba, LaAnulacionDevuelveLaExistenciaEnUnidadesBase) {
+    struct Caso {
+        bool reserva;
+        std::optional<int> desde; // the document the invoice was made from
+        Dinero Reserva;           // after the void, from 30
+    };
+    const Caso casos[] = {{false, std::nullopt, Dinero(30)},
+                          {true, std::nullopt, Dinero(6)},
+                          {true, 12, Dinero(6)},
+                          {true, 15, Dinero(30)}};
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(std::string(caso.reserva ? "con reserva" : "sin reserva") + " desde " +
+                     std::to_string(caso.desde.value_or(0)));
+        for (const char *tabla :
+             {"MovimientosSeriales", "TransaccionesDetalle", "Transacciones", "InventarioExistencias"})
+            cx().ejecutar(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)));
+        facturaGuardada(factura, guardada);
+        // Two boxes of twelve.
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 2, Unidad = 12 WHERE "
+                                     "IdTransaccionDetalle = 1"));
+        cx().ejecutar(QStringLiteral("UPDATE Transacciones SET IdDocumentoLink = :l"),
+                      {{"l", caso.desde ? QVariant(*caso.desde) : QVariant()}});
+        cx().ejecutar(QStringLiteral("UPDATE Companias SET ConReservaEnInventario = :r"), {{"r", caso.reserva}});
+        cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                     "Existencia, Reserva) VALUES (1, 'A1', 'P1', 5, 30)"));
+        const pruebas::ComprobarInvariantes invariantes(cx());
+        Sesion s = pruebas::sesionDeVentas();
+        s.ConReservaEnInventario = caso.reserva;
+        ASSERT_EQ(AnulacionYModificacion(cx(), s, factura).AnularDocumento(QStringLiteral("C1"), guardada),
+                  std::nullopt);
+        const auto fila = cx().primeraFila(QStringLiteral("SELECT Existencia, Reserva FROM InventarioExistencias"));
+        ASSERT_TRUE(fila);
+        EXPECT_EQ(Dinero::desdeVariant(fila->value(0)), Dinero(29));
+        EXPECT_EQ(Dinero::desdeVariant(fila->value(1)), caso.Reserva);
+        // The service carries no stock and gets no row.
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM InventarioExistencias")).toInt(), 1);
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    }
+}
+
+TEST_P(AnulacionPrueba, UnPasoQueFallaDejaElDocumentoComoEstaba) {
+    auto doc = anulacion(cx());
+    doc.setReversionCxc([](db::Conexion &, const DocumentoAnulado &) { throw std::runtime_error("sin recibo"); });
+    EXPECT_THROW(doc.AnularDocumento(QStringLiteral("C1"), guardada), std::runtime_error);
+    EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("A"));
+    EXPECT_EQ(encabezado("TotalGeneral").toDouble(), 236);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalle")).toDouble(), 236);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales")).toInt(), 1);
+}
+
+TEST_P(AnulacionPrueba, DosEstacionesAnulanALaVezYSoloUnaLoLogra) {
+    constexpr int estaciones = 2;
+    std::atomic<int> reversiones{0};
+    std::latch salida(estaciones);
+    std::mutex cerrojo;
+    std::vector<std::optional<RechazoDeEstado>> resultados;
+    const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int, db::Conexion &c) {
+        auto doc = anulacion(c);
+        doc.setReversionCxc([&](db::Conexion &, const DocumentoAnulado &) { ++reversiones; });
+        salida.arrive_and_wait();
+        auto r = doc.AnularDocumento(QStringLiteral("C1"), guardada);
+        std::lock_guard l(cerrojo);
+        resultados.push_back(std::move(r));
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    ASSERT_EQ(resultados.size(), size_t(estaciones));
+    int logradas = 0;
+    for (const auto &r : resultados) {
+        if (!r) {
+            ++logradas;
+            continue;
+        }
+        EXPECT_EQ(r->motivo, RechazoDeEstado::Motivo::Nulo);
+        EXPECT_EQ(r->mensaje, nuloAlAnular);
+    }
+    EXPECT_EQ(logradas, 1);
+    EXPECT_EQ(reversiones.load(), 1);
+}
+
+TEST_P(AnulacionPrueba, UnaModificacionCargadaAntesDeLaAnulacionNoLaRevive) {
+    DocumentoVenta venta(cx(), pruebas::sesionDeVentas(), perfilFactura, QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+    venta.nuevoDocumento();
+    auto doc = anulacion(cx());
+    ASSERT_EQ(doc.verificarModificacion(guardada), std::nullopt);
+    const ResultadoCarga carga = CargaDeDocumento(cx(), venta, [](const EntradaDeLinea &) {
+                                     return ImportesDeLinea{};
+                                 }).CargarDocumento(guardada, factura);
+    ASSERT_TRUE(carga.modificacion);
+
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    ASSERT_EQ(anulacion(*otra).AnularDocumento(QStringLiteral("C1"), guardada), std::nullopt);
+
+    db::Transaccion t(cx());
+    const auto r = EstadoDeDocumento(cx(), TablaConEstado::transacciones())
+                       .actualizarSiPermite(
+                           Operacion::Modificar, doc.clave(*venta.filas().idGuardado()),
+                           {{QStringLiteral("Status"), QStringLiteral("A")}, {QStringLiteral("TotalGeneral"), 236}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mensaje, nuloAlEditar);
+    t.confirmar();
+    EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("N"));
+    EXPECT_EQ(encabezado("TotalGeneral").toDouble(), 0);
+}
+
+VELMAR_EN_AMBOS_MOTORES(AnulacionPrueba);

@@ -1,0 +1,454 @@
+// The receivables and payables ledgers: the invoice's rows and counter receipt, applications that
+// never take a row below zero (also from two workstations at once), voids, and the checker that
+// recomputes every row from its applications.
+#include "LibroCuentas.h"
+#include "BaseDePrueba.h"
+#include "InvariantesCuentas.h"
+#include "SesionDeVentas.h"
+
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace velmar;
+
+namespace {
+
+const QDateTime fecha(QDate(2026, 3, 2), QTime(9, 30));
+
+Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
+
+class LibroCuentasPrueba : public pruebas::PruebaConBase {
+protected:
+    pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
+    void SetUp() override {
+        PruebaConBase::SetUp();
+        if (!base_) return;
+        cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1, Mascarilla = 'REC-######' WHERE "
+                                     "IdDocumento = 6"));
+        cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', "
+                                     "'Colmado Ñandú'), (1, 'C2', 'Ferretería Peña')"));
+        cx().ejecutar(QStringLiteral(
+            "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, "
+            "IdSuplidorTipo) SELECT 1, 'S1', 'Almacenes Núñez', MIN(IdSuplidorTipo) FROM SuplidoresTipos"));
+    }
+    static CxcFactura factura(const char *total, const char *pagado, int dias = 0) {
+        CxcFactura f;
+        f.IdTransaccion = 500;
+        f.Numero = 101;
+        f.strNumero = QStringLiteral("FAC-000101");
+        f.Fecha = fecha;
+        f.IdContacto = QStringLiteral("C1");
+        f.IdMoneda = QStringLiteral("RD");
+        f.Referencia = QStringLiteral("ref");
+        f.IdCaja = QStringLiteral("CAJA1");
+        f.TotalGeneral = d(total);
+        f.TotalImpuesto = d("18");
+        f.DiasVencimiento = dias;
+        f.MontoAPagar = d(pagado);
+        f.ReferenciaDePago = QStringLiteral("efectivo");
+        f.FormaDePago = QStringLiteral("Efectivo");
+        return f;
+    }
+    ResultadoCxcFactura escribir(const CxcFactura &f, Sesion s = pruebas::sesionDeVentas()) {
+        db::Transaccion t(cx());
+        const ResultadoCxcFactura r = LibroCxc(cx(), s).escribirFactura(f);
+        t.confirmar();
+        return r;
+    }
+    QSqlRecord fila(const char *tabla, const char *columnaId, int id) {
+        return *cx().primeraFila(QStringLiteral("SELECT * FROM %1 WHERE IdCompania = 1 AND %2 = :i")
+                                     .arg(QLatin1String(tabla), QLatin1String(columnaId)),
+                                 {{"i", id}});
+    }
+    QSqlRecord cxc(int id) { return fila("CxcTransacciones", "IdCxcTransaccion", id); }
+    static Dinero m(const QSqlRecord &r, const char *columna) { return Dinero::desdeVariant(r.value(columna)); }
+    int contar(const QString &sql) { return cx().valor(sql).toInt(); }
+    // A receipt of the session's branch for `monto`, not yet applied.
+    int recibo(db::Conexion &c, const Sesion &s, const char *monto, const LibroCuentas &libro) {
+        DocumentoLibro r;
+        r.IdDocumento = libro.descripcion().conCaja ? 6 : 10;
+        r.Fecha = fecha;
+        r.IdContacto = libro.descripcion().conCaja ? QStringLiteral("C1") : QStringLiteral("S1");
+        r.IdMoneda = QStringLiteral("RD");
+        r.Monto = d(monto);
+        return LibroCuentas(c, s, libro.descripcion()).insertarDocumento(r);
+    }
+    static Aplicacion aplicacion(int idLink, const char *aplicado, const char *descuento = "0") {
+        Aplicacion a;
+        a.IdSucursalLink = 1;
+        a.IdLink = idLink;
+        a.Aplicado = d(aplicado);
+        a.Descuento = d(descuento);
+        return a;
+    }
+    void sinDiferencias() {
+        const std::vector<std::string> r = pruebas::diferenciasCuentas(cx());
+        EXPECT_TRUE(r.empty()) << (r.empty() ? std::string() : r.front());
+    }
+};
+
+TEST_P(LibroCuentasPrueba, VentaDeContadoPagadaCompletaEscribeSuFilaYSuReciboAplicado) {
+    const ResultadoCxcFactura r = escribir(factura("126.20", "126.20"));
+    ASSERT_EQ(r.filas.size(), 1u);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 4")), 1);
+    const QSqlRecord f = cxc(r.filas[0]);
+    EXPECT_EQ(m(f, "Monto"), d("126.20"));
+    EXPECT_EQ(m(f, "TotalPagado"), d("126.20"));
+    EXPECT_EQ(f.value("Referencia").toString(), QStringLiteral("ref"));
+    EXPECT_EQ(f.value("IdTransaccionLink").toInt(), 500);
+    EXPECT_EQ(f.value("FechaVencimiento").toDateTime(), fecha);
+
+    ASSERT_NE(r.IdRecibo, 0);
+    const QSqlRecord rec = cxc(r.IdRecibo);
+    EXPECT_EQ(rec.value("IdDocumento").toInt(), 6);
+    EXPECT_EQ(rec.value("PagoDinamico").toInt(), 1);
+    EXPECT_EQ(rec.value("RefDeCaja").toString(), QStringLiteral("Factura no.101"));
+    EXPECT_EQ(rec.value("strNumero").toString(), QStringLiteral("REC-000001"));
+    EXPECT_EQ(rec.value("Status").toString(), QStringLiteral("A"));
+    EXPECT_EQ(m(rec, "Monto"), d("126.20"));
+    EXPECT_EQ(m(rec, "TotalPagado"), d("126.20"));
+
+    const QSqlRecord a = *cx().primeraFila(QStringLiteral("SELECT * FROM CxcTransaccionesDetalle"));
+    EXPECT_EQ(a.value("IdCxcTransaccion").toInt(), r.IdRecibo);
+    EXPECT_EQ(a.value("IdCxcTransaccionLink").toInt(), r.filas[0]);
+    EXPECT_EQ(m(a, "Balance"), d("126.20"));
+    EXPECT_EQ(m(a, "Aplicado"), d("126.20"));
+    EXPECT_EQ(m(a, "Saldo"), d("126.20"));
+
+    LibroCxc libro(cx(), pruebas::sesionDeVentas());
+    EXPECT_EQ(libro.BuscarIdCxc(QStringLiteral("C1"), 500, 4), r.filas[0]);
+    EXPECT_EQ(libro.BuscarPago(QStringLiteral("C1"), 500, 4), r.IdRecibo);
+    EXPECT_EQ(libro.BuscarPago(QStringLiteral("C2"), 500, 4), 0);
+    EXPECT_EQ(libro.balance(1, r.filas[0]), Dinero());
+    sinDiferencias();
+}
+
+struct CasoSplit {
+    bool split;
+    int dias, cuotas;
+    const char *impuesto;
+    std::vector<std::pair<const char *, const char *>> filas; // Referencia, Monto
+};
+
+TEST_P(LibroCuentasPrueba, LaDivisionEnImpuestoYFacturaSoloConCreditoDeUnaCuotaEImpuesto) {
+    const CasoSplit casos[] = {
+        {true, 30, 1, "18", {{"IMP ref", "18.00"}, {"FAC ref", "100.00"}}},
+        {true, 30, 0, "18", {{"ref", "118.00"}}},
+        {true, 0, 1, "18", {{"ref", "118.00"}}},
+        {true, 30, 1, "0", {{"ref", "118.00"}}},
+        {false, 30, 1, "18", {{"ref", "118.00"}}},
+    };
+    int transaccion = 600;
+    for (const CasoSplit &caso : casos) {
+        SCOPED_TRACE(testing::Message() << caso.split << " " << caso.dias << " " << caso.cuotas << " "
+                                        << caso.impuesto);
+        Sesion s = pruebas::sesionDeVentas();
+        s.HacerSplitFactImp = caso.split;
+        CxcFactura f = factura("118", "40", caso.dias);
+        f.IdTransaccion = ++transaccion;
+        f.Cuotas = caso.cuotas;
+        f.TotalImpuesto = d(caso.impuesto);
+        const ResultadoCxcFactura r = escribir(f, s);
+        ASSERT_EQ(r.filas.size(), caso.filas.size());
+        for (size_t i = 0; i < r.filas.size(); ++i) {
+            const QSqlRecord fila = cxc(r.filas[i]);
+            EXPECT_EQ(fila.value("Referencia").toString(), QString::fromUtf8(caso.filas[i].first));
+            EXPECT_EQ(m(fila, "Monto"), d(caso.filas[i].second));
+            EXPECT_EQ(m(fila, "TotalImpuesto"), d(caso.impuesto));
+            EXPECT_EQ(fila.value("FechaVencimiento").toDateTime(), fecha.addDays(caso.dias));
+            // The payment goes to the last row: the single one, or the goods part of a split.
+            EXPECT_EQ(m(fila, "TotalPagado"), i + 1 == r.filas.size() ? d("40") : Dinero());
+        }
+        EXPECT_EQ(r.IdCxcPago, r.filas.back());
+    }
+    sinDiferencias();
+}
+
+TEST_P(LibroCuentasPrueba, InicialYTresCuotasSumanExactamenteElTotal) {
+    CxcFactura f = factura("100", "0", 30);
+    f.Cuotas = 3;
+    for (int k = 1; k <= 3; ++k)
+        f.cuotas.push_back({fecha.addMonths(k), d("33.3333")});
+    const ResultadoCxcFactura r = escribir(f);
+    ASSERT_EQ(r.filas.size(), 4u);
+    const char *referencias[] = {"Inicial", "Cuota no. 1", "Cuota no. 2", "Cuota no. 3"};
+    const char *montos[] = {"0.01", "33.33", "33.33", "33.33"};
+    Dinero suma;
+    for (int i = 0; i < 4; ++i) {
+        const QSqlRecord fila = cxc(r.filas[i]);
+        EXPECT_EQ(fila.value("Referencia").toString(), QString::fromLatin1(referencias[i]));
+        EXPECT_EQ(m(fila, "Monto"), d(montos[i]));
+        EXPECT_EQ(fila.value("FechaVencimiento").toDateTime(), i == 0 ? fecha : fecha.addMonths(i));
+        suma += m(fila, "Monto");
+    }
+    EXPECT_EQ(suma, d("100"));
+    EXPECT_EQ(r.IdRecibo, 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")), 0);
+    sinDiferencias();
+}
+
+TEST_P(LibroCuentasPrueba, UnPagoMayorQueElTotalNoSeAplicaMasAllaDelBalance) {
+    const ResultadoCxcFactura r = escribir(factura("126.20", "150"));
+    EXPECT_EQ(m(cxc(r.filas[0]), "TotalPagado"), d("126.20"));
+    const QSqlRecord rec = cxc(r.IdRecibo);
+    EXPECT_EQ(m(rec, "Monto"), d("150"));
+    EXPECT_EQ(m(rec, "TotalPagado"), d("126.20"));
+    EXPECT_EQ(m(*cx().primeraFila(QStringLiteral("SELECT Aplicado FROM CxcTransaccionesDetalle")), "Aplicado"),
+              d("126.20"));
+
+    // Applied by hand beyond what is open: refused, and the save that asked rolls back whole.
+    const Sesion s = pruebas::sesionDeVentas();
+    const ResultadoCxcFactura otra = escribir(factura("50", "0"));
+    {
+        db::Transaccion t(cx());
+        LibroCxc libro(cx(), s);
+        const int id = recibo(cx(), s, "80", libro);
+        EXPECT_NE(libro.aplicar(id, aplicacion(otra.filas[0], "30")), 0);
+        try {
+            libro.aplicar(id, aplicacion(otra.filas[0], "20.01"));
+            ADD_FAILURE() << "aplicado más allá del balance";
+        } catch (const BalanceInsuficiente &e) {
+            EXPECT_EQ(e.mensaje(), QStringLiteral("El monto aplicado excede el balance del documento FAC-000101."));
+        }
+    }
+    EXPECT_EQ(m(cxc(otra.filas[0]), "TotalPagado"), Dinero());
+    sinDiferencias();
+}
+
+TEST_P(LibroCuentasPrueba, EnAmbosLibrosUnPagoNoAplicaMasDeLoQueRecibioNiDeLoQueSeDebe) {
+    const Sesion s = pruebas::sesionDeVentas();
+    for (const DescripcionLibro *libro : {&libroCxc(), &libroCxp()}) {
+        SCOPED_TRACE(libro->tabla.toStdString());
+        db::Transaccion t(cx());
+        LibroCuentas cuentas(cx(), s, *libro);
+        DocumentoLibro deuda;
+        deuda.IdDocumento = libro->conCaja ? 4 : 9;
+        deuda.strNumero = QStringLiteral("D-1");
+        deuda.Fecha = fecha;
+        deuda.IdContacto = libro->conCaja ? QStringLiteral("C1") : QStringLiteral("S1");
+        deuda.IdMoneda = QStringLiteral("RD");
+        deuda.Monto = d("500");
+        const int id = cuentas.insertarDocumento(deuda);
+        const int pago = recibo(cx(), s, "100", cuentas);
+        EXPECT_THROW(cuentas.aplicar(pago, aplicacion(id, "100.01")), BalanceInsuficiente);
+        const int otro = recibo(cx(), s, "600", cuentas);
+        EXPECT_NE(cuentas.aplicar(otro, aplicacion(id, "450", "25")), 0);
+        EXPECT_EQ(cuentas.balance(1, id), d("50"));
+        try {
+            cuentas.aplicar(otro, aplicacion(id, "50.01"));
+            ADD_FAILURE() << "aplicado más allá del balance";
+        } catch (const BalanceInsuficiente &e) {
+            EXPECT_EQ(e.mensaje(), QStringLiteral("El monto aplicado excede el balance del documento D-1."));
+        }
+        EXPECT_EQ(cuentas.balance(1, id), d("50"));
+        t.confirmar();
+    }
+    sinDiferencias();
+}
+
+TEST_P(LibroCuentasPrueba, DosEstacionesAplicandoALaMismaFilaNuncaLaLlevanBajoCero) {
+    const Sesion s = pruebas::sesionDeVentas();
+    const int deuda = escribir(factura("100", "0")).filas[0];
+    LibroCxc libro(cx(), s);
+    const int recibos[] = {recibo(cx(), s, "70", libro), recibo(cx(), s, "70", libro)};
+    const std::vector<std::string> errores = pruebas::enEstaciones(base(), 2, [&](int e, db::Conexion &c) {
+        const Sesion sesion = pruebas::sesionDeVentas();
+        db::Transaccion t(c);
+        LibroCxc(c, sesion).aplicar(recibos[e], aplicacion(deuda, "70"));
+        t.confirmar();
+    });
+    ASSERT_EQ(errores.size(), 1u);
+    EXPECT_EQ(errores[0], "El monto aplicado excede el balance del documento FAC-000101.");
+    EXPECT_EQ(m(cxc(deuda), "TotalPagado"), d("70"));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM CxcTransaccionesDetalle")), 1);
+    sinDiferencias();
+}
+
+TEST_P(LibroCuentasPrueba, AnularUnReciboDevuelveElBalanceYConservaSusFilas) {
+    const Sesion s = pruebas::sesionDeVentas();
+    const ResultadoCxcFactura r = escribir(factura("126.20", "100"));
+    LibroCxc libro(cx(), s);
+    {
+        db::Transaccion t(cx());
+        EXPECT_TRUE(libro.anular(r.IdRecibo));
+        t.confirmar();
+    }
+    EXPECT_FALSE(libro.anular(r.IdRecibo));
+    const QSqlRecord f = cxc(r.filas[0]);
+    EXPECT_EQ(m(f, "TotalPagado"), Dinero());
+    EXPECT_EQ(libro.balance(1, r.filas[0]), d("126.20"));
+    const QSqlRecord rec = cxc(r.IdRecibo);
+    EXPECT_EQ(rec.value("Status").toString(), QStringLiteral("N"));
+    EXPECT_EQ(rec.value("Referencia").toString(), QStringLiteral("Nulo"));
+    EXPECT_EQ(m(rec, "Monto"), Dinero());
+    EXPECT_EQ(m(rec, "TotalPagado"), Dinero());
+    const QSqlRecord a = *cx().primeraFila(QStringLiteral("SELECT * FROM CxcTransaccionesDetalle"));
+    EXPECT_EQ(m(a, "Aplicado"), Dinero());
+    EXPECT_EQ(m(a, "Saldo"), Dinero());
+    EXPECT_EQ(m(a, "Balance"), Dinero());
+    EXPECT_EQ(libro.BuscarPago(QStringLiteral("C1"), 500, 4), 0);
+    EXPECT_EQ(Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT Balance FROM VW_CxcDocumentosPendientes "
+                                                             "WHERE IdCxcTransaccion = :i"),
+                                              {{"i", r.filas[0]}})),
+              d("126.20"));
+    sinDiferencias();
+}
+
+TEST_P(LibroCuentasPrueba, UnaFilaQueOtroDocumentoSaldaNoSeAnulaHastaAnularEse) {
+    const Sesion s = pruebas::sesionDeVentas();
+    const ResultadoCxcFactura r = escribir(factura("126.20", "100"));
+    LibroCxc libro(cx(), s);
+    db::Transaccion t(cx());
+    EXPECT_FALSE(libro.anular(r.filas[0]));
+    EXPECT_EQ(cxc(r.filas[0]).value("Status").toString(), QStringLiteral("A"));
+    EXPECT_TRUE(libro.anular(r.IdRecibo));
+    EXPECT_TRUE(libro.anular(r.filas[0]));
+    t.confirmar();
+    EXPECT_EQ(m(cxc(r.filas[0]), "Monto"), Dinero());
+    sinDiferencias();
+}
+
+TEST_P(LibroCuentasPrueba, EnOtraMonedaAnularDevuelveExactamenteLoAplicado) {
+    const Sesion s = pruebas::sesionDeVentas();
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
+                                 "(1, 'US', 'Dólar', 0.0171)"));
+    CxcFactura f = factura("100", "0", 30);
+    f.IdMoneda = QStringLiteral("US");
+    f.Tasa = 0.0171;
+    const int deuda = escribir(f).filas[0];
+    LibroCxc libro(cx(), s);
+    int id = 0;
+    {
+        db::Transaccion t(cx());
+        id = recibo(cx(), s, "1000", libro);
+        libro.aplicar(id, aplicacion(deuda, "1000", "10"));
+        t.confirmar();
+    }
+    // 990 and 10 pesos at 1 / 0.0171 pesos the dollar.
+    EXPECT_EQ(m(cxc(deuda), "TotalPagado"), d("16.929"));
+    EXPECT_EQ(m(cxc(deuda), "TotalCredito"), d("0.171"));
+    sinDiferencias();
+    {
+        db::Transaccion t(cx());
+        EXPECT_TRUE(libro.anular(id));
+        t.confirmar();
+    }
+    EXPECT_EQ(m(cxc(deuda), "TotalPagado"), Dinero());
+    EXPECT_EQ(m(cxc(deuda), "TotalCredito"), Dinero());
+    sinDiferencias();
+}
+
+TEST_P(LibroCuentasPrueba, RecalcularDejaLosTotalesDeLasAplicacionesVivas) {
+    const Sesion s = pruebas::sesionDeVentas();
+    const ResultadoCxcFactura r = escribir(factura("126.20", "100"));
+    cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET TotalPagado = 5, TotalCredito = 2 WHERE "
+                                  "IdCxcTransaccion = :i"),
+                   {{"i", r.filas[0]}});
+    LibroCxc libro(cx(), s);
+    libro.recalcular(1, r.filas[0]);
+    EXPECT_EQ(m(cxc(r.filas[0]), "TotalPagado"), d("100"));
+    EXPECT_EQ(m(cxc(r.filas[0]), "TotalCredito"), Dinero());
+    sinDiferencias();
+
+    // A row whose applications exceed what it owes is refused, not written below zero.
+    cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET Monto = 99.99 WHERE IdCxcTransaccion = :i"),
+                   {{"i", r.filas[0]}});
+    EXPECT_THROW(libro.recalcular(1, r.filas[0]), BalanceInsuficiente);
+    EXPECT_THROW(libro.recalcular(1, 9999), BalanceInsuficiente);
+}
+
+TEST_P(LibroCuentasPrueba, ModificarLaFacturaReescribeSuFilaYSuRecibo) {
+    const Sesion s = pruebas::sesionDeVentas();
+    const ResultadoCxcFactura r = escribir(factura("126.20", "126.20"));
+    CxcFactura f = factura("100", "50");
+    f.IdContacto = QStringLiteral("C2");
+    ResultadoCxcFactura m1;
+    {
+        db::Transaccion t(cx());
+        m1 = LibroCxc(cx(), s).modificarFactura(f, QStringLiteral("C1"));
+        t.confirmar();
+    }
+    EXPECT_EQ(m1.IdCxcPago, r.filas[0]);
+    EXPECT_EQ(m1.IdRecibo, r.IdRecibo);
+    const QSqlRecord fila = cxc(r.filas[0]);
+    EXPECT_EQ(fila.value("IdCliente").toString(), QStringLiteral("C2"));
+    EXPECT_EQ(m(fila, "Monto"), d("100"));
+    EXPECT_EQ(m(fila, "TotalPagado"), d("50"));
+    EXPECT_EQ(m(cxc(r.IdRecibo), "Monto"), d("50"));
+    EXPECT_EQ(cxc(r.IdRecibo).value("IdCliente").toString(), QStringLiteral("C2"));
+    sinDiferencias();
+
+    // Nothing paid now: the receipt is voided and the row is open for its whole amount.
+    f.MontoAPagar = Dinero();
+    {
+        db::Transaccion t(cx());
+        EXPECT_EQ(LibroCxc(cx(), s).modificarFactura(f, QStringLiteral("C2")).IdRecibo, 0);
+        t.confirmar();
+    }
+    EXPECT_EQ(cxc(r.IdRecibo).value("Status").toString(), QStringLiteral("N"));
+    EXPECT_EQ(m(cxc(r.filas[0]), "TotalPagado"), Dinero());
+    sinDiferencias();
+}
+
+TEST_P(LibroCuentasPrueba, ElComprobadorPasaTrasUnaSecuenciaYFallaConUnaFilaAlterada) {
+    const Sesion s = pruebas::sesionDeVentas();
+    std::mt19937 azar(20260302);
+    std::vector<int> deudas, recibos, deudasCxp;
+    LibroCxc cxcLibro(cx(), s);
+    LibroCxp cxpLibro(cx(), s);
+    for (int paso = 0; paso < 30; ++paso) {
+        db::Transaccion t(cx());
+        const QByteArray monto = QByteArray::number(10 + azar() % 9000 / 100.0, 'f', 2);
+        switch (azar() % 4) {
+        case 0: {
+            CxcFactura f = factura(monto.constData(), QByteArray::number(azar() % 120).constData());
+            f.IdTransaccion = 700 + paso;
+            const ResultadoCxcFactura r = cxcLibro.escribirFactura(f);
+            deudas.push_back(r.filas[0]);
+            if (r.IdRecibo) recibos.push_back(r.IdRecibo);
+            break;
+        }
+        case 1:
+            if (!deudas.empty()) {
+                const int id = recibo(cx(), s, monto.constData(), cxcLibro);
+                try {
+                    cxcLibro.aplicar(id, aplicacion(deudas[azar() % deudas.size()], monto.constData(), "1"));
+                } catch (const BalanceInsuficiente &) {
+                    continue; // rolled back whole
+                }
+                recibos.push_back(id);
+            }
+            break;
+        case 2:
+            if (!recibos.empty()) cxcLibro.anular(recibos[azar() % recibos.size()]);
+            break;
+        case 3: {
+            DocumentoLibro cargo;
+            cargo.IdDocumento = 9;
+            cargo.Fecha = fecha;
+            cargo.IdContacto = QStringLiteral("S1");
+            cargo.IdMoneda = QStringLiteral("RD");
+            cargo.Monto = *Dinero::desdeTexto(QString::fromLatin1(monto));
+            deudasCxp.push_back(cxpLibro.insertarDocumento(cargo));
+            const int pago = recibo(cx(), s, monto.constData(), cxpLibro);
+            cxpLibro.aplicar(pago, aplicacion(deudasCxp.back(), "5"));
+            break;
+        }
+        }
+        t.confirmar();
+    }
+    ASSERT_FALSE(deudas.empty());
+    sinDiferencias();
+
+    cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET TotalPagado = TotalPagado + 0.01 WHERE "
+                                  "IdCxcTransaccion = :i"),
+                   {{"i", deudas.front()}});
+    const std::vector<std::string> r = pruebas::diferenciasCuentas(cx());
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].rfind("CxcTransacciones 1/1/" + std::to_string(deudas.front()) + ":", 0), 0u) << r[0];
+}
+
+VELMAR_EN_AMBOS_MOTORES(LibroCuentasPrueba);
+
+} // namespace
