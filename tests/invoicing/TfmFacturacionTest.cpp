@@ -677,3 +677,15 @@ TEST_P(Facturacion, LosProductosDeLaConsultaDeInventarioEntranAlActivarseAunqueH
     EXPECT_FALSE(tdm.ProductosSeleccionados);
     EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
 }
+
+TEST_P(Facturacion, ConInicioDeSesionPorTransaccionLaVentanaPideEntrarAlCrearse) {
+    vm().ejecutar(QStringLiteral("UPDATE Companias SET IniciarSesionPorTransacciones = 1 WHERE IdCompania = 1"));
+    tdm.Sesion.IniciarSesionPorTransacciones = true;
+    const int antes = dialogosDeLogin;
+    respuestas.push_back(std::pair{QStringLiteral("Admin"), QString()});
+    ASSERT_TRUE(abrir());
+    EXPECT_EQ(dialogosDeLogin, antes + 1);
+    tdm.Sesion.IniciarSesionPorTransacciones = false;
+    ASSERT_TRUE(abrir(218));
+    EXPECT_EQ(dialogosDeLogin, antes + 1);
+}
