@@ -1,16 +1,23 @@
 #include "VentanasFacturacion.h"
 
 #include "TDM.h"
+#include "TfmFacturacion.h"
 #include "TfmRCuadreDeCaja.h"
 
 namespace velmar {
 
+namespace {
+template <typename T> Ventana venta(int id, const char *clase, const char *titulo) {
+    Ventana v = ventana(id, clase, titulo);
+    v.crear = [](QWidget *) -> QWidget * { return new T(TDM::instance()); };
+    return v;
+}
+} // namespace
+
 void registrarVentanasFacturacion(RegistroVentanas &r) {
-    r.registrar(ventana(206, "TfmFacturacion", "Facturación"));
-    r.registrar(ventana(218, "TfmPuntoDeVenta", "Punto de Venta"));
-    Ventana cuadre = ventana(1108, "TfmRCuadreDeCaja", "Cuade de Caja");
-    cuadre.crear = [](QWidget *) -> QWidget * { return new TfmRCuadreDeCaja(TDM::instance()); };
-    r.registrar(cuadre);
+    r.registrar(venta<TfmFacturacion>(206, "TfmFacturacion", "Facturación"));
+    r.registrar(venta<TfmPuntoDeVenta>(218, "TfmPuntoDeVenta", "Punto de Venta"));
+    r.registrar(venta<TfmRCuadreDeCaja>(1108, "TfmRCuadreDeCaja", "Cuade de Caja"));
 }
 
 } // namespace velmar

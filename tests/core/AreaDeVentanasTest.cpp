@@ -2,8 +2,8 @@
 // them and closed by each base's own ways: where they open, that their frames go with them, what a
 // refused close leaves behind and what each activation does.
 #include "ComoPersona.h"
+#include "ConVentanaPrincipal.h"
 #include "EnlaceDatos.h"
-#include "SesionDePrueba.h"
 #include "TfmDatosG.h"
 #include "TfmDatosR.h"
 #include "TfmDlgFiltro.h"
@@ -143,12 +143,9 @@ template <typename T> Ventana de(int id, const char *clase) {
 
 QSettings lugares() { return QSettings(QStringLiteral("Velmar"), QStringLiteral("Ventanas")); }
 
-class AreaDeVentanas : public PruebaDeSesion {
+class AreaDeVentanas : public ConVentanaPrincipal {
 protected:
-    void SetUp() override {
-        PruebaDeSesion::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        QApplication::setQuitOnLastWindowClosed(false);
+    void antesDeEntrar() override {
         // A new user: no window has a remembered placement.
         lugares().clear();
         cx().ejecutar(
@@ -162,17 +159,10 @@ protected:
         registro.registrar(de<TfmGrillaDePrueba>(IdGrilla, "TfmGrillaDePrueba"));
         registro.registrar(de<TfmDocumentoConLineas>(IdConLineas, "TfmDocumentoConLineas"));
         registro.registrar(de<TfmDocumentoBuscador>(IdBuscador, "TfmDocumentoBuscador"));
-        respuestas.push_back(std::pair{QStringLiteral("Admin"), QString()});
-        ASSERT_TRUE(tdm.IniciarSesion(false));
-        principal = std::make_unique<TfmMain>(registro);
-        principal->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(principal.get()));
     }
     void TearDown() override {
-        principal.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ConVentanaPrincipal::TearDown();
         lugares().clear();
-        PruebaDeSesion::TearDown();
     }
 
     QMdiArea *area() { return principal->Area(); }
@@ -225,9 +215,6 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), k, mods);
         QCoreApplication::processEvents();
     }
-
-    RegistroVentanas registro;
-    std::unique_ptr<TfmMain> principal;
 };
 VELMAR_EN_AMBOS_MOTORES(AreaDeVentanas);
 

@@ -1,0 +1,775 @@
+#include "TfmFacturacion.h"
+
+#include "ArchivoDiseno.h"
+#include "CajaCodigo.h"
+#include "CajaFecha.h"
+#include "CajaNumero.h"
+#include "CascadaListas.h"
+#include "ComboConsulta.h"
+#include "Derechos.h"
+#include "Dialogos.h"
+#include "EnlaceDatos.h"
+#include "EnlacesFacturacion.h"
+#include "EtiquetaVecina.h"
+#include "Formato.h"
+#include "GrillaLineas.h"
+#include "Mensajes.h"
+#include "PaginasDeDatos.h"
+#include "TDM.h"
+#include "TfmDlgBuscarCliente.h"
+#include "TfmDlgBuscarTLote.h"
+#include "TfmDlgHistorial.h"
+#include "TfmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cmath>
+#include <iostream>
+
+namespace velmar {
+
+EnlacesFacturacion &enlacesFacturacion() {
+    static EnlacesFacturacion enlaces;
+    return enlaces;
+}
+
+namespace {
+
+const QStringList claves{QStringLiteral("IdCompania"), QStringLiteral("IdSucursal"), QStringLiteral("IdDocumento"),
+                         QStringLiteral("IdTransaccion")};
+
+// A caption that runs its own action when clicked.
+class EtiquetaAccion : public QLabel {
+    Q_OBJECT
+public:
+    EtiquetaAccion(const QString &texto, std::function<void()> accion, QWidget *padre)
+        : QLabel(texto, padre), accion_(std::move(accion)) {
+        setCursor(Qt::PointingHandCursor);
+        QFont f = font();
+        f.setUnderline(true);
+        setFont(f);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *evento) override {
+        if (evento->button() == Qt::LeftButton && rect().contains(evento->position().toPoint())) accion_();
+        QLabel::mouseReleaseEvent(evento);
+    }
+
+private:
+    std::function<void()> accion_;
+};
+
+// The caption of the window's action with only a to z in capitals; accented letters stay.
+QString enMayusculas(QString texto) {
+    for (QChar &c : texto)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+    return texto;
+}
+
+QToolButton *botonBuscar(QWidget *padre, const char *nombre, const QString &texto = QStringLiteral("...")) {
+    auto *b = new QToolButton(padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setText(texto);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget *padre)
+    : TfmDatosTrn(tdm, padre), FIdDocumentoActual(perfil.IdDocumento),
+      motor_(tdm.Velmar(), tdm.Sesion, perfil, QDateTime(tdm.FechaServidor(), QTime(0, 0))) {
+    setObjectName(perfil.ventana());
+    const Sesion &s = tdm_.Sesion;
+
+    // The display formats go with the fields.
+    std::vector<Campo> cabecera = camposDeTabla(QStringLiteral("TransaccionesTemp"), claves);
+    std::vector<Campo> lineas =
+        camposDeTabla(QStringLiteral("TransaccionesDetalleTemp"), claves + QStringList{"IdTransaccionDetalle"});
+    for (Campo &c : cabecera)
+        if (c.nombre == u"TotalDescuento" || c.nombre == u"TotalImpuesto" || c.nombre == u"TotalGeneral")
+            c.formato = tdm_.FormatoValores();
+    for (Campo &c : lineas) {
+        if (c.nombre == u"Cantidad") c.formato = tdm_.FormatoCantidades();
+        if (c.nombre == u"Valor" || c.nombre == u"Impuesto" || c.nombre == u"Total") c.formato = tdm_.FormatoValores();
+    }
+    qrDatos = new ConjuntoDatos(&tdm_.Velmar(), QStringLiteral("TransaccionesTemp"), std::move(cabecera), this);
+    qrDetalle = new ConjuntoDatos(&tdm_.Velmar(), QStringLiteral("TransaccionesDetalleTemp"), std::move(lineas), this);
+    qrDetalle->setOrden(QStringLiteral("IdTransaccionDetalle"), false);
+    abrirCabecera();
+    // The base appends a new document: the work rows take its place.
+    qrDatos->antesDeInsertar = [this] {
+        nuevoRegistro();
+        throw ConjuntoDatos::Abortar{};
+    };
+    enlace_ = new EnlaceDatos(*qrDatos, this);
+    dsDatos = enlace_;
+    control.setCabecera(qrDatos);
+    listas_ = new CascadaListas(tdm_.Velmar(), *qrDatos, *enlace_, s.IdCompania, this);
+
+    if (s.IniciarSesionPorTransacciones)
+        if (TfmMain *m = TfmMain::instance()) m->IniciarSesionPorTransaccion();
+
+    const QAction *accion = TfmMain::instance() ? TfmMain::instance()->Accion(perfil.nombreAccion()) : nullptr;
+    const QString titulo = enMayusculas(accion ? accion->text() : QString());
+    setWindowTitle(titulo);
+    lblTitulo->setText(titulo);
+    dxMisFavoritos->setProperty("Tag", perfil.IdVentana);
+
+    armarCabecera();
+    armarLineas();
+    armarTotales();
+    FPlantilla = CargarPlantilla(false);
+    aplicarRol();
+
+    const int color = tdm_.ColorDocumento(FIdDocumentoActual).toInt();
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(lblTitulo), pnTotales})
+        pintarFondo(*w, color);
+
+    PonerEnBarra(dxImprimirPorLote);
+    PonerEnBarra(dxPagares);
+    dxPagares->setEnabled(false);
+    connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] { seguirTermino(); });
+    // The control the window's focus was last in, which an activation looks at.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
+        if (ahora && isAncestorOf(ahora)) ultimoFoco_ = ahora;
+    });
+}
+
+void TfmFacturacion::armarCabecera() {
+    auto *caja = qobject_cast<QBoxLayout *>(layout());
+    // The title strip: the sales batch beside the title.
+    auto *lote = new QHBoxLayout;
+    dxTLote = new QLineEdit(this);
+    dxTLote->setObjectName(QStringLiteral("dxTLote"));
+    enlace_->enlazar(dxTLote, QStringLiteral("TLote"));
+    auto *lblTLote = new EtiquetaVecina(QStringLiteral("Lote:"), 31, this);
+    lblTLote->setBuddy(dxTLote);
+    sbTLote = botonBuscar(this, "sbTLote");
+    connect(sbTLote, &QToolButton::clicked, this, [this] { sbTLoteClick(); });
+    lote->addStretch();
+    lote->addWidget(lblTLote);
+    lote->addWidget(dxTLote);
+    lote->addWidget(sbTLote);
+    caja->addLayout(lote);
+
+    auto *rejilla = new QGridLayout;
+    caja->addLayout(rejilla);
+    int fila = 0;
+    auto poner = [&](QLabel *etiqueta, QWidget *editor, int columna) {
+        etiqueta->setBuddy(editor);
+        rejilla->addWidget(etiqueta, fila, columna);
+        rejilla->addWidget(editor, fila, columna + 1);
+    };
+    auto texto = [this](const char *campo) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
+        enlace_->enlazar(e, QString::fromLatin1(campo));
+        return e;
+    };
+    auto lista = [this](const char *campo, ListaConsulta::Definicion d, QStringList padres = {}) {
+        auto *c = new ComboConsulta(this);
+        c->setObjectName(QStringLiteral("cmb") + QString::fromLatin1(campo));
+        listas_->agregar(c, QString::fromLatin1(campo), std::move(d), std::move(padres));
+        return c;
+    };
+    auto vecina = [this](const char *titulo, int id) {
+        return new EtiquetaVecina(QString::fromUtf8(titulo), id, this);
+    };
+
+    // The customer.
+    auto cajaCodigo = [this](const char *nombre, const char *campo) {
+        auto *c = new CajaCodigo(this);
+        c->setObjectName(QString::fromLatin1(nombre));
+        c->guardarSeleccion = [this](const QString &codigo) { CodigoSeleccionado = codigo; };
+        enlace_->enlazar(c, QString::fromLatin1(campo));
+        return c;
+    };
+    cmbContactoCodigo = cajaCodigo("cmbContactoCodigo", "IdContacto");
+    connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarCliente(0); });
+    connect(cmbContactoCodigo, &CajaCodigo::teclaEscrita, this, [this] { cargaArmada_ = true; });
+    connect(cmbContactoCodigo, &CajaCodigo::salida, this, [this] { cmbContactoCodigoExit(); });
+    sbBuscarCodigo = cmbContactoCodigo->boton();
+    txtContactoNombre = cajaCodigo("txtContactoNombre", "ContactoNombre");
+    connect(txtContactoNombre, &CajaCodigo::buscar, this, [this] {
+        if (bloqueado())
+            Mensajes::advertencia(QStringLiteral("Acceso bloqueado."));
+        else
+            BuscarCliente(1);
+    });
+    connect(txtContactoNombre, &CajaCodigo::salida, this, [this] {
+        if (!bloqueado() && cmbContactoCodigo->texto().isEmpty() && !txtContactoNombre->texto().isEmpty())
+            BuscarCliente(1);
+    });
+    sbBuscarNombre = txtContactoNombre->boton();
+    sbHistorial = botonBuscar(this, "sbHistorial", QStringLiteral("Historial"));
+    connect(sbHistorial, &QToolButton::clicked, this, [this] { sbHistorialClick(); });
+    sbDireccion = botonBuscar(this, "sbDireccion", QStringLiteral("Dirección / Teléfonos"));
+    connect(sbDireccion, &QToolButton::clicked, this, [this] { sbDireccionClick(); });
+    auto *cliente = new QHBoxLayout;
+    auto *lblCliente = new EtiquetaAccion(
+        QStringLiteral("Cliente:"), [this] { lblClienteClick(); }, this);
+    lblCliente->setObjectName(QStringLiteral("lblCliente"));
+    lblCliente->setBuddy(cmbContactoCodigo);
+    for (QWidget *w : std::initializer_list<QWidget *>{lblCliente, cmbContactoCodigo, sbBuscarCodigo, txtContactoNombre,
+                                                       sbBuscarNombre, sbHistorial, sbDireccion})
+        cliente->addWidget(w);
+    rejilla->addLayout(cliente, fila++, 0, 1, 4);
+
+    // The customer's address and phones, one page at a time.
+    pcContacto = new QTabWidget(this);
+    pcContacto->setObjectName(QStringLiteral("pcContacto"));
+    auto *direccion = new QWidget;
+    auto *fDireccion = new QGridLayout(direccion);
+    auto *contactos = new QWidget;
+    auto *fContactos = new QGridLayout(contactos);
+    auto enPagina = [](QGridLayout *forma, QLabel *etiqueta, QWidget *editor) {
+        etiqueta->setBuddy(editor);
+        const int f = forma->rowCount();
+        forma->addWidget(etiqueta, f, 0);
+        forma->addWidget(editor, f, 1);
+    };
+    dxDireccion = texto("ContactoDireccion");
+    enPagina(fDireccion, new QLabel(QStringLiteral("Calle:"), this), dxDireccion);
+    cmbPais = lista("ContactoIdPais", definicionGeografica(0));
+    enPagina(fDireccion, vecina("País:", 9), cmbPais);
+    cmbEstado = lista("ContactoIdEstado", definicionGeografica(1), {QStringLiteral("ContactoIdPais")});
+    enPagina(fDireccion, vecina("Provincia:", 10), cmbEstado);
+    cmbCiudad = lista("ContactoIdCiudad", definicionGeografica(2),
+                      {QStringLiteral("ContactoIdPais"), QStringLiteral("ContactoIdEstado")});
+    enPagina(fDireccion, vecina("Ciudad:", 11), cmbCiudad);
+    cmbZip = lista(
+        "ContactoIdZip", definicionGeografica(3),
+        {QStringLiteral("ContactoIdPais"), QStringLiteral("ContactoIdEstado"), QStringLiteral("ContactoIdCiudad")});
+    enPagina(fDireccion, vecina("Sector:", 12), cmbZip);
+    dxTelefono1 = texto("ContactoTelefono1");
+    enPagina(fContactos, new QLabel(QStringLiteral("Teléfono 1:"), this), dxTelefono1);
+    dxTelefono2 = texto("ContactoTelefono2");
+    enPagina(fContactos, new QLabel(QStringLiteral("Teléfono 2:"), this), dxTelefono2);
+    dxCelular = texto("ContactoCelular");
+    enPagina(fContactos, new QLabel(QStringLiteral("Celular:"), this), dxCelular);
+    dxBeeper = texto("ContactoBeeper");
+    enPagina(fContactos, new QLabel(QStringLiteral("Beeper:"), this), dxBeeper);
+    dxFax = texto("ContactoFax");
+    enPagina(fContactos, new QLabel(QStringLiteral("Fax:"), this), dxFax);
+    dxEmail = texto("ContactoEmail");
+    enPagina(fContactos, new QLabel(QStringLiteral("Email:"), this), dxEmail);
+    pcContacto->addTab(direccion, QStringLiteral("Dirección"));
+    pcContacto->addTab(contactos, QStringLiteral("Contactos"));
+    rejilla->addWidget(pcContacto, fila, 0, 8, 2);
+
+    // The document.
+    const int derecha = 2;
+    dxFecha = new CajaFecha(tdm_.FechaServidor(), this);
+    dxFecha->setObjectName(QStringLiteral("dxFecha"));
+    enlace_->enlazar(dxFecha, QStringLiteral("Fecha"));
+    poner(new QLabel(QStringLiteral("Fecha:"), this), dxFecha, derecha);
+    ++fila;
+    dxNumero = texto("strNumero");
+    dxNumero->setReadOnly(true);
+    dxNumero->setFocusPolicy(Qt::NoFocus);
+    poner(new QLabel(QStringLiteral("Número:"), this), dxNumero, derecha);
+    ++fila;
+    dxReferencia = texto("Referencia");
+    poner(new QLabel(QStringLiteral("Referencia:"), this), dxReferencia, derecha);
+    ++fila;
+    cmbMoneda = lista("IdMoneda", ListaConsulta::deCompania("Monedas", "IdMoneda", "MonedaNombre"));
+    lblTasa = new QLabel(this);
+    lblTasa->setObjectName(QStringLiteral("lblTasa"));
+    poner(vecina("Moneda:", 5), cmbMoneda, derecha);
+    rejilla->addWidget(lblTasa, fila++, derecha + 2);
+    cmbMoneda->installEventFilter(this);
+    cmbTermino =
+        lista("IdTermino", ListaConsulta::deCompania("Terminos", "IdTermino", "TerminoNombre", {},
+                                                     {QStringLiteral("Orden"), QStringLiteral("TerminoNombre")}));
+    poner(vecina("Término:", 6), cmbTermino, derecha);
+    ++fila;
+    cmbVendedor = lista("IdVendedor", ListaConsulta::deCompania("Vendedores", "IdVendedor", "VendedorNombre"));
+    poner(vecina("Vendedor:", 202), cmbVendedor, derecha);
+    ++fila;
+    cmbCaja = lista("IdCaja", ListaConsulta::deCompania("Cajas", "IdCaja", "IdCaja", {QStringLiteral("IdSucursal")}),
+                    {QStringLiteral("IdSucursal")});
+    poner(new QLabel(QStringLiteral("Caja:"), this), cmbCaja, derecha);
+    ++fila;
+    ListaConsulta::Definicion entrega{QStringLiteral("TiemposDeEntrega"), QStringLiteral("IdTiempoDeEntrega"),
+                                      QStringLiteral("IdTiempoDeEntrega"), false};
+    cmbTiempoDeEntrega = lista("IdTiempoDeEntrega", entrega);
+    poner(vecina("Entrega en:", 22), cmbTiempoDeEntrega, derecha);
+    ++fila;
+
+    cmbContactoAtt = new QComboBox(this);
+    cmbContactoAtt->setObjectName(QStringLiteral("cmbContactoAtt"));
+    cmbContactoAtt->setEditable(true);
+    enlace_->enlazar(cmbContactoAtt->lineEdit(), QStringLiteral("ContactoAtt"));
+    poner(new QLabel(QStringLiteral("Atención A:"), this), cmbContactoAtt, 0);
+    ListaConsulta::Definicion tipos;
+    tipos.sql = QStringLiteral("SELECT TipoCF, TipoCF || ' - ' || TipoCFNombre FROM ncf_TiposCF WHERE IdCompania = :c "
+                               "AND TipoCF IN ('01','02','14','15') ORDER BY TipoCF");
+    tipos.parametros = {{"c", tdm_.Sesion.IdCompania}};
+    cmbTipoCF = lista("TipoCF", tipos);
+    connect(cmbTipoCF, &QComboBox::activated, this, [this] { cmbTipoCFCloseUp(); });
+    poner(new QLabel(QStringLiteral("Comprobante:"), this), cmbTipoCF, derecha);
+    ++fila;
+    auto numero = [this](const char *campo) {
+        auto *e = new CajaNumero(2, this);
+        e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
+        enlace_->enlazar(e, QString::fromLatin1(campo));
+        e->installEventFilter(this);
+        return e;
+    };
+    dxPctImpuesto = numero("pctImpuesto");
+    poner(new QLabel(QStringLiteral("% Impuesto:"), this), dxPctImpuesto, 0);
+    dxPctRetencion = numero("PctRetencionImpuesto");
+    poner(new QLabel(QStringLiteral("% Retención:"), this), dxPctRetencion, derecha);
+    ++fila;
+
+    lblComentarioCxc = new QLabel(this);
+    lblComentarioCxc->setObjectName(QStringLiteral("lblComentarioCxc"));
+    lblComentarioCxc->setStyleSheet(QStringLiteral("color: red;"));
+    lblComentarioCxc->hide();
+    rejilla->addWidget(lblComentarioCxc, fila++, 0, 1, 4);
+}
+
+void TfmFacturacion::armarLineas() {
+    gridLineas = new GrillaLineas(*qrDetalle, this);
+    gridLineas->setObjectName(QStringLiteral("gridLineas"));
+    // Pricing a line comes with the line rules; until then a cell is only kept.
+    gridLineas->alCambiarCelda = [](int, const QString &) {};
+    QStringList columnas{"IdAlmacen", "IdProducto",   "ProductoNombre", "Cantidad", "IdProductoUnidad",
+                         "Valor",     "pctDescuento", "Descuento",      "Impuesto", "Total"};
+    if (tdm_.Sesion.ConPlanes)
+        columnas << QStringLiteral("IdPlan") << QStringLiteral("Telefono") << QStringLiteral("Serial");
+    for (int c = 0; c < int(qrDetalle->campos().size()); ++c)
+        gridLineas->setColumnHidden(c, !columnas.contains(qrDetalle->campos()[size_t(c)].nombre));
+    if (!tdm_.Sesion.PuedeModificarPrecio) gridLineas->setSoloLectura(QStringLiteral("Valor"));
+    if (!tdm_.Sesion.PuedeModificarDescuento) {
+        gridLineas->setSoloLectura(QStringLiteral("pctDescuento"));
+        gridLineas->setSoloLectura(QStringLiteral("Descuento"));
+    }
+    gridLineas->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
+    layout()->addWidget(gridLineas);
+}
+
+void TfmFacturacion::armarTotales() {
+    pnTotales = new QWidget(this);
+    pnTotales->setObjectName(QStringLiteral("pnTotales"));
+    auto *forma = new QGridLayout(pnTotales);
+    dxComentario = new QPlainTextEdit(pnTotales);
+    dxComentario->setObjectName(QStringLiteral("dxComentario"));
+    dxComentario->setFixedHeight(30);
+    dxComentario->installEventFilter(this);
+    enlace_->enlazar(dxComentario, QStringLiteral("Comentario"));
+    auto *lblComentario = new QLabel(QStringLiteral("Comentario:"), pnTotales);
+    lblComentario->setBuddy(dxComentario);
+    forma->addWidget(lblComentario, 0, 0, Qt::AlignTop);
+    forma->addWidget(dxComentario, 0, 1, Qt::AlignTop);
+    auto etiqueta = [this, forma](const char *nombre, const char *titulo, int fila) {
+        auto *l = new QLabel(pnTotales);
+        l->setObjectName(QString::fromLatin1(nombre));
+        if (*titulo) forma->addWidget(new QLabel(QString::fromUtf8(titulo), pnTotales), fila, 2);
+        forma->addWidget(l, fila, 3);
+        return l;
+    };
+    lblSubTotal = etiqueta("lblSubTotal", "Sub-Total:", 0);
+    lblOferta = etiqueta("lblOferta", "", 1);
+    lblExistencia = etiqueta("lblExistencia", "Existencia:", 2);
+    lblContenido = etiqueta("lblContenido", "Contenido:", 3);
+    lblTotalDescuento = etiqueta("lblTotalDescuento", "Descuento:", 4);
+    lblTotalImpuesto = etiqueta("lblTotalImpuesto", "Impuesto:", 5);
+    lblTotalGeneral = etiqueta("lblTotalGeneral", "Total:", 6);
+    for (const auto &[l, campo] :
+         {std::pair{lblTotalDescuento, "TotalDescuento"}, std::pair{lblTotalImpuesto, "TotalImpuesto"},
+          std::pair{lblTotalGeneral, "TotalGeneral"}})
+        enlace_->enlazar(l, QString::fromLatin1(campo), tdm_.FormatoValores());
+    layout()->addWidget(pnTotales);
+}
+
+void TfmFacturacion::aplicarRol() {
+    const Sesion &s = tdm_.Sesion;
+    dxFecha->setEnabled(s.ModificaFecha);
+    dxPctImpuesto->setEnabled(s.ModificaFecha);
+    cmbVendedor->setEnabled(s.PuedeCambiarVendedorEnTransacciones);
+    cmbTermino->setEnabled(s.PuedeModificarTerminoEnTransacciones);
+    cmbTipoCF->setEnabled(s.PuedeCambiarTipoCF);
+    // The session's cash box, shown only.
+    cmbCaja->setEnabled(false);
+}
+
+bool TfmFacturacion::bloqueado() const { return perfil().clienteBloqueado(tdm_.Sesion); }
+
+QString TfmFacturacion::CargarPlantilla(bool ParaEmail) {
+    const QString ruta = rutaDocumento(QStringLiteral("ppRTrans"), ParaEmail);
+    return QFile::exists(ruta) ? ruta : QString();
+}
+
+void TfmFacturacion::abrirCabecera() {
+    const db::Parametros p{
+        {"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"d", FIdDocumentoActual}, {"t", FIdTransaccion}};
+    const QString filtro =
+        QStringLiteral("IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
+    qrDatos->setFiltro(filtro, p);
+    qrDetalle->setFiltro(filtro, p);
+}
+
+void TfmFacturacion::AbrirLineas() {
+    if (qrDetalle->editando()) qrDetalle->cancelar();
+    qrDetalle->abrir();
+    while (qrDetalle->leerPagina()) {}
+}
+
+void TfmFacturacion::nuevoRegistro() {
+    FAlmacen = tdm_.Sesion.IdAlmacen;
+    FEnviarPorEmail = false;
+    FNuevo = true;
+    FUltimaLinea = 0;
+    lblSubTotal->setText(tdm_.FormatoEdicionValores());
+    lblOferta->clear();
+    lblExistencia->setText(QStringLiteral("0"));
+    lblContenido->setText(QStringLiteral("0"));
+    cmbContactoCodigo->setEnabled(true);
+    txtContactoNombre->setEnabled(true);
+    const ResultadoNuevo r = motor_.nuevoDocumento();
+    FIdDocumentoActual = motor_.IdDocumentoActual();
+    FIdTransaccion = r.IdTransaccion;
+    abrirCabecera();
+    qrDatos->abrir();
+    qrDatos->editar();
+    AbrirLineas();
+    listas_->reenlazar();
+    leerContactos();
+    if (r.clienteBloqueado) cmbContactoCodigo->setEnabled(false);
+    dxPagares->setEnabled(false);
+    lblTasa->setText(r.textoTasa);
+    notaCxc({});
+    if (r.cliente && !r.cliente->buscar) clienteCargado(*r.cliente);
+    // A document whose header is complete starts at the lines.
+    const auto lleno = [this](const char *campo) { return !qrDatos->valor(QLatin1String(campo)).toString().isEmpty(); };
+    if (lleno("IdMoneda") && lleno("IdContacto") && lleno("IdTermino") && lleno("IdVendedor")) {
+        const int pasos =
+            int(cmbTermino->isEnabled()) + int(cmbVendedor->isEnabled()) + int(cmbContactoCodigo->isEnabled()) + 12;
+        QMetaObject::invokeMethod(
+            this,
+            [this, pasos] {
+                for (int i = 0; i < pasos; ++i)
+                    focusNextChild();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TfmFacturacion::NuevoDocumento(int IdTransaccion, bool SoloBorrar) {
+    if (qrDetalle->editando()) qrDetalle->cancelar();
+    if (qrDatos->editando()) qrDatos->cancelar();
+    motor_.NuevoDocumento(IdTransaccion, true);
+    if (!SoloBorrar) {
+        AbrirLineas();
+        if (!control.cerrando()) qrDatos->agregar();
+        if (tdm_.ProductosSeleccionados) productosDeLaConsulta();
+    }
+    notaCxc({});
+}
+
+void TfmFacturacion::productosDeLaConsulta() {
+    const std::shared_ptr<ConsultaInventario> consulta = enlacesFacturacion().consultaInventario;
+    tdm_.ProductosSeleccionados = false;
+    if (!consulta || !qrDatos->editando()) return;
+    if (const QString cliente = consulta->cliente(); !cliente.isEmpty()) {
+        qrDatos->setValor(QStringLiteral("IdContacto"), cliente);
+        cargaArmada_ = true;
+        cmbContactoCodigoExit();
+    }
+    const QString moneda = qrDatos->valor(QStringLiteral("IdMoneda")).toString();
+    for (const ProductoElegido &e : consulta->elegidos()) {
+        qrDetalle->agregar();
+        const std::pair<const char *, QVariant> valores[] = {
+            {"IdCompania", tdm_.Sesion.IdCompania},
+            {"IdSucursal", tdm_.Sesion.IdSucursal},
+            {"IdDocumento", FIdDocumentoActual},
+            {"IdTransaccion", FIdTransaccion},
+            {"IdTransaccionDetalle", ++FUltimaLinea},
+            {"IdAlmacen", FAlmacen},
+            {"IdProducto", e.IdProducto},
+            {"Cantidad", QVariant::fromValue(Dinero::desdeDouble(std::trunc(e.Cantidad)))},
+            {"IdMoneda", moneda},
+            {"Valor", QVariant::fromValue(tdm_.ConvertirMoneda(tdm_.Sesion.IdCMoneda, moneda, e.Precio))}};
+        for (const auto &[campo, valor] : valores)
+            qrDetalle->setValor(QLatin1String(campo), valor);
+        if (!qrDetalle->grabar()) break;
+        CargarProducto();
+    }
+    consulta->limpiar();
+    AbrirLineas();
+    CalcularTotales();
+}
+
+void TfmFacturacion::CargarProducto() {}
+
+void TfmFacturacion::CalcularTotales() {}
+
+void TfmFacturacion::BuscarProducto(int) { gridLineas->setFocus(); }
+
+void TfmFacturacion::BuscarEquivalente() { gridLineas->setFocus(); }
+
+void TfmFacturacion::ActualizarMoneda() {
+    if (!qrDatos->editando()) return;
+    const ResultadoMoneda r = motor_.ActualizarMoneda(qrDatos->valor(QStringLiteral("IdMoneda")).toString());
+    aplicar(r.cambios);
+    lblTasa->setText(r.textoTasa);
+    if (r.lineasConvertidas > 0) AbrirLineas();
+    CalcularTotales();
+}
+
+void TfmFacturacion::aplicar(const CambiosEncabezado &cambios) {
+    for (const auto &[campo, valor] : cambios)
+        qrDatos->setValor(campo, valor);
+    // Posted at once, as every edit of the work rows is; the header stays edited.
+    if (qrDatos->grabar()) qrDatos->editar();
+}
+
+void TfmFacturacion::BuscarCliente(int Modo) {
+    CodigoSeleccionado.clear();
+    TfmDlgBuscarCliente dialogo(tdm_, this);
+    dialogo.Buscar(Modo, (Modo == 0 ? cmbContactoCodigo : txtContactoNombre)->texto(), true);
+    if (!qrDatos->editando()) return;
+    if (cmbContactoCodigo->aplicarSeleccion(dialogo.IdCliente)) {
+        cargaArmada_ = true;
+        cmbContactoCodigoExit();
+        return;
+    }
+    aplicar(DocumentoVenta::sinCliente());
+    notaCxc({});
+}
+
+void TfmFacturacion::cmbContactoCodigoExit() {
+    if (!cargaArmada_ || !qrDatos->editando()) return;
+    cargaArmada_ = false;
+    const QString codigo = cmbContactoCodigo->texto();
+    if (codigo.isEmpty()) return;
+    const ResultadoCliente r = motor_.cargarCliente(codigo);
+    if (r.buscar) return BuscarCliente(0);
+    aplicar(r.cambios);
+    if (r.textoTasa) {
+        lblTasa->setText(*r.textoTasa);
+        AbrirLineas();
+        CalcularTotales();
+    }
+    leerContactos();
+    clienteCargado(r);
+}
+
+void TfmFacturacion::clienteCargado(const ResultadoCliente &r) {
+    notaCxc(r.notaCxc);
+    if (r.cotizacionesPendientes > 0 &&
+        Mensajes::preguntar(TipoMensaje::Informacion, DocumentoVenta::preguntaCotizaciones(),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        // Importing the chosen quotation comes with the loading of saved documents.
+        motor_.elegirCotizacion(qrDatos->valor(QStringLiteral("IdContacto")).toString());
+    if (!r.avisoVencimiento.isEmpty()) Mensajes::informacionAbortar(r.avisoVencimiento);
+}
+
+void TfmFacturacion::notaCxc(const QString &nota) {
+    lblComentarioCxc->setText(nota);
+    lblComentarioCxc->setVisible(!nota.isEmpty());
+}
+
+void TfmFacturacion::leerContactos() {
+    const QString actual = cmbContactoAtt->currentText();
+    const QSignalBlocker bloqueo(cmbContactoAtt);
+    cmbContactoAtt->clear();
+    const QString idContacto = qrDatos->valor(QStringLiteral("IdContacto")).toString();
+    if (!idContacto.isEmpty()) {
+        QStringList nombres;
+        for (const char *columna : {"ContactoNombre", "ContactoNombre2", "ContactoNombre3", "ContactoNombre4",
+                                    "ContactoNombre5", "ContactoNombre6"}) {
+            const QString n = tdm_.Velmar()
+                                  .valor(QStringLiteral("SELECT %1 FROM Clientes WHERE IdCompania = :c AND IdCliente "
+                                                        "= :cliente")
+                                             .arg(QLatin1String(columna)),
+                                         {{"c", tdm_.Sesion.IdCompania}, {"cliente", idContacto}})
+                                  .toString();
+            if (!n.isEmpty() && !nombres.contains(n)) nombres << n;
+        }
+        cmbContactoAtt->addItems(nombres);
+    }
+    cmbContactoAtt->setEditText(actual);
+}
+
+bool TfmFacturacion::sbCancelarClick() { return cancelar(false); }
+
+bool TfmFacturacion::cancelar(bool porLaConsulta) {
+    if (EnProceso()) return false;
+    if (qrDetalle->filasLeidas() > 0) {
+        cargaArmada_ = false;
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar este documento?"))) return false;
+        // The user's own cancel drops what the inventory query left waiting; the cancel that
+        // the waiting products asked for goes on to load them.
+        if (!porLaConsulta) tdm_.ProductosSeleccionados = false;
+    }
+    NuevoDocumento(FIdTransaccion, false);
+    return TfmDatosTrn::sbCancelarClick();
+}
+
+void TfmFacturacion::sbGrabaryNuevoClick() {
+    if (EnProceso()) return;
+    TfmDatosTrn::sbGrabaryNuevoClick();
+}
+
+void TfmFacturacion::sbModificarClick() {
+    if (EnProceso()) return;
+    TfmDatosTrn::sbModificarClick();
+}
+
+void TfmFacturacion::dxImprimirPorLoteClick() {
+    if (EnProceso()) return;
+    if (enlacesFacturacion().ImpresionPorLote) enlacesFacturacion().ImpresionPorLote(this, FIdDocumentoActual);
+}
+
+void TfmFacturacion::lblClienteClick() {
+    TfmMain *m = TfmMain::instance();
+    QAction *a = m ? m->Accion(QStringLiteral("acVentCliente")) : nullptr;
+    if (!a || !a->isEnabled()) return Derechos::AccesoNegado();
+    m->CodigoContacto.clear();
+    m->AgregarAlAbrir = true;
+    a->trigger();
+}
+
+void TfmFacturacion::sbDireccionClick() { pcContacto->setCurrentIndex(1 - pcContacto->currentIndex()); }
+
+void TfmFacturacion::sbHistorialClick() {
+    TfmDlgHistorial dialogo(tdm_, this);
+    dialogo.cargar(qrDatos->valor(QStringLiteral("IdContacto")).toString(),
+                   qrDatos->valor(QStringLiteral("ContactoNombre")).toString());
+    for (int c : {TfmDlgHistorial::Total, TfmDlgHistorial::Descuento, TfmDlgHistorial::Impuesto})
+        dialogo.gridDatos->setColumnHidden(c, true);
+    Mensajes::ejecutar(dialogo);
+}
+
+void TfmFacturacion::sbTLoteClick() {
+    TfmDlgBuscarTLote dialogo(tdm_, this);
+    dialogo.Buscar(2, qrDatos->valor(QStringLiteral("Fecha")).toDate().toString(QStringLiteral("yyyyMMdd")), true);
+    if (!dialogo.TLote.isEmpty() && qrDatos->editando()) qrDatos->setValor(QStringLiteral("TLote"), dialogo.TLote);
+}
+
+void TfmFacturacion::cmbTipoCFCloseUp() {
+    if (qrDatos->valor(QStringLiteral("TipoCF")).toString() != u"14" ||
+        qrDatos->valor(QStringLiteral("ContactoConImpuesto")).toInt() == 0)
+        return;
+    Mensajes::informacion(QStringLiteral(
+        "Este cliente tiene activado el cálculo de impuesto, confirme esta \r\ninformación según el tipo de "
+        "comprobante para régimen especial (14).\r\n\r\nPara predeterninar el no cálculo del impuesto debe "
+        "desabilitar el mismo \r\nen el perfil del cliente."));
+}
+
+void TfmFacturacion::seguirTermino() {
+    const QString termino = qrDatos->valor(QStringLiteral("IdTermino")).toString();
+    if (termino == terminoLeido_) return;
+    terminoLeido_ = termino;
+    const int cuotas = termino.isEmpty() ? 0
+                                         : tdm_.Velmar()
+                                               .valor(QStringLiteral("SELECT Cuotas FROM Terminos WHERE IdCompania = "
+                                                                     ":c AND IdTermino = :t"),
+                                                      {{"c", tdm_.Sesion.IdCompania}, {"t", termino}})
+                                               .toInt();
+    dxPagares->setEnabled(cuotas >= 2);
+}
+
+void TfmFacturacion::FormActivate() {
+    TfmDatosTrn::FormActivate();
+    if (cerrandoPorAcceso_) return;
+    QWidget *foco = ultimoFoco_;
+    // A row added meanwhile in a catalogue window can be picked at once.
+    if (auto *lista = qobject_cast<ComboConsulta *>(foco);
+        lista && (lista == cmbPais || lista == cmbEstado || lista == cmbCiudad || lista == cmbZip ||
+                  lista == cmbMoneda || lista == cmbTermino || lista == cmbVendedor))
+        lista->releer();
+    TfmMain *m = TfmMain::instance();
+    if (m && !m->CodigoContacto.isEmpty() &&
+        (foco == cmbContactoCodigo->editor() || foco == txtContactoNombre->editor()) && qrDatos->editando()) {
+        qrDatos->setValor(QStringLiteral("IdContacto"), std::exchange(m->CodigoContacto, {}));
+        // After the frame has given the focus back: from the code box, one step on.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                cmbContactoCodigo->editor()->setFocus();
+                focusNextChild();
+            },
+            Qt::QueuedConnection);
+    }
+    const QAction *accion = m ? m->Accion(perfil().nombreAccion()) : nullptr;
+    if (accion && !accion->isEnabled()) {
+        Derechos::AccesoNegado();
+        return cerrarLuego();
+    }
+    if (!tdm_.VerificarTurno()) return cerrarLuego();
+    if (tdm_.ProductosSeleccionados) cancelar(true);
+}
+
+void TfmFacturacion::cerrarLuego() {
+    cerrandoPorAcceso_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+bool TfmFacturacion::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {
+    if (mods == Qt::ControlModifier) {
+        switch (tecla) {
+        case Qt::Key_O:
+            BuscarProducto(0);
+            return true;
+        case Qt::Key_P:
+            BuscarProducto(1);
+            return true;
+        case Qt::Key_D:
+            lblClienteClick();
+            return true;
+        case Qt::Key_E:
+            BuscarEquivalente();
+            return true;
+        default:
+            break;
+        }
+    }
+    return TfmDatosTrn::FormKeyDown(destino, tecla, mods);
+}
+
+bool TfmFacturacion::eventFilter(QObject *objeto, QEvent *evento) {
+    const auto tipo = evento->type();
+    if (tipo == QEvent::FocusOut) {
+        // Losing the focus to a dialog or to another window is not leaving the box.
+        const auto razon = static_cast<QFocusEvent *>(evento)->reason();
+        const bool dejado = razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
+        if ((objeto == dxPctImpuesto || objeto == dxPctRetencion) && dejado) CalcularTotales();
+        if (objeto == cmbMoneda && dejado) ActualizarMoneda();
+        if (objeto == dxComentario) {
+            dxComentario->setFixedHeight(30);
+            EnterComoTab = true;
+        }
+    }
+    if (tipo == QEvent::FocusIn && objeto == dxComentario) {
+        dxComentario->setFixedHeight(80);
+        EnterComoTab = false;
+    }
+    return TfmDatosTrn::eventFilter(objeto, evento);
+}
+
+} // namespace velmar
+
+#include "TfmFacturacion.moc"

@@ -1,0 +1,138 @@
+#pragma once
+// "Facturación" and the point of sale: one document window over the work rows of a sale, given
+// the few values in which the two differ. The window only binds: the document's rules live in
+// the document engines and the base.
+#include "ConjuntoDatos.h"
+#include "DocumentoVenta.h"
+#include "TfmDatosTrn.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+
+namespace velmar {
+
+class CascadaListas;
+class ComboConsulta;
+class CajaCodigo;
+class CajaFecha;
+class CajaNumero;
+class GrillaLineas;
+
+class TfmFacturacion : public TfmDatosTrn {
+    Q_OBJECT
+public:
+    TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget *padre = nullptr);
+    explicit TfmFacturacion(TDM &tdm, QWidget *padre = nullptr) : TfmFacturacion(tdm, perfilFactura, padre) {}
+    const PerfilDocumento &perfil() const { return motor_.perfil(); }
+    DocumentoVenta &motor() { return motor_; }
+
+    // Deletes the work rows of `IdTransaccion` and, unless `SoloBorrar`, starts a new document
+    // (none while the window is closing).
+    void NuevoDocumento(int IdTransaccion, bool SoloBorrar);
+    // Reads the lines of the work document again.
+    void AbrirLineas();
+    void CalcularTotales();
+    // The product searches (Modo 0 by code, 1 by name) and the equivalents search; they end in
+    // the lines grid.
+    void BuscarProducto(int Modo);
+    void BuscarEquivalente();
+    void ActualizarMoneda();
+    // Modo 0 searches by the code box's text, 1 by the name box's.
+    void BuscarCliente(int Modo);
+    // Lines of the products an inventory query picked (see EnlacesFacturacion).
+    void CargarProducto();
+    // Leaving the code box: loads the customer whose code it holds.
+    void cmbContactoCodigoExit();
+    // The branch's layout file of the document; empty when the branch has none.
+    QString CargarPlantilla(bool ParaEmail);
+
+    void FormActivate() override;
+    bool sbCancelarClick() override;
+    void sbGrabaryNuevoClick() override;
+    void sbModificarClick() override;
+    void dxImprimirPorLoteClick() override;
+
+    // Header actions.
+    void lblClienteClick();
+    void sbDireccionClick();
+    void sbHistorialClick();
+    void sbTLoteClick();
+    void cmbTipoCFCloseUp();
+
+    ConjuntoDatos *qrDatos, *qrDetalle;
+    QLineEdit *dxNumero, *dxReferencia, *dxDireccion, *dxTelefono1, *dxTelefono2, *dxCelular, *dxBeeper, *dxFax,
+        *dxEmail, *dxTLote;
+    CajaFecha *dxFecha;
+    CajaNumero *dxPctImpuesto, *dxPctRetencion;
+    CajaCodigo *cmbContactoCodigo, *txtContactoNombre;
+    QToolButton *sbBuscarCodigo, *sbBuscarNombre, *sbDireccion, *sbHistorial, *sbTLote;
+    ComboConsulta *cmbMoneda, *cmbTermino, *cmbVendedor, *cmbCaja, *cmbTiempoDeEntrega, *cmbTipoCF, *cmbPais,
+        *cmbEstado, *cmbCiudad, *cmbZip;
+    QComboBox *cmbContactoAtt;
+    QTabWidget *pcContacto;
+    QLabel *lblTasa, *lblComentarioCxc, *lblSubTotal, *lblOferta, *lblExistencia, *lblContenido, *lblTotalDescuento,
+        *lblTotalImpuesto, *lblTotalGeneral;
+    QPlainTextEdit *dxComentario;
+    GrillaLineas *gridLineas;
+    QWidget *pnTotales;
+
+    int FIdDocumentoActual;
+    int FIdTransaccion = 0;
+    int FUltimaLinea = 0;
+    bool FNuevo = true;
+    bool FProductoCambiado = false;
+    bool FEnviarPorEmail = false;
+    QString FAlmacen;
+    // The layout file CargarPlantilla found.
+    QString FPlantilla;
+
+protected:
+    bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    // The header's new record: the work rows of a new document, then edited.
+    void nuevoRegistro();
+    void abrirCabecera();
+    bool bloqueado() const;
+    void armarCabecera();
+    void armarLineas();
+    void armarTotales();
+    void aplicarRol();
+    void cerrarLuego();
+    void seguirTermino();
+
+    // The engine's header changes into the edited header, posted.
+    void aplicar(const CambiosEncabezado &cambios);
+    void clienteCargado(const ResultadoCliente &r);
+    void notaCxc(const QString &nota);
+    void leerContactos();
+    void productosDeLaConsulta();
+    bool cancelar(bool porLaConsulta);
+
+    DocumentoVenta motor_;
+    EnlaceDatos *enlace_;
+    CascadaListas *listas_;
+    // Any key but Enter in the code box arms the customer load; leaving the box then runs it.
+    bool cargaArmada_ = false;
+    bool cerrandoPorAcceso_ = false;
+    QString terminoLeido_;
+    QPointer<QWidget> ultimoFoco_;
+};
+
+// The point of sale: the same window with the other parameters.
+class TfmPuntoDeVenta : public TfmFacturacion {
+    Q_OBJECT
+public:
+    explicit TfmPuntoDeVenta(TDM &tdm, QWidget *padre = nullptr) : TfmFacturacion(tdm, perfilPuntoDeVenta, padre) {}
+};
+
+} // namespace velmar

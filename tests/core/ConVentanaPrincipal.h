@@ -1,0 +1,38 @@
+#pragma once
+// A session logged in as "Admin" with the main window shown over the windows the fixture registers,
+// for tests that open business windows through the dispatcher.
+#include "SesionDePrueba.h"
+#include "TfmMain.h"
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+namespace velmar::pruebas {
+
+class ConVentanaPrincipal : public PruebaDeSesion {
+protected:
+    void SetUp() override {
+        PruebaDeSesion::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        QApplication::setQuitOnLastWindowClosed(false);
+        antesDeEntrar();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(entrarComoAdmin());
+        principal = std::make_unique<TfmMain>(registro);
+        principal->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(principal.get()));
+    }
+    void TearDown() override {
+        principal.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PruebaDeSesion::TearDown();
+    }
+    // Before the login: the windows to register and the rows the fixture needs.
+    virtual void antesDeEntrar() {}
+
+    RegistroVentanas registro;
+    std::unique_ptr<TfmMain> principal;
+};
+
+} // namespace velmar::pruebas

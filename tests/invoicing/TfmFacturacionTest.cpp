@@ -1,0 +1,691 @@
+// The invoice and point-of-sale window inside the main window, opened by the dispatcher and used
+// with keys and clicks.
+#include "TfmFacturacion.h"
+#include "../core/ConVentanaPrincipal.h"
+#include "CajaCodigo.h"
+#include "CajaFecha.h"
+#include "CajaNumero.h"
+#include "ComboConsulta.h"
+#include "ComoPersona.h"
+#include "EnlacesFacturacion.h"
+#include "GrillaLineas.h"
+#include "PaginasDeDatos.h"
+#include "TfmDlgHistorial.h"
+#include "TfmMain.h"
+#include "VentanasFacturacion.h"
+#include "VentanasMaestros.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+const QString enProceso = QStringLiteral("En este momento ya se esta procesando una transacción.");
+
+class Facturacion : public ConVentanaPrincipal {
+protected:
+    void antesDeEntrar() override {
+        vm().ejecutar(QStringLiteral("UPDATE Documentos SET DocumentoNombre = :n WHERE IdDocumento = 4"),
+                      {{"n", QStringLiteral("Facturación")}});
+        registrarVentanasNucleo(registro);
+        registrarVentanasMaestros(registro);
+        registrarVentanasFacturacion(registro);
+    }
+    // The window of `id` as the dispatcher opens it.
+    TfmFacturacion *abrir(int id = 206) {
+        principal->AbrirVentana(id);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return marco ? qobject_cast<TfmFacturacion *>(marco->widget()) : nullptr;
+    }
+    int valor(const QString &sql, const db::Parametros &p = {}) { return vm().valor(sql, p).toInt(); }
+    int ultimoId() {
+        return valor(QStringLiteral("SELECT IdTransaccion FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"));
+    }
+    int numero(int documento) {
+        return valor(QStringLiteral(
+                         "SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = :d"),
+                     {{"d", documento}});
+    }
+    int cabeceras(int idTransaccion) {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesTemp WHERE IdTransaccion = :t"),
+                     {{"t", idTransaccion}});
+    }
+    void clicEnBarra(TfmFacturacion *w, QAction *accion) {
+        QTest::mouseClick(w->dxBarMenu->widgetForAction(accion), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    static void tecla(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+        QCoreApplication::processEvents();
+    }
+    void enfocar(QWidget *w) {
+        // A list that dropped down may have left no window active.
+        ASSERT_TRUE(activar(*principal));
+        QTest::mouseClick(w, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+    }
+};
+VELMAR_EN_AMBOS_MOTORES(Facturacion);
+
+} // namespace
+
+TEST_P(Facturacion, ElTituloEsElDeLaAccionConSoloDeLaAALaZEnMayusculas) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("FACTURACIóN"));
+    EXPECT_EQ(w->lblTitulo->text(), QStringLiteral("FACTURACIóN"));
+    EXPECT_EQ(w->objectName(), QStringLiteral("fmFacturacion"));
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdDocumento")).toInt(), 4);
+}
+
+TEST_P(Facturacion, LasBanderasDelRolAbrenFechaImpuestoVendedorTerminoYTipoCFYLaCajaNunca) {
+    for (const bool conDerecho : {false, true}) {
+        Sesion &s = tdm.Sesion;
+        s.ModificaFecha = s.PuedeCambiarVendedorEnTransacciones = s.PuedeModificarTerminoEnTransacciones =
+            s.PuedeCambiarTipoCF = conDerecho;
+        TfmFacturacion *w = abrir();
+        ASSERT_TRUE(w);
+        for (QWidget *caja : std::initializer_list<QWidget *>{w->dxFecha, w->dxPctImpuesto, w->cmbVendedor,
+                                                              w->cmbTermino, w->cmbTipoCF})
+            EXPECT_EQ(caja->isEnabled(), conDerecho) << caja->objectName().toStdString() << " " << conDerecho;
+        EXPECT_FALSE(w->cmbCaja->isEnabled());
+        w->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_P(Facturacion, FacturaYPuntoDeVentaAbiertosTienenCadaUnoSusFilasDeTrabajo) {
+    TfmFacturacion *factura = abrir(206);
+    TfmFacturacion *venta = abrir(218);
+    ASSERT_TRUE(factura && venta);
+    EXPECT_NE(factura->FIdTransaccion, venta->FIdTransaccion);
+    EXPECT_EQ(venta->qrDatos->valor(QStringLiteral("IdDocumento")).toInt(), 27);
+    EXPECT_EQ(venta->objectName(), QStringLiteral("fmPuntoDeVenta"));
+    const int deVenta = venta->FIdTransaccion;
+    clicEnBarra(venta, venta->dxCancelar);
+    EXPECT_EQ(cabeceras(deVenta), 0);
+    EXPECT_EQ(cabeceras(venta->FIdTransaccion), 1);
+    EXPECT_EQ(cabeceras(factura->FIdTransaccion), 1);
+}
+
+TEST_P(Facturacion, DosFacturasCanceladasGastanDosIdsYNingunNumero) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    const int id = ultimoId(), antes = numero(4);
+    EXPECT_EQ(w->FIdTransaccion, id);
+    for (int i = 0; i < 2; ++i)
+        clicEnBarra(w, w->dxCancelar);
+    EXPECT_EQ(ultimoId(), id + 2);
+    EXPECT_EQ(w->FIdTransaccion, id + 2);
+    EXPECT_EQ(numero(4), antes);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesTemp")), 1);
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Facturacion, CancelarConLineasPreguntaYNoDejaElDocumento) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    const int id = w->FIdTransaccion;
+    vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                 "IdTransaccion, IdTransaccionDetalle, IdProducto) VALUES (1, 1, 4, :t, 1, 'P1')"),
+                  {{"t", id}});
+    w->AbrirLineas();
+    mensajes.respuestas.push_back(QMessageBox::No);
+    clicEnBarra(w, w->dxCancelar);
+    EXPECT_EQ(mensajes.textos(), QStringList{"Cancelar este documento?"});
+    EXPECT_EQ(w->FIdTransaccion, id);
+    EXPECT_EQ(cabeceras(id), 1);
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    clicEnBarra(w, w->dxCancelar);
+    EXPECT_EQ(cabeceras(id), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp")), 0);
+    EXPECT_NE(w->FIdTransaccion, id);
+}
+
+TEST_P(Facturacion, F12YF2LleganALaVentanaDesdeUnaCajaYDesdeLaCeldaDeLaGrilla) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    vm().ejecutar(
+        QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                       "IdTransaccion, IdTransaccionDetalle, IdProducto, ProductoNombre) VALUES (1, 1, 4, :t, "
+                       "1, 'P1', 'Uno')"),
+        {{"t", w->FIdTransaccion}});
+    w->AbrirLineas();
+    // While a save runs, the keys reach the window's handlers, which refuse.
+    auto guardia = w->control.procesar();
+    const int columna = w->qrDetalle->indiceCampo(QStringLiteral("ProductoNombre"));
+    for (const Qt::Key k : {Qt::Key_F12, Qt::Key_F2}) {
+        enfocar(w->txtContactoNombre->editor());
+        tecla(k);
+        escribirEnCelda(*w->gridLineas, 0, columna, QStringLiteral("x"));
+        ASSERT_EQ(QApplication::focusWidget()->parentWidget(), w->gridLineas->viewport()) << "no cell editor";
+        tecla(k);
+        // Esc drops what was typed in the cell.
+        tecla(Qt::Key_Escape);
+    }
+    EXPECT_EQ(mensajes.textos(), QStringList(4, enProceso));
+}
+
+TEST_P(Facturacion, EnterPasaAlSiguienteControlMenosEnElComentarioQueCreceMientrasTieneElFoco) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    enfocar(w->cmbContactoCodigo->editor());
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtContactoNombre->editor());
+    EXPECT_EQ(w->dxComentario->height(), 30);
+    enfocar(w->dxComentario);
+    EXPECT_EQ(w->dxComentario->height(), 80);
+    EXPECT_FALSE(w->EnterComoTab);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->dxComentario);
+    enfocar(w->dxReferencia);
+    EXPECT_EQ(w->dxComentario->height(), 30);
+    EXPECT_TRUE(w->EnterComoTab);
+}
+
+TEST_P(Facturacion, LasEtiquetasSinElDerechoDicenAccesoNegado) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    const std::pair<const char *, const char *> etiquetas[] = {
+        {"País:", "acSisPais"},       {"Provincia:", "acSisEstado"},
+        {"Ciudad:", "acSisCiudad"},   {"Sector:", "acSisZip"},
+        {"Término:", "acSisTermino"}, {"Vendedor:", "acVentVendedor"},
+        {"Moneda:", "acSisMoneda"},   {"Entrega en:", "acSisTiemposDeEntrega"},
+        {"Lote:", "acSisTLote"},      {"Cliente:", "acVentCliente"}};
+    for (const auto &[texto, accion] : etiquetas) {
+        principal->Accion(QString::fromLatin1(accion))->setEnabled(false);
+        QLabel *etiqueta = nullptr;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->text() == QString::fromUtf8(texto)) etiqueta = l;
+        ASSERT_TRUE(etiqueta) << texto;
+        w->pcContacto->setCurrentIndex(0);
+        mensajes.mostrados.clear();
+        QTest::mouseClick(etiqueta, Qt::LeftButton);
+        EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."}) << texto;
+    }
+    mensajes.mostrados.clear();
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
+    EXPECT_EQ(principal->Area()->subWindowList().size(), 1);
+}
+
+TEST_P(Facturacion, ClienteConDerechoAbreLaVentanaDeClientesParaAgregar) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    principal->CodigoContacto = QStringLiteral("viejo");
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+    EXPECT_TRUE(principal->CodigoContacto.isEmpty());
+    EXPECT_EQ(principal->Area()->subWindowList().size(), 2);
+}
+
+TEST_P(Facturacion, AlActivarseSinElDerechoDiceAccesoNegadoYSeCierra) {
+    TfmFacturacion *w = abrir(206);
+    ASSERT_TRUE(w);
+    const int id = w->FIdTransaccion;
+    ASSERT_TRUE(abrir(218));
+    principal->Accion(QStringLiteral("acVentFacturacion"))->setEnabled(false);
+    principal->AbrirVentana(206);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
+    EXPECT_EQ(principal->VentanaAbierta(QStringLiteral("TfmFacturacion")), 0);
+    EXPECT_EQ(cabeceras(id), 0);
+}
+
+TEST_P(Facturacion, ElClienteBloqueadoNoSeBuscaPorNombre) {
+    tdm.Sesion.BloquearCliente = true;
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->cmbContactoCodigo->isEnabled());
+    QTest::mouseClick(w->sbBuscarNombre, Qt::LeftButton);
+    EXPECT_EQ(mensajes.textos(), QStringList{"Acceso bloqueado."});
+}
+
+TEST_P(Facturacion, ElHistorialOcultaTotalDescuentoEImpuesto) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    QStringList ocultas;
+    alDialogo = [&](QDialog &d) {
+        auto *h = qobject_cast<TfmDlgHistorial *>(&d);
+        if (h)
+            for (int c = 0; c < h->gridDatos->columnCount(); ++c)
+                if (h->gridDatos->isColumnHidden(c)) ocultas << h->gridDatos->headerItem()->text(c);
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(w->sbHistorial, Qt::LeftButton);
+    EXPECT_EQ(ocultas, (QStringList{"Descuento", "Impuesto", "Total"}));
+}
+
+TEST_P(Facturacion, ElCodigoQueDevuelveLaVentanaDeClientesEntraAlActivarse) {
+    TfmFacturacion *w = abrir(206);
+    ASSERT_TRUE(w);
+    enfocar(w->cmbContactoCodigo->editor());
+    ASSERT_TRUE(abrir(218));
+    principal->CodigoContacto = QStringLiteral("C7");
+    principal->AbrirVentana(206);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdContacto")).toString(), QStringLiteral("C7"));
+    EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("C7"));
+    EXPECT_TRUE(principal->CodigoContacto.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtContactoNombre->editor())
+        << QApplication::focusWidget()->objectName().toStdString();
+}
+
+TEST_P(Facturacion, LasTeclasDeProductoLlevanALaGrillaYElBotonCambiaDeDireccionAContactos) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    for (const Qt::Key k : {Qt::Key_O, Qt::Key_P, Qt::Key_E}) {
+        enfocar(w->dxReferencia);
+        tecla(k, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), w->gridLineas) << k;
+    }
+    EXPECT_EQ(w->pcContacto->tabText(w->pcContacto->currentIndex()), QStringLiteral("Dirección"));
+    QTest::mouseClick(w->sbDireccion, Qt::LeftButton);
+    EXPECT_EQ(w->pcContacto->tabText(w->pcContacto->currentIndex()), QStringLiteral("Contactos"));
+    QTest::mouseClick(w->sbDireccion, Qt::LeftButton);
+    EXPECT_EQ(w->pcContacto->tabText(w->pcContacto->currentIndex()), QStringLiteral("Dirección"));
+}
+
+TEST_P(Facturacion, PorLoteImprimeLosDocumentosDeLaVentana) {
+    std::vector<int> pedidos;
+    enlacesFacturacion().ImpresionPorLote = [&](QWidget *, int documento) { pedidos.push_back(documento); };
+    for (const int id : {206, 218}) {
+        TfmFacturacion *w = abrir(id);
+        ASSERT_TRUE(w);
+        clicEnBarra(w, w->dxImprimirPorLote);
+    }
+    enlacesFacturacion().ImpresionPorLote = nullptr;
+    EXPECT_EQ(pedidos, (std::vector<int>{4, 27}));
+}
+
+TEST_P(Facturacion, LaPlantillaEsLaDeLaSucursalYLaVentanaCuandoExiste) {
+    tdm.Sesion.SucursalNC = QStringLiteral("SD");
+    QDir(programa.path()).mkpath(QStringLiteral("Documentos"));
+    const QString ruta = programa.filePath(QStringLiteral("Documentos/SD_fmPuntoDeVenta_ppRTrans.rtm"));
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.close();
+    TfmFacturacion *factura = abrir(206);
+    TfmFacturacion *venta = abrir(218);
+    ASSERT_TRUE(factura && venta);
+    EXPECT_TRUE(factura->FPlantilla.isEmpty());
+    EXPECT_EQ(QFileInfo(venta->FPlantilla), QFileInfo(ruta));
+    EXPECT_TRUE(venta->CargarPlantilla(true).isEmpty());
+}
+
+TEST_P(Facturacion, PlanTelefonoYSerialSoloConPlanesYPrecioYDescuentoSoloConSuDerecho) {
+    for (const bool conDerecho : {false, true}) {
+        Sesion &s = tdm.Sesion;
+        s.ConPlanes = s.PuedeModificarPrecio = s.PuedeModificarDescuento = conDerecho;
+        TfmFacturacion *w = abrir();
+        ASSERT_TRUE(w);
+        for (const char *campo : {"IdPlan", "Telefono", "Serial"})
+            EXPECT_EQ(w->gridLineas->isColumnHidden(w->qrDetalle->indiceCampo(QLatin1String(campo))), !conDerecho)
+                << campo;
+        vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                     "IdTransaccion, IdTransaccionDetalle, IdProducto) VALUES (1, 1, 4, :t, 1, 'P1')"),
+                      {{"t", w->FIdTransaccion}});
+        w->AbrirLineas();
+        for (const char *campo : {"Valor", "pctDescuento", "Descuento"}) {
+            const int columna = w->qrDetalle->indiceCampo(QLatin1String(campo));
+            const QModelIndex indice = w->gridLineas->model()->index(0, columna);
+            EXPECT_EQ(bool(w->gridLineas->model()->flags(indice) & Qt::ItemIsEditable), conDerecho) << campo;
+        }
+        mensajes.respuestas.push_back(QMessageBox::Yes);
+        w->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_P(Facturacion, PagaresSoloConUnTerminoDeDosCuotasOMas) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, Cuotas, Orden) VALUES "
+                                 "(1, 'CT', 'Contado', 0, 1), (1, 'CU', 'Cuotas', 3, 2)"));
+    tdm.Sesion.PuedeModificarTerminoEnTransacciones = true;
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->dxPagares->isEnabled());
+    EXPECT_TRUE(w->dxBarMenu->actions().contains(w->dxPagares));
+    ASSERT_EQ(w->cmbTermino->count(), 2);
+    EXPECT_EQ(w->cmbTermino->itemText(0), QStringLiteral("Contado"));
+    // The user drops the list down, moves to a term and takes it with Enter.
+    auto elegir = [w](std::initializer_list<Qt::Key> teclas) {
+        QTest::mouseClick(w->cmbTermino, Qt::LeftButton);
+        ASSERT_TRUE(w->cmbTermino->view()->isVisible());
+        for (const Qt::Key k : teclas)
+            pulsar(k);
+        pulsar(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    elegir({Qt::Key_Down, Qt::Key_Down});
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdTermino")).toString(), QStringLiteral("CU"));
+    EXPECT_TRUE(w->dxPagares->isEnabled());
+    elegir({Qt::Key_Up});
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdTermino")).toString(), QStringLiteral("CT"));
+    EXPECT_FALSE(w->dxPagares->isEnabled());
+}
+
+TEST_P(Facturacion, ElLoteElegidoVaAlDocumento) {
+    vm().ejecutar(QStringLiteral("INSERT INTO TLotes (IdCompania, TLote, Fecha, Referencia) VALUES (1, 12, :f, 'L')"),
+                  {{"f", tdm.FechaServidor()}});
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    alDialogo = [](QDialog &d) {
+        d.findChild<QPushButton *>(QStringLiteral("bbOK"))->click();
+        return d.result();
+    };
+    QTest::mouseClick(w->sbTLote, Qt::LeftButton);
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("TLote")).toInt(), 12);
+    EXPECT_EQ(w->dxTLote->text(), QStringLiteral("12"));
+}
+
+TEST_P(Facturacion, AlDejarElNombreSinCodigoSeBuscaPorNombreYSinEleccionSeVaciaElCliente) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', "
+                                 "'Acme'), (1, 'C2', 'Beta')"));
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    QString buscado;
+    bool aceptar = true;
+    alDialogo = [&](QDialog &d) {
+        buscado = d.findChild<QLineEdit *>(QStringLiteral("txtBuscar"))->text();
+        d.findChild<QPushButton *>(QString::fromLatin1(aceptar ? "bbOK" : "bbCancel"))->click();
+        return d.result();
+    };
+    enfocar(w->txtContactoNombre->editor());
+    teclear(QStringLiteral("Be"));
+    pulsar(Qt::Key_Tab);
+    EXPECT_EQ(buscado, QStringLiteral("Be"));
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdContacto")).toString(), QStringLiteral("C2"));
+    EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("C2"));
+
+    // With a code, leaving the name searches nothing; the code's button searches by code.
+    buscado.clear();
+    enfocar(w->txtContactoNombre->editor());
+    pulsar(Qt::Key_Tab);
+    EXPECT_TRUE(buscado.isEmpty());
+    aceptar = false;
+    QTest::mouseClick(w->sbBuscarCodigo, Qt::LeftButton);
+    EXPECT_EQ(buscado, QStringLiteral("C2"));
+    for (const char *campo : {"IdContacto", "ContactoNombre", "ContactoDireccion", "ContactoTelefono1"})
+        EXPECT_TRUE(w->qrDatos->valor(QLatin1String(campo)).isNull()) << campo;
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("PctRetencionImpuesto")).toInt(), 0);
+}
+
+TEST_P(Facturacion, ElPuntoDeVentaSinTurnoSeCierraAlActivarse) {
+    tdm.Sesion.EsPuntoDeVenta = true;
+    tdm.CajaF.clear();
+    abrir(218);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(mensajes.textos(), QStringList{"No se ha abierto el turno.\r\n\r\nPara abrir el turno debe, antes, "
+                                             "asociar la caja a esta PC."});
+    EXPECT_EQ(principal->VentanaAbierta(QStringLiteral("TfmPuntoDeVenta")), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesTemp")), 0);
+}
+
+namespace {
+void clienteDePrueba(db::Conexion &c, const char *codigo, const char *termino, bool conImpuesto,
+                     const char *moneda = nullptr) {
+    c.ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, IdTermino, ConImpuesto, "
+                              "IdMoneda, Direccion, ContactoNombre, ContactoNombre3) VALUES (1, :c, :n, :t, :i, :m, "
+                              "'Calle 1', 'Ana', 'Luis')"),
+               {{"c", QString::fromLatin1(codigo)},
+                {"n", QStringLiteral("Cliente ") + QString::fromLatin1(codigo)},
+                {"t", termino ? QVariant(QString::fromLatin1(termino)) : QVariant()},
+                {"i", conImpuesto ? 1 : 0},
+                {"m", moneda ? QVariant(QString::fromLatin1(moneda)) : QVariant()}});
+}
+} // namespace
+
+TEST_P(Facturacion, ElClienteTecleadoSeCargaAlSalirConSuTerminoOContadoYSuImpuesto) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, Orden) VALUES (1, "
+                                 "'T30', '30 días', 1), (1, 'Contado', 'Contado', 0)"));
+    clienteDePrueba(vm(), "C1", "T30", true);
+    clienteDePrueba(vm(), "C2", nullptr, false);
+    tdm.Sesion.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    struct Caso {
+        const char *codigo, *termino;
+        int impuesto;
+    };
+    for (const Caso &c : {Caso{"C1", "T30", 18}, Caso{"C2", "Contado", 0}}) {
+        enfocar(w->cmbContactoCodigo->editor());
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        teclear(QString::fromLatin1(c.codigo));
+        pulsar(Qt::Key_Tab);
+        EXPECT_EQ(w->txtContactoNombre->texto(), QStringLiteral("Cliente ") + QString::fromLatin1(c.codigo));
+        EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdTermino")).toString(), QString::fromLatin1(c.termino));
+        EXPECT_EQ(w->qrDatos->valor(QStringLiteral("pctImpuesto")).value<Dinero>(), Dinero::desdeDouble(c.impuesto));
+        EXPECT_EQ(w->dxDireccion->text(), QStringLiteral("Calle 1"));
+        EXPECT_EQ(w->cmbContactoAtt->count(), 2);
+        // Posted at once to the work header.
+        EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdContacto FROM TransaccionesTemp WHERE IdTransaccion = :t"),
+                             {{"t", w->FIdTransaccion}})
+                      .toString(),
+                  QString::fromLatin1(c.codigo));
+    }
+    // Leaving the box without typing loads nothing again.
+    vm().ejecutar(QStringLiteral("UPDATE Clientes SET ClienteNombre = 'Otro' WHERE IdCliente = 'C2'"));
+    enfocar(w->cmbContactoCodigo->editor());
+    pulsar(Qt::Key_Tab);
+    EXPECT_EQ(w->txtContactoNombre->texto(), QStringLiteral("Cliente C2"));
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Facturacion, UnCodigoSinClienteAbreLaBusquedaConLoTecleado) {
+    clienteDePrueba(vm(), "C1", nullptr, true);
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    QString buscado;
+    alDialogo = [&](QDialog &d) {
+        buscado = d.findChild<QLineEdit *>(QStringLiteral("txtBuscar"))->text();
+        d.findChild<QPushButton *>(QStringLiteral("bbCancel"))->click();
+        return d.result();
+    };
+    enfocar(w->cmbContactoCodigo->editor());
+    teclear(QStringLiteral("ZZ"));
+    pulsar(Qt::Key_Tab);
+    EXPECT_EQ(buscado, QStringLiteral("ZZ"));
+    EXPECT_TRUE(w->qrDatos->valor(QStringLiteral("IdContacto")).isNull());
+}
+
+TEST_P(Facturacion, ElAvisoDeVencimientoSaleDesdeDosDiasNoConUno) {
+    const QDate hoy = tdm.FechaServidor();
+    int id = 0;
+    for (const auto &[codigo, dias] : {std::pair{"V1", 1}, std::pair{"V2", 2}}) {
+        clienteDePrueba(vm(), codigo, nullptr, true);
+        vm().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, "
+                                     "IdDocumento, IdCliente, Numero, Fecha, FechaVencimiento, IdMoneda, Monto, "
+                                     "TotalDebito, TotalCredito, TotalPagado) VALUES (1, 1, :id, 4, :c, :id, :f, :v, "
+                                     "'RD', 100, 0, 0, 0)"),
+                      {{"id", ++id},
+                       {"c", QString::fromLatin1(codigo)},
+                       {"f", QDateTime(hoy.addDays(-40), QTime(0, 0))},
+                       {"v", QDateTime(hoy.addDays(-dias), QTime(0, 0))}});
+    }
+    tdm.Sesion.NotificarVencimientoEnTransacciones = true;
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    for (const char *codigo : {"V1", "V2"}) {
+        enfocar(w->cmbContactoCodigo->editor());
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        teclear(QString::fromLatin1(codigo));
+        pulsar(Qt::Key_Tab);
+    }
+    EXPECT_EQ(mensajes.textos(), QStringList{"Este cliente tiene documento(s) vencido(s) por 2 día(s)."});
+    EXPECT_EQ(mensajes.mostrados.back().botones, QMessageBox::Abort);
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdContacto")).toString(), QStringLiteral("V2"));
+}
+
+TEST_P(Facturacion, UnClienteConCotizacionesPendientesPreguntaSiImportarlas) {
+    clienteDePrueba(vm(), "C1", nullptr, true);
+    vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Fecha, "
+                                 "IdContacto, Status) VALUES (1, 1, 16, 1, :f, 'C1', 'A')"),
+                  {{"f", QDateTime(tdm.FechaServidor(), QTime(9, 0))}});
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    mensajes.respuestas.push_back(QMessageBox::No);
+    enfocar(w->cmbContactoCodigo->editor());
+    teclear(QStringLiteral("C1"));
+    pulsar(Qt::Key_Tab);
+    ASSERT_EQ(mensajes.mostrados.size(), 1u);
+    EXPECT_EQ(mensajes.mostrados[0].texto,
+              QStringLiteral("Este cliente tiene cotizaciones pendientes.\r\n\r\nDesea importar a esta transacción?"));
+    EXPECT_EQ(mensajes.mostrados[0].botones, QMessageBox::Yes | QMessageBox::No);
+}
+
+TEST_P(Facturacion, ElClientePredeterminadoEntraEnCadaFacturaNueva) {
+    clienteDePrueba(vm(), "C9", nullptr, true);
+    vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Fecha, "
+                                 "IdContacto, Status) VALUES (1, 1, 16, 1, :f, 'C9', 'A')"),
+                  {{"f", QDateTime(tdm.FechaServidor(), QTime(9, 0))}});
+    tdm.Sesion.IdCliente = QStringLiteral("C9");
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("C9"));
+        EXPECT_EQ(w->txtContactoNombre->texto(), QStringLiteral("Cliente C9"));
+        clicEnBarra(w, w->dxCancelar);
+    }
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Facturacion, CambiarLaMonedaPoneLaTasaComoLaVeElUsuario) {
+    vm().ejecutar(
+        QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, 'US', "
+                       "'Dólar', 0.02)"));
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("1.00 x 1"));
+    const int us = w->cmbMoneda->findText(QStringLiteral("Dólar"));
+    const int actual = w->cmbMoneda->currentIndex();
+    ASSERT_GE(us, 0);
+    QTest::mouseClick(w->cmbMoneda, Qt::LeftButton);
+    ASSERT_TRUE(w->cmbMoneda->view()->isVisible());
+    for (int i = actual; i != us; i += us > actual ? 1 : -1)
+        pulsar(us > actual ? Qt::Key_Down : Qt::Key_Up);
+    pulsar(Qt::Key_Return);
+    pulsar(Qt::Key_Tab);
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("50.00 x 1"));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdMoneda FROM TransaccionesTemp WHERE IdTransaccion = :t"),
+                         {{"t", w->FIdTransaccion}})
+                  .toString(),
+              QStringLiteral("US"));
+}
+
+TEST_P(Facturacion, ElTipoCatorceConClienteConImpuestoAvisaSinCambiarNada) {
+    clienteDePrueba(vm(), "C1", nullptr, true);
+    clienteDePrueba(vm(), "C2", nullptr, false);
+    vm().ejecutar(QStringLiteral("DELETE FROM ncf_TiposCF WHERE IdCompania = 1"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) VALUES (1, '01', 'Crédito "
+                                 "Fiscal'), (1, '14', 'Régimen Especial'), (1, '03', 'Nota')"));
+    tdm.Sesion.PuedeCambiarTipoCF = true;
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->cmbTipoCF->count(), 2);
+    EXPECT_EQ(w->cmbTipoCF->itemText(1), QStringLiteral("14 - Régimen Especial"));
+    for (const char *codigo : {"C2", "C1"}) {
+        enfocar(w->cmbContactoCodigo->editor());
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        teclear(QString::fromLatin1(codigo));
+        pulsar(Qt::Key_Tab);
+        QTest::mouseClick(w->cmbTipoCF, Qt::LeftButton);
+        ASSERT_TRUE(w->cmbTipoCF->view()->isVisible());
+        pulsar(Qt::Key_End);
+        pulsar(Qt::Key_Return);
+        EXPECT_EQ(w->qrDatos->valor(QStringLiteral("TipoCF")).toString(), QStringLiteral("14"));
+        EXPECT_EQ(w->cmbContactoCodigo->texto(), QString::fromLatin1(codigo));
+        EXPECT_EQ(w->qrDatos->valor(QStringLiteral("ContactoConImpuesto")).toInt(), codigo[1] == '1' ? 1 : 0);
+    }
+    ASSERT_EQ(mensajes.textos().size(), 1);
+    EXPECT_TRUE(mensajes.textos()[0].startsWith(
+        QStringLiteral("Este cliente tiene activado el cálculo de impuesto, confirme esta \r\ninformación")));
+}
+
+namespace {
+// The inventory query as the invoice sees it: a customer and two products picked.
+class ConsultaDePrueba : public ConsultaInventario {
+public:
+    QString cliente() const override { return QStringLiteral("C1"); }
+    std::vector<ProductoElegido> elegidos() const override {
+        return {{QStringLiteral("P1"), 2.7, Dinero::desdeDouble(100)},
+                {QStringLiteral("P2"), 1, Dinero::desdeDouble(5)}};
+    }
+    void limpiar() override { ++limpiezas; }
+    int limpiezas = 0;
+};
+} // namespace
+
+TEST_P(Facturacion, LosProductosDeLaConsultaDeInventarioEntranAlActivarseAunqueHayaQueCancelarElDocumento) {
+    clienteDePrueba(vm(), "C1", nullptr, true);
+    auto consulta = std::make_shared<ConsultaDePrueba>();
+    enlacesFacturacion().consultaInventario = consulta;
+    TfmFacturacion *w = abrir(206);
+    ASSERT_TRUE(w);
+    const int antes = w->FIdTransaccion;
+    vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                 "IdTransaccion, IdTransaccionDetalle, IdProducto) VALUES (1, 1, 4, :t, 1, 'P9')"),
+                  {{"t", antes}});
+    w->AbrirLineas();
+    ASSERT_TRUE(abrir(218));
+    tdm.ProductosSeleccionados = true;
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    principal->AbrirVentana(206);
+    QCoreApplication::processEvents();
+    enlacesFacturacion().consultaInventario.reset();
+    EXPECT_EQ(mensajes.textos(), QStringList{"Cancelar este documento?"});
+    EXPECT_NE(w->FIdTransaccion, antes);
+    EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("C1"));
+    EXPECT_EQ(w->txtContactoNombre->texto(), QStringLiteral("Cliente C1"));
+    QStringList lineas;
+    for (QSqlQuery q = vm().ejecutar(QStringLiteral("SELECT IdTransaccionDetalle, IdProducto, Cantidad, Valor FROM "
+                                                    "TransaccionesDetalleTemp WHERE IdTransaccion = :t ORDER BY 1"),
+                                     {{"t", w->FIdTransaccion}});
+         q.next();)
+        lineas << QStringLiteral("%1 %2 %3 %4")
+                      .arg(q.value(0).toInt())
+                      .arg(q.value(1).toString())
+                      .arg(Dinero::desdeVariant(q.value(2)).aTexto(0))
+                      .arg(Dinero::desdeVariant(q.value(3)).aTexto(2));
+    EXPECT_EQ(lineas, (QStringList{"1 P1 2 100.00", "2 P2 1 5.00"}));
+    EXPECT_EQ(consulta->limpiezas, 1);
+    EXPECT_FALSE(tdm.ProductosSeleccionados);
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 2);
+
+    // The user's own cancel drops what the query left waiting.
+    tdm.ProductosSeleccionados = true;
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    clicEnBarra(w, w->dxCancelar);
+    EXPECT_FALSE(tdm.ProductosSeleccionados);
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
+}
+
+TEST_P(Facturacion, ConInicioDeSesionPorTransaccionLaVentanaPideEntrarAlCrearse) {
+    vm().ejecutar(QStringLiteral("UPDATE Companias SET IniciarSesionPorTransacciones = 1 WHERE IdCompania = 1"));
+    tdm.Sesion.IniciarSesionPorTransacciones = true;
+    const int antes = dialogosDeLogin;
+    respuestas.push_back(std::pair{QStringLiteral("Admin"), QString()});
+    ASSERT_TRUE(abrir());
+    EXPECT_EQ(dialogosDeLogin, antes + 1);
+    tdm.Sesion.IniciarSesionPorTransacciones = false;
+    ASSERT_TRUE(abrir(218));
+    EXPECT_EQ(dialogosDeLogin, antes + 1);
+}
