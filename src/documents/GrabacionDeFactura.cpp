@@ -196,17 +196,16 @@ std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
     if (d.paso == DecisionDePago::Paso::PedirPago) {
         const std::optional<CambiosDePago> c = s.pedirPago ? s.pedirPago(d.monto) : std::nullopt;
         if (!c) return QString();
-        for (const auto &[campo, valor] : c->campos) {
+        for (const auto &cambio : c->campos) {
             // Only the payment's own fields: the names come from this list, never from the caller.
             for (const char *nombre : camposDePago)
-                if (campo == QLatin1String(nombre))
+                if (cambio.first == QLatin1String(nombre)) {
+                    auto p = trabajoP(s);
+                    p.emplace_back("v", cambio.second);
                     cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET %1 = :v").arg(QLatin1String(nombre)) +
                                       delTrabajo,
-                                  [&] {
-                                      auto q = trabajoP(s);
-                                      q.emplace_back("v", valor);
-                                      return q;
-                                  }());
+                                  p);
+                }
         }
         if (c->IdDocumentoDelPago) s.IdDocumentoActual = *c->IdDocumentoDelPago;
     }
