@@ -17,6 +17,7 @@
 #include "PaginasDeDatos.h"
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
+#include "TfmDlgBuscarProducto.h"
 #include "TfmDlgBuscarTLote.h"
 #include "TfmDlgHistorial.h"
 #include "TfmMain.h"
@@ -37,6 +38,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -96,7 +99,8 @@ QToolButton *botonBuscar(QWidget *padre, const char *nombre, const QString &text
 
 TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget *padre)
     : TfmDatosTrn(tdm, padre), FIdDocumentoActual(perfil.IdDocumento),
-      motor_(tdm.Velmar(), tdm.Sesion, perfil, QDateTime(tdm.FechaServidor(), QTime(0, 0))) {
+      motor_(tdm.Velmar(), tdm.Sesion, perfil, QDateTime(tdm.FechaServidor(), QTime(0, 0))),
+      calculadora_(tdm.Velmar(), tdm.Sesion) {
     setObjectName(perfil.ventana());
     const Sesion &s = tdm_.Sesion;
 
@@ -351,8 +355,8 @@ void TfmFacturacion::armarCabecera() {
 void TfmFacturacion::armarLineas() {
     gridLineas = new GrillaLineas(*qrDetalle, this);
     gridLineas->setObjectName(QStringLiteral("gridLineas"));
-    // Pricing a line comes with the line rules; until then a cell is only kept.
-    gridLineas->alCambiarCelda = [](int, const QString &) {};
+    gridLineas->alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
+    connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] { CalcularTotales(); });
     QStringList columnas{"IdAlmacen", "IdProducto",   "ProductoNombre", "Cantidad", "IdProductoUnidad",
                          "Valor",     "pctDescuento", "Descuento",      "Impuesto", "Total"};
     if (tdm_.Sesion.ConPlanes)
@@ -513,18 +517,136 @@ void TfmFacturacion::productosDeLaConsulta() {
         for (const auto &[campo, valor] : valores)
             qrDetalle->setValor(QLatin1String(campo), valor);
         if (!qrDetalle->grabar()) break;
+        cargandoConsulta_ = true;
         CargarProducto();
+        cargandoConsulta_ = false;
     }
     consulta->limpiar();
     AbrirLineas();
     CalcularTotales();
 }
 
-void TfmFacturacion::CargarProducto() {}
+ContextoDePrecio TfmFacturacion::contextoDePrecio() const {
+    ContextoDePrecio c =
+        calculadora_.contexto(FIdDocumentoActual, qrDatos->valor(QStringLiteral("IdMoneda")).toString(),
+                              Dinero::desdeVariant(qrDatos->valor(QStringLiteral("pctImpuesto"))),
+                              qrDatos->valor(QStringLiteral("IdContacto")).toString());
+    c.ProductosSeleccionados = cargandoConsulta_;
+    return c;
+}
 
-void TfmFacturacion::CalcularTotales() {}
+LineaDePrecio TfmFacturacion::lineaActual() const {
+    QSqlRecord r;
+    for (int c = 0; c < int(qrDetalle->campos().size()); ++c) {
+        QSqlField f(qrDetalle->campos()[size_t(c)].nombre);
+        f.setValue(qrDetalle->valor(c));
+        r.append(f);
+    }
+    return precioDeLinea::desdeRegistro(r);
+}
 
-void TfmFacturacion::BuscarProducto(int) { gridLineas->setFocus(); }
+std::vector<LineaDePrecio> TfmFacturacion::otrasLineas(int fila) const {
+    std::vector<LineaDePrecio> r;
+    for (int i = 0; i < qrDetalle->filasLeidas(); ++i) {
+        if (i == fila) continue;
+        QSqlRecord registro;
+        for (int c = 0; c < int(qrDetalle->campos().size()); ++c) {
+            QSqlField f(qrDetalle->campos()[size_t(c)].nombre);
+            f.setValue(qrDetalle->valorFila(i, c));
+            registro.append(f);
+        }
+        r.push_back(precioDeLinea::desdeRegistro(registro));
+    }
+    return r;
+}
+
+void TfmFacturacion::ponerLinea(const LineaDePrecio &linea) {
+    for (const auto &[campo, valor] : precioDeLinea::columnas(linea, QStringLiteral("TransaccionesDetalleTemp")))
+        if (qrDetalle->indiceCampo(campo) >= 0 && qrDetalle->valor(campo) != valor) qrDetalle->setValor(campo, valor);
+}
+
+void TfmFacturacion::celdaCambiada(int fila, const QString &campo) {
+    if (campo == u"IdProducto") {
+        if (!cargarEnLinea(fila))
+            QMetaObject::invokeMethod(
+                this, [this] { BuscarProducto(0); }, Qt::QueuedConnection);
+        return;
+    }
+    if (campo == u"Cantidad") qrDetalle->setValor(QStringLiteral("eCantidad"), 1);
+    if (campo == u"Cantidad" || campo == u"Valor" || campo == u"pctDescuento")
+        ponerLinea(precioDeLinea::calcular(lineaActual(), contextoDePrecio()));
+}
+
+bool TfmFacturacion::cargarEnLinea(int fila) {
+    LineaDePrecio linea = lineaActual();
+    if (linea.IdAlmacen.isEmpty()) linea.IdAlmacen = FAlmacen;
+    const ResultadoDeLinea r = calculadora_.cargarProducto(linea, contextoDePrecio(), {}, otrasLineas(fila));
+    if (r.estado == EstadoDeLinea::SinProducto) return true;
+    if (r.estado == EstadoDeLinea::NoEncontrado) return false;
+    if (r.estado != EstadoDeLinea::Error) ponerLinea(r.linea);
+    const bool conProducto = r.estado == EstadoDeLinea::Listo;
+    lblExistencia->setText(conProducto ? textoDecimal(QVariant::fromValue(r.existencia)) : QStringLiteral("0"));
+    lblContenido->setText(conProducto ? textoDecimal(QVariant::fromValue(r.linea.Unidad)) : QStringLiteral("0"));
+    if (r.aviso) Mensajes::preguntar(r.aviso->tipo, r.aviso->texto, QMessageBox::Abort);
+    return true;
+}
+
+void TfmFacturacion::CargarProducto() {
+    if (qrDetalle->filasLeidas() == 0) return;
+    if (!qrDetalle->editando()) qrDetalle->editar();
+    if (!cargarEnLinea(qrDetalle->actual())) {
+        qrDetalle->grabar();
+        return BuscarProducto(0);
+    }
+    qrDetalle->grabar();
+}
+
+void TfmFacturacion::preciarLineas() {
+    if (!qrDatos->editando()) return;
+    if (qrDetalle->editando()) qrDetalle->grabar();
+    const ContextoDePrecio contexto = contextoDePrecio();
+    for (int i = 0; i < qrDetalle->filasLeidas(); ++i) {
+        qrDetalle->ir(i);
+        qrDetalle->editar();
+        ponerLinea(precioDeLinea::calcular(lineaActual(), contexto));
+        if (!qrDetalle->grabar()) return AbrirLineas();
+    }
+    AbrirLineas();
+}
+
+void TfmFacturacion::CalcularTotales() {
+    // The engine writes the totals to the work header: what was typed in it goes first, and the
+    // header is read back afterwards.
+    if (!qrDatos->editando() || !qrDatos->grabar()) return;
+    TotalesDeDocumento totales(
+        tdm_.Velmar(), tdm_.Sesion,
+        DocumentoDeTrabajo{&TablasDeTrabajo::transacciones(), FIdDocumentoActual, FIdTransaccion, std::nullopt},
+        CalculadoraDeLineas::calculo(contextoDePrecio()));
+    const std::optional<Totales> t = totales.calcularTotales();
+    qrDatos->abrir();
+    qrDatos->editar();
+    if (t) lblSubTotal->setText(formatear(QVariant::fromValue(t->SubTotal), tdm_.FormatoValores()));
+}
+
+void TfmFacturacion::BuscarProducto(int Modo) {
+    CodigoSeleccionado.clear();
+    if (qrDetalle->editando()) qrDetalle->grabar();
+    if (qrDetalle->filasLeidas() == 0) return gridLineas->setFocus();
+    TfmDlgBuscarProducto dialogo(tdm_, this);
+    dialogo.Buscar(Modo == 1 ? 2 : 0,
+                   qrDetalle->valor(QLatin1String(Modo == 1 ? "ProductoNombre" : "IdProducto")).toString(), true,
+                   tdm_.Sesion.IdAlmacen, false, QStringLiteral("V"),
+                   qrDatos->valor(QStringLiteral("IdContacto")).toString());
+    qrDetalle->editar();
+    qrDetalle->setValor(QStringLiteral("IdProducto"), dialogo.IdProducto);
+    qrDetalle->setValor(QStringLiteral("IdAlmacen"), dialogo.IdAlmacen);
+    if (dialogo.IdProducto.isEmpty())
+        qrDetalle->grabar();
+    else
+        CargarProducto();
+    CalcularTotales();
+    gridLineas->setFocus();
+}
 
 void TfmFacturacion::BuscarEquivalente() { gridLineas->setFocus(); }
 
@@ -756,6 +878,7 @@ bool TfmFacturacion::eventFilter(QObject *objeto, QEvent *evento) {
         // Losing the focus to a dialog or to another window is not leaving the box.
         const auto razon = static_cast<QFocusEvent *>(evento)->reason();
         const bool dejado = razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
+        if (objeto == dxPctImpuesto && dejado) preciarLineas();
         if ((objeto == dxPctImpuesto || objeto == dxPctRetencion) && dejado) CalcularTotales();
         if (objeto == cmbMoneda && dejado) ActualizarMoneda();
         if (objeto == dxComentario) {

@@ -689,3 +689,83 @@ TEST_P(Facturacion, ConInicioDeSesionPorTransaccionLaVentanaPideEntrarAlCrearse)
     ASSERT_TRUE(abrir(218));
     EXPECT_EQ(dialogosDeLogin, antes + 1);
 }
+
+namespace {
+// P1 sells at 10.00 with tax; P3 is inactive. The work document gets one blank line.
+void productosDePrueba(db::Conexion &c, const QString &almacen) {
+    c.ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, "
+                              "'Unidad', 1)"));
+    c.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, UPCCode, IdMoneda, "
+                              "IdMonedaDeCompra, Precio, CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, "
+                              "IdProductoUnidadDeVenta) VALUES (1, 'P1', 'Nevera', '7501234', 'RD', 'RD', 10, 4, 1, "
+                              "0, 1, 'Unidad'), (1, 'P3', 'Viejo', NULL, 'RD', 'RD', 7, 0, 0, 0, 0, 'Unidad')"));
+    c.ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) "
+                              "SELECT 1, IdProducto, 'Unidad', 1 FROM Productos"));
+    c.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
+                              "SELECT 1, :a, IdProducto, 100 FROM Productos"),
+               {{"a", almacen}});
+}
+} // namespace
+
+TEST_P(Facturacion, ElProductoTecleadoLlenaLaLineaYLosTotalesSiguenACantidadYDescuento) {
+    clienteDePrueba(vm(), "C1", nullptr, true);
+    tdm.Sesion.IdAlmacen = QStringLiteral("01");
+    productosDePrueba(vm(), tdm.Sesion.IdAlmacen);
+    tdm.Sesion.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+    tdm.Sesion.PuedeModificarDescuento = tdm.Sesion.PuedeModificarPrecio = tdm.Sesion.ModificaFecha = true;
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    enfocar(w->cmbContactoCodigo->editor());
+    teclear(QStringLiteral("C1"));
+    pulsar(Qt::Key_Tab);
+    vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                 "IdTransaccion, IdTransaccionDetalle, IdAlmacen, Cantidad, Unidad, "
+                                 "IdProductoUnidad) VALUES (1, 1, 4, :t, 1, :a, 1, 1, 'Unidad')"),
+                  {{"t", w->FIdTransaccion}, {"a", tdm.Sesion.IdAlmacen}});
+    w->AbrirLineas();
+    const auto columna = [w](const char *campo) { return w->qrDetalle->indiceCampo(QLatin1String(campo)); };
+    const auto celda = [w](const char *campo) { return w->qrDetalle->valor(QLatin1String(campo)); };
+    const auto enCelda = [&](const char *campo, const QString &texto) {
+        escribirEnCelda(*w->gridLineas, 0, columna(campo), texto + u'\n');
+        QCoreApplication::processEvents();
+    };
+    // A bar code loads the product under its own code.
+    enCelda("IdProducto", QStringLiteral("7501234"));
+    EXPECT_EQ(celda("IdProducto").toString(), QStringLiteral("P1"));
+    EXPECT_EQ(celda("ProductoNombre").toString(), QStringLiteral("Nevera"));
+    EXPECT_EQ(celda("Valor").value<Dinero>(), Dinero(10));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("11.80"));
+    struct Paso {
+        const char *campo, *texto, *descuento, *impuesto, *total;
+    };
+    for (const Paso &p :
+         {Paso{"Cantidad", "3", "0.00", "5.40", "35.40"}, Paso{"pctDescuento", "10", "3.00", "4.86", "31.86"},
+          Paso{"Cantidad", "2", "2.00", "3.24", "21.24"}}) {
+        enCelda(p.campo, QString::fromLatin1(p.texto));
+        EXPECT_EQ(w->lblTotalDescuento->text(), QString::fromLatin1(p.descuento)) << p.campo << p.texto;
+        EXPECT_EQ(w->lblTotalImpuesto->text(), QString::fromLatin1(p.impuesto)) << p.campo << p.texto;
+        EXPECT_EQ(w->lblTotalGeneral->text(), QString::fromLatin1(p.total)) << p.campo << p.texto;
+        EXPECT_EQ(vm().valor(QStringLiteral("SELECT Total FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t"),
+                             {{"t", w->FIdTransaccion}})
+                      .toString()
+                      .toDouble(),
+                  QString::fromLatin1(p.total).toDouble());
+    }
+    EXPECT_EQ(w->lblSubTotal->text(), QStringLiteral("20.00"));
+    // Leaving the tax box prices the lines again with its percentage.
+    reescribir(w->dxPctImpuesto, QStringLiteral("16"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lblTotalImpuesto->text(), QStringLiteral("2.88"));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("20.88"));
+    EXPECT_EQ(celda("Impuesto").value<Dinero>(), Dinero::desdeDouble(2.88));
+    EXPECT_TRUE(w->qrDatos->editando());
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+    // An inactive product resets the line and keeps its code.
+    enCelda("IdProducto", QStringLiteral("P3"));
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Producto inactivo!")});
+    EXPECT_EQ(celda("IdProducto").toString(), QStringLiteral("P3"));
+    EXPECT_EQ(celda("Valor").value<Dinero>(), Dinero());
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("0.00"));
+}
