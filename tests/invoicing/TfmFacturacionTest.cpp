@@ -634,8 +634,28 @@ public:
 };
 } // namespace
 
+namespace {
+// P1 sells at 10.00 with tax, P2 at 5.00 without; P3 is inactive.
+void productosDePrueba(db::Conexion &c, const QString &almacen) {
+    c.ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, "
+                              "'Unidad', 1)"));
+    c.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, UPCCode, IdMoneda, "
+                              "IdMonedaDeCompra, Precio, CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, "
+                              "IdProductoUnidadDeVenta) VALUES (1, 'P1', 'Nevera', '7501234', 'RD', 'RD', 10, 4, 1, "
+                              "0, 1, 'Unidad'), (1, 'P2', 'Tornillo', NULL, 'RD', 'RD', 5, 1, 0, 0, 1, 'Unidad'), (1, "
+                              "'P3', 'Viejo', NULL, 'RD', 'RD', 7, 0, 0, 0, 0, 'Unidad')"));
+    c.ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) "
+                              "SELECT 1, IdProducto, 'Unidad', 1 FROM Productos"));
+    c.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
+                              "SELECT 1, :a, IdProducto, 100 FROM Productos"),
+               {{"a", almacen}});
+}
+} // namespace
+
 TEST_P(Facturacion, LosProductosDeLaConsultaDeInventarioEntranAlActivarseAunqueHayaQueCancelarElDocumento) {
     clienteDePrueba(vm(), "C1", nullptr, true);
+    tdm.Sesion.IdAlmacen = QStringLiteral("01");
+    productosDePrueba(vm(), tdm.Sesion.IdAlmacen);
     auto consulta = std::make_shared<ConsultaDePrueba>();
     enlacesFacturacion().consultaInventario = consulta;
     TfmFacturacion *w = abrir(206);
@@ -689,23 +709,6 @@ TEST_P(Facturacion, ConInicioDeSesionPorTransaccionLaVentanaPideEntrarAlCrearse)
     ASSERT_TRUE(abrir(218));
     EXPECT_EQ(dialogosDeLogin, antes + 1);
 }
-
-namespace {
-// P1 sells at 10.00 with tax; P3 is inactive. The work document gets one blank line.
-void productosDePrueba(db::Conexion &c, const QString &almacen) {
-    c.ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, "
-                              "'Unidad', 1)"));
-    c.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, UPCCode, IdMoneda, "
-                              "IdMonedaDeCompra, Precio, CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, "
-                              "IdProductoUnidadDeVenta) VALUES (1, 'P1', 'Nevera', '7501234', 'RD', 'RD', 10, 4, 1, "
-                              "0, 1, 'Unidad'), (1, 'P3', 'Viejo', NULL, 'RD', 'RD', 7, 0, 0, 0, 0, 'Unidad')"));
-    c.ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) "
-                              "SELECT 1, IdProducto, 'Unidad', 1 FROM Productos"));
-    c.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
-                              "SELECT 1, :a, IdProducto, 100 FROM Productos"),
-               {{"a", almacen}});
-}
-} // namespace
 
 TEST_P(Facturacion, ElProductoTecleadoLlenaLaLineaYLosTotalesSiguenACantidadYDescuento) {
     clienteDePrueba(vm(), "C1", nullptr, true);
