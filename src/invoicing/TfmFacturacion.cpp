@@ -535,28 +535,27 @@ ContextoDePrecio TfmFacturacion::contextoDePrecio() const {
     return c;
 }
 
-LineaDePrecio TfmFacturacion::lineaActual() const {
+namespace {
+// A line of the lines set as the pricing reads it; `valor` gives each field's value.
+template <class Valor> LineaDePrecio lineaDe(const ConjuntoDatos &lineas, Valor &&valor) {
     QSqlRecord r;
-    for (int c = 0; c < int(qrDetalle->campos().size()); ++c) {
-        QSqlField f(qrDetalle->campos()[size_t(c)].nombre);
-        f.setValue(qrDetalle->valor(c));
+    for (int c = 0; c < int(lineas.campos().size()); ++c) {
+        QSqlField f(lineas.campos()[size_t(c)].nombre);
+        f.setValue(valor(c));
         r.append(f);
     }
     return precioDeLinea::desdeRegistro(r);
 }
+} // namespace
+
+LineaDePrecio TfmFacturacion::lineaActual() const {
+    return lineaDe(*qrDetalle, [this](int c) { return qrDetalle->valor(c); });
+}
 
 std::vector<LineaDePrecio> TfmFacturacion::otrasLineas(int fila) const {
     std::vector<LineaDePrecio> r;
-    for (int i = 0; i < qrDetalle->filasLeidas(); ++i) {
-        if (i == fila) continue;
-        QSqlRecord registro;
-        for (int c = 0; c < int(qrDetalle->campos().size()); ++c) {
-            QSqlField f(qrDetalle->campos()[size_t(c)].nombre);
-            f.setValue(qrDetalle->valorFila(i, c));
-            registro.append(f);
-        }
-        r.push_back(precioDeLinea::desdeRegistro(registro));
-    }
+    for (int i = 0; i < qrDetalle->filasLeidas(); ++i)
+        if (i != fila) r.push_back(lineaDe(*qrDetalle, [this, i](int c) { return qrDetalle->valorFila(i, c); }));
     return r;
 }
 
