@@ -356,7 +356,10 @@ void TfmFacturacion::armarLineas() {
     gridLineas = new GrillaLineas(*qrDetalle, this);
     gridLineas->setObjectName(QStringLiteral("gridLineas"));
     gridLineas->alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
-    connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] { CalcularTotales(); });
+    connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] {
+        if (std::exchange(buscarAlGrabar_, false)) return BuscarProducto(0);
+        CalcularTotales();
+    });
     QStringList columnas{"IdAlmacen", "IdProducto",   "ProductoNombre", "Cantidad", "IdProductoUnidad",
                          "Valor",     "pctDescuento", "Descuento",      "Impuesto", "Total"};
     if (tdm_.Sesion.ConPlanes)
@@ -566,9 +569,8 @@ void TfmFacturacion::ponerLinea(const LineaDePrecio &linea) {
 
 void TfmFacturacion::celdaCambiada(int fila, const QString &campo) {
     if (campo == u"IdProducto") {
-        if (!cargarEnLinea(fila))
-            QMetaObject::invokeMethod(
-                this, [this] { BuscarProducto(0); }, Qt::QueuedConnection);
+        // The line is posted with the code typed; the search follows.
+        buscarAlGrabar_ = !cargarEnLinea(fila);
         return;
     }
     if (campo == u"Cantidad") qrDetalle->setValor(QStringLiteral("eCantidad"), 1);

@@ -140,6 +140,7 @@ private:
     QPointer<QWidget> ultimoFoco_;
     CalculadoraDeLineas calculadora_;
     bool cargandoConsulta_ = false;
+    bool buscarAlGrabar_ = false;
 };
 
 // The point of sale: the same window with the other parameters.

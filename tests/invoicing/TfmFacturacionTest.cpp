@@ -771,4 +771,18 @@ TEST_P(Facturacion, ElProductoTecleadoLlenaLaLineaYLosTotalesSiguenACantidadYDes
     EXPECT_EQ(celda("IdProducto").toString(), QStringLiteral("P3"));
     EXPECT_EQ(celda("Valor").value<Dinero>(), Dinero());
     EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("0.00"));
+
+    // A code no product answers opens the product search with it; nothing chosen empties the code.
+    QString buscado;
+    alDialogo = [&](QDialog &d) {
+        buscado = d.findChild<QLineEdit *>(QStringLiteral("txtBuscar"))->text();
+        d.findChild<QPushButton *>(QStringLiteral("bbCancel"))->click();
+        return d.result();
+    };
+    enCelda("IdProducto", QStringLiteral("ZZ"));
+    EXPECT_EQ(buscado, QStringLiteral("ZZ"));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdProducto FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t"),
+                         {{"t", w->FIdTransaccion}})
+                  .toString(),
+              QString());
 }
