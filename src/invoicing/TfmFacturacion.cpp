@@ -15,11 +15,14 @@
 #include "GrillaLineas.h"
 #include "Mensajes.h"
 #include "PaginasDeDatos.h"
+#include "PasoDePagoVenta.h"
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
 #include "TfmDlgBuscarProducto.h"
 #include "TfmDlgBuscarTLote.h"
+#include "TfmDlgDatosBox.h"
 #include "TfmDlgHistorial.h"
+#include "TfmDlgImportacion.h"
 #include "TfmMain.h"
 
 #include <QAction>
@@ -151,6 +154,10 @@ TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget 
     PonerEnBarra(dxImprimirPorLote);
     PonerEnBarra(dxPagares);
     dxPagares->setEnabled(false);
+    dxImportacion = new QAction(QStringLiteral("Importación"), this);
+    dxImportacion->setObjectName(QStringLiteral("dxImportacion"));
+    connect(dxImportacion, &QAction::triggered, this, [this] { dxImportacionClick(); });
+    PonerEnBarra(dxImportacion);
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] { seguirTermino(); });
     // The control the window's focus was last in, which an activation looks at.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
@@ -228,13 +235,16 @@ void TfmFacturacion::armarCabecera() {
     connect(sbHistorial, &QToolButton::clicked, this, [this] { sbHistorialClick(); });
     sbDireccion = botonBuscar(this, "sbDireccion", QStringLiteral("Dirección / Teléfonos"));
     connect(sbDireccion, &QToolButton::clicked, this, [this] { sbDireccionClick(); });
+    sbEnviarA = botonBuscar(this, "sbEnviarA", QStringLiteral("Enviar A"));
+    sbEnviarA->setToolTip(QStringLiteral("Enviar A"));
+    connect(sbEnviarA, &QToolButton::clicked, this, [this] { sbEnviarAClick(); });
     auto *cliente = new QHBoxLayout;
     auto *lblCliente = new EtiquetaAccion(
         QStringLiteral("Cliente:"), [this] { lblClienteClick(); }, this);
     lblCliente->setObjectName(QStringLiteral("lblCliente"));
     lblCliente->setBuddy(cmbContactoCodigo);
     for (QWidget *w : std::initializer_list<QWidget *>{lblCliente, cmbContactoCodigo, sbBuscarCodigo, txtContactoNombre,
-                                                       sbBuscarNombre, sbHistorial, sbDireccion})
+                                                       sbBuscarNombre, sbHistorial, sbDireccion, sbEnviarA})
         cliente->addWidget(w);
     rejilla->addLayout(cliente, fila++, 0, 1, 4);
 
@@ -464,6 +474,7 @@ void TfmFacturacion::nuevoRegistro() {
     leerContactos();
     if (r.clienteBloqueado) cmbContactoCodigo->setEnabled(false);
     dxPagares->setEnabled(false);
+    FCuotas.clear();
     lblTasa->setText(r.textoTasa);
     notaCxc({});
     if (r.cliente && !r.cliente->buscar) clienteCargado(*r.cliente);
@@ -892,6 +903,53 @@ bool TfmFacturacion::eventFilter(QObject *objeto, QEvent *evento) {
         EnterComoTab = false;
     }
     return TfmDatosTrn::eventFilter(objeto, evento);
+}
+
+void TfmFacturacion::dxImportacionClick() {
+    DatosImportacion datos;
+    for (const auto &c : DatosImportacion::Columnas)
+        datos.*c.valor = qrDatos->valor(QLatin1String(c.nombre)).toString();
+    TfmDlgImportacion dialogo(tdm_, this);
+    const bool grabado = dialogo.Mostrar(FIdDocumentoActual, datos) == QDialog::Accepted;
+    // Closed any other way, the values stay in the header's pending edit for the save.
+    if (!qrDatos->editando()) qrDatos->editar();
+    const DatosImportacion tecleado = dialogo.Datos();
+    for (const auto &c : DatosImportacion::Columnas)
+        qrDatos->setValor(QLatin1String(c.nombre), tecleado.*c.valor);
+    // "Grabar": posted, read again from the work row and edited on.
+    if (!grabado || !qrDatos->grabar()) return;
+    qrDatos->abrir();
+    qrDatos->editar();
+}
+
+void TfmFacturacion::sbEnviarAClick() {
+    TfmDlgDatosBox dialogo(tdm_, this);
+    dialogo.Mostrar(qrDatos->valor(QStringLiteral("IdContacto")).toString(),
+                    qrDatos->valor(QStringLiteral("ADestino")).toString(),
+                    qrDatos->valor(QStringLiteral("ADatosBox")).toString());
+    if (!qrDatos->editando()) qrDatos->editar();
+    qrDatos->setValor(QStringLiteral("ADestino"), dialogo.Destino());
+    qrDatos->setValor(QStringLiteral("ADatosBox"), dialogo.DatosBox());
+}
+
+void TfmFacturacion::dxPagaresClick() { GenerarPagares(); }
+
+bool TfmFacturacion::GenerarPagares() {
+    const auto termino = tdm_.Velmar().primeraFila(
+        QStringLiteral("SELECT Cuotas, DiasVencimiento FROM Terminos WHERE IdCompania = :c AND IdTermino = :t"),
+        {{"c", tdm_.Sesion.IdCompania}, {"t", qrDatos->valor(QStringLiteral("IdTermino"))}});
+    const int cuotas = termino ? termino->value(0).toInt() : 0;
+    const int dias = termino ? termino->value(1).toInt() : 0;
+    const auto dinero = [this](const char *campo) {
+        return Dinero::desdeVariant(qrDatos->valor(QLatin1String(campo)));
+    };
+    const auto r = generarPagares(tdm_, this, qrDatos->valor(QStringLiteral("Fecha")).toDate(), dinero("TotalGeneral"),
+                                  dinero("MontoAPagar"), cuotas, dias, FCuotas);
+    if (!r) return false;
+    if (!qrDatos->editando()) qrDatos->editar();
+    qrDatos->setValor(QStringLiteral("MontoAPagar"), QVariant::fromValue(r->MontoAPagar));
+    FCuotas = r->Cuotas;
+    return true;
 }
 
 } // namespace velmar

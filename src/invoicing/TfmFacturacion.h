@@ -5,6 +5,7 @@
 #include "CalculadoraDeLineas.h"
 #include "ConjuntoDatos.h"
 #include "DocumentoVenta.h"
+#include "PasoDePago.h"
 #include "TfmDatosTrn.h"
 
 #include <QDateTime>
@@ -141,6 +142,21 @@ private:
     CalculadoraDeLineas calculadora_;
     bool cargandoConsulta_ = false;
     bool buscarAlGrabar_ = false;
+
+public:
+    // "Importación": the shipping and customs data of the header.
+    void dxImportacionClick();
+    // "Enviar A": the ship-to destination and box data of the header.
+    void sbEnviarAClick();
+    void dxPagaresClick() override;
+    // True when the user accepted instalments: the down payment goes to MontoAPagar and the
+    // dialog's rows replace FCuotas.
+    bool GenerarPagares();
+
+    QAction *dxImportacion;
+    QToolButton *sbEnviarA;
+    // The document's instalments, emptied at each new document.
+    std::vector<Cuota> FCuotas;
 };
 
 // The point of sale: the same window with the other parameters.

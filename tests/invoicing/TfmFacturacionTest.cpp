@@ -10,13 +10,17 @@
 #include "EnlacesFacturacion.h"
 #include "GrillaLineas.h"
 #include "PaginasDeDatos.h"
+#include "TfmDlgDatosBox.h"
 #include "TfmDlgHistorial.h"
+#include "TfmDlgImportacion.h"
+#include "TfmDlgPagares.h"
 #include "TfmMain.h"
 #include "VentanasFacturacion.h"
 #include "VentanasMaestros.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -24,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -72,6 +77,23 @@ protected:
     static void tecla(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
         QTest::keyClick(QApplication::focusWidget(), k, mods);
         QCoreApplication::processEvents();
+    }
+    // The next modal dialog is shown and driven by `persona`; its result is how it closed.
+    void comoPersona(std::function<void(QDialog &)> persona) {
+        alDialogo = [persona = std::move(persona)](QDialog &d) {
+            d.show();
+            if (!activar(d)) return int(QDialog::Rejected);
+            persona(d);
+            d.hide();
+            return d.result();
+        };
+    }
+    QString deTrabajo(const char *columna, int idTransaccion) {
+        return vm()
+            .valor(
+                QStringLiteral("SELECT %1 FROM TransaccionesTemp WHERE IdTransaccion = :t").arg(QLatin1String(columna)),
+                {{"t", idTransaccion}})
+            .toString();
     }
     void enfocar(QWidget *w) {
         // A list that dropped down may have left no window active.
@@ -785,4 +807,95 @@ TEST_P(Facturacion, ElProductoTecleadoLlenaLaLineaYLosTotalesSiguenACantidadYDes
                          {{"t", w->FIdTransaccion}})
                   .toString(),
               QString());
+}
+
+TEST_P(Facturacion, ImportacionGrabaLoTecleadoEnLaCabeceraDeTrabajo) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->dxBarMenu->actions().contains(w->dxImportacion));
+    EXPECT_EQ(w->dxImportacion->text(), QStringLiteral("Importación"));
+    int documento = 0;
+    comoPersona([&](QDialog &d) {
+        auto &i = dynamic_cast<TfmDlgImportacion &>(d);
+        documento = i.IdDocumento();
+        reescribir(i.Editor("GM_No"), QStringLiteral("BL-77"));
+        reescribir(i.Editor("GM_Peso"), QStringLiteral("450"));
+        clic(i.tbBarra->widgetForAction(i.dxGrabar));
+    });
+    clicEnBarra(w, w->dxImportacion);
+    EXPECT_EQ(documento, 4);
+    EXPECT_EQ(deTrabajo("GM_No", w->FIdTransaccion), QStringLiteral("BL-77"));
+    EXPECT_EQ(deTrabajo("GM_Peso", w->FIdTransaccion), QStringLiteral("450"));
+    EXPECT_TRUE(w->qrDatos->editando());
+    // Closed without "Grabar", what was typed waits in the header for the save.
+    comoPersona([](QDialog &d) {
+        reescribir(dynamic_cast<TfmDlgImportacion &>(d).Editor("GM_No"), QStringLiteral("BL-78"));
+        pulsar(Qt::Key_Escape);
+    });
+    clicEnBarra(w, w->dxImportacion);
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("GM_No")).toString(), QStringLiteral("BL-78"));
+}
+
+TEST_P(Facturacion, EnviarAPoneElDestinoElegidoYSusDatosEnLaCabeceraComoSeCierre) {
+    clienteDePrueba(vm(), "C1", nullptr, false);
+    vm().ejecutar(QStringLiteral("INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) VALUES "
+                                 "(1, 'C1', 'Almacen', 'Km 9'), (1, 'C1', 'Oficina', 'Calle 1')"));
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    enfocar(w->cmbContactoCodigo->editor());
+    teclear(QStringLiteral("C1"));
+    pulsar(Qt::Key_Tab);
+    ASSERT_EQ(w->qrDatos->valor(QStringLiteral("IdContacto")).toString(), QStringLiteral("C1"));
+    struct Caso {
+        Qt::Key cierre;
+        const char *destino, *datos;
+    };
+    QStringList alAbrir;
+    for (const Caso &c : {Caso{Qt::Key_F5, "Oficina", "Muelle 3"}, Caso{Qt::Key_Escape, "Almacen", "Km 9 b"}}) {
+        comoPersona([&](QDialog &d) {
+            auto &b = dynamic_cast<TfmDlgDatosBox &>(d);
+            alAbrir << b.cmbDestino->currentText() << b.txtDatosBox->toPlainText();
+            reescribir(b.cmbDestino, QString::fromLatin1(c.destino));
+            reescribir(b.txtDatosBox, QString::fromLatin1(c.datos));
+            pulsar(c.cierre);
+        });
+        QTest::mouseClick(w->sbEnviarA, Qt::LeftButton);
+        EXPECT_EQ(w->qrDatos->valor(QStringLiteral("ADestino")).toString(), QString::fromLatin1(c.destino));
+        EXPECT_EQ(w->qrDatos->valor(QStringLiteral("ADatosBox")).toString(), QString::fromLatin1(c.datos));
+    }
+    // The second time the dialog opened on what the first one left.
+    EXPECT_EQ(alAbrir, (QStringList{"", "", "Oficina", "Muelle 3"}));
+}
+
+TEST_P(Facturacion, PagaresDeUnTerminoDeTresCuotasLlenaLaListaYElMontoAPagar) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, Cuotas, "
+                                 "DiasVencimiento, Orden) VALUES (1, 'CU', 'Cuotas', 3, 30, 1)"));
+    clienteDePrueba(vm(), "C1", "CU", false);
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    enfocar(w->cmbContactoCodigo->editor());
+    teclear(QStringLiteral("C1"));
+    pulsar(Qt::Key_Tab);
+    ASSERT_TRUE(w->dxPagares->isEnabled());
+    QStringList alAbrir;
+    comoPersona([&](QDialog &d) {
+        auto &p = dynamic_cast<TfmDlgPagares &>(d);
+        alAbrir << p.txtTotalGeneral->text() << QString::number(p.seCuotas->value())
+                << QString::number(p.seDiasVencimiento->value());
+        reescribir(p.txtInicial, QStringLiteral("90"));
+        clic(p.bbOK);
+    });
+    clicEnBarra(w, w->dxPagares);
+    EXPECT_EQ(alAbrir, (QStringList{"0.00", "3", "30"}));
+    EXPECT_EQ(Dinero::desdeVariant(w->qrDatos->valor(QStringLiteral("MontoAPagar"))), Dinero::desdeDouble(90));
+    const QDate fecha = w->qrDatos->valor(QStringLiteral("Fecha")).toDate();
+    const Dinero cuota = Dinero::desdeDouble(-30);
+    EXPECT_EQ(w->FCuotas,
+              (std::vector<Cuota>{{fecha.addDays(30), cuota}, {fecha.addDays(60), cuota}, {fecha.addDays(90), cuota}}));
+    // Cancelled, the list stays; a new document empties it.
+    comoPersona([](QDialog &d) { clic(dynamic_cast<TfmDlgPagares &>(d).bbCancel); });
+    clicEnBarra(w, w->dxPagares);
+    EXPECT_EQ(w->FCuotas.size(), 3u);
+    clicEnBarra(w, w->dxCancelar);
+    EXPECT_TRUE(w->FCuotas.empty());
 }
