@@ -72,6 +72,19 @@ ContextoDePrecio CalculadoraDeLineas::contexto(int idDocumento, const QString &i
     return ContextoDePrecio::deSesion(sesion_, idDocumento, idMoneda, pctImpuesto, idCliente);
 }
 
+CalculoDeLinea CalculadoraDeLineas::calculo(ContextoDePrecio contexto) {
+    return [contexto](const EntradaDeLinea &e) mutable {
+        LineaDePrecio l;
+        l.Cantidad = e.Cantidad;
+        l.Valor = e.Valor;
+        l.pctDescuento = e.pctDescuento;
+        l.ConImpuesto = e.ConImpuesto;
+        contexto.pctImpuesto = e.pctImpuesto;
+        l = precioDeLinea::calcular(l, contexto);
+        return ImportesDeLinea{l.Descuento, l.Impuesto, l.Total};
+    };
+}
+
 std::optional<ProductoDeLinea> CalculadoraDeLineas::leerProducto(const QString &codigo, const QString &idAlmacen,
                                                                  const QString &idCliente) {
     // A product whose own code was typed wins over another whose bar code is that text, so the

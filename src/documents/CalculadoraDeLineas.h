@@ -7,6 +7,7 @@
 #include "PrecioDeLinea.h"
 #include "ServicioDinero.h"
 #include "Sesion.h"
+#include "TotalesDeDocumento.h"
 
 #include <QHash>
 #include <optional>
@@ -39,6 +40,10 @@ public:
                                  const PedirDimensiones &pedir);
     ResultadoDeLinea aplicarFactor(const LineaDePrecio &linea, Dinero factor, Dinero fob,
                                    const ContextoDePrecio &contexto);
+
+    // The line arithmetic as the document totals call it: the entry's tax percentage stands for
+    // the header's.
+    static CalculoDeLinea calculo(ContextoDePrecio contexto);
 
     // Products read are kept for the document; a new document reads them again.
     void olvidarProductos() { productos_.clear(); }

@@ -15,10 +15,14 @@
 #include "GrillaLineas.h"
 #include "Mensajes.h"
 #include "PaginasDeDatos.h"
+#include "PasoDePagoVenta.h"
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
+#include "TfmDlgBuscarProducto.h"
 #include "TfmDlgBuscarTLote.h"
+#include "TfmDlgDatosBox.h"
 #include "TfmDlgHistorial.h"
+#include "TfmDlgImportacion.h"
 #include "TfmMain.h"
 
 #include <QAction>
@@ -37,6 +41,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -96,7 +102,8 @@ QToolButton *botonBuscar(QWidget *padre, const char *nombre, const QString &text
 
 TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget *padre)
     : TfmDatosTrn(tdm, padre), FIdDocumentoActual(perfil.IdDocumento),
-      motor_(tdm.Velmar(), tdm.Sesion, perfil, QDateTime(tdm.FechaServidor(), QTime(0, 0))) {
+      motor_(tdm.Velmar(), tdm.Sesion, perfil, QDateTime(tdm.FechaServidor(), QTime(0, 0))),
+      calculadora_(tdm.Velmar(), tdm.Sesion) {
     setObjectName(perfil.ventana());
     const Sesion &s = tdm_.Sesion;
 
@@ -147,6 +154,10 @@ TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget 
     PonerEnBarra(dxImprimirPorLote);
     PonerEnBarra(dxPagares);
     dxPagares->setEnabled(false);
+    dxImportacion = new QAction(QStringLiteral("Importación"), this);
+    dxImportacion->setObjectName(QStringLiteral("dxImportacion"));
+    connect(dxImportacion, &QAction::triggered, this, [this] { dxImportacionClick(); });
+    PonerEnBarra(dxImportacion);
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] { seguirTermino(); });
     // The control the window's focus was last in, which an activation looks at.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
@@ -224,13 +235,16 @@ void TfmFacturacion::armarCabecera() {
     connect(sbHistorial, &QToolButton::clicked, this, [this] { sbHistorialClick(); });
     sbDireccion = botonBuscar(this, "sbDireccion", QStringLiteral("Dirección / Teléfonos"));
     connect(sbDireccion, &QToolButton::clicked, this, [this] { sbDireccionClick(); });
+    sbEnviarA = botonBuscar(this, "sbEnviarA", QStringLiteral("Enviar A"));
+    sbEnviarA->setToolTip(QStringLiteral("Enviar A"));
+    connect(sbEnviarA, &QToolButton::clicked, this, [this] { sbEnviarAClick(); });
     auto *cliente = new QHBoxLayout;
     auto *lblCliente = new EtiquetaAccion(
         QStringLiteral("Cliente:"), [this] { lblClienteClick(); }, this);
     lblCliente->setObjectName(QStringLiteral("lblCliente"));
     lblCliente->setBuddy(cmbContactoCodigo);
     for (QWidget *w : std::initializer_list<QWidget *>{lblCliente, cmbContactoCodigo, sbBuscarCodigo, txtContactoNombre,
-                                                       sbBuscarNombre, sbHistorial, sbDireccion})
+                                                       sbBuscarNombre, sbHistorial, sbDireccion, sbEnviarA})
         cliente->addWidget(w);
     rejilla->addLayout(cliente, fila++, 0, 1, 4);
 
@@ -351,8 +365,11 @@ void TfmFacturacion::armarCabecera() {
 void TfmFacturacion::armarLineas() {
     gridLineas = new GrillaLineas(*qrDetalle, this);
     gridLineas->setObjectName(QStringLiteral("gridLineas"));
-    // Pricing a line comes with the line rules; until then a cell is only kept.
-    gridLineas->alCambiarCelda = [](int, const QString &) {};
+    gridLineas->alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
+    connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] {
+        if (std::exchange(buscarAlGrabar_, false)) return BuscarProducto(0);
+        CalcularTotales();
+    });
     QStringList columnas{"IdAlmacen", "IdProducto",   "ProductoNombre", "Cantidad", "IdProductoUnidad",
                          "Valor",     "pctDescuento", "Descuento",      "Impuesto", "Total"};
     if (tdm_.Sesion.ConPlanes)
@@ -457,6 +474,7 @@ void TfmFacturacion::nuevoRegistro() {
     leerContactos();
     if (r.clienteBloqueado) cmbContactoCodigo->setEnabled(false);
     dxPagares->setEnabled(false);
+    FCuotas.clear();
     lblTasa->setText(r.textoTasa);
     notaCxc({});
     if (r.cliente && !r.cliente->buscar) clienteCargado(*r.cliente);
@@ -513,18 +531,134 @@ void TfmFacturacion::productosDeLaConsulta() {
         for (const auto &[campo, valor] : valores)
             qrDetalle->setValor(QLatin1String(campo), valor);
         if (!qrDetalle->grabar()) break;
+        cargandoConsulta_ = true;
         CargarProducto();
+        cargandoConsulta_ = false;
     }
     consulta->limpiar();
     AbrirLineas();
     CalcularTotales();
 }
 
-void TfmFacturacion::CargarProducto() {}
+ContextoDePrecio TfmFacturacion::contextoDePrecio() const {
+    ContextoDePrecio c =
+        calculadora_.contexto(FIdDocumentoActual, qrDatos->valor(QStringLiteral("IdMoneda")).toString(),
+                              Dinero::desdeVariant(qrDatos->valor(QStringLiteral("pctImpuesto"))),
+                              qrDatos->valor(QStringLiteral("IdContacto")).toString());
+    c.ProductosSeleccionados = cargandoConsulta_;
+    return c;
+}
 
-void TfmFacturacion::CalcularTotales() {}
+namespace {
+// A line of the lines set as the pricing reads it; `valor` gives each field's value.
+template <class Valor> LineaDePrecio lineaDe(const ConjuntoDatos &lineas, Valor &&valor) {
+    QSqlRecord r;
+    for (int c = 0; c < int(lineas.campos().size()); ++c) {
+        QSqlField f(lineas.campos()[size_t(c)].nombre);
+        f.setValue(valor(c));
+        r.append(f);
+    }
+    return precioDeLinea::desdeRegistro(r);
+}
+} // namespace
 
-void TfmFacturacion::BuscarProducto(int) { gridLineas->setFocus(); }
+LineaDePrecio TfmFacturacion::lineaActual() const {
+    return lineaDe(*qrDetalle, [this](int c) { return qrDetalle->valor(c); });
+}
+
+std::vector<LineaDePrecio> TfmFacturacion::otrasLineas(int fila) const {
+    std::vector<LineaDePrecio> r;
+    for (int i = 0; i < qrDetalle->filasLeidas(); ++i)
+        if (i != fila) r.push_back(lineaDe(*qrDetalle, [this, i](int c) { return qrDetalle->valorFila(i, c); }));
+    return r;
+}
+
+void TfmFacturacion::ponerLinea(const LineaDePrecio &linea) {
+    for (const auto &[campo, valor] : precioDeLinea::columnas(linea, QStringLiteral("TransaccionesDetalleTemp")))
+        if (qrDetalle->indiceCampo(campo) >= 0 && qrDetalle->valor(campo) != valor) qrDetalle->setValor(campo, valor);
+}
+
+void TfmFacturacion::celdaCambiada(int fila, const QString &campo) {
+    if (campo == u"IdProducto") {
+        // The line is posted with the code typed; the search follows.
+        buscarAlGrabar_ = !cargarEnLinea(fila);
+        return;
+    }
+    if (campo == u"Cantidad") qrDetalle->setValor(QStringLiteral("eCantidad"), 1);
+    if (campo == u"Cantidad" || campo == u"Valor" || campo == u"pctDescuento")
+        ponerLinea(precioDeLinea::calcular(lineaActual(), contextoDePrecio()));
+}
+
+bool TfmFacturacion::cargarEnLinea(int fila) {
+    LineaDePrecio linea = lineaActual();
+    if (linea.IdAlmacen.isEmpty()) linea.IdAlmacen = FAlmacen;
+    const ResultadoDeLinea r = calculadora_.cargarProducto(linea, contextoDePrecio(), {}, otrasLineas(fila));
+    if (r.estado == EstadoDeLinea::SinProducto) return true;
+    if (r.estado == EstadoDeLinea::NoEncontrado) return false;
+    if (r.estado != EstadoDeLinea::Error) ponerLinea(r.linea);
+    const bool conProducto = r.estado == EstadoDeLinea::Listo;
+    lblExistencia->setText(conProducto ? textoDecimal(QVariant::fromValue(r.existencia)) : QStringLiteral("0"));
+    lblContenido->setText(conProducto ? textoDecimal(QVariant::fromValue(r.linea.Unidad)) : QStringLiteral("0"));
+    if (r.aviso) Mensajes::preguntar(r.aviso->tipo, r.aviso->texto, QMessageBox::Abort);
+    return true;
+}
+
+void TfmFacturacion::CargarProducto() {
+    if (qrDetalle->filasLeidas() == 0) return;
+    if (!qrDetalle->editando()) qrDetalle->editar();
+    if (!cargarEnLinea(qrDetalle->actual())) {
+        qrDetalle->grabar();
+        return BuscarProducto(0);
+    }
+    qrDetalle->grabar();
+}
+
+void TfmFacturacion::preciarLineas() {
+    if (!qrDatos->editando()) return;
+    if (qrDetalle->editando()) qrDetalle->grabar();
+    const ContextoDePrecio contexto = contextoDePrecio();
+    for (int i = 0; i < qrDetalle->filasLeidas(); ++i) {
+        qrDetalle->ir(i);
+        qrDetalle->editar();
+        ponerLinea(precioDeLinea::calcular(lineaActual(), contexto));
+        if (!qrDetalle->grabar()) return AbrirLineas();
+    }
+    AbrirLineas();
+}
+
+void TfmFacturacion::CalcularTotales() {
+    // The engine writes the totals to the work header: what was typed in it goes first, and the
+    // header is read back afterwards.
+    if (!qrDatos->editando() || !qrDatos->grabar()) return;
+    TotalesDeDocumento totales(
+        tdm_.Velmar(), tdm_.Sesion,
+        DocumentoDeTrabajo{&TablasDeTrabajo::transacciones(), FIdDocumentoActual, FIdTransaccion, std::nullopt},
+        CalculadoraDeLineas::calculo(contextoDePrecio()));
+    const std::optional<Totales> t = totales.calcularTotales();
+    qrDatos->abrir();
+    qrDatos->editar();
+    if (t) lblSubTotal->setText(formatear(QVariant::fromValue(t->SubTotal), tdm_.FormatoValores()));
+}
+
+void TfmFacturacion::BuscarProducto(int Modo) {
+    CodigoSeleccionado.clear();
+    if (qrDetalle->editando()) qrDetalle->grabar();
+    if (qrDetalle->filasLeidas() == 0) return gridLineas->setFocus();
+    TfmDlgBuscarProducto dialogo(tdm_, this);
+    dialogo.Buscar(Modo == 1 ? 2 : 0,
+                   qrDetalle->valor(QLatin1String(Modo == 1 ? "ProductoNombre" : "IdProducto")).toString(), true,
+                   tdm_.Sesion.IdAlmacen, false, QStringLiteral("V"),
+                   qrDatos->valor(QStringLiteral("IdContacto")).toString());
+    qrDetalle->editar();
+    qrDetalle->setValor(QStringLiteral("IdProducto"), dialogo.IdProducto);
+    qrDetalle->setValor(QStringLiteral("IdAlmacen"), dialogo.IdAlmacen);
+    if (dialogo.IdProducto.isEmpty())
+        qrDetalle->grabar();
+    else
+        CargarProducto();
+    CalcularTotales();
+    gridLineas->setFocus();
+}
 
 void TfmFacturacion::BuscarEquivalente() { gridLineas->setFocus(); }
 
@@ -756,6 +890,7 @@ bool TfmFacturacion::eventFilter(QObject *objeto, QEvent *evento) {
         // Losing the focus to a dialog or to another window is not leaving the box.
         const auto razon = static_cast<QFocusEvent *>(evento)->reason();
         const bool dejado = razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
+        if (objeto == dxPctImpuesto && dejado) preciarLineas();
         if ((objeto == dxPctImpuesto || objeto == dxPctRetencion) && dejado) CalcularTotales();
         if (objeto == cmbMoneda && dejado) ActualizarMoneda();
         if (objeto == dxComentario) {
@@ -768,6 +903,53 @@ bool TfmFacturacion::eventFilter(QObject *objeto, QEvent *evento) {
         EnterComoTab = false;
     }
     return TfmDatosTrn::eventFilter(objeto, evento);
+}
+
+void TfmFacturacion::dxImportacionClick() {
+    DatosImportacion datos;
+    for (const auto &c : DatosImportacion::Columnas)
+        datos.*c.valor = qrDatos->valor(QLatin1String(c.nombre)).toString();
+    TfmDlgImportacion dialogo(tdm_, this);
+    const bool grabado = dialogo.Mostrar(FIdDocumentoActual, datos) == QDialog::Accepted;
+    // Closed any other way, the values stay in the header's pending edit for the save.
+    if (!qrDatos->editando()) qrDatos->editar();
+    const DatosImportacion tecleado = dialogo.Datos();
+    for (const auto &c : DatosImportacion::Columnas)
+        qrDatos->setValor(QLatin1String(c.nombre), tecleado.*c.valor);
+    // "Grabar": posted, read again from the work row and edited on.
+    if (!grabado || !qrDatos->grabar()) return;
+    qrDatos->abrir();
+    qrDatos->editar();
+}
+
+void TfmFacturacion::sbEnviarAClick() {
+    TfmDlgDatosBox dialogo(tdm_, this);
+    dialogo.Mostrar(qrDatos->valor(QStringLiteral("IdContacto")).toString(),
+                    qrDatos->valor(QStringLiteral("ADestino")).toString(),
+                    qrDatos->valor(QStringLiteral("ADatosBox")).toString());
+    if (!qrDatos->editando()) qrDatos->editar();
+    qrDatos->setValor(QStringLiteral("ADestino"), dialogo.Destino());
+    qrDatos->setValor(QStringLiteral("ADatosBox"), dialogo.DatosBox());
+}
+
+void TfmFacturacion::dxPagaresClick() { GenerarPagares(); }
+
+bool TfmFacturacion::GenerarPagares() {
+    const auto termino = tdm_.Velmar().primeraFila(
+        QStringLiteral("SELECT Cuotas, DiasVencimiento FROM Terminos WHERE IdCompania = :c AND IdTermino = :t"),
+        {{"c", tdm_.Sesion.IdCompania}, {"t", qrDatos->valor(QStringLiteral("IdTermino"))}});
+    const int cuotas = termino ? termino->value(0).toInt() : 0;
+    const int dias = termino ? termino->value(1).toInt() : 0;
+    const auto dinero = [this](const char *campo) {
+        return Dinero::desdeVariant(qrDatos->valor(QLatin1String(campo)));
+    };
+    const auto r = generarPagares(tdm_, this, qrDatos->valor(QStringLiteral("Fecha")).toDate(), dinero("TotalGeneral"),
+                                  dinero("MontoAPagar"), cuotas, dias, FCuotas);
+    if (!r) return false;
+    if (!qrDatos->editando()) qrDatos->editar();
+    qrDatos->setValor(QStringLiteral("MontoAPagar"), QVariant::fromValue(r->MontoAPagar));
+    FCuotas = r->Cuotas;
+    return true;
 }
 
 } // namespace velmar

@@ -2,8 +2,10 @@
 // "Facturación" and the point of sale: one document window over the work rows of a sale, given
 // the few values in which the two differ. The window only binds: the document's rules live in
 // the document engines and the base.
+#include "CalculadoraDeLineas.h"
 #include "ConjuntoDatos.h"
 #include "DocumentoVenta.h"
+#include "PasoDePago.h"
 #include "TfmDatosTrn.h"
 
 #include <QDateTime>
@@ -116,6 +118,17 @@ private:
     void notaCxc(const QString &nota);
     void leerContactos();
     void productosDeLaConsulta();
+    // The line pricing of the header as it stands.
+    ContextoDePrecio contextoDePrecio() const;
+    LineaDePrecio lineaActual() const;
+    std::vector<LineaDePrecio> otrasLineas(int fila) const;
+    void ponerLinea(const LineaDePrecio &linea);
+    // A committed cell of the line being edited, before it is posted.
+    void celdaCambiada(int fila, const QString &campo);
+    // Prices the line being edited from its product code; false when the product search follows.
+    bool cargarEnLinea(int fila);
+    // Every line priced again with the header's tax percentage.
+    void preciarLineas();
     bool cancelar(bool porLaConsulta);
 
     DocumentoVenta motor_;
@@ -126,6 +139,24 @@ private:
     bool cerrandoPorAcceso_ = false;
     QString terminoLeido_;
     QPointer<QWidget> ultimoFoco_;
+    CalculadoraDeLineas calculadora_;
+    bool cargandoConsulta_ = false;
+    bool buscarAlGrabar_ = false;
+
+public:
+    // "Importación": the shipping and customs data of the header.
+    void dxImportacionClick();
+    // "Enviar A": the ship-to destination and box data of the header.
+    void sbEnviarAClick();
+    void dxPagaresClick() override;
+    // True when the user accepted instalments: the down payment goes to MontoAPagar and the
+    // dialog's rows replace FCuotas.
+    bool GenerarPagares();
+
+    QAction *dxImportacion;
+    QToolButton *sbEnviarA;
+    // The document's instalments, emptied at each new document.
+    std::vector<Cuota> FCuotas;
 };
 
 // The point of sale: the same window with the other parameters.

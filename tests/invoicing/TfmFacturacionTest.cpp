@@ -10,13 +10,17 @@
 #include "EnlacesFacturacion.h"
 #include "GrillaLineas.h"
 #include "PaginasDeDatos.h"
+#include "TfmDlgDatosBox.h"
 #include "TfmDlgHistorial.h"
+#include "TfmDlgImportacion.h"
+#include "TfmDlgPagares.h"
 #include "TfmMain.h"
 #include "VentanasFacturacion.h"
 #include "VentanasMaestros.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -24,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -72,6 +77,23 @@ protected:
     static void tecla(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
         QTest::keyClick(QApplication::focusWidget(), k, mods);
         QCoreApplication::processEvents();
+    }
+    // The next modal dialog is shown and driven by `persona`; its result is how it closed.
+    void comoPersona(std::function<void(QDialog &)> persona) {
+        alDialogo = [persona = std::move(persona)](QDialog &d) {
+            d.show();
+            if (!activar(d)) return int(QDialog::Rejected);
+            persona(d);
+            d.hide();
+            return d.result();
+        };
+    }
+    QString deTrabajo(const char *columna, int idTransaccion) {
+        return vm()
+            .valor(
+                QStringLiteral("SELECT %1 FROM TransaccionesTemp WHERE IdTransaccion = :t").arg(QLatin1String(columna)),
+                {{"t", idTransaccion}})
+            .toString();
     }
     void enfocar(QWidget *w) {
         // A list that dropped down may have left no window active.
@@ -634,8 +656,28 @@ public:
 };
 } // namespace
 
+namespace {
+// P1 sells at 10.00 with tax, P2 at 5.00 without; P3 is inactive.
+void productosDePrueba(db::Conexion &c, const QString &almacen) {
+    c.ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, "
+                              "'Unidad', 1)"));
+    c.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, UPCCode, IdMoneda, "
+                              "IdMonedaDeCompra, Precio, CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, "
+                              "IdProductoUnidadDeVenta) VALUES (1, 'P1', 'Nevera', '7501234', 'RD', 'RD', 10, 4, 1, "
+                              "0, 1, 'Unidad'), (1, 'P2', 'Tornillo', NULL, 'RD', 'RD', 5, 1, 0, 0, 1, 'Unidad'), (1, "
+                              "'P3', 'Viejo', NULL, 'RD', 'RD', 7, 0, 0, 0, 0, 'Unidad')"));
+    c.ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) "
+                              "SELECT 1, IdProducto, 'Unidad', 1 FROM Productos"));
+    c.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
+                              "SELECT 1, :a, IdProducto, 100 FROM Productos"),
+               {{"a", almacen}});
+}
+} // namespace
+
 TEST_P(Facturacion, LosProductosDeLaConsultaDeInventarioEntranAlActivarseAunqueHayaQueCancelarElDocumento) {
     clienteDePrueba(vm(), "C1", nullptr, true);
+    tdm.Sesion.IdAlmacen = QStringLiteral("01");
+    productosDePrueba(vm(), tdm.Sesion.IdAlmacen);
     auto consulta = std::make_shared<ConsultaDePrueba>();
     enlacesFacturacion().consultaInventario = consulta;
     TfmFacturacion *w = abrir(206);
@@ -688,4 +730,172 @@ TEST_P(Facturacion, ConInicioDeSesionPorTransaccionLaVentanaPideEntrarAlCrearse)
     tdm.Sesion.IniciarSesionPorTransacciones = false;
     ASSERT_TRUE(abrir(218));
     EXPECT_EQ(dialogosDeLogin, antes + 1);
+}
+
+TEST_P(Facturacion, ElProductoTecleadoLlenaLaLineaYLosTotalesSiguenACantidadYDescuento) {
+    clienteDePrueba(vm(), "C1", nullptr, true);
+    tdm.Sesion.IdAlmacen = QStringLiteral("01");
+    productosDePrueba(vm(), tdm.Sesion.IdAlmacen);
+    tdm.Sesion.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+    tdm.Sesion.PuedeModificarDescuento = tdm.Sesion.PuedeModificarPrecio = tdm.Sesion.ModificaFecha = true;
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    enfocar(w->cmbContactoCodigo->editor());
+    teclear(QStringLiteral("C1"));
+    pulsar(Qt::Key_Tab);
+    vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                 "IdTransaccion, IdTransaccionDetalle, IdAlmacen, Cantidad, Unidad, "
+                                 "IdProductoUnidad) VALUES (1, 1, 4, :t, 1, :a, 1, 1, 'Unidad')"),
+                  {{"t", w->FIdTransaccion}, {"a", tdm.Sesion.IdAlmacen}});
+    w->AbrirLineas();
+    const auto columna = [w](const char *campo) { return w->qrDetalle->indiceCampo(QLatin1String(campo)); };
+    const auto celda = [w](const char *campo) { return w->qrDetalle->valor(QLatin1String(campo)); };
+    const auto enCelda = [&](const char *campo, const QString &texto) {
+        escribirEnCelda(*w->gridLineas, 0, columna(campo), texto + u'\n');
+        QCoreApplication::processEvents();
+    };
+    // A bar code loads the product under its own code.
+    enCelda("IdProducto", QStringLiteral("7501234"));
+    EXPECT_EQ(celda("IdProducto").toString(), QStringLiteral("P1"));
+    EXPECT_EQ(celda("ProductoNombre").toString(), QStringLiteral("Nevera"));
+    EXPECT_EQ(celda("Valor").value<Dinero>(), Dinero(10));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("11.80"));
+    struct Paso {
+        const char *campo, *texto, *descuento, *impuesto, *total;
+    };
+    for (const Paso &p :
+         {Paso{"Cantidad", "3", "0.00", "5.40", "35.40"}, Paso{"pctDescuento", "10", "3.00", "4.86", "31.86"},
+          Paso{"Cantidad", "2", "2.00", "3.24", "21.24"}}) {
+        enCelda(p.campo, QString::fromLatin1(p.texto));
+        EXPECT_EQ(w->lblTotalDescuento->text(), QString::fromLatin1(p.descuento)) << p.campo << p.texto;
+        EXPECT_EQ(w->lblTotalImpuesto->text(), QString::fromLatin1(p.impuesto)) << p.campo << p.texto;
+        EXPECT_EQ(w->lblTotalGeneral->text(), QString::fromLatin1(p.total)) << p.campo << p.texto;
+        EXPECT_EQ(vm().valor(QStringLiteral("SELECT Total FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t"),
+                             {{"t", w->FIdTransaccion}})
+                      .toString()
+                      .toDouble(),
+                  QString::fromLatin1(p.total).toDouble());
+    }
+    EXPECT_EQ(w->lblSubTotal->text(), QStringLiteral("20.00"));
+    // Leaving the tax box prices the lines again with its percentage.
+    reescribir(w->dxPctImpuesto, QStringLiteral("16"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lblTotalImpuesto->text(), QStringLiteral("2.88"));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("20.88"));
+    EXPECT_EQ(celda("Impuesto").value<Dinero>(), Dinero::desdeDouble(2.88));
+    EXPECT_TRUE(w->qrDatos->editando());
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+    // An inactive product resets the line and keeps its code.
+    enCelda("IdProducto", QStringLiteral("P3"));
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Producto inactivo!")});
+    EXPECT_EQ(celda("IdProducto").toString(), QStringLiteral("P3"));
+    EXPECT_EQ(celda("Valor").value<Dinero>(), Dinero());
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("0.00"));
+
+    // A code no product answers opens the product search with it; nothing chosen empties the code.
+    QString buscado;
+    alDialogo = [&](QDialog &d) {
+        buscado = d.findChild<QLineEdit *>(QStringLiteral("txtBuscar"))->text();
+        d.findChild<QPushButton *>(QStringLiteral("bbCancel"))->click();
+        return d.result();
+    };
+    enCelda("IdProducto", QStringLiteral("ZZ"));
+    EXPECT_EQ(buscado, QStringLiteral("ZZ"));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdProducto FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t"),
+                         {{"t", w->FIdTransaccion}})
+                  .toString(),
+              QString());
+}
+
+TEST_P(Facturacion, ImportacionGrabaLoTecleadoEnLaCabeceraDeTrabajo) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->dxBarMenu->actions().contains(w->dxImportacion));
+    EXPECT_EQ(w->dxImportacion->text(), QStringLiteral("Importación"));
+    int documento = 0;
+    comoPersona([&](QDialog &d) {
+        auto &i = dynamic_cast<TfmDlgImportacion &>(d);
+        documento = i.IdDocumento();
+        reescribir(i.Editor("GM_No"), QStringLiteral("BL-77"));
+        reescribir(i.Editor("GM_Peso"), QStringLiteral("450"));
+        clic(i.tbBarra->widgetForAction(i.dxGrabar));
+    });
+    clicEnBarra(w, w->dxImportacion);
+    EXPECT_EQ(documento, 4);
+    EXPECT_EQ(deTrabajo("GM_No", w->FIdTransaccion), QStringLiteral("BL-77"));
+    EXPECT_EQ(deTrabajo("GM_Peso", w->FIdTransaccion), QStringLiteral("450"));
+    EXPECT_TRUE(w->qrDatos->editando());
+    // Closed without "Grabar", what was typed waits in the header for the save.
+    comoPersona([](QDialog &d) {
+        reescribir(dynamic_cast<TfmDlgImportacion &>(d).Editor("GM_No"), QStringLiteral("BL-78"));
+        pulsar(Qt::Key_Escape);
+    });
+    clicEnBarra(w, w->dxImportacion);
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("GM_No")).toString(), QStringLiteral("BL-78"));
+}
+
+TEST_P(Facturacion, EnviarAPoneElDestinoElegidoYSusDatosEnLaCabeceraComoSeCierre) {
+    clienteDePrueba(vm(), "C1", nullptr, false);
+    vm().ejecutar(QStringLiteral("INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) VALUES "
+                                 "(1, 'C1', 'Almacen', 'Km 9'), (1, 'C1', 'Oficina', 'Calle 1')"));
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    enfocar(w->cmbContactoCodigo->editor());
+    teclear(QStringLiteral("C1"));
+    pulsar(Qt::Key_Tab);
+    ASSERT_EQ(w->qrDatos->valor(QStringLiteral("IdContacto")).toString(), QStringLiteral("C1"));
+    struct Caso {
+        Qt::Key cierre;
+        const char *destino, *datos;
+    };
+    QStringList alAbrir;
+    for (const Caso &c : {Caso{Qt::Key_F5, "Oficina", "Muelle 3"}, Caso{Qt::Key_Escape, "Almacen", "Km 9 b"}}) {
+        comoPersona([&](QDialog &d) {
+            auto &b = dynamic_cast<TfmDlgDatosBox &>(d);
+            alAbrir << b.cmbDestino->currentText() << b.txtDatosBox->toPlainText();
+            reescribir(b.cmbDestino, QString::fromLatin1(c.destino));
+            reescribir(b.txtDatosBox, QString::fromLatin1(c.datos));
+            pulsar(c.cierre);
+        });
+        QTest::mouseClick(w->sbEnviarA, Qt::LeftButton);
+        EXPECT_EQ(w->qrDatos->valor(QStringLiteral("ADestino")).toString(), QString::fromLatin1(c.destino));
+        EXPECT_EQ(w->qrDatos->valor(QStringLiteral("ADatosBox")).toString(), QString::fromLatin1(c.datos));
+    }
+    // The second time the dialog opened on what the first one left.
+    EXPECT_EQ(alAbrir, (QStringList{"", "", "Oficina", "Muelle 3"}));
+}
+
+TEST_P(Facturacion, PagaresDeUnTerminoDeTresCuotasLlenaLaListaYElMontoAPagar) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, Cuotas, "
+                                 "DiasVencimiento, Orden) VALUES (1, 'CU', 'Cuotas', 3, 30, 1)"));
+    clienteDePrueba(vm(), "C1", "CU", false);
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    enfocar(w->cmbContactoCodigo->editor());
+    teclear(QStringLiteral("C1"));
+    pulsar(Qt::Key_Tab);
+    ASSERT_TRUE(w->dxPagares->isEnabled());
+    QStringList alAbrir;
+    comoPersona([&](QDialog &d) {
+        auto &p = dynamic_cast<TfmDlgPagares &>(d);
+        alAbrir << p.txtTotalGeneral->text() << QString::number(p.seCuotas->value())
+                << QString::number(p.seDiasVencimiento->value());
+        reescribir(p.txtInicial, QStringLiteral("90"));
+        clic(p.bbOK);
+    });
+    clicEnBarra(w, w->dxPagares);
+    EXPECT_EQ(alAbrir, (QStringList{"0.00", "3", "30"}));
+    EXPECT_EQ(Dinero::desdeVariant(w->qrDatos->valor(QStringLiteral("MontoAPagar"))), Dinero::desdeDouble(90));
+    const QDate fecha = w->qrDatos->valor(QStringLiteral("Fecha")).toDate();
+    const Dinero cuota = Dinero::desdeDouble(-30);
+    EXPECT_EQ(w->FCuotas,
+              (std::vector<Cuota>{{fecha.addDays(30), cuota}, {fecha.addDays(60), cuota}, {fecha.addDays(90), cuota}}));
+    // Cancelled, the list stays; a new document empties it.
+    comoPersona([](QDialog &d) { clic(dynamic_cast<TfmDlgPagares &>(d).bbCancel); });
+    clicEnBarra(w, w->dxPagares);
+    EXPECT_EQ(w->FCuotas.size(), 3u);
+    clicEnBarra(w, w->dxCancelar);
+    EXPECT_TRUE(w->FCuotas.empty());
 }
