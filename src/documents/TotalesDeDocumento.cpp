@@ -1,17 +1,12 @@
 #include "TotalesDeDocumento.h"
 #include "Mensajes.h"
+#include "PrecioDeLinea.h"
 #include "ServicioDinero.h"
 
 #include <algorithm>
 #include <map>
 
 namespace velmar {
-
-namespace {
-
-Dinero porciento(Dinero monto, Dinero pct) { return monto * pct / Dinero(100); }
-
-} // namespace
 
 const TablasDeTrabajo &TablasDeTrabajo::transacciones() {
     static const TablasDeTrabajo t{QStringLiteral("TransaccionesTemp"),
@@ -116,7 +111,8 @@ void TotalesDeDocumento::guardarLinea(const Linea &l, bool tocada) {
 Dinero TotalesDeDocumento::calcularRetencion(Dinero totalImpuesto, Dinero pctRetencionImpuesto,
                                              int decimalesEnValores) {
     if (pctRetencionImpuesto <= Dinero()) return Dinero();
-    return ServicioDinero::redondearValor(porciento(totalImpuesto, pctRetencionImpuesto), decimalesEnValores);
+    return ServicioDinero::redondearValor(precioDeLinea::porcentaje(totalImpuesto, pctRetencionImpuesto),
+                                          decimalesEnValores);
 }
 
 Totales TotalesDeDocumento::sumar() {
@@ -206,7 +202,7 @@ bool TotalesDeDocumento::aplicarIncrementoCliente() {
     if (!preguntarCondicion(QStringLiteral("incremento"), pct)) return false;
     db::Transaccion t(cx_);
     for (Linea &l : lineas(doc_.tablas->idLinea)) {
-        l.entrada.Valor += porciento(l.entrada.Valor, pct);
+        l.entrada.Valor += precioDeLinea::porcentaje(l.entrada.Valor, pct);
         guardarLinea(l, false);
     }
     db::Parametros p = clave();
