@@ -186,9 +186,8 @@ static void GrabarUnaFacturaDeDiezLineas(benchmark::State &state) {
                                        "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', :p, 1000000, 0, 0)"),
                         {{"p", QStringLiteral("Q%1").arg(p)}});
         }
-        std::vector<Linea> lineas;
-        for (int p = 1; p <= 10; ++p)
-            lineas.push_back({QStringLiteral("Q%1").arg(p), 1 + p % 3, 1, "5"});
+        int unidades = 0;
+        const std::vector<Linea> lineas = lineasDeEstacion(0, 0, unidades);
         Piso piso(cx.baseDatos(), motor);
         double motorS = 0, pisoS = 0;
         for (auto _ : state) {

@@ -60,6 +60,19 @@ inline int documento(db::Conexion &c, const Sesion &s, const char *termino, cons
     return id;
 }
 
+// The ten lines of Q1..Q10 that workstation `estacion` sells in its invoice `i`; `unidades` gets
+// the units they take out of stock.
+inline std::vector<Linea> lineasDeEstacion(int estacion, int i, int &unidades) {
+    std::vector<Linea> lineas;
+    unidades = 0;
+    for (int p = 1; p <= 10; ++p) {
+        const int q = 1 + (estacion + i + p) % 3;
+        lineas.push_back({QStringLiteral("Q%1").arg(p), q, 1, "5"});
+        unidades += q;
+    }
+    return lineas;
+}
+
 inline SolicitudDeGrabacion solicitud(int idTrabajo, std::optional<int> guardado = std::nullopt) {
     SolicitudDeGrabacion s;
     s.IdTrabajo = idTrabajo;

@@ -80,6 +80,18 @@ protected:
         EXPECT_EQ(int(vistos.size()), filas) << sql;
         return filas;
     }
+    // `total` invoices of ten lines, each paid at the counter, that took `vendidas` units: no two
+    // share a number, an NCF, an id or a line id, and the stock counts every line.
+    void nadaCompartido(int total, int vendidas) {
+        EXPECT_EQ(distintos("SELECT Numero FROM Transacciones"), total);
+        EXPECT_EQ(distintos("SELECT NCF FROM Transacciones"), total);
+        EXPECT_EQ(distintos("SELECT IdTransaccion FROM Transacciones"), total);
+        EXPECT_EQ(distintos("SELECT IdTransaccionDetalle FROM TransaccionesDetalle"), total * 10);
+        EXPECT_EQ(distintos("SELECT IdCxcTransaccion FROM CxcTransacciones"), total * 2);
+        EXPECT_EQ(distintos("SELECT Numero FROM CxcTransacciones WHERE IdDocumento = 6"), total);
+        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Existencia) FROM InventarioExistencias"))),
+                  Dinero(100000 - vendidas));
+    }
     pruebas::MensajesDePrueba mensajes;
 };
 
@@ -275,14 +287,8 @@ TEST_P(GrabacionPrueba, VariasEstacionesGrabanLasMismasExistencias) {
     int vendidas = 0;
     const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
         for (int i = 0; i < grabaciones; ++i) {
-            std::vector<Linea> lineas;
             int unidades = 0;
-            for (int p = 1; p <= 10; ++p) {
-                const int q = 1 + (e + i + p) % 3;
-                lineas.push_back({QStringLiteral("Q%1").arg(p), q, 1, "5"});
-                unidades += q;
-            }
-            const int id = documento(c, sesion(), "T0", lineas);
+            const int id = documento(c, sesion(), "T0", lineasDeEstacion(e, i, unidades));
             const ResultadoDeGrabacion r = GrabacionDeFactura(c, sesion(), calculo).grabar(solicitud(id));
             if (!r.grabado) throw std::runtime_error(r.rechazo.toStdString());
             const std::lock_guard<std::mutex> l(m);
@@ -293,14 +299,7 @@ TEST_P(GrabacionPrueba, VariasEstacionesGrabanLasMismasExistencias) {
     ASSERT_TRUE(errores.empty()) << errores.front();
     const int total = estaciones * grabaciones;
     ASSERT_EQ(int(documentos.size()), total);
-    EXPECT_EQ(distintos("SELECT Numero FROM Transacciones"), total);
-    EXPECT_EQ(distintos("SELECT NCF FROM Transacciones"), total);
-    EXPECT_EQ(distintos("SELECT IdTransaccion FROM Transacciones"), total);
-    EXPECT_EQ(distintos("SELECT IdTransaccionDetalle FROM TransaccionesDetalle"), total * 10);
-    EXPECT_EQ(distintos("SELECT IdCxcTransaccion FROM CxcTransacciones"), total * 2);
-    EXPECT_EQ(distintos("SELECT Numero FROM CxcTransacciones WHERE IdDocumento = 6"), total);
-    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Existencia) FROM InventarioExistencias"))),
-              Dinero(100000 - vendidas));
+    nadaCompartido(total, vendidas);
     // Each invoice was paid in full: nothing is left open.
     EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Monto - TotalPagado) FROM CxcTransacciones"))),
               Dinero());
@@ -542,13 +541,6 @@ TEST_P(GrabacionPrueba, VariosProcesosGrabanSinCompartirNumerosNiIds) {
             }
     }
     ASSERT_EQ(total, procesos * grabaciones);
-    EXPECT_EQ(distintos("SELECT Numero FROM Transacciones"), total);
-    EXPECT_EQ(distintos("SELECT NCF FROM Transacciones"), total);
-    EXPECT_EQ(distintos("SELECT IdTransaccion FROM Transacciones"), total);
-    EXPECT_EQ(distintos("SELECT IdTransaccionDetalle FROM TransaccionesDetalle"), total * 10);
-    EXPECT_EQ(distintos("SELECT IdCxcTransaccion FROM CxcTransacciones"), total * 2);
-    EXPECT_EQ(distintos("SELECT Numero FROM CxcTransacciones WHERE IdDocumento = 6"), total);
-    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Existencia) FROM InventarioExistencias"))),
-              Dinero(100000 - vendidas));
+    nadaCompartido(total, vendidas);
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
 }

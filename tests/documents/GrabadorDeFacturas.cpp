@@ -40,15 +40,9 @@ int main(int argc, char **argv) {
     db::Conexion c(*datos);
     if (!c.abrir()) return 3;
     for (int i = 0; cantidad == 0 || i < cantidad; ++i) {
-        std::vector<Linea> lineas;
         int unidades = 0;
-        for (int p = 1; p <= 10; ++p) {
-            const int q = 1 + (estacion + i + p) % 3;
-            lineas.push_back({QStringLiteral("Q%1").arg(p), q, 1, "5"});
-            unidades += q;
-        }
         try {
-            const int id = documento(c, sesion(), "T0", lineas);
+            const int id = documento(c, sesion(), "T0", lineasDeEstacion(estacion, i, unidades));
             const ResultadoDeGrabacion r =
                 GrabacionDeFactura(c, sesion(), pruebas::calculoDePrueba).grabar(solicitud(id));
             if (!r.grabado) return 4;

@@ -3,6 +3,7 @@
 // blinking offer of the line.
 #include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
+#include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
 #include "GrillaLineas.h"
@@ -96,13 +97,7 @@ protected:
     }
     // The next modal dialog is shown and driven by `persona`.
     void comoPersona(std::function<void(QDialog &)> persona) {
-        alDialogo = [persona = std::move(persona)](QDialog &d) {
-            d.show();
-            if (!activar(d)) return int(QDialog::Rejected);
-            persona(d);
-            d.hide();
-            return d.result();
-        };
+        alDialogo = [persona = std::move(persona)](QDialog &d) { return dirigirDialogo(d, persona); };
     }
     int contar(const char *tabla) {
         return valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))).toInt();
@@ -260,4 +255,37 @@ TEST_P(GrabarFactura, LaOfertaDeLaLineaParpadeaYSeApagaCuandoYaNoHay) {
     EXPECT_EQ(w->lblOferta->text(), QString());
     EXPECT_FALSE(w->tmOferta->isActive());
     EXPECT_TRUE(w->lblOferta->isVisible());
+}
+
+TEST_P(GrabarFactura, CancelarElPagoNoGrabaYLlevaAlTerminoYElSiguienteF12LoPideOtraVez) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    cliente(w, "C1");
+    linea(w, "2");
+    const int trabajo = w->FIdTransaccion;
+    int dialogos = 0;
+    comoPersona([&](QDialog &d) {
+        ++dialogos;
+        clic(dynamic_cast<TfmDlgPagoDinamico &>(d).bbCancel);
+    });
+    f12(w);
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(contar("Transacciones"), 0);
+    EXPECT_EQ(w->FIdTransaccion, trabajo);
+    // The window's focus is on the term box, for when it is active again.
+    QCoreApplication::processEvents();
+    QWidget *termino = w->cmbTermino, *foco = w->focusWidget();
+    ASSERT_TRUE(foco);
+    EXPECT_TRUE(foco == termino || termino->isAncestorOf(foco)) << foco->objectName().toStdString();
+
+    comoPersona([&](QDialog &d) {
+        ++dialogos;
+        clic(dynamic_cast<TfmDlgPagoDinamico &>(d).bbOK);
+    });
+    f12(w);
+    EXPECT_EQ(dialogos, 2);
+    EXPECT_EQ(contar("Transacciones"), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(), 1);
+    EXPECT_NE(w->FIdTransaccion, trabajo);
 }
