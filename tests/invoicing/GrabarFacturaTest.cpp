@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,7 @@ TEST_P(GrabarFactura, F12ConElPagoTecleadoGrabaFacturaNumeroYCobroAbreLaCajaYEmp
     }
     qputenv("VELMAR_COM1", cajon.toLocal8Bit());
     tdm.Sesion.PuedeAbrirCaja = true;
+    tdm.Sesion.UsarTrans = tdm.Sesion.UsarTransLog = true;
     const ComprobarInvariantes invariantes(vm());
     TfmFacturacion *w = abrir();
     ASSERT_TRUE(w);
@@ -132,6 +134,7 @@ TEST_P(GrabarFactura, F12ConElPagoTecleadoGrabaFacturaNumeroYCobroAbreLaCajaYEmp
         devuelta = p.txtDevuelta->text();
         clic(p.bbOK);
     });
+    vm().ejecutar(QStringLiteral("DELETE FROM TransLog"));
     f12(w);
     qunsetenv("VELMAR_COM1");
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
@@ -173,6 +176,14 @@ TEST_P(GrabarFactura, F12ConElPagoTecleadoGrabaFacturaNumeroYCobroAbreLaCajaYEmp
     QFile f(cajon);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\x1B\x21\x01\x1B\x3D\x01\x1B\x70\x30\x1B\x21\x00", 12));
+    // The save's one transaction first in the transaction log, under the window's texts (the next
+    // document's work rows are written under them too, until another window sets its own).
+    QStringList log;
+    vm().recorrer(QStringLiteral("SELECT Tipo, Pantalla, Actividad FROM TransLog"), {}, [&](const QSqlQuery &q) {
+        log << q.value(0).toString() + u'/' + q.value(1).toString() + u'/' + q.value(2).toString();
+    });
+    EXPECT_EQ(log.mid(0, 2), (QStringList{"BeginTrans/Facturacion/Grabando", "CommitTrans/Facturacion/Grabando"}));
+    EXPECT_FALSE(log.join(u' ').contains(QStringLiteral("RollBackTrans")));
     EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
     EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
 }
@@ -288,4 +299,30 @@ TEST_P(GrabarFactura, CancelarElPagoNoGrabaYLlevaAlTerminoYElSiguienteF12LoPideO
     EXPECT_EQ(contar("Transacciones"), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(), 1);
     EXPECT_NE(w->FIdTransaccion, trabajo);
+}
+
+TEST_P(GrabarFactura, ElPuntoDeVentaGrabaConF12BajoSuPropioDocumento) {
+    vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 500, Inc = 1, Mascarilla = 'PV-######' WHERE "
+                                 "IdDocumento = 27"));
+    tdm.Sesion.IdAlmacen = QStringLiteral("01");
+    tdm.Sesion.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+    principal->AbrirVentana(218);
+    QCoreApplication::processEvents();
+    auto *w = qobject_cast<TfmFacturacion *>(principal->Area()->activeSubWindow()->widget());
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->FIdDocumentoActual, 27);
+    cliente(w, "C1");
+    vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                 "IdTransaccion, IdTransaccionDetalle, IdAlmacen, Cantidad, Unidad, IdProductoUnidad) "
+                                 "VALUES (1, 1, 27, :t, 1, '01', 1, 1, 'Unidad')"),
+                  {{"t", w->FIdTransaccion}});
+    w->AbrirLineas();
+    enCelda(w, "IdProducto", "P1");
+    comoPersona([](QDialog &d) { clic(dynamic_cast<TfmDlgPagoDinamico &>(d).bbOK); });
+    f12(w);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT strNumero FROM Transacciones WHERE IdDocumento = 27")).toString(),
+              QStringLiteral("PV-000501"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 27")).toInt(), 1);
+    EXPECT_EQ(contar("Transacciones"), 1);
 }
