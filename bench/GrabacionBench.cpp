@@ -155,6 +155,32 @@ private:
         aplicacion, pagado, comenzar, confirmar;
     QString inicio;
 };
+
+// Customer C1 on a cash term, the numbering of invoices and receipts, a fiscal range and ten stock
+// products Q1..Q10 with a million units each.
+void prepararFacturas(db::Conexion &cx) {
+    for (const char *sql :
+         {"INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, LimiteCredito) VALUES (1, 'C1', 'Colmado "
+          "Ñandú', 0)",
+          "INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, Cuotas) VALUES (1, 'T0', "
+          "'Contado', 0, 0)",
+          "UPDATE Documentos SET Numero = 100, Inc = 1, Mascarilla = 'FAC-######', NoEmiteNCF = 0 WHERE "
+          "IdDocumento = 4",
+          "UPDATE Documentos SET Numero = 0, Inc = 1, Mascarilla = 'REC-######' WHERE IdDocumento = 6",
+          "UPDATE UltimosId SET IdTransaccionDetalle = COALESCE(IdTransaccionDetalle, 0), IdCxcTransaccion = "
+          "COALESCE(IdCxcTransaccion, 0), IdCxcTransaccionDetalle = COALESCE(IdCxcTransaccionDetalle, 0)",
+          "INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, Hasta, Numero, Minimo, "
+          "ProximoDesde, ProximoHasta) VALUES (1, 'A', '01', '001', '001', '01', 1, 90000000, 0, 0, 0, 0)"})
+        cx.ejecutar(QString::fromUtf8(sql));
+    for (int p = 1; p <= 10; ++p) {
+        cx.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
+                                   "VALUES (1, :p, :p, 1)"),
+                    {{"p", QStringLiteral("Q%1").arg(p)}});
+        cx.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                   "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', :p, 1000000, 0, 0)"),
+                    {{"p", QStringLiteral("Q%1").arg(p)}});
+    }
+}
 } // namespace
 
 static void GrabarUnaFacturaDeDiezLineas(benchmark::State &state) {
@@ -165,27 +191,7 @@ static void GrabarUnaFacturaDeDiezLineas(benchmark::State &state) {
     SinPersona sinPersona;
     Mensajes::fijarManejador(&sinPersona);
     try {
-        for (const char *sql :
-             {"INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, LimiteCredito) VALUES (1, 'C1', 'Colmado "
-              "Ñandú', 0)",
-              "INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, Cuotas) VALUES (1, 'T0', "
-              "'Contado', 0, 0)",
-              "UPDATE Documentos SET Numero = 100, Inc = 1, Mascarilla = 'FAC-######', NoEmiteNCF = 0 WHERE "
-              "IdDocumento = 4",
-              "UPDATE Documentos SET Numero = 0, Inc = 1, Mascarilla = 'REC-######' WHERE IdDocumento = 6",
-              "UPDATE UltimosId SET IdTransaccionDetalle = COALESCE(IdTransaccionDetalle, 0), IdCxcTransaccion = "
-              "COALESCE(IdCxcTransaccion, 0), IdCxcTransaccionDetalle = COALESCE(IdCxcTransaccionDetalle, 0)",
-              "INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, Hasta, Numero, Minimo, "
-              "ProximoDesde, ProximoHasta) VALUES (1, 'A', '01', '001', '001', '01', 1, 90000000, 0, 0, 0, 0)"})
-            cx.ejecutar(QString::fromUtf8(sql));
-        for (int p = 1; p <= 10; ++p) {
-            cx.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
-                                       "VALUES (1, :p, :p, 1)"),
-                        {{"p", QStringLiteral("Q%1").arg(p)}});
-            cx.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
-                                       "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', :p, 1000000, 0, 0)"),
-                        {{"p", QStringLiteral("Q%1").arg(p)}});
-        }
+        prepararFacturas(cx);
         int unidades = 0;
         const std::vector<Linea> lineas = lineasDeEstacion(0, 0, unidades);
         Piso piso(cx.baseDatos(), motor);
@@ -219,3 +225,53 @@ BENCHMARK(GrabarUnaFacturaDeDiezLineas)
     ->Arg(int(db::Motor::PostgreSQL))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Eight workstations saving at once, each on its own connection: the invoices per second through the
+// engine against the floor's with the same eight connections.
+static void OchoEstacionesGrabanALaVez(benchmark::State &state) {
+    auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
+    if (!base) return;
+    const auto motor = db::Motor(state.range(0));
+    constexpr int estaciones = 8, porEstacion = 10;
+    db::Conexion &cx = base->conexion();
+    SinPersona sinPersona;
+    Mensajes::fijarManejador(&sinPersona);
+    try {
+        prepararFacturas(cx);
+        double motorS = 0, pisoS = 0;
+        int grabadas = 0;
+        for (auto _ : state) {
+            std::vector<std::vector<int>> deMotor(estaciones), dePiso(estaciones);
+            for (int e = 0; e < estaciones; ++e)
+                for (int i = 0; i < porEstacion; ++i) {
+                    int unidades = 0;
+                    deMotor[size_t(e)].push_back(documento(cx, sesion(), "T0", lineasDeEstacion(e, i, unidades)));
+                    dePiso[size_t(e)].push_back(documento(cx, sesion(), "T0", lineasDeEstacion(e, i, unidades)));
+                }
+            QElapsedTimer reloj;
+            reloj.start();
+            auto errores = pruebas::enEstaciones(*base, estaciones, [&](int e, db::Conexion &c) {
+                for (const int w : deMotor[size_t(e)])
+                    if (!GrabacionDeFactura(c, sesion(), pruebas::calculoDePrueba).grabar(solicitud(w)).grabado)
+                        throw std::runtime_error("no grabada");
+            });
+            motorS += reloj.nsecsElapsed() / 1e9;
+            if (!errores.empty()) throw std::runtime_error(errores.front());
+            reloj.restart();
+            errores = pruebas::enEstaciones(*base, estaciones, [&](int e, db::Conexion &c) {
+                Piso piso(c.baseDatos(), motor);
+                for (const int w : dePiso[size_t(e)])
+                    piso.grabar(w);
+            });
+            pisoS += reloj.nsecsElapsed() / 1e9;
+            if (!errores.empty()) throw std::runtime_error(errores.front());
+            grabadas += estaciones * porEstacion;
+        }
+        state.counters["motor_por_s"] = motorS > 0 ? grabadas / motorS : 0;
+        state.counters["piso_por_s"] = pisoS > 0 ? grabadas / pisoS : 0;
+        // The engine's share of the floor's throughput.
+        state.counters["proporcion"] = motorS > 0 ? pisoS / motorS : 0;
+    } catch (const std::exception &e) { state.SkipWithError(e.what()); }
+    Mensajes::fijarManejador(nullptr);
+}
+BENCHMARK(OchoEstacionesGrabanALaVez)->Arg(int(db::Motor::PostgreSQL))->Unit(benchmark::kMillisecond)->Iterations(2);
