@@ -14,7 +14,6 @@
 #include <QProcess>
 #include <QSqlRecord>
 #include <QThread>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <random>
@@ -473,9 +472,9 @@ TEST_P(GrabacionPrueba, UnaEstacionMuertaDeGolpeNoDejaFacturasAMedias) {
     const int cxcAntes = contador("IdCxcTransaccion"), aplicacionesAntes = contador("IdCxcTransaccionDetalle"),
               lineasAntes = contador("IdTransaccionDetalle");
     std::mt19937 azar(20261213u + unsigned(GetParam()));
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(50);
+    // A fixed count, not a time budget: a loaded machine must not make the test fail.
     int muertes = 0;
-    while (muertes < 60 && std::chrono::steady_clock::now() < limite) {
+    while (muertes < 50) {
         auto p = grabador(base(), muertes, 0);
         ASSERT_TRUE(p->waitForStarted(10000));
         // Once it saves, a random moment of its loop.
@@ -517,7 +516,6 @@ TEST_P(GrabacionPrueba, UnaEstacionMuertaDeGolpeNoDejaFacturasAMedias) {
         const std::vector<std::string> diferencias = invariantes.diferencias(cx());
         ASSERT_TRUE(diferencias.empty()) << diferencias.front();
     }
-    EXPECT_GE(muertes, 50);
 }
 
 // Workstations that are processes of their own, each with its own connection, never share a
