@@ -16,6 +16,7 @@
 #include "Mensajes.h"
 #include "PaginasDeDatos.h"
 #include "PasoDePagoVenta.h"
+#include "PrecioEnConjunto.h"
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
 #include "TfmDlgBuscarProducto.h"
@@ -549,34 +550,13 @@ ContextoDePrecio TfmFacturacion::contextoDePrecio() const {
     return c;
 }
 
-namespace {
-// A line of the lines set as the pricing reads it; `valor` gives each field's value.
-template <class Valor> LineaDePrecio lineaDe(const ConjuntoDatos &lineas, Valor &&valor) {
-    QSqlRecord r;
-    for (int c = 0; c < int(lineas.campos().size()); ++c) {
-        QSqlField f(lineas.campos()[size_t(c)].nombre);
-        f.setValue(valor(c));
-        r.append(f);
-    }
-    return precioDeLinea::desdeRegistro(r);
-}
-} // namespace
-
-LineaDePrecio TfmFacturacion::lineaActual() const {
-    return lineaDe(*qrDetalle, [this](int c) { return qrDetalle->valor(c); });
-}
+LineaDePrecio TfmFacturacion::lineaActual() const { return precioEnConjunto::lineaActual(*qrDetalle); }
 
 std::vector<LineaDePrecio> TfmFacturacion::otrasLineas(int fila) const {
-    std::vector<LineaDePrecio> r;
-    for (int i = 0; i < qrDetalle->filasLeidas(); ++i)
-        if (i != fila) r.push_back(lineaDe(*qrDetalle, [this, i](int c) { return qrDetalle->valorFila(i, c); }));
-    return r;
+    return precioEnConjunto::otrasLineas(*qrDetalle, fila);
 }
 
-void TfmFacturacion::ponerLinea(const LineaDePrecio &linea) {
-    for (const auto &[campo, valor] : precioDeLinea::columnas(linea, QStringLiteral("TransaccionesDetalleTemp")))
-        if (qrDetalle->indiceCampo(campo) >= 0 && qrDetalle->valor(campo) != valor) qrDetalle->setValor(campo, valor);
-}
+void TfmFacturacion::ponerLinea(const LineaDePrecio &linea) { precioEnConjunto::ponerLinea(*qrDetalle, linea); }
 
 void TfmFacturacion::celdaCambiada(int fila, const QString &campo) {
     if (campo == u"IdProducto") {
