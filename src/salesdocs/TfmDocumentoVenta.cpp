@@ -14,13 +14,11 @@
 #include "GrillaLineas.h"
 #include "Mensajes.h"
 #include "PaginasDeDatos.h"
+#include "PiezasDeVentana.h"
 #include "PrecioEnConjunto.h"
 #include "TDM.h"
-#include "TfmDlgBuscarCliente.h"
-#include "TfmDlgBuscarProducto.h"
 #include "TfmDlgComentario.h"
 #include "TfmDlgDatosBox.h"
-#include "TfmDlgHistorial.h"
 #include "TfmDlgImportacion.h"
 #include "TfmMain.h"
 #include "TotalesDeDocumento.h"
@@ -36,15 +34,9 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <cmath>
 
 namespace velmar {
-
-EnlacesDocumentosVenta &enlacesDocumentosVenta() {
-    static EnlacesDocumentosVenta enlaces;
-    return enlaces;
-}
 
 namespace {
 
@@ -52,11 +44,7 @@ const QStringList clavesOrden{QStringLiteral("IdCompania"), QStringLiteral("IdSu
                               QStringLiteral("IdOrden")};
 
 QToolButton *boton(QWidget *padre, const char *nombre, const char *texto) {
-    auto *b = new QToolButton(padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setText(QString::fromUtf8(texto));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return piezasDeVentana::boton(padre, nombre, QString::fromUtf8(texto));
 }
 
 } // namespace
@@ -78,13 +66,7 @@ TfmDocumentoVenta::TfmDocumentoVenta(TDM &tdm, const PerfilDocumento &perfil, QW
     qrDetalle = new ConjuntoDatos(&tdm_.Velmar(), QStringLiteral("OrdenesDetalleTemp"), std::move(lineas), this);
     qrDetalle->setOrden(QStringLiteral("IdOrdenDetalle"), false);
     // The base appends a new document: the engine's work rows take its place.
-    qrDatos->antesDeInsertar = [this] {
-        nuevoRegistro();
-        throw ConjuntoDatos::Abortar{};
-    };
-    enlace_ = new EnlaceDatos(*qrDatos, this);
-    dsDatos = enlace_;
-    control.setCabecera(qrDatos);
+    enlace_ = piezasDeVentana::tomarCabecera(*this, *qrDatos, [this] { nuevoRegistro(); });
     listas_ = new CascadaListas(tdm_.Velmar(), *qrDatos, *enlace_, tdm_.Sesion.IdCompania, this);
 
     if (tdm_.Sesion.IniciarSesionPorTransacciones)
@@ -127,16 +109,9 @@ void TfmDocumentoVenta::armarCabecera() {
     auto *caja = qobject_cast<QBoxLayout *>(layout());
     auto *rejilla = new QGridLayout;
     caja->addLayout(rejilla);
-    auto editor = [this](QLineEdit *e, const char *campo) {
-        e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
-        enlace_->enlazar(e, QString::fromLatin1(campo));
-        return e;
-    };
+    auto editor = [this](const char *campo) { return piezasDeVentana::texto(this, *enlace_, campo); };
     auto lista = [this](const char *campo, ListaConsulta::Definicion d, QStringList padres = {}) {
-        auto *c = new ComboConsulta(this);
-        c->setObjectName(QStringLiteral("cmb") + QString::fromLatin1(campo));
-        listas_->agregar(c, QString::fromLatin1(campo), std::move(d), std::move(padres));
-        return c;
+        return piezasDeVentana::lista(this, *listas_, campo, std::move(d), std::move(padres));
     };
     // A caption with its editor in the column pair of `columna`, on the next row of that column.
     int filas[2] = {1, 1};
@@ -147,18 +122,13 @@ void TfmDocumentoVenta::armarCabecera() {
     };
 
     // The customer strip.
-    auto codigo = [this](const char *nombre, const char *campo) {
-        auto *c = new CajaCodigo(this);
-        c->setObjectName(QString::fromLatin1(nombre));
-        c->guardarSeleccion = [this](const QString &v) { CodigoSeleccionado = v; };
-        enlace_->enlazar(c, QString::fromLatin1(campo));
-        return c;
-    };
-    cmbContactoCodigo = codigo("cmbContactoCodigo", "IdContacto");
+    cmbContactoCodigo =
+        piezasDeVentana::cajaDeCodigo(this, *enlace_, "cmbContactoCodigo", "IdContacto", CodigoSeleccionado);
     connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarCliente(0); });
     connect(cmbContactoCodigo, &CajaCodigo::teclaEscrita, this, [this] { cargaArmada_ = true; });
     connect(cmbContactoCodigo, &CajaCodigo::salida, this, [this] { cmbContactoCodigoExit(); });
-    txtContactoNombre = codigo("txtContactoNombre", "ContactoNombre");
+    txtContactoNombre =
+        piezasDeVentana::cajaDeCodigo(this, *enlace_, "txtContactoNombre", "ContactoNombre", CodigoSeleccionado);
     connect(txtContactoNombre, &CajaCodigo::buscar, this, [this] { BuscarCliente(1); });
     connect(txtContactoNombre, &CajaCodigo::salida, this, [this] {
         if (cmbContactoCodigo->texto().isEmpty() && !txtContactoNombre->texto().isEmpty()) BuscarCliente(1);
@@ -193,7 +163,7 @@ void TfmDocumentoVenta::armarCabecera() {
         f->addWidget(l, n, 0);
         f->addWidget(w, n, 1);
     };
-    enPagina(fDireccion, new QLabel(QStringLiteral("Calle:"), this), editor(new QLineEdit(this), "ContactoDireccion"));
+    enPagina(fDireccion, new QLabel(QStringLiteral("Calle:"), this), editor("ContactoDireccion"));
     const std::pair<const char *, int> geografia[] = {{"País:", 9}, {"Estado:", 10}, {"Ciudad:", 11}, {"Zip:", 12}};
     const char *camposGeografia[] = {"ContactoIdPais", "ContactoIdEstado", "ContactoIdCiudad", "ContactoIdZip"};
     QStringList padres;
@@ -209,7 +179,7 @@ void TfmDocumentoVenta::armarCabecera() {
          {std::pair{"Teléfono 1:", "ContactoTelefono1"}, std::pair{"Teléfono 2:", "ContactoTelefono2"},
           std::pair{"Beeper:", "ContactoBeeper"}, std::pair{"Celular:", "ContactoCelular"},
           std::pair{"Fax:", "ContactoFax"}})
-        enPagina(fTelefonos, new QLabel(QString::fromUtf8(titulo), this), editor(new QLineEdit(this), campo));
+        enPagina(fTelefonos, new QLabel(QString::fromUtf8(titulo), this), editor(campo));
     pcContacto->addTab(direccion, QStringLiteral("Dirección"));
     pcContacto->addTab(telefonos, QStringLiteral("Teléfonos"));
     rejilla->addWidget(pcContacto, 1, 0, 6, 2);
@@ -229,11 +199,11 @@ void TfmDocumentoVenta::armarCabecera() {
     dxFecha->setObjectName(QStringLiteral("dxFecha"));
     enlace_->enlazar(dxFecha, QStringLiteral("Fecha"));
     poner(new QLabel(QStringLiteral("Fecha:"), this), dxFecha, 1);
-    dxNumero = editor(new QLineEdit(this), "strNumero");
+    dxNumero = editor("strNumero");
     dxNumero->setReadOnly(true);
     dxNumero->setFocusPolicy(Qt::NoFocus);
     poner(new QLabel(QStringLiteral("Número:"), this), dxNumero, 1);
-    dxReferencia = editor(new QLineEdit(this), "Referencia");
+    dxReferencia = editor("Referencia");
     poner(new QLabel(QStringLiteral("Referencia:"), this), dxReferencia, 1);
     cmbMoneda = lista("IdMoneda", ListaConsulta::deCompania("Monedas", "IdMoneda", "MonedaNombre"));
     cmbMoneda->installEventFilter(this);
@@ -262,11 +232,8 @@ void TfmDocumentoVenta::armarCabecera() {
 void TfmDocumentoVenta::armarLineas() {
     gridDetalle = new GrillaLineas(*qrDetalle, this);
     gridDetalle->setObjectName(QStringLiteral("gridDetalle"));
-    gridDetalle->alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
-    connect(gridDetalle, &GrillaLineas::lineaGrabada, this, [this] {
-        if (std::exchange(buscarAlGrabar_, false)) return BuscarProducto(0);
-        CalcularTotales();
-    });
+    gridDetalle->alCambiarCelda = std::bind_front(&TfmDocumentoVenta::celdaCambiada, this);
+    connect(gridDetalle, &GrillaLineas::lineaGrabada, this, &TfmDocumentoVenta::lineaGrabada);
     const QStringList columnas{"IdProducto",       "ProductoNombre", "Referencia",   "IdAlmacen", "Cantidad",
                                "IdProductoUnidad", "Valor",          "PctDescuento", "Impuesto",  "Total"};
     for (int c = 0; c < int(qrDetalle->campos().size()); ++c)
@@ -281,11 +248,7 @@ void TfmDocumentoVenta::armarTotales() {
     pnTotales = new QWidget(this);
     pnTotales->setObjectName(QStringLiteral("pnTotales"));
     auto *forma = new QGridLayout(pnTotales);
-    dxComentario = new QPlainTextEdit(pnTotales);
-    dxComentario->setObjectName(QStringLiteral("dxComentario"));
-    dxComentario->setFixedHeight(30);
-    dxComentario->installEventFilter(this);
-    enlace_->enlazar(dxComentario, QStringLiteral("Comentario"));
+    dxComentario = piezasDeVentana::comentario(pnTotales, *enlace_, this);
     forma->addWidget(new QLabel(QStringLiteral("Comentario:"), pnTotales), 0, 0, Qt::AlignTop);
     forma->addWidget(dxComentario, 0, 1, 1, 4, Qt::AlignTop);
     auto *botones = new QHBoxLayout;
@@ -457,6 +420,16 @@ bool TfmDocumentoVenta::cargarEnLinea(int fila) {
     return true;
 }
 
+void TfmDocumentoVenta::lineaGrabada() {
+    // A code no product answers opens the search once the line is posted.
+    if (buscarAlGrabar_) {
+        buscarAlGrabar_ = false;
+        BuscarProducto(0);
+    } else {
+        CalcularTotales();
+    }
+}
+
 void TfmDocumentoVenta::CargarProducto() {
     if (!hayLineas()) return;
     if (!qrDetalle->editando()) qrDetalle->editar();
@@ -468,20 +441,15 @@ void TfmDocumentoVenta::CargarProducto() {
 void TfmDocumentoVenta::BuscarProducto(int Modo) {
     CodigoSeleccionado.clear();
     if (qrDetalle->editando()) qrDetalle->grabar();
-    if (!hayLineas()) return gridDetalle->setFocus();
-    TfmDlgBuscarProducto dialogo(tdm_, this);
-    dialogo.Buscar(Modo == 1 ? 2 : 0,
-                   qrDetalle->valor(QLatin1String(Modo == 1 ? "ProductoNombre" : "IdProducto")).toString(), true,
-                   tdm_.Sesion.IdAlmacen, false, QStringLiteral("V"),
-                   qrDatos->valor(QStringLiteral("IdContacto")).toString());
-    qrDetalle->editar();
-    qrDetalle->setValor(QStringLiteral("IdProducto"), dialogo.IdProducto);
-    qrDetalle->setValor(QStringLiteral("IdAlmacen"), dialogo.IdAlmacen);
-    if (dialogo.IdProducto.isEmpty())
-        qrDetalle->grabar();
-    else
-        CargarProducto();
-    CalcularTotales();
+    if (hayLineas()) {
+        const auto [producto, almacen] = piezasDeVentana::buscarProducto(tdm_, this, Modo, *qrDatos, *qrDetalle);
+        qrDetalle->editar();
+        qrDetalle->setValor(QStringLiteral("IdProducto"), producto);
+        qrDetalle->setValor(QStringLiteral("IdAlmacen"), almacen);
+        // No product chosen: the line keeps neither.
+        producto.isEmpty() ? void(qrDetalle->grabar()) : CargarProducto();
+        CalcularTotales();
+    }
     gridDetalle->setFocus();
 }
 
@@ -533,29 +501,24 @@ void TfmDocumentoVenta::QuitarLineasVacias() {
 
 void TfmDocumentoVenta::BuscarCliente(int Modo) {
     CodigoSeleccionado.clear();
-    TfmDlgBuscarCliente dialogo(tdm_, this);
-    dialogo.Buscar(Modo, (Modo == 0 ? cmbContactoCodigo : txtContactoNombre)->texto(), true);
+    const QString elegido =
+        piezasDeVentana::buscarCliente(tdm_, this, Modo, (Modo == 1 ? txtContactoNombre : cmbContactoCodigo)->texto());
     if (!qrDatos->editando()) return;
-    if (cmbContactoCodigo->aplicarSeleccion(dialogo.IdCliente)) {
-        cargaArmada_ = true;
-        return cmbContactoCodigoExit();
-    }
-    aplicar(DocumentoVenta::sinCliente());
+    // Nothing chosen empties the customer fields.
+    if (!cmbContactoCodigo->aplicarSeleccion(elegido)) return aplicar(DocumentoVenta::sinCliente());
+    cargaArmada_ = true;
+    cmbContactoCodigoExit();
 }
 
 void TfmDocumentoVenta::cmbContactoCodigoExit() {
-    if (!cargaArmada_ || !qrDatos->editando()) return;
-    cargaArmada_ = false;
     const QString codigo = cmbContactoCodigo->texto();
-    if (codigo.isEmpty()) return;
+    if (!std::exchange(cargaArmada_, false) || !qrDatos->editando() || codigo.isEmpty()) return;
     const ResultadoCliente r = motor_.cargarCliente(codigo);
     if (r.buscar) return BuscarCliente(0);
     aplicar(r.cambios);
-    if (r.textoTasa) {
-        lblTasa->setText(*r.textoTasa);
-        AbrirLineas();
-    }
-    // The customer's tax decides every line's.
+    lblTasa->setText(r.textoTasa.value_or(lblTasa->text()));
+    // Lines converted to the customer's currency are read again; its tax decides every line's.
+    AbrirLineas();
     CalcularTotales();
     leerAtencion();
 }
@@ -603,14 +566,7 @@ void TfmDocumentoVenta::sbDescuentoClick() {
     AbrirLineas();
 }
 
-void TfmDocumentoVenta::sbHistorialClick() {
-    TfmDlgHistorial dialogo(tdm_, this);
-    dialogo.cargar(qrDatos->valor(QStringLiteral("IdContacto")).toString(),
-                   qrDatos->valor(QStringLiteral("ContactoNombre")).toString());
-    for (int c : {TfmDlgHistorial::Total, TfmDlgHistorial::Descuento, TfmDlgHistorial::Impuesto})
-        dialogo.gridDatos->setColumnHidden(c, true);
-    Mensajes::ejecutar(dialogo);
-}
+void TfmDocumentoVenta::sbHistorialClick() { piezasDeVentana::historial(tdm_, this, *qrDatos); }
 
 void TfmDocumentoVenta::sbEnviarAClick() {
     TfmDlgDatosBox dialogo(tdm_, this);

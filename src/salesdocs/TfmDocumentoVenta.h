@@ -8,24 +8,23 @@
 #include "DocumentoDeOrden.h"
 #include "TfmDatosTrn.h"
 
-#include <QPointer>
+#include "CajaCodigo.h"
+#include "CajaFecha.h"
+#include "CajaNumero.h"
+#include "CascadaListas.h"
+#include "ComboConsulta.h"
+#include "EnlaceDatos.h"
+#include "GrillaLineas.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QTabWidget;
-class QToolButton;
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QToolButton>
 
 namespace velmar {
-
-class CascadaListas;
-class ComboConsulta;
-class CajaCodigo;
-class CajaFecha;
-class CajaNumero;
-class EnlaceDatos;
-class GrillaLineas;
 
 class TfmDocumentoVenta : public TfmDatosTrn {
     Q_OBJECT
@@ -108,6 +107,7 @@ private:
     void leerAtencion();
     ContextoDePrecio contextoDePrecio() const;
     void celdaCambiada(int fila, const QString &campo);
+    void lineaGrabada();
     bool cargarEnLinea(int fila);
     void cerrarLuego();
 
