@@ -392,6 +392,16 @@ void TfmDocumentoVenta::celdaCambiada(int fila, const QString &campo) {
         return;
     }
     if (campo == u"IdAlmacen") AlmacenPorDefecto = qrDetalle->valor(campo).toString();
+    if (campo == u"IdProductoUnidad") {
+        // The unit's factor and its price, in the document's currency.
+        const ResultadoDeLinea r = calculadora_.cambiarUnidad(precioEnConjunto::lineaActual(*qrDetalle),
+                                                              qrDetalle->valor(campo).toString(), contextoDePrecio());
+        if (r.estado == EstadoDeLinea::Listo) {
+            precioEnConjunto::ponerLinea(*qrDetalle, r.linea);
+            lblContenido->setText(textoDecimal(QVariant::fromValue(r.linea.Unidad)));
+        }
+        return;
+    }
     if (campo == u"Cantidad" || campo == u"Valor" || campo == u"PctDescuento")
         precioEnConjunto::ponerLinea(
             *qrDetalle, precioDeLinea::calcular(precioEnConjunto::lineaActual(*qrDetalle), contextoDePrecio()));

@@ -5,6 +5,7 @@
 #include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
 #include "ComoPersona.h"
+#include "EnlacesDocumentosVenta.h"
 #include "GrillaLineas.h"
 #include "TfmDlgFiltro.h"
 #include "VentanasDocumentosVenta.h"
@@ -23,6 +24,18 @@ using namespace velmar;
 using namespace velmar::pruebas;
 
 namespace {
+
+// The inventory query's selection until its window exists.
+class ConsultaDePrueba : public ConsultaInventario {
+public:
+    QString cliente() const override { return QStringLiteral("C1"); }
+    std::vector<ProductoElegido> elegidos() const override {
+        return vacia ? std::vector<ProductoElegido>{}
+                     : std::vector<ProductoElegido>{{QStringLiteral("P1"), 2.7, Dinero::desdeDouble(50)}};
+    }
+    void limpiar() override { vacia = true; }
+    bool vacia = false;
+};
 
 class Cotizaciones : public ConVentanaPrincipal {
 protected:
@@ -240,4 +253,23 @@ TEST_P(Cotizaciones, VersionDuplicadoEdicionYAnulacionDesdeLaBarra) {
     EXPECT_EQ(texto(QStringLiteral("SELECT Status FROM Ordenes WHERE strNumero = 'COT-00026'")), QStringLiteral("N"));
     EXPECT_EQ(mensajes.textos().last(),
               QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."));
+}
+
+TEST_P(Cotizaciones, LaSeleccionDeLaConsultaDeInventarioLlenaUnaCotizacionNuevaConSusPrecios) {
+    auto consulta = std::make_shared<ConsultaDePrueba>();
+    enlacesDocumentosVenta().consultaInventario = consulta;
+    tdm.ProductosSeleccionados = true;
+    TfmCotizacion *w = abrir();
+    enlacesDocumentosVenta().consultaInventario.reset();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(tdm.ProductosSeleccionados);
+    EXPECT_TRUE(consulta->vacia);
+    EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("C1"));
+    ASSERT_EQ(w->qrDetalle->filasLeidas(), 1);
+    EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdProducto")).toString(), QStringLiteral("P1"));
+    // A whole quantity, and the query's price kept over the product's.
+    EXPECT_EQ(Dinero::desdeVariant(w->qrDetalle->valor(QStringLiteral("Cantidad"))), Dinero(2));
+    EXPECT_EQ(Dinero::desdeVariant(w->qrDetalle->valor(QStringLiteral("Valor"))), Dinero(50));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("118.00"));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
