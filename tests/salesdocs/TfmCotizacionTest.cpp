@@ -273,3 +273,66 @@ TEST_P(Cotizaciones, LaSeleccionDeLaConsultaDeInventarioLlenaUnaCotizacionNuevaC
     EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("118.00"));
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
+
+TEST_P(Cotizaciones, SinLaPosicionDoceDelRolLasAccionesSobreGuardadasDicenAccesoNegado) {
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    struct Caso {
+        QAction *accion;
+        bool deAnular; // bVentas; the others eVentas
+    };
+    bool dialogo = false;
+    alDialogo = [&dialogo](QDialog &) {
+        dialogo = true;
+        return int(QDialog::Rejected);
+    };
+    const QString todas(20, u'1');
+    QString sinDoce = todas;
+    sinDoce[12] = u'0';
+    for (const Caso &c : {Caso{w->dxEditar, false}, Caso{w->dxCrearVesion, false}, Caso{w->dxDuplicar, false},
+                          Caso{w->dxAnular, true}}) {
+        principal->eVentas = c.deAnular ? todas : sinDoce;
+        principal->bVentas = c.deAnular ? sinDoce : todas;
+        mensajes.mostrados.clear();
+        clicEnBarra(w, c.accion);
+        EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."}) << c.accion->text().toStdString();
+        // With the right, the parameters dialog opens (and is cancelled: nothing more happens).
+        principal->eVentas = principal->bVentas = todas;
+        mensajes.mostrados.clear();
+        clicEnBarra(w, c.accion);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << c.accion->text().toStdString();
+    }
+    EXPECT_TRUE(dialogo);
+}
+
+TEST_P(Cotizaciones, CancelarElBuscadorEntreVariasVersionesTerminaLaAccion) {
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w);
+    grabar(w);
+    buscarNumero(QStringLiteral("25"));
+    clicEnBarra(w, w->dxCrearVesion);
+    grabar(w);
+    ASSERT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Ordenes WHERE Numero = 25")), 2);
+    const int antes = w->IdOrden();
+    QStringList vistos;
+    alDialogo = [&vistos](QDialog &d) {
+        vistos << d.metaObject()->className();
+        d.show();
+        if (!activar(d)) return int(QDialog::Rejected);
+        if (auto *p = qobject_cast<TfmDlgEditarParam *>(&d)) {
+            QTest::mouseClick(p->txtNumero, Qt::LeftButton);
+            teclear(QStringLiteral("25"));
+            QTest::mouseClick(d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        } else {
+            d.reject();
+        }
+        d.hide();
+        return d.result();
+    };
+    clicEnBarra(w, w->dxEditar);
+    EXPECT_EQ(vistos, (QStringList{"velmar::TfmDlgEditarParam", "velmar::TfmDlgFiltro"}));
+    EXPECT_EQ(w->IdOrden(), antes);
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
+    EXPECT_EQ(w->Modo(), ModoDocumento::Nuevo);
+}
