@@ -12,6 +12,7 @@
 #include "EnlacesFacturacion.h"
 #include "EtiquetaVecina.h"
 #include "Formato.h"
+#include "GrabacionDeFactura.h"
 #include "GrillaLineas.h"
 #include "Mensajes.h"
 #include "PaginasDeDatos.h"
@@ -46,6 +47,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cmath>
@@ -362,6 +364,14 @@ void TfmFacturacion::armarLineas() {
         gridLineas->setSoloLectura(QStringLiteral("Descuento"));
     }
     gridLineas->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
+    // Leaving the discount column of a line without typing in it shows its offer too.
+    connect(gridLineas->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &ahora, const QModelIndex &antes) {
+                const int descuento = qrDetalle->indiceCampo(QStringLiteral("pctDescuento"));
+                if (antes.isValid() && antes.column() == descuento && ahora.column() != descuento &&
+                    ahora.row() == antes.row())
+                    CalcularOferta();
+            });
     layout()->addWidget(gridLineas);
 }
 
@@ -383,6 +393,10 @@ void TfmFacturacion::armarTotales() {
     };
     lblSubTotal = etiqueta("lblSubTotal", "Sub-Total:", 0);
     lblOferta = etiqueta("lblOferta", "", 1);
+    tmOferta = new QTimer(this);
+    tmOferta->setObjectName(QStringLiteral("tmOferta"));
+    tmOferta->setInterval(500);
+    connect(tmOferta, &QTimer::timeout, this, [this] { lblOferta->setVisible(!lblOferta->isVisible()); });
     lblExistencia = etiqueta("lblExistencia", "Existencia:", 2);
     lblContenido = etiqueta("lblContenido", "Contenido:", 3);
     lblTotalDescuento = etiqueta("lblTotalDescuento", "Descuento:", 4);
@@ -435,6 +449,8 @@ void TfmFacturacion::nuevoRegistro() {
     FUltimaLinea = 0;
     lblSubTotal->setText(tdm_.FormatoEdicionValores());
     lblOferta->clear();
+    tmOferta->stop();
+    lblOferta->show();
     lblExistencia->setText(QStringLiteral("0"));
     lblContenido->setText(QStringLiteral("0"));
     cmbContactoCodigo->setEnabled(true);
@@ -542,6 +558,23 @@ void TfmFacturacion::celdaCambiada(int fila, const QString &campo) {
     if (campo == u"Cantidad") qrDetalle->setValor(QStringLiteral("eCantidad"), 1);
     if (campo == u"Cantidad" || campo == u"Valor" || campo == u"pctDescuento")
         ponerLinea(precioDeLinea::calcular(lineaActual(), contextoDePrecio()));
+    if (campo == u"pctDescuento") CalcularOferta();
+}
+
+void TfmFacturacion::CalcularOferta() {
+    Oferta oferta;
+    if (qrDetalle->filasLeidas() > 0) {
+        const LineaDePrecio l = lineaActual();
+        oferta = TotalesDeDocumento(tdm_.Velmar(), tdm_.Sesion,
+                                    DocumentoDeTrabajo{&TablasDeTrabajo::transacciones(), FIdDocumentoActual,
+                                                       FIdTransaccion, std::nullopt},
+                                    CalculadoraDeLineas::calculo(contextoDePrecio()))
+                     .calcularOferta({l.IdProducto, l.Cantidad, l.Unidad, l.Valor});
+    }
+    lblOferta->setText(oferta.texto());
+    if (oferta.Cantidad > Dinero()) return tmOferta->start();
+    tmOferta->stop();
+    lblOferta->show();
 }
 
 bool TfmFacturacion::cargarEnLinea(int fila) {
@@ -715,6 +748,118 @@ bool TfmFacturacion::cancelar(bool porLaConsulta) {
 void TfmFacturacion::sbGrabaryNuevoClick() {
     if (EnProceso()) return;
     TfmDatosTrn::sbGrabaryNuevoClick();
+    Grabar();
+}
+
+namespace {
+// The text behind "Ver error?": the server's own message when there is one.
+QString textoDelError(const std::exception &e) {
+    if (const auto *b = dynamic_cast<const db::ErrorBaseDatos *>(&e))
+        return b->mensajeServidor().isEmpty() ? b->mensaje() : b->mensajeServidor();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Yes shows the error; true when it was shown.
+bool verError(const QString &pregunta, const std::exception &e) {
+    if (Mensajes::preguntar(TipoMensaje::Advertencia, pregunta, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    Mensajes::error(textoDelError(e));
+    return true;
+}
+} // namespace
+
+SituacionDePago TfmFacturacion::situacionDePago() {
+    const db::Parametros p{{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"w", FIdTransaccion}};
+    const auto h = tdm_.Velmar().primeraFila(
+        QStringLiteral("SELECT T.DiasVencimiento, T.Cuotas, W.MontoAPagar, W.TotalGeneral FROM TransaccionesTemp W "
+                       "LEFT JOIN Terminos T ON T.IdCompania = W.IdCompania AND T.IdTermino = W.IdTermino WHERE "
+                       "W.IdCompania = :c AND W.IdSucursal = :s AND W.IdTransaccion = :w"),
+        p);
+    SituacionDePago s;
+    if (h) {
+        s.DiasVencimiento = h->value(0).toInt();
+        s.Cuotas = h->value(1).toInt();
+        s.MontoAPagar = Dinero::desdeVariant(h->value(2));
+        s.TotalGeneral = Dinero::desdeVariant(h->value(3));
+    }
+    s.BloqueaContado = tdm_.DocumentoBloqueaContado(FIdDocumentoActual);
+    s.BloqueaCredito = tdm_.DocumentoBloqueaCredito(FIdDocumentoActual);
+    s.CuotasGeneradas = int(FCuotas.size());
+    return s;
+}
+
+void TfmFacturacion::imprimirAlGrabar(const ResultadoDeGrabacion &) {
+    // Prints the saved document when the print action asked for it; bound by the document output.
+}
+
+void TfmFacturacion::Grabar() {
+    // What is typed goes to the work rows first, and the header is read back as posted.
+    if (qrDetalle->editando() && !qrDetalle->grabar()) return;
+    if (qrDatos->editando() && !qrDatos->grabar()) return;
+    qrDatos->abrir();
+    qrDatos->editar();
+
+    SolicitudDeGrabacion s;
+    s.IdDocumentoActual = FIdDocumentoActual;
+    s.IdTrabajo = FIdTransaccion;
+    s.IdGuardado = motor_.filas().idGuardado();
+    s.textoMoneda = cmbMoneda->currentText();
+    s.textoTermino = cmbTermino->currentText();
+    s.textoVendedor = cmbVendedor->currentText();
+    for (const Cuota &c : FCuotas)
+        s.cuotas.push_back({QDateTime(c.Fecha, QTime(0, 0)), c.Monto});
+    s.pedirPago = [this](Dinero) -> std::optional<CambiosDePago> {
+        CambiosDePago cambios;
+        switch (validarPagoDeVenta(tdm_, this, situacionDePago(),
+                                   qrDatos->valor(QStringLiteral("ContactoNombre")).toString(), cambios)) {
+        case ResultadoDelPago::Seguir:
+            return cambios;
+        case ResultadoDelPago::Rechazado:
+            return std::nullopt;
+        case ResultadoDelPago::Cancelado:
+            // The focus goes to the term without loading the customer again on the way.
+            cargaArmada_ = false;
+            cmbTermino->setFocus();
+            return std::nullopt;
+        }
+        return std::nullopt;
+    };
+
+    tdm_.Pantalla = GrabacionDeFactura::pantalla();
+    tdm_.Actividad = GrabacionDeFactura::actividad();
+    ResultadoDeGrabacion r;
+    {
+        auto procesando = control.procesar();
+        try {
+            r = GrabacionDeFactura(tdm_.Velmar(), tdm_.Sesion, CalculadoraDeLineas::calculo(contextoDePrecio()))
+                    .grabar(s);
+        } catch (const std::exception &e) {
+            // The user asked to see the error; nothing was written.
+            Mensajes::error(textoDelError(e));
+        }
+    }
+    if (!r.grabado) {
+        // The checks may have trimmed lines, applied conditions or taken the counter payment.
+        qrDatos->abrir();
+        qrDatos->editar();
+        AbrirLineas();
+        return;
+    }
+
+    motor_.documentoGuardado(r.Fecha);
+    try {
+        imprimirAlGrabar(r);
+        NuevoDocumento(FIdTransaccion, false);
+    } catch (const std::exception &e) {
+        NuevoDocumento(FIdTransaccion, false);
+        if (verError(QStringLiteral("No fue posible imprimir este documento,\r\npero el mismo fue aplicado "
+                                    "satisfactoriamente!. Ver error?"),
+                     e))
+            return;
+    }
+    try {
+        tdm_.AbrirCaja();
+    } catch (const std::exception &e) { verError(QStringLiteral("Excepción abriendo caja!. Ver error?"), e); }
 }
 
 void TfmFacturacion::sbModificarClick() {

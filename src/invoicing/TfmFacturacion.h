@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace velmar {
@@ -27,6 +28,7 @@ class CajaCodigo;
 class CajaFecha;
 class CajaNumero;
 class GrillaLineas;
+struct ResultadoDeGrabacion;
 
 class TfmFacturacion : public TfmDatosTrn {
     Q_OBJECT
@@ -157,6 +159,19 @@ public:
     QToolButton *sbEnviarA;
     // The document's instalments, emptied at each new document.
     std::vector<Cuota> FCuotas;
+
+    // The save of the work document (new, or the saved one loaded for modification): the checks,
+    // the one transaction, then the next document and the cash drawer.
+    void Grabar();
+    // The offer of the current line in the information label, blinking while there is one.
+    void CalcularOferta();
+    QTimer *tmOferta;
+
+private:
+    // What the payment step knows of the work header as the save left it.
+    SituacionDePago situacionDePago();
+    // Printing the saved document belongs to the document output.
+    void imprimirAlGrabar(const ResultadoDeGrabacion &r);
 };
 
 // The point of sale: the same window with the other parameters.
