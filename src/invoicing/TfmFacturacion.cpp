@@ -17,6 +17,8 @@
 #include "Mensajes.h"
 #include "PaginasDeDatos.h"
 #include "PasoDePagoVenta.h"
+#include "PiezasDeVentana.h"
+#include "PrecioEnConjunto.h"
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
 #include "TfmDlgBuscarProducto.h"
@@ -93,11 +95,7 @@ QString enMayusculas(QString texto) {
 }
 
 QToolButton *botonBuscar(QWidget *padre, const char *nombre, const QString &texto = QStringLiteral("...")) {
-    auto *b = new QToolButton(padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setText(texto);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return piezasDeVentana::boton(padre, nombre, texto);
 }
 
 } // namespace
@@ -125,13 +123,7 @@ TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget 
     qrDetalle->setOrden(QStringLiteral("IdTransaccionDetalle"), false);
     abrirCabecera();
     // The base appends a new document: the work rows take its place.
-    qrDatos->antesDeInsertar = [this] {
-        nuevoRegistro();
-        throw ConjuntoDatos::Abortar{};
-    };
-    enlace_ = new EnlaceDatos(*qrDatos, this);
-    dsDatos = enlace_;
-    control.setCabecera(qrDatos);
+    enlace_ = piezasDeVentana::tomarCabecera(*this, *qrDatos, [this] { nuevoRegistro(); });
     listas_ = new CascadaListas(tdm_.Velmar(), *qrDatos, *enlace_, s.IdCompania, this);
 
     if (s.IniciarSesionPorTransacciones)
@@ -192,17 +184,9 @@ void TfmFacturacion::armarCabecera() {
         rejilla->addWidget(etiqueta, fila, columna);
         rejilla->addWidget(editor, fila, columna + 1);
     };
-    auto texto = [this](const char *campo) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
-        enlace_->enlazar(e, QString::fromLatin1(campo));
-        return e;
-    };
+    auto texto = [this](const char *campo) { return piezasDeVentana::texto(this, *enlace_, campo); };
     auto lista = [this](const char *campo, ListaConsulta::Definicion d, QStringList padres = {}) {
-        auto *c = new ComboConsulta(this);
-        c->setObjectName(QStringLiteral("cmb") + QString::fromLatin1(campo));
-        listas_->agregar(c, QString::fromLatin1(campo), std::move(d), std::move(padres));
-        return c;
+        return piezasDeVentana::lista(this, *listas_, campo, std::move(d), std::move(padres));
     };
     auto vecina = [this](const char *titulo, int id) {
         return new EtiquetaVecina(QString::fromUtf8(titulo), id, this);
@@ -210,11 +194,7 @@ void TfmFacturacion::armarCabecera() {
 
     // The customer.
     auto cajaCodigo = [this](const char *nombre, const char *campo) {
-        auto *c = new CajaCodigo(this);
-        c->setObjectName(QString::fromLatin1(nombre));
-        c->guardarSeleccion = [this](const QString &codigo) { CodigoSeleccionado = codigo; };
-        enlace_->enlazar(c, QString::fromLatin1(campo));
-        return c;
+        return piezasDeVentana::cajaDeCodigo(this, *enlace_, nombre, campo, CodigoSeleccionado);
     };
     cmbContactoCodigo = cajaCodigo("cmbContactoCodigo", "IdContacto");
     connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarCliente(0); });
@@ -399,11 +379,7 @@ void TfmFacturacion::armarTotales() {
     pnTotales = new QWidget(this);
     pnTotales->setObjectName(QStringLiteral("pnTotales"));
     auto *forma = new QGridLayout(pnTotales);
-    dxComentario = new QPlainTextEdit(pnTotales);
-    dxComentario->setObjectName(QStringLiteral("dxComentario"));
-    dxComentario->setFixedHeight(30);
-    dxComentario->installEventFilter(this);
-    enlace_->enlazar(dxComentario, QStringLiteral("Comentario"));
+    dxComentario = piezasDeVentana::comentario(pnTotales, *enlace_, this);
     auto *lblComentario = new QLabel(QStringLiteral("Comentario:"), pnTotales);
     lblComentario->setBuddy(dxComentario);
     forma->addWidget(lblComentario, 0, 0, Qt::AlignTop);
@@ -565,34 +541,13 @@ ContextoDePrecio TfmFacturacion::contextoDePrecio() const {
     return c;
 }
 
-namespace {
-// A line of the lines set as the pricing reads it; `valor` gives each field's value.
-template <class Valor> LineaDePrecio lineaDe(const ConjuntoDatos &lineas, Valor &&valor) {
-    QSqlRecord r;
-    for (int c = 0; c < int(lineas.campos().size()); ++c) {
-        QSqlField f(lineas.campos()[size_t(c)].nombre);
-        f.setValue(valor(c));
-        r.append(f);
-    }
-    return precioDeLinea::desdeRegistro(r);
-}
-} // namespace
-
-LineaDePrecio TfmFacturacion::lineaActual() const {
-    return lineaDe(*qrDetalle, [this](int c) { return qrDetalle->valor(c); });
-}
+LineaDePrecio TfmFacturacion::lineaActual() const { return precioEnConjunto::lineaActual(*qrDetalle); }
 
 std::vector<LineaDePrecio> TfmFacturacion::otrasLineas(int fila) const {
-    std::vector<LineaDePrecio> r;
-    for (int i = 0; i < qrDetalle->filasLeidas(); ++i)
-        if (i != fila) r.push_back(lineaDe(*qrDetalle, [this, i](int c) { return qrDetalle->valorFila(i, c); }));
-    return r;
+    return precioEnConjunto::otrasLineas(*qrDetalle, fila);
 }
 
-void TfmFacturacion::ponerLinea(const LineaDePrecio &linea) {
-    for (const auto &[campo, valor] : precioDeLinea::columnas(linea, QStringLiteral("TransaccionesDetalleTemp")))
-        if (qrDetalle->indiceCampo(campo) >= 0 && qrDetalle->valor(campo) != valor) qrDetalle->setValor(campo, valor);
-}
+void TfmFacturacion::ponerLinea(const LineaDePrecio &linea) { precioEnConjunto::ponerLinea(*qrDetalle, linea); }
 
 void TfmFacturacion::celdaCambiada(int fila, const QString &campo) {
     if (campo == u"IdProducto") {
@@ -677,15 +632,11 @@ void TfmFacturacion::BuscarProducto(int Modo) {
     CodigoSeleccionado.clear();
     if (qrDetalle->editando()) qrDetalle->grabar();
     if (qrDetalle->filasLeidas() == 0) return gridLineas->setFocus();
-    TfmDlgBuscarProducto dialogo(tdm_, this);
-    dialogo.Buscar(Modo == 1 ? 2 : 0,
-                   qrDetalle->valor(QLatin1String(Modo == 1 ? "ProductoNombre" : "IdProducto")).toString(), true,
-                   tdm_.Sesion.IdAlmacen, false, QStringLiteral("V"),
-                   qrDatos->valor(QStringLiteral("IdContacto")).toString());
+    const auto [IdProducto, IdAlmacen] = piezasDeVentana::buscarProducto(tdm_, this, Modo, *qrDatos, *qrDetalle);
     qrDetalle->editar();
-    qrDetalle->setValor(QStringLiteral("IdProducto"), dialogo.IdProducto);
-    qrDetalle->setValor(QStringLiteral("IdAlmacen"), dialogo.IdAlmacen);
-    if (dialogo.IdProducto.isEmpty())
+    qrDetalle->setValor(QStringLiteral("IdProducto"), IdProducto);
+    qrDetalle->setValor(QStringLiteral("IdAlmacen"), IdAlmacen);
+    if (IdProducto.isEmpty())
         qrDetalle->grabar();
     else
         CargarProducto();
@@ -713,10 +664,10 @@ void TfmFacturacion::aplicar(const CambiosEncabezado &cambios) {
 
 void TfmFacturacion::BuscarCliente(int Modo) {
     CodigoSeleccionado.clear();
-    TfmDlgBuscarCliente dialogo(tdm_, this);
-    dialogo.Buscar(Modo, (Modo == 0 ? cmbContactoCodigo : txtContactoNombre)->texto(), true);
+    const QString elegido = piezasDeVentana::buscarCliente(
+        tdm_, this, Modo, (Modo == 0 ? cmbContactoCodigo : txtContactoNombre)->texto());
     if (!qrDatos->editando()) return;
-    if (cmbContactoCodigo->aplicarSeleccion(dialogo.IdCliente)) {
+    if (cmbContactoCodigo->aplicarSeleccion(elegido)) {
         cargaArmada_ = true;
         cmbContactoCodigoExit();
         return;
@@ -932,14 +883,7 @@ void TfmFacturacion::lblClienteClick() {
 
 void TfmFacturacion::sbDireccionClick() { pcContacto->setCurrentIndex(1 - pcContacto->currentIndex()); }
 
-void TfmFacturacion::sbHistorialClick() {
-    TfmDlgHistorial dialogo(tdm_, this);
-    dialogo.cargar(qrDatos->valor(QStringLiteral("IdContacto")).toString(),
-                   qrDatos->valor(QStringLiteral("ContactoNombre")).toString());
-    for (int c : {TfmDlgHistorial::Total, TfmDlgHistorial::Descuento, TfmDlgHistorial::Impuesto})
-        dialogo.gridDatos->setColumnHidden(c, true);
-    Mensajes::ejecutar(dialogo);
-}
+void TfmFacturacion::sbHistorialClick() { piezasDeVentana::historial(tdm_, this, *qrDatos); }
 
 void TfmFacturacion::sbTLoteClick() {
     TfmDlgBuscarTLote dialogo(tdm_, this);
