@@ -2,6 +2,7 @@
 // "Facturación" and the point of sale: one document window over the work rows of a sale, given
 // the few values in which the two differ. The window only binds: the document's rules live in
 // the document engines and the base.
+#include "AnulacionYModificacion.h"
 #include "CalculadoraDeLineas.h"
 #include "ConjuntoDatos.h"
 #include "DocumentoVenta.h"
@@ -157,6 +158,20 @@ public:
     QToolButton *sbEnviarA;
     // The document's instalments, emptied at each new document.
     std::vector<Cuota> FCuotas;
+
+    // "Anular" (F6): the saved document found with the finder is voided after a question.
+    void sbAnularClick() override;
+    // A saved document of the window's kind loaded for change, or a quotation, order or delivery
+    // note (16, 12, 15) imported into a new document.
+    void CargarDocumento(int IdTransaccion, int IdDocumentoOrigen);
+    void AnularDocumento(const QString &IdContacto, int IdTransaccion);
+
+private:
+    // The right at the window's position ("e" modify, "b" void), the question before the work
+    // lines are dropped, and the finder: the saved document of the number found, nothing when the
+    // action ends there.
+    std::optional<DocumentoBuscado> buscarGuardado(QChar derecho);
+    AnulacionYModificacion anulacion();
 };
 
 // The point of sale: the same window with the other parameters.
