@@ -2,6 +2,7 @@
 // one transaction, a modification, a failure half-way, and many workstations saving at once.
 #include "GrabacionDeFactura.h"
 #include "../core/SerieFiscalDePrueba.h"
+#include "AnulacionYModificacion.h"
 #include "CalculoDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "FilasDeTrabajo.h"
@@ -13,6 +14,7 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <random>
 #include <set>
 #include <stdexcept>
 
@@ -498,4 +500,117 @@ TEST_P(GrabacionPrueba, UnaModificacionDeUnDocumentoAnuladoEntretantoNoEscribe) 
               QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."));
     EXPECT_EQ(existencia(), d("95"));
     EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Cantidad FROM TransaccionesDetalle"))), d("5"));
+}
+
+namespace {
+// The messages of several workstations at once: recorded under a lock, questions answered No.
+class MensajesDeEstaciones : public Mensajes::Manejador {
+public:
+    explicit MensajesDeEstaciones(Mensajes::Manejador *anterior) : anterior_(anterior) {
+        Mensajes::fijarManejador(this);
+    }
+    ~MensajesDeEstaciones() override { Mensajes::fijarManejador(anterior_); }
+    QMessageBox::StandardButton mostrar(TipoMensaje, const QString &texto,
+                                        QMessageBox::StandardButtons botones) override {
+        const std::lock_guard<std::mutex> l(m_);
+        textos.push_back(texto);
+        if (botones.testFlag(QMessageBox::No)) return QMessageBox::No;
+        return botones.testFlag(QMessageBox::Abort) ? QMessageBox::Abort : QMessageBox::Ok;
+    }
+    int ejecutar(QDialog &) override { return 0; }
+    std::vector<QString> textos;
+
+private:
+    std::mutex m_;
+    Mensajes::Manejador *anterior_;
+};
+
+// The seed of a randomised run: VELMAR_SEMILLA repeats one, else a new one.
+unsigned semillaDePrueba() {
+    const QByteArray dada = qgetenv("VELMAR_SEMILLA");
+    return dada.isEmpty() ? std::random_device{}() : dada.toUInt();
+}
+} // namespace
+
+TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLosLibrosCuadrados) {
+    const unsigned semilla = semillaDePrueba();
+    SCOPED_TRACE("VELMAR_SEMILLA=" + std::to_string(semilla));
+    const int estaciones = 4, operaciones = 60;
+    for (int p = 1; p <= 4; ++p) {
+        cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
+                                     "VALUES (1, :p, :p, 1)"),
+                      {{"p", QStringLiteral("Q%1").arg(p)}});
+        cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                     "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', :p, 100000, 0, 0)"),
+                      {{"p", QStringLiteral("Q%1").arg(p)}});
+    }
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    MensajesDeEstaciones avisos(&mensajes);
+    std::mutex m;
+    std::vector<int> guardados; // the invoices saved so far, by any workstation
+    int grabadas = 0, modificadas = 0, anuladas = 0;
+    const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
+        std::mt19937 azar(semilla + unsigned(e));
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        const Sesion s = sesion();
+        for (int i = 0; i < operaciones; ++i) {
+            int elegido = 0;
+            {
+                const std::lock_guard<std::mutex> l(m);
+                if (!guardados.empty()) elegido = guardados[size_t(entre(0, int(guardados.size()) - 1))];
+            }
+            const int tirada = entre(0, 9);
+            if (elegido == 0 || tirada < 4) {
+                // A new invoice: one to three lines, by the unit or by the box of six, cash or credit.
+                std::vector<Linea> lineas;
+                for (int n = entre(1, 3); n > 0; --n)
+                    lineas.push_back({QStringLiteral("Q%1").arg(entre(1, 4)), entre(1, 5), entre(0, 1) ? 6 : 1, "7.5"});
+                const int id = documento(c, s, entre(0, 1) ? "T0" : "T30", lineas);
+                const ResultadoDeGrabacion r = GrabacionDeFactura(c, s, calculo).grabar(solicitud(id));
+                if (!r.grabado) throw std::runtime_error("grabar: " + r.rechazo.toStdString());
+                const std::lock_guard<std::mutex> l(m);
+                guardados.push_back(r.IdTransaccion);
+                ++grabadas;
+            } else if (tirada < 7) {
+                // A change of every line's quantity; another workstation may have voided it meanwhile.
+                const int trabajo = FilasDeTrabajo(c, s).cargarDocumento(4, elegido);
+                c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, eCantidad = 1 WHERE "
+                                          "IdTransaccion = :w"),
+                           {{"q", entre(1, 6)}, {"w", trabajo}});
+                c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Total = Cantidad * Valor WHERE "
+                                          "IdTransaccion = :w"),
+                           {{"w", trabajo}});
+                const ResultadoDeGrabacion r = GrabacionDeFactura(c, s, calculo).grabar(solicitud(trabajo, elegido));
+                FilasDeTrabajo(c, s).borrar(trabajo);
+                if (r.grabado) {
+                    const std::lock_guard<std::mutex> l(m);
+                    ++modificadas;
+                } else if (c.valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"),
+                                   {{"t", elegido}})
+                               .toString() != u"N") {
+                    // Only a void, before or after the load, may stop a change.
+                    throw std::runtime_error("modificar: " + r.rechazo.toStdString());
+                }
+            } else {
+                const auto r = AnulacionYModificacion(c, s, 4).AnularDocumento(QStringLiteral("C1"), elegido);
+                if (r && r->motivo != RechazoDeEstado::Motivo::Nulo)
+                    throw std::runtime_error("anular: " + r->mensaje.toStdString());
+                if (!r) {
+                    const std::lock_guard<std::mutex> l(m);
+                    ++anuladas;
+                }
+            }
+        }
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front() << " (VELMAR_SEMILLA=" << semilla << ") "
+                                 << (avisos.textos.empty() ? QString() : avisos.textos.back()).toStdString();
+    EXPECT_GT(grabadas, 0);
+    EXPECT_GT(modificadas, 0);
+    EXPECT_GT(anuladas, 0);
+    for (const QString &t : avisos.textos)
+        EXPECT_NE(t, QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"));
+    // Each void counted once: exactly the void documents are "N".
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE Status = 'N'")).toInt(), anuladas);
+    const std::vector<std::string> diferencias = invariantes.diferencias(cx());
+    EXPECT_TRUE(diferencias.empty()) << diferencias.front() << " (VELMAR_SEMILLA=" << semilla << ")";
 }
