@@ -355,6 +355,15 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
         tipoCF = g->value(3).toString();
     }
 
+    // The lines' ids are taken before any receivable row is locked: a settling document takes its
+    // ids first and the rows it settles after, and the opposite order here deadlocks against it.
+    std::vector<std::pair<int, int>> lineas; // work line, saved line id
+    cx_.recorrer(QStringLiteral("SELECT IdTransaccionDetalle FROM TransaccionesDetalleTemp") + delTrabajo +
+                     QStringLiteral(" AND COALESCE(IdProducto, '') <> '' AND Cantidad > 0 ORDER BY "
+                                    "IdTransaccionDetalle"),
+                 trabajoP(s), [&](const QSqlQuery &q) { lineas.emplace_back(q.value(0).toInt(), 0); });
+    for (auto &linea : lineas)
+        linea.second = numeracion.proximoId(db::IdInterno::IdTransaccionDetalle);
     // Receivables and the counter receipt.
     const Termino term = termino(texto(h, "IdTermino"));
     CxcFactura f;
@@ -422,22 +431,14 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
         cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle") + delGuardado, guardado);
     }
 
-    std::vector<int> lineas;
-    cx_.recorrer(QStringLiteral("SELECT IdTransaccionDetalle FROM TransaccionesDetalleTemp") + delTrabajo +
-                     QStringLiteral(" AND COALESCE(IdProducto, '') <> '' AND Cantidad > 0 ORDER BY "
-                                    "IdTransaccionDetalle"),
-                 trabajoP(s), [&](const QSqlQuery &q) { lineas.push_back(q.value(0).toInt()); });
     const QString copiaLinea =
         db::copiaDeFilas(QStringLiteral("TransaccionesDetalle"), QStringLiteral("TransaccionesDetalleTemp"),
                          {{"IdTransaccion", ":id"}, {"IdTransaccionDetalle", ":nid"}, {"IdDocumento", ":d"}},
                          QStringLiteral("TransaccionesDetalleTemp T WHERE T.IdCompania = :c AND T.IdSucursal = :s "
                                         "AND T.IdTransaccion = :w AND T.IdTransaccionDetalle = :l"));
-    for (const int linea : lineas) {
+    for (const auto &[linea, id] : lineas) {
         auto p = trabajoP(s);
-        p.insert(p.end(), {{"id", r.IdTransaccion},
-                           {"nid", numeracion.proximoId(db::IdInterno::IdTransaccionDetalle)},
-                           {"d", doc},
-                           {"l", linea}});
+        p.insert(p.end(), {{"id", r.IdTransaccion}, {"nid", id}, {"d", doc}, {"l", linea}});
         cx_.modificar(copiaLinea, p);
     }
     if (nuevo)

@@ -12,6 +12,7 @@
 #include "SesionDeVentas.h"
 
 #include <QSqlRecord>
+#include <array>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <random>
@@ -503,7 +504,8 @@ TEST_P(GrabacionPrueba, UnaModificacionDeUnDocumentoAnuladoEntretantoNoEscribe) 
 }
 
 namespace {
-// The messages of several workstations at once: recorded under a lock, questions answered No.
+// The messages of several workstations at once: recorded under a lock, questions answered No
+// except the one that shows a failure's error.
 class MensajesDeEstaciones : public Mensajes::Manejador {
 public:
     explicit MensajesDeEstaciones(Mensajes::Manejador *anterior) : anterior_(anterior) {
@@ -514,6 +516,8 @@ public:
                                         QMessageBox::StandardButtons botones) override {
         const std::lock_guard<std::mutex> l(m_);
         textos.push_back(texto);
+        // A failed save rethrows its error, which the workstation then reports.
+        if (texto.endsWith(QStringLiteral("Ver error?"))) return QMessageBox::Yes;
         if (botones.testFlag(QMessageBox::No)) return QMessageBox::No;
         return botones.testFlag(QMessageBox::Abort) ? QMessageBox::Abort : QMessageBox::Ok;
     }
@@ -535,7 +539,7 @@ unsigned semillaDePrueba() {
 TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLosLibrosCuadrados) {
     const unsigned semilla = semillaDePrueba();
     SCOPED_TRACE("VELMAR_SEMILLA=" + std::to_string(semilla));
-    const int estaciones = 4, operaciones = 60;
+    const int estaciones = 4, operaciones = 75;
     for (int p = 1; p <= 4; ++p) {
         cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
                                      "VALUES (1, :p, :p, 1)"),
@@ -547,7 +551,8 @@ TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLos
     const pruebas::ComprobarInvariantes invariantes(cx());
     MensajesDeEstaciones avisos(&mensajes);
     std::mutex m;
-    std::vector<int> guardados; // the invoices saved so far, by any workstation
+    std::vector<int> guardados;     // the invoices saved so far, by any workstation
+    std::vector<int> liquidaciones; // receipts and notes applied to them
     int grabadas = 0, modificadas = 0, anuladas = 0;
     const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
         std::mt19937 azar(semilla + unsigned(e));
@@ -560,7 +565,7 @@ TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLos
                 if (!guardados.empty()) elegido = guardados[size_t(entre(0, int(guardados.size()) - 1))];
             }
             const int tirada = entre(0, 9);
-            if (elegido == 0 || tirada < 4) {
+            if (elegido == 0 || tirada < 3) {
                 // A new invoice: one to three lines, by the unit or by the box of six, cash or credit.
                 std::vector<Linea> lineas;
                 for (int n = entre(1, 3); n > 0; --n)
@@ -571,7 +576,7 @@ TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLos
                 const std::lock_guard<std::mutex> l(m);
                 guardados.push_back(r.IdTransaccion);
                 ++grabadas;
-            } else if (tirada < 7) {
+            } else if (tirada < 5) {
                 // A change of every line's quantity; another workstation may have voided it meanwhile.
                 const int trabajo = FilasDeTrabajo(c, s).cargarDocumento(4, elegido);
                 c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, eCantidad = 1 WHERE "
@@ -585,12 +590,55 @@ TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLos
                 if (r.grabado) {
                     const std::lock_guard<std::mutex> l(m);
                     ++modificadas;
-                } else if (c.valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"),
+                } else if (!r.rechazo.startsWith(QStringLiteral("El monto aplicado excede el balance")) &&
+                           c.valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"),
                                    {{"t", elegido}})
-                               .toString() != u"N") {
-                    // Only a void, before or after the load, may stop a change.
+                                   .toString() != u"N") {
+                    // Only a void, before or after the load, or what others already applied to the
+                    // invoice may stop a change.
                     throw std::runtime_error("modificar: " + r.rechazo.toStdString());
                 }
+            } else if (tirada < 7) {
+                // A receipt, a debit note or a credit note of its own applied to the invoice's row.
+                const int tipo = std::array{6, 7, 8}[size_t(entre(0, 2))];
+                const int monto = entre(1, 30);
+                db::Transaccion t(c);
+                LibroCxc libro(c, s);
+                const int fila = libro.BuscarIdCxc(QStringLiteral("C1"), elegido, 4);
+                if (fila == 0) continue;
+                DocumentoLibro doc;
+                doc.IdDocumento = tipo;
+                doc.Fecha = fecha;
+                doc.IdContacto = QStringLiteral("C1");
+                doc.IdMoneda = QStringLiteral("RD");
+                doc.Monto = Dinero(monto);
+                const int id = libro.insertarDocumento(doc);
+                Aplicacion a;
+                a.IdSucursalLink = 1;
+                a.IdLink = fila;
+                a.Aplicado = Dinero(monto);
+                a.Descuento = tipo == 6 && monto > 1 && entre(0, 1) ? Dinero(1) : Dinero();
+                try {
+                    libro.aplicar(id, a);
+                } catch (const BalanceInsuficiente &) {
+                    continue; // more than is open: nothing was written
+                }
+                t.confirmar();
+                const std::lock_guard<std::mutex> l(m);
+                liquidaciones.push_back(id);
+            } else if (tirada < 8) {
+                int id = 0;
+                {
+                    const std::lock_guard<std::mutex> l(m);
+                    if (!liquidaciones.empty()) id = liquidaciones[size_t(entre(0, int(liquidaciones.size()) - 1))];
+                }
+                db::Transaccion t(c);
+                try {
+                    if (id != 0) LibroCxc(c, s).anular(id);
+                } catch (const BalanceInsuficiente &) {
+                    continue; // a debit the invoice's payments already used
+                }
+                t.confirmar();
             } else {
                 const auto r = AnulacionYModificacion(c, s, 4).AnularDocumento(QStringLiteral("C1"), elegido);
                 if (r && r->motivo != RechazoDeEstado::Motivo::Nulo)
@@ -607,8 +655,6 @@ TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLos
     EXPECT_GT(grabadas, 0);
     EXPECT_GT(modificadas, 0);
     EXPECT_GT(anuladas, 0);
-    for (const QString &t : avisos.textos)
-        EXPECT_NE(t, QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"));
     // Each void counted once: exactly the void documents are "N".
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE Status = 'N'")).toInt(), anuladas);
     const std::vector<std::string> diferencias = invariantes.diferencias(cx());
