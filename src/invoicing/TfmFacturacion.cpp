@@ -467,12 +467,7 @@ void TfmFacturacion::nuevoRegistro() {
     const ResultadoNuevo r = motor_.nuevoDocumento();
     FIdDocumentoActual = motor_.IdDocumentoActual();
     FIdTransaccion = r.IdTransaccion;
-    abrirCabecera();
-    qrDatos->abrir();
-    qrDatos->editar();
-    AbrirLineas();
-    listas_->reenlazar();
-    leerContactos();
+    abrirTrabajo();
     if (r.clienteBloqueado) cmbContactoCodigo->setEnabled(false);
     dxPagares->setEnabled(false);
     FCuotas.clear();
@@ -492,6 +487,15 @@ void TfmFacturacion::nuevoRegistro() {
             },
             Qt::QueuedConnection);
     }
+}
+
+void TfmFacturacion::abrirTrabajo() {
+    abrirCabecera();
+    qrDatos->abrir();
+    qrDatos->editar();
+    AbrirLineas();
+    listas_->reenlazar();
+    leerContactos();
 }
 
 void TfmFacturacion::NuevoDocumento(int IdTransaccion, bool SoloBorrar) {
@@ -845,12 +849,7 @@ void TfmFacturacion::CargarDocumento(int IdTransaccion, int IdDocumentoOrigen) {
     FNuevo = !r.modificacion;
     FUltimaLinea = r.ultimaLinea;
     FCuotas.clear();
-    abrirCabecera();
-    qrDatos->abrir();
-    qrDatos->editar();
-    AbrirLineas();
-    listas_->reenlazar();
-    leerContactos();
+    abrirTrabajo();
     notaCxc({});
     lblTasa->setText(formatear(qrDatos->valor(QStringLiteral("TasaL")), QStringLiteral("#,##0.00")) +
                      QStringLiteral(" x 1"));

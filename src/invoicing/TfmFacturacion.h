@@ -105,6 +105,8 @@ private:
     // The header's new record: the work rows of a new document, then edited.
     void nuevoRegistro();
     void abrirCabecera();
+    // The header and lines of the work id, edited, with the header's lists and contact persons.
+    void abrirTrabajo();
     bool bloqueado() const;
     void armarCabecera();
     void armarLineas();

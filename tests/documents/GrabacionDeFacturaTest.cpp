@@ -115,6 +115,18 @@ protected:
     ResultadoDeGrabacion grabar(const SolicitudDeGrabacion &s, Sesion ses = sesion()) {
         return GrabacionDeFactura(cx(), ses, calculo).grabar(s);
     }
+    // Products Q1 to Qn that keep stock, each with `existencia` units in A1.
+    void productosQ(int n, int existencia) {
+        for (int p = 1; p <= n; ++p) {
+            const db::Parametros producto{{"p", QStringLiteral("Q%1").arg(p)}, {"e", existencia}};
+            cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, "
+                                         "ConInventario) VALUES (1, :p, :p, 1)"),
+                          {producto[0]});
+            cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                         "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', :p, :e, 0, 0)"),
+                          producto);
+        }
+    }
     pruebas::MensajesDePrueba mensajes;
 };
 
@@ -304,14 +316,7 @@ TEST_P(GrabacionPrueba, VariasEstacionesGrabanLasMismasExistencias) {
     const int estaciones = GetParam() == db::Motor::PostgreSQL ? 8 : 4;
     const int grabaciones = 8;
     cx().ejecutar(QStringLiteral("DELETE FROM InventarioExistencias"));
-    for (int p = 1; p <= 10; ++p) {
-        cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
-                                     "VALUES (1, :p, :p, 1)"),
-                      {{"p", QStringLiteral("Q%1").arg(p)}});
-        cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
-                                     "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', :p, 10000, 0, 0)"),
-                      {{"p", QStringLiteral("Q%1").arg(p)}});
-    }
+    productosQ(10, 10000);
     const pruebas::ComprobarInvariantes invariantes(cx());
     std::mutex m;
     std::vector<int> documentos;
@@ -540,14 +545,7 @@ TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLos
     const unsigned semilla = semillaDePrueba();
     SCOPED_TRACE("VELMAR_SEMILLA=" + std::to_string(semilla));
     const int estaciones = 4, operaciones = 75;
-    for (int p = 1; p <= 4; ++p) {
-        cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
-                                     "VALUES (1, :p, :p, 1)"),
-                      {{"p", QStringLiteral("Q%1").arg(p)}});
-        cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
-                                     "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', :p, 100000, 0, 0)"),
-                      {{"p", QStringLiteral("Q%1").arg(p)}});
-    }
+    productosQ(4, 100000);
     const pruebas::ComprobarInvariantes invariantes(cx());
     MensajesDeEstaciones avisos(&mensajes);
     std::mutex m;
@@ -606,20 +604,10 @@ TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLos
                 LibroCxc libro(c, s);
                 const int fila = libro.BuscarIdCxc(QStringLiteral("C1"), elegido, 4);
                 if (fila == 0) continue;
-                DocumentoLibro doc;
-                doc.IdDocumento = tipo;
-                doc.Fecha = fecha;
-                doc.IdContacto = QStringLiteral("C1");
-                doc.IdMoneda = QStringLiteral("RD");
-                doc.Monto = Dinero(monto);
-                const int id = libro.insertarDocumento(doc);
-                Aplicacion a;
-                a.IdSucursalLink = 1;
-                a.IdLink = fila;
-                a.Aplicado = Dinero(monto);
-                a.Descuento = tipo == 6 && monto > 1 && entre(0, 1) ? Dinero(1) : Dinero();
+                const Dinero descuento = tipo == 6 && monto > 1 && entre(0, 1) ? Dinero(1) : Dinero();
+                int id = 0;
                 try {
-                    libro.aplicar(id, a);
+                    id = pruebas::liquidarFila(libro, tipo, fila, Dinero(monto), fecha, descuento);
                 } catch (const BalanceInsuficiente &) {
                     continue; // more than is open: nothing was written
                 }
