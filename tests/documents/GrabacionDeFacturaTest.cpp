@@ -468,6 +468,29 @@ TEST_P(GrabacionPrueba, LaLineaImportadaSumaLoRecibidoEnSuOrigen) {
     EXPECT_EQ(recibido(), QStringLiteral("%1 Unidad %2").arg(d("3").aTexto(), d("1").aTexto()));
 }
 
+TEST_P(GrabacionPrueba, AnularDevuelveASuOrigenLoRecibidoParaFacturarloDeNuevo) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Status) VALUES "
+                                 "(1, 1, 12, 800, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                 "IdOrdenDetalle, IdProducto, Cantidad, IdProductoUnidad, Unidad, rCantidad) VALUES "
+                                 "(1, 1, 12, 800, 1, 'P1', 10, 'Unidad', 1, 2)"));
+    const auto recibido = [&] {
+        return Dinero::desdeVariant(valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle")));
+    };
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 4, 1, "10"}});
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET IdSucursalLink = 1, IdDocumentoLink = 12, "
+                                 "IdTransaccionLink = 800, IdTransaccionDetalleLink = 1 WHERE IdTransaccion = :w"),
+                  {{"w", id}});
+    ASSERT_TRUE(grabar(solicitud(id)).grabado);
+    EXPECT_EQ(recibido(), d("6"));
+    AnulacionYModificacion anulacion(cx(), sesion(), 4);
+    EXPECT_FALSE(anulacion.AnularDocumento(QStringLiteral("C1"), id).has_value());
+    EXPECT_EQ(recibido(), d("2"));
+    // A second void gives nothing back again.
+    EXPECT_TRUE(anulacion.AnularDocumento(QStringLiteral("C1"), id).has_value());
+    EXPECT_EQ(recibido(), d("2"));
+}
+
 TEST_P(GrabacionPrueba, LaExistenciaSeVuelveAVerificarDentroDeLaTransaccion) {
     cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 5"));
     const int id = documento(cx(), sesion(), "T0", {{"P1", 5, 1, "10"}});
