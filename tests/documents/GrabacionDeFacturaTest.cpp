@@ -115,6 +115,22 @@ protected:
     ResultadoDeGrabacion grabar(const SolicitudDeGrabacion &s, Sesion ses = sesion()) {
         return GrabacionDeFactura(cx(), ses, calculo).grabar(s);
     }
+    // A source document 800 of kind `origen` with one line of ten P1 in `unidad` of `factor`, of
+    // which `recibido` were received, and a work invoice of four units linked to that line.
+    int desdeOrigen(int origen, const char *unidad, int factor, int recibido) {
+        cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Status) "
+                                     "VALUES (1, 1, :o, 800, 'A')"),
+                      {{"o", origen}});
+        cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                     "IdOrdenDetalle, IdProducto, Cantidad, IdProductoUnidad, Unidad, rCantidad) "
+                                     "VALUES (1, 1, :o, 800, 1, 'P1', 10, :u, :f, :r)"),
+                      {{"o", origen}, {"u", QString::fromLatin1(unidad)}, {"f", factor}, {"r", recibido}});
+        const int id = documento(cx(), sesion(), "T0", {{"P1", 4, 1, "10"}});
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET IdSucursalLink = 1, IdDocumentoLink = :o, "
+                                     "IdTransaccionLink = 800, IdTransaccionDetalleLink = 1 WHERE IdTransaccion = :w"),
+                      {{"o", origen}, {"w", id}});
+        return id;
+    }
     // Products Q1 to Qn that keep stock, each with `existencia` units in A1.
     void productosQ(int n, int existencia) {
         for (int p = 1; p <= n; ++p) {
@@ -441,11 +457,6 @@ TEST_P(GrabacionPrueba, UnSerialYaVendidoRechazaLaGrabacion) {
 }
 
 TEST_P(GrabacionPrueba, LaLineaImportadaSumaLoRecibidoEnSuOrigen) {
-    cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Status) VALUES "
-                                 "(1, 1, 16, 800, 'A')"));
-    cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
-                                 "IdOrdenDetalle, IdProducto, Cantidad, IdProductoUnidad, Unidad, rCantidad) VALUES "
-                                 "(1, 1, 16, 800, 1, 'P1', 10, 'Caja', 12, 0)"));
     const auto recibido = [&] {
         const auto f =
             cx().primeraFila(QStringLiteral("SELECT rCantidad, rIdProductoUnidad, Unidad FROM OrdenesDetalle"));
@@ -453,10 +464,7 @@ TEST_P(GrabacionPrueba, LaLineaImportadaSumaLoRecibidoEnSuOrigen) {
             .arg(Dinero::desdeVariant(f->value(0)).aTexto(), f->value(1).toString(),
                  Dinero::desdeVariant(f->value(2)).aTexto());
     };
-    const int id = documento(cx(), sesion(), "T0", {{"P1", 4, 1, "10"}});
-    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET IdSucursalLink = 1, IdDocumentoLink = 16, "
-                                 "IdTransaccionLink = 800, IdTransaccionDetalleLink = 1 WHERE IdTransaccion = :w"),
-                  {{"w", id}});
+    const int id = desdeOrigen(16, "Caja", 12, 0);
     ASSERT_TRUE(grabar(solicitud(id)).grabado);
     EXPECT_EQ(recibido(), QStringLiteral("%1 Unidad %2").arg(d("4").aTexto(), d("1").aTexto()));
     // A modification takes back what the saved lines received before it adds the new quantity.
@@ -469,18 +477,10 @@ TEST_P(GrabacionPrueba, LaLineaImportadaSumaLoRecibidoEnSuOrigen) {
 }
 
 TEST_P(GrabacionPrueba, AnularDevuelveASuOrigenLoRecibidoParaFacturarloDeNuevo) {
-    cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Status) VALUES "
-                                 "(1, 1, 12, 800, 'A')"));
-    cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
-                                 "IdOrdenDetalle, IdProducto, Cantidad, IdProductoUnidad, Unidad, rCantidad) VALUES "
-                                 "(1, 1, 12, 800, 1, 'P1', 10, 'Unidad', 1, 2)"));
     const auto recibido = [&] {
         return Dinero::desdeVariant(valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle")));
     };
-    const int id = documento(cx(), sesion(), "T0", {{"P1", 4, 1, "10"}});
-    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET IdSucursalLink = 1, IdDocumentoLink = 12, "
-                                 "IdTransaccionLink = 800, IdTransaccionDetalleLink = 1 WHERE IdTransaccion = :w"),
-                  {{"w", id}});
+    const int id = desdeOrigen(12, "Unidad", 1, 2);
     ASSERT_TRUE(grabar(solicitud(id)).grabado);
     EXPECT_EQ(recibido(), d("6"));
     AnulacionYModificacion anulacion(cx(), sesion(), 4);

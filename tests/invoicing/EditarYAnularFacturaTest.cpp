@@ -241,17 +241,18 @@ TEST_P(EditarYAnular, F2RechazaEnSuOrdenYSinDerechoDiceAccesoNegado) {
     ASSERT_TRUE(w);
     struct Caso {
         const char *Status;
-        int Posteado, filasCxc;
+        int Posteado;
         const char *mensaje;
     };
     const Caso casos[] = {
-        {"N", 1, 2, "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."},
-        {"S", 1, 2, "No es posible editar este documento, debido que el estado del mismo \r\nes saldado!."},
-        {"A", 1, 2, "No es posible editar este documento, debido que el estado del mismo \r\nes posteado!."},
-        {"A", 0, 2,
+        {"N", 1, "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."},
+        {"S", 1, "No es posible editar este documento, debido que el estado del mismo \r\nes saldado!."},
+        {"A", 1, "No es posible editar este documento, debido que el estado del mismo \r\nes posteado!."},
+        {"A", 0,
          "No es posible editar este documento, debido que el mismo posee \r\npagarés o multiples "
          "transacciones."},
     };
+    // A second receivable row of its own, as instalments leave: the last refusal.
     vm().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, "
                                  "IdDocumento, Numero, IdCliente, Monto, IdTransaccionLink, IdSucursalLink, Status) "
                                  "VALUES (1, 1, 800, 4, 41, 'C1', 0, 9000, 1, 'A')"));
