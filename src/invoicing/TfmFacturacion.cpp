@@ -4,6 +4,7 @@
 #include "CajaCodigo.h"
 #include "CajaFecha.h"
 #include "CajaNumero.h"
+#include "CargaDeDocumento.h"
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
 #include "Derechos.h"
@@ -458,12 +459,7 @@ void TfmFacturacion::nuevoRegistro() {
     const ResultadoNuevo r = motor_.nuevoDocumento();
     FIdDocumentoActual = motor_.IdDocumentoActual();
     FIdTransaccion = r.IdTransaccion;
-    abrirCabecera();
-    qrDatos->abrir();
-    qrDatos->editar();
-    AbrirLineas();
-    listas_->reenlazar();
-    leerContactos();
+    abrirTrabajo();
     if (r.clienteBloqueado) cmbContactoCodigo->setEnabled(false);
     dxPagares->setEnabled(false);
     FCuotas.clear();
@@ -483,6 +479,15 @@ void TfmFacturacion::nuevoRegistro() {
             },
             Qt::QueuedConnection);
     }
+}
+
+void TfmFacturacion::abrirTrabajo() {
+    abrirCabecera();
+    qrDatos->abrir();
+    qrDatos->editar();
+    AbrirLineas();
+    listas_->reenlazar();
+    leerContactos();
 }
 
 void TfmFacturacion::NuevoDocumento(int IdTransaccion, bool SoloBorrar) {
@@ -864,7 +869,87 @@ void TfmFacturacion::Grabar() {
 
 void TfmFacturacion::sbModificarClick() {
     if (EnProceso()) return;
+    const std::optional<DocumentoBuscado> d = buscarGuardado(u'e');
+    if (!d) return;
+    if (const auto r = anulacion().verificarModificacion(d->IdTransaccion)) return r->mostrar();
+    CargarDocumento(d->IdTransaccion, FIdDocumentoActual);
     TfmDatosTrn::sbModificarClick();
+}
+
+void TfmFacturacion::sbAnularClick() {
+    if (EnProceso()) return;
+    const std::optional<DocumentoBuscado> d = buscarGuardado(u'b');
+    if (!d) return;
+    if (const auto r = AnulacionYModificacion::verificarAnulacion(*d)) return r->mostrar();
+    if (!Mensajes::confirmar(AnulacionYModificacion::preguntaAnular())) return;
+    AnularDocumento(d->IdContacto, d->IdTransaccion);
+    TfmDatosTrn::sbAnularClick();
+}
+
+AnulacionYModificacion TfmFacturacion::anulacion() {
+    return AnulacionYModificacion(tdm_.Velmar(), tdm_.Sesion, FIdDocumentoActual);
+}
+
+std::optional<DocumentoBuscado> TfmFacturacion::buscarGuardado(QChar derecho) {
+    QString cadena;
+    if (const TfmMain *m = TfmMain::instance())
+        cadena = derecho == u'b' ? m->bVentas : m->eVentas;
+    else if (const auto rol = Derechos::LeerRol(tdm_.Velmar(), tdm_.Sesion.IdRol))
+        cadena = derecho == u'b' ? rol->bVentas : rol->eVentas;
+    // Only a "0" denies.
+    const int posicion = perfil().posicionDerechos;
+    if (posicion < cadena.size() && cadena.at(posicion) == u'0') {
+        Derechos::AccesoNegado();
+        return std::nullopt;
+    }
+    if (qrDetalle->filasLeidas() > 0) {
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return std::nullopt;
+        cargaArmada_ = false;
+        NuevoDocumento(FIdTransaccion, false);
+        PonerModo(ModoDocumento::Nuevo);
+    }
+    PeticionBusqueda peticion;
+    peticion.Tipo = BuscadorDocumentos::Tipo::Transacciones;
+    peticion.IdDocumento = FIdDocumentoActual;
+    const std::optional<DocumentoHallado> hallado = BuscarDocumentoGuardado(peticion);
+    if (!hallado) return std::nullopt;
+    return anulacion().buscar(hallado->Numero);
+}
+
+void TfmFacturacion::AnularDocumento(const QString &IdContacto, int IdTransaccion) {
+    tdm_.Pantalla = QStringLiteral("Facturacion");
+    tdm_.Actividad = QStringLiteral("Anulando");
+    QString error;
+    try {
+        // Voided by another workstation meanwhile: its refusal, nothing written.
+        if (const auto r = anulacion().AnularDocumento(IdContacto, IdTransaccion)) r->mostrar();
+        return;
+    } catch (const db::ErrorBaseDatos &e) {
+        error = e.mensajeServidor().isEmpty() ? e.mensaje() : e.mensajeServidor();
+    } catch (const std::exception &e) { error = QString::fromUtf8(e.what()); }
+    if (Mensajes::preguntar(TipoMensaje::Advertencia,
+                            QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        Mensajes::error(error);
+}
+
+void TfmFacturacion::CargarDocumento(int IdTransaccion, int IdDocumentoOrigen) {
+    // Loading does not apply the customer's defaults again; typing in the code box arms it anew.
+    cargaArmada_ = false;
+    if (qrDetalle->editando()) qrDetalle->cancelar();
+    if (qrDatos->editando()) qrDatos->cancelar();
+    const ResultadoCarga r = CargaDeDocumento(tdm_.Velmar(), motor_, CalculadoraDeLineas::calculo(contextoDePrecio()))
+                                 .CargarDocumento(IdTransaccion, IdDocumentoOrigen);
+    FIdDocumentoActual = motor_.IdDocumentoActual();
+    FIdTransaccion = r.IdTransaccion;
+    FNuevo = !r.modificacion;
+    FUltimaLinea = r.ultimaLinea;
+    FCuotas.clear();
+    abrirTrabajo();
+    notaCxc({});
+    lblTasa->setText(formatear(qrDatos->valor(QStringLiteral("TasaL")), QStringLiteral("#,##0.00")) +
+                     QStringLiteral(" x 1"));
+    if (r.totales) lblSubTotal->setText(formatear(QVariant::fromValue(r.totales->SubTotal), tdm_.FormatoValores()));
 }
 
 void TfmFacturacion::dxImprimirPorLoteClick() {

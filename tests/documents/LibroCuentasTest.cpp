@@ -535,6 +535,51 @@ TEST_P(LibroCuentasPrueba, ElComprobadorPasaTrasUnaSecuenciaYFallaConUnaFilaAlte
     EXPECT_EQ(r[0].rfind("CxcTransacciones 1/1/" + std::to_string(deudas.front()) + ":", 0), 0u) << r[0];
 }
 
+TEST_P(LibroCuentasPrueba, NotasDeCreditoYDeDebitoMuevenSuTotalAlAplicarReaplicarYAnular) {
+    const Sesion s = pruebas::sesionDeVentas();
+    struct Caso {
+        const DescripcionLibro *libro;
+        int deuda, nota;
+        const char *columna; // the only total the note moves
+    };
+    const Caso casos[] = {{&libroCxc(), 4, 8, "TotalCredito"},  {&libroCxc(), 4, 7, "TotalDebito"},
+                          {&libroCxc(), 4, 21, "TotalDebito"},  {&libroCxc(), 4, 6, "TotalPagado"},
+                          {&libroCxp(), 9, 14, "TotalCredito"}, {&libroCxp(), 9, 13, "TotalDebito"}};
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.libro->tabla.toStdString() + " " + std::to_string(caso.nota));
+        db::Transaccion t(cx());
+        LibroCuentas cuentas(cx(), s, *caso.libro);
+        DocumentoLibro doc;
+        doc.IdDocumento = caso.deuda;
+        doc.strNumero = QStringLiteral("D-1");
+        doc.Fecha = fecha;
+        doc.IdContacto = caso.libro->conCaja ? QStringLiteral("C1") : QStringLiteral("S1");
+        doc.IdMoneda = QStringLiteral("RD");
+        doc.Monto = d("300");
+        const int deuda = cuentas.insertarDocumento(doc);
+        doc.IdDocumento = caso.nota;
+        doc.Monto = d("40");
+        const int nota = cuentas.insertarDocumento(doc);
+        const int signo = QLatin1String(caso.columna) == QLatin1String("TotalDebito") ? 1 : -1;
+        auto totales = [&](const char *movido) {
+            const QSqlRecord f =
+                fila(caso.libro->tabla.toLatin1().constData(), caso.libro->id.toLatin1().constData(), deuda);
+            for (const char *c : {"TotalPagado", "TotalCredito", "TotalDebito"})
+                EXPECT_EQ(m(f, c), QLatin1String(c) == QLatin1String(caso.columna) ? d(movido) : Dinero()) << c;
+            EXPECT_EQ(cuentas.balance(1, deuda), d("300") + d(movido) * Dinero(signo));
+            sinDiferencias();
+        };
+        const int detalle = cuentas.aplicar(nota, aplicacion(deuda, "40"));
+        ASSERT_NE(detalle, 0);
+        totales("40");
+        cuentas.reaplicar(nota, detalle, aplicacion(deuda, "30"));
+        totales("30");
+        EXPECT_TRUE(cuentas.anular(nota));
+        totales("0");
+        t.confirmar();
+    }
+}
+
 VELMAR_EN_AMBOS_MOTORES(LibroCuentasPrueba);
 
 } // namespace
