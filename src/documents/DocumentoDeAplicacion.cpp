@@ -11,38 +11,31 @@ namespace velmar {
 
 const QString DocumentoDeAplicacion::MensajeMayorAlBalance = QStringLiteral("El saldo no puede ser mayor al balance.");
 
+namespace {
+// The documents that grant discounts (receipt, payment) are also the ones whose typed amounts the
+// balance caps; the receivables ones are replicated.
+PerfilDeAplicacion perfil(int id, bool cxc, const char *abiertos, bool conDescuento, bool debito = false) {
+    PerfilDeAplicacion p;
+    p.IdDocumento = id;
+    p.cxc = cxc;
+    p.abiertos = abiertos;
+    p.conDescuento = p.limitarAlBalance = conDescuento;
+    p.replicar = cxc;
+    p.debito = debito;
+    return p;
+}
+} // namespace
+
 PerfilDeAplicacion perfilReciboDeIngreso(bool independizarPagoDinamico) {
-    PerfilDeAplicacion p;
-    p.IdDocumento = independizarPagoDinamico ? 66 : 6;
-    p.abiertos = "IN (4, 26, 27, 7)";
-    return p;
+    return perfil(independizarPagoDinamico ? 66 : 6, true, "IN (4, 26, 27, 7)", true);
 }
 
-PerfilDeAplicacion perfilPagoASuplidor() {
-    PerfilDeAplicacion p;
-    p.IdDocumento = 10;
-    p.cxc = false;
-    p.abiertos = "NOT IN (10, 13, 14)";
-    p.replicar = false;
-    return p;
-}
+PerfilDeAplicacion perfilPagoASuplidor() { return perfil(10, false, "NOT IN (10, 13, 14)", true); }
 
-PerfilDeAplicacion perfilNotaDeCredito() {
-    PerfilDeAplicacion p;
-    p.IdDocumento = 8;
-    p.abiertos = "IN (4, 26, 27, 7)";
-    p.conDescuento = false;
-    p.limitarAlBalance = false;
-    return p;
-}
+PerfilDeAplicacion perfilNotaDeCredito() { return perfil(8, true, "IN (4, 26, 27, 7)", false); }
 
 PerfilDeAplicacion perfilNotaDeDebito() {
-    PerfilDeAplicacion p;
-    p.IdDocumento = 7;
-    p.abiertos = "IN (4, 26, 27, 8, 6)";
-    p.conDescuento = false;
-    p.limitarAlBalance = false;
-    p.debito = true;
+    PerfilDeAplicacion p = perfil(7, true, "IN (4, 26, 27, 8, 6)", false, true);
     // A receipt or credit note is open while what it paid or was debited exceeds what it carried.
     p.balance = "CASE WHEN T.IdDocumento IN (6, 8) THEN COALESCE(T.TotalPagado, 0) + COALESCE(T.TotalDebito, 0) - "
                 "COALESCE(T.Monto, 0) - COALESCE(T.TotalCredito, 0) ELSE COALESCE(T.Monto, 0) + "
@@ -50,25 +43,11 @@ PerfilDeAplicacion perfilNotaDeDebito() {
     return p;
 }
 
-PerfilDeAplicacion perfilChequeDevuelto() {
-    PerfilDeAplicacion p;
-    p.IdDocumento = 21;
-    p.abiertos = "IN (4)";
-    p.conDescuento = false;
-    p.limitarAlBalance = false;
-    p.debito = true;
-    return p;
-}
+PerfilDeAplicacion perfilChequeDevuelto() { return perfil(21, true, "IN (4)", false, true); }
 
 PerfilDeAplicacion perfilNotaDeCreditoSuplidor() {
-    PerfilDeAplicacion p;
-    p.IdDocumento = 14;
-    p.cxc = false;
-    p.abiertos = "IN (9, 31)";
+    PerfilDeAplicacion p = perfil(14, false, "IN (9, 31)", false);
     p.sucursales = PerfilDeAplicacion::Sucursales::Todas;
-    p.conDescuento = false;
-    p.limitarAlBalance = false;
-    p.replicar = false;
     return p;
 }
 
@@ -545,7 +524,7 @@ void DocumentoDeAplicacion::grabarModificacion() {
         sql(QStringLiteral("UPDATE {T} SET IdMoneda = :m, Tasa = :t, TasaL = :tl, Monto = :mo, Referencia = :r, "
                            "FormaDePago = :fp, Banco = :b, Comentario = :co, Fecha = :f, TotalDescuento = :td, "
                            "ModificadoPor = :u, ModificadoEn = %1%2 WHERE IdCompania = :c AND IdSucursal = :s AND "
-                           "{id} = :i AND Status = 'A'"))
+                           "{id} = :i AND Status = 'A' AND COALESCE(Posteado, 0) = 0"))
             .arg(dl.ahora(), perfil_.replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString()),
         {{"m", cab_.IdMoneda},
          {"t", cab_.Tasa},
@@ -561,7 +540,16 @@ void DocumentoDeAplicacion::grabarModificacion() {
          {"c", sesion_.IdCompania},
          {"s", sesion_.IdSucursal},
          {"i", cab_.Id}});
-    if (filas != 1) throw BalanceInsuficiente(QStringLiteral("El documento a aplicar no existe."));
+    if (filas != 1) {
+        // Voided or posted at another workstation since it was loaded: the refusal of the load.
+        const auto r = cx_.primeraFila(
+            sql(QStringLiteral("SELECT Status FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
+            {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", cab_.Id}});
+        if (!r) throw BalanceInsuficiente(QStringLiteral("El documento a aplicar no existe."));
+        throw BalanceInsuficiente(
+            QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes %1!.")
+                .arg(r->value(0).toString() == u"N" ? QStringLiteral("nulo") : QStringLiteral("posteado")));
+    }
     for (LineaDeAplicacion &l : lineas_) {
         const Aplicacion a = aplicacionDe(l, tasa(l.IdMoneda));
         if (l.IdDetalle != 0)

@@ -406,6 +406,46 @@ TEST_P(DocumentoDeAplicacionPrueba, UnReciboCargadoNoAplicaMasQueElBalanceActual
               1);
 }
 
+TEST_P(DocumentoDeAplicacionPrueba, NoSeModificaLoQueOtraEstacionAnuloOPosteo) {
+    const int f = deuda("1000");
+    struct Caso {
+        const char *cambio, *mensaje;
+    } casos[] = {
+        {"UPDATE CxcTransacciones SET Posteado = 1 WHERE IdCxcTransaccion = :i",
+         "No es posible editar este documento, debido que el estado del mismo \r\nes posteado!."},
+        {"UPDATE CxcTransacciones SET Posteado = 0 WHERE IdCxcTransaccion = :i", nullptr},
+    };
+    DocumentoDeAplicacion doc = recibo();
+    doc.fijarMontoAPagar(d("300"));
+    doc.aplicarTodo();
+    const int id = grabar(doc);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.cambio);
+        DocumentoDeAplicacion carga(cx(), sesion_, perfilReciboDeIngreso(false));
+        ASSERT_TRUE(carga.cargar(id));
+        carga.fijarMontoAPagar(d("400"));
+        carga.aplicarTodo();
+        cx().modificar(QString::fromLatin1(c.cambio), {{"i", id}});
+        if (!c.mensaje) {
+            modificar(carga);
+            EXPECT_EQ(m(fila(f), "TotalPagado"), d("400"));
+            continue;
+        }
+        try {
+            modificar(carga);
+            ADD_FAILURE() << "modificado";
+        } catch (const BalanceInsuficiente &e) { EXPECT_EQ(e.mensaje(), QString::fromUtf8(c.mensaje)); }
+        // Nothing of it stayed.
+        EXPECT_EQ(m(fila(f), "TotalPagado"), d("300"));
+        EXPECT_EQ(m(fila(id), "Monto"), d("300"));
+    }
+    DocumentoDeAplicacion nula(cx(), sesion_, perfilReciboDeIngreso(false));
+    ASSERT_TRUE(nula.cargar(id));
+    EXPECT_TRUE(anular(nula, id));
+    EXPECT_FALSE(anular(nula, id));
+    EXPECT_THROW(modificar(nula), BalanceInsuficiente);
+}
+
 TEST_P(DocumentoDeAplicacionPrueba, ModificarConOtraTasaDeshaceConLaTasaAnterior) {
     const int f = deuda("7000");
     DocumentoDeAplicacion doc(cx(), sesion_, perfilReciboDeIngreso(false));
