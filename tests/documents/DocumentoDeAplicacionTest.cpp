@@ -157,6 +157,8 @@ TEST_P(DocumentoDeAplicacionPrueba, EnOtraMonedaSeConvierteEnDosPasosYLaAnulacio
         {"US", "1000", "RD", 0, "5000", "100"},
         {"RD", "5000", "US", 0.0198, "99", "5000"},
         {"RD", "7000", "US", 0.0198, "60", "3030.303"},
+        // The whole converted balance: the conversion would give 1,000.0101; the row owes 1,000.01.
+        {"RD", "1000.01", "US", 0.0198, "19.8002", "1000.01"},
     };
     for (const CasoMoneda &c : casos) {
         SCOPED_TRACE(c.aplicado);
