@@ -1,5 +1,6 @@
 #include "LibroCuentas.h"
 
+#include "ConversionDeAplicacion.h"
 #include "Numeracion.h"
 
 #include <QSqlQuery>
@@ -58,10 +59,13 @@ QString LibroCuentas::sql(QString texto) const {
         .replace(QStringLiteral("{balance}"), balanceSql);
 }
 
-Dinero LibroCuentas::enMonedaDeLaFila(Dinero monto, const QString &monedaDocumento, double tasaDocumento,
-                                      const QString &monedaFila, double tasaFila) {
-    if (monedaDocumento == monedaFila || tasaDocumento == 0) return monto;
-    return Dinero::desdeDouble(monto.aDouble() / tasaDocumento * tasaFila);
+double LibroCuentas::tasaCompania() const {
+    if (!tasaCompania_)
+        tasaCompania_ =
+            cx_.valor(QStringLiteral("SELECT TasaActual FROM Monedas WHERE IdCompania = :c AND IdMoneda = :m"),
+                      {{"c", sesion_.IdCompania}, {"m", sesion_.IdCMoneda}})
+                .toDouble();
+    return *tasaCompania_;
 }
 
 namespace {
@@ -77,18 +81,20 @@ Destino destinoDe(int idDocumento, bool cxc) {
 
 LibroCuentas::Efecto LibroCuentas::efecto(int idDocumento, Dinero aplicado, Dinero descuento,
                                           const QString &monedaDocumento, double tasaDocumento,
-                                          const QString &monedaFila, double tasaFila) const {
-    const Dinero neto = enMonedaDeLaFila(aplicado - descuento, monedaDocumento, tasaDocumento, monedaFila, tasaFila);
-    Efecto e{Dinero(), enMonedaDeLaFila(descuento, monedaDocumento, tasaDocumento, monedaFila, tasaFila), Dinero()};
+                                          const QString &monedaFila, double tasaFila, Dinero balance,
+                                          Dinero balanceConv) const {
+    const MontosEnFila m = montosEnFila(aplicado, descuento, balance, balanceConv,
+                                        {monedaDocumento, tasaDocumento, monedaFila, tasaFila, tasaCompania()});
+    Efecto e{Dinero(), m.descuento, Dinero()};
     switch (destinoDe(idDocumento, d_.conCaja)) {
     case Destino::Pagado:
-        e.pagado = neto;
+        e.pagado = m.neto;
         break;
     case Destino::Credito:
-        e.credito += neto;
+        e.credito += m.neto;
         break;
     case Destino::Debito:
-        e.debito = neto;
+        e.debito = m.neto;
         break;
     }
     return e;
@@ -252,7 +258,8 @@ int LibroCuentas::aplicar(int idDocumento, const Aplicacion &a, bool replicar) {
     // The settling document may not apply more than it holds, nor the settled row take more than it owes.
     moverTodos({{sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero(), Dinero()}, false},
                 {a.IdSucursalLink, a.IdLink,
-                 efecto(cabecera->value(2).toInt(), a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila),
+                 efecto(cabecera->value(2).toInt(), a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila,
+                        a.Balance, a.BalanceConv),
                  replicar}});
 
     const int idDetalle = db::Contadores(cx_).proximoId(d_.idInternoDetalle, sesion_.IdCompania, sesion_.IdSucursal);
@@ -288,6 +295,7 @@ struct Guardada {
     double tasaDoc = 1, tasaFila = 1;
     bool replicar = false;
     int idDocumento = 0; // the settling document's kind
+    Dinero balance, balanceConv;
 };
 
 Guardada leerGuardada(const QSqlRecord &r) {
@@ -300,12 +308,15 @@ Guardada leerGuardada(const QSqlRecord &r) {
             r.value(6).toDouble(),
             r.value(7).toDouble(),
             r.value(8).toInt() != 0,
-            r.value(10).toInt()};
+            r.value(10).toInt(),
+            Dinero::desdeVariant(r.value(11)),
+            Dinero::desdeVariant(r.value(12))};
 }
 
 const QString selectGuardada = QStringLiteral(
     "SELECT A.IdSucursalLink, A.{link}, A.Aplicado, A.Descuento, H.IdMoneda, A.IdMoneda, H.Tasa, A.Tasa, "
-    "H.Replicar, A.{idD}, H.IdDocumento FROM {D} A JOIN {T} H ON H.IdCompania = A.IdCompania AND H.IdSucursal = "
+    "H.Replicar, A.{idD}, H.IdDocumento, A.Balance, A.BalanceConv FROM {D} A JOIN {T} H ON H.IdCompania = A.IdCompania "
+    "AND H.IdSucursal = "
     "A.IdSucursal AND "
     "H.{id} = A.{id} WHERE A.IdCompania = :c AND ");
 const QString deDocumento = QStringLiteral("A.IdSucursal = :s AND A.{id} = :i");
@@ -320,9 +331,10 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
     const Guardada g = leerGuardada(*r);
     const double tasaFila = a.Tasa.value_or(g.tasaFila);
     const Efecto antes =
-        efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
-    const Efecto despues =
-        efecto(g.idDocumento, a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, tasaFila);
+        efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, g.balance,
+               g.balanceConv);
+    const Efecto despues = efecto(g.idDocumento, a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
+                                  tasaFila, a.Balance, a.BalanceConv);
     // Take back first, so a row whose balance the old application used can hold the new one.
     moverTodos({{g.idSucursalLink, g.idLink, -antes, replicar},
                 {sesion_.IdSucursal, idDocumento, {-g.aplicado, Dinero(), Dinero()}, false},
@@ -369,7 +381,8 @@ bool LibroCuentas::anular(int idDocumento) {
         guardadas.push_back(leerGuardada(q.record()));
     for (const Guardada &g : guardadas) {
         mover(g.idSucursalLink, g.idLink,
-              -efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila),
+              -efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila,
+                      g.balance, g.balanceConv),
               g.replicar);
     }
     cx_.modificar(sql(QStringLiteral("UPDATE {D} SET Aplicado = 0, Descuento = 0, Saldo = 0, Balance = 0, "
@@ -389,7 +402,8 @@ void LibroCuentas::recalcular(int idSucursal, int id) {
     for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + aFila), clave); q.next();) {
         const Guardada g = leerGuardada(q.record());
         const Efecto e =
-            efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
+            efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, g.balance,
+                   g.balanceConv);
         pagado += e.pagado;
         credito += e.credito;
         debito += e.debito;
