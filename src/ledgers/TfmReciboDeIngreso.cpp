@@ -1,0 +1,610 @@
+#include "TfmReciboDeIngreso.h"
+
+#include "CajaCodigo.h"
+#include "CajaFecha.h"
+#include "CajaNumero.h"
+#include "CascadaListas.h"
+#include "ComboConsulta.h"
+#include "Dialogos.h"
+#include "EnlaceDatos.h"
+#include "EtiquetaVecina.h"
+#include "Formato.h"
+#include "GrillaLineas.h"
+#include "Mensajes.h"
+#include "TDM.h"
+#include "TfmDlgBuscarCliente.h"
+#include "TfmDlgDescuento.h"
+#include "TfmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace velmar {
+
+namespace {
+
+using T = Campo::Tipo;
+
+Campo dinero(const char *nombre, const char *etiqueta = "") {
+    return Campo(QString::fromLatin1(nombre), T::Dinero, QString::fromUtf8(etiqueta));
+}
+
+std::vector<Campo> camposCabecera() {
+    std::vector<Campo> c{Campo(QStringLiteral("IdCompania"), T::Entero), Campo(QStringLiteral("IdSucursal"), T::Entero),
+                         Campo(QStringLiteral("Fecha"), T::FechaHora),   Campo(QStringLiteral("IdCliente")),
+                         Campo(QStringLiteral("ClienteNombre")),         Campo(QStringLiteral("Direccion")),
+                         Campo(QStringLiteral("IdPais"), T::Entero),     Campo(QStringLiteral("IdEstado"), T::Entero),
+                         Campo(QStringLiteral("IdCiudad"), T::Entero),   Campo(QStringLiteral("IdZip"), T::Entero)};
+    for (const char *telefono : {"Telefono1", "Telefono2", "Beeper", "Celular", "Fax", "Email"})
+        c.emplace_back(QString::fromLatin1(telefono));
+    c.push_back(dinero("MontoAPagar", "Monto"));
+    for (const char *texto : {"Referencia", "FormaDePago", "Banco"})
+        c.emplace_back(QString::fromLatin1(texto));
+    for (const char *monto : {"BalanceCliente", "SumAplicado", "SumPorAplicar", "TotalDescuento", "TotalSaldo"})
+        c.push_back(dinero(monto));
+    c.emplace_back(QStringLiteral("Numero"), T::Entero);
+    for (const char *texto : {"strNumero", "IdMoneda", "IdMonedaActual"})
+        c.emplace_back(QString::fromLatin1(texto));
+    // Rates are floating point: held as they are, never typed into a grid.
+    c.emplace_back(QStringLiteral("Tasa"));
+    c.emplace_back(QStringLiteral("TasaL"));
+    c.emplace_back(QStringLiteral("IdCaja"));
+    c.push_back(dinero("MGP"));
+    c.emplace_back(QStringLiteral("IdCxcTransaccion"), T::Entero);
+    c.emplace_back(QStringLiteral("Comentario"));
+    return c;
+}
+
+// The grid's columns in their order, then the fields it never shows.
+std::vector<Campo> camposLineas() {
+    return {Campo(QStringLiteral("DocumentoNC"), T::Texto, QStringLiteral("Documento")),
+            Campo(QStringLiteral("Numero"), T::Entero, QStringLiteral("Número")),
+            Campo(QStringLiteral("Referencia")),
+            Campo(QStringLiteral("IdMoneda"), T::Texto, QStringLiteral("Moneda")),
+            dinero("Balance", "Balance MO"),
+            Campo(QStringLiteral("Fecha"), T::Fecha),
+            Campo(QStringLiteral("FechaVencimiento"), T::Fecha, QStringLiteral("Vencimiento")),
+            dinero("BalanceConvSI", "Bal. Sin Imp."),
+            dinero("BalanceConv", "Balance"),
+            dinero("Aplicado"),
+            dinero("pctDescuento", "Desc. %"),
+            dinero("Descuento", "Desc."),
+            dinero("Saldo", "Ingreso"),
+            dinero("Pendiente"),
+            Campo(QStringLiteral("IdSucursal"), T::Entero, {}, true),
+            Campo(QStringLiteral("IdCxcTransaccion"), T::Entero, {}, true),
+            dinero("BalanceSI"),
+            Campo(QStringLiteral("IdCxcTransaccionDetalle"), T::Entero),
+            dinero("AplicadoAnt"),
+            dinero("DescuentoAnt")};
+}
+
+const QStringList columnasEditables{QStringLiteral("Aplicado"), QStringLiteral("pctDescuento"),
+                                    QStringLiteral("Descuento")};
+
+QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto) {
+    auto *b = new QToolButton(padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setText(texto);
+    return b;
+}
+
+QLabel *etiqueta(QWidget *padre, const char *nombre) {
+    auto *l = new QLabel(padre);
+    l->setObjectName(QString::fromLatin1(nombre));
+    return l;
+}
+
+} // namespace
+
+TfmReciboDeIngreso::TfmReciboDeIngreso(TDM &tdm, QWidget *padre) : TfmDatosTrn(tdm, padre) {
+    setObjectName(QStringLiteral("fmReciboDeIngreso"));
+    const Sesion &s = tdm_.Sesion;
+    IdDocumento = s.IndependizarDocumentoPagoDinamico ? 66 : 6;
+    setWindowTitle(QStringLiteral("Recibo de Ingreso"));
+    lblTitulo->setText(QStringLiteral("RECIBO DE INGRESO"));
+    dxMisFavoritos->setProperty("Tag", IdVentana);
+
+    dxDatos = new ConjuntoDatos(nullptr, QStringLiteral("ReciboDeIngreso"), camposCabecera(), this);
+    dxDetalle = new ConjuntoDatos(nullptr, QStringLiteral("ReciboDeIngresoDetalle"), camposLineas(), this);
+    AsignarFormatos();
+    auto *enlace = new EnlaceDatos(*dxDatos, this);
+    dsDatos = enlace;
+    control.setCabecera(dxDatos);
+    dxDatos->alNuevoRegistro = [this] { dxDatosNewRecord(); };
+    dxDetalle->antesDeGrabar = [this] { antesDeGrabarLinea(); };
+    listas_ = new CascadaListas(tdm_.Velmar(), *dxDatos, *enlace, s.IdCompania, this);
+
+    armarCabecera();
+    armarLineas();
+    armarTotales();
+
+    // Which discount the role may give, and how it is typed.
+    const bool conDescuento = s.DescuentoEnIngreso;
+    gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("pctDescuento")),
+                                 !conDescuento || !s.DescuentoPorPct);
+    gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("Descuento")),
+                                 !conDescuento || s.DescuentoPorPct);
+    FechaNuevoDocumento = QDateTime(tdm_.FechaServidor(), QTime(0, 0));
+    gridDetalle->setSortingEnabled(s.PuedeOrdenarColumnasEnGrid);
+    dxFecha->setEnabled(s.ModificaFecha);
+    TfmMain *m = TfmMain::instance();
+    const QAction *monedas = m ? m->Accion(QStringLiteral("acSisMoneda")) : nullptr;
+    txtTasa->setEnabled(monedas && monedas->isEnabled());
+    cmbCaja->setEnabled(false);
+
+    const int color = tdm_.ColorDocumento(IdDocumento).toInt();
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(lblTitulo), pnTotales})
+        pintarFondo(*w, color);
+
+    PonerEnBarra(dxEmail);
+    PonerEnBarra(dxSaldar);
+    PonerEnBarra(dxAuto);
+    dxDescuento->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    PonerEnBarra(dxDescuento);
+    dxDescuento->setVisible(conDescuento);
+
+    tmMas = new QTimer(this);
+    tmMas->setObjectName(QStringLiteral("tmMas"));
+    tmMas->setInterval(500);
+    connect(tmMas, &QTimer::timeout, this, [this] { lblMas->setVisible(!lblMas->isVisible()); });
+    tmProntoPago = new QTimer(this);
+    tmProntoPago->setObjectName(QStringLiteral("tmProntoPago"));
+    tmProntoPago->setInterval(500);
+    connect(tmProntoPago, &QTimer::timeout, this, [this] { lblProntoPago->setVisible(!lblProntoPago->isVisible()); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
+        if (ahora && isAncestorOf(ahora)) ultimoFoco_ = ahora;
+        const auto enGrilla = [this](QWidget *w) { return w && (w == gridDetalle || gridDetalle->isAncestorOf(w)); };
+        if (enGrilla(ahora) && !enGrilla(antes)) gridDetalleEnter();
+        if (enGrilla(antes) && !enGrilla(ahora) && ahora && isAncestorOf(ahora)) gridDetalleExit();
+    });
+}
+
+void TfmReciboDeIngreso::AsignarFormatos() {
+    const QString formato = tdm_.FormatoValores();
+    for (ConjuntoDatos *conjunto : {dxDatos, dxDetalle})
+        for (Campo &c : const_cast<std::vector<Campo> &>(conjunto->campos()))
+            if (c.tipo == T::Dinero) c.formato = formato;
+}
+
+void TfmReciboDeIngreso::armarCabecera() {
+    auto *caja = qobject_cast<QBoxLayout *>(layout());
+    auto *enlace = dsDatos;
+    auto *rejilla = new QGridLayout;
+    caja->addLayout(rejilla);
+    auto texto = [&](const char *campo) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
+        enlace->enlazar(e, QString::fromLatin1(campo));
+        return e;
+    };
+    auto lista = [this](const char *nombre, const char *campo, ListaConsulta::Definicion d) {
+        auto *c = new ComboConsulta(this);
+        c->setObjectName(QString::fromLatin1(nombre));
+        listas_->agregar(c, QString::fromLatin1(campo), std::move(d));
+        return c;
+    };
+    auto cajaCodigo = [&](const char *nombre, const char *campo) {
+        auto *c = new CajaCodigo(this);
+        c->setObjectName(QString::fromLatin1(nombre));
+        c->guardarSeleccion = [this](const QString &codigo) { CodigoSeleccionado = codigo; };
+        enlace->enlazar(c, QString::fromLatin1(campo));
+        return c;
+    };
+
+    // The customer, on one strip.
+    cmbClienteCodigo = cajaCodigo("cmbClienteCodigo", "IdCliente");
+    connect(cmbClienteCodigo, &CajaCodigo::buscar, this, [this] { BuscarCliente(0); });
+    connect(cmbClienteCodigo, &CajaCodigo::teclaEscrita, this, [this] { cargaArmada_ = true; });
+    connect(cmbClienteCodigo, &CajaCodigo::salida, this, [this] { cmbClienteCodigoExit(); });
+    txtClienteNombre = cajaCodigo("txtClienteNombre", "ClienteNombre");
+    connect(txtClienteNombre, &CajaCodigo::buscar, this, [this] { BuscarCliente(1); });
+    connect(txtClienteNombre, &CajaCodigo::salida, this, [this] {
+        if (cmbClienteCodigo->texto().isEmpty() && !txtClienteNombre->texto().isEmpty()) BuscarCliente(1);
+    });
+    auto *lblCliente = new EtiquetaVecina(QStringLiteral("Cliente:"), 200, this);
+    lblCliente->setObjectName(QStringLiteral("lblCliente"));
+    lblCliente->setBuddy(cmbClienteCodigo);
+    sbDireccion = boton(this, "sbDireccion", QStringLiteral("Dirección / Teléfonos"));
+    sbDireccion->setFocusPolicy(Qt::NoFocus);
+    connect(sbDireccion, &QToolButton::clicked, this,
+            [this] { pcContacto->setCurrentIndex(1 - pcContacto->currentIndex()); });
+    auto *cliente = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{lblCliente, cmbClienteCodigo, txtClienteNombre, sbDireccion})
+        cliente->addWidget(w);
+    rejilla->addLayout(cliente, 0, 0, 1, 4);
+
+    // Address and phones, one page at a time.
+    pcContacto = new QTabWidget(this);
+    pcContacto->setObjectName(QStringLiteral("pcContacto"));
+    QWidget *paginas[2] = {new QWidget, new QWidget};
+    QGridLayout *formas[2] = {new QGridLayout(paginas[0]), new QGridLayout(paginas[1])};
+    auto enPagina = [&](int pagina, QLabel *titulo, QWidget *editor) {
+        titulo->setBuddy(editor);
+        const int f = formas[pagina]->rowCount();
+        formas[pagina]->addWidget(titulo, f, 0);
+        formas[pagina]->addWidget(editor, f, 1);
+    };
+    dxDireccion = texto("Direccion");
+    enPagina(0, new QLabel(QStringLiteral("Calle:"), this), dxDireccion);
+    ComboConsulta **lugares[] = {&cmbPais, &cmbEstado, &cmbCiudad, &cmbZip};
+    const char *titulos[] = {"País:", "Provincia:", "Ciudad:", "Sector:"};
+    for (int nivel = 0; nivel < 4; ++nivel) {
+        *lugares[nivel] = new ComboConsulta(this);
+        (*lugares[nivel])->setObjectName(QStringLiteral("cmb") + camposGeograficos()[nivel]);
+        enPagina(0, new EtiquetaVecina(QString::fromUtf8(titulos[nivel]), 9 + nivel, this), *lugares[nivel]);
+    }
+    agregarGeografia(*listas_, cmbPais, cmbEstado, cmbCiudad, cmbZip);
+    QLineEdit **telefonos[] = {&dxTelefono1, &dxTelefono2, &dxCelular, &dxBeeper, &dxFax};
+    const std::pair<const char *, const char *> camposTelefono[] = {{"Telefono1", "Teléfono 1:"},
+                                                                    {"Telefono2", "Teléfono 2:"},
+                                                                    {"Celular", "Celular:"},
+                                                                    {"Beeper", "Beeper:"},
+                                                                    {"Fax", "Fax:"}};
+    for (size_t i = 0; i < std::size(camposTelefono); ++i) {
+        *telefonos[i] = texto(camposTelefono[i].first);
+        enPagina(1, new QLabel(QString::fromUtf8(camposTelefono[i].second), this), *telefonos[i]);
+    }
+    pcContacto->addTab(paginas[0], QStringLiteral("Dirección"));
+    pcContacto->addTab(paginas[1], QStringLiteral("Contactos"));
+    rejilla->addWidget(pcContacto, 1, 0, 7, 2);
+
+    // The receipt itself, on the right.
+    int fila = 1;
+    auto poner = [&](QLabel *titulo, QWidget *editor, QWidget *junto = nullptr) {
+        titulo->setBuddy(editor);
+        rejilla->addWidget(titulo, fila, 2);
+        rejilla->addWidget(editor, fila, 3);
+        if (junto) rejilla->addWidget(junto, fila, 4);
+        ++fila;
+    };
+    dxFecha = new CajaFecha(tdm_.FechaServidor(), this);
+    dxFecha->setObjectName(QStringLiteral("dxFecha"));
+    enlace->enlazar(dxFecha, QStringLiteral("Fecha"));
+    poner(new QLabel(QStringLiteral("Fecha:"), this), dxFecha);
+    dxNumero = texto("strNumero");
+    dxNumero->setReadOnly(true);
+    dxNumero->setFocusPolicy(Qt::NoFocus);
+    poner(new QLabel(QStringLiteral("Número:"), this), dxNumero);
+    cmbMoneda = lista("cmbMoneda", "IdMoneda", ListaConsulta::deCompania("Monedas", "IdMoneda", "MonedaNombre"));
+    connect(cmbMoneda, &QComboBox::activated, this, [this] { monedaArmada_ = true; });
+    cmbMoneda->installEventFilter(this);
+    lblTasa = etiqueta(this, "lblTasa");
+    poner(new EtiquetaVecina(QStringLiteral("Moneda:"), 5, this), cmbMoneda, lblTasa);
+    txtTasa = new CajaNumero(4, this);
+    txtTasa->setObjectName(QStringLiteral("txtTasa"));
+    txtTasa->installEventFilter(this);
+    poner(new QLabel(QStringLiteral("Tasa ="), this), txtTasa);
+    ListaConsulta::Definicion cajas;
+    cajas.sql = QStringLiteral("SELECT IdCaja, IdCaja FROM Cajas WHERE IdCompania = :c AND IdSucursal = :s ORDER BY "
+                               "IdCaja");
+    cajas.parametros = {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}};
+    cmbCaja = lista("cmbCaja", "IdCaja", cajas);
+    poner(new QLabel(QStringLiteral("Caja:"), this), cmbCaja);
+    txtMontoAPagar = new CajaNumero(tdm_.Sesion.DecimalesEnValores, this);
+    txtMontoAPagar->setObjectName(QStringLiteral("txtMontoAPagar"));
+    txtMontoAPagar->setFormato(tdm_.FormatoValores());
+    enlace->enlazar(txtMontoAPagar, QStringLiteral("MontoAPagar"));
+    txtMontoAPagar->installEventFilter(this);
+    poner(new QLabel(QStringLiteral("Monto:"), this), txtMontoAPagar);
+    ListaConsulta::Definicion pagos{QStringLiteral("FormasDePago"), QStringLiteral("FormaDePago"),
+                                    QStringLiteral("FormaDePago"), false};
+    pagos.orden = {QStringLiteral("Orden"), QStringLiteral("FormaDePago")};
+    cmbFormaDePago = lista("cmbFormaDePago", "FormaDePago", pagos);
+    poner(new QLabel(QStringLiteral("Forma de pago:"), this), cmbFormaDePago);
+    cmbBanco = lista(
+        "cmbBanco", "Banco",
+        ListaConsulta::Definicion{QStringLiteral("Bancos"), QStringLiteral("Banco"), QStringLiteral("Banco"), false});
+    poner(new EtiquetaVecina(QStringLiteral("Banco:"), 20, this), cmbBanco);
+    dxReferencia = texto("Referencia");
+    poner(new QLabel(QStringLiteral("Referencia:"), this), dxReferencia);
+
+    lblComentarioCxc = etiqueta(this, "lblComentarioCxc");
+    lblComentarioCxc->setStyleSheet(QStringLiteral("color: red;"));
+    lblComentarioCxc->hide();
+    rejilla->addWidget(lblComentarioCxc, fila++, 0, 1, 4);
+}
+
+void TfmReciboDeIngreso::armarLineas() {
+    auto *barra = new QHBoxLayout;
+    sbSaldar = boton(this, "sbSaldar", QStringLiteral("S&aldar"));
+    connect(sbSaldar, &QToolButton::clicked, this, [this] { sbSaldarClick(); });
+    sbAuto = boton(this, "sbAuto", QStringLiteral("A&plicar"));
+    connect(sbAuto, &QToolButton::clicked, this, [this] { sbAutoClick(); });
+    lblProntoPago = etiqueta(this, "lblProntoPago");
+    lblProntoPago->setStyleSheet(QStringLiteral("color: red;"));
+    barra->addWidget(sbSaldar);
+    barra->addWidget(sbAuto);
+    barra->addWidget(lblProntoPago);
+    barra->addStretch();
+    qobject_cast<QBoxLayout *>(layout())->addLayout(barra);
+
+    gridDetalle = new GrillaLineas(*dxDetalle, this);
+    gridDetalle->setObjectName(QStringLiteral("gridDetalle"));
+    for (int c = 0; c < int(dxDetalle->campos().size()); ++c) {
+        const QString &nombre = dxDetalle->campos()[size_t(c)].nombre;
+        if (!columnasEditables.contains(nombre)) gridDetalle->setSoloLectura(nombre);
+    }
+    // What is never shown: the document's short name, the net amount and the working fields.
+    const int visibles = dxDetalle->indiceCampo(QStringLiteral("Pendiente"));
+    for (int c = 0; c < int(dxDetalle->campos().size()); ++c)
+        gridDetalle->setColumnHidden(c, c > visibles);
+    for (const char *oculta : {"DocumentoNC", "Saldo"})
+        gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QLatin1String(oculta)), true);
+    gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("BalanceConvSI")),
+                                 !tdm_.Sesion.DescuentoIngresoSinImpuesto);
+    connect(gridDetalle, &GrillaLineas::lineaGrabada, this, [this] { CalcularTotales(); });
+    connect(dxDetalle, &ConjuntoDatos::registroCambiado, this, [this] { MostrarProntoPago(); });
+    layout()->addWidget(gridDetalle);
+}
+
+void TfmReciboDeIngreso::armarTotales() {
+    pnTotales = new QWidget(this);
+    pnTotales->setObjectName(QStringLiteral("pnTotales"));
+    auto *forma = new QGridLayout(pnTotales);
+    dxComentario = new QPlainTextEdit(pnTotales);
+    dxComentario->setObjectName(QStringLiteral("dxComentario"));
+    dxComentario->setFixedHeight(30);
+    dxComentario->installEventFilter(this);
+    dsDatos->enlazar(dxComentario, QStringLiteral("Comentario"));
+    auto *lblComentario = new QLabel(QStringLiteral("Comentario:"), pnTotales);
+    lblComentario->setBuddy(dxComentario);
+    forma->addWidget(lblComentario, 0, 0, 2, 1, Qt::AlignTop);
+    forma->addWidget(dxComentario, 0, 1, 2, 1, Qt::AlignTop);
+    lblMas = etiqueta(pnTotales, "lblMas");
+    lblMas->setText(QStringLiteral("+"));
+    lblMas->hide();
+    const std::tuple<QLabel **, const char *, const char *, int, int> totales[] = {
+        {&lblBalanceCliente, "BalanceCliente", "Balance:", 0, 2},
+        {&lblSumAplicado, "SumAplicado", "Aplicado:", 1, 2},
+        {&lblSumPorAplicar, "SumPorAplicar", "Por aplicar:", 0, 5},
+        {&lblTotalDescuento, "TotalDescuento", "Descuento:", 1, 5},
+        {&lblTotalSaldo, "TotalSaldo", "Ingreso:", 0, 8}};
+    for (const auto &[destino, campo, titulo, fila, columna] : totales) {
+        auto *l = etiqueta(pnTotales, (QByteArray("lbl") + campo).constData());
+        *destino = l;
+        auto *t = new QLabel(QString::fromUtf8(titulo), pnTotales);
+        t->setBuddy(l);
+        forma->addWidget(t, fila, columna);
+        forma->addWidget(l, fila, columna + 1);
+        dsDatos->enlazar(l, QString::fromLatin1(campo), tdm_.FormatoValores());
+    }
+    forma->addWidget(lblMas, 0, 4);
+    layout()->addWidget(pnTotales);
+}
+
+void TfmReciboDeIngreso::dxDatosNewRecord() {
+    const Sesion &s = tdm_.Sesion;
+    EsNuevo = true;
+    EnviarPorEmail = false;
+    detenerParpadeo(tmMas, lblMas);
+    detenerParpadeo(tmProntoPago, lblProntoPago);
+    dxDatos->setValor(QStringLiteral("IdCaja"), s.IdCaja);
+    dxDatos->setValor(QStringLiteral("IdCompania"), s.IdCompania);
+    dxDatos->setValor(QStringLiteral("IdMoneda"), s.IdSMoneda);
+    dxDatos->setValor(QStringLiteral("IdMonedaActual"), s.IdSMoneda);
+    const double tasa = tdm_.ObtenerTasa(s.IdSMoneda);
+    dxDatos->setValor(QStringLiteral("Tasa"), tasa);
+    dxDatos->setValor(QStringLiteral("TasaL"), tdm_.FactorDeTasa(tasa));
+    dxDatos->setValor(QStringLiteral("Fecha"), FechaNuevoDocumento);
+    const int numero = tdm_.ProximoNumero(IdDocumento, false);
+    dxDatos->setValor(QStringLiteral("Numero"), numero);
+    dxDatos->setValor(QStringLiteral("strNumero"), tdm_.AplicarMascarilla(IdDocumento, numero));
+    for (const char *monto :
+         {"MontoAPagar", "BalanceCliente", "SumAplicado", "SumPorAplicar", "TotalDescuento", "TotalSaldo", "MGP"})
+        dxDatos->setValor(QLatin1String(monto), QVariant::fromValue(Dinero()));
+    ponerBotones(false);
+    dxDetalle->abrir();
+    CambiarMoneda();
+}
+
+void TfmReciboDeIngreso::ponerBotones(bool conLineas) {
+    sbSaldar->setVisible(conLineas);
+    sbAuto->setVisible(conLineas);
+    for (QAction *a : {dxSaldar, dxAuto, dxDescuento})
+        a->setEnabled(conLineas);
+}
+
+void TfmReciboDeIngreso::detenerParpadeo(QTimer *timer, QLabel *etiqueta) {
+    timer->stop();
+    etiqueta->hide();
+}
+
+void TfmReciboDeIngreso::mostrarTasa(const QString &texto) { lblTasa->setText(texto + QStringLiteral(" x 1")); }
+
+void TfmReciboDeIngreso::notaCxc(const QString &nota) {
+    lblComentarioCxc->setText(nota);
+    lblComentarioCxc->setVisible(!nota.isEmpty());
+}
+
+void TfmReciboDeIngreso::cmbClienteCodigoExit() {
+    if (!std::exchange(cargaArmada_, false) || !dxDatos->editando()) return;
+    const QString codigo = cmbClienteCodigo->texto();
+    if (codigo.isEmpty()) return;
+    QSqlQuery q = tdm_.Velmar().ejecutar(
+        QStringLiteral("SELECT IdCliente, ClienteNombre, IdMonedaDeIngreso, Direccion, IdPais, IdEstado, IdCiudad, "
+                       "IdZip, Telefono1, Telefono2, Beeper, Celular, Fax, Email, ComentarioCxc FROM Clientes WHERE "
+                       "IdCompania = :c AND IdCliente = :cliente"),
+        {{"c", tdm_.Sesion.IdCompania}, {"cliente", codigo}});
+    std::vector<QSqlRecord> filas;
+    while (q.next())
+        filas.push_back(q.record());
+    if (filas.size() != 1) return BuscarCliente(0);
+    const QSqlRecord &f = filas.front();
+    for (const char *campo : {"IdCliente", "ClienteNombre", "Direccion"})
+        dxDatos->setValor(QLatin1String(campo), f.value(QLatin1String(campo)));
+    if (EsNuevo) {
+        const QString deIngreso = f.value(QStringLiteral("IdMonedaDeIngreso")).toString();
+        if (!deIngreso.isEmpty()) dxDatos->setValor(QStringLiteral("IdMoneda"), deIngreso);
+        if (dxDatos->valor(QStringLiteral("IdMoneda")).toString().isEmpty())
+            dxDatos->setValor(QStringLiteral("IdMoneda"), tdm_.Sesion.IdSMoneda);
+        CambiarMoneda();
+    }
+    for (const char *campo :
+         {"IdPais", "IdEstado", "IdCiudad", "IdZip", "Telefono1", "Telefono2", "Beeper", "Celular", "Fax", "Email"})
+        dxDatos->setValor(QLatin1String(campo), f.value(QLatin1String(campo)));
+    const QString comentario = f.value(QStringLiteral("ComentarioCxc")).toString();
+    notaCxc(comentario.isEmpty() ? QString() : QStringLiteral("  ") + comentario + QStringLiteral("  "));
+    gridDetalleEnter();
+    txtMontoAPagar->setFocus();
+    EnterComoTab = true;
+}
+
+void TfmReciboDeIngreso::BuscarCliente(int Modo) {
+    CodigoSeleccionado.clear();
+    TfmDlgBuscarCliente dialogo(tdm_, this);
+    dialogo.Buscar(Modo, (Modo == 0 ? cmbClienteCodigo : txtClienteNombre)->texto(), true);
+    if (!dxDatos->editando()) return;
+    if (cmbClienteCodigo->aplicarSeleccion(dialogo.IdCliente)) {
+        cargaArmada_ = true;
+        return cmbClienteCodigoExit();
+    }
+    limpiarCliente();
+}
+
+void TfmReciboDeIngreso::limpiarCliente() {
+    for (const char *campo : {"IdCliente", "ClienteNombre", "Direccion", "IdPais", "IdEstado", "IdCiudad", "IdZip",
+                              "Telefono1", "Telefono2", "Beeper", "Celular", "Fax", "Email"})
+        dxDatos->setValor(QLatin1String(campo), QVariant());
+    notaCxc({});
+}
+
+void TfmReciboDeIngreso::gridDetalleEnter() {
+    if (!dxDatos->editando()) return;
+    if (dxDatos->valor(QStringLiteral("IdCliente")).toString().isEmpty()) {
+        cmbClienteCodigo->editor()->setFocus();
+        return;
+    }
+    EnterComoTab = false;
+    // The documents are listed once per receipt: the customer is fixed from then on.
+    if (!cmbClienteCodigo->isEnabled()) return;
+    // Listing the open documents comes with the settling engine.
+    ponerBotones(dxDetalle->filasLeidas() > 0);
+    EnterComoTab = dxDetalle->filasLeidas() == 0;
+}
+
+void TfmReciboDeIngreso::gridDetalleExit() {
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    CalcularTotales();
+    EnterComoTab = true;
+}
+
+void TfmReciboDeIngreso::antesDeGrabarLinea() {}
+
+void TfmReciboDeIngreso::CalcularTotales() {}
+
+void TfmReciboDeIngreso::CambiarMoneda() {
+    if (!dxDatos->editando()) return;
+    const QString moneda = dxDatos->valor(QStringLiteral("IdMoneda")).toString();
+    dxDatos->setValor(QStringLiteral("IdMonedaActual"), moneda);
+    const double tasa = tdm_.ObtenerTasa(moneda);
+    const double tasaL = tdm_.FactorDeTasa(tasa);
+    dxDatos->setValor(QStringLiteral("Tasa"), tasa);
+    dxDatos->setValor(QStringLiteral("TasaL"), tasaL);
+    txtTasa->setValor(Dinero::desdeDouble(tasa));
+    mostrarTasa(formatear(tasaL, QStringLiteral("#,##0.00")));
+    CalcularTotales();
+}
+
+void TfmReciboDeIngreso::ConvertirPorTasa() {}
+
+void TfmReciboDeIngreso::MostrarProntoPago() {}
+
+void TfmReciboDeIngreso::sbSaldarClick() {}
+
+void TfmReciboDeIngreso::sbAutoClick() {}
+
+void TfmReciboDeIngreso::dxDescuentoClick() {}
+
+void TfmReciboDeIngreso::NuevoDocumento() {
+    const QString moneda =
+        cmbMoneda->currentIndex() >= 0 ? dxDatos->valor(QStringLiteral("IdMoneda")).toString() : QString();
+    if (dxDetalle->editando()) dxDetalle->cancelar();
+    dxDetalle->abrir();
+    while (!dxDetalle->vacio()) {
+        dxDetalle->primero();
+        dxDetalle->borrar();
+    }
+    dxDatos->cancelar();
+    if (control.cerrando()) return;
+    dxDatos->agregar();
+    if (!moneda.isEmpty() && moneda != dxDatos->valor(QStringLiteral("IdMoneda")).toString()) {
+        dxDatos->setValor(QStringLiteral("IdMoneda"), moneda);
+        CambiarMoneda();
+    }
+    cmbClienteCodigo->setEnabled(true);
+    txtClienteNombre->setEnabled(true);
+    notaCxc({});
+    listas_->reenlazar();
+}
+
+bool TfmReciboDeIngreso::sbCancelarClick() {
+    if (EnProceso()) return false;
+    if (dxDetalle->filasLeidas() > 0) {
+        cargaArmada_ = false;
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar este documento?"))) return false;
+    }
+    NuevoDocumento();
+    return TfmDatosTrn::sbCancelarClick();
+}
+
+void TfmReciboDeIngreso::FormActivate() {
+    TfmDatosTrn::FormActivate();
+    if (cerrando_) return;
+    // A row added meanwhile through a caption's catalogue can be picked at once.
+    if (auto *lista = qobject_cast<ComboConsulta *>(ultimoFoco_.data());
+        lista &&
+        (lista == cmbPais || lista == cmbEstado || lista == cmbCiudad || lista == cmbZip || lista == cmbMoneda))
+        lista->releer();
+    if (!tdm_.VerificarTurno()) {
+        cerrando_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+    }
+}
+
+bool TfmReciboDeIngreso::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {
+    const bool enGrilla = destino && (destino == gridDetalle || gridDetalle->isAncestorOf(destino));
+    if (enGrilla && mods == Qt::NoModifier &&
+        (tecla == Qt::Key_Tab || tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Up ||
+         tecla == Qt::Key_Down || tecla == Qt::Key_Left || tecla == Qt::Key_Right))
+        // After the grid has taken the key (and posted the cell).
+        QMetaObject::invokeMethod(
+            this, [this] { CalcularTotales(); }, Qt::QueuedConnection);
+    return TfmDatosTrn::FormKeyDown(destino, tecla, mods);
+}
+
+bool TfmReciboDeIngreso::eventFilter(QObject *objeto, QEvent *evento) {
+    const auto tipo = evento->type();
+    if (tipo == QEvent::FocusOut) {
+        const auto razon = static_cast<QFocusEvent *>(evento)->reason();
+        const bool dejado = razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
+        if (objeto == cmbMoneda && dejado && std::exchange(monedaArmada_, false)) CambiarMoneda();
+        if (objeto == txtTasa && dejado) ConvertirPorTasa();
+        if (objeto == txtMontoAPagar && dejado) CalcularTotales();
+        if (objeto == dxComentario) {
+            dxComentario->setFixedHeight(30);
+            EnterComoTab = true;
+        }
+    }
+    if (tipo == QEvent::FocusIn && objeto == dxComentario) {
+        dxComentario->setFixedHeight(80);
+        EnterComoTab = false;
+    }
+    return TfmDatosTrn::eventFilter(objeto, evento);
+}
+
+} // namespace velmar
