@@ -1,6 +1,7 @@
 #include "TfmReciboDeIngreso.h"
 
 #include "CajaCodigo.h"
+#include "CajaComentario.h"
 #include "CajaFecha.h"
 #include "CajaNumero.h"
 #include "CascadaListas.h"
@@ -355,14 +356,10 @@ void TfmReciboDeIngreso::armarTotales() {
     pnTotales = new QWidget(this);
     pnTotales->setObjectName(QStringLiteral("pnTotales"));
     auto *forma = new QGridLayout(pnTotales);
-    dxComentario = new QPlainTextEdit(pnTotales);
+    dxComentario = new CajaComentario([this](bool escribiendo) { EnterComoTab = !escribiendo; }, pnTotales);
     dxComentario->setObjectName(QStringLiteral("dxComentario"));
-    dxComentario->setFixedHeight(30);
-    dxComentario->installEventFilter(this);
     dsDatos->enlazar(dxComentario, QStringLiteral("Comentario"));
-    auto *lblComentario = new QLabel(QStringLiteral("Comentario:"), pnTotales);
-    lblComentario->setBuddy(dxComentario);
-    forma->addWidget(lblComentario, 0, 0, 2, 1, Qt::AlignTop);
+    forma->addWidget(new QLabel(QStringLiteral("Comentario:"), pnTotales), 0, 0, 2, 1, Qt::AlignTop);
     forma->addWidget(dxComentario, 0, 1, 2, 1, Qt::AlignTop);
     lblMas = etiqueta(pnTotales, "lblMas");
     lblMas->setText(QStringLiteral("+"));
@@ -521,7 +518,31 @@ void TfmReciboDeIngreso::CambiarMoneda() {
 
 void TfmReciboDeIngreso::ConvertirPorTasa() {}
 
-void TfmReciboDeIngreso::MostrarProntoPago() {}
+void TfmReciboDeIngreso::MostrarProntoPago() {
+    const QString cliente = dxDatos->valor(QStringLiteral("IdCliente")).toString();
+    const QDate fecha = dxDetalle->actual() >= 0 ? dxDetalle->valor(QStringLiteral("Fecha")).toDate() : QDate();
+    std::optional<QSqlRecord> fila;
+    if (!cliente.isEmpty() && fecha.isValid()) {
+        const int dias = int(fecha.daysTo(tdm_.FechaServidor()));
+        fila = tdm_.Velmar().primeraFila(
+            QStringLiteral("SELECT D.Pct FROM Clientes C INNER JOIN ClientesIDescuentos I ON I.IdClienteIDescuento = "
+                           "C.IdClienteIDescuento INNER JOIN ClientesIDescuentosDetalle D ON D.IdClienteIDescuento = "
+                           "I.IdClienteIDescuento WHERE C.IdCompania = :c AND C.IdCliente = :cliente AND D.Desde <= "
+                           ":dias AND D.Hasta >= :dias2"),
+            {{"c", tdm_.Sesion.IdCompania}, {"cliente", cliente}, {"dias", dias}, {"dias2", dias}});
+    }
+    if (!fila) {
+        lblProntoPago->clear();
+        return detenerParpadeo(tmProntoPago, lblProntoPago);
+    }
+    const Dinero pct = Dinero::desdeVariant(fila->value(0));
+    const Dinero monto = pct * Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("BalanceConv"))) / Dinero(100);
+    lblProntoPago->setText(QStringLiteral("Pronto pago = ") + ServicioDinero::textoBreve(pct) +
+                           QStringLiteral(" %, Monto = ") +
+                           formatear(QVariant::fromValue(monto), QStringLiteral("#,##0.00")));
+    lblProntoPago->show();
+    if (!tmProntoPago->isActive()) tmProntoPago->start();
+}
 
 void TfmReciboDeIngreso::sbSaldarClick() {}
 
@@ -595,14 +616,6 @@ bool TfmReciboDeIngreso::eventFilter(QObject *objeto, QEvent *evento) {
         if (objeto == cmbMoneda && dejado && std::exchange(monedaArmada_, false)) CambiarMoneda();
         if (objeto == txtTasa && dejado) ConvertirPorTasa();
         if (objeto == txtMontoAPagar && dejado) CalcularTotales();
-        if (objeto == dxComentario) {
-            dxComentario->setFixedHeight(30);
-            EnterComoTab = true;
-        }
-    }
-    if (tipo == QEvent::FocusIn && objeto == dxComentario) {
-        dxComentario->setFixedHeight(80);
-        EnterComoTab = false;
     }
     return TfmDatosTrn::eventFilter(objeto, evento);
 }

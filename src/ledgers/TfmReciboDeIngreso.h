@@ -10,7 +10,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
 class QToolButton;
@@ -18,6 +17,7 @@ class QToolButton;
 namespace velmar {
 
 class CajaCodigo;
+class CajaComentario;
 class CajaFecha;
 class CajaNumero;
 class CascadaListas;
@@ -70,7 +70,7 @@ public:
     QToolButton *sbDireccion, *sbSaldar, *sbAuto;
     QLabel *lblTasa, *lblComentarioCxc, *lblProntoPago, *lblMas, *lblBalanceCliente, *lblSumAplicado, *lblSumPorAplicar,
         *lblTotalDescuento, *lblTotalSaldo;
-    QPlainTextEdit *dxComentario;
+    CajaComentario *dxComentario;
     GrillaLineas *gridDetalle;
     QWidget *pnTotales;
     // The "+" beside the balance, and the prompt-payment notice: each blinks every 500 ms.
