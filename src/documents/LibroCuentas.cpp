@@ -1,5 +1,6 @@
 #include "LibroCuentas.h"
 
+#include "ConversionDeAplicacion.h"
 #include "Numeracion.h"
 
 #include <QSqlQuery>
@@ -58,16 +59,21 @@ QString LibroCuentas::sql(QString texto) const {
         .replace(QStringLiteral("{balance}"), balanceSql);
 }
 
-Dinero LibroCuentas::enMonedaDeLaFila(Dinero monto, const QString &monedaDocumento, double tasaDocumento,
-                                      const QString &monedaFila, double tasaFila) {
-    if (monedaDocumento == monedaFila || tasaDocumento == 0) return monto;
-    return Dinero::desdeDouble(monto.aDouble() / tasaDocumento * tasaFila);
+double LibroCuentas::tasaCompania() const {
+    if (!tasaCompania_)
+        tasaCompania_ =
+            cx_.valor(QStringLiteral("SELECT TasaActual FROM Monedas WHERE IdCompania = :c AND IdMoneda = :m"),
+                      {{"c", sesion_.IdCompania}, {"m", sesion_.IdCMoneda}})
+                .toDouble();
+    return *tasaCompania_;
 }
 
 LibroCuentas::Efecto LibroCuentas::efecto(Dinero aplicado, Dinero descuento, const QString &monedaDocumento,
-                                          double tasaDocumento, const QString &monedaFila, double tasaFila) const {
-    return {enMonedaDeLaFila(aplicado - descuento, monedaDocumento, tasaDocumento, monedaFila, tasaFila),
-            enMonedaDeLaFila(descuento, monedaDocumento, tasaDocumento, monedaFila, tasaFila)};
+                                          double tasaDocumento, const QString &monedaFila, double tasaFila,
+                                          Dinero balance, Dinero balanceConv) const {
+    const MontosEnFila m = montosEnFila(aplicado, descuento, balance, balanceConv,
+                                        {monedaDocumento, tasaDocumento, monedaFila, tasaFila, tasaCompania()});
+    return {m.neto, m.descuento};
 }
 
 int LibroCuentas::insertarDocumento(const DocumentoLibro &doc) {
@@ -218,7 +224,8 @@ int LibroCuentas::aplicar(int idDocumento, const Aplicacion &a, bool replicar) {
 
     // The settling document may not apply more than it holds, nor the settled row take more than it owes.
     moverTodos({{sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero()}, false},
-                {a.IdSucursalLink, a.IdLink, efecto(a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila),
+                {a.IdSucursalLink, a.IdLink,
+                 efecto(a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila, a.Balance, a.BalanceConv),
                  replicar}});
 
     const int idDetalle = db::Contadores(cx_).proximoId(d_.idInternoDetalle, sesion_.IdCompania, sesion_.IdSucursal);
@@ -253,6 +260,7 @@ struct Guardada {
     QString monedaDoc, monedaFila;
     double tasaDoc = 1, tasaFila = 1;
     bool replicar = false;
+    Dinero balance, balanceConv;
 };
 
 Guardada leerGuardada(const QSqlRecord &r) {
@@ -264,12 +272,15 @@ Guardada leerGuardada(const QSqlRecord &r) {
             r.value(5).toString(),
             r.value(6).toDouble(),
             r.value(7).toDouble(),
-            r.value(8).toInt() != 0};
+            r.value(8).toInt() != 0,
+            Dinero::desdeVariant(r.value(11)),
+            Dinero::desdeVariant(r.value(12))};
 }
 
 const QString selectGuardada = QStringLiteral(
     "SELECT A.IdSucursalLink, A.{link}, A.Aplicado, A.Descuento, H.IdMoneda, A.IdMoneda, H.Tasa, A.Tasa, "
-    "H.Replicar, A.{idD}, H.IdDocumento FROM {D} A JOIN {T} H ON H.IdCompania = A.IdCompania AND H.IdSucursal = "
+    "H.Replicar, A.{idD}, H.IdDocumento, A.Balance, A.BalanceConv FROM {D} A JOIN {T} H ON H.IdCompania = A.IdCompania "
+    "AND H.IdSucursal = "
     "A.IdSucursal AND "
     "H.{id} = A.{id} WHERE A.IdCompania = :c AND ");
 const QString deDocumento = QStringLiteral("A.IdSucursal = :s AND A.{id} = :i");
@@ -283,8 +294,10 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
     if (!r) throw noExiste();
     const Guardada g = leerGuardada(*r);
     const double tasaFila = a.Tasa.value_or(g.tasaFila);
-    const Efecto antes = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
-    const Efecto despues = efecto(a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, tasaFila);
+    const Efecto antes =
+        efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, g.balance, g.balanceConv);
+    const Efecto despues =
+        efecto(a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, tasaFila, a.Balance, a.BalanceConv);
     // Take back first, so a row whose balance the old application used can hold the new one.
     moverTodos({{g.idSucursalLink, g.idLink, {-antes.pagado, -antes.credito}, replicar},
                 {sesion_.IdSucursal, idDocumento, {-g.aplicado, Dinero()}, false},
@@ -330,7 +343,8 @@ bool LibroCuentas::anular(int idDocumento) {
          q.next();)
         guardadas.push_back(leerGuardada(q.record()));
     for (const Guardada &g : guardadas) {
-        const Efecto e = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
+        const Efecto e =
+            efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, g.balance, g.balanceConv);
         mover(g.idSucursalLink, g.idLink, {-e.pagado, -e.credito}, g.replicar);
     }
     cx_.modificar(sql(QStringLiteral("UPDATE {D} SET Aplicado = 0, Descuento = 0, Saldo = 0, Balance = 0, "
@@ -360,7 +374,8 @@ void LibroCuentas::recalcular(int idSucursal, int id) {
     Dinero pagado, credito, debito;
     for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + aFila), clave); q.next();) {
         const Guardada g = leerGuardada(q.record());
-        const Efecto e = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
+        const Efecto e =
+            efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, g.balance, g.balanceConv);
         credito += e.credito;
         switch (destinoDe(q.value(10).toInt(), d_.conCaja)) {
         case Destino::Pagado:

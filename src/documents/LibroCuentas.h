@@ -115,11 +115,6 @@ public:
     // takes them as they are, since a receipt still applied to it has to stay visible.
     void recalcular(int idSucursal, int id);
 
-    // An amount converted from the settling document's currency into the settled row's with the
-    // rates both rows store, so that a void takes back exactly what the application added.
-    static Dinero enMonedaDeLaFila(Dinero monto, const QString &monedaDocumento, double tasaDocumento,
-                                   const QString &monedaFila, double tasaFila);
-
 protected:
     db::Conexion &cx_;
     const Sesion sesion_; // a copy: callers may hand a temporary
@@ -140,8 +135,12 @@ private:
     void moverTodos(const std::vector<Movimiento> &movimientos);
     // Throws the refusal for the row: not there, or its balance would go below zero.
     [[noreturn]] void rechazar(int idSucursal, int id);
+    // An application's effect in the settled row's currency, by the rates both rows store (see
+    // montosEnFila), so that a void takes back exactly what the application added.
     Efecto efecto(Dinero aplicado, Dinero descuento, const QString &monedaDocumento, double tasaDocumento,
-                  const QString &monedaFila, double tasaFila) const;
+                  const QString &monedaFila, double tasaFila, Dinero balance, Dinero balanceConv) const;
+    double tasaCompania() const;
+    mutable std::optional<double> tasaCompania_;
     QString sql(QString texto) const;
 };
 

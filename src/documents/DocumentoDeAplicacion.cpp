@@ -1,0 +1,571 @@
+#include "DocumentoDeAplicacion.h"
+
+#include "Numeracion.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace velmar {
+
+const QString DocumentoDeAplicacion::MensajeMayorAlBalance = QStringLiteral("El saldo no puede ser mayor al balance.");
+
+PerfilDeAplicacion perfilReciboDeIngreso(bool independizarPagoDinamico) {
+    PerfilDeAplicacion p;
+    p.IdDocumento = independizarPagoDinamico ? 66 : 6;
+    p.abiertos = "IN (4, 26, 27, 7)";
+    return p;
+}
+
+PerfilDeAplicacion perfilPagoASuplidor() {
+    PerfilDeAplicacion p;
+    p.IdDocumento = 10;
+    p.cxc = false;
+    p.abiertos = "NOT IN (10, 13, 14)";
+    p.replicar = false;
+    return p;
+}
+
+PerfilDeAplicacion perfilNotaDeCredito() {
+    PerfilDeAplicacion p;
+    p.IdDocumento = 8;
+    p.abiertos = "IN (4, 26, 27, 7)";
+    p.conDescuento = false;
+    p.limitarAlBalance = false;
+    return p;
+}
+
+PerfilDeAplicacion perfilNotaDeDebito() {
+    PerfilDeAplicacion p;
+    p.IdDocumento = 7;
+    p.abiertos = "IN (4, 26, 27, 8, 6)";
+    p.conDescuento = false;
+    p.limitarAlBalance = false;
+    p.debito = true;
+    // A receipt or credit note is open while what it paid or was debited exceeds what it carried.
+    p.balance = "CASE WHEN T.IdDocumento IN (6, 8) THEN COALESCE(T.TotalPagado, 0) + COALESCE(T.TotalDebito, 0) - "
+                "COALESCE(T.Monto, 0) - COALESCE(T.TotalCredito, 0) ELSE COALESCE(T.Monto, 0) + "
+                "COALESCE(T.TotalDebito, 0) - COALESCE(T.TotalCredito, 0) - COALESCE(T.TotalPagado, 0) END";
+    return p;
+}
+
+PerfilDeAplicacion perfilChequeDevuelto() {
+    PerfilDeAplicacion p;
+    p.IdDocumento = 21;
+    p.abiertos = "IN (4)";
+    p.conDescuento = false;
+    p.limitarAlBalance = false;
+    p.debito = true;
+    return p;
+}
+
+PerfilDeAplicacion perfilNotaDeCreditoSuplidor() {
+    PerfilDeAplicacion p;
+    p.IdDocumento = 14;
+    p.cxc = false;
+    p.abiertos = "IN (9, 31)";
+    p.sucursales = PerfilDeAplicacion::Sucursales::Todas;
+    p.conDescuento = false;
+    p.limitarAlBalance = false;
+    p.replicar = false;
+    return p;
+}
+
+namespace {
+const QString balanceLibro = QStringLiteral(
+    "(COALESCE(T.Monto, 0) + COALESCE(T.TotalDebito, 0) - COALESCE(T.TotalCredito, 0) - COALESCE(T.TotalPagado, 0))");
+
+QDateTime fechaDe(const QVariant &v) {
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    QString t = v.toString();
+    t.replace(u' ', u'T');
+    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+    return d.isValid() ? d : QDateTime::fromString(t, Qt::ISODate);
+}
+
+Dinero m(const QVariant &v) { return Dinero::desdeVariant(v); }
+} // namespace
+
+DocumentoDeAplicacion::DocumentoDeAplicacion(db::Conexion &c, const Sesion &s, PerfilDeAplicacion perfil)
+    : cx_(c), sesion_(s), perfil_(perfil), dinero_([this]() -> db::Conexion & { return cx_; }, sesion_) {}
+
+LibroCuentas DocumentoDeAplicacion::libro() const {
+    return LibroCuentas(cx_, sesion_, perfil_.cxc ? libroCxc() : libroCxp());
+}
+
+QString DocumentoDeAplicacion::sql(QString texto) const {
+    const DescripcionLibro &d = perfil_.cxc ? libroCxc() : libroCxp();
+    return texto.replace(QStringLiteral("{T}"), d.tabla)
+        .replace(QStringLiteral("{D}"), d.detalle)
+        .replace(QStringLiteral("{idD}"), d.idDetalle)
+        .replace(QStringLiteral("{id}"), d.id)
+        .replace(QStringLiteral("{link}"), d.idLink)
+        .replace(QStringLiteral("{contacto}"), d.contacto)
+        .replace(QStringLiteral("{compartir}"),
+                 perfil_.cxc ? QStringLiteral("CompartirCxc") : QStringLiteral("CompartirCxp"));
+}
+
+double DocumentoDeAplicacion::tasa(const QString &idMoneda) { return dinero_.obtenerTasa(idMoneda); }
+
+double DocumentoDeAplicacion::tasaCompania() { return tasa(sesion_.IdCMoneda); }
+
+Dinero DocumentoDeAplicacion::convertir(Dinero monto, const QString &origen, const QString &destino) {
+    if (origen == destino) return monto;
+    return convertirPorCompania(monto, tasa(origen), tasa(destino), tasaCompania());
+}
+
+Dinero DocumentoDeAplicacion::base(const LineaDeAplicacion &l) const {
+    return sesion_.DescuentoIngresoSinImpuesto ? l.BalanceConvSI : l.BalanceConv;
+}
+
+void DocumentoDeAplicacion::nuevo(const QDateTime &fecha, const QString &idMoneda) {
+    cab_ = CabeceraDeAplicacion{};
+    lineas_.clear();
+    otrasSucursales_ = false;
+    cab_.IdMoneda = cab_.IdMonedaActual = idMoneda.isEmpty() ? sesion_.IdSMoneda : idMoneda;
+    cab_.Tasa = tasa(cab_.IdMoneda);
+    cab_.TasaL = ServicioDinero::factorDeTasa(cab_.Tasa, sesion_.IdCMoneda);
+    cab_.Fecha = fecha;
+    cab_.IdCaja = sesion_.IdCaja;
+    Numeracion numeracion(cx_, sesion_);
+    cab_.Numero = numeracion.proximoNumero(perfil_.IdDocumento, false);
+    cab_.strNumero = numeracion.aplicarMascarilla(perfil_.IdDocumento, cab_.Numero);
+}
+
+int DocumentoDeAplicacion::listarAbiertos(const QString &idContacto) {
+    cab_.IdContacto = idContacto;
+    lineas_.clear();
+    otrasSucursales_ = false;
+    const QString balance = perfil_.balance ? QStringLiteral("(%1)").arg(QLatin1String(perfil_.balance)) : balanceLibro;
+    const bool sinImpuesto = sesion_.DescuentoIngresoSinImpuesto && perfil_.conDescuento;
+    // Without a linked sale the balance without tax is the whole balance (0 below).
+    const QString balanceSI =
+        sinImpuesto ? QStringLiteral("CASE WHEN X.IdTransaccion IS NULL THEN 0 ELSE (COALESCE(X.TotalGeneral, 0) - "
+                                     "COALESCE(X.TotalImpuesto, 0)) + COALESCE(T.TotalDebito, 0) - "
+                                     "COALESCE(T.TotalCredito, 0) - COALESCE(T.TotalPagado, 0) END")
+                    : QStringLiteral("0");
+    const QString unionVenta =
+        sinImpuesto ? QStringLiteral(" LEFT JOIN Transacciones X ON X.IdCompania = T.IdCompania AND X.IdSucursal = "
+                                     "T.IdSucursalLink AND X.IdDocumento = T.IdDocumentoLink AND X.IdTransaccion = "
+                                     "T.IdTransaccionLink")
+                    : QString();
+    const db::Dialecto &dl = cx_.dialecto();
+    const QString texto =
+        sql(QStringLiteral("SELECT T.IdSucursal, D.DocumentoNC, T.{id}, T.IdMoneda, T.Numero, T.Referencia, T.Fecha, "
+                           "T.FechaVencimiento, %1, %2, S.{compartir} FROM {T} T LEFT JOIN Documentos D ON "
+                           "D.IdCompania = T.IdCompania AND D.IdSucursal = T.IdSucursal AND D.IdDocumento = "
+                           "T.IdDocumento LEFT JOIN Sucursales S ON S.IdCompania = T.IdCompania AND S.IdSucursal = "
+                           "T.IdSucursal%3 WHERE T.IdCompania = :c AND T.{contacto} = :k AND T.IdDocumento %4 AND %5 "
+                           "> 0 ORDER BY T.FechaVencimiento, T.IdSucursal, T.{id}"))
+            .arg(dl.redondear(balance), dl.redondear(balanceSI), unionVenta, QLatin1String(perfil_.abiertos), balance);
+    const bool compartida = perfil_.cxc ? sesion_.CompartirCxc : sesion_.CompartirCxp;
+    LoteDeTasas lote(dinero_);
+    cab_.BalanceCliente = Dinero();
+    for (QSqlQuery q = cx_.ejecutar(texto, {{"c", sesion_.IdCompania}, {"k", idContacto}}); q.next();) {
+        const int sucursal = q.value(0).toInt();
+        if (sucursal != sesion_.IdSucursal && perfil_.sucursales != PerfilDeAplicacion::Sucursales::Todas &&
+            !(compartida && q.value(10).toInt() != 0)) {
+            otrasSucursales_ = true;
+            continue;
+        }
+        LineaDeAplicacion l;
+        l.IdSucursal = sucursal;
+        l.DocumentoNC = q.value(1).toString();
+        l.Id = q.value(2).toInt();
+        l.IdMoneda = q.value(3).toString();
+        l.Numero = q.value(4).toInt();
+        l.Referencia = q.value(5).toString();
+        l.Fecha = fechaDe(q.value(6));
+        l.FechaVencimiento = fechaDe(q.value(7));
+        l.Balance = m(q.value(8));
+        const Dinero si = m(q.value(9));
+        l.BalanceSI = si.esCero() ? l.Balance : si;
+        l.BalanceConv = convertir(l.Balance, l.IdMoneda, cab_.IdMoneda);
+        l.BalanceConvSI = convertir(l.BalanceSI, l.IdMoneda, cab_.IdMoneda);
+        l.Limite = l.BalanceConv;
+        l.Pendiente = l.BalanceConv;
+        cab_.BalanceCliente += l.BalanceConv;
+        lineas_.push_back(std::move(l));
+    }
+    if (!esNuevo()) fusionarGuardadas();
+    calcularTotales();
+    return int(lineas_.size());
+}
+
+void DocumentoDeAplicacion::fusionarGuardadas() {
+    const QString texto = sql(QStringLiteral(
+        "SELECT A.{idD}, A.IdSucursalLink, A.{link}, A.IdMoneda, A.Balance, A.BalanceSI, A.BalanceConv, "
+        "A.BalanceConvSI, A.Aplicado, A.PctDescuento, A.Descuento, F.Numero, F.Referencia, F.Fecha, "
+        "F.FechaVencimiento, D.DocumentoNC FROM {D} A LEFT JOIN {T} F ON F.IdCompania = A.IdCompania AND "
+        "F.IdSucursal = A.IdSucursalLink AND F.{id} = A.{link} LEFT JOIN Documentos D ON D.IdCompania = "
+        "F.IdCompania AND D.IdSucursal = F.IdSucursal AND D.IdDocumento = F.IdDocumento WHERE A.IdCompania = :c AND "
+        "A.IdSucursal = :s AND A.{id} = :i ORDER BY A.{idD}"));
+    struct Guardada {
+        QSqlRecord r;
+    };
+    std::vector<QSqlRecord> guardadas;
+    for (QSqlQuery q = cx_.ejecutar(texto, {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", cab_.Id}});
+         q.next();)
+        guardadas.push_back(q.record());
+    if (guardadas.empty()) return;
+    LoteDeTasas lote(dinero_);
+    cab_.BalanceCliente = Dinero();
+    for (const QSqlRecord &r : guardadas) {
+        const int sucursal = r.value(1).toInt(), id = r.value(2).toInt();
+        auto it = std::find_if(lineas_.begin(), lineas_.end(),
+                               [&](const LineaDeAplicacion &l) { return l.IdSucursal == sucursal && l.Id == id; });
+        const bool listada = it != lineas_.end();
+        // What the row still owes today, in the document's currency: nothing when it is no longer open.
+        const Dinero actual = listada ? it->BalanceConv : Dinero();
+        if (!listada) {
+            LineaDeAplicacion nueva;
+            nueva.IdSucursal = sucursal;
+            nueva.Id = id;
+            nueva.Numero = r.value(11).toInt();
+            nueva.Referencia = r.value(12).toString();
+            nueva.Fecha = fechaDe(r.value(13));
+            nueva.FechaVencimiento = fechaDe(r.value(14));
+            nueva.DocumentoNC = r.value(15).toString();
+            lineas_.push_back(std::move(nueva));
+            it = std::prev(lineas_.end());
+        }
+        LineaDeAplicacion &l = *it;
+        l.IdDetalle = r.value(0).toInt();
+        l.IdMoneda = r.value(3).toString();
+        l.Balance = m(r.value(4));
+        l.BalanceSI = m(r.value(5));
+        if (l.IdMoneda == cab_.IdMoneda) {
+            l.BalanceConv = l.Balance;
+            l.BalanceConvSI = l.BalanceSI;
+        } else if (listada) {
+            l.BalanceConv = convertir(l.Balance, l.IdMoneda, cab_.IdMoneda);
+            l.BalanceConvSI = convertir(l.BalanceSI, l.IdMoneda, cab_.IdMoneda);
+        } else {
+            l.BalanceConv = m(r.value(6));
+            l.BalanceConvSI = m(r.value(7));
+        }
+        cab_.BalanceCliente += l.BalanceConv;
+        l.Aplicado = l.AplicadoGuardado = m(r.value(8));
+        l.PctDescuento = m(r.value(9));
+        l.Descuento = m(r.value(10));
+        l.Saldo = l.Aplicado - l.Descuento;
+        const TasasDeAplicacion t{cab_.IdMoneda, cab_.Tasa, l.IdMoneda, tasa(l.IdMoneda), tasaCompania()};
+        l.AplicadoAnt = enMonedaDeLaFila(l.Aplicado, t);
+        l.DescuentoAnt = enMonedaDeLaFila(l.Descuento, t);
+        // It may take back what it applied and what the row owes besides, never more.
+        l.Limite = std::min(l.BalanceConv, actual + l.AplicadoGuardado);
+    }
+}
+
+void DocumentoDeAplicacion::fijarMontoAPagar(Dinero monto) {
+    cab_.MontoAPagar = monto;
+    calcularTotales();
+}
+
+void DocumentoDeAplicacion::anularLinea(LineaDeAplicacion &l) {
+    l.Aplicado = Dinero();
+    l.Descuento = Dinero();
+    l.PctDescuento = Dinero();
+}
+
+RechazoDeLinea DocumentoDeAplicacion::fijarAplicado(size_t linea, Dinero aplicado) {
+    LineaDeAplicacion &l = lineas_.at(linea);
+    RechazoDeLinea r = RechazoDeLinea::Ninguno;
+    if (aplicado < Dinero()) {
+        anularLinea(l);
+        r = RechazoDeLinea::Negativo;
+    } else if (perfil_.limitarAlBalance && (aplicado > l.BalanceConv || aplicado > l.Limite)) {
+        anularLinea(l);
+        r = RechazoDeLinea::MayorAlBalance;
+    } else {
+        l.Aplicado = aplicado;
+    }
+    calcularTotales();
+    return r;
+}
+
+RechazoDeLinea DocumentoDeAplicacion::fijarDescuento(size_t linea, Dinero descuento) {
+    LineaDeAplicacion &l = lineas_.at(linea);
+    RechazoDeLinea r = RechazoDeLinea::Ninguno;
+    if (descuento < Dinero()) {
+        l.Descuento = l.PctDescuento = Dinero();
+        r = RechazoDeLinea::Negativo;
+    } else if (perfil_.conDescuento) {
+        l.Descuento = descuento;
+        // The percentage follows the amount typed.
+        if (sesion_.DescuentoPorPct && !base(l).esCero()) l.PctDescuento = descuento * Dinero(100) / base(l);
+    }
+    calcularTotales();
+    return r;
+}
+
+RechazoDeLinea DocumentoDeAplicacion::fijarPctDescuento(size_t linea, Dinero pct) {
+    LineaDeAplicacion &l = lineas_.at(linea);
+    RechazoDeLinea r = RechazoDeLinea::Ninguno;
+    if (pct < Dinero()) {
+        l.Descuento = l.PctDescuento = Dinero();
+        r = RechazoDeLinea::Negativo;
+    } else if (perfil_.conDescuento) {
+        l.PctDescuento = pct;
+        if (!sesion_.DescuentoPorPct) l.Descuento = pct * base(l) / Dinero(100);
+    }
+    calcularTotales();
+    return r;
+}
+
+bool DocumentoDeAplicacion::descuentoDeDialogo(size_t linea, Dinero valor) {
+    LineaDeAplicacion &l = lineas_.at(linea);
+    if (!(l.Aplicado > Dinero())) return false;
+    if (valor < Dinero()) {
+        l.Descuento = l.PctDescuento = Dinero();
+    } else if (sesion_.DescuentoPorPct) {
+        l.PctDescuento = (valor * Dinero(100) / l.Aplicado).redondear(2);
+    } else {
+        l.Descuento = (valor / Dinero(100) * l.Aplicado).redondear(2);
+    }
+    calcularTotales();
+    return true;
+}
+
+void DocumentoDeAplicacion::saldar(size_t linea) {
+    LineaDeAplicacion &l = lineas_.at(linea);
+    l.Aplicado = Dinero();
+    calcularTotales();
+    const Dinero tope = std::min(l.BalanceConv, l.Limite);
+    l.Aplicado = std::max(tope > cab_.SumPorAplicar ? cab_.SumPorAplicar : tope, Dinero());
+    calcularTotales();
+}
+
+void DocumentoDeAplicacion::aplicarTodo() {
+    Dinero porAplicar = cab_.MontoAPagar;
+    for (LineaDeAplicacion &l : lineas_) {
+        const Dinero tope = std::min(l.BalanceConv, l.Limite);
+        l.Aplicado = std::max(tope > porAplicar ? porAplicar : tope, Dinero());
+        porAplicar -= l.Aplicado;
+    }
+    calcularTotales();
+}
+
+void DocumentoDeAplicacion::calcularTotales() {
+    cab_.SumAplicado = cab_.TotalDescuento = cab_.TotalSaldo = Dinero();
+    for (LineaDeAplicacion &l : lineas_) {
+        const Dinero b = base(l);
+        if (!perfil_.conDescuento) {
+            l.Descuento = l.PctDescuento = Dinero();
+        } else if (sesion_.DescuentoPorPct) {
+            l.Descuento = l.PctDescuento * b / Dinero(100);
+        }
+        // No discount without an amount applied, and never more than it.
+        if (l.Aplicado <= Dinero()) l.Descuento = Dinero();
+        l.Descuento = std::clamp(l.Descuento, Dinero(), std::max(l.Aplicado, Dinero()));
+        if (perfil_.conDescuento && !sesion_.DescuentoPorPct)
+            l.PctDescuento = l.Aplicado.esCero() || b.esCero() ? Dinero() : l.Descuento * Dinero(100) / b;
+        l.Saldo = l.Aplicado - l.Descuento;
+        l.Pendiente = l.BalanceConv - l.Aplicado;
+        cab_.SumAplicado += l.Aplicado;
+        cab_.TotalDescuento += l.Descuento;
+        cab_.TotalSaldo += l.Saldo;
+    }
+    cab_.SumPorAplicar = cab_.MontoAPagar - cab_.SumAplicado;
+}
+
+void DocumentoDeAplicacion::cambiarMoneda(const QString &idMoneda) {
+    LoteDeTasas lote(dinero_);
+    const QString desde = cab_.IdMonedaActual.isEmpty() ? cab_.IdMoneda : cab_.IdMonedaActual;
+    auto c = [&](Dinero &d) { d = convertir(d, desde, idMoneda); };
+    for (Dinero *d : {&cab_.MontoAPagar, &cab_.BalanceCliente, &cab_.SumAplicado, &cab_.SumPorAplicar})
+        c(*d);
+    for (LineaDeAplicacion &l : lineas_) {
+        for (Dinero *d :
+             {&l.BalanceConv, &l.BalanceConvSI, &l.Aplicado, &l.Descuento, &l.Saldo, &l.Limite, &l.AplicadoGuardado})
+            c(*d);
+        // In its own currency a line owes exactly its balance, whatever the round trip left.
+        if (l.IdMoneda == idMoneda) {
+            l.Limite = std::min(l.Limite, l.Balance) == l.BalanceConv ? l.Balance : std::min(l.Limite, l.Balance);
+            l.BalanceConv = l.Balance;
+            l.BalanceConvSI = l.BalanceSI;
+        }
+    }
+    cab_.IdMoneda = cab_.IdMonedaActual = idMoneda;
+    cab_.Tasa = tasa(idMoneda);
+    cab_.TasaL = ServicioDinero::factorDeTasa(cab_.Tasa, sesion_.IdCMoneda);
+    calcularTotales();
+}
+
+void DocumentoDeAplicacion::convertirPorTasa(double nueva) {
+    // From the rate the amounts stand at, so leaving the rate box again without a new rate
+    // converts nothing.
+    const double anterior = cab_.Tasa;
+    cab_.IdMonedaActual = cab_.IdMoneda;
+    if (nueva == anterior || nueva == 0 || anterior == 0) return;
+    cab_.Tasa = nueva;
+    auto c = [&](Dinero &d) { d = Dinero::desdeDouble(d.aDouble() / anterior * nueva); };
+    for (Dinero *d : {&cab_.MontoAPagar, &cab_.BalanceCliente, &cab_.SumAplicado, &cab_.SumPorAplicar})
+        c(*d);
+    for (LineaDeAplicacion &l : lineas_) {
+        if (l.IdMoneda == cab_.IdMoneda) continue;
+        for (Dinero *d :
+             {&l.BalanceConv, &l.BalanceConvSI, &l.Aplicado, &l.Descuento, &l.Saldo, &l.Limite, &l.AplicadoGuardado})
+            c(*d);
+    }
+    calcularTotales();
+}
+
+VistaDeBalance DocumentoDeAplicacion::vistaDeBalance(size_t linea) const {
+    const LineaDeAplicacion &l = lineas_.at(linea);
+    auto *yo = const_cast<DocumentoDeAplicacion *>(this);
+    const TasasDeAplicacion t{cab_.IdMoneda, cab_.Tasa, l.IdMoneda, yo->tasa(l.IdMoneda), yo->tasaCompania()};
+    const MontosEnFila mf = montosEnFila(l.Aplicado, l.Descuento, l.Balance, l.BalanceConv, t);
+    VistaDeBalance v;
+    v.antes = l.Balance;
+    v.efecto = mf.neto + mf.descuento;
+    v.despues = perfil_.debito ? v.antes + v.efecto : v.antes - v.efecto;
+    return v;
+}
+
+std::optional<Dinero> DocumentoDeAplicacion::prontoPago(size_t linea) {
+    const LineaDeAplicacion &l = lineas_.at(linea);
+    if (!perfil_.cxc || !l.Fecha.isValid()) return std::nullopt;
+    const qint64 dias = l.Fecha.date().daysTo(dinero_.fechaServidor());
+    const auto q = cx_.primeraFila(
+        QStringLiteral("SELECT D.Pct FROM Clientes C JOIN ClientesIDescuentos H ON H.IdCompania = C.IdCompania AND "
+                       "H.IdClienteIDescuento = C.IdClienteIDescuento JOIN ClientesIDescuentosDetalle D ON "
+                       "D.IdCompania = H.IdCompania AND D.IdClienteIDescuento = H.IdClienteIDescuento WHERE "
+                       "C.IdCompania = :c AND C.IdCliente = :k AND D.Desde <= :d AND D.Hasta >= :d2 ORDER BY D.Desde"),
+        {{"c", sesion_.IdCompania}, {"k", cab_.IdContacto}, {"d", dias}, {"d2", dias}});
+    if (!q) return std::nullopt;
+    return m(q->value(0));
+}
+
+bool DocumentoDeAplicacion::cargar(int id) {
+    const auto r = cx_.primeraFila(
+        sql(QStringLiteral("SELECT {id}, Numero, strNumero, Fecha, {contacto}, IdMoneda, Tasa, TasaL, Monto, "
+                           "Referencia, FormaDePago, Banco, Comentario, TotalDescuento, Status, Posteado%1 FROM {T} "
+                           "WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i AND IdDocumento = :d"))
+            .arg(perfil_.cxc ? QStringLiteral(", IdCaja") : QString()),
+        {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", id}, {"d", perfil_.IdDocumento}});
+    if (!r) return false;
+    cab_ = CabeceraDeAplicacion{};
+    cab_.Id = r->value(0).toInt();
+    cab_.Numero = r->value(1).toInt();
+    cab_.strNumero = r->value(2).toString();
+    cab_.Fecha = fechaDe(r->value(3));
+    cab_.IdContacto = r->value(4).toString();
+    cab_.IdMoneda = cab_.IdMonedaActual = r->value(5).toString();
+    cab_.Tasa = r->value(6).toDouble();
+    cab_.TasaL = r->value(7).toDouble();
+    cab_.MontoAPagar = m(r->value(8));
+    cab_.Referencia = r->value(9).toString();
+    cab_.FormaDePago = r->value(10).toString();
+    cab_.Banco = r->value(11).toString();
+    cab_.Comentario = r->value(12).toString();
+    cab_.TotalDescuento = m(r->value(13));
+    cab_.Status = r->value(14).toString();
+    cab_.Posteado = r->value(15).toInt() != 0;
+    if (perfil_.cxc) cab_.IdCaja = r->value(16).toString();
+    listarAbiertos(cab_.IdContacto);
+    return true;
+}
+
+namespace {
+Aplicacion aplicacionDe(const LineaDeAplicacion &l, double tasaFila) {
+    Aplicacion a;
+    a.IdSucursalLink = l.IdSucursal;
+    a.IdLink = l.Id;
+    a.Aplicado = l.Aplicado;
+    a.Descuento = l.Descuento;
+    a.PctDescuento = l.PctDescuento.redondear(2);
+    a.Balance = l.Balance;
+    a.BalanceConv = l.BalanceConv;
+    a.BalanceSI = l.BalanceSI;
+    a.BalanceConvSI = l.BalanceConvSI;
+    a.Tasa = tasaFila;
+    return a;
+}
+} // namespace
+
+int DocumentoDeAplicacion::grabar() {
+    calcularTotales();
+    Numeracion numeracion(cx_, sesion_);
+    cab_.Numero = numeracion.proximoNumero(perfil_.IdDocumento, true);
+    cab_.strNumero = numeracion.aplicarMascarilla(perfil_.IdDocumento, cab_.Numero);
+    DocumentoLibro d;
+    d.IdDocumento = perfil_.IdDocumento;
+    d.Numero = cab_.Numero;
+    d.strNumero = cab_.strNumero;
+    d.Fecha = cab_.Fecha;
+    d.IdContacto = cab_.IdContacto;
+    d.IdMoneda = cab_.IdMoneda;
+    d.Tasa = cab_.Tasa;
+    d.TasaL = cab_.TasaL;
+    d.Monto = cab_.MontoAPagar;
+    d.Referencia = cab_.Referencia;
+    d.FormaDePago = cab_.FormaDePago;
+    d.Banco = cab_.Banco;
+    d.Comentario = cab_.Comentario;
+    d.IdCaja = cab_.IdCaja;
+    d.SecDeCaja = cab_.SecDeCaja;
+    d.RefDeCaja = cab_.RefDeCaja;
+    d.Turno = cab_.Turno;
+    d.Replicar = d.Publicar = perfil_.replicar;
+    LibroCuentas libro = this->libro();
+    const int id = libro.insertarDocumento(d);
+    cx_.modificar(sql(QStringLiteral("UPDATE {T} SET TotalDescuento = :td%1 WHERE IdCompania = :c AND IdSucursal = :s "
+                                     "AND {id} = :i"))
+                      .arg(perfil_.cxc ? QStringLiteral(", MGP = 0") : QString()),
+                  {{"td", cab_.TotalDescuento}, {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", id}});
+    LoteDeTasas lote(dinero_);
+    for (LineaDeAplicacion &l : lineas_)
+        if (l.Aplicado > Dinero()) l.IdDetalle = libro.aplicar(id, aplicacionDe(l, tasa(l.IdMoneda)), perfil_.replicar);
+    cab_.Id = id;
+    return id;
+}
+
+void DocumentoDeAplicacion::grabarModificacion() {
+    calcularTotales();
+    LibroCuentas libro = this->libro();
+    LoteDeTasas lote(dinero_);
+    // Every stored application is taken back first, with the rates it was made with; the new
+    // rate only counts once the header carries it.
+    for (const LineaDeAplicacion &l : lineas_)
+        if (l.IdDetalle != 0) {
+            Aplicacion cero;
+            cero.IdSucursalLink = l.IdSucursal;
+            cero.IdLink = l.Id;
+            libro.reaplicar(cab_.Id, l.IdDetalle, cero, perfil_.replicar);
+        }
+    const db::Dialecto &dl = cx_.dialecto();
+    const int filas = cx_.modificar(
+        sql(QStringLiteral("UPDATE {T} SET IdMoneda = :m, Tasa = :t, TasaL = :tl, Monto = :mo, Referencia = :r, "
+                           "FormaDePago = :fp, Banco = :b, Comentario = :co, Fecha = :f, TotalDescuento = :td, "
+                           "ModificadoPor = :u, ModificadoEn = %1%2 WHERE IdCompania = :c AND IdSucursal = :s AND "
+                           "{id} = :i AND Status = 'A'"))
+            .arg(dl.ahora(), perfil_.replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString()),
+        {{"m", cab_.IdMoneda},
+         {"t", cab_.Tasa},
+         {"tl", cab_.TasaL},
+         {"mo", cab_.MontoAPagar},
+         {"r", cab_.Referencia},
+         {"fp", cab_.FormaDePago},
+         {"b", cab_.Banco},
+         {"co", cab_.Comentario},
+         {"f", cab_.Fecha},
+         {"td", cab_.TotalDescuento},
+         {"u", sesion_.Usuario},
+         {"c", sesion_.IdCompania},
+         {"s", sesion_.IdSucursal},
+         {"i", cab_.Id}});
+    if (filas != 1) throw BalanceInsuficiente(QStringLiteral("El documento a aplicar no existe."));
+    for (LineaDeAplicacion &l : lineas_) {
+        const Aplicacion a = aplicacionDe(l, tasa(l.IdMoneda));
+        if (l.IdDetalle != 0)
+            libro.reaplicar(cab_.Id, l.IdDetalle, a, perfil_.replicar);
+        else if (l.Aplicado > Dinero())
+            l.IdDetalle = libro.aplicar(cab_.Id, a, perfil_.replicar);
+    }
+}
+
+bool DocumentoDeAplicacion::anular(int id) { return libro().anular(id); }
+
+} // namespace velmar

@@ -1,0 +1,194 @@
+#pragma once
+// The settling-document engine: a document that applies amounts to open ledger rows (customer
+// receipts, supplier payments, customer credit and debit notes, returned cheques, supplier credit
+// notes). It holds the document being edited in memory, a header and one line per open row,
+// lists the counterpart's open rows, keeps every line and total consistent as amounts, discounts,
+// currency and rate change, and writes the document through the ledger in the caller's
+// transaction. No widgets: a window moves values between its controls and this class.
+#include "ConversionDeAplicacion.h"
+#include "LibroCuentas.h"
+#include "ServicioDinero.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace velmar {
+
+// What tells one settling document from another.
+struct PerfilDeAplicacion {
+    int IdDocumento = 6;  // the kind written
+    bool cxc = true;      // receivables (IdCliente) or payables (IdSuplidor)
+    const char *abiertos; // condition on IdDocumento of the open rows it lists: "IN (4, 26, 27, 7)"
+    enum class Sucursales {
+        Compartidas, // the session's branch, and others when both it and they share the ledger
+        Todas,       // every branch of the company
+    } sucursales = Sucursales::Compartidas;
+    bool conDescuento = true;     // lines may carry a discount
+    bool replicar = true;         // header and settled rows are marked Replicar/Publicar
+    bool limitarAlBalance = true; // a typed Aplicado may not exceed the line's balance
+    bool debito = false;          // its applications raise the settled row's balance (TotalDebito)
+    // The open balance the list reads, when it is not the ledger's rule (SQL over the row T).
+    const char *balance = nullptr;
+};
+
+// The customer receipt: 66 with the branch's IndependizarDocumentoPagoDinamico, else 6.
+PerfilDeAplicacion perfilReciboDeIngreso(bool independizarPagoDinamico);
+PerfilDeAplicacion perfilPagoASuplidor();         // 10
+PerfilDeAplicacion perfilNotaDeCredito();         // 8
+PerfilDeAplicacion perfilNotaDeDebito();          // 7
+PerfilDeAplicacion perfilChequeDevuelto();        // 21
+PerfilDeAplicacion perfilNotaDeCreditoSuplidor(); // 14
+
+// One line: an open row of the counterpart and what this document applies to it.
+struct LineaDeAplicacion {
+    int IdSucursal = 0; // the open row's branch and ledger id
+    int Id = 0;
+    QString DocumentoNC;
+    int Numero = 0;
+    QString Referencia;
+    QDateTime Fecha, FechaVencimiento;
+    QString IdMoneda; // the open row's currency
+    // In the open row's currency ("Balance MO").
+    Dinero Balance, BalanceSI;
+    // In the document's currency.
+    Dinero BalanceConv, BalanceConvSI;
+    Dinero Aplicado, PctDescuento, Descuento, Saldo, Pendiente;
+    // A loaded document: its stored application row (0: none), what it applied then in the row's
+    // currency, and what it applied in the document's currency.
+    int IdDetalle = 0;
+    Dinero AplicadoAnt, DescuentoAnt;
+    Dinero AplicadoGuardado;
+    // The most this line may apply in the document's currency: BalanceConv, and for a loaded
+    // document the row's current balance plus what this document applied before.
+    Dinero Limite;
+};
+
+// The document's header as edited.
+struct CabeceraDeAplicacion {
+    int Id = 0; // ledger id of a loaded document; 0 for a new one
+    int Numero = 0;
+    QString strNumero;
+    QDateTime Fecha;
+    QString IdContacto, ContactoNombre;
+    QString IdMoneda;       // the document's currency
+    QString IdMonedaActual; // the currency the amounts are expressed in right now
+    double Tasa = 1, TasaL = 1;
+    Dinero MontoAPagar;
+    Dinero BalanceCliente; // sum of the lines' BalanceConv
+    Dinero SumAplicado, SumPorAplicar, TotalDescuento, TotalSaldo;
+    QString Referencia, FormaDePago, Banco, Comentario, IdCaja;
+    // Receivables only: the cash box's sequence and reference, the shift.
+    std::optional<int> SecDeCaja;
+    QString RefDeCaja;
+    int Turno = 0;
+    QString Status = QStringLiteral("A");
+    bool Posteado = false;
+};
+
+// Why a line's edit was refused; the line's Aplicado and Descuento are back at 0.
+enum class RechazoDeLinea {
+    Ninguno,
+    MayorAlBalance, // "El saldo no puede ser mayor al balance."
+    Negativo,       // a negative amount or discount
+};
+
+// The settled row after this document's line, in that row's currency.
+struct VistaDeBalance {
+    Dinero antes;   // the row's balance as listed
+    Dinero efecto;  // what the line takes off it (adds, for a debit)
+    Dinero despues; // the balance it would be left with
+};
+
+class DocumentoDeAplicacion {
+public:
+    static const QString MensajeMayorAlBalance; // "El saldo no puede ser mayor al balance."
+
+    DocumentoDeAplicacion(db::Conexion &c, const Sesion &s, PerfilDeAplicacion perfil);
+
+    const PerfilDeAplicacion &perfil() const { return perfil_; }
+    const CabeceraDeAplicacion &cabecera() const { return cab_; }
+    // Free fields (reference, comment, payment form, date...) are written here; amounts go
+    // through the functions below so the totals follow.
+    CabeceraDeAplicacion &cabecera() { return cab_; }
+    const std::vector<LineaDeAplicacion> &lineas() const { return lineas_; }
+    bool esNuevo() const { return cab_.Id == 0; }
+    // Open rows of branches whose ledger is not shared were skipped (the blinking "+").
+    bool hayOtrasSucursales() const { return otrasSucursales_; }
+
+    // A new document: no lines, the branch currency (or `idMoneda` when given) at its current
+    // rate, the number previewed without taking it, the session's cash box, the date given.
+    void nuevo(const QDateTime &fecha, const QString &idMoneda = QString());
+
+    // Lists the counterpart's open rows, due date first, converted into the document's currency;
+    // on a loaded document its stored applications are merged in. Returns the number of lines.
+    int listarAbiertos(const QString &idContacto);
+
+    // The amount received or credited; the totals follow.
+    void fijarMontoAPagar(Dinero monto);
+    // A line's edit, checked at once: a negative amount is refused, as is one above the line's
+    // balance or limit; a refused line goes back to 0. The discount is 0 while nothing is applied
+    // and never above Aplicado.
+    RechazoDeLinea fijarAplicado(size_t linea, Dinero aplicado);
+    RechazoDeLinea fijarDescuento(size_t linea, Dinero descuento);
+    RechazoDeLinea fijarPctDescuento(size_t linea, Dinero pct);
+    // The "Descuento" dialog's value v: with DescuentoPorPct an amount (pctDescuento := v x 100 /
+    // Aplicado), else a percentage (Descuento := v / 100 x Aplicado), each to two decimals. False
+    // when the line applies nothing ("Especifique lo aplicado.").
+    bool descuentoDeDialogo(size_t linea, Dinero valor);
+    // "Saldar": the line takes what is left to apply, at most its balance.
+    void saldar(size_t linea);
+    // "A&plicar": the amount is spread over the lines in order, oldest due first; every line is
+    // overwritten, so those after the money runs out get 0.
+    void aplicarTodo();
+    // Sums, discounts, Saldo and Pendiente of every line; SumPorAplicar = MontoAPagar - SumAplicado.
+    void calcularTotales();
+
+    // A currency change: every amount is converted from IdMonedaActual into `idMoneda` through the
+    // company currency at the current rates; Balance stays; Tasa becomes the new currency's rate.
+    void cambiarMoneda(const QString &idMoneda);
+    // A typed rate: the amounts and the lines in another currency than the document's are
+    // converted by amount / rate(IdMonedaActual) x tasa; the lines in its own currency stay.
+    void convertirPorTasa(double tasa);
+
+    // What the line would do to its settled row.
+    VistaDeBalance vistaDeBalance(size_t linea) const;
+    // The customer's prompt-payment percentage for the line (the bracket holding the days from its
+    // date to the server date); none when no bracket holds.
+    std::optional<Dinero> prontoPago(size_t linea);
+
+    // Loads a saved document of the session's branch by its ledger id: header, open rows and its
+    // stored applications. False when it is not there or not of this kind.
+    bool cargar(int id);
+
+    // Writes a new document in the caller's transaction: the number taken, the header, one
+    // application per line with Aplicado above 0, each settled row moved by the ledger's rule.
+    // Returns the ledger id. Throws BalanceInsuficiente when a row would go below zero.
+    int grabar();
+    // Writes a loaded document again: each stored application is taken back with the rates it was
+    // made with, the header rewritten, and every line applied anew.
+    void grabarModificacion();
+    // Voids a document of the session's branch (see LibroCuentas::anular).
+    bool anular(int id);
+
+private:
+    LibroCuentas libro() const;
+    double tasa(const QString &idMoneda);
+    double tasaCompania();
+    Dinero convertir(Dinero monto, const QString &origen, const QString &destino);
+    Dinero base(const LineaDeAplicacion &l) const;
+    void anularLinea(LineaDeAplicacion &l);
+    void fusionarGuardadas();
+    QString sql(QString texto) const;
+
+    db::Conexion &cx_;
+    const Sesion sesion_;
+    PerfilDeAplicacion perfil_;
+    ServicioDinero dinero_;
+    CabeceraDeAplicacion cab_;
+    std::vector<LineaDeAplicacion> lineas_;
+    bool otrasSucursales_ = false;
+};
+
+} // namespace velmar
