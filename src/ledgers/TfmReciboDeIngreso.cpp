@@ -16,6 +16,7 @@
 #include "TfmDlgBuscarCliente.h"
 #include "TfmDlgDescuento.h"
 #include "TfmMain.h"
+#include <QMessageBox>
 
 #include <QAction>
 #include <QApplication>
@@ -23,10 +24,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -111,10 +114,12 @@ QLabel *etiqueta(QWidget *padre, const char *nombre) {
 
 } // namespace
 
-TfmReciboDeIngreso::TfmReciboDeIngreso(TDM &tdm, QWidget *padre) : TfmDatosTrn(tdm, padre) {
+TfmReciboDeIngreso::TfmReciboDeIngreso(TDM &tdm, QWidget *padre)
+    : TfmDatosTrn(tdm, padre),
+      motor_(tdm.Velmar(), tdm.Sesion, perfilReciboDeIngreso(tdm.Sesion.IndependizarDocumentoPagoDinamico)) {
     setObjectName(QStringLiteral("fmReciboDeIngreso"));
     const Sesion &s = tdm_.Sesion;
-    IdDocumento = s.IndependizarDocumentoPagoDinamico ? 66 : 6;
+    IdDocumento = motor_.perfil().IdDocumento;
     setWindowTitle(QStringLiteral("Recibo de Ingreso"));
     lblTitulo->setText(QStringLiteral("RECIBO DE INGRESO"));
     dxMisFavoritos->setProperty("Tag", IdVentana);
@@ -126,7 +131,6 @@ TfmReciboDeIngreso::TfmReciboDeIngreso(TDM &tdm, QWidget *padre) : TfmDatosTrn(t
     dsDatos = enlace;
     control.setCabecera(dxDatos);
     dxDatos->alNuevoRegistro = [this] { dxDatosNewRecord(); };
-    dxDetalle->antesDeGrabar = [this] { antesDeGrabarLinea(); };
     listas_ = new CascadaListas(tdm_.Velmar(), *dxDatos, *enlace, s.IdCompania, this);
 
     armarCabecera();
@@ -335,6 +339,7 @@ void TfmReciboDeIngreso::armarLineas() {
 
     gridDetalle = new GrillaLineas(*dxDetalle, this);
     gridDetalle->setObjectName(QStringLiteral("gridDetalle"));
+    gridDetalle->alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
     for (int c = 0; c < int(dxDetalle->campos().size()); ++c) {
         const QString &nombre = dxDetalle->campos()[size_t(c)].nombre;
         if (!columnasEditables.contains(nombre)) gridDetalle->setSoloLectura(nombre);
@@ -349,6 +354,12 @@ void TfmReciboDeIngreso::armarLineas() {
                                  !tdm_.Sesion.DescuentoIngresoSinImpuesto);
     connect(gridDetalle, &GrillaLineas::lineaGrabada, this, [this] { CalcularTotales(); });
     connect(dxDetalle, &ConjuntoDatos::registroCambiado, this, [this] { MostrarProntoPago(); });
+    // The grid's current line is the set's.
+    connect(gridDetalle->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &actual) {
+                if (actual.isValid() && !dxDetalle->editando() && actual.row() < dxDetalle->filasLeidas())
+                    dxDetalle->ir(actual.row());
+            });
     layout()->addWidget(gridDetalle);
 }
 
@@ -384,28 +395,101 @@ void TfmReciboDeIngreso::armarTotales() {
 }
 
 void TfmReciboDeIngreso::dxDatosNewRecord() {
-    const Sesion &s = tdm_.Sesion;
     EsNuevo = true;
     EnviarPorEmail = false;
     detenerParpadeo(tmMas, lblMas);
     detenerParpadeo(tmProntoPago, lblProntoPago);
-    dxDatos->setValor(QStringLiteral("IdCaja"), s.IdCaja);
-    dxDatos->setValor(QStringLiteral("IdCompania"), s.IdCompania);
-    dxDatos->setValor(QStringLiteral("IdMoneda"), s.IdSMoneda);
-    dxDatos->setValor(QStringLiteral("IdMonedaActual"), s.IdSMoneda);
-    const double tasa = tdm_.ObtenerTasa(s.IdSMoneda);
-    dxDatos->setValor(QStringLiteral("Tasa"), tasa);
-    dxDatos->setValor(QStringLiteral("TasaL"), tdm_.FactorDeTasa(tasa));
-    dxDatos->setValor(QStringLiteral("Fecha"), FechaNuevoDocumento);
-    const int numero = tdm_.ProximoNumero(IdDocumento, false);
-    dxDatos->setValor(QStringLiteral("Numero"), numero);
-    dxDatos->setValor(QStringLiteral("strNumero"), tdm_.AplicarMascarilla(IdDocumento, numero));
-    for (const char *monto :
-         {"MontoAPagar", "BalanceCliente", "SumAplicado", "SumPorAplicar", "TotalDescuento", "TotalSaldo", "MGP"})
-        dxDatos->setValor(QLatin1String(monto), QVariant::fromValue(Dinero()));
+    motor_.nuevo(FechaNuevoDocumento);
+    dxDatos->setValor(QStringLiteral("IdCompania"), tdm_.Sesion.IdCompania);
+    dxDatos->setValor(QStringLiteral("MGP"), QVariant::fromValue(Dinero()));
     ponerBotones(false);
-    dxDetalle->abrir();
+    mostrar();
     CambiarMoneda();
+}
+
+void TfmReciboDeIngreso::mostrar() {
+    const CabeceraDeAplicacion &c = motor_.cabecera();
+    if (dxDatos->editando()) {
+        const std::pair<const char *, QVariant> cabecera[] = {{"Fecha", c.Fecha},
+                                                              {"Numero", c.Numero},
+                                                              {"strNumero", c.strNumero},
+                                                              {"IdMoneda", c.IdMoneda},
+                                                              {"IdMonedaActual", c.IdMonedaActual},
+                                                              {"Tasa", c.Tasa},
+                                                              {"TasaL", c.TasaL},
+                                                              {"IdCaja", c.IdCaja},
+                                                              {"MontoAPagar", QVariant::fromValue(c.MontoAPagar)},
+                                                              {"BalanceCliente", QVariant::fromValue(c.BalanceCliente)},
+                                                              {"SumAplicado", QVariant::fromValue(c.SumAplicado)},
+                                                              {"SumPorAplicar", QVariant::fromValue(c.SumPorAplicar)},
+                                                              {"TotalDescuento", QVariant::fromValue(c.TotalDescuento)},
+                                                              {"TotalSaldo", QVariant::fromValue(c.TotalSaldo)}};
+        for (const auto &[campo, valor] : cabecera)
+            if (dxDatos->valor(QLatin1String(campo)) != valor) dxDatos->setValor(QLatin1String(campo), valor);
+    }
+    // The lines as the engine holds them, the current one kept; the grid is told once at the end.
+    const std::vector<LineaDeAplicacion> &lineas = motor_.lineas();
+    if (dxDetalle->editando()) dxDetalle->cancelar();
+    const int actual = dxDetalle->actual();
+    {
+        const QSignalBlocker conjunto(dxDetalle), modelo(&dxDetalle->modelo());
+        if (size_t(dxDetalle->filasLeidas()) != lineas.size()) {
+            dxDetalle->abrir();
+            while (!dxDetalle->vacio()) {
+                dxDetalle->primero();
+                dxDetalle->borrar();
+            }
+            for (const LineaDeAplicacion &l : lineas) {
+                dxDetalle->agregar();
+                ponerLinea(l);
+                dxDetalle->grabar();
+            }
+        } else
+            for (size_t i = 0; i < lineas.size(); ++i) {
+                dxDetalle->ir(int(i));
+                dxDetalle->editar();
+                ponerLinea(lineas[i]);
+                dxDetalle->grabar();
+            }
+        if (!lineas.empty()) dxDetalle->ir(std::clamp(actual, 0, int(lineas.size()) - 1));
+    }
+    emit dxDetalle->registroCambiado();
+}
+
+void TfmReciboDeIngreso::ponerLinea(const LineaDeAplicacion &l) {
+    const auto dinero = [](Dinero d) { return QVariant::fromValue(d); };
+    const std::pair<const char *, QVariant> campos[] = {{"IdSucursal", l.IdSucursal},
+                                                        {"IdCxcTransaccion", l.Id},
+                                                        {"DocumentoNC", l.DocumentoNC},
+                                                        {"Numero", l.Numero},
+                                                        {"Referencia", l.Referencia},
+                                                        {"IdMoneda", l.IdMoneda},
+                                                        {"Fecha", l.Fecha.date()},
+                                                        {"FechaVencimiento", l.FechaVencimiento.date()},
+                                                        {"Balance", dinero(l.Balance)},
+                                                        {"BalanceSI", dinero(l.BalanceSI)},
+                                                        {"BalanceConv", dinero(l.BalanceConv)},
+                                                        {"BalanceConvSI", dinero(l.BalanceConvSI)},
+                                                        {"Aplicado", dinero(l.Aplicado)},
+                                                        {"pctDescuento", dinero(l.PctDescuento)},
+                                                        {"Descuento", dinero(l.Descuento)},
+                                                        {"Saldo", dinero(l.Saldo)},
+                                                        {"Pendiente", dinero(l.Pendiente)},
+                                                        {"IdCxcTransaccionDetalle", l.IdDetalle},
+                                                        {"AplicadoAnt", dinero(l.AplicadoAnt)},
+                                                        {"DescuentoAnt", dinero(l.DescuentoAnt)}};
+    for (const auto &[campo, valor] : campos)
+        dxDetalle->setValor(QLatin1String(campo), valor);
+}
+
+std::optional<size_t> TfmReciboDeIngreso::lineaDelMotor(int fila) const {
+    if (fila < 0 || fila >= dxDetalle->filasLeidas()) return std::nullopt;
+    const int sucursal = dxDetalle->valorFila(fila, dxDetalle->indiceCampo(QStringLiteral("IdSucursal"))).toInt();
+    const int id = dxDetalle->valorFila(fila, dxDetalle->indiceCampo(QStringLiteral("IdCxcTransaccion"))).toInt();
+    const std::vector<LineaDeAplicacion> &lineas = motor_.lineas();
+    for (size_t i = 0; i < lineas.size(); ++i)
+        if (lineas[i].IdSucursal == sucursal && lineas[i].Id == id) return i;
+    return std::nullopt;
 }
 
 void TfmReciboDeIngreso::ponerBotones(bool conLineas) {
@@ -419,8 +503,6 @@ void TfmReciboDeIngreso::detenerParpadeo(QTimer *timer, QLabel *etiqueta) {
     timer->stop();
     etiqueta->hide();
 }
-
-void TfmReciboDeIngreso::mostrarTasa(const QString &texto) { lblTasa->setText(texto + QStringLiteral(" x 1")); }
 
 void TfmReciboDeIngreso::notaCxc(const QString &nota) {
     lblComentarioCxc->setText(nota);
@@ -443,6 +525,8 @@ void TfmReciboDeIngreso::cmbClienteCodigoExit() {
     const QSqlRecord &f = filas.front();
     for (const char *campo : {"IdCliente", "ClienteNombre", "Direccion"})
         dxDatos->setValor(QLatin1String(campo), f.value(QLatin1String(campo)));
+    motor_.cabecera().IdContacto = f.value(QStringLiteral("IdCliente")).toString();
+    motor_.cabecera().ContactoNombre = f.value(QStringLiteral("ClienteNombre")).toString();
     if (EsNuevo) {
         const QString deIngreso = f.value(QStringLiteral("IdMonedaDeIngreso")).toString();
         if (!deIngreso.isEmpty()) dxDatos->setValor(QStringLiteral("IdMoneda"), deIngreso);
@@ -469,10 +553,6 @@ void TfmReciboDeIngreso::BuscarCliente(int Modo) {
         cargaArmada_ = true;
         return cmbClienteCodigoExit();
     }
-    limpiarCliente();
-}
-
-void TfmReciboDeIngreso::limpiarCliente() {
     for (const char *campo : {"IdCliente", "ClienteNombre", "Direccion", "IdPais", "IdEstado", "IdCiudad", "IdZip",
                               "Telefono1", "Telefono2", "Beeper", "Celular", "Fax", "Email"})
         dxDatos->setValor(QLatin1String(campo), QVariant());
@@ -481,16 +561,26 @@ void TfmReciboDeIngreso::limpiarCliente() {
 
 void TfmReciboDeIngreso::gridDetalleEnter() {
     if (!dxDatos->editando()) return;
-    if (dxDatos->valor(QStringLiteral("IdCliente")).toString().isEmpty()) {
+    const QString cliente = dxDatos->valor(QStringLiteral("IdCliente")).toString();
+    if (cliente.isEmpty()) {
         cmbClienteCodigo->editor()->setFocus();
         return;
     }
     EnterComoTab = false;
     // The documents are listed once per receipt: the customer is fixed from then on.
     if (!cmbClienteCodigo->isEnabled()) return;
-    // Listing the open documents comes with the settling engine.
-    ponerBotones(dxDetalle->filasLeidas() > 0);
-    EnterComoTab = dxDetalle->filasLeidas() == 0;
+    const int lineas = motor_.listarAbiertos(cliente);
+    if (lineas > 0) {
+        cmbClienteCodigo->setEnabled(false);
+        txtClienteNombre->setEnabled(false);
+    }
+    if (motor_.hayOtrasSucursales() && !tmMas->isActive()) tmMas->start();
+    mostrar();
+    ponerBotones(lineas > 0);
+    EnterComoTab = lineas == 0;
+    if (lineas > 0 && gridDetalle->hasFocus())
+        gridDetalle->setCurrentIndex(
+            gridDetalle->model()->index(0, dxDetalle->indiceCampo(QStringLiteral("Aplicado"))));
 }
 
 void TfmReciboDeIngreso::gridDetalleExit() {
@@ -499,66 +589,111 @@ void TfmReciboDeIngreso::gridDetalleExit() {
     EnterComoTab = true;
 }
 
-void TfmReciboDeIngreso::antesDeGrabarLinea() {}
+void TfmReciboDeIngreso::celdaCambiada(int fila, const QString &campo) {
+    const std::optional<size_t> linea = lineaDelMotor(fila);
+    if (!linea) return;
+    const Dinero valor = Dinero::desdeVariant(dxDetalle->valor(campo));
+    RechazoDeLinea rechazo = RechazoDeLinea::Ninguno;
+    if (campo == u"Aplicado")
+        rechazo = motor_.fijarAplicado(*linea, valor);
+    else if (campo == u"Descuento")
+        rechazo = motor_.fijarDescuento(*linea, valor);
+    else if (campo == u"pctDescuento")
+        rechazo = motor_.fijarPctDescuento(*linea, valor);
+    // The line as the engine left it (back at 0 when refused) is what gets posted.
+    ponerLinea(motor_.lineas()[*linea]);
+    if (rechazo == RechazoDeLinea::MayorAlBalance)
+        Mensajes::preguntar(TipoMensaje::Advertencia, DocumentoDeAplicacion::MensajeMayorAlBalance, QMessageBox::Abort);
+}
 
-void TfmReciboDeIngreso::CalcularTotales() {}
+void TfmReciboDeIngreso::sincronizarMonto() {
+    motor_.fijarMontoAPagar(Dinero::desdeVariant(dxDatos->valor(QStringLiteral("MontoAPagar"))));
+}
+
+void TfmReciboDeIngreso::CalcularTotales() {
+    if (!dxDatos->editando() || motor_.lineas().empty()) return;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.calcularTotales();
+    mostrar();
+}
 
 void TfmReciboDeIngreso::CambiarMoneda() {
     if (!dxDatos->editando()) return;
-    const QString moneda = dxDatos->valor(QStringLiteral("IdMoneda")).toString();
-    dxDatos->setValor(QStringLiteral("IdMonedaActual"), moneda);
-    const double tasa = tdm_.ObtenerTasa(moneda);
-    const double tasaL = tdm_.FactorDeTasa(tasa);
-    dxDatos->setValor(QStringLiteral("Tasa"), tasa);
-    dxDatos->setValor(QStringLiteral("TasaL"), tasaL);
-    txtTasa->setValor(Dinero::desdeDouble(tasa));
-    mostrarTasa(formatear(tasaL, QStringLiteral("#,##0.00")));
-    CalcularTotales();
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.cambiarMoneda(dxDatos->valor(QStringLiteral("IdMoneda")).toString());
+    motor_.calcularTotales();
+    mostrar();
+    txtTasa->setValor(Dinero::desdeDouble(motor_.cabecera().Tasa));
+    lblTasa->setText(formatear(motor_.cabecera().TasaL, QStringLiteral("#,##0.00")) + QStringLiteral(" x 1"));
 }
 
-void TfmReciboDeIngreso::ConvertirPorTasa() {}
+void TfmReciboDeIngreso::ConvertirPorTasa() {
+    if (!dxDatos->editando() || !txtTasa->valor() || txtTasa->valor()->esCero()) return;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.convertirPorTasa(txtTasa->valor()->aDouble());
+    motor_.calcularTotales();
+    mostrar();
+    lblTasa->setText(txtTasa->text() + QStringLiteral(" x 1"));
+}
 
 void TfmReciboDeIngreso::MostrarProntoPago() {
-    const QString cliente = dxDatos->valor(QStringLiteral("IdCliente")).toString();
-    const QDate fecha = dxDetalle->actual() >= 0 ? dxDetalle->valor(QStringLiteral("Fecha")).toDate() : QDate();
-    std::optional<QSqlRecord> fila;
-    if (!cliente.isEmpty() && fecha.isValid()) {
-        const int dias = int(fecha.daysTo(tdm_.FechaServidor()));
-        fila = tdm_.Velmar().primeraFila(
-            QStringLiteral("SELECT D.Pct FROM Clientes C INNER JOIN ClientesIDescuentos I ON I.IdClienteIDescuento = "
-                           "C.IdClienteIDescuento INNER JOIN ClientesIDescuentosDetalle D ON D.IdClienteIDescuento = "
-                           "I.IdClienteIDescuento WHERE C.IdCompania = :c AND C.IdCliente = :cliente AND D.Desde <= "
-                           ":dias AND D.Hasta >= :dias2"),
-            {{"c", tdm_.Sesion.IdCompania}, {"cliente", cliente}, {"dias", dias}, {"dias2", dias}});
-    }
-    if (!fila) {
+    const std::optional<size_t> linea = lineaDelMotor(dxDetalle->actual());
+    const std::optional<Dinero> pct = linea ? motor_.prontoPago(*linea) : std::nullopt;
+    if (!pct) {
         lblProntoPago->clear();
         return detenerParpadeo(tmProntoPago, lblProntoPago);
     }
-    const Dinero pct = Dinero::desdeVariant(fila->value(0));
-    const Dinero monto = pct * Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("BalanceConv"))) / Dinero(100);
-    lblProntoPago->setText(QStringLiteral("Pronto pago = ") + ServicioDinero::textoBreve(pct) +
+    const Dinero monto = *pct * motor_.lineas()[*linea].BalanceConv / Dinero(100);
+    lblProntoPago->setText(QStringLiteral("Pronto pago = ") + ServicioDinero::textoBreve(*pct) +
                            QStringLiteral(" %, Monto = ") +
                            formatear(QVariant::fromValue(monto), QStringLiteral("#,##0.00")));
     lblProntoPago->show();
     if (!tmProntoPago->isActive()) tmProntoPago->start();
 }
 
-void TfmReciboDeIngreso::sbSaldarClick() {}
+void TfmReciboDeIngreso::sbSaldarClick() {
+    if (motor_.lineas().empty()) return;
+    gridDetalle->setFocus();
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    const std::optional<size_t> linea = lineaDelMotor(dxDetalle->actual());
+    if (!linea) return;
+    sincronizarMonto();
+    motor_.saldar(*linea);
+    mostrar();
+}
 
-void TfmReciboDeIngreso::sbAutoClick() {}
+void TfmReciboDeIngreso::sbAutoClick() {
+    if (motor_.lineas().empty()) return;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.aplicarTodo();
+    mostrar();
+}
 
-void TfmReciboDeIngreso::dxDescuentoClick() {}
+void TfmReciboDeIngreso::dxDescuentoClick() {
+    if (!tdm_.Sesion.DescuentoEnIngreso || motor_.lineas().empty()) return;
+    gridDetalle->setFocus();
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    const std::optional<size_t> linea = lineaDelMotor(dxDetalle->actual());
+    if (!linea) return;
+    if (motor_.lineas()[*linea].Aplicado <= Dinero())
+        return Mensajes::informacionAbortar(QStringLiteral("Especifique lo aplicado."));
+    TfmDlgDescuento dialogo(tdm_, this);
+    dialogo.Mostrar();
+    const Dinero valor = leerImporte(dialogo.txtValor->text()).value_or(Dinero());
+    motor_.descuentoDeDialogo(*linea, valor);
+    sincronizarMonto();
+    motor_.calcularTotales();
+    mostrar();
+}
 
 void TfmReciboDeIngreso::NuevoDocumento() {
     const QString moneda =
         cmbMoneda->currentIndex() >= 0 ? dxDatos->valor(QStringLiteral("IdMoneda")).toString() : QString();
     if (dxDetalle->editando()) dxDetalle->cancelar();
-    dxDetalle->abrir();
-    while (!dxDetalle->vacio()) {
-        dxDetalle->primero();
-        dxDetalle->borrar();
-    }
     dxDatos->cancelar();
     if (control.cerrando()) return;
     dxDatos->agregar();
@@ -598,13 +733,12 @@ void TfmReciboDeIngreso::FormActivate() {
 }
 
 bool TfmReciboDeIngreso::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {
-    const bool enGrilla = destino && (destino == gridDetalle || gridDetalle->isAncestorOf(destino));
-    if (enGrilla && mods == Qt::NoModifier &&
+    // A cell being typed in is posted by these keys, and the post recomputes; only the grid itself
+    // recomputes here.
+    if (destino == gridDetalle && mods == Qt::NoModifier &&
         (tecla == Qt::Key_Tab || tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Up ||
          tecla == Qt::Key_Down || tecla == Qt::Key_Left || tecla == Qt::Key_Right))
-        // After the grid has taken the key (and posted the cell).
-        QMetaObject::invokeMethod(
-            this, [this] { CalcularTotales(); }, Qt::QueuedConnection);
+        CalcularTotales();
     return TfmDatosTrn::FormKeyDown(destino, tecla, mods);
 }
 

@@ -3,6 +3,7 @@
 // The receipt and its lines live in memory tables of the window until it is saved; the listing of
 // open documents and every amount moved between them come from the settling-document engine.
 #include "ConjuntoDatos.h"
+#include "DocumentoDeAplicacion.h"
 #include "TfmDatosTrn.h"
 
 #include <QDateTime>
@@ -86,15 +87,19 @@ private:
     void armarTotales();
     // dxDatosNewRecord: the defaults of every new receipt.
     void dxDatosNewRecord();
-    // The amounts are shown again from the in-memory rows.
-    void mostrarTasa(const QString &texto);
+    // The engine's header amounts and lines into the window's rows.
+    void mostrar();
+    void ponerLinea(const LineaDeAplicacion &linea);
+    // The engine's line of a grid row, found by its branch and ledger id.
+    std::optional<size_t> lineaDelMotor(int fila) const;
+    // A committed cell of the line being edited goes to the engine, which checks it.
+    void celdaCambiada(int fila, const QString &campo);
+    void sincronizarMonto();
     void notaCxc(const QString &nota);
     void ponerBotones(bool conLineas);
     void detenerParpadeo(QTimer *timer, QLabel *etiqueta);
-    void limpiarCliente();
-    // Refuses a line that applies more than its balance (before it is posted).
-    void antesDeGrabarLinea();
 
+    DocumentoDeAplicacion motor_;
     CascadaListas *listas_;
     // Any key but Enter typed in the code box arms the customer pick; leaving the box runs it.
     bool cargaArmada_ = false;
