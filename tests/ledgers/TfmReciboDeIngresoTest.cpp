@@ -106,6 +106,16 @@ protected:
         pulsar(Qt::Key_Tab);
         QCoreApplication::processEvents();
     }
+    // The next modal dialog is shown and driven by `persona`.
+    void comoPersona(std::function<void(QDialog &)> persona) {
+        alDialogo = [persona = std::move(persona)](QDialog &d) {
+            d.show();
+            if (!activar(d)) return int(QDialog::Rejected);
+            persona(d);
+            d.hide();
+            return d.result();
+        };
+    }
     QString cabecera(TfmReciboDeIngreso *w, const char *campo) {
         return w->dxDatos->valor(QLatin1String(campo)).toString();
     }
@@ -344,4 +354,101 @@ TEST_P(Recibo, ElComentarioCreceMientrasSeEscribeYEnterNoAvanza) {
     enfocar(w->dxReferencia);
     EXPECT_EQ(w->dxComentario->height(), 30);
     EXPECT_TRUE(w->EnterComoTab);
+}
+
+TEST_P(Recibo, SaldarTomaLoQueQuedaPorAplicarHastaElBalanceDeLaLinea) {
+    struct Caso {
+        const char *monto;
+        int segundo;
+    };
+    dosFacturas();
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    // The first line takes the whole amount; then the other lines have nothing left.
+    for (const Caso &c : {Caso{"1000", 0}, Caso{"1500", 500}, Caso{"5000", 800}}) {
+        escribirMonto(w, QString::fromLatin1(c.monto));
+        escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), QStringLiteral("1000"));
+        pulsar(Qt::Key_Return);
+        clicEnCelda(*w->gridDetalle, 1, columna(w, "Aplicado"));
+        clic(w->sbSaldar);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(enLinea(w, 0, "Aplicado"), Dinero(1000)) << c.monto;
+        EXPECT_EQ(enLinea(w, 1, "Aplicado"), Dinero(c.segundo)) << c.monto;
+    }
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Recibo, DosPorCientoConDescuentoPorPorcentajeSobreMilDaVeinte) {
+    tdm.Sesion.DescuentoEnIngreso = true;
+    tdm.Sesion.DescuentoPorPct = true;
+    dosFacturas();
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    escribirMonto(w, QStringLiteral("1000"));
+    escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), QStringLiteral("600"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    teclear(QStringLiteral("2\n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(enLinea(w, 0, "pctDescuento"), Dinero(2));
+    EXPECT_EQ(enLinea(w, 0, "Descuento"), Dinero(20));
+    EXPECT_EQ(enLinea(w, 0, "Saldo"), Dinero(580));
+    EXPECT_EQ(enLinea(w, 0, "Pendiente"), Dinero(400));
+    EXPECT_EQ(w->lblTotalDescuento->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(w->lblTotalSaldo->text(), QStringLiteral("580.00"));
+    EXPECT_EQ(w->lblSumPorAplicar->text(), QStringLiteral("400.00"));
+}
+
+TEST_P(Recibo, ElDescuentoDelDialogoPideLoAplicadoPrimero) {
+    tdm.Sesion.DescuentoEnIngreso = true;
+    tdm.Sesion.DescuentoPorPct = false;
+    dosFacturas();
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    clicEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Especifique lo aplicado.")});
+    escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), QStringLiteral("500"));
+    pulsar(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    // A percentage, as DescuentoPorPct is off.
+    comoPersona([](QDialog &) { teclear(QStringLiteral("10\n")); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(mensajes.textos().size(), 1);
+    EXPECT_EQ(enLinea(w, 0, "Descuento"), Dinero(50));
+    EXPECT_EQ(enLinea(w, 0, "pctDescuento"), Dinero(5));
+}
+
+TEST_P(Recibo, LaTasaEscritaConvierteSoloLasLineasDeOtraMoneda) {
+    abierto(1, 1, 101, QDate(2026, 1, 5), 1000);
+    abierto(1, 2, 102, QDate(2026, 2, 5), 100, "US");
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    EXPECT_EQ(enLinea(w, 1, "BalanceConv"), Dinero(5000));
+    reescribir(w->txtTasa, QStringLiteral("0.025"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("0.025 x 1"));
+    EXPECT_EQ(enLinea(w, 0, "BalanceConv"), Dinero(1000));
+    EXPECT_EQ(enLinea(w, 1, "BalanceConv"), Dinero(125));
+    EXPECT_EQ(enLinea(w, 1, "Balance"), Dinero(100));
+}
+
+TEST_P(Recibo, CancelarConLineasPreguntaYNoConservaElRecibo) {
+    dosFacturas();
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    mensajes.respuestas.push_back(QMessageBox::No);
+    QTest::mouseClick(w->dxBarMenu->widgetForAction(w->dxCancelar), Qt::LeftButton);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Cancelar este documento?")});
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 2);
+    EXPECT_EQ(w->txtClienteNombre->texto(), QStringLiteral("Cliente Uno"));
 }
