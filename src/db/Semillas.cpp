@@ -18,6 +18,7 @@ struct TipoDocumento {
 const TipoDocumento tiposDeSucursal[] = {
     {4, "Factura", "Factura", 1, 1},
     {6, "Recibo de Ingreso", "Ingreso", 0, 1},
+    {66, "Recibo de Ingreso CR", "Ingreso CR", 0, 1},
     {7, "Nota de Débito - Cliente", "ND", 0, 1},
     {8, "Nota de Crédito - Cliente", "NC", 1, 1},
     {9, "Recibo de Mercancía", "Rec. Merc.", 0, 0},
@@ -188,6 +189,10 @@ void sembrarDocumentosSucursal(Conexion &c, int compania, int sucursal) {
              {"nc", QString::fromUtf8(t.corto)},
              {"f", t.esFactura},
              {"x", t.esCxc}});
+    // The receipts made apart from the counter payments number with their own mask.
+    c.ejecutar(QStringLiteral("UPDATE Documentos SET Mascarilla = 'INC-######' WHERE IdCompania = :c AND IdSucursal = "
+                              ":s AND IdDocumento = 66"),
+               clave);
 }
 
 void sembrarUltimosId(Conexion &c, int compania, int sucursal) {

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
 
 namespace velmar {
 
@@ -124,7 +125,7 @@ void DocumentoDeAplicacion::nuevo(const QDateTime &fecha, const QString &idMoned
     lineas_.clear();
     otrasSucursales_ = false;
     cab_.IdMoneda = cab_.IdMonedaActual = idMoneda.isEmpty() ? sesion_.IdSMoneda : idMoneda;
-    cab_.Tasa = tasa(cab_.IdMoneda);
+    cab_.Tasa = tasaDeMontos_ = tasa(cab_.IdMoneda);
     cab_.TasaL = ServicioDinero::factorDeTasa(cab_.Tasa, sesion_.IdCMoneda);
     cab_.Fecha = fecha;
     cab_.IdCaja = sesion_.IdCaja;
@@ -382,24 +383,26 @@ void DocumentoDeAplicacion::cambiarMoneda(const QString &idMoneda) {
             c(*d);
         // In its own currency a line owes exactly its balance, whatever the round trip left.
         if (l.IdMoneda == idMoneda) {
-            l.Limite = std::min(l.Limite, l.Balance) == l.BalanceConv ? l.Balance : std::min(l.Limite, l.Balance);
+            l.Limite = l.Limite == l.BalanceConv ? l.Balance : std::min(l.Limite, l.Balance);
             l.BalanceConv = l.Balance;
             l.BalanceConvSI = l.BalanceSI;
         }
     }
     cab_.IdMoneda = cab_.IdMonedaActual = idMoneda;
-    cab_.Tasa = tasa(idMoneda);
+    cab_.Tasa = tasaDeMontos_ = tasa(idMoneda);
     cab_.TasaL = ServicioDinero::factorDeTasa(cab_.Tasa, sesion_.IdCMoneda);
     calcularTotales();
 }
 
 void DocumentoDeAplicacion::convertirPorTasa(double nueva) {
     // From the rate the amounts stand at, so leaving the rate box again without a new rate
-    // converts nothing.
-    const double anterior = cab_.Tasa;
+    // converts nothing and a second rate does not compound on the first.
+    const double anterior = tasaDeMontos_;
     cab_.IdMonedaActual = cab_.IdMoneda;
-    if (nueva == anterior || nueva == 0 || anterior == 0) return;
+    if (nueva == 0 || !std::isfinite(nueva)) return;
     cab_.Tasa = nueva;
+    if (nueva == anterior || anterior == 0) return;
+    tasaDeMontos_ = nueva;
     auto c = [&](Dinero &d) { d = Dinero::desdeDouble(d.aDouble() / anterior * nueva); };
     for (Dinero *d : {&cab_.MontoAPagar, &cab_.BalanceCliente, &cab_.SumAplicado, &cab_.SumPorAplicar})
         c(*d);
@@ -464,6 +467,8 @@ bool DocumentoDeAplicacion::cargar(int id) {
     cab_.Status = r->value(14).toString();
     cab_.Posteado = r->value(15).toInt() != 0;
     if (perfil_.cxc) cab_.IdCaja = r->value(16).toString();
+    // The open rows are converted at the catalogue rate.
+    tasaDeMontos_ = tasa(cab_.IdMoneda);
     listarAbiertos(cab_.IdContacto);
     return true;
 }

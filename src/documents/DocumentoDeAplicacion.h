@@ -189,6 +189,7 @@ private:
     CabeceraDeAplicacion cab_;
     std::vector<LineaDeAplicacion> lineas_;
     bool otrasSucursales_ = false;
+    double tasaDeMontos_ = 1; // the rate the amounts are expressed at
 };
 
 } // namespace velmar

@@ -60,7 +60,7 @@ ComprobarInvariantes::Existencias ComprobarInvariantes::movidoPorDocumentos(db::
     return r;
 }
 
-ComprobarInvariantes::ComprobarInvariantes(db::Conexion &c) : base_(existencias(c)) {
+ComprobarInvariantes::ComprobarInvariantes(db::Conexion &c) : base_(existencias(c)), cuentas_(filasDeCuentas(c)) {
     for (const auto &[clave, movido] : movidoPorDocumentos(c)) {
         Totales &t = base_[clave];
         t.Existencia -= movido.Existencia;
@@ -94,6 +94,9 @@ std::vector<std::string> ComprobarInvariantes::diferencias(db::Conexion &c) cons
     }
     for (std::string &d : diferenciasCuentas(c))
         r.push_back(std::move(d));
+    const std::set<std::string> cuentas = filasDeCuentas(c);
+    for (const std::string &k : cuentas_)
+        if (!cuentas.count(k)) r.push_back(k + ": borrada");
     return r;
 }
 

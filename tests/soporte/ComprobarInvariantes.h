@@ -6,6 +6,7 @@
 #include "Dinero.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -32,7 +33,8 @@ public:
     static Existencias movidoPorDocumentos(db::Conexion &c);
 
 private:
-    Existencias base_; // each row at the start less what the documents had moved by then
+    Existencias base_;              // each row at the start less what the documents had moved by then
+    std::set<std::string> cuentas_; // the ledger rows at the start: none may disappear
 };
 
 } // namespace velmar::pruebas

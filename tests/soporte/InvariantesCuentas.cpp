@@ -1,21 +1,25 @@
 #include "InvariantesCuentas.h"
 
+#include "ConversionDeAplicacion.h"
 #include "Dinero.h"
 
 #include <QSqlQuery>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace velmar::pruebas {
 
 namespace {
 struct Libro {
-    const char *tabla, *detalle, *id, *link;
+    const char *tabla, *detalle, *id, *link, *idDetalle;
     int notaCredito, notaDebito, chequeDevuelto; // 0: the ledger has none
 };
 constexpr Libro libros[] = {
-    {"CxcTransacciones", "CxcTransaccionesDetalle", "IdCxcTransaccion", "IdCxcTransaccionLink", 8, 7, 21},
-    {"CxpTransacciones", "CxpTransaccionesDetalle", "IdCxpTransaccion", "IdCxpTransaccionLink", 14, 13, 0},
+    {"CxcTransacciones", "CxcTransaccionesDetalle", "IdCxcTransaccion", "IdCxcTransaccionLink",
+     "IdCxcTransaccionDetalle", 8, 7, 21},
+    {"CxpTransacciones", "CxpTransaccionesDetalle", "IdCxpTransaccion", "IdCxpTransaccionLink",
+     "IdCxpTransaccionDetalle", 14, 13, 0},
 };
 
 using Clave = std::tuple<int, int, int>; // company, branch, id
@@ -28,10 +32,14 @@ struct Esperado {
     bool conDebito = false; // a row no debit reaches keeps the debit it was written with
 };
 
-// An amount in the settled row's currency, by the rates both rows store.
-Dinero convertir(Dinero monto, const QString &monedaDoc, double tasaDoc, const QString &monedaFila, double tasaFila) {
-    if (monedaDoc == monedaFila || tasaDoc == 0) return monto;
-    return Dinero::desdeDouble(monto.aDouble() / tasaDoc * tasaFila);
+// The rate of each company's own currency.
+std::map<int, double> tasasDeCompania(db::Conexion &c) {
+    std::map<int, double> r;
+    for (QSqlQuery q = c.ejecutar(QStringLiteral("SELECT C.IdCompania, M.TasaActual FROM Companias C JOIN Monedas M ON "
+                                                 "M.IdCompania = C.IdCompania AND M.IdMoneda = C.IdMoneda"));
+         q.next();)
+        r[q.value(0).toInt()] = q.value(1).toDouble();
+    return r;
 }
 
 std::string nombre(const Libro &l, const Clave &k) {
@@ -44,6 +52,7 @@ std::string nombre(const Libro &l, const Clave &k) {
 }
 
 void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
+    const std::map<int, double> tasas = tasasDeCompania(c);
     std::map<Clave, Fila> filas;
     for (QSqlQuery q = c.ejecutar(QStringLiteral("SELECT IdCompania, IdSucursal, %1, Monto, TotalPagado, "
                                                  "TotalCredito, TotalDebito, Status FROM %2")
@@ -53,21 +62,40 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
             Dinero::desdeVariant(q.value(3)), Dinero::desdeVariant(q.value(4)), Dinero::desdeVariant(q.value(5)),
             Dinero::desdeVariant(q.value(6)), q.value(7).toString().trimmed() == u"N"};
     std::map<Clave, Esperado> esperado;
-    for (QSqlQuery q = c.ejecutar(
-             QStringLiteral("SELECT A.IdCompania, A.IdSucursal, A.%1, A.IdSucursalLink, A.%2, A.Aplicado, "
-                            "A.Descuento, H.IdMoneda, H.Tasa, A.IdMoneda, A.Tasa, H.IdDocumento FROM %3 A JOIN %4 H ON "
-                            "H.IdCompania = "
-                            "A.IdCompania AND H.IdSucursal = A.IdSucursal AND H.%1 = A.%1")
-                 .arg(QLatin1String(l.id), QLatin1String(l.link), QLatin1String(l.detalle), QLatin1String(l.tabla)));
+    for (QSqlQuery q =
+             c.ejecutar(QStringLiteral("SELECT A.IdCompania, A.IdSucursal, A.%1, A.IdSucursalLink, A.%2, A.Aplicado, "
+                                       "A.Descuento, H.IdMoneda, H.Tasa, A.IdMoneda, A.Tasa, H.IdDocumento, A.Balance, "
+                                       "A.BalanceConv, A.Saldo, "
+                                       "H.Status, A.%5 FROM %3 A JOIN %4 H ON "
+                                       "H.IdCompania = "
+                                       "A.IdCompania AND H.IdSucursal = A.IdSucursal AND H.%1 = A.%1")
+                            .arg(QLatin1String(l.id), QLatin1String(l.link), QLatin1String(l.detalle),
+                                 QLatin1String(l.tabla), QLatin1String(l.idDetalle)));
          q.next();) {
         const Dinero aplicado = Dinero::desdeVariant(q.value(5));
         const Dinero descuento = Dinero::desdeVariant(q.value(6));
         const QString monedaDoc = q.value(7).toString(), monedaFila = q.value(9).toString();
         const double tasaDoc = q.value(8).toDouble(), tasaFila = q.value(10).toDouble();
-        esperado[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}].pagado += aplicado;
+        const Clave documento{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+        esperado[documento].pagado += aplicado;
+        // Each application row against itself and its header.
+        const Dinero saldo = Dinero::desdeVariant(q.value(14));
+        const bool nulo = q.value(15).toString().trimmed() == u"N";
+        const std::string detalle = nombre(l, documento) + " aplicación " + q.value(16).toString().toStdString();
+        if (saldo != aplicado - descuento) r.push_back(detalle + ": Saldo no es Aplicado - Descuento");
+        if (aplicado < Dinero() || descuento < Dinero() || descuento > aplicado)
+            r.push_back(detalle + ": Aplicado " + aplicado.aTexto().toStdString() + ", Descuento " +
+                        descuento.aTexto().toStdString());
+        if (nulo && !(aplicado.esCero() && descuento.esCero() && Dinero::desdeVariant(q.value(12)).esCero() &&
+                      Dinero::desdeVariant(q.value(13)).esCero()))
+            r.push_back(detalle + ": un documento nulo sigue aplicando");
         Esperado &e = esperado[{q.value(0).toInt(), q.value(3).toInt(), q.value(4).toInt()}];
-        const Dinero neto = convertir(aplicado - descuento, monedaDoc, tasaDoc, monedaFila, tasaFila);
-        e.credito += convertir(descuento, monedaDoc, tasaDoc, monedaFila, tasaFila);
+        const auto tasa = tasas.find(q.value(0).toInt());
+        const MontosEnFila mf =
+            montosEnFila(aplicado, descuento, Dinero::desdeVariant(q.value(12)), Dinero::desdeVariant(q.value(13)),
+                         {monedaDoc, tasaDoc, monedaFila, tasaFila, tasa == tasas.end() ? 1.0 : tasa->second});
+        const Dinero neto = mf.neto;
+        e.credito += mf.descuento;
         // Credit notes credit the row, debit notes and returned cheques add to it, the rest pay it.
         const int tipo = q.value(11).toInt();
         if (tipo == l.notaCredito) {
@@ -82,6 +110,8 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
     for (const auto &[clave, e] : esperado)
         if (!filas.count(clave)) r.push_back(nombre(l, clave) + ": aplicado sin documento");
     for (const auto &[clave, f] : filas) {
+        if (f.nula && !f.Monto.esCero())
+            r.push_back(nombre(l, clave) + ": nulo con Monto " + f.Monto.aTexto().toStdString());
         const Esperado e = esperado.count(clave) ? esperado.at(clave) : Esperado{};
         const Dinero balance = f.Monto + f.TotalDebito - f.TotalCredito - f.TotalPagado;
         // A void row keeps showing what other documents still apply to it, below zero if need be.
@@ -94,6 +124,23 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
     }
 }
 } // namespace
+
+std::set<std::string> filasDeCuentas(db::Conexion &c) {
+    std::set<std::string> r;
+    for (const Libro &l : libros) {
+        for (QSqlQuery q = c.ejecutar(QStringLiteral("SELECT IdCompania, IdSucursal, %1 FROM %2")
+                                          .arg(QLatin1String(l.id), QLatin1String(l.tabla)));
+             q.next();)
+            r.insert(nombre(l, {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}));
+        for (QSqlQuery q =
+                 c.ejecutar(QStringLiteral("SELECT IdCompania, IdSucursal, %1, %2 FROM %3")
+                                .arg(QLatin1String(l.id), QLatin1String(l.idDetalle), QLatin1String(l.detalle)));
+             q.next();)
+            r.insert(nombre(l, {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}) + " aplicación " +
+                     q.value(3).toString().toStdString());
+    }
+    return r;
+}
 
 std::vector<std::string> diferenciasCuentas(db::Conexion &c) {
     std::vector<std::string> r;

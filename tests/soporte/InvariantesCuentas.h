@@ -3,9 +3,12 @@
 // row's TotalPagado and TotalCredito (and TotalDebito, once a debit reaches it) equal what the live
 // application rows put on it, a settling document's TotalPagado equals the sum of its own
 // applications, and no open row's balance (Monto + TotalDebito - TotalCredito - TotalPagado) is
-// below zero; a void row ("N") may be, when a receipt still applied to it is left counting.
+// below zero; a void row ("N") may be, when a receipt still applied to it is left counting. Each
+// application row holds Saldo = Aplicado - Descuento with 0 <= Descuento <= Aplicado, and a void
+// document's rows and Monto are 0.
 #include "Conexion.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,5 +16,9 @@ namespace velmar::pruebas {
 
 // One line per row that does not hold; empty when every invariant holds.
 std::vector<std::string> diferenciasCuentas(db::Conexion &c);
+
+// Every ledger header and application row by its key: a void keeps them all, so a set taken
+// later holds every key of one taken before.
+std::set<std::string> filasDeCuentas(db::Conexion &c);
 
 } // namespace velmar::pruebas

@@ -1,0 +1,542 @@
+// The settling-document engine: the open rows it lists, the amounts it spreads and checks, the
+// currencies and rates it converts with, and what its save, modify and void leave on the rows it
+// settles, also when several workstations settle the same row at once.
+#include "DocumentoDeAplicacion.h"
+#include "BaseDePrueba.h"
+#include "ComprobarInvariantes.h"
+#include "InvariantesCuentas.h"
+#include "SesionDeVentas.h"
+
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+
+namespace {
+
+const QDateTime fecha(QDate(2026, 3, 2), QTime(9, 30));
+
+Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
+
+class DocumentoDeAplicacionPrueba : public pruebas::PruebaConBase {
+protected:
+    pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
+    void SetUp() override {
+        PruebaConBase::SetUp();
+        if (!base_) return;
+        sesion_ = pruebas::sesionDeVentas();
+        sesion_.CompartirCxc = sesion_.CompartirCxp = true;
+        cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1, Mascarilla = 'REC-######' WHERE "
+                                     "IdDocumento = 6"));
+        cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
+                                     "(1, 'US', 'Dólar', 0.02)"));
+        cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', "
+                                     "'Colmado Ñandú'), (1, 'C2', 'Ferretería Peña')"));
+        cx().ejecutar(QStringLiteral(
+            "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, "
+            "IdSuplidorTipo) SELECT 1, 'S1', 'Almacenes Núñez', MIN(IdSuplidorTipo) FROM SuplidoresTipos"));
+        inicial_ = std::make_unique<pruebas::ComprobarInvariantes>(cx());
+    }
+    void TearDown() override {
+        if (base_) {
+            const std::vector<std::string> r = inicial_->diferencias(cx());
+            EXPECT_TRUE(r.empty()) << (r.empty() ? std::string() : r.front());
+        }
+        PruebaConBase::TearDown();
+    }
+
+    // A debt row of the customer (or supplier) in `sucursal`, due `dias` after the date.
+    int deuda(const char *monto, int dias = 30, const char *moneda = "RD", int tipo = 4, int sucursal = 1,
+              const char *contacto = "C1", bool cxc = true) {
+        Sesion s = sesion_;
+        s.IdSucursal = sucursal;
+        DocumentoLibro f;
+        f.IdDocumento = tipo;
+        f.Numero = ++numero_;
+        f.strNumero = QStringLiteral("F-%1").arg(numero_);
+        f.Fecha = fecha;
+        f.FechaVencimiento = fecha.addDays(dias);
+        f.IdContacto = QString::fromLatin1(contacto);
+        f.IdMoneda = QString::fromLatin1(moneda);
+        f.Tasa = f.IdMoneda == u"US" ? 0.02 : 1;
+        f.Monto = d(monto);
+        return LibroCuentas(cx(), s, cxc ? libroCxc() : libroCxp()).insertarDocumento(f);
+    }
+    QSqlRecord fila(int id, const char *tabla = "CxcTransacciones", const char *columna = "IdCxcTransaccion") {
+        return *cx().primeraFila(QStringLiteral("SELECT * FROM %1 WHERE IdCompania = 1 AND %2 = :i")
+                                     .arg(QLatin1String(tabla), QLatin1String(columna)),
+                                 {{"i", id}});
+    }
+    static Dinero m(const QSqlRecord &r, const char *columna) { return Dinero::desdeVariant(r.value(columna)); }
+    static Dinero balance(const QSqlRecord &r) {
+        return m(r, "Monto") + m(r, "TotalDebito") - m(r, "TotalCredito") - m(r, "TotalPagado");
+    }
+    DocumentoDeAplicacion recibo(const char *contacto = "C1", const QString &moneda = QString()) {
+        DocumentoDeAplicacion doc(cx(), sesion_, perfilReciboDeIngreso(false));
+        doc.nuevo(fecha, moneda);
+        doc.listarAbiertos(QString::fromLatin1(contacto));
+        return doc;
+    }
+    int grabar(DocumentoDeAplicacion &doc) {
+        db::Transaccion t(cx());
+        const int id = doc.grabar();
+        t.confirmar();
+        return id;
+    }
+    void modificar(DocumentoDeAplicacion &doc) {
+        db::Transaccion t(cx());
+        doc.grabarModificacion();
+        t.confirmar();
+    }
+    bool anular(DocumentoDeAplicacion &doc, int id) {
+        db::Transaccion t(cx());
+        const bool r = doc.anular(id);
+        t.confirmar();
+        return r;
+    }
+
+    Sesion sesion_;
+    int numero_ = 100;
+    std::unique_ptr<pruebas::ComprobarInvariantes> inicial_;
+};
+
+TEST_P(DocumentoDeAplicacionPrueba, MilConVeinteDeDescuentoPaganNovecientosOchentaYAcreditanVeinte) {
+    const int f = deuda("1500");
+    DocumentoDeAplicacion doc = recibo();
+    ASSERT_EQ(doc.lineas().size(), 1u);
+    doc.fijarMontoAPagar(d("1000"));
+    EXPECT_EQ(doc.fijarAplicado(0, d("1000")), RechazoDeLinea::Ninguno);
+    EXPECT_EQ(doc.fijarDescuento(0, d("20")), RechazoDeLinea::Ninguno);
+    EXPECT_EQ(doc.lineas()[0].Saldo, d("980"));
+    EXPECT_EQ(doc.cabecera().TotalSaldo, d("980"));
+    const VistaDeBalance v = doc.vistaDeBalance(0);
+    EXPECT_EQ(v.despues, d("500"));
+    const int id = grabar(doc);
+    const QSqlRecord r = fila(f);
+    EXPECT_EQ(m(r, "TotalPagado"), d("980"));
+    EXPECT_EQ(m(r, "TotalCredito"), d("20"));
+    EXPECT_EQ(balance(r), d("500"));
+    const QSqlRecord h = fila(id);
+    EXPECT_EQ(h.value("IdDocumento").toInt(), 6);
+    EXPECT_EQ(h.value("strNumero").toString(), QStringLiteral("REC-000001"));
+    EXPECT_EQ(m(h, "Monto"), d("1000"));
+    EXPECT_EQ(m(h, "TotalPagado"), d("1000"));
+    EXPECT_EQ(m(h, "TotalDescuento"), d("20"));
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, ElBalanceListadoSumaDebitosYRestaCreditosYPagos) {
+    const int f = deuda("1000");
+    cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET TotalDebito = 100, TotalCredito = 50, TotalPagado = "
+                                  "300 WHERE IdCxcTransaccion = :i"),
+                   {{"i", f}});
+    DocumentoDeAplicacion doc = recibo();
+    ASSERT_EQ(doc.lineas().size(), 1u);
+    EXPECT_EQ(doc.lineas()[0].Balance, d("750"));
+    EXPECT_EQ(doc.cabecera().BalanceCliente, d("750"));
+    // Rows with nothing owed are not listed.
+    cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET TotalPagado = 1050 WHERE IdCxcTransaccion = :i"),
+                   {{"i", f}});
+    EXPECT_EQ(recibo().lineas().size(), 0u);
+    // Back to totals its (no) applications account for.
+    cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET TotalDebito = 0, TotalCredito = 0, TotalPagado = 0 "
+                                  "WHERE IdCxcTransaccion = :i"),
+                   {{"i", f}});
+}
+
+// The currency cases: an RD receipt on a USD invoice, and a USD receipt at a typed rate on an RD
+// invoice, whose void brings the invoice back exactly.
+struct CasoMoneda {
+    const char *monedaFactura, *montoFactura, *monedaRecibo;
+    double tasaTecleada; // 0: the catalogue rate
+    const char *aplicado, *pagadoEsperado;
+};
+
+TEST_P(DocumentoDeAplicacionPrueba, EnOtraMonedaSeConvierteEnDosPasosYLaAnulacionDevuelveExacto) {
+    const CasoMoneda casos[] = {
+        {"US", "1000", "RD", 0, "5000", "100"},
+        {"RD", "5000", "US", 0.0198, "99", "5000"},
+        {"RD", "7000", "US", 0.0198, "60", "3030.303"},
+    };
+    for (const CasoMoneda &c : casos) {
+        SCOPED_TRACE(c.aplicado);
+        const int f = deuda(c.montoFactura, 30, c.monedaFactura);
+        DocumentoDeAplicacion doc(cx(), sesion_, perfilReciboDeIngreso(false));
+        doc.nuevo(fecha);
+        doc.cambiarMoneda(QString::fromLatin1(c.monedaRecibo));
+        doc.listarAbiertos(QStringLiteral("C1"));
+        ASSERT_EQ(doc.lineas().size(), 1u);
+        if (c.tasaTecleada != 0) doc.convertirPorTasa(c.tasaTecleada);
+        doc.fijarMontoAPagar(d(c.aplicado));
+        EXPECT_EQ(doc.fijarAplicado(0, d(c.aplicado)), RechazoDeLinea::Ninguno);
+        const int id = grabar(doc);
+        EXPECT_EQ(m(fila(f), "TotalPagado"), d(c.pagadoEsperado));
+        if (c.tasaTecleada != 0) {
+            EXPECT_DOUBLE_EQ(fila(id).value("Tasa").toDouble(), c.tasaTecleada);
+        }
+        EXPECT_TRUE(anular(doc, id));
+        EXPECT_EQ(m(fila(f), "TotalPagado"), Dinero());
+        EXPECT_EQ(m(fila(f), "TotalCredito"), Dinero());
+        // Cleared so the next case lists its own invoice only.
+        cx().modificar(
+            QStringLiteral("UPDATE CxcTransacciones SET Status = 'N', Monto = 0 WHERE IdCxcTransaccion = :i"),
+            {{"i", f}});
+    }
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, AplicarReparteDelMasViejoAlMasNuevo) {
+    // Written out of order: the list goes by due date.
+    deuda("800", 40);
+    deuda("1000", 10);
+    struct Caso {
+        const char *monto, *primera, *segunda, *porAplicar;
+    } casos[] = {{"1500", "1000", "500", "0"}, {"3000", "1000", "800", "1200"}, {"0", "0", "0", "0"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.monto);
+        DocumentoDeAplicacion doc = recibo();
+        ASSERT_EQ(doc.lineas().size(), 2u);
+        EXPECT_EQ(doc.lineas()[0].Balance, d("1000"));
+        doc.fijarMontoAPagar(d(c.monto));
+        doc.aplicarTodo();
+        EXPECT_EQ(doc.lineas()[0].Aplicado, d(c.primera));
+        EXPECT_EQ(doc.lineas()[1].Aplicado, d(c.segunda));
+        EXPECT_EQ(doc.cabecera().SumPorAplicar, d(c.porAplicar));
+    }
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, SaldarTomaLoQueQuedaYNadaCuandoNoQueda) {
+    deuda("1000", 10);
+    deuda("800", 40);
+    DocumentoDeAplicacion doc = recibo();
+    doc.fijarMontoAPagar(d("1000"));
+    doc.fijarAplicado(0, d("1000"));
+    doc.saldar(1);
+    EXPECT_EQ(doc.lineas()[1].Aplicado, Dinero());
+    doc.fijarAplicado(0, d("700"));
+    doc.saldar(1);
+    EXPECT_EQ(doc.lineas()[1].Aplicado, d("300"));
+    doc.fijarMontoAPagar(d("5000"));
+    doc.saldar(1);
+    EXPECT_EQ(doc.lineas()[1].Aplicado, d("800"));
+    EXPECT_EQ(doc.cabecera().SumPorAplicar, d("3500"));
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, UnaLineaRechazadaVuelveACero) {
+    deuda("1000");
+    struct Caso {
+        const char *aplicado, *descuento;
+        RechazoDeLinea rechazoAplicado, rechazoDescuento;
+        const char *aplicadoFinal, *descuentoFinal;
+    } casos[] = {
+        {"1200", "0", RechazoDeLinea::MayorAlBalance, RechazoDeLinea::Ninguno, "0", "0"},
+        {"-5", "0", RechazoDeLinea::Negativo, RechazoDeLinea::Ninguno, "0", "0"},
+        {"100", "-1", RechazoDeLinea::Ninguno, RechazoDeLinea::Negativo, "100", "0"},
+        {"0", "10", RechazoDeLinea::Ninguno, RechazoDeLinea::Ninguno, "0", "0"},
+        {"30", "50", RechazoDeLinea::Ninguno, RechazoDeLinea::Ninguno, "30", "30"},
+        {"1000", "0", RechazoDeLinea::Ninguno, RechazoDeLinea::Ninguno, "1000", "0"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.aplicado);
+        DocumentoDeAplicacion doc = recibo();
+        doc.fijarMontoAPagar(d("2000"));
+        doc.fijarAplicado(0, d("400"));
+        doc.fijarDescuento(0, d("5"));
+        EXPECT_EQ(doc.fijarAplicado(0, d(c.aplicado)), c.rechazoAplicado);
+        EXPECT_EQ(doc.fijarDescuento(0, d(c.descuento)), c.rechazoDescuento);
+        EXPECT_EQ(doc.lineas()[0].Aplicado, d(c.aplicadoFinal));
+        EXPECT_EQ(doc.lineas()[0].Descuento, d(c.descuentoFinal));
+        EXPECT_EQ(doc.lineas()[0].Saldo, d(c.aplicadoFinal) - d(c.descuentoFinal));
+    }
+    EXPECT_EQ(DocumentoDeAplicacion::MensajeMayorAlBalance, QStringLiteral("El saldo no puede ser mayor al balance."));
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, DescuentosPorPorcentajeYPorValor) {
+    deuda("1000");
+    {
+        sesion_.DescuentoPorPct = true;
+        DocumentoDeAplicacion doc = recibo();
+        doc.fijarMontoAPagar(d("1000"));
+        doc.fijarAplicado(0, d("600"));
+        doc.fijarPctDescuento(0, d("2"));
+        EXPECT_EQ(doc.lineas()[0].Descuento, d("20"));
+        EXPECT_EQ(doc.lineas()[0].Saldo, d("580"));
+        EXPECT_EQ(doc.lineas()[0].Pendiente, d("400"));
+        // The dialog gives an amount: 20 of the 1,000 applied.
+        doc.fijarAplicado(0, d("1000"));
+        EXPECT_TRUE(doc.descuentoDeDialogo(0, d("20")));
+        EXPECT_EQ(doc.lineas()[0].PctDescuento, d("2"));
+        EXPECT_EQ(doc.lineas()[0].Descuento, d("20"));
+    }
+    {
+        sesion_.DescuentoPorPct = false;
+        DocumentoDeAplicacion doc = recibo();
+        doc.fijarMontoAPagar(d("1000"));
+        EXPECT_FALSE(doc.descuentoDeDialogo(0, d("2")));
+        doc.fijarAplicado(0, d("500"));
+        // The dialog gives a percentage of what is applied.
+        EXPECT_TRUE(doc.descuentoDeDialogo(0, d("2")));
+        EXPECT_EQ(doc.lineas()[0].Descuento, d("10"));
+        EXPECT_EQ(doc.lineas()[0].PctDescuento, d("1"));
+    }
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, SinImpuestoElDescuentoSeTomaDelBalanceSinImpuesto) {
+    sesion_.DescuentoPorPct = true;
+    sesion_.DescuentoIngresoSinImpuesto = true;
+    const int f = deuda("1180");
+    cx().modificar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                  "TotalGeneral, TotalImpuesto) VALUES (1, 1, 4, 900, 1180, 180)"));
+    cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET IdSucursalLink = 1, IdDocumentoLink = 4, "
+                                  "IdTransaccionLink = 900 WHERE IdCxcTransaccion = :i"),
+                   {{"i", f}});
+    deuda("500", 60); // no linked sale: its whole balance
+    DocumentoDeAplicacion doc = recibo();
+    ASSERT_EQ(doc.lineas().size(), 2u);
+    EXPECT_EQ(doc.lineas()[0].BalanceConvSI, d("1000"));
+    EXPECT_EQ(doc.lineas()[1].BalanceConvSI, d("500"));
+    doc.fijarMontoAPagar(d("1680"));
+    doc.aplicarTodo();
+    doc.fijarPctDescuento(0, d("2"));
+    doc.fijarPctDescuento(1, d("2"));
+    EXPECT_EQ(doc.lineas()[0].Descuento, d("20"));
+    EXPECT_EQ(doc.lineas()[1].Descuento, d("10"));
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, OtraSucursalSeListaSoloSiAmbasCompartenCuentas) {
+    cx().ejecutar(
+        QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre, SucursalNC, IdMoneda, "
+                       "CompartirCxc, CompartirCxp) VALUES (1, 2, 'Norte', 'NTE', 'RD', 1, 1)"));
+    cx().ejecutar(QStringLiteral("INSERT INTO UltimosId (IdCompania, IdSucursal) VALUES (1, 2)"));
+    deuda("100", 10, "RD", 4, 1);
+    deuda("200", 20, "RD", 4, 2);
+    struct Caso {
+        bool sesion, otra;
+        size_t lineas;
+        bool mas;
+    } casos[] = {{true, true, 2, false}, {true, false, 1, true}, {false, true, 1, true}, {false, false, 1, true}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.lineas);
+        sesion_.CompartirCxc = c.sesion;
+        cx().modificar(QStringLiteral("UPDATE Sucursales SET CompartirCxc = :o WHERE IdSucursal = 2"),
+                       {{"o", int(c.otra)}});
+        DocumentoDeAplicacion doc = recibo();
+        EXPECT_EQ(doc.lineas().size(), c.lineas);
+        EXPECT_EQ(doc.hayOtrasSucursales(), c.mas);
+    }
+    // A row settled in another branch is found through its own branch.
+    sesion_.CompartirCxc = true;
+    cx().modificar(QStringLiteral("UPDATE Sucursales SET CompartirCxc = 1 WHERE IdSucursal = 2"));
+    DocumentoDeAplicacion doc = recibo();
+    doc.fijarMontoAPagar(d("300"));
+    doc.aplicarTodo();
+    grabar(doc);
+    EXPECT_EQ(Dinero::desdeVariant(
+                  cx().valor(QStringLiteral("SELECT SUM(TotalPagado) FROM CxcTransacciones WHERE IdDocumento = 4"))),
+              d("300"));
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, CambiarDeMonedaYVolverDejaElBalanceDeLaFila) {
+    deuda("1000", 10);
+    deuda("50", 20, "US");
+    DocumentoDeAplicacion doc = recibo();
+    EXPECT_EQ(doc.lineas()[1].BalanceConv, d("2500"));
+    doc.fijarMontoAPagar(d("3500"));
+    doc.aplicarTodo();
+    doc.cambiarMoneda(QStringLiteral("US"));
+    EXPECT_EQ(doc.cabecera().IdMoneda, QStringLiteral("US"));
+    EXPECT_DOUBLE_EQ(doc.cabecera().Tasa, 0.02);
+    EXPECT_DOUBLE_EQ(doc.cabecera().TasaL, 50);
+    EXPECT_EQ(doc.cabecera().MontoAPagar, d("70"));
+    EXPECT_EQ(doc.lineas()[0].BalanceConv, d("20"));
+    EXPECT_EQ(doc.lineas()[1].BalanceConv, d("50"));
+    EXPECT_EQ(doc.lineas()[1].Aplicado, d("50"));
+    doc.cambiarMoneda(QStringLiteral("RD"));
+    EXPECT_EQ(doc.cabecera().MontoAPagar, d("3500"));
+    EXPECT_EQ(doc.lineas()[0].Balance, d("1000"));
+    EXPECT_EQ(doc.lineas()[1].Balance, d("50"));
+    EXPECT_EQ(doc.lineas()[0].BalanceConv, d("1000"));
+    EXPECT_EQ(doc.lineas()[1].BalanceConv, d("2500"));
+    // A typed rate converts the lines in another currency only, and once.
+    doc.convertirPorTasa(0.8);
+    doc.convertirPorTasa(0.8);
+    EXPECT_EQ(doc.lineas()[0].BalanceConv, d("1000"));
+    EXPECT_EQ(doc.lineas()[1].BalanceConv, d("2000"));
+    EXPECT_EQ(doc.cabecera().MontoAPagar, d("2800"));
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, ElReciboIndependienteEsElSesentaYSeisConSuMascarilla) {
+    DocumentoDeAplicacion doc(cx(), sesion_, perfilReciboDeIngreso(true));
+    doc.nuevo(fecha);
+    EXPECT_EQ(doc.perfil().IdDocumento, 66);
+    EXPECT_EQ(doc.cabecera().Numero, 1);
+    EXPECT_EQ(doc.cabecera().strNumero, QStringLiteral("INC-000001"));
+    EXPECT_EQ(doc.cabecera().IdMoneda, QStringLiteral("RD"));
+    EXPECT_EQ(doc.cabecera().IdCaja, QStringLiteral("CAJA1"));
+    // The preview takes no number.
+    doc.nuevo(fecha);
+    EXPECT_EQ(doc.cabecera().strNumero, QStringLiteral("INC-000001"));
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, UnReciboCargadoNoAplicaMasQueElBalanceActualMasLoSuyo) {
+    const int f = deuda("1000");
+    DocumentoDeAplicacion a = recibo();
+    a.fijarMontoAPagar(d("600"));
+    a.aplicarTodo();
+    const int idA = grabar(a);
+    DocumentoDeAplicacion b = recibo();
+    b.fijarMontoAPagar(d("300"));
+    b.aplicarTodo();
+    grabar(b);
+
+    DocumentoDeAplicacion carga(cx(), sesion_, perfilReciboDeIngreso(false));
+    ASSERT_TRUE(carga.cargar(idA));
+    ASSERT_EQ(carga.lineas().size(), 1u);
+    const LineaDeAplicacion &l = carga.lineas()[0];
+    EXPECT_EQ(l.Aplicado, d("600"));
+    EXPECT_EQ(l.AplicadoAnt, d("600"));
+    EXPECT_EQ(l.Limite, d("700"));
+    carga.fijarMontoAPagar(d("1000"));
+    EXPECT_EQ(carga.fijarAplicado(0, d("750")), RechazoDeLinea::MayorAlBalance);
+    EXPECT_EQ(carga.fijarAplicado(0, d("700")), RechazoDeLinea::Ninguno);
+    modificar(carga);
+    EXPECT_EQ(m(fila(f), "TotalPagado"), d("1000"));
+    EXPECT_EQ(m(fila(idA), "TotalPagado"), d("700"));
+    EXPECT_EQ(m(fila(idA), "Monto"), d("1000"));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransaccionesDetalle WHERE IdCxcTransaccion = :i"),
+                         {{"i", idA}})
+                  .toInt(),
+              1);
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, ModificarConOtraTasaDeshaceConLaTasaAnterior) {
+    const int f = deuda("7000");
+    DocumentoDeAplicacion doc(cx(), sesion_, perfilReciboDeIngreso(false));
+    doc.nuevo(fecha, QStringLiteral("US"));
+    doc.listarAbiertos(QStringLiteral("C1"));
+    doc.convertirPorTasa(0.0198);
+    doc.fijarMontoAPagar(d("60"));
+    doc.fijarAplicado(0, d("60"));
+    const int id = grabar(doc);
+    EXPECT_EQ(m(fila(f), "TotalPagado"), d("3030.303"));
+
+    DocumentoDeAplicacion carga(cx(), sesion_, perfilReciboDeIngreso(false));
+    ASSERT_TRUE(carga.cargar(id));
+    carga.convertirPorTasa(0.0196);
+    carga.fijarAplicado(0, d("49"));
+    modificar(carga);
+    EXPECT_EQ(m(fila(f), "TotalPagado"), d("2500"));
+    EXPECT_TRUE(anular(carga, id));
+    EXPECT_EQ(m(fila(f), "TotalPagado"), Dinero());
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, CadaTipoListaSusFilasAbiertas) {
+    // Receivables of every kind and payables of every kind for the same counterparts.
+    for (int tipo : {4, 26, 27, 7})
+        deuda("100", tipo, "RD", tipo);
+    const int recibo6 = deuda("100", 50, "RD", 6);
+    cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET TotalPagado = 150 WHERE IdCxcTransaccion = :i"),
+                   {{"i", recibo6}});
+    for (int tipo : {9, 31, 11, 10, 13, 14})
+        deuda("100", tipo, "RD", tipo, 1, "S1", false);
+    struct Caso {
+        PerfilDeAplicacion perfil;
+        const char *contacto;
+        std::vector<int> tipos;
+    } casos[] = {
+        {perfilReciboDeIngreso(false), "C1", {4, 7, 26, 27}}, {perfilNotaDeCredito(), "C1", {4, 7, 26, 27}},
+        {perfilNotaDeDebito(), "C1", {4, 26, 27, 6}},         {perfilChequeDevuelto(), "C1", {4}},
+        {perfilPagoASuplidor(), "S1", {9, 11, 31}},           {perfilNotaDeCreditoSuplidor(), "S1", {9, 31}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.perfil.IdDocumento);
+        DocumentoDeAplicacion doc(cx(), sesion_, c.perfil);
+        doc.nuevo(fecha);
+        doc.listarAbiertos(QString::fromLatin1(c.contacto));
+        std::vector<int> tipos;
+        for (const LineaDeAplicacion &l : doc.lineas())
+            tipos.push_back(cx().valor(QStringLiteral("SELECT IdDocumento FROM %1 WHERE %2 = :i")
+                                           .arg(c.perfil.cxc ? "CxcTransacciones" : "CxpTransacciones",
+                                                c.perfil.cxc ? "IdCxcTransaccion" : "IdCxpTransaccion"),
+                                       {{"i", l.Id}})
+                                .toInt());
+        EXPECT_EQ(tipos, c.tipos);
+    }
+    cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET TotalPagado = 0 WHERE IdCxcTransaccion = :i"),
+                   {{"i", recibo6}});
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, UnPagoASuplidorSaldaSusCuentasPorPagar) {
+    const int f = deuda("900", 30, "RD", 9, 1, "S1", false);
+    DocumentoDeAplicacion doc(cx(), sesion_, perfilPagoASuplidor());
+    doc.nuevo(fecha);
+    doc.listarAbiertos(QStringLiteral("S1"));
+    doc.fijarMontoAPagar(d("500"));
+    doc.aplicarTodo();
+    doc.fijarDescuento(0, d("50"));
+    const int id = grabar(doc);
+    const QSqlRecord r = fila(f, "CxpTransacciones", "IdCxpTransaccion");
+    EXPECT_EQ(m(r, "TotalPagado"), d("450"));
+    EXPECT_EQ(m(r, "TotalCredito"), d("50"));
+    EXPECT_EQ(fila(id, "CxpTransacciones", "IdCxpTransaccion").value("IdDocumento").toInt(), 10);
+    EXPECT_TRUE(anular(doc, id));
+    EXPECT_EQ(balance(fila(f, "CxpTransacciones", "IdCxpTransaccion")), d("900"));
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, VariasEstacionesSaldandoLaMismaFilaNuncaLaLlevanBajoCero) {
+    const int f = deuda("1000");
+    const int estaciones = 4;
+    const std::vector<std::string> errores = pruebas::enEstaciones(base(), estaciones, [this](int, db::Conexion &c) {
+        DocumentoDeAplicacion doc(c, sesion_, perfilReciboDeIngreso(false));
+        doc.nuevo(fecha);
+        doc.listarAbiertos(QStringLiteral("C1"));
+        doc.fijarMontoAPagar(d("400"));
+        doc.aplicarTodo();
+        db::Transaccion t(c);
+        doc.grabar();
+        t.confirmar();
+    });
+    // Two fit in 1,000; the others are refused whole.
+    EXPECT_EQ(errores.size(), size_t(estaciones - 2));
+    const QSqlRecord r = fila(f);
+    EXPECT_EQ(m(r, "TotalPagado"), d("800"));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransaccionesDetalle")).toInt(), 2);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(), 2);
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, ElComprobadorVeAplicacionesMalHechasYFilasBorradas) {
+    const int f = deuda("1000");
+    DocumentoDeAplicacion doc = recibo();
+    doc.fijarMontoAPagar(d("500"));
+    doc.aplicarTodo();
+    doc.fijarDescuento(0, d("10"));
+    const int id = grabar(doc);
+    EXPECT_TRUE(inicial_->diferencias(cx()).empty());
+    struct Caso {
+        const char *alteracion, *deshacer;
+    } casos[] = {
+        {"UPDATE CxcTransaccionesDetalle SET Saldo = 1", "UPDATE CxcTransaccionesDetalle SET Saldo = 490"},
+        {"UPDATE CxcTransaccionesDetalle SET Descuento = 600, Saldo = -100",
+         "UPDATE CxcTransaccionesDetalle SET Descuento = 10, Saldo = 490"},
+        {"UPDATE CxcTransacciones SET Status = 'N' WHERE IdDocumento = 6",
+         "UPDATE CxcTransacciones SET Status = 'A' WHERE IdDocumento = 6"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.alteracion);
+        cx().modificar(QString::fromLatin1(c.alteracion));
+        EXPECT_FALSE(pruebas::diferenciasCuentas(cx()).empty());
+        cx().modificar(QString::fromLatin1(c.deshacer));
+        EXPECT_TRUE(pruebas::diferenciasCuentas(cx()).empty());
+    }
+    // A void keeps every row; a deleted one is missed.
+    pruebas::ComprobarInvariantes despues(cx());
+    EXPECT_TRUE(anular(doc, id));
+    EXPECT_TRUE(despues.diferencias(cx()).empty());
+    cx().modificar(QStringLiteral("DELETE FROM CxcTransaccionesDetalle"));
+    EXPECT_FALSE(despues.diferencias(cx()).empty());
+    cx().modificar(QStringLiteral("DELETE FROM CxcTransacciones WHERE IdCxcTransaccion = :i"), {{"i", id}});
+    inicial_.reset(new pruebas::ComprobarInvariantes(cx()));
+    EXPECT_EQ(balance(fila(f)), d("1000"));
+}
+
+VELMAR_EN_AMBOS_MOTORES(DocumentoDeAplicacionPrueba);
+
+} // namespace
