@@ -202,20 +202,12 @@ void TfmReciboDeIngreso::armarCabecera() {
         listas_->agregar(c, QString::fromLatin1(campo), std::move(d));
         return c;
     };
-    auto cajaCodigo = [&](const char *nombre, const char *campo) {
-        auto *c = new CajaCodigo(this);
-        c->setObjectName(QString::fromLatin1(nombre));
-        c->guardarSeleccion = [this](const QString &codigo) { CodigoSeleccionado = codigo; };
-        enlace->enlazar(c, QString::fromLatin1(campo));
-        return c;
-    };
-
     // The customer, on one strip.
-    cmbClienteCodigo = cajaCodigo("cmbClienteCodigo", "IdCliente");
+    cmbClienteCodigo = cajaDeCodigo("cmbClienteCodigo", QStringLiteral("IdCliente"));
     connect(cmbClienteCodigo, &CajaCodigo::buscar, this, [this] { BuscarCliente(0); });
     connect(cmbClienteCodigo, &CajaCodigo::teclaEscrita, this, [this] { cargaArmada_ = true; });
     connect(cmbClienteCodigo, &CajaCodigo::salida, this, [this] { cmbClienteCodigoExit(); });
-    txtClienteNombre = cajaCodigo("txtClienteNombre", "ClienteNombre");
+    txtClienteNombre = cajaDeCodigo("txtClienteNombre", QStringLiteral("ClienteNombre"));
     connect(txtClienteNombre, &CajaCodigo::buscar, this, [this] { BuscarCliente(1); });
     connect(txtClienteNombre, &CajaCodigo::salida, this, [this] {
         if (cmbClienteCodigo->texto().isEmpty() && !txtClienteNombre->texto().isEmpty()) BuscarCliente(1);
@@ -743,13 +735,10 @@ bool TfmReciboDeIngreso::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardMo
 }
 
 bool TfmReciboDeIngreso::eventFilter(QObject *objeto, QEvent *evento) {
-    const auto tipo = evento->type();
-    if (tipo == QEvent::FocusOut) {
-        const auto razon = static_cast<QFocusEvent *>(evento)->reason();
-        const bool dejado = razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
-        if (objeto == cmbMoneda && dejado && std::exchange(monedaArmada_, false)) CambiarMoneda();
-        if (objeto == txtTasa && dejado) ConvertirPorTasa();
-        if (objeto == txtMontoAPagar && dejado) CalcularTotales();
+    if (cajaDejada(evento)) {
+        if (objeto == cmbMoneda && std::exchange(monedaArmada_, false)) CambiarMoneda();
+        if (objeto == txtTasa) ConvertirPorTasa();
+        if (objeto == txtMontoAPagar) CalcularTotales();
     }
     return TfmDatosTrn::eventFilter(objeto, evento);
 }

@@ -106,16 +106,6 @@ protected:
         pulsar(Qt::Key_Tab);
         QCoreApplication::processEvents();
     }
-    // The next modal dialog is shown and driven by `persona`.
-    void comoPersona(std::function<void(QDialog &)> persona) {
-        alDialogo = [persona = std::move(persona)](QDialog &d) {
-            d.show();
-            if (!activar(d)) return int(QDialog::Rejected);
-            persona(d);
-            d.hide();
-            return d.result();
-        };
-    }
     QString cabecera(TfmReciboDeIngreso *w, const char *campo) {
         return w->dxDatos->valor(QLatin1String(campo)).toString();
     }
@@ -133,11 +123,6 @@ TEST_P(Recibo, ElNumeroSePrevieneDelTipoDeLaSucursalSinTomarlo) {
         vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1, Mascarilla = :m WHERE IdCompania = 1 "
                                      "AND IdSucursal = 1 AND IdDocumento = 6"),
                       {{"m", QStringLiteral("RI-####")}});
-        // The row of type 66 as the schema upgrade seeds it in every branch.
-        vm().ejecutar(QStringLiteral("DELETE FROM Documentos WHERE IdDocumento = 66"));
-        vm().ejecutar(QStringLiteral("INSERT INTO Documentos (IdCompania, IdSucursal, IdDocumento, DocumentoNombre, "
-                                     "DocumentoNC, Numero, EsFactura, EsCxc, Mascarilla) VALUES (1, 1, 66, 'Recibo de "
-                                     "Ingreso CR', 'Ingreso CR', 0, 0, 1, 'INC-######')"));
         tdm.Sesion.IndependizarDocumentoPagoDinamico = c.independizar;
         TfmReciboDeIngreso *w = abrir();
         ASSERT_TRUE(w);
@@ -416,7 +401,11 @@ TEST_P(Recibo, ElDescuentoDelDialogoPideLoAplicadoPrimero) {
     pulsar(Qt::Key_Return);
     QCoreApplication::processEvents();
     // A percentage, as DescuentoPorPct is off.
-    comoPersona([](QDialog &) { teclear(QStringLiteral("10\n")); });
+    alDialogo = [](QDialog &d) {
+        d.show();
+        if (activar(d)) teclear(QStringLiteral("10\n"));
+        return d.result();
+    };
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(mensajes.textos().size(), 1);
     EXPECT_EQ(enLinea(w, 0, "Descuento"), Dinero(50));
