@@ -4,6 +4,7 @@
 #include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
 #include "CajaComentario.h"
+#include "CajaFecha.h"
 #include "CajaNumero.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
@@ -165,7 +166,7 @@ TEST_P(Recibo, ElDolarATasaDeDosCentesimasSeMuestraComoCincuentaPorUno) {
     EXPECT_DOUBLE_EQ(w->dxDatos->valor(QStringLiteral("TasaL")).toDouble(), 50.0);
 }
 
-TEST_P(Recibo, LasColumnasDeDescuentoSiguenAlRol) {
+TEST_P(Recibo, LasColumnasDeDescuentoYLaFechaSiguenAlRol) {
     struct Caso {
         bool enIngreso, porPct, pct, valor;
     };
@@ -173,11 +174,13 @@ TEST_P(Recibo, LasColumnasDeDescuentoSiguenAlRol) {
                           Caso{true, true, true, false}, Caso{true, false, false, true}}) {
         tdm.Sesion.DescuentoEnIngreso = c.enIngreso;
         tdm.Sesion.DescuentoPorPct = c.porPct;
+        tdm.Sesion.ModificaFecha = c.porPct;
         TfmReciboDeIngreso *w = abrir();
         ASSERT_TRUE(w);
         EXPECT_EQ(!w->gridDetalle->isColumnHidden(w->dxDetalle->indiceCampo(QStringLiteral("pctDescuento"))), c.pct);
         EXPECT_EQ(!w->gridDetalle->isColumnHidden(w->dxDetalle->indiceCampo(QStringLiteral("Descuento"))), c.valor);
         EXPECT_EQ(w->dxDescuento->isVisible(), c.enIngreso);
+        EXPECT_EQ(w->dxFecha->isEnabled(), c.porPct);
         cerrar(w);
     }
 }
@@ -191,6 +194,32 @@ TEST_P(Recibo, ElegirElClienteCopiaSusDatosYMuestraSuNotaDeCobro) {
     EXPECT_EQ(w->dxTelefono1->text(), QStringLiteral("809-555-0101"));
     EXPECT_EQ(w->lblComentarioCxc->text(), QStringLiteral("  Paga los viernes  "));
     EXPECT_TRUE(w->lblComentarioCxc->isVisible());
+    // No open documents: the amount is next, and the customer may still be changed.
+    EXPECT_EQ(QApplication::focusWidget(), w->txtMontoAPagar);
+    EXPECT_TRUE(w->cmbClienteCodigo->isEnabled());
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Recibo, UnCodigoDesconocidoAbreLaBusquedaYSinEleccionNoQuedaCliente) {
+    int busquedas = 0;
+    alDialogo = [&busquedas](QDialog &) {
+        ++busquedas;
+        return int(QDialog::Rejected);
+    };
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(busquedas, 0);
+    enfocar(w->cmbClienteCodigo->editor());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    teclear(QStringLiteral("NO-EXISTE"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(busquedas, 1);
+    EXPECT_TRUE(w->cmbClienteCodigo->texto().isEmpty());
+    EXPECT_TRUE(w->txtClienteNombre->texto().isEmpty());
+    EXPECT_TRUE(w->dxDireccion->text().isEmpty());
+    EXPECT_FALSE(w->lblComentarioCxc->isVisible());
     EXPECT_TRUE(mensajes.textos().isEmpty());
 }
 
