@@ -9,6 +9,7 @@
 
 #include <QSqlRecord>
 #include <gtest/gtest.h>
+#include <latch>
 
 using namespace velmar;
 
@@ -170,9 +171,7 @@ TEST_P(DocumentoDeAplicacionPrueba, EnOtraMonedaSeConvierteEnDosPasosYLaAnulacio
         EXPECT_EQ(doc.fijarAplicado(0, d(c.aplicado)), RechazoDeLinea::Ninguno);
         const int id = grabar(doc);
         EXPECT_EQ(m(fila(f), "TotalPagado"), d(c.pagadoEsperado));
-        if (c.tasaTecleada != 0) {
-            EXPECT_DOUBLE_EQ(fila(id).value("Tasa").toDouble(), c.tasaTecleada);
-        }
+        if (c.tasaTecleada != 0) { EXPECT_DOUBLE_EQ(fila(id).value("Tasa").toDouble(), c.tasaTecleada); }
         EXPECT_TRUE(anular(doc, id));
         EXPECT_EQ(m(fila(f), "TotalPagado"), Dinero());
         EXPECT_EQ(m(fila(f), "TotalCredito"), Dinero());
@@ -484,16 +483,25 @@ TEST_P(DocumentoDeAplicacionPrueba, UnPagoASuplidorSaldaSusCuentasPorPagar) {
 TEST_P(DocumentoDeAplicacionPrueba, VariasEstacionesSaldandoLaMismaFilaNuncaLaLlevanBajoCero) {
     const int f = deuda("1000");
     const int estaciones = 4;
-    const std::vector<std::string> errores = pruebas::enEstaciones(base(), estaciones, [this](int, db::Conexion &c) {
-        DocumentoDeAplicacion doc(c, sesion_, perfilReciboDeIngreso(false));
-        doc.nuevo(fecha);
-        doc.listarAbiertos(QStringLiteral("C1"));
-        doc.fijarMontoAPagar(d("400"));
-        doc.aplicarTodo();
-        db::Transaccion t(c);
-        doc.grabar();
-        t.confirmar();
-    });
+    std::latch listos(estaciones);
+    const std::vector<std::string> errores =
+        pruebas::enEstaciones(base(), estaciones, [this, &listos](int, db::Conexion &c) {
+            DocumentoDeAplicacion doc(c, sesion_, perfilReciboDeIngreso(false));
+            try {
+                doc.nuevo(fecha);
+                doc.listarAbiertos(QStringLiteral("C1"));
+            } catch (...) {
+                listos.arrive_and_wait();
+                throw;
+            }
+            doc.fijarMontoAPagar(d("400"));
+            doc.aplicarTodo();
+            // Every workstation has listed the row at 1,000 before any of them saves.
+            listos.arrive_and_wait();
+            db::Transaccion t(c);
+            doc.grabar();
+            t.confirmar();
+        });
     // Two fit in 1,000; the others are refused whole.
     EXPECT_EQ(errores.size(), size_t(estaciones - 2));
     const QSqlRecord r = fila(f);
