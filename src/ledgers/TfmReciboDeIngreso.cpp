@@ -570,7 +570,8 @@ void TfmReciboDeIngreso::gridDetalleEnter() {
     mostrar();
     ponerBotones(lineas > 0);
     EnterComoTab = lineas == 0;
-    if (lineas > 0 && gridDetalle->hasFocus())
+    // The grid is entered at the first line's amount.
+    if (lineas > 0)
         gridDetalle->setCurrentIndex(
             gridDetalle->model()->index(0, dxDetalle->indiceCampo(QStringLiteral("Aplicado"))));
 }

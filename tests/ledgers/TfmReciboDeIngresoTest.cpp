@@ -255,6 +255,7 @@ TEST_P(Recibo, LosDocumentosDeOtraSucursalSoloSeListanSiAmbasCompartenCxcYSiNoPa
         EXPECT_FALSE(w->txtClienteNombre->isEnabled());
         EXPECT_TRUE(w->sbAuto->isVisible());
         EXPECT_TRUE(w->dxSaldar->isEnabled());
+        EXPECT_EQ(w->gridDetalle->currentIndex(), w->gridDetalle->model()->index(0, columna(w, "Aplicado")));
         // A new receipt stops the blinking.
         mensajes.respuestas.push_back(QMessageBox::Yes);
         QTest::mouseClick(w->dxBarMenu->widgetForAction(w->dxCancelar), Qt::LeftButton);
