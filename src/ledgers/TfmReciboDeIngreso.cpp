@@ -538,10 +538,10 @@ void TfmReciboDeIngreso::cmbClienteCodigoExit() {
 
 void TfmReciboDeIngreso::BuscarCliente(int Modo) {
     CodigoSeleccionado.clear();
-    TfmDlgBuscarCliente dialogo(tdm_, this);
-    dialogo.Buscar(Modo, (Modo == 0 ? cmbClienteCodigo : txtClienteNombre)->texto(), true);
+    const std::optional<ClienteBuscado> elegido =
+        buscarCliente(tdm_, this, Modo, (Modo == 0 ? cmbClienteCodigo : txtClienteNombre)->texto());
     if (!dxDatos->editando()) return;
-    if (cmbClienteCodigo->aplicarSeleccion(dialogo.IdCliente)) {
+    if (elegido && cmbClienteCodigo->aplicarSeleccion(elegido->IdCliente)) {
         cargaArmada_ = true;
         return cmbClienteCodigoExit();
     }
