@@ -1,6 +1,7 @@
 #include "TfmDatosTrn.h"
 
 #include "ArchivoDiseno.h"
+#include "CajaCodigo.h"
 #include "Colocacion.h"
 #include "ConjuntoDatos.h"
 #include "Dialogos.h"
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
@@ -196,6 +198,20 @@ void TfmDatosTrn::terminar(ModoDocumento modo) {
     PonerModo(modo);
     setFocus();
     focusNextChild();
+}
+
+CajaCodigo *TfmDatosTrn::cajaDeCodigo(const char *nombre, const QString &campo) {
+    auto *c = new CajaCodigo(this);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->guardarSeleccion = [this](const QString &codigo) { CodigoSeleccionado = codigo; };
+    if (dsDatos) dsDatos->enlazar(c, campo);
+    return c;
+}
+
+bool TfmDatosTrn::cajaDejada(const QEvent *evento) {
+    if (evento->type() != QEvent::FocusOut) return false;
+    const auto razon = static_cast<const QFocusEvent *>(evento)->reason();
+    return razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
 }
 
 void TfmDatosTrn::sbGrabaryNuevoClick() { terminar(ModoDocumento::Nuevo); }

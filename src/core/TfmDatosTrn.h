@@ -23,6 +23,7 @@ class QToolBar;
 
 namespace velmar {
 
+class CajaCodigo;
 class EnlaceDatos;
 class TDM;
 
@@ -137,6 +138,12 @@ protected:
     virtual bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods);
     // Puts the mode and moves the focus to the first entry control.
     void terminar(ModoDocumento modo);
+    // A code box named `nombre` bound to the header's `campo` (dsDatos), whose search answer is
+    // kept in CodigoSeleccionado.
+    CajaCodigo *cajaDeCodigo(const char *nombre, const QString &campo);
+    // The event is the user leaving a box: losing the focus to a dialog, a list that drops down
+    // or another window is not leaving it.
+    static bool cajaDejada(const QEvent *evento);
     TDM &tdm_;
 
 private:

@@ -1,5 +1,8 @@
 #include "VentanasCuentas.h"
 
+#include "TDM.h"
+#include "TfmReciboDeIngreso.h"
+
 namespace velmar {
 
 void registrarVentanasCuentas(RegistroVentanas &r) {
@@ -10,7 +13,9 @@ void registrarVentanasCuentas(RegistroVentanas &r) {
     r.registrar(ventana(106, "TfmReciboDePago", "Recibo de Pago"));
     r.registrar(ventana(107, "TfmNotaDeCreditoSuplidor", "Nota de Crédito"));
     r.registrar(ventana(204, "TfmCargoBalanceCxc", "Cargo a balance CXC"));
-    r.registrar(ventana(209, "TfmReciboDeIngreso", "Recibo de Ingreso"));
+    Ventana recibo = ventana(TfmReciboDeIngreso::IdVentana, "TfmReciboDeIngreso", "Recibo de Ingreso");
+    recibo.crear = [](QWidget *) -> QWidget * { return new TfmReciboDeIngreso(TDM::instance()); };
+    r.registrar(recibo);
     r.registrar(ventana(214, "TfmChequeDevuelto", "Cheque Devuelto"));
     r.registrar(ventana(215, "TfmRutaDeCobro", "Ruta de cobro"));
     r.registrar(ventana(600, "TfmConsultaCxp", "Consultas de cuentas por pagar"));

@@ -1,0 +1,747 @@
+#include "TfmReciboDeIngreso.h"
+
+#include "CajaCodigo.h"
+#include "CajaComentario.h"
+#include "CajaFecha.h"
+#include "CajaNumero.h"
+#include "CascadaListas.h"
+#include "ComboConsulta.h"
+#include "Dialogos.h"
+#include "EnlaceDatos.h"
+#include "EtiquetaVecina.h"
+#include "Formato.h"
+#include "GrillaLineas.h"
+#include "Mensajes.h"
+#include "TDM.h"
+#include "TfmDlgBuscarCliente.h"
+#include "TfmDlgDescuento.h"
+#include "TfmMain.h"
+#include <QMessageBox>
+
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace velmar {
+
+namespace {
+
+using T = Campo::Tipo;
+
+Campo dinero(const char *nombre, const char *etiqueta = "") {
+    return Campo(QString::fromLatin1(nombre), T::Dinero, QString::fromUtf8(etiqueta));
+}
+
+std::vector<Campo> camposCabecera() {
+    std::vector<Campo> c{Campo(QStringLiteral("IdCompania"), T::Entero), Campo(QStringLiteral("IdSucursal"), T::Entero),
+                         Campo(QStringLiteral("Fecha"), T::FechaHora),   Campo(QStringLiteral("IdCliente")),
+                         Campo(QStringLiteral("ClienteNombre")),         Campo(QStringLiteral("Direccion")),
+                         Campo(QStringLiteral("IdPais"), T::Entero),     Campo(QStringLiteral("IdEstado"), T::Entero),
+                         Campo(QStringLiteral("IdCiudad"), T::Entero),   Campo(QStringLiteral("IdZip"), T::Entero)};
+    for (const char *telefono : {"Telefono1", "Telefono2", "Beeper", "Celular", "Fax", "Email"})
+        c.emplace_back(QString::fromLatin1(telefono));
+    c.push_back(dinero("MontoAPagar", "Monto"));
+    for (const char *texto : {"Referencia", "FormaDePago", "Banco"})
+        c.emplace_back(QString::fromLatin1(texto));
+    for (const char *monto : {"BalanceCliente", "SumAplicado", "SumPorAplicar", "TotalDescuento", "TotalSaldo"})
+        c.push_back(dinero(monto));
+    c.emplace_back(QStringLiteral("Numero"), T::Entero);
+    for (const char *texto : {"strNumero", "IdMoneda", "IdMonedaActual"})
+        c.emplace_back(QString::fromLatin1(texto));
+    // Rates are floating point: held as they are, never typed into a grid.
+    c.emplace_back(QStringLiteral("Tasa"));
+    c.emplace_back(QStringLiteral("TasaL"));
+    c.emplace_back(QStringLiteral("IdCaja"));
+    c.push_back(dinero("MGP"));
+    c.emplace_back(QStringLiteral("IdCxcTransaccion"), T::Entero);
+    c.emplace_back(QStringLiteral("Comentario"));
+    return c;
+}
+
+// The grid's columns in their order, then the fields it never shows.
+std::vector<Campo> camposLineas() {
+    return {Campo(QStringLiteral("DocumentoNC"), T::Texto, QStringLiteral("Documento")),
+            Campo(QStringLiteral("Numero"), T::Entero, QStringLiteral("Número")),
+            Campo(QStringLiteral("Referencia")),
+            Campo(QStringLiteral("IdMoneda"), T::Texto, QStringLiteral("Moneda")),
+            dinero("Balance", "Balance MO"),
+            Campo(QStringLiteral("Fecha"), T::Fecha),
+            Campo(QStringLiteral("FechaVencimiento"), T::Fecha, QStringLiteral("Vencimiento")),
+            dinero("BalanceConvSI", "Bal. Sin Imp."),
+            dinero("BalanceConv", "Balance"),
+            dinero("Aplicado"),
+            dinero("pctDescuento", "Desc. %"),
+            dinero("Descuento", "Desc."),
+            dinero("Saldo", "Ingreso"),
+            dinero("Pendiente"),
+            Campo(QStringLiteral("IdSucursal"), T::Entero, {}, true),
+            Campo(QStringLiteral("IdCxcTransaccion"), T::Entero, {}, true),
+            dinero("BalanceSI"),
+            Campo(QStringLiteral("IdCxcTransaccionDetalle"), T::Entero),
+            dinero("AplicadoAnt"),
+            dinero("DescuentoAnt")};
+}
+
+const QStringList columnasEditables{QStringLiteral("Aplicado"), QStringLiteral("pctDescuento"),
+                                    QStringLiteral("Descuento")};
+
+QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto) {
+    auto *b = new QToolButton(padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setText(texto);
+    return b;
+}
+
+QLabel *etiqueta(QWidget *padre, const char *nombre) {
+    auto *l = new QLabel(padre);
+    l->setObjectName(QString::fromLatin1(nombre));
+    return l;
+}
+
+} // namespace
+
+TfmReciboDeIngreso::TfmReciboDeIngreso(TDM &tdm, QWidget *padre)
+    : TfmDatosTrn(tdm, padre),
+      motor_(tdm.Velmar(), tdm.Sesion, perfilReciboDeIngreso(tdm.Sesion.IndependizarDocumentoPagoDinamico)) {
+    setObjectName(QStringLiteral("fmReciboDeIngreso"));
+    const Sesion &s = tdm_.Sesion;
+    IdDocumento = motor_.perfil().IdDocumento;
+    setWindowTitle(QStringLiteral("Recibo de Ingreso"));
+    lblTitulo->setText(QStringLiteral("RECIBO DE INGRESO"));
+    dxMisFavoritos->setProperty("Tag", IdVentana);
+
+    dxDatos = new ConjuntoDatos(nullptr, QStringLiteral("ReciboDeIngreso"), camposCabecera(), this);
+    dxDetalle = new ConjuntoDatos(nullptr, QStringLiteral("ReciboDeIngresoDetalle"), camposLineas(), this);
+    AsignarFormatos();
+    auto *enlace = new EnlaceDatos(*dxDatos, this);
+    dsDatos = enlace;
+    control.setCabecera(dxDatos);
+    dxDatos->alNuevoRegistro = [this] { dxDatosNewRecord(); };
+    listas_ = new CascadaListas(tdm_.Velmar(), *dxDatos, *enlace, s.IdCompania, this);
+
+    armarCabecera();
+    armarLineas();
+    armarTotales();
+
+    // Which discount the role may give, and how it is typed.
+    const bool conDescuento = s.DescuentoEnIngreso;
+    gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("pctDescuento")),
+                                 !conDescuento || !s.DescuentoPorPct);
+    gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("Descuento")),
+                                 !conDescuento || s.DescuentoPorPct);
+    FechaNuevoDocumento = QDateTime(tdm_.FechaServidor(), QTime(0, 0));
+    gridDetalle->setSortingEnabled(s.PuedeOrdenarColumnasEnGrid);
+    dxFecha->setEnabled(s.ModificaFecha);
+    TfmMain *m = TfmMain::instance();
+    const QAction *monedas = m ? m->Accion(QStringLiteral("acSisMoneda")) : nullptr;
+    txtTasa->setEnabled(monedas && monedas->isEnabled());
+    cmbCaja->setEnabled(false);
+
+    const int color = tdm_.ColorDocumento(IdDocumento).toInt();
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(lblTitulo), pnTotales})
+        pintarFondo(*w, color);
+
+    PonerEnBarra(dxEmail);
+    PonerEnBarra(dxSaldar);
+    PonerEnBarra(dxAuto);
+    dxDescuento->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    PonerEnBarra(dxDescuento);
+    dxDescuento->setVisible(conDescuento);
+
+    tmMas = new QTimer(this);
+    tmMas->setObjectName(QStringLiteral("tmMas"));
+    tmMas->setInterval(500);
+    connect(tmMas, &QTimer::timeout, this, [this] { lblMas->setVisible(!lblMas->isVisible()); });
+    tmProntoPago = new QTimer(this);
+    tmProntoPago->setObjectName(QStringLiteral("tmProntoPago"));
+    tmProntoPago->setInterval(500);
+    connect(tmProntoPago, &QTimer::timeout, this, [this] { lblProntoPago->setVisible(!lblProntoPago->isVisible()); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
+        if (ahora && isAncestorOf(ahora)) ultimoFoco_ = ahora;
+        const auto enGrilla = [this](QWidget *w) { return w && (w == gridDetalle || gridDetalle->isAncestorOf(w)); };
+        if (enGrilla(ahora) && !enGrilla(antes)) gridDetalleEnter();
+        if (enGrilla(antes) && !enGrilla(ahora) && ahora && isAncestorOf(ahora)) gridDetalleExit();
+    });
+}
+
+void TfmReciboDeIngreso::AsignarFormatos() {
+    const QString formato = tdm_.FormatoValores();
+    for (ConjuntoDatos *conjunto : {dxDatos, dxDetalle})
+        for (Campo &c : const_cast<std::vector<Campo> &>(conjunto->campos()))
+            if (c.tipo == T::Dinero) c.formato = formato;
+}
+
+void TfmReciboDeIngreso::armarCabecera() {
+    auto *caja = qobject_cast<QBoxLayout *>(layout());
+    auto *enlace = dsDatos;
+    auto *rejilla = new QGridLayout;
+    caja->addLayout(rejilla);
+    auto texto = [&](const char *campo) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
+        enlace->enlazar(e, QString::fromLatin1(campo));
+        return e;
+    };
+    auto lista = [this](const char *nombre, const char *campo, ListaConsulta::Definicion d) {
+        auto *c = new ComboConsulta(this);
+        c->setObjectName(QString::fromLatin1(nombre));
+        listas_->agregar(c, QString::fromLatin1(campo), std::move(d));
+        return c;
+    };
+    // The customer, on one strip.
+    cmbClienteCodigo = cajaDeCodigo("cmbClienteCodigo", QStringLiteral("IdCliente"));
+    connect(cmbClienteCodigo, &CajaCodigo::buscar, this, [this] { BuscarCliente(0); });
+    connect(cmbClienteCodigo, &CajaCodigo::teclaEscrita, this, [this] { cargaArmada_ = true; });
+    connect(cmbClienteCodigo, &CajaCodigo::salida, this, [this] { cmbClienteCodigoExit(); });
+    txtClienteNombre = cajaDeCodigo("txtClienteNombre", QStringLiteral("ClienteNombre"));
+    connect(txtClienteNombre, &CajaCodigo::buscar, this, [this] { BuscarCliente(1); });
+    connect(txtClienteNombre, &CajaCodigo::salida, this, [this] {
+        if (cmbClienteCodigo->texto().isEmpty() && !txtClienteNombre->texto().isEmpty()) BuscarCliente(1);
+    });
+    auto *lblCliente = new EtiquetaVecina(QStringLiteral("Cliente:"), 200, this);
+    lblCliente->setObjectName(QStringLiteral("lblCliente"));
+    lblCliente->setBuddy(cmbClienteCodigo);
+    sbDireccion = boton(this, "sbDireccion", QStringLiteral("Dirección / Teléfonos"));
+    sbDireccion->setFocusPolicy(Qt::NoFocus);
+    connect(sbDireccion, &QToolButton::clicked, this,
+            [this] { pcContacto->setCurrentIndex(1 - pcContacto->currentIndex()); });
+    auto *cliente = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{lblCliente, cmbClienteCodigo, txtClienteNombre, sbDireccion})
+        cliente->addWidget(w);
+    rejilla->addLayout(cliente, 0, 0, 1, 4);
+
+    // Address and phones, one page at a time.
+    pcContacto = new QTabWidget(this);
+    pcContacto->setObjectName(QStringLiteral("pcContacto"));
+    QWidget *paginas[2] = {new QWidget, new QWidget};
+    QGridLayout *formas[2] = {new QGridLayout(paginas[0]), new QGridLayout(paginas[1])};
+    auto enPagina = [&](int pagina, QLabel *titulo, QWidget *editor) {
+        titulo->setBuddy(editor);
+        const int f = formas[pagina]->rowCount();
+        formas[pagina]->addWidget(titulo, f, 0);
+        formas[pagina]->addWidget(editor, f, 1);
+    };
+    dxDireccion = texto("Direccion");
+    enPagina(0, new QLabel(QStringLiteral("Calle:"), this), dxDireccion);
+    ComboConsulta **lugares[] = {&cmbPais, &cmbEstado, &cmbCiudad, &cmbZip};
+    const char *titulos[] = {"País:", "Provincia:", "Ciudad:", "Sector:"};
+    for (int nivel = 0; nivel < 4; ++nivel) {
+        *lugares[nivel] = new ComboConsulta(this);
+        (*lugares[nivel])->setObjectName(QStringLiteral("cmb") + camposGeograficos()[nivel]);
+        enPagina(0, new EtiquetaVecina(QString::fromUtf8(titulos[nivel]), 9 + nivel, this), *lugares[nivel]);
+    }
+    agregarGeografia(*listas_, cmbPais, cmbEstado, cmbCiudad, cmbZip);
+    QLineEdit **telefonos[] = {&dxTelefono1, &dxTelefono2, &dxCelular, &dxBeeper, &dxFax};
+    const std::pair<const char *, const char *> camposTelefono[] = {{"Telefono1", "Teléfono 1:"},
+                                                                    {"Telefono2", "Teléfono 2:"},
+                                                                    {"Celular", "Celular:"},
+                                                                    {"Beeper", "Beeper:"},
+                                                                    {"Fax", "Fax:"}};
+    for (size_t i = 0; i < std::size(camposTelefono); ++i) {
+        *telefonos[i] = texto(camposTelefono[i].first);
+        enPagina(1, new QLabel(QString::fromUtf8(camposTelefono[i].second), this), *telefonos[i]);
+    }
+    pcContacto->addTab(paginas[0], QStringLiteral("Dirección"));
+    pcContacto->addTab(paginas[1], QStringLiteral("Contactos"));
+    rejilla->addWidget(pcContacto, 1, 0, 7, 2);
+
+    // The receipt itself, on the right.
+    int fila = 1;
+    auto poner = [&](QLabel *titulo, QWidget *editor, QWidget *junto = nullptr) {
+        titulo->setBuddy(editor);
+        rejilla->addWidget(titulo, fila, 2);
+        rejilla->addWidget(editor, fila, 3);
+        if (junto) rejilla->addWidget(junto, fila, 4);
+        ++fila;
+    };
+    dxFecha = new CajaFecha(tdm_.FechaServidor(), this);
+    dxFecha->setObjectName(QStringLiteral("dxFecha"));
+    enlace->enlazar(dxFecha, QStringLiteral("Fecha"));
+    poner(new QLabel(QStringLiteral("Fecha:"), this), dxFecha);
+    dxNumero = texto("strNumero");
+    dxNumero->setReadOnly(true);
+    dxNumero->setFocusPolicy(Qt::NoFocus);
+    poner(new QLabel(QStringLiteral("Número:"), this), dxNumero);
+    cmbMoneda = lista("cmbMoneda", "IdMoneda", ListaConsulta::deCompania("Monedas", "IdMoneda", "MonedaNombre"));
+    connect(cmbMoneda, &QComboBox::activated, this, [this] { monedaArmada_ = true; });
+    cmbMoneda->installEventFilter(this);
+    lblTasa = etiqueta(this, "lblTasa");
+    poner(new EtiquetaVecina(QStringLiteral("Moneda:"), 5, this), cmbMoneda, lblTasa);
+    txtTasa = new CajaNumero(4, this);
+    txtTasa->setObjectName(QStringLiteral("txtTasa"));
+    txtTasa->installEventFilter(this);
+    poner(new QLabel(QStringLiteral("Tasa ="), this), txtTasa);
+    ListaConsulta::Definicion cajas;
+    cajas.sql = QStringLiteral("SELECT IdCaja, IdCaja FROM Cajas WHERE IdCompania = :c AND IdSucursal = :s ORDER BY "
+                               "IdCaja");
+    cajas.parametros = {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}};
+    cmbCaja = lista("cmbCaja", "IdCaja", cajas);
+    poner(new QLabel(QStringLiteral("Caja:"), this), cmbCaja);
+    txtMontoAPagar = new CajaNumero(tdm_.Sesion.DecimalesEnValores, this);
+    txtMontoAPagar->setObjectName(QStringLiteral("txtMontoAPagar"));
+    txtMontoAPagar->setFormato(tdm_.FormatoValores());
+    enlace->enlazar(txtMontoAPagar, QStringLiteral("MontoAPagar"));
+    txtMontoAPagar->installEventFilter(this);
+    poner(new QLabel(QStringLiteral("Monto:"), this), txtMontoAPagar);
+    ListaConsulta::Definicion pagos{QStringLiteral("FormasDePago"), QStringLiteral("FormaDePago"),
+                                    QStringLiteral("FormaDePago"), false};
+    pagos.orden = {QStringLiteral("Orden"), QStringLiteral("FormaDePago")};
+    cmbFormaDePago = lista("cmbFormaDePago", "FormaDePago", pagos);
+    poner(new QLabel(QStringLiteral("Forma de pago:"), this), cmbFormaDePago);
+    cmbBanco = lista(
+        "cmbBanco", "Banco",
+        ListaConsulta::Definicion{QStringLiteral("Bancos"), QStringLiteral("Banco"), QStringLiteral("Banco"), false});
+    poner(new EtiquetaVecina(QStringLiteral("Banco:"), 20, this), cmbBanco);
+    dxReferencia = texto("Referencia");
+    poner(new QLabel(QStringLiteral("Referencia:"), this), dxReferencia);
+
+    lblComentarioCxc = etiqueta(this, "lblComentarioCxc");
+    lblComentarioCxc->setStyleSheet(QStringLiteral("color: red;"));
+    lblComentarioCxc->hide();
+    rejilla->addWidget(lblComentarioCxc, fila++, 0, 1, 4);
+}
+
+void TfmReciboDeIngreso::armarLineas() {
+    auto *barra = new QHBoxLayout;
+    sbSaldar = boton(this, "sbSaldar", QStringLiteral("S&aldar"));
+    connect(sbSaldar, &QToolButton::clicked, this, [this] { sbSaldarClick(); });
+    sbAuto = boton(this, "sbAuto", QStringLiteral("A&plicar"));
+    connect(sbAuto, &QToolButton::clicked, this, [this] { sbAutoClick(); });
+    lblProntoPago = etiqueta(this, "lblProntoPago");
+    lblProntoPago->setStyleSheet(QStringLiteral("color: red;"));
+    barra->addWidget(sbSaldar);
+    barra->addWidget(sbAuto);
+    barra->addWidget(lblProntoPago);
+    barra->addStretch();
+    qobject_cast<QBoxLayout *>(layout())->addLayout(barra);
+
+    gridDetalle = new GrillaLineas(*dxDetalle, this);
+    gridDetalle->setObjectName(QStringLiteral("gridDetalle"));
+    gridDetalle->alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
+    for (int c = 0; c < int(dxDetalle->campos().size()); ++c) {
+        const QString &nombre = dxDetalle->campos()[size_t(c)].nombre;
+        if (!columnasEditables.contains(nombre)) gridDetalle->setSoloLectura(nombre);
+    }
+    // What is never shown: the document's short name, the net amount and the working fields.
+    const int visibles = dxDetalle->indiceCampo(QStringLiteral("Pendiente"));
+    for (int c = 0; c < int(dxDetalle->campos().size()); ++c)
+        gridDetalle->setColumnHidden(c, c > visibles);
+    for (const char *oculta : {"DocumentoNC", "Saldo"})
+        gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QLatin1String(oculta)), true);
+    gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("BalanceConvSI")),
+                                 !tdm_.Sesion.DescuentoIngresoSinImpuesto);
+    connect(gridDetalle, &GrillaLineas::lineaGrabada, this, [this] { CalcularTotales(); });
+    connect(dxDetalle, &ConjuntoDatos::registroCambiado, this, [this] { MostrarProntoPago(); });
+    // The grid's current line is the set's.
+    connect(gridDetalle->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &actual) {
+                if (actual.isValid() && !dxDetalle->editando() && actual.row() < dxDetalle->filasLeidas())
+                    dxDetalle->ir(actual.row());
+            });
+    layout()->addWidget(gridDetalle);
+}
+
+void TfmReciboDeIngreso::armarTotales() {
+    pnTotales = new QWidget(this);
+    pnTotales->setObjectName(QStringLiteral("pnTotales"));
+    auto *forma = new QGridLayout(pnTotales);
+    dxComentario = new CajaComentario([this](bool escribiendo) { EnterComoTab = !escribiendo; }, pnTotales);
+    dxComentario->setObjectName(QStringLiteral("dxComentario"));
+    dsDatos->enlazar(dxComentario, QStringLiteral("Comentario"));
+    forma->addWidget(new QLabel(QStringLiteral("Comentario:"), pnTotales), 0, 0, 2, 1, Qt::AlignTop);
+    forma->addWidget(dxComentario, 0, 1, 2, 1, Qt::AlignTop);
+    lblMas = etiqueta(pnTotales, "lblMas");
+    lblMas->setText(QStringLiteral("+"));
+    lblMas->hide();
+    const std::tuple<QLabel **, const char *, const char *, int, int> totales[] = {
+        {&lblBalanceCliente, "BalanceCliente", "Balance:", 0, 2},
+        {&lblSumAplicado, "SumAplicado", "Aplicado:", 1, 2},
+        {&lblSumPorAplicar, "SumPorAplicar", "Por aplicar:", 0, 5},
+        {&lblTotalDescuento, "TotalDescuento", "Descuento:", 1, 5},
+        {&lblTotalSaldo, "TotalSaldo", "Ingreso:", 0, 8}};
+    for (const auto &[destino, campo, titulo, fila, columna] : totales) {
+        auto *l = etiqueta(pnTotales, (QByteArray("lbl") + campo).constData());
+        *destino = l;
+        auto *t = new QLabel(QString::fromUtf8(titulo), pnTotales);
+        t->setBuddy(l);
+        forma->addWidget(t, fila, columna);
+        forma->addWidget(l, fila, columna + 1);
+        dsDatos->enlazar(l, QString::fromLatin1(campo), tdm_.FormatoValores());
+    }
+    forma->addWidget(lblMas, 0, 4);
+    layout()->addWidget(pnTotales);
+}
+
+void TfmReciboDeIngreso::dxDatosNewRecord() {
+    EsNuevo = true;
+    EnviarPorEmail = false;
+    detenerParpadeo(tmMas, lblMas);
+    detenerParpadeo(tmProntoPago, lblProntoPago);
+    motor_.nuevo(FechaNuevoDocumento);
+    dxDatos->setValor(QStringLiteral("IdCompania"), tdm_.Sesion.IdCompania);
+    dxDatos->setValor(QStringLiteral("MGP"), QVariant::fromValue(Dinero()));
+    ponerBotones(false);
+    mostrar();
+    CambiarMoneda();
+}
+
+void TfmReciboDeIngreso::mostrar() {
+    const CabeceraDeAplicacion &c = motor_.cabecera();
+    if (dxDatos->editando()) {
+        const std::pair<const char *, QVariant> cabecera[] = {{"Fecha", c.Fecha},
+                                                              {"Numero", c.Numero},
+                                                              {"strNumero", c.strNumero},
+                                                              {"IdMoneda", c.IdMoneda},
+                                                              {"IdMonedaActual", c.IdMonedaActual},
+                                                              {"Tasa", c.Tasa},
+                                                              {"TasaL", c.TasaL},
+                                                              {"IdCaja", c.IdCaja},
+                                                              {"MontoAPagar", QVariant::fromValue(c.MontoAPagar)},
+                                                              {"BalanceCliente", QVariant::fromValue(c.BalanceCliente)},
+                                                              {"SumAplicado", QVariant::fromValue(c.SumAplicado)},
+                                                              {"SumPorAplicar", QVariant::fromValue(c.SumPorAplicar)},
+                                                              {"TotalDescuento", QVariant::fromValue(c.TotalDescuento)},
+                                                              {"TotalSaldo", QVariant::fromValue(c.TotalSaldo)}};
+        for (const auto &[campo, valor] : cabecera)
+            if (dxDatos->valor(QLatin1String(campo)) != valor) dxDatos->setValor(QLatin1String(campo), valor);
+    }
+    // The lines as the engine holds them, the current one kept; the grid is told once at the end.
+    const std::vector<LineaDeAplicacion> &lineas = motor_.lineas();
+    if (dxDetalle->editando()) dxDetalle->cancelar();
+    const int actual = dxDetalle->actual();
+    {
+        const QSignalBlocker conjunto(dxDetalle), modelo(&dxDetalle->modelo());
+        if (size_t(dxDetalle->filasLeidas()) != lineas.size()) {
+            dxDetalle->abrir();
+            while (!dxDetalle->vacio()) {
+                dxDetalle->primero();
+                dxDetalle->borrar();
+            }
+            for (const LineaDeAplicacion &l : lineas) {
+                dxDetalle->agregar();
+                ponerLinea(l);
+                dxDetalle->grabar();
+            }
+        } else
+            for (size_t i = 0; i < lineas.size(); ++i) {
+                dxDetalle->ir(int(i));
+                dxDetalle->editar();
+                ponerLinea(lineas[i]);
+                dxDetalle->grabar();
+            }
+        if (!lineas.empty()) dxDetalle->ir(std::clamp(actual, 0, int(lineas.size()) - 1));
+    }
+    emit dxDetalle->registroCambiado();
+}
+
+void TfmReciboDeIngreso::ponerLinea(const LineaDeAplicacion &l) {
+    const auto dinero = [](Dinero d) { return QVariant::fromValue(d); };
+    const std::pair<const char *, QVariant> campos[] = {{"IdSucursal", l.IdSucursal},
+                                                        {"IdCxcTransaccion", l.Id},
+                                                        {"DocumentoNC", l.DocumentoNC},
+                                                        {"Numero", l.Numero},
+                                                        {"Referencia", l.Referencia},
+                                                        {"IdMoneda", l.IdMoneda},
+                                                        {"Fecha", l.Fecha.date()},
+                                                        {"FechaVencimiento", l.FechaVencimiento.date()},
+                                                        {"Balance", dinero(l.Balance)},
+                                                        {"BalanceSI", dinero(l.BalanceSI)},
+                                                        {"BalanceConv", dinero(l.BalanceConv)},
+                                                        {"BalanceConvSI", dinero(l.BalanceConvSI)},
+                                                        {"Aplicado", dinero(l.Aplicado)},
+                                                        {"pctDescuento", dinero(l.PctDescuento)},
+                                                        {"Descuento", dinero(l.Descuento)},
+                                                        {"Saldo", dinero(l.Saldo)},
+                                                        {"Pendiente", dinero(l.Pendiente)},
+                                                        {"IdCxcTransaccionDetalle", l.IdDetalle},
+                                                        {"AplicadoAnt", dinero(l.AplicadoAnt)},
+                                                        {"DescuentoAnt", dinero(l.DescuentoAnt)}};
+    for (const auto &[campo, valor] : campos)
+        dxDetalle->setValor(QLatin1String(campo), valor);
+}
+
+std::optional<size_t> TfmReciboDeIngreso::lineaDelMotor(int fila) const {
+    if (fila < 0 || fila >= dxDetalle->filasLeidas()) return std::nullopt;
+    const int sucursal = dxDetalle->valorFila(fila, dxDetalle->indiceCampo(QStringLiteral("IdSucursal"))).toInt();
+    const int id = dxDetalle->valorFila(fila, dxDetalle->indiceCampo(QStringLiteral("IdCxcTransaccion"))).toInt();
+    const std::vector<LineaDeAplicacion> &lineas = motor_.lineas();
+    for (size_t i = 0; i < lineas.size(); ++i)
+        if (lineas[i].IdSucursal == sucursal && lineas[i].Id == id) return i;
+    return std::nullopt;
+}
+
+void TfmReciboDeIngreso::ponerBotones(bool conLineas) {
+    sbSaldar->setVisible(conLineas);
+    sbAuto->setVisible(conLineas);
+    for (QAction *a : {dxSaldar, dxAuto, dxDescuento})
+        a->setEnabled(conLineas);
+}
+
+void TfmReciboDeIngreso::detenerParpadeo(QTimer *timer, QLabel *etiqueta) {
+    timer->stop();
+    etiqueta->hide();
+}
+
+void TfmReciboDeIngreso::notaCxc(const QString &nota) {
+    lblComentarioCxc->setText(nota);
+    lblComentarioCxc->setVisible(!nota.isEmpty());
+}
+
+void TfmReciboDeIngreso::cmbClienteCodigoExit() {
+    if (!std::exchange(cargaArmada_, false) || !dxDatos->editando()) return;
+    const QString codigo = cmbClienteCodigo->texto();
+    if (codigo.isEmpty()) return;
+    QSqlQuery q = tdm_.Velmar().ejecutar(
+        QStringLiteral("SELECT IdCliente, ClienteNombre, IdMonedaDeIngreso, Direccion, IdPais, IdEstado, IdCiudad, "
+                       "IdZip, Telefono1, Telefono2, Beeper, Celular, Fax, Email, ComentarioCxc FROM Clientes WHERE "
+                       "IdCompania = :c AND IdCliente = :cliente"),
+        {{"c", tdm_.Sesion.IdCompania}, {"cliente", codigo}});
+    std::vector<QSqlRecord> filas;
+    while (q.next())
+        filas.push_back(q.record());
+    if (filas.size() != 1) return BuscarCliente(0);
+    const QSqlRecord &f = filas.front();
+    for (const char *campo : {"IdCliente", "ClienteNombre", "Direccion"})
+        dxDatos->setValor(QLatin1String(campo), f.value(QLatin1String(campo)));
+    motor_.cabecera().IdContacto = f.value(QStringLiteral("IdCliente")).toString();
+    motor_.cabecera().ContactoNombre = f.value(QStringLiteral("ClienteNombre")).toString();
+    if (EsNuevo) {
+        const QString deIngreso = f.value(QStringLiteral("IdMonedaDeIngreso")).toString();
+        if (!deIngreso.isEmpty()) dxDatos->setValor(QStringLiteral("IdMoneda"), deIngreso);
+        if (dxDatos->valor(QStringLiteral("IdMoneda")).toString().isEmpty())
+            dxDatos->setValor(QStringLiteral("IdMoneda"), tdm_.Sesion.IdSMoneda);
+        CambiarMoneda();
+    }
+    for (const char *campo :
+         {"IdPais", "IdEstado", "IdCiudad", "IdZip", "Telefono1", "Telefono2", "Beeper", "Celular", "Fax", "Email"})
+        dxDatos->setValor(QLatin1String(campo), f.value(QLatin1String(campo)));
+    const QString comentario = f.value(QStringLiteral("ComentarioCxc")).toString();
+    notaCxc(comentario.isEmpty() ? QString() : QStringLiteral("  ") + comentario + QStringLiteral("  "));
+    gridDetalleEnter();
+    txtMontoAPagar->setFocus();
+    EnterComoTab = true;
+}
+
+void TfmReciboDeIngreso::BuscarCliente(int Modo) {
+    CodigoSeleccionado.clear();
+    const std::optional<ClienteBuscado> elegido =
+        buscarCliente(tdm_, this, Modo, (Modo == 0 ? cmbClienteCodigo : txtClienteNombre)->texto());
+    if (!dxDatos->editando()) return;
+    if (elegido && cmbClienteCodigo->aplicarSeleccion(elegido->IdCliente)) {
+        cargaArmada_ = true;
+        return cmbClienteCodigoExit();
+    }
+    for (const char *campo : {"IdCliente", "ClienteNombre", "Direccion", "IdPais", "IdEstado", "IdCiudad", "IdZip",
+                              "Telefono1", "Telefono2", "Beeper", "Celular", "Fax", "Email"})
+        dxDatos->setValor(QLatin1String(campo), QVariant());
+    notaCxc({});
+}
+
+void TfmReciboDeIngreso::gridDetalleEnter() {
+    if (!dxDatos->editando()) return;
+    const QString cliente = dxDatos->valor(QStringLiteral("IdCliente")).toString();
+    if (cliente.isEmpty()) {
+        cmbClienteCodigo->editor()->setFocus();
+        return;
+    }
+    EnterComoTab = false;
+    // The documents are listed once per receipt: the customer is fixed from then on.
+    if (!cmbClienteCodigo->isEnabled()) return;
+    const int lineas = motor_.listarAbiertos(cliente);
+    if (lineas > 0) {
+        cmbClienteCodigo->setEnabled(false);
+        txtClienteNombre->setEnabled(false);
+    }
+    if (motor_.hayOtrasSucursales() && !tmMas->isActive()) tmMas->start();
+    mostrar();
+    ponerBotones(lineas > 0);
+    EnterComoTab = lineas == 0;
+    // The grid is entered at the first line's amount.
+    if (lineas > 0)
+        gridDetalle->setCurrentIndex(
+            gridDetalle->model()->index(0, dxDetalle->indiceCampo(QStringLiteral("Aplicado"))));
+}
+
+void TfmReciboDeIngreso::gridDetalleExit() {
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    CalcularTotales();
+    EnterComoTab = true;
+}
+
+void TfmReciboDeIngreso::celdaCambiada(int fila, const QString &campo) {
+    const std::optional<size_t> linea = lineaDelMotor(fila);
+    if (!linea) return;
+    const Dinero valor = Dinero::desdeVariant(dxDetalle->valor(campo));
+    RechazoDeLinea rechazo = RechazoDeLinea::Ninguno;
+    if (campo == u"Aplicado")
+        rechazo = motor_.fijarAplicado(*linea, valor);
+    else if (campo == u"Descuento")
+        rechazo = motor_.fijarDescuento(*linea, valor);
+    else if (campo == u"pctDescuento")
+        rechazo = motor_.fijarPctDescuento(*linea, valor);
+    // The line as the engine left it (back at 0 when refused) is what gets posted.
+    ponerLinea(motor_.lineas()[*linea]);
+    if (rechazo == RechazoDeLinea::MayorAlBalance)
+        Mensajes::preguntar(TipoMensaje::Advertencia, DocumentoDeAplicacion::MensajeMayorAlBalance, QMessageBox::Abort);
+}
+
+void TfmReciboDeIngreso::sincronizarMonto() {
+    motor_.fijarMontoAPagar(Dinero::desdeVariant(dxDatos->valor(QStringLiteral("MontoAPagar"))));
+}
+
+void TfmReciboDeIngreso::CalcularTotales() {
+    if (!dxDatos->editando() || motor_.lineas().empty()) return;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.calcularTotales();
+    mostrar();
+}
+
+void TfmReciboDeIngreso::CambiarMoneda() {
+    if (!dxDatos->editando()) return;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.cambiarMoneda(dxDatos->valor(QStringLiteral("IdMoneda")).toString());
+    motor_.calcularTotales();
+    mostrar();
+    txtTasa->setValor(Dinero::desdeDouble(motor_.cabecera().Tasa));
+    lblTasa->setText(formatear(motor_.cabecera().TasaL, QStringLiteral("#,##0.00")) + QStringLiteral(" x 1"));
+}
+
+void TfmReciboDeIngreso::ConvertirPorTasa() {
+    if (!dxDatos->editando() || !txtTasa->valor() || txtTasa->valor()->esCero()) return;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.convertirPorTasa(txtTasa->valor()->aDouble());
+    motor_.calcularTotales();
+    mostrar();
+    lblTasa->setText(txtTasa->text() + QStringLiteral(" x 1"));
+}
+
+void TfmReciboDeIngreso::MostrarProntoPago() {
+    const std::optional<size_t> linea = lineaDelMotor(dxDetalle->actual());
+    const std::optional<Dinero> pct = linea ? motor_.prontoPago(*linea) : std::nullopt;
+    if (!pct) {
+        lblProntoPago->clear();
+        return detenerParpadeo(tmProntoPago, lblProntoPago);
+    }
+    const Dinero monto = *pct * motor_.lineas()[*linea].BalanceConv / Dinero(100);
+    lblProntoPago->setText(QStringLiteral("Pronto pago = ") + ServicioDinero::textoBreve(*pct) +
+                           QStringLiteral(" %, Monto = ") +
+                           formatear(QVariant::fromValue(monto), QStringLiteral("#,##0.00")));
+    lblProntoPago->show();
+    if (!tmProntoPago->isActive()) tmProntoPago->start();
+}
+
+void TfmReciboDeIngreso::sbSaldarClick() {
+    if (motor_.lineas().empty()) return;
+    gridDetalle->setFocus();
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    const std::optional<size_t> linea = lineaDelMotor(dxDetalle->actual());
+    if (!linea) return;
+    sincronizarMonto();
+    motor_.saldar(*linea);
+    mostrar();
+}
+
+void TfmReciboDeIngreso::sbAutoClick() {
+    if (motor_.lineas().empty()) return;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.aplicarTodo();
+    mostrar();
+}
+
+void TfmReciboDeIngreso::dxDescuentoClick() {
+    if (!tdm_.Sesion.DescuentoEnIngreso || motor_.lineas().empty()) return;
+    gridDetalle->setFocus();
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    const std::optional<size_t> linea = lineaDelMotor(dxDetalle->actual());
+    if (!linea) return;
+    if (motor_.lineas()[*linea].Aplicado <= Dinero())
+        return Mensajes::informacionAbortar(QStringLiteral("Especifique lo aplicado."));
+    TfmDlgDescuento dialogo(tdm_, this);
+    dialogo.Mostrar();
+    const Dinero valor = leerImporte(dialogo.txtValor->text()).value_or(Dinero());
+    motor_.descuentoDeDialogo(*linea, valor);
+    sincronizarMonto();
+    motor_.calcularTotales();
+    mostrar();
+}
+
+void TfmReciboDeIngreso::NuevoDocumento() {
+    const QString moneda =
+        cmbMoneda->currentIndex() >= 0 ? dxDatos->valor(QStringLiteral("IdMoneda")).toString() : QString();
+    if (dxDetalle->editando()) dxDetalle->cancelar();
+    dxDatos->cancelar();
+    if (control.cerrando()) return;
+    dxDatos->agregar();
+    if (!moneda.isEmpty() && moneda != dxDatos->valor(QStringLiteral("IdMoneda")).toString()) {
+        dxDatos->setValor(QStringLiteral("IdMoneda"), moneda);
+        CambiarMoneda();
+    }
+    cmbClienteCodigo->setEnabled(true);
+    txtClienteNombre->setEnabled(true);
+    notaCxc({});
+    listas_->reenlazar();
+}
+
+bool TfmReciboDeIngreso::sbCancelarClick() {
+    if (EnProceso()) return false;
+    if (dxDetalle->filasLeidas() > 0) {
+        cargaArmada_ = false;
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar este documento?"))) return false;
+    }
+    NuevoDocumento();
+    return TfmDatosTrn::sbCancelarClick();
+}
+
+void TfmReciboDeIngreso::FormActivate() {
+    TfmDatosTrn::FormActivate();
+    if (cerrando_) return;
+    // A row added meanwhile through a caption's catalogue can be picked at once.
+    if (auto *lista = qobject_cast<ComboConsulta *>(ultimoFoco_.data());
+        lista &&
+        (lista == cmbPais || lista == cmbEstado || lista == cmbCiudad || lista == cmbZip || lista == cmbMoneda))
+        lista->releer();
+    if (!tdm_.VerificarTurno()) {
+        cerrando_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+    }
+}
+
+bool TfmReciboDeIngreso::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {
+    // A cell being typed in is posted by these keys, and the post recomputes; only the grid itself
+    // recomputes here.
+    if (destino == gridDetalle && mods == Qt::NoModifier &&
+        (tecla == Qt::Key_Tab || tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Up ||
+         tecla == Qt::Key_Down || tecla == Qt::Key_Left || tecla == Qt::Key_Right))
+        CalcularTotales();
+    return TfmDatosTrn::FormKeyDown(destino, tecla, mods);
+}
+
+bool TfmReciboDeIngreso::eventFilter(QObject *objeto, QEvent *evento) {
+    if (cajaDejada(evento)) {
+        if (objeto == cmbMoneda && std::exchange(monedaArmada_, false)) CambiarMoneda();
+        if (objeto == txtTasa) ConvertirPorTasa();
+        if (objeto == txtMontoAPagar) CalcularTotales();
+    }
+    return TfmDatosTrn::eventFilter(objeto, evento);
+}
+
+} // namespace velmar

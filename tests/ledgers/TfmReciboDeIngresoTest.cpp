@@ -1,0 +1,473 @@
+// The customer receipt inside the main window, opened by the dispatcher and used with keys and
+// clicks.
+#include "TfmReciboDeIngreso.h"
+#include "../core/ConVentanaPrincipal.h"
+#include "CajaCodigo.h"
+#include "CajaComentario.h"
+#include "CajaFecha.h"
+#include "CajaNumero.h"
+#include "ComboConsulta.h"
+#include "ComoPersona.h"
+#include "Formato.h"
+#include "GrillaLineas.h"
+#include "TfmMain.h"
+#include "VentanasCuentas.h"
+#include "VentanasMaestros.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+class Recibo : public ConVentanaPrincipal {
+protected:
+    void antesDeEntrar() override {
+        registrarVentanasNucleo(registro);
+        registrarVentanasMaestros(registro);
+        registrarVentanasCuentas(registro);
+        vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
+                                     "'US', 'Dólar', 0.02)"));
+        vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, Direccion, "
+                                     "Telefono1, ComentarioCxc) VALUES (1, 'C1', 'Cliente Uno', 'Calle 1', "
+                                     "'809-555-0101', 'Paga los viernes')"));
+    }
+    TfmReciboDeIngreso *abrir() {
+        principal->AbrirVentana(TfmReciboDeIngreso::IdVentana);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return marco ? qobject_cast<TfmReciboDeIngreso *>(marco->widget()) : nullptr;
+    }
+    void cerrar(TfmReciboDeIngreso *w) {
+        w->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void enfocar(QWidget *w) {
+        ASSERT_TRUE(activar(*principal));
+        QTest::mouseClick(w, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+    }
+    // Types the customer's code and leaves the box, as a person picks the customer.
+    void elegirCliente(TfmReciboDeIngreso *w, const QString &codigo) {
+        enfocar(w->cmbClienteCodigo->editor());
+        teclear(codigo);
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    // Picks the currency named `nombre` from the open list and leaves the box.
+    void elegirMoneda(TfmReciboDeIngreso *w, const QString &nombre) {
+        const int destino = w->cmbMoneda->findText(nombre);
+        ASSERT_GE(destino, 0) << nombre.toStdString();
+        const int actual = w->cmbMoneda->currentIndex();
+        ASSERT_TRUE(activar(*principal));
+        QTest::mouseClick(w->cmbMoneda, Qt::LeftButton);
+        ASSERT_TRUE(w->cmbMoneda->view()->isVisible());
+        for (int i = actual; i != destino; i += destino > actual ? 1 : -1)
+            pulsar(destino > actual ? Qt::Key_Down : Qt::Key_Up);
+        pulsar(Qt::Key_Return);
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    // An open receivable of customer C1: `monto` in `moneda`, due on `vence`.
+    void abierto(int sucursal, int id, int numero, const QDate &vence, int monto, const char *moneda = "RD") {
+        vm().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, "
+                                     "IdDocumento, IdCliente, Numero, Fecha, FechaVencimiento, IdMoneda, Tasa, Monto, "
+                                     "TotalDebito, TotalCredito, TotalPagado, Status) VALUES (1, :s, :id, 4, 'C1', :n, "
+                                     ":f, :v, :m, 1, :monto, 0, 0, 0, 'A')"),
+                      {{"s", sucursal},
+                       {"id", id},
+                       {"n", numero},
+                       {"f", QDateTime(vence.addDays(-30), QTime(0, 0))},
+                       {"v", QDateTime(vence, QTime(0, 0))},
+                       {"m", QString::fromLatin1(moneda)},
+                       {"monto", Dinero(monto)}});
+    }
+    // Two open invoices of the session branch: 1,000.00 due first, then 800.00.
+    void dosFacturas() {
+        abierto(1, 1, 101, QDate(2026, 1, 5), 1000);
+        abierto(1, 2, 102, QDate(2026, 2, 5), 800);
+    }
+    Dinero enLinea(TfmReciboDeIngreso *w, int fila, const char *campo) {
+        return Dinero::desdeVariant(w->dxDetalle->valorFila(fila, w->dxDetalle->indiceCampo(QLatin1String(campo))));
+    }
+    int columna(TfmReciboDeIngreso *w, const char *campo) { return w->dxDetalle->indiceCampo(QLatin1String(campo)); }
+    void escribirMonto(TfmReciboDeIngreso *w, const QString &monto) {
+        reescribir(w->txtMontoAPagar, monto);
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    QString cabecera(TfmReciboDeIngreso *w, const char *campo) {
+        return w->dxDatos->valor(QLatin1String(campo)).toString();
+    }
+};
+VELMAR_EN_AMBOS_MOTORES(Recibo);
+
+} // namespace
+
+TEST_P(Recibo, ElNumeroSePrevieneDelTipoDeLaSucursalSinTomarlo) {
+    struct Caso {
+        bool independizar;
+        int tipo;
+    };
+    for (const Caso &c : {Caso{false, 6}, Caso{true, 66}}) {
+        vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1, Mascarilla = :m WHERE IdCompania = 1 "
+                                     "AND IdSucursal = 1 AND IdDocumento = 6"),
+                      {{"m", QStringLiteral("RI-####")}});
+        tdm.Sesion.IndependizarDocumentoPagoDinamico = c.independizar;
+        TfmReciboDeIngreso *w = abrir();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->IdDocumento, c.tipo);
+        EXPECT_EQ(w->dxNumero->text(), c.independizar ? QStringLiteral("INC-000001") : QStringLiteral("RI-0001"));
+        EXPECT_EQ(w->dxDatos->valor(QStringLiteral("Numero")).toInt(), 1);
+        EXPECT_EQ(vm().valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 "
+                                            "AND IdDocumento = :d"),
+                             {{"d", c.tipo}})
+                      .toInt(),
+                  0);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Recibo de Ingreso"));
+        EXPECT_EQ(w->lblTitulo->text(), QStringLiteral("RECIBO DE INGRESO"));
+        cerrar(w);
+    }
+}
+
+TEST_P(Recibo, UnReciboNuevoTomaLaMonedaDeLaSucursalYLaCajaSinAplicacionesVisibles) {
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(cabecera(w, "IdMoneda"), tdm.Sesion.IdSMoneda);
+    EXPECT_EQ(cabecera(w, "IdCaja"), tdm.Sesion.IdCaja);
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("1.00 x 1"));
+    EXPECT_FALSE(w->cmbCaja->isEnabled());
+    EXPECT_FALSE(w->sbSaldar->isVisible());
+    EXPECT_FALSE(w->sbAuto->isVisible());
+    for (QAction *a : {w->dxSaldar, w->dxAuto, w->dxDescuento})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_EQ(w->lblSumPorAplicar->text(), QStringLiteral("0.00"));
+    EXPECT_FALSE(w->lblMas->isVisible());
+}
+
+TEST_P(Recibo, ElDolarATasaDeDosCentesimasSeMuestraComoCincuentaPorUno) {
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirMoneda(w, QStringLiteral("Dólar"));
+    EXPECT_EQ(cabecera(w, "IdMoneda"), QStringLiteral("US"));
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("50.00 x 1"));
+    EXPECT_DOUBLE_EQ(w->dxDatos->valor(QStringLiteral("Tasa")).toDouble(), 0.02);
+    EXPECT_DOUBLE_EQ(w->dxDatos->valor(QStringLiteral("TasaL")).toDouble(), 50.0);
+}
+
+TEST_P(Recibo, LasColumnasDeDescuentoYLaFechaSiguenAlRol) {
+    struct Caso {
+        bool enIngreso, porPct, pct, valor;
+    };
+    for (const Caso &c : {Caso{false, false, false, false}, Caso{false, true, false, false},
+                          Caso{true, true, true, false}, Caso{true, false, false, true}}) {
+        tdm.Sesion.DescuentoEnIngreso = c.enIngreso;
+        tdm.Sesion.DescuentoPorPct = c.porPct;
+        tdm.Sesion.ModificaFecha = c.porPct;
+        TfmReciboDeIngreso *w = abrir();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(!w->gridDetalle->isColumnHidden(w->dxDetalle->indiceCampo(QStringLiteral("pctDescuento"))), c.pct);
+        EXPECT_EQ(!w->gridDetalle->isColumnHidden(w->dxDetalle->indiceCampo(QStringLiteral("Descuento"))), c.valor);
+        EXPECT_EQ(w->dxDescuento->isVisible(), c.enIngreso);
+        EXPECT_EQ(w->dxFecha->isEnabled(), c.porPct);
+        cerrar(w);
+    }
+}
+
+TEST_P(Recibo, ElegirElClienteCopiaSusDatosYMuestraSuNotaDeCobro) {
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    EXPECT_EQ(w->txtClienteNombre->texto(), QStringLiteral("Cliente Uno"));
+    EXPECT_EQ(w->dxDireccion->text(), QStringLiteral("Calle 1"));
+    EXPECT_EQ(w->dxTelefono1->text(), QStringLiteral("809-555-0101"));
+    EXPECT_EQ(w->lblComentarioCxc->text(), QStringLiteral("  Paga los viernes  "));
+    EXPECT_TRUE(w->lblComentarioCxc->isVisible());
+    // No open documents: the amount is next, and the customer may still be changed.
+    EXPECT_EQ(QApplication::focusWidget(), w->txtMontoAPagar);
+    EXPECT_TRUE(w->cmbClienteCodigo->isEnabled());
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Recibo, UnCodigoDesconocidoAbreLaBusquedaYSinEleccionNoQuedaCliente) {
+    int busquedas = 0;
+    alDialogo = [&busquedas](QDialog &) {
+        ++busquedas;
+        return int(QDialog::Rejected);
+    };
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(busquedas, 0);
+    enfocar(w->cmbClienteCodigo->editor());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    teclear(QStringLiteral("NO-EXISTE"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(busquedas, 1);
+    EXPECT_TRUE(w->cmbClienteCodigo->texto().isEmpty());
+    EXPECT_TRUE(w->txtClienteNombre->texto().isEmpty());
+    EXPECT_TRUE(w->dxDireccion->text().isEmpty());
+    EXPECT_FALSE(w->lblComentarioCxc->isVisible());
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Recibo, LosDocumentosDeOtraSucursalSoloSeListanSiAmbasCompartenCxcYSiNoParpadeaElMas) {
+    struct Caso {
+        bool sesionComparte, otraComparte;
+    };
+    crearSucursal(1, 2, QStringLiteral("Norte"));
+    for (const Caso &c : {Caso{false, false}, Caso{true, false}, Caso{false, true}, Caso{true, true}}) {
+        vm().ejecutar(QStringLiteral("DELETE FROM CxcTransacciones"));
+        dosFacturas();
+        abierto(2, 1, 201, QDate(2026, 1, 20), 300);
+        vm().ejecutar(QStringLiteral("UPDATE Sucursales SET CompartirCxc = :x WHERE IdCompania = 1 AND IdSucursal = 2"),
+                      {{"x", int(c.otraComparte)}});
+        tdm.Sesion.CompartirCxc = c.sesionComparte;
+        TfmReciboDeIngreso *w = abrir();
+        ASSERT_TRUE(w);
+        elegirCliente(w, QStringLiteral("C1"));
+        const bool ambas = c.sesionComparte && c.otraComparte;
+        ASSERT_EQ(w->dxDetalle->filasLeidas(), ambas ? 3 : 2) << c.sesionComparte << c.otraComparte;
+        // Oldest due date first, whatever the branch.
+        const QList<int> numeros = ambas ? QList<int>{101, 201, 102} : QList<int>{101, 102};
+        for (int i = 0; i < numeros.size(); ++i)
+            EXPECT_EQ(w->dxDetalle->valorFila(i, columna(w, "Numero")).toInt(), numeros[i]);
+        EXPECT_EQ(w->lblBalanceCliente->text(), ambas ? QStringLiteral("2,100.00") : QStringLiteral("1,800.00"));
+        EXPECT_EQ(w->tmMas->isActive(), !ambas);
+        if (!ambas) {
+            EXPECT_TRUE(QTest::qWaitFor([w] { return w->lblMas->isVisible(); }));
+            EXPECT_TRUE(QTest::qWaitFor([w] { return !w->lblMas->isVisible(); }));
+        }
+        // The customer is fixed once its documents are listed; the application buttons show.
+        EXPECT_FALSE(w->cmbClienteCodigo->isEnabled());
+        EXPECT_FALSE(w->txtClienteNombre->isEnabled());
+        EXPECT_TRUE(w->sbAuto->isVisible());
+        EXPECT_TRUE(w->dxSaldar->isEnabled());
+        EXPECT_EQ(w->gridDetalle->currentIndex(), w->gridDetalle->model()->index(0, columna(w, "Aplicado")));
+        // A new receipt stops the blinking.
+        mensajes.respuestas.push_back(QMessageBox::Yes);
+        QTest::mouseClick(w->dxBarMenu->widgetForAction(w->dxCancelar), Qt::LeftButton);
+        EXPECT_EQ(mensajes.textos().last(), QStringLiteral("Cancelar este documento?"));
+        EXPECT_FALSE(w->tmMas->isActive());
+        EXPECT_FALSE(w->lblMas->isVisible());
+        EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
+        EXPECT_TRUE(w->cmbClienteCodigo->isEnabled());
+        cerrar(w);
+    }
+}
+
+TEST_P(Recibo, AplicarRepartePorVencimientoHastaAgotarElMonto) {
+    struct Caso {
+        const char *monto;
+        int primero, segundo;
+        const char *porAplicar;
+    };
+    dosFacturas();
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    for (const Caso &c : {Caso{"1500", 1000, 500, "0.00"}, Caso{"3,000.00", 1000, 800, "1,200.00"}}) {
+        escribirMonto(w, QString::fromLatin1(c.monto));
+        clic(w->sbAuto);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(enLinea(w, 0, "Aplicado"), Dinero(c.primero)) << c.monto;
+        EXPECT_EQ(enLinea(w, 1, "Aplicado"), Dinero(c.segundo)) << c.monto;
+        EXPECT_EQ(w->lblSumPorAplicar->text(), QString::fromLatin1(c.porAplicar));
+        EXPECT_EQ(w->lblSumAplicado->text(),
+                  formatear(QVariant::fromValue(Dinero(c.primero + c.segundo)), QStringLiteral("#,##0.00")));
+    }
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Recibo, UnaLineaQueAplicaMasQueSuBalanceAvisaYVuelveACero) {
+    dosFacturas();
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), QStringLiteral("1200"));
+    pulsar(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mensajes.textos(), QStringList{QStringLiteral("El saldo no puede ser mayor al balance.")});
+    EXPECT_EQ(mensajes.mostrados.front().tipo, TipoMensaje::Advertencia);
+    EXPECT_EQ(mensajes.mostrados.front().botones, QMessageBox::StandardButtons(QMessageBox::Abort));
+    EXPECT_EQ(Dinero::desdeVariant(w->dxDetalle->valor(QStringLiteral("Aplicado"))), Dinero());
+    EXPECT_EQ(w->gridDetalle->model()->index(0, columna(w, "Aplicado")).data().toString(), QStringLiteral("0.00"));
+    // The same line within its balance posts.
+    escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), QStringLiteral("1000"));
+    pulsar(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mensajes.textos().size(), 1);
+    EXPECT_EQ(enLinea(w, 0, "Aplicado"), Dinero(1000));
+    EXPECT_EQ(enLinea(w, 0, "Pendiente"), Dinero());
+}
+
+TEST_P(Recibo, IrADolaresYVolverAPesosNoCambiaElBalanceEnSuMoneda) {
+    dosFacturas();
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    const QString balanceMO = w->gridDetalle->model()->index(0, columna(w, "Balance")).data().toString();
+    EXPECT_EQ(balanceMO, QStringLiteral("1,000.00"));
+    elegirMoneda(w, QStringLiteral("Dólar"));
+    EXPECT_EQ(enLinea(w, 0, "BalanceConv"), Dinero(20));
+    EXPECT_EQ(enLinea(w, 1, "BalanceConv"), Dinero(16));
+    EXPECT_EQ(w->lblBalanceCliente->text(), QStringLiteral("36.00"));
+    EXPECT_EQ(w->gridDetalle->model()->index(0, columna(w, "Balance")).data().toString(), balanceMO);
+    elegirMoneda(w, QStringLiteral("Peso Dominicano"));
+    EXPECT_EQ(cabecera(w, "IdMoneda"), QStringLiteral("RD"));
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("1.00 x 1"));
+    EXPECT_EQ(enLinea(w, 0, "BalanceConv"), Dinero(1000));
+    EXPECT_EQ(w->lblBalanceCliente->text(), QStringLiteral("1,800.00"));
+    EXPECT_EQ(w->gridDetalle->model()->index(0, columna(w, "Balance")).data().toString(), balanceMO);
+    EXPECT_EQ(enLinea(w, 1, "Balance"), Dinero(800));
+}
+
+TEST_P(Recibo, ElProntoPagoDeLaLineaActualParpadeaConSuMonto) {
+    dosFacturas();
+    vm().ejecutar(QStringLiteral(
+        "INSERT INTO ClientesIDescuentos (IdCompania, IDescuentoNombre, Activo) VALUES (1, 'Pronto', 1)"));
+    const QVariant esquema = vm().valor(QStringLiteral("SELECT MAX(IdClienteIDescuento) FROM ClientesIDescuentos"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ClientesIDescuentosDetalle (IdCompania, IdClienteIDescuento, Desde, "
+                                 "Hasta, Pct) VALUES (1, :e, 0, 100000, 2.5)"),
+                  {{"e", esquema}});
+    vm().ejecutar(QStringLiteral("UPDATE Clientes SET IdClienteIDescuento = :e WHERE IdCliente = 'C1'"),
+                  {{"e", esquema}});
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->tmProntoPago->isActive());
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    clicEnCelda(*w->gridDetalle, 1, columna(w, "Aplicado"));
+    EXPECT_EQ(w->lblProntoPago->text(), QStringLiteral("Pronto pago = 2.5 %, Monto = 20.00"));
+    EXPECT_TRUE(w->tmProntoPago->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([w] { return !w->lblProntoPago->isVisible(); }));
+}
+
+TEST_P(Recibo, ElComentarioCreceMientrasSeEscribeYEnterNoAvanza) {
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    enfocar(w->dxComentario);
+    EXPECT_EQ(w->dxComentario->height(), 80);
+    EXPECT_FALSE(w->EnterComoTab);
+    pulsar(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->dxComentario);
+    enfocar(w->dxReferencia);
+    EXPECT_EQ(w->dxComentario->height(), 30);
+    EXPECT_TRUE(w->EnterComoTab);
+}
+
+TEST_P(Recibo, SaldarTomaLoQueQuedaPorAplicarHastaElBalanceDeLaLinea) {
+    struct Caso {
+        const char *monto;
+        int segundo;
+    };
+    dosFacturas();
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    // The first line takes the whole amount; then the other lines have nothing left.
+    for (const Caso &c : {Caso{"1000", 0}, Caso{"1500", 500}, Caso{"5000", 800}}) {
+        escribirMonto(w, QString::fromLatin1(c.monto));
+        escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), QStringLiteral("1000"));
+        pulsar(Qt::Key_Return);
+        clicEnCelda(*w->gridDetalle, 1, columna(w, "Aplicado"));
+        clic(w->sbSaldar);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(enLinea(w, 0, "Aplicado"), Dinero(1000)) << c.monto;
+        EXPECT_EQ(enLinea(w, 1, "Aplicado"), Dinero(c.segundo)) << c.monto;
+    }
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Recibo, DosPorCientoConDescuentoPorPorcentajeSobreMilDaVeinte) {
+    tdm.Sesion.DescuentoEnIngreso = true;
+    tdm.Sesion.DescuentoPorPct = true;
+    dosFacturas();
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    escribirMonto(w, QStringLiteral("1000"));
+    escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), QStringLiteral("600"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    teclear(QStringLiteral("2\n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(enLinea(w, 0, "pctDescuento"), Dinero(2));
+    EXPECT_EQ(enLinea(w, 0, "Descuento"), Dinero(20));
+    EXPECT_EQ(enLinea(w, 0, "Saldo"), Dinero(580));
+    EXPECT_EQ(enLinea(w, 0, "Pendiente"), Dinero(400));
+    EXPECT_EQ(w->lblTotalDescuento->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(w->lblTotalSaldo->text(), QStringLiteral("580.00"));
+    EXPECT_EQ(w->lblSumPorAplicar->text(), QStringLiteral("400.00"));
+}
+
+TEST_P(Recibo, ElDescuentoDelDialogoPideLoAplicadoPrimero) {
+    tdm.Sesion.DescuentoEnIngreso = true;
+    tdm.Sesion.DescuentoPorPct = false;
+    dosFacturas();
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    clicEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Especifique lo aplicado.")});
+    escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), QStringLiteral("500"));
+    pulsar(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    // A percentage, as DescuentoPorPct is off.
+    alDialogo = [](QDialog &d) {
+        d.show();
+        if (activar(d)) teclear(QStringLiteral("10\n"));
+        return d.result();
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(mensajes.textos().size(), 1);
+    EXPECT_EQ(enLinea(w, 0, "Descuento"), Dinero(50));
+    EXPECT_EQ(enLinea(w, 0, "pctDescuento"), Dinero(5));
+}
+
+TEST_P(Recibo, LaTasaEscritaConvierteSoloLasLineasDeOtraMoneda) {
+    abierto(1, 1, 101, QDate(2026, 1, 5), 1000);
+    abierto(1, 2, 102, QDate(2026, 2, 5), 100, "US");
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    EXPECT_EQ(enLinea(w, 1, "BalanceConv"), Dinero(5000));
+    reescribir(w->txtTasa, QStringLiteral("0.025"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("0.025 x 1"));
+    EXPECT_EQ(enLinea(w, 0, "BalanceConv"), Dinero(1000));
+    EXPECT_EQ(enLinea(w, 1, "BalanceConv"), Dinero(125));
+    EXPECT_EQ(enLinea(w, 1, "Balance"), Dinero(100));
+}
+
+TEST_P(Recibo, CancelarConLineasPreguntaYNoConservaElRecibo) {
+    dosFacturas();
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    mensajes.respuestas.push_back(QMessageBox::No);
+    QTest::mouseClick(w->dxBarMenu->widgetForAction(w->dxCancelar), Qt::LeftButton);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Cancelar este documento?")});
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 2);
+    EXPECT_EQ(w->txtClienteNombre->texto(), QStringLiteral("Cliente Uno"));
+}
