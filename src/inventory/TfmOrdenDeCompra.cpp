@@ -313,6 +313,10 @@ void TfmOrdenDeCompra::armarLineas() {
     gridLineas->setObjectName(QStringLiteral("gridLineas"));
     gridLineas->alCambiarCelda = [this](int, const QString &campo) { celdaCambiada(campo); };
     connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] {
+        if (std::exchange(borrarAlGrabar_, false)) {
+            buscarAlGrabar_ = false;
+            dxDetalle->borrar();
+        }
         if (std::exchange(buscarAlGrabar_, false)) return BuscarProducto(0);
         CalcularTotales();
     });
@@ -569,7 +573,7 @@ void TfmOrdenDeCompra::celdaCambiada(const QString &campo) {
         const QString unidad = dxDetalle->valor(campo).toString();
         const Dinero factor = tdm_.FactorConversion(producto, unidad);
         dxDetalle->setValor(QStringLiteral("Unidad"), QVariant::fromValue(factor));
-        lblContenido->setText(textoDecimal(QVariant::fromValue(factor)));
+        lblContenido->setText(ServicioDinero::textoBreve(factor));
         dxDetalle->setValor(QStringLiteral("FOB"),
                             QVariant::fromValue(tdm_.PrecioPorUnidad(ordenDeCompra, producto, unidad)));
     }
@@ -580,7 +584,7 @@ void TfmOrdenDeCompra::CargarProducto() {
     if (codigo.isEmpty()) return;
     if (ProductoDuplicado(codigo) &&
         !Mensajes::confirmar(QStringLiteral("Este producto ya existen en esta transacción!\r\n\r\nDesea continuar?"))) {
-        dxDetalle->cancelar();
+        borrarAlGrabar_ = true; // the grid is posting the line: it goes once posted
         return;
     }
     const QString almacen = dxDetalle->valor(QStringLiteral("IdAlmacen")).toString();
@@ -623,8 +627,8 @@ void TfmOrdenDeCompra::CargarProducto() {
         {"ConLote", r.value(10).toInt() != 0},       {"ConSerial", r.value(11).toInt() != 0}};
     for (const auto &[campo, valor] : valores)
         dxDetalle->setValor(QLatin1String(campo), valor);
-    lblExistencia->setText(textoDecimal(QVariant::fromValue(dinero(r.value(5)))));
-    lblContenido->setText(textoDecimal(QVariant::fromValue(unidad)));
+    lblExistencia->setText(ServicioDinero::textoBreve(dinero(r.value(5))));
+    lblContenido->setText(ServicioDinero::textoBreve(unidad));
 }
 
 void TfmOrdenDeCompra::BuscarProducto(int Modo) {
@@ -748,12 +752,19 @@ bool TfmOrdenDeCompra::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModi
         mods == Qt::NoModifier && (tecla == Qt::Key_Tab || tecla == Qt::Key_Return || tecla == Qt::Key_Enter);
     if (enGrilla && avanza &&
         gridLineas->currentIndex().column() == dxDetalle->indiceCampo(QStringLiteral("PctDescuento")))
-        // After the cell has taken what was typed: a line with a product gets a new one after it.
+        // After the cell has taken what was typed (Enter commits it in a queued call of its own): a
+        // line with a product gets a new one after it.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
-                if (!dxDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty()) agregarLinea();
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+                        if (!dxDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty())
+                            agregarLinea();
+                    },
+                    Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
     return TfmDatosTrn::FormKeyDown(destino, tecla, mods);

@@ -86,6 +86,7 @@ private:
     int ultimaLinea_ = 0;
     bool suplidorArmado_ = false;
     bool buscarAlGrabar_ = false;
+    bool borrarAlGrabar_ = false;
     QString monedaAnterior_;
 };
 
