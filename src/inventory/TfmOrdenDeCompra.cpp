@@ -21,6 +21,7 @@
 #include "TfmDlgDatosBox.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -215,30 +216,25 @@ void TfmOrdenDeCompra::armarCabecera() {
         suplidor->addWidget(w);
     rejilla->addLayout(suplidor, fila++, 0, 1, 4);
 
+    // The supplier's address and phones, one tab at a time.
     pcSuplidor = new QTabWidget(this);
     pcSuplidor->setObjectName(QStringLiteral("pcSuplidor"));
     auto *direccion = new QWidget;
-    auto *fDireccion = new QGridLayout(direccion);
     auto *contactos = new QWidget;
-    auto *fContactos = new QGridLayout(contactos);
-    auto enPagina = [](QGridLayout *forma, QLabel *etiqueta, QWidget *w) {
-        etiqueta->setBuddy(w);
-        const int f = forma->rowCount();
-        forma->addWidget(etiqueta, f, 0);
-        forma->addWidget(w, f, 1);
-    };
+    auto *formaDireccion = new QFormLayout(direccion);
+    auto *formaContactos = new QFormLayout(contactos);
     dxDireccion = editor("Direccion");
-    enPagina(fDireccion, new QLabel(QStringLiteral("Dirección:"), this), dxDireccion);
-    const std::pair<QLineEdit **, const char *> telefonos[] = {{&dxTelefono1, "Telefono1"},
-                                                               {&dxTelefono2, "Telefono2"},
-                                                               {&dxCelular, "Celular"},
-                                                               {&dxBeeper, "Beeper"},
-                                                               {&dxFax, "Fax"}};
-    const char *titulos[] = {"Teléfono 1:", "Teléfono 2:", "Celular:", "Beeper:", "Fax:"};
-    for (int i = 0; i < 5; ++i) {
-        *telefonos[i].first = editor(telefonos[i].second);
-        enPagina(fContactos, new QLabel(QString::fromUtf8(titulos[i]), this), *telefonos[i].first);
-    }
+    formaDireccion->addRow(QStringLiteral("Dirección:"), dxDireccion);
+    dxTelefono1 = editor("Telefono1");
+    formaContactos->addRow(QStringLiteral("Teléfono 1:"), dxTelefono1);
+    dxTelefono2 = editor("Telefono2");
+    formaContactos->addRow(QStringLiteral("Teléfono 2:"), dxTelefono2);
+    dxCelular = editor("Celular");
+    formaContactos->addRow(QStringLiteral("Celular:"), dxCelular);
+    dxBeeper = editor("Beeper");
+    formaContactos->addRow(QStringLiteral("Beeper:"), dxBeeper);
+    dxFax = editor("Fax");
+    formaContactos->addRow(QStringLiteral("Fax:"), dxFax);
     pcSuplidor->addTab(direccion, QStringLiteral("Dirección"));
     pcSuplidor->addTab(contactos, QStringLiteral("Contactos"));
     connect(sbCambioSuplidor, &QToolButton::clicked, this,
@@ -336,33 +332,32 @@ void TfmOrdenDeCompra::armarLineas() {
 }
 
 void TfmOrdenDeCompra::armarTotales() {
-    auto *pnTotales = new QWidget(this);
-    auto *forma = new QGridLayout(pnTotales);
-    dxComentario = new QPlainTextEdit(pnTotales);
+    // The comment beside the figures of the line and of the order.
+    auto *pie = new QHBoxLayout;
+    auto *comentario = new QFormLayout;
+    dxComentario = new QPlainTextEdit(this);
     dxComentario->setObjectName(QStringLiteral("dxComentario"));
     dxComentario->setFixedHeight(30);
     dxComentario->installEventFilter(this);
     enlace_->enlazar(dxComentario, QStringLiteral("Comentario"));
-    forma->addWidget(new QLabel(QStringLiteral("Comentario:"), pnTotales), 0, 0, Qt::AlignTop);
-    forma->addWidget(dxComentario, 0, 1, Qt::AlignTop);
-    auto etiqueta = [pnTotales, forma](const char *nombre, const char *titulo, int fila) {
-        auto *l = new QLabel(pnTotales);
-        l->setObjectName(QString::fromLatin1(nombre));
-        forma->addWidget(new QLabel(QString::fromUtf8(titulo), pnTotales), fila, 2);
-        forma->addWidget(l, fila, 3);
-        return l;
-    };
-    lblSubTotal = etiqueta("lblSubTotal", "SubTotal:", 0);
-    lblExistencia = etiqueta("lblExistencia", "Existencia:", 1);
-    lblContenido = etiqueta("lblContenido", "Contenido:", 2);
-    lblTotalDescuento = etiqueta("lblTotalDescuento", "Descuento:", 3);
-    lblTotalImpuesto = etiqueta("lblTotalImpuesto", "Impuesto:", 4);
-    lblTotalGeneral = etiqueta("lblTotalGeneral", "Total:", 5);
-    for (const auto &[l, campo] :
-         {std::pair{lblTotalDescuento, "TotalDescuento"}, std::pair{lblTotalImpuesto, "TotalImpuesto"},
-          std::pair{lblTotalGeneral, "TotalGeneral"}})
-        enlace_->enlazar(l, QString::fromLatin1(campo), tdm_.FormatoValores());
-    layout()->addWidget(pnTotales);
+    comentario->addRow(QStringLiteral("Comentario:"), dxComentario);
+    auto *cifras = new QFormLayout;
+    const std::pair<QLabel **, const char *> etiquetas[] = {
+        {&lblSubTotal, "SubTotal:"},        {&lblExistencia, "Existencia:"},  {&lblContenido, "Contenido:"},
+        {&lblTotalDescuento, "Descuento:"}, {&lblTotalImpuesto, "Impuesto:"}, {&lblTotalGeneral, "Total:"}};
+    const char *nombres[] = {"lblSubTotal",       "lblExistencia",    "lblContenido",
+                             "lblTotalDescuento", "lblTotalImpuesto", "lblTotalGeneral"};
+    for (size_t i = 0; i < std::size(etiquetas); ++i) {
+        *etiquetas[i].first = new QLabel(this);
+        (*etiquetas[i].first)->setObjectName(QLatin1String(nombres[i]));
+        cifras->addRow(QString::fromUtf8(etiquetas[i].second), *etiquetas[i].first);
+    }
+    enlace_->enlazar(lblTotalDescuento, QStringLiteral("TotalDescuento"), tdm_.FormatoValores());
+    enlace_->enlazar(lblTotalImpuesto, QStringLiteral("TotalImpuesto"), tdm_.FormatoValores());
+    enlace_->enlazar(lblTotalGeneral, QStringLiteral("TotalGeneral"), tdm_.FormatoValores());
+    pie->addLayout(comentario, 1);
+    pie->addLayout(cifras);
+    qobject_cast<QBoxLayout *>(layout())->addLayout(pie);
 }
 
 void TfmOrdenDeCompra::FormActivate() {
