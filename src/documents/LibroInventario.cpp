@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace velmar {
@@ -54,13 +55,43 @@ void LibroInventario::encolar(MovimientoInventario m, bool devolucion) {
 }
 
 void LibroInventario::encolarCompra(const QString &idAlmacen, const QString &idProducto, ColumnaExistencia columna,
-                                    Cantidad unidades, bool devolucion) {
+                                    Cantidad unidades, bool devolucion, bool aVerificar) {
     if (unidades.esCero()) return;
-    pendientes_.push_back({{idAlmacen, idProducto, columna, unidades}, devolucion, false});
+    pendientes_.push_back({{idAlmacen, idProducto, columna, unidades}, devolucion, false, false, aVerificar});
 }
 
-void LibroInventario::encolarPiso(const QString &idAlmacen, const QString &idProducto) {
-    pendientes_.push_back({{idAlmacen, idProducto, ColumnaExistencia::TrasOrden, Cantidad()}, true, false, true});
+void LibroInventario::encolarPiso(const QString &idAlmacen, const QString &idProducto, bool aVerificar) {
+    pendientes_.push_back(
+        {{idAlmacen, idProducto, ColumnaExistencia::TrasOrden, Cantidad()}, true, false, true, aVerificar});
+}
+
+void LibroInventario::descartarLineasQueNoMueven() {
+    QStringList marcas;
+    db::Parametros p{{"c", idCompania_}};
+    std::set<QString> productos;
+    for (const Pendiente &x : pendientes_)
+        if (x.aVerificar && productos.insert(x.movimiento.IdProducto).second) {
+            const QByteArray nombre = "p" + QByteArray::number(qsizetype(productos.size()));
+            marcas << QLatin1Char(':') + QLatin1String(nombre);
+            p.push_back(db::Parametro(nombre.constData(), x.movimiento.IdProducto));
+        }
+    if (productos.empty()) return;
+    std::set<std::pair<QString, QString>> mueven; // (product, warehouse)
+    for (QSqlQuery q = cx_.ejecutar(
+             QStringLiteral("SELECT P.IdProducto, I.IdAlmacen FROM Productos P JOIN InventarioExistencias I ON "
+                            "I.IdCompania = P.IdCompania AND I.IdProducto = P.IdProducto JOIN ProductosConversiones U "
+                            "ON U.IdCompania = P.IdCompania AND U.IdProducto = P.IdProducto AND U.IdProductoUnidad = "
+                            "P.IdProductoUnidadDeCompra WHERE P.IdCompania = :c AND P.ConInventario = 1 AND "
+                            "P.IdProducto IN (%1)")
+                 .arg(marcas.join(QStringLiteral(", "))),
+             p);
+         q.next();)
+        mueven.insert({q.value(0).toString(), q.value(1).toString()});
+    std::erase_if(pendientes_, [&](const Pendiente &x) {
+        return x.aVerificar && !mueven.count({x.movimiento.IdProducto, x.movimiento.IdAlmacen});
+    });
+    for (Pendiente &x : pendientes_)
+        x.aVerificar = false;
 }
 
 bool LibroInventario::lineaMueve(const QString &idAlmacen, const QString &idProducto) {
@@ -76,12 +107,12 @@ bool LibroInventario::lineaMueve(const QString &idAlmacen, const QString &idProd
 void LibroInventario::grabarLinea(int idDocumento, const QString &idAlmacen, const QString &idProducto,
                                   Cantidad cantidad, Cantidad unidad, bool desdeOrdenAbierta) {
     const auto efecto = efectoDeLinea(idDocumento);
-    if (!efecto || !lineaMueve(idAlmacen, idProducto)) return;
+    if (!efecto) return;
     const Cantidad q = unidadesBase(cantidad, unidad);
-    encolarCompra(idAlmacen, idProducto, efecto->columna, efecto->signo < 0 ? -q : q, false);
+    encolarCompra(idAlmacen, idProducto, efecto->columna, efecto->signo < 0 ? -q : q, false, true);
     if (idDocumento != documentoDeInventario::ReciboDeMercancia) return;
-    if (desdeOrdenAbierta) encolarCompra(idAlmacen, idProducto, ColumnaExistencia::TrasOrden, -q, false);
-    encolarPiso(idAlmacen, idProducto);
+    if (desdeOrdenAbierta) encolarCompra(idAlmacen, idProducto, ColumnaExistencia::TrasOrden, -q, false, true);
+    encolarPiso(idAlmacen, idProducto, true);
 }
 
 void LibroInventario::revertirLineas(int idDocumento, int idSucursal, int id, Reversion reversion, bool ordenAbierta) {
@@ -255,6 +286,7 @@ std::optional<Faltante> LibroInventario::faltante(const QString &idAlmacen, cons
 }
 
 std::vector<Faltante> LibroInventario::faltantes() {
+    descartarLineasQueNoMueven();
     std::vector<Faltante> r;
     for (const auto &[clave, n] : netos())
         if (auto f = faltante(clave.second, clave.first, n, false)) r.push_back(std::move(*f));
@@ -262,6 +294,7 @@ std::vector<Faltante> LibroInventario::faltantes() {
 }
 
 void LibroInventario::aplicar(Negativos negativos) {
+    descartarLineasQueNoMueven();
     const auto filas = netos();
     pendientes_.clear();
 

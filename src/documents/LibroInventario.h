@@ -96,7 +96,8 @@ public:
     bool lineaMueve(const QString &idAlmacen, const QString &idProducto);
     // A line being saved, by the table of effects, in base units (quantity x factor of the
     // buffer). A receipt's line also floors TrasOrden after its movement, and first lowers it when
-    // it comes from an order still open. Nothing for a line that does not move.
+    // it comes from an order still open. Nothing for a line that does not move (asked for all the
+    // queued lines at once when they are applied).
     void grabarLinea(int idDocumento, const QString &idAlmacen, const QString &idProducto, Cantidad cantidad,
                      Cantidad unidad, bool desdeOrdenAbierta = false);
     // The stored lines of a saved document undone with their stored quantity and factor, for the
@@ -144,9 +145,10 @@ public:
 private:
     struct Pendiente {
         MovimientoInventario movimiento;
-        bool devolucion;   // a give-back, not counted as the quantity the document asks for
-        bool crear = true; // a missing row is made (sales); else it is left alone
-        bool piso = false; // TrasOrden set to 0 when below it, in queue order
+        bool devolucion;         // a give-back, not counted as the quantity the document asks for
+        bool crear = true;       // a missing row is made (sales); else it is left alone
+        bool piso = false;       // TrasOrden set to 0 when below it, in queue order
+        bool aVerificar = false; // a line being saved: kept only if lineaMueve holds for its row
     };
     // Net change of one stock row. TrasOrden becomes max(TrasOrden + trasOrden, piso): adding and
     // flooring in turn always folds into that one form.
@@ -162,8 +164,10 @@ private:
     std::optional<Faltante> faltante(const QString &idAlmacen, const QString &idProducto, const Neto &n, bool movida);
     void encolar(MovimientoInventario m, bool devolucion);
     void encolarCompra(const QString &idAlmacen, const QString &idProducto, ColumnaExistencia columna,
-                       Cantidad unidades, bool devolucion);
-    void encolarPiso(const QString &idAlmacen, const QString &idProducto);
+                       Cantidad unidades, bool devolucion, bool aVerificar = false);
+    void encolarPiso(const QString &idAlmacen, const QString &idProducto, bool aVerificar = false);
+    // Drops the queued lines being saved whose row lineaMueve refuses, all asked in one query.
+    void descartarLineasQueNoMueven();
     void encolarLineas(const QString &sql, const db::Parametros &p, int signo, bool reserva);
 
     db::Conexion &cx_;
