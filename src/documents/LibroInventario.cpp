@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace velmar {
@@ -21,6 +22,25 @@ QString Faltante::mensaje() const {
            ServicioDinero::textoBreve(Unidades) + QStringLiteral(" especificada en esta transacción!");
 }
 
+std::optional<EfectoDeLinea> efectoDeLinea(int idDocumento) {
+    using namespace documentoDeInventario;
+    switch (idDocumento) {
+    case OrdenDeCompra:
+        return EfectoDeLinea{ColumnaExistencia::TrasOrden, +1};
+    case ReciboDeMercancia:
+    case AjusteDeEntrada:
+    case DevolucionDeVenta:
+        return EfectoDeLinea{ColumnaExistencia::Existencia, +1};
+    case AjusteDeSalida:
+    case DevolucionDeCompra:
+        return EfectoDeLinea{ColumnaExistencia::Existencia, -1};
+    case SalidaDeAlmacen:
+        return EfectoDeLinea{ColumnaExistencia::Reserva, -1};
+    default:
+        return std::nullopt;
+    }
+}
+
 bool ventaReserva(bool conReservaEnInventario, std::optional<int> idDocumentoLink) {
     return conReservaEnInventario && idDocumentoLink != desdeConduce;
 }
@@ -32,6 +52,155 @@ ExistenciaInsuficiente::ExistenciaInsuficiente(QString mensaje, QString idAlmace
 void LibroInventario::encolar(MovimientoInventario m, bool devolucion) {
     if (m.unidades.esCero()) return;
     pendientes_.push_back({std::move(m), devolucion});
+}
+
+void LibroInventario::encolarCompra(const QString &idAlmacen, const QString &idProducto, ColumnaExistencia columna,
+                                    Cantidad unidades, bool devolucion, bool aVerificar) {
+    if (unidades.esCero()) return;
+    pendientes_.push_back({{idAlmacen, idProducto, columna, unidades}, devolucion, false, false, aVerificar});
+}
+
+void LibroInventario::encolarPiso(const QString &idAlmacen, const QString &idProducto, bool aVerificar) {
+    pendientes_.push_back(
+        {{idAlmacen, idProducto, ColumnaExistencia::TrasOrden, Cantidad()}, true, false, true, aVerificar});
+}
+
+void LibroInventario::descartarLineasQueNoMueven() {
+    QStringList marcas;
+    db::Parametros p{{"c", idCompania_}};
+    std::set<QString> productos;
+    for (const Pendiente &x : pendientes_)
+        if (x.aVerificar && productos.insert(x.movimiento.IdProducto).second) {
+            const QByteArray nombre = "p" + QByteArray::number(qsizetype(productos.size()));
+            marcas << QLatin1Char(':') + QLatin1String(nombre);
+            p.push_back(db::Parametro(nombre.constData(), x.movimiento.IdProducto));
+        }
+    if (productos.empty()) return;
+    std::set<std::pair<QString, QString>> mueven; // (product, warehouse)
+    for (QSqlQuery q = cx_.ejecutar(
+             QStringLiteral("SELECT P.IdProducto, I.IdAlmacen FROM Productos P JOIN InventarioExistencias I ON "
+                            "I.IdCompania = P.IdCompania AND I.IdProducto = P.IdProducto JOIN ProductosConversiones U "
+                            "ON U.IdCompania = P.IdCompania AND U.IdProducto = P.IdProducto AND U.IdProductoUnidad = "
+                            "P.IdProductoUnidadDeCompra WHERE P.IdCompania = :c AND P.ConInventario = 1 AND "
+                            "P.IdProducto IN (%1)")
+                 .arg(marcas.join(QStringLiteral(", "))),
+             p);
+         q.next();)
+        mueven.insert({q.value(0).toString(), q.value(1).toString()});
+    std::erase_if(pendientes_, [&](const Pendiente &x) {
+        return x.aVerificar && !mueven.count({x.movimiento.IdProducto, x.movimiento.IdAlmacen});
+    });
+    for (Pendiente &x : pendientes_)
+        x.aVerificar = false;
+}
+
+bool LibroInventario::lineaMueve(const QString &idAlmacen, const QString &idProducto) {
+    const QVariant v = cx_.valor(
+        QStringLiteral("SELECT P.ConInventario FROM Productos P JOIN InventarioExistencias I ON I.IdCompania = "
+                       "P.IdCompania AND I.IdAlmacen = :a AND I.IdProducto = P.IdProducto JOIN "
+                       "ProductosConversiones U ON U.IdCompania = P.IdCompania AND U.IdProducto = P.IdProducto AND "
+                       "U.IdProductoUnidad = P.IdProductoUnidadDeCompra WHERE P.IdCompania = :c AND P.IdProducto = :p"),
+        {{"c", idCompania_}, {"a", idAlmacen}, {"p", idProducto}});
+    return v.toInt() != 0;
+}
+
+void LibroInventario::grabarLinea(int idDocumento, const QString &idAlmacen, const QString &idProducto,
+                                  Cantidad cantidad, Cantidad unidad, bool desdeOrdenAbierta) {
+    const auto efecto = efectoDeLinea(idDocumento);
+    if (!efecto) return;
+    const Cantidad q = unidadesBase(cantidad, unidad);
+    encolarCompra(idAlmacen, idProducto, efecto->columna, efecto->signo < 0 ? -q : q, false, true);
+    if (idDocumento != documentoDeInventario::ReciboDeMercancia) return;
+    if (desdeOrdenAbierta) encolarCompra(idAlmacen, idProducto, ColumnaExistencia::TrasOrden, -q, false, true);
+    encolarPiso(idAlmacen, idProducto, true);
+}
+
+void LibroInventario::revertirLineas(int idDocumento, int idSucursal, int id, Reversion reversion, bool ordenAbierta) {
+    using namespace documentoDeInventario;
+    const auto efecto = efectoDeLinea(idDocumento);
+    if (!efecto) return;
+    const bool orden = idDocumento == OrdenDeCompra;
+    // Stored quantity and factor, for the products that carry stock now.
+    const QString sql =
+        QStringLiteral("SELECT D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, %1 FROM %2 D JOIN Productos P ON "
+                       "P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto WHERE P.ConInventario = 1 AND "
+                       "D.IdCompania = :c AND D.IdSucursal = :s AND D.IdDocumento = :d AND D.%3 = :t ORDER BY D.%4")
+            .arg(orden ? QStringLiteral("NULL") : QStringLiteral("D.IdDocumentoLink"),
+                 orden ? QStringLiteral("OrdenesDetalle") : QStringLiteral("TransaccionesDetalle"),
+                 orden ? QStringLiteral("IdOrden") : QStringLiteral("IdTransaccion"),
+                 orden ? QStringLiteral("IdOrdenDetalle") : QStringLiteral("IdTransaccionDetalle"));
+    const bool devolverTrasOrden = reversion == Reversion::Anulacion || ordenAbierta;
+    for (QSqlQuery q = cx_.ejecutar(sql, {{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", id}});
+         q.next();) {
+        const QString almacen = q.value(0).toString(), producto = q.value(1).toString();
+        const Cantidad u = unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3)));
+        encolarCompra(almacen, producto, efecto->columna, efecto->signo < 0 ? u : -u, true);
+        if (orden && reversion == Reversion::Modificacion) encolarPiso(almacen, producto);
+        if (idDocumento == ReciboDeMercancia && devolverTrasOrden && q.value(4).toInt() == OrdenDeCompra)
+            encolarCompra(almacen, producto, ColumnaExistencia::TrasOrden, u, true);
+    }
+}
+
+void LibroInventario::verificarLinea(const QString &idAlmacen, const QString &idProducto, Cantidad vCantidad) {
+    encolarCompra(idAlmacen, idProducto, ColumnaExistencia::Reserva, -vCantidad, false);
+}
+
+void LibroInventario::recibirEnOrden(int idSucursal, int idOrden, int idOrdenDetalle, Cantidad cantidad,
+                                     const QString &idProductoUnidad, Cantidad unidad) {
+    cx_.modificar(QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = COALESCE(rCantidad, 0) + :q, "
+                                 "rIdProductoUnidad = :u, rUnidad = :f WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                 "IdDocumento = :d AND IdOrden = :o AND IdOrdenDetalle = :l"),
+                  {{"q", cantidad},
+                   {"u", idProductoUnidad},
+                   {"f", unidad},
+                   {"c", idCompania_},
+                   {"s", idSucursal},
+                   {"d", documentoDeInventario::OrdenDeCompra},
+                   {"o", idOrden},
+                   {"l", idOrdenDetalle}});
+}
+
+bool LibroInventario::ordenAbierta(int idSucursal, int idOrden) {
+    const auto fila = cx_.primeraFila(
+        QStringLiteral("SELECT RecibidoEn FROM Ordenes WHERE IdCompania = :c AND "
+                       "IdSucursal = :s AND IdDocumento = :d AND IdOrden = :o"),
+        {{"c", idCompania_}, {"s", idSucursal}, {"d", documentoDeInventario::OrdenDeCompra}, {"o", idOrden}});
+    return fila && fila->value(0).isNull();
+}
+
+bool LibroInventario::cerrarOrden(int idSucursal, int idOrden, const QString &usuario) {
+    const db::Parametros orden{
+        {"c", idCompania_}, {"s", idSucursal}, {"d", documentoDeInventario::OrdenDeCompra}, {"o", idOrden}};
+    db::Parametros cierre = orden;
+    cierre.push_back({"u", usuario});
+    // The conditional update takes the order's row first: a second receipt closing it meanwhile
+    // finds it closed and releases nothing.
+    if (cx_.modificar(QStringLiteral("UPDATE Ordenes SET RecibidoPor = :u, RecibidoEn = %1 WHERE IdCompania = :c AND "
+                                     "IdSucursal = :s AND IdDocumento = :d AND IdOrden = :o AND RecibidoEn IS NULL")
+                          .arg(cx_.dialecto().hoy()),
+                      cierre) != 1)
+        return false;
+    for (QSqlQuery q = cx_.ejecutar(
+             QStringLiteral("SELECT D.IdAlmacen, D.IdProducto, SUM(%1) FROM OrdenesDetalle D JOIN Productos P ON "
+                            "P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto WHERE P.ConInventario = 1 "
+                            "AND D.IdCompania = :c AND D.IdSucursal = :s AND D.IdDocumento = :d AND D.IdOrden = :o "
+                            "GROUP BY D.IdAlmacen, D.IdProducto")
+                 .arg(cx_.dialecto().redondear(
+                     QStringLiteral("COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0) - COALESCE(D.rCantidad, 0) * "
+                                    "COALESCE(D.rUnidad, 0)"))),
+             orden);
+         q.next();) {
+        const Cantidad pendiente = std::max(Dinero::desdeVariant(q.value(2)), Cantidad());
+        encolarCompra(q.value(0).toString(), q.value(1).toString(), ColumnaExistencia::TrasOrden, -pendiente, false);
+        encolarPiso(q.value(0).toString(), q.value(1).toString());
+    }
+    return true;
+}
+
+void LibroInventario::reabrirOrden(int idSucursal, int idOrden) {
+    cx_.modificar(QStringLiteral("UPDATE Ordenes SET RecibidoPor = NULL, RecibidoEn = NULL WHERE IdCompania = :c AND "
+                                 "IdSucursal = :s AND IdDocumento = :d AND IdOrden = :o"),
+                  {{"c", idCompania_}, {"s", idSucursal}, {"d", documentoDeInventario::OrdenDeCompra}, {"o", idOrden}});
 }
 
 void LibroInventario::mover(const QString &idAlmacen, const QString &idProducto, ColumnaExistencia columna,
@@ -74,6 +243,12 @@ std::map<std::pair<QString, QString>, LibroInventario::Neto> LibroInventario::ne
     std::map<std::pair<QString, QString>, Neto> filas; // (product, warehouse): the one lock order
     for (const Pendiente &p : pendientes_) {
         Neto &n = filas[{p.movimiento.IdProducto, p.movimiento.IdAlmacen}];
+        n.crear = n.crear || p.crear;
+        if (p.piso) {
+            n.piso = n.piso ? std::max(*n.piso, Cantidad()) : Cantidad();
+            continue;
+        }
+        if (p.movimiento.columna == ColumnaExistencia::TrasOrden && n.piso) *n.piso += p.movimiento.unidades;
         switch (p.movimiento.columna) {
         case ColumnaExistencia::Existencia:
             n.existencia += p.movimiento.unidades;
@@ -111,6 +286,7 @@ std::optional<Faltante> LibroInventario::faltante(const QString &idAlmacen, cons
 }
 
 std::vector<Faltante> LibroInventario::faltantes() {
+    descartarLineasQueNoMueven();
     std::vector<Faltante> r;
     for (const auto &[clave, n] : netos())
         if (auto f = faltante(clave.second, clave.first, n, false)) r.push_back(std::move(*f));
@@ -118,6 +294,7 @@ std::vector<Faltante> LibroInventario::faltantes() {
 }
 
 void LibroInventario::aplicar(Negativos negativos) {
+    descartarLineasQueNoMueven();
     const auto filas = netos();
     pendientes_.clear();
 
@@ -134,15 +311,34 @@ void LibroInventario::aplicar(Negativos negativos) {
                        "DO UPDATE SET ") +
         sumar("Existencia") + QStringLiteral(", ") + sumar("Reserva") + QStringLiteral(", ") + sumar("TrasOrden");
 
+    // Purchasing leaves a missing row alone; TrasOrden takes its floor in the same statement.
+    const QString trasOrden = d.redondear(QStringLiteral("COALESCE(TrasOrden, 0) + :t"));
+    const QString actualizar =
+        QStringLiteral("UPDATE InventarioExistencias SET Existencia = %1, Reserva = %2, TrasOrden = %3 WHERE "
+                       "IdCompania = :c AND IdAlmacen = :a AND IdProducto = :p")
+            .arg(d.redondear(QStringLiteral("COALESCE(Existencia, 0) + :e")),
+                 d.redondear(QStringLiteral("COALESCE(Reserva, 0) + :r")));
+    const QString sinPiso = actualizar.arg(trasOrden);
+    const QString conPiso =
+        actualizar.arg(QStringLiteral("CASE WHEN %1 < :b1 THEN :b2 ELSE %2 END")
+                           .arg(trasOrden, d.redondear(QStringLiteral("COALESCE(TrasOrden, 0) + :t2"))));
+
     db::Transaccion t(cx_);
     for (const auto &[clave, n] : filas) {
         if (n.vacio()) continue;
-        cx_.modificar(mover, {{"c", idCompania_},
-                              {"a", clave.second},
-                              {"p", clave.first},
-                              {"e", n.existencia},
-                              {"r", n.reserva},
-                              {"t", n.trasOrden}});
+        db::Parametros p{{"c", idCompania_},  {"a", clave.second}, {"p", clave.first},
+                         {"e", n.existencia}, {"r", n.reserva},    {"t", n.trasOrden}};
+        if (!n.crear) {
+            if (n.piso) {
+                p.push_back({"b1", *n.piso});
+                p.push_back({"b2", *n.piso});
+                p.push_back({"t2", n.trasOrden});
+            }
+            cx_.modificar(n.piso ? conPiso : sinPiso, p);
+            continue;
+        }
+        if (n.piso) p.back() = db::Parametro("t", std::max(n.trasOrden, *n.piso)); // a new row starts at 0
+        cx_.modificar(mover, p);
         // Read after the write: the row is ours until commit, so the value seen is the one kept.
         if (negativos == Negativos::Rechazar)
             if (auto f = faltante(clave.second, clave.first, n, true))

@@ -30,6 +30,23 @@ Cantidad unidadesBase(Cantidad cantidad, Cantidad unidad);
 // made from a delivery note.
 bool ventaReserva(bool conReservaEnInventario, std::optional<int> idDocumentoLink);
 
+// Document kinds of the purchasing and stock side that move stock.
+namespace documentoDeInventario {
+constexpr int ReciboDeMercancia = 9, OrdenDeCompra = 11, AjusteDeEntrada = 17, AjusteDeSalida = 18,
+              DevolucionDeVenta = 19, DevolucionDeCompra = 22, SalidaDeAlmacen = 32;
+}
+
+// What a saved line of a document kind does to its stock row: the column and its sign.
+struct EfectoDeLinea {
+    ColumnaExistencia columna;
+    int signo;
+};
+// The table of effects; none for a kind that moves no stock (or that the ledger does not keep).
+std::optional<EfectoDeLinea> efectoDeLinea(int idDocumento);
+
+// How stored lines are undone: before the document is saved again, or because it is voided.
+enum class Reversion { Modificacion, Anulacion };
+
 // A row whose stock on hand does not cover what a document asks of it.
 struct Faltante {
     QString IdAlmacen, IdProducto, NombreDeVenta;
@@ -71,6 +88,41 @@ public:
     // one (a void) everything is given back.
     void revertirVenta(int idSucursal, int idDocumento, int idTransaccion, std::optional<int> idTrabajo, bool reserva);
 
+    // Purchasing and stock documents. They never make a stock row: a row that does not exist is
+    // left alone, and a line moves only when lineaMueve says so. No stock is checked.
+
+    // Whether a line being saved moves stock: the product carries stock and has a stock row in
+    // the line's warehouse and the conversion row of its purchase unit.
+    bool lineaMueve(const QString &idAlmacen, const QString &idProducto);
+    // A line being saved, by the table of effects, in base units (quantity x factor of the
+    // buffer). A receipt's line also floors TrasOrden after its movement, and first lowers it when
+    // it comes from an order still open. Nothing for a line that does not move (asked for all the
+    // queued lines at once when they are applied).
+    void grabarLinea(int idDocumento, const QString &idAlmacen, const QString &idProducto, Cantidad cantidad,
+                     Cantidad unidad, bool desdeOrdenAbierta = false);
+    // The stored lines of a saved document undone with their stored quantity and factor, for the
+    // products that carry stock now. An order's modification floors TrasOrden after each line; a
+    // receipt gives TrasOrden back for its lines from an order: on a void always, on a
+    // modification only while that order is open (`ordenAbierta`).
+    void revertirLineas(int idDocumento, int idSucursal, int id, Reversion reversion, bool ordenAbierta = false);
+    // A verified invoice line: Reserva lowered by the verified quantity in the session's
+    // warehouse (the caller applies it only when the company reserves).
+    void verificarLinea(const QString &idAlmacen, const QString &idProducto, Cantidad vCantidad);
+
+    // The received quantity of one order line: raised (or lowered, negative) by a receipt line's
+    // quantity, with the unit and factor of that receipt. Written at once.
+    void recibirEnOrden(int idSucursal, int idOrden, int idOrdenDetalle, Cantidad cantidad,
+                        const QString &idProductoUnidad, Cantidad unidad);
+    // Whether the purchase order exists and has not been closed as received.
+    bool ordenAbierta(int idSucursal, int idOrden);
+    // Closes an open order as received by `usuario` on the server's date and queues the release of
+    // what it still has pending per warehouse and product (a pending below 0, more received than
+    // ordered, counts as 0), floored at 0. False, and nothing queued, when the order was already
+    // closed: two receipts never release it twice.
+    bool cerrarOrden(int idSucursal, int idOrden, const QString &usuario);
+    // A receipt of a closed order voided: the order is open again. TrasOrden is not touched here.
+    void reabrirOrden(int idSucursal, int idOrden);
+
     // The rows the queued movements would leave below zero, read without writing or emptying the
     // queue: the question a save asks before it begins. In product and warehouse order.
     std::vector<Faltante> faltantes();
@@ -93,18 +145,29 @@ public:
 private:
     struct Pendiente {
         MovimientoInventario movimiento;
-        bool devolucion; // a give-back, not counted as the quantity the document asks for
+        bool devolucion;         // a give-back, not counted as the quantity the document asks for
+        bool crear = true;       // a missing row is made (sales); else it is left alone
+        bool piso = false;       // TrasOrden set to 0 when below it, in queue order
+        bool aVerificar = false; // a line being saved: kept only if lineaMueve holds for its row
     };
-    // Net change of one stock row.
+    // Net change of one stock row. TrasOrden becomes max(TrasOrden + trasOrden, piso): adding and
+    // flooring in turn always folds into that one form.
     struct Neto {
         Cantidad existencia, reserva, trasOrden;
-        Cantidad pedido; // the Existencia change the document asks for, give-backs left out
-        bool vacio() const { return existencia.esCero() && reserva.esCero() && trasOrden.esCero(); }
+        std::optional<Cantidad> piso;
+        Cantidad pedido;    // the Existencia change the document asks for, give-backs left out
+        bool crear = false; // some movement of the row makes it when missing
+        bool vacio() const { return existencia.esCero() && reserva.esCero() && trasOrden.esCero() && !piso; }
     };
     std::map<std::pair<QString, QString>, Neto> netos() const; // by product, then warehouse
     // The shortage of a row, if any; `movida` when the row already holds the batch's change.
     std::optional<Faltante> faltante(const QString &idAlmacen, const QString &idProducto, const Neto &n, bool movida);
     void encolar(MovimientoInventario m, bool devolucion);
+    void encolarCompra(const QString &idAlmacen, const QString &idProducto, ColumnaExistencia columna,
+                       Cantidad unidades, bool devolucion, bool aVerificar = false);
+    void encolarPiso(const QString &idAlmacen, const QString &idProducto, bool aVerificar = false);
+    // Drops the queued lines being saved whose row lineaMueve refuses, all asked in one query.
+    void descartarLineasQueNoMueven();
     void encolarLineas(const QString &sql, const db::Parametros &p, int signo, bool reserva);
 
     db::Conexion &cx_;

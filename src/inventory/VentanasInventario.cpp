@@ -1,10 +1,15 @@
 #include "VentanasInventario.h"
 
+#include "TDM.h"
+#include "TfmOrdenDeCompra.h"
+
 namespace velmar {
 
 void registrarVentanasInventario(RegistroVentanas &r) {
     r.registrar(ventana(18, "TfmDlgActualizarEstadistica", "Estadística", Apertura::Modal));
-    r.registrar(ventana(103, "TfmOrdenDeCompra", "Orden de Compra"));
+    Ventana orden = ventana(103, "TfmOrdenDeCompra", "Orden de Compra");
+    orden.crear = [](QWidget *) -> QWidget * { return new TfmOrdenDeCompra(TDM::instance()); };
+    r.registrar(orden);
     r.registrar(ventana(104, "TfmReciboDeMercancia", "Recibo de Mercancía"));
     r.registrar(ventana(105, "TfmDevolucionDeCompra", "Devolución"));
     r.registrar(ventana(217, "TfmDespachoVerificacion", "Despacho verificación"));

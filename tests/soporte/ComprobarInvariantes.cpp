@@ -11,10 +11,11 @@ namespace {
 // Each document that moves goods adds its row here.
 struct Efecto {
     int idDocumento;
-    int existencia;
+    int existencia, reserva;
     bool reservaDeVenta; // Reserva raised while the company reserves, unless made from a delivery note
 };
-constexpr Efecto efectos[] = {{4, -1, true}, {27, -1, true}};
+constexpr Efecto efectos[] = {{4, -1, 0, true},   {27, -1, 0, true},  {9, +1, 0, false},  {17, +1, 0, false},
+                              {19, +1, 0, false}, {18, -1, 0, false}, {22, -1, 0, false}, {32, 0, -1, false}};
 constexpr int desdeConduce = 15;
 
 std::string texto(const ComprobarInvariantes::Clave &k) {
@@ -25,10 +26,10 @@ std::string texto(const ComprobarInvariantes::Clave &k) {
 ComprobarInvariantes::Existencias ComprobarInvariantes::existencias(db::Conexion &c) {
     Existencias r;
     for (QSqlQuery q = c.ejecutar(QStringLiteral(
-             "SELECT IdCompania, IdAlmacen, IdProducto, Existencia, Reserva FROM InventarioExistencias"));
+             "SELECT IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden FROM InventarioExistencias"));
          q.next();)
-        r[{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()}] = {Dinero::desdeVariant(q.value(3)),
-                                                                                 Dinero::desdeVariant(q.value(4))};
+        r[{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()}] = {
+            Dinero::desdeVariant(q.value(3)), Dinero::desdeVariant(q.value(4)), Dinero::desdeVariant(q.value(5))};
     return r;
 }
 
@@ -40,7 +41,8 @@ ComprobarInvariantes::Existencias ComprobarInvariantes::movidoPorDocumentos(db::
     for (QSqlQuery q = c.ejecutar(
              QStringLiteral(
                  "SELECT D.IdCompania, D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, H.IdDocumento, "
-                 "H.IdDocumentoLink, C.ConReservaEnInventario FROM TransaccionesDetalle D JOIN Transacciones H ON "
+                 "H.IdDocumentoLink, C.ConReservaEnInventario, D.vCantidad FROM TransaccionesDetalle D JOIN "
+                 "Transacciones H ON "
                  "H.IdCompania = D.IdCompania AND H.IdSucursal = D.IdSucursal AND H.IdDocumento = D.IdDocumento AND "
                  "H.IdTransaccion = D.IdTransaccion JOIN Productos P ON P.IdCompania = D.IdCompania AND "
                  "P.IdProducto = D.IdProducto JOIN Companias C ON C.IdCompania = D.IdCompania WHERE "
@@ -51,12 +53,27 @@ ComprobarInvariantes::Existencias ComprobarInvariantes::movidoPorDocumentos(db::
         for (const Efecto &e : efectos) {
             if (e.idDocumento != q.value(5).toInt()) continue;
             Totales &t = r[{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()}];
-            t.Existencia += e.existencia < 0 ? -unidades : unidades;
-            if (e.reservaDeVenta && q.value(7).toInt() != 0 &&
-                (q.value(6).isNull() || q.value(6).toInt() != desdeConduce))
-                t.Reserva += unidades;
+            t.Existencia += unidades * Dinero(e.existencia);
+            t.Reserva += unidades * Dinero(e.reserva);
+            if (e.reservaDeVenta && q.value(7).toInt() != 0) {
+                if (q.value(6).isNull() || q.value(6).toInt() != desdeConduce) t.Reserva += unidades;
+                // Verified: the reservation released (the verifying workstation's warehouse is
+                // taken to be the line's).
+                t.Reserva -= Dinero::desdeVariant(q.value(8));
+            }
         }
     }
+    // Purchase orders not closed, void ones included (their lines at 0 keep what was received).
+    for (QSqlQuery q = c.ejecutar(QStringLiteral(
+             "SELECT D.IdCompania, D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, D.rCantidad, D.rUnidad FROM "
+             "OrdenesDetalle D JOIN Ordenes H ON H.IdCompania = D.IdCompania AND H.IdSucursal = D.IdSucursal AND "
+             "H.IdDocumento = D.IdDocumento AND H.IdOrden = D.IdOrden JOIN Productos P ON P.IdCompania = "
+             "D.IdCompania AND P.IdProducto = D.IdProducto WHERE P.ConInventario = 1 AND H.IdDocumento = 11 AND "
+             "H.RecibidoEn IS NULL"));
+         q.next();)
+        r[{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()}].TrasOrden +=
+            Dinero::desdeVariant(q.value(3)) * Dinero::desdeVariant(q.value(4)) -
+            Dinero::desdeVariant(q.value(5)) * Dinero::desdeVariant(q.value(6));
     return r;
 }
 
@@ -65,6 +82,7 @@ ComprobarInvariantes::ComprobarInvariantes(db::Conexion &c) : base_(existencias(
         Totales &t = base_[clave];
         t.Existencia -= movido.Existencia;
         t.Reserva -= movido.Reserva;
+        t.TrasOrden -= movido.TrasOrden;
     }
 }
 
@@ -75,6 +93,7 @@ std::vector<std::string> ComprobarInvariantes::diferencias(db::Conexion &c) cons
         Totales &t = esperado[clave];
         t.Existencia += movido.Existencia;
         t.Reserva += movido.Reserva;
+        t.TrasOrden += movido.TrasOrden;
     }
     std::set<Clave> claves;
     for (const auto &fila : ahora)
@@ -90,7 +109,9 @@ std::vector<std::string> ComprobarInvariantes::diferencias(db::Conexion &c) cons
         if (real == debido) continue;
         r.push_back(texto(k) + ": Existencia " + real.Existencia.aTexto().toStdString() + " (debe ser " +
                     debido.Existencia.aTexto().toStdString() + "), Reserva " + real.Reserva.aTexto().toStdString() +
-                    " (debe ser " + debido.Reserva.aTexto().toStdString() + ")");
+                    " (debe ser " + debido.Reserva.aTexto().toStdString() + "), TrasOrden " +
+                    real.TrasOrden.aTexto().toStdString() + " (debe ser " + debido.TrasOrden.aTexto().toStdString() +
+                    ")");
     }
     for (std::string &d : diferenciasCuentas(c))
         r.push_back(std::move(d));

@@ -1,7 +1,10 @@
 #pragma once
 // The ledgers' invariants, recomputed from the saved documents alone. Stock: every row of
 // InventarioExistencias equals what it held when the checker was made plus what the documents
-// saved, modified or voided since then moved, each document read through its own effect.
+// saved, modified or voided since then moved, each document read through its own effect. Reserva
+// is what the invoices reserved less what warehouse issues and verifications released; TrasOrden
+// is what the open purchase orders still have pending (an order closed with more received than
+// ordered is outside what it can check).
 #include "Conexion.h"
 #include "Dinero.h"
 
@@ -26,7 +29,7 @@ public:
 
     using Clave = std::tuple<int, QString, QString>; // company, warehouse, product
     struct Totales {
-        Dinero Existencia, Reserva;
+        Dinero Existencia, Reserva, TrasOrden;
         bool operator==(const Totales &) const = default;
     };
     using Existencias = std::map<Clave, Totales>;

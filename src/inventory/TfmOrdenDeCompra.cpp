@@ -1,0 +1,776 @@
+#include "TfmOrdenDeCompra.h"
+
+#include "CajaCodigo.h"
+#include "CajaFecha.h"
+#include "CajaNumero.h"
+#include "CascadaListas.h"
+#include "ComboConsulta.h"
+#include "Dialogos.h"
+#include "EnlaceDatos.h"
+#include "EtiquetaVecina.h"
+#include "Formato.h"
+#include "GrillaLineas.h"
+#include "Mensajes.h"
+#include "PrecioDeCompra.h"
+#include "ServicioDinero.h"
+#include "TDM.h"
+#include "TfmDlgBuscarCliente.h"
+#include "TfmDlgBuscarProducto.h"
+#include "TfmDlgBuscarSuplidor.h"
+#include "TfmDlgComentario.h"
+#include "TfmDlgDatosBox.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace velmar {
+
+namespace {
+
+constexpr int ordenDeCompra = 11;
+
+using T = Campo::Tipo;
+
+std::vector<Campo> camposCabecera() {
+    std::vector<Campo> c;
+    for (const char *n :
+         {"IdContacto", "ContactoNombre", "Direccion", "Telefono1", "Telefono2",  "Beeper",           "Celular",
+          "Fax",        "IdContactoTipo", "IdMoneda",  "IdTermino", "IdVendedor", "Referencia",       "FormaDeEnvio",
+          "Comentario", "IdStatus",       "strNumero", "ADestino",  "ADatosBox",  "ReferenciaDePago", "FormaDePago",
+          "Banco",      "IdPais",         "IdEstado",  "IdCiudad",  "IdZip"})
+        c.emplace_back(QString::fromLatin1(n));
+    for (const char *n : {"IdCompania", "IdSucursal", "IdDocumento", "IdOrden", "Numero"})
+        c.emplace_back(QString::fromLatin1(n), T::Entero);
+    for (const char *n : {"Fecha", "FechaFactura", "FechaComprometida"})
+        c.emplace_back(QString::fromLatin1(n), T::Fecha);
+    for (const char *n : {"Tasa", "TasaL", "pctImpuesto", "LimiteCredito", "TotalDescuento", "TotalImpuesto",
+                          "TotalGastos", "TotalGeneral", "MontoAPagar"})
+        c.emplace_back(QString::fromLatin1(n), T::Dinero);
+    return c;
+}
+
+// In the grid's order: the eighth visible column is the discount.
+std::vector<Campo> camposLineas() {
+    return {Campo(QStringLiteral("IdOrdenDetalle"), T::Entero, {}, true),
+            Campo(QStringLiteral("IdProducto"), T::Texto, QStringLiteral("Producto")),
+            Campo(QStringLiteral("ProductoNombre"), T::Texto, QStringLiteral("Descripción")),
+            Campo(QStringLiteral("IdAlmacen"), T::Texto, QStringLiteral("Almacén")),
+            Campo(QStringLiteral("IdContacto"), T::Texto, QStringLiteral("Cliente")),
+            Campo(QStringLiteral("ContactoNombre"), T::Texto, QStringLiteral("Nombre")),
+            Campo(QStringLiteral("Cantidad"), T::Dinero, QStringLiteral("Cantidad")),
+            Campo(QStringLiteral("IdProductoUnidad"), T::Texto, QStringLiteral("Unidad")),
+            Campo(QStringLiteral("FOB"), T::Dinero, QStringLiteral("FOB")),
+            Campo(QStringLiteral("PctDescuento"), T::Dinero, QStringLiteral("Desc. %")),
+            Campo(QStringLiteral("Valor"), T::Dinero, QStringLiteral("Costo")),
+            Campo(QStringLiteral("Impuesto"), T::Dinero, QStringLiteral("Impuesto")),
+            Campo(QStringLiteral("Total"), T::Dinero, QStringLiteral("Total")),
+            Campo(QStringLiteral("Descuento"), T::Dinero),
+            Campo(QStringLiteral("Gastos"), T::Dinero),
+            Campo(QStringLiteral("Unidad"), T::Dinero),
+            Campo(QStringLiteral("IdMoneda")),
+            Campo(QStringLiteral("Comentario")),
+            Campo(QStringLiteral("ConImpuesto"), T::Booleano),
+            Campo(QStringLiteral("ConInventario"), T::Booleano),
+            Campo(QStringLiteral("ConLote"), T::Booleano),
+            Campo(QStringLiteral("ConSerial"), T::Booleano)};
+}
+
+const QStringList columnasVisibles{"IdProducto", "ProductoNombre",   "IdAlmacen", "IdContacto",
+                                   "Cantidad",   "IdProductoUnidad", "FOB",       "PctDescuento",
+                                   "Valor",      "Impuesto",         "Total"};
+
+Dinero dinero(const QVariant &v) { return Dinero::desdeVariant(v); }
+
+QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto) {
+    auto *b = new QToolButton(padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setText(texto);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// The fields of a line as the purchase rules read them.
+precioDeCompra::LineaDeCompra deLinea(const std::function<QVariant(const char *)> &valor) {
+    precioDeCompra::LineaDeCompra l;
+    l.FOB = dinero(valor("FOB"));
+    l.Cantidad = dinero(valor("Cantidad"));
+    l.PctDescuento = dinero(valor("PctDescuento"));
+    l.ConImpuesto = valor("ConImpuesto").toBool();
+    return l;
+}
+
+} // namespace
+
+TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, QWidget *padre)
+    : TfmDatosTrn(tdm, padre), fechaPorDefecto_(tdm.FechaServidor()) {
+    setObjectName(QStringLiteral("TfmOrdenDeCompra"));
+    setWindowTitle(QStringLiteral("Orden de Compra"));
+    lblTitulo->setText(QStringLiteral("ORDEN DE COMPRA"));
+    dxMisFavoritos->setProperty("Tag", 103);
+    std::vector<Campo> cabecera = camposCabecera(), lineas = camposLineas();
+    for (Campo &c : cabecera)
+        if (c.nombre == u"TotalDescuento" || c.nombre == u"TotalImpuesto" || c.nombre == u"TotalGeneral")
+            c.formato = tdm_.FormatoValores();
+    for (Campo &c : lineas) {
+        if (c.nombre == u"Cantidad") c.formato = tdm_.FormatoCantidades();
+        if (c.nombre == u"FOB" || c.nombre == u"Valor" || c.nombre == u"Impuesto" || c.nombre == u"Total")
+            c.formato = tdm_.FormatoValores();
+    }
+    dxDatos = new ConjuntoDatos(nullptr, QStringLiteral("dxDatos"), std::move(cabecera), this);
+    dxDetalle = new ConjuntoDatos(nullptr, QStringLiteral("dxDetalle"), std::move(lineas), this);
+    dxDatos->abrir();
+    dxDetalle->abrir();
+    dxDatos->alNuevoRegistro = [this] { nuevoRegistro(); };
+    enlace_ = new EnlaceDatos(*dxDatos, this);
+    dsDatos = enlace_;
+    control.setCabecera(dxDatos);
+    listas_ = new CascadaListas(tdm_.Velmar(), *dxDatos, *enlace_, tdm_.Sesion.IdCompania, this);
+
+    armarCabecera();
+    armarLineas();
+    armarTotales();
+    const int color = tdm_.ColorDocumento(ordenDeCompra).toInt();
+    pintarFondo(*this, color);
+    dxFecha->setEnabled(tdm_.Sesion.ModificaFecha);
+    dxPctImpuesto->setEnabled(tdm_.Sesion.ModificaFecha);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
+        const auto enGrilla = [this](QWidget *w) { return w && (w == gridLineas || gridLineas->isAncestorOf(w)); };
+        if (enGrilla(antes) && !enGrilla(ahora) && ahora && isAncestorOf(ahora)) salirDeGrilla();
+        if (!enGrilla(antes) && enGrilla(ahora) && dxDetalle->vacio() && !dxDetalle->editando()) agregarLinea();
+        if (ahora == cmbMoneda) monedaAnterior_ = texto("IdMoneda");
+        if (antes == cmbMoneda && ahora != cmbMoneda) monedaElegida();
+    });
+}
+
+QString TfmOrdenDeCompra::texto(const char *campo) const { return dxDatos->valor(QLatin1String(campo)).toString(); }
+
+void TfmOrdenDeCompra::armarCabecera() {
+    auto *rejilla = new QGridLayout;
+    qobject_cast<QBoxLayout *>(layout())->addLayout(rejilla);
+    auto editor = [this](const char *campo) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
+        enlace_->enlazar(e, QString::fromLatin1(campo));
+        return e;
+    };
+    auto caja = [this](const char *nombre, const char *campo) {
+        auto *c = new CajaCodigo(this);
+        c->setObjectName(QString::fromLatin1(nombre));
+        c->guardarSeleccion = [this](const QString &codigo) { CodigoSeleccionado = codigo; };
+        enlace_->enlazar(c, QString::fromLatin1(campo));
+        return c;
+    };
+    auto lista = [this](const char *campo, ListaConsulta::Definicion d) {
+        auto *c = new ComboConsulta(this);
+        c->setObjectName(QStringLiteral("cmb") + QString::fromLatin1(campo));
+        listas_->agregar(c, QString::fromLatin1(campo), std::move(d));
+        return c;
+    };
+    auto fecha = [this](const char *campo) {
+        auto *f = new CajaFecha(fechaPorDefecto_, this);
+        f->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
+        enlace_->enlazar(f, QString::fromLatin1(campo));
+        return f;
+    };
+    int fila = 0;
+    auto poner = [&](QLabel *etiqueta, QWidget *w, int columna) {
+        etiqueta->setBuddy(w);
+        rejilla->addWidget(etiqueta, fila, columna);
+        rejilla->addWidget(w, fila, columna + 1);
+    };
+
+    // The supplier: its code is looked up when the box is left after typing.
+    cmbContactoCodigo = caja("cmbContactoCodigo", "IdContacto");
+    connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarSuplidor(0); });
+    connect(cmbContactoCodigo, &CajaCodigo::teclaEscrita, this, [this] { suplidorArmado_ = true; });
+    connect(cmbContactoCodigo, &CajaCodigo::salida, this, [this] {
+        if (std::exchange(suplidorArmado_, false)) CargarSuplidor();
+    });
+    txtContactoNombre = caja("txtContactoNombre", "ContactoNombre");
+    connect(txtContactoNombre, &CajaCodigo::buscar, this, [this] { BuscarSuplidor(1); });
+    connect(txtContactoNombre, &CajaCodigo::salida, this, [this] {
+        if (cmbContactoCodigo->texto().trimmed().isEmpty() && !txtContactoNombre->texto().trimmed().isEmpty())
+            BuscarSuplidor(1);
+    });
+    sbCambioSuplidor = boton(this, "sbCambioSuplidor", QStringLiteral("..."));
+    sbCambioSuplidor->setToolTip(QStringLiteral("Suplidor - Cambio - Dirección/Teléfono"));
+    sbEnviarA = boton(this, "sbEnviarA", QStringLiteral("Enviar A"));
+    connect(sbEnviarA, &QToolButton::clicked, this, [this] { sbEnviarAClick(); });
+    sbEmbarcador = boton(this, "sbEmbarcador", QStringLiteral("Embarcador"));
+    auto *suplidor = new QHBoxLayout;
+    auto *lblSuplidor = new EtiquetaVecina(QStringLiteral("Suplidor:"), 100, this);
+    lblSuplidor->setObjectName(QStringLiteral("lblSuplidor"));
+    lblSuplidor->setBuddy(cmbContactoCodigo);
+    for (QWidget *w : std::initializer_list<QWidget *>{lblSuplidor, cmbContactoCodigo, txtContactoNombre,
+                                                       sbCambioSuplidor, sbEnviarA, sbEmbarcador})
+        suplidor->addWidget(w);
+    rejilla->addLayout(suplidor, fila++, 0, 1, 4);
+
+    // The supplier's address and phones, one tab at a time.
+    pcSuplidor = new QTabWidget(this);
+    pcSuplidor->setObjectName(QStringLiteral("pcSuplidor"));
+    auto *direccion = new QWidget;
+    auto *contactos = new QWidget;
+    auto *formaDireccion = new QFormLayout(direccion);
+    auto *formaContactos = new QFormLayout(contactos);
+    dxDireccion = editor("Direccion");
+    formaDireccion->addRow(QStringLiteral("Dirección:"), dxDireccion);
+    dxTelefono1 = editor("Telefono1");
+    formaContactos->addRow(QStringLiteral("Teléfono 1:"), dxTelefono1);
+    dxTelefono2 = editor("Telefono2");
+    formaContactos->addRow(QStringLiteral("Teléfono 2:"), dxTelefono2);
+    dxCelular = editor("Celular");
+    formaContactos->addRow(QStringLiteral("Celular:"), dxCelular);
+    dxBeeper = editor("Beeper");
+    formaContactos->addRow(QStringLiteral("Beeper:"), dxBeeper);
+    dxFax = editor("Fax");
+    formaContactos->addRow(QStringLiteral("Fax:"), dxFax);
+    pcSuplidor->addTab(direccion, QStringLiteral("Dirección"));
+    pcSuplidor->addTab(contactos, QStringLiteral("Contactos"));
+    connect(sbCambioSuplidor, &QToolButton::clicked, this,
+            [this] { pcSuplidor->setCurrentIndex(1 - pcSuplidor->currentIndex()); });
+    rejilla->addWidget(pcSuplidor, fila, 0, 6, 2);
+
+    const int derecha = 2;
+    dxFecha = fecha("Fecha");
+    poner(new QLabel(QStringLiteral("Fecha:"), this), dxFecha, derecha);
+    ++fila;
+    dxNumero = editor("strNumero");
+    dxNumero->setReadOnly(true);
+    dxNumero->setFocusPolicy(Qt::NoFocus);
+    poner(new QLabel(QStringLiteral("Número:"), this), dxNumero, derecha);
+    ++fila;
+    cmbMoneda = lista("IdMoneda", ListaConsulta::deCompania("Monedas", "IdMoneda", "MonedaNombre"));
+    poner(new EtiquetaVecina(QStringLiteral("Moneda:"), 5, this), cmbMoneda, derecha);
+    auto *tasa = new QHBoxLayout;
+    lblTasa = new QLabel(this);
+    lblTasa->setObjectName(QStringLiteral("lblTasa"));
+    tasa->addWidget(new QLabel(QStringLiteral("Tasa ="), this));
+    tasa->addWidget(lblTasa);
+    rejilla->addLayout(tasa, fila++, derecha + 2);
+    cmbTermino =
+        lista("IdTermino", ListaConsulta::deCompania("Terminos", "IdTermino", "TerminoNombre", {},
+                                                     {QStringLiteral("Orden"), QStringLiteral("TerminoNombre")}));
+    poner(new EtiquetaVecina(QStringLiteral("Término:"), 6, this), cmbTermino, derecha);
+    ++fila;
+    cmbFormaDeEnvio = lista("FormaDeEnvio", ListaConsulta::deCompania("FormasDeEnvio", "FormaDeEnvio", "FormaDeEnvio"));
+    poner(new EtiquetaVecina(QStringLiteral("Forma E.:"), 23, this), cmbFormaDeEnvio, derecha);
+    ++fila;
+    dxReferencia = editor("Referencia");
+    poner(new QLabel(QStringLiteral("Referencia:"), this), dxReferencia, derecha);
+    ++fila;
+    dxFechaFactura = fecha("FechaFactura");
+    poner(new QLabel(QStringLiteral("Fecha Fac."), this), dxFechaFactura, derecha);
+    ++fila;
+    dxFechaComprometida = fecha("FechaComprometida");
+    poner(new QLabel(QStringLiteral("Comprometida"), this), dxFechaComprometida, derecha);
+    ++fila;
+    dxPctImpuesto = new CajaNumero(2, this);
+    dxPctImpuesto->setObjectName(QStringLiteral("dxpctImpuesto"));
+    enlace_->enlazar(dxPctImpuesto, QStringLiteral("pctImpuesto"));
+    poner(new QLabel(QStringLiteral("% Impuesto:"), this), dxPctImpuesto, derecha);
+}
+
+void TfmOrdenDeCompra::armarLineas() {
+    auto *botones = new QHBoxLayout;
+    sbBorrar = boton(this, "sbBorrar", QStringLiteral("Borrar"));
+    connect(sbBorrar, &QToolButton::clicked, this, [this] {
+        if (dxDetalle->editando()) dxDetalle->cancelar();
+        if (!dxDetalle->vacio()) dxDetalle->borrar();
+    });
+    sbNota = boton(this, "sbNota", QStringLiteral("Nota"));
+    connect(sbNota, &QToolButton::clicked, this, [this] { sbNotaClick(); });
+    txtDescuento = new QLineEdit(this);
+    txtDescuento->setObjectName(QStringLiteral("txtDescuento"));
+    sbDescuento = boton(this, "sbDescuento", QStringLiteral("Desc."));
+    connect(sbDescuento, &QToolButton::clicked, this, [this] { sbDescuentoClick(); });
+    sbCambioCliente = boton(this, "sbCambioCliente", QStringLiteral("..."));
+    sbCambioCliente->setToolTip(QStringLiteral("Cliente - Cambio - Código/Nombre"));
+    sbLote = boton(this, "sbLote", QStringLiteral("Lote"));
+    sbSerial = boton(this, "sbSerial", QStringLiteral("Serial"));
+    sbDim = boton(this, "sbDim", QStringLiteral("Dim"));
+    for (QWidget *w : std::initializer_list<QWidget *>{sbBorrar, sbNota, txtDescuento, sbDescuento, sbCambioCliente,
+                                                       sbLote, sbSerial, sbDim})
+        botones->addWidget(w);
+    botones->addStretch();
+    qobject_cast<QBoxLayout *>(layout())->addLayout(botones);
+
+    gridLineas = new GrillaLineas(*dxDetalle, this);
+    gridLineas->setObjectName(QStringLiteral("gridLineas"));
+    gridLineas->alCambiarCelda = [this](int, const QString &campo) { celdaCambiada(campo); };
+    connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] {
+        if (std::exchange(borrarAlGrabar_, false)) {
+            buscarAlGrabar_ = false;
+            dxDetalle->borrar();
+        }
+        if (std::exchange(buscarAlGrabar_, false)) return BuscarProducto(0);
+        CalcularTotales();
+    });
+    for (int c = 0; c < int(dxDetalle->campos().size()); ++c)
+        gridLineas->setColumnHidden(c, !columnasVisibles.contains(dxDetalle->campos()[size_t(c)].nombre));
+    for (const char *n : {"Valor", "Impuesto", "Total"})
+        gridLineas->setSoloLectura(QLatin1String(n));
+    connect(sbCambioCliente, &QToolButton::clicked, this, [this] {
+        const int codigo = dxDetalle->indiceCampo(QStringLiteral("IdContacto"));
+        const int nombre = dxDetalle->indiceCampo(QStringLiteral("ContactoNombre"));
+        const bool verNombre = gridLineas->isColumnHidden(nombre);
+        gridLineas->setColumnHidden(nombre, !verNombre);
+        gridLineas->setColumnHidden(codigo, verNombre);
+    });
+    gridLineas->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
+    layout()->addWidget(gridLineas);
+}
+
+void TfmOrdenDeCompra::armarTotales() {
+    // The comment beside the figures of the line and of the order.
+    auto *pie = new QHBoxLayout;
+    auto *comentario = new QFormLayout;
+    dxComentario = new QPlainTextEdit(this);
+    dxComentario->setObjectName(QStringLiteral("dxComentario"));
+    dxComentario->setFixedHeight(30);
+    dxComentario->installEventFilter(this);
+    enlace_->enlazar(dxComentario, QStringLiteral("Comentario"));
+    comentario->addRow(QStringLiteral("Comentario:"), dxComentario);
+    auto *cifras = new QFormLayout;
+    const std::pair<QLabel **, const char *> etiquetas[] = {
+        {&lblSubTotal, "SubTotal:"},        {&lblExistencia, "Existencia:"},  {&lblContenido, "Contenido:"},
+        {&lblTotalDescuento, "Descuento:"}, {&lblTotalImpuesto, "Impuesto:"}, {&lblTotalGeneral, "Total:"}};
+    const char *nombres[] = {"lblSubTotal",       "lblExistencia",    "lblContenido",
+                             "lblTotalDescuento", "lblTotalImpuesto", "lblTotalGeneral"};
+    for (size_t i = 0; i < std::size(etiquetas); ++i) {
+        *etiquetas[i].first = new QLabel(this);
+        (*etiquetas[i].first)->setObjectName(QLatin1String(nombres[i]));
+        cifras->addRow(QString::fromUtf8(etiquetas[i].second), *etiquetas[i].first);
+    }
+    enlace_->enlazar(lblTotalDescuento, QStringLiteral("TotalDescuento"), tdm_.FormatoValores());
+    enlace_->enlazar(lblTotalImpuesto, QStringLiteral("TotalImpuesto"), tdm_.FormatoValores());
+    enlace_->enlazar(lblTotalGeneral, QStringLiteral("TotalGeneral"), tdm_.FormatoValores());
+    pie->addLayout(comentario, 1);
+    pie->addLayout(cifras);
+    qobject_cast<QBoxLayout *>(layout())->addLayout(pie);
+}
+
+void TfmOrdenDeCompra::FormActivate() {
+    TfmDatosTrn::FormActivate();
+    listas_->refrescarEnfocada(this);
+}
+
+void TfmOrdenDeCompra::nuevoRegistro() {
+    const Sesion &s = tdm_.Sesion;
+    ultimaLinea_ = 0;
+    FAlmacen = s.IdAlmacen;
+    lblExistencia->setText(QStringLiteral("0"));
+    lblContenido->setText(QStringLiteral("0"));
+    lblSubTotal->setText(ServicioDinero::formatoEdicion(s.DecimalesEnValores));
+    const int numero = tdm_.ProximoNumero(ordenDeCompra, false);
+    const std::pair<const char *, QVariant> valores[] = {{"IdCompania", s.IdCompania},
+                                                         {"IdSucursal", s.IdSucursal},
+                                                         {"IdDocumento", ordenDeCompra},
+                                                         {"Numero", numero},
+                                                         {"strNumero", tdm_.AplicarMascarilla(ordenDeCompra, numero)},
+                                                         {"Fecha", fechaPorDefecto_},
+                                                         {"FechaFactura", fechaPorDefecto_},
+                                                         {"FechaComprometida", fechaPorDefecto_},
+                                                         {"IdMoneda", s.IdSMoneda},
+                                                         {"IdTermino", s.IdTerminoDeCompra},
+                                                         {"IdStatus", s.EstatusApeOrden},
+                                                         {"pctImpuesto", QVariant::fromValue(s.pctImpuestoDeCompra)},
+                                                         {"TotalDescuento", QVariant::fromValue(Dinero())},
+                                                         {"TotalImpuesto", QVariant::fromValue(Dinero())},
+                                                         {"TotalGastos", QVariant::fromValue(Dinero())},
+                                                         {"TotalGeneral", QVariant::fromValue(Dinero())},
+                                                         {"MontoAPagar", QVariant::fromValue(Dinero())}};
+    for (const auto &[campo, valor] : valores)
+        dxDatos->setValor(QLatin1String(campo), valor);
+    CambiarMoneda();
+}
+
+void TfmOrdenDeCompra::NuevoDocumento() {
+    if (dxDetalle->editando()) dxDetalle->cancelar();
+    while (!dxDetalle->vacio()) {
+        dxDetalle->primero();
+        dxDetalle->borrar();
+    }
+    if (dxDatos->editando()) dxDatos->cancelar();
+    if (!control.cerrando()) dxDatos->agregar();
+}
+
+bool TfmOrdenDeCompra::sbCancelarClick() {
+    if (control.EnProceso()) return false;
+    if ((!dxDetalle->vacio() || dxDetalle->editando()) &&
+        !Mensajes::confirmar(QStringLiteral("Cancelar este documento?")))
+        return false;
+    NuevoDocumento();
+    return TfmDatosTrn::sbCancelarClick();
+}
+
+void TfmOrdenDeCompra::CambiarMoneda() {
+    const QString moneda = texto("IdMoneda");
+    try {
+        for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
+            if (dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("IdMoneda"))).toString() == moneda)
+                continue;
+            dxDetalle->ir(i);
+            dxDetalle->editar();
+            const QString origen = dxDetalle->valor(QStringLiteral("IdMoneda")).toString();
+            for (const char *n : {"FOB", "Descuento", "Impuesto", "Gastos", "Valor"})
+                dxDetalle->setValor(QLatin1String(n), QVariant::fromValue(tdm_.ConvertirMoneda(
+                                                          origen, moneda, dinero(dxDetalle->valor(QLatin1String(n))))));
+            dxDetalle->setValor(QStringLiteral("IdMoneda"), moneda);
+            dxDetalle->grabar();
+        }
+    } catch (const ErrorTasa &e) {
+        if (dxDetalle->editando()) dxDetalle->cancelar();
+        Mensajes::advertencia(e.mensaje());
+    }
+    const double tasa = tdm_.ObtenerTasa(moneda);
+    dxDatos->setValor(QStringLiteral("Tasa"), QVariant::fromValue(Dinero::desdeDouble(tasa)));
+    const double tasaL = tdm_.FactorDeTasa(tasa);
+    dxDatos->setValor(QStringLiteral("TasaL"), QVariant::fromValue(Dinero::desdeDouble(tasaL)));
+    lblTasa->setText(formatear(QVariant::fromValue(Dinero::desdeDouble(tasaL)), QStringLiteral("#,##0.00")) +
+                     QStringLiteral(" x 1"));
+    CalcularTotales();
+}
+
+void TfmOrdenDeCompra::monedaElegida() {
+    const QString moneda = texto("IdMoneda");
+    if (moneda.isEmpty() || moneda == monedaAnterior_) return;
+    // A currency without a usable rate is refused: nothing is ever divided by it.
+    if (tdm_.ObtenerTasa(moneda) == 0) {
+        Mensajes::advertencia(ErrorTasa(moneda).mensaje());
+        dxDatos->setValor(QStringLiteral("IdMoneda"), monedaAnterior_);
+        return;
+    }
+    monedaAnterior_ = moneda;
+    CambiarMoneda();
+}
+
+void TfmOrdenDeCompra::recalcularLineas() {
+    const Dinero pct = dinero(dxDatos->valor(QStringLiteral("pctImpuesto")));
+    const bool internacional = precioDeCompra::suplidorInternacional(texto("IdContactoTipo"));
+    const int decimales = tdm_.Sesion.DecimalesEnValores;
+    const int actual = dxDetalle->actual();
+    if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+    for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
+        dxDetalle->ir(i);
+        const precioDeCompra::LineaDeCompra l =
+            precioDeCompra::calcular(deLinea([this](const char *c) { return dxDetalle->valor(QLatin1String(c)); }), pct,
+                                     internacional, decimales);
+        const std::pair<const char *, Dinero> importes[] = {{"Valor", l.Valor},
+                                                            {"Descuento", l.Descuento},
+                                                            {"Impuesto", l.Impuesto},
+                                                            {"Gastos", l.Gastos},
+                                                            {"Total", l.Total}};
+        bool cambia = false;
+        for (const auto &[campo, valor] : importes)
+            cambia = cambia || dinero(dxDetalle->valor(QLatin1String(campo))) != valor;
+        if (!cambia) continue;
+        dxDetalle->editar();
+        for (const auto &[campo, valor] : importes)
+            dxDetalle->setValor(QLatin1String(campo), QVariant::fromValue(valor));
+        dxDetalle->grabar();
+    }
+    if (actual >= 0 && actual < dxDetalle->filasLeidas()) dxDetalle->ir(actual);
+}
+
+void TfmOrdenDeCompra::CalcularTotales() {
+    if (!dxDatos->editando() || (dxDetalle->vacio() && !dxDetalle->editando())) return;
+    recalcularLineas();
+    std::vector<precioDeCompra::LineaDeCompra> lineas;
+    for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
+        precioDeCompra::LineaDeCompra l;
+        l.Descuento = dinero(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Descuento"))));
+        l.Impuesto = dinero(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Impuesto"))));
+        l.Total = dinero(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Total"))));
+        lineas.push_back(l);
+    }
+    const precioDeCompra::TotalesDeCompra t = precioDeCompra::sumar(lineas);
+    dxDatos->setValor(QStringLiteral("TotalDescuento"), QVariant::fromValue(t.TotalDescuento));
+    dxDatos->setValor(QStringLiteral("TotalImpuesto"), QVariant::fromValue(t.TotalImpuesto));
+    dxDatos->setValor(QStringLiteral("TotalGeneral"), QVariant::fromValue(t.TotalGeneral));
+    dxDatos->setValor(QStringLiteral("TotalGastos"), QVariant::fromValue(Dinero()));
+    lblSubTotal->setText(formatear(QVariant::fromValue(t.subTotal()), tdm_.FormatoValores()));
+}
+
+void TfmOrdenDeCompra::agregarLinea() {
+    if (!dxDatos->editando()) return;
+    if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+    lblExistencia->setText(QStringLiteral("0"));
+    lblContenido->setText(QStringLiteral("0"));
+    dxDetalle->agregar();
+    const std::pair<const char *, QVariant> valores[] = {{"IdOrdenDetalle", ++ultimaLinea_},
+                                                         {"IdAlmacen", FAlmacen},
+                                                         {"IdMoneda", texto("IdMoneda")},
+                                                         {"Cantidad", QVariant::fromValue(Dinero(1))},
+                                                         {"IdProductoUnidad", QStringLiteral("Unidad")},
+                                                         {"Unidad", QVariant::fromValue(Dinero(1))}};
+    for (const auto &[campo, valor] : valores)
+        dxDetalle->setValor(QLatin1String(campo), valor);
+    for (const char *n : {"FOB", "PctDescuento", "Descuento", "Impuesto", "Gastos", "Valor", "Total"})
+        dxDetalle->setValor(QLatin1String(n), QVariant::fromValue(Dinero()));
+    gridLineas->setFocus();
+    gridLineas->setCurrentIndex(gridLineas->model()->index(dxDetalle->actual() < 0 ? 0 : dxDetalle->actual(),
+                                                           dxDetalle->indiceCampo(QStringLiteral("IdProducto"))));
+}
+
+void TfmOrdenDeCompra::salirDeGrilla() {
+    if (dxDetalle->editando()) {
+        if (dxDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty())
+            dxDetalle->cancelar();
+        else
+            gridLineas->grabarLinea();
+    }
+    QuitarLineasVacias();
+}
+
+void TfmOrdenDeCompra::QuitarLineasVacias() {
+    const QVariant actual = dxDetalle->actual() >= 0 ? dxDetalle->valor(QStringLiteral("IdOrdenDetalle")) : QVariant();
+    const int producto = dxDetalle->indiceCampo(QStringLiteral("IdProducto"));
+    for (int i = dxDetalle->filasLeidas() - 1; i >= 0; --i)
+        if (dxDetalle->valorFila(i, producto).toString().trimmed().isEmpty()) {
+            dxDetalle->ir(i);
+            dxDetalle->borrar();
+        }
+    for (int i = 0; i < dxDetalle->filasLeidas(); ++i)
+        if (dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("IdOrdenDetalle"))) == actual)
+            dxDetalle->ir(i);
+    CalcularTotales();
+}
+
+bool TfmOrdenDeCompra::ProductoDuplicado(const QString &IdProducto) {
+    if (!tdm_.Sesion.VerificarDuplicidadEnTransacciones) return false;
+    const int producto = dxDetalle->indiceCampo(QStringLiteral("IdProducto"));
+    int n = dxDetalle->editando() ? 1 : 0; // the line being typed
+    for (int i = 0; i < dxDetalle->filasLeidas(); ++i)
+        if (i != dxDetalle->actual() || !dxDetalle->editando())
+            n += dxDetalle->valorFila(i, producto).toString() == IdProducto ? 1 : 0;
+    return n > 1;
+}
+
+void TfmOrdenDeCompra::celdaCambiada(const QString &campo) {
+    if (campo == u"IdProducto") return CargarProducto();
+    if (campo == u"ProductoNombre" && dxDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty())
+        return BuscarProducto(1);
+    if (campo == u"IdAlmacen") FAlmacen = dxDetalle->valor(campo).toString();
+    if (campo == u"IdContacto") return CargarCliente();
+    if (campo == u"IdProductoUnidad") {
+        const QString producto = dxDetalle->valor(QStringLiteral("IdProducto")).toString();
+        const QString unidad = dxDetalle->valor(campo).toString();
+        const Dinero factor = tdm_.FactorConversion(producto, unidad);
+        dxDetalle->setValor(QStringLiteral("Unidad"), QVariant::fromValue(factor));
+        lblContenido->setText(ServicioDinero::textoBreve(factor));
+        dxDetalle->setValor(QStringLiteral("FOB"),
+                            QVariant::fromValue(tdm_.PrecioPorUnidad(ordenDeCompra, producto, unidad)));
+    }
+}
+
+void TfmOrdenDeCompra::CargarProducto() {
+    const QString codigo = dxDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed();
+    if (codigo.isEmpty()) return;
+    if (ProductoDuplicado(codigo) &&
+        !Mensajes::confirmar(QStringLiteral("Este producto ya existen en esta transacción!\r\n\r\nDesea continuar?"))) {
+        borrarAlGrabar_ = true; // the grid is posting the line: it goes once posted
+        return;
+    }
+    const QString almacen = dxDetalle->valor(QStringLiteral("IdAlmacen")).toString();
+    std::vector<QSqlRecord> filas;
+    for (QSqlQuery q = tdm_.Velmar().ejecutar(
+             QStringLiteral(
+                 "SELECT P.IdProducto, P.IdMonedaDeCompra, P.NombreDeCompra, I.IdAlmacen, P.FOB, I.Existencia, "
+                 "P.ConImpuesto, P.ConInventario, P.IdProductoUnidadDeCompra, U.Unidad, P.ConLote, P.ConSerial "
+                 "FROM Productos P JOIN InventarioExistencias I ON I.IdCompania = P.IdCompania AND I.IdAlmacen = :a "
+                 "AND I.IdProducto = P.IdProducto LEFT JOIN ProductosConversiones U ON U.IdCompania = P.IdCompania "
+                 "AND U.IdProducto = P.IdProducto AND U.IdProductoUnidad = P.IdProductoUnidadDeCompra WHERE "
+                 "P.IdCompania = :c AND (P.IdProducto = :p OR (:b <> '' AND P.UPCCode = :b2))"),
+             {{"a", almacen}, {"c", tdm_.Sesion.IdCompania}, {"p", codigo}, {"b", codigo}, {"b2", codigo}});
+         q.next();)
+        filas.push_back(q.record());
+    if (filas.size() != 1) {
+        buscarAlGrabar_ = true;
+        return;
+    }
+    const QSqlRecord &r = filas.front();
+    const Dinero unidad = dinero(r.value(9));
+    ContextoDePrecio contexto;
+    contexto.IdCMoneda = tdm_.Sesion.IdCMoneda;
+    contexto.IdMoneda = texto("IdMoneda");
+    contexto.DecimalesEnValores = tdm_.Sesion.DecimalesEnValores;
+    Dinero fob;
+    try {
+        fob = precioDeCompra::fobDelProducto(
+            dinero(r.value(4)), r.value(1).toString(), unidad, contexto,
+            [this](const QString &o, const QString &d, Dinero m) { return tdm_.ConvertirMoneda(o, d, m); });
+    } catch (const ErrorTasa &e) {
+        Mensajes::advertencia(e.mensaje());
+        return;
+    }
+    const std::pair<const char *, QVariant> valores[] = {
+        {"IdProducto", r.value(0).toString()},       {"ProductoNombre", r.value(2).toString()},
+        {"IdProductoUnidad", r.value(8).toString()}, {"Unidad", QVariant::fromValue(unidad)},
+        {"FOB", QVariant::fromValue(fob)},           {"IdMoneda", texto("IdMoneda")},
+        {"ConImpuesto", r.value(6).toInt() != 0},    {"ConInventario", r.value(7).toInt() != 0},
+        {"ConLote", r.value(10).toInt() != 0},       {"ConSerial", r.value(11).toInt() != 0}};
+    for (const auto &[campo, valor] : valores)
+        dxDetalle->setValor(QLatin1String(campo), valor);
+    lblExistencia->setText(ServicioDinero::textoBreve(dinero(r.value(5))));
+    lblContenido->setText(ServicioDinero::textoBreve(unidad));
+}
+
+void TfmOrdenDeCompra::BuscarProducto(int Modo) {
+    if (dxDetalle->vacio() && !dxDetalle->editando()) return;
+    const char *campo = Modo == 0 ? "IdProducto" : "ProductoNombre";
+    TfmDlgBuscarProducto d(tdm_, this);
+    d.Buscar(Modo, dxDetalle->valor(QLatin1String(campo)).toString(), true, tdm_.Sesion.IdAlmacen, false,
+             QStringLiteral("C"), QString());
+    if (!dxDetalle->editando()) dxDetalle->editar();
+    dxDetalle->setValor(QStringLiteral("IdProducto"), d.IdProducto);
+    dxDetalle->setValor(QStringLiteral("IdAlmacen"), d.IdAlmacen);
+    if (!d.IdProducto.isEmpty()) CargarProducto();
+    gridLineas->grabarLinea();
+    CalcularTotales();
+}
+
+void TfmOrdenDeCompra::CargarSuplidor() {
+    const auto fila = tdm_.Velmar().primeraFila(
+        QStringLiteral("SELECT IdSuplidor, SuplidorNombre, IdMoneda, IdTermino, IdVendedor, Direccion, Telefono1, "
+                       "Telefono2, Beeper, Celular, Fax, LimiteCredito, IdSuplidorTipo, IdPais, IdEstado, IdCiudad, "
+                       "IdZip, (SELECT COUNT(*) FROM Suplidores WHERE IdCompania = :c2 AND IdSuplidor = :s2) FROM "
+                       "Suplidores WHERE IdCompania = :c AND IdSuplidor = :s"),
+        {{"c", tdm_.Sesion.IdCompania},
+         {"s", cmbContactoCodigo->texto().trimmed()},
+         {"c2", tdm_.Sesion.IdCompania},
+         {"s2", cmbContactoCodigo->texto().trimmed()}});
+    if (!fila || fila->value(17).toInt() != 1) return BuscarSuplidor(0);
+    const auto poner = [this, &fila](const char *campo, int i) {
+        dxDatos->setValor(QLatin1String(campo), fila->value(i));
+    };
+    poner("IdContacto", 0);
+    poner("ContactoNombre", 1);
+    if (!fila->value(2).toString().isEmpty()) {
+        poner("IdMoneda", 2);
+        monedaAnterior_ = texto("IdMoneda");
+        CambiarMoneda();
+    }
+    if (!fila->value(3).toString().isEmpty()) poner("IdTermino", 3);
+    if (!fila->value(4).toString().isEmpty()) poner("IdVendedor", 4);
+    const char *copiados[] = {"Direccion", "Telefono1", "Telefono2", "Beeper", "Celular", "Fax"};
+    for (int i = 0; i < 6; ++i)
+        poner(copiados[i], 5 + i);
+    dxDatos->setValor(QStringLiteral("LimiteCredito"), QVariant::fromValue(dinero(fila->value(11))));
+    poner("IdContactoTipo", 12);
+    const char *geografia[] = {"IdPais", "IdEstado", "IdCiudad", "IdZip"};
+    for (int i = 0; i < 4; ++i)
+        dxDatos->setValor(QLatin1String(geografia[i]), fila->value(13 + i).toString());
+    CalcularTotales();
+}
+
+void TfmOrdenDeCompra::BuscarSuplidor(int Modo) {
+    TfmDlgBuscarSuplidor d(tdm_, this);
+    d.Buscar(Modo, (Modo == 0 ? cmbContactoCodigo : txtContactoNombre)->texto(), true);
+    if (cmbContactoCodigo->aplicarSeleccion(d.IdSuplidor)) return CargarSuplidor();
+    for (const char *n : {"IdContacto", "ContactoNombre", "Direccion", "IdPais", "IdEstado", "IdCiudad", "IdZip",
+                          "Telefono1", "Telefono2", "Beeper", "Celular", "Fax"})
+        dxDatos->setValor(QLatin1String(n), QString());
+}
+
+void TfmOrdenDeCompra::CargarCliente() {
+    const QString codigo = dxDetalle->valor(QStringLiteral("IdContacto")).toString().trimmed();
+    if (codigo.isEmpty()) return;
+    std::vector<QString> nombres;
+    for (QSqlQuery q = tdm_.Velmar().ejecutar(QStringLiteral("SELECT ClienteNombre FROM Clientes WHERE IdCompania = "
+                                                             ":c AND IdCliente = :k"),
+                                              {{"c", tdm_.Sesion.IdCompania}, {"k", codigo}});
+         q.next();)
+        nombres.push_back(q.value(0).toString());
+    if (nombres.size() == 1)
+        dxDetalle->setValor(QStringLiteral("ContactoNombre"), nombres.front());
+    else
+        BuscarCliente(0);
+}
+
+void TfmOrdenDeCompra::BuscarCliente(int Modo) {
+    TfmDlgBuscarCliente d(tdm_, this);
+    d.Buscar(Modo, dxDetalle->valor(QLatin1String(Modo == 0 ? "IdContacto" : "ContactoNombre")).toString());
+    if (!dxDetalle->editando()) dxDetalle->editar();
+    dxDetalle->setValor(QStringLiteral("IdContacto"), d.IdCliente);
+    dxDetalle->setValor(QStringLiteral("ContactoNombre"), d.ClienteNombre);
+}
+
+void TfmOrdenDeCompra::sbEnviarAClick() {
+    TfmDlgDatosBox d(tdm_, this);
+    d.Mostrar(texto("IdContacto"), texto("ADestino"), texto("ADatosBox"));
+    // However it was closed.
+    dxDatos->setValor(QStringLiteral("ADestino"), d.Destino());
+    dxDatos->setValor(QStringLiteral("ADatosBox"), d.DatosBox());
+}
+
+void TfmOrdenDeCompra::sbNotaClick() {
+    if (dxDetalle->vacio() && !dxDetalle->editando()) return;
+    TfmDlgComentario d(this);
+    d.setWindowTitle(QStringLiteral("Nota"));
+    d.Mostrar(dxDetalle->valor(QStringLiteral("Comentario")).toString());
+    if (!dxDetalle->editando()) dxDetalle->editar();
+    dxDetalle->setValor(QStringLiteral("Comentario"), d.dxComentairo->toPlainText());
+    gridLineas->grabarLinea();
+}
+
+void TfmOrdenDeCompra::sbDescuentoClick() {
+    const auto pct = leerImporte(txtDescuento->text().trimmed());
+    if (!pct) return;
+    if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+    for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
+        dxDetalle->ir(i);
+        dxDetalle->editar();
+        dxDetalle->setValor(QStringLiteral("PctDescuento"), QVariant::fromValue(*pct));
+        dxDetalle->grabar();
+    }
+}
+
+bool TfmOrdenDeCompra::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {
+    const bool enGrilla = destino && (destino == gridLineas || gridLineas->isAncestorOf(destino));
+    EnterComoTab = !enGrilla && destino != dxComentario;
+    if (mods == Qt::ControlModifier && (tecla == Qt::Key_O || tecla == Qt::Key_P) && EnterComoTab) {
+        BuscarProducto(tecla == Qt::Key_O ? 0 : 1);
+        return true;
+    }
+    const bool avanza =
+        mods == Qt::NoModifier && (tecla == Qt::Key_Tab || tecla == Qt::Key_Return || tecla == Qt::Key_Enter);
+    if (enGrilla && avanza &&
+        gridLineas->currentIndex().column() == dxDetalle->indiceCampo(QStringLiteral("PctDescuento")))
+        // After the cell has taken what was typed (Enter commits it in a queued call of its own): a
+        // line with a product gets a new one after it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+                        if (!dxDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty())
+                            agregarLinea();
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    return TfmDatosTrn::FormKeyDown(destino, tecla, mods);
+}
+
+bool TfmOrdenDeCompra::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == dxComentario && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)) {
+        const bool dentro = evento->type() == QEvent::FocusIn;
+        dxComentario->setFixedHeight(dentro ? 80 : 30);
+    }
+    return TfmDatosTrn::eventFilter(objeto, evento);
+}
+
+} // namespace velmar

@@ -1,0 +1,93 @@
+#pragma once
+// "Orden de Compra": a purchase order typed into two in-memory buffers, the header and its lines,
+// priced by the purchase rules of the line pricing. Saving, modifying and voiding the order are
+// not here yet: the bar's "Grabar" only starts a new document.
+#include "ConjuntoDatos.h"
+#include "TfmDatosTrn.h"
+
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+
+namespace velmar {
+
+class CajaCodigo;
+class CajaFecha;
+class CajaNumero;
+class CascadaListas;
+class ComboConsulta;
+class EnlaceDatos;
+class GrillaLineas;
+
+class TfmOrdenDeCompra : public TfmDatosTrn {
+    Q_OBJECT
+public:
+    explicit TfmOrdenDeCompra(TDM &tdm, QWidget *padre = nullptr);
+
+    void NuevoDocumento();
+    // The lines into the header's currency, the rate read again, the totals.
+    void CambiarMoneda();
+    void CalcularTotales();
+    void CargarProducto();
+    void BuscarProducto(int Modo);
+    void BuscarSuplidor(int Modo);
+    void CargarSuplidor();
+    void CargarCliente();
+    void BuscarCliente(int Modo);
+    bool ProductoDuplicado(const QString &IdProducto);
+    void QuitarLineasVacias();
+
+    bool sbCancelarClick() override;
+    void FormActivate() override;
+
+    ConjuntoDatos *dxDatos, *dxDetalle;
+    CajaCodigo *cmbContactoCodigo, *txtContactoNombre;
+    CajaFecha *dxFecha, *dxFechaFactura, *dxFechaComprometida;
+    CajaNumero *dxPctImpuesto;
+    ComboConsulta *cmbMoneda, *cmbTermino, *cmbFormaDeEnvio;
+    QLineEdit *dxNumero, *dxReferencia, *dxDireccion, *dxTelefono1, *dxTelefono2, *dxCelular, *dxBeeper, *dxFax,
+        *txtDescuento;
+    QTabWidget *pcSuplidor;
+    QPlainTextEdit *dxComentario;
+    QLabel *lblTasa, *lblSubTotal, *lblExistencia, *lblContenido, *lblTotalDescuento, *lblTotalImpuesto,
+        *lblTotalGeneral;
+    QToolButton *sbEnviarA, *sbEmbarcador, *sbCambioSuplidor, *sbCambioCliente, *sbBorrar, *sbNota, *sbDescuento,
+        *sbLote, *sbSerial, *sbDim;
+    GrillaLineas *gridLineas;
+    QString FAlmacen; // warehouse of the lines added next
+
+protected:
+    bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void armarCabecera();
+    void armarLineas();
+    void armarTotales();
+    void nuevoRegistro();
+    void agregarLinea();
+    void celdaCambiada(const QString &campo);
+    void salirDeGrilla();
+    void monedaElegida();
+    void sbEnviarAClick();
+    void sbNotaClick();
+    void sbDescuentoClick();
+    // Every line's amounts from its FOB, quantity and discount.
+    void recalcularLineas();
+    QString texto(const char *campo) const;
+
+    EnlaceDatos *enlace_;
+    CascadaListas *listas_;
+    QDate fechaPorDefecto_;
+    int ultimaLinea_ = 0;
+    bool suplidorArmado_ = false;
+    bool buscarAlGrabar_ = false;
+    bool borrarAlGrabar_ = false;
+    QString monedaAnterior_;
+};
+
+} // namespace velmar

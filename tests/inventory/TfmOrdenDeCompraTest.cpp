@@ -1,0 +1,249 @@
+// The purchase order window inside the main window, opened by the dispatcher and used with keys
+// and clicks: supplier, currency and rate, lines typed with their prices and totals, the duplicate
+// question, "Enviar A" and the cancel question.
+#include "TfmOrdenDeCompra.h"
+#include "CajaCodigo.h"
+#include "ComboConsulta.h"
+#include "ComoPersona.h"
+#include "ConVentanaPrincipal.h"
+#include "GrillaLineas.h"
+#include "TfmDlgDatosBox.h"
+#include "VentanasInventario.h"
+#include "VentanasMaestros.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+class OrdenDeCompra : public ConVentanaPrincipal {
+protected:
+    void antesDeEntrar() override {
+        registrarVentanasNucleo(registro);
+        registrarVentanasMaestros(registro);
+        registrarVentanasInventario(registro);
+        const char *sql[] = {
+            "INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, 'US', 'Dolar', 0.02), "
+            "(1, 'XX', 'Sin tasa', 0)",
+            "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, IdMoneda, Direccion) "
+            "VALUES (1, 'S1', 'Ferreteria Local', 'LOCAL', 'RD', 'Calle 5'), (1, 'S2', 'Miami Supply', "
+            "'Internacional', 'RD', 'Miami')",
+            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, ConImpuesto, "
+            "ConInventario, IdProductoUnidadDeCompra, IdMonedaDeCompra, UPCCode, Activo) VALUES "
+            "(1, 'P1', 'Nevera', 'Nevera compra', 100, 0, 1, 'Unidad', 'RD', NULL, 1), "
+            "(1, 'P2', 'Estufa', 'Estufa compra', 50, 1, 1, 'Unidad', 'RD', '7501', 1), "
+            "(1, 'P3', 'Tornillo', 'Tornillo compra', 10, 0, 1, 'Caja', 'RD', NULL, 1)",
+            "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES "
+            "(1, 'P1', 'Unidad', 1), (1, 'P2', 'Unidad', 1), (1, 'P3', 'Caja', 12), (1, 'P3', 'Unidad', 1)",
+            "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) VALUES "
+            "(1, '01', 'P1', 7), (1, '01', 'P2', 3), (1, '01', 'P3', 500)",
+            "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) VALUES (1, 'S1', 'Puerto', 'Muelle 3')",
+        };
+        for (const char *s : sql)
+            vm().ejecutar(QString::fromLatin1(s));
+    }
+    TfmOrdenDeCompra *abrir() {
+        tdm.Sesion.IdAlmacen = QStringLiteral("01");
+        tdm.Sesion.pctImpuestoDeCompra = Dinero(18);
+        tdm.Sesion.DecimalesEnValores = 2;
+        principal->AbrirVentana(103);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return marco ? qobject_cast<TfmOrdenDeCompra *>(marco->widget()) : nullptr;
+    }
+    // The key, and whatever it left queued, as the running program's event loop would.
+    static void tecla(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    static void escribir(const QString &texto) {
+        teclear(texto);
+        QCoreApplication::processEvents();
+    }
+    void enfocar(QWidget *w) {
+        ASSERT_TRUE(activar(*principal));
+        QTest::mouseClick(w, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+    }
+    // Tab until the focus reaches the lines grid, as a person tabs through the header.
+    static bool tabularHastaLaGrilla(TfmOrdenDeCompra *w) {
+        for (int i = 0; i < 60; ++i) {
+            QWidget *f = QApplication::focusWidget();
+            if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) return true;
+            tecla(Qt::Key_Tab);
+        }
+        return false;
+    }
+    // A line typed cell by cell from the product column: code, then Tab to quantity and discount.
+    static void lineaTecleada(const QString &producto, const QString &cantidad, const QString &descuento) {
+        escribir(producto);
+        tecla(Qt::Key_Tab); // the name
+        tecla(Qt::Key_Tab); // the warehouse
+        tecla(Qt::Key_Tab); // the customer
+        tecla(Qt::Key_Tab); // the quantity
+        if (!cantidad.isEmpty()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            escribir(cantidad);
+        }
+        tecla(Qt::Key_Tab); // the unit
+        tecla(Qt::Key_Tab); // the FOB
+        tecla(Qt::Key_Tab); // the discount
+        if (!descuento.isEmpty()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            escribir(descuento);
+        }
+        tecla(Qt::Key_Return); // a new line follows
+    }
+    QString celda(TfmOrdenDeCompra *w, int fila, const char *campo) {
+        return w->dxDetalle->valorFila(fila, w->dxDetalle->indiceCampo(QLatin1String(campo))).toString();
+    }
+    Dinero importe(TfmOrdenDeCompra *w, int fila, const char *campo) {
+        return Dinero::desdeVariant(w->dxDetalle->valorFila(fila, w->dxDetalle->indiceCampo(QLatin1String(campo))));
+    }
+};
+
+} // namespace
+
+TEST_P(OrdenDeCompra, UnaOrdenTecleadaSoloConElTecladoSumaSusLineas) {
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Orden de Compra"));
+    EXPECT_EQ(w->lblTitulo->text(), QStringLiteral("ORDEN DE COMPRA"));
+    EXPECT_EQ(w->lblSubTotal->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("1.00 x 1"));
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("Fecha")).toDate(), tdm.FechaServidor());
+    enfocar(w->cmbContactoCodigo->editor());
+    escribir(QStringLiteral("S1"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(w->txtContactoNombre->texto(), QStringLiteral("Ferreteria Local"));
+    EXPECT_EQ(w->dxDireccion->text(), QStringLiteral("Calle 5"));
+    ASSERT_TRUE(tabularHastaLaGrilla(w));
+    ASSERT_TRUE(w->dxDetalle->editando()) << "entering the empty grid appends a line";
+    lineaTecleada(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("10"));
+    // The bar code stores the product's real code.
+    lineaTecleada(QStringLiteral("7501"), QString(), QString());
+    // Leaving the grid drops the empty line appended last.
+    tecla(Qt::Key_Tab, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    enfocar(w->dxReferencia);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    EXPECT_EQ(celda(w, 0, "IdProducto"), QStringLiteral("P1"));
+    EXPECT_EQ(celda(w, 0, "ProductoNombre"), QStringLiteral("Nevera compra"));
+    EXPECT_EQ(celda(w, 1, "IdProducto"), QStringLiteral("P2"));
+    EXPECT_EQ(importe(w, 0, "Valor"), Dinero(90));
+    EXPECT_EQ(importe(w, 1, "Impuesto"), Dinero(9));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("239.00"));
+    EXPECT_EQ(w->lblTotalDescuento->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(w->lblTotalImpuesto->text(), QStringLiteral("9.00"));
+    EXPECT_EQ(w->lblSubTotal->text(), QStringLiteral("250.00"));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+    // A foreign supplier, whatever the case of its type, pays no tax on any line.
+    enfocar(w->cmbContactoCodigo->editor());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    escribir(QStringLiteral("S2"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(importe(w, 1, "Impuesto"), Dinero());
+    EXPECT_EQ(w->lblTotalImpuesto->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("230.00"));
+
+    // "Cancelar" asks while there are lines; No keeps them.
+    mensajes.respuestas.push_back(QMessageBox::No);
+    QTest::mouseClick(w->dxBarMenu->widgetForAction(w->dxCancelar), Qt::LeftButton);
+    EXPECT_EQ(mensajes.textos().value(0), QStringLiteral("Cancelar este documento?"));
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 2);
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    QTest::mouseClick(w->dxBarMenu->widgetForAction(w->dxCancelar), Qt::LeftButton);
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
+    EXPECT_TRUE(w->txtContactoNombre->texto().isEmpty());
+}
+
+TEST_P(OrdenDeCompra, LaUnidadDeCompraYElProductoRepetido) {
+    tdm.Sesion.VerificarDuplicidadEnTransacciones = true;
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    enfocar(w->cmbContactoCodigo->editor());
+    escribir(QStringLiteral("S1"));
+    tecla(Qt::Key_Tab);
+    ASSERT_TRUE(tabularHastaLaGrilla(w));
+    escribir(QStringLiteral("P3"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(importe(w, 0, "FOB"), Dinero(120));
+    EXPECT_EQ(celda(w, 0, "IdProductoUnidad"), QStringLiteral("Caja"));
+    EXPECT_EQ(w->lblContenido->text(), QStringLiteral("12"));
+    EXPECT_EQ(w->lblExistencia->text(), QStringLiteral("500"));
+    for (int i = 0; i < 6; ++i)
+        tecla(Qt::Key_Tab); // on to the discount
+    tecla(Qt::Key_Return);
+    // The same product again: No takes the new line away.
+    mensajes.respuestas.push_back(QMessageBox::No);
+    escribir(QStringLiteral("P3"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral("Este producto ya existen en esta transacción!\r\n\r\nDesea continuar?")});
+    tecla(Qt::Key_Tab, Qt::ControlModifier); // out of the grid
+
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 1);
+}
+
+TEST_P(OrdenDeCompra, LaMonedaSinTasaSeRechazaYLaTasaSeMuestraComoLaVeElUsuario) {
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    auto elegir = [&](const QString &nombre) {
+        enfocar(w->dxReferencia);
+        for (int n = 0; n < 10 && QApplication::focusWidget() != w->cmbMoneda; ++n)
+            tecla(Qt::Key_Tab, Qt::ShiftModifier); // back through the shipping form and the term
+        ASSERT_EQ(QApplication::focusWidget(), w->cmbMoneda);
+        const int i = w->cmbMoneda->findText(nombre);
+        ASSERT_GE(i, 0);
+        const int pasos = i - w->cmbMoneda->currentIndex();
+        for (int n = 0; n < std::abs(pasos); ++n)
+            tecla(pasos > 0 ? Qt::Key_Down : Qt::Key_Up);
+        tecla(Qt::Key_Tab);
+    };
+    elegir(QStringLiteral("Dolar"));
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("IdMoneda")).toString(), QStringLiteral("US"));
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("50.00 x 1"));
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+    elegir(QStringLiteral("Sin tasa"));
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("La moneda XX no tiene tasa de cambio.")});
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("IdMoneda")).toString(), QStringLiteral("US"));
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("50.00 x 1"));
+}
+
+TEST_P(OrdenDeCompra, EnviarACerradoConEscapeEscribeDestinoYDatos) {
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    enfocar(w->cmbContactoCodigo->editor());
+    escribir(QStringLiteral("S1"));
+    tecla(Qt::Key_Tab);
+    alDialogo = [](QDialog &d) {
+        d.show();
+        if (!activar(d)) return int(QDialog::Rejected);
+        auto *dlg = qobject_cast<TfmDlgDatosBox *>(&d);
+        clic(dlg->cmbDestino);
+        pulsar(Qt::Key_Down);
+        pulsar(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        pulsar(Qt::Key_Escape);
+        d.hide();
+        return d.result();
+    };
+    QTest::mouseClick(w->sbEnviarA, Qt::LeftButton);
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("ADestino")).toString(), QStringLiteral("Puerto"));
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("ADatosBox")).toString(), QStringLiteral("Muelle 3"));
+}
+
+VELMAR_EN_AMBOS_MOTORES(OrdenDeCompra);
