@@ -158,6 +158,7 @@ TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget 
     dxImportacion->setObjectName(QStringLiteral("dxImportacion"));
     connect(dxImportacion, &QAction::triggered, this, [this] { dxImportacionClick(); });
     PonerEnBarra(dxImportacion);
+    armarSalida();
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] { seguirTermino(); });
     // The control the window's focus was last in, which an activation looks at.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
@@ -455,6 +456,7 @@ void TfmFacturacion::AbrirLineas() {
 void TfmFacturacion::nuevoRegistro() {
     FAlmacen = tdm_.Sesion.IdAlmacen;
     FEnviarPorEmail = false;
+    FNumeroOrden = 0;
     FNuevo = true;
     FUltimaLinea = 0;
     lblSubTotal->setText(tdm_.FormatoEdicionValores());
