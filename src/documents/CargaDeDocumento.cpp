@@ -96,33 +96,10 @@ const db::Tabla &tabla(const char *nombre) { return *db::Diccionario::sistema().
 bool esMonto(const db::Columna &c) { return c.tipo == db::TipoColumna::Dinero || c.tipo == db::TipoColumna::Numerico; }
 
 // Line columns a duplicate takes from the saved line; tax is the only stock flag it keeps.
-constexpr const char *lineaDuplicada[] = {"IdCompania",
-                                          "IdSucursal",
-                                          "IdAlmacen",
-                                          "IdProducto",
-                                          "ProductoNombre",
-                                          "Cantidad",
-                                          "IdProductoUnidad",
-                                          "Unidad",
-                                          "pctDescuento",
-                                          "Descuento",
-                                          "Valor",
-                                          "Costo",
-                                          "ConImpuesto",
-                                          "ConImpuestoIncluido",
-                                          "Impuesto",
-                                          "Total",
-                                          "Comentario",
-                                          "LoteNumero",
-                                          "LoteFecha",
-                                          "LoteVencimiento",
-                                          "ConFormula",
-                                          "Formula",
-                                          "Peso",
-                                          "Ancho",
-                                          "Largo",
-                                          "Profundidad",
-                                          "ValorDeclarado"};
+const char *const lineaDuplicada = "IdCompania IdSucursal IdAlmacen IdProducto ProductoNombre Cantidad "
+                                   "IdProductoUnidad Unidad pctDescuento Descuento Valor Costo ConImpuesto "
+                                   "ConImpuestoIncluido Impuesto Total Comentario LoteNumero LoteFecha "
+                                   "LoteVencimiento ConFormula Formula Peso Ancho Largo Profundidad ValorDeclarado";
 
 // The header's new values from a source row whose columns are named as the header's.
 CambiosEncabezado cambiosDe(const QSqlRecord &fila, const db::Tabla &encabezado) {
@@ -141,11 +118,6 @@ QString defectoDe(db::Conexion &cx, const db::Columna &c) {
     return c.defecto.isEmpty() ? QStringLiteral("NULL") : c.defecto == u"ahora" ? cx.dialecto().ahora() : c.defecto;
 }
 
-// Every column the two tables share that is neither replaced nor in `copiadas` starts as in a new row.
-template <size_t N>
-void comoNuevasEn(db::Conexion &cx, QHash<QString, QString> &reemplazos, const db::Tabla &destino,
-                  const db::Tabla &origen, const char *const (&copiadas)[N]);
-
 template <size_t N> QSet<QString> enMinusculas(const char *const (&lista)[N]) {
     QSet<QString> r;
     for (const char *c : lista)
@@ -153,10 +125,10 @@ template <size_t N> QSet<QString> enMinusculas(const char *const (&lista)[N]) {
     return r;
 }
 
-template <size_t N>
+// Every column the two tables share that is neither replaced nor in `copia` (lower case) starts as
+// in a new row.
 void comoNuevasEn(db::Conexion &cx, QHash<QString, QString> &reemplazos, const db::Tabla &destino,
-                  const db::Tabla &origen, const char *const (&copiadas)[N]) {
-    const QSet<QString> copia = enMinusculas(copiadas);
+                  const db::Tabla &origen, const QSet<QString> &copia) {
     for (const db::Columna &c : destino.columnas)
         if (!reemplazos.contains(c.nombre) && !copia.contains(c.nombre.toLower()) && origen.columna(c.nombre))
             reemplazos.insert(c.nombre, defectoDe(cx, c));
@@ -250,7 +222,10 @@ bool CargaDeDocumento::duplicar(int idTransaccion) {
         {QStringLiteral("ConInventario"),
          QStringLiteral("(SELECT P.ConInventario FROM Productos P WHERE P.IdCompania = T.IdCompania AND "
                         "P.IdProducto = T.IdProducto)")}};
-    comoNuevasEn(cx_, reemplazos, destino, tabla("TransaccionesDetalle"), lineaDuplicada);
+    QSet<QString> copia;
+    for (const QString &c : QString::fromLatin1(lineaDuplicada).split(u' '))
+        copia.insert(c.toLower());
+    comoNuevasEn(cx_, reemplazos, destino, tabla("TransaccionesDetalle"), copia);
     db::Parametros p = clave;
     p.insert(p.end(), {{"t", doc_.IdTransaccion()}, {"moneda", fila->value(QStringLiteral("IdMoneda"))}});
     db::Transaccion t(cx_);
@@ -311,7 +286,7 @@ void CargaDeDocumento::importarLineas(int idOrden, int idDocumentoOrigen, const 
                                        {QStringLiteral("ConInventario"),
                                         QStringLiteral("(SELECT P.ConInventario FROM Productos P WHERE P.IdCompania = "
                                                        "T.IdCompania AND P.IdProducto = T.IdProducto)")}};
-    comoNuevasEn(cx_, reemplazos, destino, origen, lineaCopiada);
+    comoNuevasEn(cx_, reemplazos, destino, origen, enMinusculas(lineaCopiada));
     const db::Parametros clave{
         {"c", sesion.IdCompania}, {"s", sesion.IdSucursal}, {"o", idOrden}, {"origen", idDocumentoOrigen}};
     const QString delOrigen =

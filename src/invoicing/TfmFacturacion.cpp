@@ -468,12 +468,7 @@ void TfmFacturacion::nuevoRegistro() {
     const ResultadoNuevo r = motor_.nuevoDocumento();
     FIdDocumentoActual = motor_.IdDocumentoActual();
     FIdTransaccion = r.IdTransaccion;
-    abrirCabecera();
-    qrDatos->abrir();
-    qrDatos->editar();
-    AbrirLineas();
-    listas_->reenlazar();
-    leerContactos();
+    leerDocumento();
     if (r.clienteBloqueado) cmbContactoCodigo->setEnabled(false);
     dxPagares->setEnabled(false);
     FCuotas.clear();

@@ -3,8 +3,8 @@
 // the few values in which the two differ. The window only binds: the document's rules live in
 // the document engines and the base.
 #include "CalculadoraDeLineas.h"
-#include "ConjuntoDatos.h"
 #include "CargaDeDocumento.h"
+#include "ConjuntoDatos.h"
 #include "DocumentoVenta.h"
 #include "GrabacionDeFactura.h"
 #include "ImpresionDeFactura.h"
@@ -185,6 +185,8 @@ public:
 
 private:
     void armarSalida();
+    // The work document of FIdTransaccion read again into the header, lines and lists.
+    void leerDocumento();
     // Imports a quotation, sales order or delivery note into a new document.
     void importar(int idDocumentoOrigen);
     // The window after the engine filled the work rows.

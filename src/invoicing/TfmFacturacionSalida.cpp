@@ -77,6 +77,15 @@ void TfmFacturacion::dxEmailClick() {
     dxImprimir->trigger();
 }
 
+void TfmFacturacion::leerDocumento() {
+    abrirCabecera();
+    qrDatos->abrir();
+    qrDatos->editar();
+    AbrirLineas();
+    listas_->reenlazar();
+    leerContactos();
+}
+
 void TfmFacturacion::cargado(const ResultadoCarga &r) {
     FIdDocumentoActual = motor_.IdDocumentoActual();
     FIdTransaccion = r.IdTransaccion;
@@ -87,12 +96,7 @@ void TfmFacturacion::cargado(const ResultadoCarga &r) {
     FCuotas.clear();
     // The copied header stays as it came: the customer's defaults wait for a typed code.
     cargaArmada_ = false;
-    abrirCabecera();
-    qrDatos->abrir();
-    qrDatos->editar();
-    AbrirLineas();
-    listas_->reenlazar();
-    leerContactos();
+    leerDocumento();
     if (r.totales) lblSubTotal->setText(formatear(QVariant::fromValue(r.totales->SubTotal), tdm_.FormatoValores()));
     terminar(ModoDocumento::Nuevo);
 }

@@ -9,6 +9,7 @@
 #include "MensajesDePrueba.h"
 #include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
+#include "VentaGrabada.h"
 
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -57,20 +58,7 @@ int documento(db::Conexion &c, const Sesion &s, const char *termino, const std::
                {{"t", QString::fromLatin1(termino)}, {"l", link ? QVariant(*link) : QVariant()}, {"id", id}});
     int n = 0;
     for (const Linea &l : lineas)
-        c.ejecutar(
-            QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
-                           "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, "
-                           "Cantidad, Unidad, IdProductoUnidad, Valor, pctDescuento, Descuento, ConImpuesto, "
-                           "Impuesto, Total, ConInventario) SELECT 1, 1, 4, :id, :n, 'A1', IdProducto, "
-                           "NombreDeVenta, :q, :u, 'Unidad', :v, 0, 0, 0, 0, :total, ConInventario FROM Productos "
-                           "WHERE IdCompania = 1 AND IdProducto = :p"),
-            {{"id", id},
-             {"n", ++n},
-             {"q", l.cantidad},
-             {"u", l.unidad},
-             {"v", d(l.valor)},
-             {"total", Dinero(l.cantidad) * d(l.valor)},
-             {"p", l.producto}});
+        pruebas::lineaDeTrabajo(c, 4, id, ++n, l.producto.toLatin1().constData(), l.cantidad, l.unidad, d(l.valor));
     return id;
 }
 

@@ -209,13 +209,8 @@ TEST_P(Salida, ElArchivoDelPuntoDeVentaNoTocaLaFacturaYQuedaCargado) {
 
 // The point of sale's sale goes out with the invoice's words.
 TEST_P(Salida, ElCorreoLlevaElPdfDeLaVentaAlServidorSmtpConLasPalabrasDeLaFactura) {
-    if (servidorCorreoDePrueba().isEmpty()) GTEST_SKIP() << "VELMAR_TEST_SMTP no está definido";
-    const auto servidor = servidorSmtpDePrueba();
-    tdm.Sesion.Host = servidor.host;
-    tdm.Sesion.Port = QString::number(servidor.puerto);
-    tdm.Sesion.EmailDe = QStringLiteral("sucursal@velmar.do");
     QTemporaryDir carpeta;
-    tdm.Sesion.RutaEmail = carpeta.path();
+    if (!correoDePrueba(tdm.Sesion, carpeta.path())) GTEST_SKIP() << "VELMAR_TEST_SMTP no está definido";
     const QString para = direccionUnica();
     vm().ejecutar(QStringLiteral("UPDATE Clientes SET Email = :e WHERE IdCliente = 'C1'"), {{"e", para}});
     const ResultadoDeGrabacion r = venta(27);

@@ -5,6 +5,7 @@
 #include "CalculoDePrueba.h"
 #include "FilasDeTrabajo.h"
 #include "GrabacionDeFactura.h"
+#include "ServidorCorreo.h"
 #include "SesionDeVentas.h"
 
 #include <vector>
@@ -38,6 +39,37 @@ inline void prepararVentas(db::Conexion &c) {
         c.ejecutar(QString::fromUtf8(sql));
 }
 
+// A work line of `producto` without discount or tax.
+inline void lineaDeTrabajo(db::Conexion &c, int idDocumento, int idTrabajo, int n, const char *producto, int cantidad,
+                           int unidad, Dinero valor) {
+    c.ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                              "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, "
+                              "Unidad, IdProductoUnidad, Valor, pctDescuento, Descuento, ConImpuesto, Impuesto, "
+                              "Total, ConInventario) SELECT 1, 1, :d, :id, :n, 'A1', IdProducto, NombreDeVenta, :q, "
+                              ":u, 'Unidad', :v, 0, 0, 0, 0, :total, ConInventario FROM Productos WHERE IdCompania = "
+                              "1 AND IdProducto = :p"),
+               {{"d", idDocumento},
+                {"id", idTrabajo},
+                {"n", n},
+                {"q", cantidad},
+                {"u", unidad},
+                {"v", valor},
+                {"total", Dinero(cantidad) * valor},
+                {"p", QString::fromLatin1(producto)}});
+}
+
+// The private SMTP server as the branch's, the sender, and `carpeta` as the e-mail folder; false
+// when the run has no server.
+inline bool correoDePrueba(Sesion &s, const QString &carpeta) {
+    if (servidorCorreoDePrueba().isEmpty()) return false;
+    const auto servidor = servidorSmtpDePrueba();
+    s.Host = servidor.host;
+    s.Port = QString::number(servidor.puerto);
+    s.EmailDe = QStringLiteral("sucursal@velmar.do");
+    s.RutaEmail = carpeta;
+    return true;
+}
+
 // Saves a cash sale of C1 of kind `idDocumento` (4 or 27) with those lines, paid at the counter.
 inline ResultadoDeGrabacion grabarVenta(db::Conexion &c, int idDocumento, const std::vector<LineaVendida> &lineas) {
     Sesion s = sesionDeVentas();
@@ -47,22 +79,9 @@ inline ResultadoDeGrabacion grabarVenta(db::Conexion &c, int idDocumento, const 
                               "IdVendedor = 'V1', IdTermino = 'T0', TipoCF = '01' WHERE IdTransaccion = :id"),
                {{"id", id}});
     int n = 0;
-    for (const LineaVendida &l : lineas) {
-        const Dinero valor = *Dinero::desdeTexto(QString::fromLatin1(l.valor));
-        c.ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
-                                  "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, "
-                                  "Cantidad, Unidad, IdProductoUnidad, Valor, pctDescuento, Descuento, ConImpuesto, "
-                                  "Impuesto, Total, ConInventario) SELECT 1, 1, :d, :id, :n, 'A1', IdProducto, "
-                                  "NombreDeVenta, :q, 1, 'Unidad', :v, 0, 0, 0, 0, :total, ConInventario FROM "
-                                  "Productos WHERE IdCompania = 1 AND IdProducto = :p"),
-                   {{"d", idDocumento},
-                    {"id", id},
-                    {"n", ++n},
-                    {"q", l.cantidad},
-                    {"v", valor},
-                    {"total", Dinero(l.cantidad) * valor},
-                    {"p", QString::fromLatin1(l.producto)}});
-    }
+    for (const LineaVendida &l : lineas)
+        lineaDeTrabajo(c, idDocumento, id, ++n, l.producto, l.cantidad, 1,
+                       *Dinero::desdeTexto(QString::fromLatin1(l.valor)));
     SolicitudDeGrabacion solicitud;
     solicitud.IdDocumentoActual = idDocumento;
     solicitud.IdTrabajo = id;

@@ -148,13 +148,8 @@ TEST_P(SalidaDeVentas, F9ReimprimeCadaVentanaConSusCopiasYSuBitacora) {
 // "Email" on the bar: the number typed, the PDF into the e-mail folder, the dialog with the
 // invoice's words, sent to the private server.
 TEST_P(SalidaDeVentas, ElCorreoDeLaBarraEnviaLaFacturaConSuPdf) {
-    if (servidorCorreoDePrueba().isEmpty()) GTEST_SKIP() << "VELMAR_TEST_SMTP no está definido";
-    const auto servidor = servidorSmtpDePrueba();
-    tdm.Sesion.Host = servidor.host;
-    tdm.Sesion.Port = QString::number(servidor.puerto);
-    tdm.Sesion.EmailDe = QStringLiteral("sucursal@velmar.do");
     QTemporaryDir carpeta;
-    tdm.Sesion.RutaEmail = carpeta.path();
+    if (!correoDePrueba(tdm.Sesion, carpeta.path())) GTEST_SKIP() << "VELMAR_TEST_SMTP no está definido";
     const QString para = direccionUnica();
     cx().ejecutar(QStringLiteral("UPDATE Clientes SET Email = :e WHERE IdCliente = 'C1'"), {{"e", para}});
     const ResultadoDeGrabacion factura = grabarVenta(cx(), 4, {{"P1", 1, "150"}});
@@ -273,4 +268,27 @@ TEST_P(SalidaDeVentas, DuplicarCopiaLaVentaEnAmbasVentanasConElDerechoSeis) {
             EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
         }
     }
+}
+
+// Each window follows its own branch lock and default customer.
+TEST_P(SalidaDeVentas, ElBloqueoYElClienteDeCadaVentanaSonLosSuyos) {
+    tdm.Sesion.BloquearCliente = true;
+    tdm.Sesion.BloquearClientePuntoDeVenta = false;
+    tdm.Sesion.IdCliente = QStringLiteral("C1");
+    tdm.Sesion.IdClientePuntoDeVenta.clear();
+    TfmFacturacion *f = ventana(206);
+    TfmFacturacion *p = ventana(218);
+    ASSERT_TRUE(f && p);
+    EXPECT_FALSE(f->cmbContactoCodigo->isEnabled());
+    EXPECT_TRUE(p->cmbContactoCodigo->isEnabled());
+    EXPECT_EQ(cabecera(f, "IdContacto"), QStringLiteral("C1"));
+    EXPECT_EQ(cabecera(p, "IdContacto"), QString());
+}
+
+TEST_P(SalidaDeVentas, LaGuiaSinRastreoDePaquetesNiegaElAcceso) {
+    TfmFacturacion *f = ventana(206);
+    ASSERT_TRUE(f);
+    principal->Accion(QStringLiteral("acConsPaquetes"))->setEnabled(false);
+    clicEnBarra(f, f->dxGuia);
+    EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
 }
