@@ -39,13 +39,7 @@ Sesion sesion() {
     return s;
 }
 
-// Pays the whole amount at the counter.
-std::optional<CambiosDePago> pagarTodo(Dinero monto) {
-    PagoDeMostrador p;
-    p.MontoAPagar = p.Recibido = monto.aTexto();
-    p.ReferenciaDePago = QStringLiteral("Efectivo");
-    return aplicarPagoDeMostrador(p);
-}
+using pruebas::pagarTodo;
 
 // A work document of customer C1 on term `termino`, with those lines; its work id.
 int documento(db::Conexion &c, const Sesion &s, const char *termino, const std::vector<Linea> &lineas,
@@ -63,13 +57,8 @@ int documento(db::Conexion &c, const Sesion &s, const char *termino, const std::
 }
 
 SolicitudDeGrabacion solicitud(int idTrabajo, std::optional<int> guardado = std::nullopt) {
-    SolicitudDeGrabacion s;
-    s.IdTrabajo = idTrabajo;
+    SolicitudDeGrabacion s = pruebas::solicitudDeContado(4, idTrabajo);
     s.IdGuardado = guardado;
-    s.textoMoneda = QStringLiteral("Pesos");
-    s.textoTermino = QStringLiteral("Contado");
-    s.textoVendedor = QStringLiteral("Vendedor uno");
-    s.pedirPago = pagarTodo;
     return s;
 }
 

@@ -70,6 +70,26 @@ inline bool correoDePrueba(Sesion &s, const QString &carpeta) {
     return true;
 }
 
+// Pays the whole amount at the counter.
+inline std::optional<CambiosDePago> pagarTodo(Dinero monto) {
+    PagoDeMostrador p;
+    p.MontoAPagar = p.Recibido = monto.aTexto();
+    p.ReferenciaDePago = QStringLiteral("Efectivo");
+    return aplicarPagoDeMostrador(p);
+}
+
+// The save of work document `idTrabajo` of kind `idDocumento` as the window asks it, paid in full.
+inline SolicitudDeGrabacion solicitudDeContado(int idDocumento, int idTrabajo) {
+    SolicitudDeGrabacion s;
+    s.IdDocumentoActual = idDocumento;
+    s.IdTrabajo = idTrabajo;
+    s.textoMoneda = QStringLiteral("Pesos");
+    s.textoTermino = QStringLiteral("Contado");
+    s.textoVendedor = QStringLiteral("Vendedor uno");
+    s.pedirPago = pagarTodo;
+    return s;
+}
+
 // Saves a cash sale of C1 of kind `idDocumento` (4 or 27) with those lines, paid at the counter.
 inline ResultadoDeGrabacion grabarVenta(db::Conexion &c, int idDocumento, const std::vector<LineaVendida> &lineas) {
     Sesion s = sesionDeVentas();
@@ -82,19 +102,7 @@ inline ResultadoDeGrabacion grabarVenta(db::Conexion &c, int idDocumento, const 
     for (const LineaVendida &l : lineas)
         lineaDeTrabajo(c, idDocumento, id, ++n, l.producto, l.cantidad, 1,
                        *Dinero::desdeTexto(QString::fromLatin1(l.valor)));
-    SolicitudDeGrabacion solicitud;
-    solicitud.IdDocumentoActual = idDocumento;
-    solicitud.IdTrabajo = id;
-    solicitud.textoMoneda = QStringLiteral("Pesos");
-    solicitud.textoTermino = QStringLiteral("Contado");
-    solicitud.textoVendedor = QStringLiteral("Vendedor uno");
-    solicitud.pedirPago = [](Dinero monto) -> std::optional<CambiosDePago> {
-        PagoDeMostrador p;
-        p.MontoAPagar = p.Recibido = monto.aTexto();
-        p.ReferenciaDePago = QStringLiteral("Efectivo");
-        return aplicarPagoDeMostrador(p);
-    };
-    return GrabacionDeFactura(c, s, calculoDePrueba).grabar(solicitud);
+    return GrabacionDeFactura(c, s, calculoDePrueba).grabar(solicitudDeContado(idDocumento, id));
 }
 
 } // namespace velmar::pruebas
