@@ -244,3 +244,24 @@ TEST_P(Salida, ElCorreoLlevaElPdfDeLaVentaAlServidorSmtpConLasPalabrasDeLaFactur
     EXPECT_EQ(c->partes[1].datos, bytes);
     EXPECT_EQ(impresos(27, r.IdTransaccion), 1);
 }
+
+// A number whose mask holds folder separators still names a file inside the e-mail folder.
+TEST_P(Salida, ElPdfDeUnNumeroConSeparadoresQuedaEnLaCarpetaDeCorreo) {
+    vm().ejecutar(QStringLiteral("UPDATE Documentos SET Mascarilla = '../F/######' WHERE IdDocumento = 4"));
+    QTemporaryDir carpeta;
+    tdm.Sesion.RutaEmail = carpeta.path();
+    const ResultadoDeGrabacion r = venta();
+    QString adjunto, cuerpo;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        auto &dlg = dynamic_cast<TfmDlgEmail &>(d);
+        adjunto = dlg.ListBox1->count() == 1 ? dlg.ListBox1->item(0)->text() : QString();
+        cuerpo = dlg.Body->toPlainText();
+        return int(QDialog::Rejected);
+    };
+    ImpresionDeFactura datos(vm(), tdm.Sesion, QStringLiteral("FACTURA"));
+    ASSERT_TRUE(SalidaDeDocumento(tdm, datos, QStringLiteral("fmFacturacion")).EnviarPorEmail(4, r.IdTransaccion));
+    EXPECT_EQ(QFileInfo(adjunto).fileName(), QStringLiteral("_.._F_000101.pdf"));
+    EXPECT_EQ(cuerpo, QStringLiteral("FACTURA NO. _.._F_000101.pdf"));
+    EXPECT_TRUE(QFileInfo(adjunto).absoluteFilePath().startsWith(QFileInfo(carpeta.path()).absoluteFilePath() + u'/'));
+    EXPECT_TRUE(QFileInfo::exists(adjunto));
+}

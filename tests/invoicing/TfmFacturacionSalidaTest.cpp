@@ -80,22 +80,23 @@ protected:
         cx().ejecutar(QStringLiteral("UPDATE Roles SET eVentas = :e WHERE IdRol = 1"),
                       {{"e", QString::fromLatin1(eVentas)}});
     }
-    void cotizacion(int idOrden, int numero, const char *status) {
+    void orden(int idDocumento, int idOrden, int numero, const char *status) {
         cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, IdMoneda, "
                                      "Tasa, Fecha, Numero, IdContacto, ContactoNombre, IdTermino, pctImpuesto, "
-                                     "TotalGeneral, Status, TipoCF) VALUES (1, 1, 16, :o, 'RD', 1, :f, :n, 'C1', "
+                                     "TotalGeneral, Status, TipoCF) VALUES (1, 1, :d, :o, 'RD', 1, :f, :n, 'C1', "
                                      "'Colmado Ñandú', 'T0', 18, 260, :s, '01')"),
-                      {{"o", idOrden},
+                      {{"d", idDocumento},
+                       {"o", idOrden},
                        {"n", numero},
                        {"s", QString::fromLatin1(status)},
                        {"f", QDateTime(QDate::currentDate(), QTime(8, 0))}});
         cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
                                      "IdOrdenDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, Unidad, "
                                      "IdProductoUnidad, Valor, PctDescuento, Descuento, Impuesto, Total, IdMoneda, "
-                                     "ConImpuesto) VALUES (1, 1, 16, :o, :l1, 'A1', 'P1', 'Nevera', 1, 1, 'Unidad', "
-                                     "200, 0, 0, 0, 200, 'RD', 0), (1, 1, 16, :o, :l2, 'A1', 'P2', 'Servicio', 2, 1, "
+                                     "ConImpuesto) VALUES (1, 1, :d, :o, :l1, 'A1', 'P1', 'Nevera', 1, 1, 'Unidad', "
+                                     "200, 0, 0, 0, 200, 'RD', 0), (1, 1, :d, :o, :l2, 'A1', 'P2', 'Servicio', 2, 1, "
                                      "'Unidad', 30, 0, 0, 0, 60, 'RD', 0)"),
-                      {{"o", idOrden}, {"l1", idOrden * 10 + 1}, {"l2", idOrden * 10 + 2}});
+                      {{"d", idDocumento}, {"o", idOrden}, {"l1", idOrden * 10 + 1}, {"l2", idOrden * 10 + 2}});
     }
     int parametros = 0;
 };
@@ -185,8 +186,8 @@ TEST_P(SalidaDeVentas, ElCorreoDeLaBarraEnviaLaFacturaConSuPdf) {
 }
 
 TEST_P(SalidaDeVentas, LaCotizacionImportadaLlenaLaVentanaYUnaNulaSeRechaza) {
-    cotizacion(7, 5, "A");
-    cotizacion(8, 6, "N");
+    orden(16, 7, 5, "A");
+    orden(16, 8, 6, "N");
     // The customer's fiscal type changed after the quotation.
     cx().ejecutar(QStringLiteral("UPDATE Clientes SET TipoCF = '02' WHERE IdCliente = 'C1'"));
     TfmFacturacion *f = ventana(206);
@@ -291,4 +292,47 @@ TEST_P(SalidaDeVentas, LaGuiaSinRastreoDePaquetesNiegaElAcceso) {
     principal->Accion(QStringLiteral("acConsPaquetes"))->setEnabled(false);
     clicEnBarra(f, f->dxGuia);
     EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
+}
+
+// An order handed over by the approval queue (its number preset) comes in without any dialog and
+// marks the document as approved; a plain order import clears the mark.
+TEST_P(SalidaDeVentas, LaOrdenDeLaColaDeAprobacionEntraSinDialogo) {
+    orden(12, 7, 9, "A");
+    TfmFacturacion *f = ventana(206);
+    ASSERT_TRUE(f);
+    f->FNumeroOrden = 9; // what the approval queue does before it clicks "Orden"
+    buscarNumero(QStringLiteral("9"));
+    clicEnBarra(f, f->dxOrden);
+    EXPECT_EQ(parametros, 0);
+    EXPECT_EQ(f->qrDetalle->filasLeidas(), 2);
+    EXPECT_EQ(cabecera(f, "IdDocumentoLink"), QStringLiteral("12"));
+    EXPECT_TRUE(f->FOrdenAprobada);
+    EXPECT_EQ(f->FNumeroOrden, 0);
+
+    mensajes.respuestas.push_back(QMessageBox::Yes); // "Cancelar cambios?"
+    clicEnBarra(f, f->dxOrden);
+    EXPECT_EQ(parametros, 1);
+    EXPECT_EQ(f->qrDetalle->filasLeidas(), 2);
+    EXPECT_FALSE(f->FOrdenAprobada);
+}
+
+// What the save runs after its commit: the sale it saved printed when the print action asked,
+// nothing otherwise.
+TEST_P(SalidaDeVentas, LaVentaGrabadaSeImprimeSoloSiLaAccionDeImprimirLoPidio) {
+    const ResultadoDeGrabacion r = grabarVenta(cx(), 4, {{"P1", 1, "150"}});
+    ASSERT_TRUE(r.grabado);
+    TfmFacturacion *f = ventana(206);
+    ASSERT_TRUE(f);
+    int vistas = 0;
+    alDialogo = [&](QDialog &d) {
+        if (qobject_cast<TfmVistaPreliminar *>(&d)) ++vistas;
+        return int(QDialog::Rejected);
+    };
+    f->ImprimirGrabado(r);
+    EXPECT_EQ(vistas, 0);
+    f->FImprimir = true; // the print action's mark before its save
+    f->ImprimirGrabado(r);
+    EXPECT_EQ(vistas, 1);
+    EXPECT_FALSE(f->FImprimir);
+    EXPECT_EQ(impresos(4, r.IdTransaccion), 1);
 }
