@@ -6,6 +6,7 @@
 #include "ArchivoDiseno.h"
 #include "ColaCups.h"
 #include "ConstructorDiseno.h"
+#include "Formato.h"
 #include "ImpresionDeFactura.h"
 #include "MensajesDePrueba.h"
 #include "SalidaGrabada.h"
@@ -264,4 +265,49 @@ TEST_P(Salida, ElPdfDeUnNumeroConSeparadoresQuedaEnLaCarpetaDeCorreo) {
     EXPECT_EQ(cuerpo, QStringLiteral("FACTURA NO. _.._F_000101.pdf"));
     EXPECT_TRUE(QFileInfo(adjunto).absoluteFilePath().startsWith(QFileInfo(carpeta.path()).absoluteFilePath() + u'/'));
     EXPECT_TRUE(QFileInfo::exists(adjunto));
+}
+
+// The computed columns of the print data, read off the first line of a saved sale changed to
+// show each rule.
+TEST_P(Salida, LasColumnasCalculadasSiguenSusReglas) {
+    const ResultadoDeGrabacion r = venta(4, {{"P1", 2, "118"}});
+    const db::Parametros t{{"t", r.IdTransaccion}};
+    vm().ejecutar(QStringLiteral("UPDATE TransaccionesDetalle SET ConImpuestoIncluido = 1, ConImpuesto = 0 WHERE "
+                                 "IdTransaccion = :t"),
+                  t);
+    vm().ejecutar(QStringLiteral("UPDATE Transacciones SET pctImpuesto = 18, TotalGeneral = 236, TotalDescuento = 10, "
+                                 "TotalImpuesto = 36, PctRetencionImpuesto = 30, ERecibido = 300, EPagado = 236, "
+                                 "Status = 'N', Tasa = 0.02, ContactoDireccion = 'Calle 1', ContactoIdPais = 1, "
+                                 "ContactoTelefono2 = '809-555-0002', ContactoFax = ' ' WHERE IdTransaccion = :t"),
+                  t);
+    vm().ejecutar(QStringLiteral("INSERT INTO Paises (IdPais, PaisNombre) VALUES (1, 'República Dominicana')"));
+    ImpresionDeFactura datos(vm(), tdm.Sesion, QStringLiteral("FACTURA"));
+    auto filas = datos.leer(4, r.IdTransaccion);
+    ASSERT_TRUE(filas->primero());
+    const auto texto = [&](const char *c) {
+        return formatear(filas->valor(filas->indice(QLatin1String(c))), QStringLiteral("#,0.00"));
+    };
+    const std::pair<const char *, const char *> esperado[] = {
+        {"Valor", "100.00"},
+        {"Importe", "200.00"},
+        {"Impuesto", "36.00"},
+        {"SubTotal", "210.00"},
+        {"EDevuelto", "64.00"},
+        {"TotalRetencion", "10.80"},
+        {"TasaConv", "50.00"},
+        {"Status", "NULO"},
+        {"Numero", "FAC-000101"},
+        {"EProductoNombre", "E Nevera"},
+        {"EConImpuesto", "E "},
+        {"ProductoNombre_ConImpuesto", "Nevera"},
+        {"AConImpuesto", ""},
+        {"sImpreso", ""},
+        {"DireccionComercial", "Calle 1, República Dominicana"},
+        {"ContactoComercial", ", Tel. 809-555-0002"},
+        {"ContactoDireccionComercial", "Calle 1, República Dominicana , Tel. 809-555-0002"},
+        {"NCF_Leyenda", "FACTURA VALIDA PARA CREDITO FISCAL"},
+        {"ContactoRNC", "001-0000001-1"}};
+    for (const auto &[columna, valor] : esperado)
+        EXPECT_EQ(texto(columna), QString::fromUtf8(valor)) << columna;
+    EXPECT_EQ(filas->campos(), ImpresionDeFactura::columnas());
 }
