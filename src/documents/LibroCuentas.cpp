@@ -494,42 +494,62 @@ int LibroCxc::escribirRecibo(const CxcFactura &f, int idCxc) {
     return id;
 }
 
-ResultadoCxcFactura LibroCxc::escribirFactura(const CxcFactura &f) {
-    ResultadoCxcFactura res;
-    DocumentoLibro base = filaDeFactura(f, sesion_.IdSucursal);
+namespace {
+// One receivable row of the invoice as its term lays them out.
+struct FilaCxc {
+    QString Referencia;
+    QDateTime FechaVencimiento;
+    Dinero Monto;
+};
+struct FilasCxc {
+    std::vector<FilaCxc> filas;
+    size_t pago = 0; // the row that carries the counter payment
+};
+
+// One row, a tax and goods split, or an initial row and its instalments.
+FilasCxc filasDeFactura(const CxcFactura &f, bool hacerSplit) {
+    FilasCxc r;
     const Dinero total = f.TotalGeneral.redondear(2);
-    auto fila = [&](const QString &referencia, const QDateTime &vence, Dinero monto) {
-        DocumentoLibro d = base;
-        d.Referencia = referencia;
-        d.FechaVencimiento = vence;
-        d.Monto = monto;
-        res.filas.push_back(insertarDocumento(d));
-        return res.filas.back();
-    };
     const QDateTime vence = f.Fecha.addDays(f.DiasVencimiento);
     if (f.Cuotas >= 2) {
         // The initial row takes what the rounded instalments leave, so the rows add up to the total.
         Dinero cuotas;
         for (const CxcFactura::Cuota &c : f.cuotas)
             cuotas += c.Monto.redondear(2);
-        res.IdCxcPago = fila(QStringLiteral("Inicial"), f.Fecha, total - cuotas);
+        r.filas.push_back({QStringLiteral("Inicial"), f.Fecha, total - cuotas});
         int k = 0;
         for (const CxcFactura::Cuota &c : f.cuotas)
-            fila(QStringLiteral("Cuota no. ") + QString::number(++k), c.Fecha, c.Monto.redondear(2));
-    } else if (sesion_.HacerSplitFactImp && f.DiasVencimiento > 0 && f.Cuotas == 1 && f.TotalImpuesto > Dinero()) {
+            r.filas.push_back({QStringLiteral("Cuota no. ") + QString::number(++k), c.Fecha, c.Monto.redondear(2)});
+    } else if (hacerSplit && f.DiasVencimiento > 0 && f.Cuotas == 1 && f.TotalImpuesto > Dinero()) {
         const Dinero impuesto = f.TotalImpuesto.redondear(2);
-        fila(QStringLiteral("IMP ") + f.Referencia, vence, impuesto);
-        res.IdCxcPago = fila(QStringLiteral("FAC ") + f.Referencia, vence, total - impuesto);
+        r.filas.push_back({QStringLiteral("IMP ") + f.Referencia, vence, impuesto});
+        r.filas.push_back({QStringLiteral("FAC ") + f.Referencia, vence, total - impuesto});
+        r.pago = 1;
     } else {
-        res.IdCxcPago = fila(f.Referencia, vence, total);
+        r.filas.push_back({f.Referencia, vence, total});
     }
+    return r;
+}
+} // namespace
+
+ResultadoCxcFactura LibroCxc::escribirFactura(const CxcFactura &f) {
+    ResultadoCxcFactura res;
+    const DocumentoLibro base = filaDeFactura(f, sesion_.IdSucursal);
+    const FilasCxc filas = filasDeFactura(f, sesion_.HacerSplitFactImp);
+    for (const FilaCxc &fila : filas.filas) {
+        DocumentoLibro d = base;
+        d.Referencia = fila.Referencia;
+        d.FechaVencimiento = fila.FechaVencimiento;
+        d.Monto = fila.Monto;
+        res.filas.push_back(insertarDocumento(d));
+    }
+    res.IdCxcPago = res.filas[filas.pago];
     if (f.MontoAPagar > Dinero()) res.IdRecibo = escribirRecibo(f, res.IdCxcPago);
     return res;
 }
 
 ResultadoCxcFactura LibroCxc::modificarFactura(const CxcFactura &f, const QString &IdContactoAnt) {
     ResultadoCxcFactura res;
-    res.IdCxcPago = BuscarIdCxc(IdContactoAnt, f.IdTransaccion, f.IdDocumento);
     res.IdRecibo = BuscarPago(IdContactoAnt, f.IdTransaccion, f.IdDocumento);
     // The counter receipt's applications to the row, taken back before the row's amount changes.
     std::vector<int> detalles;
@@ -546,37 +566,82 @@ ResultadoCxcFactura LibroCxc::modificarFactura(const CxcFactura &f, const QStrin
             reaplicar(res.IdRecibo, d, cero, true);
         }
     }
-    if (res.IdCxcPago != 0) {
-        res.filas.push_back(res.IdCxcPago);
-        const int filas = cx_.modificar(
-            QStringLiteral("UPDATE CxcTransacciones SET IdCliente = :cl, IdMoneda = :m, Tasa = :t, TasaL = :tl, "
-                           "Referencia = :r, Fecha = :f, FechaVencimiento = :v, Monto = :mo, ModificadoPor = :u, "
-                           "ModificadoEn = %1, IdVendedor = :ve, TotalImpuesto = :imp, Replicar = 1, Publicar = 1 "
-                           "WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdCxcTransaccion = :i "
-                           "AND IdCliente = :ant AND %2 >= 0")
-                .arg(cx_.dialecto().ahora(),
-                     cx_.dialecto().redondear(QStringLiteral("(:mo2 + COALESCE(TotalDebito, 0) - "
-                                                             "COALESCE(TotalCredito, 0) - COALESCE(TotalPagado, 0))"))),
-            {{"cl", f.IdContacto},
-             {"m", f.IdMoneda},
-             {"t", f.Tasa},
-             {"tl", f.TasaL},
-             {"r", textoONulo(f.Referencia)},
-             {"f", f.Fecha},
-             {"v", f.Fecha.addDays(f.DiasVencimiento)},
-             {"mo", f.TotalGeneral.redondear(2)},
-             {"u", sesion_.Usuario},
-             {"ve", textoONulo(f.IdVendedor)},
-             {"imp", f.TotalImpuesto},
-             {"c", sesion_.IdCompania},
-             {"s", sesion_.IdSucursal},
-             {"d", f.IdDocumento},
-             {"i", res.IdCxcPago},
-             {"ant", IdContactoAnt},
-             {"mo2", f.TotalGeneral.redondear(2)}});
-        if (filas != 1)
-            throw BalanceInsuficiente(
+    // The rows as the term lays them out now, over the rows saved before in their order: an
+    // instalment more is inserted, one less is voided (refused once something was applied to it).
+    std::vector<int> guardadas;
+    for (QSqlQuery q = cx_.ejecutar(QStringLiteral("SELECT IdCxcTransaccion FROM CxcTransacciones WHERE IdCompania = "
+                                                   ":c AND IdSucursal = :s AND IdSucursalLink = :s2 AND "
+                                                   "IdTransaccionLink = :t AND IdDocumento = :d AND IdCliente = :cl "
+                                                   "AND COALESCE(Status, 'A') <> 'N' ORDER BY IdCxcTransaccion"),
+                                    {{"c", sesion_.IdCompania},
+                                     {"s", sesion_.IdSucursal},
+                                     {"s2", sesion_.IdSucursal},
+                                     {"t", f.IdTransaccion},
+                                     {"d", f.IdDocumento},
+                                     {"cl", IdContactoAnt}});
+         q.next();)
+        guardadas.push_back(q.value(0).toInt());
+    res.IdCxcPago = 0;
+    if (!guardadas.empty()) {
+        const FilasCxc nuevas = filasDeFactura(f, sesion_.HacerSplitFactImp);
+        const DocumentoLibro base = filaDeFactura(f, sesion_.IdSucursal);
+        const QString saldoNoNegativo = cx_.dialecto().redondear(
+            QStringLiteral("(:mo2 + COALESCE(TotalDebito, 0) - COALESCE(TotalCredito, 0) - COALESCE(TotalPagado, 0))"));
+        const auto rechazo = [&] {
+            return BalanceInsuficiente(
                 QStringLiteral("El monto aplicado excede el balance del documento %1.").arg(f.strNumero));
+        };
+        for (size_t i = 0; i < std::max(guardadas.size(), nuevas.filas.size()); ++i) {
+            if (i >= nuevas.filas.size()) {
+                if (cx_.modificar(QStringLiteral("UPDATE CxcTransacciones SET Referencia = 'Nulo', Monto = 0, Status = "
+                                                 "'N', ModificadoPor = :u, ModificadoEn = %1 WHERE IdCompania = :c AND "
+                                                 "IdSucursal = :s AND IdCxcTransaccion = :i AND %2 >= 0")
+                                      .arg(cx_.dialecto().ahora(), saldoNoNegativo),
+                                  {{"u", sesion_.Usuario},
+                                   {"c", sesion_.IdCompania},
+                                   {"s", sesion_.IdSucursal},
+                                   {"i", guardadas[i]},
+                                   {"mo2", Dinero()}}) != 1)
+                    throw rechazo();
+                continue;
+            }
+            const FilaCxc &fila = nuevas.filas[i];
+            if (i >= guardadas.size()) {
+                DocumentoLibro d = base;
+                d.Referencia = fila.Referencia;
+                d.FechaVencimiento = fila.FechaVencimiento;
+                d.Monto = fila.Monto;
+                res.filas.push_back(insertarDocumento(d));
+                continue;
+            }
+            res.filas.push_back(guardadas[i]);
+            const int filas = cx_.modificar(
+                QStringLiteral("UPDATE CxcTransacciones SET IdCliente = :cl, IdMoneda = :m, Tasa = :t, TasaL = :tl, "
+                               "Referencia = :r, Fecha = :f, FechaVencimiento = :v, Monto = :mo, ModificadoPor = :u, "
+                               "ModificadoEn = %1, IdVendedor = :ve, TotalImpuesto = :imp, Replicar = 1, Publicar = 1 "
+                               "WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdCxcTransaccion = "
+                               ":i AND IdCliente = :ant AND %2 >= 0")
+                    .arg(cx_.dialecto().ahora(), saldoNoNegativo),
+                {{"cl", f.IdContacto},
+                 {"m", f.IdMoneda},
+                 {"t", f.Tasa},
+                 {"tl", f.TasaL},
+                 {"r", textoONulo(fila.Referencia)},
+                 {"f", f.Fecha},
+                 {"v", fila.FechaVencimiento},
+                 {"mo", fila.Monto},
+                 {"u", sesion_.Usuario},
+                 {"ve", textoONulo(f.IdVendedor)},
+                 {"imp", f.TotalImpuesto},
+                 {"c", sesion_.IdCompania},
+                 {"s", sesion_.IdSucursal},
+                 {"d", f.IdDocumento},
+                 {"i", guardadas[i]},
+                 {"ant", IdContactoAnt},
+                 {"mo2", fila.Monto}});
+            if (filas != 1) throw rechazo();
+        }
+        res.IdCxcPago = res.filas[nuevas.pago];
     }
     if (f.MontoAPagar > Dinero()) {
         if (res.IdRecibo == 0) {

@@ -63,7 +63,7 @@ void TfmFacturacion::sbImprimirClick() {
     if (qrDetalle->filasLeidas() > 0) {
         // The save prints the document after its commit.
         FImprimir = true;
-        dxGrabar->trigger();
+        Grabar();
     } else if (const auto hallado =
                    BuscarDocumentoGuardado(peticion(BuscadorDocumentos::Tipo::Transacciones, FIdDocumentoActual))) {
         ImprimirDocumento(hallado->ID);
@@ -75,30 +75,6 @@ void TfmFacturacion::dxEmailClick() {
     if (EnProceso()) return;
     FEnviarPorEmail = true;
     dxImprimir->trigger();
-}
-
-void TfmFacturacion::leerDocumento() {
-    abrirCabecera();
-    qrDatos->abrir();
-    qrDatos->editar();
-    AbrirLineas();
-    listas_->reenlazar();
-    leerContactos();
-}
-
-void TfmFacturacion::cargado(const ResultadoCarga &r) {
-    FIdDocumentoActual = motor_.IdDocumentoActual();
-    FIdTransaccion = r.IdTransaccion;
-    FNuevo = !r.modificacion;
-    FUltimaLinea = r.ultimaLinea;
-    FEnviarPorEmail = false;
-    FNumeroOrden = 0;
-    FCuotas.clear();
-    // The copied header stays as it came: the customer's defaults wait for a typed code.
-    cargaArmada_ = false;
-    leerDocumento();
-    if (r.totales) lblSubTotal->setText(formatear(QVariant::fromValue(r.totales->SubTotal), tdm_.FormatoValores()));
-    terminar(ModoDocumento::Nuevo);
 }
 
 namespace {
@@ -141,10 +117,10 @@ void TfmFacturacion::importar(int origen) {
         return Mensajes::informacionAbortar(
             QStringLiteral("No es posible importar este documento, debido que el estado del mismo \r\nes nulo!."));
     if (origen != CargaDeDocumento::IdCotizacion) FOrdenAprobada = preseleccion;
-    if (qrDetalle->editando()) qrDetalle->cancelar();
-    if (qrDatos->editando()) qrDatos->cancelar();
-    cargado(CargaDeDocumento(tdm_.Velmar(), motor_, CalculadoraDeLineas::calculo(contextoDePrecio()))
-                .CargarDocumento(*idOrden, origen));
+    CargarDocumento(*idOrden, origen);
+    // The import prepared a new document.
+    FNumeroOrden = 0;
+    FEnviarPorEmail = false;
 }
 
 void TfmFacturacion::dxCotizacionClick() { importar(CargaDeDocumento::IdCotizacion); }
@@ -152,10 +128,9 @@ void TfmFacturacion::dxOrdenClick() { importar(CargaDeDocumento::IdOrdenDeVenta)
 void TfmFacturacion::dxConduceClick() { importar(CargaDeDocumento::IdConduce); }
 
 void TfmFacturacion::DuplicarDocumento(int IdTransaccion) {
-    if (qrDetalle->editando()) qrDetalle->cancelar();
-    if (qrDatos->editando()) qrDatos->cancelar();
-    cargado(CargaDeDocumento(tdm_.Velmar(), motor_, CalculadoraDeLineas::calculo(contextoDePrecio()))
-                .DuplicarDocumento(IdTransaccion));
+    cargar([IdTransaccion](CargaDeDocumento &c) { return c.DuplicarDocumento(IdTransaccion); });
+    FNumeroOrden = 0;
+    FEnviarPorEmail = false;
 }
 
 void TfmFacturacion::dxDuplicarClick() {

@@ -4,63 +4,30 @@
 #include "../core/SerieFiscalDePrueba.h"
 #include "CalculoDePrueba.h"
 #include "ComprobarInvariantes.h"
+#include "FacturaDePrueba.h"
 #include "FilasDeTrabajo.h"
 #include "InvariantesCuentas.h"
 #include "MensajesDePrueba.h"
 #include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
-#include "VentaGrabada.h"
 
+#include <QProcess>
 #include <QSqlRecord>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <random>
 #include <set>
+#include <signal.h>
 #include <stdexcept>
 
 using namespace velmar;
 
 namespace {
 
-const QDateTime fecha(QDate(2026, 3, 2), QTime(9, 30));
-
-Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
+using namespace pruebas::facturas;
 
 constexpr auto calculo = pruebas::calculoDePrueba;
-
-struct Linea {
-    QString producto;
-    int cantidad, unidad;
-    const char *valor;
-};
-
-Sesion sesion() {
-    Sesion s = pruebas::sesionDeVentas();
-    pruebas::conSerieFiscal(s);
-    return s;
-}
-
-using pruebas::pagarTodo;
-
-// A work document of customer C1 on term `termino`, with those lines; its work id.
-int documento(db::Conexion &c, const Sesion &s, const char *termino, const std::vector<Linea> &lineas,
-              std::optional<int> link = std::nullopt) {
-    FilasDeTrabajo filas(c, s);
-    const int id = filas.nuevoDocumento(4, fecha);
-    c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdContacto = 'C1', ContactoNombre = 'Colmado Ñandú', "
-                              "IdVendedor = 'V1', IdTermino = :t, TipoCF = '01', Referencia = 'Pedido 7', "
-                              "IdDocumentoLink = :l WHERE IdTransaccion = :id"),
-               {{"t", QString::fromLatin1(termino)}, {"l", link ? QVariant(*link) : QVariant()}, {"id", id}});
-    int n = 0;
-    for (const Linea &l : lineas)
-        pruebas::lineaDeTrabajo(c, 4, id, ++n, l.producto.toLatin1().constData(), l.cantidad, l.unidad, d(l.valor));
-    return id;
-}
-
-SolicitudDeGrabacion solicitud(int idTrabajo, std::optional<int> guardado = std::nullopt) {
-    SolicitudDeGrabacion s = pruebas::solicitudDeContado(4, idTrabajo);
-    s.IdGuardado = guardado;
-    return s;
-}
 
 class GrabacionPrueba : public pruebas::PruebaDeVentas {
 protected:
@@ -88,6 +55,41 @@ protected:
     }
     ResultadoDeGrabacion grabar(const SolicitudDeGrabacion &s, Sesion ses = sesion()) {
         return GrabacionDeFactura(cx(), ses, calculo).grabar(s);
+    }
+    // Ten stock products Q1..Q10 with 10000 units each in warehouse A1, and nothing else in stock.
+    void productosDeEstaciones() {
+        cx().ejecutar(QStringLiteral("DELETE FROM InventarioExistencias"));
+        for (int p = 1; p <= 10; ++p) {
+            cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, "
+                                         "ConInventario) VALUES (1, :p, :p, 1)"),
+                          {{"p", QStringLiteral("Q%1").arg(p)}});
+            cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                         "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', :p, 10000, 0, 0)"),
+                          {{"p", QStringLiteral("Q%1").arg(p)}});
+        }
+    }
+    // The rows `sql` returns, each of them different from the others.
+    int distintos(const char *sql) {
+        std::set<QString> vistos;
+        int filas = 0;
+        cx().recorrer(QString::fromLatin1(sql), {}, [&](const QSqlQuery &q) {
+            ++filas;
+            vistos.insert(q.value(0).toString());
+        });
+        EXPECT_EQ(int(vistos.size()), filas) << sql;
+        return filas;
+    }
+    // `total` invoices of ten lines, each paid at the counter, that took `vendidas` units: no two
+    // share a number, an NCF, an id or a line id, and the stock counts every line.
+    void nadaCompartido(int total, int vendidas) {
+        EXPECT_EQ(distintos("SELECT Numero FROM Transacciones"), total);
+        EXPECT_EQ(distintos("SELECT NCF FROM Transacciones"), total);
+        EXPECT_EQ(distintos("SELECT IdTransaccion FROM Transacciones"), total);
+        EXPECT_EQ(distintos("SELECT IdTransaccionDetalle FROM TransaccionesDetalle"), total * 10);
+        EXPECT_EQ(distintos("SELECT IdCxcTransaccion FROM CxcTransacciones"), total * 2);
+        EXPECT_EQ(distintos("SELECT Numero FROM CxcTransacciones WHERE IdDocumento = 6"), total);
+        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Existencia) FROM InventarioExistencias"))),
+                  Dinero(100000 - vendidas));
     }
     pruebas::MensajesDePrueba mensajes;
 };
@@ -277,29 +279,15 @@ TEST_P(GrabacionPrueba, UnaFallaDespuesDeLasLineasNoDejaNada) {
 TEST_P(GrabacionPrueba, VariasEstacionesGrabanLasMismasExistencias) {
     const int estaciones = GetParam() == db::Motor::PostgreSQL ? 8 : 4;
     const int grabaciones = 8;
-    cx().ejecutar(QStringLiteral("DELETE FROM InventarioExistencias"));
-    for (int p = 1; p <= 10; ++p) {
-        cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
-                                     "VALUES (1, :p, :p, 1)"),
-                      {{"p", QStringLiteral("Q%1").arg(p)}});
-        cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
-                                     "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', :p, 10000, 0, 0)"),
-                      {{"p", QStringLiteral("Q%1").arg(p)}});
-    }
+    productosDeEstaciones();
     const pruebas::ComprobarInvariantes invariantes(cx());
     std::mutex m;
     std::vector<int> documentos;
     int vendidas = 0;
     const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
         for (int i = 0; i < grabaciones; ++i) {
-            std::vector<Linea> lineas;
             int unidades = 0;
-            for (int p = 1; p <= 10; ++p) {
-                const int q = 1 + (e + i + p) % 3;
-                lineas.push_back({QStringLiteral("Q%1").arg(p), q, 1, "5"});
-                unidades += q;
-            }
-            const int id = documento(c, sesion(), "T0", lineas);
+            const int id = documento(c, sesion(), "T0", lineasDeEstacion(e, i, unidades));
             const ResultadoDeGrabacion r = GrabacionDeFactura(c, sesion(), calculo).grabar(solicitud(id));
             if (!r.grabado) throw std::runtime_error(r.rechazo.toStdString());
             const std::lock_guard<std::mutex> l(m);
@@ -310,24 +298,7 @@ TEST_P(GrabacionPrueba, VariasEstacionesGrabanLasMismasExistencias) {
     ASSERT_TRUE(errores.empty()) << errores.front();
     const int total = estaciones * grabaciones;
     ASSERT_EQ(int(documentos.size()), total);
-    const auto distintos = [&](const char *sql) {
-        std::set<QString> vistos;
-        int filas = 0;
-        cx().recorrer(QString::fromLatin1(sql), {}, [&](const QSqlQuery &q) {
-            ++filas;
-            vistos.insert(q.value(0).toString());
-        });
-        EXPECT_EQ(int(vistos.size()), filas) << sql;
-        return filas;
-    };
-    EXPECT_EQ(distintos("SELECT Numero FROM Transacciones"), total);
-    EXPECT_EQ(distintos("SELECT NCF FROM Transacciones"), total);
-    EXPECT_EQ(distintos("SELECT IdTransaccion FROM Transacciones"), total);
-    EXPECT_EQ(distintos("SELECT IdTransaccionDetalle FROM TransaccionesDetalle"), total * 10);
-    EXPECT_EQ(distintos("SELECT IdCxcTransaccion FROM CxcTransacciones"), total * 2);
-    EXPECT_EQ(distintos("SELECT Numero FROM CxcTransacciones WHERE IdDocumento = 6"), total);
-    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Existencia) FROM InventarioExistencias"))),
-              Dinero(100000 - vendidas));
+    nadaCompartido(total, vendidas);
     // Each invoice was paid in full: nothing is left open.
     EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Monto - TotalPagado) FROM CxcTransacciones"))),
               Dinero());
@@ -475,4 +446,99 @@ TEST_P(GrabacionPrueba, UnaModificacionDeUnDocumentoAnuladoEntretantoNoEscribe) 
               QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."));
     EXPECT_EQ(existencia(), d("95"));
     EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Cantidad FROM TransaccionesDetalle"))), d("5"));
+}
+
+namespace {
+// The saving child process on the fixture's database, started as workstation `estacion`.
+std::unique_ptr<QProcess> grabador(const pruebas::BaseDePrueba &base, int estacion, int cantidad) {
+    auto p = std::make_unique<QProcess>();
+    p->setProgram(QStringLiteral(GRABADOR_DE_FACTURAS));
+    p->setArguments({base.cadenaConexion(), QString::number(estacion), QString::number(cantidad)});
+    p->start();
+    return p;
+}
+} // namespace
+
+// Whatever moment a workstation dies at, each invoice is whole or absent, and the counters
+// account for exactly the documents saved.
+TEST_P(GrabacionPrueba, UnaEstacionMuertaDeGolpeNoDejaFacturasAMedias) {
+    productosDeEstaciones();
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    const auto contador = [&](const char *columna) {
+        return valor(QStringLiteral("SELECT %1 FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1")
+                         .arg(QLatin1String(columna)))
+            .toInt();
+    };
+    const int cxcAntes = contador("IdCxcTransaccion"), aplicacionesAntes = contador("IdCxcTransaccionDetalle"),
+              lineasAntes = contador("IdTransaccionDetalle");
+    std::mt19937 azar(20261213u + unsigned(GetParam()));
+    // A fixed count, not a time budget: a loaded machine must not make the test fail.
+    int muertes = 0;
+    while (muertes < 50) {
+        auto p = grabador(base(), muertes, 0);
+        ASSERT_TRUE(p->waitForStarted(10000));
+        // Once it saves, a random moment of its loop.
+        ASSERT_TRUE(p->waitForReadyRead(30000)) << p->readAllStandardError().toStdString();
+        QThread::usleep(std::uniform_int_distribution<unsigned>(0, 40000)(azar));
+        ::kill(pid_t(p->processId()), SIGKILL);
+        ASSERT_TRUE(p->waitForFinished(10000));
+        ASSERT_EQ(p->exitStatus(), QProcess::CrashExit) << p->readAllStandardError().toStdString();
+        ++muertes;
+
+        const int facturas = valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt();
+        ASSERT_GT(facturas, 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones T WHERE (SELECT COUNT(*) FROM "
+                                       "TransaccionesDetalle D WHERE D.IdCompania = T.IdCompania AND D.IdSucursal = "
+                                       "T.IdSucursal AND D.IdDocumento = T.IdDocumento AND D.IdTransaccion = "
+                                       "T.IdTransaccion) <> 10"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                       "IdDocumento = 4"))
+                      .toInt(),
+                  100 + facturas);
+        EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Numero) FROM Transacciones")).toInt(), 100 + facturas);
+        EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM ncf_Secuencias")).toInt(), facturas);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE NCF IS NOT NULL AND NCF <> ''")).toInt(),
+            facturas);
+        EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                       "IdDocumento = 6"))
+                      .toInt(),
+                  facturas);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 4")).toInt(),
+                  facturas);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(),
+                  facturas);
+        EXPECT_EQ(contador("IdCxcTransaccion") - cxcAntes, 2 * facturas);
+        EXPECT_EQ(contador("IdCxcTransaccionDetalle") - aplicacionesAntes, facturas);
+        EXPECT_EQ(contador("IdTransaccionDetalle") - lineasAntes, 10 * facturas);
+        const std::vector<std::string> diferencias = invariantes.diferencias(cx());
+        ASSERT_TRUE(diferencias.empty()) << diferencias.front();
+    }
+}
+
+// Workstations that are processes of their own, each with its own connection, never share a
+// number, an NCF or an id, and the stock counts every line they saved.
+TEST_P(GrabacionPrueba, VariosProcesosGrabanSinCompartirNumerosNiIds) {
+    productosDeEstaciones();
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    const int procesos = 4, grabaciones = 50;
+    std::vector<std::unique_ptr<QProcess>> hijos;
+    for (int e = 0; e < procesos; ++e)
+        hijos.push_back(grabador(base(), e, grabaciones));
+    int vendidas = 0, total = 0;
+    for (auto &p : hijos) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        ASSERT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        for (const QByteArray &linea : p->readAllStandardOutput().split('\n'))
+            if (const QList<QByteArray> campos = linea.split(' '); campos.size() == 3) {
+                vendidas += campos[2].toInt();
+                ++total;
+            }
+    }
+    ASSERT_EQ(total, procesos * grabaciones);
+    nadaCompartido(total, vendidas);
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
 }

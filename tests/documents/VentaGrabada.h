@@ -1,10 +1,8 @@
 #pragma once
 // Sales saved through the save engine for the tests of what follows a save (printing, e-mail,
 // duplicate): the rows a sale needs and one call that saves a sale of customer C1.
-#include "../core/SerieFiscalDePrueba.h"
 #include "CalculoDePrueba.h"
-#include "FilasDeTrabajo.h"
-#include "GrabacionDeFactura.h"
+#include "FacturaDePrueba.h"
 #include "ServidorCorreo.h"
 #include "SesionDeVentas.h"
 
@@ -39,25 +37,6 @@ inline void prepararVentas(db::Conexion &c) {
         c.ejecutar(QString::fromUtf8(sql));
 }
 
-// A work line of `producto` without discount or tax.
-inline void lineaDeTrabajo(db::Conexion &c, int idDocumento, int idTrabajo, int n, const char *producto, int cantidad,
-                           int unidad, Dinero valor) {
-    c.ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
-                              "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, "
-                              "Unidad, IdProductoUnidad, Valor, pctDescuento, Descuento, ConImpuesto, Impuesto, "
-                              "Total, ConInventario) SELECT 1, 1, :d, :id, :n, 'A1', IdProducto, NombreDeVenta, :q, "
-                              ":u, 'Unidad', :v, 0, 0, 0, 0, :total, ConInventario FROM Productos WHERE IdCompania = "
-                              "1 AND IdProducto = :p"),
-               {{"d", idDocumento},
-                {"id", idTrabajo},
-                {"n", n},
-                {"q", cantidad},
-                {"u", unidad},
-                {"v", valor},
-                {"total", Dinero(cantidad) * valor},
-                {"p", QString::fromLatin1(producto)}});
-}
-
 // The private SMTP server as the branch's, the sender, and `carpeta` as the e-mail folder; false
 // when the run has no server.
 inline bool correoDePrueba(Sesion &s, const QString &carpeta) {
@@ -70,39 +49,20 @@ inline bool correoDePrueba(Sesion &s, const QString &carpeta) {
     return true;
 }
 
-// Pays the whole amount at the counter.
-inline std::optional<CambiosDePago> pagarTodo(Dinero monto) {
-    PagoDeMostrador p;
-    p.MontoAPagar = p.Recibido = monto.aTexto();
-    p.ReferenciaDePago = QStringLiteral("Efectivo");
-    return aplicarPagoDeMostrador(p);
-}
-
-// The save of work document `idTrabajo` of kind `idDocumento` as the window asks it, paid in full.
-inline SolicitudDeGrabacion solicitudDeContado(int idDocumento, int idTrabajo) {
-    SolicitudDeGrabacion s;
-    s.IdDocumentoActual = idDocumento;
-    s.IdTrabajo = idTrabajo;
-    s.textoMoneda = QStringLiteral("Pesos");
-    s.textoTermino = QStringLiteral("Contado");
-    s.textoVendedor = QStringLiteral("Vendedor uno");
-    s.pedirPago = pagarTodo;
-    return s;
-}
-
 // Saves a cash sale of C1 of kind `idDocumento` (4 or 27) with those lines, paid at the counter.
 inline ResultadoDeGrabacion grabarVenta(db::Conexion &c, int idDocumento, const std::vector<LineaVendida> &lineas) {
-    Sesion s = sesionDeVentas();
-    conSerieFiscal(s);
-    const int id = FilasDeTrabajo(c, s).nuevoDocumento(idDocumento, QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
+    const Sesion s = facturas::sesion();
+    const int id = FilasDeTrabajo(c, s).nuevoDocumento(idDocumento, facturas::fecha);
     c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdContacto = 'C1', ContactoNombre = 'Colmado Ñandú', "
                               "IdVendedor = 'V1', IdTermino = 'T0', TipoCF = '01' WHERE IdTransaccion = :id"),
                {{"id", id}});
     int n = 0;
     for (const LineaVendida &l : lineas)
-        lineaDeTrabajo(c, idDocumento, id, ++n, l.producto, l.cantidad, 1,
-                       *Dinero::desdeTexto(QString::fromLatin1(l.valor)));
-    return GrabacionDeFactura(c, s, calculoDePrueba).grabar(solicitudDeContado(idDocumento, id));
+        facturas::lineaDeTrabajo(c, idDocumento, id, ++n, QString::fromLatin1(l.producto), l.cantidad, 1,
+                                 facturas::d(l.valor));
+    SolicitudDeGrabacion solicitud = facturas::solicitud(id);
+    solicitud.IdDocumentoActual = idDocumento;
+    return GrabacionDeFactura(c, s, calculoDePrueba).grabar(solicitud);
 }
 
 } // namespace velmar::pruebas
