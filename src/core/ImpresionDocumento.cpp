@@ -20,7 +20,8 @@ std::optional<QSqlRecord> ImpresionDocumento::Membrete(TDM &tdm) {
         {{"pCompania", tdm.Sesion.IdCompania}, {"pSucursal", tdm.Sesion.IdSucursal}});
 }
 
-std::unique_ptr<DocumentoPaginado> ImpresionDocumento::paginar(const DocumentoAImprimir &documento, bool paraEmail) {
+std::unique_ptr<DocumentoPaginado> ImpresionDocumento::paginar(const DocumentoAImprimir &documento, bool paraEmail,
+                                                               std::optional<Diseno> *delArchivo) {
     // Read before the document's rows: PostgreSQL drops a result still being read when the
     // connection runs another statement.
     const auto membrete = Membrete(tdm_);
@@ -44,6 +45,7 @@ std::unique_ptr<DocumentoPaginado> ImpresionDocumento::paginar(const DocumentoAI
         rutaDiseno(tdm_.CarpetaPrograma, tdm_.Sesion.SucursalNC, documento.ventana, documento.informe, paraEmail);
     const DisenoCargado cargado = cargarDiseno(ruta, documento.incorporado, campos);
     if (!cargado.mensaje.isEmpty()) Mensajes::advertencia(cargado.mensaje);
+    if (delArchivo && cargado.delArchivo) *delArchivo = cargado.diseno;
 
     Informe informe(cargado.diseno);
     informe.fijarPrincipal(lineas);

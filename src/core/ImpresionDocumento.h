@@ -38,8 +38,10 @@ public:
     // The branch letterhead of printed documents; nullopt when the branch is not found.
     static std::optional<QSqlRecord> Membrete(TDM &tdm);
 
-    // The pages of the document with the layout of its file (the e-mail one with `paraEmail`).
-    std::unique_ptr<DocumentoPaginado> paginar(const DocumentoAImprimir &documento, bool paraEmail = false);
+    // The pages of the document with the layout of its file (the e-mail one with `paraEmail`);
+    // `delArchivo` receives the file's layout when one was used.
+    std::unique_ptr<DocumentoPaginado> paginar(const DocumentoAImprimir &documento, bool paraEmail = false,
+                                               std::optional<Diseno> *delArchivo = nullptr);
     ResultadoSalida Imprimir(const DocumentoAImprimir &documento);
 
 private:

@@ -4,6 +4,7 @@
 #include "Mensajes.h"
 
 #include <QSet>
+#include <QSqlRecord>
 #include <stdexcept>
 
 namespace velmar {
@@ -94,6 +95,45 @@ const db::Tabla &tabla(const char *nombre) { return *db::Diccionario::sistema().
 
 bool esMonto(const db::Columna &c) { return c.tipo == db::TipoColumna::Dinero || c.tipo == db::TipoColumna::Numerico; }
 
+// Line columns a duplicate takes from the saved line; tax is the only stock flag it keeps.
+const char *const lineaDuplicada = "IdCompania IdSucursal IdAlmacen IdProducto ProductoNombre Cantidad "
+                                   "IdProductoUnidad Unidad pctDescuento Descuento Valor Costo ConImpuesto "
+                                   "ConImpuestoIncluido Impuesto Total Comentario LoteNumero LoteFecha "
+                                   "LoteVencimiento ConFormula Formula Peso Ancho Largo Profundidad ValorDeclarado";
+
+// The header's new values from a source row whose columns are named as the header's.
+CambiosEncabezado cambiosDe(const QSqlRecord &fila, const db::Tabla &encabezado) {
+    CambiosEncabezado cambios;
+    for (int i = 0; i < fila.count(); ++i) {
+        const db::Columna *columna = encabezado.columna(fila.fieldName(i));
+        QVariant v = fila.value(i);
+        // Amounts travel exact; REAL columns on SQLite would otherwise bring binary fractions.
+        if (!v.isNull() && columna && esMonto(*columna)) v = QVariant::fromValue(Dinero::desdeVariant(v));
+        cambios.emplace_back(columna ? columna->nombre : fila.fieldName(i), v);
+    }
+    return cambios;
+}
+
+QString defectoDe(db::Conexion &cx, const db::Columna &c) {
+    return c.defecto.isEmpty() ? QStringLiteral("NULL") : c.defecto == u"ahora" ? cx.dialecto().ahora() : c.defecto;
+}
+
+template <size_t N> QSet<QString> enMinusculas(const char *const (&lista)[N]) {
+    QSet<QString> r;
+    for (const char *c : lista)
+        r.insert(QString::fromLatin1(c).toLower());
+    return r;
+}
+
+// Every column the two tables share that is neither replaced nor in `copia` (lower case) starts as
+// in a new row.
+void comoNuevasEn(db::Conexion &cx, QHash<QString, QString> &reemplazos, const db::Tabla &destino,
+                  const db::Tabla &origen, const QSet<QString> &copia) {
+    for (const db::Columna &c : destino.columnas)
+        if (!reemplazos.contains(c.nombre) && !copia.contains(c.nombre.toLower()) && origen.columna(c.nombre))
+            reemplazos.insert(c.nombre, defectoDe(cx, c));
+}
+
 } // namespace
 
 bool CargaDeDocumento::esImportacion(int idDocumentoOrigen) {
@@ -122,21 +162,79 @@ ResultadoCarga CargaDeDocumento::CargarDocumento(int IdTransaccion, int IdDocume
         // The window always holds a header: a document that is not there leaves a new one.
         if (!r.encontrado) doc_.nuevoDocumento();
     }
+    terminar(r);
+    if (r.encontrado && importacion && IdDocumentoOrigen == IdConduce && doc_.sesion().ConReservaEnInventario)
+        Mensajes::informacion(avisoConduce());
+    return r;
+}
+
+ResultadoCarga CargaDeDocumento::DuplicarDocumento(int IdTransaccion) {
+    ResultadoCarga r;
+    doc_.NuevoDocumento(doc_.IdTransaccion(), false);
+    r.encontrado = duplicar(IdTransaccion);
+    terminar(r);
+    return r;
+}
+
+void CargaDeDocumento::terminar(ResultadoCarga &r) {
     r.IdTransaccion = doc_.IdTransaccion();
     const Sesion &sesion = doc_.sesion();
     r.ultimaLinea = cx_.valor(QStringLiteral("SELECT MAX(IdTransaccionDetalle) FROM TransaccionesDetalleTemp WHERE "
                                              "IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :t"),
                               {{"c", sesion.IdCompania}, {"s", sesion.IdSucursal}, {"t", r.IdTransaccion}})
                         .toInt();
-    if (!r.encontrado) return r;
+    if (!r.encontrado) return;
     r.totales = TotalesDeDocumento(cx_, sesion,
                                    {&TablasDeTrabajo::transacciones(), doc_.IdDocumentoActual(), r.IdTransaccion,
                                     doc_.filas().idGuardado()},
                                    calcularLinea_)
                     .calcularTotales();
-    if (importacion && IdDocumentoOrigen == IdConduce && sesion.ConReservaEnInventario)
-        Mensajes::informacion(avisoConduce());
-    return r;
+}
+
+bool CargaDeDocumento::duplicar(int idTransaccion) {
+    const Sesion &sesion = doc_.sesion();
+    const db::Tabla &encabezado = tabla("TransaccionesTemp");
+    // The saved document's own links and fiscal type.
+    QStringList select{QStringLiteral("IdSucursalLink"), QStringLiteral("IdDocumentoLink"),
+                       QStringLiteral("IdTransaccionLink"), QStringLiteral("IdContacto AS IdContactoAnt"),
+                       QStringLiteral("TipoCF")};
+    for (const char *c : encabezadoCopiado)
+        select << QLatin1String(c);
+    const db::Parametros clave{
+        {"c", sesion.IdCompania}, {"s", sesion.IdSucursal}, {"d", doc_.IdDocumentoActual()}, {"g", idTransaccion}};
+    const QString delGuardado = QStringLiteral(
+        " WHERE T.IdCompania = :c AND T.IdSucursal = :s AND T.IdDocumento = :d AND T.IdTransaccion = :g");
+    const auto fila =
+        cx_.primeraFila(QStringLiteral("SELECT %1 FROM Transacciones T").arg(select.join(u", ")) + delGuardado, clave);
+    if (!fila) return false;
+
+    const db::Tabla &destino = tabla("TransaccionesDetalleTemp");
+    QHash<QString, QString> reemplazos{
+        {QStringLiteral("IdDocumento"), QStringLiteral(":d")},
+        {QStringLiteral("IdTransaccion"), QStringLiteral(":t")},
+        // Numbered anew from 1, in the saved order.
+        {QStringLiteral("IdTransaccionDetalle"),
+         QStringLiteral("(SELECT COUNT(*) FROM TransaccionesDetalle X WHERE X.IdCompania = T.IdCompania AND "
+                        "X.IdSucursal = T.IdSucursal AND X.IdDocumento = T.IdDocumento AND X.IdTransaccion = "
+                        "T.IdTransaccion AND X.IdTransaccionDetalle <= T.IdTransaccionDetalle)")},
+        {QStringLiteral("IdMoneda"), QStringLiteral(":moneda")},
+        // A stocked product still moves stock when the copy is saved.
+        {QStringLiteral("ConInventario"),
+         QStringLiteral("(SELECT P.ConInventario FROM Productos P WHERE P.IdCompania = T.IdCompania AND "
+                        "P.IdProducto = T.IdProducto)")}};
+    QSet<QString> copia;
+    for (const QString &c : QString::fromLatin1(lineaDuplicada).split(u' '))
+        copia.insert(c.toLower());
+    comoNuevasEn(cx_, reemplazos, destino, tabla("TransaccionesDetalle"), copia);
+    db::Parametros p = clave;
+    p.insert(p.end(), {{"t", doc_.IdTransaccion()}, {"moneda", fila->value(QStringLiteral("IdMoneda"))}});
+    db::Transaccion t(cx_);
+    doc_.grabarEncabezado(cambiosDe(*fila, encabezado));
+    cx_.modificar(db::copiaDeFilas(destino.nombre, QStringLiteral("TransaccionesDetalle"), reemplazos,
+                                   QStringLiteral("TransaccionesDetalle T") + delGuardado),
+                  p);
+    t.confirmar();
+    return true;
 }
 
 bool CargaDeDocumento::importar(int idOrden, int idDocumentoOrigen) {
@@ -154,7 +252,7 @@ bool CargaDeDocumento::importar(int idOrden, int idDocumentoOrigen) {
         columnas.emplace_back(QLatin1String(c), QStringLiteral("O.") + QLatin1String(c));
     QStringList select;
     for (const auto &c : columnas)
-        select << c.second;
+        select << c.second + QStringLiteral(" AS ") + c.first;
     const auto fila = cx_.primeraFila(
         QStringLiteral("SELECT %1 FROM Ordenes O JOIN Clientes C ON C.IdCompania = O.IdCompania AND C.IdCliente = "
                        "O.IdContacto WHERE O.IdCompania = :c AND O.IdSucursal = :s AND O.IdDocumento = :d AND "
@@ -163,18 +261,9 @@ bool CargaDeDocumento::importar(int idOrden, int idDocumentoOrigen) {
         {{"c", sesion.IdCompania}, {"s", sesion.IdSucursal}, {"d", idDocumentoOrigen}, {"o", idOrden}});
     if (!fila) return false;
 
-    CambiosEncabezado cambios;
-    QString idMoneda;
-    Dinero pctImpuesto;
-    for (int i = 0; i < int(columnas.size()); ++i) {
-        const QString &campo = columnas[size_t(i)].first;
-        QVariant v = fila->value(i);
-        if (campo == u"IdMoneda") idMoneda = v.toString();
-        if (campo == u"pctImpuesto") pctImpuesto = Dinero::desdeVariant(v);
-        // Amounts travel exact; REAL columns on SQLite would otherwise bring binary fractions.
-        if (!v.isNull() && esMonto(*encabezado.columna(campo))) v = QVariant::fromValue(Dinero::desdeVariant(v));
-        cambios.emplace_back(campo, v);
-    }
+    const CambiosEncabezado cambios = cambiosDe(*fila, encabezado);
+    const QString idMoneda = fila->value(QStringLiteral("IdMoneda")).toString();
+    const Dinero pctImpuesto = Dinero::desdeVariant(fila->value(QStringLiteral("pctImpuesto")));
     db::Transaccion t(cx_);
     doc_.grabarEncabezado(cambios);
     importarLineas(idOrden, idDocumentoOrigen, idMoneda, pctImpuesto);
@@ -197,16 +286,7 @@ void CargaDeDocumento::importarLineas(int idOrden, int idDocumentoOrigen, const 
                                        {QStringLiteral("ConInventario"),
                                         QStringLiteral("(SELECT P.ConInventario FROM Productos P WHERE P.IdCompania = "
                                                        "T.IdCompania AND P.IdProducto = T.IdProducto)")}};
-    QSet<QString> copiadas;
-    for (const char *c : lineaCopiada)
-        copiadas.insert(QString::fromLatin1(c).toLower());
-    for (const db::Columna &c : destino.columnas) {
-        if (reemplazos.contains(c.nombre) || copiadas.contains(c.nombre.toLower()) || !origen.columna(c.nombre))
-            continue;
-        reemplazos.insert(c.nombre, c.defecto.isEmpty()     ? QStringLiteral("NULL")
-                                    : c.defecto == u"ahora" ? cx_.dialecto().ahora()
-                                                            : c.defecto);
-    }
+    comoNuevasEn(cx_, reemplazos, destino, origen, enMinusculas(lineaCopiada));
     const db::Parametros clave{
         {"c", sesion.IdCompania}, {"s", sesion.IdSucursal}, {"o", idOrden}, {"origen", idDocumentoOrigen}};
     const QString delOrigen =

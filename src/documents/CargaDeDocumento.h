@@ -37,7 +37,14 @@ public:
 
     static QString avisoConduce();
 
+    // A copy of the saved document of the current kind into a new document: its header (own links
+    // and fiscal type, no number or NCF) and its lines under new line ids, without serial numbers,
+    // line links or plans. A document that is not there leaves a new, empty document.
+    ResultadoCarga DuplicarDocumento(int IdTransaccion);
+
 private:
+    void terminar(ResultadoCarga &r);
+    bool duplicar(int idTransaccion);
     bool importar(int idOrden, int idDocumentoOrigen);
     void importarLineas(int idOrden, int idDocumentoOrigen, const QString &idMoneda, Dinero pctImpuesto);
 

@@ -153,6 +153,7 @@ TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget 
     dxImportacion->setObjectName(QStringLiteral("dxImportacion"));
     connect(dxImportacion, &QAction::triggered, this, [this] { dxImportacionClick(); });
     PonerEnBarra(dxImportacion);
+    armarSalida();
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] { seguirTermino(); });
     // The control the window's focus was last in, which an activation looks at.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
@@ -446,6 +447,7 @@ void TfmFacturacion::AbrirLineas() {
 void TfmFacturacion::nuevoRegistro() {
     FAlmacen = tdm_.Sesion.IdAlmacen;
     FEnviarPorEmail = false;
+    FNumeroOrden = 0;
     FNuevo = true;
     FUltimaLinea = 0;
     lblSubTotal->setText(tdm_.FormatoEdicionValores());
@@ -753,6 +755,8 @@ bool TfmFacturacion::cancelar(bool porLaConsulta) {
 void TfmFacturacion::sbGrabaryNuevoClick() {
     if (EnProceso()) return;
     TfmDatosTrn::sbGrabaryNuevoClick();
+    // A plain save does not print.
+    FImprimir = false;
     Grabar();
 }
 
@@ -793,9 +797,7 @@ SituacionDePago TfmFacturacion::situacionDePago() {
     return s;
 }
 
-void TfmFacturacion::imprimirAlGrabar(const ResultadoDeGrabacion &) {
-    // Prints the saved document when the print action asked for it; bound by the document output.
-}
+void TfmFacturacion::imprimirAlGrabar(const ResultadoDeGrabacion &r) { ImprimirGrabado(r); }
 
 void TfmFacturacion::Grabar() {
     // What is typed goes to the work rows first, and the header is read back as posted.
@@ -808,6 +810,7 @@ void TfmFacturacion::Grabar() {
     s.IdDocumentoActual = FIdDocumentoActual;
     s.IdTrabajo = FIdTransaccion;
     s.IdGuardado = motor_.filas().idGuardado();
+    s.OrdenAprobada = FOrdenAprobada;
     s.textoMoneda = cmbMoneda->currentText();
     s.textoTermino = cmbTermino->currentText();
     s.textoVendedor = cmbVendedor->currentText();
@@ -934,12 +937,16 @@ void TfmFacturacion::AnularDocumento(const QString &IdContacto, int IdTransaccio
 }
 
 void TfmFacturacion::CargarDocumento(int IdTransaccion, int IdDocumentoOrigen) {
+    cargar([&](CargaDeDocumento &c) { return c.CargarDocumento(IdTransaccion, IdDocumentoOrigen); });
+}
+
+void TfmFacturacion::cargar(const std::function<ResultadoCarga(CargaDeDocumento &)> &carga) {
     // Loading does not apply the customer's defaults again; typing in the code box arms it anew.
     cargaArmada_ = false;
     if (qrDetalle->editando()) qrDetalle->cancelar();
     if (qrDatos->editando()) qrDatos->cancelar();
-    const ResultadoCarga r = CargaDeDocumento(tdm_.Velmar(), motor_, CalculadoraDeLineas::calculo(contextoDePrecio()))
-                                 .CargarDocumento(IdTransaccion, IdDocumentoOrigen);
+    CargaDeDocumento motorDeCarga(tdm_.Velmar(), motor_, CalculadoraDeLineas::calculo(contextoDePrecio()));
+    const ResultadoCarga r = carga(motorDeCarga);
     FIdDocumentoActual = motor_.IdDocumentoActual();
     FIdTransaccion = r.IdTransaccion;
     FNuevo = !r.modificacion;

@@ -4,8 +4,11 @@
 // the document engines and the base.
 #include "AnulacionYModificacion.h"
 #include "CalculadoraDeLineas.h"
+#include "CargaDeDocumento.h"
 #include "ConjuntoDatos.h"
 #include "DocumentoVenta.h"
+#include "GrabacionDeFactura.h"
+#include "ImpresionDeFactura.h"
 #include "PasoDePago.h"
 #include "TfmDatosTrn.h"
 
@@ -187,6 +190,37 @@ private:
     // action ends there.
     std::optional<DocumentoBuscado> buscarGuardado(QChar derecho);
     AnulacionYModificacion anulacion();
+
+public:
+    // Printing, e-mail, imports and duplicate.
+    void sbImprimirClick() override;
+    void dxEmailClick() override;
+    void dxCotizacionClick() override;
+    void dxOrdenClick() override;
+    void dxConduceClick();
+    void dxDuplicarClick() override;
+    void dxGuiaClick() override;
+    // Prints, previews or (FEnviarPorEmail) e-mails one saved document of kind FIdDocumentoActual.
+    ResultadoSalida ImprimirDocumento(int IdTransaccion);
+    // After a save's commit: the print or e-mail the print action asked for.
+    void ImprimirGrabado(const ResultadoDeGrabacion &r);
+    void DuplicarDocumento(int IdTransaccion);
+    // The output service of the window's documents.
+    SalidaDeDocumento &Salida() { return *salida_; }
+
+    QAction *dxConduce;
+    bool FImprimir = false;
+    bool FOrdenAprobada = false;
+    int FNumeroOrden = 0;
+
+private:
+    void armarSalida();
+    // Imports a quotation, sales order or delivery note into a new document.
+    void importar(int idDocumentoOrigen);
+    // The window after the engine filled the work rows in `carga`.
+    void cargar(const std::function<ResultadoCarga(CargaDeDocumento &)> &carga);
+    std::unique_ptr<ImpresionDeFactura> impresion_;
+    std::unique_ptr<SalidaDeDocumento> salida_;
 };
 
 // The point of sale: the same window with the other parameters.

@@ -32,6 +32,25 @@ inline std::optional<CambiosDePago> pagarTodo(Dinero monto) {
     return aplicarPagoDeMostrador(p);
 }
 
+// A work line of `producto` without discount or tax.
+inline void lineaDeTrabajo(db::Conexion &c, int idDocumento, int idTrabajo, int n, const QString &producto,
+                           int cantidad, int unidad, Dinero valor) {
+    c.ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                              "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, "
+                              "Unidad, IdProductoUnidad, Valor, pctDescuento, Descuento, ConImpuesto, Impuesto, "
+                              "Total, ConInventario) SELECT 1, 1, :d, :id, :n, 'A1', IdProducto, NombreDeVenta, :q, "
+                              ":u, 'Unidad', :v, 0, 0, 0, 0, :total, ConInventario FROM Productos WHERE IdCompania = "
+                              "1 AND IdProducto = :p"),
+               {{"d", idDocumento},
+                {"id", idTrabajo},
+                {"n", n},
+                {"q", cantidad},
+                {"u", unidad},
+                {"v", valor},
+                {"total", Dinero(cantidad) * valor},
+                {"p", producto}});
+}
+
 // A work document of customer C1 on term `termino`, with those lines; its work id.
 inline int documento(db::Conexion &c, const Sesion &s, const char *termino, const std::vector<Linea> &lineas,
                      std::optional<int> link = std::nullopt) {
@@ -43,20 +62,7 @@ inline int documento(db::Conexion &c, const Sesion &s, const char *termino, cons
                {{"t", QString::fromLatin1(termino)}, {"l", link ? QVariant(*link) : QVariant()}, {"id", id}});
     int n = 0;
     for (const Linea &l : lineas)
-        c.ejecutar(
-            QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
-                           "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, "
-                           "Cantidad, Unidad, IdProductoUnidad, Valor, pctDescuento, Descuento, ConImpuesto, "
-                           "Impuesto, Total, ConInventario) SELECT 1, 1, 4, :id, :n, 'A1', IdProducto, "
-                           "NombreDeVenta, :q, :u, 'Unidad', :v, 0, 0, 0, 0, :total, ConInventario FROM Productos "
-                           "WHERE IdCompania = 1 AND IdProducto = :p"),
-            {{"id", id},
-             {"n", ++n},
-             {"q", l.cantidad},
-             {"u", l.unidad},
-             {"v", d(l.valor)},
-             {"total", Dinero(l.cantidad) * d(l.valor)},
-             {"p", l.producto}});
+        lineaDeTrabajo(c, 4, id, ++n, l.producto, l.cantidad, l.unidad, d(l.valor));
     return id;
 }
 

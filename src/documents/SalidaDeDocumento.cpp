@@ -1,0 +1,56 @@
+#include "SalidaDeDocumento.h"
+
+#include "ImpresionDocumento.h"
+#include "Mensajes.h"
+#include "RutaDeImpresion.h"
+#include "TDM.h"
+#include "TfmDlgEmail.h"
+
+namespace velmar {
+
+SalidaDeDocumento::SalidaDeDocumento(TDM &tdm, DatosDeImpresion &datos, QString ventana, SalidaDeImpresion *salida)
+    : tdm_(tdm), datos_(datos), ventana_(std::move(ventana)), salida_(salida) {}
+
+std::unique_ptr<DocumentoPaginado> SalidaDeDocumento::paginar(int IdDocumento, int IdTransaccion, bool paraEmail) {
+    const std::unique_ptr<FilasEnMemoria> filas = datos_.leer(IdDocumento, IdTransaccion);
+    campos_ = filas->campos();
+    primera_.clear();
+    if (filas->primero())
+        for (int i = 0; i < campos_.size(); ++i)
+            primera_ << filas->valor(i);
+    DocumentoAImprimir documento;
+    documento.ventana = ventana_;
+    documento.informe = datos_.informe();
+    // The layout last loaded from a file stays while the file of this purpose is missing.
+    documento.incorporado = cargado_ ? *cargado_ : datos_.incorporado();
+    documento.lineas = filas.get();
+    documento.IdDocumento = IdDocumento;
+    documento.titulo = titulo.isEmpty() ? documento.incorporado.nombre : titulo;
+    return ImpresionDocumento(tdm_, salida_).paginar(documento, paraEmail, &cargado_);
+}
+
+ResultadoSalida SalidaDeDocumento::Imprimir(int IdDocumento, int IdTransaccion, const QString &textoEstado) {
+    const auto paginas = paginar(IdDocumento, IdTransaccion);
+    return RutaDeImpresion(tdm_, salida_).Imprimir(IdDocumento, *paginas, textoEstado, IdTransaccion);
+}
+
+ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransaccion, QWidget *padre) {
+    const auto paginas = paginar(IdDocumento, IdTransaccion, true);
+    const auto columna = [this](const QString &nombre) {
+        const qsizetype i = campos_.indexOf(nombre);
+        return i < 0 ? QString() : primera_.value(i).toString();
+    };
+    const QString numero = columna(datos_.columnaNumero());
+    const QString contacto = columna(datos_.columnaContacto());
+    const ResultadoSalida r = velmar::EnviarPorEmail(tdm_, *paginas, datos_.tipoEmail(), archivoDeNumero(numero),
+                                                     datos_.correoDe(tdm_, contacto), padre);
+    if (!r) {
+        Mensajes::error(r.mensaje);
+        return r;
+    }
+    tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion, tdm_.Sesion.Usuario,
+                        tdm_.FechaHoraServidor());
+    return r;
+}
+
+} // namespace velmar
