@@ -743,16 +743,15 @@ TEST_P(Facturacion, ElProductoTecleadoLlenaLaLineaYLosTotalesSiguenACantidadYDes
     enfocar(w->cmbContactoCodigo->editor());
     teclear(QStringLiteral("C1"));
     pulsar(Qt::Key_Tab);
-    vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
-                                 "IdTransaccion, IdTransaccionDetalle, IdAlmacen, Cantidad, Unidad, "
-                                 "IdProductoUnidad) VALUES (1, 1, 4, :t, 1, :a, 1, 1, 'Unidad')"),
-                  {{"t", w->FIdTransaccion}, {"a", tdm.Sesion.IdAlmacen}});
-    w->AbrirLineas();
+    // Clicked into, the empty grid adds the first line.
+    clic(w->gridLineas->viewport());
+    ASSERT_EQ(QApplication::focusWidget(), w->gridLineas);
     const auto columna = [w](const char *campo) { return w->qrDetalle->indiceCampo(QLatin1String(campo)); };
     const auto celda = [w](const char *campo) { return w->qrDetalle->valor(QLatin1String(campo)); };
     const auto enCelda = [&](const char *campo, const QString &texto) {
         escribirEnCelda(*w->gridLineas, 0, columna(campo), texto + u'\n');
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
     };
     // A bar code loads the product under its own code.
     enCelda("IdProducto", QStringLiteral("7501234"));
