@@ -25,6 +25,14 @@ GrillaLineas::GrillaLineas(ConjuntoDatos &lineas, QWidget *padre)
     qApp->installEventFilter(this);
 }
 
+void GrillaLineas::currentChanged(const QModelIndex &actual, const QModelIndex &anterior) {
+    QTableView::currentChanged(actual, anterior);
+    // The line the grid stands on is the set's current one, for the document's line buttons.
+    if (actual.isValid() && !lineas_.editando() && actual.row() < lineas_.filasLeidas() &&
+        actual.row() != lineas_.actual())
+        lineas_.ir(actual.row());
+}
+
 void GrillaLineas::setSoloLectura(const QString &campo) { modelo_.soloLectura.insert(lineas_.indiceCampo(campo)); }
 
 bool GrillaLineas::grabarLinea() {
@@ -56,7 +64,8 @@ void GrillaLineas::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHi
     // The editor goes first: reading the lines again resets the grid under it.
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     if (!grabarLinea()) return;
-    setFocus();
+    // An editor closed because the user went elsewhere leaves the focus there.
+    if (QWidget *foco = QApplication::focusWidget(); !foco || foco == this || isAncestorOf(foco)) setFocus();
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
         const QModelIndex siguiente =
             moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);

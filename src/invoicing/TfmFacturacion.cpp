@@ -609,8 +609,8 @@ bool TfmFacturacion::cargarEnLinea(int fila) {
     if (r.estado == EstadoDeLinea::NoEncontrado) return false;
     if (r.estado != EstadoDeLinea::Error) ponerLinea(r.linea);
     const bool conProducto = r.estado == EstadoDeLinea::Listo;
-    lblExistencia->setText(conProducto ? textoDecimal(QVariant::fromValue(r.existencia)) : QStringLiteral("0"));
-    lblContenido->setText(conProducto ? textoDecimal(QVariant::fromValue(r.linea.Unidad)) : QStringLiteral("0"));
+    lblExistencia->setText(conProducto ? r.existencia.aTexto(0) : QStringLiteral("0"));
+    lblContenido->setText(conProducto ? r.linea.Unidad.aTexto(0) : QStringLiteral("0"));
     if (r.aviso) Mensajes::preguntar(r.aviso->tipo, r.aviso->texto, QMessageBox::Abort);
     return true;
 }
@@ -1083,7 +1083,7 @@ void TfmFacturacion::celdaDeLista(const QString &campo) {
 void TfmFacturacion::mostrarLinea(const ResultadoDeLinea &r) {
     if (r.estado == EstadoDeLinea::Listo) {
         ponerLinea(r.linea);
-        lblContenido->setText(textoDecimal(QVariant::fromValue(r.linea.Unidad)));
+        lblContenido->setText(r.linea.Unidad.aTexto(0));
     }
     if (r.aviso) Mensajes::preguntar(r.aviso->tipo, r.aviso->texto, QMessageBox::Abort);
 }
