@@ -930,8 +930,17 @@ protected:
         pulsar(Qt::Key_Tab);
         return w;
     }
+    // The invoice with its first line entered by keys.
+    TfmFacturacion *conLinea(const char *codigo) {
+        TfmFacturacion *w = abrirConCliente();
+        if (!w) return nullptr;
+        clic(w->gridLineas->viewport());
+        teclearLinea(codigo);
+        return w;
+    }
+    // What the keys left queued (the grid's own steps after a cell) is done.
     static void esperar() {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
     }
     // Typed on the line the grid stands on, taken with Enter.
@@ -996,10 +1005,8 @@ TEST_P(LineasPorTeclas, LaGrillaAgregaLineasConLosValoresDeLaNuevaYLosTotalesLas
 }
 
 TEST_P(LineasPorTeclas, BorrarUnaLineaPreguntaSoloConCtrlSuprYLosTotalesLaDejan) {
-    TfmFacturacion *w = abrirConCliente();
+    TfmFacturacion *w = conLinea("P1");
     ASSERT_TRUE(w);
-    clic(w->gridLineas->viewport());
-    teclearLinea("P1");
     pulsar(Qt::Key_Down);
     teclearLinea("P2");
     ASSERT_EQ(w->lblTotalGeneral->text(), QStringLiteral("16.80"));
@@ -1021,10 +1028,8 @@ TEST_P(LineasPorTeclas, BorrarUnaLineaPreguntaSoloConCtrlSuprYLosTotalesLaDejan)
 }
 
 TEST_P(LineasPorTeclas, LaUnidadElegidaEnLaCeldaPoneElPrecioDeListaPorSuFactorConvertido) {
-    TfmFacturacion *w = abrirConCliente();
+    TfmFacturacion *w = conLinea("P4");
     ASSERT_TRUE(w);
-    clic(w->gridLineas->viewport());
-    teclearLinea("P4");
     EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P4 1 01 5000.00"});
     // In the unit's cell, its list takes the dozen by its first letter.
     escribirEnCelda(*w->gridLineas, 0, columna(w, "IdProductoUnidad"), QStringLiteral("D"));
@@ -1072,10 +1077,8 @@ TEST_P(LineasPorTeclas, DimTresVecesDaElPrecioDeUnaVezYLaFormulaLaCantidad) {
 }
 
 TEST_P(LineasPorTeclas, NotaYLoteGuardanLoTecleadoEnLaLinea) {
-    TfmFacturacion *w = abrirConCliente();
+    TfmFacturacion *w = conLinea("P1");
     ASSERT_TRUE(w);
-    clic(w->gridLineas->viewport());
-    teclearLinea("P1");
     QString titulo;
     comoPersona([&](QDialog &d) {
         titulo = d.windowTitle();
@@ -1118,4 +1121,39 @@ TEST_P(LineasPorTeclas, DejarLaGrillaGrabaLaLineaConProductoYQuitaLaVacia) {
     EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P1 1 01 10.00"});
     EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("11.80"));
     EXPECT_TRUE(w->EnterComoTab);
+}
+
+TEST_P(LineasPorTeclas, SerialCapturaSoloSinReservaEnInventarioYAlDejarElDescuento) {
+    TfmFacturacion *w = abrirConCliente();
+    ASSERT_TRUE(w);
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET ConSerial = 1 WHERE IdProducto = 'P1'"));
+    QStringList abiertos;
+    comoPersona([&](QDialog &d) {
+        abiertos << d.windowTitle();
+        pulsar(Qt::Key_Escape);
+    });
+    for (const bool reserva : {false, true}) {
+        abiertos.clear();
+        if (reserva) {
+            // The calculator takes the company's settings when the window opens.
+            mensajes.respuestas.push_back(QMessageBox::Yes);
+            w->parentWidget()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            tdm.Sesion.ConReservaEnInventario = true;
+            w = abrir();
+            ASSERT_TRUE(w);
+            enfocar(w->cmbContactoCodigo->editor());
+            teclear(QStringLiteral("C1"));
+            pulsar(Qt::Key_Tab);
+        }
+        clic(w->gridLineas->viewport());
+        teclearLinea("P1");
+        clic(w->sbSerial);
+        EXPECT_EQ(abiertos.size(), reserva ? 0 : 1);
+        ASSERT_TRUE(activar(*principal));
+        escribirEnCelda(*w->gridLineas, 0, columna(w, "pctDescuento"), QStringLiteral("5"));
+        pulsar(Qt::Key_Tab);
+        esperar();
+        EXPECT_EQ(abiertos, reserva ? QStringList() : QStringList(2, QStringLiteral("Seriales"))) << reserva;
+    }
 }
