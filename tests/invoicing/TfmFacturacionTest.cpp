@@ -10,6 +10,7 @@
 #include "EnlacesFacturacion.h"
 #include "GrillaLineas.h"
 #include "PaginasDeDatos.h"
+#include "TfmDlgBuscarProducto.h"
 #include "TfmDlgDatosBox.h"
 #include "TfmDlgDimensiones.h"
 #include "TfmDlgHistorial.h"
@@ -1156,4 +1157,23 @@ TEST_P(LineasPorTeclas, SerialCapturaSoloSinReservaEnInventarioYAlDejarElDescuen
         esperar();
         EXPECT_EQ(abiertos, reserva ? QStringList() : QStringList(2, QStringLiteral("Seriales"))) << reserva;
     }
+}
+
+TEST_P(LineasPorTeclas, CtrlEBuscaLosEquivalentesDelProductoDeLaLinea) {
+    TfmFacturacion *w = conLinea("P1");
+    ASSERT_TRUE(w);
+    QString buscado;
+    int listadas = -1;
+    alDialogo = [&](QDialog &d) {
+        auto &b = dynamic_cast<TfmDlgBuscarProducto &>(d);
+        buscado = b.findChild<QLineEdit *>(QStringLiteral("txtBuscar"))->text();
+        listadas = b.dxGrid->model()->rowCount();
+        b.findChild<QPushButton *>(QStringLiteral("bbCancel"))->click();
+        return d.result();
+    };
+    QTest::keyClick(w->gridLineas, Qt::Key_E, Qt::ControlModifier);
+    esperar();
+    // P1 has no equivalents: the list that showed it is replaced by none.
+    EXPECT_EQ(buscado, QStringLiteral("P1"));
+    EXPECT_EQ(listadas, 0);
 }
