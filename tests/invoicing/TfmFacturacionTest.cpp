@@ -13,6 +13,7 @@
 #include "TfmDlgBuscarProducto.h"
 #include "TfmDlgDatosBox.h"
 #include "TfmDlgDimensiones.h"
+#include "TfmDlgFactores.h"
 #include "TfmDlgHistorial.h"
 #include "TfmDlgImportacion.h"
 #include "TfmDlgPagares.h"
@@ -1176,4 +1177,35 @@ TEST_P(LineasPorTeclas, CtrlEBuscaLosEquivalentesDelProductoDeLaLinea) {
     // P1 has no equivalents: the list that showed it is replaced by none.
     EXPECT_EQ(buscado, QStringLiteral("P1"));
     EXPECT_EQ(listadas, 0);
+}
+
+TEST_P(LineasPorTeclas, ElFactorElegidoPreciaLaLineaAlCargarlaYConSuBoton) {
+    TfmFacturacion *w = abrirConCliente();
+    ASSERT_TRUE(w);
+    vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, "
+                                 "IdMonedaDeCompra, Precio, FOB, IdProductoClase, ConFactor, Activo, "
+                                 "IdProductoUnidadDeVenta) VALUES (1, 'P6', 'Motor', 'RD', 'RD', 50, 10, 1, 1, 1, "
+                                 "'Unidad')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                 "Unidad) VALUES (1, 'P6', 'Unidad', 1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
+                                 "VALUES (1, '01', 'P6', 5)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Factores (IdCompania, TipoOrigen, IdOrigen, IdProductoClase, Factor) "
+                                 "VALUES (1, 'Cliente', 'C1', 1, 3), (1, 'Cliente', 'C1', 1, 2)"));
+    const auto elegir = [this](const char *factor) {
+        comoPersona([factor](QDialog &d) {
+            auto &f = dynamic_cast<TfmDlgFactores &>(d);
+            reescribir(f.txtFactor, QString::fromLatin1(factor));
+            clic(f.btnAceptar);
+        });
+    };
+    elegir("2.5");
+    clic(w->gridLineas->viewport());
+    teclearLinea("P6");
+    EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P6 1 01 25.00"});
+    elegir("3");
+    clic(w->sbFactor);
+    esperar();
+    EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P6 1 01 30.00"});
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("30.00"));
 }
