@@ -60,6 +60,18 @@ bool GrillaLineas::grabarLinea() {
 }
 
 void GrillaLineas::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    cerrarEditor(editor, hint);
+    // The key that closed the cell left it: the document's step runs once the line is posted.
+    salirPendiente();
+}
+
+void GrillaLineas::salirPendiente() {
+    if (!salida_) return;
+    const std::pair<int, QString> salida = *std::exchange(salida_, std::nullopt);
+    if (alSalirDeCelda) alSalirDeCelda(salida.first, salida.second);
+}
+
+void GrillaLineas::cerrarEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
     if (!std::exchange(escrita_, false)) return QTableView::closeEditor(editor, hint);
     // The editor goes first: reading the lines again resets the grid under it.
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -231,19 +243,17 @@ bool GrillaLineas::teclaDeLinea(QWidget *foco, const QKeyEvent &tecla) {
     }
     if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter || (enGrilla && flecha)) {
         const QModelIndex i = currentIndex();
-        // After the cell's editor, which commits on a queued call of its own, is done.
-        if (alSalirDeCelda && i.isValid())
+        // Run when the cell's editor closes, or else once the key has been handled.
+        if (alSalirDeCelda && i.isValid()) {
+            salida_ = std::pair(i.row(), lineas_.campos()[size_t(i.column())].nombre);
             QMetaObject::invokeMethod(
                 this,
-                [this, fila = i.row(), campo = lineas_.campos()[size_t(i.column())].nombre] {
+                [this] {
                     QMetaObject::invokeMethod(
-                        this,
-                        [this, fila, campo] {
-                            if (alSalirDeCelda) alSalirDeCelda(fila, campo);
-                        },
-                        Qt::QueuedConnection);
+                        this, [this] { salirPendiente(); }, Qt::QueuedConnection);
                 },
                 Qt::QueuedConnection);
+        }
     }
     return false;
 }

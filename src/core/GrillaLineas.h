@@ -9,6 +9,7 @@
 
 class QKeyEvent;
 #include <functional>
+#include <optional>
 
 namespace velmar {
 
@@ -58,10 +59,13 @@ private:
     // The keys that add, drop and delete lines, and the leaving of a cell; true when taken.
     bool teclaDeLinea(QWidget *foco, const QKeyEvent &tecla);
     void irAPrimeraColumna(int fila);
+    void cerrarEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint);
+    void salirPendiente();
 
     ConjuntoDatos &lineas_;
     ModeloEditable modelo_;
-    bool escrita_ = false; // a cell reached the line since its editor opened
+    bool escrita_ = false;                          // a cell reached the line since its editor opened
+    std::optional<std::pair<int, QString>> salida_; // the cell a key left, for alSalirDeCelda
 };
 
 } // namespace velmar

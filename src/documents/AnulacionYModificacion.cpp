@@ -1,4 +1,5 @@
 #include "AnulacionYModificacion.h"
+#include "GrabacionDeFactura.h"
 #include "LibroCuentas.h"
 #include "LibroInventario.h"
 #include "ServicioDinero.h"
@@ -80,6 +81,8 @@ std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(const QSt
         k.IdSucursal, k.IdDocumento, IdTransaccion, std::nullopt,
         ventaReserva(sesion_.ConReservaEnInventario, link.isNull() ? std::nullopt : std::optional<int>(link.toInt())));
     libro.aplicar(sesion_.PermitirMovimientoDeInventarioEnNegativo ? Negativos::Permitir : Negativos::Rechazar);
+    // What the lines received of their source goes back to it, so the source can be invoiced again.
+    moverRecibidoEnOrigen(cx_, k.IdCompania, k.IdSucursal, k.IdDocumento, IdTransaccion, -1);
     cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
                                  "Impuesto = 0, Gastos = 0, Total = 0") +
                       delDocumento,

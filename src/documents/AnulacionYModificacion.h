@@ -57,8 +57,9 @@ public:
 
     // Voids the document in one transaction: the header ("Nulo", zero totals, Status "N", TipoA
     // "05"), the receivables' step, the goods of the saved lines back into stock (and out of the
-    // reservation when the sale reserved them), the lines kept with zero amounts, the serial
-    // numbers deleted.
+    // reservation when the sale reserved them), what the lines received of their quotation, order
+    // or delivery note given back to it, the lines kept with zero amounts, the serial numbers
+    // deleted.
     // When another workstation voided it first, nothing is written and the "nulo" refusal comes
     // back. A database error rolls everything back and is thrown.
     std::optional<RechazoDeEstado> AnularDocumento(const QString &IdContacto, int IdTransaccion);

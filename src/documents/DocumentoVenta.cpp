@@ -2,6 +2,7 @@
 #include "Diccionario.h"
 #include "Formato.h"
 #include "Numeracion.h"
+#include "TotalesDeDocumento.h"
 
 #include <stdexcept>
 
@@ -52,9 +53,8 @@ std::optional<ResultadoNuevo> DocumentoVenta::NuevoDocumento(int idTransaccion, 
     return nuevoDocumento();
 }
 
-ResultadoCliente DocumentoVenta::cargarCliente(const QString &codigo) {
-    ResultadoCliente r;
-    if (codigo.trimmed().isEmpty()) return r;
+std::optional<QSqlRecord> DocumentoVenta::leerCliente(const QString &codigo) {
+    if (codigo.trimmed().isEmpty()) return std::nullopt;
     // Typed codes compare without case or trailing blanks, so a code may name several customers
     // and the search decides; the code the search hands back names its customer exactly.
     QSqlQuery q = cx_.ejecutar(
@@ -71,6 +71,35 @@ ResultadoCliente DocumentoVenta::cargarCliente(const QString &codigo) {
         if (fila->value(0).toString() == codigo) exacta = fila;
     }
     if (filas > 1) fila = exacta;
+    return fila;
+}
+
+CambiosEncabezado DocumentoVenta::datosDeContacto(const QSqlRecord &f, const Sesion &sesion) {
+    auto valor = [&](const char *c) { return f.value(QLatin1String(c)); };
+    CambiosEncabezado c;
+    const bool conImpuesto = valor("ConImpuesto").toBool();
+    c.emplace_back(QStringLiteral("pctImpuesto"),
+                   QVariant::fromValue(conImpuesto ? sesion.pctImpuestoDeVenta : Dinero()));
+    const std::pair<const char *, const char *> copias[] = {
+        {"ContactoDireccion", "Direccion"}, {"ContactoIdPais", "IdPais"},
+        {"ContactoIdEstado", "IdEstado"},   {"ContactoIdCiudad", "IdCiudad"},
+        {"ContactoIdZip", "IdZip"},         {"ContactoTelefono1", "Telefono1"},
+        {"ContactoTelefono2", "Telefono2"}, {"ContactoBeeper", "Beeper"},
+        {"ContactoCelular", "Celular"},     {"ContactoFax", "Fax"},
+        {"ContactoAtt", "ContactoNombre"},  {"TipoCF", "TipoCF"}};
+    for (const auto &[campo, columna] : copias)
+        c.emplace_back(QString::fromLatin1(campo), valor(columna));
+    c.emplace_back(QStringLiteral("LimiteCredito"), QVariant::fromValue(Dinero::desdeVariant(valor("LimiteCredito"))));
+    c.emplace_back(QStringLiteral("PctRetencionImpuesto"),
+                   QVariant::fromValue(Dinero::desdeVariant(valor("PctRetencionImpuesto"))));
+    c.emplace_back(QStringLiteral("ContactoConImpuesto"), conImpuesto);
+    return c;
+}
+
+ResultadoCliente DocumentoVenta::cargarCliente(const QString &codigo) {
+    ResultadoCliente r;
+    if (codigo.trimmed().isEmpty()) return r;
+    const std::optional<QSqlRecord> fila = leerCliente(codigo);
     if (!fila) {
         r.buscar = true;
         return r;
@@ -94,22 +123,8 @@ ResultadoCliente DocumentoVenta::cargarCliente(const QString &codigo) {
     c.emplace_back(QStringLiteral("IdTermino"), termino.isEmpty() || bloqueaCredito ? contado : termino);
     if (const QString vendedor = texto("IdVendedor"); !vendedor.isEmpty())
         c.emplace_back(QStringLiteral("IdVendedor"), vendedor);
-    const bool conImpuesto = valor("ConImpuesto").toBool();
-    c.emplace_back(QStringLiteral("pctImpuesto"),
-                   QVariant::fromValue(conImpuesto ? sesion_.pctImpuestoDeVenta : Dinero()));
-    const std::pair<const char *, const char *> copias[] = {
-        {"ContactoDireccion", "Direccion"}, {"ContactoIdPais", "IdPais"},
-        {"ContactoIdEstado", "IdEstado"},   {"ContactoIdCiudad", "IdCiudad"},
-        {"ContactoIdZip", "IdZip"},         {"ContactoTelefono1", "Telefono1"},
-        {"ContactoTelefono2", "Telefono2"}, {"ContactoBeeper", "Beeper"},
-        {"ContactoCelular", "Celular"},     {"ContactoFax", "Fax"},
-        {"ContactoAtt", "ContactoNombre"},  {"TipoCF", "TipoCF"}};
-    for (const auto &[campo, columna] : copias)
-        c.emplace_back(QString::fromLatin1(campo), valor(columna));
-    c.emplace_back(QStringLiteral("LimiteCredito"), QVariant::fromValue(Dinero::desdeVariant(valor("LimiteCredito"))));
-    c.emplace_back(QStringLiteral("PctRetencionImpuesto"),
-                   QVariant::fromValue(Dinero::desdeVariant(valor("PctRetencionImpuesto"))));
-    c.emplace_back(QStringLiteral("ContactoConImpuesto"), conImpuesto);
+    const CambiosEncabezado contacto = datosDeContacto(f, sesion_);
+    c.insert(c.end(), contacto.begin(), contacto.end());
 
     if (const QString nota = texto("ComentarioCxc"); !nota.isEmpty())
         r.notaCxc = QStringLiteral("  ") + nota + QStringLiteral("  ");
@@ -133,57 +148,63 @@ CambiosEncabezado DocumentoVenta::sinCliente() {
     return c;
 }
 
-ResultadoMoneda DocumentoVenta::ActualizarMoneda(const QString &idMoneda) {
-    ResultadoMoneda r;
-    const db::Tabla &lineas = *db::Diccionario::sistema().tabla(QStringLiteral("TransaccionesDetalleTemp"));
+int convertirLineas(db::Conexion &cx, ServicioDinero &dinero, const Sesion &sesion, const TablasDeTrabajo &tablas,
+                    int idTrabajo, const QString &idMoneda) {
+    const db::Tabla &lineas = *db::Diccionario::sistema().tabla(tablas.lineas);
     const char *montos[] = {"Valor", "Costo", "Descuento", "Impuesto"};
-    const db::Parametros clave{
-        {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"t", filas_.idTrabajo()}, {"m", idMoneda}};
-    {
-        db::Transaccion t(cx_);
-        LoteDeTasas lote(dinero_);
-        struct Linea {
-            int id;
-            QString moneda;
-            QVariant valores[4];
-        };
-        std::vector<Linea> pendientes;
-        for (QSqlQuery q = cx_.ejecutar(
-                 QStringLiteral("SELECT IdTransaccionDetalle, IdMoneda, Valor, Costo, Descuento, Impuesto FROM "
-                                "TransaccionesDetalleTemp WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                "IdTransaccion = :t AND IdMoneda <> :m ORDER BY IdTransaccionDetalle"),
-                 clave);
-             q.next();)
-            pendientes.push_back(
-                {q.value(0).toInt(), q.value(1).toString(), {q.value(2), q.value(3), q.value(4), q.value(5)}});
-        for (const Linea &l : pendientes) {
-            db::Parametros p{{"c", sesion_.IdCompania},
-                             {"s", sesion_.IdSucursal},
-                             {"t", filas_.idTrabajo()},
-                             {"l", l.id},
-                             {"m", idMoneda}};
-            for (int i = 0; i < 4; ++i) {
-                // A missing amount stays missing; the rest keep the column's scale on both servers.
-                QVariant v;
-                if (!l.valores[i].isNull())
-                    v = QVariant::fromValue(
-                        dinero_.convertirMoneda(l.moneda, idMoneda, Dinero::desdeVariant(l.valores[i]))
-                            .redondear(lineas.columna(QLatin1String(montos[i]))->escala));
-                p.emplace_back(QString::fromLatin1(montos[i]), v);
-            }
-            cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Valor = :Valor, Costo = :Costo, "
-                                         "Descuento = :Descuento, Impuesto = :Impuesto, IdMoneda = :m WHERE "
-                                         "IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :t AND "
-                                         "IdTransaccionDetalle = :l"),
-                          p);
+    const db::Parametros clave{{"c", sesion.IdCompania}, {"s", sesion.IdSucursal}, {"t", idTrabajo}, {"m", idMoneda}};
+    // Table and column names come from the work tables' description, never from the user.
+    const QString delDocumento =
+        QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND %1 = :t").arg(tablas.id);
+    db::Transaccion t(cx);
+    LoteDeTasas lote(dinero);
+    struct Linea {
+        int id;
+        QString moneda;
+        QVariant valores[4];
+    };
+    std::vector<Linea> pendientes;
+    for (QSqlQuery q = cx.ejecutar(QStringLiteral("SELECT %1, IdMoneda, Valor, Costo, Descuento, Impuesto FROM %2")
+                                           .arg(tablas.idLinea, tablas.lineas) +
+                                       delDocumento + QStringLiteral(" AND IdMoneda <> :m ORDER BY ") + tablas.idLinea,
+                                   clave);
+         q.next();)
+        pendientes.push_back(
+            {q.value(0).toInt(), q.value(1).toString(), {q.value(2), q.value(3), q.value(4), q.value(5)}});
+    for (const Linea &l : pendientes) {
+        db::Parametros p{
+            {"c", sesion.IdCompania}, {"s", sesion.IdSucursal}, {"t", idTrabajo}, {"l", l.id}, {"m", idMoneda}};
+        for (int i = 0; i < 4; ++i) {
+            // A missing amount stays missing; the rest keep the column's scale on both servers.
+            QVariant v;
+            if (!l.valores[i].isNull())
+                v = QVariant::fromValue(dinero.convertirMoneda(l.moneda, idMoneda, Dinero::desdeVariant(l.valores[i]))
+                                            .redondear(lineas.columna(QLatin1String(montos[i]))->escala));
+            p.emplace_back(QString::fromLatin1(montos[i]), v);
         }
-        t.confirmar();
-        r.lineasConvertidas = int(pendientes.size());
+        cx.modificar(QStringLiteral("UPDATE %1 SET Valor = :Valor, Costo = :Costo, Descuento = :Descuento, Impuesto = "
+                                    ":Impuesto, IdMoneda = :m")
+                             .arg(tablas.lineas) +
+                         delDocumento + QStringLiteral(" AND %1 = :l").arg(tablas.idLinea),
+                     p);
     }
-    const double tasa = dinero_.obtenerTasa(idMoneda);
-    const double tasaL = ServicioDinero::factorDeTasa(tasa, sesion_.IdCMoneda);
+    t.confirmar();
+    return int(pendientes.size());
+}
+
+ResultadoMoneda DocumentoVenta::tasaDe(ServicioDinero &dinero, const Sesion &sesion, const QString &idMoneda) {
+    ResultadoMoneda r;
+    const double tasa = dinero.obtenerTasa(idMoneda);
+    const double tasaL = ServicioDinero::factorDeTasa(tasa, sesion.IdCMoneda);
     r.cambios = {{QStringLiteral("Tasa"), tasa}, {QStringLiteral("TasaL"), tasaL}};
     r.textoTasa = formatear(tasaL, QStringLiteral("#,##0.00")) + QStringLiteral(" x 1");
+    return r;
+}
+
+ResultadoMoneda DocumentoVenta::ActualizarMoneda(const QString &idMoneda) {
+    ResultadoMoneda r = tasaDe(dinero_, sesion_, idMoneda);
+    r.lineasConvertidas =
+        convertirLineas(cx_, dinero_, sesion_, TablasDeTrabajo::transacciones(), filas_.idTrabajo(), idMoneda);
     return r;
 }
 

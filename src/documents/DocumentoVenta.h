@@ -69,6 +69,12 @@ struct ResultadoNuevo {
     std::optional<ResultadoCliente> cliente;
 };
 
+struct TablasDeTrabajo;
+// Converts the work lines of a document of either family that are not in `idMoneda` into it, in
+// one transaction; returns how many were converted.
+int convertirLineas(db::Conexion &cx, ServicioDinero &dinero, const Sesion &sesion, const TablasDeTrabajo &tablas,
+                    int idTrabajo, const QString &idMoneda);
+
 class DocumentoVenta {
 public:
     // Document ids the window works with besides its own.
@@ -96,6 +102,14 @@ public:
     // Deletes the work rows of `idTransaccion`; unless `soloBorrar`, a new document follows.
     std::optional<ResultadoNuevo> NuevoDocumento(int idTransaccion, bool soloBorrar);
 
+    // The customer row of a typed code; none unless exactly one customer answers (or one is spelled
+    // exactly so).
+    std::optional<QSqlRecord> leerCliente(const QString &codigo);
+    // The header fields every sales document copies from the customer row: address, phones,
+    // attention, limits, and the tax percentage the customer pays.
+    static CambiosEncabezado datosDeContacto(const QSqlRecord &cliente, const Sesion &sesion);
+    // The rate pair of a currency and its label.
+    static ResultadoMoneda tasaDe(ServicioDinero &dinero, const Sesion &sesion, const QString &idMoneda);
     // Loads the customer with that code (cmbContactoCodigoExit). Lines change only when the
     // customer's currency converts them.
     ResultadoCliente cargarCliente(const QString &codigo);

@@ -268,6 +268,36 @@ void GrabacionDeFactura::verificarSeriales(int idDocumento, int idTransaccion) {
     }
 }
 
+void moverRecibidoEnOrigen(db::Conexion &c, int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,
+                           int signo) {
+    struct Recibido {
+        Dinero cantidad;
+        QVariant unidad, factor, sucursal, documento, orden, linea;
+    };
+    std::vector<Recibido> recibidos;
+    c.recorrer(QStringLiteral("SELECT Cantidad, IdProductoUnidad, Unidad, IdSucursalLink, IdDocumentoLink, "
+                              "IdTransaccionLink, IdTransaccionDetalleLink FROM TransaccionesDetalle WHERE IdCompania "
+                              "= :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t AND "
+                              "IdTransaccionDetalleLink IS NOT NULL AND IdDocumentoLink IS NOT NULL"),
+               {{"c", IdCompania}, {"s", IdSucursal}, {"d", IdDocumento}, {"t", IdTransaccion}},
+               [&](const QSqlQuery &q) {
+                   recibidos.push_back({Dinero::desdeVariant(q.value(0)), q.value(1), q.value(2), q.value(3),
+                                        q.value(4), q.value(5), q.value(6)});
+               });
+    for (const Recibido &l : recibidos)
+        c.modificar(QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = COALESCE(rCantidad, 0) + :q, "
+                                   "rIdProductoUnidad = :u, Unidad = :f WHERE IdCompania = :c AND IdSucursal = :ls AND "
+                                   "IdDocumento = :ld AND IdOrden = :lt AND IdOrdenDetalle = :ldt"),
+                    {{"q", signo < 0 ? -l.cantidad : l.cantidad},
+                     {"u", l.unidad},
+                     {"f", l.factor},
+                     {"c", IdCompania},
+                     {"ls", l.sucursal},
+                     {"ld", l.documento},
+                     {"lt", l.orden},
+                     {"ldt", l.linea}});
+}
+
 ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s) {
     ResultadoDeGrabacion r;
     const int doc = s.IdDocumentoActual;
@@ -355,6 +385,15 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
         tipoCF = g->value(3).toString();
     }
 
+    // The lines' ids are taken before any receivable row is locked: a settling document takes its
+    // ids first and the rows it settles after, and the opposite order here deadlocks against it.
+    std::vector<std::pair<int, int>> lineas; // work line, saved line id
+    cx_.recorrer(QStringLiteral("SELECT IdTransaccionDetalle FROM TransaccionesDetalleTemp") + delTrabajo +
+                     QStringLiteral(" AND COALESCE(IdProducto, '') <> '' AND Cantidad > 0 ORDER BY "
+                                    "IdTransaccionDetalle"),
+                 trabajoP(s), [&](const QSqlQuery &q) { lineas.emplace_back(q.value(0).toInt(), 0); });
+    for (auto &linea : lineas)
+        linea.second = numeracion.proximoId(db::IdInterno::IdTransaccionDetalle);
     // Receivables and the counter receipt.
     const Termino term = termino(texto(h, "IdTermino"));
     CxcFactura f;
@@ -398,46 +437,20 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
         {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", r.IdTransaccion}};
     const QString delGuardado =
         QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
-    const QString recibido = QStringLiteral(
-        "UPDATE OrdenesDetalle SET rCantidad = COALESCE(rCantidad, 0) + :q, rIdProductoUnidad = :u, Unidad = :f "
-        "WHERE IdCompania = :c AND IdSucursal = :ls AND IdDocumento = :ld AND IdOrden = :lt AND IdOrdenDetalle = :ldt");
-    const QString lineasConOrigen = QStringLiteral(
-        "SELECT Cantidad, IdProductoUnidad, Unidad, IdSucursalLink, IdDocumentoLink, IdTransaccionLink, "
-        "IdTransaccionDetalleLink FROM %1%2 AND IdTransaccionDetalleLink IS NOT NULL AND IdDocumentoLink IS NOT NULL");
-    const auto recibir = [&](const QSqlQuery &q, int signo) {
-        const Dinero cantidad = Dinero::desdeVariant(q.value(0));
-        cx_.modificar(recibido, {{"q", signo < 0 ? -cantidad : cantidad},
-                                 {"u", q.value(1)},
-                                 {"f", q.value(2)},
-                                 {"c", sesion_.IdCompania},
-                                 {"ls", q.value(3)},
-                                 {"ld", q.value(4)},
-                                 {"lt", q.value(5)},
-                                 {"ldt", q.value(6)}});
-    };
     moverExistencias(libro, s, doc);
     if (!nuevo) {
-        cx_.recorrer(lineasConOrigen.arg(QStringLiteral("TransaccionesDetalle"), delGuardado), guardado,
-                     [&](const QSqlQuery &q) { recibir(q, -1); });
+        moverRecibidoEnOrigen(cx_, sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion, -1);
         cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle") + delGuardado, guardado);
     }
 
-    std::vector<int> lineas;
-    cx_.recorrer(QStringLiteral("SELECT IdTransaccionDetalle FROM TransaccionesDetalleTemp") + delTrabajo +
-                     QStringLiteral(" AND COALESCE(IdProducto, '') <> '' AND Cantidad > 0 ORDER BY "
-                                    "IdTransaccionDetalle"),
-                 trabajoP(s), [&](const QSqlQuery &q) { lineas.push_back(q.value(0).toInt()); });
     const QString copiaLinea =
         db::copiaDeFilas(QStringLiteral("TransaccionesDetalle"), QStringLiteral("TransaccionesDetalleTemp"),
                          {{"IdTransaccion", ":id"}, {"IdTransaccionDetalle", ":nid"}, {"IdDocumento", ":d"}},
                          QStringLiteral("TransaccionesDetalleTemp T WHERE T.IdCompania = :c AND T.IdSucursal = :s "
                                         "AND T.IdTransaccion = :w AND T.IdTransaccionDetalle = :l"));
-    for (const int linea : lineas) {
+    for (const auto &[linea, id] : lineas) {
         auto p = trabajoP(s);
-        p.insert(p.end(), {{"id", r.IdTransaccion},
-                           {"nid", numeracion.proximoId(db::IdInterno::IdTransaccionDetalle)},
-                           {"d", doc},
-                           {"l", linea}});
+        p.insert(p.end(), {{"id", r.IdTransaccion}, {"nid", id}, {"d", doc}, {"l", linea}});
         cx_.modificar(copiaLinea, p);
     }
     if (nuevo)
@@ -446,8 +459,7 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
                            "(SELECT IdProducto FROM TransaccionesDetalle") +
                 delGuardado + QStringLiteral(")"),
             {{"f", r.Fecha}, {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", r.IdTransaccion}});
-    cx_.recorrer(lineasConOrigen.arg(QStringLiteral("TransaccionesDetalle"), delGuardado), guardado,
-                 [&](const QSqlQuery &q) { recibir(q, +1); });
+    moverRecibidoEnOrigen(cx_, sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion, +1);
     libro.aplicar(sesion_.PermitirMovimientoDeInventarioEnNegativo ? Negativos::Permitir : Negativos::Rechazar);
     libro.grabarSeriales(sesion_.IdSucursal, doc, r.IdTransaccion, s.IdTrabajo);
     verificarSeriales(doc, r.IdTransaccion);

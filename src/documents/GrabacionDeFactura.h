@@ -54,6 +54,11 @@ struct ResultadoDeGrabacion {
     QStringList avisos; // notices gathered inside the transaction, shown after the commit
 };
 
+// What the saved lines of a document received of the quotation, order or delivery-note lines they
+// came from: added to (`signo` +1) or taken back from (-1) each source line's rCantidad.
+void moverRecibidoEnOrigen(db::Conexion &c, int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,
+                           int signo);
+
 class GrabacionDeFactura {
 public:
     // The transaction-log texts the window sets before the save begins its transaction.

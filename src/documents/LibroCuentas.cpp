@@ -64,10 +64,34 @@ Dinero LibroCuentas::enMonedaDeLaFila(Dinero monto, const QString &monedaDocumen
     return Dinero::desdeDouble(monto.aDouble() / tasaDocumento * tasaFila);
 }
 
-LibroCuentas::Efecto LibroCuentas::efecto(Dinero aplicado, Dinero descuento, const QString &monedaDocumento,
-                                          double tasaDocumento, const QString &monedaFila, double tasaFila) const {
-    return {enMonedaDeLaFila(aplicado - descuento, monedaDocumento, tasaDocumento, monedaFila, tasaFila),
-            enMonedaDeLaFila(descuento, monedaDocumento, tasaDocumento, monedaFila, tasaFila)};
+namespace {
+// What a settling document's application puts on the row it settles, by the document's kind:
+// credit notes credit it, debit notes and returned cheques add to it, the rest pay it.
+enum class Destino { Pagado, Credito, Debito };
+Destino destinoDe(int idDocumento, bool cxc) {
+    if (idDocumento == (cxc ? 8 : 14)) return Destino::Credito;
+    if (cxc ? (idDocumento == 7 || idDocumento == 21) : idDocumento == 13) return Destino::Debito;
+    return Destino::Pagado;
+}
+} // namespace
+
+LibroCuentas::Efecto LibroCuentas::efecto(int idDocumento, Dinero aplicado, Dinero descuento,
+                                          const QString &monedaDocumento, double tasaDocumento,
+                                          const QString &monedaFila, double tasaFila) const {
+    const Dinero neto = enMonedaDeLaFila(aplicado - descuento, monedaDocumento, tasaDocumento, monedaFila, tasaFila);
+    Efecto e{Dinero(), enMonedaDeLaFila(descuento, monedaDocumento, tasaDocumento, monedaFila, tasaFila), Dinero()};
+    switch (destinoDe(idDocumento, d_.conCaja)) {
+    case Destino::Pagado:
+        e.pagado = neto;
+        break;
+    case Destino::Credito:
+        e.credito += neto;
+        break;
+    case Destino::Debito:
+        e.debito = neto;
+        break;
+    }
+    return e;
 }
 
 int LibroCuentas::insertarDocumento(const DocumentoLibro &doc) {
@@ -146,34 +170,43 @@ void LibroCuentas::moverTodos(const std::vector<Movimiento> &movimientos) {
         // Undone in reverse order; each undo restores a state the row already held.
         while (hechos-- > 0) {
             const Movimiento &m = movimientos[hechos];
-            mover(m.idSucursal, m.id, {-m.efecto.pagado, -m.efecto.credito}, m.replicar);
+            mover(m.idSucursal, m.id, -m.efecto, m.replicar);
         }
         throw;
     }
 }
 
 void LibroCuentas::mover(int idSucursal, int id, Efecto e, bool replicar) {
-    if (e.pagado.esCero() && e.credito.esCero()) return;
+    if (e.pagado.esCero() && e.credito.esCero() && e.debito.esCero()) return;
     const db::Dialecto &dl = cx_.dialecto();
+    // Taking an application back from a void row may leave it below zero: what other documents
+    // still apply to it has to stay visible there.
+    const bool devolucion = e.pagado <= Dinero() && e.credito <= Dinero() && e.debito <= Dinero();
     // One statement: the row is locked by the update itself and the condition is checked on the
     // version it changes, so a concurrent application is either seen or waited for.
     const int filas = cx_.modificar(
         sql(QStringLiteral("UPDATE {T} SET TotalPagado = COALESCE(TotalPagado, 0) + :p, TotalCredito = "
-                           "COALESCE(TotalCredito, 0) + :cr%1 WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i "
-                           "AND %2 >= 0 AND %3 >= 0 AND %4 >= 0")
+                           "COALESCE(TotalCredito, 0) + :cr, TotalDebito = COALESCE(TotalDebito, 0) + :de%1 WHERE "
+                           "IdCompania = :c AND IdSucursal = :s AND {id} = :i AND (%2 >= 0%5) AND %3 >= 0 AND %4 >= 0 "
+                           "AND %6 >= 0")
                 .arg(replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString(),
-                     dl.redondear(balanceSql + QStringLiteral(" - :p2 - :cr2")),
+                     dl.redondear(balanceSql + QStringLiteral(" - :p2 - :cr2 + :de2")),
                      dl.redondear(QStringLiteral("COALESCE(TotalPagado, 0) + :p3")),
-                     dl.redondear(QStringLiteral("COALESCE(TotalCredito, 0) + :cr3")))),
+                     dl.redondear(QStringLiteral("COALESCE(TotalCredito, 0) + :cr3")),
+                     devolucion ? QStringLiteral(" OR Status = 'N'") : QString(),
+                     dl.redondear(QStringLiteral("COALESCE(TotalDebito, 0) + :de3")))),
         {{"p", e.pagado},
          {"cr", e.credito},
+         {"de", e.debito},
          {"c", sesion_.IdCompania},
          {"s", idSucursal},
          {"i", id},
          {"p2", e.pagado},
          {"cr2", e.credito},
+         {"de2", e.debito},
          {"p3", e.pagado},
-         {"cr3", e.credito}});
+         {"cr3", e.credito},
+         {"de3", e.debito}});
     if (filas != 1) rechazar(idSucursal, id);
 }
 
@@ -197,8 +230,8 @@ struct Moneda {
 int LibroCuentas::aplicar(int idDocumento, const Aplicacion &a, bool replicar) {
     if (a.Aplicado <= Dinero()) return 0;
     const auto cabecera =
-        cx_.primeraFila(sql(QStringLiteral("SELECT IdMoneda, Tasa FROM {T} WHERE IdCompania = :c AND IdSucursal = :s "
-                                           "AND {id} = :i")),
+        cx_.primeraFila(sql(QStringLiteral("SELECT IdMoneda, Tasa, IdDocumento FROM {T} WHERE IdCompania = :c AND "
+                                           "IdSucursal = :s AND {id} = :i")),
                         {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idDocumento}});
     const auto fila =
         cx_.primeraFila(sql(QStringLiteral("SELECT IdMoneda FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND "
@@ -217,8 +250,9 @@ int LibroCuentas::aplicar(int idDocumento, const Aplicacion &a, bool replicar) {
                        .toDouble();
 
     // The settling document may not apply more than it holds, nor the settled row take more than it owes.
-    moverTodos({{sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero()}, false},
-                {a.IdSucursalLink, a.IdLink, efecto(a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila),
+    moverTodos({{sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero(), Dinero()}, false},
+                {a.IdSucursalLink, a.IdLink,
+                 efecto(cabecera->value(2).toInt(), a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila),
                  replicar}});
 
     const int idDetalle = db::Contadores(cx_).proximoId(d_.idInternoDetalle, sesion_.IdCompania, sesion_.IdSucursal);
@@ -253,6 +287,7 @@ struct Guardada {
     QString monedaDoc, monedaFila;
     double tasaDoc = 1, tasaFila = 1;
     bool replicar = false;
+    int idDocumento = 0; // the settling document's kind
 };
 
 Guardada leerGuardada(const QSqlRecord &r) {
@@ -264,7 +299,8 @@ Guardada leerGuardada(const QSqlRecord &r) {
             r.value(5).toString(),
             r.value(6).toDouble(),
             r.value(7).toDouble(),
-            r.value(8).toInt() != 0};
+            r.value(8).toInt() != 0,
+            r.value(10).toInt()};
 }
 
 const QString selectGuardada = QStringLiteral(
@@ -283,12 +319,14 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
     if (!r) throw noExiste();
     const Guardada g = leerGuardada(*r);
     const double tasaFila = a.Tasa.value_or(g.tasaFila);
-    const Efecto antes = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
-    const Efecto despues = efecto(a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, tasaFila);
+    const Efecto antes =
+        efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
+    const Efecto despues =
+        efecto(g.idDocumento, a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, tasaFila);
     // Take back first, so a row whose balance the old application used can hold the new one.
-    moverTodos({{g.idSucursalLink, g.idLink, {-antes.pagado, -antes.credito}, replicar},
-                {sesion_.IdSucursal, idDocumento, {-g.aplicado, Dinero()}, false},
-                {sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero()}, false},
+    moverTodos({{g.idSucursalLink, g.idLink, -antes, replicar},
+                {sesion_.IdSucursal, idDocumento, {-g.aplicado, Dinero(), Dinero()}, false},
+                {sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero(), Dinero()}, false},
                 {g.idSucursalLink, g.idLink, despues, replicar}});
     cx_.modificar(sql(QStringLiteral("UPDATE {D} SET Tasa = :t, Balance = :b, BalanceConv = :bc, Aplicado = :a, "
                                      "PctDescuento = :pd, Descuento = :de, Saldo = :sa WHERE IdCompania = :c AND "
@@ -330,25 +368,15 @@ bool LibroCuentas::anular(int idDocumento) {
          q.next();)
         guardadas.push_back(leerGuardada(q.record()));
     for (const Guardada &g : guardadas) {
-        const Efecto e = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
-        mover(g.idSucursalLink, g.idLink, {-e.pagado, -e.credito}, g.replicar);
+        mover(g.idSucursalLink, g.idLink,
+              -efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila),
+              g.replicar);
     }
     cx_.modificar(sql(QStringLiteral("UPDATE {D} SET Aplicado = 0, Descuento = 0, Saldo = 0, Balance = 0, "
                                      "BalanceConv = 0 WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
                   clave);
     return true;
 }
-
-namespace {
-// What a settling document's application puts on the row it settles, by the document's kind:
-// credit notes credit it, debit notes and returned cheques add to it, the rest pay it.
-enum class Destino { Pagado, Credito, Debito };
-Destino destinoDe(int idDocumento, bool cxc) {
-    if (idDocumento == (cxc ? 8 : 14)) return Destino::Credito;
-    if (cxc ? (idDocumento == 7 || idDocumento == 21) : idDocumento == 13) return Destino::Debito;
-    return Destino::Pagado;
-}
-} // namespace
 
 void LibroCuentas::recalcular(int idSucursal, int id) {
     const db::Parametros clave{{"c", sesion_.IdCompania}, {"s", idSucursal}, {"i", id}};
@@ -360,19 +388,11 @@ void LibroCuentas::recalcular(int idSucursal, int id) {
     Dinero pagado, credito, debito;
     for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + aFila), clave); q.next();) {
         const Guardada g = leerGuardada(q.record());
-        const Efecto e = efecto(g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
+        const Efecto e =
+            efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila);
+        pagado += e.pagado;
         credito += e.credito;
-        switch (destinoDe(q.value(10).toInt(), d_.conCaja)) {
-        case Destino::Pagado:
-            pagado += e.pagado;
-            break;
-        case Destino::Credito:
-            credito += e.pagado;
-            break;
-        case Destino::Debito:
-            debito += e.pagado;
-            break;
-        }
+        debito += e.debito;
     }
     const int filas = cx_.modificar(
         sql(QStringLiteral("UPDATE {T} SET TotalPagado = :p, TotalCredito = :cr, TotalDebito = :de WHERE IdCompania = "
@@ -494,42 +514,62 @@ int LibroCxc::escribirRecibo(const CxcFactura &f, int idCxc) {
     return id;
 }
 
-ResultadoCxcFactura LibroCxc::escribirFactura(const CxcFactura &f) {
-    ResultadoCxcFactura res;
-    DocumentoLibro base = filaDeFactura(f, sesion_.IdSucursal);
+namespace {
+// One receivable row of the invoice as its term lays them out.
+struct FilaCxc {
+    QString Referencia;
+    QDateTime FechaVencimiento;
+    Dinero Monto;
+};
+struct FilasCxc {
+    std::vector<FilaCxc> filas;
+    size_t pago = 0; // the row that carries the counter payment
+};
+
+// One row, a tax and goods split, or an initial row and its instalments.
+FilasCxc filasDeFactura(const CxcFactura &f, bool hacerSplit) {
+    FilasCxc r;
     const Dinero total = f.TotalGeneral.redondear(2);
-    auto fila = [&](const QString &referencia, const QDateTime &vence, Dinero monto) {
-        DocumentoLibro d = base;
-        d.Referencia = referencia;
-        d.FechaVencimiento = vence;
-        d.Monto = monto;
-        res.filas.push_back(insertarDocumento(d));
-        return res.filas.back();
-    };
     const QDateTime vence = f.Fecha.addDays(f.DiasVencimiento);
     if (f.Cuotas >= 2) {
         // The initial row takes what the rounded instalments leave, so the rows add up to the total.
         Dinero cuotas;
         for (const CxcFactura::Cuota &c : f.cuotas)
             cuotas += c.Monto.redondear(2);
-        res.IdCxcPago = fila(QStringLiteral("Inicial"), f.Fecha, total - cuotas);
+        r.filas.push_back({QStringLiteral("Inicial"), f.Fecha, total - cuotas});
         int k = 0;
         for (const CxcFactura::Cuota &c : f.cuotas)
-            fila(QStringLiteral("Cuota no. ") + QString::number(++k), c.Fecha, c.Monto.redondear(2));
-    } else if (sesion_.HacerSplitFactImp && f.DiasVencimiento > 0 && f.Cuotas == 1 && f.TotalImpuesto > Dinero()) {
+            r.filas.push_back({QStringLiteral("Cuota no. ") + QString::number(++k), c.Fecha, c.Monto.redondear(2)});
+    } else if (hacerSplit && f.DiasVencimiento > 0 && f.Cuotas == 1 && f.TotalImpuesto > Dinero()) {
         const Dinero impuesto = f.TotalImpuesto.redondear(2);
-        fila(QStringLiteral("IMP ") + f.Referencia, vence, impuesto);
-        res.IdCxcPago = fila(QStringLiteral("FAC ") + f.Referencia, vence, total - impuesto);
+        r.filas.push_back({QStringLiteral("IMP ") + f.Referencia, vence, impuesto});
+        r.filas.push_back({QStringLiteral("FAC ") + f.Referencia, vence, total - impuesto});
+        r.pago = 1;
     } else {
-        res.IdCxcPago = fila(f.Referencia, vence, total);
+        r.filas.push_back({f.Referencia, vence, total});
     }
+    return r;
+}
+} // namespace
+
+ResultadoCxcFactura LibroCxc::escribirFactura(const CxcFactura &f) {
+    ResultadoCxcFactura res;
+    const DocumentoLibro base = filaDeFactura(f, sesion_.IdSucursal);
+    const FilasCxc filas = filasDeFactura(f, sesion_.HacerSplitFactImp);
+    for (const FilaCxc &fila : filas.filas) {
+        DocumentoLibro d = base;
+        d.Referencia = fila.Referencia;
+        d.FechaVencimiento = fila.FechaVencimiento;
+        d.Monto = fila.Monto;
+        res.filas.push_back(insertarDocumento(d));
+    }
+    res.IdCxcPago = res.filas[filas.pago];
     if (f.MontoAPagar > Dinero()) res.IdRecibo = escribirRecibo(f, res.IdCxcPago);
     return res;
 }
 
 ResultadoCxcFactura LibroCxc::modificarFactura(const CxcFactura &f, const QString &IdContactoAnt) {
     ResultadoCxcFactura res;
-    res.IdCxcPago = BuscarIdCxc(IdContactoAnt, f.IdTransaccion, f.IdDocumento);
     res.IdRecibo = BuscarPago(IdContactoAnt, f.IdTransaccion, f.IdDocumento);
     // The counter receipt's applications to the row, taken back before the row's amount changes.
     std::vector<int> detalles;
@@ -546,37 +586,82 @@ ResultadoCxcFactura LibroCxc::modificarFactura(const CxcFactura &f, const QStrin
             reaplicar(res.IdRecibo, d, cero, true);
         }
     }
-    if (res.IdCxcPago != 0) {
-        res.filas.push_back(res.IdCxcPago);
-        const int filas = cx_.modificar(
-            QStringLiteral("UPDATE CxcTransacciones SET IdCliente = :cl, IdMoneda = :m, Tasa = :t, TasaL = :tl, "
-                           "Referencia = :r, Fecha = :f, FechaVencimiento = :v, Monto = :mo, ModificadoPor = :u, "
-                           "ModificadoEn = %1, IdVendedor = :ve, TotalImpuesto = :imp, Replicar = 1, Publicar = 1 "
-                           "WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdCxcTransaccion = :i "
-                           "AND IdCliente = :ant AND %2 >= 0")
-                .arg(cx_.dialecto().ahora(),
-                     cx_.dialecto().redondear(QStringLiteral("(:mo2 + COALESCE(TotalDebito, 0) - "
-                                                             "COALESCE(TotalCredito, 0) - COALESCE(TotalPagado, 0))"))),
-            {{"cl", f.IdContacto},
-             {"m", f.IdMoneda},
-             {"t", f.Tasa},
-             {"tl", f.TasaL},
-             {"r", textoONulo(f.Referencia)},
-             {"f", f.Fecha},
-             {"v", f.Fecha.addDays(f.DiasVencimiento)},
-             {"mo", f.TotalGeneral.redondear(2)},
-             {"u", sesion_.Usuario},
-             {"ve", textoONulo(f.IdVendedor)},
-             {"imp", f.TotalImpuesto},
-             {"c", sesion_.IdCompania},
-             {"s", sesion_.IdSucursal},
-             {"d", f.IdDocumento},
-             {"i", res.IdCxcPago},
-             {"ant", IdContactoAnt},
-             {"mo2", f.TotalGeneral.redondear(2)}});
-        if (filas != 1)
-            throw BalanceInsuficiente(
+    // The rows as the term lays them out now, over the rows saved before in their order: an
+    // instalment more is inserted, one less is voided (refused once something was applied to it).
+    std::vector<int> guardadas;
+    for (QSqlQuery q = cx_.ejecutar(QStringLiteral("SELECT IdCxcTransaccion FROM CxcTransacciones WHERE IdCompania = "
+                                                   ":c AND IdSucursal = :s AND IdSucursalLink = :s2 AND "
+                                                   "IdTransaccionLink = :t AND IdDocumento = :d AND IdCliente = :cl "
+                                                   "AND COALESCE(Status, 'A') <> 'N' ORDER BY IdCxcTransaccion"),
+                                    {{"c", sesion_.IdCompania},
+                                     {"s", sesion_.IdSucursal},
+                                     {"s2", sesion_.IdSucursal},
+                                     {"t", f.IdTransaccion},
+                                     {"d", f.IdDocumento},
+                                     {"cl", IdContactoAnt}});
+         q.next();)
+        guardadas.push_back(q.value(0).toInt());
+    res.IdCxcPago = 0;
+    if (!guardadas.empty()) {
+        const FilasCxc nuevas = filasDeFactura(f, sesion_.HacerSplitFactImp);
+        const DocumentoLibro base = filaDeFactura(f, sesion_.IdSucursal);
+        const QString saldoNoNegativo = cx_.dialecto().redondear(
+            QStringLiteral("(:mo2 + COALESCE(TotalDebito, 0) - COALESCE(TotalCredito, 0) - COALESCE(TotalPagado, 0))"));
+        const auto rechazo = [&] {
+            return BalanceInsuficiente(
                 QStringLiteral("El monto aplicado excede el balance del documento %1.").arg(f.strNumero));
+        };
+        for (size_t i = 0; i < std::max(guardadas.size(), nuevas.filas.size()); ++i) {
+            if (i >= nuevas.filas.size()) {
+                if (cx_.modificar(QStringLiteral("UPDATE CxcTransacciones SET Referencia = 'Nulo', Monto = 0, Status = "
+                                                 "'N', ModificadoPor = :u, ModificadoEn = %1 WHERE IdCompania = :c AND "
+                                                 "IdSucursal = :s AND IdCxcTransaccion = :i AND %2 >= 0")
+                                      .arg(cx_.dialecto().ahora(), saldoNoNegativo),
+                                  {{"u", sesion_.Usuario},
+                                   {"c", sesion_.IdCompania},
+                                   {"s", sesion_.IdSucursal},
+                                   {"i", guardadas[i]},
+                                   {"mo2", Dinero()}}) != 1)
+                    throw rechazo();
+                continue;
+            }
+            const FilaCxc &fila = nuevas.filas[i];
+            if (i >= guardadas.size()) {
+                DocumentoLibro d = base;
+                d.Referencia = fila.Referencia;
+                d.FechaVencimiento = fila.FechaVencimiento;
+                d.Monto = fila.Monto;
+                res.filas.push_back(insertarDocumento(d));
+                continue;
+            }
+            res.filas.push_back(guardadas[i]);
+            const int filas = cx_.modificar(
+                QStringLiteral("UPDATE CxcTransacciones SET IdCliente = :cl, IdMoneda = :m, Tasa = :t, TasaL = :tl, "
+                               "Referencia = :r, Fecha = :f, FechaVencimiento = :v, Monto = :mo, ModificadoPor = :u, "
+                               "ModificadoEn = %1, IdVendedor = :ve, TotalImpuesto = :imp, Replicar = 1, Publicar = 1 "
+                               "WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdCxcTransaccion = "
+                               ":i AND IdCliente = :ant AND %2 >= 0")
+                    .arg(cx_.dialecto().ahora(), saldoNoNegativo),
+                {{"cl", f.IdContacto},
+                 {"m", f.IdMoneda},
+                 {"t", f.Tasa},
+                 {"tl", f.TasaL},
+                 {"r", textoONulo(fila.Referencia)},
+                 {"f", f.Fecha},
+                 {"v", fila.FechaVencimiento},
+                 {"mo", fila.Monto},
+                 {"u", sesion_.Usuario},
+                 {"ve", textoONulo(f.IdVendedor)},
+                 {"imp", f.TotalImpuesto},
+                 {"c", sesion_.IdCompania},
+                 {"s", sesion_.IdSucursal},
+                 {"d", f.IdDocumento},
+                 {"i", guardadas[i]},
+                 {"ant", IdContactoAnt},
+                 {"mo2", fila.Monto}});
+            if (filas != 1) throw rechazo();
+        }
+        res.IdCxcPago = res.filas[nuevas.pago];
     }
     if (f.MontoAPagar > Dinero()) {
         if (res.IdRecibo == 0) {

@@ -91,10 +91,12 @@ public:
     Dinero balance(int idSucursal, int id);
 
     // Applies a settling document of the session's branch to a row: a fresh detail id, the
-    // application row, the settled row's TotalPagado raised by Aplicado - Descuento and its
-    // TotalCredito by Descuento (in its own currency), and the settling header's TotalPagado by
-    // Aplicado. Nothing is written for an Aplicado of zero or less (returns 0); otherwise returns
-    // the detail id. With `replicar` the settled row is marked for replication.
+    // application row, the settled row's totals moved by the settling document's kind (in the
+    // row's own currency): a receipt or payment raises TotalPagado by Aplicado - Descuento, a
+    // credit note raises TotalCredito by it, a debit note or returned cheque raises TotalDebito by
+    // it; any discount raises TotalCredito. The settling header's TotalPagado rises by Aplicado. Nothing is written for
+    // an Aplicado of zero or less (returns 0); otherwise returns the detail id. With `replicar` the settled row is
+    // marked for replication.
     int aplicar(int idDocumento, const Aplicacion &a, bool replicar = false);
 
     // Rewrites a stored application with new amounts: the old effect on the settled row is taken
@@ -126,8 +128,10 @@ protected:
     const DescripcionLibro &d_;
 
 private:
+    // What one application puts on the row it settles, by the settling document's kind.
     struct Efecto {
-        Dinero pagado, credito;
+        Dinero pagado, credito, debito;
+        Efecto operator-() const { return {-pagado, -credito, -debito}; }
     };
     // Adds the effect to the settled row, refusing when its balance or totals would go below zero.
     void mover(int idSucursal, int id, Efecto e, bool replicar);
@@ -140,8 +144,8 @@ private:
     void moverTodos(const std::vector<Movimiento> &movimientos);
     // Throws the refusal for the row: not there, or its balance would go below zero.
     [[noreturn]] void rechazar(int idSucursal, int id);
-    Efecto efecto(Dinero aplicado, Dinero descuento, const QString &monedaDocumento, double tasaDocumento,
-                  const QString &monedaFila, double tasaFila) const;
+    Efecto efecto(int idDocumento, Dinero aplicado, Dinero descuento, const QString &monedaDocumento,
+                  double tasaDocumento, const QString &monedaFila, double tasaFila) const;
     QString sql(QString texto) const;
 };
 

@@ -33,7 +33,8 @@ struct PerfilDocumento {
     QString nombreAccion() const { return QString::fromLatin1(accion); }
     QString caption() const { return QString::fromUtf8(titulo); }
     QString tituloImpreso() const { return QString::fromUtf8(tituloImpresion); }
-    bool clienteBloqueado(const Sesion &s) const { return s.*bloqueoCliente; }
+    // A profile without a lock (null) never locks.
+    bool clienteBloqueado(const Sesion &s) const { return bloqueoCliente && s.*bloqueoCliente; }
     const QString &clienteDe(const Sesion &s) const { return s.*clientePredeterminado; }
 };
 

@@ -4,6 +4,7 @@
 #include "CajaCodigo.h"
 #include "CajaFecha.h"
 #include "CajaNumero.h"
+#include "CargaDeDocumento.h"
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
 #include "Derechos.h"
@@ -12,10 +13,13 @@
 #include "EnlacesFacturacion.h"
 #include "EtiquetaVecina.h"
 #include "Formato.h"
+#include "GrabacionDeFactura.h"
 #include "GrillaLineas.h"
 #include "Mensajes.h"
 #include "PaginasDeDatos.h"
 #include "PasoDePagoVenta.h"
+#include "PiezasDeVentana.h"
+#include "PrecioEnConjunto.h"
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
 #include "TfmDlgBuscarProducto.h"
@@ -50,6 +54,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cmath>
@@ -97,11 +102,7 @@ QString enMayusculas(QString texto) {
 }
 
 QToolButton *botonBuscar(QWidget *padre, const char *nombre, const QString &texto = QStringLiteral("...")) {
-    auto *b = new QToolButton(padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setText(texto);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return piezasDeVentana::boton(padre, nombre, texto);
 }
 
 } // namespace
@@ -129,13 +130,7 @@ TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget 
     qrDetalle->setOrden(QStringLiteral("IdTransaccionDetalle"), false);
     abrirCabecera();
     // The base appends a new document: the work rows take its place.
-    qrDatos->antesDeInsertar = [this] {
-        nuevoRegistro();
-        throw ConjuntoDatos::Abortar{};
-    };
-    enlace_ = new EnlaceDatos(*qrDatos, this);
-    dsDatos = enlace_;
-    control.setCabecera(qrDatos);
+    enlace_ = piezasDeVentana::tomarCabecera(*this, *qrDatos, [this] { nuevoRegistro(); });
     listas_ = new CascadaListas(tdm_.Velmar(), *qrDatos, *enlace_, s.IdCompania, this);
 
     if (s.IniciarSesionPorTransacciones)
@@ -197,17 +192,9 @@ void TfmFacturacion::armarCabecera() {
         rejilla->addWidget(etiqueta, fila, columna);
         rejilla->addWidget(editor, fila, columna + 1);
     };
-    auto texto = [this](const char *campo) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
-        enlace_->enlazar(e, QString::fromLatin1(campo));
-        return e;
-    };
+    auto texto = [this](const char *campo) { return piezasDeVentana::texto(this, *enlace_, campo); };
     auto lista = [this](const char *campo, ListaConsulta::Definicion d, QStringList padres = {}) {
-        auto *c = new ComboConsulta(this);
-        c->setObjectName(QStringLiteral("cmb") + QString::fromLatin1(campo));
-        listas_->agregar(c, QString::fromLatin1(campo), std::move(d), std::move(padres));
-        return c;
+        return piezasDeVentana::lista(this, *listas_, campo, std::move(d), std::move(padres));
     };
     auto vecina = [this](const char *titulo, int id) {
         return new EtiquetaVecina(QString::fromUtf8(titulo), id, this);
@@ -215,11 +202,7 @@ void TfmFacturacion::armarCabecera() {
 
     // The customer.
     auto cajaCodigo = [this](const char *nombre, const char *campo) {
-        auto *c = new CajaCodigo(this);
-        c->setObjectName(QString::fromLatin1(nombre));
-        c->guardarSeleccion = [this](const QString &codigo) { CodigoSeleccionado = codigo; };
-        enlace_->enlazar(c, QString::fromLatin1(campo));
-        return c;
+        return piezasDeVentana::cajaDeCodigo(this, *enlace_, nombre, campo, CodigoSeleccionado);
     };
     cmbContactoCodigo = cajaCodigo("cmbContactoCodigo", "IdContacto");
     connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarCliente(0); });
@@ -390,6 +373,14 @@ void TfmFacturacion::armarLineas() {
         gridLineas->setSoloLectura(QStringLiteral("Descuento"));
     }
     gridLineas->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
+    // Leaving the discount column of a line without typing in it shows its offer too.
+    connect(gridLineas->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &ahora, const QModelIndex &antes) {
+                const int descuento = qrDetalle->indiceCampo(QStringLiteral("pctDescuento"));
+                if (antes.isValid() && antes.column() == descuento && ahora.column() != descuento &&
+                    ahora.row() == antes.row())
+                    CalcularOferta();
+            });
     layout()->addWidget(gridLineas);
 }
 
@@ -397,11 +388,7 @@ void TfmFacturacion::armarTotales() {
     pnTotales = new QWidget(this);
     pnTotales->setObjectName(QStringLiteral("pnTotales"));
     auto *forma = new QGridLayout(pnTotales);
-    dxComentario = new QPlainTextEdit(pnTotales);
-    dxComentario->setObjectName(QStringLiteral("dxComentario"));
-    dxComentario->setFixedHeight(30);
-    dxComentario->installEventFilter(this);
-    enlace_->enlazar(dxComentario, QStringLiteral("Comentario"));
+    dxComentario = piezasDeVentana::comentario(pnTotales, *enlace_, this);
     auto *lblComentario = new QLabel(QStringLiteral("Comentario:"), pnTotales);
     lblComentario->setBuddy(dxComentario);
     forma->addWidget(lblComentario, 0, 0, Qt::AlignTop);
@@ -415,6 +402,10 @@ void TfmFacturacion::armarTotales() {
     };
     lblSubTotal = etiqueta("lblSubTotal", "Sub-Total:", 0);
     lblOferta = etiqueta("lblOferta", "", 1);
+    tmOferta = new QTimer(this);
+    tmOferta->setObjectName(QStringLiteral("tmOferta"));
+    tmOferta->setInterval(500);
+    connect(tmOferta, &QTimer::timeout, this, [this] { lblOferta->setVisible(!lblOferta->isVisible()); });
     lblExistencia = etiqueta("lblExistencia", "Existencia:", 2);
     lblContenido = etiqueta("lblContenido", "Contenido:", 3);
     lblTotalDescuento = etiqueta("lblTotalDescuento", "Descuento:", 4);
@@ -467,6 +458,8 @@ void TfmFacturacion::nuevoRegistro() {
     FUltimaLinea = 0;
     lblSubTotal->setText(tdm_.FormatoEdicionValores());
     lblOferta->clear();
+    tmOferta->stop();
+    lblOferta->show();
     lblExistencia->setText(QStringLiteral("0"));
     lblContenido->setText(QStringLiteral("0"));
     cmbContactoCodigo->setEnabled(true);
@@ -474,12 +467,7 @@ void TfmFacturacion::nuevoRegistro() {
     const ResultadoNuevo r = motor_.nuevoDocumento();
     FIdDocumentoActual = motor_.IdDocumentoActual();
     FIdTransaccion = r.IdTransaccion;
-    abrirCabecera();
-    qrDatos->abrir();
-    qrDatos->editar();
-    AbrirLineas();
-    listas_->reenlazar();
-    leerContactos();
+    abrirTrabajo();
     if (r.clienteBloqueado) cmbContactoCodigo->setEnabled(false);
     dxPagares->setEnabled(false);
     FCuotas.clear();
@@ -499,6 +487,15 @@ void TfmFacturacion::nuevoRegistro() {
             },
             Qt::QueuedConnection);
     }
+}
+
+void TfmFacturacion::abrirTrabajo() {
+    abrirCabecera();
+    qrDatos->abrir();
+    qrDatos->editar();
+    AbrirLineas();
+    listas_->reenlazar();
+    leerContactos();
 }
 
 void TfmFacturacion::NuevoDocumento(int IdTransaccion, bool SoloBorrar) {
@@ -557,34 +554,13 @@ ContextoDePrecio TfmFacturacion::contextoDePrecio() const {
     return c;
 }
 
-namespace {
-// A line of the lines set as the pricing reads it; `valor` gives each field's value.
-template <class Valor> LineaDePrecio lineaDe(const ConjuntoDatos &lineas, Valor &&valor) {
-    QSqlRecord r;
-    for (int c = 0; c < int(lineas.campos().size()); ++c) {
-        QSqlField f(lineas.campos()[size_t(c)].nombre);
-        f.setValue(valor(c));
-        r.append(f);
-    }
-    return precioDeLinea::desdeRegistro(r);
-}
-} // namespace
-
-LineaDePrecio TfmFacturacion::lineaActual() const {
-    return lineaDe(*qrDetalle, [this](int c) { return qrDetalle->valor(c); });
-}
+LineaDePrecio TfmFacturacion::lineaActual() const { return precioEnConjunto::lineaActual(*qrDetalle); }
 
 std::vector<LineaDePrecio> TfmFacturacion::otrasLineas(int fila) const {
-    std::vector<LineaDePrecio> r;
-    for (int i = 0; i < qrDetalle->filasLeidas(); ++i)
-        if (i != fila) r.push_back(lineaDe(*qrDetalle, [this, i](int c) { return qrDetalle->valorFila(i, c); }));
-    return r;
+    return precioEnConjunto::otrasLineas(*qrDetalle, fila);
 }
 
-void TfmFacturacion::ponerLinea(const LineaDePrecio &linea) {
-    for (const auto &[campo, valor] : precioDeLinea::columnas(linea, QStringLiteral("TransaccionesDetalleTemp")))
-        if (qrDetalle->indiceCampo(campo) >= 0 && qrDetalle->valor(campo) != valor) qrDetalle->setValor(campo, valor);
-}
+void TfmFacturacion::ponerLinea(const LineaDePrecio &linea) { precioEnConjunto::ponerLinea(*qrDetalle, linea); }
 
 void TfmFacturacion::celdaCambiada(int fila, const QString &campo) {
     if (campo == u"IdProductoUnidad" || campo == u"IdPlan" || campo == u"IdAlmacen") return celdaDeLista(campo);
@@ -596,6 +572,23 @@ void TfmFacturacion::celdaCambiada(int fila, const QString &campo) {
     if (campo == u"Cantidad") qrDetalle->setValor(QStringLiteral("eCantidad"), 1);
     if (campo == u"Cantidad" || campo == u"Valor" || campo == u"pctDescuento")
         ponerLinea(precioDeLinea::calcular(lineaActual(), contextoDePrecio()));
+    if (campo == u"pctDescuento") CalcularOferta();
+}
+
+void TfmFacturacion::CalcularOferta() {
+    Oferta oferta;
+    if (qrDetalle->filasLeidas() > 0) {
+        const LineaDePrecio l = lineaActual();
+        oferta = TotalesDeDocumento(tdm_.Velmar(), tdm_.Sesion,
+                                    DocumentoDeTrabajo{&TablasDeTrabajo::transacciones(), FIdDocumentoActual,
+                                                       FIdTransaccion, std::nullopt},
+                                    CalculadoraDeLineas::calculo(contextoDePrecio()))
+                     .calcularOferta({l.IdProducto, l.Cantidad, l.Unidad, l.Valor});
+    }
+    lblOferta->setText(oferta.texto());
+    if (oferta.Cantidad > Dinero()) return tmOferta->start();
+    tmOferta->stop();
+    lblOferta->show();
 }
 
 bool TfmFacturacion::cargarEnLinea(int fila) {
@@ -656,15 +649,11 @@ void TfmFacturacion::BuscarProducto(int Modo) {
     CodigoSeleccionado.clear();
     if (qrDetalle->editando()) qrDetalle->grabar();
     if (qrDetalle->filasLeidas() == 0) return gridLineas->setFocus();
-    TfmDlgBuscarProducto dialogo(tdm_, this);
-    dialogo.Buscar(Modo == 1 ? 2 : 0,
-                   qrDetalle->valor(QLatin1String(Modo == 1 ? "ProductoNombre" : "IdProducto")).toString(), true,
-                   tdm_.Sesion.IdAlmacen, false, Modo == 2 ? QStringLiteral("VE") : QStringLiteral("V"),
-                   qrDatos->valor(QStringLiteral("IdContacto")).toString());
+    const auto [IdProducto, IdAlmacen] = piezasDeVentana::buscarProducto(tdm_, this, Modo, *qrDatos, *qrDetalle);
     qrDetalle->editar();
-    qrDetalle->setValor(QStringLiteral("IdProducto"), dialogo.IdProducto);
-    qrDetalle->setValor(QStringLiteral("IdAlmacen"), dialogo.IdAlmacen);
-    if (dialogo.IdProducto.isEmpty())
+    qrDetalle->setValor(QStringLiteral("IdProducto"), IdProducto);
+    qrDetalle->setValor(QStringLiteral("IdAlmacen"), IdAlmacen);
+    if (IdProducto.isEmpty())
         qrDetalle->grabar();
     else
         CargarProducto();
@@ -692,10 +681,10 @@ void TfmFacturacion::aplicar(const CambiosEncabezado &cambios) {
 
 void TfmFacturacion::BuscarCliente(int Modo) {
     CodigoSeleccionado.clear();
-    TfmDlgBuscarCliente dialogo(tdm_, this);
-    dialogo.Buscar(Modo, (Modo == 0 ? cmbContactoCodigo : txtContactoNombre)->texto(), true);
+    const QString elegido =
+        piezasDeVentana::buscarCliente(tdm_, this, Modo, (Modo == 0 ? cmbContactoCodigo : txtContactoNombre)->texto());
     if (!qrDatos->editando()) return;
-    if (cmbContactoCodigo->aplicarSeleccion(dialogo.IdCliente)) {
+    if (cmbContactoCodigo->aplicarSeleccion(elegido)) {
         cargaArmada_ = true;
         cmbContactoCodigoExit();
         return;
@@ -776,11 +765,203 @@ bool TfmFacturacion::cancelar(bool porLaConsulta) {
 void TfmFacturacion::sbGrabaryNuevoClick() {
     if (EnProceso()) return;
     TfmDatosTrn::sbGrabaryNuevoClick();
+    Grabar();
+}
+
+namespace {
+// The text behind "Ver error?": the server's own message when there is one.
+QString textoDelError(const std::exception &e) {
+    if (const auto *b = dynamic_cast<const db::ErrorBaseDatos *>(&e))
+        return b->mensajeServidor().isEmpty() ? b->mensaje() : b->mensajeServidor();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Yes shows the error; true when it was shown.
+bool verError(const QString &pregunta, const std::exception &e) {
+    if (Mensajes::preguntar(TipoMensaje::Advertencia, pregunta, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    Mensajes::error(textoDelError(e));
+    return true;
+}
+} // namespace
+
+SituacionDePago TfmFacturacion::situacionDePago() {
+    const db::Parametros p{{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"w", FIdTransaccion}};
+    const auto h = tdm_.Velmar().primeraFila(
+        QStringLiteral("SELECT T.DiasVencimiento, T.Cuotas, W.MontoAPagar, W.TotalGeneral FROM TransaccionesTemp W "
+                       "LEFT JOIN Terminos T ON T.IdCompania = W.IdCompania AND T.IdTermino = W.IdTermino WHERE "
+                       "W.IdCompania = :c AND W.IdSucursal = :s AND W.IdTransaccion = :w"),
+        p);
+    SituacionDePago s;
+    if (h) {
+        s.DiasVencimiento = h->value(0).toInt();
+        s.Cuotas = h->value(1).toInt();
+        s.MontoAPagar = Dinero::desdeVariant(h->value(2));
+        s.TotalGeneral = Dinero::desdeVariant(h->value(3));
+    }
+    s.BloqueaContado = tdm_.DocumentoBloqueaContado(FIdDocumentoActual);
+    s.BloqueaCredito = tdm_.DocumentoBloqueaCredito(FIdDocumentoActual);
+    s.CuotasGeneradas = int(FCuotas.size());
+    return s;
+}
+
+void TfmFacturacion::imprimirAlGrabar(const ResultadoDeGrabacion &) {
+    // Prints the saved document when the print action asked for it; bound by the document output.
+}
+
+void TfmFacturacion::Grabar() {
+    // What is typed goes to the work rows first, and the header is read back as posted.
+    if (qrDetalle->editando() && !qrDetalle->grabar()) return;
+    if (qrDatos->editando() && !qrDatos->grabar()) return;
+    qrDatos->abrir();
+    qrDatos->editar();
+
+    SolicitudDeGrabacion s;
+    s.IdDocumentoActual = FIdDocumentoActual;
+    s.IdTrabajo = FIdTransaccion;
+    s.IdGuardado = motor_.filas().idGuardado();
+    s.textoMoneda = cmbMoneda->currentText();
+    s.textoTermino = cmbTermino->currentText();
+    s.textoVendedor = cmbVendedor->currentText();
+    for (const Cuota &c : FCuotas)
+        s.cuotas.push_back({QDateTime(c.Fecha, QTime(0, 0)), c.Monto});
+    s.pedirPago = [this](Dinero) -> std::optional<CambiosDePago> {
+        CambiosDePago cambios;
+        switch (validarPagoDeVenta(tdm_, this, situacionDePago(),
+                                   qrDatos->valor(QStringLiteral("ContactoNombre")).toString(), cambios)) {
+        case ResultadoDelPago::Seguir:
+            return cambios;
+        case ResultadoDelPago::Rechazado:
+            return std::nullopt;
+        case ResultadoDelPago::Cancelado:
+            // The focus goes to the term without loading the customer again on the way.
+            cargaArmada_ = false;
+            cmbTermino->setFocus();
+            return std::nullopt;
+        }
+        return std::nullopt;
+    };
+
+    tdm_.Pantalla = GrabacionDeFactura::pantalla();
+    tdm_.Actividad = GrabacionDeFactura::actividad();
+    ResultadoDeGrabacion r;
+    {
+        auto procesando = control.procesar();
+        try {
+            r = GrabacionDeFactura(tdm_.Velmar(), tdm_.Sesion, CalculadoraDeLineas::calculo(contextoDePrecio()))
+                    .grabar(s);
+        } catch (const std::exception &e) {
+            // The user asked to see the error; nothing was written.
+            Mensajes::error(textoDelError(e));
+        }
+    }
+    if (!r.grabado) {
+        // The checks may have trimmed lines, applied conditions or taken the counter payment.
+        qrDatos->abrir();
+        qrDatos->editar();
+        AbrirLineas();
+        return;
+    }
+
+    motor_.documentoGuardado(r.Fecha);
+    try {
+        imprimirAlGrabar(r);
+        NuevoDocumento(FIdTransaccion, false);
+    } catch (const std::exception &e) {
+        NuevoDocumento(FIdTransaccion, false);
+        if (verError(QStringLiteral("No fue posible imprimir este documento,\r\npero el mismo fue aplicado "
+                                    "satisfactoriamente!. Ver error?"),
+                     e))
+            return;
+    }
+    try {
+        tdm_.AbrirCaja();
+    } catch (const std::exception &e) { verError(QStringLiteral("Excepción abriendo caja!. Ver error?"), e); }
 }
 
 void TfmFacturacion::sbModificarClick() {
     if (EnProceso()) return;
+    const std::optional<DocumentoBuscado> d = buscarGuardado(u'e');
+    if (!d) return;
+    if (const auto r = anulacion().verificarModificacion(d->IdTransaccion)) return r->mostrar();
+    CargarDocumento(d->IdTransaccion, FIdDocumentoActual);
     TfmDatosTrn::sbModificarClick();
+}
+
+void TfmFacturacion::sbAnularClick() {
+    if (EnProceso()) return;
+    const std::optional<DocumentoBuscado> d = buscarGuardado(u'b');
+    if (!d) return;
+    if (const auto r = AnulacionYModificacion::verificarAnulacion(*d)) return r->mostrar();
+    if (!Mensajes::confirmar(AnulacionYModificacion::preguntaAnular())) return;
+    AnularDocumento(d->IdContacto, d->IdTransaccion);
+    TfmDatosTrn::sbAnularClick();
+}
+
+AnulacionYModificacion TfmFacturacion::anulacion() {
+    return AnulacionYModificacion(tdm_.Velmar(), tdm_.Sesion, FIdDocumentoActual);
+}
+
+std::optional<DocumentoBuscado> TfmFacturacion::buscarGuardado(QChar derecho) {
+    QString cadena;
+    if (const TfmMain *m = TfmMain::instance())
+        cadena = derecho == u'b' ? m->bVentas : m->eVentas;
+    else if (const auto rol = Derechos::LeerRol(tdm_.Velmar(), tdm_.Sesion.IdRol))
+        cadena = derecho == u'b' ? rol->bVentas : rol->eVentas;
+    // Only a "0" denies.
+    const int posicion = perfil().posicionDerechos;
+    if (posicion < cadena.size() && cadena.at(posicion) == u'0') {
+        Derechos::AccesoNegado();
+        return std::nullopt;
+    }
+    if (qrDetalle->filasLeidas() > 0) {
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return std::nullopt;
+        cargaArmada_ = false;
+        NuevoDocumento(FIdTransaccion, false);
+        PonerModo(ModoDocumento::Nuevo);
+    }
+    PeticionBusqueda peticion;
+    peticion.Tipo = BuscadorDocumentos::Tipo::Transacciones;
+    peticion.IdDocumento = FIdDocumentoActual;
+    const std::optional<DocumentoHallado> hallado = BuscarDocumentoGuardado(peticion);
+    if (!hallado) return std::nullopt;
+    return anulacion().buscar(hallado->Numero);
+}
+
+void TfmFacturacion::AnularDocumento(const QString &IdContacto, int IdTransaccion) {
+    tdm_.Pantalla = QStringLiteral("Facturacion");
+    tdm_.Actividad = QStringLiteral("Anulando");
+    QString error;
+    try {
+        // Voided by another workstation meanwhile: its refusal, nothing written.
+        if (const auto r = anulacion().AnularDocumento(IdContacto, IdTransaccion)) r->mostrar();
+        return;
+    } catch (const db::ErrorBaseDatos &e) {
+        error = e.mensajeServidor().isEmpty() ? e.mensaje() : e.mensajeServidor();
+    } catch (const std::exception &e) { error = QString::fromUtf8(e.what()); }
+    if (Mensajes::preguntar(TipoMensaje::Advertencia,
+                            QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        Mensajes::error(error);
+}
+
+void TfmFacturacion::CargarDocumento(int IdTransaccion, int IdDocumentoOrigen) {
+    // Loading does not apply the customer's defaults again; typing in the code box arms it anew.
+    cargaArmada_ = false;
+    if (qrDetalle->editando()) qrDetalle->cancelar();
+    if (qrDatos->editando()) qrDatos->cancelar();
+    const ResultadoCarga r = CargaDeDocumento(tdm_.Velmar(), motor_, CalculadoraDeLineas::calculo(contextoDePrecio()))
+                                 .CargarDocumento(IdTransaccion, IdDocumentoOrigen);
+    FIdDocumentoActual = motor_.IdDocumentoActual();
+    FIdTransaccion = r.IdTransaccion;
+    FNuevo = !r.modificacion;
+    FUltimaLinea = r.ultimaLinea;
+    FCuotas.clear();
+    abrirTrabajo();
+    notaCxc({});
+    lblTasa->setText(formatear(qrDatos->valor(QStringLiteral("TasaL")), QStringLiteral("#,##0.00")) +
+                     QStringLiteral(" x 1"));
+    if (r.totales) lblSubTotal->setText(formatear(QVariant::fromValue(r.totales->SubTotal), tdm_.FormatoValores()));
 }
 
 void TfmFacturacion::dxImprimirPorLoteClick() {
@@ -799,14 +980,7 @@ void TfmFacturacion::lblClienteClick() {
 
 void TfmFacturacion::sbDireccionClick() { pcContacto->setCurrentIndex(1 - pcContacto->currentIndex()); }
 
-void TfmFacturacion::sbHistorialClick() {
-    TfmDlgHistorial dialogo(tdm_, this);
-    dialogo.cargar(qrDatos->valor(QStringLiteral("IdContacto")).toString(),
-                   qrDatos->valor(QStringLiteral("ContactoNombre")).toString());
-    for (int c : {TfmDlgHistorial::Total, TfmDlgHistorial::Descuento, TfmDlgHistorial::Impuesto})
-        dialogo.gridDatos->setColumnHidden(c, true);
-    Mensajes::ejecutar(dialogo);
-}
+void TfmFacturacion::sbHistorialClick() { piezasDeVentana::historial(tdm_, this, *qrDatos); }
 
 void TfmFacturacion::sbTLoteClick() {
     TfmDlgBuscarTLote dialogo(tdm_, this);
@@ -973,6 +1147,7 @@ void TfmFacturacion::armarLineasEditables() {
                 std::max(FUltimaLinea, qrDetalle->valorFila(i, qrDetalle->indiceCampo("IdTransaccionDetalle")).toInt());
     });
     connect(gridLineas, &GrillaLineas::lineaBorrada, this, [this] {
+        tmOferta->stop();
         lblOferta->clear();
         CalcularTotales();
     });
@@ -1065,6 +1240,7 @@ void TfmFacturacion::salirDeCelda(int fila, const QString &campo) {
     if (qrDetalle->valorFila(fila, qrDetalle->indiceCampo("IdProducto")).toString().trimmed().isEmpty()) return;
     CalcularTotales();
     qrDetalle->ir(fila);
+    CalcularOferta();
     if (qrDetalle->valorFila(fila, qrDetalle->indiceCampo("ConSerial")).toInt() != 0) sbSerialClick();
     gridLineas->agregarLinea();
 }

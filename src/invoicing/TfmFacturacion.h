@@ -2,6 +2,7 @@
 // "Facturación" and the point of sale: one document window over the work rows of a sale, given
 // the few values in which the two differ. The window only binds: the document's rules live in
 // the document engines and the base.
+#include "AnulacionYModificacion.h"
 #include "CalculadoraDeLineas.h"
 #include "ConjuntoDatos.h"
 #include "DocumentoVenta.h"
@@ -17,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace velmar {
@@ -27,6 +29,7 @@ class CajaCodigo;
 class CajaFecha;
 class CajaNumero;
 class GrillaLineas;
+struct ResultadoDeGrabacion;
 
 class TfmFacturacion : public TfmDatosTrn {
     Q_OBJECT
@@ -104,6 +107,8 @@ private:
     // The header's new record: the work rows of a new document, then edited.
     void nuevoRegistro();
     void abrirCabecera();
+    // The header and lines of the work id, edited, with the header's lists and contact persons.
+    void abrirTrabajo();
     bool bloqueado() const;
     void armarCabecera();
     void armarLineas();
@@ -158,6 +163,32 @@ public:
     // The document's instalments, emptied at each new document.
     std::vector<Cuota> FCuotas;
 
+    // The save of the work document (new, or the saved one loaded for modification): the checks,
+    // the one transaction, then the next document and the cash drawer.
+    void Grabar();
+    // The offer of the current line in the information label, blinking while there is one.
+    void CalcularOferta();
+    QTimer *tmOferta;
+
+    // "Anular" (F6): the saved document found with the finder is voided after a question.
+    void sbAnularClick() override;
+    // A saved document of the window's kind loaded for change, or a quotation, order or delivery
+    // note (16, 12, 15) imported into a new document.
+    void CargarDocumento(int IdTransaccion, int IdDocumentoOrigen);
+    void AnularDocumento(const QString &IdContacto, int IdTransaccion);
+
+private:
+    // What the payment step knows of the work header as the save left it.
+    SituacionDePago situacionDePago();
+    // Printing the saved document belongs to the document output.
+    void imprimirAlGrabar(const ResultadoDeGrabacion &r);
+    // The right at the window's position ("e" modify, "b" void), the question before the work
+    // lines are dropped, and the finder: the saved document of the number found, nothing when the
+    // action ends there.
+    std::optional<DocumentoBuscado> buscarGuardado(QChar derecho);
+    AnulacionYModificacion anulacion();
+
+public:
     // The line buttons under the grid.
     void sbBorrarClick();
     void sbNotaClick();

@@ -1,5 +1,8 @@
 #include "VentanasDocumentosVenta.h"
 
+#include "TDM.h"
+#include "TfmCotizacion.h"
+
 namespace velmar {
 
 void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
@@ -9,7 +12,9 @@ void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
     r.registrar(ventana(208, "TfmDevolucionDeVenta", "Devolución"));
     r.registrar(ventana(210, "TfmNotaDeCredito", "Nota de Crédito"));
     r.registrar(ventana(211, "TfmNotaDeDebito", "Nota de Débito"));
-    r.registrar(ventana(212, "TfmCotizacion", "COTIZACION"));
+    Ventana cotizacion = ventana(212, "TfmCotizacion", "COTIZACION");
+    cotizacion.crear = [](QWidget *) -> QWidget * { return new TfmCotizacion(TDM::instance()); };
+    r.registrar(cotizacion);
     r.registrar(ventana(213, "TfmDevolucionDeVentaInvendible", "Devolución Invendible"));
     r.registrar(ventana(216, "TfmAprobacionDeOrdenes", "Aprobación de ordenes de venta"));
     r.registrar(ventana(224, "TfmNotificacionFacturasPendientesDeVerificacion", "Facturas Pendientes de verificación"));

@@ -105,18 +105,8 @@ protected:
     int otroRecibo(int fila, int monto) {
         db::Transaccion t(cx());
         LibroCxc libro(cx(), pruebas::sesionDeVentas());
-        DocumentoLibro r;
-        r.IdDocumento = LibroCxc::IdRecibo;
-        r.Fecha = QDateTime(QDate(2026, 3, 5), QTime(9, 0));
-        r.IdContacto = QStringLiteral("C1");
-        r.IdMoneda = QStringLiteral("RD");
-        r.Monto = Dinero(monto);
-        const int id = libro.insertarDocumento(r);
-        Aplicacion a;
-        a.IdSucursalLink = 1;
-        a.IdLink = fila;
-        a.Aplicado = Dinero(monto);
-        libro.aplicar(id, a);
+        const int id = pruebas::liquidarFila(libro, LibroCxc::IdRecibo, fila, Dinero(monto),
+                                             QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
         t.confirmar();
         return id;
     }

@@ -2,88 +2,34 @@
 // one transaction, a modification, a failure half-way, and many workstations saving at once.
 #include "GrabacionDeFactura.h"
 #include "../core/SerieFiscalDePrueba.h"
+#include "AnulacionYModificacion.h"
 #include "CalculoDePrueba.h"
 #include "ComprobarInvariantes.h"
+#include "FacturaDePrueba.h"
 #include "FilasDeTrabajo.h"
 #include "InvariantesCuentas.h"
 #include "MensajesDePrueba.h"
 #include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
 
+#include <QProcess>
 #include <QSqlRecord>
+#include <QThread>
+#include <array>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <random>
 #include <set>
+#include <signal.h>
 #include <stdexcept>
 
 using namespace velmar;
 
 namespace {
 
-const QDateTime fecha(QDate(2026, 3, 2), QTime(9, 30));
-
-Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
+using namespace pruebas::facturas;
 
 constexpr auto calculo = pruebas::calculoDePrueba;
-
-struct Linea {
-    QString producto;
-    int cantidad, unidad;
-    const char *valor;
-};
-
-Sesion sesion() {
-    Sesion s = pruebas::sesionDeVentas();
-    pruebas::conSerieFiscal(s);
-    return s;
-}
-
-// Pays the whole amount at the counter.
-std::optional<CambiosDePago> pagarTodo(Dinero monto) {
-    PagoDeMostrador p;
-    p.MontoAPagar = p.Recibido = monto.aTexto();
-    p.ReferenciaDePago = QStringLiteral("Efectivo");
-    return aplicarPagoDeMostrador(p);
-}
-
-// A work document of customer C1 on term `termino`, with those lines; its work id.
-int documento(db::Conexion &c, const Sesion &s, const char *termino, const std::vector<Linea> &lineas,
-              std::optional<int> link = std::nullopt) {
-    FilasDeTrabajo filas(c, s);
-    const int id = filas.nuevoDocumento(4, fecha);
-    c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdContacto = 'C1', ContactoNombre = 'Colmado Ñandú', "
-                              "IdVendedor = 'V1', IdTermino = :t, TipoCF = '01', Referencia = 'Pedido 7', "
-                              "IdDocumentoLink = :l WHERE IdTransaccion = :id"),
-               {{"t", QString::fromLatin1(termino)}, {"l", link ? QVariant(*link) : QVariant()}, {"id", id}});
-    int n = 0;
-    for (const Linea &l : lineas)
-        c.ejecutar(
-            QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
-                           "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, "
-                           "Cantidad, Unidad, IdProductoUnidad, Valor, pctDescuento, Descuento, ConImpuesto, "
-                           "Impuesto, Total, ConInventario) SELECT 1, 1, 4, :id, :n, 'A1', IdProducto, "
-                           "NombreDeVenta, :q, :u, 'Unidad', :v, 0, 0, 0, 0, :total, ConInventario FROM Productos "
-                           "WHERE IdCompania = 1 AND IdProducto = :p"),
-            {{"id", id},
-             {"n", ++n},
-             {"q", l.cantidad},
-             {"u", l.unidad},
-             {"v", d(l.valor)},
-             {"total", Dinero(l.cantidad) * d(l.valor)},
-             {"p", l.producto}});
-    return id;
-}
-
-SolicitudDeGrabacion solicitud(int idTrabajo, std::optional<int> guardado = std::nullopt) {
-    SolicitudDeGrabacion s;
-    s.IdTrabajo = idTrabajo;
-    s.IdGuardado = guardado;
-    s.textoMoneda = QStringLiteral("Pesos");
-    s.textoTermino = QStringLiteral("Contado");
-    s.textoVendedor = QStringLiteral("Vendedor uno");
-    s.pedirPago = pagarTodo;
-    return s;
-}
 
 class GrabacionPrueba : public pruebas::PruebaDeVentas {
 protected:
@@ -111,6 +57,62 @@ protected:
     }
     ResultadoDeGrabacion grabar(const SolicitudDeGrabacion &s, Sesion ses = sesion()) {
         return GrabacionDeFactura(cx(), ses, calculo).grabar(s);
+    }
+    // A source document 800 of kind `origen` with one line of ten P1 in `unidad` of `factor`, of
+    // which `recibido` were received, and a work invoice of four units linked to that line.
+    int desdeOrigen(int origen, const char *unidad, int factor, int recibido) {
+        cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Status) "
+                                     "VALUES (1, 1, :o, 800, 'A')"),
+                      {{"o", origen}});
+        cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                     "IdOrdenDetalle, IdProducto, Cantidad, IdProductoUnidad, Unidad, rCantidad) "
+                                     "VALUES (1, 1, :o, 800, 1, 'P1', 10, :u, :f, :r)"),
+                      {{"o", origen}, {"u", QString::fromLatin1(unidad)}, {"f", factor}, {"r", recibido}});
+        const int id = documento(cx(), sesion(), "T0", {{"P1", 4, 1, "10"}});
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET IdSucursalLink = 1, IdDocumentoLink = :o, "
+                                     "IdTransaccionLink = 800, IdTransaccionDetalleLink = 1 WHERE IdTransaccion = :w"),
+                      {{"o", origen}, {"w", id}});
+        return id;
+    }
+    // Products Q1 to Qn that keep stock, each with `existencia` units in A1.
+    void productosQ(int n, int existencia) {
+        for (int p = 1; p <= n; ++p) {
+            const db::Parametros producto{{"p", QStringLiteral("Q%1").arg(p)}, {"e", existencia}};
+            cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, "
+                                         "ConInventario) VALUES (1, :p, :p, 1)"),
+                          {producto[0]});
+            cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                         "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', :p, :e, 0, 0)"),
+                          producto);
+        }
+    }
+    // Ten stock products Q1..Q10 with 10000 units each in warehouse A1, and nothing else in stock.
+    void productosDeEstaciones() {
+        cx().ejecutar(QStringLiteral("DELETE FROM InventarioExistencias"));
+        productosQ(10, 10000);
+    }
+    // The rows `sql` returns, each of them different from the others.
+    int distintos(const char *sql) {
+        std::set<QString> vistos;
+        int filas = 0;
+        cx().recorrer(QString::fromLatin1(sql), {}, [&](const QSqlQuery &q) {
+            ++filas;
+            vistos.insert(q.value(0).toString());
+        });
+        EXPECT_EQ(int(vistos.size()), filas) << sql;
+        return filas;
+    }
+    // `total` invoices of ten lines, each paid at the counter, that took `vendidas` units: no two
+    // share a number, an NCF, an id or a line id, and the stock counts every line.
+    void nadaCompartido(int total, int vendidas) {
+        EXPECT_EQ(distintos("SELECT Numero FROM Transacciones"), total);
+        EXPECT_EQ(distintos("SELECT NCF FROM Transacciones"), total);
+        EXPECT_EQ(distintos("SELECT IdTransaccion FROM Transacciones"), total);
+        EXPECT_EQ(distintos("SELECT IdTransaccionDetalle FROM TransaccionesDetalle"), total * 10);
+        EXPECT_EQ(distintos("SELECT IdCxcTransaccion FROM CxcTransacciones"), total * 2);
+        EXPECT_EQ(distintos("SELECT Numero FROM CxcTransacciones WHERE IdDocumento = 6"), total);
+        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Existencia) FROM InventarioExistencias"))),
+                  Dinero(100000 - vendidas));
     }
     pruebas::MensajesDePrueba mensajes;
 };
@@ -300,29 +302,15 @@ TEST_P(GrabacionPrueba, UnaFallaDespuesDeLasLineasNoDejaNada) {
 TEST_P(GrabacionPrueba, VariasEstacionesGrabanLasMismasExistencias) {
     const int estaciones = GetParam() == db::Motor::PostgreSQL ? 8 : 4;
     const int grabaciones = 8;
-    cx().ejecutar(QStringLiteral("DELETE FROM InventarioExistencias"));
-    for (int p = 1; p <= 10; ++p) {
-        cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) "
-                                     "VALUES (1, :p, :p, 1)"),
-                      {{"p", QStringLiteral("Q%1").arg(p)}});
-        cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
-                                     "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', :p, 10000, 0, 0)"),
-                      {{"p", QStringLiteral("Q%1").arg(p)}});
-    }
+    productosDeEstaciones();
     const pruebas::ComprobarInvariantes invariantes(cx());
     std::mutex m;
     std::vector<int> documentos;
     int vendidas = 0;
     const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
         for (int i = 0; i < grabaciones; ++i) {
-            std::vector<Linea> lineas;
             int unidades = 0;
-            for (int p = 1; p <= 10; ++p) {
-                const int q = 1 + (e + i + p) % 3;
-                lineas.push_back({QStringLiteral("Q%1").arg(p), q, 1, "5"});
-                unidades += q;
-            }
-            const int id = documento(c, sesion(), "T0", lineas);
+            const int id = documento(c, sesion(), "T0", lineasDeEstacion(e, i, unidades));
             const ResultadoDeGrabacion r = GrabacionDeFactura(c, sesion(), calculo).grabar(solicitud(id));
             if (!r.grabado) throw std::runtime_error(r.rechazo.toStdString());
             const std::lock_guard<std::mutex> l(m);
@@ -333,24 +321,7 @@ TEST_P(GrabacionPrueba, VariasEstacionesGrabanLasMismasExistencias) {
     ASSERT_TRUE(errores.empty()) << errores.front();
     const int total = estaciones * grabaciones;
     ASSERT_EQ(int(documentos.size()), total);
-    const auto distintos = [&](const char *sql) {
-        std::set<QString> vistos;
-        int filas = 0;
-        cx().recorrer(QString::fromLatin1(sql), {}, [&](const QSqlQuery &q) {
-            ++filas;
-            vistos.insert(q.value(0).toString());
-        });
-        EXPECT_EQ(int(vistos.size()), filas) << sql;
-        return filas;
-    };
-    EXPECT_EQ(distintos("SELECT Numero FROM Transacciones"), total);
-    EXPECT_EQ(distintos("SELECT NCF FROM Transacciones"), total);
-    EXPECT_EQ(distintos("SELECT IdTransaccion FROM Transacciones"), total);
-    EXPECT_EQ(distintos("SELECT IdTransaccionDetalle FROM TransaccionesDetalle"), total * 10);
-    EXPECT_EQ(distintos("SELECT IdCxcTransaccion FROM CxcTransacciones"), total * 2);
-    EXPECT_EQ(distintos("SELECT Numero FROM CxcTransacciones WHERE IdDocumento = 6"), total);
-    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Existencia) FROM InventarioExistencias"))),
-              Dinero(100000 - vendidas));
+    nadaCompartido(total, vendidas);
     // Each invoice was paid in full: nothing is left open.
     EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Monto - TotalPagado) FROM CxcTransacciones"))),
               Dinero());
@@ -433,11 +404,6 @@ TEST_P(GrabacionPrueba, UnSerialYaVendidoRechazaLaGrabacion) {
 }
 
 TEST_P(GrabacionPrueba, LaLineaImportadaSumaLoRecibidoEnSuOrigen) {
-    cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Status) VALUES "
-                                 "(1, 1, 16, 800, 'A')"));
-    cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
-                                 "IdOrdenDetalle, IdProducto, Cantidad, IdProductoUnidad, Unidad, rCantidad) VALUES "
-                                 "(1, 1, 16, 800, 1, 'P1', 10, 'Caja', 12, 0)"));
     const auto recibido = [&] {
         const auto f =
             cx().primeraFila(QStringLiteral("SELECT rCantidad, rIdProductoUnidad, Unidad FROM OrdenesDetalle"));
@@ -445,10 +411,7 @@ TEST_P(GrabacionPrueba, LaLineaImportadaSumaLoRecibidoEnSuOrigen) {
             .arg(Dinero::desdeVariant(f->value(0)).aTexto(), f->value(1).toString(),
                  Dinero::desdeVariant(f->value(2)).aTexto());
     };
-    const int id = documento(cx(), sesion(), "T0", {{"P1", 4, 1, "10"}});
-    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET IdSucursalLink = 1, IdDocumentoLink = 16, "
-                                 "IdTransaccionLink = 800, IdTransaccionDetalleLink = 1 WHERE IdTransaccion = :w"),
-                  {{"w", id}});
+    const int id = desdeOrigen(16, "Caja", 12, 0);
     ASSERT_TRUE(grabar(solicitud(id)).grabado);
     EXPECT_EQ(recibido(), QStringLiteral("%1 Unidad %2").arg(d("4").aTexto(), d("1").aTexto()));
     // A modification takes back what the saved lines received before it adds the new quantity.
@@ -458,6 +421,21 @@ TEST_P(GrabacionPrueba, LaLineaImportadaSumaLoRecibidoEnSuOrigen) {
                   {{"w", trabajo}});
     ASSERT_TRUE(grabar(solicitud(trabajo, id)).grabado);
     EXPECT_EQ(recibido(), QStringLiteral("%1 Unidad %2").arg(d("3").aTexto(), d("1").aTexto()));
+}
+
+TEST_P(GrabacionPrueba, AnularDevuelveASuOrigenLoRecibidoParaFacturarloDeNuevo) {
+    const auto recibido = [&] {
+        return Dinero::desdeVariant(valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle")));
+    };
+    const int id = desdeOrigen(12, "Unidad", 1, 2);
+    ASSERT_TRUE(grabar(solicitud(id)).grabado);
+    EXPECT_EQ(recibido(), d("6"));
+    AnulacionYModificacion anulacion(cx(), sesion(), 4);
+    EXPECT_FALSE(anulacion.AnularDocumento(QStringLiteral("C1"), id).has_value());
+    EXPECT_EQ(recibido(), d("2"));
+    // A second void gives nothing back again.
+    EXPECT_TRUE(anulacion.AnularDocumento(QStringLiteral("C1"), id).has_value());
+    EXPECT_EQ(recibido(), d("2"));
 }
 
 TEST_P(GrabacionPrueba, LaExistenciaSeVuelveAVerificarDentroDeLaTransaccion) {
@@ -498,4 +476,240 @@ TEST_P(GrabacionPrueba, UnaModificacionDeUnDocumentoAnuladoEntretantoNoEscribe) 
               QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."));
     EXPECT_EQ(existencia(), d("95"));
     EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Cantidad FROM TransaccionesDetalle"))), d("5"));
+}
+
+namespace {
+// The saving child process on the fixture's database, started as workstation `estacion`.
+std::unique_ptr<QProcess> grabador(const pruebas::BaseDePrueba &base, int estacion, int cantidad) {
+    auto p = std::make_unique<QProcess>();
+    p->setProgram(QStringLiteral(GRABADOR_DE_FACTURAS));
+    p->setArguments({base.cadenaConexion(), QString::number(estacion), QString::number(cantidad)});
+    p->start();
+    return p;
+}
+} // namespace
+
+// Whatever moment a workstation dies at, each invoice is whole or absent, and the counters
+// account for exactly the documents saved.
+TEST_P(GrabacionPrueba, UnaEstacionMuertaDeGolpeNoDejaFacturasAMedias) {
+    productosDeEstaciones();
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    const auto contador = [&](const char *columna) {
+        return valor(QStringLiteral("SELECT %1 FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1")
+                         .arg(QLatin1String(columna)))
+            .toInt();
+    };
+    const int cxcAntes = contador("IdCxcTransaccion"), aplicacionesAntes = contador("IdCxcTransaccionDetalle"),
+              lineasAntes = contador("IdTransaccionDetalle");
+    std::mt19937 azar(20261213u + unsigned(GetParam()));
+    // A fixed count, not a time budget: a loaded machine must not make the test fail.
+    int muertes = 0;
+    while (muertes < 50) {
+        auto p = grabador(base(), muertes, 0);
+        ASSERT_TRUE(p->waitForStarted(10000));
+        // Once it saves, a random moment of its loop.
+        ASSERT_TRUE(p->waitForReadyRead(30000)) << p->readAllStandardError().toStdString();
+        QThread::usleep(std::uniform_int_distribution<unsigned>(0, 40000)(azar));
+        ::kill(pid_t(p->processId()), SIGKILL);
+        ASSERT_TRUE(p->waitForFinished(10000));
+        ASSERT_EQ(p->exitStatus(), QProcess::CrashExit) << p->readAllStandardError().toStdString();
+        ++muertes;
+
+        const int facturas = valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt();
+        ASSERT_GT(facturas, 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones T WHERE (SELECT COUNT(*) FROM "
+                                       "TransaccionesDetalle D WHERE D.IdCompania = T.IdCompania AND D.IdSucursal = "
+                                       "T.IdSucursal AND D.IdDocumento = T.IdDocumento AND D.IdTransaccion = "
+                                       "T.IdTransaccion) <> 10"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                       "IdDocumento = 4"))
+                      .toInt(),
+                  100 + facturas);
+        EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Numero) FROM Transacciones")).toInt(), 100 + facturas);
+        EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM ncf_Secuencias")).toInt(), facturas);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE NCF IS NOT NULL AND NCF <> ''")).toInt(),
+            facturas);
+        EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                       "IdDocumento = 6"))
+                      .toInt(),
+                  facturas);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 4")).toInt(),
+                  facturas);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(),
+                  facturas);
+        EXPECT_EQ(contador("IdCxcTransaccion") - cxcAntes, 2 * facturas);
+        EXPECT_EQ(contador("IdCxcTransaccionDetalle") - aplicacionesAntes, facturas);
+        EXPECT_EQ(contador("IdTransaccionDetalle") - lineasAntes, 10 * facturas);
+        const std::vector<std::string> diferencias = invariantes.diferencias(cx());
+        ASSERT_TRUE(diferencias.empty()) << diferencias.front();
+    }
+}
+
+// Workstations that are processes of their own, each with its own connection, never share a
+// number, an NCF or an id, and the stock counts every line they saved.
+TEST_P(GrabacionPrueba, VariosProcesosGrabanSinCompartirNumerosNiIds) {
+    productosDeEstaciones();
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    const int procesos = 4, grabaciones = 50;
+    std::vector<std::unique_ptr<QProcess>> hijos;
+    for (int e = 0; e < procesos; ++e)
+        hijos.push_back(grabador(base(), e, grabaciones));
+    int vendidas = 0, total = 0;
+    for (auto &p : hijos) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        ASSERT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        for (const QByteArray &linea : p->readAllStandardOutput().split('\n'))
+            if (const QList<QByteArray> campos = linea.split(' '); campos.size() == 3) {
+                vendidas += campos[2].toInt();
+                ++total;
+            }
+    }
+    ASSERT_EQ(total, procesos * grabaciones);
+    nadaCompartido(total, vendidas);
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+}
+
+namespace {
+// The messages of several workstations at once: recorded under a lock, questions answered No
+// except the one that shows a failure's error.
+class MensajesDeEstaciones : public Mensajes::Manejador {
+public:
+    explicit MensajesDeEstaciones(Mensajes::Manejador *anterior) : anterior_(anterior) {
+        Mensajes::fijarManejador(this);
+    }
+    ~MensajesDeEstaciones() override { Mensajes::fijarManejador(anterior_); }
+    QMessageBox::StandardButton mostrar(TipoMensaje, const QString &texto,
+                                        QMessageBox::StandardButtons botones) override {
+        const std::lock_guard<std::mutex> l(m_);
+        textos.push_back(texto);
+        // A failed save rethrows its error, which the workstation then reports.
+        if (texto.endsWith(QStringLiteral("Ver error?"))) return QMessageBox::Yes;
+        if (botones.testFlag(QMessageBox::No)) return QMessageBox::No;
+        return botones.testFlag(QMessageBox::Abort) ? QMessageBox::Abort : QMessageBox::Ok;
+    }
+    int ejecutar(QDialog &) override { return 0; }
+    std::vector<QString> textos;
+
+private:
+    std::mutex m_;
+    Mensajes::Manejador *anterior_;
+};
+
+// The seed of a randomised run: VELMAR_SEMILLA gives another one.
+unsigned semillaDePrueba() {
+    const QByteArray dada = qgetenv("VELMAR_SEMILLA");
+    return dada.isEmpty() ? 20261213u : dada.toUInt();
+}
+} // namespace
+
+TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLosLibrosCuadrados) {
+    const unsigned semilla = semillaDePrueba();
+    SCOPED_TRACE("VELMAR_SEMILLA=" + std::to_string(semilla));
+    const int estaciones = 4, operaciones = 75;
+    productosQ(4, 100000);
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    MensajesDeEstaciones avisos(&mensajes);
+    std::mutex m;
+    std::vector<int> guardados;     // the invoices saved so far, by any workstation
+    std::vector<int> liquidaciones; // receipts and notes applied to them
+    int grabadas = 0, modificadas = 0, anuladas = 0;
+    const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
+        std::mt19937 azar(semilla + unsigned(e));
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        const Sesion s = sesion();
+        for (int i = 0; i < operaciones; ++i) {
+            int elegido = 0;
+            {
+                const std::lock_guard<std::mutex> l(m);
+                if (!guardados.empty()) elegido = guardados[size_t(entre(0, int(guardados.size()) - 1))];
+            }
+            const int tirada = entre(0, 9);
+            if (elegido == 0 || tirada < 3) {
+                // A new invoice: one to three lines, by the unit or by the box of six, cash or credit.
+                std::vector<Linea> lineas;
+                for (int n = entre(1, 3); n > 0; --n)
+                    lineas.push_back({QStringLiteral("Q%1").arg(entre(1, 4)), entre(1, 5), entre(0, 1) ? 6 : 1, "7.5"});
+                const int id = documento(c, s, entre(0, 1) ? "T0" : "T30", lineas);
+                const ResultadoDeGrabacion r = GrabacionDeFactura(c, s, calculo).grabar(solicitud(id));
+                if (!r.grabado) throw std::runtime_error("grabar: " + r.rechazo.toStdString());
+                const std::lock_guard<std::mutex> l(m);
+                guardados.push_back(r.IdTransaccion);
+                ++grabadas;
+            } else if (tirada < 5) {
+                // A change of every line's quantity; another workstation may have voided it meanwhile.
+                const int trabajo = FilasDeTrabajo(c, s).cargarDocumento(4, elegido);
+                c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, eCantidad = 1 WHERE "
+                                          "IdTransaccion = :w"),
+                           {{"q", entre(1, 6)}, {"w", trabajo}});
+                c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Total = Cantidad * Valor WHERE "
+                                          "IdTransaccion = :w"),
+                           {{"w", trabajo}});
+                const ResultadoDeGrabacion r = GrabacionDeFactura(c, s, calculo).grabar(solicitud(trabajo, elegido));
+                FilasDeTrabajo(c, s).borrar(trabajo);
+                if (r.grabado) {
+                    const std::lock_guard<std::mutex> l(m);
+                    ++modificadas;
+                } else if (!r.rechazo.startsWith(QStringLiteral("El monto aplicado excede el balance")) &&
+                           c.valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"),
+                                   {{"t", elegido}})
+                                   .toString() != u"N") {
+                    // Only a void, before or after the load, or what others already applied to the
+                    // invoice may stop a change.
+                    throw std::runtime_error("modificar: " + r.rechazo.toStdString());
+                }
+            } else if (tirada < 7) {
+                // A receipt, a debit note or a credit note of its own applied to the invoice's row.
+                const int tipo = std::array{6, 7, 8}[size_t(entre(0, 2))];
+                const int monto = entre(1, 30);
+                db::Transaccion t(c);
+                LibroCxc libro(c, s);
+                const int fila = libro.BuscarIdCxc(QStringLiteral("C1"), elegido, 4);
+                if (fila == 0) continue;
+                const Dinero descuento = tipo == 6 && monto > 1 && entre(0, 1) ? Dinero(1) : Dinero();
+                int id = 0;
+                try {
+                    id = pruebas::liquidarFila(libro, tipo, fila, Dinero(monto), fecha, descuento);
+                } catch (const BalanceInsuficiente &) {
+                    continue; // more than is open: nothing was written
+                }
+                t.confirmar();
+                const std::lock_guard<std::mutex> l(m);
+                liquidaciones.push_back(id);
+            } else if (tirada < 8) {
+                int id = 0;
+                {
+                    const std::lock_guard<std::mutex> l(m);
+                    if (!liquidaciones.empty()) id = liquidaciones[size_t(entre(0, int(liquidaciones.size()) - 1))];
+                }
+                db::Transaccion t(c);
+                try {
+                    if (id != 0) LibroCxc(c, s).anular(id);
+                } catch (const BalanceInsuficiente &) {
+                    continue; // a debit the invoice's payments already used
+                }
+                t.confirmar();
+            } else {
+                const auto r = AnulacionYModificacion(c, s, 4).AnularDocumento(QStringLiteral("C1"), elegido);
+                if (r && r->motivo != RechazoDeEstado::Motivo::Nulo)
+                    throw std::runtime_error("anular: " + r->mensaje.toStdString());
+                if (!r) {
+                    const std::lock_guard<std::mutex> l(m);
+                    ++anuladas;
+                }
+            }
+        }
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front() << " (VELMAR_SEMILLA=" << semilla << ") "
+                                 << (avisos.textos.empty() ? QString() : avisos.textos.back()).toStdString();
+    EXPECT_GT(grabadas, 0);
+    EXPECT_GT(modificadas, 0);
+    EXPECT_GT(anuladas, 0);
+    // Each void counted once: exactly the void documents are "N".
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE Status = 'N'")).toInt(), anuladas);
+    const std::vector<std::string> diferencias = invariantes.diferencias(cx());
+    EXPECT_TRUE(diferencias.empty()) << diferencias.front() << " (VELMAR_SEMILLA=" << semilla << ")";
 }

@@ -426,6 +426,57 @@ TEST_P(LibroCuentasPrueba, ModificarLaFacturaReescribeSuFilaYSuRecibo) {
     sinDiferencias();
 }
 
+TEST_P(LibroCuentasPrueba, ModificarUnaFacturaEnCuotasReescribeCadaFilaYAgregaOAnulaLasQueCambian) {
+    const Sesion s = pruebas::sesionDeVentas();
+    // The invoice as each modification leaves it: total, down payment paid at the counter, instalments.
+    struct Caso {
+        const char *total, *inicial;
+        std::vector<const char *> cuotas;
+    };
+    const Caso casos[] = {{"1000", "100", {"300", "300", "300"}},
+                          {"1200", "100", {"550", "550"}},
+                          {"1100", "50", {"262.50", "262.50", "262.50", "262.50"}},
+                          {"500", "0", {"250", "250"}}};
+    const auto comoFactura = [](const Caso &c) {
+        CxcFactura f = factura(c.total, c.inicial, 30);
+        f.Cuotas = int(c.cuotas.size());
+        int k = 0;
+        for (const char *monto : c.cuotas)
+            f.cuotas.push_back({fecha.addDays(30 * ++k), d(monto)});
+        return f;
+    };
+    const ResultadoCxcFactura r = escribir(comoFactura(casos[0]));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.total);
+        ResultadoCxcFactura m1;
+        {
+            db::Transaccion t(cx());
+            m1 = LibroCxc(cx(), s).modificarFactura(comoFactura(c), QStringLiteral("C1"));
+            t.confirmar();
+        }
+        ASSERT_EQ(m1.filas.size(), c.cuotas.size() + 1);
+        // The initial row keeps its id and carries the counter payment.
+        EXPECT_EQ(m1.IdCxcPago, r.filas[0]);
+        EXPECT_EQ(m1.filas[0], r.filas[0]);
+        EXPECT_EQ(m(cxc(m1.filas[0]), "Monto"), d(c.inicial));
+        EXPECT_EQ(m(cxc(m1.filas[0]), "TotalPagado"), d(c.inicial));
+        for (size_t k = 0; k < c.cuotas.size(); ++k) {
+            const QSqlRecord fila = cxc(m1.filas[k + 1]);
+            EXPECT_EQ(fila.value("Referencia").toString(), QStringLiteral("Cuota no. %1").arg(k + 1));
+            EXPECT_EQ(m(fila, "Monto"), d(c.cuotas[k]));
+            EXPECT_EQ(fila.value("FechaVencimiento").toDateTime(), fecha.addDays(30 * int(k + 1)));
+        }
+        // What is open is the total less what was paid, on rows that are not void.
+        EXPECT_EQ(Dinero::desdeVariant(cx().valor(QStringLiteral(
+                      "SELECT SUM(Monto - TotalPagado) FROM CxcTransacciones WHERE IdDocumento = 4 AND Status = 'A'"))),
+                  d(c.total) - d(c.inicial));
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 4 AND Status = "
+                                        "'A'")),
+                  int(c.cuotas.size()) + 1);
+        sinDiferencias();
+    }
+}
+
 TEST_P(LibroCuentasPrueba, ElComprobadorPasaTrasUnaSecuenciaYFallaConUnaFilaAlterada) {
     const Sesion s = pruebas::sesionDeVentas();
     std::mt19937 azar(20260302);
@@ -482,6 +533,51 @@ TEST_P(LibroCuentasPrueba, ElComprobadorPasaTrasUnaSecuenciaYFallaConUnaFilaAlte
     const std::vector<std::string> r = pruebas::diferenciasCuentas(cx());
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].rfind("CxcTransacciones 1/1/" + std::to_string(deudas.front()) + ":", 0), 0u) << r[0];
+}
+
+TEST_P(LibroCuentasPrueba, NotasDeCreditoYDeDebitoMuevenSuTotalAlAplicarReaplicarYAnular) {
+    const Sesion s = pruebas::sesionDeVentas();
+    struct Caso {
+        const DescripcionLibro *libro;
+        int deuda, nota;
+        const char *columna; // the only total the note moves
+    };
+    const Caso casos[] = {{&libroCxc(), 4, 8, "TotalCredito"},  {&libroCxc(), 4, 7, "TotalDebito"},
+                          {&libroCxc(), 4, 21, "TotalDebito"},  {&libroCxc(), 4, 6, "TotalPagado"},
+                          {&libroCxp(), 9, 14, "TotalCredito"}, {&libroCxp(), 9, 13, "TotalDebito"}};
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.libro->tabla.toStdString() + " " + std::to_string(caso.nota));
+        db::Transaccion t(cx());
+        LibroCuentas cuentas(cx(), s, *caso.libro);
+        DocumentoLibro doc;
+        doc.IdDocumento = caso.deuda;
+        doc.strNumero = QStringLiteral("D-1");
+        doc.Fecha = fecha;
+        doc.IdContacto = caso.libro->conCaja ? QStringLiteral("C1") : QStringLiteral("S1");
+        doc.IdMoneda = QStringLiteral("RD");
+        doc.Monto = d("300");
+        const int deuda = cuentas.insertarDocumento(doc);
+        doc.IdDocumento = caso.nota;
+        doc.Monto = d("40");
+        const int nota = cuentas.insertarDocumento(doc);
+        const int signo = QLatin1String(caso.columna) == QLatin1String("TotalDebito") ? 1 : -1;
+        auto totales = [&](const char *movido) {
+            const QSqlRecord f =
+                fila(caso.libro->tabla.toLatin1().constData(), caso.libro->id.toLatin1().constData(), deuda);
+            for (const char *c : {"TotalPagado", "TotalCredito", "TotalDebito"})
+                EXPECT_EQ(m(f, c), QLatin1String(c) == QLatin1String(caso.columna) ? d(movido) : Dinero()) << c;
+            EXPECT_EQ(cuentas.balance(1, deuda), d("300") + d(movido) * Dinero(signo));
+            sinDiferencias();
+        };
+        const int detalle = cuentas.aplicar(nota, aplicacion(deuda, "40"));
+        ASSERT_NE(detalle, 0);
+        totales("40");
+        cuentas.reaplicar(nota, detalle, aplicacion(deuda, "30"));
+        totales("30");
+        EXPECT_TRUE(cuentas.anular(nota));
+        totales("0");
+        t.confirmar();
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(LibroCuentasPrueba);

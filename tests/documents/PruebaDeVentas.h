@@ -2,10 +2,32 @@
 // The fixture of the document tests: a complete database on each backend, with the rows each test
 // starts from written by its preparar().
 #include "BaseDePrueba.h"
+#include "LibroCuentas.h"
 
 #include <QDateTime>
 
 namespace velmar::pruebas {
+
+// A settling document of customer C1 in pesos (a receipt, a debit or a credit note) for `monto`,
+// applied whole, `descuento` included, to the receivable row `fila` of branch 1 inside the
+// caller's transaction; its id. A refused application throws BalanceInsuficiente.
+inline int liquidarFila(LibroCxc &libro, int tipo, int fila, Dinero monto, const QDateTime &fecha,
+                        Dinero descuento = {}) {
+    DocumentoLibro doc;
+    doc.IdDocumento = tipo;
+    doc.Fecha = fecha;
+    doc.IdContacto = QStringLiteral("C1");
+    doc.IdMoneda = QStringLiteral("RD");
+    doc.Monto = monto;
+    const int id = libro.insertarDocumento(doc);
+    Aplicacion a;
+    a.IdSucursalLink = 1;
+    a.IdLink = fila;
+    a.Aplicado = monto;
+    a.Descuento = descuento;
+    libro.aplicar(id, a);
+    return id;
+}
 
 class PruebaDeVentas : public PruebaConBase {
 protected:

@@ -83,13 +83,7 @@ protected:
     }
     // The next modal dialog is shown and driven by `persona`; its result is how it closed.
     void comoPersona(std::function<void(QDialog &)> persona) {
-        alDialogo = [persona = std::move(persona)](QDialog &d) {
-            d.show();
-            if (!activar(d)) return int(QDialog::Rejected);
-            persona(d);
-            d.hide();
-            return d.result();
-        };
+        alDialogo = [persona = std::move(persona)](QDialog &d) { return dirigirDialogo(d, persona); };
     }
     QString deTrabajo(const char *columna, int idTransaccion) {
         return vm()

@@ -3,10 +3,12 @@
 // the widget that holds the focus (a key that opens a cell's editor leaves the rest to it).
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 namespace velmar::pruebas {
 
@@ -35,6 +37,15 @@ inline void pulsar(Qt::Key tecla) {
 }
 
 inline void clic(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+// A modal dialog as a person meets it: shown, active, driven by `persona`; the result it closed with.
+inline int dirigirDialogo(QDialog &d, const std::function<void(QDialog &)> &persona) {
+    d.show();
+    if (!activar(d)) return int(QDialog::Rejected);
+    persona(d);
+    d.hide();
+    return d.result();
+}
 
 // Clicks into the box, selects all it holds and types `texto` over it.
 inline void reescribir(QWidget *editor, const QString &texto) {

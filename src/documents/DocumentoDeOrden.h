@@ -1,0 +1,87 @@
+#pragma once
+// The sales-document engine over the order family's work rows (OrdenesTemp, OrdenesDetalleTemp):
+// the quotation now, the sales order and the delivery note as further profiles. A document's work
+// id is its own IdOrden, taken from UltimosId when the document starts, outside any transaction,
+// so an id of a document never saved is never reused. The customer and currency rules are those
+// of DocumentoVenta, applied to this family's header; header operations return the changes the
+// window applies to its edited header, as DocumentoVenta's do.
+#include "Conexion.h"
+#include "DocumentoVenta.h"
+#include "PerfilDocumento.h"
+#include "ServicioDinero.h"
+#include "Sesion.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <optional>
+
+namespace velmar {
+
+struct ResultadoNuevaOrden {
+    int IdOrden = 0;
+    QString textoTasa;
+    // The branch's default customer, when it has one and it was found.
+    std::optional<ResultadoCliente> cliente;
+};
+
+class DocumentoDeOrden {
+public:
+    DocumentoDeOrden(db::Conexion &c, Sesion sesion, const PerfilDocumento &perfil,
+                     std::optional<QDateTime> fechaDocumento = std::nullopt);
+
+    const PerfilDocumento &perfil() const { return perfil_; }
+    const Sesion &sesion() const { return sesion_; }
+    db::Conexion &conexion() { return cx_; }
+    ServicioDinero &dinero() { return dinero_; }
+    // The document in the work rows; 0 before the first.
+    int IdOrden() const { return idOrden_; }
+    // The saved IdOrden the work rows were loaded from for modification; none for a new document.
+    std::optional<int> idGuardado() const { return idGuardado_; }
+    void setIdGuardado(std::optional<int> id) { idGuardado_ = id; }
+    // The date of a new document: the server date at creation, then that of the last save.
+    QDateTime fechaDocumento() const { return fechaDocumento_; }
+    void documentoGuardado(const QDateTime &fecha) { fechaDocumento_ = fecha; }
+
+    // Clears the current work rows and starts a new document with its defaults: the next
+    // UltimosId.IdOrden, the number previewed, the branch's currency, tax and term; the default
+    // customer loaded; then the branch's term and the session's salesperson over the customer's.
+    ResultadoNuevaOrden nuevoDocumento();
+    // Deletes the current work rows (the window closing).
+    void borrar();
+
+    // The customer of the code (cmbContactoCodigoExit): currency, term and salesperson only when
+    // the customer has them.
+    ResultadoCliente cargarCliente(const QString &codigo);
+    // Converts the lines to the currency and gives the header its rate.
+    ResultadoMoneda cambiarMoneda(const QString &idMoneda);
+    // Writes the changes into the work header row.
+    void grabarEncabezado(const CambiosEncabezado &cambios);
+    // Deletes the lines without a product code; returns how many.
+    int quitarLineasVacias();
+    // Appends a line with the defaults of a new line (quantity and unit 1, "Unidad", the header's
+    // currency, amounts 0) in the warehouse; returns its line number.
+    int nuevaLinea(const QString &idAlmacen);
+    // The highest line number of the work rows (the window's line counter goes on from it).
+    int ultimaLinea();
+
+    // Replaces the work rows by the saved document `idOrden` of the profile's type, keeping the
+    // current IdOrden: `encabezado` and `lineas` give the columns that take other values than the
+    // saved ones (expressions over the saved row "T", with `p` bound). False when it is not there.
+    bool copiarGuardado(int idOrden, QHash<QString, QString> encabezado, QHash<QString, QString> lineas,
+                        db::Parametros p = {});
+
+private:
+    db::Parametros clave() const;
+
+    db::Conexion &cx_;
+    Sesion sesion_;
+    PerfilDocumento perfil_;
+    ServicioDinero dinero_;
+    // The customer reading of the one sales-document engine; it owns no work rows here.
+    DocumentoVenta clientes_;
+    QDateTime fechaDocumento_;
+    int idOrden_ = 0;
+    std::optional<int> idGuardado_;
+};
+
+} // namespace velmar

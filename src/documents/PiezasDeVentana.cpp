@@ -1,0 +1,99 @@
+#include "PiezasDeVentana.h"
+
+#include "CajaCodigo.h"
+#include "CascadaListas.h"
+#include "ComboConsulta.h"
+#include "ConjuntoDatos.h"
+#include "EnlaceDatos.h"
+#include "Mensajes.h"
+#include "TDM.h"
+#include "TfmDatosTrn.h"
+#include "TfmDlgBuscarCliente.h"
+#include "TfmDlgBuscarProducto.h"
+#include "TfmDlgHistorial.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace velmar::piezasDeVentana {
+
+EnlaceDatos *tomarCabecera(TfmDatosTrn &ventana, ConjuntoDatos &cabecera, std::function<void()> nuevoRegistro) {
+    cabecera.antesDeInsertar = [nuevoRegistro = std::move(nuevoRegistro)] {
+        nuevoRegistro();
+        throw ConjuntoDatos::Abortar{};
+    };
+    auto *enlace = new EnlaceDatos(cabecera, &ventana);
+    ventana.dsDatos = enlace;
+    ventana.control.setCabecera(&cabecera);
+    return enlace;
+}
+
+QLineEdit *texto(QWidget *ventana, EnlaceDatos &enlace, const char *campo) {
+    auto *e = new QLineEdit(ventana);
+    e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
+    enlace.enlazar(e, QString::fromLatin1(campo));
+    return e;
+}
+
+ComboConsulta *lista(QWidget *ventana, CascadaListas &listas, const char *campo, ListaConsulta::Definicion definicion,
+                     QStringList padres) {
+    auto *c = new ComboConsulta(ventana);
+    c->setObjectName(QStringLiteral("cmb") + QString::fromLatin1(campo));
+    listas.agregar(c, QString::fromLatin1(campo), std::move(definicion), std::move(padres));
+    return c;
+}
+
+QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto) {
+    auto *b = new QToolButton(padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setText(texto);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+CajaCodigo *cajaDeCodigo(QWidget *ventana, EnlaceDatos &enlace, const char *nombre, const char *campo,
+                         QString &seleccionado) {
+    auto *c = new CajaCodigo(ventana);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->guardarSeleccion = [&seleccionado](const QString &codigo) { seleccionado = codigo; };
+    enlace.enlazar(c, QString::fromLatin1(campo));
+    return c;
+}
+
+QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, QObject *filtro) {
+    auto *c = new QPlainTextEdit(padre);
+    c->setObjectName(QStringLiteral("dxComentario"));
+    c->setFixedHeight(30);
+    c->installEventFilter(filtro);
+    enlace.enlazar(c, QStringLiteral("Comentario"));
+    return c;
+}
+
+QString buscarCliente(TDM &tdm, QWidget *padre, int Modo, const QString &texto) {
+    TfmDlgBuscarCliente dialogo(tdm, padre);
+    dialogo.Buscar(Modo, texto, true);
+    return dialogo.IdCliente;
+}
+
+std::pair<QString, QString> buscarProducto(TDM &tdm, QWidget *padre, int Modo, const ConjuntoDatos &cabecera,
+                                           const ConjuntoDatos &lineas) {
+    TfmDlgBuscarProducto dialogo(tdm, padre);
+    dialogo.Buscar(Modo == 1 ? 2 : 0,
+                   lineas.valor(QLatin1String(Modo == 1 ? "ProductoNombre" : "IdProducto")).toString(), true,
+                   tdm.Sesion.IdAlmacen, false, Modo == 2 ? QStringLiteral("VE") : QStringLiteral("V"),
+                   cabecera.valor(QStringLiteral("IdContacto")).toString());
+    return {dialogo.IdProducto, dialogo.IdAlmacen};
+}
+
+void historial(TDM &tdm, QWidget *padre, const ConjuntoDatos &cabecera) {
+    TfmDlgHistorial dialogo(tdm, padre);
+    dialogo.cargar(cabecera.valor(QStringLiteral("IdContacto")).toString(),
+                   cabecera.valor(QStringLiteral("ContactoNombre")).toString());
+    for (int c : {TfmDlgHistorial::Total, TfmDlgHistorial::Descuento, TfmDlgHistorial::Impuesto})
+        dialogo.gridDatos->setColumnHidden(c, true);
+    Mensajes::ejecutar(dialogo);
+}
+
+} // namespace velmar::piezasDeVentana

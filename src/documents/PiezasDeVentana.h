@@ -1,0 +1,59 @@
+#pragma once
+// Pieces every sales document window binds the same way (the invoice, the point of sale, the
+// quotation and the later order-family windows): the customer code boxes, the comment box, the
+// searches of a customer and of a line's product, and the customer's history. They live here,
+// the lowest library that reaches both the base windows and the master-data searches.
+#include "ListaConsulta.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+
+class QLineEdit;
+class QObject;
+class QPlainTextEdit;
+class QToolButton;
+class QWidget;
+
+namespace velmar {
+
+class CajaCodigo;
+class CascadaListas;
+class ComboConsulta;
+class TfmDatosTrn;
+class ConjuntoDatos;
+class EnlaceDatos;
+class TDM;
+
+namespace piezasDeVentana {
+
+// The window's header set bound to the window: the base's append of a new record runs
+// `nuevoRegistro` instead (the engine writes the work header), and the binding it returns is the
+// window's dsDatos.
+EnlaceDatos *tomarCabecera(TfmDatosTrn &ventana, ConjuntoDatos &cabecera, std::function<void()> nuevoRegistro);
+// A text box "dx" + field bound to the header field.
+QLineEdit *texto(QWidget *ventana, EnlaceDatos &enlace, const char *campo);
+// A look-up "cmb" + field over `definicion`, following the fields in `padres`.
+ComboConsulta *lista(QWidget *ventana, CascadaListas &listas, const char *campo, ListaConsulta::Definicion definicion,
+                     QStringList padres = {});
+// A tool button that never takes the focus.
+QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto);
+// A code box bound to the header field; the code a search returns is kept in `seleccionado`.
+CajaCodigo *cajaDeCodigo(QWidget *ventana, EnlaceDatos &enlace, const char *nombre, const char *campo,
+                         QString &seleccionado);
+// The document comment, 30 pixels high until it takes the focus (`filtro` watches it).
+QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, QObject *filtro);
+// The customer search (Modo 0 by code, 1 by name) with the text, searching at once; the code
+// chosen, empty when none.
+QString buscarCliente(TDM &tdm, QWidget *padre, int Modo, const QString &texto);
+// The sales product search for the current line (Modo 0 by code, 1 by name, 2 the equivalents of
+// the line's product) with the header's customer as price list: the product and warehouse
+// chosen, both empty when none.
+std::pair<QString, QString> buscarProducto(TDM &tdm, QWidget *padre, int Modo, const ConjuntoDatos &cabecera,
+                                           const ConjuntoDatos &lineas);
+// The header customer's document history, without its amount columns.
+void historial(TDM &tdm, QWidget *padre, const ConjuntoDatos &cabecera);
+
+} // namespace piezasDeVentana
+} // namespace velmar

@@ -1,0 +1,10 @@
+#include "EnlacesDocumentosVenta.h"
+
+namespace velmar {
+
+EnlacesDocumentosVenta &enlacesDocumentosVenta() {
+    static EnlacesDocumentosVenta e;
+    return e;
+}
+
+} // namespace velmar

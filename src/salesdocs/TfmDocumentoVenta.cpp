@@ -1,0 +1,657 @@
+#include "TfmDocumentoVenta.h"
+
+#include "CajaCodigo.h"
+#include "CajaFecha.h"
+#include "CajaNumero.h"
+#include "CascadaListas.h"
+#include "ComboConsulta.h"
+#include "Derechos.h"
+#include "Dialogos.h"
+#include "EnlaceDatos.h"
+#include "EnlacesDocumentosVenta.h"
+#include "EtiquetaVecina.h"
+#include "Formato.h"
+#include "GrillaLineas.h"
+#include "Mensajes.h"
+#include "PaginasDeDatos.h"
+#include "PiezasDeVentana.h"
+#include "PrecioEnConjunto.h"
+#include "TDM.h"
+#include "TfmDlgComentario.h"
+#include "TfmDlgDatosBox.h"
+#include "TfmDlgImportacion.h"
+#include "TfmMain.h"
+#include "TotalesDeDocumento.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <cmath>
+
+namespace velmar {
+
+namespace {
+
+const QStringList clavesOrden{QStringLiteral("IdCompania"), QStringLiteral("IdSucursal"), QStringLiteral("IdDocumento"),
+                              QStringLiteral("IdOrden")};
+
+QToolButton *boton(QWidget *padre, const char *nombre, const char *texto) {
+    return piezasDeVentana::boton(padre, nombre, QString::fromUtf8(texto));
+}
+
+} // namespace
+
+TfmDocumentoVenta::TfmDocumentoVenta(TDM &tdm, const PerfilDocumento &perfil, QWidget *padre)
+    : TfmDatosTrn(tdm, padre), motor_(tdm.Velmar(), tdm.Sesion, perfil, QDateTime(tdm.FechaServidor(), QTime(0, 0))),
+      calculadora_(tdm.Velmar(), tdm.Sesion) {
+    setObjectName(perfil.ventana());
+    std::vector<Campo> cabecera = camposDeTabla(QStringLiteral("OrdenesTemp"), clavesOrden);
+    std::vector<Campo> lineas =
+        camposDeTabla(QStringLiteral("OrdenesDetalleTemp"), clavesOrden + QStringList{"IdOrdenDetalle"});
+    const QStringList valores{"TotalDescuento", "TotalImpuesto", "TotalGeneral", "Valor", "Impuesto", "Total"};
+    for (std::vector<Campo> *campos : {&cabecera, &lineas})
+        for (Campo &c : *campos) {
+            if (valores.contains(c.nombre)) c.formato = tdm_.FormatoValores();
+            if (c.nombre == u"Cantidad") c.formato = tdm_.FormatoCantidades();
+        }
+    qrDatos = new ConjuntoDatos(&tdm_.Velmar(), QStringLiteral("OrdenesTemp"), std::move(cabecera), this);
+    qrDetalle = new ConjuntoDatos(&tdm_.Velmar(), QStringLiteral("OrdenesDetalleTemp"), std::move(lineas), this);
+    qrDetalle->setOrden(QStringLiteral("IdOrdenDetalle"), false);
+    // The base appends a new document: the engine's work rows take its place.
+    enlace_ = piezasDeVentana::tomarCabecera(*this, *qrDatos, [this] { nuevoRegistro(); });
+    listas_ = new CascadaListas(tdm_.Velmar(), *qrDatos, *enlace_, tdm_.Sesion.IdCompania, this);
+
+    if (tdm_.Sesion.IniciarSesionPorTransacciones)
+        if (TfmMain *m = TfmMain::instance()) m->IniciarSesionPorTransaccion();
+    setWindowTitle(perfil.caption());
+    lblTitulo->setText(perfil.caption());
+    dxMisFavoritos->setProperty("Tag", perfil.IdVentana);
+
+    armarCabecera();
+    armarLineas();
+    armarTotales();
+    const Sesion &s = tdm_.Sesion;
+    dxFecha->setEnabled(s.ModificaFecha);
+    dxPctImpuesto->setEnabled(s.ModificaFecha);
+    cmbVendedor->setEnabled(s.PuedeCambiarVendedorEnTransacciones);
+    cmbTermino->setEnabled(s.PuedeModificarTerminoEnTransacciones);
+    const int color = tdm_.ColorDocumento(perfil.IdDocumento).toInt();
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(lblTitulo), pnTotales})
+        pintarFondo(*w, color);
+
+    dxImportacion = new QAction(QStringLiteral("Importacion"), this);
+    dxImportacion->setObjectName(QStringLiteral("dxImportacion"));
+    connect(dxImportacion, &QAction::triggered, this, [this] { dxImportacionClick(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
+        const auto enGrilla = [this](QWidget *w) { return w && (w == gridDetalle || gridDetalle->isAncestorOf(w)); };
+        if (ahora && isAncestorOf(ahora)) ultimoFoco_ = ahora;
+        // Leaving the grid for another control of the window drops the lines without product.
+        if (enGrilla(antes) && ahora && isAncestorOf(ahora) && !enGrilla(ahora)) {
+            EnterComoTab = true;
+            QuitarLineasVacias();
+        }
+        if (enGrilla(ahora) && !enGrilla(antes)) {
+            EnterComoTab = false;
+            if (qrDatos->editando() && qrDetalle->filasLeidas() == 0) NuevaLinea();
+        }
+    });
+}
+
+void TfmDocumentoVenta::armarCabecera() {
+    auto *caja = qobject_cast<QBoxLayout *>(layout());
+    auto *rejilla = new QGridLayout;
+    caja->addLayout(rejilla);
+    auto editor = [this](const char *campo) { return piezasDeVentana::texto(this, *enlace_, campo); };
+    auto lista = [this](const char *campo, ListaConsulta::Definicion d, QStringList padres = {}) {
+        return piezasDeVentana::lista(this, *listas_, campo, std::move(d), std::move(padres));
+    };
+    // A caption with its editor in the column pair of `columna`, on the next row of that column.
+    int filas[2] = {1, 1};
+    auto poner = [&](QLabel *etiqueta, QWidget *w, int columna) {
+        etiqueta->setBuddy(w);
+        rejilla->addWidget(etiqueta, filas[columna], columna * 2);
+        rejilla->addWidget(w, filas[columna]++, columna * 2 + 1);
+    };
+
+    // The customer strip.
+    cmbContactoCodigo =
+        piezasDeVentana::cajaDeCodigo(this, *enlace_, "cmbContactoCodigo", "IdContacto", CodigoSeleccionado);
+    connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarCliente(0); });
+    connect(cmbContactoCodigo, &CajaCodigo::teclaEscrita, this, [this] { cargaArmada_ = true; });
+    connect(cmbContactoCodigo, &CajaCodigo::salida, this, [this] { cmbContactoCodigoExit(); });
+    txtContactoNombre =
+        piezasDeVentana::cajaDeCodigo(this, *enlace_, "txtContactoNombre", "ContactoNombre", CodigoSeleccionado);
+    connect(txtContactoNombre, &CajaCodigo::buscar, this, [this] { BuscarCliente(1); });
+    connect(txtContactoNombre, &CajaCodigo::salida, this, [this] {
+        if (cmbContactoCodigo->texto().isEmpty() && !txtContactoNombre->texto().isEmpty()) BuscarCliente(1);
+    });
+    sbHistorial = boton(this, "sbHistorial", "Historial");
+    connect(sbHistorial, &QToolButton::clicked, this, [this] { sbHistorialClick(); });
+    sbDC = boton(this, "sbDC", "Cambio - Dirección/Teléfono");
+    connect(sbDC, &QToolButton::clicked, this, [this] { sbDCClick(); });
+    sbEnviarA = boton(this, "sbEnviarA", "Enviar A");
+    connect(sbEnviarA, &QToolButton::clicked, this, [this] { sbEnviarAClick(); });
+    auto *cliente = new QHBoxLayout;
+    auto *lblCliente = new EtiquetaVecina(QStringLiteral("Cliente:"), 200, this);
+    lblCliente->setBuddy(cmbContactoCodigo);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lblCliente, cmbContactoCodigo, cmbContactoCodigo->boton(), txtContactoNombre,
+                                          txtContactoNombre->boton(), sbHistorial, sbDC, sbEnviarA})
+        cliente->addWidget(w);
+    rejilla->addLayout(cliente, 0, 0, 1, 4);
+
+    // Address and phones, one page at a time.
+    pcContacto = new QTabWidget(this);
+    pcContacto->setObjectName(QStringLiteral("pcContacto"));
+    struct Pagina {
+        const char *titulo;
+        std::vector<std::pair<const char *, const char *>> textos; // caption, field
+    };
+    auto *direccion = new QWidget;
+    auto *fDireccion = new QGridLayout(direccion);
+    auto enPagina = [](QGridLayout *f, QLabel *l, QWidget *w) {
+        l->setBuddy(w);
+        const int n = f->rowCount();
+        f->addWidget(l, n, 0);
+        f->addWidget(w, n, 1);
+    };
+    enPagina(fDireccion, new QLabel(QStringLiteral("Calle:"), this), editor("ContactoDireccion"));
+    const std::pair<const char *, int> geografia[] = {{"País:", 9}, {"Estado:", 10}, {"Ciudad:", 11}, {"Zip:", 12}};
+    const char *camposGeografia[] = {"ContactoIdPais", "ContactoIdEstado", "ContactoIdCiudad", "ContactoIdZip"};
+    QStringList padres;
+    for (int nivel = 0; nivel < 4; ++nivel) {
+        ComboConsulta *c = lista(camposGeografia[nivel], definicionGeografica(nivel), padres);
+        padres << QString::fromLatin1(camposGeografia[nivel]);
+        enPagina(fDireccion,
+                 new EtiquetaVecina(QString::fromUtf8(geografia[nivel].first), geografia[nivel].second, this), c);
+    }
+    auto *telefonos = new QWidget;
+    auto *fTelefonos = new QGridLayout(telefonos);
+    for (const auto &[titulo, campo] :
+         {std::pair{"Teléfono 1:", "ContactoTelefono1"}, std::pair{"Teléfono 2:", "ContactoTelefono2"},
+          std::pair{"Beeper:", "ContactoBeeper"}, std::pair{"Celular:", "ContactoCelular"},
+          std::pair{"Fax:", "ContactoFax"}})
+        enPagina(fTelefonos, new QLabel(QString::fromUtf8(titulo), this), editor(campo));
+    pcContacto->addTab(direccion, QStringLiteral("Dirección"));
+    pcContacto->addTab(telefonos, QStringLiteral("Teléfonos"));
+    rejilla->addWidget(pcContacto, 1, 0, 6, 2);
+    filas[0] = 7;
+    cmbContactoAtt = new QComboBox(this);
+    cmbContactoAtt->setObjectName(QStringLiteral("cmbContactoAtt"));
+    cmbContactoAtt->setEditable(true);
+    enlace_->enlazar(cmbContactoAtt->lineEdit(), QStringLiteral("ContactoAtt"));
+    poner(new QLabel(QStringLiteral("Atención A:"), this), cmbContactoAtt, 0);
+    ListaConsulta::Definicion colas =
+        ListaConsulta::deCompania("Colas", "Cola", "Cola", {QStringLiteral("IdSucursal")}, {QStringLiteral("Cola")});
+    cmbCola = lista("Cola", colas, {QStringLiteral("IdSucursal")});
+    poner(new QLabel(QStringLiteral("Cola:"), this), cmbCola, 0);
+
+    // The document.
+    dxFecha = new CajaFecha(tdm_.FechaServidor(), this);
+    dxFecha->setObjectName(QStringLiteral("dxFecha"));
+    enlace_->enlazar(dxFecha, QStringLiteral("Fecha"));
+    poner(new QLabel(QStringLiteral("Fecha:"), this), dxFecha, 1);
+    dxNumero = editor("strNumero");
+    dxNumero->setReadOnly(true);
+    dxNumero->setFocusPolicy(Qt::NoFocus);
+    poner(new QLabel(QStringLiteral("Número:"), this), dxNumero, 1);
+    dxReferencia = editor("Referencia");
+    poner(new QLabel(QStringLiteral("Referencia:"), this), dxReferencia, 1);
+    cmbMoneda = lista("IdMoneda", ListaConsulta::deCompania("Monedas", "IdMoneda", "MonedaNombre"));
+    cmbMoneda->installEventFilter(this);
+    poner(new EtiquetaVecina(QStringLiteral("Moneda:"), 5, this), cmbMoneda, 1);
+    lblTasa = new QLabel(this);
+    lblTasa->setObjectName(QStringLiteral("lblTasa"));
+    rejilla->addWidget(lblTasa, filas[1] - 1, 4);
+    cmbTermino =
+        lista("IdTermino", ListaConsulta::deCompania("Terminos", "IdTermino", "TerminoNombre", {},
+                                                     {QStringLiteral("Orden"), QStringLiteral("TerminoNombre")}));
+    poner(new EtiquetaVecina(QStringLiteral("Término:"), 6, this), cmbTermino, 1);
+    cmbVendedor = lista("IdVendedor", ListaConsulta::deCompania("Vendedores", "IdVendedor", "VendedorNombre", {},
+                                                                {QStringLiteral("VendedorNombre")}));
+    poner(new EtiquetaVecina(QStringLiteral("Vendedor:"), 202, this), cmbVendedor, 1);
+    cmbTiempoDeEntrega =
+        lista("IdTiempoDeEntrega", {QStringLiteral("TiemposDeEntrega"), QStringLiteral("IdTiempoDeEntrega"),
+                                    QStringLiteral("IdTiempoDeEntrega"), false});
+    poner(new EtiquetaVecina(QStringLiteral("Entrega en:"), 22, this), cmbTiempoDeEntrega, 1);
+    dxPctImpuesto = new CajaNumero(2, this);
+    dxPctImpuesto->setObjectName(QStringLiteral("dxpctImpuesto"));
+    enlace_->enlazar(dxPctImpuesto, QStringLiteral("pctImpuesto"));
+    dxPctImpuesto->installEventFilter(this);
+    poner(new QLabel(QStringLiteral("% Impuesto:"), this), dxPctImpuesto, 1);
+}
+
+void TfmDocumentoVenta::armarLineas() {
+    gridDetalle = new GrillaLineas(*qrDetalle, this);
+    gridDetalle->setObjectName(QStringLiteral("gridDetalle"));
+    gridDetalle->alCambiarCelda = std::bind_front(&TfmDocumentoVenta::celdaCambiada, this);
+    connect(gridDetalle, &GrillaLineas::lineaGrabada, this, &TfmDocumentoVenta::lineaGrabada);
+    const QStringList columnas{"IdProducto",       "ProductoNombre", "Referencia",   "IdAlmacen", "Cantidad",
+                               "IdProductoUnidad", "Valor",          "PctDescuento", "Impuesto",  "Total"};
+    for (int c = 0; c < int(qrDetalle->campos().size()); ++c)
+        gridDetalle->setColumnHidden(c, !columnas.contains(qrDetalle->campos()[size_t(c)].nombre));
+    for (const char *calculada : {"Impuesto", "Total"})
+        gridDetalle->setSoloLectura(QString::fromLatin1(calculada));
+    gridDetalle->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
+    layout()->addWidget(gridDetalle);
+}
+
+void TfmDocumentoVenta::armarTotales() {
+    pnTotales = new QWidget(this);
+    pnTotales->setObjectName(QStringLiteral("pnTotales"));
+    auto *forma = new QGridLayout(pnTotales);
+    dxComentario = piezasDeVentana::comentario(pnTotales, *enlace_, this);
+    forma->addWidget(new QLabel(QStringLiteral("Comentario:"), pnTotales), 0, 0, Qt::AlignTop);
+    forma->addWidget(dxComentario, 0, 1, 1, 4, Qt::AlignTop);
+    auto *botones = new QHBoxLayout;
+    sbBorrar = boton(pnTotales, "sbBorrar", "Borrar");
+    connect(sbBorrar, &QToolButton::clicked, this, [this] { sbBorrarClick(); });
+    sbNota = boton(pnTotales, "sbNota", "Nota");
+    connect(sbNota, &QToolButton::clicked, this, [this] { sbNotaClick(); });
+    sbDescuento = boton(pnTotales, "sbDescuento", "Desc.");
+    connect(sbDescuento, &QToolButton::clicked, this, [this] { sbDescuentoClick(); });
+    dxDescuentoLineas = new CajaNumero(2, pnTotales);
+    dxDescuentoLineas->setObjectName(QStringLiteral("dxDescuentoLineas"));
+    for (QWidget *w : std::initializer_list<QWidget *>{sbBorrar, sbNota, sbDescuento, dxDescuentoLineas})
+        botones->addWidget(w);
+    forma->addLayout(botones, 1, 0, 1, 2);
+    int fila = 1;
+    auto etiqueta = [&](const char *nombre, const char *titulo) {
+        auto *l = new QLabel(pnTotales);
+        l->setObjectName(QString::fromLatin1(nombre));
+        forma->addWidget(new QLabel(QString::fromUtf8(titulo), pnTotales), fila, 3);
+        forma->addWidget(l, fila++, 4);
+        return l;
+    };
+    lblExistencia = etiqueta("lblExistencia", "Existencia:");
+    lblContenido = etiqueta("lblContenido", "Contenido:");
+    lblSubTotal = etiqueta("lblSubTotal", "Sub-Total:");
+    lblTotalDescuento = etiqueta("lblTotalDescuento", "Descuento:");
+    lblTotalImpuesto = etiqueta("lblTotalImpuesto", "Impuesto:");
+    lblTotalGeneral = etiqueta("lblTotalGeneral", "Total:");
+    enlace_->enlazar(lblTotalDescuento, QStringLiteral("TotalDescuento"), tdm_.FormatoValores());
+    enlace_->enlazar(lblTotalImpuesto, QStringLiteral("TotalImpuesto"), tdm_.FormatoValores());
+    enlace_->enlazar(lblTotalGeneral, QStringLiteral("TotalGeneral"), tdm_.FormatoValores());
+    layout()->addWidget(pnTotales);
+}
+
+void TfmDocumentoVenta::abrirCabecera() {
+    const db::Parametros p{{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"t", motor_.IdOrden()}};
+    const QString filtro = QStringLiteral("IdCompania = :c AND IdSucursal = :s AND IdOrden = :t");
+    qrDatos->setFiltro(filtro, p);
+    qrDetalle->setFiltro(filtro, p);
+    qrDatos->abrir();
+    qrDatos->editar();
+}
+
+void TfmDocumentoVenta::AbrirLineas() {
+    if (qrDetalle->editando()) qrDetalle->cancelar();
+    qrDetalle->abrir();
+    while (qrDetalle->leerPagina()) {}
+}
+
+void TfmDocumentoVenta::nuevoRegistro() {
+    AlmacenPorDefecto = tdm_.Sesion.IdAlmacen;
+    FUltimaLinea = 0;
+    lblSubTotal->setText(tdm_.FormatoEdicionValores());
+    lblExistencia->setText(QStringLiteral("0"));
+    lblContenido->setText(QStringLiteral("0"));
+    calculadora_.olvidarProductos();
+    const ResultadoNuevaOrden r = empezarDocumento();
+    abrirCabecera();
+    AbrirLineas();
+    listas_->reenlazar();
+    leerAtencion();
+    lblTasa->setText(r.textoTasa);
+    cargaArmada_ = false;
+}
+
+void TfmDocumentoVenta::NuevoDocumento() {
+    if (qrDetalle->editando()) qrDetalle->cancelar();
+    if (qrDatos->editando()) qrDatos->cancelar();
+    if (control.cerrando()) return motor_.borrar();
+    qrDatos->agregar();
+    if (tdm_.ProductosSeleccionados) productosDeLaConsulta();
+}
+
+void TfmDocumentoVenta::productosDeLaConsulta() {
+    const std::shared_ptr<ConsultaInventario> consulta = enlacesDocumentosVenta().consultaInventario;
+    if (!consulta || !qrDatos->editando()) {
+        tdm_.ProductosSeleccionados = false;
+        return;
+    }
+    if (const QString cliente = consulta->cliente(); !cliente.isEmpty()) {
+        aplicar({{QStringLiteral("IdContacto"), cliente}});
+        cargaArmada_ = true;
+        cmbContactoCodigoExit();
+    }
+    const QString moneda = qrDatos->valor(QStringLiteral("IdMoneda")).toString();
+    for (const ProductoElegido &e : consulta->elegidos()) {
+        NuevaLinea();
+        qrDetalle->editar();
+        qrDetalle->setValor(QStringLiteral("IdProducto"), e.IdProducto);
+        qrDetalle->setValor(QStringLiteral("Cantidad"),
+                            QVariant::fromValue(Dinero::desdeDouble(std::trunc(e.Cantidad))));
+        qrDetalle->setValor(QStringLiteral("Valor"),
+                            QVariant::fromValue(tdm_.ConvertirMoneda(tdm_.Sesion.IdCMoneda, moneda, e.Precio)));
+        // The query's price is the base price; no factor dialog while the selection is taken.
+        CargarProducto();
+    }
+    tdm_.ProductosSeleccionados = false;
+    consulta->limpiar();
+    AbrirLineas();
+    CalcularTotales();
+}
+
+bool TfmDocumentoVenta::hayLineas() const { return qrDetalle->filasLeidas() > 0; }
+
+void TfmDocumentoVenta::aplicar(const CambiosEncabezado &cambios) {
+    for (const auto &[campo, valor] : cambios)
+        qrDatos->setValor(campo, valor);
+    if (qrDatos->grabar()) qrDatos->editar();
+}
+
+void TfmDocumentoVenta::leerAtencion() {
+    const QString actual = cmbContactoAtt->currentText();
+    const QSignalBlocker bloqueo(cmbContactoAtt);
+    cmbContactoAtt->clear();
+    const QString cliente = qrDatos->valor(QStringLiteral("IdContacto")).toString();
+    if (!cliente.isEmpty()) {
+        const auto f = tdm_.Velmar().primeraFila(
+            QStringLiteral("SELECT ContactoNombre, ContactoNombre2, ContactoNombre3, ContactoNombre4, ContactoNombre5, "
+                           "ContactoNombre6 FROM Clientes WHERE IdCompania = :c AND IdCliente = :cliente"),
+            {{"c", tdm_.Sesion.IdCompania}, {"cliente", cliente}});
+        QStringList nombres;
+        for (int i = 0; f && i < f->count(); ++i)
+            if (const QString n = f->value(i).toString(); !n.isEmpty() && !nombres.contains(n)) nombres << n;
+        cmbContactoAtt->addItems(nombres);
+    }
+    cmbContactoAtt->setEditText(actual);
+}
+
+ContextoDePrecio TfmDocumentoVenta::contextoDePrecio() const {
+    ContextoDePrecio c =
+        calculadora_.contexto(perfil().IdDocumento, qrDatos->valor(QStringLiteral("IdMoneda")).toString(),
+                              Dinero::desdeVariant(qrDatos->valor(QStringLiteral("pctImpuesto"))),
+                              qrDatos->valor(QStringLiteral("IdContacto")).toString());
+    c.ProductosSeleccionados = tdm_.ProductosSeleccionados;
+    return c;
+}
+
+void TfmDocumentoVenta::celdaCambiada(int fila, const QString &campo) {
+    if (campo == u"IdProducto") {
+        buscarAlGrabar_ = !cargarEnLinea(fila);
+        return;
+    }
+    if (campo == u"IdAlmacen") AlmacenPorDefecto = qrDetalle->valor(campo).toString();
+    if (campo == u"IdProductoUnidad") {
+        // The unit's factor and its price, in the document's currency.
+        const ResultadoDeLinea r = calculadora_.cambiarUnidad(precioEnConjunto::lineaActual(*qrDetalle),
+                                                              qrDetalle->valor(campo).toString(), contextoDePrecio());
+        if (r.estado == EstadoDeLinea::Listo) {
+            precioEnConjunto::ponerLinea(*qrDetalle, r.linea);
+            lblContenido->setText(textoDecimal(QVariant::fromValue(r.linea.Unidad)));
+        }
+        return;
+    }
+    if (campo == u"Cantidad" || campo == u"Valor" || campo == u"PctDescuento")
+        precioEnConjunto::ponerLinea(
+            *qrDetalle, precioDeLinea::calcular(precioEnConjunto::lineaActual(*qrDetalle), contextoDePrecio()));
+}
+
+bool TfmDocumentoVenta::cargarEnLinea(int fila) {
+    LineaDePrecio linea = precioEnConjunto::lineaActual(*qrDetalle);
+    if (linea.IdAlmacen.isEmpty()) linea.IdAlmacen = AlmacenPorDefecto;
+    // The quotation reserves nothing: the stock left is not weighed against the other lines.
+    const ResultadoDeLinea r = calculadora_.cargarProducto(linea, contextoDePrecio(), {}, {});
+    (void)fila;
+    switch (r.estado) {
+    case EstadoDeLinea::SinProducto:
+        return true;
+    case EstadoDeLinea::NoEncontrado:
+        return false;
+    case EstadoDeLinea::Error:
+        break;
+    default:
+        precioEnConjunto::ponerLinea(*qrDetalle, r.linea);
+    }
+    const bool listo = r.estado == EstadoDeLinea::Listo;
+    lblExistencia->setText(listo ? textoDecimal(QVariant::fromValue(r.existencia)) : QStringLiteral("0"));
+    lblContenido->setText(listo ? textoDecimal(QVariant::fromValue(r.linea.Unidad)) : QStringLiteral("0"));
+    if (r.aviso) Mensajes::preguntar(r.aviso->tipo, r.aviso->texto, QMessageBox::Ok);
+    return true;
+}
+
+void TfmDocumentoVenta::lineaGrabada() {
+    // A code no product answers opens the search once the line is posted.
+    if (buscarAlGrabar_) {
+        buscarAlGrabar_ = false;
+        BuscarProducto(0);
+    } else {
+        CalcularTotales();
+    }
+}
+
+void TfmDocumentoVenta::CargarProducto() {
+    if (!hayLineas()) return;
+    if (!qrDetalle->editando()) qrDetalle->editar();
+    const bool hallado = cargarEnLinea(qrDetalle->actual());
+    qrDetalle->grabar();
+    if (!hallado) BuscarProducto(0);
+}
+
+void TfmDocumentoVenta::BuscarProducto(int Modo) {
+    CodigoSeleccionado.clear();
+    if (qrDetalle->editando()) qrDetalle->grabar();
+    if (hayLineas()) {
+        const auto [producto, almacen] = piezasDeVentana::buscarProducto(tdm_, this, Modo, *qrDatos, *qrDetalle);
+        qrDetalle->editar();
+        qrDetalle->setValor(QStringLiteral("IdProducto"), producto);
+        qrDetalle->setValor(QStringLiteral("IdAlmacen"), almacen);
+        // No product chosen: the line keeps neither.
+        producto.isEmpty() ? void(qrDetalle->grabar()) : CargarProducto();
+        CalcularTotales();
+    }
+    gridDetalle->setFocus();
+}
+
+void TfmDocumentoVenta::NuevaLinea() {
+    if (!qrDatos->editando()) return;
+    if (qrDetalle->editando()) qrDetalle->grabar();
+    FUltimaLinea = motor_.nuevaLinea(AlmacenPorDefecto);
+    lblExistencia->setText(QStringLiteral("0"));
+    lblContenido->setText(QStringLiteral("0"));
+    AbrirLineas();
+    qrDetalle->ultimo();
+    const int columna = qrDetalle->indiceCampo(QStringLiteral("IdProducto"));
+    gridDetalle->setCurrentIndex(gridDetalle->model()->index(qrDetalle->actual(), columna));
+}
+
+void TfmDocumentoVenta::CalcularTotales() {
+    // The totals engine sums the work lines into the work header: what was typed in the header
+    // goes first, and the header is read back afterwards.
+    if (!qrDatos->editando() || !qrDatos->grabar()) return;
+    TotalesDeDocumento totales(
+        tdm_.Velmar(), tdm_.Sesion,
+        DocumentoDeTrabajo{&TablasDeTrabajo::ordenes(), perfil().IdDocumento, motor_.IdOrden(), std::nullopt},
+        CalculadoraDeLineas::calculo(contextoDePrecio()));
+    const std::optional<Totales> t = totales.calcularTotales();
+    abrirCabecera();
+    lblSubTotal->setText(t ? formatear(QVariant::fromValue(t->SubTotal), tdm_.FormatoValores())
+                           : tdm_.FormatoEdicionValores());
+}
+
+void TfmDocumentoVenta::CambiarMoneda() {
+    if (!qrDatos->editando()) return;
+    const ResultadoMoneda r = motor_.cambiarMoneda(qrDatos->valor(QStringLiteral("IdMoneda")).toString());
+    aplicar(r.cambios);
+    lblTasa->setText(r.textoTasa);
+    if (r.lineasConvertidas > 0) AbrirLineas();
+    CalcularTotales();
+}
+
+void TfmDocumentoVenta::QuitarLineasVacias() {
+    if (qrDetalle->editando()) {
+        if (qrDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty())
+            qrDetalle->cancelar();
+        else
+            qrDetalle->grabar();
+    }
+    if (motor_.quitarLineasVacias() > 0) AbrirLineas();
+    CalcularTotales();
+}
+
+void TfmDocumentoVenta::BuscarCliente(int Modo) {
+    CodigoSeleccionado.clear();
+    const QString elegido =
+        piezasDeVentana::buscarCliente(tdm_, this, Modo, (Modo == 1 ? txtContactoNombre : cmbContactoCodigo)->texto());
+    if (!qrDatos->editando()) return;
+    // Nothing chosen empties the customer fields.
+    if (!cmbContactoCodigo->aplicarSeleccion(elegido)) return aplicar(DocumentoVenta::sinCliente());
+    cargaArmada_ = true;
+    cmbContactoCodigoExit();
+}
+
+void TfmDocumentoVenta::cmbContactoCodigoExit() {
+    const QString codigo = cmbContactoCodigo->texto();
+    if (!std::exchange(cargaArmada_, false) || !qrDatos->editando() || codigo.isEmpty()) return;
+    const ResultadoCliente r = motor_.cargarCliente(codigo);
+    if (r.buscar) return BuscarCliente(0);
+    aplicar(r.cambios);
+    lblTasa->setText(r.textoTasa.value_or(lblTasa->text()));
+    // Lines converted to the customer's currency are read again; its tax decides every line's.
+    AbrirLineas();
+    CalcularTotales();
+    leerAtencion();
+}
+
+bool TfmDocumentoVenta::sbCancelarClick() {
+    if (EnProceso()) return false;
+    if (hayLineas()) {
+        cargaArmada_ = false;
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar este documento?"))) {
+            tdm_.ProductosSeleccionados = false;
+            return false;
+        }
+    }
+    NuevoDocumento();
+    return TfmDatosTrn::sbCancelarClick();
+}
+
+void TfmDocumentoVenta::sbBorrarClick() {
+    if (!hayLineas()) return;
+    if (qrDetalle->editando()) qrDetalle->cancelar();
+    qrDetalle->borrar();
+    AbrirLineas();
+    CalcularTotales();
+}
+
+void TfmDocumentoVenta::sbNotaClick() {
+    if (!hayLineas() || !qrDatos->editando()) return;
+    TfmDlgComentario dialogo(this);
+    dialogo.setWindowTitle(QStringLiteral("Nota"));
+    if (dialogo.Mostrar(qrDetalle->valor(QStringLiteral("Comentario")).toString()) != QDialog::Accepted) return;
+    qrDetalle->editar();
+    qrDetalle->setValor(QStringLiteral("Comentario"), dialogo.dxComentairo->toPlainText());
+    qrDetalle->grabar();
+}
+
+void TfmDocumentoVenta::sbDescuentoClick() {
+    if (!qrDatos->editando()) return;
+    const QVariant pct = QVariant::fromValue(dxDescuentoLineas->valor().value_or(Dinero()));
+    for (int i = 0; i < qrDetalle->filasLeidas(); ++i) {
+        qrDetalle->ir(i);
+        qrDetalle->editar();
+        qrDetalle->setValor(QStringLiteral("PctDescuento"), pct);
+        if (!qrDetalle->grabar()) break;
+    }
+    AbrirLineas();
+}
+
+void TfmDocumentoVenta::sbHistorialClick() { piezasDeVentana::historial(tdm_, this, *qrDatos); }
+
+void TfmDocumentoVenta::sbEnviarAClick() {
+    TfmDlgDatosBox dialogo(tdm_, this);
+    dialogo.Mostrar(qrDatos->valor(QStringLiteral("IdContacto")).toString(),
+                    qrDatos->valor(QStringLiteral("ADestino")).toString(),
+                    qrDatos->valor(QStringLiteral("ADatosBox")).toString());
+    aplicar({{QStringLiteral("ADestino"), dialogo.Destino()}, {QStringLiteral("ADatosBox"), dialogo.DatosBox()}});
+}
+
+void TfmDocumentoVenta::sbDCClick() { pcContacto->setCurrentIndex(1 - pcContacto->currentIndex()); }
+
+void TfmDocumentoVenta::dxImportacionClick() {
+    DatosImportacion datos;
+    for (const auto &c : DatosImportacion::Columnas)
+        datos.*c.valor = qrDatos->valor(QLatin1String(c.nombre)).toString();
+    TfmDlgImportacion dialogo(tdm_, this);
+    dialogo.Mostrar(perfil().IdDocumento, datos);
+    CambiosEncabezado cambios;
+    const DatosImportacion tecleado = dialogo.Datos();
+    for (const auto &c : DatosImportacion::Columnas)
+        cambios.emplace_back(QLatin1String(c.nombre), tecleado.*c.valor);
+    aplicar(cambios);
+}
+
+void TfmDocumentoVenta::FormActivate() {
+    TfmDatosTrn::FormActivate();
+    if (cerrando_) return;
+    QWidget *foco = ultimoFoco_;
+    if (auto *lista = qobject_cast<ComboConsulta *>(foco)) lista->releer();
+    TfmMain *m = TfmMain::instance();
+    if (m && !m->CodigoContacto.isEmpty() &&
+        (foco == cmbContactoCodigo->editor() || foco == txtContactoNombre->editor()) && qrDatos->editando()) {
+        aplicar({{QStringLiteral("IdContacto"), std::exchange(m->CodigoContacto, {})}});
+        cargaArmada_ = true;
+        cmbContactoCodigoExit();
+    }
+    const QAction *accion = m ? m->Accion(perfil().nombreAccion()) : nullptr;
+    if (accion && !accion->isEnabled()) {
+        Derechos::AccesoNegado();
+        return cerrarLuego();
+    }
+    if (tdm_.ProductosSeleccionados) sbCancelarClick();
+}
+
+void TfmDocumentoVenta::cerrarLuego() {
+    cerrando_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+bool TfmDocumentoVenta::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {
+    const bool fuera = destino != gridDetalle && !gridDetalle->isAncestorOf(destino) && destino != dxComentario;
+    if (mods == Qt::ControlModifier && fuera && (tecla == Qt::Key_O || tecla == Qt::Key_P)) {
+        BuscarProducto(tecla == Qt::Key_P ? 1 : 0);
+        return true;
+    }
+    return TfmDatosTrn::FormKeyDown(destino, tecla, mods);
+}
+
+bool TfmDocumentoVenta::eventFilter(QObject *objeto, QEvent *evento) {
+    if (evento->type() == QEvent::FocusOut) {
+        const auto razon = static_cast<QFocusEvent *>(evento)->reason();
+        const bool dejado = razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
+        if (objeto == cmbMoneda && dejado) CambiarMoneda();
+        if (objeto == dxPctImpuesto && dejado) CalcularTotales();
+        if (objeto == dxComentario) {
+            dxComentario->setFixedHeight(30);
+            EnterComoTab = true;
+        }
+    }
+    if (evento->type() == QEvent::FocusIn && objeto == dxComentario) {
+        dxComentario->setFixedHeight(80);
+        EnterComoTab = false;
+    }
+    return TfmDatosTrn::eventFilter(objeto, evento);
+}
+
+} // namespace velmar

@@ -1,0 +1,328 @@
+// F12 in the invoice window inside the main window: a line typed, the counter payment typed in
+// its dialog, and what the save leaves in the database; the refusals that save nothing; and the
+// blinking offer of the line.
+#include "../core/ConVentanaPrincipal.h"
+#include "CajaCodigo.h"
+#include "ComboConsulta.h"
+#include "ComoPersona.h"
+#include "ComprobarInvariantes.h"
+#include "GrillaLineas.h"
+#include "InvariantesCuentas.h"
+#include "TfmDlgPagoDinamico.h"
+#include "TfmFacturacion.h"
+#include "VentanasFacturacion.h"
+#include "VentanasMaestros.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+class GrabarFactura : public ConVentanaPrincipal {
+protected:
+    void antesDeEntrar() override {
+        registrarVentanasNucleo(registro);
+        registrarVentanasMaestros(registro);
+        registrarVentanasFacturacion(registro);
+        for (const char *sql :
+             {"INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, Cuotas, Orden) VALUES "
+              "(1, 'CO', 'Contado', 0, 0, 1)",
+              "INSERT INTO Vendedores (IdCompania, IdVendedor, VendedorNombre) VALUES (1, 'V1', 'Vendedor Uno')",
+              "INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, IdTermino, IdVendedor, ConImpuesto) "
+              "VALUES (1, 'C1', 'Colmado Ñandú', 'CO', 'V1', 1)",
+              "INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('Efectivo', 1, 1)",
+              "INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, 'Unidad', 1)",
+              "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, IdMonedaDeCompra, Precio, "
+              "CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, ConInventario, IdProductoUnidadDeVenta) "
+              "VALUES (1, 'P1', 'Nevera', 'RD', 'RD', 10, 4, 1, 0, 1, 1, 'Unidad')",
+              "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES (1, 'P1', "
+              "'Unidad', 1)",
+              "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
+              "VALUES (1, '01', 'P1', 100, 0, 0)",
+              "UPDATE Documentos SET Numero = 100, Inc = 1, Mascarilla = 'FAC-######' WHERE IdDocumento = 4",
+              "UPDATE Documentos SET Numero = 0, Inc = 1, Mascarilla = 'REC-######' WHERE IdDocumento = 6"})
+            vm().ejecutar(QString::fromUtf8(sql));
+    }
+    TfmFacturacion *abrir() {
+        tdm.Sesion.IdAlmacen = QStringLiteral("01");
+        tdm.Sesion.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+        principal->AbrirVentana(206);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return marco ? qobject_cast<TfmFacturacion *>(marco->widget()) : nullptr;
+    }
+    QVariant valor(const QString &sql, const db::Parametros &p = {}) { return vm().valor(sql, p); }
+    void enfocar(QWidget *w) {
+        ASSERT_TRUE(activar(*principal));
+        QTest::mouseClick(w, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+    }
+    // The customer typed in its code box.
+    void cliente(TfmFacturacion *w, const char *codigo) {
+        enfocar(w->cmbContactoCodigo->editor());
+        teclear(QString::fromLatin1(codigo));
+        pulsar(Qt::Key_Tab);
+    }
+    // A line of `cantidad` of P1 typed in the grid's first row.
+    void linea(TfmFacturacion *w, const char *cantidad) {
+        if (w->qrDetalle->filasLeidas() == 0) {
+            vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                         "IdTransaccion, IdTransaccionDetalle, IdAlmacen, Cantidad, Unidad, "
+                                         "IdProductoUnidad) VALUES (1, 1, 4, :t, 1, '01', 1, 1, 'Unidad')"),
+                          {{"t", w->FIdTransaccion}});
+            w->AbrirLineas();
+            enCelda(w, "IdProducto", "P1");
+        }
+        enCelda(w, "Cantidad", cantidad);
+    }
+    void enCelda(TfmFacturacion *w, const char *campo, const char *texto) {
+        escribirEnCelda(*w->gridLineas, 0, w->qrDetalle->indiceCampo(QLatin1String(campo)),
+                        QString::fromLatin1(texto) + u'\n');
+        QCoreApplication::processEvents();
+    }
+    void f12(TfmFacturacion *w) {
+        enfocar(w->dxReferencia);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QCoreApplication::processEvents();
+    }
+    // The next modal dialog is shown and driven by `persona`.
+    void comoPersona(std::function<void(QDialog &)> persona) {
+        alDialogo = [persona = std::move(persona)](QDialog &d) { return dirigirDialogo(d, persona); };
+    }
+    int contar(const char *tabla) {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))).toInt();
+    }
+};
+VELMAR_EN_AMBOS_MOTORES(GrabarFactura);
+
+} // namespace
+
+TEST_P(GrabarFactura, F12ConElPagoTecleadoGrabaFacturaNumeroYCobroAbreLaCajaYEmpiezaOtra) {
+    QTemporaryDir carpeta;
+    const QString cajon = carpeta.filePath(QStringLiteral("cajon"));
+    {
+        QFile f(cajon);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    qputenv("VELMAR_COM1", cajon.toLocal8Bit());
+    tdm.Sesion.PuedeAbrirCaja = true;
+    tdm.Sesion.UsarTrans = tdm.Sesion.UsarTransLog = true;
+    const ComprobarInvariantes invariantes(vm());
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    cliente(w, "C1");
+    linea(w, "3");
+    ASSERT_EQ(w->lblTotalGeneral->text(), QStringLiteral("35.40"));
+    const int trabajo = w->FIdTransaccion;
+    QString pendiente, devuelta;
+    comoPersona([&](QDialog &d) {
+        auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+        pendiente = p.txtMontoPendiente->text();
+        ASSERT_EQ(QApplication::focusWidget(), p.txtRecibido);
+        teclear(QStringLiteral("40"));
+        devuelta = p.txtDevuelta->text();
+        clic(p.bbOK);
+    });
+    vm().ejecutar(QStringLiteral("DELETE FROM TransLog"));
+    f12(w);
+    qunsetenv("VELMAR_COM1");
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(pendiente, QStringLiteral("35.40"));
+    EXPECT_EQ(devuelta, QStringLiteral("4.60"));
+
+    const auto h = vm().primeraFila(QStringLiteral("SELECT Numero, strNumero, TotalGeneral, IdContacto, ERecibido FROM "
+                                                   "Transacciones WHERE IdTransaccion = :t"),
+                                    {{"t", trabajo}});
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->value(0).toInt(), 101);
+    EXPECT_EQ(h->value(1).toString(), QStringLiteral("FAC-000101"));
+    EXPECT_EQ(Dinero::desdeVariant(h->value(2)), Dinero::desdeDouble(35.40));
+    EXPECT_EQ(h->value(3).toString(), QStringLiteral("C1"));
+    EXPECT_EQ(Dinero::desdeVariant(h->value(4)), Dinero(40));
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Cantidad FROM TransaccionesDetalle WHERE "
+                                                        "IdTransaccion = :t"),
+                                         {{"t", trabajo}})),
+              Dinero(3));
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias"))), Dinero(97));
+    // The receivable row settled by the counter receipt, document 6.
+    const auto cxc = vm().primeraFila(
+        QStringLiteral("SELECT Monto, TotalPagado, strNumero FROM CxcTransacciones WHERE IdDocumento = 4"));
+    ASSERT_TRUE(cxc);
+    EXPECT_EQ(Dinero::desdeVariant(cxc->value(0)), Dinero::desdeDouble(35.40));
+    EXPECT_EQ(Dinero::desdeVariant(cxc->value(1)), Dinero::desdeDouble(35.40));
+    EXPECT_EQ(cxc->value(2).toString(), QStringLiteral("FAC-000101"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT RefDeCaja FROM CxcTransacciones WHERE IdDocumento = 6 AND PagoDinamico = "
+                                   "1"))
+                  .toString(),
+              QStringLiteral("Factura no.101"));
+    // The window holds the next document, the saved one's work rows are gone, and the drawer opened.
+    EXPECT_NE(w->FIdTransaccion, trabajo);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesTemp WHERE IdTransaccion = :t"), {{"t", trabajo}})
+                  .toInt(),
+              0);
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
+    EXPECT_EQ(w->dxNumero->text(), QStringLiteral("FAC-000102"));
+    QFile f(cajon);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\x1B\x21\x01\x1B\x3D\x01\x1B\x70\x30\x1B\x21\x00", 12));
+    // The save's one transaction first in the transaction log, under the window's texts (the next
+    // document's work rows are written under them too, until another window sets its own).
+    QStringList log;
+    vm().recorrer(QStringLiteral("SELECT Tipo, Pantalla, Actividad FROM TransLog"), {}, [&](const QSqlQuery &q) {
+        log << q.value(0).toString() + u'/' + q.value(1).toString() + u'/' + q.value(2).toString();
+    });
+    EXPECT_EQ(log.mid(0, 2), (QStringList{"BeginTrans/Facturacion/Grabando", "CommitTrans/Facturacion/Grabando"}));
+    EXPECT_FALSE(log.join(u' ').contains(QStringLiteral("RollBackTrans")));
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+    EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
+}
+
+TEST_P(GrabarFactura, UnaVerificacionQueRechazaMuestraSuMensajeYNoGrabaNada) {
+    struct Caso {
+        const char *cliente, *cantidad;
+        std::vector<QMessageBox::StandardButton> respuestas;
+        QStringList textos;
+    };
+    const Caso casos[] = {
+        {nullptr, nullptr, {}, {"Debe especificar el Cliente."}},
+        {"C1", nullptr, {}, {"Debe especificar los o el producto."}},
+        {"C1",
+         "150",
+         {QMessageBox::Ignore},
+         {"Existen productos en esta factura que no posee existencia.\r\n\r\nDesea facturar solo los productos con "
+          "disponibilidad?",
+          "La existencia 100 actual del producto Nevera es menor a la cantidad 150 especificada en esta "
+          "transacción!"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.textos.back().toStdString());
+        TfmFacturacion *w = abrir();
+        ASSERT_TRUE(w);
+        if (c.cliente) cliente(w, c.cliente);
+        if (c.cantidad) linea(w, c.cantidad);
+        const int trabajo = w->FIdTransaccion;
+        mensajes.mostrados.clear();
+        for (const auto r : c.respuestas)
+            mensajes.respuestas.push_back(r);
+        bool dialogo = false;
+        alDialogo = [&](QDialog &) {
+            dialogo = true;
+            return int(QDialog::Rejected);
+        };
+        f12(w);
+        EXPECT_EQ(mensajes.textos(), c.textos);
+        EXPECT_FALSE(dialogo);
+        EXPECT_EQ(contar("Transacciones"), 0);
+        EXPECT_EQ(contar("CxcTransacciones"), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                       "IdDocumento = 4"))
+                      .toInt(),
+                  100);
+        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias"))),
+                  Dinero(100));
+        // The same work document stays in the window, to be corrected.
+        EXPECT_EQ(w->FIdTransaccion, trabajo);
+        w->parentWidget()->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_P(GrabarFactura, LaOfertaDeLaLineaParpadeaYSeApagaCuandoYaNoHay) {
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosOfertas (IdProductoOferta, IdCompania, Condicion, Cantidad, "
+                                 "Activo) VALUES (1, 1, 12, 1, 1)"));
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoOferta = 1 WHERE IdProducto = 'P1'"));
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    cliente(w, "C1");
+    const auto parpadeo = [w] {
+        QTimerEvent e(w->tmOferta->timerId());
+        QCoreApplication::sendEvent(w->tmOferta, &e);
+        return w->lblOferta->isVisible();
+    };
+    linea(w, "30");
+    enCelda(w, "pctDescuento", "1");
+    EXPECT_EQ(w->lblOferta->text(), QStringLiteral("Oferta = 2"));
+    ASSERT_TRUE(w->tmOferta->isActive());
+    EXPECT_EQ(w->tmOferta->interval(), 500);
+    EXPECT_TRUE(w->lblOferta->isVisible());
+    EXPECT_FALSE(parpadeo());
+    EXPECT_TRUE(parpadeo());
+    EXPECT_FALSE(parpadeo());
+    // 11 units hold no whole offer: the label empties and shows again, still.
+    linea(w, "11");
+    enCelda(w, "pctDescuento", "2");
+    EXPECT_EQ(w->lblOferta->text(), QString());
+    EXPECT_FALSE(w->tmOferta->isActive());
+    EXPECT_TRUE(w->lblOferta->isVisible());
+}
+
+TEST_P(GrabarFactura, CancelarElPagoNoGrabaYLlevaAlTerminoYElSiguienteF12LoPideOtraVez) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    cliente(w, "C1");
+    linea(w, "2");
+    const int trabajo = w->FIdTransaccion;
+    int dialogos = 0;
+    comoPersona([&](QDialog &d) {
+        ++dialogos;
+        clic(dynamic_cast<TfmDlgPagoDinamico &>(d).bbCancel);
+    });
+    f12(w);
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(contar("Transacciones"), 0);
+    EXPECT_EQ(w->FIdTransaccion, trabajo);
+    // The window's focus is on the term box, for when it is active again.
+    QCoreApplication::processEvents();
+    QWidget *termino = w->cmbTermino, *foco = w->focusWidget();
+    ASSERT_TRUE(foco);
+    EXPECT_TRUE(foco == termino || termino->isAncestorOf(foco)) << foco->objectName().toStdString();
+
+    comoPersona([&](QDialog &d) {
+        ++dialogos;
+        clic(dynamic_cast<TfmDlgPagoDinamico &>(d).bbOK);
+    });
+    f12(w);
+    EXPECT_EQ(dialogos, 2);
+    EXPECT_EQ(contar("Transacciones"), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(), 1);
+    EXPECT_NE(w->FIdTransaccion, trabajo);
+}
+
+TEST_P(GrabarFactura, ElPuntoDeVentaGrabaConF12BajoSuPropioDocumento) {
+    vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 500, Inc = 1, Mascarilla = 'PV-######' WHERE "
+                                 "IdDocumento = 27"));
+    tdm.Sesion.IdAlmacen = QStringLiteral("01");
+    tdm.Sesion.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+    principal->AbrirVentana(218);
+    QCoreApplication::processEvents();
+    auto *w = qobject_cast<TfmFacturacion *>(principal->Area()->activeSubWindow()->widget());
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->FIdDocumentoActual, 27);
+    cliente(w, "C1");
+    vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                 "IdTransaccion, IdTransaccionDetalle, IdAlmacen, Cantidad, Unidad, IdProductoUnidad) "
+                                 "VALUES (1, 1, 27, :t, 1, '01', 1, 1, 'Unidad')"),
+                  {{"t", w->FIdTransaccion}});
+    w->AbrirLineas();
+    enCelda(w, "IdProducto", "P1");
+    comoPersona([](QDialog &d) { clic(dynamic_cast<TfmDlgPagoDinamico &>(d).bbOK); });
+    f12(w);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT strNumero FROM Transacciones WHERE IdDocumento = 27")).toString(),
+              QStringLiteral("PV-000501"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 27")).toInt(), 1);
+    EXPECT_EQ(contar("Transacciones"), 1);
+}

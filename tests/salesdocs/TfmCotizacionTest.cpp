@@ -1,0 +1,338 @@
+// The quotation window inside the main window, opened by the dispatcher and used with keys and
+// clicks: its access, its line arithmetic, the save's refusals and the saved quotation's version,
+// duplicate, load and void.
+#include "TfmCotizacion.h"
+#include "../core/ConVentanaPrincipal.h"
+#include "CajaCodigo.h"
+#include "ComoPersona.h"
+#include "EnlacesDocumentosVenta.h"
+#include "GrillaLineas.h"
+#include "TfmDlgFiltro.h"
+#include "VentanasDocumentosVenta.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+// The inventory query's selection until its window exists.
+class ConsultaDePrueba : public ConsultaInventario {
+public:
+    QString cliente() const override { return QStringLiteral("C1"); }
+    std::vector<ProductoElegido> elegidos() const override {
+        return vacia ? std::vector<ProductoElegido>{}
+                     : std::vector<ProductoElegido>{{QStringLiteral("P1"), 2.7, Dinero::desdeDouble(50)}};
+    }
+    void limpiar() override { vacia = true; }
+    bool vacia = false;
+};
+
+class Cotizaciones : public ConVentanaPrincipal {
+protected:
+    void antesDeEntrar() override {
+        registrarVentanasNucleo(registro);
+        registrarVentanasDocumentosVenta(registro);
+        vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 24, Inc = 1, Mascarilla = 'COT-#####' WHERE "
+                                     "IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 16"));
+        vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, ConImpuesto, "
+                                     "Direccion) VALUES (1, 'C1', 'Cliente C1', 1, 'Calle 1')"));
+        vm().ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, "
+                                     "'Unidad', 1)"));
+        vm().ejecutar(QStringLiteral(
+            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, IdMonedaDeCompra, Precio, "
+            "CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, IdProductoUnidadDeVenta) VALUES (1, 'P1', "
+            "'Nevera', 'RD', 'RD', 100, 40, 1, 0, 1, 'Unidad')"));
+        vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                     "Unidad) VALUES (1, 'P1', 'Unidad', 1)"));
+        vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                     "Existencia) VALUES (1, '01', 'P1', 100)"));
+    }
+    void SetUp() override {
+        ConVentanaPrincipal::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Sesion &s = tdm.Sesion;
+        s.IdAlmacen = QStringLiteral("01");
+        s.IdTerminoDeVenta = QStringLiteral("CONTADO");
+        s.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+        s.PuedeModificarPrecio = s.PuedeModificarDescuento = true;
+    }
+    void TearDown() override {
+        TfmDlgFiltro::liberarCompartido(tdm);
+        ConVentanaPrincipal::TearDown();
+    }
+    TfmCotizacion *abrir() {
+        principal->AbrirVentana(212);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return marco ? qobject_cast<TfmCotizacion *>(marco->widget()) : nullptr;
+    }
+    int valor(const QString &sql, const db::Parametros &p = {}) { return vm().valor(sql, p).toInt(); }
+    QString texto(const QString &sql, const db::Parametros &p = {}) { return vm().valor(sql, p).toString(); }
+    int ultimoIdOrden() {
+        return valor(QStringLiteral("SELECT IdOrden FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"));
+    }
+    void clicEnBarra(TfmCotizacion *w, QAction *accion) {
+        QTest::mouseClick(w->dxBarMenu->widgetForAction(accion), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void enfocar(QWidget *w) {
+        ASSERT_TRUE(activar(*principal));
+        QTest::mouseClick(w, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    static void tecla(Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QCoreApplication::processEvents();
+    }
+    void cliente(TfmCotizacion *w, const QString &codigo) {
+        enfocar(w->cmbContactoCodigo->editor());
+        teclear(codigo);
+        tecla(Qt::Key_Tab);
+    }
+    void enCelda(TfmCotizacion *w, const char *campo, const QString &t) {
+        escribirEnCelda(*w->gridDetalle, w->qrDetalle->actual(), w->qrDetalle->indiceCampo(QLatin1String(campo)),
+                        t + u'\n');
+        QCoreApplication::processEvents();
+    }
+    // The parameters dialog gets the number typed and OK; the finder, if it opens, OK on its first row.
+    void buscarNumero(const QString &numero) {
+        alDialogo = [numero](QDialog &d) {
+            d.show();
+            if (!activar(d)) return int(QDialog::Rejected);
+            if (auto *p = qobject_cast<TfmDlgEditarParam *>(&d)) {
+                QTest::mouseClick(p->txtNumero, Qt::LeftButton);
+                teclear(numero);
+                QTest::mouseClick(d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            } else if (auto *f = qobject_cast<TfmDlgFiltro *>(&d)) {
+                QTest::mouseClick(f->bbOK, Qt::LeftButton);
+            }
+            d.hide();
+            return d.result();
+        };
+    }
+    // F12 from a header box, as a person saves.
+    void grabar(TfmCotizacion *w) {
+        enfocar(w->dxReferencia);
+        tecla(Qt::Key_F12);
+    }
+    // A quotation of C1 with one line of P1 typed into the window.
+    void llenar(TfmCotizacion *w) {
+        cliente(w, QStringLiteral("C1"));
+        enfocar(w->gridDetalle);
+        enCelda(w, "IdProducto", QStringLiteral("P1"));
+        enCelda(w, "Cantidad", QStringLiteral("3"));
+        enCelda(w, "PctDescuento", QStringLiteral("10"));
+    }
+};
+VELMAR_EN_AMBOS_MOTORES(Cotizaciones);
+
+} // namespace
+
+TEST_P(Cotizaciones, SinElDerechoDeLaAccionSeCierraConAccesoNegadoYAbrirYCerrarGastaUnSoloId) {
+    const int antes = ultimoIdOrden();
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("COTIZACION"));
+    EXPECT_EQ(ultimoIdOrden(), antes + 1);
+    EXPECT_EQ(w->IdOrden(), antes + 1);
+    w->parentWidget()->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ultimoIdOrden(), antes + 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM OrdenesTemp")), 0);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+    principal->Accion(QStringLiteral("acVentCotizacion"))->setEnabled(false);
+    abrir();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
+    EXPECT_EQ(principal->VentanaAbierta(QStringLiteral("TfmCotizacion")), 0);
+}
+
+TEST_P(Cotizaciones, TresPorCienConDiezPorCientoDeDescuentoYDieciochoDeImpuesto) {
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w);
+    EXPECT_EQ(w->lblTotalDescuento->text(), QStringLiteral("30.00"));
+    EXPECT_EQ(w->lblTotalImpuesto->text(), QStringLiteral("48.60"));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("318.60"));
+    EXPECT_EQ(w->lblSubTotal->text(), QStringLiteral("300.00"));
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT Total FROM OrdenesDetalleTemp WHERE IdOrden = :o "
+                                                             "AND IdProducto = 'P1'"),
+                                              {{"o", w->IdOrden()}})),
+              Dinero::desdeDouble(318.60));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+    // F12 saves it as number 25 and starts a new quotation.
+    const int id = w->IdOrden();
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(texto(QStringLiteral("SELECT strNumero FROM Ordenes WHERE IdOrden = :o"), {{"o", id}}),
+              QStringLiteral("COT-00025"));
+    EXPECT_EQ(Dinero::desdeVariant(
+                  vm().valor(QStringLiteral("SELECT TotalGeneral FROM Ordenes WHERE IdOrden = :o"), {{"o", id}})),
+              Dinero::desdeDouble(318.60));
+    EXPECT_NE(w->IdOrden(), id);
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
+}
+
+TEST_P(Cotizaciones, GrabarPideElClienteAntesQueLosProductosYUnaLineaEnBlancoNoCuenta) {
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    // A blank line, then the focus leaves the grid.
+    enfocar(w->gridDetalle);
+    ASSERT_EQ(w->qrDetalle->filasLeidas(), 1);
+    enfocar(w->dxReferencia);
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
+    tecla(Qt::Key_F12);
+    enfocar(w->gridDetalle);
+    enfocar(w->dxReferencia);
+    cliente(w, QStringLiteral("C1"));
+    tecla(Qt::Key_F12);
+    EXPECT_EQ(mensajes.textos(), (QStringList{"Debe especificar el Cliente.", "Debe especificar los o el producto."}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Ordenes")), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                   "IdDocumento = 16")),
+              24);
+}
+
+TEST_P(Cotizaciones, VersionDuplicadoEdicionYAnulacionDesdeLaBarra) {
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w);
+    grabar(w);
+    ASSERT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Ordenes")), 1);
+
+    // "Crear Version" of number 25: version 2 under the same number.
+    buscarNumero(QStringLiteral("25"));
+    clicEnBarra(w, w->dxCrearVesion);
+    ASSERT_TRUE(w->EsVersion());
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 1);
+    grabar(w);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Ordenes WHERE Numero = 25 AND Version = 2 AND strNumero = "
+                                   "'COT-00025-2'")),
+              1);
+    // "Duplicar": the next number, version 1.
+    clicEnBarra(w, w->dxDuplicar);
+    EXPECT_FALSE(w->EsVersion());
+    grabar(w);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Version FROM Ordenes WHERE strNumero = 'COT-00026'")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                   "IdDocumento = 16")),
+              26);
+    // "Editar" of 26 keeps its number and version.
+    buscarNumero(QStringLiteral("26"));
+    clicEnBarra(w, w->dxEditar);
+    EXPECT_EQ(w->dxNumero->text(), QStringLiteral("COT-00026"));
+    enfocar(w->dxReferencia);
+    teclear(QStringLiteral("Editada"));
+    grabar(w);
+    EXPECT_EQ(texto(QStringLiteral("SELECT Referencia FROM Ordenes WHERE strNumero = 'COT-00026'")),
+              QStringLiteral("Editada"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Ordenes")), 3);
+
+    // "Anular" asks with the masked number, then voids; "Editar" of the void one refuses.
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    clicEnBarra(w, w->dxAnular);
+    buscarNumero(QStringLiteral("26"));
+    clicEnBarra(w, w->dxEditar);
+    EXPECT_TRUE(mensajes.textos().contains(QStringLiteral("Seguro desea anular este documento COT-00026 ?")))
+        << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(texto(QStringLiteral("SELECT Status FROM Ordenes WHERE strNumero = 'COT-00026'")), QStringLiteral("N"));
+    EXPECT_EQ(mensajes.textos().last(),
+              QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."));
+}
+
+TEST_P(Cotizaciones, LaSeleccionDeLaConsultaDeInventarioLlenaUnaCotizacionNuevaConSusPrecios) {
+    auto consulta = std::make_shared<ConsultaDePrueba>();
+    enlacesDocumentosVenta().consultaInventario = consulta;
+    tdm.ProductosSeleccionados = true;
+    TfmCotizacion *w = abrir();
+    enlacesDocumentosVenta().consultaInventario.reset();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(tdm.ProductosSeleccionados);
+    EXPECT_TRUE(consulta->vacia);
+    EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("C1"));
+    ASSERT_EQ(w->qrDetalle->filasLeidas(), 1);
+    EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdProducto")).toString(), QStringLiteral("P1"));
+    // A whole quantity, and the query's price kept over the product's.
+    EXPECT_EQ(Dinero::desdeVariant(w->qrDetalle->valor(QStringLiteral("Cantidad"))), Dinero(2));
+    EXPECT_EQ(Dinero::desdeVariant(w->qrDetalle->valor(QStringLiteral("Valor"))), Dinero(50));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("118.00"));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+TEST_P(Cotizaciones, SinLaPosicionDoceDelRolLasAccionesSobreGuardadasDicenAccesoNegado) {
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    struct Caso {
+        QAction *accion;
+        bool deAnular; // bVentas; the others eVentas
+    };
+    bool dialogo = false;
+    alDialogo = [&dialogo](QDialog &) {
+        dialogo = true;
+        return int(QDialog::Rejected);
+    };
+    const QString todas(20, u'1');
+    QString sinDoce = todas;
+    sinDoce[12] = u'0';
+    for (const Caso &c : {Caso{w->dxEditar, false}, Caso{w->dxCrearVesion, false}, Caso{w->dxDuplicar, false},
+                          Caso{w->dxAnular, true}}) {
+        principal->eVentas = c.deAnular ? todas : sinDoce;
+        principal->bVentas = c.deAnular ? sinDoce : todas;
+        mensajes.mostrados.clear();
+        clicEnBarra(w, c.accion);
+        EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."}) << c.accion->text().toStdString();
+        // With the right, the parameters dialog opens (and is cancelled: nothing more happens).
+        principal->eVentas = principal->bVentas = todas;
+        mensajes.mostrados.clear();
+        clicEnBarra(w, c.accion);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << c.accion->text().toStdString();
+    }
+    EXPECT_TRUE(dialogo);
+}
+
+TEST_P(Cotizaciones, CancelarElBuscadorEntreVariasVersionesTerminaLaAccion) {
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w);
+    grabar(w);
+    buscarNumero(QStringLiteral("25"));
+    clicEnBarra(w, w->dxCrearVesion);
+    grabar(w);
+    ASSERT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Ordenes WHERE Numero = 25")), 2);
+    const int antes = w->IdOrden();
+    QStringList vistos;
+    alDialogo = [&vistos](QDialog &d) {
+        vistos << d.metaObject()->className();
+        d.show();
+        if (!activar(d)) return int(QDialog::Rejected);
+        if (auto *p = qobject_cast<TfmDlgEditarParam *>(&d)) {
+            QTest::mouseClick(p->txtNumero, Qt::LeftButton);
+            teclear(QStringLiteral("25"));
+            QTest::mouseClick(d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        } else {
+            d.reject();
+        }
+        d.hide();
+        return d.result();
+    };
+    clicEnBarra(w, w->dxEditar);
+    EXPECT_EQ(vistos, (QStringList{"velmar::TfmDlgEditarParam", "velmar::TfmDlgFiltro"}));
+    EXPECT_EQ(w->IdOrden(), antes);
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
+    EXPECT_EQ(w->Modo(), ModoDocumento::Nuevo);
+}
