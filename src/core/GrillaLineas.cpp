@@ -1,8 +1,13 @@
 #include "GrillaLineas.h"
 
+#include "Mensajes.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 namespace velmar {
 
@@ -18,6 +23,14 @@ GrillaLineas::GrillaLineas(ConjuntoDatos &lineas, QWidget *padre)
     });
     // Seen before the document window's own key preview, which takes Esc for the whole window.
     qApp->installEventFilter(this);
+}
+
+void GrillaLineas::currentChanged(const QModelIndex &actual, const QModelIndex &anterior) {
+    QTableView::currentChanged(actual, anterior);
+    // The line the grid stands on is the set's current one, for the document's line buttons.
+    if (actual.isValid() && !lineas_.editando() && actual.row() < lineas_.filasLeidas() &&
+        actual.row() != lineas_.actual())
+        lineas_.ir(actual.row());
 }
 
 void GrillaLineas::setSoloLectura(const QString &campo) { modelo_.soloLectura.insert(lineas_.indiceCampo(campo)); }
@@ -47,11 +60,24 @@ bool GrillaLineas::grabarLinea() {
 }
 
 void GrillaLineas::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    cerrarEditor(editor, hint);
+    // The key that closed the cell left it: the document's step runs once the line is posted.
+    salirPendiente();
+}
+
+void GrillaLineas::salirPendiente() {
+    if (!salida_) return;
+    const std::pair<int, QString> salida = *std::exchange(salida_, std::nullopt);
+    if (alSalirDeCelda) alSalirDeCelda(salida.first, salida.second);
+}
+
+void GrillaLineas::cerrarEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
     if (!std::exchange(escrita_, false)) return QTableView::closeEditor(editor, hint);
     // The editor goes first: reading the lines again resets the grid under it.
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     if (!grabarLinea()) return;
-    setFocus();
+    // An editor closed because the user went elsewhere leaves the focus there.
+    if (QWidget *foco = QApplication::focusWidget(); !foco || foco == this || isAncestorOf(foco)) setFocus();
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
         const QModelIndex siguiente =
             moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
@@ -84,9 +110,20 @@ QModelIndex GrillaLineas::moveCursor(CursorAction accion, Qt::KeyboardModifiers 
 }
 
 bool GrillaLineas::eventFilter(QObject *objeto, QEvent *evento) {
+    // Going to another line with the mouse drops a line added and left untouched.
+    if (evento->type() == QEvent::MouseButtonPress && objeto == viewport() &&
+        lineas_.estado() == ConjuntoDatos::Estado::Insercion) {
+        const QModelIndex i = indexAt(static_cast<QMouseEvent *>(evento)->position().toPoint());
+        if (i.isValid() && i.row() != modelo_.filaEditada()) {
+            lineas_.cancelar();
+            modelo_.rehacer();
+        }
+        return false;
+    }
     if (evento->type() != QEvent::KeyPress) return false;
     auto *tecla = static_cast<QKeyEvent *>(evento);
     auto *w = qobject_cast<QWidget *>(objeto);
+    if (w && w == QApplication::focusWidget() && (w == this || isAncestorOf(w)) && teclaDeLinea(w, *tecla)) return true;
     if (tecla->key() != Qt::Key_Escape || tecla->modifiers() != Qt::NoModifier || !w || (w != this && !isAncestorOf(w)))
         return false;
     // Esc drops the cell being typed; with no cell open, the line not yet posted.
@@ -98,6 +135,127 @@ bool GrillaLineas::eventFilter(QObject *objeto, QEvent *evento) {
     if (!lineas_.editando()) return false;
     lineas_.cancelar();
     return true;
+}
+
+namespace {
+// A list to pick the cell's value from; picking commits it.
+class DelegadoLista : public QStyledItemDelegate {
+public:
+    DelegadoLista(std::function<std::vector<std::pair<QString, QString>>()> opciones, QObject *padre)
+        : QStyledItemDelegate(padre), opciones_(std::move(opciones)) {}
+    QWidget *createEditor(QWidget *padre, const QStyleOptionViewItem &, const QModelIndex &) const override {
+        auto *lista = new QComboBox(padre);
+        lista->setObjectName(QStringLiteral("listaDeCelda"));
+        for (const auto &[valor, texto] : opciones_())
+            lista->addItem(texto, valor);
+        auto *yo = const_cast<DelegadoLista *>(this);
+        connect(lista, &QComboBox::activated, yo, [yo, lista] {
+            emit yo->commitData(lista);
+            emit yo->closeEditor(lista, QAbstractItemDelegate::SubmitModelCache);
+        });
+        return lista;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &indice) const override {
+        auto *lista = static_cast<QComboBox *>(editor);
+        lista->setCurrentIndex(lista->findData(indice.data(Qt::EditRole).toString()));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *modelo, const QModelIndex &indice) const override {
+        auto *lista = static_cast<QComboBox *>(editor);
+        // Only a value picked anew reaches the line.
+        if (lista->currentIndex() >= 0 && lista->currentData().toString() != indice.data(Qt::EditRole).toString())
+            modelo->setData(indice, lista->currentData());
+    }
+
+private:
+    std::function<std::vector<std::pair<QString, QString>>()> opciones_;
+};
+} // namespace
+
+void GrillaLineas::setLista(const QString &campo, std::function<std::vector<std::pair<QString, QString>>()> opciones) {
+    setItemDelegateForColumn(lineas_.indiceCampo(campo), new DelegadoLista(std::move(opciones), this));
+}
+
+void GrillaLineas::irAPrimeraColumna(int fila) {
+    const QHeaderView &h = *horizontalHeader();
+    for (int v = 0; v < modelo_.columnCount(); ++v) {
+        const int c = h.logicalIndex(v);
+        if (!isColumnHidden(c) && !modelo_.soloLectura.contains(c)) return setCurrentIndex(modelo_.index(fila, c));
+    }
+}
+
+bool GrillaLineas::agregarLinea() {
+    // A line being added and not yet posted is the new line already.
+    if (lineas_.estado() == ConjuntoDatos::Estado::Insercion) return true;
+    // A cell just opened by the key that left the last one has nothing of the user's yet.
+    if (QWidget *editor = state() == EditingState ? indexWidget(currentIndex()) : nullptr) {
+        escrita_ = false;
+        QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+    if (!grabarLinea()) return false;
+    lineas_.agregar();
+    if (lineas_.estado() != ConjuntoDatos::Estado::Insercion) return false;
+    modelo_.rehacer();
+    irAPrimeraColumna(modelo_.filaEditada());
+    setFocus();
+    return true;
+}
+
+bool GrillaLineas::borrarLinea(bool preguntar) {
+    if (lineas_.estado() == ConjuntoDatos::Estado::Insercion) {
+        lineas_.cancelar();
+        modelo_.rehacer();
+        if (lineas_.filasLeidas() > 0) irAPrimeraColumna(lineas_.filasLeidas() - 1);
+        emit lineaBorrada();
+        return true;
+    }
+    if (lineas_.actual() < 0) return false;
+    if (preguntar && !Mensajes::confirmar(QStringLiteral("Borrar Registro?"))) return false;
+    if (lineas_.editando()) lineas_.cancelar();
+    const int columna = std::max(currentIndex().column(), 0);
+    if (!lineas_.borrar()) return false;
+    modelo_.rehacer();
+    if (lineas_.actual() >= 0) setCurrentIndex(modelo_.index(lineas_.actual(), columna));
+    emit lineaBorrada();
+    return true;
+}
+
+bool GrillaLineas::teclaDeLinea(QWidget *foco, const QKeyEvent &tecla) {
+    const int k = tecla.key();
+    const auto mods = tecla.modifiers() & ~Qt::KeypadModifier;
+    const bool enGrilla = foco == this,
+               flecha = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+    if (enGrilla && k == Qt::Key_Delete && mods == Qt::ControlModifier) {
+        borrarLinea(true);
+        return true;
+    }
+    const bool agregando = lineas_.estado() == ConjuntoDatos::Estado::Insercion;
+    if (enGrilla && mods == Qt::NoModifier) {
+        const bool alFinal = currentIndex().row() == modelo_.rowCount() - 1 || !currentIndex().isValid();
+        if (k == Qt::Key_Insert || (k == Qt::Key_Down && alFinal)) {
+            agregarLinea();
+            return true;
+        }
+        // Going up from a line added and left untouched drops it.
+        if (k == Qt::Key_Up && agregando && currentIndex().row() == modelo_.filaEditada()) {
+            borrarLinea(false);
+            return true;
+        }
+    }
+    if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter || (enGrilla && flecha)) {
+        const QModelIndex i = currentIndex();
+        // Run when the cell's editor closes, or else once the key has been handled.
+        if (alSalirDeCelda && i.isValid()) {
+            salida_ = std::pair(i.row(), lineas_.campos()[size_t(i.column())].nombre);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QMetaObject::invokeMethod(
+                        this, [this] { salirPendiente(); }, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return false;
 }
 
 } // namespace velmar

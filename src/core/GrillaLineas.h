@@ -6,7 +6,10 @@
 #include "ModeloEditable.h"
 
 #include <QTableView>
+
+class QKeyEvent;
 #include <functional>
+#include <optional>
 
 namespace velmar {
 
@@ -28,19 +31,41 @@ public:
     // (the cell's column kept). False when the post was refused: the line stays as typed.
     bool grabarLinea();
 
+    // Adds a line as a person does (Down past the last line, Insert): the line being edited is
+    // posted first; the set's alNuevoRegistro fills the new one, whose first column gets the
+    // focus. False when the post was refused.
+    bool agregarLinea();
+    // Deletes the current line (Ctrl+Del asks first); a line not yet posted is only dropped.
+    bool borrarLinea(bool preguntar);
+    // A column whose cell is picked from a list of (value, text); the pick commits the cell.
+    void setLista(const QString &campo, std::function<std::vector<std::pair<QString, QString>>()> opciones);
+    // Runs once a Tab, Enter or arrow key pressed on a cell has been handled, with the cell's
+    // line and field as they were when the key came.
+    std::function<void(int fila, const QString &campo)> alSalirDeCelda;
+
 signals:
     // A line was posted and the lines read again (the document recomputes its totals).
     void lineaGrabada(int fila);
+    // A line was deleted (or a line being added dropped) by the user.
+    void lineaBorrada();
 
 protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex &actual, const QModelIndex &anterior) override;
     QModelIndex moveCursor(CursorAction accion, Qt::KeyboardModifiers mods) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    // The keys that add, drop and delete lines, and the leaving of a cell; true when taken.
+    bool teclaDeLinea(QWidget *foco, const QKeyEvent &tecla);
+    void irAPrimeraColumna(int fila);
+    void cerrarEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint);
+    void salirPendiente();
+
     ConjuntoDatos &lineas_;
     ModeloEditable modelo_;
-    bool escrita_ = false; // a cell reached the line since its editor opened
+    bool escrita_ = false;                          // a cell reached the line since its editor opened
+    std::optional<std::pair<int, QString>> salida_; // the cell a key left, for alSalirDeCelda
 };
 
 } // namespace velmar

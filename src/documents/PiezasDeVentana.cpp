@@ -80,9 +80,10 @@ QString buscarCliente(TDM &tdm, QWidget *padre, int Modo, const QString &texto) 
 std::pair<QString, QString> buscarProducto(TDM &tdm, QWidget *padre, int Modo, const ConjuntoDatos &cabecera,
                                            const ConjuntoDatos &lineas) {
     TfmDlgBuscarProducto dialogo(tdm, padre);
-    dialogo.Buscar(
-        Modo == 1 ? 2 : 0, lineas.valor(QLatin1String(Modo == 1 ? "ProductoNombre" : "IdProducto")).toString(), true,
-        tdm.Sesion.IdAlmacen, false, QStringLiteral("V"), cabecera.valor(QStringLiteral("IdContacto")).toString());
+    dialogo.Buscar(Modo == 1 ? 2 : 0,
+                   lineas.valor(QLatin1String(Modo == 1 ? "ProductoNombre" : "IdProducto")).toString(), true,
+                   tdm.Sesion.IdAlmacen, false, Modo == 2 ? QStringLiteral("VE") : QStringLiteral("V"),
+                   cabecera.valor(QStringLiteral("IdContacto")).toString());
     return {dialogo.IdProducto, dialogo.IdAlmacen};
 }
 

@@ -47,8 +47,9 @@ QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, QObject *filtro)
 // The customer search (Modo 0 by code, 1 by name) with the text, searching at once; the code
 // chosen, empty when none.
 QString buscarCliente(TDM &tdm, QWidget *padre, int Modo, const QString &texto);
-// The sales product search for the current line (Modo 0 by code, 1 by name) with the header's
-// customer as price list: the product and warehouse chosen, both empty when none.
+// The sales product search for the current line (Modo 0 by code, 1 by name, 2 the equivalents of
+// the line's product) with the header's customer as price list: the product and warehouse
+// chosen, both empty when none.
 std::pair<QString, QString> buscarProducto(TDM &tdm, QWidget *padre, int Modo, const ConjuntoDatos &cabecera,
                                            const ConjuntoDatos &lineas);
 // The header customer's document history, without its amount columns.

@@ -24,9 +24,14 @@
 #include "TfmDlgBuscarCliente.h"
 #include "TfmDlgBuscarProducto.h"
 #include "TfmDlgBuscarTLote.h"
+#include "TfmDlgComentario.h"
 #include "TfmDlgDatosBox.h"
+#include "TfmDlgDimensiones.h"
+#include "TfmDlgFactores.h"
 #include "TfmDlgHistorial.h"
 #include "TfmDlgImportacion.h"
+#include "TfmDlgLote.h"
+#include "TfmDlgSeriales.h"
 #include "TfmMain.h"
 
 #include <QAction>
@@ -45,6 +50,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -139,6 +145,7 @@ TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget 
     armarCabecera();
     armarLineas();
     armarTotales();
+    armarLineasEditables();
     FPlantilla = CargarPlantilla(false);
     aplicarRol();
 
@@ -352,6 +359,7 @@ void TfmFacturacion::armarLineas() {
     gridLineas->alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
     connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] {
         if (std::exchange(buscarAlGrabar_, false)) return BuscarProducto(0);
+        if (std::exchange(factorAlGrabar_, false)) sbFactorClick();
         CalcularTotales();
     });
     QStringList columnas{"IdAlmacen", "IdProducto",   "ProductoNombre", "Cantidad", "IdProductoUnidad",
@@ -557,6 +565,7 @@ std::vector<LineaDePrecio> TfmFacturacion::otrasLineas(int fila) const {
 void TfmFacturacion::ponerLinea(const LineaDePrecio &linea) { precioEnConjunto::ponerLinea(*qrDetalle, linea); }
 
 void TfmFacturacion::celdaCambiada(int fila, const QString &campo) {
+    if (campo == u"IdProductoUnidad" || campo == u"IdPlan" || campo == u"IdAlmacen") return celdaDeLista(campo);
     if (campo == u"IdProducto") {
         // The line is posted with the code typed; the search follows.
         buscarAlGrabar_ = !cargarEnLinea(fila);
@@ -587,13 +596,16 @@ void TfmFacturacion::CalcularOferta() {
 bool TfmFacturacion::cargarEnLinea(int fila) {
     LineaDePrecio linea = lineaActual();
     if (linea.IdAlmacen.isEmpty()) linea.IdAlmacen = FAlmacen;
-    const ResultadoDeLinea r = calculadora_.cargarProducto(linea, contextoDePrecio(), {}, otrasLineas(fila));
+    const ResultadoDeLinea r = calculadora_.cargarProducto(
+        linea, contextoDePrecio(), [this](const Dimensiones &d, bool t) { return pedirDimensiones(d, t); },
+        otrasLineas(fila));
+    factorAlGrabar_ = r.abrirFactor && r.estado == EstadoDeLinea::Listo;
     if (r.estado == EstadoDeLinea::SinProducto) return true;
     if (r.estado == EstadoDeLinea::NoEncontrado) return false;
     if (r.estado != EstadoDeLinea::Error) ponerLinea(r.linea);
     const bool conProducto = r.estado == EstadoDeLinea::Listo;
-    lblExistencia->setText(conProducto ? textoDecimal(QVariant::fromValue(r.existencia)) : QStringLiteral("0"));
-    lblContenido->setText(conProducto ? textoDecimal(QVariant::fromValue(r.linea.Unidad)) : QStringLiteral("0"));
+    lblExistencia->setText(conProducto ? r.existencia.aTexto(0) : QStringLiteral("0"));
+    lblContenido->setText(conProducto ? r.linea.Unidad.aTexto(0) : QStringLiteral("0"));
     if (r.aviso) Mensajes::preguntar(r.aviso->tipo, r.aviso->texto, QMessageBox::Abort);
     return true;
 }
@@ -605,7 +617,7 @@ void TfmFacturacion::CargarProducto() {
         qrDetalle->grabar();
         return BuscarProducto(0);
     }
-    qrDetalle->grabar();
+    if (qrDetalle->grabar() && std::exchange(factorAlGrabar_, false)) sbFactorClick();
 }
 
 void TfmFacturacion::preciarLineas() {
@@ -651,7 +663,7 @@ void TfmFacturacion::BuscarProducto(int Modo) {
     gridLineas->setFocus();
 }
 
-void TfmFacturacion::BuscarEquivalente() { gridLineas->setFocus(); }
+void TfmFacturacion::BuscarEquivalente() { BuscarProducto(2); }
 
 void TfmFacturacion::ActualizarMoneda() {
     if (!qrDatos->editando()) return;
@@ -671,8 +683,8 @@ void TfmFacturacion::aplicar(const CambiosEncabezado &cambios) {
 
 void TfmFacturacion::BuscarCliente(int Modo) {
     CodigoSeleccionado.clear();
-    const QString elegido = piezasDeVentana::buscarCliente(
-        tdm_, this, Modo, (Modo == 0 ? cmbContactoCodigo : txtContactoNombre)->texto());
+    const QString elegido =
+        piezasDeVentana::buscarCliente(tdm_, this, Modo, (Modo == 0 ? cmbContactoCodigo : txtContactoNombre)->texto());
     if (!qrDatos->editando()) return;
     if (cmbContactoCodigo->aplicarSeleccion(elegido)) {
         cargaArmada_ = true;
@@ -1131,6 +1143,213 @@ bool TfmFacturacion::GenerarPagares() {
     qrDatos->setValor(QStringLiteral("MontoAPagar"), QVariant::fromValue(r->MontoAPagar));
     FCuotas = r->Cuotas;
     return true;
+}
+
+void TfmFacturacion::armarLineasEditables() {
+    qrDetalle->alNuevoRegistro = [this] { nuevaLinea(); };
+    gridLineas->alSalirDeCelda = [this](int fila, const QString &campo) { salirDeCelda(fila, campo); };
+    connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] {
+        for (int i = 0; i < qrDetalle->filasLeidas(); ++i)
+            FUltimaLinea =
+                std::max(FUltimaLinea, qrDetalle->valorFila(i, qrDetalle->indiceCampo("IdTransaccionDetalle")).toInt());
+    });
+    connect(gridLineas, &GrillaLineas::lineaBorrada, this, [this] {
+        tmOferta->stop();
+        lblOferta->clear();
+        CalcularTotales();
+    });
+    // Product, name, warehouse, quantity, unit and plan first, as a person enters a line.
+    QStringList orden{"IdProducto", "ProductoNombre", "IdAlmacen", "Cantidad", "IdProductoUnidad", "IdPlan"};
+    QHeaderView &cabecera = *gridLineas->horizontalHeader();
+    for (int i = 0; i < orden.size(); ++i)
+        cabecera.moveSection(cabecera.visualIndex(qrDetalle->indiceCampo(orden[i])), i);
+    const auto lista = [this](const char *sql) {
+        return [this, sql] {
+            std::vector<std::pair<QString, QString>> r;
+            tdm_.Velmar().recorrer(QString::fromLatin1(sql), {{"c", tdm_.Sesion.IdCompania}}, [&r](const QSqlQuery &q) {
+                r.emplace_back(q.value(0).toString(), q.value(1).toString());
+            });
+            return r;
+        };
+    };
+    gridLineas->setLista(QStringLiteral("IdProductoUnidad"),
+                         lista("SELECT IdProductoUnidad, IdProductoUnidad FROM ProductosUnidades WHERE IdCompania = "
+                               ":c ORDER BY Orden, IdProductoUnidad"));
+    gridLineas->setLista(QStringLiteral("IdPlan"),
+                         lista("SELECT IdPlan, IdPlan FROM Planes WHERE IdCompania = :c ORDER BY IdPlan"));
+    gridLineas->setLista(QStringLiteral("IdAlmacen"),
+                         lista("SELECT IdAlmacen, IdAlmacen FROM Almacenes WHERE IdCompania = :c ORDER BY IdAlmacen"));
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
+        const auto enGrilla = [this](QWidget *w) { return w && (w == gridLineas || gridLineas->isAncestorOf(w)); };
+        if (enGrilla(ahora) && !enGrilla(antes))
+            entrarEnGrilla();
+        else if (enGrilla(antes) && !enGrilla(ahora) && ahora && ahora->window() == gridLineas->window())
+            salirDeGrilla();
+    });
+
+    auto *botones = new QHBoxLayout;
+    const auto boton = [this, botones](const char *nombre, const char *texto, auto accion) {
+        auto *b = botonBuscar(pnTotales, nombre, QString::fromUtf8(texto));
+        connect(b, &QToolButton::clicked, this, accion);
+        botones->addWidget(b);
+        return b;
+    };
+    sbBorrar = boton("sbBorrar", "Borrar", [this] { sbBorrarClick(); });
+    sbNota = boton("sbNota", "Nota", [this] { sbNotaClick(); });
+    sbLote = boton("sbLote", "Lote", [this] { sbLoteClick(); });
+    sbSerial = boton("sbSerial", "Serial", [this] { sbSerialClick(); });
+    sbDim = boton("sbDim", "Dim", [this] { sbDimClick(); });
+    sbEquivalente = boton("sbEquivalente", "Equi.", [this] { BuscarEquivalente(); });
+    sbFactor = boton("sbFactor", "Factor", [this] { sbFactorClick(); });
+    botones->addStretch();
+    if (auto *forma = qobject_cast<QGridLayout *>(pnTotales->layout())) forma->addLayout(botones, 1, 0, 1, 2);
+}
+
+void TfmFacturacion::nuevaLinea() {
+    FProductoCambiado = false;
+    // Past every line read too, so a line never takes the key of one already there; the number
+    // is the document's once the line is posted.
+    int ultima = FUltimaLinea;
+    for (int i = 0; i < qrDetalle->filasLeidas(); ++i)
+        ultima = std::max(ultima, qrDetalle->valorFila(i, qrDetalle->indiceCampo("IdTransaccionDetalle")).toInt());
+    const std::pair<const char *, QVariant> claves[] = {{"IdCompania", tdm_.Sesion.IdCompania},
+                                                        {"IdSucursal", tdm_.Sesion.IdSucursal},
+                                                        {"IdDocumento", FIdDocumentoActual},
+                                                        {"IdTransaccion", FIdTransaccion},
+                                                        {"IdTransaccionDetalle", ultima + 1}};
+    for (const auto &[campo, valor] : claves)
+        qrDetalle->setValor(QLatin1String(campo), valor);
+    ponerLinea(precioDeLinea::enBlanco(FAlmacen, qrDatos->valor(QStringLiteral("IdMoneda")).toString()));
+    lblExistencia->setText(QStringLiteral("0"));
+    lblContenido->setText(QStringLiteral("0"));
+}
+
+void TfmFacturacion::entrarEnGrilla() {
+    EnterComoTab = false;
+    if (qrDatos->editando() && qrDetalle->filasLeidas() == 0 && !qrDetalle->editando()) gridLineas->agregarLinea();
+}
+
+void TfmFacturacion::salirDeGrilla() {
+    if (control.cerrando()) return;
+    if (qrDetalle->editando()) {
+        if (qrDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty())
+            qrDetalle->cancelar();
+        else
+            gridLineas->grabarLinea();
+    }
+    CalcularTotales();
+    EnterComoTab = true;
+}
+
+void TfmFacturacion::salirDeCelda(int fila, const QString &campo) {
+    if (campo != u"pctDescuento" || !qrDatos->editando() || fila < 0 || fila >= qrDetalle->filasLeidas()) return;
+    if (qrDetalle->editando() && !gridLineas->grabarLinea()) return;
+    if (qrDetalle->valorFila(fila, qrDetalle->indiceCampo("IdProducto")).toString().trimmed().isEmpty()) return;
+    CalcularTotales();
+    qrDetalle->ir(fila);
+    CalcularOferta();
+    if (qrDetalle->valorFila(fila, qrDetalle->indiceCampo("ConSerial")).toInt() != 0) sbSerialClick();
+    gridLineas->agregarLinea();
+}
+
+void TfmFacturacion::celdaDeLista(const QString &campo) {
+    const QString valor = qrDetalle->valor(campo).toString();
+    if (campo == u"IdAlmacen") {
+        FAlmacen = valor;
+        return;
+    }
+    const ContextoDePrecio contexto = contextoDePrecio();
+    mostrarLinea(campo == u"IdPlan" ? calculadora_.cambiarPlan(lineaActual(), valor, contexto)
+                                    : calculadora_.cambiarUnidad(lineaActual(), valor, contexto));
+}
+
+void TfmFacturacion::mostrarLinea(const ResultadoDeLinea &r) {
+    if (r.estado == EstadoDeLinea::Listo) {
+        ponerLinea(r.linea);
+        lblContenido->setText(r.linea.Unidad.aTexto(0));
+    }
+    if (r.aviso) Mensajes::preguntar(r.aviso->tipo, r.aviso->texto, QMessageBox::Abort);
+}
+
+bool TfmFacturacion::editarLinea() {
+    if (qrDetalle->editando()) return true;
+    if (qrDetalle->actual() < 0) return false;
+    qrDetalle->editar();
+    return qrDetalle->editando();
+}
+
+Dimensiones TfmFacturacion::pedirDimensiones(const Dimensiones &iniciales, bool conTarifa) {
+    const MedidasDeLinea m =
+        TfmDlgDimensiones::Pedir(tdm_, this,
+                                 {iniciales.Peso, iniciales.Ancho, iniciales.Largo, iniciales.Profundidad,
+                                  iniciales.ValorDeclarado},
+                                 conTarifa);
+    return {m.Peso, m.Ancho, m.Largo, m.Profundidad, m.ValorDeclarado};
+}
+
+void TfmFacturacion::sbBorrarClick() {
+    if (qrDetalle->filasLeidas() == 0 && !qrDetalle->editando()) return;
+    gridLineas->borrarLinea(false);
+}
+
+void TfmFacturacion::sbNotaClick() {
+    if (!gridLineas->grabarLinea() || qrDetalle->actual() < 0) return;
+    TfmDlgComentario dialogo(this);
+    dialogo.setWindowTitle(QStringLiteral("Nota"));
+    dialogo.Mostrar(qrDetalle->valor(QStringLiteral("Comentario")).toString());
+    if (!editarLinea()) return;
+    qrDetalle->setValor(QStringLiteral("Comentario"), dialogo.dxComentairo->toPlainText());
+    gridLineas->grabarLinea();
+}
+
+void TfmFacturacion::sbLoteClick() {
+    if (!gridLineas->grabarLinea() || qrDetalle->actual() < 0) return;
+    const auto texto = [this](const char *campo) { return qrDetalle->valor(QLatin1String(campo)).toString(); };
+    TfmDlgLote dialogo(tdm_, this);
+    if (dialogo.Mostrar(texto("IdProducto"), texto("ProductoNombre"), texto("LoteNumero"),
+                        qrDetalle->valor(QStringLiteral("LoteFecha")).toDate(),
+                        qrDetalle->valor(QStringLiteral("LoteVencimiento")).toDate()) != QDialog::Accepted ||
+        !editarLinea())
+        return;
+    qrDetalle->setValor(QStringLiteral("LoteNumero"), dialogo.txtNumero->text());
+    if (const auto f = dialogo.FechaLote()) qrDetalle->setValor(QStringLiteral("LoteFecha"), QDateTime(*f, {}));
+    if (const auto f = dialogo.FechaVencimiento())
+        qrDetalle->setValor(QStringLiteral("LoteVencimiento"), QDateTime(*f, {}));
+    gridLineas->grabarLinea();
+}
+
+void TfmFacturacion::sbSerialClick() {
+    if (qrDetalle->actual() < 0 && !qrDetalle->editando()) return;
+    if (!precioDeLinea::capturaSeriales(lineaActual(), contextoDePrecio())) return;
+    if (!gridLineas->grabarLinea()) return;
+    const LineaDePrecio linea = lineaActual();
+    TfmDlgSeriales dialogo(tdm_, this);
+    dialogo.Mostrar(2, tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, FIdTransaccion, FIdDocumentoActual,
+                    linea.IdProducto, linea.ProductoNombre, int(std::trunc(linea.Cantidad.aDouble())));
+    if (!editarLinea()) return;
+    qrDetalle->setValor(QStringLiteral("Serial"), dialogo.ListaDeSeriales());
+    gridLineas->grabarLinea();
+}
+
+void TfmFacturacion::sbDimClick() {
+    if (!editarLinea()) return;
+    const ResultadoDeLinea r = calculadora_.dimensiones(
+        lineaActual(), contextoDePrecio(), [this](const Dimensiones &d, bool t) { return pedirDimensiones(d, t); });
+    mostrarLinea(r);
+    gridLineas->grabarLinea();
+}
+
+void TfmFacturacion::sbFactorClick() {
+    if (!gridLineas->grabarLinea() || qrDetalle->actual() < 0) return;
+    const QString producto = qrDetalle->valor(QStringLiteral("IdProducto")).toString();
+    if (producto.trimmed().isEmpty()) return;
+    TfmDlgFactores dialogo(tdm_, this);
+    dialogo.Mostrar(true, qrDatos->valor(QStringLiteral("IdContacto")).toString(), {}, producto, 0);
+    const std::optional<Dinero> factor = dialogo.FactorElegido();
+    const std::optional<Dinero> fob = leerImporte(dialogo.txtFOB->text());
+    if (!factor || !fob || !editarLinea()) return;
+    mostrarLinea(calculadora_.aplicarFactor(lineaActual(), *factor, *fob, contextoDePrecio()));
+    gridLineas->grabarLinea();
 }
 
 } // namespace velmar

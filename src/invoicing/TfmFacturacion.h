@@ -221,6 +221,32 @@ private:
     void cargar(const std::function<ResultadoCarga(CargaDeDocumento &)> &carga);
     std::unique_ptr<ImpresionDeFactura> impresion_;
     std::unique_ptr<SalidaDeDocumento> salida_;
+
+public:
+    // The line buttons under the grid.
+    void sbBorrarClick();
+    void sbNotaClick();
+    void sbLoteClick();
+    void sbSerialClick();
+    void sbDimClick();
+    void sbFactorClick();
+    QToolButton *sbBorrar, *sbNota, *sbLote, *sbSerial, *sbDim, *sbEquivalente, *sbFactor;
+
+private:
+    void armarLineasEditables();
+    // The new line of the grid: the document's keys and a blank line.
+    void nuevaLinea();
+    void entrarEnGrilla();
+    void salirDeGrilla();
+    void salirDeCelda(int fila, const QString &campo);
+    // A unit, plan or warehouse picked in its cell.
+    void celdaDeLista(const QString &campo);
+    // The calculator's answer on the line being edited, with the labels and its notice.
+    void mostrarLinea(const ResultadoDeLinea &r);
+    // The line being edited (the current one put into edit); false when there is none.
+    bool editarLinea();
+    Dimensiones pedirDimensiones(const Dimensiones &iniciales, bool conTarifa);
+    bool factorAlGrabar_ = false;
 };
 
 // The point of sale: the same window with the other parameters.

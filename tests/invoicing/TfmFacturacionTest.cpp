@@ -10,7 +10,10 @@
 #include "EnlacesFacturacion.h"
 #include "GrillaLineas.h"
 #include "PaginasDeDatos.h"
+#include "TfmDlgBuscarProducto.h"
 #include "TfmDlgDatosBox.h"
+#include "TfmDlgDimensiones.h"
+#include "TfmDlgFactores.h"
 #include "TfmDlgHistorial.h"
 #include "TfmDlgImportacion.h"
 #include "TfmDlgPagares.h"
@@ -737,16 +740,15 @@ TEST_P(Facturacion, ElProductoTecleadoLlenaLaLineaYLosTotalesSiguenACantidadYDes
     enfocar(w->cmbContactoCodigo->editor());
     teclear(QStringLiteral("C1"));
     pulsar(Qt::Key_Tab);
-    vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
-                                 "IdTransaccion, IdTransaccionDetalle, IdAlmacen, Cantidad, Unidad, "
-                                 "IdProductoUnidad) VALUES (1, 1, 4, :t, 1, :a, 1, 1, 'Unidad')"),
-                  {{"t", w->FIdTransaccion}, {"a", tdm.Sesion.IdAlmacen}});
-    w->AbrirLineas();
+    // Clicked into, the empty grid adds the first line.
+    clic(w->gridLineas->viewport());
+    ASSERT_EQ(QApplication::focusWidget(), w->gridLineas);
     const auto columna = [w](const char *campo) { return w->qrDetalle->indiceCampo(QLatin1String(campo)); };
     const auto celda = [w](const char *campo) { return w->qrDetalle->valor(QLatin1String(campo)); };
     const auto enCelda = [&](const char *campo, const QString &texto) {
         escribirEnCelda(*w->gridLineas, 0, columna(campo), texto + u'\n');
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
     };
     // A bar code loads the product under its own code.
     enCelda("IdProducto", QStringLiteral("7501234"));
@@ -892,4 +894,312 @@ TEST_P(Facturacion, PagaresDeUnTerminoDeTresCuotasLlenaLaListaYElMontoAPagar) {
     EXPECT_EQ(w->FCuotas.size(), 3u);
     clicEnBarra(w, w->dxCancelar);
     EXPECT_TRUE(w->FCuotas.empty());
+}
+
+namespace {
+// Lines entered by keys: the invoice of customer C1 (taxed at 18 %) over the test products, with
+// P4 at 100.00 US (rate 0.02) and P5 at 10.00 by a quantity formula, both sold by the dozen or
+// the unit.
+class LineasPorTeclas : public Facturacion {
+protected:
+    TfmFacturacion *abrirConCliente() {
+        clienteDePrueba(vm(), "C1", nullptr, true);
+        tdm.Sesion.IdAlmacen = QStringLiteral("01");
+        vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
+                                     "(1, 'US', 'Dolar', 0.02)"));
+        vm().ejecutar(QStringLiteral(
+            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, IdMonedaDeCompra, Precio, "
+            "CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, IdProductoUnidadDeVenta, ConFormula, Formula) "
+            "VALUES (1, 'P4', 'Caja', 'US', 'US', 100, 0, 0, 0, 1, 'Unidad', 0, NULL), (1, 'P5', 'Cable', 'RD', "
+            "'RD', 10, 0, 0, 0, 1, 'Docena', 1, 'A*L*P/1000')"));
+        productosDePrueba(vm(), tdm.Sesion.IdAlmacen);
+        vm().ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, "
+                                     "'Docena', 2)"));
+        vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                     "Unidad) SELECT 1, IdProducto, 'Docena', 12 FROM Productos"));
+        tdm.Sesion.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+        tdm.Sesion.PuedeModificarDescuento = tdm.Sesion.PuedeModificarPrecio = true;
+        TfmFacturacion *w = abrir();
+        if (!w) return nullptr;
+        enfocar(w->cmbContactoCodigo->editor());
+        teclear(QStringLiteral("C1"));
+        pulsar(Qt::Key_Tab);
+        return w;
+    }
+    // The invoice with its first line entered by keys.
+    TfmFacturacion *conLinea(const char *codigo) {
+        TfmFacturacion *w = abrirConCliente();
+        if (!w) return nullptr;
+        clic(w->gridLineas->viewport());
+        teclearLinea(codigo);
+        return w;
+    }
+    // What the keys left queued (the grid's own steps after a cell) is done.
+    static void esperar() {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    }
+    // Typed on the line the grid stands on, taken with Enter.
+    static void teclearLinea(const char *texto) {
+        teclear(QString::fromLatin1(texto) + u'\n');
+        esperar();
+    }
+    QStringList lineas(int idTransaccion) {
+        QStringList r;
+        for (QSqlQuery q = vm().ejecutar(
+                 QStringLiteral("SELECT IdTransaccionDetalle, IdProducto, Cantidad, IdAlmacen, Valor FROM "
+                                "TransaccionesDetalleTemp WHERE IdTransaccion = :t ORDER BY 1"),
+                 {{"t", idTransaccion}});
+             q.next();)
+            r << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toString(), Dinero::desdeVariant(q.value(2)).aTexto(0), q.value(3).toString(),
+                          Dinero::desdeVariant(q.value(4)).aTexto(2));
+        return r;
+    }
+    static int columna(TfmFacturacion *w, const char *campo) { return w->qrDetalle->indiceCampo(QLatin1String(campo)); }
+};
+VELMAR_EN_AMBOS_MOTORES(LineasPorTeclas);
+} // namespace
+
+TEST_P(LineasPorTeclas, LaGrillaAgregaLineasConLosValoresDeLaNuevaYLosTotalesLasSuman) {
+    TfmFacturacion *w = abrirConCliente();
+    ASSERT_TRUE(w);
+    clic(w->gridLineas->viewport());
+    ASSERT_EQ(QApplication::focusWidget(), w->gridLineas);
+    EXPECT_FALSE(w->EnterComoTab);
+    // The new line, ready at its product cell.
+    const auto nueva = [w](int numero) {
+        EXPECT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+        EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdTransaccionDetalle")).toInt(), numero);
+        EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdAlmacen")).toString(), QStringLiteral("01"));
+        EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdProductoUnidad")).toString(), QStringLiteral("Unidad"));
+        EXPECT_EQ(Dinero::desdeVariant(w->qrDetalle->valor(QStringLiteral("Cantidad"))), Dinero(1));
+        EXPECT_EQ(w->gridLineas->currentIndex().column(), columna(w, "IdProducto"));
+        EXPECT_EQ(w->lblExistencia->text(), QStringLiteral("0"));
+    };
+    nueva(1);
+    teclearLinea("P1");
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("11.80"));
+    // Down past the last line adds the next one.
+    pulsar(Qt::Key_Down);
+    nueva(2);
+    teclearLinea("P2");
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("16.80"));
+    // Leaving the discount of a line with a product adds the next one too.
+    escribirEnCelda(*w->gridLineas, 1, columna(w, "pctDescuento"), QStringLiteral("10"));
+    pulsar(Qt::Key_Tab);
+    esperar();
+    nueva(3);
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("16.30"));
+    EXPECT_EQ(lineas(w->FIdTransaccion), (QStringList{"1 P1 1 01 10.00", "2 P2 1 01 5.00"}));
+    // The same product again: the stock left after the first line.
+    teclearLinea("P1");
+    EXPECT_EQ(w->lblExistencia->text(), QStringLiteral("99"));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("28.10"));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+TEST_P(LineasPorTeclas, BorrarUnaLineaPreguntaSoloConCtrlSuprYLosTotalesLaDejan) {
+    TfmFacturacion *w = conLinea("P1");
+    ASSERT_TRUE(w);
+    pulsar(Qt::Key_Down);
+    teclearLinea("P2");
+    ASSERT_EQ(w->lblTotalGeneral->text(), QStringLiteral("16.80"));
+    clicEnCelda(*w->gridLineas, 0, columna(w, "ProductoNombre"));
+    for (const auto respuesta : {QMessageBox::No, QMessageBox::Yes}) {
+        mensajes.respuestas.push_back(respuesta);
+        QTest::keyClick(w->gridLineas, Qt::Key_Delete, Qt::ControlModifier);
+        esperar();
+    }
+    EXPECT_EQ(mensajes.textos(), (QStringList{"Borrar Registro?", "Borrar Registro?"}));
+    EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"2 P2 1 01 5.00"});
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("5.00"));
+    // The button deletes without asking.
+    clic(w->sbBorrar);
+    esperar();
+    EXPECT_EQ(mensajes.textos().size(), 2);
+    EXPECT_TRUE(lineas(w->FIdTransaccion).isEmpty());
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("0.00"));
+}
+
+TEST_P(LineasPorTeclas, LaUnidadElegidaEnLaCeldaPoneElPrecioDeListaPorSuFactorConvertido) {
+    TfmFacturacion *w = conLinea("P4");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P4 1 01 5000.00"});
+    // In the unit's cell, its list takes the dozen by its first letter.
+    escribirEnCelda(*w->gridLineas, 0, columna(w, "IdProductoUnidad"), QStringLiteral("D"));
+    esperar();
+    EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P4 1 01 60000.00"});
+    EXPECT_EQ(w->gridLineas->model()->index(0, columna(w, "Valor")).data().toString(), QStringLiteral("60,000.00"));
+    EXPECT_EQ(w->lblContenido->text(), QStringLiteral("12"));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("60,000.00"));
+}
+
+TEST_P(LineasPorTeclas, DimTresVecesDaElPrecioDeUnaVezYLaFormulaLaCantidad) {
+    TfmFacturacion *w = abrirConCliente();
+    ASSERT_TRUE(w);
+    QStringList vistas;
+    comoPersona([&](QDialog &d) {
+        auto &dim = dynamic_cast<TfmDlgDimensiones &>(d);
+        vistas << QStringLiteral("%1 %2").arg(dim.sePeso->isVisible()).arg(dim.seDeclarado->isVisible());
+        reescribir(dim.seAncho, QStringLiteral("10"));
+        reescribir(dim.seLargo, QStringLiteral("20"));
+        reescribir(dim.seProfundidad, QStringLiteral("30"));
+        pulsar(Qt::Key_F5);
+    });
+    clic(w->gridLineas->viewport());
+    teclearLinea("P5");
+    // 10 x 20 x 30 / 1000 units of a dozen at 10.00 each.
+    const QStringList esperadas{"1 P5 6 01 120.00"};
+    EXPECT_EQ(lineas(w->FIdTransaccion), esperadas);
+    QStringList alAbrir;
+    comoPersona([&](QDialog &d) {
+        auto &dim = dynamic_cast<TfmDlgDimensiones &>(d);
+        alAbrir << QStringLiteral("%1x%2x%3")
+                       .arg(dim.seAncho->value())
+                       .arg(dim.seLargo->value())
+                       .arg(dim.seProfundidad->value());
+        pulsar(Qt::Key_F5);
+    });
+    for (int i = 0; i < 3; ++i) {
+        clic(w->sbDim);
+        esperar();
+        EXPECT_EQ(lineas(w->FIdTransaccion), esperadas) << i;
+    }
+    EXPECT_EQ(vistas, QStringList{"0 0"});
+    EXPECT_EQ(alAbrir, QStringList(3, QStringLiteral("10x20x30")));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("720.00"));
+}
+
+TEST_P(LineasPorTeclas, NotaYLoteGuardanLoTecleadoEnLaLinea) {
+    TfmFacturacion *w = conLinea("P1");
+    ASSERT_TRUE(w);
+    QString titulo;
+    comoPersona([&](QDialog &d) {
+        titulo = d.windowTitle();
+        teclear(QStringLiteral("fragil"));
+        pulsar(Qt::Key_Escape);
+    });
+    clic(w->sbNota);
+    comoPersona([](QDialog &d) {
+        reescribir(d.findChild<QLineEdit *>(QStringLiteral("txtNumero")), QStringLiteral("L-7"));
+        clic(d.findChild<QPushButton *>(QStringLiteral("bbOK")));
+    });
+    clic(w->sbLote);
+    esperar();
+    EXPECT_EQ(titulo, QStringLiteral("Nota"));
+    const auto guardado = [&](const char *columna) {
+        return vm()
+            .valor(QStringLiteral("SELECT %1 FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t")
+                       .arg(QLatin1String(columna)),
+                   {{"t", w->FIdTransaccion}})
+            .toString();
+    };
+    EXPECT_EQ(guardado("Comentario"), QStringLiteral("fragil"));
+    EXPECT_EQ(guardado("LoteNumero"), QStringLiteral("L-7"));
+}
+
+TEST_P(LineasPorTeclas, DejarLaGrillaGrabaLaLineaConProductoYQuitaLaVacia) {
+    TfmFacturacion *w = abrirConCliente();
+    ASSERT_TRUE(w);
+    clic(w->gridLineas->viewport());
+    ASSERT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+    enfocar(w->dxReferencia);
+    EXPECT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Consulta);
+    EXPECT_TRUE(w->EnterComoTab);
+    EXPECT_TRUE(lineas(w->FIdTransaccion).isEmpty());
+    // The code typed and the grid left without Enter.
+    clic(w->gridLineas->viewport());
+    teclear(QStringLiteral("P1"));
+    enfocar(w->dxReferencia);
+    esperar();
+    EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P1 1 01 10.00"});
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("11.80"));
+    EXPECT_TRUE(w->EnterComoTab);
+}
+
+TEST_P(LineasPorTeclas, SerialCapturaSoloSinReservaEnInventarioYAlDejarElDescuento) {
+    TfmFacturacion *w = abrirConCliente();
+    ASSERT_TRUE(w);
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET ConSerial = 1 WHERE IdProducto = 'P1'"));
+    QStringList abiertos;
+    comoPersona([&](QDialog &d) {
+        abiertos << d.windowTitle();
+        pulsar(Qt::Key_Escape);
+    });
+    for (const bool reserva : {false, true}) {
+        abiertos.clear();
+        if (reserva) {
+            // The calculator takes the company's settings when the window opens.
+            mensajes.respuestas.push_back(QMessageBox::Yes);
+            w->parentWidget()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            tdm.Sesion.ConReservaEnInventario = true;
+            w = abrir();
+            ASSERT_TRUE(w);
+            enfocar(w->cmbContactoCodigo->editor());
+            teclear(QStringLiteral("C1"));
+            pulsar(Qt::Key_Tab);
+        }
+        clic(w->gridLineas->viewport());
+        teclearLinea("P1");
+        clic(w->sbSerial);
+        EXPECT_EQ(abiertos.size(), reserva ? 0 : 1);
+        ASSERT_TRUE(activar(*principal));
+        escribirEnCelda(*w->gridLineas, 0, columna(w, "pctDescuento"), QStringLiteral("5"));
+        pulsar(Qt::Key_Tab);
+        esperar();
+        EXPECT_EQ(abiertos, reserva ? QStringList() : QStringList(2, QStringLiteral("Seriales"))) << reserva;
+    }
+}
+
+TEST_P(LineasPorTeclas, CtrlEBuscaLosEquivalentesDelProductoDeLaLinea) {
+    TfmFacturacion *w = conLinea("P1");
+    ASSERT_TRUE(w);
+    QString buscado;
+    int listadas = -1;
+    alDialogo = [&](QDialog &d) {
+        auto &b = dynamic_cast<TfmDlgBuscarProducto &>(d);
+        buscado = b.findChild<QLineEdit *>(QStringLiteral("txtBuscar"))->text();
+        listadas = b.dxGrid->model()->rowCount();
+        b.findChild<QPushButton *>(QStringLiteral("bbCancel"))->click();
+        return d.result();
+    };
+    QTest::keyClick(w->gridLineas, Qt::Key_E, Qt::ControlModifier);
+    esperar();
+    // P1 has no equivalents: the list that showed it is replaced by none.
+    EXPECT_EQ(buscado, QStringLiteral("P1"));
+    EXPECT_EQ(listadas, 0);
+}
+
+TEST_P(LineasPorTeclas, ElFactorElegidoPreciaLaLineaAlCargarlaYConSuBoton) {
+    TfmFacturacion *w = abrirConCliente();
+    ASSERT_TRUE(w);
+    vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, "
+                                 "IdMonedaDeCompra, Precio, FOB, IdProductoClase, ConFactor, Activo, "
+                                 "IdProductoUnidadDeVenta) VALUES (1, 'P6', 'Motor', 'RD', 'RD', 50, 10, 1, 1, 1, "
+                                 "'Unidad')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                 "Unidad) VALUES (1, 'P6', 'Unidad', 1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
+                                 "VALUES (1, '01', 'P6', 5)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Factores (IdCompania, TipoOrigen, IdOrigen, IdProductoClase, Factor) "
+                                 "VALUES (1, 'Cliente', 'C1', 1, 3), (1, 'Cliente', 'C1', 1, 2)"));
+    const auto elegir = [this](const char *factor) {
+        comoPersona([factor](QDialog &d) {
+            auto &f = dynamic_cast<TfmDlgFactores &>(d);
+            reescribir(f.txtFactor, QString::fromLatin1(factor));
+            clic(f.btnAceptar);
+        });
+    };
+    elegir("2.5");
+    clic(w->gridLineas->viewport());
+    teclearLinea("P6");
+    EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P6 1 01 25.00"});
+    elegir("3");
+    clic(w->sbFactor);
+    esperar();
+    EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P6 1 01 30.00"});
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("30.00"));
 }
