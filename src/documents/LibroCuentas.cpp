@@ -83,8 +83,10 @@ LibroCuentas::Efecto LibroCuentas::efecto(int idDocumento, Dinero aplicado, Dine
                                           const QString &monedaDocumento, double tasaDocumento,
                                           const QString &monedaFila, double tasaFila, Dinero balance,
                                           Dinero balanceConv) const {
-    const MontosEnFila m = montosEnFila(aplicado, descuento, balance, balanceConv,
-                                        {monedaDocumento, tasaDocumento, monedaFila, tasaFila, tasaCompania()});
+    // The company's rate is read only when a conversion needs it.
+    const MontosEnFila m = montosEnFila(
+        aplicado, descuento, balance, balanceConv,
+        {monedaDocumento, tasaDocumento, monedaFila, tasaFila, monedaDocumento == monedaFila ? 1.0 : tasaCompania()});
     Efecto e{Dinero(), m.descuento, Dinero()};
     switch (destinoDe(idDocumento, d_.conCaja)) {
     case Destino::Pagado:
@@ -330,9 +332,8 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
     if (!r) throw noExiste();
     const Guardada g = leerGuardada(*r);
     const double tasaFila = a.Tasa.value_or(g.tasaFila);
-    const Efecto antes =
-        efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, g.balance,
-               g.balanceConv);
+    const Efecto antes = efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
+                                g.tasaFila, g.balance, g.balanceConv);
     const Efecto despues = efecto(g.idDocumento, a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
                                   tasaFila, a.Balance, a.BalanceConv);
     // Take back first, so a row whose balance the old application used can hold the new one.
@@ -358,8 +359,14 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
 
 bool LibroCuentas::anular(int idDocumento) {
     const db::Parametros clave{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idDocumento}};
-    // The header first: its conditional update is what makes a second void find nothing to do, and
-    // what refuses a row that other documents still settle.
+    // The row is locked first, so the check below, a statement of its own, sees every application
+    // committed before the lock; one still to come waits for this void and then finds no balance.
+    if (cx_.modificar(sql(QStringLiteral("UPDATE {T} SET Status = Status WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                         "{id} = :i AND COALESCE(Status, 'A') <> 'N'")),
+                      clave) != 1)
+        return false;
+    // Its conditional update is what makes a second void find nothing to do, and what refuses a row
+    // that other documents still settle.
     const int filas =
         cx_.modificar(sql(QStringLiteral("UPDATE {T} SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, Status = "
                                          "'N', ModificadoPor = :u, ModificadoEn = %1 WHERE IdCompania = :c AND "
@@ -398,12 +405,15 @@ void LibroCuentas::recalcular(int idSucursal, int id) {
                                          "IdSucursal = :s AND {id} = :i")),
                       clave) != 1)
         throw noExiste();
+    // Read whole before any effect is worked out: working one out may run a query of its own on this
+    // connection, which must not cut the reading short.
+    std::vector<Guardada> guardadas;
+    for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + aFila), clave); q.next();)
+        guardadas.push_back(leerGuardada(q.record()));
     Dinero pagado, credito, debito;
-    for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + aFila), clave); q.next();) {
-        const Guardada g = leerGuardada(q.record());
-        const Efecto e =
-            efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, g.balance,
-                   g.balanceConv);
+    for (const Guardada &g : guardadas) {
+        const Efecto e = efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
+                                g.tasaFila, g.balance, g.balanceConv);
         pagado += e.pagado;
         credito += e.credito;
         debito += e.debito;

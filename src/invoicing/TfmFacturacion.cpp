@@ -1279,11 +1279,9 @@ bool TfmFacturacion::editarLinea() {
 }
 
 Dimensiones TfmFacturacion::pedirDimensiones(const Dimensiones &iniciales, bool conTarifa) {
-    const MedidasDeLinea m =
-        TfmDlgDimensiones::Pedir(tdm_, this,
-                                 {iniciales.Peso, iniciales.Ancho, iniciales.Largo, iniciales.Profundidad,
-                                  iniciales.ValorDeclarado},
-                                 conTarifa);
+    const MedidasDeLinea m = TfmDlgDimensiones::Pedir(
+        tdm_, this, {iniciales.Peso, iniciales.Ancho, iniciales.Largo, iniciales.Profundidad, iniciales.ValorDeclarado},
+        conTarifa);
     return {m.Peso, m.Ancho, m.Largo, m.Profundidad, m.ValorDeclarado};
 }
 

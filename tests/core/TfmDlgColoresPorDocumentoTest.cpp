@@ -228,18 +228,17 @@ TEST_P(ColoresDeLosDocumentos, UnaBaseNuevaYUnaBaseSinFilasMuestranUnaPorTipoDeD
                                "Ruta de Cobro",
                                "Cargo a Balance - Cxc",
                                "Punto de Venta",
-                               "Despacho de almacén"})
+                               "Despacho de almacén",
+                               "Recibo de Ingreso CR"})
         esperadas << QString::fromUtf8(nombre) + QStringLiteral("|14215660|0");
     EXPECT_EQ(filasDelDialogo(), esperadas);
 
-    // A database made before the rows, whose branch also has the receipt type an old upgrade added.
+    // A database made before the rows: one per type of the branch comes back, the receipt type 66
+    // included.
     vm().ejecutar(QStringLiteral("DELETE FROM DocumentosColor"));
-    vm().ejecutar(QStringLiteral("INSERT INTO Documentos (IdCompania, IdSucursal, IdDocumento, DocumentoNombre, "
-                                 "DocumentoNC, Numero, EsCxc) VALUES (1, 1, 66, 'Recibo de Ingreso CR', 'Ingreso CR', "
-                                 "0, 1)"));
     tdm.ActualizarEstructura();
     EXPECT_TRUE(mensajes.mostrados.empty());
-    EXPECT_EQ(filasDelDialogo(), esperadas + QStringList{QStringLiteral("Recibo de Ingreso CR|14215660|0")});
+    EXPECT_EQ(filasDelDialogo(), esperadas);
 }
 
 } // namespace

@@ -711,5 +711,8 @@ TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLos
     // Each void counted once: exactly the void documents are "N".
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE Status = 'N'")).toInt(), anuladas);
     const std::vector<std::string> diferencias = invariantes.diferencias(cx());
-    EXPECT_TRUE(diferencias.empty()) << diferencias.front() << " (VELMAR_SEMILLA=" << semilla << ")";
+    std::string todas;
+    for (const std::string &d : diferencias)
+        todas += d + "\n";
+    EXPECT_TRUE(diferencias.empty()) << todas << "(VELMAR_SEMILLA=" << semilla << ")";
 }

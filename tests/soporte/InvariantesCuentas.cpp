@@ -26,6 +26,7 @@ using Clave = std::tuple<int, int, int>; // company, branch, id
 struct Fila {
     Dinero Monto, TotalPagado, TotalCredito, TotalDebito;
     bool nula = false;
+    int tipo = 0; // IdDocumento
 };
 struct Esperado {
     Dinero pagado, credito, debito;
@@ -55,12 +56,12 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
     const std::map<int, double> tasas = tasasDeCompania(c);
     std::map<Clave, Fila> filas;
     for (QSqlQuery q = c.ejecutar(QStringLiteral("SELECT IdCompania, IdSucursal, %1, Monto, TotalPagado, "
-                                                 "TotalCredito, TotalDebito, Status FROM %2")
+                                                 "TotalCredito, TotalDebito, Status, IdDocumento FROM %2")
                                       .arg(QLatin1String(l.id), QLatin1String(l.tabla)));
          q.next();)
         filas[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] = {
-            Dinero::desdeVariant(q.value(3)), Dinero::desdeVariant(q.value(4)), Dinero::desdeVariant(q.value(5)),
-            Dinero::desdeVariant(q.value(6)), q.value(7).toString().trimmed() == u"N"};
+            Dinero::desdeVariant(q.value(3)), Dinero::desdeVariant(q.value(4)),        Dinero::desdeVariant(q.value(5)),
+            Dinero::desdeVariant(q.value(6)), q.value(7).toString().trimmed() == u"N", q.value(8).toInt()};
     std::map<Clave, Esperado> esperado;
     for (QSqlQuery q =
              c.ejecutar(QStringLiteral("SELECT A.IdCompania, A.IdSucursal, A.%1, A.IdSucursalLink, A.%2, A.Aplicado, "
@@ -120,7 +121,11 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
             continue;
         r.push_back(nombre(l, clave) + ": TotalPagado " + f.TotalPagado.aTexto().toStdString() + " (debe ser " +
                     e.pagado.aTexto().toStdString() + "), TotalCredito " + f.TotalCredito.aTexto().toStdString() +
-                    " (debe ser " + e.credito.aTexto().toStdString() + "), Balance " + balance.aTexto().toStdString());
+                    " (debe ser " + e.credito.aTexto().toStdString() + "), TotalDebito " +
+                    f.TotalDebito.aTexto().toStdString() + " (debe ser " +
+                    (e.conDebito ? e.debito.aTexto().toStdString() : std::string("el suyo")) + "), Balance " +
+                    balance.aTexto().toStdString() + (f.nula ? ", nulo" : "") + ", documento " +
+                    std::to_string(f.tipo));
     }
 }
 } // namespace
