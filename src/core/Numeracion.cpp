@@ -37,20 +37,20 @@ QString Numeracion::aplicarMascarilla(int idDocumento, qint64 numero) {
 }
 
 std::optional<DatosDocumento> Numeracion::qrDocumento(int idDocumento) {
-    QSqlQuery q = cx_.ejecutar(
+    const auto q = cx_.primeraFila(
         QStringLiteral(
             "SELECT IdDocumento, DocumentoNombre, DocumentoNC, BloquearContado, BloquearCredito, Inc, Numero") +
             dondeDocumento,
         claveSesion(sesion_, idDocumento));
-    if (!q.next()) return std::nullopt;
+    if (!q) return std::nullopt;
     DatosDocumento d;
-    d.IdDocumento = q.value(0).toInt();
-    d.DocumentoNombre = q.value(1).toString();
-    d.DocumentoNC = q.value(2).toString();
-    d.BloquearContado = q.value(3).toInt() != 0;
-    d.BloquearCredito = q.value(4).toInt() != 0;
-    d.Inc = q.value(5).toInt();
-    d.Numero = q.value(6).toInt();
+    d.IdDocumento = q->value(0).toInt();
+    d.DocumentoNombre = q->value(1).toString();
+    d.DocumentoNC = q->value(2).toString();
+    d.BloquearContado = q->value(3).toInt() != 0;
+    d.BloquearCredito = q->value(4).toInt() != 0;
+    d.Inc = q->value(5).toInt();
+    d.Numero = q->value(6).toInt();
     return d;
 }
 
@@ -75,6 +75,10 @@ ComprobanteFiscal Numeracion::generarNCF(const QString &tipoCF) {
 
 int Numeracion::proximoId(db::IdInterno tipo) {
     return db::Contadores(cx_).proximoId(tipo, sesion_.IdCompania, sesion_.IdSucursal);
+}
+
+int Numeracion::proximosIds(db::IdInterno tipo, int cantidad) {
+    return db::Contadores(cx_).proximosIds(tipo, cantidad, sesion_.IdCompania, sesion_.IdSucursal);
 }
 
 void Numeracion::marcarFacturasSaldadas() {

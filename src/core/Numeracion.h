@@ -43,6 +43,8 @@ public:
     ComprobanteFiscal generarNCF(const QString &tipoCF);
     // The next internal id of the kind for the session's company and branch.
     int proximoId(db::IdInterno tipo);
+    // The first of `cantidad` consecutive ids of the kind.
+    int proximosIds(db::IdInterno tipo, int cantidad);
     // Status "S" on open invoices of the company whose balance is zero, and on their documents.
     void marcarFacturasSaldadas();
 

@@ -40,17 +40,21 @@ qint64 claveDeCerrojo(const QString &texto) {
 QString columnaDe(IdInterno tipo) { return QLatin1String(columnas[size_t(tipo)]); }
 
 int Contadores::proximoId(IdInterno tipo, int idCompania, int idSucursal) {
+    return proximosIds(tipo, 1, idCompania, idSucursal);
+}
+
+int Contadores::proximosIds(IdInterno tipo, int cantidad, int idCompania, int idSucursal) {
     const QString columna = columnaDe(tipo);
     Transaccion t(cx_);
     const QVariant v =
-        cx_.valor(QStringLiteral("UPDATE UltimosId SET %1 = COALESCE(%1, 0) + 1 "
+        cx_.valor(QStringLiteral("UPDATE UltimosId SET %1 = COALESCE(%1, 0) + :pCantidad "
                                  "WHERE IdCompania = :pCompania AND IdSucursal = :pSucursal RETURNING %1")
                       .arg(columna),
-                  {{"pCompania", idCompania}, {"pSucursal", idSucursal}});
+                  {{"pCantidad", cantidad}, {"pCompania", idCompania}, {"pSucursal", idSucursal}});
     if (!v.isValid())
         throw faltaFila(QStringLiteral("No existen los contadores (UltimosId) de la sucursal %1.").arg(idSucursal));
     t.confirmar();
-    return v.toInt();
+    return v.toInt() - cantidad + 1;
 }
 
 int Contadores::verNumero(int idCompania, int idSucursal, int idDocumento, PasoNumero paso) {

@@ -42,6 +42,8 @@ public:
     // The next internal id of the kind: the column raised by one. Throws ErrorBaseDatos when
     // the branch has no UltimosId row.
     int proximoId(IdInterno tipo, int idCompania, int idSucursal);
+    // The first of `cantidad` consecutive ids of the kind, taken by one raise of the column.
+    int proximosIds(IdInterno tipo, int cantidad, int idCompania, int idSucursal);
 
     // Document numbers. The preview is a plain read: the last number plus the step, 0 when the
     // type has no row. Taking stores the new number; a type without a row is refused.

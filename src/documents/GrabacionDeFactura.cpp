@@ -11,6 +11,7 @@
 #include "spSerialesDisponibles.h"
 
 #include <QSqlRecord>
+#include <map>
 
 namespace velmar {
 
@@ -196,17 +197,27 @@ std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
     if (d.paso == DecisionDePago::Paso::PedirPago) {
         const std::optional<CambiosDePago> c = s.pedirPago ? s.pedirPago(d.monto) : std::nullopt;
         if (!c) return QString();
-        for (const auto &cambio : c->campos) {
-            // Only the payment's own fields: the names come from this list, never from the caller.
+        // Only the payment's own fields: the names come from this list, never from the caller. One
+        // statement for all of them: outside a transaction each write is a commit of its own.
+        QStringList asignaciones;
+        std::map<const char *, size_t> valorDe; // field, its value's place in p: a field named twice keeps the last
+        auto p = trabajoP(s);
+        for (const auto &cambio : c->campos)
             for (const char *nombre : camposDePago)
                 if (cambio.first == QLatin1String(nombre)) {
-                    auto p = trabajoP(s);
-                    p.emplace_back("v", cambio.second);
-                    cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET %1 = :v").arg(QLatin1String(nombre)) +
-                                      delTrabajo,
-                                  p);
+                    if (const auto v = valorDe.find(nombre); v != valorDe.end()) {
+                        p[v->second].valor = cambio.second;
+                        continue;
+                    }
+                    const QString marca = QStringLiteral("v%1").arg(asignaciones.size());
+                    asignaciones << QLatin1String(nombre) + QStringLiteral(" = :") + marca;
+                    valorDe[nombre] = p.size();
+                    p.emplace_back(marca, cambio.second);
                 }
-        }
+        if (!asignaciones.isEmpty())
+            cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET ") + asignaciones.join(QStringLiteral(", ")) +
+                              delTrabajo,
+                          p);
         if (c->IdDocumentoDelPago) s.IdDocumentoActual = *c->IdDocumentoDelPago;
     }
     return rechazoDeCredito(s);
@@ -387,13 +398,16 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
 
     // The lines' ids are taken before any receivable row is locked: a settling document takes its
     // ids first and the rows it settles after, and the opposite order here deadlocks against it.
-    std::vector<std::pair<int, int>> lineas; // work line, saved line id
-    cx_.recorrer(QStringLiteral("SELECT IdTransaccionDetalle FROM TransaccionesDetalleTemp") + delTrabajo +
-                     QStringLiteral(" AND COALESCE(IdProducto, '') <> '' AND Cantidad > 0 ORDER BY "
-                                    "IdTransaccionDetalle"),
-                 trabajoP(s), [&](const QSqlQuery &q) { lineas.emplace_back(q.value(0).toInt(), 0); });
-    for (auto &linea : lineas)
-        linea.second = numeracion.proximoId(db::IdInterno::IdTransaccionDetalle);
+    // One block of consecutive ids, handed out in the work lines' order by the copy below.
+    const QString lineasAGrabar = QStringLiteral(" AND COALESCE(T.IdProducto, '') <> '' AND T.Cantidad > 0");
+    const int cuantasLineas =
+        cx_.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp T WHERE T.IdCompania = :c AND "
+                                 "T.IdSucursal = :s AND T.IdTransaccion = :w") +
+                      lineasAGrabar,
+                  trabajoP(s))
+            .toInt();
+    const int primeraLinea =
+        cuantasLineas > 0 ? numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, cuantasLineas) : 0;
     // Receivables and the counter receipt.
     const Termino term = termino(texto(h, "IdTermino"));
     CxcFactura f;
@@ -443,15 +457,19 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
         cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle") + delGuardado, guardado);
     }
 
-    const QString copiaLinea =
-        db::copiaDeFilas(QStringLiteral("TransaccionesDetalle"), QStringLiteral("TransaccionesDetalleTemp"),
-                         {{"IdTransaccion", ":id"}, {"IdTransaccionDetalle", ":nid"}, {"IdDocumento", ":d"}},
-                         QStringLiteral("TransaccionesDetalleTemp T WHERE T.IdCompania = :c AND T.IdSucursal = :s "
-                                        "AND T.IdTransaccion = :w AND T.IdTransaccionDetalle = :l"));
-    for (const auto &[linea, id] : lineas) {
+    if (cuantasLineas > 0) {
         auto p = trabajoP(s);
-        p.insert(p.end(), {{"id", r.IdTransaccion}, {"nid", id}, {"d", doc}, {"l", linea}});
-        cx_.modificar(copiaLinea, p);
+        p.insert(p.end(), {{"id", r.IdTransaccion}, {"primera", primeraLinea}, {"d", doc}});
+        cx_.modificar(
+            db::copiaDeFilas(
+                QStringLiteral("TransaccionesDetalle"), QStringLiteral("TransaccionesDetalleTemp"),
+                {{"IdTransaccion", ":id"},
+                 {"IdTransaccionDetalle", ":primera - 1 + ROW_NUMBER() OVER (ORDER BY T.IdTransaccionDetalle)"},
+                 {"IdDocumento", ":d"}},
+                QStringLiteral("TransaccionesDetalleTemp T WHERE T.IdCompania = :c AND T.IdSucursal = "
+                               ":s AND T.IdTransaccion = :w") +
+                    lineasAGrabar),
+            p);
     }
     if (nuevo)
         cx_.modificar(

@@ -77,16 +77,16 @@ void LibroInventario::descartarLineasQueNoMueven() {
         }
     if (productos.empty()) return;
     std::set<std::pair<QString, QString>> mueven; // (product, warehouse)
-    for (QSqlQuery q = cx_.ejecutar(
-             QStringLiteral("SELECT P.IdProducto, I.IdAlmacen FROM Productos P JOIN InventarioExistencias I ON "
-                            "I.IdCompania = P.IdCompania AND I.IdProducto = P.IdProducto JOIN ProductosConversiones U "
-                            "ON U.IdCompania = P.IdCompania AND U.IdProducto = P.IdProducto AND U.IdProductoUnidad = "
-                            "P.IdProductoUnidadDeCompra WHERE P.IdCompania = :c AND P.ConInventario = 1 AND "
-                            "P.IdProducto IN (%1)")
-                 .arg(marcas.join(QStringLiteral(", "))),
-             p);
-         q.next();)
-        mueven.insert({q.value(0).toString(), q.value(1).toString()});
+    // Prepared once per number of products: a save of the same size reuses it.
+    cx_.recorrer(QStringLiteral("SELECT P.IdProducto, I.IdAlmacen FROM Productos P JOIN InventarioExistencias I ON "
+                                "I.IdCompania = P.IdCompania AND I.IdProducto = P.IdProducto JOIN "
+                                "ProductosConversiones U ON U.IdCompania = P.IdCompania AND U.IdProducto = "
+                                "P.IdProducto AND U.IdProductoUnidad = P.IdProductoUnidadDeCompra WHERE P.IdCompania = "
+                                ":c AND P.ConInventario = 1 AND P.IdProducto IN (%1)")
+                     .arg(marcas.join(QStringLiteral(", "))),
+                 p, [&](const QSqlQuery &q) {
+                     mueven.insert({q.value(0).toString(), q.value(1).toString()});
+                 });
     std::erase_if(pendientes_, [&](const Pendiente &x) {
         return x.aVerificar && !mueven.count({x.movimiento.IdProducto, x.movimiento.IdAlmacen});
     });
@@ -265,16 +265,14 @@ std::map<std::pair<QString, QString>, LibroInventario::Neto> LibroInventario::ne
     return filas;
 }
 
-std::optional<Faltante> LibroInventario::faltante(const QString &idAlmacen, const QString &idProducto, const Neto &n,
-                                                  bool movida) {
+bool LibroInventario::puedeFaltar(const Neto &n) {
     // Only a row the batch lowers, by a quantity the document asks for, can fall short.
-    if (n.existencia >= Cantidad() || n.pedido >= Cantidad()) return std::nullopt;
-    const db::Parametros fila{{"c", idCompania_}, {"a", idAlmacen}, {"p", idProducto}};
-    Cantidad despues = Dinero::desdeVariant(
-        cx_.valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias WHERE IdCompania = :c AND IdAlmacen = "
-                                 ":a AND IdProducto = :p"),
-                  fila));
-    if (!movida) despues += n.existencia;
+    return n.existencia < Cantidad() && n.pedido < Cantidad();
+}
+
+std::optional<Faltante> LibroInventario::faltante(const QString &idAlmacen, const QString &idProducto, const Neto &n,
+                                                  Cantidad despues) {
+    if (!puedeFaltar(n)) return std::nullopt;
     if (despues >= Cantidad()) return std::nullopt;
     QString nombre = cx_.valor(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdCompania = :c AND "
                                               "IdProducto = :p"),
@@ -287,9 +285,35 @@ std::optional<Faltante> LibroInventario::faltante(const QString &idAlmacen, cons
 
 std::vector<Faltante> LibroInventario::faltantes() {
     descartarLineasQueNoMueven();
+    const auto filas = netos();
+    // The rows that can fall short, read in one statement.
+    QStringList marcas;
+    db::Parametros p{{"c", idCompania_}};
+    QString ultimo;
+    for (const auto &[clave, n] : filas)
+        if (puedeFaltar(n) && clave.first != ultimo) {
+            ultimo = clave.first;
+            const QByteArray nombre = "p" + QByteArray::number(qsizetype(marcas.size() + 1));
+            marcas << QLatin1Char(':') + QLatin1String(nombre);
+            p.push_back(db::Parametro(nombre.constData(), clave.first));
+        }
     std::vector<Faltante> r;
-    for (const auto &[clave, n] : netos())
-        if (auto f = faltante(clave.second, clave.first, n, false)) r.push_back(std::move(*f));
+    if (marcas.isEmpty()) return r;
+    std::map<std::pair<QString, QString>, Cantidad> enMano; // (product, warehouse)
+    cx_.recorrer(QStringLiteral("SELECT IdProducto, IdAlmacen, Existencia FROM InventarioExistencias WHERE IdCompania "
+                                "= :c AND IdProducto IN (%1)")
+                     .arg(marcas.join(QStringLiteral(", "))),
+                 p, [&](const QSqlQuery &q) {
+                     enMano[{q.value(0).toString(), q.value(1).toString()}] = Dinero::desdeVariant(q.value(2));
+                 });
+    for (const auto &[clave, n] : filas) {
+        if (!puedeFaltar(n)) continue;
+        const auto e = enMano.find(clave);
+        // A row not there yet starts at 0.
+        if (auto f =
+                faltante(clave.second, clave.first, n, (e == enMano.end() ? Cantidad() : e->second) + n.existencia))
+            r.push_back(std::move(*f));
+    }
     return r;
 }
 
@@ -309,7 +333,8 @@ void LibroInventario::aplicar(Negativos negativos) {
         QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, "
                        "TrasOrden) VALUES (:c, :a, :p, :e, :r, :t) ON CONFLICT (IdCompania, IdAlmacen, IdProducto) "
                        "DO UPDATE SET ") +
-        sumar("Existencia") + QStringLiteral(", ") + sumar("Reserva") + QStringLiteral(", ") + sumar("TrasOrden");
+        sumar("Existencia") + QStringLiteral(", ") + sumar("Reserva") + QStringLiteral(", ") + sumar("TrasOrden") +
+        QStringLiteral(" RETURNING Existencia");
 
     // Purchasing leaves a missing row alone; TrasOrden takes its floor in the same statement.
     const QString trasOrden = d.redondear(QStringLiteral("COALESCE(TrasOrden, 0) + :t"));
@@ -338,10 +363,11 @@ void LibroInventario::aplicar(Negativos negativos) {
             continue;
         }
         if (n.piso) p.back() = db::Parametro("t", std::max(n.trasOrden, *n.piso)); // a new row starts at 0
-        cx_.modificar(mover, p);
-        // Read after the write: the row is ours until commit, so the value seen is the one kept.
+        // Returned by the write itself: the row is ours until commit, so the value seen is the one kept.
+        const QVariant existencia = cx_.valor(mover, p);
+        if (!existencia.isValid()) throw std::runtime_error("sin fila de existencia");
         if (negativos == Negativos::Rechazar)
-            if (auto f = faltante(clave.second, clave.first, n, true))
+            if (auto f = faltante(clave.second, clave.first, n, Dinero::desdeVariant(existencia)))
                 throw ExistenciaInsuficiente(f->mensaje(), f->IdAlmacen, f->IdProducto);
     }
     t.confirmar();

@@ -160,8 +160,11 @@ private:
         bool vacio() const { return existencia.esCero() && reserva.esCero() && trasOrden.esCero() && !piso; }
     };
     std::map<std::pair<QString, QString>, Neto> netos() const; // by product, then warehouse
-    // The shortage of a row, if any; `movida` when the row already holds the batch's change.
-    std::optional<Faltante> faltante(const QString &idAlmacen, const QString &idProducto, const Neto &n, bool movida);
+    // Whether the batch can leave the row short.
+    static bool puedeFaltar(const Neto &n);
+    // The shortage of a row, if any; `despues` is its on-hand with the batch's movement in it.
+    std::optional<Faltante> faltante(const QString &idAlmacen, const QString &idProducto, const Neto &n,
+                                     Cantidad despues);
     void encolar(MovimientoInventario m, bool devolucion);
     void encolarCompra(const QString &idAlmacen, const QString &idProducto, ColumnaExistencia columna,
                        Cantidad unidades, bool devolucion, bool aVerificar = false);

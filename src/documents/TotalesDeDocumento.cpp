@@ -120,26 +120,36 @@ Totales TotalesDeDocumento::sumar() {
     Totales r;
     Dinero general;
     // Summed here rather than by the server: REAL columns would add binary fractions.
-    for (QSqlQuery q = cx_.ejecutar(
-             QStringLiteral("SELECT Total, Descuento, Impuesto FROM %1").arg(t.lineas) + delDocumento(), clave());
-         q.next();) {
-        r.hayLineas = true;
-        const Dinero total = Dinero::desdeVariant(q.value(0)), descuento = Dinero::desdeVariant(q.value(1)),
-                     impuesto = Dinero::desdeVariant(q.value(2));
-        r.SubTotal += total + descuento - impuesto;
-        r.TotalDescuento += descuento;
-        r.TotalImpuesto += impuesto;
-        general += total;
-    }
+    cx_.recorrer(QStringLiteral("SELECT Total, Descuento, Impuesto FROM %1").arg(t.lineas) + delDocumento(), clave(),
+                 [&](const QSqlQuery &q) {
+                     r.hayLineas = true;
+                     const Dinero total = Dinero::desdeVariant(q.value(0)),
+                                  descuento = Dinero::desdeVariant(q.value(1)),
+                                  impuesto = Dinero::desdeVariant(q.value(2));
+                     r.SubTotal += total + descuento - impuesto;
+                     r.TotalDescuento += descuento;
+                     r.TotalImpuesto += impuesto;
+                     general += total;
+                 });
     if (t.restaRetencion)
         r.Retencion = calcularRetencion(r.TotalImpuesto, encabezado().PctRetencionImpuesto, sesion_.DecimalesEnValores);
     r.TotalGeneral = general - r.Retencion;
     db::Parametros p = clave();
-    p.insert(p.end(), {{"descuento", r.TotalDescuento}, {"impuesto", r.TotalImpuesto}, {"general", r.TotalGeneral}});
+    p.insert(p.end(), {{"descuento", r.TotalDescuento},
+                       {"impuesto", r.TotalImpuesto},
+                       {"general", r.TotalGeneral},
+                       {"descuento2", r.TotalDescuento},
+                       {"impuesto2", r.TotalImpuesto},
+                       {"general2", r.TotalGeneral}});
+    // Totals already stored are not written again: outside a transaction every write is a commit
+    // of its own, and the checks before a save sum several times.
     cx_.modificar(
         QStringLiteral("UPDATE %1 SET TotalDescuento = :descuento, TotalImpuesto = :impuesto, TotalGeneral = :general")
                 .arg(t.encabezado) +
-            delDocumento(),
+            delDocumento() +
+            QStringLiteral(" AND (TotalDescuento IS NULL OR TotalImpuesto IS NULL OR TotalGeneral IS NULL OR "
+                           "TotalDescuento <> :descuento2 OR TotalImpuesto <> :impuesto2 OR TotalGeneral <> "
+                           ":general2)"),
         p);
     return r;
 }

@@ -83,4 +83,33 @@ TEST_P(ConcurrenciaNumeracion, OchoEstacionesNuncaRepitenNiDejanHuecos) {
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT Numero FROM ncf_Secuencias")).toLongLong(), total + 8000);
 }
 
+// Blocks of line ids taken by several workstations at once: each id handed out once, none skipped.
+TEST_P(ConcurrenciaNumeracion, BloquesDeIdsDeVariasEstacionesNoSeSolapanNiDejanHuecos) {
+    Sesion sesion;
+    pruebas::conSerieFiscal(sesion);
+    const int inicial = cx().valor(QStringLiteral("SELECT COALESCE(IdTransaccionDetalle, 0) FROM UltimosId")).toInt();
+    std::vector<std::vector<int>> tomados(estaciones);
+    const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
+        Numeracion numeracion(c, sesion);
+        for (int i = 0; i < 100; ++i) {
+            const int cuantos = 1 + (e + i) % 5;
+            db::Transaccion t(c);
+            const int primero = numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, cuantos);
+            t.confirmar();
+            for (int k = 0; k < cuantos; ++k)
+                tomados[size_t(e)].push_back(primero + k);
+        }
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    std::vector<int> todos;
+    for (const auto &t : tomados)
+        todos.insert(todos.end(), t.begin(), t.end());
+    std::sort(todos.begin(), todos.end());
+    std::vector<int> esperado(todos.size());
+    std::iota(esperado.begin(), esperado.end(), inicial + 1);
+    EXPECT_EQ(todos, esperado);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT IdTransaccionDetalle FROM UltimosId")).toInt(),
+              inicial + int(todos.size()));
+}
+
 VELMAR_EN_AMBOS_MOTORES(ConcurrenciaNumeracion);
