@@ -184,9 +184,8 @@ bool DocumentoDeOrden::copiarGuardado(int idOrden, QHash<QString, QString> encab
 
 namespace velmar {
 
-std::optional<RechazoDeEstado> anularOrdenGuardada(db::Conexion &c, const ClaveDocumento &clave,
-                                                   const QString &usuario, const QDateTime &ahora,
-                                                   const QString &lineas,
+std::optional<RechazoDeEstado> anularOrdenGuardada(db::Conexion &c, const ClaveDocumento &clave, const QString &usuario,
+                                                   const QDateTime &ahora, const QString &lineas,
                                                    const std::function<void()> &antesDeLasLineas) {
     const Dinero cero;
     if (auto rechazo = EstadoDeDocumento(c, TablaConEstado::ordenes())

@@ -28,10 +28,10 @@ struct ResultadoNuevaOrden {
 
 // The void of a saved order-family document, inside the caller's transaction: status "N", reference
 // "Nulo", totals and line amounts 0 (and `lineas`, more "Columna = valor" assignments of the lines),
-// modified by `usuario` at `ahora`, `antesDeLasLineas` run between the header and the lines; the refusal, and nothing written, when it is void already.
-std::optional<RechazoDeEstado> anularOrdenGuardada(db::Conexion &c, const ClaveDocumento &clave,
-                                                   const QString &usuario, const QDateTime &ahora,
-                                                   const QString &lineas = {},
+// modified by `usuario` at `ahora`, `antesDeLasLineas` run between the header and the lines; the refusal, and nothing
+// written, when it is void already.
+std::optional<RechazoDeEstado> anularOrdenGuardada(db::Conexion &c, const ClaveDocumento &clave, const QString &usuario,
+                                                   const QDateTime &ahora, const QString &lineas = {},
                                                    const std::function<void()> &antesDeLasLineas = {});
 
 class DocumentoDeOrden {

@@ -63,10 +63,10 @@ const std::vector<Par> &columnasComunes() {
 }
 
 // Line columns, the same names in the buffer; TotalGastos is read back only.
-const char *const columnasLinea[] = {"IdAlmacen", "IdProducto", "ProductoNombre", "Cantidad",   "IdProductoUnidad",
-                                     "Unidad",    "FOB",        "Valor",          "PctDescuento", "Descuento",
-                                     "ConImpuesto", "Impuesto", "Gastos",         "Total",      "Comentario",
-                                     "ConLote",   "ConSerial",  "IdContacto",     "ContactoNombre"};
+const char *const columnasLinea[] = {"IdAlmacen",   "IdProducto", "ProductoNombre", "Cantidad",      "IdProductoUnidad",
+                                     "Unidad",      "FOB",        "Valor",          "PctDescuento",  "Descuento",
+                                     "ConImpuesto", "Impuesto",   "Gastos",         "Total",         "Comentario",
+                                     "ConLote",     "ConSerial",  "IdContacto",     "ContactoNombre"};
 
 QString insercion(const QString &tabla, const QStringList &columnas) {
     QStringList marcas;
@@ -118,12 +118,10 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
                                .actualizarSiPermite(Operacion::Modificar, clave(*idGuardado), a))
             return *rechazo;
         r.IdOrden = *idGuardado;
-        const auto previo = cx_.primeraFila(QStringLiteral("SELECT Numero, strNumero FROM Ordenes WHERE IdCompania = "
-                                                           ":c AND IdSucursal = :s AND IdDocumento = :d AND IdOrden = :g"),
-                                            {{"c", sesion_.IdCompania},
-                                             {"s", sesion_.IdSucursal},
-                                             {"d", IdDocumento},
-                                             {"g", r.IdOrden}});
+        const auto previo = cx_.primeraFila(
+            QStringLiteral("SELECT Numero, strNumero FROM Ordenes WHERE IdCompania = "
+                           ":c AND IdSucursal = :s AND IdDocumento = :d AND IdOrden = :g"),
+            {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", r.IdOrden}});
         r.Numero = previo->value(0).toInt();
         r.strNumero = previo->value(1).toString();
         // The stored lines are undone with their stored factor, then written again.
@@ -141,12 +139,12 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
     if (!idGuardado) {
         r.Numero = numeracion.proximoNumero(IdDocumento, true);
         r.strNumero = numeracion.aplicarMascarilla(IdDocumento, r.Numero);
-        QStringList columnas{QStringLiteral("IdCompania"), QStringLiteral("IdSucursal"), QStringLiteral("IdOrden"),
-                             QStringLiteral("IdDocumento"), QStringLiteral("Numero"), QStringLiteral("strNumero"),
-                             QStringLiteral("Status"), QStringLiteral("EnviadoPorEmail"),
-                             QStringLiteral("EnviadoPorFax"), QStringLiteral("AgregadoPor"),
-                             QStringLiteral("AgregadoEn"), QStringLiteral("ModificadoPor"),
-                             QStringLiteral("ModificadoEn"), QStringLiteral("IdStatus")};
+        QStringList columnas{
+            QStringLiteral("IdCompania"),   QStringLiteral("IdSucursal"),      QStringLiteral("IdOrden"),
+            QStringLiteral("IdDocumento"),  QStringLiteral("Numero"),          QStringLiteral("strNumero"),
+            QStringLiteral("Status"),       QStringLiteral("EnviadoPorEmail"), QStringLiteral("EnviadoPorFax"),
+            QStringLiteral("AgregadoPor"),  QStringLiteral("AgregadoEn"),      QStringLiteral("ModificadoPor"),
+            QStringLiteral("ModificadoEn"), QStringLiteral("IdStatus")};
         db::Parametros p{{"IdCompania", sesion_.IdCompania},
                          {"IdSucursal", sesion_.IdSucursal},
                          {"IdOrden", r.IdOrden},
@@ -205,9 +203,9 @@ std::optional<RechazoDeEstado> GrabacionDeOrden::verificar(Operacion operacion, 
     return EstadoDeDocumento(cx_, TablaConEstado::ordenes()).verificar(operacion, clave(idOrden));
 }
 
-std::optional<std::pair<GrabacionDeOrden::Fila, std::vector<GrabacionDeOrden::Fila>>> GrabacionDeOrden::cargar(int idOrden) {
-    const db::Parametros p{
-        {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", idOrden}};
+std::optional<std::pair<GrabacionDeOrden::Fila, std::vector<GrabacionDeOrden::Fila>>>
+GrabacionDeOrden::cargar(int idOrden) {
+    const db::Parametros p{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", idOrden}};
     const auto h = cx_.primeraFila(QStringLiteral("SELECT * FROM Ordenes WHERE IdCompania = :c AND IdSucursal = :s AND "
                                                   "IdDocumento = :d AND IdOrden = :g"),
                                    p);
@@ -244,8 +242,7 @@ std::optional<RechazoDeEstado> GrabacionDeOrden::anular(int idOrden) {
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
     if (auto rechazo = anularOrdenGuardada(cx_, clave(idOrden), sesion_.Usuario, dinero.fechaHoraServidor(),
-                                           QStringLiteral("IdContacto = NULL, ContactoNombre = NULL"),
-                                           [&] {
+                                           QStringLiteral("IdContacto = NULL, ContactoNombre = NULL"), [&] {
                                                // Read before the lines are zeroed; a second void was
                                                // refused above and gives nothing back.
                                                libro.revertirLineas(IdDocumento, sesion_.IdSucursal, idOrden,

@@ -10,9 +10,9 @@
 #include "EnlaceDatos.h"
 #include "EtiquetaVecina.h"
 #include "Formato.h"
+#include "GrabacionDeOrden.h"
 #include "GrillaLineas.h"
 #include "Mensajes.h"
-#include "GrabacionDeOrden.h"
 #include "PrecioDeCompra.h"
 #include "ServicioDinero.h"
 #include "TDM.h"
@@ -418,6 +418,32 @@ GrabacionDeOrden::Fila filaActual(const ConjuntoDatos &d, int fila) {
     return f;
 }
 
+// The buffer's fields that the row has, each in the field's type.
+void ponerFila(ConjuntoDatos &d, const GrabacionDeOrden::Fila &f) {
+    for (int c = 0; c < int(d.campos().size()); ++c) {
+        const Campo &campo = d.campos()[size_t(c)];
+        const auto v = f.constFind(campo.nombre);
+        if (v == f.cend()) continue;
+        switch (campo.tipo) {
+        case T::Dinero:
+            d.setValor(c, QVariant::fromValue(dinero(*v)));
+            break;
+        case T::Entero:
+            d.setValor(c, v->isNull() ? QVariant() : QVariant(v->toInt()));
+            break;
+        case T::Fecha:
+            d.setValor(c, v->isNull() ? QVariant() : QVariant(v->toDate()));
+            break;
+        case T::Booleano:
+            d.setValor(c, v->toBool());
+            break;
+        default:
+            d.setValor(c, v->isNull() ? QString() : v->toString());
+            break;
+        }
+    }
+}
+
 // The server's text behind the failure, when the user asks for it.
 void fallo(const std::exception &e) {
     if (Mensajes::preguntar(TipoMensaje::Advertencia,
@@ -505,14 +531,12 @@ void TfmOrdenDeCompra::CargarDocumento(int IdOrden) {
     const auto guardada = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).cargar(IdOrden);
     if (!guardada) return;
     const auto &[cabecera, lineas] = *guardada;
-    for (auto c = cabecera.cbegin(); c != cabecera.cend(); ++c)
-        if (dxDatos->indiceCampo(c.key()) >= 0) dxDatos->setValor(c.key(), c.value());
+    ponerFila(*dxDatos, cabecera);
     dxDatos->grabar();
     dxDatos->editar();
     for (const GrabacionDeOrden::Fila &l : lineas) {
         dxDetalle->agregar();
-        for (auto c = l.cbegin(); c != l.cend(); ++c)
-            if (dxDetalle->indiceCampo(c.key()) >= 0) dxDetalle->setValor(c.key(), c.value());
+        ponerFila(*dxDetalle, l);
         dxDetalle->grabar();
         ultimaLinea_ = std::max(ultimaLinea_, l.value(QStringLiteral("IdOrdenDetalle")).toInt());
     }

@@ -4,14 +4,14 @@
 // against the database, and several workstations saving at once.
 #include "TfmOrdenDeCompra.h"
 #include "CajaCodigo.h"
-#include "ComprobarInvariantes.h"
-#include "GrabacionDeOrden.h"
-#include "TfmDlgFiltro.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
+#include "ComprobarInvariantes.h"
 #include "ConVentanaPrincipal.h"
+#include "GrabacionDeOrden.h"
 #include "GrillaLineas.h"
 #include "TfmDlgDatosBox.h"
+#include "TfmDlgFiltro.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
 
@@ -123,9 +123,10 @@ protected:
     }
     QVariant leer(const QString &sql) { return vm().valor(sql); }
     Dinero trasOrden(const char *producto) {
-        return Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT TrasOrden FROM InventarioExistencias WHERE "
-                                                              "IdCompania = 1 AND IdAlmacen = '01' AND IdProducto = :p"),
-                                               {{"p", QString::fromLatin1(producto)}}));
+        return Dinero::desdeVariant(
+            vm().valor(QStringLiteral("SELECT TrasOrden FROM InventarioExistencias WHERE "
+                                      "IdCompania = 1 AND IdAlmacen = '01' AND IdProducto = :p"),
+                       {{"p", QString::fromLatin1(producto)}}));
     }
     // The next order number 57 under "OC-######"; every right of purchasing.
     void numeracionYDerechos() {
@@ -331,7 +332,7 @@ TEST_P(OrdenDeCompra, F12GrabaLaOrdenF2LaModificaYF6LaAnulaDevolviendoTrasOrden)
     // F2 loads it; saved again, its old lines are undone with their stored factor, not added twice.
     buscarNumero(QStringLiteral("57"));
     pulsarDesdeCabecera(w, Qt::Key_F2);
-    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("S1"));
     enfocar(w->dxReferencia);
     escribir(QStringLiteral("Editada"));
@@ -446,14 +447,14 @@ TEST_P(OrdenDeCompra, VariasEstacionesGrabanYAnulanOrdenesDelMismoProductoSinRep
     const Sesion sesion = tdm.Sesion;
     auto linea = [](const char *producto, int cantidad, int unidad) {
         return GrabacionDeOrden::Fila{{QStringLiteral("IdAlmacen"), QStringLiteral("01")},
-                                   {QStringLiteral("IdProducto"), QString::fromLatin1(producto)},
-                                   {QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(cantidad))},
-                                   {QStringLiteral("Unidad"), QVariant::fromValue(Dinero(unidad))}};
+                                      {QStringLiteral("IdProducto"), QString::fromLatin1(producto)},
+                                      {QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(cantidad))},
+                                      {QStringLiteral("Unidad"), QVariant::fromValue(Dinero(unidad))}};
     };
     const GrabacionDeOrden::Fila cabecera{{QStringLiteral("IdContacto"), QStringLiteral("S1")},
-                                       {QStringLiteral("IdMoneda"), QStringLiteral("RD")},
-                                       {QStringLiteral("IdTermino"), QStringLiteral("CREDITO")},
-                                       {QStringLiteral("Fecha"), QDate(2026, 3, 1)}};
+                                          {QStringLiteral("IdMoneda"), QStringLiteral("RD")},
+                                          {QStringLiteral("IdTermino"), QStringLiteral("CREDITO")},
+                                          {QStringLiteral("Fecha"), QDate(2026, 3, 1)}};
     // One order every station tries to void at the same time.
     const int comun = std::get<GrabacionDeOrden::Grabada>(
                           GrabacionDeOrden(vm(), sesion).grabar(cabecera, {linea("P1", 5, 1)}, std::nullopt))
