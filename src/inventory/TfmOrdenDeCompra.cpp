@@ -5,7 +5,6 @@
 #include "CajaNumero.h"
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
-#include "Derechos.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
 #include "EtiquetaVecina.h"
@@ -444,16 +443,6 @@ void ponerFila(ConjuntoDatos &d, const GrabacionDeOrden::Fila &f) {
     }
 }
 
-// The server's text behind the failure, when the user asks for it.
-void fallo(const std::exception &e) {
-    if (Mensajes::preguntar(TipoMensaje::Advertencia,
-                            QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
-                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    const auto *bd = dynamic_cast<const db::ErrorBaseDatos *>(&e);
-    Mensajes::error(bd ? bd->mensajeServidor() : QString::fromUtf8(e.what()));
-}
-
 } // namespace
 
 bool TfmOrdenDeCompra::Grabar() {
@@ -484,7 +473,7 @@ bool TfmOrdenDeCompra::Grabar() {
                     return false;
                 }
             } catch (const std::exception &e) {
-                fallo(e);
+                FalloDelProceso(e);
                 return false;
             }
             fechaPorDefecto_ = dxDatos->valor(QStringLiteral("Fecha")).toDate();
@@ -505,18 +494,12 @@ std::optional<int> TfmOrdenDeCompra::buscarGuardada(Operacion operacion) {
     if (EnProceso()) return std::nullopt;
     const TfmMain *m = TfmMain::instance();
     const QString derechos = !m ? QString() : operacion == Operacion::Anular ? m->bCompras : m->eCompras;
-    if (!Derechos::Concede(derechos, GrabacionDeOrden::PosicionDerechos)) {
-        Derechos::AccesoNegado();
-        return std::nullopt;
-    }
-    if (!dxDetalle->vacio() || dxDetalle->editando()) {
-        if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return std::nullopt;
-        NuevoDocumento();
-    }
     PeticionBusqueda peticion;
     peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
     peticion.IdDocumento = GrabacionDeOrden::IdDocumento;
-    const std::optional<DocumentoHallado> hallado = BuscarDocumentoGuardado(peticion);
+    const std::optional<DocumentoHallado> hallado = BuscarParaAccion(
+        derechos, GrabacionDeOrden::PosicionDerechos, !dxDetalle->vacio() || dxDetalle->editando(),
+        [this] { NuevoDocumento(); }, peticion);
     if (!hallado) return std::nullopt;
     if (const auto rechazo = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).verificar(operacion, hallado->ID)) {
         rechazo->mostrar();
@@ -561,7 +544,7 @@ bool TfmOrdenDeCompra::AnularDocumento(int IdOrden) {
             return false;
         }
     } catch (const std::exception &e) {
-        fallo(e);
+        FalloDelProceso(e);
         return false;
     }
     return true;
