@@ -3,6 +3,7 @@
 // question, "Enviar A" and the cancel question; the save (F12), "Editar" (F2) and "Anular" (F6)
 // against the database, and several workstations saving at once.
 #include "TfmOrdenDeCompra.h"
+#include "BuscarPorNumero.h"
 #include "CajaCodigo.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
@@ -155,20 +156,7 @@ protected:
         enfocar(w->dxReferencia);
         tecla(k);
     }
-    // The parameters dialog gets the number typed and OK.
-    void buscarNumero(const QString &numero) {
-        alDialogo = [numero](QDialog &d) {
-            d.show();
-            if (!activar(d)) return int(QDialog::Rejected);
-            if (auto *p = qobject_cast<TfmDlgEditarParam *>(&d)) {
-                QTest::mouseClick(p->txtNumero, Qt::LeftButton);
-                teclear(numero);
-                QTest::mouseClick(d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-            }
-            d.hide();
-            return d.result();
-        };
-    }
+    void buscarNumero(const QString &numero) { alDialogo = buscarPorNumero(numero); }
 };
 
 } // namespace
