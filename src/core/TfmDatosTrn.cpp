@@ -4,8 +4,10 @@
 #include "CajaCodigo.h"
 #include "Colocacion.h"
 #include "ConjuntoDatos.h"
+#include "Derechos.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
+#include "Mensajes.h"
 #include "TDM.h"
 #include "TfmDlgComentario.h"
 #include "TfmDlgFiltro.h"
@@ -316,6 +318,29 @@ bool TfmDatosTrn::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers
             return true;
         }
     return false;
+}
+
+std::optional<DocumentoHallado> TfmDatosTrn::BuscarParaAccion(const QString &derechos, int posicion, bool hayLineas,
+                                                              const std::function<void()> &nuevo,
+                                                              const PeticionBusqueda &peticion) {
+    if (!Derechos::Concede(derechos, posicion)) {
+        Derechos::AccesoNegado();
+        return std::nullopt;
+    }
+    if (hayLineas) {
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return std::nullopt;
+        nuevo();
+    }
+    return BuscarDocumentoGuardado(peticion);
+}
+
+void TfmDatosTrn::FalloDelProceso(const std::exception &e) {
+    if (Mensajes::preguntar(TipoMensaje::Advertencia,
+                            QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
+                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const auto *bd = dynamic_cast<const db::ErrorBaseDatos *>(&e);
+    Mensajes::error(bd ? bd->mensajeServidor() : QString::fromUtf8(e.what()));
 }
 
 } // namespace velmar

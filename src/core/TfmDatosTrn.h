@@ -101,6 +101,14 @@ public:
     // Parameters dialog, then a typed number looked up directly, the last list again, or a new list
     // in the shared finder. Nothing when the user cancels or no single document has the number.
     std::optional<DocumentoHallado> BuscarDocumentoGuardado(const PeticionBusqueda &peticion);
+    // Before an action on a saved document: the right at `posicion` of the role's string
+    // `derechos` ("Acceso negado." without it), "Cancelar cambios?" while the window `hayLineas`
+    // (Yes runs `nuevo`), then the search.
+    std::optional<DocumentoHallado> BuscarParaAccion(const QString &derechos, int posicion, bool hayLineas,
+                                                     const std::function<void()> &nuevo,
+                                                     const PeticionBusqueda &peticion);
+    // A save or void that failed: the question, then the server's text when the user asks.
+    static void FalloDelProceso(const std::exception &e);
 
     virtual void sbGrabaryNuevoClick();
     // False when the document stays (the user answered No): the window then does not close.

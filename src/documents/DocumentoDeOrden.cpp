@@ -181,3 +181,29 @@ bool DocumentoDeOrden::copiarGuardado(int idOrden, QHash<QString, QString> encab
 }
 
 } // namespace velmar
+
+namespace velmar {
+
+std::optional<RechazoDeEstado> anularOrdenGuardada(db::Conexion &c, const ClaveDocumento &clave, const QString &usuario,
+                                                   const QDateTime &ahora, const QString &lineas,
+                                                   const std::function<void()> &antesDeLasLineas) {
+    const Dinero cero;
+    if (auto rechazo = EstadoDeDocumento(c, TablaConEstado::ordenes())
+                           .actualizarSiPermite(Operacion::Anular, clave,
+                                                {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
+                                                 {QStringLiteral("TotalDescuento"), QVariant::fromValue(cero)},
+                                                 {QStringLiteral("TotalImpuesto"), QVariant::fromValue(cero)},
+                                                 {QStringLiteral("TotalGeneral"), QVariant::fromValue(cero)},
+                                                 {QStringLiteral("ModificadoPor"), usuario},
+                                                 {QStringLiteral("ModificadoEn"), ahora}}))
+        return rechazo;
+    if (antesDeLasLineas) antesDeLasLineas();
+    c.modificar(QStringLiteral("UPDATE OrdenesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, Impuesto = "
+                               "0, Gastos = 0, Total = 0%1 WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = "
+                               ":d AND IdOrden = :g")
+                    .arg(lineas.isEmpty() ? QString() : QStringLiteral(", ") + lineas),
+                {{"c", clave.IdCompania}, {"s", clave.IdSucursal}, {"d", clave.IdDocumento}, {"g", clave.id}});
+    return std::nullopt;
+}
+
+} // namespace velmar

@@ -7,12 +7,14 @@
 // window applies to its edited header, as DocumentoVenta's do.
 #include "Conexion.h"
 #include "DocumentoVenta.h"
+#include "EstadoDeDocumento.h"
 #include "PerfilDocumento.h"
 #include "ServicioDinero.h"
 #include "Sesion.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <functional>
 #include <optional>
 
 namespace velmar {
@@ -23,6 +25,14 @@ struct ResultadoNuevaOrden {
     // The branch's default customer, when it has one and it was found.
     std::optional<ResultadoCliente> cliente;
 };
+
+// The void of a saved order-family document, inside the caller's transaction: status "N", reference
+// "Nulo", totals and line amounts 0 (and `lineas`, more "Columna = valor" assignments of the lines),
+// modified by `usuario` at `ahora`, `antesDeLasLineas` run between the header and the lines; the refusal, and nothing
+// written, when it is void already.
+std::optional<RechazoDeEstado> anularOrdenGuardada(db::Conexion &c, const ClaveDocumento &clave, const QString &usuario,
+                                                   const QDateTime &ahora, const QString &lineas = {},
+                                                   const std::function<void()> &antesDeLasLineas = {});
 
 class DocumentoDeOrden {
 public:

@@ -9,6 +9,7 @@
 #include "EnlaceDatos.h"
 #include "EtiquetaVecina.h"
 #include "Formato.h"
+#include "GrabacionDeOrden.h"
 #include "GrillaLineas.h"
 #include "Mensajes.h"
 #include "PrecioDeCompra.h"
@@ -19,6 +20,7 @@
 #include "TfmDlgBuscarSuplidor.h"
 #include "TfmDlgComentario.h"
 #include "TfmDlgDatosBox.h"
+#include "TfmMain.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -396,6 +398,7 @@ void TfmOrdenDeCompra::nuevoRegistro() {
 }
 
 void TfmOrdenDeCompra::NuevoDocumento() {
+    idGuardado_.reset();
     if (dxDetalle->editando()) dxDetalle->cancelar();
     while (!dxDetalle->vacio()) {
         dxDetalle->primero();
@@ -403,6 +406,155 @@ void TfmOrdenDeCompra::NuevoDocumento() {
     }
     if (dxDatos->editando()) dxDatos->cancelar();
     if (!control.cerrando()) dxDatos->agregar();
+}
+
+namespace {
+
+GrabacionDeOrden::Fila filaActual(const ConjuntoDatos &d, int fila) {
+    GrabacionDeOrden::Fila f;
+    for (int c = 0; c < int(d.campos().size()); ++c)
+        f.insert(d.campos()[size_t(c)].nombre, d.valorFila(fila, c));
+    return f;
+}
+
+// The buffer's fields that the row has, each in the field's type.
+void ponerFila(ConjuntoDatos &d, const GrabacionDeOrden::Fila &f) {
+    for (int c = 0; c < int(d.campos().size()); ++c) {
+        const Campo &campo = d.campos()[size_t(c)];
+        const auto v = f.constFind(campo.nombre);
+        if (v == f.cend()) continue;
+        switch (campo.tipo) {
+        case T::Dinero:
+            d.setValor(c, QVariant::fromValue(dinero(*v)));
+            break;
+        case T::Entero:
+            d.setValor(c, v->isNull() ? QVariant() : QVariant(v->toInt()));
+            break;
+        case T::Fecha:
+            d.setValor(c, v->isNull() ? QVariant() : QVariant(v->toDate()));
+            break;
+        case T::Booleano:
+            d.setValor(c, v->toBool());
+            break;
+        default:
+            d.setValor(c, v->isNull() ? QString() : v->toString());
+            break;
+        }
+    }
+}
+
+} // namespace
+
+bool TfmOrdenDeCompra::Grabar() {
+    if (EnProceso() || !dxDatos->editando()) return false;
+    if (dxDetalle->editando()) dxDetalle->grabar();
+    const auto guardia = control.procesar();
+    GrabacionDeOrden::Fila cabecera;
+    for (const Campo &c : dxDatos->campos())
+        cabecera.insert(c.nombre, dxDatos->valor(c.nombre));
+    std::optional<QString> rechazo = GrabacionDeOrden::validar(cabecera, {GrabacionDeOrden::Fila()});
+    if (!rechazo) {
+        QuitarLineasVacias();
+        std::vector<GrabacionDeOrden::Fila> lineas;
+        for (int i = 0; i < dxDetalle->filasLeidas(); ++i)
+            lineas.push_back(filaActual(*dxDetalle, i));
+        if (!(rechazo = GrabacionDeOrden::validar(cabecera, lineas))) {
+            // Totals as the lines stand after the empty ones went.
+            for (const char *n : {"TotalDescuento", "TotalImpuesto", "TotalGeneral"})
+                cabecera.insert(QLatin1String(n), dxDatos->valor(QLatin1String(n)));
+            if (dxDetalle->actual() >= 0)
+                cabecera.insert(QStringLiteral("Nota"), dxDetalle->valor(QStringLiteral("ProductoNombre")));
+            tdm_.Pantalla = QStringLiteral("OrdenDeCompra");
+            tdm_.Actividad = QStringLiteral("Grabando");
+            try {
+                const auto r = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).grabar(cabecera, lineas, idGuardado_);
+                if (const auto *estado = std::get_if<RechazoDeEstado>(&r)) {
+                    estado->mostrar();
+                    return false;
+                }
+            } catch (const std::exception &e) {
+                FalloDelProceso(e);
+                return false;
+            }
+            fechaPorDefecto_ = dxDatos->valor(QStringLiteral("Fecha")).toDate();
+            NuevoDocumento();
+            return true;
+        }
+    }
+    Mensajes::advertencia(*rechazo);
+    return false;
+}
+
+void TfmOrdenDeCompra::sbGrabaryNuevoClick() {
+    if (EnProceso()) return;
+    if (Grabar()) TfmDatosTrn::sbGrabaryNuevoClick();
+}
+
+std::optional<int> TfmOrdenDeCompra::buscarGuardada(Operacion operacion) {
+    if (EnProceso()) return std::nullopt;
+    const TfmMain *m = TfmMain::instance();
+    const QString derechos = !m ? QString() : operacion == Operacion::Anular ? m->bCompras : m->eCompras;
+    PeticionBusqueda peticion;
+    peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
+    peticion.IdDocumento = GrabacionDeOrden::IdDocumento;
+    const std::optional<DocumentoHallado> hallado = BuscarParaAccion(
+        derechos, GrabacionDeOrden::PosicionDerechos, !dxDetalle->vacio() || dxDetalle->editando(),
+        [this] { NuevoDocumento(); }, peticion);
+    if (!hallado) return std::nullopt;
+    if (const auto rechazo = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).verificar(operacion, hallado->ID)) {
+        rechazo->mostrar();
+        return std::nullopt;
+    }
+    return hallado->ID;
+}
+
+void TfmOrdenDeCompra::CargarDocumento(int IdOrden) {
+    suplidorArmado_ = false;
+    NuevoDocumento();
+    const auto guardada = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).cargar(IdOrden);
+    if (!guardada) return;
+    const auto &[cabecera, lineas] = *guardada;
+    ponerFila(*dxDatos, cabecera);
+    dxDatos->grabar();
+    dxDatos->editar();
+    for (const GrabacionDeOrden::Fila &l : lineas) {
+        dxDetalle->agregar();
+        ponerFila(*dxDetalle, l);
+        dxDetalle->grabar();
+        ultimaLinea_ = std::max(ultimaLinea_, l.value(QStringLiteral("IdOrdenDetalle")).toInt());
+    }
+    idGuardado_ = IdOrden;
+}
+
+void TfmOrdenDeCompra::sbModificarClick() {
+    const std::optional<int> id = buscarGuardada(Operacion::Modificar);
+    if (!id) return;
+    CargarDocumento(*id);
+    if (!idGuardado_) return;
+    TfmDatosTrn::sbModificarClick();
+}
+
+bool TfmOrdenDeCompra::AnularDocumento(int IdOrden) {
+    tdm_.Pantalla = QStringLiteral("OrdenDeCompra");
+    tdm_.Actividad = QStringLiteral("Anulando");
+    const auto guardia = control.procesar();
+    try {
+        if (const auto rechazo = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).anular(IdOrden)) {
+            rechazo->mostrar();
+            return false;
+        }
+    } catch (const std::exception &e) {
+        FalloDelProceso(e);
+        return false;
+    }
+    return true;
+}
+
+void TfmOrdenDeCompra::sbAnularClick() {
+    const std::optional<int> id = buscarGuardada(Operacion::Anular);
+    if (!id) return;
+    if (!Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?"))) return;
+    if (AnularDocumento(*id)) TfmDatosTrn::sbAnularClick();
 }
 
 bool TfmOrdenDeCompra::sbCancelarClick() {

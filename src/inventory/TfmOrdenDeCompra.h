@@ -1,11 +1,13 @@
 #pragma once
 // "Orden de Compra": a purchase order typed into two in-memory buffers, the header and its lines,
-// priced by the purchase rules of the line pricing. Saving, modifying and voiding the order are
-// not here yet: the bar's "Grabar" only starts a new document.
+// priced by the purchase rules of the line pricing; saved, loaded for modification and voided
+// through the order's engine.
 #include "ConjuntoDatos.h"
+#include "EstadoDeDocumento.h"
 #include "TfmDatosTrn.h"
 
 #include <QPointer>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -41,6 +43,16 @@ public:
     bool ProductoDuplicado(const QString &IdProducto);
     void QuitarLineasVacias();
 
+    // The checks, then the order written; false when refused or failed (the order stays).
+    bool Grabar();
+    // A saved order into the buffers for modification.
+    void CargarDocumento(int IdOrden);
+    // Voids a saved order; false when refused or failed.
+    bool AnularDocumento(int IdOrden);
+
+    void sbGrabaryNuevoClick() override;
+    void sbModificarClick() override;
+    void sbAnularClick() override;
     bool sbCancelarClick() override;
     void FormActivate() override;
 
@@ -79,6 +91,8 @@ private:
     // Every line's amounts from its FOB, quantity and discount.
     void recalcularLineas();
     QString texto(const char *campo) const;
+    // Rights, the cancel question and the finder before "Editar" and "Anular"; the order's id.
+    std::optional<int> buscarGuardada(Operacion operacion);
 
     EnlaceDatos *enlace_;
     CascadaListas *listas_;
@@ -88,6 +102,8 @@ private:
     bool buscarAlGrabar_ = false;
     bool borrarAlGrabar_ = false;
     QString monedaAnterior_;
+    // The saved order in the buffers, loaded for modification.
+    std::optional<int> idGuardado_;
 };
 
 } // namespace velmar

@@ -209,20 +209,8 @@ std::optional<RechazoDeEstado> Cotizacion::anular(int idOrden) {
     db::Conexion &cx = doc_.conexion();
     const Sesion &s = doc_.sesion();
     db::Transaccion t(cx);
-    const Dinero cero;
-    if (auto rechazo = EstadoDeDocumento(cx, TablaConEstado::ordenes())
-                           .actualizarSiPermite(Operacion::Anular, clave(idOrden),
-                                                {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
-                                                 {QStringLiteral("TotalDescuento"), QVariant::fromValue(cero)},
-                                                 {QStringLiteral("TotalImpuesto"), QVariant::fromValue(cero)},
-                                                 {QStringLiteral("TotalGeneral"), QVariant::fromValue(cero)},
-                                                 {QStringLiteral("ModificadoPor"), s.Usuario},
-                                                 {QStringLiteral("ModificadoEn"), doc_.dinero().fechaHoraServidor()}}))
+    if (auto rechazo = anularOrdenGuardada(cx, clave(idOrden), s.Usuario, doc_.dinero().fechaHoraServidor()))
         return rechazo;
-    cx.modificar(QStringLiteral("UPDATE OrdenesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, Impuesto = "
-                                "0, Gastos = 0, Total = 0 WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = "
-                                ":d AND IdOrden = :g"),
-                 {{"c", s.IdCompania}, {"s", s.IdSucursal}, {"d", IdDocumento}, {"g", idOrden}});
     t.confirmar();
     return std::nullopt;
 }

@@ -22,14 +22,7 @@ ResultadoNuevaOrden TfmCotizacion::empezarDocumento() {
     return cotizacion_.nuevoDocumento();
 }
 
-void TfmCotizacion::fallo(const std::exception &e) {
-    if (Mensajes::preguntar(TipoMensaje::Advertencia,
-                            QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
-                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    const auto *bd = dynamic_cast<const db::ErrorBaseDatos *>(&e);
-    Mensajes::error(bd ? bd->mensajeServidor() : QString::fromUtf8(e.what()));
-}
+void TfmCotizacion::fallo(const std::exception &e) { FalloDelProceso(e); }
 
 bool TfmCotizacion::Grabar() {
     if (EnProceso() || !qrDatos->editando()) return false;
@@ -69,18 +62,11 @@ std::optional<int> TfmCotizacion::buscarGuardada(Accion accion) {
     if (EnProceso()) return std::nullopt;
     const TfmMain *m = TfmMain::instance();
     const QString derechos = !m ? QString() : accion == Accion::Anular ? m->bVentas : m->eVentas;
-    if (!Derechos::Concede(derechos, perfil().posicionDerechos)) {
-        Derechos::AccesoNegado();
-        return std::nullopt;
-    }
-    if (hayLineas()) {
-        if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return std::nullopt;
-        NuevoDocumento();
-    }
     PeticionBusqueda peticion;
     peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
     peticion.IdDocumento = Cotizacion::IdDocumento;
-    const std::optional<DocumentoHallado> hallado = BuscarDocumentoGuardado(peticion);
+    const std::optional<DocumentoHallado> hallado = BuscarParaAccion(
+        derechos, perfil().posicionDerechos, hayLineas(), [this] { NuevoDocumento(); }, peticion);
     if (!hallado) return std::nullopt;
     const Operacion operacion = accion == Accion::Anular ? Operacion::Anular : Operacion::Modificar;
     if (const auto rechazo = cotizacion_.verificar(operacion, hallado->ID)) {

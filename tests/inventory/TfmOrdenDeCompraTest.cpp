@@ -1,26 +1,36 @@
 // The purchase order window inside the main window, opened by the dispatcher and used with keys
 // and clicks: supplier, currency and rate, lines typed with their prices and totals, the duplicate
-// question, "Enviar A" and the cancel question.
+// question, "Enviar A" and the cancel question; the save (F12), "Editar" (F2) and "Anular" (F6)
+// against the database, and several workstations saving at once.
 #include "TfmOrdenDeCompra.h"
+#include "BuscarPorNumero.h"
 #include "CajaCodigo.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
+#include "ComprobarInvariantes.h"
 #include "ConVentanaPrincipal.h"
+#include "GrabacionDeOrden.h"
 #include "GrillaLineas.h"
 #include "TfmDlgDatosBox.h"
+#include "TfmDlgFiltro.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <set>
+#include <stdexcept>
 
 using namespace velmar;
 using namespace velmar::pruebas;
@@ -112,6 +122,41 @@ protected:
     Dinero importe(TfmOrdenDeCompra *w, int fila, const char *campo) {
         return Dinero::desdeVariant(w->dxDetalle->valorFila(fila, w->dxDetalle->indiceCampo(QLatin1String(campo))));
     }
+    QVariant leer(const QString &sql) { return vm().valor(sql); }
+    Dinero trasOrden(const char *producto) {
+        return Dinero::desdeVariant(
+            vm().valor(QStringLiteral("SELECT TrasOrden FROM InventarioExistencias WHERE "
+                                      "IdCompania = 1 AND IdAlmacen = '01' AND IdProducto = :p"),
+                       {{"p", QString::fromLatin1(producto)}}));
+    }
+    // The next order number 57 under "OC-######"; every right of purchasing.
+    void numeracionYDerechos() {
+        vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 56, Inc = 1, Mascarilla = 'OC-######' WHERE "
+                                     "IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 11"));
+        principal->eCompras = principal->bCompras = QString(20, u'1');
+        tdm.Sesion.IdTerminoDeCompra = QStringLiteral("CREDITO");
+    }
+    // A supplier typed, then lines typed in the grid, and the grid left.
+    void ordenTecleada(TfmOrdenDeCompra *w, const QString &suplidor,
+                       const std::vector<std::pair<QString, QString>> &lineas) {
+        enfocar(w->cmbContactoCodigo->editor());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        escribir(suplidor);
+        tecla(Qt::Key_Tab);
+        if (lineas.empty()) return;
+        ASSERT_TRUE(tabularHastaLaGrilla(w));
+        for (const auto &[producto, cantidad] : lineas)
+            lineaTecleada(producto, cantidad, QString());
+        tecla(Qt::Key_Tab, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        enfocar(w->dxReferencia); // out of the grid: the empty line appended last goes
+    }
+    // A key of the bar pressed from a header box, as a person does.
+    void pulsarDesdeCabecera(TfmOrdenDeCompra *w, Qt::Key k) {
+        enfocar(w->dxReferencia);
+        tecla(k);
+    }
+    void buscarNumero(const QString &numero) { alDialogo = buscarPorNumero(numero); }
 };
 
 } // namespace
@@ -244,6 +289,194 @@ TEST_P(OrdenDeCompra, EnviarACerradoConEscapeEscribeDestinoYDatos) {
     QTest::mouseClick(w->sbEnviarA, Qt::LeftButton);
     EXPECT_EQ(w->dxDatos->valor(QStringLiteral("ADestino")).toString(), QStringLiteral("Puerto"));
     EXPECT_EQ(w->dxDatos->valor(QStringLiteral("ADatosBox")).toString(), QStringLiteral("Muelle 3"));
+}
+
+TEST_P(OrdenDeCompra, F12GrabaLaOrdenF2LaModificaYF6LaAnulaDevolviendoTrasOrden) {
+    numeracionYDerechos();
+    const ComprobarInvariantes invariantes(vm());
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    // P3 is bought by the box of 12.
+    ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), QStringLiteral("2")}, {QStringLiteral("P3"), {}}});
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    pulsarDesdeCabecera(w, Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT strNumero FROM Ordenes WHERE IdDocumento = 11")).toString(),
+              QStringLiteral("OC-000057"));
+    EXPECT_EQ(leer(QStringLiteral("SELECT ContactoDireccion FROM Ordenes WHERE Numero = 57")).toString(),
+              QStringLiteral("Calle 5"));
+    EXPECT_EQ(leer(QStringLiteral("SELECT Status FROM Ordenes WHERE Numero = 57")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalle WHERE IdDocumento = 11")).toInt(), 2);
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM OrdenesHis WHERE IdDocumento = 11")).toInt(), 1);
+    EXPECT_EQ(leer(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                  "IdDocumento = 11"))
+                  .toInt(),
+              57);
+    EXPECT_EQ(trasOrden("P1"), Dinero(2));
+    EXPECT_EQ(trasOrden("P3"), Dinero(12));
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0) << "a new document follows the save";
+
+    // F2 loads it; saved again, its old lines are undone with their stored factor, not added twice.
+    buscarNumero(QStringLiteral("57"));
+    pulsarDesdeCabecera(w, Qt::Key_F2);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("S1"));
+    enfocar(w->dxReferencia);
+    escribir(QStringLiteral("Editada"));
+    tecla(Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT Referencia FROM Ordenes WHERE Numero = 57")).toString(),
+              QStringLiteral("Editada"));
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Ordenes")).toInt(), 1);
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalle WHERE IdDocumento = 11")).toInt(), 2);
+    EXPECT_EQ(trasOrden("P1"), Dinero(2));
+    EXPECT_EQ(trasOrden("P3"), Dinero(12));
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+
+    // F6 asks, then voids and gives TrasOrden back; a second void and an edit are refused.
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    pulsarDesdeCabecera(w, Qt::Key_F6);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea anular este documento?")});
+    EXPECT_EQ(leer(QStringLiteral("SELECT Status FROM Ordenes WHERE Numero = 57")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(leer(QStringLiteral("SELECT Referencia FROM Ordenes WHERE Numero = 57")).toString(),
+              QStringLiteral("Nulo"));
+    EXPECT_EQ(Dinero::desdeVariant(leer(QStringLiteral("SELECT TotalGeneral FROM Ordenes WHERE Numero = 57"))),
+              Dinero());
+    EXPECT_EQ(Dinero::desdeVariant(leer(QStringLiteral("SELECT SUM(Cantidad) FROM OrdenesDetalle"))), Dinero());
+    EXPECT_EQ(trasOrden("P1"), Dinero());
+    EXPECT_EQ(trasOrden("P3"), Dinero());
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+    struct Caso {
+        Qt::Key tecla;
+        QString mensaje;
+    };
+    for (const Caso &c :
+         {Caso{Qt::Key_F6, QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes "
+                                          "nulo!.")},
+          Caso{Qt::Key_F2, QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes "
+                                          "nulo!.")}}) {
+        mensajes.mostrados.clear();
+        pulsarDesdeCabecera(w, c.tecla);
+        EXPECT_EQ(mensajes.textos(), QStringList{c.mensaje});
+    }
+    EXPECT_EQ(trasOrden("P1"), Dinero());
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
+}
+
+TEST_P(OrdenDeCompra, UnaComprobacionRechazadaDaSuMensajeYNoGrabaNada) {
+    numeracionYDerechos();
+    struct Caso {
+        QString suplidor;
+        QString termino;
+        bool conLinea;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {QString(), QStringLiteral("CREDITO"), true, QStringLiteral("Debe especificar el Suplidor.")},
+        {QStringLiteral("S1"), QString(), true, QStringLiteral("Debe especificar el término.")},
+        {QStringLiteral("S1"), QStringLiteral("CREDITO"), false, QStringLiteral("Debe especificar los o el producto.")},
+    };
+    for (const Caso &c : casos) {
+        tdm.Sesion.IdTerminoDeCompra = c.termino;
+        TfmOrdenDeCompra *w = abrir();
+        ASSERT_TRUE(w);
+        w->NuevoDocumento(); // the term of this case
+        mensajes.mostrados.clear();
+        if (c.conLinea) {
+            ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), QStringLiteral("3")}});
+            if (c.suplidor.isEmpty()) {
+                enfocar(w->cmbContactoCodigo->editor());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                tecla(Qt::Key_Delete);
+            }
+        } else {
+            ordenTecleada(w, c.suplidor, {});
+        }
+        pulsarDesdeCabecera(w, Qt::Key_F12);
+        EXPECT_EQ(mensajes.textos(), QStringList{c.mensaje}) << c.mensaje.toStdString();
+        EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Ordenes")).toInt(), 0);
+        EXPECT_EQ(leer(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                      "IdDocumento = 11"))
+                      .toInt(),
+                  56);
+        EXPECT_EQ(trasOrden("P1"), Dinero());
+        EXPECT_EQ(w->dxDetalle->filasLeidas(), c.conLinea ? 1 : 0) << "the order stays in the window";
+        mensajes.respuestas.push_back(QMessageBox::Yes);
+        QTest::mouseClick(w->dxBarMenu->widgetForAction(w->dxCancelar), Qt::LeftButton);
+    }
+}
+
+TEST_P(OrdenDeCompra, SinLaPosicionTresDeComprasEditarYAnularDicenAccesoNegado) {
+    numeracionYDerechos();
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    bool dialogo = false;
+    alDialogo = [&dialogo](QDialog &) {
+        dialogo = true;
+        return int(QDialog::Rejected);
+    };
+    QString sinTres(20, u'1');
+    sinTres[3] = u'0';
+    for (const bool deAnular : {false, true}) {
+        principal->eCompras = deAnular ? QString(20, u'1') : sinTres;
+        principal->bCompras = deAnular ? sinTres : QString(20, u'1');
+        mensajes.mostrados.clear();
+        pulsarDesdeCabecera(w, deAnular ? Qt::Key_F6 : Qt::Key_F2);
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Acceso negado.")});
+        EXPECT_FALSE(dialogo);
+    }
+}
+
+TEST_P(OrdenDeCompra, VariasEstacionesGrabanYAnulanOrdenesDelMismoProductoSinRepetirNumero) {
+    numeracionYDerechos();
+    const ComprobarInvariantes invariantes(vm());
+    constexpr int estaciones = 4, porEstacion = 4;
+    const Sesion sesion = tdm.Sesion;
+    auto linea = [](const char *producto, int cantidad, int unidad) {
+        return GrabacionDeOrden::Fila{{QStringLiteral("IdAlmacen"), QStringLiteral("01")},
+                                      {QStringLiteral("IdProducto"), QString::fromLatin1(producto)},
+                                      {QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(cantidad))},
+                                      {QStringLiteral("Unidad"), QVariant::fromValue(Dinero(unidad))}};
+    };
+    const GrabacionDeOrden::Fila cabecera{{QStringLiteral("IdContacto"), QStringLiteral("S1")},
+                                          {QStringLiteral("IdMoneda"), QStringLiteral("RD")},
+                                          {QStringLiteral("IdTermino"), QStringLiteral("CREDITO")},
+                                          {QStringLiteral("Fecha"), QDate(2026, 3, 1)}};
+    // One order every station tries to void at the same time.
+    const int comun = std::get<GrabacionDeOrden::Grabada>(
+                          GrabacionDeOrden(vm(), sesion).grabar(cabecera, {linea("P1", 5, 1)}, std::nullopt))
+                          .IdOrden;
+    std::mutex m;
+    std::vector<int> numeros;
+    int anulaciones = 0;
+    const auto errores = enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
+        GrabacionDeOrden orden(c, sesion);
+        int primera = 0;
+        for (int i = 0; i < porEstacion; ++i) {
+            // Each station's last order is edited down to 2 units of P1; its first is voided.
+            const auto r = std::get<GrabacionDeOrden::Grabada>(
+                orden.grabar(cabecera, {linea("P1", 1, 1), linea("P3", 1 + e, 12)}, std::nullopt));
+            if (i == 0) primera = r.IdOrden;
+            if (i == porEstacion - 1 && !std::holds_alternative<GrabacionDeOrden::Grabada>(
+                                            orden.grabar(cabecera, {linea("P1", 2, 1)}, r.IdOrden)))
+                throw std::runtime_error("modificacion rechazada");
+            const std::lock_guard cierre(m);
+            numeros.push_back(r.Numero);
+        }
+        if (orden.anular(primera)) throw std::runtime_error("anulacion rechazada");
+        const bool anulada = !orden.anular(comun);
+        const std::lock_guard cierre(m);
+        anulaciones += anulada;
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    EXPECT_EQ(std::set<int>(numeros.begin(), numeros.end()).size(), size_t(estaciones * porEstacion));
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(DISTINCT Numero) FROM Ordenes")).toInt(), estaciones * porEstacion + 1);
+    EXPECT_EQ(anulaciones, 1) << "the shared order is voided once";
+    // Per station: two orders of 1 and one edited to 2 units of P1, two of (1 + station) boxes of P3.
+    EXPECT_EQ(trasOrden("P1"), Dinero(estaciones * 4));
+    EXPECT_EQ(trasOrden("P3"), Dinero(2 * 12 * (1 + 2 + 3 + 4)));
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
 }
 
 VELMAR_EN_AMBOS_MOTORES(OrdenDeCompra);

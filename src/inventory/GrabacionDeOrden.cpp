@@ -1,0 +1,257 @@
+#include "GrabacionDeOrden.h"
+#include "DocumentoDeOrden.h"
+#include "LibroInventario.h"
+#include "Numeracion.h"
+#include "ServicioDinero.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace velmar {
+
+namespace {
+
+using Par = std::pair<const char *, const char *>; // column, buffer field
+
+// Header columns a save writes, new or modified, and the buffer field each takes.
+const std::vector<Par> &columnasComunes() {
+    static const std::vector<Par> c{
+        {"IdMoneda", "IdMoneda"},
+        {"Tasa", "Tasa"},
+        {"Fecha", "Fecha"},
+        {"IdContacto", "IdContacto"},
+        {"ContactoNombre", "ContactoNombre"},
+        {"ContactoDireccion", "Direccion"},
+        {"ContactoIdPais", "IdPais"},
+        {"ContactoIdEstado", "IdEstado"},
+        {"ContactoIdCiudad", "IdCiudad"},
+        {"ContactoIdZip", "IdZip"},
+        {"ContactoTelefono1", "Telefono1"},
+        {"ContactoTelefono2", "Telefono2"},
+        {"ContactoBeeper", "Beeper"},
+        {"ContactoCelular", "Celular"},
+        {"ContactoFax", "Fax"},
+        {"IdVendedor", "IdVendedor"},
+        {"IdTermino", "IdTermino"},
+        {"Referencia", "Referencia"},
+        {"TotalDescuento", "TotalDescuento"},
+        {"pctImpuesto", "pctImpuesto"},
+        {"TotalImpuesto", "TotalImpuesto"},
+        {"TotalGeneral", "TotalGeneral"},
+        {"Comentario", "Comentario"},
+        {"TasaL", "TasaL"},
+        {"IdContactoTipo", "IdContactoTipo"},
+        {"FormaDeEnvio", "FormaDeEnvio"},
+        {"FechaComprometida", "FechaComprometida"},
+        {"ADestino", "ADestino"},
+        {"ADatosBox", "ADatosBox"},
+        {"FechaFactura", "FechaFactura"},
+        {"EIdContacto", "EIdContacto"},
+        {"EContactoNombre", "EContactoNombre"},
+        {"EContactoDireccion", "EDireccion"},
+        {"EContactoIdPais", "EIdPais"},
+        {"EContactoIdEstado", "EIdEstado"},
+        {"EContactoIdCiudad", "EIdCiudad"},
+        {"EContactoIdZip", "EIdZip"},
+        {"EContactoTelefono1", "ETelefono1"},
+        {"EContactoTelefono2", "ETelefono2"},
+        {"EContactoBeeper", "EBeeper"},
+        {"EContactoCelular", "ECelular"},
+        {"EContactoFax", "EFax"},
+    };
+    return c;
+}
+
+// Line columns, the same names in the buffer; TotalGastos is read back only.
+const char *const columnasLinea[] = {"IdAlmacen",   "IdProducto", "ProductoNombre", "Cantidad",      "IdProductoUnidad",
+                                     "Unidad",      "FOB",        "Valor",          "PctDescuento",  "Descuento",
+                                     "ConImpuesto", "Impuesto",   "Gastos",         "Total",         "Comentario",
+                                     "ConLote",     "ConSerial",  "IdContacto",     "ContactoNombre"};
+
+QString insercion(const QString &tabla, const QStringList &columnas) {
+    QStringList marcas;
+    for (const QString &c : columnas)
+        marcas << QLatin1Char(':') + c;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(u", "), marcas.join(u", "));
+}
+
+QVariant valorDe(const GrabacionDeOrden::Fila &f, const char *campo) {
+    const QVariant v = f.value(QLatin1String(campo));
+    // An empty text is no value, as the buffer's unset field.
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty()) return QVariant();
+    return v;
+}
+
+} // namespace
+
+ClaveDocumento GrabacionDeOrden::clave(int idOrden) const {
+    return {sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, idOrden};
+}
+
+std::optional<QString> GrabacionDeOrden::validar(const Fila &cabecera, const std::vector<Fila> &lineas) {
+    auto vacio = [&](const char *campo) { return cabecera.value(QLatin1String(campo)).toString().trimmed().isEmpty(); };
+    if (vacio("IdContacto")) return QStringLiteral("Debe especificar el Suplidor.");
+    if (vacio("IdMoneda")) return QStringLiteral("Debe especificar la moneda.");
+    if (vacio("IdTermino")) return QStringLiteral("Debe especificar el término.");
+    if (lineas.empty()) return QStringLiteral("Debe especificar los o el producto.");
+    return std::nullopt;
+}
+
+std::variant<GrabacionDeOrden::Grabada, RechazoDeEstado>
+GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, std::optional<int> idGuardado) {
+    ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
+    Numeracion numeracion(cx_, sesion_);
+    LibroInventario libro(cx_, sesion_.IdCompania);
+    db::Transaccion t(cx_);
+    const QDateTime ahora = dinero.fechaHoraServidor();
+    Grabada r;
+    if (idGuardado) {
+        // The header is rewritten only while the saved status still allows it, under the row's lock.
+        Asignaciones a;
+        for (const auto &[columna, campo] : columnasComunes())
+            a.emplace_back(QLatin1String(columna), valorDe(cabecera, campo));
+        a.emplace_back(QStringLiteral("EnviadoPorEmail"), false);
+        a.emplace_back(QStringLiteral("EnviadoPorFax"), false);
+        a.emplace_back(QStringLiteral("ModificadoPor"), sesion_.Usuario);
+        a.emplace_back(QStringLiteral("ModificadoEn"), QDateTime(dinero.fechaServidor(), QTime(0, 0)));
+        if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::ordenes())
+                               .actualizarSiPermite(Operacion::Modificar, clave(*idGuardado), a))
+            return *rechazo;
+        r.IdOrden = *idGuardado;
+        const auto previo = cx_.primeraFila(
+            QStringLiteral("SELECT Numero, strNumero FROM Ordenes WHERE IdCompania = "
+                           ":c AND IdSucursal = :s AND IdDocumento = :d AND IdOrden = :g"),
+            {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", r.IdOrden}});
+        r.Numero = previo->value(0).toInt();
+        r.strNumero = previo->value(1).toString();
+        // The stored lines are undone with their stored factor, then written again.
+        libro.revertirLineas(IdDocumento, sesion_.IdSucursal, r.IdOrden, Reversion::Modificacion);
+        cx_.modificar(QStringLiteral("DELETE FROM OrdenesDetalle WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                     "IdDocumento = :d AND IdOrden = :g"),
+                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", r.IdOrden}});
+    } else {
+        // Ids before the number: every save locks the counter rows in the same order.
+        r.IdOrden = numeracion.proximoId(db::IdInterno::IdOrden);
+    }
+    std::vector<int> ids;
+    for (std::size_t i = 0; i < lineas.size(); ++i)
+        ids.push_back(numeracion.proximoId(db::IdInterno::IdOrdenDetalle));
+    if (!idGuardado) {
+        r.Numero = numeracion.proximoNumero(IdDocumento, true);
+        r.strNumero = numeracion.aplicarMascarilla(IdDocumento, r.Numero);
+        QStringList columnas{
+            QStringLiteral("IdCompania"),   QStringLiteral("IdSucursal"),      QStringLiteral("IdOrden"),
+            QStringLiteral("IdDocumento"),  QStringLiteral("Numero"),          QStringLiteral("strNumero"),
+            QStringLiteral("Status"),       QStringLiteral("EnviadoPorEmail"), QStringLiteral("EnviadoPorFax"),
+            QStringLiteral("AgregadoPor"),  QStringLiteral("AgregadoEn"),      QStringLiteral("ModificadoPor"),
+            QStringLiteral("ModificadoEn"), QStringLiteral("IdStatus")};
+        db::Parametros p{{"IdCompania", sesion_.IdCompania},
+                         {"IdSucursal", sesion_.IdSucursal},
+                         {"IdOrden", r.IdOrden},
+                         {"IdDocumento", IdDocumento},
+                         {"Numero", r.Numero},
+                         {"strNumero", r.strNumero},
+                         {"Status", "A"},
+                         {"EnviadoPorEmail", false},
+                         {"EnviadoPorFax", false},
+                         {"AgregadoPor", sesion_.Usuario},
+                         {"AgregadoEn", ahora},
+                         {"ModificadoPor", sesion_.Usuario},
+                         {"ModificadoEn", ahora},
+                         {"IdStatus", valorDe(cabecera, "IdStatus")}};
+        for (const auto &[columna, campo] : columnasComunes()) {
+            columnas << QLatin1String(columna);
+            p.emplace_back(QLatin1String(columna), valorDe(cabecera, campo));
+        }
+        cx_.modificar(insercion(QStringLiteral("Ordenes"), columnas), p);
+        cx_.modificar(QStringLiteral("INSERT INTO OrdenesHis (IdCompania, IdSucursal, IdDocumento, IdOrden, Fecha, "
+                                     "IdStatus, Nota) VALUES (:c, :s, :d, :g, :f, :e, :n)"),
+                      {{"c", sesion_.IdCompania},
+                       {"s", sesion_.IdSucursal},
+                       {"d", IdDocumento},
+                       {"g", r.IdOrden},
+                       {"f", valorDe(cabecera, "Fecha")},
+                       {"e", valorDe(cabecera, "IdStatus")},
+                       {"n", valorDe(cabecera, "Nota")}});
+    }
+    QStringList columnas{QStringLiteral("IdCompania"), QStringLiteral("IdSucursal"), QStringLiteral("IdOrden"),
+                         QStringLiteral("IdOrdenDetalle"), QStringLiteral("IdDocumento")};
+    for (const char *c : columnasLinea)
+        columnas << QLatin1String(c);
+    const QString insertarLinea = insercion(QStringLiteral("OrdenesDetalle"), columnas);
+    for (std::size_t i = 0; i < lineas.size(); ++i) {
+        const Fila &l = lineas[i];
+        db::Parametros p{{"IdCompania", sesion_.IdCompania},
+                         {"IdSucursal", sesion_.IdSucursal},
+                         {"IdOrden", r.IdOrden},
+                         {"IdOrdenDetalle", ids[i]},
+                         {"IdDocumento", IdDocumento}};
+        for (const char *c : columnasLinea)
+            p.emplace_back(QLatin1String(c), valorDe(l, c));
+        cx_.modificar(insertarLinea, p);
+        libro.grabarLinea(IdDocumento, l.value(QStringLiteral("IdAlmacen")).toString(),
+                          l.value(QStringLiteral("IdProducto")).toString(),
+                          Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))),
+                          Dinero::desdeVariant(l.value(QStringLiteral("Unidad"))));
+    }
+    libro.aplicar(Negativos::Permitir);
+    t.confirmar();
+    return r;
+}
+
+std::optional<RechazoDeEstado> GrabacionDeOrden::verificar(Operacion operacion, int idOrden) {
+    return EstadoDeDocumento(cx_, TablaConEstado::ordenes()).verificar(operacion, clave(idOrden));
+}
+
+std::optional<std::pair<GrabacionDeOrden::Fila, std::vector<GrabacionDeOrden::Fila>>>
+GrabacionDeOrden::cargar(int idOrden) {
+    const db::Parametros p{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", idOrden}};
+    const auto h = cx_.primeraFila(QStringLiteral("SELECT * FROM Ordenes WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                                  "IdDocumento = :d AND IdOrden = :g"),
+                                   p);
+    if (!h) return std::nullopt;
+    Fila cabecera;
+    auto leer = [&h](const char *columna) { return h->value(QLatin1String(columna)); };
+    for (const char *c : {"IdCompania", "IdSucursal", "IdDocumento", "IdOrden", "Numero", "strNumero", "TotalGastos"})
+        cabecera.insert(QLatin1String(c), leer(c));
+    for (const auto &[columna, campo] : columnasComunes())
+        cabecera.insert(QLatin1String(campo), leer(columna));
+    std::vector<Fila> lineas;
+    cx_.recorrer(QStringLiteral("SELECT IdOrdenDetalle, %1 FROM OrdenesDetalle WHERE IdCompania = :c AND IdSucursal = "
+                                ":s AND IdDocumento = :d AND IdOrden = :g ORDER BY IdOrdenDetalle")
+                     .arg(QStringList([] {
+                              QStringList l;
+                              for (const char *c : columnasLinea)
+                                  l << QLatin1String(c);
+                              return l;
+                          }())
+                              .join(u", ")),
+                 p, [&lineas](const QSqlQuery &q) {
+                     Fila l;
+                     l.insert(QStringLiteral("IdOrdenDetalle"), q.value(0));
+                     int i = 1;
+                     for (const char *c : columnasLinea)
+                         l.insert(QLatin1String(c), q.value(i++));
+                     lineas.push_back(std::move(l));
+                 });
+    return std::make_pair(std::move(cabecera), std::move(lineas));
+}
+
+std::optional<RechazoDeEstado> GrabacionDeOrden::anular(int idOrden) {
+    ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
+    LibroInventario libro(cx_, sesion_.IdCompania);
+    db::Transaccion t(cx_);
+    if (auto rechazo = anularOrdenGuardada(cx_, clave(idOrden), sesion_.Usuario, dinero.fechaHoraServidor(),
+                                           QStringLiteral("IdContacto = NULL, ContactoNombre = NULL"), [&] {
+                                               // Read before the lines are zeroed; a second void was
+                                               // refused above and gives nothing back.
+                                               libro.revertirLineas(IdDocumento, sesion_.IdSucursal, idOrden,
+                                                                    Reversion::Anulacion);
+                                           }))
+        return rechazo;
+    libro.aplicar(Negativos::Permitir);
+    t.confirmar();
+    return std::nullopt;
+}
+
+} // namespace velmar

@@ -1,0 +1,57 @@
+#pragma once
+// The purchase order's writes: the save of a new or modified order in one transaction (ids, then
+// the number, header, history, lines and TrasOrden through the stock ledger), the load of a saved
+// order for modification and the void. No window: refusals come back as values.
+#include "Conexion.h"
+#include "EstadoDeDocumento.h"
+#include "Sesion.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QVariant>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace velmar {
+
+class GrabacionDeOrden {
+public:
+    static constexpr int IdDocumento = 11;
+    // Position of the order in the purchasing rights strings (eCompras, bCompras).
+    static constexpr int PosicionDerechos = 3;
+
+    // A buffer row: field name to value, with the window's buffer names.
+    using Fila = QHash<QString, QVariant>;
+    struct Grabada {
+        int IdOrden = 0;
+        int Numero = 0;
+        QString strNumero;
+    };
+
+    GrabacionDeOrden(db::Conexion &c, Sesion sesion) : cx_(c), sesion_(std::move(sesion)) {}
+
+    // The checks of the save in their order on the header and the lines with a product; the first
+    // refusal's text.
+    static std::optional<QString> validar(const Fila &cabecera, const std::vector<Fila> &lineas);
+    // Writes the order in one transaction; `idGuardado` is the order loaded for modification. A
+    // modification re-checks the saved status under the row's lock and gives its refusal without
+    // writing. Database errors are thrown and everything is rolled back.
+    std::variant<Grabada, RechazoDeEstado> grabar(const Fila &cabecera, const std::vector<Fila> &lineas,
+                                                  std::optional<int> idGuardado);
+    // The refusal of the action on the saved order as it is now.
+    std::optional<RechazoDeEstado> verificar(Operacion operacion, int idOrden);
+    // The saved order's header and lines in buffer names; nothing when it is not there.
+    std::optional<std::pair<Fila, std::vector<Fila>>> cargar(int idOrden);
+    // Voids the saved order in one transaction: status "N", reference "Nulo", totals and line
+    // amounts 0, TrasOrden given back; the refusal when it is void already.
+    std::optional<RechazoDeEstado> anular(int idOrden);
+
+private:
+    ClaveDocumento clave(int idOrden) const;
+
+    db::Conexion &cx_;
+    Sesion sesion_;
+};
+
+} // namespace velmar
