@@ -100,8 +100,12 @@ LibroCuentas::Efecto LibroCuentas::efecto(int idDocumento, Dinero aplicado, Dine
     return e;
 }
 
+int LibroCuentas::tomarId() {
+    return db::Contadores(cx_).proximoId(d_.idInterno, sesion_.IdCompania, sesion_.IdSucursal);
+}
+
 int LibroCuentas::insertarDocumento(const DocumentoLibro &doc) {
-    const int id = db::Contadores(cx_).proximoId(d_.idInterno, sesion_.IdCompania, sesion_.IdSucursal);
+    const int id = doc.Id ? *doc.Id : tomarId();
     db::Parametros p{{"IdCompania", sesion_.IdCompania},
                      {"IdSucursal", sesion_.IdSucursal},
                      {"Id", id},
@@ -330,9 +334,8 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
     if (!r) throw noExiste();
     const Guardada g = leerGuardada(*r);
     const double tasaFila = a.Tasa.value_or(g.tasaFila);
-    const Efecto antes =
-        efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, g.balance,
-               g.balanceConv);
+    const Efecto antes = efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
+                                g.tasaFila, g.balance, g.balanceConv);
     const Efecto despues = efecto(g.idDocumento, a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
                                   tasaFila, a.Balance, a.BalanceConv);
     // Take back first, so a row whose balance the old application used can hold the new one.
@@ -401,9 +404,8 @@ void LibroCuentas::recalcular(int idSucursal, int id) {
     Dinero pagado, credito, debito;
     for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + aFila), clave); q.next();) {
         const Guardada g = leerGuardada(q.record());
-        const Efecto e =
-            efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, g.balance,
-                   g.balanceConv);
+        const Efecto e = efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
+                                g.tasaFila, g.balance, g.balanceConv);
         pagado += e.pagado;
         credito += e.credito;
         debito += e.debito;
