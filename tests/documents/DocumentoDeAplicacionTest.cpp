@@ -8,8 +8,10 @@
 #include "SesionDeVentas.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <latch>
+#include <mutex>
 
 using namespace velmar;
 
@@ -550,6 +552,46 @@ TEST_P(DocumentoDeAplicacionPrueba, VariasEstacionesSaldandoLaMismaFilaNuncaLaLl
     EXPECT_EQ(m(r, "TotalPagado"), d("800"));
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransaccionesDetalle")).toInt(), 2);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(), 2);
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, RecibosGrabadosALaVezNoRepitenNumeroNiConsumenLosRechazados) {
+    const int f = deuda("1000");
+    const int estaciones = 6;
+    std::latch listos(estaciones);
+    std::mutex cerrojo;
+    std::vector<int> numeros;
+    const std::vector<std::string> errores = pruebas::enEstaciones(base(), estaciones, [&](int, db::Conexion &c) {
+        DocumentoDeAplicacion doc(c, sesion_, perfilReciboDeIngreso(false));
+        try {
+            doc.nuevo(fecha);
+            doc.listarAbiertos(QStringLiteral("C1"));
+        } catch (...) {
+            listos.arrive_and_wait();
+            throw;
+        }
+        doc.fijarMontoAPagar(d("300"));
+        doc.aplicarTodo();
+        listos.arrive_and_wait();
+        const int id = doc.grabarTodo();
+        EXPECT_EQ(doc.cabecera().Id, id);
+        const std::lock_guard<std::mutex> g(cerrojo);
+        numeros.push_back(doc.cabecera().Numero);
+    });
+    // Three fit in 1,000; a refused one takes back its number and ids with the rest.
+    EXPECT_EQ(errores.size(), size_t(estaciones - 3));
+    std::sort(numeros.begin(), numeros.end());
+    EXPECT_EQ(numeros, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                        "IdDocumento = 6"))
+                  .toInt(),
+              3);
+    EXPECT_EQ(
+        cx().valor(QStringLiteral("SELECT COUNT(DISTINCT Numero) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(),
+        3);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT RefDeCaja FROM CxcTransacciones WHERE IdDocumento = 6 AND Numero = 2"))
+                  .toString(),
+              QStringLiteral("Recibo no.2"));
+    EXPECT_EQ(balance(fila(f)), d("100"));
 }
 
 TEST_P(DocumentoDeAplicacionPrueba, ElComprobadorVeAplicacionesMalHechasYFilasBorradas) {
