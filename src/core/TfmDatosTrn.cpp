@@ -3,9 +3,11 @@
 #include "ArchivoDiseno.h"
 #include "CajaCodigo.h"
 #include "Colocacion.h"
+#include "Conexion.h"
 #include "ConjuntoDatos.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
+#include "Mensajes.h"
 #include "TDM.h"
 #include "TfmDlgComentario.h"
 #include "TfmDlgFiltro.h"
@@ -266,6 +268,15 @@ std::optional<DocumentoHallado> TfmDatosTrn::BuscarDocumentoGuardado(const Petic
                                                ultimo->Texto));
     TfmDlgFiltro *f = TfmDlgFiltro::nuevoCompartido(tdm_, this);
     return elegido(*f, f->Buscar(peticion.Tipo, idDocumento, desde, hasta, true, peticion.Texto));
+}
+
+void TfmDatosTrn::FalloDelProceso(const std::exception &e) {
+    if (Mensajes::preguntar(TipoMensaje::Advertencia,
+                            QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
+                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const auto *bd = dynamic_cast<const db::ErrorBaseDatos *>(&e);
+    Mensajes::error(bd ? bd->mensajeServidor() : QString::fromUtf8(e.what()));
 }
 
 void TfmDatosTrn::dxInfoTrClick() {

@@ -82,6 +82,9 @@ public:
 
     // Prints a saved document of this window with the branch's layout file of the report.
     ResultadoSalida ImprimirDocumento(DocumentoAImprimir documento);
+    // A save or void that failed inside its transaction: "El proceso no terminó satisfactoriamente.
+    // Ver error?", and the server's error when the user asks for it.
+    static void FalloDelProceso(const std::exception &e);
     // Links designer `n` (1 to 3) to one of the window's reports.
     void VincularDisenador(int n, DisenoVinculado diseno);
 

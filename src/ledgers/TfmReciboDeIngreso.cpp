@@ -727,15 +727,6 @@ void TfmReciboDeIngreso::FormActivate() {
     }
 }
 
-void TfmReciboDeIngreso::fallo(const std::exception &e) {
-    if (Mensajes::preguntar(TipoMensaje::Advertencia,
-                            QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
-                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    const auto *bd = dynamic_cast<const db::ErrorBaseDatos *>(&e);
-    Mensajes::error(bd ? bd->mensajeServidor() : QString::fromUtf8(e.what()));
-}
-
 bool TfmReciboDeIngreso::Grabar() {
     if (EnProceso() || !dxDatos->editando()) return false;
     if (dxDetalle->editando()) gridDetalle->grabarLinea();
@@ -782,7 +773,7 @@ bool TfmReciboDeIngreso::Grabar() {
         Mensajes::advertencia(e.mensaje());
         return false;
     } catch (const std::exception &e) {
-        fallo(e);
+        FalloDelProceso(e);
         return false;
     }
     FechaNuevoDocumento = h.Fecha;
@@ -875,7 +866,7 @@ bool TfmReciboDeIngreso::AnularDocumento(int id) {
     try {
         if (motor_.anularTodo(id)) return true;
     } catch (const std::exception &e) {
-        fallo(e);
+        FalloDelProceso(e);
         return false;
     }
     // Voided at another workstation since it was found.

@@ -119,8 +119,6 @@ private:
         bool Posteado = false;
     };
     std::optional<ReciboHallado> buscarRecibo(const QString &derechos, bool hayTrabajo);
-    // The transaction failed: the question, and the server's error when asked.
-    void fallo(const std::exception &e);
 
     DocumentoDeAplicacion motor_;
     CascadaListas *listas_;

@@ -22,14 +22,7 @@ ResultadoNuevaOrden TfmCotizacion::empezarDocumento() {
     return cotizacion_.nuevoDocumento();
 }
 
-void TfmCotizacion::fallo(const std::exception &e) {
-    if (Mensajes::preguntar(TipoMensaje::Advertencia,
-                            QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
-                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    const auto *bd = dynamic_cast<const db::ErrorBaseDatos *>(&e);
-    Mensajes::error(bd ? bd->mensajeServidor() : QString::fromUtf8(e.what()));
-}
+void TfmCotizacion::fallo(const std::exception &e) { FalloDelProceso(e); }
 
 bool TfmCotizacion::Grabar() {
     if (EnProceso() || !qrDatos->editando()) return false;
