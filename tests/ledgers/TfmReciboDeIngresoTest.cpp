@@ -1,6 +1,7 @@
 // The customer receipt inside the main window, opened by the dispatcher and used with keys and
 // clicks.
 #include "TfmReciboDeIngreso.h"
+#include "../core/BuscarPorNumero.h"
 #include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
 #include "CajaComentario.h"
@@ -523,20 +524,7 @@ protected:
         pulsar(Qt::Key_F12);
         QCoreApplication::processEvents();
     }
-    // The parameters dialog gets the number typed and OK.
-    void buscarNumero(const QString &numero) {
-        alDialogo = [numero](QDialog &d) {
-            d.show();
-            if (!activar(d)) return int(QDialog::Rejected);
-            if (auto *p = qobject_cast<TfmDlgEditarParam *>(&d)) {
-                QTest::mouseClick(p->txtNumero, Qt::LeftButton);
-                teclear(numero);
-                QTest::mouseClick(d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-            }
-            d.hide();
-            return d.result();
-        };
-    }
+    void buscarNumero(const QString &numero) { alDialogo = buscarPorNumero(numero); }
     QSqlRecord fila(int id) {
         return *vm().primeraFila(
             QStringLiteral("SELECT * FROM CxcTransacciones WHERE IdCompania = 1 AND IdCxcTransaccion = :i"),

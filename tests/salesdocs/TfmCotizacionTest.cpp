@@ -2,6 +2,7 @@
 // clicks: its access, its line arithmetic, the save's refusals and the saved quotation's version,
 // duplicate, load and void.
 #include "TfmCotizacion.h"
+#include "../core/BuscarPorNumero.h"
 #include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
 #include "ComoPersona.h"
@@ -105,21 +106,7 @@ protected:
         QCoreApplication::processEvents();
     }
     // The parameters dialog gets the number typed and OK; the finder, if it opens, OK on its first row.
-    void buscarNumero(const QString &numero) {
-        alDialogo = [numero](QDialog &d) {
-            d.show();
-            if (!activar(d)) return int(QDialog::Rejected);
-            if (auto *p = qobject_cast<TfmDlgEditarParam *>(&d)) {
-                QTest::mouseClick(p->txtNumero, Qt::LeftButton);
-                teclear(numero);
-                QTest::mouseClick(d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-            } else if (auto *f = qobject_cast<TfmDlgFiltro *>(&d)) {
-                QTest::mouseClick(f->bbOK, Qt::LeftButton);
-            }
-            d.hide();
-            return d.result();
-        };
-    }
+    void buscarNumero(const QString &numero) { alDialogo = buscarPorNumero(numero); }
     // F12 from a header box, as a person saves.
     void grabar(TfmCotizacion *w) {
         enfocar(w->dxReferencia);
