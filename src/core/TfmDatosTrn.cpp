@@ -3,6 +3,7 @@
 #include "ArchivoDiseno.h"
 #include "CajaCodigo.h"
 #include "Colocacion.h"
+#include "Conexion.h"
 #include "ConjuntoDatos.h"
 #include "Derechos.h"
 #include "Dialogos.h"
@@ -270,6 +271,15 @@ std::optional<DocumentoHallado> TfmDatosTrn::BuscarDocumentoGuardado(const Petic
     return elegido(*f, f->Buscar(peticion.Tipo, idDocumento, desde, hasta, true, peticion.Texto));
 }
 
+void TfmDatosTrn::FalloDelProceso(const std::exception &e) {
+    if (Mensajes::preguntar(TipoMensaje::Advertencia,
+                            QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
+                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const auto *bd = dynamic_cast<const db::ErrorBaseDatos *>(&e);
+    Mensajes::error(bd ? bd->mensajeServidor() : QString::fromUtf8(e.what()));
+}
+
 void TfmDatosTrn::dxInfoTrClick() {
     TfmDlgComentario dialogo(this);
     dialogo.setWindowTitle(QStringLiteral("Información"));
@@ -332,15 +342,6 @@ std::optional<DocumentoHallado> TfmDatosTrn::BuscarParaAccion(const QString &der
         nuevo();
     }
     return BuscarDocumentoGuardado(peticion);
-}
-
-void TfmDatosTrn::FalloDelProceso(const std::exception &e) {
-    if (Mensajes::preguntar(TipoMensaje::Advertencia,
-                            QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
-                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    const auto *bd = dynamic_cast<const db::ErrorBaseDatos *>(&e);
-    Mensajes::error(bd ? bd->mensajeServidor() : QString::fromUtf8(e.what()));
 }
 
 } // namespace velmar

@@ -82,6 +82,9 @@ public:
 
     // Prints a saved document of this window with the branch's layout file of the report.
     ResultadoSalida ImprimirDocumento(DocumentoAImprimir documento);
+    // A save or void that failed inside its transaction: "El proceso no terminó satisfactoriamente.
+    // Ver error?", and the server's error when the user asks for it.
+    static void FalloDelProceso(const std::exception &e);
     // Links designer `n` (1 to 3) to one of the window's reports.
     void VincularDisenador(int n, DisenoVinculado diseno);
 
@@ -107,8 +110,6 @@ public:
     std::optional<DocumentoHallado> BuscarParaAccion(const QString &derechos, int posicion, bool hayLineas,
                                                      const std::function<void()> &nuevo,
                                                      const PeticionBusqueda &peticion);
-    // A save or void that failed: the question, then the server's text when the user asks.
-    static void FalloDelProceso(const std::exception &e);
 
     virtual void sbGrabaryNuevoClick();
     // False when the document stays (the user answered No): the window then does not close.

@@ -1,6 +1,7 @@
 #include "DocumentoDeAplicacion.h"
 
 #include "Numeracion.h"
+#include "TurnosDeCaja.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -27,7 +28,9 @@ PerfilDeAplicacion perfil(int id, bool cxc, const char *abiertos, bool conDescue
 } // namespace
 
 PerfilDeAplicacion perfilReciboDeIngreso(bool independizarPagoDinamico) {
-    return perfil(independizarPagoDinamico ? 66 : 6, true, "IN (4, 26, 27, 7)", true);
+    PerfilDeAplicacion p = perfil(independizarPagoDinamico ? 66 : 6, true, "IN (4, 26, 27, 7)", true);
+    p.refDeCaja = "Recibo no.";
+    return p;
 }
 
 PerfilDeAplicacion perfilPagoASuplidor() { return perfil(10, false, "NOT IN (10, 13, 14)", true); }
@@ -471,10 +474,18 @@ Aplicacion aplicacionDe(const LineaDeAplicacion &l, double tasaFila) {
 
 int DocumentoDeAplicacion::grabar() {
     calcularTotales();
+    LibroCuentas libro = this->libro();
+    // The id (UltimosId) before the number (Documentos), then the cash box: the invoice's order.
+    DocumentoLibro d;
+    d.Id = libro.tomarId();
     Numeracion numeracion(cx_, sesion_);
     cab_.Numero = numeracion.proximoNumero(perfil_.IdDocumento, true);
     cab_.strNumero = numeracion.aplicarMascarilla(perfil_.IdDocumento, cab_.Numero);
-    DocumentoLibro d;
+    if (perfil_.refDeCaja) {
+        cab_.RefDeCaja = QString::fromLatin1(perfil_.refDeCaja) + QString::number(cab_.Numero);
+        if (sesion_.UsarSecuenciaEnCaja)
+            cab_.SecDeCaja = TurnosDeCaja(cx_, sesion_).proximaSecuencia(cab_.IdCaja, dinero_.fechaServidor());
+    }
     d.IdDocumento = perfil_.IdDocumento;
     d.Numero = cab_.Numero;
     d.strNumero = cab_.strNumero;
@@ -493,7 +504,6 @@ int DocumentoDeAplicacion::grabar() {
     d.RefDeCaja = cab_.RefDeCaja;
     d.Turno = cab_.Turno;
     d.Replicar = d.Publicar = perfil_.replicar;
-    LibroCuentas libro = this->libro();
     const int id = libro.insertarDocumento(d);
     cx_.modificar(sql(QStringLiteral("UPDATE {T} SET TotalDescuento = :td%1 WHERE IdCompania = :c AND IdSucursal = :s "
                                      "AND {id} = :i"))
@@ -560,5 +570,28 @@ void DocumentoDeAplicacion::grabarModificacion() {
 }
 
 bool DocumentoDeAplicacion::anular(int id) { return libro().anular(id); }
+
+int DocumentoDeAplicacion::grabarTodo() {
+    const CabeceraDeAplicacion antes = cab_;
+    const std::vector<LineaDeAplicacion> lineasAntes = lineas_;
+    try {
+        db::Transaccion t(cx_);
+        const int id = esNuevo() ? grabar() : (grabarModificacion(), cab_.Id);
+        t.confirmar();
+        return id;
+    } catch (...) {
+        // Rolled back: the document stays as it was before the attempt, to be corrected and saved.
+        cab_ = antes;
+        lineas_ = lineasAntes;
+        throw;
+    }
+}
+
+bool DocumentoDeAplicacion::anularTodo(int id) {
+    db::Transaccion t(cx_);
+    const bool r = anular(id);
+    t.confirmar();
+    return r;
+}
 
 } // namespace velmar

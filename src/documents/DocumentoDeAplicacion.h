@@ -31,6 +31,9 @@ struct PerfilDeAplicacion {
     bool debito = false;          // its applications raise the settled row's balance (TotalDebito)
     // The open balance the list reads, when it is not the ledger's rule (SQL over the row T).
     const char *balance = nullptr;
+    // The cash-box reference's text before the number ("Recibo no."); with it a new document also
+    // takes the cash box's sequence.
+    const char *refDeCaja = nullptr;
 };
 
 // The customer receipt: 66 with the branch's IndependizarDocumentoPagoDinamico, else 6.
@@ -169,8 +172,13 @@ public:
     // Writes a loaded document again: each stored application is taken back with the rates it was
     // made with, the header rewritten, and every line applied anew.
     void grabarModificacion();
+    // grabar or grabarModificacion in one transaction of its own: all of it or nothing. Returns the
+    // ledger id.
+    int grabarTodo();
     // Voids a document of the session's branch (see LibroCuentas::anular).
     bool anular(int id);
+    // anular in one transaction of its own.
+    bool anularTodo(int id);
 
 private:
     LibroCuentas libro() const;

@@ -102,8 +102,12 @@ LibroCuentas::Efecto LibroCuentas::efecto(int idDocumento, Dinero aplicado, Dine
     return e;
 }
 
+int LibroCuentas::tomarId() {
+    return db::Contadores(cx_).proximoId(d_.idInterno, sesion_.IdCompania, sesion_.IdSucursal);
+}
+
 int LibroCuentas::insertarDocumento(const DocumentoLibro &doc) {
-    const int id = db::Contadores(cx_).proximoId(d_.idInterno, sesion_.IdCompania, sesion_.IdSucursal);
+    const int id = doc.Id ? *doc.Id : tomarId();
     db::Parametros p{{"IdCompania", sesion_.IdCompania},
                      {"IdSucursal", sesion_.IdSucursal},
                      {"Id", id},

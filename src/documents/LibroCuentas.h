@@ -51,6 +51,8 @@ struct DocumentoLibro {
     std::optional<int> IdSucursalLink, IdDocumentoLink, IdTransaccionLink;
     bool PagoDinamico = false;
     bool Replicar = false, Publicar = false;
+    // An id already taken (tomarId); none: insertarDocumento takes one.
+    std::optional<int> Id;
 };
 
 // One application of a settling document to an open row.
@@ -84,8 +86,12 @@ public:
 
     const DescripcionLibro &descripcion() const { return d_; }
 
-    // Inserts a header row of the session's company and branch under a fresh id; returns the id.
+    // Inserts a header row of the session's company and branch under a fresh id (or doc.Id);
+    // returns the id.
     int insertarDocumento(const DocumentoLibro &doc);
+    // Takes the next header id of the session's branch, so a caller can take it before other
+    // counters and keep one lock order.
+    int tomarId();
 
     // Open balance of a row: Monto + TotalDebito - TotalCredito - TotalPagado.
     Dinero balance(int idSucursal, int id);

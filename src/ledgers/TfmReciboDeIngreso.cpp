@@ -6,6 +6,8 @@
 #include "CajaNumero.h"
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
+#include "Conexion.h"
+#include "Derechos.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
 #include "EtiquetaVecina.h"
@@ -723,6 +725,167 @@ void TfmReciboDeIngreso::FormActivate() {
         QMetaObject::invokeMethod(
             this, [this] { close(); }, Qt::QueuedConnection);
     }
+}
+
+bool TfmReciboDeIngreso::Grabar() {
+    if (EnProceso() || !dxDatos->editando()) return false;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.calcularTotales();
+    mostrar();
+    const CabeceraDeAplicacion &c = motor_.cabecera();
+    const QString forma = dxDatos->valor(QStringLiteral("FormaDePago")).toString();
+    if (forma.isEmpty()) {
+        Mensajes::informacionAbortar(QStringLiteral("Espeficique la forma de pago"));
+        return false;
+    }
+    if (c.MontoAPagar <= Dinero()) {
+        Mensajes::advertencia(QStringLiteral("El monto debe ser mayor que cero."));
+        return false;
+    }
+    if (tdm_.RedondearValor(c.SumAplicado) > tdm_.RedondearValor(c.MontoAPagar)) {
+        Mensajes::advertencia(QStringLiteral("El monto aplicado no puede ser mayor al monto del Ingreso."));
+        return false;
+    }
+    if (c.MontoAPagar > c.SumAplicado &&
+        !Mensajes::confirmar(
+            QStringLiteral("No se ha aplicado la totalidad del monto, desea dejar el resto como Ingreso \r\nabierto.")))
+        return false;
+
+    const auto guardia = control.procesar();
+    tdm_.Pantalla = QStringLiteral("ReciboDeIngreso");
+    tdm_.Actividad = QStringLiteral("Grabando");
+    CabeceraDeAplicacion &h = motor_.cabecera();
+    const auto oBlanco = [this](const char *campo) {
+        const QString v = dxDatos->valor(QLatin1String(campo)).toString();
+        return v.isEmpty() ? QStringLiteral(" ") : v;
+    };
+    h.FormaDePago = forma;
+    h.Referencia = oBlanco("Referencia");
+    h.Banco = oBlanco("Banco");
+    h.Comentario = dxDatos->valor(QStringLiteral("Comentario")).toString();
+    h.Fecha = dxDatos->valor(QStringLiteral("Fecha")).toDateTime();
+    if (EsNuevo) h.Turno = tdm_.TurnoActual();
+    try {
+        motor_.grabarTodo();
+    } catch (const BalanceInsuficiente &e) {
+        // Another workstation settled or voided meanwhile: nothing was written.
+        Mensajes::advertencia(e.mensaje());
+        return false;
+    } catch (const std::exception &e) {
+        FalloDelProceso(e);
+        return false;
+    }
+    FechaNuevoDocumento = h.Fecha;
+    // Printing after the save belongs to the receipt's printing.
+    try {
+        NuevoDocumento();
+        tdm_.AbrirCaja();
+    } catch (const std::exception &e) {
+        NuevoDocumento();
+        if (Mensajes::preguntar(TipoMensaje::Advertencia,
+                                QStringLiteral("No fue posible imprimir este documento,\r\npero el mismo fue aplicado "
+                                               "satisfactoriamente!. Ver error?"),
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+            Mensajes::error(QString::fromUtf8(e.what()));
+            return true;
+        }
+    }
+    tdm_.MarcarFacturasSaldadas();
+    return true;
+}
+
+void TfmReciboDeIngreso::sbGrabaryNuevoClick() {
+    if (EnProceso()) return;
+    ImprimirAlGrabar = false;
+    if (Grabar()) TfmDatosTrn::sbGrabaryNuevoClick();
+}
+
+std::optional<TfmReciboDeIngreso::ReciboHallado> TfmReciboDeIngreso::buscarRecibo(const QString &derechos,
+                                                                                  bool hayTrabajo) {
+    if (EnProceso()) return std::nullopt;
+    if (!Derechos::Concede(derechos, PosicionDerechos)) {
+        Derechos::AccesoNegado();
+        return std::nullopt;
+    }
+    if (hayTrabajo) {
+        cargaArmada_ = false;
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return std::nullopt;
+    }
+    // A new receipt before any load, so no line of this one is ever saved under another.
+    NuevoDocumento();
+    PeticionBusqueda peticion;
+    peticion.Tipo = BuscadorDocumentos::Tipo::Cxc;
+    peticion.IdDocumento = IdDocumento;
+    const std::optional<DocumentoHallado> hallado = BuscarDocumentoGuardado(peticion);
+    if (!hallado) return std::nullopt;
+    const auto fila = tdm_.Velmar().primeraFila(
+        QStringLiteral("SELECT IdCxcTransaccion, Status, Posteado FROM CxcTransacciones WHERE IdCompania = :c AND "
+                       "IdSucursal = :s AND IdDocumento = :d AND Numero = :n"),
+        {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"d", IdDocumento}, {"n", hallado->Numero}});
+    if (!fila) return std::nullopt;
+    return ReciboHallado{fila->value(0).toInt(), fila->value(1).toString(), fila->value(2).toInt() != 0};
+}
+
+void TfmReciboDeIngreso::sbModificarClick() {
+    const TfmMain *m = TfmMain::instance();
+    const bool conCliente = EsNuevo && !cmbClienteCodigo->texto().trimmed().isEmpty();
+    const std::optional<ReciboHallado> r = buscarRecibo(m ? m->eVentas : QString(), conCliente);
+    if (!r) return;
+    const auto estado = r->Status == u"N" ? QStringLiteral("nulo")
+                        : r->Posteado     ? QStringLiteral("posteado")
+                                          : QString();
+    if (!estado.isEmpty())
+        return Mensajes::informacionAbortar(
+            QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes %1!.")
+                .arg(estado));
+    if (!motor_.cargar(r->id)) return;
+    EsNuevo = false;
+    const CabeceraDeAplicacion &c = motor_.cabecera();
+    const std::pair<const char *, QString> libres[] = {{"IdCliente", c.IdContacto},
+                                                       {"Referencia", c.Referencia.trimmed()},
+                                                       {"FormaDePago", c.FormaDePago},
+                                                       {"Banco", c.Banco.trimmed()},
+                                                       {"Comentario", c.Comentario}};
+    for (const auto &[campo, valor] : libres)
+        dxDatos->setValor(QLatin1String(campo), valor);
+    dxDatos->setValor(QStringLiteral("IdCxcTransaccion"), c.Id);
+    // The customer pick: the customer's data, and the open documents with this receipt's lines.
+    cargaArmada_ = true;
+    cmbClienteCodigoExit();
+    mostrar();
+    listas_->reenlazar();
+    txtMontoAPagar->setFocus();
+    TfmDatosTrn::sbModificarClick();
+}
+
+bool TfmReciboDeIngreso::AnularDocumento(int id) {
+    tdm_.Pantalla = QStringLiteral("ReciboDeIngreso");
+    tdm_.Actividad = QStringLiteral("Anulando");
+    const auto guardia = control.procesar();
+    try {
+        if (motor_.anularTodo(id)) return true;
+    } catch (const std::exception &e) {
+        FalloDelProceso(e);
+        return false;
+    }
+    // Voided at another workstation since it was found.
+    Mensajes::informacionAbortar(
+        QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."));
+    return false;
+}
+
+void TfmReciboDeIngreso::sbAnularClick() {
+    const TfmMain *m = TfmMain::instance();
+    const std::optional<ReciboHallado> r = buscarRecibo(m ? m->bVentas : QString(), dxDetalle->filasLeidas() > 0);
+    if (!r) return;
+    if (r->Status == u"N")
+        return Mensajes::informacionAbortar(
+            QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."));
+    if (!Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?"))) return;
+    if (!AnularDocumento(r->id)) return;
+    NuevoDocumento();
+    TfmDatosTrn::sbAnularClick();
 }
 
 bool TfmReciboDeIngreso::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {

@@ -59,6 +59,19 @@ public:
     void dxDescuentoClick() override;
     bool sbCancelarClick() override;
     void FormActivate() override;
+    // "Grabar" (F12) and "Grabar+": not printed, then Grabar.
+    void sbGrabaryNuevoClick() override;
+    // "Editar" (F2): a saved receipt found and loaded for change.
+    void sbModificarClick() override;
+    // "Anular" (F6): a saved receipt found and voided.
+    void sbAnularClick() override;
+    // The checks in their order, the remainder question, then the receipt in one transaction;
+    // true once it is saved and a new receipt has started.
+    bool Grabar();
+    // The void of a saved receipt in one transaction; false when nothing was voided.
+    bool AnularDocumento(int id);
+    // The rights position of "Editar" (eVentas) and "Anular" (bVentas).
+    static constexpr int PosicionDerechos = 9;
 
     // The receipt (one row) and its application lines.
     ConjuntoDatos *dxDatos, *dxDetalle;
@@ -98,6 +111,14 @@ private:
     void notaCxc(const QString &nota);
     void ponerBotones(bool conLineas);
     void detenerParpadeo(QTimer *timer, QLabel *etiqueta);
+    // The rights of the action, "Cancelar cambios?" over a receipt under way, then the finder;
+    // the saved receipt's ledger id and status.
+    struct ReciboHallado {
+        int id = 0;
+        QString Status;
+        bool Posteado = false;
+    };
+    std::optional<ReciboHallado> buscarRecibo(const QString &derechos, bool hayTrabajo);
 
     DocumentoDeAplicacion motor_;
     CascadaListas *listas_;

@@ -1,12 +1,14 @@
 #pragma once
-// The answer of a person to the search before "Editar" or "Anular": the number typed into the
+// The answer to the search for a saved document, as a person gives it: the number typed into the
 // parameters dialog and OK; the finder, if it opens, OK on its first row.
 #include "ComoPersona.h"
 #include "TfmDlgFiltro.h"
 
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 
 namespace velmar::pruebas {

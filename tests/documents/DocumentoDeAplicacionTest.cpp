@@ -8,8 +8,11 @@
 #include "SesionDeVentas.h"
 
 #include <QSqlRecord>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <latch>
+#include <mutex>
 
 using namespace velmar;
 
@@ -94,6 +97,27 @@ protected:
         const bool r = doc.anular(id);
         t.confirmar();
         return r;
+    }
+
+    // Several workstations list C1's open rows, each applies `monto`, and once all of them have
+    // listed the rows at their first balance each saves with `grabar`; the errors of those refused.
+    std::vector<std::string> saldarALaVez(int estaciones, const char *monto,
+                                          std::function<void(db::Conexion &, DocumentoDeAplicacion &)> grabar) {
+        std::latch listos(estaciones);
+        return pruebas::enEstaciones(base(), estaciones, [&](int, db::Conexion &c) {
+            DocumentoDeAplicacion doc(c, sesion_, perfilReciboDeIngreso(false));
+            try {
+                doc.nuevo(fecha);
+                doc.listarAbiertos(QStringLiteral("C1"));
+            } catch (...) {
+                listos.arrive_and_wait();
+                throw;
+            }
+            doc.fijarMontoAPagar(d(monto));
+            doc.aplicarTodo();
+            listos.arrive_and_wait();
+            grabar(c, doc);
+        });
     }
 
     Sesion sesion_;
@@ -525,21 +549,8 @@ TEST_P(DocumentoDeAplicacionPrueba, UnPagoASuplidorSaldaSusCuentasPorPagar) {
 TEST_P(DocumentoDeAplicacionPrueba, VariasEstacionesSaldandoLaMismaFilaNuncaLaLlevanBajoCero) {
     const int f = deuda("1000");
     const int estaciones = 4;
-    std::latch listos(estaciones);
     const std::vector<std::string> errores =
-        pruebas::enEstaciones(base(), estaciones, [this, &listos](int, db::Conexion &c) {
-            DocumentoDeAplicacion doc(c, sesion_, perfilReciboDeIngreso(false));
-            try {
-                doc.nuevo(fecha);
-                doc.listarAbiertos(QStringLiteral("C1"));
-            } catch (...) {
-                listos.arrive_and_wait();
-                throw;
-            }
-            doc.fijarMontoAPagar(d("400"));
-            doc.aplicarTodo();
-            // Every workstation has listed the row at 1,000 before any of them saves.
-            listos.arrive_and_wait();
+        saldarALaVez(estaciones, "400", [](db::Conexion &c, DocumentoDeAplicacion &doc) {
             db::Transaccion t(c);
             doc.grabar();
             t.confirmar();
@@ -550,6 +561,35 @@ TEST_P(DocumentoDeAplicacionPrueba, VariasEstacionesSaldandoLaMismaFilaNuncaLaLl
     EXPECT_EQ(m(r, "TotalPagado"), d("800"));
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransaccionesDetalle")).toInt(), 2);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(), 2);
+}
+
+TEST_P(DocumentoDeAplicacionPrueba, RecibosGrabadosALaVezNoRepitenNumeroNiConsumenLosRechazados) {
+    const int f = deuda("1000");
+    const int estaciones = 6;
+    std::mutex cerrojo;
+    std::vector<int> numeros;
+    const std::vector<std::string> errores =
+        saldarALaVez(estaciones, "300", [&](db::Conexion &, DocumentoDeAplicacion &doc) {
+            const int id = doc.grabarTodo();
+            EXPECT_EQ(doc.cabecera().Id, id);
+            const std::lock_guard<std::mutex> g(cerrojo);
+            numeros.push_back(doc.cabecera().Numero);
+        });
+    // Three fit in 1,000; a refused one takes back its number and ids with the rest.
+    EXPECT_EQ(errores.size(), size_t(estaciones - 3));
+    std::sort(numeros.begin(), numeros.end());
+    EXPECT_EQ(numeros, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                        "IdDocumento = 6"))
+                  .toInt(),
+              3);
+    EXPECT_EQ(
+        cx().valor(QStringLiteral("SELECT COUNT(DISTINCT Numero) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(),
+        3);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT RefDeCaja FROM CxcTransacciones WHERE IdDocumento = 6 AND Numero = 2"))
+                  .toString(),
+              QStringLiteral("Recibo no.2"));
+    EXPECT_EQ(balance(fila(f)), d("100"));
 }
 
 TEST_P(DocumentoDeAplicacionPrueba, ElComprobadorVeAplicacionesMalHechasYFilasBorradas) {

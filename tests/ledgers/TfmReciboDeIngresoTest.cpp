@@ -1,6 +1,7 @@
 // The customer receipt inside the main window, opened by the dispatcher and used with keys and
 // clicks.
 #include "TfmReciboDeIngreso.h"
+#include "../core/BuscarPorNumero.h"
 #include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
 #include "CajaComentario.h"
@@ -8,19 +9,24 @@
 #include "CajaNumero.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
+#include "ComprobarInvariantes.h"
 #include "Formato.h"
 #include "GrillaLineas.h"
+#include "TfmDlgFiltro.h"
 #include "TfmMain.h"
 #include "VentanasCuentas.h"
 #include "VentanasMaestros.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlRecord>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -66,13 +72,16 @@ protected:
         QCoreApplication::processEvents();
     }
     // Picks the currency named `nombre` from the open list and leaves the box.
-    void elegirMoneda(TfmReciboDeIngreso *w, const QString &nombre) {
-        const int destino = w->cmbMoneda->findText(nombre);
+    void elegirMoneda(TfmReciboDeIngreso *w, const QString &nombre) { elegir(w->cmbMoneda, nombre); }
+    // Picks the entry named `nombre` from the box's open list and leaves the box.
+    void elegir(ComboConsulta *lista, const QString &nombre) {
+        const int destino = lista->findText(nombre);
         ASSERT_GE(destino, 0) << nombre.toStdString();
-        const int actual = w->cmbMoneda->currentIndex();
+        // A list with nothing chosen opens on its first entry.
+        const int actual = std::max(0, lista->currentIndex());
         ASSERT_TRUE(activar(*principal));
-        QTest::mouseClick(w->cmbMoneda, Qt::LeftButton);
-        ASSERT_TRUE(w->cmbMoneda->view()->isVisible());
+        QTest::mouseClick(lista, Qt::LeftButton);
+        ASSERT_TRUE(lista->view()->isVisible());
         for (int i = actual; i != destino; i += destino > actual ? 1 : -1)
             pulsar(destino > actual ? Qt::Key_Down : Qt::Key_Up);
         pulsar(Qt::Key_Return);
@@ -470,4 +479,255 @@ TEST_P(Recibo, CancelarConLineasPreguntaYNoConservaElRecibo) {
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Cancelar este documento?")});
     EXPECT_EQ(w->dxDetalle->filasLeidas(), 2);
     EXPECT_EQ(w->txtClienteNombre->texto(), QStringLiteral("Cliente Uno"));
+}
+
+namespace {
+
+// Saving, modifying and voiding receipts from the window: the rows written and the ledger after.
+class ReciboGuardado : public Recibo {
+protected:
+    void antesDeEntrar() override {
+        Recibo::antesDeEntrar();
+        vm().ejecutar(QStringLiteral("INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('Efectivo', 1, "
+                                     "1), ('Cheque', 0, 2)"));
+        vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1 WHERE IdDocumento = 6"));
+        dosFacturas();
+        // The ids past the invoices inserted by hand.
+        vm().ejecutar(QStringLiteral("UPDATE UltimosId SET IdCxcTransaccion = 10"));
+        inicial_ = std::make_unique<ComprobarInvariantes>(vm());
+    }
+    void TearDown() override {
+        if (inicial_ && principal) {
+            const std::vector<std::string> r = inicial_->diferencias(vm());
+            EXPECT_TRUE(r.empty()) << (r.empty() ? std::string() : r.front());
+        }
+        Recibo::TearDown();
+    }
+    // Customer C1, the payment form (none when empty), the amount, and what each line applies.
+    void llenar(TfmReciboDeIngreso *w, const char *forma, const char *monto, std::vector<const char *> aplicados) {
+        elegirCliente(w, QStringLiteral("C1"));
+        ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+        escribirMonto(w, QString::fromLatin1(monto));
+        for (size_t i = 0; i < aplicados.size(); ++i) {
+            escribirEnCelda(*w->gridDetalle, int(i), columna(w, "Aplicado"), QString::fromLatin1(aplicados[i]));
+            pulsar(Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        if (*forma) elegir(w->cmbFormaDePago, QString::fromLatin1(forma));
+    }
+    void clicEnBarra(TfmReciboDeIngreso *w, QAction *accion) {
+        QTest::mouseClick(w->dxBarMenu->widgetForAction(accion), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void grabar(TfmReciboDeIngreso *w) {
+        enfocar(w->dxReferencia);
+        pulsar(Qt::Key_F12);
+        QCoreApplication::processEvents();
+    }
+    void buscarNumero(const QString &numero) { alDialogo = buscarPorNumero(numero); }
+    QSqlRecord fila(int id) {
+        return *vm().primeraFila(
+            QStringLiteral("SELECT * FROM CxcTransacciones WHERE IdCompania = 1 AND IdCxcTransaccion = :i"),
+            {{"i", id}});
+    }
+    QSqlRecord recibo() {
+        return *vm().primeraFila(QStringLiteral("SELECT * FROM CxcTransacciones WHERE IdDocumento = 6"));
+    }
+    Dinero balance(int id) {
+        const QSqlRecord r = fila(id);
+        const auto m = [&r](const char *c) { return Dinero::desdeVariant(r.value(c)); };
+        return m("Monto") + m("TotalDebito") - m("TotalCredito") - m("TotalPagado");
+    }
+    int recibos() {
+        return vm().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt();
+    }
+    int numeroTomado() {
+        return vm()
+            .valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                  "IdDocumento = 6"))
+            .toInt();
+    }
+
+    std::unique_ptr<ComprobarInvariantes> inicial_;
+};
+VELMAR_EN_AMBOS_MOTORES(ReciboGuardado);
+
+} // namespace
+
+TEST_P(ReciboGuardado, MilRecibidosSeiscientosAplicadosPreguntaPorElRestoYGrabaTodoJunto) {
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w, "Efectivo", "1000", {"600"});
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    grabar(w);
+    ASSERT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral(
+                  "No se ha aplicado la totalidad del monto, desea dejar el resto como Ingreso \r\nabierto.")});
+    ASSERT_EQ(recibos(), 1);
+    const QSqlRecord r = recibo();
+    EXPECT_EQ(Dinero::desdeVariant(r.value("Monto")), Dinero(1000));
+    EXPECT_EQ(Dinero::desdeVariant(r.value("TotalPagado")), Dinero(600));
+    EXPECT_EQ(r.value("RefDeCaja").toString(), QStringLiteral("Recibo no.1"));
+    EXPECT_EQ(r.value("Referencia").toString(), QStringLiteral(" "));
+    EXPECT_EQ(r.value("FormaDePago").toString(), QStringLiteral("Efectivo"));
+    EXPECT_EQ(r.value("Status").toString(), QStringLiteral("A"));
+    EXPECT_EQ(r.value("IdCliente").toString(), QStringLiteral("C1"));
+    EXPECT_EQ(r.value("Numero").toInt(), 1);
+    EXPECT_EQ(numeroTomado(), 1);
+    EXPECT_EQ(balance(1), Dinero(400));
+    EXPECT_EQ(balance(2), Dinero(800));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransaccionesDetalle")).toInt(), 1);
+    // A new receipt in the window, its number previewed after the one taken.
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("Numero")).toInt(), 2);
+    EXPECT_TRUE(w->cmbClienteCodigo->isEnabled());
+}
+
+TEST_P(ReciboGuardado, CadaComprobacionFallidaMuestraSuMensajeYNoGrabaNada) {
+    struct Caso {
+        const char *forma, *monto;
+        std::vector<const char *> aplicados;
+        const char *mensaje;
+        TipoMensaje tipo;
+    };
+    const Caso casos[] = {
+        {"", "0", {}, "Espeficique la forma de pago", TipoMensaje::Informacion},
+        {"", "500", {"500"}, "Espeficique la forma de pago", TipoMensaje::Informacion},
+        {"Efectivo", "0", {}, "El monto debe ser mayor que cero.", TipoMensaje::Advertencia},
+        {"Efectivo",
+         "500",
+         {"600"},
+         "El monto aplicado no puede ser mayor al monto del Ingreso.",
+         TipoMensaje::Advertencia},
+        {"Efectivo",
+         "900",
+         {"600"},
+         "No se ha aplicado la totalidad del monto, desea dejar el resto como Ingreso \r\nabierto.",
+         TipoMensaje::Confirmacion},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mensaje);
+        TfmReciboDeIngreso *w = abrir();
+        ASSERT_TRUE(w);
+        llenar(w, c.forma, c.monto, c.aplicados);
+        mensajes.mostrados.clear();
+        grabar(w);
+        ASSERT_EQ(mensajes.textos(), QStringList{QString::fromLatin1(c.mensaje)});
+        EXPECT_EQ(mensajes.mostrados.front().tipo, c.tipo);
+        EXPECT_EQ(recibos(), 0);
+        EXPECT_EQ(numeroTomado(), 0);
+        EXPECT_EQ(balance(1), Dinero(1000));
+        // The receipt stays in the window for correction.
+        EXPECT_EQ(w->dxDetalle->filasLeidas(), 2);
+        mensajes.respuestas.push_back(QMessageBox::Yes);
+        cerrar(w);
+    }
+}
+
+TEST_P(ReciboGuardado, ModificarLlevaUnaLineaACeroYAnularDevuelveElBalanceExacto) {
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w, "Efectivo", "600", {"600"});
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty());
+    ASSERT_EQ(balance(1), Dinero(400));
+
+    // F2: the receipt comes back with its line; the first invoice goes to 0, the second takes 600.
+    buscarNumero(QStringLiteral("1"));
+    enfocar(w->dxReferencia);
+    pulsar(Qt::Key_F2);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->EsNuevo);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    EXPECT_EQ(enLinea(w, 0, "Aplicado"), Dinero(600));
+    // Back from the dialog to the window.
+    ASSERT_TRUE(activar(*principal));
+    escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), QStringLiteral("0"));
+    pulsar(Qt::Key_Return);
+    escribirEnCelda(*w->gridDetalle, 1, columna(w, "Aplicado"), QStringLiteral("600"));
+    pulsar(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(recibos(), 1);
+    EXPECT_EQ(numeroTomado(), 1);
+    EXPECT_EQ(balance(1), Dinero(1000));
+    EXPECT_EQ(balance(2), Dinero(200));
+    // The row of the first invoice stays, at 0.
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransaccionesDetalle WHERE IdCxcTransaccionLink = 1 "
+                                        "AND Aplicado = 0"))
+                  .toInt(),
+              1);
+
+    // F6: the question, then the second invoice owes its 800.00 again.
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    pulsar(Qt::Key_F6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea anular este documento?")});
+    EXPECT_EQ(balance(2), Dinero(800));
+    EXPECT_EQ(balance(1), Dinero(1000));
+    EXPECT_EQ(recibo().value("Status").toString(), QStringLiteral("N"));
+    EXPECT_EQ(recibo().value("Referencia").toString(), QStringLiteral("Nulo"));
+
+    // A void receipt can be neither voided nor modified again.
+    const struct {
+        Qt::Key tecla;
+        const char *mensaje;
+    } nulos[] = {{Qt::Key_F6, "No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."},
+                 {Qt::Key_F2, "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."}};
+    for (const auto &n : nulos) {
+        mensajes.mostrados.clear();
+        enfocar(w->dxReferencia);
+        pulsar(n.tecla);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mensajes.textos(), QStringList{QString::fromLatin1(n.mensaje)});
+        EXPECT_EQ(mensajes.mostrados.front().tipo, TipoMensaje::Informacion);
+    }
+    EXPECT_EQ(balance(2), Dinero(800));
+}
+
+TEST_P(ReciboGuardado, UnReciboPosteadoNoSeEditaPeroSeAnula) {
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w, "Efectivo", "600", {"600"});
+    grabar(w);
+    ASSERT_EQ(recibos(), 1);
+    vm().ejecutar(QStringLiteral("UPDATE CxcTransacciones SET Posteado = 1 WHERE IdDocumento = 6"));
+    buscarNumero(QStringLiteral("1"));
+    clicEnBarra(w, w->dxEditar);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral(
+                  "No es posible editar este documento, debido que el estado del mismo \r\nes posteado!.")});
+    EXPECT_TRUE(w->EsNuevo);
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    clicEnBarra(w, w->dxAnular);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea anular este documento?")});
+    EXPECT_EQ(recibo().value("Status").toString(), QStringLiteral("N"));
+    EXPECT_EQ(balance(1), Dinero(1000));
+}
+
+TEST_P(ReciboGuardado, SinLaPosicionNueveDelRolEditarYAnularDicenAccesoNegadoAntesDeCualquierDialogo) {
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    bool dialogo = false;
+    alDialogo = [&dialogo](QDialog &) {
+        dialogo = true;
+        return int(QDialog::Rejected);
+    };
+    const QString todas(20, u'1');
+    QString sinNueve = todas;
+    sinNueve[9] = u'0';
+    for (const bool deAnular : {false, true}) {
+        principal->eVentas = deAnular ? todas : sinNueve;
+        principal->bVentas = deAnular ? sinNueve : todas;
+        mensajes.mostrados.clear();
+        clicEnBarra(w, deAnular ? w->dxAnular : w->dxEditar);
+        EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
+        EXPECT_FALSE(dialogo);
+        // With the right, the parameters dialog opens.
+        principal->eVentas = principal->bVentas = todas;
+        clicEnBarra(w, deAnular ? w->dxAnular : w->dxEditar);
+        EXPECT_TRUE(std::exchange(dialogo, false));
+    }
 }

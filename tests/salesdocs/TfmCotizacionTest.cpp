@@ -105,6 +105,7 @@ protected:
                         t + u'\n');
         QCoreApplication::processEvents();
     }
+    // The parameters dialog gets the number typed and OK; the finder, if it opens, OK on its first row.
     void buscarNumero(const QString &numero) { alDialogo = buscarPorNumero(numero); }
     // F12 from a header box, as a person saves.
     void grabar(TfmCotizacion *w) {
