@@ -12,6 +12,7 @@
 #include "GrabacionDeOrden.h"
 #include "GrillaLineas.h"
 #include "Mensajes.h"
+#include "PiezasDeVentana.h"
 #include "PrecioDeCompra.h"
 #include "ServicioDinero.h"
 #include "TDM.h"
@@ -93,13 +94,7 @@ const QStringList columnasVisibles{"IdProducto", "ProductoNombre",   "IdAlmacen"
 
 Dinero dinero(const QVariant &v) { return Dinero::desdeVariant(v); }
 
-QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto) {
-    auto *b = new QToolButton(padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setText(texto);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
+using piezasDeVentana::boton;
 
 // The fields of a line as the purchase rules read them.
 precioDeCompra::LineaDeCompra deLinea(const std::function<QVariant(const char *)> &valor) {
