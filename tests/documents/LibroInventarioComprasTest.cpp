@@ -108,11 +108,15 @@ private:
         for (const Linea &l : lineas) {
             ++n; // line ids are unique in the branch
             if (esOrden(idDocumento))
-                c_.ejecutar(
-                    QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
-                                   "IdOrdenDetalle, IdAlmacen, IdProducto, Cantidad, Unidad, rCantidad, "
-                                   "rUnidad) VALUES (1, 1, 11, :t, :n, :a, :p, :q, :u, 0, 0)"),
-                    {{"t", id}, {"n", id * 10 + n}, {"a", l.almacen}, {"p", l.producto}, {"q", l.cantidad}, {"u", l.unidad}});
+                c_.ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                           "IdOrdenDetalle, IdAlmacen, IdProducto, Cantidad, Unidad, rCantidad, "
+                                           "rUnidad) VALUES (1, 1, 11, :t, :n, :a, :p, :q, :u, 0, 0)"),
+                            {{"t", id},
+                             {"n", id * 10 + n},
+                             {"a", l.almacen},
+                             {"p", l.producto},
+                             {"q", l.cantidad},
+                             {"u", l.unidad}});
             else
                 c_.ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
                                            "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, Cantidad, "
