@@ -87,6 +87,11 @@ std::pair<QString, QString> buscarProducto(TDM &tdm, QWidget *padre, int Modo, c
     return {dialogo.IdProducto, dialogo.IdAlmacen};
 }
 
+bool lineaSinCodigoConNombre(const ConjuntoDatos &lineas) {
+    return lineas.valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty() &&
+           !lineas.valor(QStringLiteral("ProductoNombre")).toString().trimmed().isEmpty();
+}
+
 void historial(TDM &tdm, QWidget *padre, const ConjuntoDatos &cabecera) {
     TfmDlgHistorial dialogo(tdm, padre);
     dialogo.cargar(cabecera.valor(QStringLiteral("IdContacto")).toString(),

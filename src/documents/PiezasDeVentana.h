@@ -52,6 +52,8 @@ QString buscarCliente(TDM &tdm, QWidget *padre, int Modo, const QString &texto);
 // chosen, both empty when none.
 std::pair<QString, QString> buscarProducto(TDM &tdm, QWidget *padre, int Modo, const ConjuntoDatos &cabecera,
                                            const ConjuntoDatos &lineas);
+// A name typed on the current line while its product code is empty: the search by name follows.
+bool lineaSinCodigoConNombre(const ConjuntoDatos &lineas);
 // The header customer's document history, without its amount columns.
 void historial(TDM &tdm, QWidget *padre, const ConjuntoDatos &cabecera);
 

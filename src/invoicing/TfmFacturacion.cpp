@@ -358,7 +358,7 @@ void TfmFacturacion::armarLineas() {
     gridLineas->setObjectName(QStringLiteral("gridLineas"));
     gridLineas->alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
     connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] {
-        if (std::exchange(buscarAlGrabar_, false)) return BuscarProducto(0);
+        if (const auto modo = std::exchange(buscarAlGrabar_, std::nullopt)) return BuscarProducto(*modo);
         if (std::exchange(factorAlGrabar_, false)) sbFactorClick();
         CalcularTotales();
     });
@@ -568,7 +568,12 @@ void TfmFacturacion::celdaCambiada(int fila, const QString &campo) {
     if (campo == u"IdProductoUnidad" || campo == u"IdPlan" || campo == u"IdAlmacen") return celdaDeLista(campo);
     if (campo == u"IdProducto") {
         // The line is posted with the code typed; the search follows.
-        buscarAlGrabar_ = !cargarEnLinea(fila);
+        if (!cargarEnLinea(fila)) buscarAlGrabar_ = 0;
+        return;
+    }
+    // A name typed on a line without a code searches by name once the line is posted.
+    if (campo == u"ProductoNombre") {
+        if (piezasDeVentana::lineaSinCodigoConNombre(*qrDetalle)) buscarAlGrabar_ = 1;
         return;
     }
     if (campo == u"Cantidad") qrDetalle->setValor(QStringLiteral("eCantidad"), 1);

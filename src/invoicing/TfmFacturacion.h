@@ -149,7 +149,7 @@ private:
     QPointer<QWidget> ultimoFoco_;
     CalculadoraDeLineas calculadora_;
     bool cargandoConsulta_ = false;
-    bool buscarAlGrabar_ = false;
+    std::optional<int> buscarAlGrabar_; // the search mode to open once the line is posted
 
 public:
     // "Importación": the shipping and customs data of the header.

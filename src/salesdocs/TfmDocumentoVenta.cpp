@@ -388,7 +388,12 @@ ContextoDePrecio TfmDocumentoVenta::contextoDePrecio() const {
 
 void TfmDocumentoVenta::celdaCambiada(int fila, const QString &campo) {
     if (campo == u"IdProducto") {
-        buscarAlGrabar_ = !cargarEnLinea(fila);
+        if (!cargarEnLinea(fila)) buscarAlGrabar_ = 0;
+        return;
+    }
+    // A name typed on a line without a code searches by name once the line is posted.
+    if (campo == u"ProductoNombre") {
+        if (piezasDeVentana::lineaSinCodigoConNombre(*qrDetalle)) buscarAlGrabar_ = 1;
         return;
     }
     if (campo == u"IdAlmacen") AlmacenPorDefecto = qrDetalle->valor(campo).toString();
@@ -432,9 +437,8 @@ bool TfmDocumentoVenta::cargarEnLinea(int fila) {
 
 void TfmDocumentoVenta::lineaGrabada() {
     // A code no product answers opens the search once the line is posted.
-    if (buscarAlGrabar_) {
-        buscarAlGrabar_ = false;
-        BuscarProducto(0);
+    if (const auto modo = std::exchange(buscarAlGrabar_, std::nullopt)) {
+        BuscarProducto(*modo);
     } else {
         CalcularTotales();
     }

@@ -116,7 +116,7 @@ private:
     CalculadoraDeLineas calculadora_;
     bool cargaArmada_ = false;
     bool cerrando_ = false;
-    bool buscarAlGrabar_ = false;
+    std::optional<int> buscarAlGrabar_; // the search mode to open once the line is posted
     QPointer<QWidget> ultimoFoco_;
 };
 

@@ -1036,6 +1036,30 @@ TEST_P(LineasPorTeclas, LaUnidadElegidaEnLaCeldaPoneElPrecioDeListaPorSuFactorCo
     EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("60,000.00"));
 }
 
+TEST_P(LineasPorTeclas, ElPlanElegidoPreciaLaLineaYElAlmacenElegidoPasaALasNuevas) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen) VALUES (1, '01'), (1, '02')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Planes (IdCompania, IdPlan) VALUES (1, 'ORO'), (1, 'PLATA')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosPlanes (IdCompania, IdProducto, IdPlan, Precio, UpFront, "
+                                 "Comision) VALUES (1, 'P1', 'ORO', 80, 15, 3), (1, 'P1', 'PLATA', 60, 5, 1)"));
+    tdm.Sesion.ConPlanes = true;
+    tdm.Sesion.IdPlan = QStringLiteral("ORO");
+    TfmFacturacion *w = conLinea("P1");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P1 1 01 80.00"});
+    // The plan's list takes PLATA by its first letter: its price replaces the line's.
+    escribirEnCelda(*w->gridLineas, 0, columna(w, "IdPlan"), QStringLiteral("P"));
+    esperar();
+    EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P1 1 01 60.00"});
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("70.80"));
+    // The warehouse picked on a line is the one the next new line starts with.
+    escribirEnCelda(*w->gridLineas, 0, columna(w, "IdAlmacen"), QStringLiteral("02\n"));
+    esperar();
+    pulsar(Qt::Key_Down);
+    esperar();
+    EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdTransaccionDetalle")).toInt(), 2);
+    EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdAlmacen")).toString(), QStringLiteral("02"));
+}
+
 TEST_P(LineasPorTeclas, DimTresVecesDaElPrecioDeUnaVezYLaFormulaLaCantidad) {
     TfmFacturacion *w = abrirConCliente();
     ASSERT_TRUE(w);
@@ -1171,6 +1195,32 @@ TEST_P(LineasPorTeclas, CtrlEBuscaLosEquivalentesDelProductoDeLaLinea) {
     // P1 has no equivalents: the list that showed it is replaced by none.
     EXPECT_EQ(buscado, QStringLiteral("P1"));
     EXPECT_EQ(listadas, 0);
+}
+
+TEST_P(LineasPorTeclas, UnNombreSinCodigoBuscaPorNombreYElElegidoCargaLaLinea) {
+    TfmFacturacion *w = abrirConCliente();
+    ASSERT_TRUE(w);
+    clic(w->gridLineas->viewport());
+    QString buscado;
+    int listadas = -1;
+    alDialogo = [&](QDialog &d) {
+        auto &b = dynamic_cast<TfmDlgBuscarProducto &>(d);
+        buscado = b.findChild<QLineEdit *>(QStringLiteral("txtBuscar"))->text();
+        listadas = b.dxGrid->model()->rowCount();
+        clic(b.bbOK);
+        return d.result();
+    };
+    escribirEnCelda(*w->gridLineas, 0, columna(w, "ProductoNombre"), QStringLiteral("Torn\n"));
+    esperar();
+    // Only "Tornillo" answers the name typed; chosen, it loads the line as its code would.
+    EXPECT_EQ(buscado, QStringLiteral("Torn"));
+    EXPECT_EQ(listadas, 1);
+    EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P2 1 01 5.00"});
+    // With a code on the line, a name typed is only a name.
+    buscado.clear();
+    escribirEnCelda(*w->gridLineas, 0, columna(w, "ProductoNombre"), QStringLiteral("Tornillo largo\n"));
+    esperar();
+    EXPECT_TRUE(buscado.isEmpty());
 }
 
 TEST_P(LineasPorTeclas, ElFactorElegidoPreciaLaLineaAlCargarlaYConSuBoton) {
