@@ -35,7 +35,7 @@ QString RutaDeImpresion::impresoraDeRanura(const TDM &tdm, const QString &ranura
 }
 
 ResultadoSalida RutaDeImpresion::Imprimir(int IdDocumento, const DocumentoImpreso &documento, const QString &titulo,
-                                          std::optional<int> idTransaccion) {
+                                          std::optional<int> idTransaccion, bool avisar) {
     const auto copias = tdm_.qrDImpresiones(IdDocumento);
     bool salio = false;
     ResultadoSalida resultado;
@@ -58,7 +58,7 @@ ResultadoSalida RutaDeImpresion::Imprimir(int IdDocumento, const DocumentoImpres
             salio = true;
         }
     }
-    if (!resultado) Mensajes::error(resultado.mensaje);
+    if (!resultado && avisar) Mensajes::error(resultado.mensaje);
     if (salio && idTransaccion)
         tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, *idTransaccion,
                             tdm_.Sesion.Usuario, tdm_.FechaHoraServidor());

@@ -32,10 +32,11 @@ class RutaDeImpresion {
 public:
     explicit RutaDeImpresion(TDM &tdm, SalidaDeImpresion *salida = nullptr);
 
-    // Prints or previews a document of the type. A failure is shown to the user and returned;
-    // with `idTransaccion` an `Impresos` row is written once the document went out.
+    // Prints or previews a document of the type. A failure is returned, and shown to the user
+    // unless the caller reports it itself (`avisar` false); with `idTransaccion` an `Impresos` row
+    // is written once the document went out.
     ResultadoSalida Imprimir(int IdDocumento, const DocumentoImpreso &documento, const QString &titulo,
-                             std::optional<int> idTransaccion = std::nullopt);
+                             std::optional<int> idTransaccion = std::nullopt, bool avisar = true);
 
     // The printer name of a slot ("Documentos", "Reportes", "Impresora 1" to "Impresora 3");
     // empty for any other text.

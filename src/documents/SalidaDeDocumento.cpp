@@ -29,12 +29,13 @@ std::unique_ptr<DocumentoPaginado> SalidaDeDocumento::paginar(int IdDocumento, i
     return ImpresionDocumento(tdm_, salida_).paginar(documento, paraEmail, &cargado_);
 }
 
-ResultadoSalida SalidaDeDocumento::Imprimir(int IdDocumento, int IdTransaccion, const QString &textoEstado) {
+ResultadoSalida SalidaDeDocumento::Imprimir(int IdDocumento, int IdTransaccion, const QString &textoEstado,
+                                            bool avisar) {
     const auto paginas = paginar(IdDocumento, IdTransaccion);
-    return RutaDeImpresion(tdm_, salida_).Imprimir(IdDocumento, *paginas, textoEstado, IdTransaccion);
+    return RutaDeImpresion(tdm_, salida_).Imprimir(IdDocumento, *paginas, textoEstado, IdTransaccion, avisar);
 }
 
-ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransaccion, QWidget *padre) {
+ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransaccion, QWidget *padre, bool avisar) {
     const auto paginas = paginar(IdDocumento, IdTransaccion, true);
     const auto columna = [this](const QString &nombre) {
         const qsizetype i = campos_.indexOf(nombre);
@@ -45,7 +46,7 @@ ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransac
     const ResultadoSalida r = velmar::EnviarPorEmail(tdm_, *paginas, datos_.tipoEmail(), archivoDeNumero(numero),
                                                      datos_.correoDe(tdm_, contacto), padre);
     if (!r) {
-        Mensajes::error(r.mensaje);
+        if (avisar) Mensajes::error(r.mensaje);
         return r;
     }
     tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion, tdm_.Sesion.Usuario,

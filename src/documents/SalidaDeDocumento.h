@@ -45,11 +45,12 @@ public:
     SalidaDeDocumento(TDM &tdm, DatosDeImpresion &datos, QString ventana, SalidaDeImpresion *salida = nullptr);
 
     // Preview when the kind has no copy rows, else every copy on its printer slot; then the log.
-    // `textoEstado` is the preview's status text (the window's caption).
-    ResultadoSalida Imprimir(int IdDocumento, int IdTransaccion, const QString &textoEstado);
+    // `textoEstado` is the preview's status text (the window's caption). A failure is shown unless
+    // `avisar` is false (the caller reports it).
+    ResultadoSalida Imprimir(int IdDocumento, int IdTransaccion, const QString &textoEstado, bool avisar = true);
     // The PDF named after the document's number (characters that would leave the folder become
     // "_") in the e-mail folder, the e-mail dialog with it, then the log.
-    ResultadoSalida EnviarPorEmail(int IdDocumento, int IdTransaccion, QWidget *padre = nullptr);
+    ResultadoSalida EnviarPorEmail(int IdDocumento, int IdTransaccion, QWidget *padre = nullptr, bool avisar = true);
 
     // The pages of a document as the next print or PDF would lay them out; the e-mail layout
     // with `paraEmail`.

@@ -200,9 +200,11 @@ public:
     void dxConduceClick();
     void dxDuplicarClick() override;
     void dxGuiaClick() override;
-    // Prints, previews or (FEnviarPorEmail) e-mails one saved document of kind FIdDocumentoActual.
-    ResultadoSalida ImprimirDocumento(int IdTransaccion);
-    // After a save's commit: the print or e-mail the print action asked for.
+    // Prints, previews or (FEnviarPorEmail) e-mails one saved document of kind FIdDocumentoActual;
+    // a failure is shown unless `avisar` is false.
+    ResultadoSalida ImprimirDocumento(int IdTransaccion, bool avisar = true);
+    // After a save's commit: the print or e-mail the print action asked for. A failure is thrown,
+    // for the save's own question.
     void ImprimirGrabado(const ResultadoDeGrabacion &r);
     void DuplicarDocumento(int IdTransaccion);
     // The output service of the window's documents.

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QSqlRecord>
+#include <stdexcept>
 
 namespace velmar {
 
@@ -39,12 +40,12 @@ void TfmFacturacion::armarSalida() {
         PonerEnBarra(a);
 }
 
-ResultadoSalida TfmFacturacion::ImprimirDocumento(int IdTransaccion) {
+ResultadoSalida TfmFacturacion::ImprimirDocumento(int IdTransaccion, bool avisar) {
     if (FEnviarPorEmail) {
         FEnviarPorEmail = false;
-        return salida_->EnviarPorEmail(FIdDocumentoActual, IdTransaccion, this);
+        return salida_->EnviarPorEmail(FIdDocumentoActual, IdTransaccion, this, avisar);
     }
-    return salida_->Imprimir(FIdDocumentoActual, IdTransaccion, windowTitle());
+    return salida_->Imprimir(FIdDocumentoActual, IdTransaccion, windowTitle(), avisar);
 }
 
 void TfmFacturacion::ImprimirGrabado(const ResultadoDeGrabacion &r) {
@@ -53,8 +54,9 @@ void TfmFacturacion::ImprimirGrabado(const ResultadoDeGrabacion &r) {
     // The save may have switched the document's kind for this one document.
     const int actual = FIdDocumentoActual;
     FIdDocumentoActual = r.IdDocumento;
-    ImprimirDocumento(r.IdTransaccion);
+    const ResultadoSalida salida = ImprimirDocumento(r.IdTransaccion, false);
     FIdDocumentoActual = actual;
+    if (!salida && !salida.cancelado) throw std::runtime_error(salida.mensaje.toLocal8Bit().toStdString());
 }
 
 void TfmFacturacion::sbImprimirClick() {

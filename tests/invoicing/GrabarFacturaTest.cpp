@@ -7,6 +7,8 @@
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
 #include "GrillaLineas.h"
+#include "Impresoras.h"
+#include "Impresoras.h"
 #include "InvariantesCuentas.h"
 #include "TfmDlgPagoDinamico.h"
 #include "TfmFacturacion.h"
@@ -20,8 +22,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -298,6 +302,34 @@ TEST_P(GrabarFactura, CancelarElPagoNoGrabaYLlevaAlTerminoYElSiguienteF12LoPideO
     EXPECT_EQ(dialogos, 2);
     EXPECT_EQ(contar("Transacciones"), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(), 1);
+    EXPECT_NE(w->FIdTransaccion, trabajo);
+}
+
+// "Imprimir" saves, then prints: with no printer left the save's own question tells the sale is
+// saved, and Yes shows why the print failed.
+TEST_P(GrabarFactura, UnaImpresionFallidaTrasGrabarLoPreguntaYLaFacturaQuedaGrabada) {
+    plataforma::fijarFuenteImpresoras([] { return plataforma::ListaImpresoras{}; });
+    const auto restaurar = qScopeGuard([] { plataforma::fijarFuenteImpresoras({}); });
+    vm().ejecutar(QStringLiteral("INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, "
+                                 "IdDocumento, CopiaNombre, Impresora, Cantidad) VALUES (1, 1, 1, 4, 'Original', "
+                                 "'Documentos', 1)"));
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    cliente(w, "C1");
+    linea(w, "1");
+    const int trabajo = w->FIdTransaccion;
+    comoPersona([](QDialog &d) { clic(dynamic_cast<TfmDlgPagoDinamico &>(d).bbOK); });
+    mensajes.respuestas.push_back(QMessageBox::Yes); // "Ver error?"
+    ASSERT_TRUE(w->dxBarMenu->widgetForAction(w->dxImprimir));
+    clic(w->dxBarMenu->widgetForAction(w->dxImprimir));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mensajes.textos(),
+              (QStringList{QStringLiteral("No fue posible imprimir este documento,\r\npero el mismo fue aplicado "
+                                          "satisfactoriamente!. Ver error?"),
+                           QStringLiteral("No hay impresoras instaladas.")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT strNumero FROM Transacciones WHERE IdDocumento = 4")).toString(),
+              QStringLiteral("FAC-000101"));
+    EXPECT_EQ(contar("Impresos"), 0);
     EXPECT_NE(w->FIdTransaccion, trabajo);
 }
 
