@@ -8,12 +8,14 @@
 #include "ServidorCorreo.h"
 #include "TfmDlgEmail.h"
 #include "TfmDlgFiltro.h"
+#include "TfmDlgPagoDinamico.h"
 #include "TfmFacturacion.h"
 #include "TfmVistaPreliminar.h"
 #include "VentanasFacturacion.h"
 #include "VentanasMaestros.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -314,6 +317,45 @@ TEST_P(SalidaDeVentas, LaOrdenDeLaColaDeAprobacionEntraSinDialogo) {
     EXPECT_EQ(parametros, 1);
     EXPECT_EQ(f->qrDetalle->filasLeidas(), 2);
     EXPECT_FALSE(f->FOrdenAprobada);
+}
+
+// An order the approval queue handed over is saved and printed with "Imprimir", and the window
+// closes: the queue's work with it is done.
+TEST_P(SalidaDeVentas, LaOrdenAprobadaSeGrabaImprimeYCierraLaVentana) {
+    orden(12, 7, 9, "A");
+    cx().ejecutar(QStringLiteral("INSERT INTO Vendedores (IdCompania, IdVendedor, VendedorNombre) VALUES (1, 'V1', "
+                                 "'Vendedor Uno')"));
+    cx().ejecutar(QStringLiteral("UPDATE Ordenes SET IdVendedor = 'V1' WHERE IdOrden = 7"));
+    cx().ejecutar(
+        QStringLiteral("INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('Efectivo', 1, 1)"));
+    TfmFacturacion *f = ventana(206);
+    ASSERT_TRUE(f);
+    QPointer<QMdiSubWindow> marco = qobject_cast<QMdiSubWindow *>(f->parentWidget());
+    f->FNumeroOrden = 9;
+    clicEnBarra(f, f->dxOrden);
+    ASSERT_TRUE(f->FOrdenAprobada);
+    QStringList vistos;
+    alDialogo = [&](QDialog &d) {
+        vistos << QString::fromLatin1(d.metaObject()->className());
+        if (auto *p = qobject_cast<TfmDlgPagoDinamico *>(&d)) {
+            // The imported order brings no form of payment: the cashier picks it by its first letter.
+            QTest::keyClick(p->cmbFormaDePago, Qt::Key_E);
+            clic(p->bbOK);
+            return p->result();
+        }
+        return int(QDialog::Rejected);
+    };
+    clicEnBarra(f, f->dxImprimir);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(vistos, (QStringList{"velmar::TfmDlgPagoDinamico", "velmar::TfmVistaPreliminar"}));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const auto guardada =
+        cx().primeraFila(QStringLiteral("SELECT IdDocumentoLink, IdTransaccion FROM Transacciones WHERE IdDocumento "
+                                        "= 4"));
+    ASSERT_TRUE(guardada);
+    EXPECT_EQ(guardada->value(0).toInt(), 12);
+    EXPECT_EQ(impresos(4, guardada->value(1).toInt()), 1);
+    EXPECT_TRUE(!marco || !principal->Area()->subWindowList().contains(marco.data()));
 }
 
 // What the save runs after its commit: the sale it saved printed when the print action asked,
