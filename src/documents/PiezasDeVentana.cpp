@@ -87,9 +87,12 @@ std::pair<QString, QString> buscarProducto(TDM &tdm, QWidget *padre, int Modo, c
     return {dialogo.IdProducto, dialogo.IdAlmacen};
 }
 
-bool lineaSinCodigoConNombre(const ConjuntoDatos &lineas) {
-    return lineas.valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty() &&
-           !lineas.valor(QStringLiteral("ProductoNombre")).toString().trimmed().isEmpty();
+std::optional<int> busquedaTrasCelda(const QString &campo, const ConjuntoDatos &lineas,
+                                     const std::function<bool()> &cargar) {
+    if (campo == u"IdProducto") return cargar() ? std::nullopt : std::optional(0);
+    const bool porNombre = lineas.valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty() &&
+                           !lineas.valor(QStringLiteral("ProductoNombre")).toString().trimmed().isEmpty();
+    return porNombre ? std::optional(1) : std::nullopt;
 }
 
 void historial(TDM &tdm, QWidget *padre, const ConjuntoDatos &cabecera) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QLineEdit;
@@ -52,8 +53,11 @@ QString buscarCliente(TDM &tdm, QWidget *padre, int Modo, const QString &texto);
 // chosen, both empty when none.
 std::pair<QString, QString> buscarProducto(TDM &tdm, QWidget *padre, int Modo, const ConjuntoDatos &cabecera,
                                            const ConjuntoDatos &lineas);
-// A name typed on the current line while its product code is empty: the search by name follows.
-bool lineaSinCodigoConNombre(const ConjuntoDatos &lineas);
+// The product search a typed cell of the current line asks for once the line is posted: by code
+// (0) when the code typed loads no product (`cargar` false), by name (1) when a name was typed on a
+// line without a code; none otherwise. Only the code and name cells are asked.
+std::optional<int> busquedaTrasCelda(const QString &campo, const ConjuntoDatos &lineas,
+                                     const std::function<bool()> &cargar);
 // The header customer's document history, without its amount columns.
 void historial(TDM &tdm, QWidget *padre, const ConjuntoDatos &cabecera);
 

@@ -566,14 +566,9 @@ void TfmFacturacion::ponerLinea(const LineaDePrecio &linea) { precioEnConjunto::
 
 void TfmFacturacion::celdaCambiada(int fila, const QString &campo) {
     if (campo == u"IdProductoUnidad" || campo == u"IdPlan" || campo == u"IdAlmacen") return celdaDeLista(campo);
-    if (campo == u"IdProducto") {
-        // The line is posted with the code typed; the search follows.
-        if (!cargarEnLinea(fila)) buscarAlGrabar_ = 0;
-        return;
-    }
-    // A name typed on a line without a code searches by name once the line is posted.
-    if (campo == u"ProductoNombre") {
-        if (piezasDeVentana::lineaSinCodigoConNombre(*qrDetalle)) buscarAlGrabar_ = 1;
+    if (campo == u"IdProducto" || campo == u"ProductoNombre") {
+        // The line is posted with what was typed; the search follows.
+        buscarAlGrabar_ = piezasDeVentana::busquedaTrasCelda(campo, *qrDetalle, [&] { return cargarEnLinea(fila); });
         return;
     }
     if (campo == u"Cantidad") qrDetalle->setValor(QStringLiteral("eCantidad"), 1);

@@ -387,13 +387,8 @@ ContextoDePrecio TfmDocumentoVenta::contextoDePrecio() const {
 }
 
 void TfmDocumentoVenta::celdaCambiada(int fila, const QString &campo) {
-    if (campo == u"IdProducto") {
-        if (!cargarEnLinea(fila)) buscarAlGrabar_ = 0;
-        return;
-    }
-    // A name typed on a line without a code searches by name once the line is posted.
-    if (campo == u"ProductoNombre") {
-        if (piezasDeVentana::lineaSinCodigoConNombre(*qrDetalle)) buscarAlGrabar_ = 1;
+    if (campo == u"IdProducto" || campo == u"ProductoNombre") {
+        buscarAlGrabar_ = piezasDeVentana::busquedaTrasCelda(campo, *qrDetalle, [&] { return cargarEnLinea(fila); });
         return;
     }
     if (campo == u"IdAlmacen") AlmacenPorDefecto = qrDetalle->valor(campo).toString();
