@@ -79,6 +79,7 @@ std::vector<Campo> camposCabecera(const PerfilDeVentana &pv, const DescripcionLi
     }
     c.emplace_back(libro.id, T::Entero);
     c.emplace_back(QStringLiteral("Comentario"));
+    c.insert(c.end(), pv.camposExtra.begin(), pv.camposExtra.end());
     return c;
 }
 
