@@ -1,6 +1,7 @@
 #include "PiezasDeVentana.h"
 
 #include "CajaCodigo.h"
+#include "CajaComentario.h"
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
 #include "ConjuntoDatos.h"
@@ -53,20 +54,9 @@ QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto) {
     return b;
 }
 
-CajaCodigo *cajaDeCodigo(QWidget *ventana, EnlaceDatos &enlace, const char *nombre, const char *campo,
-                         QString &seleccionado) {
-    auto *c = new CajaCodigo(ventana);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->guardarSeleccion = [&seleccionado](const QString &codigo) { seleccionado = codigo; };
-    enlace.enlazar(c, QString::fromLatin1(campo));
-    return c;
-}
-
-QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, QObject *filtro) {
-    auto *c = new QPlainTextEdit(padre);
+QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, std::function<void(bool escribiendo)> escribiendo) {
+    auto *c = new CajaComentario(std::move(escribiendo), padre);
     c->setObjectName(QStringLiteral("dxComentario"));
-    c->setFixedHeight(30);
-    c->installEventFilter(filtro);
     enlace.enlazar(c, QStringLiteral("Comentario"));
     return c;
 }

@@ -40,11 +40,8 @@ ComboConsulta *lista(QWidget *ventana, CascadaListas &listas, const char *campo,
                      QStringList padres = {});
 // A tool button that never takes the focus.
 QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto);
-// A code box bound to the header field; the code a search returns is kept in `seleccionado`.
-CajaCodigo *cajaDeCodigo(QWidget *ventana, EnlaceDatos &enlace, const char *nombre, const char *campo,
-                         QString &seleccionado);
-// The document comment, 30 pixels high until it takes the focus (`filtro` watches it).
-QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, QObject *filtro);
+// The document comment, one line high until the user writes in it; `escribiendo` hears when.
+QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, std::function<void(bool escribiendo)> escribiendo);
 // The customer search (Modo 0 by code, 1 by name) with the text, searching at once; the code
 // chosen, empty when none.
 QString buscarCliente(TDM &tdm, QWidget *padre, int Modo, const QString &texto);

@@ -203,7 +203,7 @@ void TfmFacturacion::armarCabecera() {
 
     // The customer.
     auto cajaCodigo = [this](const char *nombre, const char *campo) {
-        return piezasDeVentana::cajaDeCodigo(this, *enlace_, nombre, campo, CodigoSeleccionado);
+        return cajaDeCodigo(nombre, QString::fromLatin1(campo));
     };
     cmbContactoCodigo = cajaCodigo("cmbContactoCodigo", "IdContacto");
     connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarCliente(0); });
@@ -389,7 +389,8 @@ void TfmFacturacion::armarTotales() {
     pnTotales = new QWidget(this);
     pnTotales->setObjectName(QStringLiteral("pnTotales"));
     auto *forma = new QGridLayout(pnTotales);
-    dxComentario = piezasDeVentana::comentario(pnTotales, *enlace_, this);
+    dxComentario =
+        piezasDeVentana::comentario(pnTotales, *enlace_, [this](bool escribiendo) { EnterComoTab = !escribiendo; });
     auto *lblComentario = new QLabel(QStringLiteral("Comentario:"), pnTotales);
     lblComentario->setBuddy(dxComentario);
     forma->addWidget(lblComentario, 0, 0, Qt::AlignTop);
@@ -1078,22 +1079,10 @@ bool TfmFacturacion::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifi
 }
 
 bool TfmFacturacion::eventFilter(QObject *objeto, QEvent *evento) {
-    const auto tipo = evento->type();
-    if (tipo == QEvent::FocusOut) {
-        // Losing the focus to a dialog or to another window is not leaving the box.
-        const auto razon = static_cast<QFocusEvent *>(evento)->reason();
-        const bool dejado = razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
-        if (objeto == dxPctImpuesto && dejado) preciarLineas();
-        if ((objeto == dxPctImpuesto || objeto == dxPctRetencion) && dejado) CalcularTotales();
-        if (objeto == cmbMoneda && dejado) ActualizarMoneda();
-        if (objeto == dxComentario) {
-            dxComentario->setFixedHeight(30);
-            EnterComoTab = true;
-        }
-    }
-    if (tipo == QEvent::FocusIn && objeto == dxComentario) {
-        dxComentario->setFixedHeight(80);
-        EnterComoTab = false;
+    if (cajaDejada(evento)) {
+        if (objeto == dxPctImpuesto) preciarLineas();
+        if (objeto == dxPctImpuesto || objeto == dxPctRetencion) CalcularTotales();
+        if (objeto == cmbMoneda) ActualizarMoneda();
     }
     return TfmDatosTrn::eventFilter(objeto, evento);
 }

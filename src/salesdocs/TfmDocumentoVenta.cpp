@@ -122,13 +122,11 @@ void TfmDocumentoVenta::armarCabecera() {
     };
 
     // The customer strip.
-    cmbContactoCodigo =
-        piezasDeVentana::cajaDeCodigo(this, *enlace_, "cmbContactoCodigo", "IdContacto", CodigoSeleccionado);
+    cmbContactoCodigo = cajaDeCodigo("cmbContactoCodigo", QStringLiteral("IdContacto"));
     connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarCliente(0); });
     connect(cmbContactoCodigo, &CajaCodigo::teclaEscrita, this, [this] { cargaArmada_ = true; });
     connect(cmbContactoCodigo, &CajaCodigo::salida, this, [this] { cmbContactoCodigoExit(); });
-    txtContactoNombre =
-        piezasDeVentana::cajaDeCodigo(this, *enlace_, "txtContactoNombre", "ContactoNombre", CodigoSeleccionado);
+    txtContactoNombre = cajaDeCodigo("txtContactoNombre", QStringLiteral("ContactoNombre"));
     connect(txtContactoNombre, &CajaCodigo::buscar, this, [this] { BuscarCliente(1); });
     connect(txtContactoNombre, &CajaCodigo::salida, this, [this] {
         if (cmbContactoCodigo->texto().isEmpty() && !txtContactoNombre->texto().isEmpty()) BuscarCliente(1);
@@ -248,7 +246,8 @@ void TfmDocumentoVenta::armarTotales() {
     pnTotales = new QWidget(this);
     pnTotales->setObjectName(QStringLiteral("pnTotales"));
     auto *forma = new QGridLayout(pnTotales);
-    dxComentario = piezasDeVentana::comentario(pnTotales, *enlace_, this);
+    dxComentario =
+        piezasDeVentana::comentario(pnTotales, *enlace_, [this](bool escribiendo) { EnterComoTab = !escribiendo; });
     forma->addWidget(new QLabel(QStringLiteral("Comentario:"), pnTotales), 0, 0, Qt::AlignTop);
     forma->addWidget(dxComentario, 0, 1, 1, 4, Qt::AlignTop);
     auto *botones = new QHBoxLayout;
@@ -636,19 +635,9 @@ bool TfmDocumentoVenta::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardMod
 }
 
 bool TfmDocumentoVenta::eventFilter(QObject *objeto, QEvent *evento) {
-    if (evento->type() == QEvent::FocusOut) {
-        const auto razon = static_cast<QFocusEvent *>(evento)->reason();
-        const bool dejado = razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
-        if (objeto == cmbMoneda && dejado) CambiarMoneda();
-        if (objeto == dxPctImpuesto && dejado) CalcularTotales();
-        if (objeto == dxComentario) {
-            dxComentario->setFixedHeight(30);
-            EnterComoTab = true;
-        }
-    }
-    if (evento->type() == QEvent::FocusIn && objeto == dxComentario) {
-        dxComentario->setFixedHeight(80);
-        EnterComoTab = false;
+    if (cajaDejada(evento)) {
+        if (objeto == cmbMoneda) CambiarMoneda();
+        if (objeto == dxPctImpuesto) CalcularTotales();
     }
     return TfmDatosTrn::eventFilter(objeto, evento);
 }
