@@ -158,8 +158,10 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
         p);
     if (!h) return std::nullopt;
     OrdenImportada r;
+    // The new document keeps its own date.
     for (const auto &[columna, campo] : GrabacionDeOrden::columnasComunes())
-        if (!soloDeOrden(columna)) r.cabecera.insert(QLatin1String(campo), h->value(QLatin1String(columna)));
+        if (!soloDeOrden(columna) && QLatin1String(columna) != u"Fecha")
+            r.cabecera.insert(QLatin1String(campo), h->value(QLatin1String(columna)));
     for (const char *c : {"TotalGastos", "Status"})
         r.cabecera.insert(QLatin1String(c), h->value(QLatin1String(c)));
     r.cabecera.insert(QStringLiteral("IdSucursalLink"), h->value(QStringLiteral("IdSucursal")));

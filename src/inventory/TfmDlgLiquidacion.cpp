@@ -3,6 +3,7 @@
 #include "ConjuntoDatos.h"
 #include "Formato.h"
 #include "GrillaLineas.h"
+#include "Mensajes.h"
 #include "TDM.h"
 #include "TfmDlgBuscarSuplidor.h"
 
@@ -57,7 +58,7 @@ int TfmDlgLiquidacion::Mostrar() {
     gridLiquidacion->setCurrentIndex(gridLiquidacion->model()->index(
         std::max(gastos_.actual(), 0), gastos_.indiceCampo(QStringLiteral("IdSuplidor"))));
     gridLiquidacion->setFocus();
-    const int r = exec();
+    const int r = Mensajes::ejecutar(*this);
     quitarSinSuplidor();
     return r;
 }
