@@ -90,6 +90,29 @@ struct Recibida {
     }
 };
 
+// Columns and their values for one statement on the header.
+struct Columnas {
+    QStringList nombres;
+    db::Parametros valores;
+    void poner(const QString &columna, const QVariant &v) {
+        nombres << columna;
+        valores.emplace_back(columna, v);
+    }
+    // What a new and an edited receipt both write: the buffer's header, active and not sent.
+    void cabecera(const Fila &h, bool nuevo, const QString &usuario, const QDateTime &ahora) {
+        for (const auto &[columna, campo] : GrabacionDeOrden::columnasComunes())
+            if (!soloDeOrden(columna) && (nuevo || !telefono(columna)))
+                poner(QLatin1String(columna), GrabacionDeOrden::valorDe(h, campo));
+        for (const char *c : columnasRecibo)
+            poner(QLatin1String(c), GrabacionDeOrden::valorDe(h, c));
+        poner(QStringLiteral("Status"), QStringLiteral("A"));
+        poner(QStringLiteral("EnviadoPorEmail"), false);
+        poner(QStringLiteral("EnviadoPorFax"), false);
+        poner(QStringLiteral("ModificadoPor"), usuario);
+        poner(QStringLiteral("ModificadoEn"), ahora);
+    }
+};
+
 Recibida recibida(const Fila &l) {
     return {texto(l, "IdProducto"),
             texto(l, "IdAlmacen"),
@@ -255,22 +278,13 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
         lineas.empty() ? 0 : numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, int(lineas.size()));
     std::vector<Recibida> guardadas;
     if (idGuardado) {
+        Columnas c;
+        c.cabecera(cabecera, false, sesion_.Usuario, ahora);
         QStringList asignar;
+        for (const QString &n : c.nombres)
+            asignar << n + QStringLiteral(" = :") + n;
         db::Parametros p = clave;
-        auto poner = [&](const QString &columna, const QVariant &v) {
-            asignar << columna + QStringLiteral(" = :") + columna;
-            p.emplace_back(columna, v);
-        };
-        for (const auto &[columna, campo] : GrabacionDeOrden::columnasComunes())
-            if (!soloDeOrden(columna) && !telefono(columna))
-                poner(QLatin1String(columna), GrabacionDeOrden::valorDe(cabecera, campo));
-        for (const char *c : columnasRecibo)
-            poner(QLatin1String(c), GrabacionDeOrden::valorDe(cabecera, c));
-        poner(QStringLiteral("Status"), QStringLiteral("A"));
-        poner(QStringLiteral("EnviadoPorEmail"), false);
-        poner(QStringLiteral("EnviadoPorFax"), false);
-        poner(QStringLiteral("ModificadoPor"), sesion_.Usuario);
-        poner(QStringLiteral("ModificadoEn"), ahora);
+        p.insert(p.end(), c.valores.begin(), c.valores.end());
         cx_.modificar(QStringLiteral("UPDATE Transacciones SET %1 WHERE IdCompania = :c AND IdSucursal = :s AND "
                                      "IdDocumento = :d AND IdTransaccion = :t")
                           .arg(asignar.join(u", ")),
@@ -318,32 +332,19 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
             r.NCF = numeracion.generarNCF(tipo).NCF;
         // The stored type follows the number, whatever the box showed.
         r.TipoCF = r.NCF.isEmpty() ? QStringLiteral("00") : r.NCF.mid(9, 2);
-        QStringList columnas;
-        db::Parametros p;
-        auto poner = [&](const QString &columna, const QVariant &v) {
-            columnas << columna;
-            p.emplace_back(columna, v);
-        };
-        poner(QStringLiteral("IdCompania"), sesion_.IdCompania);
-        poner(QStringLiteral("IdSucursal"), sesion_.IdSucursal);
-        poner(QStringLiteral("IdTransaccion"), r.IdTransaccion);
-        poner(QStringLiteral("IdDocumento"), IdDocumento);
-        poner(QStringLiteral("Numero"), r.Numero);
-        poner(QStringLiteral("strNumero"), r.strNumero);
-        for (const auto &[columna, campo] : GrabacionDeOrden::columnasComunes())
-            if (!soloDeOrden(columna)) poner(QLatin1String(columna), GrabacionDeOrden::valorDe(cabecera, campo));
-        for (const char *c : columnasRecibo)
-            poner(QLatin1String(c), GrabacionDeOrden::valorDe(cabecera, c));
-        poner(QStringLiteral("Status"), QStringLiteral("A"));
-        poner(QStringLiteral("EnviadoPorEmail"), false);
-        poner(QStringLiteral("EnviadoPorFax"), false);
-        poner(QStringLiteral("AgregadoPor"), sesion_.Usuario);
-        poner(QStringLiteral("AgregadoEn"), ahora);
-        poner(QStringLiteral("ModificadoPor"), sesion_.Usuario);
-        poner(QStringLiteral("ModificadoEn"), ahora);
-        poner(QStringLiteral("TipoCF"), r.TipoCF);
-        poner(QStringLiteral("NCF"), r.NCF.isEmpty() ? QVariant() : QVariant(r.NCF));
-        cx_.modificar(GrabacionDeOrden::insercion(QStringLiteral("Transacciones"), columnas), p);
+        Columnas c;
+        c.poner(QStringLiteral("IdCompania"), sesion_.IdCompania);
+        c.poner(QStringLiteral("IdSucursal"), sesion_.IdSucursal);
+        c.poner(QStringLiteral("IdTransaccion"), r.IdTransaccion);
+        c.poner(QStringLiteral("IdDocumento"), IdDocumento);
+        c.poner(QStringLiteral("Numero"), r.Numero);
+        c.poner(QStringLiteral("strNumero"), r.strNumero);
+        c.cabecera(cabecera, true, sesion_.Usuario, ahora);
+        c.poner(QStringLiteral("AgregadoPor"), sesion_.Usuario);
+        c.poner(QStringLiteral("AgregadoEn"), ahora);
+        c.poner(QStringLiteral("TipoCF"), r.TipoCF);
+        c.poner(QStringLiteral("NCF"), r.NCF.isEmpty() ? QVariant() : QVariant(r.NCF));
+        cx_.modificar(GrabacionDeOrden::insercion(QStringLiteral("Transacciones"), c.nombres), c.valores);
     }
 
     // The lines, each with a new id; the stock through the ledger, applied once at the end.

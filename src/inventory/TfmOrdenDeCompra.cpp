@@ -471,25 +471,32 @@ bool TfmOrdenDeCompra::Grabar() {
                 cabecera.insert(QLatin1String(n), dxDatos->valor(QLatin1String(n)));
             if (dxDetalle->actual() >= 0)
                 cabecera.insert(QStringLiteral("Nota"), dxDetalle->valor(QStringLiteral("ProductoNombre")));
-            tdm_.Pantalla = QStringLiteral("OrdenDeCompra");
-            tdm_.Actividad = QStringLiteral("Grabando");
-            try {
+            return grabarYEmpezarOtro(QStringLiteral("OrdenDeCompra"), [&] {
                 const auto r = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).grabar(cabecera, lineas, idGuardado_);
                 if (const auto *estado = std::get_if<RechazoDeEstado>(&r)) {
                     estado->mostrar();
                     return false;
                 }
-            } catch (const std::exception &e) {
-                FalloDelProceso(e);
-                return false;
-            }
-            fechaPorDefecto_ = dxDatos->valor(QStringLiteral("Fecha")).toDate();
-            NuevoDocumento();
-            return true;
+                return true;
+            });
         }
     }
     Mensajes::advertencia(*rechazo);
     return false;
+}
+
+bool TfmOrdenDeCompra::grabarYEmpezarOtro(const QString &pantalla, const std::function<bool()> &escribir) {
+    tdm_.Pantalla = pantalla;
+    tdm_.Actividad = QStringLiteral("Grabando");
+    try {
+        if (!escribir()) return false;
+    } catch (const std::exception &e) {
+        FalloDelProceso(e);
+        return false;
+    }
+    fechaPorDefecto_ = dxDatos->valor(QStringLiteral("Fecha")).toDate();
+    NuevoDocumento();
+    return true;
 }
 
 void TfmOrdenDeCompra::sbGrabaryNuevoClick() {

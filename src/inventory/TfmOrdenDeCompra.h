@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSqlRecord>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -50,7 +51,7 @@ public:
     void QuitarLineasVacias();
 
     // The checks, then the order written; false when refused or failed (the order stays).
-    bool Grabar();
+    virtual bool Grabar();
     // A saved order into the buffers for modification.
     void CargarDocumento(int IdOrden);
     // Voids a saved order; false when refused or failed.
@@ -106,6 +107,9 @@ protected:
     // The amount typed in the box written into that field of every line.
     void ponerEnCadaLinea(const QString &campo, const QLineEdit &caja);
     QString texto(const char *campo) const;
+    // Writes the document (false: refused, already told); a failure is reported and rolled back.
+    // Once written, a new document starts on the saved one's date.
+    bool grabarYEmpezarOtro(const QString &pantalla, const std::function<bool()> &escribir);
     const PerfilDeCompra perfil_;
     // The line column where Tab or Enter appends a new line; none when empty.
     QString columnaQueAgrega_ = QStringLiteral("PctDescuento");

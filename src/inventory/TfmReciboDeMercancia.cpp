@@ -272,18 +272,11 @@ bool TfmReciboDeMercancia::Grabar() {
     GrabacionDeRecibo::Respuestas respuestas{OrdenRecibida, false};
     if (GrabacionDeRecibo::preguntarCierre(cabecera, OrdenRecibida))
         respuestas.cerrarOrden = Mensajes::confirmar(QStringLiteral("Desea marcar esta orden como recibida?"));
-    tdm_.Pantalla = QStringLiteral("ReciboDeMercancia");
-    tdm_.Actividad = QStringLiteral("Grabando");
-    try {
+    return grabarYEmpezarOtro(QStringLiteral("ReciboDeMercancia"), [&] {
         GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion)
             .grabar(cabecera, lineas, filasDe(*dxLiquidacion), IdTransaccionTemp(), filas_.idGuardado(), respuestas);
-    } catch (const std::exception &e) {
-        FalloDelProceso(e);
-        return false;
-    }
-    fechaPorDefecto_ = dxDatos->valor(QStringLiteral("Fecha")).toDate();
-    NuevoDocumento();
-    return true;
+        return true;
+    });
 }
 
 TfmOrdenDeCompra::Fila TfmReciboDeMercancia::filaDeCabecera() const {
@@ -291,21 +284,6 @@ TfmOrdenDeCompra::Fila TfmReciboDeMercancia::filaDeCabecera() const {
     for (const Campo &c : dxDatos->campos())
         f.insert(c.nombre, dxDatos->valor(c.nombre));
     return f;
-}
-
-void TfmReciboDeMercancia::sbGrabaryNuevoClick() {
-    if (EnProceso()) return;
-    Imprimir = false;
-    if (Grabar()) TfmDatosTrn::sbGrabaryNuevoClick();
-}
-
-bool TfmReciboDeMercancia::sbCancelarClick() {
-    if (control.EnProceso()) return false;
-    if ((!dxDetalle->vacio() || dxDetalle->editando()) &&
-        !Mensajes::confirmar(QStringLiteral("Cancelar este documento?")))
-        return false;
-    NuevoDocumento();
-    return TfmDatosTrn::sbCancelarClick();
 }
 
 void TfmReciboDeMercancia::sbOrdenClick() {

@@ -24,7 +24,7 @@ public:
     void HabilitarNCF();
     // The checks, the payment of a cash term, the closing question, then the receipt written;
     // false when refused, stopped or failed (the buffers stay).
-    bool Grabar();
+    bool Grabar() override;
     // For a cash term: the payment dialog; false when cancelled.
     bool ValidarPago();
     // "Orden": imports a purchase order's pending lines into a new document.
@@ -37,18 +37,15 @@ public:
     // The typed factor, or discount, written on every line.
     void sbFactorClick();
 
-    void sbGrabaryNuevoClick() override;
     // Editing and voiding a saved receipt are not offered here yet.
     void sbModificarClick() override {}
     void sbAnularClick() override {}
-    bool sbCancelarClick() override;
     void dxOrdenClick() override { sbOrdenClick(); }
     void dxTLiquidacionClick() override { spLiquidacionClick(); }
 
     int IdTransaccionTemp() const { return filas_.idTrabajo(); }
     bool Nuevo() const { return !filas_.idGuardado(); }
     bool OrdenRecibida = false;
-    bool Imprimir = false;
 
     ConjuntoDatos *dxLiquidacion;
     QComboBox *cmbTipoCF;

@@ -2,6 +2,7 @@
 // of the save, the number and NCF, stock and the order's received quantities, the product costs
 // through the cost procedure, the modification, and several workstations receiving at once.
 #include "GrabacionDeRecibo.h"
+#include "../documents/SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "SerieFiscalDePrueba.h"
@@ -24,12 +25,7 @@ Dinero d(const char *t) { return *Dinero::desdeTexto(QString::fromLatin1(t)); }
 QVariant v(Dinero x) { return QVariant::fromValue(x); }
 
 Sesion sesionDeCompras() {
-    Sesion s;
-    s.Usuario = QStringLiteral("Admin");
-    s.IdCompania = 1;
-    s.IdSucursal = 1;
-    s.IdCMoneda = QStringLiteral("RD");
-    s.IdSMoneda = QStringLiteral("RD");
+    Sesion s = sesionDeVentas();
     s.IdAlmacen = QStringLiteral("01");
     return s;
 }

@@ -62,29 +62,38 @@ protected:
         for (const char *s : sql)
             vm().ejecutar(QString::fromLatin1(s));
     }
+    // The window as the menu opens it, for a role that sees costs.
     TfmReciboDeMercancia *abrir() {
-        tdm.Sesion.IdAlmacen = QStringLiteral("01");
-        tdm.Sesion.IdTerminoDeCompra = QStringLiteral("CREDITO");
-        tdm.Sesion.DecimalesEnValores = 2;
-        tdm.Sesion.PuedeVerCostos = true;
+        Sesion &s = tdm.Sesion;
+        s.IdAlmacen = QStringLiteral("01");
+        s.IdTerminoDeCompra = QStringLiteral("CREDITO");
+        s.DecimalesEnValores = 2;
+        s.PuedeVerCostos = true;
         principal->AbrirVentana(104);
-        QCoreApplication::processEvents();
+        esperar();
         QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        return marco ? qobject_cast<TfmReciboDeMercancia *>(marco->widget()) : nullptr;
+        return qobject_cast<TfmReciboDeMercancia *>(marco ? marco->widget() : nullptr);
     }
-    static void tecla(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
-        QTest::keyClick(QApplication::focusWidget(), k, mods);
+    // What a key or a click left queued, as the running event loop would take it.
+    static void esperar() {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
+    static void tecla(Qt::Key k) {
+        velmar::pruebas::pulsar(k);
+        esperar();
+    }
     static void escribir(const QString &texto) {
         teclear(texto);
-        QCoreApplication::processEvents();
+        esperar();
+    }
+    static void conControl(Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k, Qt::ControlModifier);
+        esperar();
     }
     void enfocar(QWidget *w) {
         ASSERT_TRUE(activar(*principal));
-        QTest::mouseClick(w, Qt::LeftButton);
-        ASSERT_EQ(QApplication::focusWidget(), w);
+        clic(w);
     }
     int filasDeTrabajo(const char *tabla, int id) {
         return vm()
@@ -113,13 +122,13 @@ protected:
             escribir(producto);
             for (int i = 0; i < 4; ++i)
                 tecla(Qt::Key_Tab); // name, warehouse, customer, quantity
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            conControl(Qt::Key_A);
             escribir(cantidad);
             for (int i = 0; i < 3; ++i)
                 tecla(Qt::Key_Tab); // unit, FOB, discount
             tecla(Qt::Key_Return);  // a new line follows
         }
-        tecla(Qt::Key_Tab, Qt::ControlModifier);
+        conControl(Qt::Key_Tab);
         enfocar(w->dxReferencia);
     }
     void pulsar(QToolButton *b) {
