@@ -231,13 +231,8 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
     return r;
 }
 
-void GrabacionDeRecibo::actualizarCosto(const Fila &l, const QString &idMoneda, Cantidad recibidas) {
-    const QString producto = texto(l, "IdProducto");
-    // The purchase currency from the product itself: a line without a stock row still has one.
-    const auto fila = cx_.primeraFila(
-        QStringLiteral("SELECT IdMonedaDeCompra FROM Productos WHERE IdCompania = :c AND IdProducto = :p"),
-        {{"c", sesion_.IdCompania}, {"p", producto}});
-    if (!fila) return;
+void GrabacionDeRecibo::actualizarCosto(ServicioDinero &dinero, const Fila &l, const QString &idMoneda,
+                                        const QString &idMonedaDeCompra, Cantidad recibidas) {
     precioDeCompra::LineaDeCompra linea;
     linea.FOB = importe(l, "FOB");
     linea.Valor = importe(l, "Valor");
@@ -245,15 +240,15 @@ void GrabacionDeRecibo::actualizarCosto(const Fila &l, const QString &idMoneda, 
     // A unit without its factor has no cost per base unit: the product's costs stay.
     const auto porUnidad = precioDeCompra::costoPorUnidadBase(linea, importe(l, "Unidad"));
     if (!porUnidad) return;
-    ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     const QString compania = sesion_.IdCMoneda;
-    const QString compra = fila->value(0).toString().isEmpty() ? compania : fila->value(0).toString();
-    auto aCompra = [&](Dinero monto) {
-        return dinero.convertirMoneda(compania, compra, dinero.convertirMoneda(idMoneda, compania, monto));
+    const QString compra = idMonedaDeCompra.isEmpty() ? compania : idMonedaDeCompra;
+    auto convertir = [&dinero](const QString &origen, const QString &destino, Dinero monto) {
+        return origen == destino ? monto : dinero.convertirMoneda(origen, destino, monto);
     };
-    const Dinero enCompania = dinero.convertirMoneda(idMoneda, compania, porUnidad->CostoUltimo);
-    db::spActualizaCosto(cx_, sesion_.IdCompania, producto, aCompra(porUnidad->FOB),
-                         sesion_.CostoEnMonedaBase ? enCompania : dinero.convertirMoneda(compania, compra, enCompania),
+    auto aCompra = [&](Dinero monto) { return convertir(compania, compra, convertir(idMoneda, compania, monto)); };
+    const Dinero enCompania = convertir(idMoneda, compania, porUnidad->CostoUltimo);
+    db::spActualizaCosto(cx_, sesion_.IdCompania, texto(l, "IdProducto"), aCompra(porUnidad->FOB),
+                         sesion_.CostoEnMonedaBase ? enCompania : convertir(compania, compra, enCompania),
                          aCompra(porUnidad->GastoUltimo), recibidas);
 }
 
@@ -381,15 +376,33 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
     if (respuestas.cerrarOrden && entero(cabecera, "IdDocumentoLink") == IdDocumentoOrden)
         libro.cerrarOrden(entero(cabecera, "IdSucursalLink"), entero(cabecera, "IdTransaccionLink"), sesion_.Usuario);
 
-    // The costs by product, before the stock moves: the stock read is the stock before.
+    // The costs by product, before the stock moves: the stock read is the stock before. The purchase
+    // currency comes from the product itself, so a line without a stock row still has one.
     std::vector<const Fila *> porProducto;
-    for (const Fila &l : lineas)
+    QStringList marcas;
+    db::Parametros productos{{"c", sesion_.IdCompania}};
+    for (const Fila &l : lineas) {
         porProducto.push_back(&l);
+        const QString marca = QStringLiteral("p%1").arg(marcas.size());
+        marcas << QLatin1Char(':') + marca;
+        productos.emplace_back(marca, texto(l, "IdProducto"));
+    }
     std::stable_sort(porProducto.begin(), porProducto.end(),
                      [](const Fila *a, const Fila *b) { return texto(*a, "IdProducto") < texto(*b, "IdProducto"); });
+    QHash<QString, QString> monedasDeCompra;
+    if (!lineas.empty())
+        cx_.recorrer(QStringLiteral("SELECT IdProducto, IdMonedaDeCompra FROM Productos WHERE IdCompania = :c AND "
+                                    "IdProducto IN (%1)")
+                         .arg(marcas.join(u", ")),
+                     productos, [&monedasDeCompra](const QSqlQuery &q) {
+                         monedasDeCompra.insert(q.value(0).toString(), q.value(1).toString());
+                     });
     const QString moneda = texto(cabecera, "IdMoneda");
+    LoteDeTasas tasas(dinero);
     for (const Fila *l : porProducto) {
         const Recibida nueva = recibida(*l);
+        const auto compra = monedasDeCompra.constFind(nueva.IdProducto);
+        if (compra == monedasDeCompra.cend()) continue;
         Cantidad recibidas = nueva.base;
         if (idGuardado) {
             // An edit moves the average only by what changed on the line.
@@ -410,7 +423,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                            {"c", sesion_.IdCompania},
                            {"p", nueva.IdProducto}});
         }
-        actualizarCosto(*l, moneda, recibidas);
+        actualizarCosto(dinero, *l, moneda, *compra, recibidas);
     }
     libro.aplicar(Negativos::Permitir);
 

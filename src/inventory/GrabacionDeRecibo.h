@@ -16,6 +16,7 @@
 namespace velmar {
 
 class LibroInventario;
+class ServicioDinero;
 
 class GrabacionDeRecibo {
 public:
@@ -72,7 +73,8 @@ public:
 
 private:
     // The product costs of one line, per base unit, into the product's purchase currency.
-    void actualizarCosto(const Fila &linea, const QString &idMoneda, Cantidad recibidas);
+    void actualizarCosto(ServicioDinero &dinero, const Fila &linea, const QString &idMoneda,
+                         const QString &idMonedaDeCompra, Cantidad recibidas);
     // The order line the receipt line comes from: its received quantity moved by the line's base
     // units, in the order line's unit and factor.
     void recibirEnOrden(LibroInventario &libro, const Fila &linea);
