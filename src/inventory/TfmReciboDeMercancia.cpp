@@ -4,6 +4,7 @@
 #include "CajaFecha.h"
 #include "ComboConsulta.h"
 #include "EnlaceDatos.h"
+#include "GrabacionDeOrden.h"
 #include "GrabacionDeRecibo.h"
 #include "GrillaLineas.h"
 #include "Mensajes.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QToolButton>
 
 namespace velmar {
@@ -312,12 +315,7 @@ void TfmReciboDeMercancia::sbOrdenClick() {
 }
 
 void TfmReciboDeMercancia::CargarDocumento(int IdTransaccion, int IdDocumentoACargar) {
-    if (IdDocumentoACargar != IdDocumentoOrden) {
-        // A saved receipt: its rows copied under a fresh work id, then into the buffers.
-        NuevoDocumento();
-        filas_.cargarDocumento(IdDocumento, IdTransaccion);
-        return;
-    }
+    if (IdDocumentoACargar != IdDocumentoOrden) return cargarGuardado(IdTransaccion);
     const auto orden = GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion).importarOrden(IdTransaccion);
     if (!orden) return;
     OrdenRecibida = orden->recibida;
@@ -331,6 +329,61 @@ void TfmReciboDeMercancia::CargarDocumento(int IdTransaccion, int IdDocumentoACa
     // The order's rate stays: the totals are recomputed without reading today's.
     CalcularTotales();
     focusNextChild();
+}
+
+void TfmReciboDeMercancia::cargarGuardado(int IdTransaccion) {
+    // Its rows copied under a fresh work id of this window, then into the buffers.
+    NuevoDocumento();
+    const int trabajo = filas_.cargarDocumento(IdDocumento, IdTransaccion);
+    db::Conexion &cx = tdm_.Velmar();
+    const db::Parametros p{{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"t", trabajo}};
+    const auto h = cx.primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp WHERE IdCompania = :c AND "
+                                                 "IdSucursal = :s AND IdTransaccion = :t"),
+                                  p);
+    if (!h || !filas_.idGuardado()) return;
+    Fila cabecera;
+    for (const auto &[columna, campo] : GrabacionDeOrden::columnasComunes())
+        cabecera.insert(QLatin1String(campo), h->value(QLatin1String(columna)));
+    for (const char *c : {"Numero", "strNumero", "TipoCF", "NCF", "TipoCG", "IdSucursalLink", "IdDocumentoLink",
+                          "IdTransaccionLink", "TotalGastos"})
+        cabecera.insert(QLatin1String(c), h->value(QLatin1String(c)));
+    cabecera.insert(QStringLiteral("IdTransaccion"), trabajo);
+    ponerFila(*dxDatos, cabecera);
+    OrdenRecibida = !cabecera.value(QStringLiteral("IdTransaccionLink")).isNull() &&
+                    !cx.valor(QStringLiteral("SELECT RecibidoEn FROM Ordenes WHERE IdCompania = :c AND IdSucursal = :s "
+                                             "AND IdDocumento = 11 AND IdOrden = :o"),
+                              {{"c", tdm_.Sesion.IdCompania},
+                               {"s", cabecera.value(QStringLiteral("IdSucursalLink"))},
+                               {"o", cabecera.value(QStringLiteral("IdTransaccionLink"))}})
+                         .isNull();
+    // The buffer's fields by name, whatever case the server gives the columns.
+    const auto porFila = [](const ConjuntoDatos &d, const QSqlQuery &q) {
+        Fila f;
+        const QSqlRecord r = q.record();
+        for (const Campo &c : d.campos())
+            if (r.indexOf(c.nombre) >= 0) f.insert(c.nombre, r.value(c.nombre));
+        return f;
+    };
+    cx.recorrer(QStringLiteral("SELECT * FROM TransaccionesDetalleTemp WHERE IdCompania = :c AND IdSucursal = :s AND "
+                               "IdTransaccion = :t ORDER BY IdTransaccionDetalle"),
+                p, [&](const QSqlQuery &q) {
+                    dxDetalle->agregar();
+                    ponerFila(*dxDetalle, porFila(*dxDetalle, q));
+                    dxDetalle->setValor(perfil_.campoLinea, ++ultimaLinea_);
+                    dxDetalle->grabar();
+                });
+    cx.recorrer(
+        QStringLiteral("SELECT * FROM Liquidacion WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = 9 "
+                       "AND IdTransaccion = :g ORDER BY IdLiquidacion"),
+        {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"g", IdTransaccion}}, [&](const QSqlQuery &q) {
+            dxLiquidacion->agregar();
+            ponerFila(*dxLiquidacion, porFila(*dxLiquidacion, q));
+            dxLiquidacion->grabar();
+            UltimoIdLiquidacion = std::max(UltimoIdLiquidacion, q.value(QStringLiteral("IdLiquidacion")).toInt());
+        });
+    cmbContactoCodigo->setEnabled(false);
+    txtContactoNombre->setEnabled(false);
+    CalcularTotales();
 }
 
 void TfmReciboDeMercancia::spLiquidacionClick() {

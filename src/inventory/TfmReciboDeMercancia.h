@@ -61,6 +61,7 @@ protected:
 private:
     static PerfilDeCompra perfil(const Sesion &s);
     Fila filaDeCabecera() const;
+    void cargarGuardado(int IdTransaccion);
     void armarRecibo();
     void mostrarTipoCF();
     std::vector<Fila> filasDe(const ConjuntoDatos &d) const;

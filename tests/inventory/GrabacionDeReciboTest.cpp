@@ -290,6 +290,19 @@ TEST_P(GrabarRecibo, ExistenciaCostosYLoRecibidoEnLaOrden) {
     EXPECT_EQ(existencia("Existencia", "P3"), Dinero(96));
 }
 
+TEST_P(GrabarRecibo, ElCostoSinFilaDeExistenciaYSinFactorDeUnidad) {
+    // P1 has no stock row in warehouse 02: its costs still come in its purchase currency, with no
+    // stock moved. A unit without factor changes no cost.
+    Fila otroAlmacen = linea("P1", 2, "Unidad", 1, "7");
+    otroAlmacen.insert(QStringLiteral("IdAlmacen"), QStringLiteral("02"));
+    grabar(cabecera(), {otroAlmacen, linea("P3", 1, "Paquete", 0, "99")});
+    EXPECT_EQ(producto("CostoUltimo", "P1"), Dinero(7));
+    EXPECT_EQ(producto("FOB", "P1"), Dinero(7));
+    EXPECT_EQ(existencia("Existencia", "P1"), Dinero(10));
+    EXPECT_EQ(producto("FOB", "P3"), Dinero(10)) << "unchanged";
+    EXPECT_EQ(producto("CostoUltimo", "P3"), Dinero());
+}
+
 TEST_P(GrabarRecibo, LaModificacionConservaNumeroNcfYFechaDeCompra) {
     ComprobarInvariantes invariantes(cx());
     Fila h = conOrden(cabecera());

@@ -235,9 +235,26 @@ TEST_P(ReciboDeMercancia, OrdenImportaLoPendienteYF12GrabaElRecibo) {
     EXPECT_NE(w->IdTransaccionTemp(), suya);
     EXPECT_EQ(filasDeTrabajo("TransaccionesTemp", w->IdTransaccionTemp()), 1);
     EXPECT_EQ(filasDeTrabajo("TransaccionesDetalleTemp", suya), 1);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    EXPECT_EQ(importe(w, 0, "Cantidad"), Dinero(6));
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("Numero")).toInt(), 21);
+    EXPECT_FALSE(w->cmbContactoCodigo->isEnabled());
     pulsar(w->sbOrden);
     EXPECT_EQ(mensajes.textos(),
               QStringList{QStringLiteral("Para importar un Orden debe realizarse en una nueva transacción.")});
+    // Saved again as loaded: the same receipt and number, the order's quantity taken once.
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::No);
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Desea marcar esta orden como recibida?")});
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 9")).toInt(), 1);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Numero FROM Transacciones WHERE IdTransaccion = :t"), {{"t", trabajo}})
+                  .toInt(),
+              21);
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrden = 1 "
+                                                             "AND IdOrdenDetalle = 1"))),
+              Dinero(10));
 }
 
 TEST_P(ReciboDeMercancia, LaLiquidacionSeRepartePorElFobDeLasLineas) {
