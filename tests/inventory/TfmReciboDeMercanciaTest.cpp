@@ -143,11 +143,11 @@ protected:
 TEST_P(ReciboDeMercancia, LaCabeceraDeTrabajoSeEscribeAlEmpezarYCancelarVaciaLasTresTablas) {
     TfmReciboDeMercancia *w = abrir();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Recibo de Mercancía"));
-    EXPECT_EQ(w->lblTitulo->text(), QStringLiteral("RECIBO DE MERCANCIA"));
     const int id = w->IdTransaccionTemp();
     ASSERT_NE(id, 0);
     EXPECT_EQ(filasDeTrabajo("TransaccionesTemp", id), 1);
+    EXPECT_EQ(std::pair(w->windowTitle(), w->lblTitulo->text()),
+              std::pair(QStringLiteral("Recibo de Mercancía"), QStringLiteral("RECIBO DE MERCANCIA")));
     // "00" and the company's "01" and "11": no other type is offered.
     ASSERT_EQ(w->cmbTipoCF->count(), 3);
     EXPECT_EQ(w->cmbTipoCF->itemText(0), QStringLiteral("Sin Comprobante Fiscal"));
