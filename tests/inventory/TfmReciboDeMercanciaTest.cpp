@@ -5,6 +5,7 @@
 #include "TfmReciboDeMercancia.h"
 #include "BuscarPorNumero.h"
 #include "CajaCodigo.h"
+#include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ConVentanaPrincipal.h"
 #include "FilasDeTrabajo.h"
@@ -38,7 +39,7 @@ protected:
             "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, IdMoneda, TipoCF, "
             "prNCF, TipoCG) VALUES (1, 'S1', 'Ferreteria Local', 'LOCAL', 'RD', '01', 'A0100100101', '02')",
             "INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES (1, 'CREDITO', "
-            "'Credito', 30)",
+            "'Credito', 30), (1, 'CONTADO', 'Contado', 0)",
             "INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) VALUES (1, '01', 'Credito Fiscal'), (1, "
             "'02', 'Consumidor Final'), (1, '11', 'Proveedores Informales')",
             "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, ConImpuesto, "
@@ -66,7 +67,7 @@ protected:
     TfmReciboDeMercancia *abrir() {
         Sesion &s = tdm.Sesion;
         s.IdAlmacen = QStringLiteral("01");
-        s.IdTerminoDeCompra = QStringLiteral("CREDITO");
+        s.IdTerminoDeCompra = termino;
         s.DecimalesEnValores = 2;
         s.PuedeVerCostos = true;
         principal->AbrirVentana(104);
@@ -74,6 +75,7 @@ protected:
         QMdiSubWindow *marco = principal->Area()->activeSubWindow();
         return qobject_cast<TfmReciboDeMercancia *>(marco ? marco->widget() : nullptr);
     }
+    QString termino = QStringLiteral("CREDITO"); // the purchase term new receipts start with
     // What a key or a click left queued, as the running event loop would take it.
     static void esperar() {
         for (int i = 0; i < 3; ++i)
@@ -291,6 +293,29 @@ TEST_P(ReciboDeMercancia, LaLiquidacionSeRepartePorElFobDeLasLineas) {
     EXPECT_EQ(importe(w, 0, "Valor"), Dinero(110));
     EXPECT_EQ(Dinero::desdeVariant(w->dxDatos->valor(QStringLiteral("TotalGastos"))), Dinero(40));
     EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("440.00"));
+}
+
+TEST_P(ReciboDeMercancia, UnTerminoDeContadoPideElPagoAntesDeGrabar) {
+    termino = QStringLiteral("CONTADO");
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    // The payment dialog, offered the supplier's amount, cancelled: nothing is written.
+    QString titulo;
+    alDialogo = [&titulo](QDialog &d) {
+        titulo = d.metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_EQ(titulo, QStringLiteral("velmar::TfmDlgPagoDinamico"));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 9")).toInt(), 0);
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 1) << "the receipt stays to be saved again";
+    QWidget *foco = QApplication::focusWidget();
+    EXPECT_TRUE(foco && (foco == static_cast<QWidget *>(w->cmbTermino) || w->cmbTermino->isAncestorOf(foco)))
+        << "the term box";
 }
 
 VELMAR_EN_AMBOS_MOTORES(ReciboDeMercancia);
