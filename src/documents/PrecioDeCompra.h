@@ -6,6 +6,7 @@
 #include "PrecioDeLinea.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace velmar::precioDeCompra {
@@ -35,5 +36,48 @@ struct TotalesDeCompra {
     Dinero subTotal() const { return TotalGeneral + TotalDescuento - TotalImpuesto; }
 };
 TotalesDeCompra sumar(const std::vector<LineaDeCompra> &lineas);
+
+// The goods receipt's landed cost. The company's switches that decide it.
+struct ReglasDeRecibo {
+    bool ConLiquidacion = false; // the expenses are spread over the lines by their FOB amount
+    bool CostoPorFactor = false; // the unit cost is the discounted FOB times the line's factor and rate
+};
+
+// A receipt line: the purchase line with its cost factor; Gastos is the expense per unit (typed,
+// or the share of the expenses once spread).
+struct LineaDeRecibo {
+    LineaDeCompra linea;
+    Dinero Factor;
+};
+
+// The expense per unit of each line when `totalLiquidacion` (in the document's currency) is
+// spread in proportion to FOB x quantity. All FOB amounts 0: nothing is spread; a line of quantity
+// 0 gets no share (its part of the FOB amount is 0 too).
+std::vector<Dinero> prorratear(const std::vector<LineaDeCompra> &lineas, Dinero totalLiquidacion);
+
+// One receipt line's Valor, Descuento, Gastos, Impuesto and Total. Without CostoPorFactor Valor is
+// the landed unit cost (discounted FOB plus Gastos) and Total the landed amount; with it Valor is
+// the discounted FOB x Factor x `tasa` (Gastos its markup over FOB; a Factor of 0 leaves the
+// discounted FOB and no Gastos) and Total the supplier's amount.
+LineaDeCompra calcularRecibo(LineaDeRecibo linea, const ReglasDeRecibo &reglas, Dinero tasa, Dinero pctImpuesto,
+                             bool internacional, int decimalesEnValores);
+
+struct TotalesDeRecibo : TotalesDeCompra {
+    Dinero TotalGastos;
+};
+// The receipt's lines priced and summed: the expenses spread first when the company spreads them.
+// `lineas` get their amounts in place.
+TotalesDeRecibo calcularTotalesDeRecibo(std::vector<LineaDeRecibo> &lineas, Dinero totalLiquidacion,
+                                        const ReglasDeRecibo &reglas, Dinero tasa, Dinero pctImpuesto,
+                                        bool internacional, int decimalesEnValores);
+// What the supplier bills: TotalGeneral without the expenses, or all of it with CostoPorFactor.
+Dinero montoDelSuplidor(const TotalesDeRecibo &t, const ReglasDeRecibo &reglas);
+
+// The FOB, cost and expense of one base unit of a receipt line, in the document's currency; none
+// when the line's unit has no factor yet.
+struct CostoPorUnidadBase {
+    Dinero FOB, CostoUltimo, GastoUltimo;
+};
+std::optional<CostoPorUnidadBase> costoPorUnidadBase(const LineaDeCompra &linea, Dinero unidad);
 
 } // namespace velmar::precioDeCompra

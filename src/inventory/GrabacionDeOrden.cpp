@@ -9,12 +9,7 @@
 
 namespace velmar {
 
-namespace {
-
-using Par = std::pair<const char *, const char *>; // column, buffer field
-
-// Header columns a save writes, new or modified, and the buffer field each takes.
-const std::vector<Par> &columnasComunes() {
+const std::vector<GrabacionDeOrden::Par> &GrabacionDeOrden::columnasComunes() {
     static const std::vector<Par> c{
         {"IdMoneda", "IdMoneda"},
         {"Tasa", "Tasa"},
@@ -62,27 +57,29 @@ const std::vector<Par> &columnasComunes() {
     return c;
 }
 
+namespace {
+
 // Line columns, the same names in the buffer; TotalGastos is read back only.
 const char *const columnasLinea[] = {"IdAlmacen",   "IdProducto", "ProductoNombre", "Cantidad",      "IdProductoUnidad",
                                      "Unidad",      "FOB",        "Valor",          "PctDescuento",  "Descuento",
                                      "ConImpuesto", "Impuesto",   "Gastos",         "Total",         "Comentario",
                                      "ConLote",     "ConSerial",  "IdContacto",     "ContactoNombre"};
 
-QString insercion(const QString &tabla, const QStringList &columnas) {
+} // namespace
+
+QString GrabacionDeOrden::insercion(const QString &tabla, const QStringList &columnas) {
     QStringList marcas;
     for (const QString &c : columnas)
         marcas << QLatin1Char(':') + c;
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(u", "), marcas.join(u", "));
 }
 
-QVariant valorDe(const GrabacionDeOrden::Fila &f, const char *campo) {
+QVariant GrabacionDeOrden::valorDe(const Fila &f, const char *campo) {
     const QVariant v = f.value(QLatin1String(campo));
     // An empty text is no value, as the buffer's unset field.
     if (v.typeId() == QMetaType::QString && v.toString().isEmpty()) return QVariant();
     return v;
 }
-
-} // namespace
 
 ClaveDocumento GrabacionDeOrden::clave(int idOrden) const {
     return {sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, idOrden};

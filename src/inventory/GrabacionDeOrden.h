@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <variant>
@@ -46,6 +47,15 @@ public:
     // Voids the saved order in one transaction: status "N", reference "Nulo", totals and line
     // amounts 0, TrasOrden given back; the refusal when it is void already.
     std::optional<RechazoDeEstado> anular(int idOrden);
+
+    // Header columns a save writes and the buffer field each takes (the purchasing documents share
+    // the buffer names of the supplier's contact data).
+    using Par = std::pair<const char *, const char *>;
+    static const std::vector<Par> &columnasComunes();
+    // "INSERT INTO tabla (columnas) VALUES (:columnas)".
+    static QString insercion(const QString &tabla, const QStringList &columnas);
+    // The buffer field's value for a parameter: an empty text is no value, as an unset field.
+    static QVariant valorDe(const Fila &f, const char *campo);
 
 private:
     ClaveDocumento clave(int idOrden) const;

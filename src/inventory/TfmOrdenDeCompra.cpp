@@ -63,8 +63,8 @@ std::vector<Campo> camposCabecera() {
 }
 
 // In the grid's order: the eighth visible column is the discount.
-std::vector<Campo> camposLineas() {
-    return {Campo(QStringLiteral("IdOrdenDetalle"), T::Entero, {}, true),
+std::vector<Campo> camposLineas(const QString &campoLinea) {
+    return {Campo(campoLinea, T::Entero, {}, true),
             Campo(QStringLiteral("IdProducto"), T::Texto, QStringLiteral("Producto")),
             Campo(QStringLiteral("ProductoNombre"), T::Texto, QStringLiteral("Descripción")),
             Campo(QStringLiteral("IdAlmacen"), T::Texto, QStringLiteral("Almacén")),
@@ -74,11 +74,12 @@ std::vector<Campo> camposLineas() {
             Campo(QStringLiteral("IdProductoUnidad"), T::Texto, QStringLiteral("Unidad")),
             Campo(QStringLiteral("FOB"), T::Dinero, QStringLiteral("FOB")),
             Campo(QStringLiteral("PctDescuento"), T::Dinero, QStringLiteral("Desc. %")),
+            Campo(QStringLiteral("Factor"), T::Dinero, QStringLiteral("Factor")),
+            Campo(QStringLiteral("Gastos"), T::Dinero, QStringLiteral("Gastos")),
             Campo(QStringLiteral("Valor"), T::Dinero, QStringLiteral("Costo")),
             Campo(QStringLiteral("Impuesto"), T::Dinero, QStringLiteral("Impuesto")),
             Campo(QStringLiteral("Total"), T::Dinero, QStringLiteral("Total")),
             Campo(QStringLiteral("Descuento"), T::Dinero),
-            Campo(QStringLiteral("Gastos"), T::Dinero),
             Campo(QStringLiteral("Unidad"), T::Dinero),
             Campo(QStringLiteral("IdMoneda")),
             Campo(QStringLiteral("Comentario")),
@@ -109,12 +110,27 @@ precioDeCompra::LineaDeCompra deLinea(const std::function<QVariant(const char *)
 } // namespace
 
 TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, QWidget *padre)
-    : TfmDatosTrn(tdm, padre), fechaPorDefecto_(tdm.FechaServidor()) {
-    setObjectName(QStringLiteral("TfmOrdenDeCompra"));
-    setWindowTitle(QStringLiteral("Orden de Compra"));
-    lblTitulo->setText(QStringLiteral("ORDEN DE COMPRA"));
-    dxMisFavoritos->setProperty("Tag", 103);
-    std::vector<Campo> cabecera = camposCabecera(), lineas = camposLineas();
+    : TfmOrdenDeCompra(tdm,
+                       {ordenDeCompra,
+                        103,
+                        QStringLiteral("TfmOrdenDeCompra"),
+                        QStringLiteral("Orden de Compra"),
+                        QStringLiteral("ORDEN DE COMPRA"),
+                        QStringLiteral("IdOrdenDetalle"),
+                        {},
+                        {},
+                        columnasVisibles},
+                       padre) {}
+
+TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidget *padre)
+    : TfmDatosTrn(tdm, padre), perfil_(perfil), fechaPorDefecto_(tdm.FechaServidor()) {
+    setObjectName(perfil_.nombre);
+    setWindowTitle(perfil_.caption);
+    lblTitulo->setText(perfil_.titulo);
+    dxMisFavoritos->setProperty("Tag", perfil_.IdVentana);
+    std::vector<Campo> cabecera = camposCabecera(), lineas = camposLineas(perfil_.campoLinea);
+    cabecera.insert(cabecera.end(), perfil_.cabeceraExtra.begin(), perfil_.cabeceraExtra.end());
+    lineas.insert(lineas.end(), perfil_.lineasExtra.begin(), perfil_.lineasExtra.end());
     for (Campo &c : cabecera)
         if (c.nombre == u"TotalDescuento" || c.nombre == u"TotalImpuesto" || c.nombre == u"TotalGeneral")
             c.formato = tdm_.FormatoValores();
@@ -136,7 +152,7 @@ TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, QWidget *padre)
     armarCabecera();
     armarLineas();
     armarTotales();
-    const int color = tdm_.ColorDocumento(ordenDeCompra).toInt();
+    const int color = tdm_.ColorDocumento(perfil_.IdDocumento).toInt();
     pintarFondo(*this, color);
     dxFecha->setEnabled(tdm_.Sesion.ModificaFecha);
     dxPctImpuesto->setEnabled(tdm_.Sesion.ModificaFecha);
@@ -314,7 +330,7 @@ void TfmOrdenDeCompra::armarLineas() {
         CalcularTotales();
     });
     for (int c = 0; c < int(dxDetalle->campos().size()); ++c)
-        gridLineas->setColumnHidden(c, !columnasVisibles.contains(dxDetalle->campos()[size_t(c)].nombre));
+        gridLineas->setColumnHidden(c, !perfil_.columnas.contains(dxDetalle->campos()[size_t(c)].nombre));
     for (const char *n : {"Valor", "Impuesto", "Total"})
         gridLineas->setSoloLectura(QLatin1String(n));
     connect(sbCambioCliente, &QToolButton::clicked, this, [this] {
@@ -369,24 +385,25 @@ void TfmOrdenDeCompra::nuevoRegistro() {
     lblExistencia->setText(QStringLiteral("0"));
     lblContenido->setText(QStringLiteral("0"));
     lblSubTotal->setText(ServicioDinero::formatoEdicion(s.DecimalesEnValores));
-    const int numero = tdm_.ProximoNumero(ordenDeCompra, false);
-    const std::pair<const char *, QVariant> valores[] = {{"IdCompania", s.IdCompania},
-                                                         {"IdSucursal", s.IdSucursal},
-                                                         {"IdDocumento", ordenDeCompra},
-                                                         {"Numero", numero},
-                                                         {"strNumero", tdm_.AplicarMascarilla(ordenDeCompra, numero)},
-                                                         {"Fecha", fechaPorDefecto_},
-                                                         {"FechaFactura", fechaPorDefecto_},
-                                                         {"FechaComprometida", fechaPorDefecto_},
-                                                         {"IdMoneda", s.IdSMoneda},
-                                                         {"IdTermino", s.IdTerminoDeCompra},
-                                                         {"IdStatus", s.EstatusApeOrden},
-                                                         {"pctImpuesto", QVariant::fromValue(s.pctImpuestoDeCompra)},
-                                                         {"TotalDescuento", QVariant::fromValue(Dinero())},
-                                                         {"TotalImpuesto", QVariant::fromValue(Dinero())},
-                                                         {"TotalGastos", QVariant::fromValue(Dinero())},
-                                                         {"TotalGeneral", QVariant::fromValue(Dinero())},
-                                                         {"MontoAPagar", QVariant::fromValue(Dinero())}};
+    const int numero = tdm_.ProximoNumero(perfil_.IdDocumento, false);
+    const std::pair<const char *, QVariant> valores[] = {
+        {"IdCompania", s.IdCompania},
+        {"IdSucursal", s.IdSucursal},
+        {"IdDocumento", perfil_.IdDocumento},
+        {"Numero", numero},
+        {"strNumero", tdm_.AplicarMascarilla(perfil_.IdDocumento, numero)},
+        {"Fecha", fechaPorDefecto_},
+        {"FechaFactura", fechaPorDefecto_},
+        {"FechaComprometida", fechaPorDefecto_},
+        {"IdMoneda", s.IdSMoneda},
+        {"IdTermino", s.IdTerminoDeCompra},
+        {"IdStatus", s.EstatusApeOrden},
+        {"pctImpuesto", QVariant::fromValue(s.pctImpuestoDeCompra)},
+        {"TotalDescuento", QVariant::fromValue(Dinero())},
+        {"TotalImpuesto", QVariant::fromValue(Dinero())},
+        {"TotalGastos", QVariant::fromValue(Dinero())},
+        {"TotalGeneral", QVariant::fromValue(Dinero())},
+        {"MontoAPagar", QVariant::fromValue(Dinero())}};
     for (const auto &[campo, valor] : valores)
         dxDatos->setValor(QLatin1String(campo), valor);
     CambiarMoneda();
@@ -403,17 +420,14 @@ void TfmOrdenDeCompra::NuevoDocumento() {
     if (!control.cerrando()) dxDatos->agregar();
 }
 
-namespace {
-
-GrabacionDeOrden::Fila filaActual(const ConjuntoDatos &d, int fila) {
-    GrabacionDeOrden::Fila f;
+TfmOrdenDeCompra::Fila TfmOrdenDeCompra::filaDe(const ConjuntoDatos &d, int fila) {
+    Fila f;
     for (int c = 0; c < int(d.campos().size()); ++c)
         f.insert(d.campos()[size_t(c)].nombre, d.valorFila(fila, c));
     return f;
 }
 
-// The buffer's fields that the row has, each in the field's type.
-void ponerFila(ConjuntoDatos &d, const GrabacionDeOrden::Fila &f) {
+void TfmOrdenDeCompra::ponerFila(ConjuntoDatos &d, const Fila &f) {
     for (int c = 0; c < int(d.campos().size()); ++c) {
         const Campo &campo = d.campos()[size_t(c)];
         const auto v = f.constFind(campo.nombre);
@@ -438,8 +452,6 @@ void ponerFila(ConjuntoDatos &d, const GrabacionDeOrden::Fila &f) {
     }
 }
 
-} // namespace
-
 bool TfmOrdenDeCompra::Grabar() {
     if (EnProceso() || !dxDatos->editando()) return false;
     if (dxDetalle->editando()) dxDetalle->grabar();
@@ -452,32 +464,39 @@ bool TfmOrdenDeCompra::Grabar() {
         QuitarLineasVacias();
         std::vector<GrabacionDeOrden::Fila> lineas;
         for (int i = 0; i < dxDetalle->filasLeidas(); ++i)
-            lineas.push_back(filaActual(*dxDetalle, i));
+            lineas.push_back(filaDe(*dxDetalle, i));
         if (!(rechazo = GrabacionDeOrden::validar(cabecera, lineas))) {
             // Totals as the lines stand after the empty ones went.
             for (const char *n : {"TotalDescuento", "TotalImpuesto", "TotalGeneral"})
                 cabecera.insert(QLatin1String(n), dxDatos->valor(QLatin1String(n)));
             if (dxDetalle->actual() >= 0)
                 cabecera.insert(QStringLiteral("Nota"), dxDetalle->valor(QStringLiteral("ProductoNombre")));
-            tdm_.Pantalla = QStringLiteral("OrdenDeCompra");
-            tdm_.Actividad = QStringLiteral("Grabando");
-            try {
+            return grabarYEmpezarOtro(QStringLiteral("OrdenDeCompra"), [&] {
                 const auto r = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).grabar(cabecera, lineas, idGuardado_);
                 if (const auto *estado = std::get_if<RechazoDeEstado>(&r)) {
                     estado->mostrar();
                     return false;
                 }
-            } catch (const std::exception &e) {
-                FalloDelProceso(e);
-                return false;
-            }
-            fechaPorDefecto_ = dxDatos->valor(QStringLiteral("Fecha")).toDate();
-            NuevoDocumento();
-            return true;
+                return true;
+            });
         }
     }
     Mensajes::advertencia(*rechazo);
     return false;
+}
+
+bool TfmOrdenDeCompra::grabarYEmpezarOtro(const QString &pantalla, const std::function<bool()> &escribir) {
+    tdm_.Pantalla = pantalla;
+    tdm_.Actividad = QStringLiteral("Grabando");
+    try {
+        if (!escribir()) return false;
+    } catch (const std::exception &e) {
+        FalloDelProceso(e);
+        return false;
+    }
+    fechaPorDefecto_ = dxDatos->valor(QStringLiteral("Fecha")).toDate();
+    NuevoDocumento();
+    return true;
 }
 
 void TfmOrdenDeCompra::sbGrabaryNuevoClick() {
@@ -516,7 +535,7 @@ void TfmOrdenDeCompra::CargarDocumento(int IdOrden) {
         dxDetalle->agregar();
         ponerFila(*dxDetalle, l);
         dxDetalle->grabar();
-        ultimaLinea_ = std::max(ultimaLinea_, l.value(QStringLiteral("IdOrdenDetalle")).toInt());
+        ultimaLinea_ = std::max(ultimaLinea_, l.value(perfil_.campoLinea).toInt());
     }
     idGuardado_ = IdOrden;
 }
@@ -602,6 +621,35 @@ void TfmOrdenDeCompra::monedaElegida() {
     CambiarMoneda();
 }
 
+precioDeCompra::LineaDeCompra TfmOrdenDeCompra::lineaActual() const {
+    return deLinea([this](const char *c) { return dxDetalle->valor(QLatin1String(c)); });
+}
+
+void TfmOrdenDeCompra::escribirImportes(int fila, const precioDeCompra::LineaDeCompra &l) {
+    dxDetalle->ir(fila);
+    const std::pair<const char *, Dinero> importes[] = {{"Valor", l.Valor},
+                                                        {"Descuento", l.Descuento},
+                                                        {"Impuesto", l.Impuesto},
+                                                        {"Gastos", l.Gastos},
+                                                        {"Total", l.Total}};
+    bool cambia = false;
+    for (const auto &[campo, valor] : importes)
+        cambia = cambia || dinero(dxDetalle->valor(QLatin1String(campo))) != valor;
+    if (!cambia) return;
+    dxDetalle->editar();
+    for (const auto &[campo, valor] : importes)
+        dxDetalle->setValor(QLatin1String(campo), QVariant::fromValue(valor));
+    dxDetalle->grabar();
+}
+
+void TfmOrdenDeCompra::ponerTotales(const precioDeCompra::TotalesDeCompra &t, Dinero totalGastos) {
+    dxDatos->setValor(QStringLiteral("TotalDescuento"), QVariant::fromValue(t.TotalDescuento));
+    dxDatos->setValor(QStringLiteral("TotalImpuesto"), QVariant::fromValue(t.TotalImpuesto));
+    dxDatos->setValor(QStringLiteral("TotalGeneral"), QVariant::fromValue(t.TotalGeneral));
+    dxDatos->setValor(QStringLiteral("TotalGastos"), QVariant::fromValue(totalGastos));
+    lblSubTotal->setText(formatear(QVariant::fromValue(t.subTotal()), tdm_.FormatoValores()));
+}
+
 void TfmOrdenDeCompra::recalcularLineas() {
     const Dinero pct = dinero(dxDatos->valor(QStringLiteral("pctImpuesto")));
     const bool internacional = precioDeCompra::suplidorInternacional(texto("IdContactoTipo"));
@@ -610,22 +658,7 @@ void TfmOrdenDeCompra::recalcularLineas() {
     if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
         dxDetalle->ir(i);
-        const precioDeCompra::LineaDeCompra l =
-            precioDeCompra::calcular(deLinea([this](const char *c) { return dxDetalle->valor(QLatin1String(c)); }), pct,
-                                     internacional, decimales);
-        const std::pair<const char *, Dinero> importes[] = {{"Valor", l.Valor},
-                                                            {"Descuento", l.Descuento},
-                                                            {"Impuesto", l.Impuesto},
-                                                            {"Gastos", l.Gastos},
-                                                            {"Total", l.Total}};
-        bool cambia = false;
-        for (const auto &[campo, valor] : importes)
-            cambia = cambia || dinero(dxDetalle->valor(QLatin1String(campo))) != valor;
-        if (!cambia) continue;
-        dxDetalle->editar();
-        for (const auto &[campo, valor] : importes)
-            dxDetalle->setValor(QLatin1String(campo), QVariant::fromValue(valor));
-        dxDetalle->grabar();
+        escribirImportes(i, precioDeCompra::calcular(lineaActual(), pct, internacional, decimales));
     }
     if (actual >= 0 && actual < dxDetalle->filasLeidas()) dxDetalle->ir(actual);
 }
@@ -641,12 +674,7 @@ void TfmOrdenDeCompra::CalcularTotales() {
         l.Total = dinero(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Total"))));
         lineas.push_back(l);
     }
-    const precioDeCompra::TotalesDeCompra t = precioDeCompra::sumar(lineas);
-    dxDatos->setValor(QStringLiteral("TotalDescuento"), QVariant::fromValue(t.TotalDescuento));
-    dxDatos->setValor(QStringLiteral("TotalImpuesto"), QVariant::fromValue(t.TotalImpuesto));
-    dxDatos->setValor(QStringLiteral("TotalGeneral"), QVariant::fromValue(t.TotalGeneral));
-    dxDatos->setValor(QStringLiteral("TotalGastos"), QVariant::fromValue(Dinero()));
-    lblSubTotal->setText(formatear(QVariant::fromValue(t.subTotal()), tdm_.FormatoValores()));
+    ponerTotales(precioDeCompra::sumar(lineas), Dinero());
 }
 
 void TfmOrdenDeCompra::agregarLinea() {
@@ -655,15 +683,15 @@ void TfmOrdenDeCompra::agregarLinea() {
     lblExistencia->setText(QStringLiteral("0"));
     lblContenido->setText(QStringLiteral("0"));
     dxDetalle->agregar();
-    const std::pair<const char *, QVariant> valores[] = {{"IdOrdenDetalle", ++ultimaLinea_},
-                                                         {"IdAlmacen", FAlmacen},
+    dxDetalle->setValor(perfil_.campoLinea, ++ultimaLinea_);
+    const std::pair<const char *, QVariant> valores[] = {{"IdAlmacen", FAlmacen},
                                                          {"IdMoneda", texto("IdMoneda")},
                                                          {"Cantidad", QVariant::fromValue(Dinero(1))},
                                                          {"IdProductoUnidad", QStringLiteral("Unidad")},
                                                          {"Unidad", QVariant::fromValue(Dinero(1))}};
     for (const auto &[campo, valor] : valores)
         dxDetalle->setValor(QLatin1String(campo), valor);
-    for (const char *n : {"FOB", "PctDescuento", "Descuento", "Impuesto", "Gastos", "Valor", "Total"})
+    for (const char *n : {"FOB", "PctDescuento", "Descuento", "Impuesto", "Gastos", "Valor", "Total", "Factor"})
         dxDetalle->setValor(QLatin1String(n), QVariant::fromValue(Dinero()));
     gridLineas->setFocus();
     gridLineas->setCurrentIndex(gridLineas->model()->index(dxDetalle->actual() < 0 ? 0 : dxDetalle->actual(),
@@ -681,7 +709,7 @@ void TfmOrdenDeCompra::salirDeGrilla() {
 }
 
 void TfmOrdenDeCompra::QuitarLineasVacias() {
-    const QVariant actual = dxDetalle->actual() >= 0 ? dxDetalle->valor(QStringLiteral("IdOrdenDetalle")) : QVariant();
+    const QVariant actual = dxDetalle->actual() >= 0 ? dxDetalle->valor(perfil_.campoLinea) : QVariant();
     const int producto = dxDetalle->indiceCampo(QStringLiteral("IdProducto"));
     for (int i = dxDetalle->filasLeidas() - 1; i >= 0; --i)
         if (dxDetalle->valorFila(i, producto).toString().trimmed().isEmpty()) {
@@ -689,8 +717,7 @@ void TfmOrdenDeCompra::QuitarLineasVacias() {
             dxDetalle->borrar();
         }
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i)
-        if (dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("IdOrdenDetalle"))) == actual)
-            dxDetalle->ir(i);
+        if (dxDetalle->valorFila(i, dxDetalle->indiceCampo(perfil_.campoLinea)) == actual) dxDetalle->ir(i);
     CalcularTotales();
 }
 
@@ -717,7 +744,7 @@ void TfmOrdenDeCompra::celdaCambiada(const QString &campo) {
         dxDetalle->setValor(QStringLiteral("Unidad"), QVariant::fromValue(factor));
         lblContenido->setText(ServicioDinero::textoBreve(factor));
         dxDetalle->setValor(QStringLiteral("FOB"),
-                            QVariant::fromValue(tdm_.PrecioPorUnidad(ordenDeCompra, producto, unidad)));
+                            QVariant::fromValue(tdm_.PrecioPorUnidad(perfil_.IdDocumento, producto, unidad)));
     }
 }
 
@@ -791,8 +818,8 @@ void TfmOrdenDeCompra::CargarSuplidor() {
     const auto fila = tdm_.Velmar().primeraFila(
         QStringLiteral("SELECT IdSuplidor, SuplidorNombre, IdMoneda, IdTermino, IdVendedor, Direccion, Telefono1, "
                        "Telefono2, Beeper, Celular, Fax, LimiteCredito, IdSuplidorTipo, IdPais, IdEstado, IdCiudad, "
-                       "IdZip, (SELECT COUNT(*) FROM Suplidores WHERE IdCompania = :c2 AND IdSuplidor = :s2) FROM "
-                       "Suplidores WHERE IdCompania = :c AND IdSuplidor = :s"),
+                       "IdZip, (SELECT COUNT(*) FROM Suplidores WHERE IdCompania = :c2 AND IdSuplidor = :s2), TipoCF, "
+                       "prNCF, TipoCG FROM Suplidores WHERE IdCompania = :c AND IdSuplidor = :s"),
         {{"c", tdm_.Sesion.IdCompania},
          {"s", cmbContactoCodigo->texto().trimmed()},
          {"c2", tdm_.Sesion.IdCompania},
@@ -818,6 +845,7 @@ void TfmOrdenDeCompra::CargarSuplidor() {
     const char *geografia[] = {"IdPais", "IdEstado", "IdCiudad", "IdZip"};
     for (int i = 0; i < 4; ++i)
         dxDatos->setValor(QLatin1String(geografia[i]), fila->value(13 + i).toString());
+    suplidorCargado(*fila);
     CalcularTotales();
 }
 
@@ -871,14 +899,16 @@ void TfmOrdenDeCompra::sbNotaClick() {
     gridLineas->grabarLinea();
 }
 
-void TfmOrdenDeCompra::sbDescuentoClick() {
-    const auto pct = leerImporte(txtDescuento->text().trimmed());
-    if (!pct) return;
+void TfmOrdenDeCompra::sbDescuentoClick() { ponerEnCadaLinea(QStringLiteral("PctDescuento"), *txtDescuento); }
+
+void TfmOrdenDeCompra::ponerEnCadaLinea(const QString &campo, const QLineEdit &caja) {
+    const auto valor = leerImporte(caja.text().trimmed());
+    if (!valor) return;
     if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
         dxDetalle->ir(i);
         dxDetalle->editar();
-        dxDetalle->setValor(QStringLiteral("PctDescuento"), QVariant::fromValue(*pct));
+        dxDetalle->setValor(campo, QVariant::fromValue(*valor));
         dxDetalle->grabar();
     }
 }
@@ -892,8 +922,8 @@ bool TfmOrdenDeCompra::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModi
     }
     const bool avanza =
         mods == Qt::NoModifier && (tecla == Qt::Key_Tab || tecla == Qt::Key_Return || tecla == Qt::Key_Enter);
-    if (enGrilla && avanza &&
-        gridLineas->currentIndex().column() == dxDetalle->indiceCampo(QStringLiteral("PctDescuento")))
+    if (enGrilla && avanza && !columnaQueAgrega_.isEmpty() &&
+        gridLineas->currentIndex().column() == dxDetalle->indiceCampo(columnaQueAgrega_))
         // After the cell has taken what was typed (Enter commits it in a queued call of its own): a
         // line with a product gets a new one after it.
         QMetaObject::invokeMethod(

@@ -4,9 +4,14 @@
 // through the order's engine.
 #include "ConjuntoDatos.h"
 #include "EstadoDeDocumento.h"
+#include "PrecioDeCompra.h"
 #include "TfmDatosTrn.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QSqlRecord>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -29,11 +34,13 @@ class TfmOrdenDeCompra : public TfmDatosTrn {
     Q_OBJECT
 public:
     explicit TfmOrdenDeCompra(TDM &tdm, QWidget *padre = nullptr);
+    // A buffer row: field name to value.
+    using Fila = QHash<QString, QVariant>;
 
     void NuevoDocumento();
     // The lines into the header's currency, the rate read again, the totals.
     void CambiarMoneda();
-    void CalcularTotales();
+    virtual void CalcularTotales();
     void CargarProducto();
     void BuscarProducto(int Modo);
     void BuscarSuplidor(int Modo);
@@ -44,7 +51,7 @@ public:
     void QuitarLineasVacias();
 
     // The checks, then the order written; false when refused or failed (the order stays).
-    bool Grabar();
+    virtual bool Grabar();
     // A saved order into the buffers for modification.
     void CargarDocumento(int IdOrden);
     // Voids a saved order; false when refused or failed.
@@ -73,6 +80,42 @@ public:
     QString FAlmacen; // warehouse of the lines added next
 
 protected:
+    // What tells the purchasing windows apart: the document, the window, its captions, the field
+    // that numbers the lines and the fields the buffers carry besides the order's.
+    struct PerfilDeCompra {
+        int IdDocumento = 11;
+        int IdVentana = 103;
+        QString nombre, caption, titulo;
+        QString campoLinea;
+        std::vector<Campo> cabeceraExtra, lineasExtra;
+        QStringList columnas; // visible line columns, in the buffer's order
+    };
+    TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidget *padre);
+    // A new header row: the defaults of a new document.
+    virtual void nuevoRegistro();
+    // The supplier's row was loaded into the header (its fiscal data follow the shared columns).
+    virtual void suplidorCargado(const QSqlRecord &) {}
+    static Fila filaDe(const ConjuntoDatos &d, int fila);
+    // The buffer's fields that the row has, each in the field's type.
+    static void ponerFila(ConjuntoDatos &d, const Fila &f);
+    void agregarLinea();
+    // The current line as the purchase rules read it.
+    precioDeCompra::LineaDeCompra lineaActual() const;
+    // The line's computed amounts, posted when they changed.
+    void escribirImportes(int fila, const precioDeCompra::LineaDeCompra &l);
+    void ponerTotales(const precioDeCompra::TotalesDeCompra &t, Dinero totalGastos);
+    // The amount typed in the box written into that field of every line.
+    void ponerEnCadaLinea(const QString &campo, const QLineEdit &caja);
+    QString texto(const char *campo) const;
+    // Writes the document (false: refused, already told); a failure is reported and rolled back.
+    // Once written, a new document starts on the saved one's date.
+    bool grabarYEmpezarOtro(const QString &pantalla, const std::function<bool()> &escribir);
+    const PerfilDeCompra perfil_;
+    // The line column where Tab or Enter appends a new line; none when empty.
+    QString columnaQueAgrega_ = QStringLiteral("PctDescuento");
+    int ultimaLinea_ = 0;
+    QDate fechaPorDefecto_;
+
     bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
@@ -80,8 +123,6 @@ private:
     void armarCabecera();
     void armarLineas();
     void armarTotales();
-    void nuevoRegistro();
-    void agregarLinea();
     void celdaCambiada(const QString &campo);
     void salirDeGrilla();
     void monedaElegida();
@@ -90,14 +131,14 @@ private:
     void sbDescuentoClick();
     // Every line's amounts from its FOB, quantity and discount.
     void recalcularLineas();
-    QString texto(const char *campo) const;
     // Rights, the cancel question and the finder before "Editar" and "Anular"; the order's id.
     std::optional<int> buscarGuardada(Operacion operacion);
 
+protected:
     EnlaceDatos *enlace_;
     CascadaListas *listas_;
-    QDate fechaPorDefecto_;
-    int ultimaLinea_ = 0;
+
+private:
     bool suplidorArmado_ = false;
     bool buscarAlGrabar_ = false;
     bool borrarAlGrabar_ = false;

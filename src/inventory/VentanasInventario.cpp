@@ -2,6 +2,7 @@
 
 #include "TDM.h"
 #include "TfmOrdenDeCompra.h"
+#include "TfmReciboDeMercancia.h"
 
 namespace velmar {
 
@@ -10,7 +11,9 @@ void registrarVentanasInventario(RegistroVentanas &r) {
     Ventana orden = ventana(103, "TfmOrdenDeCompra", "Orden de Compra");
     orden.crear = [](QWidget *) -> QWidget * { return new TfmOrdenDeCompra(TDM::instance()); };
     r.registrar(orden);
-    r.registrar(ventana(104, "TfmReciboDeMercancia", "Recibo de Mercancía"));
+    Ventana recibo = ventana(104, "TfmReciboDeMercancia", "Recibo de Mercancía");
+    recibo.crear = [](QWidget *) -> QWidget * { return new TfmReciboDeMercancia(TDM::instance()); };
+    r.registrar(recibo);
     r.registrar(ventana(105, "TfmDevolucionDeCompra", "Devolución"));
     r.registrar(ventana(217, "TfmDespachoVerificacion", "Despacho verificación"));
     r.registrar(ventana(219, "TfmDespachoTransportista", "Despacho transportista"));

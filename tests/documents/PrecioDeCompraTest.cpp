@@ -2,7 +2,9 @@
 // tax, the FOB of a product in its purchase unit and currency, and the order's totals.
 #include "PrecioDeCompra.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace velmar;
 using namespace velmar::precioDeCompra;
@@ -73,5 +75,118 @@ TEST(PrecioDeCompra, ElFobDelProductoEnSuUnidadYMonedaDeCompra) {
         EXPECT_EQ(
             fobDelProducto(d(caso.fob), QString::fromLatin1(caso.monedaDeCompra), Dinero(caso.unidad), c, conversor),
             d(caso.esperado));
+    }
+}
+
+namespace {
+LineaDeRecibo deRecibo(const char *fob, int cantidad, const char *pct, const char *factor, const char *gastos = "0") {
+    LineaDeRecibo r;
+    r.linea = linea(fob, cantidad, pct, false);
+    r.linea.Gastos = d(gastos);
+    r.Factor = d(factor);
+    return r;
+}
+} // namespace
+
+TEST(PrecioDeCompra, LosGastosSeRepartenPorElFobDeCadaLinea) {
+    struct Caso {
+        const char *nombre;
+        std::vector<LineaDeRecibo> lineas;
+        const char *liquidacion;
+        std::vector<const char *> gastos; // per unit, each line
+        const char *totalGastos, *totalGeneral;
+    } const casos[] = {
+        {"300 y 100 se llevan 30 y 10 de 40",
+         {deRecibo("100", 3, "0", "0"), deRecibo("50", 2, "0", "0")},
+         "40",
+         {"10", "5"},
+         "40",
+         "440"},
+        {"todo FOB en cero no reparte",
+         {deRecibo("0", 3, "0", "0"), deRecibo("0", 2, "0", "0")},
+         "40",
+         {"0", "0"},
+         "0",
+         "0"},
+        {"la cantidad cero no lleva parte",
+         {deRecibo("100", 3, "0", "0"), deRecibo("50", 0, "0", "0")},
+         "30",
+         {"10", "0"},
+         "30",
+         "330"},
+        {"el descuento no cambia la parte",
+         {deRecibo("100", 1, "10", "0"), deRecibo("100", 1, "0", "0")},
+         "20",
+         {"10", "10"},
+         "20",
+         "210"},
+        {"sin gastos", {deRecibo("100", 1, "0", "0")}, "0", {"0"}, "0", "100"},
+    };
+    const ReglasDeRecibo reglas{true, false};
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        std::vector<LineaDeRecibo> lineas = caso.lineas;
+        const TotalesDeRecibo t =
+            calcularTotalesDeRecibo(lineas, d(caso.liquidacion), reglas, d("1"), d("18"), false, 2);
+        ASSERT_EQ(lineas.size(), caso.gastos.size());
+        for (std::size_t i = 0; i < lineas.size(); ++i)
+            EXPECT_EQ(lineas[i].linea.Gastos, d(caso.gastos[i])) << i;
+        EXPECT_EQ(t.TotalGastos, d(caso.totalGastos));
+        EXPECT_EQ(t.TotalGeneral, d(caso.totalGeneral));
+        EXPECT_EQ(montoDelSuplidor(t, reglas), t.TotalGeneral - t.TotalGastos);
+    }
+}
+
+TEST(PrecioDeCompra, ElCostoDeUnaLineaDeRecibo) {
+    struct Caso {
+        const char *nombre;
+        ReglasDeRecibo reglas;
+        LineaDeRecibo linea;
+        const char *tasa;
+        const char *valor, *gastos, *total;
+    } const casos[] = {
+        {"por factor 1.35", {false, true}, deRecibo("100", 1, "0", "1.35"), "1", "135", "35", "100"},
+        {"por factor y tasa", {false, true}, deRecibo("100", 2, "0", "1.5", "9"), "2", "300", "200", "200"},
+        {"factor cero", {false, true}, deRecibo("100", 1, "10", "0", "7"), "1", "90", "0", "90"},
+        {"gastos tecleados", {false, false}, deRecibo("100", 2, "10", "0", "5"), "1", "95", "5", "190"},
+        {"factor sin la regla", {false, false}, deRecibo("100", 1, "0", "1.35"), "1", "100", "0", "100"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const LineaDeCompra l = calcularRecibo(caso.linea, caso.reglas, d(caso.tasa), d("18"), false, 2);
+        EXPECT_EQ(l.Valor, d(caso.valor));
+        EXPECT_EQ(l.Gastos, d(caso.gastos));
+        EXPECT_EQ(l.Total, d(caso.total));
+    }
+    // With the factor the supplier bills the whole total; the markup is TotalGastos.
+    std::vector<LineaDeRecibo> lineas{deRecibo("100", 1, "0", "1.35")};
+    const ReglasDeRecibo porFactor{false, true};
+    const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, Dinero(), porFactor, d("1"), d("0"), false, 2);
+    EXPECT_EQ(t.TotalGastos, d("35"));
+    EXPECT_EQ(montoDelSuplidor(t, porFactor), d("100"));
+}
+
+TEST(PrecioDeCompra, ElCostoPorUnidadBase) {
+    struct Caso {
+        const char *nombre;
+        const char *fob, *valor, *gastos, *unidad;
+        std::optional<std::array<const char *, 3>> esperado;
+    } const casos[] = {
+        {"2 cajas de 12 a 120", "120", "132", "12", "12", std::array<const char *, 3>{"10", "11", "1"}},
+        {"la unidad base", "7.5", "8", "0.5", "1", std::array<const char *, 3>{"7.5", "8", "0.5"}},
+        {"unidad sin factor", "120", "120", "0", "0", std::nullopt},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        LineaDeCompra l;
+        l.FOB = d(caso.fob);
+        l.Valor = d(caso.valor);
+        l.Gastos = d(caso.gastos);
+        const auto c = costoPorUnidadBase(l, d(caso.unidad));
+        ASSERT_EQ(c.has_value(), caso.esperado.has_value());
+        if (!c) continue;
+        EXPECT_EQ(c->FOB, d((*caso.esperado)[0]));
+        EXPECT_EQ(c->CostoUltimo, d((*caso.esperado)[1]));
+        EXPECT_EQ(c->GastoUltimo, d((*caso.esperado)[2]));
     }
 }

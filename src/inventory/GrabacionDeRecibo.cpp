@@ -1,0 +1,468 @@
+#include "GrabacionDeRecibo.h"
+#include "GrabacionDeOrden.h"
+#include "LibroInventario.h"
+#include "Numeracion.h"
+#include "ServicioDinero.h"
+#include "spActualizaCosto.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <map>
+
+namespace velmar {
+
+namespace {
+
+using Fila = GrabacionDeRecibo::Fila;
+
+// The order's own header columns a receipt does not have.
+bool soloDeOrden(const char *columna) {
+    const QString c = QLatin1String(columna);
+    return c.startsWith(u'E') || c == u"FormaDeEnvio" || c == u"FechaComprometida" || c == u"ADestino" ||
+           c == u"ADatosBox";
+}
+
+// The phones of a saved receipt never change.
+bool telefono(const char *columna) {
+    const QString c = QLatin1String(columna);
+    return c.startsWith(u"ContactoTelefono") || c == u"ContactoBeeper" || c == u"ContactoCelular" ||
+           c == u"ContactoFax";
+}
+
+// Header columns of the receipt besides the shared ones, the same names in the buffer.
+const char *const columnasRecibo[] = {"IdSucursalLink", "IdDocumentoLink", "IdTransaccionLink", "TotalGastos",
+                                      "TipoCG"};
+
+// Line columns, the same names in the buffer.
+const char *const columnasLinea[] = {"IdSucursalLink",
+                                     "IdDocumentoLink",
+                                     "IdTransaccionLink",
+                                     "IdTransaccionDetalleLink",
+                                     "IdAlmacen",
+                                     "IdProducto",
+                                     "ProductoNombre",
+                                     "Cantidad",
+                                     "IdProductoUnidad",
+                                     "Unidad",
+                                     "FOB",
+                                     "Valor",
+                                     "PctDescuento",
+                                     "Descuento",
+                                     "ConImpuesto",
+                                     "Impuesto",
+                                     "Gastos",
+                                     "Total",
+                                     "ProductoIdMoneda",
+                                     "ProductoTasa",
+                                     "Comentario",
+                                     "LoteNumero",
+                                     "LoteFecha",
+                                     "LoteVencimiento",
+                                     "ConSerial",
+                                     "ConLote",
+                                     "Factor",
+                                     "IdContacto",
+                                     "ContactoNombre"};
+
+const char *const columnasLiquidacion[] = {"IdLiquidacion", "IdSuplidor", "SuplidorNombre",
+                                           "IdMoneda",      "IdTermino",  "IdLiquidacionGasto",
+                                           "Cantidad",      "Valor",      "Total"};
+
+Dinero dinero(const QVariant &v) { return Dinero::desdeVariant(v); }
+QString texto(const Fila &f, const char *campo) { return f.value(QLatin1String(campo)).toString(); }
+Dinero importe(const Fila &f, const char *campo) { return dinero(f.value(QLatin1String(campo))); }
+int entero(const Fila &f, const char *campo) { return f.value(QLatin1String(campo)).toInt(); }
+
+// A line of the buffer that links to an order line.
+bool deOrden(const Fila &l) {
+    return entero(l, "IdDocumentoLink") == GrabacionDeRecibo::IdDocumentoOrden && entero(l, "IdTransaccionLink") != 0;
+}
+
+// A stored or buffer line as the cost comparison of an edit sees it.
+struct Recibida {
+    QString IdProducto, IdAlmacen;
+    int IdDetalleLink = 0;
+    Cantidad base;
+    Dinero FOB, Valor, Gastos, Unidad;
+    bool igualCosto(const Recibida &o) const {
+        return FOB == o.FOB && Valor == o.Valor && Gastos == o.Gastos && Unidad == o.Unidad;
+    }
+};
+
+// Columns and their values for one statement on the header.
+struct Columnas {
+    QStringList nombres;
+    db::Parametros valores;
+    void poner(const QString &columna, const QVariant &v) {
+        nombres << columna;
+        valores.emplace_back(columna, v);
+    }
+    // What a new and an edited receipt both write: the buffer's header, active and not sent.
+    void cabecera(const Fila &h, bool nuevo, const QString &usuario, const QDateTime &ahora) {
+        for (const auto &[columna, campo] : GrabacionDeOrden::columnasComunes())
+            if (!soloDeOrden(columna) && (nuevo || !telefono(columna)))
+                poner(QLatin1String(columna), GrabacionDeOrden::valorDe(h, campo));
+        for (const char *c : columnasRecibo)
+            poner(QLatin1String(c), GrabacionDeOrden::valorDe(h, c));
+        poner(QStringLiteral("Status"), QStringLiteral("A"));
+        poner(QStringLiteral("EnviadoPorEmail"), false);
+        poner(QStringLiteral("EnviadoPorFax"), false);
+        poner(QStringLiteral("ModificadoPor"), usuario);
+        poner(QStringLiteral("ModificadoEn"), ahora);
+    }
+};
+
+Recibida recibida(const Fila &l) {
+    return {texto(l, "IdProducto"),
+            texto(l, "IdAlmacen"),
+            entero(l, "IdTransaccionDetalleLink"),
+            unidadesBase(importe(l, "Cantidad"), importe(l, "Unidad")),
+            importe(l, "FOB"),
+            importe(l, "Valor"),
+            importe(l, "Gastos"),
+            importe(l, "Unidad")};
+}
+
+} // namespace
+
+std::optional<QString> GrabacionDeRecibo::validar(const Fila &cabecera, const std::vector<Fila> &lineas,
+                                                  const Sesion &sesion) {
+    auto vacio = [&](const char *campo) { return texto(cabecera, campo).trimmed().isEmpty(); };
+    if (vacio("IdContacto")) return QStringLiteral("Debe especificar el Suplidor.");
+    if (vacio("IdMoneda")) return QStringLiteral("Debe especificar la moneda.");
+    if (vacio("IdTermino")) return QStringLiteral("Debe especificar el término.");
+    if (lineas.empty()) return QStringLiteral("Debe especificar los o el producto.");
+    const bool fiscal = sesion.ncf_Activo && sesion.EmiteNCF;
+    if (fiscal && vacio("TipoCF")) return QStringLiteral("Debe especificar el Tipo de Comprobante Fiscal (TipoCF).");
+    if (fiscal && vacio("TipoCG")) return QStringLiteral("Debe especificar el Tipo de Gasto (TipoCG).");
+    if (cabecera.value(QStringLiteral("FechaFactura")).isNull() ||
+        !cabecera.value(QStringLiteral("FechaFactura")).toDate().isValid())
+        return QStringLiteral("Debe especificar la Fecha de Facturación (Fecha Fac.).");
+    return std::nullopt;
+}
+
+bool GrabacionDeRecibo::preguntarCierre(const Fila &cabecera, bool ordenRecibida) {
+    return entero(cabecera, "IdTransaccionLink") != 0 && !ordenRecibida;
+}
+
+bool GrabacionDeRecibo::terminoDeContado(const QString &idTermino) {
+    const auto fila =
+        cx_.primeraFila(QStringLiteral("SELECT DiasVencimiento FROM Terminos WHERE IdCompania = :c AND IdTermino = :t"),
+                        {{"c", sesion_.IdCompania}, {"t", idTermino}});
+    return fila && fila->value(0).toInt() == 0;
+}
+
+std::optional<std::variant<int, QString>> GrabacionDeRecibo::buscarOrden(const QString &numero) {
+    std::vector<std::pair<int, QString>> halladas;
+    cx_.recorrer(
+        QStringLiteral("SELECT IdContacto, IdOrden, Status FROM Ordenes WHERE IdCompania = :c AND IdSucursal = "
+                       ":s AND Numero = :n AND IdDocumento = :d"),
+        {{"c", sesion_.IdCompania},
+         {"s", sesion_.IdSucursal},
+         {"n", numero.trimmed().toLongLong()},
+         {"d", IdDocumentoOrden}},
+        [&halladas](const QSqlQuery &q) { halladas.emplace_back(q.value(1).toInt(), q.value(2).toString()); });
+    if (halladas.size() != 1) return std::nullopt;
+    if (halladas.front().second == u"N")
+        return QStringLiteral("No es posible importar este documento, debido que el estado del mismo \r\nes nulo!.");
+    return halladas.front().first;
+}
+
+std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrden(int idOrden) {
+    const db::Parametros p{{"c", sesion_.IdCompania}, {"d", IdDocumentoOrden}, {"o", idOrden}};
+    const auto h = cx_.primeraFila(
+        QStringLiteral(
+            "SELECT O.*, CASE WHEN O.RecibidoEn IS NULL THEN 0 ELSE 1 END AS OrdenRecibida, COALESCE(NULLIF(O.TipoCF, "
+            "''), S.TipoCF) AS TipoCFImportado, COALESCE(NULLIF(O.NCF, ''), S.prNCF) AS NCFImportado, "
+            "COALESCE(NULLIF(O.TipoCG, ''), S.TipoCG) AS TipoCGImportado, S.IdSuplidorTipo FROM Ordenes O LEFT JOIN "
+            "Suplidores S ON S.IdCompania = O.IdCompania AND S.IdSuplidor = O.IdContacto WHERE O.IdCompania = :c AND "
+            "O.IdDocumento = :d AND O.IdOrden = :o"),
+        p);
+    if (!h) return std::nullopt;
+    OrdenImportada r;
+    // The new document keeps its own date.
+    for (const auto &[columna, campo] : GrabacionDeOrden::columnasComunes())
+        if (!soloDeOrden(columna) && QLatin1String(columna) != u"Fecha")
+            r.cabecera.insert(QLatin1String(campo), h->value(QLatin1String(columna)));
+    for (const char *c : {"TotalGastos", "Status"})
+        r.cabecera.insert(QLatin1String(c), h->value(QLatin1String(c)));
+    r.cabecera.insert(QStringLiteral("IdSucursalLink"), h->value(QStringLiteral("IdSucursal")));
+    r.cabecera.insert(QStringLiteral("IdDocumentoLink"), IdDocumentoOrden);
+    r.cabecera.insert(QStringLiteral("IdTransaccionLink"), idOrden);
+    r.cabecera.insert(QStringLiteral("TipoCF"), h->value(QStringLiteral("TipoCFImportado")));
+    r.cabecera.insert(QStringLiteral("NCF"), h->value(QStringLiteral("NCFImportado")));
+    r.cabecera.insert(QStringLiteral("TipoCG"), h->value(QStringLiteral("TipoCGImportado")));
+    r.cabecera.insert(QStringLiteral("IdContactoTipo"), h->value(QStringLiteral("IdSuplidorTipo")));
+    r.recibida = h->value(QStringLiteral("OrdenRecibida")).toInt() != 0;
+    cx_.recorrer(
+        QStringLiteral(
+            "SELECT D.IdSucursal, D.IdOrden, D.IdOrdenDetalle, D.IdAlmacen, D.IdProducto, D.ProductoNombre, "
+            "D.Cantidad, "
+            "D.rCantidad, D.IdProductoUnidad, D.Unidad, D.FOB, D.PctDescuento, D.Descuento, D.Valor, D.ConImpuesto, "
+            "D.Impuesto, D.Gastos, D.Total, D.Comentario, D.LoteNumero, D.LoteFecha, D.LoteVencimiento, D.ConSerial, "
+            "D.ConLote, D.IdContacto, D.ContactoNombre, P.GastoUltimo, P.ConInventario FROM OrdenesDetalle D LEFT "
+            "JOIN Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto WHERE D.IdCompania = :c "
+            "AND D.IdDocumento = :d AND D.IdOrden = :o AND COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0) > "
+            "COALESCE(D.rCantidad, 0) * COALESCE(D.rUnidad, 0) ORDER BY D.IdOrdenDetalle"),
+        p, [&r, &h](const QSqlQuery &q) {
+            Fila l;
+            const QSqlRecord rec = q.record();
+            for (const char *c : {"IdAlmacen", "IdProducto", "ProductoNombre", "IdProductoUnidad", "Comentario",
+                                  "LoteNumero", "LoteFecha", "LoteVencimiento", "IdContacto", "ContactoNombre"})
+                l.insert(QLatin1String(c), rec.value(QLatin1String(c)));
+            for (const char *c : {"Unidad", "FOB", "PctDescuento", "Descuento", "Valor", "Impuesto", "Total"})
+                l.insert(QLatin1String(c), QVariant::fromValue(dinero(rec.value(QLatin1String(c)))));
+            for (const char *c : {"ConImpuesto", "ConSerial", "ConLote", "ConInventario"})
+                l.insert(QLatin1String(c), rec.value(QLatin1String(c)).toInt() != 0);
+            l.insert(QStringLiteral("Cantidad"), QVariant::fromValue(dinero(rec.value(QStringLiteral("Cantidad"))) -
+                                                                     dinero(rec.value(QStringLiteral("rCantidad")))));
+            const Dinero gastos = dinero(rec.value(QStringLiteral("Gastos")));
+            l.insert(QStringLiteral("Gastos"),
+                     QVariant::fromValue(gastos.esCero() ? dinero(rec.value(QStringLiteral("GastoUltimo"))) : gastos));
+            l.insert(QStringLiteral("Factor"), QVariant::fromValue(Dinero()));
+            l.insert(QStringLiteral("IdMoneda"), h->value(QStringLiteral("IdMoneda")));
+            l.insert(QStringLiteral("IdSucursalLink"), rec.value(QStringLiteral("IdSucursal")).toInt());
+            l.insert(QStringLiteral("IdDocumentoLink"), IdDocumentoOrden);
+            l.insert(QStringLiteral("IdTransaccionLink"), rec.value(QStringLiteral("IdOrden")).toInt());
+            l.insert(QStringLiteral("IdTransaccionDetalleLink"), rec.value(QStringLiteral("IdOrdenDetalle")).toInt());
+            r.lineas.push_back(std::move(l));
+        });
+    return r;
+}
+
+void GrabacionDeRecibo::actualizarCosto(ServicioDinero &dinero, const Fila &l, const QString &idMoneda,
+                                        const QString &idMonedaDeCompra, Cantidad recibidas) {
+    precioDeCompra::LineaDeCompra linea;
+    linea.FOB = importe(l, "FOB");
+    linea.Valor = importe(l, "Valor");
+    linea.Gastos = importe(l, "Gastos");
+    // A unit without its factor has no cost per base unit: the product's costs stay.
+    const auto porUnidad = precioDeCompra::costoPorUnidadBase(linea, importe(l, "Unidad"));
+    if (!porUnidad) return;
+    const QString compania = sesion_.IdCMoneda;
+    const QString compra = idMonedaDeCompra.isEmpty() ? compania : idMonedaDeCompra;
+    auto convertir = [&dinero](const QString &origen, const QString &destino, Dinero monto) {
+        return origen == destino ? monto : dinero.convertirMoneda(origen, destino, monto);
+    };
+    auto aCompra = [&](Dinero monto) { return convertir(compania, compra, convertir(idMoneda, compania, monto)); };
+    const Dinero enCompania = convertir(idMoneda, compania, porUnidad->CostoUltimo);
+    db::spActualizaCosto(cx_, sesion_.IdCompania, texto(l, "IdProducto"), aCompra(porUnidad->FOB),
+                         sesion_.CostoEnMonedaBase ? enCompania : convertir(compania, compra, enCompania),
+                         aCompra(porUnidad->GastoUltimo), recibidas);
+}
+
+GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const std::vector<Fila> &todas,
+                                                     const std::vector<Fila> &liquidacion, int idTrabajo,
+                                                     std::optional<int> idGuardado, const Respuestas &respuestas) {
+    std::vector<Fila> lineas;
+    for (const Fila &l : todas)
+        if (!texto(l, "IdProducto").trimmed().isEmpty()) lineas.push_back(l);
+    ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
+    Numeracion numeracion(cx_, sesion_);
+    LibroInventario libro(cx_, sesion_.IdCompania);
+    db::Transaccion t(cx_);
+    const QDateTime ahora = dinero.fechaHoraServidor();
+    const bool ordenAbierta = !respuestas.ordenRecibida;
+    Grabado r;
+    r.IdTransaccion = idGuardado ? *idGuardado : idTrabajo;
+    const db::Parametros clave{
+        {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"t", r.IdTransaccion}};
+    // Ids before the number: every save locks the counter rows in the same order.
+    const int primerId =
+        lineas.empty() ? 0 : numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, int(lineas.size()));
+    std::vector<Recibida> guardadas;
+    if (idGuardado) {
+        Columnas c;
+        c.cabecera(cabecera, false, sesion_.Usuario, ahora);
+        QStringList asignar;
+        for (const QString &n : c.nombres)
+            asignar << n + QStringLiteral(" = :") + n;
+        db::Parametros p = clave;
+        p.insert(p.end(), c.valores.begin(), c.valores.end());
+        cx_.modificar(QStringLiteral("UPDATE Transacciones SET %1 WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                     "IdDocumento = :d AND IdTransaccion = :t")
+                          .arg(asignar.join(u", ")),
+                      p);
+        const auto previo = cx_.primeraFila(QStringLiteral("SELECT Numero, strNumero, NCF, TipoCF FROM Transacciones "
+                                                           "WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento "
+                                                           "= :d AND IdTransaccion = :t"),
+                                            clave);
+        r.Numero = previo->value(0).toInt();
+        r.strNumero = previo->value(1).toString();
+        r.NCF = previo->value(2).toString();
+        r.TipoCF = previo->value(3).toString();
+        // The stored lines given back: stock, the order's quantities; then they go.
+        libro.revertirLineas(IdDocumento, sesion_.IdSucursal, r.IdTransaccion, Reversion::Modificacion, ordenAbierta);
+        std::vector<Fila> anteriores;
+        cx_.recorrer(QStringLiteral("SELECT * FROM TransaccionesDetalle WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                    "IdDocumento = :d AND IdTransaccion = :t ORDER BY IdTransaccionDetalle"),
+                     clave, [&anteriores](const QSqlQuery &q) {
+                         Fila l;
+                         const QSqlRecord rec = q.record();
+                         for (const char *c : columnasLinea)
+                             l.insert(QLatin1String(c), rec.value(QLatin1String(c)));
+                         anteriores.push_back(std::move(l));
+                     });
+        for (const Fila &l : anteriores) {
+            guardadas.push_back(recibida(l));
+            if (deOrden(l)) {
+                Fila menos = l;
+                menos.insert(QStringLiteral("Cantidad"), QVariant::fromValue(-importe(l, "Cantidad")));
+                recibirEnOrden(libro, menos);
+            }
+        }
+        for (const char *tabla : {"TransaccionesDetalle", "Liquidacion"})
+            cx_.modificar(QStringLiteral("DELETE FROM %1 WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = "
+                                         ":d AND IdTransaccion = :t")
+                              .arg(QLatin1String(tabla)),
+                          clave);
+    } else {
+        r.Numero = numeracion.proximoNumero(IdDocumento, true);
+        r.strNumero = numeracion.aplicarMascarilla(IdDocumento, r.Numero);
+        const QString tipo = texto(cabecera, "TipoCF").trimmed();
+        if (tipo == u"01")
+            r.NCF = texto(cabecera, "NCF").trimmed();
+        else if (numeracion.documentoEmiteNCF(IdDocumento))
+            r.NCF = numeracion.generarNCF(tipo).NCF;
+        // The stored type follows the number, whatever the box showed.
+        r.TipoCF = r.NCF.isEmpty() ? QStringLiteral("00") : r.NCF.mid(9, 2);
+        Columnas c;
+        c.poner(QStringLiteral("IdCompania"), sesion_.IdCompania);
+        c.poner(QStringLiteral("IdSucursal"), sesion_.IdSucursal);
+        c.poner(QStringLiteral("IdTransaccion"), r.IdTransaccion);
+        c.poner(QStringLiteral("IdDocumento"), IdDocumento);
+        c.poner(QStringLiteral("Numero"), r.Numero);
+        c.poner(QStringLiteral("strNumero"), r.strNumero);
+        c.cabecera(cabecera, true, sesion_.Usuario, ahora);
+        c.poner(QStringLiteral("AgregadoPor"), sesion_.Usuario);
+        c.poner(QStringLiteral("AgregadoEn"), ahora);
+        c.poner(QStringLiteral("TipoCF"), r.TipoCF);
+        c.poner(QStringLiteral("NCF"), r.NCF.isEmpty() ? QVariant() : QVariant(r.NCF));
+        cx_.modificar(GrabacionDeOrden::insercion(QStringLiteral("Transacciones"), c.nombres), c.valores);
+    }
+
+    // The lines, each with a new id; the stock through the ledger, applied once at the end.
+    const bool desdeOrdenAbierta = entero(cabecera, "IdDocumentoLink") == IdDocumentoOrden && ordenAbierta;
+    QStringList columnas{QStringLiteral("IdCompania"), QStringLiteral("IdSucursal"), QStringLiteral("IdTransaccion"),
+                         QStringLiteral("IdTransaccionDetalle"), QStringLiteral("IdDocumento")};
+    for (const char *c : columnasLinea)
+        columnas << QLatin1String(c);
+    const QString insertarLinea = GrabacionDeOrden::insercion(QStringLiteral("TransaccionesDetalle"), columnas);
+    for (std::size_t i = 0; i < lineas.size(); ++i) {
+        const Fila &l = lineas[i];
+        db::Parametros p{{"IdCompania", sesion_.IdCompania},
+                         {"IdSucursal", sesion_.IdSucursal},
+                         {"IdTransaccion", r.IdTransaccion},
+                         {"IdTransaccionDetalle", primerId + int(i)},
+                         {"IdDocumento", IdDocumento}};
+        for (const char *c : columnasLinea)
+            p.emplace_back(QLatin1String(c), GrabacionDeOrden::valorDe(l, c));
+        cx_.modificar(insertarLinea, p);
+        libro.grabarLinea(IdDocumento, texto(l, "IdAlmacen"), texto(l, "IdProducto"), importe(l, "Cantidad"),
+                          importe(l, "Unidad"), desdeOrdenAbierta);
+    }
+    // The order lines in their own order, so that receipts of one order never wait on each other
+    // in a circle.
+    std::vector<const Fila *> aOrden;
+    for (const Fila &l : lineas)
+        if (deOrden(l)) aOrden.push_back(&l);
+    std::stable_sort(aOrden.begin(), aOrden.end(), [](const Fila *a, const Fila *b) {
+        return std::pair(entero(*a, "IdTransaccionLink"), entero(*a, "IdTransaccionDetalleLink")) <
+               std::pair(entero(*b, "IdTransaccionLink"), entero(*b, "IdTransaccionDetalleLink"));
+    });
+    for (const Fila *l : aOrden)
+        recibirEnOrden(libro, *l);
+    if (respuestas.cerrarOrden && entero(cabecera, "IdDocumentoLink") == IdDocumentoOrden)
+        libro.cerrarOrden(entero(cabecera, "IdSucursalLink"), entero(cabecera, "IdTransaccionLink"), sesion_.Usuario);
+
+    // The costs by product, before the stock moves: the stock read is the stock before. The purchase
+    // currency comes from the product itself, so a line without a stock row still has one.
+    std::vector<const Fila *> porProducto;
+    QStringList marcas;
+    db::Parametros productos{{"c", sesion_.IdCompania}};
+    for (const Fila &l : lineas) {
+        porProducto.push_back(&l);
+        const QString marca = QStringLiteral("p%1").arg(marcas.size());
+        marcas << QLatin1Char(':') + marca;
+        productos.emplace_back(marca, texto(l, "IdProducto"));
+    }
+    std::stable_sort(porProducto.begin(), porProducto.end(),
+                     [](const Fila *a, const Fila *b) { return texto(*a, "IdProducto") < texto(*b, "IdProducto"); });
+    QHash<QString, QString> monedasDeCompra;
+    if (!lineas.empty())
+        cx_.recorrer(QStringLiteral("SELECT IdProducto, IdMonedaDeCompra FROM Productos WHERE IdCompania = :c AND "
+                                    "IdProducto IN (%1)")
+                         .arg(marcas.join(u", ")),
+                     productos, [&monedasDeCompra](const QSqlQuery &q) {
+                         monedasDeCompra.insert(q.value(0).toString(), q.value(1).toString());
+                     });
+    const QString moneda = texto(cabecera, "IdMoneda");
+    LoteDeTasas tasas(dinero);
+    for (const Fila *l : porProducto) {
+        const Recibida nueva = recibida(*l);
+        const auto compra = monedasDeCompra.constFind(nueva.IdProducto);
+        if (compra == monedasDeCompra.cend()) continue;
+        Cantidad recibidas = nueva.base;
+        if (idGuardado) {
+            // An edit moves the average only by what changed on the line.
+            const auto igual = std::find_if(guardadas.begin(), guardadas.end(), [&nueva](const Recibida &g) {
+                return g.IdProducto == nueva.IdProducto && g.IdAlmacen == nueva.IdAlmacen &&
+                       g.IdDetalleLink == nueva.IdDetalleLink;
+            });
+            if (igual != guardadas.end()) {
+                recibidas = nueva.base - igual->base;
+                const bool sinCambio = recibidas.esCero() && igual->igualCosto(nueva);
+                guardadas.erase(igual);
+                if (sinCambio) continue;
+            }
+        } else {
+            cx_.modificar(QStringLiteral("UPDATE Productos SET FechaUltCompra = :f WHERE IdCompania = :c AND "
+                                         "IdProducto = :p"),
+                          {{"f", cabecera.value(QStringLiteral("FechaFactura"))},
+                           {"c", sesion_.IdCompania},
+                           {"p", nueva.IdProducto}});
+        }
+        actualizarCosto(dinero, *l, moneda, *compra, recibidas);
+    }
+    libro.aplicar(Negativos::Permitir);
+
+    // The expense lines.
+    QStringList gasto{QStringLiteral("IdCompania"), QStringLiteral("IdSucursal"), QStringLiteral("IdTransaccion"),
+                      QStringLiteral("IdDocumento")};
+    for (const char *c : columnasLiquidacion)
+        gasto << QLatin1String(c);
+    const QString insertarGasto = GrabacionDeOrden::insercion(QStringLiteral("Liquidacion"), gasto);
+    for (const Fila &g : liquidacion) {
+        if (texto(g, "IdSuplidor").trimmed().isEmpty()) continue;
+        db::Parametros p{{"IdCompania", sesion_.IdCompania},
+                         {"IdSucursal", sesion_.IdSucursal},
+                         {"IdTransaccion", r.IdTransaccion},
+                         {"IdDocumento", IdDocumento}};
+        for (const char *c : columnasLiquidacion)
+            p.emplace_back(QLatin1String(c), GrabacionDeOrden::valorDe(g, c));
+        cx_.modificar(insertarGasto, p);
+    }
+    libro.grabarSeriales(sesion_.IdSucursal, IdDocumento, r.IdTransaccion, idTrabajo);
+    t.confirmar();
+    return r;
+}
+
+void GrabacionDeRecibo::recibirEnOrden(LibroInventario &libro, const Fila &l) {
+    const int sucursal = entero(l, "IdSucursalLink"), orden = entero(l, "IdTransaccionLink"),
+              detalle = entero(l, "IdTransaccionDetalleLink");
+    const auto unidadDeOrden = cx_.primeraFila(
+        QStringLiteral("SELECT IdProductoUnidad, Unidad FROM OrdenesDetalle WHERE IdCompania = :c AND IdSucursal = :s "
+                       "AND IdDocumento = :d AND IdOrden = :o AND IdOrdenDetalle = :l"),
+        {{"c", sesion_.IdCompania}, {"s", sucursal}, {"d", IdDocumentoOrden}, {"o", orden}, {"l", detalle}});
+    if (!unidadDeOrden) return;
+    const Dinero factor = dinero(unidadDeOrden->value(1));
+    // The received base units in the order line's own unit, so that its pending stays exact.
+    if (factor.esCero())
+        return libro.recibirEnOrden(sucursal, orden, detalle, importe(l, "Cantidad"), texto(l, "IdProductoUnidad"),
+                                    importe(l, "Unidad"));
+    libro.recibirEnOrden(sucursal, orden, detalle, unidadesBase(importe(l, "Cantidad"), importe(l, "Unidad")) / factor,
+                         unidadDeOrden->value(0).toString(), factor);
+}
+
+} // namespace velmar

@@ -1,0 +1,86 @@
+#pragma once
+// The goods receipt's writes: the import of a purchase order's pending lines, and the save of a
+// new or modified receipt in one transaction (ids, number and NCF, header and lines, stock through
+// the stock ledger, the product costs, the order's received quantities and its closing, the
+// expense lines and the serial numbers). No window: refusals come back as values.
+#include "Conexion.h"
+#include "PrecioDeCompra.h"
+#include "Sesion.h"
+
+#include <QHash>
+#include <QVariant>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace velmar {
+
+class LibroInventario;
+class ServicioDinero;
+
+class GrabacionDeRecibo {
+public:
+    static constexpr int IdDocumento = 9, IdDocumentoPago = 10, IdDocumentoOrden = 11;
+    // Position of the receipt in the purchasing rights strings (eCompras, bCompras).
+    static constexpr int PosicionDerechos = 4;
+
+    // A buffer row: field name to value, with the window's buffer names.
+    using Fila = QHash<QString, QVariant>;
+    struct Grabado {
+        int IdTransaccion = 0;
+        int Numero = 0;
+        QString strNumero, NCF, TipoCF;
+    };
+    // What the user answered before the save began.
+    struct Respuestas {
+        bool ordenRecibida = false; // the linked order was closed when imported or loaded
+        bool cerrarOrden = false;   // "Desea marcar esta orden como recibida?" answered yes
+    };
+    struct OrdenImportada {
+        Fila cabecera;
+        std::vector<Fila> lineas;
+        bool recibida = false;
+    };
+
+    GrabacionDeRecibo(db::Conexion &c, Sesion sesion) : cx_(c), sesion_(std::move(sesion)) {}
+
+    // The checks of the save in their order on the header and the lines with a product; the first
+    // refusal's text.
+    static std::optional<QString> validar(const Fila &cabecera, const std::vector<Fila> &lineas, const Sesion &sesion);
+    // Whether the save asks to close the linked order: it has one and it is still open.
+    static bool preguntarCierre(const Fila &cabecera, bool ordenRecibida);
+    // The term pays at once (its DiasVencimiento is 0): the payment dialog comes before the save.
+    bool terminoDeContado(const QString &idTermino);
+
+    // The purchase order of the session's branch with that number: its IdOrden, or the refusal's
+    // text (void); nothing when not exactly one answers.
+    std::optional<std::variant<int, QString>> buscarOrden(const QString &numero);
+    // The order's header in the receipt's names (linked to it, the supplier's fiscal data where the
+    // order has none) and its lines still pending, each with what is left to receive in the
+    // order's unit and linked to its order line. Nothing when the order is not there.
+    std::optional<OrdenImportada> importarOrden(int idOrden);
+
+    // Writes the receipt in one transaction. `idGuardado` is the receipt loaded for modification
+    // (its stored lines are given back first; number and NCF stay); `idTrabajo` keys the serial
+    // numbers in the work table. Database errors are thrown and everything is rolled back.
+    Grabado grabar(const Fila &cabecera, const std::vector<Fila> &lineas, const std::vector<Fila> &liquidacion,
+                   int idTrabajo, std::optional<int> idGuardado, const Respuestas &respuestas);
+
+    // The company's switches of the landed cost.
+    static precioDeCompra::ReglasDeRecibo reglas(const Sesion &sesion) {
+        return {sesion.ConLiquidacion, sesion.CostoPorFactor};
+    }
+
+private:
+    // The product costs of one line, per base unit, into the product's purchase currency.
+    void actualizarCosto(ServicioDinero &dinero, const Fila &linea, const QString &idMoneda,
+                         const QString &idMonedaDeCompra, Cantidad recibidas);
+    // The order line the receipt line comes from: its received quantity moved by the line's base
+    // units, in the order line's unit and factor.
+    void recibirEnOrden(LibroInventario &libro, const Fila &linea);
+
+    db::Conexion &cx_;
+    Sesion sesion_;
+};
+
+} // namespace velmar

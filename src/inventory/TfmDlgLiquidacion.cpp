@@ -1,0 +1,135 @@
+#include "TfmDlgLiquidacion.h"
+
+#include "ConjuntoDatos.h"
+#include "Formato.h"
+#include "GrillaLineas.h"
+#include "Mensajes.h"
+#include "TDM.h"
+#include "TfmDlgBuscarSuplidor.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+
+namespace velmar {
+
+namespace {
+const QStringList columnas{"IdSuplidor", "SuplidorNombre", "IdLiquidacionGasto", "IdMoneda", "IdTermino",
+                           "Valor",      "Total"};
+Dinero dinero(const QVariant &v) { return Dinero::desdeVariant(v); }
+} // namespace
+
+TfmDlgLiquidacion::TfmDlgLiquidacion(TDM &tdm, ConjuntoDatos &gastos, std::function<void()> nuevoGasto,
+                                     QString idMoneda, QString idTermino, QWidget *padre)
+    : QDialog(padre), tdm_(tdm), gastos_(gastos), nuevoGasto_(std::move(nuevoGasto)), idMoneda_(std::move(idMoneda)),
+      idTermino_(std::move(idTermino)) {
+    setObjectName(QStringLiteral("TfmDlgLiquidacion"));
+    setWindowTitle(QStringLiteral("Liquidación"));
+    auto *caja = new QVBoxLayout(this);
+    gridLiquidacion = new GrillaLineas(gastos_, this);
+    gridLiquidacion->setObjectName(QStringLiteral("gridLiquidacion"));
+    for (int c = 0; c < int(gastos_.campos().size()); ++c)
+        gridLiquidacion->setColumnHidden(c, !columnas.contains(gastos_.campos()[size_t(c)].nombre));
+    gridLiquidacion->setSoloLectura(QStringLiteral("Total"));
+    gridLiquidacion->alCambiarCelda = [this](int, const QString &campo) { celdaCambiada(campo); };
+    caja->addWidget(gridLiquidacion);
+    auto *pie = new QHBoxLayout;
+    lblTotal = new QLabel(this);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    bbOK = new QPushButton(QStringLiteral("OK"), this);
+    bbOK->setObjectName(QStringLiteral("bbOK"));
+    connect(bbOK, &QPushButton::clicked, this, [this] {
+        quitarSinSuplidor();
+        accept();
+    });
+    pie->addWidget(lblTotal);
+    pie->addStretch();
+    pie->addWidget(bbOK);
+    caja->addLayout(pie);
+}
+
+int TfmDlgLiquidacion::Mostrar() {
+    gastos_.agregar();
+    nuevoGasto_();
+    CalcularTotales();
+    gridLiquidacion->setCurrentIndex(gridLiquidacion->model()->index(
+        std::max(gastos_.actual(), 0), gastos_.indiceCampo(QStringLiteral("IdSuplidor"))));
+    gridLiquidacion->setFocus();
+    const int r = Mensajes::ejecutar(*this);
+    quitarSinSuplidor();
+    return r;
+}
+
+void TfmDlgLiquidacion::celdaCambiada(const QString &campo) {
+    if (campo == u"IdSuplidor") return CargarSuplidor();
+    if (campo == u"SuplidorNombre" && gastos_.valor(QStringLiteral("IdSuplidor")).toString().trimmed().isEmpty())
+        return BuscarSuplidor(1);
+    if (campo == u"IdLiquidacionGasto") {
+        if (gastos_.valor(QStringLiteral("IdTermino")).toString().isEmpty())
+            gastos_.setValor(QStringLiteral("IdTermino"), idTermino_);
+        if (gastos_.valor(QStringLiteral("IdMoneda")).toString().isEmpty())
+            gastos_.setValor(QStringLiteral("IdMoneda"), idMoneda_);
+    }
+    if (campo == u"Valor" || campo == u"Cantidad")
+        gastos_.setValor(QStringLiteral("Total"),
+                         QVariant::fromValue(dinero(gastos_.valor(QStringLiteral("Cantidad"))) *
+                                             dinero(gastos_.valor(QStringLiteral("Valor")))));
+}
+
+void TfmDlgLiquidacion::CargarSuplidor() {
+    const QString codigo = gastos_.valor(QStringLiteral("IdSuplidor")).toString().trimmed();
+    if (codigo.isEmpty()) return;
+    std::vector<QSqlRecord> filas;
+    tdm_.Velmar().recorrer(QStringLiteral("SELECT IdSuplidor, SuplidorNombre, IdMoneda, IdTermino FROM Suplidores "
+                                          "WHERE IdCompania = :c AND IdSuplidor = :s"),
+                           {{"c", tdm_.Sesion.IdCompania}, {"s", codigo}},
+                           [&filas](const QSqlQuery &q) { filas.push_back(q.record()); });
+    if (filas.size() != 1) return BuscarSuplidor(0);
+    const QSqlRecord &r = filas.front();
+    gastos_.setValor(QStringLiteral("IdSuplidor"), r.value(0).toString());
+    gastos_.setValor(QStringLiteral("SuplidorNombre"), r.value(1).toString());
+    if (!r.value(2).toString().isEmpty()) gastos_.setValor(QStringLiteral("IdMoneda"), r.value(2).toString());
+    if (!r.value(3).toString().isEmpty()) gastos_.setValor(QStringLiteral("IdTermino"), r.value(3).toString());
+}
+
+void TfmDlgLiquidacion::BuscarSuplidor(int Modo) {
+    TfmDlgBuscarSuplidor d(tdm_, this);
+    d.Buscar(Modo, gastos_.valor(QLatin1String(Modo == 0 ? "IdSuplidor" : "SuplidorNombre")).toString(), true);
+    if (!gastos_.editando()) gastos_.editar();
+    gastos_.setValor(QStringLiteral("IdSuplidor"), d.IdSuplidor);
+    if (d.IdSuplidor.isEmpty()) {
+        gastos_.setValor(QStringLiteral("SuplidorNombre"), QString());
+        return;
+    }
+    CargarSuplidor();
+}
+
+void TfmDlgLiquidacion::CalcularTotales() {
+    Dinero suma;
+    const int cantidad = gastos_.indiceCampo(QStringLiteral("Cantidad")),
+              valor = gastos_.indiceCampo(QStringLiteral("Valor"));
+    for (int i = 0; i < gastos_.filasLeidas(); ++i)
+        suma += dinero(gastos_.valorFila(i, cantidad)) * dinero(gastos_.valorFila(i, valor));
+    lblTotal->setText(formatear(QVariant::fromValue(suma), QStringLiteral("#,##0.00")));
+}
+
+void TfmDlgLiquidacion::quitarSinSuplidor() {
+    if (gastos_.editando()) {
+        if (gastos_.valor(QStringLiteral("IdSuplidor")).toString().trimmed().isEmpty())
+            gastos_.cancelar();
+        else
+            gridLiquidacion->grabarLinea();
+    }
+    const int suplidor = gastos_.indiceCampo(QStringLiteral("IdSuplidor"));
+    for (int i = gastos_.filasLeidas() - 1; i >= 0; --i)
+        if (gastos_.valorFila(i, suplidor).toString().trimmed().isEmpty()) {
+            gastos_.ir(i);
+            gastos_.borrar();
+        }
+    CalcularTotales();
+}
+
+} // namespace velmar

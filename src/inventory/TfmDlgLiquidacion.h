@@ -1,0 +1,46 @@
+#pragma once
+// "Liquidación": the landed-cost expense lines of a goods receipt, one per expense supplier and
+// kind, edited in place in the receipt window's buffer.
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace velmar {
+
+class ConjuntoDatos;
+class GrillaLineas;
+class TDM;
+
+class TfmDlgLiquidacion : public QDialog {
+    Q_OBJECT
+public:
+    // `nuevoGasto` gives a new expense line its defaults (id, keys, quantity 1).
+    TfmDlgLiquidacion(TDM &tdm, ConjuntoDatos &gastos, std::function<void()> nuevoGasto, QString idMoneda,
+                      QString idTermino, QWidget *padre = nullptr);
+
+    // Appends a new expense line and shows the dialog modally.
+    int Mostrar();
+    // Total := Cantidad x Valor on every line; the sum below the grid.
+    void CalcularTotales();
+    // The supplier code of the current line looked up; the search opens unless exactly one answers.
+    void CargarSuplidor();
+    void BuscarSuplidor(int Modo);
+
+    GrillaLineas *gridLiquidacion;
+    QLabel *lblTotal;
+    QPushButton *bbOK;
+
+private:
+    // Lines without a supplier go.
+    void quitarSinSuplidor();
+    void celdaCambiada(const QString &campo);
+
+    TDM &tdm_;
+    ConjuntoDatos &gastos_;
+    std::function<void()> nuevoGasto_;
+    QString idMoneda_, idTermino_;
+};
+
+} // namespace velmar

@@ -1,0 +1,412 @@
+#include "TfmReciboDeMercancia.h"
+
+#include "CajaCodigo.h"
+#include "CajaFecha.h"
+#include "ComboConsulta.h"
+#include "EnlaceDatos.h"
+#include "GrabacionDeOrden.h"
+#include "GrabacionDeRecibo.h"
+#include "GrillaLineas.h"
+#include "Mensajes.h"
+#include "PiezasDeVentana.h"
+#include "ServicioDinero.h"
+#include "TDM.h"
+#include "TfmDlgFiltro.h"
+#include "TfmDlgLiquidacion.h"
+#include "TfmDlgPagoDinamico.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QToolButton>
+
+namespace velmar {
+
+namespace {
+
+using T = Campo::Tipo;
+
+Dinero dinero(const QVariant &v) { return Dinero::desdeVariant(v); }
+
+std::vector<Campo> campos(std::initializer_list<const char *> nombres, T tipo) {
+    std::vector<Campo> c;
+    for (const char *n : nombres)
+        c.emplace_back(QString::fromLatin1(n), tipo);
+    return c;
+}
+
+template <class... V> std::vector<Campo> unir(std::vector<Campo> a, V... resto) {
+    (a.insert(a.end(), resto.begin(), resto.end()), ...);
+    return a;
+}
+
+} // namespace
+
+TfmOrdenDeCompra::PerfilDeCompra TfmReciboDeMercancia::perfil(const Sesion &s) {
+    PerfilDeCompra p;
+    p.IdDocumento = IdDocumento;
+    p.IdVentana = 104;
+    p.nombre = QStringLiteral("TfmReciboDeMercancia");
+    p.caption = QStringLiteral("Recibo de Mercancía");
+    p.titulo = QStringLiteral("RECIBO DE MERCANCIA");
+    p.campoLinea = QStringLiteral("IdTransaccionDetalle");
+    p.cabeceraExtra =
+        unir(campos({"TipoCF", "NCF", "TipoCG"}, T::Texto),
+             campos({"IdSucursalLink", "IdDocumentoLink", "IdTransaccionLink", "IdTransaccion"}, T::Entero));
+    p.lineasExtra =
+        unir(campos({"IdSucursalLink", "IdDocumentoLink", "IdTransaccionLink", "IdTransaccionDetalleLink"}, T::Entero),
+             campos({"LoteNumero", "ProductoIdMoneda"}, T::Texto), campos({"LoteFecha", "LoteVencimiento"}, T::Fecha),
+             campos({"ProductoTasa"}, T::Dinero));
+    // Who sees costs sees the prices; with a global cost only the FOB, as the cost.
+    p.columnas = {"IdProducto", "ProductoNombre", "IdAlmacen", "IdContacto", "Cantidad", "IdProductoUnidad"};
+    if (s.PuedeVerCostos) {
+        p.columnas << QStringLiteral("FOB");
+        if (!s.RecMercCostoGlobal) {
+            p.columnas << QStringLiteral("PctDescuento") << QStringLiteral("Gastos") << QStringLiteral("Valor")
+                       << QStringLiteral("Impuesto");
+            if (s.CostoPorFactor) p.columnas << QStringLiteral("Factor");
+        }
+        p.columnas << QStringLiteral("Total");
+    }
+    return p;
+}
+
+TfmReciboDeMercancia::TfmReciboDeMercancia(TDM &tdm, QWidget *padre)
+    : TfmOrdenDeCompra(tdm, perfil(tdm.Sesion), padre), filas_(tdm.Velmar(), tdm.Sesion) {
+    const Sesion &s = tdm_.Sesion;
+    // The column whose Tab or Enter appends a line, by what the role sees.
+    if (s.PuedeVerCostos && !s.RecMercCostoGlobal)
+        columnaQueAgrega_ = s.ConLiquidacion   ? QStringLiteral("PctDescuento")
+                            : s.CostoPorFactor ? QStringLiteral("Factor")
+                                               : QStringLiteral("Gastos");
+    else if (s.PuedeVerCostos)
+        columnaQueAgrega_ = QStringLiteral("FOB");
+    else if (!s.RecMercCostoGlobal)
+        columnaQueAgrega_ = QStringLiteral("IdProductoUnidad");
+    else
+        columnaQueAgrega_.clear();
+    if (s.ConLiquidacion || s.CostoPorFactor) gridLineas->setSoloLectura(QStringLiteral("Gastos"));
+    for (const char *n : {"lblTotalDescuento", "lblTotalImpuesto", "lblTotalGeneral", "lblSubTotal"})
+        if (auto *l = findChild<QLabel *>(QLatin1String(n))) l->setVisible(s.PuedeVerCostos);
+    dxLiquidacion = new ConjuntoDatos(
+        nullptr, QStringLiteral("dxLiquidacion"),
+        unir(campos({"IdLiquidacion", "IdCompania", "IdSucursal", "IdTransaccion", "IdDocumento"}, T::Entero),
+             std::vector<Campo>{Campo(QStringLiteral("IdSuplidor"), T::Texto, QStringLiteral("Suplidor")),
+                                Campo(QStringLiteral("SuplidorNombre"), T::Texto, QStringLiteral("Nombre")),
+                                Campo(QStringLiteral("IdLiquidacionGasto"), T::Texto, QStringLiteral("Gasto")),
+                                Campo(QStringLiteral("IdMoneda"), T::Texto, QStringLiteral("Moneda")),
+                                Campo(QStringLiteral("IdTermino"), T::Texto, QStringLiteral("Término")),
+                                Campo(QStringLiteral("Cantidad"), T::Dinero),
+                                Campo(QStringLiteral("Valor"), T::Dinero, QStringLiteral("Valor")),
+                                Campo(QStringLiteral("Total"), T::Dinero, QStringLiteral("Total"))}),
+        this);
+    dxLiquidacion->abrir();
+    armarRecibo();
+}
+
+TfmReciboDeMercancia::~TfmReciboDeMercancia() {
+    try {
+        filas_.borrar();
+    } catch (const std::exception &) {
+        // The connection went first: the rows are the next start's to clear.
+    }
+}
+
+void TfmReciboDeMercancia::armarRecibo() {
+    // What only the order has.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{sbEnviarA, sbEmbarcador, cmbFormaDeEnvio, dxFechaComprometida, sbDim}) {
+        w->setVisible(false);
+        for (QLabel *l : findChildren<QLabel *>())
+            if (l->buddy() == w) l->setVisible(false);
+    }
+    auto *fila = new QHBoxLayout;
+    cmbTipoCF = new QComboBox(this);
+    cmbTipoCF->setObjectName(QStringLiteral("cmbTipoCF"));
+    cmbTipoCF->addItem(QStringLiteral("Sin Comprobante Fiscal"), QStringLiteral("00"));
+    tdm_.Velmar().recorrer(QStringLiteral("SELECT TipoCF, TipoCFNombre FROM ncf_TiposCF WHERE IdCompania = :c AND "
+                                          "TipoCF IN ('01', '11') ORDER BY TipoCF"),
+                           {{"c", tdm_.Sesion.IdCompania}}, [this](const QSqlQuery &q) {
+                               cmbTipoCF->addItem(q.value(1).toString(), q.value(0).toString());
+                           });
+    connect(cmbTipoCF, &QComboBox::activated, this, [this](int i) {
+        if (dxDatos->editando()) dxDatos->setValor(QStringLiteral("TipoCF"), cmbTipoCF->itemData(i).toString());
+    });
+    dxNCF = piezasDeVentana::texto(this, *enlace_, "NCF");
+    dxNCF->setMaxLength(19);
+    cmbTipoCG =
+        piezasDeVentana::lista(this, *listas_, "TipoCG",
+                               ListaConsulta::deCompania("ncf_TiposCG", "TipoCG", "TipoCGNombre", {},
+                                                         {QStringLiteral("TipoCG"), QStringLiteral("TipoCGNombre")}));
+    sbOrden = piezasDeVentana::boton(this, "sbOrden", QStringLiteral("Orden"));
+    connect(sbOrden, &QToolButton::clicked, this, [this] { sbOrdenClick(); });
+    spLiquidacion = piezasDeVentana::boton(this, "spLiquidacion", QStringLiteral("Liquidación"));
+    connect(spLiquidacion, &QToolButton::clicked, this, [this] { spLiquidacionClick(); });
+    ceFactor = new QLineEdit(this);
+    ceFactor->setObjectName(QStringLiteral("ceFactor"));
+    sbFactor = piezasDeVentana::boton(this, "sbFactor", QStringLiteral("Factor"));
+    connect(sbFactor, &QToolButton::clicked, this, [this] { sbFactorClick(); });
+    ceFactor->setVisible(tdm_.Sesion.CostoPorFactor);
+    sbFactor->setVisible(tdm_.Sesion.CostoPorFactor);
+    const std::pair<const char *, QWidget *> piezas[] = {
+        {"Tipo CF:", cmbTipoCF}, {"NCF:", dxNCF}, {"Tipo CG:", cmbTipoCG}};
+    for (const auto &[etiqueta, w] : piezas) {
+        auto *l = new QLabel(QString::fromUtf8(etiqueta), this);
+        l->setBuddy(w);
+        fila->addWidget(l);
+        fila->addWidget(w);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{sbOrden, spLiquidacion, ceFactor, sbFactor})
+        fila->addWidget(w);
+    fila->addStretch();
+    auto *caja = qobject_cast<QBoxLayout *>(layout());
+    caja->insertLayout(std::max(caja->indexOf(gridLineas) - 1, 0), fila);
+    connect(dxDatos, &ConjuntoDatos::registroCambiado, this, [this] {
+        mostrarTipoCF();
+        HabilitarNCF();
+    });
+}
+
+void TfmReciboDeMercancia::mostrarTipoCF() {
+    const int i = cmbTipoCF->findData(texto("TipoCF"));
+    if (i != cmbTipoCF->currentIndex()) cmbTipoCF->setCurrentIndex(i);
+}
+
+void TfmReciboDeMercancia::HabilitarNCF() {
+    const QString tipo = texto("TipoCF");
+    dxNCF->setEnabled(tipo == u"00" || tipo == u"01");
+}
+
+void TfmReciboDeMercancia::nuevoRegistro() {
+    TfmOrdenDeCompra::nuevoRegistro();
+    OrdenRecibida = false;
+    UltimoIdLiquidacion = 0;
+    if (dxLiquidacion->editando()) dxLiquidacion->cancelar();
+    while (!dxLiquidacion->vacio()) {
+        dxLiquidacion->primero();
+        dxLiquidacion->borrar();
+    }
+    // The header is on the server from the start, under a work id of its own.
+    const int id = filas_.nuevoDocumento(IdDocumento, QDateTime(fechaPorDefecto_, QTime(0, 0)));
+    dxDatos->setValor(QStringLiteral("IdTransaccion"), id);
+    dxDatos->setValor(QStringLiteral("TipoCF"), QStringLiteral("01"));
+    cmbContactoCodigo->setEnabled(true);
+    txtContactoNombre->setEnabled(true);
+}
+
+void TfmReciboDeMercancia::suplidorCargado(const QSqlRecord &suplidor) {
+    dxDatos->setValor(QStringLiteral("TipoCF"), suplidor.value(QStringLiteral("TipoCF")).toString());
+    dxDatos->setValor(QStringLiteral("NCF"), suplidor.value(QStringLiteral("prNCF")).toString());
+    dxDatos->setValor(QStringLiteral("TipoCG"), suplidor.value(QStringLiteral("TipoCG")).toString());
+}
+
+void TfmReciboDeMercancia::CalcularTotales() {
+    if (!dxDatos->editando() || (dxDetalle->vacio() && !dxDetalle->editando())) return;
+    if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+    const QString moneda = texto("IdMoneda");
+    Dinero liquidacion;
+    if (tdm_.Sesion.ConLiquidacion) try {
+            for (int i = 0; i < dxLiquidacion->filasLeidas(); ++i)
+                liquidacion += tdm_.ConvertirMoneda(
+                    dxLiquidacion->valorFila(i, dxLiquidacion->indiceCampo(QStringLiteral("IdMoneda"))).toString(),
+                    moneda, dinero(dxLiquidacion->valorFila(i, dxLiquidacion->indiceCampo(QStringLiteral("Total")))));
+        } catch (const ErrorTasa &e) { Mensajes::advertencia(e.mensaje()); }
+    const int actual = dxDetalle->actual();
+    std::vector<precioDeCompra::LineaDeRecibo> lineas;
+    for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
+        dxDetalle->ir(i);
+        precioDeCompra::LineaDeRecibo r{lineaActual(), dinero(dxDetalle->valor(QStringLiteral("Factor")))};
+        r.linea.Gastos = dinero(dxDetalle->valor(QStringLiteral("Gastos")));
+        lineas.push_back(r);
+    }
+    const precioDeCompra::TotalesDeRecibo t = precioDeCompra::calcularTotalesDeRecibo(
+        lineas, liquidacion, GrabacionDeRecibo::reglas(tdm_.Sesion), dinero(dxDatos->valor(QStringLiteral("Tasa"))),
+        dinero(dxDatos->valor(QStringLiteral("pctImpuesto"))),
+        precioDeCompra::suplidorInternacional(texto("IdContactoTipo")), tdm_.Sesion.DecimalesEnValores);
+    for (int i = 0; i < int(lineas.size()); ++i)
+        escribirImportes(i, lineas[size_t(i)].linea);
+    if (actual >= 0 && actual < dxDetalle->filasLeidas()) dxDetalle->ir(actual);
+    ponerTotales(t, t.TotalGastos);
+}
+
+std::vector<TfmOrdenDeCompra::Fila> TfmReciboDeMercancia::filasDe(const ConjuntoDatos &d) const {
+    std::vector<Fila> filas;
+    for (int i = 0; i < d.filasLeidas(); ++i)
+        filas.push_back(filaDe(d, i));
+    return filas;
+}
+
+bool TfmReciboDeMercancia::ValidarPago() {
+    if (!GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion).terminoDeContado(texto("IdTermino"))) return true;
+    precioDeCompra::TotalesDeRecibo t;
+    t.TotalGeneral = dinero(dxDatos->valor(QStringLiteral("TotalGeneral")));
+    t.TotalGastos = dinero(dxDatos->valor(QStringLiteral("TotalGastos")));
+    const Dinero monto = precioDeCompra::montoDelSuplidor(t, GrabacionDeRecibo::reglas(tdm_.Sesion));
+    TfmDlgPagoDinamico d(tdm_, this);
+    if (d.Mostrar(texto("ContactoNombre"), QString(), monto, monto) != QDialog::Accepted) return false;
+    const PagoDeMostrador pago = d.Pago();
+    dxDatos->setValor(QStringLiteral("MontoAPagar"),
+                      QVariant::fromValue(leerImporte(pago.MontoAPagar).value_or(Dinero())));
+    dxDatos->setValor(QStringLiteral("ReferenciaDePago"), pago.ReferenciaDePago);
+    if (!pago.FormaDePago.isEmpty()) dxDatos->setValor(QStringLiteral("FormaDePago"), pago.FormaDePago);
+    if (!pago.Banco.isEmpty()) dxDatos->setValor(QStringLiteral("Banco"), pago.Banco);
+    return true;
+}
+
+bool TfmReciboDeMercancia::Grabar() {
+    if (EnProceso() || !dxDatos->editando()) return false;
+    if (dxDetalle->editando() && !gridLineas->grabarLinea()) return false;
+    const auto guardia = control.procesar();
+    QuitarLineasVacias();
+    Fila cabecera = filaDeCabecera();
+    const std::vector<Fila> lineas = filasDe(*dxDetalle);
+    if (const auto rechazo = GrabacionDeRecibo::validar(cabecera, lineas, tdm_.Sesion)) {
+        Mensajes::advertencia(*rechazo);
+        return false;
+    }
+    if (!ValidarPago()) {
+        cmbTermino->setFocus();
+        return false;
+    }
+    cabecera = filaDeCabecera();
+    GrabacionDeRecibo::Respuestas respuestas{OrdenRecibida, false};
+    if (GrabacionDeRecibo::preguntarCierre(cabecera, OrdenRecibida))
+        respuestas.cerrarOrden = Mensajes::confirmar(QStringLiteral("Desea marcar esta orden como recibida?"));
+    return grabarYEmpezarOtro(QStringLiteral("ReciboDeMercancia"), [&] {
+        GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion)
+            .grabar(cabecera, lineas, filasDe(*dxLiquidacion), IdTransaccionTemp(), filas_.idGuardado(), respuestas);
+        return true;
+    });
+}
+
+TfmOrdenDeCompra::Fila TfmReciboDeMercancia::filaDeCabecera() const {
+    Fila f;
+    for (const Campo &c : dxDatos->campos())
+        f.insert(c.nombre, dxDatos->valor(c.nombre));
+    return f;
+}
+
+void TfmReciboDeMercancia::sbOrdenClick() {
+    if (EnProceso()) return;
+    if (!Nuevo()) {
+        Mensajes::advertencia(QStringLiteral("Para importar un Orden debe realizarse en una nueva transacción."));
+        return;
+    }
+    if (!dxDetalle->vacio() || dxDetalle->editando()) {
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return;
+        NuevoDocumento();
+    }
+    PeticionBusqueda peticion;
+    peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
+    peticion.IdDocumento = IdDocumentoOrden;
+    peticion.Texto = BuscadorDocumentos::RecMerc;
+    const std::optional<DocumentoHallado> hallado = BuscarDocumentoGuardado(peticion);
+    if (!hallado) return;
+    const auto orden = GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion).buscarOrden(QString::number(hallado->Numero));
+    if (!orden) return;
+    if (const QString *rechazo = std::get_if<QString>(&*orden)) {
+        Mensajes::informacion(*rechazo);
+        return;
+    }
+    CargarDocumento(std::get<int>(*orden), IdDocumentoOrden);
+}
+
+void TfmReciboDeMercancia::CargarDocumento(int IdTransaccion, int IdDocumentoACargar) {
+    if (IdDocumentoACargar != IdDocumentoOrden) return cargarGuardado(IdTransaccion);
+    const auto orden = GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion).importarOrden(IdTransaccion);
+    if (!orden) return;
+    OrdenRecibida = orden->recibida;
+    ponerFila(*dxDatos, orden->cabecera);
+    for (const Fila &l : orden->lineas) {
+        dxDetalle->agregar();
+        ponerFila(*dxDetalle, l);
+        dxDetalle->setValor(perfil_.campoLinea, ++ultimaLinea_);
+        dxDetalle->grabar();
+    }
+    // The order's rate stays: the totals are recomputed without reading today's.
+    CalcularTotales();
+    focusNextChild();
+}
+
+void TfmReciboDeMercancia::cargarGuardado(int IdTransaccion) {
+    // Its rows copied under a fresh work id of this window, then into the buffers.
+    NuevoDocumento();
+    const int trabajo = filas_.cargarDocumento(IdDocumento, IdTransaccion);
+    db::Conexion &cx = tdm_.Velmar();
+    const db::Parametros p{{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"t", trabajo}};
+    const auto h = cx.primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp WHERE IdCompania = :c AND "
+                                                 "IdSucursal = :s AND IdTransaccion = :t"),
+                                  p);
+    if (!h || !filas_.idGuardado()) return;
+    Fila cabecera;
+    for (const auto &[columna, campo] : GrabacionDeOrden::columnasComunes())
+        cabecera.insert(QLatin1String(campo), h->value(QLatin1String(columna)));
+    for (const char *c : {"Numero", "strNumero", "TipoCF", "NCF", "TipoCG", "IdSucursalLink", "IdDocumentoLink",
+                          "IdTransaccionLink", "TotalGastos"})
+        cabecera.insert(QLatin1String(c), h->value(QLatin1String(c)));
+    cabecera.insert(QStringLiteral("IdTransaccion"), trabajo);
+    ponerFila(*dxDatos, cabecera);
+    OrdenRecibida = !cabecera.value(QStringLiteral("IdTransaccionLink")).isNull() &&
+                    !cx.valor(QStringLiteral("SELECT RecibidoEn FROM Ordenes WHERE IdCompania = :c AND IdSucursal = :s "
+                                             "AND IdDocumento = 11 AND IdOrden = :o"),
+                              {{"c", tdm_.Sesion.IdCompania},
+                               {"s", cabecera.value(QStringLiteral("IdSucursalLink"))},
+                               {"o", cabecera.value(QStringLiteral("IdTransaccionLink"))}})
+                         .isNull();
+    // The buffer's fields by name, whatever case the server gives the columns.
+    const auto porFila = [](const ConjuntoDatos &d, const QSqlQuery &q) {
+        Fila f;
+        const QSqlRecord r = q.record();
+        for (const Campo &c : d.campos())
+            if (r.indexOf(c.nombre) >= 0) f.insert(c.nombre, r.value(c.nombre));
+        return f;
+    };
+    cx.recorrer(QStringLiteral("SELECT * FROM TransaccionesDetalleTemp WHERE IdCompania = :c AND IdSucursal = :s AND "
+                               "IdTransaccion = :t ORDER BY IdTransaccionDetalle"),
+                p, [&](const QSqlQuery &q) {
+                    dxDetalle->agregar();
+                    ponerFila(*dxDetalle, porFila(*dxDetalle, q));
+                    dxDetalle->setValor(perfil_.campoLinea, ++ultimaLinea_);
+                    dxDetalle->grabar();
+                });
+    cx.recorrer(
+        QStringLiteral("SELECT * FROM Liquidacion WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = 9 "
+                       "AND IdTransaccion = :g ORDER BY IdLiquidacion"),
+        {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"g", IdTransaccion}}, [&](const QSqlQuery &q) {
+            dxLiquidacion->agregar();
+            ponerFila(*dxLiquidacion, porFila(*dxLiquidacion, q));
+            dxLiquidacion->grabar();
+            UltimoIdLiquidacion = std::max(UltimoIdLiquidacion, q.value(QStringLiteral("IdLiquidacion")).toInt());
+        });
+    cmbContactoCodigo->setEnabled(false);
+    txtContactoNombre->setEnabled(false);
+    CalcularTotales();
+}
+
+void TfmReciboDeMercancia::spLiquidacionClick() {
+    const QString moneda = texto("IdMoneda"), termino = texto("IdTermino");
+    TfmDlgLiquidacion d(
+        tdm_, *dxLiquidacion,
+        [this] {
+            const std::pair<const char *, QVariant> valores[] = {{"IdLiquidacion", ++UltimoIdLiquidacion},
+                                                                 {"IdCompania", tdm_.Sesion.IdCompania},
+                                                                 {"IdSucursal", tdm_.Sesion.IdSucursal},
+                                                                 {"IdTransaccion", IdTransaccionTemp()},
+                                                                 {"IdDocumento", IdDocumento},
+                                                                 {"Cantidad", QVariant::fromValue(Dinero(1))},
+                                                                 {"Valor", QVariant::fromValue(Dinero())},
+                                                                 {"Total", QVariant::fromValue(Dinero())}};
+            for (const auto &[campo, valor] : valores)
+                dxLiquidacion->setValor(QLatin1String(campo), valor);
+        },
+        moneda, termino, this);
+    d.Mostrar();
+    CalcularTotales();
+}
+
+void TfmReciboDeMercancia::sbFactorClick() { ponerEnCadaLinea(QStringLiteral("Factor"), *ceFactor); }
+
+} // namespace velmar

@@ -1,0 +1,411 @@
+// The goods receipt's writes without a window: the import of an order's pending lines, the checks
+// of the save, the number and NCF, stock and the order's received quantities, the product costs
+// through the cost procedure, the modification, and several workstations receiving at once.
+#include "GrabacionDeRecibo.h"
+#include "../documents/SesionDeVentas.h"
+#include "BaseDePrueba.h"
+#include "ComprobarInvariantes.h"
+#include "SerieFiscalDePrueba.h"
+#include "spActualizaCosto.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <random>
+#include <set>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+using Fila = GrabacionDeRecibo::Fila;
+
+namespace {
+
+Dinero d(const char *t) { return *Dinero::desdeTexto(QString::fromLatin1(t)); }
+QVariant v(Dinero x) { return QVariant::fromValue(x); }
+
+Sesion sesionDeCompras() {
+    Sesion s = sesionDeVentas();
+    s.IdAlmacen = QStringLiteral("01");
+    return s;
+}
+
+Fila cabecera(const char *tipoCF = "01", const char *ncf = "A010010010100000001") {
+    return {{"IdContacto", "S1"},
+            {"ContactoNombre", "Ferreteria Local"},
+            {"IdMoneda", "RD"},
+            {"Tasa", v(Dinero(1))},
+            {"TasaL", v(Dinero(1))},
+            {"IdTermino", "CREDITO"},
+            {"Fecha", QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
+            {"FechaFactura", QDateTime(QDate(2026, 3, 1), QTime(0, 0))},
+            {"TipoCF", QString::fromLatin1(tipoCF)},
+            {"NCF", QString::fromLatin1(ncf)},
+            {"TipoCG", "02"},
+            {"pctImpuesto", v(Dinero())},
+            {"TotalGeneral", v(Dinero(100))}};
+}
+
+// A line in the base unit or in boxes, at `fob` a unit of the line, without discount or expenses.
+Fila linea(const char *producto, int cantidad, const char *unidad, int factor, const char *fob) {
+    return {{"IdAlmacen", "01"},
+            {"IdProducto", QString::fromLatin1(producto)},
+            {"ProductoNombre", QString::fromLatin1(producto)},
+            {"Cantidad", v(Dinero(cantidad))},
+            {"IdProductoUnidad", QString::fromLatin1(unidad)},
+            {"Unidad", v(Dinero(factor))},
+            {"FOB", v(d(fob))},
+            {"Valor", v(d(fob))},
+            {"PctDescuento", v(Dinero())},
+            {"Descuento", v(Dinero())},
+            {"Impuesto", v(Dinero())},
+            {"Gastos", v(Dinero())},
+            {"Total", v(d(fob) * Dinero(cantidad))},
+            {"ConImpuesto", false}};
+}
+
+// The same line taken from the order's line `detalle`.
+Fila deOrden(Fila l, int detalle, int orden = 1) {
+    l.insert(QStringLiteral("IdSucursalLink"), 1);
+    l.insert(QStringLiteral("IdDocumentoLink"), 11);
+    l.insert(QStringLiteral("IdTransaccionLink"), orden);
+    l.insert(QStringLiteral("IdTransaccionDetalleLink"), detalle);
+    return l;
+}
+
+Fila conOrden(Fila h, int orden = 1) {
+    h.insert(QStringLiteral("IdSucursalLink"), 1);
+    h.insert(QStringLiteral("IdDocumentoLink"), 11);
+    h.insert(QStringLiteral("IdTransaccionLink"), orden);
+    return h;
+}
+
+class GrabarRecibo : public PruebaConBase {
+protected:
+    Contenido contenido() const override { return Contenido::Completa; }
+    void SetUp() override {
+        PruebaConBase::SetUp();
+        if (!base_) return;
+        const char *sql[] = {
+            "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, TipoCF, prNCF, TipoCG) "
+            "VALUES (1, 'S1', 'Ferreteria Local', 'LOCAL', '01', 'A0100100101', '02')",
+            "INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES (1, 'CREDITO', "
+            "'Credito', 30), (1, 'CONTADO', 'Contado', 0)",
+            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoPromedio, "
+            "ConInventario, IdProductoUnidadDeCompra, IdMonedaDeCompra, FechaUltCompra) VALUES "
+            "(1, 'P1', 'Nevera', 'Nevera', 4, 4, 1, 'Unidad', 'RD', NULL), "
+            "(1, 'P3', 'Tornillo', 'Tornillo', 10, 0, 1, 'Caja', 'RD', NULL)",
+            "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES "
+            "(1, 'P1', 'Unidad', 1), (1, 'P3', 'Caja', 12), (1, 'P3', 'Unidad', 1)",
+            "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
+            "VALUES (1, '01', 'P1', 10, 0, 6), (1, '01', 'P3', 0, 0, 120)",
+            "UPDATE Documentos SET Numero = 20, Inc = 1, Mascarilla = 'RM-######', NoEmiteNCF = 0 WHERE IdCompania = "
+            "1 AND IdSucursal = 1 AND IdDocumento = 9",
+            // Order 57: ten P1 of which four came, five P1 all received, ten boxes of P3.
+            "INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, Status, IdContacto, "
+            "ContactoNombre, IdMoneda, Tasa, TasaL, IdTermino, TipoCF, NCF, TipoCG) VALUES (1, 1, 11, 1, 57, 'A', "
+            "'S1', 'Ferreteria Local', 'RD', 1.25, 1.25, 'CREDITO', NULL, NULL, NULL), (1, 1, 11, 2, 58, 'N', 'S1', "
+            "'Ferreteria Local', 'RD', 1, 1, 'CREDITO', NULL, NULL, NULL)",
+            "INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, IdOrdenDetalle, IdAlmacen, "
+            "IdProducto, ProductoNombre, Cantidad, IdProductoUnidad, Unidad, FOB, rCantidad, rUnidad, "
+            "rIdProductoUnidad) VALUES (1, 1, 11, 1, 1, '01', 'P1', 'Nevera', 10, 'Unidad', 1, 6, 4, 1, 'Unidad'), "
+            "(1, 1, 11, 1, 2, '01', 'P1', 'Nevera', 5, 'Unidad', 1, 6, 5, 1, 'Unidad'), (1, 1, 11, 1, 3, '01', 'P3', "
+            "'Tornillo', 10, 'Caja', 12, 120, 0, 0, '')",
+        };
+        for (const char *s : sql)
+            cx().ejecutar(QString::fromLatin1(s));
+        fiscal_ = sesionDeCompras();
+        conSerieFiscal(fiscal_);
+        cx().ejecutar(QStringLiteral("INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, "
+                                     "Hasta, Numero, Minimo, ProximoDesde, ProximoHasta) VALUES (1, 'A', '01', '001', "
+                                     "'001', '11', 1, 90000000, 0, 0, 0, 0)"));
+    }
+    GrabacionDeRecibo recibo(db::Conexion *c = nullptr) { return GrabacionDeRecibo(c ? *c : cx(), fiscal_); }
+    GrabacionDeRecibo::Grabado grabar(const Fila &h, const std::vector<Fila> &lineas,
+                                      GrabacionDeRecibo::Respuestas r = {},
+                                      std::optional<int> idGuardado = std::nullopt) {
+        return recibo().grabar(h, lineas, {}, 900 + ++trabajos_, idGuardado, r);
+    }
+    Dinero leer(const QString &sql, db::Parametros p = {}) { return Dinero::desdeVariant(cx().valor(sql, p)); }
+    Dinero producto(const char *columna, const char *p) {
+        return leer(QStringLiteral("SELECT %1 FROM Productos WHERE IdCompania = 1 AND IdProducto = :p")
+                        .arg(QLatin1String(columna)),
+                    {{"p", QString::fromLatin1(p)}});
+    }
+    Dinero existencia(const char *columna, const char *p) {
+        return leer(QStringLiteral("SELECT %1 FROM InventarioExistencias WHERE IdCompania = 1 AND IdAlmacen = '01' "
+                                   "AND IdProducto = :p")
+                        .arg(QLatin1String(columna)),
+                    {{"p", QString::fromLatin1(p)}});
+    }
+    Dinero recibido(int detalle) {
+        return leer(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrden = 1 AND IdOrdenDetalle = :l"),
+                    {{"l", detalle}});
+    }
+    Sesion fiscal_;
+    int trabajos_ = 0;
+};
+
+} // namespace
+
+TEST(CostoPromedio, PonderadoPorLaExistenciaAnterior) {
+    struct Caso {
+        const char *nombre;
+        const char *antes, *promedio, *recibidas, *costo, *esperado;
+    } const casos[] = {
+        {"10 a 4 y 10 a 6", "10", "4", "10", "6", "5"},
+        {"sin existencia", "0", "4", "10", "6", "6"},
+        {"existencia negativa", "-3", "4", "10", "6", "6"},
+        {"nada recibido no mueve", "10", "4", "0", "6", "4"},
+        {"una salida de lo recibido", "20", "5", "-10", "6", "4"},
+        {"tres a 2 y uno a 6", "3", "2", "1", "6", "3"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(db::costoPromedio(d(c.antes), d(c.promedio), d(c.recibidas), d(c.costo)), d(c.esperado));
+    }
+}
+
+TEST_P(GrabarRecibo, ImportaSoloLoPendienteDeLaOrdenASuTasa) {
+    const auto orden = recibo().importarOrden(1);
+    ASSERT_TRUE(orden);
+    EXPECT_FALSE(orden->recibida);
+    EXPECT_EQ(Dinero::desdeVariant(orden->cabecera.value(QStringLiteral("Tasa"))), d("1.25"));
+    // The supplier's fiscal data where the order has none.
+    EXPECT_EQ(orden->cabecera.value(QStringLiteral("NCF")).toString(), QStringLiteral("A0100100101"));
+    EXPECT_EQ(orden->cabecera.value(QStringLiteral("TipoCF")).toString(), QStringLiteral("01"));
+    EXPECT_EQ(orden->cabecera.value(QStringLiteral("IdTransaccionLink")).toInt(), 1);
+    ASSERT_EQ(orden->lineas.size(), 2u) << "the line received whole is left out";
+    const Fila &l = orden->lineas[0];
+    EXPECT_EQ(Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))), Dinero(6));
+    EXPECT_EQ(l.value(QStringLiteral("IdSucursalLink")).toInt(), 1);
+    EXPECT_EQ(l.value(QStringLiteral("IdDocumentoLink")).toInt(), 11);
+    EXPECT_EQ(l.value(QStringLiteral("IdTransaccionLink")).toInt(), 1);
+    EXPECT_EQ(l.value(QStringLiteral("IdTransaccionDetalleLink")).toInt(), 1);
+    EXPECT_EQ(orden->lineas[1].value(QStringLiteral("IdTransaccionDetalleLink")).toInt(), 3);
+
+    const auto hallada = recibo().buscarOrden(QStringLiteral(" 57 "));
+    ASSERT_TRUE(hallada);
+    EXPECT_EQ(std::get<int>(*hallada), 1);
+    const auto nula = recibo().buscarOrden(QStringLiteral("58"));
+    ASSERT_TRUE(nula);
+    EXPECT_EQ(std::get<QString>(*nula),
+              QStringLiteral("No es posible importar este documento, debido que el estado del mismo \r\nes nulo!."));
+    EXPECT_FALSE(recibo().buscarOrden(QStringLiteral("99")));
+}
+
+TEST_P(GrabarRecibo, LasRevisionesEnSuOrden) {
+    Sesion sinNcf = sesionDeCompras();
+    struct Caso {
+        const char *nombre;
+        const char *campo; // emptied
+        bool fiscal;
+        bool sinLineas;
+        const char *mensaje;
+    } const casos[] = {
+        {"suplidor", "IdContacto", true, true, "Debe especificar el Suplidor."},
+        {"moneda", "IdMoneda", true, false, "Debe especificar la moneda."},
+        {"termino", "IdTermino", false, false, "Debe especificar el término."},
+        {"lineas", "", false, true, "Debe especificar los o el producto."},
+        {"tipo de comprobante", "TipoCF", true, false, "Debe especificar el Tipo de Comprobante Fiscal (TipoCF)."},
+        {"tipo de comprobante sin NCF", "TipoCF", false, false, ""},
+        {"tipo de gasto", "TipoCG", true, false, "Debe especificar el Tipo de Gasto (TipoCG)."},
+        {"fecha de factura", "FechaFactura", false, false, "Debe especificar la Fecha de Facturación (Fecha Fac.)."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Fila h = cabecera();
+        if (*c.campo) h.insert(QString::fromLatin1(c.campo), QStringLiteral("  "));
+        if (QLatin1String(c.campo) == u"FechaFactura") h.insert(QStringLiteral("FechaFactura"), QVariant());
+        std::vector<Fila> lineas;
+        if (!c.sinLineas) lineas.push_back(linea("P1", 1, "Unidad", 1, "5"));
+        const auto r = GrabacionDeRecibo::validar(h, lineas, c.fiscal ? fiscal_ : sinNcf);
+        EXPECT_EQ(r.value_or(QString()), QString::fromUtf8(c.mensaje));
+    }
+    EXPECT_TRUE(recibo().terminoDeContado(QStringLiteral("CONTADO")));
+    EXPECT_FALSE(recibo().terminoDeContado(QStringLiteral("CREDITO")));
+    EXPECT_TRUE(GrabacionDeRecibo::preguntarCierre(conOrden(cabecera()), false));
+    EXPECT_FALSE(GrabacionDeRecibo::preguntarCierre(conOrden(cabecera()), true));
+    EXPECT_FALSE(GrabacionDeRecibo::preguntarCierre(cabecera(), false));
+}
+
+TEST_P(GrabarRecibo, ElNcfYSuTipoSegunElComprobante) {
+    struct Caso {
+        const char *tipo, *tecleado, *ncf, *tipoGuardado;
+    } const casos[] = {
+        {"01", "A010010010100000001", "A010010010100000001", "01"},
+        {"00", "A0100100101", "", "00"},
+        {"11", "A0100100101", "A010010011100000001", "11"},
+    };
+    int numero = 21;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tipo);
+        const auto g = grabar(cabecera(c.tipo, c.tecleado), {linea("P1", 1, "Unidad", 1, "5")});
+        EXPECT_EQ(g.Numero, numero++);
+        const auto fila = cx().primeraFila(QStringLiteral("SELECT NCF, TipoCF, Numero, strNumero, Status FROM "
+                                                          "Transacciones WHERE IdDocumento = 9 AND IdTransaccion = :t"),
+                                           {{"t", g.IdTransaccion}});
+        ASSERT_TRUE(fila);
+        EXPECT_EQ(fila->value(0).toString(), QString::fromLatin1(c.ncf));
+        EXPECT_EQ(fila->value(1).toString(), QString::fromLatin1(c.tipoGuardado));
+        EXPECT_EQ(fila->value(3).toString(), g.strNumero);
+        EXPECT_EQ(fila->value(4).toString(), QStringLiteral("A"));
+    }
+}
+
+TEST_P(GrabarRecibo, ExistenciaCostosYLoRecibidoEnLaOrden) {
+    ComprobarInvariantes invariantes(cx());
+    // Ten P1 at 6 on stock 10 at 4; 2 boxes of 12 of P3 at 120.
+    grabar(cabecera(), {linea("P1", 10, "Unidad", 1, "6"), linea("P3", 2, "Caja", 12, "120")});
+    EXPECT_EQ(producto("CostoPromedio", "P1"), Dinero(5));
+    EXPECT_EQ(producto("CostoUltimo", "P1"), Dinero(6));
+    EXPECT_EQ(producto("FOB", "P3"), Dinero(10)) << "120 a box of 12";
+    EXPECT_EQ(producto("CostoPromedio", "P3"), Dinero(10)) << "no stock before";
+    EXPECT_EQ(existencia("Existencia", "P1"), Dinero(20));
+    EXPECT_EQ(existencia("TrasOrden", "P1"), Dinero(6)) << "no order";
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT FechaUltCompra FROM Productos WHERE IdProducto = 'P3'")).toDate(),
+              QDate(2026, 3, 1));
+
+    // From the order: the six P1 pending, and 60 units of P3 against the line of ten boxes of 12.
+    grabar(conOrden(cabecera()),
+           {deOrden(linea("P1", 6, "Unidad", 1, "6"), 1), deOrden(linea("P3", 60, "Unidad", 1, "10"), 3)});
+    EXPECT_EQ(existencia("Existencia", "P3"), Dinero(84));
+    EXPECT_EQ(existencia("TrasOrden", "P1"), Dinero(0));
+    EXPECT_EQ(existencia("TrasOrden", "P3"), Dinero(60));
+    EXPECT_EQ(recibido(1), Dinero(10));
+    EXPECT_EQ(recibido(3), Dinero(5)) << "60 units are 5 boxes";
+    EXPECT_EQ(leer(QStringLiteral("SELECT rUnidad FROM OrdenesDetalle WHERE IdOrden = 1 AND IdOrdenDetalle = 3")),
+              Dinero(12));
+    const auto orden = recibo().importarOrden(1);
+    ASSERT_EQ(orden->lineas.size(), 1u);
+    EXPECT_EQ(Dinero::desdeVariant(orden->lineas[0].value(QStringLiteral("Cantidad"))), Dinero(5))
+        << "5 boxes still pending";
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+
+    // A third receipt closes the order: what it still had pending leaves TrasOrden.
+    grabar(conOrden(cabecera()), {deOrden(linea("P3", 1, "Caja", 12, "120"), 3)}, {false, true});
+    EXPECT_FALSE(cx().valor(QStringLiteral("SELECT RecibidoEn FROM Ordenes WHERE IdOrden = 1")).isNull());
+    EXPECT_EQ(existencia("TrasOrden", "P3"), Dinero(0));
+    EXPECT_EQ(recibido(3), Dinero(6));
+    EXPECT_EQ(existencia("Existencia", "P3"), Dinero(96));
+}
+
+TEST_P(GrabarRecibo, ElCostoSinFilaDeExistenciaYSinFactorDeUnidad) {
+    // P1 has no stock row in warehouse 02: its costs still come in its purchase currency, with no
+    // stock moved. A unit without factor changes no cost.
+    Fila otroAlmacen = linea("P1", 2, "Unidad", 1, "7");
+    otroAlmacen.insert(QStringLiteral("IdAlmacen"), QStringLiteral("02"));
+    grabar(cabecera(), {otroAlmacen, linea("P3", 1, "Paquete", 0, "99")});
+    EXPECT_EQ(producto("CostoUltimo", "P1"), Dinero(7));
+    EXPECT_EQ(producto("FOB", "P1"), Dinero(7));
+    EXPECT_EQ(existencia("Existencia", "P1"), Dinero(10));
+    EXPECT_EQ(producto("FOB", "P3"), Dinero(10)) << "unchanged";
+    EXPECT_EQ(producto("CostoUltimo", "P3"), Dinero());
+}
+
+TEST_P(GrabarRecibo, LaModificacionConservaNumeroNcfYFechaDeCompra) {
+    ComprobarInvariantes invariantes(cx());
+    Fila h = conOrden(cabecera());
+    const std::vector<Fila> lineas{deOrden(linea("P1", 4, "Unidad", 1, "6"), 1),
+                                   deOrden(linea("P3", 1, "Caja", 12, "120"), 3)};
+    const auto g = grabar(h, lineas);
+    const Dinero promedio = producto("CostoPromedio", "P1");
+    const auto ids = [this, &g] {
+        std::set<int> s;
+        cx().recorrer(QStringLiteral("SELECT IdTransaccionDetalle FROM TransaccionesDetalle WHERE IdDocumento = 9 AND "
+                                     "IdTransaccion = :t"),
+                      {{"t", g.IdTransaccion}}, [&s](const QSqlQuery &q) { s.insert(q.value(0).toInt()); });
+        return s;
+    };
+    const std::set<int> antes = ids();
+    // An unchanged edit with another invoice date and type: the number, the NCF, the last
+    // purchase date, stock, the order and the average stay.
+    h.insert(QStringLiteral("FechaFactura"), QDateTime(QDate(2026, 4, 1), QTime(0, 0)));
+    h.insert(QStringLiteral("TipoCF"), QStringLiteral("11"));
+    const auto e = grabar(h, lineas, {}, g.IdTransaccion);
+    EXPECT_EQ(e.Numero, g.Numero);
+    EXPECT_EQ(e.NCF, QStringLiteral("A010010010100000001"));
+    EXPECT_EQ(
+        cx().valor(QStringLiteral("SELECT NCF FROM Transacciones WHERE IdTransaccion = :t"), {{"t", g.IdTransaccion}})
+            .toString(),
+        QStringLiteral("A010010010100000001"));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT FechaUltCompra FROM Productos WHERE IdProducto = 'P1'")).toDate(),
+              QDate(2026, 3, 1));
+    EXPECT_EQ(producto("CostoPromedio", "P1"), promedio);
+    EXPECT_EQ(existencia("Existencia", "P1"), Dinero(14));
+    EXPECT_EQ(existencia("TrasOrden", "P1"), Dinero(2));
+    EXPECT_EQ(recibido(1), Dinero(8));
+    const std::set<int> despues = ids();
+    ASSERT_EQ(despues.size(), 2u);
+    for (int id : despues)
+        EXPECT_FALSE(antes.count(id)) << "line ids are new on every edit";
+    // Two more units at the same cost: the average moves by the two alone.
+    std::vector<Fila> mas = lineas;
+    mas[0].insert(QStringLiteral("Cantidad"), v(Dinero(6)));
+    grabar(h, mas, {}, g.IdTransaccion);
+    EXPECT_EQ(existencia("Existencia", "P1"), Dinero(16));
+    EXPECT_EQ(recibido(1), Dinero(10));
+    EXPECT_EQ(producto("CostoPromedio", "P1"), db::costoPromedio(Dinero(14), promedio, Dinero(2), Dinero(6)));
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+TEST_P(GrabarRecibo, VariasEstacionesRecibenLasMismasOrdenesYProductos) {
+    const int estaciones = GetParam() == db::Motor::PostgreSQL ? 8 : 4;
+    const int porEstacion = 4;
+    // Order 3, large enough that no receipt takes more than it has pending.
+    cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, Status, "
+                                 "IdContacto, IdMoneda, Tasa) VALUES (1, 1, 11, 3, 59, 'A', 'S1', 'RD', 1)"));
+    cx().ejecutar(QStringLiteral(
+        "INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, IdOrdenDetalle, IdAlmacen, "
+        "IdProducto, Cantidad, IdProductoUnidad, Unidad, rCantidad, rUnidad) VALUES (1, 1, 11, 3, 11, '01', 'P1', "
+        "1000, 'Unidad', 1, 0, 0), (1, 1, 11, 3, 12, '01', 'P3', 100, 'Caja', 12, 0, 0)"));
+    cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET TrasOrden = TrasOrden + CASE WHEN IdProducto = "
+                                 "'P1' THEN 1000 ELSE 1200 END"));
+    ComprobarInvariantes invariantes(cx());
+    const Dinero inicialP1 = existencia("Existencia", "P1"), inicialP3 = existencia("Existencia", "P3");
+    std::mutex m;
+    std::set<int> numeros, ids;
+    std::set<QString> ncfs;
+    Dinero totalP1, totalP3, orden1, orden3;
+    const auto errores = enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
+        std::mt19937 azar(unsigned(e * 7919 + 1));
+        for (int i = 0; i < porEstacion; ++i) {
+            const int a = int(azar() % 5) + 1, b = int(azar() % 3) + 1;
+            // Half the lines in boxes, half in units of the box's product.
+            const bool enUnidades = azar() % 2 == 0;
+            const auto g = GrabacionDeRecibo(c, fiscal_)
+                               .grabar(conOrden(cabecera("11", ""), 3),
+                                       {deOrden(linea("P1", a, "Unidad", 1, "6"), 11, 3),
+                                        enUnidades ? deOrden(linea("P3", b * 12, "Unidad", 1, "10"), 12, 3)
+                                                   : deOrden(linea("P3", b, "Caja", 12, "120"), 12, 3)},
+                                       {}, 5000 + e * 100 + i, std::nullopt, {});
+            std::lock_guard<std::mutex> l(m);
+            numeros.insert(g.Numero);
+            ids.insert(g.IdTransaccion);
+            ncfs.insert(g.NCF);
+            totalP1 += Dinero(a);
+            totalP3 += Dinero(b * 12);
+            orden1 += Dinero(a);
+            orden3 += Dinero(b);
+        }
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    const int total = estaciones * porEstacion;
+    EXPECT_EQ(int(numeros.size()), total);
+    EXPECT_EQ(int(ids.size()), total);
+    EXPECT_EQ(int(ncfs.size()), total);
+    EXPECT_EQ(existencia("Existencia", "P1"), inicialP1 + totalP1);
+    EXPECT_EQ(existencia("Existencia", "P3"), inicialP3 + totalP3);
+    const auto deLaOrden3 = [this](int detalle) {
+        return leer(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrden = 3 AND IdOrdenDetalle = :l"),
+                    {{"l", detalle}});
+    };
+    EXPECT_EQ(deLaOrden3(11), orden1);
+    EXPECT_EQ(deLaOrden3(12), orden3) << "boxes, whatever unit each receipt used";
+    EXPECT_EQ(leer(QStringLiteral("SELECT SUM(Cantidad) FROM TransaccionesDetalle WHERE IdDocumento = 9 AND "
+                                  "IdProducto = 'P1'")),
+              totalP1);
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+VELMAR_EN_AMBOS_MOTORES(GrabarRecibo);

@@ -1,0 +1,321 @@
+// The goods receipt window inside the main window, used with keys and clicks: the work header
+// written at once and cleared by "Cancelar", the fiscal receipt types and the NCF box, the import
+// of an order's pending lines ("Orden") and its refusals, the expenses of "Liquidación" spread over
+// the lines, and the save (F12) with the closing question.
+#include "TfmReciboDeMercancia.h"
+#include "BuscarPorNumero.h"
+#include "CajaCodigo.h"
+#include "ComboConsulta.h"
+#include "ComoPersona.h"
+#include "ConVentanaPrincipal.h"
+#include "FilasDeTrabajo.h"
+#include "GrillaLineas.h"
+#include "TfmDlgLiquidacion.h"
+#include "VentanasInventario.h"
+#include "VentanasMaestros.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+class ReciboDeMercancia : public ConVentanaPrincipal {
+protected:
+    void antesDeEntrar() override {
+        registrarVentanasNucleo(registro);
+        registrarVentanasMaestros(registro);
+        registrarVentanasInventario(registro);
+        const char *sql[] = {
+            "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, IdMoneda, TipoCF, "
+            "prNCF, TipoCG) VALUES (1, 'S1', 'Ferreteria Local', 'LOCAL', 'RD', '01', 'A0100100101', '02')",
+            "INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES (1, 'CREDITO', "
+            "'Credito', 30), (1, 'CONTADO', 'Contado', 0)",
+            "INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) VALUES (1, '01', 'Credito Fiscal'), (1, "
+            "'02', 'Consumidor Final'), (1, '11', 'Proveedores Informales')",
+            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, ConImpuesto, "
+            "ConInventario, IdProductoUnidadDeCompra, IdMonedaDeCompra, Activo) VALUES (1, 'P1', 'Nevera', 'Nevera', "
+            "100, 0, 1, 'Unidad', 'RD', 1), (1, 'P2', 'Estufa', 'Estufa', 50, 0, 1, 'Unidad', 'RD', 1)",
+            "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES "
+            "(1, 'P1', 'Unidad', 1), (1, 'P2', 'Unidad', 1)",
+            "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
+            "VALUES (1, '01', 'P1', 10, 0, 6), (1, '01', 'P2', 0, 0, 0)",
+            "UPDATE Documentos SET Numero = 20, Inc = 1, Mascarilla = 'RM-######' WHERE IdCompania = 1 AND "
+            "IdSucursal = 1 AND IdDocumento = 9",
+            "INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, Status, IdContacto, "
+            "ContactoNombre, IdMoneda, Tasa, TasaL, IdTermino, Fecha, FechaFactura) VALUES (1, 1, 11, 1, 57, 'A', "
+            "'S1', 'Ferreteria Local', 'RD', 1.25, 1.25, 'CREDITO', '2020-01-02', '2020-01-03'), (1, 1, 11, 2, 58, "
+            "'N', 'S1', 'Ferreteria Local', 'RD', 1, 1, 'CREDITO', '2020-01-02', '2020-01-03')",
+            "INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, IdOrdenDetalle, IdAlmacen, "
+            "IdProducto, ProductoNombre, Cantidad, IdProductoUnidad, Unidad, FOB, rCantidad, rUnidad) VALUES "
+            "(1, 1, 11, 1, 1, '01', 'P1', 'Nevera', 10, 'Unidad', 1, 100, 4, 1), (1, 1, 11, 1, 2, '01', 'P2', "
+            "'Estufa', 5, 'Unidad', 1, 50, 5, 1)",
+        };
+        for (const char *s : sql)
+            vm().ejecutar(QString::fromLatin1(s));
+    }
+    // The window as the menu opens it, for a role that sees costs.
+    TfmReciboDeMercancia *abrir() {
+        Sesion &s = tdm.Sesion;
+        s.IdAlmacen = QStringLiteral("01");
+        s.IdTerminoDeCompra = termino;
+        s.DecimalesEnValores = 2;
+        s.PuedeVerCostos = true;
+        principal->AbrirVentana(104);
+        esperar();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return qobject_cast<TfmReciboDeMercancia *>(marco ? marco->widget() : nullptr);
+    }
+    QString termino = QStringLiteral("CREDITO"); // the purchase term new receipts start with
+    // What a key or a click left queued, as the running event loop would take it.
+    static void esperar() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    static void tecla(Qt::Key k) {
+        velmar::pruebas::pulsar(k);
+        esperar();
+    }
+    static void escribir(const QString &texto) {
+        teclear(texto);
+        esperar();
+    }
+    static void conControl(Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k, Qt::ControlModifier);
+        esperar();
+    }
+    void enfocar(QWidget *w) {
+        ASSERT_TRUE(activar(*principal));
+        clic(w);
+    }
+    int filasDeTrabajo(const char *tabla, int id) {
+        return vm()
+            .valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                  "IdTransaccion = :t")
+                       .arg(QLatin1String(tabla)),
+                   {{"t", id}})
+            .toInt();
+    }
+    Dinero importe(TfmReciboDeMercancia *w, int fila, const char *campo) {
+        return Dinero::desdeVariant(w->dxDetalle->valorFila(fila, w->dxDetalle->indiceCampo(QLatin1String(campo))));
+    }
+    // The supplier typed and left, then the grid reached by Tab from the header.
+    void suplidor(TfmReciboDeMercancia *w) {
+        enfocar(w->cmbContactoCodigo->editor());
+        escribir(QStringLiteral("S1"));
+        tecla(Qt::Key_Tab);
+    }
+    void lineas(TfmReciboDeMercancia *w, const std::vector<std::pair<QString, QString>> &productos) {
+        for (int i = 0; i < 60; ++i) {
+            QWidget *f = QApplication::focusWidget();
+            if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
+            tecla(Qt::Key_Tab);
+        }
+        for (const auto &[producto, cantidad] : productos) {
+            escribir(producto);
+            for (int i = 0; i < 4; ++i)
+                tecla(Qt::Key_Tab); // name, warehouse, customer, quantity
+            conControl(Qt::Key_A);
+            escribir(cantidad);
+            for (int i = 0; i < 3; ++i)
+                tecla(Qt::Key_Tab); // unit, FOB, discount
+            tecla(Qt::Key_Return);  // a new line follows
+        }
+        conControl(Qt::Key_Tab);
+        enfocar(w->dxReferencia);
+    }
+    void pulsar(QToolButton *b) {
+        ASSERT_TRUE(activar(*principal));
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_P(ReciboDeMercancia, LaCabeceraDeTrabajoSeEscribeAlEmpezarYCancelarVaciaLasTresTablas) {
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    const int id = w->IdTransaccionTemp();
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(filasDeTrabajo("TransaccionesTemp", id), 1);
+    EXPECT_EQ(std::pair(w->windowTitle(), w->lblTitulo->text()),
+              std::pair(QStringLiteral("Recibo de Mercancía"), QStringLiteral("RECIBO DE MERCANCIA")));
+    // "00" and the company's "01" and "11": no other type is offered.
+    ASSERT_EQ(w->cmbTipoCF->count(), 3);
+    EXPECT_EQ(w->cmbTipoCF->itemText(0), QStringLiteral("Sin Comprobante Fiscal"));
+    EXPECT_EQ(w->cmbTipoCF->itemData(1).toString(), QStringLiteral("01"));
+    EXPECT_EQ(w->cmbTipoCF->itemData(2).toString(), QStringLiteral("11"));
+
+    suplidor(w);
+    EXPECT_EQ(w->txtContactoNombre->texto(), QStringLiteral("Ferreteria Local"));
+    EXPECT_EQ(w->dxNCF->text(), QStringLiteral("A0100100101"));
+    EXPECT_EQ(w->cmbTipoCF->currentData().toString(), QStringLiteral("01"));
+    EXPECT_TRUE(w->dxNCF->isEnabled());
+    // "11" is numbered at the save: its box is closed; "00" opens it again.
+    ASSERT_TRUE(activar(*principal));
+    w->cmbTipoCF->setFocus();
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("TipoCF")).toString(), QStringLiteral("11"));
+    EXPECT_FALSE(w->dxNCF->isEnabled());
+    tecla(Qt::Key_Up);
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("TipoCF")).toString(), QStringLiteral("00"));
+    EXPECT_TRUE(w->dxNCF->isEnabled());
+
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    // A serial typed for the line is in the work table of the document.
+    vm().ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
+                                 "IdDocumento, IdProducto, Serial) VALUES (1, 1, :t, 9, 'P1', 'SN-1')"),
+                  {{"t", id}});
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    QTest::mouseClick(w->dxBarMenu->widgetForAction(w->dxCancelar), Qt::LeftButton);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Cancelar este documento?")});
+    for (const char *tabla : {"TransaccionesTemp", "TransaccionesDetalleTemp", "MovimientosSerialesTemp"})
+        EXPECT_EQ(filasDeTrabajo(tabla, id), 0) << tabla;
+    EXPECT_TRUE(w->dxDetalle->vacio());
+    EXPECT_NE(w->IdTransaccionTemp(), id) << "a new document takes a new work id";
+    EXPECT_EQ(filasDeTrabajo("TransaccionesTemp", w->IdTransaccionTemp()), 1);
+}
+
+TEST_P(ReciboDeMercancia, OrdenImportaLoPendienteYF12GrabaElRecibo) {
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    // A void order is refused.
+    alDialogo = buscarPorNumero(QStringLiteral("58"));
+    pulsar(w->sbOrden);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral(
+                  "No es posible importar este documento, debido que el estado del mismo \r\nes nulo!.")});
+    EXPECT_TRUE(w->dxDetalle->vacio());
+    mensajes.mostrados.clear();
+
+    alDialogo = buscarPorNumero(QStringLiteral("57"));
+    pulsar(w->sbOrden);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1) << "the line received whole stays behind";
+    EXPECT_EQ(importe(w, 0, "Cantidad"), Dinero(6));
+    EXPECT_EQ(w->dxDetalle->valorFila(0, w->dxDetalle->indiceCampo(QStringLiteral("IdTransaccionDetalleLink"))).toInt(),
+              1);
+    EXPECT_EQ(Dinero::desdeVariant(w->dxDatos->valor(QStringLiteral("Tasa"))), *Dinero::desdeTexto("1.25"));
+    EXPECT_EQ(w->txtContactoNombre->texto(), QStringLiteral("Ferreteria Local"));
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("Fecha")).toDate(), tdm.FechaServidor()) << "the receipt's own date";
+
+    const int trabajo = w->IdTransaccionTemp();
+    mensajes.respuestas.push_back(QMessageBox::No);
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Desea marcar esta orden como recibida?")});
+    EXPECT_EQ(
+        vm().valor(QStringLiteral("SELECT Numero FROM Transacciones WHERE IdDocumento = 9 AND IdTransaccion = :t"),
+                   {{"t", trabajo}})
+            .toInt(),
+        21);
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrden = 1 "
+                                                             "AND IdOrdenDetalle = 1"))),
+              Dinero(10));
+    EXPECT_TRUE(vm().valor(QStringLiteral("SELECT RecibidoEn FROM Ordenes WHERE IdOrden = 1")).isNull());
+    EXPECT_EQ(filasDeTrabajo("TransaccionesTemp", trabajo), 0);
+    EXPECT_TRUE(w->dxDetalle->vacio());
+
+    // The saved receipt loaded for editing takes a work id of its own, as on another workstation.
+    mensajes.mostrados.clear();
+    w->CargarDocumento(trabajo, 9);
+    FilasDeTrabajo otra(vm(), tdm.Sesion);
+    const int suya = otra.cargarDocumento(9, trabajo);
+    EXPECT_NE(w->IdTransaccionTemp(), trabajo);
+    EXPECT_NE(w->IdTransaccionTemp(), suya);
+    EXPECT_EQ(filasDeTrabajo("TransaccionesTemp", w->IdTransaccionTemp()), 1);
+    EXPECT_EQ(filasDeTrabajo("TransaccionesDetalleTemp", suya), 1);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    EXPECT_EQ(importe(w, 0, "Cantidad"), Dinero(6));
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("Numero")).toInt(), 21);
+    EXPECT_FALSE(w->cmbContactoCodigo->isEnabled());
+    pulsar(w->sbOrden);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral("Para importar un Orden debe realizarse en una nueva transacción.")});
+    // Saved again as loaded: the same receipt and number, the order's quantity taken once.
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::No);
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Desea marcar esta orden como recibida?")});
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 9")).toInt(), 1);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Numero FROM Transacciones WHERE IdTransaccion = :t"), {{"t", trabajo}})
+                  .toInt(),
+              21);
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrden = 1 "
+                                                             "AND IdOrdenDetalle = 1"))),
+              Dinero(10));
+}
+
+TEST_P(ReciboDeMercancia, LaLiquidacionSeRepartePorElFobDeLasLineas) {
+    tdm.Sesion.ConLiquidacion = true;
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("3")}, {QStringLiteral("P2"), QStringLiteral("2")}});
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    alDialogo = [](QDialog &d) {
+        d.show();
+        if (!activar(d)) return int(QDialog::Rejected);
+        auto *dlg = qobject_cast<TfmDlgLiquidacion *>(&d);
+        if (!dlg) return int(QDialog::Rejected);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Liquidación"));
+        dlg->gridLiquidacion->setFocus();
+        escribir(QStringLiteral("S1"));
+        for (int i = 0; i < 5; ++i)
+            tecla(Qt::Key_Tab); // name, kind, currency, term, amount
+        escribir(QStringLiteral("40"));
+        tecla(Qt::Key_Tab);
+        QTest::mouseClick(dlg->bbOK, Qt::LeftButton);
+        d.hide();
+        return d.result();
+    };
+    pulsar(w->spLiquidacion);
+    ASSERT_EQ(w->dxLiquidacion->filasLeidas(), 1);
+    EXPECT_EQ(
+        w->dxLiquidacion->valorFila(0, w->dxLiquidacion->indiceCampo(QStringLiteral("SuplidorNombre"))).toString(),
+        QStringLiteral("Ferreteria Local"));
+    // 300 and 100 of FOB: 30 and 10 of the 40, per unit 10 and 5.
+    EXPECT_EQ(importe(w, 0, "Gastos"), Dinero(10));
+    EXPECT_EQ(importe(w, 1, "Gastos"), Dinero(5));
+    EXPECT_EQ(importe(w, 0, "Valor"), Dinero(110));
+    EXPECT_EQ(Dinero::desdeVariant(w->dxDatos->valor(QStringLiteral("TotalGastos"))), Dinero(40));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("440.00"));
+}
+
+TEST_P(ReciboDeMercancia, UnTerminoDeContadoPideElPagoAntesDeGrabar) {
+    termino = QStringLiteral("CONTADO");
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    // The payment dialog, offered the supplier's amount, cancelled: nothing is written.
+    QString titulo;
+    alDialogo = [&titulo](QDialog &d) {
+        titulo = d.metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_EQ(titulo, QStringLiteral("velmar::TfmDlgPagoDinamico"));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 9")).toInt(), 0);
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 1) << "the receipt stays to be saved again";
+    QWidget *foco = QApplication::focusWidget();
+    EXPECT_TRUE(foco && (foco == static_cast<QWidget *>(w->cmbTermino) || w->cmbTermino->isAncestorOf(foco)))
+        << "the term box";
+}
+
+VELMAR_EN_AMBOS_MOTORES(ReciboDeMercancia);
