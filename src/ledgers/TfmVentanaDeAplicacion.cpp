@@ -79,6 +79,9 @@ std::vector<Campo> camposCabecera(const PerfilDeVentana &pv, const DescripcionLi
     }
     c.emplace_back(libro.id, T::Entero);
     c.emplace_back(QStringLiteral("Comentario"));
+    // The fiscal receipt of the documents that take one.
+    c.emplace_back(QStringLiteral("TipoCF"));
+    c.emplace_back(QStringLiteral("NCF"));
     return c;
 }
 
@@ -754,7 +757,7 @@ void TfmVentanaDeAplicacion::FormActivate() {
         lista &&
         (lista == cmbPais || lista == cmbEstado || lista == cmbCiudad || lista == cmbZip || lista == cmbMoneda))
         lista->releer();
-    if (pv_.conCaja && !tdm_.VerificarTurno()) {
+    if ((pv_.conCaja || pv_.verificarTurno) && !tdm_.VerificarTurno()) {
         cerrando_ = true;
         QMetaObject::invokeMethod(
             this, [this] { close(); }, Qt::QueuedConnection);
@@ -783,7 +786,8 @@ bool TfmVentanaDeAplicacion::comprobarGrabacion() {
         Mensajes::advertencia(QStringLiteral("El monto debe ser mayor que cero."));
         return false;
     }
-    if (tdm_.RedondearValor(c.SumAplicado) > tdm_.RedondearValor(c.MontoAPagar)) {
+    const auto comparable = [this](Dinero d) { return pv_.redondearAlComprobar ? tdm_.RedondearValor(d) : d; };
+    if (comparable(c.SumAplicado) > comparable(c.MontoAPagar)) {
         Mensajes::advertencia(QStringLiteral("El monto aplicado no puede ser mayor al monto del %1.").arg(nombre));
         return false;
     }
@@ -872,7 +876,7 @@ TfmVentanaDeAplicacion::buscarGuardado(QString TfmMain::*cadena, bool hayTrabajo
     PeticionBusqueda peticion;
     peticion.Tipo = pv_.buscador;
     peticion.IdDocumento = IdDocumento;
-    const std::optional<DocumentoHallado> hallado = BuscarDocumentoGuardado(peticion);
+    const std::optional<DocumentoHallado> hallado = hallarGuardado(peticion);
     if (!hallado) return std::nullopt;
     const auto fila = tdm_.Velmar().primeraFila(
         QStringLiteral("SELECT %1, Status, Posteado FROM %2 WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento "
@@ -883,13 +887,21 @@ TfmVentanaDeAplicacion::buscarGuardado(QString TfmMain::*cadena, bool hayTrabajo
     return DocumentoGuardado{fila->value(0).toInt(), fila->value(1).toString(), fila->value(2).toInt() != 0};
 }
 
+std::optional<DocumentoHallado> TfmVentanaDeAplicacion::hallarGuardado(const PeticionBusqueda &peticion) {
+    return BuscarDocumentoGuardado(peticion);
+}
+
 void TfmVentanaDeAplicacion::sbModificarClick() {
     const bool conContacto = EsNuevo && !cmbContactoCodigo->texto().trimmed().isEmpty();
     const std::optional<DocumentoGuardado> r = buscarGuardado(pv_.derechosEditar, conContacto);
     if (!r) return;
-    const auto estado = r->Status == u"N" ? QStringLiteral("nulo")
-                        : r->Posteado     ? QStringLiteral("posteado")
-                                          : QString();
+    QString estado;
+    for (const char *e = pv_.noEditables; *e && estado.isEmpty(); ++e) {
+        if (*e == 'P' ? r->Posteado : r->Status == QLatin1Char(*e))
+            estado = *e == 'N'   ? QStringLiteral("nulo")
+                     : *e == 'E' ? QStringLiteral("efectivo")
+                                 : QStringLiteral("posteado");
+    }
     if (!estado.isEmpty())
         return Mensajes::informacionAbortar(
             QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes %1!.")
@@ -920,6 +932,10 @@ bool TfmVentanaDeAplicacion::AnularDocumento(int id) {
     const auto guardia = control.procesar();
     try {
         if (motor_.anularTodo(id)) return true;
+    } catch (const BalanceInsuficiente &e) {
+        // Refused before anything was written.
+        Mensajes::advertencia(e.mensaje());
+        return false;
     } catch (const std::exception &e) {
         FalloDelProceso(e);
         return false;

@@ -72,6 +72,11 @@ struct PerfilDeVentana {
     int teclaDescuento = 'E';        // Ctrl + this key
     bool cargarEnCadaSalida = false; // leaving the code box with a code always loads the counterpart
     bool monedaTrasListar = false;   // the currency change runs after the open rows are read
+    bool verificarTurno = false;     // the shift is checked on activation also without a cash box
+    // The applied sum is checked against the amount at the display decimals; else as it is.
+    bool redondearAlComprobar = true;
+    // The states "Editar" refuses, in this order: "N" void, "E" paid in cash, "P" posted.
+    const char *noEditables = "NP";
 };
 
 class TfmVentanaDeAplicacion : public TfmDatosTrn {
@@ -160,6 +165,9 @@ protected:
     // A header row to the right of the counterpart's pages: caption, box and what stands beside it.
     void ponerEnCabecera(QLabel *titulo, QWidget *editor, QWidget *junto = nullptr);
     bool conDescuento() const;
+    // The saved document an action is about: the finder by default.
+    virtual std::optional<DocumentoHallado> hallarGuardado(const PeticionBusqueda &peticion);
+    CascadaListas &listas() { return *listas_; }
 
     DocumentoDeAplicacion motor_;
     const PerfilDeVentana pv_;
