@@ -46,6 +46,7 @@ PerfilDeVentana perfilDeNota(int id, const char *objeto, const char *titulo, con
     // One unit of the fourth decimal above the note's amount is already too much.
     p.redondearAlComprobar = false;
     p.noEditables = noEditables;
+    p.camposExtra = {Campo(QStringLiteral("TipoCF")), Campo(QStringLiteral("NCF"))};
     return p;
 }
 

@@ -79,9 +79,7 @@ std::vector<Campo> camposCabecera(const PerfilDeVentana &pv, const DescripcionLi
     }
     c.emplace_back(libro.id, T::Entero);
     c.emplace_back(QStringLiteral("Comentario"));
-    // The fiscal receipt of the documents that take one.
-    c.emplace_back(QStringLiteral("TipoCF"));
-    c.emplace_back(QStringLiteral("NCF"));
+    c.insert(c.end(), pv.camposExtra.begin(), pv.camposExtra.end());
     return c;
 }
 

@@ -77,6 +77,8 @@ struct PerfilDeVentana {
     bool redondearAlComprobar = true;
     // The states "Editar" refuses, in this order: "N" void, "E" paid in cash, "P" posted.
     const char *noEditables = "NP";
+    // Header fields of this document alone (fiscal numbers...), after the common ones.
+    std::vector<Campo> camposExtra;
 };
 
 class TfmVentanaDeAplicacion : public TfmDatosTrn {

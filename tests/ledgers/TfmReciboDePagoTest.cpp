@@ -2,7 +2,6 @@
 // clicks: what it lists, the order of its checks, and the payables after a save, a modify and a void.
 #include "TfmReciboDePago.h"
 #include "../core/BuscarPorNumero.h"
-#include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
 #include "CajaNumero.h"
 #include "ComboConsulta.h"
@@ -10,6 +9,7 @@
 #include "ComprobarInvariantes.h"
 #include "GrillaLineas.h"
 #include "TfmMain.h"
+#include "VentanaDeAplicacionDePrueba.h"
 #include "VentanasCuentas.h"
 #include "VentanasMaestros.h"
 
@@ -28,7 +28,7 @@ using namespace velmar::pruebas;
 
 namespace {
 
-class Pago : public ConVentanaPrincipal {
+class Pago : public ConVentanaDeAplicacion<TfmReciboDePago> {
 protected:
     void antesDeEntrar() override {
         registrarVentanasNucleo(registro);
@@ -49,14 +49,7 @@ protected:
         abierto(5, 13, 505, QDate(2026, 1, 2), 300);
         abierto(6, 14, 506, QDate(2026, 1, 3), 300);
         vm().ejecutar(QStringLiteral("UPDATE UltimosId SET IdCxpTransaccion = 10"));
-        inicial_ = std::make_unique<ComprobarInvariantes>(vm());
-    }
-    void TearDown() override {
-        if (inicial_ && principal) {
-            const std::vector<std::string> r = inicial_->diferencias(vm());
-            EXPECT_TRUE(r.empty()) << (r.empty() ? std::string() : r.front());
-        }
-        ConVentanaPrincipal::TearDown();
+        comprobarCuentas();
     }
     // An open payable of supplier S1 of the session branch.
     void abierto(int id, int tipo, int numero, const QDate &vence, int monto) {
@@ -72,41 +65,9 @@ protected:
                        {"v", QDateTime(vence, QTime(0, 0))},
                        {"monto", Dinero(monto)}});
     }
-    TfmReciboDePago *abrir() {
-        principal->AbrirVentana(TfmReciboDePago::IdVentana);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        return marco ? qobject_cast<TfmReciboDePago *>(marco->widget()) : nullptr;
-    }
-    void cerrar(TfmReciboDePago *w) {
-        w->parentWidget()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void enfocar(QWidget *w) {
-        ASSERT_TRUE(activar(*principal));
-        QTest::mouseClick(w, Qt::LeftButton);
-        ASSERT_EQ(QApplication::focusWidget(), w);
-    }
-    int columna(TfmReciboDePago *w, const char *campo) { return w->dxDetalle->indiceCampo(QLatin1String(campo)); }
-    Dinero enLinea(TfmReciboDePago *w, int fila, const char *campo) {
-        return Dinero::desdeVariant(w->dxDetalle->valorFila(fila, columna(w, campo)));
-    }
     void elegirSuplidor(TfmReciboDePago *w) {
         enfocar(w->cmbSuplidorCodigo->editor());
         teclear(QStringLiteral("S1"));
-        pulsar(Qt::Key_Tab);
-        QCoreApplication::processEvents();
-    }
-    void elegir(ComboConsulta *lista, const QString &nombre) {
-        const int destino = lista->findText(nombre);
-        ASSERT_GE(destino, 0) << nombre.toStdString();
-        const int actual = std::max(0, lista->currentIndex());
-        ASSERT_TRUE(activar(*principal));
-        QTest::mouseClick(lista, Qt::LeftButton);
-        ASSERT_TRUE(lista->view()->isVisible());
-        for (int i = actual; i != destino; i += destino > actual ? 1 : -1)
-            pulsar(destino > actual ? Qt::Key_Down : Qt::Key_Up);
-        pulsar(Qt::Key_Return);
         pulsar(Qt::Key_Tab);
         QCoreApplication::processEvents();
     }
@@ -127,15 +88,6 @@ protected:
         for (size_t i = 0; i < aplicados.size(); ++i)
             escribir(w, int(i), "Aplicado", aplicados[i]);
         if (*forma) elegir(w->cmbFormaDePago, QString::fromLatin1(forma));
-    }
-    void grabar(TfmReciboDePago *w) {
-        enfocar(w->dxReferencia);
-        pulsar(Qt::Key_F12);
-        QCoreApplication::processEvents();
-    }
-    void clicEnBarra(TfmReciboDePago *w, QAction *accion) {
-        QTest::mouseClick(w->dxBarMenu->widgetForAction(accion), Qt::LeftButton);
-        QCoreApplication::processEvents();
     }
     QSqlRecord fila(int id) {
         return *vm().primeraFila(
@@ -161,8 +113,6 @@ protected:
             .valor(QStringLiteral("SELECT IdCxpTransaccion FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"))
             .toInt();
     }
-
-    std::unique_ptr<ComprobarInvariantes> inicial_;
 };
 VELMAR_EN_AMBOS_MOTORES(Pago);
 
@@ -319,25 +269,7 @@ TEST_P(Pago, UnBalanceQueOtraEstacionSaldoDeshaceTodoElPago) {
 TEST_P(Pago, SinLaPosicionCincoDeComprasEditarYAnularDicenAccesoNegadoAntesDeCualquierDialogo) {
     TfmReciboDePago *w = abrir();
     ASSERT_TRUE(w);
-    bool dialogo = false;
-    alDialogo = [&dialogo](QDialog &) {
-        dialogo = true;
-        return int(QDialog::Rejected);
-    };
-    const QString todas(20, u'1');
-    QString sinCinco = todas;
-    sinCinco[5] = u'0';
-    for (const bool deAnular : {false, true}) {
-        // The sales rights count for nothing here.
-        principal->eVentas = principal->bVentas = todas;
-        principal->eCompras = deAnular ? todas : sinCinco;
-        principal->bCompras = deAnular ? sinCinco : todas;
-        mensajes.mostrados.clear();
-        clicEnBarra(w, deAnular ? w->dxAnular : w->dxEditar);
-        EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
-        EXPECT_FALSE(dialogo);
-        principal->eCompras = principal->bCompras = todas;
-        clicEnBarra(w, deAnular ? w->dxAnular : w->dxEditar);
-        EXPECT_TRUE(std::exchange(dialogo, false));
-    }
+    // The sales rights count for nothing here.
+    principal->eVentas = principal->bVentas = QString(20, u'0');
+    accesoNegadoSinLaPosicion(w, &TfmMain::eCompras, &TfmMain::bCompras, TfmReciboDePago::PosicionDerechos);
 }
