@@ -41,7 +41,6 @@ PerfilDeVentana perfilDeNota(int id, const char *objeto, const char *titulo, con
     p.tasaEditable = false;
     p.conProntoPago = false;
     p.conEmail = false;
-    p.cargarEnCadaSalida = true;
     p.monedaTrasListar = true;
     // One unit of the fourth decimal above the note's amount is already too much.
     p.redondearAlComprobar = false;
@@ -91,8 +90,9 @@ bool TfmNotaDeCliente::comprobarGrabacion() {
         Mensajes::advertencia(QStringLiteral("Debe especificar el Cliente."));
         return false;
     }
+    // Only a new note takes a fiscal receipt; a modification never writes it.
     const QString tipoCF = dxDatos->valor(QStringLiteral("TipoCF")).toString().trimmed();
-    if (tipoCF.isEmpty() && s.ncf_Activo && s.EmiteNCF) {
+    if (EsNuevo && tipoCF.isEmpty() && s.ncf_Activo && s.EmiteNCF) {
         Mensajes::advertencia(QStringLiteral("Debe especificar el Tipo de Comprobante Fiscal (TipoCF)."));
         return false;
     }
