@@ -825,16 +825,7 @@ bool TfmVentanaDeAplicacion::Grabar() {
     h.Fecha = dxDatos->valor(QStringLiteral("Fecha")).toDateTime();
     if (EsNuevo && pv_.conCaja) h.Turno = tdm_.TurnoActual();
     int id = 0;
-    try {
-        id = motor_.grabarTodo();
-    } catch (const BalanceInsuficiente &e) {
-        // Another workstation settled or voided meanwhile: nothing was written.
-        Mensajes::advertencia(e.mensaje());
-        return false;
-    } catch (const std::exception &e) {
-        FalloDelProceso(e);
-        return false;
-    }
+    if (!escribirEnLibro([&] { id = motor_.grabarTodo(); })) return false;
     FechaNuevoDocumento = h.Fecha;
     try {
         if (ImprimirAlGrabar) ImprimirDocumento(id);
@@ -885,6 +876,18 @@ TfmVentanaDeAplicacion::buscarGuardado(QString TfmMain::*cadena, bool hayTrabajo
     return DocumentoGuardado{fila->value(0).toInt(), fila->value(1).toString(), fila->value(2).toInt() != 0};
 }
 
+bool TfmVentanaDeAplicacion::escribirEnLibro(const std::function<void()> &escritura) {
+    try {
+        escritura();
+        return true;
+    } catch (const BalanceInsuficiente &e) {
+        // Refused by the ledger (settled or voided meanwhile at another workstation, or a credit that
+        // is not this window's to void): nothing was written.
+        Mensajes::advertencia(e.mensaje());
+    } catch (const std::exception &e) { FalloDelProceso(e); }
+    return false;
+}
+
 std::optional<DocumentoHallado> TfmVentanaDeAplicacion::hallarGuardado(const PeticionBusqueda &peticion) {
     return BuscarDocumentoGuardado(peticion);
 }
@@ -928,16 +931,9 @@ bool TfmVentanaDeAplicacion::AnularDocumento(int id) {
     tdm_.Pantalla = latin(pv_.pantalla);
     tdm_.Actividad = QStringLiteral("Anulando");
     const auto guardia = control.procesar();
-    try {
-        if (motor_.anularTodo(id)) return true;
-    } catch (const BalanceInsuficiente &e) {
-        // Refused before anything was written.
-        Mensajes::advertencia(e.mensaje());
-        return false;
-    } catch (const std::exception &e) {
-        FalloDelProceso(e);
-        return false;
-    }
+    bool anulado = false;
+    if (!escribirEnLibro([&] { anulado = motor_.anularTodo(id); })) return false;
+    if (anulado) return true;
     // Voided at another workstation since it was found.
     Mensajes::informacionAbortar(
         QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."));

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <functional>
 
 class QGridLayout;
 class QLabel;
@@ -170,6 +171,9 @@ protected:
     // The saved document an action is about: the finder by default.
     virtual std::optional<DocumentoHallado> hallarGuardado(const PeticionBusqueda &peticion);
     CascadaListas &listas() { return *listas_; }
+    // A save or void's writes in their transaction; a refusal of the ledger shown as it is, any other
+    // failure asked about (FalloDelProceso). False when nothing was written.
+    bool escribirEnLibro(const std::function<void()> &escritura);
 
     DocumentoDeAplicacion motor_;
     const PerfilDeVentana pv_;

@@ -17,18 +17,21 @@ using namespace velmar;
 
 namespace {
 
-const QDateTime hoy(QDate(2026, 5, 4), QTime(8, 0));
-
-Dinero rd(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
+// The session of the sales tests, emitting fiscal receipts.
+Sesion emitiendo() {
+    Sesion s = pruebas::sesionDeVentas();
+    pruebas::conSerieFiscal(s);
+    return s;
+}
 
 class NotasDeCliente : public pruebas::PruebaConBase {
 protected:
-    pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
+    static inline const QDateTime hoy{QDate(2026, 5, 4), QTime(8, 0)};
+    static Dinero rd(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
+
     void SetUp() override {
         PruebaConBase::SetUp();
         if (!base_) return;
-        sesion_ = pruebas::sesionDeVentas();
-        pruebas::conSerieFiscal(sesion_);
         cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1 WHERE IdDocumento IN (6, 7, 8)"));
         cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
                                      "(1, 'US', 'Dólar', 0.0175)"));
@@ -80,7 +83,9 @@ protected:
         return n;
     }
 
-    Sesion sesion_;
+    pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
+
+    Sesion sesion_ = emitiendo();
     int numeros_ = 500;
     std::unique_ptr<pruebas::ComprobarInvariantes> antes_;
 };
