@@ -122,8 +122,8 @@ TfmNotaDeCredito::TfmNotaDeCredito(TDM &tdm, QWidget *padre)
                                     "crédito", "NEP"),
                        padre) {}
 
-std::optional<DocumentoHallado> TfmNotaDeCredito::hallarGuardado(const PeticionBusqueda &peticion) {
-    if (!std::exchange(AbiertoDesdeDevolucion, false)) return TfmNotaDeCliente::hallarGuardado(peticion);
+std::optional<DocumentoHallado> TfmNotaDeCredito::elegirGuardado(const PeticionBusqueda &peticion) {
+    if (!std::exchange(AbiertoDesdeDevolucion, false)) return TfmNotaDeCliente::elegirGuardado(peticion);
     bool esNumero = false;
     const int numero = std::exchange(CodigoSeleccionado, QString()).trimmed().toInt(&esNumero);
     if (!esNumero) return std::nullopt;

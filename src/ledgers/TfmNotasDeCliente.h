@@ -48,7 +48,7 @@ public:
     static TfmNotaDeCredito *AbrirCreditoDeDevolucion(int numero);
 
 protected:
-    std::optional<DocumentoHallado> hallarGuardado(const PeticionBusqueda &peticion) override;
+    std::optional<DocumentoHallado> elegirGuardado(const PeticionBusqueda &peticion) override;
 };
 
 class TfmNotaDeDebito : public TfmNotaDeCliente {

@@ -873,7 +873,7 @@ TfmVentanaDeAplicacion::buscarGuardado(QString TfmMain::*cadena, bool hayTrabajo
     PeticionBusqueda peticion;
     peticion.Tipo = pv_.buscador;
     peticion.IdDocumento = IdDocumento;
-    const std::optional<DocumentoHallado> hallado = hallarGuardado(peticion);
+    const std::optional<DocumentoHallado> hallado = elegirGuardado(peticion);
     if (!hallado) return std::nullopt;
     const auto fila = tdm_.Velmar().primeraFila(
         QStringLiteral("SELECT %1, Status, Posteado FROM %2 WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento "
@@ -896,7 +896,7 @@ bool TfmVentanaDeAplicacion::escribirEnLibro(const std::function<void()> &escrit
     return false;
 }
 
-std::optional<DocumentoHallado> TfmVentanaDeAplicacion::hallarGuardado(const PeticionBusqueda &peticion) {
+std::optional<DocumentoHallado> TfmVentanaDeAplicacion::elegirGuardado(const PeticionBusqueda &peticion) {
     return BuscarDocumentoGuardado(peticion);
 }
 

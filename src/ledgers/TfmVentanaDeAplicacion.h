@@ -169,7 +169,7 @@ protected:
     void ponerEnCabecera(QLabel *titulo, QWidget *editor, QWidget *junto = nullptr);
     bool conDescuento() const;
     // The saved document an action is about: the finder by default.
-    virtual std::optional<DocumentoHallado> hallarGuardado(const PeticionBusqueda &peticion);
+    virtual std::optional<DocumentoHallado> elegirGuardado(const PeticionBusqueda &peticion);
     CascadaListas &listas() { return *listas_; }
     // A save or void's writes in their transaction; a refusal of the ledger shown as it is, any other
     // failure asked about (FalloDelProceso). False when nothing was written.

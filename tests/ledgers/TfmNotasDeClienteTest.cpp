@@ -341,6 +341,25 @@ TEST_P(Credito, SinComprobanteFiscalNoTomaNCF) {
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT Numero FROM ncf_Secuencias WHERE TipoCF = '04'")).toInt(), 0);
 }
 
+TEST_P(Credito, UnClienteEnDolaresDaSuMonedaALaNotaYLaFacturaSeAcreditaEnPesos) {
+    vm().ejecutar(QStringLiteral("UPDATE Clientes SET IdMoneda = 'US' WHERE IdCliente = 'C1'"));
+    TfmNotaDeCredito *w = abrirNota();
+    ASSERT_TRUE(w);
+    elegirCliente(w);
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("IdMoneda")).toString(), QStringLiteral("US"));
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("50.00 x 1"));
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    EXPECT_EQ(enLinea(w, 0, "BalanceConv"), Dinero::desdeDouble(1.2));
+    EXPECT_EQ(enLinea(w, 0, "Balance"), Dinero(60));
+    escribirMonto(w, "1.20");
+    clic(w->sbAuto);
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(nota().value("IdMoneda").toString(), QStringLiteral("US"));
+    EXPECT_EQ(en(filaCxc(1), "TotalCredito"), Dinero(60));
+    EXPECT_EQ(balance(2), Dinero(80));
+}
+
 TEST_P(Credito, SinLaPosicionDiezDelRolEditarYAnularDicenAccesoNegado) {
     TfmNotaDeCredito *w = abrirNota();
     ASSERT_TRUE(w);
