@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlRecord>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -358,6 +359,35 @@ TEST_P(Credito, UnClienteEnDolaresDaSuMonedaALaNotaYLaFacturaSeAcreditaEnPesos) 
     EXPECT_EQ(nota().value("IdMoneda").toString(), QStringLiteral("US"));
     EXPECT_EQ(en(filaCxc(1), "TotalCredito"), Dinero(60));
     EXPECT_EQ(balance(2), Dinero(80));
+}
+
+TEST_P(Credito, ElDocumentoDeOtraSucursalSoloSeListaSiAmbasCompartenCxcYSiNoParpadeaElMas) {
+    crearSucursal(1, 2, QStringLiteral("Norte"));
+    vm().ejecutar(
+        QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, "
+                       "IdCliente, Numero, Fecha, FechaVencimiento, IdMoneda, Tasa, Monto, TotalDebito, "
+                       "TotalCredito, TotalPagado, Status) VALUES (1, 2, 1, 26, 'C1', 201, :f, :f2, 'RD', 1, "
+                       "25, 0, 0, 0, 'A')"),
+        {{"f", QDateTime(QDate(2026, 1, 1), QTime(0, 0))}, {"f2", QDateTime(QDate(2026, 1, 1), QTime(0, 0))}});
+    for (const bool comparten : {false, true}) {
+        SCOPED_TRACE(comparten);
+        vm().ejecutar(QStringLiteral("UPDATE Sucursales SET CompartirCxc = :x WHERE IdCompania = 1 AND IdSucursal = 2"),
+                      {{"x", int(comparten)}});
+        tdm.Sesion.CompartirCxc = comparten;
+        TfmNotaDeCredito *w = abrirNota();
+        ASSERT_TRUE(w);
+        elegirCliente(w);
+        ASSERT_EQ(w->dxDetalle->filasLeidas(), comparten ? 3 : 2);
+        // Due first, the other branch's charge heads the list when it is listed.
+        EXPECT_EQ(w->dxDetalle->valorFila(0, columna(w, "Numero")).toInt(), comparten ? 201 : 101);
+        EXPECT_EQ(w->tmMas->isActive(), !comparten);
+        if (!comparten) {
+            EXPECT_TRUE(QTest::qWaitFor([w] { return w->lblMas->isVisible(); }));
+        }
+        mensajes.respuestas = {QMessageBox::Yes};
+        cerrar(w);
+        mensajes.respuestas.clear();
+    }
 }
 
 TEST_P(Credito, SinLaPosicionDiezDelRolEditarYAnularDicenAccesoNegado) {
