@@ -11,6 +11,8 @@
 namespace velmar {
 
 const QString DocumentoDeAplicacion::MensajeMayorAlBalance = QStringLiteral("El saldo no puede ser mayor al balance.");
+const QString DocumentoDeAplicacion::MensajeCreditoDeDevolucion =
+    QStringLiteral("No es posible anular este documento, debido que el mismo pertenece \r\na una devolución!.");
 
 namespace {
 // The documents that grant discounts (receipt, payment) are also the ones whose typed amounts the
@@ -35,10 +37,19 @@ PerfilDeAplicacion perfilReciboDeIngreso(bool independizarPagoDinamico) {
 
 PerfilDeAplicacion perfilPagoASuplidor() { return perfil(10, false, "NOT IN (10, 13, 14)", true); }
 
-PerfilDeAplicacion perfilNotaDeCredito() { return perfil(8, true, "IN (4, 26, 27, 7)", false); }
+PerfilDeAplicacion perfilNotaDeCredito() {
+    PerfilDeAplicacion p = perfil(8, true, "IN (4, 26, 27, 7)", false);
+    p.tipoCF = "04";
+    p.topeAlGrabar = true;
+    p.anulaCreditoDeDevolucion = false;
+    return p;
+}
 
 PerfilDeAplicacion perfilNotaDeDebito() {
     PerfilDeAplicacion p = perfil(7, true, "IN (4, 26, 27, 8, 6)", false, true);
+    p.tipoCF = "03";
+    p.topeAlGrabar = true;
+    p.modificaPosteado = true;
     // A receipt or credit note is open while what it paid or was debited exceeds what it carried.
     p.balance = "CASE WHEN T.IdDocumento IN (6, 8) THEN COALESCE(T.TotalPagado, 0) + COALESCE(T.TotalDebito, 0) - "
                 "COALESCE(T.Monto, 0) - COALESCE(T.TotalCredito, 0) ELSE COALESCE(T.Monto, 0) + "
@@ -114,6 +125,7 @@ void DocumentoDeAplicacion::nuevo(const QDateTime &fecha, const QString &idMoned
     Numeracion numeracion(cx_, sesion_);
     cab_.Numero = numeracion.proximoNumero(perfil_.IdDocumento, false);
     cab_.strNumero = numeracion.aplicarMascarilla(perfil_.IdDocumento, cab_.Numero);
+    if (perfil_.tipoCF) cab_.TipoCF = QString::fromLatin1(perfil_.tipoCF);
 }
 
 int DocumentoDeAplicacion::listarAbiertos(const QString &idContacto) {
@@ -449,6 +461,14 @@ bool DocumentoDeAplicacion::cargar(int id) {
     cab_.Status = r->value(14).toString();
     cab_.Posteado = r->value(15).toInt() != 0;
     if (perfil_.cxc) cab_.IdCaja = r->value(16).toString();
+    if (perfil_.tipoCF) {
+        // Shown as saved; a modification never writes them again.
+        const auto f = cx_.primeraFila(
+            sql(QStringLiteral("SELECT TipoCF, NCF FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
+            {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", id}});
+        cab_.TipoCF = f->value(0).toString();
+        cab_.NCF = f->value(1).toString();
+    }
     // The open rows are converted at the catalogue rate.
     tasaDeMontos_ = tasa(cab_.IdMoneda);
     listarAbiertos(cab_.IdContacto);
@@ -474,6 +494,7 @@ Aplicacion aplicacionDe(const LineaDeAplicacion &l, double tasaFila) {
 
 int DocumentoDeAplicacion::grabar() {
     calcularTotales();
+    rechazarFueraDeBalance();
     LibroCuentas libro = this->libro();
     // The id (UltimosId) before the number (Documentos), then the cash box: the invoice's order.
     DocumentoLibro d;
@@ -485,6 +506,13 @@ int DocumentoDeAplicacion::grabar() {
         cab_.RefDeCaja = QString::fromLatin1(perfil_.refDeCaja) + QString::number(cab_.Numero);
         if (sesion_.UsarSecuenciaEnCaja)
             cab_.SecDeCaja = TurnosDeCaja(cx_, sesion_).proximaSecuencia(cab_.IdCaja, dinero_.fechaServidor());
+    }
+    if (perfil_.tipoCF) {
+        const ComprobanteFiscal cf = numeracion.generarNCF(cab_.TipoCF);
+        cab_.NCF = cf.NCF;
+        cab_.AvisoNCF = cf.MsgMinimo;
+        d.TipoCF = cab_.TipoCF;
+        d.NCF = cab_.NCF;
     }
     d.IdDocumento = perfil_.IdDocumento;
     d.Numero = cab_.Numero;
@@ -518,6 +546,7 @@ int DocumentoDeAplicacion::grabar() {
 
 void DocumentoDeAplicacion::grabarModificacion() {
     calcularTotales();
+    rechazarFueraDeBalance();
     LibroCuentas libro = this->libro();
     LoteDeTasas lote(dinero_);
     // Every stored application is taken back first, with the rates it was made with; the new
@@ -534,8 +563,9 @@ void DocumentoDeAplicacion::grabarModificacion() {
         sql(QStringLiteral("UPDATE {T} SET IdMoneda = :m, Tasa = :t, TasaL = :tl, Monto = :mo, Referencia = :r, "
                            "FormaDePago = :fp, Banco = :b, Comentario = :co, Fecha = :f, TotalDescuento = :td, "
                            "ModificadoPor = :u, ModificadoEn = %1%2 WHERE IdCompania = :c AND IdSucursal = :s AND "
-                           "{id} = :i AND Status = 'A' AND COALESCE(Posteado, 0) = 0"))
-            .arg(dl.ahora(), perfil_.replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString()),
+                           "{id} = :i AND Status = 'A'%3"))
+            .arg(dl.ahora(), perfil_.replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString(),
+                 perfil_.modificaPosteado ? QString() : QStringLiteral(" AND COALESCE(Posteado, 0) = 0")),
         {{"m", cab_.IdMoneda},
          {"t", cab_.Tasa},
          {"tl", cab_.TasaL},
@@ -569,7 +599,30 @@ void DocumentoDeAplicacion::grabarModificacion() {
     }
 }
 
-bool DocumentoDeAplicacion::anular(int id) { return libro().anular(id); }
+bool DocumentoDeAplicacion::anular(int id) {
+    if (!perfil_.anulaCreditoDeDevolucion && esCreditoDeDevolucion(id))
+        throw BalanceInsuficiente(MensajeCreditoDeDevolucion);
+    return libro().anular(id);
+}
+
+bool DocumentoDeAplicacion::esCreditoDeDevolucion(int id) {
+    return cx_.valor(sql(QStringLiteral("SELECT COUNT(*) FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                        "{id} = :i AND IdDocumentoLink IN (19, 20)")),
+                     {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", id}})
+               .toInt() > 0;
+}
+
+std::optional<size_t> DocumentoDeAplicacion::lineaFueraDeBalance() const {
+    for (size_t i = 0; i < lineas_.size(); ++i) {
+        const LineaDeAplicacion &l = lineas_[i];
+        if (l.Aplicado < Dinero() || l.Aplicado > std::min(l.BalanceConv, l.Limite)) return i;
+    }
+    return std::nullopt;
+}
+
+void DocumentoDeAplicacion::rechazarFueraDeBalance() const {
+    if (perfil_.topeAlGrabar && lineaFueraDeBalance()) throw BalanceInsuficiente(MensajeMayorAlBalance);
+}
 
 int DocumentoDeAplicacion::grabarTodo() {
     const CabeceraDeAplicacion antes = cab_;

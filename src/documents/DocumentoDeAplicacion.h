@@ -34,6 +34,15 @@ struct PerfilDeAplicacion {
     // The cash-box reference's text before the number ("Recibo no."); with it a new document also
     // takes the cash box's sequence.
     const char *refDeCaja = nullptr;
+    // The fiscal receipt type a new document starts with ("04"); with it a new document takes its
+    // NCF of the header's TipoCF when it is saved.
+    const char *tipoCF = nullptr;
+    // A typed Aplicado is taken as it is and checked against the row's balance when saving.
+    bool topeAlGrabar = false;
+    // A posted document may still be modified.
+    bool modificaPosteado = false;
+    // A credit created by a sales return (IdDocumentoLink 19 or 20) is voided with its return only.
+    bool anulaCreditoDeDevolucion = true;
 };
 
 // The customer receipt: 66 with the branch's IndependizarDocumentoPagoDinamico, else 6.
@@ -88,6 +97,9 @@ struct CabeceraDeAplicacion {
     int Turno = 0;
     QString Status = QStringLiteral("A");
     bool Posteado = false;
+    // Fiscal receipt: the type chosen and the number a new document took at its save, with the
+    // warning of numbers left to show once the transaction is over.
+    QString TipoCF, NCF, AvisoNCF;
 };
 
 // Why a line's edit was refused; the line's Aplicado and Descuento are back at 0.
@@ -107,6 +119,8 @@ struct VistaDeBalance {
 class DocumentoDeAplicacion {
 public:
     static const QString MensajeMayorAlBalance; // "El saldo no puede ser mayor al balance."
+    // The void of a credit that belongs to a sales return.
+    static const QString MensajeCreditoDeDevolucion;
 
     DocumentoDeAplicacion(db::Conexion &c, const Sesion &s, PerfilDeAplicacion perfil);
 
@@ -155,6 +169,13 @@ public:
     // converted by amount / rate(IdMonedaActual) x tasa; the lines in its own currency stay.
     void convertirPorTasa(double tasa);
 
+    // The first line applying less than nothing or more than the row allows (its BalanceConv, and
+    // for a loaded document what the row owes now plus what this document applied before); none
+    // when every line fits. A save refuses such a line before it writes anything.
+    std::optional<size_t> lineaFueraDeBalance() const;
+    // A credit created by a sales return, which only the return voids.
+    bool esCreditoDeDevolucion(int id);
+
     // What the line would do to its settled row.
     VistaDeBalance vistaDeBalance(size_t linea) const;
     // The customer's prompt-payment percentage for the line (the bracket holding the days from its
@@ -188,6 +209,8 @@ private:
     Dinero base(const LineaDeAplicacion &l) const;
     void anularLinea(LineaDeAplicacion &l);
     void fusionarGuardadas();
+    // With topeAlGrabar: BalanceInsuficiente for a line out of its balance.
+    void rechazarFueraDeBalance() const;
     QString sql(QString texto) const;
 
     db::Conexion &cx_;

@@ -763,7 +763,7 @@ void TfmVentanaDeAplicacion::FormActivate() {
         lista &&
         (lista == cmbPais || lista == cmbEstado || lista == cmbCiudad || lista == cmbZip || lista == cmbMoneda))
         lista->releer();
-    if (pv_.conCaja && !tdm_.VerificarTurno()) {
+    if ((pv_.conCaja || pv_.verificarTurno) && !tdm_.VerificarTurno()) {
         cerrando_ = true;
         QMetaObject::invokeMethod(
             this, [this] { close(); }, Qt::QueuedConnection);
@@ -792,7 +792,8 @@ bool TfmVentanaDeAplicacion::comprobarGrabacion() {
         Mensajes::advertencia(QStringLiteral("El monto debe ser mayor que cero."));
         return false;
     }
-    if (tdm_.RedondearValor(c.SumAplicado) > tdm_.RedondearValor(c.MontoAPagar)) {
+    const auto comparable = [this](Dinero d) { return pv_.redondearAlComprobar ? tdm_.RedondearValor(d) : d; };
+    if (comparable(c.SumAplicado) > comparable(c.MontoAPagar)) {
         Mensajes::advertencia(QStringLiteral("El monto aplicado no puede ser mayor al monto del %1.").arg(nombre));
         return false;
     }
@@ -832,16 +833,7 @@ bool TfmVentanaDeAplicacion::Grabar() {
     h.Fecha = dxDatos->valor(QStringLiteral("Fecha")).toDateTime();
     if (EsNuevo && pv_.conCaja) h.Turno = tdm_.TurnoActual();
     int id = 0;
-    try {
-        id = motor_.grabarTodo();
-    } catch (const BalanceInsuficiente &e) {
-        // Another workstation settled or voided meanwhile: nothing was written.
-        Mensajes::advertencia(e.mensaje());
-        return false;
-    } catch (const std::exception &e) {
-        FalloDelProceso(e);
-        return false;
-    }
+    if (!escribirEnLibro([&] { id = motor_.grabarTodo(); })) return false;
     FechaNuevoDocumento = h.Fecha;
     try {
         if (ImprimirAlGrabar) ImprimirDocumento(id);
@@ -881,7 +873,7 @@ TfmVentanaDeAplicacion::buscarGuardado(QString TfmMain::*cadena, bool hayTrabajo
     PeticionBusqueda peticion;
     peticion.Tipo = pv_.buscador;
     peticion.IdDocumento = IdDocumento;
-    const std::optional<DocumentoHallado> hallado = BuscarDocumentoGuardado(peticion);
+    const std::optional<DocumentoHallado> hallado = elegirGuardado(peticion);
     if (!hallado) return std::nullopt;
     const auto fila = tdm_.Velmar().primeraFila(
         QStringLiteral("SELECT %1, Status, Posteado FROM %2 WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento "
@@ -892,13 +884,33 @@ TfmVentanaDeAplicacion::buscarGuardado(QString TfmMain::*cadena, bool hayTrabajo
     return DocumentoGuardado{fila->value(0).toInt(), fila->value(1).toString(), fila->value(2).toInt() != 0};
 }
 
+bool TfmVentanaDeAplicacion::escribirEnLibro(const std::function<void()> &escritura) {
+    try {
+        escritura();
+        return true;
+    } catch (const BalanceInsuficiente &e) {
+        // Refused by the ledger (settled or voided meanwhile at another workstation, or a credit that
+        // is not this window's to void): nothing was written.
+        Mensajes::advertencia(e.mensaje());
+    } catch (const std::exception &e) { FalloDelProceso(e); }
+    return false;
+}
+
+std::optional<DocumentoHallado> TfmVentanaDeAplicacion::elegirGuardado(const PeticionBusqueda &peticion) {
+    return BuscarDocumentoGuardado(peticion);
+}
+
 void TfmVentanaDeAplicacion::sbModificarClick() {
     const bool conContacto = EsNuevo && !cmbContactoCodigo->texto().trimmed().isEmpty();
     const std::optional<DocumentoGuardado> r = buscarGuardado(pv_.derechosEditar, conContacto);
     if (!r) return;
-    const auto estado = r->Status == u"N" ? QStringLiteral("nulo")
-                        : r->Posteado     ? QStringLiteral("posteado")
-                                          : QString();
+    QString estado;
+    for (const char *e = pv_.noEditables; *e && estado.isEmpty(); ++e) {
+        if (*e == 'P' ? r->Posteado : r->Status == QLatin1Char(*e))
+            estado = *e == 'N'   ? QStringLiteral("nulo")
+                     : *e == 'E' ? QStringLiteral("efectivo")
+                                 : QStringLiteral("posteado");
+    }
     if (!estado.isEmpty())
         return Mensajes::informacionAbortar(
             QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes %1!.")
@@ -927,12 +939,9 @@ bool TfmVentanaDeAplicacion::AnularDocumento(int id) {
     tdm_.Pantalla = latin(pv_.pantalla);
     tdm_.Actividad = QStringLiteral("Anulando");
     const auto guardia = control.procesar();
-    try {
-        if (motor_.anularTodo(id)) return true;
-    } catch (const std::exception &e) {
-        FalloDelProceso(e);
-        return false;
-    }
+    bool anulado = false;
+    if (!escribirEnLibro([&] { anulado = motor_.anularTodo(id); })) return false;
+    if (anulado) return true;
     // Voided at another workstation since it was found.
     Mensajes::informacionAbortar(
         QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."));

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <functional>
 
 class QGridLayout;
 class QLabel;
@@ -72,6 +73,11 @@ struct PerfilDeVentana {
     int teclaDescuento = 'E';        // Ctrl + this key
     bool cargarEnCadaSalida = false; // leaving the code box with a code always loads the counterpart
     bool monedaTrasListar = false;   // the currency change runs after the open rows are read
+    bool verificarTurno = false;     // the shift is checked on activation also without a cash box
+    // The applied sum is checked against the amount at the display decimals; else as it is.
+    bool redondearAlComprobar = true;
+    // The states "Editar" refuses, in this order: "N" void, "E" paid in cash, "P" posted.
+    const char *noEditables = "NP";
     // Header fields of this document alone (fiscal numbers...), after the common ones.
     std::vector<Campo> camposExtra;
 };
@@ -162,6 +168,12 @@ protected:
     // A header row to the right of the counterpart's pages: caption, box and what stands beside it.
     void ponerEnCabecera(QLabel *titulo, QWidget *editor, QWidget *junto = nullptr);
     bool conDescuento() const;
+    // The saved document an action is about: the finder by default.
+    virtual std::optional<DocumentoHallado> elegirGuardado(const PeticionBusqueda &peticion);
+    CascadaListas &listas() { return *listas_; }
+    // A save or void's writes in their transaction; a refusal of the ledger shown as it is, any other
+    // failure asked about (FalloDelProceso). False when nothing was written.
+    bool escribirEnLibro(const std::function<void()> &escritura);
 
     DocumentoDeAplicacion motor_;
     const PerfilDeVentana pv_;

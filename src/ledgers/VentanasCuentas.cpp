@@ -1,6 +1,7 @@
 #include "VentanasCuentas.h"
 
 #include "TDM.h"
+#include "TfmNotasDeCliente.h"
 #include "TfmReciboDeIngreso.h"
 #include "TfmReciboDePago.h"
 
@@ -24,6 +25,12 @@ void registrarVentanasCuentas(RegistroVentanas &r) {
     r.registrar(ventana(600, "TfmConsultaCxp", "Consultas de cuentas por pagar"));
     r.registrar(ventana(601, "TfmConsultaCxc", "Consultas de cuentas por cobrar"));
     r.registrar(ventana(603, "TfmConsultaContable", "Consulta contable"));
+    Ventana credito = ventana(TfmNotaDeCredito::IdVentana, "TfmNotaDeCredito", "Nota de Crédito");
+    credito.crear = [](QWidget *) -> QWidget * { return new TfmNotaDeCredito(TDM::instance()); };
+    r.registrar(credito);
+    Ventana debito = ventana(TfmNotaDeDebito::IdVentana, "TfmNotaDeDebito", "Nota de Débito");
+    debito.crear = [](QWidget *) -> QWidget * { return new TfmNotaDeDebito(TDM::instance()); };
+    r.registrar(debito);
 }
 
 } // namespace velmar

@@ -10,8 +10,6 @@ void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
     r.registrar(ventana(205, "TfmOrdenDeVenta", "Orden de Venta"));
     r.registrar(ventana(207, "TfmConduce", "CONDUCE"));
     r.registrar(ventana(208, "TfmDevolucionDeVenta", "Devolución"));
-    r.registrar(ventana(210, "TfmNotaDeCredito", "Nota de Crédito"));
-    r.registrar(ventana(211, "TfmNotaDeDebito", "Nota de Débito"));
     Ventana cotizacion = ventana(212, "TfmCotizacion", "COTIZACION");
     cotizacion.crear = [](QWidget *) -> QWidget * { return new TfmCotizacion(TDM::instance()); };
     r.registrar(cotizacion);
