@@ -2,6 +2,7 @@
 
 #include "TDM.h"
 #include "TfmReciboDeIngreso.h"
+#include "VentanasCargos.h"
 
 namespace velmar {
 
@@ -13,6 +14,7 @@ void registrarVentanasCuentas(RegistroVentanas &r) {
     r.registrar(ventana(106, "TfmReciboDePago", "Recibo de Pago"));
     r.registrar(ventana(107, "TfmNotaDeCreditoSuplidor", "Nota de Crédito"));
     r.registrar(ventana(204, "TfmCargoBalanceCxc", "Cargo a balance CXC"));
+    registrarVentanasCargos(r); // the balance charges registered above, built
     Ventana recibo = ventana(TfmReciboDeIngreso::IdVentana, "TfmReciboDeIngreso", "Recibo de Ingreso");
     recibo.crear = [](QWidget *) -> QWidget * { return new TfmReciboDeIngreso(TDM::instance()); };
     r.registrar(recibo);
