@@ -18,6 +18,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <QStandardItemModel>
 #include <QToolBar>
 
 namespace velmar {
@@ -76,10 +78,11 @@ TfmCargoBalanceCxp::TfmCargoBalanceCxp(TDM &tdm, QWidget *padre) : TfmCargoBalan
                       ListaConsulta::deCompania("ncf_TiposCG", "TipoCG", "TipoCGNombre", {},
                                                 {QStringLiteral("TipoCG"), QStringLiteral("TipoCGNombre")}));
     // The amount's accounts are those of costs and expenses of the chosen type.
-    ListaConsulta::Definicion cuentas = ListaConsulta::deCompania(
-        "(SELECT IdCompania, IdCuenta, CuentaNombre, TipoCG FROM cCuentas WHERE Tipo IN ('Costos', 'Gastos')) C",
-        "IdCuenta", "CuentaNombre", {QStringLiteral("TipoCG")}, {QStringLiteral("IdCuenta")});
-    cmbCuenta = lista("cmbCuenta", "IdCuenta", cuentas, {QStringLiteral("TipoCG")});
+    cmbCuenta = new QComboBox(this);
+    cmbCuenta->setObjectName(QStringLiteral("cmbCuenta"));
+    cmbCuenta->setFocusPolicy(Qt::ClickFocus);
+    dsDatos->enlazar(cmbCuenta, QStringLiteral("IdCuenta"), &cuentas_, 0, 1);
+    connect(cmbTipoCG, &QComboBox::activated, this, [this] { leerCuentas(); });
     ListaConsulta::Definicion activos =
         ListaConsulta::deCompania("cCuentas", "IdCuenta", "CuentaNombre", {}, {QStringLiteral("IdCuenta")});
     activos.fijos = {{QStringLiteral("Tipo"), QStringLiteral("Activo")}};
@@ -113,7 +116,10 @@ TfmCargoBalanceCxp::TfmCargoBalanceCxp(TDM &tdm, QWidget *padre) : TfmCargoBalan
     txtImpuesto->installEventFilter(this);
 
     connect(cmbTipoCF, &QComboBox::activated, this, [this] { tipoCFElegido(); });
-    connect(dxDatos, &ConjuntoDatos::registroCambiado, this, [this] { HabilitarCamposFiscales(); });
+    connect(dxDatos, &ConjuntoDatos::registroCambiado, this, [this] {
+        HabilitarCamposFiscales();
+        leerCuentas();
+    });
 
     dxInfo = new QAction(QStringLiteral("Infomación"), this);
     dxInfo->setObjectName(QStringLiteral("dxInfo"));
@@ -151,6 +157,7 @@ void TfmCargoBalanceCxp::contactoLeido(const QSqlRecord &f) {
     for (const auto &[columna, campo] : {std::pair{12, "TipoCF"}, std::pair{13, "TipoCG"}})
         if (!f.value(columna).toString().isEmpty()) dxDatos->setValor(QLatin1String(campo), f.value(columna));
     HabilitarCamposFiscales();
+    leerCuentas();
 }
 
 void TfmCargoBalanceCxp::cargoLeido(const QSqlRecord &f) {
@@ -161,6 +168,21 @@ void TfmCargoBalanceCxp::cargoLeido(const QSqlRecord &f) {
     for (const char *campo : {"NCF", "TipoCG", "IdCuenta", "IdCuentaImp", "IdCuentaRet"})
         dxDatos->setValor(QLatin1String(campo), f.value(QLatin1String(campo)));
     HabilitarCamposFiscales();
+    leerCuentas();
+}
+
+void TfmCargoBalanceCxp::leerCuentas() {
+    const QString tipo = dxDatos->valor(QStringLiteral("TipoCG")).toString();
+    if (cuentasDe_ && *cuentasDe_ == tipo) return;
+    cuentasDe_ = tipo;
+    cuentas_.clear();
+    for (QSqlQuery q = tdm_.Velmar().ejecutar(QStringLiteral("SELECT IdCuenta, CuentaNombre FROM cCuentas WHERE "
+                                                             "IdCompania = :c AND TipoCG = :t AND Tipo IN ('Costos', "
+                                                             "'Gastos') ORDER BY IdCuenta"),
+                                              {{"c", tdm_.Sesion.IdCompania}, {"t", tipo}});
+         q.next();)
+        cuentas_.appendRow({new QStandardItem(q.value(0).toString()), new QStandardItem(q.value(1).toString())});
+    dsDatos->mostrar();
 }
 
 void TfmCargoBalanceCxp::HabilitarCamposFiscales() {

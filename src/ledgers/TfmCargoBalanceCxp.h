@@ -4,6 +4,9 @@
 // term the counter payment (document 10) made with it.
 #include "TfmCargoBalance.h"
 
+#include <QStandardItemModel>
+
+class QComboBox;
 class QLineEdit;
 
 namespace velmar {
@@ -29,7 +32,8 @@ public:
 
     CajaNumero *txtImpuesto, *txtOtrosImpuestos, *txtPctRetencion;
     QLineEdit *dxNCF;
-    ComboConsulta *cmbTipoCG, *cmbCuenta, *cmbCuentaImp, *cmbCuentaRet;
+    ComboConsulta *cmbTipoCG, *cmbCuentaImp, *cmbCuentaRet;
+    QComboBox *cmbCuenta;
     QAction *dxInfo;
 
 protected:
@@ -43,6 +47,10 @@ protected:
 
 private:
     void tipoCFElegido();
+    // The accounts of the amount for the chosen cost or expense type.
+    void leerCuentas();
+    QStandardItemModel cuentas_;
+    std::optional<QString> cuentasDe_;
     // The supplier whose ConImpuesto the window holds.
     QString suplidorLeido_;
     bool conImpuesto_ = false;

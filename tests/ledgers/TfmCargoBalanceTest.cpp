@@ -16,6 +16,7 @@
 #include "TfmDlgPagoDinamico.h"
 #include "TfmMain.h"
 #include "TfmMasivoDeClientes.h"
+#include "VentanasCargos.h"
 #include "VentanasCuentas.h"
 #include "VentanasMaestros.h"
 
@@ -472,6 +473,11 @@ namespace {
 // The mass charge, opened from the mass customer window on its list.
 class CargoMasivo : public Cargo {
 protected:
+    // The mass customer window finds the dialog in the program's registry.
+    void antesDeEntrar() override {
+        Cargo::antesDeEntrar();
+        registrarVentanasCargos(RegistroVentanas::global());
+    }
     TfmMasivoDeClientes *abrirMasivo() {
         principal->AbrirVentana(25);
         QCoreApplication::processEvents();
