@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QToolBar>
+#include <algorithm>
 
 namespace velmar {
 
@@ -240,8 +241,11 @@ bool TfmCargoBalanceCxp::PagoDeContado() {
         cabecera()->cmbTermino->setFocus();
         return false;
     }
+    // The payment's fields this header holds.
+    const std::vector<Campo> &campos = dxDatos->campos();
     for (const auto &[campo, valor] : aplicarPagoDeMostrador(dlg.Pago()).campos)
-        if (dxDatos->indiceCampo(campo) >= 0) dxDatos->setValor(campo, valor);
+        if (std::any_of(campos.begin(), campos.end(), [&campo](const Campo &c) { return c.nombre == campo; }))
+            dxDatos->setValor(campo, valor);
     return true;
 }
 

@@ -54,6 +54,9 @@ protected:
               "'11', 'Proveedores Informales'), (1, '13', 'Gastos Menores')",
               "INSERT INTO ncf_TiposCG (IdCompania, TipoCG, TipoCGNombre) VALUES (1, '02', 'Gastos')",
               "INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('Efectivo', 1, 1)",
+              // The branch's seeds have no row for the supplier charge.
+              "INSERT INTO Documentos (IdCompania, IdSucursal, IdDocumento, DocumentoNombre, DocumentoNC) VALUES "
+              "(1, 1, 31, 'Cargo a Balance - Cxp', 'Cargo Bal.')",
               "UPDATE Documentos SET Numero = 0, Inc = 1, Mascarilla = NULL WHERE IdDocumento IN (6, 10, 26, 31)"})
             vm().ejecutar(QString::fromUtf8(sql));
         inicial_ = std::make_unique<ComprobarInvariantes>(vm());
@@ -453,7 +456,9 @@ TEST_P(Cargo, ElNumeroFiscalSeValidaSeGeneraOQuedaVacioSegunElTipoYLaSucursal) {
         elegir(*principal, w->cmbTipoCF, QString::fromUtf8(c.tipo));
         if (*c.ncf) escribir(w->dxNCF, QString::fromLatin1(c.ncf));
         mensajes.mostrados.clear();
+        mensajes.respuestas.push_back(QMessageBox::Yes);
         tecla(w, Qt::Key_F12);
+        mensajes.respuestas.clear();
         if (*c.mensaje) {
             EXPECT_EQ(mensajes.textos(), QStringList{QString::fromUtf8(c.mensaje)});
             EXPECT_EQ(contar("SELECT COUNT(*) FROM CxpTransacciones"), antes);
@@ -492,8 +497,10 @@ protected:
             return dirigirDialogo(d, [this, monto](QDialog &d) {
                 auto &c = dynamic_cast<TfmDlgCargoABalance &>(d);
                 elegir(d, c.cabecera()->cmbTermino, QStringLiteral("Treinta días"));
+                ASSERT_TRUE(activar(d));
                 reescribir(c.cabecera()->txtMonto, monto);
                 pulsar(Qt::Key_Return);
+                EXPECT_EQ(QApplication::focusWidget(), c.cabecera()->dxReferencia);
                 mensajes.respuestas.push_back(QMessageBox::Yes);
                 clic(c.btProcesar);
             });
