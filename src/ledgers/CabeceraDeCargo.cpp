@@ -98,33 +98,37 @@ int CabeceraDeCargo::diasVencimiento() const {
 }
 
 DatosCargo CabeceraDeCargo::datos() const {
-    const auto texto = [this](const char *campo) { return datos_.valor(QLatin1String(campo)).toString(); };
-    const auto monto = [this](const char *campo) { return Dinero::desdeVariant(datos_.valor(QLatin1String(campo))); };
     DatosCargo d;
     d.Id = datos_.valor(QStringLiteral("IdTransaccion")).toInt();
     d.Fecha = datos_.valor(QStringLiteral("Fecha")).toDateTime();
-    d.IdContacto = texto("IdContacto");
-    d.IdMoneda = texto("IdMoneda");
-    d.Referencia = texto("Referencia");
-    d.IdTermino = texto("IdTermino");
-    d.IdVendedor = texto("IdVendedor");
-    d.TipoCF = texto("TipoCF");
     d.Tasa = datos_.valor(QStringLiteral("Tasa")).toDouble();
     d.TasaL = datos_.valor(QStringLiteral("TasaL")).toDouble();
-    d.Monto = monto("Monto");
-    d.SubTotal = monto("SubTotal");
-    d.Impuesto = monto("Impuesto");
-    d.OtrosImpuestos = monto("OtrosImpuestos");
-    d.PctRetencionImpuesto = monto("PctRetencionImpuesto");
-    d.NCF = texto("NCF");
-    d.TipoCG = texto("TipoCG");
-    d.IdCuenta = texto("IdCuenta");
-    d.IdCuentaImp = texto("IdCuentaImp");
-    d.IdCuentaRet = texto("IdCuentaRet");
-    d.MontoAPagar = monto("MontoAPagar");
-    d.ReferenciaDePago = texto("ReferenciaDePago");
-    d.FormaDePago = texto("FormaDePago");
-    d.Banco = texto("Banco");
+    const std::pair<const char *, QString DatosCargo::*> textos[] = {
+        {"IdContacto", &DatosCargo::IdContacto},
+        {"IdMoneda", &DatosCargo::IdMoneda},
+        {"Referencia", &DatosCargo::Referencia},
+        {"IdTermino", &DatosCargo::IdTermino},
+        {"IdVendedor", &DatosCargo::IdVendedor},
+        {"TipoCF", &DatosCargo::TipoCF},
+        {"NCF", &DatosCargo::NCF},
+        {"TipoCG", &DatosCargo::TipoCG},
+        {"IdCuenta", &DatosCargo::IdCuenta},
+        {"IdCuentaImp", &DatosCargo::IdCuentaImp},
+        {"IdCuentaRet", &DatosCargo::IdCuentaRet},
+        {"ReferenciaDePago", &DatosCargo::ReferenciaDePago},
+        {"FormaDePago", &DatosCargo::FormaDePago},
+        {"Banco", &DatosCargo::Banco}};
+    for (const auto &[campo, miembro] : textos)
+        d.*miembro = datos_.valor(QLatin1String(campo)).toString();
+    const std::pair<const char *, Dinero DatosCargo::*> montos[] = {
+        {"Monto", &DatosCargo::Monto},
+        {"SubTotal", &DatosCargo::SubTotal},
+        {"Impuesto", &DatosCargo::Impuesto},
+        {"OtrosImpuestos", &DatosCargo::OtrosImpuestos},
+        {"PctRetencionImpuesto", &DatosCargo::PctRetencionImpuesto},
+        {"MontoAPagar", &DatosCargo::MontoAPagar}};
+    for (const auto &[campo, miembro] : montos)
+        d.*miembro = Dinero::desdeVariant(datos_.valor(QLatin1String(campo)));
     return d;
 }
 

@@ -112,25 +112,11 @@ Aplicacion CargoABalance::aplicacionDePago(const DatosCargo &d, int idCargo) con
 
 void CargoABalance::escribirPago(const DatosCargo &d, int idCargo, CargoGrabado &r) {
     LibroCuentas l = libro();
-    DocumentoLibro p;
+    DocumentoLibro p = documentoDePago(d, IdPago, sesion_.IdSucursal, IdCargoCxp, idCargo);
     p.Id = l.tomarId();
-    p.IdDocumento = IdPago;
     Numeracion numeracion(cx_, sesion_);
     p.Numero = numeracion.proximoNumero(IdPago, true);
     p.strNumero = numeracion.aplicarMascarilla(IdPago, p.Numero);
-    p.Fecha = d.Fecha;
-    p.IdContacto = d.IdContacto;
-    p.IdMoneda = d.IdMoneda;
-    p.Tasa = d.Tasa;
-    p.TasaL = d.TasaL;
-    p.Monto = d.MontoAPagar.redondear(2);
-    p.Referencia = d.ReferenciaDePago;
-    p.FormaDePago = d.FormaDePago;
-    p.Banco = d.Banco;
-    p.PagoDinamico = true;
-    p.IdSucursalLink = sesion_.IdSucursal;
-    p.IdDocumentoLink = IdCargoCxp;
-    p.IdTransaccionLink = idCargo;
     r.IdPago = l.insertarDocumento(p);
     l.aplicar(r.IdPago, aplicacionDePago(d, idCargo));
 }

@@ -198,23 +198,12 @@ bool TfmCargoBalance::Grabar() {
         return false;
     }
     if (!antesDeGrabar()) return false;
-    const auto guardia = control.procesar();
-    tdm_.Pantalla = QString::fromLatin1(perfil_.pantalla);
-    tdm_.Actividad = QStringLiteral("Grabando");
     CargoGrabado r;
-    try {
-        db::Transaccion t(tdm_.Velmar());
-        r = EsNuevo ? motor_.grabar(cabecera_->datos())
-                    : motor_.modificar(cabecera_->datos(), cabecera_->diasVencimiento());
-        t.confirmar();
-    } catch (const BalanceInsuficiente &e) {
-        // Nothing was written: the charge stays in the window.
-        Mensajes::advertencia(e.mensaje());
+    if (!enTransaccion("Grabando", &Mensajes::advertencia, [this, &r] {
+            r = EsNuevo ? motor_.grabar(cabecera_->datos())
+                        : motor_.modificar(cabecera_->datos(), cabecera_->diasVencimiento());
+        }))
         return false;
-    } catch (const std::exception &e) {
-        FalloDelProceso(e);
-        return false;
-    }
     if (!r.MsgMinimo.isEmpty()) Mensajes::informacion(r.MsgMinimo);
     NuevoDocumento();
     return true;
@@ -291,22 +280,30 @@ void TfmCargoBalance::sbModificarClick() {
     TfmDatosTrn::sbModificarClick();
 }
 
-bool TfmCargoBalance::AnularDocumento(int id) {
+bool TfmCargoBalance::enTransaccion(const char *actividad, void (*rechazo)(const QString &),
+                                    const std::function<void()> &trabajo) {
     tdm_.Pantalla = QString::fromLatin1(perfil_.pantalla);
-    tdm_.Actividad = QStringLiteral("Anulando");
+    tdm_.Actividad = QString::fromLatin1(actividad);
     const auto guardia = control.procesar();
-    AnulacionDeCargo r;
     try {
         db::Transaccion t(tdm_.Velmar());
-        r = motor_.anular(id);
+        trabajo();
         t.confirmar();
     } catch (const BalanceInsuficiente &e) {
-        Mensajes::informacionAbortar(e.mensaje());
+        // Nothing was written: the charge stays as it was.
+        rechazo(e.mensaje());
         return false;
     } catch (const std::exception &e) {
         FalloDelProceso(e);
         return false;
     }
+    return true;
+}
+
+bool TfmCargoBalance::AnularDocumento(int id) {
+    AnulacionDeCargo r = AnulacionDeCargo::NoExiste;
+    if (!enTransaccion("Anulando", &Mensajes::informacionAbortar, [this, id, &r] { r = motor_.anular(id); }))
+        return false;
     if (r == AnulacionDeCargo::Anulado) return true;
     // Voided at another workstation since it was found.
     Mensajes::informacionAbortar(

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QSqlRecord>
+#include <functional>
 
 class QGridLayout;
 class QLineEdit;
@@ -86,6 +87,9 @@ protected:
     bool cerrando_ = false;
 
 private:
+    // One transaction for a save or a void: a refusal of the ledger is shown by `rechazo`, any
+    // other failure asks to see the error; false when nothing was written.
+    bool enTransaccion(const char *actividad, void (*rechazo)(const QString &), const std::function<void()> &trabajo);
     std::optional<QSqlRecord> buscarCargo(const QString &derechos, bool hayTrabajo);
     void dxDatosNewRecord();
     const PerfilDeCargo perfil_;
