@@ -64,8 +64,7 @@ protected:
     void TearDown() override {
         // Every save, modify and void leaves the ledgers whole.
         if (inicial_ && principal) {
-            const std::vector<std::string> r = inicial_->diferencias(vm());
-            EXPECT_TRUE(r.empty()) << (r.empty() ? std::string() : r.front());
+            EXPECT_EQ(inicial_->diferencias(vm()), std::vector<std::string>{});
         }
         ConVentanaPrincipal::TearDown();
     }
@@ -406,6 +405,76 @@ TEST_P(Cargo, ElPagoDeContadoSeEscribeConElCargoYCambiarAPlazoLoAnula) {
     tecla(w, Qt::Key_F6);
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea anular este documento?")});
     EXPECT_EQ(contar("SELECT COUNT(*) FROM CxpTransacciones WHERE Status = 'N'"), 3);
+}
+
+TEST_P(Cargo, OtroPagoAplicadoSeRespetaAlRehacerElPagoDeContadoYImpideAnular) {
+    auto *w = abrir<TfmCargoBalanceCxp>();
+    ASSERT_TRUE(w);
+    llenar(w, "S2", "1000", "Contado");
+    escribir(w->dxNCF, QStringLiteral("B010010010100000001"));
+    const auto pagar = [this](const char *monto) {
+        alDialogo = [monto](QDialog &d) {
+            return dirigirDialogo(d, [monto](QDialog &d) {
+                auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+                reescribir(p.txtMontoAPagar, QString::fromLatin1(monto));
+                clic(p.bbOK);
+            });
+        };
+    };
+    pagar("400");
+    tecla(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const int cargo = fila("SELECT IdCxpTransaccion FROM CxpTransacciones WHERE IdDocumento = 31").value(0).toInt();
+    // A payment of another workstation applies 100.00 to the same charge.
+    LibroCxp libro(vm(), tdm.Sesion);
+    DocumentoLibro otro;
+    otro.IdDocumento = 10;
+    otro.Fecha = QDateTime::currentDateTime();
+    otro.IdContacto = QStringLiteral("S2");
+    otro.IdMoneda = tdm.Sesion.IdSMoneda;
+    otro.Monto = Dinero(100);
+    const int idOtro = libro.insertarDocumento(otro);
+    Aplicacion a;
+    a.IdSucursalLink = 1;
+    a.IdLink = cargo;
+    a.Aplicado = Dinero(100);
+    a.Balance = a.BalanceConv = Dinero(1000);
+    libro.aplicar(idOtro, a);
+
+    // The counter payment goes from 400.00 to 500.00: the charge is paid 600.00, the other payment kept.
+    alDialogo = buscarPorNumero(QStringLiteral("1"));
+    tecla(w, Qt::Key_F2);
+    ASSERT_FALSE(w->EsNuevo);
+    pagar("500");
+    tecla(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(monto(fila("SELECT TotalPagado FROM CxpTransacciones WHERE IdDocumento = 31"), "TotalPagado"),
+              Dinero(600));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM CxpTransacciones WHERE IdDocumento = 10 AND PagoDinamico = 1"), 1);
+    EXPECT_EQ(monto(fila("SELECT Monto FROM CxpTransacciones WHERE IdDocumento = 10 AND PagoDinamico = 1"), "Monto"),
+              Dinero(500));
+
+    // Paying more than the other payment leaves open is refused whole.
+    alDialogo = buscarPorNumero(QStringLiteral("1"));
+    tecla(w, Qt::Key_F2);
+    pagar("1000");
+    tecla(w, Qt::Key_F12);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El monto aplicado excede el balance del documento 1.")});
+    EXPECT_EQ(monto(fila("SELECT TotalPagado FROM CxpTransacciones WHERE IdDocumento = 31"), "TotalPagado"),
+              Dinero(600));
+
+    // The void would lose the other payment's money: refused, the counter payment still active.
+    mensajes.mostrados.clear();
+    alDialogo = buscarPorNumero(QStringLiteral("1"));
+    mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
+    tecla(w, Qt::Key_F6);
+    EXPECT_EQ(
+        mensajes.textos(),
+        QStringList({QStringLiteral("Cancelar cambios?"), QStringLiteral("Seguro desea anular este documento?"),
+                     QStringLiteral("No es posible anular este documento, debido que el mismo posee aplicaciones.")}));
+    EXPECT_EQ(fila("SELECT Status FROM CxpTransacciones WHERE IdDocumento = 31").value(0).toString(),
+              QStringLiteral("A"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM CxpTransacciones WHERE IdDocumento = 10 AND Status = 'A'"), 2);
 }
 
 TEST_P(Cargo, CancelarElPagoDeContadoNoEscribeNadaYDejaElFocoEnElTermino) {
