@@ -243,9 +243,11 @@ bool TfmCargoBalanceCxp::PagoDeContado() {
     }
     // The payment's fields this header holds.
     const std::vector<Campo> &campos = dxDatos->campos();
-    for (const auto &[campo, valor] : aplicarPagoDeMostrador(dlg.Pago()).campos)
+    for (const auto &cambio : aplicarPagoDeMostrador(dlg.Pago()).campos) {
+        const QString &campo = cambio.first;
         if (std::any_of(campos.begin(), campos.end(), [&campo](const Campo &c) { return c.nombre == campo; }))
-            dxDatos->setValor(campo, valor);
+            dxDatos->setValor(campo, cambio.second);
+    }
     return true;
 }
 

@@ -26,8 +26,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -63,9 +65,7 @@ protected:
     }
     void TearDown() override {
         // Every save, modify and void leaves the ledgers whole.
-        if (inicial_ && principal) {
-            EXPECT_EQ(inicial_->diferencias(vm()), std::vector<std::string>{});
-        }
+        if (inicial_ && principal) { EXPECT_EQ(inicial_->diferencias(vm()), std::vector<std::string>{}); }
         ConVentanaPrincipal::TearDown();
     }
     template <class V> V *abrir() {
@@ -540,6 +540,58 @@ TEST_P(Cargo, ElNumeroFiscalSeValidaSeGeneraOQuedaVacioSegunElTipoYLaSucursal) {
         }
         cerrar(w);
     }
+}
+
+TEST_P(Cargo, SinSuPosicionDelRolEditarYAnularDicenAccesoNegadoAntesDeCualquierDialogo) {
+    const QString todas(20, u'1');
+    struct Caso {
+        bool cxc, anular;
+        int posicion;
+    };
+    for (const Caso &c : {Caso{true, false, 6}, Caso{true, true, 6}, Caso{false, false, 2}, Caso{false, true, 2}}) {
+        TfmCargoBalance *w = c.cxc ? static_cast<TfmCargoBalance *>(abrir<TfmCargoBalanceCxc>())
+                                   : static_cast<TfmCargoBalance *>(abrir<TfmCargoBalanceCxp>());
+        ASSERT_TRUE(w);
+        QString sin = todas;
+        sin[c.posicion] = u'0';
+        principal->eVentas = principal->bVentas = principal->eCompras = principal->bCompras = todas;
+        QString &derechos = c.cxc ? (c.anular ? principal->bVentas : principal->eVentas)
+                                  : (c.anular ? principal->bCompras : principal->eCompras);
+        derechos = sin;
+        bool dialogo = false;
+        alDialogo = [&dialogo](QDialog &) {
+            dialogo = true;
+            return int(QDialog::Rejected);
+        };
+        mensajes.mostrados.clear();
+        tecla(w, c.anular ? Qt::Key_F6 : Qt::Key_F2);
+        EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
+        EXPECT_FALSE(dialogo);
+        derechos = todas;
+        tecla(w, c.anular ? Qt::Key_F6 : Qt::Key_F2);
+        EXPECT_TRUE(dialogo);
+        cerrar(w);
+    }
+}
+
+TEST_P(Cargo, InfomacionExplicaLosCamposDelCargoASuplidor) {
+    auto *w = abrir<TfmCargoBalanceCxp>();
+    ASSERT_TRUE(w);
+    QString titulo, texto;
+    alDialogo = [&](QDialog &d) {
+        titulo = d.windowTitle();
+        if (auto *t = d.findChild<QPlainTextEdit *>()) texto = t->toPlainText();
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(activar(*principal));
+    clic(w->dxBarMenu->widgetForAction(w->dxInfo));
+    EXPECT_EQ(titulo, QStringLiteral("Información"));
+    const QStringList lineas = texto.split(u'\n');
+    ASSERT_GE(lineas.size(), 4);
+    EXPECT_EQ(lineas[0], QStringLiteral("CAMPOS"));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("-  Monto")));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("   En este campo se digita el total general de la factura.")));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("   definidas por la DGII.")));
 }
 
 namespace {
