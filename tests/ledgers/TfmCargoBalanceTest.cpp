@@ -87,20 +87,7 @@ protected:
         pulsar(Qt::Key_Tab);
         QCoreApplication::processEvents();
     }
-    // Picks the entry named `nombre` from the box's open list and leaves the box.
-    void elegir(QWidget &ventana, QComboBox *lista, const QString &nombre) {
-        const int destino = lista->findText(nombre);
-        ASSERT_GE(destino, 0) << nombre.toStdString();
-        const int actual = std::max(0, lista->currentIndex());
-        ASSERT_TRUE(activar(ventana));
-        clic(lista);
-        ASSERT_TRUE(lista->view()->isVisible());
-        for (int i = actual; i != destino; i += destino > actual ? 1 : -1)
-            pulsar(destino > actual ? Qt::Key_Down : Qt::Key_Up);
-        pulsar(Qt::Key_Return);
-        pulsar(Qt::Key_Tab);
-        QCoreApplication::processEvents();
-    }
+    void elegir(QWidget &ventana, QComboBox *lista, const QString &nombre) { elegirEnLista(ventana, lista, nombre); }
     void tecla(TfmCargoBalance *w, Qt::Key t) {
         ASSERT_TRUE(activar(*principal));
         clic(w->cabecera()->dxReferencia);
@@ -116,6 +103,23 @@ protected:
     QSqlRecord fila(const char *sql) {
         const auto r = vm().primeraFila(QString::fromLatin1(sql));
         return r ? *r : QSqlRecord();
+    }
+    // A settling document of another workstation (`tipo` 6 or 10) applies `aplicado` to the charge.
+    int aplicarDeOtro(LibroCuentas &libro, int tipo, const char *contacto, int cargo, int aplicado, int balance) {
+        DocumentoLibro otro;
+        otro.IdDocumento = tipo;
+        otro.Fecha = QDateTime::currentDateTime();
+        otro.IdContacto = QString::fromLatin1(contacto);
+        otro.IdMoneda = tdm.Sesion.IdSMoneda;
+        otro.Monto = Dinero(aplicado);
+        const int id = libro.insertarDocumento(otro);
+        Aplicacion a;
+        a.IdSucursalLink = tdm.Sesion.IdSucursal;
+        a.IdLink = cargo;
+        a.Aplicado = Dinero(aplicado);
+        a.Balance = a.BalanceConv = Dinero(balance);
+        libro.aplicar(id, a);
+        return id;
     }
     int contar(const char *sql) { return vm().valor(QString::fromLatin1(sql)).toInt(); }
     static Dinero monto(const QSqlRecord &r, const char *campo) { return Dinero::desdeVariant(r.value(campo)); }
@@ -216,19 +220,7 @@ TEST_P(Cargo, UnCargoConAplicacionesNoSeAnulaNiBajaDeLoAplicadoYUnoNuloNoSeEdita
     const int cargo = fila("SELECT IdCxcTransaccion FROM CxcTransacciones WHERE IdDocumento = 26").value(0).toInt();
     // A receipt of another workstation applies 400.00 to it.
     LibroCxc libro(vm(), tdm.Sesion);
-    DocumentoLibro recibo;
-    recibo.IdDocumento = 6;
-    recibo.Fecha = QDateTime::currentDateTime();
-    recibo.IdContacto = QStringLiteral("C1");
-    recibo.IdMoneda = tdm.Sesion.IdSMoneda;
-    recibo.Monto = Dinero(400);
-    const int idRecibo = libro.insertarDocumento(recibo);
-    Aplicacion a;
-    a.IdSucursalLink = 1;
-    a.IdLink = cargo;
-    a.Aplicado = Dinero(400);
-    a.Balance = a.BalanceConv = Dinero(1000);
-    libro.aplicar(idRecibo, a);
+    const int idRecibo = aplicarDeOtro(libro, 6, "C1", cargo, 400, 1000);
 
     alDialogo = buscarPorNumero(QStringLiteral("1"));
     mensajes.respuestas.push_back(QMessageBox::Yes);
@@ -427,19 +419,7 @@ TEST_P(Cargo, OtroPagoAplicadoSeRespetaAlRehacerElPagoDeContadoYImpideAnular) {
     const int cargo = fila("SELECT IdCxpTransaccion FROM CxpTransacciones WHERE IdDocumento = 31").value(0).toInt();
     // A payment of another workstation applies 100.00 to the same charge.
     LibroCxp libro(vm(), tdm.Sesion);
-    DocumentoLibro otro;
-    otro.IdDocumento = 10;
-    otro.Fecha = QDateTime::currentDateTime();
-    otro.IdContacto = QStringLiteral("S2");
-    otro.IdMoneda = tdm.Sesion.IdSMoneda;
-    otro.Monto = Dinero(100);
-    const int idOtro = libro.insertarDocumento(otro);
-    Aplicacion a;
-    a.IdSucursalLink = 1;
-    a.IdLink = cargo;
-    a.Aplicado = Dinero(100);
-    a.Balance = a.BalanceConv = Dinero(1000);
-    libro.aplicar(idOtro, a);
+    aplicarDeOtro(libro, 10, "S2", cargo, 100, 1000);
 
     // The counter payment goes from 400.00 to 500.00: the charge is paid 600.00, the other payment kept.
     alDialogo = buscarPorNumero(QStringLiteral("1"));

@@ -74,20 +74,7 @@ protected:
     // Picks the currency named `nombre` from the open list and leaves the box.
     void elegirMoneda(TfmReciboDeIngreso *w, const QString &nombre) { elegir(w->cmbMoneda, nombre); }
     // Picks the entry named `nombre` from the box's open list and leaves the box.
-    void elegir(ComboConsulta *lista, const QString &nombre) {
-        const int destino = lista->findText(nombre);
-        ASSERT_GE(destino, 0) << nombre.toStdString();
-        // A list with nothing chosen opens on its first entry.
-        const int actual = std::max(0, lista->currentIndex());
-        ASSERT_TRUE(activar(*principal));
-        QTest::mouseClick(lista, Qt::LeftButton);
-        ASSERT_TRUE(lista->view()->isVisible());
-        for (int i = actual; i != destino; i += destino > actual ? 1 : -1)
-            pulsar(destino > actual ? Qt::Key_Down : Qt::Key_Up);
-        pulsar(Qt::Key_Return);
-        pulsar(Qt::Key_Tab);
-        QCoreApplication::processEvents();
-    }
+    void elegir(ComboConsulta *lista, const QString &nombre) { elegirEnLista(*principal, lista, nombre); }
     // An open receivable of customer C1: `monto` in `moneda`, due on `vence`.
     void abierto(int sucursal, int id, int numero, const QDate &vence, int monto, const char *moneda = "RD") {
         vm().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, "
