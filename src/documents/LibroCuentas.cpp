@@ -515,24 +515,10 @@ Aplicacion LibroCxc::pagoDeMostrador(const CxcFactura &f, int idCxc) {
 
 int LibroCxc::escribirRecibo(const CxcFactura &f, int idCxc) {
     Numeracion numeracion(cx_, sesion_);
-    DocumentoLibro r;
-    r.IdDocumento = IdRecibo;
-    r.Fecha = f.Fecha;
-    r.IdContacto = f.IdContacto;
-    r.IdMoneda = f.IdMoneda;
-    r.Tasa = f.Tasa;
-    r.TasaL = f.TasaL;
-    r.Monto = f.MontoAPagar.redondear(2);
-    r.Referencia = f.ReferenciaDePago;
-    r.FormaDePago = f.FormaDePago;
-    r.Banco = f.Banco;
-    r.PagoDinamico = true;
+    DocumentoLibro r = documentoDePago(f, IdRecibo, sesion_.IdSucursal, f.IdDocumento, f.IdTransaccion);
     r.IdCaja = f.IdCaja;
     r.SecDeCaja = f.SecDeCaja;
     r.RefDeCaja = QStringLiteral("Factura no.") + QString::number(f.Numero);
-    r.IdSucursalLink = sesion_.IdSucursal;
-    r.IdDocumentoLink = f.IdDocumento;
-    r.IdTransaccionLink = f.IdTransaccion;
     r.Turno = f.Turno;
     r.Replicar = r.Publicar = true;
     r.Numero = numeracion.proximoNumero(IdRecibo, true);

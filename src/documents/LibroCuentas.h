@@ -156,6 +156,31 @@ private:
     QString sql(QString texto) const;
 };
 
+// The header of a counter payment (receipt or supplier payment) for a document paid on the spot:
+// the paid document's date, contact, currency and rates, what was paid and how, and the link to
+// the paid document. `Pagado` holds Fecha, IdContacto, IdMoneda, Tasa, TasaL, MontoAPagar,
+// ReferenciaDePago, FormaDePago and Banco.
+template <class Pagado>
+DocumentoLibro documentoDePago(const Pagado &p, int idDocumento, int idSucursalLink, int idDocumentoLink,
+                               int idTransaccionLink) {
+    DocumentoLibro r;
+    r.IdDocumento = idDocumento;
+    r.Fecha = p.Fecha;
+    r.IdContacto = p.IdContacto;
+    r.IdMoneda = p.IdMoneda;
+    r.Tasa = p.Tasa;
+    r.TasaL = p.TasaL;
+    r.Monto = p.MontoAPagar.redondear(2);
+    r.Referencia = p.ReferenciaDePago;
+    r.FormaDePago = p.FormaDePago;
+    r.Banco = p.Banco;
+    r.PagoDinamico = true;
+    r.IdSucursalLink = idSucursalLink;
+    r.IdDocumentoLink = idDocumentoLink;
+    r.IdTransaccionLink = idTransaccionLink;
+    return r;
+}
+
 // The invoice's receivable rows and its counter receipt, from the values the invoice save holds.
 struct CxcFactura {
     int IdDocumento = 4; // FIdDocumentoActual

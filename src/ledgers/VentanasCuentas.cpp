@@ -4,6 +4,7 @@
 #include "TfmNotasDeCliente.h"
 #include "TfmReciboDeIngreso.h"
 #include "TfmReciboDePago.h"
+#include "VentanasCargos.h"
 
 namespace velmar {
 
@@ -17,6 +18,7 @@ void registrarVentanasCuentas(RegistroVentanas &r) {
     r.registrar(pago);
     r.registrar(ventana(107, "TfmNotaDeCreditoSuplidor", "Nota de Crédito"));
     r.registrar(ventana(204, "TfmCargoBalanceCxc", "Cargo a balance CXC"));
+    registrarVentanasCargos(r); // the balance charges registered above, built
     Ventana recibo = ventana(TfmReciboDeIngreso::IdVentana, "TfmReciboDeIngreso", "Recibo de Ingreso");
     recibo.crear = [](QWidget *) -> QWidget * { return new TfmReciboDeIngreso(TDM::instance()); };
     r.registrar(recibo);

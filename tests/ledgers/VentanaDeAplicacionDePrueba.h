@@ -46,20 +46,7 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), w);
     }
     // Picks the entry named `nombre` from the box's open list and leaves the box.
-    void elegir(ComboConsulta *lista, const QString &nombre) {
-        const int destino = lista->findText(nombre);
-        ASSERT_GE(destino, 0) << nombre.toStdString();
-        // A list with nothing chosen opens on its first entry.
-        const int actual = std::max(0, lista->currentIndex());
-        ASSERT_TRUE(activar(*this->principal));
-        QTest::mouseClick(lista, Qt::LeftButton);
-        ASSERT_TRUE(lista->view()->isVisible());
-        for (int i = actual; i != destino; i += destino > actual ? 1 : -1)
-            pulsar(destino > actual ? Qt::Key_Down : Qt::Key_Up);
-        pulsar(Qt::Key_Return);
-        pulsar(Qt::Key_Tab);
-        QCoreApplication::processEvents();
-    }
+    void elegir(ComboConsulta *lista, const QString &nombre) { elegirEnLista(*this->principal, lista, nombre); }
     int columna(Ventana *w, const char *campo) { return w->dxDetalle->indiceCampo(QLatin1String(campo)); }
     Dinero enLinea(Ventana *w, int fila, const char *campo) {
         return Dinero::desdeVariant(w->dxDetalle->valorFila(fila, columna(w, campo)));

@@ -3,12 +3,14 @@
 // the widget that holds the focus (a key that opens a cell's editor leaves the rest to it).
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace velmar::pruebas {
 
@@ -78,6 +80,22 @@ inline void clicEnCelda(QAbstractItemView &vista, int fila, int columna) {
 inline void escribirEnCelda(QAbstractItemView &vista, int fila, int columna, const QString &texto) {
     clicEnCelda(vista, fila, columna);
     teclear(texto);
+}
+
+// Picks the entry named `nombre` from the box's open list inside `ventana`, as a person does with
+// the arrow keys, and leaves the box with Tab. A list with nothing chosen opens on its first entry.
+inline void elegirEnLista(QWidget &ventana, QComboBox *lista, const QString &nombre) {
+    const int destino = lista->findText(nombre);
+    ASSERT_GE(destino, 0) << nombre.toStdString();
+    const int actual = std::max(0, lista->currentIndex());
+    ASSERT_TRUE(activar(ventana));
+    clic(lista);
+    ASSERT_TRUE(lista->view()->isVisible());
+    for (int i = actual; i != destino; i += destino > actual ? 1 : -1)
+        pulsar(destino > actual ? Qt::Key_Down : Qt::Key_Up);
+    pulsar(Qt::Key_Return);
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
 }
 
 } // namespace velmar::pruebas

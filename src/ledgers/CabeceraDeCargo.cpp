@@ -1,0 +1,135 @@
+#include "CabeceraDeCargo.h"
+
+#include "CajaFecha.h"
+#include "CajaNumero.h"
+#include "CascadaListas.h"
+#include "ComboConsulta.h"
+#include "EnlaceDatos.h"
+#include "Formato.h"
+#include "TDM.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace velmar {
+
+QString formatearTasa(double tasaL) { return formatear(tasaL, QStringLiteral("#,##0.00")) + QStringLiteral(" x 1"); }
+
+std::vector<Campo> camposDeCargo() {
+    using T = Campo::Tipo;
+    std::vector<Campo> c;
+    for (const char *entero : {"IdCompania", "IdSucursal", "IdDocumento", "IdTransaccion", "Numero", "IdPais",
+                               "IdEstado", "IdCiudad", "IdZip"})
+        c.emplace_back(QString::fromLatin1(entero), T::Entero);
+    c.emplace_back(QStringLiteral("Fecha"), T::FechaHora);
+    for (const char *texto : {"IdMoneda", "strNumero", "IdContacto", "ContactoNombre", "Direccion", "Referencia",
+                              "IdTermino", "IdVendedor", "TipoCF", "NCF", "TipoCG", "IdCuenta", "IdCuentaImp",
+                              "IdCuentaRet", "ReferenciaDePago", "FormaDePago", "Banco"})
+        c.emplace_back(QString::fromLatin1(texto));
+    // Rates are floating point, held as they are.
+    c.emplace_back(QStringLiteral("Tasa"));
+    c.emplace_back(QStringLiteral("TasaL"));
+    for (const char *monto :
+         {"Monto", "SubTotal", "Impuesto", "OtrosImpuestos", "PctRetencionImpuesto", "MontoAPagar"}) {
+        c.emplace_back(QString::fromLatin1(monto), T::Dinero);
+        c.back().formato = QStringLiteral("#,##0.00");
+    }
+    return c;
+}
+
+CabeceraDeCargo::CabeceraDeCargo(TDM &tdm, CargoABalance &motor, ConjuntoDatos &datos, EnlaceDatos &enlace,
+                                 CascadaListas &listas, QWidget *padre)
+    : tdm_(tdm), motor_(motor), datos_(datos) {
+    dxFecha = new CajaFecha(tdm.FechaServidor(), padre);
+    dxFecha->setObjectName(QStringLiteral("dxFecha"));
+    enlace.enlazar(dxFecha, QStringLiteral("Fecha"));
+    const auto lista = [&](const char *nombre, const char *campo, ListaConsulta::Definicion d) {
+        auto *c = new ComboConsulta(padre);
+        c->setObjectName(QString::fromLatin1(nombre));
+        listas.agregar(c, QString::fromLatin1(campo), std::move(d));
+        return c;
+    };
+    cmbMoneda = lista("cmbMoneda", "IdMoneda", ListaConsulta::deCompania("Monedas", "IdMoneda", "MonedaNombre"));
+    // The rate follows the currency chosen.
+    QObject::connect(cmbMoneda, &QComboBox::activated, cmbMoneda, [this] { ActualizarTasa(); });
+    lblTasa = new QLabel(padre);
+    lblTasa->setObjectName(QStringLiteral("lblTasa"));
+    txtMonto = new CajaNumero(2, padre);
+    txtMonto->setObjectName(QStringLiteral("txtMonto"));
+    txtMonto->setFormato(QStringLiteral("#,##0.00"));
+    enlace.enlazar(txtMonto, QStringLiteral("Monto"));
+    dxReferencia = new QLineEdit(padre);
+    dxReferencia->setObjectName(QStringLiteral("dxReferencia"));
+    dxReferencia->setMaxLength(20);
+    enlace.enlazar(dxReferencia, QStringLiteral("Referencia"));
+    cmbTermino = lista("cmbTermino", "IdTermino", ListaConsulta::deCompania("Terminos", "IdTermino", "TerminoNombre"));
+    cmbVendedor =
+        lista("cmbVendedor", "IdVendedor", ListaConsulta::deCompania("Vendedores", "IdVendedor", "VendedorNombre"));
+}
+
+void CabeceraDeCargo::ActualizarTasa() {
+    if (!datos_.editando()) return;
+    const double tasa = motor_.tasaActual(datos_.valor(QStringLiteral("IdMoneda")).toString());
+    const double tasaL = tdm_.FactorDeTasa(tasa);
+    datos_.setValor(QStringLiteral("Tasa"), tasa);
+    datos_.setValor(QStringLiteral("TasaL"), tasaL);
+    lblTasa->setText(formatearTasa(tasaL));
+}
+
+void CabeceraDeCargo::nuevoRegistro() {
+    datos_.setValor(QStringLiteral("Fecha"), QDateTime(tdm_.FechaServidor(), QTime(0, 0)));
+    datos_.setValor(QStringLiteral("IdMoneda"), tdm_.Sesion.IdSMoneda);
+    datos_.setValor(QStringLiteral("IdCompania"), tdm_.Sesion.IdCompania);
+    datos_.setValor(QStringLiteral("IdSucursal"), tdm_.Sesion.IdSucursal);
+    datos_.setValor(QStringLiteral("Monto"), QVariant::fromValue(Dinero()));
+    ActualizarTasa();
+}
+
+QString CabeceraDeCargo::faltante() const {
+    if (datos_.valor(QStringLiteral("IdMoneda")).toString().isEmpty())
+        return QStringLiteral("Debe especificar la moneda.");
+    if (datos_.valor(QStringLiteral("IdTermino")).toString().isEmpty())
+        return QStringLiteral("Debe especificar el término.");
+    return {};
+}
+
+int CabeceraDeCargo::diasVencimiento() const {
+    return motor_.diasVencimiento(datos_.valor(QStringLiteral("IdTermino")).toString());
+}
+
+DatosCargo CabeceraDeCargo::datos() const {
+    DatosCargo d;
+    d.Id = datos_.valor(QStringLiteral("IdTransaccion")).toInt();
+    d.Fecha = datos_.valor(QStringLiteral("Fecha")).toDateTime();
+    d.Tasa = datos_.valor(QStringLiteral("Tasa")).toDouble();
+    d.TasaL = datos_.valor(QStringLiteral("TasaL")).toDouble();
+    const std::pair<const char *, QString DatosCargo::*> textos[] = {
+        {"IdContacto", &DatosCargo::IdContacto},
+        {"IdMoneda", &DatosCargo::IdMoneda},
+        {"Referencia", &DatosCargo::Referencia},
+        {"IdTermino", &DatosCargo::IdTermino},
+        {"IdVendedor", &DatosCargo::IdVendedor},
+        {"TipoCF", &DatosCargo::TipoCF},
+        {"NCF", &DatosCargo::NCF},
+        {"TipoCG", &DatosCargo::TipoCG},
+        {"IdCuenta", &DatosCargo::IdCuenta},
+        {"IdCuentaImp", &DatosCargo::IdCuentaImp},
+        {"IdCuentaRet", &DatosCargo::IdCuentaRet},
+        {"ReferenciaDePago", &DatosCargo::ReferenciaDePago},
+        {"FormaDePago", &DatosCargo::FormaDePago},
+        {"Banco", &DatosCargo::Banco}};
+    for (const auto &[campo, miembro] : textos)
+        d.*miembro = datos_.valor(QLatin1String(campo)).toString();
+    const std::pair<const char *, Dinero DatosCargo::*> montos[] = {
+        {"Monto", &DatosCargo::Monto},
+        {"SubTotal", &DatosCargo::SubTotal},
+        {"Impuesto", &DatosCargo::Impuesto},
+        {"OtrosImpuestos", &DatosCargo::OtrosImpuestos},
+        {"PctRetencionImpuesto", &DatosCargo::PctRetencionImpuesto},
+        {"MontoAPagar", &DatosCargo::MontoAPagar}};
+    for (const auto &[campo, miembro] : montos)
+        d.*miembro = Dinero::desdeVariant(datos_.valor(QLatin1String(campo)));
+    return d;
+}
+
+} // namespace velmar
