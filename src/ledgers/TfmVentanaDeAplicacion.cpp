@@ -619,7 +619,7 @@ void TfmVentanaDeAplicacion::gridDetalleExit() {
 
 void TfmVentanaDeAplicacion::celdaCambiada(int fila, const QString &campo) {
     const std::optional<size_t> linea = lineaDelMotor(fila);
-    if (!linea) return;
+    if (!linea || celdaPropia(*linea, campo)) return;
     const Dinero valor = Dinero::desdeVariant(dxDetalle->valor(campo));
     RechazoDeLinea rechazo = RechazoDeLinea::Ninguno;
     if (campo == u"Aplicado")
@@ -790,7 +790,7 @@ bool TfmVentanaDeAplicacion::comprobarGrabacion() {
     if (c.MontoAPagar > c.SumAplicado &&
         !Mensajes::confirmar(
             QStringLiteral("No se ha aplicado la totalidad del monto, desea dejar el resto como %1 \r\nabierto.")
-                .arg(nombre)))
+                .arg(pv_.resto ? QString::fromUtf8(pv_.resto) : nombre)))
         return false;
     return !(pv_.formaDePagoAlFinal && sinForma());
 }
@@ -872,7 +872,7 @@ TfmVentanaDeAplicacion::buscarGuardado(QString TfmMain::*cadena, bool hayTrabajo
     PeticionBusqueda peticion;
     peticion.Tipo = pv_.buscador;
     peticion.IdDocumento = IdDocumento;
-    const std::optional<DocumentoHallado> hallado = BuscarDocumentoGuardado(peticion);
+    const std::optional<DocumentoHallado> hallado = buscarNumero(peticion);
     if (!hallado) return std::nullopt;
     const auto fila = tdm_.Velmar().primeraFila(
         QStringLiteral("SELECT %1, Status, Posteado FROM %2 WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento "

@@ -72,6 +72,8 @@ struct PerfilDeVentana {
     int teclaDescuento = 'E';        // Ctrl + this key
     bool cargarEnCadaSalida = false; // leaving the code box with a code always loads the counterpart
     bool monedaTrasListar = false;   // the currency change runs after the open rows are read
+    // The word of the remainder question when it is not `nombre` ("débito" beside "cheque devuelto").
+    const char *resto = nullptr;
 };
 
 class TfmVentanaDeAplicacion : public TfmDatosTrn {
@@ -153,6 +155,17 @@ protected:
     virtual bool comprobarGrabacion();
     // Defaults of a new document beyond the common ones.
     virtual void valoresNuevos() {}
+    // A committed cell other than the amounts, of the engine's line `linea`; true when the window
+    // took it (the line is then not rewritten from the engine).
+    virtual bool celdaPropia(size_t linea, const QString &campo) {
+        (void)linea;
+        (void)campo;
+        return false;
+    }
+    // The saved document an action is about: the parameters dialog and the finder.
+    virtual std::optional<DocumentoHallado> buscarNumero(const PeticionBusqueda &peticion) {
+        return BuscarDocumentoGuardado(peticion);
+    }
     // After the commit and the new document, inside the print failure's guard (the cash drawer).
     virtual void trasNuevoDocumento() {}
     // Last of a save, outside the transaction, whether or not the print failed.
