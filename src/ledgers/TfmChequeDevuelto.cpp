@@ -52,7 +52,12 @@ TfmChequeDevuelto::TfmChequeDevuelto(TDM &tdm, QWidget *padre)
     sbBorrar->setText(QStringLiteral("Borrar"));
     connect(sbBorrar, &QToolButton::clicked, this, [this] { sbBorrarClick(); });
     qobject_cast<QGridLayout *>(pnTotales->layout())->addWidget(sbBorrar, 1, 8);
-    gridDetalle->alSalirDeCelda = [this](int fila, const QString &campo) { filaNueva(fila, campo); };
+    // After the base's own handler of the post.
+    connect(gridDetalle, &GrillaLineas::lineaGrabada, this, [this] {
+        if (const auto pendiente = std::exchange(facturaPendiente_, std::nullopt))
+            BuscarFactura(pendiente->first, pendiente->second);
+        if (std::exchange(filaNueva_, false)) agregarFila();
+    });
 }
 
 std::optional<QString> TfmChequeDevuelto::buscarContacto(int Modo, const QString &texto) {
@@ -68,17 +73,20 @@ int TfmChequeDevuelto::listarAbiertos(const QString &contacto) {
 }
 
 bool TfmChequeDevuelto::celdaPropia(size_t linea, const QString &campo) {
+    // An amount typed in the last named row opens the next row once it is posted.
+    if (campo == u"Aplicado") {
+        filaNueva_ = linea + 1 == motor_.lineas().size() && motor_.lineas()[linea].Id != 0;
+        return false;
+    }
     if (campo != u"Numero") return false;
     // Named once the row is posted, outside the grid's commit.
-    QMetaObject::invokeMethod(
-        this, [this, linea] { BuscarFactura(int(linea)); }, Qt::QueuedConnection);
+    facturaPendiente_ = {int(linea), dxDetalle->valor(campo).toString()};
     return true;
 }
 
-void TfmChequeDevuelto::BuscarFactura(int fila) {
+void TfmChequeDevuelto::BuscarFactura(int fila, const QString &numero) {
     if (!dxDatos->editando() || fila < 0 || size_t(fila) >= motor_.lineas().size()) return;
     if (dxDetalle->editando()) gridDetalle->grabarLinea();
-    const QString numero = dxDetalle->valorFila(fila, dxDetalle->indiceCampo(QStringLiteral("Numero"))).toString();
     const FacturaNombrada r = motor_.nombrarFactura(size_t(fila), numero);
     const QString mensaje = DocumentoDeAplicacion::mensaje(r);
     if (!mensaje.isEmpty()) {
@@ -88,13 +96,11 @@ void TfmChequeDevuelto::BuscarFactura(int fila) {
     CalcularTotales();
 }
 
-void TfmChequeDevuelto::filaNueva(int fila, const QString &campo) {
-    const std::vector<LineaDeAplicacion> &lineas = motor_.lineas();
-    if (campo != u"Aplicado" || size_t(fila) + 1 != lineas.size() || lineas.back().Id == 0) return;
-    motor_.agregarLineaVacia();
+void TfmChequeDevuelto::agregarFila() {
+    const size_t fila = motor_.agregarLineaVacia();
     CalcularTotales();
     gridDetalle->setCurrentIndex(
-        gridDetalle->model()->index(fila + 1, dxDetalle->indiceCampo(QStringLiteral("Numero"))));
+        gridDetalle->model()->index(int(fila), dxDetalle->indiceCampo(QStringLiteral("Numero"))));
 }
 
 void TfmChequeDevuelto::sbBorrarClick() {

@@ -21,9 +21,9 @@ public:
     QToolButton *sbBorrar;
 
     void BuscarCliente(int Modo) { BuscarContacto(Modo); }
-    // The invoice typed on the grid's row `fila`: named, or refused with its message and the row
-    // removed unless it is the only one.
-    void BuscarFactura(int fila);
+    // The invoice `numero` typed on the grid's row `fila`: named, or refused with its message and
+    // the row removed unless it is the only one.
+    void BuscarFactura(int fila, const QString &numero);
     void sbBorrarClick();
 
 protected:
@@ -33,8 +33,11 @@ protected:
     bool celdaPropia(size_t linea, const QString &campo) override;
 
 private:
-    // Tab or Enter in "Aplicado" of the last named row opens a new row.
-    void filaNueva(int fila, const QString &campo);
+    // A new row to name the next invoice in, current at its number.
+    void agregarFila();
+    bool filaNueva_ = false;
+    // The row and number typed, until the row is posted.
+    std::optional<std::pair<int, QString>> facturaPendiente_;
 };
 
 } // namespace velmar
