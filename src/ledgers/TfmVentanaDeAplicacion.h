@@ -74,6 +74,8 @@ struct PerfilDeVentana {
     bool monedaTrasListar = false;   // the currency change runs after the open rows are read
     // The word of the remainder question when it is not `nombre` ("débito" beside "cheque devuelto").
     const char *resto = nullptr;
+    // Header fields of this document alone (fiscal numbers...), after the common ones.
+    std::vector<Campo> camposExtra;
 };
 
 class TfmVentanaDeAplicacion : public TfmDatosTrn {
