@@ -418,6 +418,7 @@ TEST_P(Nota, LaDevolucionEntregaElCreditoSinDialogoYBajarLoAplicadoReabreLaDifer
     const auto entregar = [&] {
         w->CodigoSeleccionado = QStringLiteral("1");
         w->EditarCredito = true;
+        enfocar(w->dxReferencia);
         clicEnBarra(w, w->dxEditar);
     };
     QString sinSeis(20, u'1');
