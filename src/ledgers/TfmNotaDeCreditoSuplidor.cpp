@@ -3,7 +3,6 @@
 #include "Conexion.h"
 #include "Derechos.h"
 #include "TDM.h"
-#include "TfmDlgBuscarSuplidor.h"
 #include "TfmMain.h"
 
 #include <QAction>
@@ -24,26 +23,11 @@ PerfilDeVentana perfilVentanaNota() {
     p.banda = "NOTA DE CREDITO";
     p.pantalla = "NotaDeCreditoSuplidor";
     p.nombre = "crédito";
-    p.tablaContacto = "Suplidores";
-    p.campoContacto = "IdSuplidor";
-    p.campoNombre = "SuplidorNombre";
-    p.campoMonedaContacto = "IdMoneda";
-    p.campoBalance = "BalanceSuplidor";
-    p.etiquetaContacto = "Suplidor:";
-    p.ventanaContacto = 100;
-    p.palabraContacto = "Suplidor";
     p.derechosEditar = &TfmMain::eCompras;
     p.derechosAnular = &TfmMain::bVentas;
     p.posicionDerechos = TfmNotaDeCreditoSuplidor::PosicionDerechos;
-    p.buscador = BuscadorDocumentos::Tipo::Cxp;
-    p.conCaja = false;
     p.conFormaDePago = false;
-    p.tasaEditable = false;
-    p.conProntoPago = false;
-    p.conEmail = false;
-    p.cargarEnCadaSalida = true;
-    p.monedaTrasListar = true;
-    return p;
+    return perfilDeSuplidor(p);
 }
 
 // A list of (code, name) rows: the code is the item's data.
@@ -91,10 +75,7 @@ TfmNotaDeCreditoSuplidor::TfmNotaDeCreditoSuplidor(TDM &tdm, QWidget *padre)
 }
 
 std::optional<QString> TfmNotaDeCreditoSuplidor::buscarContacto(int Modo, const QString &texto) {
-    TfmDlgBuscarSuplidor dialogo(tdm_, this);
-    dialogo.Buscar(Modo, texto, true);
-    if (dialogo.IdSuplidor.isEmpty()) return std::nullopt;
-    return dialogo.IdSuplidor;
+    return buscarSuplidor(Modo, texto);
 }
 
 void TfmNotaDeCreditoSuplidor::valoresNuevos() {

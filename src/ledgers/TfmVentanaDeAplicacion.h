@@ -78,6 +78,11 @@ struct PerfilDeVentana {
     std::vector<Campo> camposExtra;
 };
 
+// The supplier's side of a settling window over payables (payment, supplier credit note): the
+// counterpart's table and boxes, the payables' finder, no cash box, e-mail or prompt payment; the
+// supplier is read on every leaving of its box and its currency taken after the rows are read.
+PerfilDeVentana perfilDeSuplidor(PerfilDeVentana p);
+
 class TfmVentanaDeAplicacion : public TfmDatosTrn {
     Q_OBJECT
 public:
@@ -151,6 +156,8 @@ protected:
 
     // The counterpart's search; the chosen code, none when nothing was chosen.
     virtual std::optional<QString> buscarContacto(int Modo, const QString &texto) = 0;
+    // The supplier search of the payables' windows.
+    std::optional<QString> buscarSuplidor(int Modo, const QString &texto);
     // The open rows of the counterpart as the engine's lines; their number.
     virtual int listarAbiertos(const QString &contacto);
     // The checks before a save, in their order, each with its message; true to go on.

@@ -285,18 +285,7 @@ TEST_P(Cheque, ModificarSinCambiosRehaceLasFilasYAnularDevuelveLosDebitos) {
     EXPECT_EQ(debito(1), Dinero());
     EXPECT_EQ(debito(2), Dinero());
     EXPECT_EQ(cheque().value("Status").toString(), QStringLiteral("N"));
-    const struct {
-        Qt::Key tecla;
-        const char *mensaje;
-    } nulos[] = {{Qt::Key_F6, "No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."},
-                 {Qt::Key_F2, "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."}};
-    for (const auto &n : nulos) {
-        mensajes.mostrados.clear();
-        enfocar(w->dxReferencia);
-        pulsar(n.tecla);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(mensajes.textos(), QStringList{QString::fromLatin1(n.mensaje)});
-    }
+    nuloNoSeAnulaNiSeEdita(w);
 }
 
 TEST_P(Cheque, SinLaPosicionDiezDeVentasEditarYAnularDicenAccesoNegado) {
