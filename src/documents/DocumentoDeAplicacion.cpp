@@ -57,11 +57,18 @@ PerfilDeAplicacion perfilNotaDeDebito() {
     return p;
 }
 
-PerfilDeAplicacion perfilChequeDevuelto() { return perfil(21, true, "IN (4)", false, true); }
+PerfilDeAplicacion perfilChequeDevuelto() {
+    PerfilDeAplicacion p = perfil(21, true, "IN (4)", false, true);
+    p.porNumero = p.recrearAlModificar = true;
+    return p;
+}
 
 PerfilDeAplicacion perfilNotaDeCreditoSuplidor() {
     PerfilDeAplicacion p = perfil(14, false, "IN (9, 31)", false);
     p.sucursales = PerfilDeAplicacion::Sucursales::Todas;
+    // A credit beyond what a payable owes would leave it below zero.
+    p.limitarAlBalance = true;
+    p.conDatosFiscales = true;
     return p;
 }
 
@@ -248,9 +255,92 @@ void DocumentoDeAplicacion::fusionarGuardadas() {
         const TasasDeAplicacion t{cab_.IdMoneda, cab_.Tasa, l.IdMoneda, tasa(l.IdMoneda), tasaCompania()};
         l.AplicadoAnt = enMonedaDeLaFila(l.Aplicado, t);
         l.DescuentoAnt = enMonedaDeLaFila(l.Descuento, t);
-        // It may take back what it applied and what the row owes besides, never more.
-        l.Limite = std::min(l.BalanceConv, actual + l.AplicadoGuardado);
+        // It may take back what it applied and what the row owes besides, never more; a named
+        // invoice is limited by nothing but its amount.
+        l.Limite = perfil_.porNumero ? l.BalanceConv : std::min(l.BalanceConv, actual + l.AplicadoGuardado);
     }
+}
+
+size_t DocumentoDeAplicacion::agregarLineaVacia() {
+    lineas_.emplace_back();
+    return lineas_.size() - 1;
+}
+
+FacturaNombrada DocumentoDeAplicacion::agregarPorNumero(const QString &numero) {
+    const size_t linea = agregarLineaVacia();
+    const FacturaNombrada r = nombrarFactura(linea, numero);
+    if (r != FacturaNombrada::Agregada) quitarLinea(linea);
+    return r;
+}
+
+FacturaNombrada DocumentoDeAplicacion::nombrarFactura(size_t linea, const QString &numero) {
+    lineas_.at(linea) = LineaDeAplicacion{};
+    calcularTotales();
+    bool esNumero = false;
+    const int n = numero.trimmed().toInt(&esNumero);
+    if (!esNumero) return FacturaNombrada::NoExiste;
+    std::vector<QSqlRecord> facturas;
+    for (QSqlQuery q =
+             cx_.ejecutar(QStringLiteral("SELECT IdTransaccion, Status FROM Transacciones WHERE IdCompania = "
+                                         ":c AND IdSucursal = :s AND Numero = :n AND IdDocumento = 4 AND "
+                                         "IdContacto = :k"),
+                          {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"n", n}, {"k", cab_.IdContacto}});
+         q.next();)
+        facturas.push_back(q.record());
+    if (facturas.size() != 1) return FacturaNombrada::NoExiste;
+    if (facturas.front().value(1).toString() == u"N") return FacturaNombrada::Nula;
+    if (std::any_of(lineas_.begin(), lineas_.end(),
+                    [n](const LineaDeAplicacion &l) { return l.Id != 0 && l.Numero == n; }))
+        return FacturaNombrada::Repetida;
+    std::vector<QSqlRecord> filas;
+    for (QSqlQuery q = cx_.ejecutar(
+             QStringLiteral("SELECT T.IdSucursal, D.DocumentoNC, T.IdCxcTransaccion, T.IdMoneda, T.Numero, "
+                            "T.Referencia, T.Fecha, T.FechaVencimiento, T.Monto FROM CxcTransacciones T LEFT JOIN "
+                            "Documentos D ON D.IdCompania = T.IdCompania AND D.IdSucursal = T.IdSucursal AND "
+                            "D.IdDocumento = T.IdDocumento WHERE T.IdCompania = :c AND T.IdSucursal = :s AND "
+                            "T.IdCliente = :k AND T.IdDocumento = 4 AND T.IdTransaccionLink = :t"),
+             {{"c", sesion_.IdCompania},
+              {"s", sesion_.IdSucursal},
+              {"k", cab_.IdContacto},
+              {"t", facturas.front().value(0)}});
+         q.next();)
+        filas.push_back(q.record());
+    if (filas.size() != 1) return FacturaNombrada::SinCuenta;
+    const QSqlRecord &r = filas.front();
+    LineaDeAplicacion &l = lineas_[linea];
+    l.IdSucursal = r.value(0).toInt();
+    l.DocumentoNC = r.value(1).toString();
+    l.Id = r.value(2).toInt();
+    l.IdMoneda = r.value(3).toString();
+    l.Numero = r.value(4).toInt();
+    l.Referencia = r.value(5).toString();
+    l.Fecha = fechaDe(r.value(6));
+    l.FechaVencimiento = fechaDe(r.value(7));
+    // A paid invoice is named too: its whole amount stands as the line's balance.
+    l.Balance = l.BalanceSI = m(r.value(8));
+    l.BalanceConv = l.BalanceConvSI = l.Limite = l.Pendiente = convertir(l.Balance, l.IdMoneda, cab_.IdMoneda);
+    calcularTotales();
+    return FacturaNombrada::Agregada;
+}
+
+QString DocumentoDeAplicacion::mensaje(FacturaNombrada r) {
+    switch (r) {
+    case FacturaNombrada::Nula:
+        return QStringLiteral("No es posible importar este documento, debido que el estado del mismo \r\nes nulo!.");
+    case FacturaNombrada::Repetida:
+        return QStringLiteral("Esta factura ya fue agregada.");
+    case FacturaNombrada::NoExiste:
+        return QStringLiteral("Esta factura no existe para este cliente.");
+    case FacturaNombrada::Agregada:
+    case FacturaNombrada::SinCuenta:
+        break;
+    }
+    return {};
+}
+
+void DocumentoDeAplicacion::quitarLinea(size_t linea) {
+    lineas_.erase(lineas_.begin() + std::ptrdiff_t(linea));
+    calcularTotales();
 }
 
 void DocumentoDeAplicacion::fijarMontoAPagar(Dinero monto) {
@@ -267,7 +357,10 @@ void DocumentoDeAplicacion::anularLinea(LineaDeAplicacion &l) {
 RechazoDeLinea DocumentoDeAplicacion::fijarAplicado(size_t linea, Dinero aplicado) {
     LineaDeAplicacion &l = lineas_.at(linea);
     RechazoDeLinea r = RechazoDeLinea::Ninguno;
-    if (aplicado < Dinero()) {
+    if (l.Id == 0) {
+        // A line that names no row yet has nothing to apply to.
+        anularLinea(l);
+    } else if (aplicado < Dinero()) {
         anularLinea(l);
         r = RechazoDeLinea::Negativo;
     } else if (perfil_.limitarAlBalance && (aplicado > l.BalanceConv || aplicado > l.Limite)) {
@@ -461,17 +554,25 @@ bool DocumentoDeAplicacion::cargar(int id) {
     cab_.Status = r->value(14).toString();
     cab_.Posteado = r->value(15).toInt() != 0;
     if (perfil_.cxc) cab_.IdCaja = r->value(16).toString();
-    if (perfil_.tipoCF) {
-        // Shown as saved; a modification never writes them again.
+    if (perfil_.tipoCF || perfil_.conDatosFiscales) {
+        // Shown as saved; a modification never writes TipoCF and NCF again.
         const auto f = cx_.primeraFila(
-            sql(QStringLiteral("SELECT TipoCF, NCF FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
+            sql(QStringLiteral("SELECT TipoCF, NCF%1 FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")
+                    .arg(perfil_.conDatosFiscales ? QStringLiteral(", TipoCG") : QString())),
             {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", id}});
         cab_.TipoCF = f->value(0).toString();
         cab_.NCF = f->value(1).toString();
+        if (perfil_.conDatosFiscales) cab_.TipoCG = f->value(2).toString();
     }
     // The open rows are converted at the catalogue rate.
     tasaDeMontos_ = tasa(cab_.IdMoneda);
-    listarAbiertos(cab_.IdContacto);
+    if (perfil_.porNumero) {
+        lineas_.clear();
+        fusionarGuardadas();
+        calcularTotales();
+    } else {
+        listarAbiertos(cab_.IdContacto);
+    }
     return true;
 }
 
@@ -532,11 +633,16 @@ int DocumentoDeAplicacion::grabar() {
     d.RefDeCaja = cab_.RefDeCaja;
     d.Turno = cab_.Turno;
     d.Replicar = d.Publicar = perfil_.replicar;
+    if (perfil_.conDatosFiscales) {
+        d.TipoCF = cab_.TipoCF;
+        d.NCF = cab_.NCF;
+    }
     const int id = libro.insertarDocumento(d);
     cx_.modificar(sql(QStringLiteral("UPDATE {T} SET TotalDescuento = :td%1 WHERE IdCompania = :c AND IdSucursal = :s "
                                      "AND {id} = :i"))
                       .arg(perfil_.cxc ? QStringLiteral(", MGP = 0") : QString()),
                   {{"td", cab_.TotalDescuento}, {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", id}});
+    if (perfil_.conDatosFiscales) escribirTipoCG(id);
     LoteDeTasas lote(dinero_);
     for (LineaDeAplicacion &l : lineas_)
         if (l.Aplicado > Dinero()) l.IdDetalle = libro.aplicar(id, aplicacionDe(l, tasa(l.IdMoneda)), perfil_.replicar);
@@ -551,6 +657,12 @@ void DocumentoDeAplicacion::grabarModificacion() {
     LoteDeTasas lote(dinero_);
     // Every stored application is taken back first, with the rates it was made with; the new
     // rate only counts once the header carries it.
+    if (perfil_.recrearAlModificar) {
+        // Also those of lines taken out since the load.
+        libro.deshacerAplicaciones(cab_.Id);
+        for (LineaDeAplicacion &l : lineas_)
+            l.IdDetalle = 0;
+    }
     for (const LineaDeAplicacion &l : lineas_)
         if (l.IdDetalle != 0) {
             Aplicacion cero;
@@ -590,6 +702,7 @@ void DocumentoDeAplicacion::grabarModificacion() {
             QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes %1!.")
                 .arg(r->value(0).toString() == u"N" ? QStringLiteral("nulo") : QStringLiteral("posteado")));
     }
+    if (perfil_.conDatosFiscales) escribirTipoCG(cab_.Id);
     for (LineaDeAplicacion &l : lineas_) {
         const Aplicacion a = aplicacionDe(l, tasa(l.IdMoneda));
         if (l.IdDetalle != 0)
@@ -622,6 +735,15 @@ std::optional<size_t> DocumentoDeAplicacion::lineaFueraDeBalance() const {
 
 void DocumentoDeAplicacion::rechazarFueraDeBalance() const {
     if (perfil_.topeAlGrabar && lineaFueraDeBalance()) throw BalanceInsuficiente(MensajeMayorAlBalance);
+}
+
+void DocumentoDeAplicacion::escribirTipoCG(int id) {
+    cx_.modificar(sql(QStringLiteral("UPDATE {T} SET TipoCG = :g WHERE IdCompania = :c AND IdSucursal = :s AND {id} = "
+                                     ":i")),
+                  {{"g", cab_.TipoCG.isEmpty() ? QVariant() : QVariant(cab_.TipoCG)},
+                   {"c", sesion_.IdCompania},
+                   {"s", sesion_.IdSucursal},
+                   {"i", id}});
 }
 
 int DocumentoDeAplicacion::grabarTodo() {

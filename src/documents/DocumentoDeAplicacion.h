@@ -43,6 +43,13 @@ struct PerfilDeAplicacion {
     bool modificaPosteado = false;
     // A credit created by a sales return (IdDocumentoLink 19 or 20) is voided with its return only.
     bool anulaCreditoDeDevolucion = true;
+    // Its lines are the invoices the user names one by one (agregarPorNumero), not the
+    // counterpart's open rows; a loaded document shows only what it applied.
+    bool porNumero = false;
+    // A modify takes back and deletes every stored application and writes the lines anew.
+    bool recrearAlModificar = false;
+    // The header carries the fiscal receipt type and number and the purchase type.
+    bool conDatosFiscales = false;
 };
 
 // The customer receipt: 66 with the branch's IndependizarDocumentoPagoDinamico, else 6.
@@ -98,8 +105,9 @@ struct CabeceraDeAplicacion {
     QString Status = QStringLiteral("A");
     bool Posteado = false;
     // Fiscal receipt: the type chosen and the number a new document took at its save, with the
-    // warning of numbers left to show once the transaction is over.
-    QString TipoCF, NCF, AvisoNCF;
+    // warning of numbers left to show once the transaction is over; with conDatosFiscales also the
+    // purchase type TipoCG.
+    QString TipoCF, NCF, AvisoNCF, TipoCG;
 };
 
 // Why a line's edit was refused; the line's Aplicado and Descuento are back at 0.
@@ -107,6 +115,15 @@ enum class RechazoDeLinea {
     Ninguno,
     MayorAlBalance, // "El saldo no puede ser mayor al balance."
     Negativo,       // a negative amount or discount
+};
+
+// What naming an invoice for a line found (agregarPorNumero).
+enum class FacturaNombrada {
+    Agregada,  // a new line at the end, nothing applied yet
+    Nula,      // "No es posible importar este documento, debido que el estado del mismo \r\nes nulo!."
+    Repetida,  // "Esta factura ya fue agregada."
+    NoExiste,  // "Esta factura no existe para este cliente."
+    SinCuenta, // the invoice has not exactly one receivable row: nothing is added, nothing said
 };
 
 // The settled row after this document's line, in that row's currency.
@@ -141,6 +158,19 @@ public:
     // Lists the counterpart's open rows, due date first, converted into the document's currency;
     // on a loaded document its stored applications are merged in. Returns the number of lines.
     int listarAbiertos(const QString &idContacto);
+
+    // With porNumero: the counterpart's invoice (document 4) of the session's branch numbered
+    // `numero` becomes line `linea` (the line being named), its whole amount (paid or not) as its
+    // balance. A refused number leaves the line empty.
+    FacturaNombrada nombrarFactura(size_t linea, const QString &numero);
+    // A line that names no invoice yet, at the end; it applies nothing until it does. Its index.
+    size_t agregarLineaVacia();
+    // nombrarFactura on a new line at the end, taken out again when refused.
+    FacturaNombrada agregarPorNumero(const QString &numero);
+    // The refusal's text for the user; empty for Agregada and SinCuenta.
+    static QString mensaje(FacturaNombrada r);
+    // Takes a line out of the document; the totals follow.
+    void quitarLinea(size_t linea);
 
     // The amount received or credited; the totals follow.
     void fijarMontoAPagar(Dinero monto);
@@ -211,6 +241,7 @@ private:
     void fusionarGuardadas();
     // With topeAlGrabar: BalanceInsuficiente for a line out of its balance.
     void rechazarFueraDeBalance() const;
+    void escribirTipoCG(int id);
     QString sql(QString texto) const;
 
     db::Conexion &cx_;

@@ -361,6 +361,27 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
                    {"d", idDetalle}});
 }
 
+void LibroCuentas::deshacerAplicaciones(int idDocumento) {
+    const db::Parametros clave{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idDocumento}};
+    std::vector<Guardada> guardadas;
+    for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + deDocumento + QStringLiteral(" ORDER BY A.{idD}")), clave);
+         q.next();)
+        guardadas.push_back(leerGuardada(q.record()));
+    std::vector<Movimiento> movimientos;
+    Dinero aplicado;
+    for (const Guardada &g : guardadas) {
+        aplicado += g.aplicado;
+        movimientos.push_back({g.idSucursalLink, g.idLink,
+                               -efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
+                                       g.tasaFila, g.balance, g.balanceConv),
+                               g.replicar});
+    }
+    movimientos.push_back({sesion_.IdSucursal, idDocumento, {-aplicado, Dinero(), Dinero()}, false});
+    moverTodos(movimientos);
+    cx_.modificar(sql(QStringLiteral("DELETE FROM {D} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
+                  clave);
+}
+
 bool LibroCuentas::anular(int idDocumento) {
     const db::Parametros clave{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idDocumento}};
     // The row is locked first, so the check below, a statement of its own, sees every application

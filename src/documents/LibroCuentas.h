@@ -109,6 +109,11 @@ public:
     // back and the new one applied, under the same balance rule.
     void reaplicar(int idDocumento, int idDetalle, const Aplicacion &a, bool replicar = false);
 
+    // Takes back every application of a settling document of the session's branch from the rows
+    // they settle, with the rates they were made with, lowers its TotalPagado by them and deletes
+    // them, so the document can write its lines anew.
+    void deshacerAplicaciones(int idDocumento);
+
     // Voids a ledger row of the session's branch: each of its applications' effect is taken back
     // from its settled row, the application rows keep their place with zero amounts, and the
     // header gets Referencia "Nulo", Monto and TotalPagado 0 and Status "N". False when the row is

@@ -15,6 +15,7 @@
 #include "GrillaLineas.h"
 #include "Mensajes.h"
 #include "TDM.h"
+#include "TfmDlgBuscarSuplidor.h"
 #include "TfmDlgDescuento.h"
 #include "TfmMain.h"
 #include <QMessageBox>
@@ -124,6 +125,32 @@ QLabel *etiqueta(QWidget *padre, const char *nombre) {
 }
 
 } // namespace
+
+PerfilDeVentana perfilDeSuplidor(PerfilDeVentana p) {
+    p.tablaContacto = "Suplidores";
+    p.campoContacto = "IdSuplidor";
+    p.campoNombre = "SuplidorNombre";
+    p.campoMonedaContacto = "IdMoneda";
+    p.campoBalance = "BalanceSuplidor";
+    p.etiquetaContacto = "Suplidor:";
+    p.ventanaContacto = 100;
+    p.palabraContacto = "Suplidor";
+    p.buscador = BuscadorDocumentos::Tipo::Cxp;
+    p.conCaja = false;
+    p.tasaEditable = false;
+    p.conProntoPago = false;
+    p.conEmail = false;
+    p.cargarEnCadaSalida = true;
+    p.monedaTrasListar = true;
+    return p;
+}
+
+std::optional<QString> TfmVentanaDeAplicacion::buscarSuplidor(int Modo, const QString &texto) {
+    TfmDlgBuscarSuplidor dialogo(tdm_, this);
+    dialogo.Buscar(Modo, texto, true);
+    if (dialogo.IdSuplidor.isEmpty()) return std::nullopt;
+    return dialogo.IdSuplidor;
+}
 
 TfmVentanaDeAplicacion::TfmVentanaDeAplicacion(TDM &tdm, const PerfilDeAplicacion &motor,
                                                const PerfilDeVentana &ventana, QWidget *padre)
@@ -628,7 +655,7 @@ void TfmVentanaDeAplicacion::gridDetalleExit() {
 
 void TfmVentanaDeAplicacion::celdaCambiada(int fila, const QString &campo) {
     const std::optional<size_t> linea = lineaDelMotor(fila);
-    if (!linea) return;
+    if (!linea || celdaPropia(*linea, campo)) return;
     const Dinero valor = Dinero::desdeVariant(dxDetalle->valor(campo));
     RechazoDeLinea rechazo = RechazoDeLinea::Ninguno;
     if (campo == u"Aplicado")
@@ -800,7 +827,7 @@ bool TfmVentanaDeAplicacion::comprobarGrabacion() {
     if (c.MontoAPagar > c.SumAplicado &&
         !Mensajes::confirmar(
             QStringLiteral("No se ha aplicado la totalidad del monto, desea dejar el resto como %1 \r\nabierto.")
-                .arg(nombre)))
+                .arg(pv_.resto ? QString::fromUtf8(pv_.resto) : nombre)))
         return false;
     return !(pv_.formaDePagoAlFinal && sinForma());
 }

@@ -78,9 +78,16 @@ struct PerfilDeVentana {
     bool redondearAlComprobar = true;
     // The states "Editar" refuses, in this order: "N" void, "E" paid in cash, "P" posted.
     const char *noEditables = "NP";
+    // The word of the remainder question when it is not `nombre` ("débito" beside "cheque devuelto").
+    const char *resto = nullptr;
     // Header fields of this document alone (fiscal numbers...), after the common ones.
     std::vector<Campo> camposExtra;
 };
+
+// The supplier's side of a settling window over payables (payment, supplier credit note): the
+// counterpart's table and boxes, the payables' finder, no cash box, e-mail or prompt payment; the
+// supplier is read on every leaving of its box and its currency taken after the rows are read.
+PerfilDeVentana perfilDeSuplidor(PerfilDeVentana p);
 
 class TfmVentanaDeAplicacion : public TfmDatosTrn {
     Q_OBJECT
@@ -155,12 +162,21 @@ protected:
 
     // The counterpart's search; the chosen code, none when nothing was chosen.
     virtual std::optional<QString> buscarContacto(int Modo, const QString &texto) = 0;
+    // The supplier search of the payables' windows.
+    std::optional<QString> buscarSuplidor(int Modo, const QString &texto);
     // The open rows of the counterpart as the engine's lines; their number.
     virtual int listarAbiertos(const QString &contacto);
     // The checks before a save, in their order, each with its message; true to go on.
     virtual bool comprobarGrabacion();
     // Defaults of a new document beyond the common ones.
     virtual void valoresNuevos() {}
+    // A committed cell other than the amounts, of the engine's line `linea`; true when the window
+    // took it (the line is then not rewritten from the engine).
+    virtual bool celdaPropia(size_t linea, const QString &campo) {
+        (void)linea;
+        (void)campo;
+        return false;
+    }
     // After the commit and the new document, inside the print failure's guard (the cash drawer).
     virtual void trasNuevoDocumento() {}
     // Last of a save, outside the transaction, whether or not the print failed.

@@ -2,6 +2,8 @@
 
 #include "TDM.h"
 #include "TfmNotasDeCliente.h"
+#include "TfmChequeDevuelto.h"
+#include "TfmNotaDeCreditoSuplidor.h"
 #include "TfmReciboDeIngreso.h"
 #include "TfmReciboDePago.h"
 #include "VentanasCargos.h"
@@ -16,13 +18,17 @@ void registrarVentanasCuentas(RegistroVentanas &r) {
     Ventana pago = ventana(TfmReciboDePago::IdVentana, "TfmReciboDePago", "Recibo de Pago");
     pago.crear = [](QWidget *) -> QWidget * { return new TfmReciboDePago(TDM::instance()); };
     r.registrar(pago);
-    r.registrar(ventana(107, "TfmNotaDeCreditoSuplidor", "Nota de Crédito"));
+    Ventana nota = ventana(TfmNotaDeCreditoSuplidor::IdVentana, "TfmNotaDeCreditoSuplidor", "Nota de Crédito");
+    nota.crear = [](QWidget *) -> QWidget * { return new TfmNotaDeCreditoSuplidor(TDM::instance()); };
+    r.registrar(nota);
     r.registrar(ventana(204, "TfmCargoBalanceCxc", "Cargo a balance CXC"));
     registrarVentanasCargos(r); // the balance charges registered above, built
     Ventana recibo = ventana(TfmReciboDeIngreso::IdVentana, "TfmReciboDeIngreso", "Recibo de Ingreso");
     recibo.crear = [](QWidget *) -> QWidget * { return new TfmReciboDeIngreso(TDM::instance()); };
     r.registrar(recibo);
-    r.registrar(ventana(214, "TfmChequeDevuelto", "Cheque Devuelto"));
+    Ventana cheque = ventana(TfmChequeDevuelto::IdVentana, "TfmChequeDevuelto", "Cheque Devuelto");
+    cheque.crear = [](QWidget *) -> QWidget * { return new TfmChequeDevuelto(TDM::instance()); };
+    r.registrar(cheque);
     r.registrar(ventana(215, "TfmRutaDeCobro", "Ruta de cobro"));
     r.registrar(ventana(600, "TfmConsultaCxp", "Consultas de cuentas por pagar"));
     r.registrar(ventana(601, "TfmConsultaCxc", "Consultas de cuentas por cobrar"));

@@ -618,19 +618,7 @@ TEST_P(ReciboGuardado, ModificarLlevaUnaLineaACeroYAnularDevuelveElBalanceExacto
     EXPECT_EQ(recibo().value("Referencia").toString(), QStringLiteral("Nulo"));
 
     // A void receipt can be neither voided nor modified again.
-    const struct {
-        Qt::Key tecla;
-        const char *mensaje;
-    } nulos[] = {{Qt::Key_F6, "No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."},
-                 {Qt::Key_F2, "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."}};
-    for (const auto &n : nulos) {
-        mensajes.mostrados.clear();
-        enfocar(w->dxReferencia);
-        pulsar(n.tecla);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(mensajes.textos(), QStringList{QString::fromLatin1(n.mensaje)});
-        EXPECT_EQ(mensajes.mostrados.front().tipo, TipoMensaje::Informacion);
-    }
+    nuloNoSeAnulaNiSeEdita(w);
     EXPECT_EQ(balance(2), Dinero(800));
 }
 

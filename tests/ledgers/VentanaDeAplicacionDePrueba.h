@@ -88,6 +88,23 @@ protected:
         this->alDialogo = nullptr;
     }
 
+    // A void document can be neither voided (F6) nor modified (F2) again: each says why.
+    void nuloNoSeAnulaNiSeEdita(Ventana *w) {
+        const struct {
+            Qt::Key tecla;
+            const char *mensaje;
+        } nulos[] = {{Qt::Key_F6, "No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."},
+                     {Qt::Key_F2, "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."}};
+        for (const auto &n : nulos) {
+            this->mensajes.mostrados.clear();
+            enfocar(w->dxReferencia);
+            pulsar(n.tecla);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(this->mensajes.textos(), QStringList{QString::fromLatin1(n.mensaje)});
+            EXPECT_EQ(this->mensajes.mostrados.front().tipo, TipoMensaje::Informacion);
+        }
+    }
+
 private:
     std::unique_ptr<ComprobarInvariantes> inicial_;
 };

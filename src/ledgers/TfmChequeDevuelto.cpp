@@ -1,0 +1,116 @@
+#include "TfmChequeDevuelto.h"
+
+#include "GrillaLineas.h"
+#include "Mensajes.h"
+#include "TDM.h"
+#include "TfmDlgBuscarCliente.h"
+#include "TfmMain.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace velmar {
+
+namespace {
+
+PerfilDeVentana perfilVentanaCheque() {
+    PerfilDeVentana p;
+    p.IdVentana = TfmChequeDevuelto::IdVentana;
+    p.objeto = "fmChequeDevuelto";
+    p.titulo = "Cheque Devuelto";
+    p.banda = "CHEQUE DEVUELTO";
+    p.pantalla = "ChequeDevuelto";
+    p.nombre = "cheque devuelto";
+    p.resto = "débito";
+    p.campoMonedaContacto = "IdMoneda";
+    p.derechosEditar = &TfmMain::eVentas;
+    p.derechosAnular = &TfmMain::bVentas;
+    p.posicionDerechos = TfmChequeDevuelto::PosicionDerechos;
+    p.conCaja = false;
+    p.conFormaDePago = false;
+    p.tasaEditable = false;
+    p.conProntoPago = false;
+    p.conEmail = false;
+    return p;
+}
+
+} // namespace
+
+TfmChequeDevuelto::TfmChequeDevuelto(TDM &tdm, QWidget *padre)
+    : TfmVentanaDeAplicacion(tdm, perfilChequeDevuelto(), perfilVentanaCheque(), padre) {
+    // The invoice is typed by its number; the cheque shows no balance, discount or net amount.
+    gridDetalle->modelo().soloLectura.remove(dxDetalle->indiceCampo(QStringLiteral("Numero")));
+    gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("Pendiente")), true);
+    for (QLabel *total : {lblBalanceContacto, lblTotalDescuento, lblTotalSaldo}) {
+        total->hide();
+        for (QLabel *titulo : pnTotales->findChildren<QLabel *>())
+            if (titulo->buddy() == total) titulo->hide();
+    }
+    sbBorrar = new QToolButton(pnTotales);
+    sbBorrar->setObjectName(QStringLiteral("sbBorrar"));
+    sbBorrar->setText(QStringLiteral("Borrar"));
+    connect(sbBorrar, &QToolButton::clicked, this, [this] { sbBorrarClick(); });
+    qobject_cast<QGridLayout *>(pnTotales->layout())->addWidget(sbBorrar, 1, 8);
+    // After the base's own handler of the post.
+    connect(gridDetalle, &GrillaLineas::lineaGrabada, this, [this] {
+        if (const auto pendiente = std::exchange(facturaPendiente_, std::nullopt))
+            BuscarFactura(pendiente->first, pendiente->second);
+        if (std::exchange(filaNueva_, false)) agregarFila();
+    });
+}
+
+std::optional<QString> TfmChequeDevuelto::buscarContacto(int Modo, const QString &texto) {
+    const std::optional<ClienteBuscado> elegido = buscarCliente(tdm_, this, Modo, texto);
+    if (!elegido) return std::nullopt;
+    return elegido->IdCliente;
+}
+
+int TfmChequeDevuelto::listarAbiertos(const QString &contacto) {
+    motor_.cabecera().IdContacto = contacto;
+    if (motor_.lineas().empty()) motor_.agregarLineaVacia();
+    return int(motor_.lineas().size());
+}
+
+bool TfmChequeDevuelto::celdaPropia(size_t linea, const QString &campo) {
+    // An amount typed in the last named row opens the next row once it is posted.
+    if (campo == u"Aplicado") {
+        filaNueva_ = linea + 1 == motor_.lineas().size() && motor_.lineas()[linea].Id != 0;
+        return false;
+    }
+    if (campo != u"Numero") return false;
+    // Named once the row is posted, outside the grid's commit.
+    facturaPendiente_ = {int(linea), dxDetalle->valor(campo).toString()};
+    return true;
+}
+
+void TfmChequeDevuelto::BuscarFactura(int fila, const QString &numero) {
+    if (!dxDatos->editando() || fila < 0 || size_t(fila) >= motor_.lineas().size()) return;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    const FacturaNombrada r = motor_.nombrarFactura(size_t(fila), numero);
+    const QString mensaje = DocumentoDeAplicacion::mensaje(r);
+    if (!mensaje.isEmpty()) {
+        Mensajes::informacion(mensaje);
+        if (motor_.lineas().size() > 1) motor_.quitarLinea(size_t(fila));
+    }
+    CalcularTotales();
+}
+
+void TfmChequeDevuelto::agregarFila() {
+    const size_t fila = motor_.agregarLineaVacia();
+    CalcularTotales();
+    gridDetalle->setCurrentIndex(
+        gridDetalle->model()->index(int(fila), dxDetalle->indiceCampo(QStringLiteral("Numero"))));
+}
+
+void TfmChequeDevuelto::sbBorrarClick() {
+    const int fila = dxDetalle->actual();
+    if (motor_.lineas().empty() || fila < 0 || size_t(fila) >= motor_.lineas().size()) return;
+    if (dxDetalle->editando()) dxDetalle->cancelar();
+    motor_.quitarLinea(size_t(fila));
+    // The grid keeps a row to name the next invoice in.
+    if (motor_.lineas().empty()) motor_.agregarLineaVacia();
+    CalcularTotales();
+}
+
+} // namespace velmar

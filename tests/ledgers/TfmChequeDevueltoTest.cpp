@@ -1,0 +1,454 @@
+// The returned cheque and the supplier credit note inside the main window, opened by the dispatcher
+// and used with keys and clicks: the invoices a cheque names, the payables a note lists, their
+// checks, and the ledgers after a save, a modify, a void and the purchase return's hand-over.
+#include "TfmChequeDevuelto.h"
+#include "../core/BuscarPorNumero.h"
+#include "CajaCodigo.h"
+#include "CajaNumero.h"
+#include "ComoPersona.h"
+#include "GrillaLineas.h"
+#include "TfmMain.h"
+#include "TfmNotaDeCreditoSuplidor.h"
+#include "VentanaDeAplicacionDePrueba.h"
+#include "VentanasCuentas.h"
+#include "VentanasMaestros.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlRecord>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+template <class Ventana> class ConCuentas : public ConVentanaDeAplicacion<Ventana> {
+protected:
+    void registrar() {
+        registrarVentanasNucleo(this->registro);
+        registrarVentanasMaestros(this->registro);
+        registrarVentanasCuentas(this->registro);
+    }
+    // One cell of a line typed and posted with Enter.
+    void escribir(Ventana *w, int fila, const char *campo, const char *valor) {
+        ASSERT_TRUE(activar(*this->principal));
+        escribirEnCelda(*w->gridDetalle, fila, this->columna(w, campo), QString::fromLatin1(valor));
+        pulsar(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void escribirMonto(Ventana *w, const char *monto) {
+        reescribir(w->txtMontoAPagar, QString::fromLatin1(monto));
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    void elegirContacto(Ventana *w, const char *codigo) {
+        this->enfocar(w->cmbContactoCodigo->editor());
+        teclear(QString::fromLatin1(codigo));
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    Dinero en(const char *tabla, const char *clave, int id, const char *columna) {
+        return Dinero::desdeVariant(
+            this->vm().valor(QStringLiteral("SELECT %1 FROM %2 WHERE IdCompania = 1 AND %3 = :i")
+                                 .arg(QLatin1String(columna), QLatin1String(tabla), QLatin1String(clave)),
+                             {{"i", id}}));
+    }
+};
+
+class Cheque : public ConCuentas<TfmChequeDevuelto> {
+protected:
+    void antesDeEntrar() override {
+        registrar();
+        vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', "
+                                     "'Cliente Uno'), (1, 'C2', 'Cliente Dos')"));
+        vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1 WHERE IdDocumento = 21"));
+        // 101 paid in full by receipt 11, 102 open, 103 void, 104 of another customer.
+        factura(1, 101, 1000, "C1", "A");
+        factura(2, 102, 800, "C1", "A");
+        factura(3, 103, 500, "C1", "N");
+        factura(4, 104, 700, "C2", "A");
+        vm().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, "
+                                     "IdDocumento, IdCliente, Numero, Fecha, IdMoneda, Tasa, Monto, TotalDebito, "
+                                     "TotalCredito, TotalPagado, Status) VALUES (1, 1, 11, 6, 'C1', 1, :f, 'RD', 1, "
+                                     "1000, 0, 0, 1000, 'A')"),
+                      {{"f", QDateTime(QDate(2026, 1, 20), QTime(0, 0))}});
+        vm().ejecutar(QStringLiteral("INSERT INTO CxcTransaccionesDetalle (IdCompania, IdSucursal, IdCxcTransaccion, "
+                                     "IdCxcTransaccionDetalle, IdCxcTransaccionLink, IdSucursalLink, IdMoneda, Tasa, "
+                                     "Balance, BalanceConv, Aplicado, Descuento, Saldo) VALUES (1, 1, 11, 1, 1, 1, "
+                                     "'RD', 1, 1000, 1000, 1000, 0, 1000)"));
+        vm().ejecutar(QStringLiteral("UPDATE CxcTransacciones SET TotalPagado = 1000 WHERE IdCxcTransaccion = 1"));
+        vm().ejecutar(QStringLiteral("UPDATE UltimosId SET IdCxcTransaccion = 20, IdCxcTransaccionDetalle = 20"));
+        comprobarCuentas();
+    }
+    // An invoice of the session branch with its receivable row under the same id.
+    void factura(int id, int numero, int monto, const char *cliente, const char *status) {
+        vm().ejecutar(
+            QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                           "Numero, IdContacto, Status) VALUES (1, 1, 4, :t, :n, :k, :st)"),
+            {{"t", id}, {"n", numero}, {"k", QString::fromLatin1(cliente)}, {"st", QString::fromLatin1(status)}});
+        vm().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, "
+                                     "IdDocumento, IdCliente, Numero, Fecha, FechaVencimiento, IdMoneda, Tasa, Monto, "
+                                     "TotalDebito, TotalCredito, TotalPagado, Status, IdSucursalLink, "
+                                     "IdDocumentoLink, IdTransaccionLink) VALUES (1, 1, :id, 4, :k, :n, :f, :f2, "
+                                     "'RD', 1, :m, 0, 0, 0, 'A', 1, 4, :t)"),
+                      {{"id", id},
+                       {"k", QString::fromLatin1(cliente)},
+                       {"n", numero},
+                       {"f", QDateTime(QDate(2026, 1, 5), QTime(0, 0))},
+                       {"f2", QDateTime(QDate(2026, 2, 5), QTime(0, 0))},
+                       {"m", Dinero(monto)},
+                       {"t", id}});
+    }
+    // Customer C1, the amount, and the grid entered on its first row.
+    TfmChequeDevuelto *empezar(const char *monto) {
+        TfmChequeDevuelto *w = abrir();
+        if (!w) return nullptr;
+        elegirContacto(w, "C1");
+        escribirMonto(w, monto);
+        clic(w->gridDetalle->viewport());
+        QCoreApplication::processEvents();
+        return w;
+    }
+    QSqlRecord cheque() {
+        return *vm().primeraFila(QStringLiteral("SELECT * FROM CxcTransacciones WHERE IdDocumento = 21"));
+    }
+    int cheques() {
+        return vm().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 21")).toInt();
+    }
+    std::vector<int> detalles() {
+        std::vector<int> r;
+        for (QSqlQuery q = vm().ejecutar(QStringLiteral(
+                 "SELECT A.IdCxcTransaccionDetalle FROM CxcTransaccionesDetalle A JOIN CxcTransacciones H ON "
+                 "H.IdCompania = A.IdCompania AND H.IdSucursal = A.IdSucursal AND H.IdCxcTransaccion = "
+                 "A.IdCxcTransaccion WHERE H.IdDocumento = 21 ORDER BY 1"));
+             q.next();)
+            r.push_back(q.value(0).toInt());
+        return r;
+    }
+    Dinero debito(int id) { return en("CxcTransacciones", "IdCxcTransaccion", id, "TotalDebito"); }
+};
+VELMAR_EN_AMBOS_MOTORES(Cheque);
+
+} // namespace
+
+TEST_P(Cheque, UnaFacturaPagadaSeNombraYTrescientosAplicadosLaReabren) {
+    TfmChequeDevuelto *w = empezar("500");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Cheque Devuelto"));
+    EXPECT_EQ(w->lblTitulo->text(), QStringLiteral("CHEQUE DEVUELTO"));
+    // The customer is fixed once the grid is entered; one row waits for an invoice's number.
+    EXPECT_FALSE(w->cmbClienteCodigo->isEnabled());
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    escribir(w, 0, "Numero", "101");
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(enLinea(w, 0, "BalanceConv"), Dinero(1000));
+    escribir(w, 0, "Aplicado", "300");
+    EXPECT_EQ(w->lblSumAplicado->text(), QStringLiteral("300.00"));
+    EXPECT_EQ(w->lblSumPorAplicar->text(), QStringLiteral("200.00"));
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    grabar(w);
+    ASSERT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral(
+                  "No se ha aplicado la totalidad del monto, desea dejar el resto como débito \r\nabierto.")});
+    EXPECT_EQ(debito(1), Dinero(300));
+    EXPECT_EQ(en("CxcTransacciones", "IdCxcTransaccion", 1, "TotalPagado"), Dinero(1000));
+    const QSqlRecord c = cheque();
+    EXPECT_EQ(Dinero::desdeVariant(c.value("Monto")), Dinero(500));
+    EXPECT_EQ(Dinero::desdeVariant(c.value("TotalPagado")), Dinero(300));
+    EXPECT_EQ(c.value("Numero").toInt(), 1);
+    EXPECT_EQ(c.value("Referencia").toString(), QStringLiteral(" "));
+    EXPECT_EQ(c.value("IdCliente").toString(), QStringLiteral("C1"));
+    // A new cheque is in the window.
+    EXPECT_TRUE(w->EsNuevo);
+    EXPECT_TRUE(w->cmbClienteCodigo->isEnabled());
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
+}
+
+TEST_P(Cheque, UnaFacturaRechazadaSeQuitaSalvoQueSeaLaUnicaFila) {
+    struct Caso {
+        const char *numero, *mensaje;
+        int filas; // after the refusal
+    };
+    const Caso casos[] = {
+        {"101", "Esta factura ya fue agregada.", 1},
+        {"103", "No es posible importar este documento, debido que el estado del mismo \r\nes nulo!.", 1},
+        {"104", "Esta factura no existe para este cliente.", 1},
+    };
+    TfmChequeDevuelto *w = empezar("500");
+    ASSERT_TRUE(w);
+    escribir(w, 0, "Numero", "101");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.numero);
+        mensajes.mostrados.clear();
+        // Enter in "Aplicado" of the last row opens the next one.
+        escribir(w, 0, "Aplicado", "100");
+        ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+        escribir(w, 1, "Numero", c.numero);
+        ASSERT_EQ(mensajes.textos(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_EQ(mensajes.mostrados.front().tipo, TipoMensaje::Informacion);
+        EXPECT_EQ(w->dxDetalle->filasLeidas(), c.filas);
+    }
+    // The only row stays, empty, and applies nothing.
+    clic(w->sbBorrar);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    mensajes.mostrados.clear();
+    escribir(w, 0, "Numero", "999");
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Esta factura no existe para este cliente.")});
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 1);
+    escribir(w, 0, "Aplicado", "100");
+    EXPECT_EQ(enLinea(w, 0, "Aplicado"), Dinero());
+    EXPECT_EQ(w->lblSumAplicado->text(), QStringLiteral("0.00"));
+}
+
+TEST_P(Cheque, LasComprobacionesNoGrabanNadaYSinFilasQuedaAbiertoPorTodo) {
+    struct Caso {
+        const char *monto, *aplicado, *mensaje;
+    };
+    const Caso casos[] = {
+        {"0", "0", "El monto debe ser mayor que cero."},
+        {"200", "300", "El monto aplicado no puede ser mayor al monto del cheque devuelto."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mensaje);
+        TfmChequeDevuelto *w = empezar(c.monto);
+        ASSERT_TRUE(w);
+        escribir(w, 0, "Numero", "102");
+        escribir(w, 0, "Aplicado", c.aplicado);
+        mensajes.mostrados.clear();
+        grabar(w);
+        ASSERT_EQ(mensajes.textos(), QStringList{QString::fromLatin1(c.mensaje)});
+        EXPECT_EQ(mensajes.mostrados.front().tipo, TipoMensaje::Advertencia);
+        EXPECT_EQ(cheques(), 0);
+        EXPECT_EQ(w->dxDetalle->filasLeidas(), 2);
+        mensajes.respuestas.push_back(QMessageBox::Yes);
+        cerrar(w);
+    }
+    // No invoice at all: the whole amount stays open on the cheque.
+    TfmChequeDevuelto *w = abrir();
+    ASSERT_TRUE(w);
+    elegirContacto(w, "C1");
+    escribirMonto(w, "700");
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    grabar(w);
+    ASSERT_EQ(cheques(), 1);
+    EXPECT_EQ(Dinero::desdeVariant(cheque().value("TotalPagado")), Dinero());
+    EXPECT_EQ(Dinero::desdeVariant(cheque().value("Monto")), Dinero(700));
+    EXPECT_TRUE(detalles().empty());
+}
+
+TEST_P(Cheque, ModificarSinCambiosRehaceLasFilasYAnularDevuelveLosDebitos) {
+    TfmChequeDevuelto *w = empezar("1000");
+    ASSERT_TRUE(w);
+    escribir(w, 0, "Numero", "101");
+    escribir(w, 0, "Aplicado", "300");
+    escribir(w, 1, "Numero", "102");
+    escribir(w, 1, "Aplicado", "700");
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    grabar(w);
+    ASSERT_EQ(cheques(), 1);
+    ASSERT_EQ(debito(1), Dinero(300));
+    ASSERT_EQ(debito(2), Dinero(700));
+    const std::vector<int> antes = detalles();
+    ASSERT_EQ(antes.size(), size_t(2));
+
+    // F2 brings it back with its two invoices; F12 at once.
+    alDialogo = buscarPorNumero(QStringLiteral("1"));
+    enfocar(w->dxReferencia);
+    pulsar(Qt::Key_F2);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->EsNuevo);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    EXPECT_EQ(enLinea(w, 1, "Aplicado"), Dinero(700));
+    EXPECT_FALSE(w->cmbClienteCodigo->isEnabled());
+    ASSERT_TRUE(activar(*principal));
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(cheques(), 1);
+    EXPECT_EQ(debito(1), Dinero(300));
+    EXPECT_EQ(debito(2), Dinero(700));
+    const std::vector<int> despues = detalles();
+    ASSERT_EQ(despues.size(), size_t(2));
+    EXPECT_GT(despues.front(), antes.back());
+
+    // F6: both invoices lose the debit; a void cheque is neither voided nor edited again.
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    pulsar(Qt::Key_F6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea anular este documento?")});
+    EXPECT_EQ(debito(1), Dinero());
+    EXPECT_EQ(debito(2), Dinero());
+    EXPECT_EQ(cheque().value("Status").toString(), QStringLiteral("N"));
+    nuloNoSeAnulaNiSeEdita(w);
+}
+
+TEST_P(Cheque, SinLaPosicionDiezDeVentasEditarYAnularDicenAccesoNegado) {
+    TfmChequeDevuelto *w = abrir();
+    ASSERT_TRUE(w);
+    accesoNegadoSinLaPosicion(w, &TfmMain::eVentas, &TfmMain::bVentas, TfmChequeDevuelto::PosicionDerechos);
+}
+
+namespace {
+
+class Nota : public ConCuentas<TfmNotaDeCreditoSuplidor> {
+protected:
+    void antesDeEntrar() override {
+        registrar();
+        crearSucursal(1, 2, QStringLiteral("Norte"));
+        vm().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, "
+                                     "IdSuplidorTipo) SELECT 1, 'S1', 'Almacenes Núñez', MIN(IdSuplidorTipo) FROM "
+                                     "SuplidoresTipos"));
+        vm().ejecutar(QStringLiteral("INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) SELECT 1, '04', "
+                                     "'Notas de Crédito' WHERE NOT EXISTS (SELECT 1 FROM ncf_TiposCF WHERE "
+                                     "IdCompania = 1 AND TipoCF = '04')"));
+        vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1 WHERE IdDocumento = 14"));
+        porPagar(1, 1, 9, 501, QDate(2026, 2, 5), 1000);
+        porPagar(2, 2, 31, 502, QDate(2026, 1, 5), 400);
+        porPagar(3, 1, 10, 503, QDate(2026, 1, 1), 300);
+        vm().ejecutar(QStringLiteral("UPDATE UltimosId SET IdCxpTransaccion = 20"));
+        comprobarCuentas();
+    }
+    void porPagar(int id, int sucursal, int tipo, int numero, const QDate &vence, int monto) {
+        vm().ejecutar(QStringLiteral("INSERT INTO CxpTransacciones (IdCompania, IdSucursal, IdCxpTransaccion, "
+                                     "IdDocumento, IdSuplidor, Numero, Fecha, FechaVencimiento, IdMoneda, Tasa, "
+                                     "Monto, TotalDebito, TotalCredito, TotalPagado, Status) VALUES (1, :s, :id, :t, "
+                                     "'S1', :n, :f, :v, 'RD', 1, :m, 0, 0, 0, 'A')"),
+                      {{"s", sucursal},
+                       {"id", id},
+                       {"t", tipo},
+                       {"n", numero},
+                       {"f", QDateTime(vence.addDays(-30), QTime(0, 0))},
+                       {"v", QDateTime(vence, QTime(0, 0))},
+                       {"m", Dinero(monto)}});
+    }
+    Dinero balance(int sucursal, int id) {
+        const QSqlRecord r = *vm().primeraFila(QStringLiteral("SELECT * FROM CxpTransacciones WHERE IdCompania = 1 AND "
+                                                              "IdSucursal = :s AND IdCxpTransaccion = :i"),
+                                               {{"s", sucursal}, {"i", id}});
+        const auto m = [&r](const char *c) { return Dinero::desdeVariant(r.value(c)); };
+        return m("Monto") + m("TotalDebito") - m("TotalCredito") - m("TotalPagado");
+    }
+    QSqlRecord nota() {
+        return *vm().primeraFila(QStringLiteral("SELECT * FROM CxpTransacciones WHERE IdDocumento = 14"));
+    }
+};
+VELMAR_EN_AMBOS_MOTORES(Nota);
+
+} // namespace
+
+TEST_P(Nota, ListaLasCuentasDeTodasLasSucursalesYNoAplicaMasQueSuBalance) {
+    TfmNotaDeCreditoSuplidor *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Nota de Crédito"));
+    EXPECT_EQ(w->lblTitulo->text(), QStringLiteral("NOTA DE CREDITO"));
+    EXPECT_EQ(w->cmbTipoCF->currentData().toString(), QStringLiteral("04"));
+    EXPECT_FALSE(w->dxAnular->isVisible());
+    elegirContacto(w, "S1");
+    // The balance charge of the other branch first: it is due first.
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    EXPECT_EQ(w->dxDetalle->valorFila(0, columna(w, "Numero")).toInt(), 502);
+    EXPECT_EQ(w->dxDetalle->valorFila(0, columna(w, "IdSucursal")).toInt(), 2);
+    EXPECT_EQ(w->lblBalanceSuplidor->text(), QStringLiteral("1,400.00"));
+    escribirMonto(w, "1500");
+    escribir(w, 0, "Aplicado", "400.01");
+    ASSERT_EQ(mensajes.textos(), QStringList{QStringLiteral("El saldo no puede ser mayor al balance.")});
+    EXPECT_EQ(enLinea(w, 0, "Aplicado"), Dinero());
+    // An applied total above the credit is refused at the save.
+    escribirMonto(w, "300");
+    escribir(w, 0, "Aplicado", "400");
+    mensajes.mostrados.clear();
+    grabar(w);
+    ASSERT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral("El monto aplicado no puede ser mayor al monto del crédito.")});
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdDocumento = 14")).toInt(), 0);
+    // "A&plicar" by due date, with the fiscal receipt typed.
+    escribirMonto(w, "1400");
+    clic(w->sbAuto);
+    QCoreApplication::processEvents();
+    enfocar(w->txtNCF);
+    teclear(QStringLiteral("A010010010400000007"));
+    mensajes.mostrados.clear();
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const QSqlRecord n = nota();
+    EXPECT_EQ(n.value("TipoCF").toString(), QStringLiteral("04"));
+    EXPECT_EQ(n.value("NCF").toString(), QStringLiteral("A010010010400000007"));
+    EXPECT_EQ(Dinero::desdeVariant(n.value("TotalPagado")), Dinero(1400));
+    EXPECT_EQ(balance(2, 2), Dinero());
+    EXPECT_EQ(balance(1, 1), Dinero());
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdSucursalLink FROM CxpTransaccionesDetalle WHERE "
+                                        "IdCxpTransaccionLink = 2"))
+                  .toInt(),
+              2);
+}
+
+TEST_P(Nota, LaDevolucionEntregaElCreditoSinDialogoYBajarLoAplicadoReabreLaDiferencia) {
+    TfmNotaDeCreditoSuplidor *w = abrir();
+    ASSERT_TRUE(w);
+    elegirContacto(w, "S1");
+    escribirMonto(w, "1000");
+    escribir(w, 1, "Aplicado", "1000");
+    grabar(w);
+    ASSERT_EQ(balance(1, 1), Dinero());
+    ASSERT_EQ(nota().value("Numero").toInt(), 1);
+
+    int dialogos = 0;
+    alDialogo = [&dialogos](QDialog &) {
+        ++dialogos;
+        return int(QDialog::Rejected);
+    };
+    // The purchase return's hand-over: the number, the flag, then "Editar".
+    const auto entregar = [&] {
+        w->CodigoSeleccionado = QStringLiteral("1");
+        w->EditarCredito = true;
+        enfocar(w->dxReferencia);
+        clicEnBarra(w, w->dxEditar);
+    };
+    QString sinSeis(20, u'1');
+    sinSeis[TfmNotaDeCreditoSuplidor::PosicionDerechos] = u'0';
+    principal->eCompras = sinSeis;
+    mensajes.mostrados.clear();
+    entregar();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Acceso negado.")});
+    EXPECT_TRUE(w->EsNuevo);
+    principal->eCompras = QString(20, u'1');
+    mensajes.mostrados.clear();
+    entregar();
+    EXPECT_EQ(dialogos, 0);
+    ASSERT_FALSE(w->EsNuevo);
+    EXPECT_FALSE(w->EditarCredito);
+    EXPECT_TRUE(w->CodigoSeleccionado.isEmpty());
+    // The settled payable comes back from the note's own row.
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    int fila = -1;
+    for (int i = 0; i < 2; ++i)
+        if (w->dxDetalle->valorFila(i, columna(w, "Numero")).toInt() == 501) fila = i;
+    ASSERT_GE(fila, 0);
+    EXPECT_EQ(enLinea(w, fila, "Aplicado"), Dinero(1000));
+    escribir(w, fila, "Aplicado", "600");
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    grabar(w);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral(
+                  "No se ha aplicado la totalidad del monto, desea dejar el resto como crédito \r\nabierto.")});
+    EXPECT_EQ(balance(1, 1), Dinero(400));
+    EXPECT_EQ(Dinero::desdeVariant(nota().value("TotalPagado")), Dinero(600));
+
+    // The void command does nothing but check its right.
+    QString sinDiez(20, u'1');
+    sinDiez[TfmNotaDeCreditoSuplidor::PosicionAnular] = u'0';
+    for (const QString &derechos : {sinDiez, QString(20, u'1')}) {
+        principal->bVentas = derechos;
+        mensajes.mostrados.clear();
+        w->sbAnularClick();
+        EXPECT_EQ(mensajes.textos(),
+                  derechos == sinDiez ? QStringList{QStringLiteral("Acceso negado.")} : QStringList{});
+        EXPECT_EQ(nota().value("Status").toString(), QStringLiteral("A"));
+    }
+}
