@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QLineEdit;
@@ -54,6 +55,8 @@ std::pair<QString, QString> buscarProducto(TDM &tdm, QWidget *padre, int Modo, c
                                            const ConjuntoDatos &lineas);
 // The header customer's document history, without its amount columns.
 void historial(TDM &tdm, QWidget *padre, const ConjuntoDatos &cabecera);
+// The customer's pending quotation chosen in their pick-list, if any.
+std::optional<int> cotizacionPendiente(TDM &tdm, QWidget *padre, const QString &idContacto);
 
 } // namespace piezasDeVentana
 } // namespace velmar
