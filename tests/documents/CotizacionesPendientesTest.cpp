@@ -17,8 +17,7 @@ VELMAR_EN_AMBOS_MOTORES(Pendientes);
 } // namespace
 
 TEST_P(Pendientes, SeListanLasVigentesNoNulasNiImportadasEnUnaVentaViva) {
-    vm().ejecutar(QStringLiteral("UPDATE Sucursales SET DiasDeVencimientoEnCotizacion = 15 WHERE IdCompania = 1 AND "
-                                 "IdSucursal = 1"));
+    tdm.Sesion.DiasDeVencimientoEnCotizacion = 15;
     vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', 'Uno'), "
                                  "(1, 'C2', 'Dos')"));
     const QDate hoy = ServicioDinero([this]() -> db::Conexion & { return vm(); }, tdm.Sesion).fechaServidor();
