@@ -35,6 +35,33 @@ const QStringList &gm() {
     return c;
 }
 
+const QStringList &sucursal() {
+    static const QStringList c{"SucursalDireccion",
+                               "SucursalPaisNombre",
+                               "SucursalEstadoNombre",
+                               "SucursalCiudadNombre",
+                               "SucursalZip",
+                               "SucursalTelefono1",
+                               "SucursalTelefono2",
+                               "SucursalBeeper",
+                               "SucursalCelular",
+                               "SucursalFax",
+                               "SucursalEmail",
+                               "CompaniaNombre",
+                               "SucursalNombre",
+                               "RNC",
+                               "SucursalComunicacionComercial",
+                               "SucursalDireccionComercial",
+                               "Logo"};
+    return c;
+}
+
+const QStringList &cliente() {
+    static const QStringList c{"ContactoPaisNombre", "ContactoEstadoNombre", "ContactoCiudadNombre", "ContactoZip",
+                               "ContactoDireccion",  "ContactoTelefono1",    "ContactoTelefono2",    "ContactoFax"};
+    return c;
+}
+
 QString seleccion() {
     return QStringLiteral(
                "S.SucursalDireccion, S.SucursalPaisNombre, S.SucursalEstadoNombre, S.SucursalCiudadNombre, "

@@ -17,6 +17,9 @@ QString seleccion();
 QString uniones();
 // The thirteen shipping columns of the header.
 const QStringList &gm();
+// The branch letterhead's columns, and the customer's address and phones, in their printed order.
+const QStringList &sucursal();
+const QStringList &cliente();
 
 // The shared columns of one row into `x`: the number, status, printed price and tax, the
 // name marks, subtotal, the address and phone texts and the customer's RNC.

@@ -208,24 +208,8 @@ Diseno ImpresionDeFactura::incorporado() const {
 }
 
 const QStringList &ImpresionDeFactura::columnas() {
-    static const QStringList c = QStringList{"SucursalDireccion",
-                                             "SucursalPaisNombre",
-                                             "SucursalEstadoNombre",
-                                             "SucursalCiudadNombre",
-                                             "SucursalZip",
-                                             "SucursalTelefono1",
-                                             "SucursalTelefono2",
-                                             "SucursalBeeper",
-                                             "SucursalCelular",
-                                             "SucursalFax",
-                                             "SucursalEmail",
-                                             "CompaniaNombre",
-                                             "SucursalNombre",
-                                             "RNC",
-                                             "SucursalComunicacionComercial",
-                                             "SucursalDireccionComercial",
-                                             "Logo",
-                                             "IdCompania",
+    static const QStringList c = columnasDeImpresion::sucursal() +
+                                 QStringList{"IdCompania",
                                              "IdSucursal",
                                              "IdDocumento",
                                              "IdMoneda",
@@ -279,19 +263,14 @@ const QStringList &ImpresionDeFactura::columnas() {
                                              "EDevuelto",
                                              "SubTotal"} +
                                  columnasDeImpresion::gm() +
-                                 QStringList{"ContactoNombre1",
-                                             "ContactoNombre2",
-                                             "ContactoNombre3",
-                                             "IdTiempoDeEntrega",
-                                             "ContactoPaisNombre",
-                                             "ContactoEstadoNombre",
-                                             "ContactoCiudadNombre",
-                                             "ContactoZip",
-                                             "ContactoDireccion",
-                                             "ContactoTelefono1",
-                                             "ContactoTelefono2",
-                                             "ContactoFax",
-                                             "DatosBox",
+                                 QStringList{
+                                     "ContactoNombre1",
+                                     "ContactoNombre2",
+                                     "ContactoNombre3",
+                                     "IdTiempoDeEntrega",
+                                 } +
+                                 columnasDeImpresion::cliente() +
+                                 QStringList{"DatosBox",
                                              "sImpreso",
                                              "NCF",
                                              "NCF_Leyenda",
