@@ -14,6 +14,7 @@
 #include "TfmDlgConsumoElectrico.h"
 #include "TfmDlgEmail.h"
 #include "TfmDlgFiltro.h"
+#include "TfmMasivoDeClientes.h"
 #include "TfmVistaPreliminar.h"
 #include "VentanasDocumentosVenta.h"
 
@@ -458,4 +459,16 @@ TEST_P(Cotizaciones, CalcularRehaceLasLineasYSinDistribuidorNoCalculaConsumo) {
     EXPECT_EQ(Dinero::desdeVariant(w->qrDatos->valor(QStringLiteral("TotalPotenciaEF"))), Dinero());
     EXPECT_EQ(w->qrDatos->valor(QStringLiteral("RecuperacionEF")).toString(), QString());
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+// The mass e-mail of the customers window lays each customer's copy out as the quotation.
+TEST_P(Cotizaciones, ElCorreoMasivoDeClientesImprimeLaCotizacion) {
+    cotizacionGuardada(vm(), 900, 31, 1, "COT-00031");
+    ASSERT_TRUE(TfmMasivoDeClientes::imprimirCotizacion);
+    const std::unique_ptr<DocumentoImpreso> d = TfmMasivoDeClientes::imprimirCotizacion(900, QStringLiteral("C1"));
+    const auto *p = dynamic_cast<const DocumentoPaginado *>(d.get());
+    ASSERT_TRUE(p);
+    ASSERT_GE(p->cantidadPaginas(), 1);
+    for (const char *t : {"COTIZACION", "COT-00031", "Cliente C1", "Nevera"})
+        EXPECT_TRUE(p->textoPagina(0).contains(QString::fromUtf8(t))) << t;
 }
