@@ -1,4 +1,5 @@
 #include "DocumentoVenta.h"
+#include "CotizacionesPendientes.h"
 #include "Diccionario.h"
 #include "Formato.h"
 #include "Numeracion.h"
@@ -239,22 +240,7 @@ void DocumentoVenta::grabarEncabezado(const CambiosEncabezado &cambios) {
 }
 
 int DocumentoVenta::cotizacionesPendientes(const QString &idContacto) {
-    // Valid through the day it expires, whatever the quotation's time of day: its date counts
-    // from midnight.
-    const QDateTime desde(dinero_.fechaServidor().addDays(-sesion_.DiasDeVencimientoEnCotizacion), QTime(0, 0));
-    return cx_
-        .valor(QStringLiteral("SELECT COUNT(*) FROM Ordenes O WHERE O.IdCompania = :c AND O.IdSucursal = :s AND "
-                              "O.IdDocumento = :d AND O.IdContacto = :cliente AND COALESCE(O.Status, '') <> 'N' AND "
-                              "O.Fecha >= :desde AND NOT EXISTS (SELECT 1 FROM Transacciones T WHERE T.IdCompania = "
-                              "O.IdCompania AND T.IdContacto = O.IdContacto AND T.IdDocumentoLink = :d2 AND "
-                              "T.IdTransaccionLink = O.IdOrden)"),
-               {{"c", sesion_.IdCompania},
-                {"s", sesion_.IdSucursal},
-                {"d", IdCotizacion},
-                {"d2", IdCotizacion},
-                {"cliente", idContacto},
-                {"desde", desde}})
-        .toInt();
+    return CotizacionesPendientes(cx_, sesion_).contar(idContacto, IdCotizacion);
 }
 
 int DocumentoVenta::diasVencidos(const QString &idContacto) {

@@ -1,5 +1,6 @@
 #include "ImpresionDeFactura.h"
 
+#include "ColumnasDeImpresion.h"
 #include "ConstructorDiseno.h"
 #include "TDM.h"
 
@@ -9,85 +10,39 @@ namespace velmar {
 
 namespace {
 
-const QStringList gm{
-    "GM_No",           "GM_Refencia",      "GM_CantidadDeBultos", "GM_Contenido", "GM_PlanillaNo", "GM_Transportista",
-    "GM_FechaLlegada", "GM_FechaDespacho", "GM_PuertoDeLlegada",  "GM_Origen",    "GM_Destino",    "GM_Peso",
-    "GM_ExpedienteNo"};
-
-// What the three texts share; %1 is the copy count's column, %2 its join, %3 the order.
+// The invoice's own columns beside the shared ones; %1 is the copy count's column, %2 its join,
+// %3 the order.
 const char *const consulta =
-    "SELECT S.SucursalDireccion, S.SucursalPaisNombre, S.SucursalEstadoNombre, S.SucursalCiudadNombre, "
-    "S.SucursalZip, S.SucursalTelefono1, S.SucursalTelefono2, S.SucursalBeeper, S.SucursalCelular, S.SucursalFax, "
-    "S.SucursalEmail, S.CompaniaNombre, S.SucursalNombre, S.RNC, S.SucursalComunicacionComercial, "
-    "S.SucursalDireccionComercial, S.Logo, T.IdCompania, T.IdSucursal, T.IdDocumento, T.IdMoneda, T.Tasa, T.TasaL, "
-    "T.IdTransaccion, D.IdTransaccionDetalle, T.strNumero, T.Fecha, Te.DiasVencimiento, T.IdContacto, "
-    "T.TotalDescuento, T.TotalImpuesto, T.ContactoNombre, T.ContactoDireccion AS HDireccion, HZ.Zip AS HZip, "
-    "HC.CiudadNombre AS HCiudad, HE.EstadoNombre AS HEstado, HP.PaisNombre AS HPais, T.ContactoTelefono1 AS HTel1, "
-    "T.ContactoTelefono2 AS HTel2, T.ContactoBeeper AS HBeeper, T.ContactoCelular AS HCelular, T.ContactoFax AS "
-    "HFax, T.ContactoEmail AS HEmail, T.ContactoSitioWeb AS HWeb, T.TotalGeneral, T.Referencia, T.IdTermino, "
-    "T.IdVendedor, V.VendedorNombre, T.Status, D.IdProducto, D.ProductoNombre, D.Cantidad, D.IdProductoUnidad, "
-    "D.Valor, D.pctDescuento, D.Descuento, D.ConImpuesto, D.ConImpuestoIncluido, D.Impuesto, D.Total, D.Comentario "
-    "AS ComentarioPorProducto, T.Comentario, C.PermisoDeDroga, T.AgregadoPor, T.ModificadoPor, T.IdAsegurador, "
-    "T.pctAsegurado, T.TotalAsegurado, T.ERecibido, T.EPagado, T.pctImpuesto AS HPctImpuesto, "
-    "T.PctRetencionImpuesto, T.GM_No, T.GM_Refencia, T.GM_CantidadDeBultos, T.GM_Contenido, T.GM_PlanillaNo, "
-    "T.GM_Transportista, T.GM_FechaLlegada, T.GM_FechaDespacho, T.GM_PuertoDeLlegada, T.GM_Origen, T.GM_Destino, "
-    "T.GM_Peso, T.GM_ExpedienteNo, C.ContactoNombre AS ContactoNombre1, C.ContactoNombre2, C.ContactoNombre3, "
-    "T.IdTiempoDeEntrega, C.PaisNombre AS ContactoPaisNombre, C.EstadoNombre AS ContactoEstadoNombre, "
-    "C.CiudadNombre AS ContactoCiudadNombre, C.Zip AS ContactoZip, C.Direccion AS ContactoDireccion, C.Telefono1 AS "
-    "ContactoTelefono1, C.Telefono2 AS ContactoTelefono2, C.Fax AS ContactoFax, C.DatosBox, T.NCF, T.TipoCF, "
-    "C.Email AS ContactoEmail, C.RNC AS CRnc, C.Identificacion AS CIdentificacion, D.Peso, D.Ancho, D.Largo, "
-    "D.Profundidad, D.ValorDeclarado, T.TLote, T.ADestino, T.ADatosBox, D.IdPlan, D.Telefono, D.Serial, "
-    "T.ContactoAtt, Po.UPCCode, %1 AS Impresiones "
+    "SELECT %4, T.IdTransaccion, D.IdTransaccionDetalle, Te.DiasVencimiento, C.PermisoDeDroga, T.AgregadoPor, "
+    "T.ModificadoPor, T.IdAsegurador, T.pctAsegurado, T.TotalAsegurado, T.ERecibido, T.EPagado, "
+    "T.PctRetencionImpuesto, T.NCF, T.TipoCF, T.TLote, D.IdPlan, D.Telefono, D.Serial, %1 AS Impresiones "
     "FROM Transacciones T "
     "JOIN TransaccionesDetalle D ON D.IdCompania = T.IdCompania AND D.IdSucursal = T.IdSucursal AND D.IdDocumento "
     "= T.IdDocumento AND D.IdTransaccion = T.IdTransaccion "
-    "JOIN VW_Sucursales S ON S.IdCompania = T.IdCompania AND S.IdSucursal = T.IdSucursal "
     "LEFT JOIN VW_Clientes C ON C.IdCompania = T.IdCompania AND C.IdCliente = T.IdContacto "
     "LEFT JOIN Terminos Te ON Te.IdCompania = T.IdCompania AND Te.IdTermino = T.IdTermino "
-    "LEFT JOIN Productos Po ON Po.IdCompania = D.IdCompania AND Po.IdProducto = D.IdProducto "
-    "LEFT JOIN Paises HP ON HP.IdPais = T.ContactoIdPais "
-    "LEFT JOIN Estados HE ON HE.IdPais = T.ContactoIdPais AND HE.IdEstado = T.ContactoIdEstado "
-    "LEFT JOIN Ciudades HC ON HC.IdPais = T.ContactoIdPais AND HC.IdEstado = T.ContactoIdEstado AND HC.IdCiudad = "
-    "T.ContactoIdCiudad "
-    "LEFT JOIN Zip HZ ON HZ.IdPais = T.ContactoIdPais AND HZ.IdEstado = T.ContactoIdEstado AND HZ.IdCiudad = "
-    "T.ContactoIdCiudad AND HZ.IdZip = T.ContactoIdZip "
-    "LEFT JOIN Vendedores V ON V.IdCompania = T.IdCompania AND V.IdVendedor = T.IdVendedor %2 "
+    "LEFT JOIN Productos Po ON Po.IdCompania = D.IdCompania AND Po.IdProducto = D.IdProducto %5 %2 "
     "WHERE T.IdCompania = :IdCompania AND T.IdSucursal = :IdSucursal AND T.IdDocumento = :IdDocumento AND "
     "T.IdTransaccion = :IdTransaccion %3";
 
 QString texto(ImpresionDeFactura::Texto t) {
     const QString sql = QString::fromLatin1(consulta);
+    const auto con = [&sql](const QString &cantidad, const QString &union_, const QString &orden) {
+        return sql.arg(cantidad, union_, orden, columnasDeImpresion::seleccion(), columnasDeImpresion::uniones());
+    };
     switch (t) {
     case ImpresionDeFactura::Texto::shRTrans:
-        return sql.arg(QStringLiteral("I.Cantidad"),
-                       QStringLiteral("LEFT JOIN VW_Impresos I ON I.IdCompania = T.IdCompania AND I.IdSucursal = "
-                                      "T.IdSucursal AND I.IdDocumento = T.IdDocumento AND I.IdTransaccion = "
-                                      "T.IdTransaccion"),
-                       QString());
+        return con(QStringLiteral("I.Cantidad"),
+                   QStringLiteral("LEFT JOIN VW_Impresos I ON I.IdCompania = T.IdCompania AND I.IdSucursal = "
+                                  "T.IdSucursal AND I.IdDocumento = T.IdDocumento AND I.IdTransaccion = "
+                                  "T.IdTransaccion"),
+                   QString());
     case ImpresionDeFactura::Texto::shRTransI:
-        return sql.arg(QStringLiteral("0"), QString(), QString());
+        return con(QStringLiteral("0"), QString(), QString());
     case ImpresionDeFactura::Texto::shRTransOIdP:
         break;
     }
-    return sql.arg(QStringLiteral("0"), QString(), QStringLiteral("ORDER BY D.IdProducto"));
-}
-
-QString recortado(const QVariant &v) { return v.toString().trimmed(); }
-
-// Joined with ", " from the left, dropping zip, city, province and country in that order until the
-// joint exists: a missing part anywhere makes the longer joint null.
-QVariant direccionComercial(const QVariant &direccion, const QVariantList &partes) {
-    if (direccion.isNull()) return {};
-    for (qsizetype desde = 0; desde <= partes.size(); ++desde) {
-        bool completa = true;
-        QString r = direccion.toString();
-        for (qsizetype i = desde; i < partes.size(); ++i) {
-            if (partes[i].isNull()) completa = false;
-            r += QStringLiteral(", ") + partes[i].toString();
-        }
-        if (completa) return r;
-    }
-    return direccion.toString();
+    return con(QStringLiteral("0"), QString(), QStringLiteral("ORDER BY D.IdProducto"));
 }
 
 } // namespace
@@ -111,9 +66,7 @@ QString ImpresionDeFactura::leyendaNCF(const QString &tipoCF) {
 }
 
 QString ImpresionDeFactura::rncConTitulo(const QString &rnc, const QString &identificacion) {
-    if (!rnc.isEmpty())
-        return (QString(rnc).remove(u'-').size() == 11 ? QStringLiteral("CEDULA: ") : QStringLiteral("RNC: ")) + rnc;
-    return (identificacion.isEmpty() ? QStringLiteral("RNC: ") : QStringLiteral("CEDULA: ")) + identificacion;
+    return columnasDeImpresion::rncConTitulo(rnc, identificacion);
 }
 
 QString ImpresionDeFactura::correoDe(TDM &tdm, const QString &contacto) const { return tdm.EmailCliente(contacto); }
@@ -255,24 +208,8 @@ Diseno ImpresionDeFactura::incorporado() const {
 }
 
 const QStringList &ImpresionDeFactura::columnas() {
-    static const QStringList c = QStringList{"SucursalDireccion",
-                                             "SucursalPaisNombre",
-                                             "SucursalEstadoNombre",
-                                             "SucursalCiudadNombre",
-                                             "SucursalZip",
-                                             "SucursalTelefono1",
-                                             "SucursalTelefono2",
-                                             "SucursalBeeper",
-                                             "SucursalCelular",
-                                             "SucursalFax",
-                                             "SucursalEmail",
-                                             "CompaniaNombre",
-                                             "SucursalNombre",
-                                             "RNC",
-                                             "SucursalComunicacionComercial",
-                                             "SucursalDireccionComercial",
-                                             "Logo",
-                                             "IdCompania",
+    static const QStringList c = columnasDeImpresion::sucursal() +
+                                 QStringList{"IdCompania",
                                              "IdSucursal",
                                              "IdDocumento",
                                              "IdMoneda",
@@ -325,20 +262,15 @@ const QStringList &ImpresionDeFactura::columnas() {
                                              "EPagado",
                                              "EDevuelto",
                                              "SubTotal"} +
-                                 gm +
-                                 QStringList{"ContactoNombre1",
-                                             "ContactoNombre2",
-                                             "ContactoNombre3",
-                                             "IdTiempoDeEntrega",
-                                             "ContactoPaisNombre",
-                                             "ContactoEstadoNombre",
-                                             "ContactoCiudadNombre",
-                                             "ContactoZip",
-                                             "ContactoDireccion",
-                                             "ContactoTelefono1",
-                                             "ContactoTelefono2",
-                                             "ContactoFax",
-                                             "DatosBox",
+                                 columnasDeImpresion::gm() +
+                                 QStringList{
+                                     "ContactoNombre1",
+                                     "ContactoNombre2",
+                                     "ContactoNombre3",
+                                     "IdTiempoDeEntrega",
+                                 } +
+                                 columnasDeImpresion::cliente() +
+                                 QStringList{"DatosBox",
                                              "sImpreso",
                                              "NCF",
                                              "NCF_Leyenda",
@@ -378,76 +310,23 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeFactura::leer(int IdDocumento, int Id
         const QSqlRecord r = q.record();
         const auto v = [&r](const char *c) { return r.value(QLatin1String(c)); };
         const auto dinero = [&v](const char *c) { return Dinero::desdeVariant(v(c)); };
-        const auto si = [&v](const char *c) { return v(c).toInt() != 0; };
         QHash<QString, QVariant> x;
         for (const QString &c : campos)
             if (r.indexOf(c) >= 0) x.insert(c, r.value(c));
 
-        const Dinero pct = dinero("HPctImpuesto");
-        const Dinero uno(1), cien(100);
-        const bool soloIncluido = si("ConImpuestoIncluido") && !si("ConImpuesto");
-        const Dinero neto = (dinero("Valor") / (uno + pct / cien));
-        const Dinero valor = soloIncluido ? neto.redondear(2) : dinero("Valor");
-        x["Numero"] = v("strNumero");
+        columnasDeImpresion::calcular(r, x);
         const double tasa = v("Tasa").toDouble();
         x["TasaConv"] = tasa == 0 ? QVariant() : QVariant(1.0 / tasa);
         x["FechaVencimiento"] = v("Fecha").toDateTime().addDays(v("DiasVencimiento").toInt());
-        x["Status"] = v("Status").toString() == u"N" ? QStringLiteral("NULO") : QString();
-        x["Valor"] = QVariant::fromValue(valor);
-        x["Importe"] = QVariant::fromValue(dinero("Cantidad") * valor);
-        x["Impuesto"] = QVariant::fromValue(soloIncluido ? dinero("Cantidad") * (neto * pct / cien).redondear(2)
-                                                         : dinero("Impuesto"));
-        for (const char *c : {"TotalDescuento", "TotalImpuesto", "TotalGeneral", "Descuento", "Total", "Cantidad",
-                              "PctDescuento", "ERecibido", "EPagado", "TotalAsegurado", "PctAsegurado"})
+        for (const char *c : {"ERecibido", "EPagado", "TotalAsegurado", "PctAsegurado"})
             x[QLatin1String(c)] = QVariant::fromValue(dinero(c));
-        const bool conImpuesto = si("ConImpuesto");
-        const QString nombre = v("ProductoNombre").toString();
-        QString izquierda = nombre;
-        while (izquierda.startsWith(u' '))
-            izquierda.remove(0, 1);
-        x["EProductoNombre"] = conImpuesto ? QStringLiteral("  ") + nombre : QStringLiteral("E ") + izquierda;
-        x["EConImpuesto"] = conImpuesto ? QString() : QStringLiteral("E ");
-        x["ProductoNombre_ConImpuesto"] = nombre.trimmed() + (conImpuesto ? QStringLiteral(" *") : QString());
-        x["AConImpuesto"] = conImpuesto ? QStringLiteral("*") : QString();
-        x["SubTotal"] =
-            QVariant::fromValue(dinero("TotalGeneral") + dinero("TotalDescuento") - dinero("TotalImpuesto"));
         const Dinero devuelto = dinero("EPagado") - dinero("ERecibido");
         x["EDevuelto"] = QVariant::fromValue(devuelto < Dinero() ? -devuelto : devuelto);
         x["TotalRetencion"] =
-            QVariant::fromValue((dinero("TotalImpuesto") * dinero("PctRetencionImpuesto") / cien).redondear(2));
+            QVariant::fromValue((dinero("TotalImpuesto") * dinero("PctRetencionImpuesto") / Dinero(100)).redondear(2));
         x["sImpreso"] = cual == Texto::shRTrans && v("Impresiones").toInt() > 0 ? QStringLiteral("COPIA") : QString();
         x["NCF_Leyenda"] = leyendaNCF(v("TipoCF").toString());
-        const QString rnc = v("CRnc").toString();
-        x["ContactoRNC"] = rnc.isEmpty() ? v("CIdentificacion").toString() : rnc;
-        x["ContactoRNC_ConTitulo"] = rncConTitulo(rnc, v("CIdentificacion").toString());
         x["CPermisoDeDrogra"] = v("PermisoDeDroga");
-
-        const QVariant direccion =
-            direccionComercial(v("HDireccion"), {v("HZip"), v("HCiudad"), v("HEstado"), v("HPais")});
-        QStringList comercial;
-        const auto parte = [&](const char *prefijo, const char *campo) {
-            const QString t = recortado(v(campo));
-            if (!t.isEmpty()) comercial << QString::fromLatin1(prefijo) + t;
-        };
-        parte("Tel. ", "HTel1");
-        parte(", Tel. ", "HTel2");
-        parte(", Beeper ", "HBeeper");
-        parte(", Celular ", "HCelular");
-        parte(", Fax ", "HFax");
-        parte(", E-Mail ", "HEmail");
-        parte(", Web ", "HWeb");
-        const QString contactoComercial = comercial.join(QString());
-        x["DireccionComercial"] = direccion;
-        x["ContactoComercial"] = contactoComercial;
-        x["ContactoDireccionComercial"] = direccion.toString() + QStringLiteral(" ") + contactoComercial;
-        const QString zip = v("ContactoZip").toString(), pais = v("ContactoPaisNombre").toString();
-        x["ContactoDireccionZip"] =
-            v("ContactoDireccion").toString() + (zip.isEmpty() ? QString() : QStringLiteral(", ") + zip);
-        const QString ciudad = v("ContactoCiudadNombre").toString();
-        x["ContactoCiudadNombrePaisNombre"] = ciudad.isEmpty() ? pais : ciudad + QStringLiteral(", ") + pais;
-        const QString fax = v("ContactoFax").toString();
-        x["ContactoTelefonoFax"] = QStringLiteral("Tel. ") + v("ContactoTelefono1").toString() +
-                                   (fax.isEmpty() ? QString() : QStringLiteral(", Fax ") + fax);
         QVariantList fila;
         for (const QString &c : campos)
             fila << x.value(c);

@@ -57,6 +57,8 @@ std::optional<int> busquedaTrasCelda(const QString &campo, const ConjuntoDatos &
                                      const std::function<bool()> &cargar);
 // The header customer's document history, without its amount columns.
 void historial(TDM &tdm, QWidget *padre, const ConjuntoDatos &cabecera);
+// The customer's pending quotation chosen in their pick-list, if any.
+std::optional<int> cotizacionPendiente(TDM &tdm, QWidget *padre, const QString &idContacto);
 
 } // namespace piezasDeVentana
 } // namespace velmar

@@ -24,6 +24,9 @@ std::unique_ptr<DocumentoPaginado> SalidaDeDocumento::paginar(int IdDocumento, i
     // The layout last loaded from a file stays while the file of this purpose is missing.
     documento.incorporado = cargado_ ? *cargado_ : datos_.incorporado();
     documento.lineas = filas.get();
+    const auto otros = datos_.otros(IdDocumento, IdTransaccion);
+    for (const auto &otro : otros)
+        documento.otros.emplace_back(otro.first, otro.second.get());
     documento.IdDocumento = IdDocumento;
     documento.titulo = titulo.isEmpty() ? documento.incorporado.nombre : titulo;
     return ImpresionDocumento(tdm_, salida_).paginar(documento, paraEmail, &cargado_);

@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -35,6 +37,12 @@ public:
     virtual QString columnaContacto() const { return QStringLiteral("IdContacto"); }
     // The recipient's address for that code.
     virtual QString correoDe(TDM &tdm, const QString &contacto) const = 0;
+    // Further data sets a layout file may bind, by pipeline name.
+    virtual std::vector<std::pair<QString, std::unique_ptr<FilasEnMemoria>>> otros(int IdDocumento, int IdTransaccion) {
+        (void)IdDocumento;
+        (void)IdTransaccion;
+        return {};
+    }
 };
 
 class SalidaDeDocumento {

@@ -5,6 +5,7 @@
 #include "GrillaLineas.h"
 #include "Mensajes.h"
 #include "TDM.h"
+#include "TfmDlgConsumoElectrico.h"
 #include "TfmMain.h"
 
 #include <QAction>
@@ -12,8 +13,13 @@
 namespace velmar {
 
 TfmCotizacion::TfmCotizacion(TDM &tdm, QWidget *padre)
-    : TfmDocumentoVenta(tdm, perfilCotizacion, padre), cotizacion_(motor_) {
-    for (QAction *a : {dxCrearVesion, dxDuplicar, dxImportacion})
+    : TfmDocumentoVenta(tdm, perfilCotizacion, padre), cotizacion_(motor_),
+      impresion_(std::make_unique<ImpresionDeCotizacion>(tdm.Velmar(), tdm.Sesion)),
+      salida_(std::make_unique<SalidaDeDocumento>(tdm, *impresion_, perfil().ventana())) {
+    dxCalcConsumo = new QAction(QStringLiteral("Calc. Consumo"), this);
+    dxCalcConsumo->setObjectName(QStringLiteral("dxCalcConsumo"));
+    connect(dxCalcConsumo, &QAction::triggered, this, [this] { dxCalcConsumoClick(); });
+    for (QAction *a : {TfmDatosTrn::dxEmail, dxCrearVesion, dxDuplicar, dxImportacion, dxCalcConsumo})
         PonerEnBarra(a);
 }
 
@@ -37,8 +43,9 @@ bool TfmCotizacion::Grabar() {
     }
     tdm_.Pantalla = QStringLiteral("Cotizacion");
     tdm_.Actividad = QStringLiteral("Grabando");
+    std::variant<CotizacionGrabada, RechazoDeEstado> r;
     try {
-        const auto r = cotizacion_.grabar();
+        r = cotizacion_.grabar();
         if (const auto *rechazo = std::get_if<RechazoDeEstado>(&r)) {
             rechazo->mostrar();
             return false;
@@ -47,9 +54,47 @@ bool TfmCotizacion::Grabar() {
         fallo(e);
         return false;
     }
-    // Printing after the save belongs to the quotation's printing.
+    // The saved document prints after the commit, before the window moves on to a new one.
+    if (std::exchange(ImprimirAlGrabar, false)) ImprimirDocumento(std::get<CotizacionGrabada>(r).IdOrden);
     NuevoDocumento();
     return true;
+}
+
+ResultadoSalida TfmCotizacion::ImprimirDocumento(int IdOrden) {
+    if (EnviarPorEmail) {
+        EnviarPorEmail = false;
+        return salida_->EnviarPorEmail(Cotizacion::IdDocumento, IdOrden, this);
+    }
+    return salida_->Imprimir(Cotizacion::IdDocumento, IdOrden, windowTitle());
+}
+
+void TfmCotizacion::sbImprimirClick() {
+    TfmDatosTrn::sbImprimirClick();
+    if (EnProceso()) return;
+    if (hayLineas()) {
+        ImprimirAlGrabar = true;
+        // Nothing prints when the save stops.
+        if (!Grabar()) ImprimirAlGrabar = false;
+        return;
+    }
+    PeticionBusqueda peticion;
+    peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
+    peticion.IdDocumento = Cotizacion::IdDocumento;
+    if (const auto hallado = BuscarDocumentoGuardado(peticion)) ImprimirDocumento(hallado->ID);
+}
+
+void TfmCotizacion::dxEmailClick() {
+    if (EnProceso()) return;
+    EnviarPorEmail = true;
+    dxImprimir->trigger();
+}
+
+void TfmCotizacion::dxCalcConsumoClick() {
+    if (EnProceso() || !qrDatos->editando()) return;
+    if (qrDetalle->editando()) qrDetalle->grabar();
+    TfmDlgConsumoElectrico dialogo(tdm_, *this, this);
+    // A loaded quotation keeps its study under its own id; a new one under the id it will be saved with.
+    dialogo.Mostrar(Cotizacion::IdDocumento, motor_.idGuardado().value_or(motor_.IdOrden()));
 }
 
 void TfmCotizacion::sbGrabaryNuevoClick() {

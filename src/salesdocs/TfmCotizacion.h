@@ -2,7 +2,10 @@
 // "COTIZACION": the sales document window with the quotation's profile and its own steps: save,
 // modify, new version, duplicate and void of saved quotations.
 #include "Cotizacion.h"
+#include "ImpresionDeCotizacion.h"
 #include "TfmDocumentoVenta.h"
+
+#include <memory>
 
 namespace velmar {
 
@@ -21,6 +24,15 @@ public:
     void sbAnularClick() override;
     void dxCrearVesionClick() override;
     void dxDuplicarClick() override;
+    // Prints after saving the document in the window, or finds a saved quotation and prints it.
+    void sbImprimirClick() override;
+    void dxEmailClick() override;
+    // The electricity consumption study of the document in the window.
+    void dxCalcConsumoClick();
+    // Prints (or e-mails, when asked) one saved quotation, and logs it.
+    ResultadoSalida ImprimirDocumento(int IdOrden);
+    SalidaDeDocumento &Salida() { return *salida_; }
+    QAction *dxCalcConsumo;
 
     // Set by "Imprimir" (the save prints afterwards), cleared by "Grabar".
     bool ImprimirAlGrabar = false;
@@ -41,6 +53,8 @@ private:
     static void fallo(const std::exception &e);
 
     Cotizacion cotizacion_;
+    std::unique_ptr<ImpresionDeCotizacion> impresion_;
+    std::unique_ptr<SalidaDeDocumento> salida_;
 };
 
 } // namespace velmar

@@ -1,7 +1,9 @@
 #include "VentanasDocumentosVenta.h"
 
+#include "ImpresionDeCotizacion.h"
 #include "TDM.h"
 #include "TfmCotizacion.h"
+#include "TfmMasivoDeClientes.h"
 
 namespace velmar {
 
@@ -13,6 +15,13 @@ void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
     Ventana cotizacion = ventana(212, "TfmCotizacion", "COTIZACION");
     cotizacion.crear = [](QWidget *) -> QWidget * { return new TfmCotizacion(TDM::instance()); };
     r.registrar(cotizacion);
+    // The mass e-mail of the customers window sends each customer's copy as the quotation's PDF.
+    TfmMasivoDeClientes::imprimirCotizacion = [](int idOrden, const QString &) -> std::unique_ptr<DocumentoImpreso> {
+        TDM &tdm = TDM::instance();
+        ImpresionDeCotizacion datos(tdm.Velmar(), tdm.Sesion);
+        return SalidaDeDocumento(tdm, datos, perfilCotizacion.ventana())
+            .paginar(Cotizacion::IdDocumento, idOrden, true);
+    };
     r.registrar(ventana(213, "TfmDevolucionDeVentaInvendible", "Devolución Invendible"));
     r.registrar(ventana(216, "TfmAprobacionDeOrdenes", "Aprobación de ordenes de venta"));
     r.registrar(ventana(224, "TfmNotificacionFacturasPendientesDeVerificacion", "Facturas Pendientes de verificación"));

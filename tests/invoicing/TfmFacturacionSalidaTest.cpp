@@ -6,6 +6,7 @@
 #include "ColaCups.h"
 #include "ComoPersona.h"
 #include "ServidorCorreo.h"
+#include "TfmDlgCotizacionesPendientes.h"
 #include "TfmDlgEmail.h"
 #include "TfmDlgFiltro.h"
 #include "TfmDlgPagoDinamico.h"
@@ -377,4 +378,37 @@ TEST_P(SalidaDeVentas, LaVentaGrabadaSeImprimeSoloSiLaAccionDeImprimirLoPidio) {
     EXPECT_EQ(vistas, 1);
     EXPECT_FALSE(f->FImprimir);
     EXPECT_EQ(impresos(4, r.IdTransaccion), 1);
+}
+
+// A customer with pending quotations: "Yes" to the question opens the pick-list with both, a click
+// on the second and OK import it into the sale, linked so it is no longer pending.
+TEST_P(SalidaDeVentas, LaCotizacionPendienteElegidaSeImportaEnLaVenta) {
+    orden(16, 7, 5, "A");
+    orden(16, 8, 6, "A");
+    TfmFacturacion *f = ventana(206);
+    ASSERT_TRUE(f);
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    QStringList listados;
+    alDialogo = [&](QDialog &d) {
+        auto *p = qobject_cast<TfmDlgCotizacionesPendientes *>(&d);
+        if (!p) return int(QDialog::Rejected);
+        p->show();
+        if (!activar(*p)) return int(QDialog::Rejected);
+        for (int i = 0; i < p->gridCotizaciones->rowCount(); ++i)
+            listados << p->gridCotizaciones->item(i, 0)->text();
+        QTest::mouseClick(p->gridCotizaciones->viewport(), Qt::LeftButton, {},
+                          p->gridCotizaciones->visualItemRect(p->gridCotizaciones->item(1, 3)).center());
+        clic(p->botones->button(QDialogButtonBox::Ok));
+        p->hide();
+        return p->result();
+    };
+    clic(f->cmbContactoCodigo->editor());
+    teclear(QStringLiteral("C1"));
+    pulsar(Qt::Key_Tab);
+    EXPECT_EQ(listados, QStringList({"5", "6"}));
+    EXPECT_EQ(cabecera(f, "IdDocumentoLink"), QStringLiteral("16"));
+    EXPECT_EQ(cabecera(f, "IdTransaccionLink"), QStringLiteral("8"));
+    EXPECT_EQ(f->qrDetalle->filasLeidas(), 2);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{"Este cliente tiene cotizaciones pendientes.\r\n\r\nDesea importar a esta transacción?"});
 }

@@ -4,20 +4,31 @@
 #include "TfmCotizacion.h"
 #include "../core/BuscarPorNumero.h"
 #include "../core/ConVentanaPrincipal.h"
+#include "../documents/VentaGrabada.h"
 #include "CajaCodigo.h"
+#include "ColaCups.h"
 #include "ComoPersona.h"
 #include "EnlacesDocumentosVenta.h"
 #include "GrillaLineas.h"
+#include "Herramientas.h"
+#include "TfmDlgConsumoElectrico.h"
+#include "TfmDlgEmail.h"
 #include "TfmDlgFiltro.h"
+#include "TfmMasivoDeClientes.h"
+#include "TfmVistaPreliminar.h"
 #include "VentanasDocumentosVenta.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -322,4 +333,142 @@ TEST_P(Cotizaciones, CancelarElBuscadorEntreVariasVersionesTerminaLaAccion) {
     EXPECT_EQ(w->IdOrden(), antes);
     EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
     EXPECT_EQ(w->Modo(), ModoDocumento::Nuevo);
+}
+
+namespace {
+
+// A saved quotation of C1 with one line of P1, as the save leaves it.
+void cotizacionGuardada(db::Conexion &c, int idOrden, int numero, int version, const char *strNumero) {
+    c.ejecutar(
+        QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, IdMoneda, Tasa, Fecha, "
+                       "Numero, strNumero, Version, IdContacto, ContactoNombre, IdTermino, pctImpuesto, "
+                       "TotalGeneral, Status) VALUES (1, 1, 16, :o, 'RD', 1, :f, :n, :sn, :v, 'C1', 'Cliente C1', "
+                       "'CONTADO', 18, 118, 'A')"),
+        {{"o", idOrden},
+         {"f", QDateTime(QDate::currentDate(), QTime(8, 0))},
+         {"n", numero},
+         {"sn", QString::fromLatin1(strNumero)},
+         {"v", version}});
+    c.ejecutar(
+        QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, IdOrdenDetalle, "
+                       "IdProducto, ProductoNombre, Cantidad, Unidad, IdProductoUnidad, Valor, Impuesto, Total, "
+                       "ConImpuesto) VALUES (1, 1, 16, :o, :l, 'P1', 'Nevera', 1, 1, 'Unidad', 100, 18, 118, 1)"),
+        {{"o", idOrden}, {"l", idOrden * 10}});
+}
+
+} // namespace
+
+// "Imprimir" on a quotation with lines saves it and prints it on the branch's copy rows: two
+// copies on the documents printer and one on printer 1, both the private queue, and one log row.
+TEST_P(Cotizaciones, ImprimirGrabaYSacaLasCopiasDeCadaRanura) {
+    ColaCupsDePrueba cups;
+    if (!cups.disponible()) GTEST_SKIP() << ColaCupsDePrueba::sinCups;
+    vm().ejecutar(QStringLiteral("INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, IdDocumento, "
+                                 "CopiaNombre, Impresora, Cantidad) VALUES (1, 1, 1, 16, 'Original', 'Documentos', 2), "
+                                 "(1, 1, 2, 16, 'Copia', 'Impresora 1', 1)"));
+    tdm.ImpresoraDocumentos = tdm.ImpresoraImpresora1 = cups.cola;
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    w->Salida().titulo = cups.tituloUnico(("cotizacion " + nombreMotor(GetParam())).toUtf8().constData());
+    llenar(w);
+    const int id = w->IdOrden();
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F9);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const auto trabajos = cups.esperarTrabajos(w->Salida().titulo, 2);
+    ASSERT_EQ(trabajos.size(), 2);
+    const QString texto = textoPaginaPdf(cups.pdfCompletado(trabajos[0], 2), 1);
+    cups.pdfCompletado(trabajos[1], 1);
+    for (const char *t : {"COTIZACION", "COT-00025", "Cliente C1", "Nevera", "RECIBIDO CONFORME"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Impresos WHERE IdDocumento = 16 AND IdTransaccion = :o"),
+                    {{"o", id}}),
+              1);
+    EXPECT_FALSE(w->ImprimirAlGrabar);
+}
+
+// Without copy rows F9 finds the saved quotation by its number and previews it with the window's
+// caption; "Email" writes the version's PDF under its masked number and offers the quotation's words.
+TEST_P(Cotizaciones, SinCopiasSeVePreliminarYElCorreoLlevaElNumeroConSuVersion) {
+    QTemporaryDir carpeta;
+    tdm.Sesion.RutaEmail = carpeta.path();
+    cotizacionGuardada(vm(), 900, 31, 2, "COT-00031-2");
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    QString vista, tema, cuerpo, adjunto;
+    const auto buscar = buscarPorNumero(QStringLiteral("31"));
+    alDialogo = [&](QDialog &d) {
+        if (auto *v = qobject_cast<TfmVistaPreliminar *>(&d)) {
+            vista = v->StatusBar->currentMessage() + v->panelEstado->text();
+            return int(QDialog::Rejected);
+        }
+        if (auto *e = qobject_cast<TfmDlgEmail *>(&d)) {
+            tema = e->txtTema->text();
+            cuerpo = e->Body->toPlainText();
+            adjunto = e->ListBox1->count() == 1 ? e->ListBox1->item(0)->text() : QString();
+            return int(QDialog::Rejected);
+        }
+        return buscar(d);
+    };
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F9);
+    EXPECT_EQ(vista, QStringLiteral("COTIZACION"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Impresos WHERE IdDocumento = 16 AND IdTransaccion = 900")), 1);
+
+    clicEnBarra(w, w->TfmDatosTrn::dxEmail);
+    EXPECT_EQ(tema, QStringLiteral("COTIZACION"));
+    EXPECT_EQ(cuerpo, QStringLiteral("COTIZACION NO. COT-00031-2.pdf"));
+    EXPECT_EQ(QFileInfo(adjunto).fileName(), QStringLiteral("COT-00031-2.pdf"));
+    EXPECT_TRUE(QFileInfo(adjunto).absoluteFilePath().startsWith(QDir(carpeta.path()).absolutePath()));
+    EXPECT_FALSE(w->EnviarPorEmail);
+}
+
+// "Calcular" replaces the quotation's lines by the study's replacement products; with no
+// distributor chosen the consumption stays 0 and the payback empty.
+TEST_P(Cotizaciones, CalcularRehaceLasLineasYSinDistribuidorNoCalculaConsumo) {
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w);
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET Potencia = 15 WHERE IdProducto = 'P1'"));
+    vm().ejecutar(
+        QStringLiteral("INSERT INTO OrdenesConsumo (IdCompania, IdSucursal, IdOrden, IdDocumento, "
+                       "IdProductoActual, IdProductoReemplazo, PotenciaActual, PotenciaReemplazo, "
+                       "TotalPotenciaActual, TotalPotenciaReemplazo, Cantidad, Horas, Dias) VALUES (1, 1, :o, "
+                       "16, 'A60', 'P1', 60, 15, 72, 18, 4, 10, 30), (1, 1, :o2, 16, 'A40', '', 40, 0, 12, 0, "
+                       "1, 10, 30)"),
+        {{"o", w->IdOrden()}, {"o2", w->IdOrden()}});
+    int filas = -1;
+    alDialogo = [&](QDialog &d) {
+        auto *c = qobject_cast<TfmDlgConsumoElectrico *>(&d);
+        if (!c) return int(QDialog::Rejected);
+        c->show();
+        if (!activar(*c)) return int(QDialog::Rejected);
+        filas = c->qrConsumo->filasLeidas();
+        QTest::mouseClick(c->sbCalcular, Qt::LeftButton);
+        c->hide();
+        return int(QDialog::Rejected);
+    };
+    clicEnBarra(w, w->dxCalcConsumo);
+    EXPECT_EQ(filas, 2);
+    ASSERT_EQ(w->qrDetalle->filasLeidas(), 1);
+    w->qrDetalle->primero();
+    EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdProducto")).toString(), QStringLiteral("P1"));
+    EXPECT_EQ(Dinero::desdeVariant(w->qrDetalle->valor(QStringLiteral("Cantidad"))), Dinero(4));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("472.00"));
+    EXPECT_EQ(Dinero::desdeVariant(w->qrDatos->valor(QStringLiteral("InversionEF"))), Dinero(472));
+    EXPECT_EQ(Dinero::desdeVariant(w->qrDatos->valor(QStringLiteral("TotalPotenciaEF"))), Dinero());
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("RecuperacionEF")).toString(), QString());
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+// The mass e-mail of the customers window lays each customer's copy out as the quotation.
+TEST_P(Cotizaciones, ElCorreoMasivoDeClientesImprimeLaCotizacion) {
+    cotizacionGuardada(vm(), 900, 31, 1, "COT-00031");
+    ASSERT_TRUE(TfmMasivoDeClientes::imprimirCotizacion);
+    const std::unique_ptr<DocumentoImpreso> d = TfmMasivoDeClientes::imprimirCotizacion(900, QStringLiteral("C1"));
+    const auto *p = dynamic_cast<const DocumentoPaginado *>(d.get());
+    ASSERT_TRUE(p);
+    ASSERT_GE(p->cantidadPaginas(), 1);
+    for (const char *t : {"COTIZACION", "COT-00031", "Cliente C1", "Nevera"})
+        EXPECT_TRUE(p->textoPagina(0).contains(QString::fromUtf8(t))) << t;
 }

@@ -1,0 +1,31 @@
+#pragma once
+// What the print data of every sales document shares (invoice, point of sale, quotation): the
+// branch letterhead, the header's contact and the customer read under the same names, and the
+// columns computed from them for printing. The header is read as "T", its lines as "D", the
+// customer as "C", the product as "Po" and the branch as "S".
+#include <QHash>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace velmar::columnasDeImpresion {
+
+// The select list of what is shared, ending without a comma.
+QString seleccion();
+// The joins of the letterhead, the header's contact location and the salesperson.
+QString uniones();
+// The thirteen shipping columns of the header.
+const QStringList &gm();
+// The branch letterhead's columns, and the customer's address and phones, in their printed order.
+const QStringList &sucursal();
+const QStringList &cliente();
+
+// The shared columns of one row into `x`: the number, status, printed price and tax, the
+// name marks, subtotal, the address and phone texts and the customer's RNC.
+void calcular(const QSqlRecord &r, QHash<QString, QVariant> &x);
+
+// "CEDULA: " for an 11-character RNC without hyphens, or an identification without RNC.
+QString rncConTitulo(const QString &rnc, const QString &identificacion);
+
+} // namespace velmar::columnasDeImpresion

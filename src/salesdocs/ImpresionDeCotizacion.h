@@ -1,0 +1,31 @@
+#pragma once
+// The print data of a quotation: one row per line with the branch letterhead, the header's
+// contact, the customer and the columns computed for printing; the consumption study as a data
+// set of its own ("plRConsumo"); and the built-in layout.
+#include "Conexion.h"
+#include "SalidaDeDocumento.h"
+#include "Sesion.h"
+
+namespace velmar {
+
+class ImpresionDeCotizacion : public DatosDeImpresion {
+public:
+    ImpresionDeCotizacion(db::Conexion &c, const Sesion &sesion);
+
+    QString informe() const override { return QStringLiteral("ppROrden"); }
+    Diseno incorporado() const override;
+    std::unique_ptr<FilasEnMemoria> leer(int IdDocumento, int IdOrden) override;
+    DocumentoParaEmail tipoEmail() const override { return DocumentoParaEmail::Cotizacion; }
+    QString correoDe(TDM &tdm, const QString &contacto) const override;
+    std::vector<std::pair<QString, std::unique_ptr<FilasEnMemoria>>> otros(int IdDocumento, int IdOrden) override;
+
+    // The columns a layout file may bind, in their order.
+    static const QStringList &columnas();
+    static const QStringList &columnasConsumo();
+
+private:
+    db::Conexion &cx_;
+    const Sesion &sesion_;
+};
+
+} // namespace velmar

@@ -1,0 +1,96 @@
+#include "TfmDlgTarifa.h"
+
+#include "Dialogos.h"
+#include "Mensajes.h"
+#include "TDM.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velmar {
+
+namespace {
+
+using T = Campo::Tipo;
+
+// Insert, delete (confirmed), edit, post and cancel on one grid.
+QToolBar *navegador(QWidget *padre, GrillaLineas &grilla, const char *nombre) {
+    auto *barra = new QToolBar(padre);
+    barra->setObjectName(QLatin1String(nombre));
+    ConjuntoDatos &datos = grilla.lineas();
+    barra->addAction(QStringLiteral("Insertar"), padre, [&grilla] { grilla.agregarLinea(); });
+    barra->addAction(QStringLiteral("Borrar"), padre, [&grilla, &datos] {
+        if (!datos.vacio()) grilla.borrarLinea(true);
+    });
+    barra->addAction(QStringLiteral("Editar"), padre, [&datos] {
+        if (!datos.vacio()) datos.editar();
+    });
+    barra->addAction(QStringLiteral("Grabar"), padre, [&grilla] { grilla.grabarLinea(); });
+    barra->addAction(QStringLiteral("Cancelar"), padre, [&datos] { datos.cancelar(); });
+    return barra;
+}
+
+} // namespace
+
+TfmDlgTarifa::TfmDlgTarifa(TDM &tdm, QWidget *padre) : QDialog(padre) {
+    setObjectName(QStringLiteral("fmDlgTarifa"));
+    setWindowTitle(QStringLiteral("Tarifas"));
+    pintarFondo(*this, tdm.ColorMantenimientos);
+    qrTarifa = new ConjuntoDatos(&tdm.Velmar(), QStringLiteral("TarifaConsumo"),
+                                 {Campo(QStringLiteral("Distribuidor"), T::Texto, {}, true),
+                                  Campo(QStringLiteral("Tarifa"), T::Texto, {}, true),
+                                  Campo(QStringLiteral("CargoFijo"), T::Dinero, QStringLiteral("Cargo Fijo"))},
+                                 this);
+    qrTarifa->setOrden(QStringLiteral("Distribuidor"), false);
+    qrDetalle = new ConjuntoDatos(
+        &tdm.Velmar(), QStringLiteral("TarifaConsumoDetalle"),
+        {Campo(QStringLiteral("Distribuidor"), T::Texto, {}, true), Campo(QStringLiteral("Tarifa"), T::Texto, {}, true),
+         Campo(QStringLiteral("Tipo"), T::Texto, {}, true), Campo(QStringLiteral("Desde"), T::Dinero, {}, true),
+         Campo(QStringLiteral("Hasta"), T::Dinero), Campo(QStringLiteral("Valor"), T::Dinero)},
+        this);
+    qrDetalle->setOrden(QStringLiteral("Desde"), false);
+    // A new band belongs to the current tariff.
+    qrDetalle->alNuevoRegistro = [this] {
+        qrDetalle->setValor(QStringLiteral("Distribuidor"), qrTarifa->valor(QStringLiteral("Distribuidor")));
+        qrDetalle->setValor(QStringLiteral("Tarifa"), qrTarifa->valor(QStringLiteral("Tarifa")));
+        qrDetalle->setValor(QStringLiteral("Tipo"), QStringLiteral("E"));
+    };
+    qrDetalle->antesDeInsertar = [this] {
+        if (qrTarifa->vacio() || qrTarifa->editando()) throw ConjuntoDatos::Abortar{};
+    };
+    qrTarifa->alDesplazar = [this] { leerDetalle(); };
+    gridTarifa = new GrillaLineas(*qrTarifa, this);
+    gridTarifa->setObjectName(QStringLiteral("gridTarifa"));
+    gridDetalle = new GrillaLineas(*qrDetalle, this);
+    gridDetalle->setObjectName(QStringLiteral("gridDetalle"));
+    for (const char *oculta : {"Distribuidor", "Tarifa"})
+        gridDetalle->setColumnHidden(qrDetalle->indiceCampo(QLatin1String(oculta)), true);
+    gridDetalle->setLista(QStringLiteral("Tipo"), [] {
+        return std::vector<std::pair<QString, QString>>{{QStringLiteral("C"), QStringLiteral("C - Cargo Fijo")},
+                                                        {QStringLiteral("E"), QStringLiteral("E - Energía")}};
+    });
+    navTarifa = navegador(this, *gridTarifa, "navTarifa");
+    navDetalle = navegador(this, *gridDetalle, "navDetalle");
+    auto *todo = new QVBoxLayout(this);
+    todo->addWidget(navTarifa);
+    todo->addWidget(gridTarifa, 1);
+    todo->addWidget(navDetalle);
+    todo->addWidget(gridDetalle, 1);
+    resize(560, 480);
+}
+
+void TfmDlgTarifa::leerDetalle() {
+    qrDetalle->setFiltro(
+        QStringLiteral("Distribuidor = :d AND Tarifa = :t"),
+        {{"d", qrTarifa->valor(QStringLiteral("Distribuidor"))}, {"t", qrTarifa->valor(QStringLiteral("Tarifa"))}});
+    qrDetalle->abrir();
+}
+
+int TfmDlgTarifa::Mostrar() {
+    qrTarifa->abrir();
+    leerDetalle();
+    return Mensajes::ejecutar(*this);
+}
+
+} // namespace velmar
