@@ -2,6 +2,7 @@
 
 #include "TDM.h"
 #include "TfmReciboDeIngreso.h"
+#include "TfmReciboDePago.h"
 
 namespace velmar {
 
@@ -10,7 +11,9 @@ void registrarVentanasCuentas(RegistroVentanas &r) {
     // The mass customer window creates it by class and runs it on its list.
     r.registrar(ventana(-1, "TfmDlgCargoABalance", "Cargo a balance $", Apertura::Modal));
     r.registrar(ventana(102, "TfmCargoBalanceCxp", "Cargo a balance CXP"));
-    r.registrar(ventana(106, "TfmReciboDePago", "Recibo de Pago"));
+    Ventana pago = ventana(TfmReciboDePago::IdVentana, "TfmReciboDePago", "Recibo de Pago");
+    pago.crear = [](QWidget *) -> QWidget * { return new TfmReciboDePago(TDM::instance()); };
+    r.registrar(pago);
     r.registrar(ventana(107, "TfmNotaDeCreditoSuplidor", "Nota de Crédito"));
     r.registrar(ventana(204, "TfmCargoBalanceCxc", "Cargo a balance CXC"));
     Ventana recibo = ventana(TfmReciboDeIngreso::IdVentana, "TfmReciboDeIngreso", "Recibo de Ingreso");

@@ -2,7 +2,6 @@
 // clicks.
 #include "TfmReciboDeIngreso.h"
 #include "../core/BuscarPorNumero.h"
-#include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
 #include "CajaComentario.h"
 #include "CajaFecha.h"
@@ -14,6 +13,7 @@
 #include "GrillaLineas.h"
 #include "TfmDlgFiltro.h"
 #include "TfmMain.h"
+#include "VentanaDeAplicacionDePrueba.h"
 #include "VentanasCuentas.h"
 #include "VentanasMaestros.h"
 
@@ -37,7 +37,7 @@ using namespace velmar::pruebas;
 
 namespace {
 
-class Recibo : public ConVentanaPrincipal {
+class Recibo : public ConVentanaDeAplicacion<TfmReciboDeIngreso> {
 protected:
     void antesDeEntrar() override {
         registrarVentanasNucleo(registro);
@@ -49,21 +49,6 @@ protected:
                                      "Telefono1, ComentarioCxc) VALUES (1, 'C1', 'Cliente Uno', 'Calle 1', "
                                      "'809-555-0101', 'Paga los viernes')"));
     }
-    TfmReciboDeIngreso *abrir() {
-        principal->AbrirVentana(TfmReciboDeIngreso::IdVentana);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        return marco ? qobject_cast<TfmReciboDeIngreso *>(marco->widget()) : nullptr;
-    }
-    void cerrar(TfmReciboDeIngreso *w) {
-        w->parentWidget()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void enfocar(QWidget *w) {
-        ASSERT_TRUE(activar(*principal));
-        QTest::mouseClick(w, Qt::LeftButton);
-        ASSERT_EQ(QApplication::focusWidget(), w);
-    }
     // Types the customer's code and leaves the box, as a person picks the customer.
     void elegirCliente(TfmReciboDeIngreso *w, const QString &codigo) {
         enfocar(w->cmbClienteCodigo->editor());
@@ -73,21 +58,6 @@ protected:
     }
     // Picks the currency named `nombre` from the open list and leaves the box.
     void elegirMoneda(TfmReciboDeIngreso *w, const QString &nombre) { elegir(w->cmbMoneda, nombre); }
-    // Picks the entry named `nombre` from the box's open list and leaves the box.
-    void elegir(ComboConsulta *lista, const QString &nombre) {
-        const int destino = lista->findText(nombre);
-        ASSERT_GE(destino, 0) << nombre.toStdString();
-        // A list with nothing chosen opens on its first entry.
-        const int actual = std::max(0, lista->currentIndex());
-        ASSERT_TRUE(activar(*principal));
-        QTest::mouseClick(lista, Qt::LeftButton);
-        ASSERT_TRUE(lista->view()->isVisible());
-        for (int i = actual; i != destino; i += destino > actual ? 1 : -1)
-            pulsar(destino > actual ? Qt::Key_Down : Qt::Key_Up);
-        pulsar(Qt::Key_Return);
-        pulsar(Qt::Key_Tab);
-        QCoreApplication::processEvents();
-    }
     // An open receivable of customer C1: `monto` in `moneda`, due on `vence`.
     void abierto(int sucursal, int id, int numero, const QDate &vence, int monto, const char *moneda = "RD") {
         vm().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, "
@@ -107,10 +77,6 @@ protected:
         abierto(1, 1, 101, QDate(2026, 1, 5), 1000);
         abierto(1, 2, 102, QDate(2026, 2, 5), 800);
     }
-    Dinero enLinea(TfmReciboDeIngreso *w, int fila, const char *campo) {
-        return Dinero::desdeVariant(w->dxDetalle->valorFila(fila, w->dxDetalle->indiceCampo(QLatin1String(campo))));
-    }
-    int columna(TfmReciboDeIngreso *w, const char *campo) { return w->dxDetalle->indiceCampo(QLatin1String(campo)); }
     void escribirMonto(TfmReciboDeIngreso *w, const QString &monto) {
         reescribir(w->txtMontoAPagar, monto);
         pulsar(Qt::Key_Tab);
@@ -494,14 +460,7 @@ protected:
         dosFacturas();
         // The ids past the invoices inserted by hand.
         vm().ejecutar(QStringLiteral("UPDATE UltimosId SET IdCxcTransaccion = 10"));
-        inicial_ = std::make_unique<ComprobarInvariantes>(vm());
-    }
-    void TearDown() override {
-        if (inicial_ && principal) {
-            const std::vector<std::string> r = inicial_->diferencias(vm());
-            EXPECT_TRUE(r.empty()) << (r.empty() ? std::string() : r.front());
-        }
-        Recibo::TearDown();
+        comprobarCuentas();
     }
     // Customer C1, the payment form (none when empty), the amount, and what each line applies.
     void llenar(TfmReciboDeIngreso *w, const char *forma, const char *monto, std::vector<const char *> aplicados) {
@@ -514,15 +473,6 @@ protected:
             QCoreApplication::processEvents();
         }
         if (*forma) elegir(w->cmbFormaDePago, QString::fromLatin1(forma));
-    }
-    void clicEnBarra(TfmReciboDeIngreso *w, QAction *accion) {
-        QTest::mouseClick(w->dxBarMenu->widgetForAction(accion), Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    void grabar(TfmReciboDeIngreso *w) {
-        enfocar(w->dxReferencia);
-        pulsar(Qt::Key_F12);
-        QCoreApplication::processEvents();
     }
     void buscarNumero(const QString &numero) { alDialogo = buscarPorNumero(numero); }
     QSqlRecord fila(int id) {
@@ -547,8 +497,6 @@ protected:
                                   "IdDocumento = 6"))
             .toInt();
     }
-
-    std::unique_ptr<ComprobarInvariantes> inicial_;
 };
 VELMAR_EN_AMBOS_MOTORES(ReciboGuardado);
 
@@ -710,24 +658,5 @@ TEST_P(ReciboGuardado, UnReciboPosteadoNoSeEditaPeroSeAnula) {
 TEST_P(ReciboGuardado, SinLaPosicionNueveDelRolEditarYAnularDicenAccesoNegadoAntesDeCualquierDialogo) {
     TfmReciboDeIngreso *w = abrir();
     ASSERT_TRUE(w);
-    bool dialogo = false;
-    alDialogo = [&dialogo](QDialog &) {
-        dialogo = true;
-        return int(QDialog::Rejected);
-    };
-    const QString todas(20, u'1');
-    QString sinNueve = todas;
-    sinNueve[9] = u'0';
-    for (const bool deAnular : {false, true}) {
-        principal->eVentas = deAnular ? todas : sinNueve;
-        principal->bVentas = deAnular ? sinNueve : todas;
-        mensajes.mostrados.clear();
-        clicEnBarra(w, deAnular ? w->dxAnular : w->dxEditar);
-        EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
-        EXPECT_FALSE(dialogo);
-        // With the right, the parameters dialog opens.
-        principal->eVentas = principal->bVentas = todas;
-        clicEnBarra(w, deAnular ? w->dxAnular : w->dxEditar);
-        EXPECT_TRUE(std::exchange(dialogo, false));
-    }
+    accesoNegadoSinLaPosicion(w, &TfmMain::eVentas, &TfmMain::bVentas, 9);
 }

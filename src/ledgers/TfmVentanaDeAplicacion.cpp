@@ -1,0 +1,964 @@
+#include "TfmVentanaDeAplicacion.h"
+
+#include "CajaCodigo.h"
+#include "CajaComentario.h"
+#include "CajaFecha.h"
+#include "CajaNumero.h"
+#include "CascadaListas.h"
+#include "ComboConsulta.h"
+#include "Conexion.h"
+#include "Derechos.h"
+#include "Dialogos.h"
+#include "EnlaceDatos.h"
+#include "EtiquetaVecina.h"
+#include "Formato.h"
+#include "GrillaLineas.h"
+#include "Mensajes.h"
+#include "TDM.h"
+#include "TfmDlgDescuento.h"
+#include "TfmMain.h"
+#include <QMessageBox>
+
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace velmar {
+
+namespace {
+
+using T = Campo::Tipo;
+
+Campo dinero(const char *nombre, const char *etiqueta = "") {
+    return Campo(QString::fromLatin1(nombre), T::Dinero, QString::fromUtf8(etiqueta));
+}
+
+QString latin(const char *c) { return QString::fromLatin1(c); }
+
+std::vector<Campo> camposCabecera(const PerfilDeVentana &pv, const DescripcionLibro &libro) {
+    std::vector<Campo> c{Campo(QStringLiteral("IdCompania"), T::Entero),
+                         Campo(QStringLiteral("IdSucursal"), T::Entero),
+                         Campo(QStringLiteral("Fecha"), T::FechaHora),
+                         Campo(latin(pv.campoContacto)),
+                         Campo(latin(pv.campoNombre)),
+                         Campo(QStringLiteral("Direccion")),
+                         Campo(QStringLiteral("IdPais"), T::Entero),
+                         Campo(QStringLiteral("IdEstado"), T::Entero),
+                         Campo(QStringLiteral("IdCiudad"), T::Entero),
+                         Campo(QStringLiteral("IdZip"), T::Entero)};
+    for (const char *telefono : {"Telefono1", "Telefono2", "Beeper", "Celular", "Fax", "Email"})
+        c.emplace_back(QString::fromLatin1(telefono));
+    c.push_back(dinero("MontoAPagar", "Monto"));
+    for (const char *texto : {"Referencia", "FormaDePago", "Banco"})
+        c.emplace_back(QString::fromLatin1(texto));
+    for (const char *monto : {pv.campoBalance, "SumAplicado", "SumPorAplicar", "TotalDescuento", "TotalSaldo"})
+        c.push_back(dinero(monto));
+    c.emplace_back(QStringLiteral("Numero"), T::Entero);
+    for (const char *texto : {"strNumero", "IdMoneda", "IdMonedaActual"})
+        c.emplace_back(QString::fromLatin1(texto));
+    // Rates are floating point: held as they are, never typed into a grid.
+    c.emplace_back(QStringLiteral("Tasa"));
+    c.emplace_back(QStringLiteral("TasaL"));
+    if (pv.conCaja) {
+        c.emplace_back(QStringLiteral("IdCaja"));
+        c.push_back(dinero("MGP"));
+    }
+    c.emplace_back(libro.id, T::Entero);
+    c.emplace_back(QStringLiteral("Comentario"));
+    return c;
+}
+
+// The grid's columns in their order, then the fields it never shows.
+std::vector<Campo> camposLineas(const PerfilDeVentana &pv, const DescripcionLibro &libro) {
+    return {Campo(QStringLiteral("DocumentoNC"), T::Texto, QStringLiteral("Documento")),
+            Campo(QStringLiteral("Numero"), T::Entero, QStringLiteral("Número")),
+            Campo(QStringLiteral("Referencia")),
+            Campo(QStringLiteral("IdMoneda"), T::Texto, QStringLiteral("Moneda")),
+            dinero("Balance", "Balance MO"),
+            Campo(QStringLiteral("Fecha"), T::Fecha),
+            Campo(QStringLiteral("FechaVencimiento"), T::Fecha, QStringLiteral("Vencimiento")),
+            dinero("BalanceConvSI", "Bal. Sin Imp."),
+            dinero("BalanceConv", "Balance"),
+            dinero("Aplicado"),
+            dinero("pctDescuento", "Desc. %"),
+            dinero("Descuento", "Desc."),
+            dinero("Saldo", pv.nombre),
+            dinero("Pendiente"),
+            Campo(QStringLiteral("IdSucursal"), T::Entero, {}, true),
+            Campo(libro.id, T::Entero, {}, true),
+            dinero("BalanceSI"),
+            Campo(libro.idDetalle, T::Entero),
+            dinero("AplicadoAnt"),
+            dinero("DescuentoAnt")};
+}
+
+const QStringList columnasEditables{QStringLiteral("Aplicado"), QStringLiteral("pctDescuento"),
+                                    QStringLiteral("Descuento")};
+
+QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto) {
+    auto *b = new QToolButton(padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setText(texto);
+    return b;
+}
+
+QLabel *etiqueta(QWidget *padre, const char *nombre) {
+    auto *l = new QLabel(padre);
+    l->setObjectName(QString::fromLatin1(nombre));
+    return l;
+}
+
+} // namespace
+
+TfmVentanaDeAplicacion::TfmVentanaDeAplicacion(TDM &tdm, const PerfilDeAplicacion &motor,
+                                               const PerfilDeVentana &ventana, QWidget *padre)
+    : TfmDatosTrn(tdm, padre), motor_(tdm.Velmar(), tdm.Sesion, motor), pv_(ventana),
+      libro_(motor.cxc ? libroCxc() : libroCxp()) {
+    setObjectName(latin(pv_.objeto));
+    const Sesion &s = tdm_.Sesion;
+    IdDocumento = motor_.perfil().IdDocumento;
+    setWindowTitle(QString::fromUtf8(pv_.titulo));
+    lblTitulo->setText(QString::fromUtf8(pv_.banda));
+    dxMisFavoritos->setProperty("Tag", pv_.IdVentana);
+
+    dxDatos = new ConjuntoDatos(nullptr, latin(pv_.pantalla), camposCabecera(pv_, libro_), this);
+    dxDetalle =
+        new ConjuntoDatos(nullptr, latin(pv_.pantalla) + QStringLiteral("Detalle"), camposLineas(pv_, libro_), this);
+    AsignarFormatos();
+    auto *enlace = new EnlaceDatos(*dxDatos, this);
+    dsDatos = enlace;
+    control.setCabecera(dxDatos);
+    dxDatos->alNuevoRegistro = [this] { dxDatosNewRecord(); };
+    listas_ = new CascadaListas(tdm_.Velmar(), *dxDatos, *enlace, s.IdCompania, this);
+
+    armarCabecera();
+    armarLineas();
+    armarTotales();
+
+    // Which discount the role may give, and how it is typed.
+    const bool descuento = conDescuento();
+    gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("pctDescuento")),
+                                 !descuento || !s.DescuentoPorPct);
+    gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("Descuento")), !descuento || s.DescuentoPorPct);
+    FechaNuevoDocumento = QDateTime(tdm_.FechaServidor(), QTime(0, 0));
+    gridDetalle->setSortingEnabled(s.PuedeOrdenarColumnasEnGrid);
+    dxFecha->setEnabled(s.ModificaFecha);
+    TfmMain *m = TfmMain::instance();
+    const QAction *monedas = m ? m->Accion(QStringLiteral("acSisMoneda")) : nullptr;
+    txtTasa->setEnabled(pv_.tasaEditable && monedas && monedas->isEnabled());
+    cmbCaja->setEnabled(false);
+
+    const int color = tdm_.ColorDocumento(IdDocumento).toInt();
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(lblTitulo), pnTotales})
+        pintarFondo(*w, color);
+
+    if (pv_.conEmail) PonerEnBarra(dxEmail);
+    PonerEnBarra(dxSaldar);
+    PonerEnBarra(dxAuto);
+    dxDescuento->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(pv_.teclaDescuento)));
+    PonerEnBarra(dxDescuento);
+    dxDescuento->setVisible(descuento);
+
+    tmMas = new QTimer(this);
+    tmMas->setObjectName(QStringLiteral("tmMas"));
+    tmMas->setInterval(500);
+    connect(tmMas, &QTimer::timeout, this, [this] { lblMas->setVisible(!lblMas->isVisible()); });
+    tmProntoPago = new QTimer(this);
+    tmProntoPago->setObjectName(QStringLiteral("tmProntoPago"));
+    tmProntoPago->setInterval(500);
+    connect(tmProntoPago, &QTimer::timeout, this, [this] { lblProntoPago->setVisible(!lblProntoPago->isVisible()); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
+        if (ahora && isAncestorOf(ahora)) ultimoFoco_ = ahora;
+        const auto enGrilla = [this](QWidget *w) { return w && (w == gridDetalle || gridDetalle->isAncestorOf(w)); };
+        if (enGrilla(ahora) && !enGrilla(antes)) gridDetalleEnter();
+        if (enGrilla(antes) && !enGrilla(ahora) && ahora && isAncestorOf(ahora)) gridDetalleExit();
+    });
+}
+
+void TfmVentanaDeAplicacion::AsignarFormatos() {
+    const QString formato = tdm_.FormatoValores();
+    for (ConjuntoDatos *conjunto : {dxDatos, dxDetalle})
+        for (Campo &c : const_cast<std::vector<Campo> &>(conjunto->campos()))
+            if (c.tipo == T::Dinero) c.formato = formato;
+}
+
+void TfmVentanaDeAplicacion::armarCabecera() {
+    auto *caja = qobject_cast<QBoxLayout *>(layout());
+    auto *enlace = dsDatos;
+    auto *rejilla = rejilla_ = new QGridLayout;
+    caja->addLayout(rejilla);
+    auto texto = [&](const char *campo) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
+        enlace->enlazar(e, QString::fromLatin1(campo));
+        return e;
+    };
+    auto lista = [this](const char *nombre, const char *campo, ListaConsulta::Definicion d) {
+        auto *c = new ComboConsulta(this);
+        c->setObjectName(QString::fromLatin1(nombre));
+        listas_->agregar(c, QString::fromLatin1(campo), std::move(d));
+        return c;
+    };
+    // The counterpart, on one strip.
+    const QByteArray palabra(pv_.palabraContacto);
+    cmbContactoCodigo = cajaDeCodigo(("cmb" + palabra + "Codigo").constData(), latin(pv_.campoContacto));
+    connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarContacto(0); });
+    connect(cmbContactoCodigo, &CajaCodigo::teclaEscrita, this, [this] { cargaArmada_ = true; });
+    connect(cmbContactoCodigo, &CajaCodigo::salida, this, [this] { cmbContactoCodigoExit(); });
+    txtContactoNombre = cajaDeCodigo(("txt" + palabra + "Nombre").constData(), latin(pv_.campoNombre));
+    connect(txtContactoNombre, &CajaCodigo::buscar, this, [this] { BuscarContacto(1); });
+    connect(txtContactoNombre, &CajaCodigo::salida, this, [this] {
+        if (cmbContactoCodigo->texto().isEmpty() && !txtContactoNombre->texto().isEmpty()) BuscarContacto(1);
+    });
+    auto *lblContacto = new EtiquetaVecina(QString::fromUtf8(pv_.etiquetaContacto), pv_.ventanaContacto, this);
+    lblContacto->setObjectName(QString::fromLatin1("lbl" + palabra));
+    lblContacto->setBuddy(cmbContactoCodigo);
+    sbDireccion = boton(this, "sbDireccion", QStringLiteral("Dirección / Teléfonos"));
+    sbDireccion->setFocusPolicy(Qt::NoFocus);
+    connect(sbDireccion, &QToolButton::clicked, this,
+            [this] { pcContacto->setCurrentIndex(1 - pcContacto->currentIndex()); });
+    auto *cliente = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{lblContacto, cmbContactoCodigo, txtContactoNombre, sbDireccion})
+        cliente->addWidget(w);
+    rejilla->addLayout(cliente, 0, 0, 1, 4);
+
+    // Address and phones, one page at a time.
+    pcContacto = new QTabWidget(this);
+    pcContacto->setObjectName(QStringLiteral("pcContacto"));
+    QWidget *paginas[2] = {new QWidget, new QWidget};
+    QGridLayout *formas[2] = {new QGridLayout(paginas[0]), new QGridLayout(paginas[1])};
+    auto enPagina = [&](int pagina, QLabel *titulo, QWidget *editor) {
+        titulo->setBuddy(editor);
+        const int f = formas[pagina]->rowCount();
+        formas[pagina]->addWidget(titulo, f, 0);
+        formas[pagina]->addWidget(editor, f, 1);
+    };
+    dxDireccion = texto("Direccion");
+    enPagina(0, new QLabel(QStringLiteral("Calle:"), this), dxDireccion);
+    ComboConsulta **lugares[] = {&cmbPais, &cmbEstado, &cmbCiudad, &cmbZip};
+    const char *titulos[] = {"País:", "Provincia:", "Ciudad:", "Sector:"};
+    for (int nivel = 0; nivel < 4; ++nivel) {
+        *lugares[nivel] = new ComboConsulta(this);
+        (*lugares[nivel])->setObjectName(QStringLiteral("cmb") + camposGeograficos()[nivel]);
+        enPagina(0, new EtiquetaVecina(QString::fromUtf8(titulos[nivel]), 9 + nivel, this), *lugares[nivel]);
+    }
+    agregarGeografia(*listas_, cmbPais, cmbEstado, cmbCiudad, cmbZip);
+    QLineEdit **telefonos[] = {&dxTelefono1, &dxTelefono2, &dxCelular, &dxBeeper, &dxFax};
+    const std::pair<const char *, const char *> camposTelefono[] = {{"Telefono1", "Teléfono 1:"},
+                                                                    {"Telefono2", "Teléfono 2:"},
+                                                                    {"Celular", "Celular:"},
+                                                                    {"Beeper", "Beeper:"},
+                                                                    {"Fax", "Fax:"}};
+    for (size_t i = 0; i < std::size(camposTelefono); ++i) {
+        *telefonos[i] = texto(camposTelefono[i].first);
+        enPagina(1, new QLabel(QString::fromUtf8(camposTelefono[i].second), this), *telefonos[i]);
+    }
+    pcContacto->addTab(paginas[0], QStringLiteral("Dirección"));
+    pcContacto->addTab(paginas[1], QStringLiteral("Contactos"));
+    rejilla->addWidget(pcContacto, 1, 0, 7, 2);
+
+    // The document itself, on the right.
+    const auto poner = [this](QLabel *titulo, QWidget *editor, QWidget *junto = nullptr) {
+        ponerEnCabecera(titulo, editor, junto);
+    };
+    dxFecha = new CajaFecha(tdm_.FechaServidor(), this);
+    dxFecha->setObjectName(QStringLiteral("dxFecha"));
+    enlace->enlazar(dxFecha, QStringLiteral("Fecha"));
+    poner(new QLabel(QStringLiteral("Fecha:"), this), dxFecha);
+    dxNumero = texto("strNumero");
+    dxNumero->setReadOnly(true);
+    dxNumero->setFocusPolicy(Qt::NoFocus);
+    poner(new QLabel(QStringLiteral("Número:"), this), dxNumero);
+    cmbMoneda = lista("cmbMoneda", "IdMoneda", ListaConsulta::deCompania("Monedas", "IdMoneda", "MonedaNombre"));
+    connect(cmbMoneda, &QComboBox::activated, this, [this] { monedaArmada_ = true; });
+    cmbMoneda->installEventFilter(this);
+    lblTasa = etiqueta(this, "lblTasa");
+    poner(new EtiquetaVecina(QStringLiteral("Moneda:"), 5, this), cmbMoneda, lblTasa);
+    txtTasa = new CajaNumero(4, this);
+    txtTasa->setObjectName(QStringLiteral("txtTasa"));
+    txtTasa->installEventFilter(this);
+    poner(new QLabel(QStringLiteral("Tasa ="), this), txtTasa);
+    ListaConsulta::Definicion cajas;
+    cajas.sql = QStringLiteral("SELECT IdCaja, IdCaja FROM Cajas WHERE IdCompania = :c AND IdSucursal = :s ORDER BY "
+                               "IdCaja");
+    cajas.parametros = {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}};
+    cmbCaja = pv_.conCaja ? lista("cmbCaja", "IdCaja", cajas) : new ComboConsulta(this);
+    auto *lblCaja = new QLabel(QStringLiteral("Caja:"), this);
+    poner(lblCaja, cmbCaja);
+    txtMontoAPagar = new CajaNumero(tdm_.Sesion.DecimalesEnValores, this);
+    txtMontoAPagar->setObjectName(QStringLiteral("txtMontoAPagar"));
+    txtMontoAPagar->setFormato(tdm_.FormatoValores());
+    enlace->enlazar(txtMontoAPagar, QStringLiteral("MontoAPagar"));
+    txtMontoAPagar->installEventFilter(this);
+    poner(new QLabel(QStringLiteral("Monto:"), this), txtMontoAPagar);
+    ListaConsulta::Definicion pagos{QStringLiteral("FormasDePago"), QStringLiteral("FormaDePago"),
+                                    QStringLiteral("FormaDePago"), false};
+    pagos.orden = {QStringLiteral("Orden"), QStringLiteral("FormaDePago")};
+    cmbFormaDePago = lista("cmbFormaDePago", "FormaDePago", pagos);
+    auto *lblFormaDePago = new QLabel(QStringLiteral("Forma de pago:"), this);
+    poner(lblFormaDePago, cmbFormaDePago);
+    cmbBanco = lista(
+        "cmbBanco", "Banco",
+        ListaConsulta::Definicion{QStringLiteral("Bancos"), QStringLiteral("Banco"), QStringLiteral("Banco"), false});
+    QLabel *lblBanco = pv_.enlaceBanco ? new EtiquetaVecina(QStringLiteral("Banco:"), 20, this)
+                                       : new QLabel(QStringLiteral("Banco:"), this);
+    poner(lblBanco, cmbBanco);
+    // What this document does not carry stays out of sight.
+    for (QWidget *w : std::initializer_list<QWidget *>{lblCaja, cmbCaja})
+        w->setVisible(pv_.conCaja);
+    for (QWidget *w : std::initializer_list<QWidget *>{lblFormaDePago, cmbFormaDePago, lblBanco, cmbBanco})
+        w->setVisible(pv_.conFormaDePago);
+    dxReferencia = texto("Referencia");
+    poner(new QLabel(QStringLiteral("Referencia:"), this), dxReferencia);
+
+    lblComentarioCxc = etiqueta(this, "lblComentarioCxc");
+    lblComentarioCxc->setStyleSheet(QStringLiteral("color: red;"));
+    lblComentarioCxc->hide();
+    rejilla->addWidget(lblComentarioCxc, filaCabecera_++, 0, 1, 4);
+}
+
+void TfmVentanaDeAplicacion::ponerEnCabecera(QLabel *titulo, QWidget *editor, QWidget *junto) {
+    titulo->setBuddy(editor);
+    rejilla_->addWidget(titulo, filaCabecera_, 2);
+    rejilla_->addWidget(editor, filaCabecera_, 3);
+    if (junto) rejilla_->addWidget(junto, filaCabecera_, 4);
+    ++filaCabecera_;
+}
+
+void TfmVentanaDeAplicacion::armarLineas() {
+    auto *barra = new QHBoxLayout;
+    sbSaldar = boton(this, "sbSaldar", QStringLiteral("S&aldar"));
+    connect(sbSaldar, &QToolButton::clicked, this, [this] { sbSaldarClick(); });
+    sbAuto = boton(this, "sbAuto", QStringLiteral("A&plicar"));
+    connect(sbAuto, &QToolButton::clicked, this, [this] { sbAutoClick(); });
+    lblProntoPago = etiqueta(this, "lblProntoPago");
+    lblProntoPago->setStyleSheet(QStringLiteral("color: red;"));
+    barra->addWidget(sbSaldar);
+    barra->addWidget(sbAuto);
+    barra->addWidget(lblProntoPago);
+    barra->addStretch();
+    qobject_cast<QBoxLayout *>(layout())->addLayout(barra);
+
+    gridDetalle = new GrillaLineas(*dxDetalle, this);
+    gridDetalle->setObjectName(QStringLiteral("gridDetalle"));
+    gridDetalle->alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
+    for (int c = 0; c < int(dxDetalle->campos().size()); ++c) {
+        const QString &nombre = dxDetalle->campos()[size_t(c)].nombre;
+        if (!columnasEditables.contains(nombre)) gridDetalle->setSoloLectura(nombre);
+    }
+    // What is never shown: the document's short name, the net amount and the working fields.
+    const int visibles = dxDetalle->indiceCampo(QStringLiteral("Pendiente"));
+    for (int c = 0; c < int(dxDetalle->campos().size()); ++c)
+        gridDetalle->setColumnHidden(c, c > visibles);
+    for (const char *oculta : {"DocumentoNC", "Saldo"})
+        gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QLatin1String(oculta)), true);
+    gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("BalanceConvSI")),
+                                 !tdm_.Sesion.DescuentoIngresoSinImpuesto);
+    connect(gridDetalle, &GrillaLineas::lineaGrabada, this, [this] { CalcularTotales(); });
+    connect(dxDetalle, &ConjuntoDatos::registroCambiado, this, [this] { MostrarProntoPago(); });
+    // The grid's current line is the set's.
+    connect(gridDetalle->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &actual) {
+                if (actual.isValid() && !dxDetalle->editando() && actual.row() < dxDetalle->filasLeidas())
+                    dxDetalle->ir(actual.row());
+            });
+    layout()->addWidget(gridDetalle);
+}
+
+void TfmVentanaDeAplicacion::armarTotales() {
+    pnTotales = new QWidget(this);
+    pnTotales->setObjectName(QStringLiteral("pnTotales"));
+    auto *forma = new QGridLayout(pnTotales);
+    dxComentario = new CajaComentario([this](bool escribiendo) { EnterComoTab = !escribiendo; }, pnTotales);
+    dxComentario->setObjectName(QStringLiteral("dxComentario"));
+    dsDatos->enlazar(dxComentario, QStringLiteral("Comentario"));
+    forma->addWidget(new QLabel(QStringLiteral("Comentario:"), pnTotales), 0, 0, 2, 1, Qt::AlignTop);
+    forma->addWidget(dxComentario, 0, 1, 2, 1, Qt::AlignTop);
+    lblMas = etiqueta(pnTotales, "lblMas");
+    lblMas->setText(QStringLiteral("+"));
+    lblMas->hide();
+    const QString saldo = QString::fromUtf8(pv_.nombre) + QLatin1Char(':');
+    const std::tuple<QLabel **, const char *, QString, int, int> totales[] = {
+        {&lblBalanceContacto, pv_.campoBalance, QStringLiteral("Balance:"), 0, 2},
+        {&lblSumAplicado, "SumAplicado", QStringLiteral("Aplicado:"), 1, 2},
+        {&lblSumPorAplicar, "SumPorAplicar", QStringLiteral("Por aplicar:"), 0, 5},
+        {&lblTotalDescuento, "TotalDescuento", QStringLiteral("Descuento:"), 1, 5},
+        {&lblTotalSaldo, "TotalSaldo", saldo, 0, 8}};
+    for (const auto &[destino, campo, titulo, fila, columna] : totales) {
+        auto *l = etiqueta(pnTotales, (QByteArray("lbl") + campo).constData());
+        *destino = l;
+        auto *t = new QLabel(titulo, pnTotales);
+        t->setBuddy(l);
+        forma->addWidget(t, fila, columna);
+        forma->addWidget(l, fila, columna + 1);
+        dsDatos->enlazar(l, QString::fromLatin1(campo), tdm_.FormatoValores());
+    }
+    forma->addWidget(lblMas, 0, 4);
+    layout()->addWidget(pnTotales);
+}
+
+void TfmVentanaDeAplicacion::dxDatosNewRecord() {
+    EsNuevo = true;
+    EnviarPorEmail = false;
+    detenerParpadeo(tmMas, lblMas);
+    detenerParpadeo(tmProntoPago, lblProntoPago);
+    motor_.nuevo(FechaNuevoDocumento);
+    dxDatos->setValor(QStringLiteral("IdCompania"), tdm_.Sesion.IdCompania);
+    if (pv_.conCaja) dxDatos->setValor(QStringLiteral("MGP"), QVariant::fromValue(Dinero()));
+    valoresNuevos();
+    ponerBotones(false);
+    mostrar();
+    CambiarMoneda();
+}
+
+void TfmVentanaDeAplicacion::mostrar() {
+    const CabeceraDeAplicacion &c = motor_.cabecera();
+    if (dxDatos->editando()) {
+        const std::pair<const char *, QVariant> cabecera[] = {{"Fecha", c.Fecha},
+                                                              {"Numero", c.Numero},
+                                                              {"strNumero", c.strNumero},
+                                                              {"IdMoneda", c.IdMoneda},
+                                                              {"IdMonedaActual", c.IdMonedaActual},
+                                                              {"Tasa", c.Tasa},
+                                                              {"TasaL", c.TasaL},
+                                                              {"MontoAPagar", QVariant::fromValue(c.MontoAPagar)},
+                                                              {pv_.campoBalance, QVariant::fromValue(c.BalanceCliente)},
+                                                              {"SumAplicado", QVariant::fromValue(c.SumAplicado)},
+                                                              {"SumPorAplicar", QVariant::fromValue(c.SumPorAplicar)},
+                                                              {"TotalDescuento", QVariant::fromValue(c.TotalDescuento)},
+                                                              {"TotalSaldo", QVariant::fromValue(c.TotalSaldo)}};
+        for (const auto &[campo, valor] : cabecera)
+            if (dxDatos->valor(QLatin1String(campo)) != valor) dxDatos->setValor(QLatin1String(campo), valor);
+        if (pv_.conCaja && dxDatos->valor(QStringLiteral("IdCaja")) != c.IdCaja)
+            dxDatos->setValor(QStringLiteral("IdCaja"), c.IdCaja);
+    }
+    // The lines as the engine holds them, the current one kept; the grid is told once at the end.
+    const std::vector<LineaDeAplicacion> &lineas = motor_.lineas();
+    if (dxDetalle->editando()) dxDetalle->cancelar();
+    const int actual = dxDetalle->actual();
+    {
+        const QSignalBlocker conjunto(dxDetalle), modelo(&dxDetalle->modelo());
+        if (size_t(dxDetalle->filasLeidas()) != lineas.size()) {
+            dxDetalle->abrir();
+            while (!dxDetalle->vacio()) {
+                dxDetalle->primero();
+                dxDetalle->borrar();
+            }
+            for (const LineaDeAplicacion &l : lineas) {
+                dxDetalle->agregar();
+                ponerLinea(l);
+                dxDetalle->grabar();
+            }
+        } else
+            for (size_t i = 0; i < lineas.size(); ++i) {
+                dxDetalle->ir(int(i));
+                dxDetalle->editar();
+                ponerLinea(lineas[i]);
+                dxDetalle->grabar();
+            }
+        if (!lineas.empty()) dxDetalle->ir(std::clamp(actual, 0, int(lineas.size()) - 1));
+    }
+    emit dxDetalle->registroCambiado();
+}
+
+void TfmVentanaDeAplicacion::ponerLinea(const LineaDeAplicacion &l) {
+    const auto dinero = [](Dinero d) { return QVariant::fromValue(d); };
+    const std::pair<const char *, QVariant> campos[] = {{"IdSucursal", l.IdSucursal},
+                                                        {"DocumentoNC", l.DocumentoNC},
+                                                        {"Numero", l.Numero},
+                                                        {"Referencia", l.Referencia},
+                                                        {"IdMoneda", l.IdMoneda},
+                                                        {"Fecha", l.Fecha.date()},
+                                                        {"FechaVencimiento", l.FechaVencimiento.date()},
+                                                        {"Balance", dinero(l.Balance)},
+                                                        {"BalanceSI", dinero(l.BalanceSI)},
+                                                        {"BalanceConv", dinero(l.BalanceConv)},
+                                                        {"BalanceConvSI", dinero(l.BalanceConvSI)},
+                                                        {"Aplicado", dinero(l.Aplicado)},
+                                                        {"pctDescuento", dinero(l.PctDescuento)},
+                                                        {"Descuento", dinero(l.Descuento)},
+                                                        {"Saldo", dinero(l.Saldo)},
+                                                        {"Pendiente", dinero(l.Pendiente)},
+                                                        {"AplicadoAnt", dinero(l.AplicadoAnt)},
+                                                        {"DescuentoAnt", dinero(l.DescuentoAnt)}};
+    for (const auto &[campo, valor] : campos)
+        dxDetalle->setValor(QLatin1String(campo), valor);
+    dxDetalle->setValor(libro_.id, l.Id);
+    dxDetalle->setValor(libro_.idDetalle, l.IdDetalle);
+}
+
+std::optional<size_t> TfmVentanaDeAplicacion::lineaDelMotor(int fila) const {
+    if (fila < 0 || fila >= dxDetalle->filasLeidas()) return std::nullopt;
+    const int sucursal = dxDetalle->valorFila(fila, dxDetalle->indiceCampo(QStringLiteral("IdSucursal"))).toInt();
+    const int id = dxDetalle->valorFila(fila, dxDetalle->indiceCampo(libro_.id)).toInt();
+    const std::vector<LineaDeAplicacion> &lineas = motor_.lineas();
+    for (size_t i = 0; i < lineas.size(); ++i)
+        if (lineas[i].IdSucursal == sucursal && lineas[i].Id == id) return i;
+    return std::nullopt;
+}
+
+void TfmVentanaDeAplicacion::ponerBotones(bool conLineas) {
+    sbSaldar->setVisible(conLineas);
+    sbAuto->setVisible(conLineas);
+    for (QAction *a : {dxSaldar, dxAuto, dxDescuento})
+        a->setEnabled(conLineas);
+}
+
+void TfmVentanaDeAplicacion::detenerParpadeo(QTimer *timer, QLabel *etiqueta) {
+    timer->stop();
+    etiqueta->hide();
+}
+
+void TfmVentanaDeAplicacion::notaCxc(const QString &nota) {
+    lblComentarioCxc->setText(nota);
+    lblComentarioCxc->setVisible(!nota.isEmpty());
+}
+
+void TfmVentanaDeAplicacion::cmbContactoCodigoExit() {
+    if (!std::exchange(cargaArmada_, false) && !pv_.cargarEnCadaSalida) return;
+    if (!dxDatos->editando()) return;
+    const QString codigo = cmbContactoCodigo->texto();
+    if (codigo.isEmpty()) return;
+    const QString contacto = latin(pv_.campoContacto), nombre = latin(pv_.campoNombre);
+    const QString comentario = pv_.campoComentario ? latin(pv_.campoComentario) : QString();
+    QSqlQuery q = tdm_.Velmar().ejecutar(
+        QStringLiteral("SELECT %1, %2, %3, Direccion, IdPais, IdEstado, IdCiudad, IdZip, Telefono1, Telefono2, Beeper, "
+                       "Celular, Fax, Email%4 FROM %5 WHERE IdCompania = :c AND %1 = :codigo")
+            .arg(contacto, nombre, latin(pv_.campoMonedaContacto),
+                 comentario.isEmpty() ? QString() : QStringLiteral(", ") + comentario, latin(pv_.tablaContacto)),
+        {{"c", tdm_.Sesion.IdCompania}, {"codigo", codigo}});
+    std::vector<QSqlRecord> filas;
+    while (q.next())
+        filas.push_back(q.record());
+    if (filas.size() != 1) return BuscarContacto(0);
+    const QSqlRecord &f = filas.front();
+    for (const QString &campo : {contacto, nombre, QStringLiteral("Direccion")})
+        dxDatos->setValor(campo, f.value(campo));
+    motor_.cabecera().IdContacto = f.value(contacto).toString();
+    motor_.cabecera().ContactoNombre = f.value(nombre).toString();
+    if (EsNuevo) {
+        const QString suya = f.value(latin(pv_.campoMonedaContacto)).toString();
+        if (!suya.isEmpty()) dxDatos->setValor(QStringLiteral("IdMoneda"), suya);
+        if (dxDatos->valor(QStringLiteral("IdMoneda")).toString().isEmpty())
+            dxDatos->setValor(QStringLiteral("IdMoneda"), tdm_.Sesion.IdSMoneda);
+        if (!pv_.monedaTrasListar) CambiarMoneda();
+    }
+    for (const char *campo :
+         {"IdPais", "IdEstado", "IdCiudad", "IdZip", "Telefono1", "Telefono2", "Beeper", "Celular", "Fax", "Email"})
+        dxDatos->setValor(QLatin1String(campo), f.value(QLatin1String(campo)));
+    const QString nota = comentario.isEmpty() ? QString() : f.value(comentario).toString();
+    notaCxc(nota.isEmpty() ? QString() : QStringLiteral("  ") + nota + QStringLiteral("  "));
+    gridDetalleEnter();
+    txtMontoAPagar->setFocus();
+    EnterComoTab = true;
+    // Read at the document's currency, the rows then follow the counterpart's.
+    if (pv_.monedaTrasListar) CambiarMoneda();
+}
+
+void TfmVentanaDeAplicacion::BuscarContacto(int Modo) {
+    CodigoSeleccionado.clear();
+    const std::optional<QString> elegido =
+        buscarContacto(Modo, (Modo == 0 ? cmbContactoCodigo : txtContactoNombre)->texto());
+    if (!dxDatos->editando()) return;
+    if (elegido && cmbContactoCodigo->aplicarSeleccion(*elegido)) {
+        cargaArmada_ = true;
+        return cmbContactoCodigoExit();
+    }
+    for (const char *campo : {pv_.campoContacto, pv_.campoNombre, "Direccion", "IdPais", "IdEstado", "IdCiudad",
+                              "IdZip", "Telefono1", "Telefono2", "Beeper", "Celular", "Fax", "Email"})
+        dxDatos->setValor(QLatin1String(campo), QVariant());
+    notaCxc({});
+}
+
+int TfmVentanaDeAplicacion::listarAbiertos(const QString &contacto) { return motor_.listarAbiertos(contacto); }
+
+void TfmVentanaDeAplicacion::gridDetalleEnter() {
+    if (!dxDatos->editando()) return;
+    const QString contacto = dxDatos->valor(latin(pv_.campoContacto)).toString();
+    if (contacto.isEmpty()) {
+        cmbContactoCodigo->editor()->setFocus();
+        return;
+    }
+    EnterComoTab = false;
+    // The documents are listed once per document: the counterpart is fixed from then on.
+    if (!cmbContactoCodigo->isEnabled()) return;
+    const int lineas = listarAbiertos(contacto);
+    if (lineas > 0) {
+        cmbContactoCodigo->setEnabled(false);
+        txtContactoNombre->setEnabled(false);
+    }
+    if (motor_.hayOtrasSucursales() && !tmMas->isActive()) tmMas->start();
+    mostrar();
+    ponerBotones(lineas > 0);
+    EnterComoTab = lineas == 0;
+    // The grid is entered at the first line's amount.
+    if (lineas > 0)
+        gridDetalle->setCurrentIndex(
+            gridDetalle->model()->index(0, dxDetalle->indiceCampo(QStringLiteral("Aplicado"))));
+}
+
+void TfmVentanaDeAplicacion::gridDetalleExit() {
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    CalcularTotales();
+    EnterComoTab = true;
+}
+
+void TfmVentanaDeAplicacion::celdaCambiada(int fila, const QString &campo) {
+    const std::optional<size_t> linea = lineaDelMotor(fila);
+    if (!linea) return;
+    const Dinero valor = Dinero::desdeVariant(dxDetalle->valor(campo));
+    RechazoDeLinea rechazo = RechazoDeLinea::Ninguno;
+    if (campo == u"Aplicado")
+        rechazo = motor_.fijarAplicado(*linea, valor);
+    else if (campo == u"Descuento")
+        rechazo = motor_.fijarDescuento(*linea, valor);
+    else if (campo == u"pctDescuento")
+        rechazo = motor_.fijarPctDescuento(*linea, valor);
+    // The line as the engine left it (back at 0 when refused) is what gets posted.
+    ponerLinea(motor_.lineas()[*linea]);
+    if (rechazo == RechazoDeLinea::MayorAlBalance)
+        Mensajes::preguntar(TipoMensaje::Advertencia, DocumentoDeAplicacion::MensajeMayorAlBalance, QMessageBox::Abort);
+}
+
+void TfmVentanaDeAplicacion::sincronizarMonto() {
+    motor_.fijarMontoAPagar(Dinero::desdeVariant(dxDatos->valor(QStringLiteral("MontoAPagar"))));
+}
+
+void TfmVentanaDeAplicacion::CalcularTotales() {
+    if (!dxDatos->editando() || motor_.lineas().empty()) return;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.calcularTotales();
+    mostrar();
+}
+
+void TfmVentanaDeAplicacion::CambiarMoneda() {
+    if (!dxDatos->editando()) return;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.cambiarMoneda(dxDatos->valor(QStringLiteral("IdMoneda")).toString());
+    motor_.calcularTotales();
+    mostrar();
+    txtTasa->setValor(Dinero::desdeDouble(motor_.cabecera().Tasa));
+    lblTasa->setText(formatear(motor_.cabecera().TasaL, QStringLiteral("#,##0.00")) + QStringLiteral(" x 1"));
+}
+
+void TfmVentanaDeAplicacion::ConvertirPorTasa() {
+    if (!dxDatos->editando() || !txtTasa->valor() || txtTasa->valor()->esCero()) return;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.convertirPorTasa(txtTasa->valor()->aDouble());
+    motor_.calcularTotales();
+    mostrar();
+    lblTasa->setText(txtTasa->text() + QStringLiteral(" x 1"));
+}
+
+void TfmVentanaDeAplicacion::MostrarProntoPago() {
+    if (!pv_.conProntoPago) return;
+    const std::optional<size_t> linea = lineaDelMotor(dxDetalle->actual());
+    const std::optional<Dinero> pct = linea ? motor_.prontoPago(*linea) : std::nullopt;
+    if (!pct) {
+        lblProntoPago->clear();
+        return detenerParpadeo(tmProntoPago, lblProntoPago);
+    }
+    const Dinero monto = *pct * motor_.lineas()[*linea].BalanceConv / Dinero(100);
+    lblProntoPago->setText(QStringLiteral("Pronto pago = ") + ServicioDinero::textoBreve(*pct) +
+                           QStringLiteral(" %, Monto = ") +
+                           formatear(QVariant::fromValue(monto), QStringLiteral("#,##0.00")));
+    lblProntoPago->show();
+    if (!tmProntoPago->isActive()) tmProntoPago->start();
+}
+
+void TfmVentanaDeAplicacion::sbSaldarClick() {
+    if (motor_.lineas().empty()) return;
+    gridDetalle->setFocus();
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    const std::optional<size_t> linea = lineaDelMotor(dxDetalle->actual());
+    if (!linea) return;
+    sincronizarMonto();
+    motor_.saldar(*linea);
+    mostrar();
+}
+
+void TfmVentanaDeAplicacion::sbAutoClick() {
+    if (motor_.lineas().empty()) return;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.aplicarTodo();
+    mostrar();
+}
+
+void TfmVentanaDeAplicacion::dxDescuentoClick() {
+    if (!conDescuento() || motor_.lineas().empty()) return;
+    gridDetalle->setFocus();
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    const std::optional<size_t> linea = lineaDelMotor(dxDetalle->actual());
+    if (!linea) return;
+    if (motor_.lineas()[*linea].Aplicado <= Dinero())
+        return Mensajes::informacionAbortar(QStringLiteral("Especifique lo aplicado."));
+    TfmDlgDescuento dialogo(tdm_, this);
+    dialogo.Mostrar();
+    const Dinero valor = leerImporte(dialogo.txtValor->text()).value_or(Dinero());
+    motor_.descuentoDeDialogo(*linea, valor);
+    sincronizarMonto();
+    motor_.calcularTotales();
+    mostrar();
+}
+
+void TfmVentanaDeAplicacion::NuevoDocumento() {
+    const QString moneda =
+        cmbMoneda->currentIndex() >= 0 ? dxDatos->valor(QStringLiteral("IdMoneda")).toString() : QString();
+    if (dxDetalle->editando()) dxDetalle->cancelar();
+    dxDatos->cancelar();
+    if (control.cerrando()) return;
+    dxDatos->agregar();
+    if (!moneda.isEmpty() && moneda != dxDatos->valor(QStringLiteral("IdMoneda")).toString()) {
+        dxDatos->setValor(QStringLiteral("IdMoneda"), moneda);
+        CambiarMoneda();
+    }
+    cmbContactoCodigo->setEnabled(true);
+    txtContactoNombre->setEnabled(true);
+    notaCxc({});
+    listas_->reenlazar();
+}
+
+bool TfmVentanaDeAplicacion::sbCancelarClick() {
+    if (EnProceso()) return false;
+    if (dxDetalle->filasLeidas() > 0) {
+        cargaArmada_ = false;
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar este documento?"))) return false;
+    }
+    NuevoDocumento();
+    return TfmDatosTrn::sbCancelarClick();
+}
+
+void TfmVentanaDeAplicacion::FormActivate() {
+    TfmDatosTrn::FormActivate();
+    if (cerrando_) return;
+    // A row added meanwhile through a caption's catalogue can be picked at once.
+    if (auto *lista = qobject_cast<ComboConsulta *>(ultimoFoco_.data());
+        lista &&
+        (lista == cmbPais || lista == cmbEstado || lista == cmbCiudad || lista == cmbZip || lista == cmbMoneda))
+        lista->releer();
+    if (pv_.conCaja && !tdm_.VerificarTurno()) {
+        cerrando_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+    }
+}
+
+bool TfmVentanaDeAplicacion::conDescuento() const {
+    return motor_.perfil().conDescuento && (!pv_.descuentoDelRol || tdm_.Sesion.DescuentoEnIngreso);
+}
+
+QString TfmVentanaDeAplicacion::derechos(QString TfmMain::*cadena) const {
+    const TfmMain *m = TfmMain::instance();
+    return m && cadena ? m->*cadena : QString();
+}
+
+bool TfmVentanaDeAplicacion::comprobarGrabacion() {
+    const CabeceraDeAplicacion &c = motor_.cabecera();
+    const QString nombre = QString::fromUtf8(pv_.nombre);
+    const auto sinForma = [this] {
+        if (!pv_.conFormaDePago || !dxDatos->valor(QStringLiteral("FormaDePago")).toString().isEmpty()) return false;
+        Mensajes::informacionAbortar(QStringLiteral("Espeficique la forma de pago"));
+        return true;
+    };
+    if (!pv_.formaDePagoAlFinal && sinForma()) return false;
+    if (c.MontoAPagar <= Dinero()) {
+        Mensajes::advertencia(QStringLiteral("El monto debe ser mayor que cero."));
+        return false;
+    }
+    if (tdm_.RedondearValor(c.SumAplicado) > tdm_.RedondearValor(c.MontoAPagar)) {
+        Mensajes::advertencia(QStringLiteral("El monto aplicado no puede ser mayor al monto del %1.").arg(nombre));
+        return false;
+    }
+    if (c.MontoAPagar > c.SumAplicado &&
+        !Mensajes::confirmar(
+            QStringLiteral("No se ha aplicado la totalidad del monto, desea dejar el resto como %1 \r\nabierto.")
+                .arg(nombre)))
+        return false;
+    return !(pv_.formaDePagoAlFinal && sinForma());
+}
+
+void TfmVentanaDeAplicacion::ImprimirDocumento(int) {}
+
+bool TfmVentanaDeAplicacion::Grabar() {
+    if (EnProceso() || !dxDatos->editando()) return false;
+    if (dxDetalle->editando()) gridDetalle->grabarLinea();
+    sincronizarMonto();
+    motor_.calcularTotales();
+    mostrar();
+    if (!comprobarGrabacion()) return false;
+
+    const auto guardia = control.procesar();
+    tdm_.Pantalla = latin(pv_.pantalla);
+    tdm_.Actividad = QStringLiteral("Grabando");
+    CabeceraDeAplicacion &h = motor_.cabecera();
+    const auto oBlanco = [this](const char *campo) {
+        const QString v = dxDatos->valor(QLatin1String(campo)).toString();
+        return v.isEmpty() ? QStringLiteral(" ") : v;
+    };
+    // A loaded document keeps its stored form and bank unless this one stores them again.
+    if (EsNuevo || pv_.formaAlModificar) {
+        h.FormaDePago = dxDatos->valor(QStringLiteral("FormaDePago")).toString();
+        h.Banco = oBlanco("Banco");
+    }
+    h.Referencia = oBlanco("Referencia");
+    h.Comentario = dxDatos->valor(QStringLiteral("Comentario")).toString();
+    h.Fecha = dxDatos->valor(QStringLiteral("Fecha")).toDateTime();
+    if (EsNuevo && pv_.conCaja) h.Turno = tdm_.TurnoActual();
+    int id = 0;
+    try {
+        id = motor_.grabarTodo();
+    } catch (const BalanceInsuficiente &e) {
+        // Another workstation settled or voided meanwhile: nothing was written.
+        Mensajes::advertencia(e.mensaje());
+        return false;
+    } catch (const std::exception &e) {
+        FalloDelProceso(e);
+        return false;
+    }
+    FechaNuevoDocumento = h.Fecha;
+    try {
+        if (ImprimirAlGrabar) ImprimirDocumento(id);
+        NuevoDocumento();
+        trasNuevoDocumento();
+    } catch (const std::exception &e) {
+        NuevoDocumento();
+        if (Mensajes::preguntar(TipoMensaje::Advertencia,
+                                QStringLiteral("No fue posible imprimir este documento,\r\npero el mismo fue aplicado "
+                                               "satisfactoriamente!. Ver error?"),
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+            Mensajes::error(QString::fromUtf8(e.what()));
+    }
+    alTerminarGrabacion();
+    return true;
+}
+
+void TfmVentanaDeAplicacion::sbGrabaryNuevoClick() {
+    if (EnProceso()) return;
+    ImprimirAlGrabar = false;
+    if (Grabar()) TfmDatosTrn::sbGrabaryNuevoClick();
+}
+
+std::optional<TfmVentanaDeAplicacion::DocumentoGuardado>
+TfmVentanaDeAplicacion::buscarGuardado(QString TfmMain::*cadena, bool hayTrabajo) {
+    if (EnProceso()) return std::nullopt;
+    if (!Derechos::Concede(derechos(cadena), pv_.posicionDerechos)) {
+        Derechos::AccesoNegado();
+        return std::nullopt;
+    }
+    if (hayTrabajo) {
+        cargaArmada_ = false;
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return std::nullopt;
+    }
+    // A new document before any load, so no line of this one is ever saved under another.
+    NuevoDocumento();
+    PeticionBusqueda peticion;
+    peticion.Tipo = pv_.buscador;
+    peticion.IdDocumento = IdDocumento;
+    const std::optional<DocumentoHallado> hallado = BuscarDocumentoGuardado(peticion);
+    if (!hallado) return std::nullopt;
+    const auto fila = tdm_.Velmar().primeraFila(
+        QStringLiteral("SELECT %1, Status, Posteado FROM %2 WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento "
+                       "= :d AND Numero = :n")
+            .arg(libro_.id, libro_.tabla),
+        {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"d", IdDocumento}, {"n", hallado->Numero}});
+    if (!fila) return std::nullopt;
+    return DocumentoGuardado{fila->value(0).toInt(), fila->value(1).toString(), fila->value(2).toInt() != 0};
+}
+
+void TfmVentanaDeAplicacion::sbModificarClick() {
+    const bool conContacto = EsNuevo && !cmbContactoCodigo->texto().trimmed().isEmpty();
+    const std::optional<DocumentoGuardado> r = buscarGuardado(pv_.derechosEditar, conContacto);
+    if (!r) return;
+    const auto estado = r->Status == u"N" ? QStringLiteral("nulo")
+                        : r->Posteado     ? QStringLiteral("posteado")
+                                          : QString();
+    if (!estado.isEmpty())
+        return Mensajes::informacionAbortar(
+            QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes %1!.")
+                .arg(estado));
+    if (!motor_.cargar(r->id)) return;
+    EsNuevo = false;
+    const CabeceraDeAplicacion &c = motor_.cabecera();
+    const std::pair<const char *, QString> libres[] = {{pv_.campoContacto, c.IdContacto},
+                                                       {"Referencia", c.Referencia.trimmed()},
+                                                       {"FormaDePago", c.FormaDePago},
+                                                       {"Banco", c.Banco.trimmed()},
+                                                       {"Comentario", c.Comentario}};
+    for (const auto &[campo, valor] : libres)
+        dxDatos->setValor(QLatin1String(campo), valor);
+    dxDatos->setValor(libro_.id, c.Id);
+    // The counterpart's pick: its data, and the open documents with this document's lines.
+    cargaArmada_ = true;
+    cmbContactoCodigoExit();
+    mostrar();
+    listas_->reenlazar();
+    txtMontoAPagar->setFocus();
+    TfmDatosTrn::sbModificarClick();
+}
+
+bool TfmVentanaDeAplicacion::AnularDocumento(int id) {
+    tdm_.Pantalla = latin(pv_.pantalla);
+    tdm_.Actividad = QStringLiteral("Anulando");
+    const auto guardia = control.procesar();
+    try {
+        if (motor_.anularTodo(id)) return true;
+    } catch (const std::exception &e) {
+        FalloDelProceso(e);
+        return false;
+    }
+    // Voided at another workstation since it was found.
+    Mensajes::informacionAbortar(
+        QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."));
+    return false;
+}
+
+void TfmVentanaDeAplicacion::sbAnularClick() {
+    const std::optional<DocumentoGuardado> r = buscarGuardado(pv_.derechosAnular, dxDetalle->filasLeidas() > 0);
+    if (!r) return;
+    if (r->Status == u"N")
+        return Mensajes::informacionAbortar(
+            QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."));
+    if (!Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?"))) return;
+    if (!AnularDocumento(r->id)) return;
+    NuevoDocumento();
+    TfmDatosTrn::sbAnularClick();
+}
+
+bool TfmVentanaDeAplicacion::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {
+    // A cell being typed in is posted by these keys, and the post recomputes; only the grid itself
+    // recomputes here.
+    if (destino == gridDetalle && mods == Qt::NoModifier &&
+        (tecla == Qt::Key_Tab || tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Up ||
+         tecla == Qt::Key_Down || tecla == Qt::Key_Left || tecla == Qt::Key_Right))
+        CalcularTotales();
+    return TfmDatosTrn::FormKeyDown(destino, tecla, mods);
+}
+
+bool TfmVentanaDeAplicacion::eventFilter(QObject *objeto, QEvent *evento) {
+    if (cajaDejada(evento)) {
+        if (objeto == cmbMoneda && std::exchange(monedaArmada_, false)) CambiarMoneda();
+        if (objeto == txtTasa) ConvertirPorTasa();
+        if (objeto == txtMontoAPagar) CalcularTotales();
+    }
+    return TfmDatosTrn::eventFilter(objeto, evento);
+}
+
+} // namespace velmar

@@ -1,0 +1,206 @@
+#pragma once
+// The window of a settling document (customer receipt, supplier payment and their siblings): a
+// counterpart, its open ledger rows in a grid, the money applied to them, the totals, currency
+// and rate, and the save, modify and void of the document. The header and lines live in memory
+// tables of the window until it is saved; every amount moved between them comes from the
+// settling-document engine. A descendant gives the engine's profile and a window profile, and
+// overrides the hooks where its document differs.
+#include "BuscadorDocumentos.h"
+#include "ConjuntoDatos.h"
+#include "DocumentoDeAplicacion.h"
+#include "TfmDatosTrn.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace velmar {
+
+class CajaCodigo;
+class CajaComentario;
+class CajaFecha;
+class CajaNumero;
+class CascadaListas;
+class ComboConsulta;
+class GrillaLineas;
+class TfmMain;
+
+// What tells one settling window from another, beside the engine's profile.
+struct PerfilDeVentana {
+    int IdVentana = 0;
+    const char *objeto = "";   // the window's object name: "fmReciboDeIngreso"
+    const char *titulo = "";   // "Recibo de Ingreso"
+    const char *banda = "";    // "RECIBO DE INGRESO"
+    const char *pantalla = ""; // the transaction's screen text: "ReciboDeIngreso"
+    // The document's own word in its messages, the Saldo column and its total: "Ingreso".
+    const char *nombre = "";
+
+    // The counterpart: its table, code, name, currency and collection-comment columns, the header's
+    // balance field, the caption of its catalogue link and that window, and the word in the names
+    // of its boxes ("Cliente": cmbClienteCodigo, txtClienteNombre, lblCliente, lblBalanceCliente).
+    const char *tablaContacto = "Clientes";
+    const char *campoContacto = "IdCliente";
+    const char *campoNombre = "ClienteNombre";
+    const char *campoMonedaContacto = "IdMonedaDeIngreso";
+    const char *campoComentario = nullptr; // "ComentarioCxc"; none: no comment label
+    const char *campoBalance = "BalanceCliente";
+    const char *etiquetaContacto = "Cliente:";
+    int ventanaContacto = 200;
+    const char *palabraContacto = "Cliente";
+
+    // The role's strings of "Editar" and "Anular", and the position read in both.
+    QString TfmMain::*derechosEditar = nullptr;
+    QString TfmMain::*derechosAnular = nullptr;
+    int posicionDerechos = 9;
+    BuscadorDocumentos::Tipo buscador = BuscadorDocumentos::Tipo::Cxc;
+
+    bool conCaja = true;             // cash box, the shift checked on activation, shift and drawer on save
+    bool conFormaDePago = true;      // "Forma de pago:" and "Banco:"
+    bool enlaceBanco = true;         // "Banco:" opens the banks' catalogue
+    bool formaDePagoAlFinal = false; // the form is checked after the remainder question
+    bool formaAlModificar = true;    // a modification stores the form and bank again
+    bool tasaEditable = true;        // the rate box follows acSisMoneda; else it is display-only
+    bool conProntoPago = true;
+    bool conEmail = true;
+    bool descuentoDelRol = true;     // the discount is offered only with the role's DescuentoEnIngreso
+    int teclaDescuento = 'E';        // Ctrl + this key
+    bool cargarEnCadaSalida = false; // leaving the code box with a code always loads the counterpart
+    bool monedaTrasListar = false;   // the currency change runs after the open rows are read
+};
+
+class TfmVentanaDeAplicacion : public TfmDatosTrn {
+    Q_OBJECT
+public:
+    TfmVentanaDeAplicacion(TDM &tdm, const PerfilDeAplicacion &motor, const PerfilDeVentana &ventana,
+                           QWidget *padre = nullptr);
+
+    const PerfilDeVentana &perfilVentana() const { return pv_; }
+    const DocumentoDeAplicacion &motor() const { return motor_; }
+
+    int IdDocumento = 0;
+    bool EsNuevo = true;
+    bool ImprimirAlGrabar = false;
+    bool EnviarPorEmail = false;
+    // The date of each new document: the server's at creation, then that of the last one saved.
+    QDateTime FechaNuevoDocumento;
+
+    // Modo 0 searches by the code typed so far, 1 by the name.
+    void BuscarContacto(int Modo);
+    void CalcularTotales();
+    void CambiarMoneda();
+    void ConvertirPorTasa();
+    void MostrarProntoPago();
+    void NuevoDocumento();
+    void AsignarFormatos();
+
+    void cmbContactoCodigoExit();
+    void gridDetalleEnter();
+    void gridDetalleExit();
+    void sbSaldarClick();
+    void sbAutoClick();
+    void dxSaldarClick() override { sbSaldarClick(); }
+    void dxAutoClick() override { sbAutoClick(); }
+    void dxDescuentoClick() override;
+    bool sbCancelarClick() override;
+    void FormActivate() override;
+    // "Grabar" (F12) and "Grabar+": not printed, then Grabar.
+    void sbGrabaryNuevoClick() override;
+    // "Editar" (F2): a saved document found and loaded for change.
+    void sbModificarClick() override;
+    // "Anular" (F6): a saved document found and voided.
+    void sbAnularClick() override;
+    // The checks in their order, then the document in one transaction; true once it is saved and
+    // a new document has started.
+    bool Grabar();
+    // The void of a saved document in one transaction; false when nothing was voided.
+    bool AnularDocumento(int id);
+    // Prints a saved document by its ledger id; nothing by default. Throws on failure.
+    virtual void ImprimirDocumento(int id);
+
+    // The document (one row) and its application lines.
+    ConjuntoDatos *dxDatos, *dxDetalle;
+    CajaCodigo *cmbContactoCodigo, *txtContactoNombre;
+    CajaFecha *dxFecha;
+    QLineEdit *dxNumero, *dxReferencia, *dxDireccion, *dxTelefono1, *dxTelefono2, *dxBeeper, *dxCelular, *dxFax;
+    CajaNumero *txtMontoAPagar, *txtTasa;
+    // Boxes a window does not use are there, hidden.
+    ComboConsulta *cmbMoneda, *cmbCaja, *cmbFormaDePago, *cmbBanco, *cmbPais, *cmbEstado, *cmbCiudad, *cmbZip;
+    QTabWidget *pcContacto;
+    QToolButton *sbDireccion, *sbSaldar, *sbAuto;
+    QLabel *lblTasa, *lblComentarioCxc, *lblProntoPago, *lblMas, *lblBalanceContacto, *lblSumAplicado,
+        *lblSumPorAplicar, *lblTotalDescuento, *lblTotalSaldo;
+    CajaComentario *dxComentario;
+    GrillaLineas *gridDetalle;
+    QWidget *pnTotales;
+    // The "+" beside the balance, and the prompt-payment notice: each blinks every 500 ms.
+    QTimer *tmMas, *tmProntoPago;
+
+protected:
+    bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+    // The counterpart's search; the chosen code, none when nothing was chosen.
+    virtual std::optional<QString> buscarContacto(int Modo, const QString &texto) = 0;
+    // The open rows of the counterpart as the engine's lines; their number.
+    virtual int listarAbiertos(const QString &contacto);
+    // The checks before a save, in their order, each with its message; true to go on.
+    virtual bool comprobarGrabacion();
+    // Defaults of a new document beyond the common ones.
+    virtual void valoresNuevos() {}
+    // After the commit and the new document, inside the print failure's guard (the cash drawer).
+    virtual void trasNuevoDocumento() {}
+    // Last of a save, outside the transaction, whether or not the print failed.
+    virtual void alTerminarGrabacion() {}
+    // A header row to the right of the counterpart's pages: caption, box and what stands beside it.
+    void ponerEnCabecera(QLabel *titulo, QWidget *editor, QWidget *junto = nullptr);
+    bool conDescuento() const;
+
+    DocumentoDeAplicacion motor_;
+    const PerfilDeVentana pv_;
+
+private:
+    void armarCabecera();
+    void armarLineas();
+    void armarTotales();
+    // dxDatosNewRecord: the defaults of every new document.
+    void dxDatosNewRecord();
+    // The engine's header amounts and lines into the window's rows.
+    void mostrar();
+    void ponerLinea(const LineaDeAplicacion &linea);
+    // The engine's line of a grid row, found by its branch and ledger id.
+    std::optional<size_t> lineaDelMotor(int fila) const;
+    // A committed cell of the line being edited goes to the engine, which checks it.
+    void celdaCambiada(int fila, const QString &campo);
+    void sincronizarMonto();
+    void notaCxc(const QString &nota);
+    void ponerBotones(bool conLineas);
+    void detenerParpadeo(QTimer *timer, QLabel *etiqueta);
+    // The rights of the action, "Cancelar cambios?" over a document under way, then the finder;
+    // the saved document's ledger id and status.
+    struct DocumentoGuardado {
+        int id = 0;
+        QString Status;
+        bool Posteado = false;
+    };
+    std::optional<DocumentoGuardado> buscarGuardado(QString TfmMain::*derechos, bool hayTrabajo);
+    QString derechos(QString TfmMain::*cadena) const;
+
+    const DescripcionLibro &libro_;
+    CascadaListas *listas_;
+    QGridLayout *rejilla_ = nullptr;
+    int filaCabecera_ = 1;
+    // Any key but Enter typed in the code box arms the counterpart's pick; leaving the box runs it.
+    bool cargaArmada_ = false;
+    // A choice from the currency list arms the change; leaving the box runs it.
+    bool monedaArmada_ = false;
+    bool cerrando_ = false;
+    QPointer<QWidget> ultimoFoco_;
+};
+
+} // namespace velmar

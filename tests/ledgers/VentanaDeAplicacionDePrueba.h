@@ -1,0 +1,108 @@
+#pragma once
+// A settling window (receipt, payment and their siblings) opened through the main window's
+// dispatcher and used as a person would: focus by click, lists opened and walked with the arrows,
+// cells typed, the bar clicked. With comprobarCuentas() the ledgers' invariants are checked at the end.
+#include "../core/ConVentanaPrincipal.h"
+#include "ComboConsulta.h"
+#include "ComoPersona.h"
+#include "ComprobarInvariantes.h"
+#include "GrillaLineas.h"
+#include "TfmVentanaDeAplicacion.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace velmar::pruebas {
+
+template <class Ventana> class ConVentanaDeAplicacion : public ConVentanaPrincipal {
+protected:
+    void TearDown() override {
+        if (inicial_ && this->principal) {
+            const std::vector<std::string> r = inicial_->diferencias(this->vm());
+            EXPECT_TRUE(r.empty()) << (r.empty() ? std::string() : r.front());
+        }
+        ConVentanaPrincipal::TearDown();
+    }
+    // From here on, the ledgers must keep their invariants until the test ends.
+    void comprobarCuentas() { inicial_ = std::make_unique<ComprobarInvariantes>(this->vm()); }
+
+    Ventana *abrir() {
+        this->principal->AbrirVentana(Ventana::IdVentana);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = this->principal->Area()->activeSubWindow();
+        return marco ? qobject_cast<Ventana *>(marco->widget()) : nullptr;
+    }
+    void cerrar(Ventana *w) {
+        w->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void enfocar(QWidget *w) {
+        ASSERT_TRUE(activar(*this->principal));
+        QTest::mouseClick(w, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+    }
+    // Picks the entry named `nombre` from the box's open list and leaves the box.
+    void elegir(ComboConsulta *lista, const QString &nombre) {
+        const int destino = lista->findText(nombre);
+        ASSERT_GE(destino, 0) << nombre.toStdString();
+        // A list with nothing chosen opens on its first entry.
+        const int actual = std::max(0, lista->currentIndex());
+        ASSERT_TRUE(activar(*this->principal));
+        QTest::mouseClick(lista, Qt::LeftButton);
+        ASSERT_TRUE(lista->view()->isVisible());
+        for (int i = actual; i != destino; i += destino > actual ? 1 : -1)
+            pulsar(destino > actual ? Qt::Key_Down : Qt::Key_Up);
+        pulsar(Qt::Key_Return);
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    int columna(Ventana *w, const char *campo) { return w->dxDetalle->indiceCampo(QLatin1String(campo)); }
+    Dinero enLinea(Ventana *w, int fila, const char *campo) {
+        return Dinero::desdeVariant(w->dxDetalle->valorFila(fila, columna(w, campo)));
+    }
+    void clicEnBarra(Ventana *w, QAction *accion) {
+        QTest::mouseClick(w->dxBarMenu->widgetForAction(accion), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // F12 from the reference box.
+    void grabar(Ventana *w) {
+        enfocar(w->dxReferencia);
+        pulsar(Qt::Key_F12);
+        QCoreApplication::processEvents();
+    }
+
+    // "Editar" and "Anular" without position `posicion` of their role strings answer "Acceso
+    // negado." before any dialog; with it, the parameters dialog opens.
+    void accesoNegadoSinLaPosicion(Ventana *w, QString TfmMain::*editar, QString TfmMain::*anular, int posicion) {
+        bool dialogo = false;
+        this->alDialogo = [&dialogo](QDialog &) {
+            dialogo = true;
+            return int(QDialog::Rejected);
+        };
+        const QString todas(20, u'1');
+        QString sinEsa = todas;
+        sinEsa[posicion] = u'0';
+        TfmMain &m = *this->principal;
+        for (const bool deAnular : {false, true}) {
+            m.*editar = deAnular ? todas : sinEsa;
+            m.*anular = deAnular ? sinEsa : todas;
+            this->mensajes.mostrados.clear();
+            clicEnBarra(w, deAnular ? w->dxAnular : w->dxEditar);
+            EXPECT_EQ(this->mensajes.textos(), QStringList{"Acceso negado."}) << deAnular;
+            EXPECT_FALSE(dialogo) << deAnular;
+            m.*editar = m.*anular = todas;
+            clicEnBarra(w, deAnular ? w->dxAnular : w->dxEditar);
+            EXPECT_TRUE(std::exchange(dialogo, false)) << deAnular;
+        }
+        this->alDialogo = nullptr;
+    }
+
+private:
+    std::unique_ptr<ComprobarInvariantes> inicial_;
+};
+
+} // namespace velmar::pruebas
