@@ -3,6 +3,7 @@
 // layout files per window, and the e-mail with its PDF through the private SMTP server.
 #include "SalidaDeDocumento.h"
 #include "../core/ConDataModule.h"
+#include "../core/CorreoEnviado.h"
 #include "ArchivoDiseno.h"
 #include "ColaCups.h"
 #include "ConstructorDiseno.h"
@@ -215,21 +216,15 @@ TEST_P(Salida, ElCorreoLlevaElPdfDeLaVentaAlServidorSmtpConLasPalabrasDeLaFactur
     const QString para = direccionUnica();
     vm().ejecutar(QStringLiteral("UPDATE Clientes SET Email = :e WHERE IdCliente = 'C1'"), {{"e", para}});
     const ResultadoDeGrabacion r = venta(27);
-    QString adjunto;
-    mensajes.alEjecutar = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TfmDlgEmail &>(d);
-        EXPECT_EQ(dlg.txtA->text(), para);
-        EXPECT_EQ(dlg.txtTema->text(), QStringLiteral("FACTURA"));
-        EXPECT_EQ(dlg.Body->toPlainText(), QStringLiteral("FACTURA NO. FAC-000101.pdf"));
-        EXPECT_EQ(dlg.ListBox1->count(), 1);
-        adjunto = dlg.ListBox1->item(0)->text();
-        QSignalSpy aceptado(&dlg, &QDialog::accepted);
-        dlg.sbEnviar->click();
-        EXPECT_TRUE(aceptado.wait(30000));
-        return dlg.result();
-    };
+    CorreoMostrado correo;
+    mensajes.alEjecutar = [&correo](QDialog &d) { return enviarCorreo(d, correo); };
     ImpresionDeFactura datos(vm(), tdm.Sesion, QStringLiteral("PUNTO DE VENTA"));
     ASSERT_TRUE(SalidaDeDocumento(tdm, datos, QStringLiteral("fmPuntoDeVenta")).EnviarPorEmail(27, r.IdTransaccion));
+    const QString &adjunto = correo.adjunto;
+    EXPECT_TRUE(correo.enviado);
+    EXPECT_EQ(correo.para, para);
+    EXPECT_EQ(correo.tema, QStringLiteral("FACTURA"));
+    EXPECT_EQ(correo.cuerpo, QStringLiteral("FACTURA NO. FAC-000101.pdf"));
     EXPECT_EQ(QFileInfo(adjunto).fileName(), QStringLiteral("FAC-000101.pdf"));
     EXPECT_TRUE(QFileInfo(adjunto).absoluteFilePath().startsWith(QFileInfo(carpeta.path()).absoluteFilePath()));
     QFile pdf(adjunto);

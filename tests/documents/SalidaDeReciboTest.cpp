@@ -3,6 +3,7 @@
 // private CUPS-PDF queue, the void mark, and the e-mail named after the masked number with the plain
 // number in its words, through the private SMTP server.
 #include "../core/ConDataModule.h"
+#include "../core/CorreoEnviado.h"
 #include "ColaCups.h"
 #include "DocumentoDeAplicacion.h"
 #include "ImpresionDeRecibo.h"
@@ -190,20 +191,15 @@ TEST_P(SalidaDeRecibo, ElCorreoLlevaElPdfConElNumeroConMascarillaYElCuerpoConElN
     vm().ejecutar(QStringLiteral("UPDATE Clientes SET Email = :e WHERE IdCliente = 'C1'"), {{"e", para}});
     deuda(101, 30);
     const Grabado r = grabar("400", {"400"});
-    QString adjunto;
-    mensajes.alEjecutar = [&](QDialog &dialogo) {
-        auto &dlg = dynamic_cast<TfmDlgEmail &>(dialogo);
-        EXPECT_EQ(dlg.txtA->text(), para);
-        EXPECT_EQ(dlg.txtTema->text(), QStringLiteral("INGRESO"));
-        EXPECT_EQ(dlg.Body->toPlainText(), QStringLiteral("INGRESO NO. 15.pdf"));
-        adjunto = dlg.ListBox1->count() == 1 ? dlg.ListBox1->item(0)->text() : QString();
-        QSignalSpy aceptado(&dlg, &QDialog::accepted);
-        dlg.sbEnviar->click();
-        EXPECT_TRUE(aceptado.wait(30000));
-        return dlg.result();
-    };
+    CorreoMostrado correo;
+    mensajes.alEjecutar = [&correo](QDialog &d) { return enviarCorreo(d, correo); };
     ImpresionDeRecibo datos(vm(), tdm.Sesion);
     ASSERT_TRUE(SalidaDeDocumento(tdm, datos, QStringLiteral("fmReciboDeIngreso")).EnviarPorEmail(6, r.id));
+    const QString &adjunto = correo.adjunto;
+    EXPECT_TRUE(correo.enviado);
+    EXPECT_EQ(correo.para, para);
+    EXPECT_EQ(correo.tema, QStringLiteral("INGRESO"));
+    EXPECT_EQ(correo.cuerpo, QStringLiteral("INGRESO NO. 15.pdf"));
     EXPECT_EQ(QFileInfo(adjunto).fileName(), QStringLiteral("INC-000015.pdf"));
     EXPECT_TRUE(QFileInfo(adjunto).absoluteFilePath().startsWith(QFileInfo(carpeta.path()).absoluteFilePath() + u'/'));
     EXPECT_TRUE(textoPaginaPdf(adjunto, 1).contains(QStringLiteral("Colmado Ñandú")));

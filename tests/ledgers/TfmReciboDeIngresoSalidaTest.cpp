@@ -3,6 +3,7 @@
 // rows (the private CUPS-PDF queue) or previewed, and its PDF goes to the e-mail dialog and the
 // private SMTP server.
 #include "../core/BuscarPorNumero.h"
+#include "../core/CorreoEnviado.h"
 #include "../documents/VentaGrabada.h"
 #include "CajaCodigo.h"
 #include "CajaNumero.h"
@@ -169,24 +170,15 @@ TEST_P(SalidaDelRecibo, ElCorreoGrabaElReciboYEnviaSuPdfConSusPalabras) {
     TfmReciboDeIngreso *w = abrir();
     ASSERT_TRUE(w);
     llenar(w, "1000");
-    QString tema, cuerpo, adjunto;
-    alDialogo = [&](QDialog &d) {
-        auto *e = qobject_cast<TfmDlgEmail *>(&d);
-        if (!e) return int(QDialog::Rejected);
-        tema = e->txtTema->text();
-        cuerpo = e->Body->toPlainText();
-        adjunto = e->ListBox1->count() == 1 ? e->ListBox1->item(0)->text() : QString();
-        e->show();
-        QSignalSpy aceptado(e, &QDialog::accepted);
-        clic(e->sbEnviar);
-        aceptado.wait(30000);
-        e->hide();
-        return e->result();
-    };
+    CorreoMostrado correo;
+    alDialogo = [&correo](QDialog &d) { return enviarCorreo(d, correo); };
     clicEnBarra(w, w->dxEmail);
     ASSERT_EQ(recibos(), 1);
-    EXPECT_EQ(tema, QStringLiteral("INGRESO"));
-    EXPECT_EQ(cuerpo, QStringLiteral("INGRESO NO. 15.pdf"));
+    const QString &adjunto = correo.adjunto;
+    EXPECT_TRUE(correo.enviado);
+    EXPECT_EQ(correo.para, para);
+    EXPECT_EQ(correo.tema, QStringLiteral("INGRESO"));
+    EXPECT_EQ(correo.cuerpo, QStringLiteral("INGRESO NO. 15.pdf"));
     EXPECT_EQ(QFileInfo(adjunto).fileName(), QStringLiteral("INC-000015.pdf"));
     EXPECT_TRUE(QFileInfo(adjunto).absoluteFilePath().startsWith(QFileInfo(carpeta.path()).absoluteFilePath() + u'/'));
     const auto c = correoPara(para);
