@@ -2,13 +2,17 @@
 // The e-mail dialog as a person sends it: what it shows is kept, "Enviar" is clicked and the send
 // to the server awaited.
 #include "ComoPersona.h"
+#include "ServidorCorreo.h"
 #include "TfmDlgEmail.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <gtest/gtest.h>
 
 namespace velmar::pruebas {
 
@@ -32,6 +36,28 @@ inline int enviarCorreo(QDialog &d, CorreoMostrado &visto) {
     visto.enviado = aceptado.count() > 0 || aceptado.wait(30000);
     e->hide();
     return e->result();
+}
+
+// The dialog showed `para`, `tema` and `cuerpo` with one PDF named `archivo` inside `carpeta`, it
+// was sent, and the private server holds that message with that PDF attached.
+inline void comprobarCorreo(const CorreoMostrado &visto, const QString &para, const QString &tema,
+                            const QString &cuerpo, const QString &archivo, const QString &carpeta) {
+    EXPECT_TRUE(visto.enviado);
+    EXPECT_EQ(visto.para, para);
+    EXPECT_EQ(visto.tema, tema);
+    EXPECT_EQ(visto.cuerpo, cuerpo);
+    EXPECT_EQ(QFileInfo(visto.adjunto).fileName(), archivo);
+    EXPECT_TRUE(QFileInfo(visto.adjunto).absoluteFilePath().startsWith(QFileInfo(carpeta).absoluteFilePath() + u'/'));
+    QFile pdf(visto.adjunto);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    const auto c = correoPara(para);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->cabecera("Subject"), tema);
+    ASSERT_EQ(c->partes.size(), 2);
+    EXPECT_EQ(QString::fromUtf8(c->partes[0].datos).trimmed(), cuerpo);
+    EXPECT_EQ(c->partes[1].datos, bytes);
 }
 
 } // namespace velmar::pruebas

@@ -220,24 +220,9 @@ TEST_P(Salida, ElCorreoLlevaElPdfDeLaVentaAlServidorSmtpConLasPalabrasDeLaFactur
     mensajes.alEjecutar = [&correo](QDialog &d) { return enviarCorreo(d, correo); };
     ImpresionDeFactura datos(vm(), tdm.Sesion, QStringLiteral("PUNTO DE VENTA"));
     ASSERT_TRUE(SalidaDeDocumento(tdm, datos, QStringLiteral("fmPuntoDeVenta")).EnviarPorEmail(27, r.IdTransaccion));
-    const QString &adjunto = correo.adjunto;
-    EXPECT_TRUE(correo.enviado);
-    EXPECT_EQ(correo.para, para);
-    EXPECT_EQ(correo.tema, QStringLiteral("FACTURA"));
-    EXPECT_EQ(correo.cuerpo, QStringLiteral("FACTURA NO. FAC-000101.pdf"));
-    EXPECT_EQ(QFileInfo(adjunto).fileName(), QStringLiteral("FAC-000101.pdf"));
-    EXPECT_TRUE(QFileInfo(adjunto).absoluteFilePath().startsWith(QFileInfo(carpeta.path()).absoluteFilePath()));
-    QFile pdf(adjunto);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    const QByteArray bytes = pdf.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_TRUE(textoPaginaPdf(adjunto, 1).contains(QStringLiteral("Colmado Ñandú")));
-    const auto c = correoPara(para);
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->cabecera("Subject"), QStringLiteral("FACTURA"));
-    ASSERT_EQ(c->partes.size(), 2);
-    EXPECT_EQ(QString::fromUtf8(c->partes[0].datos).trimmed(), QStringLiteral("FACTURA NO. FAC-000101.pdf"));
-    EXPECT_EQ(c->partes[1].datos, bytes);
+    comprobarCorreo(correo, para, QStringLiteral("FACTURA"), QStringLiteral("FACTURA NO. FAC-000101.pdf"),
+                    QStringLiteral("FAC-000101.pdf"), carpeta.path());
+    EXPECT_TRUE(textoPaginaPdf(correo.adjunto, 1).contains(QStringLiteral("Colmado Ñandú")));
     EXPECT_EQ(impresos(27, r.IdTransaccion), 1);
 }
 

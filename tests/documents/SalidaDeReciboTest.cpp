@@ -195,22 +195,9 @@ TEST_P(SalidaDeRecibo, ElCorreoLlevaElPdfConElNumeroConMascarillaYElCuerpoConElN
     mensajes.alEjecutar = [&correo](QDialog &d) { return enviarCorreo(d, correo); };
     ImpresionDeRecibo datos(vm(), tdm.Sesion);
     ASSERT_TRUE(SalidaDeDocumento(tdm, datos, QStringLiteral("fmReciboDeIngreso")).EnviarPorEmail(6, r.id));
-    const QString &adjunto = correo.adjunto;
-    EXPECT_TRUE(correo.enviado);
-    EXPECT_EQ(correo.para, para);
-    EXPECT_EQ(correo.tema, QStringLiteral("INGRESO"));
-    EXPECT_EQ(correo.cuerpo, QStringLiteral("INGRESO NO. 15.pdf"));
-    EXPECT_EQ(QFileInfo(adjunto).fileName(), QStringLiteral("INC-000015.pdf"));
-    EXPECT_TRUE(QFileInfo(adjunto).absoluteFilePath().startsWith(QFileInfo(carpeta.path()).absoluteFilePath() + u'/'));
-    EXPECT_TRUE(textoPaginaPdf(adjunto, 1).contains(QStringLiteral("Colmado Ñandú")));
-    const auto c = correoPara(para);
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->cabecera("Subject"), QStringLiteral("INGRESO"));
-    ASSERT_EQ(c->partes.size(), 2);
-    EXPECT_EQ(QString::fromUtf8(c->partes[0].datos).trimmed(), QStringLiteral("INGRESO NO. 15.pdf"));
-    QFile pdf(adjunto);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_EQ(c->partes[1].datos, pdf.readAll());
+    comprobarCorreo(correo, para, QStringLiteral("INGRESO"), QStringLiteral("INGRESO NO. 15.pdf"),
+                    QStringLiteral("INC-000015.pdf"), carpeta.path());
+    EXPECT_TRUE(textoPaginaPdf(correo.adjunto, 1).contains(QStringLiteral("Colmado Ñandú")));
     EXPECT_EQ(impresos(6, r.id), 1);
 }
 

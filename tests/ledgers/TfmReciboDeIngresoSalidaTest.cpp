@@ -174,20 +174,8 @@ TEST_P(SalidaDelRecibo, ElCorreoGrabaElReciboYEnviaSuPdfConSusPalabras) {
     alDialogo = [&correo](QDialog &d) { return enviarCorreo(d, correo); };
     clicEnBarra(w, w->dxEmail);
     ASSERT_EQ(recibos(), 1);
-    const QString &adjunto = correo.adjunto;
-    EXPECT_TRUE(correo.enviado);
-    EXPECT_EQ(correo.para, para);
-    EXPECT_EQ(correo.tema, QStringLiteral("INGRESO"));
-    EXPECT_EQ(correo.cuerpo, QStringLiteral("INGRESO NO. 15.pdf"));
-    EXPECT_EQ(QFileInfo(adjunto).fileName(), QStringLiteral("INC-000015.pdf"));
-    EXPECT_TRUE(QFileInfo(adjunto).absoluteFilePath().startsWith(QFileInfo(carpeta.path()).absoluteFilePath() + u'/'));
-    const auto c = correoPara(para);
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->cabecera("Subject"), QStringLiteral("INGRESO"));
-    ASSERT_EQ(c->partes.size(), 2);
-    QFile pdf(adjunto);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_EQ(c->partes[1].datos, pdf.readAll());
+    comprobarCorreo(correo, para, QStringLiteral("INGRESO"), QStringLiteral("INGRESO NO. 15.pdf"),
+                    QStringLiteral("INC-000015.pdf"), carpeta.path());
     EXPECT_FALSE(w->EnviarPorEmail);
     EXPECT_EQ(impresos(), 1);
 }
