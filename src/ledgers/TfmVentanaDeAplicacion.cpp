@@ -79,6 +79,7 @@ std::vector<Campo> camposCabecera(const PerfilDeVentana &pv, const DescripcionLi
     }
     c.emplace_back(libro.id, T::Entero);
     c.emplace_back(QStringLiteral("Comentario"));
+    c.insert(c.end(), pv.camposExtra.begin(), pv.camposExtra.end());
     return c;
 }
 
@@ -550,12 +551,16 @@ void TfmVentanaDeAplicacion::cmbContactoCodigoExit() {
         dxDatos->setValor(campo, f.value(campo));
     motor_.cabecera().IdContacto = f.value(contacto).toString();
     motor_.cabecera().ContactoNombre = f.value(nombre).toString();
+    // A new document takes the counterpart's currency, else keeps its own, else the branch's.
+    QString moneda;
     if (EsNuevo) {
-        const QString suya = f.value(latin(pv_.campoMonedaContacto)).toString();
-        if (!suya.isEmpty()) dxDatos->setValor(QStringLiteral("IdMoneda"), suya);
-        if (dxDatos->valor(QStringLiteral("IdMoneda")).toString().isEmpty())
-            dxDatos->setValor(QStringLiteral("IdMoneda"), tdm_.Sesion.IdSMoneda);
-        if (!pv_.monedaTrasListar) CambiarMoneda();
+        moneda = f.value(latin(pv_.campoMonedaContacto)).toString();
+        if (moneda.isEmpty()) moneda = dxDatos->valor(QStringLiteral("IdMoneda")).toString();
+        if (moneda.isEmpty()) moneda = tdm_.Sesion.IdSMoneda;
+        if (!pv_.monedaTrasListar) {
+            dxDatos->setValor(QStringLiteral("IdMoneda"), moneda);
+            CambiarMoneda();
+        }
     }
     for (const char *campo :
          {"IdPais", "IdEstado", "IdCiudad", "IdZip", "Telefono1", "Telefono2", "Beeper", "Celular", "Fax", "Email"})
@@ -565,8 +570,12 @@ void TfmVentanaDeAplicacion::cmbContactoCodigoExit() {
     gridDetalleEnter();
     txtMontoAPagar->setFocus();
     EnterComoTab = true;
-    // Read at the document's currency, the rows then follow the counterpart's.
-    if (pv_.monedaTrasListar) CambiarMoneda();
+    // Read at the document's currency, the rows then follow the counterpart's; a loaded document
+    // takes its currency's current rate.
+    if (pv_.monedaTrasListar) {
+        if (!moneda.isEmpty()) dxDatos->setValor(QStringLiteral("IdMoneda"), moneda);
+        CambiarMoneda();
+    }
 }
 
 void TfmVentanaDeAplicacion::BuscarContacto(int Modo) {

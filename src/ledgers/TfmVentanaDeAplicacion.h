@@ -73,6 +73,8 @@ struct PerfilDeVentana {
     int teclaDescuento = 'E';        // Ctrl + this key
     bool cargarEnCadaSalida = false; // leaving the code box with a code always loads the counterpart
     bool monedaTrasListar = false;   // the currency change runs after the open rows are read
+    // Header fields of this document alone (fiscal numbers...), after the common ones.
+    std::vector<Campo> camposExtra;
 };
 
 class TfmVentanaDeAplicacion : public TfmDatosTrn {

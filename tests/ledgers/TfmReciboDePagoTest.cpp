@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -136,6 +137,31 @@ TEST_P(Pago, LosPagosYLasNotasDelSuplidorNuncaSeListanComoAbiertos) {
     EXPECT_EQ(w->lblBalanceSuplidor->text(), QStringLiteral("2,850.00"));
     EXPECT_FALSE(w->cmbSuplidorCodigo->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), w->txtMontoAPagar);
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+TEST_P(Pago, LaMonedaDelSuplidorSigueALaListaYFaltanCajaTasaEscritaYCorreo) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
+                                 "'US', 'Dólar', 0.02)"));
+    vm().ejecutar(QStringLiteral("UPDATE Suplidores SET IdMoneda = 'US' WHERE IdSuplidor = 'S1'"));
+    TfmReciboDePago *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->cmbCaja->isVisible());
+    EXPECT_FALSE(w->txtTasa->isEnabled());
+    EXPECT_TRUE(w->cmbFormaDePago->isVisible());
+    EXPECT_FALSE(w->dxBarMenu->actions().contains(w->dxEmail));
+    EXPECT_EQ(w->dxDescuento->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+    EXPECT_EQ(w->gridDetalle->model()->headerData(columna(w, "Saldo"), Qt::Horizontal).toString(),
+              QStringLiteral("Pago"));
+    // The rows are read in pesos, then the supplier's dollars convert them.
+    elegirSuplidor(w);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 3);
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("IdMoneda")).toString(), QStringLiteral("US"));
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("50.00 x 1"));
+    EXPECT_EQ(enLinea(w, 0, "Balance"), Dinero(2000));
+    EXPECT_EQ(enLinea(w, 0, "BalanceConv"), Dinero(40));
+    EXPECT_EQ(w->lblBalanceSuplidor->text(), QStringLiteral("57.00"));
+    EXPECT_FALSE(w->lblComentarioCxc->isVisible());
     EXPECT_TRUE(mensajes.textos().isEmpty());
 }
 
