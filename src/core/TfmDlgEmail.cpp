@@ -184,9 +184,13 @@ void TfmDlgEmail::sbRemoverClick() { removerAdjunto(ListBox1); }
 
 ResultadoSalida EnviarPorEmail(TDM &tdm, const DocumentoImpreso &documento, DocumentoParaEmail tipo,
                                const QString &archivo, const QString &para, QWidget *padre) {
+    return EnviarPorEmail(tdm, documento, textosEmail(tipo, archivo), archivo, para, padre);
+}
+
+ResultadoSalida EnviarPorEmail(TDM &tdm, const DocumentoImpreso &documento, const TextosEmail &textos,
+                               const QString &archivo, const QString &para, QWidget *padre) {
     const PdfParaEmail pdf = escribirPdfParaEmail(documento, tdm.Sesion.RutaEmail, archivo);
     if (!pdf.resultado) return pdf.resultado;
-    const TextosEmail textos = textosEmail(tipo, archivo);
     TfmDlgEmail dialogo(tdm, padre);
     dialogo.Mostrar(para, {}, {}, pdf.ruta, textos.asunto, textos.cuerpo);
     return ResultadoSalida::exito();

@@ -70,5 +70,8 @@ void removerAdjunto(QListWidget *lista);
 // document's words. A PDF that cannot be written is returned and nothing is shown.
 ResultadoSalida EnviarPorEmail(TDM &tdm, const DocumentoImpreso &documento, DocumentoParaEmail tipo,
                                const QString &archivo, const QString &para, QWidget *padre = nullptr);
+// The same with the message's words given.
+ResultadoSalida EnviarPorEmail(TDM &tdm, const DocumentoImpreso &documento, const TextosEmail &textos,
+                               const QString &archivo, const QString &para, QWidget *padre = nullptr);
 
 } // namespace velmar

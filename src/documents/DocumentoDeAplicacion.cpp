@@ -27,6 +27,14 @@ PerfilDeAplicacion perfil(int id, bool cxc, const char *abiertos, bool conDescue
     p.debito = debito;
     return p;
 }
+
+// Another workstation took the balance since the lines were listed: the user gets the line's own
+// refusal.
+template <typename F> auto comoLinea(F &&aplicar) {
+    try {
+        return aplicar();
+    } catch (const SaldoExcedido &) { throw BalanceInsuficiente(DocumentoDeAplicacion::MensajeMayorAlBalance); }
+}
 } // namespace
 
 PerfilDeAplicacion perfilReciboDeIngreso(bool independizarPagoDinamico) {
@@ -645,7 +653,9 @@ int DocumentoDeAplicacion::grabar() {
     if (perfil_.conDatosFiscales) escribirTipoCG(id);
     LoteDeTasas lote(dinero_);
     for (LineaDeAplicacion &l : lineas_)
-        if (l.Aplicado > Dinero()) l.IdDetalle = libro.aplicar(id, aplicacionDe(l, tasa(l.IdMoneda)), perfil_.replicar);
+        if (l.Aplicado > Dinero())
+            l.IdDetalle =
+                comoLinea([&] { return libro.aplicar(id, aplicacionDe(l, tasa(l.IdMoneda)), perfil_.replicar); });
     cab_.Id = id;
     return id;
 }
@@ -706,9 +716,9 @@ void DocumentoDeAplicacion::grabarModificacion() {
     for (LineaDeAplicacion &l : lineas_) {
         const Aplicacion a = aplicacionDe(l, tasa(l.IdMoneda));
         if (l.IdDetalle != 0)
-            libro.reaplicar(cab_.Id, l.IdDetalle, a, perfil_.replicar);
+            comoLinea([&] { libro.reaplicar(cab_.Id, l.IdDetalle, a, perfil_.replicar); });
         else if (l.Aplicado > Dinero())
-            l.IdDetalle = libro.aplicar(cab_.Id, a, perfil_.replicar);
+            l.IdDetalle = comoLinea([&] { return libro.aplicar(cab_.Id, a, perfil_.replicar); });
     }
 }
 

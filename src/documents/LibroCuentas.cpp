@@ -227,8 +227,7 @@ void LibroCuentas::rechazar(int idSucursal, int id) {
         sql(QStringLiteral("SELECT strNumero FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
         {{"c", sesion_.IdCompania}, {"s", idSucursal}, {"i", id}});
     if (!numero.isValid()) throw noExiste();
-    throw BalanceInsuficiente(
-        QStringLiteral("El monto aplicado excede el balance del documento %1.").arg(numero.toString()));
+    throw SaldoExcedido(QStringLiteral("El monto aplicado excede el balance del documento %1.").arg(numero.toString()));
 }
 
 namespace {

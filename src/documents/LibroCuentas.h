@@ -80,6 +80,12 @@ private:
     QString mensaje_;
 };
 
+// The row is there but the application would take its balance below zero.
+class SaldoExcedido : public BalanceInsuficiente {
+public:
+    using BalanceInsuficiente::BalanceInsuficiente;
+};
+
 class LibroCuentas {
 public:
     LibroCuentas(db::Conexion &c, const Sesion &s, const DescripcionLibro &d) : cx_(c), sesion_(s), d_(d) {}

@@ -46,8 +46,10 @@ ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransac
     };
     const QString numero = columna(datos_.columnaNumero());
     const QString contacto = columna(datos_.columnaContacto());
-    const ResultadoSalida r = velmar::EnviarPorEmail(tdm_, *paginas, datos_.tipoEmail(), archivoDeNumero(numero),
-                                                     datos_.correoDe(tdm_, contacto), padre);
+    const TextosEmail textos =
+        textosEmail(datos_.tipoEmail(), archivoDeNumero(columna(datos_.columnaNumeroDelCuerpo())));
+    const ResultadoSalida r =
+        velmar::EnviarPorEmail(tdm_, *paginas, textos, archivoDeNumero(numero), datos_.correoDe(tdm_, contacto), padre);
     if (!r) {
         if (avisar) Mensajes::error(r.mensaje);
         return r;

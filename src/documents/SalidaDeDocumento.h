@@ -33,6 +33,8 @@ public:
     // The e-mail's words and the document's number column.
     virtual DocumentoParaEmail tipoEmail() const = 0;
     virtual QString columnaNumero() const { return QStringLiteral("Numero"); }
+    // The number the e-mail's body names, when it is not the file's.
+    virtual QString columnaNumeroDelCuerpo() const { return columnaNumero(); }
     // The column holding the customer or supplier code the e-mail goes to.
     virtual QString columnaContacto() const { return QStringLiteral("IdContacto"); }
     // The recipient's address for that code.

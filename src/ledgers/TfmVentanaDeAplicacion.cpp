@@ -832,8 +832,6 @@ bool TfmVentanaDeAplicacion::comprobarGrabacion() {
     return !(pv_.formaDePagoAlFinal && sinForma());
 }
 
-void TfmVentanaDeAplicacion::ImprimirDocumento(int) {}
-
 bool TfmVentanaDeAplicacion::Grabar() {
     if (EnProceso() || !dxDatos->editando()) return false;
     if (dxDetalle->editando()) gridDetalle->grabarLinea();
@@ -897,6 +895,10 @@ TfmVentanaDeAplicacion::buscarGuardado(QString TfmMain::*cadena, bool hayTrabajo
     }
     // A new document before any load, so no line of this one is ever saved under another.
     NuevoDocumento();
+    return hallarGuardado();
+}
+
+std::optional<TfmVentanaDeAplicacion::DocumentoGuardado> TfmVentanaDeAplicacion::hallarGuardado() {
     PeticionBusqueda peticion;
     peticion.Tipo = pv_.buscador;
     peticion.IdDocumento = IdDocumento;

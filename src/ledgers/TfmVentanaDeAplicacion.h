@@ -8,6 +8,7 @@
 #include "BuscadorDocumentos.h"
 #include "ConjuntoDatos.h"
 #include "DocumentoDeAplicacion.h"
+#include "ImpresionDeRecibo.h"
 #include "TfmDatosTrn.h"
 
 #include <QDateTime>
@@ -135,8 +136,16 @@ public:
     bool Grabar();
     // The void of a saved document in one transaction; false when nothing was voided.
     bool AnularDocumento(int id);
-    // Prints a saved document by its ledger id; nothing by default. Throws on failure.
+    // Prints a saved document by its ledger id through the document's copy rows (or previews it),
+    // or, with EnviarPorEmail, sends its PDF; throws when it did not go out.
     virtual void ImprimirDocumento(int id);
+    // "Imprimir" (F9): a document being entered (an amount typed) is saved and printed after its
+    // commit; otherwise a saved one is found and printed again.
+    void sbImprimirClick() override;
+    // "Email": the same, the PDF sent instead of printed.
+    void dxEmailClick() override;
+    // The output service of the window's documents (made at the first print).
+    SalidaDeDocumento &Salida();
 
     // The document (one row) and its application lines.
     ConjuntoDatos *dxDatos, *dxDetalle;
@@ -193,6 +202,8 @@ protected:
 
     DocumentoDeAplicacion motor_;
     const PerfilDeVentana pv_;
+    std::unique_ptr<ImpresionDeRecibo> impresion_;
+    std::unique_ptr<SalidaDeDocumento> salida_;
 
 private:
     void armarCabecera();
@@ -219,6 +230,8 @@ private:
         bool Posteado = false;
     };
     std::optional<DocumentoGuardado> buscarGuardado(QString TfmMain::*derechos, bool hayTrabajo);
+    // The finder alone: the saved document chosen, when exactly one.
+    std::optional<DocumentoGuardado> hallarGuardado();
     QString derechos(QString TfmMain::*cadena) const;
 
     const DescripcionLibro &libro_;

@@ -5,8 +5,10 @@
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "InvariantesCuentas.h"
+#include "RecibosAlAzar.h"
 #include "SesionDeVentas.h"
 
+#include <QProcess>
 #include <QSqlRecord>
 #include <algorithm>
 #include <functional>
@@ -625,6 +627,86 @@ TEST_P(DocumentoDeAplicacionPrueba, ElComprobadorVeAplicacionesMalHechasYFilasBo
     cx().modificar(QStringLiteral("DELETE FROM CxcTransacciones WHERE IdCxcTransaccion = :i"), {{"i", id}});
     inicial_.reset(new pruebas::ComprobarInvariantes(cx()));
     EXPECT_EQ(balance(fila(f)), d("1000"));
+}
+
+// Two workstations list the same invoice and both apply its whole balance: the first save stands,
+// the second is refused whole with the line's own message.
+TEST_P(DocumentoDeAplicacionPrueba, DosEstacionesSaldandoLaMismaFacturaUnaGrabaYLaOtraSeRechaza) {
+    const int f = deuda("1000");
+    std::mutex cerrojo;
+    std::vector<QString> rechazos;
+    const std::vector<std::string> errores = saldarALaVez(2, "1000", [&](db::Conexion &, DocumentoDeAplicacion &doc) {
+        try {
+            doc.grabarTodo();
+        } catch (const BalanceInsuficiente &e) {
+            const std::lock_guard<std::mutex> g(cerrojo);
+            rechazos.push_back(e.mensaje());
+        }
+    });
+    EXPECT_TRUE(errores.empty()) << (errores.empty() ? std::string() : errores.front());
+    EXPECT_EQ(rechazos, std::vector<QString>{QStringLiteral("El saldo no puede ser mayor al balance.")});
+    EXPECT_EQ(balance(fila(f)), Dinero());
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(), 1);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                        "IdDocumento = 6"))
+                  .toInt(),
+              1);
+}
+
+// Eight connections (threads on PostgreSQL, four processes on SQLite, whose writers are processes
+// in practice) save receipts over the same 50 invoices at random and void some of their own: no
+// balance goes below zero, every refusal is the line's message, and the ledger adds up (TearDown).
+TEST_P(DocumentoDeAplicacionPrueba, RecibosAlAzarDeVariasConexionesNuncaDejanUnBalanceBajoCero) {
+    for (int i = 0; i < 50; ++i)
+        deuda("100", i + 1);
+    const unsigned semilla = 20261213u;
+    const bool procesos = GetParam() == db::Motor::SQLite;
+    const int conexiones = procesos ? 4 : 8, intentos = procesos ? 45 : 25;
+    pruebas::ResumenDeRecibos total;
+    if (procesos) {
+        std::vector<std::unique_ptr<QProcess>> hijos;
+        for (int e = 0; e < conexiones; ++e) {
+            hijos.push_back(std::make_unique<QProcess>());
+            hijos.back()->start(
+                QStringLiteral(APLICADOR_DE_RECIBOS),
+                {base().cadenaConexion(), QString::number(semilla + unsigned(e)), QString::number(intentos)});
+        }
+        for (auto &p : hijos) {
+            ASSERT_TRUE(p->waitForFinished(120000));
+            ASSERT_EQ(p->exitStatus(), QProcess::NormalExit);
+            ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+            const QList<QByteArray> c = p->readAllStandardOutput().trimmed().split(' ');
+            ASSERT_EQ(c.size(), 3);
+            total.grabados += c[0].toInt();
+            total.rechazados += c[1].toInt();
+            total.anulados += c[2].toInt();
+        }
+    } else {
+        std::mutex cerrojo;
+        const std::vector<std::string> errores = pruebas::enEstaciones(base(), conexiones, [&](int e, db::Conexion &c) {
+            const pruebas::ResumenDeRecibos r = pruebas::aplicarRecibosAlAzar(c, semilla + unsigned(e), intentos);
+            const std::lock_guard<std::mutex> g(cerrojo);
+            total.grabados += r.grabados;
+            total.rechazados += r.rechazados;
+            total.anulados += r.anulados;
+        });
+        ASSERT_TRUE(errores.empty()) << errores.front();
+    }
+    EXPECT_GT(total.grabados, conexiones);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(),
+              total.grabados);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6 AND Status = "
+                                        "'N'"))
+                  .toInt(),
+              total.anulados);
+    EXPECT_EQ(
+        cx().valor(QStringLiteral("SELECT COUNT(DISTINCT Numero) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(),
+        total.grabados);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 4 AND Monto + "
+                                        "TotalDebito - TotalCredito - TotalPagado < 0"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
 }
 
 VELMAR_EN_AMBOS_MOTORES(DocumentoDeAplicacionPrueba);

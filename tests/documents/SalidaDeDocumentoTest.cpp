@@ -3,6 +3,7 @@
 // layout files per window, and the e-mail with its PDF through the private SMTP server.
 #include "SalidaDeDocumento.h"
 #include "../core/ConDataModule.h"
+#include "../core/CorreoEnviado.h"
 #include "ArchivoDiseno.h"
 #include "ColaCups.h"
 #include "ConstructorDiseno.h"
@@ -215,34 +216,13 @@ TEST_P(Salida, ElCorreoLlevaElPdfDeLaVentaAlServidorSmtpConLasPalabrasDeLaFactur
     const QString para = direccionUnica();
     vm().ejecutar(QStringLiteral("UPDATE Clientes SET Email = :e WHERE IdCliente = 'C1'"), {{"e", para}});
     const ResultadoDeGrabacion r = venta(27);
-    QString adjunto;
-    mensajes.alEjecutar = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TfmDlgEmail &>(d);
-        EXPECT_EQ(dlg.txtA->text(), para);
-        EXPECT_EQ(dlg.txtTema->text(), QStringLiteral("FACTURA"));
-        EXPECT_EQ(dlg.Body->toPlainText(), QStringLiteral("FACTURA NO. FAC-000101.pdf"));
-        EXPECT_EQ(dlg.ListBox1->count(), 1);
-        adjunto = dlg.ListBox1->item(0)->text();
-        QSignalSpy aceptado(&dlg, &QDialog::accepted);
-        dlg.sbEnviar->click();
-        EXPECT_TRUE(aceptado.wait(30000));
-        return dlg.result();
-    };
+    CorreoMostrado correo;
+    mensajes.alEjecutar = [&correo](QDialog &d) { return enviarCorreo(d, correo); };
     ImpresionDeFactura datos(vm(), tdm.Sesion, QStringLiteral("PUNTO DE VENTA"));
     ASSERT_TRUE(SalidaDeDocumento(tdm, datos, QStringLiteral("fmPuntoDeVenta")).EnviarPorEmail(27, r.IdTransaccion));
-    EXPECT_EQ(QFileInfo(adjunto).fileName(), QStringLiteral("FAC-000101.pdf"));
-    EXPECT_TRUE(QFileInfo(adjunto).absoluteFilePath().startsWith(QFileInfo(carpeta.path()).absoluteFilePath()));
-    QFile pdf(adjunto);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    const QByteArray bytes = pdf.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_TRUE(textoPaginaPdf(adjunto, 1).contains(QStringLiteral("Colmado Ñandú")));
-    const auto c = correoPara(para);
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->cabecera("Subject"), QStringLiteral("FACTURA"));
-    ASSERT_EQ(c->partes.size(), 2);
-    EXPECT_EQ(QString::fromUtf8(c->partes[0].datos).trimmed(), QStringLiteral("FACTURA NO. FAC-000101.pdf"));
-    EXPECT_EQ(c->partes[1].datos, bytes);
+    comprobarCorreo(correo, para, QStringLiteral("FACTURA"), QStringLiteral("FACTURA NO. FAC-000101.pdf"),
+                    QStringLiteral("FAC-000101.pdf"), carpeta.path());
+    EXPECT_TRUE(textoPaginaPdf(correo.adjunto, 1).contains(QStringLiteral("Colmado Ñandú")));
     EXPECT_EQ(impresos(27, r.IdTransaccion), 1);
 }
 

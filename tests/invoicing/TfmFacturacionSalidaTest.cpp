@@ -1,6 +1,7 @@
 // The invoice and point-of-sale windows' printing, e-mail, imports and duplicate, inside the main
 // window, by keys and clicks, over sales saved through the save engine.
 #include "../core/ConVentanaPrincipal.h"
+#include "../core/CorreoEnviado.h"
 #include "../documents/VentaGrabada.h"
 #include "CajaCodigo.h"
 #include "ColaCups.h"
@@ -161,23 +162,12 @@ TEST_P(SalidaDeVentas, ElCorreoDeLaBarraEnviaLaFacturaConSuPdf) {
     ASSERT_TRUE(factura.grabado);
     TfmFacturacion *f = ventana(206);
     ASSERT_TRUE(f);
-    QString adjunto, tema, cuerpo;
-    buscarNumero(QStringLiteral("101"), [&](QDialog &d) {
-        auto *e = qobject_cast<TfmDlgEmail *>(&d);
-        if (!e) return int(QDialog::Rejected);
-        tema = e->txtTema->text();
-        cuerpo = e->Body->toPlainText();
-        adjunto = e->ListBox1->count() == 1 ? e->ListBox1->item(0)->text() : QString();
-        e->show();
-        QSignalSpy aceptado(e, &QDialog::accepted);
-        clic(e->sbEnviar);
-        aceptado.wait(30000);
-        e->hide();
-        return e->result();
-    });
+    CorreoMostrado correo;
+    buscarNumero(QStringLiteral("101"), [&correo](QDialog &d) { return enviarCorreo(d, correo); });
     clicEnBarra(f, f->TfmDatosTrn::dxEmail);
-    EXPECT_EQ(tema, QStringLiteral("FACTURA"));
-    EXPECT_EQ(cuerpo, QStringLiteral("FACTURA NO. FAC-000101.pdf"));
+    const QString &adjunto = correo.adjunto;
+    EXPECT_EQ(correo.tema, QStringLiteral("FACTURA"));
+    EXPECT_EQ(correo.cuerpo, QStringLiteral("FACTURA NO. FAC-000101.pdf"));
     EXPECT_EQ(QFileInfo(adjunto).fileName(), QStringLiteral("FAC-000101.pdf"));
     const auto c = correoPara(para);
     ASSERT_TRUE(c);

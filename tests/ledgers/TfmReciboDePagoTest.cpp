@@ -280,8 +280,7 @@ TEST_P(Pago, UnBalanceQueOtraEstacionSaldoDeshaceTodoElPago) {
     // Meanwhile the second goods receipt is settled elsewhere: its line may no longer apply 400.00.
     vm().ejecutar(QStringLiteral("UPDATE CxpTransacciones SET TotalPagado = 700 WHERE IdCxpTransaccion = 2"));
     grabar(w);
-    EXPECT_EQ(mensajes.textos(),
-              QStringList{QStringLiteral("El monto aplicado excede el balance del documento RM-502.")});
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El saldo no puede ser mayor al balance.")});
     EXPECT_EQ(pagos(), 0);
     EXPECT_EQ(numeroTomado(), 0);
     EXPECT_EQ(ultimoId(), 10);

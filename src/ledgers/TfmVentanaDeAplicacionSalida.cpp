@@ -1,0 +1,60 @@
+// The settling windows' printing and e-mail: a thin binding of the document output service.
+#include "TDM.h"
+#include "TfmVentanaDeAplicacion.h"
+
+#include <stdexcept>
+
+namespace velmar {
+
+namespace {
+// The output service has already told the user why the document did not go out.
+class SalidaFallida : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+} // namespace
+
+SalidaDeDocumento &TfmVentanaDeAplicacion::Salida() {
+    if (!salida_) {
+        impresion_ = std::make_unique<ImpresionDeRecibo>(tdm_.Velmar(), tdm_.Sesion,
+                                                         motor_.perfil().cxc ? ImpresionDeRecibo::Libro::Cxc
+                                                                             : ImpresionDeRecibo::Libro::Cxp);
+        salida_ = std::make_unique<SalidaDeDocumento>(tdm_, *impresion_, QLatin1String(pv_.objeto));
+    }
+    return *salida_;
+}
+
+void TfmVentanaDeAplicacion::ImprimirDocumento(int id) {
+    const ResultadoSalida r = std::exchange(EnviarPorEmail, false) ? Salida().EnviarPorEmail(IdDocumento, id, this)
+                                                                   : Salida().Imprimir(IdDocumento, id, windowTitle());
+    if (!r) throw SalidaFallida(r.mensaje.toStdString());
+}
+
+void TfmVentanaDeAplicacion::sbImprimirClick() {
+    TfmDatosTrn::sbImprimirClick();
+    if (EnProceso()) return;
+    if (dxDatos->editando()) sincronizarMonto();
+    if (motor_.cabecera().MontoAPagar != Dinero()) {
+        // The save prints the document after its commit.
+        ImprimirAlGrabar = true;
+        Grabar();
+        ImprimirAlGrabar = false;
+        return;
+    }
+    const std::optional<DocumentoGuardado> hallado = hallarGuardado();
+    if (!hallado) return;
+    try {
+        ImprimirDocumento(hallado->id);
+    } catch (const SalidaFallida &) {
+    } catch (const std::exception &e) { FalloDelProceso(e); }
+}
+
+void TfmVentanaDeAplicacion::dxEmailClick() {
+    if (EnProceso()) return;
+    EnviarPorEmail = true;
+    dxImprimir->trigger();
+    // A save refused before its commit must not turn the next print into an e-mail.
+    EnviarPorEmail = false;
+}
+
+} // namespace velmar
