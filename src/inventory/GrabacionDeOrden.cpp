@@ -1,4 +1,5 @@
 #include "GrabacionDeOrden.h"
+#include "CxpDeOrden.h"
 #include "DocumentoDeOrden.h"
 #include "LibroInventario.h"
 #include "Numeracion.h"
@@ -88,6 +89,31 @@ ClaveDocumento GrabacionDeOrden::clave(int idOrden) const {
     return {sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, idOrden};
 }
 
+int GrabacionDeOrden::diasVencimiento(const QVariant &idTermino) {
+    return cx_
+        .valor(QStringLiteral("SELECT DiasVencimiento FROM Terminos WHERE IdCompania = :c AND IdTermino = :t"),
+               {{"c", sesion_.IdCompania}, {"t", idTermino.toString()}})
+        .toInt();
+}
+
+bool GrabacionDeOrden::pidePago(const Fila &cabecera) {
+    return sesion_.OrdenDeCompraEnCxc && diasVencimiento(cabecera.value(QStringLiteral("IdTermino"))) == 0;
+}
+
+bool GrabacionDeOrden::excedeLimite(const Fila &cabecera) {
+    const Dinero limite = Dinero::desdeVariant(cabecera.value(QStringLiteral("LimiteCredito")));
+    if (limite <= Dinero()) return false;
+    const Dinero balance = Dinero::desdeVariant(
+        cx_.valor(QStringLiteral("SELECT COALESCE(SUM(Balance), 0) FROM VW_CxpBalance WHERE IdCompania = :c AND "
+                                 "IdSucursal = :s AND IdSuplidor = :p AND Balance <> 0"),
+                  {{"c", sesion_.IdCompania},
+                   {"s", sesion_.IdSucursal},
+                   {"p", cabecera.value(QStringLiteral("IdContacto")).toString()}}));
+    return Dinero::desdeVariant(cabecera.value(QStringLiteral("TotalGeneral"))) + balance -
+               Dinero::desdeVariant(cabecera.value(QStringLiteral("MontoAPagar"))) >
+           limite;
+}
+
 std::optional<QString> GrabacionDeOrden::validar(const Fila &cabecera, const std::vector<Fila> &lineas) {
     auto vacio = [&](const char *campo) { return cabecera.value(QLatin1String(campo)).toString().trimmed().isEmpty(); };
     if (vacio("IdContacto")) return QStringLiteral("Debe especificar el Suplidor.");
@@ -105,7 +131,13 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
     db::Transaccion t(cx_);
     const QDateTime ahora = dinero.fechaHoraServidor();
     Grabada r;
+    QString suplidorAnt;
     if (idGuardado) {
+        suplidorAnt =
+            cx_.valor(QStringLiteral("SELECT IdContacto FROM Ordenes WHERE IdCompania = :c AND IdSucursal = "
+                                     ":s AND IdDocumento = :d AND IdOrden = :g"),
+                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", *idGuardado}})
+                .toString();
         // The header is rewritten only while the saved status still allows it, under the row's lock.
         Asignaciones a;
         for (const auto &[columna, campo] : columnasComunes())
@@ -174,6 +206,32 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
                        {"e", valorDe(cabecera, "IdStatus")},
                        {"n", valorDe(cabecera, "Nota")}});
     }
+    if (conCxp()) {
+        CxpOrden o;
+        o.IdDocumento = IdDocumento;
+        o.IdTransaccion = r.IdOrden;
+        o.Numero = r.Numero;
+        o.strNumero = r.strNumero;
+        o.Fecha = valorDe(cabecera, "Fecha").toDateTime();
+        o.IdContacto = cabecera.value(QStringLiteral("IdContacto")).toString();
+        o.IdMoneda = cabecera.value(QStringLiteral("IdMoneda")).toString();
+        o.Tasa = Dinero::desdeVariant(cabecera.value(QStringLiteral("Tasa"))).aDouble();
+        o.TasaL = Dinero::desdeVariant(cabecera.value(QStringLiteral("TasaL"))).aDouble();
+        o.Referencia = cabecera.value(QStringLiteral("Referencia")).toString();
+        o.Monto = Dinero::desdeVariant(cabecera.value(QStringLiteral("TotalGeneral"))) -
+                  Dinero::desdeVariant(cabecera.value(QStringLiteral("TotalGastos")));
+        o.DiasVencimiento = diasVencimiento(cabecera.value(QStringLiteral("IdTermino")));
+        // A credit term pays nothing now, whatever the buffer kept from before.
+        if (o.DiasVencimiento == 0) o.MontoAPagar = Dinero::desdeVariant(cabecera.value(QStringLiteral("MontoAPagar")));
+        o.ReferenciaDePago = cabecera.value(QStringLiteral("ReferenciaDePago")).toString();
+        o.FormaDePago = cabecera.value(QStringLiteral("FormaDePago")).toString();
+        o.Banco = cabecera.value(QStringLiteral("Banco")).toString();
+        CxpDeOrden cxp(cx_, sesion_);
+        if (idGuardado)
+            cxp.modificar(o, suplidorAnt);
+        else
+            cxp.escribir(o);
+    }
     QStringList columnas{QStringLiteral("IdCompania"), QStringLiteral("IdSucursal"), QStringLiteral("IdOrden"),
                          QStringLiteral("IdOrdenDetalle"), QStringLiteral("IdDocumento")};
     for (const char *c : columnasLinea)
@@ -241,14 +299,26 @@ std::optional<RechazoDeEstado> GrabacionDeOrden::anular(int idOrden) {
     ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
-    if (auto rechazo = anularOrdenGuardada(cx_, clave(idOrden), sesion_.Usuario, dinero.fechaHoraServidor(),
-                                           QStringLiteral("IdContacto = NULL, ContactoNombre = NULL"), [&] {
-                                               // Read before the lines are zeroed; a second void was
-                                               // refused above and gives nothing back.
-                                               libro.revertirLineas(IdDocumento, sesion_.IdSucursal, idOrden,
-                                                                    Reversion::Anulacion);
-                                           }))
+    bool conPagos = false;
+    if (auto rechazo = anularOrdenGuardada(
+            cx_, clave(idOrden), sesion_.Usuario, dinero.fechaHoraServidor(),
+            QStringLiteral("IdContacto = NULL, ContactoNombre = NULL"), [&] {
+                // Read before the lines are zeroed; a second void was refused above and gives
+                // nothing back.
+                libro.revertirLineas(IdDocumento, sesion_.IdSucursal, idOrden, Reversion::Anulacion);
+                // The payable and its automatic payment go with the order, whatever the setting is now.
+                const QString suplidor =
+                    cx_.valor(
+                           QStringLiteral("SELECT IdContacto FROM Ordenes WHERE IdCompania = :c AND IdSucursal = "
+                                          ":s AND IdDocumento = :d AND IdOrden = :g"),
+                           {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", idOrden}})
+                        .toString();
+                conPagos = !CxpDeOrden(cx_, sesion_).anularOrden(suplidor, idOrden, IdDocumento);
+            }))
         return rechazo;
+    // Nothing is committed: the transaction rolls back what the void wrote.
+    if (conPagos)
+        return RechazoDeEstado{RechazoDeEstado::Motivo::Saldado, TipoMensaje::Informacion, CxpDeOrden::MensajeConPagos};
     libro.aplicar(Negativos::Permitir);
     t.confirmar();
     return std::nullopt;

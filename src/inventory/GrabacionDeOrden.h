@@ -39,6 +39,14 @@ public:
     // writing. Database errors are thrown and everything is rolled back.
     std::variant<Grabada, RechazoDeEstado> grabar(const Fila &cabecera, const std::vector<Fila> &lineas,
                                                   std::optional<int> idGuardado);
+    // Whether the save asks for the automatic payment: the company keeps the order's payable and the
+    // header's term is cash. Asked even when SinCxpAuto keeps the payable from being written.
+    bool pidePago(const Fila &cabecera);
+    // The supplier's credit limit (the header's LimiteCredito) exceeded by TotalGeneral plus the
+    // supplier's open payables balance less what is paid now.
+    bool excedeLimite(const Fila &cabecera);
+    // Whether the save writes the order's payable and payment.
+    bool conCxp() const { return sesion_.OrdenDeCompraEnCxc && !sesion_.SinCxpAuto; }
     // The refusal of the action on the saved order as it is now.
     std::optional<RechazoDeEstado> verificar(Operacion operacion, int idOrden);
     // The saved order's header and lines in buffer names; nothing when it is not there.
@@ -49,6 +57,7 @@ public:
 
 private:
     ClaveDocumento clave(int idOrden) const;
+    int diasVencimiento(const QVariant &idTermino);
 
     db::Conexion &cx_;
     Sesion sesion_;

@@ -6,7 +6,9 @@
 #include "EstadoDeDocumento.h"
 #include "TfmDatosTrn.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QVariant>
 #include <optional>
 
 class QLabel;
@@ -45,6 +47,10 @@ public:
 
     // The checks, then the order written; false when refused or failed (the order stays).
     bool Grabar();
+    // "Pago Automático" on a cash order whose payable the company keeps; false when cancelled.
+    bool ValidarPago(QHash<QString, QVariant> &cabecera);
+    // The credit-limit question; false when the user says No.
+    bool VerificarLimiteDeCredito(const QHash<QString, QVariant> &cabecera);
     // A saved order into the buffers for modification.
     void CargarDocumento(int IdOrden);
     // Voids a saved order; false when refused or failed.

@@ -9,10 +9,12 @@
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
 #include "ConVentanaPrincipal.h"
+#include "CxpDeOrden.h"
 #include "GrabacionDeOrden.h"
 #include "GrillaLineas.h"
 #include "TfmDlgDatosBox.h"
 #include "TfmDlgFiltro.h"
+#include "TfmDlgPagoDinamico.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
 
@@ -480,3 +482,198 @@ TEST_P(OrdenDeCompra, VariasEstacionesGrabanYAnulanOrdenesDelMismoProductoSinRep
 }
 
 VELMAR_EN_AMBOS_MOTORES(OrdenDeCompra);
+
+namespace {
+
+// The company keeps the order's payable: a cash and a credit term, a payment form, and S1 with a
+// credit limit of 1,000.
+class OrdenConCxp : public OrdenDeCompra {
+protected:
+    void antesDeEntrar() override {
+        OrdenDeCompra::antesDeEntrar();
+        for (const char *s :
+             {"INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, Cuotas, Orden) VALUES "
+              "(1, 'CO', 'Contado', 0, 0, 1), (1, 'CREDITO', 'Credito', 30, 0, 2)",
+              "INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('Efectivo', 1, 1)",
+              "UPDATE Suplidores SET LimiteCredito = 1000 WHERE IdSuplidor = 'S1'"})
+            vm().ejecutar(QString::fromLatin1(s));
+    }
+    void conCxp(const QString &termino) {
+        numeracionYDerechos();
+        tdm.Sesion.OrdenDeCompraEnCxc = true;
+        tdm.Sesion.SinCxpAuto = false;
+        tdm.Sesion.IdTerminoDeCompra = termino;
+    }
+    // The next "Pago Automático": `monto` typed as the amount paid and OK, or Cancel when empty.
+    void pagoAutomatico(const QString &monto, bool *mostrado = nullptr) {
+        alDialogo = [monto, mostrado](QDialog &d) {
+            d.show();
+            if (!activar(d)) return int(QDialog::Rejected);
+            if (mostrado) *mostrado = true;
+            auto *p = qobject_cast<TfmDlgPagoDinamico *>(&d);
+            if (!p) return int(QDialog::Rejected);
+            if (monto.isEmpty()) {
+                QTest::mouseClick(p->bbCancel, Qt::LeftButton);
+            } else {
+                QTest::mouseClick(p->txtMontoAPagar, Qt::LeftButton);
+                QTest::keyClick(p->txtMontoAPagar, Qt::Key_A, Qt::ControlModifier);
+                teclear(monto);
+                QTest::mouseClick(p->txtRecibido, Qt::LeftButton);
+                QTest::keyClick(p->txtRecibido, Qt::Key_A, Qt::ControlModifier);
+                teclear(monto);
+                QTest::mouseClick(p->bbOK, Qt::LeftButton);
+            }
+            const int r = d.result();
+            d.hide();
+            return r;
+        };
+    }
+    QVariant cxp(const QString &columnas, int idDocumento) {
+        return leer(
+            QStringLiteral("SELECT %1 FROM CxpTransacciones WHERE IdDocumento = %2").arg(columnas).arg(idDocumento));
+    }
+    Dinero monto(const QString &sql) { return Dinero::desdeVariant(leer(sql)); }
+};
+
+} // namespace
+
+TEST_P(OrdenConCxp, UnaOrdenDeContadoPagaParteConPagoAutomaticoYLaAnulacionAnulaCxpYPago) {
+    conCxp(QStringLiteral("CO"));
+    const ComprobarInvariantes invariantes(vm());
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), QStringLiteral("8")}});
+    ASSERT_EQ(Dinero::desdeVariant(w->dxDatos->valor(QStringLiteral("TotalGeneral"))), Dinero(800));
+
+    // Cancelling the payment saves nothing and leaves the focus on the term.
+    bool mostrado = false;
+    pagoAutomatico(QString(), &mostrado);
+    pulsarDesdeCabecera(w, Qt::Key_F12);
+    EXPECT_TRUE(mostrado);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Ordenes")).toInt(), 0);
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones")).toInt(), 0);
+    EXPECT_TRUE(w->cmbTermino->isAncestorOf(w->focusWidget()) || w->focusWidget() == w->cmbTermino);
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 1);
+
+    // 500 paid of 800: the limit is not reached (800 - 500 < 1,000).
+    pagoAutomatico(QStringLiteral("500"));
+    pulsarDesdeCabecera(w, Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT strNumero FROM Ordenes")).toString(), QStringLiteral("OC-000057"));
+    EXPECT_EQ(monto(QStringLiteral("SELECT Monto FROM CxpTransacciones WHERE IdDocumento = 11")), Dinero(800));
+    EXPECT_EQ(monto(QStringLiteral("SELECT TotalPagado FROM CxpTransacciones WHERE IdDocumento = 11")), Dinero(500));
+    EXPECT_EQ(cxp(QStringLiteral("strNumero"), 11).toString(), QStringLiteral("OC-000057"));
+    EXPECT_EQ(monto(QStringLiteral("SELECT Monto FROM CxpTransacciones WHERE IdDocumento = 10")), Dinero(500));
+    EXPECT_EQ(monto(QStringLiteral("SELECT TotalPagado FROM CxpTransacciones WHERE IdDocumento = 10")), Dinero(500));
+    EXPECT_EQ(cxp(QStringLiteral("PagoDinamico"), 10).toInt(), 1);
+    EXPECT_EQ(cxp(QStringLiteral("FormaDePago"), 10).toString(), QStringLiteral("Efectivo"));
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM CxpTransaccionesDetalle")).toInt(), 1);
+    EXPECT_EQ(monto(QStringLiteral("SELECT Balance FROM CxpTransaccionesDetalle")), Dinero(800));
+    EXPECT_EQ(monto(QStringLiteral("SELECT Aplicado FROM CxpTransaccionesDetalle")), Dinero(500));
+    EXPECT_EQ(monto(QStringLiteral("SELECT Saldo FROM CxpTransaccionesDetalle")), Dinero(500));
+    EXPECT_EQ(leer(QStringLiteral("SELECT D.IdCxpTransaccionLink FROM CxpTransaccionesDetalle D")).toInt(),
+              cxp(QStringLiteral("IdCxpTransaccion"), 11).toInt());
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+
+    // F6: order, payable and payment void in one go; TrasOrden back.
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    buscarNumero(QStringLiteral("57"));
+    pulsarDesdeCabecera(w, Qt::Key_F6);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea anular este documento?")});
+    EXPECT_EQ(leer(QStringLiteral("SELECT Status FROM Ordenes")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(cxp(QStringLiteral("Status"), 11).toString(), QStringLiteral("N"));
+    EXPECT_EQ(cxp(QStringLiteral("Status"), 10).toString(), QStringLiteral("N"));
+    EXPECT_EQ(monto(QStringLiteral("SELECT TotalPagado FROM CxpTransacciones WHERE IdDocumento = 11")), Dinero());
+    EXPECT_EQ(trasOrden("P1"), Dinero());
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+}
+
+TEST_P(OrdenConCxp, LaAnulacionSeRechazaMientrasOtroPagoEstaAplicadoALaCxp) {
+    conCxp(QStringLiteral("CREDITO"));
+    const ComprobarInvariantes invariantes(vm());
+    const GrabacionDeOrden::Fila cabecera{{QStringLiteral("IdContacto"), QStringLiteral("S1")},
+                                          {QStringLiteral("IdMoneda"), QStringLiteral("RD")},
+                                          {QStringLiteral("IdTermino"), QStringLiteral("CREDITO")},
+                                          {QStringLiteral("Tasa"), QVariant::fromValue(Dinero(1))},
+                                          {QStringLiteral("TotalGeneral"), QVariant::fromValue(Dinero(300))},
+                                          {QStringLiteral("Fecha"), QDate(2026, 3, 1)}};
+    const GrabacionDeOrden::Fila linea{{QStringLiteral("IdAlmacen"), QStringLiteral("01")},
+                                       {QStringLiteral("IdProducto"), QStringLiteral("P1")},
+                                       {QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(3))},
+                                       {QStringLiteral("Unidad"), QVariant::fromValue(Dinero(1))}};
+    GrabacionDeOrden orden(vm(), tdm.Sesion);
+    EXPECT_FALSE(orden.pidePago(cabecera)) << "a credit term asks for no payment";
+    const int id = std::get<GrabacionDeOrden::Grabada>(orden.grabar(cabecera, {linea}, std::nullopt)).IdOrden;
+    EXPECT_EQ(monto(QStringLiteral("SELECT Monto FROM CxpTransacciones WHERE IdDocumento = 11")), Dinero(300));
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdDocumento = 10")).toInt(), 0);
+    // A supplier payment of 100 applied to the order's payable through the ledger.
+    {
+        db::Transaccion t(vm());
+        LibroCxp libro(vm(), tdm.Sesion);
+        DocumentoLibro pago;
+        pago.IdDocumento = 10;
+        pago.Fecha = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+        pago.IdContacto = QStringLiteral("S1");
+        pago.IdMoneda = QStringLiteral("RD");
+        pago.Monto = Dinero(100);
+        const int idPago = libro.insertarDocumento(pago);
+        Aplicacion a;
+        a.IdSucursalLink = 1;
+        a.IdLink = cxp(QStringLiteral("IdCxpTransaccion"), 11).toInt();
+        a.Aplicado = Dinero(100);
+        a.Balance = a.BalanceConv = Dinero(300);
+        libro.aplicar(idPago, a);
+        t.confirmar();
+    }
+    const auto rechazo = orden.anular(id);
+    ASSERT_TRUE(rechazo);
+    EXPECT_EQ(rechazo->mensaje, CxpDeOrden::MensajeConPagos);
+    EXPECT_EQ(leer(QStringLiteral("SELECT Status FROM Ordenes")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(cxp(QStringLiteral("Status"), 11).toString(), QStringLiteral("A"));
+    EXPECT_EQ(monto(QStringLiteral("SELECT TotalPagado FROM CxpTransacciones WHERE IdDocumento = 11")), Dinero(100));
+    EXPECT_EQ(trasOrden("P1"), Dinero(3));
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+}
+
+TEST_P(OrdenConCxp, ElLimiteDeCreditoExcedidoPreguntaYNoNoGrabaNada) {
+    // A goods receipt of 600 still owed to S1; S1's limit is 1,000.
+    vm().ejecutar(QStringLiteral(
+        "INSERT INTO CxpTransacciones (IdCompania, IdSucursal, IdCxpTransaccion, IdDocumento, IdSuplidor, IdMoneda, "
+        "Tasa, Monto, TotalPagado, TotalCredito, TotalDebito, Status) VALUES (1, 1, 900, 9, 'S1', 'RD', 1, 600, 0, 0, "
+        "0, 'A')"));
+    struct Caso {
+        QString cantidad;                                     // of P1 at 100
+        std::optional<QMessageBox::StandardButton> respuesta; // none: no question
+        int ordenes;                                          // saved after the case
+    };
+    const Caso casos[] = {
+        {QStringLiteral("5"), QMessageBox::No, 0},  // 500 + 600 > 1,000
+        {QStringLiteral("4"), std::nullopt, 1},     // 400 + 600 = 1,000
+        {QStringLiteral("5"), QMessageBox::Yes, 2}, // ignored
+    };
+    conCxp(QStringLiteral("CREDITO"));
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    for (const Caso &c : casos) {
+        mensajes.mostrados.clear();
+        ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), c.cantidad}});
+        if (c.respuesta) mensajes.respuestas.push_back(*c.respuesta);
+        pulsarDesdeCabecera(w, Qt::Key_F12);
+        EXPECT_EQ(mensajes.textos(),
+                  c.respuesta
+                      ? QStringList{QStringLiteral("El límite de crédito a sido excedido!\r\nIgnorar este aviso?")}
+                      : QStringList{})
+            << c.cantidad.toStdString();
+        EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Ordenes")).toInt(), c.ordenes);
+        EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdDocumento = 11")).toInt(),
+                  c.ordenes);
+        if (c.respuesta == QMessageBox::No) {
+            EXPECT_EQ(trasOrden("P1"), Dinero());
+            mensajes.respuestas.push_back(QMessageBox::Yes);
+            QTest::mouseClick(w->dxBarMenu->widgetForAction(w->dxCancelar), Qt::LeftButton);
+        }
+    }
+}
+
+VELMAR_EN_AMBOS_MOTORES(OrdenConCxp);
