@@ -89,6 +89,26 @@ ClaveDocumento GrabacionDeOrden::clave(int idOrden) const {
     return {sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, idOrden};
 }
 
+const QString GrabacionDeOrden::MensajeMenorQueRecibido =
+    QStringLiteral("No es posible dejar la cantidad de un producto por debajo de lo ya recibido.");
+
+std::map<int, GrabacionDeOrden::LineaGuardada> GrabacionDeOrden::lineasGuardadas(int idOrden) {
+    std::map<int, LineaGuardada> r;
+    cx_.recorrer(QStringLiteral("SELECT IdOrdenDetalle, IdAlmacen, IdProducto, Cantidad, Unidad, rCantidad, rUnidad "
+                                "FROM OrdenesDetalle WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d "
+                                "AND IdOrden = :g"),
+                 {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", idOrden}},
+                 [&r](const QSqlQuery &q) {
+                     LineaGuardada l;
+                     l.IdAlmacen = q.value(1).toString();
+                     l.IdProducto = q.value(2).toString();
+                     l.pedido = unidadesBase(Dinero::desdeVariant(q.value(3)), Dinero::desdeVariant(q.value(4)));
+                     l.recibido = unidadesBase(Dinero::desdeVariant(q.value(5)), Dinero::desdeVariant(q.value(6)));
+                     r.emplace(q.value(0).toInt(), l);
+                 });
+    return r;
+}
+
 int GrabacionDeOrden::diasVencimiento(const QVariant &idTermino) {
     return cx_
         .valor(QStringLiteral("SELECT DiasVencimiento FROM Terminos WHERE IdCompania = :c AND IdTermino = :t"),
@@ -132,6 +152,7 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
     const QDateTime ahora = dinero.fechaHoraServidor();
     Grabada r;
     QString suplidorAnt;
+    std::map<int, LineaGuardada> guardadas;
     if (idGuardado) {
         suplidorAnt =
             cx_.valor(QStringLiteral("SELECT IdContacto FROM Ordenes WHERE IdCompania = :c AND IdSucursal = "
@@ -156,18 +177,42 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
             {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", r.IdOrden}});
         r.Numero = previo->value(0).toInt();
         r.strNumero = previo->value(1).toString();
-        // The stored lines are undone with their stored factor, then written again.
-        libro.revertirLineas(IdDocumento, sesion_.IdSucursal, r.IdOrden, Reversion::Modificacion);
-        cx_.modificar(QStringLiteral("DELETE FROM OrdenesDetalle WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                     "IdDocumento = :d AND IdOrden = :g"),
-                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", r.IdOrden}});
+        // The stored lines stay where the buffer still has them (what was received stays with
+        // them); TrasOrden moves by the change of what is still pending.
+        guardadas = lineasGuardadas(r.IdOrden);
+        for (const Fila &l : lineas) {
+            const auto g = guardadas.find(l.value(QStringLiteral("IdOrdenDetalle")).toInt());
+            if (g == guardadas.end()) continue;
+            if (unidadesBase(Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))),
+                             Dinero::desdeVariant(l.value(QStringLiteral("Unidad")))) < g->second.recibido)
+                return RechazoDeEstado{RechazoDeEstado::Motivo::Saldado, TipoMensaje::Advertencia,
+                                       MensajeMenorQueRecibido};
+            g->second.enBuffer = true;
+        }
+        for (const auto &[id, g] : guardadas) {
+            if (g.enBuffer) continue;
+            if (g.recibido > Cantidad())
+                return RechazoDeEstado{RechazoDeEstado::Motivo::Saldado, TipoMensaje::Advertencia,
+                                       MensajeMenorQueRecibido};
+            cx_.modificar(QStringLiteral("DELETE FROM OrdenesDetalle WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                         "IdDocumento = :d AND IdOrden = :g AND IdOrdenDetalle = :l"),
+                          {{"c", sesion_.IdCompania},
+                           {"s", sesion_.IdSucursal},
+                           {"d", IdDocumento},
+                           {"g", r.IdOrden},
+                           {"l", id}});
+        }
+        for (const auto &[id, g] : guardadas)
+            libro.grabarLinea(IdDocumento, g.IdAlmacen, g.IdProducto, -g.pendiente(), Cantidad(1));
     } else {
         // Ids before the number: every save locks the counter rows in the same order.
         r.IdOrden = numeracion.proximoId(db::IdInterno::IdOrden);
     }
     std::vector<int> ids;
-    for (std::size_t i = 0; i < lineas.size(); ++i)
-        ids.push_back(numeracion.proximoId(db::IdInterno::IdOrdenDetalle));
+    for (const Fila &l : lineas)
+        ids.push_back(guardadas.count(l.value(QStringLiteral("IdOrdenDetalle")).toInt())
+                          ? l.value(QStringLiteral("IdOrdenDetalle")).toInt()
+                          : numeracion.proximoId(db::IdInterno::IdOrdenDetalle));
     if (!idGuardado) {
         r.Numero = numeracion.proximoNumero(IdDocumento, true);
         r.strNumero = numeracion.aplicarMascarilla(IdDocumento, r.Numero);
@@ -237,6 +282,13 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
     for (const char *c : columnasLinea)
         columnas << QLatin1String(c);
     const QString insertarLinea = insercion(QStringLiteral("OrdenesDetalle"), columnas);
+    QStringList asignaciones;
+    for (const char *c : columnasLinea)
+        asignaciones << QStringLiteral("%1 = :%1").arg(QLatin1String(c));
+    const QString actualizarLinea =
+        QStringLiteral("UPDATE OrdenesDetalle SET %1 WHERE IdCompania = :IdCompania AND IdSucursal = :IdSucursal AND "
+                       "IdOrden = :IdOrden AND IdOrdenDetalle = :IdOrdenDetalle AND IdDocumento = :IdDocumento")
+            .arg(asignaciones.join(u", "));
     for (std::size_t i = 0; i < lineas.size(); ++i) {
         const Fila &l = lineas[i];
         db::Parametros p{{"IdCompania", sesion_.IdCompania},
@@ -246,11 +298,13 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
                          {"IdDocumento", IdDocumento}};
         for (const char *c : columnasLinea)
             p.emplace_back(QLatin1String(c), valorDe(l, c));
-        cx_.modificar(insertarLinea, p);
+        const auto g = guardadas.find(ids[i]);
+        cx_.modificar(g == guardadas.end() ? insertarLinea : actualizarLinea, p);
+        const Cantidad base = unidadesBase(Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))),
+                                           Dinero::desdeVariant(l.value(QStringLiteral("Unidad"))));
+        const Cantidad recibido = g == guardadas.end() ? Cantidad() : g->second.recibido;
         libro.grabarLinea(IdDocumento, l.value(QStringLiteral("IdAlmacen")).toString(),
-                          l.value(QStringLiteral("IdProducto")).toString(),
-                          Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))),
-                          Dinero::desdeVariant(l.value(QStringLiteral("Unidad"))));
+                          l.value(QStringLiteral("IdProducto")).toString(), base - recibido, Cantidad(1));
     }
     libro.aplicar(Negativos::Permitir);
     t.confirmar();
@@ -305,7 +359,9 @@ std::optional<RechazoDeEstado> GrabacionDeOrden::anular(int idOrden) {
             QStringLiteral("IdContacto = NULL, ContactoNombre = NULL"), [&] {
                 // Read before the lines are zeroed; a second void was refused above and gives
                 // nothing back.
-                libro.revertirLineas(IdDocumento, sesion_.IdSucursal, idOrden, Reversion::Anulacion);
+                // Only what is still pending: what was received already left TrasOrden.
+                for (const auto &[id, g] : lineasGuardadas(idOrden))
+                    libro.grabarLinea(IdDocumento, g.IdAlmacen, g.IdProducto, -g.pendiente(), Cantidad(1));
                 // The payable and its automatic payment go with the order, whatever the setting is now.
                 const QString suplidor =
                     cx_.valor(

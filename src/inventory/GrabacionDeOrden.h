@@ -3,12 +3,15 @@
 // the number, header, history, lines and TrasOrden through the stock ledger), the load of a saved
 // order for modification and the void. No window: refusals come back as values.
 #include "Conexion.h"
+#include "Dinero.h"
 #include "EstadoDeDocumento.h"
 #include "Sesion.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QVariant>
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -28,6 +31,9 @@ public:
         int Numero = 0;
         QString strNumero;
     };
+
+    // A modification that leaves a line below what was received of it, or drops a received line.
+    static const QString MensajeMenorQueRecibido;
 
     GrabacionDeOrden(db::Conexion &c, Sesion sesion) : cx_(c), sesion_(std::move(sesion)) {}
 
@@ -58,6 +64,15 @@ public:
 private:
     ClaveDocumento clave(int idOrden) const;
     int diasVencimiento(const QVariant &idTermino);
+    // A stored line in base units: ordered and received.
+    struct LineaGuardada {
+        QString IdAlmacen, IdProducto;
+        Cantidad pedido, recibido;
+        bool enBuffer = false;
+        // More received than ordered leaves nothing pending.
+        Cantidad pendiente() const { return std::max(pedido - recibido, Cantidad()); }
+    };
+    std::map<int, LineaGuardada> lineasGuardadas(int idOrden);
 
     db::Conexion &cx_;
     Sesion sesion_;

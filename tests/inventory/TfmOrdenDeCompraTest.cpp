@@ -481,6 +481,62 @@ TEST_P(OrdenDeCompra, VariasEstacionesGrabanYAnulanOrdenesDelMismoProductoSinRep
     EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
 }
 
+TEST_P(OrdenDeCompra, UnaOrdenRecibidaEnParteSeModificaEnSuLugarYLaAnulacionSoloLiberaLoPendiente) {
+    numeracionYDerechos();
+    const GrabacionDeOrden::Fila cabecera{{QStringLiteral("IdContacto"), QStringLiteral("S1")},
+                                          {QStringLiteral("IdMoneda"), QStringLiteral("RD")},
+                                          {QStringLiteral("IdTermino"), QStringLiteral("CREDITO")},
+                                          {QStringLiteral("Fecha"), QDate(2026, 3, 1)}};
+    GrabacionDeOrden orden(vm(), tdm.Sesion);
+    GrabacionDeOrden::Fila linea{{QStringLiteral("IdAlmacen"), QStringLiteral("01")},
+                                 {QStringLiteral("IdProducto"), QStringLiteral("P1")},
+                                 {QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(10))},
+                                 {QStringLiteral("Unidad"), QVariant::fromValue(Dinero(1))}};
+    const int id = std::get<GrabacionDeOrden::Grabada>(orden.grabar(cabecera, {linea}, std::nullopt)).IdOrden;
+    // 3 received, as the goods receipt leaves it: the line's received quantity, TrasOrden lowered
+    // (no receipt document, so the invariant checker is not asked here).
+    vm().ejecutar(QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = 3, rIdProductoUnidad = 'Unidad', rUnidad = 1"));
+    vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET TrasOrden = TrasOrden - 3 WHERE IdProducto = 'P1'"));
+    ASSERT_EQ(trasOrden("P1"), Dinero(7));
+    const int detalle = leer(QStringLiteral("SELECT IdOrdenDetalle FROM OrdenesDetalle")).toInt();
+    struct Caso {
+        int cantidad;
+        bool aceptada;
+        Dinero trasOrden; // after the case
+    };
+    for (const Caso &c :
+         {Caso{4, true, Dinero(1)}, Caso{2, false, Dinero(1)}, Caso{3, true, Dinero()}, Caso{6, true, Dinero(3)}}) {
+        auto cargada = orden.cargar(id);
+        ASSERT_TRUE(cargada);
+        GrabacionDeOrden::Fila l = cargada->second.at(0);
+        l.insert(QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(c.cantidad)));
+        const auto r = orden.grabar(cabecera, {l}, id);
+        if (c.aceptada) {
+            EXPECT_TRUE(std::holds_alternative<GrabacionDeOrden::Grabada>(r)) << c.cantidad;
+        } else {
+            ASSERT_TRUE(std::holds_alternative<RechazoDeEstado>(r)) << c.cantidad;
+            EXPECT_EQ(std::get<RechazoDeEstado>(r).mensaje, GrabacionDeOrden::MensajeMenorQueRecibido);
+        }
+        EXPECT_EQ(leer(QStringLiteral("SELECT IdOrdenDetalle FROM OrdenesDetalle")).toInt(), detalle) << c.cantidad;
+        EXPECT_EQ(Dinero::desdeVariant(leer(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle"))), Dinero(3));
+        EXPECT_EQ(Dinero::desdeVariant(leer(QStringLiteral("SELECT Cantidad FROM OrdenesDetalle"))),
+                  Dinero(c.aceptada ? c.cantidad : 4))
+            << c.cantidad;
+        EXPECT_EQ(trasOrden("P1"), c.trasOrden) << c.cantidad;
+    }
+    // A new line beside the received one, then the void: only the 3 + 5 still pending go.
+    auto cargada = orden.cargar(id);
+    linea.insert(QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(5)));
+    ASSERT_TRUE(
+        std::holds_alternative<GrabacionDeOrden::Grabada>(orden.grabar(cabecera, {cargada->second.at(0), linea}, id)));
+    EXPECT_EQ(trasOrden("P1"), Dinero(8));
+    // Dropping the received line is refused as well.
+    EXPECT_TRUE(std::holds_alternative<RechazoDeEstado>(orden.grabar(cabecera, {linea}, id)));
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalle")).toInt(), 2);
+    EXPECT_FALSE(orden.anular(id));
+    EXPECT_EQ(trasOrden("P1"), Dinero());
+}
+
 VELMAR_EN_AMBOS_MOTORES(OrdenDeCompra);
 
 namespace {
