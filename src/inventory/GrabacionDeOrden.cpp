@@ -117,7 +117,7 @@ int GrabacionDeOrden::diasVencimiento(const QVariant &idTermino) {
 }
 
 bool GrabacionDeOrden::pidePago(const Fila &cabecera) {
-    return sesion_.OrdenDeCompraEnCxc && diasVencimiento(cabecera.value(QStringLiteral("IdTermino"))) == 0;
+    return conCxp() && diasVencimiento(cabecera.value(QStringLiteral("IdTermino"))) == 0;
 }
 
 bool GrabacionDeOrden::excedeLimite(const Fila &cabecera) {

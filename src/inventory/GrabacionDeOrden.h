@@ -45,8 +45,8 @@ public:
     // writing. Database errors are thrown and everything is rolled back.
     std::variant<Grabada, RechazoDeEstado> grabar(const Fila &cabecera, const std::vector<Fila> &lineas,
                                                   std::optional<int> idGuardado);
-    // Whether the save asks for the automatic payment: the company keeps the order's payable and the
-    // header's term is cash. Asked even when SinCxpAuto keeps the payable from being written.
+    // Whether the save asks for the automatic payment: the order's payable is written and the
+    // header's term is cash. No payment is asked for that nothing would record.
     bool pidePago(const Fila &cabecera);
     // The supplier's credit limit (the header's LimiteCredito) exceeded by TotalGeneral plus the
     // supplier's open payables balance less what is paid now.

@@ -732,4 +732,60 @@ TEST_P(OrdenConCxp, ElLimiteDeCreditoExcedidoPreguntaYNoNoGrabaNada) {
     }
 }
 
+TEST_P(OrdenConCxp, ElPagoSoloSePideCuandoLaCxpSeEscribe) {
+    struct Caso {
+        bool enCxc, sinCxpAuto;
+        QString termino;
+        bool pide;
+    };
+    const GrabacionDeOrden::Fila contado{{QStringLiteral("IdTermino"), QStringLiteral("CO")}};
+    for (const Caso &c :
+         {Caso{true, false, QStringLiteral("CO"), true}, Caso{true, true, QStringLiteral("CO"), false},
+          Caso{false, false, QStringLiteral("CO"), false}, Caso{true, false, QStringLiteral("CREDITO"), false}}) {
+        Sesion s = tdm.Sesion;
+        s.OrdenDeCompraEnCxc = c.enCxc;
+        s.SinCxpAuto = c.sinCxpAuto;
+        EXPECT_EQ(GrabacionDeOrden(vm(), s).pidePago({{QStringLiteral("IdTermino"), c.termino}}), c.pide)
+            << c.enCxc << c.sinCxpAuto << c.termino.toStdString();
+    }
+}
+
+TEST_P(OrdenConCxp, ModificarAContadoACreditoOAOtroSuplidorLlevaLaCxpYElPago) {
+    conCxp(QStringLiteral("CO"));
+    const ComprobarInvariantes invariantes(vm());
+    GrabacionDeOrden::Fila cabecera{{QStringLiteral("IdContacto"), QStringLiteral("S1")},
+                                    {QStringLiteral("IdMoneda"), QStringLiteral("RD")},
+                                    {QStringLiteral("IdTermino"), QStringLiteral("CO")},
+                                    {QStringLiteral("Tasa"), QVariant::fromValue(Dinero(1))},
+                                    {QStringLiteral("TotalGeneral"), QVariant::fromValue(Dinero(800))},
+                                    {QStringLiteral("MontoAPagar"), QVariant::fromValue(Dinero(500))},
+                                    {QStringLiteral("FormaDePago"), QStringLiteral("Efectivo")},
+                                    {QStringLiteral("Fecha"), QDate(2026, 3, 1)}};
+    const GrabacionDeOrden::Fila linea{{QStringLiteral("IdAlmacen"), QStringLiteral("01")},
+                                       {QStringLiteral("IdProducto"), QStringLiteral("P1")},
+                                       {QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(8))},
+                                       {QStringLiteral("Unidad"), QVariant::fromValue(Dinero(1))}};
+    GrabacionDeOrden orden(vm(), tdm.Sesion);
+    const int id = std::get<GrabacionDeOrden::Grabada>(orden.grabar(cabecera, {linea}, std::nullopt)).IdOrden;
+    struct Caso {
+        QString suplidor, termino;
+        int pagado;         // the payable's TotalPagado after the modify
+        QString estadoPago; // the automatic payment's Status
+    };
+    for (const Caso &c : {Caso{QStringLiteral("S2"), QStringLiteral("CO"), 500, QStringLiteral("A")},
+                          Caso{QStringLiteral("S2"), QStringLiteral("CREDITO"), 0, QStringLiteral("N")}}) {
+        cabecera.insert(QStringLiteral("IdContacto"), c.suplidor);
+        cabecera.insert(QStringLiteral("IdTermino"), c.termino);
+        ASSERT_TRUE(std::holds_alternative<GrabacionDeOrden::Grabada>(orden.grabar(cabecera, {linea}, id)));
+        EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdDocumento = 11")).toInt(), 1);
+        EXPECT_EQ(cxp(QStringLiteral("IdSuplidor"), 11).toString(), c.suplidor);
+        EXPECT_EQ(cxp(QStringLiteral("IdSuplidor"), 10).toString(), c.suplidor);
+        EXPECT_EQ(monto(QStringLiteral("SELECT TotalPagado FROM CxpTransacciones WHERE IdDocumento = 11")),
+                  Dinero(c.pagado))
+            << c.termino.toStdString();
+        EXPECT_EQ(cxp(QStringLiteral("Status"), 10).toString(), c.estadoPago);
+        EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+    }
+}
+
 VELMAR_EN_AMBOS_MOTORES(OrdenConCxp);
