@@ -180,20 +180,19 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
         // The stored lines stay where the buffer still has them (what was received stays with
         // them); TrasOrden moves by the change of what is still pending.
         guardadas = lineasGuardadas(r.IdOrden);
+        const RechazoDeEstado menorQueRecibido{RechazoDeEstado::Motivo::Saldado, TipoMensaje::Advertencia,
+                                               MensajeMenorQueRecibido};
         for (const Fila &l : lineas) {
             const auto g = guardadas.find(l.value(QStringLiteral("IdOrdenDetalle")).toInt());
             if (g == guardadas.end()) continue;
             if (unidadesBase(Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))),
                              Dinero::desdeVariant(l.value(QStringLiteral("Unidad")))) < g->second.recibido)
-                return RechazoDeEstado{RechazoDeEstado::Motivo::Saldado, TipoMensaje::Advertencia,
-                                       MensajeMenorQueRecibido};
+                return menorQueRecibido;
             g->second.enBuffer = true;
         }
         for (const auto &[id, g] : guardadas) {
             if (g.enBuffer) continue;
-            if (g.recibido > Cantidad())
-                return RechazoDeEstado{RechazoDeEstado::Motivo::Saldado, TipoMensaje::Advertencia,
-                                       MensajeMenorQueRecibido};
+            if (g.recibido > Cantidad()) return menorQueRecibido;
             cx_.modificar(QStringLiteral("DELETE FROM OrdenesDetalle WHERE IdCompania = :c AND IdSucursal = :s AND "
                                          "IdDocumento = :d AND IdOrden = :g AND IdOrdenDetalle = :l"),
                           {{"c", sesion_.IdCompania},
