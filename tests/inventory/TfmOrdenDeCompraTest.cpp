@@ -788,4 +788,45 @@ TEST_P(OrdenConCxp, ModificarAContadoACreditoOAOtroSuplidorLlevaLaCxpYElPago) {
     }
 }
 
+TEST_P(OrdenConCxp, VariasEstacionesGrabanModificanYAnulanOrdenesConPagoSinRepetirNumeros) {
+    conCxp(QStringLiteral("CO"));
+    const ComprobarInvariantes invariantes(vm());
+    constexpr int estaciones = 4, porEstacion = 3;
+    const Sesion sesion = tdm.Sesion;
+    const GrabacionDeOrden::Fila cabecera{{QStringLiteral("IdContacto"), QStringLiteral("S1")},
+                                          {QStringLiteral("IdMoneda"), QStringLiteral("RD")},
+                                          {QStringLiteral("IdTermino"), QStringLiteral("CO")},
+                                          {QStringLiteral("Tasa"), QVariant::fromValue(Dinero(1))},
+                                          {QStringLiteral("TotalGeneral"), QVariant::fromValue(Dinero(200))},
+                                          {QStringLiteral("MontoAPagar"), QVariant::fromValue(Dinero(150))},
+                                          {QStringLiteral("FormaDePago"), QStringLiteral("Efectivo")},
+                                          {QStringLiteral("Fecha"), QDate(2026, 3, 1)}};
+    const GrabacionDeOrden::Fila linea{{QStringLiteral("IdAlmacen"), QStringLiteral("01")},
+                                       {QStringLiteral("IdProducto"), QStringLiteral("P1")},
+                                       {QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(2))},
+                                       {QStringLiteral("Unidad"), QVariant::fromValue(Dinero(1))}};
+    const auto errores = enEstaciones(base(), estaciones, [&](int, db::Conexion &c) {
+        GrabacionDeOrden orden(c, sesion);
+        std::vector<int> ids;
+        for (int i = 0; i < porEstacion; ++i)
+            ids.push_back(std::get<GrabacionDeOrden::Grabada>(orden.grabar(cabecera, {linea}, std::nullopt)).IdOrden);
+        // The second paid in full on modify, the first voided.
+        GrabacionDeOrden::Fila todo = cabecera;
+        todo.insert(QStringLiteral("MontoAPagar"), QVariant::fromValue(Dinero(200)));
+        if (!std::holds_alternative<GrabacionDeOrden::Grabada>(orden.grabar(todo, {linea}, ids[1])))
+            throw std::runtime_error("modificacion rechazada");
+        if (orden.anular(ids[0])) throw std::runtime_error("anulacion rechazada");
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    const int total = estaciones * porEstacion;
+    EXPECT_EQ(
+        leer(QStringLiteral("SELECT COUNT(DISTINCT Numero) FROM CxpTransacciones WHERE IdDocumento = 10")).toInt(),
+        total);
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(DISTINCT IdCxpTransaccion) FROM CxpTransacciones")).toInt(), 2 * total);
+    EXPECT_EQ(monto(QStringLiteral("SELECT SUM(TotalPagado) FROM CxpTransacciones WHERE IdDocumento = 11")),
+              Dinero(estaciones * (200 + 150)));
+    EXPECT_EQ(trasOrden("P1"), Dinero(estaciones * 2 * 2));
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+}
+
 VELMAR_EN_AMBOS_MOTORES(OrdenConCxp);
