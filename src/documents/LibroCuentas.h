@@ -16,6 +16,11 @@
 
 namespace velmar {
 
+// The refusal to void a ledger document that other documents applied money to.
+inline QString mensajeConAplicaciones() {
+    return QStringLiteral("No es posible anular este documento, debido que el mismo posee aplicaciones.");
+}
+
 // Names that differ between the two ledgers.
 struct DescripcionLibro {
     QString tabla;     // CxcTransacciones

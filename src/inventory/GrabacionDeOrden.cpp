@@ -1,4 +1,5 @@
 #include "GrabacionDeOrden.h"
+#include "CxpDeOrden.h"
 #include "DocumentoDeOrden.h"
 #include "LibroInventario.h"
 #include "Numeracion.h"
@@ -85,6 +86,51 @@ ClaveDocumento GrabacionDeOrden::clave(int idOrden) const {
     return {sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, idOrden};
 }
 
+const QString GrabacionDeOrden::MensajeMenorQueRecibido =
+    QStringLiteral("No es posible dejar la cantidad de un producto por debajo de lo ya recibido.");
+
+std::map<int, GrabacionDeOrden::LineaGuardada> GrabacionDeOrden::lineasGuardadas(int idOrden) {
+    std::map<int, LineaGuardada> r;
+    cx_.recorrer(QStringLiteral("SELECT IdOrdenDetalle, IdAlmacen, IdProducto, Cantidad, Unidad, rCantidad, rUnidad "
+                                "FROM OrdenesDetalle WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d "
+                                "AND IdOrden = :g"),
+                 {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", idOrden}},
+                 [&r](const QSqlQuery &q) {
+                     LineaGuardada l;
+                     l.IdAlmacen = q.value(1).toString();
+                     l.IdProducto = q.value(2).toString();
+                     l.pedido = unidadesBase(Dinero::desdeVariant(q.value(3)), Dinero::desdeVariant(q.value(4)));
+                     l.recibido = unidadesBase(Dinero::desdeVariant(q.value(5)), Dinero::desdeVariant(q.value(6)));
+                     r.emplace(q.value(0).toInt(), l);
+                 });
+    return r;
+}
+
+int GrabacionDeOrden::diasVencimiento(const QVariant &idTermino) {
+    return cx_
+        .valor(QStringLiteral("SELECT DiasVencimiento FROM Terminos WHERE IdCompania = :c AND IdTermino = :t"),
+               {{"c", sesion_.IdCompania}, {"t", idTermino.toString()}})
+        .toInt();
+}
+
+bool GrabacionDeOrden::pidePago(const Fila &cabecera) {
+    return conCxp() && diasVencimiento(cabecera.value(QStringLiteral("IdTermino"))) == 0;
+}
+
+bool GrabacionDeOrden::excedeLimite(const Fila &cabecera) {
+    const Dinero limite = Dinero::desdeVariant(cabecera.value(QStringLiteral("LimiteCredito")));
+    if (limite <= Dinero()) return false;
+    const Dinero balance = Dinero::desdeVariant(
+        cx_.valor(QStringLiteral("SELECT COALESCE(SUM(Balance), 0) FROM VW_CxpBalance WHERE IdCompania = :c AND "
+                                 "IdSucursal = :s AND IdSuplidor = :p AND Balance <> 0"),
+                  {{"c", sesion_.IdCompania},
+                   {"s", sesion_.IdSucursal},
+                   {"p", cabecera.value(QStringLiteral("IdContacto")).toString()}}));
+    return Dinero::desdeVariant(cabecera.value(QStringLiteral("TotalGeneral"))) + balance -
+               Dinero::desdeVariant(cabecera.value(QStringLiteral("MontoAPagar"))) >
+           limite;
+}
+
 std::optional<QString> GrabacionDeOrden::validar(const Fila &cabecera, const std::vector<Fila> &lineas) {
     auto vacio = [&](const char *campo) { return cabecera.value(QLatin1String(campo)).toString().trimmed().isEmpty(); };
     if (vacio("IdContacto")) return QStringLiteral("Debe especificar el Suplidor.");
@@ -102,7 +148,14 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
     db::Transaccion t(cx_);
     const QDateTime ahora = dinero.fechaHoraServidor();
     Grabada r;
+    QString suplidorAnt;
+    std::map<int, LineaGuardada> guardadas;
     if (idGuardado) {
+        suplidorAnt =
+            cx_.valor(QStringLiteral("SELECT IdContacto FROM Ordenes WHERE IdCompania = :c AND IdSucursal = "
+                                     ":s AND IdDocumento = :d AND IdOrden = :g"),
+                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", *idGuardado}})
+                .toString();
         // The header is rewritten only while the saved status still allows it, under the row's lock.
         Asignaciones a;
         for (const auto &[columna, campo] : columnasComunes())
@@ -121,18 +174,41 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
             {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", r.IdOrden}});
         r.Numero = previo->value(0).toInt();
         r.strNumero = previo->value(1).toString();
-        // The stored lines are undone with their stored factor, then written again.
-        libro.revertirLineas(IdDocumento, sesion_.IdSucursal, r.IdOrden, Reversion::Modificacion);
-        cx_.modificar(QStringLiteral("DELETE FROM OrdenesDetalle WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                     "IdDocumento = :d AND IdOrden = :g"),
-                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", r.IdOrden}});
+        // The stored lines stay where the buffer still has them (what was received stays with
+        // them); TrasOrden moves by the change of what is still pending.
+        guardadas = lineasGuardadas(r.IdOrden);
+        const RechazoDeEstado menorQueRecibido{RechazoDeEstado::Motivo::Saldado, TipoMensaje::Advertencia,
+                                               MensajeMenorQueRecibido};
+        for (const Fila &l : lineas) {
+            const auto g = guardadas.find(l.value(QStringLiteral("IdOrdenDetalle")).toInt());
+            if (g == guardadas.end()) continue;
+            if (unidadesBase(Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))),
+                             Dinero::desdeVariant(l.value(QStringLiteral("Unidad")))) < g->second.recibido)
+                return menorQueRecibido;
+            g->second.enBuffer = true;
+        }
+        for (const auto &[id, g] : guardadas) {
+            if (g.enBuffer) continue;
+            if (g.recibido > Cantidad()) return menorQueRecibido;
+            cx_.modificar(QStringLiteral("DELETE FROM OrdenesDetalle WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                         "IdDocumento = :d AND IdOrden = :g AND IdOrdenDetalle = :l"),
+                          {{"c", sesion_.IdCompania},
+                           {"s", sesion_.IdSucursal},
+                           {"d", IdDocumento},
+                           {"g", r.IdOrden},
+                           {"l", id}});
+        }
+        for (const auto &[id, g] : guardadas)
+            libro.grabarLinea(IdDocumento, g.IdAlmacen, g.IdProducto, -g.pendiente(), Cantidad(1));
     } else {
         // Ids before the number: every save locks the counter rows in the same order.
         r.IdOrden = numeracion.proximoId(db::IdInterno::IdOrden);
     }
     std::vector<int> ids;
-    for (std::size_t i = 0; i < lineas.size(); ++i)
-        ids.push_back(numeracion.proximoId(db::IdInterno::IdOrdenDetalle));
+    for (const Fila &l : lineas)
+        ids.push_back(guardadas.count(l.value(QStringLiteral("IdOrdenDetalle")).toInt())
+                          ? l.value(QStringLiteral("IdOrdenDetalle")).toInt()
+                          : numeracion.proximoId(db::IdInterno::IdOrdenDetalle));
     if (!idGuardado) {
         r.Numero = numeracion.proximoNumero(IdDocumento, true);
         r.strNumero = numeracion.aplicarMascarilla(IdDocumento, r.Numero);
@@ -171,11 +247,44 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
                        {"e", valorDe(cabecera, "IdStatus")},
                        {"n", valorDe(cabecera, "Nota")}});
     }
+    if (conCxp()) {
+        CxpOrden o;
+        o.IdDocumento = IdDocumento;
+        o.IdTransaccion = r.IdOrden;
+        o.Numero = r.Numero;
+        o.strNumero = r.strNumero;
+        o.Fecha = valorDe(cabecera, "Fecha").toDateTime();
+        o.IdContacto = cabecera.value(QStringLiteral("IdContacto")).toString();
+        o.IdMoneda = cabecera.value(QStringLiteral("IdMoneda")).toString();
+        o.Tasa = Dinero::desdeVariant(cabecera.value(QStringLiteral("Tasa"))).aDouble();
+        o.TasaL = Dinero::desdeVariant(cabecera.value(QStringLiteral("TasaL"))).aDouble();
+        o.Referencia = cabecera.value(QStringLiteral("Referencia")).toString();
+        o.Monto = Dinero::desdeVariant(cabecera.value(QStringLiteral("TotalGeneral"))) -
+                  Dinero::desdeVariant(cabecera.value(QStringLiteral("TotalGastos")));
+        o.DiasVencimiento = diasVencimiento(cabecera.value(QStringLiteral("IdTermino")));
+        // A credit term pays nothing now, whatever the buffer kept from before.
+        if (o.DiasVencimiento == 0) o.MontoAPagar = Dinero::desdeVariant(cabecera.value(QStringLiteral("MontoAPagar")));
+        o.ReferenciaDePago = cabecera.value(QStringLiteral("ReferenciaDePago")).toString();
+        o.FormaDePago = cabecera.value(QStringLiteral("FormaDePago")).toString();
+        o.Banco = cabecera.value(QStringLiteral("Banco")).toString();
+        CxpDeOrden cxp(cx_, sesion_);
+        if (idGuardado)
+            cxp.modificar(o, suplidorAnt);
+        else
+            cxp.escribir(o);
+    }
     QStringList columnas{QStringLiteral("IdCompania"), QStringLiteral("IdSucursal"), QStringLiteral("IdOrden"),
                          QStringLiteral("IdOrdenDetalle"), QStringLiteral("IdDocumento")};
     for (const char *c : columnasLinea)
         columnas << QLatin1String(c);
     const QString insertarLinea = insercion(QStringLiteral("OrdenesDetalle"), columnas);
+    QStringList asignaciones;
+    for (const char *c : columnasLinea)
+        asignaciones << QStringLiteral("%1 = :%1").arg(QLatin1String(c));
+    const QString actualizarLinea =
+        QStringLiteral("UPDATE OrdenesDetalle SET %1 WHERE IdCompania = :IdCompania AND IdSucursal = :IdSucursal AND "
+                       "IdOrden = :IdOrden AND IdOrdenDetalle = :IdOrdenDetalle AND IdDocumento = :IdDocumento")
+            .arg(asignaciones.join(u", "));
     for (std::size_t i = 0; i < lineas.size(); ++i) {
         const Fila &l = lineas[i];
         db::Parametros p{{"IdCompania", sesion_.IdCompania},
@@ -185,11 +294,13 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
                          {"IdDocumento", IdDocumento}};
         for (const char *c : columnasLinea)
             p.emplace_back(QLatin1String(c), valorDe(l, c));
-        cx_.modificar(insertarLinea, p);
+        const auto g = guardadas.find(ids[i]);
+        cx_.modificar(g == guardadas.end() ? insertarLinea : actualizarLinea, p);
+        const Cantidad base = unidadesBase(Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))),
+                                           Dinero::desdeVariant(l.value(QStringLiteral("Unidad"))));
+        const Cantidad recibido = g == guardadas.end() ? Cantidad() : g->second.recibido;
         libro.grabarLinea(IdDocumento, l.value(QStringLiteral("IdAlmacen")).toString(),
-                          l.value(QStringLiteral("IdProducto")).toString(),
-                          Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))),
-                          Dinero::desdeVariant(l.value(QStringLiteral("Unidad"))));
+                          l.value(QStringLiteral("IdProducto")).toString(), base - recibido, Cantidad(1));
     }
     libro.aplicar(Negativos::Permitir);
     t.confirmar();
@@ -238,14 +349,28 @@ std::optional<RechazoDeEstado> GrabacionDeOrden::anular(int idOrden) {
     ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
-    if (auto rechazo = anularOrdenGuardada(cx_, clave(idOrden), sesion_.Usuario, dinero.fechaHoraServidor(),
-                                           QStringLiteral("IdContacto = NULL, ContactoNombre = NULL"), [&] {
-                                               // Read before the lines are zeroed; a second void was
-                                               // refused above and gives nothing back.
-                                               libro.revertirLineas(IdDocumento, sesion_.IdSucursal, idOrden,
-                                                                    Reversion::Anulacion);
-                                           }))
+    bool conPagos = false;
+    if (auto rechazo = anularOrdenGuardada(
+            cx_, clave(idOrden), sesion_.Usuario, dinero.fechaHoraServidor(),
+            QStringLiteral("IdContacto = NULL, ContactoNombre = NULL"), [&] {
+                // Read before the lines are zeroed; a second void was refused above and gives
+                // nothing back.
+                // Only what is still pending: what was received already left TrasOrden.
+                for (const auto &[id, g] : lineasGuardadas(idOrden))
+                    libro.grabarLinea(IdDocumento, g.IdAlmacen, g.IdProducto, -g.pendiente(), Cantidad(1));
+                // The payable and its automatic payment go with the order, whatever the setting is now.
+                const QString suplidor =
+                    cx_.valor(
+                           QStringLiteral("SELECT IdContacto FROM Ordenes WHERE IdCompania = :c AND IdSucursal = "
+                                          ":s AND IdDocumento = :d AND IdOrden = :g"),
+                           {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", idOrden}})
+                        .toString();
+                conPagos = !CxpDeOrden(cx_, sesion_).anularOrden(suplidor, idOrden, IdDocumento);
+            }))
         return rechazo;
+    // Nothing is committed: the transaction rolls back what the void wrote.
+    if (conPagos)
+        return RechazoDeEstado{RechazoDeEstado::Motivo::Saldado, TipoMensaje::Informacion, CxpDeOrden::MensajeConPagos};
     libro.aplicar(Negativos::Permitir);
     t.confirmar();
     return std::nullopt;

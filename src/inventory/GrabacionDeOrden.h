@@ -3,6 +3,7 @@
 // the number, header, history, lines and TrasOrden through the stock ledger), the load of a saved
 // order for modification and the void. No window: refusals come back as values.
 #include "Conexion.h"
+#include "Dinero.h"
 #include "EstadoDeDocumento.h"
 #include "Sesion.h"
 
@@ -10,6 +11,8 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -30,6 +33,9 @@ public:
         QString strNumero;
     };
 
+    // A modification that leaves a line below what was received of it, or drops a received line.
+    static const QString MensajeMenorQueRecibido;
+
     GrabacionDeOrden(db::Conexion &c, Sesion sesion) : cx_(c), sesion_(std::move(sesion)) {}
 
     // The checks of the save in their order on the header and the lines with a product; the first
@@ -40,6 +46,14 @@ public:
     // writing. Database errors are thrown and everything is rolled back.
     std::variant<Grabada, RechazoDeEstado> grabar(const Fila &cabecera, const std::vector<Fila> &lineas,
                                                   std::optional<int> idGuardado);
+    // Whether the save asks for the automatic payment: the order's payable is written and the
+    // header's term is cash. No payment is asked for that nothing would record.
+    bool pidePago(const Fila &cabecera);
+    // The supplier's credit limit (the header's LimiteCredito) exceeded by TotalGeneral plus the
+    // supplier's open payables balance less what is paid now.
+    bool excedeLimite(const Fila &cabecera);
+    // Whether the save writes the order's payable and payment.
+    bool conCxp() const { return sesion_.OrdenDeCompraEnCxc && !sesion_.SinCxpAuto; }
     // The refusal of the action on the saved order as it is now.
     std::optional<RechazoDeEstado> verificar(Operacion operacion, int idOrden);
     // The saved order's header and lines in buffer names; nothing when it is not there.
@@ -59,6 +73,16 @@ public:
 
 private:
     ClaveDocumento clave(int idOrden) const;
+    int diasVencimiento(const QVariant &idTermino);
+    // A stored line in base units: ordered and received.
+    struct LineaGuardada {
+        QString IdAlmacen, IdProducto;
+        Cantidad pedido, recibido;
+        bool enBuffer = false;
+        // More received than ordered leaves nothing pending.
+        Cantidad pendiente() const { return std::max(pedido - recibido, Cantidad()); }
+    };
+    std::map<int, LineaGuardada> lineasGuardadas(int idOrden);
 
     db::Conexion &cx_;
     Sesion sesion_;

@@ -12,6 +12,7 @@
 #include "GrabacionDeOrden.h"
 #include "GrillaLineas.h"
 #include "Mensajes.h"
+#include "PasoDePago.h"
 #include "PiezasDeVentana.h"
 #include "PrecioDeCompra.h"
 #include "ServicioDinero.h"
@@ -21,6 +22,7 @@
 #include "TfmDlgBuscarSuplidor.h"
 #include "TfmDlgComentario.h"
 #include "TfmDlgDatosBox.h"
+#include "TfmDlgPagoDinamico.h"
 #include "TfmMain.h"
 
 #include <QApplication>
@@ -471,6 +473,7 @@ bool TfmOrdenDeCompra::Grabar() {
                 cabecera.insert(QLatin1String(n), dxDatos->valor(QLatin1String(n)));
             if (dxDetalle->actual() >= 0)
                 cabecera.insert(QStringLiteral("Nota"), dxDetalle->valor(QStringLiteral("ProductoNombre")));
+            if (!ValidarPago(cabecera) || !VerificarLimiteDeCredito(cabecera)) return false;
             return grabarYEmpezarOtro(QStringLiteral("OrdenDeCompra"), [&] {
                 const auto r = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).grabar(cabecera, lineas, idGuardado_);
                 if (const auto *estado = std::get_if<RechazoDeEstado>(&r)) {
@@ -497,6 +500,33 @@ bool TfmOrdenDeCompra::grabarYEmpezarOtro(const QString &pantalla, const std::fu
     fechaPorDefecto_ = dxDatos->valor(QStringLiteral("Fecha")).toDate();
     NuevoDocumento();
     return true;
+}
+
+bool TfmOrdenDeCompra::ValidarPago(GrabacionDeOrden::Fila &cabecera) {
+    GrabacionDeOrden grabacion(tdm_.Velmar(), tdm_.Sesion);
+    if (!grabacion.pidePago(cabecera)) return true;
+    const Dinero monto = (Dinero::desdeVariant(cabecera.value(QStringLiteral("TotalGeneral"))) -
+                          Dinero::desdeVariant(cabecera.value(QStringLiteral("TotalGastos"))))
+                             .redondear(2);
+    TfmDlgPagoDinamico dlg(tdm_, this);
+    if (dlg.Mostrar(cabecera.value(QStringLiteral("ContactoNombre")).toString(), {}, monto, monto) !=
+        QDialog::Accepted) {
+        cmbTermino->setFocus();
+        return false;
+    }
+    // The order keeps the amount, reference, form and bank; the cash received is the dialog's alone.
+    for (const auto &[campo, valor] : aplicarPagoDeMostrador(dlg.Pago()).campos) {
+        cabecera.insert(campo, valor);
+        if (std::any_of(dxDatos->campos().begin(), dxDatos->campos().end(),
+                        [&campo](const Campo &c) { return c.nombre == campo; }))
+            dxDatos->setValor(campo, valor);
+    }
+    return true;
+}
+
+bool TfmOrdenDeCompra::VerificarLimiteDeCredito(const GrabacionDeOrden::Fila &cabecera) {
+    return !GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).excedeLimite(cabecera) ||
+           Mensajes::confirmar(QStringLiteral("El límite de crédito a sido excedido!\r\nIgnorar este aviso?"));
 }
 
 void TfmOrdenDeCompra::sbGrabaryNuevoClick() {

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <functional>
+#include <QVariant>
 #include <optional>
 
 class QLabel;
@@ -52,6 +53,10 @@ public:
 
     // The checks, then the order written; false when refused or failed (the order stays).
     virtual bool Grabar();
+    // "Pago Automático" on a cash order whose payable the company keeps; false when cancelled.
+    bool ValidarPago(QHash<QString, QVariant> &cabecera);
+    // The credit-limit question; false when the user says No.
+    bool VerificarLimiteDeCredito(const QHash<QString, QVariant> &cabecera);
     // A saved order into the buffers for modification.
     void CargarDocumento(int IdOrden);
     // Voids a saved order; false when refused or failed.

@@ -6,8 +6,7 @@
 
 namespace velmar {
 
-const QString CargoABalance::MensajeConAplicaciones =
-    QStringLiteral("No es posible anular este documento, debido que el mismo posee aplicaciones.");
+const QString CargoABalance::MensajeConAplicaciones = mensajeConAplicaciones();
 
 namespace {
 QVariant textoONulo(const QString &t) { return t.isNull() ? QVariant() : QVariant(t); }

@@ -9,10 +9,12 @@
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
 #include "ConVentanaPrincipal.h"
+#include "CxpDeOrden.h"
 #include "GrabacionDeOrden.h"
 #include "GrillaLineas.h"
 #include "TfmDlgDatosBox.h"
 #include "TfmDlgFiltro.h"
+#include "TfmDlgPagoDinamico.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
 
@@ -479,4 +481,352 @@ TEST_P(OrdenDeCompra, VariasEstacionesGrabanYAnulanOrdenesDelMismoProductoSinRep
     EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
 }
 
+TEST_P(OrdenDeCompra, UnaOrdenRecibidaEnParteSeModificaEnSuLugarYLaAnulacionSoloLiberaLoPendiente) {
+    numeracionYDerechos();
+    const GrabacionDeOrden::Fila cabecera{{QStringLiteral("IdContacto"), QStringLiteral("S1")},
+                                          {QStringLiteral("IdMoneda"), QStringLiteral("RD")},
+                                          {QStringLiteral("IdTermino"), QStringLiteral("CREDITO")},
+                                          {QStringLiteral("Fecha"), QDate(2026, 3, 1)}};
+    GrabacionDeOrden orden(vm(), tdm.Sesion);
+    GrabacionDeOrden::Fila linea{{QStringLiteral("IdAlmacen"), QStringLiteral("01")},
+                                 {QStringLiteral("IdProducto"), QStringLiteral("P1")},
+                                 {QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(10))},
+                                 {QStringLiteral("Unidad"), QVariant::fromValue(Dinero(1))}};
+    const int id = std::get<GrabacionDeOrden::Grabada>(orden.grabar(cabecera, {linea}, std::nullopt)).IdOrden;
+    // 3 received, as the goods receipt leaves it: the line's received quantity, TrasOrden lowered
+    // (no receipt document, so the invariant checker is not asked here).
+    vm().ejecutar(QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = 3, rIdProductoUnidad = 'Unidad', rUnidad = 1"));
+    vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET TrasOrden = TrasOrden - 3 WHERE IdProducto = 'P1'"));
+    ASSERT_EQ(trasOrden("P1"), Dinero(7));
+    const int detalle = leer(QStringLiteral("SELECT IdOrdenDetalle FROM OrdenesDetalle")).toInt();
+    struct Caso {
+        int cantidad;
+        bool aceptada;
+        Dinero trasOrden; // after the case
+    };
+    for (const Caso &c :
+         {Caso{4, true, Dinero(1)}, Caso{2, false, Dinero(1)}, Caso{3, true, Dinero()}, Caso{6, true, Dinero(3)}}) {
+        auto cargada = orden.cargar(id);
+        ASSERT_TRUE(cargada);
+        GrabacionDeOrden::Fila l = cargada->second.at(0);
+        l.insert(QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(c.cantidad)));
+        const auto r = orden.grabar(cabecera, {l}, id);
+        if (c.aceptada) {
+            EXPECT_TRUE(std::holds_alternative<GrabacionDeOrden::Grabada>(r)) << c.cantidad;
+        } else {
+            ASSERT_TRUE(std::holds_alternative<RechazoDeEstado>(r)) << c.cantidad;
+            EXPECT_EQ(std::get<RechazoDeEstado>(r).mensaje, GrabacionDeOrden::MensajeMenorQueRecibido);
+        }
+        EXPECT_EQ(leer(QStringLiteral("SELECT IdOrdenDetalle FROM OrdenesDetalle")).toInt(), detalle) << c.cantidad;
+        EXPECT_EQ(Dinero::desdeVariant(leer(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle"))), Dinero(3));
+        EXPECT_EQ(Dinero::desdeVariant(leer(QStringLiteral("SELECT Cantidad FROM OrdenesDetalle"))),
+                  Dinero(c.aceptada ? c.cantidad : 4))
+            << c.cantidad;
+        EXPECT_EQ(trasOrden("P1"), c.trasOrden) << c.cantidad;
+    }
+    // A new line beside the received one, then the void: only the 3 + 5 still pending go.
+    auto cargada = orden.cargar(id);
+    linea.insert(QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(5)));
+    ASSERT_TRUE(
+        std::holds_alternative<GrabacionDeOrden::Grabada>(orden.grabar(cabecera, {cargada->second.at(0), linea}, id)));
+    EXPECT_EQ(trasOrden("P1"), Dinero(8));
+    // Dropping the received line is refused as well.
+    EXPECT_TRUE(std::holds_alternative<RechazoDeEstado>(orden.grabar(cabecera, {linea}, id)));
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalle")).toInt(), 2);
+    EXPECT_FALSE(orden.anular(id));
+    EXPECT_EQ(trasOrden("P1"), Dinero());
+}
+
 VELMAR_EN_AMBOS_MOTORES(OrdenDeCompra);
+
+namespace {
+
+// The company keeps the order's payable: a cash and a credit term, a payment form, and S1 with a
+// credit limit of 1,000.
+class OrdenConCxp : public OrdenDeCompra {
+protected:
+    void antesDeEntrar() override {
+        OrdenDeCompra::antesDeEntrar();
+        for (const char *s :
+             {"INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, Cuotas, Orden) VALUES "
+              "(1, 'CO', 'Contado', 0, 0, 1), (1, 'CREDITO', 'Credito', 30, 0, 2)",
+              "INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('Efectivo', 1, 1)",
+              "UPDATE Suplidores SET LimiteCredito = 1000 WHERE IdSuplidor = 'S1'"})
+            vm().ejecutar(QString::fromLatin1(s));
+    }
+    void conCxp(const QString &termino) {
+        numeracionYDerechos();
+        tdm.Sesion.OrdenDeCompraEnCxc = true;
+        tdm.Sesion.SinCxpAuto = false;
+        tdm.Sesion.IdTerminoDeCompra = termino;
+    }
+    // The next "Pago Automático": `monto` typed as the amount paid and OK, or Cancel when empty.
+    void pagoAutomatico(const QString &monto, bool *mostrado = nullptr) {
+        alDialogo = [monto, mostrado](QDialog &d) {
+            d.show();
+            if (!activar(d)) return int(QDialog::Rejected);
+            if (mostrado) *mostrado = true;
+            auto *p = qobject_cast<TfmDlgPagoDinamico *>(&d);
+            if (!p) return int(QDialog::Rejected);
+            if (monto.isEmpty()) {
+                QTest::mouseClick(p->bbCancel, Qt::LeftButton);
+            } else {
+                QTest::mouseClick(p->txtMontoAPagar, Qt::LeftButton);
+                QTest::keyClick(p->txtMontoAPagar, Qt::Key_A, Qt::ControlModifier);
+                teclear(monto);
+                QTest::mouseClick(p->txtRecibido, Qt::LeftButton);
+                QTest::keyClick(p->txtRecibido, Qt::Key_A, Qt::ControlModifier);
+                teclear(monto);
+                QTest::mouseClick(p->bbOK, Qt::LeftButton);
+            }
+            const int r = d.result();
+            d.hide();
+            return r;
+        };
+    }
+    QVariant cxp(const QString &columnas, int idDocumento) {
+        return leer(
+            QStringLiteral("SELECT %1 FROM CxpTransacciones WHERE IdDocumento = %2").arg(columnas).arg(idDocumento));
+    }
+    Dinero monto(const QString &sql) { return Dinero::desdeVariant(leer(sql)); }
+};
+
+} // namespace
+
+TEST_P(OrdenConCxp, UnaOrdenDeContadoPagaParteConPagoAutomaticoYLaAnulacionAnulaCxpYPago) {
+    conCxp(QStringLiteral("CO"));
+    const ComprobarInvariantes invariantes(vm());
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), QStringLiteral("8")}});
+    ASSERT_EQ(Dinero::desdeVariant(w->dxDatos->valor(QStringLiteral("TotalGeneral"))), Dinero(800));
+
+    // Cancelling the payment saves nothing and leaves the focus on the term.
+    bool mostrado = false;
+    pagoAutomatico(QString(), &mostrado);
+    pulsarDesdeCabecera(w, Qt::Key_F12);
+    EXPECT_TRUE(mostrado);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Ordenes")).toInt(), 0);
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones")).toInt(), 0);
+    EXPECT_TRUE(w->cmbTermino->isAncestorOf(w->focusWidget()) || w->focusWidget() == w->cmbTermino);
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 1);
+
+    // 500 paid of 800: the limit is not reached (800 - 500 < 1,000).
+    pagoAutomatico(QStringLiteral("500"));
+    pulsarDesdeCabecera(w, Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT strNumero FROM Ordenes")).toString(), QStringLiteral("OC-000057"));
+    EXPECT_EQ(monto(QStringLiteral("SELECT Monto FROM CxpTransacciones WHERE IdDocumento = 11")), Dinero(800));
+    EXPECT_EQ(monto(QStringLiteral("SELECT TotalPagado FROM CxpTransacciones WHERE IdDocumento = 11")), Dinero(500));
+    EXPECT_EQ(cxp(QStringLiteral("strNumero"), 11).toString(), QStringLiteral("OC-000057"));
+    EXPECT_EQ(monto(QStringLiteral("SELECT Monto FROM CxpTransacciones WHERE IdDocumento = 10")), Dinero(500));
+    EXPECT_EQ(monto(QStringLiteral("SELECT TotalPagado FROM CxpTransacciones WHERE IdDocumento = 10")), Dinero(500));
+    EXPECT_EQ(cxp(QStringLiteral("PagoDinamico"), 10).toInt(), 1);
+    EXPECT_EQ(cxp(QStringLiteral("FormaDePago"), 10).toString(), QStringLiteral("Efectivo"));
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM CxpTransaccionesDetalle")).toInt(), 1);
+    EXPECT_EQ(monto(QStringLiteral("SELECT Balance FROM CxpTransaccionesDetalle")), Dinero(800));
+    EXPECT_EQ(monto(QStringLiteral("SELECT Aplicado FROM CxpTransaccionesDetalle")), Dinero(500));
+    EXPECT_EQ(monto(QStringLiteral("SELECT Saldo FROM CxpTransaccionesDetalle")), Dinero(500));
+    EXPECT_EQ(leer(QStringLiteral("SELECT D.IdCxpTransaccionLink FROM CxpTransaccionesDetalle D")).toInt(),
+              cxp(QStringLiteral("IdCxpTransaccion"), 11).toInt());
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+
+    // F6: order, payable and payment void in one go; TrasOrden back.
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    buscarNumero(QStringLiteral("57"));
+    pulsarDesdeCabecera(w, Qt::Key_F6);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea anular este documento?")});
+    EXPECT_EQ(leer(QStringLiteral("SELECT Status FROM Ordenes")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(cxp(QStringLiteral("Status"), 11).toString(), QStringLiteral("N"));
+    EXPECT_EQ(cxp(QStringLiteral("Status"), 10).toString(), QStringLiteral("N"));
+    EXPECT_EQ(monto(QStringLiteral("SELECT TotalPagado FROM CxpTransacciones WHERE IdDocumento = 11")), Dinero());
+    EXPECT_EQ(trasOrden("P1"), Dinero());
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+}
+
+TEST_P(OrdenConCxp, LaAnulacionSeRechazaMientrasOtroPagoEstaAplicadoALaCxp) {
+    conCxp(QStringLiteral("CREDITO"));
+    const ComprobarInvariantes invariantes(vm());
+    const GrabacionDeOrden::Fila cabecera{{QStringLiteral("IdContacto"), QStringLiteral("S1")},
+                                          {QStringLiteral("IdMoneda"), QStringLiteral("RD")},
+                                          {QStringLiteral("IdTermino"), QStringLiteral("CREDITO")},
+                                          {QStringLiteral("Tasa"), QVariant::fromValue(Dinero(1))},
+                                          {QStringLiteral("TotalGeneral"), QVariant::fromValue(Dinero(300))},
+                                          {QStringLiteral("Fecha"), QDate(2026, 3, 1)}};
+    const GrabacionDeOrden::Fila linea{{QStringLiteral("IdAlmacen"), QStringLiteral("01")},
+                                       {QStringLiteral("IdProducto"), QStringLiteral("P1")},
+                                       {QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(3))},
+                                       {QStringLiteral("Unidad"), QVariant::fromValue(Dinero(1))}};
+    GrabacionDeOrden orden(vm(), tdm.Sesion);
+    EXPECT_FALSE(orden.pidePago(cabecera)) << "a credit term asks for no payment";
+    const int id = std::get<GrabacionDeOrden::Grabada>(orden.grabar(cabecera, {linea}, std::nullopt)).IdOrden;
+    EXPECT_EQ(monto(QStringLiteral("SELECT Monto FROM CxpTransacciones WHERE IdDocumento = 11")), Dinero(300));
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdDocumento = 10")).toInt(), 0);
+    // A supplier payment of 100 applied to the order's payable through the ledger.
+    {
+        db::Transaccion t(vm());
+        LibroCxp libro(vm(), tdm.Sesion);
+        DocumentoLibro pago;
+        pago.IdDocumento = 10;
+        pago.Fecha = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+        pago.IdContacto = QStringLiteral("S1");
+        pago.IdMoneda = QStringLiteral("RD");
+        pago.Monto = Dinero(100);
+        const int idPago = libro.insertarDocumento(pago);
+        Aplicacion a;
+        a.IdSucursalLink = 1;
+        a.IdLink = cxp(QStringLiteral("IdCxpTransaccion"), 11).toInt();
+        a.Aplicado = Dinero(100);
+        a.Balance = a.BalanceConv = Dinero(300);
+        libro.aplicar(idPago, a);
+        t.confirmar();
+    }
+    const auto rechazo = orden.anular(id);
+    ASSERT_TRUE(rechazo);
+    EXPECT_EQ(rechazo->mensaje, CxpDeOrden::MensajeConPagos);
+    EXPECT_EQ(leer(QStringLiteral("SELECT Status FROM Ordenes")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(cxp(QStringLiteral("Status"), 11).toString(), QStringLiteral("A"));
+    EXPECT_EQ(monto(QStringLiteral("SELECT TotalPagado FROM CxpTransacciones WHERE IdDocumento = 11")), Dinero(100));
+    EXPECT_EQ(trasOrden("P1"), Dinero(3));
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+}
+
+TEST_P(OrdenConCxp, ElLimiteDeCreditoExcedidoPreguntaYNoNoGrabaNada) {
+    // A goods receipt of 600 still owed to S1; S1's limit is 1,000.
+    vm().ejecutar(QStringLiteral(
+        "INSERT INTO CxpTransacciones (IdCompania, IdSucursal, IdCxpTransaccion, IdDocumento, IdSuplidor, IdMoneda, "
+        "Tasa, Monto, TotalPagado, TotalCredito, TotalDebito, Status) VALUES (1, 1, 900, 9, 'S1', 'RD', 1, 600, 0, 0, "
+        "0, 'A')"));
+    struct Caso {
+        QString cantidad;                                     // of P1 at 100
+        std::optional<QMessageBox::StandardButton> respuesta; // none: no question
+        int ordenes;                                          // saved after the case
+    };
+    const Caso casos[] = {
+        {QStringLiteral("5"), QMessageBox::No, 0},  // 500 + 600 > 1,000
+        {QStringLiteral("4"), std::nullopt, 1},     // 400 + 600 = 1,000
+        {QStringLiteral("5"), QMessageBox::Yes, 2}, // ignored
+    };
+    conCxp(QStringLiteral("CREDITO"));
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    for (const Caso &c : casos) {
+        mensajes.mostrados.clear();
+        ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), c.cantidad}});
+        if (c.respuesta) mensajes.respuestas.push_back(*c.respuesta);
+        pulsarDesdeCabecera(w, Qt::Key_F12);
+        EXPECT_EQ(mensajes.textos(),
+                  c.respuesta
+                      ? QStringList{QStringLiteral("El límite de crédito a sido excedido!\r\nIgnorar este aviso?")}
+                      : QStringList{})
+            << c.cantidad.toStdString();
+        EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Ordenes")).toInt(), c.ordenes);
+        EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdDocumento = 11")).toInt(),
+                  c.ordenes);
+        if (c.respuesta == QMessageBox::No) {
+            EXPECT_EQ(trasOrden("P1"), Dinero());
+            mensajes.respuestas.push_back(QMessageBox::Yes);
+            QTest::mouseClick(w->dxBarMenu->widgetForAction(w->dxCancelar), Qt::LeftButton);
+        }
+    }
+}
+
+TEST_P(OrdenConCxp, ElPagoSoloSePideCuandoLaCxpSeEscribe) {
+    struct Caso {
+        bool enCxc, sinCxpAuto;
+        QString termino;
+        bool pide;
+    };
+    const GrabacionDeOrden::Fila contado{{QStringLiteral("IdTermino"), QStringLiteral("CO")}};
+    for (const Caso &c :
+         {Caso{true, false, QStringLiteral("CO"), true}, Caso{true, true, QStringLiteral("CO"), false},
+          Caso{false, false, QStringLiteral("CO"), false}, Caso{true, false, QStringLiteral("CREDITO"), false}}) {
+        Sesion s = tdm.Sesion;
+        s.OrdenDeCompraEnCxc = c.enCxc;
+        s.SinCxpAuto = c.sinCxpAuto;
+        EXPECT_EQ(GrabacionDeOrden(vm(), s).pidePago({{QStringLiteral("IdTermino"), c.termino}}), c.pide)
+            << c.enCxc << c.sinCxpAuto << c.termino.toStdString();
+    }
+}
+
+TEST_P(OrdenConCxp, ModificarAContadoACreditoOAOtroSuplidorLlevaLaCxpYElPago) {
+    conCxp(QStringLiteral("CO"));
+    const ComprobarInvariantes invariantes(vm());
+    GrabacionDeOrden::Fila cabecera{{QStringLiteral("IdContacto"), QStringLiteral("S1")},
+                                    {QStringLiteral("IdMoneda"), QStringLiteral("RD")},
+                                    {QStringLiteral("IdTermino"), QStringLiteral("CO")},
+                                    {QStringLiteral("Tasa"), QVariant::fromValue(Dinero(1))},
+                                    {QStringLiteral("TotalGeneral"), QVariant::fromValue(Dinero(800))},
+                                    {QStringLiteral("MontoAPagar"), QVariant::fromValue(Dinero(500))},
+                                    {QStringLiteral("FormaDePago"), QStringLiteral("Efectivo")},
+                                    {QStringLiteral("Fecha"), QDate(2026, 3, 1)}};
+    const GrabacionDeOrden::Fila linea{{QStringLiteral("IdAlmacen"), QStringLiteral("01")},
+                                       {QStringLiteral("IdProducto"), QStringLiteral("P1")},
+                                       {QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(8))},
+                                       {QStringLiteral("Unidad"), QVariant::fromValue(Dinero(1))}};
+    GrabacionDeOrden orden(vm(), tdm.Sesion);
+    const int id = std::get<GrabacionDeOrden::Grabada>(orden.grabar(cabecera, {linea}, std::nullopt)).IdOrden;
+    struct Caso {
+        QString suplidor, termino;
+        int pagado;         // the payable's TotalPagado after the modify
+        QString estadoPago; // the automatic payment's Status
+    };
+    for (const Caso &c : {Caso{QStringLiteral("S2"), QStringLiteral("CO"), 500, QStringLiteral("A")},
+                          Caso{QStringLiteral("S2"), QStringLiteral("CREDITO"), 0, QStringLiteral("N")}}) {
+        cabecera.insert(QStringLiteral("IdContacto"), c.suplidor);
+        cabecera.insert(QStringLiteral("IdTermino"), c.termino);
+        ASSERT_TRUE(std::holds_alternative<GrabacionDeOrden::Grabada>(orden.grabar(cabecera, {linea}, id)));
+        EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdDocumento = 11")).toInt(), 1);
+        EXPECT_EQ(cxp(QStringLiteral("IdSuplidor"), 11).toString(), c.suplidor);
+        EXPECT_EQ(cxp(QStringLiteral("IdSuplidor"), 10).toString(), c.suplidor);
+        EXPECT_EQ(monto(QStringLiteral("SELECT TotalPagado FROM CxpTransacciones WHERE IdDocumento = 11")),
+                  Dinero(c.pagado))
+            << c.termino.toStdString();
+        EXPECT_EQ(cxp(QStringLiteral("Status"), 10).toString(), c.estadoPago);
+        EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+    }
+}
+
+TEST_P(OrdenConCxp, VariasEstacionesGrabanModificanYAnulanOrdenesConPagoSinRepetirNumeros) {
+    conCxp(QStringLiteral("CO"));
+    const ComprobarInvariantes invariantes(vm());
+    constexpr int estaciones = 4, porEstacion = 3;
+    const Sesion sesion = tdm.Sesion;
+    const GrabacionDeOrden::Fila cabecera{{QStringLiteral("IdContacto"), QStringLiteral("S1")},
+                                          {QStringLiteral("IdMoneda"), QStringLiteral("RD")},
+                                          {QStringLiteral("IdTermino"), QStringLiteral("CO")},
+                                          {QStringLiteral("Tasa"), QVariant::fromValue(Dinero(1))},
+                                          {QStringLiteral("TotalGeneral"), QVariant::fromValue(Dinero(200))},
+                                          {QStringLiteral("MontoAPagar"), QVariant::fromValue(Dinero(150))},
+                                          {QStringLiteral("FormaDePago"), QStringLiteral("Efectivo")},
+                                          {QStringLiteral("Fecha"), QDate(2026, 3, 1)}};
+    const GrabacionDeOrden::Fila linea{{QStringLiteral("IdAlmacen"), QStringLiteral("01")},
+                                       {QStringLiteral("IdProducto"), QStringLiteral("P1")},
+                                       {QStringLiteral("Cantidad"), QVariant::fromValue(Dinero(2))},
+                                       {QStringLiteral("Unidad"), QVariant::fromValue(Dinero(1))}};
+    const auto errores = enEstaciones(base(), estaciones, [&](int, db::Conexion &c) {
+        GrabacionDeOrden orden(c, sesion);
+        std::vector<int> ids;
+        for (int i = 0; i < porEstacion; ++i)
+            ids.push_back(std::get<GrabacionDeOrden::Grabada>(orden.grabar(cabecera, {linea}, std::nullopt)).IdOrden);
+        // The second paid in full on modify, the first voided.
+        GrabacionDeOrden::Fila todo = cabecera;
+        todo.insert(QStringLiteral("MontoAPagar"), QVariant::fromValue(Dinero(200)));
+        if (!std::holds_alternative<GrabacionDeOrden::Grabada>(orden.grabar(todo, {linea}, ids[1])))
+            throw std::runtime_error("modificacion rechazada");
+        if (orden.anular(ids[0])) throw std::runtime_error("anulacion rechazada");
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    const int total = estaciones * porEstacion;
+    EXPECT_EQ(
+        leer(QStringLiteral("SELECT COUNT(DISTINCT Numero) FROM CxpTransacciones WHERE IdDocumento = 10")).toInt(),
+        total);
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(DISTINCT IdCxpTransaccion) FROM CxpTransacciones")).toInt(), 2 * total);
+    EXPECT_EQ(monto(QStringLiteral("SELECT SUM(TotalPagado) FROM CxpTransacciones WHERE IdDocumento = 11")),
+              Dinero(estaciones * (200 + 150)));
+    EXPECT_EQ(trasOrden("P1"), Dinero(estaciones * 2 * 2));
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+}
+
+VELMAR_EN_AMBOS_MOTORES(OrdenConCxp);
