@@ -9,6 +9,7 @@
 #include "ConVentanaPrincipal.h"
 #include "ConstructorDiseno.h"
 #include "DatosDeReporte.h"
+#include "DialogoBusqueda.h"
 #include "SalidaGrabada.h"
 #include "TfmRDocumentosComp.h"
 #include "TfmRDocumentosInv.h"
@@ -374,6 +375,46 @@ TEST_P(Diarios, ElDisenoDeLaSucursalSoloEnSuSucursal) {
         v->parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_P(Diarios, ElClienteYElSuplidorSeEligenConSuBusqueda) {
+    datos().transaccion(cab(4, 1, QStringLiteral("C1")),
+                        {{QStringLiteral("P1"), Dinero(1), Dinero(100), {}, {}, Dinero(100)}});
+    datos().transaccion(cab(4, 2, QStringLiteral("C2")),
+                        {{QStringLiteral("P1"), Dinero(1), Dinero(100), {}, {}, Dinero(100)}});
+    bool aceptar = true;
+    alDialogo = [&](QDialog &d) {
+        return dirigirDialogo(d, [&](QDialog &x) {
+            auto *busqueda = qobject_cast<DialogoBusqueda *>(&x);
+            if (busqueda && aceptar)
+                QTest::keyClick(busqueda->txtBuscar, Qt::Key_Return); // the first that starts so
+            else
+                x.reject();
+        });
+    };
+    auto *v = abrir<TfmRDocumentosVta>(1100);
+    ASSERT_TRUE(v);
+    marcar(v, {QStringLiteral("Factura")});
+    escribirEn(v->cmbClienteCodigo->editor(), QStringLiteral("C"));
+    clic(v->cmbClienteCodigo->boton());
+    EXPECT_EQ(v->cmbClienteCodigo->texto(), "C1");
+    EXPECT_EQ(v->cmbClienteNombre->texto(), "Ana Pérez");
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(columna(v, "Numero"), QStringList{"1"});
+    EXPECT_EQ(v->etiqueta(QStringLiteral("pplblFiltro2")), "Filtro: Desde 01/03/2007 hasta 20/03/2007, Cliente C1");
+    // Nothing accepted empties both boxes.
+    aceptar = false;
+    clic(v->cmbClienteNombre->boton());
+    EXPECT_EQ(v->cmbClienteCodigo->texto(), "");
+    EXPECT_EQ(v->cmbClienteNombre->texto(), "");
+
+    auto *c = abrir<TfmRDocumentosComp>(1000);
+    ASSERT_TRUE(c);
+    aceptar = true;
+    escribirEn(c->cmbSuplidorNombre->editor(), QStringLiteral("Ferr"));
+    clic(c->cmbSuplidorNombre->boton());
+    EXPECT_EQ(c->cmbSuplidorCodigo->texto(), "S1");
+    EXPECT_EQ(c->cmbSuplidorNombre->texto(), "Ferretería Local");
 }
 
 TEST_P(Diarios, BotonesDeDisenoYFavoritosPorVentana) {
