@@ -20,21 +20,25 @@ std::optional<QSqlRecord> ImpresionDocumento::Membrete(TDM &tdm) {
         {{"pCompania", tdm.Sesion.IdCompania}, {"pSucursal", tdm.Sesion.IdSucursal}});
 }
 
+FilasEnMemoria ImpresionDocumento::MembreteComoFilas(TDM &tdm) {
+    const auto membrete = Membrete(tdm);
+    QStringList campos;
+    QVariantList valores;
+    if (membrete)
+        for (int i = 0; i < membrete->count(); ++i) {
+            campos << membrete->fieldName(i);
+            valores << membrete->value(i);
+        }
+    return FilasEnMemoria(campos, membrete ? std::vector<QVariantList>{valores} : std::vector<QVariantList>{});
+}
+
 std::unique_ptr<DocumentoPaginado> ImpresionDocumento::paginar(const DocumentoAImprimir &documento, bool paraEmail,
                                                                std::optional<Diseno> *delArchivo) {
     // Read before the document's rows: PostgreSQL drops a result still being read when the
     // connection runs another statement.
-    const auto membrete = Membrete(tdm_);
+    FilasEnMemoria sucursal = MembreteComoFilas(tdm_);
+    const QStringList camposMembrete = sucursal.campos();
     const QDateTime ahora = tdm_.FechaHoraServidor();
-    QStringList camposMembrete;
-    QVariantList valores;
-    if (membrete)
-        for (int i = 0; i < membrete->count(); ++i) {
-            camposMembrete << membrete->fieldName(i);
-            valores << membrete->value(i);
-        }
-    FilasEnMemoria sucursal(camposMembrete,
-                            membrete ? std::vector<QVariantList>{valores} : std::vector<QVariantList>{});
     FilasEnMemoria sinLineas({});
     FuenteDatos &lineas = documento.lineas ? *documento.lineas : sinLineas;
 

@@ -37,6 +37,8 @@ public:
 
     // The branch letterhead of printed documents; nullopt when the branch is not found.
     static std::optional<QSqlRecord> Membrete(TDM &tdm);
+    // The same as the single-row data set the layouts read ("Sucursal"); no row when not found.
+    static FilasEnMemoria MembreteComoFilas(TDM &tdm);
 
     // The pages of the document with the layout of its file (the e-mail one with `paraEmail`);
     // `delArchivo` receives the file's layout when one was used.

@@ -19,6 +19,9 @@ public:
         return QStringLiteral("velmar_plegar(%1) LIKE %2 ESCAPE '\\'").arg(c, p);
     }
     QString plegado(const QString &c) const override { return QStringLiteral("velmar_plegar(%1)").arg(c); }
+    QString diasEntre(const QString &d, const QString &h) const override {
+        return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(d, h);
+    }
     QString plegadoBinario(const QString &c) const override { return plegado(c); }
     // LIKE itself ignores the case of ASCII letters, so plain ASCII text (as many bytes as
     // characters) needs no call to velmar_plegar, the bulk of a scan's cost.
@@ -42,6 +45,9 @@ public:
     }
     QString plegado(const QString &c) const override {
         return QStringLiteral("translate(lower(%1), '%2', '%3')").arg(c, conAcento, sinAcento);
+    }
+    QString diasEntre(const QString &d, const QString &h) const override {
+        return QStringLiteral("(CAST(%2 AS DATE) - CAST(%1 AS DATE))").arg(d, h);
     }
     QString plegadoBinario(const QString &c) const override { return plegado(c) + QStringLiteral(" COLLATE \"C\""); }
     // Plain ASCII text (as many bytes as characters) folds by lower() alone, several times cheaper

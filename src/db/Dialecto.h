@@ -33,6 +33,10 @@ public:
     // The folding compared by code point, whatever the database's collation: the expression of the
     // prefix-search indexes, so a range over it (see finDePrefijo) is served by them.
     virtual QString plegadoBinario(const QString &columna) const = 0;
+    // Whole days from the date expression `desde` to `hasta` (negative when `hasta` is earlier).
+    virtual QString diasEntre(const QString &desde, const QString &hasta) const = 0;
+    // The texts joined; NULL when any of them is NULL, on both backends.
+    QString concatenar(const QStringList &partes) const { return u'(' + partes.join(QStringLiteral(" || ")) + u')'; }
     // "... LIMIT n" at the end of a SELECT, skipping the first `desde` rows when given.
     QString limite(const QString &select, int filas, int desde = 0) const {
         QString r = select + QStringLiteral(" LIMIT ") + QString::number(filas);

@@ -2,14 +2,26 @@
 
 #include "TDM.h"
 #include "TfmExploradorDeReportes.h"
+#include "TfmRDocumentosComp.h"
+#include "TfmRDocumentosInv.h"
+#include "TfmRDocumentosVta.h"
 #include "TfmRepParam.h"
 
 namespace velmar {
 
+namespace {
+// A report window of the main window's area, one per class.
+template <class T> Ventana reporte(int id, const char *clase, const char *titulo) {
+    Ventana v = ventana(id, clase, titulo);
+    v.crear = [](QWidget *) -> QWidget * { return new T(TDM::instance()); };
+    return v;
+}
+} // namespace
+
 void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(ventana(27, "TfmDlgDatosNCF", "Reporte de datos NCF"));
     r.registrar(ventana(700, "TfmRepExplorer", "Explorador de Reportes"));
-    r.registrar(ventana(1000, "TfmRDocumentosComp", "Diarios de Compra"));
+    r.registrar(reporte<TfmRDocumentosComp>(1000, "TfmRDocumentosComp", "Diarios de Compra"));
     r.registrar(ventana(1001, "TfmRSaldoPorAntiguedadCxp", "Reporte - Saldo por Antiguedad Cxp"));
     r.registrar(
         ventana(1002, "TfmRSaldoPorAntiguedadEnMonedaOriginalP", "Reporte - Saldo por Antiguedad en Moneda Original"));
@@ -19,7 +31,7 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(ventana(1006, "TfmRGestionDeCompras", "Gestión de Compras"));
     r.registrar(ventana(1007, "TfmRListadoDeSuplidor", "Listado de suplidores"));
     r.registrar(ventana(1008, "TfmRMercanciaPorLlegar", "Listado de precios"));
-    r.registrar(ventana(1100, "TfmRDocumentosVta", "Diarios de Venta"));
+    r.registrar(reporte<TfmRDocumentosVta>(1100, "TfmRDocumentosVta", "Diarios de Venta"));
     r.registrar(ventana(1101, "TfmRDocumentosVtaPorProducto", "Diarios de Venta por Producto"));
     r.registrar(ventana(1102, "TfmRDocumentosVtaPorVendedor", "Diarios de Venta Por Vendedor"));
     r.registrar(ventana(1103, "TfmRSaldoPorAntiguedadCxc", "Reporte - Saldo por Antiguedad Cxc"));
@@ -36,7 +48,7 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(ventana(1114, "TfmRListadoDeCliente", "Listado de clientes"));
     r.registrar(ventana(1115, "TfmRVentasPorMarca", "Ventas por marca"));
     r.registrar(ventana(1116, "TfmRPlanesPagoComision", "Planes - Pago de Comisiones"));
-    r.registrar(ventana(1200, "TfmRDocumentosInv", "Diarios de Inventario"));
+    r.registrar(reporte<TfmRDocumentosInv>(1200, "TfmRDocumentosInv", "Diarios de Inventario"));
     r.registrar(ventana(1201, "TfmRListadoDeCosto", "Listado de costos"));
     r.registrar(ventana(1202, "TfmRListadoDePrecio", "Listado de precios"));
     r.registrar(ventana(1203, "TfmRInventarioALaFecha", "Inventario a la Fecha"));

@@ -75,6 +75,29 @@ TEST_P(Conexion_, BusquedaPorPrefijoIgnoraMayusculasYAcentos) {
     EXPECT_EQ(contar(""), 6);
 }
 
+TEST_P(Conexion_, DiasEntreFechasYTextosUnidos) {
+    cx().ejecutar(QStringLiteral("CREATE TABLE f (Desde TIMESTAMP, Hasta TIMESTAMP, A VARCHAR(5), B VARCHAR(5))"));
+    cx().ejecutar(
+        QStringLiteral("INSERT INTO f VALUES (:d, :h, 'ab', NULL)"),
+        {{"d", QDateTime(QDate(2007, 2, 18), QTime(23, 59))}, {"h", QDateTime(QDate(2007, 3, 20), QTime(0, 1))}});
+    const auto &d = cx().dialecto();
+    struct Caso {
+        QString expresion;
+        QVariant esperado;
+    };
+    const Caso casos[] = {
+        {d.diasEntre(QStringLiteral("Desde"), QStringLiteral("Hasta")), 30},
+        {d.diasEntre(QStringLiteral("Hasta"), QStringLiteral("Desde")), -30},
+        {d.concatenar({QStringLiteral("A"), QStringLiteral("'-'"), QStringLiteral("A")}), QStringLiteral("ab-ab")},
+        {QStringLiteral("COALESCE(%1, 'nulo')").arg(d.concatenar({QStringLiteral("A"), QStringLiteral("B")})),
+         QStringLiteral("nulo")},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT ") + c.expresion + QStringLiteral(" FROM f")).toString(),
+                  c.esperado.toString())
+            << c.expresion.toStdString();
+}
+
 TEST_P(Conexion_, TransaccionAvisaYDeshaceLoQueNoSeConfirma) {
     cx().ejecutar(QStringLiteral("CREATE TABLE x (v INTEGER)"));
     QStringList eventos;

@@ -1,0 +1,67 @@
+#pragma once
+// The report windows' SQL from their criteria, without widgets or database: the window's stored
+// text, its filter in every branch of the union, the criteria it holds and the order. Every value
+// a user typed is bound; the text only ever receives the window's own clauses.
+#include "Conexion.h"
+#include "FuenteDatos.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmar {
+
+struct ConsultaReporte {
+    QString sql;
+    db::Parametros valores;
+    // The criteria in words ("Filtro: Desde 01/03/2007 hasta 20/03/2007, Vendedor Ana").
+    QString leyenda;
+    bool porNumeros = false;
+};
+
+// A criterion of the date branch, used when its typed text holds something after trimming.
+struct CriterioReporte {
+    enum class Comparacion { Igual, Prefijo };
+    QString columna;   // "V.VendedorNombre", written by the window, never typed
+    QString parametro; // "pVendedor"
+    QString texto;     // as typed
+    QString leyenda;   // ", Vendedor "
+    Comparacion comparacion = Comparacion::Igual;
+};
+
+// Clause assembly of the journals. In `texto` each union branch holds "{filtro:H}" where H is its
+// header's alias: company, branch, document types and the range go there, so each branch reads
+// only its own rows through its indexes; the criteria on the joined columns go after the union.
+struct FiltroPorClausulas {
+    QString texto;
+    int IdCompania = 0, IdSucursal = 0;
+    QList<int> documentos;
+    QString numeroDesde, numeroHasta; // as typed
+    QDate desde, hasta;
+    std::vector<CriterioReporte> criterios;
+    QStringList marcas; // clauses of the ticked boxes, "Q.Impuesto <> 0"
+    QString ordenNumeros, ordenFechas;
+};
+
+// The list of document ids as the journals write it: "(4, 27)", "(0)" when empty.
+QString listaDocumentos(const QList<int> &ids);
+
+// Both number boxes filled: the number range alone; otherwise whole days from `desde` to `hasta`
+// and each criterion with text. A number range that is not a whole number selects nothing.
+ConsultaReporte armarPorClausulas(const FiltroPorClausulas &filtro, db::Motor motor);
+
+// Stored texts of the listings: company and branch bound as pCompania and pSucursal when the
+// text names them, each criterion as a prefix whatever it holds (an empty box matches all).
+ConsultaReporte armarTextoGuardado(const QString &texto, int IdCompania, int IdSucursal,
+                                   const std::vector<CriterioReporte> &criterios);
+
+// Runs the statement and reads its rows whole: the main data set of a report window.
+std::unique_ptr<FilasEnMemoria> filasDeConsulta(db::Conexion &cx, const ConsultaReporte &consulta);
+
+// A number box's text as a number: digits only after trimming, at most 18 of them.
+std::optional<qlonglong> numeroTecleado(const QString &texto);
+
+} // namespace velmar

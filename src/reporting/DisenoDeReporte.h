@@ -1,0 +1,54 @@
+#pragma once
+// The built-in layouts of the report windows, all alike: Letter with 6.35 mm margins, a page
+// header with the branch letterhead (data set "Sucursal"), the title in capitals and the caption
+// labels in 8 point italics, then the column headings; a page footer with "Velmar", the print
+// date and time and the page of the count. The window gives its columns and groups.
+#include "ConstructorDiseno.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace velmar {
+
+inline const QString FormatoDinero = QStringLiteral("#,0.00;-#,0.00");
+inline const QString FormatoCantidad = QStringLiteral("#,0;-#,0");
+inline const QString FormatoFechaReporte = QStringLiteral("dd/mm/yyyy");
+
+struct ColumnaReporte {
+    QString titulo;
+    QString campo;
+    double ancho = 20; // mm
+    QString formato;   // FormatoDinero: right-aligned, summed where the groups say
+};
+
+struct GrupoReporte {
+    QString campo;
+    // Text at the head of the footer ("TOTAL GENERAL"); empty: none.
+    QString leyenda;
+    // Fields printed before the sums in the footer (the type, currency and date of the group).
+    QStringList camposPie;
+    // Fields of money columns summed in the footer; no footer when there is none and no legend.
+    QStringList sumas;
+    bool paginaNueva = false;
+    bool mantenerJunto = false;
+};
+
+struct DisenoReporte {
+    QString nombre;        // "ppRRep"
+    QString titulo;        // in capitals
+    QStringList etiquetas; // caption labels under the title, by name
+    std::vector<ColumnaReporte> columnas;
+    std::vector<GrupoReporte> grupos; // outermost first
+    bool horizontal = false;
+};
+
+// A builder holding the page header (without column headings) and the footer, for layouts of
+// their own shape; the header band is chosen last.
+ConstructorDiseno iniciarDisenoDeReporte(const QString &nombre, const QString &titulo, const QStringList &etiquetas,
+                                         bool horizontal = false);
+// Height of the header that iniciarDisenoDeReporte leaves, where the column headings go.
+double altoMembrete(int etiquetas);
+
+Diseno disenoDeReporte(const DisenoReporte &d);
+
+} // namespace velmar

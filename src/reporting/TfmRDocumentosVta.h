@@ -1,0 +1,29 @@
+#pragma once
+// "Diarios de Venta": invoices, point-of-sale sales and returns, receivables documents and
+// orders of a date or number range, signed so that what lowers the customer's balance counts
+// negative; in the company currency on request, with the tax base, or as collection sheets of the
+// documents still owed, a customer per page.
+#include "VentanaDeReporte.h"
+
+class QCheckBox;
+
+namespace velmar {
+
+class TfmRDocumentosVta : public VentanaDeReporte {
+    Q_OBJECT
+public:
+    explicit TfmRDocumentosVta(TDM &tdm, QWidget *padre = nullptr);
+
+    QCheckBox *ckSoloImpuesto, *ckSoloBalPendiente, *ckConvM, *ckBaseImp;
+
+    // The journal's union in document currency, or converted to the company currency.
+    static QString shDocumentosOriginal(db::Motor motor);
+    static QString shDocumentosConvM(db::Motor motor);
+    static const QString OrdenFechas;
+
+protected:
+    ConsultaReporte armarConsulta() override;
+    QString elegirDiseno() const override;
+};
+
+} // namespace velmar

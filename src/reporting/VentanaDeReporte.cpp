@@ -1,0 +1,482 @@
+#include "VentanaDeReporte.h"
+
+#include "ArchivoDiseno.h"
+#include "CajaCodigo.h"
+#include "DibujoPaginas.h"
+#include "ExportacionGrilla.h"
+#include "ImpresionDocumento.h"
+#include "Informe.h"
+#include "Mensajes.h"
+#include "Pdf.h"
+#include "RutaDeImpresion.h"
+#include "TDM.h"
+#include "TfmDlgBuscarCliente.h"
+#include "TfmDlgBuscarSuplidor.h"
+#include "TfmVistaPreliminar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace velmar {
+
+VentanaDeReporte::VentanaDeReporte(TDM &tdm, QWidget *padre, const QString &componente, const QString &titulo,
+                                   int IdVentana, QSize tamano)
+    : TfmDatosR(tdm, padre), componente_(componente) {
+    setObjectName(componente);
+    setWindowTitle(titulo);
+    resize(tamano);
+    dxMisFavoritos->setProperty("Tag", IdVentana);
+    criterios_ = new QWidget;
+    criterios_->setObjectName(QStringLiteral("pnCriterios"));
+    auto *forma = new QFormLayout(criterios_);
+    forma->setContentsMargins(0, 0, 0, 0);
+    // The criteria keep their size and scroll in a small window.
+    auto *desplazable = new QScrollArea(pnParametros);
+    desplazable->setWidgetResizable(true);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setWidget(criterios_);
+    auto *caja = new QVBoxLayout(pnParametros);
+    caja->setContentsMargins(0, 0, 0, 0);
+    caja->addWidget(desplazable);
+    connect(dxImprimir, &QAction::triggered, this, &VentanaDeReporte::dxImprimirClick);
+    connect(dxVistaPreliminar, &QAction::triggered, this, &VentanaDeReporte::dxVistaPreliminarClick);
+}
+
+VentanaDeReporte::~VentanaDeReporte() = default;
+
+void VentanaDeReporte::agregarCriterio(const QString &texto, QWidget *control) {
+    auto *forma = static_cast<QFormLayout *>(criterios_->layout());
+    if (texto.isEmpty()) return forma->addRow(control);
+    auto *etiqueta = new QLabel(texto, criterios_);
+    etiqueta->setBuddy(control);
+    forma->addRow(etiqueta, control);
+}
+
+// --- Layouts ---------------------------------------------------------------------------------
+
+void VentanaDeReporte::agregarDiseno(const QString &nombre, std::function<Diseno()> incorporado, bool conArchivo) {
+    DisenoDeVentana d{std::move(incorporado), std::nullopt, {}};
+    if (conArchivo) {
+        d.ruta = rutaDiseno(tdm_.CarpetaPrograma, tdm_.Sesion.SucursalNC, componente_, nombre);
+        QFile archivo(d.ruta);
+        if (archivo.exists()) {
+            QString razon;
+            if (!archivo.open(QIODevice::ReadOnly))
+                razon = archivo.errorString();
+            else if (archivo.size() <= 4 * 1024 * 1024)
+                d.delArchivo = leerDiseno(archivo.readAll(), &razon);
+            else
+                razon = QStringLiteral("El archivo es demasiado grande.");
+            if (!d.delArchivo)
+                Mensajes::advertencia(QStringLiteral("No fue posible leer el diseño %1.\r\n%2\r\nSe usará el diseño "
+                                                     "incorporado.")
+                                          .arg(d.ruta, razon));
+        }
+    }
+    disenos_[nombre] = std::move(d);
+}
+
+void VentanaDeReporte::vincularDiseno(int n, const QString &nombre) {
+    auto i = disenos_.find(nombre);
+    if (i == disenos_.end()) return;
+    VincularDisenador(n, {nombre, i->second.incorporado});
+    QAction *botones[] = {dxDesigner, dxDesigner2, dxDesigner3, dxDesigner4};
+    if (n >= 2 && n <= 4 && !dxBar->actions().contains(botones[n - 1])) {
+        QAction *antes = dxMisFavoritos;
+        dxBar->insertAction(antes, botones[n - 1]);
+    }
+}
+
+Diseno VentanaDeReporte::diseno(const QString &nombre) const {
+    auto i = disenos_.find(nombre);
+    if (i == disenos_.end()) return {};
+    return i->second.delArchivo ? *i->second.delArchivo : i->second.incorporado();
+}
+
+bool VentanaDeReporte::disenoDeArchivo(const QString &nombre) const {
+    auto i = disenos_.find(nombre);
+    return i != disenos_.end() && i->second.delArchivo.has_value();
+}
+
+// --- Criteria --------------------------------------------------------------------------------
+
+void VentanaDeReporte::crearFechas(bool restringida) {
+    restringida_ = restringida;
+    cmbFechaDesde = new QDateEdit(criterios_);
+    cmbFechaHasta = new QDateEdit(criterios_);
+    cmbFechaDesde->setObjectName(QStringLiteral("cmbFechaDesde"));
+    cmbFechaHasta->setObjectName(QStringLiteral("cmbFechaHasta"));
+    for (QDateEdit *d : {cmbFechaDesde, cmbFechaHasta}) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+    }
+    cmbFechaDesde->installEventFilter(this);
+    agregarCriterio(QStringLiteral("Desde:"), cmbFechaDesde);
+    agregarCriterio(QStringLiteral("Hasta:"), cmbFechaHasta);
+}
+
+void VentanaDeReporte::crearNumeros() {
+    auto *fila = new QWidget(criterios_);
+    auto *h = new QHBoxLayout(fila);
+    h->setContentsMargins(0, 0, 0, 0);
+    // Digits only: a number range always converts on every backend.
+    static const QRegularExpression digitos(QStringLiteral("[0-9]{0,18}"));
+    txtDesde = new QLineEdit(fila);
+    txtHasta = new QLineEdit(fila);
+    txtDesde->setObjectName(QStringLiteral("txtDesde"));
+    txtHasta->setObjectName(QStringLiteral("txtHasta"));
+    for (QLineEdit *e : {txtDesde, txtHasta}) {
+        e->setValidator(new QRegularExpressionValidator(digitos, e));
+        h->addWidget(e);
+    }
+    agregarCriterio(QStringLiteral("Números:"), fila);
+}
+
+void VentanaDeReporte::crearDocumentos(const QList<int> &ids, bool porNombre) {
+    dxDocumentos = new QStandardItemModel(0, 2, this);
+    dxDocumentos->setHorizontalHeaderLabels({QString(), QStringLiteral("Nombre")});
+    QString sql = QStringLiteral("SELECT IdDocumento, DocumentoNombre FROM Documentos WHERE IdCompania = :pCompania "
+                                 "AND IdSucursal = :pSucursal AND IdDocumento IN ") +
+                  listaDocumentos(ids);
+    if (porNombre) sql += QStringLiteral(" ORDER BY DocumentoNombre");
+    try {
+        tdm_.Velmar().recorrer(sql, {{"pCompania", tdm_.Sesion.IdCompania}, {"pSucursal", tdm_.Sesion.IdSucursal}},
+                               [this](const QSqlQuery &q) {
+                                   auto *usar = new QStandardItem;
+                                   usar->setData(q.value(0).toInt(), Qt::UserRole);
+                                   usar->setData(Qt::Unchecked, Qt::CheckStateRole);
+                                   usar->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                                   auto *nombre = new QStandardItem(q.value(1).toString());
+                                   nombre->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                                   dxDocumentos->appendRow({usar, nombre});
+                               });
+    } catch (const db::ErrorBaseDatos &e) { Mensajes::error(e.mensaje()); }
+    gridDocumento = new QTableView(criterios_);
+    gridDocumento->setObjectName(QStringLiteral("gridDocumento"));
+    gridDocumento->setModel(dxDocumentos);
+    gridDocumento->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridDocumento->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridDocumento->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridDocumento->verticalHeader()->hide();
+    gridDocumento->setColumnWidth(0, 24);
+    gridDocumento->horizontalHeader()->setStretchLastSection(true);
+    gridDocumento->installEventFilter(this);
+    // A click in the check column, or Space on a row, ticks or unticks it.
+    connect(gridDocumento, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        if (i.column() == 0) marcar(i.row(), dxDocumentos->item(i.row(), 0)->checkState() != Qt::Checked);
+    });
+    SpeedButton1 = new QToolButton(criterios_);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("Invertir"));
+    connect(SpeedButton1, &QToolButton::clicked, this, &VentanaDeReporte::SpeedButton1Click);
+    agregarCriterio(QStringLiteral("Documentos:"), gridDocumento);
+    agregarCriterio({}, SpeedButton1);
+}
+
+void VentanaDeReporte::marcar(int fila, bool usar) {
+    dxDocumentos->item(fila, 0)->setCheckState(usar ? Qt::Checked : Qt::Unchecked);
+}
+
+void VentanaDeReporte::SpeedButton1Click() {
+    for (int i = 0; i < dxDocumentos->rowCount(); ++i)
+        marcar(i, dxDocumentos->item(i, 0)->checkState() != Qt::Checked);
+    if (dxDocumentos->rowCount() > 0) gridDocumento->setCurrentIndex(dxDocumentos->index(0, 1));
+}
+
+QList<int> VentanaDeReporte::documentosMarcados() const {
+    QList<int> r;
+    if (!dxDocumentos) return r;
+    for (int i = 0; i < dxDocumentos->rowCount(); ++i)
+        if (dxDocumentos->item(i, 0)->checkState() == Qt::Checked)
+            r << dxDocumentos->item(i, 0)->data(Qt::UserRole).toInt();
+    return r;
+}
+
+QString VentanaDeReporte::DocumentosSeleccionados() {
+    QStringList nombres;
+    for (int i = 0; dxDocumentos && i < dxDocumentos->rowCount(); ++i)
+        if (dxDocumentos->item(i, 0)->checkState() == Qt::Checked) nombres << dxDocumentos->item(i, 1)->text();
+    fijarEtiqueta(QStringLiteral("pplblFiltro"),
+                  nombres.isEmpty() ? QString() : QStringLiteral("Documentos: ") + nombres.join(QStringLiteral(", ")));
+    if (dxDocumentos && dxDocumentos->rowCount() > 0) gridDocumento->setCurrentIndex(dxDocumentos->index(0, 1));
+    return listaDocumentos(documentosMarcados());
+}
+
+void VentanaDeReporte::crearVendedor() {
+    cmbVendedor = new QComboBox(criterios_);
+    cmbVendedor->setObjectName(QStringLiteral("cmbVendedor"));
+    cmbVendedor->setEditable(true);
+    cmbVendedor->addItem(QString());
+    try {
+        tdm_.Velmar().recorrer(QStringLiteral("SELECT IdVendedor, VendedorNombre FROM Vendedores WHERE IdCompania = "
+                                              ":pCompania ORDER BY VendedorNombre"),
+                               {{"pCompania", tdm_.Sesion.IdCompania}},
+                               [this](const QSqlQuery &q) { cmbVendedor->addItem(q.value(1).toString(), q.value(0)); });
+    } catch (const db::ErrorBaseDatos &e) { Mensajes::error(e.mensaje()); }
+    cmbVendedor->setCurrentIndex(0);
+    agregarCriterio(QStringLiteral("Vendedor:"), cmbVendedor);
+}
+
+void VentanaDeReporte::crearPar(const QString &titulo, const QString &contacto, CajaCodigo *&codigo,
+                                CajaCodigo *&nombre, void (VentanaDeReporte::*buscar)(int)) {
+    codigo = new CajaCodigo(criterios_);
+    nombre = new CajaCodigo(criterios_);
+    codigo->setObjectName(QStringLiteral("cmb%1Codigo").arg(contacto));
+    nombre->setObjectName(QStringLiteral("cmb%1Nombre").arg(contacto));
+    connect(codigo, &CajaCodigo::buscar, this, [this, buscar] { (this->*buscar)(0); });
+    connect(nombre, &CajaCodigo::buscar, this, [this, buscar] { (this->*buscar)(1); });
+    agregarCriterio(titulo, codigo);
+    agregarCriterio(QString(), nombre);
+}
+
+void VentanaDeReporte::crearCliente() {
+    crearPar(QStringLiteral("Cliente:"), QStringLiteral("Cliente"), cmbClienteCodigo, cmbClienteNombre,
+             &VentanaDeReporte::BuscarCliente);
+}
+
+void VentanaDeReporte::crearSuplidor() {
+    crearPar(QStringLiteral("Suplidor:"), QStringLiteral("Suplidor"), cmbSuplidorCodigo, cmbSuplidorNombre,
+             &VentanaDeReporte::BuscarSuplidor);
+}
+
+void VentanaDeReporte::BuscarCliente(int Modo) {
+    TfmDlgBuscarCliente dlg(tdm_, this);
+    dlg.Buscar(Modo, (Modo == 0 ? cmbClienteCodigo : cmbClienteNombre)->texto(), true);
+    cmbClienteCodigo->editor()->setText(dlg.IdCliente);
+    cmbClienteNombre->editor()->setText(dlg.IdCliente.isEmpty() ? QString() : dlg.ClienteNombre);
+}
+
+void VentanaDeReporte::BuscarSuplidor(int Modo) {
+    TfmDlgBuscarSuplidor dlg(tdm_, this);
+    dlg.Buscar(Modo, (Modo == 0 ? cmbSuplidorCodigo : cmbSuplidorNombre)->texto(), true, false);
+    QString nombre;
+    if (!dlg.IdSuplidor.isEmpty()) try {
+            nombre = tdm_.Velmar()
+                         .valor(QStringLiteral("SELECT SuplidorNombre FROM Suplidores WHERE IdCompania = :pCompania "
+                                               "AND IdSuplidor = :pSuplidor"),
+                                {{"pCompania", tdm_.Sesion.IdCompania}, {"pSuplidor", dlg.IdSuplidor}})
+                         .toString();
+        } catch (const db::ErrorBaseDatos &e) { Mensajes::error(e.mensaje()); }
+    cmbSuplidorCodigo->editor()->setText(dlg.IdSuplidor);
+    cmbSuplidorNombre->editor()->setText(nombre);
+}
+
+void VentanaDeReporte::showEvent(QShowEvent *evento) {
+    TfmDatosR::showEvent(evento);
+    if (activada_) return;
+    // Once only: dates the user changes survive later activations.
+    activada_ = true;
+    if (!cmbFechaDesde) return;
+    const QDate hoy = tdm_.FechaServidor();
+    const QDate primero(hoy.year(), hoy.month(), 1);
+    cmbFechaDesde->setDate(restringida_ ? tdm_.RestringirFechaReporte(false, primero) : primero);
+    cmbFechaHasta->setDate(hoy);
+}
+
+bool VentanaDeReporte::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == cmbFechaDesde && evento->type() == QEvent::FocusOut) cmbFechaDesdeExit();
+    if (objeto == gridDocumento && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Space && gridDocumento->currentIndex().isValid()) {
+        const int fila = gridDocumento->currentIndex().row();
+        marcar(fila, dxDocumentos->item(fila, 0)->checkState() != Qt::Checked);
+        return true;
+    }
+    return TfmDatosR::eventFilter(objeto, evento);
+}
+
+void VentanaDeReporte::cmbFechaDesdeExit() {
+    if (!restringida_ || !cmbFechaDesde) return;
+    const QDate desde = tdm_.RestringirFechaReporte(true, cmbFechaDesde->date());
+    if (desde != cmbFechaDesde->date()) cmbFechaDesde->setDate(desde);
+}
+
+// --- Captions --------------------------------------------------------------------------------
+
+void VentanaDeReporte::fijarEtiqueta(const QString &nombre, const QString &texto) {
+    etiquetas_.insert(nombre, texto);
+    for (const QString &otra : gemelas_.value(nombre))
+        etiquetas_.insert(otra, texto);
+}
+
+void VentanaDeReporte::gemelas(const QString &nombre, const QStringList &otras) { gemelas_[nombre] << otras; }
+
+// --- Run and output --------------------------------------------------------------------------
+
+FiltroPorClausulas VentanaDeReporte::filtroBase(const QString &texto) {
+    FiltroPorClausulas f;
+    f.texto = texto;
+    f.IdCompania = tdm_.Sesion.IdCompania;
+    f.IdSucursal = tdm_.Sesion.IdSucursal;
+    f.documentos = documentosMarcados();
+    if (txtDesde) f.numeroDesde = txtDesde->text();
+    if (txtHasta) f.numeroHasta = txtHasta->text();
+    if (cmbFechaDesde) f.desde = cmbFechaDesde->date();
+    if (cmbFechaHasta) f.hasta = cmbFechaHasta->date();
+    return f;
+}
+
+std::unique_ptr<FilasEnMemoria> VentanaDeReporte::leerFilas() {
+    consulta_ = armarConsulta();
+    return filasDeConsulta(tdm_.Velmar(), consulta_);
+}
+
+bool VentanaDeReporte::Filtro() {
+    // Before every run, even when a number range makes the dates idle.
+    cmbFechaDesdeExit();
+    datos_.reset();
+    try {
+        datos_ = leerFilas();
+    } catch (const db::ErrorBaseDatos &e) {
+        Mensajes::error(e.mensaje());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<DocumentoPaginado> VentanaDeReporte::paginarReporte(const QString &nombre) {
+    FilasEnMemoria sucursal = ImpresionDocumento::MembreteComoFilas(tdm_);
+    const QStringList campos = sucursal.campos();
+    FilasEnMemoria vacio({});
+    FuenteDatos &filas = datos_ ? static_cast<FuenteDatos &>(*datos_) : vacio;
+    Diseno d = diseno(nombre);
+    // A branch's file that reads a field these rows lack prints the built-in layout instead.
+    if (disenoDeArchivo(nombre)) {
+        const QString falta = campoFaltante(d, {{QString(), filas.campos()}, {QStringLiteral("Sucursal"), campos}});
+        if (!falta.isEmpty()) {
+            Mensajes::advertencia(
+                QStringLiteral("No fue posible leer el diseño %1.\r\nEl campo \"%2\" no existe.\r\nSe "
+                               "usará el diseño incorporado.")
+                    .arg(disenos_.at(nombre).ruta, falta));
+            d = disenos_.at(nombre).incorporado();
+        }
+    }
+    Informe informe(d);
+    informe.fijarPrincipal(filas);
+    informe.agregarDatos(QStringLiteral("Sucursal"), sucursal);
+    informe.fijarFechaHora(tdm_.FechaHoraServidor());
+    informe.fijarTitulo(windowTitle());
+    for (auto i = etiquetas_.begin(); i != etiquetas_.end(); ++i)
+        informe.fijarTexto(i.key(), i.value());
+    return informe.paginar();
+}
+
+void VentanaDeReporte::dxVistaPreliminarClick() {
+    if (!Filtro()) return;
+    std::shared_ptr<DocumentoPaginado> paginas = paginarReporte(elegirDiseno());
+    if (salida) return salida->vistaPreliminar(*paginas, windowTitle());
+    if (vistaNoModal) {
+        auto *vista = new TfmVistaPreliminar(this);
+        vista->setAttribute(Qt::WA_DeleteOnClose);
+        vista->setModal(false);
+        vista->asignarDocumento(paginas.get());
+        vista->fijarTextoEstado(windowTitle());
+        // The pages live as long as their window.
+        connect(vista, &QObject::destroyed, this, [paginas] {});
+        vista->show();
+        return;
+    }
+    TfmVistaPreliminar vista(this);
+    vista.asignarDocumento(paginas.get());
+    vista.fijarTextoEstado(windowTitle());
+    vista.mostrar();
+}
+
+void VentanaDeReporte::dxImprimirClick() {
+    if (!Filtro()) return;
+    const auto paginas = paginarReporte(elegirDiseno());
+    enviarAImpresora(*paginas);
+}
+
+void VentanaDeReporte::enviarAImpresora(const DocumentoPaginado &paginas) {
+    const int total = paginas.cantidadPaginas();
+    QPrinter impresora(QPrinter::HighResolution);
+    QPrintDialog dialogo(&impresora, this);
+    dialogo.setMinMax(1, std::max(1, total));
+    dialogo.setOption(QAbstractPrintDialog::PrintToFile);
+    dialogo.setOption(QAbstractPrintDialog::PrintPageRange);
+    if (Mensajes::ejecutar(dialogo) != QDialog::Accepted) return;
+    ResultadoSalida r;
+    if (!impresora.outputFileName().isEmpty()) {
+        r = GuardarEnArchivo(impresora.outputFileName());
+    } else if (salida) {
+        r = salida->imprimir(paginas, impresora.printerName(), impresora.copyCount());
+    } else if (total > 0) {
+        int desde = 1, hasta = total;
+        if (impresora.printRange() == QPrinter::PageRange && impresora.fromPage() > 0) {
+            desde = std::clamp(impresora.fromPage(), 1, total);
+            hasta = std::clamp(impresora.toPage(), desde, total);
+        }
+        impresora.setFullPage(true);
+        impresora.setDocName(paginas.titulo());
+        if (!dibujarPaginas(paginas, impresora, desde, hasta))
+            r = ResultadoSalida::fallo(
+                QStringLiteral("No se pudo imprimir en la impresora \"%1\".").arg(impresora.printerName()));
+    }
+    if (!r) Mensajes::error(r.mensaje);
+}
+
+ResultadoSalida VentanaDeReporte::GuardarEnArchivo(const QString &ruta) {
+    const QString tipo = QFileInfo(ruta).suffix().toLower();
+    if (tipo == QLatin1String("xlsx") || tipo == QLatin1String("html") || tipo == QLatin1String("htm")) {
+        QStandardItemModel modelo;
+        if (datos_) {
+            modelo.setHorizontalHeaderLabels(datos_->campos());
+            for (bool hay = datos_->primero(); hay; hay = datos_->siguiente()) {
+                QList<QStandardItem *> fila;
+                for (int i = 0; i < datos_->campos().size(); ++i) {
+                    auto *celda = new QStandardItem;
+                    celda->setData(datos_->valor(i), Qt::DisplayRole);
+                    fila << celda;
+                }
+                modelo.appendRow(fila);
+            }
+        }
+        return tipo == QLatin1String("xlsx") ? exportarXlsx(modelo, ruta) : exportarHtml(modelo, ruta);
+    }
+    const auto paginas = paginarReporte(elegirDiseno());
+    if (tipo == QLatin1String("pdf")) return escribirPdf(*paginas, ruta);
+    if (tipo == QLatin1String("png")) {
+        constexpr double pixelesPorMm = 150 / 25.4;
+        const QFileInfo info(ruta);
+        for (int p = 0; p < paginas->cantidadPaginas(); ++p) {
+            const QSizeF mm = paginas->tamanoMm(p);
+            QImage imagen(QSize(qRound(mm.width() * pixelesPorMm), qRound(mm.height() * pixelesPorMm)),
+                          QImage::Format_RGB32);
+            imagen.fill(Qt::white);
+            QPainter pintor(&imagen);
+            prepararPintor(pintor, pixelesPorMm);
+            paginas->dibujar(p, pintor);
+            pintor.end();
+            const QString nombre =
+                p == 0 ? ruta : info.path() + u'/' + info.completeBaseName() + QStringLiteral("_%1.png").arg(p + 1);
+            if (!imagen.save(nombre, "PNG"))
+                return ResultadoSalida::fallo(QStringLiteral("No se pudo escribir el archivo \"%1\".").arg(nombre));
+        }
+        return ResultadoSalida::exito();
+    }
+    return ResultadoSalida::fallo(QStringLiteral("El formato \"%1\" no está disponible.").arg(tipo));
+}
+
+} // namespace velmar
