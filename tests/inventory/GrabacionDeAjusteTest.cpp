@@ -4,8 +4,11 @@
 #include "../documents/SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
+#include "ConteoFisico.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <random>
@@ -218,6 +221,90 @@ TEST_P(GrabarAjuste, VariasEstacionesAjustanLosMismosProductos) {
     EXPECT_EQ(int(numeros.size()), estaciones * porEstacion) << "no shared number";
     EXPECT_EQ(existencia("P3") + existencia("P1"), inicial + Dinero(10) + neto);
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+TEST_P(GrabarAjuste, ConteoSumaReemplazaYRechaza) {
+    ConteoFisico conteo(cx(), sesionDeVentas());
+    conteo.iniciar(QStringLiteral("01"));
+    using M = ConteoFisico::Modo;
+    struct Caso {
+        const char *nombre, *producto, *unidad, *cantidad;
+        M modo;
+        const char *rechazo; // nullptr: accepted
+        int contado;
+    } const casos[] = {
+        {"sumar 3", "P1", "Unidad", "3", M::Sumar, nullptr, 3},
+        {"sumar 2 mas", "P1", "Unidad", "2", M::Sumar, nullptr, 5},
+        {"reemplazar 4", "P1", "Unidad", "4", M::Reemplazar, nullptr, 4},
+        {"una caja de 12", "P3", "Caja", "1", M::Sumar, nullptr, 12},
+        {"no es numero", "P1", "Unidad", "tres", M::Sumar, "La cantidad especificada no es válida.", 4},
+        {"unidad sin factor", "P1", "Caja", "1", M::Sumar,
+         "La unidad especificada no tiene conversión para este producto.", 4},
+        {"fuera del conteo", "P2", "Unidad", "1", M::Sumar, "El producto no está en el conteo de este almacén.", -1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto r = conteo.registrar(QStringLiteral("01"), QString::fromLatin1(c.producto),
+                                        QString::fromLatin1(c.unidad), QString::fromLatin1(c.cantidad), c.modo);
+        if (c.rechazo)
+            EXPECT_EQ(r.value_or(QString()), QString::fromUtf8(c.rechazo));
+        else
+            EXPECT_FALSE(r) << r->toStdString();
+        if (c.contado >= 0) {
+            EXPECT_EQ(leer(QStringLiteral("SELECT rCantidad FROM ConteoFisicoDetalle WHERE IdCompania = 1 AND "
+                                          "IdProducto = :p"),
+                           {{"p", QString::fromLatin1(c.producto)}}),
+                      Dinero(c.contado));
+        }
+    }
+}
+
+TEST_P(GrabarAjuste, AjustarElConteoYGrabarLaSalida) {
+    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
+    cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 7 WHERE IdProducto = 'P3'"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE NOT "
+                                 "EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
+    // Another company's count in progress.
+    cx().ejecutar(QStringLiteral("INSERT INTO ConteoFisicoDetalle (IdCompania, IdAlmacen, IdProducto, sCantidad, "
+                                 "rCantidad) VALUES (2, '01', 'P1', 5, 3)"));
+    ConteoFisico conteo(cx(), sesionDeVentas());
+    conteo.iniciar(std::nullopt);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM ConteoFisicoDetalle WHERE IdCompania = 2")).toInt(), 1);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM ConteoFisicoDetalle WHERE IdCompania = 1")).toInt(), 2);
+    ASSERT_FALSE(conteo.registrar(QStringLiteral("01"), QStringLiteral("P1"), QStringLiteral("Unidad"),
+                                  QStringLiteral("12"), ConteoFisico::Modo::Reemplazar));
+
+    const int trabajo = 801;
+    const int ultimo = conteo.cargarEnSalida(trabajo, QStringLiteral("RD"));
+    std::vector<Fila> lineas;
+    cx().recorrer(QStringLiteral("SELECT * FROM TransaccionesDetalleTemp WHERE IdDocumento = 18 AND IdTransaccion = "
+                                 ":t ORDER BY IdProducto"),
+                  {{"t", trabajo}}, [&lineas](const QSqlQuery &q) {
+                      Fila f;
+                      const QSqlRecord r = q.record();
+                      // By the buffer's names: the server may fold the column names' case.
+                      for (const char *c :
+                           {"IdTransaccionDetalle", "IdAlmacen", "IdProducto", "ProductoNombre", "Cantidad",
+                            "IdProductoUnidad", "Unidad", "Valor", "Total", "ConImpuesto", "Comentario", "ConSerial"})
+                          f.insert(QLatin1String(c), r.value(QLatin1String(c)));
+                      lineas.push_back(f);
+                  });
+    ASSERT_EQ(lineas.size(), 2u);
+    EXPECT_EQ(Dinero::desdeVariant(lineas[0].value(QStringLiteral("Cantidad"))), Dinero(-2)) << "a surplus";
+    EXPECT_EQ(Dinero::desdeVariant(lineas[1].value(QStringLiteral("Cantidad"))), Dinero(7)) << "never counted";
+    EXPECT_EQ(Dinero::desdeVariant(lineas[1].value(QStringLiteral("Valor"))), Dinero(3)) << "the last cost";
+    EXPECT_GE(ultimo, lineas[1].value(QStringLiteral("IdTransaccionDetalle")).toInt());
+
+    Fila h = cabecera();
+    h.insert(QStringLiteral("Referencia"), ConteoFisico::referencia(QDate(2008, 3, 5)));
+    h.insert(QStringLiteral("Comentario"), ConteoFisico::comentario(QDate(2008, 3, 5)));
+    EXPECT_EQ(h.value(QStringLiteral("Referencia")).toString(), QStringLiteral("Reg. Conteo 20080305"));
+    EXPECT_EQ(h.value(QStringLiteral("Comentario")).toString(),
+              QStringLiteral("Ajuste / Registro de Contego Físico / 20080305"));
+    ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(
+        ajuste(PoliticaDeAjuste::salida()).grabar(h, lineas, trabajo, false)));
+    EXPECT_EQ(existencia("P3"), Dinero(0));
+    EXPECT_EQ(existencia("P1"), Dinero(12));
 }
 
 VELMAR_EN_AMBOS_MOTORES(GrabarAjuste);
