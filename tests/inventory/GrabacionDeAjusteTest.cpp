@@ -5,6 +5,7 @@
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "ConteoFisico.h"
+#include "LineaDePrueba.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -20,9 +21,6 @@ using Fila = GrabacionDeAjuste::Fila;
 
 namespace {
 
-Dinero d(const char *t) { return *Dinero::desdeTexto(QString::fromLatin1(t)); }
-QVariant v(Dinero x) { return QVariant::fromValue(x); }
-
 Fila cabecera() {
     return {{"IdMoneda", "RD"},
             {"Tasa", v(Dinero(1))},
@@ -33,18 +31,11 @@ Fila cabecera() {
             {"TotalGeneral", v(Dinero(60))}};
 }
 
-// `cantidad` of `unidad` (factor `factor`) at `costo` a unit of the line.
+// A line of the tests, with its serial switch.
 Fila linea(const char *producto, int cantidad, const char *unidad, int factor, const char *costo) {
-    return {{"IdAlmacen", "01"},
-            {"IdProducto", QString::fromLatin1(producto)},
-            {"ProductoNombre", QString::fromLatin1(producto)},
-            {"Cantidad", v(Dinero(cantidad))},
-            {"IdProductoUnidad", QString::fromLatin1(unidad)},
-            {"Unidad", v(Dinero(factor))},
-            {"Valor", v(d(costo))},
-            {"Total", v(d(costo) * Dinero(cantidad))},
-            {"ConImpuesto", false},
-            {"ConSerial", false}};
+    Fila l = lineaDePrueba(producto, cantidad, unidad, factor, costo);
+    l.insert(QStringLiteral("ConSerial"), false);
+    return l;
 }
 
 class GrabarAjuste : public PruebaConBase {
