@@ -46,7 +46,8 @@ std::variant<std::vector<Fila>, QString> GrabacionDeAjuste::quitarLineasVacias(c
 }
 
 GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, const std::vector<Fila> &todas,
-                                                       int idTransaccion, bool modificado) {
+                                                       int idTransaccion, bool modificado,
+                                                       std::optional<int> idTrabajo) {
     auto filtradas = quitarLineasVacias(todas);
     if (auto *aviso = std::get_if<QString>(&filtradas)) return *aviso;
     const std::vector<Fila> lineas = std::move(std::get<std::vector<Fila>>(filtradas));
@@ -180,7 +181,7 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
             Dinero(), entran);
     }
     libro.aplicar(Negativos::Permitir);
-    libro.grabarSeriales(sesion_.IdSucursal, doc, idTransaccion, idTransaccion);
+    libro.grabarSeriales(sesion_.IdSucursal, doc, idTransaccion, idTrabajo.value_or(idTransaccion));
     t.confirmar();
     return r;
 }

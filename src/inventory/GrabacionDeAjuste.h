@@ -45,12 +45,14 @@ public:
 
     // Writes the adjustment in one transaction. `idTransaccion` is its internal id: the one taken
     // when it started, or the saved one being modified (`modificado`), whose stored lines are given
-    // back first and whose number stays. The serial numbers come from the work rows of that id.
+    // back first and whose number stays. The serial numbers come from the work rows of `idTrabajo`
+    // (a saved exit adjustment is edited under a fresh work id), by default of that id.
     // A modified adjustment that was voided or posted meanwhile is refused and nothing is written.
     // Database errors are thrown and everything is rolled back.
     // Nothing is written either when no line has a product: the warning's text comes back.
     using Resultado = std::variant<Grabado, RechazoDeEstado, QString>;
-    Resultado grabar(const Fila &cabecera, const std::vector<Fila> &lineas, int idTransaccion, bool modificado);
+    Resultado grabar(const Fila &cabecera, const std::vector<Fila> &lineas, int idTransaccion, bool modificado,
+                     std::optional<int> idTrabajo = std::nullopt);
     // Voids a saved adjustment: its stock given back, its lines kept at 0, its serials removed; the
     // product costs stay. A second void is refused and reverses nothing.
     std::optional<RechazoDeEstado> anular(int idTransaccion);

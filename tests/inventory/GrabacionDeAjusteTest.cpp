@@ -98,7 +98,19 @@ TEST_P(GrabarAjuste, EntradaGrabadaEditadaYAnulada) {
                   .toInt(),
               1);
 
-    const auto e = grabar(PoliticaDeAjuste::entrada(), {linea("P3", 3, "Caja", 12, "60")}, g.IdTransaccion);
+    // Edited under a fresh work id, as a loaded exit adjustment is: its serials come from there.
+    cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
+                                 "IdDocumento, IdProducto, Serial) VALUES (1, 1, 790, 17, 'P3', 'S-2'), (1, 1, 790, "
+                                 "17, 'P3', 'S-3')"));
+    const auto editada = ajuste(PoliticaDeAjuste::entrada())
+                             .grabar(cabecera(), {linea("P3", 3, "Caja", 12, "60")}, g.IdTransaccion, true, 790);
+    ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(editada));
+    const auto &e = std::get<GrabacionDeAjuste::Grabado>(editada);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales WHERE IdDocumento = 17 AND "
+                                        "IdTransaccion = :t"),
+                         {{"t", g.IdTransaccion}})
+                  .toInt(),
+              2);
     EXPECT_EQ(e.Numero, g.Numero) << "an edit keeps its number";
     EXPECT_EQ(existencia("P3"), inicio + Dinero(36));
 
