@@ -14,6 +14,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <stdexcept>
 
 using namespace velmar;
 using namespace velmar::pruebas;
@@ -191,10 +192,11 @@ TEST_P(GrabarAjuste, VariasEstacionesAjustanLosMismosProductos) {
     const int estaciones = GetParam() == db::Motor::PostgreSQL ? 8 : 4;
     const int porEstacion = 4;
     ComprobarInvariantes invariantes(cx());
+    ConteoFisico(cx(), sesionDeVentas()).iniciar(QStringLiteral("01"));
     const Dinero inicial = existencia("P3");
     std::mutex m;
     std::set<int> numeros;
-    Dinero neto;
+    Dinero neto, contado;
     const auto errores = enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
         std::mt19937 azar(unsigned(e * 7919 + 1));
         for (int i = 0; i < porEstacion; ++i) {
@@ -215,7 +217,12 @@ TEST_P(GrabarAjuste, VariasEstacionesAjustanLosMismosProductos) {
                 motor.anular(id);
                 cambio = Dinero();
             }
+            const auto registro = ConteoFisico(c, sesionDeVentas())
+                                      .registrar(QStringLiteral("01"), QStringLiteral("P1"), QStringLiteral("Unidad"),
+                                                 QString::number(a), ConteoFisico::Modo::Sumar);
+            if (registro) throw std::runtime_error(registro->toStdString());
             std::lock_guard<std::mutex> l(m);
+            contado += Dinero(a);
             numeros.insert(g.Numero * 100 + p.IdDocumento);
             neto += cambio;
         }
@@ -223,6 +230,8 @@ TEST_P(GrabarAjuste, VariasEstacionesAjustanLosMismosProductos) {
     ASSERT_TRUE(errores.empty()) << errores.front();
     EXPECT_EQ(int(numeros.size()), estaciones * porEstacion) << "no shared number";
     EXPECT_EQ(existencia("P3") + existencia("P1"), inicial + Dinero(10) + neto);
+    EXPECT_EQ(leer(QStringLiteral("SELECT rCantidad FROM ConteoFisicoDetalle WHERE IdProducto = 'P1'")), contado)
+        << "every registration added up";
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 }
 
