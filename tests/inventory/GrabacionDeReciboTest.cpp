@@ -5,6 +5,7 @@
 #include "../documents/SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
+#include "LineaDePrueba.h"
 #include "SerieFiscalDePrueba.h"
 #include "spActualizaCosto.h"
 
@@ -20,9 +21,6 @@ using namespace velmar::pruebas;
 using Fila = GrabacionDeRecibo::Fila;
 
 namespace {
-
-Dinero d(const char *t) { return *Dinero::desdeTexto(QString::fromLatin1(t)); }
-QVariant v(Dinero x) { return QVariant::fromValue(x); }
 
 Sesion sesionDeCompras() {
     Sesion s = sesionDeVentas();
@@ -48,20 +46,11 @@ Fila cabecera(const char *tipoCF = "01", const char *ncf = "A010010010100000001"
 
 // A line in the base unit or in boxes, at `fob` a unit of the line, without discount or expenses.
 Fila linea(const char *producto, int cantidad, const char *unidad, int factor, const char *fob) {
-    return {{"IdAlmacen", "01"},
-            {"IdProducto", QString::fromLatin1(producto)},
-            {"ProductoNombre", QString::fromLatin1(producto)},
-            {"Cantidad", v(Dinero(cantidad))},
-            {"IdProductoUnidad", QString::fromLatin1(unidad)},
-            {"Unidad", v(Dinero(factor))},
-            {"FOB", v(d(fob))},
-            {"Valor", v(d(fob))},
-            {"PctDescuento", v(Dinero())},
-            {"Descuento", v(Dinero())},
-            {"Impuesto", v(Dinero())},
-            {"Gastos", v(Dinero())},
-            {"Total", v(d(fob) * Dinero(cantidad))},
-            {"ConImpuesto", false}};
+    Fila l = lineaDePrueba(producto, cantidad, unidad, factor, fob);
+    l.insert(QStringLiteral("FOB"), v(d(fob)));
+    for (const char *c : {"PctDescuento", "Descuento", "Impuesto", "Gastos"})
+        l.insert(QLatin1String(c), v(Dinero()));
+    return l;
 }
 
 // The same line taken from the order's line `detalle`.

@@ -1,0 +1,91 @@
+#include "ConteoFisico.h"
+#include "Dinero.h"
+#include "LibroInventario.h"
+
+namespace velmar {
+
+void ConteoFisico::iniciar(const std::optional<QString> &idAlmacen) {
+    db::Transaccion t(cx_);
+    db::Parametros p{{"c", sesion_.IdCompania}};
+    cx_.modificar(QStringLiteral("DELETE FROM ConteoFisicoDetalle WHERE IdCompania = :c"), p);
+    QString almacen;
+    if (idAlmacen) {
+        almacen = QStringLiteral(" AND I.IdAlmacen = :a");
+        p.emplace_back("a", *idAlmacen);
+    }
+    cx_.modificar(QStringLiteral("INSERT INTO ConteoFisicoDetalle (IdCompania, IdAlmacen, IdProducto, ProductoNombre, "
+                                 "IdProductoUnidad, sCantidad, rCantidad) SELECT I.IdCompania, I.IdAlmacen, "
+                                 "I.IdProducto, P.NombreDeVenta, P.IdProductoUnidadBase, I.Existencia, 0 FROM "
+                                 "InventarioExistencias I JOIN Productos P ON P.IdCompania = I.IdCompania AND "
+                                 "P.IdProducto = I.IdProducto WHERE I.IdCompania = :c%1")
+                      .arg(almacen),
+                  p);
+    t.confirmar();
+}
+
+std::optional<QString> ConteoFisico::registrar(const QString &idAlmacen, const QString &idProducto,
+                                               const QString &idUnidad, const QString &cantidad, Modo modo) {
+    const auto numero = Dinero::desdeTexto(cantidad.trimmed());
+    if (!numero) return QStringLiteral("La cantidad especificada no es válida.");
+    const auto factor = cx_.primeraFila(QStringLiteral("SELECT Unidad FROM ProductosConversiones WHERE IdCompania = "
+                                                       ":c AND IdProducto = :p AND IdProductoUnidad = :u"),
+                                        {{"c", sesion_.IdCompania}, {"p", idProducto}, {"u", idUnidad}});
+    const Cantidad base = factor ? unidadesBase(*numero, Dinero::desdeVariant(factor->value(0))) : Cantidad();
+    if (!factor || (base.esCero() && !numero->esCero()))
+        return QStringLiteral("La unidad especificada no tiene conversión para este producto.");
+    const QString asignar =
+        modo == Modo::Sumar ? QStringLiteral("rCantidad = rCantidad + :q") : QStringLiteral("rCantidad = :q");
+    if (cx_.modificar(
+            QStringLiteral("UPDATE ConteoFisicoDetalle SET %1 WHERE IdCompania = :c AND IdAlmacen = :a AND "
+                           "IdProducto = :p")
+                .arg(asignar),
+            {{"q", QVariant::fromValue(base)}, {"c", sesion_.IdCompania}, {"a", idAlmacen}, {"p", idProducto}}) == 0)
+        return QStringLiteral("El producto no está en el conteo de este almacén.");
+    return std::nullopt;
+}
+
+int ConteoFisico::cargarEnSalida(int idTrabajo, const QString &idMoneda) {
+    const db::Parametros p{{"c", sesion_.IdCompania},  {"s", sesion_.IdSucursal},
+                           {"t", idTrabajo},           {"m", idMoneda},
+                           {"suc", sesion_.IdSMoneda}, {"us", sesion_.IdCMoneda == u"US" ? 1 : 0}};
+    // The last cost in the branch currency: the purchase currency's rate multiplies for a dollar
+    // company and divides otherwise.
+    const QString valor = QStringLiteral(
+        "CASE WHEN P.IdMonedaDeCompra = :suc THEN P.CostoUltimo WHEN :us = 1 THEN P.CostoUltimo * CAST(M.TasaActual "
+        "AS NUMERIC(19, 6)) ELSE P.CostoUltimo / CAST(M.TasaActual AS NUMERIC(19, 6)) END");
+    db::Transaccion t(cx_);
+    cx_.modificar(
+        QStringLiteral(
+            "INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+            "IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, IdProductoUnidad, Cantidad, Unidad, Valor, "
+            "Total, Comentario, IdMoneda, ConInventario, ConSerial) SELECT C.IdCompania, :s, %1, :t, C.IdRegistro, "
+            "C.IdAlmacen, C.IdProducto, C.ProductoNombre, C.IdProductoUnidad, C.sCantidad - C.rCantidad, V.Unidad, "
+            "%2, (C.sCantidad - C.rCantidad) * (%2), '', :m, P.ConInventario, P.ConSerial FROM ConteoFisicoDetalle C "
+            "JOIN Productos P ON P.IdCompania = C.IdCompania AND P.IdProducto = C.IdProducto JOIN "
+            "ProductosConversiones V ON V.IdCompania = C.IdCompania AND V.IdProducto = C.IdProducto AND "
+            "V.IdProductoUnidad = C.IdProductoUnidad JOIN Monedas M ON M.IdCompania = C.IdCompania AND M.IdMoneda = "
+            "P.IdMonedaDeCompra WHERE C.IdCompania = :c AND C.sCantidad - C.rCantidad <> 0")
+            .arg(documentoDeInventario::AjusteDeSalida)
+            .arg(valor),
+        p);
+    const int ultimo = cx_.valor(QStringLiteral("SELECT MAX(IdTransaccionDetalle) FROM TransaccionesDetalleTemp WHERE "
+                                                "IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND "
+                                                "IdTransaccion = :t"),
+                                 {{"c", sesion_.IdCompania},
+                                  {"s", sesion_.IdSucursal},
+                                  {"d", documentoDeInventario::AjusteDeSalida},
+                                  {"t", idTrabajo}})
+                           .toInt();
+    t.confirmar();
+    return ultimo;
+}
+
+QString ConteoFisico::referencia(QDate dia) {
+    return QStringLiteral("Reg. Conteo ") + dia.toString(QStringLiteral("yyyyMMdd"));
+}
+
+QString ConteoFisico::comentario(QDate dia) {
+    return QStringLiteral("Ajuste / Registro de Contego Físico / ") + dia.toString(QStringLiteral("yyyyMMdd"));
+}
+
+} // namespace velmar

@@ -1,0 +1,41 @@
+#pragma once
+// The physical count's writes: the snapshot of the company's stock rows, the counted quantities
+// added or replacing, and the differences turned into the lines of an exit adjustment's work rows,
+// each one statement. Other companies' counts are never touched.
+#include "Conexion.h"
+#include "Sesion.h"
+
+#include <QDate>
+#include <optional>
+
+namespace velmar {
+
+class ConteoFisico {
+public:
+    enum class Modo { Sumar, Reemplazar };
+
+    ConteoFisico(db::Conexion &c, Sesion sesion) : cx_(c), sesion_(std::move(sesion)) {}
+
+    // Empties the session company's count and snapshots its stock rows: every warehouse, or the one
+    // given. The system quantity is the stock on hand, the counted one 0.
+    void iniciar(const std::optional<QString> &idAlmacen);
+    // Adds or sets the counted quantity of the product in the warehouse; a quantity in another unit
+    // is brought to the base unit by its factor. The refusal's text when the quantity is not a
+    // number, the unit has no factor for the product or the count has no such row.
+    std::optional<QString> registrar(const QString &idAlmacen, const QString &idProducto, const QString &idUnidad,
+                                     const QString &cantidad, Modo modo);
+    // One exit adjustment line per difference of the session company in the work rows of
+    // `idTrabajo`, its cost the product's last one in the branch currency. The highest line id
+    // imported (0 when none), so that lines typed afterwards start above it.
+    int cargarEnSalida(int idTrabajo, const QString &idMoneda);
+
+    // The exit adjustment's reference and comment for an import made on `dia`.
+    static QString referencia(QDate dia);
+    static QString comentario(QDate dia);
+
+private:
+    db::Conexion &cx_;
+    Sesion sesion_;
+};
+
+} // namespace velmar

@@ -1,0 +1,68 @@
+#pragma once
+// The stock adjustments' writes, entry and exit alike: the save of a new or modified adjustment
+// and its void, each in one transaction (number and ids, header and lines, stock through the stock
+// ledger, the product costs, the serial numbers). What differs between the two kinds is the
+// policy; everything else is one code. No window: refusals come back as values.
+#include "Conexion.h"
+#include "EstadoDeDocumento.h"
+#include "Sesion.h"
+
+#include <QHash>
+#include <QVariant>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace velmar {
+
+// What sets an entry adjustment apart from an exit adjustment.
+struct PoliticaDeAjuste {
+    int IdDocumento;    // 17 or 18
+    const char *nombre; // the window's name without its prefix: AjusteDeEntrada, AjusteDeSalida
+    bool entra;         // goods come in: the average cost moves by what is adjusted
+
+    static const PoliticaDeAjuste &entrada();
+    static const PoliticaDeAjuste &salida();
+};
+
+class GrabacionDeAjuste {
+public:
+    // Position of the adjustments in the purchasing rights strings (eCompras, bCompras).
+    static constexpr int PosicionDerechos = 4;
+
+    using Fila = QHash<QString, QVariant>;
+    struct Grabado {
+        int IdTransaccion = 0;
+        int Numero = 0;
+        QString strNumero;
+    };
+
+    GrabacionDeAjuste(db::Conexion &c, Sesion sesion, const PoliticaDeAjuste &politica)
+        : cx_(c), sesion_(std::move(sesion)), politica_(politica) {}
+
+    // The lines with a product, in their order; the refusal's text when none is left.
+    static std::variant<std::vector<Fila>, QString> quitarLineasVacias(const std::vector<Fila> &lineas);
+
+    // Writes the adjustment in one transaction. `idTransaccion` is its internal id: the one taken
+    // when it started, or the saved one being modified (`modificado`), whose stored lines are given
+    // back first and whose number stays. The serial numbers come from the work rows of `idTrabajo`
+    // (a saved exit adjustment is edited under a fresh work id), by default of that id.
+    // A modified adjustment that was voided or posted meanwhile is refused and nothing is written.
+    // Database errors are thrown and everything is rolled back.
+    // Nothing is written either when no line has a product: the warning's text comes back.
+    using Resultado = std::variant<Grabado, RechazoDeEstado, QString>;
+    Resultado grabar(const Fila &cabecera, const std::vector<Fila> &lineas, int idTransaccion, bool modificado,
+                     std::optional<int> idTrabajo = std::nullopt);
+    // Voids a saved adjustment: its stock given back, its lines kept at 0, its serials removed; the
+    // product costs stay. A second void is refused and reverses nothing.
+    std::optional<RechazoDeEstado> anular(int idTransaccion);
+
+private:
+    ClaveDocumento clave(int id) const { return {sesion_.IdCompania, sesion_.IdSucursal, politica_.IdDocumento, id}; }
+
+    db::Conexion &cx_;
+    Sesion sesion_;
+    const PoliticaDeAjuste &politica_;
+};
+
+} // namespace velmar

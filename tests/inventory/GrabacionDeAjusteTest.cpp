@@ -1,0 +1,322 @@
+// The stock adjustments' writes without a window, entry and exit through one engine: stock in and
+// out, the edit and the void, the cost call, the refusals, and several workstations at once.
+#include "GrabacionDeAjuste.h"
+#include "../documents/SesionDeVentas.h"
+#include "BaseDePrueba.h"
+#include "ComprobarInvariantes.h"
+#include "ConteoFisico.h"
+#include "LineaDePrueba.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <random>
+#include <set>
+#include <stdexcept>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+using Fila = GrabacionDeAjuste::Fila;
+
+namespace {
+
+Fila cabecera() {
+    return {{"IdMoneda", "RD"},
+            {"Tasa", v(Dinero(1))},
+            {"TasaL", v(Dinero(1))},
+            {"Fecha", QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
+            {"Referencia", "Conteo"},
+            {"Comentario", ""},
+            {"TotalGeneral", v(Dinero(60))}};
+}
+
+// A line of the tests, with its serial switch.
+Fila linea(const char *producto, int cantidad, const char *unidad, int factor, const char *costo) {
+    Fila l = lineaDePrueba(producto, cantidad, unidad, factor, costo);
+    l.insert(QStringLiteral("ConSerial"), false);
+    return l;
+}
+
+class GrabarAjuste : public PruebaConBase {
+protected:
+    Contenido contenido() const override { return Contenido::Completa; }
+    void SetUp() override {
+        PruebaConBase::SetUp();
+        if (!base_) return;
+        const char *sql[] = {
+            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
+            "CostoPromedio, ConInventario, IdProductoUnidadDeCompra, IdMonedaDeCompra) VALUES "
+            "(1, 'P1', 'Nevera', 'Nevera', 4, 4, 4, 1, 'Unidad', 'RD'), "
+            "(1, 'P2', 'Servicio', 'Servicio', 0, 1, 1, 0, 'Unidad', 'RD'), "
+            "(1, 'P3', 'Tornillo', 'Tornillo', 9, 3, 3, 1, 'Caja', 'RD')",
+            "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES "
+            "(1, 'P1', 'Unidad', 1), (1, 'P2', 'Unidad', 1), (1, 'P3', 'Caja', 12), (1, 'P3', 'Unidad', 1)",
+            "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
+            "VALUES (1, '01', 'P1', 10, 0, 0), (1, '01', 'P3', 24, 0, 0)",
+            "UPDATE Documentos SET Numero = 40, Inc = 1, Mascarilla = 'AJ-######' WHERE IdCompania = 1 AND "
+            "IdSucursal = 1 AND IdDocumento IN (17, 18)",
+        };
+        for (const char *s : sql)
+            cx().ejecutar(QString::fromLatin1(s));
+    }
+    GrabacionDeAjuste ajuste(const PoliticaDeAjuste &p, db::Conexion *c = nullptr) {
+        return GrabacionDeAjuste(c ? *c : cx(), sesionDeVentas(), p);
+    }
+    GrabacionDeAjuste::Grabado grabar(const PoliticaDeAjuste &p, const std::vector<Fila> &lineas,
+                                      std::optional<int> guardado = std::nullopt) {
+        auto r = ajuste(p).grabar(cabecera(), lineas, guardado ? *guardado : 700 + ++trabajos_, bool(guardado));
+        EXPECT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(r));
+        return std::holds_alternative<GrabacionDeAjuste::Grabado>(r) ? std::get<GrabacionDeAjuste::Grabado>(r)
+                                                                     : GrabacionDeAjuste::Grabado{};
+    }
+    Dinero leer(const QString &sql, db::Parametros p = {}) { return Dinero::desdeVariant(cx().valor(sql, p)); }
+    Dinero existencia(const char *p) {
+        return leer(QStringLiteral("SELECT Existencia FROM InventarioExistencias WHERE IdCompania = 1 AND IdAlmacen = "
+                                   "'01' AND IdProducto = :p"),
+                    {{"p", QString::fromLatin1(p)}});
+    }
+    Dinero costoUltimo(const char *p) {
+        return leer(QStringLiteral("SELECT CostoUltimo FROM Productos WHERE IdCompania = 1 AND IdProducto = :p"),
+                    {{"p", QString::fromLatin1(p)}});
+    }
+    int trabajos_ = 0;
+};
+
+} // namespace
+
+TEST_P(GrabarAjuste, EntradaGrabadaEditadaYAnulada) {
+    const Dinero inicio = existencia("P3");
+    cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
+                                 "IdDocumento, IdProducto, Serial) VALUES (1, 1, 701, 17, 'P3', 'S-1')"));
+    const auto g = grabar(PoliticaDeAjuste::entrada(), {linea("P3", 5, "Caja", 12, "60")});
+    EXPECT_EQ(g.strNumero, QStringLiteral("AJ-000041"));
+    EXPECT_EQ(existencia("P3"), inicio + Dinero(60));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales WHERE IdDocumento = 17 AND "
+                                        "IdTransaccion = :t"),
+                         {{"t", g.IdTransaccion}})
+                  .toInt(),
+              1);
+
+    // Edited under a fresh work id, as a loaded exit adjustment is: its serials come from there.
+    cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
+                                 "IdDocumento, IdProducto, Serial) VALUES (1, 1, 790, 17, 'P3', 'S-2'), (1, 1, 790, "
+                                 "17, 'P3', 'S-3')"));
+    const auto editada = ajuste(PoliticaDeAjuste::entrada())
+                             .grabar(cabecera(), {linea("P3", 3, "Caja", 12, "60")}, g.IdTransaccion, true, 790);
+    ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(editada));
+    const auto &e = std::get<GrabacionDeAjuste::Grabado>(editada);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales WHERE IdDocumento = 17 AND "
+                                        "IdTransaccion = :t"),
+                         {{"t", g.IdTransaccion}})
+                  .toInt(),
+              2);
+    EXPECT_EQ(e.Numero, g.Numero) << "an edit keeps its number";
+    EXPECT_EQ(existencia("P3"), inicio + Dinero(36));
+
+    EXPECT_FALSE(ajuste(PoliticaDeAjuste::entrada()).anular(g.IdTransaccion));
+    EXPECT_EQ(existencia("P3"), inicio);
+    const auto segunda = ajuste(PoliticaDeAjuste::entrada()).anular(g.IdTransaccion);
+    ASSERT_TRUE(segunda) << "a second void is refused";
+    EXPECT_EQ(existencia("P3"), inicio) << "and reverses nothing";
+    const auto cab = cx().primeraFila(QStringLiteral("SELECT Status, Referencia, TotalGeneral FROM Transacciones "
+                                                     "WHERE IdDocumento = 17 AND IdTransaccion = :t"),
+                                      {{"t", g.IdTransaccion}});
+    EXPECT_EQ(cab->value(0).toString(), QStringLiteral("N"));
+    EXPECT_EQ(cab->value(1).toString(), QStringLiteral("Nulo"));
+    EXPECT_EQ(Dinero::desdeVariant(cab->value(2)), Dinero());
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalle WHERE IdDocumento = 17 AND "
+                                        "IdTransaccion = :t AND Cantidad = 0 AND Valor = 0"),
+                         {{"t", g.IdTransaccion}})
+                  .toInt(),
+              1)
+        << "the lines stay, at 0";
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales WHERE IdDocumento = 17")).toInt(), 0);
+    EXPECT_EQ(costoUltimo("P3"), Dinero(5)) << "a void restores no cost";
+}
+
+TEST_P(GrabarAjuste, ExistenciaYCostoPorLinea) {
+    struct Caso {
+        const char *nombre;
+        bool entrada;
+        Fila linea;
+        const char *producto;
+        int existenciaEsperada; // of the product's row; -1 where it has none
+        const char *costoEsperado;
+    } const casos[] = {
+        {"60 la caja de 12", true, linea("P3", 1, "Caja", 12, "60"), "P3", 36, "5"},
+        {"costo 0 no llama", true, linea("P3", 2, "Caja", 12, "0"), "P3", 48, "3"},
+        {"unidad sin factor no llama", true, linea("P3", 2, "Caja", 0, "60"), "P3", 24, "3"},
+        {"salida mayor que la existencia", false, linea("P1", 15, "Unidad", 1, "0"), "P1", -5, "4"},
+        {"salida con costo", false, linea("P1", 2, "Unidad", 1, "7"), "P1", 8, "7"},
+        {"sin inventario: costo sin existencia", true, linea("P2", 3, "Unidad", 1, "2"), "P2", -1, "2"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = CASE WHEN IdProducto = 'P1' THEN "
+                                     "10 ELSE 24 END"));
+        cx().ejecutar(QStringLiteral("UPDATE Productos SET CostoUltimo = CASE IdProducto WHEN 'P1' THEN 4 WHEN 'P2' "
+                                     "THEN 1 ELSE 3 END"));
+        grabar(c.entrada ? PoliticaDeAjuste::entrada() : PoliticaDeAjuste::salida(), {c.linea});
+        if (c.existenciaEsperada != -1) { EXPECT_EQ(existencia(c.producto), Dinero(c.existenciaEsperada)); }
+        EXPECT_EQ(costoUltimo(c.producto), d(c.costoEsperado));
+    }
+    EXPECT_EQ(leer(QStringLiteral("SELECT FOB FROM Productos WHERE IdProducto = 'P3'")), Dinero(9))
+        << "FOB stays the product's";
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM InventarioExistencias WHERE IdProducto = 'P2'")).toInt(),
+              0);
+}
+
+TEST_P(GrabarAjuste, RechazosAntesDeEscribir) {
+    const auto vacia =
+        ajuste(PoliticaDeAjuste::salida()).grabar(cabecera(), {linea(" ", 1, "Unidad", 1, "0")}, 701, false);
+    ASSERT_TRUE(std::holds_alternative<QString>(vacia));
+    EXPECT_EQ(std::get<QString>(vacia), QStringLiteral("Debe especificar los o el producto."));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 18")).toInt(), 0);
+
+    const auto g = grabar(PoliticaDeAjuste::salida(), {linea("P1", 2, "Unidad", 1, "0")});
+    EXPECT_EQ(g.Numero, 41) << "the refused save took no number";
+    cx().ejecutar(QStringLiteral("UPDATE Transacciones SET Posteado = 1 WHERE IdDocumento = 18"));
+    const auto editada = ajuste(PoliticaDeAjuste::salida())
+                             .grabar(cabecera(), {linea("P1", 9, "Unidad", 1, "0")}, g.IdTransaccion, true);
+    ASSERT_TRUE(std::holds_alternative<RechazoDeEstado>(editada));
+    EXPECT_EQ(std::get<RechazoDeEstado>(editada).mensaje,
+              QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes posteado!."));
+    EXPECT_EQ(existencia("P1"), Dinero(8)) << "the refused edit moved nothing";
+    EXPECT_FALSE(ajuste(PoliticaDeAjuste::salida()).anular(g.IdTransaccion)) << "a posted one may be voided";
+    EXPECT_EQ(existencia("P1"), Dinero(10));
+}
+
+TEST_P(GrabarAjuste, VariasEstacionesAjustanLosMismosProductos) {
+    const int estaciones = GetParam() == db::Motor::PostgreSQL ? 8 : 4;
+    const int porEstacion = 4;
+    ComprobarInvariantes invariantes(cx());
+    ConteoFisico(cx(), sesionDeVentas()).iniciar(QStringLiteral("01"));
+    const Dinero inicial = existencia("P3");
+    std::mutex m;
+    std::set<int> numeros;
+    Dinero neto, contado;
+    const auto errores = enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
+        std::mt19937 azar(unsigned(e * 7919 + 1));
+        for (int i = 0; i < porEstacion; ++i) {
+            const bool entra = azar() % 2 == 0;
+            const int a = int(azar() % 5) + 1, b = int(azar() % 3) + 1;
+            const auto &p = entra ? PoliticaDeAjuste::entrada() : PoliticaDeAjuste::salida();
+            const int signo = entra ? 1 : -1;
+            GrabacionDeAjuste motor(c, sesionDeVentas(), p);
+            const int id = 5000 + e * 100 + i;
+            auto g = std::get<GrabacionDeAjuste::Grabado>(motor.grabar(
+                cabecera(), {linea("P3", a, "Caja", 12, "60"), linea("P1", a, "Unidad", 1, "0")}, id, false));
+            Dinero cambio = Dinero(signo * a * 13);
+            const int paso = int(azar() % 3);
+            if (paso == 1) {
+                motor.grabar(cabecera(), {linea("P3", b, "Caja", 12, "48")}, id, true);
+                cambio = Dinero(signo * b * 12);
+            } else if (paso == 2) {
+                motor.anular(id);
+                cambio = Dinero();
+            }
+            const auto registro = ConteoFisico(c, sesionDeVentas())
+                                      .registrar(QStringLiteral("01"), QStringLiteral("P1"), QStringLiteral("Unidad"),
+                                                 QString::number(a), ConteoFisico::Modo::Sumar);
+            if (registro) throw std::runtime_error(registro->toStdString());
+            std::lock_guard<std::mutex> l(m);
+            contado += Dinero(a);
+            numeros.insert(g.Numero * 100 + p.IdDocumento);
+            neto += cambio;
+        }
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    EXPECT_EQ(int(numeros.size()), estaciones * porEstacion) << "no shared number";
+    EXPECT_EQ(existencia("P3") + existencia("P1"), inicial + Dinero(10) + neto);
+    EXPECT_EQ(leer(QStringLiteral("SELECT rCantidad FROM ConteoFisicoDetalle WHERE IdProducto = 'P1'")), contado)
+        << "every registration added up";
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+TEST_P(GrabarAjuste, ConteoSumaReemplazaYRechaza) {
+    ConteoFisico conteo(cx(), sesionDeVentas());
+    conteo.iniciar(QStringLiteral("01"));
+    using M = ConteoFisico::Modo;
+    struct Caso {
+        const char *nombre, *producto, *unidad, *cantidad;
+        M modo;
+        const char *rechazo; // nullptr: accepted
+        int contado;
+    } const casos[] = {
+        {"sumar 3", "P1", "Unidad", "3", M::Sumar, nullptr, 3},
+        {"sumar 2 mas", "P1", "Unidad", "2", M::Sumar, nullptr, 5},
+        {"reemplazar 4", "P1", "Unidad", "4", M::Reemplazar, nullptr, 4},
+        {"una caja de 12", "P3", "Caja", "1", M::Sumar, nullptr, 12},
+        {"no es numero", "P1", "Unidad", "tres", M::Sumar, "La cantidad especificada no es válida.", 4},
+        {"unidad sin factor", "P1", "Caja", "1", M::Sumar,
+         "La unidad especificada no tiene conversión para este producto.", 4},
+        {"fuera del conteo", "P2", "Unidad", "1", M::Sumar, "El producto no está en el conteo de este almacén.", -1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto r = conteo.registrar(QStringLiteral("01"), QString::fromLatin1(c.producto),
+                                        QString::fromLatin1(c.unidad), QString::fromLatin1(c.cantidad), c.modo);
+        if (c.rechazo)
+            EXPECT_EQ(r.value_or(QString()), QString::fromUtf8(c.rechazo));
+        else
+            EXPECT_FALSE(r) << r->toStdString();
+        if (c.contado >= 0) {
+            EXPECT_EQ(leer(QStringLiteral("SELECT rCantidad FROM ConteoFisicoDetalle WHERE IdCompania = 1 AND "
+                                          "IdProducto = :p"),
+                           {{"p", QString::fromLatin1(c.producto)}}),
+                      Dinero(c.contado));
+        }
+    }
+}
+
+TEST_P(GrabarAjuste, AjustarElConteoYGrabarLaSalida) {
+    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
+    cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 7 WHERE IdProducto = 'P3'"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE NOT "
+                                 "EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
+    // Another company's count in progress.
+    cx().ejecutar(QStringLiteral("INSERT INTO ConteoFisicoDetalle (IdCompania, IdAlmacen, IdProducto, sCantidad, "
+                                 "rCantidad) VALUES (2, '01', 'P1', 5, 3)"));
+    ConteoFisico conteo(cx(), sesionDeVentas());
+    conteo.iniciar(std::nullopt);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM ConteoFisicoDetalle WHERE IdCompania = 2")).toInt(), 1);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM ConteoFisicoDetalle WHERE IdCompania = 1")).toInt(), 2);
+    ASSERT_FALSE(conteo.registrar(QStringLiteral("01"), QStringLiteral("P1"), QStringLiteral("Unidad"),
+                                  QStringLiteral("12"), ConteoFisico::Modo::Reemplazar));
+
+    const int trabajo = 801;
+    const int ultimo = conteo.cargarEnSalida(trabajo, QStringLiteral("RD"));
+    std::vector<Fila> lineas;
+    cx().recorrer(QStringLiteral("SELECT * FROM TransaccionesDetalleTemp WHERE IdDocumento = 18 AND IdTransaccion = "
+                                 ":t ORDER BY IdProducto"),
+                  {{"t", trabajo}}, [&lineas](const QSqlQuery &q) {
+                      Fila f;
+                      const QSqlRecord r = q.record();
+                      // By the buffer's names: the server may fold the column names' case.
+                      for (const char *c :
+                           {"IdTransaccionDetalle", "IdAlmacen", "IdProducto", "ProductoNombre", "Cantidad",
+                            "IdProductoUnidad", "Unidad", "Valor", "Total", "ConImpuesto", "Comentario", "ConSerial"})
+                          f.insert(QLatin1String(c), r.value(QLatin1String(c)));
+                      lineas.push_back(f);
+                  });
+    ASSERT_EQ(lineas.size(), 2u);
+    EXPECT_EQ(Dinero::desdeVariant(lineas[0].value(QStringLiteral("Cantidad"))), Dinero(-2)) << "a surplus";
+    EXPECT_EQ(Dinero::desdeVariant(lineas[1].value(QStringLiteral("Cantidad"))), Dinero(7)) << "never counted";
+    EXPECT_EQ(Dinero::desdeVariant(lineas[1].value(QStringLiteral("Valor"))), Dinero(3)) << "the last cost";
+    EXPECT_GE(ultimo, lineas[1].value(QStringLiteral("IdTransaccionDetalle")).toInt());
+
+    Fila h = cabecera();
+    h.insert(QStringLiteral("Referencia"), ConteoFisico::referencia(QDate(2008, 3, 5)));
+    h.insert(QStringLiteral("Comentario"), ConteoFisico::comentario(QDate(2008, 3, 5)));
+    EXPECT_EQ(h.value(QStringLiteral("Referencia")).toString(), QStringLiteral("Reg. Conteo 20080305"));
+    EXPECT_EQ(h.value(QStringLiteral("Comentario")).toString(),
+              QStringLiteral("Ajuste / Registro de Contego Físico / 20080305"));
+    ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(
+        ajuste(PoliticaDeAjuste::salida()).grabar(h, lineas, trabajo, false)));
+    EXPECT_EQ(existencia("P3"), Dinero(0));
+    EXPECT_EQ(existencia("P1"), Dinero(12));
+}
+
+VELMAR_EN_AMBOS_MOTORES(GrabarAjuste);
