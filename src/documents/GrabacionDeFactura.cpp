@@ -30,7 +30,8 @@ constexpr const char *columnasConservadas[] = {
 constexpr const char *camposDePago[] = {"MontoAPagar",      "EPagado",     "ERecibido",
                                         "ReferenciaDePago", "FormaDePago", "Banco"};
 
-// Every column of the saved header that the work header also has, but those kept as saved.
+} // namespace
+
 std::vector<QString> columnasModificadas() {
     const auto &d = db::Diccionario::sistema();
     const db::Tabla *trabajo = d.tabla(QStringLiteral("TransaccionesTemp"));
@@ -44,6 +45,8 @@ std::vector<QString> columnasModificadas() {
     }
     return r;
 }
+
+namespace {
 
 QString refusar(const QString &texto) {
     Mensajes::advertencia(texto);

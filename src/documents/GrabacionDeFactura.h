@@ -59,6 +59,10 @@ struct ResultadoDeGrabacion {
 void moverRecibidoEnOrigen(db::Conexion &c, int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,
                            int signo);
 
+// Every column of the saved header that the work header also has, but those a modification keeps
+// as saved (the key, the number, the NCF, who added it, the posting and the save's own values).
+std::vector<QString> columnasModificadas();
+
 class GrabacionDeFactura {
 public:
     // The transaction-log texts the window sets before the save begins its transaction.
