@@ -306,6 +306,49 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
     return r;
 }
 
+bool GrabacionDeDevolucion::importarVenta(int idTrabajo, bool esNuevo, int idDocumentoOrigen, int idTransaccionOrigen) {
+    if (!esNuevo) {
+        Mensajes::informacion(QStringLiteral("Para importar una Factura debe realizarse en una nueva devolución."));
+        return false;
+    }
+    const db::Parametros origen{
+        {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumentoOrigen}, {"t", idTransaccionOrigen}};
+    if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones") + delGuardado, origen).toInt() != 1)
+        return false;
+    const auto h = cx_.primeraFila(QStringLiteral("SELECT IdDocumento, Fecha FROM TransaccionesTemp") + delTrabajo,
+                                   {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}});
+    if (!h) return false;
+    db::Transaccion t(cx_);
+    auto p = origen;
+    p.insert(p.end(), {{"w", idTrabajo}, {"dd", h->value(0).toInt()}, {"f", h->value(1)}});
+    const db::Parametros trabajo{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}};
+    cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajo, trabajo);
+    cx_.modificar(QStringLiteral("DELETE FROM TransaccionesTemp") + delTrabajo, trabajo);
+    const QString desde = QStringLiteral(" T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND T.IdDocumento = :d AND "
+                                         "T.IdTransaccion = :t");
+    cx_.modificar(db::copiaDeFilas(QStringLiteral("TransaccionesTemp"), QStringLiteral("Transacciones"),
+                                   {{"IdTransaccion", ":w"},
+                                    {"IdDocumento", ":dd"},
+                                    {"Fecha", ":f"},
+                                    {"IdSucursalLink", "T.IdSucursal"},
+                                    {"IdDocumentoLink", "T.IdDocumento"},
+                                    {"IdTransaccionLink", "T.IdTransaccion"},
+                                    {"Numero", "NULL"},
+                                    {"strNumero", "NULL"},
+                                    {"NCF", "NULL"},
+                                    {"TipoCF", "'04'"},
+                                    {"FormaDePago", "NULL"},
+                                    {"Status", "NULL"}},
+                                   QStringLiteral("Transacciones") + desde),
+                  p);
+    cx_.modificar(db::copiaDeFilas(QStringLiteral("TransaccionesDetalleTemp"), QStringLiteral("TransaccionesDetalle"),
+                                   {{"IdTransaccion", ":w"}, {"IdDocumento", ":dd"}},
+                                   QStringLiteral("TransaccionesDetalle") + desde),
+                  p);
+    t.confirmar();
+    return true;
+}
+
 void GrabacionDeDevolucion::ofrecerCredito(const ResultadoDeDevolucion &r,
                                            const std::function<void(int)> &abrirCredito) const {
     if (!r.grabado || !r.creditoNuevo || r.efectivo || !sesion_.NotificarCreditoEnDevolucion) return;

@@ -59,6 +59,11 @@ public:
     // The credit of a saved return for that customer; 0 when none.
     int BuscarIdCredito(int idDocumento, const QString &idCliente, int idTransaccion);
 
+    // A saved invoice or point-of-sale sale brought into the new return under the work id: its
+    // header (linked to it, no payment form, the credit-note fiscal type) and its lines. Only a
+    // new return takes an import; false when refused or not found.
+    bool importarVenta(int idTrabajo, bool esNuevo, int idDocumentoOrigen, int idTransaccionOrigen);
+
 private:
     std::optional<QString> verificar(const SolicitudDeDevolucion &s);
     ResultadoDeDevolucion escribir(const SolicitudDeDevolucion &s);

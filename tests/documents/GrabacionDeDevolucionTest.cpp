@@ -199,6 +199,38 @@ TEST_P(DevolucionPrueba, CreditoAplicadoImpideEditarYAnular) {
     }
 }
 
+TEST_P(DevolucionPrueba, ImportaLaFacturaEnlazadaSinFormaDePagoSoloEnUnaNueva) {
+    facturaGuardada(4, 500);
+    const int id = devolucion(19, "EFECTIVO");
+    GrabacionDeDevolucion g(cx(), ses());
+    EXPECT_FALSE(g.importarVenta(id, false, 4, 500));
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral("Para importar una Factura debe realizarse en una nueva devolución.")});
+    ASSERT_TRUE(g.importarVenta(id, true, 4, 500));
+    const auto h =
+        cx().primeraFila(QStringLiteral("SELECT IdSucursalLink, IdDocumentoLink, IdTransaccionLink, "
+                                        "FormaDePago, IdDocumento, IdContacto, TipoCF FROM TransaccionesTemp "
+                                        "WHERE IdTransaccion = :w"),
+                         {{"w", id}});
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->value(0).toInt(), 1);
+    EXPECT_EQ(h->value(1).toInt(), 4);
+    EXPECT_EQ(h->value(2).toInt(), 500);
+    EXPECT_TRUE(h->value(3).toString().isEmpty());
+    EXPECT_EQ(h->value(4).toInt(), 19);
+    EXPECT_EQ(h->value(5).toString(), QStringLiteral("C1"));
+    EXPECT_EQ(h->value(6).toString(), QStringLiteral("04"));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp WHERE IdTransaccion = :w AND "
+                                        "IdDocumento = 19"),
+                         {{"w", id}})
+                  .toInt(),
+              2);
+    // Without a payment form the imported return is not saved.
+    mensajes.mostrados.clear();
+    EXPECT_FALSE(g.grabar(solicitud(19, id)).grabado);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Espeficique la forma de pago")});
+}
+
 } // namespace
 
 VELMAR_EN_AMBOS_MOTORES(DevolucionPrueba);
