@@ -2,9 +2,11 @@
 // gives back by one rule in save, modify and void, and the return of unsaleable goods that moves
 // no stock.
 #include "GrabacionDeDevolucion.h"
+#include "CalculoDePrueba.h"
 #include "FacturaDePrueba.h"
 #include "MensajesDePrueba.h"
 #include "PruebaDeVentas.h"
+#include "TotalesDeDocumento.h"
 
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -229,6 +231,30 @@ TEST_P(DevolucionPrueba, ImportaLaFacturaEnlazadaSinFormaDePagoSoloEnUnaNueva) {
     mensajes.mostrados.clear();
     EXPECT_FALSE(g.grabar(solicitud(19, id)).grabado);
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Espeficique la forma de pago")});
+}
+
+TEST_P(DevolucionPrueba, RetencionDelDiezPorCientoRestaDelTotalYDelCredito) {
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 1, 1, "1000"}});
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdDocumento = 19, TipoCF = '04', FormaDePago = "
+                                 "'CREDITO', IdMoneda = 'RD', Tasa = 1, TasaL = 1, pctImpuesto = 18, "
+                                 "PctRetencionImpuesto = 10 WHERE IdTransaccion = :w"),
+                  {{"w", id}});
+    cx().ejecutar(
+        QStringLiteral(
+            "UPDATE TransaccionesDetalleTemp SET IdDocumento = 19, ConImpuesto = 1, Impuesto = 180, Total = 1180 WHERE "
+            "IdTransaccion = :w"),
+        {{"w", id}});
+    const auto t = TotalesDeDocumento(cx(), ses(), {&TablasDeTrabajo::transacciones(), 19, id, std::nullopt},
+                                      pruebas::calculoDePrueba)
+                       .calcularTotales();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->TotalImpuesto, d("180"));
+    EXPECT_EQ(t->TotalGeneral, d("1162"));
+    EXPECT_EQ(t->TotalGeneral + t->Retencion - t->TotalImpuesto, d("1000"));
+    const auto r = GrabacionDeDevolucion(cx(), ses()).grabar(solicitud(19, id));
+    ASSERT_TRUE(r.grabado);
+    EXPECT_EQ(Dinero::desdeVariant(credito().value("Monto")), d("1162"));
+    EXPECT_EQ(Dinero::desdeVariant(credito().value("TotalImpuesto")), d("180"));
 }
 
 } // namespace
