@@ -120,72 +120,21 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
     r.Fecha = h.value(QStringLiteral("Fecha")).toDateTime();
     const bool nuevo = !s.IdGuardado;
     const QString idCliente = texto(h, "IdContacto");
-    QString tipoCF = texto(h, "TipoCF");
 
-    if (nuevo) {
-        r.IdTransaccion = h.value(QStringLiteral("IdTransaccion")).toInt();
-        r.Numero = numeracion.proximoNumero(doc, true);
-        r.strNumero = numeracion.aplicarMascarilla(doc, r.Numero);
-        r.NCF = numeracion.generarNCF(tipoCF).NCF;
-        auto p = pt;
-        p.insert(p.end(), {{"id", r.IdTransaccion},
-                           {"d", doc},
-                           {"n", r.Numero},
-                           {"sn", r.strNumero},
-                           {"ncf", r.NCF},
-                           {"total", totalGeneral},
-                           {"u", sesion_.Usuario},
-                           {"en", ahora}});
-        cx_.modificar(db::copiaDeFilas(QStringLiteral("Transacciones"), QStringLiteral("TransaccionesTemp"),
-                                       {{"IdTransaccion", ":id"},
-                                        {"IdDocumento", ":d"},
-                                        {"Numero", ":n"},
-                                        {"strNumero", ":sn"},
-                                        {"NCF", ":ncf"},
-                                        {"TotalGeneral", ":total"},
-                                        {"Status", "'A'"},
-                                        {"Posteado", "0"},
-                                        {"EnviadoPorEmail", "0"},
-                                        {"EnviadoPorFax", "0"},
-                                        {"AgregadoPor", ":u"},
-                                        {"AgregadoEn", ":en"},
-                                        {"ModificadoPor", ":u"},
-                                        {"ModificadoEn", ":en"},
-                                        {"Replicar", "1"},
-                                        {"Publicar", "1"}},
-                                       QStringLiteral("TransaccionesTemp T WHERE T.IdCompania = :c AND T.IdSucursal = "
-                                                      ":s AND T.IdTransaccion = :w")),
-                      p);
+    const int primeraLinea = tomarIdsDeLineas(cx_, sesion_, numeracion, s.IdTrabajo);
+    const CabeceraGrabada cabecera = grabarCabecera(cx_, sesion_, numeracion, doc, s.IdTrabajo, s.IdGuardado, h, ahora);
+    if (cabecera.rechazo) {
+        r.rechazo = *cabecera.rechazo;
+        return r;
+    }
+    r.IdTransaccion = cabecera.IdTransaccion;
+    r.Numero = cabecera.Numero;
+    r.strNumero = cabecera.strNumero;
+    r.NCF = cabecera.NCF;
+    const QString tipoCF = cabecera.TipoCF;
+    if (nuevo)
         cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET NCF = :ncf") + delTrabajo,
                       {{"ncf", r.NCF}, {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}});
-    } else {
-        r.IdTransaccion = *s.IdGuardado;
-        Asignaciones a;
-        for (const QString &nombre : columnasModificadas())
-            a.emplace_back(nombre, h.value(nombre));
-        a.insert(a.end(), {{QStringLiteral("TotalGeneral"), QVariant::fromValue(totalGeneral)},
-                           {QStringLiteral("Status"), QStringLiteral("A")},
-                           {QStringLiteral("EnviadoPorEmail"), false},
-                           {QStringLiteral("EnviadoPorFax"), false},
-                           {QStringLiteral("ModificadoPor"), sesion_.Usuario},
-                           {QStringLiteral("ModificadoEn"), ahora},
-                           {QStringLiteral("Replicar"), true},
-                           {QStringLiteral("Publicar"), true}});
-        const ClaveDocumento clave{sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion};
-        if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
-                               .actualizarSiPermite(Operacion::Modificar, clave, a)) {
-            rechazo->mostrar();
-            r.rechazo = rechazo->mensaje;
-            return r;
-        }
-        const auto g =
-            cx_.primeraFila(QStringLiteral("SELECT Numero, strNumero, NCF, TipoCF FROM Transacciones") + delGuardado,
-                            {{"c", clave.IdCompania}, {"s", clave.IdSucursal}, {"d", doc}, {"t", clave.id}});
-        r.Numero = g->value(0).toInt();
-        r.strNumero = g->value(1).toString();
-        r.NCF = g->value(2).toString();
-        tipoCF = g->value(3).toString();
-    }
 
     // The credit.
     const QString formaDePago = texto(h, "FormaDePago");
@@ -280,24 +229,7 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
         moverGuardadas(libro, doc, r.IdTransaccion, -1);
         cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle") + delGuardado, guardado);
     }
-    const int cuantas = cx_.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp") + delTrabajo +
-                                      QStringLiteral(" AND COALESCE(IdProducto, '') <> ''"),
-                                  pt)
-                            .toInt();
-    if (cuantas > 0) {
-        const int primera = numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, cuantas);
-        auto p = pt;
-        p.insert(p.end(), {{"id", r.IdTransaccion}, {"primera", primera}, {"d", doc}});
-        cx_.modificar(
-            db::copiaDeFilas(
-                QStringLiteral("TransaccionesDetalle"), QStringLiteral("TransaccionesDetalleTemp"),
-                {{"IdTransaccion", ":id"},
-                 {"IdTransaccionDetalle", ":primera - 1 + ROW_NUMBER() OVER (ORDER BY T.IdTransaccionDetalle)"},
-                 {"IdDocumento", ":d"}},
-                QStringLiteral("TransaccionesDetalleTemp T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND "
-                               "T.IdTransaccion = :w AND COALESCE(T.IdProducto, '') <> ''")),
-            p);
-    }
+    copiarLineas(cx_, sesion_, doc, s.IdTrabajo, r.IdTransaccion, primeraLinea);
     moverGuardadas(libro, doc, r.IdTransaccion, +1);
     libro.aplicar(Negativos::Permitir);
     libro.grabarSeriales(sesion_.IdSucursal, doc, r.IdTransaccion, s.IdTrabajo);
