@@ -30,7 +30,8 @@ constexpr const char *columnasConservadas[] = {
 constexpr const char *camposDePago[] = {"MontoAPagar",      "EPagado",     "ERecibido",
                                         "ReferenciaDePago", "FormaDePago", "Banco"};
 
-// Every column of the saved header that the work header also has, but those kept as saved.
+} // namespace
+
 std::vector<QString> columnasModificadas() {
     const auto &d = db::Diccionario::sistema();
     const db::Tabla *trabajo = d.tabla(QStringLiteral("TransaccionesTemp"));
@@ -44,6 +45,8 @@ std::vector<QString> columnasModificadas() {
     }
     return r;
 }
+
+namespace {
 
 QString refusar(const QString &texto) {
     Mensajes::advertencia(texto);
@@ -65,6 +68,118 @@ private:
 };
 
 } // namespace
+
+CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, Numeracion &numeracion, int idDocumento,
+                               int idTrabajo, std::optional<int> idGuardado, const QSqlRecord &trabajo,
+                               const QDateTime &ahora) {
+    CabeceraGrabada g;
+    g.TipoCF = trabajo.value(QStringLiteral("TipoCF")).toString();
+    const Dinero totalGeneral = Dinero::desdeVariant(trabajo.value(QStringLiteral("TotalGeneral"))).redondear(2);
+    if (!idGuardado) {
+        g.IdTransaccion = trabajo.value(QStringLiteral("IdTransaccion")).toInt();
+        g.Numero = numeracion.proximoNumero(idDocumento, true);
+        g.strNumero = numeracion.aplicarMascarilla(idDocumento, g.Numero);
+        if (numeracion.documentoEmiteNCF(idDocumento)) {
+            const ComprobanteFiscal f = numeracion.generarNCF(g.TipoCF);
+            g.NCF = f.NCF;
+            if (!f.MsgMinimo.isEmpty()) g.avisos << f.MsgMinimo;
+        }
+        db::Parametros p{{"c", sesion.IdCompania}, {"s", sesion.IdSucursal}, {"w", idTrabajo}};
+        p.insert(p.end(), {{"id", g.IdTransaccion},
+                           {"d", idDocumento},
+                           {"n", g.Numero},
+                           {"sn", g.strNumero},
+                           {"ncf", g.NCF},
+                           {"total", totalGeneral},
+                           {"u", sesion.Usuario},
+                           {"en", ahora}});
+        c.modificar(db::copiaDeFilas(QStringLiteral("Transacciones"), QStringLiteral("TransaccionesTemp"),
+                                     {{"IdTransaccion", ":id"},
+                                      {"IdDocumento", ":d"},
+                                      {"Numero", ":n"},
+                                      {"strNumero", ":sn"},
+                                      {"NCF", ":ncf"},
+                                      {"TotalGeneral", ":total"},
+                                      {"Status", "'A'"},
+                                      {"Posteado", "0"},
+                                      {"EnviadoPorEmail", "0"},
+                                      {"EnviadoPorFax", "0"},
+                                      {"AgregadoPor", ":u"},
+                                      {"AgregadoEn", ":en"},
+                                      {"ModificadoPor", ":u"},
+                                      {"ModificadoEn", ":en"},
+                                      {"Replicar", "1"},
+                                      {"Publicar", "1"}},
+                                     QStringLiteral("TransaccionesTemp T WHERE T.IdCompania = :c AND T.IdSucursal = "
+                                                    ":s AND T.IdTransaccion = :w")),
+                    p);
+    } else {
+        g.IdTransaccion = *idGuardado;
+        Asignaciones a;
+        for (const QString &nombre : columnasModificadas())
+            a.emplace_back(nombre, trabajo.value(nombre));
+        a.insert(a.end(), {{QStringLiteral("TotalGeneral"), QVariant::fromValue(totalGeneral)},
+                           {QStringLiteral("Status"), QStringLiteral("A")},
+                           {QStringLiteral("EnviadoPorEmail"), false},
+                           {QStringLiteral("EnviadoPorFax"), false},
+                           {QStringLiteral("ModificadoPor"), sesion.Usuario},
+                           {QStringLiteral("ModificadoEn"), ahora},
+                           {QStringLiteral("Replicar"), true},
+                           {QStringLiteral("Publicar"), true}});
+        const ClaveDocumento clave{sesion.IdCompania, sesion.IdSucursal, idDocumento, g.IdTransaccion};
+        // Re-checked inside the transaction: another workstation may have voided it since the load.
+        if (auto rechazo = EstadoDeDocumento(c, TablaConEstado::transacciones())
+                               .actualizarSiPermite(Operacion::Modificar, clave, a)) {
+            rechazo->mostrar();
+            g.rechazo = rechazo->mensaje;
+            return g;
+        }
+        const auto q =
+            c.primeraFila(QStringLiteral("SELECT Numero, strNumero, NCF, TipoCF FROM Transacciones WHERE "
+                                         "IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND "
+                                         "IdTransaccion = :t"),
+                          {{"c", clave.IdCompania}, {"s", clave.IdSucursal}, {"d", idDocumento}, {"t", clave.id}});
+        g.Numero = q->value(0).toInt();
+        g.strNumero = q->value(1).toString();
+        g.NCF = q->value(2).toString();
+        g.TipoCF = q->value(3).toString();
+    }
+
+    return g;
+}
+
+namespace {
+QString lineasDeTrabajo(const QString &extra) {
+    return QStringLiteral("TransaccionesDetalleTemp T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND "
+                          "T.IdTransaccion = :w AND COALESCE(T.IdProducto, '') <> ''") +
+           extra;
+}
+} // namespace
+
+int tomarIdsDeLineas(db::Conexion &c, const Sesion &sesion, Numeracion &numeracion, int idTrabajo,
+                     const QString &extra) {
+    const int cuantas = c.valor(QStringLiteral("SELECT COUNT(*) FROM ") + lineasDeTrabajo(extra),
+                                {{"c", sesion.IdCompania}, {"s", sesion.IdSucursal}, {"w", idTrabajo}})
+                            .toInt();
+    return cuantas > 0 ? numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, cuantas) : 0;
+}
+
+void copiarLineas(db::Conexion &c, const Sesion &sesion, int idDocumento, int idTrabajo, int idTransaccion, int primera,
+                  const QString &extra) {
+    if (primera == 0) return;
+    c.modificar(db::copiaDeFilas(
+                    QStringLiteral("TransaccionesDetalle"), QStringLiteral("TransaccionesDetalleTemp"),
+                    {{"IdTransaccion", ":id"},
+                     {"IdTransaccionDetalle", ":primera - 1 + ROW_NUMBER() OVER (ORDER BY T.IdTransaccionDetalle)"},
+                     {"IdDocumento", ":d"}},
+                    lineasDeTrabajo(extra)),
+                {{"c", sesion.IdCompania},
+                 {"s", sesion.IdSucursal},
+                 {"w", idTrabajo},
+                 {"id", idTransaccion},
+                 {"primera", primera},
+                 {"d", idDocumento}});
+}
 
 GrabacionDeFactura::GrabacionDeFactura(db::Conexion &c, Sesion sesion, CalculoDeLinea calcularLinea)
     : cx_(c), sesion_(std::move(sesion)), calcularLinea_(std::move(calcularLinea)) {}
@@ -321,93 +436,28 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
     if (!hOpt) throw std::runtime_error("sin encabezado de trabajo");
     const QSqlRecord &h = *hOpt;
     const QDateTime ahora = servicio.fechaHoraServidor();
-    const Dinero totalGeneral = dinero(h, "TotalGeneral").redondear(2);
     r.Fecha = h.value(QStringLiteral("Fecha")).toDateTime();
     r.IdDocumento = doc;
     const bool nuevo = !s.IdGuardado;
     QString tipoCF = texto(h, "TipoCF");
 
-    if (nuevo) {
-        r.IdTransaccion = h.value(QStringLiteral("IdTransaccion")).toInt();
-        r.Numero = numeracion.proximoNumero(doc, true);
-        r.strNumero = numeracion.aplicarMascarilla(doc, r.Numero);
-        if (numeracion.documentoEmiteNCF(doc)) {
-            const ComprobanteFiscal c = numeracion.generarNCF(tipoCF);
-            r.NCF = c.NCF;
-            if (!c.MsgMinimo.isEmpty()) r.avisos << c.MsgMinimo;
-        }
-        auto p = trabajoP(s);
-        p.insert(p.end(), {{"id", r.IdTransaccion},
-                           {"d", doc},
-                           {"n", r.Numero},
-                           {"sn", r.strNumero},
-                           {"ncf", r.NCF},
-                           {"total", totalGeneral},
-                           {"u", sesion_.Usuario},
-                           {"en", ahora}});
-        cx_.modificar(db::copiaDeFilas(QStringLiteral("Transacciones"), QStringLiteral("TransaccionesTemp"),
-                                       {{"IdTransaccion", ":id"},
-                                        {"IdDocumento", ":d"},
-                                        {"Numero", ":n"},
-                                        {"strNumero", ":sn"},
-                                        {"NCF", ":ncf"},
-                                        {"TotalGeneral", ":total"},
-                                        {"Status", "'A'"},
-                                        {"Posteado", "0"},
-                                        {"EnviadoPorEmail", "0"},
-                                        {"EnviadoPorFax", "0"},
-                                        {"AgregadoPor", ":u"},
-                                        {"AgregadoEn", ":en"},
-                                        {"ModificadoPor", ":u"},
-                                        {"ModificadoEn", ":en"},
-                                        {"Replicar", "1"},
-                                        {"Publicar", "1"}},
-                                       QStringLiteral("TransaccionesTemp T WHERE T.IdCompania = :c AND T.IdSucursal = "
-                                                      ":s AND T.IdTransaccion = :w")),
-                      p);
-    } else {
-        r.IdTransaccion = *s.IdGuardado;
-        Asignaciones a;
-        for (const QString &nombre : columnasModificadas())
-            a.emplace_back(nombre, h.value(nombre));
-        a.insert(a.end(), {{QStringLiteral("TotalGeneral"), QVariant::fromValue(totalGeneral)},
-                           {QStringLiteral("Status"), QStringLiteral("A")},
-                           {QStringLiteral("EnviadoPorEmail"), false},
-                           {QStringLiteral("EnviadoPorFax"), false},
-                           {QStringLiteral("ModificadoPor"), sesion_.Usuario},
-                           {QStringLiteral("ModificadoEn"), ahora},
-                           {QStringLiteral("Replicar"), true},
-                           {QStringLiteral("Publicar"), true}});
-        const ClaveDocumento clave{sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion};
-        // Re-checked inside the transaction: another workstation may have voided it since the load.
-        if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
-                               .actualizarSiPermite(Operacion::Modificar, clave, a)) {
-            rechazo->mostrar();
-            r.rechazo = rechazo->mensaje;
-            return r;
-        }
-        const auto g = cx_.primeraFila(QStringLiteral("SELECT Numero, strNumero, NCF, TipoCF FROM Transacciones WHERE "
-                                                      "IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND "
-                                                      "IdTransaccion = :t"),
-                                       {{"c", clave.IdCompania}, {"s", clave.IdSucursal}, {"d", doc}, {"t", clave.id}});
-        r.Numero = g->value(0).toInt();
-        r.strNumero = g->value(1).toString();
-        r.NCF = g->value(2).toString();
-        tipoCF = g->value(3).toString();
+    const CabeceraGrabada cabecera = grabarCabecera(cx_, sesion_, numeracion, doc, s.IdTrabajo, s.IdGuardado, h, ahora);
+    if (cabecera.rechazo) {
+        r.rechazo = *cabecera.rechazo;
+        return r;
     }
+    r.IdTransaccion = cabecera.IdTransaccion;
+    r.Numero = cabecera.Numero;
+    r.strNumero = cabecera.strNumero;
+    r.NCF = cabecera.NCF;
+    r.avisos << cabecera.avisos;
+    tipoCF = cabecera.TipoCF;
 
     // The lines' ids are taken before any receivable row is locked: a settling document takes its
     // ids first and the rows it settles after, and the opposite order here deadlocks against it.
     // One block of consecutive ids, handed out in the work lines' order by the copy below.
-    const QString lineasAGrabar = QStringLiteral(" AND COALESCE(T.IdProducto, '') <> '' AND T.Cantidad > 0");
-    const int cuantasLineas =
-        cx_.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp T WHERE T.IdCompania = :c AND "
-                                 "T.IdSucursal = :s AND T.IdTransaccion = :w") +
-                      lineasAGrabar,
-                  trabajoP(s))
-            .toInt();
-    const int primeraLinea =
-        cuantasLineas > 0 ? numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, cuantasLineas) : 0;
+    const QString lineasAGrabar = QStringLiteral(" AND T.Cantidad > 0");
+    const int primeraLinea = tomarIdsDeLineas(cx_, sesion_, numeracion, s.IdTrabajo, lineasAGrabar);
     // Receivables and the counter receipt.
     const Termino term = termino(texto(h, "IdTermino"));
     CxcFactura f;
@@ -457,20 +507,7 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
         cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle") + delGuardado, guardado);
     }
 
-    if (cuantasLineas > 0) {
-        auto p = trabajoP(s);
-        p.insert(p.end(), {{"id", r.IdTransaccion}, {"primera", primeraLinea}, {"d", doc}});
-        cx_.modificar(
-            db::copiaDeFilas(
-                QStringLiteral("TransaccionesDetalle"), QStringLiteral("TransaccionesDetalleTemp"),
-                {{"IdTransaccion", ":id"},
-                 {"IdTransaccionDetalle", ":primera - 1 + ROW_NUMBER() OVER (ORDER BY T.IdTransaccionDetalle)"},
-                 {"IdDocumento", ":d"}},
-                QStringLiteral("TransaccionesDetalleTemp T WHERE T.IdCompania = :c AND T.IdSucursal = "
-                               ":s AND T.IdTransaccion = :w") +
-                    lineasAGrabar),
-            p);
-    }
+    copiarLineas(cx_, sesion_, doc, s.IdTrabajo, r.IdTransaccion, primeraLinea, lineasAGrabar);
     if (nuevo)
         cx_.modificar(
             QStringLiteral("UPDATE Productos SET FechaUltVenta = :f WHERE IdCompania = :c AND IdProducto IN "

@@ -21,6 +21,7 @@
 #include "TotalesDeDocumento.h"
 
 #include <QDateTime>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -58,6 +59,30 @@ struct ResultadoDeGrabacion {
 // came from: added to (`signo` +1) or taken back from (-1) each source line's rCantidad.
 void moverRecibidoEnOrigen(db::Conexion &c, int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,
                            int signo);
+
+// Every column of the saved header that the work header also has, but those a modification keeps
+// as saved (the key, the number, the NCF, who added it, the posting and the save's own values).
+std::vector<QString> columnasModificadas();
+
+// The saved header of a sales-family document written from its work header, inside the caller's
+// transaction: a new one takes its number, its NCF (when the document issues one) and is inserted
+// under the work header's id; a saved one is updated under its own id while its status allows it.
+struct CabeceraGrabada {
+    int IdTransaccion = 0, Numero = 0;
+    QString strNumero, NCF, TipoCF;
+    QStringList avisos;
+    std::optional<QString> rechazo; // the status refusal, already shown
+};
+CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, class Numeracion &numeracion, int idDocumento,
+                               int idTrabajo, std::optional<int> idGuardado, const QSqlRecord &trabajo,
+                               const QDateTime &ahora);
+// The work lines with a product that a save copies; `extra` narrows them (an " AND T..." condition).
+// tomarIdsDeLineas takes their line ids in one block (the first, 0 without lines), so a save can
+// take them in its own lock order; copiarLineas then copies them under those ids.
+int tomarIdsDeLineas(db::Conexion &c, const Sesion &sesion, class Numeracion &numeracion, int idTrabajo,
+                     const QString &extra = {});
+void copiarLineas(db::Conexion &c, const Sesion &sesion, int idDocumento, int idTrabajo, int idTransaccion, int primera,
+                  const QString &extra = {});
 
 class GrabacionDeFactura {
 public:

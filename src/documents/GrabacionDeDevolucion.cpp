@@ -1,0 +1,364 @@
+#include "GrabacionDeDevolucion.h"
+#include "CopiaDeFilas.h"
+#include "EstadoDeDocumento.h"
+#include "GrabacionDeFactura.h"
+#include "LibroCuentas.h"
+#include "LibroInventario.h"
+#include "Mensajes.h"
+#include "Numeracion.h"
+#include "ServicioDinero.h"
+#include "TurnosDeCaja.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace velmar {
+
+namespace {
+
+using namespace documentoDeDevolucion;
+
+const QString delTrabajo = QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :w");
+const QString delGuardado =
+    QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
+
+QString texto(const QSqlRecord &r, const char *campo) { return r.value(QLatin1String(campo)).toString(); }
+Dinero dinero(const QSqlRecord &r, const char *campo) { return Dinero::desdeVariant(r.value(QLatin1String(campo))); }
+
+QString refusar(const QString &t) {
+    Mensajes::advertencia(t);
+    return t;
+}
+
+// The credit of a return is found by the return's link columns and the customer.
+const QString delCredito =
+    QStringLiteral(" WHERE IdCompania = :c AND IdSucursalLink = :s AND IdDocumento = 8 AND IdDocumentoLink = :d "
+                   "AND IdTransaccionLink = :t AND IdCliente = :cl");
+
+} // namespace
+
+GrabacionDeDevolucion::GrabacionDeDevolucion(db::Conexion &c, Sesion sesion) : cx_(c), sesion_(std::move(sesion)) {}
+
+std::optional<QString> GrabacionDeDevolucion::verificar(const SolicitudDeDevolucion &s) {
+    const auto h = cx_.primeraFila(QStringLiteral("SELECT IdContacto, FormaDePago FROM TransaccionesTemp") + delTrabajo,
+                                   {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}});
+    if (!h || texto(*h, "FormaDePago").trimmed().isEmpty()) {
+        const QString t = QStringLiteral("Espeficique la forma de pago");
+        Mensajes::informacion(t);
+        return t;
+    }
+    if (texto(*h, "IdContacto").trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar el Cliente."));
+    if (s.textoMoneda.trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar la moneda."));
+    if (s.textoTermino.trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar el término."));
+    if (s.textoVendedor.trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar el Vendedor."));
+    const db::Parametros p{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}};
+    cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajo +
+                      QStringLiteral(" AND COALESCE(IdProducto, '') = ''"),
+                  p);
+    if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp") + delTrabajo, p).toInt() == 0)
+        return refusar(QStringLiteral("Debe especificar los o el producto."));
+    return std::nullopt;
+}
+
+ResultadoDeDevolucion GrabacionDeDevolucion::grabar(const SolicitudDeDevolucion &s) {
+    ResultadoDeDevolucion r;
+    if (auto rechazo = verificar(s)) {
+        r.rechazo = *rechazo;
+        return r;
+    }
+    try {
+        r = escribir(s);
+    } catch (const ExistenciaInsuficiente &e) { r.rechazo = refusar(e.mensaje()); } catch (const std::exception &) {
+        if (!fallo()) throw;
+        r.rechazo = QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?");
+    }
+    return r;
+}
+
+bool GrabacionDeDevolucion::fallo() {
+    return Mensajes::preguntar(TipoMensaje::Advertencia,
+                               QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
+                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes;
+}
+
+void GrabacionDeDevolucion::moverGuardadas(LibroInventario &libro, int idDocumento, int idTransaccion, int signo) {
+    // Unsaleable goods never go back into stock.
+    if (idDocumento != Devolucion) return;
+    struct Linea {
+        QString almacen, producto;
+        Cantidad unidades;
+    };
+    std::vector<Linea> lineas;
+    cx_.recorrer(QStringLiteral("SELECT D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad FROM TransaccionesDetalle D "
+                                "JOIN Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto "
+                                "WHERE D.IdCompania = :c AND D.IdSucursal = :s AND D.IdDocumento = :d AND "
+                                "D.IdTransaccion = :t AND P.ConInventario <> 0"),
+                 {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumento}, {"t", idTransaccion}},
+                 [&](const QSqlQuery &q) {
+                     lineas.push_back(
+                         {q.value(0).toString(), q.value(1).toString(),
+                          unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3)))});
+                 });
+    for (const Linea &l : lineas) {
+        const Cantidad u = signo > 0 ? l.unidades : -l.unidades;
+        libro.mover(l.almacen, l.producto, ColumnaExistencia::Existencia, u);
+    }
+}
+
+ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucion &s) {
+    ResultadoDeDevolucion r;
+    const int doc = s.IdDocumento;
+    ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
+    db::Transaccion t(cx_);
+    Numeracion numeracion(cx_, sesion_);
+    const db::Parametros pt{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}};
+    const auto hOpt = cx_.primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp") + delTrabajo, pt);
+    if (!hOpt) throw std::runtime_error("sin encabezado de trabajo");
+    const QSqlRecord &h = *hOpt;
+    const QDateTime ahora = servicio.fechaHoraServidor();
+    const Dinero totalGeneral = dinero(h, "TotalGeneral").redondear(2);
+    r.Fecha = h.value(QStringLiteral("Fecha")).toDateTime();
+    const bool nuevo = !s.IdGuardado;
+    const QString idCliente = texto(h, "IdContacto");
+
+    const int primeraLinea = tomarIdsDeLineas(cx_, sesion_, numeracion, s.IdTrabajo);
+    const CabeceraGrabada cabecera = grabarCabecera(cx_, sesion_, numeracion, doc, s.IdTrabajo, s.IdGuardado, h, ahora);
+    if (cabecera.rechazo) {
+        r.rechazo = *cabecera.rechazo;
+        return r;
+    }
+    r.IdTransaccion = cabecera.IdTransaccion;
+    r.Numero = cabecera.Numero;
+    r.strNumero = cabecera.strNumero;
+    r.NCF = cabecera.NCF;
+    const QString tipoCF = cabecera.TipoCF;
+    if (nuevo)
+        cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET NCF = :ncf") + delTrabajo,
+                      {{"ncf", r.NCF}, {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}});
+
+    // The credit.
+    const QString formaDePago = texto(h, "FormaDePago");
+    r.efectivo =
+        cx_.valor(QStringLiteral("SELECT EsEfectivo FROM FormasDePago WHERE FormaDePago = :f"), {{"f", formaDePago}})
+            .toBool();
+    const int dias = cx_.valor(QStringLiteral("SELECT DiasVencimiento FROM Terminos WHERE IdCompania = :c AND "
+                                              "IdTermino = :t"),
+                               {{"c", sesion_.IdCompania}, {"t", texto(h, "IdTermino")}})
+                         .toInt();
+    const QString numeroTexto = QString::number(r.Numero);
+    LibroCxc cxc(cx_, sesion_);
+    if (nuevo) {
+        DocumentoLibro c;
+        c.IdDocumento = Credito;
+        c.Numero = numeracion.proximoNumero(Credito, true);
+        c.strNumero = numeracion.aplicarMascarilla(Credito, c.Numero);
+        c.Fecha = r.Fecha;
+        c.FechaVencimiento = r.Fecha.addDays(dias);
+        c.IdContacto = idCliente;
+        c.IdMoneda = texto(h, "IdMoneda");
+        c.Tasa = h.value(QStringLiteral("Tasa")).toDouble();
+        c.TasaL = h.value(QStringLiteral("TasaL")).toDouble();
+        c.Monto = totalGeneral;
+        c.TotalImpuesto = dinero(h, "TotalImpuesto");
+        c.Referencia = QStringLiteral("Devolución no.") + numeroTexto;
+        c.FormaDePago = formaDePago;
+        c.IdVendedor = texto(h, "IdVendedor");
+        c.IdCaja = texto(h, "IdCaja");
+        c.RefDeCaja = QStringLiteral("Dev.Vend. no.") + numeroTexto;
+        if (sesion_.UsarSecuenciaEnCaja)
+            c.SecDeCaja = TurnosDeCaja(cx_, sesion_).proximaSecuencia(c.IdCaja, servicio.fechaServidor());
+        c.TipoCF = tipoCF;
+        c.NCF = r.NCF;
+        c.IdSucursalLink = sesion_.IdSucursal;
+        c.IdDocumentoLink = doc;
+        c.IdTransaccionLink = r.IdTransaccion;
+        c.Replicar = c.Publicar = true;
+        r.IdCredito = cxc.insertarDocumento(c);
+        r.NumeroCredito = c.Numero;
+        r.creditoNuevo = true;
+        // A cash return paid the money back at once: the credit is born settled.
+        if (r.efectivo)
+            cx_.modificar(QStringLiteral("UPDATE CxcTransacciones SET TotalPagado = Monto, Status = 'E' WHERE "
+                                         "IdCompania = :c AND IdSucursal = :s AND IdCxcTransaccion = :id"),
+                          {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"id", r.IdCredito}});
+    } else {
+        const QString contactoAnt = texto(h, "IdContactoAnt").isEmpty() ? idCliente : texto(h, "IdContactoAnt");
+        r.IdCredito = BuscarIdCredito(doc, contactoAnt, r.IdTransaccion);
+        const QString referencia = texto(h, "Referencia").trimmed().isEmpty()
+                                       ? QStringLiteral("Devolución no.") + numeroTexto
+                                       : texto(h, "Referencia");
+        // A cash return is paid in full; otherwise what its applications paid stays, so a
+        // cash-to-credit modify never leaves a payment no application explains.
+        const QString pagado =
+            r.efectivo ? QStringLiteral(":monto")
+                       : QStringLiteral("(SELECT COALESCE(SUM(D.Aplicado), 0) FROM CxcTransaccionesDetalle D WHERE "
+                                        "D.IdCompania = CxcTransacciones.IdCompania AND D.IdSucursal = "
+                                        "CxcTransacciones.IdSucursal AND D.IdCxcTransaccion = "
+                                        "CxcTransacciones.IdCxcTransaccion)");
+        cx_.modificar(QStringLiteral("UPDATE CxcTransacciones SET IdCliente = :cl, Referencia = :r, Fecha = :f, "
+                                     "FechaVencimiento = :fv, IdMoneda = :m, Tasa = :ta, TasaL = :tl, Monto = :monto, "
+                                     "TotalPagado = %1, Status = :st, IdVendedor = :v, FormaDePago = :fp, "
+                                     "TotalImpuesto = :ti, ModificadoPor = :u, ModificadoEn = :en, Replicar = 1, "
+                                     "Publicar = 1 WHERE IdCompania = :c AND IdSucursal = :s AND IdCxcTransaccion = "
+                                     ":id")
+                          .arg(pagado),
+                      {{"cl", idCliente},
+                       {"r", referencia},
+                       {"f", r.Fecha},
+                       {"fv", r.Fecha.addDays(dias)},
+                       {"m", texto(h, "IdMoneda")},
+                       {"ta", h.value(QStringLiteral("Tasa")).toDouble()},
+                       {"tl", h.value(QStringLiteral("TasaL")).toDouble()},
+                       {"monto", totalGeneral},
+                       {"st", r.efectivo ? QStringLiteral("E") : QStringLiteral("A")},
+                       {"v", texto(h, "IdVendedor")},
+                       {"fp", formaDePago},
+                       {"ti", dinero(h, "TotalImpuesto")},
+                       {"u", sesion_.Usuario},
+                       {"en", ahora},
+                       {"c", sesion_.IdCompania},
+                       {"s", sesion_.IdSucursal},
+                       {"id", r.IdCredito}});
+    }
+
+    // Stock: the stored lines' effect withdrawn, the new lines' effect added, by one rule.
+    LibroInventario libro(cx_, sesion_.IdCompania);
+    const db::Parametros guardado{
+        {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", r.IdTransaccion}};
+    if (!nuevo) {
+        moverGuardadas(libro, doc, r.IdTransaccion, -1);
+        cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle") + delGuardado, guardado);
+    }
+    copiarLineas(cx_, sesion_, doc, s.IdTrabajo, r.IdTransaccion, primeraLinea);
+    moverGuardadas(libro, doc, r.IdTransaccion, +1);
+    libro.aplicar(Negativos::Permitir);
+    libro.grabarSeriales(sesion_.IdSucursal, doc, r.IdTransaccion, s.IdTrabajo);
+    t.confirmar();
+    r.grabado = true;
+    return r;
+}
+
+bool GrabacionDeDevolucion::importarVenta(int idTrabajo, bool esNuevo, int idDocumentoOrigen, int idTransaccionOrigen) {
+    if (!esNuevo) {
+        Mensajes::informacion(QStringLiteral("Para importar una Factura debe realizarse en una nueva devolución."));
+        return false;
+    }
+    const db::Parametros origen{
+        {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumentoOrigen}, {"t", idTransaccionOrigen}};
+    if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones") + delGuardado, origen).toInt() != 1)
+        return false;
+    const auto h = cx_.primeraFila(QStringLiteral("SELECT IdDocumento, Fecha FROM TransaccionesTemp") + delTrabajo,
+                                   {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}});
+    if (!h) return false;
+    db::Transaccion t(cx_);
+    auto p = origen;
+    p.insert(p.end(), {{"w", idTrabajo}, {"dd", h->value(0).toInt()}, {"f", h->value(1)}});
+    const db::Parametros trabajo{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}};
+    cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajo, trabajo);
+    cx_.modificar(QStringLiteral("DELETE FROM TransaccionesTemp") + delTrabajo, trabajo);
+    const QString desde = QStringLiteral(" T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND T.IdDocumento = :d AND "
+                                         "T.IdTransaccion = :t");
+    cx_.modificar(db::copiaDeFilas(QStringLiteral("TransaccionesTemp"), QStringLiteral("Transacciones"),
+                                   {{"IdTransaccion", ":w"},
+                                    {"IdDocumento", ":dd"},
+                                    {"Fecha", ":f"},
+                                    {"IdSucursalLink", "T.IdSucursal"},
+                                    {"IdDocumentoLink", "T.IdDocumento"},
+                                    {"IdTransaccionLink", "T.IdTransaccion"},
+                                    {"Numero", "NULL"},
+                                    {"strNumero", "NULL"},
+                                    {"NCF", "NULL"},
+                                    {"TipoCF", "'04'"},
+                                    {"FormaDePago", "NULL"},
+                                    {"Status", "NULL"}},
+                                   QStringLiteral("Transacciones") + desde),
+                  p);
+    cx_.modificar(db::copiaDeFilas(QStringLiteral("TransaccionesDetalleTemp"), QStringLiteral("TransaccionesDetalle"),
+                                   {{"IdTransaccion", ":w"}, {"IdDocumento", ":dd"}},
+                                   QStringLiteral("TransaccionesDetalle") + desde),
+                  p);
+    t.confirmar();
+    return true;
+}
+
+void GrabacionDeDevolucion::ofrecerCredito(const ResultadoDeDevolucion &r,
+                                           const std::function<void(int)> &abrirCredito) const {
+    if (!r.grabado || !r.creditoNuevo || r.efectivo || !sesion_.NotificarCreditoEnDevolucion) return;
+    const QString pregunta = QStringLiteral("Se ha generado el crédito no. ") + QString::number(r.NumeroCredito) +
+                             QStringLiteral("\r\nDesea aplicar el mismo.");
+    if (Mensajes::preguntar(TipoMensaje::Informacion, pregunta, QMessageBox::Yes | QMessageBox::No) ==
+            QMessageBox::Yes &&
+        abrirCredito)
+        abrirCredito(r.NumeroCredito);
+}
+
+int GrabacionDeDevolucion::BuscarIdCredito(int idDocumento, const QString &idCliente, int idTransaccion) {
+    return cx_
+        .valor(QStringLiteral("SELECT MIN(IdCxcTransaccion) FROM CxcTransacciones") + delCredito,
+               {{"c", sesion_.IdCompania},
+                {"s", sesion_.IdSucursal},
+                {"d", idDocumento},
+                {"t", idTransaccion},
+                {"cl", idCliente}})
+        .toInt();
+}
+
+std::optional<QString> GrabacionDeDevolucion::rechazoDeCambio(int idDocumento, int idTransaccion, bool anular) {
+    const int aplicaciones =
+        cx_.valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransaccionesDetalle D JOIN CxcTransacciones C ON "
+                                 "C.IdCompania = D.IdCompania AND C.IdSucursal = D.IdSucursal AND "
+                                 "C.IdCxcTransaccion = D.IdCxcTransaccion WHERE C.IdCompania = :c AND "
+                                 "C.IdSucursalLink = :s AND C.IdDocumento = 8 AND C.IdDocumentoLink = :d AND "
+                                 "C.IdTransaccionLink = :t AND C.Status <> 'N'"),
+                  {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumento}, {"t", idTransaccion}})
+            .toInt();
+    if (aplicaciones == 0) return std::nullopt;
+    return refusar(anular
+                       ? QStringLiteral("No es posible anular este documento, debido que el mismo posee \r\npagares.")
+                       : QStringLiteral("No es posible editar este documento, debido que el mismo posee \r\npagares."));
+}
+
+bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, const QString &idContacto, int idTransaccion) {
+    try {
+        ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
+        db::Transaccion t(cx_);
+        const QDateTime ahora = servicio.fechaHoraServidor();
+        const ClaveDocumento clave{sesion_.IdCompania, sesion_.IdSucursal, idDocumento, idTransaccion};
+        if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
+                               .actualizarSiPermite(Operacion::Anular, clave,
+                                                    {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
+                                                     {QStringLiteral("TotalDescuento"), 0},
+                                                     {QStringLiteral("TotalImpuesto"), 0},
+                                                     {QStringLiteral("TotalGeneral"), 0},
+                                                     {QStringLiteral("ModificadoPor"), sesion_.Usuario},
+                                                     {QStringLiteral("ModificadoEn"), ahora}})) {
+            rechazo->mostrar();
+            return false;
+        }
+        cx_.modificar(QStringLiteral("UPDATE CxcTransacciones SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, "
+                                     "Status = 'N', ModificadoPor = :u, ModificadoEn = :en") +
+                          delCredito,
+                      {{"u", sesion_.Usuario},
+                       {"en", ahora},
+                       {"c", sesion_.IdCompania},
+                       {"s", sesion_.IdSucursal},
+                       {"d", idDocumento},
+                       {"t", idTransaccion},
+                       {"cl", idContacto}});
+        LibroInventario libro(cx_, sesion_.IdCompania);
+        moverGuardadas(libro, idDocumento, idTransaccion, -1);
+        libro.aplicar(Negativos::Permitir);
+        cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
+                                     "Impuesto = 0, Gastos = 0, Total = 0") +
+                          delGuardado,
+                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumento}, {"t", idTransaccion}});
+        libro.borrarSeriales(sesion_.IdSucursal, idDocumento, idTransaccion);
+        t.confirmar();
+        return true;
+    } catch (const std::exception &) {
+        if (!fallo()) throw;
+        return false;
+    }
+}
+
+} // namespace velmar

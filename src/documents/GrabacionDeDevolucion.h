@@ -1,0 +1,78 @@
+#pragma once
+// The save, modify and void of a sales return (and of a return of unsaleable goods, its other
+// profile) from its work rows, without windows. One transaction holds the number, the NCF, the
+// header and lines, the stock given back and the customer credit the return creates; a failure
+// rolls all of it back and leaves the work rows as they were.
+#include "Conexion.h"
+#include "Sesion.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace velmar {
+
+namespace documentoDeDevolucion {
+constexpr int Devolucion = 19, DevolucionInvendible = 20, Credito = 8;
+}
+
+struct SolicitudDeDevolucion {
+    int IdDocumento = documentoDeDevolucion::Devolucion;
+    int IdTrabajo = 0; // the work id of the Transacciones*Temp rows
+    // The saved return being modified; empty for a new one.
+    std::optional<int> IdGuardado;
+    // What the header boxes show; an empty text refuses like an empty code.
+    QString textoMoneda, textoTermino, textoVendedor;
+};
+
+struct ResultadoDeDevolucion {
+    bool grabado = false;
+    QString rechazo; // the refusal or failure shown; empty when saved
+    int IdTransaccion = 0, Numero = 0;
+    QString strNumero, NCF;
+    QDateTime Fecha; // the next new document starts with it
+    int IdCredito = 0, NumeroCredito = 0;
+    bool creditoNuevo = false, efectivo = false;
+};
+
+class GrabacionDeDevolucion {
+public:
+    static QString pantalla() { return QStringLiteral("DevolucionDeVenta"); }
+
+    GrabacionDeDevolucion(db::Conexion &c, Sesion sesion);
+
+    // The checks in their order, then the save. Refusals and the failure question go through the
+    // message seam.
+    ResultadoDeDevolucion grabar(const SolicitudDeDevolucion &s);
+    // After a save: a new non-cash credit, with the session's notice on, asks whether to apply it
+    // and on Yes hands its number to `abrirCredito`.
+    void ofrecerCredito(const ResultadoDeDevolucion &r, const std::function<void(int numero)> &abrirCredito) const;
+
+    // Whether a saved return may be modified or voided: the refusal shown, or nothing. A return
+    // whose credit already settles other documents is refused, so those never keep a credit that
+    // no longer exists.
+    std::optional<QString> rechazoDeCambio(int idDocumento, int idTransaccion, bool anular);
+    // Voids a saved return: header and lines zeroed, stock taken back out, the credit voided, the
+    // serial numbers removed. False when it failed (already asked about).
+    bool AnularDocumento(int idDocumento, const QString &idContacto, int idTransaccion);
+    // The credit of a saved return for that customer; 0 when none.
+    int BuscarIdCredito(int idDocumento, const QString &idCliente, int idTransaccion);
+
+    // A saved invoice or point-of-sale sale brought into the new return under the work id: its
+    // header (linked to it, no payment form, the credit-note fiscal type) and its lines. Only a
+    // new return takes an import; false when refused or not found.
+    bool importarVenta(int idTrabajo, bool esNuevo, int idDocumentoOrigen, int idTransaccionOrigen);
+
+private:
+    std::optional<QString> verificar(const SolicitudDeDevolucion &s);
+    ResultadoDeDevolucion escribir(const SolicitudDeDevolucion &s);
+    // Queues the stock effect of the return's stored lines: +1 when saved, -1 when withdrawn.
+    void moverGuardadas(class LibroInventario &libro, int idDocumento, int idTransaccion, int signo);
+    bool fallo();
+
+    db::Conexion &cx_;
+    Sesion sesion_;
+};
+
+} // namespace velmar

@@ -1,0 +1,262 @@
+// The save of a sales return: the refusal order, the credit it creates (cash or not), the stock it
+// gives back by one rule in save, modify and void, and the return of unsaleable goods that moves
+// no stock.
+#include "GrabacionDeDevolucion.h"
+#include "CalculoDePrueba.h"
+#include "FacturaDePrueba.h"
+#include "MensajesDePrueba.h"
+#include "PruebaDeVentas.h"
+#include "TotalesDeDocumento.h"
+
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+
+namespace {
+
+using namespace pruebas::facturas;
+
+class DevolucionPrueba : public pruebas::PruebaDeVentas {
+protected:
+    void preparar() override {
+        productos();
+        cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, LimiteCredito) "
+                                     "VALUES (1, 'C1', 'Colmado Ñandú', 0)"));
+        cx().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, "
+                                     "Cuotas) VALUES (1, 'T0', 'Contado', 0, 0)"));
+        cx().ejecutar(QStringLiteral("INSERT INTO FormasDePago (FormaDePago, EsEfectivo) VALUES ('EFECTIVO', 1), "
+                                     "('CREDITO', 0)"));
+        cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 14, Inc = 1, NoEmiteNCF = 0 WHERE IdDocumento "
+                                     "IN (19, 20)"));
+        cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1 WHERE IdDocumento = 8"));
+        cx().ejecutar(QStringLiteral("INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, "
+                                     "Hasta, Numero, Minimo, ProximoDesde, ProximoHasta) VALUES (1, 'A', '01', "
+                                     "'001', '001', '04', 1, 90000000, 0, 0, 0, 0)"));
+        cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                     "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', 'P1', 0, 0, 0)"));
+    }
+    // A work return of kind `doc` paid by `forma`: two boxes of 12 of P1 and one service line.
+    int devolucion(int doc, const char *forma) {
+        const int id = documento(cx(), sesion(), "T0", {{"P1", 2, 12, "50"}, {"P2", 1, 1, "100"}});
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdDocumento = :d, TipoCF = '04', FormaDePago = :f, "
+                                     "IdMoneda = 'RD', Tasa = 1, TasaL = 1, TotalImpuesto = 180, TotalGeneral = 1162, "
+                                     "PctRetencionImpuesto = 10 WHERE IdTransaccion = :w"),
+                      {{"d", doc}, {"f", QString::fromLatin1(forma)}, {"w", id}});
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET IdDocumento = :d WHERE IdTransaccion = :w"),
+                      {{"d", doc}, {"w", id}});
+        return id;
+    }
+    SolicitudDeDevolucion solicitud(int doc, int trabajo, std::optional<int> guardado = std::nullopt) {
+        SolicitudDeDevolucion s;
+        s.IdDocumento = doc;
+        s.IdTrabajo = trabajo;
+        s.IdGuardado = guardado;
+        s.textoMoneda = QStringLiteral("Pesos");
+        s.textoTermino = QStringLiteral("Contado");
+        s.textoVendedor = QStringLiteral("Vendedor uno");
+        return s;
+    }
+    Sesion ses(bool notificar = false) {
+        Sesion s = sesion();
+        s.NotificarCreditoEnDevolucion = notificar;
+        return s;
+    }
+    Dinero existencia() {
+        return Dinero::desdeVariant(
+            cx().valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias WHERE IdProducto = 'P1'")));
+    }
+    QSqlRecord credito() {
+        return *cx().primeraFila(QStringLiteral("SELECT * FROM CxcTransacciones WHERE IdDocumento = 8"));
+    }
+    pruebas::MensajesDePrueba mensajes;
+};
+
+TEST_P(DevolucionPrueba, SinFormaDePagoSoloPideLaFormaDePago) {
+    const int id = documento(cx(), sesion(), "T0", {});
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdContacto = NULL WHERE IdTransaccion = :w"),
+                  {{"w", id}});
+    const auto r = GrabacionDeDevolucion(cx(), ses()).grabar(solicitud(19, id));
+    EXPECT_FALSE(r.grabado);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Espeficique la forma de pago")});
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 0);
+}
+
+TEST_P(DevolucionPrueba, EfectivoQuinceCreditoPagadoStockYNcfCompartido) {
+    const int id = devolucion(19, "EFECTIVO");
+    GrabacionDeDevolucion g(cx(), ses(true));
+    const auto r = g.grabar(solicitud(19, id));
+    ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+    EXPECT_EQ(r.Numero, 15);
+    bool preguntado = false;
+    g.ofrecerCredito(r, [&](int) { preguntado = true; });
+    EXPECT_FALSE(preguntado);
+    EXPECT_TRUE(mensajes.mostrados.empty());
+    const QSqlRecord c = credito();
+    EXPECT_EQ(c.value("Referencia").toString(), QStringLiteral("Devolución no.15"));
+    EXPECT_EQ(c.value("RefDeCaja").toString(), QStringLiteral("Dev.Vend. no.15"));
+    EXPECT_EQ(Dinero::desdeVariant(c.value("Monto")), d("1162"));
+    EXPECT_EQ(Dinero::desdeVariant(c.value("TotalPagado")), d("1162"));
+    EXPECT_EQ(Dinero::desdeVariant(c.value("TotalImpuesto")), d("180"));
+    EXPECT_EQ(c.value("Status").toString(), QStringLiteral("E"));
+    EXPECT_EQ(c.value("TipoCF").toString(), QStringLiteral("04"));
+    EXPECT_FALSE(r.NCF.isEmpty());
+    EXPECT_EQ(c.value("NCF").toString(), r.NCF);
+    EXPECT_EQ(c.value("IdTransaccionLink").toInt(), r.IdTransaccion);
+    EXPECT_EQ(existencia(), Dinero(24));
+}
+
+TEST_P(DevolucionPrueba, ModificarSinCambiosYAnularDejanElStockPorUnaRegla) {
+    const int id = devolucion(19, "EFECTIVO");
+    GrabacionDeDevolucion g(cx(), ses());
+    const auto r = g.grabar(solicitud(19, id));
+    ASSERT_TRUE(r.grabado);
+    EXPECT_EQ(existencia(), Dinero(24));
+    // The same lines saved again over the stored return, now on credit.
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET FormaDePago = 'CREDITO' WHERE IdTransaccion = :w"),
+                  {{"w", id}});
+    const auto m = g.grabar(solicitud(19, id, r.IdTransaccion));
+    ASSERT_TRUE(m.grabado) << m.rechazo.toStdString();
+    EXPECT_EQ(m.Numero, r.Numero);
+    EXPECT_EQ(m.NCF, r.NCF);
+    EXPECT_EQ(existencia(), Dinero(24));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones")).toInt(), 1);
+    // Cash to credit: what applications paid (none) stays as paid.
+    EXPECT_EQ(Dinero::desdeVariant(credito().value("TotalPagado")), Dinero());
+    EXPECT_EQ(credito().value("Status").toString(), QStringLiteral("A"));
+    ASSERT_TRUE(g.AnularDocumento(19, QStringLiteral("C1"), r.IdTransaccion));
+    EXPECT_EQ(existencia(), Dinero());
+    EXPECT_EQ(credito().value("Status").toString(), QStringLiteral("N"));
+    EXPECT_EQ(Dinero::desdeVariant(credito().value("Monto")), Dinero());
+    // A void return is not voided twice: the stock stays where it is.
+    mensajes.mostrados.clear();
+    EXPECT_FALSE(g.AnularDocumento(19, QStringLiteral("C1"), r.IdTransaccion));
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("No es posible anular este documento, debido que el "
+                                                            "estado del mismo \r\nes nulo!.")});
+    EXPECT_EQ(existencia(), Dinero());
+}
+
+TEST_P(DevolucionPrueba, CreditoSinEfectivoPreguntaSiAplicarlo) {
+    const struct {
+        bool notificar;
+        bool pregunta;
+    } casos[] = {{true, true}, {false, false}};
+    for (const auto &caso : casos) {
+        mensajes.mostrados.clear();
+        mensajes.respuestas = {QMessageBox::Yes};
+        const int id = devolucion(19, "CREDITO");
+        GrabacionDeDevolucion g(cx(), ses(caso.notificar));
+        const auto r = g.grabar(solicitud(19, id));
+        ASSERT_TRUE(r.grabado);
+        int abierto = 0;
+        g.ofrecerCredito(r, [&](int n) { abierto = n; });
+        if (caso.pregunta) {
+            EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Se ha generado el crédito no. %1\r\nDesea "
+                                                                    "aplicar el mismo.")
+                                                         .arg(r.NumeroCredito)});
+            EXPECT_EQ(abierto, r.NumeroCredito);
+        } else {
+            EXPECT_TRUE(mensajes.mostrados.empty());
+            EXPECT_EQ(abierto, 0);
+        }
+        const auto c = cx().primeraFila(QStringLiteral("SELECT Status, TotalPagado FROM CxcTransacciones WHERE "
+                                                       "IdCxcTransaccion = :id"),
+                                        {{"id", r.IdCredito}});
+        EXPECT_EQ(c->value(0).toString(), QStringLiteral("A"));
+        EXPECT_EQ(Dinero::desdeVariant(c->value(1)), Dinero());
+    }
+}
+
+TEST_P(DevolucionPrueba, InvendibleNuncaTocaLasExistencias) {
+    const int id = devolucion(20, "EFECTIVO");
+    GrabacionDeDevolucion g(cx(), ses());
+    const auto r = g.grabar(solicitud(20, id));
+    ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+    EXPECT_EQ(existencia(), Dinero());
+    EXPECT_EQ(credito().value("IdDocumentoLink").toInt(), 20);
+    ASSERT_TRUE(g.AnularDocumento(20, QStringLiteral("C1"), r.IdTransaccion))
+        << mensajes.textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(existencia(), Dinero());
+}
+
+TEST_P(DevolucionPrueba, CreditoAplicadoImpideEditarYAnular) {
+    const int id = devolucion(19, "CREDITO");
+    GrabacionDeDevolucion g(cx(), ses());
+    const auto r = g.grabar(solicitud(19, id));
+    ASSERT_TRUE(r.grabado);
+    EXPECT_FALSE(g.rechazoDeCambio(19, r.IdTransaccion, false));
+    cx().ejecutar(QStringLiteral("INSERT INTO CxcTransaccionesDetalle (IdCompania, IdSucursal, IdCxcTransaccion, "
+                                 "IdCxcTransaccionDetalle, IdSucursalLink, IdCxcTransaccionLink, Aplicado) VALUES "
+                                 "(1, 1, :id, 1, 1, 999, 100)"),
+                  {{"id", r.IdCredito}});
+    for (const bool anular : {false, true}) {
+        mensajes.mostrados.clear();
+        const auto rechazo = g.rechazoDeCambio(19, r.IdTransaccion, anular);
+        ASSERT_TRUE(rechazo);
+        EXPECT_EQ(*rechazo, anular ? QStringLiteral("No es posible anular este documento, debido que el mismo posee "
+                                                    "\r\npagares.")
+                                   : QStringLiteral("No es posible editar este documento, debido que el mismo posee "
+                                                    "\r\npagares."));
+        EXPECT_EQ(mensajes.textos(), QStringList{*rechazo});
+    }
+}
+
+TEST_P(DevolucionPrueba, ImportaLaFacturaEnlazadaSinFormaDePagoSoloEnUnaNueva) {
+    facturaGuardada(4, 500);
+    const int id = devolucion(19, "EFECTIVO");
+    GrabacionDeDevolucion g(cx(), ses());
+    EXPECT_FALSE(g.importarVenta(id, false, 4, 500));
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral("Para importar una Factura debe realizarse en una nueva devolución.")});
+    ASSERT_TRUE(g.importarVenta(id, true, 4, 500));
+    const auto h =
+        cx().primeraFila(QStringLiteral("SELECT IdSucursalLink, IdDocumentoLink, IdTransaccionLink, "
+                                        "FormaDePago, IdDocumento, IdContacto, TipoCF FROM TransaccionesTemp "
+                                        "WHERE IdTransaccion = :w"),
+                         {{"w", id}});
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->value(0).toInt(), 1);
+    EXPECT_EQ(h->value(1).toInt(), 4);
+    EXPECT_EQ(h->value(2).toInt(), 500);
+    EXPECT_TRUE(h->value(3).toString().isEmpty());
+    EXPECT_EQ(h->value(4).toInt(), 19);
+    EXPECT_EQ(h->value(5).toString(), QStringLiteral("C1"));
+    EXPECT_EQ(h->value(6).toString(), QStringLiteral("04"));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp WHERE IdTransaccion = :w AND "
+                                        "IdDocumento = 19"),
+                         {{"w", id}})
+                  .toInt(),
+              2);
+    // Without a payment form the imported return is not saved.
+    mensajes.mostrados.clear();
+    EXPECT_FALSE(g.grabar(solicitud(19, id)).grabado);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Espeficique la forma de pago")});
+}
+
+TEST_P(DevolucionPrueba, RetencionDelDiezPorCientoRestaDelTotalYDelCredito) {
+    const int id = documento(cx(), sesion(), "T0", {{"P1", 1, 1, "1000"}});
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdDocumento = 19, TipoCF = '04', FormaDePago = "
+                                 "'CREDITO', IdMoneda = 'RD', Tasa = 1, TasaL = 1, pctImpuesto = 18, "
+                                 "PctRetencionImpuesto = 10 WHERE IdTransaccion = :w"),
+                  {{"w", id}});
+    cx().ejecutar(
+        QStringLiteral(
+            "UPDATE TransaccionesDetalleTemp SET IdDocumento = 19, ConImpuesto = 1, Impuesto = 180, Total = 1180 WHERE "
+            "IdTransaccion = :w"),
+        {{"w", id}});
+    const auto t = TotalesDeDocumento(cx(), ses(), {&TablasDeTrabajo::transacciones(), 19, id, std::nullopt},
+                                      pruebas::calculoDePrueba)
+                       .calcularTotales();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->TotalImpuesto, d("180"));
+    EXPECT_EQ(t->TotalGeneral, d("1162"));
+    EXPECT_EQ(t->TotalGeneral + t->Retencion - t->TotalImpuesto, d("1000"));
+    const auto r = GrabacionDeDevolucion(cx(), ses()).grabar(solicitud(19, id));
+    ASSERT_TRUE(r.grabado);
+    EXPECT_EQ(Dinero::desdeVariant(credito().value("Monto")), d("1162"));
+    EXPECT_EQ(Dinero::desdeVariant(credito().value("TotalImpuesto")), d("180"));
+}
+
+} // namespace
+
+VELMAR_EN_AMBOS_MOTORES(DevolucionPrueba);
