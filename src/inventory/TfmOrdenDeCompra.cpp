@@ -515,11 +515,12 @@ bool TfmOrdenDeCompra::ValidarPago(GrabacionDeOrden::Fila &cabecera) {
         return false;
     }
     // The order keeps the amount, reference, form and bank; the cash received is the dialog's alone.
-    for (const auto &[campo, valor] : aplicarPagoDeMostrador(dlg.Pago()).campos) {
-        cabecera.insert(campo, valor);
+    for (const auto &par : aplicarPagoDeMostrador(dlg.Pago()).campos) {
+        const QString &campo = par.first;
+        cabecera.insert(campo, par.second);
         if (std::any_of(dxDatos->campos().begin(), dxDatos->campos().end(),
                         [&campo](const Campo &c) { return c.nombre == campo; }))
-            dxDatos->setValor(campo, valor);
+            dxDatos->setValor(campo, par.second);
     }
     return true;
 }
