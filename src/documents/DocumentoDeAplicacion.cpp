@@ -97,7 +97,8 @@ Dinero m(const QVariant &v) { return Dinero::desdeVariant(v); }
 } // namespace
 
 DocumentoDeAplicacion::DocumentoDeAplicacion(db::Conexion &c, const Sesion &s, PerfilDeAplicacion perfil)
-    : cx_(c), sesion_(s), perfil_(perfil), dinero_([this]() -> db::Conexion & { return cx_; }, sesion_) {}
+    : cx_(c), sesionPropia_(std::make_shared<const Sesion>(s)), sesion_(*sesionPropia_), perfil_(perfil),
+      dinero_([&c]() -> db::Conexion & { return c; }, sesion_) {}
 
 LibroCuentas DocumentoDeAplicacion::libro() const {
     return LibroCuentas(cx_, sesion_, perfil_.cxc ? libroCxc() : libroCxp());

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -245,7 +246,10 @@ private:
     QString sql(QString texto) const;
 
     db::Conexion &cx_;
-    const Sesion sesion_;
+    // The session lives on the heap and the money service reaches the connection directly, so a
+    // moved document's service never points into the object it was moved from.
+    std::shared_ptr<const Sesion> sesionPropia_;
+    const Sesion &sesion_;
     PerfilDeAplicacion perfil_;
     ServicioDinero dinero_;
     CabeceraDeAplicacion cab_;
