@@ -11,8 +11,8 @@
 #include <QPointer>
 #include <QSqlRecord>
 #include <QStringList>
-#include <functional>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class QLabel;

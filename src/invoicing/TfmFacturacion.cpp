@@ -718,8 +718,8 @@ void TfmFacturacion::clienteCargado(const ResultadoCliente &r) {
     if (r.cotizacionesPendientes > 0 &&
         Mensajes::preguntar(TipoMensaje::Informacion, DocumentoVenta::preguntaCotizaciones(),
                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        if (const auto id = piezasDeVentana::cotizacionPendiente(tdm_, this,
-                                                                 qrDatos->valor(QStringLiteral("IdContacto")).toString()))
+        if (const auto id = piezasDeVentana::cotizacionPendiente(
+                tdm_, this, qrDatos->valor(QStringLiteral("IdContacto")).toString()))
             CargarDocumento(*id, CargaDeDocumento::IdCotizacion);
     if (!r.avisoVencimiento.isEmpty()) Mensajes::informacionAbortar(r.avisoVencimiento);
 }

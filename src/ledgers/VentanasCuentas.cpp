@@ -1,9 +1,9 @@
 #include "VentanasCuentas.h"
 
 #include "TDM.h"
-#include "TfmNotasDeCliente.h"
 #include "TfmChequeDevuelto.h"
 #include "TfmNotaDeCreditoSuplidor.h"
+#include "TfmNotasDeCliente.h"
 #include "TfmReciboDeIngreso.h"
 #include "TfmReciboDePago.h"
 #include "VentanasCargos.h"

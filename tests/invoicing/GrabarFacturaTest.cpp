@@ -8,7 +8,6 @@
 #include "ComprobarInvariantes.h"
 #include "GrillaLineas.h"
 #include "Impresoras.h"
-#include "Impresoras.h"
 #include "InvariantesCuentas.h"
 #include "TfmDlgPagoDinamico.h"
 #include "TfmFacturacion.h"

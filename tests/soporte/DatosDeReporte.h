@@ -41,7 +41,7 @@ public:
         bool ConImpuesto = true;
     };
 
-    // A document type the seeds lack, or another name for one they have.
+    // A document kind a new database does not have, or another name for one it has.
     void documento(int IdDocumento, const QString &nombre, const QString &corto) {
         cx_.ejecutar(QStringLiteral("DELETE FROM Documentos WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento "
                                     "= :d"),
@@ -89,15 +89,15 @@ public:
             return;
         }
         std::vector<std::pair<QString, QString>> restricciones;
-        cx_.recorrer(
-            QStringLiteral("SELECT DISTINCT tc.table_name, tc.constraint_name FROM information_schema.table_constraints "
-                           "tc JOIN information_schema.constraint_column_usage cu ON cu.constraint_name = "
-                           "tc.constraint_name AND cu.table_schema = tc.table_schema WHERE tc.table_schema = "
-                           "current_schema() AND tc.constraint_type = 'FOREIGN KEY' AND lower(cu.table_name) = "
-                           "'productos'"),
-            {}, [&restricciones](const QSqlQuery &q) {
-                restricciones.emplace_back(q.value(0).toString(), q.value(1).toString());
-            });
+        cx_.recorrer(QStringLiteral(
+                         "SELECT DISTINCT tc.table_name, tc.constraint_name FROM information_schema.table_constraints "
+                         "tc JOIN information_schema.constraint_column_usage cu ON cu.constraint_name = "
+                         "tc.constraint_name AND cu.table_schema = tc.table_schema WHERE tc.table_schema = "
+                         "current_schema() AND tc.constraint_type = 'FOREIGN KEY' AND lower(cu.table_name) = "
+                         "'productos'"),
+                     {}, [&restricciones](const QSqlQuery &q) {
+                         restricciones.emplace_back(q.value(0).toString(), q.value(1).toString());
+                     });
         for (const auto &[tabla, nombre] : restricciones)
             cx_.ejecutar(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2").arg(tabla, nombre));
         cx_.ejecutar(QStringLiteral("DELETE FROM Productos WHERE IdCompania = :c AND IdProducto = :i"), p);
