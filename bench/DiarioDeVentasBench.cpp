@@ -54,6 +54,9 @@ void llenar(db::Conexion &cx, int total) {
     const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                                          "%1) ");
     const int ventas = total * 6 / 10, cxc = total * 3 / 10, ordenes = total - ventas - cxc;
+    // The rows are made consistent by construction; checking each foreign key one row at a time
+    // would take PostgreSQL longer than the measurement itself.
+    if (!sqlite) cx.ejecutar(QStringLiteral("SET session_replication_role = replica"));
     cx.ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) ") + serie.arg(1000) +
                 QStringLiteral("SELECT 1, 'C' || i, 'Cliente ' || i FROM n"));
     cx.ejecutar(QStringLiteral("INSERT INTO Vendedores (IdCompania, IdVendedor, VendedorNombre) VALUES (1, 'V1', "
@@ -91,6 +94,7 @@ void llenar(db::Conexion &cx, int total) {
                 QStringLiteral("SELECT 1, 1, CASE i % 3 WHEN 0 THEN 12 WHEN 1 THEN 15 ELSE 16 END, i, 'RD', %1, i, "
                                "'O' || i, 'C' || (i % 1000 + 1), '', 'V1', 18, 18, 118, 'A', 1, 1, 0 FROM n")
                     .arg(fecha));
+    if (!sqlite) cx.ejecutar(QStringLiteral("SET session_replication_role = DEFAULT"));
     cx.ejecutar(QStringLiteral("ANALYZE"));
 }
 
