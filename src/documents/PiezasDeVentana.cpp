@@ -11,6 +11,8 @@
 #include "TfmDatosTrn.h"
 #include "TfmDlgBuscarCliente.h"
 #include "TfmDlgBuscarProducto.h"
+#include "TfmDlgDimensiones.h"
+#include "TfmDlgFactores.h"
 #include "TfmDlgHistorial.h"
 
 #include <QLineEdit>
@@ -92,6 +94,23 @@ void historial(TDM &tdm, QWidget *padre, const ConjuntoDatos &cabecera) {
     for (int c : {TfmDlgHistorial::Total, TfmDlgHistorial::Descuento, TfmDlgHistorial::Impuesto})
         dialogo.gridDatos->setColumnHidden(c, true);
     Mensajes::ejecutar(dialogo);
+}
+
+Dimensiones pedirDimensiones(TDM &tdm, QWidget *padre, const Dimensiones &iniciales, bool conTarifa) {
+    const MedidasDeLinea m = TfmDlgDimensiones::Pedir(
+        tdm, padre, {iniciales.Peso, iniciales.Ancho, iniciales.Largo, iniciales.Profundidad, iniciales.ValorDeclarado},
+        conTarifa);
+    return {m.Peso, m.Ancho, m.Largo, m.Profundidad, m.ValorDeclarado};
+}
+
+std::optional<std::pair<Dinero, Dinero>> pedirFactor(TDM &tdm, QWidget *padre, const QString &idCliente,
+                                                     const QString &idProducto) {
+    TfmDlgFactores dialogo(tdm, padre);
+    dialogo.Mostrar(true, idCliente, {}, idProducto, 0);
+    const std::optional<Dinero> factor = dialogo.FactorElegido();
+    const std::optional<Dinero> fob = leerImporte(dialogo.txtFOB->text());
+    if (!factor || !fob) return std::nullopt;
+    return std::pair{*factor, *fob};
 }
 
 } // namespace velmar::piezasDeVentana

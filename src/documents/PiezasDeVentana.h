@@ -4,6 +4,7 @@
 // searches of a customer and of a line's product, and the customer's history. They live here,
 // the lowest library that reaches both the base windows and the master-data searches.
 #include "ListaConsulta.h"
+#include "PrecioDeLinea.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,13 @@ std::optional<int> busquedaTrasCelda(const QString &campo, const ConjuntoDatos &
                                      const std::function<bool()> &cargar);
 // The header customer's document history, without its amount columns.
 void historial(TDM &tdm, QWidget *padre, const ConjuntoDatos &cabecera);
+// A line's dimensions asked in the dimensions dialog, weight and declared value shown only with a
+// tariff.
+Dimensiones pedirDimensiones(TDM &tdm, QWidget *padre, const Dimensiones &iniciales, bool conTarifa);
+// The factor and FOB picked in the price-factor dialog for the customer's product; none unless
+// both boxes are filled when it closes.
+std::optional<std::pair<Dinero, Dinero>> pedirFactor(TDM &tdm, QWidget *padre, const QString &idCliente,
+                                                     const QString &idProducto);
 // The customer's pending quotation chosen in their pick-list, if any.
 std::optional<int> cotizacionPendiente(TDM &tdm, QWidget *padre, const QString &idContacto);
 

@@ -26,8 +26,6 @@
 #include "TfmDlgBuscarTLote.h"
 #include "TfmDlgComentario.h"
 #include "TfmDlgDatosBox.h"
-#include "TfmDlgDimensiones.h"
-#include "TfmDlgFactores.h"
 #include "TfmDlgHistorial.h"
 #include "TfmDlgImportacion.h"
 #include "TfmDlgLote.h"
@@ -1269,10 +1267,7 @@ bool TfmFacturacion::editarLinea() {
 }
 
 Dimensiones TfmFacturacion::pedirDimensiones(const Dimensiones &iniciales, bool conTarifa) {
-    const MedidasDeLinea m = TfmDlgDimensiones::Pedir(
-        tdm_, this, {iniciales.Peso, iniciales.Ancho, iniciales.Largo, iniciales.Profundidad, iniciales.ValorDeclarado},
-        conTarifa);
-    return {m.Peso, m.Ancho, m.Largo, m.Profundidad, m.ValorDeclarado};
+    return piezasDeVentana::pedirDimensiones(tdm_, this, iniciales, conTarifa);
 }
 
 void TfmFacturacion::sbBorrarClick() {
@@ -1331,12 +1326,10 @@ void TfmFacturacion::sbFactorClick() {
     if (!gridLineas->grabarLinea() || qrDetalle->actual() < 0) return;
     const QString producto = qrDetalle->valor(QStringLiteral("IdProducto")).toString();
     if (producto.trimmed().isEmpty()) return;
-    TfmDlgFactores dialogo(tdm_, this);
-    dialogo.Mostrar(true, qrDatos->valor(QStringLiteral("IdContacto")).toString(), {}, producto, 0);
-    const std::optional<Dinero> factor = dialogo.FactorElegido();
-    const std::optional<Dinero> fob = leerImporte(dialogo.txtFOB->text());
-    if (!factor || !fob || !editarLinea()) return;
-    mostrarLinea(calculadora_.aplicarFactor(lineaActual(), *factor, *fob, contextoDePrecio()));
+    const auto elegido =
+        piezasDeVentana::pedirFactor(tdm_, this, qrDatos->valor(QStringLiteral("IdContacto")).toString(), producto);
+    if (!elegido || !editarLinea()) return;
+    mostrarLinea(calculadora_.aplicarFactor(lineaActual(), elegido->first, elegido->second, contextoDePrecio()));
     gridLineas->grabarLinea();
 }
 

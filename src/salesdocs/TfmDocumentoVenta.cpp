@@ -259,7 +259,12 @@ void TfmDocumentoVenta::armarTotales() {
     connect(sbDescuento, &QToolButton::clicked, this, [this] { sbDescuentoClick(); });
     dxDescuentoLineas = new CajaNumero(2, pnTotales);
     dxDescuentoLineas->setObjectName(QStringLiteral("dxDescuentoLineas"));
-    for (QWidget *w : std::initializer_list<QWidget *>{sbBorrar, sbNota, sbDescuento, dxDescuentoLineas})
+    sbDim = boton(pnTotales, "sbDim", "Dim");
+    connect(sbDim, &QToolButton::clicked, this, [this] { sbDimClick(); });
+    sbFactor = boton(pnTotales, "sbFactor", "Factor");
+    connect(sbFactor, &QToolButton::clicked, this, [this] { sbFactorClick(); });
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{sbBorrar, sbNota, sbDescuento, dxDescuentoLineas, sbDim, sbFactor})
         botones->addWidget(w);
     forma->addLayout(botones, 1, 0, 1, 2);
     int fila = 1;
@@ -410,8 +415,11 @@ bool TfmDocumentoVenta::cargarEnLinea(int fila) {
     LineaDePrecio linea = precioEnConjunto::lineaActual(*qrDetalle);
     if (linea.IdAlmacen.isEmpty()) linea.IdAlmacen = AlmacenPorDefecto;
     // The quotation reserves nothing: the stock left is not weighed against the other lines.
-    const ResultadoDeLinea r = calculadora_.cargarProducto(linea, contextoDePrecio(), {}, {});
+    const ResultadoDeLinea r = calculadora_.cargarProducto(
+        linea, contextoDePrecio(),
+        [this](const Dimensiones &d, bool t) { return piezasDeVentana::pedirDimensiones(tdm_, this, d, t); }, {});
     (void)fila;
+    factorAlGrabar_ = r.abrirFactor && r.estado == EstadoDeLinea::Listo;
     switch (r.estado) {
     case EstadoDeLinea::SinProducto:
         return true;
@@ -435,6 +443,7 @@ void TfmDocumentoVenta::lineaGrabada() {
         BuscarProducto(*modo);
     } else {
         CalcularTotales();
+        if (std::exchange(factorAlGrabar_, false)) sbFactorClick();
     }
 }
 
@@ -443,7 +452,10 @@ void TfmDocumentoVenta::CargarProducto() {
     if (!qrDetalle->editando()) qrDetalle->editar();
     const bool hallado = cargarEnLinea(qrDetalle->actual());
     qrDetalle->grabar();
-    if (!hallado) BuscarProducto(0);
+    if (!hallado)
+        BuscarProducto(0);
+    else if (std::exchange(factorAlGrabar_, false))
+        sbFactorClick();
 }
 
 void TfmDocumentoVenta::BuscarProducto(int Modo) {
@@ -560,6 +572,36 @@ void TfmDocumentoVenta::sbNotaClick() {
     qrDetalle->editar();
     qrDetalle->setValor(QStringLiteral("Comentario"), dialogo.dxComentairo->toPlainText());
     qrDetalle->grabar();
+}
+
+void TfmDocumentoVenta::ponerResultado(const ResultadoDeLinea &r) {
+    if (r.estado == EstadoDeLinea::Listo) {
+        qrDetalle->editar();
+        precioEnConjunto::ponerLinea(*qrDetalle, r.linea);
+        qrDetalle->grabar();
+        CalcularTotales();
+    }
+    if (r.aviso) Mensajes::preguntar(r.aviso->tipo, r.aviso->texto, QMessageBox::Ok);
+}
+
+void TfmDocumentoVenta::sbDimClick() {
+    if (!hayLineas() || !qrDatos->editando()) return;
+    const ResultadoDeLinea r = calculadora_.dimensiones(
+        precioEnConjunto::lineaActual(*qrDetalle), contextoDePrecio(),
+        [this](const Dimensiones &d, bool t) { return piezasDeVentana::pedirDimensiones(tdm_, this, d, t); });
+    ponerResultado(r);
+}
+
+void TfmDocumentoVenta::sbFactorClick() {
+    if (!hayLineas() || !qrDatos->editando()) return;
+    const QString producto = qrDetalle->valor(QStringLiteral("IdProducto")).toString();
+    if (producto.trimmed().isEmpty()) return;
+    const auto elegido =
+        piezasDeVentana::pedirFactor(tdm_, this, qrDatos->valor(QStringLiteral("IdContacto")).toString(), producto);
+    if (!elegido) return;
+    const ResultadoDeLinea r = calculadora_.aplicarFactor(precioEnConjunto::lineaActual(*qrDetalle), elegido->first,
+                                                          elegido->second, contextoDePrecio());
+    ponerResultado(r);
 }
 
 void TfmDocumentoVenta::sbDescuentoClick() {

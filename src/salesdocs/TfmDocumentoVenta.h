@@ -58,6 +58,8 @@ public:
     void sbBorrarClick();
     void sbNotaClick();
     void sbDescuentoClick();
+    void sbDimClick();
+    void sbFactorClick();
     void sbHistorialClick();
     void sbEnviarAClick();
     void sbDCClick();
@@ -74,7 +76,7 @@ public:
     QLabel *lblTasa, *lblSubTotal, *lblExistencia, *lblContenido, *lblTotalDescuento, *lblTotalImpuesto,
         *lblTotalGeneral;
     QPlainTextEdit *dxComentario;
-    QToolButton *sbHistorial, *sbDC, *sbEnviarA, *sbBorrar, *sbNota, *sbDescuento;
+    QToolButton *sbHistorial, *sbDC, *sbEnviarA, *sbBorrar, *sbNota, *sbDescuento, *sbDim, *sbFactor;
     GrillaLineas *gridDetalle;
     QWidget *pnTotales;
     QAction *dxImportacion;
@@ -109,6 +111,8 @@ private:
     void celdaCambiada(int fila, const QString &campo);
     void lineaGrabada();
     bool cargarEnLinea(int fila);
+    // A line the Dim or Factor button re-priced, posted; its notice, if any, shown.
+    void ponerResultado(const ResultadoDeLinea &r);
     void cerrarLuego();
 
     EnlaceDatos *enlace_;
@@ -117,6 +121,7 @@ private:
     bool cargaArmada_ = false;
     bool cerrando_ = false;
     std::optional<int> buscarAlGrabar_; // the search mode to open once the line is posted
+    bool factorAlGrabar_ = false;       // a product with a price factor: its dialog once posted
     QPointer<QWidget> ultimoFoco_;
 };
 

@@ -12,7 +12,9 @@
 #include "GrillaLineas.h"
 #include "Herramientas.h"
 #include "TfmDlgConsumoElectrico.h"
+#include "TfmDlgDimensiones.h"
 #include "TfmDlgEmail.h"
+#include "TfmDlgFactores.h"
 #include "TfmDlgFiltro.h"
 #include "TfmMasivoDeClientes.h"
 #include "TfmVistaPreliminar.h"
@@ -27,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -471,4 +474,96 @@ TEST_P(Cotizaciones, ElCorreoMasivoDeClientesImprimeLaCotizacion) {
     ASSERT_GE(p->cantidadPaginas(), 1);
     for (const char *t : {"COTIZACION", "COT-00031", "Cliente C1", "Nevera"})
         EXPECT_TRUE(p->textoPagina(0).contains(QString::fromUtf8(t))) << t;
+}
+
+namespace {
+// P5 sold by the dozen at 10.00 a unit, its quantity by the formula A*L*P/1000; P6 priced by the
+// customer's factors (3 and 2) over its FOB of 10.00.
+void productosDeMedidaYFactor(db::Conexion &vm) {
+    vm.ejecutar(QStringLiteral(
+        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, IdMonedaDeCompra, Precio, FOB, "
+        "IdProductoClase, ConImpuesto, ConImpuestoIncluido, Activo, IdProductoUnidadDeVenta, ConFormula, Formula, "
+        "ConFactor) VALUES (1, 'P5', 'Cable', 'RD', 'RD', 10, 0, NULL, 0, 0, 1, 'Docena', 1, 'A*L*P/1000', 0), (1, "
+        "'P6', 'Motor', 'RD', 'RD', 50, 10, 1, 0, 0, 1, 'Unidad', 0, NULL, 1)"));
+    vm.ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, "
+                               "'Docena', 2)"));
+    vm.ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                               "Unidad) VALUES (1, 'P5', 'Docena', 12), (1, 'P6', 'Unidad', 1)"));
+    vm.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
+                               "VALUES (1, '01', 'P5', 100), (1, '01', 'P6', 5)"));
+    vm.ejecutar(QStringLiteral("INSERT INTO Factores (IdCompania, TipoOrigen, IdOrigen, IdProductoClase, Factor) "
+                               "VALUES (1, 'Cliente', 'C1', 1, 3), (1, 'Cliente', 'C1', 1, 2)"));
+}
+QString lineaActual(const ConjuntoDatos &lineas) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(lineas.valor(QStringLiteral("IdProducto")).toString(),
+             Dinero::desdeVariant(lineas.valor(QStringLiteral("Cantidad"))).aTexto(0),
+             Dinero::desdeVariant(lineas.valor(QStringLiteral("Valor"))).aTexto(2));
+}
+} // namespace
+
+TEST_P(Cotizaciones, DimPideLasMedidasYRehaceLaCantidadDeLaFormulaSinVolverAMultiplicarElPrecio) {
+    productosDeMedidaYFactor(vm());
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    cliente(w, QStringLiteral("C1"));
+    const auto linea = [&] { return lineaActual(*w->qrDetalle); };
+    // The formula's product asks its dimensions when loaded; each "Dim" asks them again, shown
+    // as they were, and gives the same quantity and price.
+    QStringList medidas;
+    alDialogo = [&](QDialog &d) {
+        return dirigirDialogo(d, [&](QDialog &d) {
+            auto &dim = dynamic_cast<TfmDlgDimensiones &>(d);
+            medidas << QStringLiteral("%1x%2x%3 %4")
+                           .arg(dim.seAncho->value())
+                           .arg(dim.seLargo->value())
+                           .arg(dim.seProfundidad->value())
+                           .arg(dim.sePeso->isVisible());
+            if (medidas.size() == 1) {
+                reescribir(dim.seAncho, QStringLiteral("10"));
+                reescribir(dim.seLargo, QStringLiteral("20"));
+                reescribir(dim.seProfundidad, QStringLiteral("30"));
+            }
+            pulsar(Qt::Key_F5);
+        });
+    };
+    enfocar(w->gridDetalle);
+    enCelda(w, "IdProducto", QStringLiteral("P5"));
+    // 10 x 20 x 30 / 1000 dozens at 10.00 a unit.
+    EXPECT_EQ(linea(), QStringLiteral("P5 6 120.00"));
+    for (int i = 0; i < 2; ++i) {
+        clic(w->sbDim);
+        EXPECT_EQ(linea(), QStringLiteral("P5 6 120.00")) << i;
+    }
+    EXPECT_EQ(medidas, (QStringList{"0x0x0 0", "10x20x30 0", "10x20x30 0"}));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("720.00"));
+
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+TEST_P(Cotizaciones, ElFactorElegidoPreciaLaLineaAlCargarlaYConSuBoton) {
+    productosDeMedidaYFactor(vm());
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    cliente(w, QStringLiteral("C1"));
+    const auto linea = [&] { return lineaActual(*w->qrDetalle); };
+    // The factor's product opens the price-factor dialog once posted; its button opens it again.
+    const auto elegir = [&](const char *factor) {
+        alDialogo = [factor](QDialog &d) {
+            return dirigirDialogo(d, [factor](QDialog &d) {
+                auto &f = dynamic_cast<TfmDlgFactores &>(d);
+                reescribir(f.txtFactor, QString::fromLatin1(factor));
+                clic(f.btnAceptar);
+            });
+        };
+    };
+    elegir("2.5");
+    enfocar(w->gridDetalle);
+    enCelda(w, "IdProducto", QStringLiteral("P6"));
+    EXPECT_EQ(linea(), QStringLiteral("P6 1 25.00"));
+    elegir("3");
+    clic(w->sbFactor);
+    EXPECT_EQ(linea(), QStringLiteral("P6 1 30.00"));
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("30.00"));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
