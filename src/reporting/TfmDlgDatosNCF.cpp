@@ -127,7 +127,8 @@ TfmDlgDatosNCF::TfmDlgDatosNCF(TDM &tdm, QWidget *padre) : QWidget(padre), tdm_(
     cmbRnc->setObjectName(QStringLiteral("cmbRnc"));
     seAno = new QSpinBox(this);
     seAno->setObjectName(QStringLiteral("seAno"));
-    seAno->setRange(1900, 9999);
+    seAno->setRange(1, 9999);
+    seAno->setKeyboardTracking(false); // the year counts once typed whole
     cmbMes = new QComboBox(this);
     cmbMes->setObjectName(QStringLiteral("cmbMes"));
     for (int m = 1; m <= 12; ++m)

@@ -95,7 +95,7 @@ TfmRRemisionesPorPeriodo_ncf::TfmRRemisionesPorPeriodo_ncf(TDM &tdm, QWidget *pa
         l->setContentsMargins(0, 0, 0, 0);
         a = new QSpinBox(w);
         a->setObjectName(QString::fromLatin1(ano));
-        a->setRange(1900, 9999);
+        a->setRange(1, 9999);
         a->setValue(hoy.year());
         m = lista(w, mes);
         for (int i = 1; i <= 12; ++i)

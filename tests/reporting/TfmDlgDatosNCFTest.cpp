@@ -57,12 +57,19 @@ protected:
     }
     void elegirPeriodo(TfmDlgDatosNCF *v, const char *tipo, const char *ano, const char *mes) {
         elegirEnLista(*v, v->cmbTipo, QString::fromUtf8(tipo));
+        ASSERT_TRUE(activar(*v));
         reescribir(v->seAno, QString::fromLatin1(ano));
         pulsar(Qt::Key_Tab);
         if (mes) elegirEnLista(*v, v->cmbMes, QString::fromLatin1(mes));
     }
     void escribir(TfmDlgDatosNCF *v, int fila, const char *columna, const QString &texto) {
+        ASSERT_TRUE(activar(*v));
         escribirEnCelda(*v->gridDatos, fila, v->columnaDe(QString::fromLatin1(columna)), texto + u'\n');
+    }
+    // "Reprocesar", answering Yes when it asks (Tab into an empty grid starts a row).
+    void reprocesar(TfmDlgDatosNCF *v) {
+        if (v->qrDatos->rowCount() > 0) mensajes.respuestas.push_back(QMessageBox::Yes);
+        clicEn(v->dxBar, v->dxProcesar);
     }
     QString ultimo() const { return mensajes.textos().value(mensajes.textos().size() - 1); }
 
@@ -74,13 +81,14 @@ TEST_P(DatosNCF, GeneraLosArchivosIgualesALosEscritosAMano) {
     ASSERT_TRUE(v);
     EXPECT_EQ(v->windowTitle(), "Reporte de datos NCF");
     elegirPeriodo(v, "606 - Reporte de Compras y Gastos", "2008", "01");
-    clicEn(v->dxBar, v->dxProcesar);
+    reprocesar(v);
     ASSERT_EQ(v->qrDatos->rowCount(), 2);
     EXPECT_EQ(v->txtRegistros->text(), "2");
     EXPECT_EQ(v->txtMonto->text(), "1,500.00");
 
     // the purchase's amount corrected, and a row added by hand without payment date
     escribir(v, 0, "Monto_Facturado", QStringLiteral("700"));
+    ASSERT_TRUE(activar(*v));
     clic(v->gridDatos->viewport());
     pulsar(Qt::Key_Insert);
     ASSERT_EQ(v->qrDatos->rowCount(), 3);
@@ -104,7 +112,7 @@ TEST_P(DatosNCF, GeneraLosArchivosIgualesALosEscritosAMano) {
     elegirEnLista(*v, v->cmbTipo, QStringLiteral("607 - Reporte de Ventas"));
     EXPECT_FALSE(v->cmbMes->isVisible());
     EXPECT_FALSE(v->dxCrearArchivo->isEnabled());
-    clicEn(v->dxBar, v->dxProcesar);
+    reprocesar(v);
     clicEn(v->dxBar, v->dxValidar);
     EXPECT_EQ(ultimo(), exito);
     clicEn(v->dxBar, v->dxCrearArchivo);
@@ -119,7 +127,7 @@ TEST_P(DatosNCF, GeneraLosArchivosIgualesALosEscritosAMano) {
     // 609: the supplier abroad, its name in ISO-8859-1
     elegirEnLista(*v, v->cmbTipo, QStringLiteral("609 - Reporte de Pagos al Exterior"));
     EXPECT_TRUE(v->cmbMes->isVisible());
-    clicEn(v->dxBar, v->dxProcesar);
+    reprocesar(v);
     clicEn(v->dxBar, v->dxValidar);
     EXPECT_EQ(ultimo(), exito);
     clicEn(v->dxBar, v->dxCrearArchivo);
@@ -133,7 +141,9 @@ TEST_P(DatosNCF, ValidarNombraLosCamposYCualquierCambioPideValidarDeNuevo) {
     auto *v = abrir<TfmDlgDatosNCF>(27);
     ASSERT_TRUE(v);
     elegirPeriodo(v, "606 - Reporte de Compras y Gastos", "2008", "01");
-    clicEn(v->dxBar, v->dxProcesar);
+    reprocesar(v);
+    ASSERT_EQ(v->qrDatos->rowCount(), 2);
+    ASSERT_TRUE(activar(*v));
     clic(v->gridDatos->viewport());
     pulsar(Qt::Key_Insert);
     clicEn(v->dxBar, v->dxValidar);
@@ -169,9 +179,9 @@ TEST_P(DatosNCF, ElReporteDeRemisionesPorPeriodo) {
     auto *v = abrir<TfmDlgDatosNCF>(27);
     ASSERT_TRUE(v);
     elegirPeriodo(v, "607 - Reporte de Ventas", "2008", nullptr);
-    clicEn(v->dxBar, v->dxProcesar);
+    reprocesar(v);
     elegirPeriodo(v, "606 - Reporte de Compras y Gastos", "2008", "01");
-    clicEn(v->dxBar, v->dxProcesar);
+    reprocesar(v);
 
     // opened from the menu "Reportes" through the main window's dispatcher
     auto *boton = v->findChild<QToolButton *>(QStringLiteral("btnReportes"));
