@@ -56,11 +56,14 @@ QString select(const Conexion &c, const Fuente &f, const QString &convertir) {
     auto conv = [&](const QString &e) { return c.dialecto().redondear(convertir.arg(e), 2); };
     auto o = [](const QString &v, const QString &defecto) { return v.isEmpty() ? defecto : v; };
     const QString fecha = fechaEntera(c, QStringLiteral("D.Fecha"));
-    return QStringLiteral("SELECT CAST(:pCompania AS INTEGER), CAST(:pCodigo AS VARCHAR(3)), CAST(:pRnc AS VARCHAR(11)), "
-                          "CAST(:pPeriodo AS INTEGER), ") + o(f.rnc, QStringLiteral("''")) +
-           QStringLiteral(", ") + o(f.tipo, QStringLiteral("''")) + QStringLiteral(", ") +
-           o(f.tipoCG, QStringLiteral("''")) + QStringLiteral(", ") + o(f.tipoA, QStringLiteral("''")) +
-           (f.sinComprobante ? QStringLiteral(", '', '', NULL, ") : QStringLiteral(", COALESCE(D.NCF, ''), '', ") + fecha + QStringLiteral(", ")) +
+    return QStringLiteral(
+               "SELECT CAST(:pCompania AS INTEGER), CAST(:pCodigo AS VARCHAR(3)), CAST(:pRnc AS VARCHAR(11)), "
+               "CAST(:pPeriodo AS INTEGER), ") +
+           o(f.rnc, QStringLiteral("''")) + QStringLiteral(", ") + o(f.tipo, QStringLiteral("''")) +
+           QStringLiteral(", ") + o(f.tipoCG, QStringLiteral("''")) + QStringLiteral(", ") +
+           o(f.tipoA, QStringLiteral("''")) +
+           (f.sinComprobante ? QStringLiteral(", '', '', NULL, ")
+                             : QStringLiteral(", COALESCE(D.NCF, ''), '', ") + fecha + QStringLiteral(", ")) +
            o(f.fechaPago, QStringLiteral("NULL")) + QStringLiteral(", ") +
            (f.itbis.isEmpty() ? QStringLiteral("0") : conv(f.itbis)) + QStringLiteral(", ") +
            (f.retenido.isEmpty() ? QStringLiteral("0") : conv(f.retenido)) + QStringLiteral(", ") +
@@ -98,7 +101,8 @@ void sp_ncf_Remisiones(Conexion &c, int IdCompania, const QString &Rnc_Cedula_Em
                        int Periodo) {
     const RangoDePeriodo rango = rangoDePeriodo(Codigo_Informacion, Periodo);
     if (!rango.valido())
-        throw rechazo(QStringLiteral("El período %1 no corresponde al listado %2.").arg(Periodo).arg(Codigo_Informacion));
+        throw rechazo(
+            QStringLiteral("El período %1 no corresponde al listado %2.").arg(Periodo).arg(Codigo_Informacion));
     const QString rnc = QString(Rnc_Cedula_Empresa).remove(u'-');
     const QString codigo = QString::number(Codigo_Informacion);
     const Parametros clave{{"pCompania", IdCompania}, {"pCodigo", codigo}, {"pRnc", rnc}, {"pPeriodo", Periodo}};
@@ -131,10 +135,11 @@ void sp_ncf_Remisiones(Conexion &c, int IdCompania, const QString &Rnc_Cedula_Em
     const QString fecha = fechaEntera(c, QStringLiteral("D.Fecha"));
     const QString impuesto = QStringLiteral("COALESCE(D.TotalImpuesto, 0)");
 
-    Fuente cxp = fuente("CxpTransacciones", "IdCxpTransaccion", "IdSuplidor", "Suplidores", "IdSuplidor",
-                        "SuplidorNombre");
+    Fuente cxp =
+        fuente("CxpTransacciones", "IdCxpTransaccion", "IdSuplidor", "Suplidores", "IdSuplidor", "SuplidorNombre");
     Fuente cxc = fuente("CxcTransacciones", "IdCxcTransaccion", "IdCliente", "Clientes", "IdCliente", "ClienteNombre");
-    Fuente recibo = fuente("Transacciones", "IdTransaccion", "IdContacto", "Suplidores", "IdSuplidor", "SuplidorNombre");
+    Fuente recibo =
+        fuente("Transacciones", "IdTransaccion", "IdContacto", "Suplidores", "IdSuplidor", "SuplidorNombre");
     Fuente factura = fuente("Transacciones", "IdTransaccion", "IdContacto", "Clientes", "IdCliente", "ClienteNombre");
 
     QList<Fuente> fuentes;

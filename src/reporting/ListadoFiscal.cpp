@@ -66,18 +66,36 @@ QList<QVariantHash> filasListado(db::Conexion &c, const ClaveListado &k) {
                        f.insert(r.fieldName(i), q.value(i));
                    filas << f;
                });
-    // PostgreSQL names the columns in lower case; the records look them up as written.
-    static const QStringList nombres = [] {
-        QStringList n{QStringLiteral("IdRegistro"), QStringLiteral("Referencia")};
-        for (int codigo : {606, 607, 608, 609})
-            for (const CampoFiscal &cf : camposFiscales(codigo))
-                n << QString::fromLatin1(cf.columna);
-        return n;
-    }();
+    // PostgreSQL names the columns in lower case; the rows are looked up as the table writes them.
+    static const QStringList nombres{"IdRegistro",
+                                     "Rnc_Cedula_Contacto",
+                                     "Tipo_Identificacion_Contacto",
+                                     "Tipo_Bienes_Servicios_Comprados",
+                                     "Tipo_Anulacion",
+                                     "Numero_Comprobante_Fiscal",
+                                     "Numero_Comprobante_Modificado",
+                                     "Fecha_Comprobante",
+                                     "Fecha_Pago",
+                                     "Itbis_Facturado",
+                                     "Itbis_Retenido",
+                                     "Monto_Facturado",
+                                     "Razon_Social",
+                                     "Fecha_Factura",
+                                     "Fecha_Retencion_ISR",
+                                     "ISR_Retenido",
+                                     "IdSucursalLink",
+                                     "IdDocumentoLink",
+                                     "IdTransaccionLink",
+                                     "Numero",
+                                     "IdContacto",
+                                     "ContactoNombre",
+                                     "DocumentoNC",
+                                     "DocumentoNombre",
+                                     "Referencia"};
     for (QVariantHash &f : filas)
         for (const QString &n : nombres) {
             const QString bajo = n.toLower();
-            if (!f.contains(n) && f.contains(bajo)) f.insert(n, f.value(bajo));
+            if (!f.contains(n) && f.contains(bajo)) f.insert(n, f.take(bajo));
         }
     return filas;
 }
@@ -117,7 +135,8 @@ QString validarFilasListado(int codigo, const QList<QVariantHash> &filas, bool *
     for (int i = 0; i < Total; ++i)
         if (bandera[i]) texto += QString::fromUtf8(lineas[i]) + QStringLiteral("\r\n");
     if (ok) *ok = texto.isEmpty();
-    if (texto.isEmpty()) return QStringLiteral("VALIDACION EXITOSA, Haga click en Generar Archivo para crear su archivo.");
+    if (texto.isEmpty())
+        return QStringLiteral("VALIDACION EXITOSA, Haga click en Generar Archivo para crear su archivo.");
     return QStringLiteral("Se detectaron errores en los siguientes campos: \r\n\r\n") + texto;
 }
 

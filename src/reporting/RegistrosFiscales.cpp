@@ -73,31 +73,42 @@ QString sinGuiones(QString t) { return t.remove(u'-'); }
 } // namespace
 
 const QList<CampoFiscal> &camposFiscales(int codigo) {
-    static const QList<CampoFiscal> c606{
-        {"Rnc_Cedula_Contacto", 11, F::Relleno},           {"Tipo_Identificacion_Contacto", 1, F::TalCual},
-        {"Tipo_Bienes_Servicios_Comprados", 2, F::TalCual}, {"Numero_Comprobante_Fiscal", 19, F::TalCual},
-        {"Numero_Comprobante_Modificado", 19, F::Relleno}, {"Fecha_Comprobante", 8, F::Fecha},
-        {"Fecha_Pago", 8, F::Fecha},                       {"Itbis_Facturado", 12, F::Monto},
-        {"Itbis_Retenido", 12, F::Monto},                  {"Monto_Facturado", 12, F::Monto}};
-    static const QList<CampoFiscal> c607{
-        {"Rnc_Cedula_Contacto", 11, F::Relleno},           {"Tipo_Identificacion_Contacto", 1, F::TalCual},
-        {"Numero_Comprobante_Fiscal", 19, F::TalCual},     {"Numero_Comprobante_Modificado", 19, F::Relleno},
-        {"Fecha_Comprobante", 8, F::Fecha},                {"Itbis_Facturado", 12, F::Monto},
-        {"Monto_Facturado", 12, F::Monto}};
+    static const QList<CampoFiscal> c606{{"Rnc_Cedula_Contacto", 11, F::Relleno},
+                                         {"Tipo_Identificacion_Contacto", 1, F::TalCual},
+                                         {"Tipo_Bienes_Servicios_Comprados", 2, F::TalCual},
+                                         {"Numero_Comprobante_Fiscal", 19, F::TalCual},
+                                         {"Numero_Comprobante_Modificado", 19, F::Relleno},
+                                         {"Fecha_Comprobante", 8, F::Fecha},
+                                         {"Fecha_Pago", 8, F::Fecha},
+                                         {"Itbis_Facturado", 12, F::Monto},
+                                         {"Itbis_Retenido", 12, F::Monto},
+                                         {"Monto_Facturado", 12, F::Monto}};
+    static const QList<CampoFiscal> c607{{"Rnc_Cedula_Contacto", 11, F::Relleno},
+                                         {"Tipo_Identificacion_Contacto", 1, F::TalCual},
+                                         {"Numero_Comprobante_Fiscal", 19, F::TalCual},
+                                         {"Numero_Comprobante_Modificado", 19, F::Relleno},
+                                         {"Fecha_Comprobante", 8, F::Fecha},
+                                         {"Itbis_Facturado", 12, F::Monto},
+                                         {"Monto_Facturado", 12, F::Monto}};
     static const QList<CampoFiscal> c608{{"Numero_Comprobante_Fiscal", 19, F::TalCual},
                                          {"Fecha_Comprobante", 8, F::Fecha},
                                          {"Tipo_Anulacion", 2, F::TalCual}};
     static const QList<CampoFiscal> c609{
-        {"Razon_Social", 30, F::Relleno},   {"Tipo_Bienes_Servicios_Comprados", 2, F::TalCual},
-        {"Fecha_Factura", 8, F::Fecha},     {"Fecha_Retencion_ISR", 8, F::Fecha},
-        {"ISR_Retenido", 12, F::Monto},     {"Monto_Facturado", 12, F::Monto}};
+        {"Razon_Social", 30, F::Relleno}, {"Tipo_Bienes_Servicios_Comprados", 2, F::TalCual},
+        {"Fecha_Factura", 8, F::Fecha},   {"Fecha_Retencion_ISR", 8, F::Fecha},
+        {"ISR_Retenido", 12, F::Monto},   {"Monto_Facturado", 12, F::Monto}};
     static const QList<CampoFiscal> ninguno;
     switch (codigo) {
-    case 606: return c606;
-    case 607: return c607;
-    case 608: return c608;
-    case 609: return c609;
-    default: return ninguno;
+    case 606:
+        return c606;
+    case 607:
+        return c607;
+    case 608:
+        return c608;
+    case 609:
+        return c609;
+    default:
+        return ninguno;
     }
 }
 
@@ -110,11 +121,14 @@ int largoDetalleFiscal(int codigo) {
 
 bool listadoMensual(int codigo) { return codigo == 606 || codigo == 609; }
 
-int largoEncabezadoFiscal(int codigo) { return 3 + 11 + (listadoMensual(codigo) ? 6 : 4) + 12 + (codigo == 608 ? 0 : 16); }
+int largoEncabezadoFiscal(int codigo) {
+    return 3 + 11 + (listadoMensual(codigo) ? 6 : 4) + 12 + (codigo == 608 ? 0 : 16);
+}
 
 RegistroFiscal encabezadoFiscal(const CabeceraFiscal &c) {
     RegistroFiscal r;
-    if (camposFiscales(c.codigo).isEmpty()) return rechazo(0, QStringLiteral("Codigo_Informacion"), QStringLiteral(", no es un listado."));
+    if (camposFiscales(c.codigo).isEmpty())
+        return rechazo(0, QStringLiteral("Codigo_Informacion"), QStringLiteral(", no es un listado."));
     const int anchoPeriodo = listadoMensual(c.codigo) ? 6 : 4;
     if (c.periodo.size() != anchoPeriodo || !soloDigitos(c.periodo, false))
         return rechazo(0, QStringLiteral("Periodo"), QStringLiteral(", no tiene %1 dígitos.").arg(anchoPeriodo));

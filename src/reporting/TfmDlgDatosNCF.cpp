@@ -175,9 +175,7 @@ TfmDlgDatosNCF::TfmDlgDatosNCF(TDM &tdm, QWidget *padre) : QWidget(padre), tdm_(
                                               "IdCompania = :c ORDER BY 1"),
                                {{"c", tdm_.Sesion.IdCompania}},
                                [this](const QSqlQuery &q) { cmbRnc->addItem(q.value(0).toString()); });
-    } catch (const db::ErrorBaseDatos &e) {
-        errorDeBase(e);
-    }
+    } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
 
     // Any change of the selection, the RNC too, re-reads the rows and asks for a new validation.
     connect(cmbTipo, &QComboBox::currentIndexChanged, this, [this] { cmbTipoChange(); });
@@ -190,11 +188,12 @@ TfmDlgDatosNCF::TfmDlgDatosNCF(TDM &tdm, QWidget *padre) : QWidget(padre), tdm_(
     connect(bbRecalcular, &QPushButton::clicked, this, [this] { bbRecalcularClick(); });
     connect(dxBarButton1, &QAction::triggered, this, [this] { dxBarButton1Click(); });
     connect(dxBarButton2, &QAction::triggered, this, [this] { dxBarButton2Click(); });
-    connect(dxOficinaVirtual, &QAction::triggered, this, [this] { 
+    connect(dxOficinaVirtual, &QAction::triggered, this, [this] {
         abrirUrl(QUrl(configuracion(tdm_, "OficinaVirtual", QStringLiteral("https://dgii.gov.do/OFV/home.aspx"))));
     });
-    connect(dxFAQ, &QAction::triggered, this, [this] { 
-        abrirUrl(QUrl(configuracion(tdm_, "Preguntas", QStringLiteral("https://dgii.gov.do/servicios/preguntasFrecuentes"))));
+    connect(dxFAQ, &QAction::triggered, this, [this] {
+        abrirUrl(QUrl(
+            configuracion(tdm_, "Preguntas", QStringLiteral("https://dgii.gov.do/servicios/preguntasFrecuentes"))));
     });
     connect(qrDatos, &QStandardItemModel::itemChanged, this, [this](QStandardItem *i) { celdaCambiada(i); });
     resize(900, 560);
@@ -289,9 +288,7 @@ void TfmDlgDatosNCF::mostrarResumen(const ResumenListado &r) {
 void TfmDlgDatosNCF::bbRecalcularClick() {
     try {
         mostrarResumen(recalcularListado(tdm_.Velmar(), clave()));
-    } catch (const db::ErrorBaseDatos &e) {
-        errorDeBase(e);
-    }
+    } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
 }
 
 void TfmDlgDatosNCF::celdaCambiada(QStandardItem *celda) {
@@ -312,8 +309,8 @@ void TfmDlgDatosNCF::celdaCambiada(QStandardItem *celda) {
             v = QVariant::fromValue(*d);
         }
         if (!ok) {
-            Mensajes::advertencia(QStringLiteral("El valor \"%1\" no es válido en %2.")
-                                      .arg(texto, QString::fromUtf8(c.titulo)));
+            Mensajes::advertencia(
+                QStringLiteral("El valor \"%1\" no es válido en %2.").arg(texto, QString::fromUtf8(c.titulo)));
             leer();
             return;
         }
@@ -336,10 +333,10 @@ void TfmDlgDatosNCF::celdaCambiada(QStandardItem *celda) {
 void TfmDlgDatosNCF::agregarFila() {
     const ClaveListado k = clave();
     try {
-        tdm_.Velmar().modificar(QStringLiteral("INSERT INTO ncf_RemisionesDetalle (IdCompania, Codigo_Informacion, "
-                                               "Rnc_Cedula_Empresa, Periodo) VALUES (:c, :k, :r, :p)"),
-                                {{"c", k.IdCompania}, {"k", QString::number(k.codigo)}, {"r", k.rnc},
-                                 {"p", k.periodo.toInt()}});
+        tdm_.Velmar().modificar(
+            QStringLiteral("INSERT INTO ncf_RemisionesDetalle (IdCompania, Codigo_Informacion, "
+                           "Rnc_Cedula_Empresa, Periodo) VALUES (:c, :k, :r, :p)"),
+            {{"c", k.IdCompania}, {"k", QString::number(k.codigo)}, {"r", k.rnc}, {"p", k.periodo.toInt()}});
     } catch (const db::ErrorBaseDatos &e) {
         errorDeBase(e);
         return;
@@ -360,9 +357,7 @@ void TfmDlgDatosNCF::borrarFila() {
         tdm_.Velmar().modificar(
             QStringLiteral("DELETE FROM ncf_RemisionesDetalle WHERE IdCompania = :c AND IdRegistro = :i"),
             {{"c", tdm_.Sesion.IdCompania}, {"i", id}});
-    } catch (const db::ErrorBaseDatos &e) {
-        errorDeBase(e);
-    }
+    } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
     leer();
 }
 
@@ -394,9 +389,7 @@ void TfmDlgDatosNCF::dxProcesarClick() {
         return;
     try {
         db::sp_ncf_Remisiones(tdm_.Velmar(), k.IdCompania, k.rnc, k.codigo, k.periodo.toInt());
-    } catch (const db::ErrorBaseDatos &e) {
-        errorDeBase(e);
-    }
+    } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
     leer();
 }
 

@@ -31,8 +31,8 @@ Diseno disenoRemisiones() {
                   {QStringLiteral("COMPRAS ITBIS"), QStringLiteral("Compra_Itbis"), 18, FormatoDinero},
                   {QStringLiteral("NETO MONTO"), QStringLiteral("Venta_Compra_Monto"), 20, FormatoDinero},
                   {QStringLiteral("NETO ITBIS"), QStringLiteral("Venta_Compras_Itbis"), 18, FormatoDinero}};
-    const QStringList sumas{QStringLiteral("Venta_Monto"),  QStringLiteral("Venta_Itbis"),
-                            QStringLiteral("Compra_Monto"), QStringLiteral("Compra_Itbis"),
+    const QStringList sumas{QStringLiteral("Venta_Monto"),        QStringLiteral("Venta_Itbis"),
+                            QStringLiteral("Compra_Monto"),       QStringLiteral("Compra_Itbis"),
                             QStringLiteral("Venta_Compra_Monto"), QStringLiteral("Venta_Compras_Itbis")};
     d.grupos = {{QStringLiteral("IdCompania"), QStringLiteral("TOTAL GENERAL"), {}, sumas},
                 {QStringLiteral("Periodo"), {}, {QStringLiteral("Periodo")}, sumas},
@@ -142,9 +142,12 @@ ConsultaReporte TfmRRemisionesPorPeriodo_ncf::armarConsulta() {
             d.comienzaCon(QStringLiteral("Tipo_NCF"), QStringLiteral(":TipoNCF")) + QStringLiteral(" AND ") +
             d.comienzaCon(QStringLiteral("Tipo_Bienes"), QStringLiteral(":TipoBienes")) +
             QStringLiteral(" ORDER BY Periodo, Tipo_Reporte, Tipo_NCF, Tipo_Bienes, NCF");
-    c.valores = {{"IdCompania", tdm_.Sesion.IdCompania}, {"Rnc", db::patronPrefijo(rnc)},
-                 {"Tipo", db::patronPrefijo(tipo)},       {"Desde", desde.toInt()},
-                 {"Hasta", hasta.toInt()},                {"TipoNCF", db::patronPrefijo(cf)},
+    c.valores = {{"IdCompania", tdm_.Sesion.IdCompania},
+                 {"Rnc", db::patronPrefijo(rnc)},
+                 {"Tipo", db::patronPrefijo(tipo)},
+                 {"Desde", desde.toInt()},
+                 {"Hasta", hasta.toInt()},
+                 {"TipoNCF", db::patronPrefijo(cf)},
                  {"TipoBienes", db::patronPrefijo(cg)}};
     QString filtro;
     if (!rnc.isEmpty()) filtro += QStringLiteral(" Rnc ") + rnc;

@@ -54,7 +54,8 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(ventana(1201, "TfmRListadoDeCosto", "Listado de costos"));
     r.registrar(ventana(1202, "TfmRListadoDePrecio", "Listado de precios"));
     r.registrar(ventana(1203, "TfmRInventarioALaFecha", "Inventario a la Fecha"));
-    r.registrar(reporte<TfmRRemisionesPorPeriodo_ncf>(1400, "TfmRRemisionesPorPeriodo_ncf", "Remisiones por Período - NCF"));
+    r.registrar(
+        reporte<TfmRRemisionesPorPeriodo_ncf>(1400, "TfmRRemisionesPorPeriodo_ncf", "Remisiones por Período - NCF"));
     // The layouts kept in the database; opened from the menu by class, it has no window id.
     r.registrar({-1, QStringLiteral("TfmExploradorDeReportes"), QStringLiteral("Explorador de Reportes"),
                  Apertura::Modal,

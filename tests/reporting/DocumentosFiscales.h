@@ -8,8 +8,7 @@
 namespace velmar::pruebas {
 
 inline DatosDeReporte::Cabecera cabFiscal(int doc, int numero, const char *contacto, QDate fecha, const char *ncf,
-                                          const char *cg, const char *total, const char *impuesto,
-                                          bool nula = false) {
+                                          const char *cg, const char *total, const char *impuesto, bool nula = false) {
     DatosDeReporte::Cabecera h;
     h.IdDocumento = doc;
     h.Numero = numero;
@@ -35,8 +34,7 @@ inline void documentosFiscales(db::Conexion &cx) {
     d.cliente(QStringLiteral("C2"), QStringLiteral("Bodega Sur"));
     cx.ejecutar(QStringLiteral("UPDATE Clientes SET Identificacion = '402-1111111-1' WHERE IdCliente = 'C2'"));
 
-    const int a = d.cxp(cabFiscal(11, 1, "S1", {2008, 1, 10}, "A010010010100000001", "01", "0", "180"),
-                        dinero("1180"));
+    const int a = d.cxp(cabFiscal(11, 1, "S1", {2008, 1, 10}, "A010010010100000001", "01", "0", "180"), dinero("1180"));
     cx.ejecutar(QStringLiteral("UPDATE CxpTransacciones SET PctRetencionImpuesto = 30 WHERE IdCxpTransaccion = :i"),
                 {{"i", a}});
     d.transaccion(cabFiscal(9, 2, "S1", {2008, 1, 20}, "A010010010100000002", "09", "590", "90"));
@@ -55,13 +53,38 @@ inline void documentosFiscales(db::Conexion &cx) {
 // The 606 file of January 2008 written by hand: the purchase with its amount corrected to 700,
 // the goods receipt, and a row added by hand without payment date.
 inline QByteArray archivo606Esperado() {
-    return "606101010101  200801000000000003" "0000000001234.50\r\n"
-           "131123456  " "1" "01" "A010010010100000001" "                   " "20080110" "20080110"
-           "000000180.00" "000000054.00" "000000700.00\r\n"
-           "131123456  " "1" "09" "A010010010100000002" "                   " "20080120" "00000000"
-           "000000090.00" "000000000.00" "000000500.00\r\n"
-           "00100123456" "2" "10" "A010010010100000099" "                   " "20080131" "00000000"
-           "000000000.00" "000000000.00" "000000034.50\r\n";
+    return "606101010101  200801000000000003"
+           "0000000001234.50\r\n"
+           "131123456  "
+           "1"
+           "01"
+           "A010010010100000001"
+           "                   "
+           "20080110"
+           "20080110"
+           "000000180.00"
+           "000000054.00"
+           "000000700.00\r\n"
+           "131123456  "
+           "1"
+           "09"
+           "A010010010100000002"
+           "                   "
+           "20080120"
+           "00000000"
+           "000000090.00"
+           "000000000.00"
+           "000000500.00\r\n"
+           "00100123456"
+           "2"
+           "10"
+           "A010010010100000099"
+           "                   "
+           "20080131"
+           "00000000"
+           "000000000.00"
+           "000000000.00"
+           "000000034.50\r\n";
 }
 
 } // namespace velmar::pruebas

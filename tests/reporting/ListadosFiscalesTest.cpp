@@ -36,7 +36,7 @@ protected:
                           QStringList t;
                           for (int i = 0; i < 16; ++i)
                               t << (QList<int>{8, 9, 10, 14}.contains(i) ? Dinero::desdeVariant(q.value(i)).aTexto(2)
-                                                                         : q.value(i).isNull() ? QString()
+                                    : q.value(i).isNull()                ? QString()
                                                                          : q.value(i).toString());
                           r << t.join(u'|');
                       });
@@ -72,7 +72,9 @@ TEST_P(ListadosFiscales, CadaListadoTomaSusDocumentos) {
           "9|00100123456|2|||A010010010100000009|20080601||18.00|0.00|100.00||||0.00|C1"},
          "3 1200.00"},
         {608, 2008, {"10||||04|A010010010100000010|20080228||0.00|0.00|0.00||||0.00|C1"}, "1 0.00"},
-        {606, 200802, {"4|131123456|1|01||A010010010100000004|20080201|20080201|0.00|0.00|50.00||||0.00|S1"},
+        {606,
+         200802,
+         {"4|131123456|1|01||A010010010100000004|20080201|20080201|0.00|0.00|50.00||||0.00|S1"},
          "1 50.00"},
         {609, 200712, {}, "-"},
     };
@@ -118,17 +120,19 @@ TEST_P(ListadosFiscales, LaVistaPlanaLlevaElMesDelComprobante) {
                                  "Venta_Compra_Monto FROM VW_ncf_Rep_Remisiones WHERE IdCompania = 1 ORDER BY Periodo, "
                                  "Numero"),
                   {}, [&r](const QSqlQuery &q) {
-                      r << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                      r << QStringList{q.value(0).toString(),
+                                       q.value(1).toString(),
+                                       q.value(2).toString(),
                                        Dinero::desdeVariant(q.value(3)).aTexto(2),
                                        Dinero::desdeVariant(q.value(4)).aTexto(2),
                                        Dinero::desdeVariant(q.value(5)).aTexto(2)}
                                .join(u'|');
                   });
-    EXPECT_EQ(r, (QStringList{"200801|606 Compras y Castos|Rnc|0.00|1000.00|-1000.00",
-                              "200801|606 Compras y Castos|Rnc|0.00|500.00|-500.00",
-                              "200803|607 Ventas|Cédula|1000.00|0.00|1000.00",
-                              "200806|607 Ventas|Cédula|100.00|0.00|100.00",
-                              "200811|607 Ventas|Cédula|100.00|0.00|100.00"}));
+    EXPECT_EQ(
+        r, (QStringList{"200801|606 Compras y Castos|Rnc|0.00|1000.00|-1000.00",
+                        "200801|606 Compras y Castos|Rnc|0.00|500.00|-500.00",
+                        "200803|607 Ventas|Cédula|1000.00|0.00|1000.00", "200806|607 Ventas|Cédula|100.00|0.00|100.00",
+                        "200811|607 Ventas|Cédula|100.00|0.00|100.00"}));
 }
 
 TEST_P(ListadosFiscales, ElArchivoSaleDeLasFilasComoEstanAhora) {

@@ -42,14 +42,17 @@ TEST(RegistrosFiscales, EncabezadosEscritosAMano) {
     };
     const Caso casos[] = {
         {606, "101010101", "200801", 2, "1234.5", "606101010101  2008010000000000020000000001234.50"},
-        {607, "1-01-01010-1", "2008", 3, "100", "607101010101  2008000000000003" "0000000000100.00"},
+        {607, "1-01-01010-1", "2008", 3, "100",
+         "607101010101  2008000000000003"
+         "0000000000100.00"},
         {608, "101010101", "2008", 0, "999", "608101010101  2008000000000000"},
-        {609, "00100123456", "200712", 1, "-5", "60900100123456200712000000000001" "00000000000-5.00"},
+        {609, "00100123456", "200712", 1, "-5",
+         "60900100123456200712000000000001"
+         "00000000000-5.00"},
     };
     for (const Caso &c : casos) {
-        const RegistroFiscal r = encabezadoFiscal(
-            {c.codigo, QString::fromLatin1(c.rnc), QString::fromLatin1(c.periodo), c.registros,
-             *Dinero::desdeTexto(QString::fromLatin1(c.total))});
+        const RegistroFiscal r = encabezadoFiscal({c.codigo, QString::fromLatin1(c.rnc), QString::fromLatin1(c.periodo),
+                                                   c.registros, *Dinero::desdeTexto(QString::fromLatin1(c.total))});
         ASSERT_TRUE(r.ok()) << qPrintable(r.error);
         EXPECT_EQ(r.texto, QString::fromLatin1(c.esperado)) << c.codigo;
         EXPECT_EQ(r.texto.size(), largoEncabezadoFiscal(c.codigo));
@@ -76,8 +79,15 @@ TEST(RegistrosFiscales, DetallesEscritosAMano) {
                {"Itbis_Facturado", monto("18")},
                {"Itbis_Retenido", nulo},
                {"Monto_Facturado", monto("1234.5")}}),
-         QStringLiteral("00100123456" "2" "01") + ncf + QString(19, u' ') +
-             QStringLiteral("20080115" "00000000" "000000018.00" "000000000.00" "000001234.50")},
+         QStringLiteral("00100123456"
+                        "2"
+                        "01") +
+             ncf + QString(19, u' ') +
+             QStringLiteral("20080115"
+                            "00000000"
+                            "000000018.00"
+                            "000000000.00"
+                            "000001234.50")},
         // a 9-digit RNC, a modified NCF, a negative amount, a date of 0
         {607,
          fila({{"Rnc_Cedula_Contacto", "101010101"},
@@ -87,12 +97,19 @@ TEST(RegistrosFiscales, DetallesEscritosAMano) {
                {"Fecha_Comprobante", 0},
                {"Itbis_Facturado", monto("-5")},
                {"Monto_Facturado", monto("100.10")}}),
-         QStringLiteral("101010101  " "1") + ncf +
-             QStringLiteral("A010010010400000001" "00000000" "0000000-5.00" "000000100.10")},
+         QStringLiteral("101010101  "
+                        "1") +
+             ncf +
+             QStringLiteral("A010010010400000001"
+                            "00000000"
+                            "0000000-5.00"
+                            "000000100.10")},
         // every field null: text "", numbers 0
-        {607, fila({}), QString(11 + 19, u' ') + QStringLiteral("00000000" "000000000.00" "000000000.00")},
-        {608,
-         fila({{"Numero_Comprobante_Fiscal", ncf}, {"Fecha_Comprobante", 20080228}, {"Tipo_Anulacion", "04"}}),
+        {607, fila({}),
+         QString(11 + 19, u' ') + QStringLiteral("00000000"
+                                                 "000000000.00"
+                                                 "000000000.00")},
+        {608, fila({{"Numero_Comprobante_Fiscal", ncf}, {"Fecha_Comprobante", 20080228}, {"Tipo_Anulacion", "04"}}),
          ncf + QStringLiteral("2008022804")},
         // a name with "ñ", no withholding date
         {609,
@@ -103,7 +120,11 @@ TEST(RegistrosFiscales, DetallesEscritosAMano) {
                {"ISR_Retenido", textoNulo},
                {"Monto_Facturado", monto("99.99")}}),
          QStringLiteral("Señor Ñandú Ltd") + QString(15, u' ') +
-             QStringLiteral("02" "20080110" "00000000" "000000000.00" "000000099.99")},
+             QStringLiteral("02"
+                            "20080110"
+                            "00000000"
+                            "000000000.00"
+                            "000000099.99")},
     };
     for (const Caso &c : casos) {
         const RegistroFiscal r = detalleFiscal(c.codigo, c.fila, 1);
@@ -150,26 +171,25 @@ TEST(RegistrosFiscales, LoQueNoCabeSeRechazaConSuFilaYColumna) {
 
 TEST(RegistrosFiscales, ArchivoEnteroEnLatin1ConCrLf) {
     const CabeceraFiscal c{609, QStringLiteral("101010101"), QStringLiteral("200801"), 1, *Dinero::desdeTexto("10")};
-    const ArchivoFiscal a = armarArchivoFiscal(
-        c, {fila({{"Razon_Social", QStringLiteral("Año")},
-                  {"Tipo_Bienes_Servicios_Comprados", "02"},
-                  {"Fecha_Factura", 20080110},
-                  {"Fecha_Retencion_ISR", 20080110},
-                  {"ISR_Retenido", monto("1")},
-                  {"Monto_Facturado", monto("10")}})});
+    const ArchivoFiscal a = armarArchivoFiscal(c, {fila({{"Razon_Social", QStringLiteral("Año")},
+                                                         {"Tipo_Bienes_Servicios_Comprados", "02"},
+                                                         {"Fecha_Factura", 20080110},
+                                                         {"Fecha_Retencion_ISR", 20080110},
+                                                         {"ISR_Retenido", monto("1")},
+                                                         {"Monto_Facturado", monto("10")}})});
     ASSERT_TRUE(a.ok()) << qPrintable(a.error);
     QByteArray esperado("609101010101  2008010000000000010000000000010.00\r\nA\xF1o");
     esperado += QByteArray(27, ' ') + "022008011020080110000000001.00000000010.00\r\n";
     EXPECT_EQ(a.bytes, esperado);
 
     // without rows: the header alone, count 0
-    const ArchivoFiscal vacio = armarArchivoFiscal({608, QStringLiteral("101010101"), QStringLiteral("2008"), 0, {}}, {});
+    const ArchivoFiscal vacio =
+        armarArchivoFiscal({608, QStringLiteral("101010101"), QStringLiteral("2008"), 0, {}}, {});
     EXPECT_EQ(vacio.bytes, QByteArray("608101010101  2008000000000000\r\n"));
 
     // a refused second row leaves no bytes at all
-    const ArchivoFiscal malo =
-        armarArchivoFiscal({608, QStringLiteral("101010101"), QStringLiteral("2008"), 2, {}},
-                           {fila({}), fila({{"Tipo_Anulacion", QStringLiteral("123")}})});
+    const ArchivoFiscal malo = armarArchivoFiscal({608, QStringLiteral("101010101"), QStringLiteral("2008"), 2, {}},
+                                                  {fila({}), fila({{"Tipo_Anulacion", QStringLiteral("123")}})});
     EXPECT_TRUE(malo.bytes.isEmpty());
     EXPECT_EQ(malo.error, QStringLiteral("La fila 2, columna Tipo_Anulacion, no cabe en 2 caracteres."));
 }

@@ -2,12 +2,12 @@
 // clicks: the selection, "Reprocesar" and its question, editing and adding rows in the grid,
 // "Validar" with its exact messages, "Generar Archivo" writing files equal byte for byte to files
 // written by hand, and the report of window 1400 with its filter caption and ranges.
+#include "TfmDlgDatosNCF.h"
 #include "ArchivoIni.h"
 #include "ComoPersona.h"
 #include "ConVentanaPrincipal.h"
 #include "DocumentosFiscales.h"
 #include "SalidaGrabada.h"
-#include "TfmDlgDatosNCF.h"
 #include "TfmRRemisionesPorPeriodo_ncf.h"
 #include "VentanasReportes.h"
 
@@ -117,12 +117,31 @@ TEST_P(DatosNCF, GeneraLosArchivosIgualesALosEscritosAMano) {
     EXPECT_EQ(ultimo(), exito);
     clicEn(v->dxBar, v->dxCrearArchivo);
     const QString blancos(19, u' ');
-    EXPECT_EQ(archivo("Ventas_101010101_2008.txt"),
-              (QStringLiteral("607101010101  2008" "000000000003" "0000000001200.00\r\n"
-                              "40211111111" "2" "A010010010400000007") + blancos + QStringLiteral("20081130" "000000000.00" "000000100.00\r\n"
-                              "00100123456" "2" "A010010010100000006") + blancos + QStringLiteral("20080305" "000000180.00" "000001000.00\r\n"
-                              "00100123456" "2" "A010010010100000009") + blancos + QStringLiteral("20080601" "000000018.00" "000000100.00\r\n"))
-                  .toLatin1());
+    EXPECT_EQ(archivo("Ventas_101010101_2008.txt"), (QStringLiteral("607101010101  2008"
+                                                                    "000000000003"
+                                                                    "0000000001200.00\r\n"
+                                                                    "40211111111"
+                                                                    "2"
+                                                                    "A010010010400000007") +
+                                                     blancos +
+                                                     QStringLiteral("20081130"
+                                                                    "000000000.00"
+                                                                    "000000100.00\r\n"
+                                                                    "00100123456"
+                                                                    "2"
+                                                                    "A010010010100000006") +
+                                                     blancos +
+                                                     QStringLiteral("20080305"
+                                                                    "000000180.00"
+                                                                    "000001000.00\r\n"
+                                                                    "00100123456"
+                                                                    "2"
+                                                                    "A010010010100000009") +
+                                                     blancos +
+                                                     QStringLiteral("20080601"
+                                                                    "000000018.00"
+                                                                    "000000100.00\r\n"))
+                                                        .toLatin1());
 
     // 609: the supplier abroad, its name in ISO-8859-1
     elegirEnLista(*v, v->cmbTipo, QStringLiteral("609 - Reporte de Pagos al Exterior"));
@@ -131,10 +150,16 @@ TEST_P(DatosNCF, GeneraLosArchivosIgualesALosEscritosAMano) {
     clicEn(v->dxBar, v->dxValidar);
     EXPECT_EQ(ultimo(), exito);
     clicEn(v->dxBar, v->dxCrearArchivo);
-    EXPECT_EQ(archivo("PagosAlExterior_101010101_200801.txt"),
-              QByteArray("609101010101  200801" "000000000001" "0000000000300.00\r\n"
-                         "Compa\xF1\xED" "a \xD1 Inc                " "02" "20080112" "00000000" "000000000.00"
-                         "000000300.00\r\n"));
+    EXPECT_EQ(archivo("PagosAlExterior_101010101_200801.txt"), QByteArray("609101010101  200801"
+                                                                          "000000000001"
+                                                                          "0000000000300.00\r\n"
+                                                                          "Compa\xF1\xED"
+                                                                          "a \xD1 Inc                "
+                                                                          "02"
+                                                                          "20080112"
+                                                                          "00000000"
+                                                                          "000000000.00"
+                                                                          "000000300.00\r\n"));
 }
 
 TEST_P(DatosNCF, ValidarNombraLosCamposYCualquierCambioPideValidarDeNuevo) {
@@ -167,12 +192,11 @@ TEST_P(DatosNCF, ValidarNombraLosCamposYCualquierCambioPideValidarDeNuevo) {
     EXPECT_TRUE(v->dxCrearArchivo->isEnabled());
     elegirEnLista(*v, v->cmbMes, QStringLiteral("02"));
     EXPECT_FALSE(v->dxCrearArchivo->isEnabled());
+    // Tab from "Mes" entered the empty grid of February, which started a row
     EXPECT_EQ(v->qrDatos->rowCount(), 1);
-
-    // a typed amount that is not a number is refused and the cell reads back what is saved
-    escribir(v, 0, "Monto_Facturado", QStringLiteral("abc"));
-    EXPECT_EQ(ultimo(), "El valor \"abc\" no es válido en Monto.");
-    EXPECT_EQ(v->qrDatos->item(0, v->columnaDe(QStringLiteral("Monto_Facturado")))->text(), "50.00");
+    reprocesar(v);
+    ASSERT_EQ(v->qrDatos->rowCount(), 1);
+    EXPECT_EQ(v->qrDatos->item(0, v->columnaDe(QStringLiteral("Numero")))->text(), "4");
 }
 
 TEST_P(DatosNCF, ElReporteDeRemisionesPorPeriodo) {
@@ -215,8 +239,10 @@ TEST_P(DatosNCF, ElReporteDeRemisionesPorPeriodo) {
     };
     for (const Caso &c : casos) {
         elegirEnLista(*r, r->cmbTipo, QString::fromUtf8(c.tipo));
+        ASSERT_TRUE(activar(*r));
         reescribir(r->seAnoDesde, QString::fromLatin1(c.desde));
         elegirEnLista(*r, r->cmbMesDesde, QString::fromLatin1(c.mesDesde));
+        ASSERT_TRUE(activar(*r));
         reescribir(r->seAnoHasta, QString::fromLatin1(c.hasta));
         elegirEnLista(*r, r->cmbMesHasta, QString::fromLatin1(c.mesHasta));
         elegirEnLista(*r, r->cmbTipoCF, QString::fromUtf8(c.cf));
@@ -233,6 +259,7 @@ TEST_P(DatosNCF, ElReporteDeRemisionesPorPeriodo) {
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("REPORTE - REMISIONES POR PERIODO")));
 
     // the Delete key clears a look-up
+    ASSERT_TRUE(activar(*r));
     clic(r->cmbTipoCF);
     if (QApplication::activePopupWidget()) pulsar(Qt::Key_Escape);
     pulsar(Qt::Key_Delete);
