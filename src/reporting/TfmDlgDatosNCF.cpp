@@ -1,8 +1,12 @@
 #include "TfmDlgDatosNCF.h"
 
 #include "ArchivoIni.h"
+#include "DisenoDeReporte.h"
 #include "Formato.h"
+#include "ImpresionDocumento.h"
+#include "Informe.h"
 #include "Mensajes.h"
+#include "RutaDeImpresion.h"
 #include "TDM.h"
 #include "TfmMain.h"
 #include "sp_ncf_Remisiones.h"
@@ -185,6 +189,7 @@ TfmDlgDatosNCF::TfmDlgDatosNCF(TDM &tdm, QWidget *padre) : QWidget(padre), tdm_(
     connect(dxProcesar, &QAction::triggered, this, [this] { dxProcesarClick(); });
     connect(dxValidar, &QAction::triggered, this, [this] { dxValidarClick(); });
     connect(dxCrearArchivo, &QAction::triggered, this, [this] { dxCrearArchivoClick(); });
+    connect(dxImprimir, &QAction::triggered, this, [this] { dxImprimirClick(); });
     connect(bbRecalcular, &QPushButton::clicked, this, [this] { bbRecalcularClick(); });
     connect(dxBarButton1, &QAction::triggered, this, [this] { dxBarButton1Click(); });
     connect(dxBarButton2, &QAction::triggered, this, [this] { dxBarButton2Click(); });
@@ -456,6 +461,51 @@ void TfmDlgDatosNCF::dxBarButton2Click() {
     }
     // The spreadsheet query opens with the program the desktop associates with it; no shell.
     abrirUrl(QUrl::fromLocalFile(QDir(ruta).filePath(QStringLiteral("QryRemisionesNCF.dqy"))));
+}
+
+void TfmDlgDatosNCF::dxImprimirClick() {
+    const ClaveListado k = clave();
+    DisenoReporte d;
+    d.nombre = QStringLiteral("ppRRep");
+    d.titulo = QStringLiteral("REPORTE - DATOS NCF");
+    d.etiquetas = {QStringLiteral("pplblFiltro")};
+    d.horizontal = true;
+    QStringList campos{QStringLiteral("Listado")}, sumas;
+    QList<int> usadas;
+    const auto &cs = columnasGrilla();
+    for (int i = 0; i < cs.size(); ++i) {
+        if (gridDatos->isColumnHidden(i) || cs[i].clase == Clase::Info) continue;
+        const QString campo = QString::fromLatin1(cs[i].columna);
+        const bool monto = cs[i].clase == Clase::Monto;
+        d.columnas.push_back(
+            {QString::fromUtf8(cs[i].titulo), campo, monto ? 24.0 : 30.0, monto ? FormatoDinero : QString()});
+        if (monto) sumas << campo;
+        campos << campo;
+        usadas << i;
+    }
+    d.grupos = {{QStringLiteral("Listado"), QStringLiteral("TOTAL GENERAL"), {}, sumas}};
+    FilasEnMemoria filas(campos);
+    for (int r = 0; r < qrDatos->rowCount(); ++r) {
+        QVariantList fila{k.codigo};
+        for (int i : usadas) {
+            const QString t = qrDatos->item(r, i)->text();
+            fila << (cs[i].clase == Clase::Monto ? QVariant::fromValue(Dinero::desdeTexto(t).value_or(Dinero()))
+                                                 : QVariant(t));
+        }
+        filas.agregar(fila);
+    }
+    FilasEnMemoria sucursal = ImpresionDocumento::MembreteComoFilas(tdm_);
+    Informe informe(disenoDeReporte(d));
+    informe.fijarPrincipal(filas);
+    informe.agregarDatos(QStringLiteral("Sucursal"), sucursal);
+    informe.fijarFechaHora(tdm_.FechaHoraServidor());
+    informe.fijarTitulo(windowTitle());
+    informe.fijarTexto(QStringLiteral("pplblFiltro"),
+                       QStringLiteral("Filtro: RNC = %1, Tipo = %2, Año = %3, Mes = %4")
+                           .arg(k.rnc, cmbTipo->currentText(), seAno->text(), cmbMes->currentText()));
+    const auto paginas = informe.paginar();
+    SalidaReal real;
+    (salida ? *salida : real).vistaPreliminar(*paginas, windowTitle());
 }
 
 } // namespace velmar

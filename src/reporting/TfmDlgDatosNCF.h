@@ -21,6 +21,7 @@ class QUrl;
 
 namespace velmar {
 
+class SalidaDeImpresion;
 class TDM;
 
 class TfmDlgDatosNCF : public QWidget {
@@ -46,6 +47,8 @@ public:
     int columnaDe(const QString &columna) const;
     // Opens addresses and files; the desktop's handler unless a test gives its own.
     std::function<bool(const QUrl &)> abrirUrl;
+    // The preview unless a test gives its own.
+    SalidaDeImpresion *salida = nullptr;
 
     void cmbTipoChange();
     void dxProcesarClick();
@@ -54,6 +57,8 @@ public:
     void bbRecalcularClick();
     void dxBarButton1Click();
     void dxBarButton2Click();
+    // The rows of the grid in a listing layout with the listing's columns and their totals.
+    void dxImprimirClick();
 
 protected:
     void showEvent(QShowEvent *evento) override;

@@ -108,6 +108,17 @@ TEST_P(DatosNCF, GeneraLosArchivosIgualesALosEscritosAMano) {
     EXPECT_EQ(archivo("ComprasYGastos_101010101_200801.txt"), archivo606Esperado());
     EXPECT_EQ(v->txtMonto->text(), "1,234.50");
 
+    // "Imprimir": the grid's rows and totals, previewed with the window's caption
+    SalidaGrabada salida;
+    v->salida = &salida;
+    clicEn(v->dxBar, v->dxImprimir);
+    EXPECT_EQ(salida.hechos, QStringList{"vista Reporte de datos NCF"});
+    for (const char *t : {"REPORTE - DATOS NCF",
+                          "Filtro: RNC = 101010101, Tipo = 606 - Reporte de Compras y Gastos, "
+                          "Año = 2008, Mes = 01",
+                          "A010010010100000099", "TOTAL GENERAL", "1,234.50"})
+        EXPECT_TRUE(salida.texto.contains(QString::fromUtf8(t))) << t;
+
     // 607: the year alone; "Mes" hidden
     elegirEnLista(*v, v->cmbTipo, QStringLiteral("607 - Reporte de Ventas"));
     EXPECT_FALSE(v->cmbMes->isVisible());
