@@ -51,21 +51,7 @@ ResumenListado recalcularListado(db::Conexion &c, const ClaveListado &k) {
     return r;
 }
 
-QList<QVariantHash> filasListado(db::Conexion &c, const ClaveListado &k) {
-    QList<QVariantHash> filas;
-    c.recorrer(QStringLiteral("SELECT D.*, Cxp.Referencia FROM ncf_RemisionesDetalle D LEFT OUTER JOIN "
-                              "CxpTransacciones Cxp ON D.IdCompania = Cxp.IdCompania AND D.IdSucursalLink = "
-                              "Cxp.IdSucursal AND D.IdDocumentoLink = Cxp.IdDocumento AND D.IdTransaccionLink = "
-                              "Cxp.IdCxpTransaccion WHERE D.IdCompania = :pCompania AND D.Codigo_Informacion = "
-                              ":pCodigo AND D.Rnc_Cedula_Empresa = :pRnc AND D.Periodo = :pPeriodo ORDER BY "
-                              "D.IdRegistro"),
-               clave(k), [&filas](const QSqlQuery &q) {
-                   const QSqlRecord r = q.record();
-                   QVariantHash f;
-                   for (int i = 0; i < r.count(); ++i)
-                       f.insert(r.fieldName(i), q.value(i));
-                   filas << f;
-               });
+QList<QVariantHash> filasListado(db::Conexion &c, const ClaveListado &k, const QStringList &columnas) {
     // PostgreSQL names the columns in lower case; the rows are looked up as the table writes them.
     static const QStringList nombres{"IdRegistro",
                                      "Rnc_Cedula_Contacto",
@@ -92,11 +78,34 @@ QList<QVariantHash> filasListado(db::Conexion &c, const ClaveListado &k) {
                                      "DocumentoNC",
                                      "DocumentoNombre",
                                      "Referencia"};
-    for (QVariantHash &f : filas)
-        for (const QString &n : nombres) {
-            const QString bajo = n.toLower();
-            if (!f.contains(n) && f.contains(bajo)) f.insert(n, f.take(bajo));
-        }
+    QString lista;
+    for (const QString &n : columnas)
+        if (nombres.contains(n) && n != QLatin1String("Referencia")) lista += QStringLiteral("D.") + n + u',';
+    QList<QVariantHash> filas;
+    QStringList nombreDe; // by position, found once
+    c.recorrer(QStringLiteral("SELECT ") +
+                   (columnas.isEmpty() ? QStringLiteral("D.*, Cxp.Referencia") : lista.chopped(1)) +
+                   QStringLiteral(" FROM ncf_RemisionesDetalle D LEFT OUTER JOIN CxpTransacciones Cxp ON "
+                                  "D.IdCompania = Cxp.IdCompania AND D.IdSucursalLink = Cxp.IdSucursal AND "
+                                  "D.IdDocumentoLink = Cxp.IdDocumento AND D.IdTransaccionLink = Cxp.IdCxpTransaccion "
+                                  "WHERE D.IdCompania = :pCompania AND D.Codigo_Informacion = :pCodigo AND "
+                                  "D.Rnc_Cedula_Empresa = :pRnc AND D.Periodo = :pPeriodo ORDER BY D.IdRegistro"),
+               clave(k), [&filas, &nombreDe](const QSqlQuery &q) {
+                   if (nombreDe.isEmpty()) {
+                       const QSqlRecord r = q.record();
+                       for (int i = 0; i < r.count(); ++i) {
+                           QString n = r.fieldName(i);
+                           for (const QString &x : nombres)
+                               if (x.compare(n, Qt::CaseInsensitive) == 0) n = x;
+                           nombreDe << n;
+                       }
+                   }
+                   QVariantHash f;
+                   f.reserve(nombreDe.size());
+                   for (int i = 0; i < nombreDe.size(); ++i)
+                       f.insert(nombreDe[i], q.value(i));
+                   filas << f;
+               });
     return filas;
 }
 
@@ -142,7 +151,10 @@ QString validarFilasListado(int codigo, const QList<QVariantHash> &filas, bool *
 
 ArchivoFiscal archivoListado(db::Conexion &c, const ClaveListado &k) {
     const ResumenListado r = recalcularListado(c, k);
-    return armarArchivoFiscal({k.codigo, k.rnc, k.periodo, r.registros, r.monto}, filasListado(c, k));
+    QStringList columnas;
+    for (const CampoFiscal &cf : camposFiscales(k.codigo))
+        columnas << QString::fromLatin1(cf.columna);
+    return armarArchivoFiscal({k.codigo, k.rnc, k.periodo, r.registros, r.monto}, filasListado(c, k, columnas));
 }
 
 } // namespace velmar

@@ -20,8 +20,9 @@ struct ResumenListado {
 
 // Counts and sums the rows and writes them into the header, creating it when missing (an upsert).
 ResumenListado recalcularListado(db::Conexion &c, const ClaveListado &k);
-// The rows in the order they were made, with the payables document's Referencia.
-QList<QVariantHash> filasListado(db::Conexion &c, const ClaveListado &k);
+// The rows in the order they were made, with the payables document's Referencia; only `columnas`
+// (names of the detail table) when given.
+QList<QVariantHash> filasListado(db::Conexion &c, const ClaveListado &k, const QStringList &columnas = {});
 // The message "Validar" shows: the failing fields, each once, or the success text. `ok` tells which.
 QString validarFilasListado(int codigo, const QList<QVariantHash> &filas, bool *ok);
 // The file's bytes: the summary is refreshed first, so the header carries the rows as they are now.
