@@ -37,6 +37,9 @@ protected:
         registrarVentanasNucleo(registro);
         registrarVentanasReportes(registro);
         documentosFiscales(vm());
+        crearSucursal(1, 2, QStringLiteral("Norte"));
+        vm().ejecutar(
+            QStringLiteral("UPDATE Sucursales SET RNC = '202-02020-2' WHERE IdCompania = 1 AND IdSucursal = 2"));
         vm().ejecutar(QStringLiteral("INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) VALUES (1, '01', "
                                      "'FACTURA CON VALOR FISCAL')"));
         plataforma::ArchivoIni ini(tdm.CfgFile);
@@ -208,6 +211,29 @@ TEST_P(DatosNCF, ValidarNombraLosCamposYCualquierCambioPideValidarDeNuevo) {
     reprocesar(v);
     ASSERT_EQ(v->qrDatos->rowCount(), 1);
     EXPECT_EQ(v->qrDatos->item(0, v->columnaDe(QStringLiteral("Numero")))->text(), "4");
+
+    // another RNC is another selection: its rows are read and the file waits for a new validation
+    clicEn(v->dxBar, v->dxValidar);
+    ASSERT_TRUE(v->dxCrearArchivo->isEnabled());
+    elegirEnLista(*v, v->cmbRnc, QStringLiteral("202020202"));
+    EXPECT_FALSE(v->dxCrearArchivo->isEnabled());
+    EXPECT_EQ(v->clave().rnc, "202020202");
+    for (int i = 0; i < v->qrDatos->rowCount(); ++i)
+        EXPECT_EQ(v->qrDatos->item(i, v->columnaDe(QStringLiteral("Numero")))->text(), "");
+
+    // the two pages of the tax authority and the spreadsheet query, opened by the desktop
+    QStringList abiertas;
+    v->abrirUrl = [&abiertas](const QUrl &u) {
+        abiertas << u.toString();
+        return true;
+    };
+    vm().ejecutar(QStringLiteral("UPDATE Companias SET RutaReportes = '/srv/reportes' WHERE IdCompania = 1"));
+    clicEn(v->dxBar, v->dxOficinaVirtual);
+    clicEn(v->dxBar, v->dxFAQ);
+    v->dxBarButton2->trigger();
+    EXPECT_EQ(abiertas,
+              (QStringList{"https://dgii.gov.do/OFV/home.aspx", "https://dgii.gov.do/servicios/preguntasFrecuentes",
+                           "file:///srv/reportes/QryRemisionesNCF.dqy"}));
 }
 
 TEST_P(DatosNCF, ElReporteDeRemisionesPorPeriodo) {
