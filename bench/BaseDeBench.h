@@ -17,4 +17,10 @@ inline std::unique_ptr<BaseDePrueba> baseDeBench(benchmark::State &state, Conten
     return base;
 }
 
+// How many documents a large benchmark fills: 1,000,000, or VELMAR_BENCH_DOCUMENTOS for a quick run.
+inline int documentosDeBench() {
+    const int n = qEnvironmentVariableIntValue("VELMAR_BENCH_DOCUMENTOS");
+    return n > 0 ? n : 1000000;
+}
+
 } // namespace velmar::pruebas

@@ -13,11 +13,6 @@ using namespace velmar;
 
 namespace {
 
-int documentos() {
-    const int n = qEnvironmentVariableIntValue("VELMAR_BENCH_DOCUMENTOS");
-    return n > 0 ? n : 1000000;
-}
-
 // The journal's union written by hand for March 2026 in company 1, branch 1.
 const char *piso =
     "SELECT Q.*, D.DocumentoNC, C.ClienteNombre AS Nombre, C.RNC, V.VendedorNombre FROM ("
@@ -116,7 +111,7 @@ static void DiarioDeVentasDelMes(benchmark::State &state) {
     auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
     if (!base) return;
     db::Conexion &cx = base->conexion();
-    llenar(cx, documentos());
+    llenar(cx, pruebas::documentosDeBench());
     const QDate desde(2026, 3, 1), hasta(2026, 3, 31);
     FiltroPorClausulas f;
     f.texto = TfmRDocumentosVta::shDocumentosOriginal(cx.motor());

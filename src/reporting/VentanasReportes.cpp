@@ -1,10 +1,12 @@
 #include "VentanasReportes.h"
 
 #include "TDM.h"
+#include "TfmDlgDatosNCF.h"
 #include "TfmExploradorDeReportes.h"
 #include "TfmRDocumentosComp.h"
 #include "TfmRDocumentosInv.h"
 #include "TfmRDocumentosVta.h"
+#include "TfmRRemisionesPorPeriodo_ncf.h"
 #include "TfmRepParam.h"
 
 namespace velmar {
@@ -19,7 +21,7 @@ template <class T> Ventana reporte(int id, const char *clase, const char *titulo
 } // namespace
 
 void registrarVentanasReportes(RegistroVentanas &r) {
-    r.registrar(ventana(27, "TfmDlgDatosNCF", "Reporte de datos NCF"));
+    r.registrar(reporte<TfmDlgDatosNCF>(27, "TfmDlgDatosNCF", "Reporte de datos NCF"));
     r.registrar(ventana(700, "TfmRepExplorer", "Explorador de Reportes"));
     r.registrar(reporte<TfmRDocumentosComp>(1000, "TfmRDocumentosComp", "Diarios de Compra"));
     r.registrar(ventana(1001, "TfmRSaldoPorAntiguedadCxp", "Reporte - Saldo por Antiguedad Cxp"));
@@ -52,7 +54,8 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(ventana(1201, "TfmRListadoDeCosto", "Listado de costos"));
     r.registrar(ventana(1202, "TfmRListadoDePrecio", "Listado de precios"));
     r.registrar(ventana(1203, "TfmRInventarioALaFecha", "Inventario a la Fecha"));
-    r.registrar(ventana(1400, "TfmRRemisionesPorPeriodo_ncf", "Remisiones por Período - NCF"));
+    r.registrar(
+        reporte<TfmRRemisionesPorPeriodo_ncf>(1400, "TfmRRemisionesPorPeriodo_ncf", "Remisiones por Período - NCF"));
     // The layouts kept in the database; opened from the menu by class, it has no window id.
     r.registrar({-1, QStringLiteral("TfmExploradorDeReportes"), QStringLiteral("Explorador de Reportes"),
                  Apertura::Modal,

@@ -1,0 +1,160 @@
+#include "ListadoFiscal.h"
+
+#include <QSqlRecord>
+
+namespace velmar {
+
+namespace {
+
+const QString donde = QStringLiteral(" WHERE IdCompania = :pCompania AND Codigo_Informacion = :pCodigo AND "
+                                     "Rnc_Cedula_Empresa = :pRnc AND Periodo = :pPeriodo");
+
+db::Parametros clave(const ClaveListado &k) {
+    return {{"pCompania", k.IdCompania},
+            {"pCodigo", QString::number(k.codigo)},
+            {"pRnc", k.rnc},
+            {"pPeriodo", k.periodo.toInt()}};
+}
+
+QString recortado(const QVariantHash &f, const char *columna) {
+    return f.value(QString::fromLatin1(columna)).toString().trimmed();
+}
+bool vacio(const QVariantHash &f, const char *columna) { return recortado(f, columna).isEmpty(); }
+bool largoDistinto(const QVariantHash &f, const char *columna, int largo) {
+    return recortado(f, columna).size() != largo;
+}
+
+} // namespace
+
+ResumenListado recalcularListado(db::Conexion &c, const ClaveListado &k) {
+    const db::Parametros p = clave(k);
+    db::Transaccion t(c);
+    ResumenListado r;
+    if (const auto f = c.primeraFila(QStringLiteral("SELECT COUNT(*), SUM(Monto_Facturado), SUM(Itbis_Facturado) FROM "
+                                                    "ncf_RemisionesDetalle") +
+                                         donde,
+                                     p)) {
+        r.registros = f->value(0).toLongLong();
+        r.monto = Dinero::desdeVariant(f->value(1));
+        r.itbis = Dinero::desdeVariant(f->value(2));
+    }
+    db::Parametros v = p;
+    v.push_back({"pRegistros", r.registros});
+    v.push_back({"pTotal", r.monto});
+    c.modificar(QStringLiteral("INSERT INTO ncf_Remisiones (IdCompania, Codigo_Informacion, Rnc_Cedula_Empresa, "
+                               "Periodo, Cantidad_Registros, Total_Monto_Facturado) VALUES (:pCompania, :pCodigo, "
+                               ":pRnc, :pPeriodo, :pRegistros, :pTotal) ON CONFLICT (IdCompania, "
+                               "Codigo_Informacion, Rnc_Cedula_Empresa, Periodo) DO UPDATE SET Cantidad_Registros = "
+                               "excluded.Cantidad_Registros, Total_Monto_Facturado = excluded.Total_Monto_Facturado"),
+                v);
+    t.confirmar();
+    return r;
+}
+
+QList<QVariantHash> filasListado(db::Conexion &c, const ClaveListado &k, const QStringList &columnas) {
+    // PostgreSQL names the columns in lower case; the rows are looked up as the table writes them.
+    static const QStringList nombres{"IdRegistro",
+                                     "Rnc_Cedula_Contacto",
+                                     "Tipo_Identificacion_Contacto",
+                                     "Tipo_Bienes_Servicios_Comprados",
+                                     "Tipo_Anulacion",
+                                     "Numero_Comprobante_Fiscal",
+                                     "Numero_Comprobante_Modificado",
+                                     "Fecha_Comprobante",
+                                     "Fecha_Pago",
+                                     "Itbis_Facturado",
+                                     "Itbis_Retenido",
+                                     "Monto_Facturado",
+                                     "Razon_Social",
+                                     "Fecha_Factura",
+                                     "Fecha_Retencion_ISR",
+                                     "ISR_Retenido",
+                                     "IdSucursalLink",
+                                     "IdDocumentoLink",
+                                     "IdTransaccionLink",
+                                     "Numero",
+                                     "IdContacto",
+                                     "ContactoNombre",
+                                     "DocumentoNC",
+                                     "DocumentoNombre",
+                                     "Referencia"};
+    QString lista;
+    for (const QString &n : columnas)
+        if (nombres.contains(n) && n != QLatin1String("Referencia")) lista += QStringLiteral("D.") + n + u',';
+    QList<QVariantHash> filas;
+    QStringList nombreDe; // by position, found once
+    c.recorrer(QStringLiteral("SELECT ") +
+                   (columnas.isEmpty() ? QStringLiteral("D.*, Cxp.Referencia") : lista.chopped(1)) +
+                   QStringLiteral(" FROM ncf_RemisionesDetalle D LEFT OUTER JOIN CxpTransacciones Cxp ON "
+                                  "D.IdCompania = Cxp.IdCompania AND D.IdSucursalLink = Cxp.IdSucursal AND "
+                                  "D.IdDocumentoLink = Cxp.IdDocumento AND D.IdTransaccionLink = Cxp.IdCxpTransaccion "
+                                  "WHERE D.IdCompania = :pCompania AND D.Codigo_Informacion = :pCodigo AND "
+                                  "D.Rnc_Cedula_Empresa = :pRnc AND D.Periodo = :pPeriodo ORDER BY D.IdRegistro"),
+               clave(k), [&filas, &nombreDe](const QSqlQuery &q) {
+                   if (nombreDe.isEmpty()) {
+                       const QSqlRecord r = q.record();
+                       for (int i = 0; i < r.count(); ++i) {
+                           QString n = r.fieldName(i);
+                           for (const QString &x : nombres)
+                               if (x.compare(n, Qt::CaseInsensitive) == 0) n = x;
+                           nombreDe << n;
+                       }
+                   }
+                   QVariantHash f;
+                   f.reserve(nombreDe.size());
+                   for (int i = 0; i < nombreDe.size(); ++i)
+                       f.insert(nombreDe[i], q.value(i));
+                   filas << f;
+               });
+    return filas;
+}
+
+QString validarFilasListado(int codigo, const QList<QVariantHash> &filas, bool *ok) {
+    enum { Rnc, Tipo, Bienes, Ncf, Fecha, Monto, Anulacion, Razon, FechaFactura, Total };
+    bool bandera[Total] = {};
+    const bool compra = codigo == 606, venta = codigo == 607, nulo = codigo == 608, exterior = codigo == 609;
+    for (const QVariantHash &f : filas) {
+        if (compra || venta) {
+            bandera[Rnc] |= vacio(f, "Rnc_Cedula_Contacto");
+            bandera[Tipo] |= vacio(f, "Tipo_Identificacion_Contacto");
+            bandera[Monto] |= f.value(QStringLiteral("Monto_Facturado")).isNull();
+        }
+        if (compra || exterior) bandera[Bienes] |= largoDistinto(f, "Tipo_Bienes_Servicios_Comprados", 2);
+        if (compra || venta || nulo) {
+            bandera[Ncf] |= largoDistinto(f, "Numero_Comprobante_Fiscal", 19);
+            bandera[Fecha] |= largoDistinto(f, "Fecha_Comprobante", 8);
+        }
+        if (nulo) bandera[Anulacion] |= largoDistinto(f, "Tipo_Anulacion", 2);
+        if (exterior) {
+            bandera[Monto] |= f.value(QStringLiteral("Monto_Facturado")).isNull();
+            bandera[Razon] |= vacio(f, "Razon_Social");
+            bandera[FechaFactura] |= largoDistinto(f, "Fecha_Factura", 8);
+        }
+    }
+    static const char *const lineas[Total] = {"-  Rnc-Cédula",
+                                              "-  Tipo de Identificación",
+                                              "-  Tipo de Bienes y Servicios Comprados",
+                                              "-  No.Comprobante Fiscal  [Formato = A##################]",
+                                              "-  Fecha de Comprobante  [Formato = YYYYMMDD]",
+                                              "-  Monto",
+                                              "-  Tipo de Anulación",
+                                              "-  Razón Social",
+                                              "-  Fecha de Factura  [Formato = YYYYMMDD]"};
+    QString texto;
+    for (int i = 0; i < Total; ++i)
+        if (bandera[i]) texto += QString::fromUtf8(lineas[i]) + QStringLiteral("\r\n");
+    if (ok) *ok = texto.isEmpty();
+    if (texto.isEmpty())
+        return QStringLiteral("VALIDACION EXITOSA, Haga click en Generar Archivo para crear su archivo.");
+    return QStringLiteral("Se detectaron errores en los siguientes campos: \r\n\r\n") + texto;
+}
+
+ArchivoFiscal archivoListado(db::Conexion &c, const ClaveListado &k) {
+    const ResumenListado r = recalcularListado(c, k);
+    QStringList columnas;
+    for (const CampoFiscal &cf : camposFiscales(k.codigo))
+        columnas << QString::fromLatin1(cf.columna);
+    return armarArchivoFiscal({k.codigo, k.rnc, k.periodo, r.registros, r.monto}, filasListado(c, k, columnas));
+}
+
+} // namespace velmar

@@ -1,0 +1,71 @@
+#pragma once
+// The fixed-width records of the four tax listings (purchases 606, sales 607, voids 608, payments
+// abroad 609) and the text file the tax authority receives. Pure functions: a row in, one record
+// out, or the row and column that cannot be written. The file is ISO-8859-1 with CR LF line ends.
+#include "Dinero.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariantHash>
+
+namespace velmar {
+
+// How a field is written: P(n) text padded with blanks, D8 date digits padded with zeros on the
+// right, A(n) an amount with two decimals padded with zeros on the left (a minus sign stays after
+// those zeros), or the text as stored (codes and the NCF).
+enum class FormaCampo { Relleno, Fecha, Monto, TalCual };
+
+struct CampoFiscal {
+    const char *columna;
+    int ancho;
+    FormaCampo forma;
+};
+
+// The detail fields of a listing (606, 607, 608 or 609) in the order of the record; empty for any
+// other code.
+const QList<CampoFiscal> &camposFiscales(int codigo);
+// Length of a full detail record and of the header record.
+int largoDetalleFiscal(int codigo);
+int largoEncabezadoFiscal(int codigo);
+// True for the listings whose period is a month (606, 609); 607 and 608 take a year.
+bool listadoMensual(int codigo);
+
+struct CabeceraFiscal {
+    int codigo = 0;       // 606, 607, 608 or 609
+    QString rnc;          // the branch RNC; dashes are removed
+    QString periodo;      // YYYYMM or YYYY
+    qint64 registros = 0; // Cantidad_Registros
+    Dinero total;         // Total_Monto_Facturado (not written for 608)
+};
+
+// A record, or why it cannot be written: `fila` counts the detail rows from 1 (0 for the header).
+struct RegistroFiscal {
+    QString texto;
+    QString error;
+    int fila = 0;
+    QString columna;
+    bool ok() const { return error.isEmpty(); }
+};
+
+RegistroFiscal encabezadoFiscal(const CabeceraFiscal &c);
+// `fila`: column name to value, as read from ncf_RemisionesDetalle. A null number is written 0 and
+// a null text "".
+RegistroFiscal detalleFiscal(int codigo, const QVariantHash &fila, int numeroFila);
+
+// The whole file: the header, then one line per row, each ending in CR LF, in ISO-8859-1. On a
+// refusal `bytes` is empty and `error` names the row and column.
+struct ArchivoFiscal {
+    QByteArray bytes;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+ArchivoFiscal armarArchivoFiscal(const CabeceraFiscal &c, const QList<QVariantHash> &filas);
+
+// "ComprasYGastos_", "Ventas_", "Anulados_" or "PagosAlExterior_" + RNC + "_" + period + ".txt".
+QString nombreArchivoFiscal(int codigo, const QString &rnc, const QString &periodo);
+
+// Writes the bytes whole or not at all (an existing file is replaced only on success).
+bool guardarArchivoFiscal(const QString &ruta, const QByteArray &bytes, QString *error);
+
+} // namespace velmar

@@ -1,0 +1,511 @@
+#include "TfmDlgDatosNCF.h"
+
+#include "ArchivoIni.h"
+#include "DisenoDeReporte.h"
+#include "Formato.h"
+#include "ImpresionDocumento.h"
+#include "Informe.h"
+#include "Mensajes.h"
+#include "RutaDeImpresion.h"
+#include "TDM.h"
+#include "TfmMain.h"
+#include "sp_ncf_Remisiones.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace velmar {
+
+namespace {
+
+enum class Clase { Texto, Fecha, Monto, Info };
+
+struct ColumnaGrilla {
+    const char *columna, *titulo;
+    Clase clase;
+    QList<int> listados; // empty: always shown (information, greyed)
+};
+
+const QList<ColumnaGrilla> &columnasGrilla() {
+    static const QList<ColumnaGrilla> c{
+        {"Razon_Social", "Razón Social", Clase::Texto, {609}},
+        {"Rnc_Cedula_Contacto", "RNC-Cédula", Clase::Texto, {606, 607}},
+        {"Tipo_Identificacion_Contacto", "Tipo de Identificación", Clase::Texto, {606, 607}},
+        {"Tipo_Bienes_Servicios_Comprados", "Tipo de Bienes y Servicios Comprados", Clase::Texto, {606, 609}},
+        {"Tipo_Anulacion", "Tipo de Anulación", Clase::Texto, {608}},
+        {"Numero_Comprobante_Fiscal", "No.Comprobante Fiscal", Clase::Texto, {606, 607, 608}},
+        {"Numero_Comprobante_Modificado", "No.Comprobante Modificado", Clase::Texto, {606, 607}},
+        {"Fecha_Comprobante", "Fecha del Comprobante", Clase::Fecha, {606, 607, 608}},
+        {"Fecha_Pago", "Fecha de Pago", Clase::Fecha, {606}},
+        {"Itbis_Facturado", "ITBIS Facturado", Clase::Monto, {606, 607}},
+        {"Itbis_Retenido", "ITBIS Retenido", Clase::Monto, {606}},
+        {"Monto_Facturado", "Monto", Clase::Monto, {606, 607, 609}},
+        {"Fecha_Factura", "Fecha de Factura", Clase::Fecha, {609}},
+        {"Fecha_Retencion_ISR", "Fecha de Retención ISR", Clase::Fecha, {609}},
+        {"ISR_Retenido", "ISR Retenido", Clase::Monto, {609}},
+        {"Numero", "Número", Clase::Info, {}},
+        {"IdContacto", "Contacto", Clase::Info, {}},
+        {"ContactoNombre", "Razón Social", Clase::Info, {}},
+        {"DocumentoNombre", "Documento", Clase::Info, {}},
+        {"Referencia", "Referencia", Clase::Info, {}},
+    };
+    return c;
+}
+
+QString textoDeCelda(const QVariant &v, Clase clase) {
+    if (v.isNull()) return {};
+    return clase == Clase::Monto ? Dinero::desdeVariant(v).aTexto(2) : v.toString();
+}
+
+void errorDeBase(const db::ErrorBaseDatos &e) { Mensajes::error(e.mensaje()); }
+
+// The workstation's section "NCF": the folder of the files and the tax authority's pages.
+QString configuracion(const TDM &tdm, const char *clave, const QString &defecto) {
+    plataforma::ArchivoIni ini(tdm.CfgFile);
+    if (!ini.cargar()) return defecto;
+    const QString v = ini.leerTexto(QStringLiteral("NCF"), QString::fromLatin1(clave));
+    return v.isEmpty() ? defecto : v;
+}
+
+} // namespace
+
+TfmDlgDatosNCF::TfmDlgDatosNCF(TDM &tdm, QWidget *padre) : QWidget(padre), tdm_(tdm) {
+    setObjectName(QStringLiteral("fmDlgDatosNCF"));
+    setWindowTitle(QStringLiteral("Reporte de datos NCF"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    abrirUrl = [](const QUrl &u) { return QDesktopServices::openUrl(u); };
+
+    auto *raiz = new QVBoxLayout(this);
+    dxBar = new QToolBar(this);
+    dxProcesar = dxBar->addAction(QStringLiteral("Reprocesar"));
+    dxValidar = dxBar->addAction(QStringLiteral("Validar"));
+    dxCrearArchivo = dxBar->addAction(QStringLiteral("Generar Archivo"));
+    dxOficinaVirtual = dxBar->addAction(QStringLiteral("Ir a Oficina Virtual DGII"));
+    dxFAQ = dxBar->addAction(QStringLiteral("Preguntas más Frecuentes (DGII)"));
+    dxImprimir = dxBar->addAction(QStringLiteral("Imprimir"));
+    auto *reportes = new QMenu(QStringLiteral("Reportes"), this);
+    dxBarButton1 = reportes->addAction(QStringLiteral("Remisiones por Período"));
+    dxBarButton2 = reportes->addAction(QStringLiteral("Remisiones Query Excel"));
+    auto *botonReportes = new QToolButton(dxBar);
+    botonReportes->setObjectName(QStringLiteral("btnReportes"));
+    botonReportes->setText(QStringLiteral("Reportes"));
+    botonReportes->setMenu(reportes);
+    botonReportes->setPopupMode(QToolButton::InstantPopup);
+    dxBar->addWidget(botonReportes);
+    dxCrearArchivo->setEnabled(false);
+    raiz->addWidget(dxBar);
+
+    auto *seleccion = new QGridLayout;
+    auto etiqueta = [this, seleccion](const QString &texto, QWidget *control, int columna) {
+        auto *l = new QLabel(texto, this);
+        l->setBuddy(control);
+        seleccion->addWidget(l, 0, columna);
+        seleccion->addWidget(control, 1, columna);
+        return l;
+    };
+    cmbTipo = new QComboBox(this);
+    cmbTipo->setObjectName(QStringLiteral("cmbTipo"));
+    cmbTipo->addItems({QStringLiteral("606 - Reporte de Compras y Gastos"), QStringLiteral("607 - Reporte de Ventas"),
+                       QStringLiteral("608 - Reporte de Anulados"),
+                       QStringLiteral("609 - Reporte de Pagos al Exterior")});
+    cmbRnc = new QComboBox(this);
+    cmbRnc->setObjectName(QStringLiteral("cmbRnc"));
+    seAno = new QSpinBox(this);
+    seAno->setObjectName(QStringLiteral("seAno"));
+    seAno->setRange(1, 9999);
+    seAno->setKeyboardTracking(false); // the year counts once typed whole
+    cmbMes = new QComboBox(this);
+    cmbMes->setObjectName(QStringLiteral("cmbMes"));
+    for (int m = 1; m <= 12; ++m)
+        cmbMes->addItem(QStringLiteral("%1").arg(m, 2, 10, QChar(u'0')));
+    etiqueta(QStringLiteral("Tipo"), cmbTipo, 0);
+    etiqueta(QStringLiteral("Rnc - cédula"), cmbRnc, 1);
+    etiqueta(QStringLiteral("Año"), seAno, 2);
+    lblMes = etiqueta(QStringLiteral("Mes"), cmbMes, 3);
+    raiz->addLayout(seleccion);
+
+    qrDatos = new QStandardItemModel(this);
+    gridDatos = new QTableView(this);
+    gridDatos->setObjectName(QStringLiteral("gridDatos"));
+    gridDatos->setModel(qrDatos);
+    gridDatos->installEventFilter(this);
+    raiz->addWidget(gridDatos, 1);
+    lblPie = new QLabel(this);
+    lblPie->setObjectName(QStringLiteral("lblPie"));
+    raiz->addWidget(lblPie);
+
+    auto *resumen = new QGroupBox(QStringLiteral("Resumen"), this);
+    auto *r = new QGridLayout(resumen);
+    auto caja = [this, r](const QString &texto, int columna) {
+        auto *e = new QLineEdit(this);
+        e->setReadOnly(true);
+        auto *l = new QLabel(texto, this);
+        l->setBuddy(e);
+        r->addWidget(l, 0, columna);
+        r->addWidget(e, 1, columna);
+        return e;
+    };
+    txtRegistros = caja(QStringLiteral("Registros"), 0);
+    txtMonto = caja(QStringLiteral("Monto Facturado"), 1);
+    txtItbis = caja(QStringLiteral("Itbis Facturado"), 2);
+    bbRecalcular = new QPushButton(QStringLiteral("Recalcular Valores"), this);
+    r->addWidget(bbRecalcular, 1, 3);
+    raiz->addWidget(resumen);
+
+    const QDate hoy = QDate::currentDate();
+    seAno->setValue(hoy.year());
+    cmbMes->setCurrentIndex(hoy.month() - 1);
+    try {
+        tdm_.Velmar().recorrer(QStringLiteral("SELECT DISTINCT REPLACE(RNC, '-', '') AS RNC FROM Sucursales WHERE "
+                                              "IdCompania = :c ORDER BY 1"),
+                               {{"c", tdm_.Sesion.IdCompania}},
+                               [this](const QSqlQuery &q) { cmbRnc->addItem(q.value(0).toString()); });
+    } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
+
+    // Any change of the selection, the RNC too, re-reads the rows and asks for a new validation.
+    connect(cmbTipo, &QComboBox::currentIndexChanged, this, [this] { cmbTipoChange(); });
+    connect(cmbMes, &QComboBox::currentIndexChanged, this, [this] { cmbTipoChange(); });
+    connect(cmbRnc, &QComboBox::currentIndexChanged, this, [this] { cmbTipoChange(); });
+    connect(seAno, &QSpinBox::valueChanged, this, [this] { cmbTipoChange(); });
+    connect(dxProcesar, &QAction::triggered, this, [this] { dxProcesarClick(); });
+    connect(dxValidar, &QAction::triggered, this, [this] { dxValidarClick(); });
+    connect(dxCrearArchivo, &QAction::triggered, this, [this] { dxCrearArchivoClick(); });
+    connect(dxImprimir, &QAction::triggered, this, [this] { dxImprimirClick(); });
+    connect(bbRecalcular, &QPushButton::clicked, this, [this] { bbRecalcularClick(); });
+    connect(dxBarButton1, &QAction::triggered, this, [this] { dxBarButton1Click(); });
+    connect(dxBarButton2, &QAction::triggered, this, [this] { dxBarButton2Click(); });
+    connect(dxOficinaVirtual, &QAction::triggered, this, [this] {
+        abrirUrl(QUrl(configuracion(tdm_, "OficinaVirtual", QStringLiteral("https://dgii.gov.do/OFV/home.aspx"))));
+    });
+    connect(dxFAQ, &QAction::triggered, this, [this] {
+        abrirUrl(QUrl(
+            configuracion(tdm_, "Preguntas", QStringLiteral("https://dgii.gov.do/servicios/preguntasFrecuentes"))));
+    });
+    connect(qrDatos, &QStandardItemModel::itemChanged, this, [this](QStandardItem *i) { celdaCambiada(i); });
+    resize(900, 560);
+}
+
+int TfmDlgDatosNCF::codigo() const { return cmbTipo->currentText().left(3).toInt(); }
+
+ClaveListado TfmDlgDatosNCF::clave() const {
+    const int c = codigo();
+    QString periodo = seAno->text();
+    if (listadoMensual(c)) periodo += cmbMes->currentText();
+    return {tdm_.Sesion.IdCompania, c, cmbRnc->currentText(), periodo};
+}
+
+int TfmDlgDatosNCF::columnaDe(const QString &columna) const {
+    const auto &cs = columnasGrilla();
+    for (int i = 0; i < cs.size(); ++i)
+        if (columna == QLatin1String(cs[i].columna)) return i;
+    return -1;
+}
+
+void TfmDlgDatosNCF::showEvent(QShowEvent *evento) {
+    QWidget::showEvent(evento);
+    if (activada_) return;
+    activada_ = true;
+    cmbTipoChange();
+}
+
+void TfmDlgDatosNCF::cmbTipoChange() {
+    dxCrearArchivo->setEnabled(false);
+    const bool mensual = listadoMensual(codigo());
+    cmbMes->setVisible(mensual);
+    lblMes->setVisible(mensual);
+    leer();
+}
+
+void TfmDlgDatosNCF::leer() {
+    const ClaveListado k = clave();
+    const auto &cs = columnasGrilla();
+    leyendo_ = true;
+    qrDatos->clear();
+    QStringList titulos;
+    for (const ColumnaGrilla &c : cs)
+        titulos << QString::fromUtf8(c.titulo);
+    qrDatos->setHorizontalHeaderLabels(titulos);
+    QList<QVariantHash> filas;
+    ResumenListado resumen;
+    try {
+        filas = filasListado(tdm_.Velmar(), k);
+        resumen = recalcularListado(tdm_.Velmar(), k);
+    } catch (const db::ErrorBaseDatos &e) {
+        leyendo_ = false;
+        errorDeBase(e);
+        return;
+    }
+    Dinero sumas[4];
+    for (const QVariantHash &f : filas) {
+        QList<QStandardItem *> fila;
+        int m = 0;
+        for (const ColumnaGrilla &c : cs) {
+            const QVariant v = f.value(QString::fromLatin1(c.columna));
+            auto *i = new QStandardItem(textoDeCelda(v, c.clase));
+            if (c.clase == Clase::Info) {
+                i->setEditable(false);
+                i->setBackground(QColor(Qt::lightGray));
+            }
+            if (c.clase == Clase::Monto) sumas[m++] += Dinero::desdeVariant(v);
+            fila << i;
+        }
+        fila[0]->setData(f.value(QStringLiteral("IdRegistro")), Qt::UserRole);
+        qrDatos->appendRow(fila);
+    }
+    for (int i = 0; i < cs.size(); ++i)
+        gridDatos->setColumnHidden(i, !cs[i].listados.isEmpty() && !cs[i].listados.contains(k.codigo));
+    QString pie = QStringLiteral("Registros = ") + formatear(qlonglong(filas.size()), QStringLiteral("#,##0"));
+    const char *montos[4] = {"Itbis_Facturado", "Itbis_Retenido", "Monto_Facturado", "ISR_Retenido"};
+    for (int m = 0; m < 4; ++m)
+        if (!gridDatos->isColumnHidden(columnaDe(QString::fromLatin1(montos[m]))))
+            pie += QStringLiteral("   ") + QString::fromUtf8(cs[columnaDe(QString::fromLatin1(montos[m]))].titulo) +
+                   QStringLiteral(" = ") + formatear(QVariant::fromValue(sumas[m]), QStringLiteral("#,##0.00"));
+    lblPie->setText(pie);
+    leyendo_ = false;
+    mostrarResumen(resumen);
+}
+
+void TfmDlgDatosNCF::mostrarResumen(const ResumenListado &r) {
+    txtRegistros->setText(QString::number(r.registros));
+    txtMonto->setText(formatear(QVariant::fromValue(r.monto), QStringLiteral("#,##0.00")));
+    txtItbis->setText(formatear(QVariant::fromValue(r.itbis), QStringLiteral("#,##0.00")));
+}
+
+void TfmDlgDatosNCF::bbRecalcularClick() {
+    try {
+        mostrarResumen(recalcularListado(tdm_.Velmar(), clave()));
+    } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
+}
+
+void TfmDlgDatosNCF::celdaCambiada(QStandardItem *celda) {
+    if (leyendo_) return;
+    const ColumnaGrilla &c = columnasGrilla().value(celda->column());
+    if (c.clase == Clase::Info) return;
+    const QString texto = celda->text().trimmed();
+    QVariant v;
+    if (c.clase == Clase::Texto) {
+        v = celda->text();
+    } else if (!texto.isEmpty()) {
+        bool ok = false;
+        if (c.clase == Clase::Fecha) {
+            const int n = texto.toInt(&ok);
+            if (ok) v = n;
+        } else if (const auto d = Dinero::desdeTexto(texto)) {
+            ok = true;
+            v = QVariant::fromValue(*d);
+        }
+        if (!ok) {
+            Mensajes::advertencia(
+                QStringLiteral("El valor \"%1\" no es válido en %2.").arg(texto, QString::fromUtf8(c.titulo)));
+            leer();
+            return;
+        }
+    } else {
+        v = QVariant(c.clase == Clase::Fecha ? QMetaType(QMetaType::Int) : QMetaType(QMetaType::QString));
+    }
+    const QVariant id = qrDatos->item(celda->row(), 0)->data(Qt::UserRole);
+    try {
+        // The column name comes from the fixed list above, never from the user.
+        tdm_.Velmar().modificar(QStringLiteral("UPDATE ncf_RemisionesDetalle SET %1 = :v WHERE IdCompania = :c AND "
+                                               "IdRegistro = :i")
+                                    .arg(QLatin1String(c.columna)),
+                                {{"v", v}, {"c", tdm_.Sesion.IdCompania}, {"i", id}});
+    } catch (const db::ErrorBaseDatos &e) {
+        errorDeBase(e);
+        leer();
+    }
+}
+
+void TfmDlgDatosNCF::agregarFila() {
+    const ClaveListado k = clave();
+    try {
+        tdm_.Velmar().modificar(
+            QStringLiteral("INSERT INTO ncf_RemisionesDetalle (IdCompania, Codigo_Informacion, "
+                           "Rnc_Cedula_Empresa, Periodo) VALUES (:c, :k, :r, :p)"),
+            {{"c", k.IdCompania}, {"k", QString::number(k.codigo)}, {"r", k.rnc}, {"p", k.periodo.toInt()}});
+    } catch (const db::ErrorBaseDatos &e) {
+        errorDeBase(e);
+        return;
+    }
+    leer();
+    for (int i = 0; i < qrDatos->columnCount(); ++i)
+        if (!gridDatos->isColumnHidden(i)) {
+            gridDatos->setCurrentIndex(qrDatos->index(qrDatos->rowCount() - 1, i));
+            break;
+        }
+}
+
+void TfmDlgDatosNCF::borrarFila() {
+    const QModelIndex actual = gridDatos->currentIndex();
+    if (!actual.isValid() || !Mensajes::confirmar(QStringLiteral("¿Desea borrar este registro?"))) return;
+    const QVariant id = qrDatos->item(actual.row(), 0)->data(Qt::UserRole);
+    try {
+        tdm_.Velmar().modificar(
+            QStringLiteral("DELETE FROM ncf_RemisionesDetalle WHERE IdCompania = :c AND IdRegistro = :i"),
+            {{"c", tdm_.Sesion.IdCompania}, {"i", id}});
+    } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
+    leer();
+}
+
+bool TfmDlgDatosNCF::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == gridDatos) {
+        // Entering an empty grid starts its first row.
+        if (evento->type() == QEvent::FocusIn && qrDatos->rowCount() == 0 && !leyendo_) agregarFila();
+        if (evento->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(evento);
+            if (k->key() == Qt::Key_Insert) {
+                agregarFila();
+                return true;
+            }
+            if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::ControlModifier) {
+                borrarFila();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void TfmDlgDatosNCF::dxProcesarClick() {
+    const ClaveListado k = clave();
+    // Earlier corrections are lost by a rebuild: the user says so first.
+    if (qrDatos->rowCount() > 0 &&
+        !Mensajes::confirmar(QStringLiteral("Se reemplazarán las filas de este listado y se perderán sus correcciones. "
+                                            "¿Desea continuar?")))
+        return;
+    try {
+        db::sp_ncf_Remisiones(tdm_.Velmar(), k.IdCompania, k.rnc, k.codigo, k.periodo.toInt());
+    } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
+    leer();
+}
+
+void TfmDlgDatosNCF::dxValidarClick() {
+    bbRecalcularClick();
+    // A cell being typed into is posted first.
+    gridDatos->setCurrentIndex(QModelIndex());
+    leer();
+    QList<QVariantHash> filas;
+    try {
+        filas = filasListado(tdm_.Velmar(), clave());
+    } catch (const db::ErrorBaseDatos &e) {
+        errorDeBase(e);
+        return;
+    }
+    bool ok = false;
+    const QString texto = validarFilasListado(codigo(), filas, &ok);
+    dxCrearArchivo->setEnabled(ok);
+    if (ok)
+        Mensajes::informacion(texto);
+    else
+        Mensajes::preguntar(TipoMensaje::Advertencia, texto, QMessageBox::Ok);
+}
+
+void TfmDlgDatosNCF::dxCrearArchivoClick() {
+    const ClaveListado k = clave();
+    const QString carpeta = configuracion(tdm_, "Carpeta", QDir::homePath());
+    const QString ruta = QDir(carpeta).filePath(nombreArchivoFiscal(k.codigo, k.rnc, k.periodo));
+    ArchivoFiscal a;
+    try {
+        a = archivoListado(tdm_.Velmar(), k);
+    } catch (const db::ErrorBaseDatos &e) {
+        errorDeBase(e);
+        return;
+    }
+    leer();
+    if (!a.ok()) {
+        Mensajes::advertencia(QStringLiteral("No se creó el archivo. ") + a.error);
+        return;
+    }
+    QString error;
+    if (!guardarArchivoFiscal(ruta, a.bytes, &error)) {
+        Mensajes::error(QStringLiteral("No se pudo escribir el archivo ") + QDir::toNativeSeparators(ruta) +
+                        QStringLiteral(": ") + error);
+        return;
+    }
+    Mensajes::informacion(QStringLiteral("Se ha creado el archivo ") + QDir::toNativeSeparators(ruta));
+}
+
+void TfmDlgDatosNCF::dxBarButton1Click() {
+    if (TfmMain *m = TfmMain::instance()) m->AbrirVentana(1400);
+}
+
+void TfmDlgDatosNCF::dxBarButton2Click() {
+    QString ruta;
+    try {
+        ruta = tdm_.Velmar()
+                   .valor(QStringLiteral("SELECT RutaReportes FROM Companias WHERE IdCompania = :c"),
+                          {{"c", tdm_.Sesion.IdCompania}})
+                   .toString();
+    } catch (const db::ErrorBaseDatos &e) {
+        errorDeBase(e);
+        return;
+    }
+    // The spreadsheet query opens with the program the desktop associates with it; no shell.
+    abrirUrl(QUrl::fromLocalFile(QDir(ruta).filePath(QStringLiteral("QryRemisionesNCF.dqy"))));
+}
+
+void TfmDlgDatosNCF::dxImprimirClick() {
+    const ClaveListado k = clave();
+    DisenoReporte d;
+    d.nombre = QStringLiteral("ppRRep");
+    d.titulo = QStringLiteral("REPORTE - DATOS NCF");
+    d.etiquetas = {QStringLiteral("pplblFiltro")};
+    d.horizontal = true;
+    QStringList campos{QStringLiteral("Listado")}, sumas;
+    QList<int> usadas;
+    const auto &cs = columnasGrilla();
+    for (int i = 0; i < cs.size(); ++i) {
+        if (gridDatos->isColumnHidden(i) || cs[i].clase == Clase::Info) continue;
+        const QString campo = QString::fromLatin1(cs[i].columna);
+        const bool monto = cs[i].clase == Clase::Monto;
+        d.columnas.push_back(
+            {QString::fromUtf8(cs[i].titulo), campo, monto ? 24.0 : 30.0, monto ? FormatoDinero : QString()});
+        if (monto) sumas << campo;
+        campos << campo;
+        usadas << i;
+    }
+    d.grupos = {{QStringLiteral("Listado"), QStringLiteral("TOTAL GENERAL"), {}, sumas}};
+    FilasEnMemoria filas(campos);
+    for (int r = 0; r < qrDatos->rowCount(); ++r) {
+        QVariantList fila{k.codigo};
+        for (int i : usadas) {
+            const QString t = qrDatos->item(r, i)->text();
+            fila << (cs[i].clase == Clase::Monto ? QVariant::fromValue(Dinero::desdeTexto(t).value_or(Dinero()))
+                                                 : QVariant(t));
+        }
+        filas.agregar(fila);
+    }
+    FilasEnMemoria sucursal = ImpresionDocumento::MembreteComoFilas(tdm_);
+    Informe informe(disenoDeReporte(d));
+    informe.fijarPrincipal(filas);
+    informe.agregarDatos(QStringLiteral("Sucursal"), sucursal);
+    informe.fijarFechaHora(tdm_.FechaHoraServidor());
+    informe.fijarTitulo(windowTitle());
+    informe.fijarTexto(QStringLiteral("pplblFiltro"),
+                       QStringLiteral("Filtro: RNC = %1, Tipo = %2, Año = %3, Mes = %4")
+                           .arg(k.rnc, cmbTipo->currentText(), seAno->text(), cmbMes->currentText()));
+    const auto paginas = informe.paginar();
+    SalidaReal real;
+    (salida ? *salida : real).vistaPreliminar(*paginas, windowTitle());
+}
+
+} // namespace velmar

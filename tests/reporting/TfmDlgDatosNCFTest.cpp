@@ -1,0 +1,308 @@
+// The tax listing window and the listings report inside the main window, driven with keys and
+// clicks: the selection, "Reprocesar" and its question, editing and adding rows in the grid,
+// "Validar" with its exact messages, "Generar Archivo" writing files equal byte for byte to files
+// written by hand, and the report of window 1400 with its filter caption and ranges.
+#include "TfmDlgDatosNCF.h"
+#include "ArchivoIni.h"
+#include "ComoPersona.h"
+#include "ConVentanaPrincipal.h"
+#include "DocumentosFiscales.h"
+#include "SalidaGrabada.h"
+#include "TfmRRemisionesPorPeriodo_ncf.h"
+#include "VentanasReportes.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+const QString exito = QStringLiteral("VALIDACION EXITOSA, Haga click en Generar Archivo para crear su archivo.");
+
+class DatosNCF : public ConVentanaPrincipal {
+protected:
+    void antesDeEntrar() override {
+        registrarVentanasNucleo(registro);
+        registrarVentanasReportes(registro);
+        documentosFiscales(vm());
+        crearSucursal(1, 2, QStringLiteral("Norte"));
+        vm().ejecutar(
+            QStringLiteral("UPDATE Sucursales SET RNC = '202-02020-2' WHERE IdCompania = 1 AND IdSucursal = 2"));
+        vm().ejecutar(QStringLiteral("INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) VALUES (1, '01', "
+                                     "'FACTURA CON VALOR FISCAL')"));
+        plataforma::ArchivoIni ini(tdm.CfgFile);
+        ASSERT_TRUE(ini.cargar());
+        ini.escribirTexto(QStringLiteral("NCF"), QStringLiteral("Carpeta"), carpeta.path());
+        ASSERT_TRUE(ini.guardar());
+    }
+    template <class T> T *abrir(int id) {
+        principal->AbrirVentana(id);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return marco ? qobject_cast<T *>(marco->widget()) : nullptr;
+    }
+    static void clicEn(QToolBar *barra, QAction *a) { clic(barra->widgetForAction(a)); }
+    QByteArray archivo(const char *nombre) {
+        QFile f(carpeta.filePath(QString::fromLatin1(nombre)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no existe)");
+    }
+    void elegirPeriodo(TfmDlgDatosNCF *v, const char *tipo, const char *ano, const char *mes) {
+        elegirEnLista(*v, v->cmbTipo, QString::fromUtf8(tipo));
+        ASSERT_TRUE(activar(*v));
+        reescribir(v->seAno, QString::fromLatin1(ano));
+        pulsar(Qt::Key_Tab);
+        if (mes) elegirEnLista(*v, v->cmbMes, QString::fromLatin1(mes));
+    }
+    void escribir(TfmDlgDatosNCF *v, int fila, const char *columna, const QString &texto) {
+        ASSERT_TRUE(activar(*v));
+        escribirEnCelda(*v->gridDatos, fila, v->columnaDe(QString::fromLatin1(columna)), texto + u'\n');
+    }
+    // "Reprocesar", answering Yes when it asks (Tab into an empty grid starts a row).
+    void reprocesar(TfmDlgDatosNCF *v) {
+        if (v->qrDatos->rowCount() > 0) mensajes.respuestas.push_back(QMessageBox::Yes);
+        clicEn(v->dxBar, v->dxProcesar);
+    }
+    QString ultimo() const { return mensajes.textos().value(mensajes.textos().size() - 1); }
+
+    QTemporaryDir carpeta;
+};
+
+TEST_P(DatosNCF, GeneraLosArchivosIgualesALosEscritosAMano) {
+    auto *v = abrir<TfmDlgDatosNCF>(27);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->windowTitle(), "Reporte de datos NCF");
+    elegirPeriodo(v, "606 - Reporte de Compras y Gastos", "2008", "01");
+    reprocesar(v);
+    ASSERT_EQ(v->qrDatos->rowCount(), 2);
+    EXPECT_EQ(v->txtRegistros->text(), "2");
+    EXPECT_EQ(v->txtMonto->text(), "1,500.00");
+
+    // the purchase's amount corrected, and a row added by hand without payment date
+    escribir(v, 0, "Monto_Facturado", QStringLiteral("700"));
+    ASSERT_TRUE(activar(*v));
+    clic(v->gridDatos->viewport());
+    pulsar(Qt::Key_Insert);
+    ASSERT_EQ(v->qrDatos->rowCount(), 3);
+    escribir(v, 2, "Rnc_Cedula_Contacto", QStringLiteral("00100123456"));
+    escribir(v, 2, "Tipo_Identificacion_Contacto", QStringLiteral("2"));
+    escribir(v, 2, "Tipo_Bienes_Servicios_Comprados", QStringLiteral("10"));
+    escribir(v, 2, "Numero_Comprobante_Fiscal", QStringLiteral("A010010010100000099"));
+    escribir(v, 2, "Fecha_Comprobante", QStringLiteral("20080131"));
+    escribir(v, 2, "Monto_Facturado", QStringLiteral("34.5"));
+    EXPECT_FALSE(v->dxCrearArchivo->isEnabled());
+    clicEn(v->dxBar, v->dxValidar);
+    EXPECT_EQ(ultimo(), exito);
+    ASSERT_TRUE(v->dxCrearArchivo->isEnabled());
+    clicEn(v->dxBar, v->dxCrearArchivo);
+    const QString ruta606 = carpeta.filePath(QStringLiteral("ComprasYGastos_101010101_200801.txt"));
+    EXPECT_EQ(ultimo(), QStringLiteral("Se ha creado el archivo ") + QDir::toNativeSeparators(ruta606));
+    EXPECT_EQ(archivo("ComprasYGastos_101010101_200801.txt"), archivo606Esperado());
+    EXPECT_EQ(v->txtMonto->text(), "1,234.50");
+
+    // "Imprimir": the grid's rows and totals, previewed with the window's caption
+    SalidaGrabada salida;
+    v->salida = &salida;
+    clicEn(v->dxBar, v->dxImprimir);
+    EXPECT_EQ(salida.hechos, QStringList{"vista Reporte de datos NCF"});
+    for (const char *t : {"REPORTE - DATOS NCF",
+                          "Filtro: RNC = 101010101, Tipo = 606 - Reporte de Compras y Gastos, "
+                          "Año = 2008, Mes = 01",
+                          "A010010010100000099", "TOTAL GENERAL", "1,234.50"})
+        EXPECT_TRUE(salida.texto.contains(QString::fromUtf8(t))) << t;
+
+    // 607: the year alone; "Mes" hidden
+    elegirEnLista(*v, v->cmbTipo, QStringLiteral("607 - Reporte de Ventas"));
+    EXPECT_FALSE(v->cmbMes->isVisible());
+    EXPECT_FALSE(v->dxCrearArchivo->isEnabled());
+    reprocesar(v);
+    clicEn(v->dxBar, v->dxValidar);
+    EXPECT_EQ(ultimo(), exito);
+    clicEn(v->dxBar, v->dxCrearArchivo);
+    const QString blancos(19, u' ');
+    EXPECT_EQ(archivo("Ventas_101010101_2008.txt"), (QStringLiteral("607101010101  2008"
+                                                                    "000000000003"
+                                                                    "0000000001200.00\r\n"
+                                                                    "40211111111"
+                                                                    "2"
+                                                                    "A010010010400000007") +
+                                                     blancos +
+                                                     QStringLiteral("20081130"
+                                                                    "000000000.00"
+                                                                    "000000100.00\r\n"
+                                                                    "00100123456"
+                                                                    "2"
+                                                                    "A010010010100000006") +
+                                                     blancos +
+                                                     QStringLiteral("20080305"
+                                                                    "000000180.00"
+                                                                    "000001000.00\r\n"
+                                                                    "00100123456"
+                                                                    "2"
+                                                                    "A010010010100000009") +
+                                                     blancos +
+                                                     QStringLiteral("20080601"
+                                                                    "000000018.00"
+                                                                    "000000100.00\r\n"))
+                                                        .toLatin1());
+
+    // 609: the supplier abroad, its name in ISO-8859-1
+    elegirEnLista(*v, v->cmbTipo, QStringLiteral("609 - Reporte de Pagos al Exterior"));
+    EXPECT_TRUE(v->cmbMes->isVisible());
+    reprocesar(v);
+    clicEn(v->dxBar, v->dxValidar);
+    EXPECT_EQ(ultimo(), exito);
+    clicEn(v->dxBar, v->dxCrearArchivo);
+    EXPECT_EQ(archivo("PagosAlExterior_101010101_200801.txt"), QByteArray("609101010101  200801"
+                                                                          "000000000001"
+                                                                          "0000000000300.00\r\n"
+                                                                          "Compa\xF1\xED"
+                                                                          "a \xD1 Inc                "
+                                                                          "02"
+                                                                          "20080112"
+                                                                          "00000000"
+                                                                          "000000000.00"
+                                                                          "000000300.00\r\n"));
+}
+
+TEST_P(DatosNCF, ValidarNombraLosCamposYCualquierCambioPideValidarDeNuevo) {
+    auto *v = abrir<TfmDlgDatosNCF>(27);
+    ASSERT_TRUE(v);
+    elegirPeriodo(v, "606 - Reporte de Compras y Gastos", "2008", "01");
+    reprocesar(v);
+    ASSERT_EQ(v->qrDatos->rowCount(), 2);
+    ASSERT_TRUE(activar(*v));
+    clic(v->gridDatos->viewport());
+    pulsar(Qt::Key_Insert);
+    clicEn(v->dxBar, v->dxValidar);
+    EXPECT_EQ(mensajes.mostrados.back().tipo, TipoMensaje::Advertencia);
+    EXPECT_EQ(ultimo(), "Se detectaron errores en los siguientes campos: \r\n\r\n-  Rnc-Cédula\r\n-  Tipo de "
+                        "Identificación\r\n-  Tipo de Bienes y Servicios Comprados\r\n-  No.Comprobante Fiscal  "
+                        "[Formato = A##################]\r\n-  Fecha de Comprobante  [Formato = YYYYMMDD]\r\n");
+    EXPECT_FALSE(v->dxCrearArchivo->isEnabled());
+    EXPECT_EQ(v->txtRegistros->text(), "3");
+
+    // "Reprocesar" asks first; No keeps the rows as they are
+    mensajes.respuestas.push_back(QMessageBox::No);
+    clicEn(v->dxBar, v->dxProcesar);
+    EXPECT_EQ(ultimo(), "Se reemplazarán las filas de este listado y se perderán sus correcciones. ¿Desea continuar?");
+    EXPECT_EQ(v->qrDatos->rowCount(), 3);
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    clicEn(v->dxBar, v->dxProcesar);
+    EXPECT_EQ(v->qrDatos->rowCount(), 2);
+    clicEn(v->dxBar, v->dxValidar);
+    EXPECT_EQ(ultimo(), exito);
+    EXPECT_TRUE(v->dxCrearArchivo->isEnabled());
+    elegirEnLista(*v, v->cmbMes, QStringLiteral("02"));
+    EXPECT_FALSE(v->dxCrearArchivo->isEnabled());
+    // Tab from "Mes" entered the empty grid of February, which started a row
+    EXPECT_EQ(v->qrDatos->rowCount(), 1);
+    reprocesar(v);
+    ASSERT_EQ(v->qrDatos->rowCount(), 1);
+    EXPECT_EQ(v->qrDatos->item(0, v->columnaDe(QStringLiteral("Numero")))->text(), "4");
+
+    // another RNC is another selection: its rows are read and the file waits for a new validation
+    clicEn(v->dxBar, v->dxValidar);
+    ASSERT_TRUE(v->dxCrearArchivo->isEnabled());
+    elegirEnLista(*v, v->cmbRnc, QStringLiteral("202020202"));
+    EXPECT_FALSE(v->dxCrearArchivo->isEnabled());
+    EXPECT_EQ(v->clave().rnc, "202020202");
+    for (int i = 0; i < v->qrDatos->rowCount(); ++i)
+        EXPECT_EQ(v->qrDatos->item(i, v->columnaDe(QStringLiteral("Numero")))->text(), "");
+
+    // the two pages of the tax authority and the spreadsheet query, opened by the desktop
+    QStringList abiertas;
+    v->abrirUrl = [&abiertas](const QUrl &u) {
+        abiertas << u.toString();
+        return true;
+    };
+    vm().ejecutar(QStringLiteral("UPDATE Companias SET RutaReportes = '/srv/reportes' WHERE IdCompania = 1"));
+    clicEn(v->dxBar, v->dxOficinaVirtual);
+    clicEn(v->dxBar, v->dxFAQ);
+    v->dxBarButton2->trigger();
+    EXPECT_EQ(abiertas,
+              (QStringList{"https://dgii.gov.do/OFV/home.aspx", "https://dgii.gov.do/servicios/preguntasFrecuentes",
+                           "file:///srv/reportes/QryRemisionesNCF.dqy"}));
+}
+
+TEST_P(DatosNCF, ElReporteDeRemisionesPorPeriodo) {
+    auto *v = abrir<TfmDlgDatosNCF>(27);
+    ASSERT_TRUE(v);
+    elegirPeriodo(v, "607 - Reporte de Ventas", "2008", nullptr);
+    reprocesar(v);
+    elegirPeriodo(v, "606 - Reporte de Compras y Gastos", "2008", "01");
+    reprocesar(v);
+
+    // opened from the menu "Reportes" through the main window's dispatcher
+    auto *boton = v->findChild<QToolButton *>(QStringLiteral("btnReportes"));
+    ASSERT_TRUE(boton);
+    QTimer::singleShot(0, [v] {
+        if (auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+            QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(v->dxBarButton1).center());
+    });
+    clic(boton);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+    auto *r = marco ? qobject_cast<TfmRRemisionesPorPeriodo_ncf *>(marco->widget()) : nullptr;
+    ASSERT_TRUE(r);
+    SalidaGrabada salida;
+    r->salida = &salida;
+
+    struct Caso {
+        const char *tipo, *desde, *mesDesde, *hasta, *mesHasta, *cf;
+        const char *filtro;
+        int filas;
+    };
+    const Caso casos[] = {
+        {"607 - Reporte de Ventas", "2008", "01", "2008", "03", "",
+         " Rnc 101010101 Tipo 607 - Reporte de Ventas Desde 200801 Hasta 200803", 1},
+        {"", "2008", "01", "2008", "12", "", " Rnc 101010101 Desde 200801 Hasta 200812", 5},
+        {"", "2008", "01", "2007", "12", "", " Rnc 101010101 Desde 200801 Hasta 200712", 0},
+        {"", "2008", "01", "2008", "12", "00 Sin Comprobante Fiscal",
+         " Rnc 101010101 Desde 200801 Hasta 200812 CF 00 Sin Comprobante Fiscal", 0},
+        {"", "2008", "01", "2008", "12", "01 FACTURA CON VALOR FISCAL",
+         " Rnc 101010101 Desde 200801 Hasta 200812 CF 01 FACTURA CON VALOR FISCAL", 4},
+    };
+    for (const Caso &c : casos) {
+        elegirEnLista(*r, r->cmbTipo, QString::fromUtf8(c.tipo));
+        ASSERT_TRUE(activar(*r));
+        reescribir(r->seAnoDesde, QString::fromLatin1(c.desde));
+        elegirEnLista(*r, r->cmbMesDesde, QString::fromLatin1(c.mesDesde));
+        ASSERT_TRUE(activar(*r));
+        reescribir(r->seAnoHasta, QString::fromLatin1(c.hasta));
+        elegirEnLista(*r, r->cmbMesHasta, QString::fromLatin1(c.mesHasta));
+        elegirEnLista(*r, r->cmbTipoCF, QString::fromUtf8(c.cf));
+        clic(r->dxBar->widgetForAction(r->dxVistaPreliminar));
+        EXPECT_EQ(r->etiqueta(QStringLiteral("pplblFiltro")), QString::fromUtf8(c.filtro));
+        ASSERT_TRUE(r->qrRTrans());
+        auto *filas = const_cast<FilasEnMemoria *>(r->qrRTrans());
+        int n = 0;
+        for (bool hay = filas->primero(); hay; hay = filas->siguiente())
+            ++n;
+        EXPECT_EQ(n, c.filas) << c.filtro;
+    }
+    EXPECT_EQ(salida.hechos.size(), 5);
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("REPORTE - REMISIONES POR PERIODO")));
+
+    // the Delete key clears a look-up
+    ASSERT_TRUE(activar(*r));
+    clic(r->cmbTipoCF);
+    if (QApplication::activePopupWidget()) pulsar(Qt::Key_Escape);
+    pulsar(Qt::Key_Delete);
+    EXPECT_EQ(r->cmbTipoCF->currentText(), "");
+}
+
+VELMAR_EN_AMBOS_MOTORES(DatosNCF);
+
+} // namespace
