@@ -9,8 +9,8 @@ namespace velmar {
 
 namespace {
 
-const char *const columnasPropias[] = {"NCF",         "TipoCF",          "LeyendaNCF", "ContactoDireccion",
-                                       "ContactoCiudad", "ContactoTelefonos", "PorAplicar"};
+const char *const columnasPropias[] = {
+    "NCF", "TipoCF", "LeyendaNCF", "ContactoDireccion", "ContactoCiudad", "ContactoTelefonos", "PorAplicar"};
 
 // "a, b", or the one that is there.
 QString unidos(const QString &a, const QString &b) {
@@ -137,20 +137,19 @@ Diseno ImpresionDeAplicacion::incorporado() const {
         bool esDinero;
     };
     const std::vector<Columna> columnas =
-        perfil_.porAplicar
-            ? std::vector<Columna>{{"Documento", "DocumentoNC", 26, nullptr, false},
-                                   {"Número", "Numero", 26, nullptr, false},
-                                   {"Fecha", "Fecha", 26, "dd/mm/yyyy", false},
-                                   {"Vencimiento", "Vencimiento", 26, "dd/mm/yyyy", false},
-                                   {"Monto", "BalanceConv", 40, nullptr, true},
-                                   {"Aplicado", "Aplicado", 40, nullptr, true}}
-            : std::vector<Columna>{{"DOCUMENTO", "DocumentoNC", 24, nullptr, false},
-                                   {"NUMERO", "Numero", 24, nullptr, false},
-                                   {"FECHA", "Fecha", 24, "dd/mm/yyyy", false},
-                                   {"VENCIMIENTO", "Vencimiento", 25, "dd/mm/yyyy", false},
-                                   {"BALANCE", "BalanceConv", 34, nullptr, true},
-                                   {"APLICADO", "Aplicado", 34, nullptr, true},
-                                   {"PENDIENTE", "Pendiente", 34, nullptr, true}};
+        perfil_.porAplicar ? std::vector<Columna>{{"Documento", "DocumentoNC", 26, nullptr, false},
+                                                  {"Número", "Numero", 26, nullptr, false},
+                                                  {"Fecha", "Fecha", 26, "dd/mm/yyyy", false},
+                                                  {"Vencimiento", "Vencimiento", 26, "dd/mm/yyyy", false},
+                                                  {"Monto", "BalanceConv", 40, nullptr, true},
+                                                  {"Aplicado", "Aplicado", 40, nullptr, true}}
+                           : std::vector<Columna>{{"DOCUMENTO", "DocumentoNC", 24, nullptr, false},
+                                                  {"NUMERO", "Numero", 24, nullptr, false},
+                                                  {"FECHA", "Fecha", 24, "dd/mm/yyyy", false},
+                                                  {"VENCIMIENTO", "Vencimiento", 25, "dd/mm/yyyy", false},
+                                                  {"BALANCE", "BalanceConv", 34, nullptr, true},
+                                                  {"APLICADO", "Aplicado", 34, nullptr, true},
+                                                  {"PENDIENTE", "Pendiente", 34, nullptr, true}};
     // The settled document's columns carry its book's prefix.
     const auto deLinea = [&](const Columna &col) {
         const QString campo = n(col.campo);

@@ -9,6 +9,7 @@
 #include "TfmMain.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -58,8 +59,8 @@ public:
         auto *editor = new QLineEdit(padre);
         editor->setObjectName(QStringLiteral("txtNumeroFactura"));
         editor->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), editor));
-        QAction *buscar =
-            editor->addAction(editor->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        QAction *buscar = editor->addAction(editor->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                            QLineEdit::TrailingPosition);
         buscar->setObjectName(QStringLiteral("sbNumero"));
         buscar->setToolTip(QStringLiteral("Buscar"));
         auto *yo = const_cast<DelegadoNumero *>(this);

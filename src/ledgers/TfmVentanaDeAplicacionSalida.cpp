@@ -23,8 +23,9 @@ SalidaDeDocumento &TfmVentanaDeAplicacion::Salida() {
 }
 
 std::unique_ptr<ImpresionDeRecibo> TfmVentanaDeAplicacion::datosDeImpresion() {
-    return std::make_unique<ImpresionDeRecibo>(
-        tdm_.Velmar(), tdm_.Sesion, motor_.perfil().cxc ? ImpresionDeRecibo::Libro::Cxc : ImpresionDeRecibo::Libro::Cxp);
+    return std::make_unique<ImpresionDeRecibo>(tdm_.Velmar(), tdm_.Sesion,
+                                               motor_.perfil().cxc ? ImpresionDeRecibo::Libro::Cxc
+                                                                   : ImpresionDeRecibo::Libro::Cxp);
 }
 
 void TfmVentanaDeAplicacion::ImprimirDocumento(int id) {

@@ -62,7 +62,7 @@ VELMAR_EN_AMBOS_MOTORES(SalidaDeAplicacion);
 } // namespace
 
 // Each document saved with 400.00 of its 500.00 applied to the one debt, printed on its copy row,
-// then voided and printed again.
+// then voided and printed again, "Nulo".
 TEST_P(SalidaDeAplicacion, CadaDocumentoSaleConSusPalabrasSusDatosYSinBitacora) {
     struct Caso {
         const char *nombre;
@@ -71,19 +71,17 @@ TEST_P(SalidaDeAplicacion, CadaDocumentoSaleConSusPalabrasSusDatosYSinBitacora) 
         const char *tipoCF;
         std::vector<const char *> dice, noDice;
         const char *leyenda, *contacto;
-        bool nulo;
     };
     const Caso casos[] = {
         {"cheque",
          perfilChequeDevuelto,
          ImpresionDeAplicacion::chequeDevuelto,
          nullptr,
-         {"CHEQUE DEV. NO.:", "HEMOS DEBITADO A:", "Colmado Ñandú C1", "Monto", "Aplicado", "Total por Aplicar:",
-          "100.00"},
+         {"CHEQUE DEV. NO.:", "HEMOS DEBITADO A:", "Colmado Ñandú C1", "Monto", "Aplicado",
+          "Total por Aplicar:", "100.00"},
          {"PENDIENTE", "NCF:", "Total No Aplicado:"},
          "",
-         "C1",
-         false},
+         "C1"},
         {"nota del suplidor",
          perfilNotaDeCreditoSuplidor,
          ImpresionDeAplicacion::notaDeCreditoSuplidor,
@@ -92,8 +90,7 @@ TEST_P(SalidaDeAplicacion, CadaDocumentoSaleConSusPalabrasSusDatosYSinBitacora) 
           "Total No Aplicado:"},
          {"NCF:", "Total por Aplicar:"},
          "NOTA DE CREDITO",
-         "S1",
-         true},
+         "S1"},
         {"crédito",
          perfilNotaDeCredito,
          ImpresionDeAplicacion::notaDeCredito,
@@ -102,8 +99,7 @@ TEST_P(SalidaDeAplicacion, CadaDocumentoSaleConSusPalabrasSusDatosYSinBitacora) 
           "RNC:", "101-00001-1", "PENDIENTE", "600.00", "Total No Aplicado:"},
          {"DEBITO", "Total por Aplicar:"},
          "NOTA DE CREDITO",
-         "C1",
-         true},
+         "C1"},
         {"débito",
          perfilNotaDeDebito,
          ImpresionDeAplicacion::notaDeDebito,
@@ -112,8 +108,7 @@ TEST_P(SalidaDeAplicacion, CadaDocumentoSaleConSusPalabrasSusDatosYSinBitacora) 
           "PENDIENTE", "Total No Aplicado:"},
          {"ACREDITADO", "Total por Aplicar:"},
          "NOTA DE DEBITO",
-         "C1",
-         true},
+         "C1"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -170,7 +165,8 @@ TEST_P(SalidaDeAplicacion, CadaDocumentoSaleConSusPalabrasSusDatosYSinBitacora) 
 
         ASSERT_TRUE(DocumentoDeAplicacion(vm(), tdm.Sesion, c.motor()).anularTodo(id));
         ASSERT_TRUE(salida.Imprimir(tipo, id, QStringLiteral("Documento")));
-        EXPECT_EQ(grabada.texto.contains(QStringLiteral("Nulo")), c.nulo);
+        // The mark on a note, the reference a void cheque is left with.
+        EXPECT_TRUE(grabada.texto.contains(QStringLiteral("Nulo")));
         EXPECT_EQ(impresos(), 0);
     }
     EXPECT_TRUE(mensajes.mostrados.empty());

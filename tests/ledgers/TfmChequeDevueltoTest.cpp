@@ -8,9 +8,9 @@
 #include "ColaCups.h"
 #include "ComoPersona.h"
 #include "GrillaLineas.h"
-#include "TfmMain.h"
 #include "Herramientas.h"
 #include "TfmDlgFiltro.h"
+#include "TfmMain.h"
 #include "TfmNotaDeCreditoSuplidor.h"
 #include "VentanaDeAplicacionDePrueba.h"
 #include "VentanasCuentas.h"
@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlRecord>
+#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -143,10 +144,12 @@ protected:
     void buscarConBoton(TfmChequeDevuelto *w, int fila, const char *tecleado) {
         ASSERT_TRUE(activar(*principal));
         const QModelIndex celda = w->gridDetalle->model()->index(fila, columna(w, "Numero"));
-        w->gridDetalle->scrollTo(celda);
+        clicEnCelda(*w->gridDetalle, fila, columna(w, "Numero"));
+        QCoreApplication::processEvents();
         QTest::mouseDClick(w->gridDetalle->viewport(), Qt::LeftButton, {}, w->gridDetalle->visualRect(celda).center());
-        auto *editor = w->gridDetalle->findChild<QLineEdit *>(QStringLiteral("txtNumeroFactura"));
+        auto *editor = qobject_cast<QLineEdit *>(w->gridDetalle->indexWidget(celda));
         ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->objectName(), QStringLiteral("txtNumeroFactura"));
         ASSERT_EQ(QApplication::focusWidget(), editor);
         teclear(QString::fromLatin1(tecleado));
         auto *boton = editor->findChild<QToolButton *>();

@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlRecord>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -510,6 +511,8 @@ TEST_P(Debito, EditarEImprimirBuscanConUnBuscadorNuevoCadaVez) {
         const TfmDlgFiltro *buscador = nullptr;
         alDialogo = [&](QDialog &d) {
             if (auto *p = qobject_cast<TfmDlgEditarParam *>(&d)) {
+                d.show();
+                EXPECT_TRUE(activar(d));
                 EXPECT_TRUE(p->lblUltFiltro->isVisible());
                 QTest::mouseClick(p->lblUltFiltro, Qt::LeftButton, {}, QPoint(8, p->lblUltFiltro->height() / 2));
                 return d.result();
