@@ -595,7 +595,9 @@ void TfmVentanaDeAplicacion::cmbContactoCodigoExit() {
     const QString nota = comentario.isEmpty() ? QString() : f.value(comentario).toString();
     notaCxc(nota.isEmpty() ? QString() : QStringLiteral("  ") + nota + QStringLiteral("  "));
     gridDetalleEnter();
+    // Focus given by the window chooses no text: the amount typed next would trail the 0.00 shown.
     txtMontoAPagar->setFocus();
+    txtMontoAPagar->selectAll();
     EnterComoTab = true;
     // Read at the document's currency, the rows then follow the counterpart's; a loaded document
     // takes its currency's current rate.
@@ -962,6 +964,7 @@ void TfmVentanaDeAplicacion::sbModificarClick() {
     mostrar();
     listas_->reenlazar();
     txtMontoAPagar->setFocus();
+    txtMontoAPagar->selectAll();
     TfmDatosTrn::sbModificarClick();
 }
 

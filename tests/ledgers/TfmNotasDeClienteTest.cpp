@@ -565,3 +565,22 @@ TEST_P(Debito, F9ReimprimeLaNotaConSuComprobanteEnLaColaSinBitacora) {
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Impresos")).toInt(), 0);
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
+
+// Once the customer is taken and the open documents listed, the focus waits in the amount box with
+// its text chosen: the amount typed there replaces the 0.00 instead of trailing it (0.00100).
+TEST_P(Credito, ElMontoTecleadoTrasElegirElClienteReemplazaElCero) {
+    TfmNotaDeCredito *w = abrirNota();
+    ASSERT_TRUE(w);
+    elegirCliente(w);
+    ASSERT_EQ(QApplication::focusWidget(), w->txtMontoAPagar);
+    teclear(QStringLiteral("100"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->txtMontoAPagar->text(), QStringLiteral("100.00"));
+    clic(w->sbAuto);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lblSumAplicado->text(), QStringLiteral("100.00"));
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(en(nota(), "Monto"), Dinero(100));
+}
