@@ -106,6 +106,7 @@ Diseno ImpresionDeAplicacion::incorporado() const {
 
     ConstructorDiseno c(informe());
     membrete(c);
+    c.etiqueta(n("R.N.C.:"), {32, 25, 15, 5}).campo(n("RNC"), {47, 25, 60, 5}).de(n("Sucursal"));
     // The document's own words and number on the right.
     c.etiqueta(n(perfil_.titulo), {120, 0, 48, 8}).negrita().puntos(14).derecha().nombre(n("lblTitulo"));
     c.campo(n("strNumero"), {170, 0, 33, 8}).negrita().puntos(12).derecha();

@@ -381,10 +381,7 @@ TEST_P(Cheque, ElBotonDelNumeroNombraLaFacturaTecleadaPedidaOElegida) {
 TEST_P(Cheque, ImprimirGrabaElChequeYLoImprimeConSusPalabrasSinBitacora) {
     ColaCupsDePrueba cups;
     if (!cups.disponible()) GTEST_SKIP() << ColaCupsDePrueba::sinCups;
-    tdm.ImpresoraImpresora1 = cups.cola;
-    vm().ejecutar(QStringLiteral("INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, "
-                                 "IdDocumento, CopiaNombre, Impresora, Cantidad) VALUES (1, 1, 1, 21, 'Original', "
-                                 "'Impresora 1', 1)"));
+    copiaEnCola(cups, 21);
     vm().ejecutar(QStringLiteral("UPDATE Documentos SET Mascarilla = 'CHD-######' WHERE IdDocumento = 21"));
     TfmChequeDevuelto *w = empezar("500");
     ASSERT_TRUE(w);

@@ -544,10 +544,7 @@ TEST_P(Debito, EditarEImprimirBuscanConUnBuscadorNuevoCadaVez) {
 TEST_P(Debito, F9ReimprimeLaNotaConSuComprobanteEnLaColaSinBitacora) {
     ColaCupsDePrueba cups;
     if (!cups.disponible()) GTEST_SKIP() << ColaCupsDePrueba::sinCups;
-    tdm.ImpresoraImpresora1 = cups.cola;
-    vm().ejecutar(QStringLiteral("INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, "
-                                 "IdDocumento, CopiaNombre, Impresora, Cantidad) VALUES (1, 1, 1, 7, 'Original', "
-                                 "'Impresora 1', 1)"));
+    copiaEnCola(cups, 7);
     TfmNotaDeDebito *w = abrirNota();
     ASSERT_TRUE(w);
     llenar(w, "40", {"40"});
