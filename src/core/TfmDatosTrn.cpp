@@ -263,6 +263,10 @@ std::optional<DocumentoHallado> TfmDatosTrn::BuscarDocumentoGuardado(const Petic
         TfmDlgFiltro *f = TfmDlgFiltro::nuevoCompartido(tdm_, this);
         return elegido(*f, f->Buscar(BuscadorDocumentos::Tipo::Ordenes, idDocumento, desde, hasta, true, numero));
     }
+    if (peticion.FiltroPropio) {
+        TfmDlgFiltro propio(tdm_, this);
+        return elegido(propio, propio.Buscar(peticion.Tipo, idDocumento, desde, hasta, true, peticion.Texto));
+    }
     TfmDlgFiltro *ultimo = TfmDlgFiltro::fmDlgFiltro;
     if (param.UsarUltimoFiltro && tdm_.FiltroCreado && ultimo)
         return elegido(*ultimo, ultimo->Buscar(ultimo->Tipo, ultimo->IdDocumento, ultimo->Desde, ultimo->Hasta, false,

@@ -38,6 +38,9 @@ struct PeticionBusqueda {
     // The documents of a typed number (document type, number); empty: every saved one of the type
     // with that number. Several orders of one number (a quotation's versions) go to the finder.
     std::function<std::vector<FilaDocumento>(int idDocumento, int numero)> PorNumero;
+    // With no number typed, a finder of the search's own, freed after it, lists the documents
+    // afresh ("Usar último filtro" included); the shared finder is left as it is.
+    bool FiltroPropio = false;
 };
 struct DocumentoHallado {
     int ID = 0;

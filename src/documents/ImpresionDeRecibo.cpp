@@ -125,14 +125,8 @@ Diseno ImpresionDeRecibo::incorporado() const {
     constexpr double ancho = 203.2; // letter less the margins
 
     ConstructorDiseno c(informe());
-    c.papel(215.9, 279.4).margenes(6.35).encabezado(72);
-    c.imagenDeCampo(n("Logo"), {0, 0, 30, 20}).de(sucursal);
+    membrete(c);
     double y = 0;
-    for (const char *campo : {"SucursalNombre", "Direccion", "Telefono1Fax", "SectorCiudad", "EmailSitioWeb"}) {
-        c.campo(QLatin1String(campo), {32, y, 110, 5}).de(sucursal);
-        if (y == 0) c.negrita().puntos(11);
-        y += 5;
-    }
     c.etiqueta(cxc ? n("INGRESO") : n("PAGO"), {145, 0, 58, 8}).negrita().puntos(14).derecha().nombre(n("lblTitulo"));
     c.campo(n("strNumero"), {145, 9, 58, 5}).negrita().derecha();
     c.campo(n("NStatus"), {145, 14, 58, 5}).negrita().derecha();
@@ -190,13 +184,34 @@ Diseno ImpresionDeRecibo::incorporado() const {
         y += 5;
     }
     c.etiqueta(n("Moneda: "), {140, 17, 20, 5}).campo(n("IdMoneda"), {160, 17, 43, 5});
-    c.linea({0, 20, 60, 0}).etiqueta(n("RECIBIDO CONFORME"), {0, 21, 60, 5}).centro();
-    c.linea({70, 20, 60, 0}).etiqueta(n("FIRMA AUTORIZADA"), {70, 21, 60, 5}).centro();
+    firmas(c, 20);
     c.memo(n("Comentario"), {0, 30, ancho, 10});
-    c.pie(6).etiqueta(n("Velmar"), {0, 0, 40, 5});
+    pie(c);
+    return c.construir();
+}
+
+void ImpresionDeRecibo::membrete(ConstructorDiseno &c) {
+    const QString sucursal = QStringLiteral("Sucursal");
+    c.papel(215.9, 279.4).margenes(6.35).encabezado(72);
+    c.imagenDeCampo(QStringLiteral("Logo"), {0, 0, 30, 20}).de(sucursal);
+    double y = 0;
+    for (const char *campo : {"SucursalNombre", "Direccion", "Telefono1Fax", "SectorCiudad", "EmailSitioWeb"}) {
+        c.campo(QLatin1String(campo), {32, y, 110, 5}).de(sucursal);
+        if (y == 0) c.negrita().puntos(11);
+        y += 5;
+    }
+}
+
+void ImpresionDeRecibo::firmas(ConstructorDiseno &c, double y) {
+    c.linea({0, y, 60, 0}).etiqueta(QStringLiteral("RECIBIDO CONFORME"), {0, y + 1, 60, 5}).centro();
+    c.linea({70, y, 60, 0}).etiqueta(QStringLiteral("FIRMA AUTORIZADA"), {70, y + 1, 60, 5}).centro();
+}
+
+void ImpresionDeRecibo::pie(ConstructorDiseno &c) {
+    constexpr double ancho = 203.2;
+    c.pie(6).etiqueta(QStringLiteral("Velmar"), {0, 0, 40, 5});
     c.sistema(ValorSistema::FechaHora, {60, 0, 80, 5}).centro();
     c.sistema(ValorSistema::Pagina, {ancho - 20, 0, 20, 5}).derecha();
-    return c.construir();
 }
 
 } // namespace velmar

@@ -8,6 +8,8 @@
 
 namespace velmar {
 
+class ConstructorDiseno;
+
 class ImpresionDeRecibo : public DatosDeImpresion {
 public:
     // The customer receipt (receivables, "INGRESO") or the supplier payment (payables, "PAGO").
@@ -27,6 +29,13 @@ public:
 
     // The columns a layout file may bind, in their order.
     QStringList columnas() const;
+
+protected:
+    // The built-in layout's pieces every settling document shares: the paper and the branch's
+    // letterhead, the two signature lines at `y` of the current band, and the page footer.
+    static void membrete(ConstructorDiseno &c);
+    static void firmas(ConstructorDiseno &c, double y);
+    static void pie(ConstructorDiseno &c);
 
 private:
     db::Conexion &cx_;

@@ -1,14 +1,24 @@
 #include "TfmChequeDevuelto.h"
 
 #include "GrillaLineas.h"
+#include "ImpresionDeAplicacion.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
+#include "TfmDlgFiltro.h"
 #include "TfmMain.h"
 
+#include <QAction>
+#include <QDateEdit>
 #include <QGridLayout>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
+#include <limits>
 
 namespace velmar {
 
@@ -31,9 +41,51 @@ PerfilDeVentana perfilVentanaCheque() {
     p.conFormaDePago = false;
     p.tasaEditable = false;
     p.conProntoPago = false;
+    p.tituloBalance = "MontoMO";
+    p.tituloBalanceConv = "Monto";
+    // "Editar" and "Imprimir" list afresh each time.
+    p.filtroPropio = true;
     p.conEmail = false;
     return p;
 }
+
+// The "Número" cell's editor: the number typed, with the search button at its end. The button
+// leaves the cell without posting what it holds and hands it to the window.
+class DelegadoNumero : public QStyledItemDelegate {
+public:
+    DelegadoNumero(std::function<void(int, const QString &)> alBuscar, QObject *padre)
+        : QStyledItemDelegate(padre), alBuscar_(std::move(alBuscar)) {}
+    QWidget *createEditor(QWidget *padre, const QStyleOptionViewItem &, const QModelIndex &indice) const override {
+        auto *editor = new QLineEdit(padre);
+        editor->setObjectName(QStringLiteral("txtNumeroFactura"));
+        editor->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), editor));
+        QAction *buscar = editor->addAction(editor->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                            QLineEdit::TrailingPosition);
+        buscar->setObjectName(QStringLiteral("sbNumero"));
+        buscar->setToolTip(QStringLiteral("Buscar"));
+        auto *yo = const_cast<DelegadoNumero *>(this);
+        const QPersistentModelIndex celda(indice);
+        connect(buscar, &QAction::triggered, yo, [yo, editor, celda] {
+            const QString tecleado = editor->text().trimmed();
+            emit yo->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            if (!celda.isValid()) return;
+            const int fila = celda.row();
+            QMetaObject::invokeMethod(
+                yo, [yo, fila, tecleado] { yo->alBuscar_(fila, tecleado); }, Qt::QueuedConnection);
+        });
+        return editor;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &indice) const override {
+        const int numero = indice.data(Qt::EditRole).toInt();
+        static_cast<QLineEdit *>(editor)->setText(numero > 0 ? QString::number(numero) : QString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *modelo, const QModelIndex &indice) const override {
+        modelo->setData(indice, static_cast<QLineEdit *>(editor)->text().trimmed());
+    }
+
+private:
+    std::function<void(int, const QString &)> alBuscar_;
+};
 
 } // namespace
 
@@ -41,6 +93,9 @@ TfmChequeDevuelto::TfmChequeDevuelto(TDM &tdm, QWidget *padre)
     : TfmVentanaDeAplicacion(tdm, perfilChequeDevuelto(), perfilVentanaCheque(), padre) {
     // The invoice is typed by its number; the cheque shows no balance, discount or net amount.
     gridDetalle->modelo().soloLectura.remove(dxDetalle->indiceCampo(QStringLiteral("Numero")));
+    gridDetalle->setItemDelegateForColumn(
+        dxDetalle->indiceCampo(QStringLiteral("Numero")),
+        new DelegadoNumero([this](int fila, const QString &tecleado) { sbNumeroClick(fila, tecleado); }, this));
     gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("Pendiente")), true);
     for (QLabel *total : {lblBalanceContacto, lblTotalDescuento, lblTotalSaldo}) {
         total->hide();
@@ -58,6 +113,10 @@ TfmChequeDevuelto::TfmChequeDevuelto(TDM &tdm, QWidget *padre)
             BuscarFactura(pendiente->first, pendiente->second);
         if (std::exchange(filaNueva_, false)) agregarFila();
     });
+}
+
+std::unique_ptr<ImpresionDeRecibo> TfmChequeDevuelto::datosDeImpresion() {
+    return std::make_unique<ImpresionDeAplicacion>(tdm_.Velmar(), tdm_.Sesion, ImpresionDeAplicacion::chequeDevuelto());
 }
 
 std::optional<QString> TfmChequeDevuelto::buscarContacto(int Modo, const QString &texto) {
@@ -94,6 +153,28 @@ void TfmChequeDevuelto::BuscarFactura(int fila, const QString &numero) {
         if (motor_.lineas().size() > 1) motor_.quitarLinea(size_t(fila));
     }
     CalcularTotales();
+}
+
+void TfmChequeDevuelto::sbNumeroClick(int fila, const QString &tecleado) {
+    if (!dxDatos->editando() || fila < 0 || size_t(fila) >= motor_.lineas().size()) return;
+    QString numero = tecleado;
+    if (numero.isEmpty() && motor_.lineas()[size_t(fila)].Id != 0)
+        numero = QString::number(motor_.lineas()[size_t(fila)].Numero);
+    if (numero.isEmpty()) {
+        TfmDlgEditarParam parametros(tdm_, this);
+        if (parametros.Mostrar(IdDocumento) != QDialog::Accepted) return;
+        numero = parametros.txtNumero->text().trimmed();
+        if (numero.isEmpty()) {
+            TfmDlgFiltro buscador(tdm_, this);
+            if (buscador.Buscar(BuscadorDocumentos::Tipo::Transacciones, 4, parametros.cmbFechaDesde->date(),
+                                parametros.cmbFechaHasta->date(), true,
+                                dxDatos->valor(QStringLiteral("IdCliente")).toString()) != QDialog::Accepted ||
+                buscador.Numero.isEmpty())
+                return;
+            numero = buscador.Numero;
+        }
+    }
+    BuscarFactura(fila, numero);
 }
 
 void TfmChequeDevuelto::agregarFila() {

@@ -24,7 +24,13 @@ public:
     // The invoice `numero` typed on the grid's row `fila`: named, or refused with its message and
     // the row removed unless it is the only one.
     void BuscarFactura(int fila, const QString &numero);
+    // The button of the "Número" cell on row `fila`, with what its editor held: that number, else the
+    // row's invoice, else the number asked for by the parameters dialog, or with none the invoice
+    // chosen in a finder of its own over the customer's invoices of the dialog's dates.
+    void sbNumeroClick(int fila, const QString &tecleado);
     void sbBorrarClick();
+
+    std::unique_ptr<ImpresionDeRecibo> datosDeImpresion() override;
 
 protected:
     std::optional<QString> buscarContacto(int Modo, const QString &texto) override;

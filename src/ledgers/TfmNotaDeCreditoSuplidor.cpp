@@ -2,6 +2,7 @@
 
 #include "Conexion.h"
 #include "Derechos.h"
+#include "ImpresionDeAplicacion.h"
 #include "TDM.h"
 #include "TfmMain.h"
 
@@ -26,6 +27,9 @@ PerfilDeVentana perfilVentanaNota() {
     p.derechosEditar = &TfmMain::eCompras;
     p.derechosAnular = &TfmMain::bVentas;
     p.posicionDerechos = TfmNotaDeCreditoSuplidor::PosicionDerechos;
+    p.tituloBalance = "BalanceMO";
+    // "Editar" and "Imprimir" list afresh each time.
+    p.filtroPropio = true;
     p.conFormaDePago = false;
     return perfilDeSuplidor(p);
 }
@@ -119,6 +123,11 @@ void TfmNotaDeCreditoSuplidor::sbAnularClick() {
     const TfmMain *m = TfmMain::instance();
     if (!Derechos::Concede(m ? m->bVentas : QString(), PosicionAnular)) return Derechos::AccesoNegado();
     TfmDatosTrn::sbAnularClick();
+}
+
+std::unique_ptr<ImpresionDeRecibo> TfmNotaDeCreditoSuplidor::datosDeImpresion() {
+    return std::make_unique<ImpresionDeAplicacion>(tdm_.Velmar(), tdm_.Sesion,
+                                                   ImpresionDeAplicacion::notaDeCreditoSuplidor());
 }
 
 } // namespace velmar

@@ -33,6 +33,7 @@ public:
     void sbModificarClick() override;
     // A note is voided only with the purchase return that created it: nothing is written here.
     void sbAnularClick() override;
+    std::unique_ptr<ImpresionDeRecibo> datosDeImpresion() override;
 
 protected:
     std::optional<QString> buscarContacto(int Modo, const QString &texto) override;

@@ -5,6 +5,7 @@
 #include "ComboConsulta.h"
 #include "EnlaceDatos.h"
 #include "GrillaLineas.h"
+#include "ImpresionDeAplicacion.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
@@ -46,6 +47,7 @@ PerfilDeVentana perfilDeNota(int id, const char *objeto, const char *titulo, con
     p.redondearAlComprobar = false;
     p.noEditables = noEditables;
     p.camposExtra = {Campo(QStringLiteral("TipoCF")), Campo(QStringLiteral("NCF"))};
+    p.tituloBalance = "BalanceMO";
     return p;
 }
 
@@ -116,6 +118,12 @@ void TfmNotaDeCliente::sbModificarClick() {
     dxDatos->setValor(QStringLiteral("NCF"), motor_.cabecera().NCF);
 }
 
+std::unique_ptr<ImpresionDeRecibo> TfmNotaDeCliente::datosDeImpresion() {
+    return std::make_unique<ImpresionDeAplicacion>(tdm_.Velmar(), tdm_.Sesion,
+                                                   motor_.perfil().debito ? ImpresionDeAplicacion::notaDeDebito()
+                                                                          : ImpresionDeAplicacion::notaDeCredito());
+}
+
 TfmNotaDeCredito::TfmNotaDeCredito(TDM &tdm, QWidget *padre)
     : TfmNotaDeCliente(tdm, perfilNotaDeCredito(),
                        perfilDeNota(IdVentana, "fmNotaDeCredito", "Nota de Crédito", "NOTA DE CREDITO", "NotaDeCredito",
@@ -148,10 +156,16 @@ TfmNotaDeCredito *TfmNotaDeCredito::AbrirCreditoDeDevolucion(int numero) {
     return nota;
 }
 
+namespace {
+PerfilDeVentana perfilVentanaDebito() {
+    PerfilDeVentana p = perfilDeNota(TfmNotaDeDebito::IdVentana, "fmNotaDeDebito", "Nota de Débito", "NOTA DE DEBITO",
+                                     "NotaDeDebito", "débito", "N");
+    p.filtroPropio = true;
+    return p;
+}
+} // namespace
+
 TfmNotaDeDebito::TfmNotaDeDebito(TDM &tdm, QWidget *padre)
-    : TfmNotaDeCliente(
-          tdm, perfilNotaDeDebito(),
-          perfilDeNota(IdVentana, "fmNotaDeDebito", "Nota de Débito", "NOTA DE DEBITO", "NotaDeDebito", "débito", "N"),
-          padre) {}
+    : TfmNotaDeCliente(tdm, perfilNotaDeDebito(), perfilVentanaDebito(), padre) {}
 
 } // namespace velmar

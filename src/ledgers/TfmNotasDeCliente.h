@@ -23,6 +23,7 @@ public:
 
     void BuscarCliente(int Modo) { BuscarContacto(Modo); }
     void sbModificarClick() override;
+    std::unique_ptr<ImpresionDeRecibo> datosDeImpresion() override;
 
 protected:
     TfmNotaDeCliente(TDM &tdm, const PerfilDeAplicacion &motor, const PerfilDeVentana &ventana, QWidget *padre);

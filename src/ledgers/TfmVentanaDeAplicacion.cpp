@@ -90,11 +90,11 @@ std::vector<Campo> camposLineas(const PerfilDeVentana &pv, const DescripcionLibr
             Campo(QStringLiteral("Numero"), T::Entero, QStringLiteral("Número")),
             Campo(QStringLiteral("Referencia")),
             Campo(QStringLiteral("IdMoneda"), T::Texto, QStringLiteral("Moneda")),
-            dinero("Balance", "Balance MO"),
+            dinero("Balance", pv.tituloBalance),
             Campo(QStringLiteral("Fecha"), T::Fecha),
             Campo(QStringLiteral("FechaVencimiento"), T::Fecha, QStringLiteral("Vencimiento")),
             dinero("BalanceConvSI", "Bal. Sin Imp."),
-            dinero("BalanceConv", "Balance"),
+            dinero("BalanceConv", pv.tituloBalanceConv),
             dinero("Aplicado"),
             dinero("pctDescuento", "Desc. %"),
             dinero("Descuento", "Desc."),
@@ -595,7 +595,9 @@ void TfmVentanaDeAplicacion::cmbContactoCodigoExit() {
     const QString nota = comentario.isEmpty() ? QString() : f.value(comentario).toString();
     notaCxc(nota.isEmpty() ? QString() : QStringLiteral("  ") + nota + QStringLiteral("  "));
     gridDetalleEnter();
+    // Focus given by the window chooses no text: the amount typed next would trail the 0.00 shown.
     txtMontoAPagar->setFocus();
+    txtMontoAPagar->selectAll();
     EnterComoTab = true;
     // Read at the document's currency, the rows then follow the counterpart's; a loaded document
     // takes its currency's current rate.
@@ -883,7 +885,7 @@ void TfmVentanaDeAplicacion::sbGrabaryNuevoClick() {
 }
 
 std::optional<TfmVentanaDeAplicacion::DocumentoGuardado>
-TfmVentanaDeAplicacion::buscarGuardado(QString TfmMain::*cadena, bool hayTrabajo) {
+TfmVentanaDeAplicacion::buscarGuardado(QString TfmMain::*cadena, bool hayTrabajo, bool filtroPropio) {
     if (EnProceso()) return std::nullopt;
     if (!Derechos::Concede(derechos(cadena), pv_.posicionDerechos)) {
         Derechos::AccesoNegado();
@@ -895,13 +897,14 @@ TfmVentanaDeAplicacion::buscarGuardado(QString TfmMain::*cadena, bool hayTrabajo
     }
     // A new document before any load, so no line of this one is ever saved under another.
     NuevoDocumento();
-    return hallarGuardado();
+    return hallarGuardado(filtroPropio);
 }
 
-std::optional<TfmVentanaDeAplicacion::DocumentoGuardado> TfmVentanaDeAplicacion::hallarGuardado() {
+std::optional<TfmVentanaDeAplicacion::DocumentoGuardado> TfmVentanaDeAplicacion::hallarGuardado(bool filtroPropio) {
     PeticionBusqueda peticion;
     peticion.Tipo = pv_.buscador;
     peticion.IdDocumento = IdDocumento;
+    peticion.FiltroPropio = filtroPropio;
     const std::optional<DocumentoHallado> hallado = elegirGuardado(peticion);
     if (!hallado) return std::nullopt;
     const auto fila = tdm_.Velmar().primeraFila(
@@ -931,7 +934,7 @@ std::optional<DocumentoHallado> TfmVentanaDeAplicacion::elegirGuardado(const Pet
 
 void TfmVentanaDeAplicacion::sbModificarClick() {
     const bool conContacto = EsNuevo && !cmbContactoCodigo->texto().trimmed().isEmpty();
-    const std::optional<DocumentoGuardado> r = buscarGuardado(pv_.derechosEditar, conContacto);
+    const std::optional<DocumentoGuardado> r = buscarGuardado(pv_.derechosEditar, conContacto, pv_.filtroPropio);
     if (!r) return;
     QString estado;
     for (const char *e = pv_.noEditables; *e && estado.isEmpty(); ++e) {
@@ -961,6 +964,7 @@ void TfmVentanaDeAplicacion::sbModificarClick() {
     mostrar();
     listas_->reenlazar();
     txtMontoAPagar->setFocus();
+    txtMontoAPagar->selectAll();
     TfmDatosTrn::sbModificarClick();
 }
 

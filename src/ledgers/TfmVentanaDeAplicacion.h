@@ -79,6 +79,12 @@ struct PerfilDeVentana {
     bool redondearAlComprobar = true;
     // The states "Editar" refuses, in this order: "N" void, "E" paid in cash, "P" posted.
     const char *noEditables = "NP";
+    // The grid's captions of the open row's balance in its own currency and in the document's.
+    const char *tituloBalance = "Balance MO";
+    const char *tituloBalanceConv = "Balance";
+    // "Editar" and "Imprimir" find a saved document with a finder of their own each time, never the
+    // last list again; "Anular" keeps the shared finder.
+    bool filtroPropio = false;
     // The word of the remainder question when it is not `nombre` ("débito" beside "cheque devuelto").
     const char *resto = nullptr;
     // Header fields of this document alone (fiscal numbers...), after the common ones.
@@ -146,6 +152,8 @@ public:
     void dxEmailClick() override;
     // The output service of the window's documents (made at the first print).
     SalidaDeDocumento &Salida();
+    // The print data and layout of the window's documents: the receipt's, unless the window has its own.
+    virtual std::unique_ptr<ImpresionDeRecibo> datosDeImpresion();
 
     // The document (one row) and its application lines.
     ConjuntoDatos *dxDatos, *dxDetalle;
@@ -229,9 +237,10 @@ private:
         QString Status;
         bool Posteado = false;
     };
-    std::optional<DocumentoGuardado> buscarGuardado(QString TfmMain::*derechos, bool hayTrabajo);
+    std::optional<DocumentoGuardado> buscarGuardado(QString TfmMain::*derechos, bool hayTrabajo,
+                                                    bool filtroPropio = false);
     // The finder alone: the saved document chosen, when exactly one.
-    std::optional<DocumentoGuardado> hallarGuardado();
+    std::optional<DocumentoGuardado> hallarGuardado(bool filtroPropio = false);
     QString derechos(QString TfmMain::*cadena) const;
 
     const DescripcionLibro &libro_;

@@ -16,12 +16,16 @@ public:
 
 SalidaDeDocumento &TfmVentanaDeAplicacion::Salida() {
     if (!salida_) {
-        impresion_ = std::make_unique<ImpresionDeRecibo>(tdm_.Velmar(), tdm_.Sesion,
-                                                         motor_.perfil().cxc ? ImpresionDeRecibo::Libro::Cxc
-                                                                             : ImpresionDeRecibo::Libro::Cxp);
+        impresion_ = datosDeImpresion();
         salida_ = std::make_unique<SalidaDeDocumento>(tdm_, *impresion_, QLatin1String(pv_.objeto));
     }
     return *salida_;
+}
+
+std::unique_ptr<ImpresionDeRecibo> TfmVentanaDeAplicacion::datosDeImpresion() {
+    return std::make_unique<ImpresionDeRecibo>(tdm_.Velmar(), tdm_.Sesion,
+                                               motor_.perfil().cxc ? ImpresionDeRecibo::Libro::Cxc
+                                                                   : ImpresionDeRecibo::Libro::Cxp);
 }
 
 void TfmVentanaDeAplicacion::ImprimirDocumento(int id) {
@@ -41,7 +45,7 @@ void TfmVentanaDeAplicacion::sbImprimirClick() {
         ImprimirAlGrabar = false;
         return;
     }
-    const std::optional<DocumentoGuardado> hallado = hallarGuardado();
+    const std::optional<DocumentoGuardado> hallado = hallarGuardado(pv_.filtroPropio);
     if (!hallado) return;
     try {
         ImprimirDocumento(hallado->id);

@@ -2,11 +2,10 @@
 // currencies and rates it converts with, and what its save, modify and void leave on the rows it
 // settles, also when several workstations settle the same row at once.
 #include "DocumentoDeAplicacion.h"
-#include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "InvariantesCuentas.h"
+#include "PruebaDeCuentas.h"
 #include "RecibosAlAzar.h"
-#include "SesionDeVentas.h"
 
 #include <QProcess>
 #include <QSqlRecord>
@@ -24,31 +23,14 @@ const QDateTime fecha(QDate(2026, 3, 2), QTime(9, 30));
 
 Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
 
-class DocumentoDeAplicacionPrueba : public pruebas::PruebaConBase {
+class DocumentoDeAplicacionPrueba : public pruebas::PruebaDeCuentas {
 protected:
-    pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
     void SetUp() override {
-        PruebaConBase::SetUp();
+        PruebaDeCuentas::SetUp();
         if (!base_) return;
-        sesion_ = pruebas::sesionDeVentas();
         sesion_.CompartirCxc = sesion_.CompartirCxp = true;
         cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1, Mascarilla = 'REC-######' WHERE "
                                      "IdDocumento = 6"));
-        cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
-                                     "(1, 'US', 'Dólar', 0.02)"));
-        cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', "
-                                     "'Colmado Ñandú'), (1, 'C2', 'Ferretería Peña')"));
-        cx().ejecutar(QStringLiteral(
-            "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, "
-            "IdSuplidorTipo) SELECT 1, 'S1', 'Almacenes Núñez', MIN(IdSuplidorTipo) FROM SuplidoresTipos"));
-        inicial_ = std::make_unique<pruebas::ComprobarInvariantes>(cx());
-    }
-    void TearDown() override {
-        if (base_) {
-            const std::vector<std::string> r = inicial_->diferencias(cx());
-            EXPECT_TRUE(r.empty()) << (r.empty() ? std::string() : r.front());
-        }
-        PruebaConBase::TearDown();
     }
 
     // A debt row of the customer (or supplier) in `sucursal`, due `dias` after the date.
@@ -72,10 +54,6 @@ protected:
         return *cx().primeraFila(QStringLiteral("SELECT * FROM %1 WHERE IdCompania = 1 AND %2 = :i")
                                      .arg(QLatin1String(tabla), QLatin1String(columna)),
                                  {{"i", id}});
-    }
-    static Dinero m(const QSqlRecord &r, const char *columna) { return Dinero::desdeVariant(r.value(columna)); }
-    static Dinero balance(const QSqlRecord &r) {
-        return m(r, "Monto") + m(r, "TotalDebito") - m(r, "TotalCredito") - m(r, "TotalPagado");
     }
     DocumentoDeAplicacion recibo(const char *contacto = "C1", const QString &moneda = QString()) {
         DocumentoDeAplicacion doc(cx(), sesion_, perfilReciboDeIngreso(false));
@@ -122,9 +100,7 @@ protected:
         });
     }
 
-    Sesion sesion_;
     int numero_ = 100;
-    std::unique_ptr<pruebas::ComprobarInvariantes> inicial_;
 };
 
 TEST_P(DocumentoDeAplicacionPrueba, MilConVeinteDeDescuentoPaganNovecientosOchentaYAcreditanVeinte) {

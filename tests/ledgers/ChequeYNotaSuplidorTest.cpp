@@ -1,11 +1,9 @@
 // The returned cheque and the supplier credit note as the settling engine binds them: the invoices a
 // cheque names and re-opens, the payables a credit note lowers, their modify and void, and a random
 // run of them mixed with receipts and payments that leaves every ledger invariant standing.
-#include "../documents/SesionDeVentas.h"
-#include "BaseDePrueba.h"
-#include "ComprobarInvariantes.h"
 #include "DocumentoDeAplicacion.h"
 #include "InvariantesCuentas.h"
+#include "PruebaDeCuentas.h"
 
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -19,30 +17,8 @@ const QDateTime fecha(QDate(2026, 3, 2), QTime(9, 30));
 
 Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
 
-class ChequeYNota : public pruebas::PruebaConBase {
+class ChequeYNota : public pruebas::PruebaDeCuentas {
 protected:
-    pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
-    void SetUp() override {
-        PruebaConBase::SetUp();
-        if (!base_) return;
-        sesion_ = pruebas::sesionDeVentas();
-        cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
-                                     "(1, 'US', 'Dólar', 0.02)"));
-        cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', "
-                                     "'Colmado Ñandú'), (1, 'C2', 'Ferretería Peña')"));
-        cx().ejecutar(QStringLiteral(
-            "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, "
-            "IdSuplidorTipo) SELECT 1, 'S1', 'Almacenes Núñez', MIN(IdSuplidorTipo) FROM SuplidoresTipos"));
-        inicial_ = std::make_unique<pruebas::ComprobarInvariantes>(cx());
-    }
-    void TearDown() override {
-        if (base_) {
-            const std::vector<std::string> r = inicial_->diferencias(cx());
-            EXPECT_TRUE(r.empty()) << (r.empty() ? std::string() : r.front());
-        }
-        PruebaConBase::TearDown();
-    }
-
     // Branch 2, sharing both ledgers.
     void crearSucursal() {
         cx().ejecutar(
@@ -99,10 +75,6 @@ protected:
                 .arg(cxc ? "CxcTransacciones" : "CxpTransacciones", cxc ? "IdCxcTransaccion" : "IdCxpTransaccion"),
             {{"s", sucursal}, {"i", id}});
     }
-    static Dinero m(const QSqlRecord &r, const char *columna) { return Dinero::desdeVariant(r.value(columna)); }
-    static Dinero balance(const QSqlRecord &r) {
-        return m(r, "Monto") + m(r, "TotalDebito") - m(r, "TotalCredito") - m(r, "TotalPagado");
-    }
     DocumentoDeAplicacion cheque(const char *cliente = "C1", const QString &moneda = QString()) {
         DocumentoDeAplicacion doc(cx(), sesion_, perfilChequeDevuelto());
         doc.nuevo(fecha, moneda);
@@ -128,9 +100,7 @@ protected:
         return r;
     }
 
-    Sesion sesion_;
     int transaccion_ = 0, numero_ = 0;
-    std::unique_ptr<pruebas::ComprobarInvariantes> inicial_;
 };
 VELMAR_EN_AMBOS_MOTORES(ChequeYNota);
 

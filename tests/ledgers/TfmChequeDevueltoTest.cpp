@@ -5,8 +5,11 @@
 #include "../core/BuscarPorNumero.h"
 #include "CajaCodigo.h"
 #include "CajaNumero.h"
+#include "ColaCups.h"
 #include "ComoPersona.h"
 #include "GrillaLineas.h"
+#include "Herramientas.h"
+#include "TfmDlgFiltro.h"
 #include "TfmMain.h"
 #include "TfmNotaDeCreditoSuplidor.h"
 #include "VentanaDeAplicacionDePrueba.h"
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlRecord>
+#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -51,6 +55,10 @@ protected:
         teclear(QString::fromLatin1(codigo));
         pulsar(Qt::Key_Tab);
         QCoreApplication::processEvents();
+    }
+    // The grid's caption of a line field.
+    QString titulo(Ventana *w, const char *campo) {
+        return w->gridDetalle->model()->headerData(this->columna(w, campo), Qt::Horizontal).toString();
     }
     Dinero en(const char *tabla, const char *clave, int id, const char *columna) {
         return Dinero::desdeVariant(
@@ -131,6 +139,25 @@ protected:
         return r;
     }
     Dinero debito(int id) { return en("CxcTransacciones", "IdCxcTransaccion", id, "TotalDebito"); }
+    // The "Número" cell of row `fila` opened by a double click, `tecleado` typed into it, then its
+    // search button clicked.
+    void buscarConBoton(TfmChequeDevuelto *w, int fila, const char *tecleado) {
+        ASSERT_TRUE(activar(*principal));
+        const QModelIndex celda = w->gridDetalle->model()->index(fila, columna(w, "Numero"));
+        clicEnCelda(*w->gridDetalle, fila, columna(w, "Numero"));
+        QCoreApplication::processEvents();
+        QTest::mouseDClick(w->gridDetalle->viewport(), Qt::LeftButton, {}, w->gridDetalle->visualRect(celda).center());
+        auto *editor = qobject_cast<QLineEdit *>(w->gridDetalle->indexWidget(celda));
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->objectName(), QStringLiteral("txtNumeroFactura"));
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        teclear(QString::fromLatin1(tecleado));
+        auto *boton = editor->findChild<QToolButton *>();
+        ASSERT_TRUE(boton && boton->isVisible());
+        clic(boton);
+        QCoreApplication::processEvents();
+    }
+    int numeroEn(TfmChequeDevuelto *w, int fila) { return w->dxDetalle->valorFila(fila, columna(w, "Numero")).toInt(); }
 };
 VELMAR_EN_AMBOS_MOTORES(Cheque);
 
@@ -141,6 +168,8 @@ TEST_P(Cheque, UnaFacturaPagadaSeNombraYTrescientosAplicadosLaReabren) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Cheque Devuelto"));
     EXPECT_EQ(w->lblTitulo->text(), QStringLiteral("CHEQUE DEVUELTO"));
+    EXPECT_EQ(titulo(w, "Balance"), QStringLiteral("MontoMO"));
+    EXPECT_EQ(titulo(w, "BalanceConv"), QStringLiteral("Monto"));
     // The customer is fixed once the grid is entered; one row waits for an invoice's number.
     EXPECT_FALSE(w->cmbClienteCodigo->isEnabled());
     ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
@@ -288,6 +317,97 @@ TEST_P(Cheque, ModificarSinCambiosRehaceLasFilasYAnularDevuelveLosDebitos) {
     nuloNoSeAnulaNiSeEdita(w);
 }
 
+// The button of "Número": what the cell holds, else the number asked for, else a finder of its own
+// over the customer's invoices of the dialog's dates; a cancelled dialog leaves the row as it was.
+TEST_P(Cheque, ElBotonDelNumeroNombraLaFacturaTecleadaPedidaOElegida) {
+    // Invoice 102 dated today, the only one the finder lists.
+    vm().ejecutar(QStringLiteral("UPDATE Transacciones SET Fecha = :f WHERE IdTransaccion = 2"),
+                  {{"f", QDateTime(tdm.FechaServidor(), QTime(8, 0))}});
+    TfmChequeDevuelto *w = empezar("1000");
+    ASSERT_TRUE(w);
+    QStringList dialogos;
+    const auto contar = [&dialogos](std::function<int(QDialog &)> persona) {
+        return [&dialogos, persona](QDialog &d) {
+            dialogos << QString::fromLatin1(d.metaObject()->className());
+            return persona(d);
+        };
+    };
+    // Typed in the cell: no dialog.
+    buscarConBoton(w, 0, "101");
+    EXPECT_TRUE(dialogos.isEmpty());
+    EXPECT_EQ(numeroEn(w, 0), 101);
+    EXPECT_EQ(enLinea(w, 0, "BalanceConv"), Dinero(1000));
+    escribir(w, 0, "Aplicado", "100");
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+
+    // Cancelled: nothing happens.
+    alDialogo = contar([](QDialog &) { return int(QDialog::Rejected); });
+    buscarConBoton(w, 1, "");
+    EXPECT_EQ(dialogos, QStringList{"velmar::TfmDlgEditarParam"});
+    EXPECT_EQ(numeroEn(w, 1), 0);
+
+    // Typed in the dialog.
+    dialogos.clear();
+    alDialogo = contar(buscarPorNumero(QStringLiteral("102")));
+    buscarConBoton(w, 1, "");
+    EXPECT_EQ(dialogos, QStringList{"velmar::TfmDlgEditarParam"});
+    EXPECT_EQ(numeroEn(w, 1), 102);
+
+    // None typed: the finder, which is not the shared one and is gone afterwards.
+    clic(w->sbBorrar);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    escribir(w, 0, "Aplicado", "100");
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    dialogos.clear();
+    int listadas = -1;
+    alDialogo = contar([&listadas](QDialog &d) {
+        if (auto *f = qobject_cast<TfmDlgFiltro *>(&d)) {
+            listadas = f->gridBuscar->rowCount();
+            EXPECT_NE(f, TfmDlgFiltro::fmDlgFiltro.data());
+        }
+        return buscarPorNumero(QString())(d);
+    });
+    buscarConBoton(w, 1, "");
+    EXPECT_EQ(dialogos, (QStringList{"velmar::TfmDlgEditarParam", "velmar::TfmDlgFiltro"}));
+    EXPECT_EQ(listadas, 1);
+    EXPECT_EQ(numeroEn(w, 1), 102);
+    EXPECT_FALSE(tdm.FiltroCreado);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+// "Imprimir" over a cheque being entered saves it and prints it on the copy row of document 21 on
+// the private CUPS-PDF queue, with the cheque's own words; nothing goes to the print log.
+TEST_P(Cheque, ImprimirGrabaElChequeYLoImprimeConSusPalabrasSinBitacora) {
+    ColaCupsDePrueba cups;
+    if (!cups.disponible()) GTEST_SKIP() << ColaCupsDePrueba::sinCups;
+    copiaEnCola(cups, 21);
+    vm().ejecutar(QStringLiteral("UPDATE Documentos SET Mascarilla = 'CHD-######' WHERE IdDocumento = 21"));
+    TfmChequeDevuelto *w = empezar("500");
+    ASSERT_TRUE(w);
+    escribir(w, 0, "Numero", "101");
+    escribir(w, 0, "Aplicado", "300");
+    w->Salida().titulo = cups.tituloUnico(("cheque " + nombreMotor(GetParam())).toUtf8().constData());
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    enfocar(w->dxReferencia);
+    pulsar(Qt::Key_F9);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(cheques(), 1);
+    EXPECT_EQ(debito(1), Dinero(300));
+    const auto trabajos = cups.esperarTrabajos(w->Salida().titulo, 1);
+    ASSERT_EQ(trabajos.size(), 1);
+    const QString texto = textoPaginaPdf(cups.pdfCompletado(trabajos[0], 1), 1);
+    for (const char *t : {"CHEQUE DEV. NO.:", "CHD-000001", "HEMOS DEBITADO A:", "Cliente Uno C1", "500.00", "300.00",
+                          "Total por Aplicar:", "200.00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("INGRESO")));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Impresos")).toInt(), 0);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral(
+                  "No se ha aplicado la totalidad del monto, desea dejar el resto como débito \r\nabierto.")});
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
+}
+
 TEST_P(Cheque, SinLaPosicionDiezDeVentasEditarYAnularDicenAccesoNegado) {
     TfmChequeDevuelto *w = abrir();
     ASSERT_TRUE(w);
@@ -347,6 +467,8 @@ TEST_P(Nota, ListaLasCuentasDeTodasLasSucursalesYNoAplicaMasQueSuBalance) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Nota de Crédito"));
     EXPECT_EQ(w->lblTitulo->text(), QStringLiteral("NOTA DE CREDITO"));
+    EXPECT_EQ(titulo(w, "Balance"), QStringLiteral("BalanceMO"));
+    EXPECT_EQ(titulo(w, "BalanceConv"), QStringLiteral("Balance"));
     EXPECT_EQ(w->cmbTipoCF->currentData().toString(), QStringLiteral("04"));
     EXPECT_FALSE(w->dxAnular->isVisible());
     elegirContacto(w, "S1");

@@ -6,10 +6,12 @@
 #include "../core/SerieFiscalDePrueba.h"
 #include "CajaCodigo.h"
 #include "CajaNumero.h"
+#include "ColaCups.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "GrillaLineas.h"
 
+#include "TfmDlgFiltro.h"
 #include "TfmMain.h"
 #include "VentanaDeAplicacionDePrueba.h"
 #include "VentanasCuentas.h"
@@ -23,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlRecord>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -128,6 +131,9 @@ protected:
                    {{"d", Nota::IdVentana == 210 ? 8 : 7}})
             .toInt();
     }
+    QString titulo(Nota *w, const char *campo) {
+        return w->gridDetalle->model()->headerData(this->columna(w, campo), Qt::Horizontal).toString();
+    }
     Dinero en(const QSqlRecord &r, const char *columna) { return Dinero::desdeVariant(r.value(columna)); }
     Dinero balance(int id) {
         const QSqlRecord r = filaCxc(id);
@@ -147,6 +153,8 @@ TEST_P(Credito, CienSobreSesentaYOchentaAplicaSesentaYCuarentaYGrabaSinPregunta)
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Nota de Crédito"));
     EXPECT_EQ(w->cmbTipoCF->clave(), QStringLiteral("04"));
+    EXPECT_EQ(titulo(w, "Balance"), QStringLiteral("BalanceMO"));
+    EXPECT_EQ(titulo(w, "BalanceConv"), QStringLiteral("Balance"));
     elegirCliente(w);
     // The settled invoice and the receipt are not listed; the open ones by due date.
     ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
@@ -408,6 +416,8 @@ TEST_P(Debito, CuarentaSobreUnaFacturaDeCuarentaLaLlevaAOchentaConSuNCFDeDebito)
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Nota de Débito"));
     EXPECT_EQ(w->cmbTipoCF->clave(), QStringLiteral("03"));
+    EXPECT_EQ(titulo(w, "Balance"), QStringLiteral("BalanceMO"));
+    EXPECT_EQ(titulo(w, "BalanceConv"), QStringLiteral("Balance"));
     elegirCliente(w);
     // The receipt paid less than its amount: only the invoices.
     ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
@@ -466,4 +476,108 @@ TEST_P(Debito, SinLaPosicionDiezDelRolEditarYAnularDicenAccesoNegado) {
     TfmNotaDeDebito *w = abrirNota();
     ASSERT_TRUE(w);
     accesoNegadoSinLaPosicion(w, &TfmMain::eVentas, &TfmMain::bVentas, 10);
+}
+
+// "Editar" and "Imprimir" of the debit note list the notes with a finder of their own each time,
+// also when "Usar último filtro" is chosen after a void kept the shared one; that one stays as it
+// was, with its old list.
+TEST_P(Debito, EditarEImprimirBuscanConUnBuscadorNuevoCadaVez) {
+    TfmNotaDeDebito *w = abrirNota();
+    ASSERT_TRUE(w);
+    llenar(w, "30", {"30"});
+    grabar(w);
+    ASSERT_EQ(notas(), 1);
+    // F6 with no number: the shared finder lists note 1; the void is declined.
+    alDialogo = buscarPorNumero(QString());
+    mensajes.respuestas.push_back(QMessageBox::No);
+    enfocar(w->dxReferencia);
+    pulsar(Qt::Key_F6);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tdm.FiltroCreado);
+    const QPointer<TfmDlgFiltro> compartido = TfmDlgFiltro::fmDlgFiltro;
+    ASSERT_TRUE(compartido);
+    ASSERT_EQ(compartido->gridBuscar->rowCount(), 1);
+    llenar(w, "20", {"20"});
+    grabar(w);
+    ASSERT_EQ(notas(), 2);
+
+    struct Caso {
+        Qt::Key tecla;
+        const char *accion;
+    };
+    for (const Caso &c : {Caso{Qt::Key_F2, "Editar"}, Caso{Qt::Key_F9, "Imprimir"}}) {
+        SCOPED_TRACE(c.accion);
+        int listadas = -1;
+        const TfmDlgFiltro *buscador = nullptr;
+        alDialogo = [&](QDialog &d) {
+            if (auto *p = qobject_cast<TfmDlgEditarParam *>(&d)) {
+                d.show();
+                EXPECT_TRUE(activar(d));
+                EXPECT_TRUE(p->lblUltFiltro->isVisible());
+                QTest::mouseClick(p->lblUltFiltro, Qt::LeftButton, {}, QPoint(8, p->lblUltFiltro->height() / 2));
+                return d.result();
+            }
+            if (auto *f = qobject_cast<TfmDlgFiltro *>(&d)) {
+                buscador = f;
+                listadas = f->gridBuscar->rowCount();
+                return buscarPorNumero(QString())(d);
+            }
+            return int(QDialog::Rejected);
+        };
+        enfocar(w->dxReferencia);
+        pulsar(c.tecla);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(listadas, 2);
+        EXPECT_NE(buscador, compartido.data());
+        EXPECT_EQ(TfmDlgFiltro::fmDlgFiltro, compartido);
+        EXPECT_EQ(compartido->gridBuscar->rowCount(), 1);
+        if (c.tecla == Qt::Key_F2) {
+            EXPECT_FALSE(w->EsNuevo);
+            mensajes.respuestas.push_back(QMessageBox::Yes);
+            clicEnBarra(w, w->dxCancelar);
+        }
+    }
+}
+
+// The debit note printed again from an empty window by its number, on its copy row on the private
+// CUPS-PDF queue: "DEBITO" with its fiscal receipt and legend; nothing goes to the print log.
+TEST_P(Debito, F9ReimprimeLaNotaConSuComprobanteEnLaColaSinBitacora) {
+    ColaCupsDePrueba cups;
+    if (!cups.disponible()) GTEST_SKIP() << ColaCupsDePrueba::sinCups;
+    copiaEnCola(cups, 7);
+    TfmNotaDeDebito *w = abrirNota();
+    ASSERT_TRUE(w);
+    llenar(w, "40", {"40"});
+    grabar(w);
+    ASSERT_EQ(notas(), 1);
+    w->Salida().titulo = cups.tituloUnico(("debito " + nombreMotor(GetParam())).toUtf8().constData());
+    enfocar(w->dxReferencia);
+    sobreGuardada(Qt::Key_F9, "1");
+    const auto trabajos = cups.esperarTrabajos(w->Salida().titulo, 1);
+    ASSERT_EQ(trabajos.size(), 1);
+    const QString texto = textoPaginaPdf(cups.pdfCompletado(trabajos[0], 1), 1);
+    for (const char *t : {"DEBITO", "A010010010300000001", "NOTA DE DEBITO", "HEMOS DEBITADO A:", "Cliente Uno C1",
+                          "40.00", "PENDIENTE", "Total No Aplicado:"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Impresos")).toInt(), 0);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+// Once the customer is taken and the open documents listed, the focus waits in the amount box with
+// its text chosen: the amount typed there replaces the 0.00 instead of trailing it (0.00100).
+TEST_P(Credito, ElMontoTecleadoTrasElegirElClienteReemplazaElCero) {
+    TfmNotaDeCredito *w = abrirNota();
+    ASSERT_TRUE(w);
+    elegirCliente(w);
+    ASSERT_EQ(QApplication::focusWidget(), w->txtMontoAPagar);
+    teclear(QStringLiteral("100"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->txtMontoAPagar->text(), QStringLiteral("100.00"));
+    clic(w->sbAuto);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lblSumAplicado->text(), QStringLiteral("100.00"));
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(en(nota(), "Monto"), Dinero(100));
 }

@@ -3,6 +3,7 @@
 // dispatcher and used as a person would: focus by click, lists opened and walked with the arrows,
 // cells typed, the bar clicked. With comprobarCuentas() the ledgers' invariants are checked at the end.
 #include "../core/ConVentanaPrincipal.h"
+#include "ColaCups.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
@@ -60,6 +61,15 @@ protected:
         enfocar(w->dxReferencia);
         pulsar(Qt::Key_F12);
         QCoreApplication::processEvents();
+    }
+
+    // One copy of document `IdDocumento` on printer slot 1, which is the private CUPS-PDF queue.
+    void copiaEnCola(const ColaCupsDePrueba &cups, int IdDocumento) {
+        this->tdm.ImpresoraImpresora1 = cups.cola;
+        this->vm().ejecutar(QStringLiteral("INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, "
+                                           "IdDocumento, CopiaNombre, Impresora, Cantidad) VALUES (1, 1, 1, :d, "
+                                           "'Original', 'Impresora 1', 1)"),
+                            {{"d", IdDocumento}});
     }
 
     // "Editar" and "Anular" without position `posicion` of their role strings answer "Acceso
