@@ -3,14 +3,19 @@
 // through the cost procedure, the modification, and several workstations receiving at once.
 #include "GrabacionDeRecibo.h"
 #include "../documents/SesionDeVentas.h"
+#include "ArchivoUdl.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "LineaDePrueba.h"
 #include "SerieFiscalDePrueba.h"
 #include "spActualizaCosto.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QProcess>
 #include <QSqlQuery>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <random>
@@ -272,7 +277,7 @@ TEST_P(GrabarRecibo, ExistenciaCostosYLoRecibidoEnLaOrden) {
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 
     // A third receipt closes the order: what it still had pending leaves TrasOrden.
-    grabar(conOrden(cabecera()), {deOrden(linea("P3", 1, "Caja", 12, "120"), 3)}, {false, true});
+    grabar(conOrden(cabecera()), {deOrden(linea("P3", 1, "Caja", 12, "120"), 3)}, {false, true, {}});
     EXPECT_FALSE(cx().valor(QStringLiteral("SELECT RecibidoEn FROM Ordenes WHERE IdOrden = 1")).isNull());
     EXPECT_EQ(existencia("TrasOrden", "P3"), Dinero(0));
     EXPECT_EQ(recibido(3), Dinero(6));
@@ -290,6 +295,30 @@ TEST_P(GrabarRecibo, ElCostoSinFilaDeExistenciaYSinFactorDeUnidad) {
     EXPECT_EQ(existencia("Existencia", "P1"), Dinero(10));
     EXPECT_EQ(producto("FOB", "P3"), Dinero(10)) << "unchanged";
     EXPECT_EQ(producto("CostoUltimo", "P3"), Dinero());
+}
+
+// One product on two lines of one receipt averages as if the lines had come one after the other:
+// the second line's stock before includes the first.
+TEST_P(GrabarRecibo, DosLineasDelMismoProductoPromedianUnaTrasOtra) {
+    struct Caso {
+        const char *nombre;
+        const char *existencia; // of P1 before, at an average of 4
+        const char *promedio;
+    } const casos[] = {
+        // (10 x 4 + 10 x 6 + 20 x 9) / 40
+        {"con existencia", "10", "7"},
+        // (10 x 6 + 20 x 9) / 30
+        {"sin existencia", "0", "8"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        cx().modificar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = :e WHERE IdProducto = 'P1'"),
+                       {{"e", v(d(c.existencia))}});
+        cx().modificar(QStringLiteral("UPDATE Productos SET CostoPromedio = 4 WHERE IdProducto = 'P1'"));
+        grabar(cabecera(), {linea("P1", 10, "Unidad", 1, "6"), linea("P1", 20, "Unidad", 1, "9")});
+        EXPECT_EQ(producto("CostoPromedio", "P1"), d(c.promedio));
+        EXPECT_EQ(producto("CostoUltimo", "P1"), Dinero(9));
+    }
 }
 
 TEST_P(GrabarRecibo, LaModificacionConservaNumeroNcfYFechaDeCompra) {
@@ -338,8 +367,58 @@ TEST_P(GrabarRecibo, LaModificacionConservaNumeroNcfYFechaDeCompra) {
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 }
 
+namespace {
+
+// What one receipt of a workstation brought: P1 in units, P3 in boxes of 12.
+struct DeEstacion {
+    int Numero = 0, IdTransaccion = 0;
+    QString NCF;
+    int unidadesP1 = 0, cajasP3 = 0;
+};
+
+// A workstation's receipts against order 3, at random, each reported as it commits.
+void recibirEnEstacion(db::Conexion &c, const Sesion &fiscal, int e, int recibos,
+                       const std::function<void(const DeEstacion &)> &hecho) {
+    std::mt19937 azar(unsigned(e * 7919 + 1));
+    for (int i = 0; i < recibos; ++i) {
+        const int a = int(azar() % 5) + 1, b = int(azar() % 3) + 1;
+        // Half the lines in boxes, half in units of the box's product.
+        const bool enUnidades = azar() % 2 == 0;
+        const auto g =
+            GrabacionDeRecibo(c, fiscal).grabar(conOrden(cabecera("11", ""), 3),
+                                                {deOrden(linea("P1", a, "Unidad", 1, "6"), 11, 3),
+                                                 enUnidades ? deOrden(linea("P3", b * 12, "Unidad", 1, "10"), 12, 3)
+                                                            : deOrden(linea("P3", b, "Caja", 12, "120"), 12, 3)},
+                                                {}, 5000 + e * 100 + i, std::nullopt, {});
+        hecho({g.Numero, g.IdTransaccion, g.NCF, a, b});
+    }
+}
+
+constexpr const char *variableDeEstacion = "VELMAR_ESTACION_DE_RECIBOS";
+
+} // namespace
+
+// The body of a child process of the test below: idle unless started by it.
+TEST(EstacionDeRecibos, Recibe) {
+    const QStringList datos = qEnvironmentVariable(variableDeEstacion).split(u'\n');
+    if (datos.size() != 3) GTEST_SKIP() << "only as a workstation of another test";
+    const auto cadena = db::interpretarCadenaConexion(datos[0]);
+    ASSERT_TRUE(cadena);
+    db::Conexion c(*cadena);
+    ASSERT_TRUE(c.abrir());
+    Sesion fiscal = sesionDeCompras();
+    conSerieFiscal(fiscal);
+    recibirEnEstacion(c, fiscal, datos[1].toInt(), datos[2].toInt(), [](const DeEstacion &r) {
+        std::printf("RECIBIDO %d %d %s %d %d\n", r.Numero, r.IdTransaccion, qPrintable(r.NCF), r.unidadesP1, r.cajasP3);
+        std::fflush(stdout);
+    });
+}
+
+// Eight connections on PostgreSQL; on SQLite, whose writers are processes in practice, four
+// processes of their own.
 TEST_P(GrabarRecibo, VariasEstacionesRecibenLasMismasOrdenesYProductos) {
-    const int estaciones = GetParam() == db::Motor::PostgreSQL ? 8 : 4;
+    const bool procesos = GetParam() == db::Motor::SQLite;
+    const int estaciones = procesos ? 4 : 8;
     const int porEstacion = 4;
     // Order 3, large enough that no receipt takes more than it has pending.
     cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, Status, "
@@ -356,30 +435,47 @@ TEST_P(GrabarRecibo, VariasEstacionesRecibenLasMismasOrdenesYProductos) {
     std::set<int> numeros, ids;
     std::set<QString> ncfs;
     Dinero totalP1, totalP3, orden1, orden3;
-    const auto errores = enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
-        std::mt19937 azar(unsigned(e * 7919 + 1));
-        for (int i = 0; i < porEstacion; ++i) {
-            const int a = int(azar() % 5) + 1, b = int(azar() % 3) + 1;
-            // Half the lines in boxes, half in units of the box's product.
-            const bool enUnidades = azar() % 2 == 0;
-            const auto g = GrabacionDeRecibo(c, fiscal_)
-                               .grabar(conOrden(cabecera("11", ""), 3),
-                                       {deOrden(linea("P1", a, "Unidad", 1, "6"), 11, 3),
-                                        enUnidades ? deOrden(linea("P3", b * 12, "Unidad", 1, "10"), 12, 3)
-                                                   : deOrden(linea("P3", b, "Caja", 12, "120"), 12, 3)},
-                                       {}, 5000 + e * 100 + i, std::nullopt, {});
-            std::lock_guard<std::mutex> l(m);
-            numeros.insert(g.Numero);
-            ids.insert(g.IdTransaccion);
-            ncfs.insert(g.NCF);
-            totalP1 += Dinero(a);
-            totalP3 += Dinero(b * 12);
-            orden1 += Dinero(a);
-            orden3 += Dinero(b);
+    int recibos = 0;
+    const auto contar = [&](const DeEstacion &r) {
+        std::lock_guard<std::mutex> l(m);
+        ++recibos;
+        numeros.insert(r.Numero);
+        ids.insert(r.IdTransaccion);
+        ncfs.insert(r.NCF);
+        totalP1 += Dinero(r.unidadesP1);
+        totalP3 += Dinero(r.cajasP3 * 12);
+        orden1 += Dinero(r.unidadesP1);
+        orden3 += Dinero(r.cajasP3);
+    };
+    if (procesos) {
+        std::vector<std::unique_ptr<QProcess>> hijos;
+        for (int e = 0; e < estaciones; ++e) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+            entorno.insert(
+                QLatin1String(variableDeEstacion),
+                QStringList{base().cadenaConexion(), QString::number(e), QString::number(porEstacion)}.join(u'\n'));
+            p->setProcessEnvironment(entorno);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=EstacionDeRecibos.Recibe")});
+            hijos.push_back(std::move(p));
         }
-    });
-    ASSERT_TRUE(errores.empty()) << errores.front();
+        for (auto &p : hijos) {
+            ASSERT_TRUE(p->waitForFinished(120000));
+            ASSERT_EQ(p->exitStatus(), QProcess::NormalExit);
+            const QByteArray salida = p->readAllStandardOutput();
+            ASSERT_EQ(p->exitCode(), 0) << salida.toStdString() << p->readAllStandardError().toStdString();
+            for (const QByteArray &renglon : salida.split('\n'))
+                if (const QList<QByteArray> c = renglon.trimmed().split(' '); c.size() == 6 && c[0] == "RECIBIDO")
+                    contar({c[1].toInt(), c[2].toInt(), QString::fromLatin1(c[3]), c[4].toInt(), c[5].toInt()});
+        }
+    } else {
+        const auto errores = enEstaciones(
+            base(), estaciones, [&](int e, db::Conexion &c) { recibirEnEstacion(c, fiscal_, e, porEstacion, contar); });
+        ASSERT_TRUE(errores.empty()) << errores.front();
+    }
     const int total = estaciones * porEstacion;
+    ASSERT_EQ(recibos, total);
     EXPECT_EQ(int(numeros.size()), total);
     EXPECT_EQ(int(ids.size()), total);
     EXPECT_EQ(int(ncfs.size()), total);

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -174,6 +175,7 @@ TEST_P(ReciboDeMercancia, LaCabeceraDeTrabajoSeEscribeAlEmpezarYCancelarVaciaLas
 
     lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
     ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    EXPECT_EQ(filasDeTrabajo("TransaccionesDetalleTemp", id), 1) << "the typed line is in the work table";
     // A serial typed for the line is in the work table of the document.
     vm().ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
                                  "IdDocumento, IdProducto, Serial) VALUES (1, 1, :t, 9, 'P1', 'SN-1')"),
@@ -186,6 +188,44 @@ TEST_P(ReciboDeMercancia, LaCabeceraDeTrabajoSeEscribeAlEmpezarYCancelarVaciaLas
     EXPECT_TRUE(w->dxDetalle->vacio());
     EXPECT_NE(w->IdTransaccionTemp(), id) << "a new document takes a new work id";
     EXPECT_EQ(filasDeTrabajo("TransaccionesTemp", w->IdTransaccionTemp()), 1);
+}
+
+// The lines live in the work table under the document's work id: posted, changed and deleted
+// there as in the grid, and the save takes them from there.
+TEST_P(ReciboDeMercancia, LasLineasVivenEnLaTablaDeTrabajo) {
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    const int id = w->IdTransaccionTemp();
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}, {QStringLiteral("P2"), QStringLiteral("3")}});
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    const auto enTrabajo = [this, id] {
+        QStringList r;
+        vm().recorrer(QStringLiteral("SELECT IdProducto, Cantidad, FOB FROM TransaccionesDetalleTemp WHERE "
+                                     "IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 9 AND IdTransaccion = :t "
+                                     "ORDER BY IdTransaccionDetalle"),
+                      {{"t", id}}, [&r](const QSqlQuery &q) {
+                          r << q.value(0).toString() + u' ' + Dinero::desdeVariant(q.value(1)).aTexto(0) + u' ' +
+                                   Dinero::desdeVariant(q.value(2)).aTexto(2);
+                      });
+        return r;
+    };
+    EXPECT_EQ(enTrabajo(), (QStringList{QStringLiteral("P1 2 100.00"), QStringLiteral("P2 3 50.00")}));
+    // "Borrar" on the current line, the second.
+    w->dxDetalle->ir(1);
+    pulsar(w->sbBorrar);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    EXPECT_EQ(enTrabajo(), QStringList{QStringLiteral("P1 2 100.00")});
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalle WHERE IdDocumento = 9 AND "
+                                        "IdTransaccion = :t AND IdProducto = 'P1'"),
+                         {{"t", id}})
+                  .toInt(),
+              1);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalle WHERE IdDocumento = 9")).toInt(), 1);
+    EXPECT_EQ(filasDeTrabajo("TransaccionesDetalleTemp", id), 0);
 }
 
 TEST_P(ReciboDeMercancia, OrdenImportaLoPendienteYF12GrabaElRecibo) {
