@@ -193,6 +193,7 @@ TEST_P(ReciboDeMercancia, LaCabeceraDeTrabajoSeEscribeAlEmpezarYCancelarVaciaLas
 // The lines live in the work table under the document's work id: posted, changed and deleted
 // there as in the grid, and the save takes them from there.
 TEST_P(ReciboDeMercancia, LasLineasVivenEnLaTablaDeTrabajo) {
+    tdm.Sesion.ConLiquidacion = true; // Enter on the discount appends the next line
     TfmReciboDeMercancia *w = abrir();
     ASSERT_TRUE(w);
     const int id = w->IdTransaccionTemp();
