@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace velmar {
 
@@ -580,16 +581,18 @@ std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion) {
     if (deOrdenCerrada) {
         // What the closing released goes back on order with the receipt's own lines: the order's
         // whole pending once the receipt is undone.
+        std::vector<std::tuple<QString, QString, Cantidad>> pendientes;
         cx_.recorrer(
             QStringLiteral("SELECT IdAlmacen, IdProducto, COALESCE(Cantidad, 0) * COALESCE(Unidad, 0) - "
                            "COALESCE(rCantidad, 0) * COALESCE(rUnidad, 0) FROM OrdenesDetalle WHERE IdCompania "
                            "= :c AND IdSucursal = :s AND IdDocumento = :d AND IdOrden = :o"),
             {{"c", sesion_.IdCompania}, {"s", sucursalOrden}, {"d", IdDocumentoOrden}, {"o", orden}},
-            [&libro](const QSqlQuery &q) {
-                const Cantidad pendiente = dinero(q.value(2));
-                if (pendiente > Cantidad() && libro.lineaMueve(q.value(0).toString(), q.value(1).toString()))
-                    libro.mover(q.value(0).toString(), q.value(1).toString(), ColumnaExistencia::TrasOrden, pendiente);
+            [&pendientes](const QSqlQuery &q) {
+                pendientes.emplace_back(q.value(0).toString(), q.value(1).toString(), dinero(q.value(2)));
             });
+        for (const auto &[almacen, producto, pendiente] : pendientes)
+            if (pendiente > Cantidad() && libro.lineaMueve(almacen, producto))
+                libro.mover(almacen, producto, ColumnaExistencia::TrasOrden, pendiente);
         libro.reabrirOrden(sucursalOrden, orden);
     }
     libro.revertirLineas(IdDocumento, sesion_.IdSucursal, idTransaccion, Reversion::Anulacion);

@@ -493,4 +493,187 @@ TEST_P(GrabarRecibo, VariasEstacionesRecibenLasMismasOrdenesYProductos) {
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 }
 
+namespace {
+
+// A payable or payment of the receipt as the tests compare it.
+QString fila(db::Conexion &c, const QString &donde, const db::Parametros &p) {
+    QStringList r;
+    c.recorrer(QStringLiteral("SELECT IdDocumento, IdSuplidor, IdMoneda, Monto, TotalPagado, Status, EsLiquidacion, "
+                              "Fecha, FechaVencimiento FROM CxpTransacciones WHERE %1 ORDER BY IdCxpTransaccion")
+                   .arg(donde),
+               p, [&r](const QSqlQuery &q) {
+                   r << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                            .arg(q.value(0).toInt())
+                            .arg(q.value(1).toString(), q.value(2).toString(),
+                                 Dinero::desdeVariant(q.value(3)).aTexto(2), Dinero::desdeVariant(q.value(4)).aTexto(2),
+                                 q.value(5).toString())
+                            .arg(q.value(6).toInt())
+                            .arg(q.value(7).toDate().toString(Qt::ISODate), q.value(8).toDate().toString(Qt::ISODate));
+               });
+    return r.join(QStringLiteral(" | "));
+}
+
+Fila gasto(int id, const char *suplidor, const char *moneda, const char *termino, const char *total) {
+    return {{"IdLiquidacion", id},
+            {"IdSuplidor", QString::fromLatin1(suplidor)},
+            {"SuplidorNombre", QString::fromLatin1(suplidor)},
+            {"IdMoneda", QString::fromLatin1(moneda)},
+            {"IdTermino", QString::fromLatin1(termino)},
+            {"IdLiquidacionGasto", "Flete"},
+            {"Cantidad", v(Dinero(1))},
+            {"Valor", v(d(total))},
+            {"Total", v(d(total))}};
+}
+
+} // namespace
+
+// The supplier's payable on the invoice date and term, and on a cash term the automatic payment
+// applied to it.
+TEST_P(GrabarRecibo, LaCuentaPorPagarDelSuplidorYSuPagoAutomatico) {
+    struct Caso {
+        const char *termino, *pagado;
+        const char *cxp, *pagos, *aplicacion;
+    } const casos[] = {
+        {"CREDITO", "0", "9 S1 RD 800.00 0.00 A 0 2026-03-10 2026-04-09", "", ""},
+        {"CONTADO", "500", "9 S1 RD 800.00 500.00 A 0 2026-03-10 2026-03-10", "10 S1 RD 500.00 500.00 A 0 2026-03-10 ",
+         "800.00 500.00 500.00"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.termino);
+        Fila h = cabecera();
+        h.insert(QStringLiteral("IdTermino"), QString::fromLatin1(c.termino));
+        h.insert(QStringLiteral("FechaFactura"), QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+        h.insert(QStringLiteral("TotalGeneral"), v(Dinero(800)));
+        h.insert(QStringLiteral("MontoAPagar"), v(d(c.pagado)));
+        const auto g = grabar(h, {linea("P1", 1, "Unidad", 1, "800")});
+        const db::Parametros p{{"t", g.IdTransaccion}};
+        EXPECT_EQ(fila(cx(), QStringLiteral("IdDocumento = 9 AND IdTransaccionLink = :t"), p), QLatin1String(c.cxp));
+        EXPECT_EQ(fila(cx(), QStringLiteral("IdDocumento = 10 AND IdTransaccionLink = :t"), p), QLatin1String(c.pagos));
+        QStringList aplicaciones;
+        cx().recorrer(QStringLiteral("SELECT A.Balance, A.Aplicado, A.Saldo FROM CxpTransaccionesDetalle A JOIN "
+                                     "CxpTransacciones P ON P.IdCompania = A.IdCompania AND P.IdSucursal = "
+                                     "A.IdSucursal AND P.IdCxpTransaccion = A.IdCxpTransaccion WHERE "
+                                     "P.IdTransaccionLink = :t"),
+                      p, [&aplicaciones](const QSqlQuery &q) {
+                          aplicaciones << Dinero::desdeVariant(q.value(0)).aTexto(2) + u' ' +
+                                              Dinero::desdeVariant(q.value(1)).aTexto(2) + u' ' +
+                                              Dinero::desdeVariant(q.value(2)).aTexto(2);
+                      });
+        EXPECT_EQ(aplicaciones.join(u'|'), QLatin1String(c.aplicacion));
+    }
+}
+
+// The expense lines: one payable per supplier, currency and term, in the expense's currency; the
+// supplier's own payable without them; on an edit the groups that are gone are voided.
+TEST_P(GrabarRecibo, LasCuentasPorPagarDeLosGastos) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) VALUES (1, 'US', 0.02)"));
+    cx().ejecutar(QStringLiteral(
+        "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo) VALUES (1, 'S2', "
+        "'Fletes del Norte', 'LOCAL'), (1, 'S3', 'Aduanas y Seguros', 'LOCAL')"));
+    Fila h = cabecera();
+    h.insert(QStringLiteral("TotalGeneral"), v(Dinero(1150)));
+    h.insert(QStringLiteral("TotalGastos"), v(Dinero(150)));
+    const std::vector<Fila> lineas{linea("P1", 1, "Unidad", 1, "1150")};
+    const std::vector<Fila> gastos{gasto(1, "S2", "RD", "CREDITO", "100"), gasto(2, "S2", "RD", "CREDITO", "50"),
+                                   gasto(3, "S3", "US", "CREDITO", "3")};
+    const auto g = recibo().grabar(h, lineas, gastos, 981, std::nullopt, {});
+    const db::Parametros p{{"t", g.IdTransaccion}};
+    const QString delRecibo = QStringLiteral("IdDocumento = 9 AND IdTransaccionLink = :t");
+    EXPECT_EQ(fila(cx(), delRecibo, p), QStringLiteral("9 S1 RD 1000.00 0.00 A 0 2026-03-01 2026-03-31 | "
+                                                       "9 S2 RD 150.00 0.00 A 1 2026-03-01 2026-03-31 | "
+                                                       "9 S3 US 3.00 0.00 A 1 2026-03-01 2026-03-31"));
+    EXPECT_EQ(
+        CxpDeRecibo(cx(), fiscal_).BuscarCxp(QStringLiteral("S2"), g.IdTransaccion, true, 30),
+        cx().valor(QStringLiteral("SELECT IdCxpTransaccion FROM CxpTransacciones WHERE IdSuplidor = 'S2'")).toInt());
+    EXPECT_EQ(CxpDeRecibo(cx(), fiscal_).BuscarCxp(QStringLiteral("S2"), g.IdTransaccion, true, 0), 0);
+
+    // S3 removed on an edit: its payable is voided; then every expense line removed.
+    recibo().grabar(h, lineas, {gastos[0], gastos[1]}, 982, g.IdTransaccion, {});
+    EXPECT_EQ(fila(cx(), delRecibo + QStringLiteral(" AND IdSuplidor = 'S3'"), p),
+              QStringLiteral("9 S3 US 0.00 0.00 N 1 2026-03-01 2026-03-31"));
+    EXPECT_EQ(fila(cx(), delRecibo + QStringLiteral(" AND IdSuplidor = 'S2'"), p),
+              QStringLiteral("9 S2 RD 150.00 0.00 A 1 2026-03-01 2026-03-31"));
+    recibo().grabar(h, lineas, {}, 983, g.IdTransaccion, {});
+    EXPECT_EQ(fila(cx(), delRecibo + QStringLiteral(" AND EsLiquidacion = 1 AND Status = 'A'"), p), QString());
+
+    // With the order's payable kept by the company only the expenses raise payables.
+    fiscal_.OrdenDeCompraEnCxc = true;
+    const auto o = recibo().grabar(h, lineas, {gastos[0]}, 984, std::nullopt, {});
+    EXPECT_EQ(fila(cx(), delRecibo, {{"t", o.IdTransaccion}}),
+              QStringLiteral("9 S2 RD 100.00 0.00 A 1 2026-03-01 2026-03-31"));
+}
+
+// The void: the order closed by the receipt open again with all it has pending on order, the
+// received quantity given back, the payables void, the number and NCF kept; a second void refused.
+TEST_P(GrabarRecibo, LaAnulacionReabreLaOrdenYAnulaLasCuentas) {
+    ComprobarInvariantes invariantes(cx());
+    const Dinero trasOrden = existencia("TrasOrden", "P3");
+    Fila h = conOrden(cabecera());
+    h.insert(QStringLiteral("IdTermino"), QStringLiteral("CONTADO"));
+    h.insert(QStringLiteral("MontoAPagar"), v(Dinero(40)));
+    const auto g = grabar(h, {deOrden(linea("P3", 6, "Caja", 12, "120"), 3)}, {false, true, {}});
+    ASSERT_FALSE(cx().valor(QStringLiteral("SELECT RecibidoEn FROM Ordenes WHERE IdOrden = 1")).isNull());
+    EXPECT_EQ(existencia("TrasOrden", "P3"), trasOrden - Dinero(120)) << "6 boxes came, the other 4 released";
+
+    EXPECT_EQ(recibo().anular(g.IdTransaccion), std::nullopt);
+    EXPECT_TRUE(cx().valor(QStringLiteral("SELECT RecibidoEn FROM Ordenes WHERE IdOrden = 1")).isNull());
+    EXPECT_EQ(recibido(3), Dinero());
+    EXPECT_EQ(existencia("TrasOrden", "P3"), trasOrden) << "the ten boxes on order again";
+    EXPECT_EQ(existencia("Existencia", "P3"), Dinero());
+    const db::Parametros p{{"t", g.IdTransaccion}};
+    const auto h2 = cx().primeraFila(QStringLiteral("SELECT Status, Referencia, Numero, NCF, TotalGeneral FROM "
+                                                    "Transacciones WHERE IdDocumento = 9 AND IdTransaccion = :t"),
+                                     p);
+    EXPECT_EQ(h2->value(0).toString() + u' ' + h2->value(1).toString() + u' ' + h2->value(2).toString() + u' ' +
+                  h2->value(3).toString() + u' ' + Dinero::desdeVariant(h2->value(4)).aTexto(2),
+              QStringLiteral("N Nulo %1 %2 0.00").arg(g.Numero).arg(g.NCF));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdTransaccionLink = :t AND "
+                                        "(Status <> 'N' OR Monto <> 0 OR Referencia <> 'Nulo')"),
+                         p)
+                  .toInt(),
+              0);
+    EXPECT_EQ(
+        cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdTransaccionLink = :t"), p).toInt(), 2)
+        << "the payable and its payment";
+    EXPECT_EQ(leer(QStringLiteral("SELECT SUM(Cantidad) FROM TransaccionesDetalle WHERE IdTransaccion = :t"), p),
+              Dinero());
+    EXPECT_EQ(recibo().anular(g.IdTransaccion),
+              QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."));
+    EXPECT_EQ(existencia("TrasOrden", "P3"), trasOrden) << "reversed once";
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+// A payment of the supplier's own settles the receipt's payable: neither an edit nor a void may
+// rewrite it.
+TEST_P(GrabarRecibo, ConPagosAjenosNoSeEditaNiSeAnula) {
+    const auto g = grabar(cabecera(), {linea("P1", 1, "Unidad", 1, "100")});
+    const int cxp = cx().valor(QStringLiteral("SELECT IdCxpTransaccion FROM CxpTransacciones WHERE IdDocumento = 9 "
+                                              "AND IdTransaccionLink = :t"),
+                               {{"t", g.IdTransaccion}})
+                        .toInt();
+    ASSERT_NE(cxp, 0);
+    LibroCxp libro(cx(), fiscal_);
+    DocumentoLibro pago;
+    pago.IdDocumento = 10;
+    pago.Fecha = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+    pago.IdContacto = QStringLiteral("S1");
+    pago.IdMoneda = QStringLiteral("RD");
+    pago.Monto = Dinero(30);
+    const int idPago = libro.insertarDocumento(pago);
+    Aplicacion a;
+    a.IdSucursalLink = 1;
+    a.IdLink = cxp;
+    a.Aplicado = Dinero(30);
+    a.Balance = a.BalanceConv = Dinero(100);
+    libro.aplicar(idPago, a);
+    EXPECT_EQ(recibo().anular(g.IdTransaccion), mensajeConAplicaciones());
+    EXPECT_EQ(grabar(cabecera(), {linea("P1", 2, "Unidad", 1, "100")}, {}, g.IdTransaccion).rechazo,
+              mensajeConAplicaciones());
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"),
+                         {{"t", g.IdTransaccion}})
+                  .toString(),
+              QStringLiteral("A"));
+    EXPECT_EQ(existencia("Existencia", "P1"), Dinero(11)) << "nothing given back";
+}
+
 VELMAR_EN_AMBOS_MOTORES(GrabarRecibo);
