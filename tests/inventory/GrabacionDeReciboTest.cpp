@@ -398,7 +398,8 @@ constexpr const char *variableDeEstacion = "VELMAR_ESTACION_DE_RECIBOS";
 
 } // namespace
 
-// The body of a child process of the test below: idle unless started by it.
+// The body of a child process of the tests below: idle unless started by one. Its work is a
+// number of receipts, or "anular=<id>", the void of one receipt.
 TEST(EstacionDeRecibos, Recibe) {
     const QStringList datos = qEnvironmentVariable(variableDeEstacion).split(u'\n');
     if (datos.size() != 3) GTEST_SKIP() << "only as a workstation of another test";
@@ -408,11 +409,44 @@ TEST(EstacionDeRecibos, Recibe) {
     ASSERT_TRUE(c.abrir());
     Sesion fiscal = sesionDeCompras();
     conSerieFiscal(fiscal);
+    if (datos[2].startsWith(u"anular=")) {
+        const bool anulado = !GrabacionDeRecibo(c, fiscal).anular(datos[2].mid(7).toInt());
+        std::printf("ANULADO %d\n", anulado ? 1 : 0);
+        return;
+    }
     recibirEnEstacion(c, fiscal, datos[1].toInt(), datos[2].toInt(), [](const DeEstacion &r) {
         std::printf("RECIBIDO %d %d %s %d %d\n", r.Numero, r.IdTransaccion, qPrintable(r.NCF), r.unidadesP1, r.cajasP3);
         std::fflush(stdout);
     });
 }
+
+namespace {
+// `estaciones` child processes of this program on the fixture's database, each doing `trabajo`;
+// the lines they wrote, split at the spaces.
+std::vector<QList<QByteArray>> enProcesos(const BaseDePrueba &base, int estaciones, const QString &trabajo) {
+    std::vector<std::unique_ptr<QProcess>> hijos;
+    for (int e = 0; e < estaciones; ++e) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QLatin1String(variableDeEstacion),
+                       QStringList{base.cadenaConexion(), QString::number(e), trabajo}.join(u'\n'));
+        p->setProcessEnvironment(entorno);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionDeRecibos.Recibe")});
+        hijos.push_back(std::move(p));
+    }
+    std::vector<QList<QByteArray>> renglones;
+    for (auto &p : hijos) {
+        EXPECT_TRUE(p->waitForFinished(120000));
+        const QByteArray salida = p->readAllStandardOutput();
+        EXPECT_TRUE(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0)
+            << salida.toStdString() << p->readAllStandardError().toStdString();
+        for (const QByteArray &renglon : salida.split('\n'))
+            if (renglon.startsWith("RECIBIDO ") || renglon.startsWith("ANULADO "))
+                renglones.push_back(renglon.trimmed().split(' '));
+    }
+    return renglones;
+}
+} // namespace
 
 // Eight connections on PostgreSQL; on SQLite, whose writers are processes in practice, four
 // processes of their own.
@@ -448,27 +482,9 @@ TEST_P(GrabarRecibo, VariasEstacionesRecibenLasMismasOrdenesYProductos) {
         orden3 += Dinero(r.cajasP3);
     };
     if (procesos) {
-        std::vector<std::unique_ptr<QProcess>> hijos;
-        for (int e = 0; e < estaciones; ++e) {
-            auto p = std::make_unique<QProcess>();
-            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-            entorno.insert(
-                QLatin1String(variableDeEstacion),
-                QStringList{base().cadenaConexion(), QString::number(e), QString::number(porEstacion)}.join(u'\n'));
-            p->setProcessEnvironment(entorno);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=EstacionDeRecibos.Recibe")});
-            hijos.push_back(std::move(p));
-        }
-        for (auto &p : hijos) {
-            ASSERT_TRUE(p->waitForFinished(120000));
-            ASSERT_EQ(p->exitStatus(), QProcess::NormalExit);
-            const QByteArray salida = p->readAllStandardOutput();
-            ASSERT_EQ(p->exitCode(), 0) << salida.toStdString() << p->readAllStandardError().toStdString();
-            for (const QByteArray &renglon : salida.split('\n'))
-                if (const QList<QByteArray> c = renglon.trimmed().split(' '); c.size() == 6 && c[0] == "RECIBIDO")
-                    contar({c[1].toInt(), c[2].toInt(), QString::fromLatin1(c[3]), c[4].toInt(), c[5].toInt()});
-        }
+        for (const QList<QByteArray> &c : enProcesos(base(), estaciones, QString::number(porEstacion)))
+            if (c.size() == 6 && c[0] == "RECIBIDO")
+                contar({c[1].toInt(), c[2].toInt(), QString::fromLatin1(c[3]), c[4].toInt(), c[5].toInt()});
     } else {
         const auto errores = enEstaciones(
             base(), estaciones, [&](int e, db::Conexion &c) { recibirEnEstacion(c, fiscal_, e, porEstacion, contar); });
@@ -674,6 +690,32 @@ TEST_P(GrabarRecibo, ConPagosAjenosNoSeEditaNiSeAnula) {
                   .toString(),
               QStringLiteral("A"));
     EXPECT_EQ(existencia("Existencia", "P1"), Dinero(11)) << "nothing given back";
+}
+
+// Two workstations void the same receipt at once: one voids it, the other is told it is void, and
+// stock, the order and the payables are reversed once.
+TEST_P(GrabarRecibo, DosEstacionesAnulanElMismoReciboYSeRevierteUnaVez) {
+    ComprobarInvariantes invariantes(cx());
+    const Dinero trasOrden = existencia("TrasOrden", "P3");
+    const auto g = grabar(conOrden(cabecera()), {deOrden(linea("P3", 6, "Caja", 12, "120"), 3)}, {false, true, {}});
+    int anulados = 0, rechazados = 0;
+    if (GetParam() == db::Motor::SQLite) {
+        for (const QList<QByteArray> &c : enProcesos(base(), 2, QStringLiteral("anular=%1").arg(g.IdTransaccion)))
+            ++(c.value(1) == "1" ? anulados : rechazados);
+    } else {
+        std::mutex m;
+        const auto errores = enEstaciones(base(), 2, [&](int, db::Conexion &c) {
+            const bool anulado = !GrabacionDeRecibo(c, fiscal_).anular(g.IdTransaccion);
+            const std::lock_guard<std::mutex> l(m);
+            ++(anulado ? anulados : rechazados);
+        });
+        ASSERT_TRUE(errores.empty()) << errores.front();
+    }
+    EXPECT_EQ(std::pair(anulados, rechazados), std::pair(1, 1));
+    EXPECT_EQ(existencia("TrasOrden", "P3"), trasOrden);
+    EXPECT_EQ(existencia("Existencia", "P3"), Dinero());
+    EXPECT_EQ(recibido(3), Dinero());
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 }
 
 VELMAR_EN_AMBOS_MOTORES(GrabarRecibo);

@@ -359,4 +359,90 @@ TEST_P(ReciboDeMercancia, UnTerminoDeContadoPideElPagoAntesDeGrabar) {
         << "the term box";
 }
 
+// "Editar" (F2) refuses a posted receipt with its message; "Anular" (F6) voids it after the
+// question, and refuses it once void.
+TEST_P(ReciboDeMercancia, EditarRechazaElPosteadoYAnularLoAnula) {
+    principal->eCompras = principal->bCompras = QString(20, u'1');
+    tdm.Sesion.ConLiquidacion = true;
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    const int id = w->IdTransaccionTemp();
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    ASSERT_EQ(
+        vm().valor(QStringLiteral("SELECT Numero FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}}).toInt(),
+        21);
+    vm().ejecutar(QStringLiteral("UPDATE Transacciones SET Posteado = 1 WHERE IdTransaccion = :t"), {{"t", id}});
+    const auto existencia = [this] {
+        return Dinero::desdeVariant(vm().valor(QStringLiteral(
+            "SELECT Existencia FROM InventarioExistencias WHERE IdAlmacen = '01' AND IdProducto = 'P1'")));
+    };
+    ASSERT_EQ(existencia(), Dinero(12));
+
+    mensajes.mostrados.clear();
+    alDialogo = buscarPorNumero(QStringLiteral("21"));
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral(
+                  "No es posible editar este documento, debido que el estado del mismo \r\nes posteado!.")});
+    EXPECT_TRUE(w->dxDetalle->vacio());
+
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    alDialogo = buscarPorNumero(QStringLiteral("21"));
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea anular este documento?")});
+    EXPECT_EQ(
+        vm().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}}).toString(),
+        QStringLiteral("N"));
+    EXPECT_EQ(existencia(), Dinero(10));
+
+    mensajes.mostrados.clear();
+    alDialogo = buscarPorNumero(QStringLiteral("21"));
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{
+                  QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!.")});
+    EXPECT_EQ(existencia(), Dinero(10));
+}
+
+// Every cash expense group asks for its payment before the save begins: cancelling one writes
+// nothing.
+TEST_P(ReciboDeMercancia, CancelarElPagoDeUnGastoDeContadoNoGrabaNada) {
+    tdm.Sesion.ConLiquidacion = true;
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    w->dxLiquidacion->agregar();
+    for (const auto &[campo, valor] : std::initializer_list<std::pair<const char *, QVariant>>{
+             {"IdLiquidacion", 1},
+             {"IdSuplidor", QStringLiteral("S1")},
+             {"SuplidorNombre", QStringLiteral("Ferreteria Local")},
+             {"IdMoneda", QStringLiteral("RD")},
+             {"IdTermino", QStringLiteral("CONTADO")},
+             {"Cantidad", QVariant::fromValue(Dinero(1))},
+             {"Valor", QVariant::fromValue(Dinero(40))},
+             {"Total", QVariant::fromValue(Dinero(40))}})
+        w->dxLiquidacion->setValor(QLatin1String(campo), valor);
+    w->dxLiquidacion->grabar();
+    QStringList dialogos;
+    alDialogo = [&dialogos](QDialog &d) {
+        dialogos << d.metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_EQ(dialogos, QStringList{QStringLiteral("velmar::TfmDlgPagoDinamico")})
+        << "the expense's, the term is credit";
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 9")).toInt(), 0);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones")).toInt(), 0);
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 1) << "the receipt stays to be saved again";
+}
+
 VELMAR_EN_AMBOS_MOTORES(ReciboDeMercancia);
