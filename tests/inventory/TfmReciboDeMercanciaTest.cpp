@@ -445,4 +445,45 @@ TEST_P(ReciboDeMercancia, CancelarElPagoDeUnGastoDeContadoNoGrabaNada) {
     EXPECT_EQ(w->dxDetalle->filasLeidas(), 1) << "the receipt stays to be saved again";
 }
 
+// With a global cost the FOB column is captioned "Costo" and priced at the average cost; the
+// expense grid offers the company's kinds of expense in their order.
+TEST_P(ReciboDeMercancia, ElCostoGlobalYLasListasDeLaLiquidacion) {
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET CostoPromedio = 80 WHERE IdProducto = 'P1'"));
+    vm().ejecutar(QStringLiteral("INSERT INTO LiquidacionGastos (IdCompania, IdLiquidacionGasto, Orden) VALUES (1, "
+                                 "'Seguro', 2), (1, 'Flete', 1)"));
+    tdm.Sesion.RecMercCostoGlobal = true;
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    const int fob = w->dxDetalle->indiceCampo(QStringLiteral("FOB"));
+    EXPECT_EQ(w->gridLineas->model()->headerData(fob, Qt::Horizontal).toString(), QStringLiteral("Costo"));
+    suplidor(w);
+    for (int i = 0; i < 60; ++i) {
+        QWidget *f = QApplication::focusWidget();
+        if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
+        tecla(Qt::Key_Tab);
+    }
+    escribir(QStringLiteral("P1"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(Dinero::desdeVariant(w->dxDetalle->valor(QStringLiteral("FOB"))), Dinero(80)) << "the average cost";
+
+    QStringList kinds;
+    alDialogo = [&kinds](QDialog &d) {
+        d.show();
+        if (!activar(d)) return int(QDialog::Rejected);
+        auto *dlg = qobject_cast<TfmDlgLiquidacion *>(&d);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->gridLiquidacion->setFocus();
+        escribir(QStringLiteral("S1"));
+        tecla(Qt::Key_Tab); // name
+        tecla(Qt::Key_Tab); // kind
+        if (auto *lista = d.findChild<QComboBox *>(QStringLiteral("listaDeCelda")))
+            for (int i = 0; i < lista->count(); ++i)
+                kinds << lista->itemText(i);
+        d.reject();
+        return d.result();
+    };
+    pulsar(w->spLiquidacion);
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("Flete"), QStringLiteral("Seguro")}));
+}
+
 VELMAR_EN_AMBOS_MOTORES(ReciboDeMercancia);
