@@ -4,6 +4,7 @@
 #include "Formato.h"
 #include "GrillaLineas.h"
 #include "Mensajes.h"
+#include "OpcionesDeConsulta.h"
 #include "TDM.h"
 #include "TfmDlgBuscarSuplidor.h"
 
@@ -36,23 +37,17 @@ TfmDlgLiquidacion::TfmDlgLiquidacion(TDM &tdm, ConjuntoDatos &gastos, std::funct
     gridLiquidacion->setSoloLectura(QStringLiteral("Total"));
     gridLiquidacion->alCambiarCelda = [this](int, const QString &campo) { celdaCambiada(campo); };
     // The kinds, currencies and terms of the company, read each time a list opens.
-    const auto lista = [this](const char *sql) {
-        return [this, sql] {
-            std::vector<std::pair<QString, QString>> r;
-            tdm_.Velmar().recorrer(QString::fromLatin1(sql), {{"c", tdm_.Sesion.IdCompania}}, [&r](const QSqlQuery &q) {
-                r.emplace_back(q.value(0).toString(), q.value(1).toString());
-            });
-            return r;
-        };
-    };
-    gridLiquidacion->setLista(QStringLiteral("IdLiquidacionGasto"),
-                              lista("SELECT IdLiquidacionGasto, IdLiquidacionGasto FROM LiquidacionGastos WHERE "
-                                    "IdCompania = :c ORDER BY Orden, IdLiquidacionGasto"));
-    gridLiquidacion->setLista(QStringLiteral("IdMoneda"),
-                              lista("SELECT IdMoneda, IdMoneda FROM Monedas WHERE IdCompania = :c ORDER BY IdMoneda"));
+    gridLiquidacion->setLista(
+        QStringLiteral("IdLiquidacionGasto"),
+        opcionesDeConsulta(tdm_, "SELECT IdLiquidacionGasto, IdLiquidacionGasto FROM LiquidacionGastos WHERE "
+                                 "IdCompania = :c ORDER BY Orden, IdLiquidacionGasto"));
+    gridLiquidacion->setLista(
+        QStringLiteral("IdMoneda"),
+        opcionesDeConsulta(tdm_, "SELECT IdMoneda, IdMoneda FROM Monedas WHERE IdCompania = :c ORDER BY IdMoneda"));
     gridLiquidacion->setLista(
         QStringLiteral("IdTermino"),
-        lista("SELECT IdTermino, IdTermino FROM Terminos WHERE IdCompania = :c ORDER BY IdTermino"));
+        opcionesDeConsulta(tdm_, "SELECT IdTermino, IdTermino FROM Terminos WHERE IdCompania = :c ORDER BY "
+                                 "IdTermino"));
     caja->addWidget(gridLiquidacion);
     auto *pie = new QHBoxLayout;
     lblTotal = new QLabel(this);
