@@ -11,7 +11,7 @@ Dinero costoPromedio(Cantidad existenciaAntes, Dinero promedioAnterior, Cantidad
 }
 
 void spActualizaCosto(Conexion &c, int IdCompania, const QString &IdProducto, Dinero FOB, Dinero CostoUltimo,
-                      Dinero GastoUltimo, Cantidad recibidas) {
+                      Dinero GastoUltimo, Cantidad recibidas, Cantidad yaRecibidas) {
     const Parametros producto{{"c", IdCompania}, {"p", IdProducto}};
     Parametros valores = producto;
     valores.push_back({"fob", QVariant::fromValue(FOB)});
@@ -28,8 +28,8 @@ void spActualizaCosto(Conexion &c, int IdCompania, const QString &IdProducto, Di
                        "I.IdCompania = P.IdCompania AND I.IdProducto = P.IdProducto) FROM Productos P WHERE "
                        "P.IdCompania = :c AND P.IdProducto = :p"),
         producto);
-    const Dinero promedio = costoPromedio(Dinero::desdeVariant(fila->value(1)), Dinero::desdeVariant(fila->value(0)),
-                                          recibidas, CostoUltimo);
+    const Dinero promedio = costoPromedio(Dinero::desdeVariant(fila->value(1)) + yaRecibidas,
+                                          Dinero::desdeVariant(fila->value(0)), recibidas, CostoUltimo);
     Parametros nuevo = producto;
     nuevo.push_back({"prom", QVariant::fromValue(promedio)});
     c.modificar(QStringLiteral("UPDATE Productos SET CostoPromedio = :prom WHERE IdCompania = :c AND IdProducto = :p"),

@@ -13,9 +13,11 @@ Dinero costoPromedio(Cantidad existenciaAntes, Dinero promedioAnterior, Cantidad
 
 // Stores the three values on the product and moves CostoPromedio by `recibidas` base units at
 // `CostoUltimo`. Call it before the document's stock is moved: the stock read, over every
-// warehouse of the company, is the stock before. A document that takes goods out passes 0. The
-// product's row is locked first, so concurrent documents average one after the other.
+// warehouse of the company, is the stock before, plus `yaRecibidas`, the base units that earlier
+// lines of the same document brought in and the stock does not show yet. A document that takes
+// goods out passes 0. The product's row is locked first, so concurrent documents average one
+// after the other.
 void spActualizaCosto(Conexion &c, int IdCompania, const QString &IdProducto, Dinero FOB, Dinero CostoUltimo,
-                      Dinero GastoUltimo, Cantidad recibidas);
+                      Dinero GastoUltimo, Cantidad recibidas, Cantidad yaRecibidas = Cantidad());
 
 } // namespace velmar::db

@@ -4,6 +4,9 @@
 #include "Numeracion.h"
 #include "ServicioDinero.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace velmar {
 
 namespace {
@@ -106,6 +109,57 @@ int FilasDeTrabajo::cargarDocumento(int idDocumento, int idTransaccion) {
     t.confirmar();
     idGuardado_ = idTransaccion;
     return id;
+}
+
+void FilasDeTrabajo::guardarLinea(int idDocumento, const QHash<QString, QVariant> &linea) {
+    const db::Tabla *tabla = db::Diccionario::sistema().tabla(QStringLiteral("TransaccionesDetalleTemp"));
+    const int id = linea.value(QStringLiteral("IdTransaccionDetalle")).toInt();
+    QStringList columnas{QStringLiteral("IdCompania"), QStringLiteral("IdSucursal"), QStringLiteral("IdDocumento"),
+                         QStringLiteral("IdTransaccion"), QStringLiteral("IdTransaccionDetalle")};
+    db::Parametros p{{"IdCompania", sesion_.IdCompania},
+                     {"IdSucursal", sesion_.IdSucursal},
+                     {"IdDocumento", idDocumento},
+                     {"IdTransaccion", idTrabajo_},
+                     {"IdTransaccionDetalle", id}};
+    for (auto c = linea.cbegin(); c != linea.cend(); ++c) {
+        const db::Columna *columna = tabla->columna(c.key());
+        if (!columna || columnas.contains(columna->nombre, Qt::CaseInsensitive)) continue;
+        columnas << columna->nombre;
+        // An empty text is no value, as the buffer's unset field.
+        const bool vacio = c.value().typeId() == QMetaType::QString && c.value().toString().isEmpty();
+        p.emplace_back(columna->nombre, vacio ? QVariant() : c.value());
+    }
+    QStringList marcas;
+    for (const QString &c : columnas)
+        marcas << QLatin1Char(':') + c;
+    db::Transaccion t(cx_);
+    borrarLinea(id);
+    cx_.modificar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (%1) VALUES (%2)")
+                      .arg(columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                  p);
+    t.confirmar();
+}
+
+void FilasDeTrabajo::borrarLinea(int idTransaccionDetalle) {
+    cx_.modificar(
+        QStringLiteral("DELETE FROM TransaccionesDetalleTemp WHERE IdCompania = :c AND IdSucursal = :s AND "
+                       "IdTransaccion = :t AND IdTransaccionDetalle = :l"),
+        {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"t", idTrabajo_}, {"l", idTransaccionDetalle}});
+}
+
+std::vector<QHash<QString, QVariant>> FilasDeTrabajo::lineas(const QStringList &campos) {
+    std::vector<QHash<QString, QVariant>> r;
+    cx_.recorrer(QStringLiteral("SELECT * FROM TransaccionesDetalleTemp WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                "IdTransaccion = :t ORDER BY IdTransaccionDetalle"),
+                 {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"t", idTrabajo_}},
+                 [&r, &campos](const QSqlQuery &q) {
+                     const QSqlRecord registro = q.record();
+                     QHash<QString, QVariant> f;
+                     for (const QString &c : campos)
+                         if (const int i = registro.indexOf(c); i >= 0) f.insert(c, registro.value(i));
+                     r.push_back(std::move(f));
+                 });
+    return r;
 }
 
 } // namespace velmar

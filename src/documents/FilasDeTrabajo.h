@@ -7,7 +7,11 @@
 #include "Sesion.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace velmar {
 
@@ -26,6 +30,14 @@ public:
     void borrar() { borrar(idTrabajo_); }
     // Deletes the rows of that work id (a window's earlier document) from the three work tables.
     void borrar(int idTransaccion);
+
+    // One line of a window that types its lines in a buffer, written through to the work table
+    // under the current work id and its IdTransaccionDetalle: the row replaced whole. Values whose
+    // name is not a column of the work table stay in the buffer.
+    void guardarLinea(int idDocumento, const QHash<QString, QVariant> &linea);
+    void borrarLinea(int idTransaccionDetalle);
+    // The work lines in their order, each with the given names (as the buffer spells them).
+    std::vector<QHash<QString, QVariant>> lineas(const QStringList &campos);
 
     // 0 until a document is opened.
     int idTrabajo() const { return idTrabajo_; }

@@ -1,4 +1,5 @@
 #include "GrabacionDeRecibo.h"
+#include "EstadoDeDocumento.h"
 #include "GrabacionDeOrden.h"
 #include "LibroInventario.h"
 #include "Numeracion.h"
@@ -9,6 +10,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace velmar {
 
@@ -232,7 +234,7 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
 }
 
 void GrabacionDeRecibo::actualizarCosto(ServicioDinero &dinero, const Fila &l, const QString &idMoneda,
-                                        const QString &idMonedaDeCompra, Cantidad recibidas) {
+                                        const QString &idMonedaDeCompra, Cantidad recibidas, Cantidad yaRecibidas) {
     precioDeCompra::LineaDeCompra linea;
     linea.FOB = importe(l, "FOB");
     linea.Valor = importe(l, "Valor");
@@ -249,7 +251,7 @@ void GrabacionDeRecibo::actualizarCosto(ServicioDinero &dinero, const Fila &l, c
     const Dinero enCompania = convertir(idMoneda, compania, porUnidad->CostoUltimo);
     db::spActualizaCosto(cx_, sesion_.IdCompania, texto(l, "IdProducto"), aCompra(porUnidad->FOB),
                          sesion_.CostoEnMonedaBase ? enCompania : convertir(compania, compra, enCompania),
-                         aCompra(porUnidad->GastoUltimo), recibidas);
+                         aCompra(porUnidad->GastoUltimo), recibidas, yaRecibidas);
 }
 
 GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const std::vector<Fila> &todas,
@@ -275,15 +277,22 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
     if (idGuardado) {
         Columnas c;
         c.cabecera(cabecera, false, sesion_.Usuario, ahora);
-        QStringList asignar;
-        for (const QString &n : c.nombres)
-            asignar << n + QStringLiteral(" = :") + n;
-        db::Parametros p = clave;
-        p.insert(p.end(), c.valores.begin(), c.valores.end());
-        cx_.modificar(QStringLiteral("UPDATE Transacciones SET %1 WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                     "IdDocumento = :d AND IdTransaccion = :t")
-                          .arg(asignar.join(u", ")),
-                      p);
+        // Behind the status guard: a receipt voided or posted meanwhile is not written.
+        Asignaciones asignar;
+        for (const db::Parametro &p : c.valores)
+            asignar.emplace_back(p.nombre, p.valor);
+        if (const auto rechazo =
+                EstadoDeDocumento(cx_, TablaConEstado::transacciones())
+                    .actualizarSiPermite(Operacion::Modificar,
+                                         {sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, r.IdTransaccion},
+                                         asignar)) {
+            r.rechazo = rechazo->mensaje;
+            return r;
+        }
+        if (CxpDeRecibo(cx_, sesion_).conAplicacionesAjenas(r.IdTransaccion)) {
+            r.rechazo = mensajeConAplicaciones();
+            return r;
+        }
         const auto previo = cx_.primeraFila(QStringLiteral("SELECT Numero, strNumero, NCF, TipoCF FROM Transacciones "
                                                            "WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento "
                                                            "= :d AND IdTransaccion = :t"),
@@ -294,17 +303,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
         r.TipoCF = previo->value(3).toString();
         // The stored lines given back: stock, the order's quantities; then they go.
         libro.revertirLineas(IdDocumento, sesion_.IdSucursal, r.IdTransaccion, Reversion::Modificacion, ordenAbierta);
-        std::vector<Fila> anteriores;
-        cx_.recorrer(QStringLiteral("SELECT * FROM TransaccionesDetalle WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                    "IdDocumento = :d AND IdTransaccion = :t ORDER BY IdTransaccionDetalle"),
-                     clave, [&anteriores](const QSqlQuery &q) {
-                         Fila l;
-                         const QSqlRecord rec = q.record();
-                         for (const char *c : columnasLinea)
-                             l.insert(QLatin1String(c), rec.value(QLatin1String(c)));
-                         anteriores.push_back(std::move(l));
-                     });
-        for (const Fila &l : anteriores) {
+        for (const Fila &l : lineasGuardadas(clave)) {
             guardadas.push_back(recibida(l));
             if (deOrden(l)) {
                 Fila menos = l;
@@ -340,6 +339,14 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
         c.poner(QStringLiteral("TipoCF"), r.TipoCF);
         c.poner(QStringLiteral("NCF"), r.NCF.isEmpty() ? QVariant() : QVariant(r.NCF));
         cx_.modificar(GrabacionDeOrden::insercion(QStringLiteral("Transacciones"), c.nombres), c.valores);
+    }
+    {
+        CxpDeRecibo cxp(cx_, sesion_);
+        const CxpRecibo pagables = cxpDe(cabecera, r, liquidacion, respuestas);
+        if (idGuardado)
+            cxp.modificar(pagables);
+        else
+            cxp.escribir(pagables);
     }
 
     // The lines, each with a new id; the stock through the ledger, applied once at the end.
@@ -399,6 +406,8 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                      });
     const QString moneda = texto(cabecera, "IdMoneda");
     LoteDeTasas tasas(dinero);
+    // A product on several lines averages each against the stock with the lines before it.
+    QHash<QString, Cantidad> yaRecibidas;
     for (const Fila *l : porProducto) {
         const Recibida nueva = recibida(*l);
         const auto compra = monedasDeCompra.constFind(nueva.IdProducto);
@@ -423,7 +432,9 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                            {"c", sesion_.IdCompania},
                            {"p", nueva.IdProducto}});
         }
-        actualizarCosto(dinero, *l, moneda, *compra, recibidas);
+        Cantidad &antes = yaRecibidas[nueva.IdProducto];
+        actualizarCosto(dinero, *l, moneda, *compra, recibidas, antes);
+        antes += recibidas;
     }
     libro.aplicar(Negativos::Permitir);
 
@@ -463,6 +474,141 @@ void GrabacionDeRecibo::recibirEnOrden(LibroInventario &libro, const Fila &l) {
                                     importe(l, "Unidad"));
     libro.recibirEnOrden(sucursal, orden, detalle, unidadesBase(importe(l, "Cantidad"), importe(l, "Unidad")) / factor,
                          unidadDeOrden->value(0).toString(), factor);
+}
+
+std::vector<Fila> GrabacionDeRecibo::lineasGuardadas(const db::Parametros &clave) {
+    std::vector<Fila> lineas;
+    cx_.recorrer(QStringLiteral("SELECT * FROM TransaccionesDetalle WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                "IdDocumento = :d AND IdTransaccion = :t ORDER BY IdTransaccionDetalle"),
+                 clave, [&lineas](const QSqlQuery &q) {
+                     Fila l;
+                     const QSqlRecord rec = q.record();
+                     for (const char *c : columnasLinea)
+                         l.insert(QLatin1String(c), rec.value(QLatin1String(c)));
+                     lineas.push_back(std::move(l));
+                 });
+    return lineas;
+}
+
+int GrabacionDeRecibo::diasVencimiento(const QString &idTermino) {
+    return cx_
+        .valor(QStringLiteral("SELECT DiasVencimiento FROM Terminos WHERE IdCompania = :c AND IdTermino = :t"),
+               {{"c", sesion_.IdCompania}, {"t", idTermino}})
+        .toInt();
+}
+
+std::vector<GrupoDeGastos> GrabacionDeRecibo::gruposDeGastos(const std::vector<Fila> &liquidacion) {
+    std::vector<GrupoDeGastos> grupos;
+    QHash<QString, int> dias;
+    for (const Fila &g : liquidacion) {
+        if (texto(g, "IdSuplidor").trimmed().isEmpty()) continue;
+        const QString termino = texto(g, "IdTermino");
+        if (!dias.contains(termino)) dias.insert(termino, diasVencimiento(termino));
+        GrupoDeGastos nuevo{texto(g, "IdSuplidor"), texto(g, "SuplidorNombre"), texto(g, "IdMoneda"),
+                            texto(g, "NCF"),        dias.value(termino),        importe(g, "Total")};
+        const auto igual = std::find_if(grupos.begin(), grupos.end(), [&nuevo](const GrupoDeGastos &o) {
+            return o.IdSuplidor == nuevo.IdSuplidor && o.IdMoneda == nuevo.IdMoneda &&
+                   o.DiasVencimiento == nuevo.DiasVencimiento && o.NCF == nuevo.NCF;
+        });
+        if (igual == grupos.end())
+            grupos.push_back(nuevo);
+        else
+            igual->Monto += nuevo.Monto;
+    }
+    return grupos;
+}
+
+CxpRecibo GrabacionDeRecibo::cxpDe(const Fila &h, const Grabado &r, const std::vector<Fila> &liquidacion,
+                                   const Respuestas &respuestas) {
+    CxpRecibo c;
+    c.IdTransaccion = r.IdTransaccion;
+    c.Numero = r.Numero;
+    c.strNumero = r.strNumero;
+    c.FechaFactura = h.value(QStringLiteral("FechaFactura")).toDateTime();
+    c.IdSuplidor = texto(h, "IdContacto");
+    c.IdMoneda = texto(h, "IdMoneda");
+    c.Referencia = texto(h, "Referencia");
+    c.NCF = r.NCF;
+    // The supplier's payable takes the type the box shows.
+    c.TipoCF = texto(h, "TipoCF").trimmed();
+    c.TipoCG = texto(h, "TipoCG");
+    c.Tasa = importe(h, "Tasa").aDouble();
+    c.TasaL = importe(h, "TasaL").aDouble();
+    // With the order's payable or none kept by the company, the supplier gets nothing here.
+    c.delSuplidor = !sesion_.SinCxpAuto && !sesion_.OrdenDeCompraEnCxc;
+    precioDeCompra::TotalesDeRecibo t;
+    t.TotalGeneral = importe(h, "TotalGeneral");
+    t.TotalGastos = importe(h, "TotalGastos");
+    c.MontoDelSuplidor = precioDeCompra::montoDelSuplidor(t, reglas(sesion_));
+    c.DiasVencimiento = diasVencimiento(texto(h, "IdTermino"));
+    c.pago = {importe(h, "MontoAPagar"), texto(h, "ReferenciaDePago"), texto(h, "FormaDePago"), texto(h, "Banco")};
+    c.grupos = gruposDeGastos(liquidacion);
+    c.pagosDeGrupos = respuestas.pagosDeGastos;
+    return c;
+}
+
+std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion) {
+    ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
+    LibroInventario libro(cx_, sesion_.IdCompania);
+    db::Transaccion t(cx_);
+    const Dinero cero;
+    // The status re-checked under the row's lock: two workstations voiding at once reverse once.
+    if (const auto rechazo =
+            EstadoDeDocumento(cx_, TablaConEstado::transacciones())
+                .actualizarSiPermite(Operacion::Anular,
+                                     {sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, idTransaccion},
+                                     {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
+                                      {QStringLiteral("TotalDescuento"), QVariant::fromValue(cero)},
+                                      {QStringLiteral("TotalImpuesto"), QVariant::fromValue(cero)},
+                                      {QStringLiteral("TotalGastos"), QVariant::fromValue(cero)},
+                                      {QStringLiteral("TotalGeneral"), QVariant::fromValue(cero)},
+                                      {QStringLiteral("ModificadoPor"), sesion_.Usuario},
+                                      {QStringLiteral("ModificadoEn"), servicio.fechaHoraServidor()}}))
+        return rechazo->mensaje;
+    CxpDeRecibo cxp(cx_, sesion_);
+    if (cxp.conAplicacionesAjenas(idTransaccion)) return mensajeConAplicaciones();
+    cxp.anularRecibo(idTransaccion);
+
+    const db::Parametros clave{
+        {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"t", idTransaccion}};
+    const auto enlace = cx_.primeraFila(QStringLiteral("SELECT IdSucursalLink, IdDocumentoLink, IdTransaccionLink FROM "
+                                                       "Transacciones WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                                       "IdDocumento = :d AND IdTransaccion = :t"),
+                                        clave);
+    const int sucursalOrden = enlace->value(0).toInt(), orden = enlace->value(2).toInt();
+    const bool deOrdenCerrada =
+        enlace->value(1).toInt() == IdDocumentoOrden && orden != 0 && !libro.ordenAbierta(sucursalOrden, orden);
+    if (deOrdenCerrada) {
+        // What the closing released goes back on order with the receipt's own lines: the order's
+        // whole pending once the receipt is undone.
+        std::vector<std::tuple<QString, QString, Cantidad>> pendientes;
+        cx_.recorrer(
+            QStringLiteral("SELECT IdAlmacen, IdProducto, COALESCE(Cantidad, 0) * COALESCE(Unidad, 0) - "
+                           "COALESCE(rCantidad, 0) * COALESCE(rUnidad, 0) FROM OrdenesDetalle WHERE IdCompania "
+                           "= :c AND IdSucursal = :s AND IdDocumento = :d AND IdOrden = :o"),
+            {{"c", sesion_.IdCompania}, {"s", sucursalOrden}, {"d", IdDocumentoOrden}, {"o", orden}},
+            [&pendientes](const QSqlQuery &q) {
+                pendientes.emplace_back(q.value(0).toString(), q.value(1).toString(), dinero(q.value(2)));
+            });
+        for (const auto &[almacen, producto, pendiente] : pendientes)
+            if (pendiente > Cantidad() && libro.lineaMueve(almacen, producto))
+                libro.mover(almacen, producto, ColumnaExistencia::TrasOrden, pendiente);
+        libro.reabrirOrden(sucursalOrden, orden);
+    }
+    libro.revertirLineas(IdDocumento, sesion_.IdSucursal, idTransaccion, Reversion::Anulacion);
+    for (const Fila &l : lineasGuardadas(clave))
+        if (deOrden(l)) {
+            Fila menos = l;
+            menos.insert(QStringLiteral("Cantidad"), QVariant::fromValue(-importe(l, "Cantidad")));
+            recibirEnOrden(libro, menos);
+        }
+    cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
+                                 "Impuesto = 0, Gastos = 0, Total = 0, IdContacto = NULL, ContactoNombre = NULL WHERE "
+                                 "IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t"),
+                  clave);
+    libro.aplicar(Negativos::Permitir);
+    t.confirmar();
+    return std::nullopt;
 }
 
 } // namespace velmar

@@ -4,6 +4,7 @@
 // the stock ledger, the product costs, the order's received quantities and its closing, the
 // expense lines and the serial numbers). No window: refusals come back as values.
 #include "Conexion.h"
+#include "CxpDeRecibo.h"
 #include "PrecioDeCompra.h"
 #include "Sesion.h"
 
@@ -30,11 +31,16 @@ public:
         int IdTransaccion = 0;
         int Numero = 0;
         QString strNumero, NCF, TipoCF;
+        // An edit refused, with nothing written: the receipt was voided meanwhile, or documents
+        // other than its own payments settle its payables.
+        QString rechazo;
     };
     // What the user answered before the save began.
     struct Respuestas {
         bool ordenRecibida = false; // the linked order was closed when imported or loaded
         bool cerrarOrden = false;   // "Desea marcar esta orden como recibida?" answered yes
+        // The payment dialog of each cash group of gruposDeGastos, in its order.
+        std::vector<PagoDeContado> pagosDeGastos;
     };
     struct OrdenImportada {
         Fila cabecera;
@@ -66,6 +72,19 @@ public:
     Grabado grabar(const Fila &cabecera, const std::vector<Fila> &lineas, const std::vector<Fila> &liquidacion,
                    int idTrabajo, std::optional<int> idGuardado, const Respuestas &respuestas);
 
+    // The expense lines grouped as their payables are: by supplier, currency, term length and
+    // NCF, in the order each group first appears; lines without a supplier left out.
+    std::vector<GrupoDeGastos> gruposDeGastos(const std::vector<Fila> &liquidacion);
+    // Days of the term; 0 (cash) when it is not there.
+    int diasVencimiento(const QString &idTermino);
+
+    // Voids a saved receipt in one transaction: the header "Nulo" with zero totals, its payables
+    // and automatic payments, the goods out of stock, the order's received quantities given back
+    // (a closed order open again with all it has pending on order), the lines kept with zero
+    // amounts. The refusal's text, with nothing written, when it is void already or other
+    // documents settle its payables.
+    std::optional<QString> anular(int idTransaccion);
+
     // The company's switches of the landed cost.
     static precioDeCompra::ReglasDeRecibo reglas(const Sesion &sesion) {
         return {sesion.ConLiquidacion, sesion.CostoPorFactor};
@@ -74,10 +93,15 @@ public:
 private:
     // The product costs of one line, per base unit, into the product's purchase currency.
     void actualizarCosto(ServicioDinero &dinero, const Fila &linea, const QString &idMoneda,
-                         const QString &idMonedaDeCompra, Cantidad recibidas);
+                         const QString &idMonedaDeCompra, Cantidad recibidas, Cantidad yaRecibidas);
     // The order line the receipt line comes from: its received quantity moved by the line's base
     // units, in the order line's unit and factor.
     void recibirEnOrden(LibroInventario &libro, const Fila &linea);
+    // The stored lines of a saved receipt, in their order.
+    std::vector<Fila> lineasGuardadas(const db::Parametros &clave);
+    // The payables' part of the save.
+    CxpRecibo cxpDe(const Fila &cabecera, const Grabado &r, const std::vector<Fila> &liquidacion,
+                    const Respuestas &respuestas);
 
     db::Conexion &cx_;
     Sesion sesion_;

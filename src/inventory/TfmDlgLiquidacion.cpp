@@ -4,6 +4,7 @@
 #include "Formato.h"
 #include "GrillaLineas.h"
 #include "Mensajes.h"
+#include "OpcionesDeConsulta.h"
 #include "TDM.h"
 #include "TfmDlgBuscarSuplidor.h"
 
@@ -35,6 +36,18 @@ TfmDlgLiquidacion::TfmDlgLiquidacion(TDM &tdm, ConjuntoDatos &gastos, std::funct
         gridLiquidacion->setColumnHidden(c, !columnas.contains(gastos_.campos()[size_t(c)].nombre));
     gridLiquidacion->setSoloLectura(QStringLiteral("Total"));
     gridLiquidacion->alCambiarCelda = [this](int, const QString &campo) { celdaCambiada(campo); };
+    // The kinds, currencies and terms of the company, read each time a list opens.
+    gridLiquidacion->setLista(
+        QStringLiteral("IdLiquidacionGasto"),
+        opcionesDeConsulta(tdm_, "SELECT IdLiquidacionGasto, IdLiquidacionGasto FROM LiquidacionGastos WHERE "
+                                 "IdCompania = :c ORDER BY Orden, IdLiquidacionGasto"));
+    gridLiquidacion->setLista(
+        QStringLiteral("IdMoneda"),
+        opcionesDeConsulta(tdm_, "SELECT IdMoneda, IdMoneda FROM Monedas WHERE IdCompania = :c ORDER BY IdMoneda"));
+    gridLiquidacion->setLista(
+        QStringLiteral("IdTermino"),
+        opcionesDeConsulta(tdm_, "SELECT IdTermino, IdTermino FROM Terminos WHERE IdCompania = :c ORDER BY "
+                                 "IdTermino"));
     caja->addWidget(gridLiquidacion);
     auto *pie = new QHBoxLayout;
     lblTotal = new QLabel(this);

@@ -121,7 +121,9 @@ TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, QWidget *padre)
                         QStringLiteral("IdOrdenDetalle"),
                         {},
                         {},
-                        columnasVisibles},
+                        columnasVisibles,
+                        {},
+                        false},
                        padre) {}
 
 TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidget *padre)
@@ -140,6 +142,7 @@ TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidg
         if (c.nombre == u"Cantidad") c.formato = tdm_.FormatoCantidades();
         if (c.nombre == u"FOB" || c.nombre == u"Valor" || c.nombre == u"Impuesto" || c.nombre == u"Total")
             c.formato = tdm_.FormatoValores();
+        if (const auto t = perfil_.titulos.constFind(c.nombre); t != perfil_.titulos.cend()) c.etiqueta = *t;
     }
     dxDatos = new ConjuntoDatos(nullptr, QStringLiteral("dxDatos"), std::move(cabecera), this);
     dxDetalle = new ConjuntoDatos(nullptr, QStringLiteral("dxDetalle"), std::move(lineas), this);
@@ -792,7 +795,8 @@ void TfmOrdenDeCompra::CargarProducto() {
     for (QSqlQuery q = tdm_.Velmar().ejecutar(
              QStringLiteral(
                  "SELECT P.IdProducto, P.IdMonedaDeCompra, P.NombreDeCompra, I.IdAlmacen, P.FOB, I.Existencia, "
-                 "P.ConImpuesto, P.ConInventario, P.IdProductoUnidadDeCompra, U.Unidad, P.ConLote, P.ConSerial "
+                 "P.ConImpuesto, P.ConInventario, P.IdProductoUnidadDeCompra, U.Unidad, P.ConLote, P.ConSerial, "
+                 "P.CostoPromedio "
                  "FROM Productos P JOIN InventarioExistencias I ON I.IdCompania = P.IdCompania AND I.IdAlmacen = :a "
                  "AND I.IdProducto = P.IdProducto LEFT JOIN ProductosConversiones U ON U.IdCompania = P.IdCompania "
                  "AND U.IdProducto = P.IdProducto AND U.IdProductoUnidad = P.IdProductoUnidadDeCompra WHERE "
@@ -813,7 +817,7 @@ void TfmOrdenDeCompra::CargarProducto() {
     Dinero fob;
     try {
         fob = precioDeCompra::fobDelProducto(
-            dinero(r.value(4)), r.value(1).toString(), unidad, contexto,
+            dinero(r.value(perfil_.precioPorCostoPromedio ? 12 : 4)), r.value(1).toString(), unidad, contexto,
             [this](const QString &o, const QString &d, Dinero m) { return tdm_.ConvertirMoneda(o, d, m); });
     } catch (const ErrorTasa &e) {
         Mensajes::advertencia(e.mensaje());

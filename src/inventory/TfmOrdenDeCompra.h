@@ -93,7 +93,9 @@ protected:
         QString nombre, caption, titulo;
         QString campoLinea;
         std::vector<Campo> cabeceraExtra, lineasExtra;
-        QStringList columnas; // visible line columns, in the buffer's order
+        QStringList columnas;                // visible line columns, in the buffer's order
+        QHash<QString, QString> titulos;     // line captions other than the order's, by field
+        bool precioPorCostoPromedio = false; // a product's price is its average cost, not its FOB
     };
     TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidget *padre);
     // A new header row: the defaults of a new document.

@@ -4,6 +4,7 @@
 #include "CajaFecha.h"
 #include "ComboConsulta.h"
 #include "EnlaceDatos.h"
+#include "EstadoDeDocumento.h"
 #include "GrabacionDeOrden.h"
 #include "GrabacionDeRecibo.h"
 #include "GrillaLineas.h"
@@ -14,6 +15,7 @@
 #include "TfmDlgFiltro.h"
 #include "TfmDlgLiquidacion.h"
 #include "TfmDlgPagoDinamico.h"
+#include "TfmMain.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -60,6 +62,9 @@ TfmOrdenDeCompra::PerfilDeCompra TfmReciboDeMercancia::perfil(const Sesion &s) {
         unir(campos({"IdSucursalLink", "IdDocumentoLink", "IdTransaccionLink", "IdTransaccionDetalleLink"}, T::Entero),
              campos({"LoteNumero", "ProductoIdMoneda"}, T::Texto), campos({"LoteFecha", "LoteVencimiento"}, T::Fecha),
              campos({"ProductoTasa"}, T::Dinero));
+    // With a global cost the FOB column is the cost, priced at the product's average cost.
+    if (s.RecMercCostoGlobal) p.titulos.insert(QStringLiteral("FOB"), QStringLiteral("Costo"));
+    p.precioPorCostoPromedio = s.RecMercCostoGlobal;
     // Who sees costs sees the prices; with a global cost only the FOB, as the cost.
     p.columnas = {"IdProducto", "ProductoNombre", "IdAlmacen", "IdContacto", "Cantidad", "IdProductoUnidad"};
     if (s.PuedeVerCostos) {
@@ -104,6 +109,14 @@ TfmReciboDeMercancia::TfmReciboDeMercancia(TDM &tdm, QWidget *padre)
                                 Campo(QStringLiteral("Total"), T::Dinero, QStringLiteral("Total"))}),
         this);
     dxLiquidacion->abrir();
+    // Every line posted or deleted in the buffer goes to the work table at once.
+    dxDetalle->despuesDeGrabar = [this] {
+        if (filas_.idTrabajo() != 0) filas_.guardarLinea(IdDocumento, filaDe(*dxDetalle, dxDetalle->actual()));
+    };
+    dxDetalle->antesDeBorrar = [this] {
+        if (filas_.idTrabajo() != 0 && dxDetalle->estado() != ConjuntoDatos::Estado::Insercion)
+            filas_.borrarLinea(dxDetalle->valor(perfil_.campoLinea).toInt());
+    };
     armarRecibo();
 }
 
@@ -244,16 +257,22 @@ bool TfmReciboDeMercancia::ValidarPago() {
     precioDeCompra::TotalesDeRecibo t;
     t.TotalGeneral = dinero(dxDatos->valor(QStringLiteral("TotalGeneral")));
     t.TotalGastos = dinero(dxDatos->valor(QStringLiteral("TotalGastos")));
-    const Dinero monto = precioDeCompra::montoDelSuplidor(t, GrabacionDeRecibo::reglas(tdm_.Sesion));
-    TfmDlgPagoDinamico d(tdm_, this);
-    if (d.Mostrar(texto("ContactoNombre"), QString(), monto, monto) != QDialog::Accepted) return false;
-    const PagoDeMostrador pago = d.Pago();
-    dxDatos->setValor(QStringLiteral("MontoAPagar"),
-                      QVariant::fromValue(leerImporte(pago.MontoAPagar).value_or(Dinero())));
-    dxDatos->setValor(QStringLiteral("ReferenciaDePago"), pago.ReferenciaDePago);
-    if (!pago.FormaDePago.isEmpty()) dxDatos->setValor(QStringLiteral("FormaDePago"), pago.FormaDePago);
-    if (!pago.Banco.isEmpty()) dxDatos->setValor(QStringLiteral("Banco"), pago.Banco);
+    const auto pago =
+        pedirPago(texto("ContactoNombre"), precioDeCompra::montoDelSuplidor(t, GrabacionDeRecibo::reglas(tdm_.Sesion)));
+    if (!pago) return false;
+    dxDatos->setValor(QStringLiteral("MontoAPagar"), QVariant::fromValue(pago->MontoAPagar));
+    dxDatos->setValor(QStringLiteral("ReferenciaDePago"), pago->ReferenciaDePago);
+    if (!pago->FormaDePago.isEmpty()) dxDatos->setValor(QStringLiteral("FormaDePago"), pago->FormaDePago);
+    if (!pago->Banco.isEmpty()) dxDatos->setValor(QStringLiteral("Banco"), pago->Banco);
     return true;
+}
+
+std::optional<PagoDeContado> TfmReciboDeMercancia::pedirPago(const QString &nombre, Dinero monto) {
+    TfmDlgPagoDinamico d(tdm_, this);
+    if (d.Mostrar(nombre, QString(), monto, monto) != QDialog::Accepted) return std::nullopt;
+    const PagoDeMostrador pago = d.Pago();
+    return PagoDeContado{leerImporte(pago.MontoAPagar).value_or(Dinero()), pago.ReferenciaDePago, pago.FormaDePago,
+                         pago.Banco};
 }
 
 bool TfmReciboDeMercancia::Grabar() {
@@ -262,7 +281,11 @@ bool TfmReciboDeMercancia::Grabar() {
     const auto guardia = control.procesar();
     QuitarLineasVacias();
     Fila cabecera = filaDeCabecera();
-    const std::vector<Fila> lineas = filasDe(*dxDetalle);
+    // The lines as the work table holds them.
+    QStringList nombres;
+    for (const Campo &c : dxDetalle->campos())
+        nombres << c.nombre;
+    const std::vector<Fila> lineas = filas_.lineas(nombres);
     if (const auto rechazo = GrabacionDeRecibo::validar(cabecera, lineas, tdm_.Sesion)) {
         Mensajes::advertencia(*rechazo);
         return false;
@@ -272,13 +295,26 @@ bool TfmReciboDeMercancia::Grabar() {
         return false;
     }
     cabecera = filaDeCabecera();
-    GrabacionDeRecibo::Respuestas respuestas{OrdenRecibida, false};
+    GrabacionDeRecibo::Respuestas respuestas{OrdenRecibida, false, {}};
+    // Every cash expense group is paid before anything is written: no dialog while the save runs.
+    const std::vector<Fila> gastos = filasDe(*dxLiquidacion);
+    for (const GrupoDeGastos &g : GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion).gruposDeGastos(gastos)) {
+        PagoDeContado pago;
+        if (g.DiasVencimiento == 0) {
+            const auto respuesta = pedirPago(g.SuplidorNombre, g.Monto);
+            if (!respuesta) return false;
+            pago = *respuesta;
+        }
+        respuestas.pagosDeGastos.push_back(pago);
+    }
     if (GrabacionDeRecibo::preguntarCierre(cabecera, OrdenRecibida))
         respuestas.cerrarOrden = Mensajes::confirmar(QStringLiteral("Desea marcar esta orden como recibida?"));
     return grabarYEmpezarOtro(QStringLiteral("ReciboDeMercancia"), [&] {
-        GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion)
-            .grabar(cabecera, lineas, filasDe(*dxLiquidacion), IdTransaccionTemp(), filas_.idGuardado(), respuestas);
-        return true;
+        const auto g = GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion)
+                           .grabar(cabecera, lineas, gastos, IdTransaccionTemp(), filas_.idGuardado(), respuestas);
+        if (g.rechazo.isEmpty()) return true;
+        Mensajes::informacion(g.rechazo);
+        return false;
     });
 }
 
@@ -369,7 +405,8 @@ void TfmReciboDeMercancia::cargarGuardado(int IdTransaccion) {
                 p, [&](const QSqlQuery &q) {
                     dxDetalle->agregar();
                     ponerFila(*dxDetalle, porFila(*dxDetalle, q));
-                    dxDetalle->setValor(perfil_.campoLinea, ++ultimaLinea_);
+                    // The line keeps its id: it is already in the work table.
+                    ultimaLinea_ = std::max(ultimaLinea_, dxDetalle->valor(perfil_.campoLinea).toInt());
                     dxDetalle->grabar();
                 });
     cx.recorrer(
@@ -405,6 +442,43 @@ void TfmReciboDeMercancia::spLiquidacionClick() {
         moneda, termino, this);
     d.Mostrar();
     CalcularTotales();
+}
+
+std::optional<int> TfmReciboDeMercancia::buscarGuardado(Operacion operacion) {
+    if (EnProceso()) return std::nullopt;
+    const TfmMain *m = TfmMain::instance();
+    const QString derechos = !m ? QString() : operacion == Operacion::Anular ? m->bCompras : m->eCompras;
+    PeticionBusqueda peticion;
+    peticion.Tipo = BuscadorDocumentos::Tipo::Transacciones;
+    peticion.IdDocumento = IdDocumento;
+    const std::optional<DocumentoHallado> hallado = BuscarParaAccion(
+        derechos, GrabacionDeRecibo::PosicionDerechos, !dxDetalle->vacio() || dxDetalle->editando(),
+        [this] { NuevoDocumento(); }, peticion);
+    if (!hallado) return std::nullopt;
+    if (const auto rechazo =
+            EstadoDeDocumento(tdm_.Velmar(), TablaConEstado::transacciones())
+                .verificar(operacion, {tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, hallado->ID})) {
+        rechazo->mostrar();
+        return std::nullopt;
+    }
+    return hallado->ID;
+}
+
+void TfmReciboDeMercancia::sbModificarClick() {
+    const auto id = buscarGuardado(Operacion::Modificar);
+    if (!id) return;
+    CargarDocumento(*id, IdDocumento);
+    TfmDatosTrn::sbModificarClick();
+}
+
+void TfmReciboDeMercancia::sbAnularClick() {
+    const auto id = buscarGuardado(Operacion::Anular);
+    if (!id || !Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?"))) return;
+    if (const auto rechazo = GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion).anular(*id)) {
+        Mensajes::informacion(*rechazo);
+        return;
+    }
+    TfmDatosTrn::sbAnularClick();
 }
 
 void TfmReciboDeMercancia::sbFactorClick() { ponerEnCadaLinea(QStringLiteral("Factor"), *ceFactor); }

@@ -3,6 +3,8 @@
 // Its header is in the work rows under a fresh work id from the moment a document starts; the
 // lines and the expense lines are typed in the window's buffers, landed and totalled by the
 // purchase rules, and saved through the receipt's engine.
+#include "CxpDeRecibo.h"
+#include "EstadoDeDocumento.h"
 #include "FilasDeTrabajo.h"
 #include "TfmOrdenDeCompra.h"
 
@@ -37,9 +39,9 @@ public:
     // The typed factor, or discount, written on every line.
     void sbFactorClick();
 
-    // Editing and voiding a saved receipt are not offered here yet.
-    void sbModificarClick() override {}
-    void sbAnularClick() override {}
+    // "Editar": a saved receipt found and loaded for editing; "Anular": found and voided.
+    void sbModificarClick() override;
+    void sbAnularClick() override;
     void dxOrdenClick() override { sbOrdenClick(); }
     void dxTLiquidacionClick() override { spLiquidacionClick(); }
 
@@ -60,6 +62,10 @@ protected:
 
 private:
     static PerfilDeCompra perfil(const Sesion &s);
+    // The payment dialog for `nombre`, both amounts `monto`; nothing when cancelled.
+    std::optional<PagoDeContado> pedirPago(const QString &nombre, Dinero monto);
+    // Rights, the cancel question, the finder and the status refusals; the receipt's id.
+    std::optional<int> buscarGuardado(Operacion operacion);
     Fila filaDeCabecera() const;
     void cargarGuardado(int IdTransaccion);
     void armarRecibo();

@@ -16,6 +16,7 @@
 #include "GrabacionDeFactura.h"
 #include "GrillaLineas.h"
 #include "Mensajes.h"
+#include "OpcionesDeConsulta.h"
 #include "PaginasDeDatos.h"
 #include "PasoDePagoVenta.h"
 #include "PiezasDeVentana.h"
@@ -1151,22 +1152,17 @@ void TfmFacturacion::armarLineasEditables() {
     QHeaderView &cabecera = *gridLineas->horizontalHeader();
     for (int i = 0; i < orden.size(); ++i)
         cabecera.moveSection(cabecera.visualIndex(qrDetalle->indiceCampo(orden[i])), i);
-    const auto lista = [this](const char *sql) {
-        return [this, sql] {
-            std::vector<std::pair<QString, QString>> r;
-            tdm_.Velmar().recorrer(QString::fromLatin1(sql), {{"c", tdm_.Sesion.IdCompania}}, [&r](const QSqlQuery &q) {
-                r.emplace_back(q.value(0).toString(), q.value(1).toString());
-            });
-            return r;
-        };
-    };
-    gridLineas->setLista(QStringLiteral("IdProductoUnidad"),
-                         lista("SELECT IdProductoUnidad, IdProductoUnidad FROM ProductosUnidades WHERE IdCompania = "
-                               ":c ORDER BY Orden, IdProductoUnidad"));
-    gridLineas->setLista(QStringLiteral("IdPlan"),
-                         lista("SELECT IdPlan, IdPlan FROM Planes WHERE IdCompania = :c ORDER BY IdPlan"));
-    gridLineas->setLista(QStringLiteral("IdAlmacen"),
-                         lista("SELECT IdAlmacen, IdAlmacen FROM Almacenes WHERE IdCompania = :c ORDER BY IdAlmacen"));
+    gridLineas->setLista(
+        QStringLiteral("IdProductoUnidad"),
+        opcionesDeConsulta(tdm_, "SELECT IdProductoUnidad, IdProductoUnidad FROM ProductosUnidades WHERE IdCompania "
+                                 "= :c ORDER BY Orden, IdProductoUnidad"));
+    gridLineas->setLista(
+        QStringLiteral("IdPlan"),
+        opcionesDeConsulta(tdm_, "SELECT IdPlan, IdPlan FROM Planes WHERE IdCompania = :c ORDER BY IdPlan"));
+    gridLineas->setLista(
+        QStringLiteral("IdAlmacen"),
+        opcionesDeConsulta(tdm_,
+                           "SELECT IdAlmacen, IdAlmacen FROM Almacenes WHERE IdCompania = :c ORDER BY IdAlmacen"));
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
         const auto enGrilla = [this](QWidget *w) { return w && (w == gridLineas || gridLineas->isAncestorOf(w)); };
         if (enGrilla(ahora) && !enGrilla(antes))

@@ -3,14 +3,19 @@
 // through the cost procedure, the modification, and several workstations receiving at once.
 #include "GrabacionDeRecibo.h"
 #include "../documents/SesionDeVentas.h"
+#include "ArchivoUdl.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "LineaDePrueba.h"
 #include "SerieFiscalDePrueba.h"
 #include "spActualizaCosto.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QProcess>
 #include <QSqlQuery>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <random>
@@ -272,7 +277,7 @@ TEST_P(GrabarRecibo, ExistenciaCostosYLoRecibidoEnLaOrden) {
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 
     // A third receipt closes the order: what it still had pending leaves TrasOrden.
-    grabar(conOrden(cabecera()), {deOrden(linea("P3", 1, "Caja", 12, "120"), 3)}, {false, true});
+    grabar(conOrden(cabecera()), {deOrden(linea("P3", 1, "Caja", 12, "120"), 3)}, {false, true, {}});
     EXPECT_FALSE(cx().valor(QStringLiteral("SELECT RecibidoEn FROM Ordenes WHERE IdOrden = 1")).isNull());
     EXPECT_EQ(existencia("TrasOrden", "P3"), Dinero(0));
     EXPECT_EQ(recibido(3), Dinero(6));
@@ -290,6 +295,30 @@ TEST_P(GrabarRecibo, ElCostoSinFilaDeExistenciaYSinFactorDeUnidad) {
     EXPECT_EQ(existencia("Existencia", "P1"), Dinero(10));
     EXPECT_EQ(producto("FOB", "P3"), Dinero(10)) << "unchanged";
     EXPECT_EQ(producto("CostoUltimo", "P3"), Dinero());
+}
+
+// One product on two lines of one receipt averages as if the lines had come one after the other:
+// the second line's stock before includes the first.
+TEST_P(GrabarRecibo, DosLineasDelMismoProductoPromedianUnaTrasOtra) {
+    struct Caso {
+        const char *nombre;
+        const char *existencia; // of P1 before, at an average of 4
+        const char *promedio;
+    } const casos[] = {
+        // (10 x 4 + 10 x 6 + 20 x 9) / 40
+        {"con existencia", "10", "7"},
+        // (10 x 6 + 20 x 9) / 30
+        {"sin existencia", "0", "8"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        cx().modificar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = :e WHERE IdProducto = 'P1'"),
+                       {{"e", v(d(c.existencia))}});
+        cx().modificar(QStringLiteral("UPDATE Productos SET CostoPromedio = 4 WHERE IdProducto = 'P1'"));
+        grabar(cabecera(), {linea("P1", 10, "Unidad", 1, "6"), linea("P1", 20, "Unidad", 1, "9")});
+        EXPECT_EQ(producto("CostoPromedio", "P1"), d(c.promedio));
+        EXPECT_EQ(producto("CostoUltimo", "P1"), Dinero(9));
+    }
 }
 
 TEST_P(GrabarRecibo, LaModificacionConservaNumeroNcfYFechaDeCompra) {
@@ -338,8 +367,92 @@ TEST_P(GrabarRecibo, LaModificacionConservaNumeroNcfYFechaDeCompra) {
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 }
 
+namespace {
+
+// What one receipt of a workstation brought: P1 in units, P3 in boxes of 12.
+struct DeEstacion {
+    int Numero = 0, IdTransaccion = 0;
+    QString NCF;
+    int unidadesP1 = 0, cajasP3 = 0;
+};
+
+// A workstation's receipts against order 3, at random, each reported as it commits.
+void recibirEnEstacion(db::Conexion &c, const Sesion &fiscal, int e, int recibos,
+                       const std::function<void(const DeEstacion &)> &hecho) {
+    std::mt19937 azar(unsigned(e * 7919 + 1));
+    for (int i = 0; i < recibos; ++i) {
+        const int a = int(azar() % 5) + 1, b = int(azar() % 3) + 1;
+        // Half the lines in boxes, half in units of the box's product.
+        const bool enUnidades = azar() % 2 == 0;
+        const auto g =
+            GrabacionDeRecibo(c, fiscal).grabar(conOrden(cabecera("11", ""), 3),
+                                                {deOrden(linea("P1", a, "Unidad", 1, "6"), 11, 3),
+                                                 enUnidades ? deOrden(linea("P3", b * 12, "Unidad", 1, "10"), 12, 3)
+                                                            : deOrden(linea("P3", b, "Caja", 12, "120"), 12, 3)},
+                                                {}, 5000 + e * 100 + i, std::nullopt, {});
+        hecho({g.Numero, g.IdTransaccion, g.NCF, a, b});
+    }
+}
+
+constexpr const char *variableDeEstacion = "VELMAR_ESTACION_DE_RECIBOS";
+
+} // namespace
+
+// The body of a child process of the tests below: idle unless started by one. Its work is a
+// number of receipts, or "anular=<id>", the void of one receipt.
+TEST(EstacionDeRecibos, Recibe) {
+    const QStringList datos = qEnvironmentVariable(variableDeEstacion).split(u'\n');
+    if (datos.size() != 3) GTEST_SKIP() << "only as a workstation of another test";
+    const auto cadena = db::interpretarCadenaConexion(datos[0]);
+    ASSERT_TRUE(cadena);
+    db::Conexion c(*cadena);
+    ASSERT_TRUE(c.abrir());
+    Sesion fiscal = sesionDeCompras();
+    conSerieFiscal(fiscal);
+    if (datos[2].startsWith(u"anular=")) {
+        const bool anulado = !GrabacionDeRecibo(c, fiscal).anular(datos[2].mid(7).toInt());
+        std::printf("ANULADO %d\n", anulado ? 1 : 0);
+        return;
+    }
+    recibirEnEstacion(c, fiscal, datos[1].toInt(), datos[2].toInt(), [](const DeEstacion &r) {
+        std::printf("RECIBIDO %d %d %s %d %d\n", r.Numero, r.IdTransaccion, qPrintable(r.NCF), r.unidadesP1, r.cajasP3);
+        std::fflush(stdout);
+    });
+}
+
+namespace {
+// `estaciones` child processes of this program on the fixture's database, each doing `trabajo`;
+// the lines they wrote, split at the spaces.
+std::vector<QList<QByteArray>> enProcesos(const BaseDePrueba &base, int estaciones, const QString &trabajo) {
+    std::vector<std::unique_ptr<QProcess>> hijos;
+    for (int e = 0; e < estaciones; ++e) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QLatin1String(variableDeEstacion),
+                       QStringList{base.cadenaConexion(), QString::number(e), trabajo}.join(u'\n'));
+        p->setProcessEnvironment(entorno);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacionDeRecibos.Recibe")});
+        hijos.push_back(std::move(p));
+    }
+    std::vector<QList<QByteArray>> renglones;
+    for (auto &p : hijos) {
+        EXPECT_TRUE(p->waitForFinished(120000));
+        const QByteArray salida = p->readAllStandardOutput();
+        EXPECT_TRUE(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0)
+            << salida.toStdString() << p->readAllStandardError().toStdString();
+        for (const QByteArray &renglon : salida.split('\n'))
+            if (renglon.startsWith("RECIBIDO ") || renglon.startsWith("ANULADO "))
+                renglones.push_back(renglon.trimmed().split(' '));
+    }
+    return renglones;
+}
+} // namespace
+
+// Eight connections on PostgreSQL; on SQLite, whose writers are processes in practice, four
+// processes of their own.
 TEST_P(GrabarRecibo, VariasEstacionesRecibenLasMismasOrdenesYProductos) {
-    const int estaciones = GetParam() == db::Motor::PostgreSQL ? 8 : 4;
+    const bool procesos = GetParam() == db::Motor::SQLite;
+    const int estaciones = procesos ? 4 : 8;
     const int porEstacion = 4;
     // Order 3, large enough that no receipt takes more than it has pending.
     cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, Status, "
@@ -356,30 +469,29 @@ TEST_P(GrabarRecibo, VariasEstacionesRecibenLasMismasOrdenesYProductos) {
     std::set<int> numeros, ids;
     std::set<QString> ncfs;
     Dinero totalP1, totalP3, orden1, orden3;
-    const auto errores = enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
-        std::mt19937 azar(unsigned(e * 7919 + 1));
-        for (int i = 0; i < porEstacion; ++i) {
-            const int a = int(azar() % 5) + 1, b = int(azar() % 3) + 1;
-            // Half the lines in boxes, half in units of the box's product.
-            const bool enUnidades = azar() % 2 == 0;
-            const auto g = GrabacionDeRecibo(c, fiscal_)
-                               .grabar(conOrden(cabecera("11", ""), 3),
-                                       {deOrden(linea("P1", a, "Unidad", 1, "6"), 11, 3),
-                                        enUnidades ? deOrden(linea("P3", b * 12, "Unidad", 1, "10"), 12, 3)
-                                                   : deOrden(linea("P3", b, "Caja", 12, "120"), 12, 3)},
-                                       {}, 5000 + e * 100 + i, std::nullopt, {});
-            std::lock_guard<std::mutex> l(m);
-            numeros.insert(g.Numero);
-            ids.insert(g.IdTransaccion);
-            ncfs.insert(g.NCF);
-            totalP1 += Dinero(a);
-            totalP3 += Dinero(b * 12);
-            orden1 += Dinero(a);
-            orden3 += Dinero(b);
-        }
-    });
-    ASSERT_TRUE(errores.empty()) << errores.front();
+    int recibos = 0;
+    const auto contar = [&](const DeEstacion &r) {
+        std::lock_guard<std::mutex> l(m);
+        ++recibos;
+        numeros.insert(r.Numero);
+        ids.insert(r.IdTransaccion);
+        ncfs.insert(r.NCF);
+        totalP1 += Dinero(r.unidadesP1);
+        totalP3 += Dinero(r.cajasP3 * 12);
+        orden1 += Dinero(r.unidadesP1);
+        orden3 += Dinero(r.cajasP3);
+    };
+    if (procesos) {
+        for (const QList<QByteArray> &c : enProcesos(base(), estaciones, QString::number(porEstacion)))
+            if (c.size() == 6 && c[0] == "RECIBIDO")
+                contar({c[1].toInt(), c[2].toInt(), QString::fromLatin1(c[3]), c[4].toInt(), c[5].toInt()});
+    } else {
+        const auto errores = enEstaciones(
+            base(), estaciones, [&](int e, db::Conexion &c) { recibirEnEstacion(c, fiscal_, e, porEstacion, contar); });
+        ASSERT_TRUE(errores.empty()) << errores.front();
+    }
     const int total = estaciones * porEstacion;
+    ASSERT_EQ(recibos, total);
     EXPECT_EQ(int(numeros.size()), total);
     EXPECT_EQ(int(ids.size()), total);
     EXPECT_EQ(int(ncfs.size()), total);
@@ -394,6 +506,215 @@ TEST_P(GrabarRecibo, VariasEstacionesRecibenLasMismasOrdenesYProductos) {
     EXPECT_EQ(leer(QStringLiteral("SELECT SUM(Cantidad) FROM TransaccionesDetalle WHERE IdDocumento = 9 AND "
                                   "IdProducto = 'P1'")),
               totalP1);
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+namespace {
+
+// A payable or payment of the receipt as the tests compare it.
+QString fila(db::Conexion &c, const QString &donde, const db::Parametros &p) {
+    QStringList r;
+    c.recorrer(QStringLiteral("SELECT IdDocumento, IdSuplidor, IdMoneda, Monto, TotalPagado, Status, EsLiquidacion, "
+                              "Fecha, FechaVencimiento FROM CxpTransacciones WHERE %1 ORDER BY IdCxpTransaccion")
+                   .arg(donde),
+               p, [&r](const QSqlQuery &q) {
+                   r << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                            .arg(q.value(0).toInt())
+                            .arg(q.value(1).toString(), q.value(2).toString(),
+                                 Dinero::desdeVariant(q.value(3)).aTexto(2), Dinero::desdeVariant(q.value(4)).aTexto(2),
+                                 q.value(5).toString())
+                            .arg(q.value(6).toInt())
+                            .arg(q.value(7).toDate().toString(Qt::ISODate), q.value(8).toDate().toString(Qt::ISODate));
+               });
+    return r.join(QStringLiteral(" | "));
+}
+
+Fila gasto(int id, const char *suplidor, const char *moneda, const char *termino, const char *total) {
+    return {{"IdLiquidacion", id},
+            {"IdSuplidor", QString::fromLatin1(suplidor)},
+            {"SuplidorNombre", QString::fromLatin1(suplidor)},
+            {"IdMoneda", QString::fromLatin1(moneda)},
+            {"IdTermino", QString::fromLatin1(termino)},
+            {"IdLiquidacionGasto", "Flete"},
+            {"Cantidad", v(Dinero(1))},
+            {"Valor", v(d(total))},
+            {"Total", v(d(total))}};
+}
+
+} // namespace
+
+// The supplier's payable on the invoice date and term, and on a cash term the automatic payment
+// applied to it.
+TEST_P(GrabarRecibo, LaCuentaPorPagarDelSuplidorYSuPagoAutomatico) {
+    struct Caso {
+        const char *termino, *pagado;
+        const char *cxp, *pagos, *aplicacion;
+    } const casos[] = {
+        {"CREDITO", "0", "9 S1 RD 800.00 0.00 A 0 2026-03-10 2026-04-09", "", ""},
+        {"CONTADO", "500", "9 S1 RD 800.00 500.00 A 0 2026-03-10 2026-03-10", "10 S1 RD 500.00 500.00 A 0 2026-03-10 ",
+         "800.00 500.00 500.00"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.termino);
+        Fila h = cabecera();
+        h.insert(QStringLiteral("IdTermino"), QString::fromLatin1(c.termino));
+        h.insert(QStringLiteral("FechaFactura"), QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+        h.insert(QStringLiteral("TotalGeneral"), v(Dinero(800)));
+        h.insert(QStringLiteral("MontoAPagar"), v(d(c.pagado)));
+        const auto g = grabar(h, {linea("P1", 1, "Unidad", 1, "800")});
+        const db::Parametros p{{"t", g.IdTransaccion}};
+        EXPECT_EQ(fila(cx(), QStringLiteral("IdDocumento = 9 AND IdTransaccionLink = :t"), p), QLatin1String(c.cxp));
+        EXPECT_EQ(fila(cx(), QStringLiteral("IdDocumento = 10 AND IdTransaccionLink = :t"), p), QLatin1String(c.pagos));
+        QStringList aplicaciones;
+        cx().recorrer(QStringLiteral("SELECT A.Balance, A.Aplicado, A.Saldo FROM CxpTransaccionesDetalle A JOIN "
+                                     "CxpTransacciones P ON P.IdCompania = A.IdCompania AND P.IdSucursal = "
+                                     "A.IdSucursal AND P.IdCxpTransaccion = A.IdCxpTransaccion WHERE "
+                                     "P.IdTransaccionLink = :t"),
+                      p, [&aplicaciones](const QSqlQuery &q) {
+                          aplicaciones << Dinero::desdeVariant(q.value(0)).aTexto(2) + u' ' +
+                                              Dinero::desdeVariant(q.value(1)).aTexto(2) + u' ' +
+                                              Dinero::desdeVariant(q.value(2)).aTexto(2);
+                      });
+        EXPECT_EQ(aplicaciones.join(u'|'), QLatin1String(c.aplicacion));
+    }
+}
+
+// The expense lines: one payable per supplier, currency and term, in the expense's currency; the
+// supplier's own payable without them; on an edit the groups that are gone are voided.
+TEST_P(GrabarRecibo, LasCuentasPorPagarDeLosGastos) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) VALUES (1, 'US', 0.02)"));
+    cx().ejecutar(QStringLiteral(
+        "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo) VALUES (1, 'S2', "
+        "'Fletes del Norte', 'LOCAL'), (1, 'S3', 'Aduanas y Seguros', 'LOCAL')"));
+    Fila h = cabecera();
+    h.insert(QStringLiteral("TotalGeneral"), v(Dinero(1150)));
+    h.insert(QStringLiteral("TotalGastos"), v(Dinero(150)));
+    const std::vector<Fila> lineas{linea("P1", 1, "Unidad", 1, "1150")};
+    const std::vector<Fila> gastos{gasto(1, "S2", "RD", "CREDITO", "100"), gasto(2, "S2", "RD", "CREDITO", "50"),
+                                   gasto(3, "S3", "US", "CREDITO", "3")};
+    const auto g = recibo().grabar(h, lineas, gastos, 981, std::nullopt, {});
+    const db::Parametros p{{"t", g.IdTransaccion}};
+    const QString delRecibo = QStringLiteral("IdDocumento = 9 AND IdTransaccionLink = :t");
+    EXPECT_EQ(fila(cx(), delRecibo, p), QStringLiteral("9 S1 RD 1000.00 0.00 A 0 2026-03-01 2026-03-31 | "
+                                                       "9 S2 RD 150.00 0.00 A 1 2026-03-01 2026-03-31 | "
+                                                       "9 S3 US 3.00 0.00 A 1 2026-03-01 2026-03-31"));
+    EXPECT_EQ(
+        CxpDeRecibo(cx(), fiscal_).BuscarCxp(QStringLiteral("S2"), g.IdTransaccion, true, 30),
+        cx().valor(QStringLiteral("SELECT IdCxpTransaccion FROM CxpTransacciones WHERE IdSuplidor = 'S2'")).toInt());
+    EXPECT_EQ(CxpDeRecibo(cx(), fiscal_).BuscarCxp(QStringLiteral("S2"), g.IdTransaccion, true, 0), 0);
+
+    // S3 removed on an edit: its payable is voided; then every expense line removed.
+    recibo().grabar(h, lineas, {gastos[0], gastos[1]}, 982, g.IdTransaccion, {});
+    EXPECT_EQ(fila(cx(), delRecibo + QStringLiteral(" AND IdSuplidor = 'S3'"), p),
+              QStringLiteral("9 S3 US 0.00 0.00 N 1 2026-03-01 2026-03-31"));
+    EXPECT_EQ(fila(cx(), delRecibo + QStringLiteral(" AND IdSuplidor = 'S2'"), p),
+              QStringLiteral("9 S2 RD 150.00 0.00 A 1 2026-03-01 2026-03-31"));
+    recibo().grabar(h, lineas, {}, 983, g.IdTransaccion, {});
+    EXPECT_EQ(fila(cx(), delRecibo + QStringLiteral(" AND EsLiquidacion = 1 AND Status = 'A'"), p), QString());
+
+    // With the order's payable kept by the company only the expenses raise payables.
+    fiscal_.OrdenDeCompraEnCxc = true;
+    const auto o = recibo().grabar(h, lineas, {gastos[0]}, 984, std::nullopt, {});
+    EXPECT_EQ(fila(cx(), delRecibo, {{"t", o.IdTransaccion}}),
+              QStringLiteral("9 S2 RD 100.00 0.00 A 1 2026-03-01 2026-03-31"));
+}
+
+// The void: the order closed by the receipt open again with all it has pending on order, the
+// received quantity given back, the payables void, the number and NCF kept; a second void refused.
+TEST_P(GrabarRecibo, LaAnulacionReabreLaOrdenYAnulaLasCuentas) {
+    ComprobarInvariantes invariantes(cx());
+    const Dinero trasOrden = existencia("TrasOrden", "P3");
+    Fila h = conOrden(cabecera());
+    h.insert(QStringLiteral("IdTermino"), QStringLiteral("CONTADO"));
+    h.insert(QStringLiteral("MontoAPagar"), v(Dinero(40)));
+    const auto g = grabar(h, {deOrden(linea("P3", 6, "Caja", 12, "120"), 3)}, {false, true, {}});
+    ASSERT_FALSE(cx().valor(QStringLiteral("SELECT RecibidoEn FROM Ordenes WHERE IdOrden = 1")).isNull());
+    EXPECT_EQ(existencia("TrasOrden", "P3"), trasOrden - Dinero(120)) << "6 boxes came, the other 4 released";
+
+    EXPECT_EQ(recibo().anular(g.IdTransaccion), std::nullopt);
+    EXPECT_TRUE(cx().valor(QStringLiteral("SELECT RecibidoEn FROM Ordenes WHERE IdOrden = 1")).isNull());
+    EXPECT_EQ(recibido(3), Dinero());
+    EXPECT_EQ(existencia("TrasOrden", "P3"), trasOrden) << "the ten boxes on order again";
+    EXPECT_EQ(existencia("Existencia", "P3"), Dinero());
+    const db::Parametros p{{"t", g.IdTransaccion}};
+    const auto h2 = cx().primeraFila(QStringLiteral("SELECT Status, Referencia, Numero, NCF, TotalGeneral FROM "
+                                                    "Transacciones WHERE IdDocumento = 9 AND IdTransaccion = :t"),
+                                     p);
+    EXPECT_EQ(h2->value(0).toString() + u' ' + h2->value(1).toString() + u' ' + h2->value(2).toString() + u' ' +
+                  h2->value(3).toString() + u' ' + Dinero::desdeVariant(h2->value(4)).aTexto(2),
+              QStringLiteral("N Nulo %1 %2 0.00").arg(g.Numero).arg(g.NCF));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdTransaccionLink = :t AND "
+                                        "(Status <> 'N' OR Monto <> 0 OR Referencia <> 'Nulo')"),
+                         p)
+                  .toInt(),
+              0);
+    EXPECT_EQ(
+        cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdTransaccionLink = :t"), p).toInt(), 2)
+        << "the payable and its payment";
+    EXPECT_EQ(leer(QStringLiteral("SELECT SUM(Cantidad) FROM TransaccionesDetalle WHERE IdTransaccion = :t"), p),
+              Dinero());
+    EXPECT_EQ(recibo().anular(g.IdTransaccion),
+              QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."));
+    EXPECT_EQ(existencia("TrasOrden", "P3"), trasOrden) << "reversed once";
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+// A payment of the supplier's own settles the receipt's payable: neither an edit nor a void may
+// rewrite it.
+TEST_P(GrabarRecibo, ConPagosAjenosNoSeEditaNiSeAnula) {
+    const auto g = grabar(cabecera(), {linea("P1", 1, "Unidad", 1, "100")});
+    const int cxp = cx().valor(QStringLiteral("SELECT IdCxpTransaccion FROM CxpTransacciones WHERE IdDocumento = 9 "
+                                              "AND IdTransaccionLink = :t"),
+                               {{"t", g.IdTransaccion}})
+                        .toInt();
+    ASSERT_NE(cxp, 0);
+    LibroCxp libro(cx(), fiscal_);
+    DocumentoLibro pago;
+    pago.IdDocumento = 10;
+    pago.Fecha = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+    pago.IdContacto = QStringLiteral("S1");
+    pago.IdMoneda = QStringLiteral("RD");
+    pago.Monto = Dinero(30);
+    const int idPago = libro.insertarDocumento(pago);
+    Aplicacion a;
+    a.IdSucursalLink = 1;
+    a.IdLink = cxp;
+    a.Aplicado = Dinero(30);
+    a.Balance = a.BalanceConv = Dinero(100);
+    libro.aplicar(idPago, a);
+    EXPECT_EQ(recibo().anular(g.IdTransaccion), mensajeConAplicaciones());
+    EXPECT_EQ(grabar(cabecera(), {linea("P1", 2, "Unidad", 1, "100")}, {}, g.IdTransaccion).rechazo,
+              mensajeConAplicaciones());
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"),
+                         {{"t", g.IdTransaccion}})
+                  .toString(),
+              QStringLiteral("A"));
+    EXPECT_EQ(existencia("Existencia", "P1"), Dinero(11)) << "nothing given back";
+}
+
+// Two workstations void the same receipt at once: one voids it, the other is told it is void, and
+// stock, the order and the payables are reversed once.
+TEST_P(GrabarRecibo, DosEstacionesAnulanElMismoReciboYSeRevierteUnaVez) {
+    ComprobarInvariantes invariantes(cx());
+    const Dinero trasOrden = existencia("TrasOrden", "P3");
+    const auto g = grabar(conOrden(cabecera()), {deOrden(linea("P3", 6, "Caja", 12, "120"), 3)}, {false, true, {}});
+    int anulados = 0, rechazados = 0;
+    if (GetParam() == db::Motor::SQLite) {
+        for (const QList<QByteArray> &c : enProcesos(base(), 2, QStringLiteral("anular=%1").arg(g.IdTransaccion)))
+            ++(c.value(1) == "1" ? anulados : rechazados);
+    } else {
+        std::mutex m;
+        const auto errores = enEstaciones(base(), 2, [&](int, db::Conexion &c) {
+            const bool anulado = !GrabacionDeRecibo(c, fiscal_).anular(g.IdTransaccion);
+            const std::lock_guard<std::mutex> l(m);
+            ++(anulado ? anulados : rechazados);
+        });
+        ASSERT_TRUE(errores.empty()) << errores.front();
+    }
+    EXPECT_EQ(std::pair(anulados, rechazados), std::pair(1, 1));
+    EXPECT_EQ(existencia("TrasOrden", "P3"), trasOrden);
+    EXPECT_EQ(existencia("Existencia", "P3"), Dinero());
+    EXPECT_EQ(recibido(3), Dinero());
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 }
 

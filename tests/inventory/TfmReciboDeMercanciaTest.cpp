@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -174,6 +175,7 @@ TEST_P(ReciboDeMercancia, LaCabeceraDeTrabajoSeEscribeAlEmpezarYCancelarVaciaLas
 
     lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
     ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    EXPECT_EQ(filasDeTrabajo("TransaccionesDetalleTemp", id), 1) << "the typed line is in the work table";
     // A serial typed for the line is in the work table of the document.
     vm().ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
                                  "IdDocumento, IdProducto, Serial) VALUES (1, 1, :t, 9, 'P1', 'SN-1')"),
@@ -186,6 +188,45 @@ TEST_P(ReciboDeMercancia, LaCabeceraDeTrabajoSeEscribeAlEmpezarYCancelarVaciaLas
     EXPECT_TRUE(w->dxDetalle->vacio());
     EXPECT_NE(w->IdTransaccionTemp(), id) << "a new document takes a new work id";
     EXPECT_EQ(filasDeTrabajo("TransaccionesTemp", w->IdTransaccionTemp()), 1);
+}
+
+// The lines live in the work table under the document's work id: posted, changed and deleted
+// there as in the grid, and the save takes them from there.
+TEST_P(ReciboDeMercancia, LasLineasVivenEnLaTablaDeTrabajo) {
+    tdm.Sesion.ConLiquidacion = true; // Enter on the discount appends the next line
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    const int id = w->IdTransaccionTemp();
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}, {QStringLiteral("P2"), QStringLiteral("3")}});
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    const auto enTrabajo = [this, id] {
+        QStringList r;
+        vm().recorrer(QStringLiteral("SELECT IdProducto, Cantidad, FOB FROM TransaccionesDetalleTemp WHERE "
+                                     "IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 9 AND IdTransaccion = :t "
+                                     "ORDER BY IdTransaccionDetalle"),
+                      {{"t", id}}, [&r](const QSqlQuery &q) {
+                          r << q.value(0).toString() + u' ' + Dinero::desdeVariant(q.value(1)).aTexto(0) + u' ' +
+                                   Dinero::desdeVariant(q.value(2)).aTexto(2);
+                      });
+        return r;
+    };
+    EXPECT_EQ(enTrabajo(), (QStringList{QStringLiteral("P1 2 100.00"), QStringLiteral("P2 3 50.00")}));
+    // "Borrar" on the current line, the second.
+    w->dxDetalle->ir(1);
+    pulsar(w->sbBorrar);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    EXPECT_EQ(enTrabajo(), QStringList{QStringLiteral("P1 2 100.00")});
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalle WHERE IdDocumento = 9 AND "
+                                        "IdTransaccion = :t AND IdProducto = 'P1'"),
+                         {{"t", id}})
+                  .toInt(),
+              1);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalle WHERE IdDocumento = 9")).toInt(), 1);
+    EXPECT_EQ(filasDeTrabajo("TransaccionesDetalleTemp", id), 0);
 }
 
 TEST_P(ReciboDeMercancia, OrdenImportaLoPendienteYF12GrabaElRecibo) {
@@ -316,6 +357,133 @@ TEST_P(ReciboDeMercancia, UnTerminoDeContadoPideElPagoAntesDeGrabar) {
     QWidget *foco = QApplication::focusWidget();
     EXPECT_TRUE(foco && (foco == static_cast<QWidget *>(w->cmbTermino) || w->cmbTermino->isAncestorOf(foco)))
         << "the term box";
+}
+
+// "Editar" (F2) refuses a posted receipt with its message; "Anular" (F6) voids it after the
+// question, and refuses it once void.
+TEST_P(ReciboDeMercancia, EditarRechazaElPosteadoYAnularLoAnula) {
+    principal->eCompras = principal->bCompras = QString(20, u'1');
+    tdm.Sesion.ConLiquidacion = true;
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    const int id = w->IdTransaccionTemp();
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    ASSERT_EQ(
+        vm().valor(QStringLiteral("SELECT Numero FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}}).toInt(),
+        21);
+    vm().ejecutar(QStringLiteral("UPDATE Transacciones SET Posteado = 1 WHERE IdTransaccion = :t"), {{"t", id}});
+    const auto existencia = [this] {
+        return Dinero::desdeVariant(vm().valor(QStringLiteral(
+            "SELECT Existencia FROM InventarioExistencias WHERE IdAlmacen = '01' AND IdProducto = 'P1'")));
+    };
+    ASSERT_EQ(existencia(), Dinero(12));
+
+    mensajes.mostrados.clear();
+    alDialogo = buscarPorNumero(QStringLiteral("21"));
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral(
+                  "No es posible editar este documento, debido que el estado del mismo \r\nes posteado!.")});
+    EXPECT_TRUE(w->dxDetalle->vacio());
+
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    alDialogo = buscarPorNumero(QStringLiteral("21"));
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea anular este documento?")});
+    EXPECT_EQ(
+        vm().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}}).toString(),
+        QStringLiteral("N"));
+    EXPECT_EQ(existencia(), Dinero(10));
+
+    mensajes.mostrados.clear();
+    alDialogo = buscarPorNumero(QStringLiteral("21"));
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{
+                  QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!.")});
+    EXPECT_EQ(existencia(), Dinero(10));
+}
+
+// Every cash expense group asks for its payment before the save begins: cancelling one writes
+// nothing.
+TEST_P(ReciboDeMercancia, CancelarElPagoDeUnGastoDeContadoNoGrabaNada) {
+    tdm.Sesion.ConLiquidacion = true;
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    w->dxLiquidacion->agregar();
+    for (const auto &[campo, valor] : std::initializer_list<std::pair<const char *, QVariant>>{
+             {"IdLiquidacion", 1},
+             {"IdSuplidor", QStringLiteral("S1")},
+             {"SuplidorNombre", QStringLiteral("Ferreteria Local")},
+             {"IdMoneda", QStringLiteral("RD")},
+             {"IdTermino", QStringLiteral("CONTADO")},
+             {"Cantidad", QVariant::fromValue(Dinero(1))},
+             {"Valor", QVariant::fromValue(Dinero(40))},
+             {"Total", QVariant::fromValue(Dinero(40))}})
+        w->dxLiquidacion->setValor(QLatin1String(campo), valor);
+    w->dxLiquidacion->grabar();
+    QStringList dialogos;
+    alDialogo = [&dialogos](QDialog &d) {
+        dialogos << d.metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_EQ(dialogos, QStringList{QStringLiteral("velmar::TfmDlgPagoDinamico")})
+        << "the expense's, the term is credit";
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 9")).toInt(), 0);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones")).toInt(), 0);
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 1) << "the receipt stays to be saved again";
+}
+
+// With a global cost the FOB column is captioned "Costo" and priced at the average cost; the
+// expense grid offers the company's kinds of expense in their order.
+TEST_P(ReciboDeMercancia, ElCostoGlobalYLasListasDeLaLiquidacion) {
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET CostoPromedio = 80 WHERE IdProducto = 'P1'"));
+    vm().ejecutar(QStringLiteral("INSERT INTO LiquidacionGastos (IdCompania, IdLiquidacionGasto, Orden) VALUES (1, "
+                                 "'Seguro', 2), (1, 'Flete', 1)"));
+    tdm.Sesion.RecMercCostoGlobal = true;
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    const int fob = w->dxDetalle->indiceCampo(QStringLiteral("FOB"));
+    EXPECT_EQ(w->gridLineas->model()->headerData(fob, Qt::Horizontal).toString(), QStringLiteral("Costo"));
+    suplidor(w);
+    for (int i = 0; i < 60; ++i) {
+        QWidget *f = QApplication::focusWidget();
+        if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
+        tecla(Qt::Key_Tab);
+    }
+    escribir(QStringLiteral("P1"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(Dinero::desdeVariant(w->dxDetalle->valor(QStringLiteral("FOB"))), Dinero(80)) << "the average cost";
+
+    QStringList kinds;
+    alDialogo = [&kinds](QDialog &d) {
+        d.show();
+        if (!activar(d)) return int(QDialog::Rejected);
+        auto *dlg = qobject_cast<TfmDlgLiquidacion *>(&d);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->gridLiquidacion->setFocus();
+        escribir(QStringLiteral("S1"));
+        tecla(Qt::Key_Tab); // name
+        tecla(Qt::Key_Tab); // kind
+        if (auto *lista = d.findChild<QComboBox *>(QStringLiteral("listaDeCelda")))
+            for (int i = 0; i < lista->count(); ++i)
+                kinds << lista->itemText(i);
+        d.reject();
+        return d.result();
+    };
+    pulsar(w->spLiquidacion);
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("Flete"), QStringLiteral("Seguro")}));
 }
 
 VELMAR_EN_AMBOS_MOTORES(ReciboDeMercancia);
