@@ -4,6 +4,13 @@
 // against the database, and several workstations saving at once.
 #include "TfmOrdenDeCompra.h"
 #include "BuscarPorNumero.h"
+#include "../core/CorreoEnviado.h"
+#include "ColaCups.h"
+#include "DocumentoPaginado.h"
+#include "TfmDlgBuscarSuplidor.h"
+#include "TfmDlgEmbarcador.h"
+#include "TfmVistaPreliminar.h"
+#include "VisorDocumento.h"
 #include "CajaCodigo.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
@@ -21,6 +28,10 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -291,6 +302,188 @@ TEST_P(OrdenDeCompra, EnviarACerradoConEscapeEscribeDestinoYDatos) {
     QTest::mouseClick(w->sbEnviarA, Qt::LeftButton);
     EXPECT_EQ(w->dxDatos->valor(QStringLiteral("ADestino")).toString(), QStringLiteral("Puerto"));
     EXPECT_EQ(w->dxDatos->valor(QStringLiteral("ADatosBox")).toString(), QStringLiteral("Muelle 3"));
+}
+
+// The preview's status text and the text of the document it shows.
+struct VistaVista {
+    QString estado, texto;
+    int veces = 0;
+};
+int verVista(QDialog &d, VistaVista &v) {
+    auto *p = qobject_cast<TfmVistaPreliminar *>(&d);
+    if (!p) return int(QDialog::Rejected);
+    ++v.veces;
+    v.estado = p->StatusBar->currentMessage() + p->panelEstado->text();
+    v.texto.clear();
+    if (const auto *doc = dynamic_cast<const DocumentoPaginado *>(p->ppViewer->documento()))
+        for (int i = 0; i < doc->cantidadPaginas(); ++i)
+            v.texto += doc->textoPagina(i);
+    return int(QDialog::Rejected);
+}
+const QString preguntaCliente = QStringLiteral("Imprimir documento con información del cliente.");
+
+// F9 on an order with lines saves it, asks for the customer layout (No: by product) and sends the
+// copy rows of 2 and 1 to the private CUPS-PDF queue; one log row.
+TEST_P(OrdenDeCompra, ImprimirGrabaLaOrdenYSacaLasCopiasDeCadaRanura) {
+    ColaCupsDePrueba cups;
+    if (!cups.disponible()) GTEST_SKIP() << ColaCupsDePrueba::sinCups;
+    numeracionYDerechos();
+    vm().ejecutar(QStringLiteral("INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, IdDocumento, "
+                                 "CopiaNombre, Impresora, Cantidad) VALUES (1, 1, 1, 11, 'Original', 'Documentos', 2), "
+                                 "(1, 1, 2, 11, 'Copia', 'Impresora 1', 1)"));
+    tdm.ImpresoraDocumentos = tdm.ImpresoraImpresora1 = cups.cola;
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    w->Salida(ImpresionDeOrden::Formato::PorProducto).titulo =
+        cups.tituloUnico(("orden " + nombreMotor(GetParam())).toUtf8().constData());
+    ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), QStringLiteral("2")}});
+    pulsarDesdeCabecera(w, Qt::Key_F9);
+    EXPECT_EQ(mensajes.textos(), QStringList{preguntaCliente});
+    const auto trabajos = cups.esperarTrabajos(w->Salida(ImpresionDeOrden::Formato::PorProducto).titulo, 2);
+    ASSERT_EQ(trabajos.size(), 2);
+    const QString texto = textoPaginaPdf(cups.pdfCompletado(trabajos[0], 2), 1);
+    cups.pdfCompletado(trabajos[1], 1);
+    for (const char *t : {"ORDEN DE COMPRA", "OC-000057", "Ferreteria Local", "Nevera compra", "RECIBIDO CONFORME"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Impresos WHERE IdDocumento = 11")).toInt(), 1);
+    EXPECT_FALSE(w->ImprimirAlGrabar);
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0) << "a new document follows the save";
+}
+
+// "Email" from an empty window: the number typed, the customer question answered Yes, the PDF
+// under the masked number in the e-mail folder and the order's words, sent to the supplier's
+// address through the private SMTP server.
+TEST_P(OrdenDeCompra, ElCorreoLlevaElPdfDeLaOrdenAlSuplidorPorElServidorSmtp) {
+    QTemporaryDir carpeta;
+    if (servidorCorreoDePrueba().isEmpty()) GTEST_SKIP() << "VELMAR_TEST_SMTP no está definido";
+    const auto servidor = servidorSmtpDePrueba();
+    tdm.Sesion.Host = servidor.host;
+    tdm.Sesion.Port = QString::number(servidor.puerto);
+    tdm.Sesion.EmailDe = QStringLiteral("sucursal@velmar.do");
+    tdm.Sesion.RutaEmail = carpeta.path();
+    const QString para = direccionUnica();
+    vm().ejecutar(QStringLiteral("UPDATE Suplidores SET Email = :e WHERE IdSuplidor = 'S1'"), {{"e", para}});
+    numeracionYDerechos();
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P2"), QStringLiteral("1")}});
+    pulsarDesdeCabecera(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+    CorreoMostrado correo;
+    const auto buscar = buscarPorNumero(QStringLiteral("57"));
+    alDialogo = [&](QDialog &d) { return qobject_cast<TfmDlgEmail *>(&d) ? enviarCorreo(d, correo) : buscar(d); };
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    clicEnBarra(w, w->TfmDatosTrn::dxEmail);
+    EXPECT_EQ(mensajes.textos(), QStringList{preguntaCliente});
+    comprobarCorreo(correo, para, QStringLiteral("ORDEN DE COMPRA"), QStringLiteral("ORDEN NO. OC-000057.pdf"),
+                    QStringLiteral("OC-000057.pdf"), carpeta.path());
+    EXPECT_FALSE(w->EnviarPorEmail);
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Impresos WHERE IdDocumento = 11")).toInt(), 1);
+}
+
+// "Conteo Físico" never asks and always previews the count sheet; "Imprimir" afterwards asks again
+// and previews the order (no copy rows); an e-mail whose finder is cancelled leaves nothing pending.
+TEST_P(OrdenDeCompra, ElConteoNoPreguntaYLuegoImprimirVuelveAPreguntarYVeLaOrden) {
+    numeracionYDerechos();
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), QStringLiteral("2")}});
+    pulsarDesdeCabecera(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+    VistaVista vista;
+    const auto buscar = buscarPorNumero(QStringLiteral("57"));
+    alDialogo = [&](QDialog &d) { return qobject_cast<TfmVistaPreliminar *>(&d) ? verVista(d, vista) : buscar(d); };
+    clicEnBarra(w, w->dxConteo);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(vista.veces, 1);
+    EXPECT_EQ(vista.estado, QStringLiteral("Orden de Compra"));
+    EXPECT_TRUE(vista.texto.contains(QStringLiteral("CONTEO FISICO"))) << vista.texto.toStdString();
+    EXPECT_FALSE(w->ConteoFisico);
+
+    // The e-mail's finder cancelled: nothing pending.
+    alDialogo = [](QDialog &) { return int(QDialog::Rejected); };
+    clicEnBarra(w, w->TfmDatosTrn::dxEmail);
+    EXPECT_FALSE(w->EnviarPorEmail);
+
+    alDialogo = [&](QDialog &d) { return qobject_cast<TfmVistaPreliminar *>(&d) ? verVista(d, vista) : buscar(d); };
+    pulsarDesdeCabecera(w, Qt::Key_F9);
+    EXPECT_EQ(mensajes.textos(), QStringList{preguntaCliente});
+    EXPECT_EQ(vista.veces, 2);
+    EXPECT_FALSE(vista.texto.contains(QStringLiteral("CONTEO FISICO")));
+    for (const char *t : {"ORDEN DE COMPRA", "OC-000057", "Nevera compra", "RECIBIDO CONFORME"})
+        EXPECT_TRUE(vista.texto.contains(QString::fromUtf8(t))) << t << "\n" << vista.texto.toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Impresos WHERE IdDocumento = 11")).toInt(), 2);
+}
+
+// The shipper dialog by keys: a name typed picks a supplier who is no shipper, which ends in the
+// code search among shippers; the shipper chosen there fills the boxes; the close box still copies
+// them into the order, which saves them.
+TEST_P(OrdenDeCompra, ElEmbarcadorElegidoPorNombreTerminaEntreEmbarcadoresYSeGrabaConLaOrden) {
+    numeracionYDerechos();
+    vm().ejecutar(QStringLiteral("INSERT INTO Paises (IdPais, PaisNombre) VALUES (901, 'Panama')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, Direccion, IdPais, "
+                                 "Telefono1, Fax, EsEmbarcador) VALUES (1, 'E1', 'Naviera Istmo', 'Muelle 4', 901, "
+                                 "'507-1', '507-2', 1)"));
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), QStringLiteral("1")}});
+    QStringList busquedas;
+    QString pestana, pais;
+    std::function<int(QDialog &)> persona = [&](QDialog &d) -> int {
+        if (auto *b = qobject_cast<TfmDlgBuscarSuplidor *>(&d)) {
+            return dirigirDialogo(d, [&](QDialog &) {
+                // The code search opens on the code typed; the person types the shipper's code and filters.
+                if (!busquedas.isEmpty()) {
+                    reescribir(b->txtBuscar, QStringLiteral("E"));
+                    clic(b->btnFiltrar);
+                }
+                QStringList codigos;
+                for (int i = 0; i < b->lista->rowCount(); ++i)
+                    codigos << b->lista->index(i, 0).data().toString();
+                busquedas << codigos.join(u',');
+                clicEnCelda(*b->dxGrid, 0, 0);
+                clic(b->bbOK);
+            });
+        }
+        auto *e = qobject_cast<TfmDlgEmbarcador *>(&d);
+        if (!e) return int(QDialog::Rejected);
+        d.show();
+        if (!activar(d)) return int(QDialog::Rejected);
+        clic(e->cmbEnviarANombre->editor());
+        teclear(QStringLiteral("Ferre"));
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        clic(e->sbCambio);
+        pestana = e->pcDatos->tabText(e->pcDatos->currentIndex()) + u'/' + e->sbCambio->text();
+        pais = e->cmbPais->currentText();
+        d.close(); // the window's close box
+        d.hide();
+        return d.result();
+    };
+    alDialogo = persona;
+    clic(w->sbEmbarcador);
+    // By name among every supplier, then by code among shippers alone.
+    ASSERT_EQ(busquedas.size(), 2);
+    EXPECT_EQ(busquedas[0], QStringLiteral("S1"));
+    EXPECT_EQ(busquedas[1], QStringLiteral("E1"));
+    EXPECT_EQ(pestana, QStringLiteral("Contactos/Dirección"));
+    EXPECT_EQ(pais, QStringLiteral("Panama"));
+    const auto campo = [w](const char *c) { return w->dxDatos->valor(QLatin1String(c)).toString(); };
+    EXPECT_EQ(campo("EIdContacto"), QStringLiteral("E1"));
+    EXPECT_EQ(campo("EContactoNombre"), QStringLiteral("Naviera Istmo"));
+    EXPECT_EQ(campo("EDireccion"), QStringLiteral("Muelle 4"));
+    EXPECT_EQ(campo("EIdPais"), QStringLiteral("901"));
+    EXPECT_EQ(campo("EIdEstado"), QStringLiteral("0"));
+    EXPECT_EQ(campo("ETelefono1"), QStringLiteral("507-1"));
+    EXPECT_EQ(campo("EFax"), QStringLiteral("507-2"));
+    pulsarDesdeCabecera(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT EIdContacto FROM Ordenes WHERE Numero = 57")).toString(), QStringLiteral("E1"));
+    EXPECT_EQ(leer(QStringLiteral("SELECT EContactoIdPais FROM Ordenes WHERE Numero = 57")).toInt(), 901);
+    EXPECT_EQ(leer(QStringLiteral("SELECT EContactoDireccion FROM Ordenes WHERE Numero = 57")).toString(),
+              QStringLiteral("Muelle 4"));
 }
 
 TEST_P(OrdenDeCompra, F12GrabaLaOrdenF2LaModificaYF6LaAnulaDevolviendoTrasOrden) {
