@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -262,6 +263,17 @@ void TfmOrdenDeCompra::armarCabecera() {
     auto *formaContactos = new QFormLayout(contactos);
     dxDireccion = editor("Direccion");
     formaDireccion->addRow(QStringLiteral("Dirección:"), dxDireccion);
+    // The supplier's geography, chained country to sector; each blue label opens its catalogue.
+    QComboBox *lugares[4];
+    const char *titulos[] = {"País:", "Provincia:", "Ciudad:", "Sector:"};
+    for (int nivel = 0; nivel < 4; ++nivel) {
+        lugares[nivel] = new ComboConsulta(this);
+        lugares[nivel]->setObjectName(QStringLiteral("cmb") + camposGeograficos()[nivel]);
+        auto *etiqueta = new EtiquetaVecina(QString::fromUtf8(titulos[nivel]), 9 + nivel, this);
+        etiqueta->setBuddy(lugares[nivel]);
+        formaDireccion->addRow(etiqueta, lugares[nivel]);
+    }
+    agregarGeografia(*listas_, lugares[0], lugares[1], lugares[2], lugares[3]);
     dxTelefono1 = editor("Telefono1");
     formaContactos->addRow(QStringLiteral("Teléfono 1:"), dxTelefono1);
     dxTelefono2 = editor("Telefono2");
@@ -357,6 +369,13 @@ void TfmOrdenDeCompra::armarLineas() {
         gridLineas->setColumnHidden(c, !perfil_.columnas.contains(dxDetalle->campos()[size_t(c)].nombre));
     for (const char *n : {"Valor", "Impuesto", "Total"})
         gridLineas->setSoloLectura(QLatin1String(n));
+    gridLineas->setLista(QStringLiteral("IdProductoUnidad"),
+                         piezasDeVentana::opcionesDeCompania(tdm_, "SELECT IdProductoUnidad, IdProductoUnidad FROM "
+                                                                   "ProductosUnidades WHERE IdCompania = :c ORDER BY "
+                                                                   "Orden, IdProductoUnidad"));
+    gridLineas->setLista(QStringLiteral("IdAlmacen"),
+                         piezasDeVentana::opcionesDeCompania(tdm_, "SELECT IdAlmacen, IdAlmacen FROM Almacenes WHERE "
+                                                                   "IdCompania = :c ORDER BY IdAlmacen"));
     connect(sbCambioCliente, &QToolButton::clicked, this, [this] {
         const int codigo = dxDetalle->indiceCampo(QStringLiteral("IdContacto"));
         const int nombre = dxDetalle->indiceCampo(QStringLiteral("ContactoNombre"));
@@ -372,11 +391,7 @@ void TfmOrdenDeCompra::armarTotales() {
     // The comment beside the figures of the line and of the order.
     auto *pie = new QHBoxLayout;
     auto *comentario = new QFormLayout;
-    dxComentario = new QPlainTextEdit(this);
-    dxComentario->setObjectName(QStringLiteral("dxComentario"));
-    dxComentario->setFixedHeight(30);
-    dxComentario->installEventFilter(this);
-    enlace_->enlazar(dxComentario, QStringLiteral("Comentario"));
+    dxComentario = piezasDeVentana::comentario(this, *enlace_, [this](bool escribiendo) { EnterComoTab = !escribiendo; });
     comentario->addRow(QStringLiteral("Comentario:"), dxComentario);
     auto *cifras = new QFormLayout;
     const std::pair<QLabel **, const char *> etiquetas[] = {
@@ -981,6 +996,7 @@ void TfmOrdenDeCompra::CargarSuplidor() {
     const char *geografia[] = {"IdPais", "IdEstado", "IdCiudad", "IdZip"};
     for (int i = 0; i < 4; ++i)
         dxDatos->setValor(QLatin1String(geografia[i]), fila->value(13 + i).toString());
+    listas_->reenlazar();
     suplidorCargado(*fila);
     CalcularTotales();
 }
@@ -992,6 +1008,7 @@ void TfmOrdenDeCompra::BuscarSuplidor(int Modo) {
     for (const char *n : {"IdContacto", "ContactoNombre", "Direccion", "IdPais", "IdEstado", "IdCiudad", "IdZip",
                           "Telefono1", "Telefono2", "Beeper", "Celular", "Fax"})
         dxDatos->setValor(QLatin1String(n), QString());
+    listas_->reenlazar();
 }
 
 void TfmOrdenDeCompra::CargarCliente() {
@@ -1076,14 +1093,6 @@ bool TfmOrdenDeCompra::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModi
             },
             Qt::QueuedConnection);
     return TfmDatosTrn::FormKeyDown(destino, tecla, mods);
-}
-
-bool TfmOrdenDeCompra::eventFilter(QObject *objeto, QEvent *evento) {
-    if (objeto == dxComentario && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)) {
-        const bool dentro = evento->type() == QEvent::FocusIn;
-        dxComentario->setFixedHeight(dentro ? 80 : 30);
-    }
-    return TfmDatosTrn::eventFilter(objeto, evento);
 }
 
 } // namespace velmar

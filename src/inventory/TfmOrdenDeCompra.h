@@ -139,7 +139,6 @@ protected:
     QDate fechaPorDefecto_;
 
     bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) override;
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void armarCabecera();

@@ -16,6 +16,7 @@
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
 #include "ConVentanaPrincipal.h"
+#include "EstacionDeOrdenes.h"
 #include "CxpDeOrden.h"
 #include "GrabacionDeOrden.h"
 #include "GrillaLineas.h"
@@ -37,6 +38,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -1023,3 +1025,116 @@ TEST_P(OrdenConCxp, VariasEstacionesGrabanModificanYAnulanOrdenesConPagoSinRepet
 }
 
 VELMAR_EN_AMBOS_MOTORES(OrdenConCxp);
+
+// Workstations saving, modifying and voiding orders with payments on the same products, in a random
+// sequence each: 8 connections of their own on PostgreSQL, 4 processes of their own on SQLite. No
+// number or id is shared, and TrasOrden and the payables still add up.
+TEST_P(OrdenConCxp, EstacionesAlAzarGrabanModificanYAnulanSinCompartirNadaYCuadranLasInvariantes) {
+    conCxp(QStringLiteral("CO"));
+    const ComprobarInvariantes invariantes(vm());
+    constexpr int pasos = 12;
+    const bool procesos = GetParam() == db::Motor::SQLite;
+    const int estaciones = procesos ? 4 : 8;
+    int acciones = 0;
+    if (procesos) {
+        std::vector<std::unique_ptr<QProcess>> hijos;
+        for (int e = 0; e < estaciones; ++e) {
+            auto p = std::make_unique<QProcess>();
+            p->setProgram(QStringLiteral(ESTACION_DE_ORDENES));
+            p->setArguments({base().cadenaConexion(), QString::number(e), QString::number(pasos)});
+            p->start();
+            hijos.push_back(std::move(p));
+        }
+        for (auto &p : hijos) {
+            ASSERT_TRUE(p->waitForFinished(180000));
+            ASSERT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+            acciones += int(p->readAllStandardOutput().count('\n'));
+        }
+    } else {
+        std::mutex m;
+        const auto errores = enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
+            estacionDeOrdenes::trabajar(c, e, pasos, [&](const QString &) {
+                std::lock_guard l(m);
+                ++acciones;
+            });
+        });
+        ASSERT_TRUE(errores.empty()) << errores.front();
+    }
+    EXPECT_EQ(acciones, estaciones * pasos);
+    struct Unico {
+        const char *que, *sql;
+    };
+    const Unico unicos[] = {
+        {"número de orden", "SELECT COUNT(*) - COUNT(DISTINCT Numero) FROM Ordenes WHERE IdDocumento = 11"},
+        {"id de orden", "SELECT COUNT(*) - COUNT(DISTINCT IdOrden) FROM Ordenes WHERE IdDocumento = 11"},
+        {"id de línea", "SELECT COUNT(*) - COUNT(DISTINCT IdOrdenDetalle) FROM OrdenesDetalle WHERE IdDocumento = 11"},
+        {"id de cxp", "SELECT COUNT(*) - COUNT(DISTINCT IdCxpTransaccion) FROM CxpTransacciones"},
+        {"número de pago", "SELECT COUNT(*) - COUNT(DISTINCT Numero) FROM CxpTransacciones WHERE IdDocumento = 10"},
+    };
+    for (const Unico &u : unicos)
+        EXPECT_EQ(leer(QString::fromLatin1(u.sql)).toInt(), 0) << u.que;
+    EXPECT_GT(leer(QStringLiteral("SELECT COUNT(*) FROM Ordenes WHERE IdDocumento = 11")).toInt(), estaciones);
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+}
+
+// The supplier's country and province show in their look-ups; a province picked by keys is the
+// header's, and another country empties it. The unit picked in the line's drop-down takes its
+// factor and the product's FOB for it.
+TEST_P(OrdenDeCompra, LaGeografiaSeEncadenaYLaUnidadSeEligeEnSuLista) {
+    for (const char *s :
+         {"INSERT INTO Paises (IdPais, PaisNombre) VALUES (901, 'Panama'), (902, 'Costa Rica')",
+          "INSERT INTO Estados (IdPais, IdEstado, EstadoNombre) VALUES (901, 1, 'Colon'), (901, 2, 'Chiriqui'), "
+          "(902, 1, 'San Jose')",
+          "UPDATE Suplidores SET IdPais = 901, IdEstado = 1 WHERE IdSuplidor = 'S1'",
+          "INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, 'Caja', 1), (1, 'Unidad', 2)"})
+        vm().ejecutar(QString::fromLatin1(s));
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    auto *pais = w->findChild<QComboBox *>(QStringLiteral("cmbIdPais"));
+    auto *provincia = w->findChild<QComboBox *>(QStringLiteral("cmbIdEstado"));
+    ASSERT_TRUE(pais && provincia);
+    enfocar(w->cmbContactoCodigo->editor());
+    escribir(QStringLiteral("S1"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(pais->currentText(), QStringLiteral("Panama"));
+    EXPECT_EQ(provincia->currentText(), QStringLiteral("Colon"));
+    elegirEnLista(*principal, provincia, QStringLiteral("Chiriqui"));
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("IdEstado")).toInt(), 2);
+    elegirEnLista(*principal, pais, QStringLiteral("Costa Rica"));
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("IdPais")).toInt(), 902);
+    EXPECT_TRUE(w->dxDatos->valor(QStringLiteral("IdEstado")).toString().isEmpty());
+    EXPECT_EQ(provincia->currentText(), QString());
+
+    ASSERT_TRUE(tabularHastaLaGrilla(w));
+    escribir(QStringLiteral("P3"));
+    for (int i = 0; i < 5; ++i)
+        tecla(Qt::Key_Tab); // name, warehouse, customer, quantity, unit
+    EXPECT_EQ(importe(w, 0, "FOB"), Dinero(120));
+    tecla(Qt::Key_F2);
+    auto *lista = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(lista->count(), 2);
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(celda(w, 0, "IdProductoUnidad"), QStringLiteral("Unidad"));
+    EXPECT_EQ(importe(w, 0, "Unidad"), Dinero(1));
+    EXPECT_EQ(importe(w, 0, "FOB"), Dinero(10));
+    EXPECT_EQ(w->lblContenido->text(), QStringLiteral("1"));
+}
+
+// The comment is the shared comment box: Enter writes a new line in it, and it grows while
+// written in.
+TEST_P(OrdenDeCompra, ElComentarioCreceMientrasSeEscribeYEnterEsUnaLineaNueva) {
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    const int reposo = w->dxComentario->height();
+    enfocar(w->dxComentario);
+    EXPECT_GT(w->dxComentario->height(), reposo);
+    escribir(QStringLiteral("Linea uno"));
+    tecla(Qt::Key_Return);
+    escribir(QStringLiteral("Linea dos"));
+    EXPECT_EQ(QApplication::focusWidget(), w->dxComentario);
+    enfocar(w->dxReferencia);
+    EXPECT_EQ(w->dxComentario->height(), reposo);
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("Comentario")).toString(), QStringLiteral("Linea uno\nLinea dos"));
+}
