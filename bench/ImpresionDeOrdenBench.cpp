@@ -29,8 +29,8 @@ static void ImpresionDeOrdenDe60Lineas(benchmark::State &state) {
         cx.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
                                    "SELECT 1, :a, IdProducto, 5 FROM Productos"),
                     {{"a", QStringLiteral("0%1").arg(a)}});
-    cx.ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre) VALUES (1, 'S1', "
-                               "'Ferreteria Local')"));
+    cx.ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo) VALUES "
+                               "(1, 'S1', 'Ferreteria Local', 'LOCAL')"));
     cx.ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, strNumero, "
                                "IdContacto, ContactoNombre, Status) VALUES (1, 1, 11, :o, 57, 'OC-000057', 'S1', "
                                "'Ferreteria Local', 'A')"),

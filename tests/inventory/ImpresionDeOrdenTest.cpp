@@ -23,9 +23,9 @@ protected:
             "INSERT INTO Estados (IdPais, IdEstado, EstadoNombre) VALUES (901, 1, 'Santiago')",
             "INSERT INTO Ciudades (IdPais, IdEstado, IdCiudad, CiudadNombre) VALUES (901, 1, 1, 'Santiago de los "
             "Caballeros')",
-            "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, ContactoNombre, Email, Telefono1, "
-            "EsEmbarcador) VALUES (1, 'S1', 'Ferreteria Local', 'Juan Perez', 'compras@s1.do', '809-555-0101', 0), "
-            "(1, 'E1', 'Transporte Caribe', 'Ana Gil', NULL, '809-555-0202', 1)",
+            "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, ContactoNombre, Email, "
+            "Telefono1, EsEmbarcador) VALUES (1, 'S1', 'Ferreteria Local', 'LOCAL', 'Juan Perez', 'compras@s1.do', "
+            "'809-555-0101', 0), (1, 'E1', 'Transporte Caribe', 'LOCAL', 'Ana Gil', NULL, '809-555-0202', 1)",
             "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, Peso, PesoUnidad, IdProductoSuplidor, "
             "Ubicacion) VALUES (1, 'P1', 'Cemento', 1, 'KG', 'CEM-9', 'A-1'), (1, 'P2', 'Arena', 2, 'LBS', NULL, "
             "NULL), (1, 'P3', 'Varilla', 5, 'OZ', NULL, NULL), (1, 'P4', 'Sin pedir', 0, NULL, NULL, NULL)",

@@ -172,6 +172,11 @@ protected:
         tecla(k);
     }
     void buscarNumero(const QString &numero) { alDialogo = buscarPorNumero(numero); }
+    // A button of the window's bar clicked, as a person does.
+    static void clicEnBarra(TfmOrdenDeCompra *w, QAction *accion) {
+        QTest::mouseClick(w->dxBarMenu->widgetForAction(accion), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
 };
 
 } // namespace
@@ -377,7 +382,7 @@ TEST_P(OrdenDeCompra, ElCorreoLlevaElPdfDeLaOrdenAlSuplidorPorElServidorSmtp) {
     alDialogo = [&](QDialog &d) { return qobject_cast<TfmDlgEmail *>(&d) ? enviarCorreo(d, correo) : buscar(d); };
     mensajes.respuestas.push_back(QMessageBox::Yes);
     clicEnBarra(w, w->TfmDatosTrn::dxEmail);
-    EXPECT_EQ(mensajes.textos(), QStringList{preguntaCliente});
+    EXPECT_EQ(mensajes.textos(), (QStringList{preguntaCliente, QStringLiteral("Enviado satisfactoriamente!.")}));
     comprobarCorreo(correo, para, QStringLiteral("ORDEN DE COMPRA"), QStringLiteral("ORDEN NO. OC-000057.pdf"),
                     QStringLiteral("OC-000057.pdf"), carpeta.path());
     EXPECT_FALSE(w->EnviarPorEmail);
@@ -425,9 +430,9 @@ TEST_P(OrdenDeCompra, ElConteoNoPreguntaYLuegoImprimirVuelveAPreguntarYVeLaOrden
 TEST_P(OrdenDeCompra, ElEmbarcadorElegidoPorNombreTerminaEntreEmbarcadoresYSeGrabaConLaOrden) {
     numeracionYDerechos();
     vm().ejecutar(QStringLiteral("INSERT INTO Paises (IdPais, PaisNombre) VALUES (901, 'Panama')"));
-    vm().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, Direccion, IdPais, "
-                                 "Telefono1, Fax, EsEmbarcador) VALUES (1, 'E1', 'Naviera Istmo', 'Muelle 4', 901, "
-                                 "'507-1', '507-2', 1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, "
+                                 "Direccion, IdPais, Telefono1, Fax, EsEmbarcador) VALUES (1, 'E1', 'Naviera Istmo', "
+                                 "'LOCAL', 'Muelle 4', 901, '507-1', '507-2', 1)"));
     TfmOrdenDeCompra *w = abrir();
     ASSERT_TRUE(w);
     ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), QStringLiteral("1")}});
@@ -1106,6 +1111,7 @@ TEST_P(OrdenDeCompra, LaGeografiaSeEncadenaYLaUnidadSeEligeEnSuLista) {
     EXPECT_TRUE(w->dxDatos->valor(QStringLiteral("IdEstado")).toString().isEmpty());
     EXPECT_EQ(provincia->currentText(), QString());
 
+    enfocar(w->cmbContactoCodigo->editor());
     ASSERT_TRUE(tabularHastaLaGrilla(w));
     escribir(QStringLiteral("P3"));
     for (int i = 0; i < 5; ++i)
