@@ -36,13 +36,14 @@ static void ImpresionDeOrdenDe60Lineas(benchmark::State &state) {
                                "'Ferreteria Local', 'A')"),
                 {{"o", orden}});
     for (int n = 0; n < lineas; ++n)
-        cx.ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
-                                   "IdOrdenDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, Unidad, FOB) VALUES "
-                                   "(1, 1, 11, :o, :n, '01', :p, :p2, 2, 1, 10)"),
-                    {{"o", orden},
-                     {"n", n + 1},
-                     {"p", codigo(int((n * 7919L) % productos) + 1)},
-                     {"p2", codigo(int((n * 7919L) % productos) + 1)}});
+        cx.ejecutar(
+            QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                           "IdOrdenDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, Unidad, FOB) VALUES "
+                           "(1, 1, 11, :o, :n, '01', :p, :p2, 2, 1, 10)"),
+            {{"o", orden},
+             {"n", n + 1},
+             {"p", codigo(int((n * 7919L) % productos) + 1)},
+             {"p2", codigo(int((n * 7919L) % productos) + 1)}});
     cx.ejecutar(QStringLiteral("ANALYZE"));
 
     Sesion sesion;
@@ -69,7 +70,7 @@ static void ImpresionDeOrdenDe60Lineas(benchmark::State &state) {
             reloj.restart();
             int aMano = 0;
             for (QSqlQuery q = cx.ejecutar(mano, {{"o", orden}}); q.next();)
-                aMano += q.value(5).toInt() == 25;
+                aMano += q.value(5).toDouble() == 25;
             piso += reloj.nsecsElapsed() / 1e6;
             if (aMano != lineas) throw std::runtime_error("existencia distinta");
         }

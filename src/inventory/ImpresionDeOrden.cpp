@@ -24,7 +24,8 @@ const char *const seleccionEmbarcador =
     "AS EContactoCiudadNombre, E.Zip AS EContactoZip, E.Direccion AS EContactoDireccion, E.Telefono1 AS "
     "EContactoTelefono1, E.Telefono2 AS EContactoTelefono2, E.Fax AS EContactoFax, E.DatosBox AS EDatosBox, "
     "T.IdOrden, D.IdOrdenDetalle, D.FOB, D.IdContacto AS IdCliente, D.ContactoNombre AS ClienteNombre, "
-    "Po.IdProductoSuplidor, Po.Ubicacion, Po.Peso AS PesoProducto, Po.PesoUnidad, X.Existencia ";
+    "Po.IdProductoSuplidor, Po.Ubicacion, Po.Peso AS PesoProducto, Po.PesoUnidad, (SELECT SUM(IE.Existencia) FROM "
+    "InventarioExistencias IE WHERE IE.IdCompania = D.IdCompania AND IE.IdProducto = D.IdProducto) AS Existencia ";
 
 void membreteYOrden(ConstructorDiseno &c, double ancho) {
     const QString sucursal = n("Sucursal");
@@ -76,20 +77,16 @@ struct Columna {
 };
 
 // The order's columns: in a group footer by product (sums) or in the detail band by customer.
-const Columna columnasOrden[] = {{"CODIGO", "IdProducto", 0, 25, false, false},
-                                 {"DESCRIPCION", "ProductoNombre", 26, 62, false, false},
-                                 {"CANTIDAD", "Cantidad", 89, 20, true, true},
-                                 {"UNIDAD", "IdProductoUnidad", 111, 16, false, false},
-                                 {"FOB", "FOB", 128, 22, false, true},
-                                 {"IMPUESTO", "Impuesto", 151, 22, true, true},
-                                 {"TOTAL", "Total", 174, 29, true, true}};
-const Columna columnasConteo[] = {{"CODIGO", "IdProducto", 0, 30, false, false},
-                                  {"DESCRIPCION", "ProductoNombre", 31, 80, false, false},
-                                  {"CANTIDAD", "Cantidad", 112, 22, true, true},
-                                  {"SUPLIDOR", "IdProductoSuplidor", 136, 30, false, false},
-                                  {"UBICACION", "Ubicacion", 167, 30, false, false},
-                                  {"EXISTENCIA", "Existencia", 198, 22, false, true},
-                                  {"COMENTARIO", nullptr, 221, 46, false, false}};
+const Columna columnasOrden[] = {
+    {"CODIGO", "IdProducto", 0, 25, false, false}, {"DESCRIPCION", "ProductoNombre", 26, 62, false, false},
+    {"CANTIDAD", "Cantidad", 89, 20, true, true},  {"UNIDAD", "IdProductoUnidad", 111, 16, false, false},
+    {"FOB", "FOB", 128, 22, false, true},          {"IMPUESTO", "Impuesto", 151, 22, true, true},
+    {"TOTAL", "Total", 174, 29, true, true}};
+const Columna columnasConteo[] = {
+    {"CODIGO", "IdProducto", 0, 30, false, false},     {"DESCRIPCION", "ProductoNombre", 31, 80, false, false},
+    {"CANTIDAD", "Cantidad", 112, 22, true, true},     {"SUPLIDOR", "IdProductoSuplidor", 136, 30, false, false},
+    {"UBICACION", "Ubicacion", 167, 30, false, false}, {"EXISTENCIA", "Existencia", 198, 22, false, true},
+    {"COMENTARIO", nullptr, 221, 46, false, false}};
 
 template <size_t N> void titulos(ConstructorDiseno &c, const Columna (&columnas)[N], double y) {
     for (const Columna &col : columnas) {
@@ -164,55 +161,80 @@ QString ImpresionDeOrden::informe() const {
 QString ImpresionDeOrden::correoDe(TDM &tdm, const QString &contacto) const { return tdm.EmailSuplidor(contacto); }
 
 const QStringList &ImpresionDeOrden::columnas() {
-    static const QStringList c =
-        columnasDeImpresion::sucursal() +
-        QStringList{"IdCompania",        "IdSucursal",      "IdDocumento",    "IdMoneda",        "Tasa",
-                    "TasaL",             "IdOrden",         "IdOrdenDetalle", "Numero",          "Fecha",
-                    "Referencia",        "IdTermino",       "TotalDescuento", "TotalImpuesto",   "TotalGeneral",
-                    "IdContacto",        "ContactoNombre",  "Comentario",     "FormaDeEnvio",    "FechaComprometida",
-                    "ADestino",          "ADatosBox",       "EIdContacto",    "EContactoNombre", "Status",
-                    "DireccionComercial", "ContactoComercial", "ContactoDireccionComercial", "EDireccionComercial",
-                    "EContactoComercial", "EContactoDireccionComercial", "ContactoNombre1", "ContactoNombre2",
-                    "ContactoNombre3"} +
-        columnasDeImpresion::cliente() +
-        QStringList{"DatosBox",
-                    "EContactoNombre1",
-                    "EContactoNombre2",
-                    "EContactoNombre3",
-                    "EContactoPaisNombre",
-                    "EContactoEstadoNombre",
-                    "EContactoCiudadNombre",
-                    "EContactoZip",
-                    "EContactoDireccion",
-                    "EContactoTelefono1",
-                    "EContactoTelefono2",
-                    "EContactoFax",
-                    "EDatosBox",
-                    "IdProducto",
-                    "ProductoNombre",
-                    "Cantidad",
-                    "IdProductoUnidad",
-                    "Valor",
-                    "FOB",
-                    "PctDescuento",
-                    "Descuento",
-                    "ConImpuesto",
-                    "Impuesto",
-                    "Total",
-                    "ComentarioPorProducto",
-                    "IdCliente",
-                    "ClienteNombre",
-                    "Importe",
-                    "EProductoNombre",
-                    "EConImpuesto",
-                    "ProductoNombre_ConImpuesto",
-                    "AConImpuesto",
-                    "IdProductoSuplidor",
-                    "Ubicacion",
-                    "UPCCode",
-                    "ProductoNombreYCodigo",
-                    "Existencia",
-                    "Libras"};
+    static const QStringList c = columnasDeImpresion::sucursal() +
+                                 QStringList{"IdCompania",
+                                             "IdSucursal",
+                                             "IdDocumento",
+                                             "IdMoneda",
+                                             "Tasa",
+                                             "TasaL",
+                                             "IdOrden",
+                                             "IdOrdenDetalle",
+                                             "Numero",
+                                             "Fecha",
+                                             "Referencia",
+                                             "IdTermino",
+                                             "TotalDescuento",
+                                             "TotalImpuesto",
+                                             "TotalGeneral",
+                                             "IdContacto",
+                                             "ContactoNombre",
+                                             "Comentario",
+                                             "FormaDeEnvio",
+                                             "FechaComprometida",
+                                             "ADestino",
+                                             "ADatosBox",
+                                             "EIdContacto",
+                                             "EContactoNombre",
+                                             "Status",
+                                             "DireccionComercial",
+                                             "ContactoComercial",
+                                             "ContactoDireccionComercial",
+                                             "EDireccionComercial",
+                                             "EContactoComercial",
+                                             "EContactoDireccionComercial",
+                                             "ContactoNombre1",
+                                             "ContactoNombre2",
+                                             "ContactoNombre3"} +
+                                 columnasDeImpresion::cliente() +
+                                 QStringList{"DatosBox",
+                                             "EContactoNombre1",
+                                             "EContactoNombre2",
+                                             "EContactoNombre3",
+                                             "EContactoPaisNombre",
+                                             "EContactoEstadoNombre",
+                                             "EContactoCiudadNombre",
+                                             "EContactoZip",
+                                             "EContactoDireccion",
+                                             "EContactoTelefono1",
+                                             "EContactoTelefono2",
+                                             "EContactoFax",
+                                             "EDatosBox",
+                                             "IdProducto",
+                                             "ProductoNombre",
+                                             "Cantidad",
+                                             "IdProductoUnidad",
+                                             "Valor",
+                                             "FOB",
+                                             "PctDescuento",
+                                             "Descuento",
+                                             "ConImpuesto",
+                                             "Impuesto",
+                                             "Total",
+                                             "ComentarioPorProducto",
+                                             "IdCliente",
+                                             "ClienteNombre",
+                                             "Importe",
+                                             "EProductoNombre",
+                                             "EConImpuesto",
+                                             "ProductoNombre_ConImpuesto",
+                                             "AConImpuesto",
+                                             "IdProductoSuplidor",
+                                             "Ubicacion",
+                                             "UPCCode",
+                                             "ProductoNombreYCodigo",
+                                             "Existencia",
+                                             "Libras"};
     return c;
 }
 
@@ -234,41 +256,36 @@ Dinero ImpresionDeOrden::libras(Dinero cantidad, double peso, const QString &uni
 std::unique_ptr<FilasEnMemoria> ImpresionDeOrden::leer(int IdDocumento, int IdOrden) {
     const QStringList &campos = columnas();
     auto filas = std::make_unique<FilasEnMemoria>(campos);
-    // The stock is summed over the order's products alone, whatever the size of the stock table.
-    QSqlQuery q = cx_.ejecutar(
-        QStringLiteral("SELECT ") + columnasDeImpresion::seleccion() + QLatin1String(seleccionEmbarcador) +
-            QStringLiteral(
-                "FROM Ordenes T JOIN VW_Suplidores C ON C.IdCompania = T.IdCompania AND C.IdSuplidor = T.IdContacto "
-                "JOIN OrdenesDetalle D ON D.IdCompania = T.IdCompania AND D.IdSucursal = T.IdSucursal AND "
-                "D.IdDocumento = T.IdDocumento AND D.IdOrden = T.IdOrden "
-                "JOIN Productos Po ON Po.IdCompania = D.IdCompania AND Po.IdProducto = D.IdProducto "
-                "LEFT JOIN (SELECT IE.IdCompania, IE.IdProducto, SUM(IE.Existencia) AS Existencia FROM "
-                "InventarioExistencias IE WHERE IE.IdCompania = :IdCompaniaX AND IE.IdProducto IN (SELECT "
-                "OD.IdProducto FROM OrdenesDetalle OD WHERE OD.IdCompania = :IdCompaniaD AND OD.IdSucursal = "
-                ":IdSucursalD AND OD.IdDocumento = :IdDocumentoD AND OD.IdOrden = :IdOrdenD) GROUP BY "
-                "IE.IdCompania, IE.IdProducto) X ON X.IdCompania = D.IdCompania AND X.IdProducto = D.IdProducto "
-                "LEFT JOIN VW_Suplidores E ON E.IdCompania = T.IdCompania AND E.IdSuplidor = T.EIdContacto "
-                "LEFT JOIN Paises EP ON EP.IdPais = T.EContactoIdPais "
-                "LEFT JOIN Estados EE ON EE.IdPais = T.EContactoIdPais AND EE.IdEstado = T.EContactoIdEstado "
-                "LEFT JOIN Ciudades EC ON EC.IdPais = T.EContactoIdPais AND EC.IdEstado = T.EContactoIdEstado AND "
-                "EC.IdCiudad = T.EContactoIdCiudad "
-                "LEFT JOIN Zip EZ ON EZ.IdPais = T.EContactoIdPais AND EZ.IdEstado = T.EContactoIdEstado AND "
-                "EZ.IdCiudad = T.EContactoIdCiudad AND EZ.IdZip = T.EContactoIdZip") +
-            columnasDeImpresion::uniones() +
-            QStringLiteral("WHERE T.IdCompania = :IdCompania AND T.IdSucursal = :IdSucursal AND T.IdDocumento = "
-                           ":IdDocumento AND T.IdOrden = :IdOrden") +
-            orden(formato_, sesion_.CostoPorFactor),
-        {{"IdCompaniaX", sesion_.IdCompania},
-         {"IdCompaniaD", sesion_.IdCompania},
-         {"IdSucursalD", sesion_.IdSucursal},
-         {"IdDocumentoD", IdDocumento},
-         {"IdOrdenD", IdOrden},
-         {"IdCompania", sesion_.IdCompania},
-         {"IdSucursal", sesion_.IdSucursal},
-         {"IdDocumento", IdDocumento},
-         {"IdOrden", IdOrden}});
-    while (q.next()) {
+    // The stock is summed for each of the order's products alone, whatever the size of the stock table.
+    const QString sql =
+        (QStringLiteral("SELECT ") + columnasDeImpresion::seleccion() + QLatin1String(seleccionEmbarcador) +
+         QStringLiteral(
+             "FROM Ordenes T JOIN VW_Suplidores C ON C.IdCompania = T.IdCompania AND C.IdSuplidor = T.IdContacto "
+             "JOIN OrdenesDetalle D ON D.IdCompania = T.IdCompania AND D.IdSucursal = T.IdSucursal AND "
+             "D.IdDocumento = T.IdDocumento AND D.IdOrden = T.IdOrden "
+             "JOIN Productos Po ON Po.IdCompania = D.IdCompania AND Po.IdProducto = D.IdProducto "
+             "LEFT JOIN VW_Suplidores E ON E.IdCompania = T.IdCompania AND E.IdSuplidor = T.EIdContacto "
+             "LEFT JOIN Paises EP ON EP.IdPais = T.EContactoIdPais "
+             "LEFT JOIN Estados EE ON EE.IdPais = T.EContactoIdPais AND EE.IdEstado = T.EContactoIdEstado "
+             "LEFT JOIN Ciudades EC ON EC.IdPais = T.EContactoIdPais AND EC.IdEstado = T.EContactoIdEstado AND "
+             "EC.IdCiudad = T.EContactoIdCiudad "
+             "LEFT JOIN Zip EZ ON EZ.IdPais = T.EContactoIdPais AND EZ.IdEstado = T.EContactoIdEstado AND "
+             "EZ.IdCiudad = T.EContactoIdCiudad AND EZ.IdZip = T.EContactoIdZip") +
+         columnasDeImpresion::uniones() +
+         QStringLiteral("WHERE T.IdCompania = :IdCompania AND T.IdSucursal = :IdSucursal AND T.IdDocumento = "
+                        ":IdDocumento AND T.IdOrden = :IdOrden") +
+         orden(formato_, sesion_.CostoPorFactor));
+    const db::Parametros parametros{{"IdCompania", sesion_.IdCompania},
+                                    {"IdSucursal", sesion_.IdSucursal},
+                                    {"IdDocumento", IdDocumento},
+                                    {"IdOrden", IdOrden}};
+    // Where each printed column stands in the query, found once.
+    std::vector<int> posiciones;
+    cx_.recorrer(sql, parametros, [&](const QSqlQuery &q) {
         QSqlRecord r = q.record();
+        if (posiciones.empty())
+            for (const QString &c : campos)
+                posiciones.push_back(r.indexOf(c));
         // The order's streets print right-trimmed.
         for (const char *calle : {"HDireccion", "EHDireccion"}) {
             const QVariant v = r.value(QLatin1String(calle));
@@ -279,8 +296,8 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeOrden::leer(int IdDocumento, int IdOr
             r.setValue(QLatin1String(calle), t);
         }
         QHash<QString, QVariant> x;
-        for (const QString &c : campos)
-            if (r.indexOf(c) >= 0) x.insert(c, r.value(c));
+        for (size_t i = 0; i < posiciones.size(); ++i)
+            if (posiciones[i] >= 0) x.insert(campos[qsizetype(i)], r.value(posiciones[i]));
         columnasDeImpresion::calcular(r, x);
         columnasDeImpresion::direccionYComunicacion(r, QStringLiteral("EH"), QStringLiteral("E"), x);
         const Dinero cantidad = Dinero::desdeVariant(r.value(QStringLiteral("Cantidad")));
@@ -288,15 +305,15 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeOrden::leer(int IdDocumento, int IdOr
         x["FOB"] = QVariant::fromValue(fob);
         x["Importe"] = QVariant::fromValue(cantidad * fob);
         x["Existencia"] = QVariant::fromValue(Dinero::desdeVariant(r.value(QStringLiteral("Existencia"))));
-        x["ProductoNombreYCodigo"] =
-            r.value(QStringLiteral("ProductoNombre")).toString() + u' ' + r.value(QStringLiteral("IdProducto")).toString();
+        x["ProductoNombreYCodigo"] = r.value(QStringLiteral("ProductoNombre")).toString() + u' ' +
+                                     r.value(QStringLiteral("IdProducto")).toString();
         x["Libras"] = QVariant::fromValue(libras(cantidad, r.value(QStringLiteral("PesoProducto")).toDouble(),
                                                  r.value(QStringLiteral("PesoUnidad")).toString()));
         QVariantList fila;
         for (const QString &c : campos)
             fila << x.value(c);
         filas->agregar(std::move(fila));
-    }
+    });
     return filas;
 }
 

@@ -96,9 +96,8 @@ TfmDlgEmbarcador::TfmDlgEmbarcador(TDM &tdm, QWidget *padre) : QDialog(padre), t
     sbCambio->setFocusPolicy(Qt::NoFocus);
     sbCambio->setText(QStringLiteral("Contactos"));
     connect(sbCambio, &QToolButton::clicked, this, [this] { pcDatos->setCurrentIndex(1 - pcDatos->currentIndex()); });
-    connect(pcDatos, &QTabWidget::currentChanged, this, [this](int i) {
-        sbCambio->setText(i == 0 ? QStringLiteral("Contactos") : QStringLiteral("Dirección"));
-    });
+    connect(pcDatos, &QTabWidget::currentChanged, this,
+            [this](int i) { sbCambio->setText(i == 0 ? QStringLiteral("Contactos") : QStringLiteral("Dirección")); });
 
     btnAceptar = new QPushButton(QStringLiteral("Aceptar (F5)"), this);
     btnAceptar->setObjectName(QStringLiteral("btnAceptar"));
@@ -131,9 +130,11 @@ int TfmDlgEmbarcador::Mostrar(int IdDocumento, const QString &IdEmbarcador, cons
     cmbEnviarANombre->editor()->setText(Nombre);
     txtCalle->setText(Calle);
     ponerGeografia(IdPais, IdEstado, IdCiudad, IdZip);
-    const std::pair<QLineEdit *, const QString *> telefonos[] = {
-        {txtTelefono1, &Telefono1}, {txtTelefono2, &Telefono2}, {txtBeeper, &Beeper}, {txtCelular, &Celular},
-        {txtFax, &Fax}};
+    const std::pair<QLineEdit *, const QString *> telefonos[] = {{txtTelefono1, &Telefono1},
+                                                                 {txtTelefono2, &Telefono2},
+                                                                 {txtBeeper, &Beeper},
+                                                                 {txtCelular, &Celular},
+                                                                 {txtFax, &Fax}};
     for (const auto &t : telefonos)
         t.first->setText(*t.second);
     codigoArmado_ = false;

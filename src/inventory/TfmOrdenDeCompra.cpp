@@ -29,13 +29,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QMessageBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -391,7 +391,8 @@ void TfmOrdenDeCompra::armarTotales() {
     // The comment beside the figures of the line and of the order.
     auto *pie = new QHBoxLayout;
     auto *comentario = new QFormLayout;
-    dxComentario = piezasDeVentana::comentario(this, *enlace_, [this](bool escribiendo) { EnterComoTab = !escribiendo; });
+    dxComentario =
+        piezasDeVentana::comentario(this, *enlace_, [this](bool escribiendo) { EnterComoTab = !escribiendo; });
     comentario->addRow(QStringLiteral("Comentario:"), dxComentario);
     auto *cifras = new QFormLayout;
     const std::pair<QLabel **, const char *> etiquetas[] = {
@@ -644,13 +645,18 @@ void TfmOrdenDeCompra::sbEmbarcadorClick() {
               entero("EIdPais"), entero("EIdEstado"), entero("EIdCiudad"), entero("EIdZip"), texto("ETelefono1"),
               texto("ETelefono2"), texto("EBeeper"), texto("ECelular"), texto("EFax"));
     if (!dxDatos->editando()) return;
-    const std::pair<const char *, QVariant> valores[] = {
-        {"EIdContacto", d.cmbEnviarACodigo->texto()}, {"EContactoNombre", d.cmbEnviarANombre->texto()},
-        {"EDireccion", d.txtCalle->text()},           {"EIdPais", d.clave(0)},
-        {"EIdEstado", d.clave(1)},                    {"EIdCiudad", d.clave(2)},
-        {"EIdZip", d.clave(3)},                       {"ETelefono1", d.txtTelefono1->text()},
-        {"ETelefono2", d.txtTelefono2->text()},       {"EBeeper", d.txtBeeper->text()},
-        {"ECelular", d.txtCelular->text()},           {"EFax", d.txtFax->text()}};
+    const std::pair<const char *, QVariant> valores[] = {{"EIdContacto", d.cmbEnviarACodigo->texto()},
+                                                         {"EContactoNombre", d.cmbEnviarANombre->texto()},
+                                                         {"EDireccion", d.txtCalle->text()},
+                                                         {"EIdPais", d.clave(0)},
+                                                         {"EIdEstado", d.clave(1)},
+                                                         {"EIdCiudad", d.clave(2)},
+                                                         {"EIdZip", d.clave(3)},
+                                                         {"ETelefono1", d.txtTelefono1->text()},
+                                                         {"ETelefono2", d.txtTelefono2->text()},
+                                                         {"EBeeper", d.txtBeeper->text()},
+                                                         {"ECelular", d.txtCelular->text()},
+                                                         {"EFax", d.txtFax->text()}};
     for (const auto &v : valores)
         dxDatos->setValor(QLatin1String(v.first), v.second);
 }

@@ -1,7 +1,7 @@
 // A purchasing workstation as a process of its own: the multi-process order test starts several.
 // Usage: estacion_de_ordenes <init string> <workstation> <actions>
-#include "ArchivoUdl.h"
 #include "EstacionDeOrdenes.h"
+#include "ArchivoUdl.h"
 
 #include <QCoreApplication>
 #include <cstdio>

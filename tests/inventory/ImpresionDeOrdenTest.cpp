@@ -98,7 +98,8 @@ TEST_P(ImpresionOrden, LasColumnasCalculadasDeCadaLinea) {
     const auto filas = datos.leer(11, 1);
     ASSERT_EQ(filas->campos(), ImpresionDeOrden::columnas());
     struct Caso {
-        const char *producto, *libras, *importe, *existencia, *eNombre, *eConImpuesto, *conMarca, *marca, *nombreYCodigo;
+        const char *producto, *libras, *importe, *existencia, *eNombre, *eConImpuesto, *conMarca, *marca,
+            *nombreYCodigo;
     };
     // Sorted by name: Arena, Cemento, Varilla.
     const Caso casos[] = {
@@ -176,8 +177,9 @@ TEST_P(ImpresionOrden, ElOrdenDeLasLineasSegunLaImpresionYLaCompania) {
 // own titles, and each output leaves one log row.
 TEST_P(ImpresionOrden, LaNulaImprimeNuloYElConteoSiempreSeVeEnPantalla) {
     orden(1, "N", lineas);
-    vm().ejecutar(QStringLiteral("INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, IdDocumento, "
-                                 "CopiaNombre, Impresora, Cantidad) VALUES (1, 1, 1, 11, 'Original', 'Documentos', 2)"));
+    vm().ejecutar(
+        QStringLiteral("INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, IdDocumento, "
+                       "CopiaNombre, Impresora, Cantidad) VALUES (1, 1, 1, 11, 'Original', 'Documentos', 2)"));
     using F = ImpresionDeOrden::Formato;
     struct Caso {
         F formato;

@@ -3,36 +3,32 @@
 // question, "Enviar A" and the cancel question; the save (F12), "Editar" (F2) and "Anular" (F6)
 // against the database, and several workstations saving at once.
 #include "TfmOrdenDeCompra.h"
-#include "BuscarPorNumero.h"
 #include "../core/CorreoEnviado.h"
-#include "ColaCups.h"
-#include "DocumentoPaginado.h"
-#include "TfmDlgBuscarSuplidor.h"
-#include "TfmDlgEmbarcador.h"
-#include "TfmVistaPreliminar.h"
-#include "VisorDocumento.h"
+#include "BuscarPorNumero.h"
 #include "CajaCodigo.h"
+#include "ColaCups.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
 #include "ConVentanaPrincipal.h"
-#include "EstacionDeOrdenes.h"
 #include "CxpDeOrden.h"
+#include "DocumentoPaginado.h"
+#include "EstacionDeOrdenes.h"
 #include "GrabacionDeOrden.h"
 #include "GrillaLineas.h"
+#include "TfmDlgBuscarSuplidor.h"
 #include "TfmDlgDatosBox.h"
+#include "TfmDlgEmbarcador.h"
 #include "TfmDlgFiltro.h"
 #include "TfmDlgPagoDinamico.h"
+#include "TfmVistaPreliminar.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
+#include "VisorDocumento.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QStatusBar>
-#include <QTabWidget>
-#include <QTableView>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -40,6 +36,10 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -487,7 +487,8 @@ TEST_P(OrdenDeCompra, ElEmbarcadorElegidoPorNombreTerminaEntreEmbarcadoresYSeGra
     EXPECT_EQ(campo("EFax"), QStringLiteral("507-2"));
     pulsarDesdeCabecera(w, Qt::Key_F12);
     ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-    EXPECT_EQ(leer(QStringLiteral("SELECT EIdContacto FROM Ordenes WHERE Numero = 57")).toString(), QStringLiteral("E1"));
+    EXPECT_EQ(leer(QStringLiteral("SELECT EIdContacto FROM Ordenes WHERE Numero = 57")).toString(),
+              QStringLiteral("E1"));
     EXPECT_EQ(leer(QStringLiteral("SELECT EContactoIdPais FROM Ordenes WHERE Numero = 57")).toInt(), 901);
     EXPECT_EQ(leer(QStringLiteral("SELECT EContactoDireccion FROM Ordenes WHERE Numero = 57")).toString(),
               QStringLiteral("Muelle 4"));
@@ -563,6 +564,14 @@ TEST_P(OrdenDeCompra, F12GrabaLaOrdenF2LaModificaYF6LaAnulaDevolviendoTrasOrden)
         EXPECT_EQ(mensajes.textos(), QStringList{c.mensaje});
     }
     EXPECT_EQ(trasOrden("P1"), Dinero());
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
+
+    // A posted order is not edited.
+    vm().ejecutar(QStringLiteral("UPDATE Ordenes SET Status = 'A', Posteado = 1 WHERE Numero = 57"));
+    mensajes.mostrados.clear();
+    pulsarDesdeCabecera(w, Qt::Key_F2);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("No es posible editar este documento, debido que el "
+                                                            "estado del mismo \r\nes posteado!.")});
     EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
 }
 
@@ -1092,7 +1101,8 @@ TEST_P(OrdenDeCompra, LaGeografiaSeEncadenaYLaUnidadSeEligeEnSuLista) {
           "INSERT INTO Estados (IdPais, IdEstado, EstadoNombre) VALUES (901, 1, 'Colon'), (901, 2, 'Chiriqui'), "
           "(902, 1, 'San Jose')",
           "UPDATE Suplidores SET IdPais = 901, IdEstado = 1 WHERE IdSuplidor = 'S1'",
-          "INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, 'Caja', 1), (1, 'Unidad', 2)"})
+          "INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, 'Caja', 1), (1, 'Unidad', "
+          "2)"})
         vm().ejecutar(QString::fromLatin1(s));
     TfmOrdenDeCompra *w = abrir();
     ASSERT_TRUE(w);
