@@ -39,6 +39,15 @@ ResultadoSalida SalidaDeDocumento::Imprimir(int IdDocumento, int IdTransaccion, 
     return RutaDeImpresion(tdm_, salida_).Imprimir(IdDocumento, *paginas, textoEstado, bitacora, avisar);
 }
 
+ResultadoSalida SalidaDeDocumento::VistaPreliminar(int IdDocumento, int IdTransaccion, const QString &textoEstado) {
+    const auto paginas = paginar(IdDocumento, IdTransaccion);
+    SalidaReal real;
+    (salida_ ? *salida_ : real).vistaPreliminar(*paginas, textoEstado);
+    tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion, tdm_.Sesion.Usuario,
+                        tdm_.FechaHoraServidor());
+    return {};
+}
+
 ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransaccion, QWidget *padre, bool avisar) {
     const auto paginas = paginar(IdDocumento, IdTransaccion, true);
     const auto columna = [this](const QString &nombre) {

@@ -60,6 +60,8 @@ public:
     // `textoEstado` is the preview's status text (the window's caption). A failure is shown unless
     // `avisar` is false (the caller reports it).
     ResultadoSalida Imprimir(int IdDocumento, int IdTransaccion, const QString &textoEstado, bool avisar = true);
+    // Always the preview, whatever the copy rows (a count sheet), then the log.
+    ResultadoSalida VistaPreliminar(int IdDocumento, int IdTransaccion, const QString &textoEstado);
     // The PDF named after the document's number (characters that would leave the folder become
     // "_") in the e-mail folder, the e-mail dialog with it, then the log.
     ResultadoSalida EnviarPorEmail(int IdDocumento, int IdTransaccion, QWidget *padre = nullptr, bool avisar = true);

@@ -4,6 +4,7 @@
 // through the order's engine.
 #include "ConjuntoDatos.h"
 #include "EstadoDeDocumento.h"
+#include "ImpresionDeOrden.h"
 #include "PrecioDeCompra.h"
 #include "TfmDatosTrn.h"
 
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -61,6 +63,21 @@ public:
     void CargarDocumento(int IdOrden);
     // Voids a saved order; false when refused or failed.
     bool AnularDocumento(int IdOrden);
+
+    // The saved order printed, e-mailed or previewed as its count sheet, as the window's choices say.
+    ResultadoSalida ImprimirDocumento(int IdOrden);
+    SalidaDeDocumento &Salida(ImpresionDeOrden::Formato formato) { return *salidas_[size_t(formato)]; }
+    // Set by "Imprimir" and "Conteo Físico" (the save prints afterwards), cleared by "Grabar".
+    bool ImprimirAlGrabar = false;
+    // The e-mail and count-sheet choices: for the output their command starts.
+    bool EnviarPorEmail = false;
+    bool ConteoFisico = false;
+    QAction *dxConteo;
+    void sbImprimirClick() override;
+    void dxEmailClick() override;
+    void dxConteoClick();
+    // The shipper dialog over the header's shipper fields.
+    void sbEmbarcadorClick();
 
     void sbGrabaryNuevoClick() override;
     void sbModificarClick() override;
@@ -124,7 +141,6 @@ protected:
     QDate fechaPorDefecto_;
 
     bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) override;
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void armarCabecera();
@@ -146,6 +162,10 @@ protected:
     CascadaListas *listas_;
 
 private:
+    // A saved order found as "Editar" finds one, for printing whatever its status.
+    std::optional<int> buscarParaImprimir();
+    std::unique_ptr<ImpresionDeOrden> impresiones_[3];
+    std::unique_ptr<SalidaDeDocumento> salidas_[3];
     bool suplidorArmado_ = false;
     bool buscarAlGrabar_ = false;
     bool borrarAlGrabar_ = false;
