@@ -199,31 +199,31 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
         // Only a credit nothing was applied with changes, checked on the row the update locks: an
         // application another workstation commits meanwhile refuses the modify.
         const int cambiadas = cx_.modificar(
-            QStringLiteral("UPDATE CxcTransacciones SET IdCliente = :cl, Referencia = :r, Fecha = :f, "
-                           "FechaVencimiento = :fv, IdMoneda = :m, Tasa = :ta, TasaL = :tl, Monto = :monto, "
-                           "TotalPagado = %1, Status = :st, IdVendedor = :v, FormaDePago = :fp, "
-                           "TotalImpuesto = :ti, ModificadoPor = :u, ModificadoEn = :en, Replicar = 1, "
-                           "Publicar = 1 WHERE IdCompania = :c AND IdSucursal = :s AND IdCxcTransaccion = "
-                           ":id AND ") +
-                sinAplicar)
+            (QStringLiteral("UPDATE CxcTransacciones SET IdCliente = :cl, Referencia = :r, Fecha = :f, "
+                            "FechaVencimiento = :fv, IdMoneda = :m, Tasa = :ta, TasaL = :tl, Monto = :monto, "
+                            "TotalPagado = %1, Status = :st, IdVendedor = :v, FormaDePago = :fp, "
+                            "TotalImpuesto = :ti, ModificadoPor = :u, ModificadoEn = :en, Replicar = 1, "
+                            "Publicar = 1 WHERE IdCompania = :c AND IdSucursal = :s AND IdCxcTransaccion = "
+                            ":id AND ") +
+             sinAplicar)
                 .arg(pagado),
-                      {{"cl", idCliente},
-                       {"r", referencia},
-                       {"f", r.Fecha},
-                       {"fv", r.Fecha.addDays(dias)},
-                       {"m", texto(h, "IdMoneda")},
-                       {"ta", h.value(QStringLiteral("Tasa")).toDouble()},
-                       {"tl", h.value(QStringLiteral("TasaL")).toDouble()},
-                       {"monto", totalGeneral},
-                       {"st", r.efectivo ? QStringLiteral("E") : QStringLiteral("A")},
-                       {"v", texto(h, "IdVendedor")},
-                       {"fp", formaDePago},
-                       {"ti", dinero(h, "TotalImpuesto")},
-                       {"u", sesion_.Usuario},
-                       {"en", ahora},
-                       {"c", sesion_.IdCompania},
-                       {"s", sesion_.IdSucursal},
-                       {"id", r.IdCredito}});
+            {{"cl", idCliente},
+             {"r", referencia},
+             {"f", r.Fecha},
+             {"fv", r.Fecha.addDays(dias)},
+             {"m", texto(h, "IdMoneda")},
+             {"ta", h.value(QStringLiteral("Tasa")).toDouble()},
+             {"tl", h.value(QStringLiteral("TasaL")).toDouble()},
+             {"monto", totalGeneral},
+             {"st", r.efectivo ? QStringLiteral("E") : QStringLiteral("A")},
+             {"v", texto(h, "IdVendedor")},
+             {"fp", formaDePago},
+             {"ti", dinero(h, "TotalImpuesto")},
+             {"u", sesion_.Usuario},
+             {"en", ahora},
+             {"c", sesion_.IdCompania},
+             {"s", sesion_.IdSucursal},
+             {"id", r.IdCredito}});
         if (r.IdCredito != 0 && cambiadas == 0) {
             r.rechazo = refusar(pagares(false));
             return r;
@@ -343,17 +343,17 @@ bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, const QString &idCo
             return false;
         }
         const int credito = BuscarIdCredito(idDocumento, idContacto, idTransaccion);
-        const int anuladas = cx_.modificar(
-            QStringLiteral("UPDATE CxcTransacciones SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, "
-                           "Status = 'N', ModificadoPor = :u, ModificadoEn = :en") +
-                delCredito + QStringLiteral(" AND ") + sinAplicar,
-                      {{"u", sesion_.Usuario},
-                       {"en", ahora},
-                       {"c", sesion_.IdCompania},
-                       {"s", sesion_.IdSucursal},
-                       {"d", idDocumento},
-                       {"t", idTransaccion},
-                       {"cl", idContacto}});
+        const int anuladas =
+            cx_.modificar(QStringLiteral("UPDATE CxcTransacciones SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, "
+                                         "Status = 'N', ModificadoPor = :u, ModificadoEn = :en") +
+                              delCredito + QStringLiteral(" AND ") + sinAplicar,
+                          {{"u", sesion_.Usuario},
+                           {"en", ahora},
+                           {"c", sesion_.IdCompania},
+                           {"s", sesion_.IdSucursal},
+                           {"d", idDocumento},
+                           {"t", idTransaccion},
+                           {"cl", idContacto}});
         if (credito != 0 && anuladas == 0) {
             // Applied meanwhile: nothing of the void stays.
             refusar(pagares(true));

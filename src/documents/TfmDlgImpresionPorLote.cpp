@@ -8,12 +8,12 @@
 #include "SalidaDeDocumento.h"
 #include "TDM.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -135,9 +135,10 @@ void TfmDlgImpresionPorLote::CalcularRango() {
 
 std::vector<int> TfmDlgImpresionPorLote::BuscarDocumentos() const {
     std::vector<int> ids;
-    QString sql = QStringLiteral("SELECT IdTransaccion FROM Transacciones WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                 "IdDocumento = :d AND Fecha >= :fd AND Fecha < :fh AND Numero BETWEEN :nd AND :nh AND "
-                                 "AgregadoPor LIKE :u");
+    QString sql =
+        QStringLiteral("SELECT IdTransaccion FROM Transacciones WHERE IdCompania = :c AND IdSucursal = :s AND "
+                       "IdDocumento = :d AND Fecha >= :fd AND Fecha < :fh AND Numero BETWEEN :nd AND :nh AND "
+                       "AgregadoPor LIKE :u");
     if (!chkNulos->isChecked()) sql += QStringLiteral(" AND COALESCE(Status, '') <> 'N'");
     sql += QStringLiteral(" ORDER BY Numero");
     tdm_.Velmar().recorrer(sql,

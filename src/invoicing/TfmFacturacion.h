@@ -109,6 +109,8 @@ protected:
     CascadaListas &listas() { return *listas_; }
     void mostrarCarga(const std::function<ResultadoCarga(CargaDeDocumento &)> &carga) { cargar(carga); }
     std::optional<DocumentoBuscado> buscarDocumento(QChar derecho) { return buscarGuardado(derecho); }
+    // The window's documents print with this data from now on.
+    void usarImpresion(std::unique_ptr<ImpresionDeFactura> impresion);
     // Yes to `pregunta` shows the error; true when it was shown.
     static bool VerError(const QString &pregunta, const std::exception &e);
     bool eventFilter(QObject *objeto, QEvent *evento) override;

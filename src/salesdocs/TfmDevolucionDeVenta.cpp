@@ -4,6 +4,7 @@
 #include "ComboConsulta.h"
 #include "EstadoDeDocumento.h"
 #include "GrillaLineas.h"
+#include "ImpresionDeDevolucion.h"
 #include "Mensajes.h"
 #include "PiezasDeVentana.h"
 #include "TDM.h"
@@ -23,6 +24,7 @@ TfmDevolucionDeVenta::TfmDevolucionDeVenta(TDM &tdm, const PerfilDocumento &perf
     setWindowTitle(perfil.caption());
     lblTitulo->setText(titulo);
     AbrirCredito = [](int numero) { TfmNotaDeCredito::AbrirCreditoDeDevolucion(numero); };
+    usarImpresion(std::make_unique<ImpresionDeDevolucion>(tdm.Velmar(), tdm.Sesion, perfil.tituloImpreso()));
 
     // The payment form decides whether the credit is born paid.
     ListaConsulta::Definicion formas;
@@ -39,8 +41,8 @@ TfmDevolucionDeVenta::TfmDevolucionDeVenta(TDM &tdm, const PerfilDocumento &perf
     cmbFormaDePago->installEventFilter(this);
 
     // What a sale offers and a return does not.
-    for (QAction *a : {dxPagares, dxImportacion, TfmDatosTrn::dxEmail, dxCotizacion, dxOrden, dxConduce, dxDuplicar,
-                       dxGuia}) {
+    for (QAction *a :
+         {dxPagares, dxImportacion, TfmDatosTrn::dxEmail, dxCotizacion, dxOrden, dxConduce, dxDuplicar, dxGuia}) {
         a->setVisible(false);
         a->setEnabled(false);
     }
@@ -128,8 +130,8 @@ std::optional<DocumentoBuscado> TfmDevolucionDeVenta::buscarDevolucion(QChar der
     const std::optional<DocumentoBuscado> d = buscarDocumento(derecho);
     if (!d) return std::nullopt;
     const bool anular = derecho == u'b';
-    const auto estado = anular ? AnulacionYModificacion::verificarAnulacion(*d)
-                               : rechazoAlModificar({d->Status, d->Posteado, 0});
+    const auto estado =
+        anular ? AnulacionYModificacion::verificarAnulacion(*d) : rechazoAlModificar({d->Status, d->Posteado, 0});
     if (estado) {
         estado->mostrar();
         return std::nullopt;
@@ -153,7 +155,7 @@ void TfmDevolucionDeVenta::sbAnularClick() {
     if (!Mensajes::confirmar(AnulacionYModificacion::preguntaAnular())) return;
     tdm_.Pantalla = pantallaDe(FIdDocumentoActual);
     tdm_.Actividad = FIdDocumentoActual == documentoDeDevolucion::DevolucionInvendible ? QStringLiteral("Anulando")
-                                                                                        : QStringLiteral("Anular");
+                                                                                       : QStringLiteral("Anular");
     {
         auto procesando = control.procesar();
         try {
@@ -195,8 +197,8 @@ void TfmDevolucionDeVenta::dxFacturaClick() {
                                        {"t", hallado->ID}})
                                .toString();
     if (status == u"N") {
-        Mensajes::informacion(QStringLiteral(
-            "No es posible importar este documento, debido que el estado del mismo \r\nes nulo!."));
+        Mensajes::informacion(
+            QStringLiteral("No es posible importar este documento, debido que el estado del mismo \r\nes nulo!."));
         return;
     }
     const int trabajo = FIdTransaccion;

@@ -7,23 +7,11 @@
 
 namespace velmar {
 
-inline constexpr PerfilDocumento perfilDevolucion{documentoDeDevolucion::Devolucion,
-                                                  208,
-                                                  8,
-                                                  8,
-                                                  // A return never locks its customer.
-                                                  "BloquearCliente",
-                                                  nullptr,
-                                                  "IdCliente",
-                                                  &Sesion::IdCliente,
-                                                  "fmDevolucionDeVenta",
-                                                  "acVentDevolucionDeVenta",
-                                                  "Devolución",
-                                                  "DEVOLUCION",
-                                                  true,
-                                                  EfectoInventario::Ninguno,
-                                                  EfectoCxc::Ninguno,
-                                                  "04"};
+inline constexpr PerfilDocumento perfilDevolucion{
+    documentoDeDevolucion::Devolucion, 208, 8, 8,
+    // A return never locks its customer.
+    "BloquearCliente", nullptr, "IdCliente", &Sesion::IdCliente, "fmDevolucionDeVenta", "acVentDevolucionDeVenta",
+    "Devolución", "DEVOLUCION", true, EfectoInventario::Ninguno, EfectoCxc::Ninguno, "04"};
 
 inline constexpr PerfilDocumento perfilDevolucionInvendible{documentoDeDevolucion::DevolucionInvendible,
                                                             213,

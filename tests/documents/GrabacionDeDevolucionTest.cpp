@@ -299,6 +299,8 @@ TEST_P(DevolucionPrueba, FacturasDevolucionesNotasYRecibosAlAzarCuadranTrasCadaP
     SCOPED_TRACE("VELMAR_SEMILLA=" + std::to_string(semilla));
     const int estaciones = 3, operaciones = 24;
     cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 100000"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, Cuotas) "
+                                 "VALUES (1, 'T30', 'Crédito', 30, 0)"));
     cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 100, Inc = 1, NoEmiteNCF = 1 WHERE IdDocumento = 4"));
     const pruebas::ComprobarInvariantes invariantes(cx());
     pruebas::MensajesDeEstaciones avisos(&mensajes);
@@ -328,7 +330,8 @@ TEST_P(DevolucionPrueba, FacturasDevolucionesNotasYRecibosAlAzarCuadranTrasCadaP
                 const std::optional<Devuelta> devuelta = elegir(devoluciones);
                 if (tirada < 2 || !factura) {
                     const int id = documento(c, s, entre(0, 1) ? "T0" : "T30", {{"P1", entre(1, 3), 1, "80"}});
-                    const ResultadoDeGrabacion r = GrabacionDeFactura(c, s, pruebas::calculoDePrueba).grabar(facturas::solicitud(id));
+                    const ResultadoDeGrabacion r =
+                        GrabacionDeFactura(c, s, pruebas::calculoDePrueba).grabar(pruebas::facturas::solicitud(id));
                     FilasDeTrabajo(c, s).borrar(id);
                     if (!r.grabado) throw std::runtime_error("factura: " + r.rechazo.toStdString());
                     const std::lock_guard<std::mutex> g(m);
@@ -378,9 +381,8 @@ TEST_P(DevolucionPrueba, FacturasDevolucionesNotasYRecibosAlAzarCuadranTrasCadaP
                     const Dinero monto(entre(1, 60));
                     try {
                         if (tirada == 7) {
-                            const int credito =
-                                GrabacionDeDevolucion(c, s).BuscarIdCredito(devuelta->doc, QStringLiteral("C1"),
-                                                                            devuelta->id);
+                            const int credito = GrabacionDeDevolucion(c, s).BuscarIdCredito(
+                                devuelta->doc, QStringLiteral("C1"), devuelta->id);
                             if (credito == 0) continue;
                             Aplicacion a;
                             a.IdSucursalLink = 1;

@@ -1,7 +1,6 @@
 // The invoice save: its checks in their order, the number, NCF, stock and receivables it writes in
 // one transaction, a modification, a failure half-way, and many workstations saving at once.
 #include "GrabacionDeFactura.h"
-#include "MensajesDeEstaciones.h"
 #include "../core/SerieFiscalDePrueba.h"
 #include "AnulacionYModificacion.h"
 #include "CalculoDePrueba.h"
@@ -9,6 +8,7 @@
 #include "FacturaDePrueba.h"
 #include "FilasDeTrabajo.h"
 #include "InvariantesCuentas.h"
+#include "MensajesDeEstaciones.h"
 #include "MensajesDePrueba.h"
 #include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"

@@ -7,6 +7,8 @@
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
+#include "FuenteDatos.h"
+#include "ImpresionDeDevolucion.h"
 #include "TfmDlgFiltro.h"
 #include "TfmDlgImpresionPorLote.h"
 #include "TfmMain.h"
@@ -21,9 +23,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSqlRecord>
 #include <QToolBar>
 #include <deque>
@@ -70,7 +74,9 @@ protected:
     }
     // A saved invoice of C1 (2 boxes of 12 of P1 at 500 with 18 % tax: 1,180.00) in status `status`.
     void factura(int id, int numero, const char *status) {
-        const db::Parametros p{{"t", id}, {"n", numero}, {"st", QString::fromLatin1(status)},
+        const db::Parametros p{{"t", id},
+                               {"n", numero},
+                               {"st", QString::fromLatin1(status)},
                                {"f", QDateTime(QDate::currentDate(), QTime(9, 0))}};
         vm().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
                                      "IdMoneda, Tasa, TasaL, Fecha, Numero, strNumero, IdContacto, ContactoNombre, "
@@ -118,19 +124,13 @@ protected:
     void SetUp() override {
         ConVentanaPrincipal::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        alDialogo = [this](QDialog &d) {
-            if (dialogos.empty()) {
-                ADD_FAILURE() << "dialogo de mas: " << d.metaObject()->className();
-                return int(QDialog::Rejected);
-            }
-            auto paso = std::move(dialogos.front());
-            dialogos.pop_front();
-            d.show();
-            EXPECT_TRUE(activar(d));
-            const int r = paso(d);
-            d.hide();
-            return r;
-        };
+        alDialogo = dialogosEnOrden(dialogos);
+        // The branch issues fiscal receipts of the series the fixture numbers.
+        Sesion &s = tdm.Sesion;
+        s.ncf_Activo = s.EmiteNCF = true;
+        s.ncf_Serie = QStringLiteral("A");
+        s.ncf_DN = QStringLiteral("01");
+        s.ncf_PECF = s.ncf_AICF = QStringLiteral("001");
     }
     void TearDown() override {
         EXPECT_TRUE(dialogos.empty());
@@ -146,7 +146,9 @@ protected:
         elegirEnLista(*w, w->cmbFormaDePago, forma);
     }
     QVariant valor(const QString &sql, const db::Parametros &p = {}) { return vm().valor(sql, p); }
-    Dinero existencia() { return Dinero::desdeVariant(valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias"))); }
+    Dinero existencia() {
+        return Dinero::desdeVariant(valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias")));
+    }
     QSqlRecord credito() {
         const auto r = vm().primeraFila(QStringLiteral("SELECT * FROM CxcTransacciones WHERE IdDocumento = 8"));
         return r ? *r : QSqlRecord();
@@ -158,7 +160,7 @@ protected:
         EXPECT_TRUE(r.empty()) << (r.empty() ? std::string() : r.front());
     }
 
-    std::deque<std::function<int(QDialog &)>> dialogos;
+    std::deque<PasoDeDialogo> dialogos;
 };
 VELMAR_EN_AMBOS_MOTORES(Devolucion);
 
@@ -194,7 +196,8 @@ TEST_P(Devolucion, LaFacturaImportadaEnlazaRetieneYSinFormaDePagoSoloLaPide) {
               (QStringList{QStringLiteral("Cancelar cambios?"),
                            QStringLiteral("No es posible importar este documento, debido que el estado del mismo "
                                           "\r\nes nulo!.")}));
-    EXPECT_EQ(cab("IdTransaccionLink"), QString());
+    EXPECT_EQ(cab("IdTransaccionLink").toInt(), 0);
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
 }
 
 // Return 15 paid in cash: its credit is born paid, 2 boxes of 12 go back into stock, an unchanged
@@ -354,9 +357,8 @@ TEST_P(Devolucion, ImprimirGrabaYMuestraYPorLotePasaLasDelDia) {
         int vistas;
         QStringList mensajes;
     };
-    const Caso casos[] = {{false, "", 0, {QStringLiteral("Especifique la impresora.")}},
-                          {false, "Cola", 1, {}},
-                          {true, "Cola", 2, {}}};
+    const Caso casos[] = {
+        {false, "", 0, {QStringLiteral("Especifique la impresora.")}}, {false, "Cola", 1, {}}, {true, "Cola", 2, {}}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nulos);
         vistas.clear();
@@ -382,5 +384,36 @@ TEST_P(Devolucion, ImprimirGrabaYMuestraYPorLotePasaLasDelDia) {
         QCoreApplication::processEvents();
         EXPECT_EQ(vistas.size(), c.vistas);
         EXPECT_EQ(mensajes.textos(), c.mensajes);
+    }
+}
+
+// What the printed return shows beside the sale's columns: the credit it created, its subtotal,
+// the credit-note legend, the withholding and, once void, its mark.
+TEST_P(Devolucion, LosDatosImpresosLlevanElCreditoYLaRetencion) {
+    TfmDevolucionDeVenta *w = abrir();
+    ASSERT_TRUE(w);
+    importar(w);
+    formaDePago(w, QStringLiteral("CREDITO"));
+    tecla(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const int id = valor(QStringLiteral("SELECT IdTransaccion FROM Transacciones WHERE IdDocumento = 19")).toInt();
+    ImpresionDeDevolucion datos(vm(), tdm.Sesion, QStringLiteral("DEVOLUCION"));
+    for (const char *status : {"", "NULO"}) {
+        SCOPED_TRACE(status);
+        const std::unique_ptr<FilasEnMemoria> filas = datos.leer(19, id);
+        ASSERT_TRUE(filas->primero());
+        const QStringList campos = filas->campos();
+        const auto en = [&](const char *c) { return filas->valor(int(campos.indexOf(QLatin1String(c)))); };
+        EXPECT_EQ(en("NumeroDeCredito").toInt(), 1);
+        EXPECT_EQ(en("NCF_Leyenda").toString(), QStringLiteral("NOTA DE CREDITO"));
+        EXPECT_EQ(en("Status").toString(), QLatin1String(status));
+        if (*status) break;
+        // Total and discount less the tax: the withholding stays out of it.
+        EXPECT_EQ(Dinero::desdeVariant(en("SubTotals")), Dinero(982));
+        EXPECT_EQ(Dinero::desdeVariant(en("TotalRetencion")), Dinero(18));
+        EXPECT_FALSE(filas->siguiente());
+        numero(QStringLiteral("15"));
+        mensajes.respuestas = {QMessageBox::Yes};
+        tecla(w, Qt::Key_F6);
     }
 }
