@@ -203,6 +203,8 @@ TEST_P(Devolucion, LaFacturaImportadaEnlazaRetieneYSinFormaDePagoSoloLaPide) {
 // Return 15 paid in cash: its credit is born paid, 2 boxes of 12 go back into stock, an unchanged
 // modify keeps them there and the void takes them out again; a loaded return takes no import.
 TEST_P(Devolucion, EfectivoQuinceCreditoPagadoStockPorUnaReglaYAnular) {
+    // A cash credit is never offered, whatever the session says.
+    tdm.Sesion.NotificarCreditoEnDevolucion = true;
     const ComprobarInvariantes inv(vm());
     TfmDevolucionDeVenta *w = abrir();
     ASSERT_TRUE(w);
@@ -265,6 +267,12 @@ TEST_P(Devolucion, InvendibleDaElCreditoSinTocarLasExistencias) {
     ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM Transacciones WHERE IdDocumento = 20")).toInt(), 15);
     EXPECT_EQ(texto(credito(), "Status"), u"E");
+    EXPECT_EQ(existencia(), Dinero(0));
+    numero(QStringLiteral("15"));
+    tecla(w, Qt::Key_F2);
+    ASSERT_EQ(w->qrDetalle->filasLeidas(), 1);
+    tecla(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(existencia(), Dinero(0));
     numero(QStringLiteral("15"));
     mensajes.respuestas = {QMessageBox::Yes};
