@@ -5,6 +5,7 @@
 #include "AnulacionYModificacion.h"
 #include "CalculoDePrueba.h"
 #include "ComprobarInvariantes.h"
+#include "DevolucionDePrueba.h"
 #include "FacturaDePrueba.h"
 #include "FilasDeTrabajo.h"
 #include "GrabacionDeFactura.h"
@@ -32,18 +33,7 @@ protected:
         productos();
         cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, LimiteCredito) "
                                      "VALUES (1, 'C1', 'Colmado Ñandú', 0)"));
-        cx().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, "
-                                     "Cuotas) VALUES (1, 'T0', 'Contado', 0, 0)"));
-        cx().ejecutar(QStringLiteral("INSERT INTO FormasDePago (FormaDePago, EsEfectivo) VALUES ('EFECTIVO', 1), "
-                                     "('CREDITO', 0)"));
-        cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 14, Inc = 1, NoEmiteNCF = 0 WHERE IdDocumento "
-                                     "IN (19, 20)"));
-        cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1 WHERE IdDocumento = 8"));
-        cx().ejecutar(QStringLiteral("INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, "
-                                     "Hasta, Numero, Minimo, ProximoDesde, ProximoHasta) VALUES (1, 'A', '01', "
-                                     "'001', '001', '04', 1, 90000000, 0, 0, 0, 0)"));
-        cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
-                                     "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', 'P1', 0, 0, 0)"));
+        pruebas::prepararDevoluciones(cx());
     }
     // A work return of kind `doc` paid by `forma`: two boxes of 12 of P1 and one service line.
     int devolucion(int doc, const char *forma) {

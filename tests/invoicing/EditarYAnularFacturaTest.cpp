@@ -5,6 +5,7 @@
 #include "CajaCodigo.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
+#include "DialogosEnOrden.h"
 #include "LibroCuentas.h"
 #include "TfmDlgFiltro.h"
 #include "TfmFacturacion.h"

@@ -7,6 +7,8 @@
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
+#include "DevolucionDePrueba.h"
+#include "DialogosEnOrden.h"
 #include "FuenteDatos.h"
 #include "ImpresionDeDevolucion.h"
 #include "TfmDlgFiltro.h"
@@ -51,22 +53,11 @@ protected:
         // Customer C1 keeps 10 % of the tax; P1 is sold by the box of 12 and keeps stock.
         vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, "
                                      "PctRetencionImpuesto) VALUES (1, 'C1', 'Colmado Ñandú', 10)"));
-        vm().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, "
-                                     "Cuotas) VALUES (1, 'T0', 'Contado', 0, 0)"));
         vm().ejecutar(QStringLiteral("INSERT INTO Vendedores (IdCompania, IdVendedor, VendedorNombre) VALUES (1, "
                                      "'V1', 'Vendedor uno')"));
-        vm().ejecutar(QStringLiteral("INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('EFECTIVO', "
-                                     "1, 1), ('CREDITO', 0, 2)"));
         vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario, "
                                      "ConImpuesto) VALUES (1, 'P1', 'Nevera', 1, 1)"));
-        vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
-                                     "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', 'P1', 0, 0, 0)"));
-        vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 14, Inc = 1, NoEmiteNCF = 0 WHERE IdDocumento "
-                                     "IN (19, 20)"));
-        vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1 WHERE IdDocumento = 8"));
-        vm().ejecutar(QStringLiteral("INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, "
-                                     "Hasta, Numero, Minimo, ProximoDesde, ProximoHasta) VALUES (1, 'A', '01', "
-                                     "'001', '001', '04', 1, 90000000, 0, 0, 0, 0)"));
+        prepararDevoluciones(vm());
         vm().ejecutar(QStringLiteral("INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) VALUES (1, '04', "
                                      "'Nota de crédito')"));
         factura(9000, 41, "A");
@@ -378,8 +369,10 @@ TEST_P(Devolucion, ImprimirGrabaYMuestraYPorLotePasaLasDelDia) {
             EXPECT_EQ(lote->seNDesde->value(), 15);
             EXPECT_EQ(lote->seNHasta->value(), 16);
             if (c.nulos) clic(lote->chkNulos);
-            clic(lote->cmbImpresora);
-            lote->cmbImpresora->lineEdit()->selectAll();
+            QLineEdit *impresora = lote->cmbImpresora->lineEdit();
+            clic(impresora);
+            QTest::keyClick(impresora, Qt::Key_A, Qt::ControlModifier);
+            pulsar(Qt::Key_Delete);
             teclear(QString::fromLatin1(c.impresora));
             for (int i = 0; i < c.vistas; ++i)
                 dialogos.push_back(vista);
@@ -387,9 +380,7 @@ TEST_P(Devolucion, ImprimirGrabaYMuestraYPorLotePasaLasDelDia) {
             if (lote->isVisible() && d.result() != QDialog::Accepted) clic(lote->sbCancelar);
             return d.result();
         });
-        ASSERT_TRUE(activar(*principal));
-        w->dxImprimirPorLote->trigger();
-        QCoreApplication::processEvents();
+        clicEnBarra(w, w->dxImprimirPorLote);
         EXPECT_EQ(vistas.size(), c.vistas);
         EXPECT_EQ(mensajes.textos(), c.mensajes);
     }

@@ -9,7 +9,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -97,25 +96,6 @@ inline void elegirEnLista(QWidget &ventana, QComboBox *lista, const QString &nom
     pulsar(Qt::Key_Return);
     pulsar(Qt::Key_Tab);
     QCoreApplication::processEvents();
-}
-
-// The modal dialogs of a test answered in turn by the steps it queued, each shown and active; a
-// dialog with no step left fails the test and is rejected.
-using PasoDeDialogo = std::function<int(QDialog &)>;
-inline std::function<int(QDialog &)> dialogosEnOrden(std::deque<PasoDeDialogo> &pasos) {
-    return [&pasos](QDialog &d) {
-        if (pasos.empty()) {
-            ADD_FAILURE() << "dialogo de mas: " << d.metaObject()->className();
-            return int(QDialog::Rejected);
-        }
-        PasoDeDialogo paso = std::move(pasos.front());
-        pasos.pop_front();
-        d.show();
-        EXPECT_TRUE(activar(d));
-        const int r = paso(d);
-        d.hide();
-        return r;
-    };
 }
 
 } // namespace velmar::pruebas
