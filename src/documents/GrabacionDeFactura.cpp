@@ -442,14 +442,7 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
     QString tipoCF = texto(h, "TipoCF");
 
     const CabeceraGrabada cabecera = grabarCabecera(cx_, sesion_, numeracion, doc, s.IdTrabajo, s.IdGuardado, h, ahora);
-    if (cabecera.rechazo) {
-        r.rechazo = *cabecera.rechazo;
-        return r;
-    }
-    r.IdTransaccion = cabecera.IdTransaccion;
-    r.Numero = cabecera.Numero;
-    r.strNumero = cabecera.strNumero;
-    r.NCF = cabecera.NCF;
+    if (!cabecera.pasarA(r)) return r;
     r.avisos << cabecera.avisos;
     tipoCF = cabecera.TipoCF;
 

@@ -72,6 +72,20 @@ struct CabeceraGrabada {
     QString strNumero, NCF, TipoCF;
     QStringList avisos;
     std::optional<QString> rechazo; // the status refusal, already shown
+
+    // The header's id, number and NCF into a save's result; false, with the refusal there, when
+    // the status refused it.
+    template <typename Resultado> bool pasarA(Resultado &r) const {
+        if (rechazo) {
+            r.rechazo = *rechazo;
+            return false;
+        }
+        r.IdTransaccion = IdTransaccion;
+        r.Numero = Numero;
+        r.strNumero = strNumero;
+        r.NCF = NCF;
+        return true;
+    }
 };
 CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, class Numeracion &numeracion, int idDocumento,
                                int idTrabajo, std::optional<int> idGuardado, const QSqlRecord &trabajo,

@@ -3,6 +3,7 @@
 #include "ImpresionDeCotizacion.h"
 #include "TDM.h"
 #include "TfmCotizacion.h"
+#include "TfmDevolucionDeVenta.h"
 #include "TfmMasivoDeClientes.h"
 
 namespace velmar {
@@ -11,7 +12,9 @@ void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
     r.registrar(ventana(109, "TfmNotificacionDeOrdenes", "Notificación de Orden de compra"));
     r.registrar(ventana(205, "TfmOrdenDeVenta", "Orden de Venta"));
     r.registrar(ventana(207, "TfmConduce", "CONDUCE"));
-    r.registrar(ventana(208, "TfmDevolucionDeVenta", "Devolución"));
+    Ventana devolucion = ventana(208, "TfmDevolucionDeVenta", "Devolución");
+    devolucion.crear = [](QWidget *) -> QWidget * { return new TfmDevolucionDeVenta(TDM::instance()); };
+    r.registrar(devolucion);
     Ventana cotizacion = ventana(212, "TfmCotizacion", "COTIZACION");
     cotizacion.crear = [](QWidget *) -> QWidget * { return new TfmCotizacion(TDM::instance()); };
     r.registrar(cotizacion);
@@ -22,7 +25,9 @@ void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
         return SalidaDeDocumento(tdm, datos, perfilCotizacion.ventana())
             .paginar(Cotizacion::IdDocumento, idOrden, true);
     };
-    r.registrar(ventana(213, "TfmDevolucionDeVentaInvendible", "Devolución Invendible"));
+    Ventana invendible = ventana(213, "TfmDevolucionDeVentaInvendible", "Devolución Invendible");
+    invendible.crear = [](QWidget *) -> QWidget * { return new TfmDevolucionDeVentaInvendible(TDM::instance()); };
+    r.registrar(invendible);
     r.registrar(ventana(216, "TfmAprobacionDeOrdenes", "Aprobación de ordenes de venta"));
     r.registrar(ventana(224, "TfmNotificacionFacturasPendientesDeVerificacion", "Facturas Pendientes de verificación"));
     r.registrar(ventana(225, "TfmVentasPerdidas", "Ventas Perdidas"));
