@@ -63,7 +63,9 @@ protected:
             QCoreApplication::processEvents();
     }
     static void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), k, m);
+        QWidget *foco = QApplication::focusWidget();
+        ASSERT_TRUE(foco) << "no control has the focus";
+        QTest::keyClick(foco, k, m);
         esperar();
     }
     static void escribir(const QString &texto) {
@@ -143,7 +145,7 @@ TEST_P(Ajustes, ElCostoEsElUltimoPorElFactorDeLaUnidad) {
         EXPECT_EQ(importe(w, 0, "Valor"), Dinero(60));
         EXPECT_EQ(w->dxDetalle->valorFila(0, w->dxDetalle->indiceCampo(QStringLiteral("IdProductoUnidad"))).toString(),
                   QStringLiteral("Caja"));
-        EXPECT_EQ(w->lblContenido->text(), QStringLiteral("12"));
+        EXPECT_EQ(importe(w, 0, "Unidad"), Dinero(12)) << "\"Contenido:\" of the line";
         EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("120.00"));
         // Another unit without a factor for the product.
         w->gridLineas->setFocus();
@@ -153,6 +155,7 @@ TEST_P(Ajustes, ElCostoEsElUltimoPorElFactorDeLaUnidad) {
         tecla(Qt::Key_Tab);
         enfocar(w->dxReferencia);
         EXPECT_EQ(w->lblContenido->text(), QStringLiteral("0"));
+        EXPECT_EQ(importe(w, 0, "Unidad"), Dinero());
         EXPECT_EQ(importe(w, 0, "Valor"), Dinero());
         mensajes.respuestas.push_back(QMessageBox::Yes);
         barra(w, w->dxCancelar);
@@ -212,7 +215,7 @@ TEST_P(Ajustes, GrabarEditarYAnularMuevenLaExistencia) {
         ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
         EXPECT_EQ(w->dxReferencia->text(), QStringLiteral("Prueba"));
         EXPECT_FALSE(w->Nuevo());
-        w->gridLineas->setFocus();
+        ASSERT_TRUE(activar(*principal));
         clicEnCelda(*w->gridLineas, 0, w->dxDetalle->indiceCampo(QStringLiteral("Cantidad")));
         tecla(Qt::Key_A, Qt::ControlModifier);
         escribir(QStringLiteral("3"));
@@ -303,7 +306,10 @@ TEST_P(Ajustes, ConteoRegistradoAjustadoYGrabado) {
     registrar("P1", "2");
     EXPECT_EQ(contado(), Dinero(5));
     EXPECT_TRUE(c->cmbIdProducto->text().isEmpty()) << "the entry is cleared after each registration";
-    clic(c->cmdReemplazar);
+    ASSERT_TRUE(activar(*principal));
+    // On its circle, where a person clicks an option.
+    QTest::mouseClick(c->cmdReemplazar, Qt::LeftButton, {}, QPoint(6, c->cmdReemplazar->height() / 2));
+    ASSERT_TRUE(c->cmdReemplazar->isChecked());
     registrar("P1", "4");
     EXPECT_EQ(contado(), Dinero(4));
     registrar("P1", "cuatro");
