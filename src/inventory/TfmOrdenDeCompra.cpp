@@ -133,7 +133,14 @@ TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, QWidget *padre)
                         {},
                         columnasVisibles,
                         {},
-                        false},
+                        false,
+                        QStringLiteral("FOB"),
+                        QStringLiteral("FOB"),
+                        false,
+                        {},
+                        BuscadorDocumentos::Tipo::Ordenes,
+                        &TablaConEstado::ordenes(),
+                        GrabacionDeOrden::PosicionDerechos},
                        padre) {}
 
 TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidget *padre)
@@ -155,7 +162,10 @@ TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidg
         if (const auto t = perfil_.titulos.constFind(c.nombre); t != perfil_.titulos.cend()) c.etiqueta = *t;
     }
     dxDatos = new ConjuntoDatos(nullptr, QStringLiteral("dxDatos"), std::move(cabecera), this);
-    dxDetalle = new ConjuntoDatos(nullptr, QStringLiteral("dxDetalle"), std::move(lineas), this);
+    const bool enTrabajo = !perfil_.tablaLineas.isEmpty();
+    dxDetalle = new ConjuntoDatos(enTrabajo ? &tdm_.Velmar() : nullptr,
+                                  enTrabajo ? perfil_.tablaLineas : QStringLiteral("dxDetalle"), std::move(lineas), this);
+    if (enTrabajo) dxDetalle->setFiltro(QStringLiteral("1 = 0"), {}); // no document yet
     dxDatos->abrir();
     dxDetalle->abrir();
     dxDatos->alNuevoRegistro = [this] { nuevoRegistro(); };
@@ -669,13 +679,15 @@ std::optional<int> TfmOrdenDeCompra::buscarGuardada(Operacion operacion) {
     const TfmMain *m = TfmMain::instance();
     const QString derechos = !m ? QString() : operacion == Operacion::Anular ? m->bCompras : m->eCompras;
     PeticionBusqueda peticion;
-    peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
-    peticion.IdDocumento = GrabacionDeOrden::IdDocumento;
+    peticion.Tipo = perfil_.tipoGuardado;
+    peticion.IdDocumento = perfil_.IdDocumento;
     const std::optional<DocumentoHallado> hallado = BuscarParaAccion(
-        derechos, GrabacionDeOrden::PosicionDerechos, !dxDetalle->vacio() || dxDetalle->editando(),
-        [this] { NuevoDocumento(); }, peticion);
+        derechos, perfil_.posicionDerechos, !dxDetalle->vacio() || dxDetalle->editando(), [this] { NuevoDocumento(); },
+        peticion);
     if (!hallado) return std::nullopt;
-    if (const auto rechazo = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).verificar(operacion, hallado->ID)) {
+    if (const auto rechazo =
+            EstadoDeDocumento(tdm_.Velmar(), *perfil_.tablaGuardada)
+                .verificar(operacion, {tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, perfil_.IdDocumento, hallado->ID})) {
         rechazo->mostrar();
         return std::nullopt;
     }
@@ -903,7 +915,7 @@ void TfmOrdenDeCompra::celdaCambiada(const QString &campo) {
         const Dinero factor = tdm_.FactorConversion(producto, unidad);
         dxDetalle->setValor(QStringLiteral("Unidad"), QVariant::fromValue(factor));
         lblContenido->setText(ServicioDinero::textoBreve(factor));
-        dxDetalle->setValor(QStringLiteral("FOB"),
+        dxDetalle->setValor(perfil_.campoPrecio,
                             QVariant::fromValue(tdm_.PrecioPorUnidad(perfil_.IdDocumento, producto, unidad)));
     }
 }
@@ -920,13 +932,14 @@ void TfmOrdenDeCompra::CargarProducto() {
     std::vector<QSqlRecord> filas;
     for (QSqlQuery q = tdm_.Velmar().ejecutar(
              QStringLiteral(
-                 "SELECT P.IdProducto, P.IdMonedaDeCompra, P.NombreDeCompra, I.IdAlmacen, P.FOB, I.Existencia, "
+                 "SELECT P.IdProducto, P.IdMonedaDeCompra, P.NombreDeCompra, I.IdAlmacen, P.%1, I.Existencia, "
                  "P.ConImpuesto, P.ConInventario, P.IdProductoUnidadDeCompra, U.Unidad, P.ConLote, P.ConSerial, "
                  "P.CostoPromedio "
                  "FROM Productos P JOIN InventarioExistencias I ON I.IdCompania = P.IdCompania AND I.IdAlmacen = :a "
                  "AND I.IdProducto = P.IdProducto LEFT JOIN ProductosConversiones U ON U.IdCompania = P.IdCompania "
                  "AND U.IdProducto = P.IdProducto AND U.IdProductoUnidad = P.IdProductoUnidadDeCompra WHERE "
-                 "P.IdCompania = :c AND (P.IdProducto = :p OR (:b <> '' AND P.UPCCode = :b2))"),
+                 "P.IdCompania = :c AND (P.IdProducto = :p OR (:b <> '' AND P.UPCCode = :b2))")
+                 .arg(perfil_.precioDelProducto), // a column name of the profile, never typed text
              {{"a", almacen}, {"c", tdm_.Sesion.IdCompania}, {"p", codigo}, {"b", codigo}, {"b2", codigo}});
          q.next();)
         filas.push_back(q.record());
@@ -942,8 +955,10 @@ void TfmOrdenDeCompra::CargarProducto() {
     contexto.DecimalesEnValores = tdm_.Sesion.DecimalesEnValores;
     Dinero fob;
     try {
+        const bool enMonedaBase = perfil_.precioEnMonedaBase && tdm_.Sesion.CostoEnMonedaBase;
         fob = precioDeCompra::fobDelProducto(
-            dinero(r.value(perfil_.precioPorCostoPromedio ? 12 : 4)), r.value(1).toString(), unidad, contexto,
+            dinero(r.value(perfil_.precioPorCostoPromedio ? 12 : 4)),
+            enMonedaBase ? contexto.IdCMoneda : r.value(1).toString(), unidad, contexto,
             [this](const QString &o, const QString &d, Dinero m) { return tdm_.ConvertirMoneda(o, d, m); });
     } catch (const ErrorTasa &e) {
         Mensajes::advertencia(e.mensaje());
@@ -952,11 +967,12 @@ void TfmOrdenDeCompra::CargarProducto() {
     const std::pair<const char *, QVariant> valores[] = {
         {"IdProducto", r.value(0).toString()},       {"ProductoNombre", r.value(2).toString()},
         {"IdProductoUnidad", r.value(8).toString()}, {"Unidad", QVariant::fromValue(unidad)},
-        {"FOB", QVariant::fromValue(fob)},           {"IdMoneda", texto("IdMoneda")},
+        {"IdMoneda", texto("IdMoneda")},
         {"ConImpuesto", r.value(6).toInt() != 0},    {"ConInventario", r.value(7).toInt() != 0},
         {"ConLote", r.value(10).toInt() != 0},       {"ConSerial", r.value(11).toInt() != 0}};
     for (const auto &[campo, valor] : valores)
         dxDetalle->setValor(QLatin1String(campo), valor);
+    dxDetalle->setValor(perfil_.campoPrecio, QVariant::fromValue(fob));
     lblExistencia->setText(ServicioDinero::textoBreve(dinero(r.value(5))));
     lblContenido->setText(ServicioDinero::textoBreve(unidad));
 }

@@ -113,6 +113,16 @@ protected:
         QStringList columnas;                // visible line columns, in the buffer's order
         QHash<QString, QString> titulos;     // line captions other than the order's, by field
         bool precioPorCostoPromedio = false; // a product's price is its average cost, not its FOB
+        // The product's price a new line takes (a column of Productos), the line field that holds
+        // it, and whether the company's CostoEnMonedaBase says it is kept in the company currency.
+        QString precioDelProducto = QStringLiteral("FOB"), campoPrecio = QStringLiteral("FOB");
+        bool precioEnMonedaBase = false;
+        // Where the lines live: the window's memory, or these work rows (filtered by the window).
+        QString tablaLineas;
+        // The saved documents "Editar" and "Anular" look for, and the rights position they need.
+        BuscadorDocumentos::Tipo tipoGuardado = BuscadorDocumentos::Tipo::Ordenes;
+        const TablaConEstado *tablaGuardada = &TablaConEstado::ordenes();
+        int posicionDerechos = 3;
     };
     TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidget *padre);
     // A new header row: the defaults of a new document.
@@ -154,10 +164,10 @@ private:
     void sbDescuentoClick();
     // Every line's amounts from its FOB, quantity and discount.
     void recalcularLineas();
-    // Rights, the cancel question and the finder before "Editar" and "Anular"; the order's id.
-    std::optional<int> buscarGuardada(Operacion operacion);
 
 protected:
+    // Rights, the cancel question and the finder before "Editar" and "Anular"; the document's id.
+    std::optional<int> buscarGuardada(Operacion operacion);
     EnlaceDatos *enlace_;
     CascadaListas *listas_;
 
