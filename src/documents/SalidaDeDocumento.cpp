@@ -35,7 +35,9 @@ std::unique_ptr<DocumentoPaginado> SalidaDeDocumento::paginar(int IdDocumento, i
 ResultadoSalida SalidaDeDocumento::Imprimir(int IdDocumento, int IdTransaccion, const QString &textoEstado,
                                             bool avisar) {
     const auto paginas = paginar(IdDocumento, IdTransaccion);
-    return RutaDeImpresion(tdm_, salida_).Imprimir(IdDocumento, *paginas, textoEstado, IdTransaccion, avisar);
+    return RutaDeImpresion(tdm_, salida_)
+        .Imprimir(IdDocumento, *paginas, textoEstado, registrar ? std::optional<int>(IdTransaccion) : std::nullopt,
+                  avisar);
 }
 
 ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransaccion, QWidget *padre, bool avisar) {
