@@ -222,6 +222,27 @@ std::optional<RechazoDeEstado> DocumentoDeOrden::verificarGuardado(Operacion ope
     return EstadoDeDocumento(cx_, TablaConEstado::ordenes()).verificar(operacion, claveGuardada(idOrden));
 }
 
+bool DocumentoDeOrden::cargarParaModificar(int idOrden) {
+    if (!copiarGuardado(idOrden, {},
+                        {{QStringLiteral("IdOrdenDetalle"), lineaEnOrden()},
+                         {QStringLiteral("IdMoneda"), monedaDelEncabezado()}}))
+        return false;
+    idGuardado_ = idOrden;
+    return true;
+}
+
+std::variant<OrdenGuardada, RechazoDeEstado>
+DocumentoDeOrden::grabarOrden(const std::function<std::optional<RechazoDeEstado>(const ClaveDocumento &)> &guardia) {
+    db::Transaccion t(cx_);
+    const QDateTime ahora = dinero_.fechaHoraServidor();
+    if (idGuardado_)
+        if (auto rechazo = guardia(claveGuardada(*idGuardado_))) return *rechazo;
+    const OrdenGuardada r = escribirOrdenGuardada(*this, ahora);
+    t.confirmar();
+    documentoGuardado(r.Fecha);
+    return r;
+}
+
 std::optional<RechazoDeEstado> DocumentoDeOrden::anularGuardado(int idOrden) {
     db::Transaccion t(cx_);
     if (auto rechazo = anularOrdenGuardada(cx_, claveGuardada(idOrden), sesion_.Usuario, dinero_.fechaHoraServidor()))

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace velmar {
 
@@ -122,6 +123,14 @@ public:
     ClaveDocumento claveGuardada(int idOrden) const;
     // The refusal of the action on that saved document as it is now.
     std::optional<RechazoDeEstado> verificarGuardado(Operacion operacion, int idOrden);
+    // A saved document of the profile's kind into the work rows (under the current work id, its
+    // lines numbered from 1, in the header's currency) for modification; false when not there.
+    bool cargarParaModificar(int idOrden);
+    // The save in one transaction: for a loaded document `guardia` first weighs the saved row's
+    // status under its lock (a refusal ends the save with nothing written); then
+    // escribirOrdenGuardada. The next new document takes the saved one's date.
+    std::variant<OrdenGuardada, RechazoDeEstado>
+    grabarOrden(const std::function<std::optional<RechazoDeEstado>(const ClaveDocumento &)> &guardia);
     // Voids that saved document in one transaction; the refusal when it is void already.
     std::optional<RechazoDeEstado> anularGuardado(int idOrden);
 

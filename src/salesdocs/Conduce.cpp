@@ -39,28 +39,13 @@ std::optional<QString> Conduce::excesoDeCredito() {
 }
 
 std::variant<OrdenGuardada, RechazoDeEstado> Conduce::grabar() {
-    db::Conexion &cx = doc_.conexion();
-    db::Transaccion t(cx);
-    const QDateTime ahora = doc_.dinero().fechaHoraServidor();
-    if (const std::optional<int> guardado = doc_.idGuardado())
-        if (auto rechazo = EstadoDeDocumento(cx, TablaConEstado::ordenes())
-                               .actualizarSiPermite(Operacion::Modificar, doc_.claveGuardada(*guardado),
-                                                    {{QStringLiteral("ModificadoPor"), doc_.sesion().Usuario}}))
-            return *rechazo;
-    const OrdenGuardada r = escribirOrdenGuardada(doc_, ahora);
-    t.confirmar();
-    doc_.documentoGuardado(r.Fecha);
-    return r;
+    return doc_.grabarOrden([this](const ClaveDocumento &k) {
+        return EstadoDeDocumento(doc_.conexion(), TablaConEstado::ordenes())
+            .actualizarSiPermite(Operacion::Modificar, k, {{QStringLiteral("ModificadoPor"), doc_.sesion().Usuario}});
+    });
 }
 
-bool Conduce::cargarDocumento(int idOrden) {
-    if (!doc_.copiarGuardado(idOrden, {},
-                             {{QStringLiteral("IdOrdenDetalle"), DocumentoDeOrden::lineaEnOrden()},
-                              {QStringLiteral("IdMoneda"), DocumentoDeOrden::monedaDelEncabezado()}}))
-        return false;
-    doc_.setIdGuardado(idOrden);
-    return true;
-}
+bool Conduce::cargarDocumento(int idOrden) { return doc_.cargarParaModificar(idOrden); }
 
 std::optional<RechazoDeEstado> Conduce::verificarOrigen(int idDocumento, int idTransaccion) {
     const Sesion &s = doc_.sesion();

@@ -37,36 +37,25 @@ std::optional<RechazoDeEstado> OrdenDeVenta::verificar(Operacion operacion, int 
 }
 
 std::variant<OrdenGuardada, RechazoDeEstado> OrdenDeVenta::grabar() {
-    db::Conexion &cx = doc_.conexion();
-    const Sesion &s = doc_.sesion();
-    db::Transaccion t(cx);
-    const QDateTime ahora = doc_.dinero().fechaHoraServidor();
-    if (const std::optional<int> guardado = doc_.idGuardado()) {
+    return doc_.grabarOrden([this](const ClaveDocumento &k) -> std::optional<RechazoDeEstado> {
         // The status is weighed again under the row's lock: an order approved, rejected or voided
         // meanwhile keeps what the other workstation did.
-        const ClaveDocumento k = doc_.claveGuardada(*guardado);
-        if (cx.modificar(
-                QStringLiteral("UPDATE Ordenes SET ModificadoPor = :u WHERE IdCompania = :c AND IdSucursal = "
-                               ":s AND IdDocumento = :d AND IdOrden = :g AND COALESCE(Status, '') NOT IN "
-                               "('N', 'O', 'R') AND COALESCE(Posteado, 0) = 0"),
-                {{"u", s.Usuario}, {"c", k.IdCompania}, {"s", k.IdSucursal}, {"d", k.IdDocumento}, {"g", k.id}}) == 0)
-            return verificar(Operacion::Modificar, *guardado)
-                .value_or(RechazoDeEstado{RechazoDeEstado::Motivo::NoEncontrado, TipoMensaje::Informacion, {}});
-    }
-    const OrdenGuardada r = escribirOrdenGuardada(doc_, ahora);
-    t.confirmar();
-    doc_.documentoGuardado(r.Fecha);
-    return r;
+        if (doc_.conexion().modificar(
+                QStringLiteral("UPDATE Ordenes SET ModificadoPor = :u WHERE IdCompania = :c AND IdSucursal = :s AND "
+                               "IdDocumento = :d AND IdOrden = :g AND COALESCE(Status, '') NOT IN ('N', 'O', 'R') AND "
+                               "COALESCE(Posteado, 0) = 0"),
+                {{"u", doc_.sesion().Usuario},
+                 {"c", k.IdCompania},
+                 {"s", k.IdSucursal},
+                 {"d", k.IdDocumento},
+                 {"g", k.id}}) > 0)
+            return std::nullopt;
+        return verificar(Operacion::Modificar, k.id)
+            .value_or(RechazoDeEstado{RechazoDeEstado::Motivo::NoEncontrado, TipoMensaje::Informacion, {}});
+    });
 }
 
-bool OrdenDeVenta::cargarDocumento(int idOrden) {
-    if (!doc_.copiarGuardado(idOrden, {},
-                             {{QStringLiteral("IdOrdenDetalle"), DocumentoDeOrden::lineaEnOrden()},
-                              {QStringLiteral("IdMoneda"), DocumentoDeOrden::monedaDelEncabezado()}}))
-        return false;
-    doc_.setIdGuardado(idOrden);
-    return true;
-}
+bool OrdenDeVenta::cargarDocumento(int idOrden) { return doc_.cargarParaModificar(idOrden); }
 
 std::optional<RechazoDeEstado> OrdenDeVenta::verificarCotizacion(int idCotizacion) {
     const Sesion &s = doc_.sesion();

@@ -1,7 +1,5 @@
 // The sales order and delivery note windows inside the main window, opened by the dispatcher and
 // used with keys and clicks: saving, the refusals of the saved documents, the imports and printing.
-#include "../core/BuscarPorNumero.h"
-#include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
 #include "ColaCups.h"
 #include "ComoPersona.h"
@@ -10,6 +8,7 @@
 #include "TfmConduce.h"
 #include "TfmDlgFiltro.h"
 #include "TfmOrdenDeVenta.h"
+#include "VentanasDeVentaDePrueba.h"
 #include "VentanasDocumentosVenta.h"
 
 #include <QAction>
@@ -26,11 +25,10 @@ namespace {
 
 const QString anularPregunta = QStringLiteral("Seguro desea anular este documento?");
 
-class OrdenesYConduces : public ConVentanaPrincipal {
+class OrdenesYConduces : public VentanasDeVenta {
 protected:
     void antesDeEntrar() override {
-        registrarVentanasNucleo(registro);
-        registrarVentanasDocumentosVenta(registro);
+        VentanasDeVenta::antesDeEntrar();
         for (const auto &[documento, mascarilla] :
              {std::pair{12, "OV-####"}, std::pair{15, "CD-####"}, std::pair{16, "COT-####"}})
             vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 6, Inc = 1, Mascarilla = :m WHERE "
@@ -38,58 +36,17 @@ protected:
                           {{"m", QString::fromLatin1(mascarilla)}, {"d", documento}});
         vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, ConImpuesto, "
                                      "Direccion, LimiteCredito) VALUES (1, 'C1', 'Cliente C1', 1, 'Calle 1', 1000)"));
-        vm().ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, "
-                                     "'Unidad', 1)"));
-        vm().ejecutar(QStringLiteral(
-            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, IdMonedaDeCompra, Precio, "
-            "CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, IdProductoUnidadDeVenta) VALUES (1, 'P1', "
-            "'Nevera', 'RD', 'RD', 100, 40, 1, 0, 1, 'Unidad'), (1, 'P2', 'Servicio', 'RD', 'RD', 300, 0, 0, 0, 1, "
-            "'Unidad')"));
+        // P2, a service without tax at 300.
+        vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, "
+                                     "IdMonedaDeCompra, Precio, CostoPromedio, ConImpuesto, ConImpuestoIncluido, "
+                                     "Activo, IdProductoUnidadDeVenta) VALUES (1, 'P2', 'Servicio', 'RD', 'RD', 300, "
+                                     "0, 0, 0, 1, 'Unidad')"));
         vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
-                                     "Unidad) VALUES (1, 'P1', 'Unidad', 1), (1, 'P2', 'Unidad', 1)"));
+                                     "Unidad) VALUES (1, 'P2', 'Unidad', 1)"));
         vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
-                                     "Existencia) VALUES (1, '01', 'P1', 100), (1, '01', 'P2', 100)"));
+                                     "Existencia) VALUES (1, '01', 'P2', 100)"));
     }
-    void SetUp() override {
-        ConVentanaPrincipal::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        Sesion &s = tdm.Sesion;
-        s.IdAlmacen = QStringLiteral("01");
-        s.IdTerminoDeVenta = QStringLiteral("CONTADO");
-        s.pctImpuestoDeVenta = Dinero::desdeDouble(18);
-        s.PuedeModificarPrecio = s.PuedeModificarDescuento = true;
-    }
-    void TearDown() override {
-        TfmDlgFiltro::liberarCompartido(tdm);
-        ConVentanaPrincipal::TearDown();
-    }
-    template <class W> W *abrir(int id) {
-        principal->AbrirVentana(id);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        return marco ? qobject_cast<W *>(marco->widget()) : nullptr;
-    }
-    int valor(const QString &sql, const db::Parametros &p = {}) { return vm().valor(sql, p).toInt(); }
-    QString texto(const QString &sql, const db::Parametros &p = {}) { return vm().valor(sql, p).toString(); }
-    void clicEnBarra(TfmDocumentoVenta *w, QAction *accion) {
-        QTest::mouseClick(w->dxBarMenu->widgetForAction(accion), Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    void enfocar(QWidget *w) {
-        ASSERT_TRUE(activar(*principal));
-        QTest::mouseClick(w, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    static void tecla(Qt::Key k) {
-        QTest::keyClick(QApplication::focusWidget(), k);
-        QCoreApplication::processEvents();
-    }
-    void enCelda(TfmDocumentoVenta *w, const char *campo, const QString &t) {
-        escribirEnCelda(*w->gridDetalle, w->qrDetalle->actual(), w->qrDetalle->indiceCampo(QLatin1String(campo)),
-                        t + u'\n');
-        QCoreApplication::processEvents();
-    }
-    void buscarNumero(const QString &numero) { alDialogo = buscarPorNumero(numero); }
+    template <class W> W *abrir(int id) { return abrirVentana<W>(id); }
     // F12 from a header box, as a person saves; F9 prints.
     void pulsar(TfmDocumentoVenta *w, Qt::Key k) {
         enfocar(w->dxReferencia);
@@ -105,9 +62,6 @@ protected:
         enCelda(w, "IdProducto", QString::fromLatin1(producto));
         enCelda(w, "Cantidad", QString::fromLatin1(cantidad));
         if (precio) enCelda(w, "Valor", QString::fromLatin1(precio));
-    }
-    int ultimoIdOrden() {
-        return valor(QStringLiteral("SELECT IdOrden FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"));
     }
     void sinMensajes() { EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString(); }
 };
