@@ -49,14 +49,7 @@ bool Conduce::cargarDocumento(int idOrden) { return doc_.cargarParaModificar(idO
 
 std::optional<RechazoDeEstado> Conduce::verificarOrigen(int idDocumento, int idTransaccion) {
     const Sesion &s = doc_.sesion();
-    const auto e = EstadoDeDocumento(doc_.conexion(), TablaConEstado::transacciones())
-                       .leer({s.IdCompania, s.IdSucursal, idDocumento, idTransaccion});
-    if (!e) return RechazoDeEstado{RechazoDeEstado::Motivo::NoEncontrado, TipoMensaje::Informacion, {}};
-    if (e->Status == u"N")
-        return RechazoDeEstado{RechazoDeEstado::Motivo::Nulo, TipoMensaje::Informacion,
-                               QStringLiteral("No es posible importar este documento, debido que el estado del mismo "
-                                              "\r\nes nulo!.")};
-    return std::nullopt;
+    return rechazoAlImportar(doc_.conexion(), TablaConEstado::transacciones(), {s.IdCompania, s.IdSucursal, idDocumento, idTransaccion});
 }
 
 bool Conduce::importar(int idDocumento, int idTransaccion) {

@@ -59,14 +59,7 @@ bool OrdenDeVenta::cargarDocumento(int idOrden) { return doc_.cargarParaModifica
 
 std::optional<RechazoDeEstado> OrdenDeVenta::verificarCotizacion(int idCotizacion) {
     const Sesion &s = doc_.sesion();
-    const auto e = EstadoDeDocumento(doc_.conexion(), TablaConEstado::ordenes())
-                       .leer({s.IdCompania, s.IdSucursal, IdCotizacion, idCotizacion});
-    if (!e) return RechazoDeEstado{RechazoDeEstado::Motivo::NoEncontrado, TipoMensaje::Informacion, {}};
-    if (e->Status == u"N")
-        return RechazoDeEstado{RechazoDeEstado::Motivo::Nulo, TipoMensaje::Informacion,
-                               QStringLiteral("No es posible importar este documento, debido que el estado del mismo "
-                                              "\r\nes nulo!.")};
-    return std::nullopt;
+    return rechazoAlImportar(doc_.conexion(), TablaConEstado::ordenes(), {s.IdCompania, s.IdSucursal, IdCotizacion, idCotizacion});
 }
 
 bool OrdenDeVenta::importarCotizacion(int idCotizacion) {
