@@ -35,7 +35,8 @@ std::unique_ptr<DocumentoPaginado> SalidaDeDocumento::paginar(int IdDocumento, i
 ResultadoSalida SalidaDeDocumento::Imprimir(int IdDocumento, int IdTransaccion, const QString &textoEstado,
                                             bool avisar) {
     const auto paginas = paginar(IdDocumento, IdTransaccion);
-    const std::optional<int> bitacora = datos_.conBitacora() ? std::optional<int>(IdTransaccion) : std::nullopt;
+    const std::optional<int> bitacora =
+        registrar && datos_.conBitacora() ? std::optional<int>(IdTransaccion) : std::nullopt;
     return RutaDeImpresion(tdm_, salida_).Imprimir(IdDocumento, *paginas, textoEstado, bitacora, avisar);
 }
 
@@ -43,8 +44,9 @@ ResultadoSalida SalidaDeDocumento::VistaPreliminar(int IdDocumento, int IdTransa
     const auto paginas = paginar(IdDocumento, IdTransaccion);
     SalidaReal real;
     (salida_ ? *salida_ : real).vistaPreliminar(*paginas, textoEstado);
-    tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion, tdm_.Sesion.Usuario,
-                        tdm_.FechaHoraServidor());
+    if (registrar && datos_.conBitacora())
+        tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion,
+                            tdm_.Sesion.Usuario, tdm_.FechaHoraServidor());
     return {};
 }
 

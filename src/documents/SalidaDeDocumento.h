@@ -71,6 +71,8 @@ public:
     std::unique_ptr<DocumentoPaginado> paginar(int IdDocumento, int IdTransaccion, bool paraEmail = false);
     // The print job's name; the layout's name when empty.
     QString titulo;
+    // Whether a print writes its print-log row (some kinds keep no log).
+    bool registrar = true;
     // The last print data read (its first row): what the e-mail needs after the pages.
     const QVariantList &primeraFila() const { return primera_; }
 

@@ -2,16 +2,22 @@
 
 #include "ImpresionDeCotizacion.h"
 #include "TDM.h"
+#include "TfmConduce.h"
 #include "TfmCotizacion.h"
 #include "TfmDevolucionDeVenta.h"
 #include "TfmMasivoDeClientes.h"
+#include "TfmOrdenDeVenta.h"
 
 namespace velmar {
 
 void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
     r.registrar(ventana(109, "TfmNotificacionDeOrdenes", "Notificación de Orden de compra"));
-    r.registrar(ventana(205, "TfmOrdenDeVenta", "Orden de Venta"));
-    r.registrar(ventana(207, "TfmConduce", "CONDUCE"));
+    Ventana orden = ventana(205, "TfmOrdenDeVenta", "Orden de Venta");
+    orden.crear = [](QWidget *) -> QWidget * { return new TfmOrdenDeVenta(TDM::instance()); };
+    r.registrar(orden);
+    Ventana conduce = ventana(207, "TfmConduce", "CONDUCE");
+    conduce.crear = [](QWidget *) -> QWidget * { return new TfmConduce(TDM::instance()); };
+    r.registrar(conduce);
     Ventana devolucion = ventana(208, "TfmDevolucionDeVenta", "Devolución");
     devolucion.crear = [](QWidget *) -> QWidget * { return new TfmDevolucionDeVenta(TDM::instance()); };
     r.registrar(devolucion);
