@@ -774,4 +774,26 @@ std::vector<int> LibroCxc::anularFactura(const QString &IdContacto, int IdTransa
     return filas;
 }
 
+void LibroCxp::reescribirPago(int idPago, const DocumentoLibro &p) {
+    // A text left empty and one never given are the same: no value.
+    const auto valorONulo = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    cx_.modificar(QStringLiteral("UPDATE CxpTransacciones SET IdMoneda = :m, Tasa = :t, Fecha = :f, IdSuplidor = :ct, "
+                                 "Monto = :mo, Referencia = :r, FormaDePago = :fp, Banco = :b, Status = 'A', "
+                                 "ModificadoPor = :u, ModificadoEn = %1 WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                 "IdCxpTransaccion = :i AND IdDocumento = 10")
+                      .arg(cx_.dialecto().ahora()),
+                  {{"m", p.IdMoneda},
+                   {"t", p.Tasa},
+                   {"f", p.Fecha},
+                   {"ct", p.IdContacto},
+                   {"mo", p.Monto},
+                   {"r", valorONulo(p.Referencia)},
+                   {"fp", valorONulo(p.FormaDePago)},
+                   {"b", valorONulo(p.Banco)},
+                   {"u", sesion_.Usuario},
+                   {"c", sesion_.IdCompania},
+                   {"s", sesion_.IdSucursal},
+                   {"i", idPago}});
+}
+
 } // namespace velmar

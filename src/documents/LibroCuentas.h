@@ -267,6 +267,12 @@ private:
 class LibroCxp : public LibroCuentas {
 public:
     LibroCxp(db::Conexion &c, const Sesion &s) : LibroCuentas(c, s, libroCxp()) {}
+
+    // Rewrites the header of an open counter payment (document 10) of the session's branch from
+    // `p` (documentoDePago): currency, rate, date, supplier, amount, reference, form of payment and
+    // bank, Status "A". An empty reference, form or bank is stored as none. Its TotalPagado moves
+    // only through its application.
+    void reescribirPago(int idPago, const DocumentoLibro &p);
 };
 
 } // namespace velmar
