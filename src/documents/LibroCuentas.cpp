@@ -164,6 +164,30 @@ int LibroCuentas::insertarDocumento(const DocumentoLibro &doc) {
     return id;
 }
 
+void LibroCuentas::reescribirPago(int idPago, const DocumentoLibro &p) {
+    // A text left empty and one never given are the same: no value.
+    const auto valorONulo = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    cx_.modificar(
+        sql(QStringLiteral("UPDATE {T} SET IdMoneda = :m, Tasa = :t, Fecha = :f, {contacto} = :ct, "
+                           "Monto = :mo, Referencia = :r, FormaDePago = :fp, Banco = :b, Status = 'A', "
+                           "ModificadoPor = :u, ModificadoEn = %1%2 WHERE IdCompania = :c AND IdSucursal = "
+                           ":s AND {id} = :i AND IdDocumento = :d"))
+            .arg(cx_.dialecto().ahora(), p.Replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString()),
+        {{"m", p.IdMoneda},
+         {"t", p.Tasa},
+         {"f", p.Fecha},
+         {"ct", p.IdContacto},
+         {"mo", p.Monto},
+         {"r", valorONulo(p.Referencia)},
+         {"fp", valorONulo(p.FormaDePago)},
+         {"b", valorONulo(p.Banco)},
+         {"u", sesion_.Usuario},
+         {"c", sesion_.IdCompania},
+         {"s", sesion_.IdSucursal},
+         {"i", idPago},
+         {"d", p.IdDocumento}});
+}
+
 Dinero LibroCuentas::balance(int idSucursal, int id) {
     return Dinero::desdeVariant(
         cx_.valor(sql(QStringLiteral("SELECT %1 FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")
@@ -702,24 +726,9 @@ ResultadoCxcFactura LibroCxc::modificarFactura(const CxcFactura &f, const QStrin
             res.IdRecibo = escribirRecibo(f, res.IdCxcPago);
             return res;
         }
-        cx_.modificar(
-            QStringLiteral("UPDATE CxcTransacciones SET IdMoneda = :m, Tasa = :t, Fecha = :f, IdCliente = "
-                           ":cl, Monto = :mo, Referencia = :r, FormaDePago = :fp, Banco = :b, Status = 'A', "
-                           "ModificadoPor = :u, ModificadoEn = %1, Replicar = 1, Publicar = 1 WHERE "
-                           "IdCompania = :c AND IdSucursal = :s AND IdCxcTransaccion = :i AND IdDocumento = 6")
-                .arg(cx_.dialecto().ahora()),
-            {{"m", f.IdMoneda},
-             {"t", f.Tasa},
-             {"f", f.Fecha},
-             {"cl", f.IdContacto},
-             {"mo", f.MontoAPagar.redondear(2)},
-             {"r", textoONulo(f.ReferenciaDePago)},
-             {"fp", textoONulo(f.FormaDePago)},
-             {"b", textoONulo(f.Banco)},
-             {"u", sesion_.Usuario},
-             {"c", sesion_.IdCompania},
-             {"s", sesion_.IdSucursal},
-             {"i", res.IdRecibo}});
+        DocumentoLibro recibo = documentoDePago(f, IdRecibo, sesion_.IdSucursal, f.IdDocumento, f.IdTransaccion);
+        recibo.Replicar = recibo.Publicar = true;
+        reescribirPago(res.IdRecibo, recibo);
         if (res.IdCxcPago != 0) {
             const Aplicacion pago = pagoDeMostrador(f, res.IdCxcPago);
             if (detalles.empty())
