@@ -288,9 +288,10 @@ void TfmAjusteDeSalida::CargarConteoFisico() {
     if (!ImportarConteo || !dxDatos->editando()) return;
     // The workstation's day, as the count's import has always been dated.
     const QDate hoy = QDate::currentDate();
-    dxDatos->setValor(QStringLiteral("Referencia"), ConteoFisico::referencia(hoy));
-    dxDatos->setValor(QStringLiteral("Comentario"), ConteoFisico::comentario(hoy));
-    const int ultima = ConteoFisico(tdm_.Velmar(), tdm_.Sesion).cargarEnSalida(IdTrabajo(), texto("IdMoneda"));
+    dxDatos->setValor(QStringLiteral("Referencia"), velmar::ConteoFisico::referencia(hoy));
+    dxDatos->setValor(QStringLiteral("Comentario"), velmar::ConteoFisico::comentario(hoy));
+    const int ultima =
+        velmar::ConteoFisico(tdm_.Velmar(), tdm_.Sesion).cargarEnSalida(IdTrabajo(), texto("IdMoneda"));
     ultimaLinea_ = std::max(ultimaLinea_, ultima);
     leerLineasDeTrabajo();
     CalcularTotales();
