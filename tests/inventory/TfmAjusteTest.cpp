@@ -1,13 +1,13 @@
 // The entry and exit adjustment windows inside the main window, used with keys and clicks: a line's
 // cost from the product's last cost and the unit's factor, the exit's total summed by the server
 // over its work rows, save (F12), "Editar" and "Anular" by number, and the refusals.
-#include "TfmAjusteDeEntrada.h"
-#include "TfmAjusteDeSalida.h"
-#include "TfmDlgRegistroDeConteoFisico.h"
 #include "BuscarPorNumero.h"
 #include "ComoPersona.h"
 #include "ConVentanaPrincipal.h"
 #include "GrillaLineas.h"
+#include "TfmAjusteDeEntrada.h"
+#include "TfmAjusteDeSalida.h"
+#include "TfmDlgRegistroDeConteoFisico.h"
 #include "TfmMain.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
@@ -112,9 +112,9 @@ protected:
         return Dinero::desdeVariant(w->dxDetalle->valorFila(fila, w->dxDetalle->indiceCampo(QLatin1String(campo))));
     }
     Dinero existencia() {
-        return Dinero::desdeVariant(vm().valor(QStringLiteral(
-            "SELECT Existencia FROM InventarioExistencias WHERE IdCompania = 1 AND IdAlmacen = '01' AND "
-            "IdProducto = 'P1'")));
+        return Dinero::desdeVariant(vm().valor(
+            QStringLiteral("SELECT Existencia FROM InventarioExistencias WHERE IdCompania = 1 AND IdAlmacen = '01' AND "
+                           "IdProducto = 'P1'")));
     }
     int trabajo(const char *tabla, int id) {
         return vm()
