@@ -223,9 +223,9 @@ std::optional<RechazoDeEstado> DocumentoDeOrden::verificarGuardado(Operacion ope
 }
 
 bool DocumentoDeOrden::cargarParaModificar(int idOrden) {
-    if (!copiarGuardado(idOrden, {},
-                        {{QStringLiteral("IdOrdenDetalle"), lineaEnOrden()},
-                         {QStringLiteral("IdMoneda"), monedaDelEncabezado()}}))
+    if (!copiarGuardado(
+            idOrden, {},
+            {{QStringLiteral("IdOrdenDetalle"), lineaEnOrden()}, {QStringLiteral("IdMoneda"), monedaDelEncabezado()}}))
         return false;
     idGuardado_ = idOrden;
     return true;

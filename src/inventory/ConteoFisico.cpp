@@ -14,11 +14,11 @@ void ConteoFisico::iniciar(const std::optional<QString> &idAlmacen) {
         cx_.ejecutar(bloqueo);
     cx_.modificar(QStringLiteral("DELETE FROM ConteoFisicoDetalle WHERE IdCompania = :c"), p);
     // Numbered anew: from 1 when no other company has a count in progress.
-    cx_.ejecutar(dialecto.continuarIdentidad(),
-                 {{"t", QStringLiteral("ConteoFisicoDetalle")},
-                  {"c", QStringLiteral("IdRegistro")},
-                  {"n", cx_.valor(QStringLiteral("SELECT COALESCE(MAX(IdRegistro), 0) + 1 FROM ConteoFisicoDetalle"))
-                            .toInt()}});
+    cx_.ejecutar(
+        dialecto.continuarIdentidad(),
+        {{"t", QStringLiteral("ConteoFisicoDetalle")},
+         {"c", QStringLiteral("IdRegistro")},
+         {"n", cx_.valor(QStringLiteral("SELECT COALESCE(MAX(IdRegistro), 0) + 1 FROM ConteoFisicoDetalle")).toInt()}});
     QString almacen;
     if (idAlmacen) {
         almacen = QStringLiteral(" AND I.IdAlmacen = :a");

@@ -11,15 +11,26 @@ namespace velmar {
 namespace {
 
 // Header columns, then line columns, as the saved rows name them.
-const char *const deCabecera[] = {"IdCompania",    "IdSucursal",    "IdDocumento",    "IdMoneda",      "Tasa",
-                                  "TasaL",         "IdTransaccion", "Fecha",          "Referencia",    "Comentario",
-                                  "IdContacto",    "ContactoNombre", "TotalDescuento", "TotalImpuesto", "TotalGastos",
-                                  "TotalGeneral"};
-const char *const deLinea[] = {"IdTransaccionDetalle", "IdProducto", "ProductoNombre", "IdAlmacen", "Cantidad",
-                               "IdProductoUnidad",     "Valor",      "FOB",            "Descuento", "ConImpuesto",
-                               "Impuesto",             "Gastos",     "Total"};
-const char *const deDinero[] = {"Tasa",     "TasaL",    "TotalDescuento", "TotalImpuesto", "TotalGastos",
-                                "TotalGeneral", "Cantidad", "Valor", "FOB", "Descuento", "Impuesto", "Gastos", "Total"};
+const char *const deCabecera[] = {"IdCompania",     "IdSucursal",    "IdDocumento",   "IdMoneda",
+                                  "Tasa",           "TasaL",         "IdTransaccion", "Fecha",
+                                  "Referencia",     "Comentario",    "IdContacto",    "ContactoNombre",
+                                  "TotalDescuento", "TotalImpuesto", "TotalGastos",   "TotalGeneral"};
+const char *const deLinea[] = {"IdTransaccionDetalle",
+                               "IdProducto",
+                               "ProductoNombre",
+                               "IdAlmacen",
+                               "Cantidad",
+                               "IdProductoUnidad",
+                               "Valor",
+                               "FOB",
+                               "Descuento",
+                               "ConImpuesto",
+                               "Impuesto",
+                               "Gastos",
+                               "Total"};
+const char *const deDinero[] = {"Tasa",         "TasaL",    "TotalDescuento", "TotalImpuesto", "TotalGastos",
+                                "TotalGeneral", "Cantidad", "Valor",          "FOB",           "Descuento",
+                                "Impuesto",     "Gastos",   "Total"};
 
 } // namespace
 
@@ -97,9 +108,12 @@ Diseno ImpresionDeAjuste::incorporado() const {
         const char *titulo, *campo;
         double x, ancho;
         bool numero;
-    } columnas[] = {{"PRODUCTO", "IdProducto", 0, 30, false},    {"NOMBRE", "ProductoNombre", 31, 60, false},
-                    {"ALMACEN", "IdAlmacen", 92, 20, false},     {"CANTIDAD", "Cantidad", 113, 20, true},
-                    {"UNIDAD", "IdProductoUnidad", 134, 18, false}, {"COSTO", "Valor", 153, 24, true},
+    } columnas[] = {{"PRODUCTO", "IdProducto", 0, 30, false},
+                    {"NOMBRE", "ProductoNombre", 31, 60, false},
+                    {"ALMACEN", "IdAlmacen", 92, 20, false},
+                    {"CANTIDAD", "Cantidad", 113, 20, true},
+                    {"UNIDAD", "IdProductoUnidad", 134, 18, false},
+                    {"COSTO", "Valor", 153, 24, true},
                     {"TOTAL", "Total", 178, 25, true}};
     for (const auto &col : columnas) {
         c.etiqueta(n(col.titulo), {col.x, 56, col.ancho, 5}).negrita();
@@ -108,7 +122,8 @@ Diseno ImpresionDeAjuste::incorporado() const {
     c.detalle(9);
     for (const auto &col : columnas) {
         c.campo(n(col.campo), {col.x, 0, col.ancho, 4.5});
-        if (col.numero) c.formato(QLatin1String(col.campo) == QLatin1String("Cantidad") ? n("#,##0") : dinero).derecha();
+        if (col.numero)
+            c.formato(QLatin1String(col.campo) == QLatin1String("Cantidad") ? n("#,##0") : dinero).derecha();
     }
     c.campo(n("ComentarioPorProducto"), {31, 4.5, 172, 4.5});
     c.resumen(40);
@@ -116,9 +131,12 @@ Diseno ImpresionDeAjuste::incorporado() const {
     c.campo(n("TotalGeneral"), {175, 2, 28, 5}).formato(dinero).derecha();
     c.etiqueta(n("Moneda: "), {140, 8, 20, 5}).campo(n("IdMoneda"), {160, 8, 43, 5});
     c.etiqueta(n("Tasa: "), {140, 13, 20, 5}).campo(n("Tasa"), {160, 13, 43, 5});
-    for (const auto &[x, titulo] : {std::pair<double, const char *>{0, "RECIBIDO CONFORME"}, {70, "FIRMA AUTORIZADA"}}) {
+    for (const auto &[x, titulo] :
+         {std::pair<double, const char *>{0, "RECIBIDO CONFORME"}, {70, "FIRMA AUTORIZADA"}}) {
         c.linea({x, 20, 60, 0}).etiqueta(n(titulo), {x, 21, 60, 5}).centro();
-        c.etiqueta(n("Fecha:"), {x, 26, 60, 4}).etiqueta(n("Hora:"), {x, 30, 60, 4}).etiqueta(n("Nombre:"), {x, 34, 60, 4});
+        c.etiqueta(n("Fecha:"), {x, 26, 60, 4})
+            .etiqueta(n("Hora:"), {x, 30, 60, 4})
+            .etiqueta(n("Nombre:"), {x, 34, 60, 4});
     }
     c.pie(6).etiqueta(n("Velmar"), {0, 0, 40, 5});
     c.sistema(ValorSistema::FechaHora, {60, 0, 80, 5}).centro();

@@ -193,10 +193,8 @@ void TfmAjuste::CargarDocumento(int IdTransaccion) {
     const int trabajo = filas_.cargarDocumento(politica_.IdDocumento, IdTransaccion);
     if (!filas_.idGuardado()) return;
     db::Conexion &cx = tdm_.Velmar();
-    const db::Parametros p{{"c", tdm_.Sesion.IdCompania},
-                           {"s", tdm_.Sesion.IdSucursal},
-                           {"d", politica_.IdDocumento},
-                           {"t", trabajo}};
+    const db::Parametros p{
+        {"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"d", politica_.IdDocumento}, {"t", trabajo}};
     const auto h = cx.primeraFila(QStringLiteral("SELECT Fecha, Numero, strNumero, IdMoneda, Tasa, IdContacto, "
                                                  "ContactoNombre, Referencia, Comentario, TotalGeneral FROM "
                                                  "TransaccionesTemp WHERE %1")
@@ -252,9 +250,7 @@ bool TfmAjuste::AnularDocumento(int IdTransaccion) {
         const auto rechazo = GrabacionDeAjuste(tdm_.Velmar(), tdm_.Sesion, politica_).anular(IdTransaccion);
         if (rechazo) rechazo->mostrar();
         return !rechazo;
-    } catch (const std::exception &e) {
-        FalloDelProceso(e);
-    }
+    } catch (const std::exception &e) { FalloDelProceso(e); }
     return false;
 }
 
@@ -290,8 +286,7 @@ void TfmAjusteDeSalida::CargarConteoFisico() {
     const QDate hoy = QDate::currentDate();
     dxDatos->setValor(QStringLiteral("Referencia"), velmar::ConteoFisico::referencia(hoy));
     dxDatos->setValor(QStringLiteral("Comentario"), velmar::ConteoFisico::comentario(hoy));
-    const int ultima =
-        velmar::ConteoFisico(tdm_.Velmar(), tdm_.Sesion).cargarEnSalida(IdTrabajo(), texto("IdMoneda"));
+    const int ultima = velmar::ConteoFisico(tdm_.Velmar(), tdm_.Sesion).cargarEnSalida(IdTrabajo(), texto("IdMoneda"));
     ultimaLinea_ = std::max(ultimaLinea_, ultima);
     leerLineasDeTrabajo();
     CalcularTotales();

@@ -8,7 +8,6 @@
 #include "TfmMain.h"
 
 #include <QAction>
-#include <array>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -21,6 +20,7 @@
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <array>
 
 namespace velmar {
 
@@ -177,11 +177,11 @@ void TfmDlgRegistroDeConteoFisico::LimpiarCaptura() {
 
 void TfmDlgRegistroDeConteoFisico::dxGrabarClick() {
     if (std::exchange(codigoEscrito_, false)) CargarProducto();
-    const auto rechazo = ConteoFisico(tdm_.Velmar(), tdm_.Sesion)
-                             .registrar(cmbAlmacen->currentData().toString(), cmbIdProducto->text().trimmed(),
-                                        cmbUnidad->currentText().trimmed(), seCantidad->text(),
-                                        cmdSumar->isChecked() ? ConteoFisico::Modo::Sumar
-                                                              : ConteoFisico::Modo::Reemplazar);
+    const auto rechazo =
+        ConteoFisico(tdm_.Velmar(), tdm_.Sesion)
+            .registrar(cmbAlmacen->currentData().toString(), cmbIdProducto->text().trimmed(),
+                       cmbUnidad->currentText().trimmed(), seCantidad->text(),
+                       cmdSumar->isChecked() ? ConteoFisico::Modo::Sumar : ConteoFisico::Modo::Reemplazar);
     if (rechazo) return Mensajes::advertencia(*rechazo);
     LimpiarCaptura();
 }

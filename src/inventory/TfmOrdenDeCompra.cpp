@@ -163,8 +163,9 @@ TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidg
     }
     dxDatos = new ConjuntoDatos(nullptr, QStringLiteral("dxDatos"), std::move(cabecera), this);
     const bool enTrabajo = !perfil_.tablaLineas.isEmpty();
-    dxDetalle = new ConjuntoDatos(enTrabajo ? &tdm_.Velmar() : nullptr,
-                                  enTrabajo ? perfil_.tablaLineas : QStringLiteral("dxDetalle"), std::move(lineas), this);
+    dxDetalle =
+        new ConjuntoDatos(enTrabajo ? &tdm_.Velmar() : nullptr,
+                          enTrabajo ? perfil_.tablaLineas : QStringLiteral("dxDetalle"), std::move(lineas), this);
     if (enTrabajo) dxDetalle->setFiltro(QStringLiteral("1 = 0"), {}); // no document yet
     dxDatos->abrir();
     dxDetalle->abrir();
@@ -685,9 +686,9 @@ std::optional<int> TfmOrdenDeCompra::buscarGuardada(Operacion operacion) {
         derechos, perfil_.posicionDerechos, !dxDetalle->vacio() || dxDetalle->editando(), [this] { NuevoDocumento(); },
         peticion);
     if (!hallado) return std::nullopt;
-    if (const auto rechazo =
-            EstadoDeDocumento(tdm_.Velmar(), *perfil_.tablaGuardada)
-                .verificar(operacion, {tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, perfil_.IdDocumento, hallado->ID})) {
+    if (const auto rechazo = EstadoDeDocumento(tdm_.Velmar(), *perfil_.tablaGuardada)
+                                 .verificar(operacion, {tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal,
+                                                        perfil_.IdDocumento, hallado->ID})) {
         rechazo->mostrar();
         return std::nullopt;
     }
@@ -964,12 +965,15 @@ void TfmOrdenDeCompra::CargarProducto() {
         Mensajes::advertencia(e.mensaje());
         return;
     }
-    const std::pair<const char *, QVariant> valores[] = {
-        {"IdProducto", r.value(0).toString()},       {"ProductoNombre", r.value(2).toString()},
-        {"IdProductoUnidad", r.value(8).toString()}, {"Unidad", QVariant::fromValue(unidad)},
-        {"IdMoneda", texto("IdMoneda")},
-        {"ConImpuesto", r.value(6).toInt() != 0},    {"ConInventario", r.value(7).toInt() != 0},
-        {"ConLote", r.value(10).toInt() != 0},       {"ConSerial", r.value(11).toInt() != 0}};
+    const std::pair<const char *, QVariant> valores[] = {{"IdProducto", r.value(0).toString()},
+                                                         {"ProductoNombre", r.value(2).toString()},
+                                                         {"IdProductoUnidad", r.value(8).toString()},
+                                                         {"Unidad", QVariant::fromValue(unidad)},
+                                                         {"IdMoneda", texto("IdMoneda")},
+                                                         {"ConImpuesto", r.value(6).toInt() != 0},
+                                                         {"ConInventario", r.value(7).toInt() != 0},
+                                                         {"ConLote", r.value(10).toInt() != 0},
+                                                         {"ConSerial", r.value(11).toInt() != 0}};
     for (const auto &[campo, valor] : valores)
         dxDetalle->setValor(QLatin1String(campo), valor);
     dxDetalle->setValor(perfil_.campoPrecio, QVariant::fromValue(fob));

@@ -49,7 +49,8 @@ bool Conduce::cargarDocumento(int idOrden) { return doc_.cargarParaModificar(idO
 
 std::optional<RechazoDeEstado> Conduce::verificarOrigen(int idDocumento, int idTransaccion) {
     const Sesion &s = doc_.sesion();
-    return rechazoAlImportar(doc_.conexion(), TablaConEstado::transacciones(), {s.IdCompania, s.IdSucursal, idDocumento, idTransaccion});
+    return rechazoAlImportar(doc_.conexion(), TablaConEstado::transacciones(),
+                             {s.IdCompania, s.IdSucursal, idDocumento, idTransaccion});
 }
 
 bool Conduce::importar(int idDocumento, int idTransaccion) {

@@ -59,7 +59,8 @@ bool OrdenDeVenta::cargarDocumento(int idOrden) { return doc_.cargarParaModifica
 
 std::optional<RechazoDeEstado> OrdenDeVenta::verificarCotizacion(int idCotizacion) {
     const Sesion &s = doc_.sesion();
-    return rechazoAlImportar(doc_.conexion(), TablaConEstado::ordenes(), {s.IdCompania, s.IdSucursal, IdCotizacion, idCotizacion});
+    return rechazoAlImportar(doc_.conexion(), TablaConEstado::ordenes(),
+                             {s.IdCompania, s.IdSucursal, IdCotizacion, idCotizacion});
 }
 
 bool OrdenDeVenta::importarCotizacion(int idCotizacion) {

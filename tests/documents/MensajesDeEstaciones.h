@@ -1,6 +1,6 @@
 #pragma once
 // What the randomised tests of several workstations share: the messages recorded under a lock and
-// the seed of the run.
+// the number their random choices start from.
 #include "Mensajes.h"
 
 #include <QByteArray>

@@ -20,17 +20,18 @@ inline void agregarProductosDeCompra(db::Conexion &cx, std::initializer_list<Pro
     const auto valor = [](const char *t) { return t ? QVariant(QString::fromLatin1(t)) : QVariant(); };
     for (const ProductoDeCompra &p : productos) {
         const QString id = QString::fromLatin1(p.IdProducto), unidad = QString::fromLatin1(p.UnidadDeCompra);
-        cx.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, "
-                                   "CostoUltimo, CostoPromedio, ConInventario, IdProductoUnidadDeCompra, "
-                                   "IdMonedaDeCompra) VALUES (1, :p, :n, :n2, :fob, :costo, :promedio, :inv, :u, 'RD')"),
-                    {{"p", id},
-                     {"n", QString::fromLatin1(p.Nombre)},
-                     {"n2", QString::fromLatin1(p.Nombre)},
-                     {"fob", valor(p.FOB)},
-                     {"costo", valor(p.CostoUltimo)},
-                     {"promedio", valor(p.CostoPromedio)},
-                     {"inv", p.ConInventario ? 1 : 0},
-                     {"u", unidad}});
+        cx.ejecutar(
+            QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, "
+                           "CostoUltimo, CostoPromedio, ConInventario, IdProductoUnidadDeCompra, "
+                           "IdMonedaDeCompra) VALUES (1, :p, :n, :n2, :fob, :costo, :promedio, :inv, :u, 'RD')"),
+            {{"p", id},
+             {"n", QString::fromLatin1(p.Nombre)},
+             {"n2", QString::fromLatin1(p.Nombre)},
+             {"fob", valor(p.FOB)},
+             {"costo", valor(p.CostoUltimo)},
+             {"promedio", valor(p.CostoPromedio)},
+             {"inv", p.ConInventario ? 1 : 0},
+             {"u", unidad}});
         const QString conversion = QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, "
                                                   "IdProductoUnidad, Unidad) VALUES (1, :p, :u, :f)");
         cx.ejecutar(conversion, {{"p", id}, {"u", unidad}, {"f", p.factor}});

@@ -4,7 +4,6 @@
 #include "TfmCotizacion.h"
 #include "../core/BuscarPorNumero.h"
 #include "../core/ConVentanaPrincipal.h"
-#include "VentanasDeVentaDePrueba.h"
 #include "../documents/VentaGrabada.h"
 #include "CajaCodigo.h"
 #include "ColaCups.h"
@@ -19,6 +18,7 @@
 #include "TfmDlgFiltro.h"
 #include "TfmMasivoDeClientes.h"
 #include "TfmVistaPreliminar.h"
+#include "VentanasDeVentaDePrueba.h"
 #include "VentanasDocumentosVenta.h"
 
 #include <QAction>
