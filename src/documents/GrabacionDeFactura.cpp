@@ -283,7 +283,9 @@ std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
     // The work header's fields the checks need, read once: the totals, the term and the payment are read
     // where they change.
     const auto h = cx_.primeraFila(
-        QStringLiteral("SELECT IdContacto, IdVendedor, TipoCF, IdDocumento, IdDocumentoLink FROM TransaccionesTemp") +
+        QStringLiteral("SELECT IdContacto, IdVendedor, TipoCF, IdDocumento, IdDocumentoLink, (SELECT COUNT(*) FROM "
+                       "TransaccionesDetalleTemp D WHERE D.IdCompania = H.IdCompania AND D.IdSucursal = H.IdSucursal "
+                       "AND D.IdTransaccion = H.IdTransaccion) AS Lineas FROM TransaccionesTemp H") +
             delTrabajo,
         trabajoP(s));
     if (!h || texto(*h, "IdContacto").trimmed().isEmpty())
@@ -294,8 +296,7 @@ std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
         return refusar(QStringLiteral("Debe especificar el Vendedor."));
     if (sesion_.ncf_Activo && sesion_.EmiteNCF && texto(*h, "TipoCF").trimmed().isEmpty())
         return refusar(QStringLiteral("Debe especificar el Tipo de Comprobante Fiscal (TipoCF)."));
-    if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp") + delTrabajo, trabajoP(s)).toInt() ==
-        0)
+    if (h->value(QStringLiteral("Lineas")).toInt() == 0)
         return refusar(QStringLiteral("Debe especificar los o el producto."));
 
     TotalesDeDocumento totales(
