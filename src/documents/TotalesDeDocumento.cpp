@@ -69,25 +69,24 @@ std::vector<TotalesDeDocumento::Linea> TotalesDeDocumento::lineas(const QString 
     const Dinero pctImpuesto = encabezado().pctImpuesto;
     const TablasDeTrabajo &t = *doc_.tablas;
     std::vector<Linea> r;
-    for (QSqlQuery q = cx_.ejecutar(
-             QStringLiteral(
-                 "SELECT %1, IdProducto, IdAlmacen, Cantidad, Unidad, Valor, pctDescuento, ConImpuesto FROM %2")
-                     .arg(t.idLinea, t.lineas) +
-                 delDocumento() + QStringLiteral(" ORDER BY ") + orden,
-             clave());
-         q.next();) {
-        Linea l;
-        l.id = q.value(0).toInt();
-        l.IdProducto = q.value(1).toString();
-        l.IdAlmacen = q.value(2).toString();
-        l.entrada.Cantidad = Dinero::desdeVariant(q.value(3));
-        l.Unidad = Dinero::desdeVariant(q.value(4));
-        l.entrada.Valor = Dinero::desdeVariant(q.value(5));
-        l.entrada.pctDescuento = Dinero::desdeVariant(q.value(6));
-        l.entrada.ConImpuesto = q.value(7).toInt() != 0;
-        l.entrada.pctImpuesto = pctImpuesto;
-        r.push_back(std::move(l));
-    }
+    // Through the connection's prepared statements: a save's checks read the lines more than once.
+    cx_.recorrer(
+        QStringLiteral("SELECT %1, IdProducto, IdAlmacen, Cantidad, Unidad, Valor, pctDescuento, ConImpuesto FROM %2")
+                .arg(t.idLinea, t.lineas) +
+            delDocumento() + QStringLiteral(" ORDER BY ") + orden,
+        clave(), [&](const QSqlQuery &q) {
+            Linea l;
+            l.id = q.value(0).toInt();
+            l.IdProducto = q.value(1).toString();
+            l.IdAlmacen = q.value(2).toString();
+            l.entrada.Cantidad = Dinero::desdeVariant(q.value(3));
+            l.Unidad = Dinero::desdeVariant(q.value(4));
+            l.entrada.Valor = Dinero::desdeVariant(q.value(5));
+            l.entrada.pctDescuento = Dinero::desdeVariant(q.value(6));
+            l.entrada.ConImpuesto = q.value(7).toInt() != 0;
+            l.entrada.pctImpuesto = pctImpuesto;
+            r.push_back(std::move(l));
+        });
     return r;
 }
 
