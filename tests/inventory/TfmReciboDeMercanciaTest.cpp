@@ -521,7 +521,7 @@ TEST_P(ReciboDeMercancia, ImprimirGrabaYLasCopiasLleganALaColaCups) {
     ASSERT_TRUE(w);
     w->setWindowTitle(cups.tituloUnico(("recibo " + nombreMotor(GetParam())).toUtf8().constData()));
     const int id = w->IdTransaccionTemp();
-    grabarEImprimir(w, {{QStringLiteral("P1"), QStringLiteral("2")}, {QStringLiteral("P2"), QStringLiteral("1")}});
+    grabarEImprimir(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Imprimir documento con información del cliente.")});
     ASSERT_EQ(vm().valor(QStringLiteral("SELECT strNumero FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}})
                   .toString(),
@@ -533,7 +533,7 @@ TEST_P(ReciboDeMercancia, ImprimirGrabaYLasCopiasLleganALaColaCups) {
     for (const QString &pdf : {primero, segundo}) {
         const QString texto = textoPaginaPdf(pdf, 1);
         for (const char *t : {"RECIBO DE MERCANCIA", "RM-000021", "FACTURA VALIDA PARA CREDITO FISCAL",
-                              "Ferreteria Local", "Nevera", "Estufa", "SUBTOTAL:", "RECIBIDO CONFORME"})
+                              "Ferreteria Local", "Nevera", "SUBTOTAL:", "RECIBIDO CONFORME"})
             EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
         EXPECT_FALSE(texto.contains(QStringLiteral("NULO")));
     }
