@@ -71,4 +71,12 @@ ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransac
     return r;
 }
 
+void preguntarImpresionFallida(const QString &error) {
+    if (Mensajes::preguntar(TipoMensaje::Advertencia,
+                            QStringLiteral("No fue posible imprimir este documento,\r\npero el mismo fue aplicado "
+                                           "satisfactoriamente!. Ver error?"),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        Mensajes::error(error);
+}
+
 } // namespace velmar

@@ -86,4 +86,8 @@ private:
     QVariantList primera_;
 };
 
+// After a document was saved and its print failed: "No fue posible imprimir este documento, pero el
+// mismo fue aplicado satisfactoriamente!. Ver error?", and Yes shows `error`.
+void preguntarImpresionFallida(const QString &error);
+
 } // namespace velmar
