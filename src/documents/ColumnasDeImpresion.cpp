@@ -1,6 +1,9 @@
 #include "ColumnasDeImpresion.h"
 
 #include "Dinero.h"
+#include "FuenteDatos.h"
+
+#include <QSqlQuery>
 
 namespace velmar::columnasDeImpresion {
 
@@ -170,6 +173,33 @@ void calcular(const QSqlRecord &r, QHash<QString, QVariant> &x) {
     const QString fax = v("ContactoFax").toString();
     x["ContactoTelefonoFax"] = QStringLiteral("Tel. ") + v("ContactoTelefono1").toString() +
                                (fax.isEmpty() ? QString() : QStringLiteral(", Fax ") + fax);
+}
+
+LectorDeFilas::LectorDeFilas(FilasEnMemoria &filas, Propias propias, std::function<void(QSqlRecord &r)> antes)
+    : filas_(filas), campos_(filas.campos()), propias_(std::move(propias)), antes_(std::move(antes)) {}
+
+void LectorDeFilas::operator()(const QSqlQuery &q) {
+    QSqlRecord r = q.record();
+    if (posiciones_.empty())
+        for (const QString &c : campos_)
+            posiciones_.push_back(r.indexOf(c));
+    if (antes_) antes_(r);
+    QHash<QString, QVariant> x;
+    for (size_t i = 0; i < posiciones_.size(); ++i)
+        if (posiciones_[i] >= 0) x.insert(campos_[qsizetype(i)], r.value(posiciones_[i]));
+    calcular(r, x);
+    if (propias_) propias_(r, x);
+    QVariantList fila;
+    fila.reserve(campos_.size());
+    for (const QString &c : campos_)
+        fila << x.value(c);
+    filas_.agregar(std::move(fila));
+}
+
+void leerFilas(QSqlQuery &q, FilasEnMemoria &filas, const Propias &propias) {
+    LectorDeFilas lector(filas, propias);
+    while (q.next())
+        lector(q);
 }
 
 } // namespace velmar::columnasDeImpresion

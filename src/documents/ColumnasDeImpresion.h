@@ -8,6 +8,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+#include <vector>
+
+class QSqlQuery;
+
+namespace velmar {
+class FilasEnMemoria;
+}
 
 namespace velmar::columnasDeImpresion {
 
@@ -24,6 +32,24 @@ const QStringList &cliente();
 // The shared columns of one row into `x`: the number, status, printed price and tax, the
 // name marks, subtotal, the address and phone texts and the customer's RNC.
 void calcular(const QSqlRecord &r, QHash<QString, QVariant> &x);
+
+// Rows of a query into `filas`, in the order of its columns: the columns the query holds, the
+// shared computed ones, then the document's own from `propias`. `antes` may mend the read row
+// before anything is taken from it. Called once per row (as a row callback or by leerFilas).
+using Propias = std::function<void(const QSqlRecord &r, QHash<QString, QVariant> &x)>;
+class LectorDeFilas {
+public:
+    LectorDeFilas(FilasEnMemoria &filas, Propias propias, std::function<void(QSqlRecord &r)> antes = {});
+    void operator()(const QSqlQuery &q);
+
+private:
+    FilasEnMemoria &filas_;
+    QStringList campos_;
+    Propias propias_;
+    std::function<void(QSqlRecord &r)> antes_;
+    std::vector<int> posiciones_; // where each printed column stands in the query, found once
+};
+void leerFilas(QSqlQuery &q, FilasEnMemoria &filas, const Propias &propias);
 
 // The address and phone texts of a contact read under the aliases `desde` + "Direccion", "Zip",
 // "Ciudad", "Estado", "Pais", "Tel1", "Tel2", "Beeper", "Celular", "Fax", "Email", "Web", into

@@ -306,15 +306,9 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeFactura::leer(int IdDocumento, int Id
                                              {"IdSucursal", sesion_.IdSucursal},
                                              {"IdDocumento", IdDocumento},
                                              {"IdTransaccion", IdTransaccion}});
-    while (q.next()) {
-        const QSqlRecord r = q.record();
+    columnasDeImpresion::leerFilas(q, *filas, [&](const QSqlRecord &r, QHash<QString, QVariant> &x) {
         const auto v = [&r](const char *c) { return r.value(QLatin1String(c)); };
         const auto dinero = [&v](const char *c) { return Dinero::desdeVariant(v(c)); };
-        QHash<QString, QVariant> x;
-        for (const QString &c : campos)
-            if (r.indexOf(c) >= 0) x.insert(c, r.value(c));
-
-        columnasDeImpresion::calcular(r, x);
         const double tasa = v("Tasa").toDouble();
         x["TasaConv"] = tasa == 0 ? QVariant() : QVariant(1.0 / tasa);
         x["FechaVencimiento"] = v("Fecha").toDateTime().addDays(v("DiasVencimiento").toInt());
@@ -327,11 +321,7 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeFactura::leer(int IdDocumento, int Id
         x["sImpreso"] = cual == Texto::shRTrans && v("Impresiones").toInt() > 0 ? QStringLiteral("COPIA") : QString();
         x["NCF_Leyenda"] = leyendaNCF(v("TipoCF").toString());
         x["CPermisoDeDrogra"] = v("PermisoDeDroga");
-        QVariantList fila;
-        for (const QString &c : campos)
-            fila << x.value(c);
-        filas->agregar(std::move(fila));
-    }
+    });
     return filas;
 }
 

@@ -1,4 +1,5 @@
 #include "ImpresionDeRecibo.h"
+#include "PiezasDeDiseno.h"
 
 #include "ConstructorDiseno.h"
 #include "TDM.h"
@@ -191,15 +192,8 @@ Diseno ImpresionDeRecibo::incorporado() const {
 }
 
 void ImpresionDeRecibo::membrete(ConstructorDiseno &c) {
-    const QString sucursal = QStringLiteral("Sucursal");
     c.papel(215.9, 279.4).margenes(6.35).encabezado(72);
-    c.imagenDeCampo(QStringLiteral("Logo"), {0, 0, 30, 20}).de(sucursal);
-    double y = 0;
-    for (const char *campo : {"SucursalNombre", "Direccion", "Telefono1Fax", "SectorCiudad", "EmailSitioWeb"}) {
-        c.campo(QLatin1String(campo), {32, y, 110, 5}).de(sucursal);
-        if (y == 0) c.negrita().puntos(11);
-        y += 5;
-    }
+    piezasDeDiseno::membrete(c, 11);
 }
 
 void ImpresionDeRecibo::firmas(ConstructorDiseno &c, double y) {

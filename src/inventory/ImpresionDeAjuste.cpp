@@ -1,4 +1,5 @@
 #include "ImpresionDeAjuste.h"
+#include "PiezasDeDiseno.h"
 
 #include "ConstructorDiseno.h"
 #include "TDM.h"
@@ -87,13 +88,7 @@ Diseno ImpresionDeAjuste::incorporado() const {
 
     ConstructorDiseno c(informe());
     c.papel(215.9, 279.4).margenes(6.35).encabezado(62);
-    c.imagenDeCampo(n("Logo"), {0, 0, 30, 20}).de(sucursal);
-    double y = 0;
-    for (const char *campo : {"SucursalNombre", "Direccion", "SectorCiudad", "Telefono1Fax", "EmailSitioWeb"}) {
-        c.campo(QLatin1String(campo), {32, y, 110, 5}).de(sucursal);
-        if (y == 0) c.negrita().puntos(11);
-        y += 5;
-    }
+    piezasDeDiseno::membrete(c, 11);
     c.etiqueta(IdDocumento_ == 17 ? n("AJUSTE DE ENTRADA  NO.:") : n("AJUSTE DE SALIDA  NO.:"), {120, 0, 55, 6})
         .negrita()
         .nombre(n("lblTitulo"));

@@ -2,6 +2,7 @@
 
 #include "ColumnasDeImpresion.h"
 #include "ConstructorDiseno.h"
+#include "PiezasDeDiseno.h"
 #include "TDM.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 namespace velmar {
 
 namespace {
+
+using namespace piezasDeDiseno;
 
 QString n(const char *t) { return QString::fromUtf8(t); }
 
@@ -28,14 +31,7 @@ const char *const seleccionEmbarcador =
     "InventarioExistencias IE WHERE IE.IdCompania = D.IdCompania AND IE.IdProducto = D.IdProducto) AS Existencia ";
 
 void membreteYOrden(ConstructorDiseno &c, double ancho) {
-    const QString sucursal = n("Sucursal");
-    c.imagenDeCampo(n("Logo"), {0, 0, 30, 20}).de(sucursal);
-    double y = 0;
-    for (const char *campo : {"SucursalNombre", "Direccion", "Telefono1Fax", "SectorCiudad", "EmailSitioWeb"}) {
-        c.campo(QLatin1String(campo), {32, y, 110, 5}).de(sucursal);
-        if (y == 0) c.negrita().puntos(12);
-        y += 5;
-    }
+    membrete(c, 12);
     const double x = ancho - 58;
     c.etiqueta(n("ORDEN DE COMPRA"), {x, 0, 58, 8}).negrita().puntos(14).derecha().nombre(n("lblTitulo"));
     c.campo(n("Numero"), {x, 9, 58, 5}).negrita().derecha();
@@ -52,30 +48,6 @@ void membreteYOrden(ConstructorDiseno &c, double ancho) {
         .formato(n("dd/mm/yyyy"));
 }
 
-void pieDePagina(ConstructorDiseno &c, double ancho) {
-    c.pie(6).sistema(ValorSistema::FechaHora, {0, 0, 60, 5}).formato(n("dd/mm/yyyy h:nn AM/PM")).puntos(7);
-    c.sistema(ValorSistema::Pagina, {ancho / 2 - 20, 0, 40, 5}).centro().puntos(7);
-    c.etiqueta(n("Velmar"), {ancho - 40, 0, 40, 5}).derecha().puntos(7);
-}
-
-void firmas(ConstructorDiseno &c, double y, const char *izquierda, double ancho) {
-    const double caja = ancho / 2 - 3;
-    for (const auto &[titulo, x] : {std::pair{izquierda, 0.0}, std::pair{"FIRMA AUTORIZADA", ancho / 2 + 3}}) {
-        c.caja({x, y, caja, 26}).etiqueta(n(titulo), {x, y + 1, caja, 5}).negrita().centro();
-        double fila = y + 8;
-        for (const char *dato : {"Fecha:", "Hora:", "Nombre:"}) {
-            c.etiqueta(n(dato), {x + 2, fila, caja - 4, 5});
-            fila += 5.5;
-        }
-    }
-}
-
-struct Columna {
-    const char *titulo, *campo;
-    double x, ancho;
-    bool suma, importe;
-};
-
 // The order's columns: in a group footer by product (sums) or in the detail band by customer.
 const Columna columnasOrden[] = {
     {"CODIGO", "IdProducto", 0, 25, false, false}, {"DESCRIPCION", "ProductoNombre", 26, 62, false, false},
@@ -87,59 +59,6 @@ const Columna columnasConteo[] = {
     {"CANTIDAD", "Cantidad", 112, 22, true, true},     {"SUPLIDOR", "IdProductoSuplidor", 136, 30, false, false},
     {"UBICACION", "Ubicacion", 167, 30, false, false}, {"EXISTENCIA", "Existencia", 198, 22, false, true},
     {"COMENTARIO", nullptr, 221, 46, false, false}};
-
-template <size_t N> void titulos(ConstructorDiseno &c, const Columna (&columnas)[N], double y) {
-    for (const Columna &col : columnas) {
-        c.etiqueta(n(col.titulo), {col.x, y, col.ancho, 5}).negrita();
-        if (col.importe) c.derecha();
-    }
-}
-
-// One row of the columns; `grupo` sums the summed ones over the group.
-template <size_t N> void fila(ConstructorDiseno &c, const Columna (&columnas)[N], const QString &grupo) {
-    for (const Columna &col : columnas) {
-        if (!col.campo) {
-            c.linea({col.x, 4.5, col.ancho, 0});
-            continue;
-        }
-        const Marco m{col.x, 0, col.ancho, 4.5};
-        if (col.suma && !grupo.isEmpty())
-            c.suma(QLatin1String(col.campo), m, grupo);
-        else
-            c.campo(QLatin1String(col.campo), m);
-        if (col.importe) c.formato(n("#,##0.00")).derecha();
-    }
-}
-
-void totalesYNotas(ConstructorDiseno &c) {
-    c.resumen(100).linea({0, 0, 203, 0});
-    c.etiqueta(n("Término:"), {0, 2, 20, 5}).campo(n("IdTermino"), {20, 2, 40, 5});
-    c.etiqueta(n("Moneda: "), {0, 7, 20, 5}).campo(n("IdMoneda"), {20, 7, 20, 5});
-    c.etiqueta(n("Tasa actual: "), {0, 12, 25, 5}).campo(n("Tasa"), {25, 12, 25, 5}).formato(n("#,##0.00"));
-    const struct {
-        const char *titulo, *campo;
-        bool suma;
-    } totales[] = {{"SUBTOTAL:", "Importe", true},
-                   {"DESCUENTO:", "TotalDescuento", false},
-                   {"IMPUESTO:", "Impuesto", true},
-                   {"TOTAL:", "TotalGeneral", false}};
-    double y = 2;
-    for (const auto &t : totales) {
-        c.etiqueta(n(t.titulo), {140, y, 35, 5}).negrita();
-        if (t.suma)
-            c.suma(QLatin1String(t.campo), {175, y, 28, 5});
-        else
-            c.campo(QLatin1String(t.campo), {175, y, 28, 5});
-        c.formato(n("#,##0.00")).derecha();
-        y += 5;
-    }
-    c.memo(n("Comentario"), {0, 24, 203, 12});
-    firmas(c, 40, "RECIBIDO CONFORME", 203);
-    c.etiqueta(n("Observaciones: Este documento no constituye un comprobante de pago. El mismo no es válida si no "
-                 "esta debídamente firmado y sellado."),
-               {0, 70, 203, 8})
-        .puntos(7);
-}
 
 } // namespace
 
@@ -279,14 +198,8 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeOrden::leer(int IdDocumento, int IdOr
                                     {"IdSucursal", sesion_.IdSucursal},
                                     {"IdDocumento", IdDocumento},
                                     {"IdOrden", IdOrden}};
-    // Where each printed column stands in the query, found once.
-    std::vector<int> posiciones;
-    cx_.recorrer(sql, parametros, [&](const QSqlQuery &q) {
-        QSqlRecord r = q.record();
-        if (posiciones.empty())
-            for (const QString &c : campos)
-                posiciones.push_back(r.indexOf(c));
-        // The order's streets print right-trimmed.
+    // The order's streets print right-trimmed.
+    const auto recortar = [](QSqlRecord &r) {
         for (const char *calle : {"HDireccion", "EHDireccion"}) {
             const QVariant v = r.value(QLatin1String(calle));
             if (v.isNull()) continue;
@@ -295,10 +208,8 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeOrden::leer(int IdDocumento, int IdOr
                 t.chop(1);
             r.setValue(QLatin1String(calle), t);
         }
-        QHash<QString, QVariant> x;
-        for (size_t i = 0; i < posiciones.size(); ++i)
-            if (posiciones[i] >= 0) x.insert(campos[qsizetype(i)], r.value(posiciones[i]));
-        columnasDeImpresion::calcular(r, x);
+    };
+    const auto propias = [](const QSqlRecord &r, QHash<QString, QVariant> &x) {
         columnasDeImpresion::direccionYComunicacion(r, QStringLiteral("EH"), QStringLiteral("E"), x);
         const Dinero cantidad = Dinero::desdeVariant(r.value(QStringLiteral("Cantidad")));
         const Dinero fob = Dinero::desdeVariant(r.value(QStringLiteral("FOB")));
@@ -309,11 +220,8 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeOrden::leer(int IdDocumento, int IdOr
                                      r.value(QStringLiteral("IdProducto")).toString();
         x["Libras"] = QVariant::fromValue(libras(cantidad, r.value(QStringLiteral("PesoProducto")).toDouble(),
                                                  r.value(QStringLiteral("PesoUnidad")).toString()));
-        QVariantList fila;
-        for (const QString &c : campos)
-            fila << x.value(c);
-        filas->agregar(std::move(fila));
-    });
+    };
+    cx_.recorrer(sql, parametros, columnasDeImpresion::LectorDeFilas(*filas, propias, recortar));
     return filas;
 }
 
@@ -338,19 +246,8 @@ Diseno ImpresionDeOrden::incorporado() const {
     membreteYOrden(c, 203);
     titulos(c, columnasOrden, 52);
     c.linea({0, 58, 203, 0});
-    if (formato_ == Formato::PorCliente) {
-        c.grupo(n("grCliente"), n("ClienteNombre")).encabezadoGrupo(6);
-        c.campo(n("IdCliente"), {0, 0, 25, 5}).negrita().campo(n("ClienteNombre"), {26, 0, 120, 5}).negrita();
-        c.detalle(9);
-        fila(c, columnasOrden, QString());
-        c.campo(n("ComentarioPorProducto"), {26, 4.5, 150, 4.5}).puntos(7);
-    } else {
-        c.grupo(n("grProducto"), n("ProductoNombreYCodigo")).pieGrupo(9);
-        fila(c, columnasOrden, n("grProducto"));
-        c.campo(n("ComentarioPorProducto"), {26, 4.5, 150, 4.5}).puntos(7);
-        c.detalle(0).ocultarDetalle();
-    }
-    totalesYNotas(c);
+    cuerpo(c, columnasOrden, formato_ == Formato::PorCliente);
+    totalesYNotas(c, 100);
     pieDePagina(c, 203);
     return c.construir();
 }

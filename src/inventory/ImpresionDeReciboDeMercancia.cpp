@@ -3,6 +3,7 @@
 #include "ColumnasDeImpresion.h"
 #include "ConstructorDiseno.h"
 #include "Dinero.h"
+#include "PiezasDeDiseno.h"
 #include "TDM.h"
 
 #include <QSqlRecord>
@@ -157,14 +158,9 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeReciboDeMercancia::leer(int IdDocumen
     auto filas = std::make_unique<FilasEnMemoria>(campos);
     QSqlQuery q = cx_.ejecutar(
         QString::fromLatin1(consulta).arg(columnasDeImpresion::seleccion(), columnasDeImpresion::uniones(), orden), p);
-    while (q.next()) {
-        const QSqlRecord r = q.record();
+    columnasDeImpresion::leerFilas(q, *filas, [&](const QSqlRecord &r, QHash<QString, QVariant> &x) {
         const auto v = [&r](const char *c) { return r.value(QLatin1String(c)); };
         const auto d = [&v](const char *c) { return Dinero::desdeVariant(v(c)); };
-        QHash<QString, QVariant> x;
-        for (const QString &c : campos)
-            if (r.indexOf(c) >= 0) x.insert(c, r.value(c));
-        columnasDeImpresion::calcular(r, x);
         // A receipt prints its stored amounts: cost is FOB, no tax split out of a price.
         for (const char *c : {"Valor", "FOB", "Impuesto", "Gastos", "Factor", "Existencia", "TotalGastos"})
             x[QLatin1String(c)] = QVariant::fromValue(d(c));
@@ -174,11 +170,7 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeReciboDeMercancia::leer(int IdDocumen
         x["ProductoNombreYCodigo"] = v("ProductoNombre").toString() + u' ' + v("IdProducto").toString();
         x["Liquidacion"] = gastos.join(u'\n');
         x["LiquidacionTotales"] = totales.join(u'\n');
-        QVariantList fila;
-        for (const QString &c : campos)
-            fila << x.value(c);
-        filas->agregar(std::move(fila));
-    }
+    });
     return filas;
 }
 
@@ -230,139 +222,34 @@ Diseno ImpresionDeReciboDeMercancia::incorporado() const {
         .etiqueta(n("Vendedor:"), {70, 45, 20, 5})
         .campo(n("VendedorNombre"), {90, 45, 60, 5})
         .linea({0, 56, 203, 0});
-    const auto titulos = [&c, &n](const char *precio) {
-        c.etiqueta(n("CODIGO"), {0, 57, 25, 5})
-            .negrita()
-            .etiqueta(n("DESCRIPCION"), {26, 57, 70, 5})
-            .negrita()
-            .etiqueta(n("CANTIDAD"), {97, 57, 20, 5})
-            .negrita()
-            .derecha()
-            .etiqueta(n("UNIDAD"), {119, 57, 16, 5})
-            .negrita()
-            .etiqueta(n(precio), {136, 57, 22, 5})
-            .negrita()
-            .derecha()
-            .etiqueta(n("IMPUESTO"), {159, 57, 20, 5})
-            .negrita()
-            .derecha()
-            .etiqueta(n("TOTAL"), {180, 57, 23, 5})
-            .negrita()
-            .derecha();
-    };
-    const auto linea = [&c, &n](const char *precio) {
-        c.campo(n("IdProducto"), {0, 0, 25, 4.5})
-            .campo(n("ProductoNombre"), {26, 0, 70, 4.5})
-            .campo(n("Cantidad"), {97, 0, 20, 4.5})
-            .formato(n("#,0.00"))
-            .derecha()
-            .campo(n("IdProductoUnidad"), {119, 0, 16, 4.5})
-            .campo(n(precio), {136, 0, 22, 4.5})
-            .formato(n("#,0.00"))
-            .derecha()
-            .campo(n("Impuesto"), {159, 0, 20, 4.5})
-            .formato(n("#,0.00"))
-            .derecha()
-            .campo(n("Total"), {180, 0, 23, 4.5})
-            .formato(n("#,0.00"))
-            .derecha()
-            .campo(n("ComentarioPorProducto"), {26, 4.5, 150, 4.5})
-            .puntos(7);
-    };
-    switch (hoja_) {
-    case Hoja::Producto:
-        titulos("FOB");
-        // One group per product: its lines summed under the code and name.
-        c.grupo(n("grProducto"), n("ProductoNombreYCodigo")).pieGrupo(9);
-        c.campo(n("IdProducto"), {0, 0, 25, 4.5})
-            .campo(n("ProductoNombre"), {26, 0, 70, 4.5})
-            .suma(n("Cantidad"), {97, 0, 20, 4.5}, n("grProducto"))
-            .formato(n("#,0.00"))
-            .derecha()
-            .campo(n("IdProductoUnidad"), {119, 0, 16, 4.5})
-            .campo(n("FOB"), {136, 0, 22, 4.5})
-            .formato(n("#,0.00"))
-            .derecha()
-            .suma(n("Impuesto"), {159, 0, 20, 4.5}, n("grProducto"))
-            .formato(n("#,0.00"))
-            .derecha()
-            .suma(n("Total"), {180, 0, 23, 4.5}, n("grProducto"))
-            .formato(n("#,0.00"))
-            .derecha()
-            .campo(n("ComentarioPorProducto"), {26, 4.5, 150, 4.5})
-            .puntos(7);
-        c.detalle(0).ocultarDetalle();
-        break;
-    case Hoja::Cliente:
-        titulos("FOB");
-        c.grupo(n("grCliente"), n("IdCliente")).encabezadoGrupo(6);
-        c.campo(n("IdCliente"), {0, 0, 25, 5}).negrita().campo(n("ClienteNombre"), {26, 0, 120, 5}).negrita();
+    // The order's columns: FOB by product or by customer, the landed cost with the expenses.
+    static const piezasDeDiseno::Columna porFob[] = {
+        {"CODIGO", "IdProducto", 0, 25, false, false}, {"DESCRIPCION", "ProductoNombre", 26, 62, false, false},
+        {"CANTIDAD", "Cantidad", 89, 20, true, true},  {"UNIDAD", "IdProductoUnidad", 111, 16, false, false},
+        {"FOB", "FOB", 128, 22, false, true},          {"IMPUESTO", "Impuesto", 151, 22, true, true},
+        {"TOTAL", "Total", 174, 29, true, true}};
+    static const piezasDeDiseno::Columna porCosto[] = {
+        {"CODIGO", "IdProducto", 0, 25, false, false}, {"DESCRIPCION", "ProductoNombre", 26, 62, false, false},
+        {"CANTIDAD", "Cantidad", 89, 20, true, true},  {"UNIDAD", "IdProductoUnidad", 111, 16, false, false},
+        {"COSTO", "Valor", 128, 22, false, true},      {"IMPUESTO", "Impuesto", 151, 22, true, true},
+        {"TOTAL", "Total", 174, 29, true, true}};
+    const bool liquidacion = hoja_ == Hoja::Liquidacion;
+    piezasDeDiseno::titulos(c, liquidacion ? std::span(porCosto) : std::span(porFob), 57);
+    if (liquidacion) {
         c.detalle(9);
-        linea("FOB");
-        break;
-    case Hoja::Liquidacion:
-        titulos("COSTO");
-        c.detalle(9);
-        linea("Valor");
-        break;
+        piezasDeDiseno::fila(c, porCosto);
+        c.campo(n("ComentarioPorProducto"), {26, 4.5, 150, 4.5}).puntos(7);
+    } else {
+        piezasDeDiseno::cuerpo(c, porFob, hoja_ == Hoja::Cliente);
     }
-    c.resumen(hoja_ == Hoja::Liquidacion ? 110 : 70)
-        .linea({0, 0, 203, 0})
-        .etiqueta(n("SUBTOTAL:"), {140, 2, 35, 5})
-        .suma(n("Importe"), {175, 2, 28, 5})
-        .formato(n("#,0.00"))
-        .derecha()
-        .etiqueta(n("DESCUENTO:"), {140, 7, 35, 5})
-        .campo(n("TotalDescuento"), {175, 7, 28, 5})
-        .formato(n("#,0.00"))
-        .derecha()
-        .etiqueta(n("IMPUESTO:"), {140, 12, 35, 5})
-        .campo(n("TotalImpuesto"), {175, 12, 28, 5})
-        .formato(n("#,0.00"))
-        .derecha()
-        .etiqueta(n("TOTAL:"), {140, 17, 35, 5})
-        .negrita()
-        .campo(n("TotalGeneral"), {175, 17, 28, 5})
-        .formato(n("#,0.00"))
-        .derecha()
-        .negrita()
-        .etiqueta(n("Moneda: "), {140, 22, 35, 5})
-        .campo(n("IdMoneda"), {175, 22, 28, 5})
-        .derecha()
-        .etiqueta(n("Tasa actual: "), {140, 27, 35, 5})
-        .campo(n("Tasa"), {175, 27, 28, 5})
-        .formato(n("#,0.0000"))
-        .derecha();
-    for (const auto &[titulo, x] : {std::pair{"RECIBIDO CONFORME", 0.0}, std::pair{"FIRMA AUTORIZADA", 66.0}}) {
-        c.caja({x, 2, 62, 30})
-            .etiqueta(n(titulo), {x, 3, 62, 5})
+    piezasDeDiseno::totalesYNotas(c, liquidacion ? 125 : 80);
+    if (liquidacion)
+        c.etiqueta(n("Liquidación"), {0, 80, 60, 5})
             .negrita()
-            .centro()
-            .etiqueta(n("Fecha:"), {x + 2, 10, 58, 5})
-            .etiqueta(n("Hora:"), {x + 2, 16, 58, 5})
-            .etiqueta(n("Nombre:"), {x + 2, 22, 58, 5});
-    }
-    c.etiqueta(n("Observaciones: Este documento no constituye un comprobante de pago. El mismo no es válida si no "
-                 "esta debídamente firmado y sellado."),
-               {0, 34, 203, 8})
-        .puntos(7)
-        .memo(n("Comentario"), {0, 43, 203, 10});
-    double y = 55;
-    if (hoja_ == Hoja::Liquidacion) {
-        c.etiqueta(n("Liquidación"), {0, y, 60, 5})
-            .negrita()
-            .memo(n("Liquidacion"), {0, y + 6, 203, 25})
-            .memo(n("LiquidacionTotales"), {120, y + 32, 83, 10})
+            .memo(n("Liquidacion"), {0, 86, 203, 25})
+            .memo(n("LiquidacionTotales"), {120, 112, 83, 10})
             .derecha();
-        y += 44;
-    }
-    c.etiqueta(n("Velmar"), {0, y, 40, 5})
-        .puntos(7)
-        .sistema(ValorSistema::FechaHora, {80, y, 60, 5})
-        .puntos(7)
-        .sistema(ValorSistema::PaginaDeTotal, {163, y, 40, 5})
-        .puntos(7)
-        .derecha();
+    piezasDeDiseno::pieDePagina(c, 203);
     return c.construir();
 }
 

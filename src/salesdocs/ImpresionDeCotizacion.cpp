@@ -1,4 +1,5 @@
 #include "ImpresionDeCotizacion.h"
+#include "PiezasDeDiseno.h"
 
 #include "ColumnasDeImpresion.h"
 #include "ConstructorDiseno.h"
@@ -100,18 +101,9 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeCotizacion::leer(int IdDocumento, int
          {"IdSucursal", sesion_.IdSucursal},
          {"IdDocumento", IdDocumento},
          {"IdOrden", IdOrden}});
-    while (q.next()) {
-        const QSqlRecord r = q.record();
-        QHash<QString, QVariant> x;
-        for (const QString &c : campos)
-            if (r.indexOf(c) >= 0) x.insert(c, r.value(c));
-        columnasDeImpresion::calcular(r, x);
+    columnasDeImpresion::leerFilas(q, *filas, [](const QSqlRecord &r, QHash<QString, QVariant> &x) {
         x["Valor2"] = QVariant::fromValue(Dinero::desdeVariant(r.value(QStringLiteral("Valor"))));
-        QVariantList fila;
-        for (const QString &c : campos)
-            fila << x.value(c);
-        filas->agregar(std::move(fila));
-    }
+    });
     return filas;
 }
 
@@ -136,17 +128,10 @@ std::vector<std::pair<QString, std::unique_ptr<FilasEnMemoria>>> ImpresionDeCoti
 
 Diseno ImpresionDeCotizacion::incorporado() const {
     const auto n = [](const char *t) { return QString::fromUtf8(t); };
-    const QString sucursal = n("Sucursal");
     ConstructorDiseno c(informe());
     c.papel(215.9, 279.4).margenes(6.35).encabezado(78);
     // The letterhead of the branch.
-    c.imagenDeCampo(n("Logo"), {0, 0, 30, 20}).de(sucursal);
-    double y = 0;
-    for (const char *campo : {"SucursalNombre", "Direccion", "Telefono1Fax", "SectorCiudad", "EmailSitioWeb"}) {
-        c.campo(QLatin1String(campo), {32, y, 110, 5}).de(sucursal);
-        if (y == 0) c.negrita().puntos(12);
-        y += 5;
-    }
+    piezasDeDiseno::membrete(c, 12);
     c.etiqueta(titulo_, {145, 0, 58, 8}).negrita().puntos(14).derecha().nombre(n("lblTitulo"));
     c.campo(n("Numero"), {145, 9, 58, 5}).negrita().derecha();
     c.campo(n("Fecha"), {145, 14, 58, 5}).formato(n("dd/mm/yyyy")).derecha();
@@ -185,24 +170,7 @@ Diseno ImpresionDeCotizacion::incorporado() const {
     }
     c.campo(n("ComentarioPorProducto"), {26, 4.5, 150, 4.5}).puntos(7);
     c.resumen(80).linea({0, 0, 203, 0});
-    const struct {
-        const char *titulo, *campo;
-        bool suma;
-    } totales[] = {{"SUBTOTAL:", "Importe", true},
-                   {"DESCUENTO:", "TotalDescuento", false},
-                   {"IMPUESTO:", "Impuesto", true},
-                   {"TOTAL:", "TotalGeneral", false}};
-    y = 2;
-    for (const auto &t : totales) {
-        if (!conValores_) break;
-        c.etiqueta(QString::fromUtf8(t.titulo), {140, y, 35, 5}).negrita();
-        if (t.suma)
-            c.suma(QLatin1String(t.campo), {175, y, 28, 5});
-        else
-            c.campo(QLatin1String(t.campo), {175, y, 28, 5});
-        c.formato(n("#,0.00")).derecha();
-        y += 5;
-    }
+    const double y = conValores_ ? piezasDeDiseno::totales(c, 2) : 2;
     if (conValores_) c.etiqueta(n("Moneda: "), {140, y, 20, 5}).campo(n("IdMoneda"), {160, y, 43, 5}).derecha();
     c.etiqueta(n("Este documento puede ser saldado en US o RD a la tasa del momento de efectuar el pago. Favor "
                  "llamarnos para consultar nuestra tasa."),

@@ -1,0 +1,35 @@
+#pragma once
+// Pieces the built-in layouts of purchase documents draw alike: a table of line columns (titles,
+// one row, sums by group), the body by product or by the line's customer, the totals with the
+// note and signatures, the signature boxes and the page footer.
+#include "ConstructorDiseno.h"
+
+#include <QString>
+#include <span>
+
+namespace velmar::piezasDeDiseno {
+
+// The branch letterhead from the data set "Sucursal": the logo and five lines, the name first in
+// `puntos` bold.
+void membrete(ConstructorDiseno &c, double puntos);
+// SUBTOTAL, DESCUENTO, IMPUESTO and TOTAL from `y` down at the right; returns the row below them.
+double totales(ConstructorDiseno &c, double y);
+
+struct Columna {
+    const char *titulo, *campo; // no field: a line to write on
+    double x, ancho;
+    bool suma, importe;
+};
+
+void titulos(ConstructorDiseno &c, std::span<const Columna> columnas, double y);
+// One row of the columns; with `grupo` the summed ones sum over the group.
+void fila(ConstructorDiseno &c, std::span<const Columna> columnas, const QString &grupo = {});
+// The lines by product (one summed row per product) or under a header per line customer.
+void cuerpo(ConstructorDiseno &c, std::span<const Columna> columnas, bool porCliente);
+// The summary band: term, currency, rate, the four totals, the note, the signatures and the
+// notice that the document is no proof of payment; `alto` leaves room below for more.
+void totalesYNotas(ConstructorDiseno &c, double alto);
+void firmas(ConstructorDiseno &c, double y, const char *izquierda, double ancho);
+void pieDePagina(ConstructorDiseno &c, double ancho);
+
+} // namespace velmar::piezasDeDiseno
