@@ -196,6 +196,7 @@ static void GrabarUnaFacturaDeDiezLineas(benchmark::State &state) {
         const std::vector<Linea> lineas = lineasDeEstacion(0, 0, unidades);
         Piso piso(cx.baseDatos(), motor);
         double motorS = 0, pisoS = 0;
+        long sentencias = 0; // the engine's statements, BEGIN and COMMIT included
         for (auto _ : state) {
             // The work documents are what the window edits; only their saves are timed.
             std::vector<int> deMotor, dePiso;
@@ -203,12 +204,14 @@ static void GrabarUnaFacturaDeDiezLineas(benchmark::State &state) {
                 deMotor.push_back(documento(cx, sesion(), "T0", lineas));
                 dePiso.push_back(documento(cx, sesion(), "T0", lineas));
             }
+            cx.antesDeEjecutar = [&sentencias] { ++sentencias; };
             QElapsedTimer reloj;
             reloj.start();
             for (const int w : deMotor)
                 if (!GrabacionDeFactura(cx, sesion(), pruebas::calculoDePrueba).grabar(solicitud(w)).grabado)
                     throw std::runtime_error("no grabada");
             motorS += reloj.nsecsElapsed() / 1e9;
+            cx.antesDeEjecutar = nullptr;
             reloj.restart();
             for (const int w : dePiso)
                 piso.grabar(w);
@@ -217,7 +220,10 @@ static void GrabarUnaFacturaDeDiezLineas(benchmark::State &state) {
         state.counters["motor_ms"] = benchmark::Counter(motorS * 1000 / rondas, benchmark::Counter::kAvgIterations);
         state.counters["piso_ms"] = benchmark::Counter(pisoS * 1000 / rondas, benchmark::Counter::kAvgIterations);
         state.counters["proporcion"] = pisoS > 0 ? motorS / pisoS : 0;
+        state.counters["sentencias"] =
+            benchmark::Counter(double(sentencias) / rondas, benchmark::Counter::kAvgIterations);
     } catch (const std::exception &e) { state.SkipWithError(e.what()); }
+    cx.antesDeEjecutar = nullptr;
     Mensajes::fijarManejador(nullptr);
 }
 BENCHMARK(GrabarUnaFacturaDeDiezLineas)

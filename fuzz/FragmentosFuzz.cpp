@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
     const qsizetype corte = texto.indexOf(u'\n');
     if (corte < 0) return 0;
     b.cx->ejecutar(QStringLiteral("DELETE FROM Nombres WHERE Id > 100"));
-    b.cx->ejecutar(QStringLiteral("INSERT INTO Nombres VALUES (101, :n)"), {{"n", texto.left(corte)}});
+    // The column holds 200 characters; a longer name is refused by the database, not a finding.
+    b.cx->ejecutar(QStringLiteral("INSERT INTO Nombres VALUES (101, :n)"), {{"n", texto.left(corte).left(200)}});
 
     // The search's own pattern: the folded fragment, its "%" and "_" kept as wildcards.
     QString patron = QStringLiteral("%");

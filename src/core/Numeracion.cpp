@@ -30,10 +30,20 @@ int Numeracion::proximoNumero(int idDocumento, bool grabar) {
     return contadores.verNumero(sesion_.IdCompania, sesion_.IdSucursal, idDocumento);
 }
 
+const Numeracion::Formato &Numeracion::formato(int idDocumento) {
+    auto f = formatos_.find(idDocumento);
+    if (f != formatos_.end()) return f->second;
+    Formato r;
+    if (const auto q = cx_.primeraFila(QStringLiteral("SELECT Mascarilla, NoEmiteNCF") + dondeDocumento,
+                                       claveSesion(sesion_, idDocumento))) {
+        r.Mascarilla = q->value(0).toString();
+        r.NoEmiteNCF = q->value(1);
+    }
+    return formatos_.emplace(idDocumento, r).first->second;
+}
+
 QString Numeracion::aplicarMascarilla(int idDocumento, qint64 numero) {
-    const QString mascarilla =
-        cx_.valor(QStringLiteral("SELECT Mascarilla") + dondeDocumento, claveSesion(sesion_, idDocumento)).toString();
-    return velmar::aplicarMascarilla(mascarilla, numero);
+    return velmar::aplicarMascarilla(formato(idDocumento).Mascarilla, numero);
 }
 
 std::optional<DatosDocumento> Numeracion::qrDocumento(int idDocumento) {
@@ -55,8 +65,7 @@ std::optional<DatosDocumento> Numeracion::qrDocumento(int idDocumento) {
 }
 
 bool Numeracion::documentoEmiteNCF(int idDocumento) {
-    const QVariant no =
-        cx_.valor(QStringLiteral("SELECT NoEmiteNCF") + dondeDocumento, claveSesion(sesion_, idDocumento));
+    const QVariant &no = formato(idDocumento).NoEmiteNCF;
     return !no.isValid() || no.toInt() == 0;
 }
 

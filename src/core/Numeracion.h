@@ -4,6 +4,7 @@
 #include "Contadores.h"
 #include "Sesion.h"
 
+#include <map>
 #include <optional>
 
 namespace velmar {
@@ -49,8 +50,16 @@ public:
     void marcarFacturasSaldadas();
 
 private:
+    // The document type's mask and NCF switch, read once per object: a save asks for both.
+    struct Formato {
+        QString Mascarilla;
+        QVariant NoEmiteNCF; // invalid for a type without a row
+    };
+    const Formato &formato(int idDocumento);
+
     db::Conexion &cx_;
     const Sesion &sesion_;
+    std::map<int, Formato> formatos_;
 };
 
 } // namespace velmar

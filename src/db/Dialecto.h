@@ -35,6 +35,12 @@ public:
     virtual QString plegadoBinario(const QString &columna) const = 0;
     // Whole days from the date expression `desde` to `hasta` (negative when `hasta` is earlier).
     virtual QString diasEntre(const QString &desde, const QString &hasta) const = 0;
+    // Keeps other writers of the table out until the transaction ends (readers go on); empty where
+    // the backend's write transaction does so already.
+    virtual QString bloquearTabla(const QString &tabla) const = 0;
+    // Makes the next identity value of table :t, column :c (both bound as text) be :n, inside the
+    // transaction's reach where the backend allows.
+    virtual QString continuarIdentidad() const = 0;
     // The texts joined; NULL when any of them is NULL, on both backends.
     QString concatenar(const QStringList &partes) const { return u'(' + partes.join(QStringLiteral(" || ")) + u')'; }
     // "... LIMIT n" at the end of a SELECT, skipping the first `desde` rows when given.

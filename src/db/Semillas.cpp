@@ -39,6 +39,8 @@ const TipoDocumento tiposDeSucursal[] = {
     {26, "Cargo a Balance - Cxc", "Cargo Bal.", 1, 1},
     {27, "Punto de Venta", "Punto Vta.", 1, 1},
     {28, "Despacho de almacén", "Despacho", 0, 0},
+    // The supplier charge numbers its rows like every other ledger document.
+    {31, "Cargo a Balance - Cxp", "Cargo Bal.", 0, 0},
 };
 
 // Every window the main window opens by id, with its caption: the user window offers the start

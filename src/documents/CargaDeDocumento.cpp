@@ -176,6 +176,13 @@ ResultadoCarga CargaDeDocumento::DuplicarDocumento(int IdTransaccion) {
     return r;
 }
 
+ResultadoCarga CargaDeDocumento::Cargado(bool encontrado) {
+    ResultadoCarga r;
+    r.encontrado = encontrado;
+    terminar(r);
+    return r;
+}
+
 void CargaDeDocumento::terminar(ResultadoCarga &r) {
     r.IdTransaccion = doc_.IdTransaccion();
     const Sesion &sesion = doc_.sesion();

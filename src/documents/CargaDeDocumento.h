@@ -41,6 +41,8 @@ public:
     // and fiscal type, no number or NCF) and its lines under new line ids, without serial numbers,
     // line links or plans. A document that is not there leaves a new, empty document.
     ResultadoCarga DuplicarDocumento(int IdTransaccion);
+    // Work rows another engine filled under the current work id (a return's import), read as a load.
+    ResultadoCarga Cargado(bool encontrado);
 
 private:
     void terminar(ResultadoCarga &r);

@@ -104,6 +104,29 @@ QString rncConTitulo(const QString &rnc, const QString &identificacion) {
     return (identificacion.isEmpty() ? QStringLiteral("RNC: ") : QStringLiteral("CEDULA: ")) + identificacion;
 }
 
+void direccionYComunicacion(const QSqlRecord &r, const QString &desde, const QString &hacia,
+                            QHash<QString, QVariant> &x) {
+    const auto v = [&r, &desde](const char *c) { return r.value(desde + QLatin1String(c)); };
+    const QVariant direccion = direccionComercial(v("Direccion"), {v("Zip"), v("Ciudad"), v("Estado"), v("Pais")});
+    QStringList comercial;
+    const auto parte = [&](const char *prefijo, const char *campo) {
+        const QString t = recortado(v(campo));
+        if (!t.isEmpty()) comercial << QString::fromLatin1(prefijo) + t;
+    };
+    parte("Tel. ", "Tel1");
+    parte(", Tel. ", "Tel2");
+    parte(", Beeper ", "Beeper");
+    parte(", Celular ", "Celular");
+    parte(", Fax ", "Fax");
+    parte(", E-Mail ", "Email");
+    parte(", Web ", "Web");
+    const QString contactoComercial = comercial.join(QString());
+    x[hacia + QStringLiteral("DireccionComercial")] = direccion;
+    x[hacia + QStringLiteral("ContactoComercial")] = contactoComercial;
+    x[hacia + QStringLiteral("ContactoDireccionComercial")] =
+        direccion.toString() + QStringLiteral(" ") + contactoComercial;
+}
+
 void calcular(const QSqlRecord &r, QHash<QString, QVariant> &x) {
     const auto v = [&r](const char *c) { return r.value(QLatin1String(c)); };
     const auto dinero = [&v](const char *c) { return Dinero::desdeVariant(v(c)); };
@@ -138,23 +161,7 @@ void calcular(const QSqlRecord &r, QHash<QString, QVariant> &x) {
     x["ContactoRNC"] = rnc.isEmpty() ? v("CIdentificacion").toString() : rnc;
     x["ContactoRNC_ConTitulo"] = rncConTitulo(rnc, v("CIdentificacion").toString());
 
-    const QVariant direccion = direccionComercial(v("HDireccion"), {v("HZip"), v("HCiudad"), v("HEstado"), v("HPais")});
-    QStringList comercial;
-    const auto parte = [&](const char *prefijo, const char *campo) {
-        const QString t = recortado(v(campo));
-        if (!t.isEmpty()) comercial << QString::fromLatin1(prefijo) + t;
-    };
-    parte("Tel. ", "HTel1");
-    parte(", Tel. ", "HTel2");
-    parte(", Beeper ", "HBeeper");
-    parte(", Celular ", "HCelular");
-    parte(", Fax ", "HFax");
-    parte(", E-Mail ", "HEmail");
-    parte(", Web ", "HWeb");
-    const QString contactoComercial = comercial.join(QString());
-    x["DireccionComercial"] = direccion;
-    x["ContactoComercial"] = contactoComercial;
-    x["ContactoDireccionComercial"] = direccion.toString() + QStringLiteral(" ") + contactoComercial;
+    direccionYComunicacion(r, QStringLiteral("H"), QString(), x);
     const QString zip = v("ContactoZip").toString(), pais = v("ContactoPaisNombre").toString();
     x["ContactoDireccionZip"] =
         v("ContactoDireccion").toString() + (zip.isEmpty() ? QString() : QStringLiteral(", ") + zip);

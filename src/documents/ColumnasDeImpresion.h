@@ -25,6 +25,12 @@ const QStringList &cliente();
 // name marks, subtotal, the address and phone texts and the customer's RNC.
 void calcular(const QSqlRecord &r, QHash<QString, QVariant> &x);
 
+// The address and phone texts of a contact read under the aliases `desde` + "Direccion", "Zip",
+// "Ciudad", "Estado", "Pais", "Tel1", "Tel2", "Beeper", "Celular", "Fax", "Email", "Web", into
+// `hacia` + "DireccionComercial", "ContactoComercial" and "ContactoDireccionComercial".
+void direccionYComunicacion(const QSqlRecord &r, const QString &desde, const QString &hacia,
+                            QHash<QString, QVariant> &x);
+
 // "CEDULA: " for an 11-character RNC without hyphens, or an identification without RNC.
 QString rncConTitulo(const QString &rnc, const QString &identificacion);
 

@@ -175,23 +175,7 @@ void CxpDeOrden::modificar(const CxpOrden &o, const QString &IdSuplidorAnt) {
             escribirPago(o, idCxp);
             return;
         }
-        cx_.modificar(QStringLiteral("UPDATE CxpTransacciones SET IdMoneda = :m, Tasa = :t, Fecha = :f, IdSuplidor = "
-                                     ":p, Monto = :mo, Referencia = :r, FormaDePago = :fp, Banco = :b, Status = 'A', "
-                                     "ModificadoPor = :u, ModificadoEn = %1 WHERE IdCompania = :c AND IdSucursal = :s "
-                                     "AND IdCxpTransaccion = :i AND IdDocumento = 10")
-                          .arg(cx_.dialecto().ahora()),
-                      {{"m", o.IdMoneda},
-                       {"t", o.Tasa},
-                       {"f", o.Fecha},
-                       {"p", o.IdContacto},
-                       {"mo", o.MontoAPagar.redondear(2)},
-                       {"r", textoONulo(o.ReferenciaDePago)},
-                       {"fp", textoONulo(o.FormaDePago)},
-                       {"b", textoONulo(o.Banco)},
-                       {"u", sesion_.Usuario},
-                       {"c", sesion_.IdCompania},
-                       {"s", sesion_.IdSucursal},
-                       {"i", idPago}});
+        reescribirPago(idPago, documentoDePago(o, IdPago, sesion_.IdSucursal, o.IdDocumento, o.IdTransaccion));
         if (detalles.empty())
             aplicar(idPago, pago(o, idCxp));
         else

@@ -13,6 +13,8 @@ namespace velmar {
 const QString DocumentoDeAplicacion::MensajeMayorAlBalance = QStringLiteral("El saldo no puede ser mayor al balance.");
 const QString DocumentoDeAplicacion::MensajeCreditoDeDevolucion =
     QStringLiteral("No es posible anular este documento, debido que el mismo pertenece \r\na una devolución!.");
+const QString DocumentoDeAplicacion::MensajeModificadoPorOtro =
+    QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados.");
 
 namespace {
 // The documents that grant discounts (receipt, payment) are also the ones whose typed amounts the
@@ -43,7 +45,11 @@ PerfilDeAplicacion perfilReciboDeIngreso(bool independizarPagoDinamico) {
     return p;
 }
 
-PerfilDeAplicacion perfilPagoASuplidor() { return perfil(10, false, "NOT IN (10, 13, 14)", true); }
+PerfilDeAplicacion perfilPagoASuplidor() {
+    PerfilDeAplicacion p = perfil(10, false, "NOT IN (10, 13, 14)", true);
+    p.monedaAlModificar = false;
+    return p;
+}
 
 PerfilDeAplicacion perfilNotaDeCredito() {
     PerfilDeAplicacion p = perfil(8, true, "IN (4, 26, 27, 7)", false);
@@ -563,6 +569,8 @@ bool DocumentoDeAplicacion::cargar(int id) {
     cab_.Status = r->value(14).toString();
     cab_.Posteado = r->value(15).toInt() != 0;
     if (perfil_.cxc) cab_.IdCaja = r->value(16).toString();
+    marcaCargada_ = marca(cab_.Id);
+    monedaCargada_ = cab_.IdMoneda;
     if (perfil_.tipoCF || perfil_.conDatosFiscales) {
         // Shown as saved; a modification never writes TipoCF and NCF again.
         const auto f = cx_.primeraFila(
@@ -662,8 +670,12 @@ int DocumentoDeAplicacion::grabar() {
 }
 
 void DocumentoDeAplicacion::grabarModificacion() {
+    // Written in the currency it was saved with when the kind keeps it.
+    if (!perfil_.monedaAlModificar && !monedaCargada_.isEmpty() && cab_.IdMoneda != monedaCargada_)
+        cambiarMoneda(monedaCargada_);
     calcularTotales();
     rechazarFueraDeBalance();
+    tomarSinCambios(cab_.Id, marcaCargada_, true);
     LibroCuentas libro = this->libro();
     LoteDeTasas lote(dinero_);
     // Every stored application is taken back first, with the rates it was made with; the new
@@ -683,12 +695,13 @@ void DocumentoDeAplicacion::grabarModificacion() {
         }
     const db::Dialecto &dl = cx_.dialecto();
     const int filas = cx_.modificar(
-        sql(QStringLiteral("UPDATE {T} SET IdMoneda = :m, Tasa = :t, TasaL = :tl, Monto = :mo, Referencia = :r, "
+        sql(QStringLiteral("UPDATE {T} SET %4Tasa = :t, TasaL = :tl, Monto = :mo, Referencia = :r, "
                            "FormaDePago = :fp, Banco = :b, Comentario = :co, Fecha = :f, TotalDescuento = :td, "
                            "ModificadoPor = :u, ModificadoEn = %1%2 WHERE IdCompania = :c AND IdSucursal = :s AND "
                            "{id} = :i AND Status = 'A'%3"))
             .arg(dl.ahora(), perfil_.replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString(),
-                 perfil_.modificaPosteado ? QString() : QStringLiteral(" AND COALESCE(Posteado, 0) = 0")),
+                 perfil_.modificaPosteado ? QString() : QStringLiteral(" AND COALESCE(Posteado, 0) = 0"),
+                 perfil_.monedaAlModificar ? QStringLiteral("IdMoneda = :m, ") : QString()),
         {{"m", cab_.IdMoneda},
          {"t", cab_.Tasa},
          {"tl", cab_.TasaL},
@@ -721,12 +734,54 @@ void DocumentoDeAplicacion::grabarModificacion() {
         else if (l.Aplicado > Dinero())
             l.IdDetalle = comoLinea([&] { return libro.aplicar(cab_.Id, a, perfil_.replicar); });
     }
+    // A second modification of the same load compares with what this one left.
+    marcaCargada_ = marca(cab_.Id);
 }
 
-bool DocumentoDeAplicacion::anular(int id) {
+bool DocumentoDeAplicacion::anular(int id, const std::optional<QString> &marca) {
     if (!perfil_.anulaCreditoDeDevolucion && esCreditoDeDevolucion(id))
         throw BalanceInsuficiente(MensajeCreditoDeDevolucion);
+    if (marca) tomarSinCambios(id, *marca, false);
     return libro().anular(id);
+}
+
+namespace {
+// ModificadoEn as text, the same on both backends' reads and comparisons, with the amount, so that
+// two changes within one tick of the clock still differ when the amount moved.
+const QString marcaSql = QStringLiteral("COALESCE(CAST(ModificadoEn AS VARCHAR(40)), '') || '|' || "
+                                        "COALESCE(CAST(Monto AS VARCHAR(40)), '')");
+} // namespace
+
+QString DocumentoDeAplicacion::marca(int id) {
+    return cx_
+        .valor(sql(QStringLiteral("SELECT %1 FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i"))
+                   .arg(marcaSql),
+               {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", id}})
+        .toString();
+}
+
+void DocumentoDeAplicacion::tomarSinCambios(int id, const QString &marca, bool modificar) {
+    const bool posteadoCuenta = modificar && !perfil_.modificaPosteado;
+    // The row lock (PostgreSQL) or the write lock (SQLite) keeps it as checked until the commit.
+    const int filas = cx_.modificar(
+        sql(QStringLiteral("UPDATE {T} SET ModificadoPor = ModificadoPor WHERE IdCompania = :c AND IdSucursal = :s "
+                           "AND {id} = :i AND COALESCE(Status, 'A') <> 'N'%1 AND %2 = :me"))
+            .arg(posteadoCuenta ? QStringLiteral(" AND COALESCE(Posteado, 0) = 0") : QString(), marcaSql),
+        {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", id}, {"me", marca}});
+    if (filas == 1) return;
+    const auto r = cx_.primeraFila(
+        sql(QStringLiteral("SELECT COALESCE(Status, 'A'), COALESCE(Posteado, 0) FROM {T} WHERE IdCompania = :c AND "
+                           "IdSucursal = :s AND {id} = :i")),
+        {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", id}});
+    if (!r) throw BalanceInsuficiente(QStringLiteral("El documento a aplicar no existe."));
+    const bool nulo = r->value(0).toString() == u"N";
+    // A document already void: the modify says so; the void finds nothing to do.
+    if (nulo && !modificar) return;
+    if (nulo || (posteadoCuenta && r->value(1).toInt() != 0))
+        throw BalanceInsuficiente(
+            QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes %1!.")
+                .arg(nulo ? QStringLiteral("nulo") : QStringLiteral("posteado")));
+    throw BalanceInsuficiente(MensajeModificadoPorOtro);
 }
 
 bool DocumentoDeAplicacion::esCreditoDeDevolucion(int id) {
@@ -773,9 +828,9 @@ int DocumentoDeAplicacion::grabarTodo() {
     }
 }
 
-bool DocumentoDeAplicacion::anularTodo(int id) {
+bool DocumentoDeAplicacion::anularTodo(int id, const std::optional<QString> &marca) {
     db::Transaccion t(cx_);
-    const bool r = anular(id);
+    const bool r = anular(id, marca);
     t.confirmar();
     return r;
 }

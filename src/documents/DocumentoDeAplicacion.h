@@ -51,6 +51,9 @@ struct PerfilDeAplicacion {
     bool recrearAlModificar = false;
     // The header carries the fiscal receipt type and number and the purchase type.
     bool conDatosFiscales = false;
+    // A modification stores the currency again; without it the document keeps the one it was
+    // saved with, and its amounts are written in that currency.
+    bool monedaAlModificar = true;
 };
 
 // The customer receipt: 66 with the branch's IndependizarDocumentoPagoDinamico, else 6.
@@ -139,6 +142,8 @@ public:
     static const QString MensajeMayorAlBalance; // "El saldo no puede ser mayor al balance."
     // The void of a credit that belongs to a sales return.
     static const QString MensajeCreditoDeDevolucion;
+    // A modify or void of a document another workstation changed since it was read.
+    static const QString MensajeModificadoPorOtro;
 
     DocumentoDeAplicacion(db::Conexion &c, const Sesion &s, PerfilDeAplicacion perfil);
 
@@ -227,10 +232,16 @@ public:
     // grabar or grabarModificacion in one transaction of its own: all of it or nothing. Returns the
     // ledger id.
     int grabarTodo();
-    // Voids a document of the session's branch (see LibroCuentas::anular).
-    bool anular(int id);
+    // Voids a document of the session's branch (see LibroCuentas::anular). With `marca` (marca()
+    // when the document was found) the void is refused with MensajeModificadoPorOtro when another
+    // workstation changed the document since.
+    bool anular(int id, const std::optional<QString> &marca = std::nullopt);
     // anular in one transaction of its own.
-    bool anularTodo(int id);
+    bool anularTodo(int id, const std::optional<QString> &marca = std::nullopt);
+
+    // When the document was last changed (ModificadoEn, with its amount, as text): what a modify
+    // or void compares inside its transaction.
+    QString marca(int id);
 
 private:
     LibroCuentas libro() const;
@@ -243,6 +254,9 @@ private:
     // With topeAlGrabar: BalanceInsuficiente for a line out of its balance.
     void rechazarFueraDeBalance() const;
     void escribirTipoCG(int id);
+    // Inside the writer's transaction, before anything else: locks the header while it is still
+    // as read (`marca`) and open (and, for a modify, not posted); else throws the refusal.
+    void tomarSinCambios(int id, const QString &marca, bool modificar);
     QString sql(QString texto) const;
 
     db::Conexion &cx_;
@@ -256,6 +270,8 @@ private:
     std::vector<LineaDeAplicacion> lineas_;
     bool otrasSucursales_ = false;
     double tasaDeMontos_ = 1; // the rate the amounts are expressed at
+    // A loaded document: its change mark and its currency as read.
+    QString marcaCargada_, monedaCargada_;
 };
 
 } // namespace velmar

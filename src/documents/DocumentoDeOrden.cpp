@@ -4,6 +4,7 @@
 #include "Numeracion.h"
 #include "TotalesDeDocumento.h"
 
+#include <QSqlQuery>
 #include <stdexcept>
 
 namespace velmar {
@@ -159,9 +160,14 @@ int DocumentoDeOrden::ultimaLinea() {
 
 bool DocumentoDeOrden::copiarGuardado(int idOrden, QHash<QString, QString> encabezado, QHash<QString, QString> lineas,
                                       db::Parametros p) {
+    return copiarDe(perfil_.IdDocumento, idOrden, std::move(encabezado), std::move(lineas), std::move(p));
+}
+
+bool DocumentoDeOrden::copiarDe(int idDocumento, int idOrden, QHash<QString, QString> encabezado,
+                                QHash<QString, QString> lineas, db::Parametros p) {
     for (const db::Parametro &e : clave())
         p.push_back(e);
-    p.emplace_back("d", perfil_.IdDocumento);
+    p.emplace_back("d", idDocumento);
     p.emplace_back("guardado", idOrden);
     const QString delGuardado = QStringLiteral(" T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND T.IdDocumento = "
                                                ":d AND T.IdOrden = :guardado");
@@ -178,6 +184,178 @@ bool DocumentoDeOrden::copiarGuardado(int idOrden, QHash<QString, QString> encab
                   p);
     t.confirmar();
     return true;
+}
+
+QString DocumentoDeOrden::lineaEnOrden() {
+    return QStringLiteral("(SELECT COUNT(*) FROM OrdenesDetalle X WHERE X.IdCompania = T.IdCompania AND X.IdSucursal = "
+                          "T.IdSucursal AND X.IdDocumento = T.IdDocumento AND X.IdOrden = T.IdOrden AND "
+                          "X.IdOrdenDetalle <= T.IdOrdenDetalle)");
+}
+
+QString DocumentoDeOrden::monedaDelEncabezado() {
+    return QStringLiteral("(SELECT H.IdMoneda FROM Ordenes H WHERE H.IdCompania = T.IdCompania AND H.IdSucursal = "
+                          "T.IdSucursal AND H.IdDocumento = T.IdDocumento AND H.IdOrden = T.IdOrden)");
+}
+
+std::optional<QString> DocumentoDeOrden::validarGrabacion() {
+    const auto h = cx_.primeraFila(QStringLiteral("SELECT IdContacto, IdMoneda, IdTermino FROM OrdenesTemp WHERE "
+                                                  "IdCompania = :c AND IdSucursal = :s AND IdOrden = :t"),
+                                   clave());
+    auto vacio = [&](int i) { return !h || h->value(i).toString().trimmed().isEmpty(); };
+    if (vacio(0)) return QStringLiteral("Debe especificar el Cliente.");
+    if (vacio(1)) return QStringLiteral("Debe especificar la moneda.");
+    if (vacio(2)) return QStringLiteral("Debe especificar el término.");
+    quitarLineasVacias();
+    if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalleTemp WHERE IdCompania = :c AND IdSucursal = :s "
+                                 "AND IdOrden = :t"),
+                  clave())
+            .toInt() == 0)
+        return QStringLiteral("Debe especificar los o el producto.");
+    return std::nullopt;
+}
+
+ClaveDocumento DocumentoDeOrden::claveGuardada(int idOrden) const {
+    return {sesion_.IdCompania, sesion_.IdSucursal, perfil_.IdDocumento, idOrden};
+}
+
+std::optional<RechazoDeEstado> DocumentoDeOrden::verificarGuardado(Operacion operacion, int idOrden) {
+    return EstadoDeDocumento(cx_, TablaConEstado::ordenes()).verificar(operacion, claveGuardada(idOrden));
+}
+
+bool DocumentoDeOrden::cargarParaModificar(int idOrden) {
+    if (!copiarGuardado(
+            idOrden, {},
+            {{QStringLiteral("IdOrdenDetalle"), lineaEnOrden()}, {QStringLiteral("IdMoneda"), monedaDelEncabezado()}}))
+        return false;
+    idGuardado_ = idOrden;
+    return true;
+}
+
+std::variant<OrdenGuardada, RechazoDeEstado>
+DocumentoDeOrden::grabarOrden(const std::function<std::optional<RechazoDeEstado>(const ClaveDocumento &)> &guardia) {
+    db::Transaccion t(cx_);
+    const QDateTime ahora = dinero_.fechaHoraServidor();
+    if (idGuardado_)
+        if (auto rechazo = guardia(claveGuardada(*idGuardado_))) return *rechazo;
+    const OrdenGuardada r = escribirOrdenGuardada(*this, ahora);
+    t.confirmar();
+    documentoGuardado(r.Fecha);
+    return r;
+}
+
+std::optional<RechazoDeEstado> DocumentoDeOrden::anularGuardado(int idOrden) {
+    db::Transaccion t(cx_);
+    if (auto rechazo = anularOrdenGuardada(cx_, claveGuardada(idOrden), sesion_.Usuario, dinero_.fechaHoraServidor()))
+        return rechazo;
+    t.confirmar();
+    return std::nullopt;
+}
+
+void copiarLineasDeOrden(db::Conexion &c, const Sesion &sesion, int idDocumento, int idTrabajo, int idOrden) {
+    const db::Parametros p{
+        {"c", sesion.IdCompania}, {"s", sesion.IdSucursal}, {"d", idDocumento}, {"t", idTrabajo}, {"id", idOrden}};
+    std::vector<int> lineas;
+    c.recorrer(QStringLiteral("SELECT IdOrdenDetalle FROM OrdenesDetalleTemp WHERE IdCompania = :c AND IdSucursal = "
+                              ":s AND IdOrden = :t AND TRIM(COALESCE(IdProducto, '')) <> '' ORDER BY IdOrdenDetalle"),
+               p, [&lineas](const QSqlQuery &q) { lineas.push_back(q.value(0).toInt()); });
+    const QString insertar = db::copiaDeFilas(
+        QStringLiteral("OrdenesDetalle"), QStringLiteral("OrdenesDetalleTemp"),
+        {{"IdOrdenDetalle", ":nueva"}, {"IdOrden", ":id"}, {"IdDocumento", ":d"}},
+        QStringLiteral("OrdenesDetalleTemp T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND T.IdOrden = :t AND "
+                       "T.IdOrdenDetalle = :linea"));
+    Numeracion numeracion(c, sesion);
+    for (const int linea : lineas) {
+        db::Parametros pl = p;
+        pl.emplace_back("linea", linea);
+        pl.emplace_back("nueva", numeracion.proximoId(db::IdInterno::IdOrdenDetalle));
+        c.modificar(insertar, pl);
+    }
+}
+
+void insertarOrdenGuardada(DocumentoDeOrden &doc, const OrdenGuardada &orden, int version, const QVariant &agregadoPor,
+                           const QVariant &agregadoEn, const QDateTime &ahora, QHash<QString, QString> columnas,
+                           db::Parametros p) {
+    db::Conexion &cx = doc.conexion();
+    const Sesion &s = doc.sesion();
+    const int idDocumento = doc.perfil().IdDocumento;
+    for (const auto &[campo, expresion] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"IdOrden", ":id"},
+                                                                      {"IdDocumento", ":d"},
+                                                                      {"Numero", ":numero"},
+                                                                      {"strNumero", ":strNumero"},
+                                                                      {"Version", ":version"},
+                                                                      {"Status", "'A'"},
+                                                                      {"EnviadoPorEmail", ":no"},
+                                                                      {"EnviadoPorFax", ":no"},
+                                                                      {"AgregadoPor", ":agregadoPor"},
+                                                                      {"AgregadoEn", ":agregadoEn"},
+                                                                      {"ModificadoPor", ":usuario"},
+                                                                      {"ModificadoEn", ":ahora"}})
+        columnas.insert(QString::fromLatin1(campo), QString::fromLatin1(expresion));
+    for (const db::Parametro &e : db::Parametros{{"c", s.IdCompania},
+                                                 {"s", s.IdSucursal},
+                                                 {"d", idDocumento},
+                                                 {"t", doc.IdOrden()},
+                                                 {"id", orden.IdOrden},
+                                                 {"numero", orden.Numero},
+                                                 {"strNumero", orden.strNumero},
+                                                 {"version", version},
+                                                 {"no", false},
+                                                 {"agregadoPor", agregadoPor},
+                                                 {"agregadoEn", agregadoEn},
+                                                 {"usuario", s.Usuario},
+                                                 {"ahora", ahora}})
+        p.push_back(e);
+    cx.modificar(db::copiaDeFilas(QStringLiteral("Ordenes"), QStringLiteral("OrdenesTemp"), columnas,
+                                  QStringLiteral("OrdenesTemp T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND "
+                                                 "T.IdOrden = :t")),
+                 p);
+    copiarLineasDeOrden(cx, s, idDocumento, doc.IdOrden(), orden.IdOrden);
+}
+
+OrdenGuardada escribirOrdenGuardada(DocumentoDeOrden &doc, const QDateTime &ahora) {
+    db::Conexion &cx = doc.conexion();
+    const Sesion &s = doc.sesion();
+    const int idDocumento = doc.perfil().IdDocumento;
+    Numeracion numeracion(cx, s);
+    OrdenGuardada r;
+    r.Fecha = cx.valor(QStringLiteral("SELECT Fecha FROM OrdenesTemp WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                      "IdOrden = :t"),
+                       {{"c", s.IdCompania}, {"s", s.IdSucursal}, {"t", doc.IdOrden()}})
+                  .toDateTime();
+    QHash<QString, QString> columnas;
+    db::Parametros enlaces;
+    QVariant agregadoPor = s.Usuario, agregadoEn = ahora;
+    if (const std::optional<int> guardado = doc.idGuardado()) {
+        const db::Parametros p{{"c", s.IdCompania}, {"s", s.IdSucursal}, {"d", idDocumento}, {"g", *guardado}};
+        const QString delGuardado =
+            QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdOrden = :g");
+        const auto previo = cx.primeraFila(QStringLiteral("SELECT Numero, strNumero, AgregadoPor, AgregadoEn, "
+                                                          "IdSucursalLink, IdDocumentoLink, IdOrdenLink FROM Ordenes") +
+                                               delGuardado,
+                                           p);
+        if (!previo) throw std::runtime_error("Ordenes sin el documento guardado");
+        r.IdOrden = *guardado;
+        r.Numero = previo->value(0).toInt();
+        r.strNumero = previo->value(1).toString();
+        agregadoPor = previo->value(2);
+        agregadoEn = previo->value(3);
+        // The links stay as first saved.
+        const char *nombres[] = {"IdSucursalLink", "IdDocumentoLink", "IdOrdenLink"};
+        for (int i = 0; i < 3; ++i) {
+            const QString nombre = QStringLiteral("enlace%1").arg(i);
+            columnas.insert(QString::fromLatin1(nombres[i]), QStringLiteral(":") + nombre);
+            enlaces.emplace_back(nombre, previo->value(4 + i));
+        }
+        cx.modificar(QStringLiteral("DELETE FROM OrdenesDetalle") + delGuardado, p);
+        cx.modificar(QStringLiteral("DELETE FROM Ordenes") + delGuardado, p);
+    } else {
+        r.IdOrden = numeracion.proximoId(db::IdInterno::IdOrden);
+        r.Numero = numeracion.proximoNumero(idDocumento, true);
+        r.strNumero = numeracion.aplicarMascarilla(idDocumento, r.Numero);
+    }
+    insertarOrdenGuardada(doc, r, 1, agregadoPor, agregadoEn, ahora, columnas, enlaces);
+    return r;
 }
 
 } // namespace velmar

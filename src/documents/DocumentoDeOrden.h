@@ -16,6 +16,7 @@
 #include <QHash>
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace velmar {
 
@@ -33,6 +34,33 @@ struct ResultadoNuevaOrden {
 std::optional<RechazoDeEstado> anularOrdenGuardada(db::Conexion &c, const ClaveDocumento &clave, const QString &usuario,
                                                    const QDateTime &ahora, const QString &lineas = {},
                                                    const std::function<void()> &antesDeLasLineas = {});
+
+class DocumentoDeOrden;
+
+// A saved order-family document as its save left it.
+struct OrdenGuardada {
+    int IdOrden = 0;
+    int Numero = 0;
+    QString strNumero;
+    QDateTime Fecha;
+};
+
+// The work lines with a product written as lines of the saved document `idOrden`, in line order,
+// each under a new IdOrdenDetalle; inside the caller's transaction.
+void copiarLineasDeOrden(db::Conexion &c, const Sesion &sesion, int idDocumento, int idTrabajo, int idOrden);
+
+// The work header inserted as the saved header of `orden` (its id, number and text) and `version`,
+// status "A", with its creation stamp and the save's; `columnas` give other expressions over the
+// work header "T", with `p` bound. Then its lines (copiarLineasDeOrden). Inside the caller's transaction.
+void insertarOrdenGuardada(DocumentoDeOrden &doc, const OrdenGuardada &orden, int version, const QVariant &agregadoPor,
+                           const QVariant &agregadoEn, const QDateTime &ahora, QHash<QString, QString> columnas = {},
+                           db::Parametros p = {});
+
+// The work rows written as the saved document, inside the caller's transaction, with status "A":
+// a new one under a fresh IdOrden (not the work id) and the number taken now; a loaded one
+// rewritten under its own id, keeping its number, its creation stamp and its links. The caller
+// weighs the saved row's status first.
+OrdenGuardada escribirOrdenGuardada(DocumentoDeOrden &doc, const QDateTime &ahora);
 
 class DocumentoDeOrden {
 public:
@@ -79,6 +107,32 @@ public:
     // saved ones (expressions over the saved row "T", with `p` bound). False when it is not there.
     bool copiarGuardado(int idOrden, QHash<QString, QString> encabezado, QHash<QString, QString> lineas,
                         db::Parametros p = {});
+    // The same from a saved document of another kind of the family (a quotation into an order).
+    bool copiarDe(int idDocumento, int idOrden, QHash<QString, QString> encabezado, QHash<QString, QString> lineas,
+                  db::Parametros p = {});
+
+    // Expressions over a saved line "T" for copiarGuardado and copiarDe: the line's place among the
+    // lines of its document (so copied lines are numbered from 1), and its header's currency.
+    static QString lineaEnOrden();
+    static QString monedaDelEncabezado();
+
+    // The checks of a save on the work rows as they stand, in their order: customer, currency,
+    // term, then the lines, those without a product removed first. The first refusal's text.
+    std::optional<QString> validarGrabacion();
+    // The saved document `idOrden` of the profile's kind.
+    ClaveDocumento claveGuardada(int idOrden) const;
+    // The refusal of the action on that saved document as it is now.
+    std::optional<RechazoDeEstado> verificarGuardado(Operacion operacion, int idOrden);
+    // A saved document of the profile's kind into the work rows (under the current work id, its
+    // lines numbered from 1, in the header's currency) for modification; false when not there.
+    bool cargarParaModificar(int idOrden);
+    // The save in one transaction: for a loaded document `guardia` first weighs the saved row's
+    // status under its lock (a refusal ends the save with nothing written); then
+    // escribirOrdenGuardada. The next new document takes the saved one's date.
+    std::variant<OrdenGuardada, RechazoDeEstado>
+    grabarOrden(const std::function<std::optional<RechazoDeEstado>(const ClaveDocumento &)> &guardia);
+    // Voids that saved document in one transaction; the refusal when it is void already.
+    std::optional<RechazoDeEstado> anularGuardado(int idOrden);
 
 private:
     db::Parametros clave() const;

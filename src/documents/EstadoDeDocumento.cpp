@@ -67,6 +67,14 @@ std::optional<RechazoDeEstado> rechazo(Operacion operacion, const EstadoGuardado
     return operacion == Operacion::Anular ? rechazoAlAnular(e) : rechazoAlModificar(e);
 }
 
+std::optional<RechazoDeEstado> rechazoAlImportar(db::Conexion &c, const TablaConEstado &tabla,
+                                                 const ClaveDocumento &clave) {
+    const auto e = EstadoDeDocumento(c, tabla).leer(clave);
+    if (!e) return RechazoDeEstado{RechazoDeEstado::Motivo::NoEncontrado, TipoMensaje::Informacion, {}};
+    if (e->Status == u"N") return deEstado(RechazoDeEstado::Motivo::Nulo, "importar", "nulo");
+    return std::nullopt;
+}
+
 db::Parametros EstadoDeDocumento::parametros(const ClaveDocumento &clave) const {
     return {{"c", clave.IdCompania}, {"s", clave.IdSucursal}, {"d", clave.IdDocumento}, {"id", clave.id}};
 }

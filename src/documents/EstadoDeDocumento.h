@@ -55,6 +55,11 @@ std::optional<RechazoDeEstado> rechazoAlModificar(const EstadoGuardado &e);
 std::optional<RechazoDeEstado> rechazoAlAnular(const EstadoGuardado &e);
 std::optional<RechazoDeEstado> rechazo(Operacion operacion, const EstadoGuardado &e);
 
+// The refusal of importing a saved document of the family into another: a void one ("... es
+// nulo!."), or one that is not there (nothing shown).
+std::optional<RechazoDeEstado> rechazoAlImportar(db::Conexion &c, const TablaConEstado &tabla,
+                                                 const ClaveDocumento &clave);
+
 // Field and bound value of a conditional update, in order.
 using Asignaciones = std::vector<std::pair<QString, QVariant>>;
 

@@ -35,6 +35,14 @@ const QString delCredito =
     QStringLiteral(" WHERE IdCompania = :c AND IdSucursalLink = :s AND IdDocumento = 8 AND IdDocumentoLink = :d "
                    "AND IdTransaccionLink = :t AND IdCliente = :cl");
 
+QString pagares(bool anular) {
+    return anular ? QStringLiteral("No es posible anular este documento, debido que el mismo posee \r\npagares.")
+                  : QStringLiteral("No es posible editar este documento, debido que el mismo posee \r\npagares.");
+}
+
+// A credit no application reached: a cash one is paid by the money given back, not applied.
+const QString sinAplicar = QStringLiteral("(Status = 'E' OR COALESCE(TotalPagado, 0) = 0)");
+
 } // namespace
 
 GrabacionDeDevolucion::GrabacionDeDevolucion(db::Conexion &c, Sesion sesion) : cx_(c), sesion_(std::move(sesion)) {}
@@ -123,14 +131,7 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
 
     const int primeraLinea = tomarIdsDeLineas(cx_, sesion_, numeracion, s.IdTrabajo);
     const CabeceraGrabada cabecera = grabarCabecera(cx_, sesion_, numeracion, doc, s.IdTrabajo, s.IdGuardado, h, ahora);
-    if (cabecera.rechazo) {
-        r.rechazo = *cabecera.rechazo;
-        return r;
-    }
-    r.IdTransaccion = cabecera.IdTransaccion;
-    r.Numero = cabecera.Numero;
-    r.strNumero = cabecera.strNumero;
-    r.NCF = cabecera.NCF;
+    if (!cabecera.pasarA(r)) return r;
     const QString tipoCF = cabecera.TipoCF;
     if (nuevo)
         cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET NCF = :ncf") + delTrabajo,
@@ -195,30 +196,38 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
                                         "D.IdCompania = CxcTransacciones.IdCompania AND D.IdSucursal = "
                                         "CxcTransacciones.IdSucursal AND D.IdCxcTransaccion = "
                                         "CxcTransacciones.IdCxcTransaccion)");
-        cx_.modificar(QStringLiteral("UPDATE CxcTransacciones SET IdCliente = :cl, Referencia = :r, Fecha = :f, "
-                                     "FechaVencimiento = :fv, IdMoneda = :m, Tasa = :ta, TasaL = :tl, Monto = :monto, "
-                                     "TotalPagado = %1, Status = :st, IdVendedor = :v, FormaDePago = :fp, "
-                                     "TotalImpuesto = :ti, ModificadoPor = :u, ModificadoEn = :en, Replicar = 1, "
-                                     "Publicar = 1 WHERE IdCompania = :c AND IdSucursal = :s AND IdCxcTransaccion = "
-                                     ":id")
-                          .arg(pagado),
-                      {{"cl", idCliente},
-                       {"r", referencia},
-                       {"f", r.Fecha},
-                       {"fv", r.Fecha.addDays(dias)},
-                       {"m", texto(h, "IdMoneda")},
-                       {"ta", h.value(QStringLiteral("Tasa")).toDouble()},
-                       {"tl", h.value(QStringLiteral("TasaL")).toDouble()},
-                       {"monto", totalGeneral},
-                       {"st", r.efectivo ? QStringLiteral("E") : QStringLiteral("A")},
-                       {"v", texto(h, "IdVendedor")},
-                       {"fp", formaDePago},
-                       {"ti", dinero(h, "TotalImpuesto")},
-                       {"u", sesion_.Usuario},
-                       {"en", ahora},
-                       {"c", sesion_.IdCompania},
-                       {"s", sesion_.IdSucursal},
-                       {"id", r.IdCredito}});
+        // Only a credit nothing was applied with changes, checked on the row the update locks: an
+        // application another workstation commits meanwhile refuses the modify.
+        const int cambiadas = cx_.modificar(
+            (QStringLiteral("UPDATE CxcTransacciones SET IdCliente = :cl, Referencia = :r, Fecha = :f, "
+                            "FechaVencimiento = :fv, IdMoneda = :m, Tasa = :ta, TasaL = :tl, Monto = :monto, "
+                            "TotalPagado = %1, Status = :st, IdVendedor = :v, FormaDePago = :fp, "
+                            "TotalImpuesto = :ti, ModificadoPor = :u, ModificadoEn = :en, Replicar = 1, "
+                            "Publicar = 1 WHERE IdCompania = :c AND IdSucursal = :s AND IdCxcTransaccion = "
+                            ":id AND ") +
+             sinAplicar)
+                .arg(pagado),
+            {{"cl", idCliente},
+             {"r", referencia},
+             {"f", r.Fecha},
+             {"fv", r.Fecha.addDays(dias)},
+             {"m", texto(h, "IdMoneda")},
+             {"ta", h.value(QStringLiteral("Tasa")).toDouble()},
+             {"tl", h.value(QStringLiteral("TasaL")).toDouble()},
+             {"monto", totalGeneral},
+             {"st", r.efectivo ? QStringLiteral("E") : QStringLiteral("A")},
+             {"v", texto(h, "IdVendedor")},
+             {"fp", formaDePago},
+             {"ti", dinero(h, "TotalImpuesto")},
+             {"u", sesion_.Usuario},
+             {"en", ahora},
+             {"c", sesion_.IdCompania},
+             {"s", sesion_.IdSucursal},
+             {"id", r.IdCredito}});
+        if (r.IdCredito != 0 && cambiadas == 0) {
+            r.rechazo = refusar(pagares(false));
+            return r;
+        }
     }
 
     // Stock: the stored lines' effect withdrawn, the new lines' effect added, by one rule.
@@ -313,9 +322,7 @@ std::optional<QString> GrabacionDeDevolucion::rechazoDeCambio(int idDocumento, i
                   {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumento}, {"t", idTransaccion}})
             .toInt();
     if (aplicaciones == 0) return std::nullopt;
-    return refusar(anular
-                       ? QStringLiteral("No es posible anular este documento, debido que el mismo posee \r\npagares.")
-                       : QStringLiteral("No es posible editar este documento, debido que el mismo posee \r\npagares."));
+    return refusar(pagares(anular));
 }
 
 bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, const QString &idContacto, int idTransaccion) {
@@ -335,16 +342,23 @@ bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, const QString &idCo
             rechazo->mostrar();
             return false;
         }
-        cx_.modificar(QStringLiteral("UPDATE CxcTransacciones SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, "
-                                     "Status = 'N', ModificadoPor = :u, ModificadoEn = :en") +
-                          delCredito,
-                      {{"u", sesion_.Usuario},
-                       {"en", ahora},
-                       {"c", sesion_.IdCompania},
-                       {"s", sesion_.IdSucursal},
-                       {"d", idDocumento},
-                       {"t", idTransaccion},
-                       {"cl", idContacto}});
+        const int credito = BuscarIdCredito(idDocumento, idContacto, idTransaccion);
+        const int anuladas =
+            cx_.modificar(QStringLiteral("UPDATE CxcTransacciones SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, "
+                                         "Status = 'N', ModificadoPor = :u, ModificadoEn = :en") +
+                              delCredito + QStringLiteral(" AND ") + sinAplicar,
+                          {{"u", sesion_.Usuario},
+                           {"en", ahora},
+                           {"c", sesion_.IdCompania},
+                           {"s", sesion_.IdSucursal},
+                           {"d", idDocumento},
+                           {"t", idTransaccion},
+                           {"cl", idContacto}});
+        if (credito != 0 && anuladas == 0) {
+            // Applied meanwhile: nothing of the void stays.
+            refusar(pagares(true));
+            return false;
+        }
         LibroInventario libro(cx_, sesion_.IdCompania);
         moverGuardadas(libro, idDocumento, idTransaccion, -1);
         libro.aplicar(Negativos::Permitir);

@@ -188,23 +188,18 @@ db::Parametros GrabacionDeFactura::trabajoP(const SolicitudDeGrabacion &s) const
     return {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}};
 }
 
-DocumentoDeTrabajo GrabacionDeFactura::trabajo(const SolicitudDeGrabacion &s) const {
-    const int idDocumento =
-        cx_.valor(QStringLiteral("SELECT IdDocumento FROM TransaccionesTemp") + delTrabajo, trabajoP(s)).toInt();
-    return {&TablasDeTrabajo::transacciones(), idDocumento, s.IdTrabajo, s.IdGuardado};
-}
-
 GrabacionDeFactura::Termino GrabacionDeFactura::termino(const QString &idTermino) {
+    if (termino_ && termino_->first == idTermino) return termino_->second;
     const auto r = cx_.primeraFila(QStringLiteral("SELECT DiasVencimiento, Cuotas FROM Terminos WHERE IdCompania = :c "
                                                   "AND IdTermino = :t"),
                                    {{"c", sesion_.IdCompania}, {"t", idTermino}});
-    if (!r) return {};
-    return {r->value(0).toInt(), r->value(1).toInt()};
+    const Termino t = r ? Termino{r->value(0).toInt(), r->value(1).toInt()} : Termino{};
+    termino_.emplace(idTermino, t);
+    return t;
 }
 
-void GrabacionDeFactura::moverExistencias(LibroInventario &libro, const SolicitudDeGrabacion &s, int idDocumento) {
-    const QVariant link =
-        cx_.valor(QStringLiteral("SELECT IdDocumentoLink FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
+void GrabacionDeFactura::moverExistencias(LibroInventario &libro, const SolicitudDeGrabacion &s, int idDocumento,
+                                          const QVariant &link) {
     const bool reserva =
         ventaReserva(sesion_.ConReservaEnInventario, link.isNull() ? std::nullopt : std::optional<int>(link.toInt()));
     if (s.IdGuardado) libro.revertirVenta(sesion_.IdSucursal, idDocumento, *s.IdGuardado, s.IdTrabajo, reserva);
@@ -224,10 +219,11 @@ void GrabacionDeFactura::moverExistencias(LibroInventario &libro, const Solicitu
         });
 }
 
-std::optional<QString> GrabacionDeFactura::rechazoDeExistencia(const SolicitudDeGrabacion &s, bool &soloDisponibles) {
+std::optional<QString> GrabacionDeFactura::rechazoDeExistencia(const SolicitudDeGrabacion &s,
+                                                               const QVariant &idDocumentoLink, bool &soloDisponibles) {
     soloDisponibles = false;
     LibroInventario libro(cx_, sesion_.IdCompania);
-    moverExistencias(libro, s, s.IdDocumentoActual);
+    moverExistencias(libro, s, s.IdDocumentoActual, idDocumentoLink);
     const std::vector<Faltante> faltan = libro.faltantes();
     if (faltan.empty()) return std::nullopt;
     const auto r =
@@ -240,12 +236,25 @@ std::optional<QString> GrabacionDeFactura::rechazoDeExistencia(const SolicitudDe
     return QString();
 }
 
-std::optional<QString> GrabacionDeFactura::rechazoDeCredito(const SolicitudDeGrabacion &s) {
+bool GrabacionDeFactura::ValidarExistencia(const SolicitudDeGrabacion &s, bool &soloDisponibles) {
+    const QVariant link =
+        cx_.valor(QStringLiteral("SELECT IdDocumentoLink FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
+    return !rechazoDeExistencia(s, link, soloDisponibles);
+}
+
+bool GrabacionDeFactura::ValidarCredito(const SolicitudDeGrabacion &s) {
+    const QVariant idTermino =
+        cx_.valor(QStringLiteral("SELECT IdTermino FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
+    return !rechazoDeCredito(s, idTermino.toString());
+}
+
+std::optional<QString> GrabacionDeFactura::rechazoDeCredito(const SolicitudDeGrabacion &s, const QString &idTermino) {
+    if (s.IdGuardado || s.OrdenAprobada || termino(idTermino).DiasVencimiento <= 0) return std::nullopt;
+    // Read after the payment step, which may have changed MontoAPagar.
     const auto h = cx_.primeraFila(
-        QStringLiteral("SELECT IdContacto, IdTermino, TotalGeneral, MontoAPagar FROM TransaccionesTemp") + delTrabajo,
+        QStringLiteral("SELECT IdContacto, TotalGeneral, MontoAPagar FROM TransaccionesTemp") + delTrabajo,
         trabajoP(s));
-    if (!h || s.IdGuardado || s.OrdenAprobada || termino(texto(*h, "IdTermino")).DiasVencimiento <= 0)
-        return std::nullopt;
+    if (!h) return std::nullopt;
     const QString cliente = texto(*h, "IdContacto");
     const db::Parametros p{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"cl", cliente}};
     const auto b = cx_.primeraFila(QStringLiteral("SELECT SUM(Balance), MIN(Fecha) FROM VW_CxcBalance WHERE "
@@ -271,8 +280,14 @@ std::optional<QString> GrabacionDeFactura::rechazoDeCredito(const SolicitudDeGra
 }
 
 std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
+    // The work header's fields the checks need, read once: the totals, the term and the payment are read
+    // where they change.
     const auto h = cx_.primeraFila(
-        QStringLiteral("SELECT IdContacto, IdVendedor, TipoCF FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
+        QStringLiteral("SELECT IdContacto, IdVendedor, TipoCF, IdDocumento, IdDocumentoLink, (SELECT COUNT(*) FROM "
+                       "TransaccionesDetalleTemp D WHERE D.IdCompania = H.IdCompania AND D.IdSucursal = H.IdSucursal "
+                       "AND D.IdTransaccion = H.IdTransaccion) AS Lineas FROM TransaccionesTemp H") +
+            delTrabajo,
+        trabajoP(s));
     if (!h || texto(*h, "IdContacto").trimmed().isEmpty())
         return refusar(QStringLiteral("Debe especificar el Cliente."));
     if (s.textoMoneda.isEmpty()) return refusar(QStringLiteral("Debe especificar la moneda."));
@@ -281,14 +296,17 @@ std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
         return refusar(QStringLiteral("Debe especificar el Vendedor."));
     if (sesion_.ncf_Activo && sesion_.EmiteNCF && texto(*h, "TipoCF").trimmed().isEmpty())
         return refusar(QStringLiteral("Debe especificar el Tipo de Comprobante Fiscal (TipoCF)."));
-    if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp") + delTrabajo, trabajoP(s)).toInt() ==
-        0)
+    if (h->value(QStringLiteral("Lineas")).toInt() == 0)
         return refusar(QStringLiteral("Debe especificar los o el producto."));
 
-    TotalesDeDocumento totales(cx_, sesion_, trabajo(s), calcularLinea_);
+    TotalesDeDocumento totales(
+        cx_, sesion_,
+        {&TablasDeTrabajo::transacciones(), h->value(QStringLiteral("IdDocumento")).toInt(), s.IdTrabajo, s.IdGuardado},
+        calcularLinea_);
+    totales.conservarLecturas();
     if (!sesion_.PermitirMovimientoDeInventarioEnNegativo) {
         bool soloDisponibles = false;
-        if (auto rechazo = rechazoDeExistencia(s, soloDisponibles)) {
+        if (auto rechazo = rechazoDeExistencia(s, h->value(QStringLiteral("IdDocumentoLink")), soloDisponibles)) {
             if (!soloDisponibles) return rechazo;
             if (!totales.ajustarExistencia())
                 return refusar(QStringLiteral("No existe producto alguno con disponibilidad."));
@@ -335,7 +353,7 @@ std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
                           p);
         if (c->IdDocumentoDelPago) s.IdDocumentoActual = *c->IdDocumentoDelPago;
     }
-    return rechazoDeCredito(s);
+    return rechazoDeCredito(s, texto(*p, "IdTermino"));
 }
 
 ResultadoDeGrabacion GrabacionDeFactura::grabar(const SolicitudDeGrabacion &solicitud) {
@@ -442,14 +460,7 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
     QString tipoCF = texto(h, "TipoCF");
 
     const CabeceraGrabada cabecera = grabarCabecera(cx_, sesion_, numeracion, doc, s.IdTrabajo, s.IdGuardado, h, ahora);
-    if (cabecera.rechazo) {
-        r.rechazo = *cabecera.rechazo;
-        return r;
-    }
-    r.IdTransaccion = cabecera.IdTransaccion;
-    r.Numero = cabecera.Numero;
-    r.strNumero = cabecera.strNumero;
-    r.NCF = cabecera.NCF;
+    if (!cabecera.pasarA(r)) return r;
     r.avisos << cabecera.avisos;
     tipoCF = cabecera.TipoCF;
 
@@ -501,7 +512,7 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
         {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", r.IdTransaccion}};
     const QString delGuardado =
         QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
-    moverExistencias(libro, s, doc);
+    moverExistencias(libro, s, doc, h.value(QStringLiteral("IdDocumentoLink")));
     if (!nuevo) {
         moverRecibidoEnOrigen(cx_, sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion, -1);
         cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle") + delGuardado, guardado);

@@ -72,6 +72,20 @@ struct CabeceraGrabada {
     QString strNumero, NCF, TipoCF;
     QStringList avisos;
     std::optional<QString> rechazo; // the status refusal, already shown
+
+    // The header's id, number and NCF into a save's result; false, with the refusal there, when
+    // the status refused it.
+    template <typename Resultado> bool pasarA(Resultado &r) const {
+        if (rechazo) {
+            r.rechazo = *rechazo;
+            return false;
+        }
+        r.IdTransaccion = IdTransaccion;
+        r.Numero = Numero;
+        r.strNumero = strNumero;
+        r.NCF = NCF;
+        return true;
+    }
 };
 CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, class Numeracion &numeracion, int idDocumento,
                                int idTrabajo, std::optional<int> idGuardado, const QSqlRecord &trabajo,
@@ -101,11 +115,9 @@ public:
     std::optional<QString> verificar(SolicitudDeGrabacion &s);
     // The stock check: true when nothing falls short; otherwise asks whether to invoice only what is
     // available (`soloDisponibles`) or shows the first shortage.
-    bool ValidarExistencia(const SolicitudDeGrabacion &s, bool &soloDisponibles) {
-        return !rechazoDeExistencia(s, soloDisponibles);
-    }
+    bool ValidarExistencia(const SolicitudDeGrabacion &s, bool &soloDisponibles);
     // The credit check of a new credit sale.
-    bool ValidarCredito(const SolicitudDeGrabacion &s) { return !rechazoDeCredito(s); }
+    bool ValidarCredito(const SolicitudDeGrabacion &s);
 
     // Runs after the lines are written, inside the transaction: lets a test make the save fail there.
     void setDespuesDeLineas(std::function<void()> f) { despuesDeLineas_ = std::move(f); }
@@ -114,13 +126,16 @@ private:
     struct Termino {
         int DiasVencimiento = 0, Cuotas = 0;
     };
+    // Read once per save: the checks and the write use the same term.
     Termino termino(const QString &idTermino);
-    std::optional<QString> rechazoDeCredito(const SolicitudDeGrabacion &s);
+    std::optional<QString> rechazoDeCredito(const SolicitudDeGrabacion &s, const QString &idTermino);
     // The shortage shown, or an empty text when the user chose to invoice only what is available.
-    std::optional<QString> rechazoDeExistencia(const SolicitudDeGrabacion &s, bool &soloDisponibles);
-    DocumentoDeTrabajo trabajo(const SolicitudDeGrabacion &s) const;
+    std::optional<QString> rechazoDeExistencia(const SolicitudDeGrabacion &s, const QVariant &idDocumentoLink,
+                                               bool &soloDisponibles);
     // Queues the document's stock movements: a modification's give-back, then the lines that move.
-    void moverExistencias(class LibroInventario &libro, const SolicitudDeGrabacion &s, int idSaved);
+    // `idDocumentoLink` is the work header's: a delivery note already reserved the goods.
+    void moverExistencias(class LibroInventario &libro, const SolicitudDeGrabacion &s, int idSaved,
+                          const QVariant &idDocumentoLink);
     ResultadoDeGrabacion escribir(const SolicitudDeGrabacion &s);
     // Refuses the save when a serial number it takes out is no longer in stock.
     void verificarSeriales(int idDocumento, int idTransaccion);
@@ -130,6 +145,7 @@ private:
     Sesion sesion_;
     CalculoDeLinea calcularLinea_;
     std::function<void()> despuesDeLineas_;
+    std::optional<std::pair<QString, Termino>> termino_;
 };
 
 } // namespace velmar

@@ -164,6 +164,30 @@ int LibroCuentas::insertarDocumento(const DocumentoLibro &doc) {
     return id;
 }
 
+void LibroCuentas::reescribirPago(int idPago, const DocumentoLibro &p) {
+    // A text left empty and one never given are the same: no value.
+    const auto valorONulo = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    cx_.modificar(
+        sql(QStringLiteral("UPDATE {T} SET IdMoneda = :m, Tasa = :t, Fecha = :f, {contacto} = :ct, "
+                           "Monto = :mo, Referencia = :r, FormaDePago = :fp, Banco = :b, Status = 'A', "
+                           "ModificadoPor = :u, ModificadoEn = %1%2 WHERE IdCompania = :c AND IdSucursal = "
+                           ":s AND {id} = :i AND IdDocumento = :d"))
+            .arg(cx_.dialecto().ahora(), p.Replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString()),
+        {{"m", p.IdMoneda},
+         {"t", p.Tasa},
+         {"f", p.Fecha},
+         {"ct", p.IdContacto},
+         {"mo", p.Monto},
+         {"r", valorONulo(p.Referencia)},
+         {"fp", valorONulo(p.FormaDePago)},
+         {"b", valorONulo(p.Banco)},
+         {"u", sesion_.Usuario},
+         {"c", sesion_.IdCompania},
+         {"s", sesion_.IdSucursal},
+         {"i", idPago},
+         {"d", p.IdDocumento}});
+}
+
 Dinero LibroCuentas::balance(int idSucursal, int id) {
     return Dinero::desdeVariant(
         cx_.valor(sql(QStringLiteral("SELECT %1 FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")
@@ -240,18 +264,30 @@ struct Moneda {
 
 int LibroCuentas::aplicar(int idDocumento, const Aplicacion &a, bool replicar) {
     if (a.Aplicado <= Dinero()) return 0;
-    const auto cabecera =
-        cx_.primeraFila(sql(QStringLiteral("SELECT IdMoneda, Tasa, IdDocumento FROM {T} WHERE IdCompania = :c AND "
-                                           "IdSucursal = :s AND {id} = :i")),
-                        {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idDocumento}});
-    const auto fila =
-        cx_.primeraFila(sql(QStringLiteral("SELECT IdMoneda FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                           "{id} = :i")),
-                        {{"c", sesion_.IdCompania}, {"s", a.IdSucursalLink}, {"i", a.IdLink}});
+    // The settling document and the settled row in one read (one row when they are the same).
+    struct Leida {
+        QString IdMoneda;
+        double Tasa = 1;
+        int IdDocumento = 0;
+    };
+    std::optional<Leida> cabecera, fila;
+    cx_.recorrer(sql(QStringLiteral("SELECT IdSucursal, {id}, IdMoneda, Tasa, IdDocumento FROM {T} WHERE IdCompania = "
+                                    ":c AND ((IdSucursal = :s AND {id} = :i) OR (IdSucursal = :sl AND {id} = :l))")),
+                 {{"c", sesion_.IdCompania},
+                  {"s", sesion_.IdSucursal},
+                  {"i", idDocumento},
+                  {"sl", a.IdSucursalLink},
+                  {"l", a.IdLink}},
+                 [&](const QSqlQuery &q) {
+                     const Leida l{q.value(2).toString(), q.value(3).toDouble(), q.value(4).toInt()};
+                     const int sucursal = q.value(0).toInt(), id = q.value(1).toInt();
+                     if (sucursal == sesion_.IdSucursal && id == idDocumento) cabecera = l;
+                     if (sucursal == a.IdSucursalLink && id == a.IdLink) fila = l;
+                 });
     if (!cabecera || !fila) throw noExiste();
-    const QString monedaDoc = cabecera->value(0).toString();
-    const double tasaDoc = cabecera->value(1).toDouble();
-    const QString monedaFila = fila->value(0).toString();
+    const QString monedaDoc = cabecera->IdMoneda;
+    const double tasaDoc = cabecera->Tasa;
+    const QString monedaFila = fila->IdMoneda;
     double tasaFila = tasaDoc;
     if (a.Tasa)
         tasaFila = *a.Tasa;
@@ -263,7 +299,7 @@ int LibroCuentas::aplicar(int idDocumento, const Aplicacion &a, bool replicar) {
     // The settling document may not apply more than it holds, nor the settled row take more than it owes.
     moverTodos({{sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero(), Dinero()}, false},
                 {a.IdSucursalLink, a.IdLink,
-                 efecto(cabecera->value(2).toInt(), a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila,
+                 efecto(cabecera->IdDocumento, a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila,
                         a.Balance, a.BalanceConv),
                  replicar}});
 
@@ -702,24 +738,9 @@ ResultadoCxcFactura LibroCxc::modificarFactura(const CxcFactura &f, const QStrin
             res.IdRecibo = escribirRecibo(f, res.IdCxcPago);
             return res;
         }
-        cx_.modificar(
-            QStringLiteral("UPDATE CxcTransacciones SET IdMoneda = :m, Tasa = :t, Fecha = :f, IdCliente = "
-                           ":cl, Monto = :mo, Referencia = :r, FormaDePago = :fp, Banco = :b, Status = 'A', "
-                           "ModificadoPor = :u, ModificadoEn = %1, Replicar = 1, Publicar = 1 WHERE "
-                           "IdCompania = :c AND IdSucursal = :s AND IdCxcTransaccion = :i AND IdDocumento = 6")
-                .arg(cx_.dialecto().ahora()),
-            {{"m", f.IdMoneda},
-             {"t", f.Tasa},
-             {"f", f.Fecha},
-             {"cl", f.IdContacto},
-             {"mo", f.MontoAPagar.redondear(2)},
-             {"r", textoONulo(f.ReferenciaDePago)},
-             {"fp", textoONulo(f.FormaDePago)},
-             {"b", textoONulo(f.Banco)},
-             {"u", sesion_.Usuario},
-             {"c", sesion_.IdCompania},
-             {"s", sesion_.IdSucursal},
-             {"i", res.IdRecibo}});
+        DocumentoLibro recibo = documentoDePago(f, IdRecibo, sesion_.IdSucursal, f.IdDocumento, f.IdTransaccion);
+        recibo.Replicar = recibo.Publicar = true;
+        reescribirPago(res.IdRecibo, recibo);
         if (res.IdCxcPago != 0) {
             const Aplicacion pago = pagoDeMostrador(f, res.IdCxcPago);
             if (detalles.empty())

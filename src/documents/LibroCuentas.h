@@ -120,6 +120,13 @@ public:
     // back and the new one applied, under the same balance rule.
     void reaplicar(int idDocumento, int idDetalle, const Aplicacion &a, bool replicar = false);
 
+    // Rewrites the header of an open counter payment or receipt of the session's branch, of the
+    // kind p.IdDocumento, from `p` (documentoDePago): currency, rate, date, contact, amount,
+    // reference, form of payment and bank, Status "A", and the replication marks with p.Replicar.
+    // An empty reference, form or bank is stored as none. Its TotalPagado moves only through its
+    // application.
+    void reescribirPago(int idPago, const DocumentoLibro &p);
+
     // Takes back every application of a settling document of the session's branch from the rows
     // they settle, with the rates they were made with, lowers its TotalPagado by them and deletes
     // them, so the document can write its lines anew.

@@ -336,32 +336,46 @@ void LibroInventario::aplicar(Negativos negativos) {
         sumar("Existencia") + QStringLiteral(", ") + sumar("Reserva") + QStringLiteral(", ") + sumar("TrasOrden") +
         QStringLiteral(" RETURNING Existencia");
 
-    // Purchasing leaves a missing row alone; TrasOrden takes its floor in the same statement.
+    // Purchasing leaves a missing row alone; TrasOrden takes its floor in the same statement. Only
+    // the columns the batch moves are written (a purchase order moves TrasOrden alone).
     const QString trasOrden = d.redondear(QStringLiteral("COALESCE(TrasOrden, 0) + :t"));
-    const QString actualizar =
-        QStringLiteral("UPDATE InventarioExistencias SET Existencia = %1, Reserva = %2, TrasOrden = %3 WHERE "
-                       "IdCompania = :c AND IdAlmacen = :a AND IdProducto = :p")
-            .arg(d.redondear(QStringLiteral("COALESCE(Existencia, 0) + :e")),
-                 d.redondear(QStringLiteral("COALESCE(Reserva, 0) + :r")));
-    const QString sinPiso = actualizar.arg(trasOrden);
-    const QString conPiso =
-        actualizar.arg(QStringLiteral("CASE WHEN %1 < :b1 THEN :b2 ELSE %2 END")
-                           .arg(trasOrden, d.redondear(QStringLiteral("COALESCE(TrasOrden, 0) + :t2"))));
+    const auto actualizar = [&](const Neto &n, db::Parametros &p) {
+        QStringList cambios;
+        if (!n.existencia.esCero()) {
+            cambios << QStringLiteral("Existencia = ") + d.redondear(QStringLiteral("COALESCE(Existencia, 0) + :e"));
+            p.push_back({"e", n.existencia});
+        }
+        if (!n.reserva.esCero()) {
+            cambios << QStringLiteral("Reserva = ") + d.redondear(QStringLiteral("COALESCE(Reserva, 0) + :r"));
+            p.push_back({"r", n.reserva});
+        }
+        if (n.piso) {
+            cambios << QStringLiteral("TrasOrden = CASE WHEN %1 < :b1 THEN :b2 ELSE %2 END")
+                           .arg(trasOrden, d.redondear(QStringLiteral("COALESCE(TrasOrden, 0) + :t2")));
+            p.push_back({"t", n.trasOrden});
+            p.push_back({"b1", *n.piso});
+            p.push_back({"b2", *n.piso});
+            p.push_back({"t2", n.trasOrden});
+        } else if (!n.trasOrden.esCero()) {
+            cambios << QStringLiteral("TrasOrden = ") + trasOrden;
+            p.push_back({"t", n.trasOrden});
+        }
+        return QStringLiteral("UPDATE InventarioExistencias SET %1 WHERE IdCompania = :c AND IdAlmacen = :a AND "
+                              "IdProducto = :p")
+            .arg(cambios.join(QStringLiteral(", ")));
+    };
 
     db::Transaccion t(cx_);
     for (const auto &[clave, n] : filas) {
         if (n.vacio()) continue;
-        db::Parametros p{{"c", idCompania_},  {"a", clave.second}, {"p", clave.first},
-                         {"e", n.existencia}, {"r", n.reserva},    {"t", n.trasOrden}};
         if (!n.crear) {
-            if (n.piso) {
-                p.push_back({"b1", *n.piso});
-                p.push_back({"b2", *n.piso});
-                p.push_back({"t2", n.trasOrden});
-            }
-            cx_.modificar(n.piso ? conPiso : sinPiso, p);
+            db::Parametros p{{"c", idCompania_}, {"a", clave.second}, {"p", clave.first}};
+            const QString sql = actualizar(n, p);
+            cx_.modificar(sql, p);
             continue;
         }
+        db::Parametros p{{"c", idCompania_},  {"a", clave.second}, {"p", clave.first},
+                         {"e", n.existencia}, {"r", n.reserva},    {"t", n.trasOrden}};
         if (n.piso) p.back() = db::Parametro("t", std::max(n.trasOrden, *n.piso)); // a new row starts at 0
         // Returned by the write itself: the row is ours until commit, so the value seen is the one kept.
         const QVariant existencia = cx_.valor(mover, p);

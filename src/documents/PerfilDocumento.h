@@ -26,6 +26,8 @@ struct PerfilDocumento {
     bool emiteNCF;
     EfectoInventario inventario;
     EfectoCxc cxc;
+    // The one fiscal receipt type the document issues (a return's credit note); null: the sale's.
+    const char *tipoCFUnico = nullptr;
 
     QString ajusteBloqueo() const { return QString::fromLatin1(ajusteBloqueoCliente); }
     QString ajusteCliente() const { return QString::fromLatin1(ajusteClientePredeterminado); }

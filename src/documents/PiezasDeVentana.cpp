@@ -17,6 +17,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -61,6 +62,16 @@ QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, std::function<vo
     c->setObjectName(QStringLiteral("dxComentario"));
     enlace.enlazar(c, QStringLiteral("Comentario"));
     return c;
+}
+
+std::function<std::vector<std::pair<QString, QString>>()> opcionesDeCompania(TDM &tdm, const char *sql) {
+    return [&tdm, sql] {
+        std::vector<std::pair<QString, QString>> r;
+        tdm.Velmar().recorrer(QString::fromLatin1(sql), {{"c", tdm.Sesion.IdCompania}}, [&r](const QSqlQuery &q) {
+            r.emplace_back(q.value(0).toString(), q.value(1).toString());
+        });
+        return r;
+    };
 }
 
 QString buscarCliente(TDM &tdm, QWidget *padre, int Modo, const QString &texto) {

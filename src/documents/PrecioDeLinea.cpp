@@ -211,8 +211,10 @@ LineaDePrecio calcular(LineaDePrecio l, const ContextoDePrecio &contexto) {
     const Dinero bruto = (l.Cantidad * l.Valor).redondear(DecimalesDeLinea);
     l.Descuento = porcentaje(bruto, l.pctDescuento).redondear(DecimalesDeLinea);
     const Dinero neto = bruto - l.Descuento;
-    l.Impuesto = l.ConImpuesto ? ServicioDinero::redondearValor(porcentaje(neto, contexto.pctImpuesto),
-                                                                contexto.DecimalesEnValores)
+    const Dinero impuesto = porcentaje(neto, contexto.pctImpuesto);
+    l.Impuesto = l.ConImpuesto ? (contexto.RedondearImpuesto
+                                      ? ServicioDinero::redondearValor(impuesto, contexto.DecimalesEnValores)
+                                      : impuesto)
                                      .redondear(DecimalesDeLinea)
                                : Dinero();
     l.Total = neto + l.Impuesto;

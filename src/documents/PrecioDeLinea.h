@@ -72,6 +72,8 @@ struct ContextoDePrecio {
     QString IdCMoneda;         // the company's currency
     Dinero pctImpuestoDeVenta; // the branch's: prices with tax included
     int DecimalesEnValores = 2;
+    // The line tax rounded to DecimalesEnValores (the delivery note keeps it as computed).
+    bool RedondearImpuesto = true;
     bool ConPlanes = false;
     QString IdPlan;    // the session's plan
     QString IdAlmacen; // the session's warehouse

@@ -35,8 +35,19 @@ std::unique_ptr<DocumentoPaginado> SalidaDeDocumento::paginar(int IdDocumento, i
 ResultadoSalida SalidaDeDocumento::Imprimir(int IdDocumento, int IdTransaccion, const QString &textoEstado,
                                             bool avisar) {
     const auto paginas = paginar(IdDocumento, IdTransaccion);
-    const std::optional<int> bitacora = datos_.conBitacora() ? std::optional<int>(IdTransaccion) : std::nullopt;
+    const std::optional<int> bitacora =
+        registrar && datos_.conBitacora() ? std::optional<int>(IdTransaccion) : std::nullopt;
     return RutaDeImpresion(tdm_, salida_).Imprimir(IdDocumento, *paginas, textoEstado, bitacora, avisar);
+}
+
+ResultadoSalida SalidaDeDocumento::VistaPreliminar(int IdDocumento, int IdTransaccion, const QString &textoEstado) {
+    const auto paginas = paginar(IdDocumento, IdTransaccion);
+    SalidaReal real;
+    (salida_ ? *salida_ : real).vistaPreliminar(*paginas, textoEstado);
+    if (registrar && datos_.conBitacora())
+        tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion,
+                            tdm_.Sesion.Usuario, tdm_.FechaHoraServidor());
+    return {};
 }
 
 ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransaccion, QWidget *padre, bool avisar) {
@@ -58,6 +69,14 @@ ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransac
     tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion, tdm_.Sesion.Usuario,
                         tdm_.FechaHoraServidor());
     return r;
+}
+
+void preguntarImpresionFallida(const QString &error) {
+    if (Mensajes::preguntar(TipoMensaje::Advertencia,
+                            QStringLiteral("No fue posible imprimir este documento,\r\npero el mismo fue aplicado "
+                                           "satisfactoriamente!. Ver error?"),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        Mensajes::error(error);
 }
 
 } // namespace velmar

@@ -60,6 +60,8 @@ public:
     // `textoEstado` is the preview's status text (the window's caption). A failure is shown unless
     // `avisar` is false (the caller reports it).
     ResultadoSalida Imprimir(int IdDocumento, int IdTransaccion, const QString &textoEstado, bool avisar = true);
+    // Always the preview, whatever the copy rows (a count sheet), then the log.
+    ResultadoSalida VistaPreliminar(int IdDocumento, int IdTransaccion, const QString &textoEstado);
     // The PDF named after the document's number (characters that would leave the folder become
     // "_") in the e-mail folder, the e-mail dialog with it, then the log.
     ResultadoSalida EnviarPorEmail(int IdDocumento, int IdTransaccion, QWidget *padre = nullptr, bool avisar = true);
@@ -69,6 +71,8 @@ public:
     std::unique_ptr<DocumentoPaginado> paginar(int IdDocumento, int IdTransaccion, bool paraEmail = false);
     // The print job's name; the layout's name when empty.
     QString titulo;
+    // Whether a print writes its print-log row (some kinds keep no log).
+    bool registrar = true;
     // The last print data read (its first row): what the e-mail needs after the pages.
     const QVariantList &primeraFila() const { return primera_; }
 
@@ -81,5 +85,9 @@ private:
     QStringList campos_;
     QVariantList primera_;
 };
+
+// After a document was saved and its print failed: "No fue posible imprimir este documento, pero el
+// mismo fue aplicado satisfactoriamente!. Ver error?", and Yes shows `error`.
+void preguntarImpresionFallida(const QString &error);
 
 } // namespace velmar

@@ -49,6 +49,7 @@ QString TotalesDeDocumento::delDocumento() const {
 }
 
 TotalesDeDocumento::Encabezado TotalesDeDocumento::encabezado() {
+    if (encabezado_) return *encabezado_;
     Encabezado e;
     const auto f =
         cx_.primeraFila(QStringLiteral("SELECT IdContacto, pctImpuesto, PctRetencionImpuesto, Factor FROM %1")
@@ -60,6 +61,7 @@ TotalesDeDocumento::Encabezado TotalesDeDocumento::encabezado() {
     e.pctImpuesto = Dinero::desdeVariant(f->value(1));
     e.PctRetencionImpuesto = Dinero::desdeVariant(f->value(2));
     e.Factor = f->value(3).toDouble();
+    if (conservar_) encabezado_ = e;
     return e;
 }
 
@@ -67,29 +69,29 @@ std::vector<TotalesDeDocumento::Linea> TotalesDeDocumento::lineas(const QString 
     const Dinero pctImpuesto = encabezado().pctImpuesto;
     const TablasDeTrabajo &t = *doc_.tablas;
     std::vector<Linea> r;
-    for (QSqlQuery q = cx_.ejecutar(
-             QStringLiteral(
-                 "SELECT %1, IdProducto, IdAlmacen, Cantidad, Unidad, Valor, pctDescuento, ConImpuesto FROM %2")
-                     .arg(t.idLinea, t.lineas) +
-                 delDocumento() + QStringLiteral(" ORDER BY ") + orden,
-             clave());
-         q.next();) {
-        Linea l;
-        l.id = q.value(0).toInt();
-        l.IdProducto = q.value(1).toString();
-        l.IdAlmacen = q.value(2).toString();
-        l.entrada.Cantidad = Dinero::desdeVariant(q.value(3));
-        l.Unidad = Dinero::desdeVariant(q.value(4));
-        l.entrada.Valor = Dinero::desdeVariant(q.value(5));
-        l.entrada.pctDescuento = Dinero::desdeVariant(q.value(6));
-        l.entrada.ConImpuesto = q.value(7).toInt() != 0;
-        l.entrada.pctImpuesto = pctImpuesto;
-        r.push_back(std::move(l));
-    }
+    // Through the connection's prepared statements: a save's checks read the lines more than once.
+    cx_.recorrer(
+        QStringLiteral("SELECT %1, IdProducto, IdAlmacen, Cantidad, Unidad, Valor, pctDescuento, ConImpuesto FROM %2")
+                .arg(t.idLinea, t.lineas) +
+            delDocumento() + QStringLiteral(" ORDER BY ") + orden,
+        clave(), [&](const QSqlQuery &q) {
+            Linea l;
+            l.id = q.value(0).toInt();
+            l.IdProducto = q.value(1).toString();
+            l.IdAlmacen = q.value(2).toString();
+            l.entrada.Cantidad = Dinero::desdeVariant(q.value(3));
+            l.Unidad = Dinero::desdeVariant(q.value(4));
+            l.entrada.Valor = Dinero::desdeVariant(q.value(5));
+            l.entrada.pctDescuento = Dinero::desdeVariant(q.value(6));
+            l.entrada.ConImpuesto = q.value(7).toInt() != 0;
+            l.entrada.pctImpuesto = pctImpuesto;
+            r.push_back(std::move(l));
+        });
     return r;
 }
 
 void TotalesDeDocumento::guardarLinea(const Linea &l, bool tocada) {
+    sumados_.reset();
     const TablasDeTrabajo &t = *doc_.tablas;
     const ImportesDeLinea importes = calcularLinea_ ? calcularLinea_(l.entrada) : ImportesDeLinea{};
     db::Parametros p = clave();
@@ -116,6 +118,7 @@ Dinero TotalesDeDocumento::calcularRetencion(Dinero totalImpuesto, Dinero pctRet
 }
 
 Totales TotalesDeDocumento::sumar() {
+    if (sumados_) return *sumados_;
     const TablasDeTrabajo &t = *doc_.tablas;
     Totales r;
     Dinero general;
@@ -151,6 +154,7 @@ Totales TotalesDeDocumento::sumar() {
                            "TotalDescuento <> :descuento2 OR TotalImpuesto <> :impuesto2 OR TotalGeneral <> "
                            ":general2)"),
         p);
+    if (conservar_) sumados_ = r;
     return r;
 }
 
@@ -215,9 +219,11 @@ bool TotalesDeDocumento::aplicarIncrementoCliente() {
         l.entrada.Valor += precioDeLinea::porcentaje(l.entrada.Valor, pct);
         guardarLinea(l, false);
     }
+    const double factor = 1.0 + pct.aDouble() / 100;
     db::Parametros p = clave();
-    p.push_back({"factor", 1.0 + pct.aDouble() / 100});
+    p.push_back({"factor", factor});
     cx_.modificar(QStringLiteral("UPDATE %1 SET Factor = :factor").arg(doc_.tablas->encabezado) + delDocumento(), p);
+    if (encabezado_) encabezado_->Factor = factor;
     sumar();
     t.confirmar();
     return true;

@@ -96,6 +96,10 @@ public:
     // True when the total is above 0 or the user answers Ignore to the zero-amount question.
     bool confirmarMontoCero();
 
+    // For a save's checks, where nobody else edits the work rows while this object lives: the
+    // header is read once and the totals summed once, each kept current by this object's writes.
+    void conservarLecturas() { conservar_ = true; }
+
 private:
     struct Linea {
         int id = 0;
@@ -124,6 +128,9 @@ private:
     Sesion sesion_;
     DocumentoDeTrabajo doc_;
     CalculoDeLinea calcularLinea_;
+    bool conservar_ = false;
+    std::optional<Encabezado> encabezado_;
+    std::optional<Totales> sumados_;
 };
 
 } // namespace velmar

@@ -1,4 +1,5 @@
 #include "ConteoFisico.h"
+#include "Dialecto.h"
 #include "Dinero.h"
 #include "LibroInventario.h"
 
@@ -7,7 +8,17 @@ namespace velmar {
 void ConteoFisico::iniciar(const std::optional<QString> &idAlmacen) {
     db::Transaccion t(cx_);
     db::Parametros p{{"c", sesion_.IdCompania}};
+    const db::Dialecto &dialecto = cx_.dialecto();
+    // One start at a time: each numbers its rows from just above what the other companies keep.
+    if (const QString bloqueo = dialecto.bloquearTabla(QStringLiteral("ConteoFisicoDetalle")); !bloqueo.isEmpty())
+        cx_.ejecutar(bloqueo);
     cx_.modificar(QStringLiteral("DELETE FROM ConteoFisicoDetalle WHERE IdCompania = :c"), p);
+    // Numbered anew: from 1 when no other company has a count in progress.
+    cx_.ejecutar(
+        dialecto.continuarIdentidad(),
+        {{"t", QStringLiteral("ConteoFisicoDetalle")},
+         {"c", QStringLiteral("IdRegistro")},
+         {"n", cx_.valor(QStringLiteral("SELECT COALESCE(MAX(IdRegistro), 0) + 1 FROM ConteoFisicoDetalle")).toInt()}});
     QString almacen;
     if (idAlmacen) {
         almacen = QStringLiteral(" AND I.IdAlmacen = :a");

@@ -22,16 +22,20 @@
 #include "TfmDlgBuscarSuplidor.h"
 #include "TfmDlgComentario.h"
 #include "TfmDlgDatosBox.h"
+#include "TfmDlgEmbarcador.h"
 #include "TfmDlgPagoDinamico.h"
 #include "TfmMain.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -54,6 +58,12 @@ std::vector<Campo> camposCabecera() {
           "Comentario", "IdStatus",       "strNumero", "ADestino",  "ADatosBox",  "ReferenciaDePago", "FormaDePago",
           "Banco",      "IdPais",         "IdEstado",  "IdCiudad",  "IdZip"})
         c.emplace_back(QString::fromLatin1(n));
+    // The shipper, as the shipper dialog leaves it.
+    for (const char *n :
+         {"EIdContacto", "EContactoNombre", "EDireccion", "ETelefono1", "ETelefono2", "EBeeper", "ECelular", "EFax"})
+        c.emplace_back(QString::fromLatin1(n));
+    for (const char *n : {"EIdPais", "EIdEstado", "EIdCiudad", "EIdZip"})
+        c.emplace_back(QString::fromLatin1(n), T::Entero);
     for (const char *n : {"IdCompania", "IdSucursal", "IdDocumento", "IdOrden", "Numero"})
         c.emplace_back(QString::fromLatin1(n), T::Entero);
     for (const char *n : {"Fecha", "FechaFactura", "FechaComprometida"})
@@ -123,7 +133,14 @@ TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, QWidget *padre)
                         {},
                         columnasVisibles,
                         {},
-                        false},
+                        false,
+                        QStringLiteral("FOB"),
+                        QStringLiteral("FOB"),
+                        false,
+                        {},
+                        BuscadorDocumentos::Tipo::Ordenes,
+                        &TablaConEstado::ordenes(),
+                        GrabacionDeOrden::PosicionDerechos},
                        padre) {}
 
 TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidget *padre)
@@ -145,7 +162,11 @@ TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidg
         if (const auto t = perfil_.titulos.constFind(c.nombre); t != perfil_.titulos.cend()) c.etiqueta = *t;
     }
     dxDatos = new ConjuntoDatos(nullptr, QStringLiteral("dxDatos"), std::move(cabecera), this);
-    dxDetalle = new ConjuntoDatos(nullptr, QStringLiteral("dxDetalle"), std::move(lineas), this);
+    const bool enTrabajo = !perfil_.tablaLineas.isEmpty();
+    dxDetalle =
+        new ConjuntoDatos(enTrabajo ? &tdm_.Velmar() : nullptr,
+                          enTrabajo ? perfil_.tablaLineas : QStringLiteral("dxDetalle"), std::move(lineas), this);
+    if (enTrabajo) dxDetalle->setFiltro(QStringLiteral("1 = 0"), {}); // no document yet
     dxDatos->abrir();
     dxDetalle->abrir();
     dxDatos->alNuevoRegistro = [this] { nuevoRegistro(); };
@@ -161,6 +182,18 @@ TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidg
     pintarFondo(*this, color);
     dxFecha->setEnabled(tdm_.Sesion.ModificaFecha);
     dxPctImpuesto->setEnabled(tdm_.Sesion.ModificaFecha);
+    using F = ImpresionDeOrden::Formato;
+    for (const F f : {F::PorProducto, F::PorCliente, F::Conteo}) {
+        impresiones_[size_t(f)] = std::make_unique<ImpresionDeOrden>(tdm_.Velmar(), tdm_.Sesion, f);
+        salidas_[size_t(f)] =
+            std::make_unique<SalidaDeDocumento>(tdm_, *impresiones_[size_t(f)], QStringLiteral("fmOrdenDeCompra"));
+    }
+    dxConteo = new QAction(QStringLiteral("Conteo Físico"), this);
+    dxConteo->setObjectName(QStringLiteral("dxConteo"));
+    connect(dxConteo, &QAction::triggered, this, [this] { dxConteoClick(); });
+    if (perfil_.IdDocumento == ordenDeCompra)
+        for (QAction *a : {TfmDatosTrn::dxEmail, dxConteo})
+            PonerEnBarra(a);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
         const auto enGrilla = [this](QWidget *w) { return w && (w == gridLineas || gridLineas->isAncestorOf(w)); };
         if (enGrilla(antes) && !enGrilla(ahora) && ahora && isAncestorOf(ahora)) salirDeGrilla();
@@ -225,6 +258,7 @@ void TfmOrdenDeCompra::armarCabecera() {
     sbEnviarA = boton(this, "sbEnviarA", QStringLiteral("Enviar A"));
     connect(sbEnviarA, &QToolButton::clicked, this, [this] { sbEnviarAClick(); });
     sbEmbarcador = boton(this, "sbEmbarcador", QStringLiteral("Embarcador"));
+    connect(sbEmbarcador, &QToolButton::clicked, this, [this] { sbEmbarcadorClick(); });
     auto *suplidor = new QHBoxLayout;
     auto *lblSuplidor = new EtiquetaVecina(QStringLiteral("Suplidor:"), 100, this);
     lblSuplidor->setObjectName(QStringLiteral("lblSuplidor"));
@@ -243,6 +277,17 @@ void TfmOrdenDeCompra::armarCabecera() {
     auto *formaContactos = new QFormLayout(contactos);
     dxDireccion = editor("Direccion");
     formaDireccion->addRow(QStringLiteral("Dirección:"), dxDireccion);
+    // The supplier's geography, chained country to sector; each blue label opens its catalogue.
+    QComboBox *lugares[4];
+    const char *titulos[] = {"País:", "Provincia:", "Ciudad:", "Sector:"};
+    for (int nivel = 0; nivel < 4; ++nivel) {
+        lugares[nivel] = new ComboConsulta(this);
+        lugares[nivel]->setObjectName(QStringLiteral("cmb") + camposGeograficos()[nivel]);
+        auto *etiqueta = new EtiquetaVecina(QString::fromUtf8(titulos[nivel]), 9 + nivel, this);
+        etiqueta->setBuddy(lugares[nivel]);
+        formaDireccion->addRow(etiqueta, lugares[nivel]);
+    }
+    agregarGeografia(*listas_, lugares[0], lugares[1], lugares[2], lugares[3]);
     dxTelefono1 = editor("Telefono1");
     formaContactos->addRow(QStringLiteral("Teléfono 1:"), dxTelefono1);
     dxTelefono2 = editor("Telefono2");
@@ -338,6 +383,13 @@ void TfmOrdenDeCompra::armarLineas() {
         gridLineas->setColumnHidden(c, !perfil_.columnas.contains(dxDetalle->campos()[size_t(c)].nombre));
     for (const char *n : {"Valor", "Impuesto", "Total"})
         gridLineas->setSoloLectura(QLatin1String(n));
+    gridLineas->setLista(QStringLiteral("IdProductoUnidad"),
+                         piezasDeVentana::opcionesDeCompania(tdm_, "SELECT IdProductoUnidad, IdProductoUnidad FROM "
+                                                                   "ProductosUnidades WHERE IdCompania = :c ORDER BY "
+                                                                   "Orden, IdProductoUnidad"));
+    gridLineas->setLista(QStringLiteral("IdAlmacen"),
+                         piezasDeVentana::opcionesDeCompania(tdm_, "SELECT IdAlmacen, IdAlmacen FROM Almacenes WHERE "
+                                                                   "IdCompania = :c ORDER BY IdAlmacen"));
     connect(sbCambioCliente, &QToolButton::clicked, this, [this] {
         const int codigo = dxDetalle->indiceCampo(QStringLiteral("IdContacto"));
         const int nombre = dxDetalle->indiceCampo(QStringLiteral("ContactoNombre"));
@@ -353,11 +405,8 @@ void TfmOrdenDeCompra::armarTotales() {
     // The comment beside the figures of the line and of the order.
     auto *pie = new QHBoxLayout;
     auto *comentario = new QFormLayout;
-    dxComentario = new QPlainTextEdit(this);
-    dxComentario->setObjectName(QStringLiteral("dxComentario"));
-    dxComentario->setFixedHeight(30);
-    dxComentario->installEventFilter(this);
-    enlace_->enlazar(dxComentario, QStringLiteral("Comentario"));
+    dxComentario =
+        piezasDeVentana::comentario(this, *enlace_, [this](bool escribiendo) { EnterComoTab = !escribiendo; });
     comentario->addRow(QStringLiteral("Comentario:"), dxComentario);
     auto *cifras = new QFormLayout;
     const std::pair<QLabel **, const char *> etiquetas[] = {
@@ -416,6 +465,7 @@ void TfmOrdenDeCompra::nuevoRegistro() {
 
 void TfmOrdenDeCompra::NuevoDocumento() {
     idGuardado_.reset();
+    EnviarPorEmail = ConteoFisico = false;
     if (dxDetalle->editando()) dxDetalle->cancelar();
     while (!dxDetalle->vacio()) {
         dxDetalle->primero();
@@ -483,6 +533,9 @@ bool TfmOrdenDeCompra::Grabar() {
                     estado->mostrar();
                     return false;
                 }
+                // The saved order prints after the commit, before the window moves on to a new one.
+                if (std::exchange(ImprimirAlGrabar, false))
+                    ImprimirDocumento(std::get<GrabacionDeOrden::Grabada>(r).IdOrden);
                 return true;
             });
         }
@@ -535,7 +588,91 @@ bool TfmOrdenDeCompra::VerificarLimiteDeCredito(const GrabacionDeOrden::Fila &ca
 
 void TfmOrdenDeCompra::sbGrabaryNuevoClick() {
     if (EnProceso()) return;
+    ImprimirAlGrabar = false;
     if (Grabar()) TfmDatosTrn::sbGrabaryNuevoClick();
+}
+
+ResultadoSalida TfmOrdenDeCompra::ImprimirDocumento(int IdOrden) {
+    using F = ImpresionDeOrden::Formato;
+    const bool conteo = std::exchange(ConteoFisico, false);
+    F formato = F::Conteo;
+    if (!conteo)
+        formato = Mensajes::preguntar(TipoMensaje::Informacion,
+                                      QStringLiteral("Imprimir documento con información del cliente."),
+                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
+                      ? F::PorCliente
+                      : F::PorProducto;
+    SalidaDeDocumento &salida = Salida(formato);
+    if (std::exchange(EnviarPorEmail, false)) return salida.EnviarPorEmail(ordenDeCompra, IdOrden, this);
+    if (conteo) return salida.VistaPreliminar(ordenDeCompra, IdOrden, windowTitle());
+    return salida.Imprimir(ordenDeCompra, IdOrden, windowTitle());
+}
+
+std::optional<int> TfmOrdenDeCompra::buscarParaImprimir() {
+    PeticionBusqueda peticion;
+    peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
+    peticion.IdDocumento = ordenDeCompra;
+    const auto hallado = BuscarDocumentoGuardado(peticion);
+    return hallado ? std::optional<int>(hallado->ID) : std::nullopt;
+}
+
+void TfmOrdenDeCompra::sbImprimirClick() {
+    TfmDatosTrn::sbImprimirClick();
+    if (EnProceso() || perfil_.IdDocumento != ordenDeCompra) return;
+    if (!dxDetalle->vacio()) {
+        ImprimirAlGrabar = true;
+        // Nothing prints when the save stops.
+        if (!Grabar()) ImprimirAlGrabar = false;
+        return;
+    }
+    if (const auto id = buscarParaImprimir()) {
+        ImprimirDocumento(*id);
+        return;
+    }
+    // Nothing found: no choice stays pending for the next print.
+    EnviarPorEmail = ConteoFisico = false;
+}
+
+void TfmOrdenDeCompra::dxEmailClick() {
+    if (EnProceso()) return;
+    EnviarPorEmail = true;
+    dxImprimir->trigger();
+}
+
+void TfmOrdenDeCompra::dxConteoClick() {
+    if (EnProceso()) return;
+    if (!dxDetalle->vacio()) {
+        ImprimirAlGrabar = ConteoFisico = true;
+        if (!Grabar()) ImprimirAlGrabar = ConteoFisico = false;
+        return;
+    }
+    if (const auto id = buscarParaImprimir()) {
+        ConteoFisico = true;
+        ImprimirDocumento(*id);
+    }
+}
+
+void TfmOrdenDeCompra::sbEmbarcadorClick() {
+    TfmDlgEmbarcador d(tdm_, this);
+    const auto entero = [this](const char *campo) { return dxDatos->valor(QLatin1String(campo)).toInt(); };
+    d.Mostrar(perfil_.IdDocumento, texto("EIdContacto"), texto("EContactoNombre"), texto("EDireccion"),
+              entero("EIdPais"), entero("EIdEstado"), entero("EIdCiudad"), entero("EIdZip"), texto("ETelefono1"),
+              texto("ETelefono2"), texto("EBeeper"), texto("ECelular"), texto("EFax"));
+    if (!dxDatos->editando()) return;
+    const std::pair<const char *, QVariant> valores[] = {{"EIdContacto", d.cmbEnviarACodigo->texto()},
+                                                         {"EContactoNombre", d.cmbEnviarANombre->texto()},
+                                                         {"EDireccion", d.txtCalle->text()},
+                                                         {"EIdPais", d.clave(0)},
+                                                         {"EIdEstado", d.clave(1)},
+                                                         {"EIdCiudad", d.clave(2)},
+                                                         {"EIdZip", d.clave(3)},
+                                                         {"ETelefono1", d.txtTelefono1->text()},
+                                                         {"ETelefono2", d.txtTelefono2->text()},
+                                                         {"EBeeper", d.txtBeeper->text()},
+                                                         {"ECelular", d.txtCelular->text()},
+                                                         {"EFax", d.txtFax->text()}};
+    for (const auto &v : valores)
+        dxDatos->setValor(QLatin1String(v.first), v.second);
 }
 
 std::optional<int> TfmOrdenDeCompra::buscarGuardada(Operacion operacion) {
@@ -543,13 +680,15 @@ std::optional<int> TfmOrdenDeCompra::buscarGuardada(Operacion operacion) {
     const TfmMain *m = TfmMain::instance();
     const QString derechos = !m ? QString() : operacion == Operacion::Anular ? m->bCompras : m->eCompras;
     PeticionBusqueda peticion;
-    peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
-    peticion.IdDocumento = GrabacionDeOrden::IdDocumento;
+    peticion.Tipo = perfil_.tipoGuardado;
+    peticion.IdDocumento = perfil_.IdDocumento;
     const std::optional<DocumentoHallado> hallado = BuscarParaAccion(
-        derechos, GrabacionDeOrden::PosicionDerechos, !dxDetalle->vacio() || dxDetalle->editando(),
-        [this] { NuevoDocumento(); }, peticion);
+        derechos, perfil_.posicionDerechos, !dxDetalle->vacio() || dxDetalle->editando(), [this] { NuevoDocumento(); },
+        peticion);
     if (!hallado) return std::nullopt;
-    if (const auto rechazo = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).verificar(operacion, hallado->ID)) {
+    if (const auto rechazo = EstadoDeDocumento(tdm_.Velmar(), *perfil_.tablaGuardada)
+                                 .verificar(operacion, {tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal,
+                                                        perfil_.IdDocumento, hallado->ID})) {
         rechazo->mostrar();
         return std::nullopt;
     }
@@ -777,7 +916,7 @@ void TfmOrdenDeCompra::celdaCambiada(const QString &campo) {
         const Dinero factor = tdm_.FactorConversion(producto, unidad);
         dxDetalle->setValor(QStringLiteral("Unidad"), QVariant::fromValue(factor));
         lblContenido->setText(ServicioDinero::textoBreve(factor));
-        dxDetalle->setValor(QStringLiteral("FOB"),
+        dxDetalle->setValor(perfil_.campoPrecio,
                             QVariant::fromValue(tdm_.PrecioPorUnidad(perfil_.IdDocumento, producto, unidad)));
     }
 }
@@ -794,13 +933,14 @@ void TfmOrdenDeCompra::CargarProducto() {
     std::vector<QSqlRecord> filas;
     for (QSqlQuery q = tdm_.Velmar().ejecutar(
              QStringLiteral(
-                 "SELECT P.IdProducto, P.IdMonedaDeCompra, P.NombreDeCompra, I.IdAlmacen, P.FOB, I.Existencia, "
+                 "SELECT P.IdProducto, P.IdMonedaDeCompra, P.NombreDeCompra, I.IdAlmacen, P.%1, I.Existencia, "
                  "P.ConImpuesto, P.ConInventario, P.IdProductoUnidadDeCompra, U.Unidad, P.ConLote, P.ConSerial, "
                  "P.CostoPromedio "
                  "FROM Productos P JOIN InventarioExistencias I ON I.IdCompania = P.IdCompania AND I.IdAlmacen = :a "
                  "AND I.IdProducto = P.IdProducto LEFT JOIN ProductosConversiones U ON U.IdCompania = P.IdCompania "
                  "AND U.IdProducto = P.IdProducto AND U.IdProductoUnidad = P.IdProductoUnidadDeCompra WHERE "
-                 "P.IdCompania = :c AND (P.IdProducto = :p OR (:b <> '' AND P.UPCCode = :b2))"),
+                 "P.IdCompania = :c AND (P.IdProducto = :p OR (:b <> '' AND P.UPCCode = :b2))")
+                 .arg(perfil_.precioDelProducto), // a column name of the profile, never typed text
              {{"a", almacen}, {"c", tdm_.Sesion.IdCompania}, {"p", codigo}, {"b", codigo}, {"b2", codigo}});
          q.next();)
         filas.push_back(q.record());
@@ -816,21 +956,27 @@ void TfmOrdenDeCompra::CargarProducto() {
     contexto.DecimalesEnValores = tdm_.Sesion.DecimalesEnValores;
     Dinero fob;
     try {
+        const bool enMonedaBase = perfil_.precioEnMonedaBase && tdm_.Sesion.CostoEnMonedaBase;
         fob = precioDeCompra::fobDelProducto(
-            dinero(r.value(perfil_.precioPorCostoPromedio ? 12 : 4)), r.value(1).toString(), unidad, contexto,
+            dinero(r.value(perfil_.precioPorCostoPromedio ? 12 : 4)),
+            enMonedaBase ? contexto.IdCMoneda : r.value(1).toString(), unidad, contexto,
             [this](const QString &o, const QString &d, Dinero m) { return tdm_.ConvertirMoneda(o, d, m); });
     } catch (const ErrorTasa &e) {
         Mensajes::advertencia(e.mensaje());
         return;
     }
-    const std::pair<const char *, QVariant> valores[] = {
-        {"IdProducto", r.value(0).toString()},       {"ProductoNombre", r.value(2).toString()},
-        {"IdProductoUnidad", r.value(8).toString()}, {"Unidad", QVariant::fromValue(unidad)},
-        {"FOB", QVariant::fromValue(fob)},           {"IdMoneda", texto("IdMoneda")},
-        {"ConImpuesto", r.value(6).toInt() != 0},    {"ConInventario", r.value(7).toInt() != 0},
-        {"ConLote", r.value(10).toInt() != 0},       {"ConSerial", r.value(11).toInt() != 0}};
+    const std::pair<const char *, QVariant> valores[] = {{"IdProducto", r.value(0).toString()},
+                                                         {"ProductoNombre", r.value(2).toString()},
+                                                         {"IdProductoUnidad", r.value(8).toString()},
+                                                         {"Unidad", QVariant::fromValue(unidad)},
+                                                         {"IdMoneda", texto("IdMoneda")},
+                                                         {"ConImpuesto", r.value(6).toInt() != 0},
+                                                         {"ConInventario", r.value(7).toInt() != 0},
+                                                         {"ConLote", r.value(10).toInt() != 0},
+                                                         {"ConSerial", r.value(11).toInt() != 0}};
     for (const auto &[campo, valor] : valores)
         dxDetalle->setValor(QLatin1String(campo), valor);
+    dxDetalle->setValor(perfil_.campoPrecio, QVariant::fromValue(fob));
     lblExistencia->setText(ServicioDinero::textoBreve(dinero(r.value(5))));
     lblContenido->setText(ServicioDinero::textoBreve(unidad));
 }
@@ -880,6 +1026,7 @@ void TfmOrdenDeCompra::CargarSuplidor() {
     const char *geografia[] = {"IdPais", "IdEstado", "IdCiudad", "IdZip"};
     for (int i = 0; i < 4; ++i)
         dxDatos->setValor(QLatin1String(geografia[i]), fila->value(13 + i).toString());
+    listas_->reenlazar();
     suplidorCargado(*fila);
     CalcularTotales();
 }
@@ -891,6 +1038,7 @@ void TfmOrdenDeCompra::BuscarSuplidor(int Modo) {
     for (const char *n : {"IdContacto", "ContactoNombre", "Direccion", "IdPais", "IdEstado", "IdCiudad", "IdZip",
                           "Telefono1", "Telefono2", "Beeper", "Celular", "Fax"})
         dxDatos->setValor(QLatin1String(n), QString());
+    listas_->reenlazar();
 }
 
 void TfmOrdenDeCompra::CargarCliente() {
@@ -975,14 +1123,6 @@ bool TfmOrdenDeCompra::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModi
             },
             Qt::QueuedConnection);
     return TfmDatosTrn::FormKeyDown(destino, tecla, mods);
-}
-
-bool TfmOrdenDeCompra::eventFilter(QObject *objeto, QEvent *evento) {
-    if (objeto == dxComentario && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)) {
-        const bool dentro = evento->type() == QEvent::FocusIn;
-        dxComentario->setFixedHeight(dentro ? 80 : 30);
-    }
-    return TfmDatosTrn::eventFilter(objeto, evento);
 }
 
 } // namespace velmar

@@ -4,6 +4,7 @@
 // through the order's engine.
 #include "ConjuntoDatos.h"
 #include "EstadoDeDocumento.h"
+#include "ImpresionDeOrden.h"
 #include "PrecioDeCompra.h"
 #include "TfmDatosTrn.h"
 
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -62,6 +64,21 @@ public:
     // Voids a saved order; false when refused or failed.
     bool AnularDocumento(int IdOrden);
 
+    // The saved order printed, e-mailed or previewed as its count sheet, as the window's choices say.
+    ResultadoSalida ImprimirDocumento(int IdOrden);
+    SalidaDeDocumento &Salida(ImpresionDeOrden::Formato formato) { return *salidas_[size_t(formato)]; }
+    // Set by "Imprimir" and "Conteo Físico" (the save prints afterwards), cleared by "Grabar".
+    bool ImprimirAlGrabar = false;
+    // The e-mail and count-sheet choices: for the output their command starts.
+    bool EnviarPorEmail = false;
+    bool ConteoFisico = false;
+    QAction *dxConteo;
+    void sbImprimirClick() override;
+    void dxEmailClick() override;
+    void dxConteoClick();
+    // The shipper dialog over the header's shipper fields.
+    void sbEmbarcadorClick();
+
     void sbGrabaryNuevoClick() override;
     void sbModificarClick() override;
     void sbAnularClick() override;
@@ -96,6 +113,16 @@ protected:
         QStringList columnas;                // visible line columns, in the buffer's order
         QHash<QString, QString> titulos;     // line captions other than the order's, by field
         bool precioPorCostoPromedio = false; // a product's price is its average cost, not its FOB
+        // The product's price a new line takes (a column of Productos), the line field that holds
+        // it, and whether the company's CostoEnMonedaBase says it is kept in the company currency.
+        QString precioDelProducto = QStringLiteral("FOB"), campoPrecio = QStringLiteral("FOB");
+        bool precioEnMonedaBase = false;
+        // Where the lines live: the window's memory, or these work rows (filtered by the window).
+        QString tablaLineas;
+        // The saved documents "Editar" and "Anular" look for, and the rights position they need.
+        BuscadorDocumentos::Tipo tipoGuardado = BuscadorDocumentos::Tipo::Ordenes;
+        const TablaConEstado *tablaGuardada = &TablaConEstado::ordenes();
+        int posicionDerechos = 3;
     };
     TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidget *padre);
     // A new header row: the defaults of a new document.
@@ -124,7 +151,6 @@ protected:
     QDate fechaPorDefecto_;
 
     bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) override;
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void armarCabecera();
@@ -138,14 +164,18 @@ private:
     void sbDescuentoClick();
     // Every line's amounts from its FOB, quantity and discount.
     void recalcularLineas();
-    // Rights, the cancel question and the finder before "Editar" and "Anular"; the order's id.
-    std::optional<int> buscarGuardada(Operacion operacion);
 
 protected:
+    // Rights, the cancel question and the finder before "Editar" and "Anular"; the document's id.
+    std::optional<int> buscarGuardada(Operacion operacion);
     EnlaceDatos *enlace_;
     CascadaListas *listas_;
 
 private:
+    // A saved order found as "Editar" finds one, for printing whatever its status.
+    std::optional<int> buscarParaImprimir();
+    std::unique_ptr<ImpresionDeOrden> impresiones_[3];
+    std::unique_ptr<SalidaDeDocumento> salidas_[3];
     bool suplidorArmado_ = false;
     bool buscarAlGrabar_ = false;
     bool borrarAlGrabar_ = false;

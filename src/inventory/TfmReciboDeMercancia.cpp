@@ -158,6 +158,8 @@ void TfmReciboDeMercancia::armarRecibo() {
     connect(sbOrden, &QToolButton::clicked, this, [this] { sbOrdenClick(); });
     spLiquidacion = piezasDeVentana::boton(this, "spLiquidacion", QStringLiteral("Liquidación"));
     connect(spLiquidacion, &QToolButton::clicked, this, [this] { spLiquidacionClick(); });
+    sbEtiqueta = piezasDeVentana::boton(this, "sbEtiqueta", QStringLiteral("Etiqueta"));
+    connect(sbEtiqueta, &QToolButton::clicked, this, [this] { sbEtiquetaClick(); });
     ceFactor = new QLineEdit(this);
     ceFactor->setObjectName(QStringLiteral("ceFactor"));
     sbFactor = piezasDeVentana::boton(this, "sbFactor", QStringLiteral("Factor"));
@@ -172,7 +174,7 @@ void TfmReciboDeMercancia::armarRecibo() {
         fila->addWidget(l);
         fila->addWidget(w);
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{sbOrden, spLiquidacion, ceFactor, sbFactor})
+    for (QWidget *w : std::initializer_list<QWidget *>{sbOrden, spLiquidacion, ceFactor, sbFactor, sbEtiqueta})
         fila->addWidget(w);
     fila->addStretch();
     auto *caja = qobject_cast<QBoxLayout *>(layout());
@@ -309,13 +311,57 @@ bool TfmReciboDeMercancia::Grabar() {
     }
     if (GrabacionDeRecibo::preguntarCierre(cabecera, OrdenRecibida))
         respuestas.cerrarOrden = Mensajes::confirmar(QStringLiteral("Desea marcar esta orden como recibida?"));
-    return grabarYEmpezarOtro(QStringLiteral("ReciboDeMercancia"), [&] {
-        const auto g = GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion)
-                           .grabar(cabecera, lineas, gastos, IdTransaccionTemp(), filas_.idGuardado(), respuestas);
-        if (g.rechazo.isEmpty()) return true;
-        Mensajes::informacion(g.rechazo);
+    int grabado = 0;
+    const bool imprimir = std::exchange(Imprimir, false);
+    if (!grabarYEmpezarOtro(QStringLiteral("ReciboDeMercancia"), [&] {
+            const auto g = GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion)
+                               .grabar(cabecera, lineas, gastos, IdTransaccionTemp(), filas_.idGuardado(), respuestas);
+            grabado = g.IdTransaccion;
+            if (g.rechazo.isEmpty()) return true;
+            Mensajes::informacion(g.rechazo);
+            return false;
+        }))
         return false;
-    });
+    // The receipt is saved whatever the print does: a failure only asks to see why.
+    if (imprimir)
+        if (const ResultadoSalida r = ImprimirDocumento(grabado, false); !r && !r.cancelado)
+            preguntarImpresionFallida(r.mensaje);
+    return true;
+}
+
+ResultadoSalida TfmReciboDeMercancia::ImprimirDocumento(int IdTransaccion, bool avisar) {
+    if (!impresion_) impresion_ = std::make_unique<ImpresionDeReciboDeMercancia>(tdm_.Velmar(), tdm_.Sesion);
+    const bool porCliente =
+        Mensajes::preguntar(TipoMensaje::Informacion, QStringLiteral("Imprimir documento con información del cliente."),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    impresion_->elegir(IdTransaccion, porCliente);
+    SalidaDeDocumento salida(tdm_, *impresion_, QStringLiteral("fmReciboDeMercancia"), salidaDePrueba);
+    salida.titulo = windowTitle();
+    return salida.Imprimir(IdDocumento, IdTransaccion, windowTitle(), avisar);
+}
+
+void TfmReciboDeMercancia::sbImprimirClick() {
+    TfmDatosTrn::sbImprimirClick();
+    if (EnProceso()) return;
+    if (!dxDetalle->vacio() || dxDetalle->editando()) {
+        Imprimir = true;
+        Grabar();
+        Imprimir = false;
+        return;
+    }
+    PeticionBusqueda peticion;
+    peticion.Tipo = BuscadorDocumentos::Tipo::Transacciones;
+    peticion.IdDocumento = IdDocumento;
+    if (const auto hallado = BuscarDocumentoGuardado(peticion)) ImprimirDocumento(hallado->ID);
+}
+
+ResultadoSalida TfmReciboDeMercancia::sbEtiquetaClick() {
+    if (EnProceso() || dxDetalle->vacio()) return ResultadoSalida::cancelacion();
+    if (!etiqueta_) etiqueta_ = std::make_unique<EtiquetaDeProducto>(tdm_.Velmar(), tdm_.Sesion);
+    etiqueta_->IdProducto = dxDetalle->valor(QStringLiteral("IdProducto")).toString();
+    SalidaDeDocumento salida(tdm_, *etiqueta_, QStringLiteral("fmReciboDeMercancia"), salidaDePrueba);
+    salida.titulo = windowTitle();
+    return salida.Imprimir(EtiquetaDeProducto::IdDocumento, 0, windowTitle());
 }
 
 TfmOrdenDeCompra::Fila TfmReciboDeMercancia::filaDeCabecera() const {

@@ -6,6 +6,7 @@
 #include "CxpDeRecibo.h"
 #include "EstadoDeDocumento.h"
 #include "FilasDeTrabajo.h"
+#include "ImpresionDeReciboDeMercancia.h"
 #include "TfmOrdenDeCompra.h"
 
 class QComboBox;
@@ -42,6 +43,16 @@ public:
     // "Editar": a saved receipt found and loaded for editing; "Anular": found and voided.
     void sbModificarClick() override;
     void sbAnularClick() override;
+    // "Imprimir": with lines the document is saved and printed, else a saved receipt is found and
+    // printed again.
+    void sbImprimirClick() override;
+    // The customer question, the layout and its order, then the copy rows or the preview; a
+    // failure is shown unless `avisar` is false.
+    ResultadoSalida ImprimirDocumento(int IdTransaccion, bool avisar = true);
+    // "Etiqueta": the current line's product through the copy rows of the labels.
+    ResultadoSalida sbEtiquetaClick();
+    // Whether the save prints the receipt after its commit.
+    bool Imprimir = false;
     void dxOrdenClick() override { sbOrdenClick(); }
     void dxTLiquidacionClick() override { spLiquidacionClick(); }
 
@@ -53,7 +64,9 @@ public:
     QComboBox *cmbTipoCF;
     ComboConsulta *cmbTipoCG;
     QLineEdit *dxNCF, *ceFactor;
-    QToolButton *sbOrden, *spLiquidacion, *sbFactor;
+    QToolButton *sbOrden, *spLiquidacion, *sbFactor, *sbEtiqueta;
+    // Tests replace the preview and CUPS.
+    SalidaDeImpresion *salidaDePrueba = nullptr;
     int UltimoIdLiquidacion = 0;
 
 protected:
@@ -73,6 +86,8 @@ private:
     std::vector<Fila> filasDe(const ConjuntoDatos &d) const;
 
     FilasDeTrabajo filas_;
+    std::unique_ptr<ImpresionDeReciboDeMercancia> impresion_;
+    std::unique_ptr<EtiquetaDeProducto> etiqueta_;
 };
 
 } // namespace velmar

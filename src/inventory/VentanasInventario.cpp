@@ -1,6 +1,9 @@
 #include "VentanasInventario.h"
 
 #include "TDM.h"
+#include "TfmAjusteDeEntrada.h"
+#include "TfmAjusteDeSalida.h"
+#include "TfmDlgRegistroDeConteoFisico.h"
 #include "TfmOrdenDeCompra.h"
 #include "TfmReciboDeMercancia.h"
 
@@ -17,9 +20,15 @@ void registrarVentanasInventario(RegistroVentanas &r) {
     r.registrar(ventana(105, "TfmDevolucionDeCompra", "Devolución"));
     r.registrar(ventana(217, "TfmDespachoVerificacion", "Despacho verificación"));
     r.registrar(ventana(219, "TfmDespachoTransportista", "Despacho transportista"));
-    r.registrar(ventana(306, "TfmAjusteDeEntrada", "Ajuste de Entrada"));
-    r.registrar(ventana(307, "TfmAjusteDeSalida", "Ajuste de Salida"));
-    r.registrar(ventana(309, "TfmDlgRegistroDeConteoFisico", "Registro de conteo físico", Apertura::HijaNueva));
+    Ventana entrada = ventana(306, "TfmAjusteDeEntrada", "Ajuste de Entrada");
+    entrada.crear = [](QWidget *) -> QWidget * { return new TfmAjusteDeEntrada(TDM::instance()); };
+    r.registrar(entrada);
+    Ventana salida = ventana(307, "TfmAjusteDeSalida", "Ajuste de Salida");
+    salida.crear = [](QWidget *) -> QWidget * { return new TfmAjusteDeSalida(TDM::instance()); };
+    r.registrar(salida);
+    Ventana conteo = ventana(309, "TfmDlgRegistroDeConteoFisico", "Registro de conteo físico", Apertura::HijaNueva);
+    conteo.crear = [](QWidget *) -> QWidget * { return new TfmDlgRegistroDeConteoFisico(TDM::instance()); };
+    r.registrar(conteo);
     r.registrar(ventana(311, "TfmSalidaDeAlmacen", "Salida de Almacén"));
     r.registrar(ventana(602, "TfmConsultaInventario", "Consultas de inventario"));
     r.registrar(ventana(607, "TfmConsPaquetes", "Rastreo de paquetes"));

@@ -328,6 +328,11 @@ void TfmFacturacion::armarCabecera() {
     tipos.sql = QStringLiteral("SELECT TipoCF, TipoCF || ' - ' || TipoCFNombre FROM ncf_TiposCF WHERE IdCompania = :c "
                                "AND TipoCF IN ('01','02','14','15') ORDER BY TipoCF");
     tipos.parametros = {{"c", tdm_.Sesion.IdCompania}};
+    if (const char *unico = perfil().tipoCFUnico) {
+        tipos.sql = QStringLiteral("SELECT TipoCF, TipoCF || ' - ' || TipoCFNombre FROM ncf_TiposCF WHERE IdCompania = "
+                                   ":c AND TipoCF = :t");
+        tipos.parametros.push_back({"t", QString::fromLatin1(unico)});
+    }
     cmbTipoCF = lista("TipoCF", tipos);
     connect(cmbTipoCF, &QComboBox::activated, this, [this] { cmbTipoCFCloseUp(); });
     poner(new QLabel(QStringLiteral("Comprobante:"), this), cmbTipoCF, derecha);
@@ -811,6 +816,8 @@ SituacionDePago TfmFacturacion::situacionDePago() {
 }
 
 void TfmFacturacion::imprimirAlGrabar(const ResultadoDeGrabacion &r) { ImprimirGrabado(r); }
+
+bool TfmFacturacion::VerError(const QString &pregunta, const std::exception &e) { return verError(pregunta, e); }
 
 void TfmFacturacion::Grabar() {
     // What is typed goes to the work rows first, and the header is read back as posted.

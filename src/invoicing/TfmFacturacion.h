@@ -104,6 +104,15 @@ public:
 
 protected:
     bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) override;
+    // What the windows built on this one (the sales returns) bind besides the public parts.
+    EnlaceDatos &enlace() { return *enlace_; }
+    CascadaListas &listas() { return *listas_; }
+    void mostrarCarga(const std::function<ResultadoCarga(CargaDeDocumento &)> &carga) { cargar(carga); }
+    std::optional<DocumentoBuscado> buscarDocumento(QChar derecho) { return buscarGuardado(derecho); }
+    // The window's documents print with this data from now on.
+    void usarImpresion(std::unique_ptr<ImpresionDeFactura> impresion);
+    // Yes to `pregunta` shows the error; true when it was shown.
+    static bool VerError(const QString &pregunta, const std::exception &e);
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
@@ -168,7 +177,7 @@ public:
 
     // The save of the work document (new, or the saved one loaded for modification): the checks,
     // the one transaction, then the next document and the cash drawer.
-    void Grabar();
+    virtual void Grabar();
     // The offer of the current line in the information label, blinking while there is one.
     void CalcularOferta();
     QTimer *tmOferta;

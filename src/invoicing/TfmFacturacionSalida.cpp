@@ -40,6 +40,11 @@ void TfmFacturacion::armarSalida() {
         PonerEnBarra(a);
 }
 
+void TfmFacturacion::usarImpresion(std::unique_ptr<ImpresionDeFactura> impresion) {
+    impresion_ = std::move(impresion);
+    salida_ = std::make_unique<SalidaDeDocumento>(tdm_, *impresion_, perfil().ventana());
+}
+
 ResultadoSalida TfmFacturacion::ImprimirDocumento(int IdTransaccion, bool avisar) {
     if (FEnviarPorEmail) {
         FEnviarPorEmail = false;

@@ -5,15 +5,12 @@
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
 #include "EnlaceDatos.h"
-#include "Formato.h"
 #include "TDM.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 namespace velmar {
-
-QString formatearTasa(double tasaL) { return formatear(tasaL, QStringLiteral("#,##0.00")) + QStringLiteral(" x 1"); }
 
 std::vector<Campo> camposDeCargo() {
     using T = Campo::Tipo;
@@ -52,7 +49,13 @@ CabeceraDeCargo::CabeceraDeCargo(TDM &tdm, CargoABalance &motor, ConjuntoDatos &
     cmbMoneda = lista("cmbMoneda", "IdMoneda", ListaConsulta::deCompania("Monedas", "IdMoneda", "MonedaNombre"));
     // The rate follows the currency chosen.
     QObject::connect(cmbMoneda, &QComboBox::activated, cmbMoneda, [this] { ActualizarTasa(); });
-    lblTasa = new QLabel(padre);
+    txtTasa = new CajaNumero(2, padre);
+    txtTasa->setObjectName(QStringLiteral("txtTasa"));
+    txtTasa->setFormato(QStringLiteral("#,##0.00"));
+    // Reached by a click, as the other boxes beside the ones Tab walks.
+    txtTasa->setFocusPolicy(Qt::ClickFocus);
+    QObject::connect(txtTasa, &QLineEdit::editingFinished, txtTasa, [this] { tasaEscrita(); });
+    lblTasa = new QLabel(QStringLiteral(" x 1"), padre);
     lblTasa->setObjectName(QStringLiteral("lblTasa"));
     txtMonto = new CajaNumero(2, padre);
     txtMonto->setObjectName(QStringLiteral("txtMonto"));
@@ -73,7 +76,25 @@ void CabeceraDeCargo::ActualizarTasa() {
     const double tasaL = tdm_.FactorDeTasa(tasa);
     datos_.setValor(QStringLiteral("Tasa"), tasa);
     datos_.setValor(QStringLiteral("TasaL"), tasaL);
-    lblTasa->setText(formatearTasa(tasaL));
+    tasaEscrita_ = false;
+    mostrarTasa();
+}
+
+void CabeceraDeCargo::mostrarTasa() {
+    txtTasa->setValor(Dinero::desdeDouble(datos_.valor(QStringLiteral("TasaL")).toDouble()));
+}
+
+void CabeceraDeCargo::tasaEscrita() {
+    const std::optional<Dinero> v = txtTasa->valor();
+    const double anterior = datos_.valor(QStringLiteral("TasaL")).toDouble();
+    // An empty or zero rate, or one left as it was, changes nothing.
+    if (!datos_.editando() || !v || *v <= Dinero() || *v == Dinero::desdeDouble(anterior)) return mostrarTasa();
+    const double tasaL = v->aDouble();
+    // The shown rate and the stored one are each other's factor.
+    datos_.setValor(QStringLiteral("TasaL"), tasaL);
+    datos_.setValor(QStringLiteral("Tasa"), tdm_.FactorDeTasa(tasaL));
+    tasaEscrita_ = true;
+    mostrarTasa();
 }
 
 void CabeceraDeCargo::nuevoRegistro() {
@@ -103,6 +124,7 @@ DatosCargo CabeceraDeCargo::datos() const {
     d.Fecha = datos_.valor(QStringLiteral("Fecha")).toDateTime();
     d.Tasa = datos_.valor(QStringLiteral("Tasa")).toDouble();
     d.TasaL = datos_.valor(QStringLiteral("TasaL")).toDouble();
+    d.TasaEscrita = tasaEscrita_;
     const std::pair<const char *, QString DatosCargo::*> textos[] = {
         {"IdContacto", &DatosCargo::IdContacto},
         {"IdMoneda", &DatosCargo::IdMoneda},

@@ -20,9 +20,6 @@ class ComboConsulta;
 class EnlaceDatos;
 class TDM;
 
-// The rate text beside the currency: TasaL as "#,##0.00" and " x 1".
-QString formatearTasa(double tasaL);
-
 // Every field of a charge's header record (the mass charge leaves the contact ones empty).
 std::vector<Campo> camposDeCargo();
 
@@ -36,10 +33,15 @@ public:
     ComboConsulta *cmbMoneda, *cmbTermino, *cmbVendedor;
     CajaNumero *txtMonto;
     QLineEdit *dxReferencia;
+    // "Tasa =": the rate as the user sees it (TasaL), typed over to save the charge at another
+    // rate; the label after it says " x 1".
+    CajaNumero *txtTasa;
     QLabel *lblTasa;
 
     // Tasa of the header currency, TasaL as the user sees it, and the rate text.
     void ActualizarTasa();
+    // Shows TasaL in the rate box.
+    void mostrarTasa();
     // The defaults of a new charge: server date, session currency and company, amount 0, the rate.
     void nuevoRegistro();
     // "Debe especificar la moneda." or "Debe especificar el término." when a box is empty; else empty.
@@ -49,9 +51,13 @@ public:
     int diasVencimiento() const;
 
 private:
+    // Leaving the rate box with a rate: TasaL as typed, Tasa from it, kept at the save.
+    void tasaEscrita();
+
     TDM &tdm_;
     CargoABalance &motor_;
     ConjuntoDatos &datos_;
+    bool tasaEscrita_ = false;
 };
 
 } // namespace velmar

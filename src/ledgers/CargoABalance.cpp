@@ -56,8 +56,8 @@ CargoGrabado CargoABalance::grabar(const DatosCargo &d, bool masivo) {
     doc.FechaVencimiento = d.Fecha.addDays(diasVencimiento(d.IdTermino));
     doc.IdContacto = d.IdContacto;
     doc.IdMoneda = d.IdMoneda;
-    // The rate is read again at the save.
-    doc.Tasa = tasaActual(d.IdMoneda);
+    // The rate is read again at the save, unless the user typed one.
+    doc.Tasa = d.TasaEscrita ? d.Tasa : tasaActual(d.IdMoneda);
     doc.TasaL = d.TasaL;
     doc.Monto = d.Monto;
     doc.Referencia = d.Referencia;
@@ -211,23 +211,7 @@ CargoGrabado CargoABalance::modificar(const DatosCargo &d, int diasVencimiento) 
         return r;
     }
     r.IdPago = pago;
-    cx_.modificar(QStringLiteral("UPDATE CxpTransacciones SET IdMoneda = :m, Tasa = :t, Fecha = :f, IdSuplidor = :ct, "
-                                 "Monto = :mo, Referencia = :r, FormaDePago = :fp, Banco = :b, Status = 'A', "
-                                 "ModificadoPor = :u, ModificadoEn = %1 WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                 "IdCxpTransaccion = :i AND IdDocumento = 10")
-                      .arg(cx_.dialecto().ahora()),
-                  {{"m", d.IdMoneda},
-                   {"t", d.Tasa},
-                   {"f", d.Fecha},
-                   {"ct", d.IdContacto},
-                   {"mo", monto},
-                   {"r", textoONulo(d.ReferenciaDePago)},
-                   {"fp", textoONulo(d.FormaDePago)},
-                   {"b", textoONulo(d.Banco)},
-                   {"u", sesion_.Usuario},
-                   {"c", sesion_.IdCompania},
-                   {"s", sesion_.IdSucursal},
-                   {"i", pago}});
+    LibroCxp(cx_, sesion_).reescribirPago(pago, documentoDePago(d, IdPago, sesion_.IdSucursal, IdCargoCxp, d.Id));
     const Aplicacion a = aplicacionDePago(d, d.Id);
     if (detalles.empty())
         l.aplicar(pago, a);

@@ -20,6 +20,8 @@ struct DatosCargo {
     QDateTime Fecha;
     QString IdContacto, IdMoneda, Referencia, IdTermino, IdVendedor, TipoCF;
     double Tasa = 1, TasaL = 1;
+    // The user typed the rate: a new charge keeps Tasa instead of reading the currency's again.
+    bool TasaEscrita = false;
     Dinero Monto;
     // Supplier charge only.
     Dinero SubTotal, Impuesto, OtrosImpuestos, PctRetencionImpuesto;

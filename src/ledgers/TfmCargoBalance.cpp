@@ -103,7 +103,7 @@ TfmCargoBalance::TfmCargoBalance(TDM &tdm, const PerfilDeCargo &perfil, QWidget 
     const std::pair<QLabel *, QWidget *> derecha[] = {
         {new QLabel(QStringLiteral("Fecha:"), this), c.dxFecha},
         {new EtiquetaVecina(QStringLiteral("Moneda:"), 5, this), c.cmbMoneda},
-        {new QLabel(QStringLiteral("Tasa ="), this), c.lblTasa},
+        {new QLabel(QStringLiteral("Tasa ="), this), c.txtTasa},
         {new QLabel(QStringLiteral("Monto:"), this), c.txtMonto},
         {new QLabel(QStringLiteral("Referencia:"), this), c.dxReferencia},
         {new EtiquetaVecina(QStringLiteral("Término:"), 6, this), c.cmbTermino},
@@ -114,6 +114,7 @@ TfmCargoBalance::TfmCargoBalance(TDM &tdm, const PerfilDeCargo &perfil, QWidget 
         titulo->setBuddy(editor);
         rejilla_->addWidget(titulo, fila, 3);
         rejilla_->addWidget(editor, fila, 4);
+        if (editor == c.txtTasa) rejilla_->addWidget(c.lblTasa, fila, 5);
         ++fila;
     }
     c.txtMonto->installEventFilter(this);
@@ -271,7 +272,7 @@ void TfmCargoBalance::sbModificarClick() {
          {"IdMoneda", "Numero", "strNumero", "Fecha", "Monto", "Referencia", "Tasa", "TasaL", "IdTermino", "TipoCF"})
         dxDatos->setValor(QLatin1String(campo), f->value(QLatin1String(campo)));
     if (perfil_.cxc) dxDatos->setValor(QStringLiteral("IdVendedor"), f->value(QStringLiteral("IdVendedor")));
-    cabecera_->lblTasa->setText(formatearTasa(dxDatos->valor(QStringLiteral("TasaL")).toDouble()));
+    cabecera_->mostrarTasa();
     cargoLeido(*f);
     // Name and address; currency, term and salesperson stay those of the charge.
     cargaArmada_ = true;

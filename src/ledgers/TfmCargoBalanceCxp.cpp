@@ -18,6 +18,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QToolBar>
@@ -66,7 +68,19 @@ TfmCargoBalanceCxp::TfmCargoBalanceCxp(TDM &tdm, QWidget *padre) : TfmCargoBalan
     dxNCF->setMaxLength(19);
     dxNCF->setStyleSheet(QStringLiteral("color: red;"));
     dsDatos->enlazar(dxNCF, QStringLiteral("NCF"));
-    txtPctRetencion = numero("txtPctRetencion", "PctRetencionImpuesto", 0);
+    spPctRetencion = new QSpinBox(this);
+    spPctRetencion->setObjectName(QStringLiteral("spPctRetencion"));
+    spPctRetencion->setRange(0, 100);
+    // A whole percentage: the header takes each value the arrows or the keys give, and the box
+    // shows the header's whenever it changes.
+    connect(spPctRetencion, &QSpinBox::valueChanged, this, [this](int v) {
+        if (dxDatos->editando() && monto(*dxDatos, "PctRetencionImpuesto") != Dinero(v))
+            ponerMonto(*dxDatos, "PctRetencionImpuesto", Dinero(v));
+    });
+    connect(dxDatos, &ConjuntoDatos::registroCambiado, spPctRetencion, [this] {
+        const QSignalBlocker quieto(spPctRetencion);
+        spPctRetencion->setValue(int(monto(*dxDatos, "PctRetencionImpuesto").redondear(0).crudo() / Dinero::Escala));
+    });
     const auto lista = [this](const char *nombre, const char *campo, ListaConsulta::Definicion d,
                               QStringList padres = {}) {
         auto *l = new ComboConsulta(this);
@@ -89,14 +103,14 @@ TfmCargoBalanceCxp::TfmCargoBalanceCxp(TDM &tdm, QWidget *padre) : TfmCargoBalan
     activos.fijos = {{QStringLiteral("Tipo"), QStringLiteral("Activo")}};
     cmbCuentaImp = lista("cmbCuentaImp", "IdCuentaImp", activos);
     cmbCuentaRet = lista("cmbCuentaRet", "IdCuentaRet", activos);
-    txtPctRetencion->setFocusPolicy(Qt::ClickFocus);
+    spPctRetencion->setFocusPolicy(Qt::ClickFocus);
 
     const std::tuple<const char *, QWidget *, QWidget *> fiscales[] = {
         {"Impuesto:", txtImpuesto, cmbCuentaImp},
         {"10% Ret.:", txtOtrosImpuestos, cmbCuentaRet},
         {"NCF:", dxNCF, nullptr},
         {"Tipo CG:", cmbTipoCG, nullptr},
-        {"Ret. %:", txtPctRetencion, nullptr},
+        {"Ret. %:", spPctRetencion, nullptr},
     };
     int fila = rejilla_->rowCount();
     for (const auto &[titulo, editor, junto] : fiscales) {

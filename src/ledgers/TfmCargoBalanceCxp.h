@@ -9,6 +9,8 @@
 class QComboBox;
 class QLineEdit;
 
+class QSpinBox;
+
 namespace velmar {
 
 class TfmCargoBalanceCxp : public TfmCargoBalance {
@@ -30,7 +32,9 @@ public:
     // "Infomación": what the fields mean.
     void dxInfoClick();
 
-    CajaNumero *txtImpuesto, *txtOtrosImpuestos, *txtPctRetencion;
+    CajaNumero *txtImpuesto, *txtOtrosImpuestos;
+    // "Ret. %": the retention percentage, by its arrows or typed.
+    QSpinBox *spPctRetencion;
     QLineEdit *dxNCF;
     ComboConsulta *cmbTipoCG, *cmbCuentaImp, *cmbCuentaRet;
     QComboBox *cmbCuenta;

@@ -37,6 +37,7 @@ TfmDlgCargoABalance::TfmDlgCargoABalance(TDM &tdm, QList<ClienteMasivo> *cliente
     auto *moneda = new QHBoxLayout;
     moneda->addWidget(c.cmbMoneda);
     moneda->addWidget(new QLabel(QStringLiteral("Tasa ="), this));
+    moneda->addWidget(c.txtTasa);
     moneda->addWidget(c.lblTasa);
     forma->addRow(QStringLiteral("Moneda:"), moneda);
     forma->addRow(QStringLiteral("Monto:"), c.txtMonto);

@@ -863,7 +863,8 @@ bool TfmVentanaDeAplicacion::Grabar() {
     if (!escribirEnLibro([&] { id = motor_.grabarTodo(); })) return false;
     FechaNuevoDocumento = h.Fecha;
     try {
-        if (ImprimirAlGrabar) ImprimirDocumento(id);
+        // The question below tells the user why it did not go out; the service says nothing.
+        if (ImprimirAlGrabar) ImprimirDocumento(id, false);
         NuevoDocumento();
         trasNuevoDocumento();
     } catch (const std::exception &e) {
@@ -913,7 +914,8 @@ std::optional<TfmVentanaDeAplicacion::DocumentoGuardado> TfmVentanaDeAplicacion:
             .arg(libro_.id, libro_.tabla),
         {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"d", IdDocumento}, {"n", hallado->Numero}});
     if (!fila) return std::nullopt;
-    return DocumentoGuardado{fila->value(0).toInt(), fila->value(1).toString(), fila->value(2).toInt() != 0};
+    const int id = fila->value(0).toInt();
+    return DocumentoGuardado{id, fila->value(1).toString(), fila->value(2).toInt() != 0, motor_.marca(id)};
 }
 
 bool TfmVentanaDeAplicacion::escribirEnLibro(const std::function<void()> &escritura) {
@@ -973,7 +975,9 @@ bool TfmVentanaDeAplicacion::AnularDocumento(int id) {
     tdm_.Actividad = QStringLiteral("Anulando");
     const auto guardia = control.procesar();
     bool anulado = false;
-    if (!escribirEnLibro([&] { anulado = motor_.anularTodo(id); })) return false;
+    // Refused when another workstation changed it since it was found.
+    const std::optional<QString> marca = std::exchange(marcaHallada_, std::nullopt);
+    if (!escribirEnLibro([&] { anulado = motor_.anularTodo(id, marca); })) return false;
     if (anulado) return true;
     // Voided at another workstation since it was found.
     Mensajes::informacionAbortar(
@@ -988,6 +992,7 @@ void TfmVentanaDeAplicacion::sbAnularClick() {
         return Mensajes::informacionAbortar(
             QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."));
     if (!Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?"))) return;
+    marcaHallada_ = r->marca;
     if (!AnularDocumento(r->id)) return;
     NuevoDocumento();
     TfmDatosTrn::sbAnularClick();

@@ -143,8 +143,9 @@ public:
     // The void of a saved document in one transaction; false when nothing was voided.
     bool AnularDocumento(int id);
     // Prints a saved document by its ledger id through the document's copy rows (or previews it),
-    // or, with EnviarPorEmail, sends its PDF; throws when it did not go out.
-    virtual void ImprimirDocumento(int id);
+    // or, with EnviarPorEmail, sends its PDF; throws when it did not go out, after telling the user
+    // why unless `avisar` is false (the save asks its own question).
+    virtual void ImprimirDocumento(int id, bool avisar = true);
     // "Imprimir" (F9): a document being entered (an amount typed) is saved and printed after its
     // commit; otherwise a saved one is found and printed again.
     void sbImprimirClick() override;
@@ -236,6 +237,7 @@ private:
         int id = 0;
         QString Status;
         bool Posteado = false;
+        QString marca; // when it was last changed, for the void to compare
     };
     std::optional<DocumentoGuardado> buscarGuardado(QString TfmMain::*derechos, bool hayTrabajo,
                                                     bool filtroPropio = false);
@@ -249,6 +251,8 @@ private:
     int filaCabecera_ = 1;
     // Any key but Enter typed in the code box arms the counterpart's pick; leaving the box runs it.
     bool cargaArmada_ = false;
+    // The change mark of the document "Anular" found, for AnularDocumento to compare.
+    std::optional<QString> marcaHallada_;
     // A choice from the currency list arms the change; leaving the box runs it.
     bool monedaArmada_ = false;
     bool cerrando_ = false;

@@ -28,9 +28,10 @@ std::unique_ptr<ImpresionDeRecibo> TfmVentanaDeAplicacion::datosDeImpresion() {
                                                                    : ImpresionDeRecibo::Libro::Cxp);
 }
 
-void TfmVentanaDeAplicacion::ImprimirDocumento(int id) {
-    const ResultadoSalida r = std::exchange(EnviarPorEmail, false) ? Salida().EnviarPorEmail(IdDocumento, id, this)
-                                                                   : Salida().Imprimir(IdDocumento, id, windowTitle());
+void TfmVentanaDeAplicacion::ImprimirDocumento(int id, bool avisar) {
+    const ResultadoSalida r = std::exchange(EnviarPorEmail, false)
+                                  ? Salida().EnviarPorEmail(IdDocumento, id, this, avisar)
+                                  : Salida().Imprimir(IdDocumento, id, windowTitle(), avisar);
     if (!r) throw SalidaFallida(r.mensaje.toStdString());
 }
 

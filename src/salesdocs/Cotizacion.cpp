@@ -18,24 +18,7 @@ ClaveDocumento Cotizacion::clave(int idOrden) const {
     return {doc_.sesion().IdCompania, doc_.sesion().IdSucursal, IdDocumento, idOrden};
 }
 
-std::optional<QString> Cotizacion::validar() {
-    db::Conexion &cx = doc_.conexion();
-    const db::Parametros p{{"c", doc_.sesion().IdCompania}, {"s", doc_.sesion().IdSucursal}, {"t", doc_.IdOrden()}};
-    const auto h = cx.primeraFila(QStringLiteral("SELECT IdContacto, IdMoneda, IdTermino FROM OrdenesTemp WHERE "
-                                                 "IdCompania = :c AND IdSucursal = :s AND IdOrden = :t"),
-                                  p);
-    auto vacio = [&](int i) { return !h || h->value(i).toString().trimmed().isEmpty(); };
-    if (vacio(0)) return QStringLiteral("Debe especificar el Cliente.");
-    if (vacio(1)) return QStringLiteral("Debe especificar la moneda.");
-    if (vacio(2)) return QStringLiteral("Debe especificar el término.");
-    doc_.quitarLineasVacias();
-    if (cx.valor(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalleTemp WHERE IdCompania = :c AND IdSucursal = :s "
-                                "AND IdOrden = :t"),
-                 p)
-            .toInt() == 0)
-        return QStringLiteral("Debe especificar los o el producto.");
-    return std::nullopt;
-}
+std::optional<QString> Cotizacion::validar() { return doc_.validarGrabacion(); }
 
 std::variant<CotizacionGrabada, RechazoDeEstado> Cotizacion::grabar() {
     db::Conexion &cx = doc_.conexion();
@@ -93,52 +76,14 @@ std::variant<CotizacionGrabada, RechazoDeEstado> Cotizacion::grabar() {
         r.Numero = numeracion.proximoNumero(IdDocumento, true);
         r.strNumero = numeracion.aplicarMascarilla(IdDocumento, r.Numero);
     }
-    p.emplace_back("id", r.IdOrden);
-    p.emplace_back("numero", r.Numero);
-    p.emplace_back("strNumero", r.strNumero);
-    p.emplace_back("version", r.Version);
-    p.emplace_back("no", false);
-    p.emplace_back("agregadoPor", agregadoPor);
-    p.emplace_back("agregadoEn", agregadoEn);
-    p.emplace_back("usuario", s.Usuario);
-    p.emplace_back("ahora", ahora);
-    const QString delTrabajo = QStringLiteral(" T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND T.IdOrden = :t");
-    cx.modificar(db::copiaDeFilas(QStringLiteral("Ordenes"), QStringLiteral("OrdenesTemp"),
-                                  {{"IdOrden", ":id"},
-                                   {"IdDocumento", ":d"},
-                                   {"Numero", ":numero"},
-                                   {"strNumero", ":strNumero"},
-                                   {"Version", ":version"},
-                                   {"Status", "'A'"},
-                                   {"EnviadoPorEmail", ":no"},
-                                   {"EnviadoPorFax", ":no"},
-                                   {"AgregadoPor", ":agregadoPor"},
-                                   {"AgregadoEn", ":agregadoEn"},
-                                   {"ModificadoPor", ":usuario"},
-                                   {"ModificadoEn", ":ahora"}},
-                                  QStringLiteral("OrdenesTemp") + delTrabajo),
-                 p);
-    std::vector<int> lineas;
-    cx.recorrer(QStringLiteral("SELECT IdOrdenDetalle FROM OrdenesDetalleTemp WHERE IdCompania = :c AND IdSucursal = "
-                               ":s AND IdOrden = :t AND TRIM(COALESCE(IdProducto, '')) <> '' ORDER BY IdOrdenDetalle"),
-                p, [&lineas](const QSqlQuery &q) { lineas.push_back(q.value(0).toInt()); });
-    const QString insertarLinea = db::copiaDeFilas(
-        QStringLiteral("OrdenesDetalle"), QStringLiteral("OrdenesDetalleTemp"),
-        {{"IdOrdenDetalle", ":nueva"}, {"IdOrden", ":id"}, {"IdDocumento", ":d"}},
-        QStringLiteral("OrdenesDetalleTemp") + delTrabajo + QStringLiteral(" AND T.IdOrdenDetalle = :linea"));
-    for (const int linea : lineas) {
-        db::Parametros pl = p;
-        pl.emplace_back("linea", linea);
-        pl.emplace_back("nueva", numeracion.proximoId(db::IdInterno::IdOrdenDetalle));
-        cx.modificar(insertarLinea, pl);
-    }
+    insertarOrdenGuardada(doc_, {r.IdOrden, r.Numero, r.strNumero, r.Fecha}, r.Version, agregadoPor, agregadoEn, ahora);
     t.confirmar();
     doc_.documentoGuardado(r.Fecha);
     return r;
 }
 
 std::optional<RechazoDeEstado> Cotizacion::verificar(Operacion operacion, int idOrden) {
-    return EstadoDeDocumento(doc_.conexion(), TablaConEstado::ordenes()).verificar(operacion, clave(idOrden));
+    return doc_.verificarGuardado(operacion, idOrden);
 }
 
 QString Cotizacion::strNumero(int idOrden) {
@@ -150,15 +95,9 @@ QString Cotizacion::strNumero(int idOrden) {
         .toString();
 }
 
-namespace {
-// The line currency is the header's.
-const QString monedaDelEncabezado = QStringLiteral(
-    "(SELECT H.IdMoneda FROM Ordenes H WHERE H.IdCompania = T.IdCompania AND H.IdSucursal = T.IdSucursal AND "
-    "H.IdDocumento = T.IdDocumento AND H.IdOrden = T.IdOrden)");
-} // namespace
-
 bool Cotizacion::cargarDocumento(int idOrden) {
-    if (!doc_.copiarGuardado(idOrden, {}, {{QStringLiteral("IdMoneda"), monedaDelEncabezado}})) return false;
+    if (!doc_.copiarGuardado(idOrden, {}, {{QStringLiteral("IdMoneda"), DocumentoDeOrden::monedaDelEncabezado()}}))
+        return false;
     doc_.setIdGuardado(idOrden);
     return true;
 }
@@ -185,7 +124,7 @@ bool Cotizacion::copiar(int idOrden, bool conNumero) {
     }
     // The lines keep product, quantity, unit and amounts; tariff, formula, dimensions and the line
     // reference start empty, as in a new line.
-    QHash<QString, QString> lineas{{QStringLiteral("IdMoneda"), monedaDelEncabezado}};
+    QHash<QString, QString> lineas{{QStringLiteral("IdMoneda"), DocumentoDeOrden::monedaDelEncabezado()}};
     for (const char *campo : {"ConTarifa", "ConFormula"})
         lineas.insert(QString::fromLatin1(campo), QStringLiteral(":no"));
     for (const char *campo : {"Formula", "Peso", "Ancho", "Largo", "Profundidad", "ValorDeclarado", "Referencia"})
@@ -205,14 +144,6 @@ bool Cotizacion::crearVersion(int idOrden) {
 
 bool Cotizacion::duplicarDocumento(int idOrden) { return copiar(idOrden, false); }
 
-std::optional<RechazoDeEstado> Cotizacion::anular(int idOrden) {
-    db::Conexion &cx = doc_.conexion();
-    const Sesion &s = doc_.sesion();
-    db::Transaccion t(cx);
-    if (auto rechazo = anularOrdenGuardada(cx, clave(idOrden), s.Usuario, doc_.dinero().fechaHoraServidor()))
-        return rechazo;
-    t.confirmar();
-    return std::nullopt;
-}
+std::optional<RechazoDeEstado> Cotizacion::anular(int idOrden) { return doc_.anularGuardado(idOrden); }
 
 } // namespace velmar

@@ -11,6 +11,9 @@ namespace velmar {
 
 ImpresionDeCotizacion::ImpresionDeCotizacion(db::Conexion &c, const Sesion &sesion) : cx_(c), sesion_(sesion) {}
 
+ImpresionDeCotizacion::ImpresionDeCotizacion(db::Conexion &c, const Sesion &sesion, QString titulo, bool conValores)
+    : cx_(c), sesion_(sesion), titulo_(std::move(titulo)), conValores_(conValores) {}
+
 QString ImpresionDeCotizacion::correoDe(TDM &tdm, const QString &contacto) const { return tdm.EmailCliente(contacto); }
 
 const QStringList &ImpresionDeCotizacion::columnas() {
@@ -134,7 +137,7 @@ std::vector<std::pair<QString, std::unique_ptr<FilasEnMemoria>>> ImpresionDeCoti
 Diseno ImpresionDeCotizacion::incorporado() const {
     const auto n = [](const char *t) { return QString::fromUtf8(t); };
     const QString sucursal = n("Sucursal");
-    ConstructorDiseno c(n("ppROrden"));
+    ConstructorDiseno c(informe());
     c.papel(215.9, 279.4).margenes(6.35).encabezado(78);
     // The letterhead of the branch.
     c.imagenDeCampo(n("Logo"), {0, 0, 30, 20}).de(sucursal);
@@ -144,7 +147,7 @@ Diseno ImpresionDeCotizacion::incorporado() const {
         if (y == 0) c.negrita().puntos(12);
         y += 5;
     }
-    c.etiqueta(n("COTIZACION"), {145, 0, 58, 8}).negrita().puntos(14).derecha().nombre(n("lblTitulo"));
+    c.etiqueta(titulo_, {145, 0, 58, 8}).negrita().puntos(14).derecha().nombre(n("lblTitulo"));
     c.campo(n("Numero"), {145, 9, 58, 5}).negrita().derecha();
     c.campo(n("Fecha"), {145, 14, 58, 5}).formato(n("dd/mm/yyyy")).derecha();
     c.etiqueta(n("R.N.C.:"), {145, 19, 20, 5}).campo(n("RNC"), {165, 19, 38, 5}).derecha();
@@ -165,7 +168,10 @@ Diseno ImpresionDeCotizacion::incorporado() const {
     } columnas[] = {{"CODIGO", 0, 25, false},   {"DESCRIPCION", 26, 72, false}, {"CANTIDAD", 99, 20, true},
                     {"UNIDAD", 121, 16, false}, {"PRECIO", 138, 22, true},      {"IMPUESTO", 161, 20, true},
                     {"TOTAL", 182, 21, true}};
-    for (const auto &col : columnas) {
+    // Without values the columns from the price on stay out.
+    const size_t visibles = conValores_ ? std::size(columnas) : 4;
+    for (size_t i = 0; i < visibles; ++i) {
+        const auto &col = columnas[i];
         c.etiqueta(QString::fromUtf8(col.titulo), {col.x, 70, col.ancho, 5}).negrita();
         if (col.derecha) c.derecha();
     }
@@ -173,7 +179,7 @@ Diseno ImpresionDeCotizacion::incorporado() const {
     c.detalle(9);
     const char *const camposLinea[] = {"IdProducto", "ProductoNombre", "Cantidad", "IdProductoUnidad",
                                        "Valor",      "Impuesto",       "Importe"};
-    for (size_t i = 0; i < std::size(columnas); ++i) {
+    for (size_t i = 0; i < visibles; ++i) {
         c.campo(QLatin1String(camposLinea[i]), {columnas[i].x, 0, columnas[i].ancho, 4.5});
         if (columnas[i].derecha) c.formato(n("#,0.00")).derecha();
     }
@@ -188,6 +194,7 @@ Diseno ImpresionDeCotizacion::incorporado() const {
                    {"TOTAL:", "TotalGeneral", false}};
     y = 2;
     for (const auto &t : totales) {
+        if (!conValores_) break;
         c.etiqueta(QString::fromUtf8(t.titulo), {140, y, 35, 5}).negrita();
         if (t.suma)
             c.suma(QLatin1String(t.campo), {175, y, 28, 5});
@@ -196,7 +203,7 @@ Diseno ImpresionDeCotizacion::incorporado() const {
         c.formato(n("#,0.00")).derecha();
         y += 5;
     }
-    c.etiqueta(n("Moneda: "), {140, y, 20, 5}).campo(n("IdMoneda"), {160, y, 43, 5}).derecha();
+    if (conValores_) c.etiqueta(n("Moneda: "), {140, y, 20, 5}).campo(n("IdMoneda"), {160, y, 43, 5}).derecha();
     c.etiqueta(n("Este documento puede ser saldado en US o RD a la tasa del momento de efectuar el pago. Favor "
                  "llamarnos para consultar nuestra tasa."),
                {0, 30, 203, 8})

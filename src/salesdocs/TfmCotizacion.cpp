@@ -28,36 +28,10 @@ ResultadoNuevaOrden TfmCotizacion::empezarDocumento() {
     return cotizacion_.nuevoDocumento();
 }
 
-void TfmCotizacion::fallo(const std::exception &e) { FalloDelProceso(e); }
-
-bool TfmCotizacion::Grabar() {
-    if (EnProceso() || !qrDatos->editando()) return false;
-    if (qrDetalle->editando()) qrDetalle->grabar();
-    if (!qrDatos->grabar()) return false;
-    qrDatos->editar();
-    const auto guardia = control.procesar();
-    if (const std::optional<QString> rechazo = cotizacion_.validar()) {
-        AbrirLineas();
-        Mensajes::advertencia(*rechazo);
-        return false;
-    }
-    tdm_.Pantalla = QStringLiteral("Cotizacion");
-    tdm_.Actividad = QStringLiteral("Grabando");
-    std::variant<CotizacionGrabada, RechazoDeEstado> r;
-    try {
-        r = cotizacion_.grabar();
-        if (const auto *rechazo = std::get_if<RechazoDeEstado>(&r)) {
-            rechazo->mostrar();
-            return false;
-        }
-    } catch (const std::exception &e) {
-        fallo(e);
-        return false;
-    }
-    // The saved document prints after the commit, before the window moves on to a new one.
-    if (std::exchange(ImprimirAlGrabar, false)) ImprimirDocumento(std::get<CotizacionGrabada>(r).IdOrden);
-    NuevoDocumento();
-    return true;
+std::variant<int, RechazoDeEstado> TfmCotizacion::grabarTrabajo() {
+    auto r = cotizacion_.grabar();
+    if (auto *rechazo = std::get_if<RechazoDeEstado>(&r)) return std::move(*rechazo);
+    return std::get<CotizacionGrabada>(r).IdOrden;
 }
 
 ResultadoSalida TfmCotizacion::ImprimirDocumento(int IdOrden) {
@@ -66,21 +40,6 @@ ResultadoSalida TfmCotizacion::ImprimirDocumento(int IdOrden) {
         return salida_->EnviarPorEmail(Cotizacion::IdDocumento, IdOrden, this);
     }
     return salida_->Imprimir(Cotizacion::IdDocumento, IdOrden, windowTitle());
-}
-
-void TfmCotizacion::sbImprimirClick() {
-    TfmDatosTrn::sbImprimirClick();
-    if (EnProceso()) return;
-    if (hayLineas()) {
-        ImprimirAlGrabar = true;
-        // Nothing prints when the save stops.
-        if (!Grabar()) ImprimirAlGrabar = false;
-        return;
-    }
-    PeticionBusqueda peticion;
-    peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
-    peticion.IdDocumento = Cotizacion::IdDocumento;
-    if (const auto hallado = BuscarDocumentoGuardado(peticion)) ImprimirDocumento(hallado->ID);
 }
 
 void TfmCotizacion::dxEmailClick() {
@@ -97,73 +56,36 @@ void TfmCotizacion::dxCalcConsumoClick() {
     dialogo.Mostrar(Cotizacion::IdDocumento, motor_.idGuardado().value_or(motor_.IdOrden()));
 }
 
-void TfmCotizacion::sbGrabaryNuevoClick() {
-    if (EnProceso()) return;
-    ImprimirAlGrabar = false;
-    if (Grabar()) TfmDatosTrn::sbGrabaryNuevoClick();
-}
-
-std::optional<int> TfmCotizacion::buscarGuardada(Accion accion) {
-    if (EnProceso()) return std::nullopt;
-    const TfmMain *m = TfmMain::instance();
-    const QString derechos = !m ? QString() : accion == Accion::Anular ? m->bVentas : m->eVentas;
-    PeticionBusqueda peticion;
-    peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
-    peticion.IdDocumento = Cotizacion::IdDocumento;
-    const std::optional<DocumentoHallado> hallado = BuscarParaAccion(
-        derechos, perfil().posicionDerechos, hayLineas(), [this] { NuevoDocumento(); }, peticion);
-    if (!hallado) return std::nullopt;
-    const Operacion operacion = accion == Accion::Anular ? Operacion::Anular : Operacion::Modificar;
-    if (const auto rechazo = cotizacion_.verificar(operacion, hallado->ID)) {
-        rechazo->mostrar();
-        return std::nullopt;
-    }
-    return hallado->ID;
-}
-
-void TfmCotizacion::mostrarCargada(bool calcular) {
-    abrirCabecera();
-    AbrirLineas();
-    FUltimaLinea = motor_.ultimaLinea();
-    if (calcular) CalcularTotales();
-}
-
 void TfmCotizacion::sbModificarClick() {
-    const std::optional<int> id = buscarGuardada(Accion::Editar);
+    const std::optional<int> id = buscarGuardado(Operacion::Modificar);
     if (!id) return;
     NuevoDocumento();
     if (!cotizacion_.cargarDocumento(*id)) return;
-    mostrarCargada(true);
+    mostrarCargado(true);
     TfmDatosTrn::sbModificarClick();
 }
 
 void TfmCotizacion::dxCrearVesionClick() {
-    const std::optional<int> id = buscarGuardada(Accion::Version);
+    const std::optional<int> id = buscarGuardado(Operacion::Modificar);
     if (!id) return;
     NuevoDocumento();
-    if (cotizacion_.crearVersion(*id)) mostrarCargada(false);
+    if (cotizacion_.crearVersion(*id)) mostrarCargado(false);
 }
 
 void TfmCotizacion::dxDuplicarClick() {
-    const std::optional<int> id = buscarGuardada(Accion::Duplicar);
+    const std::optional<int> id = buscarGuardado(Operacion::Modificar);
     if (!id) return;
     NuevoDocumento();
-    if (cotizacion_.duplicarDocumento(*id)) mostrarCargada(false);
+    if (cotizacion_.duplicarDocumento(*id)) mostrarCargado(false);
 }
 
 void TfmCotizacion::sbAnularClick() {
-    const std::optional<int> id = buscarGuardada(Accion::Anular);
+    const std::optional<int> id = buscarGuardado(Operacion::Anular);
     if (!id) return;
     if (!Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento ") + cotizacion_.strNumero(*id) +
                              QStringLiteral(" ?")))
         return;
-    tdm_.Pantalla = QStringLiteral("Cotizacion");
-    tdm_.Actividad = QStringLiteral("Anulando");
-    const auto guardia = control.procesar();
-    try {
-        if (const auto rechazo = cotizacion_.anular(*id)) return rechazo->mostrar();
-    } catch (const std::exception &e) { return fallo(e); }
-    TfmDatosTrn::sbAnularClick();
+    anularGuardado(*id);
 }
 
 } // namespace velmar

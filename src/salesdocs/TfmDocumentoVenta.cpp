@@ -387,6 +387,7 @@ ContextoDePrecio TfmDocumentoVenta::contextoDePrecio() const {
                               Dinero::desdeVariant(qrDatos->valor(QStringLiteral("pctImpuesto"))),
                               qrDatos->valor(QStringLiteral("IdContacto")).toString());
     c.ProductosSeleccionados = tdm_.ProductosSeleccionados;
+    c.RedondearImpuesto = redondeaImpuesto();
     return c;
 }
 
@@ -653,12 +654,107 @@ void TfmDocumentoVenta::FormActivate() {
         cargaArmada_ = true;
         cmbContactoCodigoExit();
     }
-    const QAction *accion = m ? m->Accion(perfil().nombreAccion()) : nullptr;
+    const QAction *accion = m && revisaAccesoAlActivar() ? m->Accion(perfil().nombreAccion()) : nullptr;
     if (accion && !accion->isEnabled()) {
         Derechos::AccesoNegado();
         return cerrarLuego();
     }
     if (tdm_.ProductosSeleccionados) sbCancelarClick();
+}
+
+bool TfmDocumentoVenta::Grabar() {
+    if (EnProceso() || !qrDatos->editando()) return false;
+    if (qrDetalle->editando()) qrDetalle->grabar();
+    if (!qrDatos->grabar()) return false;
+    qrDatos->editar();
+    const auto guardia = control.procesar();
+    if (const std::optional<QString> rechazo = motor_.validarGrabacion()) {
+        AbrirLineas();
+        Mensajes::advertencia(*rechazo);
+        return false;
+    }
+    AbrirLineas();
+    if (!antesDeGrabar()) return false;
+    tdm_.Pantalla = pantalla();
+    tdm_.Actividad = QStringLiteral("Grabando");
+    std::variant<int, RechazoDeEstado> r;
+    try {
+        r = grabarTrabajo();
+        if (const auto *rechazo = std::get_if<RechazoDeEstado>(&r)) {
+            rechazo->mostrar();
+            return false;
+        }
+    } catch (const std::exception &e) {
+        FalloDelProceso(e);
+        return false;
+    }
+    // The saved document prints after the commit, before the window moves on to a new one.
+    if (std::exchange(ImprimirAlGrabar, false)) imprimirGuardado(std::get<int>(r));
+    NuevoDocumento();
+    return true;
+}
+
+void TfmDocumentoVenta::sbGrabaryNuevoClick() {
+    if (EnProceso()) return;
+    ImprimirAlGrabar = false;
+    if (Grabar()) TfmDatosTrn::sbGrabaryNuevoClick();
+}
+
+void TfmDocumentoVenta::sbImprimirClick() {
+    TfmDatosTrn::sbImprimirClick();
+    if (EnProceso()) return;
+    if (hayLineas()) {
+        ImprimirAlGrabar = true;
+        // Nothing prints when the save stops.
+        if (!Grabar()) ImprimirAlGrabar = false;
+        return;
+    }
+    if (const auto id = buscarDeTipo(perfil().IdDocumento)) imprimirGuardado(*id);
+}
+
+std::optional<int> TfmDocumentoVenta::buscarDeTipo(int idDocumento) {
+    PeticionBusqueda peticion;
+    peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
+    peticion.IdDocumento = idDocumento;
+    const auto hallado = BuscarDocumentoGuardado(peticion);
+    return hallado ? std::optional<int>(hallado->ID) : std::nullopt;
+}
+
+std::optional<int> TfmDocumentoVenta::buscarGuardado(Operacion operacion) {
+    if (EnProceso()) return std::nullopt;
+    const TfmMain *m = TfmMain::instance();
+    const QString derechos = !m ? QString() : operacion == Operacion::Anular ? m->bVentas : m->eVentas;
+    PeticionBusqueda peticion;
+    peticion.Tipo = BuscadorDocumentos::Tipo::Ordenes;
+    peticion.IdDocumento = perfil().IdDocumento;
+    const std::optional<DocumentoHallado> hallado = BuscarParaAccion(
+        derechos, perfil().posicionDerechos, hayLineas(), [this] { NuevoDocumento(); }, peticion);
+    if (!hallado) return std::nullopt;
+    if (const auto rechazo = verificarGuardado(operacion, hallado->ID)) {
+        rechazo->mostrar();
+        return std::nullopt;
+    }
+    return hallado->ID;
+}
+
+void TfmDocumentoVenta::mostrarCargado(bool calcular) {
+    abrirCabecera();
+    AbrirLineas();
+    FUltimaLinea = motor_.ultimaLinea();
+    listas_->reenlazar();
+    leerAtencion();
+    cargaArmada_ = false;
+    if (calcular) CalcularTotales();
+}
+
+void TfmDocumentoVenta::anularGuardado(int idOrden) {
+    tdm_.Pantalla = pantalla();
+    tdm_.Actividad = QStringLiteral("Anulando");
+    const auto guardia = control.procesar();
+    try {
+        if (const auto rechazo = motor_.anularGuardado(idOrden)) return rechazo->mostrar();
+    } catch (const std::exception &e) { return FalloDelProceso(e); }
+    TfmDatosTrn::sbAnularClick();
 }
 
 void TfmDocumentoVenta::cerrarLuego() {

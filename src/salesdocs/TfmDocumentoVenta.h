@@ -6,6 +6,7 @@
 #include "CalculadoraDeLineas.h"
 #include "ConjuntoDatos.h"
 #include "DocumentoDeOrden.h"
+#include "EstadoDeDocumento.h"
 #include "TfmDatosTrn.h"
 
 #include "CajaCodigo.h"
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
+#include <variant>
 
 namespace velmar {
 
@@ -53,6 +55,15 @@ public:
 
     void FormActivate() override;
     bool sbCancelarClick() override;
+
+    // Saves the document in the window; a new document follows. False when refused or failed: the
+    // window keeps the document.
+    bool Grabar();
+    void sbGrabaryNuevoClick() override;
+    // Prints after saving the document in the window, or finds a saved one and prints it.
+    void sbImprimirClick() override;
+    // Set by "Imprimir" (the save prints afterwards), cleared by "Grabar".
+    bool ImprimirAlGrabar = false;
 
     // Buttons beside the totals and the customer.
     void sbBorrarClick();
@@ -88,6 +99,32 @@ public:
 protected:
     // Starts the engine's new document; a binding with its own marks clears them here.
     virtual ResultadoNuevaOrden empezarDocumento() { return motor_.nuevoDocumento(); }
+    // The kind's own save steps: the transaction-log screen; questions before anything is written
+    // (false stops quietly); the save of the work rows, giving the saved IdOrden or a status refusal.
+    virtual QString pantalla() const = 0;
+    virtual bool antesDeGrabar() { return true; }
+    virtual std::variant<int, RechazoDeEstado> grabarTrabajo() = 0;
+    // One saved document printed: after its save, or found by "Imprimir" on an empty window.
+    virtual void imprimirGuardado(int IdOrden) = 0;
+    // The refusal of the action on a saved document of the kind.
+    virtual std::optional<RechazoDeEstado> verificarGuardado(Operacion operacion, int idOrden) {
+        return motor_.verificarGuardado(operacion, idOrden);
+    }
+    // Whether the line tax is rounded to the branch's decimals.
+    virtual bool redondeaImpuesto() const { return true; }
+    // Whether an activation closes the window when the main window's action is off.
+    virtual bool revisaAccesoAlActivar() const { return true; }
+    // The saved document the action goes on with: the right at the profile's position (of bVentas
+    // for a void, else eVentas), the question about the document in the window, the parameters
+    // dialog and the finder of `idDocumento` (the profile's kind by default), then the status refusal.
+    std::optional<int> buscarGuardado(Operacion operacion);
+    // The finder of a saved document of the order family of the kind, without rights or checks.
+    std::optional<int> buscarDeTipo(int idDocumento);
+    // The loaded work rows shown; the totals recomputed when asked.
+    void mostrarCargado(bool calcular);
+    // After the user confirmed: voids the saved document in its transaction, shows a refusal or
+    // failure, else the base's void.
+    void anularGuardado(int idOrden);
     // The header changes into the edited header, posted.
     void aplicar(const CambiosEncabezado &cambios);
     // Opens the header of the work rows as they stand and edits it.

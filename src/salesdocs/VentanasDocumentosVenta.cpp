@@ -2,16 +2,25 @@
 
 #include "ImpresionDeCotizacion.h"
 #include "TDM.h"
+#include "TfmConduce.h"
 #include "TfmCotizacion.h"
+#include "TfmDevolucionDeVenta.h"
 #include "TfmMasivoDeClientes.h"
+#include "TfmOrdenDeVenta.h"
 
 namespace velmar {
 
 void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
     r.registrar(ventana(109, "TfmNotificacionDeOrdenes", "Notificación de Orden de compra"));
-    r.registrar(ventana(205, "TfmOrdenDeVenta", "Orden de Venta"));
-    r.registrar(ventana(207, "TfmConduce", "CONDUCE"));
-    r.registrar(ventana(208, "TfmDevolucionDeVenta", "Devolución"));
+    Ventana orden = ventana(205, "TfmOrdenDeVenta", "Orden de Venta");
+    orden.crear = [](QWidget *) -> QWidget * { return new TfmOrdenDeVenta(TDM::instance()); };
+    r.registrar(orden);
+    Ventana conduce = ventana(207, "TfmConduce", "CONDUCE");
+    conduce.crear = [](QWidget *) -> QWidget * { return new TfmConduce(TDM::instance()); };
+    r.registrar(conduce);
+    Ventana devolucion = ventana(208, "TfmDevolucionDeVenta", "Devolución");
+    devolucion.crear = [](QWidget *) -> QWidget * { return new TfmDevolucionDeVenta(TDM::instance()); };
+    r.registrar(devolucion);
     Ventana cotizacion = ventana(212, "TfmCotizacion", "COTIZACION");
     cotizacion.crear = [](QWidget *) -> QWidget * { return new TfmCotizacion(TDM::instance()); };
     r.registrar(cotizacion);
@@ -22,7 +31,9 @@ void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
         return SalidaDeDocumento(tdm, datos, perfilCotizacion.ventana())
             .paginar(Cotizacion::IdDocumento, idOrden, true);
     };
-    r.registrar(ventana(213, "TfmDevolucionDeVentaInvendible", "Devolución Invendible"));
+    Ventana invendible = ventana(213, "TfmDevolucionDeVentaInvendible", "Devolución Invendible");
+    invendible.crear = [](QWidget *) -> QWidget * { return new TfmDevolucionDeVentaInvendible(TDM::instance()); };
+    r.registrar(invendible);
     r.registrar(ventana(216, "TfmAprobacionDeOrdenes", "Aprobación de ordenes de venta"));
     r.registrar(ventana(224, "TfmNotificacionFacturasPendientesDeVerificacion", "Facturas Pendientes de verificación"));
     r.registrar(ventana(225, "TfmVentasPerdidas", "Ventas Perdidas"));

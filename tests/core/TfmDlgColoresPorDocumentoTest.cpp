@@ -229,6 +229,7 @@ TEST_P(ColoresDeLosDocumentos, UnaBaseNuevaYUnaBaseSinFilasMuestranUnaPorTipoDeD
                                "Cargo a Balance - Cxc",
                                "Punto de Venta",
                                "Despacho de almacén",
+                               "Cargo a Balance - Cxp",
                                "Recibo de Ingreso CR"})
         esperadas << QString::fromUtf8(nombre) + QStringLiteral("|14215660|0");
     EXPECT_EQ(filasDelDialogo(), esperadas);

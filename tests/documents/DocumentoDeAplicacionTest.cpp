@@ -450,6 +450,85 @@ TEST_P(DocumentoDeAplicacionPrueba, NoSeModificaLoQueOtraEstacionAnuloOPosteo) {
     EXPECT_THROW(modificar(nula), BalanceInsuficiente);
 }
 
+// Two workstations load the same receipt; the second one's modify, and a void decided on what was
+// found before the first one saved, are refused inside their transactions and write nothing.
+TEST_P(DocumentoDeAplicacionPrueba, LoQueOtraEstacionCambioDesdeQueSeCargoNoSeModificaNiSeAnula) {
+    const int f = deuda("1000");
+    DocumentoDeAplicacion doc = recibo();
+    doc.fijarMontoAPagar(d("300"));
+    doc.aplicarTodo();
+    const int id = grabar(doc);
+
+    DocumentoDeAplicacion aqui(cx(), sesion_, perfilReciboDeIngreso(false));
+    ASSERT_TRUE(aqui.cargar(id));
+    const QString hallada = aqui.marca(id);
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    DocumentoDeAplicacion alla(*otra, sesion_, perfilReciboDeIngreso(false));
+    ASSERT_TRUE(alla.cargar(id));
+    alla.fijarMontoAPagar(d("500"));
+    alla.aplicarTodo();
+    alla.grabarTodo();
+    ASSERT_EQ(m(fila(f), "TotalPagado"), d("500"));
+
+    aqui.fijarMontoAPagar(d("700"));
+    aqui.aplicarTodo();
+    try {
+        aqui.grabarTodo();
+        ADD_FAILURE() << "modificado";
+    } catch (const BalanceInsuficiente &e) { EXPECT_EQ(e.mensaje(), DocumentoDeAplicacion::MensajeModificadoPorOtro); }
+    try {
+        aqui.anularTodo(id, hallada);
+        ADD_FAILURE() << "anulado";
+    } catch (const BalanceInsuficiente &e) { EXPECT_EQ(e.mensaje(), DocumentoDeAplicacion::MensajeModificadoPorOtro); }
+    EXPECT_EQ(m(fila(f), "TotalPagado"), d("500"));
+    EXPECT_EQ(m(fila(id), "Monto"), d("500"));
+    EXPECT_EQ(fila(id).value("Status").toString(), QStringLiteral("A"));
+
+    // Loaded again, the same workstation's modify goes through, and a second one on that load too.
+    ASSERT_TRUE(aqui.cargar(id));
+    aqui.fijarMontoAPagar(d("700"));
+    aqui.aplicarTodo();
+    aqui.grabarTodo();
+    aqui.fijarMontoAPagar(d("800"));
+    aqui.aplicarTodo();
+    aqui.grabarTodo();
+    EXPECT_EQ(m(fila(f), "TotalPagado"), d("800"));
+    EXPECT_TRUE(aqui.anularTodo(id, aqui.marca(id)));
+    EXPECT_EQ(m(fila(f), "TotalPagado"), Dinero());
+}
+
+// A supplier payment loaded and put into another currency is written in the currency it was saved
+// with; a customer receipt stores the new one.
+TEST_P(DocumentoDeAplicacionPrueba, ElPagoModificadoConservaSuMonedaGuardadaYElReciboNo) {
+    const struct {
+        bool cxc;
+        const char *moneda, *monto;
+    } casos[] = {{false, "RD", "500"}, {true, "US", "10"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cxc ? "recibo" : "pago");
+        const char *tabla = c.cxc ? "CxcTransacciones" : "CxpTransacciones";
+        const char *columna = c.cxc ? "IdCxcTransaccion" : "IdCxpTransaccion";
+        const int f = deuda("900", 30, "RD", c.cxc ? 4 : 9, 1, c.cxc ? "C2" : "S1", c.cxc);
+        const PerfilDeAplicacion perfil = c.cxc ? perfilReciboDeIngreso(false) : perfilPagoASuplidor();
+        DocumentoDeAplicacion doc(cx(), sesion_, perfil);
+        doc.nuevo(fecha);
+        doc.listarAbiertos(QString::fromLatin1(c.cxc ? "C2" : "S1"));
+        doc.fijarMontoAPagar(d("500"));
+        doc.aplicarTodo();
+        const int id = grabar(doc);
+
+        DocumentoDeAplicacion carga(cx(), sesion_, perfil);
+        ASSERT_TRUE(carga.cargar(id));
+        carga.cambiarMoneda(QStringLiteral("US"));
+        carga.grabarTodo();
+        const QSqlRecord r = fila(id, tabla, columna);
+        EXPECT_EQ(r.value("IdMoneda").toString(), QString::fromLatin1(c.moneda));
+        EXPECT_EQ(m(r, "Monto"), d(c.monto));
+        EXPECT_EQ(m(fila(f, tabla, columna), "TotalPagado"), d("500"));
+    }
+}
+
 TEST_P(DocumentoDeAplicacionPrueba, ModificarConOtraTasaDeshaceConLaTasaAnterior) {
     const int f = deuda("7000");
     DocumentoDeAplicacion doc(cx(), sesion_, perfilReciboDeIngreso(false));

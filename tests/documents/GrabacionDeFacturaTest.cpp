@@ -8,6 +8,7 @@
 #include "FacturaDePrueba.h"
 #include "FilasDeTrabajo.h"
 #include "InvariantesCuentas.h"
+#include "MensajesDeEstaciones.h"
 #include "MensajesDePrueba.h"
 #include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
@@ -573,38 +574,8 @@ TEST_P(GrabacionPrueba, VariosProcesosGrabanSinCompartirNumerosNiIds) {
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
 }
 
-namespace {
-// The messages of several workstations at once: recorded under a lock, questions answered No
-// except the one that shows a failure's error.
-class MensajesDeEstaciones : public Mensajes::Manejador {
-public:
-    explicit MensajesDeEstaciones(Mensajes::Manejador *anterior) : anterior_(anterior) {
-        Mensajes::fijarManejador(this);
-    }
-    ~MensajesDeEstaciones() override { Mensajes::fijarManejador(anterior_); }
-    QMessageBox::StandardButton mostrar(TipoMensaje, const QString &texto,
-                                        QMessageBox::StandardButtons botones) override {
-        const std::lock_guard<std::mutex> l(m_);
-        textos.push_back(texto);
-        // A failed save rethrows its error, which the workstation then reports.
-        if (texto.endsWith(QStringLiteral("Ver error?"))) return QMessageBox::Yes;
-        if (botones.testFlag(QMessageBox::No)) return QMessageBox::No;
-        return botones.testFlag(QMessageBox::Abort) ? QMessageBox::Abort : QMessageBox::Ok;
-    }
-    int ejecutar(QDialog &) override { return 0; }
-    std::vector<QString> textos;
-
-private:
-    std::mutex m_;
-    Mensajes::Manejador *anterior_;
-};
-
-// The seed of a randomised run: VELMAR_SEMILLA gives another one.
-unsigned semillaDePrueba() {
-    const QByteArray dada = qgetenv("VELMAR_SEMILLA");
-    return dada.isEmpty() ? 20261213u : dada.toUInt();
-}
-} // namespace
+using pruebas::MensajesDeEstaciones;
+using pruebas::semillaDePrueba;
 
 TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLosLibrosCuadrados) {
     const unsigned semilla = semillaDePrueba();

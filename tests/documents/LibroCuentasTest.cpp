@@ -583,3 +583,36 @@ TEST_P(LibroCuentasPrueba, NotasDeCreditoYDeDebitoMuevenSuTotalAlAplicarReaplica
 VELMAR_EN_AMBOS_MOTORES(LibroCuentasPrueba);
 
 } // namespace
+
+namespace {
+// The counter payment rewritten from its header: an empty reference, form or bank is stored as
+// none, whether it came as an empty text or as no text at all.
+TEST_P(LibroCuentasPrueba, ElPagoReescritoGuardaSinValorLaReferenciaVacia) {
+    const Sesion s = pruebas::sesionDeVentas();
+    LibroCxp libro(cx(), s);
+    const int pago = recibo(cx(), s, "100", libro);
+    const struct {
+        QString texto;
+        QVariant guardado;
+    } casos[] = {{QStringLiteral(""), QVariant()}, {QString(), QVariant()}, {QStringLiteral("CK-1"), "CK-1"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto.isNull() ? "nulo" : c.texto.toStdString());
+        struct {
+            QDateTime Fecha = fecha;
+            QString IdContacto = QStringLiteral("S1"), IdMoneda = QStringLiteral("RD");
+            double Tasa = 1, TasaL = 1;
+            Dinero MontoAPagar = d("100.004");
+            QString ReferenciaDePago, FormaDePago, Banco;
+        } cabecera;
+        cabecera.ReferenciaDePago = cabecera.FormaDePago = cabecera.Banco = c.texto;
+        libro.reescribirPago(pago, documentoDePago(cabecera, 10, 1, 31, 7));
+        const QSqlRecord r = fila("CxpTransacciones", "IdCxpTransaccion", pago);
+        for (const char *columna : {"Referencia", "FormaDePago", "Banco"}) {
+            EXPECT_EQ(r.value(columna).isNull(), c.guardado.isNull()) << columna;
+            if (!c.guardado.isNull()) { EXPECT_EQ(r.value(columna), c.guardado) << columna; }
+        }
+        EXPECT_EQ(m(r, "Monto"), d("100"));
+        EXPECT_EQ(r.value("Status").toString(), QStringLiteral("A"));
+    }
+}
+} // namespace

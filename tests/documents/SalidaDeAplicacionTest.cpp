@@ -145,8 +145,9 @@ TEST_P(SalidaDeAplicacion, CadaDocumentoSaleConSusPalabrasSusDatosYSinBitacora) 
         EXPECT_EQ(valor("LeyendaNCF").toString(), QString::fromLatin1(c.leyenda));
         EXPECT_EQ(Dinero::desdeVariant(valor("Pendiente")), d("600"));
         EXPECT_EQ(Dinero::desdeVariant(valor("PorAplicar")), d("100"));
-        if (doc.perfil().cxc)
+        if (doc.perfil().cxc) {
             EXPECT_EQ(valor("ContactoTelefonos").toString(), QStringLiteral("Tel. 809-555-0101, Fax 809-555-0102"));
+        }
         EXPECT_FALSE(filas->siguiente());
 
         SalidaGrabada grabada;

@@ -367,4 +367,49 @@ TEST_P(TotalesPrueba, ElIncrementoDelClienteSeAplicaUnaSolaVezPorDocumento) {
     EXPECT_EQ(mensajes.mostrados.size(), 2u);
 }
 
+TEST_P(TotalesPrueba, LasLecturasConservadasDanLoMismoQueLeerCadaVez) {
+    cliente("12.5", "10");
+    struct Resultado {
+        QStringList preguntas, valores, descuentos, totales;
+        QString totalGeneral, totalImpuesto, factor;
+        bool otroIncremento = true;
+    };
+    // The checks of a save: the zero total, the discount, the increment, and the increment asked again.
+    auto verificar = [&](bool conservar) {
+        cx().ejecutar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp"));
+        cx().ejecutar(QStringLiteral("DELETE FROM TransaccionesTemp"));
+        pruebas::MensajesDePrueba mensajes;
+        mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes};
+        auto totales = motor(documento({{"P1", "A1", "2", 1, "50", "10", true},
+                                        {"P2", "A1", "1", 1, "20", "0", false},
+                                        {"P2", "A1", "3", 1, "13.33", "25", true}}));
+        if (conservar) totales.conservarLecturas();
+        Resultado r;
+        EXPECT_TRUE(totales.confirmarMontoCero());
+        EXPECT_TRUE(totales.aplicarDescuentoCliente());
+        EXPECT_TRUE(totales.aplicarIncrementoCliente());
+        r.otroIncremento = totales.aplicarIncrementoCliente();
+        r.preguntas = mensajes.textos();
+        r.valores = columna("Valor", 4);
+        r.descuentos = columna("Descuento", 4);
+        r.totales = columna("Total", 4);
+        r.totalGeneral = encabezado("TotalGeneral");
+        r.totalImpuesto = encabezado("TotalImpuesto");
+        r.factor = encabezado("Factor");
+        return r;
+    };
+    const Resultado leyendo = verificar(false);
+    EXPECT_EQ(leyendo.preguntas.size(), 2);
+    EXPECT_FALSE(leyendo.otroIncremento);
+    const Resultado conservando = verificar(true);
+    EXPECT_EQ(conservando.preguntas, leyendo.preguntas);
+    EXPECT_EQ(conservando.valores, leyendo.valores);
+    EXPECT_EQ(conservando.descuentos, leyendo.descuentos);
+    EXPECT_EQ(conservando.totales, leyendo.totales);
+    EXPECT_EQ(conservando.totalGeneral, leyendo.totalGeneral);
+    EXPECT_EQ(conservando.totalImpuesto, leyendo.totalImpuesto);
+    EXPECT_EQ(conservando.factor, leyendo.factor);
+    EXPECT_FALSE(conservando.otroIncremento) << "the increment is not applied twice";
+}
+
 VELMAR_EN_AMBOS_MOTORES(TotalesPrueba);

@@ -6,6 +6,7 @@
 #include "ComprobarInvariantes.h"
 #include "ConteoFisico.h"
 #include "LineaDePrueba.h"
+#include "ProductosDeCompra.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -45,21 +46,11 @@ protected:
     void SetUp() override {
         PruebaConBase::SetUp();
         if (!base_) return;
-        const char *sql[] = {
-            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
-            "CostoPromedio, ConInventario, IdProductoUnidadDeCompra, IdMonedaDeCompra) VALUES "
-            "(1, 'P1', 'Nevera', 'Nevera', 4, 4, 4, 1, 'Unidad', 'RD'), "
-            "(1, 'P2', 'Servicio', 'Servicio', 0, 1, 1, 0, 'Unidad', 'RD'), "
-            "(1, 'P3', 'Tornillo', 'Tornillo', 9, 3, 3, 1, 'Caja', 'RD')",
-            "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES "
-            "(1, 'P1', 'Unidad', 1), (1, 'P2', 'Unidad', 1), (1, 'P3', 'Caja', 12), (1, 'P3', 'Unidad', 1)",
-            "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
-            "VALUES (1, '01', 'P1', 10, 0, 0), (1, '01', 'P3', 24, 0, 0)",
-            "UPDATE Documentos SET Numero = 40, Inc = 1, Mascarilla = 'AJ-######' WHERE IdCompania = 1 AND "
-            "IdSucursal = 1 AND IdDocumento IN (17, 18)",
-        };
-        for (const char *s : sql)
-            cx().ejecutar(QString::fromLatin1(s));
+        agregarProductosDeCompra(cx(), {{"P1", "Nevera", "Unidad", 1, "4", "4", "4", true, "10"},
+                                        {"P2", "Servicio", "Unidad", 1, "0", "1", "1", false},
+                                        {"P3", "Tornillo", "Caja", 12, "9", "3", "3", true, "24"}});
+        cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 40, Inc = 1, Mascarilla = 'AJ-######' WHERE "
+                                     "IdCompania = 1 AND IdSucursal = 1 AND IdDocumento IN (17, 18)"));
     }
     GrabacionDeAjuste ajuste(const PoliticaDeAjuste &p, db::Conexion *c = nullptr) {
         return GrabacionDeAjuste(c ? *c : cx(), sesionDeVentas(), p);
@@ -269,6 +260,27 @@ TEST_P(GrabarAjuste, ConteoSumaReemplazaYRechaza) {
                       Dinero(c.contado));
         }
     }
+}
+
+// Every start numbers its rows anew: from 1 while no other company has a count in progress, else
+// just above that company's rows.
+TEST_P(GrabarAjuste, CadaInicioNumeraSusFilasDeNuevo) {
+    ConteoFisico conteo(cx(), sesionDeVentas());
+    const auto registros = [this] {
+        std::vector<int> r;
+        cx().recorrer(QStringLiteral("SELECT IdRegistro FROM ConteoFisicoDetalle WHERE IdCompania = 1 ORDER BY "
+                                     "IdRegistro"),
+                      {}, [&r](const QSqlQuery &q) { r.push_back(q.value(0).toInt()); });
+        return r;
+    };
+    conteo.iniciar(std::nullopt);
+    conteo.iniciar(std::nullopt);
+    EXPECT_EQ(registros(), (std::vector<int>{1, 2}));
+    cx().ejecutar(QStringLiteral("INSERT INTO ConteoFisicoDetalle (IdCompania, IdAlmacen, IdProducto, sCantidad, "
+                                 "rCantidad) VALUES (2, '01', 'P1', 5, 3)"));
+    conteo.iniciar(QStringLiteral("01"));
+    EXPECT_EQ(registros(), (std::vector<int>{4, 5}));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT IdRegistro FROM ConteoFisicoDetalle WHERE IdCompania = 2")).toInt(), 3);
 }
 
 TEST_P(GrabarAjuste, AjustarElConteoYGrabarLaSalida) {

@@ -7,6 +7,7 @@
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "LineaDePrueba.h"
+#include "ProductosDeCompra.h"
 #include "SerieFiscalDePrueba.h"
 #include "spActualizaCosto.h"
 
@@ -85,14 +86,6 @@ protected:
             "VALUES (1, 'S1', 'Ferreteria Local', 'LOCAL', '01', 'A0100100101', '02')",
             "INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES (1, 'CREDITO', "
             "'Credito', 30), (1, 'CONTADO', 'Contado', 0)",
-            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoPromedio, "
-            "ConInventario, IdProductoUnidadDeCompra, IdMonedaDeCompra, FechaUltCompra) VALUES "
-            "(1, 'P1', 'Nevera', 'Nevera', 4, 4, 1, 'Unidad', 'RD', NULL), "
-            "(1, 'P3', 'Tornillo', 'Tornillo', 10, 0, 1, 'Caja', 'RD', NULL)",
-            "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES "
-            "(1, 'P1', 'Unidad', 1), (1, 'P3', 'Caja', 12), (1, 'P3', 'Unidad', 1)",
-            "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
-            "VALUES (1, '01', 'P1', 10, 0, 6), (1, '01', 'P3', 0, 0, 120)",
             "UPDATE Documentos SET Numero = 20, Inc = 1, Mascarilla = 'RM-######', NoEmiteNCF = 0 WHERE IdCompania = "
             "1 AND IdSucursal = 1 AND IdDocumento = 9",
             // Order 57: ten P1 of which four came, five P1 all received, ten boxes of P3.
@@ -106,6 +99,8 @@ protected:
             "(1, 1, 11, 1, 2, '01', 'P1', 'Nevera', 5, 'Unidad', 1, 6, 5, 1, 'Unidad'), (1, 1, 11, 1, 3, '01', 'P3', "
             "'Tornillo', 10, 'Caja', 12, 120, 0, 0, '')",
         };
+        agregarProductosDeCompra(cx(), {{"P1", "Nevera", "Unidad", 1, "4", nullptr, "4", true, "10", "6"},
+                                        {"P3", "Tornillo", "Caja", 12, "10", nullptr, "0", true, "0", "120"}});
         for (const char *s : sql)
             cx().ejecutar(QString::fromLatin1(s));
         fiscal_ = sesionDeCompras();

@@ -3,20 +3,28 @@
 // question, "Enviar A" and the cancel question; the save (F12), "Editar" (F2) and "Anular" (F6)
 // against the database, and several workstations saving at once.
 #include "TfmOrdenDeCompra.h"
+#include "../core/CorreoEnviado.h"
 #include "BuscarPorNumero.h"
 #include "CajaCodigo.h"
+#include "ColaCups.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
 #include "ConVentanaPrincipal.h"
 #include "CxpDeOrden.h"
+#include "DocumentoPaginado.h"
+#include "EstacionDeOrdenes.h"
 #include "GrabacionDeOrden.h"
 #include "GrillaLineas.h"
+#include "TfmDlgBuscarSuplidor.h"
 #include "TfmDlgDatosBox.h"
+#include "TfmDlgEmbarcador.h"
 #include "TfmDlgFiltro.h"
 #include "TfmDlgPagoDinamico.h"
+#include "TfmVistaPreliminar.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
+#include "VisorDocumento.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -26,7 +34,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -159,6 +172,11 @@ protected:
         tecla(k);
     }
     void buscarNumero(const QString &numero) { alDialogo = buscarPorNumero(numero); }
+    // A button of the window's bar clicked, as a person does.
+    static void clicEnBarra(TfmOrdenDeCompra *w, QAction *accion) {
+        QTest::mouseClick(w->dxBarMenu->widgetForAction(accion), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
 };
 
 } // namespace
@@ -293,6 +311,189 @@ TEST_P(OrdenDeCompra, EnviarACerradoConEscapeEscribeDestinoYDatos) {
     EXPECT_EQ(w->dxDatos->valor(QStringLiteral("ADatosBox")).toString(), QStringLiteral("Muelle 3"));
 }
 
+// The preview's status text and the text of the document it shows.
+struct VistaVista {
+    QString estado, texto;
+    int veces = 0;
+};
+int verVista(QDialog &d, VistaVista &v) {
+    auto *p = qobject_cast<TfmVistaPreliminar *>(&d);
+    if (!p) return int(QDialog::Rejected);
+    ++v.veces;
+    v.estado = p->StatusBar->currentMessage() + p->panelEstado->text();
+    v.texto.clear();
+    if (const auto *doc = dynamic_cast<const DocumentoPaginado *>(p->ppViewer->documento()))
+        for (int i = 0; i < doc->cantidadPaginas(); ++i)
+            v.texto += doc->textoPagina(i);
+    return int(QDialog::Rejected);
+}
+const QString preguntaCliente = QStringLiteral("Imprimir documento con información del cliente.");
+
+// F9 on an order with lines saves it, asks for the customer layout (No: by product) and sends the
+// copy rows of 2 and 1 to the private CUPS-PDF queue; one log row.
+TEST_P(OrdenDeCompra, ImprimirGrabaLaOrdenYSacaLasCopiasDeCadaRanura) {
+    ColaCupsDePrueba cups;
+    if (!cups.disponible()) GTEST_SKIP() << ColaCupsDePrueba::sinCups;
+    numeracionYDerechos();
+    vm().ejecutar(QStringLiteral("INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, IdDocumento, "
+                                 "CopiaNombre, Impresora, Cantidad) VALUES (1, 1, 1, 11, 'Original', 'Documentos', 2), "
+                                 "(1, 1, 2, 11, 'Copia', 'Impresora 1', 1)"));
+    tdm.ImpresoraDocumentos = tdm.ImpresoraImpresora1 = cups.cola;
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    w->Salida(ImpresionDeOrden::Formato::PorProducto).titulo =
+        cups.tituloUnico(("orden " + nombreMotor(GetParam())).toUtf8().constData());
+    ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), QStringLiteral("2")}});
+    pulsarDesdeCabecera(w, Qt::Key_F9);
+    EXPECT_EQ(mensajes.textos(), QStringList{preguntaCliente});
+    const auto trabajos = cups.esperarTrabajos(w->Salida(ImpresionDeOrden::Formato::PorProducto).titulo, 2);
+    ASSERT_EQ(trabajos.size(), 2);
+    const QString texto = textoPaginaPdf(cups.pdfCompletado(trabajos[0], 2), 1);
+    cups.pdfCompletado(trabajos[1], 1);
+    for (const char *t : {"ORDEN DE COMPRA", "OC-000057", "Ferreteria Local", "Nevera compra", "RECIBIDO CONFORME"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Impresos WHERE IdDocumento = 11")).toInt(), 1);
+    EXPECT_FALSE(w->ImprimirAlGrabar);
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0) << "a new document follows the save";
+}
+
+// "Email" from an empty window: the number typed, the customer question answered Yes, the PDF
+// under the masked number in the e-mail folder and the order's words, sent to the supplier's
+// address through the private SMTP server.
+TEST_P(OrdenDeCompra, ElCorreoLlevaElPdfDeLaOrdenAlSuplidorPorElServidorSmtp) {
+    QTemporaryDir carpeta;
+    if (servidorCorreoDePrueba().isEmpty()) GTEST_SKIP() << "VELMAR_TEST_SMTP no está definido";
+    const auto servidor = servidorSmtpDePrueba();
+    tdm.Sesion.Host = servidor.host;
+    tdm.Sesion.Port = QString::number(servidor.puerto);
+    tdm.Sesion.EmailDe = QStringLiteral("sucursal@velmar.do");
+    tdm.Sesion.RutaEmail = carpeta.path();
+    const QString para = direccionUnica();
+    vm().ejecutar(QStringLiteral("UPDATE Suplidores SET Email = :e WHERE IdSuplidor = 'S1'"), {{"e", para}});
+    numeracionYDerechos();
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P2"), QStringLiteral("1")}});
+    pulsarDesdeCabecera(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+    CorreoMostrado correo;
+    const auto buscar = buscarPorNumero(QStringLiteral("57"));
+    alDialogo = [&](QDialog &d) { return qobject_cast<TfmDlgEmail *>(&d) ? enviarCorreo(d, correo) : buscar(d); };
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    clicEnBarra(w, w->TfmDatosTrn::dxEmail);
+    EXPECT_EQ(mensajes.textos(), (QStringList{preguntaCliente, QStringLiteral("Enviado satisfactoriamente!.")}));
+    comprobarCorreo(correo, para, QStringLiteral("ORDEN DE COMPRA"), QStringLiteral("ORDEN NO. OC-000057.pdf"),
+                    QStringLiteral("OC-000057.pdf"), carpeta.path());
+    EXPECT_FALSE(w->EnviarPorEmail);
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Impresos WHERE IdDocumento = 11")).toInt(), 1);
+}
+
+// "Conteo Físico" never asks and always previews the count sheet; "Imprimir" afterwards asks again
+// and previews the order (no copy rows); an e-mail whose finder is cancelled leaves nothing pending.
+TEST_P(OrdenDeCompra, ElConteoNoPreguntaYLuegoImprimirVuelveAPreguntarYVeLaOrden) {
+    numeracionYDerechos();
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), QStringLiteral("2")}});
+    pulsarDesdeCabecera(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+    VistaVista vista;
+    const auto buscar = buscarPorNumero(QStringLiteral("57"));
+    alDialogo = [&](QDialog &d) { return qobject_cast<TfmVistaPreliminar *>(&d) ? verVista(d, vista) : buscar(d); };
+    clicEnBarra(w, w->dxConteo);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(vista.veces, 1);
+    EXPECT_EQ(vista.estado, QStringLiteral("Orden de Compra"));
+    EXPECT_TRUE(vista.texto.contains(QStringLiteral("CONTEO FISICO"))) << vista.texto.toStdString();
+    EXPECT_FALSE(w->ConteoFisico);
+
+    // The e-mail's finder cancelled: nothing pending.
+    alDialogo = [](QDialog &) { return int(QDialog::Rejected); };
+    clicEnBarra(w, w->TfmDatosTrn::dxEmail);
+    EXPECT_FALSE(w->EnviarPorEmail);
+
+    alDialogo = [&](QDialog &d) { return qobject_cast<TfmVistaPreliminar *>(&d) ? verVista(d, vista) : buscar(d); };
+    pulsarDesdeCabecera(w, Qt::Key_F9);
+    EXPECT_EQ(mensajes.textos(), QStringList{preguntaCliente});
+    EXPECT_EQ(vista.veces, 2);
+    EXPECT_FALSE(vista.texto.contains(QStringLiteral("CONTEO FISICO")));
+    for (const char *t : {"ORDEN DE COMPRA", "OC-000057", "Nevera compra", "RECIBIDO CONFORME"})
+        EXPECT_TRUE(vista.texto.contains(QString::fromUtf8(t))) << t << "\n" << vista.texto.toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Impresos WHERE IdDocumento = 11")).toInt(), 2);
+}
+
+// The shipper dialog by keys: a name typed picks a supplier who is no shipper, which ends in the
+// code search among shippers; the shipper chosen there fills the boxes; the close box still copies
+// them into the order, which saves them.
+TEST_P(OrdenDeCompra, ElEmbarcadorElegidoPorNombreTerminaEntreEmbarcadoresYSeGrabaConLaOrden) {
+    numeracionYDerechos();
+    vm().ejecutar(QStringLiteral("INSERT INTO Paises (IdPais, PaisNombre) VALUES (901, 'Panama')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, "
+                                 "Direccion, IdPais, Telefono1, Fax, EsEmbarcador) VALUES (1, 'E1', 'Naviera Istmo', "
+                                 "'LOCAL', 'Muelle 4', 901, '507-1', '507-2', 1)"));
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), QStringLiteral("1")}});
+    QStringList busquedas;
+    QString pestana, pais;
+    std::function<int(QDialog &)> persona = [&](QDialog &d) -> int {
+        if (auto *b = qobject_cast<TfmDlgBuscarSuplidor *>(&d)) {
+            return dirigirDialogo(d, [&](QDialog &) {
+                // The code search opens on the code typed; the person types the shipper's code and filters.
+                if (!busquedas.isEmpty()) {
+                    reescribir(b->txtBuscar, QStringLiteral("E"));
+                    clic(b->btnFiltrar);
+                }
+                QStringList codigos;
+                for (int i = 0; i < b->lista->rowCount(); ++i)
+                    codigos << b->lista->index(i, 0).data().toString();
+                busquedas << codigos.join(u',');
+                clicEnCelda(*b->dxGrid, 0, 0);
+                clic(b->bbOK);
+            });
+        }
+        auto *e = qobject_cast<TfmDlgEmbarcador *>(&d);
+        if (!e) return int(QDialog::Rejected);
+        d.show();
+        if (!activar(d)) return int(QDialog::Rejected);
+        clic(e->cmbEnviarANombre->editor());
+        teclear(QStringLiteral("Ferre"));
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        clic(e->sbCambio);
+        pestana = e->pcDatos->tabText(e->pcDatos->currentIndex()) + u'/' + e->sbCambio->text();
+        pais = e->cmbPais->currentText();
+        d.close(); // the window's close box
+        d.hide();
+        return d.result();
+    };
+    alDialogo = persona;
+    clic(w->sbEmbarcador);
+    // By name among every supplier, then by code among shippers alone.
+    ASSERT_EQ(busquedas.size(), 2);
+    EXPECT_EQ(busquedas[0], QStringLiteral("S1"));
+    EXPECT_EQ(busquedas[1], QStringLiteral("E1"));
+    EXPECT_EQ(pestana, QStringLiteral("Contactos/Dirección"));
+    EXPECT_EQ(pais, QStringLiteral("Panama"));
+    const auto campo = [w](const char *c) { return w->dxDatos->valor(QLatin1String(c)).toString(); };
+    EXPECT_EQ(campo("EIdContacto"), QStringLiteral("E1"));
+    EXPECT_EQ(campo("EContactoNombre"), QStringLiteral("Naviera Istmo"));
+    EXPECT_EQ(campo("EDireccion"), QStringLiteral("Muelle 4"));
+    EXPECT_EQ(campo("EIdPais"), QStringLiteral("901"));
+    EXPECT_EQ(campo("EIdEstado"), QStringLiteral("0"));
+    EXPECT_EQ(campo("ETelefono1"), QStringLiteral("507-1"));
+    EXPECT_EQ(campo("EFax"), QStringLiteral("507-2"));
+    pulsarDesdeCabecera(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT EIdContacto FROM Ordenes WHERE Numero = 57")).toString(),
+              QStringLiteral("E1"));
+    EXPECT_EQ(leer(QStringLiteral("SELECT EContactoIdPais FROM Ordenes WHERE Numero = 57")).toInt(), 901);
+    EXPECT_EQ(leer(QStringLiteral("SELECT EContactoDireccion FROM Ordenes WHERE Numero = 57")).toString(),
+              QStringLiteral("Muelle 4"));
+}
+
 TEST_P(OrdenDeCompra, F12GrabaLaOrdenF2LaModificaYF6LaAnulaDevolviendoTrasOrden) {
     numeracionYDerechos();
     const ComprobarInvariantes invariantes(vm());
@@ -363,6 +564,14 @@ TEST_P(OrdenDeCompra, F12GrabaLaOrdenF2LaModificaYF6LaAnulaDevolviendoTrasOrden)
         EXPECT_EQ(mensajes.textos(), QStringList{c.mensaje});
     }
     EXPECT_EQ(trasOrden("P1"), Dinero());
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
+
+    // A posted order is not edited.
+    vm().ejecutar(QStringLiteral("UPDATE Ordenes SET Status = 'A', Posteado = 1 WHERE Numero = 57"));
+    mensajes.mostrados.clear();
+    pulsarDesdeCabecera(w, Qt::Key_F2);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("No es posible editar este documento, debido que el "
+                                                            "estado del mismo \r\nes posteado!.")});
     EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
 }
 
@@ -830,3 +1039,118 @@ TEST_P(OrdenConCxp, VariasEstacionesGrabanModificanYAnulanOrdenesConPagoSinRepet
 }
 
 VELMAR_EN_AMBOS_MOTORES(OrdenConCxp);
+
+// Workstations saving, modifying and voiding orders with payments on the same products, in a random
+// sequence each: 8 connections of their own on PostgreSQL, 4 processes of their own on SQLite. No
+// number or id is shared, and TrasOrden and the payables still add up.
+TEST_P(OrdenConCxp, EstacionesAlAzarGrabanModificanYAnulanSinCompartirNadaYCuadranLasInvariantes) {
+    conCxp(QStringLiteral("CO"));
+    const ComprobarInvariantes invariantes(vm());
+    constexpr int pasos = 12;
+    const bool procesos = GetParam() == db::Motor::SQLite;
+    const int estaciones = procesos ? 4 : 8;
+    int acciones = 0;
+    if (procesos) {
+        std::vector<std::unique_ptr<QProcess>> hijos;
+        for (int e = 0; e < estaciones; ++e) {
+            auto p = std::make_unique<QProcess>();
+            p->setProgram(QStringLiteral(ESTACION_DE_ORDENES));
+            p->setArguments({base().cadenaConexion(), QString::number(e), QString::number(pasos)});
+            p->start();
+            hijos.push_back(std::move(p));
+        }
+        for (auto &p : hijos) {
+            ASSERT_TRUE(p->waitForFinished(180000));
+            ASSERT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+            acciones += int(p->readAllStandardOutput().count('\n'));
+        }
+    } else {
+        std::mutex m;
+        const auto errores = enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
+            estacionDeOrdenes::trabajar(c, e, pasos, [&](const QString &) {
+                std::lock_guard l(m);
+                ++acciones;
+            });
+        });
+        ASSERT_TRUE(errores.empty()) << errores.front();
+    }
+    EXPECT_EQ(acciones, estaciones * pasos);
+    struct Unico {
+        const char *que, *sql;
+    };
+    const Unico unicos[] = {
+        {"número de orden", "SELECT COUNT(*) - COUNT(DISTINCT Numero) FROM Ordenes WHERE IdDocumento = 11"},
+        {"id de orden", "SELECT COUNT(*) - COUNT(DISTINCT IdOrden) FROM Ordenes WHERE IdDocumento = 11"},
+        {"id de línea", "SELECT COUNT(*) - COUNT(DISTINCT IdOrdenDetalle) FROM OrdenesDetalle WHERE IdDocumento = 11"},
+        {"id de cxp", "SELECT COUNT(*) - COUNT(DISTINCT IdCxpTransaccion) FROM CxpTransacciones"},
+        {"número de pago", "SELECT COUNT(*) - COUNT(DISTINCT Numero) FROM CxpTransacciones WHERE IdDocumento = 10"},
+    };
+    for (const Unico &u : unicos)
+        EXPECT_EQ(leer(QString::fromLatin1(u.sql)).toInt(), 0) << u.que;
+    EXPECT_GT(leer(QStringLiteral("SELECT COUNT(*) FROM Ordenes WHERE IdDocumento = 11")).toInt(), estaciones);
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+}
+
+// The supplier's country and province show in their look-ups; a province picked by keys is the
+// header's, and another country empties it. The unit picked in the line's drop-down takes its
+// factor and the product's FOB for it.
+TEST_P(OrdenDeCompra, LaGeografiaSeEncadenaYLaUnidadSeEligeEnSuLista) {
+    for (const char *s :
+         {"INSERT INTO Paises (IdPais, PaisNombre) VALUES (901, 'Panama'), (902, 'Costa Rica')",
+          "INSERT INTO Estados (IdPais, IdEstado, EstadoNombre) VALUES (901, 1, 'Colon'), (901, 2, 'Chiriqui'), "
+          "(902, 1, 'San Jose')",
+          "UPDATE Suplidores SET IdPais = 901, IdEstado = 1 WHERE IdSuplidor = 'S1'",
+          "INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, 'Caja', 1), (1, 'Unidad', "
+          "2)"})
+        vm().ejecutar(QString::fromLatin1(s));
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    auto *pais = w->findChild<QComboBox *>(QStringLiteral("cmbIdPais"));
+    auto *provincia = w->findChild<QComboBox *>(QStringLiteral("cmbIdEstado"));
+    ASSERT_TRUE(pais && provincia);
+    enfocar(w->cmbContactoCodigo->editor());
+    escribir(QStringLiteral("S1"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(pais->currentText(), QStringLiteral("Panama"));
+    EXPECT_EQ(provincia->currentText(), QStringLiteral("Colon"));
+    elegirEnLista(*principal, provincia, QStringLiteral("Chiriqui"));
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("IdEstado")).toInt(), 2);
+    elegirEnLista(*principal, pais, QStringLiteral("Costa Rica"));
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("IdPais")).toInt(), 902);
+    EXPECT_TRUE(w->dxDatos->valor(QStringLiteral("IdEstado")).toString().isEmpty());
+    EXPECT_EQ(provincia->currentText(), QString());
+
+    enfocar(w->cmbContactoCodigo->editor());
+    ASSERT_TRUE(tabularHastaLaGrilla(w));
+    escribir(QStringLiteral("P3"));
+    for (int i = 0; i < 5; ++i)
+        tecla(Qt::Key_Tab); // name, warehouse, customer, quantity, unit
+    EXPECT_EQ(importe(w, 0, "FOB"), Dinero(120));
+    tecla(Qt::Key_F2);
+    auto *lista = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(lista->count(), 2);
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(celda(w, 0, "IdProductoUnidad"), QStringLiteral("Unidad"));
+    EXPECT_EQ(importe(w, 0, "Unidad"), Dinero(1));
+    EXPECT_EQ(importe(w, 0, "FOB"), Dinero(10));
+    EXPECT_EQ(w->lblContenido->text(), QStringLiteral("1"));
+}
+
+// The comment is the shared comment box: Enter writes a new line in it, and it grows while
+// written in.
+TEST_P(OrdenDeCompra, ElComentarioCreceMientrasSeEscribeYEnterEsUnaLineaNueva) {
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    const int reposo = w->dxComentario->height();
+    enfocar(w->dxComentario);
+    EXPECT_GT(w->dxComentario->height(), reposo);
+    escribir(QStringLiteral("Linea uno"));
+    tecla(Qt::Key_Return);
+    escribir(QStringLiteral("Linea dos"));
+    EXPECT_EQ(QApplication::focusWidget(), w->dxComentario);
+    enfocar(w->dxReferencia);
+    EXPECT_EQ(w->dxComentario->height(), reposo);
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("Comentario")).toString(), QStringLiteral("Linea uno\nLinea dos"));
+}

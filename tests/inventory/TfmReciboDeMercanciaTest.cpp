@@ -5,11 +5,14 @@
 #include "TfmReciboDeMercancia.h"
 #include "BuscarPorNumero.h"
 #include "CajaCodigo.h"
+#include "ColaCups.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ConVentanaPrincipal.h"
 #include "FilasDeTrabajo.h"
 #include "GrillaLineas.h"
+#include "Impresoras.h"
+#include "SalidaGrabada.h"
 #include "TfmDlgLiquidacion.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
@@ -20,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
@@ -133,6 +137,21 @@ protected:
         }
         conControl(Qt::Key_Tab);
         enfocar(w->dxReferencia);
+    }
+    // A copy row of the branch for document `doc` on the printer slot `ranura`.
+    void copia(int doc, int id, const char *ranura, int cantidad) {
+        vm().ejecutar(QStringLiteral("INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, "
+                                     "IdDocumento, CopiaNombre, Impresora, Cantidad) VALUES (1, 1, :i, :d, "
+                                     "'Original', :r, :q)"),
+                      {{"i", id}, {"d", doc}, {"r", QString::fromLatin1(ranura)}, {"q", cantidad}});
+    }
+    // Supplier, the lines, then F9: the receipt saved and printed, by product.
+    void grabarEImprimir(TfmReciboDeMercancia *w, const std::vector<std::pair<QString, QString>> &productos) {
+        suplidor(w);
+        lineas(w, productos);
+        mensajes.respuestas.push_back(QMessageBox::No); // by product
+        enfocar(w->dxReferencia);
+        tecla(Qt::Key_F9);
     }
     void pulsar(QToolButton *b) {
         ASSERT_TRUE(activar(*principal));
@@ -487,3 +506,166 @@ TEST_P(ReciboDeMercancia, ElCostoGlobalYLasListasDeLaLiquidacion) {
 }
 
 VELMAR_EN_AMBOS_MOTORES(ReciboDeMercancia);
+
+// "Imprimir" (F9) with lines saves the receipt and prints it by product through the copy rows of 2
+// and 1 copies on the CUPS-PDF queue, with the fiscal receipt's legend; found again after its void,
+// it prints "NULO".
+TEST_P(ReciboDeMercancia, ImprimirGrabaYLasCopiasLleganALaColaCups) {
+    ColaCupsDePrueba cups;
+    if (!cups.disponible()) GTEST_SKIP() << ColaCupsDePrueba::sinCups;
+    principal->bCompras = QString(20, u'1');
+    tdm.ImpresoraDocumentos = tdm.ImpresoraImpresora1 = cups.cola;
+    copia(9, 2, "Impresora 1", 1);
+    copia(9, 1, "Documentos", 2);
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    w->setWindowTitle(cups.tituloUnico(("recibo " + nombreMotor(GetParam())).toUtf8().constData()));
+    const int id = w->IdTransaccionTemp();
+    grabarEImprimir(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Imprimir documento con información del cliente.")});
+    ASSERT_EQ(vm().valor(QStringLiteral("SELECT strNumero FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}})
+                  .toString(),
+              QStringLiteral("RM-000021"));
+    const auto trabajos = cups.esperarTrabajos(w->windowTitle(), 2);
+    ASSERT_EQ(trabajos.size(), 2);
+    const QString primero = cups.pdfCompletado(trabajos[0], 2);
+    const QString segundo = cups.pdfCompletado(trabajos[1], 1);
+    for (const QString &pdf : {primero, segundo}) {
+        const QString texto = textoPaginaPdf(pdf, 1);
+        for (const char *t : {"RECIBO DE MERCANCIA", "RM-000021", "FACTURA VALIDA PARA CREDITO FISCAL",
+                              "Ferreteria Local", "Nevera", "SUBTOTAL:", "RECIBIDO CONFORME"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("NULO")));
+    }
+
+    // Void, then found by its number and printed again.
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    alDialogo = buscarPorNumero(QStringLiteral("21"));
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F6);
+    SalidaGrabada grabada;
+    w->salidaDePrueba = &grabada;
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::No);
+    alDialogo = buscarPorNumero(QStringLiteral("21"));
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F9);
+    EXPECT_EQ(grabada.hechos, (QStringList{cups.cola + QStringLiteral(" x2"), cups.cola + QStringLiteral(" x1")}));
+    EXPECT_TRUE(grabada.texto.contains(QStringLiteral("NULO"))) << grabada.texto.toStdString();
+    EXPECT_TRUE(grabada.texto.contains(QStringLiteral("RM-000021")));
+}
+
+// A receipt with expense lines prints on the landed-cost layout whatever the customer question
+// answers; without them the answer picks the product or the customer layout.
+TEST_P(ReciboDeMercancia, ConGastosSeImprimeLaLiquidacionSeaCualSeaLaRespuesta) {
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    SalidaGrabada grabada;
+    w->salidaDePrueba = &grabada;
+    grabarEImprimir(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    const int recibo =
+        vm().valor(QStringLiteral("SELECT IdTransaccion FROM Transacciones WHERE IdDocumento = 9")).toInt();
+    ASSERT_GT(recibo, 0);
+    EXPECT_EQ(grabada.hechos, QStringList{QStringLiteral("vista ") + w->windowTitle()});
+    const struct Caso {
+        bool gastos;
+        QMessageBox::StandardButton respuesta;
+        const char *informe;
+        const char *texto;
+    } casos[] = {
+        {false, QMessageBox::No, "ppRTrans", "FOB"},
+        {false, QMessageBox::Yes, "ppRTrans2", "FOB"},
+        {true, QMessageBox::No, "ppRLTrans", "Liquidación"},
+        {true, QMessageBox::Yes, "ppRLTrans", "Liquidación"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.informe);
+        if (c.gastos)
+            vm().ejecutar(QStringLiteral("INSERT INTO Liquidacion (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                                         "IdLiquidacion, IdSuplidor, SuplidorNombre, IdMoneda, IdTermino, "
+                                         "IdLiquidacionGasto, Cantidad, Valor, Total) SELECT 1, 1, :t, 9, 1, 'S1', "
+                                         "'Ferreteria Local', 'RD', 'CREDITO', 'Flete', 1, 40, 40 WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM Liquidacion WHERE IdTransaccion = :t)"),
+                          {{"t", recibo}});
+        mensajes.mostrados.clear();
+        mensajes.respuestas.push_back(c.respuesta);
+        alDialogo = buscarPorNumero(QStringLiteral("21"));
+        enfocar(w->dxReferencia);
+        tecla(Qt::Key_F9);
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Imprimir documento con información del cliente.")});
+        EXPECT_TRUE(grabada.texto.contains(QString::fromUtf8(c.texto))) << grabada.texto.toStdString();
+        EXPECT_EQ(grabada.texto.contains(QStringLiteral("Flete")), c.gastos);
+    }
+}
+
+// With no printer installed the receipt is saved anyway, a new one started, and the save's own
+// question offers the error.
+TEST_P(ReciboDeMercancia, UnaImpresionFallidaTrasGrabarLoPreguntaYElReciboQuedaGrabado) {
+    plataforma::fijarFuenteImpresoras([] { return plataforma::ListaImpresoras{}; });
+    const auto restaurar = qScopeGuard([] { plataforma::fijarFuenteImpresoras({}); });
+    copia(9, 1, "Documentos", 1);
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    const int trabajo = w->IdTransaccionTemp();
+    mensajes.respuestas.push_back(QMessageBox::No);
+    mensajes.respuestas.push_back(QMessageBox::Yes); // "Ver error?"
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F9);
+    EXPECT_EQ(mensajes.textos(),
+              (QStringList{QStringLiteral("Imprimir documento con información del cliente."),
+                           QStringLiteral("No fue posible imprimir este documento,\r\npero el mismo fue aplicado "
+                                          "satisfactoriamente!. Ver error?"),
+                           QStringLiteral("No hay impresoras instaladas.")}));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT strNumero FROM Transacciones WHERE IdDocumento = 9")).toString(),
+              QStringLiteral("RM-000021"));
+    EXPECT_NE(w->IdTransaccionTemp(), trabajo);
+    EXPECT_TRUE(w->dxDetalle->vacio());
+}
+
+// "Etiqueta" prints the current line's product once per copy of each label row: rows of 2 and 1
+// give three labels on the CUPS-PDF queue, with the product's code under its bar code; without
+// rows the label is previewed with the window's caption.
+TEST_P(ReciboDeMercancia, LaEtiquetaSaleUnaVezPorCopiaDeCadaFila) {
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoSuplidor = 'NV-77' WHERE IdProducto = 'P1'"));
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    SalidaGrabada grabada;
+    w->salidaDePrueba = &grabada;
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    pulsar(w->sbEtiqueta);
+    EXPECT_EQ(grabada.hechos, QStringList{QStringLiteral("vista ") + w->windowTitle()});
+    for (const char *t : {"Nevera", "CODIGO LOCAL", "P1", "CODIGO NO LOCAL", "NV-77"})
+        EXPECT_TRUE(grabada.texto.contains(QString::fromUtf8(t))) << t << "\n" << grabada.texto.toStdString();
+
+    ColaCupsDePrueba cups;
+    if (!cups.disponible()) GTEST_SKIP() << ColaCupsDePrueba::sinCups;
+    w->salidaDePrueba = nullptr;
+    tdm.ImpresoraDocumentos = tdm.ImpresoraImpresora1 = cups.cola;
+    copia(100, 2, "Impresora 1", 1);
+    copia(100, 1, "Documentos", 2);
+    w->setWindowTitle(cups.tituloUnico(("etiqueta " + nombreMotor(GetParam())).toUtf8().constData()));
+    pulsar(w->sbEtiqueta);
+    const auto trabajos = cups.esperarTrabajos(w->windowTitle(), 2);
+    ASSERT_EQ(trabajos.size(), 2);
+    const QString primero = cups.pdfCompletado(trabajos[0], 2);
+    const QString segundo = cups.pdfCompletado(trabajos[1], 1);
+    for (const QString &pdf : {primero, segundo}) {
+        const QString texto = textoPaginaPdf(pdf, 1);
+        for (const char *t : {"Nevera", "CODIGO LOCAL", "P1", "NV-77"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+        // Across the middle of the bars: "*P1*" is four characters of five bars each.
+        const QImage hoja = imagenPaginaPdf(pdf, 1, 300);
+        const auto px = [](double mm) { return qRound(mm * 300 / 25.4); };
+        int barras = 0;
+        bool enBarra = false;
+        for (int x = px(1); x < px(100); ++x) {
+            const bool oscuro = qGray(hoja.pixel(x, px(3 + 11 + 7))) < 128;
+            barras += oscuro && !enBarra;
+            enBarra = oscuro;
+        }
+        EXPECT_EQ(barras, 20);
+    }
+}

@@ -5,6 +5,7 @@
 #include "CajaCodigo.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
+#include "DialogosEnOrden.h"
 #include "LibroCuentas.h"
 #include "TfmDlgFiltro.h"
 #include "TfmFacturacion.h"
@@ -47,19 +48,7 @@ protected:
         vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
                                      "Existencia, Reserva, TrasOrden) VALUES (1, 'A1', 'P1', 100, 0, 0)"));
         vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1 WHERE IdDocumento = 6"));
-        alDialogo = [this](QDialog &d) {
-            if (pasos.empty()) {
-                ADD_FAILURE() << "dialogo de mas: " << d.metaObject()->className();
-                return int(QDialog::Rejected);
-            }
-            auto paso = std::move(pasos.front());
-            pasos.pop_front();
-            d.show();
-            EXPECT_TRUE(activar(d));
-            const int r = paso(d);
-            d.hide();
-            return r;
-        };
+        alDialogo = dialogosEnOrden(pasos);
     }
     void TearDown() override {
         EXPECT_TRUE(pasos.empty());

@@ -8,6 +8,7 @@
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
 #include "LibroCuentas.h"
+#include "ReglasCompania.h"
 #include "SerieFiscalDePrueba.h"
 #include "TfmCargoBalanceCxc.h"
 #include "TfmCargoBalanceCxp.h"
@@ -28,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSqlRecord>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -56,9 +58,6 @@ protected:
               "'11', 'Proveedores Informales'), (1, '13', 'Gastos Menores')",
               "INSERT INTO ncf_TiposCG (IdCompania, TipoCG, TipoCGNombre) VALUES (1, '02', 'Gastos')",
               "INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('Efectivo', 1, 1)",
-              // The branch's seeds have no row for the supplier charge.
-              "INSERT INTO Documentos (IdCompania, IdSucursal, IdDocumento, DocumentoNombre, DocumentoNC) VALUES "
-              "(1, 1, 31, 'Cargo a Balance - Cxp', 'Cargo Bal.')",
               "UPDATE Documentos SET Numero = 0, Inc = 1, Mascarilla = NULL WHERE IdDocumento IN (6, 10, 26, 31)"})
             vm().ejecutar(QString::fromUtf8(sql));
         inicial_ = std::make_unique<ComprobarInvariantes>(vm());
@@ -323,6 +322,76 @@ TEST_P(Cargo, ElSuplidorConImpuestoPartePorElPorcentajeYElTipoFiscalGobiernaLasC
     escribir(w->cabecera()->txtMonto, QStringLiteral("50"));
     EXPECT_EQ(enCabecera(w, "SubTotal"), Dinero(50));
     EXPECT_EQ(enCabecera(w, "Impuesto"), Dinero());
+    cerrar(w);
+}
+
+// A branch created on a fresh database numbers its supplier charges from its own seeded row.
+TEST_P(Cargo, UnaSucursalRecienCreadaGrabaSuCargoASuplidorNumerado) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre, IdMoneda) VALUES "
+                                 "(1, 2, 'Norte', 'RD')"));
+    ReglasCompania::completarSucursal(vm(), 1, 2);
+    tdm.Sesion.IdSucursal = 2;
+    auto *w = abrir<TfmCargoBalanceCxp>();
+    ASSERT_TRUE(w);
+    llenar(w, "S2", "250", "Treinta días");
+    escribir(w->dxNCF, QStringLiteral("B010010010100000009"));
+    tecla(w, Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const QSqlRecord cargo = fila("SELECT * FROM CxpTransacciones WHERE IdDocumento = 31");
+    ASSERT_FALSE(cargo.isEmpty());
+    EXPECT_EQ(cargo.value("IdSucursal").toInt(), 2);
+    EXPECT_EQ(cargo.value("Numero").toInt(), 1);
+    EXPECT_EQ(monto(cargo, "Monto"), Dinero(250));
+    EXPECT_EQ(contar("SELECT Numero FROM Documentos WHERE IdSucursal = 2 AND IdDocumento = 31"), 1);
+    cerrar(w);
+}
+
+// "Tasa =" is a box: the currency's rate shows in it, a rate typed over it is the one saved; "Ret. %"
+// takes its percentage from the arrows and the keys, and shows the one the fiscal type sets.
+TEST_P(Cargo, LaTasaSeEscribeEnSuCajaYLaRetencionEsUnaCajaDeFlechas) {
+    auto *c = abrir<TfmCargoBalanceCxc>();
+    ASSERT_TRUE(c);
+    llenar(c, "C1", "100", "Treinta días");
+    elegir(*principal, c->cabecera()->cmbMoneda, QStringLiteral("Dólar"));
+    EXPECT_EQ(c->cabecera()->txtTasa->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(c->cabecera()->lblTasa->text(), QStringLiteral(" x 1"));
+    escribir(c->cabecera()->txtTasa, QStringLiteral("58.5"));
+    EXPECT_EQ(c->cabecera()->txtTasa->text(), QStringLiteral("58.50"));
+    tecla(c, Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const QSqlRecord cargo = fila("SELECT * FROM CxcTransacciones WHERE IdDocumento = 26");
+    EXPECT_EQ(cargo.value("IdMoneda").toString(), QStringLiteral("US"));
+    EXPECT_NEAR(cargo.value("TasaL").toDouble(), 58.5, 1e-9);
+    EXPECT_NEAR(cargo.value("Tasa").toDouble(), 1 / 58.5, 1e-9);
+    // The next charge reads its rate from the currency again.
+    EXPECT_EQ(c->cabecera()->txtTasa->text(), QStringLiteral("1.00"));
+    cerrar(c);
+
+    auto *w = abrir<TfmCargoBalanceCxp>();
+    ASSERT_TRUE(w);
+    llenar(w, "S1", "118", "Treinta días");
+    ASSERT_TRUE(activar(*principal));
+    clic(w->spPctRetencion);
+    for (int i = 0; i < 3; ++i)
+        pulsar(Qt::Key_Up);
+    EXPECT_EQ(enCabecera(w, "PctRetencionImpuesto"), Dinero(3));
+    reescribir(w->spPctRetencion, QStringLiteral("15"));
+    pulsar(Qt::Key_Tab);
+    EXPECT_EQ(enCabecera(w, "PctRetencionImpuesto"), Dinero(15));
+    elegir(*principal, w->cmbTipoCF, QStringLiteral("Proveedores Informales"));
+    EXPECT_EQ(w->spPctRetencion->value(), 100);
+    elegir(*principal, w->cmbTipoCF, QStringLiteral("Crédito Fiscal"));
+    EXPECT_EQ(w->spPctRetencion->value(), 0);
+    ASSERT_TRUE(activar(*principal));
+    clic(w->spPctRetencion);
+    pulsar(Qt::Key_Up);
+    pulsar(Qt::Key_Up);
+    EXPECT_EQ(enCabecera(w, "PctRetencionImpuesto"), Dinero(2));
+    tecla(w, Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(
+        monto(fila("SELECT PctRetencionImpuesto FROM CxpTransacciones WHERE IdDocumento = 31"), "PctRetencionImpuesto"),
+        Dinero(2));
     cerrar(w);
 }
 

@@ -8,6 +8,7 @@
 #include "CajaCodigo.h"
 #include "CajaNumero.h"
 #include "ColaCups.h"
+#include "Impresoras.h"
 #include "ServidorCorreo.h"
 #include "TfmDlgEmail.h"
 #include "TfmReciboDeIngreso.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlRecord>
 #include <QStatusBar>
@@ -192,15 +194,15 @@ TEST_P(SalidaDelRecibo, SiElDocumentoNoSaleElReciboQuedaAplicadoYLaFacturaSeMarc
     TfmReciboDeIngreso *w = abrir();
     ASSERT_TRUE(w);
     llenar(w, "1000");
-    mensajes.respuestas = {QMessageBox::Ok, QMessageBox::Yes};
+    mensajes.respuestas = {QMessageBox::Yes};
     clicEnBarra(w, w->dxEmail);
     ASSERT_EQ(recibos(), 1);
+    // The save's question alone, then the cause once.
     const QStringList textos = mensajes.textos();
-    ASSERT_EQ(textos.size(), 3) << textos.join(u'|').toStdString();
-    EXPECT_EQ(textos[1], QStringLiteral("No fue posible imprimir este documento,\r\npero el mismo fue aplicado "
+    ASSERT_EQ(textos.size(), 2) << textos.join(u'|').toStdString();
+    EXPECT_EQ(textos[0], QStringLiteral("No fue posible imprimir este documento,\r\npero el mismo fue aplicado "
                                         "satisfactoriamente!. Ver error?"));
-    EXPECT_EQ(textos[0], textos[2]);
-    EXPECT_TRUE(textos[2].contains(tdm.Sesion.RutaEmail)) << textos[2].toStdString();
+    EXPECT_TRUE(textos[1].contains(tdm.Sesion.RutaEmail)) << textos[1].toStdString();
     EXPECT_EQ(estadoFactura(), QStringLiteral("SS"));
     EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
     EXPECT_EQ(impresos(), 0);
@@ -224,4 +226,38 @@ TEST_P(SalidaDelRecibo, SiElDocumentoNoSaleElReciboQuedaAplicadoYLaFacturaSeMarc
     tecla(w, Qt::Key_F9);
     EXPECT_EQ(recibos(), 2);
     EXPECT_EQ(vista, QStringLiteral("Recibo de Ingreso"));
+}
+
+// No printer for the copy row: the receipt is saved, the save's question comes alone, and Yes shows
+// the cause once; No shows nothing more. Either way the next receipt starts and the invoice is marked.
+TEST_P(SalidaDelRecibo, SinImpresoraLaPreguntaVieneSolaYSiMuestraLaCausaUnaVez) {
+    tdm.Sesion.BloquearFacturasSaldadas = true;
+    plataforma::fijarFuenteImpresoras([] { return plataforma::ListaImpresoras{}; });
+    const auto restaurar = qScopeGuard([] { plataforma::fijarFuenteImpresoras({}); });
+    copia(1, "Impresora 1", 1);
+    const QString pregunta = QStringLiteral("No fue posible imprimir este documento,\r\npero el mismo fue aplicado "
+                                            "satisfactoriamente!. Ver error?");
+    const struct {
+        QMessageBox::StandardButton respuesta;
+        QStringList textos;
+    } casos[] = {{QMessageBox::Yes, {pregunta, QStringLiteral("No hay impresoras instaladas.")}},
+                 {QMessageBox::No, {pregunta}}};
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    int grabados = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.respuesta == QMessageBox::Yes ? "Yes" : "No");
+        llenar(w, "1000");
+        mensajes.mostrados.clear();
+        mensajes.respuestas = {c.respuesta};
+        tecla(w, Qt::Key_F9);
+        EXPECT_EQ(recibos(), ++grabados);
+        EXPECT_EQ(mensajes.textos(), c.textos);
+        EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
+        EXPECT_EQ(impresos(), 0);
+        EXPECT_EQ(estadoFactura().left(1), QStringLiteral("S"));
+        // The invoice owes 1,000.00 again for the next case.
+        vm().ejecutar(QStringLiteral("UPDATE CxcTransacciones SET Monto = Monto + 1000, Status = 'A' WHERE "
+                                     "IdCxcTransaccion = 1"));
+    }
 }

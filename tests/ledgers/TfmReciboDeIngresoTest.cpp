@@ -531,6 +531,44 @@ TEST_P(ReciboGuardado, MilRecibidosSeiscientosAplicadosPreguntaPorElRestoYGrabaT
     EXPECT_TRUE(w->cmbClienteCodigo->isEnabled());
 }
 
+// The second application row cannot be written (the server refuses it): the whole save rolls back,
+// so the number, the ids and both invoices are as they were, and the receipt stays in the window.
+TEST_P(ReciboGuardado, UnErrorEnLaSegundaLineaNoDejaNumeroIdsNiFacturasTocados) {
+    if (vm().motor() == db::Motor::SQLite) {
+        vm().ejecutar(QStringLiteral("CREATE TRIGGER forzar BEFORE INSERT ON CxcTransaccionesDetalle WHEN "
+                                     "NEW.IdCxcTransaccionLink = 2 BEGIN SELECT RAISE(ABORT, 'forzado'); END"));
+    } else {
+        vm().ejecutar(QStringLiteral("CREATE FUNCTION forzar() RETURNS trigger AS $$ BEGIN IF "
+                                     "NEW.IdCxcTransaccionLink = 2 THEN RAISE EXCEPTION 'forzado'; END IF; RETURN "
+                                     "NEW; END $$ LANGUAGE plpgsql"));
+        vm().ejecutar(QStringLiteral("CREATE TRIGGER forzar BEFORE INSERT ON CxcTransaccionesDetalle FOR EACH ROW "
+                                     "EXECUTE FUNCTION forzar()"));
+    }
+    const auto ids = [this] {
+        return vm()
+            .primeraFila(QStringLiteral("SELECT COALESCE(IdCxcTransaccion, 0), COALESCE(IdCxcTransaccionDetalle, 0) "
+                                        "FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"))
+            .value();
+    };
+    const QSqlRecord antes = ids();
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w, "Efectivo", "1800", {"1000", "800"});
+    mensajes.mostrados.clear();
+    grabar(w);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?")});
+    EXPECT_EQ(recibos(), 0);
+    EXPECT_EQ(numeroTomado(), 0);
+    const QSqlRecord despues = ids();
+    EXPECT_EQ(despues.value(0).toInt(), antes.value(0).toInt());
+    EXPECT_EQ(despues.value(1).toInt(), antes.value(1).toInt());
+    EXPECT_EQ(balance(1), Dinero(1000));
+    EXPECT_EQ(balance(2), Dinero(800));
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 2);
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    cerrar(w);
+}
+
 TEST_P(ReciboGuardado, CadaComprobacionFallidaMuestraSuMensajeYNoGrabaNada) {
     struct Caso {
         const char *forma, *monto;

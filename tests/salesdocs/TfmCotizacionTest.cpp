@@ -18,6 +18,7 @@
 #include "TfmDlgFiltro.h"
 #include "TfmMasivoDeClientes.h"
 #include "TfmVistaPreliminar.h"
+#include "VentanasDeVentaDePrueba.h"
 #include "VentanasDocumentosVenta.h"
 
 #include <QAction>
@@ -52,75 +53,21 @@ public:
     bool vacia = false;
 };
 
-class Cotizaciones : public ConVentanaPrincipal {
+class Cotizaciones : public VentanasDeVenta {
 protected:
     void antesDeEntrar() override {
-        registrarVentanasNucleo(registro);
-        registrarVentanasDocumentosVenta(registro);
+        VentanasDeVenta::antesDeEntrar();
         vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 24, Inc = 1, Mascarilla = 'COT-#####' WHERE "
                                      "IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 16"));
         vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, ConImpuesto, "
                                      "Direccion) VALUES (1, 'C1', 'Cliente C1', 1, 'Calle 1')"));
-        vm().ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, "
-                                     "'Unidad', 1)"));
-        vm().ejecutar(QStringLiteral(
-            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, IdMonedaDeCompra, Precio, "
-            "CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, IdProductoUnidadDeVenta) VALUES (1, 'P1', "
-            "'Nevera', 'RD', 'RD', 100, 40, 1, 0, 1, 'Unidad')"));
-        vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
-                                     "Unidad) VALUES (1, 'P1', 'Unidad', 1)"));
-        vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
-                                     "Existencia) VALUES (1, '01', 'P1', 100)"));
     }
-    void SetUp() override {
-        ConVentanaPrincipal::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        Sesion &s = tdm.Sesion;
-        s.IdAlmacen = QStringLiteral("01");
-        s.IdTerminoDeVenta = QStringLiteral("CONTADO");
-        s.pctImpuestoDeVenta = Dinero::desdeDouble(18);
-        s.PuedeModificarPrecio = s.PuedeModificarDescuento = true;
-    }
-    void TearDown() override {
-        TfmDlgFiltro::liberarCompartido(tdm);
-        ConVentanaPrincipal::TearDown();
-    }
-    TfmCotizacion *abrir() {
-        principal->AbrirVentana(212);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        return marco ? qobject_cast<TfmCotizacion *>(marco->widget()) : nullptr;
-    }
-    int valor(const QString &sql, const db::Parametros &p = {}) { return vm().valor(sql, p).toInt(); }
-    QString texto(const QString &sql, const db::Parametros &p = {}) { return vm().valor(sql, p).toString(); }
-    int ultimoIdOrden() {
-        return valor(QStringLiteral("SELECT IdOrden FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"));
-    }
-    void clicEnBarra(TfmCotizacion *w, QAction *accion) {
-        QTest::mouseClick(w->dxBarMenu->widgetForAction(accion), Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    void enfocar(QWidget *w) {
-        ASSERT_TRUE(activar(*principal));
-        QTest::mouseClick(w, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    static void tecla(Qt::Key k) {
-        QTest::keyClick(QApplication::focusWidget(), k);
-        QCoreApplication::processEvents();
-    }
+    TfmCotizacion *abrir() { return abrirVentana<TfmCotizacion>(212); }
     void cliente(TfmCotizacion *w, const QString &codigo) {
         enfocar(w->cmbContactoCodigo->editor());
         teclear(codigo);
         tecla(Qt::Key_Tab);
     }
-    void enCelda(TfmCotizacion *w, const char *campo, const QString &t) {
-        escribirEnCelda(*w->gridDetalle, w->qrDetalle->actual(), w->qrDetalle->indiceCampo(QLatin1String(campo)),
-                        t + u'\n');
-        QCoreApplication::processEvents();
-    }
-    // The parameters dialog gets the number typed and OK; the finder, if it opens, OK on its first row.
-    void buscarNumero(const QString &numero) { alDialogo = buscarPorNumero(numero); }
     // F12 from a header box, as a person saves.
     void grabar(TfmCotizacion *w) {
         enfocar(w->dxReferencia);

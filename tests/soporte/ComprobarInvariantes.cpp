@@ -128,22 +128,23 @@ std::vector<std::string> ComprobarInvariantes::diferenciasCotizaciones(db::Conex
     // No number beyond the branch's counter: a number was never taken outside it.
     c.recorrer(QStringLiteral("SELECT O.IdCompania, O.IdSucursal, MAX(O.Numero), MAX(D.Numero) FROM Ordenes O JOIN "
                               "Documentos D ON D.IdCompania = O.IdCompania AND D.IdSucursal = O.IdSucursal AND "
-                              "D.IdDocumento = O.IdDocumento WHERE O.IdDocumento = 16 GROUP BY O.IdCompania, "
-                              "O.IdSucursal"),
+                              "D.IdDocumento = O.IdDocumento WHERE O.IdDocumento IN (12, 15, 16) GROUP BY "
+                              "O.IdCompania, O.IdSucursal, O.IdDocumento"),
                {}, [&r](const QSqlQuery &q) {
                    if (q.value(2).toLongLong() > q.value(3).toLongLong())
                        r.push_back("Cotización " + q.value(2).toString().toStdString() + " por encima del contador " +
                                    q.value(3).toString().toStdString());
                });
     // A void quotation keeps no amount, on its header or its lines.
-    c.recorrer(QStringLiteral("SELECT O.IdOrden, O.strNumero FROM Ordenes O WHERE O.IdDocumento = 16 AND O.Status = "
-                              "'N' AND (O.TotalGeneral <> 0 OR O.TotalImpuesto <> 0 OR O.TotalDescuento <> 0 OR "
-                              "EXISTS (SELECT 1 FROM OrdenesDetalle L WHERE L.IdCompania = O.IdCompania AND "
-                              "L.IdSucursal = O.IdSucursal AND L.IdOrden = O.IdOrden AND (L.Cantidad <> 0 OR "
-                              "L.Valor <> 0 OR L.Total <> 0)))"),
-               {}, [&r](const QSqlQuery &q) {
-                   r.push_back("Cotización nula " + q.value(1).toString().toStdString() + " con importes");
-               });
+    c.recorrer(
+        QStringLiteral("SELECT O.IdOrden, O.strNumero FROM Ordenes O WHERE O.IdDocumento IN (12, 15, 16) AND "
+                       "O.Status = 'N' AND (O.TotalGeneral <> 0 OR O.TotalImpuesto <> 0 OR O.TotalDescuento <> 0 OR "
+                       "EXISTS (SELECT 1 FROM OrdenesDetalle L WHERE L.IdCompania = O.IdCompania AND "
+                       "L.IdSucursal = O.IdSucursal AND L.IdOrden = O.IdOrden AND (L.Cantidad <> 0 OR "
+                       "L.Valor <> 0 OR L.Total <> 0)))"),
+        {}, [&r](const QSqlQuery &q) {
+            r.push_back("Cotización nula " + q.value(1).toString().toStdString() + " con importes");
+        });
     return r;
 }
 

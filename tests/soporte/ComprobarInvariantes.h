@@ -24,7 +24,8 @@ public:
     // diferenciasCuentas); empty when every invariant holds.
     std::vector<std::string> diferencias(db::Conexion &c) const;
 
-    // The quotations: no number beyond the branch's counter, no amount left on a void one.
+    // Quotations, sales orders and delivery notes: no number beyond the branch's counter, no amount
+    // left on a void one.
     static std::vector<std::string> diferenciasCotizaciones(db::Conexion &c);
 
     using Clave = std::tuple<int, QString, QString>; // company, warehouse, product

@@ -108,6 +108,14 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
             e.pagado += neto;
         }
     }
+    // The credit of a return paid back in cash is born paid, with no application behind it.
+    if (l.notaCredito == 8)
+        for (QSqlQuery q = c.ejecutar(QStringLiteral("SELECT IdCompania, IdSucursal, IdCxcTransaccion, Monto FROM "
+                                                     "CxcTransacciones WHERE IdDocumento = 8 AND IdDocumentoLink IN "
+                                                     "(19, 20) AND Status = 'E'"));
+             q.next();)
+            esperado[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}].pagado +=
+                Dinero::desdeVariant(q.value(3));
     for (const auto &[clave, e] : esperado)
         if (!filas.count(clave)) r.push_back(nombre(l, clave) + ": aplicado sin documento");
     for (const auto &[clave, f] : filas) {

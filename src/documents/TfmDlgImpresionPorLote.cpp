@@ -1,0 +1,176 @@
+#include "TfmDlgImpresionPorLote.h"
+
+#include "CajaFecha.h"
+#include "DocumentoPaginado.h"
+#include "Impresoras.h"
+#include "Mensajes.h"
+#include "RutaDeImpresion.h"
+#include "SalidaDeDocumento.h"
+#include "TDM.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+
+namespace velmar {
+
+TfmDlgImpresionPorLote::TfmDlgImpresionPorLote(TDM &tdm, SalidaDeDocumento &salida, QWidget *padre,
+                                               SalidaDeImpresion *destino)
+    : QDialog(padre), tdm_(tdm), salida_(salida), destino_(destino) {
+    setObjectName(QStringLiteral("fmDlgImpresionPorLote"));
+    setWindowTitle(QStringLiteral("Impresion por lote"));
+    auto *forma = new QGridLayout(this);
+    const auto poner = [forma](const QString &titulo, QWidget *w, int fila, int columna) {
+        auto *l = new QLabel(titulo, w->parentWidget());
+        l->setBuddy(w);
+        forma->addWidget(l, fila, columna);
+        forma->addWidget(w, fila, columna + 1);
+    };
+    cmbImpresora = new QComboBox(this);
+    cmbImpresora->setObjectName(QStringLiteral("cmbImpresora"));
+    cmbImpresora->setEditable(true);
+    poner(QStringLiteral("Impresora:"), cmbImpresora, 0, 0);
+    forma->addWidget(cmbImpresora, 0, 1, 1, 3);
+    const QDate hoy = QDate::currentDate();
+    cmbFDesde = new CajaFecha(hoy, this);
+    cmbFDesde->setObjectName(QStringLiteral("cmbFDesde"));
+    cmbFHasta = new CajaFecha(hoy, this);
+    cmbFHasta->setObjectName(QStringLiteral("cmbFHasta"));
+    poner(QStringLiteral("Desde:"), cmbFDesde, 1, 0);
+    poner(QStringLiteral("Hasta:"), cmbFHasta, 1, 2);
+    seNDesde = new QSpinBox(this);
+    seNDesde->setObjectName(QStringLiteral("seNDesde"));
+    seNHasta = new QSpinBox(this);
+    seNHasta->setObjectName(QStringLiteral("seNHasta"));
+    for (QSpinBox *s : {seNDesde, seNHasta})
+        s->setRange(0, 999999999);
+    poner(QStringLiteral("Desde:"), seNDesde, 2, 0);
+    poner(QStringLiteral("Hasta:"), seNHasta, 2, 2);
+    cmbUsuario = new QComboBox(this);
+    cmbUsuario->setObjectName(QStringLiteral("cmbUsuario"));
+    cmbUsuario->setEditable(true);
+    tdm_.Velmar().recorrer(QStringLiteral("SELECT Usuario FROM Usuarios WHERE IdCompania = :c ORDER BY Usuario"),
+                           {{"c", tdm_.Sesion.IdCompania}},
+                           [this](const QSqlQuery &q) { cmbUsuario->addItem(q.value(0).toString().trimmed()); });
+    poner(QStringLiteral("Usuario"), cmbUsuario, 3, 0);
+    auto *tipo = new QGroupBox(QStringLiteral("Tipo"), this);
+    auto *fTipo = new QHBoxLayout(tipo);
+    rbFactura = new QRadioButton(QStringLiteral("Factura"), tipo);
+    rbFactura->setObjectName(QStringLiteral("rbFactura"));
+    rbFactura->setChecked(true);
+    rbEtiqueta = new QRadioButton(QStringLiteral("Etiqueta"), tipo);
+    rbEtiqueta->setObjectName(QStringLiteral("rbEtiqueta"));
+    fTipo->addWidget(rbFactura);
+    fTipo->addWidget(rbEtiqueta);
+    forma->addWidget(tipo, 4, 0, 1, 2);
+    chkNulos = new QCheckBox(QStringLiteral("Incluir documentos nulo"), this);
+    chkNulos->setObjectName(QStringLiteral("chkNulos"));
+    forma->addWidget(chkNulos, 4, 2, 1, 2);
+    auto *botones = new QHBoxLayout;
+    const auto boton = [this, botones](const char *nombre, const QString &texto) {
+        auto *b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setAutoDefault(false);
+        botones->addWidget(b);
+        return b;
+    };
+    sbImprimir = boton("sbImprimir", QStringLiteral("Imprimir"));
+    sbVista = boton("sbVista", QStringLiteral("Vista"));
+    sbCancelar = boton("sbCancelar", QStringLiteral("Cancelar"));
+    forma->addLayout(botones, 5, 0, 1, 4);
+    connect(sbImprimir, &QPushButton::clicked, this, [this] { imprimir(false); });
+    connect(sbVista, &QPushButton::clicked, this, [this] { imprimir(true); });
+    connect(sbCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    // Leaving a date or the user proposes the numbers again.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *) {
+        if (!activado_ || !antes) return;
+        if (antes == cmbFDesde || antes == cmbFHasta || antes == cmbUsuario || antes == cmbUsuario->lineEdit() ||
+            cmbFDesde->isAncestorOf(antes) || cmbFHasta->isAncestorOf(antes))
+            CalcularRango();
+    });
+}
+
+int TfmDlgImpresionPorLote::Mostrar(int IdDocumento) {
+    idDocumento_ = IdDocumento;
+    cmbImpresora->clear();
+    cmbImpresora->addItems(plataforma::impresorasInstaladas().nombres);
+    cmbImpresora->setCurrentText(tdm_.ImpresoraDocumentos);
+    return Mensajes::ejecutar(*this);
+}
+
+void TfmDlgImpresionPorLote::showEvent(QShowEvent *evento) {
+    QDialog::showEvent(evento);
+    if (std::exchange(activado_, true)) return;
+    cmbFDesde->setFecha(QDate::currentDate());
+    cmbFHasta->setFecha(QDate::currentDate());
+    cmbUsuario->setCurrentText(tdm_.Sesion.Usuario.trimmed());
+    CalcularRango();
+}
+
+QString TfmDlgImpresionPorLote::usuario() const { return cmbUsuario->currentText().trimmed() + QLatin1Char('%'); }
+
+void TfmDlgImpresionPorLote::CalcularRango() {
+    // The whole of the last day counts.
+    const auto r = tdm_.Velmar().primeraFila(
+        QStringLiteral("SELECT MIN(Numero), MAX(Numero) FROM Transacciones WHERE IdCompania = :c AND IdSucursal = :s "
+                       "AND IdDocumento = :d AND Fecha >= :fd AND Fecha < :fh AND AgregadoPor LIKE :u"),
+        {{"c", tdm_.Sesion.IdCompania},
+         {"s", tdm_.Sesion.IdSucursal},
+         {"d", idDocumento_},
+         {"fd", QDateTime(cmbFDesde->fecha(), QTime(0, 0))},
+         {"fh", QDateTime(cmbFHasta->fecha().addDays(1), QTime(0, 0))},
+         {"u", usuario()}});
+    seNDesde->setValue(r && !r->isNull(0) ? r->value(0).toInt() : 0);
+    seNHasta->setValue(r && !r->isNull(1) ? r->value(1).toInt() : 0);
+}
+
+std::vector<int> TfmDlgImpresionPorLote::BuscarDocumentos() const {
+    std::vector<int> ids;
+    QString sql =
+        QStringLiteral("SELECT IdTransaccion FROM Transacciones WHERE IdCompania = :c AND IdSucursal = :s AND "
+                       "IdDocumento = :d AND Fecha >= :fd AND Fecha < :fh AND Numero BETWEEN :nd AND :nh AND "
+                       "AgregadoPor LIKE :u");
+    if (!chkNulos->isChecked()) sql += QStringLiteral(" AND COALESCE(Status, '') <> 'N'");
+    sql += QStringLiteral(" ORDER BY Numero");
+    tdm_.Velmar().recorrer(sql,
+                           {{"c", tdm_.Sesion.IdCompania},
+                            {"s", tdm_.Sesion.IdSucursal},
+                            {"d", idDocumento_},
+                            {"fd", QDateTime(cmbFDesde->fecha(), QTime(0, 0))},
+                            {"fh", QDateTime(cmbFHasta->fecha().addDays(1), QTime(0, 0))},
+                            {"nd", seNDesde->value()},
+                            {"nh", seNHasta->value()},
+                            {"u", usuario()}},
+                           [&ids](const QSqlQuery &q) { ids.push_back(q.value(0).toInt()); });
+    return ids;
+}
+
+void TfmDlgImpresionPorLote::imprimir(bool enPantalla) {
+    const QString impresora = cmbImpresora->currentText().trimmed();
+    if (impresora.isEmpty()) {
+        Mensajes::advertencia(QStringLiteral("Especifique la impresora."));
+        return;
+    }
+    SalidaReal real;
+    SalidaDeImpresion &destino = destino_ ? *destino_ : real;
+    for (const int id : BuscarDocumentos()) {
+        const std::unique_ptr<DocumentoPaginado> paginas = salida_.paginar(idDocumento_, id);
+        if (!paginas) continue;
+        if (enPantalla)
+            destino.vistaPreliminar(*paginas, windowTitle());
+        else
+            destino.imprimir(*paginas, impresora, 1);
+    }
+    accept();
+}
+
+} // namespace velmar

@@ -1,0 +1,295 @@
+#include "TfmAjuste.h"
+#include "TfmAjusteDeSalida.h"
+
+#include "CajaCodigo.h"
+#include "CajaFecha.h"
+#include "CajaNumero.h"
+#include "ComboConsulta.h"
+#include "ConteoFisico.h"
+#include "GrillaLineas.h"
+#include "ImpresionDeAjuste.h"
+#include "Mensajes.h"
+#include "PrecioDeCompra.h"
+#include "SalidaDeDocumento.h"
+#include "TDM.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace velmar {
+
+namespace {
+
+Dinero dinero(const QVariant &v) { return Dinero::desdeVariant(v); }
+
+const QString delTrabajo = QStringLiteral("IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND "
+                                          "IdTransaccion = :t");
+
+} // namespace
+
+TfmOrdenDeCompra::PerfilDeCompra TfmAjuste::perfil(const PoliticaDeAjuste &politica) {
+    const bool entrada = politica.entra;
+    PerfilDeCompra p;
+    p.IdDocumento = politica.IdDocumento;
+    p.IdVentana = entrada ? 306 : 307;
+    p.nombre = entrada ? QStringLiteral("TfmAjusteDeEntrada") : QStringLiteral("TfmAjusteDeSalida");
+    p.caption = entrada ? QStringLiteral("Ajuste de Entrada") : QStringLiteral("Ajuste de Salida");
+    p.titulo = entrada ? QStringLiteral("AJUSTE DE ENTRADA") : QStringLiteral("AJUSTE DE SALIDA");
+    p.campoLinea = QStringLiteral("IdTransaccionDetalle");
+    p.cabeceraExtra = {Campo(QStringLiteral("IdTransaccion"), Campo::Tipo::Entero)};
+    // The work row's full key, so that a line of the exit is found on the server.
+    for (const char *n : {"IdCompania", "IdSucursal", "IdDocumento", "IdTransaccion"})
+        p.lineasExtra.emplace_back(QLatin1String(n), Campo::Tipo::Entero, QString(), true);
+    p.columnas = {"IdProducto", "ProductoNombre", "IdAlmacen", "Cantidad", "IdProductoUnidad", "Valor", "Total"};
+    p.precioDelProducto = QStringLiteral("CostoUltimo");
+    p.campoPrecio = QStringLiteral("Valor");
+    p.precioEnMonedaBase = true;
+    if (!entrada) p.tablaLineas = QStringLiteral("TransaccionesDetalleTemp");
+    p.tipoGuardado = BuscadorDocumentos::Tipo::Transacciones;
+    p.tablaGuardada = &TablaConEstado::transacciones();
+    p.posicionDerechos = GrabacionDeAjuste::PosicionDerechos;
+    return p;
+}
+
+TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, QWidget *padre)
+    : TfmOrdenDeCompra(tdm, perfil(politica), padre), politica_(politica), filas_(tdm.Velmar(), tdm.Sesion) {
+    columnaQueAgrega_ = QStringLiteral("Valor");
+    gridLineas->modelo().soloLectura.remove(dxDetalle->indiceCampo(QStringLiteral("Valor")));
+    // What only the purchasing documents have: a supplier, terms, dates, tax and discounts.
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             cmbContactoCodigo, txtContactoNombre, sbCambioSuplidor, sbEnviarA, sbEmbarcador, pcSuplidor, cmbTermino,
+             cmbFormaDeEnvio, dxFechaFactura, dxFechaComprometida, dxPctImpuesto, txtDescuento, sbDescuento,
+             sbCambioCliente, lblSubTotal, lblTotalDescuento, lblTotalImpuesto}) {
+        w->setVisible(false);
+        for (QLabel *l : findChildren<QLabel *>())
+            if (l->buddy() == w) l->setVisible(false);
+    }
+    if (!politica_.entra)
+        for (QLabel *l : findChildren<QLabel *>())
+            if (l->buddy() == dxComentario) l->setText(QStringLiteral("Nota:"));
+    dxReferencia->setMaxLength(20);
+    dxDetalle->alNuevoRegistro = [this] {
+        const std::pair<const char *, QVariant> clave[] = {{"IdCompania", tdm_.Sesion.IdCompania},
+                                                           {"IdSucursal", tdm_.Sesion.IdSucursal},
+                                                           {"IdDocumento", politica_.IdDocumento},
+                                                           {"IdTransaccion", filas_.idTrabajo()}};
+        for (const auto &[campo, valor] : clave)
+            dxDetalle->setValor(QLatin1String(campo), valor);
+    };
+}
+
+TfmAjuste::~TfmAjuste() {
+    try {
+        filas_.borrar();
+    } catch (const std::exception &) {
+        // The connection went first: the rows are the next start's to clear.
+    }
+}
+
+void TfmAjuste::leerLineasDeTrabajo() {
+    dxDetalle->cerrar();
+    dxDetalle->setFiltro(delTrabajo, {{"c", tdm_.Sesion.IdCompania},
+                                      {"s", tdm_.Sesion.IdSucursal},
+                                      {"d", politica_.IdDocumento},
+                                      {"t", filas_.idTrabajo()}});
+    dxDetalle->setOrden(perfil_.campoLinea, false);
+    dxDetalle->abrir();
+}
+
+void TfmAjuste::nuevoRegistro() {
+    // The header's work row under a fresh id, which a new document keeps as its own.
+    const int id = filas_.nuevoDocumento(politica_.IdDocumento, QDateTime(fechaPorDefecto_, QTime(0, 0)));
+    if (lineasEnTrabajo()) leerLineasDeTrabajo();
+    TfmOrdenDeCompra::nuevoRegistro();
+    dxDatos->setValor(QStringLiteral("IdTransaccion"), id);
+    dxDatos->setValor(QStringLiteral("pctImpuesto"), QVariant::fromValue(Dinero()));
+}
+
+void TfmAjusteDeSalida::nuevoRegistro() {
+    ImportarConteo = false;
+    TfmAjuste::nuevoRegistro();
+}
+
+void TfmAjuste::CalcularTotales() {
+    if (!dxDatos->editando()) return;
+    if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+    const int actual = dxDetalle->actual();
+    std::vector<precioDeCompra::LineaDeCompra> calculadas;
+    for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
+        dxDetalle->ir(i);
+        precioDeCompra::LineaDeCompra l;
+        l.FOB = dinero(dxDetalle->valor(QStringLiteral("Valor")));
+        l.Cantidad = dinero(dxDetalle->valor(QStringLiteral("Cantidad")));
+        calculadas.push_back(precioDeCompra::calcular(l, Dinero(), false, 4));
+        escribirImportes(i, calculadas.back());
+    }
+    if (actual >= 0 && actual < dxDetalle->filasLeidas()) dxDetalle->ir(actual);
+    precioDeCompra::TotalesDeCompra t = precioDeCompra::sumar(calculadas);
+    if (lineasEnTrabajo()) try {
+            // Every work row counts, also those the grid has not read yet.
+            t.TotalGeneral = dinero(tdm_.Velmar().valor(
+                QStringLiteral("SELECT COALESCE(SUM(Total), 0) FROM TransaccionesDetalleTemp WHERE %1").arg(delTrabajo),
+                {{"c", tdm_.Sesion.IdCompania},
+                 {"s", tdm_.Sesion.IdSucursal},
+                 {"d", politica_.IdDocumento},
+                 {"t", filas_.idTrabajo()}}));
+        } catch (const std::exception &) {
+            Mensajes::informacion(QStringLiteral("No fue posible sumar los totales"));
+            return;
+        }
+    ponerTotales(t, Dinero());
+}
+
+std::vector<TfmOrdenDeCompra::Fila> TfmAjuste::lineas() {
+    while (dxDetalle->leerPagina()) {}
+    std::vector<Fila> r;
+    for (int i = 0; i < dxDetalle->filasLeidas(); ++i)
+        r.push_back(filaDe(*dxDetalle, i));
+    return r;
+}
+
+bool TfmAjuste::Grabar() {
+    const bool imprimir = std::exchange(imprimirAlGrabar_, false);
+    if (EnProceso() || !dxDatos->editando()) return false;
+    if (dxDetalle->editando() && !gridLineas->grabarLinea()) return false;
+    const auto guardia = control.procesar();
+    QuitarLineasVacias();
+    Fila cabecera;
+    for (const Campo &c : dxDatos->campos())
+        cabecera.insert(c.nombre, dxDatos->valor(c.nombre));
+    const std::vector<Fila> todas = lineas();
+    const auto conProducto = GrabacionDeAjuste::quitarLineasVacias(todas);
+    if (const auto *aviso = std::get_if<QString>(&conProducto)) {
+        Mensajes::advertencia(*aviso);
+        return false;
+    }
+    const int id = filas_.idGuardado().value_or(filas_.idTrabajo());
+    const bool grabado = grabarYEmpezarOtro(QLatin1String(politica_.nombre), [&] {
+        const auto r = GrabacionDeAjuste(tdm_.Velmar(), tdm_.Sesion, politica_)
+                           .grabar(cabecera, todas, id, filas_.idGuardado().has_value(), filas_.idTrabajo());
+        if (const auto *estado = std::get_if<RechazoDeEstado>(&r)) {
+            estado->mostrar();
+            return false;
+        }
+        return true;
+    });
+    if (grabado && imprimir) try {
+            ImprimirDocumento(id);
+        } catch (const std::exception &e) {
+            if (Mensajes::confirmar(QStringLiteral("No fue posible imprimir este documento,\r\npero el mismo fue "
+                                                   "aplicado satisfactoriamente!. Ver error?")))
+                Mensajes::advertencia(QString::fromStdString(e.what()));
+        }
+    return grabado;
+}
+
+void TfmAjuste::CargarDocumento(int IdTransaccion) {
+    NuevoDocumento();
+    const int trabajo = filas_.cargarDocumento(politica_.IdDocumento, IdTransaccion);
+    if (!filas_.idGuardado()) return;
+    db::Conexion &cx = tdm_.Velmar();
+    const db::Parametros p{
+        {"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"d", politica_.IdDocumento}, {"t", trabajo}};
+    const auto h = cx.primeraFila(QStringLiteral("SELECT Fecha, Numero, strNumero, IdMoneda, Tasa, IdContacto, "
+                                                 "ContactoNombre, Referencia, Comentario, TotalGeneral FROM "
+                                                 "TransaccionesTemp WHERE %1")
+                                      .arg(delTrabajo),
+                                  p);
+    if (!h) return;
+    Fila cabecera;
+    for (int i = 0; i < h->count(); ++i)
+        cabecera.insert(h->fieldName(i), h->value(i));
+    // The server may give the columns in its own case: the buffer's names are taken from its fields.
+    Fila porCampo;
+    for (const Campo &c : dxDatos->campos())
+        for (auto it = cabecera.cbegin(); it != cabecera.cend(); ++it)
+            if (it.key().compare(c.nombre, Qt::CaseInsensitive) == 0) porCampo.insert(c.nombre, it.value());
+    porCampo.insert(QStringLiteral("IdTransaccion"), IdTransaccion);
+    ponerFila(*dxDatos, porCampo);
+    ultimaLinea_ = cx.valor(QStringLiteral("SELECT COALESCE(MAX(IdTransaccionDetalle), 0) FROM "
+                                           "TransaccionesDetalleTemp WHERE %1")
+                                .arg(delTrabajo),
+                            p)
+                       .toInt();
+    if (lineasEnTrabajo()) {
+        leerLineasDeTrabajo();
+    } else {
+        cx.recorrer(QStringLiteral("SELECT * FROM TransaccionesDetalleTemp WHERE %1 ORDER BY IdTransaccionDetalle")
+                        .arg(delTrabajo),
+                    p, [this](const QSqlQuery &q) {
+                        const QSqlRecord r = q.record();
+                        Fila f;
+                        for (const Campo &c : dxDetalle->campos())
+                            if (r.indexOf(c.nombre) >= 0) f.insert(c.nombre, r.value(c.nombre));
+                        dxDetalle->agregar();
+                        ponerFila(*dxDetalle, f);
+                        dxDetalle->grabar();
+                    });
+    }
+    CalcularTotales();
+}
+
+void TfmAjuste::sbModificarClick() {
+    const std::optional<int> id = buscarGuardada(Operacion::Modificar);
+    if (!id) return;
+    CargarDocumento(*id);
+    if (!filas_.idGuardado()) return;
+    TfmDatosTrn::sbModificarClick();
+}
+
+bool TfmAjuste::AnularDocumento(int IdTransaccion) {
+    tdm_.Pantalla = QLatin1String(politica_.nombre);
+    tdm_.Actividad = QStringLiteral("Anulando");
+    const auto guardia = control.procesar();
+    try {
+        const auto rechazo = GrabacionDeAjuste(tdm_.Velmar(), tdm_.Sesion, politica_).anular(IdTransaccion);
+        if (rechazo) rechazo->mostrar();
+        return !rechazo;
+    } catch (const std::exception &e) { FalloDelProceso(e); }
+    return false;
+}
+
+void TfmAjuste::sbAnularClick() {
+    const std::optional<int> id = buscarGuardada(Operacion::Anular);
+    if (!id || !Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?"))) return;
+    if (AnularDocumento(*id)) TfmDatosTrn::sbAnularClick();
+}
+
+void TfmAjuste::sbImprimirClick() {
+    if (EnProceso()) return;
+    QuitarLineasVacias();
+    if (!dxDetalle->vacio()) {
+        imprimirAlGrabar_ = true;
+        Grabar();
+        return;
+    }
+    PeticionBusqueda peticion;
+    peticion.IdDocumento = politica_.IdDocumento;
+    if (const auto hallado = BuscarDocumentoGuardado(peticion)) ImprimirDocumento(hallado->ID);
+    TfmDatosTrn::sbImprimirClick();
+}
+
+void TfmAjuste::ImprimirDocumento(int IdTransaccion) {
+    ImpresionDeAjuste datos(tdm_, politica_.IdDocumento);
+    SalidaDeDocumento salida(tdm_, datos, objectName().mid(1));
+    salida.Imprimir(politica_.IdDocumento, IdTransaccion, windowTitle());
+}
+
+void TfmAjusteDeSalida::CargarConteoFisico() {
+    if (!ImportarConteo || !dxDatos->editando()) return;
+    // The workstation's day, as the count's import has always been dated.
+    const QDate hoy = QDate::currentDate();
+    dxDatos->setValor(QStringLiteral("Referencia"), velmar::ConteoFisico::referencia(hoy));
+    dxDatos->setValor(QStringLiteral("Comentario"), velmar::ConteoFisico::comentario(hoy));
+    const int ultima = velmar::ConteoFisico(tdm_.Velmar(), tdm_.Sesion).cargarEnSalida(IdTrabajo(), texto("IdMoneda"));
+    ultimaLinea_ = std::max(ultimaLinea_, ultima);
+    leerLineasDeTrabajo();
+    CalcularTotales();
+}
+
+} // namespace velmar

@@ -1,0 +1,50 @@
+#pragma once
+// "Ajuste de Entrada" and "Ajuste de Salida": one window on the purchasing pieces for both kinds of
+// stock adjustment. The kind's policy says where the lines live (the window's memory, or the work
+// rows, whose total the server sums) and the adjustments' engine writes them.
+#include "FilasDeTrabajo.h"
+#include "GrabacionDeAjuste.h"
+#include "TfmOrdenDeCompra.h"
+
+namespace velmar {
+
+class TfmAjuste : public TfmOrdenDeCompra {
+    Q_OBJECT
+public:
+    ~TfmAjuste() override;
+
+    // Each line's total from its cost and quantity through the purchase rules, then the document's.
+    void CalcularTotales() override;
+    // Drops the empty lines, then the adjustment written; false when refused or failed.
+    bool Grabar() override;
+    // A saved adjustment for modification, its rows copied under a fresh work id.
+    void CargarDocumento(int IdTransaccion);
+    // Voids a saved adjustment; false when refused or failed.
+    bool AnularDocumento(int IdTransaccion);
+    void sbModificarClick() override;
+    void sbAnularClick() override;
+    void sbImprimirClick() override;
+    // Prints a saved adjustment of this kind on its printers, or previews it.
+    void ImprimirDocumento(int IdTransaccion);
+
+    int IdTrabajo() const { return filas_.idTrabajo(); }
+    bool Nuevo() const { return !filas_.idGuardado(); }
+    const PoliticaDeAjuste &politica() const { return politica_; }
+
+protected:
+    TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, QWidget *padre);
+    void nuevoRegistro() override;
+    // The exit's lines are the work rows of the current work id.
+    bool lineasEnTrabajo() const { return !perfil_.tablaLineas.isEmpty(); }
+    void leerLineasDeTrabajo();
+
+private:
+    static PerfilDeCompra perfil(const PoliticaDeAjuste &politica);
+    std::vector<Fila> lineas();
+
+    const PoliticaDeAjuste &politica_;
+    FilasDeTrabajo filas_;
+    bool imprimirAlGrabar_ = false;
+};
+
+} // namespace velmar

@@ -1,0 +1,418 @@
+// The sales return windows inside the main window, driven by keys and clicks: the import of a
+// saved invoice, the save with its credit, modify and void, the credit offer handed to the credit
+// note window, the cash-shift check and the printing, single and in batches.
+#include "TfmDevolucionDeVenta.h"
+#include "../core/ConVentanaPrincipal.h"
+#include "CajaCodigo.h"
+#include "ComboConsulta.h"
+#include "ComoPersona.h"
+#include "ComprobarInvariantes.h"
+#include "DevolucionDePrueba.h"
+#include "DialogosEnOrden.h"
+#include "FuenteDatos.h"
+#include "ImpresionDeDevolucion.h"
+#include "TfmDlgFiltro.h"
+#include "TfmDlgImpresionPorLote.h"
+#include "TfmMain.h"
+#include "TfmNotasDeCliente.h"
+#include "TfmVistaPreliminar.h"
+#include "VentanasCuentas.h"
+#include "VentanasDocumentosVenta.h"
+#include "VentanasFacturacion.h"
+#include "VentanasMaestros.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlRecord>
+#include <QToolBar>
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+const QString preguntaAnular = QStringLiteral("Seguro desea anular este documento?");
+
+class Devolucion : public ConVentanaPrincipal {
+protected:
+    void antesDeEntrar() override {
+        registrarVentanasNucleo(registro);
+        registrarVentanasMaestros(registro);
+        registrarVentanasFacturacion(registro);
+        registrarVentanasCuentas(registro);
+        registrarVentanasDocumentosVenta(registro);
+        // Customer C1 keeps 10 % of the tax; P1 is sold by the box of 12 and keeps stock.
+        vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, "
+                                     "PctRetencionImpuesto) VALUES (1, 'C1', 'Colmado Ñandú', 10)"));
+        vm().ejecutar(QStringLiteral("INSERT INTO Vendedores (IdCompania, IdVendedor, VendedorNombre) VALUES (1, "
+                                     "'V1', 'Vendedor uno')"));
+        vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario, "
+                                     "ConImpuesto) VALUES (1, 'P1', 'Nevera', 1, 1)"));
+        prepararDevoluciones(vm());
+        vm().ejecutar(QStringLiteral("INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) VALUES (1, '04', "
+                                     "'Nota de crédito')"));
+        factura(9000, 41, "A");
+        factura(9001, 42, "N");
+    }
+    // A saved invoice of C1 (2 boxes of 12 of P1 at 500 with 18 % tax: 1,180.00) in status `status`.
+    void factura(int id, int numero, const char *status) {
+        const db::Parametros p{{"t", id},
+                               {"n", numero},
+                               {"st", QString::fromLatin1(status)},
+                               {"f", QDateTime(QDate::currentDate(), QTime(9, 0))}};
+        vm().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                     "IdMoneda, Tasa, TasaL, Fecha, Numero, strNumero, IdContacto, ContactoNombre, "
+                                     "IdTermino, IdVendedor, pctImpuesto, PctRetencionImpuesto, TotalDescuento, "
+                                     "TotalImpuesto, TotalGeneral, Status, TipoCF, FormaDePago, AgregadoPor) VALUES "
+                                     "(1, 1, 4, :t, 'RD', 1, 1, :f, :n, :n, 'C1', 'Colmado Ñandú', 'T0', 'V1', 18, "
+                                     "10, 0, 180, 1162, :st, '01', 'EFECTIVO', 'Admin')"),
+                      p);
+        vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
+                                     "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, "
+                                     "IdMoneda, Cantidad, Unidad, IdProductoUnidad, Valor, PctDescuento, Descuento, "
+                                     "Impuesto, Total, ConImpuesto, ConInventario) VALUES (1, 1, 4, :t, :t, 'A1', "
+                                     "'P1', 'Nevera', 'RD', 2, 12, 'Caja', 500, 0, 0, 180, 1180, 1, 1)"),
+                      {p[0]});
+    }
+    TfmDevolucionDeVenta *abrir(int id = 208) {
+        principal->AbrirVentana(id);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return marco ? qobject_cast<TfmDevolucionDeVenta *>(marco->widget()) : nullptr;
+    }
+    // The key pressed in the reference box, as the user does after any dialog.
+    void tecla(TfmDevolucionDeVenta *w, Qt::Key k) {
+        ASSERT_TRUE(activar(*principal));
+        principal->Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+        QTest::mouseClick(w->dxReferencia, Qt::LeftButton);
+        QTest::keyClick(w->dxReferencia, k);
+        QCoreApplication::processEvents();
+    }
+    void clicEnBarra(TfmDevolucionDeVenta *w, QAction *accion) {
+        ASSERT_TRUE(activar(*principal));
+        ASSERT_TRUE(w->dxBarMenu->widgetForAction(accion)) << accion->objectName().toStdString();
+        QTest::mouseClick(w->dxBarMenu->widgetForAction(accion), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // The parameters dialog: a number typed, then Enter.
+    void numero(const QString &n) {
+        dialogos.push_back([n](QDialog &d) {
+            EXPECT_TRUE(qobject_cast<TfmDlgEditarParam *>(&d));
+            teclear(n);
+            pulsar(Qt::Key_Return);
+            return d.result();
+        });
+    }
+    void SetUp() override {
+        ConVentanaPrincipal::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        alDialogo = dialogosEnOrden(dialogos);
+        // The branch issues fiscal receipts of the series the fixture numbers.
+        Sesion &s = tdm.Sesion;
+        s.ncf_Activo = s.EmiteNCF = true;
+        s.ncf_Serie = QStringLiteral("A");
+        s.ncf_DN = QStringLiteral("01");
+        s.ncf_PECF = s.ncf_AICF = QStringLiteral("001");
+    }
+    void TearDown() override {
+        EXPECT_TRUE(dialogos.empty());
+        ConVentanaPrincipal::TearDown();
+    }
+    // Invoice 41 brought into the new return by "Factura".
+    void importar(TfmDevolucionDeVenta *w, const char *factura = "41") {
+        numero(QString::fromLatin1(factura));
+        clicEnBarra(w, w->dxFactura);
+    }
+    void formaDePago(TfmDevolucionDeVenta *w, const QString &forma) {
+        ASSERT_TRUE(activar(*principal));
+        elegirEnLista(*w, w->cmbFormaDePago, forma);
+    }
+    QVariant valor(const QString &sql, const db::Parametros &p = {}) { return vm().valor(sql, p); }
+    Dinero existencia() {
+        return Dinero::desdeVariant(valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias")));
+    }
+    QSqlRecord credito() {
+        const auto r = vm().primeraFila(QStringLiteral("SELECT * FROM CxcTransacciones WHERE IdDocumento = 8"));
+        return r ? *r : QSqlRecord();
+    }
+    static QString texto(const QSqlRecord &r, const char *c) { return r.value(QLatin1String(c)).toString().trimmed(); }
+    static Dinero dinero(const QSqlRecord &r, const char *c) { return Dinero::desdeVariant(r.value(QLatin1String(c))); }
+    void sinDiferencias(const ComprobarInvariantes &inv) {
+        const std::vector<std::string> r = inv.diferencias(vm());
+        EXPECT_TRUE(r.empty()) << (r.empty() ? std::string() : r.front());
+    }
+
+    std::deque<PasoDeDialogo> dialogos;
+};
+VELMAR_EN_AMBOS_MOTORES(Devolucion);
+
+} // namespace
+
+TEST_P(Devolucion, LaFacturaImportadaEnlazaRetieneYSinFormaDePagoSoloLaPide) {
+    TfmDevolucionDeVenta *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Devolución"));
+    EXPECT_EQ(w->lblTitulo->text(), QStringLiteral("DEVOLUCION VENDIBLE"));
+    importar(w);
+    const auto cab = [w](const char *c) { return w->qrDatos->valor(QLatin1String(c)).toString().trimmed(); };
+    EXPECT_EQ(cab("IdDocumento"), u"19");
+    EXPECT_EQ(cab("IdSucursalLink") + cab("IdDocumentoLink") + cab("IdTransaccionLink"), u"149000");
+    EXPECT_EQ(cab("FormaDePago"), QString());
+    EXPECT_EQ(cab("TipoCF"), u"04");
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("1,162.00"));
+    EXPECT_EQ(w->lblTotalImpuesto->text(), QStringLiteral("180.00"));
+    EXPECT_EQ(w->lblSubTotal->text(), QStringLiteral("1,000.00"));
+
+    tecla(w, Qt::Key_F12);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Espeficique la forma de pago")});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 19")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones")).toInt(), 0);
+    // The work rows stay for the user to correct.
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 1);
+
+    // A void invoice is not imported: the lines stay as they were.
+    mensajes.mostrados.clear();
+    mensajes.respuestas = {QMessageBox::Yes};
+    importar(w, "42");
+    EXPECT_EQ(mensajes.textos(),
+              (QStringList{QStringLiteral("Cancelar cambios?"),
+                           QStringLiteral("No es posible importar este documento, debido que el estado del mismo "
+                                          "\r\nes nulo!.")}));
+    EXPECT_EQ(cab("IdTransaccionLink").toInt(), 0);
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
+}
+
+// Return 15 paid in cash: its credit is born paid, 2 boxes of 12 go back into stock, an unchanged
+// modify keeps them there and the void takes them out again; a loaded return takes no import.
+TEST_P(Devolucion, EfectivoQuinceCreditoPagadoStockPorUnaReglaYAnular) {
+    // A cash credit is never offered, whatever the session says.
+    tdm.Sesion.NotificarCreditoEnDevolucion = true;
+    const ComprobarInvariantes inv(vm());
+    TfmDevolucionDeVenta *w = abrir();
+    ASSERT_TRUE(w);
+    importar(w);
+    formaDePago(w, QStringLiteral("EFECTIVO"));
+    tecla(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const auto ret = vm().primeraFila(QStringLiteral("SELECT * FROM Transacciones WHERE IdDocumento = 19"));
+    ASSERT_TRUE(ret);
+    EXPECT_EQ(ret->value(QStringLiteral("Numero")).toInt(), 15);
+    const QSqlRecord c = credito();
+    EXPECT_EQ(texto(c, "Referencia"), QStringLiteral("Devolución no.15"));
+    EXPECT_EQ(texto(c, "RefDeCaja"), QStringLiteral("Dev.Vend. no.15"));
+    EXPECT_EQ(dinero(c, "Monto"), Dinero(1162));
+    EXPECT_EQ(dinero(c, "TotalPagado"), Dinero(1162));
+    EXPECT_EQ(texto(c, "Status"), u"E");
+    EXPECT_EQ(texto(c, "TipoCF"), u"04");
+    EXPECT_FALSE(texto(c, "NCF").isEmpty());
+    EXPECT_EQ(texto(c, "NCF"), ret->value(QStringLiteral("NCF")).toString().trimmed());
+    EXPECT_EQ(existencia(), Dinero(24));
+    sinDiferencias(inv);
+    // The window moved on to a new document.
+    EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
+
+    numero(QStringLiteral("15"));
+    tecla(w, Qt::Key_F2);
+    ASSERT_EQ(w->qrDetalle->filasLeidas(), 1);
+    EXPECT_FALSE(w->FNuevo);
+    // A loaded return takes no import.
+    clicEnBarra(w, w->dxFactura);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral("Para importar una Factura debe realizarse en una nueva devolución.")});
+    mensajes.mostrados.clear();
+    tecla(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(existencia(), Dinero(24));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM Transacciones WHERE IdDocumento = 19")).toInt(), 15);
+    sinDiferencias(inv);
+
+    numero(QStringLiteral("15"));
+    mensajes.respuestas = {QMessageBox::Yes};
+    tecla(w, Qt::Key_F6);
+    EXPECT_EQ(mensajes.textos(), QStringList{preguntaAnular});
+    EXPECT_EQ(existencia(), Dinero(0));
+    EXPECT_EQ(texto(credito(), "Status"), u"N");
+    EXPECT_EQ(valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdDocumento = 19")).toString(), u"N");
+    sinDiferencias(inv);
+}
+
+// The unsaleable return: the same credit, never the stock.
+TEST_P(Devolucion, InvendibleDaElCreditoSinTocarLasExistencias) {
+    TfmDevolucionDeVenta *w = abrir(213);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(qobject_cast<TfmDevolucionDeVentaInvendible *>(w));
+    EXPECT_EQ(w->lblTitulo->text(), QStringLiteral("DEVOLUCION INVENDIBLE"));
+    importar(w);
+    formaDePago(w, QStringLiteral("EFECTIVO"));
+    tecla(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT Numero FROM Transacciones WHERE IdDocumento = 20")).toInt(), 15);
+    EXPECT_EQ(texto(credito(), "Status"), u"E");
+    EXPECT_EQ(existencia(), Dinero(0));
+    numero(QStringLiteral("15"));
+    tecla(w, Qt::Key_F2);
+    ASSERT_EQ(w->qrDetalle->filasLeidas(), 1);
+    tecla(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(existencia(), Dinero(0));
+    numero(QStringLiteral("15"));
+    mensajes.respuestas = {QMessageBox::Yes};
+    tecla(w, Qt::Key_F6);
+    EXPECT_EQ(mensajes.textos(), QStringList{preguntaAnular});
+    EXPECT_EQ(texto(credito(), "Status"), u"N");
+    EXPECT_EQ(existencia(), Dinero(0));
+}
+
+// A credit return with the session's notice on asks about its credit; Yes opens the credit note
+// window on it, No leaves the return window where it was.
+TEST_P(Devolucion, ElCreditoSinEfectivoPreguntaYSeAbreEnLaNotaDeCredito) {
+    tdm.Sesion.NotificarCreditoEnDevolucion = true;
+    for (const auto respuesta : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(int(respuesta));
+        TfmDevolucionDeVenta *w = abrir();
+        ASSERT_TRUE(w);
+        mensajes.mostrados.clear();
+        importar(w);
+        formaDePago(w, QStringLiteral("CREDITO"));
+        mensajes.respuestas = {respuesta};
+        tecla(w, Qt::Key_F12);
+        const int n = valor(QStringLiteral("SELECT MAX(Numero) FROM CxcTransacciones WHERE IdDocumento = 8")).toInt();
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Se ha generado el crédito no. %1\r\nDesea aplicar "
+                                                                "el mismo.")
+                                                     .arg(n)});
+        QMdiSubWindow *activa = principal->Area()->activeSubWindow();
+        auto *nota = activa ? qobject_cast<TfmNotaDeCredito *>(activa->widget()) : nullptr;
+        EXPECT_EQ(nota != nullptr, respuesta == QMessageBox::Yes);
+        if (nota) {
+            EXPECT_FALSE(nota->EsNuevo);
+            EXPECT_EQ(nota->dxDatos->valor(QStringLiteral("Numero")).toInt(), n);
+            activa->close();
+            QCoreApplication::processEvents();
+        }
+    }
+    const auto c = vm().primeraFila(QStringLiteral("SELECT Status, TotalPagado FROM CxcTransacciones WHERE "
+                                                   "IdDocumento = 8 AND Numero = 1"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->value(0).toString().trimmed(), u"A");
+    EXPECT_EQ(Dinero::desdeVariant(c->value(1)), Dinero());
+}
+
+// At a point-of-sale workstation without an open cash shift both windows close as they open.
+TEST_P(Devolucion, SinTurnoAbiertoLaVentanaSeCierra) {
+    tdm.Sesion.EsPuntoDeVenta = true;
+    tdm.CajaF.clear();
+    for (const int id : {208, 213}) {
+        SCOPED_TRACE(id);
+        mensajes.mostrados.clear();
+        abrir(id);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(mensajes.textos(), QStringList{"No se ha abierto el turno.\r\n\r\nPara abrir el turno debe, antes, "
+                                                 "asociar la caja a esta PC."});
+        EXPECT_EQ(principal->VentanaAbierta(QStringLiteral("TfmDevolucionDeVenta")), 0);
+        EXPECT_EQ(principal->VentanaAbierta(QStringLiteral("TfmDevolucionDeVentaInvendible")), 0);
+    }
+}
+
+// "Imprimir" with lines saves and then previews the saved return; "Por Lote" previews the day's
+// returns one after another, the void ones only when asked, and refuses an empty printer.
+TEST_P(Devolucion, ImprimirGrabaYMuestraYPorLotePasaLasDelDia) {
+    TfmDevolucionDeVenta *w = abrir();
+    ASSERT_TRUE(w);
+    QStringList vistas;
+    const auto vista = [&vistas](QDialog &d) {
+        auto *v = qobject_cast<TfmVistaPreliminar *>(&d);
+        EXPECT_TRUE(v);
+        if (v) vistas << v->windowTitle();
+        return int(QDialog::Rejected);
+    };
+    for (int i = 0; i < 2; ++i) {
+        importar(w);
+        formaDePago(w, QStringLiteral("EFECTIVO"));
+        dialogos.push_back(vista);
+        tecla(w, Qt::Key_F9);
+    }
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(vistas.size(), 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 19")).toInt(), 2);
+    numero(QStringLiteral("15"));
+    mensajes.respuestas = {QMessageBox::Yes};
+    tecla(w, Qt::Key_F6);
+    mensajes.mostrados.clear();
+
+    struct Caso {
+        bool nulos;
+        const char *impresora;
+        int vistas;
+        QStringList mensajes;
+    };
+    const Caso casos[] = {
+        {false, "", 0, {QStringLiteral("Especifique la impresora.")}}, {false, "Cola", 1, {}}, {true, "Cola", 2, {}}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nulos);
+        vistas.clear();
+        mensajes.mostrados.clear();
+        dialogos.push_back([&](QDialog &d) {
+            auto *lote = qobject_cast<TfmDlgImpresionPorLote *>(&d);
+            EXPECT_TRUE(lote);
+            if (!lote) return int(QDialog::Rejected);
+            EXPECT_EQ(lote->seNDesde->value(), 15);
+            EXPECT_EQ(lote->seNHasta->value(), 16);
+            if (c.nulos) clic(lote->chkNulos);
+            QLineEdit *impresora = lote->cmbImpresora->lineEdit();
+            clic(impresora);
+            QTest::keyClick(impresora, Qt::Key_A, Qt::ControlModifier);
+            pulsar(Qt::Key_Delete);
+            teclear(QString::fromLatin1(c.impresora));
+            for (int i = 0; i < c.vistas; ++i)
+                dialogos.push_back(vista);
+            clic(lote->sbVista);
+            if (lote->isVisible() && d.result() != QDialog::Accepted) clic(lote->sbCancelar);
+            return d.result();
+        });
+        clicEnBarra(w, w->dxImprimirPorLote);
+        EXPECT_EQ(vistas.size(), c.vistas);
+        EXPECT_EQ(mensajes.textos(), c.mensajes);
+    }
+}
+
+// What the printed return shows beside the sale's columns: the credit it created, its subtotal,
+// the credit-note legend, the withholding and, once void, its mark.
+TEST_P(Devolucion, LosDatosImpresosLlevanElCreditoYLaRetencion) {
+    TfmDevolucionDeVenta *w = abrir();
+    ASSERT_TRUE(w);
+    importar(w);
+    formaDePago(w, QStringLiteral("CREDITO"));
+    tecla(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const int id = valor(QStringLiteral("SELECT IdTransaccion FROM Transacciones WHERE IdDocumento = 19")).toInt();
+    ImpresionDeDevolucion datos(vm(), tdm.Sesion, QStringLiteral("DEVOLUCION"));
+    for (const char *status : {"", "NULO"}) {
+        SCOPED_TRACE(status);
+        const std::unique_ptr<FilasEnMemoria> filas = datos.leer(19, id);
+        ASSERT_TRUE(filas->primero());
+        const QStringList campos = filas->campos();
+        const auto en = [&](const char *c) { return filas->valor(int(campos.indexOf(QLatin1String(c)))); };
+        EXPECT_EQ(en("NumeroDeCredito").toInt(), 1);
+        EXPECT_EQ(en("NCF_Leyenda").toString(), QStringLiteral("NOTA DE CREDITO"));
+        EXPECT_EQ(en("Status").toString(), QLatin1String(status));
+        if (*status) break;
+        // Total and discount less the tax: the withholding stays out of it.
+        EXPECT_EQ(Dinero::desdeVariant(en("SubTotals")), Dinero(982));
+        EXPECT_EQ(Dinero::desdeVariant(en("TotalRetencion")), Dinero(18));
+        EXPECT_FALSE(filas->siguiente());
+        numero(QStringLiteral("15"));
+        mensajes.respuestas = {QMessageBox::Yes};
+        tecla(w, Qt::Key_F6);
+    }
+}
