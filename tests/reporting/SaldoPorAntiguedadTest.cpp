@@ -57,28 +57,28 @@ protected:
                            {"C002", 4, 8, 30, dia(2007, 3, 20)},
                            {"C002", 5, 4, 70, dia(2007, 2, 15)}};
         for (const Doc &d : cxc)
-            vm().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, "
-                                         "IdDocumento, IdCliente, Numero, Fecha, FechaVencimiento, IdMoneda, Monto) "
-                                         "VALUES (1, 1, :n, :d, :c, :n, :f, :v, 'RD', :m)"),
-                          {{"n", d.numero},
-                           {"d", d.documento},
-                           {"c", QString::fromLatin1(d.cuenta)},
-                           {"f", QDateTime(dia(2006, 11, 1), QTime(0, 0))},
-                           {"v", QDateTime(d.vence, QTime(0, 0))},
-                           {"m", d.monto}});
+            documento(QStringLiteral("Cxc"), d.cuenta, d.numero, d.documento, "RD", d.monto, dia(2006, 11, 1), d.vence);
         const Doc cxp[] = {{"S1", 1, 9, 100, dia(2007, 3, 20)},
                            {"S1", 2, 10, 40, dia(2007, 3, 20)},
                            {"S1", 3, 14, 20, dia(2007, 3, 20)}};
         for (const Doc &d : cxp)
-            vm().ejecutar(QStringLiteral("INSERT INTO CxpTransacciones (IdCompania, IdSucursal, IdCxpTransaccion, "
-                                         "IdDocumento, IdSuplidor, Numero, Fecha, FechaVencimiento, IdMoneda, Monto) "
-                                         "VALUES (1, 1, :n, :d, :c, :n, :f, :v, 'RD', :m)"),
-                          {{"n", d.numero},
-                           {"d", d.documento},
-                           {"c", QString::fromLatin1(d.cuenta)},
-                           {"f", QDateTime(dia(2007, 3, 1), QTime(0, 0))},
-                           {"v", QDateTime(d.vence, QTime(0, 0))},
-                           {"m", d.monto}});
+            documento(QStringLiteral("Cxp"), d.cuenta, d.numero, d.documento, "RD", d.monto, dia(2007, 3, 1), d.vence);
+    }
+    // A ledger row of "Cxc" or "Cxp" in company 1, branch 1.
+    void documento(const QString &libro, const char *cuenta, int numero, int tipo, const char *moneda, double monto,
+                   QDate fecha, QDate vence) {
+        vm().ejecutar(
+            QStringLiteral("INSERT INTO %1Transacciones (IdCompania, IdSucursal, Id%1Transaccion, IdDocumento, "
+                           "%2, Numero, Fecha, FechaVencimiento, IdMoneda, Monto) VALUES (1, 1, :n, :d, :c, "
+                           ":n, :f, :v, :m, :t)")
+                .arg(libro, libro == QLatin1String("Cxc") ? QStringLiteral("IdCliente") : QStringLiteral("IdSuplidor")),
+            {{"n", numero},
+             {"d", tipo},
+             {"c", QString::fromLatin1(cuenta)},
+             {"f", QDateTime(fecha, QTime(0, 0))},
+             {"v", QDateTime(vence, QTime(0, 0))},
+             {"m", QString::fromLatin1(moneda)},
+             {"t", monto}});
     }
     TfmRSaldoPorAntiguedad *abrir(int id) {
         principal->AbrirVentana(id);
@@ -354,16 +354,8 @@ protected:
                             {"C004", 13, 4, "US", 60, dia(2007, 3, 20)},
                             {"C004", 14, 8, "RD", 10, dia(2007, 2, 1)}};
         for (const Doc &d : docs)
-            vm().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, "
-                                         "IdDocumento, IdCliente, Numero, Fecha, FechaVencimiento, IdMoneda, Monto) "
-                                         "VALUES (1, 1, :n, :d, :c, :n, :f, :v, :m, :t)"),
-                          {{"n", d.numero},
-                           {"d", d.documento},
-                           {"c", QString::fromLatin1(d.cuenta)},
-                           {"f", QDateTime(dia(2007, 1, 1), QTime(0, 0))},
-                           {"v", QDateTime(d.vence, QTime(0, 0))},
-                           {"m", QString::fromLatin1(d.moneda)},
-                           {"t", d.monto}});
+            documento(QStringLiteral("Cxc"), d.cuenta, d.numero, d.documento, d.moneda, d.monto, dia(2007, 1, 1),
+                      d.vence);
     }
     // "currency code balance" for a summary, "number|label" for a detail.
     static QStringList lineas(TfmRSaldoPorAntiguedad *v, const QString &cuenta, const QString &codigo) {
@@ -576,10 +568,7 @@ TEST_P(SaldoEnMonedaOriginal, SuprimirYShiftF2VacianLaBusqueda) {
 }
 
 TEST_P(SaldoEnMonedaOriginal, EnCxpLaMonedaYElAvanceSonLosDelSuplidor) {
-    vm().ejecutar(QStringLiteral("INSERT INTO CxpTransacciones (IdCompania, IdSucursal, IdCxpTransaccion, IdDocumento, "
-                                 "IdSuplidor, Numero, Fecha, FechaVencimiento, IdMoneda, Monto) VALUES (1, 1, 4, 9, "
-                                 "'S1', 4, :f, :v, 'USD', 70)"),
-                  {{"f", QDateTime(dia(2007, 3, 5), QTime(0, 0))}, {"v", QDateTime(dia(2007, 2, 1), QTime(0, 0))}});
+    documento(QStringLiteral("Cxp"), "S1", 4, 9, "USD", 70, dia(2007, 3, 5), dia(2007, 2, 1));
     const CriteriosEnMoneda casos[] = {
         {true,
          false,
