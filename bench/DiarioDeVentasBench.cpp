@@ -4,6 +4,7 @@
 // database for a quick run.
 #include "ArmadoDeConsulta.h"
 #include "BaseDeBench.h"
+#include "MedidaDeReporte.h"
 #include "TfmRDocumentosVta.h"
 
 #include <QElapsedTimer>
@@ -93,18 +94,6 @@ void llenar(db::Conexion &cx, int total) {
     cx.ejecutar(QStringLiteral("ANALYZE"));
 }
 
-// Both read into the report's rows the same way.
-double medir(db::Conexion &cx, const ConsultaReporte &consulta, size_t *filas) {
-    QElapsedTimer reloj;
-    reloj.start();
-    auto leidas = filasDeConsulta(cx, consulta);
-    const double ms = reloj.nsecsElapsed() / 1e6;
-    *filas = 0;
-    for (bool hay = leidas->primero(); hay; hay = leidas->siguiente())
-        ++*filas;
-    return ms;
-}
-
 } // namespace
 
 static void DiarioDeVentasDelMes(benchmark::State &state) {
@@ -128,8 +117,8 @@ static void DiarioDeVentasDelMes(benchmark::State &state) {
     double diarioMs = 0, pisoMs = 0;
     size_t filas = 0, filasPiso = 0;
     for (auto _ : state) {
-        pisoMs += medir(cx, mano, &filasPiso);
-        diarioMs += medir(cx, diario, &filas);
+        pisoMs += pruebas::medirConsulta(cx, mano, &filasPiso);
+        diarioMs += pruebas::medirConsulta(cx, diario, &filas);
         if (filas != filasPiso || filas == 0) state.SkipWithError("el diario no dio las filas del piso");
     }
     const double n = double(state.iterations());

@@ -102,8 +102,15 @@ bool Conexion::abrir(QString *error, bool crear) {
     try {
         if (datos_.motor == Motor::SQLite)
             prepararSqlite();
-        else
+        else {
             ejecutarDirecto(QStringLiteral("SET client_min_messages TO WARNING"));
+            // The program's queries read a branch at most: compiling their expressions costs the
+            // server more than it saves (several times an aging report's own time). A server
+            // without the setting has nothing to turn off.
+            try {
+                ejecutarDirecto(QStringLiteral("SET jit = off"));
+            } catch (const ErrorBaseDatos &) {}
+        }
     } catch (const ErrorBaseDatos &e) { return fallar(e.mensajeServidor()); }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "Esquema.h"
+#include "Antiguedad.h"
 
 #include "Fragmentos.h"
 
@@ -361,6 +362,8 @@ void Esquema::crearVistas() {
         QString cuerpo = sqlite ? v.sqlite : v.postgres;
         cuerpo.replace(QStringLiteral("{ahora}"), cx_.dialecto().ahora());
         cuerpo.replace(QStringLiteral("{hoy}"), cx_.dialecto().hoy());
+        cuerpo.replace(QStringLiteral("{tramos}"),
+                       tramosDeAntiguedad(QStringLiteral("Q.dias"), QStringLiteral("Q.Pendiente")));
         cx_.ejecutar(QStringLiteral("CREATE VIEW %1 AS\n%2").arg(v.nombre, cuerpo.trimmed()));
     }
 }

@@ -7,6 +7,7 @@
 #include "TfmRDocumentosInv.h"
 #include "TfmRDocumentosVta.h"
 #include "TfmRRemisionesPorPeriodo_ncf.h"
+#include "TfmRSaldoPorAntiguedad.h"
 #include "TfmRepParam.h"
 
 namespace velmar {
@@ -24,9 +25,10 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(reporte<TfmDlgDatosNCF>(27, "TfmDlgDatosNCF", "Reporte de datos NCF"));
     r.registrar(ventana(700, "TfmRepExplorer", "Explorador de Reportes"));
     r.registrar(reporte<TfmRDocumentosComp>(1000, "TfmRDocumentosComp", "Diarios de Compra"));
-    r.registrar(ventana(1001, "TfmRSaldoPorAntiguedadCxp", "Reporte - Saldo por Antiguedad Cxp"));
     r.registrar(
-        ventana(1002, "TfmRSaldoPorAntiguedadEnMonedaOriginalP", "Reporte - Saldo por Antiguedad en Moneda Original"));
+        reporte<TfmRSaldoPorAntiguedadCxp>(1001, "TfmRSaldoPorAntiguedadCxp", "Reporte - Saldo por Antiguedad Cxp"));
+    r.registrar(reporte<TfmRSaldoPorAntiguedadEnMonedaOriginalP>(1002, "TfmRSaldoPorAntiguedadEnMonedaOriginalP",
+                                                                 "Reporte - Saldo por Antiguedad en Moneda Original"));
     r.registrar(ventana(1003, "TfmRSaldoPorAntiguedadALaFechaP", "Saldo por antiguedad a la fecha"));
     r.registrar(ventana(1004, "TfmRDescuentosProntoPago", "Reporte - Descuentos Pronto Pago"));
     r.registrar(ventana(1005, "TfmRPagosPorSuplidor", "Pagos por Suplidor"));
@@ -36,9 +38,10 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(reporte<TfmRDocumentosVta>(1100, "TfmRDocumentosVta", "Diarios de Venta"));
     r.registrar(ventana(1101, "TfmRDocumentosVtaPorProducto", "Diarios de Venta por Producto"));
     r.registrar(ventana(1102, "TfmRDocumentosVtaPorVendedor", "Diarios de Venta Por Vendedor"));
-    r.registrar(ventana(1103, "TfmRSaldoPorAntiguedadCxc", "Reporte - Saldo por Antiguedad Cxc"));
     r.registrar(
-        ventana(1104, "TfmRSaldoPorAntiguedadEnMonedaOriginal", "Reporte - Saldo por Antiguedad en Moneda Original"));
+        reporte<TfmRSaldoPorAntiguedadCxc>(1103, "TfmRSaldoPorAntiguedadCxc", "Reporte - Saldo por Antiguedad Cxc"));
+    r.registrar(reporte<TfmRSaldoPorAntiguedadEnMonedaOriginal>(1104, "TfmRSaldoPorAntiguedadEnMonedaOriginal",
+                                                                "Reporte - Saldo por Antiguedad en Moneda Original"));
     r.registrar(ventana(1105, "TfmRSaldoPorAntiguedadALaFecha", "Saldo por antiguedad a la fecha"));
     r.registrar(ventana(1106, "TfmRVentasPorProducto", "Ventas por producto"));
     r.registrar(ventana(1107, "TfmRCotizadoVsFacturado", "Cotizado o Ordenado Vs Facturado"));

@@ -1,0 +1,28 @@
+#include "Antiguedad.h"
+
+namespace velmar::db {
+
+const QStringList &columnasDeAntiguedad() {
+    static const QStringList c{QStringLiteral("Actual"),  QStringLiteral("De1a30"),   QStringLiteral("De31a60"),
+                               QStringLiteral("De61a90"), QStringLiteral("De91a120"), QStringLiteral("De121aMas")};
+    return c;
+}
+
+QString tramosDeAntiguedad(const QString &dias, const QString &saldo) {
+    // Upper day of each column; the last has none.
+    static const int hasta[] = {0, 30, 60, 90, 120};
+    const QStringList &c = columnasDeAntiguedad();
+    QStringList r;
+    int desde = 0;
+    for (int i = 0; i < 5; ++i) {
+        const QString cond = desde == hasta[i]
+                                 ? QStringLiteral("%1 = %2").arg(dias).arg(desde)
+                                 : QStringLiteral("%1 BETWEEN %2 AND %3").arg(dias).arg(desde).arg(hasta[i]);
+        r << QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END AS %3").arg(cond, saldo, c[i]);
+        desde = hasta[i] + 1;
+    }
+    r << QStringLiteral("CASE WHEN %1 > %2 THEN %3 ELSE 0 END AS %4").arg(dias).arg(hasta[4]).arg(saldo, c[5]);
+    return r.join(QStringLiteral(",\n       "));
+}
+
+} // namespace velmar::db

@@ -1,0 +1,17 @@
+#pragma once
+// The aging rule of the ledgers: an open balance goes into exactly one of six columns by the days
+// it is past due. The ledger views and the at-a-date routines take it from here, so a balance
+// falls in the same column whichever of them reads it.
+#include <QString>
+#include <QStringList>
+
+namespace velmar::db {
+
+// The six columns in order: not yet due, 1-30, 31-60, 61-90, 91-120, more than 120 days.
+const QStringList &columnasDeAntiguedad();
+
+// The select-list text of the six columns (with their names), placing `saldo` by `dias`; both are
+// column expressions of the caller's query, never user text.
+QString tramosDeAntiguedad(const QString &dias, const QString &saldo);
+
+} // namespace velmar::db

@@ -1,0 +1,115 @@
+#include "SaldosALaFecha.h"
+
+#include "Antiguedad.h"
+#include "Dialecto.h"
+
+namespace velmar::db {
+
+namespace {
+
+// What differs between the two ledgers.
+struct Libro {
+    QString tabla, detalle, id, cuenta, nombre, vista, etiqueta;
+    QString candidatos;   // document types listed
+    QString aplicaciones; // types whose later applications are added back
+    QString restan;       // of those, the ones added back negative
+    QString negados;      // types shown negative
+    QString tipo;         // CASE of the short name
+};
+
+const Libro &cxc() {
+    static const Libro l{QStringLiteral("CxcTransacciones"),
+                         QStringLiteral("CxcTransaccionesDetalle"),
+                         QStringLiteral("IdCxcTransaccion"),
+                         QStringLiteral("IdCliente"),
+                         QStringLiteral("ClienteNombre"),
+                         QStringLiteral("VW_Clientes"),
+                         QStringLiteral("Cliente"),
+                         QStringLiteral("4, 6, 66, 7, 8, 26, 27"),
+                         QStringLiteral("6, 66, 7, 8"),
+                         QStringLiteral("7"),
+                         QStringLiteral("6, 66, 8"),
+                         QStringLiteral("CASE WHEN H.IdDocumento IN (6, 66) THEN 'Pago' WHEN H.IdDocumento = 7 THEN "
+                                        "'N.D.' WHEN H.IdDocumento = 8 THEN 'N.C.' ELSE 'Factura' END")};
+    return l;
+}
+
+const Libro &cxp() {
+    static const Libro l{QStringLiteral("CxpTransacciones"),
+                         QStringLiteral("CxpTransaccionesDetalle"),
+                         QStringLiteral("IdCxpTransaccion"),
+                         QStringLiteral("IdSuplidor"),
+                         QStringLiteral("SuplidorNombre"),
+                         QStringLiteral("VW_Suplidores"),
+                         QStringLiteral("Suplidor"),
+                         QStringLiteral("9, 11, 10, 13, 14, 31"),
+                         QStringLiteral("10, 13, 14"),
+                         QStringLiteral("13"),
+                         QStringLiteral("10, 14"),
+                         QStringLiteral("CASE WHEN H.IdDocumento = 10 THEN 'Pago' WHEN H.IdDocumento = 13 THEN 'N.D.' "
+                                        "WHEN H.IdDocumento = 14 THEN 'N.Su.' ELSE 'Factura' END")};
+    return l;
+}
+
+ConsultaDeLibro alCorte(const Libro &l, Motor motor, int IdCompania, int IdSucursal, int Ano, int Mes, int Dia,
+                        const QString &cuenta) {
+    const QDate corte(Ano, Mes, Dia);
+    if (!corte.isValid()) {
+        const QString texto = QStringLiteral("La fecha de corte %1/%2/%3 no existe.").arg(Dia).arg(Mes).arg(Ano);
+        throw ErrorBaseDatos(ErrorBaseDatos::Clase::Otro, texto, texto);
+    }
+    const Dialecto &d = dialecto(motor);
+    const QString corteSql = motor == Motor::SQLite ? QStringLiteral(":Corte") : QStringLiteral("CAST(:Corte AS DATE)");
+    const QString dias = d.diasEntre(QStringLiteral("H.FechaVencimiento"), corteSql);
+    // The applications after the day, by the document they settled: one grouped pass.
+    const QString devuelto =
+        QStringLiteral("SELECT A.IdSucursalLink, A.%1Link AS IdLink, SUM(CASE WHEN P.IdDocumento IN (%2) THEN -1 "
+                       "ELSE 1 END * A.Aplicado) AS Devuelto FROM %3 A JOIN %4 P ON P.IdCompania = A.IdCompania AND "
+                       "P.IdSucursal = A.IdSucursal AND P.%1 = A.%1 WHERE A.IdCompania = :IdCompania AND "
+                       "P.IdSucursal = :IdSucursal AND P.IdDocumento IN (%5) AND P.Fecha >= :Siguiente GROUP BY "
+                       "A.IdSucursalLink, A.%1Link")
+            .arg(l.id, l.restan, l.detalle, l.tabla, l.aplicaciones);
+    const QString saldo = QStringLiteral("(COALESCE(H.Monto, 0) + COALESCE(H.TotalDebito, 0)) - "
+                                         "(COALESCE(H.TotalPagado, 0) + COALESCE(H.TotalCredito, 0)) + "
+                                         "COALESCE(R.Devuelto, 0)");
+    const QString q =
+        QStringLiteral("SELECT H.IdCompania, H.IdSucursal, H.%1, H.%2, H.IdDocumento, H.Numero, H.IdMoneda, "
+                       "H.Fecha, H.FechaVencimiento, H.Referencia, %3 AS Tipo, CASE WHEN H.IdDocumento IN (%4) "
+                       "THEN -1 ELSE 1 END * (%5) AS Balance, CASE WHEN H.FechaVencimiento IS NULL OR %6 < 0 "
+                       "THEN 0 ELSE %6 END AS Dias FROM %7 H LEFT JOIN (%8) R ON R.IdSucursalLink = H.IdSucursal "
+                       "AND R.IdLink = H.%1 WHERE H.IdCompania = :IdCompania AND H.IdSucursal = :IdSucursal AND "
+                       "H.IdDocumento IN (%9) AND H.Fecha < :Siguiente")
+            .arg(l.id, l.cuenta, l.tipo, l.negados, saldo, dias, l.tabla, devuelto, l.candidatos);
+    ConsultaDeLibro r;
+    r.sql = QStringLiteral("SELECT S.CompaniaNombre, S.SucursalNombre, S.DireccionComercial, S.ComunicacionComercial, "
+                           "S.Logo, Q.IdCompania, Q.IdSucursal, Q.%1, Q.%2, C.%3, C.Comunicacion, C.%3 || ' ' || "
+                           "C.%2 || ', ' || COALESCE(C.Comunicacion, '') AS %4, Q.Tipo, Q.IdDocumento, D.DocumentoNC, "
+                           "Q.Numero, Q.IdMoneda, Q.Fecha, Q.FechaVencimiento, Q.Dias, %5, Q.Referencia, Q.Balance "
+                           "FROM (%6) Q JOIN %7 C ON C.IdCompania = Q.IdCompania AND C.%2 = Q.%2 JOIN Documentos D ON "
+                           "D.IdCompania = Q.IdCompania AND D.IdSucursal = Q.IdSucursal AND D.IdDocumento = "
+                           "Q.IdDocumento JOIN VW_Sucursales S ON S.IdCompania = Q.IdCompania AND S.IdSucursal = "
+                           "Q.IdSucursal WHERE Q.Balance <> 0 AND %8 ORDER BY Q.IdMoneda, Q.%2")
+                .arg(l.id, l.cuenta, l.nombre, l.etiqueta,
+                     tramosDeAntiguedad(QStringLiteral("Q.Dias"), QStringLiteral("Q.Balance")), q, l.vista,
+                     d.comienzaCon(QStringLiteral("C.") + l.cuenta, QStringLiteral(":Cuenta")));
+    r.valores = {{"IdCompania", IdCompania},
+                 {"IdSucursal", IdSucursal},
+                 {"Corte", corte},
+                 {"Siguiente", corte.addDays(1)},
+                 {"Cuenta", patronPrefijo(cuenta.trimmed())}};
+    return r;
+}
+
+} // namespace
+
+ConsultaDeLibro spCuentasPorCobrarALaFecha(Motor motor, int IdCompania, int IdSucursal, int Ano, int Mes, int Dia,
+                                           const QString &IdCliente) {
+    return alCorte(cxc(), motor, IdCompania, IdSucursal, Ano, Mes, Dia, IdCliente);
+}
+
+ConsultaDeLibro spCuentasPorPagarALaFecha(Motor motor, int IdCompania, int IdSucursal, int Ano, int Mes, int Dia,
+                                          const QString &IdSuplidor) {
+    return alCorte(cxp(), motor, IdCompania, IdSucursal, Ano, Mes, Dia, IdSuplidor);
+}
+
+} // namespace velmar::db
