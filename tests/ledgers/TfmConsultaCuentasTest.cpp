@@ -9,11 +9,13 @@
 #include "ComoPersona.h"
 #include "SalidaGrabada.h"
 #include "ServidorCorreo.h"
+#include "TfmDlgPendientePorContacto.h"
 #include "VentanasCuentas.h"
 #include "VentanasMaestros.h"
 
 #include <QChartView>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -24,6 +26,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -316,6 +319,44 @@ TEST_P(Consulta, ElEstadoSeVeYSeEnviaConSuNombreDeArchivo) {
                         QLatin1String(c.archivo) + hoy + QStringLiteral(".pdf"), carpeta.path());
     }
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Impresos")).toInt(), 0);
+}
+
+// The route's pick-list: the customer's open receivables, oldest date first, chosen by clicks in
+// the order clicked; Cancel chooses nothing.
+TEST_P(Consulta, ElPendientePorContactoDaLasFacturasElegidasEnSuOrden) {
+    cxc(1, 4, "C1", "RD", 100, 0, -5);
+    cxc(2, 4, "C1", "US", 200, 0, -50);
+    cxc(3, 4, "C1", "RD", 300, 300, -70);
+    cxc(4, 4, "C2", "RD", 400, 0, -90);
+    cxc(5, 4, "C1", "RD", 500, 100, -20);
+    TfmDlgPendientePorContacto d(tdm, principal.get());
+    for (const bool aceptar : {true, false}) {
+        alDialogo = [&](QDialog &) {
+            d.show();
+            EXPECT_TRUE(activar(d));
+            EXPECT_EQ(d.lblContacto->text(), QStringLiteral("C1 Colmado Ñandú"));
+            EXPECT_EQ(d.dxPendientes->rowCount(), 3);
+            const QStringList numeros{d.dxPendientes->item(0, 1)->text(), d.dxPendientes->item(1, 1)->text(),
+                                      d.dxPendientes->item(2, 1)->text()};
+            EXPECT_EQ(numeros, (QStringList{"102", "105", "101"}));
+            clicEnCelda(*d.gridPendientes, 2, 0);
+            clicEnCelda(*d.gridPendientes, 0, 0);
+            clic(d.botones->button(aceptar ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
+            d.hide();
+            return d.result();
+        };
+        EXPECT_EQ(d.Mostrar(QStringLiteral("C1"), QStringLiteral("Colmado Ñandú")),
+                  aceptar ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        if (!aceptar) continue;
+        const std::vector<LineaDeRuta> elegidas = d.Seleccionados();
+        ASSERT_EQ(elegidas.size(), 2u);
+        EXPECT_EQ(elegidas[0].Numero, 101);
+        EXPECT_EQ(elegidas[0].Pendiente, Dinero(100));
+        EXPECT_EQ(elegidas[1].Numero, 102);
+        EXPECT_EQ(elegidas[1].IdMoneda, QStringLiteral("US"));
+        EXPECT_EQ(elegidas[1].IdCxcTransaccionLink, 2);
+        EXPECT_EQ(elegidas[1].IdDocumentoLink, 4);
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(Consulta);
