@@ -2,6 +2,8 @@
 
 #include "CajaCodigo.h"
 #include "Formato.h"
+#include "ImpresionDeFactura.h"
+#include "ImpresionDeRecibo.h"
 #include "Mensajes.h"
 #include "SalidaDeDocumento.h"
 #include "TDM.h"
@@ -141,6 +143,8 @@ TfmConsultaCuentas::TfmConsultaCuentas(TDM &tdm, const PerfilConsulta &perfil, Q
          QStringLiteral("Monto"), QStringLiteral("Débitos"), QStringLiteral("Crédito"), QStringLiteral("Balance")});
     gridEstado->setModel(dxEstado);
     gridEstado->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridEstado->setExpandsOnDoubleClick(false);
+    connect(gridEstado, &QTreeView::doubleClicked, this, &TfmConsultaCuentas::Reimprimir);
     pcEstado->addTab(gridEstado, perfil.cxc ? QStringLiteral("Cxc") : QStringLiteral("Cxp"));
     auto *paginaMovimiento = new QWidget(pcEstado);
     auto *mov = new QVBoxLayout(paginaMovimiento);
@@ -231,6 +235,7 @@ TfmConsultaCuentas::TfmConsultaCuentas(TDM &tdm, const PerfilConsulta &perfil, Q
 TfmConsultaCuentas::~TfmConsultaCuentas() = default;
 
 void TfmConsultaCuentas::usarSalida(SalidaDeImpresion *salida) {
+    salidaDePrueba_ = salida;
     salida_ = std::make_unique<SalidaDeDocumento>(tdm_, estadoImpreso_, perfil_.componente, salida);
 }
 
@@ -384,6 +389,7 @@ void TfmConsultaCuentas::mostrarEstado(const std::vector<QSqlRecord> &filas, boo
                 fila << c;
             }
             fila.front()->setData(documento, RolDocumento);
+            fila.front()->setData(int(r - filas.data()), RolFila);
             // Money in the contact's favour red, debits added blue.
             QColor color;
             if (perfil_.cxc) {
@@ -530,6 +536,47 @@ void TfmConsultaCuentas::sbEmailClick() {
     // The workstation's date names the file.
     estadoImpreso_.fijar(filas_, *contacto_, resumen_, lblTasa->text().chopped(4), QDate::currentDate(), sumarMonto_);
     salida_->EnviarPorEmail(0, 0, this);
+}
+
+void TfmConsultaCuentas::Reimprimir(const QModelIndex &indice) {
+    const ModoEstado m = modo();
+    if (m != ModoEstado::Pendientes && m != ModoEstado::Balances && !(perfil_.cxc && m == ModoEstado::MovMO)) return;
+    const QVariant lugar = indice.sibling(indice.row(), 0).data(RolFila);
+    if (!lugar.isValid() || size_t(lugar.toInt()) >= filas_.size()) return;
+    const QSqlRecord &r = filas_[size_t(lugar.toInt())];
+    const int documento = r.value(QStringLiteral("IdDocumento")).toInt();
+    // The document's own branch, whatever the session's.
+    Sesion sesion = tdm_.Sesion;
+    sesion.IdSucursal = r.value(QStringLiteral("IdSucursal")).toInt();
+    const int id = r.value(perfil_.nombre(QStringLiteral("IdCxcTransaccion"))).toInt();
+    std::unique_ptr<DatosDeImpresion> datos;
+    QString ventana;
+    int transaccion = id;
+    if (perfil_.cxc && (documento == 4 || documento == 27)) {
+        datos = std::make_unique<ImpresionDeFactura>(
+            tdm_.Velmar(), sesion, documento == 4 ? QStringLiteral("FACTURA") : QStringLiteral("PUNTO DE VENTA"));
+        ventana = QStringLiteral("fmFacturacion");
+        transaccion = tdm_.Velmar()
+                          .valor(QStringLiteral("SELECT IdTransaccion FROM Transacciones WHERE IdCompania = :c AND "
+                                                "IdSucursal = :s AND IdDocumento = :d AND Numero = :n"),
+                                 {{"c", tdm_.Sesion.IdCompania},
+                                  {"s", sesion.IdSucursal},
+                                  {"d", documento},
+                                  {"n", r.value(QStringLiteral("Numero")).toString().trimmed().toInt()}})
+                          .toInt();
+    } else if (perfil_.cxc && (documento == 6 || documento == 66)) {
+        datos = std::make_unique<ImpresionDeRecibo>(tdm_.Velmar(), sesion, ImpresionDeRecibo::Libro::Cxc);
+        ventana = QStringLiteral("fmReciboDeIngreso");
+    } else if (!perfil_.cxc && documento == 10) {
+        datos = std::make_unique<ImpresionDeRecibo>(tdm_.Velmar(), sesion, ImpresionDeRecibo::Libro::Cxp);
+        ventana = QStringLiteral("fmReciboDePago");
+    } else {
+        return;
+    }
+    SalidaDeDocumento salida(tdm_, *datos, ventana, salidaDePrueba_);
+    // A look at a document from the inquiry is no print of it: nothing goes to the print log.
+    salida.registrar = false;
+    salida.VistaPreliminar(documento, transaccion, windowTitle());
 }
 
 TfmConsultaCxc::TfmConsultaCxc(TDM &tdm, QWidget *padre) : TfmConsultaCuentas(tdm, PerfilConsulta::Cxc(), padre) {}

@@ -42,6 +42,8 @@ public:
     // Role of a statement row holding its IdDocumento; of a footer row holding true.
     static constexpr int RolDocumento = Qt::UserRole + 2;
     static constexpr int RolPie = Qt::UserRole + 3;
+    // Role of a statement row holding its place among the rows read.
+    static constexpr int RolFila = Qt::UserRole + 4;
 
     CajaCodigo *cmbContactoCodigo, *cmbContactoNombre;
     QLabel *lblComunicacion, *lblDireccion, *lblLimite, *lblComentario, *lblTasa, *lblMoneda, *lblValores,
@@ -78,6 +80,9 @@ public:
     // The print and PDF service of the statement; tests replace its output.
     SalidaDeDocumento &Salida() { return *salida_; }
     void usarSalida(SalidaDeImpresion *salida);
+    // Double click on a statement row: its invoice or receipt previewed with the layout of its own
+    // window; nothing in the modes without documents of their own, nor for other types.
+    void Reimprimir(const QModelIndex &indice);
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -99,6 +104,7 @@ private:
     ConsultaDeCuentas consulta_;
     EstadoDeCuenta estadoImpreso_;
     std::unique_ptr<SalidaDeDocumento> salida_;
+    SalidaDeImpresion *salidaDePrueba_ = nullptr;
     std::vector<QSqlRecord> filas_;
     std::optional<QSqlRecord> contacto_;
     QString codigo_;

@@ -1,5 +1,6 @@
 #include "TfmContabilidad.h"
 
+#include "Dialogos.h"
 #include "Formato.h"
 #include "Mensajes.h"
 #include "TDM.h"
@@ -20,11 +21,7 @@ namespace velmar {
 TfmDlgContabilizar::TfmDlgContabilizar(TDM &tdm, QWidget *padre) : QDialog(padre), tdm_(tdm) {
     setWindowTitle(QStringLiteral("Contabilizar"));
     setObjectName(QStringLiteral("TfmDlgContabilizar"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    const int c = tdm_.ColorMantenimientos;
-    p.setColor(QPalette::Window, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-    setPalette(p);
+    pintarFondo(*this, tdm_.ColorMantenimientos);
     contabilizar = [](db::Conexion &cx, int IdCompania, int IdSucursal, int IdDocumento, const QDate &Desde,
                       const QDate &Hasta, const QString &Usuario) {
         db::sp_Contabilizar(cx, IdCompania, IdSucursal, IdDocumento, Desde, Hasta, Usuario);

@@ -1,5 +1,6 @@
 #include "TfmDlgPendientePorContacto.h"
 
+#include "Dialogos.h"
 #include "Formato.h"
 #include "Mensajes.h"
 #include "TDM.h"
@@ -16,11 +17,7 @@ namespace velmar {
 
 TfmDlgPendientePorContacto::TfmDlgPendientePorContacto(TDM &tdm, QWidget *padre) : QDialog(padre), tdm_(tdm) {
     setWindowTitle(QStringLiteral("Pendiente por contacto"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    const int c = tdm_.ColorMantenimientos;
-    p.setColor(QPalette::Window, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-    setPalette(p);
+    pintarFondo(*this, tdm_.ColorMantenimientos);
     auto *todo = new QVBoxLayout(this);
     lblContacto = new QLabel(this);
     todo->addWidget(lblContacto);

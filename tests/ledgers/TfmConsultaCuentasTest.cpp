@@ -359,6 +359,48 @@ TEST_P(Consulta, ElPendientePorContactoDaLasFacturasElegidasEnSuOrden) {
     }
 }
 
+// A double click on a receipt of "Pendientes" or "Balances" previews it with the receipt's layout
+// and writes no print log; in "Todos", or on a debit note, nothing is shown.
+TEST_P(Consulta, DobleClicReimprimeElReciboSoloDondeCorresponde) {
+    cxc(1, 4, "C1", "RD", 1000, 0, 0);
+    cxc(2, 6, "C1", "RD", 300, 0, 0);
+    cxc(3, 7, "C1", "RD", 50, 0, 0);
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    SalidaGrabada salida;
+    w->usarSalida(&salida);
+    contacto(w, "C1");
+    const auto dobleClic = [&](int documento) {
+        for (QStandardItem *f : filas(w->dxEstado))
+            if (f->data(TfmConsultaCuentas::RolDocumento).toInt() == documento) {
+                const QModelIndex i = f->index();
+                w->gridEstado->scrollTo(i);
+                QTest::mouseClick(w->gridEstado->viewport(), Qt::LeftButton, {}, w->gridEstado->visualRect(i).center());
+                QCoreApplication::processEvents();
+                QTest::mouseDClick(w->gridEstado->viewport(), Qt::LeftButton, {},
+                                   w->gridEstado->visualRect(i).center());
+                QCoreApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "sin fila del tipo " << documento;
+    };
+    const struct {
+        QRadioButton *modo;
+        int documento;
+        bool muestra;
+    } casos[] = {
+        {w->rbPendientes, 6, true}, {w->rbBalances, 6, true}, {w->rbTodos, 6, false}, {w->rbBalances, 7, false}};
+    for (const auto &c : casos) {
+        salida.hechos.clear();
+        salida.texto.clear();
+        modo(c.modo);
+        dobleClic(c.documento);
+        EXPECT_EQ(salida.hechos.size(), c.muestra ? 1 : 0) << c.modo->text().toStdString() << c.documento;
+        if (c.muestra) { EXPECT_TRUE(salida.texto.contains(QStringLiteral("INGRESO"))) << salida.texto.toStdString(); }
+    }
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Impresos")).toInt(), 0);
+}
+
 VELMAR_EN_AMBOS_MOTORES(Consulta);
 
 } // namespace
