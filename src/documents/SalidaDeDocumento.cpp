@@ -66,8 +66,9 @@ ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransac
         if (avisar) Mensajes::error(r.mensaje);
         return r;
     }
-    tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion, tdm_.Sesion.Usuario,
-                        tdm_.FechaHoraServidor());
+    if (datos_.emailConBitacora())
+        tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion,
+                            tdm_.Sesion.Usuario, tdm_.FechaHoraServidor());
     return r;
 }
 

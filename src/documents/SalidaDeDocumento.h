@@ -41,6 +41,8 @@ public:
     virtual QString correoDe(TDM &tdm, const QString &contacto) const = 0;
     // Whether each time it goes out is written to the print log.
     virtual bool conBitacora() const { return true; }
+    // Whether an e-mail of it is written to the print log (an account statement is no document).
+    virtual bool emailConBitacora() const { return true; }
     // Further data sets a layout file may bind, by pipeline name.
     virtual std::vector<std::pair<QString, std::unique_ptr<FilasEnMemoria>>> otros(int IdDocumento, int IdTransaccion) {
         (void)IdDocumento;

@@ -7,6 +7,7 @@
 #include "TfmReciboDeIngreso.h"
 #include "TfmReciboDePago.h"
 #include "VentanasCargos.h"
+#include "VentanasConsultas.h"
 
 namespace velmar {
 
@@ -39,6 +40,7 @@ void registrarVentanasCuentas(RegistroVentanas &r) {
     Ventana debito = ventana(TfmNotaDeDebito::IdVentana, "TfmNotaDeDebito", "Nota de Débito");
     debito.crear = [](QWidget *) -> QWidget * { return new TfmNotaDeDebito(TDM::instance()); };
     r.registrar(debito);
+    registrarVentanasConsultas(r); // the inquiries registered above, built
 }
 
 } // namespace velmar

@@ -1,0 +1,112 @@
+// The receivables inquiry's aging of one customer with 10,000 documents among 1,000,000, and of
+// the whole company, each against the hand-written query that sums the same buckets straight from
+// the ledger (the floor), and the customer's first statement page, on each backend.
+#include "BaseDeBench.h"
+#include "ConsultaDeCuentas.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+
+using namespace velmar;
+
+namespace {
+constexpr int delCliente = 10000;
+
+// The buckets summed by hand: days past due at today's date, the balance signed as the ledger reads.
+QString pisoSql(bool sqlite, bool porCliente) {
+    const QString dias = sqlite ? QStringLiteral("MAX(0, CAST(julianday('now') - julianday(date(FechaVencimiento)) "
+                                                 "AS INTEGER))")
+                                : QStringLiteral("GREATEST(0, CURRENT_DATE - CAST(FechaVencimiento AS DATE))");
+    const QString saldo = QStringLiteral("(Monto + TotalDebito - TotalCredito - TotalPagado)");
+    QString sql = QStringLiteral("SELECT IdCliente, SUM(%1)").arg(saldo);
+    const struct { int desde, hasta; } tramos[] = {{0, 0}, {1, 30}, {31, 60}, {61, 90}, {91, 120}, {121, 1000000}};
+    for (const auto &t : tramos)
+        sql += QStringLiteral(", SUM(CASE WHEN %1 BETWEEN %2 AND %3 THEN %4 ELSE 0 END)")
+                   .arg(dias)
+                   .arg(t.desde)
+                   .arg(t.hasta)
+                   .arg(saldo);
+    sql += QStringLiteral(" FROM CxcTransacciones WHERE IdCompania = 1 AND %1 <> 0").arg(saldo);
+    if (porCliente) sql += QStringLiteral(" AND IdCliente = 'B1'");
+    return sql + QStringLiteral(" GROUP BY IdCliente");
+}
+
+double piso(db::Conexion &cx, const QString &sql, size_t *filas) {
+    QElapsedTimer reloj;
+    reloj.start();
+    QSqlQuery q(cx.baseDatos());
+    q.setForwardOnly(true);
+    q.exec(sql);
+    std::vector<FilaAntiguedad> r;
+    while (q.next()) {
+        FilaAntiguedad f;
+        f.IdContacto = q.value(0).toString();
+        f.Balance = Dinero::desdeVariant(q.value(1));
+        for (int i = 0; i < 6; ++i)
+            f.tramos[size_t(i)] = Dinero::desdeVariant(q.value(2 + i));
+        r.push_back(f);
+    }
+    *filas = r.size();
+    return reloj.nsecsElapsed() / 1e6;
+}
+
+void llenar(db::Conexion &cx, bool sqlite) {
+    const int filas = pruebas::documentosDeBench();
+    cx.ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) WITH RECURSIVE n(i) AS "
+                               "(SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) SELECT 1, 'C' || i, 'Cliente "
+                               "' || i FROM n UNION ALL SELECT 1, 'B1', 'El cliente'"));
+    // Due dates over 400 days back from today, so every bucket has rows; one row in 7 is paid.
+    const QString vence = sqlite ? QStringLiteral("datetime('now', '-' || (i % 400) || ' days')")
+                                 : QStringLiteral("CURRENT_DATE - (i % 400) * interval '1 day'");
+    cx.ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, "
+                               "Numero, strNumero, Fecha, FechaVencimiento, IdCliente, IdMoneda, Tasa, TasaL, Monto, "
+                               "TotalPagado, TotalCredito, TotalDebito, Referencia, Status) WITH RECURSIVE n(i) AS "
+                               "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 1, 1, i, 4, i, 'F' || i, "
+                               "%2, %2, CASE WHEN i <= %3 THEN 'B1' ELSE 'C' || (i % 1000) END, 'RD', 1, 1, 100, CASE "
+                               "WHEN i % 7 = 0 THEN 100 ELSE 0 END, 0, 0, 'ref', 'A' FROM n")
+                    .arg(filas)
+                    .arg(vence)
+                    .arg(delCliente * 7 / 6));
+    cx.ejecutar(QStringLiteral("ANALYZE"));
+}
+} // namespace
+
+static void AntiguedadDeCuentas(benchmark::State &state) {
+    auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
+    if (!base) return;
+    const bool sqlite = db::Motor(state.range(0)) == db::Motor::SQLite;
+    db::Conexion &cx = base->conexion();
+    llenar(cx, sqlite);
+    ConsultaDeCuentas consulta(cx, PerfilConsulta::Cxc(), 1);
+    double cliente = 0, pisoCliente = 0, compania = 0, pisoCompania = 0, pagina = 0;
+    size_t filas = 0;
+    for (auto _ : state) {
+        pisoCliente += piso(cx, pisoSql(sqlite, true), &filas);
+        QElapsedTimer reloj;
+        reloj.start();
+        const auto r = consulta.resumen(QStringLiteral("B1"));
+        cliente += reloj.nsecsElapsed() / 1e6;
+        if (r.size() != filas) state.SkipWithError("el resumen no dio las filas del piso");
+        pisoCompania += piso(cx, pisoSql(sqlite, false), &filas);
+        reloj.restart();
+        const auto todos = consulta.antiguedadDeCompania();
+        compania += reloj.nsecsElapsed() / 1e6;
+        if (todos.size() != filas) state.SkipWithError("la antigüedad no dio las filas del piso");
+        reloj.restart();
+        const auto estado = consulta.estado(ModoEstado::Pendientes, QStringLiteral("B1"), QStringLiteral("RD"));
+        pagina += reloj.nsecsElapsed() / 1e6;
+        benchmark::DoNotOptimize(estado.size());
+    }
+    const double n = double(state.iterations());
+    state.counters["cliente_ms"] = cliente / n;
+    state.counters["cliente_por_piso"] = pisoCliente > 0 ? cliente / pisoCliente : 0;
+    state.counters["compania_ms"] = compania / n;
+    state.counters["compania_por_piso"] = pisoCompania > 0 ? compania / pisoCompania : 0;
+    state.counters["estado_ms"] = pagina / n;
+}
+BENCHMARK(AntiguedadDeCuentas)
+    ->Arg(int(db::Motor::SQLite))
+    ->Arg(int(db::Motor::PostgreSQL))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

@@ -1,0 +1,230 @@
+#include "ConsultaDeCuentas.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace velmar {
+
+QString PerfilConsulta::nombre(const QString &deCxc) const {
+    if (cxc) return deCxc;
+    return QString(deCxc)
+        .replace(QStringLiteral("Cxc"), QStringLiteral("Cxp"))
+        .replace(QStringLiteral("CuentasPorCobrar"), QStringLiteral("CuentasPorPagar"))
+        .replace(QStringLiteral("Cliente"), QStringLiteral("Suplidor"));
+}
+
+const PerfilConsulta &PerfilConsulta::Cxc() {
+    static const PerfilConsulta p{true,
+                                  601,
+                                  QStringLiteral("Consultas de cuentas por cobrar"),
+                                  QStringLiteral("CONSULTA CUENTAS POR COBRAR"),
+                                  QStringLiteral("fmConsultaCxc"),
+                                  QStringLiteral("Gráfica -Estado del cliente-"),
+                                  QStringLiteral("Cliente:")};
+    return p;
+}
+
+const PerfilConsulta &PerfilConsulta::Cxp() {
+    static const PerfilConsulta p{false,
+                                  600,
+                                  QStringLiteral("Consultas de cuentas por pagar"),
+                                  QStringLiteral("CONSULTA CUENTAS POR PAGAR"),
+                                  QStringLiteral("fmConsultaCxp"),
+                                  QStringLiteral("Gráfica -Estado del suplidor-"),
+                                  QStringLiteral("Suplidor:")};
+    return p;
+}
+
+ConsultaDeCuentas::ConsultaDeCuentas(db::Conexion &c, const PerfilConsulta &perfil, int IdCompania)
+    : cx_(c), perfil_(perfil), IdCompania_(IdCompania) {}
+
+std::optional<QSqlRecord> ConsultaDeCuentas::contacto(const QString &codigo) {
+    const QString sql =
+        perfil_.cxc ? QStringLiteral("SELECT IdCompania, IdSucursal, IdCliente, ClienteNombre, Comunicacion, "
+                                     "DireccionComercial, LimiteCredito, ComentarioCxc FROM VW_Clientes WHERE "
+                                     "IdCompania = :c AND IdCliente = :k")
+                    : QStringLiteral("SELECT IdCompania, IdSuplidor, SuplidorNombre, Comunicacion, DireccionComercial, "
+                                     "LimiteCredito FROM VW_Suplidores WHERE IdCompania = :c AND IdSuplidor = :k");
+    std::vector<QSqlRecord> filas;
+    QSqlQuery q = cx_.ejecutar(sql, {{"c", IdCompania_}, {"k", codigo}});
+    while (q.next() && filas.size() < 2)
+        filas.push_back(q.record());
+    if (filas.size() != 1) return std::nullopt;
+    return filas.front();
+}
+
+std::vector<QSqlRecord> ConsultaDeCuentas::estado(ModoEstado modo, const QString &codigo,
+                                                  const QString &monedaCompania) {
+    QString sql;
+    switch (modo) {
+    case ModoEstado::Pendientes:
+        sql = QStringLiteral("SELECT * FROM VW_CxcBalance WHERE IdCompania = :c AND IdCliente = :k AND Balance <> 0 "
+                             "ORDER BY IdMoneda, IdCxcTransaccion");
+        break;
+    case ModoEstado::Balances:
+    case ModoEstado::MovMO:
+        sql = QStringLiteral(
+            "SELECT * FROM VW_CxcBalance WHERE IdCompania = :c AND IdCliente = :k ORDER BY IdMoneda, IdCxcTransaccion");
+        break;
+    case ModoEstado::Todos:
+        sql = QStringLiteral("SELECT * FROM VW_CxcBalanceEnDetalle WHERE IdCompania = :c AND IdCliente = :k ORDER BY "
+                             "IdCxcTransaccion, IdCxcTransaccionDetalle");
+        break;
+    case ModoEstado::Movimientos:
+        return {};
+    }
+    std::vector<QSqlRecord> filas;
+    QSqlQuery q = cx_.ejecutar(perfil_.nombre(sql), {{"c", IdCompania_}, {"k", codigo}});
+    while (q.next())
+        filas.push_back(q.record());
+    if (modo != ModoEstado::MovMO) return filas;
+    // Every balance in the company's currency, at the present rate of its own, in Monto.
+    QHash<QString, Dinero> tasas;
+    QSqlQuery m = cx_.ejecutar(QStringLiteral("SELECT IdMoneda, TasaActual FROM Monedas WHERE IdCompania = :c"),
+                               {{"c", IdCompania_}});
+    while (m.next())
+        tasas.insert(m.value(0).toString(), Dinero::desdeVariant(m.value(1)));
+    for (QSqlRecord &r : filas) {
+        const QString moneda = r.value(QStringLiteral("IdMoneda")).toString();
+        Dinero balance = Dinero::desdeVariant(r.value(QStringLiteral("Balance")));
+        const Dinero tasa = tasas.value(moneda);
+        if (!moneda.isEmpty() && moneda != monedaCompania && !tasa.esCero()) balance = balance / tasa;
+        r.setValue(QStringLiteral("Monto"), QVariant::fromValue(balance));
+        r.setValue(QStringLiteral("IdMoneda"), monedaCompania);
+    }
+    return filas;
+}
+
+std::vector<FilaAntiguedad> ConsultaDeCuentas::antiguedad(const QString &agrupar, const QString &donde,
+                                                          const db::Parametros &p) {
+    // Currency, code and name lead every row; the columns not grouped by stay blank.
+    const QStringList porColumna{QStringLiteral("IdMoneda"), QStringLiteral("IdCliente"),
+                                 QStringLiteral("ClienteNombre")};
+    const QStringList grupo = agrupar.split(u',', Qt::SkipEmptyParts);
+    QStringList cabeza;
+    for (const QString &c : porColumna)
+        cabeza << (grupo.contains(c) ? c : QStringLiteral("''"));
+    QString sql = QStringLiteral("SELECT ") + cabeza.join(QStringLiteral(", ")) + QStringLiteral(", SUM(Pendiente)");
+    for (const char *t : columnasDeTramos)
+        sql += QStringLiteral(", SUM(%1)").arg(QLatin1String(t));
+    sql += QStringLiteral(" FROM VW_CuentasPorCobrarMonedaLocal WHERE IdCompania = :c") + donde;
+    if (!grupo.isEmpty()) {
+        const QString lista = grupo.join(QStringLiteral(", "));
+        sql += QStringLiteral(" GROUP BY ") + lista + QStringLiteral(" ORDER BY ") + lista;
+    }
+    db::Parametros todos = p;
+    todos.emplace_back("c", IdCompania_);
+    std::vector<FilaAntiguedad> filas;
+    QSqlQuery q = cx_.ejecutar(perfil_.nombre(sql), todos);
+    while (q.next()) {
+        FilaAntiguedad f;
+        f.IdMoneda = q.value(0).toString();
+        f.IdContacto = q.value(1).toString();
+        f.Nombre = q.value(2).toString();
+        f.Balance = Dinero::desdeVariant(q.value(3));
+        for (size_t i = 0; i < f.tramos.size(); ++i)
+            f.tramos[i] = Dinero::desdeVariant(q.value(int(4 + i)));
+        filas.push_back(f);
+    }
+    return filas;
+}
+
+std::vector<FilaAntiguedad> ConsultaDeCuentas::resumen(const QString &codigo) {
+    return antiguedad(perfil_.cxc ? QStringLiteral("IdMoneda") : QString(), QStringLiteral(" AND IdCliente = :k"),
+                      {{"k", codigo}});
+}
+
+std::vector<FilaAntiguedad> ConsultaDeCuentas::antiguedadDeCompania() {
+    return antiguedad(QStringLiteral("IdCliente,ClienteNombre"), QString(), {});
+}
+
+std::vector<FilaAntiguedad> ConsultaDeCuentas::antiguedadPorMoneda() {
+    return antiguedad(perfil_.cxc ? QStringLiteral("IdMoneda") : QString(), QString(), {});
+}
+
+std::vector<Movimiento> ConsultaDeCuentas::movimientos(const QString &codigo, bool descuentoPorPct,
+                                                       const QString &monedaCompania) {
+    const bool cxc = perfil_.cxc;
+    const QString factura = cxc ? QStringLiteral("Factura") : QStringLiteral("Rec.Merc.");
+    const auto numero = [](const QVariant &strNumero, const QVariant &Numero) {
+        const QString s = strNumero.toString().trimmed();
+        return s.isEmpty() ? Numero.toString().trimmed() : s;
+    };
+    // Amounts of the receivables are in the company's currency; the payables keep their own.
+    const auto enMonedaCompania = [&](Dinero monto, const QString &moneda, const QVariant &tasa) {
+        const Dinero t = Dinero::desdeVariant(tasa);
+        if (!cxc || moneda.isEmpty() || moneda == monedaCompania || t.esCero()) return monto;
+        return monto / t;
+    };
+    std::vector<Movimiento> filas;
+    QSqlQuery q = cx_.ejecutar(
+        perfil_
+            .nombre(QStringLiteral(
+                "SELECT IdCxcTransaccion, strNumero, Numero, Fecha, FechaVencimiento, IdMoneda, Tasa, Monto FROM "
+                "CxcTransacciones WHERE IdCompania = :c AND IdCliente = :k AND IdDocumento IN (%1)"))
+            .arg(cxc ? QStringLiteral("4, 27") : QStringLiteral("9")),
+        {{"c", IdCompania_}, {"k", codigo}});
+    while (q.next()) {
+        Movimiento m;
+        m.Id = q.value(0).toInt();
+        m.Tipo = factura;
+        m.Aplicado = m.Texto = factura + u' ' + numero(q.value(1), q.value(2));
+        m.Fecha = m.FechaOrden = q.value(3).toDate();
+        const QDate vence = q.value(4).toDate();
+        m.Termino = QString::number(vence.isValid() ? m.Fecha.daysTo(vence) : 0) + QStringLiteral(" días");
+        m.IdMoneda = cxc ? monedaCompania : q.value(5).toString();
+        m.Monto = enMonedaCompania(Dinero::desdeVariant(q.value(7)), q.value(5).toString(), q.value(6));
+        filas.push_back(m);
+    }
+    q.finish();
+    // A query of its own: on PostgreSQL a result reassigned over the last one would be drained.
+    QSqlQuery a = cx_.ejecutar(
+        perfil_
+            .nombre(QStringLiteral(
+                "SELECT H.IdCxcTransaccion, H.IdDocumento, H.strNumero, H.Numero, H.Referencia, H.Fecha, H.IdMoneda, "
+                "H.Tasa, A.Aplicado, A.Descuento, F.Fecha, F.strNumero, F.Numero FROM CxcTransaccionesDetalle A "
+                "JOIN CxcTransacciones H ON H.IdCompania = A.IdCompania AND H.IdSucursal = A.IdSucursal AND "
+                "H.IdCxcTransaccion = A.IdCxcTransaccion JOIN CxcTransacciones F ON F.IdCompania = A.IdCompania AND "
+                "F.IdSucursal = A.IdSucursalLink AND F.IdCxcTransaccion = A.IdCxcTransaccionLink WHERE H.IdCompania = "
+                ":c AND H.IdCliente = :k AND H.IdDocumento IN (%1) AND F.IdDocumento IN (%2)"))
+            .arg(cxc ? QStringLiteral("6, 7, 8, 21") : QStringLiteral("10, 13, 14"),
+                 cxc ? QStringLiteral("4, 27") : QStringLiteral("9")),
+        {{"c", IdCompania_}, {"k", codigo}});
+    while (a.next()) {
+        const int documento = a.value(1).toInt();
+        Movimiento m;
+        m.Id = a.value(0).toInt();
+        struct Clase {
+            int documento;
+            const char *tipo, *prefijo;
+            int signo;
+        };
+        static constexpr Clase clases[] = {{6, "Ingreso", "Ingreso ", -1}, {7, "N.D.", "N.D. ", 1},
+                                           {8, "N.C.", "N.C. ", -1},       {21, "Ck. Dev.", "Ck. Dev.", 1},
+                                           {10, "Pago", "Pago ", -1},      {13, "N.D.", "N.D. ", 1},
+                                           {14, "N.C.", "N.C. ", -1}};
+        const Clase *clase = std::find_if(std::begin(clases), std::end(clases),
+                                          [documento](const Clase &c) { return c.documento == documento; });
+        m.Tipo = QString::fromUtf8(clase->tipo);
+        const QString referencia = a.value(4).toString().trimmed();
+        m.Texto = QString::fromUtf8(clase->prefijo) + a.value(2).toString().trimmed() +
+                  (referencia.isEmpty() ? QString() : QStringLiteral(", Ref.: ") + referencia);
+        m.Fecha = a.value(5).toDate();
+        m.FechaOrden = a.value(10).toDate();
+        m.Aplicado = factura + u' ' + numero(a.value(11), a.value(12));
+        Dinero monto = Dinero::desdeVariant(a.value(8));
+        if (cxc && !descuentoPorPct) monto += Dinero::desdeVariant(a.value(9));
+        m.IdMoneda = cxc ? monedaCompania : a.value(6).toString();
+        m.Monto = enMonedaCompania(clase->signo < 0 ? -monto : monto, a.value(6).toString(), a.value(7));
+        filas.push_back(m);
+    }
+    std::stable_sort(filas.begin(), filas.end(), [](const Movimiento &a, const Movimiento &b) {
+        if (a.FechaOrden != b.FechaOrden) return a.FechaOrden > b.FechaOrden;
+        if (a.Aplicado != b.Aplicado) return a.Aplicado < b.Aplicado;
+        if (a.Fecha != b.Fecha) return a.Fecha < b.Fecha;
+        return a.Id < b.Id;
+    });
+    return filas;
+}
+
+} // namespace velmar

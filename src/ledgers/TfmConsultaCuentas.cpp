@@ -1,0 +1,586 @@
+#include "TfmConsultaCuentas.h"
+
+#include "CajaCodigo.h"
+#include "Formato.h"
+#include "ImpresionDeFactura.h"
+#include "ImpresionDeRecibo.h"
+#include "Mensajes.h"
+#include "SalidaDeDocumento.h"
+#include "TDM.h"
+#include "TfmDlgBuscarCliente.h"
+#include "TfmDlgBuscarSuplidor.h"
+
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeView>
+
+namespace velmar {
+
+namespace {
+
+QDate fechaDe(const QVariant &v) {
+    if (v.isNull()) return {};
+    const QDateTime dt = v.toDateTime();
+    return dt.isValid() ? dt.date() : v.toDate();
+}
+
+QStandardItem *celda(const QString &texto) {
+    auto *i = new QStandardItem(texto);
+    i->setEditable(false);
+    return i;
+}
+
+const char *const titulosResumen[] = {"Balance", "Actual", "De1a30", "De31a60", "De61a90", "De91a120", "MasDe120"};
+
+} // namespace
+
+TfmConsultaCuentas::TfmConsultaCuentas(TDM &tdm, const PerfilConsulta &perfil, QWidget *padre)
+    : QWidget(padre), tdm_(tdm), perfil_(perfil), consulta_(tdm.Velmar(), perfil, tdm.Sesion.IdCompania),
+      estadoImpreso_(perfil) {
+    setWindowTitle(perfil.caption);
+    setObjectName(QStringLiteral("T") + perfil.componente);
+    salida_ = std::make_unique<SalidaDeDocumento>(tdm_, estadoImpreso_, perfil.componente);
+    auto *todo = new QVBoxLayout(this);
+    auto *titulo = new QLabel(perfil.titulo, this);
+    titulo->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
+    todo->addWidget(titulo);
+
+    // The contact: code and name with their searches, and what its header tells.
+    auto *cabecera = new QGridLayout;
+    auto *lblContacto = new QLabel(perfil.etiquetaContacto, this);
+    cmbContactoCodigo = new CajaCodigo(this);
+    cmbContactoCodigo->setObjectName(QStringLiteral("cmbClienteCodigo"));
+    cmbContactoNombre = new CajaCodigo(this);
+    cmbContactoNombre->setObjectName(QStringLiteral("cmbClienteNombre"));
+    lblContacto->setBuddy(cmbContactoCodigo->editor());
+    cabecera->addWidget(lblContacto, 0, 0);
+    cabecera->addWidget(cmbContactoCodigo, 0, 1);
+    cabecera->addWidget(cmbContactoNombre, 0, 2, 1, 2);
+    lblComunicacion = new QLabel(this);
+    lblDireccion = new QLabel(this);
+    lblLimite = new QLabel(this);
+    lblComentario = new QLabel(this);
+    lblComentario->setStyleSheet(QStringLiteral("color: red;"));
+    lblComentario->hide();
+    lblTasa = new QLabel(this);
+    lblMoneda = new QLabel(this);
+    cabecera->addWidget(lblComunicacion, 1, 1, 1, 2);
+    cabecera->addWidget(lblDireccion, 2, 1, 1, 2);
+    cabecera->addWidget(lblLimite, 1, 3);
+    cabecera->addWidget(lblComentario, 3, 1, 1, 3);
+    cabecera->addWidget(lblTasa, 0, 4);
+    cabecera->addWidget(lblMoneda, 1, 4);
+    todo->addLayout(cabecera);
+    connect(cmbContactoCodigo, &CajaCodigo::salida, this, &TfmConsultaCuentas::cmbClienteCodigoExit);
+    connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { buscar(0, cmbContactoCodigo->texto()); });
+    connect(cmbContactoNombre, &CajaCodigo::buscar, this, [this] { buscar(1, cmbContactoNombre->texto()); });
+    connect(cmbContactoNombre->editor(), &QLineEdit::returnPressed, this,
+            [this] { buscar(1, cmbContactoNombre->texto()); });
+
+    tmLimite = new QTimer(this);
+    tmLimite->setInterval(500);
+    connect(tmLimite, &QTimer::timeout, this, [this] { lblLimite->setVisible(!lblLimite->isVisible()); });
+
+    pcPaginas = new QTabWidget(this);
+    todo->addWidget(pcPaginas, 1);
+
+    // Page "Estado": the modes, the statement and the movements, the aging panel and the chart.
+    auto *paginaEstado = new QWidget(pcPaginas);
+    auto *estado = new QVBoxLayout(paginaEstado);
+    auto *modos = new QHBoxLayout;
+    auto *grupoModos = new QButtonGroup(this);
+    const auto radio = [&](const QString &texto) {
+        auto *r = new QRadioButton(texto, paginaEstado);
+        grupoModos->addButton(r);
+        modos->addWidget(r);
+        connect(r, &QRadioButton::toggled, this, [this](bool si) {
+            if (si) Refrescar();
+        });
+        return r;
+    };
+    rbPendientes = radio(QStringLiteral("Pendientes"));
+    rbBalances = radio(QStringLiteral("Balances"));
+    rbTodos = radio(QStringLiteral("Todos"));
+    rbMovimientos = radio(QStringLiteral("Movimientos"));
+    if (perfil.cxc) rbMovMO = radio(QStringLiteral("Mov.MO"));
+    {
+        const QSignalBlocker b(rbPendientes);
+        rbPendientes->setChecked(true);
+    }
+    sbRefrescar = new QPushButton(QStringLiteral("Refrescar"), paginaEstado);
+    sbEstado = new QPushButton(QStringLiteral("Estado"), paginaEstado);
+    sbEmail = new QPushButton(QStringLiteral("Email"), paginaEstado);
+    chkVerGrafica = new QCheckBox(QStringLiteral("Ver gráfica "), paginaEstado);
+    for (QWidget *w : std::initializer_list<QWidget *>{sbRefrescar, sbEstado, sbEmail, chkVerGrafica})
+        modos->addWidget(w);
+    modos->addStretch();
+    estado->addLayout(modos);
+    connect(sbRefrescar, &QPushButton::clicked, this, &TfmConsultaCuentas::Refrescar);
+    connect(sbEstado, &QPushButton::clicked, this, &TfmConsultaCuentas::sbEstadoClick);
+    connect(sbEmail, &QPushButton::clicked, this, &TfmConsultaCuentas::sbEmailClick);
+
+    pcEstado = new QTabWidget(paginaEstado);
+    gridEstado = new QTreeView(pcEstado);
+    dxEstado = new QStandardItemModel(0, 10, this);
+    dxEstado->setHorizontalHeaderLabels(
+        {QStringLiteral("Documento"), QStringLiteral("Número"), QStringLiteral("Referencia"), QStringLiteral("Fecha"),
+         QStringLiteral("Vencimiento"), perfil.cxc ? QStringLiteral("Dias") : QStringLiteral("Días"),
+         QStringLiteral("Monto"), QStringLiteral("Débitos"), QStringLiteral("Crédito"), QStringLiteral("Balance")});
+    gridEstado->setModel(dxEstado);
+    gridEstado->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridEstado->setExpandsOnDoubleClick(false);
+    connect(gridEstado, &QTreeView::doubleClicked, this, &TfmConsultaCuentas::Reimprimir);
+    pcEstado->addTab(gridEstado, perfil.cxc ? QStringLiteral("Cxc") : QStringLiteral("Cxp"));
+    auto *paginaMovimiento = new QWidget(pcEstado);
+    auto *mov = new QVBoxLayout(paginaMovimiento);
+    gridMovimiento = new QTreeView(paginaMovimiento);
+    dxMovimiento = new QStandardItemModel(0, 5, this);
+    dxMovimiento->setHorizontalHeaderLabels({QStringLiteral("Movimiento"), QStringLiteral("Fecha"),
+                                             QStringLiteral("Término"), QStringLiteral("Moneda"),
+                                             QStringLiteral("Monto")});
+    gridMovimiento->setModel(dxMovimiento);
+    gridMovimiento->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridMovimiento->setColumnHidden(3, !perfil.cxc);
+    lblBalanceGeneral = new QLabel(paginaMovimiento);
+    mov->addWidget(gridMovimiento, 1);
+    mov->addWidget(lblBalanceGeneral);
+    pcEstado->addTab(paginaMovimiento, QStringLiteral("Movimiento"));
+    auto *centro = new QHBoxLayout;
+    centro->addWidget(pcEstado, 3);
+    chartContacto = new QChartView(paginaEstado);
+    serieContacto = new QPieSeries(chartContacto);
+    chartContacto->chart()->addSeries(serieContacto);
+    chartContacto->chart()->setTitle(perfil.grafica);
+    chartContacto->setMinimumWidth(260);
+    chartContacto->hide();
+    centro->addWidget(chartContacto, 2);
+    estado->addLayout(centro, 1);
+    connect(chkVerGrafica, &QCheckBox::toggled, chartContacto, &QWidget::setVisible);
+
+    auto *panel = new QGridLayout;
+    int x = 0;
+    for (const char *t : titulosResumen) {
+        const QString nombre = QLatin1String(t);
+        panel->addWidget(new QLabel(nombre, paginaEstado), 0, x);
+        auto *valor = new QLabel(paginaEstado);
+        valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        panel->addWidget(valor, 1, x++);
+        lblResumen[nombre == u"MasDe120" ? QStringLiteral("De121aMas") : nombre] = valor;
+    }
+    panel->addWidget(new QLabel(QStringLiteral("Moneda"), paginaEstado), 0, x);
+    lblValores = new QLabel(paginaEstado);
+    panel->addWidget(lblValores, 1, x);
+    estado->addLayout(panel);
+    pcPaginas->addTab(paginaEstado, QStringLiteral("Estado"));
+
+    // Page "Antiguedad": every contact's aging, summed at the foot.
+    auto *paginaAntiguedad = new QWidget(pcPaginas);
+    auto *ant = new QVBoxLayout(paginaAntiguedad);
+    lblValoresAntiguedad = new QLabel(paginaAntiguedad);
+    sbRefrescarAntiguedad = new QPushButton(QStringLiteral("Refrescar"), paginaAntiguedad);
+    ant->addWidget(lblValoresAntiguedad);
+    ant->addWidget(sbRefrescarAntiguedad);
+    gridAntiguedad = new QTableView(paginaAntiguedad);
+    dxAntiguedad = new QStandardItemModel(0, 9, this);
+    dxAntiguedad->setHorizontalHeaderLabels(
+        {perfil.cxc ? QStringLiteral("Cliente") : QStringLiteral("Suplidor"), QStringLiteral("Nombre"),
+         QStringLiteral("Balance"), QStringLiteral("Actual"), QStringLiteral("De1a30"), QStringLiteral("De31a60"),
+         QStringLiteral("De61a90"), QStringLiteral("De91a120"), QStringLiteral("De121aMas")});
+    gridAntiguedad->setModel(dxAntiguedad);
+    gridAntiguedad->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ant->addWidget(gridAntiguedad, 1);
+    connect(sbRefrescarAntiguedad, &QPushButton::clicked, this, &TfmConsultaCuentas::RefrescarAntiguedad);
+    // A double click on a contact shows its statement.
+    connect(gridAntiguedad, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        const QString c = dxAntiguedad->item(i.row(), 0)->text();
+        if (c.isEmpty()) return;
+        cmbContactoCodigo->editor()->setText(c);
+        cmbClienteCodigoExit();
+        pcPaginas->setCurrentIndex(0);
+    });
+    pcPaginas->addTab(paginaAntiguedad, QStringLiteral("Antiguedad"));
+
+    // Page "Gráfico": the company's aging by currency.
+    auto *paginaGrafico = new QWidget(pcPaginas);
+    auto *graf = new QVBoxLayout(paginaGrafico);
+    sbRefrescarGrafico = new QPushButton(QStringLiteral("Refrescar"), paginaGrafico);
+    graf->addWidget(sbRefrescarGrafico);
+    chartCompania = new QChartView(paginaGrafico);
+    serieCompania = new QPieSeries(chartCompania);
+    chartCompania->chart()->addSeries(serieCompania);
+    chartCompania->chart()->setTitle(QStringLiteral("GRAFICO ANTIGUEDAD DE SALDO"));
+    graf->addWidget(chartCompania, 1);
+    connect(sbRefrescarGrafico, &QPushButton::clicked, this, &TfmConsultaCuentas::RefrescarGrafico);
+    pcPaginas->addTab(paginaGrafico, QStringLiteral("Gráfico"));
+
+    gridEstado->setColumnHidden(cDias, false);
+    mostrarResumen();
+}
+
+TfmConsultaCuentas::~TfmConsultaCuentas() = default;
+
+void TfmConsultaCuentas::usarSalida(SalidaDeImpresion *salida) {
+    salidaDePrueba_ = salida;
+    salida_ = std::make_unique<SalidaDeDocumento>(tdm_, estadoImpreso_, perfil_.componente, salida);
+}
+
+ModoEstado TfmConsultaCuentas::modo() const {
+    if (rbBalances->isChecked()) return ModoEstado::Balances;
+    if (rbTodos->isChecked()) return ModoEstado::Todos;
+    if (rbMovimientos->isChecked()) return ModoEstado::Movimientos;
+    if (rbMovMO && rbMovMO->isChecked()) return ModoEstado::MovMO;
+    return ModoEstado::Pendientes;
+}
+
+bool TfmConsultaCuentas::limiteParpadea() const { return tmLimite->isActive(); }
+
+QString TfmConsultaCuentas::dinero(const Dinero &d) const {
+    return formatear(QVariant::fromValue(d), tdm_.FormatoValores());
+}
+
+void TfmConsultaCuentas::showEvent(QShowEvent *evento) {
+    QWidget::showEvent(evento);
+    leerTasa();
+    if (!std::exchange(activada_, true))
+        QTimer::singleShot(0, cmbContactoCodigo->editor(), [this] { cmbContactoCodigo->editor()->setFocus(); });
+}
+
+void TfmConsultaCuentas::keyPressEvent(QKeyEvent *evento) {
+    if (evento->modifiers() & Qt::ShiftModifier) return QWidget::keyPressEvent(evento);
+    if (evento->key() == Qt::Key_Escape) {
+        (parentWidget() ? parentWidget() : this)->close();
+        return;
+    }
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QWidget::keyPressEvent(evento);
+}
+
+void TfmConsultaCuentas::leerTasa() {
+    tasa_ = tdm_.ObtenerTasa(QStringLiteral("US"));
+    lblTasa->setText(formatear(tdm_.FactorDeTasa(tasa_), QStringLiteral("#,##0.00")) + QStringLiteral(" x 1"));
+    const QString moneda = perfil_.cxc ? tdm_.Sesion.IdSMoneda : tdm_.Sesion.IdCMoneda;
+    lblMoneda->setText(moneda);
+    lblValores->setText(moneda);
+    lblValoresAntiguedad->setText(QStringLiteral("Valores expresados en ") + tdm_.Sesion.IdSMoneda);
+}
+
+void TfmConsultaCuentas::buscar(int modo, const QString &texto) {
+    QString elegido;
+    if (perfil_.cxc) {
+        if (const auto c = buscarCliente(tdm_, this, modo, texto)) elegido = c->IdCliente;
+    } else {
+        TfmDlgBuscarSuplidor d(tdm_, this);
+        if (d.Buscar(modo, texto, true) == QDialog::Accepted) elegido = d.IdSuplidor;
+    }
+    if (elegido.isEmpty()) {
+        limpiarContacto();
+        return;
+    }
+    cmbContactoCodigo->editor()->setText(elegido);
+    cmbClienteCodigoExit();
+}
+
+void TfmConsultaCuentas::limpiarContacto() {
+    cmbContactoCodigo->editor()->clear();
+    cmbContactoNombre->editor()->clear();
+    lblComunicacion->clear();
+    lblDireccion->clear();
+    lblLimite->clear();
+    lblComentario->clear();
+    lblComentario->hide();
+}
+
+void TfmConsultaCuentas::cmbClienteCodigoExit() {
+    const QString texto = cmbContactoCodigo->texto().trimmed();
+    if (texto.isEmpty()) return;
+    const auto c = consulta_.contacto(texto);
+    if (!c) {
+        buscar(0, texto);
+        return;
+    }
+    contacto_ = c;
+    codigo_ = c->value(perfil_.nombre(QStringLiteral("IdCliente"))).toString();
+    cmbContactoCodigo->editor()->setText(codigo_);
+    cmbContactoNombre->editor()->setText(c->value(perfil_.nombre(QStringLiteral("ClienteNombre"))).toString());
+    lblComunicacion->setText(c->value(QStringLiteral("Comunicacion")).toString());
+    lblDireccion->setText(c->value(QStringLiteral("DireccionComercial")).toString());
+    limite_ = Dinero::desdeVariant(c->value(QStringLiteral("LimiteCredito")));
+    lblLimite->setText(QStringLiteral("Límite cr. ") + dinero(limite_));
+    const QString comentario = c->value(QStringLiteral("ComentarioCxc")).toString();
+    lblComentario->setText(QStringLiteral("  ") + comentario + QStringLiteral("  "));
+    lblComentario->setVisible(!comentario.trimmed().isEmpty());
+    Refrescar();
+}
+
+void TfmConsultaCuentas::Refrescar() {
+    const ModoEstado m = modo();
+    gridEstado->setColumnHidden(cDias, m != ModoEstado::Pendientes);
+    if (m == ModoEstado::Movimientos) {
+        pcEstado->setCurrentIndex(1);
+        if (!codigo_.isEmpty())
+            mostrarMovimientos(consulta_.movimientos(codigo_, tdm_.Sesion.DescuentoPorPct, tdm_.Sesion.IdCMoneda));
+        mostrarLimite();
+        return;
+    }
+    pcEstado->setCurrentIndex(0);
+    sumarMonto_ = m == ModoEstado::MovMO;
+    gridEstado->setColumnHidden(cMonto, sumarMonto_);
+    filas_ = codigo_.isEmpty() ? std::vector<QSqlRecord>{} : consulta_.estado(m, codigo_, tdm_.Sesion.IdCMoneda);
+    mostrarEstado(filas_, sumarMonto_);
+    const std::vector<FilaAntiguedad> r =
+        codigo_.isEmpty() ? std::vector<FilaAntiguedad>{} : consulta_.resumen(codigo_);
+    resumen_ = r.empty() ? FilaAntiguedad{} : r.front();
+    mostrarResumen();
+    mostrarLimite();
+}
+
+void TfmConsultaCuentas::mostrarEstado(const std::vector<QSqlRecord> &filas, bool sumarMonto) {
+    dxEstado->removeRows(0, dxEstado->rowCount());
+    const QString moneda = QStringLiteral("IdMoneda");
+    const char *const columnasDinero[] = {"Monto", "TotalDebito", "TotalCredito", "Balance"};
+    std::map<QString, std::vector<const QSqlRecord *>> grupos;
+    for (const QSqlRecord &r : filas)
+        grupos[r.value(moneda).toString()].push_back(&r);
+    for (auto &[idMoneda, grupo] : grupos) {
+        // Sorted by date within the currency.
+        std::stable_sort(grupo.begin(), grupo.end(), [](const QSqlRecord *a, const QSqlRecord *b) {
+            return fechaDe(a->value(QStringLiteral("Fecha"))) < fechaDe(b->value(QStringLiteral("Fecha")));
+        });
+        auto *cabeza = celda(QStringLiteral("Moneda: ") + idMoneda);
+        QList<QStandardItem *> filaCabeza{cabeza};
+        for (int i = 1; i < dxEstado->columnCount(); ++i)
+            filaCabeza << celda({});
+        dxEstado->appendRow(filaCabeza);
+        std::array<Dinero, 4> suma{};
+        for (const QSqlRecord *r : grupo) {
+            const int documento = r->value(QStringLiteral("IdDocumento")).toInt();
+            const QString tipo = r->value(QStringLiteral("Tipo")).toString();
+            QList<QStandardItem *> fila{
+                celda(r->value(QStringLiteral("DocumentoNC")).toString()),
+                celda(r->value(QStringLiteral("Numero")).toString().trimmed()),
+                celda(r->value(QStringLiteral("Referencia")).toString()),
+                celda(fechaDe(r->value(QStringLiteral("Fecha"))).toString(QStringLiteral("dd/MM/yyyy"))),
+                celda(fechaDe(r->value(QStringLiteral("FechaVencimiento"))).toString(QStringLiteral("dd/MM/yyyy"))),
+                celda(r->value(QStringLiteral("Dias")).toString())};
+            for (size_t i = 0; i < std::size(columnasDinero); ++i) {
+                const Dinero d = Dinero::desdeVariant(r->value(QLatin1String(columnasDinero[i])));
+                suma[i] += d;
+                auto *c = celda(dinero(d));
+                c->setData(QVariant::fromValue(d), RolDinero);
+                c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                fila << c;
+            }
+            fila.front()->setData(documento, RolDocumento);
+            fila.front()->setData(int(r - filas.data()), RolFila);
+            // Money in the contact's favour red, debits added blue.
+            QColor color;
+            if (perfil_.cxc) {
+                if (documento == 6 || documento == 66 || documento == 8) color = Qt::red;
+                if (documento == 7) color = Qt::blue;
+                if (!color.isValid()) color = Qt::black;
+            } else {
+                if (tipo == u"Rec.Merc.") color = Qt::black;
+                if (tipo == u"Pago" || tipo == u"Pago Detalle" || tipo == u"N.C.") color = Qt::red;
+                if (tipo == u"N.D.") color = Qt::blue;
+            }
+            if (color.isValid())
+                for (QStandardItem *c : fila)
+                    c->setForeground(color);
+            cabeza->appendRow(fila);
+        }
+        // The currency's footer: its own sums, never added to another currency's.
+        QList<QStandardItem *> pie{celda(QStringLiteral("Total ") + idMoneda)};
+        for (int i = 1; i < cMonto; ++i)
+            pie << celda({});
+        for (size_t i = 0; i < suma.size(); ++i) {
+            const Dinero d = (i == 3 && sumarMonto) ? suma[0] : suma[i];
+            auto *c = celda(dinero(d));
+            c->setData(QVariant::fromValue(d), RolDinero);
+            c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            pie << c;
+        }
+        pie.front()->setData(true, RolPie);
+        cabeza->appendRow(pie);
+    }
+    gridEstado->expandAll();
+}
+
+void TfmConsultaCuentas::mostrarMovimientos(const std::vector<Movimiento> &filas) {
+    dxMovimiento->removeRows(0, dxMovimiento->rowCount());
+    Dinero total;
+    QStandardItem *grupo = nullptr;
+    QDate fechaGrupo;
+    QString aplicado;
+    for (const Movimiento &m : filas) {
+        if (!grupo || m.FechaOrden != fechaGrupo || m.Aplicado != aplicado) {
+            fechaGrupo = m.FechaOrden;
+            aplicado = m.Aplicado;
+            grupo = celda(fechaGrupo.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" ") + aplicado);
+            dxMovimiento->appendRow(QList<QStandardItem *>{grupo, celda({}), celda({}), celda({}), celda({})});
+        }
+        auto *monto = celda(dinero(m.Monto));
+        monto->setData(QVariant::fromValue(m.Monto), RolDinero);
+        monto->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QList<QStandardItem *> fila{celda(m.Texto), celda(m.Fecha.toString(QStringLiteral("dd/MM/yyyy"))),
+                                    celda(m.Termino), celda(m.IdMoneda), monto};
+        fila.front()->setData(m.Tipo, RolDocumento);
+        QColor color;
+        if (m.Tipo == u"Factura" || m.Tipo == u"Rec.Merc.") color = Qt::black;
+        if (m.Tipo == u"Ingreso" || m.Tipo == u"Pago" || m.Tipo == u"N.C.") color = Qt::red;
+        if (m.Tipo == u"N.D.") color = Qt::blue;
+        if (color.isValid())
+            for (QStandardItem *c : fila)
+                c->setForeground(color);
+        grupo->appendRow(fila);
+        total += m.Monto;
+    }
+    gridMovimiento->expandAll();
+    lblBalanceGeneral->setText(QStringLiteral("Balance General  ") +
+                               formatear(QVariant::fromValue(total), QStringLiteral("#,##0.00")));
+    if (dxMovimiento->rowCount() > 0) {
+        QStandardItem *ultimo = dxMovimiento->item(dxMovimiento->rowCount() - 1);
+        if (ultimo->rowCount() > 0) gridMovimiento->setCurrentIndex(ultimo->child(ultimo->rowCount() - 1)->index());
+    }
+}
+
+void TfmConsultaCuentas::llenarTorta(QPieSeries *serie, const FilaAntiguedad &fila) {
+    serie->clear();
+    for (size_t i = 0; i < columnasDeTramos.size(); ++i) {
+        const double v = std::max(0.0, fila.tramos[i].aDouble());
+        QPieSlice *s = serie->append(QLatin1String(columnasDeTramos[i]), v);
+        s->setLabelVisible(true);
+    }
+    // The marks name the bucket and its share.
+    for (QPieSlice *s : serie->slices())
+        s->setLabel(s->label() + QStringLiteral(" ") + QString::number(s->percentage() * 100, 'f', 1) +
+                    QStringLiteral("%"));
+}
+
+void TfmConsultaCuentas::mostrarResumen() {
+    lblResumen[QStringLiteral("Balance")]->setText(dinero(resumen_.Balance));
+    for (size_t i = 0; i < columnasDeTramos.size(); ++i)
+        lblResumen[QLatin1String(columnasDeTramos[i])]->setText(dinero(resumen_.tramos[i]));
+    llenarTorta(serieContacto, resumen_);
+}
+
+void TfmConsultaCuentas::mostrarLimite() {
+    const bool avisar = perfil_.cxc && ConsultaDeCuentas::limiteExcedido(limite_, resumen_.Balance);
+    QFont f = lblLimite->font();
+    f.setBold(avisar);
+    lblLimite->setFont(f);
+    lblLimite->setStyleSheet(avisar ? QStringLiteral("color: red;") : QString());
+    if (avisar) {
+        if (!tmLimite->isActive()) tmLimite->start();
+    } else {
+        tmLimite->stop();
+        lblLimite->setVisible(true);
+    }
+}
+
+void TfmConsultaCuentas::RefrescarAntiguedad() {
+    dxAntiguedad->removeRows(0, dxAntiguedad->rowCount());
+    FilaAntiguedad total;
+    const auto fila = [this](const QString &codigo, const QString &nombre, const FilaAntiguedad &f) {
+        QList<QStandardItem *> celdas{celda(codigo), celda(nombre)};
+        std::vector<Dinero> valores{f.Balance};
+        valores.insert(valores.end(), f.tramos.begin(), f.tramos.end());
+        for (const Dinero &d : valores) {
+            auto *c = celda(dinero(d));
+            c->setData(QVariant::fromValue(d), RolDinero);
+            c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            celdas << c;
+        }
+        dxAntiguedad->appendRow(celdas);
+    };
+    for (const FilaAntiguedad &f : consulta_.antiguedadDeCompania()) {
+        fila(f.IdContacto, f.Nombre, f);
+        total.Balance += f.Balance;
+        for (size_t i = 0; i < f.tramos.size(); ++i)
+            total.tramos[i] += f.tramos[i];
+    }
+    fila({}, QStringLiteral("Total"), total);
+    dxAntiguedad->item(dxAntiguedad->rowCount() - 1, 0)->setData(true, RolPie);
+}
+
+void TfmConsultaCuentas::RefrescarGrafico() {
+    const std::vector<FilaAntiguedad> r = consulta_.antiguedadPorMoneda();
+    llenarTorta(serieCompania, r.empty() ? FilaAntiguedad{} : r.front());
+}
+
+void TfmConsultaCuentas::sbEstadoClick() {
+    if (!contacto_) return;
+    estadoImpreso_.fijar(filas_, *contacto_, resumen_, lblTasa->text().chopped(4), QDate::currentDate(), sumarMonto_);
+    salida_->VistaPreliminar(0, 0, windowTitle());
+}
+
+void TfmConsultaCuentas::sbEmailClick() {
+    if (!contacto_) return;
+    // The workstation's date names the file.
+    estadoImpreso_.fijar(filas_, *contacto_, resumen_, lblTasa->text().chopped(4), QDate::currentDate(), sumarMonto_);
+    salida_->EnviarPorEmail(0, 0, this);
+}
+
+void TfmConsultaCuentas::Reimprimir(const QModelIndex &indice) {
+    const ModoEstado m = modo();
+    if (m != ModoEstado::Pendientes && m != ModoEstado::Balances && !(perfil_.cxc && m == ModoEstado::MovMO)) return;
+    const QVariant lugar = indice.sibling(indice.row(), 0).data(RolFila);
+    if (!lugar.isValid() || size_t(lugar.toInt()) >= filas_.size()) return;
+    const QSqlRecord &r = filas_[size_t(lugar.toInt())];
+    const int documento = r.value(QStringLiteral("IdDocumento")).toInt();
+    // The document's own branch, whatever the session's.
+    Sesion sesion = tdm_.Sesion;
+    sesion.IdSucursal = r.value(QStringLiteral("IdSucursal")).toInt();
+    const int id = r.value(perfil_.nombre(QStringLiteral("IdCxcTransaccion"))).toInt();
+    std::unique_ptr<DatosDeImpresion> datos;
+    QString ventana;
+    int transaccion = id;
+    if (perfil_.cxc && (documento == 4 || documento == 27)) {
+        datos = std::make_unique<ImpresionDeFactura>(
+            tdm_.Velmar(), sesion, documento == 4 ? QStringLiteral("FACTURA") : QStringLiteral("PUNTO DE VENTA"));
+        ventana = QStringLiteral("fmFacturacion");
+        transaccion = tdm_.Velmar()
+                          .valor(QStringLiteral("SELECT IdTransaccion FROM Transacciones WHERE IdCompania = :c AND "
+                                                "IdSucursal = :s AND IdDocumento = :d AND Numero = :n"),
+                                 {{"c", tdm_.Sesion.IdCompania},
+                                  {"s", sesion.IdSucursal},
+                                  {"d", documento},
+                                  {"n", r.value(QStringLiteral("Numero")).toString().trimmed().toInt()}})
+                          .toInt();
+    } else if (perfil_.cxc && (documento == 6 || documento == 66)) {
+        datos = std::make_unique<ImpresionDeRecibo>(tdm_.Velmar(), sesion, ImpresionDeRecibo::Libro::Cxc);
+        ventana = QStringLiteral("fmReciboDeIngreso");
+    } else if (!perfil_.cxc && documento == 10) {
+        datos = std::make_unique<ImpresionDeRecibo>(tdm_.Velmar(), sesion, ImpresionDeRecibo::Libro::Cxp);
+        ventana = QStringLiteral("fmReciboDePago");
+    } else {
+        return;
+    }
+    SalidaDeDocumento salida(tdm_, *datos, ventana, salidaDePrueba_);
+    // A look at a document from the inquiry is no print of it: nothing goes to the print log.
+    salida.registrar = false;
+    salida.VistaPreliminar(documento, transaccion, windowTitle());
+}
+
+TfmConsultaCxc::TfmConsultaCxc(TDM &tdm, QWidget *padre) : TfmConsultaCuentas(tdm, PerfilConsulta::Cxc(), padre) {}
+
+TfmConsultaCxp::TfmConsultaCxp(TDM &tdm, QWidget *padre) : TfmConsultaCuentas(tdm, PerfilConsulta::Cxp(), padre) {}
+
+} // namespace velmar

@@ -1,0 +1,131 @@
+#pragma once
+// The account inquiry of one customer (receivables) or supplier (payables): its statement in each
+// mode grouped by currency, the movements of its invoices, its aging with a pie chart and the
+// credit-limit warning, the aging of the whole company and its chart; the statement printed or
+// e-mailed as PDF. It writes nothing to the database.
+#include "ConsultaDeCuentas.h"
+#include "EstadoDeCuenta.h"
+
+#include <QWidget>
+#include <map>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QTreeView;
+class QChartView;
+class QPieSeries;
+
+namespace velmar {
+
+class CajaCodigo;
+class SalidaDeDocumento;
+class SalidaDeImpresion;
+class TDM;
+
+class TfmConsultaCuentas : public QWidget {
+    Q_OBJECT
+public:
+    TfmConsultaCuentas(TDM &tdm, const PerfilConsulta &perfil, QWidget *padre = nullptr);
+    ~TfmConsultaCuentas() override;
+
+    // Statement grid columns.
+    enum Columna { cDocumento, cNumero, cReferencia, cFecha, cVencimiento, cDias, cMonto, cDebito, cCredito, cBalance };
+    // Role of a money cell holding its exact amount (Dinero).
+    static constexpr int RolDinero = Qt::UserRole + 1;
+    // Role of a statement row holding its IdDocumento; of a footer row holding true.
+    static constexpr int RolDocumento = Qt::UserRole + 2;
+    static constexpr int RolPie = Qt::UserRole + 3;
+    // Role of a statement row holding its place among the rows read.
+    static constexpr int RolFila = Qt::UserRole + 4;
+
+    CajaCodigo *cmbContactoCodigo, *cmbContactoNombre;
+    QLabel *lblComunicacion, *lblDireccion, *lblLimite, *lblComentario, *lblTasa, *lblMoneda, *lblValores,
+        *lblBalanceGeneral, *lblValoresAntiguedad;
+    QRadioButton *rbPendientes, *rbBalances, *rbTodos, *rbMovimientos, *rbMovMO = nullptr;
+    QPushButton *sbRefrescar, *sbEstado, *sbEmail, *sbRefrescarAntiguedad, *sbRefrescarGrafico;
+    QCheckBox *chkVerGrafica;
+    QTabWidget *pcPaginas, *pcEstado;
+    QTreeView *gridEstado, *gridMovimiento;
+    QStandardItemModel *dxEstado, *dxMovimiento, *dxAntiguedad;
+    QTableView *gridAntiguedad;
+    QChartView *chartContacto, *chartCompania;
+    QPieSeries *serieContacto, *serieCompania;
+    // Aging panel values by bucket name ("Balance", "Actual" ... "De121aMas").
+    std::map<QString, QLabel *> lblResumen;
+    QTimer *tmLimite;
+
+    const PerfilConsulta &perfil() const { return perfil_; }
+    ModoEstado modo() const;
+    // The contact shown (its code) and the first aging row read for it.
+    const QString &codigo() const { return codigo_; }
+    const FilaAntiguedad &resumen() const { return resumen_; }
+    bool limiteParpadea() const;
+
+    // Looks up the code typed in the code box and refreshes; an unknown code opens the search.
+    void cmbClienteCodigoExit();
+    void Refrescar();
+    void RefrescarAntiguedad();
+    void RefrescarGrafico();
+    // "Estado": the statement previewed (or sent to the layout's device).
+    void sbEstadoClick();
+    // E-mail: the statement's PDF and the e-mail dialog.
+    void sbEmailClick();
+    // The print and PDF service of the statement; tests replace its output.
+    SalidaDeDocumento &Salida() { return *salida_; }
+    void usarSalida(SalidaDeImpresion *salida);
+    // Double click on a statement row: its invoice or receipt previewed with the layout of its own
+    // window; nothing in the modes without documents of their own, nor for other types.
+    void Reimprimir(const QModelIndex &indice);
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    void buscar(int modo, const QString &texto);
+    void limpiarContacto();
+    void mostrarEstado(const std::vector<QSqlRecord> &filas, bool sumarMonto);
+    void mostrarMovimientos(const std::vector<Movimiento> &filas);
+    void mostrarResumen();
+    void mostrarLimite();
+    void leerTasa();
+    void llenarTorta(QPieSeries *serie, const FilaAntiguedad &fila);
+    QString dinero(const Dinero &d) const;
+
+    TDM &tdm_;
+    const PerfilConsulta &perfil_;
+    ConsultaDeCuentas consulta_;
+    EstadoDeCuenta estadoImpreso_;
+    std::unique_ptr<SalidaDeDocumento> salida_;
+    SalidaDeImpresion *salidaDePrueba_ = nullptr;
+    std::vector<QSqlRecord> filas_;
+    std::optional<QSqlRecord> contacto_;
+    QString codigo_;
+    FilaAntiguedad resumen_;
+    Dinero limite_;
+    double tasa_ = 0;
+    bool activada_ = false, sumarMonto_ = false;
+};
+
+class TfmConsultaCxc : public TfmConsultaCuentas {
+    Q_OBJECT
+public:
+    static constexpr int IdVentana = 601;
+    explicit TfmConsultaCxc(TDM &tdm, QWidget *padre = nullptr);
+};
+
+class TfmConsultaCxp : public TfmConsultaCuentas {
+    Q_OBJECT
+public:
+    static constexpr int IdVentana = 600;
+    explicit TfmConsultaCxp(TDM &tdm, QWidget *padre = nullptr);
+};
+
+} // namespace velmar

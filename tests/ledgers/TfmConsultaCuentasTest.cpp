@@ -1,0 +1,406 @@
+// The receivables and payables inquiries inside the main window, opened by the dispatcher and used
+// with keys and clicks: the statement per currency, the days column, the credit-limit warning, the
+// movements, the pie chart, the company's aging and the statement's PDF by e-mail.
+#include "TfmConsultaCuentas.h"
+#include "../core/ConVentanaPrincipal.h"
+#include "../core/CorreoEnviado.h"
+#include "../documents/VentaGrabada.h"
+#include "CajaCodigo.h"
+#include "ComoPersona.h"
+#include "SalidaGrabada.h"
+#include "ServidorCorreo.h"
+#include "TfmDlgPendientePorContacto.h"
+#include "VentanasCuentas.h"
+#include "VentanasMaestros.h"
+
+#include <QChartView>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+class Consulta : public ConVentanaPrincipal {
+protected:
+    void antesDeEntrar() override {
+        registrarVentanasNucleo(registro);
+        registrarVentanasMaestros(registro);
+        registrarVentanasCuentas(registro);
+        vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
+                                     "(1, 'US', 'Dólar', 0.02)"));
+        vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, LimiteCredito) "
+                                     "VALUES (1, 'C1', 'Colmado Ñandú', 0), (1, 'C2', 'Ferretería Peña', 0), "
+                                     "(1, 'A/B', 'Barra Baja', 0)"));
+        vm().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo) "
+                                     "SELECT 1, 'S1', 'Almacenes Núñez', MIN(IdSuplidorTipo) FROM SuplidoresTipos"));
+    }
+    // A ledger row; `vence` days from today (negative: past due).
+    void cxc(int id, int documento, const char *cliente, const char *moneda, int monto, int pagado, int vence,
+             const char *tabla = "Cxc", const char *contacto = "IdCliente") {
+        const QDate hoy = QDate::currentDate();
+        vm().ejecutar(QStringLiteral("INSERT INTO %1Transacciones (IdCompania, IdSucursal, Id%1Transaccion, "
+                                     "IdDocumento, %2, Numero, strNumero, Referencia, Fecha, FechaVencimiento, "
+                                     "IdMoneda, Tasa, Monto, TotalDebito, TotalCredito, TotalPagado, Status) VALUES "
+                                     "(1, 1, :id, :d, :k, :n, :sn, '', :f, :v, :m, :t, :monto, 0, 0, :p, 'A')")
+                          .arg(QLatin1String(tabla), QLatin1String(contacto)),
+                      {{"id", id},
+                       {"d", documento},
+                       {"k", QString::fromUtf8(cliente)},
+                       {"n", 100 + id},
+                       {"sn", QStringLiteral("D-%1").arg(100 + id)},
+                       {"f", QDateTime(hoy.addDays(vence - 30), QTime(0, 0))},
+                       {"v", QDateTime(hoy.addDays(vence), QTime(0, 0))},
+                       {"m", QString::fromLatin1(moneda)},
+                       {"t", QString::fromLatin1(moneda) == u"US" ? 0.02 : 1.0},
+                       {"monto", Dinero(monto)},
+                       {"p", Dinero(pagado)}});
+    }
+    void aplicacion(int id, int detalle, int a, const char *aplicado, const char *descuento,
+                    const char *tabla = "Cxc") {
+        vm().ejecutar(QStringLiteral("INSERT INTO %1TransaccionesDetalle (IdCompania, IdSucursal, Id%1Transaccion, "
+                                     "Id%1TransaccionDetalle, Id%1TransaccionLink, IdSucursalLink, IdMoneda, Tasa, "
+                                     "Balance, BalanceConv, Aplicado, Descuento, Saldo) VALUES (1, 1, :id, :det, :a, "
+                                     "1, 'RD', 1, 0, 0, :ap, :de, :ap)")
+                          .arg(QLatin1String(tabla)),
+                      {{"id", id},
+                       {"det", detalle},
+                       {"a", a},
+                       {"ap", *Dinero::desdeTexto(QLatin1String(aplicado))},
+                       {"de", *Dinero::desdeTexto(QLatin1String(descuento))}});
+    }
+    template <class Ventana> Ventana *abrir() {
+        principal->AbrirVentana(Ventana::IdVentana);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return marco ? qobject_cast<Ventana *>(marco->widget()) : nullptr;
+    }
+    // The code typed into the code box, which is then left with Tab.
+    void contacto(TfmConsultaCuentas *w, const char *codigo) {
+        ASSERT_TRUE(activar(*principal));
+        reescribir(w->cmbContactoCodigo->editor(), QString::fromUtf8(codigo));
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    void modo(QRadioButton *r) {
+        clic(r);
+        QCoreApplication::processEvents();
+    }
+    static Dinero dinero(QStandardItem *i) { return i->data(TfmConsultaCuentas::RolDinero).value<Dinero>(); }
+    // The statement rows (not the footers) of every group, with their document type.
+    static std::vector<QStandardItem *> filas(QStandardItemModel *m) {
+        std::vector<QStandardItem *> r;
+        for (int g = 0; g < m->rowCount(); ++g)
+            for (int i = 0; i < m->item(g)->rowCount(); ++i)
+                if (!m->item(g)->child(i)->data(TfmConsultaCuentas::RolPie).toBool()) r.push_back(m->item(g)->child(i));
+        return r;
+    }
+};
+
+// RD and USD documents make two groups, each with its own footer and no grand total; the days
+// column shows only in "Pendientes"; receipts and credits are red, debit notes blue.
+TEST_P(Consulta, DosMonedasDosGruposConSusPiesYDiasSoloEnPendientes) {
+    cxc(1, 4, "C1", "RD", 1000, 200, -10);
+    cxc(2, 4, "C1", "US", 100, 0, 5);
+    cxc(3, 6, "C1", "RD", 200, 200, 0);
+    cxc(4, 7, "C1", "RD", 50, 0, 0);
+    cxc(5, 8, "C1", "RD", 30, 0, 0);
+    cxc(6, 66, "C1", "RD", 10, 0, 0);
+    cxc(7, 4, "C2", "RD", 999, 0, 0);
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    contacto(w, "C1");
+    EXPECT_EQ(w->cmbContactoNombre->texto(), QStringLiteral("COLMADO ÑANDÚ"));
+    const struct {
+        QRadioButton *boton;
+        bool dias;
+        Dinero rd, us;
+        int filas;
+    } casos[] = {{w->rbPendientes, true, Dinero(800 + 50 - 30 - 10), Dinero(100), 5},
+                 {w->rbBalances, false, Dinero(800 + 50 - 30 - 10), Dinero(100), 6},
+                 {w->rbTodos, false, Dinero(800 + 50 - 30 - 10), Dinero(100), 6}};
+    for (const auto &c : casos) {
+        modo(c.boton);
+        SCOPED_TRACE(c.boton->text().toStdString());
+        EXPECT_EQ(w->gridEstado->isColumnHidden(TfmConsultaCuentas::cDias), !c.dias);
+        ASSERT_EQ(w->dxEstado->rowCount(), 2);
+        EXPECT_EQ(w->dxEstado->item(0)->text(), QStringLiteral("Moneda: RD"));
+        EXPECT_EQ(w->dxEstado->item(1)->text(), QStringLiteral("Moneda: US"));
+        for (int g = 0; g < 2; ++g) {
+            QStandardItem *grupo = w->dxEstado->item(g);
+            const int ultimo = grupo->rowCount() - 1;
+            EXPECT_TRUE(grupo->child(ultimo)->data(TfmConsultaCuentas::RolPie).toBool());
+            EXPECT_EQ(dinero(grupo->child(ultimo, TfmConsultaCuentas::cBalance)), g == 0 ? c.rd : c.us);
+        }
+        EXPECT_EQ(int(filas(w->dxEstado).size()), c.filas);
+    }
+    modo(w->rbBalances);
+    for (QStandardItem *f : filas(w->dxEstado)) {
+        const int d = f->data(TfmConsultaCuentas::RolDocumento).toInt();
+        const QColor esperado = d == 6 || d == 66 || d == 8 ? QColor(Qt::red)
+                                : d == 7                    ? QColor(Qt::blue)
+                                                            : QColor(Qt::black);
+        EXPECT_EQ(f->foreground().color(), esperado) << d;
+    }
+}
+
+// A limit of 0 never blinks, a limit equal to the balance does not, one below it does; the
+// balance compared is the first currency's of the aging.
+TEST_P(Consulta, ElLimiteParpadeaSoloCuandoElBalanceLoPasa) {
+    cxc(1, 4, "C1", "RD", 800, 0, 0);
+    cxc(2, 4, "C1", "US", 100, 0, 0);
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    const struct {
+        const char *limite;
+        bool parpadea;
+    } casos[] = {{"0", false}, {"800", false}, {"799.99", true}, {"5000", false}};
+    for (const auto &c : casos) {
+        vm().ejecutar(QStringLiteral("UPDATE Clientes SET LimiteCredito = :l WHERE IdCliente = 'C1'"),
+                      {{"l", *Dinero::desdeTexto(QLatin1String(c.limite))}});
+        contacto(w, "C1");
+        EXPECT_EQ(w->resumen().Balance, Dinero(800)) << c.limite;
+        EXPECT_EQ(w->limiteParpadea(), c.parpadea) << c.limite;
+        EXPECT_EQ(w->lblLimite->font().bold(), c.parpadea) << c.limite;
+        if (!c.parpadea) { EXPECT_TRUE(w->lblLimite->isVisible()) << c.limite; }
+    }
+    // The payables never warn.
+    vm().ejecutar(QStringLiteral("UPDATE Suplidores SET LimiteCredito = 1 WHERE IdSuplidor = 'S1'"));
+    cxc(3, 9, "S1", "RD", 800, 0, 0, "Cxp", "IdSuplidor");
+    auto *p = abrir<TfmConsultaCxp>();
+    ASSERT_TRUE(p);
+    contacto(p, "S1");
+    EXPECT_EQ(p->resumen().Balance, Dinero(800));
+    EXPECT_FALSE(p->limiteParpadea());
+}
+
+// A receipt's application of 500 with a discount of 20 counts -500 when discounts are by
+// percentage and -520 otherwise; a debit note adds; amounts in dollars come in pesos.
+TEST_P(Consulta, MovimientosConYSinDescuentoPorPorcentaje) {
+    cxc(1, 4, "C1", "RD", 1000, 620, 0);
+    cxc(2, 6, "C1", "RD", 500, 500, 0);
+    cxc(3, 7, "C1", "RD", 100, 100, 0);
+    cxc(4, 4, "C1", "US", 10, 0, 0);
+    aplicacion(2, 1, 1, "500", "20");
+    aplicacion(3, 2, 1, "100", "0");
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    const struct {
+        bool porcentaje;
+        Dinero ingreso;
+    } casos[] = {{true, Dinero(-500)}, {false, Dinero(-520)}};
+    for (const auto &c : casos) {
+        tdm.Sesion.DescuentoPorPct = c.porcentaje;
+        contacto(w, "C1");
+        modo(w->rbPendientes);
+        modo(w->rbMovimientos);
+        EXPECT_EQ(w->pcEstado->currentIndex(), 1);
+        std::map<QString, Dinero> porTipo;
+        std::map<QString, QColor> colores;
+        for (QStandardItem *f : filas(w->dxMovimiento)) {
+            const QString tipo = f->data(TfmConsultaCuentas::RolDocumento).toString();
+            porTipo[tipo] += dinero(f->parent()->child(f->row(), 4));
+            colores[tipo] = f->foreground().color();
+            EXPECT_EQ(f->parent()->child(f->row(), 3)->text(), QStringLiteral("RD"));
+        }
+        EXPECT_EQ(porTipo[QStringLiteral("Ingreso")], c.ingreso) << c.porcentaje;
+        EXPECT_EQ(porTipo[QStringLiteral("N.D.")], Dinero(100));
+        EXPECT_EQ(porTipo[QStringLiteral("Factura")], Dinero(1000 + 500));
+        EXPECT_EQ(colores[QStringLiteral("Ingreso")], QColor(Qt::red));
+        EXPECT_EQ(colores[QStringLiteral("N.D.")], QColor(Qt::blue));
+        const Dinero total = Dinero(1500 + 100) + c.ingreso;
+        EXPECT_EQ(w->lblBalanceGeneral->text(),
+                  QStringLiteral("Balance General  ") + QLocale(QLocale::English).toString(total.aDouble(), 'f', 2));
+    }
+}
+
+// Payables movements: a debit note adds what it applied, payments and credit notes take it off,
+// each in its own currency.
+TEST_P(Consulta, MovimientosDePagarConSusSignos) {
+    cxc(1, 9, "S1", "RD", 1000, 0, 0, "Cxp", "IdSuplidor");
+    cxc(2, 10, "S1", "RD", 300, 300, 0, "Cxp", "IdSuplidor");
+    cxc(3, 13, "S1", "RD", 40, 40, 0, "Cxp", "IdSuplidor");
+    cxc(4, 14, "S1", "RD", 25, 25, 0, "Cxp", "IdSuplidor");
+    aplicacion(2, 1, 1, "300", "7", "Cxp");
+    aplicacion(3, 2, 1, "40", "0", "Cxp");
+    aplicacion(4, 3, 1, "25", "0", "Cxp");
+    auto *w = abrir<TfmConsultaCxp>();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->rbMovMO, nullptr);
+    contacto(w, "S1");
+    modo(w->rbMovimientos);
+    std::map<QString, Dinero> porTipo;
+    for (QStandardItem *f : filas(w->dxMovimiento))
+        porTipo[f->data(TfmConsultaCuentas::RolDocumento).toString()] += dinero(f->parent()->child(f->row(), 4));
+    const std::map<QString, Dinero> esperado{{QStringLiteral("Rec.Merc."), Dinero(1000)},
+                                             {QStringLiteral("Pago"), Dinero(-300)},
+                                             {QStringLiteral("N.D."), Dinero(40)},
+                                             {QStringLiteral("N.C."), Dinero(-25)}};
+    EXPECT_EQ(porTipo, esperado);
+}
+
+// The pie chart has the six buckets with the customer's aging; the company's page sums every
+// customer.
+TEST_P(Consulta, LaGraficaTieneLosSeisTramosYLaCompaniaSumaASusClientes) {
+    cxc(1, 4, "C1", "RD", 100, 0, 0);
+    cxc(2, 4, "C1", "RD", 200, 0, -10);
+    cxc(3, 4, "C1", "RD", 300, 0, -45);
+    cxc(4, 4, "C1", "RD", 400, 0, -75);
+    cxc(5, 4, "C1", "RD", 500, 0, -100);
+    cxc(6, 4, "C1", "RD", 600, 0, -200);
+    cxc(7, 4, "C2", "RD", 1000, 0, -200);
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    contacto(w, "C1");
+    clic(w->chkVerGrafica);
+    EXPECT_TRUE(w->chartContacto->isVisible());
+    const QList<QPieSlice *> trozos = w->serieContacto->slices();
+    ASSERT_EQ(trozos.size(), 6);
+    const char *const nombres[] = {"Actual", "De1a30", "De31a60", "De61a90", "De91a120", "De121aMas"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(trozos[i]->label().startsWith(QLatin1String(nombres[i]))) << trozos[i]->label().toStdString();
+        EXPECT_DOUBLE_EQ(trozos[i]->value(), 100.0 * (i + 1));
+    }
+    EXPECT_EQ(w->lblResumen[QStringLiteral("Balance")]->text(), QStringLiteral("2,100.00"));
+    clicEnPestana(*w->pcPaginas, QStringLiteral("Antiguedad"));
+    clic(w->sbRefrescarAntiguedad);
+    ASSERT_EQ(w->dxAntiguedad->rowCount(), 3); // C1, C2 and the footer (A/B owes nothing)
+    EXPECT_EQ(w->dxAntiguedad->item(1, 0)->text(), QStringLiteral("C2"));
+    EXPECT_EQ(dinero(w->dxAntiguedad->item(2, 2)), Dinero(3100));
+    EXPECT_EQ(dinero(w->dxAntiguedad->item(2, 8)), Dinero(1600));
+    clicEnPestana(*w->pcPaginas, QStringLiteral("Gráfico"));
+    clic(w->sbRefrescarGrafico);
+    ASSERT_EQ(w->serieCompania->slices().size(), 6);
+    EXPECT_DOUBLE_EQ(w->serieCompania->slices()[5]->value(), 1600.0);
+}
+
+// "Estado" previews the statement with its words; the e-mail sends "Estado<code>AL<date>.pdf"
+// with "ESTADO DE CUENTA" and writes no print log; a slash in the code stays out of the path.
+TEST_P(Consulta, ElEstadoSeVeYSeEnviaConSuNombreDeArchivo) {
+    cxc(1, 4, "C1", "RD", 1000, 0, 0);
+    cxc(2, 4, "A/B", "RD", 70, 0, 0);
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    SalidaGrabada salida;
+    w->usarSalida(&salida);
+    contacto(w, "C1");
+    clic(w->sbEstado);
+    ASSERT_EQ(salida.hechos, QStringList{QStringLiteral("vista Consultas de cuentas por cobrar")});
+    for (const char *t : {"ESTADO DE CUENTA", "COLMADO ÑANDÚ", "Total: 1,000.00 RD", "FECHA", "MásDe120", "Velmar"})
+        EXPECT_TRUE(salida.texto.contains(QString::fromUtf8(t))) << t << "\n" << salida.texto.toStdString();
+
+    QTemporaryDir carpeta;
+    if (!correoDePrueba(tdm.Sesion, carpeta.path())) GTEST_SKIP() << "VELMAR_TEST_SMTP no está definido";
+    const QString hoy = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const struct { const char *codigo, *archivo; } casos[] = {{"C1", "EstadoC1AL"}, {"A/B", "EstadoA_BAL"}};
+    for (const auto &c : casos) {
+        const QString para = direccionUnica();
+        vm().ejecutar(QStringLiteral("UPDATE Clientes SET Email = :e WHERE IdCliente = :k"),
+                      {{"e", para}, {"k", QString::fromLatin1(c.codigo)}});
+        contacto(w, c.codigo);
+        CorreoMostrado correo;
+        alDialogo = [&correo](QDialog &d) { return enviarCorreo(d, correo); };
+        clic(w->sbEmail);
+        comprobarCorreo(correo, para, QStringLiteral("ESTADO DE CUENTA"), QStringLiteral("ESTADO DE CUENTA"),
+                        QLatin1String(c.archivo) + hoy + QStringLiteral(".pdf"), carpeta.path());
+    }
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Impresos")).toInt(), 0);
+}
+
+// The route's pick-list: the customer's open receivables, oldest date first, chosen by clicks in
+// the order clicked; Cancel chooses nothing.
+TEST_P(Consulta, ElPendientePorContactoDaLasFacturasElegidasEnSuOrden) {
+    cxc(1, 4, "C1", "RD", 100, 0, -5);
+    cxc(2, 4, "C1", "US", 200, 0, -50);
+    cxc(3, 4, "C1", "RD", 300, 300, -70);
+    cxc(4, 4, "C2", "RD", 400, 0, -90);
+    cxc(5, 4, "C1", "RD", 500, 100, -20);
+    TfmDlgPendientePorContacto d(tdm, principal.get());
+    for (const bool aceptar : {true, false}) {
+        alDialogo = [&](QDialog &) {
+            d.show();
+            EXPECT_TRUE(activar(d));
+            EXPECT_EQ(d.lblContacto->text(), QStringLiteral("C1 Colmado Ñandú"));
+            EXPECT_EQ(d.dxPendientes->rowCount(), 3);
+            const QStringList numeros{d.dxPendientes->item(0, 1)->text(), d.dxPendientes->item(1, 1)->text(),
+                                      d.dxPendientes->item(2, 1)->text()};
+            EXPECT_EQ(numeros, (QStringList{"102", "105", "101"}));
+            clicEnCelda(*d.gridPendientes, 2, 0);
+            clicEnCelda(*d.gridPendientes, 0, 0);
+            clic(d.botones->button(aceptar ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
+            d.hide();
+            return d.result();
+        };
+        EXPECT_EQ(d.Mostrar(QStringLiteral("C1"), QStringLiteral("Colmado Ñandú")),
+                  aceptar ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        if (!aceptar) continue;
+        const std::vector<LineaDeRuta> elegidas = d.Seleccionados();
+        ASSERT_EQ(elegidas.size(), 2u);
+        EXPECT_EQ(elegidas[0].Numero, 101);
+        EXPECT_EQ(elegidas[0].Pendiente, Dinero(100));
+        EXPECT_EQ(elegidas[1].Numero, 102);
+        EXPECT_EQ(elegidas[1].IdMoneda, QStringLiteral("US"));
+        EXPECT_EQ(elegidas[1].IdCxcTransaccionLink, 2);
+        EXPECT_EQ(elegidas[1].IdDocumentoLink, 4);
+    }
+}
+
+// A double click on a receipt of "Pendientes" or "Balances" previews it with the receipt's layout
+// and writes no print log; in "Todos", or on a debit note, nothing is shown.
+TEST_P(Consulta, DobleClicReimprimeElReciboSoloDondeCorresponde) {
+    cxc(1, 4, "C1", "RD", 1000, 0, 0);
+    cxc(2, 6, "C1", "RD", 300, 0, 0);
+    cxc(3, 7, "C1", "RD", 50, 0, 0);
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    SalidaGrabada salida;
+    w->usarSalida(&salida);
+    contacto(w, "C1");
+    const auto dobleClic = [&](int documento) {
+        for (QStandardItem *f : filas(w->dxEstado))
+            if (f->data(TfmConsultaCuentas::RolDocumento).toInt() == documento) {
+                const QModelIndex i = f->index();
+                w->gridEstado->scrollTo(i);
+                QTest::mouseClick(w->gridEstado->viewport(), Qt::LeftButton, {}, w->gridEstado->visualRect(i).center());
+                QCoreApplication::processEvents();
+                QTest::mouseDClick(w->gridEstado->viewport(), Qt::LeftButton, {},
+                                   w->gridEstado->visualRect(i).center());
+                QCoreApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "sin fila del tipo " << documento;
+    };
+    const struct {
+        QRadioButton *modo;
+        int documento;
+        bool muestra;
+    } casos[] = {
+        {w->rbPendientes, 6, true}, {w->rbBalances, 6, true}, {w->rbTodos, 6, false}, {w->rbBalances, 7, false}};
+    for (const auto &c : casos) {
+        salida.hechos.clear();
+        salida.texto.clear();
+        modo(c.modo);
+        dobleClic(c.documento);
+        EXPECT_EQ(salida.hechos.size(), c.muestra ? 1 : 0) << c.modo->text().toStdString() << c.documento;
+        if (c.muestra) { EXPECT_TRUE(salida.texto.contains(QStringLiteral("INGRESO"))) << salida.texto.toStdString(); }
+    }
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Impresos")).toInt(), 0);
+}
+
+VELMAR_EN_AMBOS_MOTORES(Consulta);
+
+} // namespace
