@@ -93,6 +93,15 @@ void TfmCola::definirFiltros(const QString &tituloMenu, std::vector<Filtro> filt
 
 void TfmCola::ocultar(const QString &columna) { grid->setColumnHidden(lista->indice(columna), true); }
 
+namespace {
+// Wrapped, so that the keys of the next page name the list's columns whatever the join.
+QString envuelta(const QString &select) { return QStringLiteral("SELECT * FROM (%1) q WHERE 1 = 1").arg(select); }
+} // namespace
+
+void TfmCola::abrir(ListaPaginada &lista, const Filtro &filtro, const QStringList &clave) {
+    lista.consultar(envuelta(filtro.select), filtro.parametros, clave);
+}
+
 void TfmCola::Filtrar(int filtro) {
     filtro_ = filtro;
     lblFiltro->setText(filtros_[size_t(filtro)].etiqueta);
@@ -101,13 +110,11 @@ void TfmCola::Filtrar(int filtro) {
 
 void TfmCola::consultar() {
     const Filtro &f = filtros_[size_t(filtro_)];
-    // Wrapped, so that the keys of the next page name the list's columns whatever the join.
-    const QString select = QStringLiteral("SELECT * FROM (%1) q WHERE 1 = 1").arg(f.select);
     const QString grupo = cmbGrupo->currentData().toString();
     if (grupo.isEmpty())
-        lista->consultar(select, f.parametros, clave_);
+        abrir(*lista, f, clave_);
     else
-        lista->consultar(select, f.parametros, (QStringList{grupo} + clave_).join(QStringLiteral(", ")));
+        lista->consultar(envuelta(f.select), f.parametros, (QStringList{grupo} + clave_).join(QStringLiteral(", ")));
     if (lista->rowCount() > 0) grid->setCurrentIndex(lista->index(0, 0));
     if (filtro_ != 0 || lista->rowCount() == 0) lblNuevo->hide();
 }

@@ -44,6 +44,9 @@ public:
     ListaPaginada *lista;
     QTimer *Timer, *Notificacion;
 
+    // The first page of `filtro` in `lista`, in the order of `clave`.
+    static void abrir(ListaPaginada &lista, const Filtro &filtro, const QStringList &clave);
+
     // A filter button: its label, its query, the list read again from the top.
     void Filtrar(int filtro);
     int filtroActual() const { return filtro_; }

@@ -26,20 +26,22 @@ TfmCola::Filtro TfmNotificacionFacturasPendientesDeVerificacion::porNotificar(in
             {{"c", IdCompania}, {"s", IdSucursal}}};
 }
 
+std::vector<ColumnaLista> TfmNotificacionFacturasPendientesDeVerificacion::columnas() {
+    return {{QStringLiteral("IdCompania"), {}},
+            {QStringLiteral("IdSucursal"), {}},
+            {QStringLiteral("IdDocumento"), {}},
+            {QStringLiteral("IdTransaccion"), {}},
+            {QStringLiteral("Numero"), {}},
+            {QStringLiteral("strNumero"), QStringLiteral("Numero")},
+            {QStringLiteral("IdContacto"), QStringLiteral("Cliente")},
+            {QStringLiteral("ContactoNombre"), QStringLiteral("Nombre")},
+            {QStringLiteral("Fecha"), {}},
+            {QStringLiteral("AgregadoPor"), {}}};
+}
+
 TfmNotificacionFacturasPendientesDeVerificacion::TfmNotificacionFacturasPendientesDeVerificacion(TDM &tdm,
                                                                                                  QWidget *padre)
-    : TfmCola(tdm, IdVentana, QStringLiteral("Facturas Pendientes de verificación"),
-              {{QStringLiteral("IdCompania"), {}},
-               {QStringLiteral("IdSucursal"), {}},
-               {QStringLiteral("IdDocumento"), {}},
-               {QStringLiteral("IdTransaccion"), {}},
-               {QStringLiteral("Numero"), {}},
-               {QStringLiteral("strNumero"), QStringLiteral("Numero")},
-               {QStringLiteral("IdContacto"), QStringLiteral("Cliente")},
-               {QStringLiteral("ContactoNombre"), QStringLiteral("Nombre")},
-               {QStringLiteral("Fecha"), {}},
-               {QStringLiteral("AgregadoPor"), {}}},
-              {QStringLiteral("IdDocumento"), QStringLiteral("IdTransaccion")}, padre) {
+    : TfmCola(tdm, IdVentana, QStringLiteral("Facturas Pendientes de verificación"), columnas(), clave(), padre) {
     setObjectName(QStringLiteral("fmNotificacionFacturasPendientesDeVerificacion"));
     dxNotificado = boton(QStringLiteral("Notificado"), [this] { NotificadoClick(); });
     dxBarra->addAction(dxNotificado);

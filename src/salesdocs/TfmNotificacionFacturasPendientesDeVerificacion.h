@@ -17,6 +17,8 @@ public:
 
     // The pending list's query, as the queue runs it (the benchmark measures it).
     static Filtro porNotificar(int IdCompania, int IdSucursal);
+    static std::vector<ColumnaLista> columnas();
+    static QStringList clave() { return {QStringLiteral("IdDocumento"), QStringLiteral("IdTransaccion")}; }
 };
 
 } // namespace velmar

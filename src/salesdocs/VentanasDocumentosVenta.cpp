@@ -4,8 +4,10 @@
 #include "TDM.h"
 #include "TfmAprobacionDeOrdenes.h"
 #include "TfmConduce.h"
+#include "TfmConsPedidosDelDia.h"
 #include "TfmCotizacion.h"
 #include "TfmDevolucionDeVenta.h"
+#include "TfmDlgConOrdenes.h"
 #include "TfmMasivoDeClientes.h"
 #include "TfmNotificacionDeOrdenes.h"
 #include "TfmNotificacionFacturasPendientesDeVerificacion.h"
@@ -49,8 +51,12 @@ void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
     };
     r.registrar(facturas);
     r.registrar(ventana(225, "TfmVentasPerdidas", "Ventas Perdidas"));
-    r.registrar(ventana(605, "TfmDlgConOrdenes", "Dialogo de consulta de Ordenes"));
-    r.registrar(ventana(606, "TfmConsPedidosDelDia", "Pedidos del día"));
+    Ventana ordenes = ventana(605, "TfmDlgConOrdenes", "Dialogo de consulta de Ordenes");
+    ordenes.crear = [](QWidget *) -> QWidget * { return new TfmDlgConOrdenes(TDM::instance()); };
+    r.registrar(ordenes);
+    Ventana pedidos = ventana(606, "TfmConsPedidosDelDia", "Pedidos del día");
+    pedidos.crear = [](QWidget *) -> QWidget * { return new TfmConsPedidosDelDia(TDM::instance()); };
+    r.registrar(pedidos);
 }
 
 } // namespace velmar

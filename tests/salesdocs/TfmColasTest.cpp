@@ -3,9 +3,15 @@
 #include "../core/ConVentanaPrincipal.h"
 #include "../documents/VentaGrabada.h"
 #include "CajaCodigo.h"
+#include "CajaFecha.h"
+#include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "TfmAprobacionDeOrdenes.h"
+#include "TfmConsPedidosDelDia.h"
 #include "TfmDespachoVerificacion.h"
+#include "TfmDlgConOrdenes.h"
+#include "TfmDlgEstatusOrdenes.h"
+#include "TfmDlgTrasOrden.h"
 #include "TfmFacturacion.h"
 #include "TfmNotificacionDeOrdenes.h"
 #include "TfmNotificacionFacturasPendientesDeVerificacion.h"
@@ -21,9 +27,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -117,6 +126,21 @@ protected:
     static void clicEnBarra(TfmCola *w, QAction *a) {
         ASSERT_TRUE(w->dxBarra->widgetForAction(a)) << a->text().toStdString();
         clic(w->dxBarra->widgetForAction(a));
+        QCoreApplication::processEvents();
+    }
+    // Right click on the row, then the pop-up menu's entry.
+    static void menuDeFila(TfmCola *w, int fila, const QString &entrada) {
+        const QModelIndex i = w->lista->index(fila, w->lista->indice(QStringLiteral("Numero")));
+        QTimer::singleShot(0, w, [entrada] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction *a : menu->actions())
+                if (a->text() == entrada) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        });
+        const QPoint punto = w->grid->visualRect(i).center();
+        QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, punto);
+        QContextMenuEvent evento(QContextMenuEvent::Mouse, punto, w->grid->viewport()->mapToGlobal(punto));
+        QApplication::sendEvent(w->grid->viewport(), &evento);
         QCoreApplication::processEvents();
     }
     // Opens the filter menu with a click and clicks its entry.
@@ -402,5 +426,189 @@ TEST_P(Colas, NotificarLaFacturaYVerificarlaSiSePide) {
             cerrar(v);
         }
         cerrar(w);
+    }
+}
+
+namespace {
+// Purchase orders 501 (status "Recibida"), 502 (none) and 503 (a status out of the catalogue),
+// and the closing status "CER".
+void ordenesConEstatus(db::Conexion &c) {
+    c.ejecutar(QStringLiteral("INSERT INTO OrdenesStatus (IdCompania, IdStatus, Descripcion) VALUES (1, 'CER', "
+                              "'Cerrada'), (1, 'REC', 'Recibida'), (2, 'OTR', 'Otra')"));
+    c.ejecutar(QStringLiteral("UPDATE Ordenes SET IdStatus = 'REC' WHERE IdOrden = 1"));
+    c.ejecutar(QStringLiteral("UPDATE Ordenes SET IdStatus = 'OTR' WHERE IdOrden = 3"));
+}
+} // namespace
+
+// The order list shows the purchase orders whose status is in the company's catalogue; "Cambiar
+// Estatus" proposes the closing status, and accepting it closes the order on the entry's date;
+// a later status that does not close keeps it closed. The history lists both, newest first.
+TEST_P(Colas, CambiarElEstatusDeUnaOrdenDeCompraLaCierraYGuardaSuHistoria) {
+    orden(2, 11, 1, 501, "A");
+    orden(1, 11, 2, 502, "A");
+    orden(1, 11, 3, 503, "A");
+    ordenesConEstatus(cx());
+    tdm.Sesion.EstatusCieOrden = QStringLiteral("CER");
+    auto *w = abrir<TfmDlgConOrdenes>(605);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Dialogo de consulta de Ordenes"));
+    EXPECT_EQ(w->Timer->interval(), 60000);
+    ASSERT_EQ(columna(w, QStringLiteral("Numero")), QStringList{"501"});
+    EXPECT_EQ(columna(w, QStringLiteral("Tipo")), QStringList{"Orden de compra"});
+
+    const struct {
+        const char *estatus; // chosen in the list; nullptr keeps the proposed one
+        const char *idStatus;
+    } casos[] = {{nullptr, "CER"}, {"Recibida", "REC"}};
+    for (const auto &c : casos) {
+        QStringList propuesto;
+        alDialogo = [&](QDialog &d) {
+            auto *e = qobject_cast<TfmDlgEstatusOrdenes *>(&d);
+            if (!e) return int(QDialog::Rejected);
+            return dirigirDialogo(d, [&](QDialog &) {
+                propuesto << e->cbEstatus->currentText() << e->txtNumero->text() << e->txtFechaEstatus->text();
+                if (c.estatus) elegirEnLista(*e, e->cbEstatus, QString::fromUtf8(c.estatus));
+                clic(e->btAceptar);
+            });
+        };
+        menuDeFila(w, 0, QStringLiteral("Cambiar Estatus"));
+        EXPECT_EQ(propuesto,
+                  (QStringList{"Cerrada", "501", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))}));
+        const auto o = cx().primeraFila(QStringLiteral("SELECT IdStatus, Cerrado, FechaCerrado FROM Ordenes WHERE "
+                                                       "IdSucursal = 2 AND IdOrden = 1"));
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->value(0).toString(), QString::fromLatin1(c.idStatus));
+        EXPECT_EQ(o->value(1).toInt(), 1) << c.idStatus;
+        EXPECT_EQ(o->value(2).toDate(), QDate::currentDate());
+    }
+    // Order 2 of the session branch, with the same id, is untouched.
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ordenes WHERE IdOrden = 1 AND IdSucursal = 1")).toInt(),
+              0);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM OrdenesHis WHERE IdSucursal = 2 AND IdDocumento = 11 "
+                                        "AND IdOrden = 1"))
+                  .toInt(),
+              2);
+    QStringList historia;
+    alDialogo = [&](QDialog &d) {
+        auto *e = qobject_cast<TfmDlgEstatusOrdenes *>(&d);
+        if (!e) return int(QDialog::Rejected);
+        for (int r = 0; r < e->tvHistoria->rowCount(); ++r)
+            historia << e->tvHistoria->item(r, 0)->text();
+        return int(QDialog::Rejected);
+    };
+    menuDeFila(w, 0, QStringLiteral("Ver Historial"));
+    EXPECT_EQ(historia, (QStringList{"Recibida", "Cerrada"}));
+}
+
+// Without a status the entry is refused with its message and nothing is written; closing the
+// dialog then asks before dropping the entry.
+TEST_P(Colas, UnEstatusEnBlancoNoSeGuarda) {
+    orden(1, 11, 1, 501, "A");
+    ordenesConEstatus(cx());
+    tdm.Sesion.EstatusCieOrden.clear();
+    auto *w = abrir<TfmDlgConOrdenes>(605);
+    ASSERT_TRUE(w);
+    alDialogo = [&](QDialog &d) {
+        auto *e = qobject_cast<TfmDlgEstatusOrdenes *>(&d);
+        if (!e) return int(QDialog::Rejected);
+        return dirigirDialogo(d, [&](QDialog &) {
+            clic(e->btAceptar);
+            EXPECT_TRUE(e->isVisible());
+            mensajes.respuestas = {QMessageBox::Yes};
+            pulsar(Qt::Key_Escape);
+        });
+    };
+    menuDeFila(w, 0, QStringLiteral("Cambiar Estatus"));
+    EXPECT_EQ(mensajes.textos(), (QStringList{"El estatus no puede estar en blanco", "Cancelar cambios?"}));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM OrdenesHis")).toInt(), 0);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT IdStatus FROM Ordenes WHERE IdOrden = 1")).toString(),
+              QStringLiteral("REC"));
+}
+
+// One row per open purchase order and warehouse of the product, with the lines' quantity in base
+// units summed; void, received and other branches' orders stay out. A double click picks the row,
+// "Cerrar" picks nothing.
+TEST_P(Colas, LasOrdenesDeCompraAbiertasDeUnProductoPorAlmacen) {
+    orden(1, 11, 1, 601, "A");
+    orden(1, 11, 2, 602, "N");
+    orden(1, 11, 3, 603, "A");
+    cx().ejecutar(QStringLiteral("UPDATE Ordenes SET RecibidoPor = 'Juan' WHERE IdOrden = 3"));
+    orden(2, 11, 4, 604, "A");
+    orden(1, 12, 5, 605, "A");
+    // Order 601 also brings P1 by the dozen into A1 and three units into A2.
+    cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                 "IdOrdenDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, Unidad, "
+                                 "IdProductoUnidad, Valor, Total, IdMoneda) VALUES (1, 1, 11, 1, 13, 'A1', 'P1', "
+                                 "'Nevera', 2, 12, 'Docena', 10, 20, 'RD'), (1, 1, 11, 1, 14, 'A2', 'P1', 'Nevera', "
+                                 "3, 1, 'Unidad', 10, 30, 'RD')"));
+    const struct {
+        const char *producto;
+        QStringList filas;
+        const char *titulo;
+    } casos[] = {{"P1", {"601 A1 25", "601 A2 3"}, "P1  Nevera"}, {"P9", {}, ""}};
+    for (const auto &c : casos) {
+        TfmDlgTrasOrden dlg(tdm, principal.get());
+        QStringList filas;
+        alDialogo = [&](QDialog &d) {
+            return dirigirDialogo(d, [&](QDialog &) {
+                for (int r = 0; r < dlg.lista->rowCount(); ++r)
+                    filas << QStringLiteral("%1 %2 %3")
+                                 .arg(dlg.lista->texto(r, dlg.lista->indice(QStringLiteral("Numero"))),
+                                      dlg.lista->texto(r, dlg.lista->indice(QStringLiteral("IdAlmacen"))),
+                                      dlg.lista->texto(r, dlg.lista->indice(QStringLiteral("TrasOrden"))));
+                if (dlg.lista->rowCount() < 2) return clic(dlg.btCerrar);
+                const QModelIndex i = dlg.lista->index(1, dlg.lista->indice(QStringLiteral("Numero")));
+                clicEnCelda(*dlg.grid, 1, i.column());
+                QTest::mouseDClick(dlg.grid->viewport(), Qt::LeftButton, {}, dlg.grid->visualRect(i).center());
+            });
+        };
+        const int resultado = dlg.Mostrar(QString::fromLatin1(c.producto));
+        EXPECT_EQ(filas, c.filas) << c.producto;
+        EXPECT_EQ(dlg.lblProducto->text(), QString::fromUtf8(c.titulo));
+        EXPECT_EQ(resultado, c.filas.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted));
+        EXPECT_EQ(dlg.Numero, c.filas.isEmpty() ? QString() : QStringLiteral("601"));
+        EXPECT_EQ(dlg.IdOrden, c.filas.isEmpty() ? 0 : 1);
+    }
+}
+
+// The day's invoices and sales of every branch or of the branch chosen, counted as issued,
+// verified and dispatched; a void one is neither listed nor counted. Nothing shows before the
+// refresh button is pressed.
+TEST_P(Colas, LosPedidosDelDiaCuentanEmitidosVerificadosYDespachados) {
+    const QDateTime hoy(QDate::currentDate(), QTime(10, 0));
+    const struct {
+        int sucursal, documento;
+        const char *status;
+        bool verificado, despachado;
+    } documentos[] = {{1, 4, "A", true, true},   {1, 27, "A", true, false}, {2, 4, "A", true, false},
+                      {2, 4, "A", false, false}, {1, 4, "O", false, false}, {1, 4, "N", true, true}};
+    int id = 0;
+    for (const auto &d : documentos) {
+        factura(d.sucursal, d.documento, ++id, d.status, "");
+        cx().ejecutar(QStringLiteral("UPDATE Transacciones SET VerificadoEn = :v, DespachadoEn = :d WHERE "
+                                     "IdTransaccion = :t"),
+                      {{"v", d.verificado ? QVariant(hoy) : QVariant()},
+                       {"d", d.despachado ? QVariant(hoy) : QVariant()},
+                       {"t", id}});
+    }
+    // A branch whose name begins with the other's is not listed with it.
+    crearSucursal(1, 3, QStringLiteral("Norte 2"));
+    factura(3, 4, ++id, "A", "");
+    auto *w = abrir<TfmConsPedidosDelDia>(606);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->dxDesde->fecha(), QDate::currentDate());
+    EXPECT_EQ(w->grid->rowCount(), 0);
+    const struct {
+        const char *sucursal;
+        int filas;
+        QStringList cuentas;
+    } casos[] = {{"Todas ...", 6, {"6", "3", "1"}}, {"Norte", 2, {"2", "1", "0"}}};
+    for (const auto &c : casos) {
+        elegirEnLista(*w, w->cmbSucursal, QString::fromUtf8(c.sucursal));
+        clic(w->sbRefresh);
+        EXPECT_EQ(w->grid->rowCount(), c.filas) << c.sucursal;
+        EXPECT_EQ((QStringList{w->lblEmitidos->text(), w->lblVerificados->text(), w->lblDespachados->text()}),
+                  c.cuentas)
+            << c.sucursal;
     }
 }
