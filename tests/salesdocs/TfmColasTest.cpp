@@ -466,7 +466,7 @@ TEST_P(Colas, CambiarElEstatusDeUnaOrdenDeCompraLaCierraYGuardaSuHistoria) {
             auto *e = qobject_cast<TfmDlgEstatusOrdenes *>(&d);
             if (!e) return int(QDialog::Rejected);
             return dirigirDialogo(d, [&](QDialog &) {
-                propuesto << e->cbEstatus->currentText() << e->txtNumero->text() << e->txtFechaEstatus->text();
+                propuesto << e->cbEstatus->currentText() << e->txtNumero->text() << e->txtFechaHis->text();
                 if (c.estatus) elegirEnLista(*e, e->cbEstatus, QString::fromUtf8(c.estatus));
                 clic(e->btAceptar);
             });
