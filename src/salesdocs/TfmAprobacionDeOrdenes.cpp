@@ -41,10 +41,7 @@ TfmAprobacionDeOrdenes::TfmAprobacionDeOrdenes(TDM &tdm, QWidget *padre)
          {"IdCompania", "IdSucursal", "IdDocumento", "IdOrden", "SucursalNombre", "Fecha", "Referencia", "IdVendedor"})
         ocultar(QLatin1String(c));
     connect(grid, &QTableView::doubleClicked, this, [this] { ImprimirClick(); });
-    Filtrar(0);
-    Timer->setInterval(150000);
-    Timer->start();
-    Notificacion->start();
+    iniciar(150000, true);
 }
 
 bool TfmAprobacionDeOrdenes::cambiarStatus(const QString &status) {

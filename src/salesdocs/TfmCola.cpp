@@ -91,6 +91,13 @@ void TfmCola::definirFiltros(const QString &tituloMenu, std::vector<Filtro> filt
     dxBarra->addAction(dxMisFavoritos);
 }
 
+void TfmCola::iniciar(int intervalo, bool conAviso) {
+    Filtrar(0);
+    Timer->setInterval(intervalo);
+    Timer->start();
+    if (conAviso) Notificacion->start();
+}
+
 void TfmCola::ocultar(const QString &columna) { grid->setColumnHidden(lista->indice(columna), true); }
 
 namespace {

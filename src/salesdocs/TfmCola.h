@@ -61,6 +61,8 @@ public:
 protected:
     void definirFiltros(const QString &tituloMenu, std::vector<Filtro> filtros);
     QAction *boton(const QString &texto, const std::function<void()> &accion);
+    // The first filter's list, the refresh every `intervalo` ms and, `conAviso`, the blinking notice.
+    void iniciar(int intervalo, bool conAviso);
     // Puts a column out of sight; the group panel may still order by it.
     void ocultar(const QString &columna);
     // An UPDATE of the selected document; when it changed nothing the user is told so. False then.

@@ -47,9 +47,7 @@ TfmDlgConOrdenes::TfmDlgConOrdenes(TDM &tdm, QWidget *padre)
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     grid->addAction(dxVerHistorial);
     grid->addAction(dxCambiarEstatus);
-    Filtrar(0);
-    Timer->setInterval(60000);
-    Timer->start();
+    iniciar(60000, false);
 }
 
 void TfmDlgConOrdenes::VerHistorialClick() {

@@ -37,10 +37,7 @@ TfmNotificacionDeOrdenes::TfmNotificacionDeOrdenes(TDM &tdm, QWidget *padre)
     const QAction *compra = principal ? principal->Accion(QStringLiteral("acCompOrdenDeCompra")) : nullptr;
     if (!compra || !compra->isEnabled()) ocultar(QStringLiteral("TotalGeneral"));
     connect(grid, &QTableView::doubleClicked, this, [this] { ImprimirClick(); });
-    Filtrar(0);
-    Timer->setInterval(60000);
-    Timer->start();
-    Notificacion->start();
+    iniciar(60000, true);
 }
 
 void TfmNotificacionDeOrdenes::NotificadoClick() {

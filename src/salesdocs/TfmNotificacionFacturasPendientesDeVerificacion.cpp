@@ -54,10 +54,7 @@ TfmNotificacionFacturasPendientesDeVerificacion::TfmNotificacionFacturasPendient
     for (const char *c : {"IdCompania", "IdSucursal", "IdDocumento", "IdTransaccion", "Numero", "Fecha"})
         ocultar(QLatin1String(c));
     connect(grid, &QTableView::doubleClicked, this, [this] { NotificadoClick(); });
-    Filtrar(0);
-    Timer->setInterval(60000);
-    Timer->start();
-    Notificacion->start();
+    iniciar(60000, true);
 }
 
 void TfmNotificacionFacturasPendientesDeVerificacion::NotificadoClick() {
