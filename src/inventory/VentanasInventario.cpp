@@ -3,6 +3,7 @@
 #include "TDM.h"
 #include "TfmAjusteDeEntrada.h"
 #include "TfmAjusteDeSalida.h"
+#include "TfmDespachoVerificacion.h"
 #include "TfmDlgRegistroDeConteoFisico.h"
 #include "TfmOrdenDeCompra.h"
 #include "TfmReciboDeMercancia.h"
@@ -18,7 +19,9 @@ void registrarVentanasInventario(RegistroVentanas &r) {
     recibo.crear = [](QWidget *) -> QWidget * { return new TfmReciboDeMercancia(TDM::instance()); };
     r.registrar(recibo);
     r.registrar(ventana(105, "TfmDevolucionDeCompra", "Devolución"));
-    r.registrar(ventana(217, "TfmDespachoVerificacion", "Despacho verificación"));
+    Ventana verificacion = ventana(217, "TfmDespachoVerificacion", "Despacho verificación");
+    verificacion.crear = [](QWidget *) -> QWidget * { return new TfmDespachoVerificacion; };
+    r.registrar(verificacion);
     r.registrar(ventana(219, "TfmDespachoTransportista", "Despacho transportista"));
     Ventana entrada = ventana(306, "TfmAjusteDeEntrada", "Ajuste de Entrada");
     entrada.crear = [](QWidget *) -> QWidget * { return new TfmAjusteDeEntrada(TDM::instance()); };

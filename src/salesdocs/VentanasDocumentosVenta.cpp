@@ -2,16 +2,23 @@
 
 #include "ImpresionDeCotizacion.h"
 #include "TDM.h"
+#include "TfmAprobacionDeOrdenes.h"
 #include "TfmConduce.h"
+#include "TfmConsPedidosDelDia.h"
 #include "TfmCotizacion.h"
 #include "TfmDevolucionDeVenta.h"
+#include "TfmDlgConOrdenes.h"
 #include "TfmMasivoDeClientes.h"
+#include "TfmNotificacionDeOrdenes.h"
+#include "TfmNotificacionFacturasPendientesDeVerificacion.h"
 #include "TfmOrdenDeVenta.h"
 
 namespace velmar {
 
 void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
-    r.registrar(ventana(109, "TfmNotificacionDeOrdenes", "Notificación de Orden de compra"));
+    Ventana notificacion = ventana(109, "TfmNotificacionDeOrdenes", "Notificación de Orden de compra");
+    notificacion.crear = [](QWidget *) -> QWidget * { return new TfmNotificacionDeOrdenes(TDM::instance()); };
+    r.registrar(notificacion);
     Ventana orden = ventana(205, "TfmOrdenDeVenta", "Orden de Venta");
     orden.crear = [](QWidget *) -> QWidget * { return new TfmOrdenDeVenta(TDM::instance()); };
     r.registrar(orden);
@@ -34,11 +41,22 @@ void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
     Ventana invendible = ventana(213, "TfmDevolucionDeVentaInvendible", "Devolución Invendible");
     invendible.crear = [](QWidget *) -> QWidget * { return new TfmDevolucionDeVentaInvendible(TDM::instance()); };
     r.registrar(invendible);
-    r.registrar(ventana(216, "TfmAprobacionDeOrdenes", "Aprobación de ordenes de venta"));
-    r.registrar(ventana(224, "TfmNotificacionFacturasPendientesDeVerificacion", "Facturas Pendientes de verificación"));
+    Ventana aprobacion = ventana(216, "TfmAprobacionDeOrdenes", "Aprobación de ordenes de venta");
+    aprobacion.crear = [](QWidget *) -> QWidget * { return new TfmAprobacionDeOrdenes(TDM::instance()); };
+    r.registrar(aprobacion);
+    Ventana facturas =
+        ventana(224, "TfmNotificacionFacturasPendientesDeVerificacion", "Facturas Pendientes de verificación");
+    facturas.crear = [](QWidget *) -> QWidget * {
+        return new TfmNotificacionFacturasPendientesDeVerificacion(TDM::instance());
+    };
+    r.registrar(facturas);
     r.registrar(ventana(225, "TfmVentasPerdidas", "Ventas Perdidas"));
-    r.registrar(ventana(605, "TfmDlgConOrdenes", "Dialogo de consulta de Ordenes"));
-    r.registrar(ventana(606, "TfmConsPedidosDelDia", "Pedidos del día"));
+    Ventana ordenes = ventana(605, "TfmDlgConOrdenes", "Dialogo de consulta de Ordenes");
+    ordenes.crear = [](QWidget *) -> QWidget * { return new TfmDlgConOrdenes(TDM::instance()); };
+    r.registrar(ordenes);
+    Ventana pedidos = ventana(606, "TfmConsPedidosDelDia", "Pedidos del día");
+    pedidos.crear = [](QWidget *) -> QWidget * { return new TfmConsPedidosDelDia(TDM::instance()); };
+    r.registrar(pedidos);
 }
 
 } // namespace velmar

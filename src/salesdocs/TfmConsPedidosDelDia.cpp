@@ -1,0 +1,100 @@
+#include "TfmConsPedidosDelDia.h"
+
+#include "CajaFecha.h"
+#include "ConjuntoDatos.h"
+#include "Formato.h"
+#include "TDM.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace velmar {
+
+TfmConsPedidosDelDia::TfmConsPedidosDelDia(TDM &tdm, QWidget *padre) : TfmDatosG(tdm, padre) {
+    setObjectName(QStringLiteral("fmConsPedidosDelDia"));
+    setWindowTitle(QStringLiteral("Pedidos del día"));
+    lblTitulo->setText(QStringLiteral("Pedidos del día"));
+    // The session company's branches only.
+    cmbSucursal->clear();
+    cmbSucursal->addItem(QStringLiteral("Todas ..."), 0);
+    tdm.Velmar().recorrer(QStringLiteral("SELECT IdSucursal, SucursalNombre FROM Sucursales WHERE IdCompania = :c "
+                                         "ORDER BY SucursalNombre"),
+                          {{"c", tdm.Sesion.IdCompania}},
+                          [this](const QSqlQuery &q) { cmbSucursal->addItem(q.value(1).toString(), q.value(0)); });
+    todasLasSucursales();
+    // The workstation's day, as the desk counts its own orders.
+    dxDesde = new CajaFecha(QDate::currentDate(), this);
+    dxHasta = new CajaFecha(QDate::currentDate(), this);
+    dxDesde->setFecha(QDate::currentDate());
+    dxHasta->setFecha(QDate::currentDate());
+    auto *fechas = new QHBoxLayout;
+    fechas->addWidget(new QLabel(QStringLiteral("Desde:"), this));
+    fechas->addWidget(dxDesde);
+    fechas->addWidget(new QLabel(QStringLiteral("Hasta:"), this));
+    fechas->addWidget(dxHasta);
+    fechas->addStretch();
+    grid = new QTableWidget(0, 8, this);
+    grid->setHorizontalHeaderLabels({QStringLiteral("Numero"), QStringLiteral("Cliente"), QStringLiteral("Total"),
+                                     QStringLiteral("FechaFactura"), QStringLiteral("FechaVerificado"),
+                                     QStringLiteral("FechaDespachado"), QStringLiteral("Moneda"),
+                                     QStringLiteral("Documento")});
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setColumnHidden(6, true);
+    grid->setColumnHidden(7, true);
+    lblEmitidos = new QLabel(QStringLiteral("0"), this);
+    lblVerificados = new QLabel(QStringLiteral("0"), this);
+    lblDespachados = new QLabel(QStringLiteral("0"), this);
+    auto *cuentas = new QHBoxLayout;
+    for (const auto &[texto, etiqueta] : {std::pair{"Emitidos", lblEmitidos}, std::pair{"Verificados", lblVerificados},
+                                          std::pair{"Despachados", lblDespachados}}) {
+        cuentas->addWidget(new QLabel(QString::fromLatin1(texto), this));
+        cuentas->addWidget(etiqueta);
+    }
+    cuentas->addStretch();
+    auto *caja = qobject_cast<QVBoxLayout *>(layout());
+    caja->addLayout(fechas);
+    caja->addWidget(grid);
+    caja->addLayout(cuentas);
+    connect(sbRefresh, &QToolButton::clicked, this, [this] { sbRefreshClick(); });
+}
+
+void TfmConsPedidosDelDia::sbRefreshClick() {
+    // The branch by its id (0 = every branch), never by the beginning of its name.
+    QString sql = QStringLiteral(
+        "SELECT Numero, ContactoNombre, TotalGeneral, Fecha, VerificadoEn, DespachadoEn, IdMoneda, DocumentoNC FROM "
+        "VW_Transacciones WHERE IdCompania = :c AND IdDocumento IN (4, 27) AND Fecha >= :desde AND Fecha < :hasta "
+        "AND COALESCE(Status, '') <> 'N'");
+    db::Parametros p{{"c", tdm_.Sesion.IdCompania},
+                     {"desde", QDateTime(dxDesde->fecha(), QTime(0, 0))},
+                     {"hasta", QDateTime(dxHasta->fecha().addDays(1), QTime(0, 0))}};
+    if (sucursal() != 0) {
+        sql += QStringLiteral(" AND IdSucursal = :s");
+        p.emplace_back("s", sucursal());
+    }
+    sql += QStringLiteral(" ORDER BY ContactoNombre, IdSucursal, IdDocumento, IdTransaccion");
+    grid->setRowCount(0);
+    int emitidos = 0, verificados = 0, despachados = 0;
+    tdm_.Velmar().recorrer(sql, p, [&](const QSqlQuery &q) {
+        const int r = grid->rowCount();
+        grid->insertRow(r);
+        for (int c = 0; c < 8; ++c) {
+            const QVariant v = q.value(c);
+            grid->setItem(
+                r, c, new QTableWidgetItem(c == 2 ? formatear(v, QStringLiteral("#,##0.00")) : textoParaMostrar(v)));
+        }
+        emitidos += !q.value(3).isNull();
+        verificados += !q.value(4).isNull();
+        despachados += !q.value(5).isNull();
+    });
+    lblEmitidos->setText(QString::number(emitidos));
+    lblVerificados->setText(QString::number(verificados));
+    lblDespachados->setText(QString::number(despachados));
+}
+
+} // namespace velmar
