@@ -75,11 +75,11 @@ void TfmDlgTrans::cargar(const QString &IdProducto, int IdDocumento, const QDate
     QSqlQuery q = tdm_.Velmar().ejecutar(
         QStringLiteral(
             "SELECT T.IdCompania, T.IdSucursal, T.IdTransaccion, T.IdDocumento, T.IdMoneda, T.Fecha, T.Numero, "
-            "T.Referencia, T.IdContacto, T.ContactoNombre, DO.DocumentoNC, D.ProductoNombre, D.Cantidad, D.Valor, "
+            "T.Referencia, T.IdContacto, T.ContactoNombre, DC.DocumentoNC, D.ProductoNombre, D.Cantidad, D.Valor, "
             "D.Impuesto, D.Descuento, D.Total FROM Transacciones T JOIN TransaccionesDetalle D ON D.IdCompania = "
             "T.IdCompania AND D.IdSucursal = T.IdSucursal AND D.IdDocumento = T.IdDocumento AND D.IdTransaccion = "
-            "T.IdTransaccion LEFT JOIN Documentos DO ON DO.IdCompania = T.IdCompania AND DO.IdSucursal = "
-            "T.IdSucursal AND DO.IdDocumento = T.IdDocumento WHERE T.IdCompania = :c AND T.IdSucursal = :s AND "
+            "T.IdTransaccion LEFT JOIN Documentos DC ON DC.IdCompania = T.IdCompania AND DC.IdSucursal = "
+            "T.IdSucursal AND DC.IdDocumento = T.IdDocumento WHERE T.IdCompania = :c AND T.IdSucursal = :s AND "
             "D.IdProducto = :p AND T.IdDocumento IN (:a, :b) AND T.Fecha >= :d AND T.Fecha < :h ORDER BY "
             "T.IdMoneda, T.Fecha DESC, T.Numero DESC"),
         {{"c", tdm_.Sesion.IdCompania},

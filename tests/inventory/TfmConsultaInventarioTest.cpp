@@ -166,7 +166,8 @@ TEST_P(ConsultaDeInventario, ConCostoPrimeroFiltrarNoHaceNadaYLaBusquedaAvanzaPo
     struct Caso {
         const char *texto, *producto;
     };
-    const Caso casos[] = {{"6", "XY1"}, {"4", "AB1"}, {"7", "AB2"}, {"60", "XY1"}};
+    // Costs as shown: AB1 40.00, AB2 7.00, XY1 60.00, FA1 4.00.
+    const Caso casos[] = {{"6", "XY1"}, {"40", "AB1"}, {"4", "FA1"}, {"7", "AB2"}, {"60", "XY1"}};
     for (const Caso &c : casos) {
         buscar(w, QString::fromLatin1(c.texto));
         const int f = w->FilaActual();
@@ -192,6 +193,7 @@ TEST_P(ConsultaDeInventario, ElIncrementoDelClienteSubeElPrecioYLosEquivalentesS
     EXPECT_EQ(w->qrExistencia->texto(0, precio), QStringLiteral("110.00"));
     // Without the customer the list price again.
     reescribir(w->cmbClienteCodigo, QString());
+    pulsar(Qt::Key_Delete);
     clic(w->btnRefrescar);
     EXPECT_EQ(w->qrExistencia->texto(0, precio), QStringLiteral("100.00"));
     // AB3 is inactive, AB4 has no stock row.
