@@ -44,6 +44,8 @@ namespace {
 const QString montos = QStringLiteral("#,##0.00");
 const QString enteros = QStringLiteral("#,##0");
 
+} // namespace
+
 // Columns as placed by default; the memo and flag columns stay hidden.
 std::vector<ColumnaLista> columnasExistencia(const QString &cantidades) {
     return {{QStringLiteral("IdProducto"), QStringLiteral("Producto")},
@@ -74,10 +76,17 @@ std::vector<ColumnaLista> columnasExistencia(const QString &cantidades) {
             {QStringLiteral("Volumen"), {}},
             {QStringLiteral("ConFactor"), {}}};
 }
+
+namespace {
 constexpr int visibles = 22;
 
-// The product columns of the grid; the stock and price ones are spelt apart.
-QString selectExistencia(const db::Dialecto &d) {
+const QString desdeExistencia =
+    QStringLiteral("FROM VW_Productos P JOIN InventarioExistencias IE ON IE.IdCompania = P.IdCompania AND "
+                   "IE.IdProducto = P.IdProducto LEFT JOIN vw_FIncFija FI ON FI.IdCompania = P.IdCompania AND "
+                   "FI.IdCliente = :IdCliente WHERE P.IdCompania = :IdCompania AND ");
+} // namespace
+
+QString selectExistencia(const db::Dialecto &d, const QString &condicion) {
     return QStringLiteral(
                "SELECT P.IdProducto, P.NombreDeVenta, P.Ubicacion, IE.TrasOrden, IE.Existencia, P.FOB, "
                "P.CostoPromedio, P.IdMonedaDeCompra, %1 AS Precio, P.IdMoneda, P.PrecioMinimo, P.ConImpuesto, "
@@ -85,13 +94,24 @@ QString selectExistencia(const db::Dialecto &d) {
                "P.ProductoClaseNombre, P.ProductoCategoriaNombre, P.NombreDeCompra, IE.Reserva, P.AgregadoPor, "
                "P.AgregadoEn, P.ModificadoPor, P.ModificadoEn, P.Descripcion, P.Peso, P.PesoUnidad, P.Volumen, "
                "P.ConFactor ")
-        .arg(d.redondear(QStringLiteral("P.Precio + COALESCE(P.Precio * FI.Pct / 100, 0)")));
+               .arg(d.redondear(QStringLiteral("P.Precio + COALESCE(P.Precio * FI.Pct / 100, 0)"))) +
+           desdeExistencia + condicion;
 }
 
-const QString desdeExistencia =
-    QStringLiteral("FROM VW_Productos P JOIN InventarioExistencias IE ON IE.IdCompania = P.IdCompania AND "
-                   "IE.IdProducto = P.IdProducto LEFT JOIN vw_FIncFija FI ON FI.IdCompania = P.IdCompania AND "
-                   "FI.IdCliente = :IdCliente WHERE P.IdCompania = :IdCompania AND ");
+QString cuentaExistencia(const QString &condicion) {
+    return QStringLiteral("SELECT COUNT(*) ") + desdeExistencia + condicion;
+}
+
+FiltroExistencia filtroExistencia(const db::Dialecto &d, const QString &columna, const QString &texto) {
+    FiltroExistencia f;
+    const QString expresion = QStringLiteral("P.") + columna;
+    const QString prefijo = condicionPrefijo(d, expresion, texto, QStringLiteral("pFiltro"), f.parametros);
+    f.condicion = (prefijo.isEmpty() ? QString() : prefijo + QStringLiteral(" AND ")) + QStringLiteral("P.Activo = 1");
+    f.orden = d.plegadoBinario(expresion) + QStringLiteral(", P.IdProducto, IE.IdAlmacen");
+    return f;
+}
+
+namespace {
 
 // First columns that filter, with the product column they filter on.
 QString columnaDeFiltro(const QString &titulo) {
@@ -456,10 +476,9 @@ void TfmConsultaInventario::abrir(const QString &condicion, const db::Parametros
     orden_ = orden;
     db::Parametros p{{"IdCompania", tdm_.Sesion.IdCompania}, {"IdCliente", cmbClienteCodigo->text().trimmed()}};
     p.insert(p.end(), extra.begin(), extra.end());
-    const QString desde = desdeExistencia + condicion;
-    qrExistencia->consultar(selectExistencia(tdm_.Velmar().dialecto()) + desde, p, orden);
+    qrExistencia->consultar(selectExistencia(tdm_.Velmar().dialecto(), condicion), p, orden);
     filasOrdenadas_ = -1;
-    const int total = tdm_.Velmar().valor(QStringLiteral("SELECT COUNT(*) ") + desde, p).toInt();
+    const int total = tdm_.Velmar().valor(cuentaExistencia(condicion), p).toInt();
     lblProductos->setText(QStringLiteral("Productos = ") + formatear(total, enteros));
     if (agrupado_) agrupar(agrupado_);
     if (qrExistencia->filasLeidas() > 0) gridExistencia->selectRow(0);
@@ -469,13 +488,9 @@ void TfmConsultaInventario::Filtrar() {
     const QString primera = PrimeraColumna();
     const QString campo = columnaDeFiltro(primera);
     if (campo.isEmpty()) return;
-    const db::Dialecto &d = tdm_.Velmar().dialecto();
-    const QString expresion = QStringLiteral("P.") + campo;
-    db::Parametros p;
-    const QString prefijo = condicionPrefijo(d, expresion, txtBuscar->text(), QStringLiteral("pFiltro"), p);
+    const FiltroExistencia f = filtroExistencia(tdm_.Velmar().dialecto(), campo, txtBuscar->text());
     ordenColumna_ = primera;
-    abrir((prefijo.isEmpty() ? QString() : prefijo + QStringLiteral(" AND ")) + QStringLiteral("P.Activo = 1"), p,
-          d.plegadoBinario(expresion) + QStringLiteral(", P.IdProducto, IE.IdAlmacen"));
+    abrir(f.condicion, f.parametros, f.orden);
 }
 
 void TfmConsultaInventario::Refrescar() {

@@ -27,6 +27,22 @@ namespace velmar {
 
 class TDM;
 
+// The stock rows of the active products whose column `columna` (IdProducto, NombreDeCompra,
+// NombreDeVenta or UPCCode) starts with `texto`, case and accents ignored, in that column's order:
+// `condicion` completes the rows' base text, `orden` ends in their unique key.
+struct FiltroExistencia {
+    QString condicion;
+    db::Parametros parametros;
+    QString orden;
+};
+FiltroExistencia filtroExistencia(const db::Dialecto &dialecto, const QString &columna, const QString &texto);
+// The SELECT of the grid's columns for `condicion`, with :IdCompania and :IdCliente (the customer
+// whose fixed increment raises the price; empty for none) still to bind; and its row count.
+QString selectExistencia(const db::Dialecto &dialecto, const QString &condicion);
+QString cuentaExistencia(const QString &condicion);
+// The grid's columns, quantities in `formatoCantidades`.
+std::vector<ColumnaLista> columnasExistencia(const QString &formatoCantidades);
+
 // One basket row, its price in the company currency.
 struct FilaCesta {
     QString IdProducto, ProductoNombre;
