@@ -123,8 +123,8 @@ QString columnaDeFiltro(const QString &titulo) {
 }
 
 bool localiza(const QString &titulo) {
-    static const QStringList columnas{"Nombre de venta", "Nombre de Compra", "Producto", "Almacén",    "Costo",
-                                      "Precio",          "TrasOrden",        "Existencia", "Clase", "Categoría"};
+    static const QStringList columnas{"Nombre de venta", "Nombre de Compra", "Producto",   "Almacén", "Costo",
+                                      "Precio",          "TrasOrden",        "Existencia", "Clase",   "Categoría"};
     return columnas.contains(titulo);
 }
 
@@ -188,8 +188,10 @@ TfmConsultaInventario::TfmConsultaInventario(TDM &tdm, QWidget *padre) : QWidget
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] {
-        if (QWidget *marco = parentWidget()) marco->close();
-        else close();
+        if (QWidget *marco = parentWidget())
+            marco->close();
+        else
+            close();
     });
 
     // Without the right the cost columns never show.
@@ -333,23 +335,22 @@ void TfmConsultaInventario::crearExistencia(QWidget *pagina) {
 
 void TfmConsultaInventario::crearMovimiento(QWidget *pagina) {
     const QString cantidades = tdm_.FormatoCantidades();
-    qrMovimientos = new ListaPaginada(tdm_.Velmar(),
-                                      {{QStringLiteral("IdProducto"), QStringLiteral("Producto")},
-                                       {QStringLiteral("IdProductoUnidad"), QStringLiteral("Unidad")},
-                                       {QStringLiteral("Fecha"), QStringLiteral("Fecha")},
-                                       {QStringLiteral("AjusteDeEntradas"), QStringLiteral("Ajustes Entrada"), cantidades},
-                                       {QStringLiteral("AjusteDeSalidas"), QStringLiteral("Ajustes Salida"), cantidades},
-                                       {QStringLiteral("DevolucionesCompras"), QStringLiteral("Dev. Compras"), cantidades},
-                                       {QStringLiteral("Compras"), QStringLiteral("Compras Brutas"), cantidades},
-                                       {QStringLiteral("ComprasNetas"), QStringLiteral("Compras Netas"), cantidades},
-                                       {QStringLiteral("DevolucionesVendibles"), QStringLiteral("Dev. Vtas. Vendibles"),
-                                        cantidades},
-                                       {QStringLiteral("DevolucionesInvendibles"),
-                                        QStringLiteral("Dev. Vtas. Invendibles"), cantidades},
-                                       {QStringLiteral("Ofertas"), QStringLiteral("Ofertas"), cantidades},
-                                       {QStringLiteral("VentasBrutas"), QStringLiteral("Ventas Brutas"), cantidades},
-                                       {QStringLiteral("VentasNetas"), QStringLiteral("Ventas Netas"), cantidades}},
-                                      this);
+    qrMovimientos = new ListaPaginada(
+        tdm_.Velmar(),
+        {{QStringLiteral("IdProducto"), QStringLiteral("Producto")},
+         {QStringLiteral("IdProductoUnidad"), QStringLiteral("Unidad")},
+         {QStringLiteral("Fecha"), QStringLiteral("Fecha")},
+         {QStringLiteral("AjusteDeEntradas"), QStringLiteral("Ajustes Entrada"), cantidades},
+         {QStringLiteral("AjusteDeSalidas"), QStringLiteral("Ajustes Salida"), cantidades},
+         {QStringLiteral("DevolucionesCompras"), QStringLiteral("Dev. Compras"), cantidades},
+         {QStringLiteral("Compras"), QStringLiteral("Compras Brutas"), cantidades},
+         {QStringLiteral("ComprasNetas"), QStringLiteral("Compras Netas"), cantidades},
+         {QStringLiteral("DevolucionesVendibles"), QStringLiteral("Dev. Vtas. Vendibles"), cantidades},
+         {QStringLiteral("DevolucionesInvendibles"), QStringLiteral("Dev. Vtas. Invendibles"), cantidades},
+         {QStringLiteral("Ofertas"), QStringLiteral("Ofertas"), cantidades},
+         {QStringLiteral("VentasBrutas"), QStringLiteral("Ventas Brutas"), cantidades},
+         {QStringLiteral("VentasNetas"), QStringLiteral("Ventas Netas"), cantidades}},
+        this);
     auto *caja = new QVBoxLayout(pagina);
     auto *barra = new QGridLayout;
     btnRefrescarMov = new QPushButton(QStringLiteral("Refrescar"));
@@ -413,9 +414,9 @@ void TfmConsultaInventario::crearMovimiento(QWidget *pagina) {
     };
     connect(buscaCodigo, &QPushButton::clicked, this, [buscar, this] { buscar(0, txtProductoCodigo); });
     connect(buscaNombre, &QPushButton::clicked, this, [buscar, this] { buscar(1, txtProductoNombre); });
-    const std::pair<QPushButton *, std::pair<int, int>> tipos[] = {
-        {btnEntradas, {17, -1}}, {btnSalidas, {18, -1}}, {btnCompras, {9, -1}},
-        {btnDevVend, {19, -1}},  {btnDevInve, {20, -1}}, {btnVentas, {4, 27}}};
+    const std::pair<QPushButton *, std::pair<int, int>> tipos[] = {{btnEntradas, {17, -1}}, {btnSalidas, {18, -1}},
+                                                                   {btnCompras, {9, -1}},   {btnDevVend, {19, -1}},
+                                                                   {btnDevInve, {20, -1}},  {btnVentas, {4, 27}}};
     for (const auto &t : tipos) {
         const int a = t.second.first, b = t.second.second;
         connect(t.first, &QPushButton::clicked, this, [this, a, b] { Detalle(a, b); });
@@ -747,7 +748,8 @@ void TfmConsultaInventario::Entregar(const QString &accion) {
 }
 
 void TfmConsultaInventario::buscarCliente(int modo) {
-    const auto c = velmar::buscarCliente(tdm_, this, modo, modo == 0 ? cmbClienteCodigo->text() : cmbClienteNombre->text());
+    const auto c =
+        velmar::buscarCliente(tdm_, this, modo, modo == 0 ? cmbClienteCodigo->text() : cmbClienteNombre->text());
     cmbClienteCodigo->setText(c ? c->IdCliente : QString());
     cmbClienteNombre->setText(c ? c->ClienteNombre : QString());
 }
@@ -819,12 +821,12 @@ void TfmConsultaInventario::RefrescarMovimientos() {
     QStringList columnas, textos;
     for (const char *s : sumas)
         columnas << QStringLiteral("SUM(%1)").arg(QLatin1String(s));
-    const auto fila = tdm_.Velmar().primeraFila(QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")) + donde, p);
+    const auto fila =
+        tdm_.Velmar().primeraFila(QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")) + donde, p);
     for (int i = 0; i < int(std::size(sumas)); ++i)
-        textos << QStringLiteral("%1 = %2")
-                      .arg(qrMovimientos->headerData(qrMovimientos->indice(QLatin1String(sumas[i])), Qt::Horizontal)
-                               .toString(),
-                           formatear(fila ? fila->value(i).toDouble() : 0.0, enteros));
+        textos << QStringLiteral("%1 = %2").arg(
+            qrMovimientos->headerData(qrMovimientos->indice(QLatin1String(sumas[i])), Qt::Horizontal).toString(),
+            formatear(fila ? fila->value(i).toDouble() : 0.0, enteros));
     lblSumas->setText(textos.join(QStringLiteral("   ")));
 }
 

@@ -163,9 +163,8 @@ void TfmDlgTransDet::cargar(int IdCompania, int IdSucursal, int IdDocumento, int
         gridDatos->insertRow(f);
         for (int c = 0; c < 9; ++c) {
             const QString formato = c == 3 ? enteros : c >= 5 ? montos : QString();
-            gridDatos->setItem(f, c,
-                               new QTableWidgetItem(formato.isEmpty() ? q.value(c).toString()
-                                                                      : formatear(q.value(c), formato)));
+            gridDatos->setItem(
+                f, c, new QTableWidgetItem(formato.isEmpty() ? q.value(c).toString() : formatear(q.value(c), formato)));
         }
     }
 }

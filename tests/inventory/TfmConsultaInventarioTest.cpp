@@ -62,9 +62,10 @@ protected:
             "(1, 'FA1', 'Tela', 'Tela c', 'RD', 'RD', 10, 4, 4, 0, 0, 1, 1, 'Unidad')"));
         c.ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
                                   "Unidad) SELECT 1, IdProducto, 'Unidad', 1 FROM Productos"));
-        c.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
-                                  "VALUES (1, '01', 'AB1', 5), (1, '01', 'AB2', 1), (1, '02', 'AB2', 2), "
-                                  "(1, '03', 'AB2', 3), (1, '01', 'AB3', 4), (1, '01', 'XY1', 6), (1, '01', 'FA1', 6)"));
+        c.ejecutar(
+            QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
+                           "VALUES (1, '01', 'AB1', 5), (1, '01', 'AB2', 1), (1, '02', 'AB2', 2), "
+                           "(1, '03', 'AB2', 3), (1, '01', 'AB3', 4), (1, '01', 'XY1', 6), (1, '01', 'FA1', 6)"));
         c.ejecutar(QStringLiteral("INSERT INTO ProductosEquivalencias (IdCompania, IdProducto, IdEquivalencia) VALUES "
                                   "(1, 'AB1', 'AB3'), (1, 'AB1', 'AB4'), (1, 'AB1', 'XY1')"));
         c.ejecutar(QStringLiteral("INSERT INTO ClientesFIncrementos (IdClienteFIncremento, IdCompania, "
@@ -281,7 +282,8 @@ TEST_P(ConsultaDeInventario, SinDerechoACostosSusColumnasNoSeVen) {
         ASSERT_TRUE(w);
         QStringList vistas;
         for (int c = 0; c < w->qrExistencia->columnCount(); ++c)
-            if (!w->gridExistencia->isColumnHidden(c)) vistas << w->qrExistencia->headerData(c, Qt::Horizontal).toString();
+            if (!w->gridExistencia->isColumnHidden(c))
+                vistas << w->qrExistencia->headerData(c, Qt::Horizontal).toString();
         for (const char *costo : {"FOB", "Costo", "Moneda de Compra"})
             EXPECT_EQ(vistas.contains(QLatin1String(costo)), puede) << costo;
         EXPECT_TRUE(vistas.contains(QStringLiteral("Precio")));
@@ -321,8 +323,8 @@ TEST_P(ConsultaDeInventario, LaEstadisticaLlamaAlProcedimientoConNumerosYElMesNo
 
 namespace {
 // One document of `tipo` with one line of AB1, dated today.
-void documento(db::Conexion &c, int sucursal, int tipo, int id, const char *unidad, int factor, int cantidad,
-               int valor, const QDateTime &fecha) {
+void documento(db::Conexion &c, int sucursal, int tipo, int id, const char *unidad, int factor, int cantidad, int valor,
+               const QDateTime &fecha) {
     c.ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, "
                               "Fecha, Status, IdMoneda, ContactoNombre) VALUES (1, :s, :d, :t, :t, :f, 'A', 'RD', "
                               "'Contacto')"),
@@ -344,11 +346,11 @@ TEST_P(ConsultaDeInventario, ElMovimientoSumaPorUnidadYLosDetallesSonDeLaSucursa
     crearSucursal(1, 2, QStringLiteral("Otra"));
     const QDateTime hoy = tdm.FechaHoraServidor();
     auto &c = vm();
-    documento(c, 1, 9, 1, "Caja", 12, 10, 50, hoy);  // receipt of ten boxes
-    documento(c, 1, 22, 2, "Caja", 12, 1, 50, hoy);  // one box returned
-    documento(c, 1, 17, 3, "Unidad", 1, 2, 0, hoy);  // entry adjustment
-    documento(c, 1, 32, 4, "Unidad", 1, 5, 0, hoy);  // warehouse issue: never counted
-    documento(c, 1, 4, 5, "Unidad", 1, 3, 100, hoy); // invoice here
+    documento(c, 1, 9, 1, "Caja", 12, 10, 50, hoy);   // receipt of ten boxes
+    documento(c, 1, 22, 2, "Caja", 12, 1, 50, hoy);   // one box returned
+    documento(c, 1, 17, 3, "Unidad", 1, 2, 0, hoy);   // entry adjustment
+    documento(c, 1, 32, 4, "Unidad", 1, 5, 0, hoy);   // warehouse issue: never counted
+    documento(c, 1, 4, 5, "Unidad", 1, 3, 100, hoy);  // invoice here
     documento(c, 2, 27, 6, "Unidad", 1, 4, 100, hoy); // sale at the other branch
     documento(c, 1, 27, 7, "Unidad", 1, 1, 100, hoy); // sale here
     TfmConsultaInventario *w = abrir();
