@@ -59,27 +59,15 @@ Tiempos grilla(db::Conexion &cx, ListaPaginada &lista, const QString &columna, c
 }
 } // namespace
 
-static void ConsultaInventario(benchmark::State &state) {
+static void ConsultaDeInventario(benchmark::State &state) {
     auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
     if (!base) return;
-    const auto motor = db::Motor(state.range(0));
     db::Conexion &cx = base->conexion();
-    const QString numero = motor == db::Motor::SQLite ? QStringLiteral("substr('00000' || i, -6, 6)")
-                                                      : QStringLiteral("lpad(i::text, 6, '0')");
     // A fifth of the codes start with "AB".
-    cx.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeCompra, NombreDeVenta, Precio, "
-                               "CostoPromedio, IdMoneda, Activo, IdProductoClase) WITH RECURSIVE n(i) AS (SELECT 1 "
-                               "UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 1, CASE i % 5 WHEN 0 THEN 'AB' ELSE "
-                               "'CD' END || %2, 'Compra ' || i, CASE i % 5 WHEN 0 THEN 'Tornillo ' WHEN 1 THEN "
-                               "'Tuerca ' WHEN 2 THEN 'Arandela ' WHEN 3 THEN 'Clavo ' ELSE 'Martillo ' END || i, 100, "
-                               "60, 'RD', 1, i % 20 FROM n")
-                    .arg(productos)
-                    .arg(numero));
-    for (const char *almacen : {"01", "02", "03", "04", "05"})
-        cx.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
-                                   "SELECT 1, :a, IdProducto, 5 FROM Productos"),
-                    {{"a", QString::fromLatin1(almacen)}});
-    cx.ejecutar(QStringLiteral("ANALYZE"));
+    pruebas::sembrarCatalogo(cx, productos,
+                             QStringLiteral("CASE i % 5 WHEN 0 THEN 'AB' ELSE 'CD' END || ") +
+                                 pruebas::numeroDeSeisCifras(cx),
+                             {"01", "02", "03", "04", "05"});
     ListaPaginada lista(cx, columnasExistencia(QStringLiteral("#,##0")));
     double todos = 0, pisoTodos = 0, ab = 0, pisoAb = 0, cuentaTodos = 0, cuentaAb = 0;
     for (auto _ : state) {
@@ -103,7 +91,7 @@ static void ConsultaInventario(benchmark::State &state) {
     state.counters["cuenta_todos_ms"] = cuentaTodos / n;
     state.counters["cuenta_ab_ms"] = cuentaAb / n;
 }
-BENCHMARK(ConsultaInventario)
+BENCHMARK(ConsultaDeInventario)
     ->Arg(int(db::Motor::SQLite))
     ->Arg(int(db::Motor::PostgreSQL))
     ->Unit(benchmark::kMillisecond)
