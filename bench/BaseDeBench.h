@@ -23,4 +23,29 @@ inline int documentosDeBench() {
     return n > 0 ? n : 1000000;
 }
 
+// `productos` active products of company 1 priced in "RD", a fifth of them under each of five sale
+// names ("Tornillo 5", "Tuerca 1" ...), with stock in each warehouse of `almacenes`; `codigo` is the
+// SQL expression of the code over i, the product's number, and `numero` writes i as six digits.
+inline void sembrarCatalogo(db::Conexion &cx, int productos, const QString &codigo,
+                            std::initializer_list<const char *> almacenes) {
+    cx.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeCompra, NombreDeVenta, Precio, "
+                               "CostoPromedio, IdMoneda, Activo, IdProductoClase) WITH RECURSIVE n(i) AS (SELECT 1 "
+                               "UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 1, %2, 'Compra ' || i, CASE i % 5 "
+                               "WHEN 0 THEN 'Tornillo ' WHEN 1 THEN 'Tuerca ' WHEN 2 THEN 'Arandela ' WHEN 3 THEN "
+                               "'Clavo ' ELSE 'Martillo ' END || i, 100, 60, 'RD', 1, i % 20 FROM n")
+                    .arg(productos)
+                    .arg(codigo));
+    for (const char *almacen : almacenes)
+        cx.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
+                                   "SELECT 1, :a, IdProducto, 5 FROM Productos"),
+                    {{"a", QString::fromLatin1(almacen)}});
+    cx.ejecutar(QStringLiteral("ANALYZE"));
+}
+
+// i written as six digits, on the backend of `cx`.
+inline QString numeroDeSeisCifras(const db::Conexion &cx) {
+    return cx.motor() == db::Motor::SQLite ? QStringLiteral("substr('00000' || i, -6, 6)")
+                                           : QStringLiteral("lpad(i::text, 6, '0')");
+}
+
 } // namespace velmar::pruebas

@@ -51,23 +51,9 @@ double primeraPagina(db::Conexion &cx, ListaPaginada &lista, const QString &colu
 static void BuscarProductos(benchmark::State &state) {
     auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
     if (!base) return;
-    const auto motor = db::Motor(state.range(0));
     db::Conexion &cx = base->conexion();
-    const QString codigo = motor == db::Motor::SQLite ? QStringLiteral("'P' || substr('00000' || i, -6, 6)")
-                                                      : QStringLiteral("'P' || lpad(i::text, 6, '0')");
-    // Five kinds of article, so a name's start matches a fifth of the catalogue.
-    cx.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeCompra, NombreDeVenta, Precio, "
-                               "CostoPromedio, Activo, IdProductoClase) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                               "SELECT i + 1 FROM n WHERE i < %1) SELECT 1, %2, 'Compra ' || i, CASE i % 5 WHEN 0 "
-                               "THEN 'Tornillo ' WHEN 1 THEN 'Tuerca ' WHEN 2 THEN 'Arandela ' WHEN 3 THEN 'Clavo ' "
-                               "ELSE 'Martillo ' END || i, 100, 60, 1, i % 20 FROM n")
-                    .arg(productos)
-                    .arg(codigo));
-    for (const char *almacen : {"01", "02", "03"})
-        cx.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
-                                   "SELECT 1, :a, IdProducto, 5 FROM Productos"),
-                    {{"a", QString::fromLatin1(almacen)}});
-    cx.ejecutar(QStringLiteral("ANALYZE"));
+    pruebas::sembrarCatalogo(cx, productos, QStringLiteral("'P' || ") + pruebas::numeroDeSeisCifras(cx),
+                             {"01", "02", "03"});
     ListaPaginada lista(cx, busquedaProductos::columnas());
     double porCodigo = 0, pisoCodigo = 0, porNombre = 0, pisoNombre = 0;
     for (auto _ : state) {

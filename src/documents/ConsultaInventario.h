@@ -1,8 +1,7 @@
 #pragma once
 // The inventory query's selection as the sales windows take it over: while
 // TDM::ProductosSeleccionados is set, the window that opens reads the query's customer and chosen
-// products and then empties the selection. The query window is built later; until then each
-// sales folder's entry holds nothing, or a stand-in in the tests.
+// products and then runs the query's "Limpiar". The open query window fills the one entry below.
 #include "Dinero.h"
 
 #include <QString>
@@ -26,5 +25,11 @@ public:
     // Its "Limpiar".
     virtual void limpiar() = 0;
 };
+
+// The selection of the inventory query window that is open; empty while none is.
+inline std::shared_ptr<ConsultaInventario> &consultaInventarioAbierta() {
+    static std::shared_ptr<ConsultaInventario> abierta;
+    return abierta;
+}
 
 } // namespace velmar

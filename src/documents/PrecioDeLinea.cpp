@@ -255,7 +255,10 @@ ResultadoDeLinea cargar(const LineaDePrecio &linea, const ProductoDeLinea &produ
 
     Dinero base =
         contexto.ProductosSeleccionados ? linea.Valor : valorDeLista(producto, contexto.pctImpuestoDeVenta, true);
+    // The inventory query's price reaches the line in the document's currency already.
+    bool enDocumento = contexto.ProductosSeleccionados;
     if (contexto.ConPlanes) {
+        enDocumento = false;
         l.IdPlan = contexto.IdPlan;
         base = precioPlan(producto, l.IdPlan);
         copiarPlan(l, producto.Planes.value(l.IdPlan));
@@ -266,9 +269,13 @@ ResultadoDeLinea cargar(const LineaDePrecio &linea, const ProductoDeLinea &produ
     l.Formula = producto.Formula;
     if (l.ConTarifa || l.ConFormula) {
         ponerDimensiones(l, pedir ? pedir(Dimensiones{}, l.ConTarifa) : Dimensiones{});
-        if (l.ConTarifa) base = tarifaDeLinea(producto, l);
+        if (l.ConTarifa) {
+            enDocumento = false;
+            base = tarifaDeLinea(producto, l);
+        }
     }
-    l.Valor = precioEnDocumento(base, producto.IdMoneda, l.Unidad, contexto, conversor);
+    l.Valor = enDocumento ? ServicioDinero::redondearValor(base * l.Unidad, contexto.DecimalesEnValores)
+                          : precioEnDocumento(base, producto.IdMoneda, l.Unidad, contexto, conversor);
     const Dinero costo = convertir(conversor, producto.IdMonedaDeCompra, contexto.IdCMoneda, producto.Costo);
     l.Costo = ServicioDinero::redondearValor(convertir(conversor, contexto.IdCMoneda, contexto.IdMoneda, costo),
                                              contexto.DecimalesEnValores);

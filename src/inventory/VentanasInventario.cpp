@@ -4,6 +4,8 @@
 #include "TfmAjusteDeEntrada.h"
 #include "TfmAjusteDeSalida.h"
 #include "TfmDespachoVerificacion.h"
+#include "TfmConsultaInventario.h"
+#include "TfmDlgActualizarEstadistica.h"
 #include "TfmDlgRegistroDeConteoFisico.h"
 #include "TfmOrdenDeCompra.h"
 #include "TfmReciboDeMercancia.h"
@@ -11,7 +13,11 @@
 namespace velmar {
 
 void registrarVentanasInventario(RegistroVentanas &r) {
-    r.registrar(ventana(18, "TfmDlgActualizarEstadistica", "Estadística", Apertura::Modal));
+    Ventana estadistica = ventana(18, "TfmDlgActualizarEstadistica", "Estadística", Apertura::Modal);
+    estadistica.crear = [](QWidget *duenio) -> QWidget * {
+        return new TfmDlgActualizarEstadistica(TDM::instance(), duenio);
+    };
+    r.registrar(estadistica);
     Ventana orden = ventana(103, "TfmOrdenDeCompra", "Orden de Compra");
     orden.crear = [](QWidget *) -> QWidget * { return new TfmOrdenDeCompra(TDM::instance()); };
     r.registrar(orden);
@@ -33,7 +39,9 @@ void registrarVentanasInventario(RegistroVentanas &r) {
     conteo.crear = [](QWidget *) -> QWidget * { return new TfmDlgRegistroDeConteoFisico(TDM::instance()); };
     r.registrar(conteo);
     r.registrar(ventana(311, "TfmSalidaDeAlmacen", "Salida de Almacén"));
-    r.registrar(ventana(602, "TfmConsultaInventario", "Consultas de inventario"));
+    Ventana consulta = ventana(602, "TfmConsultaInventario", "Consultas de inventario");
+    consulta.crear = [](QWidget *) -> QWidget * { return new TfmConsultaInventario(TDM::instance()); };
+    r.registrar(consulta);
     r.registrar(ventana(607, "TfmConsPaquetes", "Rastreo de paquetes"));
 }
 

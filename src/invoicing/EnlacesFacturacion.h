@@ -1,8 +1,6 @@
 #pragma once
 // What the sale windows ask of windows that other folders build. Each owner fills its entry at
 // start-up; an empty entry does nothing.
-#include "ConsultaInventario.h"
-
 #include <QString>
 #include <functional>
 #include <memory>
@@ -15,7 +13,6 @@ namespace velmar {
 struct EnlacesFacturacion {
     // Batch printing of the saved documents of one type.
     std::function<void(QWidget *padre, int IdDocumento)> ImpresionPorLote;
-    std::shared_ptr<ConsultaInventario> consultaInventario;
 };
 
 EnlacesFacturacion &enlacesFacturacion();

@@ -7,6 +7,7 @@
 #include "CargaDeDocumento.h"
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
+#include "ConsultaInventario.h"
 #include "Derechos.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
@@ -518,7 +519,7 @@ void TfmFacturacion::NuevoDocumento(int IdTransaccion, bool SoloBorrar) {
 }
 
 void TfmFacturacion::productosDeLaConsulta() {
-    const std::shared_ptr<ConsultaInventario> consulta = enlacesFacturacion().consultaInventario;
+    const std::shared_ptr<ConsultaInventario> consulta = consultaInventarioAbierta();
     tdm_.ProductosSeleccionados = false;
     if (!consulta || !qrDatos->editando()) return;
     if (const QString cliente = consulta->cliente(); !cliente.isEmpty()) {

@@ -5,10 +5,10 @@
 #include "CajaNumero.h"
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
+#include "ConsultaInventario.h"
 #include "Derechos.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
-#include "EnlacesDocumentosVenta.h"
 #include "EtiquetaVecina.h"
 #include "Formato.h"
 #include "GrillaLineas.h"
@@ -327,7 +327,7 @@ void TfmDocumentoVenta::NuevoDocumento() {
 }
 
 void TfmDocumentoVenta::productosDeLaConsulta() {
-    const std::shared_ptr<ConsultaInventario> consulta = enlacesDocumentosVenta().consultaInventario;
+    const std::shared_ptr<ConsultaInventario> consulta = consultaInventarioAbierta();
     if (!consulta || !qrDatos->editando()) {
         tdm_.ProductosSeleccionados = false;
         return;

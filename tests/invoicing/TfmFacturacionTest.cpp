@@ -7,6 +7,7 @@
 #include "CajaNumero.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
+#include "ConsultaInventario.h"
 #include "EnlacesFacturacion.h"
 #include "GrillaLineas.h"
 #include "PaginasDeDatos.h"
@@ -676,7 +677,7 @@ TEST_P(Facturacion, LosProductosDeLaConsultaDeInventarioEntranAlActivarseAunqueH
     tdm.Sesion.IdAlmacen = QStringLiteral("01");
     productosDePrueba(vm(), tdm.Sesion.IdAlmacen);
     auto consulta = std::make_shared<ConsultaDePrueba>();
-    enlacesFacturacion().consultaInventario = consulta;
+    consultaInventarioAbierta() = consulta;
     TfmFacturacion *w = abrir(206);
     ASSERT_TRUE(w);
     const int antes = w->FIdTransaccion;
@@ -689,7 +690,7 @@ TEST_P(Facturacion, LosProductosDeLaConsultaDeInventarioEntranAlActivarseAunqueH
     mensajes.respuestas.push_back(QMessageBox::Yes);
     principal->AbrirVentana(206);
     QCoreApplication::processEvents();
-    enlacesFacturacion().consultaInventario.reset();
+    consultaInventarioAbierta().reset();
     EXPECT_EQ(mensajes.textos(), QStringList{"Cancelar este documento?"});
     EXPECT_NE(w->FIdTransaccion, antes);
     EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("C1"));

@@ -8,7 +8,7 @@
 #include "CajaCodigo.h"
 #include "ColaCups.h"
 #include "ComoPersona.h"
-#include "EnlacesDocumentosVenta.h"
+#include "ConsultaInventario.h"
 #include "GrillaLineas.h"
 #include "Herramientas.h"
 #include "TfmDlgConsumoElectrico.h"
@@ -205,10 +205,10 @@ TEST_P(Cotizaciones, VersionDuplicadoEdicionYAnulacionDesdeLaBarra) {
 
 TEST_P(Cotizaciones, LaSeleccionDeLaConsultaDeInventarioLlenaUnaCotizacionNuevaConSusPrecios) {
     auto consulta = std::make_shared<ConsultaDePrueba>();
-    enlacesDocumentosVenta().consultaInventario = consulta;
+    consultaInventarioAbierta() = consulta;
     tdm.ProductosSeleccionados = true;
     TfmCotizacion *w = abrir();
-    enlacesDocumentosVenta().consultaInventario.reset();
+    consultaInventarioAbierta().reset();
     ASSERT_TRUE(w);
     EXPECT_FALSE(tdm.ProductosSeleccionados);
     EXPECT_TRUE(consulta->vacia);
