@@ -3,9 +3,11 @@
 #include "TDM.h"
 #include "TfmAjusteDeEntrada.h"
 #include "TfmAjusteDeSalida.h"
+#include "TfmDevolucionDeCompra.h"
 #include "TfmDlgRegistroDeConteoFisico.h"
 #include "TfmOrdenDeCompra.h"
 #include "TfmReciboDeMercancia.h"
+#include "TfmSalidaDeAlmacen.h"
 
 namespace velmar {
 
@@ -17,7 +19,9 @@ void registrarVentanasInventario(RegistroVentanas &r) {
     Ventana recibo = ventana(104, "TfmReciboDeMercancia", "Recibo de Mercancía");
     recibo.crear = [](QWidget *) -> QWidget * { return new TfmReciboDeMercancia(TDM::instance()); };
     r.registrar(recibo);
-    r.registrar(ventana(105, "TfmDevolucionDeCompra", "Devolución"));
+    Ventana devolucion = ventana(105, "TfmDevolucionDeCompra", "Devolución");
+    devolucion.crear = [](QWidget *) -> QWidget * { return new TfmDevolucionDeCompra(TDM::instance()); };
+    r.registrar(devolucion);
     r.registrar(ventana(217, "TfmDespachoVerificacion", "Despacho verificación"));
     r.registrar(ventana(219, "TfmDespachoTransportista", "Despacho transportista"));
     Ventana entrada = ventana(306, "TfmAjusteDeEntrada", "Ajuste de Entrada");
@@ -29,7 +33,9 @@ void registrarVentanasInventario(RegistroVentanas &r) {
     Ventana conteo = ventana(309, "TfmDlgRegistroDeConteoFisico", "Registro de conteo físico", Apertura::HijaNueva);
     conteo.crear = [](QWidget *) -> QWidget * { return new TfmDlgRegistroDeConteoFisico(TDM::instance()); };
     r.registrar(conteo);
-    r.registrar(ventana(311, "TfmSalidaDeAlmacen", "Salida de Almacén"));
+    Ventana salidaDeAlmacen = ventana(311, "TfmSalidaDeAlmacen", "Salida de Almacén");
+    salidaDeAlmacen.crear = [](QWidget *) -> QWidget * { return new TfmSalidaDeAlmacen(TDM::instance()); };
+    r.registrar(salidaDeAlmacen);
     r.registrar(ventana(602, "TfmConsultaInventario", "Consultas de inventario"));
     r.registrar(ventana(607, "TfmConsPaquetes", "Rastreo de paquetes"));
 }
