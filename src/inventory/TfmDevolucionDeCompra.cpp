@@ -116,7 +116,7 @@ bool TfmDevolucionDeCompra::Grabar() {
     if (!r.grabado) return false;
     fechaPorDefecto_ = r.Fecha.date();
     NuevoDocumento();
-    G::ofrecerCredito(r, [](int numero) { TfmNotaDeCreditoSuplidor::AbrirCreditoDeDevolucion(numero); });
+    grabada_ = r;
     if (imprimir) try {
             ImprimirDocumento(r.IdTransaccion);
         } catch (const std::exception &e) {
@@ -125,6 +125,21 @@ bool TfmDevolucionDeCompra::Grabar() {
                 Mensajes::advertencia(QString::fromStdString(e.what()));
         }
     return true;
+}
+
+void TfmDevolucionDeCompra::ofrecerCredito() {
+    if (const auto r = std::exchange(grabada_, std::nullopt))
+        G::ofrecerCredito(*r, [](int numero) { TfmNotaDeCreditoSuplidor::AbrirCreditoDeDevolucion(numero); });
+}
+
+void TfmDevolucionDeCompra::sbGrabaryNuevoClick() {
+    TfmAjuste::sbGrabaryNuevoClick();
+    ofrecerCredito();
+}
+
+void TfmDevolucionDeCompra::sbImprimirClick() {
+    TfmAjuste::sbImprimirClick();
+    ofrecerCredito();
 }
 
 void TfmDevolucionDeCompra::CargarDocumento(int IdTransaccion, int IdDocumento) {

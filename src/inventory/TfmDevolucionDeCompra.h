@@ -25,6 +25,9 @@ public:
     // "Rec.Merc.": a saved goods receipt into a new return.
     void sbFacturaClick();
 
+    // Both save through Grabar; the credit is offered once the window is done with the save.
+    void sbGrabaryNuevoClick() override;
+    void sbImprimirClick() override;
     void sbAnularClick() override;
     void dxRecMercClick() override { sbFacturaClick(); }
     void dxImprimirPorLoteClick() override;
@@ -36,6 +39,9 @@ protected:
 
 private:
     static PerfilDeCompra perfil();
+    // The question about the credit of the return just saved, and the hand-over on Yes.
+    void ofrecerCredito();
+    std::optional<ResultadoDeDevolucionDeCompra> grabada_;
     GrabacionDeDevolucionDeCompra grabacion() const;
 };
 
