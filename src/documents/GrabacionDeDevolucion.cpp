@@ -87,6 +87,20 @@ bool aplicarCredito(int numero) {
            QMessageBox::Yes;
 }
 
+bool anularCabecera(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion, const QDateTime &ahora) {
+    const ClaveDocumento clave{s.IdCompania, s.IdSucursal, idDocumento, idTransaccion};
+    const auto rechazo = EstadoDeDocumento(c, TablaConEstado::transacciones())
+                             .actualizarSiPermite(Operacion::Anular, clave,
+                                                  {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
+                                                   {QStringLiteral("TotalDescuento"), 0},
+                                                   {QStringLiteral("TotalImpuesto"), 0},
+                                                   {QStringLiteral("TotalGeneral"), 0},
+                                                   {QStringLiteral("ModificadoPor"), s.Usuario},
+                                                   {QStringLiteral("ModificadoEn"), ahora}});
+    if (rechazo) rechazo->mostrar();
+    return !rechazo;
+}
+
 void anularLineas(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion) {
     c.modificar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
                                "Impuesto = 0, Gastos = 0, Total = 0") +
@@ -349,18 +363,7 @@ bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, const QString &idCo
         ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
         db::Transaccion t(cx_);
         const QDateTime ahora = servicio.fechaHoraServidor();
-        const ClaveDocumento clave{sesion_.IdCompania, sesion_.IdSucursal, idDocumento, idTransaccion};
-        if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
-                               .actualizarSiPermite(Operacion::Anular, clave,
-                                                    {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
-                                                     {QStringLiteral("TotalDescuento"), 0},
-                                                     {QStringLiteral("TotalImpuesto"), 0},
-                                                     {QStringLiteral("TotalGeneral"), 0},
-                                                     {QStringLiteral("ModificadoPor"), sesion_.Usuario},
-                                                     {QStringLiteral("ModificadoEn"), ahora}})) {
-            rechazo->mostrar();
-            return false;
-        }
+        if (!devolucion::anularCabecera(cx_, sesion_, idDocumento, idTransaccion, ahora)) return false;
         const int credito = BuscarIdCredito(idDocumento, idContacto, idTransaccion);
         const int anuladas =
             cx_.modificar(QStringLiteral("UPDATE CxcTransacciones SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, "

@@ -26,6 +26,9 @@ std::optional<QString> quitarLineasVacias(db::Conexion &c, const Sesion &s, int 
 bool verError();
 // "Se ha generado el crédito no. N ... Desea aplicar el mismo."; true on Yes.
 bool aplicarCredito(int numero);
+// The void's header, "Nulo" with zero totals, written while its status allows it; false, with the
+// refusal shown, when it does not.
+bool anularCabecera(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion, const QDateTime &ahora);
 // The lines of a voided document kept with zero quantity and amounts.
 void anularLineas(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion);
 } // namespace devolucion

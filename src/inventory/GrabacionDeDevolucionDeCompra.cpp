@@ -1,8 +1,10 @@
 #include "GrabacionDeDevolucionDeCompra.h"
 #include "CopiaDeFilas.h"
+#include "Diccionario.h"
 #include "EstadoDeDocumento.h"
 #include "GrabacionDeDevolucion.h"
 #include "GrabacionDeFactura.h"
+#include "GrabacionDeOrden.h"
 #include "GrabacionDeRecibo.h"
 #include "LibroCuentas.h"
 #include "LibroInventario.h"
@@ -35,39 +37,16 @@ QString refusar(const QString &t) {
 } // namespace
 
 void GrabacionDeDevolucionDeCompra::escribirCabecera(int idTrabajo, const QHash<QString, QVariant> &cabecera) {
-    // Work column, buffer name.
-    static const std::pair<const char *, const char *> columnas[] = {{"IdContacto", "IdContacto"},
-                                                                     {"ContactoNombre", "ContactoNombre"},
-                                                                     {"ContactoDireccion", "Direccion"},
-                                                                     {"ContactoIdPais", "IdPais"},
-                                                                     {"ContactoIdEstado", "IdEstado"},
-                                                                     {"ContactoIdCiudad", "IdCiudad"},
-                                                                     {"ContactoIdZip", "IdZip"},
-                                                                     {"ContactoTelefono1", "Telefono1"},
-                                                                     {"ContactoTelefono2", "Telefono2"},
-                                                                     {"ContactoBeeper", "Beeper"},
-                                                                     {"ContactoCelular", "Celular"},
-                                                                     {"ContactoFax", "Fax"},
-                                                                     {"IdMoneda", "IdMoneda"},
-                                                                     {"Tasa", "Tasa"},
-                                                                     {"TasaL", "TasaL"},
-                                                                     {"IdTermino", "IdTermino"},
-                                                                     {"IdVendedor", "IdVendedor"},
-                                                                     {"Referencia", "Referencia"},
-                                                                     {"Comentario", "Comentario"},
-                                                                     {"Fecha", "Fecha"},
-                                                                     {"pctImpuesto", "pctImpuesto"},
-                                                                     {"TotalDescuento", "TotalDescuento"},
-                                                                     {"TotalImpuesto", "TotalImpuesto"},
-                                                                     {"TotalGeneral", "TotalGeneral"},
-                                                                     {"IdSucursalLink", "IdSucursalLink"},
-                                                                     {"IdDocumentoLink", "IdDocumentoLink"},
-                                                                     {"IdTransaccionLink", "IdTransaccionLink"}};
+    // The purchase documents' header columns by their buffer names, those the work row has.
+    std::vector<GrabacionDeOrden::Par> columnas = GrabacionDeOrden::columnasComunes();
+    for (const char *n : {"IdSucursalLink", "IdDocumentoLink", "IdTransaccionLink"})
+        columnas.emplace_back(n, n);
+    const db::Tabla *trabajo = db::Diccionario::sistema().tabla(QStringLiteral("TransaccionesTemp"));
     QStringList asignaciones;
     db::Parametros p{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}};
     for (const auto &[columna, campo] : columnas) {
         const auto v = cabecera.constFind(QLatin1String(campo));
-        if (v == cabecera.cend()) continue;
+        if (v == cabecera.cend() || !trabajo->columna(QLatin1String(columna))) continue;
         const QString nombre = QLatin1String(columna);
         asignaciones << nombre + QStringLiteral(" = :") + nombre;
         const bool vacio = v->typeId() == QMetaType::QString && v->toString().isEmpty();
@@ -221,18 +200,7 @@ bool GrabacionDeDevolucionDeCompra::AnularDocumento(const QString &IdContacto, i
         ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
         db::Transaccion t(cx_);
         const QDateTime ahora = servicio.fechaHoraServidor();
-        const ClaveDocumento clave{sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, IdTransaccion};
-        if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
-                               .actualizarSiPermite(Operacion::Anular, clave,
-                                                    {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
-                                                     {QStringLiteral("TotalDescuento"), 0},
-                                                     {QStringLiteral("TotalImpuesto"), 0},
-                                                     {QStringLiteral("TotalGeneral"), 0},
-                                                     {QStringLiteral("ModificadoPor"), sesion_.Usuario},
-                                                     {QStringLiteral("ModificadoEn"), ahora}})) {
-            rechazo->mostrar();
-            return false;
-        }
+        if (!devolucion::anularCabecera(cx_, sesion_, IdDocumento, IdTransaccion, ahora)) return false;
         const int credito = BuscarIdCxp(IdContacto, IdTransaccion);
         // A credit already applied keeps the return: voiding it would leave those applications
         // settled by nothing.
