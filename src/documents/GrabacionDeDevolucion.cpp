@@ -59,14 +59,56 @@ std::optional<QString> GrabacionDeDevolucion::verificar(const SolicitudDeDevoluc
     if (s.textoMoneda.trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar la moneda."));
     if (s.textoTermino.trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar el término."));
     if (s.textoVendedor.trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar el Vendedor."));
-    const db::Parametros p{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}};
-    cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajo +
-                      QStringLiteral(" AND COALESCE(IdProducto, '') = ''"),
-                  p);
-    if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp") + delTrabajo, p).toInt() == 0)
+    return devolucion::quitarLineasVacias(cx_, sesion_, s.IdTrabajo);
+}
+
+namespace devolucion {
+
+std::optional<QString> quitarLineasVacias(db::Conexion &c, const Sesion &s, int idTrabajo) {
+    const db::Parametros p{{"c", s.IdCompania}, {"s", s.IdSucursal}, {"w", idTrabajo}};
+    c.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajo +
+                    QStringLiteral(" AND COALESCE(TRIM(IdProducto), '') = ''"),
+                p);
+    if (c.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp") + delTrabajo, p).toInt() == 0)
         return refusar(QStringLiteral("Debe especificar los o el producto."));
     return std::nullopt;
 }
+
+bool verError() {
+    return Mensajes::preguntar(TipoMensaje::Advertencia,
+                               QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool aplicarCredito(int numero) {
+    const QString pregunta = QStringLiteral("Se ha generado el crédito no. ") + QString::number(numero) +
+                             QStringLiteral("\r\nDesea aplicar el mismo.");
+    return Mensajes::preguntar(TipoMensaje::Informacion, pregunta, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+bool anularCabecera(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion, const QDateTime &ahora) {
+    const ClaveDocumento clave{s.IdCompania, s.IdSucursal, idDocumento, idTransaccion};
+    const auto rechazo = EstadoDeDocumento(c, TablaConEstado::transacciones())
+                             .actualizarSiPermite(Operacion::Anular, clave,
+                                                  {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
+                                                   {QStringLiteral("TotalDescuento"), 0},
+                                                   {QStringLiteral("TotalImpuesto"), 0},
+                                                   {QStringLiteral("TotalGeneral"), 0},
+                                                   {QStringLiteral("ModificadoPor"), s.Usuario},
+                                                   {QStringLiteral("ModificadoEn"), ahora}});
+    if (rechazo) rechazo->mostrar();
+    return !rechazo;
+}
+
+void anularLineas(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion) {
+    c.modificar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
+                               "Impuesto = 0, Gastos = 0, Total = 0") +
+                    delGuardado,
+                {{"c", s.IdCompania}, {"s", s.IdSucursal}, {"d", idDocumento}, {"t", idTransaccion}});
+}
+
+} // namespace devolucion
 
 ResultadoDeDevolucion GrabacionDeDevolucion::grabar(const SolicitudDeDevolucion &s) {
     ResultadoDeDevolucion r;
@@ -83,11 +125,7 @@ ResultadoDeDevolucion GrabacionDeDevolucion::grabar(const SolicitudDeDevolucion 
     return r;
 }
 
-bool GrabacionDeDevolucion::fallo() {
-    return Mensajes::preguntar(TipoMensaje::Advertencia,
-                               QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
-                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes;
-}
+bool GrabacionDeDevolucion::fallo() { return !devolucion::verError(); }
 
 void GrabacionDeDevolucion::moverGuardadas(LibroInventario &libro, int idDocumento, int idTransaccion, int signo) {
     // Unsaleable goods never go back into stock.
@@ -293,12 +331,7 @@ bool GrabacionDeDevolucion::importarVenta(int idTrabajo, bool esNuevo, int idDoc
 void GrabacionDeDevolucion::ofrecerCredito(const ResultadoDeDevolucion &r,
                                            const std::function<void(int)> &abrirCredito) const {
     if (!r.grabado || !r.creditoNuevo || r.efectivo || !sesion_.NotificarCreditoEnDevolucion) return;
-    const QString pregunta = QStringLiteral("Se ha generado el crédito no. ") + QString::number(r.NumeroCredito) +
-                             QStringLiteral("\r\nDesea aplicar el mismo.");
-    if (Mensajes::preguntar(TipoMensaje::Informacion, pregunta, QMessageBox::Yes | QMessageBox::No) ==
-            QMessageBox::Yes &&
-        abrirCredito)
-        abrirCredito(r.NumeroCredito);
+    if (devolucion::aplicarCredito(r.NumeroCredito) && abrirCredito) abrirCredito(r.NumeroCredito);
 }
 
 int GrabacionDeDevolucion::BuscarIdCredito(int idDocumento, const QString &idCliente, int idTransaccion) {
@@ -330,18 +363,7 @@ bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, const QString &idCo
         ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
         db::Transaccion t(cx_);
         const QDateTime ahora = servicio.fechaHoraServidor();
-        const ClaveDocumento clave{sesion_.IdCompania, sesion_.IdSucursal, idDocumento, idTransaccion};
-        if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
-                               .actualizarSiPermite(Operacion::Anular, clave,
-                                                    {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
-                                                     {QStringLiteral("TotalDescuento"), 0},
-                                                     {QStringLiteral("TotalImpuesto"), 0},
-                                                     {QStringLiteral("TotalGeneral"), 0},
-                                                     {QStringLiteral("ModificadoPor"), sesion_.Usuario},
-                                                     {QStringLiteral("ModificadoEn"), ahora}})) {
-            rechazo->mostrar();
-            return false;
-        }
+        if (!devolucion::anularCabecera(cx_, sesion_, idDocumento, idTransaccion, ahora)) return false;
         const int credito = BuscarIdCredito(idDocumento, idContacto, idTransaccion);
         const int anuladas =
             cx_.modificar(QStringLiteral("UPDATE CxcTransacciones SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, "
@@ -362,10 +384,7 @@ bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, const QString &idCo
         LibroInventario libro(cx_, sesion_.IdCompania);
         moverGuardadas(libro, idDocumento, idTransaccion, -1);
         libro.aplicar(Negativos::Permitir);
-        cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
-                                     "Impuesto = 0, Gastos = 0, Total = 0") +
-                          delGuardado,
-                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumento}, {"t", idTransaccion}});
+        devolucion::anularLineas(cx_, sesion_, idDocumento, idTransaccion);
         libro.borrarSeriales(sesion_.IdSucursal, idDocumento, idTransaccion);
         t.confirmar();
         return true;

@@ -17,6 +17,22 @@ namespace documentoDeDevolucion {
 constexpr int Devolucion = 19, DevolucionInvendible = 20, Credito = 8;
 }
 
+// What the sales and the purchase returns share around their saves and voids.
+namespace devolucion {
+// The work lines without a product dropped; none left: "Debe especificar los o el producto."
+// shown and returned.
+std::optional<QString> quitarLineasVacias(db::Conexion &c, const Sesion &s, int idTrabajo);
+// "El proceso no terminó satisfactoriamente. Ver error?"; true when the user wants the error.
+bool verError();
+// "Se ha generado el crédito no. N ... Desea aplicar el mismo."; true on Yes.
+bool aplicarCredito(int numero);
+// The void's header, "Nulo" with zero totals, written while its status allows it; false, with the
+// refusal shown, when it does not.
+bool anularCabecera(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion, const QDateTime &ahora);
+// The lines of a voided document kept with zero quantity and amounts.
+void anularLineas(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion);
+} // namespace devolucion
+
 struct SolicitudDeDevolucion {
     int IdDocumento = documentoDeDevolucion::Devolucion;
     int IdTrabajo = 0; // the work id of the Transacciones*Temp rows

@@ -71,7 +71,7 @@ private:
 
 CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, Numeracion &numeracion, int idDocumento,
                                int idTrabajo, std::optional<int> idGuardado, const QSqlRecord &trabajo,
-                               const QDateTime &ahora) {
+                               const QDateTime &ahora, bool conNCF) {
     CabeceraGrabada g;
     g.TipoCF = trabajo.value(QStringLiteral("TipoCF")).toString();
     const Dinero totalGeneral = Dinero::desdeVariant(trabajo.value(QStringLiteral("TotalGeneral"))).redondear(2);
@@ -79,7 +79,7 @@ CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, Numeracion
         g.IdTransaccion = trabajo.value(QStringLiteral("IdTransaccion")).toInt();
         g.Numero = numeracion.proximoNumero(idDocumento, true);
         g.strNumero = numeracion.aplicarMascarilla(idDocumento, g.Numero);
-        if (numeracion.documentoEmiteNCF(idDocumento)) {
+        if (conNCF && numeracion.documentoEmiteNCF(idDocumento)) {
             const ComprobanteFiscal f = numeracion.generarNCF(g.TipoCF);
             g.NCF = f.NCF;
             if (!f.MsgMinimo.isEmpty()) g.avisos << f.MsgMinimo;

@@ -89,7 +89,7 @@ struct CabeceraGrabada {
 };
 CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, class Numeracion &numeracion, int idDocumento,
                                int idTrabajo, std::optional<int> idGuardado, const QSqlRecord &trabajo,
-                               const QDateTime &ahora);
+                               const QDateTime &ahora, bool conNCF = true);
 // The work lines with a product that a save copies; `extra` narrows them (an " AND T..." condition).
 // tomarIdsDeLineas takes their line ids in one block (the first, 0 without lines), so a save can
 // take them in its own lock order; copiarLineas then copies them under those ids.

@@ -21,6 +21,17 @@ LineaDeCompra calcular(LineaDeCompra l, Dinero pctImpuesto, bool internacional, 
     return l;
 }
 
+LineaDeCompra calcularDevolucion(LineaDeCompra l, Dinero pctImpuesto) {
+    const Dinero importe = (l.FOB * l.Cantidad).redondear(4);
+    l.Valor = l.FOB;
+    l.Gastos = Dinero();
+    l.Descuento = precioDeLinea::porcentaje(importe, l.PctDescuento).redondear(4);
+    const Dinero neto = importe - l.Descuento;
+    l.Impuesto = l.ConImpuesto ? precioDeLinea::porcentaje(neto, pctImpuesto).redondear(4) : Dinero();
+    l.Total = neto + l.Impuesto;
+    return l;
+}
+
 Dinero fobDelProducto(Dinero fob, const QString &idMonedaDeCompra, Dinero unidad, const ContextoDePrecio &contexto,
                       const Conversor &conversor) {
     const Dinero enCompania = precioDeLinea::convertir(conversor, idMonedaDeCompra, contexto.IdCMoneda, fob) * unidad;

@@ -37,6 +37,11 @@ struct TotalesDeCompra {
 };
 TotalesDeCompra sumar(const std::vector<LineaDeCompra> &lineas);
 
+// A line sent back to the supplier, at its cost per line unit (FOB): Valor keeps that cost; the
+// discount is taken off the line's amount and the tax charged on what is left, each to four
+// decimals, for a taxed product only.
+LineaDeCompra calcularDevolucion(LineaDeCompra linea, Dinero pctImpuesto);
+
 // The goods receipt's landed cost. The company's switches that decide it.
 struct ReglasDeRecibo {
     bool ConLiquidacion = false; // the expenses are spread over the lines by their FOB amount

@@ -28,12 +28,20 @@ const QString delDocumento = QStringLiteral("IdCompania = :c AND IdSucursal = :s
 } // namespace
 
 const PoliticaDeAjuste &PoliticaDeAjuste::entrada() {
-    static const PoliticaDeAjuste p{documentoDeInventario::AjusteDeEntrada, "AjusteDeEntrada", true};
+    static const PoliticaDeAjuste p{
+        documentoDeInventario::AjusteDeEntrada, "AjusteDeEntrada", true, db::PasoNumero::Inc, true, true};
+    return p;
+}
+
+const PoliticaDeAjuste &PoliticaDeAjuste::salidaDeAlmacen() {
+    static const PoliticaDeAjuste p{
+        documentoDeInventario::SalidaDeAlmacen, "SalidaDeAlmacén", false, db::PasoNumero::Uno, false, false};
     return p;
 }
 
 const PoliticaDeAjuste &PoliticaDeAjuste::salida() {
-    static const PoliticaDeAjuste p{documentoDeInventario::AjusteDeSalida, "AjusteDeSalida", false};
+    static const PoliticaDeAjuste p{
+        documentoDeInventario::AjusteDeSalida, "AjusteDeSalida", false, db::PasoNumero::Inc, true, true};
     return p;
 }
 
@@ -82,6 +90,13 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
                      {QStringLiteral("EnviadoPorFax"), false},
                      {QStringLiteral("ModificadoPor"), sesion_.Usuario},
                      {QStringLiteral("ModificadoEn"), ahora}};
+    // A document without amounts keeps no currency, rate or total either.
+    const bool importes = politica_.conImportes;
+    for (auto &[campo, valor] : cab) {
+        if (importes) break;
+        if (campo == u"IdMoneda") valor = QString();
+        if (campo == u"Tasa" || campo == u"TasaL" || campo == u"TotalGeneral") valor = QVariant::fromValue(Dinero());
+    }
     // What an edit of an entry already brought in, per product and warehouse: the average cost
     // moves only by the difference.
     std::vector<std::pair<std::pair<QString, QString>, Cantidad>> guardadas;
@@ -103,7 +118,9 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
         libro.revertirLineas(doc, sesion_.IdSucursal, idTransaccion, Reversion::Modificacion);
         cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle WHERE %1").arg(delDocumento), clave);
     } else {
-        r.Numero = numeracion.proximoNumero(doc, true);
+        r.Numero = politica_.paso == db::PasoNumero::Inc
+                       ? numeracion.proximoNumero(doc, true)
+                       : db::Contadores(cx_).tomarNumero(sesion_.IdCompania, sesion_.IdSucursal, doc, politica_.paso);
         r.strNumero = numeracion.aplicarMascarilla(doc, r.Numero);
         QStringList nombres{QStringLiteral("IdCompania"),    QStringLiteral("IdSucursal"),
                             QStringLiteral("IdTransaccion"), QStringLiteral("IdDocumento"),
@@ -148,8 +165,10 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
                          {"Descuento", cero},
                          {"Impuesto", cero},
                          {"Gastos", cero}};
-        for (const char *c : columnasLinea)
-            p.emplace_back(QLatin1String(c), GrabacionDeOrden::valorDe(l, c));
+        for (const char *c : columnasLinea) {
+            const bool esImporte = qstrcmp(c, "Valor") == 0 || qstrcmp(c, "Total") == 0;
+            p.emplace_back(QLatin1String(c), esImporte && !importes ? cero : GrabacionDeOrden::valorDe(l, c));
+        }
         cx_.modificar(insertarLinea, p);
         const QString producto = texto(l, "IdProducto"), almacen = texto(l, "IdAlmacen");
         const Cantidad base = unidadesBase(importe(l, "Cantidad"), importe(l, "Unidad"));
@@ -160,6 +179,9 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
         compra.Valor = importe(l, "Valor");
         const auto porUnidad = precioDeCompra::costoPorUnidadBase(compra, importe(l, "Unidad"));
         if (compra.Valor <= Dinero() || !porUnidad) continue;
+        // A line brought from a sale carries its price, which is no cost.
+        const QVariant origen = l.value(QStringLiteral("IdDocumento"));
+        if (!origen.isNull() && origen.toInt() != doc) continue;
         const auto prod = cx_.primeraFila(QStringLiteral("SELECT FOB, IdMonedaDeCompra FROM Productos WHERE "
                                                          "IdCompania = :c AND IdProducto = :p"),
                                           {{"c", sesion_.IdCompania}, {"p", producto}});
@@ -208,7 +230,7 @@ std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion) {
                        "Impuesto = 0, Gastos = 0, Total = 0 WHERE %1")
             .arg(delDocumento),
         {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", politica_.IdDocumento}, {"t", idTransaccion}});
-    libro.borrarSeriales(sesion_.IdSucursal, politica_.IdDocumento, idTransaccion);
+    if (politica_.borraSerialesAlAnular) libro.borrarSeriales(sesion_.IdSucursal, politica_.IdDocumento, idTransaccion);
     t.confirmar();
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 // ledger, the product costs, the serial numbers). What differs between the two kinds is the
 // policy; everything else is one code. No window: refusals come back as values.
 #include "Conexion.h"
+#include "Contadores.h"
 #include "EstadoDeDocumento.h"
 #include "Sesion.h"
 
@@ -20,9 +21,15 @@ struct PoliticaDeAjuste {
     int IdDocumento;    // 17 or 18
     const char *nombre; // the window's name without its prefix: AjusteDeEntrada, AjusteDeSalida
     bool entra;         // goods come in: the average cost moves by what is adjusted
+    // The warehouse issue, which moves the reservation by the same rules: numbered by one whatever
+    // the step, its rows keep no amounts, and its void leaves the serial numbers in place.
+    db::PasoNumero paso = db::PasoNumero::Inc;
+    bool conImportes = true;
+    bool borraSerialesAlAnular = true;
 
     static const PoliticaDeAjuste &entrada();
     static const PoliticaDeAjuste &salida();
+    static const PoliticaDeAjuste &salidaDeAlmacen();
 };
 
 class GrabacionDeAjuste {

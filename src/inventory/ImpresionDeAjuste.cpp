@@ -89,9 +89,12 @@ Diseno ImpresionDeAjuste::incorporado() const {
     ConstructorDiseno c(informe());
     c.papel(215.9, 279.4).margenes(6.35).encabezado(62);
     piezasDeDiseno::membrete(c, 11);
-    c.etiqueta(IdDocumento_ == 17 ? n("AJUSTE DE ENTRADA  NO.:") : n("AJUSTE DE SALIDA  NO.:"), {120, 0, 55, 6})
-        .negrita()
-        .nombre(n("lblTitulo"));
+    // The other stock documents printed on this layout: the purchase return and the warehouse issue.
+    const char *titulo = IdDocumento_ == 17   ? "AJUSTE DE ENTRADA  NO.:"
+                         : IdDocumento_ == 22 ? "DEVOLUCION DE COMPRA  NO.:"
+                         : IdDocumento_ == 32 ? "SALIDA DE ALMACEN  NO.:"
+                                              : "AJUSTE DE SALIDA  NO.:";
+    c.etiqueta(n(titulo), {120, 0, 55, 6}).negrita().nombre(n("lblTitulo"));
     c.campo(n("Numero"), {175, 0, 28, 6}).negrita().derecha();
     c.etiqueta(n("R.N.C.:"), {145, 7, 20, 5}).campo(n("RNC"), {165, 7, 38, 5}).de(sucursal).derecha();
     c.etiqueta(n("Fecha:"), {145, 12, 20, 5}).campo(n("Fecha"), {165, 12, 38, 5}).formato(n("dd/mm/yyyy")).derecha();

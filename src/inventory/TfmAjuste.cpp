@@ -57,14 +57,22 @@ TfmOrdenDeCompra::PerfilDeCompra TfmAjuste::perfil(const PoliticaDeAjuste &polit
 }
 
 TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, QWidget *padre)
-    : TfmOrdenDeCompra(tdm, perfil(politica), padre), politica_(politica), filas_(tdm.Velmar(), tdm.Sesion) {
+    : TfmAjuste(tdm, politica, perfil(politica), false, padre) {}
+
+TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, const PerfilDeCompra &perfil, bool conSuplidor,
+                     QWidget *padre)
+    : TfmOrdenDeCompra(tdm, perfil, padre), politica_(politica), filas_(tdm.Velmar(), tdm.Sesion) {
     columnaQueAgrega_ = QStringLiteral("Valor");
     gridLineas->modelo().soloLectura.remove(dxDetalle->indiceCampo(QStringLiteral("Valor")));
-    // What only the purchasing documents have: a supplier, terms, dates, tax and discounts.
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             cmbContactoCodigo, txtContactoNombre, sbCambioSuplidor, sbEnviarA, sbEmbarcador, pcSuplidor, cmbTermino,
-             cmbFormaDeEnvio, dxFechaFactura, dxFechaComprometida, dxPctImpuesto, txtDescuento, sbDescuento,
-             sbCambioCliente, lblSubTotal, lblTotalDescuento, lblTotalImpuesto}) {
+    // What only the purchase order has: shipping, its other dates and the customer; the adjustments
+    // neither have a supplier, terms, tax or discounts.
+    std::vector<QWidget *> ocultos{sbEnviarA,      sbEmbarcador,        cmbFormaDeEnvio,
+                                   dxFechaFactura, dxFechaComprometida, sbCambioCliente};
+    if (!conSuplidor)
+        ocultos.insert(ocultos.end(),
+                       {cmbContactoCodigo, txtContactoNombre, sbCambioSuplidor, pcSuplidor, cmbTermino, dxPctImpuesto,
+                        txtDescuento, sbDescuento, lblSubTotal, lblTotalDescuento, lblTotalImpuesto});
+    for (QWidget *w : ocultos) {
         w->setVisible(false);
         for (QLabel *l : findChildren<QLabel *>())
             if (l->buddy() == w) l->setVisible(false);
@@ -122,10 +130,7 @@ void TfmAjuste::CalcularTotales() {
     std::vector<precioDeCompra::LineaDeCompra> calculadas;
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
         dxDetalle->ir(i);
-        precioDeCompra::LineaDeCompra l;
-        l.FOB = dinero(dxDetalle->valor(QStringLiteral("Valor")));
-        l.Cantidad = dinero(dxDetalle->valor(QStringLiteral("Cantidad")));
-        calculadas.push_back(precioDeCompra::calcular(l, Dinero(), false, 4));
+        calculadas.push_back(importesDeLinea());
         escribirImportes(i, calculadas.back());
     }
     if (actual >= 0 && actual < dxDetalle->filasLeidas()) dxDetalle->ir(actual);
@@ -143,6 +148,13 @@ void TfmAjuste::CalcularTotales() {
             return;
         }
     ponerTotales(t, Dinero());
+}
+
+precioDeCompra::LineaDeCompra TfmAjuste::importesDeLinea() const {
+    precioDeCompra::LineaDeCompra l;
+    l.FOB = dinero(dxDetalle->valor(QStringLiteral("Valor")));
+    l.Cantidad = dinero(dxDetalle->valor(QStringLiteral("Cantidad")));
+    return precioDeCompra::calcular(l, Dinero(), false, 4);
 }
 
 std::vector<TfmOrdenDeCompra::Fila> TfmAjuste::lineas() {
@@ -169,7 +181,7 @@ bool TfmAjuste::Grabar() {
         return false;
     }
     const int id = filas_.idGuardado().value_or(filas_.idTrabajo());
-    const bool grabado = grabarYEmpezarOtro(QLatin1String(politica_.nombre), [&] {
+    const bool grabado = grabarYEmpezarOtro(QString::fromUtf8(politica_.nombre), [&] {
         const auto r = GrabacionDeAjuste(tdm_.Velmar(), tdm_.Sesion, politica_)
                            .grabar(cabecera, todas, id, filas_.idGuardado().has_value(), filas_.idTrabajo());
         if (const auto *estado = std::get_if<RechazoDeEstado>(&r)) {
@@ -190,13 +202,20 @@ bool TfmAjuste::Grabar() {
 
 void TfmAjuste::CargarDocumento(int IdTransaccion) {
     NuevoDocumento();
-    const int trabajo = filas_.cargarDocumento(politica_.IdDocumento, IdTransaccion);
+    filas_.cargarDocumento(politica_.IdDocumento, IdTransaccion);
     if (!filas_.idGuardado()) return;
+    leerTrabajo(IdTransaccion);
+}
+
+void TfmAjuste::leerTrabajo(int IdTransaccion) {
+    const int trabajo = filas_.idTrabajo();
     db::Conexion &cx = tdm_.Velmar();
     const db::Parametros p{
         {"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"d", politica_.IdDocumento}, {"t", trabajo}};
     const auto h = cx.primeraFila(QStringLiteral("SELECT Fecha, Numero, strNumero, IdMoneda, Tasa, IdContacto, "
-                                                 "ContactoNombre, Referencia, Comentario, TotalGeneral FROM "
+                                                 "ContactoNombre, Referencia, Comentario, TotalGeneral, IdTermino, "
+                                                 "IdVendedor, pctImpuesto, TotalDescuento, TotalImpuesto, "
+                                                 "IdSucursalLink, IdDocumentoLink, IdTransaccionLink FROM "
                                                  "TransaccionesTemp WHERE %1")
                                       .arg(delTrabajo),
                                   p);
@@ -243,7 +262,7 @@ void TfmAjuste::sbModificarClick() {
 }
 
 bool TfmAjuste::AnularDocumento(int IdTransaccion) {
-    tdm_.Pantalla = QLatin1String(politica_.nombre);
+    tdm_.Pantalla = QString::fromUtf8(politica_.nombre);
     tdm_.Actividad = QStringLiteral("Anulando");
     const auto guardia = control.procesar();
     try {

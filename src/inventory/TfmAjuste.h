@@ -33,6 +33,16 @@ public:
 
 protected:
     TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, QWidget *padre);
+    // A document on the same work-row pieces with a profile of its own; `conSuplidor` keeps the
+    // supplier, term, tax and discount boxes in view.
+    TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, const PerfilDeCompra &perfil, bool conSuplidor,
+              QWidget *padre);
+    // The header and lines of the current work rows into the buffers; `idTransaccion` is the id
+    // the header shows (the saved one, or the work id of a new document).
+    void leerTrabajo(int idTransaccion);
+    // The current line's amounts: its cost times its quantity.
+    virtual precioDeCompra::LineaDeCompra importesDeLinea() const;
+    bool imprimirAlGrabar_ = false;
     void nuevoRegistro() override;
     // The exit's lines are the work rows of the current work id.
     bool lineasEnTrabajo() const { return !perfil_.tablaLineas.isEmpty(); }
@@ -44,7 +54,6 @@ private:
 
     const PoliticaDeAjuste &politica_;
     FilasDeTrabajo filas_;
-    bool imprimirAlGrabar_ = false;
 };
 
 } // namespace velmar

@@ -3,12 +3,14 @@
 #include "TDM.h"
 #include "TfmAjusteDeEntrada.h"
 #include "TfmAjusteDeSalida.h"
-#include "TfmDespachoVerificacion.h"
 #include "TfmConsultaInventario.h"
+#include "TfmDespachoVerificacion.h"
+#include "TfmDevolucionDeCompra.h"
 #include "TfmDlgActualizarEstadistica.h"
 #include "TfmDlgRegistroDeConteoFisico.h"
 #include "TfmOrdenDeCompra.h"
 #include "TfmReciboDeMercancia.h"
+#include "TfmSalidaDeAlmacen.h"
 
 namespace velmar {
 
@@ -24,7 +26,9 @@ void registrarVentanasInventario(RegistroVentanas &r) {
     Ventana recibo = ventana(104, "TfmReciboDeMercancia", "Recibo de Mercancía");
     recibo.crear = [](QWidget *) -> QWidget * { return new TfmReciboDeMercancia(TDM::instance()); };
     r.registrar(recibo);
-    r.registrar(ventana(105, "TfmDevolucionDeCompra", "Devolución"));
+    Ventana devolucion = ventana(105, "TfmDevolucionDeCompra", "Devolución");
+    devolucion.crear = [](QWidget *) -> QWidget * { return new TfmDevolucionDeCompra(TDM::instance()); };
+    r.registrar(devolucion);
     Ventana verificacion = ventana(217, "TfmDespachoVerificacion", "Despacho verificación");
     verificacion.crear = [](QWidget *) -> QWidget * { return new TfmDespachoVerificacion; };
     r.registrar(verificacion);
@@ -38,7 +42,9 @@ void registrarVentanasInventario(RegistroVentanas &r) {
     Ventana conteo = ventana(309, "TfmDlgRegistroDeConteoFisico", "Registro de conteo físico", Apertura::HijaNueva);
     conteo.crear = [](QWidget *) -> QWidget * { return new TfmDlgRegistroDeConteoFisico(TDM::instance()); };
     r.registrar(conteo);
-    r.registrar(ventana(311, "TfmSalidaDeAlmacen", "Salida de Almacén"));
+    Ventana salidaDeAlmacen = ventana(311, "TfmSalidaDeAlmacen", "Salida de Almacén");
+    salidaDeAlmacen.crear = [](QWidget *) -> QWidget * { return new TfmSalidaDeAlmacen(TDM::instance()); };
+    r.registrar(salidaDeAlmacen);
     Ventana consulta = ventana(602, "TfmConsultaInventario", "Consultas de inventario");
     consulta.crear = [](QWidget *) -> QWidget * { return new TfmConsultaInventario(TDM::instance()); };
     r.registrar(consulta);

@@ -1,4 +1,5 @@
 #include "TfmNotaDeCreditoSuplidor.h"
+#include "AbrirPorAccion.h"
 
 #include "Conexion.h"
 #include "Derechos.h"
@@ -108,6 +109,15 @@ std::optional<DocumentoHallado> TfmNotaDeCreditoSuplidor::elegirGuardado(const P
     const int numero = std::exchange(CodigoSeleccionado, QString()).trimmed().toInt(&esNumero);
     if (!esNumero) return std::nullopt;
     return DocumentoHallado{0, numero, peticion.IdDocumento};
+}
+
+TfmNotaDeCreditoSuplidor *TfmNotaDeCreditoSuplidor::AbrirCreditoDeDevolucion(int numero) {
+    auto *nota = abrirPorAccion<TfmNotaDeCreditoSuplidor>(QStringLiteral("acCompSuplidorNC"));
+    if (!nota) return nullptr;
+    nota->CodigoSeleccionado = QString::number(numero);
+    nota->EditarCredito = true;
+    nota->dxEditar->trigger();
+    return nota;
 }
 
 void TfmNotaDeCreditoSuplidor::sbModificarClick() {

@@ -29,6 +29,11 @@ public:
     // Set from outside: the next "Editar" loads the note numbered CodigoSeleccionado.
     bool EditarCredito = false;
 
+    // The purchase return's hand-over of the credit it has just created: the window opened (or
+    // brought forward) through the main window's acCompSuplidorNC, then the credit numbered
+    // `numero` loaded for application. "Acceso negado." and none without the right.
+    static TfmNotaDeCreditoSuplidor *AbrirCreditoDeDevolucion(int numero);
+
     void BuscarSuplidor(int Modo) { BuscarContacto(Modo); }
     void sbModificarClick() override;
     // A note is voided only with the purchase return that created it: nothing is written here.

@@ -1,4 +1,5 @@
 #include "TfmNotasDeCliente.h"
+#include "AbrirPorAccion.h"
 
 #include "CajaCodigo.h"
 #include "CascadaListas.h"
@@ -139,16 +140,7 @@ std::optional<DocumentoHallado> TfmNotaDeCredito::elegirGuardado(const PeticionB
 }
 
 TfmNotaDeCredito *TfmNotaDeCredito::AbrirCreditoDeDevolucion(int numero) {
-    TfmMain *m = TfmMain::instance();
-    QAction *accion = m ? m->Accion(QStringLiteral("acVentClienteNC")) : nullptr;
-    if (!accion || !accion->isEnabled()) {
-        Mensajes::advertencia(QStringLiteral("Acceso negado."));
-        return nullptr;
-    }
-    accion->trigger();
-    QCoreApplication::processEvents();
-    QMdiSubWindow *marco = m->Area()->activeSubWindow();
-    auto *nota = marco ? qobject_cast<TfmNotaDeCredito *>(marco->widget()) : nullptr;
+    auto *nota = abrirPorAccion<TfmNotaDeCredito>(QStringLiteral("acVentClienteNC"));
     if (!nota) return nullptr;
     nota->CodigoSeleccionado = QString::number(numero);
     nota->AbiertoDesdeDevolucion = true;

@@ -1,0 +1,310 @@
+// The purchase return's writes without a window: the stock sent back, the supplier credit and its
+// question, the edit and the void with the credit's applied part, the checks, and the import of a
+// goods receipt.
+#include "GrabacionDeDevolucionDeCompra.h"
+#include "../documents/SesionDeVentas.h"
+#include "BaseDePrueba.h"
+#include "ComprobarInvariantes.h"
+#include "FilasDeTrabajo.h"
+#include "LibroCuentas.h"
+#include "LineaDePrueba.h"
+#include "MensajesDePrueba.h"
+#include "PrecioDeCompra.h"
+#include "ProductosDeCompra.h"
+
+#include <QDate>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+using G = GrabacionDeDevolucionDeCompra;
+
+namespace {
+
+const QString noAplicado =
+    QStringLiteral("No es posible anular este documento, debido que el mismo posee aplicaciones.");
+
+class GrabarDevolucionDeCompra : public PruebaConBase {
+protected:
+    Contenido contenido() const override { return Contenido::Completa; }
+    void SetUp() override {
+        PruebaConBase::SetUp();
+        if (!base_) return;
+        agregarProductosDeCompra(cx(), {{"P3", "Tornillo", "Caja", 12, "9", "3", "5", true, "100"},
+                                        {"P2", "Servicio", "Unidad", 1, "0", "1", "1", false}});
+        cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 56, Inc = 1 WHERE IdCompania = 1 AND "
+                                     "IdSucursal = 1 AND IdDocumento = 22"));
+        cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 300, Inc = 1 WHERE IdCompania = 1 AND "
+                                     "IdSucursal = 1 AND IdDocumento = 14"));
+        cx().ejecutar(
+            QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo) VALUES "
+                           "(1, 'S1', 'Suplidor uno', 'LOCAL')"));
+        cx().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, "
+                                     "Cuotas) VALUES (1, 'T30', '30 dias', 30, 1)"));
+    }
+    Sesion sesion() const { return sesionDeVentas(); }
+    G grabacion() { return G(cx(), sesion()); }
+
+    // A return typed into fresh work rows: the supplier, its lines (P3 in boxes of 12 by default)
+    // and the total the window would have summed.
+    int trabajo(FilasDeTrabajo &f, const QString &suplidor, std::vector<QHash<QString, QVariant>> lineas,
+                const char *total) {
+        const int w = f.nuevoDocumento(G::IdDocumento, QDateTime(QDate(2026, 5, 4), QTime(0, 0)));
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdContacto = :su, ContactoNombre = 'Suplidor', "
+                                     "IdTermino = 'T30', TotalGeneral = :t WHERE IdTransaccion = :w"),
+                      {{"su", suplidor}, {"t", v(d(total))}, {"w", w}});
+        int n = 0;
+        for (auto l : lineas) {
+            l.insert(QStringLiteral("IdTransaccionDetalle"), ++n);
+            f.guardarLinea(G::IdDocumento, l);
+        }
+        return w;
+    }
+    ResultadoDeDevolucionDeCompra grabar(int w, std::optional<int> guardado = std::nullopt) {
+        return grabacion().grabar({w, guardado, QStringLiteral("RD"), QStringLiteral("30 dias")});
+    }
+    Dinero existencia() {
+        return Dinero::desdeVariant(
+            cx().valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias WHERE IdCompania = 1 AND IdAlmacen "
+                                      "= '01' AND IdProducto = 'P3'")));
+    }
+    std::optional<QSqlRecord> credito(int id) {
+        return cx().primeraFila(
+            QStringLiteral("SELECT Monto, TotalPagado, Referencia, Fecha, FechaVencimiento, Status, "
+                           "IdSuplidor, IdTransaccionLink, IdDocumentoLink, Numero FROM "
+                           "CxpTransacciones WHERE IdCompania = 1 AND IdDocumento = 14 AND "
+                           "IdCxpTransaccion = :id"),
+            {{"id", id}});
+    }
+};
+
+} // namespace
+
+TEST(LineaDeDevolucionDeCompra, DescuentoSobreElTotalEImpuestoDelEncabezado) {
+    struct Caso {
+        const char *nombre, *valor;
+        int cantidad;
+        const char *pctDescuento;
+        bool conImpuesto;
+        const char *descuento, *impuesto, *total;
+    } const casos[] = {
+        {"caja de 12 a 5 con 10 % y 18 %", "60", 2, "10", true, "12", "19.44", "127.44"},
+        {"sin impuesto", "60", 2, "10", false, "12", "0", "108"},
+        {"a cuatro decimales", "0.3333", 3, "0", true, "0", "0.18", "1.1799"},
+    };
+    for (const Caso &c : casos) {
+        precioDeCompra::LineaDeCompra l;
+        l.FOB = d(c.valor);
+        l.Cantidad = Dinero(c.cantidad);
+        l.PctDescuento = d(c.pctDescuento);
+        l.ConImpuesto = c.conImpuesto;
+        const auto r = precioDeCompra::calcularDevolucion(l, Dinero(18));
+        EXPECT_EQ(r.Valor, d(c.valor)) << c.nombre << ": the cost stays the line's";
+        EXPECT_EQ(r.Descuento, d(c.descuento)) << c.nombre;
+        EXPECT_EQ(r.Impuesto, d(c.impuesto)) << c.nombre;
+        EXPECT_EQ(r.Total, d(c.total)) << c.nombre;
+    }
+}
+
+TEST_P(GrabarDevolucionDeCompra, CreditoExistenciaEdicionYAnulacion) {
+    MensajesDePrueba mensajes;
+    mensajes.respuestas = {QMessageBox::Yes};
+    ComprobarInvariantes invariantes(cx());
+    const Dinero inicio = existencia();
+    FilasDeTrabajo f(cx(), sesion());
+    const int w = trabajo(f, QStringLiteral("S1"), {lineaDePrueba("P3", 2, "Caja", 12, "750")}, "1500");
+    const auto r = grabar(w);
+    ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+    EXPECT_EQ(r.Numero, 57);
+    EXPECT_EQ(r.IdTransaccion, w) << "a new return keeps its work id";
+    EXPECT_EQ(existencia(), inicio - Dinero(24));
+
+    const auto c = credito(r.IdCredito);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(Dinero::desdeVariant(c->value(0)), Dinero(1500));
+    EXPECT_EQ(Dinero::desdeVariant(c->value(1)), Dinero());
+    EXPECT_EQ(c->value(2).toString(), QStringLiteral("Devolución no.57"));
+    EXPECT_EQ(c->value(4).toDateTime().date(), c->value(3).toDateTime().date().addDays(30));
+    EXPECT_EQ(c->value(5).toString(), QStringLiteral("A"));
+    EXPECT_EQ(c->value(6).toString(), QStringLiteral("S1"));
+    EXPECT_EQ(c->value(7).toInt(), r.IdTransaccion);
+    EXPECT_TRUE(c->value(8).isNull());
+    EXPECT_EQ(c->value(9).toInt(), 301);
+    EXPECT_EQ(r.NumeroCredito, 301);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxpTransaccionesDetalle WHERE IdCxpTransaccion = :id"),
+                         {{"id", r.IdCredito}})
+                  .toInt(),
+              0)
+        << "no application row";
+
+    int abierto = 0;
+    G::ofrecerCredito(r, [&abierto](int numero) { abierto = numero; });
+    EXPECT_EQ(mensajes.textos().last(), QStringLiteral("Se ha generado el crédito no. 301\r\nDesea aplicar el mismo."));
+    EXPECT_EQ(abierto, 301) << "Yes hands the credit's number over";
+
+    // Loaded under a fresh work id and lowered to one box.
+    FilasDeTrabajo edicion(cx(), sesion());
+    const int w2 = edicion.cargarDocumento(G::IdDocumento, r.IdTransaccion);
+    EXPECT_NE(w2, r.IdTransaccion);
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 1 WHERE IdTransaccion = :w"),
+                  {{"w", w2}});
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET TotalGeneral = 750 WHERE IdTransaccion = :w"),
+                  {{"w", w2}});
+    const auto e = grabar(w2, r.IdTransaccion);
+    ASSERT_TRUE(e.grabado) << e.rechazo.toStdString();
+    EXPECT_EQ(e.Numero, 57) << "an edit keeps its number";
+    EXPECT_FALSE(e.creditoNuevo);
+    EXPECT_EQ(existencia(), inicio - Dinero(12));
+    EXPECT_EQ(Dinero::desdeVariant(credito(r.IdCredito)->value(0)), Dinero(750));
+
+    EXPECT_TRUE(grabacion().AnularDocumento(QStringLiteral("S1"), r.IdTransaccion));
+    EXPECT_EQ(existencia(), inicio);
+    const auto nulo = credito(r.IdCredito);
+    EXPECT_EQ(nulo->value(5).toString(), QStringLiteral("N"));
+    EXPECT_EQ(Dinero::desdeVariant(nulo->value(0)), Dinero());
+    EXPECT_EQ(nulo->value(2).toString(), QStringLiteral("Nulo"));
+    EXPECT_FALSE(grabacion().AnularDocumento(QStringLiteral("S1"), r.IdTransaccion));
+    EXPECT_EQ(mensajes.textos().last(),
+              QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."));
+    EXPECT_EQ(existencia(), inicio) << "a second void gives nothing back";
+    for (const auto &dif : invariantes.diferencias(cx()))
+        ADD_FAILURE() << dif;
+}
+
+TEST_P(GrabarDevolucionDeCompra, CreditoAplicadoLimitaEdicionYAnulacion) {
+    struct Caso {
+        const char *nombre;
+        bool anular;
+        const char *nuevoTotal;
+        bool permitido;
+    } const casos[] = {
+        {"editar por debajo de lo aplicado", false, "400", false},
+        {"editar hasta lo aplicado", false, "500", true},
+        {"anular", true, nullptr, false},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        MensajesDePrueba mensajes;
+        FilasDeTrabajo f(cx(), sesion());
+        const auto r = grabar(trabajo(f, QStringLiteral("S1"), {lineaDePrueba("P3", 2, "Caja", 12, "500")}, "1000"));
+        ASSERT_TRUE(r.grabado);
+        // A supplier payment took 500 of the credit.
+        cx().ejecutar(QStringLiteral("UPDATE CxpTransacciones SET TotalPagado = 500 WHERE IdCxpTransaccion = :id"),
+                      {{"id", r.IdCredito}});
+        const Dinero antes = existencia();
+        bool hecho = false;
+        if (caso.anular) {
+            hecho = grabacion().AnularDocumento(QStringLiteral("S1"), r.IdTransaccion);
+        } else {
+            FilasDeTrabajo edicion(cx(), sesion());
+            const int w2 = edicion.cargarDocumento(G::IdDocumento, r.IdTransaccion);
+            cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 1 WHERE IdTransaccion = :w"),
+                          {{"w", w2}});
+            cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET TotalGeneral = :t WHERE IdTransaccion = :w"),
+                          {{"t", v(d(caso.nuevoTotal))}, {"w", w2}});
+            hecho = grabar(w2, r.IdTransaccion).grabado;
+        }
+        EXPECT_EQ(hecho, caso.permitido);
+        const auto c = credito(r.IdCredito);
+        EXPECT_EQ(Dinero::desdeVariant(c->value(1)), Dinero(500)) << "the applied part stays";
+        if (caso.permitido) {
+            EXPECT_EQ(Dinero::desdeVariant(c->value(0)), d(caso.nuevoTotal));
+            EXPECT_EQ(existencia(), antes + Dinero(12));
+        } else {
+            EXPECT_EQ(mensajes.textos().last(), noAplicado);
+            EXPECT_EQ(Dinero::desdeVariant(c->value(0)), Dinero(1000)) << "nothing of it stays";
+            EXPECT_EQ(existencia(), antes);
+            EXPECT_EQ(cx().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdDocumento = 22 AND "
+                                                "IdTransaccion = :t"),
+                                 {{"t", r.IdTransaccion}})
+                          .toString(),
+                      QStringLiteral("A"));
+        }
+    }
+}
+
+TEST_P(GrabarDevolucionDeCompra, ComprobacionesEnSuOrden) {
+    struct Caso {
+        const char *nombre, *suplidor, *moneda, *termino;
+        bool conLineas;
+        const char *mensaje;
+    } const casos[] = {
+        {"sin suplidor antes que la moneda", "", "", "", true, "Debe especificar el Suplidor."},
+        {"sin moneda", "S1", "", "30 dias", true, "Debe especificar la moneda."},
+        {"sin termino", "S1", "RD", "", true, "Debe especificar el término."},
+        {"sin productos", "S1", "RD", "30 dias", false, "Debe especificar los o el producto."},
+    };
+    for (const Caso &c : casos) {
+        MensajesDePrueba mensajes;
+        FilasDeTrabajo f(cx(), sesion());
+        std::vector<QHash<QString, QVariant>> lineas;
+        if (c.conLineas)
+            lineas.push_back(lineaDePrueba("P3", 1, "Caja", 12, "60"));
+        else
+            lineas.push_back({{"IdProducto", "  "}});
+        const int w = trabajo(f, QString::fromUtf8(c.suplidor), lineas, "60");
+        const auto r = grabacion().grabar({w, std::nullopt, QString::fromUtf8(c.moneda), QString::fromUtf8(c.termino)});
+        EXPECT_FALSE(r.grabado) << c.nombre;
+        EXPECT_EQ(mensajes.textos(), QStringList{QString::fromUtf8(c.mensaje)}) << c.nombre;
+    }
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                        "IdDocumento = 22"))
+                  .toInt(),
+              56)
+        << "no number is taken";
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdDocumento = 14")).toInt(), 0);
+}
+
+TEST_P(GrabarDevolucionDeCompra, ImportaElReciboCompletoCadaVez) {
+    MensajesDePrueba mensajes;
+    cx().ejecutar(
+        QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdTransaccion, IdDocumento, Numero, "
+                       "Fecha, IdContacto, ContactoNombre, IdMoneda, Tasa, IdTermino, Referencia, "
+                       "Comentario, TotalGeneral, Status) VALUES (1, 1, 9001, 9, 12, '2026-04-01', 'S1', "
+                       "'Suplidor', 'RD', 1, 'T30', 'FAC-77', 'del recibo', 720, 'A'), (1, 1, 9002, 9, 13, "
+                       "'2026-04-02', 'S1', 'Suplidor', 'RD', 1, 'T30', '', '', 10, 'N')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdTransaccion, "
+                                 "IdTransaccionDetalle, IdDocumento, IdAlmacen, IdProducto, ProductoNombre, Cantidad, "
+                                 "IdProductoUnidad, Unidad, Valor, Total) VALUES (1, 1, 9001, 1, 9, '01', 'P3', "
+                                 "'Tornillo', 10, 'Caja', 12, 60, 600), (1, 1, 9001, 2, 9, '01', 'P2', 'Servicio', 2, "
+                                 "'Unidad', 1, 60, 120)"));
+    const Dinero inicio = existencia();
+    for (int vez = 1; vez <= 2; ++vez) {
+        FilasDeTrabajo f(cx(), sesion());
+        const int w = f.nuevoDocumento(G::IdDocumento, QDateTime(QDate(2026, 5, 4), QTime(0, 0)));
+        ASSERT_TRUE(grabacion().importarRecibo(w, true, 9001));
+        const auto h = cx().primeraFila(QStringLiteral("SELECT IdContacto, Referencia, Comentario, IdDocumentoLink, "
+                                                       "IdTransaccionLink, Fecha, IdDocumento FROM TransaccionesTemp "
+                                                       "WHERE IdTransaccion = :w"),
+                                        {{"w", w}});
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->value(0).toString(), QStringLiteral("S1"));
+        EXPECT_EQ(h->value(1).toString(), QStringLiteral("FAC-77"));
+        EXPECT_EQ(h->value(2).toString(), QStringLiteral("del recibo"));
+        EXPECT_EQ(h->value(3).toInt(), 9);
+        EXPECT_EQ(h->value(4).toInt(), 9001);
+        EXPECT_EQ(h->value(5).toDateTime().date(), QDate(2026, 5, 4)) << "the return keeps its date";
+        EXPECT_EQ(h->value(6).toInt(), 22);
+        const auto r = grabar(w);
+        ASSERT_TRUE(r.grabado);
+        EXPECT_EQ(Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT SUM(Cantidad) FROM TransaccionesDetalle WHERE "
+                                                                 "IdDocumento = 22 AND IdTransaccion = :t AND "
+                                                                 "IdProducto = 'P3'"),
+                                                  {{"t", r.IdTransaccion}})),
+                  Dinero(10))
+            << "return " << vez << " takes the full quantity";
+        EXPECT_EQ(existencia(), inicio - Dinero(120 * vez));
+    }
+
+    FilasDeTrabajo f(cx(), sesion());
+    const int w = f.nuevoDocumento(G::IdDocumento, QDateTime(QDate(2026, 5, 4), QTime(0, 0)));
+    EXPECT_FALSE(grabacion().importarRecibo(w, false, 9001));
+    EXPECT_EQ(mensajes.textos().last(),
+              QStringLiteral("Para importar una Factura debe realizarse en una nueva devolución."));
+    EXPECT_FALSE(grabacion().importarRecibo(w, true, 9002));
+    EXPECT_EQ(mensajes.textos().last(),
+              QStringLiteral("No es posible importar este documento, debido que el estado del mismo \r\nes nulo!."));
+}
+
+VELMAR_EN_AMBOS_MOTORES(GrabarDevolucionDeCompra);
