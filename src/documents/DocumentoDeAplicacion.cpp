@@ -359,7 +359,7 @@ void DocumentoDeAplicacion::quitarLinea(size_t linea) {
 }
 
 void DocumentoDeAplicacion::fijarMontoAPagar(Dinero monto) {
-    cab_.MontoAPagar = monto;
+    cab_.MontoAPagar = monto.redondear(2);
     calcularTotales();
 }
 
@@ -370,6 +370,7 @@ void DocumentoDeAplicacion::anularLinea(LineaDeAplicacion &l) {
 }
 
 RechazoDeLinea DocumentoDeAplicacion::fijarAplicado(size_t linea, Dinero aplicado) {
+    aplicado = aplicado.redondear(2);
     LineaDeAplicacion &l = lineas_.at(linea);
     RechazoDeLinea r = RechazoDeLinea::Ninguno;
     if (l.Id == 0) {
@@ -389,6 +390,7 @@ RechazoDeLinea DocumentoDeAplicacion::fijarAplicado(size_t linea, Dinero aplicad
 }
 
 RechazoDeLinea DocumentoDeAplicacion::fijarDescuento(size_t linea, Dinero descuento) {
+    descuento = descuento.redondear(2);
     LineaDeAplicacion &l = lineas_.at(linea);
     RechazoDeLinea r = RechazoDeLinea::Ninguno;
     if (descuento < Dinero()) {
