@@ -359,7 +359,7 @@ void DocumentoDeAplicacion::quitarLinea(size_t linea) {
 }
 
 void DocumentoDeAplicacion::fijarMontoAPagar(Dinero monto) {
-    cab_.MontoAPagar = monto.redondear(2);
+    cab_.MontoAPagar = monto;
     calcularTotales();
 }
 
@@ -370,7 +370,6 @@ void DocumentoDeAplicacion::anularLinea(LineaDeAplicacion &l) {
 }
 
 RechazoDeLinea DocumentoDeAplicacion::fijarAplicado(size_t linea, Dinero aplicado) {
-    aplicado = aplicado.redondear(2);
     LineaDeAplicacion &l = lineas_.at(linea);
     RechazoDeLinea r = RechazoDeLinea::Ninguno;
     if (l.Id == 0) {
@@ -390,7 +389,6 @@ RechazoDeLinea DocumentoDeAplicacion::fijarAplicado(size_t linea, Dinero aplicad
 }
 
 RechazoDeLinea DocumentoDeAplicacion::fijarDescuento(size_t linea, Dinero descuento) {
-    descuento = descuento.redondear(2);
     LineaDeAplicacion &l = lineas_.at(linea);
     RechazoDeLinea r = RechazoDeLinea::Ninguno;
     if (descuento < Dinero()) {

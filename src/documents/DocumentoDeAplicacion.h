@@ -178,9 +178,7 @@ public:
     // Takes a line out of the document; the totals follow.
     void quitarLinea(size_t linea);
 
-    // The amount received or credited; the totals follow. Amounts given to this and to
-    // fijarAplicado and fijarDescuento are taken to the cent first, so every check and the ledger
-    // see what the document stores.
+    // The amount received or credited; the totals follow.
     void fijarMontoAPagar(Dinero monto);
     // A line's edit, checked at once: a negative amount is refused, as is one above the line's
     // balance or limit; a refused line goes back to 0. The discount is 0 while nothing is applied
