@@ -138,13 +138,43 @@ bool GrillaLineas::eventFilter(QObject *objeto, QEvent *evento) {
 }
 
 namespace {
+// The cell's list. Typed letters go to the entry whose text is them, or else the first that starts
+// with them, and commit nothing: the cell is taken by Tab or Enter like any other. Left to
+// QComboBox, the first letter that moved the entry would activate it and commit the cell there,
+// and the letters after it would fall on the grid.
+class ListaDeCelda : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        const QString t = e->text();
+        const bool letra = !t.isEmpty() && t.at(0).isPrint() &&
+                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (e->key() == Qt::Key_Backspace)
+            tecleado_.chop(1);
+        else if (letra)
+            tecleado_ += t;
+        else
+            return QComboBox::keyPressEvent(e);
+        e->accept();
+        if (tecleado_.isEmpty()) return;
+        int i = findText(tecleado_, Qt::MatchFixedString);
+        if (i < 0) i = findText(tecleado_, Qt::MatchStartsWith);
+        if (i >= 0) setCurrentIndex(i);
+    }
+
+private:
+    QString tecleado_;
+};
+
 // A list to pick the cell's value from; picking commits it.
 class DelegadoLista : public QStyledItemDelegate {
 public:
     DelegadoLista(std::function<std::vector<std::pair<QString, QString>>()> opciones, QObject *padre)
         : QStyledItemDelegate(padre), opciones_(std::move(opciones)) {}
     QWidget *createEditor(QWidget *padre, const QStyleOptionViewItem &, const QModelIndex &) const override {
-        auto *lista = new QComboBox(padre);
+        auto *lista = new ListaDeCelda(padre);
         lista->setObjectName(QStringLiteral("listaDeCelda"));
         for (const auto &[valor, texto] : opciones_())
             lista->addItem(texto, valor);

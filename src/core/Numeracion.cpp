@@ -86,6 +86,8 @@ int Numeracion::proximoId(db::IdInterno tipo) {
     return db::Contadores(cx_).proximoId(tipo, sesion_.IdCompania, sesion_.IdSucursal);
 }
 
+void Numeracion::tomarTurno() { db::Contadores(cx_).tomarTurno(sesion_.IdCompania, sesion_.IdSucursal); }
+
 int Numeracion::proximosIds(db::IdInterno tipo, int cantidad) {
     return db::Contadores(cx_).proximosIds(tipo, cantidad, sesion_.IdCompania, sesion_.IdSucursal);
 }

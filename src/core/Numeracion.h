@@ -46,6 +46,9 @@ public:
     int proximoId(db::IdInterno tipo);
     // The first of `cantidad` consecutive ids of the kind.
     int proximosIds(db::IdInterno tipo, int cantidad);
+    // The branch's ids row locked for the caller's transaction (Contadores::tomarTurno): the first
+    // lock of every save, modify and void.
+    void tomarTurno();
     // Status "S" on open invoices of the company whose balance is zero, and on their documents.
     void marcarFacturasSaldadas();
 

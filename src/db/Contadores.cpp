@@ -57,6 +57,13 @@ int Contadores::proximosIds(IdInterno tipo, int cantidad, int idCompania, int id
     return v.toInt() - cantidad + 1;
 }
 
+void Contadores::tomarTurno(int idCompania, int idSucursal) {
+    if (cx_.motor() != Motor::PostgreSQL) return;
+    cx_.ejecutar(QStringLiteral("SELECT 1 FROM UltimosId WHERE IdCompania = :pCompania AND IdSucursal = :pSucursal "
+                                "FOR NO KEY UPDATE"),
+                 {{"pCompania", idCompania}, {"pSucursal", idSucursal}});
+}
+
 int Contadores::verNumero(int idCompania, int idSucursal, int idDocumento, PasoNumero paso) {
     return cx_
         .valor(QStringLiteral("SELECT COALESCE(Numero, 0) + %1 FROM Documentos "

@@ -44,6 +44,11 @@ public:
     int proximoId(IdInterno tipo, int idCompania, int idSucursal);
     // The first of `cantidad` consecutive ids of the kind, taken by one raise of the column.
     int proximosIds(IdInterno tipo, int cantidad, int idCompania, int idSucursal);
+    // Locks the branch's UltimosId row until the caller's transaction ends. Lock order: a
+    // transaction that writes documents, stock or ledger rows takes this row before any other, so
+    // one that holds a ledger or stock row never waits for the ids while another that holds the
+    // ids waits for that row. SQLite write transactions are already serialised.
+    void tomarTurno(int idCompania, int idSucursal);
 
     // Document numbers. The preview is a plain read: the last number plus the step, 0 when the
     // type has no row. Taking stores the new number; a type without a row is refused.

@@ -2,6 +2,7 @@
 #include "GrabacionDeFactura.h"
 #include "LibroCuentas.h"
 #include "LibroInventario.h"
+#include "Numeracion.h"
 #include "ServicioDinero.h"
 
 namespace velmar {
@@ -56,6 +57,7 @@ std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(const QSt
         ServicioDinero([this]() -> db::Conexion & { return cx_; }, sesion_).fechaHoraServidor()};
     // Always in a transaction: a half-voided document would show figures that no longer exist.
     db::Transaccion t(cx_);
+    Numeracion(cx_, sesion_).tomarTurno();
     if (auto r = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
                      .actualizarSiPermite(Operacion::Anular, k,
                                           {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},

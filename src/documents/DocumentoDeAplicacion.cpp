@@ -761,6 +761,8 @@ QString DocumentoDeAplicacion::marca(int id) {
 }
 
 void DocumentoDeAplicacion::tomarSinCambios(int id, const QString &marca, bool modificar) {
+    // The ids row before the document's own row: the lock order of every save.
+    Numeracion(cx_, sesion_).tomarTurno();
     const bool posteadoCuenta = modificar && !perfil_.modificaPosteado;
     // The row lock (PostgreSQL) or the write lock (SQLite) keeps it as checked until the commit.
     const int filas = cx_.modificar(

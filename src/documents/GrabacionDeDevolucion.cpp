@@ -157,6 +157,7 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
     ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
     db::Transaccion t(cx_);
     Numeracion numeracion(cx_, sesion_);
+    numeracion.tomarTurno();
     const db::Parametros pt{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}};
     const auto hOpt = cx_.primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp") + delTrabajo, pt);
     if (!hOpt) throw std::runtime_error("sin encabezado de trabajo");
@@ -362,6 +363,7 @@ bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, const QString &idCo
     try {
         ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
         db::Transaccion t(cx_);
+        Numeracion(cx_, sesion_).tomarTurno();
         const QDateTime ahora = servicio.fechaHoraServidor();
         if (!devolucion::anularCabecera(cx_, sesion_, idDocumento, idTransaccion, ahora)) return false;
         const int credito = BuscarIdCredito(idDocumento, idContacto, idTransaccion);

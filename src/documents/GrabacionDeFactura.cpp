@@ -450,6 +450,7 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
     // no document explains.
     db::Transaccion t(cx_);
     Numeracion numeracion(cx_, sesion_);
+    numeracion.tomarTurno();
     const auto hOpt = cx_.primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
     if (!hOpt) throw std::runtime_error("sin encabezado de trabajo");
     const QSqlRecord &h = *hOpt;

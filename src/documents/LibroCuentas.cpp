@@ -102,6 +102,8 @@ LibroCuentas::Efecto LibroCuentas::efecto(int idDocumento, Dinero aplicado, Dine
     return e;
 }
 
+void LibroCuentas::tomarTurno() { db::Contadores(cx_).tomarTurno(sesion_.IdCompania, sesion_.IdSucursal); }
+
 int LibroCuentas::tomarId() {
     return db::Contadores(cx_).proximoId(d_.idInterno, sesion_.IdCompania, sesion_.IdSucursal);
 }
@@ -296,6 +298,8 @@ int LibroCuentas::aplicar(int idDocumento, const Aplicacion &a, bool replicar) {
                              {{"c", sesion_.IdCompania}, {"m", monedaFila}})
                        .toDouble();
 
+    // The detail id is taken below; its row is locked before the rows moved, in the order of every save.
+    tomarTurno();
     // The settling document may not apply more than it holds, nor the settled row take more than it owes.
     moverTodos({{sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero(), Dinero()}, false},
                 {a.IdSucursalLink, a.IdLink,
@@ -418,6 +422,7 @@ void LibroCuentas::deshacerAplicaciones(int idDocumento) {
 }
 
 bool LibroCuentas::anular(int idDocumento) {
+    tomarTurno();
     const db::Parametros clave{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idDocumento}};
     // The row is locked first, so the check below, a statement of its own, sees every application
     // committed before the lock; one still to come waits for this void and then finds no balance.

@@ -103,6 +103,9 @@ public:
     // Takes the next header id of the session's branch, so a caller can take it before other
     // counters and keep one lock order.
     int tomarId();
+    // The branch's ids row locked first (db::Contadores::tomarTurno); aplicar and anular take it
+    // themselves, for callers that open their own transaction.
+    void tomarTurno();
 
     // Open balance of a row: Monto + TotalDebito - TotalCredito - TotalPagado.
     Dinero balance(int idSucursal, int id);

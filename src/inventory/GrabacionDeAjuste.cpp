@@ -64,6 +64,7 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
     Numeracion numeracion(cx_, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
+    Numeracion(cx_, sesion_).tomarTurno();
     const QDateTime ahora = dinero.fechaHoraServidor();
     Grabado r;
     r.IdTransaccion = idTransaccion;
@@ -212,6 +213,7 @@ std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion) {
     ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
+    Numeracion(cx_, sesion_).tomarTurno();
     const QVariant cero = QVariant::fromValue(Dinero());
     const Asignaciones a{{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
                          {QStringLiteral("TotalDescuento"), cero},

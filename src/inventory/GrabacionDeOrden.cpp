@@ -146,6 +146,7 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
     Numeracion numeracion(cx_, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
+    Numeracion(cx_, sesion_).tomarTurno();
     const QDateTime ahora = dinero.fechaHoraServidor();
     Grabada r;
     QString suplidorAnt;
@@ -349,6 +350,7 @@ std::optional<RechazoDeEstado> GrabacionDeOrden::anular(int idOrden) {
     ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
+    Numeracion(cx_, sesion_).tomarTurno();
     bool conPagos = false;
     if (auto rechazo = anularOrdenGuardada(
             cx_, clave(idOrden), sesion_.Usuario, dinero.fechaHoraServidor(),

@@ -264,6 +264,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
     Numeracion numeracion(cx_, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
+    Numeracion(cx_, sesion_).tomarTurno();
     const QDateTime ahora = dinero.fechaHoraServidor();
     const bool ordenAbierta = !respuestas.ordenRecibida;
     Grabado r;
@@ -551,6 +552,7 @@ std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion) {
     ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
+    Numeracion(cx_, sesion_).tomarTurno();
     const Dinero cero;
     // The status re-checked under the row's lock: two workstations voiding at once reverse once.
     if (const auto rechazo =

@@ -132,6 +132,8 @@ std::vector<int> CargoABalance::detallesDe(int idPago) {
 }
 
 CargoGrabado CargoABalance::modificar(const DatosCargo &d, int diasVencimiento) {
+    // The ids row before the charge's rows: the lock order of every save.
+    Numeracion(cx_, sesion_).tomarTurno();
     LibroCuentas l = libro();
     CargoGrabado r;
     r.Id = d.Id;
@@ -221,6 +223,7 @@ CargoGrabado CargoABalance::modificar(const DatosCargo &d, int diasVencimiento) 
 }
 
 AnulacionDeCargo CargoABalance::anular(int id) {
+    Numeracion(cx_, sesion_).tomarTurno();
     LibroCuentas l = libro();
     const auto fila = cx_.primeraFila(
         QStringLiteral("SELECT Status, %1 FROM %2 WHERE IdCompania = :c AND IdSucursal = :s AND %3 = :i")

@@ -658,7 +658,9 @@ void TfmVentanaDeAplicacion::gridDetalleExit() {
 void TfmVentanaDeAplicacion::celdaCambiada(int fila, const QString &campo) {
     const std::optional<size_t> linea = lineaDelMotor(fila);
     if (!linea || celdaPropia(*linea, campo)) return;
-    const Dinero valor = Dinero::desdeVariant(dxDetalle->valor(campo));
+    // Where amounts are compared rounded, money typed is taken to the cent before any check.
+    Dinero valor = Dinero::desdeVariant(dxDetalle->valor(campo));
+    if (pv_.redondearAlComprobar && campo != u"pctDescuento") valor = valor.redondear(2);
     RechazoDeLinea rechazo = RechazoDeLinea::Ninguno;
     if (campo == u"Aplicado")
         rechazo = motor_.fijarAplicado(*linea, valor);
@@ -673,7 +675,8 @@ void TfmVentanaDeAplicacion::celdaCambiada(int fila, const QString &campo) {
 }
 
 void TfmVentanaDeAplicacion::sincronizarMonto() {
-    motor_.fijarMontoAPagar(Dinero::desdeVariant(dxDatos->valor(QStringLiteral("MontoAPagar"))));
+    const Dinero monto = Dinero::desdeVariant(dxDatos->valor(QStringLiteral("MontoAPagar")));
+    motor_.fijarMontoAPagar(pv_.redondearAlComprobar ? monto.redondear(2) : monto);
 }
 
 void TfmVentanaDeAplicacion::CalcularTotales() {

@@ -285,10 +285,6 @@ void sumar(db::Conexion &c, const Sesion &s, int doc, int trabajo, std::optional
 // credit notes and the returns' own credits to the invoices, and void those; after every step the
 // stock and the receivables agree with the documents.
 TEST_P(DevolucionPrueba, FacturasDevolucionesNotasYRecibosAlAzarCuadranTrasCadaPaso) {
-    // On PostgreSQL two stations of this mix deadlocked on UltimosId (one held a ledger row and
-    // wanted the ids, the other the reverse); the server refused one and nothing was half-written,
-    // but a save must not fail so. Until every writer takes its locks in one order, SQLite only.
-    if (GetParam() == db::Motor::PostgreSQL) GTEST_SKIP() << "bloqueo mutuo en UltimosId pendiente";
     const unsigned semilla = pruebas::semillaDePrueba();
     SCOPED_TRACE("VELMAR_SEMILLA=" + std::to_string(semilla));
     const int estaciones = 3, operaciones = 24;
@@ -307,6 +303,95 @@ TEST_P(DevolucionPrueba, FacturasDevolucionesNotasYRecibosAlAzarCuadranTrasCadaP
     std::vector<int> facturas, liquidaciones;
     std::vector<Devuelta> devoluciones;
     int devueltas = 0, cambiadas = 0, anuladas = 0, aplicadas = 0;
+    // The steps of the mix, each on the connection of the workstation that takes it.
+    const auto facturar = [&](db::Conexion &c, const Sesion &s, const char *termino, int cantidad) {
+        const int id = documento(c, s, termino, {{"P1", cantidad, 1, "80"}});
+        const ResultadoDeGrabacion r =
+            GrabacionDeFactura(c, s, pruebas::calculoDePrueba).grabar(pruebas::facturas::solicitud(id));
+        FilasDeTrabajo(c, s).borrar(id);
+        if (!r.grabado) throw std::runtime_error("factura: " + r.rechazo.toStdString());
+        const std::lock_guard<std::mutex> g(m);
+        facturas.push_back(r.IdTransaccion);
+        return r.IdTransaccion;
+    };
+    const auto devolver = [&](db::Conexion &c, const Sesion &s, int doc, int cantidad, const char *forma) {
+        const int id = trabajoDeDevolucion(c, s, doc, cantidad, forma);
+        sumar(c, s, doc, id, std::nullopt);
+        const auto r = GrabacionDeDevolucion(c, s).grabar(solicitud(doc, id));
+        FilasDeTrabajo(c, s).borrar(id);
+        if (!r.grabado) throw std::runtime_error("devolucion: " + r.rechazo.toStdString());
+        const std::lock_guard<std::mutex> g(m);
+        devoluciones.push_back({doc, r.IdTransaccion});
+        ++devueltas;
+        return Devuelta{doc, r.IdTransaccion};
+    };
+    // Another quantity and, when given, another payment form.
+    const auto cambiar = [&](db::Conexion &c, const Sesion &s, Devuelta d, int cantidad, const char *forma) {
+        const int trabajo = FilasDeTrabajo(c, s).cargarDocumento(d.doc, d.id);
+        c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, Total = :q * Valor "
+                                  "WHERE IdTransaccion = :w AND IdProducto = 'P1'"),
+                   {{"q", cantidad}, {"w", trabajo}});
+        if (forma)
+            c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET FormaDePago = :f WHERE IdTransaccion = :w"),
+                       {{"f", QString::fromLatin1(forma)}, {"w", trabajo}});
+        sumar(c, s, d.doc, trabajo, d.id);
+        const auto r = GrabacionDeDevolucion(c, s).grabar(solicitud(d.doc, trabajo, d.id));
+        FilasDeTrabajo(c, s).borrar(trabajo);
+        const std::lock_guard<std::mutex> gm(m);
+        if (r.grabado) ++cambiadas;
+        return r.grabado;
+    };
+    const auto anularDevuelta = [&](db::Conexion &c, const Sesion &s, Devuelta d) {
+        if (!GrabacionDeDevolucion(c, s).AnularDocumento(d.doc, QStringLiteral("C1"), d.id)) return false;
+        const std::lock_guard<std::mutex> gm(m);
+        ++anuladas;
+        return true;
+    };
+    // A receipt (6), a credit note (8) or, with kind 0, the return's own credit applied to the
+    // invoice's row. False when nothing was written.
+    const auto aplicarA = [&](db::Conexion &c, const Sesion &s, int factura, int tipo, Devuelta d, Dinero monto) {
+        db::Transaccion t(c);
+        LibroCxc libro(c, s);
+        const int fila = libro.BuscarIdCxc(QStringLiteral("C1"), factura, 4);
+        if (fila == 0) return false;
+        try {
+            if (tipo == 0) {
+                const int credito = GrabacionDeDevolucion(c, s).BuscarIdCredito(d.doc, QStringLiteral("C1"), d.id);
+                if (credito == 0) return false;
+                Aplicacion a;
+                a.IdSucursalLink = 1;
+                a.IdLink = fila;
+                a.Aplicado = monto;
+                libro.aplicar(credito, a);
+            } else {
+                const int id = pruebas::liquidarFila(libro, tipo, fila, monto, fecha);
+                const std::lock_guard<std::mutex> g(m);
+                liquidaciones.push_back(id);
+            }
+        } catch (const BalanceInsuficiente &) {
+            return false; // more than is open, or than the credit holds: nothing was written
+        }
+        t.confirmar();
+        const std::lock_guard<std::mutex> g(m);
+        ++aplicadas;
+        return true;
+    };
+
+    // A fixed opening makes every kind of step happen whatever the workstations' timing: a credit
+    // invoice of 240, a credit return modified and applied to it, a receipt and a credit note
+    // applied to it, and a cash return voided.
+    {
+        const Sesion s = ses();
+        const int f = facturar(cx(), s, "T30", 3);
+        const Devuelta d = devolver(cx(), s, 19, 1, "CREDITO");
+        ASSERT_TRUE(cambiar(cx(), s, d, 2, nullptr));
+        for (const int tipo : {0, 6, 8})
+            ASSERT_TRUE(aplicarA(cx(), s, f, tipo, d, Dinero(10))) << tipo;
+        ASSERT_TRUE(anularDevuelta(cx(), s, devolver(cx(), s, 20, 1, "EFECTIVO")));
+        ASSERT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+        ASSERT_EQ(std::vector<int>({devueltas, cambiadas, anuladas, aplicadas}), std::vector<int>({2, 1, 1, 3}));
+    }
+
     const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
         std::mt19937 azar(semilla + unsigned(e));
         const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
@@ -323,77 +408,22 @@ TEST_P(DevolucionPrueba, FacturasDevolucionesNotasYRecibosAlAzarCuadranTrasCadaP
                 const std::optional<int> factura = elegir(facturas);
                 const std::optional<Devuelta> devuelta = elegir(devoluciones);
                 if (tirada < 2 || !factura) {
-                    const int id = documento(c, s, entre(0, 1) ? "T0" : "T30", {{"P1", entre(1, 3), 1, "80"}});
-                    const ResultadoDeGrabacion r =
-                        GrabacionDeFactura(c, s, pruebas::calculoDePrueba).grabar(pruebas::facturas::solicitud(id));
-                    FilasDeTrabajo(c, s).borrar(id);
-                    if (!r.grabado) throw std::runtime_error("factura: " + r.rechazo.toStdString());
-                    const std::lock_guard<std::mutex> g(m);
-                    facturas.push_back(r.IdTransaccion);
+                    facturar(c, s, entre(0, 1) ? "T0" : "T30", entre(1, 3));
                 } else if (tirada < 4 || !devuelta) {
-                    const int doc = entre(0, 2) ? 19 : 20;
-                    const int id = trabajoDeDevolucion(c, s, doc, entre(1, 3), entre(0, 1) ? "EFECTIVO" : "CREDITO");
-                    sumar(c, s, doc, id, std::nullopt);
-                    const auto r = GrabacionDeDevolucion(c, s).grabar(solicitud(doc, id));
-                    FilasDeTrabajo(c, s).borrar(id);
-                    if (!r.grabado) throw std::runtime_error("devolucion: " + r.rechazo.toStdString());
-                    const std::lock_guard<std::mutex> g(m);
-                    devoluciones.push_back({doc, r.IdTransaccion});
-                    ++devueltas;
+                    devolver(c, s, entre(0, 2) ? 19 : 20, entre(1, 3), entre(0, 1) ? "EFECTIVO" : "CREDITO");
                 } else if (tirada < 5) {
-                    // Another quantity and, now and then, the other payment form.
-                    GrabacionDeDevolucion g(c, s);
-                    if (g.rechazoDeCambio(devuelta->doc, devuelta->id, false)) continue;
-                    const int trabajo = FilasDeTrabajo(c, s).cargarDocumento(devuelta->doc, devuelta->id);
-                    c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, Total = :q * Valor "
-                                              "WHERE IdTransaccion = :w AND IdProducto = 'P1'"),
-                               {{"q", entre(1, 4)}, {"w", trabajo}});
-                    if (entre(0, 2) == 0)
-                        c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET FormaDePago = :f WHERE IdTransaccion "
-                                                  "= :w"),
-                                   {{"f", entre(0, 1) ? QStringLiteral("EFECTIVO") : QStringLiteral("CREDITO")},
-                                    {"w", trabajo}});
-                    sumar(c, s, devuelta->doc, trabajo, devuelta->id);
-                    const auto r = g.grabar(solicitud(devuelta->doc, trabajo, devuelta->id));
-                    FilasDeTrabajo(c, s).borrar(trabajo);
-                    const std::lock_guard<std::mutex> gm(m);
-                    if (r.grabado) ++cambiadas;
+                    if (GrabacionDeDevolucion(c, s).rechazoDeCambio(devuelta->doc, devuelta->id, false)) continue;
+                    const int cantidad = entre(1, 4);
+                    const char *forma = entre(0, 2) == 0 ? (entre(0, 1) ? "EFECTIVO" : "CREDITO") : nullptr;
                     // A void, or an application another workstation made meanwhile, may stop it.
+                    cambiar(c, s, *devuelta, cantidad, forma);
                 } else if (tirada < 6) {
-                    GrabacionDeDevolucion g(c, s);
-                    if (g.rechazoDeCambio(devuelta->doc, devuelta->id, true)) continue;
-                    if (g.AnularDocumento(devuelta->doc, QStringLiteral("C1"), devuelta->id)) {
-                        const std::lock_guard<std::mutex> gm(m);
-                        ++anuladas;
-                    }
+                    if (GrabacionDeDevolucion(c, s).rechazoDeCambio(devuelta->doc, devuelta->id, true)) continue;
+                    anularDevuelta(c, s, *devuelta);
                 } else if (tirada < 8) {
-                    // A receipt, a credit note or the return's own credit applied to the invoice's row.
-                    db::Transaccion t(c);
-                    LibroCxc libro(c, s);
-                    const int fila = libro.BuscarIdCxc(QStringLiteral("C1"), *factura, 4);
-                    if (fila == 0) continue;
                     const Dinero monto(entre(1, 60));
-                    try {
-                        if (tirada == 7) {
-                            const int credito = GrabacionDeDevolucion(c, s).BuscarIdCredito(
-                                devuelta->doc, QStringLiteral("C1"), devuelta->id);
-                            if (credito == 0) continue;
-                            Aplicacion a;
-                            a.IdSucursalLink = 1;
-                            a.IdLink = fila;
-                            a.Aplicado = monto;
-                            libro.aplicar(credito, a);
-                        } else {
-                            const int id = pruebas::liquidarFila(libro, entre(0, 1) ? 6 : 8, fila, monto, fecha);
-                            const std::lock_guard<std::mutex> g(m);
-                            liquidaciones.push_back(id);
-                        }
-                    } catch (const BalanceInsuficiente &) {
-                        continue; // more than is open, or than the credit holds: nothing was written
-                    }
-                    t.confirmar();
-                    const std::lock_guard<std::mutex> g(m);
-                    ++aplicadas;
+                    const int tipo = tirada == 7 ? 0 : entre(0, 1) ? 6 : 8;
+                    if (!aplicarA(c, s, *factura, tipo, *devuelta, monto)) continue;
                 } else if (tirada < 9) {
                     const std::optional<int> id = elegir(liquidaciones);
                     if (!id) continue;

@@ -37,7 +37,8 @@ protected:
             "CostoPromedio, ConImpuesto, ConInventario, IdProductoUnidadDeCompra, IdProductoUnidadBase, "
             "IdMonedaDeCompra, Activo) VALUES (1, 'P1', 'Tornillo', 'Tornillo', 9, 5, 5, 0, 1, 'Caja', 'Unidad', "
             "'RD', 1)",
-            "INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad) VALUES (1, 'Caja'), (1, 'Libra')",
+            "INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad) VALUES (1, 'Caja'), (1, 'Libra'), "
+            "(1, 'Unidad')",
             "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES "
             "(1, 'P1', 'Caja', 12), (1, 'P1', 'Unidad', 1)",
             "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
@@ -171,9 +172,6 @@ TEST_P(Ajustes, ElCostoEsElUltimoPorElFactorDeLaUnidad) {
 // The exit's lines are its work rows: the total is their sum on the server, and closing the window
 // leaves none behind.
 TEST_P(Ajustes, LaSalidaSumaSusFilasDeTrabajoYAlCerrarNoQuedaNinguna) {
-    // Since the purchase order window's unit cell became a drop-down list, the unit typed on the
-    // second line is not taken (3 x 60.00 instead of 3 x 5.00); mend the window, then remove this.
-    GTEST_SKIP() << "la unidad tecleada en la lista de unidades no se toma";
     TfmAjuste *w = abrir(307);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->lblTitulo->text(), QStringLiteral("AJUSTE DE SALIDA"));

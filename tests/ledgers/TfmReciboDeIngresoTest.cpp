@@ -610,6 +610,38 @@ TEST_P(ReciboGuardado, CadaComprobacionFallidaMuestraSuMensajeYNoGrabaNada) {
     }
 }
 
+// Money is taken to the cent as typed: an amount or an application with a third decimal that
+// rounds to the invoice's 1,000.00 settles it, with no question and nothing left open.
+TEST_P(ReciboGuardado, LoTecleadoConMilesimasSeTomaAlCentavo) {
+    struct Caso {
+        const char *monto, *aplicado;
+    };
+    for (const Caso &c : {Caso{"1000.004", "1000.004"}, Caso{"999.996", "999.996"}, Caso{"1000", "1000.004"},
+                          Caso{"1000.004", "1000"}}) {
+        SCOPED_TRACE(std::string(c.monto) + " / " + c.aplicado);
+        TfmReciboDeIngreso *w = abrir();
+        ASSERT_TRUE(w);
+        llenar(w, "Efectivo", c.monto, {c.aplicado});
+        EXPECT_EQ(enLinea(w, 0, "Aplicado"), Dinero(1000));
+        EXPECT_EQ(w->lblSumPorAplicar->text(), QStringLiteral("0.00"));
+        mensajes.mostrados.clear();
+        grabar(w);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        ASSERT_EQ(recibos(), 1);
+        EXPECT_EQ(Dinero::desdeVariant(recibo().value("Monto")), Dinero(1000));
+        EXPECT_EQ(Dinero::desdeVariant(recibo().value("TotalPagado")), Dinero(1000));
+        EXPECT_EQ(balance(1), Dinero());
+        EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT Aplicado FROM CxcTransaccionesDetalle"))),
+                  Dinero(1000));
+        cerrar(w);
+        // The next case starts from the open invoice again.
+        vm().ejecutar(QStringLiteral("DELETE FROM CxcTransaccionesDetalle"));
+        vm().ejecutar(QStringLiteral("DELETE FROM CxcTransacciones WHERE IdDocumento = 6"));
+        vm().ejecutar(QStringLiteral("UPDATE CxcTransacciones SET TotalPagado = 0, Status = 'A' WHERE "
+                                     "IdCxcTransaccion = 1"));
+    }
+}
+
 TEST_P(ReciboGuardado, ModificarLlevaUnaLineaACeroYAnularDevuelveElBalanceExacto) {
     TfmReciboDeIngreso *w = abrir();
     ASSERT_TRUE(w);
