@@ -3,6 +3,8 @@
 // branch letterhead, the header's contact and the customer read under the same names, and the
 // columns computed from them for printing. The header is read as "T", its lines as "D", the
 // customer as "C", the product as "Po" and the branch as "S".
+#include "Dinero.h"
+
 #include <QHash>
 #include <QSqlRecord>
 #include <QString>
@@ -24,6 +26,19 @@ const QStringList &cliente();
 // The shared columns of one row into `x`: the number, status, printed price and tax, the
 // name marks, subtotal, the address and phone texts and the customer's RNC.
 void calcular(const QSqlRecord &r, QHash<QString, QVariant> &x);
+
+// "NULO" for a void document, else empty.
+QString estado(const QVariant &status);
+
+// A tax-included price split out of its tax: the net price rounded to the cent, and the tax of
+// the quantity (the tax of one rounded, times the quantity).
+struct PrecioImpreso {
+    Dinero valor, impuesto;
+};
+PrecioImpreso precioSinImpuesto(const Dinero &valor, const Dinero &cantidad, const Dinero &pct);
+
+// "EProductoNombre", "EConImpuesto", "ProductoNombre_ConImpuesto" and "AConImpuesto" of a line.
+void marcasDeImpuesto(const QSqlRecord &r, QHash<QString, QVariant> &x);
 
 // The address and phone texts of a contact read under the aliases `desde` + "Direccion", "Zip",
 // "Ciudad", "Estado", "Pais", "Tel1", "Tel2", "Beeper", "Celular", "Fax", "Email", "Web", into

@@ -298,7 +298,7 @@ const QStringList &ImpresionDeFactura::columnas() {
 }
 
 std::unique_ptr<FilasEnMemoria> ImpresionDeFactura::leer(int IdDocumento, int IdTransaccion) {
-    const Texto cual = textoDe(sesion_);
+    const Texto cual = forzado_.value_or(textoDe(sesion_));
     QStringList campos = columnas();
     if (cual == Texto::shRTransOIdP) campos.removeOne(QStringLiteral("TasaL"));
     auto filas = std::make_unique<FilasEnMemoria>(campos);

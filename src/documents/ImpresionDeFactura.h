@@ -6,6 +6,8 @@
 #include "SalidaDeDocumento.h"
 #include "Sesion.h"
 
+#include <optional>
+
 namespace velmar {
 
 class ImpresionDeFactura : public DatosDeImpresion {
@@ -30,11 +32,14 @@ public:
     static QString leyendaNCF(const QString &tipoCF);
     // "CEDULA: " for an 11-character RNC without hyphens, or an identification without RNC.
     static QString rncConTitulo(const QString &rnc, const QString &identificacion);
+    // Reads with that text whatever the session (batch printing always marks copies).
+    void usarTexto(Texto t) { forzado_ = t; }
 
 private:
     db::Conexion &cx_;
     const Sesion &sesion_;
     QString titulo_;
+    std::optional<Texto> forzado_;
 };
 
 } // namespace velmar

@@ -8,6 +8,7 @@
 #include "ConteoFisico.h"
 #include "GrillaLineas.h"
 #include "ImpresionDeAjuste.h"
+#include "ImpresionPorLote.h"
 #include "Mensajes.h"
 #include "PrecioDeCompra.h"
 #include "SalidaDeDocumento.h"
@@ -59,6 +60,7 @@ TfmOrdenDeCompra::PerfilDeCompra TfmAjuste::perfil(const PoliticaDeAjuste &polit
 TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, QWidget *padre)
     : TfmOrdenDeCompra(tdm, perfil(politica), padre), politica_(politica), filas_(tdm.Velmar(), tdm.Sesion) {
     columnaQueAgrega_ = QStringLiteral("Valor");
+    PonerEnBarra(dxImprimirPorLote);
     gridLineas->modelo().soloLectura.remove(dxDetalle->indiceCampo(QStringLiteral("Valor")));
     // What only the purchasing documents have: a supplier, terms, dates, tax and discounts.
     for (QWidget *w : std::initializer_list<QWidget *>{
@@ -290,6 +292,11 @@ void TfmAjusteDeSalida::CargarConteoFisico() {
     ultimaLinea_ = std::max(ultimaLinea_, ultima);
     leerLineasDeTrabajo();
     CalcularTotales();
+}
+
+void TfmAjuste::dxImprimirPorLoteClick() {
+    if (EnProceso()) return;
+    AbrirImpresionPorLote(this, politica_.IdDocumento);
 }
 
 } // namespace velmar

@@ -43,6 +43,7 @@ public:
     void sbModificarClick() override;
     void sbAnularClick() override;
     void dxOrdenClick() override { sbOrdenClick(); }
+    void dxImprimirPorLoteClick() override;
     void dxTLiquidacionClick() override { spLiquidacionClick(); }
 
     int IdTransaccionTemp() const { return filas_.idTrabajo(); }
