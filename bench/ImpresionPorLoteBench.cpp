@@ -18,16 +18,8 @@ static void VistaDeMilFacturas(benchmark::State &state) {
     auto base = baseDeBench(state, Contenido::Completa);
     if (!base) return;
     QTemporaryDir dir;
-    {
-        QFile udl(dir.filePath(QStringLiteral("Velmar.UDL")));
-        udl.open(QIODevice::WriteOnly);
-        udl.write("[oledb]\r\n" + base->cadenaConexion().toUtf8() + "\r\n");
-    }
     TDM tdm;
-    tdm.CarpetaPrograma = dir.path();
-    if (!tdm.Conectar()) return state.SkipWithError("sin conexión");
-    tdm.Sesion.IdCompania = tdm.Sesion.IdSucursal = 1;
-    tdm.Sesion.Usuario = QStringLiteral("Admin");
+    if (!conectarDataModule(tdm, *base, dir.path())) return state.SkipWithError("sin conexión");
     db::Conexion &cx = tdm.Velmar();
     const QDateTime hoy(QDate::currentDate(), QTime(9, 0));
     {

@@ -21,16 +21,8 @@ static void FacturaDeSesentaLineasAPdf(benchmark::State &state) {
     auto base = baseDeBench(state, Contenido::Completa);
     if (!base) return;
     QTemporaryDir dir;
-    {
-        QFile udl(dir.filePath(QStringLiteral("Velmar.UDL")));
-        udl.open(QIODevice::WriteOnly);
-        udl.write("[oledb]\r\n" + base->cadenaConexion().toUtf8() + "\r\n");
-    }
     TDM tdm;
-    tdm.CarpetaPrograma = dir.path();
-    if (!tdm.Conectar()) return state.SkipWithError("sin conexión");
-    tdm.Sesion.IdCompania = tdm.Sesion.IdSucursal = 1;
-    tdm.Sesion.Usuario = QStringLiteral("Admin");
+    if (!conectarDataModule(tdm, *base, dir.path())) return state.SkipWithError("sin conexión");
     prepararVentas(tdm.Velmar());
     std::vector<LineaVendida> lineas(60, LineaVendida{"P2", 1, "12.50"});
     const ResultadoDeGrabacion venta = grabarVenta(tdm.Velmar(), 4, lineas);

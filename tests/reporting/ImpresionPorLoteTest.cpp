@@ -204,7 +204,8 @@ TEST_P(PorLote, ElPrecioConImpuestoIncluidoSeImprimeNeto) {
 }
 
 // The invoice's computed marks: the customer's RNC with its title, the receipt's legend, "COPIA"
-// once printed, "NULO" when void; a customer that is gone does not lose the document.
+// once printed, "NULO" when void; a customer that is gone does not lose the document; and the one
+// company's variant.
 TEST_P(PorLote, LasMarcasDeLaFactura) {
     documento(4, 1, 1);
     documento(4, 2, 2, "N");
@@ -226,6 +227,19 @@ TEST_P(PorLote, LasMarcasDeLaFactura) {
                           {3, "ContactoRNC_ConTitulo", "RNC: "}};
     for (const Caso &c : casos)
         EXPECT_EQ(columna(4, c.id, c.columna).toString(), QString::fromUtf8(c.valor)) << c.id << " " << c.columna;
+
+    // The one company's variant: lines by product code, never "COPIA", no TasaL.
+    vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta) VALUES (1, 'A0', "
+                                 "'Abanico')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
+                                 "IdTransaccion, IdTransaccionDetalle, IdProducto, ProductoNombre, Cantidad, Valor) "
+                                 "VALUES (1, 1, 4, 2, 2, 'A0', 'Abanico', 1, 5)"));
+    EXPECT_EQ(columna(4, 2, "sImpreso").toString(), QStringLiteral("COPIA"));
+    EXPECT_NE(columna(4, 2, "TasaL").toString(), QStringLiteral("(sin fila)"));
+    tdm.Sesion.CompaniaNombre = QStringLiteral("Halvern & Co. C. por A.");
+    EXPECT_EQ(columna(4, 2, "IdProducto").toString(), QStringLiteral("A0"));
+    EXPECT_EQ(columna(4, 2, "sImpreso").toString(), QString());
+    EXPECT_EQ(columna(4, 2, "TasaL").toString(), QStringLiteral("(sin fila)"));
 }
 
 // The dialog as a window opens it: today and the login name, the range they span; the user box
