@@ -53,15 +53,8 @@ static void VistaDeMilFacturas(benchmark::State &state) {
         QFile f(dir.filePath(QStringLiteral("lote.txt")));
         f.open(QIODevice::WriteOnly);
         QTextStream s(&f);
-        for (const DocumentoDeLote &d : lote.BuscarDocumentos(criterios)) {
-            const auto filas = lote.leer(TextoDeLote::Factura, d);
-            const int columnas = int(filas->campos().size());
-            for (bool hay = filas->primero(); hay; hay = filas->siguiente()) {
-                for (int i = 0; i < columnas; ++i)
-                    s << formatear(filas->valor(i), QString()) << ';';
-                s << '\n';
-            }
-        }
+        for (const DocumentoDeLote &d : lote.BuscarDocumentos(criterios))
+            escribirFilas(s, *lote.leer(TextoDeLote::Factura, d));
         s.flush();
         f.close();
         piso += reloj.nsecsElapsed() / 1e9;

@@ -42,12 +42,7 @@ static void FacturaDeSesentaLineasAPdf(benchmark::State &state) {
         QFile f(dir.filePath(QStringLiteral("factura.txt")));
         f.open(QIODevice::WriteOnly);
         QTextStream s(&f);
-        const int columnas = int(filas->campos().size());
-        for (bool hay = filas->primero(); hay; hay = filas->siguiente()) {
-            for (int i = 0; i < columnas; ++i)
-                s << formatear(filas->valor(i), QString()) << ';';
-            s << '\n';
-        }
+        escribirFilas(s, *filas);
         s.flush();
         f.close();
         piso += reloj.nsecsElapsed() / 1e9;
