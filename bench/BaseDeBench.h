@@ -2,6 +2,12 @@
 // The database a benchmark runs on: the backend of the benchmark's argument, named in its label;
 // nullptr (and the benchmark marked skipped with the reason) when it cannot be had.
 #include "BaseDePrueba.h"
+#include "Formato.h"
+#include "FuenteDatos.h"
+#include "TDM.h"
+
+#include <QFile>
+#include <QTextStream>
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -15,6 +21,30 @@ inline std::unique_ptr<BaseDePrueba> baseDeBench(benchmark::State &state, Conten
     auto base = BaseDePrueba::crear(motor, contenido, &razon);
     if (!base) state.SkipWithError(razon.toStdString().c_str());
     return base;
+}
+
+// The data module on that database through a data-link file in `carpeta`, as company 1, branch 1
+// and "Admin"; false when it cannot connect.
+inline bool conectarDataModule(TDM &tdm, const BaseDePrueba &base, const QString &carpeta) {
+    QFile udl(carpeta + QStringLiteral("/Velmar.UDL"));
+    if (!udl.open(QIODevice::WriteOnly)) return false;
+    udl.write("[oledb]\r\n" + base.cadenaConexion().toUtf8() + "\r\n");
+    udl.close();
+    tdm.CarpetaPrograma = carpeta;
+    if (!tdm.Conectar()) return false;
+    tdm.Sesion.IdCompania = tdm.Sesion.IdSucursal = 1;
+    tdm.Sesion.Usuario = QStringLiteral("Admin");
+    return true;
+}
+
+// The floor the print benchmarks compare with: every row as text, fields parted by ';'.
+inline void escribirFilas(QTextStream &s, FuenteDatos &filas) {
+    const int columnas = int(filas.campos().size());
+    for (bool hay = filas.primero(); hay; hay = filas.siguiente()) {
+        for (int i = 0; i < columnas; ++i)
+            s << formatear(filas.valor(i), QString()) << ';';
+        s << '\n';
+    }
 }
 
 // How many documents a large benchmark fills: 1,000,000, or VELMAR_BENCH_DOCUMENTOS for a quick run.

@@ -21,16 +21,8 @@ static void FacturaDeSesentaLineasAPdf(benchmark::State &state) {
     auto base = baseDeBench(state, Contenido::Completa);
     if (!base) return;
     QTemporaryDir dir;
-    {
-        QFile udl(dir.filePath(QStringLiteral("Velmar.UDL")));
-        udl.open(QIODevice::WriteOnly);
-        udl.write("[oledb]\r\n" + base->cadenaConexion().toUtf8() + "\r\n");
-    }
     TDM tdm;
-    tdm.CarpetaPrograma = dir.path();
-    if (!tdm.Conectar()) return state.SkipWithError("sin conexión");
-    tdm.Sesion.IdCompania = tdm.Sesion.IdSucursal = 1;
-    tdm.Sesion.Usuario = QStringLiteral("Admin");
+    if (!conectarDataModule(tdm, *base, dir.path())) return state.SkipWithError("sin conexión");
     prepararVentas(tdm.Velmar());
     std::vector<LineaVendida> lineas(60, LineaVendida{"P2", 1, "12.50"});
     const ResultadoDeGrabacion venta = grabarVenta(tdm.Velmar(), 4, lineas);
@@ -50,12 +42,7 @@ static void FacturaDeSesentaLineasAPdf(benchmark::State &state) {
         QFile f(dir.filePath(QStringLiteral("factura.txt")));
         f.open(QIODevice::WriteOnly);
         QTextStream s(&f);
-        const int columnas = int(filas->campos().size());
-        for (bool hay = filas->primero(); hay; hay = filas->siguiente()) {
-            for (int i = 0; i < columnas; ++i)
-                s << formatear(filas->valor(i), QString()) << ';';
-            s << '\n';
-        }
+        escribirFilas(s, *filas);
         s.flush();
         f.close();
         piso += reloj.nsecsElapsed() / 1e9;

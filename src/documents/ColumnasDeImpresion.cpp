@@ -130,28 +130,17 @@ void direccionYComunicacion(const QSqlRecord &r, const QString &desde, const QSt
         direccion.toString() + QStringLiteral(" ") + contactoComercial;
 }
 
-void calcular(const QSqlRecord &r, QHash<QString, QVariant> &x) {
-    const auto v = [&r](const char *c) { return r.value(QLatin1String(c)); };
-    const auto dinero = [&v](const char *c) { return Dinero::desdeVariant(v(c)); };
-    const auto si = [&v](const char *c) { return v(c).toInt() != 0; };
+QString estado(const QVariant &status) { return status.toString() == u"N" ? QStringLiteral("NULO") : QString(); }
 
-    const Dinero pct = dinero("HPctImpuesto");
-    const Dinero uno(1), cien(100);
-    // A price that includes a tax the line does not charge prints split out of it.
-    const bool soloIncluido = si("ConImpuestoIncluido") && !si("ConImpuesto");
-    const Dinero neto = (dinero("Valor") / (uno + pct / cien));
-    const Dinero valor = soloIncluido ? neto.redondear(2) : dinero("Valor");
-    x["Numero"] = v("strNumero");
-    x["Status"] = v("Status").toString() == u"N" ? QStringLiteral("NULO") : QString();
-    x["Valor"] = QVariant::fromValue(valor);
-    x["Importe"] = QVariant::fromValue(dinero("Cantidad") * valor);
-    x["Impuesto"] =
-        QVariant::fromValue(soloIncluido ? dinero("Cantidad") * (neto * pct / cien).redondear(2) : dinero("Impuesto"));
-    for (const char *c :
-         {"TotalDescuento", "TotalImpuesto", "TotalGeneral", "Descuento", "Total", "Cantidad", "PctDescuento"})
-        x[QLatin1String(c)] = QVariant::fromValue(dinero(c));
-    const bool conImpuesto = si("ConImpuesto");
-    const QString nombre = v("ProductoNombre").toString();
+PrecioImpreso precioSinImpuesto(const Dinero &valor, const Dinero &cantidad, const Dinero &pct) {
+    const Dinero cien(100);
+    const Dinero neto = valor / (Dinero(1) + pct / cien);
+    return {neto.redondear(2), cantidad * (neto * pct / cien).redondear(2)};
+}
+
+void marcasDeImpuesto(const QSqlRecord &r, QHash<QString, QVariant> &x) {
+    const bool conImpuesto = r.value(QStringLiteral("ConImpuesto")).toInt() != 0;
+    const QString nombre = r.value(QStringLiteral("ProductoNombre")).toString();
     QString izquierda = nombre;
     while (izquierda.startsWith(u' '))
         izquierda.remove(0, 1);
@@ -159,6 +148,26 @@ void calcular(const QSqlRecord &r, QHash<QString, QVariant> &x) {
     x["EConImpuesto"] = conImpuesto ? QString() : QStringLiteral("E ");
     x["ProductoNombre_ConImpuesto"] = nombre.trimmed() + (conImpuesto ? QStringLiteral(" *") : QString());
     x["AConImpuesto"] = conImpuesto ? QStringLiteral("*") : QString();
+}
+
+void calcular(const QSqlRecord &r, QHash<QString, QVariant> &x) {
+    const auto v = [&r](const char *c) { return r.value(QLatin1String(c)); };
+    const auto dinero = [&v](const char *c) { return Dinero::desdeVariant(v(c)); };
+    const auto si = [&v](const char *c) { return v(c).toInt() != 0; };
+
+    // A price that includes a tax the line does not charge prints split out of it.
+    const bool soloIncluido = si("ConImpuestoIncluido") && !si("ConImpuesto");
+    const PrecioImpreso neto = precioSinImpuesto(dinero("Valor"), dinero("Cantidad"), dinero("HPctImpuesto"));
+    const Dinero valor = soloIncluido ? neto.valor : dinero("Valor");
+    x["Numero"] = v("strNumero");
+    x["Status"] = estado(v("Status"));
+    x["Valor"] = QVariant::fromValue(valor);
+    x["Importe"] = QVariant::fromValue(dinero("Cantidad") * valor);
+    x["Impuesto"] = QVariant::fromValue(soloIncluido ? neto.impuesto : dinero("Impuesto"));
+    for (const char *c :
+         {"TotalDescuento", "TotalImpuesto", "TotalGeneral", "Descuento", "Total", "Cantidad", "PctDescuento"})
+        x[QLatin1String(c)] = QVariant::fromValue(dinero(c));
+    marcasDeImpuesto(r, x);
     x["SubTotal"] = QVariant::fromValue(dinero("TotalGeneral") + dinero("TotalDescuento") - dinero("TotalImpuesto"));
     const QString rnc = v("CRnc").toString();
     x["ContactoRNC"] = rnc.isEmpty() ? v("CIdentificacion").toString() : rnc;

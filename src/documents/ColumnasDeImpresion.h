@@ -3,6 +3,8 @@
 // branch letterhead, the header's contact and the customer read under the same names, and the
 // columns computed from them for printing. The header is read as "T", its lines as "D", the
 // customer as "C", the product as "Po" and the branch as "S".
+#include "Dinero.h"
+
 #include <QHash>
 #include <QSqlRecord>
 #include <QString>
@@ -50,6 +52,18 @@ private:
     std::vector<int> posiciones_; // where each printed column stands in the query, found once
 };
 void leerFilas(QSqlQuery &q, FilasEnMemoria &filas, const Propias &propias);
+// "NULO" for a void document, else empty.
+QString estado(const QVariant &status);
+
+// A tax-included price split out of its tax: the net price rounded to the cent, and the tax of
+// the quantity (the tax of one rounded, times the quantity).
+struct PrecioImpreso {
+    Dinero valor, impuesto;
+};
+PrecioImpreso precioSinImpuesto(const Dinero &valor, const Dinero &cantidad, const Dinero &pct);
+
+// "EProductoNombre", "EConImpuesto", "ProductoNombre_ConImpuesto" and "AConImpuesto" of a line.
+void marcasDeImpuesto(const QSqlRecord &r, QHash<QString, QVariant> &x);
 
 // The address and phone texts of a contact read under the aliases `desde` + "Direccion", "Zip",
 // "Ciudad", "Estado", "Pais", "Tel1", "Tel2", "Beeper", "Celular", "Fax", "Email", "Web", into

@@ -71,10 +71,42 @@ QString ImpresionDeFactura::rncConTitulo(const QString &rnc, const QString &iden
 
 QString ImpresionDeFactura::correoDe(TDM &tdm, const QString &contacto) const { return tdm.EmailCliente(contacto); }
 
+ConstructorDiseno &ImpresionDeFactura::totalesImpresos(ConstructorDiseno &c) {
+    const auto n = [](const char *t) { return QString::fromUtf8(t); };
+    return c.etiqueta(n("DESCUENTO:"), {140, 2, 35, 5})
+        .campo(n("TotalDescuento"), {175, 2, 28, 5})
+        .formato(n("#,0.00"))
+        .derecha()
+        .etiqueta(n("IMPUESTO:"), {140, 7, 35, 5})
+        .suma(n("Impuesto"), {175, 7, 28, 5})
+        .formato(n("#,0.00"))
+        .derecha()
+        .etiqueta(n("RETENCION:"), {140, 12, 35, 5})
+        .campo(n("TotalRetencion"), {175, 12, 28, 5})
+        .formato(n("#,0.00"))
+        .derecha()
+        .etiqueta(n("SUBTOTAL:"), {140, 17, 35, 5})
+        .suma(n("Importe"), {175, 17, 28, 5})
+        .formato(n("#,0.00"))
+        .derecha()
+        .etiqueta(n("TOTAL:"), {140, 22, 35, 5})
+        .negrita()
+        .campo(n("TotalGeneral"), {175, 22, 28, 5})
+        .formato(n("#,0.00"))
+        .derecha()
+        .negrita()
+        .campo(n("IdMoneda"), {140, 27, 63, 5})
+        .derecha()
+        .etiqueta(n("Tasa actual: "), {140, 32, 35, 5})
+        .campo(n("TasaConv"), {175, 32, 28, 5})
+        .formato(n("#,0.0000"))
+        .derecha();
+}
+
 Diseno ImpresionDeFactura::incorporado() const {
     const auto n = [](const char *t) { return QString::fromUtf8(t); };
-    return ConstructorDiseno(n("ppRTrans"))
-        .papel(215.9, 279.4)
+    ConstructorDiseno c(n("ppRTrans"));
+    c.papel(215.9, 279.4)
         .margenes(6.35)
         .encabezado(62)
         .campo(n("sImpreso"), {0, 0, 40, 6})
@@ -164,36 +196,9 @@ Diseno ImpresionDeFactura::incorporado() const {
         .campo(n("ComentarioPorProducto"), {26, 4.5, 150, 4.5})
         .puntos(7)
         .resumen(62)
-        .linea({0, 0, 203, 0})
-        .etiqueta(n("DESCUENTO:"), {140, 2, 35, 5})
-        .campo(n("TotalDescuento"), {175, 2, 28, 5})
-        .formato(n("#,0.00"))
-        .derecha()
-        .etiqueta(n("IMPUESTO:"), {140, 7, 35, 5})
-        .suma(n("Impuesto"), {175, 7, 28, 5})
-        .formato(n("#,0.00"))
-        .derecha()
-        .etiqueta(n("RETENCION:"), {140, 12, 35, 5})
-        .campo(n("TotalRetencion"), {175, 12, 28, 5})
-        .formato(n("#,0.00"))
-        .derecha()
-        .etiqueta(n("SUBTOTAL:"), {140, 17, 35, 5})
-        .suma(n("Importe"), {175, 17, 28, 5})
-        .formato(n("#,0.00"))
-        .derecha()
-        .etiqueta(n("TOTAL:"), {140, 22, 35, 5})
-        .negrita()
-        .campo(n("TotalGeneral"), {175, 22, 28, 5})
-        .formato(n("#,0.00"))
-        .derecha()
-        .negrita()
-        .campo(n("IdMoneda"), {140, 27, 63, 5})
-        .derecha()
-        .etiqueta(n("Tasa actual: "), {140, 32, 35, 5})
-        .campo(n("TasaConv"), {175, 32, 28, 5})
-        .formato(n("#,0.0000"))
-        .derecha()
-        .etiqueta(n("RECIBIDO CONFORME"), {0, 20, 60, 5})
+        .linea({0, 0, 203, 0});
+    totalesImpresos(c);
+    return c.etiqueta(n("RECIBIDO CONFORME"), {0, 20, 60, 5})
         .centro()
         .linea({0, 19, 60, 0})
         .etiqueta(n("FIRMA AUTORIZADA"), {70, 20, 60, 5})
@@ -298,7 +303,7 @@ const QStringList &ImpresionDeFactura::columnas() {
 }
 
 std::unique_ptr<FilasEnMemoria> ImpresionDeFactura::leer(int IdDocumento, int IdTransaccion) {
-    const Texto cual = textoDe(sesion_);
+    const Texto cual = forzado_.value_or(textoDe(sesion_));
     QStringList campos = columnas();
     if (cual == Texto::shRTransOIdP) campos.removeOne(QStringLiteral("TasaL"));
     auto filas = std::make_unique<FilasEnMemoria>(campos);

@@ -3,8 +3,11 @@
 // letterhead, the customer, the header's contact and the columns computed for printing, read by
 // one of three texts chosen by the company and the role; and the built-in layout.
 #include "Conexion.h"
+#include "ConstructorDiseno.h"
 #include "SalidaDeDocumento.h"
 #include "Sesion.h"
+
+#include <optional>
 
 namespace velmar {
 
@@ -30,11 +33,17 @@ public:
     static QString leyendaNCF(const QString &tipoCF);
     // "CEDULA: " for an 11-character RNC without hyphens, or an identification without RNC.
     static QString rncConTitulo(const QString &rnc, const QString &identificacion);
+    // The totals the built-in layouts print at the right of the band chosen last: discount, tax,
+    // withholding, subtotal, total, currency and rate.
+    static ConstructorDiseno &totalesImpresos(ConstructorDiseno &c);
+    // Reads with that text whatever the session (batch printing always marks copies).
+    void usarTexto(Texto t) { forzado_ = t; }
 
 private:
     db::Conexion &cx_;
     const Sesion &sesion_;
     QString titulo_;
+    std::optional<Texto> forzado_;
 };
 
 } // namespace velmar

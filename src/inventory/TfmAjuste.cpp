@@ -8,6 +8,7 @@
 #include "ConteoFisico.h"
 #include "GrillaLineas.h"
 #include "ImpresionDeAjuste.h"
+#include "ImpresionPorLote.h"
 #include "Mensajes.h"
 #include "PrecioDeCompra.h"
 #include "SalidaDeDocumento.h"
@@ -63,6 +64,7 @@ TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, const PerfilDeC
                      QWidget *padre)
     : TfmOrdenDeCompra(tdm, perfil, padre), politica_(politica), filas_(tdm.Velmar(), tdm.Sesion) {
     columnaQueAgrega_ = QStringLiteral("Valor");
+    PonerEnBarra(dxImprimirPorLote);
     gridLineas->modelo().soloLectura.remove(dxDetalle->indiceCampo(QStringLiteral("Valor")));
     // What only the purchase order has: shipping, its other dates and the customer; the adjustments
     // neither have a supplier, terms, tax or discounts.
@@ -309,6 +311,11 @@ void TfmAjusteDeSalida::CargarConteoFisico() {
     ultimaLinea_ = std::max(ultimaLinea_, ultima);
     leerLineasDeTrabajo();
     CalcularTotales();
+}
+
+void TfmAjuste::dxImprimirPorLoteClick() {
+    if (EnProceso()) return;
+    AbrirImpresionPorLote(this, politica_.IdDocumento);
 }
 
 } // namespace velmar

@@ -24,6 +24,8 @@ public:
     void sbModificarClick() override;
     void sbAnularClick() override;
     void sbImprimirClick() override;
+    // Batch printing of the saved adjustments of this kind.
+    void dxImprimirPorLoteClick() override;
     // Prints a saved adjustment of this kind on its printers, or previews it.
     void ImprimirDocumento(int IdTransaccion);
 

@@ -8,6 +8,7 @@
 #include "GrabacionDeOrden.h"
 #include "GrabacionDeRecibo.h"
 #include "GrillaLineas.h"
+#include "ImpresionPorLote.h"
 #include "Mensajes.h"
 #include "PiezasDeVentana.h"
 #include "ServicioDinero.h"
@@ -528,5 +529,10 @@ void TfmReciboDeMercancia::sbAnularClick() {
 }
 
 void TfmReciboDeMercancia::sbFactorClick() { ponerEnCadaLinea(QStringLiteral("Factor"), *ceFactor); }
+
+void TfmReciboDeMercancia::dxImprimirPorLoteClick() {
+    if (EnProceso()) return;
+    AbrirImpresionPorLote(this, IdDocumento);
+}
 
 } // namespace velmar

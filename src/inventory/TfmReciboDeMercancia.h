@@ -54,6 +54,7 @@ public:
     // Whether the save prints the receipt after its commit.
     bool Imprimir = false;
     void dxOrdenClick() override { sbOrdenClick(); }
+    void dxImprimirPorLoteClick() override;
     void dxTLiquidacionClick() override { spLiquidacionClick(); }
 
     int IdTransaccionTemp() const { return filas_.idTrabajo(); }

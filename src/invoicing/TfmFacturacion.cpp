@@ -16,6 +16,7 @@
 #include "Formato.h"
 #include "GrabacionDeFactura.h"
 #include "GrillaLineas.h"
+#include "ImpresionPorLote.h"
 #include "Mensajes.h"
 #include "OpcionesDeConsulta.h"
 #include "PaginasDeDatos.h"
@@ -982,7 +983,10 @@ void TfmFacturacion::cargar(const std::function<ResultadoCarga(CargaDeDocumento 
 
 void TfmFacturacion::dxImprimirPorLoteClick() {
     if (EnProceso()) return;
-    if (enlacesFacturacion().ImpresionPorLote) enlacesFacturacion().ImpresionPorLote(this, FIdDocumentoActual);
+    if (enlacesFacturacion().ImpresionPorLote)
+        enlacesFacturacion().ImpresionPorLote(this, FIdDocumentoActual);
+    else
+        AbrirImpresionPorLote(this, FIdDocumentoActual);
 }
 
 void TfmFacturacion::lblClienteClick() {

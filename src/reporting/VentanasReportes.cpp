@@ -2,6 +2,7 @@
 
 #include "TDM.h"
 #include "TfmDlgDatosNCF.h"
+#include "TfmDlgImpresionPorLote.h"
 #include "TfmExploradorDeReportes.h"
 #include "TfmRDocumentosComp.h"
 #include "TfmRDocumentosInv.h"
@@ -66,6 +67,9 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     // Stand-in until the report parameters are built: the stored layout, without parameters.
     r.registrar({-1, QStringLiteral("TfmRepParam"), QStringLiteral("Parámetros del Reporte"), Apertura::Modal,
                  [](QWidget *duenio) -> QWidget * { return new TfmRepParam(TDM::instance(), duenio); }});
+    // Opened by the document windows with their kind (AbrirImpresionPorLote).
+    r.registrar({-1, QStringLiteral("TfmDlgImpresionPorLote"), QStringLiteral("Impresion por lote"), Apertura::Modal,
+                 [](QWidget *duenio) -> QWidget * { return new TfmDlgImpresionPorLote(TDM::instance(), duenio); }});
 }
 
 } // namespace velmar

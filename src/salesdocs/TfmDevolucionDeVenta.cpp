@@ -5,10 +5,10 @@
 #include "EstadoDeDocumento.h"
 #include "GrillaLineas.h"
 #include "ImpresionDeDevolucion.h"
+#include "ImpresionPorLote.h"
 #include "Mensajes.h"
 #include "PiezasDeVentana.h"
 #include "TDM.h"
-#include "TfmDlgImpresionPorLote.h"
 #include "TfmNotasDeCliente.h"
 
 #include <QAction>
@@ -167,8 +167,7 @@ void TfmDevolucionDeVenta::sbAnularClick() {
 
 void TfmDevolucionDeVenta::dxImprimirPorLoteClick() {
     if (EnProceso()) return;
-    TfmDlgImpresionPorLote dialogo(tdm_, Salida(), this);
-    dialogo.Mostrar(FIdDocumentoActual);
+    AbrirImpresionPorLote(this, FIdDocumentoActual);
 }
 
 void TfmDevolucionDeVenta::dxFacturaClick() {

@@ -20,6 +20,8 @@
 #include "VentanasDocumentosVenta.h"
 #include "VentanasFacturacion.h"
 #include "VentanasMaestros.h"
+#include "VentanasReportes.h"
+#include "VisorDocumento.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,6 +52,7 @@ protected:
         registrarVentanasFacturacion(registro);
         registrarVentanasCuentas(registro);
         registrarVentanasDocumentosVenta(registro);
+        registrarVentanasReportes(registro);
         // Customer C1 keeps 10 % of the tax; P1 is sold by the box of 12 and keeps stock.
         vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, "
                                      "PctRetencionImpuesto) VALUES (1, 'C1', 'Colmado Ñandú', 10)"));
@@ -325,7 +328,7 @@ TEST_P(Devolucion, SinTurnoAbiertoLaVentanaSeCierra) {
 }
 
 // "Imprimir" with lines saves and then previews the saved return; "Por Lote" previews the day's
-// returns one after another, the void ones only when asked, and refuses an empty printer.
+// returns together in one preview, the void ones only when asked, and refuses an empty printer.
 TEST_P(Devolucion, ImprimirGrabaYMuestraYPorLotePasaLasDelDia) {
     TfmDevolucionDeVenta *w = abrir();
     ASSERT_TRUE(w);
@@ -355,12 +358,20 @@ TEST_P(Devolucion, ImprimirGrabaYMuestraYPorLotePasaLasDelDia) {
         const char *impresora;
         int vistas;
         QStringList mensajes;
+        int paginas; // of the one preview
     };
-    const Caso casos[] = {
-        {false, "", 0, {QStringLiteral("Especifique la impresora.")}}, {false, "Cola", 1, {}}, {true, "Cola", 2, {}}};
+    const Caso casos[] = {{false, "", 0, {QStringLiteral("Especifique la impresora.")}, 0},
+                          {false, "Cola", 1, {}, 1},
+                          {true, "Cola", 1, {}, 2}};
+    int paginas = 0;
+    const auto vistaDelLote = [&](QDialog &d) {
+        if (auto *v = qobject_cast<TfmVistaPreliminar *>(&d)) paginas = v->ppViewer->cantidadPaginas();
+        return vista(d);
+    };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nulos);
         vistas.clear();
+        paginas = 0;
         mensajes.mostrados.clear();
         dialogos.push_back([&](QDialog &d) {
             auto *lote = qobject_cast<TfmDlgImpresionPorLote *>(&d);
@@ -375,13 +386,14 @@ TEST_P(Devolucion, ImprimirGrabaYMuestraYPorLotePasaLasDelDia) {
             pulsar(Qt::Key_Delete);
             teclear(QString::fromLatin1(c.impresora));
             for (int i = 0; i < c.vistas; ++i)
-                dialogos.push_back(vista);
+                dialogos.push_back(vistaDelLote);
             clic(lote->sbVista);
             if (lote->isVisible() && d.result() != QDialog::Accepted) clic(lote->sbCancelar);
             return d.result();
         });
         clicEnBarra(w, w->dxImprimirPorLote);
         EXPECT_EQ(vistas.size(), c.vistas);
+        EXPECT_EQ(paginas, c.paginas);
         EXPECT_EQ(mensajes.textos(), c.mensajes);
     }
 }

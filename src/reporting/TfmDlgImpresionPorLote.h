@@ -1,9 +1,10 @@
 #pragma once
-// "Impresion por lote": every saved document of one kind in a date, number and user range, printed
-// on the chosen printer or previewed one after another through the window's document output.
+// "Impresion por lote": every saved document of one kind in a date, number and user range, sent to
+// the chosen printer without a dialog, or shown together in one preview.
+#include "ImpresionPorLote.h"
+
 #include <QDate>
 #include <QDialog>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -14,24 +15,21 @@ class QSpinBox;
 namespace velmar {
 
 class CajaFecha;
-class SalidaDeDocumento;
 class SalidaDeImpresion;
 class TDM;
 
-class TfmDlgImpresionPorLote : public QDialog {
+class TfmDlgImpresionPorLote : public QDialog, public DialogoPorLote {
     Q_OBJECT
 public:
-    // `salida` lays out one document of the window's kinds; `destino` replaces the preview and the
-    // printers (tests).
-    TfmDlgImpresionPorLote(TDM &tdm, SalidaDeDocumento &salida, QWidget *padre = nullptr,
-                           SalidaDeImpresion *destino = nullptr);
+    // `destino` replaces the preview and the printers (tests).
+    explicit TfmDlgImpresionPorLote(TDM &tdm, QWidget *padre = nullptr, SalidaDeImpresion *destino = nullptr);
 
     // The installed printers with the workstation's document printer chosen; shown modally.
-    int Mostrar(int IdDocumento);
-    // The saved documents of the kind in the ranges, by number; void ones only when asked.
-    std::vector<int> BuscarDocumentos() const;
-    // Proposes the number range of the dates and the user (void documents counted too).
+    int Mostrar(int IdDocumento) override;
+    std::vector<DocumentoDeLote> BuscarDocumentos() const;
     void CalcularRango();
+    PlantillaDeLote PrepararPlantilla() const;
+    CriteriosDeLote criterios() const;
 
     QComboBox *cmbImpresora, *cmbUsuario;
     CajaFecha *cmbFDesde, *cmbFHasta;
@@ -39,17 +37,19 @@ public:
     QRadioButton *rbFactura, *rbEtiqueta;
     QCheckBox *chkNulos;
     QPushButton *sbImprimir, *sbVista, *sbCancelar;
+    // The print job's name; the dialog's caption when empty.
+    QString titulo;
 
 protected:
     void showEvent(QShowEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     // One routine for both buttons: on the printer, or on screen.
     void imprimir(bool enPantalla);
-    QString usuario() const;
 
     TDM &tdm_;
-    SalidaDeDocumento &salida_;
+    ImpresionPorLote lote_;
     SalidaDeImpresion *destino_;
     int idDocumento_ = 0;
     bool activado_ = false;

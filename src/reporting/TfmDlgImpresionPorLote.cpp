@@ -1,11 +1,9 @@
 #include "TfmDlgImpresionPorLote.h"
 
 #include "CajaFecha.h"
-#include "DocumentoPaginado.h"
 #include "Impresoras.h"
 #include "Mensajes.h"
 #include "RutaDeImpresion.h"
-#include "SalidaDeDocumento.h"
 #include "TDM.h"
 
 #include <QApplication>
@@ -14,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,9 +22,8 @@
 
 namespace velmar {
 
-TfmDlgImpresionPorLote::TfmDlgImpresionPorLote(TDM &tdm, SalidaDeDocumento &salida, QWidget *padre,
-                                               SalidaDeImpresion *destino)
-    : QDialog(padre), tdm_(tdm), salida_(salida), destino_(destino) {
+TfmDlgImpresionPorLote::TfmDlgImpresionPorLote(TDM &tdm, QWidget *padre, SalidaDeImpresion *destino)
+    : QDialog(padre), tdm_(tdm), lote_(tdm), destino_(destino) {
     setObjectName(QStringLiteral("fmDlgImpresionPorLote"));
     setWindowTitle(QStringLiteral("Impresion por lote"));
     auto *forma = new QGridLayout(this);
@@ -116,42 +114,33 @@ void TfmDlgImpresionPorLote::showEvent(QShowEvent *evento) {
     CalcularRango();
 }
 
-QString TfmDlgImpresionPorLote::usuario() const { return cmbUsuario->currentText().trimmed() + QLatin1Char('%'); }
-
-void TfmDlgImpresionPorLote::CalcularRango() {
-    // The whole of the last day counts.
-    const auto r = tdm_.Velmar().primeraFila(
-        QStringLiteral("SELECT MIN(Numero), MAX(Numero) FROM Transacciones WHERE IdCompania = :c AND IdSucursal = :s "
-                       "AND IdDocumento = :d AND Fecha >= :fd AND Fecha < :fh AND AgregadoPor LIKE :u"),
-        {{"c", tdm_.Sesion.IdCompania},
-         {"s", tdm_.Sesion.IdSucursal},
-         {"d", idDocumento_},
-         {"fd", QDateTime(cmbFDesde->fecha(), QTime(0, 0))},
-         {"fh", QDateTime(cmbFHasta->fecha().addDays(1), QTime(0, 0))},
-         {"u", usuario()}});
-    seNDesde->setValue(r && !r->isNull(0) ? r->value(0).toInt() : 0);
-    seNHasta->setValue(r && !r->isNull(1) ? r->value(1).toInt() : 0);
+CriteriosDeLote TfmDlgImpresionPorLote::criterios() const {
+    return {idDocumento_,      cmbFDesde->fecha(),        cmbFHasta->fecha(),   seNDesde->value(),
+            seNHasta->value(), cmbUsuario->currentText(), chkNulos->isChecked()};
 }
 
-std::vector<int> TfmDlgImpresionPorLote::BuscarDocumentos() const {
-    std::vector<int> ids;
-    QString sql =
-        QStringLiteral("SELECT IdTransaccion FROM Transacciones WHERE IdCompania = :c AND IdSucursal = :s AND "
-                       "IdDocumento = :d AND Fecha >= :fd AND Fecha < :fh AND Numero BETWEEN :nd AND :nh AND "
-                       "AgregadoPor LIKE :u");
-    if (!chkNulos->isChecked()) sql += QStringLiteral(" AND COALESCE(Status, '') <> 'N'");
-    sql += QStringLiteral(" ORDER BY Numero");
-    tdm_.Velmar().recorrer(sql,
-                           {{"c", tdm_.Sesion.IdCompania},
-                            {"s", tdm_.Sesion.IdSucursal},
-                            {"d", idDocumento_},
-                            {"fd", QDateTime(cmbFDesde->fecha(), QTime(0, 0))},
-                            {"fh", QDateTime(cmbFHasta->fecha().addDays(1), QTime(0, 0))},
-                            {"nd", seNDesde->value()},
-                            {"nh", seNHasta->value()},
-                            {"u", usuario()}},
-                           [&ids](const QSqlQuery &q) { ids.push_back(q.value(0).toInt()); });
-    return ids;
+void TfmDlgImpresionPorLote::CalcularRango() {
+    const RangoDeLote r = lote_.CalcularRango(criterios());
+    seNDesde->setValue(r.Desde);
+    seNHasta->setValue(r.Hasta);
+}
+
+std::vector<DocumentoDeLote> TfmDlgImpresionPorLote::BuscarDocumentos() const {
+    return lote_.BuscarDocumentos(criterios());
+}
+
+PlantillaDeLote TfmDlgImpresionPorLote::PrepararPlantilla() const {
+    return ImpresionPorLote::PrepararPlantilla(idDocumento_, rbEtiqueta->isChecked(), tdm_.Sesion.CompaniaNombre);
+}
+
+void TfmDlgImpresionPorLote::keyPressEvent(QKeyEvent *evento) {
+    // Enter moves on, as in the other dialogs; Shift+Enter is left to the control.
+    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
+        !(evento->modifiers() & Qt::ShiftModifier)) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }
 
 void TfmDlgImpresionPorLote::imprimir(bool enPantalla) {
@@ -160,15 +149,22 @@ void TfmDlgImpresionPorLote::imprimir(bool enPantalla) {
         Mensajes::advertencia(QStringLiteral("Especifique la impresora."));
         return;
     }
+    const QString trabajo = titulo.isEmpty() ? windowTitle() : titulo;
+    const std::unique_ptr<DocumentosEnSerie> serie = lote_.paginar(criterios(), rbEtiqueta->isChecked(), trabajo);
     SalidaReal real;
     SalidaDeImpresion &destino = destino_ ? *destino_ : real;
-    for (const int id : BuscarDocumentos()) {
-        const std::unique_ptr<DocumentoPaginado> paginas = salida_.paginar(idDocumento_, id);
-        if (!paginas) continue;
+    if (serie->cantidadPaginas() > 0) {
         if (enPantalla)
-            destino.vistaPreliminar(*paginas, windowTitle());
+            destino.vistaPreliminar(*serie, windowTitle());
         else
-            destino.imprimir(*paginas, impresora, 1);
+            // Each document is its own job, in number order.
+            for (int i = 0; i < serie->cantidadDocumentos(); ++i) {
+                const ResultadoSalida r = destino.imprimir(serie->documento(i), impresora, 1);
+                if (!r) {
+                    Mensajes::error(r.mensaje);
+                    break;
+                }
+            }
     }
     accept();
 }
