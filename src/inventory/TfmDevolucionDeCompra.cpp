@@ -8,7 +8,6 @@
 #include "Mensajes.h"
 #include "SalidaDeDocumento.h"
 #include "TDM.h"
-#include "TfmDlgImpresionPorLote.h"
 #include "TfmNotaDeCreditoSuplidor.h"
 
 #include <QAction>
@@ -187,14 +186,6 @@ void TfmDevolucionDeCompra::sbAnularClick() {
                    {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"d", G::IdDocumento}, {"t", *id}})
             .toString();
     if (AnularDocumento(contacto, *id)) TfmDatosTrn::sbAnularClick();
-}
-
-void TfmDevolucionDeCompra::dxImprimirPorLoteClick() {
-    if (EnProceso()) return;
-    ImpresionDeAjuste datos(tdm_, G::IdDocumento);
-    SalidaDeDocumento salida(tdm_, datos, objectName().mid(1));
-    TfmDlgImpresionPorLote dialogo(tdm_, salida, this);
-    dialogo.Mostrar(G::IdDocumento);
 }
 
 } // namespace velmar

@@ -30,7 +30,6 @@ public:
     void sbImprimirClick() override;
     void sbAnularClick() override;
     void dxRecMercClick() override { sbFacturaClick(); }
-    void dxImprimirPorLoteClick() override;
 
 protected:
     void nuevoRegistro() override;

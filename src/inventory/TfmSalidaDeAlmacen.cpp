@@ -8,7 +8,6 @@
 #include "Mensajes.h"
 #include "SalidaDeDocumento.h"
 #include "TDM.h"
-#include "TfmDlgImpresionPorLote.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -172,14 +171,6 @@ void TfmSalidaDeAlmacen::importar(int Documento) {
         return;
     }
     CargarDocumento(hallado->ID, Documento);
-}
-
-void TfmSalidaDeAlmacen::dxImprimirPorLoteClick() {
-    if (EnProceso()) return;
-    ImpresionDeAjuste datos(tdm_, IdDocumento);
-    SalidaDeDocumento salida(tdm_, datos, objectName().mid(1));
-    TfmDlgImpresionPorLote dialogo(tdm_, salida, this);
-    dialogo.Mostrar(IdDocumento);
 }
 
 } // namespace velmar

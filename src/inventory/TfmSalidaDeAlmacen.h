@@ -22,7 +22,6 @@ public:
     // "Factura" and "Conduce".
     void dxFacturaClick() override { importar(IdFactura); }
     void dxConduceClick() { importar(IdConduce); }
-    void dxImprimirPorLoteClick() override;
 
     ComboConsulta *cmbTransportista = nullptr;
     QAction *dxConduce = nullptr;
