@@ -2,7 +2,7 @@
 // service, against reading the same print data and writing its rows as text to a plain file (the
 // floor). The ratio is the figure to watch: within 5.
 #include "../tests/documents/VentaGrabada.h"
-#include "BaseDeBench.h"
+#include "DataModuleDeBench.h"
 #include "Formato.h"
 #include "ImpresionDeFactura.h"
 #include "Pdf.h"
@@ -21,15 +21,8 @@ static void FacturaDeSesentaLineasAPdf(benchmark::State &state) {
     auto base = baseDeBench(state, Contenido::Completa);
     if (!base) return;
     QTemporaryDir dir;
-    {
-        QFile udl(dir.filePath(QStringLiteral("Velmar.UDL")));
-        udl.open(QIODevice::WriteOnly);
-        udl.write("[oledb]\r\n" + base->cadenaConexion().toUtf8() + "\r\n");
-    }
     TDM tdm;
-    tdm.CarpetaPrograma = dir.path();
-    if (!tdm.Conectar()) return state.SkipWithError("sin conexión");
-    tdm.Sesion.IdCompania = tdm.Sesion.IdSucursal = 1;
+    if (!conectarDataModule(tdm, *base, dir)) return state.SkipWithError("sin conexión");
     tdm.Sesion.Usuario = QStringLiteral("Admin");
     prepararVentas(tdm.Velmar());
     std::vector<LineaVendida> lineas(60, LineaVendida{"P2", 1, "12.50"});

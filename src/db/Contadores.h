@@ -44,6 +44,10 @@ public:
     int proximoId(IdInterno tipo, int idCompania, int idSucursal);
     // The first of `cantidad` consecutive ids of the kind, taken by one raise of the column.
     int proximosIds(IdInterno tipo, int cantidad, int idCompania, int idSucursal);
+    // The next id of the report catalogue: one counter for the whole database, whatever the
+    // company or branch, so no workstation reissues an id. Throws ErrorBaseDatos when the counter's
+    // row is missing.
+    int proximoIdReporte();
 
     // Document numbers. The preview is a plain read: the last number plus the step, 0 when the
     // type has no row. Taking stores the new number; a type without a row is refused.
