@@ -193,6 +193,8 @@ void TDM::CrearParametrosReporte() {
     ParametrosReporte = QStringList{QString::number(Sesion.IdCompania), QString::number(Sesion.IdSucursal)};
     while (ParametrosReporte.size() < 10)
         ParametrosReporte.append(QString());
+    // The branch's name, for the report rows that print it.
+    ParametrosReporte[3] = Sesion.SucursalNombre;
 }
 
 void TDM::ActualizarEstructura() {

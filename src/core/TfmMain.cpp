@@ -431,6 +431,14 @@ int TfmMain::VentanaAbierta(const QString &clase) {
     return 0;
 }
 
+void TfmMain::MostrarVentanaHija(QWidget *ventana) {
+    if (!ventana) return;
+    Ventana registro;
+    registro.clase = NombreDeClase(ventana);
+    registro.titulo = ventana->windowTitle();
+    mostrarHija(ventana, registro);
+}
+
 void TfmMain::mostrarHija(QWidget *ventana, const Ventana &registro) {
     if (!ventana) return;
     if (ventana->windowTitle().isEmpty()) ventana->setWindowTitle(registro.titulo);

@@ -36,6 +36,8 @@ public:
     // The report catalogue on one module (701 to 705): the module's item is selected in the window's
     // combo box "cmbFiltro" and its slot cmbFiltroChange() runs before the window shows.
     void AbrirExploradorDeReportes(int IdModulo);
+    // A child window that another window made (not the dispatcher), shown in the area.
+    void MostrarVentanaHija(QWidget *ventana);
     // Applies the session's role to the actions; false when the role is missing (the user was
     // sent to log in again and the calling operation is abandoned).
     bool AplicarRol();

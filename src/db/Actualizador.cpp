@@ -93,11 +93,13 @@ bool Actualizador::completarFilas() {
         Esquema esquema(cx_);
         const bool ventanas = faltanVentanas(cx_);
         const bool colores = faltanColoresDeDocumentos(cx_);
-        if (!ventanas && !colores && !esquema.faltanFragmentos()) return true;
+        const bool reportes = faltaCatalogoDeReportes(cx_);
+        if (!ventanas && !colores && !reportes && !esquema.faltanFragmentos()) return true;
         Transaccion t(cx_);
         tomarCerrojo(cx_);
         if (ventanas) sembrarVentanas(cx_);
         if (colores) sembrarColoresDeDocumentos(cx_);
+        if (reportes) sembrarCatalogoDeReportes(cx_);
         esquema.completarFragmentos();
         t.confirmar();
     } catch (const ErrorBaseDatos &e) {

@@ -64,6 +64,15 @@ void Contadores::tomarTurno(int idCompania, int idSucursal) {
                  {{"pCompania", idCompania}, {"pSucursal", idSucursal}});
 }
 
+int Contadores::proximoIdReporte() {
+    Transaccion t(cx_);
+    const QVariant v =
+        cx_.valor(QStringLiteral("UPDATE ContadorReportes SET IdReporte = IdReporte + 1 RETURNING IdReporte"));
+    if (!v.isValid()) throw faltaFila(QStringLiteral("No existe el contador de reportes (ContadorReportes)."));
+    t.confirmar();
+    return v.toInt();
+}
+
 int Contadores::verNumero(int idCompania, int idSucursal, int idDocumento, PasoNumero paso) {
     return cx_
         .valor(QStringLiteral("SELECT COALESCE(Numero, 0) + %1 FROM Documentos "

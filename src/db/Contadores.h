@@ -49,6 +49,10 @@ public:
     // one that holds a ledger or stock row never waits for the ids while another that holds the
     // ids waits for that row. SQLite write transactions are already serialised.
     void tomarTurno(int idCompania, int idSucursal);
+    // The next id of the report catalogue: one counter for the whole database, whatever the
+    // company or branch, so no workstation reissues an id. Throws ErrorBaseDatos when the counter's
+    // row is missing.
+    int proximoIdReporte();
 
     // Document numbers. The preview is a plain read: the last number plus the step, 0 when the
     // type has no row. Taking stores the new number; a type without a row is refused.

@@ -263,6 +263,30 @@ void sembrarColoresDeDocumentos(Conexion &c) {
                    {{"d", it.key()}, {"n", it.value()}, {"c", colorDeDocumento}});
 }
 
+namespace {
+// As the explorer makes sub-folders: without a class (`Grupo`), so no list of reports shows them.
+const char *const gruposDeReportes[] = {"Compras", "Ventas", "Inventario", "Contabilidad", "Nómina"};
+} // namespace
+
+bool faltaCatalogoDeReportes(Conexion &c) {
+    return c.valor(QStringLiteral("SELECT COUNT(*) FROM Reportes WHERE idReporte BETWEEN 1 AND 5")).toInt() < 5 ||
+           c.valor(QStringLiteral("SELECT COUNT(*) FROM ContadorReportes")).toInt() != 1;
+}
+
+void sembrarCatalogoDeReportes(Conexion &c) {
+    int id = 0;
+    for (const char *modulo : gruposDeReportes) {
+        ++id;
+        const QString nombre = QString::fromUtf8(modulo);
+        c.ejecutar(QStringLiteral("INSERT INTO Reportes (idReporte, Tipo, idPadre, Nombre, Modulo) SELECT :id, 'G', "
+                                  "0, :n, :m WHERE NOT EXISTS (SELECT 1 FROM Reportes WHERE idReporte = :id2)"),
+                   {{"id", id}, {"n", nombre}, {"m", nombre}, {"id2", id}});
+    }
+    if (c.valor(QStringLiteral("SELECT COUNT(*) FROM ContadorReportes")).toInt() == 0)
+        c.ejecutar(QStringLiteral("INSERT INTO ContadorReportes (IdReporte) SELECT COALESCE(MAX(idReporte), 5) FROM "
+                                  "Reportes"));
+}
+
 void sembrarPrimeraInstalacion(Conexion &c, const QString &hashAdmin) {
     Transaccion t(c);
     sembrarVentanas(c);

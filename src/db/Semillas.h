@@ -17,6 +17,10 @@ bool faltanVentanas(Conexion &c);
 void sembrarColoresDeDocumentos(Conexion &c);
 // Whether a document type has no DocumentosColor row.
 bool faltanColoresDeDocumentos(Conexion &c);
+// The protected top-level groups of the report catalogue (ids 1 to 5, one per module) and the
+// catalogue's id counter (above every id in use), when missing.
+void sembrarCatalogoDeReportes(Conexion &c);
+bool faltaCatalogoDeReportes(Conexion &c);
 // Company 1, branch 1, currency "RD" at rate 1, a role with every right and the user "Admin"
 // (whose password hash is given).
 void sembrarPrimeraInstalacion(Conexion &c, const QString &hashAdmin);

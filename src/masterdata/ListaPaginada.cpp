@@ -116,7 +116,8 @@ int ListaPaginada::rowCount(const QModelIndex &padre) const { return padre.isVal
 int ListaPaginada::columnCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(columnas_.size()); }
 
 QVariant ListaPaginada::data(const QModelIndex &i, int rol) const {
-    if (!i.isValid() || rol != Qt::DisplayRole) {
+    // An editable drop-down reads its items' text in the edit role.
+    if (!i.isValid() || (rol != Qt::DisplayRole && rol != Qt::EditRole)) {
         if (i.isValid() && rol == Qt::TextAlignmentRole && !columnas_[size_t(i.column())].formato.isEmpty())
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};

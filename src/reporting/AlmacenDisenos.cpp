@@ -1,4 +1,5 @@
 #include "AlmacenDisenos.h"
+#include "ArchivoReporte.h"
 
 #include "ArchivoDiseno.h"
 #include "Informe.h"
@@ -62,18 +63,6 @@ void AlmacenDisenos::eliminarCarpeta(int idCarpeta) {
     }
     t.confirmar();
 }
-
-namespace {
-// One SELECT (or WITH) statement: a stored layout may read, never write or run a second statement.
-bool esUnaConsulta(const QString &sql) {
-    QString t = sql.trimmed();
-    while (t.endsWith(u';'))
-        t = t.chopped(1).trimmed();
-    static const QRegularExpression inicio(QStringLiteral("^(select|with)\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return inicio.match(t).hasMatch() && !t.contains(u';');
-}
-} // namespace
 
 std::unique_ptr<DocumentoPaginado> AlmacenDisenos::paginar(int idElemento, int idCompania, int idSucursal,
                                                            QString *mensaje) {

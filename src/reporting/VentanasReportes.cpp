@@ -9,6 +9,7 @@
 #include "TfmRDocumentosVta.h"
 #include "TfmRRemisionesPorPeriodo_ncf.h"
 #include "TfmRSaldoPorAntiguedad.h"
+#include "TfmRepExplorer.h"
 #include "TfmRepParam.h"
 
 namespace velmar {
@@ -24,7 +25,7 @@ template <class T> Ventana reporte(int id, const char *clase, const char *titulo
 
 void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(reporte<TfmDlgDatosNCF>(27, "TfmDlgDatosNCF", "Reporte de datos NCF"));
-    r.registrar(ventana(700, "TfmRepExplorer", "Explorador de Reportes"));
+    r.registrar(reporte<TfmRepExplorer>(700, "TfmRepExplorer", "Explorador de Reportes"));
     r.registrar(reporte<TfmRDocumentosComp>(1000, "TfmRDocumentosComp", "Diarios de Compra"));
     r.registrar(
         reporte<TfmRSaldoPorAntiguedadCxp>(1001, "TfmRSaldoPorAntiguedadCxp", "Reporte - Saldo por Antiguedad Cxp"));
@@ -64,7 +65,7 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar({-1, QStringLiteral("TfmExploradorDeReportes"), QStringLiteral("Explorador de Reportes"),
                  Apertura::Modal,
                  [](QWidget *duenio) -> QWidget * { return new TfmExploradorDeReportes(TDM::instance(), duenio); }});
-    // Stand-in until the report parameters are built: the stored layout, without parameters.
+    // Runs a report of the catalogue; created by the command centre and the catalogue explorer.
     r.registrar({-1, QStringLiteral("TfmRepParam"), QStringLiteral("Parámetros del Reporte"), Apertura::Modal,
                  [](QWidget *duenio) -> QWidget * { return new TfmRepParam(TDM::instance(), duenio); }});
     // Opened by the document windows with their kind (AbrirImpresionPorLote).

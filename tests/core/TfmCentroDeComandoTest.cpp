@@ -1,11 +1,13 @@
 #include "TfmCentroDeComando.h"
 #include "ArchivoDiseno.h"
+#include "ComoPersona.h"
 #include "ConstructorDiseno.h"
 #include "DocumentoPaginado.h"
 #include "ListaDeTareas.h"
 #include "SesionDePrueba.h"
 #include "TfmListaDeTareas.h"
 #include "TfmMain.h"
+#include "TfmPreview.h"
 #include "TfmVistaPreliminar.h"
 #include "VentanasReportes.h"
 #include "VisorDocumento.h"
@@ -13,11 +15,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -148,37 +152,49 @@ TEST_P(Centro, AcercaDeSeMuestraModalYCerrarLoCierra) {
     EXPECT_EQ(titulo, QStringLiteral("Acerca de ..."));
 }
 
-// "..." runs the chosen report through the window registered as "TfmRepParam" (for now the
-// stand-in that previews the stored layout named as the report file).
+// "..." runs the chosen report through the window registered as "TfmRepParam": its parameter form,
+// then, on "&Vista", the report file in a viewer of the main window's area.
 TEST_P(Centro, TresPuntosEjecutaElReporteElegido) {
     registrarVentanasReportes(registro);
+    QTemporaryDir carpeta;
+    QFile archivo(carpeta.filePath(QStringLiteral("VentasDia.vrep")));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
     const Diseno diseno = ConstructorDiseno("Ventas").titulo(10).etiqueta("VENTAS DEL DIA", {0, 0, 80, 5}).construir();
-    vm().ejecutar(QStringLiteral("INSERT INTO rb_item (folder_id, item_name, item_type, template) VALUES (0, "
-                                 "'VentasDia', 1, :t)"),
-                  {{"t", QVariant(escribirDiseno(diseno))}});
-    for (auto [id, nombre, archivo] : {std::tuple{1, "Ventas del Día", "C:\\Reportes\\VentasDia.rpt"},
-                                       std::tuple{2, "Sin Diseño", "C:\\Reportes\\Otro.rpt"}})
+    archivo.write(R"({"formato": "velmar-reporte", "version": 1, "datos": [], "diseno": )" + escribirDiseno(diseno) +
+                  "}");
+    archivo.close();
+    for (auto [id, nombre, ruta] : {std::tuple{101, "Ventas del Día", "C:\\Reportes\\VentasDia.vrep"},
+                                    std::tuple{102, "Sin Diseño", "C:\\Reportes\\Otro.vrep"}})
         vm().ejecutar(QStringLiteral("INSERT INTO Reportes (idReporte, Tipo, Grupo, Nombre, Modulo, Reporte) VALUES "
                                      "(:i, 'R', 'R', :n, 'Ventas', :a)"),
-                      {{"i", id}, {"n", QString::fromUtf8(nombre)}, {"a", QString::fromUtf8(archivo)}});
+                      {{"i", id}, {"n", QString::fromUtf8(nombre)}, {"a", QString::fromUtf8(ruta)}});
     abrir();
-    QStringList vistas;
+    tdm.Sesion.RutaReportes = carpeta.path();
+    QStringList formas;
     alDialogo = [&](QDialog &d) {
-        if (auto *vista = qobject_cast<TfmVistaPreliminar *>(&d))
-            vistas << vista->windowTitle() + u'|' +
-                          dynamic_cast<const DocumentoPaginado *>(vista->ppViewer->documento())->textoPagina(0);
-        return int(QDialog::Rejected);
+        formas << d.windowTitle();
+        return pruebas::dirigirDialogo(
+            d, [](QDialog &f) { pruebas::clic(f.findChild<QPushButton *>(QStringLiteral("btVista"))); });
+    };
+    auto vistas = [&] {
+        QStringList r;
+        for (QMdiSubWindow *s : principal->Area()->subWindowList())
+            if (auto *p = qobject_cast<TfmPreview *>(s->widget()))
+                r << p->windowTitle() + u'|' + (p->documento() ? p->documento()->textoPagina(0) : QString());
+        return r;
     };
     ASSERT_EQ(centro->ltvReporte->currentIndex(), -1);
     centro->btExecReport->click(); // nothing chosen: nothing happens
-    EXPECT_TRUE(vistas.isEmpty());
+    EXPECT_TRUE(formas.isEmpty());
     centro->ltvReporte->setCurrentIndex(centro->ltvReporte->findText(QStringLiteral("Ventas del Día")));
     centro->btExecReport->click();
-    EXPECT_EQ(vistas, QStringList{QStringLiteral("Vista Preliminar - Ventas del Día|VENTAS DEL DIA")});
+    EXPECT_EQ(formas, QStringList{QStringLiteral("Parámetros del Reporte")});
+    EXPECT_EQ(vistas(), QStringList{QStringLiteral("Vista Preliminar - Ventas del Día|VENTAS DEL DIA")});
     centro->ltvReporte->setCurrentIndex(centro->ltvReporte->findText(QStringLiteral("Sin Diseño")));
     centro->btExecReport->click();
-    EXPECT_EQ(vistas.size(), 1);
-    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("No se encontro archivo C:\\Reportes\\Otro.rpt")});
+    EXPECT_EQ(vistas().size(), 2); // the second viewer stays empty
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral("No se encontro archivo ") + carpeta.path() + QStringLiteral("/Otro.vrep")});
 }
 
 TEST_P(Centro, LosBotonesDeLasVentanasQueElRolOcultaNoSeVen) {
