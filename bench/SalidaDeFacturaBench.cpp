@@ -2,6 +2,7 @@
 // service, against reading the same print data and writing its rows as text to a plain file (the
 // floor). The ratio is the figure to watch: within 5.
 #include "../tests/documents/VentaGrabada.h"
+#include "BaseDeBench.h"
 #include "Formato.h"
 #include "ImpresionDeFactura.h"
 #include "Pdf.h"
