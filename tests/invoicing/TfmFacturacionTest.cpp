@@ -1028,8 +1028,8 @@ TEST_P(LineasPorTeclas, LaUnidadElegidaEnLaCeldaPoneElPrecioDeListaPorSuFactorCo
     TfmFacturacion *w = conLinea("P4");
     ASSERT_TRUE(w);
     EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P4 1 01 5000.00"});
-    // In the unit's cell, its list takes the dozen by its first letter.
-    escribirEnCelda(*w->gridLineas, 0, columna(w, "IdProductoUnidad"), QStringLiteral("D"));
+    // In the unit's cell, its list finds the dozen by its first letter and Enter takes it.
+    escribirEnCelda(*w->gridLineas, 0, columna(w, "IdProductoUnidad"), QStringLiteral("D\n"));
     esperar();
     EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P4 1 01 60000.00"});
     EXPECT_EQ(w->gridLineas->model()->index(0, columna(w, "Valor")).data().toString(), QStringLiteral("60,000.00"));
@@ -1047,8 +1047,8 @@ TEST_P(LineasPorTeclas, ElPlanElegidoPreciaLaLineaYElAlmacenElegidoPasaALasNueva
     TfmFacturacion *w = conLinea("P1");
     ASSERT_TRUE(w);
     EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P1 1 01 80.00"});
-    // The plan's list takes PLATA by its first letter: its price replaces the line's.
-    escribirEnCelda(*w->gridLineas, 0, columna(w, "IdPlan"), QStringLiteral("P"));
+    // The plan's list finds PLATA by its first letter and Enter takes it: its price replaces the line's.
+    escribirEnCelda(*w->gridLineas, 0, columna(w, "IdPlan"), QStringLiteral("P\n"));
     esperar();
     EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P1 1 01 60.00"});
     EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("70.80"));
