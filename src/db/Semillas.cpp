@@ -41,6 +41,8 @@ const TipoDocumento tiposDeSucursal[] = {
     {28, "Despacho de almacén", "Despacho", 0, 0},
     // The supplier charge numbers its rows like every other ledger document.
     {31, "Cargo a Balance - Cxp", "Cargo Bal.", 0, 0},
+    // So is the warehouse issue, which a branch could not save without its row.
+    {32, "Salida de Almacén", "Salida Alm", 0, 0},
 };
 
 // Every window the main window opens by id, with its caption: the user window offers the start

@@ -79,7 +79,7 @@ TEST_P(Reglas, UnaSucursalRecibeSusDocumentosYSuFilaDeIdsUnaSolaVez) {
     cx().ejecutar(QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, 2, 'B')"));
     ReglasCompania::completarSucursal(cx(), 1, 2);
     ReglasCompania::completarSucursal(cx(), 1, 2);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM Documentos WHERE IdSucursal = 2"), 24);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Documentos WHERE IdSucursal = 2"), 25);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM UltimosId WHERE IdSucursal = 2"), 1);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM Documentos WHERE IdSucursal = 2 AND EsFactura = 1"), 4);
     EXPECT_EQ(contar("SELECT Inc FROM Documentos WHERE IdSucursal = 2 AND IdDocumento = 28"), 1);
@@ -88,7 +88,7 @@ TEST_P(Reglas, UnaSucursalRecibeSusDocumentosYSuFilaDeIdsUnaSolaVez) {
     cx().ejecutar(QStringLiteral("DELETE FROM Documentos WHERE IdSucursal = 2 AND IdDocumento = 28"));
     cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 40 WHERE IdSucursal = 2 AND IdDocumento = 4"));
     ReglasCompania::completarSucursal(cx(), 1, 2);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM Documentos WHERE IdSucursal = 2"), 23);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Documentos WHERE IdSucursal = 2"), 24);
     EXPECT_EQ(contar("SELECT Numero FROM Documentos WHERE IdSucursal = 2 AND IdDocumento = 4"), 40);
 }
 

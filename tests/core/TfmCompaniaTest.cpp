@@ -165,14 +165,14 @@ TEST_P(VentanasCompania, CadaSucursalGrabadaTieneSusDocumentosYSuFilaDeIds) {
     const QString documentos =
         QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 2");
     const QString ids = QStringLiteral("SELECT COUNT(*) FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 2");
-    EXPECT_EQ(contar(documentos), 24);
+    EXPECT_EQ(contar(documentos), 25);
     EXPECT_EQ(contar(ids), 1);
-    EXPECT_EQ(v.dxDocumentos->model()->rowCount(), 24);
+    EXPECT_EQ(v.dxDocumentos->model()->rowCount(), 25);
 
     // Saved again: nothing new.
     v.dxEditarClick();
     ASSERT_TRUE(v.dxGrabarClick());
-    EXPECT_EQ(contar(documentos), 24);
+    EXPECT_EQ(contar(documentos), 25);
     EXPECT_EQ(contar(ids), 1);
 
     // A branch from before, without its rows, gets them on its next save.
@@ -184,9 +184,9 @@ TEST_P(VentanasCompania, CadaSucursalGrabadaTieneSusDocumentosYSuFilaDeIds) {
     EXPECT_EQ(v.dxDocumentos->model()->rowCount(), 0);
     v.dxEditarClick();
     ASSERT_TRUE(v.dxGrabarClick());
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdSucursal = 7")), 24);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdSucursal = 7")), 25);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM UltimosId WHERE IdSucursal = 7")), 1);
-    EXPECT_EQ(v.dxDocumentos->model()->rowCount(), 24);
+    EXPECT_EQ(v.dxDocumentos->model()->rowCount(), 25);
 }
 
 TEST_P(VentanasCompania, LasSecuenciasSeEditanConEditarYGrabarYElNombreNoSeToca) {
@@ -194,7 +194,7 @@ TEST_P(VentanasCompania, LasSecuenciasSeEditanConEditarYGrabarYElNombreNoSeToca)
     v.show();
     listar(v);
     GrillaDetalle &g = *v.dxDocumentos;
-    ASSERT_EQ(g.model()->rowCount(), 24);
+    ASSERT_EQ(g.model()->rowCount(), 25);
     EXPECT_FALSE(v.btDocumentos->grabar->isEnabled());
     const int fila = 0; // "Factura", first by key
     g.selectRow(fila);
@@ -242,7 +242,7 @@ TEST_P(VentanasCompania, UnaSucursalNuevaSoloMuestraYTocaSusPropiasSecuencias) {
 
     QTest::keyClick(v, Qt::Key_F9); // the opening search, applied: branch 1
     clicEnPestana(*v->pcPaginas, QStringLiteral("Secuencias"));
-    ASSERT_EQ(g.model()->rowCount(), 24);
+    ASSERT_EQ(g.model()->rowCount(), 25);
 
     QTest::keyClick(v, Qt::Key_Insert);
     ASSERT_EQ(v->windowTitle(), "Agregando Sucursal");
@@ -253,7 +253,7 @@ TEST_P(VentanasCompania, UnaSucursalNuevaSoloMuestraYTocaSusPropiasSecuencias) {
 
     // Left without saving, the branch shown before has its rows again.
     QTest::keyClick(v, Qt::Key_Escape);
-    EXPECT_EQ(g.model()->rowCount(), 24);
+    EXPECT_EQ(g.model()->rowCount(), 25);
 
     // Saved, the new branch shows and edits its own.
     QTest::keyClick(v, Qt::Key_Insert);
@@ -264,7 +264,7 @@ TEST_P(VentanasCompania, UnaSucursalNuevaSoloMuestraYTocaSusPropiasSecuencias) {
     QTest::keyClick(nombre, Qt::Key_F9);
     ASSERT_EQ(v->windowTitle(), "Consultando Sucursal") << mensajes.textos().join(u'|').toStdString();
     clicEnPestana(*v->pcPaginas, QStringLiteral("Secuencias"));
-    ASSERT_EQ(g.model()->rowCount(), 24);
+    ASSERT_EQ(g.model()->rowCount(), 25);
     editarPrimera(QStringLiteral("N-####"));
     EXPECT_TRUE(mensajes.mostrados.empty()) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(mascara(2), "N-####");

@@ -230,6 +230,7 @@ TEST_P(ColoresDeLosDocumentos, UnaBaseNuevaYUnaBaseSinFilasMuestranUnaPorTipoDeD
                                "Punto de Venta",
                                "Despacho de almacén",
                                "Cargo a Balance - Cxp",
+                               "Salida de Almacén",
                                "Recibo de Ingreso CR"})
         esperadas << QString::fromUtf8(nombre) + QStringLiteral("|14215660|0");
     EXPECT_EQ(filasDelDialogo(), esperadas);

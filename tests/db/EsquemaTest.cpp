@@ -172,7 +172,7 @@ TEST_P(EsquemaCompleto, BaseNuevaTerminaEnOnceSieteConSusFilasDeVersion) {
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7"}));
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
-        24);
+        25);
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
         1);

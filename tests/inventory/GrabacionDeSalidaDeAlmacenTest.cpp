@@ -49,10 +49,7 @@ protected:
         agregarProductosDeCompra(cx(), {{"P3", "Tornillo", "Caja", 12, "9", "3", "3", true, "100"},
                                         {"P2", "Servicio", "Unidad", 1, "0", "1", "1", false, "0"}});
         cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Reserva = 50 WHERE IdCompania = 1"));
-        // The branch's numbering row of the issue, where the seeds have none.
-        cx().ejecutar(QStringLiteral("INSERT INTO Documentos (IdCompania, IdSucursal, IdDocumento, DocumentoNombre) "
-                                     "SELECT 1, 1, 32, 'Salida' WHERE NOT EXISTS (SELECT 1 FROM Documentos WHERE "
-                                     "IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 32)"));
+        // The issue's numbering row comes with the branch; it is only moved on here.
         cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 7, Inc = 5 WHERE IdCompania = 1 AND "
                                      "IdSucursal = 1 AND IdDocumento = 32"));
     }
