@@ -3,12 +3,12 @@
 #include "CajaCodigo.h"
 #include "ComboConsulta.h"
 #include "ConjuntoDatos.h"
+#include "EntregasEntreVentanas.h"
 #include "GrillaLineas.h"
 #include "ImpresionDeAjuste.h"
 #include "Mensajes.h"
 #include "SalidaDeDocumento.h"
 #include "TDM.h"
-#include "TfmNotaDeCreditoSuplidor.h"
 
 #include <QAction>
 
@@ -128,7 +128,7 @@ bool TfmDevolucionDeCompra::Grabar() {
 
 void TfmDevolucionDeCompra::ofrecerCredito() {
     if (const auto r = std::exchange(grabada_, std::nullopt))
-        G::ofrecerCredito(*r, [](int numero) { TfmNotaDeCreditoSuplidor::AbrirCreditoDeDevolucion(numero); });
+        G::ofrecerCredito(*r, [](int numero) { abrirCredito(QStringLiteral("acCompSuplidorNC"), numero); });
 }
 
 void TfmDevolucionDeCompra::sbGrabaryNuevoClick() {

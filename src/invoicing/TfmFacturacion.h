@@ -7,6 +7,7 @@
 #include "CargaDeDocumento.h"
 #include "ConjuntoDatos.h"
 #include "DocumentoVenta.h"
+#include "EntregasEntreVentanas.h"
 #include "GrabacionDeFactura.h"
 #include "ImpresionDeFactura.h"
 #include "PasoDePago.h"
@@ -34,7 +35,7 @@ class CajaNumero;
 class GrillaLineas;
 struct ResultadoDeGrabacion;
 
-class TfmFacturacion : public TfmDatosTrn {
+class TfmFacturacion : public TfmDatosTrn, public RecepcionDeOrden {
     Q_OBJECT
 public:
     TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget *padre = nullptr);
@@ -206,6 +207,9 @@ public:
     void dxEmailClick() override;
     void dxCotizacionClick() override;
     void dxOrdenClick() override;
+    // The approval queue's hand-over: the current document dropped if the user agrees, then the
+    // order loaded into an empty invoice.
+    bool RecibirOrden(int numero) override;
     void dxConduceClick();
     void dxDuplicarClick() override;
     void dxGuiaClick() override;

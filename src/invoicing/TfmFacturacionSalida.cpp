@@ -1,5 +1,6 @@
 // The invoice window's printing, e-mail, imports, duplicate and package tracking: thin bindings of
 // the output service and the document load.
+#include "CajaCodigo.h"
 #include "CalculadoraDeLineas.h"
 #include "CascadaListas.h"
 #include "Derechos.h"
@@ -133,6 +134,16 @@ void TfmFacturacion::importar(int origen) {
 void TfmFacturacion::dxCotizacionClick() { importar(CargaDeDocumento::IdCotizacion); }
 void TfmFacturacion::dxOrdenClick() { importar(CargaDeDocumento::IdOrdenDeVenta); }
 void TfmFacturacion::dxConduceClick() { importar(CargaDeDocumento::IdConduce); }
+
+bool TfmFacturacion::RecibirOrden(int numero) {
+    // The invoice keeps its document when the user refuses to drop it.
+    if (!sbCancelarClick()) return false;
+    if (cmbContactoCodigo->texto().isEmpty()) {
+        FNumeroOrden = numero;
+        dxOrdenClick();
+    }
+    return true;
+}
 
 void TfmFacturacion::DuplicarDocumento(int IdTransaccion) {
     cargar([IdTransaccion](CargaDeDocumento &c) { return c.DuplicarDocumento(IdTransaccion); });

@@ -1,5 +1,5 @@
 #include "TfmNotaDeCreditoSuplidor.h"
-#include "AbrirPorAccion.h"
+#include "EntregasEntreVentanas.h"
 
 #include "Conexion.h"
 #include "Derechos.h"
@@ -113,11 +113,14 @@ std::optional<DocumentoHallado> TfmNotaDeCreditoSuplidor::elegirGuardado(const P
 
 TfmNotaDeCreditoSuplidor *TfmNotaDeCreditoSuplidor::AbrirCreditoDeDevolucion(int numero) {
     auto *nota = abrirPorAccion<TfmNotaDeCreditoSuplidor>(QStringLiteral("acCompSuplidorNC"));
-    if (!nota) return nullptr;
-    nota->CodigoSeleccionado = QString::number(numero);
-    nota->EditarCredito = true;
-    nota->dxEditar->trigger();
+    if (nota) nota->EditarCreditoNumero(numero);
     return nota;
+}
+
+void TfmNotaDeCreditoSuplidor::EditarCreditoNumero(int numero) {
+    CodigoSeleccionado = QString::number(numero);
+    EditarCredito = true;
+    dxEditar->trigger();
 }
 
 void TfmNotaDeCreditoSuplidor::sbModificarClick() {

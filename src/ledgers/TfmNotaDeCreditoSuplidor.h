@@ -3,13 +3,14 @@
 // receipts and balance charges of every branch), with its fiscal receipt type and number. The
 // purchase return hands its credit over: EditarCredito with the number in CodigoSeleccionado,
 // then "Editar" loads it without asking.
+#include "EntregasEntreVentanas.h"
 #include "TfmVentanaDeAplicacion.h"
 
 class QComboBox;
 
 namespace velmar {
 
-class TfmNotaDeCreditoSuplidor : public TfmVentanaDeAplicacion {
+class TfmNotaDeCreditoSuplidor : public TfmVentanaDeAplicacion, public EdicionDeCredito {
     Q_OBJECT
 public:
     static constexpr int IdVentana = 107;
@@ -33,6 +34,7 @@ public:
     // brought forward) through the main window's acCompSuplidorNC, then the credit numbered
     // `numero` loaded for application. "Acceso negado." and none without the right.
     static TfmNotaDeCreditoSuplidor *AbrirCreditoDeDevolucion(int numero);
+    void EditarCreditoNumero(int numero) override;
 
     void BuscarSuplidor(int Modo) { BuscarContacto(Modo); }
     void sbModificarClick() override;

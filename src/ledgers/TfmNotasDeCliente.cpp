@@ -1,5 +1,5 @@
 #include "TfmNotasDeCliente.h"
-#include "AbrirPorAccion.h"
+#include "EntregasEntreVentanas.h"
 
 #include "CajaCodigo.h"
 #include "CascadaListas.h"
@@ -141,11 +141,14 @@ std::optional<DocumentoHallado> TfmNotaDeCredito::elegirGuardado(const PeticionB
 
 TfmNotaDeCredito *TfmNotaDeCredito::AbrirCreditoDeDevolucion(int numero) {
     auto *nota = abrirPorAccion<TfmNotaDeCredito>(QStringLiteral("acVentClienteNC"));
-    if (!nota) return nullptr;
-    nota->CodigoSeleccionado = QString::number(numero);
-    nota->AbiertoDesdeDevolucion = true;
-    nota->dxEditar->trigger();
+    if (nota) nota->EditarCreditoNumero(numero);
     return nota;
+}
+
+void TfmNotaDeCredito::EditarCreditoNumero(int numero) {
+    CodigoSeleccionado = QString::number(numero);
+    AbiertoDesdeDevolucion = true;
+    dxEditar->trigger();
 }
 
 namespace {

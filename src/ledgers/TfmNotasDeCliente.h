@@ -2,6 +2,7 @@
 // "Nota de Crédito" and "Nota de Débito": an amount credited to or charged on a customer, applied
 // to the customer's open receivables on the settling window, with the fiscal receipt (TipoCF and
 // the NCF taken at save) the note carries.
+#include "EntregasEntreVentanas.h"
 #include "TfmVentanaDeAplicacion.h"
 
 namespace velmar {
@@ -32,7 +33,7 @@ protected:
     bool comprobarGrabacion() override;
 };
 
-class TfmNotaDeCredito : public TfmNotaDeCliente {
+class TfmNotaDeCredito : public TfmNotaDeCliente, public EdicionDeCredito {
     Q_OBJECT
 public:
     static constexpr int IdVentana = 210;
@@ -47,6 +48,7 @@ public:
     // forward) through the main window's acVentClienteNC, then the credit numbered `numero` loaded
     // as "Editar" loads it. "Acceso negado." and none when the role may not open the window.
     static TfmNotaDeCredito *AbrirCreditoDeDevolucion(int numero);
+    void EditarCreditoNumero(int numero) override;
 
 protected:
     std::optional<DocumentoHallado> elegirGuardado(const PeticionBusqueda &peticion) override;

@@ -1,12 +1,12 @@
 #include "TfmAprobacionDeOrdenes.h"
 
 #include "CajaCodigo.h"
+#include "EntregasEntreVentanas.h"
 #include "ImpresionDeCotizacion.h"
 #include "Mensajes.h"
 #include "OrdenDeVenta.h"
 #include "SalidaDeDocumento.h"
 #include "TDM.h"
-#include "TfmFacturacion.h"
 #include "TfmMain.h"
 
 #include <QAction>
@@ -57,15 +57,8 @@ void TfmAprobacionDeOrdenes::AprobarClick() {
     if (Mensajes::confirmar(QStringLiteral("Desea convertir esta orden en factura?"))) {
         TfmMain *principal = TfmMain::instance();
         if (principal && principal->EjecutarAccion(QStringLiteral("acVentFacturacion"))) {
-            auto *factura = qobject_cast<TfmFacturacion *>(principal->Instancia(QStringLiteral("TfmFacturacion")));
-            if (factura) {
-                // The invoice keeps its document when the user refuses to drop it.
-                if (!factura->sbCancelarClick()) return;
-                if (factura->cmbContactoCodigo->texto().isEmpty()) {
-                    factura->FNumeroOrden = numero;
-                    factura->dxOrdenClick();
-                }
-            }
+            auto *factura = dynamic_cast<RecepcionDeOrden *>(principal->Instancia(QStringLiteral("TfmFacturacion")));
+            if (factura && !factura->RecibirOrden(numero)) return;
         }
     }
     Filtrar(0);

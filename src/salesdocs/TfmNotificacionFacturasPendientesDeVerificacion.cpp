@@ -1,8 +1,8 @@
 #include "TfmNotificacionFacturasPendientesDeVerificacion.h"
 
+#include "EntregasEntreVentanas.h"
 #include "Mensajes.h"
 #include "TDM.h"
-#include "TfmDespachoVerificacion.h"
 #include "TfmMain.h"
 
 #include <QAction>

@@ -6,7 +6,6 @@
 #include "TfmConduce.h"
 #include "TfmConsPedidosDelDia.h"
 #include "TfmCotizacion.h"
-#include "TfmDevolucionDeVenta.h"
 #include "TfmDlgConOrdenes.h"
 #include "TfmMasivoDeClientes.h"
 #include "TfmNotificacionDeOrdenes.h"
@@ -25,9 +24,6 @@ void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
     Ventana conduce = ventana(207, "TfmConduce", "CONDUCE");
     conduce.crear = [](QWidget *) -> QWidget * { return new TfmConduce(TDM::instance()); };
     r.registrar(conduce);
-    Ventana devolucion = ventana(208, "TfmDevolucionDeVenta", "Devolución");
-    devolucion.crear = [](QWidget *) -> QWidget * { return new TfmDevolucionDeVenta(TDM::instance()); };
-    r.registrar(devolucion);
     Ventana cotizacion = ventana(212, "TfmCotizacion", "COTIZACION");
     cotizacion.crear = [](QWidget *) -> QWidget * { return new TfmCotizacion(TDM::instance()); };
     r.registrar(cotizacion);
@@ -38,9 +34,6 @@ void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
         return SalidaDeDocumento(tdm, datos, perfilCotizacion.ventana())
             .paginar(Cotizacion::IdDocumento, idOrden, true);
     };
-    Ventana invendible = ventana(213, "TfmDevolucionDeVentaInvendible", "Devolución Invendible");
-    invendible.crear = [](QWidget *) -> QWidget * { return new TfmDevolucionDeVentaInvendible(TDM::instance()); };
-    r.registrar(invendible);
     Ventana aprobacion = ventana(216, "TfmAprobacionDeOrdenes", "Aprobación de ordenes de venta");
     aprobacion.crear = [](QWidget *) -> QWidget * { return new TfmAprobacionDeOrdenes(TDM::instance()); };
     r.registrar(aprobacion);

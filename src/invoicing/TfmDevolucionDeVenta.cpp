@@ -2,6 +2,7 @@
 
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
+#include "EntregasEntreVentanas.h"
 #include "EstadoDeDocumento.h"
 #include "GrillaLineas.h"
 #include "ImpresionDeDevolucion.h"
@@ -9,7 +10,6 @@
 #include "Mensajes.h"
 #include "PiezasDeVentana.h"
 #include "TDM.h"
-#include "TfmNotasDeCliente.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -23,7 +23,7 @@ TfmDevolucionDeVenta::TfmDevolucionDeVenta(TDM &tdm, const PerfilDocumento &perf
     : TfmFacturacion(tdm, perfil, padre) {
     setWindowTitle(perfil.caption());
     lblTitulo->setText(titulo);
-    AbrirCredito = [](int numero) { TfmNotaDeCredito::AbrirCreditoDeDevolucion(numero); };
+    AbrirCredito = [](int numero) { abrirCredito(QStringLiteral("acVentClienteNC"), numero); };
     usarImpresion(std::make_unique<ImpresionDeDevolucion>(tdm.Velmar(), tdm.Sesion, perfil.tituloImpreso()));
 
     // The payment form decides whether the credit is born paid.
