@@ -2,6 +2,10 @@
 #include "Dialecto.h"
 #include "Dinero.h"
 #include "LibroInventario.h"
+#include "PiezasDeDiseno.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace velmar {
 
@@ -97,6 +101,60 @@ QString ConteoFisico::referencia(QDate dia) {
 
 QString ConteoFisico::comentario(QDate dia) {
     return QStringLiteral("Ajuste / Registro de Contego Físico / ") + dia.toString(QStringLiteral("yyyyMMdd"));
+}
+
+FilasEnMemoria ConteoFisico::listado(bool soloDiferencias) {
+    const QStringList campos{QStringLiteral("IdAlmacen"),      QStringLiteral("IdProducto"),
+                             QStringLiteral("ProductoNombre"), QStringLiteral("IdProductoUnidad"),
+                             QStringLiteral("sCantidad"),      QStringLiteral("rCantidad"),
+                             QStringLiteral("Ajuste"),         QStringLiteral("Ubicacion")};
+    FilasEnMemoria filas(campos);
+    QSqlQuery q = cx_.ejecutar(
+        QStringLiteral("SELECT C.IdAlmacen, C.IdProducto, C.ProductoNombre, C.IdProductoUnidad, C.sCantidad, "
+                       "C.rCantidad, C.sCantidad - C.rCantidad AS Ajuste, P.Ubicacion FROM ConteoFisicoDetalle C "
+                       "JOIN Productos P ON P.IdCompania = C.IdCompania AND P.IdProducto = C.IdProducto WHERE "
+                       "C.IdCompania = :c%1 ORDER BY C.IdAlmacen, P.Ubicacion, C.IdProducto")
+            .arg(soloDiferencias ? QStringLiteral(" AND C.sCantidad - C.rCantidad <> 0") : QString()),
+        {{"c", sesion_.IdCompania}});
+    while (q.next()) {
+        QVariantList fila;
+        for (int i = 0; i < campos.size(); ++i)
+            fila << (i >= 4 && i <= 6 ? QVariant::fromValue(Dinero::desdeVariant(q.value(i))) : q.value(i));
+        filas.agregar(std::move(fila));
+    }
+    return filas;
+}
+
+Diseno ConteoFisico::disenoListado() {
+    const auto n = [](const char *t) { return QString::fromUtf8(t); };
+    constexpr double ancho = 203.2; // letter less the margins
+    ConstructorDiseno c(n("ppDatos"));
+    c.papel(215.9, 279.4).margenes(6.35).encabezado(48);
+    piezasDeDiseno::membrete(c, 11);
+    c.etiqueta(n("REGISTRO DE CONTEO FISICO"), {0, 30, ancho, 6}).negrita().centro().puntos(11);
+    c.sistema(ValorSistema::Fecha, {0, 37, 80, 5}).formato(n("mmmm d, yyyy"));
+    c.sistema(ValorSistema::PaginaDeTotal, {ancho - 40, 37, 40, 5}).derecha();
+    const struct {
+        const char *titulo, *campo;
+        double x, ancho;
+        bool cantidad;
+    } columnas[] = {{"Producto", "IdProducto", 0, 30, false},   {"Descripción", "ProductoNombre", 31, 70, false},
+                    {"Existencia", "sCantidad", 102, 22, true}, {"Registrado", "rCantidad", 125, 22, true},
+                    {"Ajuste", "Ajuste", 148, 22, true},        {"Ubicación", "Ubicacion", 172, 31, false}};
+    c.linea({0, 47, ancho, 0});
+    for (const auto &col : columnas) {
+        c.etiqueta(n(col.titulo), {col.x, 42, col.ancho, 5}).negrita();
+        if (col.cantidad) c.derecha();
+    }
+    c.detalle(5);
+    for (const auto &col : columnas) {
+        c.campo(QLatin1String(col.campo), {col.x, 0, col.ancho, 4.5});
+        if (col.cantidad) c.formato(n("#,0;-#,0")).derecha();
+    }
+    c.resumen(30);
+    for (const auto &[x, titulo] : {std::pair<double, const char *>{10, "REVISADO POR"}, {120, "APROBADO POR"}})
+        c.linea({x, 20, 70, 0}).etiqueta(n(titulo), {x, 21, 70, 5}).centro();
+    return c.construir();
 }
 
 } // namespace velmar

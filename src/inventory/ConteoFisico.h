@@ -3,6 +3,8 @@
 // added or replacing, and the differences turned into the lines of an exit adjustment's work rows,
 // each one statement. Other companies' counts are never touched.
 #include "Conexion.h"
+#include "Diseno.h"
+#include "FuenteDatos.h"
 #include "Sesion.h"
 
 #include <QDate>
@@ -28,6 +30,13 @@ public:
     // `idTrabajo`, its cost the product's last one in the branch currency. The highest line id
     // imported (0 when none), so that lines typed afterwards start above it.
     int cargarEnSalida(int idTrabajo, const QString &idMoneda);
+
+    // The count of the session company with each row's difference ("Ajuste") and the product's
+    // shelf location, by warehouse, location and product; with `soloDiferencias` only the rows
+    // whose counted quantity differs from the system's.
+    FilasEnMemoria listado(bool soloDiferencias);
+    // "REGISTRO DE CONTEO FISICO" (ppDatos) over the listing, with the branch letterhead.
+    static Diseno disenoListado();
 
     // The exit adjustment's reference and comment for an import made on `dia`.
     static QString referencia(QDate dia);

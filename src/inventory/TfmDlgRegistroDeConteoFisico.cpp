@@ -1,10 +1,14 @@
 #include "TfmDlgRegistroDeConteoFisico.h"
 
 #include "ConteoFisico.h"
+#include "DocumentoPaginado.h"
+#include "ImpresionDocumento.h"
 #include "Mensajes.h"
+#include "RutaDeImpresion.h"
 #include "TDM.h"
 #include "TfmAjusteDeSalida.h"
 #include "TfmDlgBuscarProducto.h"
+#include "TfmDlgMisFavoritos.h"
 #include "TfmMain.h"
 
 #include <QAction>
@@ -53,12 +57,15 @@ TfmDlgRegistroDeConteoFisico::TfmDlgRegistroDeConteoFisico(TDM &tdm, QWidget *pa
     dxGrabar = accion(dxBarMenu, "dxGrabar", QStringLiteral("Grabar"));
     dxGrabar->setToolTip(QStringLiteral("Grabar    F9"));
     dxCancelar = accion(dxBarMenu, "dxCancelar", QStringLiteral("Cancelar"));
-    accion(dxBarMenu, "dxReporte", QStringLiteral("Todos"));
-    accion(dxBarMenu, "dxDif", QStringLiteral("Diferencias"));
+    dxReporte = accion(dxBarMenu, "dxReporte", QStringLiteral("Todos"));
+    dxDif = accion(dxBarMenu, "dxDif", QStringLiteral("Diferencias"));
     dxAjustar = accion(dxBarMenu, "dxAjustar", QStringLiteral("Ajustar"));
     dxIniciarConteo = accion(dxBarMenu, "dxIniciarConteo", QStringLiteral("Iniciar Conteo"));
     dxInicioDeConteo = accion(dxBarMenu, "dxInicioDeConteo", QStringLiteral("Iniciar Conteo"));
-    accion(dxBarMenu, "dxMisFavoritos", QStringLiteral("Mis Favoritos"));
+    dxMisFavoritos = accion(dxBarMenu, "dxMisFavoritos", QStringLiteral("Mis Favoritos"));
+    connect(dxReporte, &QAction::triggered, this, [this] { dxReporteClick(); });
+    connect(dxDif, &QAction::triggered, this, [this] { dxDifClick(); });
+    connect(dxMisFavoritos, &QAction::triggered, this, [this] { dxMisFavoritosClick(); });
     connect(dxGrabar, &QAction::triggered, this, [this] { dxGrabarClick(); });
     connect(dxCancelar, &QAction::triggered, this, [this] { LimpiarCaptura(); });
     connect(dxAjustar, &QAction::triggered, this, [this] { dxAjustarClick(); });
@@ -216,6 +223,22 @@ void TfmDlgRegistroDeConteoFisico::dxAjustarClick() {
         marco->close();
     else
         close();
+}
+
+void TfmDlgRegistroDeConteoFisico::mostrarListado(bool soloDiferencias) {
+    FilasEnMemoria filas = ConteoFisico(tdm_.Velmar(), tdm_.Sesion).listado(soloDiferencias);
+    DocumentoAImprimir d;
+    d.ventana = QStringLiteral("fmDlgRegistroDeConteoFisico");
+    d.informe = QStringLiteral("ppDatos");
+    d.incorporado = ConteoFisico::disenoListado();
+    d.lineas = &filas;
+    d.titulo = windowTitle();
+    const auto paginas = ImpresionDocumento(tdm_).paginar(d);
+    SalidaReal().vistaPreliminar(*paginas, windowTitle());
+}
+
+void TfmDlgRegistroDeConteoFisico::dxMisFavoritosClick() {
+    TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Otros"), 309, windowTitle());
 }
 
 TfmDlgIniciarConteo::TfmDlgIniciarConteo(TDM &tdm, QWidget *padre) : QDialog(padre), tdm_(tdm) {

@@ -30,18 +30,25 @@ public:
     void dxAjustarClick();
     void dxIniciarConteoClick();
     void dxInicioDeConteoClick();
+    // "Todos" and "Diferencias": the count's list on screen.
+    void dxReporteClick() { mostrarListado(false); }
+    void dxDifClick() { mostrarListado(true); }
+    void dxMisFavoritosClick();
 
     QComboBox *cmbAlmacen, *cmbUnidad;
     QLineEdit *cmbIdProducto, *cmbProductoNombre, *seCantidad;
     QRadioButton *cmdSumar, *cmdReemplazar;
     QToolBar *dxBarMenu;
-    QAction *dxGrabar, *dxCancelar, *dxAjustar, *dxIniciarConteo, *dxInicioDeConteo;
+    QAction *dxGrabar, *dxCancelar, *dxReporte, *dxDif, *dxAjustar, *dxIniciarConteo, *dxInicioDeConteo,
+        *dxMisFavoritos;
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
 
 private:
+    void mostrarListado(bool soloDiferencias);
+
     TDM &tdm_;
     bool codigoEscrito_ = false;
 };

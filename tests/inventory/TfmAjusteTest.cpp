@@ -7,10 +7,12 @@
 #include "GrillaLineas.h"
 #include "TfmAjusteDeEntrada.h"
 #include "TfmAjusteDeSalida.h"
+#include "TfmDlgMisFavoritos.h"
 #include "TfmDlgRegistroDeConteoFisico.h"
 #include "TfmMain.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
+#include "VistaDePrueba.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -334,6 +336,58 @@ TEST_P(Ajustes, ConteoRegistradoAjustadoYGrabado) {
     tecla(Qt::Key_F12);
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(existencia(), Dinero(4));
+}
+
+// "Todos" lists every row of the count, "Diferencias" only those counted apart from the system,
+// each on screen under the window's caption; "Mis Favoritos" offers the window as 309.
+TEST_P(Ajustes, ListasDelConteoYFavoritos) {
+    vm().ejecutar(QStringLiteral(
+        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
+        "CostoPromedio, ConImpuesto, ConInventario, IdProductoUnidadDeCompra, IdProductoUnidadBase, "
+        "IdMonedaDeCompra, Activo, Ubicacion) VALUES (1, 'P2', 'Tuerca', 'Tuerca', 1, 1, 1, 0, 1, 'Unidad', "
+        "'Unidad', 'RD', 1, 'A-7')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                                 "Reserva, TrasOrden) VALUES (1, '01', 'P2', 7, 0, 0)"));
+    tdm.Sesion.IdAlmacen = QStringLiteral("01");
+    principal->AbrirVentana(309);
+    esperar();
+    QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+    auto *c = qobject_cast<TfmDlgRegistroDeConteoFisico *>(marco ? marco->widget() : nullptr);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(activar(*principal));
+    mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
+    QTest::mouseClick(c->dxBarMenu->widgetForAction(c->dxInicioDeConteo), Qt::LeftButton);
+    clic(c->cmbIdProducto);
+    escribir(QStringLiteral("P1"));
+    tecla(Qt::Key_Tab);
+    clic(c->seCantidad);
+    tecla(Qt::Key_A, Qt::ControlModifier);
+    escribir(QStringLiteral("100"));
+    tecla(Qt::Key_F9);
+
+    VistaVista vista;
+    QString favorito;
+    alDialogo = [&](QDialog &d) {
+        if (auto *f = qobject_cast<TfmDlgMisFavoritos *>(&d))
+            favorito = f->edIdVentana->text() + u'|' + f->edDescripcion->text();
+        return verVista(d, vista);
+    };
+    const auto boton = [&](QAction *a) {
+        ASSERT_TRUE(activar(*principal));
+        QTest::mouseClick(c->dxBarMenu->widgetForAction(a), Qt::LeftButton);
+        esperar();
+    };
+    boton(c->dxReporte);
+    ASSERT_EQ(vista.veces, 1);
+    EXPECT_TRUE(vista.estado.contains(QStringLiteral("Registro de conteo físico"))) << vista.estado.toStdString();
+    for (const char *t : {"REGISTRO DE CONTEO FISICO", "Tornillo", "Tuerca", "A-7", "REVISADO POR", "APROBADO POR"})
+        EXPECT_TRUE(vista.texto.contains(QString::fromUtf8(t))) << t << " in " << vista.texto.toStdString();
+    boton(c->dxDif);
+    ASSERT_EQ(vista.veces, 2);
+    EXPECT_TRUE(vista.texto.contains(QStringLiteral("Tuerca")));
+    EXPECT_FALSE(vista.texto.contains(QStringLiteral("Tornillo"))) << "counted as the system holds it: no difference";
+    boton(c->dxMisFavoritos);
+    EXPECT_EQ(favorito, QStringLiteral("309|Registro de conteo físico"));
 }
 
 VELMAR_EN_AMBOS_MOTORES(Ajustes);

@@ -25,6 +25,7 @@
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
 #include "VisorDocumento.h"
+#include "VistaDePrueba.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -311,22 +312,6 @@ TEST_P(OrdenDeCompra, EnviarACerradoConEscapeEscribeDestinoYDatos) {
     EXPECT_EQ(w->dxDatos->valor(QStringLiteral("ADatosBox")).toString(), QStringLiteral("Muelle 3"));
 }
 
-// The preview's status text and the text of the document it shows.
-struct VistaVista {
-    QString estado, texto;
-    int veces = 0;
-};
-int verVista(QDialog &d, VistaVista &v) {
-    auto *p = qobject_cast<TfmVistaPreliminar *>(&d);
-    if (!p) return int(QDialog::Rejected);
-    ++v.veces;
-    v.estado = p->StatusBar->currentMessage() + p->panelEstado->text();
-    v.texto.clear();
-    if (const auto *doc = dynamic_cast<const DocumentoPaginado *>(p->ppViewer->documento()))
-        for (int i = 0; i < doc->cantidadPaginas(); ++i)
-            v.texto += doc->textoPagina(i);
-    return int(QDialog::Rejected);
-}
 const QString preguntaCliente = QStringLiteral("Imprimir documento con información del cliente.");
 
 // F9 on an order with lines saves it, asks for the customer layout (No: by product) and sends the
