@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <functional>
 
 namespace velmar {
 
@@ -34,6 +35,13 @@ public:
     // Picks the document type, sets the number and looks the document up.
     virtual void VerificarDocumento(int IdDocumento, const QString &Numero) = 0;
 };
+
+// The open purchase orders that bring a product ("TrasOrden"): the sales documents' dialog, set when
+// they register their windows; empty until then.
+inline std::function<void(const QString &IdProducto)> &mostrarTrasOrden() {
+    static std::function<void(const QString &)> mostrar;
+    return mostrar;
+}
 
 // The window of `accion` opened (or brought forward) as the menu opens it, as the class or interface
 // it offers. "Acceso negado." and none when the role may not use the action.

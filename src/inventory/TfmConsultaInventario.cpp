@@ -3,6 +3,7 @@
 #include "BusquedaProductos.h"
 #include "Derechos.h"
 #include "Dialogos.h"
+#include "EntregasEntreVentanas.h"
 #include "Formato.h"
 #include "Mensajes.h"
 #include "PiezasDeVentana.h"
@@ -637,7 +638,9 @@ void TfmConsultaInventario::FactorDeExistencia() {
 }
 
 void TfmConsultaInventario::TrasOrden() {
-    // The open purchase orders dialog is not on this branch yet; the button waits for it.
+    const int f = FilaActual();
+    if (f < 0 || !mostrarTrasOrden()) return;
+    mostrarTrasOrden()(qrExistencia->valor(f, QStringLiteral("IdProducto")).toString());
 }
 
 Dinero TfmConsultaInventario::aMonedaDeCompania(const QString &moneda, Dinero monto) const {

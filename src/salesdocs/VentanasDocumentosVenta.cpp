@@ -1,5 +1,6 @@
 #include "VentanasDocumentosVenta.h"
 
+#include "EntregasEntreVentanas.h"
 #include "ImpresionDeCotizacion.h"
 #include "TDM.h"
 #include "TfmAprobacionDeOrdenes.h"
@@ -7,6 +8,7 @@
 #include "TfmConsPedidosDelDia.h"
 #include "TfmCotizacion.h"
 #include "TfmDlgConOrdenes.h"
+#include "TfmDlgTrasOrden.h"
 #include "TfmMasivoDeClientes.h"
 #include "TfmNotificacionDeOrdenes.h"
 #include "TfmNotificacionFacturasPendientesDeVerificacion.h"
@@ -47,6 +49,10 @@ void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
     Ventana ordenes = ventana(605, "TfmDlgConOrdenes", "Dialogo de consulta de Ordenes");
     ordenes.crear = [](QWidget *) -> QWidget * { return new TfmDlgConOrdenes(TDM::instance()); };
     r.registrar(ordenes);
+    mostrarTrasOrden() = [](const QString &IdProducto) {
+        TfmDlgTrasOrden dlg(TDM::instance(), TfmMain::instance());
+        dlg.Mostrar(IdProducto);
+    };
     Ventana pedidos = ventana(606, "TfmConsPedidosDelDia", "Pedidos del día");
     pedidos.crear = [](QWidget *) -> QWidget * { return new TfmConsPedidosDelDia(TDM::instance()); };
     r.registrar(pedidos);

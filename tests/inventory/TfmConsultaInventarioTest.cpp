@@ -6,8 +6,10 @@
 #include "CajaCodigo.h"
 #include "ComoPersona.h"
 #include "ConjuntoDatos.h"
+#include "ListaPaginada.h"
 #include "TfmDlgActualizarEstadistica.h"
 #include "TfmDlgTrans.h"
+#include "TfmDlgTrasOrden.h"
 #include "TfmDocumentoVenta.h"
 #include "TfmFacturacion.h"
 #include "TfmMain.h"
@@ -395,4 +397,35 @@ TEST_P(ConsultaDeInventario, ElMovimientoSumaPorUnidadYLosDetallesSonDeLaSucursa
         esperados.sort();
         EXPECT_EQ(vistos, esperados) << k.boton->text().toStdString();
     }
+}
+
+// "TrasOrden" shows the open purchase orders of the product of the current row.
+TEST_P(ConsultaDeInventario, TrasOrdenMuestraLasOrdenesAbiertasDelProductoDeLaFila) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, IdMoneda, Tasa, "
+                                 "Fecha, Numero, IdContacto, ContactoNombre, TotalGeneral, Status) VALUES (1, 1, 11, "
+                                 "1, 'RD', 1, :f, 701, 'S1', 'Suplidor', 50, 'A')"),
+                  {{"f", QDateTime(QDate::currentDate(), QTime(8, 0))}});
+    vm().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                 "IdOrdenDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, Unidad, "
+                                 "IdProductoUnidad, Valor, Total, IdMoneda) VALUES (1, 1, 11, 1, 1, '01', 'XY1', "
+                                 "'Motor', 4, 1, 'Unidad', 10, 40, 'RD')"));
+    TfmConsultaInventario *w = abrir();
+    ASSERT_TRUE(w);
+    const QStringList todas = filas(w);
+    const int fila = int(todas.indexOf(QStringLiteral("XY1 01")));
+    ASSERT_GE(fila, 0);
+    clicEnCelda(*w->gridExistencia, fila, 0);
+    QString producto;
+    int ordenes = -1;
+    alDialogo = [&](QDialog &d) {
+        if (auto *t = qobject_cast<TfmDlgTrasOrden *>(&d)) {
+            producto = t->lblProducto->text();
+            ordenes = t->lista->rowCount();
+        }
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(activar(*principal));
+    clic(w->btnTrasOrden);
+    EXPECT_EQ(producto, QStringLiteral("XY1  Motor"));
+    EXPECT_EQ(ordenes, 1);
 }
