@@ -40,6 +40,17 @@ ResultadoSalida SalidaDeDocumento::Imprimir(int IdDocumento, int IdTransaccion, 
     return RutaDeImpresion(tdm_, salida_).Imprimir(IdDocumento, *paginas, textoEstado, bitacora, avisar);
 }
 
+ResultadoSalida SalidaDeDocumento::ImprimirCopiaPorCopia(int IdDocumento, int IdTransaccion, const QString &textoEstado,
+                                                         const std::function<bool(const QString &)> &trasCadaCopia) {
+    const auto paginas = paginar(IdDocumento, IdTransaccion);
+    return RutaDeImpresion(tdm_, salida_).ImprimirCopiaPorCopia(IdDocumento, *paginas, textoEstado, trasCadaCopia);
+}
+
+ResultadoSalida SalidaDeDocumento::ImprimirEn(int IdDocumento, int IdTransaccion, const QString &impresora) {
+    const auto paginas = paginar(IdDocumento, IdTransaccion);
+    return RutaDeImpresion(tdm_, salida_).ImprimirEn(*paginas, impresora);
+}
+
 ResultadoSalida SalidaDeDocumento::VistaPreliminar(int IdDocumento, int IdTransaccion, const QString &textoEstado) {
     const auto paginas = paginar(IdDocumento, IdTransaccion);
     SalidaReal real;
