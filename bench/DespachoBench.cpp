@@ -20,16 +20,8 @@ int facturasDeBench() {
     return n > 0 ? n : 200;
 }
 
-void exigir(QSqlQuery &q) {
-    if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
-}
-QVariant tomar(QSqlQuery &q) {
-    exigir(q);
-    if (!q.next()) throw std::runtime_error("sin fila");
-    QVariant v = q.value(0);
-    q.finish();
-    return v;
-}
+constexpr auto exigir = pruebas::exigirConsulta;
+constexpr auto tomar = pruebas::tomarValor;
 
 // The hand-written save.
 class Piso {

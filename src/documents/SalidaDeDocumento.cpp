@@ -6,6 +6,9 @@
 #include "TDM.h"
 #include "TfmDlgEmail.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace velmar {
 
 SalidaDeDocumento::SalidaDeDocumento(TDM &tdm, DatosDeImpresion &datos, QString ventana, SalidaDeImpresion *salida)
@@ -81,6 +84,21 @@ ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransac
         tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion,
                             tdm_.Sesion.Usuario, tdm_.FechaHoraServidor());
     return r;
+}
+
+std::unique_ptr<FilasEnMemoria> filasLeidas(QSqlQuery &consulta) {
+    const QSqlRecord r = consulta.record();
+    QStringList campos;
+    for (int i = 0; i < r.count(); ++i)
+        campos << r.fieldName(i);
+    auto filas = std::make_unique<FilasEnMemoria>(campos);
+    while (consulta.next()) {
+        QVariantList fila;
+        for (int i = 0; i < campos.size(); ++i)
+            fila << consulta.value(i);
+        filas->agregar(std::move(fila));
+    }
+    return filas;
 }
 
 void preguntarImpresionFallida(const QString &error) {

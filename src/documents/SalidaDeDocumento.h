@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class QSqlQuery;
 class QWidget;
 
 namespace velmar {
@@ -94,6 +95,9 @@ private:
     QStringList campos_;
     QVariantList primera_;
 };
+
+// Every row of an executed query as print data, under the query's column names.
+std::unique_ptr<FilasEnMemoria> filasLeidas(QSqlQuery &consulta);
 
 // After a document was saved and its print failed: "No fue posible imprimir este documento, pero el
 // mismo fue aplicado satisfactoriamente!. Ver error?", and Yes shows `error`.

@@ -79,36 +79,31 @@ DespachoTransportista::Grabar(const CabeceraDeDespacho &cabecera, const std::vec
     const int primerDetalle =
         lineas.empty() ? 0 : numeracion.proximosIds(db::IdInterno::IdTransporteDetalle, int(lineas.size()));
     const db::Parametros clave{{"c", c}, {"s", s}, {"t", r.IdTransporte}};
+    const db::Parametros deCabecera{{"c", c},
+                                    {"s", s},
+                                    {"t", r.IdTransporte},
+                                    {"d", IdDocumento},
+                                    {"f", cabecera.Fecha},
+                                    {"tr", cabecera.IdTransportista},
+                                    {"tn", cabecera.TransportistaNombre},
+                                    {"r", cabecera.Referencia}};
     if (nuevo) {
         r.Numero = ProximoNumero(true);
         r.strNumero = numeracion.aplicarMascarilla(IdDocumento, r.Numero);
+        db::Parametros p = deCabecera;
+        p.emplace_back("n", r.Numero);
+        p.emplace_back("sn", r.strNumero);
         cx_.modificar(QStringLiteral("INSERT INTO Transportes (IdCompania, IdSucursal, IdTransporte, IdDocumento, "
                                      "Numero, strNumero, Fecha, IdTransportista, TransportistaNombre, Referencia) "
                                      "VALUES (:c, :s, :t, :d, :n, :sn, :f, :tr, :tn, :r)"),
-                      {{"c", c},
-                       {"s", s},
-                       {"t", r.IdTransporte},
-                       {"d", IdDocumento},
-                       {"n", r.Numero},
-                       {"sn", r.strNumero},
-                       {"f", cabecera.Fecha},
-                       {"tr", cabecera.IdTransportista},
-                       {"tn", cabecera.TransportistaNombre},
-                       {"r", cabecera.Referencia}});
+                      p);
     } else {
         // A dispatch voided meanwhile stays as it is.
         if (cx_.modificar(QStringLiteral("UPDATE Transportes SET Fecha = :f, IdTransportista = :tr, "
                                          "TransportistaNombre = :tn, Referencia = :r WHERE %1 AND IdDocumento = :d "
                                          "AND COALESCE(Status, '') <> 'N'")
                               .arg(delDespacho),
-                          {{"c", c},
-                           {"s", s},
-                           {"t", r.IdTransporte},
-                           {"d", IdDocumento},
-                           {"f", cabecera.Fecha},
-                           {"tr", cabecera.IdTransportista},
-                           {"tn", cabecera.TransportistaNombre},
-                           {"r", cabecera.Referencia}}) != 1)
+                          deCabecera) != 1)
             return AvisoDeDespacho{TipoMensaje::Informacion, mensajeNulo()};
         r.Numero = cabecera.Numero;
         r.strNumero = cabecera.strNumero;

@@ -36,17 +36,7 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeDespacho::leer(int IdDocumento, int I
             "T.IdDocumento = :d AND T.IdTransporte = :t ORDER BY DDireccionComercial, DClienteNombre, "
             "D.IdTransporteDetalle"),
         {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"d", IdDocumento}, {"t", IdTransporte}});
-    QStringList campos;
-    for (int i = 0; i < q.record().count(); ++i)
-        campos << q.record().fieldName(i);
-    auto filas = std::make_unique<FilasEnMemoria>(campos);
-    while (q.next()) {
-        QVariantList fila;
-        for (int i = 0; i < campos.size(); ++i)
-            fila << q.value(i);
-        filas->agregar(std::move(fila));
-    }
-    return filas;
+    return filasLeidas(q);
 }
 
 Diseno ImpresionDeDespacho::incorporado() const {

@@ -1,11 +1,13 @@
 #include "TfmConsPaquetes.h"
 
 #include "CajaFecha.h"
+#include "EtiquetaVecina.h"
 #include "Formato.h"
 #include "GuiasDeEmbarque.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
+#include "TfmMain.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -97,7 +99,13 @@ TfmConsPaquetes::TfmConsPaquetes(TDM &tdm, QWidget *padre)
         filtro->addWidget(l);
         filtro->addWidget(w);
     };
-    poner(QStringLiteral("Cliente:"), cmbClienteCodigo);
+    // "Cliente:" opens the customers window on the code in the box.
+    auto *lblCliente = new EtiquetaVecina(QStringLiteral("Cliente:"), 200, pnFiltro);
+    lblCliente->setBuddy(cmbClienteCodigo);
+    lblCliente->installEventFilter(this);
+    lblCliente_ = lblCliente;
+    filtro->addWidget(lblCliente);
+    filtro->addWidget(cmbClienteCodigo);
     filtro->addWidget(cmbClienteNombre);
     auto *buscarCodigo = new QToolButton(pnFiltro);
     buscarCodigo->setObjectName(QStringLiteral("sbBuscarCodigo"));
@@ -181,6 +189,8 @@ void TfmConsPaquetes::leerEstatus() {
 }
 
 bool TfmConsPaquetes::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == lblCliente_ && evento->type() == QEvent::MouseButtonPress)
+        if (TfmMain *m = TfmMain::instance()) m->CodigoContacto = cmbClienteCodigo->text();
     if (objeto == cmbClienteCodigo && evento->type() == QEvent::FocusOut) {
         const auto razon = static_cast<QFocusEvent *>(evento)->reason();
         if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) cmbClienteCodigoExit();

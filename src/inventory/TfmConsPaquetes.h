@@ -50,6 +50,7 @@ private:
     void escribirGuia(bool conocimiento);
 
     TDM &tdm_;
+    QObject *lblCliente_ = nullptr;
 };
 
 } // namespace velmar

@@ -2,6 +2,7 @@
 
 #include "CajaFecha.h"
 #include "ComboConsulta.h"
+#include "EtiquetaVecina.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmDlgComentario.h"
@@ -98,17 +99,18 @@ TfmDespachoTransportista::TfmDespachoTransportista(TDM &tdm, QWidget *padre)
     dxDetalle->horizontalHeader()->setStretchLastSection(true);
 
     auto *rejilla = new QGridLayout;
-    auto fila = [this, rejilla](int f, int c, const QString &titulo, QWidget *w) {
-        auto *etiqueta = new QLabel(titulo, this);
+    auto fila = [this, rejilla](int f, int c, const QString &titulo, QWidget *w, int catalogo = 0) {
+        // The carrier's and the branch's captions open their catalogues.
+        QLabel *etiqueta = catalogo ? new EtiquetaVecina(titulo, catalogo, this) : new QLabel(titulo, this);
         etiqueta->setBuddy(w);
         rejilla->addWidget(etiqueta, f, c);
         rejilla->addWidget(w, f, c + 1);
     };
-    fila(0, 0, QStringLiteral("Transportista:"), cmbTransportista);
+    fila(0, 0, QStringLiteral("Transportista:"), cmbTransportista, 220);
     fila(0, 2, QStringLiteral("Número:"), lblNumero);
     fila(1, 0, QStringLiteral("Referencia:"), txtReferencia);
     fila(1, 2, QStringLiteral("Fecha:"), cmbFecha);
-    fila(2, 0, QStringLiteral("Sucursal:"), cmbSucursal);
+    fila(2, 0, QStringLiteral("Sucursal:"), cmbSucursal, 3);
     fila(2, 2, QStringLiteral("Documento:"), cmbDocumento);
     fila(3, 0, QStringLiteral("Factura:"), txtNumero);
     fila(3, 2, QStringLiteral("Bultos:"), txtBultos);
@@ -251,12 +253,12 @@ bool TfmDespachoTransportista::FormKeyDown(QWidget *destino, int tecla, Qt::Keyb
     return TfmDatosTrn::FormKeyDown(destino, tecla, mods);
 }
 
-void TfmDespachoTransportista::Grabar() {
+bool TfmDespachoTransportista::Grabar() {
     if (lineas_.empty()) {
         Mensajes::advertencia(QStringLiteral("Debe especificar las facturas."));
-        return;
+        return false;
     }
-    if (!Mensajes::confirmar(QStringLiteral("Desea marcar esta relación como despachada?"))) return;
+    if (!Mensajes::confirmar(QStringLiteral("Desea marcar esta relación como despachada?"))) return false;
     tdm_.Pantalla = QStringLiteral("DespachoTransportista");
     tdm_.Actividad = QStringLiteral("Grabando");
     CabeceraDeDespacho cab = cabecera_;
@@ -266,21 +268,22 @@ void TfmDespachoTransportista::Grabar() {
         r = motor().Grabar(cab, lineas_);
     } catch (const std::exception &e) {
         FalloDelProceso(e);
-        return;
+        return false;
     }
     if (const auto *aviso = std::get_if<AvisoDeDespacho>(&r)) {
         avisar(*aviso);
-        return;
+        return false;
     }
     const int id = std::get<DespachoTransportista::Grabado>(r).IdTransporte;
     if (!imprimirTrasGrabar_) {
         NuevoDocumento();
-        return;
+        return true;
     }
     QString error;
     const bool impreso = ImprimirDocumento(id, &error);
     NuevoDocumento();
     if (!impreso) preguntarImpresionFallida(error);
+    return true;
 }
 
 bool TfmDespachoTransportista::ImprimirDocumento(int IdTransporte, QString *error) {
@@ -309,9 +312,8 @@ bool TfmDespachoTransportista::ImprimirConduces(int IdTransporte) {
 }
 
 void TfmDespachoTransportista::sbGrabaryNuevoClick() {
-    if (EnProceso()) return;
-    Grabar();
-    TfmDatosTrn::sbGrabaryNuevoClick();
+    // A refused save keeps the dispatch as it was, in its mode.
+    if (!EnProceso() && Grabar()) TfmDatosTrn::sbGrabaryNuevoClick();
 }
 
 bool TfmDespachoTransportista::sbCancelarClick() {
@@ -362,9 +364,9 @@ void TfmDespachoTransportista::sbImprimirClick() {
     if (EnProceso()) return;
     if (!lineas_.empty()) {
         imprimirTrasGrabar_ = true;
-        Grabar();
+        const bool grabado = Grabar();
         imprimirTrasGrabar_ = false;
-        TfmDatosTrn::sbGrabaryNuevoClick();
+        if (grabado) TfmDatosTrn::sbGrabaryNuevoClick();
         return;
     }
     PeticionBusqueda peticion;

@@ -25,7 +25,8 @@ public:
     explicit TfmDespachoTransportista(TDM &tdm, QWidget *padre = nullptr);
 
     int ProximoNumero(bool Grabar);
-    void Grabar();
+    // True once saved (printed or not).
+    bool Grabar();
     void CargarDocumento(int IdTransporte);
     // False when printing stopped: at "Prepare la impresora.", at "Imprimir conduces?" or failed
     // (`error` then holds why).

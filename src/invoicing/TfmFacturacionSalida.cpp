@@ -5,6 +5,7 @@
 #include "Derechos.h"
 #include "EnlaceDatos.h"
 #include "Formato.h"
+#include "GuiaDeDocumento.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmFacturacion.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlRecord>
 #include <stdexcept>
 
@@ -163,11 +165,7 @@ void TfmFacturacion::dxDuplicarClick() {
     DuplicarDocumento(hallado->ID);
 }
 
-void TfmFacturacion::dxGuiaClick() {
-    TfmMain *m = TfmMain::instance();
-    QAction *a = m ? m->Accion(QStringLiteral("acConsPaquetes")) : nullptr;
-    if (!a || !a->isEnabled()) return Derechos::AccesoNegado();
-    a->trigger();
-}
+// The tracking of the waybill the reference names.
+void TfmFacturacion::dxGuiaClick() { mostrarGuiaDeDocumento(dxReferencia->text()); }
 
 } // namespace velmar

@@ -4,6 +4,7 @@
 #include "DespachoTransportista.h"
 #include "../documents/SesionDeVentas.h"
 #include "BaseDePrueba.h"
+#include "FacturasDeDespacho.h"
 
 #include <QDate>
 #include <atomic>
@@ -20,33 +21,12 @@ protected:
     void SetUp() override {
         PruebaConBase::SetUp();
         if (!base_) return;
-        const char *sql[] = {
-            "INSERT INTO Transportistas (IdCompania, IdTransportista, TransportistaNombre) VALUES (1, 'TR1', "
-            "'Transportes Uno'), (1, 'TR2', 'Transportes Dos')",
-            "UPDATE Documentos SET Numero = 7, Inc = 5 WHERE IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 28",
-        };
-        for (const char *s : sql)
-            cx().ejecutar(QString::fromLatin1(s));
         // 101 and 105 verified, 102 not, 103 dispatched already, 104 verified and void.
-        const struct {
-            int id, numero;
-            const char *verificado, *despachado, *status;
-        } facturas[] = {{9101, 101, "Ana", "", "A"},
-                        {9102, 102, "", "", "A"},
-                        {9103, 103, "Ana", "Luis", "A"},
-                        {9104, 104, "Ana", "", "N"},
-                        {9105, 105, "Ana", "", "A"}};
-        for (const auto &f : facturas)
-            cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdTransaccion, "
-                                         "IdDocumento, Numero, strNumero, Fecha, IdContacto, ContactoNombre, "
-                                         "VerificadoPor, DespachadoPor, Status) VALUES (1, 1, :t, 4, :n, :sn, "
-                                         "'2026-04-01', 'C1', 'Cliente', :v, :d, :s)"),
-                          {{"t", f.id},
-                           {"n", f.numero},
-                           {"sn", QString::number(f.numero)},
-                           {"v", f.verificado},
-                           {"d", f.despachado},
-                           {"s", f.status}});
+        sembrarDespachos(cx(), {{9101, 101, "Ana", "", "A"},
+                                {9102, 102, "", "", "A"},
+                                {9103, 103, "Ana", "Luis", "A"},
+                                {9104, 104, "Ana", "", "N"},
+                                {9105, 105, "Ana", "", "A"}});
     }
     DespachoTransportista motor(db::Conexion &c) { return DespachoTransportista(c, sesionDeVentas()); }
     DespachoTransportista motor() { return motor(cx()); }

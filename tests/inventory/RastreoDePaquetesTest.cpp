@@ -10,12 +10,14 @@
 #include "GuiaDeDocumento.h"
 #include "GuiasDeEmbarque.h"
 #include "TfmConsPaquetes.h"
+#include "TfmDatos.h"
 #include "TfmMain.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -214,6 +216,32 @@ TEST_P(RastreoVentana, LaGuiaDeUnDocumentoOcultaElFiltroParaSiempre) {
     pulsar(Qt::Key_Insert);
     EXPECT_FALSE(w->pnFiltro->isVisible());
     EXPECT_EQ(w->qrPaquetes->rowCount(), 3);
+}
+
+TEST_P(RastreoVentana, ClienteAbreElClienteDelCodigoONiegaElAcceso) {
+    TfmConsPaquetes *w = abrir();
+    ASSERT_TRUE(w);
+    QLabel *etiqueta = nullptr;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (l->text() == u"Cliente:") etiqueta = l;
+    ASSERT_TRUE(etiqueta);
+    ASSERT_TRUE(activar(*principal));
+    clic(w->cmbClienteCodigo);
+    teclear(QStringLiteral("C1"));
+    principal->Accion(QStringLiteral("acVentCliente"))->setEnabled(false);
+    mensajes.mostrados.clear();
+    clic(etiqueta);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Acceso negado.")});
+    principal->Accion(QStringLiteral("acVentCliente"))->setEnabled(true);
+    mensajes.mostrados.clear();
+    clic(etiqueta);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+    auto *clientes = qobject_cast<TfmDatos *>(marco ? marco->widget() : nullptr);
+    ASSERT_TRUE(clientes);
+    EXPECT_STREQ(clientes->metaObject()->className(), "velmar::TfmCliente");
+    EXPECT_EQ(clientes->qrDatos->valor(QStringLiteral("IdCliente")).toString(), QStringLiteral("C1"))
+        << "the customers window stands on the box's code";
 }
 
 VELMAR_EN_AMBOS_MOTORES(RastreoVentana);

@@ -6,6 +6,7 @@
 #include "BuscarPorNumero.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
+#include "FacturasDeDespacho.h"
 #include "SalidaGrabada.h"
 #include "TfmMain.h"
 #include "VentanasInventario.h"
@@ -31,27 +32,11 @@ protected:
         registrarVentanasNucleo(registro);
         registrarVentanasMaestros(registro);
         registrarVentanasInventario(registro);
-        vm().ejecutar(QStringLiteral("INSERT INTO Transportistas (IdCompania, IdTransportista, TransportistaNombre) "
-                                     "VALUES (1, 'TR1', 'Transportes Uno'), (1, 'TR2', 'Transportes Dos')"));
-        vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 7, Inc = 5 WHERE IdCompania = 1 AND IdSucursal = "
-                                     "1 AND IdDocumento = 28"));
         vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, Direccion) VALUES "
                                      "(1, 'C1', 'Colmado Ana', 'Calle 1')"));
         // 101 verified, 102 not yet, 103 dispatched already.
-        const struct {
-            int id, numero;
-            const char *verificado, *despachado;
-        } facturas[] = {{9101, 101, "Ana", ""}, {9102, 102, "", ""}, {9103, 103, "Ana", "Luis"}};
-        for (const auto &f : facturas)
-            vm().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdTransaccion, "
-                                         "IdDocumento, Numero, strNumero, Fecha, IdContacto, ContactoNombre, "
-                                         "VerificadoPor, DespachadoPor, Status) VALUES (1, 1, :t, 4, :n, :sn, "
-                                         "'2026-04-01', 'C1', 'Colmado Ana', :v, :d, 'A')"),
-                          {{"t", f.id},
-                           {"n", f.numero},
-                           {"sn", QString::number(f.numero)},
-                           {"v", f.verificado},
-                           {"d", f.despachado}});
+        sembrarDespachos(vm(),
+                         {{9101, 101, "Ana", "", "A"}, {9102, 102, "", "", "A"}, {9103, 103, "Ana", "Luis", "A"}});
     }
     static void esperar() {
         for (int i = 0; i < 3; ++i)
