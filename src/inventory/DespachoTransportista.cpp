@@ -12,6 +12,18 @@ namespace {
 
 const QString delDespacho = QStringLiteral("IdCompania = :c AND IdSucursal = :s AND IdTransporte = :t");
 
+// The invoice of a line from a row that starts with its branch, type, id, number, date and customer.
+template <class Fila> LineaDeDespacho lineaDe(const Fila &fila) {
+    LineaDeDespacho l;
+    l.IdSucursalLink = fila.value(0).toInt();
+    l.IdDocumentoLink = fila.value(1).toInt();
+    l.IdTransaccionLink = fila.value(2).toInt();
+    l.Numero = fila.value(3).toInt();
+    l.Fecha = fila.value(4).toDateTime();
+    l.IdContacto = fila.value(5).toString();
+    return l;
+}
+
 } // namespace
 
 std::variant<LineaDeDespacho, AvisoDeDespacho>
@@ -27,13 +39,7 @@ DespachoTransportista::buscarFactura(int idSucursal, int idDocumento, const QStr
                                    {{"c", sesion_.IdCompania}, {"s", idSucursal}, {"d", idDocumento}, {"n", n}})
                  : std::nullopt;
     if (!fila) return AvisoDeDespacho{TipoMensaje::Informacion, QStringLiteral("Documento no encontrado!")};
-    LineaDeDespacho l;
-    l.IdSucursalLink = fila->value(0).toInt();
-    l.IdDocumentoLink = fila->value(1).toInt();
-    l.IdTransaccionLink = fila->value(2).toInt();
-    l.Numero = fila->value(3).toInt();
-    l.Fecha = fila->value(4).toDateTime();
-    l.IdContacto = fila->value(5).toString();
+    const LineaDeDespacho l = lineaDe(*fila);
     if (fila->value(6).toString().isEmpty())
         return AvisoDeDespacho{TipoMensaje::Advertencia, QStringLiteral("Documento no verificado!")};
     // The dispatch being changed marked it: removed and listed again, it is still that dispatch's.
@@ -175,13 +181,7 @@ std::optional<DespachoTransportista::Cargado> DespachoTransportista::CargarDocum
                                 "Bultos, Comentario FROM TransportesDetalle WHERE %1 ORDER BY IdTransporteDetalle")
                      .arg(delDespacho),
                  clave, [&r](const QSqlQuery &q) {
-                     LineaDeDespacho l;
-                     l.IdSucursalLink = q.value(0).toInt();
-                     l.IdDocumentoLink = q.value(1).toInt();
-                     l.IdTransaccionLink = q.value(2).toInt();
-                     l.Numero = q.value(3).toInt();
-                     l.Fecha = q.value(4).toDateTime();
-                     l.IdContacto = q.value(5).toString();
+                     LineaDeDespacho l = lineaDe(q);
                      l.Bultos = q.value(6).toInt();
                      l.Comentario = q.value(7).toString();
                      r.lineas.push_back(l);

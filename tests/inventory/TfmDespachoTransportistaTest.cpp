@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -127,6 +128,12 @@ TEST_P(DespachoTransportistaVentana, ImprimirTrasGrabarYOtroTransportistaImprime
     // Changed to another carrier and saved again.
     alDialogo = buscarPorNumero(QStringLiteral("8"));
     EXPECT_EQ(tecla(w, Qt::Key_F2, {}), QStringList());
+    ASSERT_EQ(w->dxDetalle->rowCount(), 1);
+    // Removed from the loaded dispatch and listed in it again: still that dispatch's invoice.
+    clicEnCelda(*w->dxDetalle, 0, 0);
+    clic(w->sbBorraFactura);
+    EXPECT_EQ(w->dxDetalle->rowCount(), 0);
+    EXPECT_EQ(agregar(w, QStringLiteral("101")), QStringList());
     ASSERT_EQ(w->dxDetalle->rowCount(), 1);
     elegirEnLista(*principal, w->cmbTransportista, QStringLiteral("Transportes Dos"));
     EXPECT_EQ(tecla(w, Qt::Key_F12, {QMessageBox::Yes}),
