@@ -7,10 +7,13 @@
 #include "TDM.h"
 
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <stdexcept>
 
 namespace velmar::pruebas {
 
@@ -45,6 +48,18 @@ inline void escribirFilas(QTextStream &s, FuenteDatos &filas) {
             s << formatear(filas.valor(i), QString()) << ';';
         s << '\n';
     }
+}
+
+// A hand-written floor's statements: run, or throw the server's error; the first value of the first row.
+inline void exigirConsulta(QSqlQuery &q) {
+    if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
+}
+inline QVariant tomarValor(QSqlQuery &q) {
+    exigirConsulta(q);
+    if (!q.next()) throw std::runtime_error("sin fila");
+    QVariant v = q.value(0);
+    q.finish();
+    return v;
 }
 
 // How many documents a large benchmark fills: 1,000,000, or VELMAR_BENCH_DOCUMENTOS for a quick run.

@@ -27,16 +27,8 @@ public:
     int ejecutar(QDialog &) override { return 0; }
 };
 
-void exigir(QSqlQuery &q) {
-    if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
-}
-QVariant tomar(QSqlQuery &q) {
-    exigir(q);
-    if (!q.next()) throw std::runtime_error("sin fila");
-    QVariant v = q.value(0);
-    q.finish();
-    return v;
-}
+constexpr auto exigir = pruebas::exigirConsulta;
+constexpr auto tomar = pruebas::tomarValor;
 
 // The hand-written save of the work invoice `w` under its own id.
 class Piso {

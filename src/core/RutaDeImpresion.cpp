@@ -43,12 +43,9 @@ ResultadoSalida RutaDeImpresion::Imprimir(int IdDocumento, const DocumentoImpres
         salida_.vistaPreliminar(documento, titulo);
         salio = true;
     } else {
-        const auto instaladas = plataforma::impresorasInstaladas();
         for (const CopiaImpresion &c : copias) {
             if (c.Cantidad < 1) continue;
-            // An empty slot, an unknown slot or a printer gone from the system: the default one.
-            QString impresora = impresoraDeRanura(tdm_, c.Impresora);
-            if (!instaladas.nombres.contains(impresora)) impresora = instaladas.predeterminada;
+            const QString impresora = instalada(impresoraDeRanura(tdm_, c.Impresora));
             if (impresora.isEmpty()) {
                 resultado = ResultadoSalida::fallo(QStringLiteral("No hay impresoras instaladas."));
                 break;
@@ -63,6 +60,38 @@ ResultadoSalida RutaDeImpresion::Imprimir(int IdDocumento, const DocumentoImpres
         tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, *idTransaccion,
                             tdm_.Sesion.Usuario, tdm_.FechaHoraServidor());
     return resultado;
+}
+
+QString RutaDeImpresion::instalada(const QString &impresora) {
+    // An empty slot, an unknown slot or a printer gone from the system: the default one.
+    const auto instaladas = plataforma::impresorasInstaladas();
+    return instaladas.nombres.contains(impresora) ? impresora : instaladas.predeterminada;
+}
+
+ResultadoSalida RutaDeImpresion::ImprimirEn(const DocumentoImpreso &documento, const QString &impresora) {
+    const QString nombre = instalada(impresora);
+    if (nombre.isEmpty()) return ResultadoSalida::fallo(QStringLiteral("No hay impresoras instaladas."));
+    return salida_.imprimir(documento, nombre, 1);
+}
+
+ResultadoSalida RutaDeImpresion::ImprimirCopiaPorCopia(int IdDocumento, const DocumentoImpreso &documento,
+                                                       const QString &titulo,
+                                                       const std::function<bool(const QString &)> &trasCadaCopia) {
+    const auto copias = tdm_.qrDImpresiones(IdDocumento);
+    if (copias.empty()) {
+        salida_.vistaPreliminar(documento, titulo);
+        trasCadaCopia(QString());
+        return {};
+    }
+    for (const CopiaImpresion &c : copias) {
+        const QString impresora = instalada(impresoraDeRanura(tdm_, c.Impresora));
+        for (int i = 0; i < c.Cantidad; ++i) {
+            const ResultadoSalida r = ImprimirEn(documento, impresora);
+            if (!r) return r;
+            if (!trasCadaCopia(impresora)) return {};
+        }
+    }
+    return {};
 }
 
 } // namespace velmar

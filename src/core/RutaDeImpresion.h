@@ -4,6 +4,7 @@
 #include "ResultadoSalida.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace velmar {
@@ -38,12 +39,23 @@ public:
     ResultadoSalida Imprimir(int IdDocumento, const DocumentoImpreso &documento, const QString &titulo,
                              std::optional<int> idTransaccion = std::nullopt, bool avisar = true);
 
+    // The copy rows one copy at a time, each on its slot's printer and followed by `trasCadaCopia`
+    // with that printer's name; with no copy rows the preview, followed by it with an empty name. A
+    // false from it stops what is left. No print log.
+    ResultadoSalida ImprimirCopiaPorCopia(int IdDocumento, const DocumentoImpreso &documento, const QString &titulo,
+                                          const std::function<bool(const QString &impresora)> &trasCadaCopia);
+    // One copy on `impresora`, without a dialog; the default printer when it is empty or gone.
+    ResultadoSalida ImprimirEn(const DocumentoImpreso &documento, const QString &impresora);
+
     // The printer name of a slot ("Documentos", "Reportes", "Impresora 1" to "Impresora 3");
     // empty for any other text.
     static QString impresoraDeRanura(const TDM &tdm, const QString &ranura);
     static const QStringList &ranuras();
 
 private:
+    // The installed printer of a slot: the default one for an empty, unknown or vanished slot.
+    static QString instalada(const QString &impresora);
+
     TDM &tdm_;
     SalidaReal real_;
     SalidaDeImpresion &salida_;

@@ -6,6 +6,9 @@
 #include "TDM.h"
 #include "TfmDlgEmail.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace velmar {
 
 SalidaDeDocumento::SalidaDeDocumento(TDM &tdm, DatosDeImpresion &datos, QString ventana, SalidaDeImpresion *salida)
@@ -40,6 +43,17 @@ ResultadoSalida SalidaDeDocumento::Imprimir(int IdDocumento, int IdTransaccion, 
     return RutaDeImpresion(tdm_, salida_).Imprimir(IdDocumento, *paginas, textoEstado, bitacora, avisar);
 }
 
+ResultadoSalida SalidaDeDocumento::ImprimirCopiaPorCopia(int IdDocumento, int IdTransaccion, const QString &textoEstado,
+                                                         const std::function<bool(const QString &)> &trasCadaCopia) {
+    const auto paginas = paginar(IdDocumento, IdTransaccion);
+    return RutaDeImpresion(tdm_, salida_).ImprimirCopiaPorCopia(IdDocumento, *paginas, textoEstado, trasCadaCopia);
+}
+
+ResultadoSalida SalidaDeDocumento::ImprimirEn(int IdDocumento, int IdTransaccion, const QString &impresora) {
+    const auto paginas = paginar(IdDocumento, IdTransaccion);
+    return RutaDeImpresion(tdm_, salida_).ImprimirEn(*paginas, impresora);
+}
+
 ResultadoSalida SalidaDeDocumento::VistaPreliminar(int IdDocumento, int IdTransaccion, const QString &textoEstado) {
     const auto paginas = paginar(IdDocumento, IdTransaccion);
     SalidaReal real;
@@ -70,6 +84,21 @@ ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransac
         tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion,
                             tdm_.Sesion.Usuario, tdm_.FechaHoraServidor());
     return r;
+}
+
+std::unique_ptr<FilasEnMemoria> filasLeidas(QSqlQuery &consulta) {
+    const QSqlRecord r = consulta.record();
+    QStringList campos;
+    for (int i = 0; i < r.count(); ++i)
+        campos << r.fieldName(i);
+    auto filas = std::make_unique<FilasEnMemoria>(campos);
+    while (consulta.next()) {
+        QVariantList fila;
+        for (int i = 0; i < campos.size(); ++i)
+            fila << consulta.value(i);
+        filas->agregar(std::move(fila));
+    }
+    return filas;
 }
 
 void preguntarImpresionFallida(const QString &error) {

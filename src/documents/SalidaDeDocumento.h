@@ -9,11 +9,13 @@
 #include "FuenteDatos.h"
 #include "ResultadoSalida.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class QSqlQuery;
 class QWidget;
 
 namespace velmar {
@@ -62,6 +64,12 @@ public:
     // `textoEstado` is the preview's status text (the window's caption). A failure is shown unless
     // `avisar` is false (the caller reports it).
     ResultadoSalida Imprimir(int IdDocumento, int IdTransaccion, const QString &textoEstado, bool avisar = true);
+    // The copy rows one copy at a time, each followed by `trasCadaCopia` with its printer (empty
+    // after the preview, when there are none); false from it stops the rest (RutaDeImpresion).
+    ResultadoSalida ImprimirCopiaPorCopia(int IdDocumento, int IdTransaccion, const QString &textoEstado,
+                                          const std::function<bool(const QString &impresora)> &trasCadaCopia);
+    // One copy on that printer (the default one when empty), without a dialog.
+    ResultadoSalida ImprimirEn(int IdDocumento, int IdTransaccion, const QString &impresora);
     // Always the preview, whatever the copy rows (a count sheet), then the log.
     ResultadoSalida VistaPreliminar(int IdDocumento, int IdTransaccion, const QString &textoEstado);
     // The PDF named after the document's number (characters that would leave the folder become
@@ -87,6 +95,9 @@ private:
     QStringList campos_;
     QVariantList primera_;
 };
+
+// Every row of an executed query as print data, under the query's column names.
+std::unique_ptr<FilasEnMemoria> filasLeidas(QSqlQuery &consulta);
 
 // After a document was saved and its print failed: "No fue posible imprimir este documento, pero el
 // mismo fue aplicado satisfactoriamente!. Ver error?", and Yes shows `error`.

@@ -256,18 +256,7 @@ Diseno ImpresionDeReciboDeMercancia::incorporado() const {
 std::unique_ptr<FilasEnMemoria> EtiquetaDeProducto::leer(int, int) {
     QSqlQuery q = cx_.ejecutar(QStringLiteral("SELECT * FROM VW_Productos WHERE IdCompania = :c AND IdProducto = :p"),
                                {{"c", sesion_.IdCompania}, {"p", IdProducto}});
-    const QSqlRecord r = q.record();
-    QStringList campos;
-    for (int i = 0; i < r.count(); ++i)
-        campos << r.fieldName(i);
-    auto filas = std::make_unique<FilasEnMemoria>(campos);
-    while (q.next()) {
-        QVariantList fila;
-        for (int i = 0; i < campos.size(); ++i)
-            fila << q.value(i);
-        filas->agregar(std::move(fila));
-    }
-    return filas;
+    return filasLeidas(q);
 }
 
 Diseno EtiquetaDeProducto::incorporado() const {

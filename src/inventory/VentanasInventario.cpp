@@ -3,7 +3,9 @@
 #include "TDM.h"
 #include "TfmAjusteDeEntrada.h"
 #include "TfmAjusteDeSalida.h"
+#include "TfmConsPaquetes.h"
 #include "TfmConsultaInventario.h"
+#include "TfmDespachoTransportista.h"
 #include "TfmDespachoVerificacion.h"
 #include "TfmDevolucionDeCompra.h"
 #include "TfmDlgActualizarEstadistica.h"
@@ -32,7 +34,9 @@ void registrarVentanasInventario(RegistroVentanas &r) {
     Ventana verificacion = ventana(217, "TfmDespachoVerificacion", "Despacho verificación");
     verificacion.crear = [](QWidget *) -> QWidget * { return new TfmDespachoVerificacion; };
     r.registrar(verificacion);
-    r.registrar(ventana(219, "TfmDespachoTransportista", "Despacho transportista"));
+    Ventana despacho = ventana(219, "TfmDespachoTransportista", "Despacho transportista");
+    despacho.crear = [](QWidget *) -> QWidget * { return new TfmDespachoTransportista(TDM::instance()); };
+    r.registrar(despacho);
     Ventana entrada = ventana(306, "TfmAjusteDeEntrada", "Ajuste de Entrada");
     entrada.crear = [](QWidget *) -> QWidget * { return new TfmAjusteDeEntrada(TDM::instance()); };
     r.registrar(entrada);
@@ -48,7 +52,9 @@ void registrarVentanasInventario(RegistroVentanas &r) {
     Ventana consulta = ventana(602, "TfmConsultaInventario", "Consultas de inventario");
     consulta.crear = [](QWidget *) -> QWidget * { return new TfmConsultaInventario(TDM::instance()); };
     r.registrar(consulta);
-    r.registrar(ventana(607, "TfmConsPaquetes", "Rastreo de paquetes"));
+    Ventana paquetes = ventana(607, "TfmConsPaquetes", "Rastreo de paquetes");
+    paquetes.crear = [](QWidget *) -> QWidget * { return new TfmConsPaquetes(TDM::instance()); };
+    r.registrar(paquetes);
 }
 
 } // namespace velmar

@@ -6,6 +6,7 @@
 #include "Derechos.h"
 #include "EnlaceDatos.h"
 #include "Formato.h"
+#include "GuiaDeDocumento.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmFacturacion.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlRecord>
 #include <stdexcept>
 
@@ -174,11 +176,7 @@ void TfmFacturacion::dxDuplicarClick() {
     DuplicarDocumento(hallado->ID);
 }
 
-void TfmFacturacion::dxGuiaClick() {
-    TfmMain *m = TfmMain::instance();
-    QAction *a = m ? m->Accion(QStringLiteral("acConsPaquetes")) : nullptr;
-    if (!a || !a->isEnabled()) return Derechos::AccesoNegado();
-    a->trigger();
-}
+// The tracking of the waybill the reference names.
+void TfmFacturacion::dxGuiaClick() { mostrarGuiaDeDocumento(dxReferencia->text()); }
 
 } // namespace velmar

@@ -1,6 +1,7 @@
 #include "TfmOrdenDeVenta.h"
 
 #include "Derechos.h"
+#include "GuiaDeDocumento.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmMain.h"
@@ -62,10 +63,8 @@ void TfmOrdenDeVenta::dxCotizacionClick() {
 
 void TfmOrdenDeVenta::dxGuiaClick() {
     if (EnProceso()) return;
-    TfmMain *m = TfmMain::instance();
-    QAction *paquetes = m ? m->Accion(QStringLiteral("acConsPaquetes")) : nullptr;
-    if (!paquetes || !paquetes->isEnabled()) return Derechos::AccesoNegado();
-    paquetes->trigger();
+    // The tracking of the waybill the reference names.
+    mostrarGuiaDeDocumento(dxReferencia->text());
 }
 
 } // namespace velmar
