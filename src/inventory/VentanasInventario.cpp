@@ -1,8 +1,10 @@
 #include "VentanasInventario.h"
 
+#include "ImpresionDeReciboDeMercancia.h"
 #include "TDM.h"
 #include "TfmAjusteDeEntrada.h"
 #include "TfmAjusteDeSalida.h"
+#include "TfmConsultaCuentas.h"
 #include "TfmConsultaInventario.h"
 #include "TfmDespachoVerificacion.h"
 #include "TfmDevolucionDeCompra.h"
@@ -23,6 +25,12 @@ void registrarVentanasInventario(RegistroVentanas &r) {
     Ventana orden = ventana(103, "TfmOrdenDeCompra", "Orden de Compra");
     orden.crear = [](QWidget *) -> QWidget * { return new TfmOrdenDeCompra(TDM::instance()); };
     r.registrar(orden);
+    TfmConsultaCuentas::impresionDeReciboDeMercancia = [](db::Conexion &c, const Sesion &s,
+                                                          int id) -> std::unique_ptr<DatosDeImpresion> {
+        auto datos = std::make_unique<ImpresionDeReciboDeMercancia>(c, s);
+        datos->elegir(id, false);
+        return datos;
+    };
     Ventana recibo = ventana(104, "TfmReciboDeMercancia", "Recibo de Mercancía");
     recibo.crear = [](QWidget *) -> QWidget * { return new TfmReciboDeMercancia(TDM::instance()); };
     r.registrar(recibo);

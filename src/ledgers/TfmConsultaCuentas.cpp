@@ -2,6 +2,8 @@
 
 #include "CajaCodigo.h"
 #include "Formato.h"
+#include "ImpresionDeAplicacion.h"
+#include "ImpresionDeDevolucion.h"
 #include "ImpresionDeFactura.h"
 #include "ImpresionDeRecibo.h"
 #include "Mensajes.h"
@@ -544,7 +546,7 @@ void TfmConsultaCuentas::Reimprimir(const QModelIndex &indice) {
     const QVariant lugar = indice.sibling(indice.row(), 0).data(RolFila);
     if (!lugar.isValid() || size_t(lugar.toInt()) >= filas_.size()) return;
     const QSqlRecord &r = filas_[size_t(lugar.toInt())];
-    const int documento = r.value(QStringLiteral("IdDocumento")).toInt();
+    int documento = r.value(QStringLiteral("IdDocumento")).toInt();
     // The document's own branch, whatever the session's.
     Sesion sesion = tdm_.Sesion;
     sesion.IdSucursal = r.value(QStringLiteral("IdSucursal")).toInt();
@@ -570,6 +572,33 @@ void TfmConsultaCuentas::Reimprimir(const QModelIndex &indice) {
     } else if (!perfil_.cxc && documento == 10) {
         datos = std::make_unique<ImpresionDeRecibo>(tdm_.Velmar(), sesion, ImpresionDeRecibo::Libro::Cxp);
         ventana = QStringLiteral("fmReciboDePago");
+    } else if (perfil_.cxc && documento == 8) {
+        // A credit a sales return created reprints as that return; the two layouts are built in only.
+        const auto origen = tdm_.Velmar().primeraFila(
+            QStringLiteral("SELECT IdDocumentoLink, IdTransaccionLink FROM CxcTransacciones WHERE IdCompania = :c AND "
+                           "IdSucursal = :s AND IdCxcTransaccion = :id"),
+            {{"c", tdm_.Sesion.IdCompania}, {"s", sesion.IdSucursal}, {"id", id}});
+        if (origen && origen->value(1).toInt() != 0) {
+            datos = std::make_unique<ImpresionDeDevolucion>(tdm_.Velmar(), sesion, QStringLiteral("DEVOLUCION"));
+            documento = origen->value(0).toInt();
+            transaccion = origen->value(1).toInt();
+        } else {
+            datos =
+                std::make_unique<ImpresionDeAplicacion>(tdm_.Velmar(), sesion, ImpresionDeAplicacion::notaDeCredito());
+        }
+    } else if (!perfil_.cxc && documento == 14) {
+        datos = std::make_unique<ImpresionDeAplicacion>(tdm_.Velmar(), sesion,
+                                                        ImpresionDeAplicacion::notaDeCreditoSuplidor());
+    } else if (!perfil_.cxc && documento == 9 && impresionDeReciboDeMercancia) {
+        transaccion = tdm_.Velmar()
+                          .valor(QStringLiteral("SELECT IdTransaccion FROM Transacciones WHERE IdCompania = :c AND "
+                                                "IdSucursal = :s AND IdDocumento = 9 AND Numero = :n"),
+                                 {{"c", tdm_.Sesion.IdCompania},
+                                  {"s", sesion.IdSucursal},
+                                  {"n", r.value(QStringLiteral("Numero")).toString().trimmed().toInt()}})
+                          .toInt();
+        datos = impresionDeReciboDeMercancia(tdm_.Velmar(), sesion, transaccion);
+        ventana = QStringLiteral("fmReciboDeMercancia");
     } else {
         return;
     }
@@ -578,6 +607,9 @@ void TfmConsultaCuentas::Reimprimir(const QModelIndex &indice) {
     salida.registrar = false;
     salida.VistaPreliminar(documento, transaccion, windowTitle());
 }
+
+std::function<std::unique_ptr<DatosDeImpresion>(db::Conexion &, const Sesion &, int)>
+    TfmConsultaCuentas::impresionDeReciboDeMercancia;
 
 TfmConsultaCxc::TfmConsultaCxc(TDM &tdm, QWidget *padre) : TfmConsultaCuentas(tdm, PerfilConsulta::Cxc(), padre) {}
 

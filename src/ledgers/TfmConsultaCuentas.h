@@ -7,6 +7,7 @@
 #include "EstadoDeCuenta.h"
 
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -80,9 +81,14 @@ public:
     // The print and PDF service of the statement; tests replace its output.
     SalidaDeDocumento &Salida() { return *salida_; }
     void usarSalida(SalidaDeImpresion *salida);
-    // Double click on a statement row: its invoice or receipt previewed with the layout of its own
-    // window; nothing in the modes without documents of their own, nor for other types.
+    // Double click on a statement row: its invoice, receipt, payment, goods receipt or credit note
+    // previewed with the layout of its own window (a credit note's is built in); nothing in the
+    // modes without documents of their own, nor for other types.
     void Reimprimir(const QModelIndex &indice);
+    // The goods receipt's print data for its id, which the stock folder hands over when it
+    // registers its windows; without it a goods receipt reprints nothing.
+    static std::function<std::unique_ptr<DatosDeImpresion>(db::Conexion &, const Sesion &, int IdTransaccion)>
+        impresionDeReciboDeMercancia;
 
 protected:
     void showEvent(QShowEvent *evento) override;
