@@ -85,6 +85,9 @@ public:
     // previewed with the layout of its own window (a credit note's is built in); nothing in the
     // modes without documents of their own, nor for other types.
     void Reimprimir(const QModelIndex &indice);
+    // The statement's next page into the grid; false when every row is in already.
+    bool leerMasEstado();
+    static constexpr int FilasPorPagina = 200;
     // The goods receipt's print data for its id, which the stock folder hands over when it
     // registers its windows; without it a goods receipt reprints nothing.
     static std::function<std::unique_ptr<DatosDeImpresion>(db::Conexion &, const Sesion &, int IdTransaccion)>
@@ -97,7 +100,10 @@ protected:
 private:
     void buscar(int modo, const QString &texto);
     void limpiarContacto();
-    void mostrarEstado(const std::vector<QSqlRecord> &filas, bool sumarMonto);
+    // The currency groups with their footers, then the rows read so far.
+    void mostrarEstado(bool sumarMonto);
+    // The rows of filas_ from `desde` into their currency groups.
+    void agregarAlEstado(size_t desde);
     void mostrarMovimientos(const std::vector<Movimiento> &filas);
     void mostrarResumen();
     void mostrarLimite();
@@ -112,6 +118,7 @@ private:
     std::unique_ptr<SalidaDeDocumento> salida_;
     SalidaDeImpresion *salidaDePrueba_ = nullptr;
     std::vector<QSqlRecord> filas_;
+    std::vector<TotalesDeEstado> totales_;
     std::optional<QSqlRecord> contacto_;
     QString codigo_;
     FilaAntiguedad resumen_;

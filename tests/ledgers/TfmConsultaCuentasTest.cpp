@@ -477,6 +477,50 @@ TEST_P(Consulta, DobleClicReimprimeCadaTipoConSuPropioFormato) {
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Impresos")).toInt(), 0);
 }
 
+// A statement longer than a page shows the first page under footers that sum every row, the rest
+// as the grid is scrolled to its end, and prints whole.
+TEST_P(Consulta, ElEstadoLargoSeLeePorPaginasConSusPiesCompletos) {
+    const int total = TfmConsultaCuentas::FilasPorPagina + 50;
+    vm().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, "
+                                 "IdCliente, Numero, strNumero, Referencia, Fecha, FechaVencimiento, IdMoneda, Tasa, "
+                                 "Monto, TotalDebito, TotalCredito, TotalPagado, Status) WITH RECURSIVE n(i) AS "
+                                 "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :t) SELECT 1, 1, i, 4, 'C2', 1000 "
+                                 "+ i, 'F', '', :f, :f, 'RD', 1, 100, 0, 0, 0, 'A' FROM n"),
+                  {{"t", total}, {"f", QDateTime(QDate::currentDate(), QTime(0, 0))}});
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    SalidaGrabada salida;
+    w->usarSalida(&salida);
+    contacto(w, "C2");
+    ASSERT_EQ(w->dxEstado->rowCount(), 1);
+    QStandardItem *grupo = w->dxEstado->item(0);
+    EXPECT_EQ(int(filas(w->dxEstado).size()), TfmConsultaCuentas::FilasPorPagina);
+    QStandardItem *pie = grupo->child(grupo->rowCount() - 1);
+    ASSERT_TRUE(pie->data(TfmConsultaCuentas::RolPie).toBool());
+    EXPECT_EQ(dinero(grupo->child(grupo->rowCount() - 1, TfmConsultaCuentas::cBalance)), Dinero(100 * total));
+    EXPECT_EQ(dinero(grupo->child(grupo->rowCount() - 1, TfmConsultaCuentas::cMonto)), Dinero(100 * total));
+
+    // As a person reads on: into the grid, then End until the last document shows.
+    const QModelIndex primera = grupo->child(0)->index();
+    QTest::mouseClick(w->gridEstado->viewport(), Qt::LeftButton, {}, w->gridEstado->visualRect(primera).center());
+    for (int i = 0; i < 3; ++i) {
+        pulsar(Qt::Key_End);
+        QCoreApplication::processEvents();
+    }
+    const std::vector<QStandardItem *> todas = filas(w->dxEstado);
+    ASSERT_EQ(int(todas.size()), total);
+    EXPECT_EQ(todas.back()->index().siblingAtColumn(TfmConsultaCuentas::cNumero).data().toString(),
+              QString::number(1000 + total));
+    EXPECT_TRUE(grupo->child(grupo->rowCount() - 1)->data(TfmConsultaCuentas::RolPie).toBool());
+
+    // The printed statement has every document, read or not.
+    contacto(w, "C2");
+    ASSERT_EQ(int(filas(w->dxEstado).size()), TfmConsultaCuentas::FilasPorPagina);
+    clic(w->sbEstado);
+    EXPECT_EQ(salida.hechos.size(), 1);
+    EXPECT_TRUE(salida.texto.contains(QString::number(1000 + total))) << salida.texto.right(300).toStdString();
+}
+
 VELMAR_EN_AMBOS_MOTORES(Consulta);
 
 } // namespace
