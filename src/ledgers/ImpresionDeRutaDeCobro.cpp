@@ -55,18 +55,11 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeRutaDeCobro::leer(int IdDocumento, in
 
 Diseno ImpresionDeRutaDeCobro::incorporado() const {
     const auto n = [](const char *t) { return QString::fromUtf8(t); };
-    const QString sucursal = n("Sucursal");
     const QString dinero = n("#,##0.00");
     constexpr double ancho = 203.2; // letter less the margins
 
     ConstructorDiseno c(informe());
-    c.papel(215.9, 279.4).margenes(6.35).encabezado(48);
-    piezasDeDiseno::membrete(c, 11);
-    c.etiqueta(n("R.N.C.:"), {145, 7, 20, 5}).campo(n("RNC"), {165, 7, 38, 5}).de(sucursal).derecha();
-    c.etiqueta(n("RUTA DE COBRO NO.:"), {120, 0, 55, 6}).negrita();
-    c.campo(n("strNumero"), {175, 0, 28, 6}).negrita().derecha();
-    c.etiqueta(n("Fecha:"), {145, 12, 20, 5}).campo(n("Fecha"), {165, 12, 38, 5}).formato(n("dd/mm/yyyy")).derecha();
-    c.campo(n("Status"), {145, 17, 58, 5}).negrita().derecha();
+    piezasDeDiseno::cabeceraCarta(c, 48, n("RUTA DE COBRO NO.:"), n("strNumero"));
     c.etiqueta(n("Cobrador:"), {0, 30, 25, 5}).campo(n("IdCobrador"), {26, 30, 25, 5});
     c.campo(n("CobradorNombre"), {52, 30, 100, 5});
     c.linea({0, 40, ancho, 0});

@@ -63,6 +63,13 @@ std::vector<Campo> camposLineas() {
 }
 constexpr int columnasVisibles = 6;
 
+PeticionBusqueda peticionDeRuta() {
+    PeticionBusqueda p;
+    p.Tipo = BuscadorDocumentos::Tipo::RutasDeCobro;
+    p.IdDocumento = RutaDeCobro::IdDocumento;
+    return p;
+}
+
 bool numeroEnBlanco(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
 } // namespace
@@ -416,10 +423,7 @@ std::optional<int> TfmRutaDeCobro::buscarRuta() {
         if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return std::nullopt;
         NuevoDocumento();
     }
-    PeticionBusqueda peticion;
-    peticion.Tipo = BuscadorDocumentos::Tipo::RutasDeCobro;
-    peticion.IdDocumento = RutaDeCobro::IdDocumento;
-    const std::optional<DocumentoHallado> hallado = BuscarDocumentoGuardado(peticion);
+    const std::optional<DocumentoHallado> hallado = BuscarDocumentoGuardado(peticionDeRuta());
     if (!hallado) return std::nullopt;
     const QVariant estado = tdm_.Velmar().valor(
         QStringLiteral("SELECT Status FROM RutasDeCobro WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = "
@@ -447,21 +451,17 @@ bool TfmRutaDeCobro::sbCancelarClick() {
     return TfmDatosTrn::sbCancelarClick();
 }
 
-void TfmRutaDeCobro::sbModificarClick() {
+void TfmRutaDeCobro::cargarRuta(bool paraRecibos) {
     if (EnProceso()) return;
     const std::optional<int> id = buscarRuta();
     if (!id) return;
-    CargarDocumento(*id, false);
+    CargarDocumento(*id, paraRecibos);
     TfmDatosTrn::sbModificarClick();
 }
 
-void TfmRutaDeCobro::dxRecibirIngresosClick() {
-    if (EnProceso()) return;
-    const std::optional<int> id = buscarRuta();
-    if (!id) return;
-    CargarDocumento(*id, true);
-    TfmDatosTrn::sbModificarClick();
-}
+void TfmRutaDeCobro::sbModificarClick() { cargarRuta(false); }
+
+void TfmRutaDeCobro::dxRecibirIngresosClick() { cargarRuta(true); }
 
 void TfmRutaDeCobro::sbAnularClick() {
     if (EnProceso()) return;
@@ -480,10 +480,7 @@ void TfmRutaDeCobro::sbImprimirClick() {
         if (grabada) TfmDatosTrn::sbGrabaryNuevoClick();
         return;
     }
-    PeticionBusqueda peticion;
-    peticion.Tipo = BuscadorDocumentos::Tipo::RutasDeCobro;
-    peticion.IdDocumento = RutaDeCobro::IdDocumento;
-    if (const auto hallado = BuscarDocumentoGuardado(peticion)) ImprimirDocumento(hallado->ID);
+    if (const auto hallado = BuscarDocumentoGuardado(peticionDeRuta())) ImprimirDocumento(hallado->ID);
     TfmDatosTrn::sbImprimirClick();
 }
 

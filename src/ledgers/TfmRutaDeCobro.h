@@ -72,6 +72,8 @@ private:
     void agregarLinea(const LineaDeRuta &l);
     // "Editar", "Recibir Ingresos" and "Anular": the route asked for, refused when void.
     std::optional<int> buscarRuta();
+    // "Editar" and "Recibir Ingresos": the route found, loaded for change or for receipts.
+    void cargarRuta(bool paraRecibos);
 
     RutaDeCobro motor_;
     CascadaListas *listas_;
