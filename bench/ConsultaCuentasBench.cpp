@@ -1,8 +1,10 @@
 // The receivables inquiry's aging of one customer with 10,000 documents among 1,000,000, and of
 // the whole company, each against the hand-written query that sums the same buckets straight from
-// the ledger (the floor), and the customer's first statement page, on each backend.
+// the ledger (the floor), and the customer's whole statement against the footers and first page the
+// inquiry reads, on each backend.
 #include "BaseDeBench.h"
 #include "ConsultaDeCuentas.h"
+#include "TfmConsultaCuentas.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -79,7 +81,7 @@ static void AntiguedadDeCuentas(benchmark::State &state) {
     db::Conexion &cx = base->conexion();
     llenar(cx, sqlite);
     ConsultaDeCuentas consulta(cx, PerfilConsulta::Cxc(), 1);
-    double cliente = 0, pisoCliente = 0, compania = 0, pisoCompania = 0, pagina = 0;
+    double cliente = 0, pisoCliente = 0, compania = 0, pisoCompania = 0, pagina = 0, primeraPagina = 0;
     size_t filas = 0;
     for (auto _ : state) {
         pisoCliente += piso(cx, pisoSql(sqlite, true), &filas);
@@ -97,6 +99,15 @@ static void AntiguedadDeCuentas(benchmark::State &state) {
         const auto estado = consulta.estado(ModoEstado::Pendientes, QStringLiteral("B1"), QStringLiteral("RD"));
         pagina += reloj.nsecsElapsed() / 1e6;
         benchmark::DoNotOptimize(estado.size());
+        // What the window reads on a refresh: the footers and the first page.
+        reloj.restart();
+        const auto totales = consulta.totalesDeEstado(ModoEstado::Pendientes, QStringLiteral("B1"));
+        const auto primera = consulta.paginaDeEstado(ModoEstado::Pendientes, QStringLiteral("B1"), 0,
+                                                     TfmConsultaCuentas::FilasPorPagina);
+        primeraPagina += reloj.nsecsElapsed() / 1e6;
+        if (totales.size() != 1 || primera.size() != size_t(TfmConsultaCuentas::FilasPorPagina) ||
+            size_t(totales.front().filas) != estado.size())
+            state.SkipWithError("la primera página no es la del estado");
     }
     const double n = double(state.iterations());
     state.counters["cliente_ms"] = cliente / n;
@@ -104,6 +115,8 @@ static void AntiguedadDeCuentas(benchmark::State &state) {
     state.counters["compania_ms"] = compania / n;
     state.counters["compania_por_piso"] = pisoCompania > 0 ? compania / pisoCompania : 0;
     state.counters["estado_ms"] = pagina / n;
+    state.counters["primera_pagina_ms"] = primeraPagina / n;
+    state.counters["primera_pagina_por_estado"] = pagina > 0 ? primeraPagina / pagina : 0;
 }
 BENCHMARK(AntiguedadDeCuentas)
     ->Arg(int(db::Motor::SQLite))

@@ -45,8 +45,10 @@ std::unique_ptr<DocumentoPaginado> ImpresionDocumento::paginar(const DocumentoAI
     CamposDatos campos{{QString(), lineas.campos()}, {QStringLiteral("Sucursal"), camposMembrete}};
     for (const auto &[nombre, datos] : documento.otros)
         campos.insert(nombre, datos->campos());
-    const QString ruta =
-        rutaDiseno(tdm_.CarpetaPrograma, tdm_.Sesion.SucursalNC, documento.ventana, documento.informe, paraEmail);
+    // A print with no window's name has no layout file: its built-in layout always.
+    const QString ruta = documento.ventana.isEmpty() ? QString()
+                                                     : rutaDiseno(tdm_.CarpetaPrograma, tdm_.Sesion.SucursalNC,
+                                                                  documento.ventana, documento.informe, paraEmail);
     const DisenoCargado cargado = cargarDiseno(ruta, documento.incorporado, campos);
     if (!cargado.mensaje.isEmpty()) Mensajes::advertencia(cargado.mensaje);
     if (delArchivo && cargado.delArchivo) *delArchivo = cargado.diseno;

@@ -19,6 +19,16 @@ void membrete(ConstructorDiseno &c, double puntos) {
     }
 }
 
+void cabeceraCarta(ConstructorDiseno &c, double alto, const QString &titulo, const QString &campoNumero) {
+    c.papel(215.9, 279.4).margenes(6.35).encabezado(alto);
+    membrete(c, 11);
+    c.etiqueta(titulo, {120, 0, 55, 6}).negrita().nombre(n("lblTitulo"));
+    c.campo(campoNumero, {175, 0, 28, 6}).negrita().derecha();
+    c.etiqueta(n("R.N.C.:"), {145, 7, 20, 5}).campo(n("RNC"), {165, 7, 38, 5}).de(n("Sucursal")).derecha();
+    c.etiqueta(n("Fecha:"), {145, 12, 20, 5}).campo(n("Fecha"), {165, 12, 38, 5}).formato(n("dd/mm/yyyy")).derecha();
+    c.campo(n("Status"), {145, 17, 58, 5}).negrita().derecha();
+}
+
 double totales(ConstructorDiseno &c, double y) {
     const struct {
         const char *titulo, *campo;

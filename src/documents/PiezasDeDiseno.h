@@ -12,6 +12,10 @@ namespace velmar::piezasDeDiseno {
 // The branch letterhead from the data set "Sucursal": the logo and five lines, the name first in
 // `puntos` bold.
 void membrete(ConstructorDiseno &c, double puntos);
+// A letter page whose header, `alto` mm high, has the letterhead and, at the right, the title with
+// the document's number from `campoNumero`, the branch's "R.N.C.:", the "Fecha:" and the void mark
+// of the field "Status".
+void cabeceraCarta(ConstructorDiseno &c, double alto, const QString &titulo, const QString &campoNumero);
 // SUBTOTAL, DESCUENTO, IMPUESTO and TOTAL from `y` down at the right; returns the row below them.
 double totales(ConstructorDiseno &c, double y);
 

@@ -82,23 +82,16 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeAjuste::leer(int IdDocumento, int IdT
 
 Diseno ImpresionDeAjuste::incorporado() const {
     const auto n = [](const char *t) { return QString::fromUtf8(t); };
-    const QString sucursal = n("Sucursal");
     const QString dinero = n("#,##0.00");
     constexpr double ancho = 203.2; // letter less the margins
 
     ConstructorDiseno c(informe());
-    c.papel(215.9, 279.4).margenes(6.35).encabezado(62);
-    piezasDeDiseno::membrete(c, 11);
     // The other stock documents printed on this layout: the purchase return and the warehouse issue.
     const char *titulo = IdDocumento_ == 17   ? "AJUSTE DE ENTRADA  NO.:"
                          : IdDocumento_ == 22 ? "DEVOLUCION DE COMPRA  NO.:"
                          : IdDocumento_ == 32 ? "SALIDA DE ALMACEN  NO.:"
                                               : "AJUSTE DE SALIDA  NO.:";
-    c.etiqueta(n(titulo), {120, 0, 55, 6}).negrita().nombre(n("lblTitulo"));
-    c.campo(n("Numero"), {175, 0, 28, 6}).negrita().derecha();
-    c.etiqueta(n("R.N.C.:"), {145, 7, 20, 5}).campo(n("RNC"), {165, 7, 38, 5}).de(sucursal).derecha();
-    c.etiqueta(n("Fecha:"), {145, 12, 20, 5}).campo(n("Fecha"), {165, 12, 38, 5}).formato(n("dd/mm/yyyy")).derecha();
-    c.campo(n("Status"), {145, 17, 58, 5}).negrita().derecha();
+    piezasDeDiseno::cabeceraCarta(c, 62, n(titulo), n("Numero"));
     c.etiqueta(n("Referencia:"), {0, 30, 25, 5}).campo(n("Referencia"), {26, 30, 100, 5});
     c.etiqueta(n("Nota:"), {0, 36, 25, 5}).campo(n("Comentario"), {26, 36, 177, 5});
     c.linea({0, 55, ancho, 0});

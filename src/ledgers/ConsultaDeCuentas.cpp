@@ -53,26 +53,65 @@ std::optional<QSqlRecord> ConsultaDeCuentas::contacto(const QString &codigo) {
     return filas.front();
 }
 
-std::vector<QSqlRecord> ConsultaDeCuentas::estado(ModoEstado modo, const QString &codigo,
-                                                  const QString &monedaCompania) {
-    QString sql;
+QString ConsultaDeCuentas::fuenteDeEstado(ModoEstado modo) {
     switch (modo) {
     case ModoEstado::Pendientes:
-        sql = QStringLiteral("SELECT * FROM VW_CxcBalance WHERE IdCompania = :c AND IdCliente = :k AND Balance <> 0 "
-                             "ORDER BY IdMoneda, IdCxcTransaccion");
-        break;
+        return QStringLiteral("FROM VW_CxcBalance WHERE IdCompania = :c AND IdCliente = :k AND Balance <> 0");
     case ModoEstado::Balances:
     case ModoEstado::MovMO:
-        sql = QStringLiteral(
-            "SELECT * FROM VW_CxcBalance WHERE IdCompania = :c AND IdCliente = :k ORDER BY IdMoneda, IdCxcTransaccion");
-        break;
+        return QStringLiteral("FROM VW_CxcBalance WHERE IdCompania = :c AND IdCliente = :k");
     case ModoEstado::Todos:
-        sql = QStringLiteral("SELECT * FROM VW_CxcBalanceEnDetalle WHERE IdCompania = :c AND IdCliente = :k ORDER BY "
-                             "IdCxcTransaccion, IdCxcTransaccionDetalle");
-        break;
+        return QStringLiteral("FROM VW_CxcBalanceEnDetalle WHERE IdCompania = :c AND IdCliente = :k");
     case ModoEstado::Movimientos:
-        return {};
+        break;
     }
+    return {};
+}
+
+std::vector<QSqlRecord> ConsultaDeCuentas::paginaDeEstado(ModoEstado modo, const QString &codigo, int desde,
+                                                          int cantidad) {
+    const QString fuente = fuenteDeEstado(modo);
+    if (fuente.isEmpty()) return {};
+    // The window's order: by currency, then date, then the document (and its application).
+    const QString orden = modo == ModoEstado::Todos
+                              ? QStringLiteral(" ORDER BY IdMoneda, Fecha, IdCxcTransaccion, IdCxcTransaccionDetalle")
+                              : QStringLiteral(" ORDER BY IdMoneda, Fecha, IdCxcTransaccion");
+    std::vector<QSqlRecord> filas;
+    QSqlQuery q = cx_.ejecutar(
+        perfil_.nombre(QStringLiteral("SELECT * ") + fuente + orden + QStringLiteral(" LIMIT :n OFFSET :d")),
+        {{"c", IdCompania_}, {"k", codigo}, {"n", cantidad}, {"d", desde}});
+    while (q.next())
+        filas.push_back(q.record());
+    return filas;
+}
+
+std::vector<TotalesDeEstado> ConsultaDeCuentas::totalesDeEstado(ModoEstado modo, const QString &codigo) {
+    const QString fuente = fuenteDeEstado(modo);
+    if (fuente.isEmpty()) return {};
+    std::vector<TotalesDeEstado> r;
+    QSqlQuery q = cx_.ejecutar(perfil_.nombre(QStringLiteral("SELECT IdMoneda, SUM(Monto), SUM(TotalDebito), "
+                                                             "SUM(TotalCredito), SUM(Balance), COUNT(*) ") +
+                                              fuente + QStringLiteral(" GROUP BY IdMoneda ORDER BY IdMoneda")),
+                               {{"c", IdCompania_}, {"k", codigo}});
+    while (q.next()) {
+        TotalesDeEstado t;
+        t.IdMoneda = q.value(0).toString();
+        for (int i = 0; i < 4; ++i)
+            t.sumas[size_t(i)] = Dinero::desdeVariant(q.value(1 + i));
+        t.filas = q.value(5).toInt();
+        r.push_back(t);
+    }
+    return r;
+}
+
+std::vector<QSqlRecord> ConsultaDeCuentas::estado(ModoEstado modo, const QString &codigo,
+                                                  const QString &monedaCompania) {
+    const QString fuente = fuenteDeEstado(modo);
+    if (fuente.isEmpty()) return {};
+    const QString sql =
+        QStringLiteral("SELECT * ") + fuente +
+        (modo == ModoEstado::Todos ? QStringLiteral(" ORDER BY IdCxcTransaccion, IdCxcTransaccionDetalle")
+                                   : QStringLiteral(" ORDER BY IdMoneda, IdCxcTransaccion"));
     std::vector<QSqlRecord> filas;
     QSqlQuery q = cx_.ejecutar(perfil_.nombre(sql), {{"c", IdCompania_}, {"k", codigo}});
     while (q.next())

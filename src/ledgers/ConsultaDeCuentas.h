@@ -45,6 +45,14 @@ struct Movimiento {
     int Id = 0;
 };
 
+// One currency's statement footer: the sums of Monto, TotalDebito, TotalCredito and Balance, and
+// how many rows the currency has.
+struct TotalesDeEstado {
+    QString IdMoneda;
+    std::array<Dinero, 4> sumas{};
+    int filas = 0;
+};
+
 class ConsultaDeCuentas {
 public:
     ConsultaDeCuentas(db::Conexion &c, const PerfilConsulta &perfil, int IdCompania);
@@ -55,6 +63,11 @@ public:
     // Statement rows in the order the mode lists them; `monedaCompania` is the currency that mode
     // "Mov.MO" expresses every amount in.
     std::vector<QSqlRecord> estado(ModoEstado modo, const QString &codigo, const QString &monedaCompania);
+    // `cantidad` statement rows from row `desde`, by currency, date and document, as the window
+    // shows them; not for "Mov.MO" nor "Movimientos".
+    std::vector<QSqlRecord> paginaDeEstado(ModoEstado modo, const QString &codigo, int desde, int cantidad);
+    // The footer of each currency of the statement, with its row count.
+    std::vector<TotalesDeEstado> totalesDeEstado(ModoEstado modo, const QString &codigo);
     // The contact's aging: one row per currency for a customer, one row for a supplier.
     std::vector<FilaAntiguedad> resumen(const QString &codigo);
     // One row per contact of the company.
@@ -69,6 +82,8 @@ public:
     static bool limiteExcedido(Dinero limite, Dinero balance) { return limite > Dinero() && limite < balance; }
 
 private:
+    // "FROM ... WHERE ..." of the mode's statement rows; empty for "Movimientos".
+    static QString fuenteDeEstado(ModoEstado modo);
     std::vector<FilaAntiguedad> antiguedad(const QString &agrupar, const QString &donde, const db::Parametros &p);
     db::Conexion &cx_;
     const PerfilConsulta &perfil_;

@@ -19,6 +19,7 @@ int RutaDeCobro::numeroPropuesto() {
 
 int RutaDeCobro::grabar(CabeceraDeRuta &c, const std::vector<LineaDeRuta> &lineas, const QDateTime &ahora) {
     const int compania = sesion_.IdCompania, sucursal = sesion_.IdSucursal;
+    Numeracion(cx_, sesion_).tomarTurno();
     if (c.IdRutaDeCobro == 0) {
         db::Contadores contadores(cx_);
         c.IdRutaDeCobro = contadores.proximoId(db::IdInterno::IdRutaDeCobro, compania, sucursal);
@@ -110,6 +111,7 @@ std::optional<std::pair<CabeceraDeRuta, std::vector<LineaDeRuta>>> RutaDeCobro::
 }
 
 void RutaDeCobro::anular(int id, const QDateTime &ahora) {
+    Numeracion(cx_, sesion_).tomarTurno();
     const db::Parametros claves{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"id", id}};
     db::Parametros p = claves;
     p.insert(p.end(), {{"u", sesion_.Usuario}, {"a", ahora}});
@@ -146,6 +148,7 @@ Dinero RutaDeCobro::montoPropuesto(const LineaDeRuta &l) {
 
 ReciboDeRuta RutaDeCobro::recibo(int IdRutaDeCobro, const LineaDeRuta &l, Dinero monto, const PagoDeMostrador &pago,
                                  double tasa, int secuenciaCaja, const QDateTime &ahora) {
+    Numeracion(cx_, sesion_).tomarTurno();
     const std::optional<Dinero> balance = balanceActual(l);
     if (!balance) throw ReciboRechazado(QStringLiteral("Esta línea no tiene una factura de la cual cobrar."));
     if (monto <= Dinero()) throw ReciboRechazado(QStringLiteral("El monto debe ser mayor que cero."));

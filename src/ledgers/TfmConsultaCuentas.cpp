@@ -2,8 +2,11 @@
 
 #include "CajaCodigo.h"
 #include "Formato.h"
+#include "ImpresionDeAplicacion.h"
+#include "ImpresionDeDevolucion.h"
 #include "ImpresionDeFactura.h"
 #include "ImpresionDeRecibo.h"
+#include "ImpresionDeReciboDeMercancia.h"
 #include "Mensajes.h"
 #include "SalidaDeDocumento.h"
 #include "TDM.h"
@@ -23,6 +26,7 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -144,6 +148,10 @@ TfmConsultaCuentas::TfmConsultaCuentas(TDM &tdm, const PerfilConsulta &perfil, Q
     gridEstado->setModel(dxEstado);
     gridEstado->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridEstado->setExpandsOnDoubleClick(false);
+    // The next page of the statement once the grid nears its end.
+    connect(gridEstado->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
+        if (valor >= gridEstado->verticalScrollBar()->maximum() - 5) leerMasEstado();
+    });
     connect(gridEstado, &QTreeView::doubleClicked, this, &TfmConsultaCuentas::Reimprimir);
     pcEstado->addTab(gridEstado, perfil.cxc ? QStringLiteral("Cxc") : QStringLiteral("Cxp"));
     auto *paginaMovimiento = new QWidget(pcEstado);
@@ -343,8 +351,30 @@ void TfmConsultaCuentas::Refrescar() {
     pcEstado->setCurrentIndex(0);
     sumarMonto_ = m == ModoEstado::MovMO;
     gridEstado->setColumnHidden(cMonto, sumarMonto_);
-    filas_ = codigo_.isEmpty() ? std::vector<QSqlRecord>{} : consulta_.estado(m, codigo_, tdm_.Sesion.IdCMoneda);
-    mostrarEstado(filas_, sumarMonto_);
+    filas_.clear();
+    totales_.clear();
+    if (!codigo_.isEmpty() && sumarMonto_) {
+        // Converted row by row: read whole, and summed here.
+        filas_ = consulta_.estado(m, codigo_, tdm_.Sesion.IdCMoneda);
+        std::stable_sort(filas_.begin(), filas_.end(), [](const QSqlRecord &a, const QSqlRecord &b) {
+            return std::pair(a.value(QStringLiteral("IdMoneda")).toString(),
+                             fechaDe(a.value(QStringLiteral("Fecha")))) <
+                   std::pair(b.value(QStringLiteral("IdMoneda")).toString(), fechaDe(b.value(QStringLiteral("Fecha"))));
+        });
+        const char *const columnasDinero[] = {"Monto", "TotalDebito", "TotalCredito", "Balance"};
+        for (const QSqlRecord &r : filas_) {
+            const QString moneda = r.value(QStringLiteral("IdMoneda")).toString();
+            if (totales_.empty() || totales_.back().IdMoneda != moneda) totales_.push_back({moneda, {}, 0});
+            for (size_t i = 0; i < std::size(columnasDinero); ++i)
+                totales_.back().sumas[i] += Dinero::desdeVariant(r.value(QLatin1String(columnasDinero[i])));
+            ++totales_.back().filas;
+        }
+    } else if (!codigo_.isEmpty()) {
+        // The footers from the server, the rows a page at a time as the grid scrolls.
+        totales_ = consulta_.totalesDeEstado(m, codigo_);
+        filas_ = consulta_.paginaDeEstado(m, codigo_, 0, FilasPorPagina);
+    }
+    mostrarEstado(sumarMonto_);
     const std::vector<FilaAntiguedad> r =
         codigo_.isEmpty() ? std::vector<FilaAntiguedad>{} : consulta_.resumen(codigo_);
     resumen_ = r.empty() ? FilaAntiguedad{} : r.front();
@@ -352,66 +382,20 @@ void TfmConsultaCuentas::Refrescar() {
     mostrarLimite();
 }
 
-void TfmConsultaCuentas::mostrarEstado(const std::vector<QSqlRecord> &filas, bool sumarMonto) {
+void TfmConsultaCuentas::mostrarEstado(bool sumarMonto) {
     dxEstado->removeRows(0, dxEstado->rowCount());
-    const QString moneda = QStringLiteral("IdMoneda");
-    const char *const columnasDinero[] = {"Monto", "TotalDebito", "TotalCredito", "Balance"};
-    std::map<QString, std::vector<const QSqlRecord *>> grupos;
-    for (const QSqlRecord &r : filas)
-        grupos[r.value(moneda).toString()].push_back(&r);
-    for (auto &[idMoneda, grupo] : grupos) {
-        // Sorted by date within the currency.
-        std::stable_sort(grupo.begin(), grupo.end(), [](const QSqlRecord *a, const QSqlRecord *b) {
-            return fechaDe(a->value(QStringLiteral("Fecha"))) < fechaDe(b->value(QStringLiteral("Fecha")));
-        });
-        auto *cabeza = celda(QStringLiteral("Moneda: ") + idMoneda);
+    for (const TotalesDeEstado &t : totales_) {
+        auto *cabeza = celda(QStringLiteral("Moneda: ") + t.IdMoneda);
         QList<QStandardItem *> filaCabeza{cabeza};
         for (int i = 1; i < dxEstado->columnCount(); ++i)
             filaCabeza << celda({});
         dxEstado->appendRow(filaCabeza);
-        std::array<Dinero, 4> suma{};
-        for (const QSqlRecord *r : grupo) {
-            const int documento = r->value(QStringLiteral("IdDocumento")).toInt();
-            const QString tipo = r->value(QStringLiteral("Tipo")).toString();
-            QList<QStandardItem *> fila{
-                celda(r->value(QStringLiteral("DocumentoNC")).toString()),
-                celda(r->value(QStringLiteral("Numero")).toString().trimmed()),
-                celda(r->value(QStringLiteral("Referencia")).toString()),
-                celda(fechaDe(r->value(QStringLiteral("Fecha"))).toString(QStringLiteral("dd/MM/yyyy"))),
-                celda(fechaDe(r->value(QStringLiteral("FechaVencimiento"))).toString(QStringLiteral("dd/MM/yyyy"))),
-                celda(r->value(QStringLiteral("Dias")).toString())};
-            for (size_t i = 0; i < std::size(columnasDinero); ++i) {
-                const Dinero d = Dinero::desdeVariant(r->value(QLatin1String(columnasDinero[i])));
-                suma[i] += d;
-                auto *c = celda(dinero(d));
-                c->setData(QVariant::fromValue(d), RolDinero);
-                c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                fila << c;
-            }
-            fila.front()->setData(documento, RolDocumento);
-            fila.front()->setData(int(r - filas.data()), RolFila);
-            // Money in the contact's favour red, debits added blue.
-            QColor color;
-            if (perfil_.cxc) {
-                if (documento == 6 || documento == 66 || documento == 8) color = Qt::red;
-                if (documento == 7) color = Qt::blue;
-                if (!color.isValid()) color = Qt::black;
-            } else {
-                if (tipo == u"Rec.Merc.") color = Qt::black;
-                if (tipo == u"Pago" || tipo == u"Pago Detalle" || tipo == u"N.C.") color = Qt::red;
-                if (tipo == u"N.D.") color = Qt::blue;
-            }
-            if (color.isValid())
-                for (QStandardItem *c : fila)
-                    c->setForeground(color);
-            cabeza->appendRow(fila);
-        }
         // The currency's footer: its own sums, never added to another currency's.
-        QList<QStandardItem *> pie{celda(QStringLiteral("Total ") + idMoneda)};
+        QList<QStandardItem *> pie{celda(QStringLiteral("Total ") + t.IdMoneda)};
         for (int i = 1; i < cMonto; ++i)
             pie << celda({});
-        for (size_t i = 0; i < suma.size(); ++i) {
-            const Dinero d = (i == 3 && sumarMonto) ? suma[0] : suma[i];
+        for (size_t i = 0; i < t.sumas.size(); ++i) {
+            const Dinero d = (i == 3 && sumarMonto) ? t.sumas[0] : t.sumas[i];
             auto *c = celda(dinero(d));
             c->setData(QVariant::fromValue(d), RolDinero);
             c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -420,7 +404,68 @@ void TfmConsultaCuentas::mostrarEstado(const std::vector<QSqlRecord> &filas, boo
         pie.front()->setData(true, RolPie);
         cabeza->appendRow(pie);
     }
+    agregarAlEstado(0);
     gridEstado->expandAll();
+}
+
+void TfmConsultaCuentas::agregarAlEstado(size_t desde) {
+    const char *const columnasDinero[] = {"Monto", "TotalDebito", "TotalCredito", "Balance"};
+    std::map<QString, QStandardItem *> grupos;
+    for (int g = 0; g < dxEstado->rowCount(); ++g)
+        grupos[dxEstado->item(g)->text().mid(8)] = dxEstado->item(g);
+    for (size_t n = desde; n < filas_.size(); ++n) {
+        const QSqlRecord *r = &filas_[n];
+        const auto grupo = grupos.find(r->value(QStringLiteral("IdMoneda")).toString());
+        // A currency the footers did not know (a document added since) waits for the next refresh.
+        if (grupo == grupos.end()) continue;
+        const int documento = r->value(QStringLiteral("IdDocumento")).toInt();
+        const QString tipo = r->value(QStringLiteral("Tipo")).toString();
+        QList<QStandardItem *> fila{
+            celda(r->value(QStringLiteral("DocumentoNC")).toString()),
+            celda(r->value(QStringLiteral("Numero")).toString().trimmed()),
+            celda(r->value(QStringLiteral("Referencia")).toString()),
+            celda(fechaDe(r->value(QStringLiteral("Fecha"))).toString(QStringLiteral("dd/MM/yyyy"))),
+            celda(fechaDe(r->value(QStringLiteral("FechaVencimiento"))).toString(QStringLiteral("dd/MM/yyyy"))),
+            celda(r->value(QStringLiteral("Dias")).toString())};
+        for (const char *columna : columnasDinero) {
+            const Dinero d = Dinero::desdeVariant(r->value(QLatin1String(columna)));
+            auto *c = celda(dinero(d));
+            c->setData(QVariant::fromValue(d), RolDinero);
+            c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            fila << c;
+        }
+        fila.front()->setData(documento, RolDocumento);
+        fila.front()->setData(int(n), RolFila);
+        // Money in the contact's favour red, debits added blue.
+        QColor color;
+        if (perfil_.cxc) {
+            if (documento == 6 || documento == 66 || documento == 8) color = Qt::red;
+            if (documento == 7) color = Qt::blue;
+            if (!color.isValid()) color = Qt::black;
+        } else {
+            if (tipo == u"Rec.Merc.") color = Qt::black;
+            if (tipo == u"Pago" || tipo == u"Pago Detalle" || tipo == u"N.C.") color = Qt::red;
+            if (tipo == u"N.D.") color = Qt::blue;
+        }
+        if (color.isValid())
+            for (QStandardItem *c : fila)
+                c->setForeground(color);
+        // Before the currency's footer.
+        grupo->second->insertRow(grupo->second->rowCount() - 1, fila);
+    }
+}
+
+bool TfmConsultaCuentas::leerMasEstado() {
+    int todas = 0;
+    for (const TotalesDeEstado &t : totales_)
+        todas += t.filas;
+    if (sumarMonto_ || codigo_.isEmpty() || filas_.size() >= size_t(todas)) return false;
+    const size_t antes = filas_.size();
+    for (QSqlRecord &r : consulta_.paginaDeEstado(modo(), codigo_, int(antes), FilasPorPagina))
+        filas_.push_back(std::move(r));
+    if (filas_.size() == antes) return false;
+    agregarAlEstado(antes);
+    return true;
 }
 
 void TfmConsultaCuentas::mostrarMovimientos(const std::vector<Movimiento> &filas) {
@@ -527,12 +572,15 @@ void TfmConsultaCuentas::RefrescarGrafico() {
 
 void TfmConsultaCuentas::sbEstadoClick() {
     if (!contacto_) return;
+    // The whole statement, not only the pages seen.
+    while (leerMasEstado()) {}
     estadoImpreso_.fijar(filas_, *contacto_, resumen_, lblTasa->text().chopped(4), QDate::currentDate(), sumarMonto_);
     salida_->VistaPreliminar(0, 0, windowTitle());
 }
 
 void TfmConsultaCuentas::sbEmailClick() {
     if (!contacto_) return;
+    while (leerMasEstado()) {}
     // The workstation's date names the file.
     estadoImpreso_.fijar(filas_, *contacto_, resumen_, lblTasa->text().chopped(4), QDate::currentDate(), sumarMonto_);
     salida_->EnviarPorEmail(0, 0, this);
@@ -544,7 +592,7 @@ void TfmConsultaCuentas::Reimprimir(const QModelIndex &indice) {
     const QVariant lugar = indice.sibling(indice.row(), 0).data(RolFila);
     if (!lugar.isValid() || size_t(lugar.toInt()) >= filas_.size()) return;
     const QSqlRecord &r = filas_[size_t(lugar.toInt())];
-    const int documento = r.value(QStringLiteral("IdDocumento")).toInt();
+    int documento = r.value(QStringLiteral("IdDocumento")).toInt();
     // The document's own branch, whatever the session's.
     Sesion sesion = tdm_.Sesion;
     sesion.IdSucursal = r.value(QStringLiteral("IdSucursal")).toInt();
@@ -570,6 +618,35 @@ void TfmConsultaCuentas::Reimprimir(const QModelIndex &indice) {
     } else if (!perfil_.cxc && documento == 10) {
         datos = std::make_unique<ImpresionDeRecibo>(tdm_.Velmar(), sesion, ImpresionDeRecibo::Libro::Cxp);
         ventana = QStringLiteral("fmReciboDePago");
+    } else if (perfil_.cxc && documento == 8) {
+        // A credit a sales return created reprints as that return; the two layouts are built in only.
+        const auto origen = tdm_.Velmar().primeraFila(
+            QStringLiteral("SELECT IdDocumentoLink, IdTransaccionLink FROM CxcTransacciones WHERE IdCompania = :c AND "
+                           "IdSucursal = :s AND IdCxcTransaccion = :id"),
+            {{"c", tdm_.Sesion.IdCompania}, {"s", sesion.IdSucursal}, {"id", id}});
+        if (origen && origen->value(1).toInt() != 0) {
+            datos = std::make_unique<ImpresionDeDevolucion>(tdm_.Velmar(), sesion, QStringLiteral("DEVOLUCION"));
+            documento = origen->value(0).toInt();
+            transaccion = origen->value(1).toInt();
+        } else {
+            datos =
+                std::make_unique<ImpresionDeAplicacion>(tdm_.Velmar(), sesion, ImpresionDeAplicacion::notaDeCredito());
+        }
+    } else if (!perfil_.cxc && documento == 14) {
+        datos = std::make_unique<ImpresionDeAplicacion>(tdm_.Velmar(), sesion,
+                                                        ImpresionDeAplicacion::notaDeCreditoSuplidor());
+    } else if (!perfil_.cxc && documento == 9) {
+        transaccion = tdm_.Velmar()
+                          .valor(QStringLiteral("SELECT IdTransaccion FROM Transacciones WHERE IdCompania = :c AND "
+                                                "IdSucursal = :s AND IdDocumento = 9 AND Numero = :n"),
+                                 {{"c", tdm_.Sesion.IdCompania},
+                                  {"s", sesion.IdSucursal},
+                                  {"n", r.value(QStringLiteral("Numero")).toString().trimmed().toInt()}})
+                          .toInt();
+        auto recibo = std::make_unique<ImpresionDeReciboDeMercancia>(tdm_.Velmar(), sesion);
+        recibo->elegir(transaccion, false);
+        datos = std::move(recibo);
+        ventana = QStringLiteral("fmReciboDeMercancia");
     } else {
         return;
     }

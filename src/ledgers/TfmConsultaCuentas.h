@@ -7,6 +7,7 @@
 #include "EstadoDeCuenta.h"
 
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -80,9 +81,13 @@ public:
     // The print and PDF service of the statement; tests replace its output.
     SalidaDeDocumento &Salida() { return *salida_; }
     void usarSalida(SalidaDeImpresion *salida);
-    // Double click on a statement row: its invoice or receipt previewed with the layout of its own
-    // window; nothing in the modes without documents of their own, nor for other types.
+    // Double click on a statement row: its invoice, receipt, payment, goods receipt or credit note
+    // previewed with the layout of its own window (a credit note's is built in); nothing in the
+    // modes without documents of their own, nor for other types.
     void Reimprimir(const QModelIndex &indice);
+    // The statement's next page into the grid; false when every row is in already.
+    bool leerMasEstado();
+    static constexpr int FilasPorPagina = 200;
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -91,7 +96,10 @@ protected:
 private:
     void buscar(int modo, const QString &texto);
     void limpiarContacto();
-    void mostrarEstado(const std::vector<QSqlRecord> &filas, bool sumarMonto);
+    // The currency groups with their footers, then the rows read so far.
+    void mostrarEstado(bool sumarMonto);
+    // The rows of filas_ from `desde` into their currency groups.
+    void agregarAlEstado(size_t desde);
     void mostrarMovimientos(const std::vector<Movimiento> &filas);
     void mostrarResumen();
     void mostrarLimite();
@@ -106,6 +114,7 @@ private:
     std::unique_ptr<SalidaDeDocumento> salida_;
     SalidaDeImpresion *salidaDePrueba_ = nullptr;
     std::vector<QSqlRecord> filas_;
+    std::vector<TotalesDeEstado> totales_;
     std::optional<QSqlRecord> contacto_;
     QString codigo_;
     FilaAntiguedad resumen_;

@@ -1,5 +1,6 @@
 #include "TfmContabilidad.h"
 
+#include "Contadores.h"
 #include "Dialogos.h"
 #include "Formato.h"
 #include "Mensajes.h"
@@ -128,6 +129,8 @@ void TfmDlgContabilizar::sbProcesarClick() {
         // Each type in a transaction of its own: those before a failure stay posted.
         try {
             db::Transaccion t(tdm_.Velmar());
+            // The branch's ids row first, as every writer of its ledger and stock rows takes it.
+            db::Contadores(tdm_.Velmar()).tomarTurno(claves.value(0).toInt(), claves.value(1).toInt());
             contabilizar(tdm_.Velmar(), claves.value(0).toInt(), claves.value(1).toInt(), claves.value(2).toInt(),
                          cmbDesde->date(), cmbHasta->date(), tdm_.Sesion.Usuario);
             t.confirmar();

@@ -6,6 +6,7 @@
 #include "TfmNotasDeCliente.h"
 #include "TfmReciboDeIngreso.h"
 #include "TfmReciboDePago.h"
+#include "TfmRutaDeCobro.h"
 #include "VentanasCargos.h"
 #include "VentanasConsultas.h"
 
@@ -30,7 +31,9 @@ void registrarVentanasCuentas(RegistroVentanas &r) {
     Ventana cheque = ventana(TfmChequeDevuelto::IdVentana, "TfmChequeDevuelto", "Cheque Devuelto");
     cheque.crear = [](QWidget *) -> QWidget * { return new TfmChequeDevuelto(TDM::instance()); };
     r.registrar(cheque);
-    r.registrar(ventana(215, "TfmRutaDeCobro", "Ruta de cobro"));
+    Ventana ruta = ventana(TfmRutaDeCobro::IdVentana, "TfmRutaDeCobro", "Ruta de cobro");
+    ruta.crear = [](QWidget *) -> QWidget * { return new TfmRutaDeCobro(TDM::instance()); };
+    r.registrar(ruta);
     r.registrar(ventana(600, "TfmConsultaCxp", "Consultas de cuentas por pagar"));
     r.registrar(ventana(601, "TfmConsultaCxc", "Consultas de cuentas por cobrar"));
     r.registrar(ventana(603, "TfmConsultaContable", "Consulta contable"));

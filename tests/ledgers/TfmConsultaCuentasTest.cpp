@@ -11,6 +11,7 @@
 #include "ServidorCorreo.h"
 #include "TfmDlgPendientePorContacto.h"
 #include "VentanasCuentas.h"
+#include "VentanasInventario.h"
 #include "VentanasMaestros.h"
 
 #include <QChartView>
@@ -41,6 +42,7 @@ protected:
         registrarVentanasNucleo(registro);
         registrarVentanasMaestros(registro);
         registrarVentanasCuentas(registro);
+        registrarVentanasInventario(registro);
         vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
                                      "(1, 'US', 'Dólar', 0.02)"));
         vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, LimiteCredito) "
@@ -399,6 +401,124 @@ TEST_P(Consulta, DobleClicReimprimeElReciboSoloDondeCorresponde) {
         if (c.muestra) { EXPECT_TRUE(salida.texto.contains(QStringLiteral("INGRESO"))) << salida.texto.toStdString(); }
     }
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Impresos")).toInt(), 0);
+}
+
+// A credit note reprints on its built-in layout, or as the sales return that created it; a
+// supplier's credit note on its own and a goods receipt on the receipt's layout.
+TEST_P(Consulta, DobleClicReimprimeCadaTipoConSuPropioFormato) {
+    cxc(1, 4, "C1", "RD", 1000, 0, 0);
+    cxc(4, 8, "C1", "RD", 200, 0, 0);
+    cxc(5, 8, "C1", "RD", 300, 0, 0);
+    cxc(6, 14, "S1", "RD", 150, 0, 0, "Cxp", "IdSuplidor");
+    cxc(7, 9, "S1", "RD", 900, 0, 0, "Cxp", "IdSuplidor");
+    // The second credit came from return 50, and goods receipt 107 is stock document 60.
+    vm().ejecutar(QStringLiteral("UPDATE CxcTransacciones SET IdDocumentoLink = 19, IdTransaccionLink = 50 WHERE "
+                                 "IdCxcTransaccion = 5"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta) VALUES (1, 'P9', "
+                                 "'Tornillo Largo')"));
+    const struct {
+        int documento, id, numero;
+        const char *contacto, *ncf;
+    } origenes[] = {{19, 50, 7, "C1", "B0400000007"}, {9, 60, 107, "S1", ""}};
+    for (const auto &o : origenes) {
+        vm().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                     "Numero, strNumero, NCF, Fecha, IdContacto, IdMoneda, Tasa, TotalGeneral, Status) "
+                                     "VALUES (1, 1, :d, :id, :n, :sn, :ncf, :f, :k, 'RD', 1, 300, 'A')"),
+                      {{"d", o.documento},
+                       {"id", o.id},
+                       {"n", o.numero},
+                       {"sn", QStringLiteral("T-%1").arg(o.numero)},
+                       {"ncf", QString::fromLatin1(o.ncf)},
+                       {"f", QDateTime(QDate::currentDate(), QTime(0, 0))},
+                       {"k", QString::fromLatin1(o.contacto)}});
+        vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
+                                     "IdTransaccion, IdTransaccionDetalle, IdProducto, ProductoNombre, Cantidad, "
+                                     "Valor, Total) VALUES (1, 1, :d, :id, 1, 'P9', 'Tornillo Largo', 3, 100, 300)"),
+                      {{"d", o.documento}, {"id", o.id}});
+    }
+    SalidaGrabada salida;
+    const auto dobleClic = [](TfmConsultaCuentas *w, int id) {
+        for (QStandardItem *f : filas(w->dxEstado))
+            // The row whose "Número" is the document's (100 + its id).
+            if (f->index().siblingAtColumn(1).data().toString() == QString::number(100 + id)) {
+                const QModelIndex i = f->index();
+                w->gridEstado->scrollTo(i);
+                const QPoint punto = w->gridEstado->visualRect(i).center();
+                QTest::mouseClick(w->gridEstado->viewport(), Qt::LeftButton, {}, punto);
+                QTest::mouseDClick(w->gridEstado->viewport(), Qt::LeftButton, {}, punto);
+                QCoreApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "sin la fila " << id;
+    };
+    const struct {
+        bool cxc;
+        int id;
+        const char *debe, *noDebe;
+    } casos[] = {{true, 4, "HEMOS ACREDITADO A:", "Tornillo Largo"},
+                 {true, 5, "B0400000007", "HEMOS ACREDITADO A:"},
+                 {false, 6, "HEMOS ACREDITADO A:", "Tornillo Largo"},
+                 {false, 7, "RECIBO DE MERCANCIA", "HEMOS ACREDITADO A:"}};
+    for (const auto &c : casos) {
+        TfmConsultaCuentas *w = c.cxc ? static_cast<TfmConsultaCuentas *>(abrir<TfmConsultaCxc>())
+                                      : static_cast<TfmConsultaCuentas *>(abrir<TfmConsultaCxp>());
+        ASSERT_TRUE(w);
+        w->usarSalida(&salida);
+        contacto(w, c.cxc ? "C1" : "S1");
+        modo(w->rbBalances);
+        salida.hechos.clear();
+        salida.texto.clear();
+        dobleClic(w, c.id);
+        EXPECT_EQ(salida.hechos.size(), 1u) << c.id;
+        EXPECT_TRUE(salida.texto.contains(QString::fromUtf8(c.debe))) << c.id << salida.texto.toStdString();
+        EXPECT_FALSE(salida.texto.contains(QString::fromUtf8(c.noDebe))) << c.id;
+    }
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("Tornillo Largo")));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Impresos")).toInt(), 0);
+}
+
+// A statement longer than a page shows the first page under footers that sum every row, the rest
+// as the grid is scrolled to its end, and prints whole.
+TEST_P(Consulta, ElEstadoLargoSeLeePorPaginasConSusPiesCompletos) {
+    const int total = TfmConsultaCuentas::FilasPorPagina + 50;
+    vm().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, "
+                                 "IdCliente, Numero, strNumero, Referencia, Fecha, FechaVencimiento, IdMoneda, Tasa, "
+                                 "Monto, TotalDebito, TotalCredito, TotalPagado, Status) WITH RECURSIVE n(i) AS "
+                                 "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :t) SELECT 1, 1, i, 4, 'C2', 1000 "
+                                 "+ i, 'F', '', :f, :f, 'RD', 1, 100, 0, 0, 0, 'A' FROM n"),
+                  {{"t", total}, {"f", QDateTime(QDate::currentDate(), QTime(0, 0))}});
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    SalidaGrabada salida;
+    w->usarSalida(&salida);
+    contacto(w, "C2");
+    ASSERT_EQ(w->dxEstado->rowCount(), 1);
+    QStandardItem *grupo = w->dxEstado->item(0);
+    EXPECT_EQ(int(filas(w->dxEstado).size()), TfmConsultaCuentas::FilasPorPagina);
+    QStandardItem *pie = grupo->child(grupo->rowCount() - 1);
+    ASSERT_TRUE(pie->data(TfmConsultaCuentas::RolPie).toBool());
+    EXPECT_EQ(dinero(grupo->child(grupo->rowCount() - 1, TfmConsultaCuentas::cBalance)), Dinero(100 * total));
+    EXPECT_EQ(dinero(grupo->child(grupo->rowCount() - 1, TfmConsultaCuentas::cMonto)), Dinero(100 * total));
+
+    // As a person reads on: into the grid, then End until the last document shows.
+    const QModelIndex primera = grupo->child(0)->index();
+    QTest::mouseClick(w->gridEstado->viewport(), Qt::LeftButton, {}, w->gridEstado->visualRect(primera).center());
+    for (int i = 0; i < 3; ++i) {
+        pulsar(Qt::Key_End);
+        QCoreApplication::processEvents();
+    }
+    const std::vector<QStandardItem *> todas = filas(w->dxEstado);
+    ASSERT_EQ(int(todas.size()), total);
+    EXPECT_EQ(todas.back()->index().siblingAtColumn(TfmConsultaCuentas::cNumero).data().toString(),
+              QString::number(1000 + total));
+    EXPECT_TRUE(grupo->child(grupo->rowCount() - 1)->data(TfmConsultaCuentas::RolPie).toBool());
+
+    // The printed statement has every document, read or not.
+    contacto(w, "C2");
+    ASSERT_EQ(int(filas(w->dxEstado).size()), TfmConsultaCuentas::FilasPorPagina);
+    clic(w->sbEstado);
+    EXPECT_EQ(salida.hechos.size(), 1);
+    EXPECT_TRUE(salida.texto.contains(QString::number(1000 + total))) << salida.texto.right(300).toStdString();
 }
 
 VELMAR_EN_AMBOS_MOTORES(Consulta);

@@ -1,0 +1,275 @@
+// The collection route inside the main window, used with keys and clicks on both backends: its two
+// refusals, a customer's invoices picked and saved, loaded again to receive a dollar payment as a
+// receipt, modified, printed and voided.
+#include "TfmRutaDeCobro.h"
+#include "../core/BuscarPorNumero.h"
+#include "../core/ConVentanaPrincipal.h"
+#include "CajaCodigo.h"
+#include "ComboConsulta.h"
+#include "ComoPersona.h"
+#include "ComprobarInvariantes.h"
+#include "ConjuntoDatos.h"
+#include "DocumentoPaginado.h"
+#include "GrillaLineas.h"
+#include "LibroCuentas.h"
+#include "TfmDlgPagoDinamico.h"
+#include "TfmDlgPendientePorContacto.h"
+#include "TfmVistaPreliminar.h"
+#include "VentanasCuentas.h"
+#include "VentanasMaestros.h"
+#include "VisorDocumento.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+class Ruta : public ConVentanaPrincipal {
+protected:
+    void antesDeEntrar() override {
+        registrarVentanasNucleo(registro);
+        registrarVentanasMaestros(registro);
+        registrarVentanasCuentas(registro);
+        for (const char *sql :
+             {"INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, 'US', 'Dólar', 0.02)",
+              "INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', 'Colmado Ñandú')",
+              "INSERT INTO Cobradores (IdCompania, IdCobrador, CobradorNombre) VALUES (1, 'K1', 'Cobrador Uno')",
+              "INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('Efectivo', 1, 1)",
+              "UPDATE Documentos SET Numero = 7, Inc = 5, Mascarilla = NULL WHERE IdDocumento IN (6, 25)"})
+            vm().ejecutar(QString::fromUtf8(sql));
+        Sesion s;
+        s.IdCompania = 1;
+        s.IdSucursal = 1;
+        s.Usuario = QStringLiteral("Admin");
+        LibroCuentas libro(vm(), s, libroCxc());
+        // Two invoices of C1: one in pesos, the older one in dollars.
+        const struct {
+            int numero;
+            const char *moneda;
+            int monto, dias;
+        } facturas[] = {{101, "RD", 400, 5}, {102, "US", 1000, 10}};
+        for (const auto &f : facturas) {
+            DocumentoLibro d;
+            d.IdDocumento = 4;
+            d.Numero = f.numero;
+            d.strNumero = QStringLiteral("F-%1").arg(f.numero);
+            d.Fecha = QDateTime(QDate(2026, 3, 1).addDays(-f.dias), QTime(0, 0));
+            d.FechaVencimiento = d.Fecha.addDays(30);
+            d.IdContacto = QStringLiteral("C1");
+            d.IdMoneda = QString::fromLatin1(f.moneda);
+            d.Tasa = d.IdMoneda == u"US" ? 0.02 : 1;
+            d.Monto = Dinero(f.monto);
+            facturas_.push_back(libro.insertarDocumento(d));
+        }
+        inicial_ = std::make_unique<ComprobarInvariantes>(vm());
+    }
+    void TearDown() override {
+        // Every receipt leaves the ledger whole.
+        if (inicial_ && principal) { EXPECT_EQ(inicial_->diferencias(vm()), std::vector<std::string>{}); }
+        ConVentanaPrincipal::TearDown();
+    }
+    TfmRutaDeCobro *abrir() {
+        principal->AbrirVentana(TfmRutaDeCobro::IdVentana);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return marco ? qobject_cast<TfmRutaDeCobro *>(marco->widget()) : nullptr;
+    }
+    void tecla(Qt::Key t) {
+        ASSERT_TRUE(activar(*principal));
+        pulsar(t);
+        QCoreApplication::processEvents();
+    }
+    void cobrador(TfmRutaDeCobro *w) { elegirEnLista(*principal, w->cmbCobrador, QStringLiteral("Cobrador Uno")); }
+    // C1's invoices picked in the dialog, the dollar one first.
+    void agregarFacturas(TfmRutaDeCobro *w) {
+        ASSERT_TRUE(activar(*principal));
+        reescribir(w->cmbClienteCodigo->editor(), QStringLiteral("C1"));
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->txtClienteNombre->texto(), QStringLiteral("Colmado Ñandú"));
+        alDialogo = [](QDialog &d) {
+            return dirigirDialogo(d, [](QDialog &d) {
+                auto &p = dynamic_cast<TfmDlgPendientePorContacto &>(d);
+                // Oldest first: the dollar invoice is the first row.
+                clicEnCelda(*p.gridPendientes, 0, 0);
+                clicEnCelda(*p.gridPendientes, 1, 0);
+                clic(p.botones->button(QDialogButtonBox::Ok));
+            });
+        };
+        clic(w->sbInsertaFactura);
+        alDialogo = nullptr;
+    }
+    void clicEnBarra(TfmRutaDeCobro *w, QAction *a) {
+        ASSERT_TRUE(activar(*principal));
+        clic(w->dxBarMenu->widgetForAction(a));
+        QCoreApplication::processEvents();
+    }
+    QSqlRecord fila(const QString &sql, const db::Parametros &p = {}) {
+        const auto r = vm().primeraFila(sql, p);
+        return r ? *r : QSqlRecord();
+    }
+    int contar(const char *sql) { return vm().valor(QString::fromLatin1(sql)).toInt(); }
+    static Dinero monto(const QSqlRecord &r, const char *campo) { return Dinero::desdeVariant(r.value(campo)); }
+    // The text of the preview the print opens.
+    std::function<int(QDialog &)> verVista(QString &texto) {
+        return [&texto](QDialog &d) {
+            if (auto *p = qobject_cast<TfmVistaPreliminar *>(&d))
+                if (const auto *doc = dynamic_cast<const DocumentoPaginado *>(p->ppViewer->documento()))
+                    for (int i = 0; i < doc->cantidadPaginas(); ++i)
+                        texto += doc->textoPagina(i);
+            return int(QDialog::Rejected);
+        };
+    }
+
+    std::vector<int> facturas_;
+    std::unique_ptr<ComprobarInvariantes> inicial_;
+};
+VELMAR_EN_AMBOS_MOTORES(Ruta);
+
+} // namespace
+
+// No collector, then no invoice: each refusal stops the save and writes nothing.
+TEST_P(Ruta, SinCobradorOSinFacturasNoSeGraba) {
+    struct Caso {
+        bool conCobrador;
+        const char *mensaje;
+    } casos[] = {{false, "Debe especificar el Cobrador."}, {true, "Debe agregar la(s) factura."}};
+    auto *w = abrir();
+    ASSERT_TRUE(w);
+    for (const Caso &c : casos) {
+        mensajes.mostrados.clear();
+        if (c.conCobrador) cobrador(w);
+        tecla(Qt::Key_F12);
+        EXPECT_EQ(mensajes.textos(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM RutasDeCobro"), 0);
+    }
+}
+
+// The route numbered by one past the last though the step is 5; received later: 250.00 on the
+// dollar line is a dollar receipt linked to the route, the invoice paid 250.00 and the line as it
+// was; a cancelled payment writes nothing; modified, its lines are keyed 1..n again.
+TEST_P(Ruta, GrabarRecibirEnDolaresYModificar) {
+    auto *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lblNumero"))->text(), QStringLiteral("8"));
+    cobrador(w);
+    agregarFacturas(w);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    tecla(Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const QSqlRecord ruta = fila(QStringLiteral("SELECT * FROM RutasDeCobro"));
+    EXPECT_EQ(ruta.value("Numero").toInt(), 8);
+    EXPECT_EQ(ruta.value("IdCobrador").toString(), QStringLiteral("K1"));
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
+    const int idRuta = ruta.value("IdRutaDeCobro").toInt();
+
+    // "Recibir Ingresos": the receipt button instead of the line buttons.
+    alDialogo = buscarPorNumero(QStringLiteral("8"));
+    clicEnBarra(w, w->dxRecibirIngresos);
+    ASSERT_TRUE(w->ParaRecibos());
+    EXPECT_TRUE(w->sbIngreso->isVisible());
+    EXPECT_FALSE(w->sbInsertaFactura->isVisible());
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+
+    // Cancelled: nothing written.
+    QString propuesto;
+    alDialogo = [&propuesto](QDialog &d) {
+        return dirigirDialogo(d, [&propuesto](QDialog &d) {
+            auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+            propuesto = p.txtMontoAPagar->text();
+            clic(p.bbCancel);
+        });
+    };
+    clic(w->sbIngreso);
+    EXPECT_EQ(propuesto, QStringLiteral("1000.00"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6"), 0);
+
+    alDialogo = [](QDialog &d) {
+        return dirigirDialogo(d, [](QDialog &d) {
+            auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+            reescribir(p.txtMontoAPagar, QStringLiteral("250"));
+            elegirEnLista(d, p.cmbFormaDePago, QStringLiteral("Efectivo"));
+            clic(p.bbOK);
+        });
+    };
+    clic(w->sbIngreso);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const QSqlRecord rec = fila(QStringLiteral("SELECT * FROM CxcTransacciones WHERE IdDocumento = 6"));
+    EXPECT_EQ(rec.value("IdMoneda").toString(), QStringLiteral("US"));
+    EXPECT_DOUBLE_EQ(rec.value("Tasa").toDouble(), 0.02);
+    EXPECT_EQ(rec.value("Numero").toInt(), 8);
+    EXPECT_EQ(rec.value("PagoDinamico").toInt(), 1);
+    EXPECT_EQ(rec.value("RefDeCaja").toString(), QStringLiteral("Factura no.102"));
+    EXPECT_EQ(rec.value("IdDocumentoLink").toInt(), 25);
+    EXPECT_EQ(rec.value("IdTransaccionLink").toInt(), idRuta);
+    EXPECT_EQ(monto(rec, "Monto"), Dinero(250));
+    EXPECT_EQ(monto(fila(QStringLiteral("SELECT TotalPagado FROM CxcTransacciones WHERE IdCxcTransaccion = :i"),
+                         {{"i", facturas_[1]}}),
+                    "TotalPagado"),
+              Dinero(250));
+    EXPECT_EQ(monto(fila(QStringLiteral("SELECT Pendiente FROM RutasDeCobroDetalle WHERE Numero = 102")), "Pendiente"),
+              Dinero(1000));
+
+    // "Editar": the window's lines are given up, the first line removed, the rest saved as 1..n.
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    alDialogo = buscarPorNumero(QStringLiteral("8"));
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Cancelar cambios?")});
+    ASSERT_FALSE(w->ParaRecibos());
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    clic(w->sbBorraFactura);
+    tecla(Qt::Key_F12);
+    std::vector<std::pair<int, int>> claves;
+    for (QSqlQuery q = vm().ejecutar(QStringLiteral(
+             "SELECT IdRutaDeCobroDetalle, Numero FROM RutasDeCobroDetalle ORDER BY IdRutaDeCobroDetalle"));
+         q.next();)
+        claves.emplace_back(q.value(0).toInt(), q.value(1).toInt());
+    EXPECT_EQ(claves, (std::vector<std::pair<int, int>>{{1, 101}}));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM RutasDeCobro"), 1);
+}
+
+// F9 with lines saves the route and previews it; after the void, the route found by its number
+// prints with its "NULO" mark, and "Editar" refuses it.
+TEST_P(Ruta, ImprimirGrabaYLaRutaAnuladaSeImprimeNula) {
+    auto *w = abrir();
+    ASSERT_TRUE(w);
+    cobrador(w);
+    agregarFacturas(w);
+    QString texto;
+    alDialogo = verVista(texto);
+    tecla(Qt::Key_F9);
+    ASSERT_EQ(contar("SELECT COUNT(*) FROM RutasDeCobro"), 1);
+    EXPECT_TRUE(texto.contains(QStringLiteral("RUTA DE COBRO NO.:"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Colmado Ñandú"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("1,000.00"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("NULO")));
+
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    alDialogo = buscarPorNumero(QStringLiteral("8"));
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea anular este documento?")});
+    EXPECT_EQ(fila(QStringLiteral("SELECT Status FROM RutasDeCobro")).value(0).toString(), QStringLiteral("N"));
+
+    texto.clear();
+    const auto buscar = buscarPorNumero(QStringLiteral("8"));
+    alDialogo = [&](QDialog &d) { return qobject_cast<TfmVistaPreliminar *>(&d) ? verVista(texto)(d) : buscar(d); };
+    tecla(Qt::Key_F9);
+    EXPECT_TRUE(texto.contains(QStringLiteral("NULO"))) << texto.toStdString();
+
+    mensajes.mostrados.clear();
+    alDialogo = buscarPorNumero(QStringLiteral("8"));
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{
+                  QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!.")});
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
+}
