@@ -151,7 +151,8 @@ void TfmCola::agrupar(const QString &columna) {
         arbol->setContextMenuPolicy(grid->contextMenuPolicy());
         arbol->addActions(grid->actions());
     }
-    if (arbol->model()->rowCount() > 0) arbol->setCurrentIndex(arbol->model()->index(0, 0, arbol->model()->index(0, 0)));
+    if (arbol->model()->rowCount() > 0)
+        arbol->setCurrentIndex(arbol->model()->index(0, 0, arbol->model()->index(0, 0)));
 }
 
 int TfmCola::filaActual() const {

@@ -7,8 +7,8 @@
 #include "TfmDlgBuscarProducto.h"
 
 #include <QEvent>
-#include <QFormLayout>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,14 +34,14 @@ DescriptorCatalogo descriptorVentasPerdidas() {
     Campo cantidad(QStringLiteral("Cantidad"), T::Dinero);
     cantidad.formato = QStringLiteral("#,##0");
     // The window lays out its own editors; the list shows the first seven columns.
-    for (Campo c : {Campo(QStringLiteral("Fecha"), T::Fecha), Campo(QStringLiteral("IdContacto"), T::Texto,
-                                                                   QStringLiteral("Cliente")),
-                    Campo(QStringLiteral("ContactoNombre"), T::Texto, QStringLiteral("Nombre")),
-                    Campo(QStringLiteral("IdProducto"), T::Texto, QStringLiteral("Producto")),
-                    Campo(QStringLiteral("ProductoNombre"), T::Texto, QStringLiteral("Nombre")), cantidad,
-                    Campo(QStringLiteral("Comentario")), Campo(QStringLiteral("IdCompania"), T::Entero),
-                    Campo(QStringLiteral("IdSucursal"), T::Entero),
-                    Campo(QStringLiteral("IdRegistro"), T::Entero, {}, true)})
+    for (Campo c :
+         {Campo(QStringLiteral("Fecha"), T::Fecha),
+          Campo(QStringLiteral("IdContacto"), T::Texto, QStringLiteral("Cliente")),
+          Campo(QStringLiteral("ContactoNombre"), T::Texto, QStringLiteral("Nombre")),
+          Campo(QStringLiteral("IdProducto"), T::Texto, QStringLiteral("Producto")),
+          Campo(QStringLiteral("ProductoNombre"), T::Texto, QStringLiteral("Nombre")), cantidad,
+          Campo(QStringLiteral("Comentario")), Campo(QStringLiteral("IdCompania"), T::Entero),
+          Campo(QStringLiteral("IdSucursal"), T::Entero), Campo(QStringLiteral("IdRegistro"), T::Entero, {}, true)})
         d.campos.push_back({c, CampoCatalogo::Editor::Ninguno});
     d.columnaClave = QStringLiteral("IdRegistro");
     d.regla = ReglaClave::Identidad;

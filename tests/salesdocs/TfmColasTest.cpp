@@ -11,9 +11,9 @@
 #include "TfmConsPedidosDelDia.h"
 #include "TfmConsultaCuentas.h"
 #include "TfmDespachoVerificacion.h"
-#include "TfmDlgTrans.h"
 #include "TfmDlgConOrdenes.h"
 #include "TfmDlgEstatusOrdenes.h"
+#include "TfmDlgTrans.h"
 #include "TfmDlgTrasOrden.h"
 #include "TfmFacturacion.h"
 #include "TfmNotificacionDeOrdenes.h"
@@ -751,8 +751,6 @@ TEST_P(Colas, CxcAbreLaConsultaDelClienteDeLaOrden) {
         auto *consulta = qobject_cast<TfmConsultaCxc *>(principal->Instancia(QStringLiteral("TfmConsultaCxc")));
         EXPECT_EQ(consulta != nullptr, permitido);
         EXPECT_EQ(mensajes.textos(), permitido ? QStringList() : QStringList{"Acceso negado."});
-        if (consulta) {
-            EXPECT_EQ(consulta->codigo(), QStringLiteral("C1"));
-        }
+        if (consulta) { EXPECT_EQ(consulta->codigo(), QStringLiteral("C1")); }
     }
 }

@@ -1,5 +1,6 @@
 // Lost sales written down as a person does: the window opens on a new record, customer and
 // product are typed or picked with the search dialogs and the toolbar saves.
+#include "TfmVentasPerdidas.h"
 #include "../core/ConVentanaPrincipal.h"
 #include "../documents/VentaGrabada.h"
 #include "CajaFecha.h"
@@ -8,7 +9,6 @@
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
 #include "TfmDlgBuscarProducto.h"
-#include "TfmVentasPerdidas.h"
 #include "VentanasDocumentosVenta.h"
 #include "VentanasMaestros.h"
 
@@ -36,6 +36,8 @@ protected:
         registrarVentanasMaestros(registro);
         registrarVentanasDocumentosVenta(registro);
         prepararVentas(cx());
+        // The product search lists active products.
+        cx().ejecutar(QStringLiteral("UPDATE Productos SET Activo = 1"));
         crearSucursal(1, 2, QStringLiteral("Norte"));
     }
     TfmVentasPerdidas *abrir() {
@@ -113,8 +115,9 @@ TEST_P(VentasPerdidas, AbreEnUnRegistroNuevoYGrabaLoElegido) {
     EXPECT_EQ(w->dbProductoNombre->text(), QStringLiteral("Servicio"));
     clicEnBarra(w->EditMode, w->dxGrabar);
     EXPECT_EQ(w->modo(), TfmDatos::Modo::Consulta) << mensajes.textos().join(u'|').toStdString();
-    EXPECT_EQ(filas(), (QStringList{"2026-01-05|||||2.00|Ayer",
-                                    hoy.toString(Qt::ISODate) + "|C1|Colmado Ñandú|P2|Servicio|1.00|Pidio dos neveras"}));
+    EXPECT_EQ(filas(),
+              (QStringList{"2026-01-05|||||2.00|Ayer",
+                           hoy.toString(Qt::ISODate) + "|C1|Colmado Ñandú|P2|Servicio|1.00|Pidio dos neveras"}));
     clicEnPestana(*w->pcDatos, w->pcDatos->tabText(w->pcDatos->indexOf(w->tsListado)));
     QAbstractItemModel *m = w->dxGrid->model();
     QStringList comentarios;
@@ -131,9 +134,7 @@ TEST_P(VentasPerdidas, ElClienteSeGuardaComoSeEscribeYElProductoSeBusca) {
         const char *codigo;
         bool busca, acepta;
         const char *idProducto, *nombre;
-    } casos[] = {{"P1", false, false, "P1", "Nevera"},
-                 {"ZZ", true, false, "", ""},
-                 {"P", true, true, "P1", "Nevera"}};
+    } casos[] = {{"P1", false, false, "P1", "Nevera"}, {"ZZ", true, false, "", ""}, {"P", true, true, "P1", "Nevera"}};
     TfmVentasPerdidas *w = abrir();
     ASSERT_TRUE(w);
     for (const auto &c : casos) {
@@ -154,9 +155,7 @@ TEST_P(VentasPerdidas, ElClienteSeGuardaComoSeEscribeYElProductoSeBusca) {
         reescribir(w->dbProductoCodigo, QString::fromLatin1(c.codigo));
         pulsar(Qt::Key_Tab);
         EXPECT_EQ(busco, c.busca) << c.codigo;
-        if (c.busca) {
-            EXPECT_EQ(buscado, QString::fromLatin1(c.codigo));
-        }
+        if (c.busca) { EXPECT_EQ(buscado, QString::fromLatin1(c.codigo)); }
         EXPECT_EQ(w->dbProductoCodigo->text(), QString::fromLatin1(c.idProducto)) << c.codigo;
         EXPECT_EQ(w->dbProductoNombre->text(), QString::fromUtf8(c.nombre)) << c.codigo;
     }
