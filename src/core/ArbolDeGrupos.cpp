@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <algorithm>
 
 namespace velmar {
@@ -23,7 +24,8 @@ ArbolDeGrupos::ArbolDeGrupos(QWidget *padre) : QTreeView(padre), modelo_(new QSt
 
 void ArbolDeGrupos::sumar(int columna, const QString &formato) { sumas_.emplace_back(columna, formato); }
 
-void ArbolDeGrupos::agrupar(const QAbstractItemModel &modelo, int columna, const std::vector<bool> &oculta) {
+void ArbolDeGrupos::agrupar(const QTableView &grilla, int columna) {
+    const QAbstractItemModel &modelo = *grilla.model();
     modelo_->clear();
     columnas_ = modelo.columnCount();
     QStringList titulos;
@@ -33,7 +35,7 @@ void ArbolDeGrupos::agrupar(const QAbstractItemModel &modelo, int columna, const
     const QString titulo = modelo.headerData(columna, Qt::Horizontal).toString();
     // Headings and the tree's lines go in the first column shown.
     primera_ = 0;
-    while (primera_ + 1 < columnas_ && primera_ < int(oculta.size()) && oculta[size_t(primera_)])
+    while (primera_ + 1 < columnas_ && grilla.isColumnHidden(primera_))
         ++primera_;
     struct Grupo {
         QStandardItem *cabeza;
@@ -78,7 +80,7 @@ void ArbolDeGrupos::agrupar(const QAbstractItemModel &modelo, int columna, const
             g.cabeza->appendRow(pie);
         }
     for (int c = 0; c < columnas_; ++c)
-        setColumnHidden(c, c < int(oculta.size()) && oculta[size_t(c)]);
+        setColumnHidden(c, grilla.isColumnHidden(c));
     setTreePosition(primera_);
     expandAll();
 }

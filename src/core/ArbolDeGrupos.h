@@ -8,6 +8,7 @@
 class QAbstractItemModel;
 class QComboBox;
 class QStandardItemModel;
+class QTableView;
 
 namespace velmar {
 
@@ -19,8 +20,9 @@ public:
     // A footer under each group with the sum of that column, in the format of the mask
     // ("#,##0.00"); the column shows amounts as text.
     void sumar(int columna, const QString &formato);
-    // The rows of `modelo` grouped by `columna`, in the order they come; `oculta` columns are not drawn.
-    void agrupar(const QAbstractItemModel &modelo, int columna, const std::vector<bool> &oculta);
+    // The rows of the grid's model grouped by `columna`, in the order they come, with the grid's
+    // columns that are out of sight left out.
+    void agrupar(const QTableView &grilla, int columna);
     // The grid's row of a line; -1 for a group's heading or footer.
     int fila(const QModelIndex &indice) const;
     int filaActual() const { return fila(currentIndex()); }

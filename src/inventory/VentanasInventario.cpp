@@ -1,5 +1,6 @@
 #include "VentanasInventario.h"
 
+#include "LineasDeDocumento.h"
 #include "TDM.h"
 #include "TfmAjusteDeEntrada.h"
 #include "TfmAjusteDeSalida.h"
@@ -8,6 +9,7 @@
 #include "TfmDevolucionDeCompra.h"
 #include "TfmDlgActualizarEstadistica.h"
 #include "TfmDlgRegistroDeConteoFisico.h"
+#include "TfmDlgTrans.h"
 #include "TfmOrdenDeCompra.h"
 #include "TfmReciboDeMercancia.h"
 #include "TfmSalidaDeAlmacen.h"
@@ -15,6 +17,10 @@
 namespace velmar {
 
 void registrarVentanasInventario(RegistroVentanas &r) {
+    mostrarLineasDeDocumento() = [](int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,
+                                    QWidget *padre) {
+        TfmDlgTransDet::Mostrar(IdCompania, IdSucursal, IdDocumento, IdTransaccion, padre);
+    };
     Ventana estadistica = ventana(18, "TfmDlgActualizarEstadistica", "Estadística", Apertura::Modal);
     estadistica.crear = [](QWidget *duenio) -> QWidget * {
         return new TfmDlgActualizarEstadistica(TDM::instance(), duenio);

@@ -142,10 +142,7 @@ void TfmCola::agrupar(const QString &columna) {
     // Groups are drawn over the whole list.
     while (lista->canFetchMore({}))
         lista->fetchMore({});
-    std::vector<bool> ocultas;
-    for (int c = 0; c < lista->columnCount(); ++c)
-        ocultas.push_back(grid->isColumnHidden(c));
-    arbol->agrupar(*lista, lista->indice(columna), ocultas);
+    arbol->agrupar(*grid, lista->indice(columna));
     // The grid's pop-up menu serves the groups too.
     if (arbol->actions().isEmpty() && !grid->actions().isEmpty()) {
         arbol->setContextMenuPolicy(grid->contextMenuPolicy());

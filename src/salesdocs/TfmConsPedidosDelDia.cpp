@@ -4,8 +4,8 @@
 #include "CajaFecha.h"
 #include "ConjuntoDatos.h"
 #include "Formato.h"
+#include "LineasDeDocumento.h"
 #include "TDM.h"
-#include "TfmDlgTrans.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -124,10 +124,7 @@ void TfmConsPedidosDelDia::agrupar() {
     grid->setVisible(columna < 0);
     arbol->setVisible(columna >= 0);
     if (columna < 0) return;
-    std::vector<bool> ocultas;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        ocultas.push_back(grid->isColumnHidden(c));
-    arbol->agrupar(*grid->model(), columna, ocultas);
+    arbol->agrupar(*grid, columna);
 }
 
 void TfmConsPedidosDelDia::gridDblClick(int fila) {
@@ -135,7 +132,8 @@ void TfmConsPedidosDelDia::gridDblClick(int fila) {
     if (!celda) return;
     const QVariantList k = celda->data(Qt::UserRole).toList();
     if (k.size() != 4) return;
-    TfmDlgTransDet::Mostrar(k[0].toInt(), k[1].toInt(), k[2].toInt(), k[3].toInt(), this);
+    if (const MostrarLineas &mostrar = mostrarLineasDeDocumento())
+        mostrar(k[0].toInt(), k[1].toInt(), k[2].toInt(), k[3].toInt(), this);
 }
 
 } // namespace velmar
