@@ -1,5 +1,6 @@
 #include "VentanasInventario.h"
 
+#include "LineasDeDocumento.h"
 #include "TDM.h"
 #include "TfmAjusteDeEntrada.h"
 #include "TfmAjusteDeSalida.h"
@@ -10,6 +11,7 @@
 #include "TfmDevolucionDeCompra.h"
 #include "TfmDlgActualizarEstadistica.h"
 #include "TfmDlgRegistroDeConteoFisico.h"
+#include "TfmDlgTrans.h"
 #include "TfmOrdenDeCompra.h"
 #include "TfmReciboDeMercancia.h"
 #include "TfmSalidaDeAlmacen.h"
@@ -17,6 +19,10 @@
 namespace velmar {
 
 void registrarVentanasInventario(RegistroVentanas &r) {
+    mostrarLineasDeDocumento() = [](int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,
+                                    QWidget *padre) {
+        TfmDlgTransDet::Mostrar(IdCompania, IdSucursal, IdDocumento, IdTransaccion, padre);
+    };
     Ventana estadistica = ventana(18, "TfmDlgActualizarEstadistica", "Estadística", Apertura::Modal);
     estadistica.crear = [](QWidget *duenio) -> QWidget * {
         return new TfmDlgActualizarEstadistica(TDM::instance(), duenio);

@@ -77,9 +77,9 @@ void TfmAprobacionDeOrdenes::CxcClick() {
     // The inquiry loads the account of the code in its box when the box is left.
     QWidget *consulta = principal->Instancia(QStringLiteral("TfmConsultaCxc"));
     if (!consulta) return;
-    if (auto *codigo = consulta->findChild<QLineEdit *>(QStringLiteral("cmbClienteCodigo"))) {
-        codigo->setText(cliente);
-        QMetaObject::invokeMethod(consulta, "cmbClienteCodigoExit");
+    if (auto *codigo = consulta->findChild<CajaCodigo *>(QStringLiteral("cmbClienteCodigo"))) {
+        codigo->editor()->setText(cliente);
+        emit codigo->salida();
     }
 }
 

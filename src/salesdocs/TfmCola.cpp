@@ -1,5 +1,6 @@
 #include "TfmCola.h"
 
+#include "ArbolDeGrupos.h"
 #include "Dialogos.h"
 #include "Mensajes.h"
 #include "TDM.h"
@@ -57,6 +58,12 @@ TfmCola::TfmCola(TDM &tdm, int idVentana, const QString &titulo, std::vector<Col
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
+    arbol = new ArbolDeGrupos(this);
+    arbol->hide();
+    // A row of the groups is a row of the list: the grid's double click answers it.
+    connect(arbol, &QTreeView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (const int fila = arbol->fila(i); fila >= 0) emit grid->doubleClicked(lista->index(fila, 0));
+    });
     auto *encabezado = new QHBoxLayout;
     encabezado->addWidget(lblFiltro);
     encabezado->addStretch();
@@ -66,6 +73,7 @@ TfmCola::TfmCola(TDM &tdm, int idVentana, const QString &titulo, std::vector<Col
     todo->addLayout(encabezado);
     todo->addWidget(pnGrupo);
     todo->addWidget(grid);
+    todo->addWidget(arbol);
     Timer = new QTimer(this);
     connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
     Notificacion = new QTimer(this);
@@ -123,11 +131,30 @@ void TfmCola::consultar() {
     else
         lista->consultar(envuelta(f.select), f.parametros, (QStringList{grupo} + clave_).join(QStringLiteral(", ")));
     if (lista->rowCount() > 0) grid->setCurrentIndex(lista->index(0, 0));
+    agrupar(grupo);
     if (filtro_ != 0 || lista->rowCount() == 0) lblNuevo->hide();
+}
+
+void TfmCola::agrupar(const QString &columna) {
+    grid->setVisible(columna.isEmpty());
+    arbol->setVisible(!columna.isEmpty());
+    if (columna.isEmpty()) return;
+    // Groups are drawn over the whole list.
+    while (lista->canFetchMore({}))
+        lista->fetchMore({});
+    arbol->agrupar(*grid, lista->indice(columna));
+    // The grid's pop-up menu serves the groups too.
+    if (arbol->actions().isEmpty() && !grid->actions().isEmpty()) {
+        arbol->setContextMenuPolicy(grid->contextMenuPolicy());
+        arbol->addActions(grid->actions());
+    }
+    if (arbol->model()->rowCount() > 0)
+        arbol->setCurrentIndex(arbol->model()->index(0, 0, arbol->model()->index(0, 0)));
 }
 
 int TfmCola::filaActual() const {
     if (lista->rowCount() == 0) return -1;
+    if (!arbol->isHidden()) return arbol->filaActual();
     const int fila = grid->currentIndex().row();
     return fila < 0 ? 0 : fila;
 }

@@ -17,6 +17,7 @@ class QToolBar;
 
 namespace velmar {
 
+class ArbolDeGrupos;
 class TDM;
 
 class TfmCola : public QWidget {
@@ -41,6 +42,8 @@ public:
     QWidget *pnGrupo;
     QComboBox *cmbGrupo;
     QTableView *grid;
+    // The list grouped by the column chosen in the group panel; the grid shows while none is.
+    ArbolDeGrupos *arbol;
     ListaPaginada *lista;
     QTimer *Timer, *Notificacion;
 
@@ -50,7 +53,7 @@ public:
     // A filter button: its label, its query, the list read again from the top.
     void Filtrar(int filtro);
     int filtroActual() const { return filtro_; }
-    // The selected row; -1 when the list is empty.
+    // The selected row; -1 when the list is empty or a group's heading is selected.
     int filaActual() const;
     QVariant valorActual(const QString &columna) const;
     // What the timers run.
@@ -80,6 +83,8 @@ protected:
 
 private:
     void consultar();
+    // Draws the list's groups by that column, or the plain grid for none.
+    void agrupar(const QString &columna);
 
     int idVentana_;
     QStringList clave_;

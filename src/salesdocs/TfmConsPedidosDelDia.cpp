@@ -1,8 +1,10 @@
 #include "TfmConsPedidosDelDia.h"
 
+#include "ArbolDeGrupos.h"
 #include "CajaFecha.h"
 #include "ConjuntoDatos.h"
 #include "Formato.h"
+#include "LineasDeDocumento.h"
 #include "TDM.h"
 
 #include <QComboBox>
@@ -47,6 +49,19 @@ TfmConsPedidosDelDia::TfmConsPedidosDelDia(TDM &tdm, QWidget *padre) : TfmDatosG
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setColumnHidden(6, true);
     grid->setColumnHidden(7, true);
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int fila) { gridDblClick(fila); });
+    arbol = new ArbolDeGrupos(this);
+    arbol->sumar(2, QStringLiteral("#,##0.00"));
+    arbol->hide();
+    connect(arbol, &QTreeView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (const int fila = arbol->fila(i); fila >= 0) gridDblClick(fila);
+    });
+    cmbGrupo = new QComboBox(this);
+    ArbolDeGrupos::llenarColumnas(*cmbGrupo, *grid->model());
+    connect(cmbGrupo, &QComboBox::activated, this, [this] { agrupar(); });
+    auto *grupo = new QHBoxLayout;
+    grupo->addWidget(cmbGrupo);
+    grupo->addStretch();
     lblEmitidos = new QLabel(QStringLiteral("0"), this);
     lblVerificados = new QLabel(QStringLiteral("0"), this);
     lblDespachados = new QLabel(QStringLiteral("0"), this);
@@ -59,7 +74,9 @@ TfmConsPedidosDelDia::TfmConsPedidosDelDia(TDM &tdm, QWidget *padre) : TfmDatosG
     cuentas->addStretch();
     auto *caja = qobject_cast<QVBoxLayout *>(layout());
     caja->addLayout(fechas);
+    caja->addLayout(grupo);
     caja->addWidget(grid);
+    caja->addWidget(arbol);
     caja->addLayout(cuentas);
     connect(sbRefresh, &QToolButton::clicked, this, [this] { sbRefreshClick(); });
 }
@@ -67,7 +84,8 @@ TfmConsPedidosDelDia::TfmConsPedidosDelDia(TDM &tdm, QWidget *padre) : TfmDatosG
 void TfmConsPedidosDelDia::sbRefreshClick() {
     // The branch by its id (0 = every branch), never by the beginning of its name.
     QString sql = QStringLiteral(
-        "SELECT Numero, ContactoNombre, TotalGeneral, Fecha, VerificadoEn, DespachadoEn, IdMoneda, DocumentoNC FROM "
+        "SELECT Numero, ContactoNombre, TotalGeneral, Fecha, VerificadoEn, DespachadoEn, IdMoneda, DocumentoNC, "
+        "IdCompania, IdSucursal, IdDocumento, IdTransaccion FROM "
         "VW_Transacciones WHERE IdCompania = :c AND IdDocumento IN (4, 27) AND Fecha >= :desde AND Fecha < :hasta "
         "AND COALESCE(Status, '') <> 'N'");
     db::Parametros p{{"c", tdm_.Sesion.IdCompania},
@@ -88,6 +106,8 @@ void TfmConsPedidosDelDia::sbRefreshClick() {
             grid->setItem(
                 r, c, new QTableWidgetItem(c == 2 ? formatear(v, QStringLiteral("#,##0.00")) : textoParaMostrar(v)));
         }
+        // The document's key, for its lines.
+        grid->item(r, 0)->setData(Qt::UserRole, QVariantList{q.value(8), q.value(9), q.value(10), q.value(11)});
         emitidos += !q.value(3).isNull();
         verificados += !q.value(4).isNull();
         despachados += !q.value(5).isNull();
@@ -95,6 +115,25 @@ void TfmConsPedidosDelDia::sbRefreshClick() {
     lblEmitidos->setText(QString::number(emitidos));
     lblVerificados->setText(QString::number(verificados));
     lblDespachados->setText(QString::number(despachados));
+    if (grid->rowCount() > 0) grid->setCurrentCell(0, 0);
+    agrupar();
+}
+
+void TfmConsPedidosDelDia::agrupar() {
+    const int columna = cmbGrupo->currentData().toInt();
+    grid->setVisible(columna < 0);
+    arbol->setVisible(columna >= 0);
+    if (columna < 0) return;
+    arbol->agrupar(*grid, columna);
+}
+
+void TfmConsPedidosDelDia::gridDblClick(int fila) {
+    const QTableWidgetItem *celda = grid->item(fila, 0);
+    if (!celda) return;
+    const QVariantList k = celda->data(Qt::UserRole).toList();
+    if (k.size() != 4) return;
+    if (const MostrarLineas &mostrar = mostrarLineasDeDocumento())
+        mostrar(k[0].toInt(), k[1].toInt(), k[2].toInt(), k[3].toInt(), this);
 }
 
 } // namespace velmar

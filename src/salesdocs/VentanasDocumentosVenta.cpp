@@ -13,6 +13,7 @@
 #include "TfmNotificacionDeOrdenes.h"
 #include "TfmNotificacionFacturasPendientesDeVerificacion.h"
 #include "TfmOrdenDeVenta.h"
+#include "TfmVentasPerdidas.h"
 
 namespace velmar {
 
@@ -45,7 +46,9 @@ void registrarVentanasDocumentosVenta(RegistroVentanas &r) {
         return new TfmNotificacionFacturasPendientesDeVerificacion(TDM::instance());
     };
     r.registrar(facturas);
-    r.registrar(ventana(225, "TfmVentasPerdidas", "Ventas Perdidas"));
+    Ventana perdidas = ventana(TfmVentasPerdidas::IdVentana, "TfmVentasPerdidas", "Ventas Perdidas");
+    perdidas.crear = [](QWidget *) -> QWidget * { return new TfmVentasPerdidas(TDM::instance()); };
+    r.registrar(perdidas);
     Ventana ordenes = ventana(605, "TfmDlgConOrdenes", "Dialogo de consulta de Ordenes");
     ordenes.crear = [](QWidget *) -> QWidget * { return new TfmDlgConOrdenes(TDM::instance()); };
     r.registrar(ordenes);

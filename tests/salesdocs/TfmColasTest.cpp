@@ -2,20 +2,24 @@
 // window and used with clicks: their lists by filter, the blinking notice and the decisions.
 #include "../core/ConVentanaPrincipal.h"
 #include "../documents/VentaGrabada.h"
+#include "ArbolDeGrupos.h"
 #include "CajaCodigo.h"
 #include "CajaFecha.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "TfmAprobacionDeOrdenes.h"
 #include "TfmConsPedidosDelDia.h"
+#include "TfmConsultaCuentas.h"
 #include "TfmDespachoVerificacion.h"
 #include "TfmDlgConOrdenes.h"
 #include "TfmDlgEstatusOrdenes.h"
+#include "TfmDlgTrans.h"
 #include "TfmDlgTrasOrden.h"
 #include "TfmFacturacion.h"
 #include "TfmNotificacionDeOrdenes.h"
 #include "TfmNotificacionFacturasPendientesDeVerificacion.h"
 #include "TfmVistaPreliminar.h"
+#include "VentanasConsultas.h"
 #include "VentanasDocumentosVenta.h"
 #include "VentanasFacturacion.h"
 #include "VentanasInventario.h"
@@ -48,6 +52,7 @@ protected:
         registrarVentanasFacturacion(registro);
         registrarVentanasDocumentosVenta(registro);
         registrarVentanasInventario(registro);
+        registrarVentanasConsultas(registro);
         prepararVentas(cx());
         crearSucursal(1, 2, QStringLiteral("Norte"));
         cx().ejecutar(
@@ -153,6 +158,17 @@ protected:
             QTest::mouseClick(w->mnFiltro, Qt::LeftButton, {}, w->mnFiltro->actionGeometry(elegida).center());
         });
         clicEnBarra(w, w->dxFiltro);
+    }
+    // A click, or a double click, on a row of a group of the grouped list.
+    static void clicEnGrupo(ArbolDeGrupos &arbol, int grupo, int fila, bool doble = false) {
+        QAbstractItemModel *m = arbol.model();
+        const QModelIndex i = m->index(fila, arbol.treePosition(), m->index(grupo, 0));
+        arbol.scrollTo(i);
+        const QPoint punto = arbol.visualRect(i).center();
+        QTest::mouseClick(arbol.viewport(), Qt::LeftButton, {}, punto);
+        QCoreApplication::processEvents();
+        if (doble) QTest::mouseDClick(arbol.viewport(), Qt::LeftButton, {}, punto);
+        QCoreApplication::processEvents();
     }
     // The column's text of every row, as the grid shows them.
     static QStringList columna(TfmCola *w, const QString &nombre) {
@@ -610,5 +626,131 @@ TEST_P(Colas, LosPedidosDelDiaCuentanEmitidosVerificadosYDespachados) {
         EXPECT_EQ((QStringList{w->lblEmitidos->text(), w->lblVerificados->text(), w->lblDespachados->text()}),
                   c.cuentas)
             << c.sucursal;
+    }
+}
+
+// The group panel of a queue: "Panel" shows it, a column chosen there draws the list as groups of
+// that column, all expanded, and a row picked in a group is the one the buttons act on. Choosing
+// no column brings the plain list back.
+TEST_P(Colas, ElPanelDeGrupoAgrupaLaColaYLosBotonesActuanSobreLaFilaDelGrupo) {
+    orden(1, 11, 1, 201, "A");
+    orden(2, 11, 2, 202, "A");
+    orden(2, 11, 3, 203, "A");
+    const QString sucursal1 =
+        cx().valor(QStringLiteral("SELECT SucursalNombre FROM Sucursales WHERE IdCompania = 1 AND IdSucursal = 1"))
+            .toString();
+    auto *w = abrir<TfmNotificacionDeOrdenes>(109);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->pnGrupo->isVisibleTo(w));
+    clicEnBarra(w, w->dxPanel);
+    ASSERT_TRUE(w->pnGrupo->isVisibleTo(w));
+    elegirEnLista(*w, w->cmbGrupo, QStringLiteral("Sucursal"));
+    ASSERT_TRUE(w->arbol->isVisibleTo(w));
+    EXPECT_FALSE(w->grid->isVisibleTo(w));
+    const auto numeros = [w](int grupo) {
+        QStringList r;
+        for (int f : w->arbol->filasDelGrupo(grupo))
+            r << w->lista->texto(f, w->lista->indice(QStringLiteral("Numero")));
+        return r;
+    };
+    // Groups follow the branch names' order.
+    QStringList esperados{QStringLiteral("Sucursal: ") + sucursal1, QStringLiteral("Sucursal: Norte")};
+    std::vector<QStringList> filas{{"201"}, {"202", "203"}};
+    if (sucursal1 > QStringLiteral("Norte")) {
+        std::swap(esperados[0], esperados[1]);
+        std::swap(filas[0], filas[1]);
+    }
+    EXPECT_EQ(w->arbol->grupos(), esperados);
+    for (int g = 0; g < 2; ++g) {
+        EXPECT_EQ(numeros(g), filas[size_t(g)]) << g;
+        EXPECT_TRUE(w->arbol->isExpanded(w->arbol->model()->index(g, 0))) << g;
+    }
+    const int norte = esperados.indexOf(QStringLiteral("Sucursal: Norte"));
+    clicEnGrupo(*w->arbol, norte, 1);
+    clicEnBarra(w, w->dxNotificado);
+    EXPECT_EQ(status(11, 3), QStringLiteral("O"));
+    EXPECT_EQ(status(11, 2), QStringLiteral("A"));
+    // Read again, still grouped and expanded.
+    ASSERT_TRUE(w->arbol->isVisibleTo(w));
+    EXPECT_EQ(numeros(w->arbol->grupos().indexOf(QStringLiteral("Sucursal: Norte"))), QStringList{"202"});
+    elegirEnLista(*w, w->cmbGrupo, QString());
+    EXPECT_TRUE(w->grid->isVisibleTo(w));
+    EXPECT_FALSE(w->arbol->isVisibleTo(w));
+    EXPECT_EQ(w->lista->rowCount(), 2);
+}
+
+// "Pedidos del día" grouped by a column shows each group's total under it; a double click on a
+// row, grouped or not, shows that document's lines.
+TEST_P(Colas, LosPedidosDelDiaAgrupadosSumanSuTotalYElDobleClicMuestraLasLineas) {
+    const struct {
+        int documento;
+        const char *total;
+    } documentos[] = {{4, "100.50"}, {27, "20.25"}, {4, "1000.00"}};
+    int id = 0;
+    for (const auto &d : documentos) {
+        factura(1, d.documento, ++id, "A", "");
+        cx().ejecutar(QStringLiteral("UPDATE Transacciones SET TotalGeneral = :t WHERE IdTransaccion = :i"),
+                      {{"t", QString::fromLatin1(d.total)}, {"i", id}});
+    }
+    cx().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
+                                 "IdTransaccion, IdTransaccionDetalle, IdProducto, ProductoNombre, Cantidad, Valor) "
+                                 "VALUES (1, 1, 27, 2, 1, 'P2', 'Servicio', 1, 20.25)"));
+    const auto nombre = [this](int documento) {
+        return cx()
+            .valor(QStringLiteral("SELECT DocumentoNC FROM VW_Transacciones WHERE IdDocumento = :d"),
+                   {{"d", documento}})
+            .toString();
+    };
+    auto *w = abrir<TfmConsPedidosDelDia>(606);
+    ASSERT_TRUE(w);
+    clic(w->sbRefresh);
+    ASSERT_EQ(w->grid->rowCount(), 3);
+    QStringList lineas;
+    mensajes.alEjecutar = [&lineas](QDialog &d) {
+        auto &det = dynamic_cast<TfmDlgTransDet &>(d);
+        for (int f = 0; f < det.gridDatos->rowCount(); ++f)
+            lineas << det.gridDatos->item(f, 0)->text();
+        return int(QDialog::Accepted);
+    };
+    // The point-of-sale sale is the last row (documents 4 first).
+    const QModelIndex venta = w->grid->model()->index(2, 0);
+    clicEnCelda(*w->grid, 2, 0);
+    QTest::mouseDClick(w->grid->viewport(), Qt::LeftButton, {}, w->grid->visualRect(venta).center());
+    EXPECT_EQ(lineas, QStringList{"P2"});
+    elegirEnLista(*w, w->cmbGrupo, QStringLiteral("Documento"));
+    ASSERT_TRUE(w->arbol->isVisibleTo(w));
+    EXPECT_EQ(w->arbol->grupos(),
+              (QStringList{QStringLiteral("Documento: ") + nombre(4), QStringLiteral("Documento: ") + nombre(27)}));
+    EXPECT_EQ(w->arbol->pie(0), QStringList{"1,100.50"});
+    EXPECT_EQ(w->arbol->pie(1), QStringList{"20.25"});
+    // A refresh keeps the groups.
+    clic(w->sbRefresh);
+    EXPECT_EQ(w->arbol->pie(0), QStringList{"1,100.50"});
+    lineas.clear();
+    clicEnGrupo(*w->arbol, 1, 0, true);
+    EXPECT_EQ(lineas, QStringList{"P2"});
+}
+
+// "Cxc" opens the receivables inquiry on the selected order's customer, loaded as when its code
+// is typed; without the inquiry's right it says "Acceso negado." and opens nothing.
+TEST_P(Colas, CxcAbreLaConsultaDelClienteDeLaOrden) {
+    orden(1, 12, 1, 101, "A");
+    for (const bool permitido : {false, true}) {
+        if (!permitido) {
+            negar("pConsultas", 1);
+        } else {
+            QString derechos = cx().valor(QStringLiteral("SELECT pConsultas FROM Roles WHERE IdRol = 1")).toString();
+            derechos[1] = u'1';
+            cx().ejecutar(QStringLiteral("UPDATE Roles SET pConsultas = :v WHERE IdRol = 1"), {{"v", derechos}});
+            ASSERT_TRUE(principal->AplicarRol());
+        }
+        auto *w = abrir<TfmAprobacionDeOrdenes>(216);
+        ASSERT_TRUE(w);
+        mensajes.mostrados.clear();
+        clicEnBarra(w, w->dxCxc);
+        auto *consulta = qobject_cast<TfmConsultaCxc *>(principal->Instancia(QStringLiteral("TfmConsultaCxc")));
+        EXPECT_EQ(consulta != nullptr, permitido);
+        EXPECT_EQ(mensajes.textos(), permitido ? QStringList() : QStringList{"Acceso negado."});
+        if (consulta) { EXPECT_EQ(consulta->codigo(), QStringLiteral("C1")); }
     }
 }
