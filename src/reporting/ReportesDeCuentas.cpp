@@ -110,13 +110,6 @@ const PerfilAplicaciones &perfilPagos() {
     return p;
 }
 
-QCheckBox *casilla(QWidget *padre, const char *nombre, const QString &texto, bool marcada) {
-    auto *c = new QCheckBox(texto, padre);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->setChecked(marcada);
-    return c;
-}
-
 } // namespace
 
 // --- Prompt-payment discounts ------------------------------------------------------------------
@@ -233,27 +226,15 @@ VentanaDeAplicaciones::VentanaDeAplicaciones(TDM &tdm, const PerfilAplicaciones 
     agregarDiseno(QStringLiteral("ppRRep"), [&perfil] { return disenoAplicaciones(perfil); });
     vincularDiseno(1, QStringLiteral("ppRRep"));
     crearFechas(perfil.restringida);
-    if (perfil.porVendedor) {
+    if (perfil.porVendedor)
         crearVendedor();
-    } else {
-        cmbSuplidor = new QComboBox(this);
-        cmbSuplidor->setObjectName(QStringLiteral("cmbSuplidor"));
-        cmbSuplidor->setEditable(true);
-        cmbSuplidor->addItem(QString());
-        try {
-            tdm.Velmar().recorrer(QStringLiteral("SELECT SuplidorNombre FROM Suplidores WHERE IdCompania = :pCompania "
-                                                 "ORDER BY SuplidorNombre"),
-                                  {{"pCompania", tdm.Sesion.IdCompania}},
-                                  [this](const QSqlQuery &q) { cmbSuplidor->addItem(q.value(0).toString()); });
-        } catch (const db::ErrorBaseDatos &e) { Mensajes::error(e.mensaje()); }
-        cmbSuplidor->setCurrentIndex(0);
-        agregarCriterio(QStringLiteral("Suplidor:"), cmbSuplidor);
-    }
-    ckIngreso = casilla(this, "ckIngreso", perfil.textoIngreso, true);
-    ckND = casilla(this, "ckND", QStringLiteral("Incluir documentos de Débito"), false);
-    ckNC = casilla(this, "ckNC", QStringLiteral("Incluir documentos de Crédito"), false);
-    for (QCheckBox *c : {ckIngreso, ckND, ckNC})
-        agregarCriterio({}, c);
+    else
+        cmbSuplidor = crearLista("cmbSuplidor", QStringLiteral("Suplidor:"),
+                                 QStringLiteral("SELECT SuplidorNombre FROM Suplidores WHERE IdCompania = :pCompania "
+                                                "ORDER BY SuplidorNombre"));
+    ckIngreso = crearCasilla("ckIngreso", perfil.textoIngreso, true);
+    ckND = crearCasilla("ckND", QStringLiteral("Incluir documentos de Débito"));
+    ckNC = crearCasilla("ckNC", QStringLiteral("Incluir documentos de Crédito"));
     FormCreate();
 }
 

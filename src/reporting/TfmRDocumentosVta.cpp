@@ -242,21 +242,11 @@ TfmRDocumentosVta::TfmRDocumentosVta(TDM &tdm, QWidget *padre)
     gemelas(QStringLiteral("pplblFiltro"), {QStringLiteral("pplblFiltroI"), QStringLiteral("pplblFiltroP")});
     gemelas(QStringLiteral("pplblFiltro2"), {QStringLiteral("pplblFiltroI2"), QStringLiteral("pplblFiltroP2")});
 
-    crearDocumentos({4, 6, 66, 7, 8, 12, 15, 16, 19, 20, 21, 26, 27});
-    crearFechas(true);
-    crearNumeros();
-    crearVendedor();
-    crearCliente();
-    ckSoloImpuesto = new QCheckBox(QStringLiteral("Solo documentos con impuesto"), this);
-    ckSoloBalPendiente = new QCheckBox(QStringLiteral("Solo documentos con balance pendiente"), this);
-    ckConvM = new QCheckBox(QStringLiteral("Convertir valores a moneda base"), this);
-    ckBaseImp = new QCheckBox(QStringLiteral("Ver base imponible"), this);
-    ckSoloImpuesto->setObjectName(QStringLiteral("ckSoloImpuesto"));
-    ckSoloBalPendiente->setObjectName(QStringLiteral("ckSoloBalPendiente"));
-    ckConvM->setObjectName(QStringLiteral("ckConvM"));
-    ckBaseImp->setObjectName(QStringLiteral("ckBaseImp"));
-    for (QCheckBox *c : {ckSoloImpuesto, ckSoloBalPendiente, ckConvM, ckBaseImp})
-        agregarCriterio({}, c);
+    crearCriteriosDeVenta({4, 6, 66, 7, 8, 12, 15, 16, 19, 20, 21, 26, 27});
+    ckSoloImpuesto = crearCasilla("ckSoloImpuesto", QStringLiteral("Solo documentos con impuesto"));
+    ckSoloBalPendiente = crearCasilla("ckSoloBalPendiente", QStringLiteral("Solo documentos con balance pendiente"));
+    ckConvM = crearCasilla("ckConvM", QStringLiteral("Convertir valores a moneda base"));
+    ckBaseImp = crearCasilla("ckBaseImp", QStringLiteral("Ver base imponible"));
     FormCreate();
 }
 

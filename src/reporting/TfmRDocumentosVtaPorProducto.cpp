@@ -159,11 +159,7 @@ TfmRDocumentosVtaPorProducto::TfmRDocumentosVtaPorProducto(TDM &tdm, QWidget *pa
     dxBar->insertAction(dxMisFavoritos, dxLote);
     connect(dxLote, &QAction::triggered, this, &TfmRDocumentosVtaPorProducto::dxLoteClick);
 
-    crearDocumentos({4, 12, 15, 16, 19, 20, 27});
-    crearFechas(true);
-    crearNumeros();
-    crearVendedor();
-    crearCliente();
+    crearCriteriosDeVenta({4, 12, 15, 16, 19, 20, 27});
     cmbIdProducto = new CajaCodigo(this);
     cmbProductoNombre = new CajaCodigo(this);
     cmbIdProducto->setObjectName(QStringLiteral("cmbIdProducto"));
@@ -173,19 +169,10 @@ TfmRDocumentosVtaPorProducto::TfmRDocumentosVtaPorProducto(TDM &tdm, QWidget *pa
     cmbIdProducto->editor()->installEventFilter(this);
     agregarCriterio(QStringLiteral("Producto:"), cmbIdProducto);
     agregarCriterio({}, cmbProductoNombre);
-    cmbMoneda = new QComboBox(this);
-    cmbMoneda->setObjectName(QStringLiteral("cmbMoneda"));
-    cmbMoneda->setEditable(true);
-    cmbMoneda->addItem(QString());
-    try {
-        tdm.Velmar().recorrer(QStringLiteral("SELECT IdMoneda, MonedaNombre FROM Monedas WHERE IdCompania = :pCompania "
-                                             "ORDER BY IdMoneda"),
-                              {{"pCompania", tdm.Sesion.IdCompania}},
-                              [this](const QSqlQuery &q) { cmbMoneda->addItem(q.value(0).toString(), q.value(1)); });
-    } catch (const db::ErrorBaseDatos &e) { Mensajes::error(e.mensaje()); }
-    cmbMoneda->setCurrentIndex(0);
+    cmbMoneda = crearLista("cmbMoneda", QStringLiteral("Moneda:"),
+                           QStringLiteral("SELECT IdMoneda, MonedaNombre FROM Monedas WHERE IdCompania = :pCompania "
+                                          "ORDER BY IdMoneda"));
     cmbMoneda->setToolTip(QStringLiteral("(Moneda de compra)"));
-    agregarCriterio(QStringLiteral("Moneda:"), cmbMoneda);
     txtFactor = new QLineEdit(QStringLiteral("0.00"), this);
     txtFactor->setObjectName(QStringLiteral("txtFactor"));
     txtFactor->setToolTip(QStringLiteral("(Factor Costo Promedio)"));
@@ -204,12 +191,8 @@ TfmRDocumentosVtaPorProducto::TfmRDocumentosVtaPorProducto(TDM &tdm, QWidget *pa
     h->addWidget(txtTLote);
     h->addWidget(sbTLote);
     agregarCriterio(QStringLiteral("Lote:"), fila);
-    ckSoloImpuesto = new QCheckBox(QStringLiteral("Solo documentos con impuesto"), this);
-    ckProducto = new QCheckBox(QStringLiteral("Agrupado por producto"), this);
-    ckSoloImpuesto->setObjectName(QStringLiteral("ckSoloImpuesto"));
-    ckProducto->setObjectName(QStringLiteral("ckProducto"));
-    agregarCriterio({}, ckSoloImpuesto);
-    agregarCriterio({}, ckProducto);
+    ckSoloImpuesto = crearCasilla("ckSoloImpuesto", QStringLiteral("Solo documentos con impuesto"));
+    ckProducto = crearCasilla("ckProducto", QStringLiteral("Agrupado por producto"));
     FormCreate();
 }
 

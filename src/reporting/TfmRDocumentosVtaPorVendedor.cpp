@@ -75,19 +75,10 @@ TfmRDocumentosVtaPorVendedor::TfmRDocumentosVtaPorVendedor(TDM &tdm, QWidget *pa
     gemelas(QStringLiteral("pplblFiltro"), {QStringLiteral("pplblFiltroI"), QStringLiteral("pplblFiltroC")});
     gemelas(QStringLiteral("pplblFiltro2"), {QStringLiteral("pplblFiltroI2"), QStringLiteral("pplblFiltro3")});
 
-    crearDocumentos({4, 6, 66, 7, 8, 12, 15, 16, 19, 20, 21, 26, 27});
-    crearFechas(true);
-    crearNumeros();
-    crearVendedor();
-    crearCliente();
-    ckSoloImpuesto = new QCheckBox(QStringLiteral("Solo documentos con impuesto"), this);
-    ckBaseImp = new QCheckBox(QStringLiteral("Ver base imponible"), this);
-    ckComision = new QCheckBox(QStringLiteral("Comisión por vendedor"), this);
-    ckSoloImpuesto->setObjectName(QStringLiteral("ckSoloImpuesto"));
-    ckBaseImp->setObjectName(QStringLiteral("ckBaseImp"));
-    ckComision->setObjectName(QStringLiteral("ckComision"));
-    for (QCheckBox *c : {ckSoloImpuesto, ckBaseImp, ckComision})
-        agregarCriterio({}, c);
+    crearCriteriosDeVenta({4, 6, 66, 7, 8, 12, 15, 16, 19, 20, 21, 26, 27});
+    ckSoloImpuesto = crearCasilla("ckSoloImpuesto", QStringLiteral("Solo documentos con impuesto"));
+    ckBaseImp = crearCasilla("ckBaseImp", QStringLiteral("Ver base imponible"));
+    ckComision = crearCasilla("ckComision", QStringLiteral("Comisión por vendedor"));
     FormCreate();
 }
 

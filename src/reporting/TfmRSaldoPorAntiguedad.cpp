@@ -33,14 +33,9 @@ const QStringList &entradasDeAntiguedad() {
 QStringList montos() { return QStringList{QStringLiteral("Pendiente")} + db::columnasDeAntiguedad(); }
 
 std::vector<ColumnaReporte> columnasDeMontos(bool monto) {
-    std::vector<ColumnaReporte> c{
+    return columnasDeTramos(
         monto ? ColumnaReporte{QStringLiteral("Monto"), QStringLiteral("Monto"), 22, FormatoDinero}
-              : ColumnaReporte{QStringLiteral("Balance"), QStringLiteral("Pendiente"), 22, FormatoDinero}};
-    const QStringList titulos{QStringLiteral("Actual"),  QStringLiteral("De1a30"),   QStringLiteral("De31a60"),
-                              QStringLiteral("De61a90"), QStringLiteral("De91a120"), QStringLiteral("MásDe120")};
-    for (int i = 0; i < titulos.size(); ++i)
-        c.push_back({titulos[i], db::columnasDeAntiguedad()[i], 20, FormatoDinero});
-    return c;
+              : ColumnaReporte{QStringLiteral("Balance"), QStringLiteral("Pendiente"), 22, FormatoDinero});
 }
 
 // The headers between the currency and the account: none, zone and sub-zone, or city.
@@ -114,6 +109,15 @@ CajaCodigo *rango(QWidget *padre, const char *nombre) {
 }
 
 } // namespace
+
+std::vector<ColumnaReporte> columnasDeTramos(const ColumnaReporte &primera) {
+    std::vector<ColumnaReporte> c{primera};
+    const QStringList titulos{QStringLiteral("Actual"),  QStringLiteral("De1a30"),   QStringLiteral("De31a60"),
+                              QStringLiteral("De61a90"), QStringLiteral("De91a120"), QStringLiteral("MásDe120")};
+    for (int i = 0; i < titulos.size(); ++i)
+        c.push_back({titulos[i], db::columnasDeAntiguedad()[i], 20, FormatoDinero});
+    return c;
+}
 
 const PerfilAntiguedad &perfilAntiguedadCxc() {
     static const PerfilAntiguedad p{QStringLiteral("fmRSaldoPorAntiguedadCxc"),

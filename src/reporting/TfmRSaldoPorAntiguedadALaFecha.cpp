@@ -5,6 +5,7 @@
 #include "DisenoDeReporte.h"
 #include "SaldosALaFecha.h"
 #include "TDM.h"
+#include "TfmRSaldoPorAntiguedad.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -15,15 +16,6 @@
 namespace velmar {
 
 namespace {
-
-std::vector<ColumnaReporte> columnasDeSaldo() {
-    std::vector<ColumnaReporte> c{{QStringLiteral("Balance"), QStringLiteral("Balance"), 22, FormatoDinero}};
-    const QStringList titulos{QStringLiteral("Actual"),  QStringLiteral("De1a30"),   QStringLiteral("De31a60"),
-                              QStringLiteral("De61a90"), QStringLiteral("De91a120"), QStringLiteral("MásDe120")};
-    for (int i = 0; i < titulos.size(); ++i)
-        c.push_back({titulos[i], db::columnasDeAntiguedad()[i], 20, FormatoDinero});
-    return c;
-}
 
 // The summary prints one footer per account; the detail one line per document.
 Diseno disenoAlCorte(bool suplidores, bool detalle) {
@@ -46,7 +38,8 @@ Diseno disenoAlCorte(bool suplidores, bool detalle) {
                       {QStringLiteral("Moneda"), QStringLiteral("IdMoneda"), 12, {}}};
     else
         d.columnas = {{cuenta, codigo, 22, {}}, {QStringLiteral("Nombre"), cuenta + QStringLiteral("Nombre"), 60, {}}};
-    for (const ColumnaReporte &c : columnasDeSaldo())
+    for (const ColumnaReporte &c :
+         columnasDeTramos({QStringLiteral("Balance"), QStringLiteral("Balance"), 22, FormatoDinero}))
         d.columnas.push_back(c);
     GrupoReporte moneda{QStringLiteral("IdMoneda"), {}, {QStringLiteral("IdMoneda")}, sumas};
     moneda.paginaNueva = true;
@@ -96,10 +89,7 @@ TfmRSaldoPorAntiguedadALaFecha::TfmRSaldoPorAntiguedadALaFecha(TDM &tdm, bool su
     for (QSpinBox *s : {seAno, seMes, seDia})
         h->addWidget(s);
     agregarCriterio(QStringLiteral("Fecha:"), fila);
-    ckDetalle = new QCheckBox(QStringLiteral("Ver detalle:"), this);
-    ckDetalle->setObjectName(QStringLiteral("ckDetalle"));
-    ckDetalle->setChecked(true);
-    agregarCriterio({}, ckDetalle);
+    ckDetalle = crearCasilla("ckDetalle", QStringLiteral("Ver detalle:"), true);
     if (suplidores)
         crearSuplidor();
     else

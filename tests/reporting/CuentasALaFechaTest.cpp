@@ -3,13 +3,10 @@
 // caption; the prompt-payment discounts by currency with the supplier's running totals; the
 // applications of receipts by salesperson and of payments by supplier, by the kinds ticked.
 #include "CajaCodigo.h"
-#include "ComoPersona.h"
-#include "ConVentanaPrincipal.h"
 #include "DatosDeReporte.h"
 #include "ReportesDeCuentas.h"
-#include "SalidaGrabada.h"
+#include "ReportesDePrueba.h"
 #include "TfmRSaldoPorAntiguedadALaFecha.h"
-#include "VentanasReportes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,17 +23,10 @@ using namespace velmar::pruebas;
 
 namespace {
 
-class CuentasALaFecha : public ConVentanaPrincipal {
+class CuentasALaFecha : public ConReportes {
 protected:
     void antesDeEntrar() override {
-        registrarVentanasNucleo(registro);
-        registrarVentanasReportes(registro);
-        vm().ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
-        vm().ejecutar(vm().motor() == db::Motor::SQLite
-                          ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '2007-03-20' AS Fecha, "
-                                           "'2007-03-20T09:00:00.000' AS FechaConHora")
-                          : QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT DATE '2007-03-20' AS Fecha, "
-                                           "TIMESTAMP '2007-03-20 09:00:00' AS FechaConHora"));
+        prepararReportes();
         vm().ejecutar(QStringLiteral("UPDATE Roles SET DiasEnReportes = 30"));
         datos().moneda(QStringLiteral("US"), QStringLiteral("Dolar"), 35.5);
         datos().cliente(QStringLiteral("C1"), QStringLiteral("Ana Pérez"));
@@ -45,41 +35,13 @@ protected:
         datos().suplidor(QStringLiteral("S1"), QStringLiteral("Luz"));
         datos().suplidor(QStringLiteral("S2"), QStringLiteral("Agua"));
     }
-    template <class T> T *abrir(int id) {
-        principal->AbrirVentana(id);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        T *v = marco ? qobject_cast<T *>(marco->widget()) : nullptr;
-        if (v) v->salida = &salida;
-        return v;
-    }
-    static void clicEn(VentanaDeReporte *v, QAction *a) { clic(v->dxBar->widgetForAction(a)); }
-    static void marcarCasilla(QCheckBox *c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2)); }
     static void ponerCasilla(QCheckBox *c, bool marcada) {
         if (c->isChecked() != marcada) marcarCasilla(c);
     }
-    static void escribirEn(QWidget *caja, const QString &texto) {
-        reescribir(caja, texto);
-        if (texto.isEmpty()) pulsar(Qt::Key_Delete);
-    }
-    // The named fields of each row of the last run, joined by spaces; amounts to the cent.
-    static QStringList filas(VentanaDeReporte *v, const QStringList &campos) {
-        QStringList r;
-        auto *f = const_cast<FilasEnMemoria *>(v->qrRTrans());
-        if (!f) return r;
-        for (bool hay = f->primero(); hay; hay = f->siguiente()) {
-            QStringList fila;
-            for (const QString &c : campos) {
-                const QVariant x = f->valor(f->indice(c));
-                const bool importe = x.typeId() == QMetaType::Double || c == QLatin1String("Balance") ||
-                                     c.startsWith(QLatin1String("De")) || c == QLatin1String("Actual") ||
-                                     c == QLatin1String("ISaldo") || c == QLatin1String("Descuento") ||
-                                     c == QLatin1String("Pendiente") || c.contains(QLatin1String("ProntoPago"));
-                fila << (importe ? Dinero::desdeVariant(x).aTexto(2) : x.toString());
-            }
-            r << fila.join(u' ');
-        }
-        return r;
+    static QStringList filas(const VentanaDeReporte *v, const QStringList &campos) {
+        return ConReportes::filas(v, campos,
+                                  {"Numero", "Tipo", "Dias", "IdCliente", "IdMoneda", "SuplidorNombre", "INumero",
+                                   "FNumero", "VendedorNombre"});
     }
     void cxcDoc(int id, int documento, const char *cliente, QDate fecha, QDate vence, double monto, double pagado,
                 const char *vendedor = "") {
@@ -110,7 +72,6 @@ protected:
         return *datos_;
     }
     std::unique_ptr<DatosDeReporte> datos_;
-    SalidaGrabada salida;
 };
 
 TEST_P(CuentasALaFecha, ElCorteTecleadoElDiaQueNoExisteYElTitulo) {

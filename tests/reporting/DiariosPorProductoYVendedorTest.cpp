@@ -3,13 +3,10 @@
 // that selects alone, the purchase currency, the signs of a return, the layouts; the commission of
 // each salesperson.
 #include "CajaCodigo.h"
-#include "ComoPersona.h"
-#include "ConVentanaPrincipal.h"
 #include "DatosDeReporte.h"
-#include "SalidaGrabada.h"
+#include "ReportesDePrueba.h"
 #include "TfmRDocumentosVtaPorProducto.h"
 #include "TfmRDocumentosVtaPorVendedor.h"
-#include "VentanasReportes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,17 +24,10 @@ using namespace velmar::pruebas;
 
 namespace {
 
-class DiariosPorProducto : public ConVentanaPrincipal {
+class DiariosPorProducto : public ConReportes {
 protected:
     void antesDeEntrar() override {
-        registrarVentanasNucleo(registro);
-        registrarVentanasReportes(registro);
-        vm().ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
-        vm().ejecutar(vm().motor() == db::Motor::SQLite
-                          ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '2007-03-20' AS Fecha, "
-                                           "'2007-03-20T09:00:00.000' AS FechaConHora")
-                          : QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT DATE '2007-03-20' AS Fecha, "
-                                           "TIMESTAMP '2007-03-20 09:00:00' AS FechaConHora"));
+        prepararReportes();
         DatosDeReporte datos(vm());
         datos.moneda(QStringLiteral("US"), QStringLiteral("Dolar"), 35.5);
         datos.cliente(QStringLiteral("C1"), QStringLiteral("Ana Pérez"));
@@ -78,42 +68,9 @@ protected:
         vm().ejecutar(QStringLiteral("UPDATE TransaccionesDetalle SET Costo = 50 WHERE IdProducto = 'P2'"));
         vm().ejecutar(QStringLiteral("UPDATE Transacciones SET TLote = 7 WHERE Numero = 1"));
     }
-    template <class T> T *abrir(int id) {
-        principal->AbrirVentana(id);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        T *v = marco ? qobject_cast<T *>(marco->widget()) : nullptr;
-        if (v) v->salida = &salida;
-        return v;
+    static QStringList filas(const VentanaDeReporte *v, const QStringList &campos) {
+        return ConReportes::filas(v, campos, {"Numero", "IdProducto", "VendedorNombre"});
     }
-    static void clicEn(VentanaDeReporte *v, QAction *a) { clic(v->dxBar->widgetForAction(a)); }
-    static void marcarCasilla(QCheckBox *c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2)); }
-    static void marcarIds(VentanaDeReporte *v, const QList<int> &ids) {
-        for (int i = 0; i < v->dxDocumentos->rowCount(); ++i)
-            if (ids.contains(v->dxDocumentos->item(i, 0)->data(Qt::UserRole).toInt()))
-                clicEnCelda(*v->gridDocumento, i, 0);
-    }
-    static void escribirEn(QWidget *caja, const QString &texto) {
-        reescribir(caja, texto);
-        if (texto.isEmpty()) pulsar(Qt::Key_Delete);
-    }
-    // The named fields of each row of the last run; numbers to two decimals.
-    static QStringList filas(VentanaDeReporte *v, const QStringList &campos) {
-        QStringList r;
-        auto *f = const_cast<FilasEnMemoria *>(v->qrRTrans());
-        if (!f) return r;
-        for (bool hay = f->primero(); hay; hay = f->siguiente()) {
-            QStringList fila;
-            for (const QString &c : campos) {
-                const QVariant x = f->valor(f->indice(c));
-                const bool texto = QStringList{"Numero", "IdProducto", "VendedorNombre"}.contains(c);
-                fila << (texto ? x.toString() : Dinero::desdeVariant(x).aTexto(2));
-            }
-            r << fila.join(u' ');
-        }
-        return r;
-    }
-    SalidaGrabada salida;
 };
 
 TEST_P(DiariosPorProducto, ElFactorLaDevolucionElLoteYLaMonedaDeCompra) {
