@@ -31,25 +31,25 @@ void llenar(db::Conexion &cx, int total) {
                                : QStringLiteral("CURRENT_DATE - (i % 730) * interval '1 day'");
     const QString vence = sqlite ? QStringLiteral("datetime('now', 'localtime', '-' || (i % 730 - 30) || ' days')")
                                  : QStringLiteral("CURRENT_DATE - (i % 730 - 30) * interval '1 day'");
-    // Consistent by construction; PostgreSQL would check each foreign key one row at a time.
-    if (!sqlite) cx.ejecutar(QStringLiteral("SET session_replication_role = replica"));
-    cx.ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) ") + serie.arg(1000) +
-                QStringLiteral("SELECT 1, 'C' || i, 'Cliente ' || i FROM n"));
-    cx.ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, "
-                               "Numero, strNumero, Fecha, FechaVencimiento, IdCliente, IdMoneda, Tasa, TasaL, Monto, "
-                               "TotalPagado, TotalCredito, TotalDebito, Status) ") +
-                serie.arg(total) +
-                QStringLiteral("SELECT 1, 1, i, CASE WHEN i % 4 = 0 THEN 6 ELSE 4 END, i, 'F' || i, %1, %2, 'C' || "
-                               "(i % 1000 + 1), 'RD', 1, 1, 100, CASE WHEN i % 2 = 0 THEN 100 ELSE 40 END, 0, 0, 'A' "
-                               "FROM n")
-                    .arg(dia, vence));
-    const int recibos = std::max(1, total / 4);
-    cx.ejecutar(QStringLiteral("INSERT INTO CxcTransaccionesDetalle (IdCompania, IdSucursal, IdCxcTransaccion, "
-                               "IdCxcTransaccionDetalle, IdSucursalLink, IdCxcTransaccionLink, Aplicado, Saldo) ") +
-                serie.arg(2 * total) +
-                QStringLiteral("SELECT 1, 1, 4 * (i % %1 + 1), i, 1, 4 * ((i * 7) % %1) + 1 + i % 3, 10, 10 FROM n")
-                    .arg(recibos));
-    if (!sqlite) cx.ejecutar(QStringLiteral("SET session_replication_role = DEFAULT"));
+    {
+        pruebas::SinComprobarLlaves sinLlaves(cx);
+        pruebas::sembrarClientes(cx, 1000);
+        cx.ejecutar(
+            QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, "
+                           "Numero, strNumero, Fecha, FechaVencimiento, IdCliente, IdMoneda, Tasa, TasaL, Monto, "
+                           "TotalPagado, TotalCredito, TotalDebito, Status) ") +
+            serie.arg(total) +
+            QStringLiteral("SELECT 1, 1, i, CASE WHEN i % 4 = 0 THEN 6 ELSE 4 END, i, 'F' || i, %1, %2, 'C' || "
+                           "(i % 1000 + 1), 'RD', 1, 1, 100, CASE WHEN i % 2 = 0 THEN 100 ELSE 40 END, 0, 0, 'A' "
+                           "FROM n")
+                .arg(dia, vence));
+        const int recibos = std::max(1, total / 4);
+        cx.ejecutar(QStringLiteral("INSERT INTO CxcTransaccionesDetalle (IdCompania, IdSucursal, IdCxcTransaccion, "
+                                   "IdCxcTransaccionDetalle, IdSucursalLink, IdCxcTransaccionLink, Aplicado, Saldo) ") +
+                    serie.arg(2 * total) +
+                    QStringLiteral("SELECT 1, 1, 4 * (i % %1 + 1), i, 1, 4 * ((i * 7) % %1) + 1 + i % 3, 10, 10 FROM n")
+                        .arg(recibos));
+    }
     cx.ejecutar(QStringLiteral("ANALYZE"));
 }
 

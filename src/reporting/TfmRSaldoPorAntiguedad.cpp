@@ -57,11 +57,7 @@ Diseno disenoAntiguedad(const PerfilAntiguedad &p, bool detalle, bool monto, con
                    familia};
     d.horizontal = true;
     if (detalle)
-        d.columnas = {{QStringLiteral("Número"), QStringLiteral("Numero"), 14, {}},
-                      {QStringLiteral("Fecha"), QStringLiteral("Fecha"), 18, FormatoFechaReporte},
-                      {QStringLiteral("Vencimiento"), QStringLiteral("FechaVencimiento"), 18, FormatoFechaReporte},
-                      {QStringLiteral("Referencia"), QStringLiteral("Referencia"), 25, {}},
-                      {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 12, {}}};
+        d.columnas = columnasDeDocumentoVencido();
     else
         d.columnas = {{p.cuenta, p.codigo, 18, {}}, {QStringLiteral("Nombre"), p.nombre, 55, {}}};
     if (p.monedaOriginal) d.columnas.push_back({QStringLiteral("Moneda"), QStringLiteral("IdMoneda"), 12, {}});
@@ -109,6 +105,14 @@ CajaCodigo *rango(QWidget *padre, const char *nombre) {
 }
 
 } // namespace
+
+std::vector<ColumnaReporte> columnasDeDocumentoVencido() {
+    return {{QStringLiteral("Número"), QStringLiteral("Numero"), 14, {}},
+            {QStringLiteral("Fecha"), QStringLiteral("Fecha"), 18, FormatoFechaReporte},
+            {QStringLiteral("Vencimiento"), QStringLiteral("FechaVencimiento"), 18, FormatoFechaReporte},
+            {QStringLiteral("Referencia"), QStringLiteral("Referencia"), 25, {}},
+            {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 12, {}}};
+}
 
 std::vector<ColumnaReporte> columnasDeTramos(const ColumnaReporte &primera) {
     std::vector<ColumnaReporte> c{primera};

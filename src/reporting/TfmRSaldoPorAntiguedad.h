@@ -51,6 +51,8 @@ ConsultaReporte consultaDeAntiguedad(const PerfilAntiguedad &p, const CriteriosA
 
 // The amount column `primera`, then the six aging buckets as the layouts head them.
 std::vector<ColumnaReporte> columnasDeTramos(const ColumnaReporte &primera);
+// A document's columns in the detail layouts: number, date, due date, reference and type.
+std::vector<ColumnaReporte> columnasDeDocumentoVencido();
 
 const PerfilAntiguedad &perfilAntiguedadCxc();
 const PerfilAntiguedad &perfilAntiguedadCxp();

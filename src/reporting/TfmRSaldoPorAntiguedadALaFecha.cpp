@@ -29,15 +29,12 @@ Diseno disenoAlCorte(bool suplidores, bool detalle) {
                (detalle ? QStringLiteral(" DETALLADO") : QString());
     d.etiquetas = {QStringLiteral("pplblAl"), detalle ? QStringLiteral("plFiltro") : QStringLiteral("pplblFiltroFijo")};
     d.horizontal = true;
-    if (detalle)
-        d.columnas = {{QStringLiteral("Número"), QStringLiteral("Numero"), 14, {}},
-                      {QStringLiteral("Fecha"), QStringLiteral("Fecha"), 18, FormatoFechaReporte},
-                      {QStringLiteral("Vencimiento"), QStringLiteral("FechaVencimiento"), 18, FormatoFechaReporte},
-                      {QStringLiteral("Referencia"), QStringLiteral("Referencia"), 25, {}},
-                      {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 12, {}},
-                      {QStringLiteral("Moneda"), QStringLiteral("IdMoneda"), 12, {}}};
-    else
+    if (detalle) {
+        d.columnas = columnasDeDocumentoVencido();
+        d.columnas.push_back({QStringLiteral("Moneda"), QStringLiteral("IdMoneda"), 12, {}});
+    } else {
         d.columnas = {{cuenta, codigo, 22, {}}, {QStringLiteral("Nombre"), cuenta + QStringLiteral("Nombre"), 60, {}}};
+    }
     for (const ColumnaReporte &c :
          columnasDeTramos({QStringLiteral("Balance"), QStringLiteral("Balance"), 22, FormatoDinero}))
         d.columnas.push_back(c);
