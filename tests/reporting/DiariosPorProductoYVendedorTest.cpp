@@ -132,9 +132,20 @@ TEST_P(DiariosPorProducto, ElFactorLaDevolucionElLoteYLaMonedaDeCompra) {
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("REPORTE - DIARIOS DE VENTA POR PRODUCTO - LOTE")));
     EXPECT_EQ(salida.hechos.size(), 5);
 
-    // Grouped by product: the built-in layout with the customer columns.
+    // A product code typed and left fills its name and selects its lines.
     escribirEn(v->txtTLote, QString());
     escribirEn(v->txtDesde, QString());
+    escribirEn(v->cmbMoneda->lineEdit(), QString());
+    escribirEn(v->cmbIdProducto->editor(), QStringLiteral("P2"));
+    pulsar(Qt::Key_Tab);
+    EXPECT_EQ(v->cmbProductoNombre->editor()->text(),
+              vm().valor(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdProducto = 'P2'")).toString());
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(filas(v, {"Numero", "IdProducto"}), QStringList{"4 P2"});
+    EXPECT_EQ(v->etiqueta(QStringLiteral("pplblFiltro2")), "Filtro: Desde 01/03/2007 hasta 20/03/2007, Producto P2");
+    escribirEn(v->cmbIdProducto->editor(), QString());
+
+    // Grouped by product: the built-in layout with the customer columns.
     marcarCasilla(v->ckProducto);
     clicEn(v, v->dxVistaPreliminar);
     EXPECT_TRUE(v->ultimaConsulta().sql.contains(QStringLiteral("ORDER BY Q.IdMoneda, Q.ProductoNombre")));
