@@ -62,6 +62,33 @@ inline QVariant tomarValor(QSqlQuery &q) {
     return v;
 }
 
+// `n` customers "C1" .. "Cn" of company 1, in one statement.
+inline void sembrarClientes(db::Conexion &cx, int n) {
+    cx.ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) WITH RECURSIVE n(i) AS "
+                               "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 1, 'C' || i, 'Cliente ' "
+                               "|| i FROM n")
+                    .arg(n));
+}
+
+// While it lives, PostgreSQL leaves the foreign keys unchecked: rows written consistent by
+// construction, which it would otherwise check one at a time.
+class SinComprobarLlaves {
+public:
+    explicit SinComprobarLlaves(db::Conexion &cx) : cx_(cx) {
+        if (cx_.motor() == db::Motor::PostgreSQL)
+            cx_.ejecutar(QStringLiteral("SET session_replication_role = replica"));
+    }
+    ~SinComprobarLlaves() {
+        if (cx_.motor() == db::Motor::PostgreSQL)
+            cx_.ejecutar(QStringLiteral("SET session_replication_role = DEFAULT"));
+    }
+    SinComprobarLlaves(const SinComprobarLlaves &) = delete;
+    SinComprobarLlaves &operator=(const SinComprobarLlaves &) = delete;
+
+private:
+    db::Conexion &cx_;
+};
+
 // How many documents a large benchmark fills: 1,000,000, or VELMAR_BENCH_DOCUMENTOS for a quick run.
 inline int documentosDeBench() {
     const int n = qEnvironmentVariableIntValue("VELMAR_BENCH_DOCUMENTOS");

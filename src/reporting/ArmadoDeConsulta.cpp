@@ -24,6 +24,13 @@ std::optional<qlonglong> numeroTecleado(const QString &texto) {
     return t.toLongLong();
 }
 
+std::optional<QString> decimalTecleado(const QString &texto) {
+    static const QRegularExpression decimal(QStringLiteral("^([0-9]{1,12}(\\.[0-9]{0,6})?|\\.[0-9]{1,6})$"));
+    const QString t = texto.trimmed();
+    if (!decimal.match(t).hasMatch()) return std::nullopt;
+    return t;
+}
+
 namespace {
 
 const QString formatoFecha = QStringLiteral("dd/MM/yyyy");
@@ -36,6 +43,8 @@ QString comparacion(const CriterioReporte &c, const db::Dialecto &d) {
 
 QVariant valorDe(const CriterioReporte &c) {
     const QString t = c.texto.trimmed();
+    // A box of digits only; anything else selects nothing.
+    if (c.comparacion == CriterioReporte::Comparacion::Entero) return QVariant(numeroTecleado(t).value_or(-1));
     return c.comparacion == CriterioReporte::Comparacion::Prefijo ? QVariant(db::patronPrefijo(t)) : QVariant(t);
 }
 
@@ -45,10 +54,15 @@ ConsultaReporte armarPorClausulas(const FiltroPorClausulas &f, db::Motor motor) 
     const db::Dialecto &d = db::dialecto(motor);
     ConsultaReporte r;
     r.valores = {{"pCompania", f.IdCompania}, {"pSucursal", f.IdSucursal}};
-    r.porNumeros = !f.numeroDesde.trimmed().isEmpty() && !f.numeroHasta.trimmed().isEmpty();
+    const bool porUnico = f.unico && !f.unico->texto.trimmed().isEmpty();
+    r.porNumeros = !porUnico && !f.numeroDesde.trimmed().isEmpty() && !f.numeroHasta.trimmed().isEmpty();
     QString rango;
     QStringList afuera;
-    if (r.porNumeros) {
+    if (porUnico) {
+        afuera << comparacion(*f.unico, d);
+        r.valores.push_back({f.unico->parametro, valorDe(*f.unico)});
+        r.leyenda = f.unico->leyenda + f.unico->texto.trimmed();
+    } else if (r.porNumeros) {
         rango = QStringLiteral(" AND %1.Numero BETWEEN :pDesde AND :pHasta");
         const auto desde = numeroTecleado(f.numeroDesde), hasta = numeroTecleado(f.numeroHasta);
         // What no backend could compare as a number selects nothing rather than failing.
@@ -68,8 +82,14 @@ ConsultaReporte armarPorClausulas(const FiltroPorClausulas &f, db::Motor motor) 
             r.valores.push_back({c.parametro, valorDe(c)});
             r.leyenda += c.leyenda + c.texto.trimmed();
         }
-        afuera << f.marcas;
     }
+    for (const CriterioReporte &c : f.siempre) {
+        if (c.texto.trimmed().isEmpty()) continue;
+        afuera << comparacion(c, d);
+        r.valores.push_back({c.parametro, valorDe(c)});
+        if (!porUnico && !r.porNumeros) r.leyenda += c.leyenda + c.texto.trimmed();
+    }
+    if (!porUnico && !r.porNumeros) afuera << f.marcas;
     const QString filtroRama =
         QStringLiteral("%1.IdCompania = :pCompania AND %1.IdSucursal = :pSucursal AND %1.IdDocumento IN ") +
         listaDocumentos(f.documentos) + rango;
@@ -84,7 +104,7 @@ ConsultaReporte armarPorClausulas(const FiltroPorClausulas &f, db::Motor motor) 
     }
     sql += f.texto.mid(desde);
     if (!afuera.isEmpty()) sql += QStringLiteral(" WHERE ") + afuera.join(QStringLiteral(" AND "));
-    sql += u' ' + (r.porNumeros ? f.ordenNumeros : f.ordenFechas);
+    sql += u' ' + (porUnico ? f.ordenUnico : r.porNumeros ? f.ordenNumeros : f.ordenFechas);
     r.sql = sql;
     return r;
 }

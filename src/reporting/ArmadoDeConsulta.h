@@ -24,7 +24,7 @@ struct ConsultaReporte {
 
 // A criterion of the date branch, used when its typed text holds something after trimming.
 struct CriterioReporte {
-    enum class Comparacion { Igual, Prefijo };
+    enum class Comparacion { Igual, Prefijo, Entero };
     QString columna;   // "V.VendedorNombre", written by the window, never typed
     QString parametro; // "pVendedor"
     QString texto;     // as typed
@@ -44,6 +44,11 @@ struct FiltroPorClausulas {
     std::vector<CriterioReporte> criterios;
     QStringList marcas; // clauses of the ticked boxes, "Q.Impuesto <> 0"
     QString ordenNumeros, ordenFechas;
+    // Criteria of every run, whatever selects; their caption only with the dates.
+    std::vector<CriterioReporte> siempre;
+    // With text, it alone selects: no range and no other criterion, its caption alone.
+    std::optional<CriterioReporte> unico;
+    QString ordenUnico;
 };
 
 // The list of document ids as the journals write it: "(4, 27)", "(0)" when empty.
@@ -63,5 +68,7 @@ std::unique_ptr<FilasEnMemoria> filasDeConsulta(db::Conexion &cx, const Consulta
 
 // A number box's text as a number: digits only after trimming, at most 18 of them.
 std::optional<qlonglong> numeroTecleado(const QString &texto);
+// A decimal typed with a point ("1.25", "0.00", ".5"), trimmed; nullopt for anything else.
+std::optional<QString> decimalTecleado(const QString &texto);
 
 } // namespace velmar

@@ -96,7 +96,10 @@ Diseno disenoDeReporte(const DisenoReporte &d) {
         }
         for (const QString &s : g.sumas) {
             const Marco m = lugar.value(s.toLower(), {px, 0, 22, 4});
-            c.suma(s, {m.x, 1, m.ancho, 4}, QStringLiteral("gr") + g.campo).formato(FormatoDinero).derecha().negrita();
+            c.suma(s, {m.x, 1, m.ancho, 4}, QStringLiteral("gr") + (g.reinicio.isEmpty() ? g.campo : g.reinicio))
+                .formato(FormatoDinero)
+                .derecha()
+                .negrita();
         }
     }
     c.detalle(4);
@@ -106,6 +109,7 @@ Diseno disenoDeReporte(const DisenoReporte &d) {
         if (!col.formato.isEmpty()) c.formato(col.formato);
         if (col.formato == FormatoDinero || col.formato == FormatoCantidad) c.derecha();
     }
+    if (d.sinDetalle) c.ocultarDetalle();
     return c.construir();
 }
 

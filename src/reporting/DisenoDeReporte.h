@@ -31,6 +31,8 @@ struct GrupoReporte {
     QStringList sumas;
     bool paginaNueva = false;
     bool mantenerJunto = false;
+    // The group whose start resets the footer's sums (running totals); empty: this one.
+    QString reinicio = QString();
 };
 
 struct DisenoReporte {
@@ -40,6 +42,8 @@ struct DisenoReporte {
     std::vector<ColumnaReporte> columnas;
     std::vector<GrupoReporte> grupos; // outermost first
     bool horizontal = false;
+    // Summaries: the groups' footers print, the lines do not.
+    bool sinDetalle = false;
 };
 
 // A builder holding the page header (without column headings) and the footer, for layouts of

@@ -10,6 +10,22 @@
 
 namespace velmar {
 
+QString impuestoDeLineaDeVenta(db::Motor motor) {
+    return QStringLiteral("CASE WHEN D.ConImpuestoIncluido = 1 AND D.ConImpuesto = 0 THEN D.Cantidad * %1 ELSE "
+                          "D.Impuesto END")
+        .arg(db::dialecto(motor).redondear(QStringLiteral("D.Valor / (1 + H.pctImpuesto / 100.0) * H.pctImpuesto / "
+                                                          "100.0"),
+                                           2));
+}
+
+std::vector<CriterioReporte> criteriosDeVenta(const VentanaDeReporte &v) {
+    using C = CriterioReporte::Comparacion;
+    return {{QStringLiteral("V.VendedorNombre"), QStringLiteral("pVendedor"), v.cmbVendedor->currentText(),
+             QStringLiteral(", Vendedor "), C::Prefijo},
+            {QStringLiteral("Q.IdCliente"), QStringLiteral("pCliente"), v.cmbClienteCodigo->texto(),
+             QStringLiteral(", Cliente "), C::Igual}};
+}
+
 namespace {
 
 // The union of the three families, each branch filtered by its own header ({filtro:H}).
@@ -23,9 +39,7 @@ QString unionVentas(const db::Dialecto &d) {
                        "100 WHEN D.Impuesto <> 0 THEN D.Cantidad * %4 ELSE 0 END ELSE 0 END")
             .arg(pct, incluido, d.redondear(neto + QStringLiteral(" / (1 + %1 / 100.0) * %1 / 100.0").arg(pct), 2),
                  neto);
-    const QString impuesto =
-        QStringLiteral("CASE WHEN %1 THEN D.Cantidad * %2 ELSE D.Impuesto END")
-            .arg(incluido, d.redondear(QStringLiteral("D.Valor / (1 + %1 / 100.0) * %1 / 100.0").arg(pct), 2));
+    const QString impuesto = impuestoDeLineaDeVenta(d.motor());
     return QStringLiteral(
                "SELECT H.IdCompania, H.IdSucursal, H.IdTransaccion AS IdTrans, H.IdMoneda, H.IdDocumento, H.Fecha, "
                "H.Numero, H.strNumero, H.Referencia, H.IdContacto AS IdCliente, H.ContactoNombre AS ClienteNombre, "
@@ -197,6 +211,21 @@ QString TfmRDocumentosVta::shDocumentosConvM(db::Motor motor) {
            QStringLiteral(" JOIN Companias Co ON Co.IdCompania = Q.IdCompania");
 }
 
+QString TfmRDocumentosVta::shDocumentosVendedor(db::Motor motor) {
+    const db::Dialecto &d = db::dialecto(motor);
+    const QString monto = d.redondear(QStringLiteral("Q.Monto"), 2);
+    return QStringLiteral("SELECT ") + comunes.arg(QStringLiteral("Q.IdMoneda")) +
+           QStringLiteral("%1 AS BaseImponible, %2 AS Impuesto, %3 AS Monto, %4 AS Retencion")
+               .arg(d.redondear(QStringLiteral("CASE WHEN Q.pctImpuesto <> 0 THEN Q.Impuesto * 1.0 / Q.pctImpuesto * "
+                                               "100 ELSE 0 END"),
+                                2),
+                    d.redondear(QStringLiteral("Q.Impuesto"), 2), monto, d.redondear(retencion(), 2)) +
+           finales +
+           QStringLiteral(", V.Comision AS PctComision, %1 AS MontoComision")
+               .arg(d.redondear(QStringLiteral("%1 * COALESCE(V.Comision, 0) / 100.0").arg(monto), 2)) +
+           QStringLiteral(" FROM (") + unionVentas(d) + juntas;
+}
+
 TfmRDocumentosVta::TfmRDocumentosVta(TDM &tdm, QWidget *padre)
     : VentanaDeReporte(tdm, padre, QStringLiteral("fmRDocumentosVta"), QStringLiteral("Diarios de Venta"), 1100,
                        QSize(640, 500)) {
@@ -213,21 +242,11 @@ TfmRDocumentosVta::TfmRDocumentosVta(TDM &tdm, QWidget *padre)
     gemelas(QStringLiteral("pplblFiltro"), {QStringLiteral("pplblFiltroI"), QStringLiteral("pplblFiltroP")});
     gemelas(QStringLiteral("pplblFiltro2"), {QStringLiteral("pplblFiltroI2"), QStringLiteral("pplblFiltroP2")});
 
-    crearDocumentos({4, 6, 66, 7, 8, 12, 15, 16, 19, 20, 21, 26, 27});
-    crearFechas(true);
-    crearNumeros();
-    crearVendedor();
-    crearCliente();
-    ckSoloImpuesto = new QCheckBox(QStringLiteral("Solo documentos con impuesto"), this);
-    ckSoloBalPendiente = new QCheckBox(QStringLiteral("Solo documentos con balance pendiente"), this);
-    ckConvM = new QCheckBox(QStringLiteral("Convertir valores a moneda base"), this);
-    ckBaseImp = new QCheckBox(QStringLiteral("Ver base imponible"), this);
-    ckSoloImpuesto->setObjectName(QStringLiteral("ckSoloImpuesto"));
-    ckSoloBalPendiente->setObjectName(QStringLiteral("ckSoloBalPendiente"));
-    ckConvM->setObjectName(QStringLiteral("ckConvM"));
-    ckBaseImp->setObjectName(QStringLiteral("ckBaseImp"));
-    for (QCheckBox *c : {ckSoloImpuesto, ckSoloBalPendiente, ckConvM, ckBaseImp})
-        agregarCriterio({}, c);
+    crearCriteriosDeVenta({4, 6, 66, 7, 8, 12, 15, 16, 19, 20, 21, 26, 27});
+    ckSoloImpuesto = crearCasilla("ckSoloImpuesto", QStringLiteral("Solo documentos con impuesto"));
+    ckSoloBalPendiente = crearCasilla("ckSoloBalPendiente", QStringLiteral("Solo documentos con balance pendiente"));
+    ckConvM = crearCasilla("ckConvM", QStringLiteral("Convertir valores a moneda base"));
+    ckBaseImp = crearCasilla("ckBaseImp", QStringLiteral("Ver base imponible"));
     FormCreate();
 }
 
@@ -235,13 +254,7 @@ ConsultaReporte TfmRDocumentosVta::armarConsulta() {
     DocumentosSeleccionados();
     const db::Motor motor = tdm_.Velmar().motor();
     FiltroPorClausulas f = filtroBase(ckConvM->isChecked() ? shDocumentosConvM(motor) : shDocumentosOriginal(motor));
-    using C = CriterioReporte::Comparacion;
-    f.criterios = {
-        {QStringLiteral("V.VendedorNombre"), QStringLiteral("pVendedor"), cmbVendedor->currentText(),
-         QStringLiteral(", Vendedor "), C::Prefijo},
-        {QStringLiteral("Q.IdCliente"), QStringLiteral("pCliente"), cmbClienteCodigo->texto(),
-         QStringLiteral(", Cliente "), C::Igual},
-    };
+    f.criterios = criteriosDeVenta(*this);
     if (ckSoloImpuesto->isChecked()) f.marcas << QStringLiteral("Q.Impuesto <> 0");
     if (ckSoloBalPendiente->isChecked()) f.marcas << QStringLiteral("Q.Balance <> 0");
     f.ordenNumeros = OrdenFechas;

@@ -9,6 +9,11 @@ class QCheckBox;
 
 namespace velmar {
 
+// The tax of a sales line (header H, line D): worked out of the price when it is included.
+QString impuestoDeLineaDeVenta(db::Motor motor);
+// The salesperson and customer criteria of the sales journals.
+std::vector<CriterioReporte> criteriosDeVenta(const VentanaDeReporte &ventana);
+
 class TfmRDocumentosVta : public VentanaDeReporte {
     Q_OBJECT
 public:
@@ -19,6 +24,8 @@ public:
     // The journal's union in document currency, or converted to the company currency.
     static QString shDocumentosOriginal(db::Motor motor);
     static QString shDocumentosConvM(db::Motor motor);
+    // In document currency with the tax base of the header and each salesperson's commission.
+    static QString shDocumentosVendedor(db::Motor motor);
     static const QString OrdenFechas;
 
 protected:

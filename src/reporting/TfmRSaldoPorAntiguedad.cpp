@@ -33,14 +33,9 @@ const QStringList &entradasDeAntiguedad() {
 QStringList montos() { return QStringList{QStringLiteral("Pendiente")} + db::columnasDeAntiguedad(); }
 
 std::vector<ColumnaReporte> columnasDeMontos(bool monto) {
-    std::vector<ColumnaReporte> c{
+    return columnasDeTramos(
         monto ? ColumnaReporte{QStringLiteral("Monto"), QStringLiteral("Monto"), 22, FormatoDinero}
-              : ColumnaReporte{QStringLiteral("Balance"), QStringLiteral("Pendiente"), 22, FormatoDinero}};
-    const QStringList titulos{QStringLiteral("Actual"),  QStringLiteral("De1a30"),   QStringLiteral("De31a60"),
-                              QStringLiteral("De61a90"), QStringLiteral("De91a120"), QStringLiteral("MásDe120")};
-    for (int i = 0; i < titulos.size(); ++i)
-        c.push_back({titulos[i], db::columnasDeAntiguedad()[i], 20, FormatoDinero});
-    return c;
+              : ColumnaReporte{QStringLiteral("Balance"), QStringLiteral("Pendiente"), 22, FormatoDinero});
 }
 
 // The headers between the currency and the account: none, zone and sub-zone, or city.
@@ -62,11 +57,7 @@ Diseno disenoAntiguedad(const PerfilAntiguedad &p, bool detalle, bool monto, con
                    familia};
     d.horizontal = true;
     if (detalle)
-        d.columnas = {{QStringLiteral("Número"), QStringLiteral("Numero"), 14, {}},
-                      {QStringLiteral("Fecha"), QStringLiteral("Fecha"), 18, FormatoFechaReporte},
-                      {QStringLiteral("Vencimiento"), QStringLiteral("FechaVencimiento"), 18, FormatoFechaReporte},
-                      {QStringLiteral("Referencia"), QStringLiteral("Referencia"), 25, {}},
-                      {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 12, {}}};
+        d.columnas = columnasDeDocumentoVencido();
     else
         d.columnas = {{p.cuenta, p.codigo, 18, {}}, {QStringLiteral("Nombre"), p.nombre, 55, {}}};
     if (p.monedaOriginal) d.columnas.push_back({QStringLiteral("Moneda"), QStringLiteral("IdMoneda"), 12, {}});
@@ -114,6 +105,23 @@ CajaCodigo *rango(QWidget *padre, const char *nombre) {
 }
 
 } // namespace
+
+std::vector<ColumnaReporte> columnasDeDocumentoVencido() {
+    return {{QStringLiteral("Número"), QStringLiteral("Numero"), 14, {}},
+            {QStringLiteral("Fecha"), QStringLiteral("Fecha"), 18, FormatoFechaReporte},
+            {QStringLiteral("Vencimiento"), QStringLiteral("FechaVencimiento"), 18, FormatoFechaReporte},
+            {QStringLiteral("Referencia"), QStringLiteral("Referencia"), 25, {}},
+            {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 12, {}}};
+}
+
+std::vector<ColumnaReporte> columnasDeTramos(const ColumnaReporte &primera) {
+    std::vector<ColumnaReporte> c{primera};
+    const QStringList titulos{QStringLiteral("Actual"),  QStringLiteral("De1a30"),   QStringLiteral("De31a60"),
+                              QStringLiteral("De61a90"), QStringLiteral("De91a120"), QStringLiteral("MásDe120")};
+    for (int i = 0; i < titulos.size(); ++i)
+        c.push_back({titulos[i], db::columnasDeAntiguedad()[i], 20, FormatoDinero});
+    return c;
+}
 
 const PerfilAntiguedad &perfilAntiguedadCxc() {
     static const PerfilAntiguedad p{QStringLiteral("fmRSaldoPorAntiguedadCxc"),

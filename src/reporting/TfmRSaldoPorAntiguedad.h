@@ -2,6 +2,7 @@
 // The balance of the receivables or of the payables by age, one line per account and currency or
 // one per open document, for all accounts or a range of codes, in the company's currency or in
 // each document's own. One window on two ledgers and two currencies: what differs is its profile.
+#include "DisenoDeReporte.h"
 #include "VentanaDeReporte.h"
 
 #include <QDate>
@@ -47,6 +48,11 @@ struct CriteriosAntiguedad {
 
 // The SQL of the criteria with its bound values, and the caption text in `leyenda`.
 ConsultaReporte consultaDeAntiguedad(const PerfilAntiguedad &p, const CriteriosAntiguedad &c, db::Motor motor);
+
+// The amount column `primera`, then the six aging buckets as the layouts head them.
+std::vector<ColumnaReporte> columnasDeTramos(const ColumnaReporte &primera);
+// A document's columns in the detail layouts: number, date, due date, reference and type.
+std::vector<ColumnaReporte> columnasDeDocumentoVencido();
 
 const PerfilAntiguedad &perfilAntiguedadCxc();
 const PerfilAntiguedad &perfilAntiguedadCxp();

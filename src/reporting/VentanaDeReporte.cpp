@@ -15,6 +15,7 @@
 #include "TfmVistaPreliminar.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -32,6 +33,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
@@ -225,18 +227,40 @@ QString VentanaDeReporte::DocumentosSeleccionados() {
 }
 
 void VentanaDeReporte::crearVendedor() {
-    cmbVendedor = new QComboBox(criterios_);
-    cmbVendedor->setObjectName(QStringLiteral("cmbVendedor"));
-    cmbVendedor->setEditable(true);
-    cmbVendedor->addItem(QString());
+    cmbVendedor = crearLista("cmbVendedor", QStringLiteral("Vendedor:"),
+                             QStringLiteral("SELECT VendedorNombre, IdVendedor FROM Vendedores WHERE IdCompania = "
+                                            ":pCompania ORDER BY VendedorNombre"));
+}
+
+QComboBox *VentanaDeReporte::crearLista(const char *nombre, const QString &titulo, const QString &sql) {
+    auto *lista = new QComboBox(criterios_);
+    lista->setObjectName(QString::fromLatin1(nombre));
+    lista->setEditable(true);
+    lista->addItem(QString());
     try {
-        tdm_.Velmar().recorrer(QStringLiteral("SELECT IdVendedor, VendedorNombre FROM Vendedores WHERE IdCompania = "
-                                              ":pCompania ORDER BY VendedorNombre"),
-                               {{"pCompania", tdm_.Sesion.IdCompania}},
-                               [this](const QSqlQuery &q) { cmbVendedor->addItem(q.value(1).toString(), q.value(0)); });
+        tdm_.Velmar().recorrer(sql, {{"pCompania", tdm_.Sesion.IdCompania}}, [lista](const QSqlQuery &q) {
+            lista->addItem(q.value(0).toString(), q.record().count() > 1 ? q.value(1) : QVariant());
+        });
     } catch (const db::ErrorBaseDatos &e) { Mensajes::error(e.mensaje()); }
-    cmbVendedor->setCurrentIndex(0);
-    agregarCriterio(QStringLiteral("Vendedor:"), cmbVendedor);
+    lista->setCurrentIndex(0);
+    agregarCriterio(titulo, lista);
+    return lista;
+}
+
+QCheckBox *VentanaDeReporte::crearCasilla(const char *nombre, const QString &texto, bool marcada) {
+    auto *casilla = new QCheckBox(texto, criterios_);
+    casilla->setObjectName(QString::fromLatin1(nombre));
+    casilla->setChecked(marcada);
+    agregarCriterio({}, casilla);
+    return casilla;
+}
+
+void VentanaDeReporte::crearCriteriosDeVenta(const QList<int> &documentos) {
+    crearDocumentos(documentos);
+    crearFechas(true);
+    crearNumeros();
+    crearVendedor();
+    crearCliente();
 }
 
 void VentanaDeReporte::crearPar(const QString &titulo, const QString &contacto, CajaCodigo *&codigo,

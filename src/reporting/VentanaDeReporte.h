@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -97,6 +98,14 @@ protected:
     void crearDocumentos(const QList<int> &ids, bool porNombre = true);
     void crearVendedor();
     void crearCliente();
+    // The sales journals' criteria: document types, role-limited dates, numbers, salesperson and
+    // customer.
+    void crearCriteriosDeVenta(const QList<int> &documentos);
+    // A labelled editable list: an empty entry, then the rows of `sql` (the text, and a value when
+    // it reads a second column); the session's company bound as :pCompania.
+    QComboBox *crearLista(const char *nombre, const QString &titulo, const QString &sql);
+    // A check box of the criteria panel.
+    QCheckBox *crearCasilla(const char *nombre, const QString &texto, bool marcada = false);
     void crearSuplidor();
     // A labelled criterion control in the criteria panel.
     void agregarCriterio(const QString &texto, QWidget *control);

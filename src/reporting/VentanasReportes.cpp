@@ -1,5 +1,6 @@
 #include "VentanasReportes.h"
 
+#include "ReportesDeCuentas.h"
 #include "TDM.h"
 #include "TfmDlgDatosNCF.h"
 #include "TfmDlgImpresionPorLote.h"
@@ -7,8 +8,11 @@
 #include "TfmRDocumentosComp.h"
 #include "TfmRDocumentosInv.h"
 #include "TfmRDocumentosVta.h"
+#include "TfmRDocumentosVtaPorProducto.h"
+#include "TfmRDocumentosVtaPorVendedor.h"
 #include "TfmRRemisionesPorPeriodo_ncf.h"
 #include "TfmRSaldoPorAntiguedad.h"
+#include "TfmRSaldoPorAntiguedadALaFecha.h"
 #include "TfmRepExplorer.h"
 #include "TfmRepParam.h"
 
@@ -31,27 +35,32 @@ void registrarVentanasReportes(RegistroVentanas &r) {
         reporte<TfmRSaldoPorAntiguedadCxp>(1001, "TfmRSaldoPorAntiguedadCxp", "Reporte - Saldo por Antiguedad Cxp"));
     r.registrar(reporte<TfmRSaldoPorAntiguedadEnMonedaOriginalP>(1002, "TfmRSaldoPorAntiguedadEnMonedaOriginalP",
                                                                  "Reporte - Saldo por Antiguedad en Moneda Original"));
-    r.registrar(ventana(1003, "TfmRSaldoPorAntiguedadALaFechaP", "Saldo por antiguedad a la fecha"));
-    r.registrar(ventana(1004, "TfmRDescuentosProntoPago", "Reporte - Descuentos Pronto Pago"));
-    r.registrar(ventana(1005, "TfmRPagosPorSuplidor", "Pagos por Suplidor"));
+    r.registrar(reporte<TfmRSaldoPorAntiguedadALaFechaP>(1003, "TfmRSaldoPorAntiguedadALaFechaP",
+                                                         "Saldo por antiguedad a la fecha"));
+    r.registrar(
+        reporte<TfmRDescuentosProntoPago>(1004, "TfmRDescuentosProntoPago", "Reporte - Descuentos Pronto Pago"));
+    r.registrar(reporte<TfmRPagosPorSuplidor>(1005, "TfmRPagosPorSuplidor", "Pagos por Suplidor"));
     r.registrar(ventana(1006, "TfmRGestionDeCompras", "Gestión de Compras"));
     r.registrar(ventana(1007, "TfmRListadoDeSuplidor", "Listado de suplidores"));
     r.registrar(ventana(1008, "TfmRMercanciaPorLlegar", "Listado de precios"));
     r.registrar(reporte<TfmRDocumentosVta>(1100, "TfmRDocumentosVta", "Diarios de Venta"));
-    r.registrar(ventana(1101, "TfmRDocumentosVtaPorProducto", "Diarios de Venta por Producto"));
-    r.registrar(ventana(1102, "TfmRDocumentosVtaPorVendedor", "Diarios de Venta Por Vendedor"));
+    r.registrar(
+        reporte<TfmRDocumentosVtaPorProducto>(1101, "TfmRDocumentosVtaPorProducto", "Diarios de Venta por Producto"));
+    r.registrar(
+        reporte<TfmRDocumentosVtaPorVendedor>(1102, "TfmRDocumentosVtaPorVendedor", "Diarios de Venta Por Vendedor"));
     r.registrar(
         reporte<TfmRSaldoPorAntiguedadCxc>(1103, "TfmRSaldoPorAntiguedadCxc", "Reporte - Saldo por Antiguedad Cxc"));
     r.registrar(reporte<TfmRSaldoPorAntiguedadEnMonedaOriginal>(1104, "TfmRSaldoPorAntiguedadEnMonedaOriginal",
                                                                 "Reporte - Saldo por Antiguedad en Moneda Original"));
-    r.registrar(ventana(1105, "TfmRSaldoPorAntiguedadALaFecha", "Saldo por antiguedad a la fecha"));
+    r.registrar(reporte<TfmRSaldoPorAntiguedadALaFecha>(1105, "TfmRSaldoPorAntiguedadALaFecha",
+                                                        "Saldo por antiguedad a la fecha"));
     r.registrar(ventana(1106, "TfmRVentasPorProducto", "Ventas por producto"));
     r.registrar(ventana(1107, "TfmRCotizadoVsFacturado", "Cotizado o Ordenado Vs Facturado"));
     r.registrar(ventana(1109, "TfmRRankingDeClientes", "Ranking de clientes"));
     r.registrar(ventana(1110, "TfmRResumenDeVentas", "Resumen de General"));
     r.registrar(ventana(1111, "TfmRResumenDeVentasPorVendedor", "Resumen de General por Vendedor"));
     r.registrar(ventana(1112, "TfmRClientesPorProducto", "Clientes por Producto"));
-    r.registrar(ventana(1113, "TfmRIngresosPorVendedor", "Ingresos por Vendedor"));
+    r.registrar(reporte<TfmRIngresosPorVendedor>(1113, "TfmRIngresosPorVendedor", "Ingresos por Vendedor"));
     r.registrar(ventana(1114, "TfmRListadoDeCliente", "Listado de clientes"));
     r.registrar(ventana(1115, "TfmRVentasPorMarca", "Ventas por marca"));
     r.registrar(ventana(1116, "TfmRPlanesPagoComision", "Planes - Pago de Comisiones"));

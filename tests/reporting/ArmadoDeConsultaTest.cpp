@@ -113,3 +113,60 @@ TEST(ArmadoDeConsulta, TextoGuardadoConTodosSusValores) {
 }
 
 } // namespace
+
+namespace {
+
+// A criterion that selects alone wins over the numbers, the dates and every other criterion; those
+// of every run go with it, their caption only with the dates.
+TEST(ArmadoDeConsulta, ElCriterioUnicoYLosDeCadaCorrida) {
+    using C = CriterioReporte::Comparacion;
+    struct Caso {
+        const char *lote, *desde;
+        const char *leyenda;
+        bool conLote, porNumeros;
+    };
+    const Caso casos[] = {
+        {"7", "10", "Filtro: Lote 7", true, false},
+        {"", "10", "Filtro: Desde 10 hasta 20", false, true},
+        {"", "", "Filtro: Desde 01/03/2007 hasta 20/03/2007, Vendedor Ana, Moneda US", false, false},
+    };
+    for (const Caso &c : casos) {
+        FiltroPorClausulas f = base();
+        f.criterios[0].texto = QStringLiteral("Ana");
+        f.numeroDesde = QString::fromLatin1(c.desde);
+        f.numeroHasta = QStringLiteral("20");
+        f.unico = CriterioReporte{QStringLiteral("Q.TLote"), QStringLiteral("pLote"), QString::fromLatin1(c.lote),
+                                  QStringLiteral("Filtro: Lote "), C::Entero};
+        f.siempre = {{QStringLiteral("P.IdMonedaDeCompra"), QStringLiteral("pMoneda"), QStringLiteral("US"),
+                      QStringLiteral(", Moneda "), C::Igual}};
+        f.ordenUnico = QStringLiteral("ORDER BY Q.IdProducto");
+        const ConsultaReporte r = armarPorClausulas(f, db::Motor::SQLite);
+        EXPECT_EQ(r.leyenda, c.leyenda);
+        EXPECT_EQ(r.porNumeros, c.porNumeros);
+        EXPECT_EQ(r.sql.contains(QStringLiteral("Q.TLote = :pLote")), c.conLote) << c.leyenda;
+        EXPECT_EQ(r.sql.contains(QStringLiteral(".Fecha >=")), !c.conLote && !c.porNumeros) << c.leyenda;
+        EXPECT_EQ(r.sql.contains(QStringLiteral(".Numero BETWEEN")), c.porNumeros) << c.leyenda;
+        EXPECT_EQ(r.sql.contains(QStringLiteral("VendedorNombre")), !c.conLote && !c.porNumeros) << c.leyenda;
+        EXPECT_TRUE(r.sql.contains(QStringLiteral("P.IdMonedaDeCompra = :pMoneda"))) << c.leyenda;
+        EXPECT_EQ(valor(r, "pMoneda"), "US");
+        EXPECT_EQ(r.sql.endsWith(QStringLiteral("ORDER BY Q.IdProducto")), c.conLote);
+        if (c.conLote) {
+            EXPECT_EQ(valor(r, "pLote").typeId(), QMetaType::LongLong);
+            EXPECT_EQ(valor(r, "pLote").toLongLong(), 7);
+        }
+    }
+}
+
+TEST(ArmadoDeConsulta, UnFactorEsUnDecimalConPuntoONada) {
+    const std::pair<const char *, const char *> casos[] = {
+        {"1.25", "1.25"}, {" 0.00 ", "0.00"}, {".5", ".5"},  {"3", "3"},     {"1,25", nullptr},
+        {"1e3", nullptr}, {"-1", nullptr},    {"", nullptr}, {"١", nullptr}, {"1) OR (1=1", nullptr},
+    };
+    for (const auto &[texto, esperado] : casos) {
+        const auto f = decimalTecleado(QString::fromUtf8(texto));
+        EXPECT_EQ(f.has_value(), esperado != nullptr) << texto;
+        if (f && esperado) { EXPECT_EQ(*f, QString::fromLatin1(esperado)); }
+    }
+}
+
+} // namespace

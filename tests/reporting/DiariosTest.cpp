@@ -10,6 +10,7 @@
 #include "ConstructorDiseno.h"
 #include "DatosDeReporte.h"
 #include "DialogoBusqueda.h"
+#include "ReportesDePrueba.h"
 #include "SalidaGrabada.h"
 #include "TfmRDocumentosComp.h"
 #include "TfmRDocumentosInv.h"
@@ -42,18 +43,10 @@ namespace {
 
 const QDate hoy(2007, 3, 20);
 
-class Diarios : public ConVentanaPrincipal {
+class Diarios : public ConReportes {
 protected:
     void antesDeEntrar() override {
-        registrarVentanasNucleo(registro);
-        registrarVentanasReportes(registro);
-        // The server's date is that of the cases.
-        vm().ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
-        vm().ejecutar(vm().motor() == db::Motor::SQLite
-                          ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '2007-03-20' AS Fecha, "
-                                           "'2007-03-20T09:00:00.000' AS FechaConHora")
-                          : QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT DATE '2007-03-20' AS Fecha, "
-                                           "TIMESTAMP '2007-03-20 09:00:00' AS FechaConHora"));
+        prepararReportes();
         vm().ejecutar(QStringLiteral("UPDATE Roles SET DiasEnReportes = 30"));
         datos().moneda(QStringLiteral("US"), QStringLiteral("Dolar"), 35.5);
         datos().documento(31, QStringLiteral("Cargo a Balance - Cxp"), QStringLiteral("Cargo Bal."));
@@ -72,26 +65,10 @@ protected:
         ASSERT_EQ(tdm.FechaServidor(), hoy);
         ASSERT_EQ(tdm.Sesion.DiasEnReportes, 30);
     }
-    template <class T> T *abrir(int id) {
-        principal->AbrirVentana(id);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        T *v = marco ? qobject_cast<T *>(marco->widget()) : nullptr;
-        if (v) v->salida = &salida;
-        return v;
-    }
-    static void clicEn(VentanaDeReporte *v, QAction *a) { clic(v->dxBar->widgetForAction(a)); }
-    // On its box, as a person clicks it: the rest of a stretched row does not toggle it.
-    static void marcarCasilla(QCheckBox *c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2)); }
     // Ticks the rows of the named types with a click in their check cells.
     static void marcar(VentanaDeReporte *v, const QStringList &nombres) {
         for (int i = 0; i < v->dxDocumentos->rowCount(); ++i)
             if (nombres.contains(v->dxDocumentos->item(i, 1)->text())) clicEnCelda(*v->gridDocumento, i, 0);
-    }
-    static void marcarIds(VentanaDeReporte *v, const QList<int> &ids) {
-        for (int i = 0; i < v->dxDocumentos->rowCount(); ++i)
-            if (ids.contains(v->dxDocumentos->item(i, 0)->data(Qt::UserRole).toInt()))
-                clicEnCelda(*v->gridDocumento, i, 0);
     }
     static QStringList marcas(VentanaDeReporte *v) {
         QStringList r;
@@ -113,18 +90,11 @@ protected:
         }
         return r;
     }
-    // Types over what the box holds; nothing typed empties it.
-    static void escribirEn(QWidget *caja, const QString &texto) {
-        reescribir(caja, texto);
-        if (texto.isEmpty()) pulsar(Qt::Key_Delete);
-    }
-
     DatosDeReporte &datos() {
         if (!datos_) datos_ = std::make_unique<DatosDeReporte>(vm());
         return *datos_;
     }
     std::unique_ptr<DatosDeReporte> datos_;
-    SalidaGrabada salida;
 };
 
 DatosDeReporte::Cabecera cab(int doc, int numero, const QString &contacto, QDate fecha = QDate(2007, 3, 5)) {

@@ -1,0 +1,76 @@
+#pragma once
+// Report windows inside the main window as the report tests drive them: the reporting windows
+// registered, the server's day fixed at 20/03/2007, a window opened by its id with an output that
+// records what was shown or printed, and the clicks and keys a person gives.
+#include "ComoPersona.h"
+#include "ConVentanaPrincipal.h"
+#include "SalidaGrabada.h"
+#include "VentanaDeReporte.h"
+#include "VentanasReportes.h"
+
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolBar>
+
+namespace velmar::pruebas {
+
+class ConReportes : public ConVentanaPrincipal {
+protected:
+    // Before the login: the windows, and the server's day that of the cases.
+    void prepararReportes() {
+        registrarVentanasNucleo(registro);
+        registrarVentanasReportes(registro);
+        vm().ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
+        vm().ejecutar(vm().motor() == db::Motor::SQLite
+                          ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '2007-03-20' AS Fecha, "
+                                           "'2007-03-20T09:00:00.000' AS FechaConHora")
+                          : QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT DATE '2007-03-20' AS Fecha, "
+                                           "TIMESTAMP '2007-03-20 09:00:00' AS FechaConHora"));
+    }
+    template <class T> T *abrir(int id) {
+        principal->AbrirVentana(id);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        T *v = marco ? qobject_cast<T *>(marco->widget()) : nullptr;
+        if (v) v->salida = &salida;
+        return v;
+    }
+    static void clicEn(VentanaDeReporte *v, QAction *a) { clic(v->dxBar->widgetForAction(a)); }
+    // On its box, as a person clicks it: the rest of a stretched row does not toggle it.
+    static void marcarCasilla(QCheckBox *c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2)); }
+    // Ticks the rows of the given document types with a click in their check cells.
+    static void marcarIds(VentanaDeReporte *v, const QList<int> &ids) {
+        for (int i = 0; i < v->dxDocumentos->rowCount(); ++i)
+            if (ids.contains(v->dxDocumentos->item(i, 0)->data(Qt::UserRole).toInt()))
+                clicEnCelda(*v->gridDocumento, i, 0);
+    }
+    // Types over what the box holds; nothing typed empties it.
+    static void escribirEn(QWidget *caja, const QString &texto) {
+        reescribir(caja, texto);
+        if (texto.isEmpty()) pulsar(Qt::Key_Delete);
+    }
+
+    // The named fields of each row of the last run joined by spaces: those of `textos` as they
+    // are, the others as amounts to the cent.
+    static QStringList filas(const VentanaDeReporte *v, const QStringList &campos, const QStringList &textos) {
+        QStringList r;
+        auto *f = const_cast<FilasEnMemoria *>(v->qrRTrans());
+        if (!f) return r;
+        for (bool hay = f->primero(); hay; hay = f->siguiente()) {
+            QStringList fila;
+            for (const QString &c : campos) {
+                const QVariant x = f->valor(f->indice(c));
+                fila << (textos.contains(c) ? x.toString() : Dinero::desdeVariant(x).aTexto(2));
+            }
+            r << fila.join(u' ');
+        }
+        return r;
+    }
+
+    SalidaGrabada salida;
+};
+
+} // namespace velmar::pruebas
