@@ -8,6 +8,7 @@
 #include "TfmRDocumentosInv.h"
 #include "TfmRDocumentosVta.h"
 #include "TfmRGestionDeCompras.h"
+#include "TfmRInventarioALaFecha.h"
 #include "TfmRListadoDeCliente.h"
 #include "TfmRListadoDeCosto.h"
 #include "TfmRListadoDePrecio.h"
@@ -65,7 +66,7 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(reporte<TfmRDocumentosInv>(1200, "TfmRDocumentosInv", "Diarios de Inventario"));
     r.registrar(reporte<TfmRListadoDeCosto>(1201, "TfmRListadoDeCosto", "Listado de costos"));
     r.registrar(reporte<TfmRListadoDePrecio>(1202, "TfmRListadoDePrecio", "Listado de precios"));
-    r.registrar(ventana(1203, "TfmRInventarioALaFecha", "Inventario a la Fecha"));
+    r.registrar(reporte<TfmRInventarioALaFecha>(1203, "TfmRInventarioALaFecha", "Inventario a la Fecha"));
     r.registrar(
         reporte<TfmRRemisionesPorPeriodo_ncf>(1400, "TfmRRemisionesPorPeriodo_ncf", "Remisiones por Período - NCF"));
     // The layouts kept in the database; opened from the menu by class, it has no window id.

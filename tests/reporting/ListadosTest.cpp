@@ -7,6 +7,7 @@
 #include "DatosDeReporte.h"
 #include "SalidaGrabada.h"
 #include "TfmRGestionDeCompras.h"
+#include "TfmRInventarioALaFecha.h"
 #include "TfmRListadoDeCliente.h"
 #include "TfmRListadoDeCosto.h"
 #include "TfmRListadoDePrecio.h"
@@ -73,8 +74,8 @@ protected:
         if (!filas) return r;
         const int i = filas->indice(QLatin1String(campo));
         const bool numero =
-            QStringList{"Existencia", "Total", "TrasOrden", "Unidades", "UnidadesO", "Promedio"}.contains(
-                QLatin1String(campo));
+            QStringList{"Existencia", "Total", "TrasOrden", "Unidades", "UnidadesO", "Promedio", "CMTotalCosto"}
+                .contains(QLatin1String(campo));
         for (bool hay = filas->primero(); hay; hay = filas->siguiente()) {
             const QVariant x = filas->valor(i);
             r << (x.isNull() ? QString() : numero ? Dinero::desdeVariant(x).aTexto(2) : x.toString());
@@ -452,7 +453,8 @@ TEST_P(Listados, BotonesDeDisenoYFavoritosPorVentana) {
         int id;
         int disenos;
     };
-    for (const Caso &c : {Caso{1202, 2}, Caso{1201, 1}, Caso{1114, 1}, Caso{1007, 1}, Caso{1008, 1}, Caso{1006, 4}}) {
+    for (const Caso &c :
+         {Caso{1202, 2}, Caso{1201, 1}, Caso{1114, 1}, Caso{1007, 1}, Caso{1008, 1}, Caso{1006, 4}, Caso{1203, 3}}) {
         auto *v = abrir<VentanaDeReporte>(c.id);
         ASSERT_TRUE(v) << c.id;
         QAction *botones[] = {v->dxDesigner, v->dxDesigner2, v->dxDesigner3, v->dxDesigner4};
@@ -463,6 +465,98 @@ TEST_P(Listados, BotonesDeDisenoYFavoritosPorVentana) {
         EXPECT_EQ(v->dxMisFavoritos->property("Tag").toInt(), c.id);
         EXPECT_TRUE(v->dxBar->actions().contains(v->dxMisFavoritos));
     }
+}
+
+// Documents dated after the day are taken back by the one stock-at-date service; here through the
+// window, its criteria, captions, currencies and the count sheet.
+TEST_P(Listados, InventarioALaFechaDeshaceLoPosteriorAlDia) {
+    catalogo();
+    datos().moneda(QStringLiteral("US"), QStringLiteral("Dolar"), 35.5);
+    producto(QStringLiteral("P6"), QStringLiteral("Tostadora"), QString(), "40", "71", {{"01", -1}});
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET IdMonedaDeCompra = 'US' WHERE IdProducto = 'P6'"));
+    for (const auto &[id, nombre] : {std::pair{"01", "Principal"}, {"02", "Segundo"}}) {
+        vm().ejecutar(QStringLiteral("DELETE FROM Almacenes WHERE IdCompania = 1 AND IdAlmacen = :a"),
+                      {{"a", QString::fromLatin1(id)}});
+        vm().ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen, AlmacenNombre) VALUES (1, :a, :n)"),
+                      {{"a", QString::fromLatin1(id)}, {"n", QString::fromLatin1(nombre)}});
+    }
+    const QDate manana = QDate::currentDate().addDays(1);
+    const struct {
+        int documento;
+        const char *producto, *almacen;
+        int cantidad;
+        QDate fecha;
+    } movimientos[] = {
+        {4, "P1", "01", 2, QDate(2008, 3, 20)},  // a sale: back in
+        {17, "P2", "01", 3, QDate(2008, 3, 20)}, // an entry adjustment: back out
+        {20, "P3", "01", 5, QDate(2008, 3, 20)}, // an unsaleable return: nothing
+        {32, "P3", "01", 4, QDate(2008, 3, 20)}, // a warehouse issue: nothing
+        {4, "P5", "02", 1, manana},              // after today too
+    };
+    int numero = 0;
+    for (const auto &m : movimientos) {
+        const int id = datos().transaccion(
+            cab(m.documento, ++numero, QStringLiteral("C1"), m.fecha),
+            {{QString::fromLatin1(m.producto), Dinero(m.cantidad), Dinero(1), {}, {}, Dinero(m.cantidad)}});
+        vm().ejecutar(QStringLiteral("UPDATE TransaccionesDetalle SET IdAlmacen = :a, Unidad = 1 WHERE "
+                                     "IdTransaccion = :i"),
+                      {{"a", QString::fromLatin1(m.almacen)}, {"i", id}});
+    }
+
+    auto *v = abrir<TfmRInventarioALaFecha>(1203);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->windowTitle(), "Inventario a la Fecha");
+    EXPECT_EQ(v->deDia->date(), QDate::currentDate()) << "the workstation's day";
+    // On today's date nothing is taken back, not even what is dated later.
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(pares(v, "IdProducto", "Existencia"),
+              QStringList({"P3=0.00", "P2=4.00", "P1=3.00", "P5=2.00", "P6=-1.00"}));
+
+    // Month and year typed, the day stepped with the arrow keys.
+    escribirEn(v->deDia, QStringLiteral("15/03/2008"));
+    pulsar(Qt::Key_Home);
+    for (int i = 0; i < 31 && v->deDia->date().day() != 15; ++i)
+        pulsar(v->deDia->date().day() < 15 ? Qt::Key_Up : Qt::Key_Down);
+    ASSERT_EQ(v->deDia->date(), QDate(2008, 3, 15));
+    clicEn(v, v->dxVistaPreliminar);
+    // By purchase currency, then name.
+    EXPECT_EQ(pares(v, "IdProducto", "Existencia"),
+              QStringList({"P3=0.00", "P2=1.00", "P1=5.00", "P5=3.00", "P6=-1.00"}));
+    EXPECT_EQ(pares(v, "IdProducto", "IdMoneda"), QStringList({"P3=RD", "P2=RD", "P1=RD", "P5=RD", "P6=US"}));
+    EXPECT_EQ(pares(v, "IdProducto", "CMTotalCosto"),
+              QStringList({"P3=0.00", "P2=20.00", "P1=50.00", "P5=24.00", "P6=-2.00"}));
+    EXPECT_EQ(v->etiqueta(QStringLiteral("pplblFechaE")), "Al: 15/03/2008");
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("INVENTARIO A LA FECHA")));
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("Total Inventario:")));
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("94.00"))) << "the RD total at cost";
+
+    // Negative stock stays, zero goes; one warehouse.
+    marcarCasilla(v->ckConExistencia);
+    elegirEnLista(*v, v->cmbAlmacen, QStringLiteral("Principal"));
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(pares(v, "IdProducto", "Existencia"), QStringList({"P2=1.00", "P1=7.00", "P6=-1.00"}));
+    EXPECT_EQ(v->etiqueta(QStringLiteral("pplblFechaE2")), "Al: 15/03/2008, Almacén: Principal");
+
+    struct Caso {
+        QMessageBox::StandardButton respuesta;
+        QStringList productos;
+    };
+    for (const Caso &c : {Caso{QMessageBox::Yes, {"P1", "P2", "P6"}}, Caso{QMessageBox::No, {"P2", "P1", "P6"}}}) {
+        mensajes.mostrados.clear();
+        mensajes.respuestas = {c.respuesta};
+        clic(v->dxBar->widgetForAction(v->dxConteoFisico));
+        EXPECT_EQ(mensajes.textos(), QStringList{"Ordenar listado por código de producto?"});
+        EXPECT_EQ(columna(v, "IdProducto"), c.productos);
+        EXPECT_TRUE(salida.texto.contains(QStringLiteral("CONTEO FISICO")));
+        EXPECT_TRUE(salida.texto.contains(QStringLiteral("Inventario a la fecha")));
+    }
+    // The summary by manufacturer, in the sale currency.
+    marcarCasilla(v->ckResumido);
+    marcarCasilla(v->ckPorMonedaDeCompra);
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(pares(v, "IdProducto", "IdMoneda"), QStringList({"P2=RD", "P1=RD", "P6=RD"}));
+    EXPECT_FALSE(salida.texto.contains(QStringLiteral("Nevera"))) << "lines hidden";
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("Fabricante")));
 }
 
 VELMAR_EN_AMBOS_MOTORES(Listados);
