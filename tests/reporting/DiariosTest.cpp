@@ -6,7 +6,7 @@
 #include "ArchivoDiseno.h"
 #include "CajaCodigo.h"
 #include "ComoPersona.h"
-#include "ConVentanaPrincipal.h"
+#include "ConVentanasDeReporte.h"
 #include "ConstructorDiseno.h"
 #include "DatosDeReporte.h"
 #include "DialogoBusqueda.h"
@@ -42,18 +42,11 @@ namespace {
 
 const QDate hoy(2007, 3, 20);
 
-class Diarios : public ConVentanaPrincipal {
+class Diarios : public ConVentanasDeReporte {
 protected:
     void antesDeEntrar() override {
-        registrarVentanasNucleo(registro);
-        registrarVentanasReportes(registro);
         // The server's date is that of the cases.
-        vm().ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
-        vm().ejecutar(vm().motor() == db::Motor::SQLite
-                          ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '2007-03-20' AS Fecha, "
-                                           "'2007-03-20T09:00:00.000' AS FechaConHora")
-                          : QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT DATE '2007-03-20' AS Fecha, "
-                                           "TIMESTAMP '2007-03-20 09:00:00' AS FechaConHora"));
+        prepararReportes();
         vm().ejecutar(QStringLiteral("UPDATE Roles SET DiasEnReportes = 30"));
         datos().moneda(QStringLiteral("US"), QStringLiteral("Dolar"), 35.5);
         datos().documento(31, QStringLiteral("Cargo a Balance - Cxp"), QStringLiteral("Cargo Bal."));
@@ -67,22 +60,11 @@ protected:
         datos().producto(QStringLiteral("P2"), QStringLiteral("Estufa"), QStringLiteral("01"), 3);
     }
     void SetUp() override {
-        ConVentanaPrincipal::SetUp();
+        ConVentanasDeReporte::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(tdm.FechaServidor(), hoy);
         ASSERT_EQ(tdm.Sesion.DiasEnReportes, 30);
     }
-    template <class T> T *abrir(int id) {
-        principal->AbrirVentana(id);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        T *v = marco ? qobject_cast<T *>(marco->widget()) : nullptr;
-        if (v) v->salida = &salida;
-        return v;
-    }
-    static void clicEn(VentanaDeReporte *v, QAction *a) { clic(v->dxBar->widgetForAction(a)); }
-    // On its box, as a person clicks it: the rest of a stretched row does not toggle it.
-    static void marcarCasilla(QCheckBox *c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2)); }
     // Ticks the rows of the named types with a click in their check cells.
     static void marcar(VentanaDeReporte *v, const QStringList &nombres) {
         for (int i = 0; i < v->dxDocumentos->rowCount(); ++i)
@@ -99,42 +81,7 @@ protected:
             r << (v->dxDocumentos->item(i, 0)->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
         return r;
     }
-    // A column of the last run's rows, in row order.
-    static QStringList columna(VentanaDeReporte *v, const char *campo) {
-        QStringList r;
-        auto *filas = const_cast<FilasEnMemoria *>(v->qrRTrans());
-        if (!filas) return r;
-        const int i = filas->indice(QLatin1String(campo));
-        for (bool hay = filas->primero(); hay; hay = filas->siguiente()) {
-            const QVariant x = filas->valor(i);
-            const bool importe = QStringList{"Monto", "Impuesto", "BaseImponible", "Balance", "Retencion"}.contains(
-                QLatin1String(campo));
-            r << (importe ? Dinero::desdeVariant(x).aTexto(2) : x.toString());
-        }
-        return r;
-    }
-    // Types over what the box holds; nothing typed empties it.
-    static void escribirEn(QWidget *caja, const QString &texto) {
-        reescribir(caja, texto);
-        if (texto.isEmpty()) pulsar(Qt::Key_Delete);
-    }
-
-    DatosDeReporte &datos() {
-        if (!datos_) datos_ = std::make_unique<DatosDeReporte>(vm());
-        return *datos_;
-    }
-    std::unique_ptr<DatosDeReporte> datos_;
-    SalidaGrabada salida;
 };
-
-DatosDeReporte::Cabecera cab(int doc, int numero, const QString &contacto, QDate fecha = QDate(2007, 3, 5)) {
-    DatosDeReporte::Cabecera h;
-    h.IdDocumento = doc;
-    h.Numero = numero;
-    h.IdContacto = contacto;
-    h.Fecha = fecha;
-    return h;
-}
 
 TEST_P(Diarios, LaFechaInicialSeRestringePorElRolAlSalirDeLaCajaYEnCadaCorrida) {
     auto *v = abrir<TfmRDocumentosVta>(1100);

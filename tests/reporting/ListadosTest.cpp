@@ -3,7 +3,7 @@
 // and driven with keys and clicks: what each selects, its captions and the layout it prints.
 #include "CajaCodigo.h"
 #include "ComoPersona.h"
-#include "ConVentanaPrincipal.h"
+#include "ConVentanasDeReporte.h"
 #include "DatosDeReporte.h"
 #include "SalidaGrabada.h"
 #include "TfmRGestionDeCompras.h"
@@ -35,52 +35,14 @@ using namespace velmar::pruebas;
 
 namespace {
 
-class Listados : public ConVentanaPrincipal {
+class Listados : public ConVentanasDeReporte {
 protected:
     void antesDeEntrar() override {
-        registrarVentanasNucleo(registro);
-        registrarVentanasReportes(registro);
-        vm().ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
-        vm().ejecutar(vm().motor() == db::Motor::SQLite
-                          ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '2007-03-20' AS Fecha, "
-                                           "'2007-03-20T09:00:00.000' AS FechaConHora")
-                          : QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT DATE '2007-03-20' AS Fecha, "
-                                           "TIMESTAMP '2007-03-20 09:00:00' AS FechaConHora"));
+        prepararReportes();
         // The session's fixture has a second company.
         ASSERT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Companias WHERE IdCompania = 2")).toInt(), 1);
         for (const char *s : {"AB1", "ABC", "XB"})
             datos().suplidor(QString::fromLatin1(s), QStringLiteral("Suplidor ") + QString::fromLatin1(s));
-    }
-    template <class T> T *abrir(int id) {
-        principal->AbrirVentana(id);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        T *v = marco ? qobject_cast<T *>(marco->widget()) : nullptr;
-        if (v) v->salida = &salida;
-        return v;
-    }
-    static void clicEn(VentanaDeReporte *v, QAction *a) { clic(v->dxBar->widgetForAction(a)); }
-    static void marcarCasilla(QAbstractButton *c) {
-        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
-    }
-    static void escribirEn(QWidget *caja, const QString &texto) {
-        reescribir(caja, texto);
-        if (texto.isEmpty()) pulsar(Qt::Key_Delete);
-    }
-    // A column of the last run's rows; amounts and quantities to two decimals.
-    static QStringList columna(VentanaDeReporte *v, const char *campo) {
-        QStringList r;
-        auto *filas = const_cast<FilasEnMemoria *>(v->qrRTrans());
-        if (!filas) return r;
-        const int i = filas->indice(QLatin1String(campo));
-        const bool numero =
-            QStringList{"Existencia", "Total", "TrasOrden", "Unidades", "UnidadesO", "Promedio", "CMTotalCosto"}
-                .contains(QLatin1String(campo));
-        for (bool hay = filas->primero(); hay; hay = filas->siguiente()) {
-            const QVariant x = filas->valor(i);
-            r << (x.isNull() ? QString() : numero ? Dinero::desdeVariant(x).aTexto(2) : x.toString());
-        }
-        return r;
     }
     // "column=value" pairs of two columns, row by row.
     static QStringList pares(VentanaDeReporte *v, const char *a, const char *b) {
@@ -137,23 +99,7 @@ protected:
                        {"r", recibida},
                        {"t", dinero(total)}});
     }
-
-    DatosDeReporte &datos() {
-        if (!datos_) datos_ = std::make_unique<DatosDeReporte>(vm());
-        return *datos_;
-    }
-    std::unique_ptr<DatosDeReporte> datos_;
-    SalidaGrabada salida;
 };
-
-DatosDeReporte::Cabecera cab(int doc, int numero, const QString &contacto, QDate fecha = QDate(2007, 3, 5)) {
-    DatosDeReporte::Cabecera h;
-    h.IdDocumento = doc;
-    h.Numero = numero;
-    h.IdContacto = contacto;
-    h.Fecha = fecha;
-    return h;
-}
 
 TEST_P(Listados, PreciosSumanLosAlmacenesPorPrefijoDeSuplidor) {
     catalogo();
