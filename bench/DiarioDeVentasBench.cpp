@@ -114,18 +114,7 @@ static void DiarioDeVentasDelMes(benchmark::State &state) {
     f.ordenFechas = f.ordenNumeros = TfmRDocumentosVta::OrdenFechas;
     const ConsultaReporte diario = armarPorClausulas(f, cx.motor());
     const ConsultaReporte mano{QString::fromLatin1(piso), {{"d", desde}, {"h", hasta.addDays(1)}}, {}, false};
-    double diarioMs = 0, pisoMs = 0;
-    size_t filas = 0, filasPiso = 0;
-    for (auto _ : state) {
-        pisoMs += pruebas::medirConsulta(cx, mano, &filasPiso);
-        diarioMs += pruebas::medirConsulta(cx, diario, &filas);
-        if (filas != filasPiso || filas == 0) state.SkipWithError("el diario no dio las filas del piso");
-    }
-    const double n = double(state.iterations());
-    state.counters["diario_ms"] = diarioMs / n;
-    state.counters["piso_ms"] = pisoMs / n;
-    state.counters["diario_por_piso"] = pisoMs > 0 ? diarioMs / pisoMs : 0;
-    state.counters["filas"] = double(filas);
+    pruebas::medirContraPiso(state, cx, diario, mano, "diario");
 }
 BENCHMARK(DiarioDeVentasDelMes)
     ->Arg(int(db::Motor::SQLite))

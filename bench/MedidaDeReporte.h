@@ -19,21 +19,22 @@ inline double medirConsulta(db::Conexion &cx, const ConsultaReporte &consulta, s
     return ms;
 }
 
-// Each iteration reads the floor, then the measured statement; the counters give both times, their
-// ratio and the rows, and the run fails when the two read different numbers of rows.
-inline void medirContraPiso(benchmark::State &state, db::Conexion &cx, const ConsultaReporte &medida,
-                            const ConsultaReporte &piso, const std::string &nombre) {
-    double medidaMs = 0, pisoMs = 0;
+// Each iteration reads the floor, then the report; both must give the same, non-zero, number of
+// rows. The counters give their milliseconds and the report's ratio to the floor, under `nombre`.
+inline void medirContraPiso(benchmark::State &state, db::Conexion &cx, const ConsultaReporte &reporte,
+                            const ConsultaReporte &piso, const std::string &nombre = "reporte") {
+    double reporteMs = 0, pisoMs = 0;
     size_t filas = 0, filasPiso = 0;
     for (auto _ : state) {
         pisoMs += medirConsulta(cx, piso, &filasPiso);
-        medidaMs += medirConsulta(cx, medida, &filas);
-        if (filas != filasPiso || filas == 0) state.SkipWithError("las filas no son las del piso");
+        reporteMs += medirConsulta(cx, reporte, &filas);
+        if (filas != filasPiso || filas == 0)
+            state.SkipWithError(("el " + nombre + " no dio las filas del piso").c_str());
     }
     const double n = double(state.iterations());
-    state.counters[nombre + "_ms"] = medidaMs / n;
+    state.counters[nombre + "_ms"] = reporteMs / n;
     state.counters["piso_ms"] = pisoMs / n;
-    state.counters[nombre + "_por_piso"] = pisoMs > 0 ? medidaMs / pisoMs : 0;
+    state.counters[nombre + "_por_piso"] = pisoMs > 0 ? reporteMs / pisoMs : 0;
     state.counters["filas"] = double(filas);
 }
 

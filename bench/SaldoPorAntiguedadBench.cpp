@@ -75,18 +75,7 @@ static void SaldoPorAntiguedadResumen(benchmark::State &state) {
     k.antiguedad = k.avance = k.nc = QStringLiteral("<Todos>");
     const ConsultaReporte reporte = consultaDeAntiguedad(perfilAntiguedadCxc(), k, cx.motor());
     const ConsultaReporte mano = piso(cx.motor());
-    double reporteMs = 0, pisoMs = 0;
-    size_t filas = 0, filasPiso = 0;
-    for (auto _ : state) {
-        pisoMs += pruebas::medirConsulta(cx, mano, &filasPiso);
-        reporteMs += pruebas::medirConsulta(cx, reporte, &filas);
-        if (filas != filasPiso || filas == 0) state.SkipWithError("el reporte no dio las filas del piso");
-    }
-    const double n = double(state.iterations());
-    state.counters["reporte_ms"] = reporteMs / n;
-    state.counters["piso_ms"] = pisoMs / n;
-    state.counters["reporte_por_piso"] = pisoMs > 0 ? reporteMs / pisoMs : 0;
-    state.counters["filas"] = double(filas);
+    pruebas::medirContraPiso(state, cx, reporte, mano);
 }
 BENCHMARK(SaldoPorAntiguedadResumen)
     ->Arg(int(db::Motor::SQLite))

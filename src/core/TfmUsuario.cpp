@@ -6,6 +6,7 @@
 #include "PaginasDeDatos.h"
 #include "TDM.h"
 #include "TfmDlgConfContrasena.h"
+#include "TfmMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QStringListModel>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace velmar {
@@ -43,6 +45,9 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
                                        camposDeTabla(QStringLiteral("Usuarios"), {"Usuario"}), this);
     conjunto->setOrden(porNombre ? QStringLiteral("UsuarioNombre") : QStringLiteral("Usuario"), false);
     FormCreate(conjunto);
+    dxLog = BrowseMode->addAction(QStringLiteral("Log de Transacciones"));
+    dxLog->setObjectName(QStringLiteral("dxLog"));
+    connect(dxLog, &QAction::triggered, this, &TfmUsuario::dxLogClick);
     qrDatos->alNuevoRegistro = [this] { qrDatosNewRecord(); };
     qrDatos->antesDeEditar = [this] { contrasena_.recordar(qrDatos->valor(QStringLiteral("Contrasena")).toString()); };
     qrDatos->antesDeGrabar = [this] { qrDatosBeforePost(); };
@@ -307,6 +312,17 @@ bool TfmUsuario::eventFilter(QObject *objeto, QEvent *evento) {
         return true;
     }
     return TfmDatos::eventFilter(objeto, evento);
+}
+
+void TfmUsuario::dxLogClick() {
+    TfmMain *principal = TfmMain::instance();
+    const Ventana *log = principal ? principal->Registro().porClase(QStringLiteral("TfmRLog")) : nullptr;
+    if (!log || !log->crear) return;
+    // A new log on every click, owned by this window: closing it closes its logs too.
+    QWidget *ventana = log->crear(this);
+    principal->MostrarVentanaHija(ventana);
+    if (QWidget *marco = ventana->parentWidget(); marco && marco != this)
+        connect(this, &QObject::destroyed, marco, &QObject::deleteLater);
 }
 
 } // namespace velmar

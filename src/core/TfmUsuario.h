@@ -4,6 +4,7 @@
 #include "ReglasCompania.h"
 #include "TfmDatos.h"
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 
@@ -22,6 +23,8 @@ public:
     void dxNuevoClick() override;
     void dxEditarClick() override;
     bool dxGrabarClick() override;
+    // "Log de Transacciones": a new transaction log of its own on each click.
+    void dxLogClick();
 
     QLineEdit *dxUsuario{}, *dxContrasena{}, *dxUsuarioNombre{};
     QComboBox *dxIdVendedor{}, *dxIdVentanaDeInicio{};
@@ -31,6 +34,7 @@ public:
     ListaConsulta *qrVentanas{}, *qrCmbCajas{};
     GrillaDetalle *dxDependencias{}, *dxCajas{};
     BotoneraDetalle *btDependencias{}, *btCajas{};
+    QAction *dxLog{};
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;

@@ -75,6 +75,7 @@ Diseno disenoDeReporte(const DisenoReporte &d) {
     for (const ColumnaReporte &col : d.columnas) {
         c.etiqueta(col.titulo, {x, y, col.ancho, 4}).negrita();
         if (!col.formato.isEmpty() && col.formato == FormatoDinero) c.derecha();
+        if (!col.nombreTitulo.isEmpty()) c.nombre(col.nombreTitulo);
         lugar.insert(col.campo.toLower(), {x, 0, col.ancho, 4});
         x += col.ancho + 1;
     }
@@ -82,7 +83,15 @@ Diseno disenoDeReporte(const DisenoReporte &d) {
         c.grupo(QStringLiteral("gr") + g.campo, g.campo);
         if (g.paginaNueva) c.paginaNueva();
         if (g.mantenerJunto) c.mantenerJunto();
-        if (g.leyenda.isEmpty() && g.sumas.isEmpty()) continue;
+        if (!g.camposCabecera.isEmpty()) {
+            c.encabezadoGrupo(5);
+            double hx = 0;
+            for (const QString &campo : g.camposCabecera) {
+                c.campo(campo, {hx, 0.5, 80, 4}).negrita();
+                hx += 81;
+            }
+        }
+        if (g.leyenda.isEmpty() && g.sumas.isEmpty() && g.cuenta.isEmpty()) continue;
         c.pieGrupo(6).linea({0, 0.5, ancho, 0});
         double px = 0;
         if (!g.leyenda.isEmpty()) {
@@ -101,15 +110,28 @@ Diseno disenoDeReporte(const DisenoReporte &d) {
                 .derecha()
                 .negrita();
         }
+        if (!g.cuenta.isEmpty())
+            c.cuenta({px, 1, 22, 4}, QStringLiteral("gr") + g.campo).formato(g.cuenta).derecha().negrita();
     }
+    if (!d.resumenCuenta.isEmpty())
+        c.resumen(6)
+            .linea({0, 0.5, ancho, 0})
+            .etiqueta(d.resumenCuenta, {0, 1, 40, 4})
+            .negrita()
+            .cuenta({41, 1, 22, 4})
+            .formato(QStringLiteral("#,##0"))
+            .negrita();
     c.detalle(4);
+    if (d.ocultarDetalle) c.ocultarDetalle();
     for (const ColumnaReporte &col : d.columnas) {
         const Marco m = lugar.value(col.campo.toLower());
-        c.campo(col.campo, m);
+        if (col.crece)
+            c.memo(col.campo, m);
+        else
+            c.campo(col.campo, m);
         if (!col.formato.isEmpty()) c.formato(col.formato);
         if (col.formato == FormatoDinero || col.formato == FormatoCantidad) c.derecha();
     }
-    if (d.sinDetalle) c.ocultarDetalle();
     return c.construir();
 }
 

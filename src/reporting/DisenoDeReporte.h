@@ -19,6 +19,10 @@ struct ColumnaReporte {
     QString campo;
     double ancho = 20; // mm
     QString formato;   // FormatoDinero: right-aligned, summed where the groups say
+    // A text that wraps and grows with the line (an address).
+    bool crece = false;
+    // Name of the heading's label, for a heading the window writes before each run.
+    QString nombreTitulo = {};
 };
 
 struct GrupoReporte {
@@ -33,6 +37,10 @@ struct GrupoReporte {
     bool mantenerJunto = false;
     // The group whose start resets the footer's sums (running totals); empty: this one.
     QString reinicio = QString();
+    // Fields printed in a header band of the group (its name); empty: no header.
+    QStringList camposCabecera = {};
+    // Format of a count of the group's rows in its footer ("#,##0"); empty: no count.
+    QString cuenta = {};
 };
 
 struct DisenoReporte {
@@ -42,8 +50,10 @@ struct DisenoReporte {
     std::vector<ColumnaReporte> columnas;
     std::vector<GrupoReporte> grupos; // outermost first
     bool horizontal = false;
-    // Summaries: the groups' footers print, the lines do not.
-    bool sinDetalle = false;
+    // Only the group footers print (a summary).
+    bool ocultarDetalle = false;
+    // A last line with this legend and the count of every row ("Total Cliente = "); empty: none.
+    QString resumenCuenta = {};
 };
 
 // A builder holding the page header (without column headings) and the footer, for layouts of

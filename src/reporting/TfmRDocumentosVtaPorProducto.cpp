@@ -82,7 +82,7 @@ Diseno disenoLote() {
                           {QStringLiteral("Cantidad")}};
     producto.mantenerJunto = true;
     d.grupos = {suplidor, producto};
-    d.sinDetalle = true;
+    d.ocultarDetalle = true;
     return disenoDeReporte(d);
 }
 

@@ -44,7 +44,7 @@ Diseno disenoAlCorte(bool suplidores, bool detalle) {
     if (!detalle) porCuenta.camposPie = {codigo, cuenta + QStringLiteral("Nombre")};
     porCuenta.mantenerJunto = true;
     d.grupos = {moneda, porCuenta};
-    d.sinDetalle = !detalle;
+    d.ocultarDetalle = !detalle;
     return disenoDeReporte(d);
 }
 

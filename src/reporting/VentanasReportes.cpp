@@ -10,6 +10,14 @@
 #include "TfmRDocumentosVta.h"
 #include "TfmRDocumentosVtaPorProducto.h"
 #include "TfmRDocumentosVtaPorVendedor.h"
+#include "TfmRGestionDeCompras.h"
+#include "TfmRInventarioALaFecha.h"
+#include "TfmRListadoDeCliente.h"
+#include "TfmRListadoDeCosto.h"
+#include "TfmRListadoDePrecio.h"
+#include "TfmRListadoDeSuplidor.h"
+#include "TfmRLog.h"
+#include "TfmRMercanciaPorLlegar.h"
 #include "TfmRRemisionesPorPeriodo_ncf.h"
 #include "TfmRSaldoPorAntiguedad.h"
 #include "TfmRSaldoPorAntiguedadALaFecha.h"
@@ -40,9 +48,9 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(
         reporte<TfmRDescuentosProntoPago>(1004, "TfmRDescuentosProntoPago", "Reporte - Descuentos Pronto Pago"));
     r.registrar(reporte<TfmRPagosPorSuplidor>(1005, "TfmRPagosPorSuplidor", "Pagos por Suplidor"));
-    r.registrar(ventana(1006, "TfmRGestionDeCompras", "Gestión de Compras"));
-    r.registrar(ventana(1007, "TfmRListadoDeSuplidor", "Listado de suplidores"));
-    r.registrar(ventana(1008, "TfmRMercanciaPorLlegar", "Listado de precios"));
+    r.registrar(reporte<TfmRGestionDeCompras>(1006, "TfmRGestionDeCompras", "Gestión de Compras"));
+    r.registrar(reporte<TfmRListadoDeSuplidor>(1007, "TfmRListadoDeSuplidor", "Listado de suplidores"));
+    r.registrar(reporte<TfmRMercanciaPorLlegar>(1008, "TfmRMercanciaPorLlegar", "Listado de precios"));
     r.registrar(reporte<TfmRDocumentosVta>(1100, "TfmRDocumentosVta", "Diarios de Venta"));
     r.registrar(
         reporte<TfmRDocumentosVtaPorProducto>(1101, "TfmRDocumentosVtaPorProducto", "Diarios de Venta por Producto"));
@@ -61,13 +69,13 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(ventana(1111, "TfmRResumenDeVentasPorVendedor", "Resumen de General por Vendedor"));
     r.registrar(ventana(1112, "TfmRClientesPorProducto", "Clientes por Producto"));
     r.registrar(reporte<TfmRIngresosPorVendedor>(1113, "TfmRIngresosPorVendedor", "Ingresos por Vendedor"));
-    r.registrar(ventana(1114, "TfmRListadoDeCliente", "Listado de clientes"));
+    r.registrar(reporte<TfmRListadoDeCliente>(1114, "TfmRListadoDeCliente", "Listado de clientes"));
     r.registrar(ventana(1115, "TfmRVentasPorMarca", "Ventas por marca"));
     r.registrar(ventana(1116, "TfmRPlanesPagoComision", "Planes - Pago de Comisiones"));
     r.registrar(reporte<TfmRDocumentosInv>(1200, "TfmRDocumentosInv", "Diarios de Inventario"));
-    r.registrar(ventana(1201, "TfmRListadoDeCosto", "Listado de costos"));
-    r.registrar(ventana(1202, "TfmRListadoDePrecio", "Listado de precios"));
-    r.registrar(ventana(1203, "TfmRInventarioALaFecha", "Inventario a la Fecha"));
+    r.registrar(reporte<TfmRListadoDeCosto>(1201, "TfmRListadoDeCosto", "Listado de costos"));
+    r.registrar(reporte<TfmRListadoDePrecio>(1202, "TfmRListadoDePrecio", "Listado de precios"));
+    r.registrar(reporte<TfmRInventarioALaFecha>(1203, "TfmRInventarioALaFecha", "Inventario a la Fecha"));
     r.registrar(
         reporte<TfmRRemisionesPorPeriodo_ncf>(1400, "TfmRRemisionesPorPeriodo_ncf", "Remisiones por Período - NCF"));
     // The layouts kept in the database; opened from the menu by class, it has no window id.
@@ -77,6 +85,9 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     // Runs a report of the catalogue; created by the command centre and the catalogue explorer.
     r.registrar({-1, QStringLiteral("TfmRepParam"), QStringLiteral("Parámetros del Reporte"), Apertura::Modal,
                  [](QWidget *duenio) -> QWidget * { return new TfmRepParam(TDM::instance(), duenio); }});
+    // Opened by the user window's "Log de Transacciones", a new one on each click.
+    r.registrar({-1, QStringLiteral("TfmRLog"), QStringLiteral("Log de Transacciones"), Apertura::HijaNueva,
+                 [](QWidget *duenio) -> QWidget * { return new TfmRLog(TDM::instance(), duenio); }});
     // Opened by the document windows with their kind (AbrirImpresionPorLote).
     r.registrar({-1, QStringLiteral("TfmDlgImpresionPorLote"), QStringLiteral("Impresion por lote"), Apertura::Modal,
                  [](QWidget *duenio) -> QWidget * { return new TfmDlgImpresionPorLote(TDM::instance(), duenio); }});

@@ -6,7 +6,6 @@
 #include "ArchivoDiseno.h"
 #include "CajaCodigo.h"
 #include "ComoPersona.h"
-#include "ConVentanaPrincipal.h"
 #include "ConstructorDiseno.h"
 #include "DatosDeReporte.h"
 #include "DialogoBusqueda.h"
@@ -46,6 +45,7 @@ const QDate hoy(2007, 3, 20);
 class Diarios : public ConReportes {
 protected:
     void antesDeEntrar() override {
+        // The server's date is that of the cases.
         prepararReportes();
         vm().ejecutar(QStringLiteral("UPDATE Roles SET DiasEnReportes = 30"));
         datos().moneda(QStringLiteral("US"), QStringLiteral("Dolar"), 35.5);
@@ -60,7 +60,7 @@ protected:
         datos().producto(QStringLiteral("P2"), QStringLiteral("Estufa"), QStringLiteral("01"), 3);
     }
     void SetUp() override {
-        ConVentanaPrincipal::SetUp();
+        ConReportes::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(tdm.FechaServidor(), hoy);
         ASSERT_EQ(tdm.Sesion.DiasEnReportes, 30);
@@ -76,35 +76,7 @@ protected:
             r << (v->dxDocumentos->item(i, 0)->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
         return r;
     }
-    // A column of the last run's rows, in row order.
-    static QStringList columna(VentanaDeReporte *v, const char *campo) {
-        QStringList r;
-        auto *filas = const_cast<FilasEnMemoria *>(v->qrRTrans());
-        if (!filas) return r;
-        const int i = filas->indice(QLatin1String(campo));
-        for (bool hay = filas->primero(); hay; hay = filas->siguiente()) {
-            const QVariant x = filas->valor(i);
-            const bool importe = QStringList{"Monto", "Impuesto", "BaseImponible", "Balance", "Retencion"}.contains(
-                QLatin1String(campo));
-            r << (importe ? Dinero::desdeVariant(x).aTexto(2) : x.toString());
-        }
-        return r;
-    }
-    DatosDeReporte &datos() {
-        if (!datos_) datos_ = std::make_unique<DatosDeReporte>(vm());
-        return *datos_;
-    }
-    std::unique_ptr<DatosDeReporte> datos_;
 };
-
-DatosDeReporte::Cabecera cab(int doc, int numero, const QString &contacto, QDate fecha = QDate(2007, 3, 5)) {
-    DatosDeReporte::Cabecera h;
-    h.IdDocumento = doc;
-    h.Numero = numero;
-    h.IdContacto = contacto;
-    h.Fecha = fecha;
-    return h;
-}
 
 TEST_P(Diarios, LaFechaInicialSeRestringePorElRolAlSalirDeLaCajaYEnCadaCorrida) {
     auto *v = abrir<TfmRDocumentosVta>(1100);

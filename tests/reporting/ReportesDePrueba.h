@@ -4,18 +4,30 @@
 // records what was shown or printed, and the clicks and keys a person gives.
 #include "ComoPersona.h"
 #include "ConVentanaPrincipal.h"
+#include "DatosDeReporte.h"
 #include "SalidaGrabada.h"
 #include "VentanaDeReporte.h"
 #include "VentanasReportes.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
+#include <memory>
 
 namespace velmar::pruebas {
+
+// A document header of the cases: type, number, customer or supplier, and its day (5 March 2007).
+inline DatosDeReporte::Cabecera cab(int doc, int numero, const QString &contacto, QDate fecha = QDate(2007, 3, 5)) {
+    DatosDeReporte::Cabecera h;
+    h.IdDocumento = doc;
+    h.Numero = numero;
+    h.IdContacto = contacto;
+    h.Fecha = fecha;
+    return h;
+}
 
 class ConReportes : public ConVentanaPrincipal {
 protected:
@@ -40,7 +52,9 @@ protected:
     }
     static void clicEn(VentanaDeReporte *v, QAction *a) { clic(v->dxBar->widgetForAction(a)); }
     // On its box, as a person clicks it: the rest of a stretched row does not toggle it.
-    static void marcarCasilla(QCheckBox *c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2)); }
+    static void marcarCasilla(QAbstractButton *c) {
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
+    }
     // Ticks the rows of the given document types with a click in their check cells.
     static void marcarIds(VentanaDeReporte *v, const QList<int> &ids) {
         for (int i = 0; i < v->dxDocumentos->rowCount(); ++i)
@@ -70,6 +84,29 @@ protected:
         return r;
     }
 
+    // A column of the last run's rows, in row order; amounts and quantities to two decimals, an
+    // empty value as empty text.
+    static QStringList columna(VentanaDeReporte *v, const char *campo) {
+        static const QStringList importes{"Monto",     "Impuesto",   "BaseImponible", "Balance",
+                                          "Retencion", "Existencia", "Total",         "TrasOrden",
+                                          "Unidades",  "UnidadesO",  "Promedio",      "CMTotalCosto"};
+        QStringList r;
+        auto *filas = const_cast<FilasEnMemoria *>(v->qrRTrans());
+        if (!filas) return r;
+        const int i = filas->indice(QLatin1String(campo));
+        const bool importe = importes.contains(QLatin1String(campo));
+        for (bool hay = filas->primero(); hay; hay = filas->siguiente()) {
+            const QVariant x = filas->valor(i);
+            r << (x.isNull() ? QString() : importe ? Dinero::desdeVariant(x).aTexto(2) : x.toString());
+        }
+        return r;
+    }
+    DatosDeReporte &datos() {
+        if (!datos_) datos_ = std::make_unique<DatosDeReporte>(vm());
+        return *datos_;
+    }
+
+    std::unique_ptr<DatosDeReporte> datos_;
     SalidaGrabada salida;
 };
 
