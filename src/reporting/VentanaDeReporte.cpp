@@ -375,6 +375,7 @@ std::unique_ptr<DocumentoPaginado> VentanaDeReporte::paginarReporte(const QStrin
     Informe informe(d);
     informe.fijarPrincipal(filas);
     informe.agregarDatos(QStringLiteral("Sucursal"), sucursal);
+    prepararInforme(informe);
     informe.fijarFechaHora(tdm_.FechaHoraServidor());
     informe.fijarTitulo(windowTitle());
     for (auto i = etiquetas_.begin(); i != etiquetas_.end(); ++i)

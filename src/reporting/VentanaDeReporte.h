@@ -29,6 +29,7 @@ class QToolButton;
 namespace velmar {
 
 class CajaCodigo;
+class Informe;
 
 class VentanaDeReporte : public TfmDatosR {
     Q_OBJECT
@@ -110,6 +111,8 @@ protected:
     // The rows; by default those of armarConsulta. A window with a routine of its own replaces it.
     virtual std::unique_ptr<FilasEnMemoria> leerFilas();
     virtual QString elegirDiseno() const { return QStringLiteral("ppRRep"); }
+    // The layout's other data sets and named calculations, added to each print.
+    virtual void prepararInforme(Informe &) {}
     // The clause-assembly input with the session, the ticks, the ranges and the dates filled in.
     FiltroPorClausulas filtroBase(const QString &texto);
 

@@ -8,6 +8,7 @@
 #include "TfmRDocumentosInv.h"
 #include "TfmRDocumentosVta.h"
 #include "TfmRRemisionesPorPeriodo_ncf.h"
+#include "TfmRResumenDeVentas.h"
 #include "TfmRSaldoPorAntiguedad.h"
 #include "TfmRepExplorer.h"
 #include "TfmRepParam.h"
@@ -48,13 +49,14 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(ventana(1106, "TfmRVentasPorProducto", "Ventas por producto"));
     r.registrar(ventana(1107, "TfmRCotizadoVsFacturado", "Cotizado o Ordenado Vs Facturado"));
     r.registrar(ventana(1109, "TfmRRankingDeClientes", "Ranking de clientes"));
-    r.registrar(ventana(1110, "TfmRResumenDeVentas", "Resumen de General"));
-    r.registrar(ventana(1111, "TfmRResumenDeVentasPorVendedor", "Resumen de General por Vendedor"));
+    r.registrar(reporte<TfmRResumenDeVentas>(1110, "TfmRResumenDeVentas", "Resumen de General"));
+    r.registrar(reporte<TfmRResumenDeVentasPorVendedor>(1111, "TfmRResumenDeVentasPorVendedor",
+                                                        "Resumen de General por Vendedor"));
     r.registrar(ventana(1112, "TfmRClientesPorProducto", "Clientes por Producto"));
     r.registrar(ventana(1113, "TfmRIngresosPorVendedor", "Ingresos por Vendedor"));
     r.registrar(ventana(1114, "TfmRListadoDeCliente", "Listado de clientes"));
     r.registrar(ventana(1115, "TfmRVentasPorMarca", "Ventas por marca"));
-    r.registrar(ventana(1116, "TfmRPlanesPagoComision", "Planes - Pago de Comisiones"));
+    r.registrar(reporte<TfmRPlanesPagoComision>(1116, "TfmRPlanesPagoComision", "Planes - Pago de Comisiones"));
     r.registrar(reporte<TfmRDocumentosInv>(1200, "TfmRDocumentosInv", "Diarios de Inventario"));
     r.registrar(ventana(1201, "TfmRListadoDeCosto", "Listado de costos"));
     r.registrar(ventana(1202, "TfmRListadoDePrecio", "Listado de precios"));
