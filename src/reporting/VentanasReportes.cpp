@@ -10,6 +10,7 @@
 #include "TfmRRemisionesPorPeriodo_ncf.h"
 #include "TfmRResumenDeVentas.h"
 #include "TfmRSaldoPorAntiguedad.h"
+#include "TfmRVentas.h"
 #include "TfmRepExplorer.h"
 #include "TfmRepParam.h"
 
@@ -46,16 +47,16 @@ void registrarVentanasReportes(RegistroVentanas &r) {
     r.registrar(reporte<TfmRSaldoPorAntiguedadEnMonedaOriginal>(1104, "TfmRSaldoPorAntiguedadEnMonedaOriginal",
                                                                 "Reporte - Saldo por Antiguedad en Moneda Original"));
     r.registrar(ventana(1105, "TfmRSaldoPorAntiguedadALaFecha", "Saldo por antiguedad a la fecha"));
-    r.registrar(ventana(1106, "TfmRVentasPorProducto", "Ventas por producto"));
+    r.registrar(reporte<TfmRVentasPorProducto>(1106, "TfmRVentasPorProducto", "Ventas por producto"));
     r.registrar(ventana(1107, "TfmRCotizadoVsFacturado", "Cotizado o Ordenado Vs Facturado"));
-    r.registrar(ventana(1109, "TfmRRankingDeClientes", "Ranking de clientes"));
+    r.registrar(reporte<TfmRRankingDeClientes>(1109, "TfmRRankingDeClientes", "Ranking de clientes"));
     r.registrar(reporte<TfmRResumenDeVentas>(1110, "TfmRResumenDeVentas", "Resumen de General"));
     r.registrar(reporte<TfmRResumenDeVentasPorVendedor>(1111, "TfmRResumenDeVentasPorVendedor",
                                                         "Resumen de General por Vendedor"));
-    r.registrar(ventana(1112, "TfmRClientesPorProducto", "Clientes por Producto"));
+    r.registrar(reporte<TfmRClientesPorProducto>(1112, "TfmRClientesPorProducto", "Clientes por Producto"));
     r.registrar(ventana(1113, "TfmRIngresosPorVendedor", "Ingresos por Vendedor"));
     r.registrar(ventana(1114, "TfmRListadoDeCliente", "Listado de clientes"));
-    r.registrar(ventana(1115, "TfmRVentasPorMarca", "Ventas por marca"));
+    r.registrar(reporte<TfmRVentasPorMarca>(1115, "TfmRVentasPorMarca", "Ventas por marca"));
     r.registrar(reporte<TfmRPlanesPagoComision>(1116, "TfmRPlanesPagoComision", "Planes - Pago de Comisiones"));
     r.registrar(reporte<TfmRDocumentosInv>(1200, "TfmRDocumentosInv", "Diarios de Inventario"));
     r.registrar(ventana(1201, "TfmRListadoDeCosto", "Listado de costos"));
