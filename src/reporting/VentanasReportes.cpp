@@ -4,6 +4,7 @@
 #include "TfmDlgDatosNCF.h"
 #include "TfmDlgImpresionPorLote.h"
 #include "TfmExploradorDeReportes.h"
+#include "TfmRCotizadoVsFacturado.h"
 #include "TfmRDocumentosComp.h"
 #include "TfmRDocumentosInv.h"
 #include "TfmRDocumentosVta.h"
@@ -48,7 +49,7 @@ void registrarVentanasReportes(RegistroVentanas &r) {
                                                                 "Reporte - Saldo por Antiguedad en Moneda Original"));
     r.registrar(ventana(1105, "TfmRSaldoPorAntiguedadALaFecha", "Saldo por antiguedad a la fecha"));
     r.registrar(reporte<TfmRVentasPorProducto>(1106, "TfmRVentasPorProducto", "Ventas por producto"));
-    r.registrar(ventana(1107, "TfmRCotizadoVsFacturado", "Cotizado o Ordenado Vs Facturado"));
+    r.registrar(reporte<TfmRCotizadoVsFacturado>(1107, "TfmRCotizadoVsFacturado", "Cotizado o Ordenado Vs Facturado"));
     r.registrar(reporte<TfmRRankingDeClientes>(1109, "TfmRRankingDeClientes", "Ranking de clientes"));
     r.registrar(reporte<TfmRResumenDeVentas>(1110, "TfmRResumenDeVentas", "Resumen de General"));
     r.registrar(reporte<TfmRResumenDeVentasPorVendedor>(1111, "TfmRResumenDeVentasPorVendedor",
