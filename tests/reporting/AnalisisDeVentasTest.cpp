@@ -2,8 +2,8 @@
 // in order, the invoice number as a prefix of its text, sales without salesperson or supplier
 // counted, returns left out on demand, currencies kept apart by brand, invoices only per customer.
 #include "ComoPersona.h"
-#include "ConVentanaPrincipal.h"
 #include "DatosDeReporte.h"
+#include "ReporteEnPrincipal.h"
 #include "SalidaGrabada.h"
 #include "TfmRVentas.h"
 #include "VentanasReportes.h"
@@ -27,12 +27,7 @@ protected:
     void antesDeEntrar() override {
         registrarVentanasNucleo(registro);
         registrarVentanasReportes(registro);
-        vm().ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
-        vm().ejecutar(vm().motor() == db::Motor::SQLite
-                          ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '2007-03-31' AS Fecha, "
-                                           "'2007-03-31T09:00:00.000' AS FechaConHora")
-                          : QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT DATE '2007-03-31' AS Fecha, "
-                                           "TIMESTAMP '2007-03-31 09:00:00' AS FechaConHora"));
+        fijarFechaDelServidor(vm(), QDate(2007, 3, 31));
         DatosDeReporte d(vm());
         d.moneda(QStringLiteral("US"), QStringLiteral("Dolar"), 0.025);
         for (const char *c : {"C1", "C2", "C3", "C4"})
@@ -75,14 +70,7 @@ protected:
             d.transaccion(h, {l});
         }
     }
-    template <class T> T *abrir(int id) {
-        principal->AbrirVentana(id);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        T *v = marco ? qobject_cast<T *>(marco->widget()) : nullptr;
-        if (v) v->salida = &salida;
-        return v;
-    }
+    template <class T> T *abrir(int id) { return abrirReporte<T>(*principal, id, salida); }
     static void vistaPreliminar(VentanaDeReporte *v) { clic(v->dxBar->widgetForAction(v->dxVistaPreliminar)); }
     // The last run's rows, the named columns joined by spaces (amounts to the cent).
     static QStringList filas(VentanaDeReporte *v, const QStringList &campos) {

@@ -3,8 +3,8 @@
 // counted once in the totals, the order between a quotation and its invoices, the number mode
 // that drops the other criteria, and 0 % where nothing was quoted.
 #include "ComoPersona.h"
-#include "ConVentanaPrincipal.h"
 #include "DatosDeReporte.h"
+#include "ReporteEnPrincipal.h"
 #include "SalidaGrabada.h"
 #include "TfmRCotizadoVsFacturado.h"
 #include "VentanasReportes.h"
@@ -27,12 +27,7 @@ protected:
     void antesDeEntrar() override {
         registrarVentanasNucleo(registro);
         registrarVentanasReportes(registro);
-        vm().ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
-        vm().ejecutar(vm().motor() == db::Motor::SQLite
-                          ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '2007-03-31' AS Fecha, "
-                                           "'2007-03-31T09:00:00.000' AS FechaConHora")
-                          : QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT DATE '2007-03-31' AS Fecha, "
-                                           "TIMESTAMP '2007-03-31 09:00:00' AS FechaConHora"));
+        fijarFechaDelServidor(vm(), QDate(2007, 3, 31));
         DatosDeReporte d(vm());
         d.cliente(QStringLiteral("C1"), QStringLiteral("Ana"));
         d.cliente(QStringLiteral("C2"), QStringLiteral("Beto"));
@@ -89,14 +84,7 @@ protected:
                                      "IdTransaccionLink = :o WHERE IdTransaccion = :i"),
                       {{"d", tipo}, {"o", origen}, {"i", id}});
     }
-    TfmRCotizadoVsFacturado *abrir() {
-        principal->AbrirVentana(1107);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        auto *v = marco ? qobject_cast<TfmRCotizadoVsFacturado *>(marco->widget()) : nullptr;
-        if (v) v->salida = &salida;
-        return v;
-    }
+    TfmRCotizadoVsFacturado *abrir() { return abrirReporte<TfmRCotizadoVsFacturado>(*principal, 1107, salida); }
     // "source number, product, converted number, quoted, invoiced, percentage" of each row.
     static QStringList filas(TfmRCotizadoVsFacturado *v) {
         QStringList r;

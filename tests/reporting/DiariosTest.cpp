@@ -6,10 +6,10 @@
 #include "ArchivoDiseno.h"
 #include "CajaCodigo.h"
 #include "ComoPersona.h"
-#include "ConVentanaPrincipal.h"
 #include "ConstructorDiseno.h"
 #include "DatosDeReporte.h"
 #include "DialogoBusqueda.h"
+#include "ReporteEnPrincipal.h"
 #include "SalidaGrabada.h"
 #include "TfmRDocumentosComp.h"
 #include "TfmRDocumentosInv.h"
@@ -48,12 +48,7 @@ protected:
         registrarVentanasNucleo(registro);
         registrarVentanasReportes(registro);
         // The server's date is that of the cases.
-        vm().ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
-        vm().ejecutar(vm().motor() == db::Motor::SQLite
-                          ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '2007-03-20' AS Fecha, "
-                                           "'2007-03-20T09:00:00.000' AS FechaConHora")
-                          : QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT DATE '2007-03-20' AS Fecha, "
-                                           "TIMESTAMP '2007-03-20 09:00:00' AS FechaConHora"));
+        fijarFechaDelServidor(vm(), hoy);
         vm().ejecutar(QStringLiteral("UPDATE Roles SET DiasEnReportes = 30"));
         datos().moneda(QStringLiteral("US"), QStringLiteral("Dolar"), 35.5);
         datos().documento(31, QStringLiteral("Cargo a Balance - Cxp"), QStringLiteral("Cargo Bal."));

@@ -3,8 +3,8 @@
 // ledgers at the end of the period and of the month before, the company's stock cost), the same
 // per salesperson, and the commission plans' lines.
 #include "ComoPersona.h"
-#include "ConVentanaPrincipal.h"
 #include "DatosDeReporte.h"
+#include "ReporteEnPrincipal.h"
 #include "SalidaGrabada.h"
 #include "TfmRResumenDeVentas.h"
 #include "VentanasReportes.h"
@@ -27,12 +27,7 @@ protected:
     void antesDeEntrar() override {
         registrarVentanasNucleo(registro);
         registrarVentanasReportes(registro);
-        vm().ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
-        vm().ejecutar(vm().motor() == db::Motor::SQLite
-                          ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '2008-03-20' AS Fecha, "
-                                           "'2008-03-20T09:00:00.000' AS FechaConHora")
-                          : QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT DATE '2008-03-20' AS Fecha, "
-                                           "TIMESTAMP '2008-03-20 09:00:00' AS FechaConHora"));
+        fijarFechaDelServidor(vm(), QDate(2008, 3, 20));
         datos().moneda(QStringLiteral("US"), QStringLiteral("Dolar"), 0.025);
         vm().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, DiasVencimiento) VALUES (1, 'CON', "
                                      "0), (1, 'CRE', 30)"));
@@ -51,14 +46,7 @@ protected:
         vm().ejecutar(QStringLiteral("UPDATE Productos SET ConInventario = 1, CostoPromedio = 2, IdMonedaDeCompra = "
                                      "'US' WHERE IdProducto = 'P2'"));
     }
-    template <class T> T *abrir(int id) {
-        principal->AbrirVentana(id);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        T *v = marco ? qobject_cast<T *>(marco->widget()) : nullptr;
-        if (v) v->salida = &salida;
-        return v;
-    }
+    template <class T> T *abrir(int id) { return abrirReporte<T>(*principal, id, salida); }
     // The two dates as a person types them: a click on the start box's text, Shift+Tab out and Tab
     // back so that its day is selected; Tab to the end box. Each box takes day, month and year.
     static void fechas(VentanaDeReporte *v, const char *desde, const char *hasta) {
