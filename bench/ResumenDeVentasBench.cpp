@@ -71,12 +71,16 @@ std::vector<ConsultaReporte> pisos() {
                                 "H.IdSucursal AND D.IdDocumento = H.IdDocumento AND D.IdTransaccion = H.IdTransaccion "
                                 "WHERE H.IdCompania = 1 AND H.IdSucursal = 1 AND H.Fecha >= :d AND H.Fecha < :h AND "
                                 "H.Status <> 'N'"),
-                 periodo});
+                 periodo,
+                 {},
+                 false});
     for (const char *libro : {"Cxc", "Cxp"})
         r.push_back({QStringLiteral("SELECT SUM(Monto) FROM %1Transacciones WHERE IdCompania = 1 AND IdSucursal = 1 "
                                     "AND Fecha >= :d AND Fecha < :h AND Status <> 'N'")
                          .arg(QLatin1String(libro)),
-                     periodo});
+                     periodo,
+                     {},
+                     false});
     r.push_back({QStringLiteral("SELECT SUM((E.Existencia - COALESCE(M.Movido, 0)) * P.CostoPromedio) FROM "
                                 "InventarioExistencias E JOIN Productos P ON P.IdCompania = E.IdCompania AND "
                                 "P.IdProducto = E.IdProducto LEFT JOIN (SELECT D.IdAlmacen, D.IdProducto, SUM(CASE "
@@ -86,14 +90,18 @@ std::vector<ConsultaReporte> pisos() {
                                 "D.IdTransaccion = H.IdTransaccion WHERE H.IdCompania = 1 AND H.Fecha >= :h AND "
                                 "H.IdDocumento IN (4, 27, 18, 22, 9, 17, 19) GROUP BY D.IdAlmacen, D.IdProducto) M ON "
                                 "M.IdAlmacen = E.IdAlmacen AND M.IdProducto = E.IdProducto WHERE E.IdCompania = 1"),
-                 {{"h", hasta.addDays(1)}}});
+                 {{"h", hasta.addDays(1)}},
+                 {},
+                 false});
     for (const QDate &corte : {hasta, QDate(2008, 2, 29)})
         for (const char *libro : {"Cxc", "Cxp"})
             r.push_back({QStringLiteral("SELECT SUM(CASE WHEN IdDocumento IN (6, 66, 8, 10, 14) THEN -1 ELSE 1 END * "
                                         "(Monto - TotalPagado)) FROM %1Transacciones WHERE IdCompania = 1 AND "
                                         "IdSucursal = 1 AND Fecha < :s")
                              .arg(QLatin1String(libro)),
-                         {{"s", corte.addDays(1)}}});
+                         {{"s", corte.addDays(1)}},
+                         {},
+                         false});
     return r;
 }
 
