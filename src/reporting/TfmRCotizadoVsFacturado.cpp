@@ -144,8 +144,7 @@ Dinero porcentajeVendido(const Dinero &facturado, const Dinero &cotizado) {
 TfmRCotizadoVsFacturado::TfmRCotizadoVsFacturado(TDM &tdm, QWidget *padre)
     : VentanaDeReporte(tdm, padre, QStringLiteral("fmRCotizadoVsFacturado"),
                        QStringLiteral("Cotizado o Ordenado Vs Facturado"), 1107, QSize(630, 360)) {
-    agregarDiseno(QStringLiteral("ppRRep"), disenoCotizado);
-    vincularDiseno(1, QStringLiteral("ppRRep"));
+    disenoUnico(disenoCotizado);
     rbCotizacion = new QRadioButton(QStringLiteral("Cotizado"), this);
     rbOrden = new QRadioButton(QStringLiteral("Ordenado"), this);
     rbCotizacion->setObjectName(QStringLiteral("rbCotizacion"));

@@ -240,8 +240,7 @@ ConsultaReporte resumenInventarioALaFecha(db::Motor motor, int IdCompania, const
 TfmRResumenDeVentas::TfmRResumenDeVentas(TDM &tdm, QWidget *padre)
     : VentanaDeReporte(tdm, padre, QStringLiteral("fmRResumenDeVentas"), QStringLiteral("Resumen de General"), 1110,
                        QSize(400, 400)) {
-    agregarDiseno(QStringLiteral("ppRRep"), disenoResumen);
-    vincularDiseno(1, QStringLiteral("ppRRep"));
+    disenoUnico(disenoResumen);
     crearFechas(true);
     FormCreate();
 }
@@ -281,8 +280,7 @@ void TfmRResumenDeVentas::prepararInforme(Informe &informe) {
 TfmRResumenDeVentasPorVendedor::TfmRResumenDeVentasPorVendedor(TDM &tdm, QWidget *padre)
     : VentanaDeReporte(tdm, padre, QStringLiteral("fmRResumenDeVentasPorVendedor"),
                        QStringLiteral("Resumen de General por Vendedor"), 1111, QSize(400, 400)) {
-    agregarDiseno(QStringLiteral("ppRRep"), disenoPorVendedor);
-    vincularDiseno(1, QStringLiteral("ppRRep"));
+    disenoUnico(disenoPorVendedor);
     crearFechas(true);
     crearVendedor();
     cmbVendedor->setToolTip(QStringLiteral("[Shift] + [F2]  para limpiar"));
@@ -314,8 +312,7 @@ ConsultaReporte TfmRResumenDeVentasPorVendedor::armarConsulta() {
 TfmRPlanesPagoComision::TfmRPlanesPagoComision(TDM &tdm, QWidget *padre)
     : VentanaDeReporte(tdm, padre, QStringLiteral("fmRPlanesPagoComision"),
                        QStringLiteral("Planes - Pago de Comisiones"), 1116, QSize(400, 400)) {
-    agregarDiseno(QStringLiteral("ppRRep"), disenoPlanes);
-    vincularDiseno(1, QStringLiteral("ppRRep"));
+    disenoUnico(disenoPlanes);
     crearFechas(true);
     FormCreate();
 }

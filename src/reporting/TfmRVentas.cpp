@@ -98,8 +98,7 @@ TfmRVentasPorProducto::TfmRVentasPorProducto(TDM &tdm, QWidget *padre, bool porM
                        porMarca ? QStringLiteral("Ventas por marca") : QStringLiteral("Ventas por producto"),
                        porMarca ? 1115 : 1106, QSize(600, 600)),
       porMarca_(porMarca) {
-    agregarDiseno(QStringLiteral("ppRRep"), porMarca ? disenoPorMarca : disenoPorProducto);
-    vincularDiseno(1, QStringLiteral("ppRRep"));
+    disenoUnico(porMarca ? disenoPorMarca : disenoPorProducto);
     crearFechas(true);
     cmbIdProducto = new CajaCodigo(this);
     cmbProductoNombre = new CajaCodigo(this);
@@ -235,8 +234,7 @@ ConsultaReporte TfmRVentasPorProducto::armarConsulta() {
 TfmRClientesPorProducto::TfmRClientesPorProducto(TDM &tdm, QWidget *padre)
     : VentanaDeReporte(tdm, padre, QStringLiteral("fmRClientesPorProducto"), QStringLiteral("Clientes por Producto"),
                        1112, QSize(400, 400)) {
-    agregarDiseno(QStringLiteral("ppRRep"), disenoClientes);
-    vincularDiseno(1, QStringLiteral("ppRRep"));
+    disenoUnico(disenoClientes);
     crearFechas(true);
     cmbProducto = new QComboBox(this);
     cmbProducto->setObjectName(QStringLiteral("cmbProducto"));
@@ -281,8 +279,7 @@ ConsultaReporte TfmRClientesPorProducto::armarConsulta() {
 TfmRRankingDeClientes::TfmRRankingDeClientes(TDM &tdm, QWidget *padre)
     : VentanaDeReporte(tdm, padre, QStringLiteral("fmRRankingDeClientes"), QStringLiteral("Ranking de clientes"), 1109,
                        QSize(370, 440)) {
-    agregarDiseno(QStringLiteral("ppRRep"), disenoRanking);
-    vincularDiseno(1, QStringLiteral("ppRRep"));
+    disenoUnico(disenoRanking);
     crearFechas(true);
     seTop = new QSpinBox(this);
     seTop->setObjectName(QStringLiteral("seTop"));

@@ -109,6 +109,11 @@ void VentanaDeReporte::vincularDiseno(int n, const QString &nombre) {
     }
 }
 
+void VentanaDeReporte::disenoUnico(std::function<Diseno()> incorporado) {
+    agregarDiseno(QStringLiteral("ppRRep"), std::move(incorporado));
+    vincularDiseno(1, QStringLiteral("ppRRep"));
+}
+
 Diseno VentanaDeReporte::diseno(const QString &nombre) const {
     auto i = disenos_.find(nombre);
     if (i == disenos_.end()) return {};

@@ -87,6 +87,8 @@ protected:
     void agregarDiseno(const QString &nombre, std::function<Diseno()> incorporado, bool conArchivo = true);
     // Designer button n (1 to 4) on layout `nombre`, shown on the bar.
     void vincularDiseno(int n, const QString &nombre);
+    // The window's one layout "ppRRep" (branch file looked up) on the first designer button.
+    void disenoUnico(std::function<Diseno()> incorporado);
 
     // Date boxes, set on the first showing to the first of the server date's month and the server
     // date; `restringida` passes the start date through the role's limit.
