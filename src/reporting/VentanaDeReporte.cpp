@@ -111,6 +111,11 @@ void VentanaDeReporte::vincularDiseno(int n, const QString &nombre) {
     }
 }
 
+void VentanaDeReporte::disenoUnico(std::function<Diseno()> incorporado) {
+    agregarDiseno(QStringLiteral("ppRRep"), std::move(incorporado));
+    vincularDiseno(1, QStringLiteral("ppRRep"));
+}
+
 Diseno VentanaDeReporte::diseno(const QString &nombre) const {
     auto i = disenos_.find(nombre);
     if (i == disenos_.end()) return {};
@@ -399,6 +404,7 @@ std::unique_ptr<DocumentoPaginado> VentanaDeReporte::paginarReporte(const QStrin
     Informe informe(d);
     informe.fijarPrincipal(filas);
     informe.agregarDatos(QStringLiteral("Sucursal"), sucursal);
+    prepararInforme(informe);
     informe.fijarFechaHora(tdm_.FechaHoraServidor());
     informe.fijarTitulo(windowTitle());
     for (auto i = etiquetas_.begin(); i != etiquetas_.end(); ++i)

@@ -30,6 +30,7 @@ class QToolButton;
 namespace velmar {
 
 class CajaCodigo;
+class Informe;
 
 class VentanaDeReporte : public TfmDatosR {
     Q_OBJECT
@@ -87,6 +88,8 @@ protected:
     void agregarDiseno(const QString &nombre, std::function<Diseno()> incorporado, bool conArchivo = true);
     // Designer button n (1 to 4) on layout `nombre`, shown on the bar.
     void vincularDiseno(int n, const QString &nombre);
+    // The window's one layout "ppRRep" (branch file looked up) on the first designer button.
+    void disenoUnico(std::function<Diseno()> incorporado);
 
     // Date boxes, set on the first showing to the first of the server date's month and the server
     // date; `restringida` passes the start date through the role's limit.
@@ -119,6 +122,8 @@ protected:
     // The rows; by default those of armarConsulta. A window with a routine of its own replaces it.
     virtual std::unique_ptr<FilasEnMemoria> leerFilas();
     virtual QString elegirDiseno() const { return QStringLiteral("ppRRep"); }
+    // The layout's other data sets and named calculations, added to each print.
+    virtual void prepararInforme(Informe &) {}
     // The clause-assembly input with the session, the ticks, the ranges and the dates filled in.
     FiltroPorClausulas filtroBase(const QString &texto);
 

@@ -5,6 +5,7 @@
 #include "TfmDlgDatosNCF.h"
 #include "TfmDlgImpresionPorLote.h"
 #include "TfmExploradorDeReportes.h"
+#include "TfmRCotizadoVsFacturado.h"
 #include "TfmRDocumentosComp.h"
 #include "TfmRDocumentosInv.h"
 #include "TfmRDocumentosVta.h"
@@ -19,8 +20,10 @@
 #include "TfmRLog.h"
 #include "TfmRMercanciaPorLlegar.h"
 #include "TfmRRemisionesPorPeriodo_ncf.h"
+#include "TfmRResumenDeVentas.h"
 #include "TfmRSaldoPorAntiguedad.h"
 #include "TfmRSaldoPorAntiguedadALaFecha.h"
+#include "TfmRVentas.h"
 #include "TfmRepExplorer.h"
 #include "TfmRepParam.h"
 
@@ -62,16 +65,17 @@ void registrarVentanasReportes(RegistroVentanas &r) {
                                                                 "Reporte - Saldo por Antiguedad en Moneda Original"));
     r.registrar(reporte<TfmRSaldoPorAntiguedadALaFecha>(1105, "TfmRSaldoPorAntiguedadALaFecha",
                                                         "Saldo por antiguedad a la fecha"));
-    r.registrar(ventana(1106, "TfmRVentasPorProducto", "Ventas por producto"));
-    r.registrar(ventana(1107, "TfmRCotizadoVsFacturado", "Cotizado o Ordenado Vs Facturado"));
-    r.registrar(ventana(1109, "TfmRRankingDeClientes", "Ranking de clientes"));
-    r.registrar(ventana(1110, "TfmRResumenDeVentas", "Resumen de General"));
-    r.registrar(ventana(1111, "TfmRResumenDeVentasPorVendedor", "Resumen de General por Vendedor"));
-    r.registrar(ventana(1112, "TfmRClientesPorProducto", "Clientes por Producto"));
+    r.registrar(reporte<TfmRVentasPorProducto>(1106, "TfmRVentasPorProducto", "Ventas por producto"));
+    r.registrar(reporte<TfmRCotizadoVsFacturado>(1107, "TfmRCotizadoVsFacturado", "Cotizado o Ordenado Vs Facturado"));
+    r.registrar(reporte<TfmRRankingDeClientes>(1109, "TfmRRankingDeClientes", "Ranking de clientes"));
+    r.registrar(reporte<TfmRResumenDeVentas>(1110, "TfmRResumenDeVentas", "Resumen de General"));
+    r.registrar(reporte<TfmRResumenDeVentasPorVendedor>(1111, "TfmRResumenDeVentasPorVendedor",
+                                                        "Resumen de General por Vendedor"));
+    r.registrar(reporte<TfmRClientesPorProducto>(1112, "TfmRClientesPorProducto", "Clientes por Producto"));
     r.registrar(reporte<TfmRIngresosPorVendedor>(1113, "TfmRIngresosPorVendedor", "Ingresos por Vendedor"));
     r.registrar(reporte<TfmRListadoDeCliente>(1114, "TfmRListadoDeCliente", "Listado de clientes"));
-    r.registrar(ventana(1115, "TfmRVentasPorMarca", "Ventas por marca"));
-    r.registrar(ventana(1116, "TfmRPlanesPagoComision", "Planes - Pago de Comisiones"));
+    r.registrar(reporte<TfmRVentasPorMarca>(1115, "TfmRVentasPorMarca", "Ventas por marca"));
+    r.registrar(reporte<TfmRPlanesPagoComision>(1116, "TfmRPlanesPagoComision", "Planes - Pago de Comisiones"));
     r.registrar(reporte<TfmRDocumentosInv>(1200, "TfmRDocumentosInv", "Diarios de Inventario"));
     r.registrar(reporte<TfmRListadoDeCosto>(1201, "TfmRListadoDeCosto", "Listado de costos"));
     r.registrar(reporte<TfmRListadoDePrecio>(1202, "TfmRListadoDePrecio", "Listado de precios"));

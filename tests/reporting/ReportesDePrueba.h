@@ -19,6 +19,29 @@
 
 namespace velmar::pruebas {
 
+// The server's date (VW_ServidorFecha) fixed on `dia` at 9:00.
+inline void fijarFechaDelServidor(db::Conexion &cx, const QDate &dia) {
+    const QString d = dia.toString(Qt::ISODate);
+    cx.ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
+    cx.ejecutar(cx.motor() == db::Motor::SQLite
+                    ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '%1' AS Fecha, '%1T09:00:00.000' AS "
+                                     "FechaConHora")
+                          .arg(d)
+                    : QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT DATE '%1' AS Fecha, TIMESTAMP '%1 "
+                                     "09:00:00' AS FechaConHora")
+                          .arg(d));
+}
+
+// The window of `id` the dispatcher opened, its output going to `salida`; null when it is not a T.
+template <class T> T *abrirReporte(TfmMain &principal, int id, SalidaGrabada &salida) {
+    principal.AbrirVentana(id);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *marco = principal.Area()->activeSubWindow();
+    T *v = marco ? qobject_cast<T *>(marco->widget()) : nullptr;
+    if (v) v->salida = &salida;
+    return v;
+}
+
 // A document header of the cases: type, number, customer or supplier, and its day (5 March 2007).
 inline DatosDeReporte::Cabecera cab(int doc, int numero, const QString &contacto, QDate fecha = QDate(2007, 3, 5)) {
     DatosDeReporte::Cabecera h;
@@ -35,21 +58,9 @@ protected:
     void prepararReportes() {
         registrarVentanasNucleo(registro);
         registrarVentanasReportes(registro);
-        vm().ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
-        vm().ejecutar(vm().motor() == db::Motor::SQLite
-                          ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '2007-03-20' AS Fecha, "
-                                           "'2007-03-20T09:00:00.000' AS FechaConHora")
-                          : QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT DATE '2007-03-20' AS Fecha, "
-                                           "TIMESTAMP '2007-03-20 09:00:00' AS FechaConHora"));
+        fijarFechaDelServidor(vm(), QDate(2007, 3, 20));
     }
-    template <class T> T *abrir(int id) {
-        principal->AbrirVentana(id);
-        QCoreApplication::processEvents();
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        T *v = marco ? qobject_cast<T *>(marco->widget()) : nullptr;
-        if (v) v->salida = &salida;
-        return v;
-    }
+    template <class T> T *abrir(int id) { return abrirReporte<T>(*principal, id, salida); }
     static void clicEn(VentanaDeReporte *v, QAction *a) { clic(v->dxBar->widgetForAction(a)); }
     // On its box, as a person clicks it: the rest of a stretched row does not toggle it.
     static void marcarCasilla(QAbstractButton *c) {
