@@ -311,56 +311,21 @@ TEST_P(DespachoVerificacion, ElPasoDeSerialesYCancelarLosDescarta) {
 // units in each line's own warehouse, only for stocked products of a sale that reserved; No leaves
 // the counts for a later load; a mark another workstation made first is not made again.
 TEST_P(DespachoVerificacion, MarcarLaFacturaComoVerificada) {
+    const char *yaVerificada =
+        "No es posible verificar este documento, debido que el estado del mismo ya ha sido verificado.";
     const struct {
         const char *nombre;
         bool conReserva, desdeConduce, otraEstacion;
         QMessageBox::StandardButton respuesta;
-        QStringList mensajes;
+        const char *despues; // the message after the question, if any
         const char *verificadoPor;
-        int reservaA2en02, reservaA1, reservaS1;
+        int reservaA2en02, reservaA1;
     } casos[] = {
-        {"con reserva",
-         true,
-         false,
-         false,
-         QMessageBox::Yes,
-         {"Desea marcar esta factura como verificada?"},
-         "Admin",
-         12,
-         18,
-         20},
-        {"sin reserva",
-         false,
-         false,
-         false,
-         QMessageBox::Yes,
-         {"Desea marcar esta factura como verificada?"},
-         "Admin",
-         20,
-         20,
-         20},
-        {"desde conduce",
-         true,
-         true,
-         false,
-         QMessageBox::Yes,
-         {"Desea marcar esta factura como verificada?"},
-         "Admin",
-         20,
-         20,
-         20},
-        {"no", true, false, false, QMessageBox::No, {"Desea marcar esta factura como verificada?"}, "", 20, 20, 20},
-        {"otra estacion primero",
-         true,
-         false,
-         true,
-         QMessageBox::Yes,
-         {"Desea marcar esta factura como verificada?",
-          "No es posible verificar este documento, debido que el estado del mismo ya ha sido verificado."},
-         "Otra",
-         20,
-         20,
-         20},
+        {"con reserva", true, false, false, QMessageBox::Yes, nullptr, "Admin", 12, 18},
+        {"sin reserva", false, false, false, QMessageBox::Yes, nullptr, "Admin", 20, 20},
+        {"desde conduce", true, true, false, QMessageBox::Yes, nullptr, "Admin", 20, 20},
+        {"no", true, false, false, QMessageBox::No, nullptr, "", 20, 20},
+        {"otra estacion primero", true, false, true, QMessageBox::Yes, yaVerificada, "Otra", 20, 20},
     };
     int id = 0;
     for (const auto &c : casos) {
@@ -381,7 +346,9 @@ TEST_P(DespachoVerificacion, MarcarLaFacturaComoVerificada) {
         mensajes.respuestas = {c.respuesta};
         pulsar(Qt::Key_F12);
         QCoreApplication::processEvents();
-        EXPECT_EQ(mensajes.textos(), c.mensajes);
+        QStringList esperados{"Desea marcar esta factura como verificada?"};
+        if (c.despues) esperados << QString::fromUtf8(c.despues);
+        EXPECT_EQ(mensajes.textos(), esperados);
         EXPECT_EQ(verificadoPor(id), QString::fromLatin1(c.verificadoPor));
         EXPECT_EQ(
             cx().valor(QStringLiteral("SELECT VerificadoEn FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}})
@@ -390,7 +357,7 @@ TEST_P(DespachoVerificacion, MarcarLaFacturaComoVerificada) {
         EXPECT_EQ(reserva("02", "A2"), c.reservaA2en02);
         EXPECT_EQ(reserva("01", "A2"), 20) << "the session's warehouse is not the line's";
         EXPECT_EQ(reserva("01", "A1"), c.reservaA1);
-        EXPECT_EQ(reserva("01", "S1"), c.reservaS1) << "no stock, nothing reserved";
+        EXPECT_EQ(reserva("01", "S1"), 20) << "no stock, nothing reserved";
         EXPECT_EQ(verificadas(id), (std::vector<int>{2, 6, 2, 0, 1}));
         EXPECT_TRUE(w->txtNumero->isEnabled()) << "emptied for the next invoice";
         EXPECT_EQ(w->grdDetalle->rowCount(), 0);
