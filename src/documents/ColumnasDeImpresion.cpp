@@ -11,8 +11,8 @@ namespace {
 
 QString recortado(const QVariant &v) { return v.toString().trimmed(); }
 
-// Joined with ", " from the left, dropping zip, city, province and country in that order until the
-// joint exists: a missing part anywhere makes the longer joint null.
+} // namespace
+
 QVariant direccionComercial(const QVariant &direccion, const QVariantList &partes) {
     if (direccion.isNull()) return {};
     for (qsizetype desde = 0; desde <= partes.size(); ++desde) {
@@ -26,8 +26,6 @@ QVariant direccionComercial(const QVariant &direccion, const QVariantList &parte
     }
     return direccion.toString();
 }
-
-} // namespace
 
 const QStringList &gm() {
     static const QStringList c{"GM_No",           "GM_Refencia",      "GM_CantidadDeBultos",

@@ -65,6 +65,11 @@ PrecioImpreso precioSinImpuesto(const Dinero &valor, const Dinero &cantidad, con
 // "EProductoNombre", "EConImpuesto", "ProductoNombre_ConImpuesto" and "AConImpuesto" of a line.
 void marcasDeImpuesto(const QSqlRecord &r, QHash<QString, QVariant> &x);
 
+// The street joined with ", " to its parts (zip, city, province, country), dropping them from the
+// left until the joint exists: a missing part anywhere makes the longer joint null. Null without
+// a street.
+QVariant direccionComercial(const QVariant &direccion, const QVariantList &partes);
+
 // The address and phone texts of a contact read under the aliases `desde` + "Direccion", "Zip",
 // "Ciudad", "Estado", "Pais", "Tel1", "Tel2", "Beeper", "Celular", "Fax", "Email", "Web", into
 // `hacia` + "DireccionComercial", "ContactoComercial" and "ContactoDireccionComercial".

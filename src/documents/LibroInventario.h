@@ -105,8 +105,8 @@ public:
     // receipt gives TrasOrden back for its lines from an order: on a void always, on a
     // modification only while that order is open (`ordenAbierta`).
     void revertirLineas(int idDocumento, int idSucursal, int id, Reversion reversion, bool ordenAbierta = false);
-    // A verified invoice line: Reserva lowered by the verified quantity in the session's
-    // warehouse (the caller applies it only when the company reserves).
+    // A verified invoice line: Reserva lowered by the verified quantity in the line's
+    // warehouse (the caller applies it only for lines whose sale reserved).
     void verificarLinea(const QString &idAlmacen, const QString &idProducto, Cantidad vCantidad);
 
     // The received quantity of one order line: raised (or lowered, negative) by a receipt line's

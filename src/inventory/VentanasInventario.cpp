@@ -38,7 +38,7 @@ void registrarVentanasInventario(RegistroVentanas &r) {
     devolucion.crear = [](QWidget *) -> QWidget * { return new TfmDevolucionDeCompra(TDM::instance()); };
     r.registrar(devolucion);
     Ventana verificacion = ventana(217, "TfmDespachoVerificacion", "Despacho verificación");
-    verificacion.crear = [](QWidget *) -> QWidget * { return new TfmDespachoVerificacion; };
+    verificacion.crear = [](QWidget *) -> QWidget * { return new TfmDespachoVerificacion(TDM::instance()); };
     r.registrar(verificacion);
     Ventana despacho = ventana(219, "TfmDespachoTransportista", "Despacho transportista");
     despacho.crear = [](QWidget *) -> QWidget * { return new TfmDespachoTransportista(TDM::instance()); };

@@ -392,7 +392,7 @@ TEST_P(LibroComprasPrueba, VariasEstacionesMuevenLosMismosProductosConTodosLosTi
             case 1: { // an invoice that reserves, then verified
                 db::Transaccion t(c);
                 c.ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, "
-                                          "IdTransaccion, Status) VALUES (1, 1, 4, :t, 'A')"),
+                                          "IdTransaccion, Status, VerificadoPor) VALUES (1, 1, 4, :t, 'A', 'Caja')"),
                            {{"t", id}});
                 LibroInventario libro(c, 1);
                 int n = 0;

@@ -26,6 +26,7 @@
 #include "VentanasMaestros.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -437,7 +438,7 @@ TEST_P(Colas, NotificarLaFacturaYVerificarlaSiSePide) {
             qobject_cast<TfmDespachoVerificacion *>(principal->Instancia(QStringLiteral("TfmDespachoVerificacion")));
         EXPECT_EQ(v != nullptr, c.verificada);
         if (v) {
-            EXPECT_EQ(v->txtDocumento->text(), QStringLiteral("27"));
+            EXPECT_EQ(v->cmbDocumento->currentText(), QStringLiteral("27 - Punto de venta"));
             EXPECT_EQ(v->txtNumero->text(), QString::number(400 + id));
             cerrar(v);
         }

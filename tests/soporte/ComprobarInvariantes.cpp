@@ -41,7 +41,9 @@ ComprobarInvariantes::Existencias ComprobarInvariantes::movidoPorDocumentos(db::
     for (QSqlQuery q = c.ejecutar(
              QStringLiteral(
                  "SELECT D.IdCompania, D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, H.IdDocumento, "
-                 "H.IdDocumentoLink, C.ConReservaEnInventario, D.vCantidad FROM TransaccionesDetalle D JOIN "
+                 "H.IdDocumentoLink, C.ConReservaEnInventario, D.vCantidad, H.VerificadoPor FROM TransaccionesDetalle "
+                 "D "
+                 "JOIN "
                  "Transacciones H ON "
                  "H.IdCompania = D.IdCompania AND H.IdSucursal = D.IdSucursal AND H.IdDocumento = D.IdDocumento AND "
                  "H.IdTransaccion = D.IdTransaccion JOIN Productos P ON P.IdCompania = D.IdCompania AND "
@@ -56,10 +58,11 @@ ComprobarInvariantes::Existencias ComprobarInvariantes::movidoPorDocumentos(db::
             t.Existencia += unidades * Dinero(e.existencia);
             t.Reserva += unidades * Dinero(e.reserva);
             if (e.reservaDeVenta && q.value(7).toInt() != 0) {
-                if (q.value(6).isNull() || q.value(6).toInt() != desdeConduce) t.Reserva += unidades;
-                // Verified: the reservation released (the verifying workstation's warehouse is
-                // taken to be the line's).
-                t.Reserva -= Dinero::desdeVariant(q.value(8));
+                if (q.value(6).isNull() || q.value(6).toInt() != desdeConduce) {
+                    t.Reserva += unidades;
+                    // Marked as verified: what was counted released from the line's warehouse.
+                    if (!q.value(9).toString().isEmpty()) t.Reserva -= Dinero::desdeVariant(q.value(8));
+                }
             }
         }
     }

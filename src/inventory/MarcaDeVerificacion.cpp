@@ -1,0 +1,73 @@
+#include "MarcaDeVerificacion.h"
+
+#include "Contadores.h"
+#include "LibroInventario.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+namespace velmar {
+
+namespace {
+
+db::Parametros claveDe(const FacturaAVerificar &f) {
+    return {{"c", f.IdCompania}, {"s", f.IdSucursal}, {"d", f.IdDocumento}, {"t", f.IdTransaccion}};
+}
+
+const QString donde =
+    QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
+
+} // namespace
+
+bool escribirConteo(db::Conexion &c, const FacturaAVerificar &f, const std::vector<std::pair<int, Cantidad>> &lineas) {
+    const db::Parametros clave = claveDe(f);
+    db::Transaccion t(c);
+    // The marking takes the same turn: a count never slips in after it.
+    db::Contadores(c).tomarTurno(f.IdCompania, f.IdSucursal);
+    if (!c.valor(QStringLiteral("SELECT COALESCE(VerificadoPor, '') FROM Transacciones") + donde, clave)
+             .toString()
+             .isEmpty())
+        return false;
+    for (const auto &[linea, verificado] : lineas) {
+        db::Parametros p = clave;
+        p.emplace_back("l", linea);
+        p.emplace_back("v", verificado);
+        c.modificar(QStringLiteral("UPDATE TransaccionesDetalle SET vCantidad = :v") + donde +
+                        QStringLiteral(" AND IdTransaccionDetalle = :l"),
+                    p);
+    }
+    t.confirmar();
+    return true;
+}
+
+bool marcarVerificada(db::Conexion &c, const FacturaAVerificar &f, const QString &usuario, const QDate &fecha,
+                      bool conReservaEnInventario) {
+    const db::Parametros clave = claveDe(f);
+    db::Transaccion t(c);
+    db::Contadores(c).tomarTurno(f.IdCompania, f.IdSucursal);
+    db::Parametros marca = clave;
+    marca.emplace_back("u", usuario);
+    marca.emplace_back("f", QDateTime(fecha, QTime(0, 0)));
+    // Only the first mark counts: a second one finds VerificadoPor taken and releases nothing.
+    if (c.modificar(QStringLiteral("UPDATE Transacciones SET VerificadoPor = :u, VerificadoEn = :f") + donde +
+                        QStringLiteral(" AND COALESCE(VerificadoPor, '') = '' AND COALESCE(Status, 'A') <> 'N'"),
+                    marca) != 1)
+        return false;
+    const QVariant link = c.valor(QStringLiteral("SELECT IdDocumentoLink FROM Transacciones") + donde, clave);
+    if (ventaReserva(conReservaEnInventario, link.isNull() ? std::nullopt : std::optional<int>(link.toInt()))) {
+        LibroInventario libro(c, f.IdCompania);
+        c.recorrer(QStringLiteral("SELECT D.IdAlmacen, D.IdProducto, D.vCantidad FROM TransaccionesDetalle D JOIN "
+                                  "Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto "
+                                  "WHERE D.IdCompania = :c AND D.IdSucursal = :s AND D.IdDocumento = :d AND "
+                                  "D.IdTransaccion = :t AND P.ConInventario = 1 AND D.vCantidad <> 0"),
+                   clave, [&libro](const QSqlQuery &q) {
+                       libro.verificarLinea(q.value(0).toString(), q.value(1).toString(),
+                                            Dinero::desdeVariant(q.value(2)));
+                   });
+        libro.aplicar(Negativos::Permitir);
+    }
+    t.confirmar();
+    return true;
+}
+
+} // namespace velmar
