@@ -28,7 +28,7 @@ const char *const seleccionEmbarcador =
     "EContactoTelefono1, E.Telefono2 AS EContactoTelefono2, E.Fax AS EContactoFax, E.DatosBox AS EDatosBox, "
     "T.IdOrden, D.IdOrdenDetalle, D.FOB, D.IdContacto AS IdCliente, D.ContactoNombre AS ClienteNombre, "
     "Po.IdProductoSuplidor, Po.Ubicacion, Po.Peso AS PesoProducto, Po.PesoUnidad, (SELECT SUM(IE.Existencia) FROM "
-    "InventarioExistencias IE WHERE IE.IdCompania = D.IdCompania AND IE.IdProducto = D.IdProducto) AS Existencia ";
+    "InventarioExistencias IE WHERE IE.IdCompania = D.IdCompania AND IE.IdProducto = D.IdProducto%1) AS Existencia ";
 
 void membreteYOrden(ConstructorDiseno &c, double ancho) {
     membrete(c, 12);
@@ -177,7 +177,9 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeOrden::leer(int IdDocumento, int IdOr
     auto filas = std::make_unique<FilasEnMemoria>(campos);
     // The stock is summed for each of the order's products alone, whatever the size of the stock table.
     const QString sql =
-        (QStringLiteral("SELECT ") + columnasDeImpresion::seleccion() + QLatin1String(seleccionEmbarcador) +
+        (QStringLiteral("SELECT ") + columnasDeImpresion::seleccion() +
+         QString::fromLatin1(seleccionEmbarcador)
+             .arg(existenciaDelAlmacen ? QStringLiteral(" AND IE.IdAlmacen = D.IdAlmacen") : QString()) +
          QStringLiteral(
              "FROM Ordenes T JOIN VW_Suplidores C ON C.IdCompania = T.IdCompania AND C.IdSuplidor = T.IdContacto "
              "JOIN OrdenesDetalle D ON D.IdCompania = T.IdCompania AND D.IdSucursal = T.IdSucursal AND "

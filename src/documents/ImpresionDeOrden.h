@@ -22,6 +22,9 @@ public:
     DocumentoParaEmail tipoEmail() const override { return DocumentoParaEmail::OrdenDeCompra; }
     QString correoDe(TDM &tdm, const QString &contacto) const override;
 
+    // The stock of the line's warehouse instead of the company's (the purchase order queue's print).
+    bool existenciaDelAlmacen = false;
+
     // The columns a layout file may bind, in their order.
     static const QStringList &columnas();
     // The sort the print appends to its text for the layout and the company's setting.

@@ -58,6 +58,7 @@ void TfmNotificacionDeOrdenes::ImprimirClick() {
     Sesion sesion = tdm_.Sesion;
     sesion.IdSucursal = valorActual(QStringLiteral("IdSucursal")).toInt();
     ImpresionDeOrden datos(tdm_.Velmar(), sesion, formato);
+    datos.existenciaDelAlmacen = true;
     SalidaDeDocumento salida(tdm_, datos, QStringLiteral("fmOrdenDeCompra"));
     salida.registrar = false;
     salida.VistaPreliminar(OrdenDeCompra, valorActual(QStringLiteral("IdOrden")).toInt(), windowTitle());

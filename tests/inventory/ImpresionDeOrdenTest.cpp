@@ -138,6 +138,14 @@ TEST_P(ImpresionOrden, LasColumnasCalculadasDeCadaLinea) {
     EXPECT_EQ(texto(*filas, "IdProductoSuplidor"), QStringLiteral("CEM-9"));
     EXPECT_EQ(texto(*filas, "Ubicacion"), QStringLiteral("A-1"));
     EXPECT_EQ(datos.correoDe(tdm, QStringLiteral("S1")), QStringLiteral("compras@s1.do"));
+
+    // The purchase order queue prints the stock of the line's warehouse: P1 holds 7 of its 12 in "01".
+    datos.existenciaDelAlmacen = true;
+    const auto delAlmacen = datos.leer(11, 1);
+    ASSERT_TRUE(delAlmacen->primero());
+    ASSERT_TRUE(delAlmacen->siguiente());
+    EXPECT_EQ(texto(*delAlmacen, "IdProducto"), QStringLiteral("P1"));
+    EXPECT_EQ(cifra(*delAlmacen, "Existencia"), QStringLiteral("7.00"));
 }
 
 // The customer layout groups by the line's customer; CostoPorFactor sorts by code before name.
