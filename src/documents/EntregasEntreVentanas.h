@@ -35,6 +35,13 @@ public:
     virtual void VerificarDocumento(int IdDocumento, const QString &Numero) = 0;
 };
 
+// The package tracking window: shows the packages of a waybill, as typing it and refreshing does.
+class RastreoDePaquetes {
+public:
+    virtual ~RastreoDePaquetes() = default;
+    virtual void RastrearGuia(const QString &guia) = 0;
+};
+
 // The window of `accion` opened (or brought forward) as the menu opens it, as the class or interface
 // it offers. "Acceso negado." and none when the role may not use the action.
 template <class Ventana> Ventana *abrirPorAccion(const QString &accion) {

@@ -1,6 +1,6 @@
 #include "TfmOrdenDeVenta.h"
 
-#include "Derechos.h"
+#include "EntregasEntreVentanas.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmMain.h"
@@ -62,10 +62,9 @@ void TfmOrdenDeVenta::dxCotizacionClick() {
 
 void TfmOrdenDeVenta::dxGuiaClick() {
     if (EnProceso()) return;
-    TfmMain *m = TfmMain::instance();
-    QAction *paquetes = m ? m->Accion(QStringLiteral("acConsPaquetes")) : nullptr;
-    if (!paquetes || !paquetes->isEnabled()) return Derechos::AccesoNegado();
-    paquetes->trigger();
+    // The order's reference is the waybill, as typed.
+    if (auto *rastreo = abrirPorAccion<RastreoDePaquetes>(QStringLiteral("acConsPaquetes")))
+        rastreo->RastrearGuia(qrDatos->valor(QStringLiteral("Referencia")).toString());
 }
 
 } // namespace velmar
