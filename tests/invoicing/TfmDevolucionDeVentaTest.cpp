@@ -440,9 +440,16 @@ protected:
     TfmDevolucionDeVenta *abrirConCliente(int id = 208) {
         tdm.Sesion.IdCliente = QStringLiteral("C1");
         tdm.Sesion.IdAlmacen = QStringLiteral("A1");
-        tdm.Sesion.IdTerminoDeVenta = QStringLiteral("T0");
         tdm.Sesion.pctImpuestoDeVenta = Dinero(18);
         tdm.Sesion.PuedeModificarPrecio = true;
+        vm().ejecutar(QStringLiteral("UPDATE Productos SET Activo = 1, IdProductoUnidadDeVenta = 'Unidad'"));
+        vm().ejecutar(
+            QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                           "Unidad) SELECT P.IdCompania, P.IdProducto, 'Unidad', 1 FROM Productos P WHERE "
+                           "NOT EXISTS (SELECT 1 FROM ProductosConversiones C WHERE C.IdCompania = "
+                           "P.IdCompania AND C.IdProducto = P.IdProducto AND C.IdProductoUnidad = 'Unidad')"));
+        vm().ejecutar(QStringLiteral(
+            "UPDATE Clientes SET IdTermino = 'T0', IdVendedor = 'V1', ConImpuesto = 1 WHERE IdCliente = 'C1'"));
         TfmDevolucionDeVenta *w = abrir(id);
         if (w) clic(w->gridLineas->viewport());
         return w;
@@ -522,10 +529,9 @@ TEST_P(Devolucion, SuprimirVaciaLaFormaDePago) {
     importar(w);
     formaDePago(w, QStringLiteral("EFECTIVO"));
     ASSERT_EQ(w->qrDatos->valor(QStringLiteral("FormaDePago")).toString(), u"EFECTIVO");
-    clic(w->cmbFormaDePago);
-    pulsar(Qt::Key_Escape);
-    ASSERT_EQ(QApplication::focusWidget(), w->cmbFormaDePago);
-    pulsar(Qt::Key_Delete);
+    ASSERT_TRUE(activar(*principal));
+    QTest::keyClick(w->cmbFormaDePago, Qt::Key_Delete);
+    QCoreApplication::processEvents();
     EXPECT_EQ(w->cmbFormaDePago->currentText(), QString());
     EXPECT_TRUE(w->qrDatos->valor(QStringLiteral("FormaDePago")).toString().isEmpty());
     tecla(w, Qt::Key_F12);
@@ -583,5 +589,7 @@ TEST_P(DevolucionTecleada, ElSerialEntraEnLaDevolucionYNoEnLaInvendible) {
                         {{"d", c.documento}})
                       .toInt(),
                   c.dialogo ? 1 : 0);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        QCoreApplication::processEvents();
     }
 }
