@@ -36,6 +36,13 @@ public:
     virtual void VerificarDocumento(int IdDocumento, const QString &Numero) = 0;
 };
 
+// The courier tracking window: from now on every refresh shows this waybill only.
+class RastreoDeGuia {
+public:
+    virtual ~RastreoDeGuia() = default;
+    virtual void MostrarGuia(const QString &Guia) = 0;
+};
+
 // The open purchase orders that bring a product ("TrasOrden"): the sales documents' dialog, set when
 // they register their windows; empty until then.
 inline std::function<void(const QString &IdProducto)> &mostrarTrasOrden() {
@@ -61,6 +68,14 @@ template <class Ventana> Ventana *abrirPorAccion(const QString &accion) {
 // The credit note of `accion` with the credit numbered `numero` loaded.
 inline void abrirCredito(const QString &accion, int numero) {
     if (auto *nota = abrirPorAccion<EdicionDeCredito>(accion)) nota->EditarCreditoNumero(numero);
+}
+
+// The courier tracking of a document's own waybill, its reference as typed; false with "Acceso
+// negado." when the tracking may not be opened.
+inline bool mostrarGuiaDeDocumento(const QString &referencia) {
+    auto *rastreo = abrirPorAccion<RastreoDeGuia>(QStringLiteral("acConsPaquetes"));
+    if (rastreo) rastreo->MostrarGuia(referencia);
+    return rastreo != nullptr;
 }
 
 } // namespace velmar

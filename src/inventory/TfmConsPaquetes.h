@@ -2,7 +2,7 @@
 // "Rastreo de paquetes" (607): the courier packages of the company by customer and dates, or of the
 // one waybill a document handed over, with each package's status history; "BL" and "AWB" write the
 // waybill's bill of lading or air waybill as RTF and open it.
-#include "GuiaDeDocumento.h"
+#include "EntregasEntreVentanas.h"
 
 #include <QUrl>
 #include <QWidget>

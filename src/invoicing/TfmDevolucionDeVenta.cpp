@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -50,9 +51,6 @@ TfmDevolucionDeVenta::TfmDevolucionDeVenta(TDM &tdm, const PerfilDocumento &perf
         w->hide();
     for (QLabel *l : findChildren<QLabel *>())
         if (l->buddy() == cmbTiempoDeEntrega) l->hide();
-    // Unsaleable goods carry no serial numbers.
-    if (perfil.IdDocumento == documentoDeDevolucion::DevolucionInvendible)
-        disconnect(sbSerial, &QToolButton::clicked, nullptr, nullptr);
     dxFactura->setText(QStringLiteral("Factura"));
     PonerEnBarra(dxFactura);
 
@@ -65,6 +63,23 @@ void TfmDevolucionDeVenta::tipoCF() {
     const QString tipo = QString::fromLatin1(perfil().tipoCFUnico);
     if (qrDatos->editando() && qrDatos->valor(QStringLiteral("TipoCF")).toString() != tipo)
         qrDatos->setValor(QStringLiteral("TipoCF"), tipo);
+}
+
+bool TfmDevolucionDeVenta::capturaSeriales() const {
+    return FIdDocumentoActual != documentoDeDevolucion::DevolucionInvendible && qrDetalle->filasLeidas() > 0 &&
+           qrDetalle->valor(QStringLiteral("ConSerial")).toInt() != 0;
+}
+
+bool TfmDevolucionDeVenta::eventFilter(QObject *objeto, QEvent *evento) {
+    // Delete empties the payment form, which the save then asks for.
+    if (objeto == cmbFormaDePago && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Delete) {
+        if (!qrDatos->editando()) qrDatos->editar();
+        qrDatos->setValor(QStringLiteral("FormaDePago"), QVariant());
+        cmbFormaDePago->setCurrentIndex(-1);
+        return true;
+    }
+    return TfmFacturacion::eventFilter(objeto, evento);
 }
 
 GrabacionDeDevolucion TfmDevolucionDeVenta::grabacion() { return GrabacionDeDevolucion(tdm_.Velmar(), tdm_.Sesion); }

@@ -51,6 +51,14 @@ public:
 
 protected:
     TfmDevolucionDeVenta(TDM &tdm, const PerfilDocumento &perfil, const QString &titulo, QWidget *padre);
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+    // A return's line tax is kept to the cent as computed, whatever the value decimals shown.
+    bool redondeaImpuesto() const override { return false; }
+    // The serials come back into stock and are listed in the line's comment; unsaleable goods
+    // take none.
+    bool capturaSeriales() const override;
+    int modoDeSeriales() const override { return 1; }
+    QString columnaDeSeriales() const override { return QStringLiteral("Comentario"); }
 
 private:
     GrabacionDeDevolucion grabacion();

@@ -560,6 +560,7 @@ ContextoDePrecio TfmFacturacion::contextoDePrecio() const {
                               Dinero::desdeVariant(qrDatos->valor(QStringLiteral("pctImpuesto"))),
                               qrDatos->valor(QStringLiteral("IdContacto")).toString());
     c.ProductosSeleccionados = cargandoConsulta_;
+    c.RedondearImpuesto = redondeaImpuesto();
     return c;
 }
 
@@ -1311,15 +1312,20 @@ void TfmFacturacion::sbLoteClick() {
 
 void TfmFacturacion::sbSerialClick() {
     if (qrDetalle->actual() < 0 && !qrDetalle->editando()) return;
-    if (!precioDeLinea::capturaSeriales(lineaActual(), contextoDePrecio())) return;
+    if (!capturaSeriales()) return;
     if (!gridLineas->grabarLinea()) return;
     const LineaDePrecio linea = lineaActual();
     TfmDlgSeriales dialogo(tdm_, this);
-    dialogo.Mostrar(2, tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, FIdTransaccion, FIdDocumentoActual,
-                    linea.IdProducto, linea.ProductoNombre, int(std::trunc(linea.Cantidad.aDouble())));
+    dialogo.Mostrar(modoDeSeriales(), tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, FIdTransaccion,
+                    FIdDocumentoActual, linea.IdProducto, linea.ProductoNombre,
+                    int(std::trunc(linea.Cantidad.aDouble())));
     if (!editarLinea()) return;
-    qrDetalle->setValor(QStringLiteral("Serial"), dialogo.ListaDeSeriales());
+    qrDetalle->setValor(columnaDeSeriales(), dialogo.ListaDeSeriales());
     gridLineas->grabarLinea();
+}
+
+bool TfmFacturacion::capturaSeriales() const {
+    return precioDeLinea::capturaSeriales(lineaActual(), contextoDePrecio());
 }
 
 void TfmFacturacion::sbDimClick() {

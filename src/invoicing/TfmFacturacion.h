@@ -190,6 +190,14 @@ public:
     void CargarDocumento(int IdTransaccion, int IdDocumentoOrigen);
     void AnularDocumento(const QString &IdContacto, int IdTransaccion);
 
+    // The line tax rounded to the value decimals; false keeps it to the cent as computed.
+    virtual bool redondeaImpuesto() const { return true; }
+    // "Serial": whether the current line captures serials, the dialog's direction (1 coming in,
+    // 2 going out) and the line column the captured list goes to.
+    virtual bool capturaSeriales() const;
+    virtual int modoDeSeriales() const { return 2; }
+    virtual QString columnaDeSeriales() const { return QStringLiteral("Serial"); }
+
 private:
     // What the payment step knows of the work header as the save left it.
     SituacionDePago situacionDePago();

@@ -6,7 +6,7 @@
 #include "Derechos.h"
 #include "EnlaceDatos.h"
 #include "Formato.h"
-#include "GuiaDeDocumento.h"
+#include "EntregasEntreVentanas.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmFacturacion.h"

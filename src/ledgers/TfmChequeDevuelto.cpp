@@ -96,7 +96,7 @@ TfmChequeDevuelto::TfmChequeDevuelto(TDM &tdm, QWidget *padre)
     gridDetalle->setItemDelegateForColumn(
         dxDetalle->indiceCampo(QStringLiteral("Numero")),
         new DelegadoNumero([this](int fila, const QString &tecleado) { sbNumeroClick(fila, tecleado); }, this));
-    gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("Pendiente")), true);
+    columnasSinDescuento();
     for (QLabel *total : {lblBalanceContacto, lblTotalDescuento, lblTotalSaldo}) {
         total->hide();
         for (QLabel *titulo : pnTotales->findChildren<QLabel *>())
@@ -129,6 +129,10 @@ int TfmChequeDevuelto::listarAbiertos(const QString &contacto) {
     motor_.cabecera().IdContacto = contacto;
     if (motor_.lineas().empty()) motor_.agregarLineaVacia();
     return int(motor_.lineas().size());
+}
+
+bool TfmChequeDevuelto::imprimeAlGrabar() const {
+    return !motor_.lineas().empty() || TfmVentanaDeAplicacion::imprimeAlGrabar();
 }
 
 bool TfmChequeDevuelto::celdaPropia(size_t linea, const QString &campo) {

@@ -37,6 +37,9 @@ protected:
     // The grid starts with one row to type an invoice's number into; a loaded cheque shows its own.
     int listarAbiertos(const QString &contacto) override;
     bool celdaPropia(size_t linea, const QString &campo) override;
+    // Rows in the grid, or an amount (a cheque without rows is saved with its whole amount open):
+    // what is printed is always what the save wrote.
+    bool imprimeAlGrabar() const override;
 
 private:
     // A new row to name the next invoice in, current at its number.

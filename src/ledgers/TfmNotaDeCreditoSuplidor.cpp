@@ -69,6 +69,7 @@ TfmNotaDeCreditoSuplidor::TfmNotaDeCreditoSuplidor(TDM &tdm, QWidget *padre)
                                                             "IdCompania = :c ORDER BY TipoCG, TipoCGNombre"),
                                              compania));
     ponerEnCabecera(new QLabel(QStringLiteral("Tipo CG:"), this), cmbTipoCG);
+    columnasSinDescuento();
     // No void of its own: neither the bar's button nor the menu's item.
     dxAnular->setVisible(false);
     for (QLabel *total : {lblTotalDescuento, lblTotalSaldo}) {

@@ -837,6 +837,18 @@ bool TfmVentanaDeAplicacion::comprobarGrabacion() {
     return !(pv_.formaDePagoAlFinal && sinForma());
 }
 
+void TfmVentanaDeAplicacion::columnasSinDescuento() {
+    const QStringList orden{QStringLiteral("DocumentoNC"),      QStringLiteral("Numero"),
+                            QStringLiteral("Referencia"),       QStringLiteral("Fecha"),
+                            QStringLiteral("FechaVencimiento"), QStringLiteral("Balance"),
+                            QStringLiteral("BalanceConv"),      QStringLiteral("Aplicado")};
+    QHeaderView &cabecera = *gridDetalle->horizontalHeader();
+    for (int c = 0; c < int(dxDetalle->campos().size()); ++c)
+        gridDetalle->setColumnHidden(c, !orden.contains(dxDetalle->campos()[size_t(c)].nombre));
+    for (int i = 0; i < orden.size(); ++i)
+        cabecera.moveSection(cabecera.visualIndex(dxDetalle->indiceCampo(orden[i])), i);
+}
+
 bool TfmVentanaDeAplicacion::Grabar() {
     if (EnProceso() || !dxDatos->editando()) return false;
     if (dxDetalle->editando()) gridDetalle->grabarLinea();

@@ -177,6 +177,13 @@ public:
 protected:
     bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    // "Imprimir" saves the document in the window and prints it when this holds (an amount typed);
+    // otherwise it prints a saved one found.
+    virtual bool imprimeAlGrabar() const;
+    // The grid of a document that names one invoice or payable a row, without discounts: the
+    // document, its number, reference, dates, both balances and what is applied, in that order;
+    // nothing else shown.
+    void columnasSinDescuento();
 
     // The counterpart's search; the chosen code, none when nothing was chosen.
     virtual std::optional<QString> buscarContacto(int Modo, const QString &texto) = 0;

@@ -35,11 +35,13 @@ void TfmVentanaDeAplicacion::ImprimirDocumento(int id, bool avisar) {
     if (!r) throw SalidaFallida(r.mensaje.toStdString());
 }
 
+bool TfmVentanaDeAplicacion::imprimeAlGrabar() const { return motor_.cabecera().MontoAPagar != Dinero(); }
+
 void TfmVentanaDeAplicacion::sbImprimirClick() {
     TfmDatosTrn::sbImprimirClick();
     if (EnProceso()) return;
     if (dxDatos->editando()) sincronizarMonto();
-    if (motor_.cabecera().MontoAPagar != Dinero()) {
+    if (imprimeAlGrabar()) {
         // The save prints the document after its commit.
         ImprimirAlGrabar = true;
         Grabar();

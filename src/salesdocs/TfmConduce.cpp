@@ -1,6 +1,7 @@
 #include "TfmConduce.h"
 
 #include "Mensajes.h"
+#include "PiezasDeVentana.h"
 #include "TDM.h"
 
 #include <QAction>
@@ -20,6 +21,18 @@ TfmConduce::TfmConduce(TDM &tdm, QWidget *padre)
     connect(dxAjuste, &QAction::triggered, this, [this] { dxAjusteClick(); });
     for (QAction *a : {dxFactura, dxAjuste})
         PonerEnBarra(a);
+    // "Documento" designs the layout with values, "Documento #2" the one without.
+    VincularDisenador(1, {impresion_->informe(), [this] { return impresion_->incorporado(); }});
+    VincularDisenador(2, {impresionSinValores_->informe(), [this] { return impresionSinValores_->incorporado(); }});
+    PonerEnBarra(dxDesigner2);
+    sbLote = piezasDeVentana::boton(pnTotales, "sbLote", QStringLiteral("Lote"));
+    connect(sbLote, &QToolButton::clicked, this, [this] { sbLoteClick(); });
+    agregarBotonDeLinea(sbLote);
+}
+
+void TfmConduce::sbLoteClick() {
+    if (!qrDatos->editando()) return;
+    qrDatos->setValor(QStringLiteral("Comentario"), pedirNota(qrDatos->valor(QStringLiteral("Comentario")).toString()));
 }
 
 bool TfmConduce::antesDeGrabar() {

@@ -26,6 +26,9 @@ public:
     ResultadoSalida ImprimirDocumento(int IdOrden);
     SalidaDeDocumento &Salida(bool conValores) { return conValores ? *salida_ : *salidaSinValores_; }
     QAction *dxAjuste;
+    // "Lote": the document's comment in the "Nota" dialog, while the header is edited.
+    void sbLoteClick();
+    QToolButton *sbLote;
 
 protected:
     ResultadoNuevaOrden empezarDocumento() override { return conduce_.nuevoDocumento(); }

@@ -250,7 +250,7 @@ void TfmDocumentoVenta::armarTotales() {
         piezasDeVentana::comentario(pnTotales, *enlace_, [this](bool escribiendo) { EnterComoTab = !escribiendo; });
     forma->addWidget(new QLabel(QStringLiteral("Comentario:"), pnTotales), 0, 0, Qt::AlignTop);
     forma->addWidget(dxComentario, 0, 1, 1, 4, Qt::AlignTop);
-    auto *botones = new QHBoxLayout;
+    auto *botones = botonesDeLinea_ = new QHBoxLayout;
     sbBorrar = boton(pnTotales, "sbBorrar", "Borrar");
     connect(sbBorrar, &QToolButton::clicked, this, [this] { sbBorrarClick(); });
     sbNota = boton(pnTotales, "sbNota", "Nota");
@@ -567,12 +567,22 @@ void TfmDocumentoVenta::sbBorrarClick() {
 
 void TfmDocumentoVenta::sbNotaClick() {
     if (!hayLineas() || !qrDatos->editando()) return;
+    const QString nota = pedirNota(qrDetalle->valor(QStringLiteral("Comentario")).toString());
+    qrDetalle->editar();
+    qrDetalle->setValor(QStringLiteral("Comentario"), nota);
+    qrDetalle->grabar();
+}
+
+QString TfmDocumentoVenta::pedirNota(const QString &texto) {
     TfmDlgComentario dialogo(this);
     dialogo.setWindowTitle(QStringLiteral("Nota"));
-    if (dialogo.Mostrar(qrDetalle->valor(QStringLiteral("Comentario")).toString()) != QDialog::Accepted) return;
-    qrDetalle->editar();
-    qrDetalle->setValor(QStringLiteral("Comentario"), dialogo.dxComentairo->toPlainText());
-    qrDetalle->grabar();
+    // The dialog has no buttons: closing it is how the user is done writing.
+    dialogo.Mostrar(texto);
+    return dialogo.dxComentairo->toPlainText();
+}
+
+void TfmDocumentoVenta::agregarBotonDeLinea(QToolButton *boton) {
+    botonesDeLinea_->insertWidget(botonesDeLinea_->indexOf(sbDim), boton);
 }
 
 void TfmDocumentoVenta::ponerResultado(const ResultadoDeLinea &r) {

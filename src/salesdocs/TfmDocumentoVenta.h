@@ -18,6 +18,7 @@
 #include "GrillaLineas.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -135,10 +136,15 @@ protected:
     void productosDeLaConsulta();
     bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    // The comment dialog titled "Nota" on `texto`: the text as the user left it.
+    QString pedirNota(const QString &texto);
+    // A button of the kind's own among the line buttons under the grid.
+    void agregarBotonDeLinea(QToolButton *boton);
 
     DocumentoDeOrden motor_;
 
 private:
+    QHBoxLayout *botonesDeLinea_ = nullptr;
     void nuevoRegistro();
     void armarCabecera();
     void armarLineas();

@@ -1,7 +1,7 @@
 #include "TfmOrdenDeVenta.h"
 
 #include "Derechos.h"
-#include "GuiaDeDocumento.h"
+#include "EntregasEntreVentanas.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmMain.h"

@@ -7,7 +7,7 @@
 #include "../documents/SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComoPersona.h"
-#include "GuiaDeDocumento.h"
+#include "EntregasEntreVentanas.h"
 #include "GuiasDeEmbarque.h"
 #include "TfmConsPaquetes.h"
 #include "TfmDatos.h"

@@ -10,9 +10,11 @@
 #include "DevolucionDePrueba.h"
 #include "DialogosEnOrden.h"
 #include "FuenteDatos.h"
+#include "GrillaLineas.h"
 #include "ImpresionDeDevolucion.h"
 #include "TfmDlgFiltro.h"
 #include "TfmDlgImpresionPorLote.h"
+#include "TfmDlgSeriales.h"
 #include "TfmMain.h"
 #include "TfmNotasDeCliente.h"
 #include "TfmVistaPreliminar.h"
@@ -34,6 +36,7 @@
 #include <QSpinBox>
 #include <QSqlRecord>
 #include <QToolBar>
+#include <QToolButton>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -426,5 +429,167 @@ TEST_P(Devolucion, LosDatosImpresosLlevanElCreditoYLaRetencion) {
         numero(QStringLiteral("15"));
         mensajes.respuestas = {QMessageBox::Yes};
         tecla(w, Qt::Key_F6);
+    }
+}
+
+namespace {
+
+// A return typed by keys: the session's customer C1 and warehouse A1, lines entered in the grid.
+class DevolucionTecleada : public Devolucion {
+protected:
+    TfmDevolucionDeVenta *abrirConCliente(int id = 208) {
+        tdm.Sesion.IdCliente = QStringLiteral("C1");
+        tdm.Sesion.IdAlmacen = QStringLiteral("A1");
+        tdm.Sesion.pctImpuestoDeVenta = Dinero(18);
+        tdm.Sesion.PuedeModificarPrecio = true;
+        vm().ejecutar(QStringLiteral("UPDATE Productos SET Activo = 1, IdProductoUnidadDeVenta = 'Unidad'"));
+        vm().ejecutar(
+            QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                           "Unidad) SELECT P.IdCompania, P.IdProducto, 'Unidad', 1 FROM Productos P WHERE "
+                           "NOT EXISTS (SELECT 1 FROM ProductosConversiones C WHERE C.IdCompania = "
+                           "P.IdCompania AND C.IdProducto = P.IdProducto AND C.IdProductoUnidad = 'Unidad')"));
+        vm().ejecutar(QStringLiteral(
+            "UPDATE Clientes SET IdTermino = 'T0', IdVendedor = 'V1', ConImpuesto = 1 WHERE IdCliente = 'C1'"));
+        TfmDevolucionDeVenta *w = abrir(id);
+        if (w) clic(w->gridLineas->viewport());
+        return w;
+    }
+    // Typed into the current line's cell, taken with Enter.
+    void enCelda(TfmDevolucionDeVenta *w, const char *campo, const char *texto) {
+        escribirEnCelda(*w->gridLineas, w->qrDetalle->actual(), w->qrDetalle->indiceCampo(QLatin1String(campo)),
+                        QString::fromLatin1(texto) + u'\n');
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    }
+    QString enPantalla(TfmDevolucionDeVenta *w, const char *campo) {
+        return w->gridLineas->model()
+            ->index(w->qrDetalle->actual(), w->qrDetalle->indiceCampo(QLatin1String(campo)))
+            .data()
+            .toString();
+    }
+};
+VELMAR_EN_AMBOS_MOTORES(DevolucionTecleada);
+
+} // namespace
+
+// A line's tax is kept to the cent as computed, whatever decimals the values are shown with: 1 x
+// 10.05 at 18 % gives 1.809, 1.81; at one decimal shown, 1 x 10.50 gives 1.89, not 1.9. The line,
+// the totals and the credit hold the same cents.
+TEST_P(DevolucionTecleada, ElImpuestoDeLaLineaQuedaAlCentavoComoSeGraba) {
+    struct Caso {
+        int decimales;
+        const char *precio;
+        Dinero impuesto, total;
+        const char *impuestoEnPantalla, *totalEnPantalla, *totalGeneral;
+        Dinero general; // less the withholding of 10 % of the tax, rounded to the decimals shown
+    };
+    const Caso casos[] = {{2, "10.05", Dinero::desdeDouble(1.81), Dinero::desdeDouble(11.86), "1.81", "11.86", "11.68",
+                           Dinero::desdeDouble(11.68)},
+                          {1, "10.5", Dinero::desdeDouble(1.89), Dinero::desdeDouble(12.39), "1.9", "12.4", "12.2",
+                           Dinero::desdeDouble(12.19)}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.decimales);
+        tdm.Sesion.DecimalesEnValores = c.decimales;
+        TfmDevolucionDeVenta *w = abrirConCliente();
+        ASSERT_TRUE(w);
+        enCelda(w, "IdProducto", "P1");
+        enCelda(w, "Valor", c.precio);
+        EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("Impuesto")).value<Dinero>(), c.impuesto);
+        EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("Total")).value<Dinero>(), c.total);
+        EXPECT_EQ(enPantalla(w, "Impuesto"), QLatin1String(c.impuestoEnPantalla));
+        EXPECT_EQ(enPantalla(w, "Total"), QLatin1String(c.totalEnPantalla));
+        EXPECT_EQ(w->lblTotalGeneral->text(), QLatin1String(c.totalGeneral));
+        formaDePago(w, QStringLiteral("EFECTIVO"));
+        tecla(w, Qt::Key_F12);
+        ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        const auto l = vm().primeraFila(
+            QStringLiteral("SELECT Impuesto, Total FROM TransaccionesDetalle WHERE IdDocumento = 19 ORDER BY "
+                           "IdTransaccion DESC"));
+        ASSERT_TRUE(l);
+        EXPECT_EQ(Dinero::desdeVariant(l->value(0)), c.impuesto);
+        EXPECT_EQ(Dinero::desdeVariant(l->value(1)), c.total);
+        const auto cab = vm().primeraFila(
+            QStringLiteral("SELECT TotalImpuesto, TotalGeneral FROM Transacciones WHERE IdDocumento = 19 ORDER BY "
+                           "IdTransaccion DESC"));
+        ASSERT_TRUE(cab);
+        EXPECT_EQ(Dinero::desdeVariant(cab->value(0)), c.impuesto);
+        EXPECT_EQ(Dinero::desdeVariant(cab->value(1)), c.general);
+        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = 8 "
+                                                            "ORDER BY Numero DESC"))),
+                  c.general);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Delete in "Forma de Pago" empties it: the save then asks for it and writes nothing.
+TEST_P(Devolucion, SuprimirVaciaLaFormaDePago) {
+    TfmDevolucionDeVenta *w = abrir();
+    ASSERT_TRUE(w);
+    importar(w);
+    formaDePago(w, QStringLiteral("EFECTIVO"));
+    ASSERT_EQ(w->qrDatos->valor(QStringLiteral("FormaDePago")).toString(), u"EFECTIVO");
+    ASSERT_TRUE(activar(*principal));
+    QTest::keyClick(w->cmbFormaDePago, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->cmbFormaDePago->currentText(), QString());
+    EXPECT_TRUE(w->qrDatos->valor(QStringLiteral("FormaDePago")).toString().isEmpty());
+    tecla(w, Qt::Key_F12);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Espeficique la forma de pago")});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 19")).toInt(), 0);
+}
+
+// "Serial" on a return takes the numbers as coming back into stock (a number the stock never had
+// is taken), lists them in the line's comment and the save keeps them; the unsaleable return's
+// button does nothing.
+TEST_P(DevolucionTecleada, ElSerialEntraEnLaDevolucionYNoEnLaInvendible) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario, "
+                                 "ConImpuesto, ConSerial, Activo, IdProductoUnidadDeVenta) VALUES (1, 'P2', "
+                                 "'Televisor', 1, 1, 1, 1, 'Unidad')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) "
+                                 "SELECT 1, 'P2', 'Unidad', 1 WHERE NOT EXISTS (SELECT 1 FROM ProductosConversiones "
+                                 "WHERE IdCompania = 1 AND IdProducto = 'P2' AND IdProductoUnidad = 'Unidad')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                                 "Reserva, TrasOrden) VALUES (1, 'A1', 'P2', 0, 0, 0)"));
+    struct Caso {
+        int ventana, documento;
+        bool dialogo;
+        const char *comentario;
+    };
+    for (const Caso &c : {Caso{208, 19, true, "S-100"}, Caso{213, 20, false, ""}}) {
+        SCOPED_TRACE(c.ventana);
+        TfmDevolucionDeVenta *w = abrirConCliente(c.ventana);
+        ASSERT_TRUE(w);
+        enCelda(w, "IdProducto", "P2");
+        ASSERT_EQ(w->qrDetalle->valor(QStringLiteral("IdProducto")).toString(), u"P2");
+        bool visto = false;
+        if (c.dialogo)
+            dialogos.push_back([&](QDialog &d) {
+                auto *s = qobject_cast<TfmDlgSeriales *>(&d);
+                EXPECT_TRUE(s);
+                if (!s) return int(QDialog::Rejected);
+                visto = true;
+                EXPECT_TRUE(s->txtReferencia->isVisible());
+                clic(s->txtSerial);
+                teclear(QStringLiteral("S-100\n"));
+                clic(s->bbAceptar);
+                return d.result();
+            });
+        ASSERT_TRUE(activar(*principal));
+        clic(w->sbSerial);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(visto, c.dialogo);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("Comentario")).toString(), QLatin1String(c.comentario));
+        formaDePago(w, QStringLiteral("EFECTIVO"));
+        tecla(w, Qt::Key_F12);
+        ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales WHERE IdDocumento = :d AND "
+                                       "IdProducto = 'P2' AND Serial = 'S-100'"),
+                        {{"d", c.documento}})
+                      .toInt(),
+                  c.dialogo ? 1 : 0);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        QCoreApplication::processEvents();
     }
 }

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlRecord>
@@ -59,6 +60,18 @@ protected:
     // The grid's caption of a line field.
     QString titulo(Ventana *w, const char *campo) {
         return w->gridDetalle->model()->headerData(this->columna(w, campo), Qt::Horizontal).toString();
+    }
+    // The captions of the grid's shown columns, left to right, and row `fila`'s cells under them.
+    std::pair<QStringList, QStringList> columnasVisibles(Ventana *w, int fila = 0) {
+        QStringList titulos, celdas;
+        const QHeaderView &h = *w->gridDetalle->horizontalHeader();
+        for (int v = 0; v < h.count(); ++v) {
+            const int c = h.logicalIndex(v);
+            if (h.isSectionHidden(c)) continue;
+            titulos << w->gridDetalle->model()->headerData(c, Qt::Horizontal).toString();
+            celdas << w->gridDetalle->model()->index(fila, c).data().toString();
+        }
+        return {titulos, celdas};
     }
     Dinero en(const char *tabla, const char *clave, int id, const char *columna) {
         return Dinero::desdeVariant(
@@ -408,6 +421,64 @@ TEST_P(Cheque, ImprimirGrabaElChequeYLoImprimeConSusPalabrasSinBitacora) {
     EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
 }
 
+// The grid shows the document, its number, reference, dates, both balances and what is applied,
+// in that order.
+TEST_P(Cheque, LaGrillaMuestraElDocumentoYSusColumnasEnSuOrden) {
+    TfmChequeDevuelto *w = empezar("500");
+    ASSERT_TRUE(w);
+    escribir(w, 0, "Numero", "102");
+    const auto [titulos, celdas] = columnasVisibles(w);
+    EXPECT_EQ(titulos, (QStringList{"Documento", "Número", "Referencia", "Fecha", "Vencimiento", "MontoMO", "Monto",
+                                    "Aplicado"}));
+    ASSERT_EQ(celdas.size(), 8);
+    EXPECT_FALSE(celdas[0].isEmpty());
+    EXPECT_EQ(celdas[1], u"102");
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    cerrar(w);
+}
+
+// "Imprimir" saves and prints whatever the window holds, rows or an amount, as the save writes it;
+// only an empty window looks for a saved cheque to print.
+TEST_P(Cheque, ImprimirGrabaLoQueLaVentanaTieneYSoloVaciaBuscaUnGuardado) {
+    struct Caso {
+        const char *contacto, *monto;
+        bool buscador;
+        QStringList mensajes;
+    };
+    const Caso casos[] = {
+        // A row to name an invoice in, no amount: the save refuses it, no other cheque is printed.
+        {"C1", "0", false, {QStringLiteral("El monto debe ser mayor que cero.")}},
+        {"", "0", true, {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.contacto);
+        TfmChequeDevuelto *w = abrir();
+        ASSERT_TRUE(w);
+        if (*c.contacto) {
+            elegirContacto(w, c.contacto);
+            escribirMonto(w, c.monto);
+            clic(w->gridDetalle->viewport());
+            QCoreApplication::processEvents();
+            ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+        }
+        bool buscador = false;
+        alDialogo = [&buscador](QDialog &) {
+            buscador = true;
+            return int(QDialog::Rejected);
+        };
+        mensajes.mostrados.clear();
+        enfocar(w->dxReferencia);
+        pulsar(Qt::Key_F9);
+        QCoreApplication::processEvents();
+        alDialogo = nullptr;
+        EXPECT_EQ(buscador, c.buscador);
+        EXPECT_EQ(mensajes.textos(), c.mensajes);
+        EXPECT_EQ(cheques(), 0);
+        if (*c.contacto) mensajes.respuestas.push_back(QMessageBox::Yes);
+        cerrar(w);
+    }
+}
+
 TEST_P(Cheque, SinLaPosicionDiezDeVentasEditarYAnularDicenAccesoNegado) {
     TfmChequeDevuelto *w = abrir();
     ASSERT_TRUE(w);
@@ -573,4 +644,21 @@ TEST_P(Nota, LaDevolucionEntregaElCreditoSinDialogoYBajarLoAplicadoReabreLaDifer
                   derechos == sinDiez ? QStringList{QStringLiteral("Acceso negado.")} : QStringList{});
         EXPECT_EQ(nota().value("Status").toString(), QStringLiteral("A"));
     }
+}
+
+// The note's grid: the same columns as the cheque's, its balances named "BalanceMO" and "Balance".
+TEST_P(Nota, LaGrillaMuestraElDocumentoYSusColumnasEnSuOrden) {
+    TfmNotaDeCreditoSuplidor *w = abrir();
+    ASSERT_TRUE(w);
+    elegirContacto(w, "S1");
+    // Payable 501, of this branch, whose document is named.
+    int fila = 0;
+    while (fila < w->dxDetalle->filasLeidas() && w->dxDetalle->valorFila(fila, columna(w, "Numero")).toInt() != 501)
+        ++fila;
+    ASSERT_LT(fila, w->dxDetalle->filasLeidas());
+    const auto [titulos, celdas] = columnasVisibles(w, fila);
+    EXPECT_EQ(titulos, (QStringList{"Documento", "Número", "Referencia", "Fecha", "Vencimiento", "BalanceMO", "Balance",
+                                    "Aplicado"}));
+    ASSERT_EQ(celdas.size(), 8);
+    EXPECT_FALSE(celdas[0].isEmpty());
 }

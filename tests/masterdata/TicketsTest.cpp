@@ -5,8 +5,8 @@
 #include "ArchivoDiseno.h"
 #include "ComboConsulta.h"
 #include "ConDataModule.h"
-#include "Disenadores.h"
 #include "Diseno.h"
+#include "DisenosAbiertos.h"
 #include "ImpresionTickets.h"
 #include "Impresoras.h"
 #include "MensajesDePrueba.h"
@@ -250,15 +250,7 @@ TEST_P(Tickets, LaEtiquetaSaleEnLasCopiasDelDocumento100OEnLaVistaPreliminar) {
 }
 
 TEST_P(Tickets, DocumentoAbreLaEtiquetaDeTodasLasSucursalesQueLuegoSeImprime) {
-    QList<QUrl> abiertos;
-    const auto abrirOriginal = std::exchange(Disenadores::abrirArchivo, [&](const QUrl &url) {
-        abiertos << url;
-        return true;
-    });
-    struct Restaurar {
-        std::function<bool(const QUrl &)> f;
-        ~Restaurar() { Disenadores::abrirArchivo = f; }
-    } restaurar{abrirOriginal};
+    DisenosAbiertos abiertos;
     tdm.Sesion.SucursalNC = QStringLiteral("SD");
     tdm.Sesion.IdRol = 1;
     abrirVentana();
@@ -266,7 +258,7 @@ TEST_P(Tickets, DocumentoAbreLaEtiquetaDeTodasLasSucursalesQueLuegoSeImprime) {
     // No branch prefix: the file starts as the built-in label.
     const QString ruta = QDir(programa.path()).filePath(QStringLiteral("Documentos/Ticket_Label.rtm"));
     ventana->btDocumento->click();
-    ASSERT_EQ(abiertos, QList<QUrl>{QUrl::fromLocalFile(ruta)});
+    ASSERT_EQ(abiertos.urls, QList<QUrl>{QUrl::fromLocalFile(ruta)});
     QFile archivo(ruta);
     ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
     QByteArray texto = archivo.readAll();
@@ -285,9 +277,9 @@ TEST_P(Tickets, DocumentoAbreLaEtiquetaDeTodasLasSucursalesQueLuegoSeImprime) {
     QString sistema = vm().valor(QStringLiteral("SELECT pSistema FROM Roles WHERE IdRol = 1")).toString();
     sistema[3] = u'0';
     vm().ejecutar(QStringLiteral("UPDATE Roles SET pSistema = :s WHERE IdRol = 1"), {{"s", sistema}});
-    abiertos.clear();
+    abiertos.urls.clear();
     ventana->btDocumento->click();
-    EXPECT_TRUE(abiertos.isEmpty());
+    EXPECT_TRUE(abiertos.urls.isEmpty());
     EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
 }
 

@@ -3,6 +3,8 @@
 #include "CajaCodigo.h"
 #include "ColaCups.h"
 #include "ComoPersona.h"
+#include "DisenosAbiertos.h"
+#include "EntregasEntreVentanas.h"
 #include "GrillaLineas.h"
 #include "Herramientas.h"
 #include "TfmConduce.h"
@@ -12,10 +14,14 @@
 #include "VentanasDocumentosVenta.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -308,4 +314,111 @@ TEST_P(OrdenesYConduces, ElConduceSinValoresNoMuestraPrecioImpuestoNiTotales) {
             EXPECT_EQ(pagina.contains(QString::fromUtf8(t)), conValores) << t << "\n" << pagina.toStdString();
     }
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Impresos")), 0);
+}
+
+namespace {
+
+// A package tracking window of its own, behind the main window's action.
+class RastreoDePrueba : public QWidget, public RastreoDeGuia {
+public:
+    using QWidget::QWidget;
+    void MostrarGuia(const QString &guia) override { guias << guia; }
+    static inline QStringList guias;
+};
+
+class GuiaYLote : public OrdenesYConduces {
+protected:
+    void antesDeEntrar() override {
+        OrdenesYConduces::antesDeEntrar();
+        RastreoDePrueba::guias.clear();
+        registro.registrar({607, QStringLiteral("TfmConsPaquetes"), QStringLiteral("Rastreo de paquetes"),
+                            Apertura::Hija, [](QWidget *duenio) { return new RastreoDePrueba(duenio); }});
+    }
+};
+VELMAR_EN_AMBOS_MOTORES(GuiaYLote);
+
+} // namespace
+
+// "Guía" opens package tracking on the order's reference as typed; without the action, "Acceso
+// negado." and nothing opens.
+TEST_P(GuiaYLote, LaGuiaDeLaOrdenRastreaSuReferencia) {
+    auto *w = abrir<TfmOrdenDeVenta>(205);
+    ASSERT_TRUE(w);
+    enfocar(w->dxReferencia);
+    teclear(QStringLiteral("GU-778"));
+    clicEnBarra(w, w->dxGuia);
+    sinMensajes();
+    EXPECT_EQ(RastreoDePrueba::guias, QStringList{"GU-778"});
+
+    principal->Accion(QStringLiteral("acConsPaquetes"))->setEnabled(false);
+    principal->Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    clicEnBarra(w, w->dxGuia);
+    EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
+    EXPECT_EQ(RastreoDePrueba::guias.size(), 1);
+}
+
+// The delivery note's "Lote" edits the document's comment and "Nota" the line's, each in the
+// dialog titled "Nota", which has no buttons: what the user left in it when closing it is kept.
+TEST_P(GuiaYLote, ElLoteDelConduceEditaElComentarioDelDocumentoYNotaElDeLaLinea) {
+    auto *w = abrir<TfmConduce>(207);
+    ASSERT_TRUE(w);
+    llenar(w);
+    struct Caso {
+        QToolButton *boton;
+        ConjuntoDatos *conjunto;
+        const char *texto;
+    };
+    for (const Caso &c :
+         {Caso{w->sbLote, w->qrDatos, "Entregar en almacen"}, Caso{w->sbNota, w->qrDetalle, "Fragil"}}) {
+        SCOPED_TRACE(c.texto);
+        QString titulo;
+        alDialogo = [&](QDialog &dialogo) {
+            return dirigirDialogo(dialogo, [&](QDialog &d) {
+                titulo = d.windowTitle();
+                auto *texto = d.findChild<QPlainTextEdit *>();
+                EXPECT_TRUE(texto);
+                if (texto) {
+                    clic(texto);
+                    teclear(QString::fromUtf8(c.texto));
+                }
+                velmar::pruebas::pulsar(Qt::Key_Escape);
+            });
+        };
+        ASSERT_TRUE(activar(*principal));
+        clic(c.boton);
+        QCoreApplication::processEvents();
+        alDialogo = nullptr;
+        EXPECT_EQ(titulo, QStringLiteral("Nota"));
+        EXPECT_EQ(c.conjunto->valor(QStringLiteral("Comentario")).toString(), QString::fromUtf8(c.texto));
+    }
+    EXPECT_EQ(w->dxComentario->toPlainText(), QStringLiteral("Entregar en almacen"));
+    pulsar(w, Qt::Key_F12);
+    sinMensajes();
+    EXPECT_EQ(texto(QStringLiteral("SELECT Comentario FROM Ordenes WHERE IdDocumento = 15")),
+              QStringLiteral("Entregar en almacen"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT Comentario FROM OrdenesDetalle WHERE IdDocumento = 15")),
+              QStringLiteral("Fragil"));
+}
+
+// "Documento" opens the delivery note's layout with values and "Documento #2" the one without, each
+// written from the built-in layout the first time.
+TEST_P(GuiaYLote, ElConduceDisenaSuDocumentoConYSinValores) {
+    DisenosAbiertos abiertos;
+    auto *w = abrir<TfmConduce>(207);
+    ASSERT_TRUE(w);
+    struct Caso {
+        QAction *accion;
+        const char *informe;
+    };
+    for (const Caso &c : {Caso{w->dxDesigner, "_ppROrden.rtm"}, Caso{w->dxDesigner2, "_ppROrden2.rtm"}}) {
+        SCOPED_TRACE(c.informe);
+        abiertos.urls.clear();
+        ASSERT_TRUE(activar(*principal));
+        clicEnBarra(w, c.accion);
+        sinMensajes();
+        ASSERT_EQ(abiertos.urls.size(), 1);
+        const QString ruta = abiertos.urls.front().toLocalFile();
+        EXPECT_TRUE(ruta.endsWith(QLatin1String(c.informe))) << ruta.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(ruta));
+    }
 }
