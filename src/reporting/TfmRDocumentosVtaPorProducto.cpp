@@ -4,7 +4,6 @@
 #include "DisenoDeReporte.h"
 #include "Mensajes.h"
 #include "TDM.h"
-#include "TfmDlgBuscarProducto.h"
 #include "TfmDlgBuscarTLote.h"
 #include "TfmRDocumentosVta.h"
 
@@ -244,36 +243,9 @@ void TfmRDocumentosVtaPorProducto::sbTLoteClick() {
     if (!dlg.TLote.isEmpty()) txtTLote->setText(dlg.TLote);
 }
 
-void TfmRDocumentosVtaPorProducto::BuscarProducto(int Modo) {
-    TfmDlgBuscarProducto dlg(tdm_, this);
-    // Every warehouse, no stock columns, no purchase or sale side, no price list.
-    dlg.Buscar(Modo, (Modo == 0 ? cmbIdProducto : cmbProductoNombre)->texto(), true, QString(), true, QString(),
-               QString());
-    if (dlg.IdProducto.isEmpty()) {
-        cmbIdProducto->editor()->clear();
-        cmbProductoNombre->editor()->clear();
-        return;
-    }
-    cmbIdProducto->editor()->setText(dlg.IdProducto);
-    cmbIdProductoExit();
-}
+void TfmRDocumentosVtaPorProducto::BuscarProducto(int Modo) { buscarProducto(cmbIdProducto, cmbProductoNombre, Modo); }
 
-void TfmRDocumentosVtaPorProducto::cmbIdProductoExit() {
-    const QString codigo = cmbIdProducto->texto().trimmed();
-    if (codigo.isEmpty()) return;
-    std::optional<QSqlRecord> fila;
-    try {
-        fila = tdm_.Velmar().primeraFila(QStringLiteral("SELECT IdProducto, NombreDeVenta FROM Productos WHERE "
-                                                        "IdCompania = :pCompania AND IdProducto = :pProducto"),
-                                         {{"pCompania", tdm_.Sesion.IdCompania}, {"pProducto", codigo}});
-    } catch (const db::ErrorBaseDatos &e) {
-        Mensajes::error(e.mensaje());
-        return;
-    }
-    if (!fila) return BuscarProducto(0);
-    cmbIdProducto->editor()->setText(fila->value(0).toString());
-    cmbProductoNombre->editor()->setText(fila->value(1).toString());
-}
+void TfmRDocumentosVtaPorProducto::cmbIdProductoExit() { salirDeProducto(cmbIdProducto, cmbProductoNombre); }
 
 bool TfmRDocumentosVtaPorProducto::eventFilter(QObject *objeto, QEvent *evento) {
     if (objeto == cmbIdProducto->editor() && evento->type() == QEvent::FocusOut) cmbIdProductoExit();

@@ -5,7 +5,6 @@
 #include "DisenoDeReporte.h"
 #include "Mensajes.h"
 #include "TDM.h"
-#include "TfmDlgBuscarProducto.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,39 +138,9 @@ bool TfmRVentasPorProducto::eventFilter(QObject *objeto, QEvent *evento) {
     return VentanaDeReporte::eventFilter(objeto, evento);
 }
 
-void TfmRVentasPorProducto::cmbIdProductoExit() {
-    const QString codigo = cmbIdProducto->texto().trimmed();
-    if (codigo.isEmpty()) return;
-    try {
-        std::vector<QString> nombres;
-        tdm_.Velmar().recorrer(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdCompania = :c AND "
-                                              "IdProducto = :p"),
-                               {{"c", tdm_.Sesion.IdCompania}, {"p", codigo}},
-                               [&nombres](const QSqlQuery &q) { nombres.push_back(q.value(0).toString()); });
-        if (nombres.size() == 1) {
-            cmbIdProducto->editor()->setText(codigo);
-            cmbProductoNombre->editor()->setText(nombres.front());
-            return;
-        }
-    } catch (const db::ErrorBaseDatos &e) {
-        Mensajes::error(e.mensaje());
-        return;
-    }
-    BuscarProducto(0);
-}
+void TfmRVentasPorProducto::cmbIdProductoExit() { salirDeProducto(cmbIdProducto, cmbProductoNombre); }
 
-void TfmRVentasPorProducto::BuscarProducto(int Modo) {
-    TfmDlgBuscarProducto dlg(tdm_, this);
-    dlg.Buscar(Modo == 0 ? 0 : 2, (Modo == 0 ? cmbIdProducto : cmbProductoNombre)->texto(), true, QString(), true,
-               QString(), QString());
-    if (dlg.IdProducto.isEmpty()) {
-        cmbIdProducto->editor()->clear();
-        cmbProductoNombre->editor()->clear();
-        return;
-    }
-    cmbIdProducto->editor()->setText(dlg.IdProducto);
-    cmbIdProductoExit();
-}
+void TfmRVentasPorProducto::BuscarProducto(int Modo) { buscarProducto(cmbIdProducto, cmbProductoNombre, Modo); }
 
 ConsultaReporte TfmRVentasPorProducto::armarConsulta() {
     const QDate desde = cmbFechaDesde->date(), hasta = cmbFechaHasta->date();

@@ -11,6 +11,7 @@
 #include "RutaDeImpresion.h"
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
+#include "TfmDlgBuscarProducto.h"
 #include "TfmDlgBuscarSuplidor.h"
 #include "TfmVistaPreliminar.h"
 
@@ -507,6 +508,36 @@ ResultadoSalida VentanaDeReporte::GuardarEnArchivo(const QString &ruta) {
         return ResultadoSalida::exito();
     }
     return ResultadoSalida::fallo(QStringLiteral("El formato \"%1\" no está disponible.").arg(tipo));
+}
+
+void VentanaDeReporte::buscarProducto(CajaCodigo *codigo, CajaCodigo *nombre, int Modo) {
+    TfmDlgBuscarProducto dlg(tdm_, this);
+    // Every warehouse, no stock columns, no purchase or sale side, no price list.
+    dlg.Buscar(Modo == 0 ? 0 : 2, (Modo == 0 ? codigo : nombre)->texto(), true, QString(), true, QString(), QString());
+    if (dlg.IdProducto.isEmpty()) {
+        codigo->editor()->clear();
+        nombre->editor()->clear();
+        return;
+    }
+    codigo->editor()->setText(dlg.IdProducto);
+    salirDeProducto(codigo, nombre);
+}
+
+void VentanaDeReporte::salirDeProducto(CajaCodigo *codigo, CajaCodigo *nombre) {
+    const QString texto = codigo->texto().trimmed();
+    if (texto.isEmpty()) return;
+    std::optional<QSqlRecord> fila;
+    try {
+        fila = tdm_.Velmar().primeraFila(QStringLiteral("SELECT IdProducto, NombreDeVenta FROM Productos WHERE "
+                                                        "IdCompania = :pCompania AND IdProducto = :pProducto"),
+                                         {{"pCompania", tdm_.Sesion.IdCompania}, {"pProducto", texto}});
+    } catch (const db::ErrorBaseDatos &e) {
+        Mensajes::error(e.mensaje());
+        return;
+    }
+    if (!fila) return buscarProducto(codigo, nombre, 0);
+    codigo->editor()->setText(fila->value(0).toString());
+    nombre->editor()->setText(fila->value(1).toString());
 }
 
 } // namespace velmar

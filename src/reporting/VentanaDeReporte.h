@@ -112,6 +112,11 @@ protected:
     void crearSuplidor();
     // A labelled criterion control in the criteria panel.
     void agregarCriterio(const QString &texto, QWidget *control);
+    // A product picked in the product boxes: the search by code (Modo 0) or by sale name, or the
+    // typed code looked up when its box is left (not found: the search by code). Nothing chosen
+    // empties both boxes.
+    void buscarProducto(CajaCodigo *codigo, CajaCodigo *nombre, int Modo);
+    void salirDeProducto(CajaCodigo *codigo, CajaCodigo *nombre);
 
     // Caption labels: `gemelas` repeat a label in the other layouts.
     void fijarEtiqueta(const QString &nombre, const QString &texto);
