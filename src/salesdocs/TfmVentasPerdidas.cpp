@@ -161,6 +161,7 @@ bool TfmVentasPerdidas::eventFilter(QObject *objeto, QEvent *evento) {
         const Qt::FocusReason r = static_cast<QFocusEvent *>(evento)->reason();
         return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
     };
+    if (!dbProductoCodigo) return TfmCatalogo::eventFilter(objeto, evento);
     if (objeto == dbProductoCodigo && evento->type() == QEvent::FocusIn && porElUsuario())
         codigoAlEntrar_ = dbProductoCodigo->text();
     if (objeto == dbProductoCodigo && evento->type() == QEvent::FocusOut && porElUsuario() &&

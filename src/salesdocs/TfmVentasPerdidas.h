@@ -20,7 +20,9 @@ public:
     explicit TfmVentasPerdidas(TDM &tdm, QWidget *padre = nullptr);
 
     CajaFecha *dbFecha;
-    QLineEdit *dbClienteCodigo, *dbClienteNombre, *dbProductoCodigo, *dbProductoNombre;
+    // Null until built: the catalogue base filters events while the window is still being made.
+    QLineEdit *dbClienteCodigo = nullptr, *dbClienteNombre = nullptr, *dbProductoCodigo = nullptr,
+              *dbProductoNombre = nullptr;
     CajaNumero *dbCantidad;
     QPlainTextEdit *dbComentario;
     QToolButton *sbClienteCodigo, *sbClienteNombre, *sbProductoCodigo, *sbProductoNombre;
