@@ -102,8 +102,8 @@ TEST_P(VerificacionEnEstaciones, CadaFacturaSeMarcaYLiberaUnaVez) {
                       .toDouble(),
                   200 - liberado[QString::fromLatin1(almacen)])
             << almacen;
-    EXPECT_EQ(cx().valor(QStringLiteral("SELECT Reserva FROM InventarioExistencias WHERE IdProducto = 'S1'")).toDouble(),
-              200)
+    EXPECT_EQ(
+        cx().valor(QStringLiteral("SELECT Reserva FROM InventarioExistencias WHERE IdProducto = 'S1'")).toDouble(), 200)
         << "a product without stock reserved nothing";
     for (const auto &d : invariantes.diferencias(cx()))
         ADD_FAILURE() << d;
