@@ -159,15 +159,7 @@ TfmRDocumentosVtaPorProducto::TfmRDocumentosVtaPorProducto(TDM &tdm, QWidget *pa
     connect(dxLote, &QAction::triggered, this, &TfmRDocumentosVtaPorProducto::dxLoteClick);
 
     crearCriteriosDeVenta({4, 12, 15, 16, 19, 20, 27});
-    cmbIdProducto = new CajaCodigo(this);
-    cmbProductoNombre = new CajaCodigo(this);
-    cmbIdProducto->setObjectName(QStringLiteral("cmbIdProducto"));
-    cmbProductoNombre->setObjectName(QStringLiteral("cmbProductoNombre"));
-    connect(cmbIdProducto, &CajaCodigo::buscar, this, [this] { BuscarProducto(0); });
-    connect(cmbProductoNombre, &CajaCodigo::buscar, this, [this] { BuscarProducto(1); });
-    cmbIdProducto->editor()->installEventFilter(this);
-    agregarCriterio(QStringLiteral("Producto:"), cmbIdProducto);
-    agregarCriterio({}, cmbProductoNombre);
+    crearProducto(cmbIdProducto, cmbProductoNombre);
     cmbMoneda = crearLista("cmbMoneda", QStringLiteral("Moneda:"),
                            QStringLiteral("SELECT IdMoneda, MonedaNombre FROM Monedas WHERE IdCompania = :pCompania "
                                           "ORDER BY IdMoneda"));

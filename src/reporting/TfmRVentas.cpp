@@ -99,15 +99,7 @@ TfmRVentasPorProducto::TfmRVentasPorProducto(TDM &tdm, QWidget *padre, bool porM
       porMarca_(porMarca) {
     disenoUnico(porMarca ? disenoPorMarca : disenoPorProducto);
     crearFechas(true);
-    cmbIdProducto = new CajaCodigo(this);
-    cmbProductoNombre = new CajaCodigo(this);
-    cmbIdProducto->setObjectName(QStringLiteral("cmbIdProducto"));
-    cmbProductoNombre->setObjectName(QStringLiteral("cmbProductoNombre"));
-    connect(cmbIdProducto, &CajaCodigo::buscar, this, [this] { BuscarProducto(0); });
-    connect(cmbProductoNombre, &CajaCodigo::buscar, this, [this] { BuscarProducto(1); });
-    cmbIdProducto->editor()->installEventFilter(this);
-    agregarCriterio(QStringLiteral("Producto:"), cmbIdProducto);
-    agregarCriterio(QString(), cmbProductoNombre);
+    crearProducto(cmbIdProducto, cmbProductoNombre);
     crearCliente();
     crearVendedor();
     cmbVendedor->setToolTip(QStringLiteral("[Shift] + [F2]  para limpiar"));

@@ -523,6 +523,18 @@ void VentanaDeReporte::buscarProducto(CajaCodigo *codigo, CajaCodigo *nombre, in
     salirDeProducto(codigo, nombre);
 }
 
+void VentanaDeReporte::crearProducto(CajaCodigo *&codigo, CajaCodigo *&nombre) {
+    codigo = new CajaCodigo(this);
+    nombre = new CajaCodigo(this);
+    codigo->setObjectName(QStringLiteral("cmbIdProducto"));
+    nombre->setObjectName(QStringLiteral("cmbProductoNombre"));
+    connect(codigo, &CajaCodigo::buscar, this, [this, codigo, nombre] { buscarProducto(codigo, nombre, 0); });
+    connect(nombre, &CajaCodigo::buscar, this, [this, codigo, nombre] { buscarProducto(codigo, nombre, 1); });
+    codigo->editor()->installEventFilter(this);
+    agregarCriterio(QStringLiteral("Producto:"), codigo);
+    agregarCriterio(QString(), nombre);
+}
+
 void VentanaDeReporte::salirDeProducto(CajaCodigo *codigo, CajaCodigo *nombre) {
     const QString texto = codigo->texto().trimmed();
     if (texto.isEmpty()) return;

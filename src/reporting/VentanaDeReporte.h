@@ -116,6 +116,9 @@ protected:
     // typed code looked up when its box is left (not found: the search by code). Nothing chosen
     // empties both boxes.
     void buscarProducto(CajaCodigo *codigo, CajaCodigo *nombre, int Modo);
+    // The criterion "Producto:" with its code and name boxes, their searches wired; the window's
+    // event filter sees the code box.
+    void crearProducto(CajaCodigo *&codigo, CajaCodigo *&nombre);
     void salirDeProducto(CajaCodigo *codigo, CajaCodigo *nombre);
 
     // Caption labels: `gemelas` repeat a label in the other layouts.
