@@ -27,6 +27,13 @@ public:
     int ejecutar(QDialog &) override { return 0; }
 };
 
+// A work invoice as the window leaves it: its lines summed into the header as they are edited.
+int sumada(db::Conexion &cx, int w) {
+    TotalesDeDocumento(cx, sesion(), {&TablasDeTrabajo::transacciones(), 4, w, std::nullopt}, pruebas::calculoDePrueba)
+        .calcularTotales();
+    return w;
+}
+
 constexpr auto exigir = pruebas::exigirConsulta;
 constexpr auto tomar = pruebas::tomarValor;
 
@@ -193,8 +200,8 @@ static void GrabarUnaFacturaDeDiezLineas(benchmark::State &state) {
             // The work documents are what the window edits; only their saves are timed.
             std::vector<int> deMotor, dePiso;
             for (int r = 0; r < rondas; ++r) {
-                deMotor.push_back(documento(cx, sesion(), "T0", lineas));
-                dePiso.push_back(documento(cx, sesion(), "T0", lineas));
+                deMotor.push_back(sumada(cx, documento(cx, sesion(), "T0", lineas)));
+                dePiso.push_back(sumada(cx, documento(cx, sesion(), "T0", lineas)));
             }
             cx.antesDeEjecutar = [&sentencias] { ++sentencias; };
             QElapsedTimer reloj;
@@ -243,8 +250,10 @@ static void OchoEstacionesGrabanALaVez(benchmark::State &state) {
             for (int e = 0; e < estaciones; ++e)
                 for (int i = 0; i < porEstacion; ++i) {
                     int unidades = 0;
-                    deMotor[size_t(e)].push_back(documento(cx, sesion(), "T0", lineasDeEstacion(e, i, unidades)));
-                    dePiso[size_t(e)].push_back(documento(cx, sesion(), "T0", lineasDeEstacion(e, i, unidades)));
+                    deMotor[size_t(e)].push_back(
+                        sumada(cx, documento(cx, sesion(), "T0", lineasDeEstacion(e, i, unidades))));
+                    dePiso[size_t(e)].push_back(
+                        sumada(cx, documento(cx, sesion(), "T0", lineasDeEstacion(e, i, unidades))));
                 }
             QElapsedTimer reloj;
             reloj.start();

@@ -59,9 +59,11 @@ int Contadores::proximosIds(IdInterno tipo, int cantidad, int idCompania, int id
 
 void Contadores::tomarTurno(int idCompania, int idSucursal) {
     if (cx_.motor() != Motor::PostgreSQL) return;
-    cx_.ejecutar(QStringLiteral("SELECT 1 FROM UltimosId WHERE IdCompania = :pCompania AND IdSucursal = :pSucursal "
-                                "FOR NO KEY UPDATE"),
-                 {{"pCompania", idCompania}, {"pSucursal", idSucursal}});
+    // Through the connection's prepared statements: every save takes it, on PostgreSQL a statement
+    // prepared anew costs two more round trips.
+    cx_.valor(QStringLiteral("SELECT 1 FROM UltimosId WHERE IdCompania = :pCompania AND IdSucursal = :pSucursal "
+                             "FOR NO KEY UPDATE"),
+              {{"pCompania", idCompania}, {"pSucursal", idSucursal}});
 }
 
 int Contadores::proximoIdReporte() {

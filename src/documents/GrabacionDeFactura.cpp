@@ -250,6 +250,7 @@ bool GrabacionDeFactura::ValidarCredito(const SolicitudDeGrabacion &s) {
 
 std::optional<QString> GrabacionDeFactura::rechazoDeCredito(const SolicitudDeGrabacion &s, const QString &idTermino) {
     if (s.IdGuardado || s.OrdenAprobada || termino(idTermino).DiasVencimiento <= 0) return std::nullopt;
+    escribirPagoPendiente();
     // Read after the payment step, which may have changed MontoAPagar.
     const auto h = cx_.primeraFila(
         QStringLiteral("SELECT IdContacto, TotalGeneral, MontoAPagar FROM TransaccionesTemp") + delTrabajo,
@@ -280,14 +281,35 @@ std::optional<QString> GrabacionDeFactura::rechazoDeCredito(const SolicitudDeGra
 }
 
 std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
-    // The work header's fields the checks need, read once: the totals, the term and the payment are read
-    // where they change.
+    auto r = comprobar(s);
+    escribirPagoPendiente();
+    return r;
+}
+
+void GrabacionDeFactura::escribirPagoPendiente() {
+    if (!pagoPendiente_) return;
+    const auto [sql, p] = std::move(*pagoPendiente_);
+    pagoPendiente_.reset();
+    cx_.modificar(sql, p);
+}
+
+std::optional<QString> GrabacionDeFactura::comprobar(SolicitudDeGrabacion &s) {
+    pagoPendiente_.reset();
+    // The work header's fields the checks need, with its term and the document type's payment locks,
+    // in one read (single rows, each a round trip of its own otherwise); the totals are read where
+    // they change.
+    auto ph = trabajoP(s);
+    ph.emplace_back("d", s.IdDocumentoActual);
     const auto h = cx_.primeraFila(
-        QStringLiteral("SELECT IdContacto, IdVendedor, TipoCF, IdDocumento, IdDocumentoLink, (SELECT COUNT(*) FROM "
-                       "TransaccionesDetalleTemp D WHERE D.IdCompania = H.IdCompania AND D.IdSucursal = H.IdSucursal "
-                       "AND D.IdTransaccion = H.IdTransaccion) AS Lineas FROM TransaccionesTemp H") +
-            delTrabajo,
-        trabajoP(s));
+        QStringLiteral("SELECT H.IdContacto, H.IdVendedor, H.TipoCF, H.IdDocumento, H.IdDocumentoLink, H.IdTermino, "
+                       "H.MontoAPagar, (SELECT COUNT(*) FROM TransaccionesDetalleTemp D WHERE D.IdCompania = "
+                       "H.IdCompania AND D.IdSucursal = H.IdSucursal AND D.IdTransaccion = H.IdTransaccion) AS "
+                       "Lineas, TR.IdTermino AS Termino, TR.DiasVencimiento, TR.Cuotas, N.BloquearContado, "
+                       "N.BloquearCredito FROM TransaccionesTemp H LEFT JOIN Terminos TR ON TR.IdCompania = "
+                       "H.IdCompania AND TR.IdTermino = H.IdTermino LEFT JOIN Documentos N ON N.IdCompania = "
+                       "H.IdCompania AND N.IdSucursal = H.IdSucursal AND N.IdDocumento = :d WHERE H.IdCompania = :c "
+                       "AND H.IdSucursal = :s AND H.IdTransaccion = :w"),
+        ph);
     if (!h || texto(*h, "IdContacto").trimmed().isEmpty())
         return refusar(QStringLiteral("Debe especificar el Cliente."));
     if (s.textoMoneda.isEmpty()) return refusar(QStringLiteral("Debe especificar la moneda."));
@@ -316,13 +338,18 @@ std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
     totales.aplicarDescuentoCliente();
     totales.aplicarIncrementoCliente();
 
-    const auto p = cx_.primeraFila(
-        QStringLiteral("SELECT IdTermino, MontoAPagar, TotalGeneral FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
-    const Termino t = termino(texto(*p, "IdTermino"));
-    const auto datos = Numeracion(cx_, sesion_).qrDocumento(s.IdDocumentoActual);
+    // The checks above change lines and totals, never the term or the payment.
+    const QString idTermino = texto(*h, "IdTermino");
+    if (!h->value(QStringLiteral("Termino")).isNull())
+        termino_.emplace(idTermino, Termino{h->value(QStringLiteral("DiasVencimiento")).toInt(),
+                                            h->value(QStringLiteral("Cuotas")).toInt()});
+    const Termino t = termino(idTermino);
+    const auto sumados = totales.calcularTotales(); // kept from the checks above, not summed again
+    if (!sumados) return QString();
     const DecisionDePago d =
-        validarPago({t.DiasVencimiento, t.Cuotas, datos && datos->BloquearContado, datos && datos->BloquearCredito,
-                     int(s.cuotas.size()), dinero(*p, "MontoAPagar"), dinero(*p, "TotalGeneral")});
+        validarPago({t.DiasVencimiento, t.Cuotas, h->value(QStringLiteral("BloquearContado")).toInt() != 0,
+                     h->value(QStringLiteral("BloquearCredito")).toInt() != 0, int(s.cuotas.size()),
+                     dinero(*h, "MontoAPagar"), sumados->TotalGeneral});
     if (d.paso == DecisionDePago::Paso::Rechazar) {
         d.avisar();
         return d.mensaje;
@@ -331,7 +358,8 @@ std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
         const std::optional<CambiosDePago> c = s.pedirPago ? s.pedirPago(d.monto) : std::nullopt;
         if (!c) return QString();
         // Only the payment's own fields: the names come from this list, never from the caller. One
-        // statement for all of them: outside a transaction each write is a commit of its own.
+        // statement for all of them, kept for the save's transaction: outside one each write is a
+        // commit of its own.
         QStringList asignaciones;
         std::map<const char *, size_t> valorDe; // field, its value's place in p: a field named twice keeps the last
         auto p = trabajoP(s);
@@ -348,34 +376,41 @@ std::optional<QString> GrabacionDeFactura::verificar(SolicitudDeGrabacion &s) {
                     p.emplace_back(marca, cambio.second);
                 }
         if (!asignaciones.isEmpty())
-            cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET ") + asignaciones.join(QStringLiteral(", ")) +
-                              delTrabajo,
-                          p);
+            pagoPendiente_.emplace(QStringLiteral("UPDATE TransaccionesTemp SET ") +
+                                       asignaciones.join(QStringLiteral(", ")) + delTrabajo,
+                                   std::move(p));
         if (c->IdDocumentoDelPago) s.IdDocumentoActual = *c->IdDocumentoDelPago;
     }
-    return rechazoDeCredito(s, texto(*p, "IdTermino"));
+    return rechazoDeCredito(s, idTermino);
 }
 
 ResultadoDeGrabacion GrabacionDeFactura::grabar(const SolicitudDeGrabacion &solicitud) {
     SolicitudDeGrabacion s = solicitud;
     ResultadoDeGrabacion r;
-    if (auto rechazo = verificar(s)) {
+    if (auto rechazo = comprobar(s)) {
+        escribirPagoPendiente();
         r.rechazo = *rechazo;
         return r;
     }
+    // A save that does not commit leaves the payment in the work header, as a refused check does.
     try {
         r = escribir(s);
+        if (!r.grabado) escribirPagoPendiente();
     } catch (const ExistenciaInsuficiente &e) {
         // Another workstation took the stock after the check: nothing was written.
+        escribirPagoPendiente();
         r.rechazo = refusar(e.mensaje());
         return r;
     } catch (const SerialNoDisponible &e) {
+        escribirPagoPendiente();
         r.rechazo = refusar(e.mensaje());
         return r;
     } catch (const BalanceInsuficiente &e) {
+        escribirPagoPendiente();
         r.rechazo = refusar(e.mensaje());
         return r;
     } catch (const std::exception &) {
+        escribirPagoPendiente();
         const QString pregunta = QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?");
         if (Mensajes::preguntar(TipoMensaje::Advertencia, pregunta, QMessageBox::Yes | QMessageBox::No) ==
             QMessageBox::Yes)
@@ -451,7 +486,19 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
     db::Transaccion t(cx_);
     Numeracion numeracion(cx_, sesion_);
     numeracion.tomarTurno();
-    const auto hOpt = cx_.primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp") + delTrabajo, trabajoP(s));
+    if (pagoPendiente_) cx_.modificar(pagoPendiente_->first, pagoPendiente_->second);
+    // One read for the header, how many lines the save copies, how many of them came from a
+    // quotation, order or delivery note and how many serial numbers it takes.
+    const QString lineasAGrabar = QStringLiteral(" AND T.Cantidad > 0");
+    const auto hOpt = cx_.primeraFila(
+        QStringLiteral("SELECT H.*, (SELECT COUNT(*) FROM %1) AS LineasAGrabar, (SELECT COUNT(*) FROM %2) AS "
+                       "LineasDeOrigen, (SELECT COUNT(*) FROM MovimientosSerialesTemp M WHERE M.IdCompania = :c AND "
+                       "M.IdSucursal = :s AND M.IdTransaccion = :w) AS Seriales FROM TransaccionesTemp H WHERE "
+                       "H.IdCompania = :c AND H.IdSucursal = :s AND H.IdTransaccion = :w")
+            .arg(lineasDeTrabajo(lineasAGrabar),
+                 lineasDeTrabajo(lineasAGrabar + QStringLiteral(" AND T.IdTransaccionDetalleLink IS NOT NULL AND "
+                                                                "T.IdDocumentoLink IS NOT NULL"))),
+        trabajoP(s));
     if (!hOpt) throw std::runtime_error("sin encabezado de trabajo");
     const QSqlRecord &h = *hOpt;
     const QDateTime ahora = servicio.fechaHoraServidor();
@@ -468,8 +515,8 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
     // The lines' ids are taken before any receivable row is locked: a settling document takes its
     // ids first and the rows it settles after, and the opposite order here deadlocks against it.
     // One block of consecutive ids, handed out in the work lines' order by the copy below.
-    const QString lineasAGrabar = QStringLiteral(" AND T.Cantidad > 0");
-    const int primeraLinea = tomarIdsDeLineas(cx_, sesion_, numeracion, s.IdTrabajo, lineasAGrabar);
+    const int lineas = h.value(QStringLiteral("LineasAGrabar")).toInt();
+    const int primeraLinea = lineas > 0 ? numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, lineas) : 0;
     // Receivables and the counter receipt.
     const Termino term = termino(texto(h, "IdTermino"));
     CxcFactura f;
@@ -526,12 +573,15 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
                            "(SELECT IdProducto FROM TransaccionesDetalle") +
                 delGuardado + QStringLiteral(")"),
             {{"f", r.Fecha}, {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", r.IdTransaccion}});
-    moverRecibidoEnOrigen(cx_, sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion, +1);
+    if (h.value(QStringLiteral("LineasDeOrigen")).toInt() > 0)
+        moverRecibidoEnOrigen(cx_, sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion, +1);
     libro.aplicar(sesion_.PermitirMovimientoDeInventarioEnNegativo ? Negativos::Permitir : Negativos::Rechazar);
     libro.grabarSeriales(sesion_.IdSucursal, doc, r.IdTransaccion, s.IdTrabajo);
-    verificarSeriales(doc, r.IdTransaccion);
+    // The document's serial rows are exactly the work id's: none there, none to re-check.
+    if (h.value(QStringLiteral("Seriales")).toInt() > 0) verificarSeriales(doc, r.IdTransaccion);
     if (despuesDeLineas_) despuesDeLineas_();
     t.confirmar();
+    pagoPendiente_.reset();
     r.grabado = true;
     return r;
 }

@@ -140,12 +140,18 @@ private:
     // Refuses the save when a serial number it takes out is no longer in stock.
     void verificarSeriales(int idDocumento, int idTransaccion);
     db::Parametros trabajoP(const SolicitudDeGrabacion &s) const;
+    // verificar, but the payment accepted at the counter is kept for the save's transaction (one
+    // commit fewer) in pagoPendiente_; escribirPagoPendiente writes it on its own when the save
+    // stops short of its commit, so the work header holds it as it did after a refused check.
+    std::optional<QString> comprobar(SolicitudDeGrabacion &s);
+    void escribirPagoPendiente();
 
     db::Conexion &cx_;
     Sesion sesion_;
     CalculoDeLinea calcularLinea_;
     std::function<void()> despuesDeLineas_;
     std::optional<std::pair<QString, Termino>> termino_;
+    std::optional<std::pair<QString, db::Parametros>> pagoPendiente_;
 };
 
 } // namespace velmar

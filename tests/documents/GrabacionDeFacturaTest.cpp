@@ -295,6 +295,8 @@ TEST_P(GrabacionPrueba, UnaFallaDespuesDeLasLineasNoDejaNada) {
     EXPECT_EQ(ultimos(), antes);
     EXPECT_EQ(existencia(), d("100"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp")).toInt(), 2);
+    // The payment accepted at the counter is still in the work header, as after a refused check.
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT MontoAPagar FROM TransaccionesTemp"))), d("53"));
     // The work rows are intact: the same document saves once the fault is gone.
     EXPECT_TRUE(grabar(solicitud(id)).grabado);
     EXPECT_EQ(existencia(), d("95"));
