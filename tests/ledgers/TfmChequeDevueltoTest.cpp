@@ -585,6 +585,16 @@ protected:
     QSqlRecord nota() {
         return *vm().primeraFila(QStringLiteral("SELECT * FROM CxpTransacciones WHERE IdDocumento = 14"));
     }
+    // Credit 1 of 1,000.00 saved on payable 501, which it settles; the window left on a new note.
+    TfmNotaDeCreditoSuplidor *conCreditoGrabado() {
+        TfmNotaDeCreditoSuplidor *w = abrir();
+        if (!w) return nullptr;
+        elegirContacto(w, "S1");
+        escribirMonto(w, "1000");
+        escribir(w, 1, "Aplicado", "1000");
+        grabar(w);
+        return w;
+    }
 };
 VELMAR_EN_AMBOS_MOTORES(Nota);
 
@@ -639,12 +649,8 @@ TEST_P(Nota, ListaLasCuentasDeTodasLasSucursalesYNoAplicaMasQueSuBalance) {
 }
 
 TEST_P(Nota, LaDevolucionEntregaElCreditoSinDialogoYBajarLoAplicadoReabreLaDiferencia) {
-    TfmNotaDeCreditoSuplidor *w = abrir();
+    TfmNotaDeCreditoSuplidor *w = conCreditoGrabado();
     ASSERT_TRUE(w);
-    elegirContacto(w, "S1");
-    escribirMonto(w, "1000");
-    escribir(w, 1, "Aplicado", "1000");
-    grabar(w);
     ASSERT_EQ(balance(1, 1), Dinero());
     ASSERT_EQ(nota().value("Numero").toInt(), 1);
 
@@ -723,12 +729,8 @@ TEST_P(Nota, LaGrillaMuestraElDocumentoYSusColumnasEnSuOrden) {
 
 // A credit posted since it was saved is not handed over for a change: nothing loads.
 TEST_P(Nota, UnCreditoPosteadoNoSeEntregaParaEditar) {
-    TfmNotaDeCreditoSuplidor *w = abrir();
+    TfmNotaDeCreditoSuplidor *w = conCreditoGrabado();
     ASSERT_TRUE(w);
-    elegirContacto(w, "S1");
-    escribirMonto(w, "1000");
-    escribir(w, 1, "Aplicado", "1000");
-    grabar(w);
     ASSERT_EQ(balance(1, 1), Dinero());
     vm().ejecutar(QStringLiteral("UPDATE CxpTransacciones SET Posteado = 1 WHERE IdDocumento = 14"));
     mensajes.mostrados.clear();

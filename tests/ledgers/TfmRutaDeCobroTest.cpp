@@ -25,9 +25,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSqlRecord>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -115,6 +115,20 @@ protected:
         clic(w->dxBarMenu->widgetForAction(a));
         QCoreApplication::processEvents();
     }
+    // The payment dialog: the amount it proposes noted, then `monto` in cash and OK, or with none
+    // Cancel.
+    std::function<int(QDialog &)> pagar(QString &propuesto, const char *monto) {
+        return [&propuesto, monto](QDialog &d) {
+            return dirigirDialogo(d, [&propuesto, monto](QDialog &d) {
+                auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+                propuesto = p.txtMontoAPagar->text();
+                if (!monto) return clic(p.bbCancel);
+                reescribir(p.txtMontoAPagar, QString::fromLatin1(monto));
+                elegirEnLista(d, p.cmbFormaDePago, QStringLiteral("Efectivo"));
+                clic(p.bbOK);
+            });
+        };
+    }
     QSqlRecord fila(const QString &sql, const db::Parametros &p = {}) {
         const auto r = vm().primeraFila(sql, p);
         return r ? *r : QSqlRecord();
@@ -184,25 +198,12 @@ TEST_P(Ruta, GrabarRecibirEnDolaresYModificar) {
 
     // Cancelled: nothing written.
     QString propuesto;
-    alDialogo = [&propuesto](QDialog &d) {
-        return dirigirDialogo(d, [&propuesto](QDialog &d) {
-            auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
-            propuesto = p.txtMontoAPagar->text();
-            clic(p.bbCancel);
-        });
-    };
+    alDialogo = pagar(propuesto, nullptr);
     clic(w->sbIngreso);
     EXPECT_EQ(propuesto, QStringLiteral("1000.00"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6"), 0);
 
-    alDialogo = [](QDialog &d) {
-        return dirigirDialogo(d, [](QDialog &d) {
-            auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
-            reescribir(p.txtMontoAPagar, QStringLiteral("250"));
-            elegirEnLista(d, p.cmbFormaDePago, QStringLiteral("Efectivo"));
-            clic(p.bbOK);
-        });
-    };
+    alDialogo = pagar(propuesto, "250");
     clic(w->sbIngreso);
     ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     const QSqlRecord rec = fila(QStringLiteral("SELECT * FROM CxcTransacciones WHERE IdDocumento = 6"));
@@ -320,15 +321,7 @@ TEST_P(Ruta, LasLineasTecleadasSeGrabanSinEnlaceYNoDanRecibo) {
     ASSERT_TRUE(w->ParaRecibos());
     ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
     QString propuesto;
-    alDialogo = [&propuesto](QDialog &d) {
-        return dirigirDialogo(d, [&propuesto](QDialog &d) {
-            auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
-            propuesto = p.txtMontoAPagar->text();
-            reescribir(p.txtMontoAPagar, QStringLiteral("50"));
-            elegirEnLista(d, p.cmbFormaDePago, QStringLiteral("Efectivo"));
-            clic(p.bbOK);
-        });
-    };
+    alDialogo = pagar(propuesto, "50");
     clic(w->sbIngreso);
     alDialogo = nullptr;
     EXPECT_EQ(propuesto, QStringLiteral("0.00"));
@@ -377,9 +370,7 @@ TEST_P(Ruta, ElClienteSeEligePorSuCodigoOEnLaBusqueda) {
         QCoreApplication::processEvents();
         alDialogo = nullptr;
         EXPECT_EQ(abierta, c.buscado != nullptr);
-        if (c.buscado) {
-            EXPECT_EQ(buscado, QString::fromUtf8(c.buscado));
-        }
+        if (c.buscado) { EXPECT_EQ(buscado, QString::fromUtf8(c.buscado)); }
         EXPECT_EQ(w->cmbClienteCodigo->texto(), QString::fromUtf8(c.codigo));
         EXPECT_EQ(w->txtClienteNombre->texto(), QString::fromUtf8(c.nombre));
     }
