@@ -124,8 +124,8 @@ ResultadoCliente DocumentoVenta::cargarCliente(const QString &codigo) {
     c.emplace_back(QStringLiteral("IdTermino"), termino.isEmpty() || bloqueaCredito ? contado : termino);
     if (const QString vendedor = texto("IdVendedor"); !vendedor.isEmpty())
         c.emplace_back(QStringLiteral("IdVendedor"), vendedor);
-    const CambiosEncabezado contacto = datosDeContacto(f, sesion_);
-    c.insert(c.end(), contacto.begin(), contacto.end());
+    for (auto &cambio : datosDeContacto(f, sesion_))
+        if (perfil_.impuestoDelCliente || cambio.first != u"pctImpuesto") c.push_back(std::move(cambio));
 
     if (const QString nota = texto("ComentarioCxc"); !nota.isEmpty())
         r.notaCxc = QStringLiteral("  ") + nota + QStringLiteral("  ");

@@ -28,6 +28,8 @@ struct PerfilDocumento {
     EfectoCxc cxc;
     // The one fiscal receipt type the document issues (a return's credit note); null: the sale's.
     const char *tipoCFUnico = nullptr;
+    // A customer exempt from tax sets the document's tax percentage to 0; false keeps the branch's.
+    bool impuestoDelCliente = true;
 
     QString ajusteBloqueo() const { return QString::fromLatin1(ajusteBloqueoCliente); }
     QString ajusteCliente() const { return QString::fromLatin1(ajusteClientePredeterminado); }

@@ -9,9 +9,9 @@ namespace velmar {
 
 inline constexpr PerfilDocumento perfilDevolucion{
     documentoDeDevolucion::Devolucion, 208, 8, 8,
-    // A return never locks its customer.
+    // A return never locks its customer, and an exempt customer keeps the branch's tax percentage.
     "BloquearCliente", nullptr, "IdCliente", &Sesion::IdCliente, "fmDevolucionDeVenta", "acVentDevolucionDeVenta",
-    "Devolución", "DEVOLUCION", true, EfectoInventario::Ninguno, EfectoCxc::Ninguno, "04"};
+    "Devolución", "DEVOLUCION", true, EfectoInventario::Ninguno, EfectoCxc::Ninguno, "04", false};
 
 inline constexpr PerfilDocumento perfilDevolucionInvendible{documentoDeDevolucion::DevolucionInvendible,
                                                             213,
@@ -28,7 +28,8 @@ inline constexpr PerfilDocumento perfilDevolucionInvendible{documentoDeDevolucio
                                                             true,
                                                             EfectoInventario::Ninguno,
                                                             EfectoCxc::Ninguno,
-                                                            "04"};
+                                                            "04",
+                                                            false};
 
 class TfmDevolucionDeVenta : public TfmFacturacion {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include "Formato.h"
 #include "GrillaLineas.h"
 #include "Mensajes.h"
+#include "PieDeGrilla.h"
 #include "TDM.h"
 #include "TfmDlgBuscarSuplidor.h"
 #include "TfmDlgDescuento.h"
@@ -405,6 +406,8 @@ void TfmVentanaDeAplicacion::armarLineas() {
                     dxDetalle->ir(actual.row());
             });
     layout()->addWidget(gridDetalle);
+    pieDetalle = new PieDeGrilla(*gridDetalle, this);
+    layout()->addWidget(pieDetalle);
 }
 
 void TfmVentanaDeAplicacion::armarTotales() {
@@ -847,6 +850,7 @@ void TfmVentanaDeAplicacion::columnasSinDescuento() {
         gridDetalle->setColumnHidden(c, !orden.contains(dxDetalle->campos()[size_t(c)].nombre));
     for (int i = 0; i < orden.size(); ++i)
         cabecera.moveSection(cabecera.visualIndex(dxDetalle->indiceCampo(orden[i])), i);
+    pieDetalle->contar(dxDetalle->indiceCampo(orden.front()), QStringLiteral("Reg = "), QStringLiteral("#,##0"));
 }
 
 bool TfmVentanaDeAplicacion::Grabar() {

@@ -31,6 +31,7 @@ class CajaNumero;
 class CascadaListas;
 class ComboConsulta;
 class GrillaLineas;
+class PieDeGrilla;
 class TfmMain;
 
 // What tells one settling window from another, beside the engine's profile.
@@ -170,6 +171,8 @@ public:
         *lblSumPorAplicar, *lblTotalDescuento, *lblTotalSaldo;
     CajaComentario *dxComentario;
     GrillaLineas *gridDetalle;
+    // The footer under the grid: empty unless the window counts its rows.
+    PieDeGrilla *pieDetalle;
     QWidget *pnTotales;
     // The "+" beside the balance, and the prompt-payment notice: each blinks every 500 ms.
     QTimer *tmMas, *tmProntoPago;
@@ -182,7 +185,7 @@ protected:
     virtual bool imprimeAlGrabar() const;
     // The grid of a document that names one invoice or payable a row, without discounts: the
     // document, its number, reference, dates, both balances and what is applied, in that order;
-    // nothing else shown.
+    // nothing else shown; the row count "Reg = #,##0" under the document.
     void columnasSinDescuento();
 
     // The counterpart's search; the chosen code, none when nothing was chosen.

@@ -593,3 +593,37 @@ TEST_P(DevolucionTecleada, ElSerialEntraEnLaDevolucionYNoEnLaInvendible) {
         QCoreApplication::processEvents();
     }
 }
+
+// A customer exempt from tax, typed in the code box, leaves the return at the branch's percentage:
+// the taxable line is taxed, shown and saved so, on both returns.
+TEST_P(DevolucionTecleada, UnClienteExentoConservaElImpuestoDeLaSucursal) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, IdTermino, IdVendedor, "
+                                 "ConImpuesto, PctRetencionImpuesto) VALUES (1, 'C2', 'Exento', 'T0', 'V1', 0, 0)"));
+    for (const auto &[ventana, documento] : {std::pair{208, 19}, std::pair{213, 20}}) {
+        SCOPED_TRACE(ventana);
+        TfmDevolucionDeVenta *w = abrirConCliente(ventana);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(activar(*principal));
+        reescribir(w->cmbContactoCodigo->editor(), QStringLiteral("C2"));
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->qrDatos->valor(QStringLiteral("IdContacto")).toString(), u"C2");
+        EXPECT_EQ(Dinero::desdeVariant(w->qrDatos->valor(QStringLiteral("pctImpuesto"))), Dinero(18));
+        clic(w->gridLineas->viewport());
+        enCelda(w, "IdProducto", "P1");
+        enCelda(w, "Valor", "500");
+        EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("Impuesto")).value<Dinero>(), Dinero(90));
+        EXPECT_EQ(enPantalla(w, "Impuesto"), QStringLiteral("90.00"));
+        formaDePago(w, QStringLiteral("EFECTIVO"));
+        tecla(w, Qt::Key_F12);
+        ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        const auto cab = vm().primeraFila(QStringLiteral("SELECT pctImpuesto, TotalImpuesto FROM Transacciones WHERE "
+                                                         "IdDocumento = :d"),
+                                          {{"d", documento}});
+        ASSERT_TRUE(cab);
+        EXPECT_EQ(Dinero::desdeVariant(cab->value(0)), Dinero(18));
+        EXPECT_EQ(Dinero::desdeVariant(cab->value(1)), Dinero(90));
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        QCoreApplication::processEvents();
+    }
+}

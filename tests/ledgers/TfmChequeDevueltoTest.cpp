@@ -9,6 +9,7 @@
 #include "ComoPersona.h"
 #include "GrillaLineas.h"
 #include "Herramientas.h"
+#include "PieDeGrilla.h"
 #include "TfmDlgFiltro.h"
 #include "TfmMain.h"
 #include "TfmNotaDeCreditoSuplidor.h"
@@ -72,6 +73,17 @@ protected:
             celdas << w->gridDetalle->model()->index(fila, c).data().toString();
         }
         return {titulos, celdas};
+    }
+    // The footer under the grid's "Documento" column, as it stands there; a note when it is not shown
+    // under that column.
+    QString pie(Ventana *w) {
+        const int c = this->columna(w, "DocumentoNC");
+        const auto *l = w->pieDetalle->template findChild<QLabel *>(QStringLiteral("lblPie%1").arg(c));
+        if (!l || !l->isVisible()) return QStringLiteral("(sin pie)");
+        const QHeaderView &h = *w->gridDetalle->horizontalHeader();
+        const QPoint bajo = w->gridDetalle->viewport()->mapToGlobal(QPoint(h.sectionViewportPosition(c), 0));
+        if (l->mapToGlobal(QPoint(0, 0)).x() != bajo.x()) return QStringLiteral("(fuera de su columna)");
+        return l->text();
     }
     Dinero en(const char *tabla, const char *clave, int id, const char *columna) {
         return Dinero::desdeVariant(
@@ -433,8 +445,53 @@ TEST_P(Cheque, LaGrillaMuestraElDocumentoYSusColumnasEnSuOrden) {
     ASSERT_EQ(celdas.size(), 8);
     EXPECT_FALSE(celdas[0].isEmpty());
     EXPECT_EQ(celdas[1], u"102");
+    // The row count under "Documento" follows the rows: the amount opens the next one.
+    EXPECT_EQ(pie(w), QStringLiteral("Reg = 1"));
+    escribir(w, 0, "Aplicado", "100");
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    EXPECT_EQ(pie(w), QStringLiteral("Reg = 2"));
     mensajes.respuestas.push_back(QMessageBox::Yes);
     cerrar(w);
+}
+
+// A cheque posted by another station after it was loaded is not saved again, and is not loaded.
+TEST_P(Cheque, UnChequePosteadoNoSeRegrabaNiSeCarga) {
+    const QString posteado =
+        QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes posteado!.");
+    TfmChequeDevuelto *w = empezar("500");
+    ASSERT_TRUE(w);
+    escribir(w, 0, "Numero", "101");
+    escribir(w, 0, "Aplicado", "300");
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    grabar(w);
+    ASSERT_EQ(cheques(), 1);
+    const std::vector<int> antes = detalles();
+    alDialogo = buscarPorNumero(QStringLiteral("1"));
+    enfocar(w->dxReferencia);
+    pulsar(Qt::Key_F2);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->EsNuevo);
+    vm().ejecutar(QStringLiteral("UPDATE CxcTransacciones SET Posteado = 1 WHERE IdDocumento = 21"));
+    escribir(w, 0, "Aplicado", "200");
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    grabar(w);
+    EXPECT_EQ(mensajes.textos().last(), posteado);
+    EXPECT_EQ(debito(1), Dinero(300));
+    EXPECT_EQ(Dinero::desdeVariant(cheque().value("TotalPagado")), Dinero(300));
+    EXPECT_EQ(detalles(), antes);
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    cerrar(w);
+
+    w = abrir();
+    ASSERT_TRUE(w);
+    mensajes.mostrados.clear();
+    enfocar(w->dxReferencia);
+    pulsar(Qt::Key_F2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mensajes.textos(), QStringList{posteado});
+    EXPECT_TRUE(w->EsNuevo);
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
 }
 
 // "Imprimir" saves and prints whatever the window holds, rows or an amount, as the save writes it;
@@ -528,6 +585,16 @@ protected:
     QSqlRecord nota() {
         return *vm().primeraFila(QStringLiteral("SELECT * FROM CxpTransacciones WHERE IdDocumento = 14"));
     }
+    // Credit 1 of 1,000.00 saved on payable 501, which it settles; the window left on a new note.
+    TfmNotaDeCreditoSuplidor *conCreditoGrabado() {
+        TfmNotaDeCreditoSuplidor *w = abrir();
+        if (!w) return nullptr;
+        elegirContacto(w, "S1");
+        escribirMonto(w, "1000");
+        escribir(w, 1, "Aplicado", "1000");
+        grabar(w);
+        return w;
+    }
 };
 VELMAR_EN_AMBOS_MOTORES(Nota);
 
@@ -582,12 +649,8 @@ TEST_P(Nota, ListaLasCuentasDeTodasLasSucursalesYNoAplicaMasQueSuBalance) {
 }
 
 TEST_P(Nota, LaDevolucionEntregaElCreditoSinDialogoYBajarLoAplicadoReabreLaDiferencia) {
-    TfmNotaDeCreditoSuplidor *w = abrir();
+    TfmNotaDeCreditoSuplidor *w = conCreditoGrabado();
     ASSERT_TRUE(w);
-    elegirContacto(w, "S1");
-    escribirMonto(w, "1000");
-    escribir(w, 1, "Aplicado", "1000");
-    grabar(w);
     ASSERT_EQ(balance(1, 1), Dinero());
     ASSERT_EQ(nota().value("Numero").toInt(), 1);
 
@@ -661,4 +724,23 @@ TEST_P(Nota, LaGrillaMuestraElDocumentoYSusColumnasEnSuOrden) {
                                     "Aplicado"}));
     ASSERT_EQ(celdas.size(), 8);
     EXPECT_FALSE(celdas[0].isEmpty());
+    EXPECT_EQ(pie(w), QStringLiteral("Reg = 2"));
+}
+
+// A credit posted since it was saved is not handed over for a change: nothing loads.
+TEST_P(Nota, UnCreditoPosteadoNoSeEntregaParaEditar) {
+    TfmNotaDeCreditoSuplidor *w = conCreditoGrabado();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(balance(1, 1), Dinero());
+    vm().ejecutar(QStringLiteral("UPDATE CxpTransacciones SET Posteado = 1 WHERE IdDocumento = 14"));
+    mensajes.mostrados.clear();
+    w->CodigoSeleccionado = QStringLiteral("1");
+    w->EditarCredito = true;
+    enfocar(w->dxReferencia);
+    clicEnBarra(w, w->dxEditar);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral(
+                  "No es posible editar este documento, debido que el estado del mismo \r\nes posteado!.")});
+    EXPECT_TRUE(w->EsNuevo);
+    EXPECT_EQ(balance(1, 1), Dinero());
 }

@@ -12,6 +12,7 @@
 #include "DocumentoPaginado.h"
 #include "GrillaLineas.h"
 #include "LibroCuentas.h"
+#include "TfmDlgBuscarCliente.h"
 #include "TfmDlgPagoDinamico.h"
 #include "TfmDlgPendientePorContacto.h"
 #include "TfmVistaPreliminar.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -113,6 +115,20 @@ protected:
         clic(w->dxBarMenu->widgetForAction(a));
         QCoreApplication::processEvents();
     }
+    // The payment dialog: the amount it proposes noted, then `monto` in cash and OK, or with none
+    // Cancel.
+    std::function<int(QDialog &)> pagar(QString &propuesto, const char *monto) {
+        return [&propuesto, monto](QDialog &d) {
+            return dirigirDialogo(d, [&propuesto, monto](QDialog &d) {
+                auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+                propuesto = p.txtMontoAPagar->text();
+                if (!monto) return clic(p.bbCancel);
+                reescribir(p.txtMontoAPagar, QString::fromLatin1(monto));
+                elegirEnLista(d, p.cmbFormaDePago, QStringLiteral("Efectivo"));
+                clic(p.bbOK);
+            });
+        };
+    }
     QSqlRecord fila(const QString &sql, const db::Parametros &p = {}) {
         const auto r = vm().primeraFila(sql, p);
         return r ? *r : QSqlRecord();
@@ -182,25 +198,12 @@ TEST_P(Ruta, GrabarRecibirEnDolaresYModificar) {
 
     // Cancelled: nothing written.
     QString propuesto;
-    alDialogo = [&propuesto](QDialog &d) {
-        return dirigirDialogo(d, [&propuesto](QDialog &d) {
-            auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
-            propuesto = p.txtMontoAPagar->text();
-            clic(p.bbCancel);
-        });
-    };
+    alDialogo = pagar(propuesto, nullptr);
     clic(w->sbIngreso);
     EXPECT_EQ(propuesto, QStringLiteral("1000.00"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6"), 0);
 
-    alDialogo = [](QDialog &d) {
-        return dirigirDialogo(d, [](QDialog &d) {
-            auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
-            reescribir(p.txtMontoAPagar, QStringLiteral("250"));
-            elegirEnLista(d, p.cmbFormaDePago, QStringLiteral("Efectivo"));
-            clic(p.bbOK);
-        });
-    };
+    alDialogo = pagar(propuesto, "250");
     clic(w->sbIngreso);
     ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     const QSqlRecord rec = fila(QStringLiteral("SELECT * FROM CxcTransacciones WHERE IdDocumento = 6"));
@@ -272,4 +275,104 @@ TEST_P(Ruta, ImprimirGrabaYLaRutaAnuladaSeImprimeNula) {
               QStringList{
                   QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!.")});
     EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
+}
+
+// Lines typed into the grid carry only what is typed: saved without a receivable, a line without
+// a number dropped; received later, such a line is refused and no receipt is written.
+TEST_P(Ruta, LasLineasTecleadasSeGrabanSinEnlaceYNoDanRecibo) {
+    auto *w = abrir();
+    ASSERT_TRUE(w);
+    cobrador(w);
+    ASSERT_TRUE(activar(*principal));
+    clic(w->gridDetalle->viewport());
+    pulsar(Qt::Key_Insert);
+    QCoreApplication::processEvents();
+    const auto columna = [w](const char *campo) { return w->dxDetalle->indiceCampo(QLatin1String(campo)); };
+    const std::pair<const char *, const char *> tecleadas[] = {
+        {"Numero", "555"}, {"IdCliente", "C1"}, {"ClienteNombre", "A mano"}, {"IdMoneda", "RD"}, {"Pendiente", "75"}};
+    for (const auto &[campo, texto] : tecleadas) {
+        escribirEnCelda(*w->gridDetalle, 0, columna(campo), QString::fromLatin1(texto));
+        pulsar(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    // A second line with a customer and no number.
+    clicEnCelda(*w->gridDetalle, 0, columna("IdCliente"));
+    pulsar(Qt::Key_Down);
+    QCoreApplication::processEvents();
+    escribirEnCelda(*w->gridDetalle, 1, columna("IdCliente"), QStringLiteral("C1"));
+    pulsar(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    tecla(Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM RutasDeCobroDetalle"), 1);
+    const QSqlRecord l = fila(QStringLiteral("SELECT Numero, IdCliente, ClienteNombre, IdMoneda, Pendiente, "
+                                             "COALESCE(IdCxcTransaccionLink, 0) AS Enlace FROM RutasDeCobroDetalle"));
+    EXPECT_EQ(l.value("Numero").toInt(), 555);
+    EXPECT_EQ(l.value("IdCliente").toString(), QStringLiteral("C1"));
+    EXPECT_EQ(l.value("ClienteNombre").toString(), QStringLiteral("A mano"));
+    EXPECT_EQ(l.value("IdMoneda").toString(), QStringLiteral("RD"));
+    EXPECT_EQ(monto(l, "Pendiente"), Dinero(75));
+    EXPECT_EQ(l.value("Enlace").toInt(), 0);
+
+    alDialogo = buscarPorNumero(QStringLiteral("8"));
+    clicEnBarra(w, w->dxRecibirIngresos);
+    ASSERT_TRUE(w->ParaRecibos());
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    QString propuesto;
+    alDialogo = pagar(propuesto, "50");
+    clic(w->sbIngreso);
+    alDialogo = nullptr;
+    EXPECT_EQ(propuesto, QStringLiteral("0.00"));
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Esta línea no tiene una factura de la cual cobrar.")});
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6"), 0);
+}
+
+// The customer of the line picker: a code naming one customer fills the name at once; any other
+// code, and each box's button, open the customer search with what the box holds; a search closed
+// without a choice clears both boxes, a choice fills them.
+TEST_P(Ruta, ElClienteSeEligePorSuCodigoOEnLaBusqueda) {
+    struct Caso {
+        bool enNombre; // typed in the name box, else in the code box
+        const char *tecleado;
+        bool boton;          // the box's button, else Tab out of the box
+        bool acepta;         // the search, when it opens, is closed with OK
+        const char *buscado; // what the search opened with; null: no search
+        const char *codigo, *nombre;
+    };
+    const Caso casos[] = {
+        {false, "C1", false, false, nullptr, "C1", "Colmado Ñandú"}, {false, "Z9", false, false, "Z9", "", ""},
+        {true, "Colm", true, true, "Colm", "C1", "Colmado Ñandú"},   {false, "Z9", false, false, "Z9", "", ""},
+        {false, "C", true, true, "C", "C1", "Colmado Ñandú"},
+    };
+    auto *w = abrir();
+    ASSERT_TRUE(w);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        QString buscado;
+        bool abierta = false;
+        alDialogo = [&](QDialog &d) {
+            return dirigirDialogo(d, [&](QDialog &d) {
+                auto &b = dynamic_cast<TfmDlgBuscarCliente &>(d);
+                abierta = true;
+                buscado = b.txtBuscar->text();
+                clic(c.acepta ? b.bbOK : b.bbCancel);
+            });
+        };
+        ASSERT_TRUE(activar(*principal));
+        CajaCodigo *caja = c.enNombre ? w->txtClienteNombre : w->cmbClienteCodigo;
+        reescribir(caja->editor(), QString::fromUtf8(c.tecleado));
+        if (c.boton)
+            clic(caja->boton());
+        else
+            pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        alDialogo = nullptr;
+        EXPECT_EQ(abierta, c.buscado != nullptr);
+        if (c.buscado) { EXPECT_EQ(buscado, QString::fromUtf8(c.buscado)); }
+        EXPECT_EQ(w->cmbClienteCodigo->texto(), QString::fromUtf8(c.codigo));
+        EXPECT_EQ(w->txtClienteNombre->texto(), QString::fromUtf8(c.nombre));
+    }
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }

@@ -1,0 +1,67 @@
+#include "PieDeGrilla.h"
+
+#include "Formato.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableView>
+#include <algorithm>
+
+namespace velmar {
+
+PieDeGrilla::PieDeGrilla(QTableView &grilla, QWidget *padre) : QWidget(padre), grilla_(grilla) {
+    setObjectName(grilla.objectName() + QStringLiteral("Pie"));
+    setFixedHeight(fontMetrics().height() + 6);
+    hide();
+    QAbstractItemModel *modelo = grilla.model();
+    for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(modelo, senal, this, [this] { actualizar(); });
+    connect(modelo, &QAbstractItemModel::modelReset, this, [this] { actualizar(); });
+    connect(modelo, &QAbstractItemModel::layoutChanged, this, [this] { actualizar(); });
+    QHeaderView *cabecera = grilla.horizontalHeader();
+    connect(cabecera, &QHeaderView::sectionResized, this, [this] { colocar(); });
+    connect(cabecera, &QHeaderView::sectionMoved, this, [this] { colocar(); });
+    connect(cabecera, &QHeaderView::geometriesChanged, this, [this] { colocar(); });
+    connect(grilla.horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocar(); });
+}
+
+void PieDeGrilla::contar(int columna, const QString &prefijo, const QString &formato) {
+    auto *etiqueta = new QLabel(this);
+    etiqueta->setObjectName(QStringLiteral("lblPie%1").arg(columna));
+    cuentas_[columna] = {etiqueta, prefijo, formato};
+    show();
+    actualizar();
+}
+
+QString PieDeGrilla::texto(int columna) const {
+    const auto c = cuentas_.find(columna);
+    return c == cuentas_.end() ? QString() : c->second.etiqueta->text();
+}
+
+void PieDeGrilla::resizeEvent(QResizeEvent *evento) {
+    QWidget::resizeEvent(evento);
+    colocar();
+}
+
+void PieDeGrilla::actualizar() {
+    const qlonglong filas = grilla_.model()->rowCount();
+    for (auto &[columna, c] : cuentas_)
+        c.etiqueta->setText(c.prefijo + formatear(filas, c.formato));
+    colocar();
+}
+
+void PieDeGrilla::colocar() {
+    const QHeaderView &cabecera = *grilla_.horizontalHeader();
+    // The grid's cells start after its frame and its row headings.
+    const int origen = grilla_.viewport()->mapTo(&grilla_, QPoint(0, 0)).x() + grilla_.x() - x();
+    for (auto &[columna, c] : cuentas_) {
+        const bool visible = !cabecera.isSectionHidden(columna);
+        c.etiqueta->setVisible(visible);
+        if (!visible) continue;
+        const int ancho = std::max(cabecera.sectionSize(columna), c.etiqueta->sizeHint().width());
+        c.etiqueta->setGeometry(origen + cabecera.sectionViewportPosition(columna), 0, ancho, height());
+    }
+}
+
+} // namespace velmar

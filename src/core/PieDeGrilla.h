@@ -1,0 +1,38 @@
+#pragma once
+// The footer row under a grid: a text under a column, kept under it as the columns are resized,
+// moved or scrolled. A count footer shows the grid's rows in a mask ("Reg = #,##0") and follows
+// every change of the rows.
+#include <QWidget>
+#include <map>
+
+class QLabel;
+class QTableView;
+
+namespace velmar {
+
+class PieDeGrilla : public QWidget {
+    Q_OBJECT
+public:
+    explicit PieDeGrilla(QTableView &grilla, QWidget *padre = nullptr);
+
+    // The count of the grid's rows under `columna`: `prefijo` then the count in `formato`.
+    void contar(int columna, const QString &prefijo, const QString &formato);
+    // The text shown under `columna`; empty when none.
+    QString texto(int columna) const;
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override;
+
+private:
+    struct Cuenta {
+        QLabel *etiqueta;
+        QString prefijo, formato;
+    };
+    void actualizar();
+    void colocar();
+
+    QTableView &grilla_;
+    std::map<int, Cuenta> cuentas_;
+};
+
+} // namespace velmar
