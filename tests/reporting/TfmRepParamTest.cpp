@@ -123,6 +123,9 @@ TEST_P(CatalogoDeReportes, CadaTipoDeParametroPasaSuValorConvertidoPorElTipoDelC
          QDateTime(QDate(2006, 12, 1), QTime(0, 0)),
          {},
          QDateTime(QDate(2007, 1, 20), QTime(8, 0))},
+        // A date typed into the picker over its keyword's day.
+        {"D", "@T", "fecha", "20112006", QDateTime(QDate(2006, 11, 20), QTime(0, 0))},
+        {"D", "@BM", "texto", "05032007", QStringLiteral("05/03/2007")},
         {"S", "", "texto", nullptr, QStringLiteral("*")},
         {"S", "", "decimal", nullptr, 0.0},
         {"S", "", "decimal", "12.5", 12.5},
