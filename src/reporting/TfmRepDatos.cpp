@@ -400,7 +400,7 @@ TfmRepDatos::TfmRepDatos(TDM &tdm, QWidget *duenio, ConjuntoDatos *reporte)
     const char *banderas[] = {"Examinar (Drill-Down)", "Group-Tree", "Buscar", "Cerrar", "Cancelar"};
     for (int k = 0; k < 5; ++k) {
         chPreview[k] = new QCheckBox(QString::fromUtf8(banderas[k]), preview);
-        fPreview->addWidget(chPreview[k]);
+        fPreview->addWidget(chPreview[k], 0, Qt::AlignLeft);
         connect(chPreview[k], &QCheckBox::clicked, this, [this] {
             if (!taReporte->editando()) return mostrarPreview();
             QString banderas;

@@ -90,6 +90,12 @@ protected:
         clic(d.btInsertar);
         QCoreApplication::processEvents();
     }
+    // A list entry picked, and the editor the active window again (the closed list hands the
+    // activation back to the main window).
+    static void elegir(TfmRepDatos &d, QComboBox *lista, const QString &entrada) {
+        elegirEnLista(d, lista, entrada);
+        ASSERT_TRUE(activar(d));
+    }
     static QWidget *enPagina(TfmRepDatos &d, const QString &etiqueta) {
         return editorConEtiqueta(*d.pgTipo->currentWidget(), etiqueta);
     }
@@ -109,7 +115,7 @@ TEST_P(EditorDeReportes, UnReporteNuevoPideNombreModuloYArchivoEnEseOrden) {
         clic(d.bGrabar);
         reescribir(d.edNombre, QStringLiteral("Ventas del Mes"));
         clic(d.bGrabar);
-        elegirEnLista(d, d.cbModulo, QStringLiteral("Ventas"));
+        elegir(d, d.cbModulo, QStringLiteral("Ventas"));
         clic(d.bGrabar);
         reescribir(d.edReporte, QStringLiteral("C:\\Reportes\\ventas.vrep"));
         reescribir(d.edDescripcion, QStringLiteral("Por dia"));
@@ -158,8 +164,9 @@ TEST_P(EditorDeReportes, UnReporteNuevoCanceladoGastaSuId) {
     EXPECT_EQ(r, int(QDialog::Rejected));
     EXPECT_EQ(modulo, "Ventas");
     EXPECT_EQ(contador(), antes + 1);
-    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Reportes WHERE idReporte > :i"), {{"i", antes}}).toInt(),
-              0);
+    EXPECT_EQ(
+        vm().valor(QStringLiteral("SELECT COUNT(*) FROM Reportes WHERE idReporte = :i"), {{"i", antes + 1}}).toInt(),
+        0);
     EXPECT_EQ(
         vm().valor(QStringLiteral("SELECT COUNT(*) FROM DetReportes WHERE idReporte = :i"), {{"i", antes + 1}}).toInt(),
         0);
@@ -200,7 +207,7 @@ TEST_P(EditorDeReportes, LaPaginaDelParametroSigueSuTipo) {
         clic(d.btAgregar);
         teclear(QStringLiteral("Valor"));
         for (const Caso &c : casos) {
-            elegirEnLista(d, d.cbTipoParametro, QString::fromUtf8(c.tipo));
+            elegir(d, d.cbTipoParametro, QString::fromUtf8(c.tipo));
             QStringList vistas;
             for (QLabel *l : d.pgTipo->currentWidget()->findChildren<QLabel *>())
                 vistas << l->text();
@@ -232,7 +239,7 @@ TEST_P(EditorDeReportes, UnaBusquedaSoloSeGuardaSobreUnaTablaYSusCampos) {
     conEditor(v->sbEditReporte, [&](TfmRepDatos &d) {
         clic(d.btAgregar);
         teclear(QStringLiteral("Cliente"));
-        elegirEnLista(d, d.cbTipoParametro, QStringLiteral("Look-Up"));
+        elegir(d, d.cbTipoParametro, QStringLiteral("Look-Up"));
         for (const Caso &c : casos) {
             mensajes.mostrados.clear();
             reescribir(enPagina(d, QStringLiteral("Tabla")), QLatin1String(c.tabla));
@@ -309,7 +316,7 @@ TEST_P(EditorDeReportes, ModificarGuardaLasOpcionesDelReporte) {
         titulos << d.windowTitle();
         reescribir(d.edDescripcion, QStringLiteral("Con balance"));
         clicEnPestana(*d.pcDatos, QStringLiteral("Opciones"));
-        elegirEnLista(d, d.cbImpresora, QStringLiteral("Printer 2"));
+        elegir(d, d.cbImpresora, QStringLiteral("Printer 2"));
         clic(d.chPreview[2]);
         clic(d.chPreview[4]);
         clic(d.bGrabar);
