@@ -275,20 +275,19 @@ TfmRepDatos::TfmRepDatos(TDM &tdm, QWidget *duenio, ConjuntoDatos *reporte)
         qobject_cast<QLabel *>(f->labelForField(dos))->setBuddy(compania);
     };
     const QString cr = QStringLiteral("CR Formula");
-    QFormLayout *lk = pagina();
-    texto(lk, QStringLiteral("Default"), QStringLiteral("PorDefecto"), 30);
-    texto(lk, QStringLiteral("Opciones"), QStringLiteral("Opciones"), 150);
-    texto(lk, QStringLiteral("Alias"), QStringLiteral("Alias"), 20);
-    texto(lk, QStringLiteral("Tabla"), QStringLiteral("Tabla"), 30);
-    texto(lk, cr, QStringLiteral("CrValor"), 20);
-    filtros(lk);
-    QFormLayout *lkd = pagina();
-    texto(lkd, QStringLiteral("Campo a Grabar"), QStringLiteral("PorDefecto"), 30);
-    texto(lkd, QStringLiteral("Campo a Desplegar"), QStringLiteral("Opciones"), 150);
-    texto(lkd, QStringLiteral("Alias"), QStringLiteral("Alias"), 20);
-    texto(lkd, QStringLiteral("Tabla"), QStringLiteral("Tabla"), 30);
-    texto(lkd, cr, QStringLiteral("CrValor"), 20);
-    filtros(lkd);
+    // The two look-up pages differ only in the captions of the key and display fields.
+    const auto busqueda = [&](const QString &clave, const QString &mostrados) {
+        QFormLayout *f = pagina();
+        texto(f, clave, QStringLiteral("PorDefecto"), 30);
+        texto(f, mostrados, QStringLiteral("Opciones"), 150);
+        texto(f, QStringLiteral("Alias"), QStringLiteral("Alias"), 20);
+        texto(f, QStringLiteral("Tabla"), QStringLiteral("Tabla"), 30);
+        texto(f, cr, QStringLiteral("CrValor"), 20);
+        filtros(f);
+        return f;
+    };
+    busqueda(QStringLiteral("Default"), QStringLiteral("Opciones"));
+    QFormLayout *lkd = busqueda(QStringLiteral("Campo a Grabar"), QStringLiteral("Campo a Desplegar"));
     auto *primeraUltima = new QComboBox(lkd->parentWidget());
     dsDet->enlazar(primeraUltima, QStringLiteral("LkFirstLast"),
                    lista(this, iguales({QStringLiteral("P"), QStringLiteral("U")})), 0, 1);

@@ -66,6 +66,14 @@ protected:
             if (v->dgReportes->item(f, 1)->text() == nombre) return clicEnCelda(*v->dgReportes, f, 1);
         FAIL() << nombre.toStdString();
     }
+    // The explorer with the report "Clientes" of "Ventas" chosen in its list.
+    TfmRepExplorer *abrirEnClientes() {
+        TfmRepExplorer *v = abrir();
+        if (!v) return nullptr;
+        clicEnGrupo(v, QStringLiteral("Ventas"));
+        clicEnFila(v, QStringLiteral("Clientes"));
+        return v;
+    }
     // The editor as a person meets it: `persona` works it; the result it closed with.
     int conEditor(QToolButton *boton, const std::function<void(TfmRepDatos &)> &persona) {
         int resultado = -1;
@@ -199,10 +207,8 @@ TEST_P(EditorDeReportes, LaPaginaDelParametroSigueSuTipo) {
         {"Caracteres", {"Default", cr}},
         {"Slot 3", {"Default", cr}},
     };
-    TfmRepExplorer *v = abrir();
+    TfmRepExplorer *v = abrirEnClientes();
     ASSERT_TRUE(v);
-    clicEnGrupo(v, QStringLiteral("Ventas"));
-    clicEnFila(v, QStringLiteral("Clientes"));
     conEditor(v->sbEditReporte, [&](TfmRepDatos &d) {
         clic(d.btAgregar);
         teclear(QStringLiteral("Valor"));
@@ -232,10 +238,8 @@ TEST_P(EditorDeReportes, UnaBusquedaSoloSeGuardaSobreUnaTablaYSusCampos) {
         {"Clientes", "Nombre", "El campo \"Nombre\" del parámetro \"Cliente\" no existe en Clientes."},
         {"Clientes", "ClienteNombre", nullptr},
     };
-    TfmRepExplorer *v = abrir();
+    TfmRepExplorer *v = abrirEnClientes();
     ASSERT_TRUE(v);
-    clicEnGrupo(v, QStringLiteral("Ventas"));
-    clicEnFila(v, QStringLiteral("Clientes"));
     conEditor(v->sbEditReporte, [&](TfmRepDatos &d) {
         clic(d.btAgregar);
         teclear(QStringLiteral("Cliente"));
@@ -268,10 +272,8 @@ TEST_P(EditorDeReportes, UnaBusquedaSoloSeGuardaSobreUnaTablaYSusCampos) {
 
 // Each item of "Insertar Automaticamente" appends and posts its ready-made row.
 TEST_P(EditorDeReportes, InsertarAutomaticamenteAgregaSuFilaLista) {
-    TfmRepExplorer *v = abrir();
+    TfmRepExplorer *v = abrirEnClientes();
     ASSERT_TRUE(v);
-    clicEnGrupo(v, QStringLiteral("Ventas"));
-    clicEnFila(v, QStringLiteral("Clientes"));
     const QStringList entradas{"Compañía Actual", "Sucursal Actual", "Nombre Sucursal", "Desde",
                                "Hasta",           "Cliente",         "Suplidor",        "Fabricante"};
     conEditor(v->sbEditReporte, [&](TfmRepDatos &d) {
@@ -307,10 +309,8 @@ TEST_P(EditorDeReportes, InsertarAutomaticamenteAgregaSuFilaLista) {
 
 // An edited report keeps its id; its printer and viewer flags are written as typed.
 TEST_P(EditorDeReportes, ModificarGuardaLasOpcionesDelReporte) {
-    TfmRepExplorer *v = abrir();
+    TfmRepExplorer *v = abrirEnClientes();
     ASSERT_TRUE(v);
-    clicEnGrupo(v, QStringLiteral("Ventas"));
-    clicEnFila(v, QStringLiteral("Clientes"));
     QStringList titulos;
     conEditor(v->sbEditReporte, [&](TfmRepDatos &d) {
         titulos << d.windowTitle();
@@ -334,10 +334,8 @@ TEST_P(EditorDeReportes, ModificarGuardaLasOpcionesDelReporte) {
 // Adding a report needs the third place of the delete rights, editing one the fourth of the edit rights.
 TEST_P(EditorDeReportes, AgregarYModificarPidenSusDerechos) {
     rol("1110111111", "1101111111");
-    TfmRepExplorer *v = abrir();
+    TfmRepExplorer *v = abrirEnClientes();
     ASSERT_TRUE(v);
-    clicEnGrupo(v, QStringLiteral("Ventas"));
-    clicEnFila(v, QStringLiteral("Clientes"));
     bool abierto = false;
     alDialogo = [&](QDialog &) {
         abierto = true;
