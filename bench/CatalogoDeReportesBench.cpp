@@ -36,11 +36,11 @@ static void FormaDeReporteConBusquedaDeClientes(benchmark::State &state) {
                     .arg(clientes)
                     .arg(codigo));
     cx.ejecutar(QStringLiteral("ANALYZE"));
-    cx.ejecutar(QStringLiteral("INSERT INTO Reportes (idReporte, Tipo, idPadre, Nombre, Modulo, Reporte) VALUES (1, "
-                               "'R', 1, 'Ventas por Cliente', 'Ventas', 'Ventas.vrep')"));
+    cx.ejecutar(QStringLiteral("INSERT INTO Reportes (idReporte, Tipo, idPadre, Nombre, Modulo, Reporte) VALUES (100, "
+                               "'R', 2, 'Ventas por Cliente', 'Ventas', 'Ventas.vrep')"));
     cx.ejecutar(
         QStringLiteral("INSERT INTO DetReportes (idReporte, Titulo, Tipo, PorDefecto, Opciones, Tabla, CrValor, "
-                       "Visible, LkFtCompania, LkFtSucursal) VALUES (1, 'Cliente', 'LK*', 'IdCliente', "
+                       "Visible, LkFtCompania, LkFtSucursal) VALUES (100, 'Cliente', 'LK*', 'IdCliente', "
                        "'ClienteNombre', 'Clientes', 'pCliente', 1, 1, 0)"));
     double formaMs = 0, pisoMs = 0;
     for (auto _ : state) {
@@ -48,7 +48,7 @@ static void FormaDeReporteConBusquedaDeClientes(benchmark::State &state) {
         reloj.start();
         {
             TfmRepParam forma(tdm);
-            forma.Cargar(QStringLiteral("1"));
+            forma.Cargar(QStringLiteral("100"));
             auto *lista = forma.pnParametros->findChild<QComboBox *>();
             if (!lista || lista->count() != ListaPaginada::FilasPorPagina)
                 state.SkipWithError("la búsqueda no mostró su primera página");

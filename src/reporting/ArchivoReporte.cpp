@@ -225,7 +225,8 @@ std::optional<QVariant> convertirValor(TipoValor tipo, const QString &texto, QSt
     }
     case TipoValor::Fecha: {
         QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-        if (!d.isValid()) d = QDate::fromString(t, Qt::ISODate);
+        // Exactly "YYYY-MM-DD": the ISO reading would also take other separators and trailing text.
+        if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
         if (!d.isValid()) return falla(QStringLiteral("'%1' no es una fecha válida.").arg(t.left(64)));
         return QVariant(d.startOfDay());
     }

@@ -5,6 +5,7 @@
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmMain.h"
+#include "TfmRepDatos.h"
 #include "TfmRepParam.h"
 
 #include <QAction>
@@ -28,6 +29,8 @@ namespace velmar {
 namespace {
 constexpr int RolId = Qt::UserRole;
 constexpr int RolTipo = Qt::UserRole + 1;
+// The name as stored, shown again when a rename is refused.
+constexpr int RolNombre = Qt::UserRole + 2;
 // The modules whose groups the filter hides when their report action is disabled, in this order.
 const std::pair<const char *, const char *> modulosFiltrados[] = {{"acRepCompras", "Compras"},
                                                                   {"acRepVentas", "Ventas"},
@@ -66,6 +69,8 @@ TfmRepExplorer::TfmRepExplorer(TDM &tdm, QWidget *padre) : QWidget(padre), tdm_(
         boton("sbAgregarSubGrupo", QStringLiteral("Agregar Sub-Folder"), &TfmRepExplorer::AgregarSubGrupo1Click);
     sbBorrarSubGrupo =
         boton("sbBorrarSubGrupo", QStringLiteral("Borrar Sub-Folder"), &TfmRepExplorer::BorrarGrupo1Click);
+    sbNuevoReporte = boton("sbNuevoReporte", QStringLiteral("Agregar Reporte"), &TfmRepExplorer::sbNuevoReporteClick);
+    sbEditReporte = boton("sbEditReporte", QStringLiteral("Modificar Reporte"), &TfmRepExplorer::sbEditReporteClick);
     sbBorraReporte = boton("sbBorraReporte", QStringLiteral("Borrar Reporte"), &TfmRepExplorer::sbBorraReporteClick);
     sbAbrir = boton("sbAbrir", QStringLiteral("Imprimir"), &TfmRepExplorer::sbAbrirClick);
 
@@ -160,6 +165,7 @@ void TfmRepExplorer::llenarArbol(int elegir) {
     for (const Grupo &g : grupos) {
         auto *item = new QTreeWidgetItem({g.nombre});
         item->setData(0, RolId, g.id);
+        item->setData(0, RolNombre, g.nombre);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
         items[g.id] = item;
@@ -294,9 +300,68 @@ void TfmRepExplorer::Renombrar1Click() {
 void TfmRepExplorer::nombreEditado(QTreeWidgetItem *item) {
     if (llenando_ || !item) return;
     const int id = item->data(0, RolId).toInt();
-    if (protegido(id)) return;
-    tdm_.Velmar().ejecutar(QStringLiteral("UPDATE Reportes SET Nombre = :n WHERE idReporte = :id"),
-                           {{"n", item->text(0).left(30)}, {"id", id}});
+    const QString antes = item->data(0, RolNombre).toString();
+    const QString nombre = item->text(0).trimmed().left(30);
+    // A refused name leaves the stored one, in the tree as in the table.
+    const auto devolver = [&] {
+        llenando_ = true;
+        item->setText(0, antes);
+        llenando_ = false;
+    };
+    if (protegido(id) || nombre == antes) return devolver();
+    if (nombre.isEmpty()) {
+        devolver();
+        return Mensajes::advertencia(QStringLiteral("Debe especificar un nombre"));
+    }
+    db::Conexion &cx = tdm_.Velmar();
+    try {
+        db::Transaccion t(cx);
+        const int padre =
+            cx.valor(QStringLiteral("SELECT idPadre FROM Reportes WHERE idReporte = :id"), {{"id", id}}).toInt();
+        if (cx.primeraFila(QStringLiteral("SELECT idReporte FROM Reportes WHERE idPadre = :p AND idReporte <> :id AND "
+                                          "UPPER(Nombre) = UPPER(:n)"),
+                           {{"p", padre}, {"id", id}, {"n", nombre}})) {
+            devolver();
+            return Mensajes::advertencia(
+                QStringLiteral("Ya existe \"%1\" en este Sub-Folder; el nombre no fue cambiado.").arg(nombre));
+        }
+        if (cx.modificar(QStringLiteral("UPDATE Reportes SET Nombre = :n WHERE idReporte = :id AND Tipo = 'G'"),
+                         {{"n", nombre}, {"id", id}}) != 1) {
+            devolver();
+            return Mensajes::advertencia(
+                QStringLiteral("El Sub-Folder \"%1\" ya no existe; otro usuario lo borró.").arg(antes));
+        }
+        t.confirmar();
+    } catch (const db::ErrorBaseDatos &e) {
+        devolver();
+        return Mensajes::error(QStringLiteral("No se pudo renombrar el Sub-Folder \"%1\": %2").arg(antes, e.mensaje()));
+    }
+    llenando_ = true;
+    item->setText(0, nombre);
+    item->setData(0, RolNombre, nombre);
+    llenando_ = false;
+}
+
+void TfmRepExplorer::sbNuevoReporteClick() {
+    if (!permitido(derechos(true), 2)) return;
+    const int grupo = grupoActual();
+    if (!grupo) return;
+    {
+        TfmRepDatos editor(tdm_, this);
+        editor.NuevoReporte(QString::number(grupo));
+    }
+    taReporteAfterScroll();
+}
+
+void TfmRepExplorer::sbEditReporteClick() {
+    if (!permitido(derechos(false), 3)) return;
+    const int id = filaActual();
+    if (!id) return;
+    {
+        TfmRepDatos editor(tdm_, this);
+        editor.EditarReporte(QString::number(id));
+    }
+    taReporteAfterScroll();
 }
 
 void TfmRepExplorer::sbBorraReporteClick() {

@@ -23,7 +23,7 @@ public:
     QComboBox *cmbFiltro;
     QTreeWidget *tvGrupos;
     QTableWidget *dgReportes;
-    QToolButton *sbAgregarSubGrupo, *sbBorrarSubGrupo, *sbBorraReporte, *sbAbrir;
+    QToolButton *sbAgregarSubGrupo, *sbBorrarSubGrupo, *sbNuevoReporte, *sbEditReporte, *sbBorraReporte, *sbAbrir;
     QMenu *pmGrupos;
     QAction *AgregarSubGrupo1, *Renombrar1, *BorrarGrupo1;
 
@@ -37,6 +37,8 @@ public slots:
     void AgregarSubGrupo1Click();
     void BorrarGrupo1Click();
     void Renombrar1Click();
+    void sbNuevoReporteClick();
+    void sbEditReporteClick();
     void sbBorraReporteClick();
     void sbAbrirClick();
 

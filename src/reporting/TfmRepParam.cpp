@@ -320,26 +320,31 @@ QWidget *TfmRepParam::crearEditor(const Fila &f, int, qint64 tag) {
     return e;
 }
 
+QString TfmRepParam::FallaDeBusqueda(db::Conexion &cx, const QString &titulo, const QString &tablaEscrita,
+                                     const QString &claveEscrita, const QString &opciones) {
+    db::Esquema esquema(cx);
+    const QString tabla = tablaEscrita.trimmed();
+    if (!db::esIdentificador(tabla) || !esTabla(cx, esquema, tabla))
+        return QStringLiteral("La tabla \"%1\" del parámetro \"%2\" no existe.").arg(tabla, titulo);
+    for (const QString &c : QStringList{claveEscrita.trimmed()} + textoConComas(opciones))
+        if (!db::esIdentificador(c) || !esquema.existeColumna(tabla, c))
+            return QStringLiteral("El campo \"%1\" del parámetro \"%2\" no existe en %3.").arg(c, titulo, tabla);
+    return {};
+}
+
 QWidget *TfmRepParam::crearBusqueda(const Fila &f, qint64 tag) {
     auto *e = new QComboBox(pnParametros);
     e->setEditable(true);
     e->setInsertPolicy(QComboBox::NoInsert);
     db::Conexion &cx = tdm_.Velmar();
-    db::Esquema esquema(cx);
     const QString tabla = f.Tabla.trimmed();
     const QString clave = f.PorDefecto.trimmed();
     const QStringList mostrados = textoConComas(f.Opciones);
     // Names come from the catalogue row: only names of the schema are written, quoted.
-    if (!db::esIdentificador(tabla) || !esTabla(cx, esquema, tabla)) {
-        Mensajes::advertencia(QStringLiteral("La tabla \"%1\" del parámetro \"%2\" no existe.").arg(tabla, f.Titulo));
+    if (const QString falla = FallaDeBusqueda(cx, f.Titulo, f.Tabla, f.PorDefecto, f.Opciones); !falla.isEmpty()) {
+        Mensajes::advertencia(falla);
         return e;
     }
-    for (const QString &c : QStringList{clave} + mostrados)
-        if (!db::esIdentificador(c) || !esquema.existeColumna(tabla, c)) {
-            Mensajes::advertencia(
-                QStringLiteral("El campo \"%1\" del parámetro \"%2\" no existe en %3.").arg(c, f.Titulo, tabla));
-            return e;
-        }
     std::vector<ColumnaLista> columnas{{citado(cx, clave), {}}};
     QStringList orden;
     for (const QString &c : mostrados) {

@@ -44,6 +44,10 @@ public:
 
     // The date of a date keyword ("@T", "@BM", "@EM", "@MA") on the day `hoy`; nullopt for any other text.
     static std::optional<QDate> FechaDeClave(const QString &clave, QDate hoy);
+    // Why a look-up row cannot list: its `Tabla` is not a table of the schema, or its key field
+    // (`PorDefecto`) or a field of `Opciones` is not a column of it; empty when it can.
+    static QString FallaDeBusqueda(db::Conexion &cx, const QString &titulo, const QString &tabla, const QString &clave,
+                                   const QString &opciones);
     // The workstation clock; replaced by tests.
     std::function<QDateTime()> Reloj;
 

@@ -125,6 +125,12 @@ TEST(ArchivoReporte, ElTextoDeUnEditorSeConviertePorElTipo) {
         {TipoValor::Fecha, "31/12/2006", QVariant(QDateTime(QDate(2006, 12, 31), QTime(0, 0)))},
         {TipoValor::Fecha, "2006-12-31", QVariant(QDateTime(QDate(2006, 12, 31), QTime(0, 0)))},
         {TipoValor::Fecha, "31/02/2006", std::nullopt},
+        {TipoValor::Fecha, " 01/03/2007 ", QVariant(QDateTime(QDate(2007, 3, 1), QTime(0, 0)))},
+        {TipoValor::Fecha, "2006-12-31 y más", std::nullopt},
+        {TipoValor::Fecha, "2006/12/31", std::nullopt},
+        {TipoValor::Fecha, "2006.12.31", std::nullopt},
+        {TipoValor::Fecha, "", std::nullopt},
+        {TipoValor::Fecha, "hoy", std::nullopt},
         {TipoValor::Logico, "true", QVariant(true)},
         {TipoValor::Logico, "False", QVariant(false)},
     };

@@ -199,6 +199,49 @@ TEST_P(ExploradorDeCatalogo, DobleClicEnUnSubFolderLlevaElArbolAEl) {
     EXPECT_EQ(lista(v), QStringList{"Ventas del Mes"});
 }
 
+// A rename is kept whole or not at all: a name its sibling has, an empty one, or a sub-folder
+// another workstation deleted meanwhile leaves the stored name, in the tree as in the table.
+TEST_P(ExploradorDeCatalogo, RenombrarSeRechazaEnteroSiNoPuedeGrabarse) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Reportes (idReporte, Tipo, idPadre, Nombre, Modulo) VALUES (54, 'G', 2, "
+                                 "'Mensuales', 'Ventas')"));
+    struct Caso {
+        const char *tecleado;
+        bool borradoAntes;
+        const char *mensaje, *guardado;
+    };
+    const Caso casos[] = {
+        {"MENSUALES", false, "Ya existe \"MENSUALES\" en este Sub-Folder; el nombre no fue cambiado.", "Diarios"},
+        {"   ", false, "Debe especificar un nombre", "Diarios"},
+        {"Semanales", true, "El Sub-Folder \"Diarios\" ya no existe; otro usuario lo borró.", nullptr},
+        {"Diarios de Venta", false, nullptr, "Diarios de Venta"},
+    };
+    for (const Caso &c : casos) {
+        TfmRepExplorer *v = abrir();
+        ASSERT_TRUE(v);
+        vm().ejecutar(QStringLiteral("DELETE FROM Reportes WHERE idReporte = 51"));
+        vm().ejecutar(QStringLiteral("INSERT INTO Reportes (idReporte, Tipo, idPadre, Nombre, Modulo) VALUES (51, 'G', "
+                                     "2, 'Diarios', 'Ventas')"));
+        v->cmbFiltroChange();
+        clicEnGrupo(v, QStringLiteral("Diarios"));
+        if (c.borradoAntes) vm().ejecutar(QStringLiteral("DELETE FROM Reportes WHERE idReporte = 51"));
+        mensajes.mostrados.clear();
+        pulsar(Qt::Key_F2);
+        auto *caja = v->tvGrupos->findChild<QLineEdit *>();
+        ASSERT_TRUE(caja) << c.tecleado;
+        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+        teclear(QLatin1String(c.tecleado) + u'\n');
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mensajes.textos(), c.mensaje ? QStringList{QString::fromUtf8(c.mensaje)} : QStringList())
+            << c.tecleado;
+        const QVariant guardado = vm().valor(QStringLiteral("SELECT Nombre FROM Reportes WHERE idReporte = 51"));
+        EXPECT_EQ(guardado.isValid() ? guardado.toString() : QString(), QString::fromUtf8(c.guardado ? c.guardado : ""))
+            << c.tecleado;
+        ASSERT_TRUE(v->tvGrupos->currentItem());
+        EXPECT_EQ(v->tvGrupos->currentItem()->text(0), QString::fromUtf8(c.guardado ? c.guardado : "Diarios"))
+            << c.tecleado;
+    }
+}
+
 // A new sub-folder takes its id from the catalogue's one counter, and keeps its group's module.
 TEST_P(ExploradorDeCatalogo, UnSubFolderNuevoTomaElContadorDelCatalogo) {
     const int antes = vm().valor(QStringLiteral("SELECT IdReporte FROM ContadorReportes")).toInt();

@@ -123,6 +123,9 @@ TEST_P(CatalogoDeReportes, CadaTipoDeParametroPasaSuValorConvertidoPorElTipoDelC
          QDateTime(QDate(2006, 12, 1), QTime(0, 0)),
          {},
          QDateTime(QDate(2007, 1, 20), QTime(8, 0))},
+        // A date typed into the picker over its keyword's day.
+        {"D", "@T", "fecha", "20112006", QDateTime(QDate(2006, 11, 20), QTime(0, 0))},
+        {"D", "@BM", "texto", "05032007", QStringLiteral("05/03/2007")},
         {"S", "", "texto", nullptr, QStringLiteral("*")},
         {"S", "", "decimal", nullptr, 0.0},
         {"S", "", "decimal", "12.5", 12.5},
@@ -158,7 +161,15 @@ TEST_P(CatalogoDeReportes, CadaTipoDeParametroPasaSuValorConvertidoPorElTipoDelC
         }
         fila(id, f);
         TfmPreview *p = correr(id, [&](TfmRepParam &d) {
-            if (c.tecleado) reescribir(editor(d, QStringLiteral("Valor")), QLatin1String(c.tecleado));
+            if (!c.tecleado) return;
+            if (QLatin1String(c.tipo) != QLatin1String("D"))
+                return reescribir(editor(d, QStringLiteral("Valor")), QLatin1String(c.tecleado));
+            // A date is typed over the day, selected from the picker's start; each full section moves on.
+            clic(editor(d, QStringLiteral("Valor")));
+            pulsar(Qt::Key_Home);
+            for (int i = 0; i < 2; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+            teclear(QLatin1String(c.tecleado));
         });
         ASSERT_TRUE(p) << caso.toStdString();
         ASSERT_EQ(p->valores.value(QStringLiteral("pValor")).size(), 1) << caso.toStdString();
