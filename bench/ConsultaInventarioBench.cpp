@@ -53,7 +53,7 @@ Tiempos grilla(db::Conexion &cx, ListaPaginada &lista, const QString &columna, c
     Tiempos t;
     t.pagina = reloj.nsecsElapsed() / 1e6;
     reloj.restart();
-    benchmark::DoNotOptimize(cx.valor(cuentaExistencia(f.condicion), p).toInt());
+    benchmark::DoNotOptimize(cx.valor(cuentaExistencia(f.condicion), parametrosDeCuenta(p)).toInt());
     t.cuenta = reloj.nsecsElapsed() / 1e6;
     return t;
 }

@@ -298,35 +298,43 @@ bool GrabacionDeDevolucion::importarVenta(int idTrabajo, bool esNuevo, int idDoc
     const auto h = cx_.primeraFila(QStringLiteral("SELECT IdDocumento, Fecha FROM TransaccionesTemp") + delTrabajo,
                                    {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}});
     if (!h) return false;
-    db::Transaccion t(cx_);
     auto p = origen;
     p.insert(p.end(), {{"w", idTrabajo}, {"dd", h->value(0).toInt()}, {"f", h->value(1)}});
-    const db::Parametros trabajo{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}};
-    cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajo, trabajo);
-    cx_.modificar(QStringLiteral("DELETE FROM TransaccionesTemp") + delTrabajo, trabajo);
+    devolucion::copiarAlTrabajo(cx_,
+                                {{"Fecha", ":f"},
+                                 {"Numero", "NULL"},
+                                 {"strNumero", "NULL"},
+                                 {"NCF", "NULL"},
+                                 {"TipoCF", "'04'"},
+                                 {"FormaDePago", "NULL"},
+                                 {"Status", "NULL"}},
+                                p);
+    return true;
+}
+
+void devolucion::copiarAlTrabajo(db::Conexion &c, const QHash<QString, QString> &propias, const db::Parametros &p) {
+    db::Transaccion t(c);
+    db::Parametros trabajo;
+    for (const db::Parametro &x : p)
+        if (x.nombre == u"c" || x.nombre == u"s" || x.nombre == u"w") trabajo.push_back(x);
+    c.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajo, trabajo);
+    c.modificar(QStringLiteral("DELETE FROM TransaccionesTemp") + delTrabajo, trabajo);
     const QString desde = QStringLiteral(" T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND T.IdDocumento = :d AND "
                                          "T.IdTransaccion = :t");
-    cx_.modificar(db::copiaDeFilas(QStringLiteral("TransaccionesTemp"), QStringLiteral("Transacciones"),
-                                   {{"IdTransaccion", ":w"},
-                                    {"IdDocumento", ":dd"},
-                                    {"Fecha", ":f"},
-                                    {"IdSucursalLink", "T.IdSucursal"},
-                                    {"IdDocumentoLink", "T.IdDocumento"},
-                                    {"IdTransaccionLink", "T.IdTransaccion"},
-                                    {"Numero", "NULL"},
-                                    {"strNumero", "NULL"},
-                                    {"NCF", "NULL"},
-                                    {"TipoCF", "'04'"},
-                                    {"FormaDePago", "NULL"},
-                                    {"Status", "NULL"}},
-                                   QStringLiteral("Transacciones") + desde),
-                  p);
-    cx_.modificar(db::copiaDeFilas(QStringLiteral("TransaccionesDetalleTemp"), QStringLiteral("TransaccionesDetalle"),
-                                   {{"IdTransaccion", ":w"}, {"IdDocumento", ":dd"}},
-                                   QStringLiteral("TransaccionesDetalle") + desde),
-                  p);
+    QHash<QString, QString> cabecera{{"IdTransaccion", ":w"},
+                                     {"IdDocumento", ":dd"},
+                                     {"IdSucursalLink", "T.IdSucursal"},
+                                     {"IdDocumentoLink", "T.IdDocumento"},
+                                     {"IdTransaccionLink", "T.IdTransaccion"}};
+    cabecera.insert(propias);
+    c.modificar(db::copiaDeFilas(QStringLiteral("TransaccionesTemp"), QStringLiteral("Transacciones"), cabecera,
+                                 QStringLiteral("Transacciones") + desde),
+                p);
+    c.modificar(db::copiaDeFilas(QStringLiteral("TransaccionesDetalleTemp"), QStringLiteral("TransaccionesDetalle"),
+                                 {{"IdTransaccion", ":w"}, {"IdDocumento", ":dd"}},
+                                 QStringLiteral("TransaccionesDetalle") + desde),
+                p);
     t.confirmar();
-    return true;
 }
 
 void GrabacionDeDevolucion::ofrecerCredito(const ResultadoDeDevolucion &r,

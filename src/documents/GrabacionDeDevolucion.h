@@ -7,6 +7,7 @@
 #include "Sesion.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -31,6 +32,11 @@ bool aplicarCredito(int numero);
 bool anularCabecera(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion, const QDateTime &ahora);
 // The lines of a voided document kept with zero quantity and amounts.
 void anularLineas(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion);
+// The work rows of `idTrabajo` replaced, in one transaction, by a copy of a saved transaction of
+// the session branch (:d, :t in `p`, with :c, :s, :w and the work's document :dd): the header
+// linked to its source with the columns `propias` sets (expressions over the source "T" or bound
+// names in `p`), then every line.
+void copiarAlTrabajo(db::Conexion &c, const QHash<QString, QString> &propias, const db::Parametros &p);
 } // namespace devolucion
 
 struct SolicitudDeDevolucion {

@@ -246,34 +246,18 @@ bool GrabacionDeDevolucionDeCompra::importarRecibo(int idTrabajo, bool esNuevo, 
     const auto h =
         cx_.primeraFila(QStringLiteral("SELECT Fecha, Numero, strNumero FROM TransaccionesTemp") + delTrabajo, trabajo);
     if (!h) return false;
-    db::Transaccion t(cx_);
     auto p = origen;
     p.insert(p.end(),
              {{"w", idTrabajo}, {"dd", IdDocumento}, {"f", h->value(0)}, {"n", h->value(1)}, {"sn", h->value(2)}});
-    cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajo, trabajo);
-    cx_.modificar(QStringLiteral("DELETE FROM TransaccionesTemp") + delTrabajo, trabajo);
-    const QString desde = QStringLiteral(" T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND T.IdDocumento = :d AND "
-                                         "T.IdTransaccion = :t");
-    cx_.modificar(db::copiaDeFilas(QStringLiteral("TransaccionesTemp"), QStringLiteral("Transacciones"),
-                                   {{"IdTransaccion", ":w"},
-                                    {"IdDocumento", ":dd"},
-                                    {"Fecha", ":f"},
-                                    {"Numero", ":n"},
-                                    {"strNumero", ":sn"},
-                                    {"IdSucursalLink", "T.IdSucursal"},
-                                    {"IdDocumentoLink", "T.IdDocumento"},
-                                    {"IdTransaccionLink", "T.IdTransaccion"},
-                                    {"NCF", "NULL"},
-                                    {"TipoCF", "NULL"},
-                                    {"MontoAPagar", "0"},
-                                    {"Status", "NULL"}},
-                                   QStringLiteral("Transacciones") + desde),
-                  p);
-    cx_.modificar(db::copiaDeFilas(QStringLiteral("TransaccionesDetalleTemp"), QStringLiteral("TransaccionesDetalle"),
-                                   {{"IdTransaccion", ":w"}, {"IdDocumento", ":dd"}},
-                                   QStringLiteral("TransaccionesDetalle") + desde),
-                  p);
-    t.confirmar();
+    devolucion::copiarAlTrabajo(cx_,
+                                {{"Fecha", ":f"},
+                                 {"Numero", ":n"},
+                                 {"strNumero", ":sn"},
+                                 {"NCF", "NULL"},
+                                 {"TipoCF", "NULL"},
+                                 {"MontoAPagar", "0"},
+                                 {"Status", "NULL"}},
+                                p);
     return true;
 }
 

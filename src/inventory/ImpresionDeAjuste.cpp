@@ -86,11 +86,8 @@ Diseno ImpresionDeAjuste::incorporado() const {
     constexpr double ancho = 203.2; // letter less the margins
 
     ConstructorDiseno c(informe());
-    // The other stock documents printed on this layout: the purchase return and the warehouse issue.
-    const char *titulo = IdDocumento_ == 17   ? "AJUSTE DE ENTRADA  NO.:"
-                         : IdDocumento_ == 22 ? "DEVOLUCION DE COMPRA  NO.:"
-                         : IdDocumento_ == 32 ? "SALIDA DE ALMACEN  NO.:"
-                                              : "AJUSTE DE SALIDA  NO.:";
+    if (IdDocumento_ == 32) return salidaDeAlmacen(c);
+    const char *titulo = IdDocumento_ == 17 ? "AJUSTE DE ENTRADA  NO.:" : "AJUSTE DE SALIDA  NO.:";
     piezasDeDiseno::cabeceraCarta(c, 62, n(titulo), n("Numero"));
     c.etiqueta(n("Referencia:"), {0, 30, 25, 5}).campo(n("Referencia"), {26, 30, 100, 5});
     c.etiqueta(n("Nota:"), {0, 36, 25, 5}).campo(n("Comentario"), {26, 36, 177, 5});
@@ -132,6 +129,30 @@ Diseno ImpresionDeAjuste::incorporado() const {
     c.pie(6).etiqueta(n("Velmar"), {0, 0, 40, 5});
     c.sistema(ValorSistema::FechaHora, {60, 0, 80, 5}).centro();
     c.sistema(ValorSistema::Pagina, {ancho - 20, 0, 20, 5}).derecha();
+    return c.construir();
+}
+
+// The warehouse issue: the carrier where the adjustment has none, and no amounts.
+Diseno ImpresionDeAjuste::salidaDeAlmacen(ConstructorDiseno &c) {
+    const auto n = [](const char *t) { return QString::fromUtf8(t); };
+    constexpr double ancho = 203.2;
+    piezasDeDiseno::cabeceraCarta(c, 62, n("SALIDA DE ALMACEN  NO.:"), n("Numero"));
+    c.etiqueta(n("Referencia:"), {0, 30, 25, 5}).campo(n("Referencia"), {26, 30, 100, 5});
+    c.etiqueta(n("Transportista:"), {0, 36, 25, 5}).campo(n("ContactoNombre"), {26, 36, 100, 5});
+    c.etiqueta(n("Nota:"), {0, 42, 25, 5}).campo(n("Comentario"), {26, 42, 177, 5});
+    c.linea({0, 55, ancho, 0});
+    static const piezasDeDiseno::Columna columnas[] = {{"Producto", "IdProducto", 0, 30, false, false},
+                                                       {"Nombre", "ProductoNombre", 31, 90, false, false},
+                                                       {"Cantidad", "Cantidad", 122, 22, false, true},
+                                                       {"Almacén", "IdAlmacen", 148, 25, false, false},
+                                                       {"Unidad", "IdProductoUnidad", 174, 29, false, false}};
+    piezasDeDiseno::titulos(c, columnas, 56);
+    c.detalle(9);
+    piezasDeDiseno::fila(c, columnas);
+    c.campo(n("ComentarioPorProducto"), {31, 4.5, 172, 4.5});
+    c.resumen(36);
+    piezasDeDiseno::firmas(c, 4, "RECIBIDO CONFORME", ancho);
+    piezasDeDiseno::pieDePagina(c, ancho);
     return c.construir();
 }
 

@@ -13,6 +13,7 @@
 #include "PrecioDeCompra.h"
 #include "SalidaDeDocumento.h"
 #include "TDM.h"
+#include "TfmDlgSeriales.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,7 @@ TfmOrdenDeCompra::PerfilDeCompra TfmAjuste::perfil(const PoliticaDeAjuste &polit
     for (const char *n : {"IdCompania", "IdSucursal", "IdDocumento", "IdTransaccion"})
         p.lineasExtra.emplace_back(QLatin1String(n), Campo::Tipo::Entero, QString(), true);
     p.columnas = {"IdProducto", "ProductoNombre", "IdAlmacen", "Cantidad", "IdProductoUnidad", "Valor", "Total"};
+    p.titulos.insert(QStringLiteral("ProductoNombre"), QStringLiteral("Nombre"));
     p.precioDelProducto = QStringLiteral("CostoUltimo");
     p.campoPrecio = QStringLiteral("Valor");
     p.precioEnMonedaBase = true;
@@ -65,6 +67,7 @@ TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, const PerfilDeC
     : TfmOrdenDeCompra(tdm, perfil, padre), politica_(politica), filas_(tdm.Velmar(), tdm.Sesion) {
     columnaQueAgrega_ = QStringLiteral("Valor");
     PonerEnBarra(dxImprimirPorLote);
+    connect(sbSerial, &QToolButton::clicked, this, [this] { sbSerialClick(); });
     gridLineas->modelo().soloLectura.remove(dxDetalle->indiceCampo(QStringLiteral("Valor")));
     // What only the purchase order has: shipping, its other dates and the customer; the adjustments
     // neither have a supplier, terms, tax or discounts.
@@ -295,9 +298,34 @@ void TfmAjuste::sbImprimirClick() {
     TfmDatosTrn::sbImprimirClick();
 }
 
+int TfmAjuste::modoDeSeriales() const {
+    if (politica_.entra) return 1;
+    return tdm_.Sesion.ConReservaEnInventario ? 0 : 2;
+}
+
+void TfmAjuste::sbSerialClick() {
+    const int modo = modoDeSeriales();
+    if (modo == 0 || (dxDetalle->vacio() && !dxDetalle->editando()) ||
+        !dxDetalle->valor(QStringLiteral("ConSerial")).toBool())
+        return;
+    if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+    TfmDlgSeriales dlg(tdm_, this);
+    dlg.Mostrar(modo, tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, filas_.idTrabajo(), politica_.IdDocumento,
+                dxDetalle->valor(QStringLiteral("IdProducto")).toString(),
+                dxDetalle->valor(QStringLiteral("ProductoNombre")).toString(),
+                int(Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Cantidad"))).aDouble()));
+    dxDetalle->editar();
+    dxDetalle->setValor(QStringLiteral("Comentario"), dlg.ListaDeSeriales());
+    gridLineas->grabarLinea();
+}
+
+std::unique_ptr<DatosDeImpresion> TfmAjuste::datosDeImpresion() {
+    return std::make_unique<ImpresionDeAjuste>(tdm_, politica_.IdDocumento);
+}
+
 void TfmAjuste::ImprimirDocumento(int IdTransaccion) {
-    ImpresionDeAjuste datos(tdm_, politica_.IdDocumento);
-    SalidaDeDocumento salida(tdm_, datos, objectName().mid(1));
+    const std::unique_ptr<DatosDeImpresion> datos = datosDeImpresion();
+    SalidaDeDocumento salida(tdm_, *datos, objectName().mid(1));
     salida.Imprimir(politica_.IdDocumento, IdTransaccion, windowTitle());
 }
 

@@ -28,6 +28,8 @@ public:
     void dxImprimirPorLoteClick() override;
     // Prints a saved adjustment of this kind on its printers, or previews it.
     void ImprimirDocumento(int IdTransaccion);
+    // "Serial": the current line's serial numbers captured under the work id, listed in its note.
+    void sbSerialClick();
 
     int IdTrabajo() const { return filas_.idTrabajo(); }
     bool Nuevo() const { return !filas_.idGuardado(); }
@@ -44,6 +46,12 @@ protected:
     void leerTrabajo(int idTransaccion);
     // The current line's amounts: its cost times its quantity.
     virtual precioDeCompra::LineaDeCompra importesDeLinea() const;
+    // What a saved document of this kind prints: the adjustment's rows unless the kind has its own.
+    virtual std::unique_ptr<DatosDeImpresion> datosDeImpresion();
+    // 1 incoming, 2 outgoing, 0 none: goods in take new serials, goods out those in stock, and an
+    // exit takes none where the stock is reserved by the sales.
+    virtual int modoDeSeriales() const;
+    void lineaTerminada() override { sbSerialClick(); }
     bool imprimirAlGrabar_ = false;
     void nuevoRegistro() override;
     // The exit's lines are the work rows of the current work id.

@@ -100,7 +100,18 @@ QString selectExistencia(const db::Dialecto &d, const QString &condicion) {
 }
 
 QString cuentaExistencia(const QString &condicion) {
-    return QStringLiteral("SELECT COUNT(*) ") + desdeExistencia + condicion;
+    // The conditions read only product columns: the count needs neither the product view's names
+    // nor the customer's increment, only the products and their stock rows.
+    return QStringLiteral("SELECT COUNT(*) FROM Productos P JOIN InventarioExistencias IE ON IE.IdCompania = "
+                          "P.IdCompania AND IE.IdProducto = P.IdProducto WHERE P.IdCompania = :IdCompania AND ") +
+           condicion;
+}
+
+db::Parametros parametrosDeCuenta(const db::Parametros &p) {
+    db::Parametros r;
+    for (const db::Parametro &x : p)
+        if (x.nombre != u"IdCliente") r.push_back(x);
+    return r;
 }
 
 FiltroExistencia filtroExistencia(const db::Dialecto &d, const QString &columna, const QString &texto) {
@@ -480,7 +491,7 @@ void TfmConsultaInventario::abrir(const QString &condicion, const db::Parametros
     p.insert(p.end(), extra.begin(), extra.end());
     qrExistencia->consultar(selectExistencia(tdm_.Velmar().dialecto(), condicion), p, orden);
     filasOrdenadas_ = -1;
-    const int total = tdm_.Velmar().valor(cuentaExistencia(condicion), p).toInt();
+    const int total = tdm_.Velmar().valor(cuentaExistencia(condicion), parametrosDeCuenta(p)).toInt();
     lblProductos->setText(QStringLiteral("Productos = ") + formatear(total, enteros));
     if (agrupado_) agrupar(agrupado_);
     if (qrExistencia->filasLeidas() > 0) gridExistencia->selectRow(0);

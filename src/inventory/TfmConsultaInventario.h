@@ -40,6 +40,8 @@ FiltroExistencia filtroExistencia(const db::Dialecto &dialecto, const QString &c
 // whose fixed increment raises the price; empty for none) still to bind; and its row count.
 QString selectExistencia(const db::Dialecto &dialecto, const QString &condicion);
 QString cuentaExistencia(const QString &condicion);
+// The grid's parameters the count binds (it has no customer).
+db::Parametros parametrosDeCuenta(const db::Parametros &p);
 // The grid's columns, quantities in `formatoCantidades`.
 std::vector<ColumnaLista> columnasExistencia(const QString &formatoCantidades);
 

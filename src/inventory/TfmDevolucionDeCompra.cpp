@@ -5,7 +5,7 @@
 #include "ConjuntoDatos.h"
 #include "EntregasEntreVentanas.h"
 #include "GrillaLineas.h"
-#include "ImpresionDeAjuste.h"
+#include "ImpresionDeDevolucionDeCompra.h"
 #include "Mensajes.h"
 #include "SalidaDeDocumento.h"
 #include "TDM.h"
@@ -149,9 +149,22 @@ void TfmDevolucionDeCompra::CargarDocumento(int IdTransaccion, int IdDocumento) 
         if (!grabacion().importarRecibo(IdTrabajo(), Nuevo(), IdTransaccion)) return;
         leerTrabajo(IdTrabajo());
     }
+    bloquearSuplidor();
+}
+
+void TfmDevolucionDeCompra::bloquearSuplidor() {
     // The supplier stays the loaded one until the next new return.
     cmbContactoCodigo->setEnabled(false);
     txtContactoNombre->setEnabled(false);
+}
+
+void TfmDevolucionDeCompra::sbModificarClick() {
+    TfmAjuste::sbModificarClick();
+    if (!Nuevo()) bloquearSuplidor();
+}
+
+std::unique_ptr<DatosDeImpresion> TfmDevolucionDeCompra::datosDeImpresion() {
+    return std::make_unique<ImpresionDeDevolucionDeCompra>(tdm_.Velmar(), tdm_.Sesion);
 }
 
 void TfmDevolucionDeCompra::sbFacturaClick() {

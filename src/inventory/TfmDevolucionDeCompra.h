@@ -29,15 +29,21 @@ public:
     void sbGrabaryNuevoClick() override;
     void sbImprimirClick() override;
     void sbAnularClick() override;
+    // A saved return loaded keeps its supplier until the next new return.
+    void sbModificarClick() override;
     void dxRecMercClick() override { sbFacturaClick(); }
 
 protected:
     void nuevoRegistro() override;
     // The return's rule: the discount on the line's amount, the tax at the header's percentage.
     precioDeCompra::LineaDeCompra importesDeLinea() const override;
+    std::unique_ptr<DatosDeImpresion> datosDeImpresion() override;
+    // Goods going back to the supplier leave with serials in stock, whatever the sales reserve.
+    int modoDeSeriales() const override { return 2; }
 
 private:
     static PerfilDeCompra perfil();
+    void bloquearSuplidor();
     // The question about the credit of the return just saved, and the hand-over on Yes.
     void ofrecerCredito();
     std::optional<ResultadoDeDevolucionDeCompra> grabada_;

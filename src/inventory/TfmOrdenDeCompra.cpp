@@ -1116,8 +1116,9 @@ bool TfmOrdenDeCompra::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModi
                     this,
                     [this] {
                         if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
-                        if (!dxDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty())
-                            agregarLinea();
+                        if (dxDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty()) return;
+                        lineaTerminada();
+                        agregarLinea();
                     },
                     Qt::QueuedConnection);
             },

@@ -129,6 +129,8 @@ protected:
     virtual void nuevoRegistro();
     // The supplier's row was loaded into the header (its fiscal data follow the shared columns).
     virtual void suplidorCargado(const QSqlRecord &) {}
+    // Tab or Enter left the adding column of a line with a product, just before the next line.
+    virtual void lineaTerminada() {}
     static Fila filaDe(const ConjuntoDatos &d, int fila);
     // The buffer's fields that the row has, each in the field's type.
     static void ponerFila(ConjuntoDatos &d, const Fila &f);

@@ -9,6 +9,7 @@
 #include "TfmAjusteDeSalida.h"
 #include "TfmDlgMisFavoritos.h"
 #include "TfmDlgRegistroDeConteoFisico.h"
+#include "TfmDlgSeriales.h"
 #include "TfmMain.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
@@ -143,6 +144,13 @@ TEST_P(Ajustes, ElCostoEsElUltimoPorElFactorDeLaUnidad) {
         SCOPED_TRACE(ventana);
         TfmAjuste *w = abrir(ventana);
         ASSERT_TRUE(w);
+        QStringList titulos;
+        for (const char *campo :
+             {"IdProducto", "ProductoNombre", "IdAlmacen", "Cantidad", "IdProductoUnidad", "Valor", "Total"})
+            titulos << w->gridLineas->model()
+                           ->headerData(w->dxDetalle->indiceCampo(QLatin1String(campo)), Qt::Horizontal)
+                           .toString();
+        EXPECT_EQ(titulos, (QStringList{"Producto", "Nombre", "Almacén", "Cantidad", "Unidad", "Costo", "Total"}));
         lineas(w, {{QStringLiteral("P1"), QStringLiteral("2"), {}, {}}});
         ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
         EXPECT_EQ(importe(w, 0, "Valor"), Dinero(60));
@@ -388,6 +396,94 @@ TEST_P(Ajustes, ListasDelConteoYFavoritos) {
     EXPECT_FALSE(vista.texto.contains(QStringLiteral("Tornillo"))) << "counted as the system holds it: no difference";
     boton(c->dxMisFavoritos);
     EXPECT_EQ(favorito, QStringLiteral("309|Registro de conteo físico"));
+}
+
+// "Imprimir" with lines saves the adjustment and, with no printer row for its kind, shows it on
+// screen on its own layout under the window's caption; each kind has its own title.
+TEST_P(Ajustes, ImprimirGrabaYMuestraElAjusteEnPantalla) {
+    const struct {
+        int ventana;
+        const char *titulo, *otro, *caption;
+    } casos[] = {{306, "AJUSTE DE ENTRADA  NO.:", "AJUSTE DE SALIDA", "Ajuste de Entrada"},
+                 {307, "AJUSTE DE SALIDA  NO.:", "AJUSTE DE ENTRADA", "Ajuste de Salida"}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.ventana);
+        TfmAjuste *w = abrir(caso.ventana);
+        ASSERT_TRUE(w);
+        lineas(w, {{QStringLiteral("P1"), QStringLiteral("2"), {}, {}}});
+        enfocar(w->dxReferencia);
+        escribir(QStringLiteral("Merma"));
+        VistaVista vista;
+        alDialogo = [&vista](QDialog &d) { return verVista(d, vista); };
+        barra(w, w->dxImprimir);
+        ASSERT_EQ(vista.veces, 1) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_TRUE(w->dxDetalle->vacio()) << "saved, and a new document follows";
+        EXPECT_TRUE(vista.estado.contains(QString::fromUtf8(caso.caption))) << vista.estado.toStdString();
+        for (const char *t : {caso.titulo,
+                              "000041",
+                              "Referencia:",
+                              "Merma",
+                              "Nota:",
+                              "PRODUCTO",
+                              "NOMBRE",
+                              "ALMACEN",
+                              "CANTIDAD",
+                              "UNIDAD",
+                              "COSTO",
+                              "TOTAL",
+                              "P1",
+                              "Tornillo",
+                              "Caja",
+                              "60.00",
+                              "120.00",
+                              "Total:",
+                              "Moneda: ",
+                              "Tasa: ",
+                              "RECIBIDO CONFORME",
+                              "FIRMA AUTORIZADA",
+                              "Hora:",
+                              "Velmar"})
+            EXPECT_TRUE(vista.texto.contains(QString::fromUtf8(t))) << t << " in " << vista.texto.toStdString();
+        for (const char *t : {caso.otro, "NULO"})
+            EXPECT_FALSE(vista.texto.contains(QString::fromUtf8(t))) << t;
+        w->parentWidget()->close();
+        esperar();
+    }
+}
+
+// Enter on "Costo" of a line whose product has serials opens the serial capture for that product
+// before the next line; an exit where the sales reserve the stock asks for none.
+TEST_P(Ajustes, EnterEnElCostoAbreLosSerialesDeLaLinea) {
+    vm().ejecutar(QStringLiteral(
+        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
+        "CostoPromedio, ConImpuesto, ConInventario, ConSerial, IdProductoUnidadDeCompra, IdProductoUnidadBase, "
+        "IdMonedaDeCompra, Activo) VALUES (1, 'P5', 'Nevera', 'Nevera', 9, 5, 5, 0, 1, 1, 'Unidad', 'Unidad', 'RD', "
+        "1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                                 "Reserva, TrasOrden) VALUES (1, '01', 'P5', 3, 0, 0)"));
+    const struct {
+        int ventana;
+        bool reserva;
+        const char *dialogo;
+    } casos[] = {{306, false, "Nevera"}, {307, true, ""}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.ventana);
+        tdm.Sesion.ConReservaEnInventario = c.reserva;
+        TfmAjuste *w = abrir(c.ventana);
+        ASSERT_TRUE(w);
+        QString producto;
+        alDialogo = [&producto](QDialog &d) {
+            if (auto *s = qobject_cast<TfmDlgSeriales *>(&d)) producto = s->txtProducto->text();
+            return int(QDialog::Rejected);
+        };
+        lineas(w, {{QStringLiteral("P5"), QStringLiteral("1"), {}, {}}});
+        EXPECT_EQ(producto, QString::fromLatin1(c.dialogo));
+        EXPECT_GE(w->dxDetalle->filasLeidas(), 1);
+        mensajes.respuestas.push_back(QMessageBox::Yes);
+        w->parentWidget()->close();
+        esperar();
+        mensajes.mostrados.clear();
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(Ajustes);

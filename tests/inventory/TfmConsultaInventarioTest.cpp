@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -428,4 +429,54 @@ TEST_P(ConsultaDeInventario, TrasOrdenMuestraLasOrdenesAbiertasDelProductoDeLaFi
     clic(w->btnTrasOrden);
     EXPECT_EQ(producto, QStringLiteral("XY1  Motor"));
     EXPECT_EQ(ordenes, 1);
+}
+
+// "Clasificar" shows the rows in a tree by class, "Categorizar" by class then category, and
+// pressing the same button again brings the plain grid back.
+TEST_P(ConsultaDeInventario, ClasificarYCategorizarAgrupanLasFilasEnUnArbol) {
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosClases (IdCompania, IdProductoClase, ProductoClaseNombre) "
+                                 "VALUES (1, 1, 'Ferreteria'), (1, 2, 'Motores')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosCategorias (IdCompania, IdProductoClase, IdProductoCategoria, "
+                                 "ProductoCategoriaNombre) VALUES (1, 1, 1, 'Tuercas'), (1, 1, 2, 'Arandelas'), "
+                                 "(1, 2, 1, 'Electricos')"));
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoClase = 1, IdProductoCategoria = CASE WHEN IdProducto "
+                                 "= 'AB2' THEN 2 ELSE 1 END WHERE IdProducto IN ('AB1', 'AB2')"));
+    vm().ejecutar(
+        QStringLiteral("UPDATE Productos SET IdProductoClase = 2, IdProductoCategoria = 1 WHERE IdProducto IN "
+                       "('XY1', 'FA1')"));
+    TfmConsultaInventario *w = abrir();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(activar(*principal));
+    // Each group as "name: rows", its sub-groups in brackets, sorted so the order of rows does not matter.
+    const auto arbol = [w] {
+        std::function<QString(const QModelIndex &)> texto = [&](const QModelIndex &padre) {
+            QStringList hijos;
+            const QAbstractItemModel *m = w->arbolExistencia->model();
+            for (int f = 0; f < m->rowCount(padre); ++f) {
+                const QModelIndex i = m->index(f, 0, padre);
+                if (!m->hasChildren(i)) continue;
+                const QString dentro = texto(i);
+                hijos << m->data(i).toString() + u':' + QString::number(m->rowCount(i)) +
+                             (dentro.isEmpty() ? QString() : u'[' + dentro + u']');
+            }
+            hijos.sort();
+            return hijos.join(u' ');
+        };
+        return texto({});
+    };
+    const struct {
+        QPushButton *boton;
+        bool arbolVisible;
+        const char *grupos;
+    } pasos[] = {{w->btnClasificar, true, "Ferreteria:4 Motores:2"},
+                 {w->btnCategorizar, true, "Ferreteria:2[Arandelas:3 Tuercas:1] Motores:1[Electricos:2]"},
+                 {w->btnCategorizar, false, ""}};
+    for (const auto &p : pasos) {
+        SCOPED_TRACE(p.grupos);
+        QTest::mouseClick(p.boton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->arbolExistencia->isVisible(), p.arbolVisible);
+        EXPECT_EQ(w->gridExistencia->isVisible(), !p.arbolVisible);
+        if (p.arbolVisible) { EXPECT_EQ(arbol(), QString::fromLatin1(p.grupos)); }
+    }
 }

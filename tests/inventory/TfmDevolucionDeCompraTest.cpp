@@ -6,12 +6,15 @@
 #include "BuscarPorNumero.h"
 #include "CajaCodigo.h"
 #include "ComoPersona.h"
+#include "EtiquetaVecina.h"
 #include "GrillaLineas.h"
+#include "TfmDlgSeriales.h"
 #include "TfmMain.h"
 #include "TfmNotaDeCreditoSuplidor.h"
 #include "VentanasCuentas.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
+#include "VistaDePrueba.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -34,8 +37,8 @@ protected:
         const char *sql[] = {
             "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
             "CostoPromedio, ConImpuesto, ConInventario, IdProductoUnidadDeCompra, IdProductoUnidadBase, "
-            "IdMonedaDeCompra, Activo) VALUES (1, 'P1', 'Tornillo', 'Tornillo', 9, 7, 5, 1, 1, 'Caja', 'Unidad', "
-            "'RD', 1)",
+            "IdMonedaDeCompra, Activo, ConSerial) VALUES (1, 'P1', 'Tornillo', 'Tornillo', 9, 7, 5, 1, 1, 'Caja', "
+            "'Unidad', 'RD', 1, 1)",
             "INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad) VALUES (1, 'Caja')",
             "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES "
             "(1, 'P1', 'Caja', 12), (1, 'P1', 'Unidad', 1)",
@@ -122,7 +125,16 @@ TEST_P(DevolucionDeCompra, CostoPromedioPorLaUnidadYReglaDeLaLinea) {
         tecla(Qt::Key_Tab); // name, warehouse, quantity
     tecla(Qt::Key_A, Qt::ControlModifier);
     teclear(QStringLiteral("2"));
-    tecla(Qt::Key_Tab);
+    // Tab past the unit and the cost to "Desc. %", then on to the next line: a product with
+    // serials asks for the outgoing ones first.
+    QString serialesDe;
+    alDialogo = [&serialesDe](QDialog &d) {
+        if (auto *s = qobject_cast<TfmDlgSeriales *>(&d)) serialesDe = s->txtProducto->text();
+        return int(QDialog::Rejected);
+    };
+    for (int i = 0; i < 4; ++i)
+        tecla(Qt::Key_Tab);
+    EXPECT_EQ(serialesDe, QStringLiteral("Tornillo")) << "P1 has serials";
     enfocar(w->dxReferencia);
     ASSERT_GE(w->dxDetalle->filasLeidas(), 1);
     EXPECT_EQ(importe(w, 0, "Valor"), Dinero(60));
@@ -175,6 +187,105 @@ TEST_P(DevolucionDeCompra, ImportarGrabarYAplicarElCredito) {
     principal->eCompras = QStringLiteral("11111011111");
     barra(w, w->dxEditar);
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Acceso negado.")});
+}
+
+// A saved return found by its number prints on its own layout (the supplier, the term, the tax
+// column and the three totals) on screen when no printer row exists; "Editar" then loads it with
+// the supplier fixed: typing into the code box changes nothing until the next new return.
+TEST_P(DevolucionDeCompra, ImprimirMuestraLaDevolucionYEditarDejaFijoElSuplidor) {
+    TfmDevolucionDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    alDialogo = buscarPorNumero(QStringLiteral("12"));
+    barra(w, w->dxRecMerc);
+    mensajes.respuestas = {QMessageBox::No};
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    ASSERT_TRUE(w->Nuevo());
+
+    VistaVista vista;
+    const auto buscar = buscarPorNumero(QStringLiteral("57"));
+    alDialogo = [&](QDialog &d) { return qobject_cast<TfmVistaPreliminar *>(&d) ? verVista(d, vista) : buscar(d); };
+    barra(w, w->dxImprimir);
+    ASSERT_EQ(vista.veces, 1);
+    EXPECT_TRUE(vista.estado.contains(QStringLiteral("Devolución"))) << vista.estado.toStdString();
+    for (const char *t : {"DEVOLUCION DE COMPRA  NO.:",
+                          "Suplidor",
+                          "S1",
+                          "Suplidor uno",
+                          "Referencia:",
+                          "FAC-77",
+                          "Término:",
+                          "T30",
+                          "Vendedor:",
+                          "CODIGO",
+                          "DESCRIPCION",
+                          "CANTIDAD",
+                          "UNIDAD",
+                          "COSTO",
+                          "IMPUESTO",
+                          "TOTAL",
+                          "Tornillo",
+                          "Caja",
+                          "1,500.00",
+                          "DESCUENTO:",
+                          "IMPUESTO:",
+                          "TOTAL:",
+                          "Moneda: ",
+                          "RECIBIDO CONFORME",
+                          "FIRMA AUTORIZADA",
+                          "Nombre:"})
+        EXPECT_TRUE(vista.texto.contains(QString::fromUtf8(t))) << t << " in " << vista.texto.toStdString();
+    for (const char *t : {"NULO", "AJUSTE DE SALIDA"})
+        EXPECT_FALSE(vista.texto.contains(QString::fromUtf8(t))) << t;
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Impresos")).toInt(), 0) << "a return is not logged";
+
+    alDialogo = buscarPorNumero(QStringLiteral("57"));
+    barra(w, w->dxEditar);
+    ASSERT_FALSE(w->Nuevo());
+    EXPECT_FALSE(w->cmbContactoCodigo->isEnabled());
+    ASSERT_TRUE(activar(*principal));
+    QTest::mouseClick(w->cmbContactoCodigo, Qt::LeftButton);
+    teclear(QStringLiteral("S2"));
+    esperar();
+    EXPECT_EQ(w->cmbContactoCodigo->texto(), QStringLiteral("S1"));
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("IdContacto")).toString(), QStringLiteral("S1"));
+    mensajes.respuestas = {QMessageBox::Yes};
+    barra(w, w->dxCancelar);
+    ASSERT_TRUE(w->Nuevo());
+    EXPECT_TRUE(w->cmbContactoCodigo->isEnabled()) << "a new return takes any supplier";
+}
+
+// The captions beside the supplier, the term and the currency open their windows through the main
+// window's actions; without the right each says "Acceso negado." and opens nothing.
+TEST_P(DevolucionDeCompra, LasEtiquetasAbrenSusVentanasSoloConElDerecho) {
+    TfmDevolucionDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    const struct {
+        const char *etiqueta, *accion;
+        int ventana;
+    } casos[] = {{"Suplidor:", "acCompSuplidor", 100}, {"Término:", "acSisTermino", 6}, {"Moneda:", "acSisMoneda", 5}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.etiqueta);
+        EtiquetaVecina *etiqueta = nullptr;
+        for (auto *e : w->findChildren<EtiquetaVecina *>())
+            if (e->text() == QString::fromUtf8(c.etiqueta) && e->isVisible()) etiqueta = e;
+        ASSERT_TRUE(etiqueta);
+        EXPECT_EQ(etiqueta->idVentana(), c.ventana);
+        principal->Accion(QLatin1String(c.accion))->setEnabled(false);
+        mensajes.mostrados.clear();
+        ASSERT_TRUE(activar(*principal));
+        QTest::mouseClick(etiqueta, Qt::LeftButton);
+        esperar();
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Acceso negado.")});
+        EXPECT_EQ(principal->Area()->activeSubWindow()->widget(), w);
+    }
+    principal->Accion(QStringLiteral("acCompSuplidor"))->setEnabled(true);
+    mensajes.mostrados.clear();
+    for (auto *e : w->findChildren<EtiquetaVecina *>())
+        if (e->text() == u"Suplidor:") QTest::mouseClick(e, Qt::LeftButton);
+    esperar();
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_NE(principal->Area()->activeSubWindow()->widget(), w) << "the supplier window came forward";
 }
 
 VELMAR_EN_AMBOS_MOTORES(DevolucionDeCompra);

@@ -9,6 +9,7 @@
 #include "TfmMain.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
+#include "VistaDePrueba.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -53,6 +54,14 @@ protected:
         for (const char *s : sql)
             vm().ejecutar(QString::fromLatin1(s));
     }
+    TfmSalidaDeAlmacen *abrir() {
+        tdm.Sesion.IdAlmacen = QStringLiteral("01");
+        principal->eCompras = principal->bCompras = QString(20, u'1');
+        principal->AbrirVentana(311);
+        esperar();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return qobject_cast<TfmSalidaDeAlmacen *>(marco ? marco->widget() : nullptr);
+    }
     static void esperar() {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
@@ -73,12 +82,7 @@ protected:
 } // namespace
 
 TEST_P(SalidaDeAlmacen, ImportarFacturaGrabarYRechazarEnUnaCargada) {
-    tdm.Sesion.IdAlmacen = QStringLiteral("01");
-    principal->eCompras = principal->bCompras = QString(20, u'1');
-    principal->AbrirVentana(311);
-    esperar();
-    QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-    auto *w = qobject_cast<TfmSalidaDeAlmacen *>(marco ? marco->widget() : nullptr);
+    TfmSalidaDeAlmacen *w = abrir();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->dxDatos->valor(QStringLiteral("Numero")).toInt(), 8) << "Numero + 1, whatever Inc says";
     const QVariant fecha = w->dxDatos->valor(QStringLiteral("Fecha"));
@@ -112,6 +116,38 @@ TEST_P(SalidaDeAlmacen, ImportarFacturaGrabarYRechazarEnUnaCargada) {
     barra(w, w->dxConduce);
     EXPECT_EQ(mensajes.textos(),
               QStringList{QStringLiteral("Para importar una Orden debe realizarse en una nueva transacción.")});
+}
+
+// "Imprimir" with lines saves the issue and shows it on its own layout (the carrier, the columns of
+// an issue, no amounts) when no printer row exists; found again after its void it prints "NULO".
+TEST_P(SalidaDeAlmacen, ImprimirGrabaYMuestraLaSalidaConSuTransportista) {
+    TfmSalidaDeAlmacen *w = abrir();
+    ASSERT_TRUE(w);
+    elegirEnLista(*principal, w->cmbTransportista, QStringLiteral("Transportes Uno"));
+    alDialogo = buscarPorNumero(QStringLiteral("41"));
+    barra(w, w->dxFactura);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+
+    VistaVista vista;
+    alDialogo = [&vista](QDialog &d) { return verVista(d, vista); };
+    barra(w, w->dxImprimir);
+    ASSERT_EQ(vista.veces, 1) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(columna("Reserva"), Dinero(6)) << "saved before it printed";
+    for (const char *t : {"SALIDA DE ALMACEN  NO.:", "Referencia:", "FAC-41", "Transportista:", "Transportes Uno",
+                          "Nota:", "Entregar hoy", "Producto", "Nombre", "Cantidad", "Almacén", "Unidad", "Tornillo",
+                          "Caja", "RECIBIDO CONFORME", "FIRMA AUTORIZADA", "Velmar"})
+        EXPECT_TRUE(vista.texto.contains(QString::fromUtf8(t))) << t << " in " << vista.texto.toStdString();
+    for (const char *t : {"NULO", "COSTO", "1,200.00", "AJUSTE"})
+        EXPECT_FALSE(vista.texto.contains(QString::fromUtf8(t))) << t;
+
+    mensajes.respuestas = {QMessageBox::Yes};
+    alDialogo = buscarPorNumero(QStringLiteral("8"));
+    barra(w, w->dxAnular);
+    const auto buscar = buscarPorNumero(QStringLiteral("8"));
+    alDialogo = [&](QDialog &d) { return qobject_cast<TfmVistaPreliminar *>(&d) ? verVista(d, vista) : buscar(d); };
+    barra(w, w->dxImprimir);
+    ASSERT_EQ(vista.veces, 2);
+    EXPECT_TRUE(vista.texto.contains(QStringLiteral("NULO"))) << vista.texto.toStdString();
 }
 
 VELMAR_EN_AMBOS_MOTORES(SalidaDeAlmacen);
