@@ -75,6 +75,14 @@ protected:
         if (v->qrDatos->rowCount() > 0) mensajes.respuestas.push_back(QMessageBox::Yes);
         clicEn(v->dxBar, v->dxProcesar);
     }
+    // The window on the 606 of January 2008, rebuilt.
+    TfmDlgDatosNCF *abrirComprasDeEnero() {
+        auto *v = abrir<TfmDlgDatosNCF>(27);
+        if (!v) return nullptr;
+        elegirPeriodo(v, "606 - Reporte de Compras y Gastos", "2008", "01");
+        reprocesar(v);
+        return v;
+    }
     QString ultimo() const { return mensajes.textos().value(mensajes.textos().size() - 1); }
 
     QTemporaryDir carpeta;
@@ -178,10 +186,8 @@ TEST_P(DatosNCF, GeneraLosArchivosIgualesALosEscritosAMano) {
 }
 
 TEST_P(DatosNCF, ValidarNombraLosCamposYCualquierCambioPideValidarDeNuevo) {
-    auto *v = abrir<TfmDlgDatosNCF>(27);
+    auto *v = abrirComprasDeEnero();
     ASSERT_TRUE(v);
-    elegirPeriodo(v, "606 - Reporte de Compras y Gastos", "2008", "01");
-    reprocesar(v);
     ASSERT_EQ(v->qrDatos->rowCount(), 2);
     ASSERT_TRUE(activar(*v));
     clic(v->gridDatos->viewport());
@@ -246,10 +252,8 @@ TEST_P(DatosNCF, ValidarNombraLosCamposYCualquierCambioPideValidarDeNuevo) {
 // What is not a number or a date, typed into an amount or a date cell, is refused by name; the cell
 // shows what is stored again and the listing keeps its figures.
 TEST_P(DatosNCF, UnaCeldaQueNoEsNumeroSeRechazaYQuedaComoEstaba) {
-    auto *v = abrir<TfmDlgDatosNCF>(27);
+    auto *v = abrirComprasDeEnero();
     ASSERT_TRUE(v);
-    elegirPeriodo(v, "606 - Reporte de Compras y Gastos", "2008", "01");
-    reprocesar(v);
     ASSERT_EQ(v->qrDatos->rowCount(), 2);
     const struct {
         const char *columna, *texto, *mensaje;
@@ -283,10 +287,8 @@ TEST_P(DatosNCF, UnaCeldaQueNoEsNumeroSeRechazaYQuedaComoEstaba) {
 
 // The code cells show code + "-" + name and take a code picked from their list by typing it.
 TEST_P(DatosNCF, LasCeldasDeCodigoMuestranYTomanCodigoYNombre) {
-    auto *v = abrir<TfmDlgDatosNCF>(27);
+    auto *v = abrirComprasDeEnero();
     ASSERT_TRUE(v);
-    elegirPeriodo(v, "606 - Reporte de Compras y Gastos", "2008", "01");
-    reprocesar(v);
     ASSERT_EQ(v->qrDatos->rowCount(), 2);
     const QVariant id = v->qrDatos->item(0, 0)->data(Qt::UserRole);
     const struct {
