@@ -2,6 +2,7 @@
 
 #include "ArchivoDiseno.h"
 #include "Informe.h"
+#include "MembreteDeSucursal.h"
 #include "Mensajes.h"
 #include "RutaDeImpresion.h"
 #include "TDM.h"
@@ -9,6 +10,14 @@
 namespace velmar {
 
 std::optional<QSqlRecord> ImpresionDocumento::Membrete(TDM &tdm) {
+    return membreteDeSucursal(tdm, tdm.Sesion.IdSucursal);
+}
+
+FilasEnMemoria ImpresionDocumento::MembreteComoFilas(TDM &tdm) {
+    return membreteDeSucursalComoFilas(tdm, tdm.Sesion.IdSucursal);
+}
+
+std::optional<QSqlRecord> membreteDeSucursal(TDM &tdm, int IdSucursal) {
     return tdm.Velmar().primeraFila(
         QStringLiteral("SELECT SucursalNombre, ComunicacionComercial, DireccionComercial, Logo, Direccion, PaisNombre, "
                        "EstadoNombre, CiudadNombre, Zip, RNC, Telefono1, Telefono2, Beeper, Celular, Fax, Email, "
@@ -17,11 +26,11 @@ std::optional<QSqlRecord> ImpresionDocumento::Membrete(TDM &tdm) {
                        "Telefono1 || ', ' || Fax ELSE Telefono1 END AS Telefono1Fax, CASE WHEN Email IS NOT NULL AND "
                        "SitioWeb IS NOT NULL THEN Email || ', ' || SitioWeb ELSE Email END AS EmailSitioWeb FROM "
                        "VW_Sucursales WHERE IdCompania = :pCompania AND IdSucursal = :pSucursal"),
-        {{"pCompania", tdm.Sesion.IdCompania}, {"pSucursal", tdm.Sesion.IdSucursal}});
+        {{"pCompania", tdm.Sesion.IdCompania}, {"pSucursal", IdSucursal}});
 }
 
-FilasEnMemoria ImpresionDocumento::MembreteComoFilas(TDM &tdm) {
-    const auto membrete = Membrete(tdm);
+FilasEnMemoria membreteDeSucursalComoFilas(TDM &tdm, int IdSucursal) {
+    const auto membrete = membreteDeSucursal(tdm, IdSucursal);
     QStringList campos;
     QVariantList valores;
     if (membrete)

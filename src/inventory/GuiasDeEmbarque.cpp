@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <string_view>
 
 namespace velmar {
 
@@ -113,20 +114,28 @@ Diseno conocimiento() {
                   {"LOCAL CURRENCY", 173, 30.2}};
     for (const auto &k : cargos)
         c.caja({k.x, t, k.ancho, 6}).etiqueta(n(k.titulo), {k.x + 1, t + 1, k.ancho - 2, 4}).puntos(6).centro();
-    c.caja({0, t + 6, 203.2, 36});
+    // Each charge a row of the same cells: the concept first, its amount under "COLLECT IN USD".
+    // Nothing gives the total beside "TOTAL >": its cell stays empty.
     const struct {
         const char *concepto, *fijo;
-    } filas[] = {{"SEA FREIGHT COLLECT", nullptr}, {"FORWARDIN", "50.00"}, {"BL", "50.00"}, {"LEGALIZATION", "0.00"}};
-    double f = t + 8;
+        bool campo;
+    } filas[] = {{"SEA FREIGHT COLLECT", nullptr, true},
+                 {"FORWARDIN", "50.00", false},
+                 {"BL", "50.00", false},
+                 {"LEGALIZATION", "0.00", false},
+                 {"TOTAL >", "USD", false}};
+    double f = t + 6;
     for (const auto &k : filas) {
-        c.etiqueta(n(k.concepto), {2, f, 46, 5});
-        if (k.fijo)
-            c.etiqueta(n(k.fijo), {145, f, 26, 5}).derecha();
+        for (const auto &celda : cargos)
+            c.caja({celda.x, f, celda.ancho, 6});
+        c.etiqueta(n(k.concepto), {2, f + 0.5, 46, 5});
+        if (k.concepto == std::string_view("TOTAL >")) c.negrita();
+        if (k.campo)
+            c.campo(n("CollectInUsd"), {145, f + 0.5, 26, 5}).formato(n("#,0.00;-#,0.00")).derecha();
         else
-            c.campo(n("CollectInUsd"), {145, f, 26, 5}).formato(n("#,0.00;-#,0.00")).derecha();
+            c.etiqueta(n(k.fijo), {145, f + 0.5, 26, 5}).derecha();
         f += 6;
     }
-    c.etiqueta(n("TOTAL >"), {100, f + 2, 40, 5}).negrita().derecha().etiqueta(n("USD"), {145, f + 2, 26, 5});
     c.etiqueta(n("RECEIVED BY THE CARRIER THE GOODS AS SPECIFIED ABOVE IN APPARENT GOOD ORDER AND CONDITION UNLESS "
                  "OTHERWISE STATED, TO BE TRANSPORTED TO SUCH PLACE AS AGREED, AUTHORIZED OR PERMITTED HEREIN AND "
                  "SUBJECT TO ALL THE TERMS AND CONDITIONS APPEARING ON THE FACE AND BACK OF THIS BILL OF LADING."),

@@ -1,7 +1,8 @@
 #pragma once
 // An RTF output of laid-out pages, for word processors: each text in a frame at its place on the
-// page, lines, boxes and tick boxes as drawing objects (the grids of a form's tables are drawn by
-// them), pictures as PNG, one RTF page per page.
+// page, lines, boxes and tick boxes as drawing objects, pictures as PNG, one RTF page per page.
+// Boxes side by side with one top and height (a form's table) are written as a table row at their
+// place, the texts inside each box as that cell's paragraphs, so a word processor edits them as a table.
 #include "DocumentoPaginado.h"
 #include "ResultadoSalida.h"
 

@@ -5,6 +5,7 @@
 #include "Formato.h"
 #include "ImpresionDocumento.h"
 #include "Informe.h"
+#include "MembreteDeSucursal.h"
 #include "Mensajes.h"
 #include "RutaDeImpresion.h"
 #include "TDM.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,7 +39,11 @@ namespace velmar {
 
 namespace {
 
-enum class Clase { Texto, Fecha, Monto, Info };
+// Codigo: a code chosen from its table's list, shown as code + "-" + name.
+enum class Clase { Texto, Fecha, Monto, Info, Codigo };
+
+// Where a code cell keeps its code; its text is what the list shows.
+constexpr int RolCodigo = Qt::UserRole + 1;
 
 struct ColumnaGrilla {
     const char *columna, *titulo;
@@ -49,9 +55,9 @@ const QList<ColumnaGrilla> &columnasGrilla() {
     static const QList<ColumnaGrilla> c{
         {"Razon_Social", "Razón Social", Clase::Texto, {609}},
         {"Rnc_Cedula_Contacto", "RNC-Cédula", Clase::Texto, {606, 607}},
-        {"Tipo_Identificacion_Contacto", "Tipo de Identificación", Clase::Texto, {606, 607}},
-        {"Tipo_Bienes_Servicios_Comprados", "Tipo de Bienes y Servicios Comprados", Clase::Texto, {606, 609}},
-        {"Tipo_Anulacion", "Tipo de Anulación", Clase::Texto, {608}},
+        {"Tipo_Identificacion_Contacto", "Tipo de Identificación", Clase::Codigo, {606, 607}},
+        {"Tipo_Bienes_Servicios_Comprados", "Tipo de Bienes y Servicios Comprados", Clase::Codigo, {606, 609}},
+        {"Tipo_Anulacion", "Tipo de Anulación", Clase::Codigo, {608}},
         {"Numero_Comprobante_Fiscal", "No.Comprobante Fiscal", Clase::Texto, {606, 607, 608}},
         {"Numero_Comprobante_Modificado", "No.Comprobante Modificado", Clase::Texto, {606, 607}},
         {"Fecha_Comprobante", "Fecha del Comprobante", Clase::Fecha, {606, 607, 608}},
@@ -77,6 +83,38 @@ QString textoDeCelda(const QVariant &v, Clase clase) {
 }
 
 void errorDeBase(const db::ErrorBaseDatos &e) { Mensajes::error(e.mensaje()); }
+
+// The editor of a code cell: the list of its codes as code + "-" + name, an empty entry first.
+class DelegadoDeCodigos : public QStyledItemDelegate {
+public:
+    using Lista = QList<std::pair<QString, QString>>;
+    DelegadoDeCodigos(std::function<Lista(int columna)> lista, QObject *padre)
+        : QStyledItemDelegate(padre), lista_(std::move(lista)) {}
+    static QString mostrar(const Lista &lista, const QString &codigo) {
+        for (const auto &[c, nombre] : lista)
+            if (c == codigo) return c + u'-' + nombre;
+        return codigo;
+    }
+    QWidget *createEditor(QWidget *padre, const QStyleOptionViewItem &, const QModelIndex &i) const override {
+        auto *combo = new QComboBox(padre);
+        combo->addItem(QString(), QString());
+        for (const auto &[c, nombre] : lista_(i.column()))
+            combo->addItem(c + u'-' + nombre, c);
+        return combo;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &i) const override {
+        auto *combo = static_cast<QComboBox *>(editor);
+        combo->setCurrentIndex(std::max(0, combo->findData(i.data(RolCodigo).toString())));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *modelo, const QModelIndex &i) const override {
+        auto *combo = static_cast<QComboBox *>(editor);
+        modelo->setData(i, combo->currentData(), RolCodigo);
+        modelo->setData(i, combo->currentText(), Qt::DisplayRole);
+    }
+
+private:
+    std::function<Lista(int)> lista_;
+};
 
 // The workstation's section "NCF": the folder of the files and the tax authority's pages.
 QString configuracion(const TDM &tdm, const char *clave, const QString &defecto) {
@@ -181,6 +219,26 @@ TfmDlgDatosNCF::TfmDlgDatosNCF(TDM &tdm, QWidget *padre) : QWidget(padre), tdm_(
                                [this](const QSqlQuery &q) { cmbRnc->addItem(q.value(0).toString()); });
     } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
 
+    // The code lists: the identification types, and the company's goods types and void reasons.
+    codigos_[columnaDe(QStringLiteral("Tipo_Identificacion_Contacto"))] = {
+        {QStringLiteral("1"), QStringLiteral("RNC")}, {QStringLiteral("2"), QStringLiteral("CEDULA")}};
+    const struct {
+        const char *columna, *sql;
+    } tablas[] = {{"Tipo_Bienes_Servicios_Comprados",
+                   "SELECT TipoCG, TipoCGNombre FROM ncf_TiposCG WHERE IdCompania = :c ORDER BY TipoCG, TipoCGNombre"},
+                  {"Tipo_Anulacion", "SELECT TipoA, TipoANombre FROM ncf_TiposA WHERE IdCompania = :c ORDER BY TipoA"}};
+    for (const auto &t : tablas)
+        try {
+            auto &lista = codigos_[columnaDe(QString::fromLatin1(t.columna))];
+            tdm_.Velmar().recorrer(QString::fromLatin1(t.sql), {{"c", tdm_.Sesion.IdCompania}},
+                                   [&lista](const QSqlQuery &q) {
+                                       lista.push_back({q.value(0).toString().trimmed(), q.value(1).toString()});
+                                   });
+        } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
+    auto *delegado = new DelegadoDeCodigos([this](int columna) { return codigos_.value(columna); }, this);
+    for (auto i = codigos_.cbegin(); i != codigos_.cend(); ++i)
+        gridDatos->setItemDelegateForColumn(i.key(), delegado);
+
     // Any change of the selection, the RNC too, re-reads the rows and asks for a new validation.
     connect(cmbTipo, &QComboBox::currentIndexChanged, this, [this] { cmbTipoChange(); });
     connect(cmbMes, &QComboBox::currentIndexChanged, this, [this] { cmbTipoChange(); });
@@ -260,7 +318,10 @@ void TfmDlgDatosNCF::leer() {
         int m = 0;
         for (const ColumnaGrilla &c : cs) {
             const QVariant v = f.value(QString::fromLatin1(c.columna));
-            auto *i = new QStandardItem(textoDeCelda(v, c.clase));
+            auto *i = new QStandardItem(c.clase == Clase::Codigo
+                                            ? DelegadoDeCodigos::mostrar(codigos_.value(int(fila.size())), v.toString())
+                                            : textoDeCelda(v, c.clase));
+            if (c.clase == Clase::Codigo) i->setData(v.toString(), RolCodigo);
             if (c.clase == Clase::Info) {
                 i->setEditable(false);
                 i->setBackground(QColor(Qt::lightGray));
@@ -304,6 +365,8 @@ void TfmDlgDatosNCF::celdaCambiada(QStandardItem *celda) {
     QVariant v;
     if (c.clase == Clase::Texto) {
         v = celda->text();
+    } else if (c.clase == Clase::Codigo) {
+        v = celda->data(RolCodigo).toString();
     } else if (!texto.isEmpty()) {
         bool ok = false;
         if (c.clase == Clase::Fecha) {
@@ -316,7 +379,16 @@ void TfmDlgDatosNCF::celdaCambiada(QStandardItem *celda) {
         if (!ok) {
             Mensajes::advertencia(
                 QStringLiteral("El valor \"%1\" no es válido en %2.").arg(texto, QString::fromUtf8(c.titulo)));
-            leer();
+            // The cell shows again what is stored; the model is not rebuilt while its item changes.
+            try {
+                const QVariant guardado = tdm_.Velmar().valor(
+                    QStringLiteral("SELECT %1 FROM ncf_RemisionesDetalle WHERE IdCompania = :c AND IdRegistro = :i")
+                        .arg(QLatin1String(c.columna)),
+                    {{"c", tdm_.Sesion.IdCompania}, {"i", qrDatos->item(celda->row(), 0)->data(Qt::UserRole)}});
+                leyendo_ = true;
+                celda->setText(textoDeCelda(guardado, c.clase));
+                leyendo_ = false;
+            } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
             return;
         }
     } else {
@@ -488,13 +560,27 @@ void TfmDlgDatosNCF::dxImprimirClick() {
     for (int r = 0; r < qrDatos->rowCount(); ++r) {
         QVariantList fila{k.codigo};
         for (int i : usadas) {
-            const QString t = qrDatos->item(r, i)->text();
+            const QString t = cs[i].clase == Clase::Codigo ? qrDatos->item(r, i)->data(RolCodigo).toString()
+                                                           : qrDatos->item(r, i)->text();
             fila << (cs[i].clase == Clase::Monto ? QVariant::fromValue(Dinero::desdeTexto(t).value_or(Dinero()))
                                                  : QVariant(t));
         }
         filas.agregar(fila);
     }
-    FilasEnMemoria sucursal = ImpresionDocumento::MembreteComoFilas(tdm_);
+    // The letterhead of the branch the listing's RNC belongs to (the session's when it is one of them).
+    int deLaSucursal = tdm_.Sesion.IdSucursal;
+    try {
+        const QVariant id =
+            tdm_.Velmar().valor(QStringLiteral("SELECT IdSucursal FROM Sucursales WHERE IdCompania = :c AND "
+                                               "REPLACE(RNC, '-', '') = :r ORDER BY CASE WHEN IdSucursal = :s THEN 0 "
+                                               "ELSE 1 END, IdSucursal"),
+                                {{"c", tdm_.Sesion.IdCompania}, {"r", k.rnc}, {"s", tdm_.Sesion.IdSucursal}});
+        if (!id.isNull()) deLaSucursal = id.toInt();
+    } catch (const db::ErrorBaseDatos &e) {
+        errorDeBase(e);
+        return;
+    }
+    FilasEnMemoria sucursal = membreteDeSucursalComoFilas(tdm_, deLaSucursal);
     Informe informe(disenoDeReporte(d));
     informe.fijarPrincipal(filas);
     informe.agregarDatos(QStringLiteral("Sucursal"), sucursal);

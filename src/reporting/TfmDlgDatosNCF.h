@@ -4,8 +4,11 @@
 // authority receives.
 #include "ListadoFiscal.h"
 
+#include <QHash>
+#include <QList>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -73,6 +76,8 @@ private:
     int codigo() const;
 
     TDM &tdm_;
+    // The code cells' lists by grid column: code and name.
+    QHash<int, QList<std::pair<QString, QString>>> codigos_;
     bool activada_ = false;
     bool leyendo_ = false;
 };

@@ -136,9 +136,15 @@ TEST_P(Guias, BLYAWBSeEscribenEnSuCarpetaSeReemplazanYSeAbren) {
     QFile bl(QDir(programa.path()).filePath(QStringLiteral("BL/BL_G1.rtf")));
     ASSERT_TRUE(bl.open(QIODevice::ReadOnly));
     const QByteArray texto = bl.readAll();
-    for (const char *t : {" 27.2155422\\par}", " 60\\par}", " 0.5788\\par}", " 30.00\\par}", " 3\\par}", " LBS\\par}",
-                          " DOMINICAN REPUBLIC\\par}", " MIAMI\\par}"})
+    // Boxes on their own hold their texts in frames; the charges and the rows of boxes are table
+    // rows, each text the paragraph of its cell.
+    for (const char *t :
+         {" 27.2155422\\par}", " 60\\par}", " 0.5788\\par}", " 3\\par}", " LBS\\par}", " DOMINICAN REPUBLIC\\par}",
+          " MIAMI\\cell", " COLLECT IN USD\\cell", " SEA FREIGHT COLLECT\\cell", " 30.00\\cell", " FORWARDIN\\cell",
+          " 50.00\\cell", " LEGALIZATION\\cell", " 0.00\\cell", " TOTAL >\\cell", " USD\\cell"})
         EXPECT_TRUE(texto.contains(t)) << t;
+    EXPECT_EQ(texto.count("\\row}"), texto.count("\\trowd"));
+    EXPECT_GE(texto.count("\\trowd"), 6) << "the charges' head and five rows at least";
     // A waybill that would leave the folder stays inside it; one without a summary writes nothing.
     EXPECT_EQ(guias.archivo(TipoDeGuia::BL, QStringLiteral("../x")),
               QDir(programa.path()).filePath(QStringLiteral("BL/BL_.._x.rtf")));

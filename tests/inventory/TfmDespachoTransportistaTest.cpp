@@ -147,4 +147,27 @@ TEST_P(DespachoTransportistaVentana, ImprimirTrasGrabarYOtroTransportistaImprime
     EXPECT_EQ(contar("SELECT COUNT(*) FROM Transportes"), 1);
 }
 
+// "Editar" over a listed dispatch asks once whether to drop it: No keeps it, Yes loads the one
+// searched for without asking again.
+TEST_P(DespachoTransportistaVentana, EditarConLineasPreguntaUnaSolaVez) {
+    TfmDespachoTransportista *w = abrir();
+    ASSERT_TRUE(w);
+    elegirEnLista(*principal, w->cmbTransportista, QStringLiteral("Transportes Uno"));
+    ASSERT_EQ(agregar(w, QStringLiteral("101")), QStringList());
+    ASSERT_EQ(tecla(w, Qt::Key_F12, {QMessageBox::Yes}),
+              QStringList{QStringLiteral("Desea marcar esta relación como despachada?")});
+    alDialogo = buscarPorNumero(QStringLiteral("8"));
+    ASSERT_EQ(tecla(w, Qt::Key_F2, {}), QStringList());
+    ASSERT_EQ(w->dxDetalle->rowCount(), 1);
+    const QStringList pregunta{QStringLiteral("Cancelar cambios?")};
+    EXPECT_EQ(tecla(w, Qt::Key_F2, {QMessageBox::No}), pregunta);
+    EXPECT_EQ(w->dxDetalle->rowCount(), 1) << "No keeps the dispatch";
+    EXPECT_EQ(w->lblNumero->text().toInt(), 8);
+    alDialogo = buscarPorNumero(QStringLiteral("8"));
+    EXPECT_EQ(tecla(w, Qt::Key_F2, {QMessageBox::Yes, QMessageBox::Yes}), pregunta);
+    ASSERT_EQ(w->dxDetalle->rowCount(), 1);
+    EXPECT_EQ(w->dxDetalle->item(0, 0)->text(), QStringLiteral("101"));
+    EXPECT_EQ(w->lblNumero->text().toInt(), 8);
+}
+
 VELMAR_EN_AMBOS_MOTORES(DespachoTransportistaVentana);

@@ -1,6 +1,6 @@
 // The RTF output of laid-out pages: each text in a frame at its place with RTF's characters
 // escaped, boxes and lines as drawing objects of their size, the paper's size, one RTF page per
-// page, and a file replaced when written again.
+// page, and a file replaced when written again; boxes side by side as one table row.
 #include "Rtf.h"
 #include "ConstructorDiseno.h"
 #include "Informe.h"
@@ -75,4 +75,33 @@ TEST(Rtf, EscribirReemplazaElArchivoYNoFingeUnoQueNoEscribio) {
     EXPECT_FALSE(fallo.ok);
     EXPECT_TRUE(fallo.mensaje.startsWith(QStringLiteral("No fue posible escribir el archivo")))
         << fallo.mensaje.toStdString();
+}
+
+// Three boxes side by side with one top and height: one table row at their place, the cells as wide
+// as the boxes, each text in its cell; a box a little lower and a box alone stay drawings.
+TEST(Rtf, CajasLadoALadoSonUnaFilaDeTablaConSusTextos) {
+    ConstructorDiseno c(QStringLiteral("Tabla"));
+    c.papel(215.9, 279.4).margenes(10).detalle(250);
+    c.caja({10, 100, 30, 8}).caja({40, 100, 20, 8}).caja({60, 100, 25, 8});
+    c.etiqueta(QStringLiteral("CONCEPTO"), {11, 101, 28, 4}).etiqueta(QStringLiteral("TOTAL >"), {11, 104, 28, 3});
+    c.campo(QStringLiteral("Monto"), {61, 101, 23, 5}).derecha();
+    c.caja({85, 101, 20, 8}).caja({0, 200, 50, 10});
+    FilasEnMemoria filas({QStringLiteral("Monto")}, {{QStringLiteral("50.00")}});
+    Informe informe(c.construir());
+    informe.fijarPrincipal(filas);
+    const QByteArray rtf = documentoRtf(*informe.paginar());
+    EXPECT_EQ(balance(rtf), 0);
+    ASSERT_EQ(rtf.count("\\trowd"), 1) << rtf.toStdString();
+    // 20 mm from the paper's left, 110 mm from its top, 8 mm high; cells end at 30, 50 and 75 mm.
+    EXPECT_TRUE(rtf.contains("\\tposx1134\\tposy6236\\trrh-454")) << rtf.toStdString();
+    EXPECT_EQ(rtf.count("\\cellx"), 3);
+    EXPECT_TRUE(rtf.contains("\\cellx1701") && rtf.contains("\\cellx2835") && rtf.contains("\\cellx4252"));
+    // The first cell's two texts as two paragraphs, the second cell empty, the third the field.
+    const qsizetype fila = rtf.indexOf("\\trowd");
+    const QByteArray celdas = rtf.mid(fila, rtf.indexOf("\\row}", fila) - fila);
+    EXPECT_TRUE(celdas.contains(" CONCEPTO\\par\\pard\\plain\\intbl")) << celdas.toStdString();
+    EXPECT_TRUE(celdas.contains(" TOTAL >\\cell\\pard\\plain\\intbl\\cell\\pard\\plain\\intbl"));
+    EXPECT_TRUE(celdas.contains("\\qr") && celdas.contains(" 50.00\\cell"));
+    EXPECT_FALSE(rtf.contains("CONCEPTO\\par}")) << "a text in a cell is not written twice";
+    EXPECT_EQ(rtf.count("\\dprect"), 2) << "the lower box and the lone one";
 }

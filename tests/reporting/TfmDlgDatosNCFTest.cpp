@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -73,6 +74,14 @@ protected:
     void reprocesar(TfmDlgDatosNCF *v) {
         if (v->qrDatos->rowCount() > 0) mensajes.respuestas.push_back(QMessageBox::Yes);
         clicEn(v->dxBar, v->dxProcesar);
+    }
+    // The window on the 606 of January 2008, rebuilt.
+    TfmDlgDatosNCF *abrirComprasDeEnero() {
+        auto *v = abrir<TfmDlgDatosNCF>(27);
+        if (!v) return nullptr;
+        elegirPeriodo(v, "606 - Reporte de Compras y Gastos", "2008", "01");
+        reprocesar(v);
+        return v;
     }
     QString ultimo() const { return mensajes.textos().value(mensajes.textos().size() - 1); }
 
@@ -177,10 +186,8 @@ TEST_P(DatosNCF, GeneraLosArchivosIgualesALosEscritosAMano) {
 }
 
 TEST_P(DatosNCF, ValidarNombraLosCamposYCualquierCambioPideValidarDeNuevo) {
-    auto *v = abrir<TfmDlgDatosNCF>(27);
+    auto *v = abrirComprasDeEnero();
     ASSERT_TRUE(v);
-    elegirPeriodo(v, "606 - Reporte de Compras y Gastos", "2008", "01");
-    reprocesar(v);
     ASSERT_EQ(v->qrDatos->rowCount(), 2);
     ASSERT_TRUE(activar(*v));
     clic(v->gridDatos->viewport());
@@ -220,6 +227,12 @@ TEST_P(DatosNCF, ValidarNombraLosCamposYCualquierCambioPideValidarDeNuevo) {
     EXPECT_EQ(v->clave().rnc, "202020202");
     for (int i = 0; i < v->qrDatos->rowCount(); ++i)
         EXPECT_EQ(v->qrDatos->item(i, v->columnaDe(QStringLiteral("Numero")))->text(), "");
+    // its listing is headed by the letterhead of the branch that RNC belongs to
+    SalidaGrabada salida;
+    v->salida = &salida;
+    clicEn(v->dxBar, v->dxImprimir);
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("Norte"))) << salida.texto.toStdString();
+    EXPECT_FALSE(salida.texto.contains(QStringLiteral("Principal"))) << salida.texto.toStdString();
 
     // the two pages of the tax authority and the spreadsheet query, opened by the desktop
     QStringList abiertas;
@@ -234,6 +247,81 @@ TEST_P(DatosNCF, ValidarNombraLosCamposYCualquierCambioPideValidarDeNuevo) {
     EXPECT_EQ(abiertas,
               (QStringList{"https://dgii.gov.do/OFV/home.aspx", "https://dgii.gov.do/servicios/preguntasFrecuentes",
                            "file:///srv/reportes/QryRemisionesNCF.dqy"}));
+}
+
+// What is not a number or a date, typed into an amount or a date cell, is refused by name; the cell
+// shows what is stored again and the listing keeps its figures.
+TEST_P(DatosNCF, UnaCeldaQueNoEsNumeroSeRechazaYQuedaComoEstaba) {
+    auto *v = abrirComprasDeEnero();
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->qrDatos->rowCount(), 2);
+    const struct {
+        const char *columna, *texto, *mensaje;
+    } casos[] = {
+        {"Monto_Facturado", "abc", "El valor \"abc\" no es válido en Monto."},
+        {"Itbis_Facturado", "12x", "El valor \"12x\" no es válido en ITBIS Facturado."},
+        {"Fecha_Comprobante", "2008-01-31", "El valor \"2008-01-31\" no es válido en Fecha del Comprobante."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.columna);
+        const int columna = v->columnaDe(QString::fromLatin1(c.columna));
+        const QString antes = v->qrDatos->item(0, columna)->text();
+        ASSERT_FALSE(antes.isEmpty());
+        mensajes.mostrados.clear();
+        escribir(v, 0, c.columna, QString::fromLatin1(c.texto));
+        QCoreApplication::processEvents(); // the view posts what Enter ends
+        EXPECT_EQ(mensajes.textos(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_EQ(v->qrDatos->item(0, columna)->text(), antes);
+    }
+    clic(v->bbRecalcular);
+    EXPECT_EQ(v->txtMonto->text(), "1,500.00");
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM ncf_RemisionesDetalle WHERE Fecha_Comprobante IS NULL "
+                                        "OR Monto_Facturado IS NULL OR Itbis_Facturado IS NULL"))
+                  .toInt(),
+              0);
+    // A number afterwards is taken.
+    escribir(v, 0, "Monto_Facturado", QStringLiteral("700"));
+    clic(v->bbRecalcular);
+    EXPECT_NE(v->txtMonto->text(), "1,500.00");
+}
+
+// The code cells show code + "-" + name and take a code picked from their list by typing it.
+TEST_P(DatosNCF, LasCeldasDeCodigoMuestranYTomanCodigoYNombre) {
+    auto *v = abrirComprasDeEnero();
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->qrDatos->rowCount(), 2);
+    const QVariant id = v->qrDatos->item(0, 0)->data(Qt::UserRole);
+    const struct {
+        const char *columna, *tecleado, *muestra, *guardado;
+    } casos[] = {
+        {"Tipo_Identificacion_Contacto", "2", "2-CEDULA", "2"},
+        {"Tipo_Identificacion_Contacto", "1", "1-RNC", "1"},
+        {"Tipo_Bienes_Servicios_Comprados", "10", "10-ADQUISICIONES DE ACTIVOS", "10"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.muestra);
+        escribir(v, 0, c.columna, QString::fromLatin1(c.tecleado));
+        QCoreApplication::processEvents(); // the view posts what Enter ends
+        EXPECT_EQ(v->qrDatos->item(0, v->columnaDe(QString::fromLatin1(c.columna)))->text(), c.muestra);
+        EXPECT_EQ(vm().valor(QStringLiteral("SELECT %1 FROM ncf_RemisionesDetalle WHERE IdRegistro = :i")
+                                 .arg(QString::fromLatin1(c.columna)),
+                             {{"i", id}})
+                      .toString()
+                      .trimmed(),
+                  c.guardado);
+    }
+    // Read back, and the void reasons of a 608.
+    elegirEnLista(*v, v->cmbMes, QStringLiteral("02"));
+    elegirEnLista(*v, v->cmbMes, QStringLiteral("01"));
+    EXPECT_EQ(v->qrDatos->item(0, v->columnaDe(QStringLiteral("Tipo_Bienes_Servicios_Comprados")))->text(),
+              "10-ADQUISICIONES DE ACTIVOS");
+    elegirEnLista(*v, v->cmbTipo, QStringLiteral("608 - Reporte de Anulados"));
+    reprocesar(v);
+    QStringList anulaciones;
+    for (int i = 0; i < v->qrDatos->rowCount(); ++i)
+        anulaciones << v->qrDatos->item(i, v->columnaDe(QStringLiteral("Tipo_Anulacion")))->text();
+    EXPECT_TRUE(anulaciones.contains(QStringLiteral("04-DUPLICIDAD DE FACTURA")))
+        << anulaciones.join(u'|').toStdString();
 }
 
 TEST_P(DatosNCF, ElReporteDeRemisionesPorPeriodo) {
