@@ -9,13 +9,17 @@
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ConVentanaPrincipal.h"
+#include "DialogosEnOrden.h"
 #include "FilasDeTrabajo.h"
 #include "GrillaLineas.h"
 #include "Impresoras.h"
 #include "SalidaGrabada.h"
+#include "TfmDlgImpresionPorLote.h"
 #include "TfmDlgLiquidacion.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
+#include "VentanasReportes.h"
+#include "VistaDePrueba.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,6 +45,7 @@ protected:
         registrarVentanasNucleo(registro);
         registrarVentanasMaestros(registro);
         registrarVentanasInventario(registro);
+        registrarVentanasReportes(registro);
         const char *sql[] = {
             "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, IdMoneda, TipoCF, "
             "prNCF, TipoCG) VALUES (1, 'S1', 'Ferreteria Local', 'LOCAL', 'RD', '01', 'A0100100101', '02')",
@@ -503,6 +509,50 @@ TEST_P(ReciboDeMercancia, ElCostoGlobalYLasListasDeLaLiquidacion) {
     };
     pulsar(w->spLiquidacion);
     EXPECT_EQ(kinds, (QStringList{QStringLiteral("Flete"), QStringLiteral("Seguro")}));
+}
+
+// "Por Lote" in the bar opens the batch printing of goods receipts: the day's receipts proposed by
+// number and previewed together.
+TEST_P(ReciboDeMercancia, PorLoteMuestraLosRecibosDelDia) {
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 2; ++i) {
+        suplidor(w);
+        lineas(w, {{i == 0 ? QStringLiteral("P1") : QStringLiteral("P2"), QStringLiteral("2")}});
+        enfocar(w->dxReferencia);
+        tecla(Qt::Key_F12);
+    }
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 9")).toInt(), 2);
+    std::deque<PasoDeDialogo> pasos;
+    alDialogo = dialogosEnOrden(pasos);
+    VistaVista vista;
+    std::pair<int, int> rango;
+    pasos.push_back([&](QDialog &d) {
+        auto *lote = qobject_cast<TfmDlgImpresionPorLote *>(&d);
+        EXPECT_TRUE(lote) << d.metaObject()->className();
+        if (!lote) return int(QDialog::Rejected);
+        rango = {lote->seNDesde->value(), lote->seNHasta->value()};
+        QLineEdit *impresora = lote->cmbImpresora->lineEdit();
+        clic(impresora);
+        QTest::keyClick(impresora, Qt::Key_A, Qt::ControlModifier);
+        velmar::pruebas::pulsar(Qt::Key_Delete);
+        teclear(QStringLiteral("Cola"));
+        pasos.push_back([&vista](QDialog &v) { return verVista(v, vista); });
+        clic(lote->sbVista);
+        return d.result();
+    });
+    QWidget *boton = w->dxBarMenu->widgetForAction(w->dxImprimirPorLote);
+    ASSERT_TRUE(boton) << "Por Lote is in the bar";
+    ASSERT_TRUE(activar(*principal));
+    QTest::mouseClick(boton, Qt::LeftButton);
+    esperar();
+    EXPECT_TRUE(pasos.empty());
+    EXPECT_EQ(rango, std::pair(21, 22));
+    EXPECT_EQ(vista.veces, 1);
+    for (const char *t : {"RM-000021", "RM-000022", "Nevera", "Estufa"})
+        EXPECT_TRUE(vista.texto.contains(QString::fromLatin1(t))) << t << "\n" << vista.texto.toStdString();
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 
 VELMAR_EN_AMBOS_MOTORES(ReciboDeMercancia);
