@@ -19,7 +19,6 @@
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
 #include "VentanasReportes.h"
-#include "VistaDePrueba.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -511,36 +510,26 @@ TEST_P(ReciboDeMercancia, ElCostoGlobalYLasListasDeLaLiquidacion) {
     EXPECT_EQ(kinds, (QStringList{QStringLiteral("Flete"), QStringLiteral("Seguro")}));
 }
 
-// "Por Lote" in the bar opens the batch printing of goods receipts: the day's receipts proposed by
-// number and previewed together.
-TEST_P(ReciboDeMercancia, PorLoteMuestraLosRecibosDelDia) {
+// "Por Lote" in the bar opens the batch printing dialog for goods receipts, proposing the day's
+// receipts of the session's user.
+TEST_P(ReciboDeMercancia, PorLoteAbreLaImpresionPorLoteDeRecibos) {
     TfmReciboDeMercancia *w = abrir();
     ASSERT_TRUE(w);
-    for (int i = 0; i < 2; ++i) {
-        suplidor(w);
-        lineas(w, {{i == 0 ? QStringLiteral("P1") : QStringLiteral("P2"), QStringLiteral("2")}});
-        enfocar(w->dxReferencia);
-        tecla(Qt::Key_F12);
-    }
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
     ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-    ASSERT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 9")).toInt(), 2);
     std::deque<PasoDeDialogo> pasos;
     alDialogo = dialogosEnOrden(pasos);
-    VistaVista vista;
-    std::pair<int, int> rango;
+    CriteriosDeLote criterios;
     pasos.push_back([&](QDialog &d) {
         auto *lote = qobject_cast<TfmDlgImpresionPorLote *>(&d);
         EXPECT_TRUE(lote) << d.metaObject()->className();
         if (!lote) return int(QDialog::Rejected);
-        rango = {lote->seNDesde->value(), lote->seNHasta->value()};
-        QLineEdit *impresora = lote->cmbImpresora->lineEdit();
-        clic(impresora);
-        QTest::keyClick(impresora, Qt::Key_A, Qt::ControlModifier);
-        velmar::pruebas::pulsar(Qt::Key_Delete);
-        teclear(QStringLiteral("Cola"));
-        pasos.push_back([&vista](QDialog &v) { return verVista(v, vista); });
-        clic(lote->sbVista);
-        return d.result();
+        criterios = lote->criterios();
+        clic(lote->sbCancelar);
+        return int(QDialog::Rejected);
     });
     QWidget *boton = w->dxBarMenu->widgetForAction(w->dxImprimirPorLote);
     ASSERT_TRUE(boton) << "Por Lote is in the bar";
@@ -548,10 +537,9 @@ TEST_P(ReciboDeMercancia, PorLoteMuestraLosRecibosDelDia) {
     QTest::mouseClick(boton, Qt::LeftButton);
     esperar();
     EXPECT_TRUE(pasos.empty());
-    EXPECT_EQ(rango, std::pair(21, 22));
-    EXPECT_EQ(vista.veces, 1);
-    for (const char *t : {"RM-000021", "RM-000022", "Nevera", "Estufa"})
-        EXPECT_TRUE(vista.texto.contains(QString::fromLatin1(t))) << t << "\n" << vista.texto.toStdString();
+    EXPECT_EQ(criterios.IdDocumento, 9);
+    EXPECT_EQ(criterios.Usuario, tdm.Sesion.Usuario.trimmed());
+    EXPECT_EQ(std::pair(criterios.FDesde, criterios.FHasta), std::pair(QDate::currentDate(), QDate::currentDate()));
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 

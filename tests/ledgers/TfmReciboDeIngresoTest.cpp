@@ -718,7 +718,9 @@ TEST_P(ReciboGuardado, CargarOtroReciboSobreElPrimeroNoMezclaSusLineas) {
     grabar(w);
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(std::pair(balance(1), balance(2)), std::pair(Dinero(400), Dinero(500)));
-    EXPECT_EQ(vm().valor(QStringLiteral("SELECT SUM(Monto) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt(), 900);
+    EXPECT_EQ(Dinero::desdeVariant(
+                  vm().valor(QStringLiteral("SELECT SUM(Monto) FROM CxcTransacciones WHERE IdDocumento = 6"))),
+              Dinero(900));
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransaccionesDetalle WHERE Aplicado > 0")).toInt(), 2);
 }
 
