@@ -82,6 +82,7 @@ TfmOrdenDeCompra::PerfilDeCompra TfmReciboDeMercancia::perfil(const Sesion &s) {
 
 TfmReciboDeMercancia::TfmReciboDeMercancia(TDM &tdm, QWidget *padre)
     : TfmOrdenDeCompra(tdm, perfil(tdm.Sesion), padre), filas_(tdm.Velmar(), tdm.Sesion) {
+    PonerEnBarra(dxImprimirPorLote);
     const Sesion &s = tdm_.Sesion;
     // The column whose Tab or Enter appends a line, by what the role sees.
     if (s.PuedeVerCostos && !s.RecMercCostoGlobal)

@@ -6,6 +6,7 @@
 #include "ArchivoUdl.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
+#include "DocumentoDeAplicacion.h"
 #include "LineaDePrueba.h"
 #include "ProductosDeCompra.h"
 #include "SerieFiscalDePrueba.h"
@@ -389,6 +390,61 @@ void recibirEnEstacion(db::Conexion &c, const Sesion &fiscal, int e, int recibos
     }
 }
 
+// What a workstation of the mix below did: receipts saved, edited and voided, supplier payments
+// saved, and what was refused (a receipt with payments of others, a payment over a balance).
+struct ResumenDeMezcla {
+    int recibos = 0, ediciones = 0, anulaciones = 0, pagos = 0, rechazos = 0;
+};
+
+// A workstation's random steps over supplier S1: credit receipts of P1 saved, edited and voided,
+// and supplier payments applied oldest first to whatever of S1 is open at that moment.
+ResumenDeMezcla mezclarEnEstacion(db::Conexion &c, const Sesion &fiscal, int e, int pasos) {
+    std::mt19937 azar(unsigned(e * 104729 + 3));
+    std::vector<int> mios;
+    ResumenDeMezcla r;
+    const auto recibo = [&](int unidades, std::optional<int> guardado, int paso) {
+        Fila h = cabecera("11", "");
+        h.insert(QStringLiteral("TotalGeneral"), v(Dinero(unidades * 100)));
+        return GrabacionDeRecibo(c, fiscal).grabar(h, {linea("P1", unidades, "Unidad", 1, "100")}, {},
+                                                   7000 + e * 100 + paso, guardado, {});
+    };
+    for (int i = 0; i < pasos; ++i) {
+        const int paso = int(azar() % 4);
+        const int unidades = int(azar() % 3) + 1;
+        if (paso == 0 || mios.empty()) {
+            const auto g = recibo(unidades, std::nullopt, i);
+            if (!g.rechazo.isEmpty()) throw std::runtime_error(g.rechazo.toStdString());
+            mios.push_back(g.IdTransaccion);
+            ++r.recibos;
+        } else if (paso == 1) {
+            const auto g = recibo(unidades, mios[azar() % mios.size()], i);
+            ++(g.rechazo.isEmpty() ? r.ediciones : r.rechazos);
+            if (!g.rechazo.isEmpty() && g.rechazo != mensajeConAplicaciones())
+                throw std::runtime_error(g.rechazo.toStdString());
+        } else if (paso == 2) {
+            const size_t k = azar() % mios.size();
+            if (const auto rechazo = GrabacionDeRecibo(c, fiscal).anular(mios[k])) {
+                if (*rechazo != mensajeConAplicaciones()) throw std::runtime_error(rechazo->toStdString());
+                ++r.rechazos;
+            } else {
+                mios.erase(mios.begin() + std::ptrdiff_t(k));
+                ++r.anulaciones;
+            }
+        } else {
+            DocumentoDeAplicacion pago(c, fiscal, perfilPagoASuplidor());
+            pago.nuevo(QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+            if (pago.listarAbiertos(QStringLiteral("S1")) == 0) continue;
+            pago.fijarMontoAPagar(Dinero(50 * unidades));
+            pago.aplicarTodo();
+            try {
+                pago.grabarTodo();
+                ++r.pagos;
+            } catch (const BalanceInsuficiente &) { ++r.rechazos; }
+        }
+    }
+    return r;
+}
+
 constexpr const char *variableDeEstacion = "VELMAR_ESTACION_DE_RECIBOS";
 
 } // namespace
@@ -404,6 +460,11 @@ TEST(EstacionDeRecibos, Recibe) {
     ASSERT_TRUE(c.abrir());
     Sesion fiscal = sesionDeCompras();
     conSerieFiscal(fiscal);
+    if (datos[2].startsWith(u"mezcla=")) {
+        const ResumenDeMezcla r = mezclarEnEstacion(c, fiscal, datos[1].toInt(), datos[2].mid(7).toInt());
+        std::printf("MEZCLA %d %d %d %d %d\n", r.recibos, r.ediciones, r.anulaciones, r.pagos, r.rechazos);
+        return;
+    }
     if (datos[2].startsWith(u"anular=")) {
         const bool anulado = !GrabacionDeRecibo(c, fiscal).anular(datos[2].mid(7).toInt());
         std::printf("ANULADO %d\n", anulado ? 1 : 0);
@@ -436,7 +497,7 @@ std::vector<QList<QByteArray>> enProcesos(const BaseDePrueba &base, int estacion
         EXPECT_TRUE(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0)
             << salida.toStdString() << p->readAllStandardError().toStdString();
         for (const QByteArray &renglon : salida.split('\n'))
-            if (renglon.startsWith("RECIBIDO ") || renglon.startsWith("ANULADO "))
+            if (renglon.startsWith("RECIBIDO ") || renglon.startsWith("ANULADO ") || renglon.startsWith("MEZCLA "))
                 renglones.push_back(renglon.trimmed().split(' '));
     }
     return renglones;
@@ -710,6 +771,63 @@ TEST_P(GrabarRecibo, DosEstacionesAnulanElMismoReciboYSeRevierteUnaVez) {
     EXPECT_EQ(existencia("TrasOrden", "P3"), trasOrden);
     EXPECT_EQ(existencia("Existencia", "P3"), Dinero());
     EXPECT_EQ(recibido(3), Dinero());
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+// Receipts saved, edited and voided at several workstations while supplier payments apply to their
+// payables: an edit or void meets the payments of others and is refused, a payment meets a balance
+// an edit lowered and is refused; no payable goes below zero and stock and payables add up.
+TEST_P(GrabarRecibo, PagosASuplidorMientrasOtrasEstacionesEditanYAnulanRecibos) {
+    const bool procesos = GetParam() == db::Motor::SQLite;
+    const int estaciones = procesos ? 4 : 8, pasos = 8;
+    ComprobarInvariantes invariantes(cx());
+    ResumenDeMezcla total;
+    const auto sumar = [&total](const ResumenDeMezcla &r) {
+        total.recibos += r.recibos;
+        total.ediciones += r.ediciones;
+        total.anulaciones += r.anulaciones;
+        total.pagos += r.pagos;
+        total.rechazos += r.rechazos;
+    };
+    if (procesos) {
+        int informes = 0;
+        for (const QList<QByteArray> &c : enProcesos(base(), estaciones, QStringLiteral("mezcla=%1").arg(pasos)))
+            if (c.size() == 6 && c[0] == "MEZCLA") {
+                ++informes;
+                sumar({c[1].toInt(), c[2].toInt(), c[3].toInt(), c[4].toInt(), c[5].toInt()});
+            }
+        ASSERT_EQ(informes, estaciones);
+    } else {
+        std::mutex m;
+        const auto errores = enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
+            const ResumenDeMezcla r = mezclarEnEstacion(c, fiscal_, e, pasos);
+            const std::lock_guard<std::mutex> l(m);
+            sumar(r);
+        });
+        ASSERT_TRUE(errores.empty()) << errores.front();
+    }
+    EXPECT_GT(total.pagos, 0);
+    EXPECT_GT(total.ediciones + total.anulaciones, 0);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 9")).toInt(),
+              total.recibos);
+    EXPECT_EQ(
+        cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 9 AND Status = 'N'")).toInt(),
+        total.anulaciones);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdDocumento = 10 AND "
+                                        "COALESCE(PagoDinamico, 0) = 0"))
+                  .toInt(),
+              total.pagos);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE Monto + COALESCE(TotalDebito, "
+                                        "0) - COALESCE(TotalCredito, 0) - TotalPagado < 0"))
+                  .toInt(),
+              0);
+    // Every live receipt's payable is its total, whatever was paid meanwhile.
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones T JOIN CxpTransacciones P ON "
+                                        "P.IdCompania = T.IdCompania AND P.IdDocumento = 9 AND P.IdTransaccionLink = "
+                                        "T.IdTransaccion WHERE T.IdDocumento = 9 AND T.Status <> 'N' AND P.Monto <> "
+                                        "T.TotalGeneral"))
+                  .toInt(),
+              0);
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 }
 

@@ -9,13 +9,16 @@
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ConVentanaPrincipal.h"
+#include "DialogosEnOrden.h"
 #include "FilasDeTrabajo.h"
 #include "GrillaLineas.h"
 #include "Impresoras.h"
 #include "SalidaGrabada.h"
+#include "TfmDlgImpresionPorLote.h"
 #include "TfmDlgLiquidacion.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
+#include "VentanasReportes.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,6 +44,7 @@ protected:
         registrarVentanasNucleo(registro);
         registrarVentanasMaestros(registro);
         registrarVentanasInventario(registro);
+        registrarVentanasReportes(registro);
         const char *sql[] = {
             "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, IdMoneda, TipoCF, "
             "prNCF, TipoCG) VALUES (1, 'S1', 'Ferreteria Local', 'LOCAL', 'RD', '01', 'A0100100101', '02')",
@@ -503,6 +508,39 @@ TEST_P(ReciboDeMercancia, ElCostoGlobalYLasListasDeLaLiquidacion) {
     };
     pulsar(w->spLiquidacion);
     EXPECT_EQ(kinds, (QStringList{QStringLiteral("Flete"), QStringLiteral("Seguro")}));
+}
+
+// "Por Lote" in the bar opens the batch printing dialog for goods receipts, proposing the day's
+// receipts of the session's user.
+TEST_P(ReciboDeMercancia, PorLoteAbreLaImpresionPorLoteDeRecibos) {
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    std::deque<PasoDeDialogo> pasos;
+    alDialogo = dialogosEnOrden(pasos);
+    CriteriosDeLote criterios;
+    pasos.push_back([&](QDialog &d) {
+        auto *lote = qobject_cast<TfmDlgImpresionPorLote *>(&d);
+        EXPECT_TRUE(lote) << d.metaObject()->className();
+        if (!lote) return int(QDialog::Rejected);
+        criterios = lote->criterios();
+        clic(lote->sbCancelar);
+        return int(QDialog::Rejected);
+    });
+    QWidget *boton = w->dxBarMenu->widgetForAction(w->dxImprimirPorLote);
+    ASSERT_TRUE(boton) << "Por Lote is in the bar";
+    ASSERT_TRUE(activar(*principal));
+    QTest::mouseClick(boton, Qt::LeftButton);
+    esperar();
+    EXPECT_TRUE(pasos.empty());
+    EXPECT_EQ(criterios.IdDocumento, 9);
+    EXPECT_EQ(criterios.Usuario, tdm.Sesion.Usuario.trimmed());
+    EXPECT_EQ(std::pair(criterios.FDesde, criterios.FHasta), std::pair(QDate::currentDate(), QDate::currentDate()));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 
 VELMAR_EN_AMBOS_MOTORES(ReciboDeMercancia);

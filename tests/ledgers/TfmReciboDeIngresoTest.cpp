@@ -692,6 +692,38 @@ TEST_P(ReciboGuardado, ModificarLlevaUnaLineaACeroYAnularDevuelveElBalanceExacto
     EXPECT_EQ(balance(2), Dinero(800));
 }
 
+// Each "Editar" starts a new receipt before it loads: a second receipt loaded over the first shows
+// and saves only its own applications.
+TEST_P(ReciboGuardado, CargarOtroReciboSobreElPrimeroNoMezclaSusLineas) {
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w, "Efectivo", "600", {"600"});
+    grabar(w);
+    llenar(w, "Efectivo", "300", {"0", "300"});
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(recibos(), 2);
+    ASSERT_EQ(std::pair(balance(1), balance(2)), std::pair(Dinero(400), Dinero(500)));
+    for (const char *numero : {"1", "2"}) {
+        buscarNumero(QString::fromLatin1(numero));
+        enfocar(w->dxReferencia);
+        pulsar(Qt::Key_F2);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(activar(*principal));
+    }
+    ASSERT_FALSE(w->EsNuevo);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    EXPECT_EQ(enLinea(w, 0, "Aplicado"), Dinero());
+    EXPECT_EQ(enLinea(w, 1, "Aplicado"), Dinero(300));
+    grabar(w);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(std::pair(balance(1), balance(2)), std::pair(Dinero(400), Dinero(500)));
+    EXPECT_EQ(Dinero::desdeVariant(
+                  vm().valor(QStringLiteral("SELECT SUM(Monto) FROM CxcTransacciones WHERE IdDocumento = 6"))),
+              Dinero(900));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransaccionesDetalle WHERE Aplicado > 0")).toInt(), 2);
+}
+
 TEST_P(ReciboGuardado, UnReciboPosteadoNoSeEditaPeroSeAnula) {
     TfmReciboDeIngreso *w = abrir();
     ASSERT_TRUE(w);
