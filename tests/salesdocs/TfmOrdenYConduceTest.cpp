@@ -110,7 +110,7 @@ TEST_P(OrdenesYConduces, AbrirGrabarYCerrarGastanLosIdsDeCadaDocumentoYNoDejanFi
         ASSERT_TRUE(w);
         EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.titulo));
         EXPECT_EQ(ultimoIdOrden(), antes + c.idsAlEmpezar);
-        if (c.idsAlEmpezar) EXPECT_EQ(w->IdOrden(), antes + 1);
+        if (c.idsAlEmpezar) { EXPECT_EQ(w->IdOrden(), antes + 1); }
         llenar(w, "P2", "1");
         pulsar(w, Qt::Key_F12);
         EXPECT_EQ(valor(QStringLiteral("SELECT MAX(IdOrden) FROM Ordenes WHERE IdDocumento = :d"),
@@ -145,8 +145,9 @@ TEST_P(OrdenesYConduces, CadaDocumentoMuestraSoloLosControlesQueTiene) {
               std::pair<QWidget *, bool>{w->sbEnviarA, c.enviarA}, std::pair<QWidget *, bool>{w->sbFactor, c.factor}}) {
             EXPECT_EQ(control->isVisible(), visible) << control->objectName().toStdString();
             for (QLabel *etiqueta : w->findChildren<QLabel *>())
-                if (etiqueta->buddy() == control)
+                if (etiqueta->buddy() == control) {
                     EXPECT_EQ(etiqueta->isVisible(), visible) << etiqueta->text().toStdString();
+                }
         }
         w->parentWidget()->close();
         QCoreApplication::processEvents();
