@@ -1,10 +1,11 @@
 // The print data of a 60-line purchase order among 500,000 stock rows (100,000 products in 5
-// warehouses), against the hand-written query of the same lines with their company-wide stock,
-// in the same run, on each backend.
+// warehouses), against a hand-written query over the same joins, reading the same rows with
+// their company-wide stock, in the same run, on each backend.
 #include "BaseDeBench.h"
 #include "ImpresionDeOrden.h"
 
 #include <QElapsedTimer>
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
 using namespace velmar;
@@ -50,12 +51,42 @@ static void ImpresionDeOrdenDe60Lineas(benchmark::State &state) {
     sesion.IdCompania = 1;
     sesion.IdSucursal = 1;
     ImpresionDeOrden datos(cx, sesion, ImpresionDeOrden::Formato::PorProducto);
-    // The floor: the order's lines with their product and the company-wide stock of each.
+    // The floor: the print's joins written by hand (supplier, lines, product, shipper and both
+    // addresses' places, branch, salesperson, each product's company-wide stock), reading the
+    // order's and line's rows whole and the other tables' printed columns, with nothing computed.
     const QString mano = QStringLiteral(
-        "SELECT D.IdProducto, D.ProductoNombre, D.Cantidad, D.FOB, P.Peso, (SELECT SUM(I.Existencia) FROM "
-        "InventarioExistencias I WHERE I.IdCompania = D.IdCompania AND I.IdProducto = D.IdProducto) FROM "
-        "OrdenesDetalle D JOIN Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto WHERE "
-        "D.IdCompania = 1 AND D.IdSucursal = 1 AND D.IdDocumento = 11 AND D.IdOrden = :o ORDER BY D.ProductoNombre");
+        "SELECT T.*, D.*, Po.IdProductoSuplidor, Po.Ubicacion, Po.UPCCode, Po.Peso, Po.PesoUnidad, C.ContactoNombre, "
+        "C.ContactoNombre2, C.ContactoNombre3, C.PaisNombre, C.EstadoNombre, C.CiudadNombre, C.Zip, C.Direccion, "
+        "C.Telefono1, C.Telefono2, C.Fax, C.DatosBox, C.Email, E.ContactoNombre, E.ContactoNombre2, "
+        "E.ContactoNombre3, E.PaisNombre, E.EstadoNombre, E.CiudadNombre, E.Zip, E.Direccion, E.Telefono1, "
+        "E.Telefono2, E.Fax, E.DatosBox, EP.PaisNombre, EE.EstadoNombre, EC.CiudadNombre, EZ.Zip, HP.PaisNombre, "
+        "HE.EstadoNombre, HC.CiudadNombre, HZ.Zip, S.SucursalDireccion, S.SucursalPaisNombre, "
+        "S.SucursalEstadoNombre, S.SucursalCiudadNombre, S.SucursalZip, S.SucursalTelefono1, S.SucursalTelefono2, "
+        "S.SucursalBeeper, S.SucursalCelular, S.SucursalFax, S.SucursalEmail, S.CompaniaNombre, S.SucursalNombre, "
+        "S.RNC, S.SucursalComunicacionComercial, S.SucursalDireccionComercial, S.Logo, V.VendedorNombre, "
+        "(SELECT SUM(I.Existencia) FROM InventarioExistencias I WHERE I.IdCompania = D.IdCompania AND I.IdProducto = "
+        "D.IdProducto) AS Existencia "
+        "FROM Ordenes T JOIN VW_Suplidores C ON C.IdCompania = T.IdCompania AND C.IdSuplidor = T.IdContacto "
+        "JOIN OrdenesDetalle D ON D.IdCompania = T.IdCompania AND D.IdSucursal = T.IdSucursal AND D.IdDocumento = "
+        "T.IdDocumento AND D.IdOrden = T.IdOrden "
+        "JOIN Productos Po ON Po.IdCompania = D.IdCompania AND Po.IdProducto = D.IdProducto "
+        "LEFT JOIN VW_Suplidores E ON E.IdCompania = T.IdCompania AND E.IdSuplidor = T.EIdContacto "
+        "LEFT JOIN Paises EP ON EP.IdPais = T.EContactoIdPais "
+        "LEFT JOIN Estados EE ON EE.IdPais = T.EContactoIdPais AND EE.IdEstado = T.EContactoIdEstado "
+        "LEFT JOIN Ciudades EC ON EC.IdPais = T.EContactoIdPais AND EC.IdEstado = T.EContactoIdEstado AND "
+        "EC.IdCiudad = T.EContactoIdCiudad "
+        "LEFT JOIN Zip EZ ON EZ.IdPais = T.EContactoIdPais AND EZ.IdEstado = T.EContactoIdEstado AND EZ.IdCiudad = "
+        "T.EContactoIdCiudad AND EZ.IdZip = T.EContactoIdZip "
+        "JOIN VW_Sucursales S ON S.IdCompania = T.IdCompania AND S.IdSucursal = T.IdSucursal "
+        "LEFT JOIN Paises HP ON HP.IdPais = T.ContactoIdPais "
+        "LEFT JOIN Estados HE ON HE.IdPais = T.ContactoIdPais AND HE.IdEstado = T.ContactoIdEstado "
+        "LEFT JOIN Ciudades HC ON HC.IdPais = T.ContactoIdPais AND HC.IdEstado = T.ContactoIdEstado AND HC.IdCiudad "
+        "= T.ContactoIdCiudad "
+        "LEFT JOIN Zip HZ ON HZ.IdPais = T.ContactoIdPais AND HZ.IdEstado = T.ContactoIdEstado AND HZ.IdCiudad = "
+        "T.ContactoIdCiudad AND HZ.IdZip = T.ContactoIdZip "
+        "LEFT JOIN Vendedores V ON V.IdCompania = T.IdCompania AND V.IdVendedor = T.IdVendedor "
+        "WHERE T.IdCompania = 1 AND T.IdSucursal = 1 AND T.IdDocumento = 11 AND T.IdOrden = :o "
+        "ORDER BY D.ProductoNombre, D.IdProducto");
     double impresion = 0, piso = 0;
     try {
         for (auto _ : state) {
@@ -69,8 +100,14 @@ static void ImpresionDeOrdenDe60Lineas(benchmark::State &state) {
             if (leidas != lineas) throw std::runtime_error("faltan líneas de la orden");
             reloj.restart();
             int aMano = 0;
-            for (QSqlQuery q = cx.ejecutar(mano, {{"o", orden}}); q.next();)
-                aMano += q.value(5).toDouble() == 25;
+            QVariantList fila;
+            for (QSqlQuery q = cx.ejecutar(mano, {{"o", orden}}); q.next();) {
+                const int columnas = q.record().count();
+                fila.clear();
+                for (int i = 0; i < columnas; ++i)
+                    fila << q.value(i);
+                aMano += fila.constLast().toDouble() == 25;
+            }
             piso += reloj.nsecsElapsed() / 1e6;
             if (aMano != lineas) throw std::runtime_error("existencia distinta");
         }

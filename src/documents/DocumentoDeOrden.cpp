@@ -4,6 +4,7 @@
 #include "Numeracion.h"
 #include "TotalesDeDocumento.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <stdexcept>
 
@@ -38,24 +39,41 @@ ResultadoNuevaOrden DocumentoDeOrden::nuevoDocumento() {
     borrar();
     idGuardado_.reset();
     Numeracion numeracion(cx_, sesion_);
-    // Taken and committed at once: a document started and never saved leaves its id unused.
-    idOrden_ = numeracion.proximoId(db::IdInterno::IdOrden);
     const int idDocumento = perfil_.IdDocumento;
     const int numero = numeracion.proximoNumero(idDocumento, false);
-    cx_.ejecutar(QStringLiteral("INSERT INTO OrdenesTemp (IdCompania, IdSucursal, IdDocumento, IdOrden, Fecha, Numero, "
-                                "strNumero, Version, IdMoneda, pctImpuesto, IdTermino, TotalDescuento, TotalImpuesto, "
-                                "TotalGeneral) VALUES (:c, :s, :d, :t, :fecha, :numero, :strNumero, 1, :moneda, "
-                                ":pct, :termino, 0, 0, 0)"),
-                 {{"c", sesion_.IdCompania},
-                  {"s", sesion_.IdSucursal},
-                  {"d", idDocumento},
-                  {"t", idOrden_},
-                  {"fecha", fechaDocumento_},
-                  {"numero", numero},
-                  {"strNumero", numeracion.aplicarMascarilla(idDocumento, numero)},
-                  {"moneda", textoONulo(sesion_.IdSMoneda)},
-                  {"pct", QVariant::fromValue(sesion_.pctImpuestoDeVenta)},
-                  {"termino", textoONulo(sesion_.IdTerminoDeVenta)}});
+    const auto insertar = [&] {
+        cx_.ejecutar(QStringLiteral("INSERT INTO OrdenesTemp (IdCompania, IdSucursal, IdDocumento, IdOrden, Fecha, "
+                                    "Numero, strNumero, Version, IdMoneda, pctImpuesto, IdTermino, TotalDescuento, "
+                                    "TotalImpuesto, TotalGeneral) VALUES (:c, :s, :d, :t, :fecha, :numero, :strNumero, "
+                                    "1, :moneda, :pct, :termino, 0, 0, 0)"),
+                     {{"c", sesion_.IdCompania},
+                      {"s", sesion_.IdSucursal},
+                      {"d", idDocumento},
+                      {"t", idOrden_},
+                      {"fecha", fechaDocumento_},
+                      {"numero", numero},
+                      {"strNumero", numeracion.aplicarMascarilla(idDocumento, numero)},
+                      {"moneda", textoONulo(sesion_.IdSMoneda)},
+                      {"pct", QVariant::fromValue(sesion_.pctImpuestoDeVenta)},
+                      {"termino", textoONulo(sesion_.IdTerminoDeVenta)}});
+    };
+    if (idAlEmpezar_) {
+        // Taken and committed at once: a document started and never saved leaves its id unused.
+        idOrden_ = numeracion.proximoId(db::IdInterno::IdOrden);
+        insertar();
+    } else {
+        // A key of its own below 0, so no saved IdOrden is spent; the work table's key refuses a
+        // key another workstation holds, and another is drawn.
+        for (int intento = 1;; ++intento) {
+            idOrden_ = -int(QRandomGenerator::global()->bounded(1u, 2147483647u));
+            try {
+                insertar();
+                break;
+            } catch (const db::ErrorBaseDatos &) {
+                if (intento == 5 || cx_.enTransaccion()) throw;
+            }
+        }
+    }
     ResultadoNuevaOrden r;
     r.IdOrden = idOrden_;
     QString moneda = sesion_.IdSMoneda;

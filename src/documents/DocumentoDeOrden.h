@@ -2,7 +2,8 @@
 // The sales-document engine over the order family's work rows (OrdenesTemp, OrdenesDetalleTemp):
 // the quotation now, the sales order and the delivery note as further profiles. A document's work
 // id is its own IdOrden, taken from UltimosId when the document starts, outside any transaction,
-// so an id of a document never saved is never reused. The customer and currency rules are those
+// so an id of a document never saved is never reused (a kind that takes none before its save keys
+// its work rows below 0). The customer and currency rules are those
 // of DocumentoVenta, applied to this family's header; header operations return the changes the
 // window applies to its edited header, as DocumentoVenta's do.
 #include "Conexion.h"
@@ -86,6 +87,8 @@ public:
     ResultadoNuevaOrden nuevoDocumento();
     // Deletes the current work rows (the window closing).
     void borrar();
+    // A kind that takes no IdOrden before its save: its work rows are keyed below 0 instead.
+    void sinIdHastaGrabar() { idAlEmpezar_ = false; }
 
     // The customer of the code (cmbContactoCodigoExit): currency, term and salesperson only when
     // the customer has them.
@@ -145,6 +148,7 @@ private:
     DocumentoVenta clientes_;
     QDateTime fechaDocumento_;
     int idOrden_ = 0;
+    bool idAlEmpezar_ = true;
     std::optional<int> idGuardado_;
 };
 

@@ -49,6 +49,22 @@ ResultadoSalida SalidaDeDocumento::ImprimirCopiaPorCopia(int IdDocumento, int Id
     return RutaDeImpresion(tdm_, salida_).ImprimirCopiaPorCopia(IdDocumento, *paginas, textoEstado, trasCadaCopia);
 }
 
+void SalidaDeDocumento::anotarImpreso(int IdDocumento, int IdTransaccion) {
+    tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion, tdm_.Sesion.Usuario,
+                        tdm_.FechaHoraServidor());
+}
+
+ResultadoSalida SalidaDeDocumento::ImprimirCadaCopia(int IdDocumento, int IdTransaccion, const QString &textoEstado) {
+    bool salio = false;
+    const ResultadoSalida r = ImprimirCopiaPorCopia(IdDocumento, IdTransaccion, textoEstado, [&salio](const QString &) {
+        salio = true;
+        return true;
+    });
+    if (!r) Mensajes::error(r.mensaje);
+    if (salio && registrar && datos_.conBitacora()) anotarImpreso(IdDocumento, IdTransaccion);
+    return r;
+}
+
 ResultadoSalida SalidaDeDocumento::ImprimirEn(int IdDocumento, int IdTransaccion, const QString &impresora) {
     const auto paginas = paginar(IdDocumento, IdTransaccion);
     return RutaDeImpresion(tdm_, salida_).ImprimirEn(*paginas, impresora);
@@ -58,9 +74,7 @@ ResultadoSalida SalidaDeDocumento::VistaPreliminar(int IdDocumento, int IdTransa
     const auto paginas = paginar(IdDocumento, IdTransaccion);
     SalidaReal real;
     (salida_ ? *salida_ : real).vistaPreliminar(*paginas, textoEstado);
-    if (registrar && datos_.conBitacora())
-        tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion,
-                            tdm_.Sesion.Usuario, tdm_.FechaHoraServidor());
+    if (registrar && datos_.conBitacora()) anotarImpreso(IdDocumento, IdTransaccion);
     return {};
 }
 
@@ -80,9 +94,7 @@ ResultadoSalida SalidaDeDocumento::EnviarPorEmail(int IdDocumento, int IdTransac
         if (avisar) Mensajes::error(r.mensaje);
         return r;
     }
-    if (datos_.emailConBitacora())
-        tdm_.AgregarImpreso(tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, IdTransaccion,
-                            tdm_.Sesion.Usuario, tdm_.FechaHoraServidor());
+    if (datos_.emailConBitacora()) anotarImpreso(IdDocumento, IdTransaccion);
     return r;
 }
 

@@ -68,6 +68,9 @@ public:
     // after the preview, when there are none); false from it stops the rest (RutaDeImpresion).
     ResultadoSalida ImprimirCopiaPorCopia(int IdDocumento, int IdTransaccion, const QString &textoEstado,
                                           const std::function<bool(const QString &impresora)> &trasCadaCopia);
+    // As Imprimir, but each copy of a row is a print job of its own (a row of 2 copies, two jobs);
+    // one print-log row once anything went out.
+    ResultadoSalida ImprimirCadaCopia(int IdDocumento, int IdTransaccion, const QString &textoEstado);
     // One copy on that printer (the default one when empty), without a dialog.
     ResultadoSalida ImprimirEn(int IdDocumento, int IdTransaccion, const QString &impresora);
     // Always the preview, whatever the copy rows (a count sheet), then the log.
@@ -87,6 +90,9 @@ public:
     const QVariantList &primeraFila() const { return primera_; }
 
 private:
+    // The print-log row of the document, by the session's user now.
+    void anotarImpreso(int IdDocumento, int IdTransaccion);
+
     TDM &tdm_;
     DatosDeImpresion &datos_;
     QString ventana_;

@@ -605,7 +605,8 @@ ResultadoSalida TfmOrdenDeCompra::ImprimirDocumento(int IdOrden) {
     SalidaDeDocumento &salida = Salida(formato);
     if (std::exchange(EnviarPorEmail, false)) return salida.EnviarPorEmail(ordenDeCompra, IdOrden, this);
     if (conteo) return salida.VistaPreliminar(ordenDeCompra, IdOrden, windowTitle());
-    return salida.Imprimir(ordenDeCompra, IdOrden, windowTitle());
+    // Each copy of a row is a job of its own.
+    return salida.ImprimirCadaCopia(ordenDeCompra, IdOrden, windowTitle());
 }
 
 std::optional<int> TfmOrdenDeCompra::buscarParaImprimir() {

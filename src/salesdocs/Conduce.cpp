@@ -7,6 +7,7 @@ namespace velmar {
 
 Conduce::Conduce(db::Conexion &c, Sesion sesion, std::optional<QDateTime> fechaDocumento)
     : propio_(std::make_unique<DocumentoDeOrden>(c, std::move(sesion), perfilConduce, fechaDocumento)), doc_(*propio_) {
+    doc_.sinIdHastaGrabar();
 }
 
 ResultadoNuevaOrden Conduce::nuevoDocumento() { return nuevoConTerminoDeCompra(doc_); }

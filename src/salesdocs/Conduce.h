@@ -2,7 +2,8 @@
 // The delivery note's own steps on the order family's engine: the credit-limit question, the save
 // into Ordenes, the load of a saved note for modification, the import of a saved invoice or exit
 // adjustment into a new note (without links; the source is not touched) and the void. A delivery
-// note moves no stock and no ledger. No window: refusals and questions come back as values.
+// note moves no stock and no ledger, and takes its IdOrden only when it is saved. No window:
+// refusals and questions come back as values.
 #include "DocumentoDeOrden.h"
 #include "EstadoDeDocumento.h"
 
@@ -32,7 +33,7 @@ class Conduce {
 public:
     static constexpr int IdDocumento = 15, IdFactura = 4, IdAjusteDeSalida = 18;
 
-    explicit Conduce(DocumentoDeOrden &documento) : doc_(documento) {}
+    explicit Conduce(DocumentoDeOrden &documento) : doc_(documento) { doc_.sinIdHastaGrabar(); }
     Conduce(db::Conexion &c, Sesion sesion, std::optional<QDateTime> fechaDocumento = std::nullopt);
 
     DocumentoDeOrden &documento() { return doc_; }

@@ -28,6 +28,8 @@ TfmConduce::TfmConduce(TDM &tdm, QWidget *padre)
     sbLote = piezasDeVentana::boton(pnTotales, "sbLote", QStringLiteral("Lote"));
     connect(sbLote, &QToolButton::clicked, this, [this] { sbLoteClick(); });
     agregarBotonDeLinea(sbLote);
+    // A delivery note has no queue, delivery time, ship-to data or price factor.
+    ocultar({cmbCola, cmbTiempoDeEntrega, sbEnviarA, sbFactor});
 }
 
 void TfmConduce::sbLoteClick() {

@@ -585,6 +585,15 @@ void TfmDocumentoVenta::agregarBotonDeLinea(QToolButton *boton) {
     botonesDeLinea_->insertWidget(botonesDeLinea_->indexOf(sbDim), boton);
 }
 
+void TfmDocumentoVenta::ocultar(std::initializer_list<QWidget *> controles) {
+    const QList<QLabel *> etiquetas = findChildren<QLabel *>();
+    for (QWidget *w : controles) {
+        w->setVisible(false);
+        for (QLabel *l : etiquetas)
+            if (l->buddy() == w) l->setVisible(false);
+    }
+}
+
 void TfmDocumentoVenta::ponerResultado(const ResultadoDeLinea &r) {
     if (r.estado == EstadoDeLinea::Listo) {
         qrDetalle->editar();

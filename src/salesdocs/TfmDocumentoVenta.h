@@ -140,6 +140,8 @@ protected:
     QString pedirNota(const QString &texto);
     // A button of the kind's own among the line buttons under the grid.
     void agregarBotonDeLinea(QToolButton *boton);
+    // Controls the kind does not have, hidden with their captions.
+    void ocultar(std::initializer_list<QWidget *> controles);
 
     DocumentoDeOrden motor_;
 

@@ -18,6 +18,8 @@ TfmOrdenDeVenta::TfmOrdenDeVenta(TDM &tdm, QWidget *padre)
     salida_->registrar = false;
     for (QAction *a : {dxCotizacion, dxGuia})
         PonerEnBarra(a);
+    // An order goes to no queue.
+    ocultar({cmbCola});
 }
 
 std::variant<int, RechazoDeEstado> TfmOrdenDeVenta::grabarTrabajo() {

@@ -315,7 +315,7 @@ TEST_P(OrdenDeCompra, EnviarACerradoConEscapeEscribeDestinoYDatos) {
 const QString preguntaCliente = QStringLiteral("Imprimir documento con información del cliente.");
 
 // F9 on an order with lines saves it, asks for the customer layout (No: by product) and sends the
-// copy rows of 2 and 1 to the private CUPS-PDF queue; one log row.
+// copy rows of 2 and 1 to the private CUPS-PDF queue, each copy a job of its own; one log row.
 TEST_P(OrdenDeCompra, ImprimirGrabaLaOrdenYSacaLasCopiasDeCadaRanura) {
     ColaCupsDePrueba cups;
     if (!cups.disponible()) GTEST_SKIP() << ColaCupsDePrueba::sinCups;
@@ -331,10 +331,11 @@ TEST_P(OrdenDeCompra, ImprimirGrabaLaOrdenYSacaLasCopiasDeCadaRanura) {
     ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), QStringLiteral("2")}});
     pulsarDesdeCabecera(w, Qt::Key_F9);
     EXPECT_EQ(mensajes.textos(), QStringList{preguntaCliente});
-    const auto trabajos = cups.esperarTrabajos(w->Salida(ImpresionDeOrden::Formato::PorProducto).titulo, 2);
-    ASSERT_EQ(trabajos.size(), 2);
-    const QString texto = textoPaginaPdf(cups.pdfCompletado(trabajos[0], 2), 1);
-    cups.pdfCompletado(trabajos[1], 1);
+    const auto trabajos = cups.esperarTrabajos(w->Salida(ImpresionDeOrden::Formato::PorProducto).titulo, 3);
+    ASSERT_EQ(trabajos.size(), 3);
+    const QString texto = textoPaginaPdf(cups.pdfCompletado(trabajos[0], 1), 1);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_TRUE(textoPaginaPdf(cups.pdfCompletado(trabajos[i], 1), 1).contains(QStringLiteral("OC-000057"))) << i;
     for (const char *t : {"ORDEN DE COMPRA", "OC-000057", "Ferreteria Local", "Nevera compra", "RECIBIDO CONFORME"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
     EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Impresos WHERE IdDocumento = 11")).toInt(), 1);

@@ -2,6 +2,7 @@
 // window, by keys and clicks, over sales saved through the save engine.
 #include "../core/ConVentanaPrincipal.h"
 #include "../core/CorreoEnviado.h"
+#include "../core/RastreoDePrueba.h"
 #include "../documents/VentaGrabada.h"
 #include "CajaCodigo.h"
 #include "ColaCups.h"
@@ -286,6 +287,28 @@ TEST_P(SalidaDeVentas, LaGuiaSinRastreoDePaquetesNiegaElAcceso) {
     principal->Accion(QStringLiteral("acConsPaquetes"))->setEnabled(false);
     clicEnBarra(f, f->dxGuia);
     EXPECT_EQ(mensajes.textos(), QStringList{"Acceso negado."});
+}
+
+namespace {
+class GuiaDeVentas : public SalidaDeVentas {
+protected:
+    void antesDeEntrar() override {
+        SalidaDeVentas::antesDeEntrar();
+        RastreoDePrueba::registrar(registro);
+    }
+};
+VELMAR_EN_AMBOS_MOTORES(GuiaDeVentas);
+} // namespace
+
+// "Guía" hands the invoice's reference, as typed, to the package tracking it opens.
+TEST_P(GuiaDeVentas, LaGuiaDeLaFacturaRastreaSuReferencia) {
+    TfmFacturacion *f = ventana(206);
+    ASSERT_TRUE(f);
+    clic(f->dxReferencia);
+    teclear(QStringLiteral("GU-31"));
+    clicEnBarra(f, f->dxGuia);
+    EXPECT_EQ(mensajes.textos(), QStringList{});
+    EXPECT_EQ(RastreoDePrueba::guias, QStringList{"GU-31"});
 }
 
 // An order handed over by the approval queue (its number preset) comes in without any dialog and

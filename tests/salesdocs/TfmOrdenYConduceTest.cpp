@@ -1,5 +1,6 @@
 // The sales order and delivery note windows inside the main window, opened by the dispatcher and
 // used with keys and clicks: saving, the refusals of the saved documents, the imports and printing.
+#include "../core/RastreoDePrueba.h"
 #include "CajaCodigo.h"
 #include "ColaCups.h"
 #include "ComoPersona.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -93,24 +95,63 @@ void fuenteGuardada(db::Conexion &c, int idDocumento, int id, const char *status
 
 } // namespace
 
-TEST_P(OrdenesYConduces, AbrirYCerrarLaOrdenGastaUnSoloIdYNoDejaFilasDeTrabajo) {
+// The order spends an id on every document it starts; the delivery note none before its save,
+// which takes one. Closing leaves no work rows.
+TEST_P(OrdenesYConduces, AbrirGrabarYCerrarGastanLosIdsDeCadaDocumentoYNoDejanFilasDeTrabajo) {
     struct Caso {
         int ventana;
         const char *titulo;
+        int idsAlEmpezar; // UltimosId.IdOrden taken by each document the window starts
     };
-    for (const Caso &c : {Caso{205, "ORDEN DE VENTA"}, Caso{207, "CONDUCE"}}) {
+    for (const Caso &c : {Caso{205, "ORDEN DE VENTA", 1}, Caso{207, "CONDUCE", 0}}) {
+        SCOPED_TRACE(c.titulo);
         const int antes = ultimoIdOrden();
         TfmDocumentoVenta *w = abrir<TfmDocumentoVenta>(c.ventana);
         ASSERT_TRUE(w);
         EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.titulo));
-        EXPECT_EQ(w->IdOrden(), antes + 1);
+        EXPECT_EQ(ultimoIdOrden(), antes + c.idsAlEmpezar);
+        if (c.idsAlEmpezar) { EXPECT_EQ(w->IdOrden(), antes + 1); }
+        llenar(w, "P2", "1");
+        pulsar(w, Qt::Key_F12);
+        EXPECT_EQ(valor(QStringLiteral("SELECT MAX(IdOrden) FROM Ordenes WHERE IdDocumento = :d"),
+                        {{"d", w->perfil().IdDocumento}}),
+                  antes + c.idsAlEmpezar + 1);
+        EXPECT_EQ(ultimoIdOrden(), antes + 2 * c.idsAlEmpezar + 1);
         w->parentWidget()->close();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(ultimoIdOrden(), antes + 1);
+        EXPECT_EQ(ultimoIdOrden(), antes + 2 * c.idsAlEmpezar + 1);
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM OrdenesTemp")), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalleTemp")), 0);
     }
     sinMensajes();
+}
+
+// The quotation shows its queue, delivery time, ship-to button and price factor; the order has
+// no queue; the delivery note none of the four. A control it lacks is not shown, nor its caption.
+TEST_P(OrdenesYConduces, CadaDocumentoMuestraSoloLosControlesQueTiene) {
+    struct Caso {
+        int ventana;
+        bool cola, entrega, enviarA, factor;
+    };
+    for (const Caso &c : {Caso{212, true, true, true, true}, Caso{205, false, true, true, true},
+                          Caso{207, false, false, false, false}}) {
+        SCOPED_TRACE(c.ventana);
+        auto *w = abrir<TfmDocumentoVenta>(c.ventana);
+        ASSERT_TRUE(w);
+        for (const auto &[control, visible] :
+             {std::pair<QWidget *, bool>{w->cmbCola, c.cola},
+              std::pair<QWidget *, bool>{w->cmbTiempoDeEntrega, c.entrega},
+              std::pair<QWidget *, bool>{w->sbEnviarA, c.enviarA}, std::pair<QWidget *, bool>{w->sbFactor, c.factor}}) {
+            EXPECT_EQ(control->isVisible(), visible) << control->objectName().toStdString();
+            for (QLabel *etiqueta : w->findChildren<QLabel *>())
+                if (etiqueta->buddy() == control) {
+                    EXPECT_EQ(etiqueta->isVisible(), visible) << etiqueta->text().toStdString();
+                }
+        }
+        w->parentWidget()->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_P(OrdenesYConduces, UnaOrdenAprobadaNoSeEditaPeroSeAnulaYUnaCargadaNoImportaCotizacion) {
@@ -318,21 +359,11 @@ TEST_P(OrdenesYConduces, ElConduceSinValoresNoMuestraPrecioImpuestoNiTotales) {
 
 namespace {
 
-// A package tracking window of its own, behind the main window's action.
-class RastreoDePrueba : public QWidget, public RastreoDeGuia {
-public:
-    using QWidget::QWidget;
-    void MostrarGuia(const QString &guia) override { guias << guia; }
-    static inline QStringList guias;
-};
-
 class GuiaYLote : public OrdenesYConduces {
 protected:
     void antesDeEntrar() override {
         OrdenesYConduces::antesDeEntrar();
-        RastreoDePrueba::guias.clear();
-        registro.registrar({607, QStringLiteral("TfmConsPaquetes"), QStringLiteral("Rastreo de paquetes"),
-                            Apertura::Hija, [](QWidget *duenio) { return new RastreoDePrueba(duenio); }});
+        RastreoDePrueba::registrar(registro);
     }
 };
 VELMAR_EN_AMBOS_MOTORES(GuiaYLote);
