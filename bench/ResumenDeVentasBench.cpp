@@ -122,16 +122,23 @@ static void ResumenDeVentas(benchmark::State &state) {
                                                resumenCuentasPorPagarALaFecha(m, 1, 1, finDelMesAnterior(hasta))};
     const std::vector<ConsultaReporte> mano = pisos();
     double reporteMs = 0, pisoMs = 0;
+    std::vector<double> fuenteMs(reporte.size());
     size_t filas = 0;
     for (auto _ : state) {
         for (const ConsultaReporte &c : mano)
             pisoMs += pruebas::medirConsulta(cx, c, &filas);
-        for (const ConsultaReporte &c : reporte) {
-            reporteMs += pruebas::medirConsulta(cx, c, &filas);
+        for (size_t i = 0; i < reporte.size(); ++i) {
+            const double ms = pruebas::medirConsulta(cx, reporte[i], &filas);
+            fuenteMs[i] += ms;
+            reporteMs += ms;
             if (filas != 1) state.SkipWithError("una fuente del resumen no dio una fila");
         }
     }
     const double n = double(state.iterations());
+    // Each source's share, to see which one weighs.
+    const char *fuentes[] = {"ventas_ms", "inventario_ms", "cxc_ms", "cxc_anterior_ms", "cxp_ms", "cxp_anterior_ms"};
+    for (size_t i = 0; i < fuenteMs.size(); ++i)
+        state.counters[fuentes[i]] = fuenteMs[i] / n;
     state.counters["reporte_ms"] = reporteMs / n;
     state.counters["piso_ms"] = pisoMs / n;
     state.counters["reporte_por_piso"] = pisoMs > 0 ? reporteMs / pisoMs : 0;

@@ -51,16 +51,18 @@ const Libro &cxp() {
     return l;
 }
 
-ConsultaDeLibro alCorte(const Libro &l, Motor motor, int IdCompania, int IdSucursal, int Ano, int Mes, int Dia,
-                        const QString &cuenta) {
+QDate corteValido(int Ano, int Mes, int Dia) {
     const QDate corte(Ano, Mes, Dia);
     if (!corte.isValid()) {
         const QString texto = QStringLiteral("La fecha de corte %1/%2/%3 no existe.").arg(Dia).arg(Mes).arg(Ano);
         throw ErrorBaseDatos(ErrorBaseDatos::Clase::Otro, texto, texto);
     }
-    const Dialecto &d = dialecto(motor);
-    const QString corteSql = motor == Motor::SQLite ? QStringLiteral(":Corte") : QStringLiteral("CAST(:Corte AS DATE)");
-    const QString dias = d.diasEntre(QStringLiteral("H.FechaVencimiento"), corteSql);
+    return corte;
+}
+
+// The documents of the branch dated on or before the day with their signed balance at that day;
+// `columnas` are the further columns of H (and the computed ones) the caller shows.
+QString documentosAlCorte(const Libro &l, const QString &columnas) {
     // The applications after the day, by the document they settled: one grouped pass.
     const QString devuelto =
         QStringLiteral("SELECT A.IdSucursalLink, A.%1Link AS IdLink, SUM(CASE WHEN P.IdDocumento IN (%2) THEN -1 "
@@ -72,14 +74,24 @@ ConsultaDeLibro alCorte(const Libro &l, Motor motor, int IdCompania, int IdSucur
     const QString saldo = QStringLiteral("(COALESCE(H.Monto, 0) + COALESCE(H.TotalDebito, 0)) - "
                                          "(COALESCE(H.TotalPagado, 0) + COALESCE(H.TotalCredito, 0)) + "
                                          "COALESCE(R.Devuelto, 0)");
-    const QString q =
-        QStringLiteral("SELECT H.IdCompania, H.IdSucursal, H.%1, H.%2, H.IdDocumento, H.Numero, H.IdMoneda, "
-                       "H.Fecha, H.FechaVencimiento, H.Referencia, %3 AS Tipo, CASE WHEN H.IdDocumento IN (%4) "
-                       "THEN -1 ELSE 1 END * (%5) AS Balance, CASE WHEN H.FechaVencimiento IS NULL OR %6 < 0 "
-                       "THEN 0 ELSE %6 END AS Dias FROM %7 H LEFT JOIN (%8) R ON R.IdSucursalLink = H.IdSucursal "
-                       "AND R.IdLink = H.%1 WHERE H.IdCompania = :IdCompania AND H.IdSucursal = :IdSucursal AND "
-                       "H.IdDocumento IN (%9) AND H.Fecha < :Siguiente")
-            .arg(l.id, l.cuenta, l.tipo, l.negados, saldo, dias, l.tabla, devuelto, l.candidatos);
+    return QStringLiteral("SELECT H.IdCompania, H.IdMoneda, %1CASE WHEN H.IdDocumento IN (%2) THEN -1 ELSE 1 END * "
+                          "(%3) AS Balance FROM %4 H LEFT JOIN (%5) R ON R.IdSucursalLink = H.IdSucursal AND "
+                          "R.IdLink = H.%6 WHERE H.IdCompania = :IdCompania AND H.IdSucursal = :IdSucursal AND "
+                          "H.IdDocumento IN (%7) AND H.Fecha < :Siguiente")
+        .arg(columnas, l.negados, saldo, l.tabla, devuelto, l.id, l.candidatos);
+}
+
+ConsultaDeLibro alCorte(const Libro &l, Motor motor, int IdCompania, int IdSucursal, int Ano, int Mes, int Dia,
+                        const QString &cuenta) {
+    const QDate corte = corteValido(Ano, Mes, Dia);
+    const Dialecto &d = dialecto(motor);
+    const QString corteSql = motor == Motor::SQLite ? QStringLiteral(":Corte") : QStringLiteral("CAST(:Corte AS DATE)");
+    const QString dias = d.diasEntre(QStringLiteral("H.FechaVencimiento"), corteSql);
+    const QString q = documentosAlCorte(
+        l, QStringLiteral("H.IdSucursal, H.%1, H.%2, H.IdDocumento, H.Numero, H.Fecha, H.FechaVencimiento, "
+                          "H.Referencia, %3 AS Tipo, CASE WHEN H.FechaVencimiento IS NULL OR %4 < 0 THEN 0 ELSE %4 "
+                          "END AS Dias, ")
+               .arg(l.id, l.cuenta, l.tipo, dias));
     ConsultaDeLibro r;
     r.sql = QStringLiteral("SELECT S.CompaniaNombre, S.SucursalNombre, S.DireccionComercial, S.ComunicacionComercial, "
                            "S.Logo, Q.IdCompania, Q.IdSucursal, Q.%1, Q.%2, C.%3, C.Comunicacion, C.%3 || ' ' || "
@@ -100,7 +112,24 @@ ConsultaDeLibro alCorte(const Libro &l, Motor motor, int IdCompania, int IdSucur
     return r;
 }
 
+// Only what a total needs: no names, no aging. A ledger row always has its account and branch (the
+// table's keys) and its type's numbering row, and rows of balance zero add nothing, so the sum is
+// the routine's to the cent.
+ConsultaDeLibro saldosAlCorte(const Libro &l, int IdCompania, int IdSucursal, const QDate &dia) {
+    const QDate corte = corteValido(dia.year(), dia.month(), dia.day());
+    return {documentosAlCorte(l, QString()),
+            {{"IdCompania", IdCompania}, {"IdSucursal", IdSucursal}, {"Siguiente", corte.addDays(1)}}};
+}
+
 } // namespace
+
+ConsultaDeLibro saldosPorCobrarALaFecha(int IdCompania, int IdSucursal, const QDate &dia) {
+    return saldosAlCorte(cxc(), IdCompania, IdSucursal, dia);
+}
+
+ConsultaDeLibro saldosPorPagarALaFecha(int IdCompania, int IdSucursal, const QDate &dia) {
+    return saldosAlCorte(cxp(), IdCompania, IdSucursal, dia);
+}
 
 ConsultaDeLibro spCuentasPorCobrarALaFecha(Motor motor, int IdCompania, int IdSucursal, int Ano, int Mes, int Dia,
                                            const QString &IdCliente) {

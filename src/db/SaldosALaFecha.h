@@ -21,4 +21,8 @@ ConsultaDeLibro spCuentasPorCobrarALaFecha(Motor motor, int IdCompania, int IdSu
 ConsultaDeLibro spCuentasPorPagarALaFecha(Motor motor, int IdCompania, int IdSucursal, int Ano, int Mes, int Dia,
                                           const QString &IdSuplidor);
 
+// The same documents reduced to `IdCompania`, `IdMoneda` and the signed `Balance`, for a total.
+ConsultaDeLibro saldosPorCobrarALaFecha(int IdCompania, int IdSucursal, const QDate &dia);
+ConsultaDeLibro saldosPorPagarALaFecha(int IdCompania, int IdSucursal, const QDate &dia);
+
 } // namespace velmar::db

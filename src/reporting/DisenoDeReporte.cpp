@@ -91,7 +91,7 @@ Diseno disenoDeReporte(const DisenoReporte &d) {
                 hx += 81;
             }
         }
-        if (g.leyenda.isEmpty() && g.sumas.isEmpty() && g.cuenta.isEmpty()) continue;
+        if (g.leyenda.isEmpty() && g.sumas.isEmpty() && g.cuenta.isEmpty() && g.casilla.isEmpty()) continue;
         c.pieGrupo(6).linea({0, 0.5, ancho, 0});
         double px = 0;
         if (!g.leyenda.isEmpty()) {
@@ -112,6 +112,7 @@ Diseno disenoDeReporte(const DisenoReporte &d) {
         }
         if (!g.cuenta.isEmpty())
             c.cuenta({px, 1, 22, 4}, QStringLiteral("gr") + g.campo).formato(g.cuenta).derecha().negrita();
+        if (!g.casilla.isEmpty()) c.casilla(g.casilla, {lugar.value(g.casilla.toLower()).x, 1, 4, 4});
     }
     if (!d.resumenCuenta.isEmpty())
         c.resumen(6)

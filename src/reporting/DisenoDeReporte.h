@@ -41,6 +41,9 @@ struct GrupoReporte {
     QStringList camposCabecera = {};
     // Format of a count of the group's rows in its footer ("#,##0"); empty: no count.
     QString cuenta = {};
+    // Field of a tick box in the footer, under the column of that field; a field the data lacks
+    // leaves the box empty, to be ticked by hand. Empty: no box.
+    QString casilla = {};
 };
 
 struct DisenoReporte {

@@ -64,7 +64,7 @@ Diseno disenoProducto(const QString &nombre, const QStringList &etiquetas, bool 
     return disenoDeReporte(d);
 }
 
-// The lote's picking list: one footer per product with its quantity, by supplier.
+// The lote's picking list: one footer per product with its quantity and a tick box, by supplier.
 Diseno disenoLote() {
     DisenoReporte d;
     d.nombre = QStringLiteral("ppRLote");
@@ -72,7 +72,8 @@ Diseno disenoLote() {
     d.etiquetas = {QStringLiteral("pplblFiltro5"), QStringLiteral("pplblFiltro6")};
     d.columnas = {{QStringLiteral("PRODUCTO"), QStringLiteral("IdProducto"), 22, {}},
                   {QStringLiteral("NOMBRE"), QStringLiteral("ProductoNombre"), 70, {}},
-                  {QStringLiteral("CANTIDAD"), QStringLiteral("Cantidad"), 22, FormatoDinero}};
+                  {QStringLiteral("CANTIDAD"), QStringLiteral("Cantidad"), 22, FormatoDinero},
+                  {QStringLiteral("COMENTARIO"), QStringLiteral("Comentario"), 60, {}}};
     GrupoReporte suplidor{QStringLiteral("SuplidorNombre"), {}, {}, {}};
     suplidor.mantenerJunto = true;
     GrupoReporte producto{QStringLiteral("IdProducto"),
@@ -80,6 +81,8 @@ Diseno disenoLote() {
                           {QStringLiteral("IdProducto"), QStringLiteral("ProductoNombre")},
                           {QStringLiteral("Cantidad")}};
     producto.mantenerJunto = true;
+    // The picker ticks each product and writes beside it: the lines carry no comment.
+    producto.casilla = QStringLiteral("Comentario");
     d.grupos = {suplidor, producto};
     d.ocultarDetalle = true;
     return disenoDeReporte(d);

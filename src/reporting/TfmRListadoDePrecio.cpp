@@ -41,6 +41,10 @@ Diseno disenoPrecios(const QString &nombre, bool porSuplidor) {
 
 } // namespace
 
+Diseno TfmRListadoDePrecio::disenoIncorporado(bool porSuplidor) {
+    return disenoPrecios(porSuplidor ? QStringLiteral("ppRRep2") : QStringLiteral("ppRRep"), porSuplidor);
+}
+
 QString TfmRListadoDePrecio::shDatos(db::Motor motor, bool conFiltro, bool agrupado) {
     const db::Dialecto &d = db::dialecto(motor);
     const QString suplidor = agrupado ? QStringLiteral("S.SuplidorNombre") : QStringLiteral("''");
@@ -61,8 +65,8 @@ QString TfmRListadoDePrecio::shDatos(db::Motor motor, bool conFiltro, bool agrup
 TfmRListadoDePrecio::TfmRListadoDePrecio(TDM &tdm, QWidget *padre)
     : VentanaDeReporte(tdm, padre, QStringLiteral("fmRListadoDePrecio"), QStringLiteral("Listado de precios"), 1202,
                        QSize(360, 400)) {
-    agregarDiseno(QStringLiteral("ppRRep"), [] { return disenoPrecios(QStringLiteral("ppRRep"), false); });
-    agregarDiseno(QStringLiteral("ppRRep2"), [] { return disenoPrecios(QStringLiteral("ppRRep2"), true); });
+    agregarDiseno(QStringLiteral("ppRRep"), [] { return disenoIncorporado(false); });
+    agregarDiseno(QStringLiteral("ppRRep2"), [] { return disenoIncorporado(true); });
     vincularDiseno(1, QStringLiteral("ppRRep"));
     vincularDiseno(2, QStringLiteral("ppRRep2"));
     crearSuplidor();

@@ -17,6 +17,8 @@ public:
 
     // The four stored texts: with stock only (conFiltro) and grouped by supplier (agrupado).
     static QString shDatos(db::Motor motor, bool conFiltro, bool agrupado);
+    // The built-in layouts: `ppRRep`, or `ppRRep2` by supplier.
+    static Diseno disenoIncorporado(bool porSuplidor);
 
 protected:
     ConsultaReporte armarConsulta() override;

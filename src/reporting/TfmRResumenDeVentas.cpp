@@ -201,17 +201,13 @@ ConsultaReporte consultaResumenDeVentas(int IdCompania, int IdSucursal, const QD
 }
 
 ConsultaReporte resumenCuentasPorCobrarALaFecha(db::Motor motor, int IdCompania, int IdSucursal, const QDate &dia) {
-    return sumaDelLibro(
-        motor,
-        db::spCuentasPorCobrarALaFecha(motor, IdCompania, IdSucursal, dia.year(), dia.month(), dia.day(), QString()),
-        QStringLiteral("CuentasPorCobrar"));
+    return sumaDelLibro(motor, db::saldosPorCobrarALaFecha(IdCompania, IdSucursal, dia),
+                        QStringLiteral("CuentasPorCobrar"));
 }
 
 ConsultaReporte resumenCuentasPorPagarALaFecha(db::Motor motor, int IdCompania, int IdSucursal, const QDate &dia) {
-    return sumaDelLibro(
-        motor,
-        db::spCuentasPorPagarALaFecha(motor, IdCompania, IdSucursal, dia.year(), dia.month(), dia.day(), QString()),
-        QStringLiteral("CuentasPorPagar"));
+    return sumaDelLibro(motor, db::saldosPorPagarALaFecha(IdCompania, IdSucursal, dia),
+                        QStringLiteral("CuentasPorPagar"));
 }
 
 ConsultaReporte resumenInventarioALaFecha(db::Motor motor, int IdCompania, const QDate &dia) {

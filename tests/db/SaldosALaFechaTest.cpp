@@ -38,6 +38,14 @@ protected:
         }
         return r;
     }
+    // The balances of the rows summed to the cent.
+    QString total(const ConsultaDeLibro &c) {
+        Dinero t;
+        QSqlQuery q = cx().ejecutar(c.sql, c.valores);
+        while (q.next())
+            t = t + Dinero::desdeVariant(q.value(QStringLiteral("Balance")));
+        return t.aTexto(2);
+    }
 };
 
 struct Caso {
@@ -86,6 +94,9 @@ TEST_P(SaldosALaFecha, CuentasPorCobrarConSignoYUnaSolaColumna) {
     for (const Caso &c : casos)
         if (c.esperado) esperado[c.numero] = QString::fromUtf8(c.esperado);
     EXPECT_EQ(filas(spCuentasPorCobrarALaFecha(cx().motor(), 1, 1, 2008, 3, 5, QString())), esperado);
+    // A summary's total reads only the balances, and comes to the same cent.
+    EXPECT_EQ(total(spCuentasPorCobrarALaFecha(cx().motor(), 1, 1, 2008, 3, 5, QString())), "626.00");
+    EXPECT_EQ(total(saldosPorCobrarALaFecha(1, 1, corte)), "626.00");
     // A code prefix keeps only its customers.
     EXPECT_EQ(filas(spCuentasPorCobrarALaFecha(cx().motor(), 1, 1, 2008, 3, 5, QStringLiteral("D"))),
               (std::map<int, QString>{{12, QStringLiteral("Factura 0 Actual 80.00")}}));
@@ -120,6 +131,8 @@ TEST_P(SaldosALaFecha, CuentasPorPagarConSignoYNotaDeSuplidor) {
     for (const Caso &c : casos)
         if (c.esperado) esperado[c.numero] = QString::fromUtf8(c.esperado);
     EXPECT_EQ(filas(spCuentasPorPagarALaFecha(cx().motor(), 1, 1, 2008, 3, 5, QString())), esperado);
+    EXPECT_EQ(total(spCuentasPorPagarALaFecha(cx().motor(), 1, 1, 2008, 3, 5, QString())), "140.00");
+    EXPECT_EQ(total(saldosPorPagarALaFecha(1, 1, corte)), "140.00");
 }
 
 // A day the calendar lacks is refused before any query, in words.

@@ -1,9 +1,10 @@
 // The sales journals by product and by salesperson inside the main window, driven with keys and
 // clicks: the factor columns over a typed factor (and a text that is no number refused), the lote
-// that selects alone, the purchase currency, the signs of a return, the layouts; the commission of
-// each salesperson.
+// that selects alone and its picking list, the lote and product searches, the purchase currency,
+// the signs of a return, the layouts; the commission of each salesperson.
 #include "CajaCodigo.h"
 #include "DatosDeReporte.h"
+#include "DialogoBusqueda.h"
 #include "ReportesDePrueba.h"
 #include "TfmRDocumentosVtaPorProducto.h"
 #include "TfmRDocumentosVtaPorVendedor.h"
@@ -14,9 +15,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -151,6 +154,91 @@ TEST_P(DiariosPorProducto, ElFactorLaDevolucionElLoteYLaMonedaDeCompra) {
     EXPECT_TRUE(v->ultimaConsulta().sql.contains(QStringLiteral("ORDER BY Q.IdMoneda, Q.ProductoNombre")));
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("Ana Pérez")));
     EXPECT_FALSE(salida.texto.contains(QStringLiteral("- LOTE")));
+}
+
+// The rows a search dialog lists: the value of `campo` in each, read to the end.
+QStringList listadas(const DialogoBusqueda &d, const char *campo) {
+    QStringList r;
+    while (d.lista->canFetchMore({}))
+        d.lista->fetchMore({});
+    for (int i = 0; i < d.lista->filasLeidas(); ++i)
+        r << d.lista->valor(i, QString::fromLatin1(campo)).toString();
+    return r;
+}
+
+TEST_P(DiariosPorProducto, LasBusquedasDeLoteYDeProductoLlenanSusCajas) {
+    // Lote 7 of the server's day, 8 of another: the search lists the day's lotes at once.
+    for (const auto &[lote, dia] : {std::pair{7, QDate(2007, 3, 20)}, std::pair{8, QDate(2007, 3, 19)}})
+        vm().ejecutar(QStringLiteral("INSERT INTO TLotes (IdCompania, TLote, Fecha, Referencia) VALUES (1, :l, :f, "
+                                     "'Ruta')"),
+                      {{"l", lote}, {"f", dia}});
+    auto *v = abrir<TfmRDocumentosVtaPorProducto>(1101);
+    ASSERT_TRUE(v);
+    marcarIds(v, {4, 19});
+    QStringList lotes;
+    mensajes.alEjecutar = [&](QDialog &d) {
+        auto &b = dynamic_cast<DialogoBusqueda &>(d);
+        lotes = listadas(b, "TLote");
+        clic(b.bbOK);
+        return d.result();
+    };
+    clic(v->sbTLote);
+    EXPECT_EQ(lotes, QStringList{"7"});
+    EXPECT_EQ(v->txtTLote->text(), "7");
+    // The lote's picking list: each product's quantity, an empty tick box and room for a comment.
+    clicEn(v, v->dxLote);
+    EXPECT_EQ(filas(v, {"Numero", "IdProducto"}), QStringList{"1 P1"});
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("COMENTARIO"))) << salida.texto.toStdString();
+    EXPECT_EQ(salida.texto.count(QStringLiteral("[ ]")), 1) << salida.texto.toStdString();
+    EXPECT_EQ(salida.texto.count(QStringLiteral("[X]")), 0);
+    escribirEn(v->txtTLote, QString());
+
+    // The product search of either box (it lists the products with a stock row): what the box
+    // holds is searched, the one chosen fills both boxes; a search left without a choice empties them.
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
+                                 "SELECT IdCompania, '01', IdProducto, 0 FROM Productos"));
+    const QString estufa =
+        vm().valor(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdProducto = 'P2'")).toString();
+    struct Caso {
+        bool porNombre;
+        const char *tecleado;
+        bool elige;
+        QStringList lista;
+        const char *codigo;
+        QString nombre;
+    };
+    const Caso casos[] = {{true, "Estu", true, {"P2"}, "P2", estufa},
+                          {false, "P1", true, {"P1"}, "P1", QStringLiteral("Nevera")},
+                          {false, "P1", false, {"P1"}, "", QString()}};
+    for (const Caso &c : casos) {
+        CajaCodigo *caja = c.porNombre ? v->cmbProductoNombre : v->cmbIdProducto;
+        escribirEn(v->cmbIdProducto->editor(), QString());
+        escribirEn(v->cmbProductoNombre->editor(), QString());
+        escribirEn(caja->editor(), QString::fromLatin1(c.tecleado));
+        QString buscado;
+        QStringList lista;
+        mensajes.alEjecutar = [&](QDialog &d) {
+            auto &b = dynamic_cast<DialogoBusqueda &>(d);
+            buscado = b.txtBuscar->text();
+            lista = listadas(b, "IdProducto");
+            clic(c.elige ? b.bbOK : b.bbCancel);
+            return d.result();
+        };
+        clic(caja->boton());
+        EXPECT_EQ(buscado, QString::fromLatin1(c.tecleado)) << c.tecleado;
+        EXPECT_EQ(lista, c.lista) << c.tecleado;
+        EXPECT_EQ(v->cmbIdProducto->texto(), QString::fromLatin1(c.codigo)) << c.tecleado;
+        EXPECT_EQ(v->cmbProductoNombre->texto(), c.nombre) << c.tecleado;
+    }
+    // The product chosen selects its lines.
+    escribirEn(v->cmbProductoNombre->editor(), QStringLiteral("Estu"));
+    mensajes.alEjecutar = [&](QDialog &d) {
+        clic(dynamic_cast<DialogoBusqueda &>(d).bbOK);
+        return d.result();
+    };
+    clic(v->cmbProductoNombre->boton());
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(filas(v, {"Numero", "IdProducto"}), QStringList{"4 P2"});
 }
 
 TEST_P(DiariosPorProducto, LaComisionPorVendedorYElDisenoQueSeElige) {

@@ -394,6 +394,32 @@ TEST_P(Listados, ElLogSeAbreDesdeElUsuarioUnaVentanaPorClic) {
     EXPECT_TRUE(logs().isEmpty());
 }
 
+// The documents kept with the orders never show an NCF, whatever their row holds.
+TEST_P(Listados, ElLogNoMuestraNCFDeLosDocumentosDeOrdenes) {
+    datos().cliente(QStringLiteral("C1"), QStringLiteral("Ana"));
+    const struct {
+        int documento;
+        const char *contacto;
+    } casos[] = {{12, "C1"}, {15, "C1"}, {16, "C1"}, {11, "AB1"}}; // order, quotation, delivery note, purchase order
+    int numero = 0;
+    for (const auto &c : casos)
+        datos().orden(cab(c.documento, ++numero, QString::fromLatin1(c.contacto)));
+    vm().ejecutar(QStringLiteral("UPDATE Ordenes SET NCF = 'A010010010100000009'"));
+    principal->AbrirVentana(7);
+    QCoreApplication::processEvents();
+    auto *usuario = qobject_cast<TfmUsuario *>(principal->Area()->activeSubWindow()->widget());
+    ASSERT_TRUE(usuario);
+    clic(usuario->BrowseMode->widgetForAction(usuario->dxLog));
+    QCoreApplication::processEvents();
+    auto *v = qobject_cast<TfmRLog *>(principal->Area()->activeSubWindow()->widget());
+    ASSERT_TRUE(v);
+    v->salida = &salida;
+    clic(v->SpeedButton1);
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(paresOrdenados(v, "IdDocumento", "NCF"), QStringList({"11=", "12=", "15=", "16="}));
+    EXPECT_FALSE(salida.texto.contains(QStringLiteral("A010010010100000009")));
+}
+
 TEST_P(Listados, BotonesDeDisenoYFavoritosPorVentana) {
     struct Caso {
         int id;
