@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -28,6 +27,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace velmar {
 
@@ -332,10 +332,29 @@ QString TfmRepParam::FallaDeBusqueda(db::Conexion &cx, const QString &titulo, co
     return {};
 }
 
+// Inline completion on the key column: the typed prefix finds its first row through the list,
+// which reads further pages only as far as that row. Deleting never completes again.
+static void completarEnLinea(QComboBox &caja, ListaPaginada &lista) {
+    QLineEdit *linea = caja.lineEdit();
+    auto tecleado = std::make_shared<QString>();
+    QObject::connect(linea, &QLineEdit::textEdited, &caja, [&caja, &lista, linea, tecleado](const QString &texto) {
+        const bool borrando = texto.size() <= tecleado->size() && tecleado->startsWith(texto);
+        *tecleado = texto;
+        if (borrando || texto.isEmpty()) return;
+        const int fila = lista.localizar(caja.modelColumn(), texto);
+        if (fila < 0) return;
+        caja.setCurrentIndex(fila);
+        const int resto = int(linea->text().size()) - int(texto.size());
+        if (resto > 0) linea->setSelection(int(texto.size()), resto);
+    });
+}
+
 QWidget *TfmRepParam::crearBusqueda(const Fila &f, qint64 tag) {
     auto *e = new QComboBox(pnParametros);
     e->setEditable(true);
     e->setInsertPolicy(QComboBox::NoInsert);
+    // A completer over the lazy list would read every page of it; completion goes by hand.
+    e->setCompleter(nullptr);
     db::Conexion &cx = tdm_.Velmar();
     const QString tabla = f.Tabla.trimmed();
     const QString clave = f.PorDefecto.trimmed();
@@ -379,11 +398,7 @@ QWidget *TfmRepParam::crearBusqueda(const Fila &f, qint64 tag) {
     e->setView(vista);
     e->setModel(lista);
     e->setModelColumn(0);
-    auto *completar = new QCompleter(lista, e);
-    completar->setCaseSensitivity(Qt::CaseInsensitive);
-    completar->setCompletionColumn(0);
-    completar->setCompletionRole(Qt::DisplayRole);
-    e->setCompleter(completar);
+    completarEnLinea(*e, *lista);
     e->setCurrentIndex(-1);
     e->setEditText(QString());
     if (f.Tipo == QLatin1String("LKD")) {

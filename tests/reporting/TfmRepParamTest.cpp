@@ -5,6 +5,7 @@
 #include "ComoPersona.h"
 #include "ConVentanaPrincipal.h"
 #include "DocumentoPaginado.h"
+#include "ListaPaginada.h"
 #include "TfmPreview.h"
 #include "VentanasReportes.h"
 
@@ -300,6 +301,39 @@ TEST_P(CatalogoDeReportes, UnaBusquedaListaLasFilasDeSusFiltrosEnOrden) {
         ++id;
     }
     EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+// A look-up over many rows opens on its first page; typing a key completes it to its first row,
+// reading pages only as far as that row.
+TEST_P(CatalogoDeReportes, UnaBusquedaLeeSoloLasPaginasHastaLoTecleado) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Colas (IdCompania, IdSucursal, Cola) WITH RECURSIVE n(i) AS (SELECT 100 "
+                                 "UNION ALL SELECT i + 1 FROM n WHERE i < 599) SELECT 1, 1, 'Q' || i FROM n"));
+    archivo(QStringLiteral("b.vrep"), QStringLiteral(R"({"nombre": "pCola", "tipo": "texto"})"),
+            QStringLiteral("SELECT 1 AS Nombre"));
+    reporte(101, QStringLiteral("Busqueda"), QStringLiteral("b.vrep"));
+    FilaParametro f{QStringLiteral("Cola"), QStringLiteral("LK"), QStringLiteral("Cola"), QStringLiteral("pCola")};
+    f.Opciones = QStringLiteral("Cola");
+    f.Tabla = QStringLiteral("Colas");
+    fila(101, f);
+    int alAbrir = 0, alTeclear = 0;
+    QString elegida;
+    TfmPreview *p = correr(101, [&](TfmRepParam &d) {
+        auto *caja = qobject_cast<QComboBox *>(editor(d, QStringLiteral("Cola")));
+        ASSERT_TRUE(caja);
+        auto *lista = qobject_cast<ListaPaginada *>(caja->model());
+        ASSERT_TRUE(lista);
+        alAbrir = lista->filasLeidas();
+        // Q399 is the 300th row: the sixth page.
+        reescribir(caja, QStringLiteral("q399"));
+        alTeclear = lista->filasLeidas();
+        elegida = caja->currentText();
+    });
+    EXPECT_EQ(alAbrir, ListaPaginada::FilasPorPagina);
+    EXPECT_EQ(alTeclear, 6 * ListaPaginada::FilasPorPagina);
+    EXPECT_EQ(elegida, QStringLiteral("Q399"));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->valores.value(QStringLiteral("pCola")), QVariantList{QStringLiteral("Q399")});
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join('|').toStdString();
 }
 
 // The table and fields of a look-up are names of the schema or nothing is read.
