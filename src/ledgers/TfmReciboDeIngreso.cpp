@@ -1,5 +1,6 @@
 #include "TfmReciboDeIngreso.h"
 
+#include "PieDeGrilla.h"
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
 #include "TfmMain.h"
@@ -27,7 +28,10 @@ PerfilDeVentana perfilVentanaRecibo() {
 
 TfmReciboDeIngreso::TfmReciboDeIngreso(TDM &tdm, QWidget *padre)
     : TfmVentanaDeAplicacion(tdm, perfilReciboDeIngreso(tdm.Sesion.IndependizarDocumentoPagoDinamico),
-                             perfilVentanaRecibo(), padre) {}
+                             perfilVentanaRecibo(), padre) {
+    pieDetalle->contar(dxDetalle->indiceCampo(QStringLiteral("Numero")), QStringLiteral("Reg = "),
+                       QStringLiteral("#,##0"));
+}
 
 std::optional<QString> TfmReciboDeIngreso::buscarContacto(int Modo, const QString &texto) {
     const std::optional<ClienteBuscado> elegido = buscarCliente(tdm_, this, Modo, texto);

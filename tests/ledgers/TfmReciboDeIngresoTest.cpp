@@ -11,6 +11,7 @@
 #include "ComprobarInvariantes.h"
 #include "Formato.h"
 #include "GrillaLineas.h"
+#include "PieDeGrilla.h"
 #include "TfmDlgFiltro.h"
 #include "TfmMain.h"
 #include "VentanaDeAplicacionDePrueba.h"
@@ -220,6 +221,11 @@ TEST_P(Recibo, LosDocumentosDeOtraSucursalSoloSeListanSiAmbasCompartenCxcYSiNoPa
         for (int i = 0; i < numeros.size(); ++i)
             EXPECT_EQ(w->dxDetalle->valorFila(i, columna(w, "Numero")).toInt(), numeros[i]);
         EXPECT_EQ(w->lblBalanceCliente->text(), ambas ? QStringLiteral("2,100.00") : QStringLiteral("1,800.00"));
+        // The rows are counted under "Número".
+        const auto *pie = w->pieDetalle->findChild<QLabel *>(QStringLiteral("lblPie%1").arg(columna(w, "Numero")));
+        ASSERT_TRUE(pie);
+        EXPECT_TRUE(pie->isVisible());
+        EXPECT_EQ(pie->text(), ambas ? QStringLiteral("Reg = 3") : QStringLiteral("Reg = 2"));
         EXPECT_EQ(w->tmMas->isActive(), !ambas);
         if (!ambas) {
             EXPECT_TRUE(QTest::qWaitFor([w] { return w->lblMas->isVisible(); }));
