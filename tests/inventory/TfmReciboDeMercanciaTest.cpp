@@ -529,9 +529,8 @@ TEST_P(ReciboDeMercancia, PorLoteAbreLaImpresionPorLoteDeRecibos) {
         if (!lote) return int(QDialog::Rejected);
         criterios = lote->criterios();
         // The range holds the receipt just saved, on SQLite too, where its day is stored bare.
-        const int numero = tdm.Velmar()
-                               .valor(QStringLiteral("SELECT MAX(Numero) FROM Transacciones WHERE IdDocumento = 9"))
-                               .toInt();
+        const int numero =
+            tdm.Velmar().valor(QStringLiteral("SELECT MAX(Numero) FROM Transacciones WHERE IdDocumento = 9")).toInt();
         EXPECT_GT(numero, 0);
         EXPECT_EQ(std::pair(lote->seNDesde->value(), lote->seNHasta->value()), std::pair(numero, numero));
         clic(lote->sbCancelar);
