@@ -384,6 +384,19 @@ std::optional<QString> GrabacionDeFactura::comprobar(SolicitudDeGrabacion &s) {
     return rechazoDeCredito(s, idTermino);
 }
 
+// A save that does not commit leaves the payment in the work header, as a refused check does;
+// after a commit nothing is pending.
+ResultadoDeGrabacion GrabacionDeFactura::escribirOSoloElPago(const SolicitudDeGrabacion &s) {
+    try {
+        ResultadoDeGrabacion r = escribir(s);
+        escribirPagoPendiente();
+        return r;
+    } catch (...) {
+        escribirPagoPendiente();
+        throw;
+    }
+}
+
 ResultadoDeGrabacion GrabacionDeFactura::grabar(const SolicitudDeGrabacion &solicitud) {
     SolicitudDeGrabacion s = solicitud;
     ResultadoDeGrabacion r;
@@ -392,25 +405,19 @@ ResultadoDeGrabacion GrabacionDeFactura::grabar(const SolicitudDeGrabacion &soli
         r.rechazo = *rechazo;
         return r;
     }
-    // A save that does not commit leaves the payment in the work header, as a refused check does.
     try {
-        r = escribir(s);
-        if (!r.grabado) escribirPagoPendiente();
+        r = escribirOSoloElPago(s);
     } catch (const ExistenciaInsuficiente &e) {
         // Another workstation took the stock after the check: nothing was written.
-        escribirPagoPendiente();
         r.rechazo = refusar(e.mensaje());
         return r;
     } catch (const SerialNoDisponible &e) {
-        escribirPagoPendiente();
         r.rechazo = refusar(e.mensaje());
         return r;
     } catch (const BalanceInsuficiente &e) {
-        escribirPagoPendiente();
         r.rechazo = refusar(e.mensaje());
         return r;
     } catch (const std::exception &) {
-        escribirPagoPendiente();
         const QString pregunta = QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?");
         if (Mensajes::preguntar(TipoMensaje::Advertencia, pregunta, QMessageBox::Yes | QMessageBox::No) ==
             QMessageBox::Yes)

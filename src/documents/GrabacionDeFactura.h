@@ -145,6 +145,7 @@ private:
     // stops short of its commit, so the work header holds it as it did after a refused check.
     std::optional<QString> comprobar(SolicitudDeGrabacion &s);
     void escribirPagoPendiente();
+    ResultadoDeGrabacion escribirOSoloElPago(const SolicitudDeGrabacion &s);
 
     db::Conexion &cx_;
     Sesion sesion_;
