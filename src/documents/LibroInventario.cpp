@@ -387,6 +387,47 @@ void LibroInventario::aplicar(Negativos negativos) {
     t.confirmar();
 }
 
+void LibroInventario::aplicarLineas(int idDocumento, int idSucursal, int id, int primera) {
+    using namespace documentoDeInventario;
+    const auto efecto = efectoDeLinea(idDocumento);
+    if (!efecto) return;
+    if (idDocumento == OrdenDeCompra || idDocumento == ReciboDeMercancia || !pendientes_.empty())
+        throw std::logic_error("aplicarLineas: lote no admitido");
+    const QString columna = efecto->columna == ColumnaExistencia::Existencia ? QStringLiteral("Existencia")
+                            : efecto->columna == ColumnaExistencia::Reserva  ? QStringLiteral("Reserva")
+                                                                             : QStringLiteral("TrasOrden");
+    const db::Dialecto &d = cx_.dialecto();
+    // Net base units per row: new lines with the kind's sign, stored ones against it.
+    const QString neto =
+        QStringLiteral(
+            "(SELECT D.IdAlmacen, D.IdProducto, SUM(CASE WHEN D.IdTransaccionDetalle >= :primera THEN %1 ELSE %2 "
+            "END * %3) AS q FROM TransaccionesDetalle D JOIN Productos P ON P.IdCompania = D.IdCompania AND "
+            "P.IdProducto = D.IdProducto WHERE P.ConInventario = 1 AND D.IdCompania = :c AND D.IdSucursal = :s AND "
+            "D.IdDocumento = :d AND D.IdTransaccion = :t AND (D.IdTransaccionDetalle < :primera2 OR EXISTS (SELECT 1 "
+            "FROM ProductosConversiones U WHERE U.IdCompania = P.IdCompania AND U.IdProducto = P.IdProducto AND "
+            "U.IdProductoUnidad = P.IdProductoUnidadDeCompra)) GROUP BY D.IdAlmacen, D.IdProducto) N")
+            .arg(efecto->signo)
+            .arg(-efecto->signo)
+            .arg(d.redondear(QStringLiteral("COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0)")));
+    const db::Parametros p{{"c", idCompania_}, {"s", idSucursal},    {"d", idDocumento},
+                           {"t", id},          {"primera", primera}, {"primera2", primera}};
+    db::Transaccion t(cx_);
+    if (cx_.motor() == db::Motor::PostgreSQL)
+        cx_.ejecutar(QStringLiteral("SELECT 1 FROM InventarioExistencias I JOIN %1 ON I.IdAlmacen = N.IdAlmacen AND "
+                                    "I.IdProducto = N.IdProducto WHERE I.IdCompania = :c AND N.q <> 0 ORDER BY "
+                                    "I.IdProducto, I.IdAlmacen FOR UPDATE OF I")
+                         .arg(neto),
+                     p);
+    cx_.modificar(QStringLiteral("UPDATE InventarioExistencias SET %1 = %2 FROM %3 WHERE "
+                                 "InventarioExistencias.IdCompania = :c AND InventarioExistencias.IdAlmacen = "
+                                 "N.IdAlmacen AND InventarioExistencias.IdProducto = N.IdProducto AND N.q <> 0")
+                      .arg(columna,
+                           d.redondear(QStringLiteral("COALESCE(InventarioExistencias.%1, 0) + N.q").arg(columna)),
+                           neto),
+                  p);
+    t.confirmar();
+}
+
 void LibroInventario::grabarSeriales(int idSucursal, int idDocumento, int idTransaccion, int idTrabajo) {
     const db::Parametros p{
         {"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", idTransaccion}, {"w", idTrabajo}};

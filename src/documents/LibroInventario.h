@@ -127,6 +127,15 @@ public:
     // queue: the question a save asks before it begins. In product and warehouse order.
     std::vector<Faltante> faltantes();
 
+    // A saved document of many lines moved in one statement instead of through the queue: its
+    // lines from id `primera` on by the table of effects where lineaMueve holds, and its lines
+    // below `primera` (the stored ones of a modification, not yet deleted) given back for the
+    // products that carry stock now. Missing rows are left alone; on PostgreSQL the rows are
+    // locked in product and warehouse order first. It is the document's one batch: nothing may be
+    // queued. Not for kinds that floor TrasOrden (orders and receipts). With `primera` above every
+    // line id it gives the whole document back (a void).
+    void aplicarLineas(int idDocumento, int idSucursal, int id, int primera);
+
     // Writes every queued movement, each row once with the net of its movements, in product and
     // warehouse order; a warehouse without a row for the product gets one. With Negativos::Rechazar
     // a row whose Existencia the movements lower below zero refuses the whole batch with

@@ -1,4 +1,5 @@
 #include "GrabacionDeAjuste.h"
+#include "CopiaDeFilas.h"
 #include "GrabacionDeOrden.h"
 #include "LibroInventario.h"
 #include "Numeracion.h"
@@ -6,7 +7,11 @@
 #include "ServicioDinero.h"
 #include "spActualizaCosto.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlQuery>
+#include <limits>
+#include <map>
 
 namespace velmar {
 
@@ -21,6 +26,10 @@ Dinero importe(const Fila &f, const char *campo) { return Dinero::desdeVariant(f
 const char *const columnasLinea[] = {"IdAlmacen", "IdProducto", "ProductoNombre", "Cantidad", "IdProductoUnidad",
                                      "Unidad",    "Valor",      "ConImpuesto",    "Total",    "Comentario",
                                      "ConSerial"};
+
+Dinero aMoneda(ServicioDinero &dinero, const QString &origen, const QString &destino, Dinero monto) {
+    return origen == destino || destino.isEmpty() ? monto : dinero.convertirMoneda(origen, destino, monto);
+}
 
 const QString delDocumento = QStringLiteral("IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND "
                                             "IdTransaccion = :t");
@@ -58,7 +67,28 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
                                                        std::optional<int> idTrabajo) {
     auto filtradas = quitarLineasVacias(todas);
     if (auto *aviso = std::get_if<QString>(&filtradas)) return *aviso;
-    const std::vector<Fila> lineas = std::move(std::get<std::vector<Fila>>(filtradas));
+    return escribir(cabecera, std::get<std::vector<Fila>>(filtradas), idTransaccion, modificado,
+                    idTrabajo.value_or(idTransaccion));
+}
+
+GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabarTrabajo(const Fila &cabecera, int idTransaccion, bool modificado,
+                                                              int idTrabajo) {
+    if (politica_.entra) throw std::logic_error("grabarTrabajo: solo ajustes que sacan");
+    return escribir(cabecera, {}, idTransaccion, modificado, idTrabajo);
+}
+
+GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, const std::vector<Fila> &lineas,
+                                                         int idTransaccion, bool modificado, int idTrabajo) {
+    // Without lines given, they are the work rows with a product, copied in one statement.
+    const bool delTrabajo = lineas.empty();
+    const db::Parametros trabajo{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}};
+    const QString lineasDeTrabajo = QStringLiteral("TransaccionesDetalleTemp T WHERE T.IdCompania = :c AND "
+                                                   "T.IdSucursal = :s AND T.IdTransaccion = :w AND "
+                                                   "TRIM(COALESCE(T.IdProducto, '')) <> ''");
+    const int cuantas = delTrabajo
+                            ? cx_.valor(QStringLiteral("SELECT COUNT(*) FROM ") + lineasDeTrabajo, trabajo).toInt()
+                            : int(lineas.size());
+    if (cuantas == 0) return QStringLiteral("Debe especificar los o el producto.");
     const int doc = politica_.IdDocumento;
     ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     Numeracion numeracion(cx_, sesion_);
@@ -70,7 +100,7 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
     r.IdTransaccion = idTransaccion;
     const db::Parametros clave{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", idTransaccion}};
     // Ids before the number: every save locks the counter rows in the same order.
-    const int primerId = numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, int(lineas.size()));
+    const int primerId = numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, cuantas);
     Asignaciones cab{{QStringLiteral("IdMoneda"), cabecera.value(QStringLiteral("IdMoneda"))},
                      {QStringLiteral("Tasa"), GrabacionDeOrden::valorDe(cabecera, "Tasa")},
                      {QStringLiteral("TasaL"), GrabacionDeOrden::valorDe(cabecera, "TasaL")},
@@ -109,15 +139,18 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
             QStringLiteral("SELECT Numero, strNumero FROM Transacciones WHERE %1").arg(delDocumento), clave);
         r.Numero = previo->value(0).toInt();
         r.strNumero = previo->value(1).toString();
-        cx_.recorrer(QStringLiteral("SELECT IdProducto, IdAlmacen, Cantidad, Unidad FROM TransaccionesDetalle WHERE %1")
-                         .arg(delDocumento),
-                     clave, [&guardadas](const QSqlQuery &q) {
-                         guardadas.push_back(
-                             {{q.value(0).toString(), q.value(1).toString()},
-                              unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3)))});
-                     });
-        libro.revertirLineas(doc, sesion_.IdSucursal, idTransaccion, Reversion::Modificacion);
-        cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle WHERE %1").arg(delDocumento), clave);
+        if (!delTrabajo) {
+            cx_.recorrer(
+                QStringLiteral("SELECT IdProducto, IdAlmacen, Cantidad, Unidad FROM TransaccionesDetalle WHERE %1")
+                    .arg(delDocumento),
+                clave, [&guardadas](const QSqlQuery &q) {
+                    guardadas.push_back(
+                        {{q.value(0).toString(), q.value(1).toString()},
+                         unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3)))});
+                });
+            libro.revertirLineas(doc, sesion_.IdSucursal, idTransaccion, Reversion::Modificacion);
+            cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle WHERE %1").arg(delDocumento), clave);
+        }
     } else {
         r.Numero = politica_.paso == db::PasoNumero::Inc
                        ? numeracion.proximoNumero(doc, true)
@@ -142,6 +175,14 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
         cx_.modificar(GrabacionDeOrden::insercion(QStringLiteral("Transacciones"), nombres), p);
     }
 
+    if (delTrabajo) {
+        escribirLineasDeTrabajo(lineasDeTrabajo, trabajo, idTransaccion, primerId, modificado,
+                                texto(cabecera, "IdMoneda"), dinero);
+        libro.grabarSeriales(sesion_.IdSucursal, doc, idTransaccion, idTrabajo);
+        t.confirmar();
+        return r;
+    }
+
     QStringList columnas{QStringLiteral("IdCompania"),    QStringLiteral("IdSucursal"),
                          QStringLiteral("IdTransaccion"), QStringLiteral("IdTransaccionDetalle"),
                          QStringLiteral("IdDocumento"),   QStringLiteral("FOB"),
@@ -151,9 +192,6 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
         columnas << QLatin1String(c);
     const QString insertarLinea = GrabacionDeOrden::insercion(QStringLiteral("TransaccionesDetalle"), columnas);
     const QString moneda = texto(cabecera, "IdMoneda");
-    auto convertir = [&dinero](const QString &origen, const QString &destino, Dinero monto) {
-        return origen == destino || destino.isEmpty() ? monto : dinero.convertirMoneda(origen, destino, monto);
-    };
     for (std::size_t i = 0; i < lineas.size(); ++i) {
         const Fila &l = lineas[i];
         const QVariant cero = QVariant::fromValue(Dinero());
@@ -198,15 +236,86 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
                 }
         }
         const QString compania = sesion_.IdCMoneda;
-        db::spActualizaCosto(
-            cx_, sesion_.IdCompania, producto, Dinero::desdeVariant(prod->value(0)),
-            convertir(compania, prod->value(1).toString(), convertir(moneda, compania, porUnidad->CostoUltimo)),
-            Dinero(), entran);
+        db::spActualizaCosto(cx_, sesion_.IdCompania, producto, Dinero::desdeVariant(prod->value(0)),
+                             aMoneda(dinero, compania, prod->value(1).toString(),
+                                     aMoneda(dinero, moneda, compania, porUnidad->CostoUltimo)),
+                             Dinero(), entran);
     }
     libro.aplicar(Negativos::Permitir);
-    libro.grabarSeriales(sesion_.IdSucursal, doc, idTransaccion, idTrabajo.value_or(idTransaccion));
+    libro.grabarSeriales(sesion_.IdSucursal, doc, idTransaccion, idTrabajo);
     t.confirmar();
     return r;
+}
+
+void GrabacionDeAjuste::escribirLineasDeTrabajo(const QString &lineasDeTrabajo, const db::Parametros &trabajo,
+                                                int idTransaccion, int primerId, bool modificado, const QString &moneda,
+                                                ServicioDinero &dinero) {
+    const int doc = politica_.IdDocumento;
+    db::Parametros p = trabajo;
+    p.push_back({"d", doc});
+    p.push_back({"t", idTransaccion});
+    p.push_back({"primera", primerId});
+    QHash<QString, QString> reemplazos{
+        {QStringLiteral("IdTransaccion"), QStringLiteral(":t")},
+        {QStringLiteral("IdDocumento"), QStringLiteral(":d")},
+        {QStringLiteral("IdTransaccionDetalle"),
+         QStringLiteral(":primera - 1 + ROW_NUMBER() OVER (ORDER BY T.IdTransaccionDetalle)")}};
+    QStringList ceros{QStringLiteral("FOB"), QStringLiteral("Descuento"), QStringLiteral("Impuesto"),
+                      QStringLiteral("Gastos")};
+    if (!politica_.conImportes) ceros << QStringLiteral("Valor") << QStringLiteral("Total");
+    for (const QString &c : ceros)
+        reemplazos.insert(c, QStringLiteral("0"));
+    cx_.modificar(db::copiaDeFilas(QStringLiteral("TransaccionesDetalle"), QStringLiteral("TransaccionesDetalleTemp"),
+                                   reemplazos, lineasDeTrabajo),
+                  p);
+    // The stored lines of a modification are still there, below the new ids: one batch moves the
+    // difference, then they go.
+    LibroInventario(cx_, sesion_.IdCompania).aplicarLineas(doc, sesion_.IdSucursal, idTransaccion, primerId);
+    const db::Parametros guardado{
+        {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", idTransaccion}};
+    if (modificado) {
+        db::Parametros viejas = guardado;
+        viejas.push_back({"primera", primerId});
+        cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle WHERE %1 AND IdTransaccionDetalle < :primera")
+                          .arg(delDocumento),
+                      viejas);
+    }
+    if (!politica_.conImportes) return;
+
+    // The last cost of each product, from its last line with a cost, in its purchase currency
+    // (the same rule as the lines given one by one, for goods that go out: no average moves).
+    std::map<QString, Dinero> costos;
+    const LoteDeTasas lote(dinero);
+    const QString compania = sesion_.IdCMoneda;
+    cx_.recorrer(QStringLiteral("SELECT D.IdProducto, D.Valor, D.Unidad, P.IdMonedaDeCompra FROM "
+                                "TransaccionesDetalle D JOIN Productos P ON P.IdCompania = D.IdCompania AND "
+                                "P.IdProducto = D.IdProducto WHERE D.IdCompania = :c AND D.IdSucursal = :s AND "
+                                "D.IdDocumento = :d AND D.IdTransaccion = :t AND D.Valor > 0 AND D.Unidad <> 0 "
+                                "ORDER BY D.IdTransaccionDetalle"),
+                 guardado, [&](const QSqlQuery &q) {
+                     precioDeCompra::LineaDeCompra compra;
+                     compra.Valor = Dinero::desdeVariant(q.value(1));
+                     const auto porUnidad =
+                         precioDeCompra::costoPorUnidadBase(compra, Dinero::desdeVariant(q.value(2)));
+                     costos[q.value(0).toString()] = aMoneda(dinero, compania, q.value(3).toString(),
+                                                             aMoneda(dinero, moneda, compania, porUnidad->CostoUltimo));
+                 });
+    if (costos.empty()) return;
+    // All of them in one statement: the pairs travel as one bound JSON array.
+    QJsonArray pares;
+    for (const auto &[producto, costo] : costos)
+        pares.append(QJsonArray{producto, costo.aTexto(4)});
+    const bool pg = cx_.motor() == db::Motor::PostgreSQL;
+    const QString filas =
+        pg ? QStringLiteral("SELECT e->>0 AS IdProducto, CAST(e->>1 AS NUMERIC(19, 4)) AS Costo FROM "
+                            "jsonb_array_elements(CAST(:k AS jsonb)) e")
+           : QStringLiteral("SELECT json_extract(value, '$[0]') AS IdProducto, CAST(json_extract(value, '$[1]') AS "
+                            "REAL) AS Costo FROM json_each(:k)");
+    cx_.modificar(
+        QStringLiteral("UPDATE Productos SET CostoUltimo = K.Costo, GastoUltimo = 0 FROM (%1) K WHERE "
+                       "Productos.IdCompania = :c AND Productos.IdProducto = K.IdProducto")
+            .arg(filas),
+        {{"k", QString::fromUtf8(QJsonDocument(pares).toJson(QJsonDocument::Compact))}, {"c", sesion_.IdCompania}});
 }
 
 std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion) {
@@ -225,8 +334,8 @@ std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion) {
     if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
                            .actualizarSiPermite(Operacion::Anular, clave(idTransaccion), a))
         return rechazo;
-    libro.revertirLineas(politica_.IdDocumento, sesion_.IdSucursal, idTransaccion, Reversion::Anulacion);
-    libro.aplicar(Negativos::Permitir);
+    // Every stored line given back in one statement, however many the document has.
+    libro.aplicarLineas(politica_.IdDocumento, sesion_.IdSucursal, idTransaccion, std::numeric_limits<int>::max());
     cx_.modificar(
         QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
                        "Impuesto = 0, Gastos = 0, Total = 0 WHERE %1")

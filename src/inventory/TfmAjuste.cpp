@@ -179,18 +179,27 @@ bool TfmAjuste::Grabar() {
     Fila cabecera;
     for (const Campo &c : dxDatos->campos())
         cabecera.insert(c.nombre, dxDatos->valor(c.nombre));
-    const std::vector<Fila> todas = lineas();
-    const auto conProducto = GrabacionDeAjuste::quitarLineasVacias(todas);
-    if (const auto *aviso = std::get_if<QString>(&conProducto)) {
-        Mensajes::advertencia(*aviso);
-        return false;
-    }
+    // Lines kept as work rows are written from there, never read into the window.
+    const bool enTrabajo = lineasEnTrabajo() && !politica_.entra;
+    const std::vector<Fila> todas = enTrabajo ? std::vector<Fila>() : lineas();
+    if (!enTrabajo)
+        if (const auto conProducto = GrabacionDeAjuste::quitarLineasVacias(todas);
+            const auto *aviso = std::get_if<QString>(&conProducto)) {
+            Mensajes::advertencia(*aviso);
+            return false;
+        }
     const int id = filas_.idGuardado().value_or(filas_.idTrabajo());
+    const bool modificado = filas_.idGuardado().has_value();
     const bool grabado = grabarYEmpezarOtro(QString::fromUtf8(politica_.nombre), [&] {
-        const auto r = GrabacionDeAjuste(tdm_.Velmar(), tdm_.Sesion, politica_)
-                           .grabar(cabecera, todas, id, filas_.idGuardado().has_value(), filas_.idTrabajo());
+        GrabacionDeAjuste grabacion(tdm_.Velmar(), tdm_.Sesion, politica_);
+        const auto r = enTrabajo ? grabacion.grabarTrabajo(cabecera, id, modificado, filas_.idTrabajo())
+                                 : grabacion.grabar(cabecera, todas, id, modificado, filas_.idTrabajo());
         if (const auto *estado = std::get_if<RechazoDeEstado>(&r)) {
             estado->mostrar();
+            return false;
+        }
+        if (const auto *aviso = std::get_if<QString>(&r)) {
+            Mensajes::advertencia(*aviso);
             return false;
         }
         return true;
@@ -326,6 +335,8 @@ std::unique_ptr<DatosDeImpresion> TfmAjuste::datosDeImpresion() {
 void TfmAjuste::ImprimirDocumento(int IdTransaccion) {
     const std::unique_ptr<DatosDeImpresion> datos = datosDeImpresion();
     SalidaDeDocumento salida(tdm_, *datos, objectName().mid(1));
+    // The jobs go out under the window's caption, as the other documents' do.
+    salida.titulo = windowTitle();
     salida.Imprimir(politica_.IdDocumento, IdTransaccion, windowTitle());
 }
 

@@ -331,4 +331,61 @@ TEST_P(GrabarAjuste, AjustarElConteoYGrabarLaSalida) {
     EXPECT_EQ(existencia("P1"), Dinero(12));
 }
 
+// An exit whose lines are work rows, saved from there: the empty row left out, the stock moved,
+// each product's last cost kept; then edited under a fresh work id, which moves only the
+// difference and replaces the stored lines.
+TEST_P(GrabarAjuste, LaSalidaSeGrabaDesdeSusFilasDeTrabajo) {
+    const auto filas = [this](int trabajo, std::initializer_list<std::tuple<const char *, int, int, const char *>> ls) {
+        int n = 0;
+        for (const auto &[producto, cantidad, factor, valor] : ls)
+            cx().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                         "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, Cantidad, "
+                                         "Unidad, Valor, Total, Comentario, ConSerial) VALUES (1, 1, 18, :t, :n, "
+                                         "'01', :p, :q, :f, :v, :v2, 'S-9', 0)"),
+                          {{"t", trabajo},
+                           {"n", ++n},
+                           {"p", QString::fromLatin1(producto)},
+                           {"q", cantidad},
+                           {"f", factor},
+                           {"v", d(valor)},
+                           {"v2", d(valor)}});
+    };
+    const auto vacia = ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), 810, false, 810);
+    EXPECT_EQ(std::get<QString>(vacia), QStringLiteral("Debe especificar los o el producto."));
+
+    filas(811, {{"P1", 2, 1, "7"}, {"", 1, 1, "0"}, {"P3", 1, 12, "60"}, {"P1", 1, 1, "8"}, {"P3", 1, 0, "99"}});
+    cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
+                                 "IdDocumento, IdProducto, Serial) VALUES (1, 1, 811, 18, 'P3', 'S-9')"));
+    const auto g = ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), 811, false, 811);
+    ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(g));
+    EXPECT_EQ(std::get<GrabacionDeAjuste::Grabado>(g).Numero, 41) << "the refused save took no number";
+    EXPECT_EQ(existencia("P1"), Dinero(7));
+    EXPECT_EQ(existencia("P3"), Dinero(12)) << "a line without a factor moves nothing";
+    EXPECT_EQ(costoUltimo("P1"), Dinero(8)) << "the last line's cost";
+    EXPECT_EQ(costoUltimo("P3"), Dinero(5)) << "60 the box of 12; no call without a factor";
+    const auto lineas = cx().primeraFila(
+        QStringLiteral("SELECT COUNT(*), MIN(Comentario), SUM(FOB), COUNT(DISTINCT IdTransaccionDetalle) FROM "
+                       "TransaccionesDetalle WHERE IdDocumento = 18 AND IdTransaccion = 811"));
+    EXPECT_EQ(lineas->value(0).toInt(), 4);
+    EXPECT_EQ(lineas->value(1).toString(), QStringLiteral("S-9"));
+    EXPECT_EQ(Dinero::desdeVariant(lineas->value(2)), Dinero());
+    EXPECT_EQ(lineas->value(3).toInt(), 4);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales WHERE IdDocumento = 18 AND "
+                                        "IdTransaccion = 811"))
+                  .toInt(),
+              1);
+
+    filas(812, {{"P1", 5, 1, "0"}});
+    ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(
+        ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), 811, true, 812)));
+    EXPECT_EQ(existencia("P1"), Dinero(5));
+    EXPECT_EQ(existencia("P3"), Dinero(24));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalle WHERE IdDocumento = 18 AND "
+                                        "IdTransaccion = 811"))
+                  .toInt(),
+              1);
+    EXPECT_FALSE(ajuste(PoliticaDeAjuste::salida()).anular(811));
+    EXPECT_EQ(existencia("P1"), Dinero(10));
+}
+
 VELMAR_EN_AMBOS_MOTORES(GrabarAjuste);
