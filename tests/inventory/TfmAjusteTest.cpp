@@ -1,9 +1,12 @@
 // The entry and exit adjustment windows inside the main window, used with keys and clicks: a line's
 // cost from the product's last cost and the unit's factor, the exit's total summed by the server
 // over its work rows, save (F12), "Editar" and "Anular" by number, and the refusals.
+#include "ArchivoDiseno.h"
 #include "BuscarPorNumero.h"
+#include "ColaCups.h"
 #include "ComoPersona.h"
 #include "ConVentanaPrincipal.h"
+#include "ConstructorDiseno.h"
 #include "GrillaLineas.h"
 #include "TfmAjusteDeEntrada.h"
 #include "TfmAjusteDeSalida.h"
@@ -127,6 +130,19 @@ protected:
                        .arg(QLatin1String(tabla)),
                    {{"t", id}})
             .toInt();
+    }
+    // "Nevera" (P5): serials, counted by the unit, 3 in stock.
+    void neveraConSerial() {
+        vm().ejecutar(QStringLiteral(
+            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
+            "CostoPromedio, ConImpuesto, ConInventario, ConSerial, IdProductoUnidadDeCompra, IdProductoUnidadBase, "
+            "IdMonedaDeCompra, Activo) VALUES (1, 'P5', 'Nevera', 'Nevera', 9, 5, 5, 0, 1, 1, 'Unidad', 'Unidad', "
+            "'RD', 1)"));
+        vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                     "Unidad) VALUES (1, 'P5', 'Unidad', 1)"));
+        vm().ejecutar(
+            QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                           "Reserva, TrasOrden) VALUES (1, '01', 'P5', 3, 0, 0)"));
     }
     void barra(TfmAjuste *w, QAction *a) {
         ASSERT_TRUE(activar(*principal));
@@ -454,13 +470,7 @@ TEST_P(Ajustes, ImprimirGrabaYMuestraElAjusteEnPantalla) {
 // Enter on "Costo" of a line whose product has serials opens the serial capture for that product
 // before the next line; an exit where the sales reserve the stock asks for none.
 TEST_P(Ajustes, EnterEnElCostoAbreLosSerialesDeLaLinea) {
-    vm().ejecutar(QStringLiteral(
-        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
-        "CostoPromedio, ConImpuesto, ConInventario, ConSerial, IdProductoUnidadDeCompra, IdProductoUnidadBase, "
-        "IdMonedaDeCompra, Activo) VALUES (1, 'P5', 'Nevera', 'Nevera', 9, 5, 5, 0, 1, 1, 'Unidad', 'Unidad', 'RD', "
-        "1)"));
-    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
-                                 "Reserva, TrasOrden) VALUES (1, '01', 'P5', 3, 0, 0)"));
+    neveraConSerial();
     const struct {
         int ventana;
         bool reserva;
@@ -483,6 +493,105 @@ TEST_P(Ajustes, EnterEnElCostoAbreLosSerialesDeLaLinea) {
         w->parentWidget()->close();
         esperar();
         mensajes.mostrados.clear();
+    }
+}
+
+// "Imprimir" saves the exit and sends it through the copy rows of 2 and 1 copies to the CUPS-PDF
+// queue: three prints, as two jobs named after the window.
+TEST_P(Ajustes, ImprimirSacaLasCopiasDeCadaRanuraEnLaColaCups) {
+    ColaCupsDePrueba cups;
+    if (!cups.disponible()) GTEST_SKIP() << ColaCupsDePrueba::sinCups;
+    vm().ejecutar(QStringLiteral("INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, IdDocumento, "
+                                 "CopiaNombre, Impresora, Cantidad) VALUES (1, 1, 1, 18, 'Original', 'Documentos', 2), "
+                                 "(1, 1, 2, 18, 'Copia', 'Impresora 1', 1)"));
+    tdm.ImpresoraDocumentos = tdm.ImpresoraImpresora1 = cups.cola;
+    TfmAjuste *w = abrir(307);
+    ASSERT_TRUE(w);
+    w->setWindowTitle(cups.tituloUnico(("ajuste " + nombreMotor(GetParam())).toUtf8().constData()));
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2"), {}, {}}});
+    barra(w, w->dxImprimir);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const auto trabajos = cups.esperarTrabajos(w->windowTitle(), 2);
+    ASSERT_EQ(trabajos.size(), 2);
+    int copia = 2;
+    for (const Trabajo &t : trabajos) {
+        const QString texto = textoPaginaPdf(cups.pdfCompletado(t, copia--), 1);
+        for (const char *e : {"AJUSTE DE SALIDA", "000041", "Tornillo"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(e))) << e << "\n" << texto.toStdString();
+    }
+    EXPECT_EQ(existencia(), Dinero(76));
+}
+
+// A branch's layout file for the exit replaces the exit's printout only; the entry keeps its own.
+TEST_P(Ajustes, ElDisenoDeLaSucursalCambiaSoloElDeLaSalida) {
+    tdm.Sesion.SucursalNC = QStringLiteral("SD");
+    ASSERT_TRUE(QDir(tdm.CarpetaPrograma).mkpath(QStringLiteral("Documentos")));
+    const Diseno propio = ConstructorDiseno(QStringLiteral("ppRTrans"))
+                              .detalle(5)
+                              .etiqueta(QStringLiteral("SALIDA DE SANTO DOMINGO"), {0, 0, 80, 5})
+                              .campo(QStringLiteral("IdProducto"), {90, 0, 30, 5})
+                              .construir();
+    ASSERT_TRUE(
+        guardarDiseno(propio, tdm.CarpetaPrograma + QStringLiteral("/Documentos/SD_fmAjusteDeSalida_ppRTrans.rtm")));
+    const struct {
+        int ventana;
+        bool delArchivo;
+        const char *titulo;
+    } casos[] = {{306, false, "AJUSTE DE ENTRADA"}, {307, true, "AJUSTE DE SALIDA"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.ventana);
+        TfmAjuste *w = abrir(c.ventana);
+        ASSERT_TRUE(w);
+        lineas(w, {{QStringLiteral("P1"), QStringLiteral("1"), {}, {}}});
+        VistaVista vista;
+        alDialogo = [&vista](QDialog &d) { return verVista(d, vista); };
+        barra(w, w->dxImprimir);
+        ASSERT_EQ(vista.veces, 1) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(vista.texto.contains(QStringLiteral("SALIDA DE SANTO DOMINGO")), c.delArchivo);
+        EXPECT_EQ(vista.texto.contains(QString::fromUtf8(c.titulo)), !c.delArchivo);
+        EXPECT_TRUE(vista.texto.contains(QStringLiteral("P1")));
+        w->parentWidget()->close();
+        esperar();
+    }
+}
+
+// A serial typed into the dialog after the line's cost, saved with F12: the entry brings it in,
+// then the exit takes it out again; each line keeps it in its note.
+TEST_P(Ajustes, ElSerialTecleadoQuedaEnLaNotaDeLaLinea) {
+    neveraConSerial();
+    tdm.Sesion.ConReservaEnInventario = false;
+    for (const int ventana : {306, 307}) {
+        SCOPED_TRACE(ventana);
+        TfmAjuste *w = abrir(ventana);
+        ASSERT_TRUE(w);
+        alDialogo = [](QDialog &d) {
+            return dirigirDialogo(d, [](QDialog &x) {
+                auto *s = qobject_cast<TfmDlgSeriales *>(&x);
+                if (!s) return;
+                clic(s->txtSerial);
+                teclear(QStringLiteral("S-77"));
+                QTest::keyClick(s->txtSerial, Qt::Key_Return);
+                clic(s->bbAceptar);
+            });
+        };
+        lineas(w, {{QStringLiteral("P5"), QStringLiteral("1"), {}, {}}});
+        alDialogo = nullptr;
+        tecla(Qt::Key_F12);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        const db::Parametros d{{"d", ventana == 306 ? 17 : 18}};
+        EXPECT_EQ(vm().valor(QStringLiteral("SELECT Comentario FROM TransaccionesDetalle WHERE IdDocumento = :d AND "
+                                            "IdProducto = 'P5'"),
+                             d)
+                      .toString(),
+                  QStringLiteral("S-77"));
+        EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales WHERE IdDocumento = :d AND "
+                                            "Serial = 'S-77'"),
+                             d)
+                      .toInt(),
+                  1);
+        mensajes.mostrados.clear();
+        w->parentWidget()->close();
+        esperar();
     }
 }
 
