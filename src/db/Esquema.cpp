@@ -259,29 +259,62 @@ void Esquema::crearReferenciasPosteriores(const Tabla &t, Paso paso) {
     }
 }
 
-void Esquema::crearIndices(const Tabla &t, Paso desde, Paso hasta) {
+QList<Esquema::Indice> Esquema::indices(const Tabla &t) const {
     // An index belongs to the step that brings the last of its columns.
-    auto crear = [&](const QList<QStringList> &indices, const char *prefijo, bool plegado) {
+    QList<Indice> r;
+    auto agregar = [&](const QList<QStringList> &lista, const char *prefijo, bool plegado) {
         int n = 0;
-        for (QStringList cols : indices) {
+        for (QStringList cols : lista) {
             ++n;
             Paso p = t.paso;
             for (const QString &c : cols)
                 p = std::max(p, t.columna(c)->paso);
-            if (p < desde || p > hasta) continue;
             if (plegado) cols.back() = QStringLiteral("(%1)").arg(cx_.dialecto().plegadoBinario(cols.back()));
-            cx_.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_%3 ON %4 (%5)")
-                             .arg(QLatin1String(prefijo), t.nombre.toLower())
-                             .arg(n)
-                             .arg(t.nombre, unir(cols)));
+            const QString nombre = QStringLiteral("%1_%2_%3").arg(QLatin1String(prefijo), t.nombre.toLower()).arg(n);
+            r << Indice{nombre, p,
+                        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(nombre, t.nombre, unir(cols))};
         }
     };
-    crear(t.indices, "ix", false);
-    crear(t.busquedas, "ixb", true);
+    agregar(t.indices, "ix", false);
+    agregar(t.busquedas, "ixb", true);
+    return r;
+}
+
+void Esquema::crearIndices(const Tabla &t, Paso desde, Paso hasta) {
+    for (const Indice &i : indices(t))
+        if (i.paso >= desde && i.paso <= hasta) cx_.ejecutar(i.sql);
     for (int n = 1; n <= t.fragmentos.size(); ++n) {
         const Paso p = std::max(t.paso, t.columna(t.fragmentos[n - 1])->paso);
         if (p >= desde && p <= hasta) crearIndiceFragmento(cx_, t, n);
     }
+}
+
+QSet<QString> Esquema::nombresDeIndices() {
+    QSet<QString> r;
+    QSqlQuery q = cx_.ejecutar(
+        esSqlite(cx_) ? QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'index'")
+                      : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+    while (q.next())
+        r.insert(q.value(0).toString());
+    return r;
+}
+
+bool Esquema::existeIndice(const QString &nombre) { return nombresDeIndices().contains(nombre.toLower()); }
+
+QList<Esquema::Indice> Esquema::indicesQueFaltan() {
+    const QSet<QString> hay = nombresDeIndices();
+    QList<Indice> r;
+    for (const Tabla &t : dic_.tablas)
+        for (const Indice &i : indices(t))
+            if (!hay.contains(i.nombre)) r << i;
+    return r;
+}
+
+bool Esquema::faltanIndices() { return !indicesQueFaltan().isEmpty(); }
+
+void Esquema::completarIndices() {
+    for (const Indice &i : indicesQueFaltan())
+        cx_.ejecutar(i.sql);
 }
 
 bool Esquema::faltanFragmentos() {

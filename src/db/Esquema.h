@@ -5,6 +5,8 @@
 #include "Conexion.h"
 #include "Diccionario.h"
 
+#include <QSet>
+
 namespace velmar::db {
 
 class Esquema {
@@ -24,6 +26,11 @@ public:
     // The fragment-search indexes a database created before them lacks (see Fragmentos.h).
     bool faltanFragmentos();
     void completarFragmentos();
+    // Likewise the plain and prefix-search indexes: a database past its last step gets those added
+    // to the dictionary since.
+    bool faltanIndices();
+    void completarIndices();
+    bool existeIndice(const QString &nombre);
 
     bool existeTabla(const QString &tabla);
     bool existeColumna(const QString &tabla, const QString &columna);
@@ -43,6 +50,16 @@ private:
     Paso pasoConstruccion(const Tabla &t, Paso hasta) const;
     void crearTabla(const Tabla &t, Paso hasta);
     void agregarColumna(const Tabla &t, const Columna &c);
+    struct Indice {
+        QString nombre;
+        Paso paso;
+        QString sql;
+    };
+    // The table's plain and prefix-search indexes, each with the step it belongs to.
+    QList<Indice> indices(const Tabla &t) const;
+    // Lower-case names of the database's indexes.
+    QSet<QString> nombresDeIndices();
+    QList<Indice> indicesQueFaltan();
     // The indexes that belong to the steps from `desde` to `hasta`.
     void crearIndices(const Tabla &t, Paso desde, Paso hasta);
     void crearReferenciasPosteriores(const Tabla &t, Paso paso);

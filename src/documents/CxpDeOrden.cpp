@@ -31,23 +31,25 @@ int CxpDeOrden::BuscarCxp(const QString &IdSuplidor, int IdTransaccion, int IdDo
 }
 
 int CxpDeOrden::BuscarPago(const QString &IdSuplidor, int IdTransaccion, int IdDocumento) {
+    // From the order's payables, which their link index finds, to the payments applied to them; the
+    // supplier's payments are too many to start from.
     return cx_
         .valor(cx_.dialecto().limite(
                    QStringLiteral(
-                       "SELECT P.IdCxpTransaccion FROM CxpTransaccionesDetalle A JOIN CxpTransacciones P ON "
-                       "P.IdCompania = A.IdCompania AND P.IdSucursal = A.IdSucursal AND P.IdCxpTransaccion = "
-                       "A.IdCxpTransaccion JOIN CxpTransacciones F ON F.IdCompania = A.IdCompania AND F.IdSucursal = "
-                       "A.IdSucursalLink AND F.IdCxpTransaccion = A.IdCxpTransaccionLink WHERE P.IdCompania = :c AND "
-                       "P.IdSucursal = :s0 AND P.IdDocumento = 10 AND P.IdSuplidor = :p AND P.Status = 'A' AND "
-                       "P.PagoDinamico = 1 AND COALESCE(P.EsLiquidacion, 0) = 0 AND F.IdSucursalLink = :s AND "
-                       "F.IdTransaccionLink = :t AND F.IdDocumento = :d ORDER BY P.IdCxpTransaccion"),
+                       "SELECT P.IdCxpTransaccion FROM CxpTransacciones F JOIN CxpTransaccionesDetalle A ON "
+                       "A.IdCompania = F.IdCompania AND A.IdSucursalLink = F.IdSucursal AND A.IdCxpTransaccionLink "
+                       "= F.IdCxpTransaccion JOIN CxpTransacciones P ON P.IdCompania = A.IdCompania AND P.IdSucursal "
+                       "= A.IdSucursal AND P.IdCxpTransaccion = A.IdCxpTransaccion WHERE F.IdCompania = :c AND "
+                       "F.IdSucursalLink = :s AND F.IdTransaccionLink = :t AND F.IdDocumento = :d AND P.IdSucursal = "
+                       ":s0 AND P.IdDocumento = 10 AND P.IdSuplidor = :p AND P.Status = 'A' AND P.PagoDinamico = 1 "
+                       "AND COALESCE(P.EsLiquidacion, 0) = 0 ORDER BY P.IdCxpTransaccion"),
                    1),
                {{"c", sesion_.IdCompania},
-                {"s0", sesion_.IdSucursal},
-                {"p", IdSuplidor},
                 {"s", sesion_.IdSucursal},
                 {"t", IdTransaccion},
-                {"d", IdDocumento}})
+                {"d", IdDocumento},
+                {"s0", sesion_.IdSucursal},
+                {"p", IdSuplidor}})
         .toInt();
 }
 

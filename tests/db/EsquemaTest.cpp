@@ -488,3 +488,14 @@ TEST_P(EsquemaCompleto, UnaBaseSinElIndiceDeFragmentosLoRecibeSinPreguntar) {
     EXPECT_TRUE(g.preguntas.isEmpty());
     EXPECT_TRUE(existeIndiceFragmento(cx(), QStringLiteral("Clientes"), 1));
 }
+
+TEST_P(EsquemaCompleto, UnaBaseSinUnIndiceLoRecibeSinPreguntar) {
+    const QString indice = QStringLiteral("ix_cxptransacciones_5");
+    cx().ejecutar(QStringLiteral("DROP INDEX %1").arg(indice));
+    ASSERT_FALSE(Esquema(cx()).existeIndice(indice));
+    Guion g;
+    ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
+    EXPECT_TRUE(g.preguntas.isEmpty());
+    EXPECT_TRUE(Esquema(cx()).existeIndice(indice));
+    EXPECT_FALSE(Esquema(cx()).faltanIndices());
+}
