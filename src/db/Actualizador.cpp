@@ -94,13 +94,13 @@ bool Actualizador::completarFilas() {
         const bool ventanas = faltanVentanas(cx_);
         const bool colores = faltanColoresDeDocumentos(cx_);
         const bool reportes = faltaCatalogoDeReportes(cx_);
-        if (!ventanas && !colores && !reportes && !esquema.faltanFragmentos()) return true;
+        if (!ventanas && !colores && !reportes && !esquema.faltanIndices()) return true;
         Transaccion t(cx_);
         tomarCerrojo(cx_);
         if (ventanas) sembrarVentanas(cx_);
         if (colores) sembrarColoresDeDocumentos(cx_);
         if (reportes) sembrarCatalogoDeReportes(cx_);
-        esquema.completarFragmentos();
+        esquema.completarIndices();
         t.confirmar();
     } catch (const ErrorBaseDatos &e) {
         if (interaccion_.error) interaccion_.error(e.mensajeServidor());

@@ -4,7 +4,9 @@
 #include "Fragmentos.h"
 
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace velmar::db {
@@ -259,29 +261,57 @@ void Esquema::crearReferenciasPosteriores(const Tabla &t, Paso paso) {
     }
 }
 
-void Esquema::crearIndices(const Tabla &t, Paso desde, Paso hasta) {
-    // An index belongs to the step that brings the last of its columns.
-    auto crear = [&](const QList<QStringList> &indices, const char *prefijo, bool plegado) {
+QList<Esquema::Indice> Esquema::indices(const Tabla &t) const {
+    // Named by their place in the table's list: a new index goes at the end, or an older
+    // database keeps another under its name.
+    QList<Indice> r;
+    auto agregar = [&](const QList<QStringList> &lista, const char *prefijo, bool plegado) {
         int n = 0;
-        for (QStringList cols : indices) {
+        for (QStringList cols : lista) {
             ++n;
+            // An index belongs to the step that brings the last of its columns.
             Paso p = t.paso;
             for (const QString &c : cols)
                 p = std::max(p, t.columna(c)->paso);
-            if (p < desde || p > hasta) continue;
             if (plegado) cols.back() = QStringLiteral("(%1)").arg(cx_.dialecto().plegadoBinario(cols.back()));
-            cx_.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_%3 ON %4 (%5)")
-                             .arg(QLatin1String(prefijo), t.nombre.toLower())
-                             .arg(n)
-                             .arg(t.nombre, unir(cols)));
+            r.push_back(
+                {QStringLiteral("%1_%2_%3").arg(QLatin1String(prefijo), t.nombre.toLower()).arg(n), unir(cols), p});
         }
     };
-    crear(t.indices, "ix", false);
-    crear(t.busquedas, "ixb", true);
+    agregar(t.indices, "ix", false);
+    agregar(t.busquedas, "ixb", true);
+    return r;
+}
+
+void Esquema::crearIndices(const Tabla &t, Paso desde, Paso hasta) {
+    for (const Indice &i : indices(t))
+        if (i.paso >= desde && i.paso <= hasta)
+            cx_.ejecutar(
+                QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(i.nombre, t.nombre, i.columnas));
     for (int n = 1; n <= t.fragmentos.size(); ++n) {
         const Paso p = std::max(t.paso, t.columna(t.fragmentos[n - 1])->paso);
         if (p >= desde && p <= hasta) crearIndiceFragmento(cx_, t, n);
     }
+}
+
+bool Esquema::faltanIndices() {
+    QSet<QString> hay;
+    QSqlQuery q = cx_.ejecutar(
+        esSqlite(cx_) ? QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'index'")
+                      : QStringLiteral("SELECT lower(indexname) FROM pg_indexes WHERE schemaname = current_schema()"));
+    while (q.next())
+        hay.insert(q.value(0).toString());
+    q.finish();
+    for (const Tabla &t : dic_.tablas)
+        for (const Indice &i : indices(t))
+            if (!hay.contains(i.nombre) && existeTabla(t.nombre)) return true;
+    return faltanFragmentos();
+}
+
+void Esquema::completarIndices() {
+    // Run after the last step, when every column of the dictionary is there.
+    for (const Tabla &t : dic_.tablas)
+        if (existeTabla(t.nombre)) crearIndices(t, 0, std::numeric_limits<Paso>::max());
 }
 
 bool Esquema::faltanFragmentos() {

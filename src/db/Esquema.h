@@ -24,6 +24,10 @@ public:
     // The fragment-search indexes a database created before them lacks (see Fragmentos.h).
     bool faltanFragmentos();
     void completarFragmentos();
+    // Every index of the dictionary a database created before it lacks (plain, prefix-search and
+    // fragment-search): what the repair pass after the last upgrade step adds.
+    bool faltanIndices();
+    void completarIndices();
 
     bool existeTabla(const QString &tabla);
     bool existeColumna(const QString &tabla, const QString &columna);
@@ -43,6 +47,12 @@ private:
     Paso pasoConstruccion(const Tabla &t, Paso hasta) const;
     void crearTabla(const Tabla &t, Paso hasta);
     void agregarColumna(const Tabla &t, const Columna &c);
+    struct Indice {
+        QString nombre, columnas; // lower-case name; the columns as the statement lists them
+        Paso paso;                // the step that brings the last of its columns
+    };
+    // The table's plain and prefix-search indexes.
+    QList<Indice> indices(const Tabla &t) const;
     // The indexes that belong to the steps from `desde` to `hasta`.
     void crearIndices(const Tabla &t, Paso desde, Paso hasta);
     void crearReferenciasPosteriores(const Tabla &t, Paso paso);
