@@ -1,8 +1,9 @@
 // The open documents a receipt lists for a customer with 10,000 open receivables among 1,000,000,
 // against the hand-written query over the same index read into the same kind of rows (the
-// floor), on each backend.
+// floor), on each backend; and what the first page and the totals alone take by hand.
 #include "BaseDeBench.h"
 #include "DocumentoDeAplicacion.h"
+#include "ListaPaginada.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -21,16 +22,20 @@ struct Abierta {
     Dinero Balance;
 };
 
-double piso(db::Conexion &cx, size_t *leidas) {
+const QString abiertas = QStringLiteral("FROM CxcTransacciones WHERE IdCompania = 1 AND IdCliente = :k AND IdDocumento "
+                                        "IN (4, 26, 27, 7) AND Monto + TotalDebito - TotalCredito - TotalPagado > 0");
+
+// The open rows by due date, read into rows; with `limite` only that many, in the list's whole
+// order, so they are its first page.
+double piso(db::Conexion &cx, size_t *leidas, int limite = 0) {
     QElapsedTimer reloj;
     reloj.start();
     QSqlQuery q(cx.baseDatos());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT IdSucursal, IdCxcTransaccion, IdMoneda, Numero, Referencia, Fecha, FechaVencimiento, Monto + "
-        "TotalDebito - TotalCredito - TotalPagado FROM CxcTransacciones WHERE IdCompania = 1 AND IdCliente = :k AND "
-        "IdDocumento IN (4, 26, 27, 7) AND Monto + TotalDebito - TotalCredito - TotalPagado > 0 ORDER BY "
-        "FechaVencimiento"));
+    q.prepare(QStringLiteral("SELECT IdSucursal, IdCxcTransaccion, IdMoneda, Numero, Referencia, Fecha, "
+                             "FechaVencimiento, Monto + TotalDebito - TotalCredito - TotalPagado ") +
+              abiertas + QStringLiteral(" ORDER BY FechaVencimiento") +
+              (limite > 0 ? QStringLiteral(", IdSucursal, IdCxcTransaccion LIMIT %1").arg(limite) : QString()));
     q.bindValue(QStringLiteral(":k"), QStringLiteral("B1"));
     q.exec();
     std::vector<Abierta> r;
@@ -39,6 +44,22 @@ double piso(db::Conexion &cx, size_t *leidas) {
                      q.value(4).toString(), q.value(5).toDateTime(), q.value(6).toDateTime(),
                      Dinero::desdeVariant(q.value(7))});
     *leidas = r.size();
+    return reloj.nsecsElapsed() / 1e6;
+}
+
+// What a list read a page at a time would need by hand: the first page of the lazy lists and the
+// count and total of every open row in one aggregate.
+double pisoDePagina(db::Conexion &cx) {
+    QElapsedTimer reloj;
+    reloj.start();
+    size_t filas = 0;
+    piso(cx, &filas, ListaPaginada::FilasPorPagina);
+    QSqlQuery q(cx.baseDatos());
+    q.prepare(QStringLiteral("SELECT COUNT(*), SUM(Monto + TotalDebito - TotalCredito - TotalPagado) ") + abiertas);
+    q.bindValue(QStringLiteral(":k"), QStringLiteral("B1"));
+    q.exec();
+    q.next();
+    benchmark::DoNotOptimize(Dinero::desdeVariant(q.value(1)));
     return reloj.nsecsElapsed() / 1e6;
 }
 } // namespace
@@ -72,7 +93,7 @@ static void ListarDocumentosAbiertos(benchmark::State &state) {
     sesion.IdCMoneda = sesion.IdSMoneda = QStringLiteral("RD");
     DocumentoDeAplicacion doc(cx, sesion, perfilReciboDeIngreso(false));
     doc.nuevo(QDateTime(QDate(2026, 3, 1), QTime()));
-    double motorMs = 0, pisoMs = 0;
+    double motorMs = 0, pisoMs = 0, paginaMs = 0;
     size_t leidas = 0, lineas = 0;
     for (auto _ : state) {
         pisoMs += piso(cx, &leidas);
@@ -81,12 +102,15 @@ static void ListarDocumentosAbiertos(benchmark::State &state) {
         lineas = size_t(doc.listarAbiertos(QStringLiteral("B1")));
         motorMs += reloj.nsecsElapsed() / 1e6;
         if (lineas != leidas) state.SkipWithError("la lista no dio las filas del piso");
+        paginaMs += pisoDePagina(cx);
     }
     const double n = double(state.iterations());
     state.counters["lista_ms"] = motorMs / n;
     state.counters["piso_ms"] = pisoMs / n;
     state.counters["lista_por_piso"] = pisoMs > 0 ? motorMs / pisoMs : 0;
     state.counters["lineas"] = double(lineas);
+    // Not a ratio: the list still reads every row.
+    state.counters["pagina_piso_ms"] = paginaMs / n;
 }
 BENCHMARK(ListarDocumentosAbiertos)
     ->Arg(int(db::Motor::SQLite))

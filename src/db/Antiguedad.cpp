@@ -2,6 +2,11 @@
 
 namespace velmar::db {
 
+namespace {
+// Upper day of each column; the last has none.
+constexpr int hasta[] = {0, 30, 60, 90, 120};
+} // namespace
+
 const QStringList &columnasDeAntiguedad() {
     static const QStringList c{QStringLiteral("Actual"),  QStringLiteral("De1a30"),   QStringLiteral("De31a60"),
                                QStringLiteral("De61a90"), QStringLiteral("De91a120"), QStringLiteral("De121aMas")};
@@ -9,8 +14,6 @@ const QStringList &columnasDeAntiguedad() {
 }
 
 QString tramosDeAntiguedad(const QString &dias, const QString &saldo) {
-    // Upper day of each column; the last has none.
-    static const int hasta[] = {0, 30, 60, 90, 120};
     const QStringList &c = columnasDeAntiguedad();
     QStringList r;
     int desde = 0;
@@ -23,6 +26,14 @@ QString tramosDeAntiguedad(const QString &dias, const QString &saldo) {
     }
     r << QStringLiteral("CASE WHEN %1 > %2 THEN %3 ELSE 0 END AS %4").arg(dias).arg(hasta[4]).arg(saldo, c[5]);
     return r.join(QStringLiteral(",\n       "));
+}
+
+int tramoDeAntiguedad(int dias) {
+    if (dias < 0) return -1;
+    int i = 0;
+    while (i < 5 && dias > hasta[i])
+        ++i;
+    return i;
 }
 
 } // namespace velmar::db

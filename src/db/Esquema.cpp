@@ -4,7 +4,9 @@
 #include "Fragmentos.h"
 
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace velmar::db {
@@ -260,12 +262,14 @@ void Esquema::crearReferenciasPosteriores(const Tabla &t, Paso paso) {
 }
 
 QList<Esquema::Indice> Esquema::indices(const Tabla &t) const {
-    // An index belongs to the step that brings the last of its columns.
+    // An index belongs to the step that brings the last of its columns. Named by their place in the
+    // table's list: a new index goes at the end, or an older database keeps another under its name.
     QList<Indice> r;
     auto agregar = [&](const QList<QStringList> &lista, const char *prefijo, bool plegado) {
         int n = 0;
         for (QStringList cols : lista) {
             ++n;
+            // An index belongs to the step that brings the last of its columns.
             Paso p = t.paso;
             for (const QString &c : cols)
                 p = std::max(p, t.columna(c)->paso);

@@ -1,5 +1,7 @@
 #include "ConsultaDeCuentas.h"
 
+#include "Antiguedad.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -169,8 +171,32 @@ std::vector<FilaAntiguedad> ConsultaDeCuentas::antiguedad(const QString &agrupar
 }
 
 std::vector<FilaAntiguedad> ConsultaDeCuentas::resumen(const QString &codigo) {
-    return antiguedad(perfil_.cxc ? QStringLiteral("IdMoneda") : QString(), QStringLiteral(" AND IdCliente = :k"),
-                      {{"k", codigo}});
+    // Summed by the days past due and placed in the columns here: the view works out each row's
+    // balance and days once instead of once per column. Each column's amount is rounded row by
+    // row as the view rounds it, so the sums are the view's to the cent.
+    const bool porMoneda = perfil_.cxc;
+    QSqlQuery q = cx_.ejecutar(
+        perfil_.nombre(QStringLiteral("SELECT %1, dias, SUM(Pendiente) FROM VW_CuentasPorCobrarMonedaLocal WHERE "
+                                      "IdCompania = :c AND IdCliente = :k GROUP BY %2dias ORDER BY %2dias")
+                           .arg(porMoneda ? QStringLiteral("IdMoneda") : QStringLiteral("''"),
+                                porMoneda ? QStringLiteral("IdMoneda, ") : QString())),
+        {{"c", IdCompania_}, {"k", codigo}});
+    std::vector<FilaAntiguedad> filas;
+    // The payables give one row, with or without documents.
+    if (!porMoneda) filas.emplace_back();
+    while (q.next()) {
+        const QString moneda = q.value(0).toString();
+        if (filas.empty() || filas.back().IdMoneda != moneda) {
+            if (porMoneda) filas.emplace_back();
+            filas.back().IdMoneda = moneda;
+        }
+        FilaAntiguedad &f = filas.back();
+        const Dinero suma = Dinero::desdeVariant(q.value(2));
+        f.Balance += suma;
+        const int tramo = db::tramoDeAntiguedad(q.value(1).toInt());
+        if (tramo >= 0) f.tramos[size_t(tramo)] += suma;
+    }
+    return filas;
 }
 
 std::vector<FilaAntiguedad> ConsultaDeCuentas::antiguedadDeCompania() {

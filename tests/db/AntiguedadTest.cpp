@@ -89,6 +89,8 @@ TEST_P(VistasDeAntiguedad, CadaSaldoCaeEnUnaSolaColumnaPorLosDiasVencidos) {
             EXPECT_EQ(r.value("dias").toInt(), c.dias);
             EXPECT_DOUBLE_EQ(r.value("Pendiente").toDouble(), c.pendiente);
             EXPECT_EQ(tramo(r), std::make_pair(QString::fromLatin1(c.columna), c.pendiente));
+            // The rule the inquiry applies to sums read by day places the days in the same column.
+            EXPECT_EQ(columnasDeAntiguedad().value(tramoDeAntiguedad(r.value("dias").toInt())), c.columna);
         }
     }
 }

@@ -477,16 +477,34 @@ TEST_P(EsquemaCompleto, UnaBaseSinLosNombresDeVentanasLosRecibeSinTocarLosQueTie
     EXPECT_TRUE(g.preguntas.isEmpty() && g.errores.isEmpty());
 }
 
-TEST_P(EsquemaCompleto, UnaBaseSinElIndiceDeFragmentosLoRecibeSinPreguntar) {
+TEST_P(EsquemaCompleto, UnaBaseSinSusIndicesLosRecibeSinPreguntar) {
     if (GetParam() == Motor::SQLite)
         quitarIndiceFragmentoSqlite(cx(), QStringLiteral("Clientes"), 1);
     else
         cx().ejecutar(QStringLiteral("DROP INDEX %1").arg(nombreIndiceFragmento(QStringLiteral("Clientes"), 1)));
     ASSERT_FALSE(existeIndiceFragmento(cx(), QStringLiteral("Clientes"), 1));
+    // Indexes added to the dictionary after the database was made: the statements' order.
+    const QStringList planos{QStringLiteral("ix_cxctransacciones_8"), QStringLiteral("ix_cxptransacciones_6")};
+    const auto existe = [this](const QString &indice) {
+        return cx().valor(GetParam() == Motor::SQLite
+                              ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :n")
+                              : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                                               "AND indexname = :n"),
+                          {{"n", indice}})
+                   .toInt() == 1;
+    };
+    for (const QString &i : planos) {
+        ASSERT_TRUE(existe(i)) << i.toStdString();
+        cx().ejecutar(QStringLiteral("DROP INDEX %1").arg(i));
+    }
+    ASSERT_TRUE(Esquema(cx()).faltanIndices());
     Guion g;
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
     EXPECT_TRUE(g.preguntas.isEmpty());
     EXPECT_TRUE(existeIndiceFragmento(cx(), QStringLiteral("Clientes"), 1));
+    for (const QString &i : planos)
+        EXPECT_TRUE(existe(i)) << i.toStdString();
+    EXPECT_FALSE(Esquema(cx()).faltanIndices());
 }
 
 TEST_P(EsquemaCompleto, UnaBaseSinUnIndiceLoRecibeSinPreguntar) {
