@@ -1,4 +1,5 @@
 #include "Numeracion.h"
+#include "ContadoresJuntos.h"
 
 #include "sp_GeneraNCF.h"
 
@@ -26,8 +27,11 @@ const QString dondeDocumento = QStringLiteral(
 
 int Numeracion::proximoNumero(int idDocumento, bool grabar) {
     db::Contadores contadores(cx_);
-    if (grabar) return contadores.tomarNumero(sesion_.IdCompania, sesion_.IdSucursal, idDocumento);
-    return contadores.verNumero(sesion_.IdCompania, sesion_.IdSucursal, idDocumento);
+    if (!grabar) return contadores.verNumero(sesion_.IdCompania, sesion_.IdSucursal, idDocumento);
+    // The mask and the NCF switch come with the number: a save asks for both right after.
+    db::NumeroTomado n = db::tomarNumeroConFormato(cx_, sesion_.IdCompania, sesion_.IdSucursal, idDocumento);
+    formatos_.insert_or_assign(idDocumento, Formato{std::move(n.Mascarilla), std::move(n.NoEmiteNCF)});
+    return n.Numero;
 }
 
 const Numeracion::Formato &Numeracion::formato(int idDocumento) {

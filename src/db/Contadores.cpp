@@ -1,5 +1,7 @@
 #include "Contadores.h"
+#include "ContadoresJuntos.h"
 
+#include <QStringList>
 #include <array>
 
 namespace velmar::db {
@@ -44,17 +46,35 @@ int Contadores::proximoId(IdInterno tipo, int idCompania, int idSucursal) {
 }
 
 int Contadores::proximosIds(IdInterno tipo, int cantidad, int idCompania, int idSucursal) {
-    const QString columna = columnaDe(tipo);
-    Transaccion t(cx_);
-    const QVariant v =
-        cx_.valor(QStringLiteral("UPDATE UltimosId SET %1 = COALESCE(%1, 0) + :pCantidad "
-                                 "WHERE IdCompania = :pCompania AND IdSucursal = :pSucursal RETURNING %1")
-                      .arg(columna),
-                  {{"pCantidad", cantidad}, {"pCompania", idCompania}, {"pSucursal", idSucursal}});
-    if (!v.isValid())
+    return proximosIdsJuntos(cx_, {{tipo, cantidad}}, idCompania, idSucursal).front();
+}
+
+std::vector<int> proximosIdsJuntos(Conexion &c, const std::vector<std::pair<IdInterno, int>> &pedidos, int idCompania,
+                                   int idSucursal) {
+    QStringList cambios, columnasPedidas;
+    Parametros p{{"pCompania", idCompania}, {"pSucursal", idSucursal}};
+    for (const auto &[tipo, cantidad] : pedidos) {
+        if (cantidad <= 0) continue;
+        const QString columna = columnaDe(tipo), marca = QStringLiteral("pCantidad%1").arg(p.size());
+        cambios << QStringLiteral("%1 = COALESCE(%1, 0) + :%2").arg(columna, marca);
+        columnasPedidas << columna;
+        p.emplace_back(marca, cantidad);
+    }
+    std::vector<int> r(pedidos.size(), 0);
+    if (cambios.isEmpty()) return r;
+    Transaccion t(c);
+    const auto fila =
+        c.primeraFila(QStringLiteral("UPDATE UltimosId SET %1 WHERE IdCompania = :pCompania AND "
+                                     "IdSucursal = :pSucursal RETURNING %2")
+                          .arg(cambios.join(QStringLiteral(", ")), columnasPedidas.join(QStringLiteral(", "))),
+                      p);
+    if (!fila)
         throw faltaFila(QStringLiteral("No existen los contadores (UltimosId) de la sucursal %1.").arg(idSucursal));
     t.confirmar();
-    return v.toInt() - cantidad + 1;
+    int k = 0;
+    for (size_t i = 0; i < pedidos.size(); ++i)
+        if (pedidos[i].second > 0) r[i] = fila->value(k++).toInt() - pedidos[i].second + 1;
+    return r;
 }
 
 void Contadores::tomarTurno(int idCompania, int idSucursal) {
@@ -85,20 +105,24 @@ int Contadores::verNumero(int idCompania, int idSucursal, int idDocumento, PasoN
 }
 
 int Contadores::tomarNumero(int idCompania, int idSucursal, int idDocumento, PasoNumero paso) {
-    Transaccion t(cx_);
-    const QVariant v = cx_.valor(
+    return tomarNumeroConFormato(cx_, idCompania, idSucursal, idDocumento, paso).Numero;
+}
+
+NumeroTomado tomarNumeroConFormato(Conexion &c, int idCompania, int idSucursal, int idDocumento, PasoNumero paso) {
+    Transaccion t(c);
+    const auto fila = c.primeraFila(
         QStringLiteral("UPDATE Documentos SET Numero = COALESCE(Numero, 0) + %1 "
                        "WHERE IdCompania = :pCompania AND IdSucursal = :pSucursal AND IdDocumento = :pDocumento "
-                       "RETURNING Numero")
+                       "RETURNING Numero, Mascarilla, NoEmiteNCF")
             .arg(incremento(paso)),
         {{"pCompania", idCompania}, {"pSucursal", idSucursal}, {"pDocumento", idDocumento}});
     // Handing out a number that is stored nowhere would give every such document the same one.
-    if (!v.isValid())
+    if (!fila)
         throw faltaFila(QStringLiteral("No existe la numeración del documento %1 en la sucursal %2.")
                             .arg(idDocumento)
                             .arg(idSucursal));
     t.confirmar();
-    return v.toInt();
+    return {fila->value(0).toInt(), fila->value(1).toString(), fila->value(2)};
 }
 
 void Contadores::bloquear(const QString &clave) {

@@ -71,7 +71,7 @@ private:
 
 CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, Numeracion &numeracion, int idDocumento,
                                int idTrabajo, std::optional<int> idGuardado, const QSqlRecord &trabajo,
-                               const QDateTime &ahora, bool conNCF) {
+                               const std::optional<QDateTime> &ahora, bool conNCF) {
     CabeceraGrabada g;
     g.TipoCF = trabajo.value(QStringLiteral("TipoCF")).toString();
     const Dinero totalGeneral = Dinero::desdeVariant(trabajo.value(QStringLiteral("TotalGeneral"))).redondear(2);
@@ -91,8 +91,10 @@ CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, Numeracion
                            {"sn", g.strNumero},
                            {"ncf", g.NCF},
                            {"total", totalGeneral},
-                           {"u", sesion.Usuario},
-                           {"en", ahora}});
+                           {"u", sesion.Usuario}});
+        // Without the caller's time the statement takes the server's clock itself.
+        const QString en = ahora ? QStringLiteral(":en") : c.dialecto().ahora();
+        if (ahora) p.emplace_back("en", *ahora);
         c.modificar(db::copiaDeFilas(QStringLiteral("Transacciones"), QStringLiteral("TransaccionesTemp"),
                                      {{"IdTransaccion", ":id"},
                                       {"IdDocumento", ":d"},
@@ -105,9 +107,9 @@ CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, Numeracion
                                       {"EnviadoPorEmail", "0"},
                                       {"EnviadoPorFax", "0"},
                                       {"AgregadoPor", ":u"},
-                                      {"AgregadoEn", ":en"},
+                                      {"AgregadoEn", en},
                                       {"ModificadoPor", ":u"},
-                                      {"ModificadoEn", ":en"},
+                                      {"ModificadoEn", en},
                                       {"Replicar", "1"},
                                       {"Publicar", "1"}},
                                      QStringLiteral("TransaccionesTemp T WHERE T.IdCompania = :c AND T.IdSucursal = "
@@ -118,14 +120,16 @@ CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, Numeracion
         Asignaciones a;
         for (const QString &nombre : columnasModificadas())
             a.emplace_back(nombre, trabajo.value(nombre));
-        a.insert(a.end(), {{QStringLiteral("TotalGeneral"), QVariant::fromValue(totalGeneral)},
-                           {QStringLiteral("Status"), QStringLiteral("A")},
-                           {QStringLiteral("EnviadoPorEmail"), false},
-                           {QStringLiteral("EnviadoPorFax"), false},
-                           {QStringLiteral("ModificadoPor"), sesion.Usuario},
-                           {QStringLiteral("ModificadoEn"), ahora},
-                           {QStringLiteral("Replicar"), true},
-                           {QStringLiteral("Publicar"), true}});
+        a.insert(a.end(),
+                 {{QStringLiteral("TotalGeneral"), QVariant::fromValue(totalGeneral)},
+                  {QStringLiteral("Status"), QStringLiteral("A")},
+                  {QStringLiteral("EnviadoPorEmail"), false},
+                  {QStringLiteral("EnviadoPorFax"), false},
+                  {QStringLiteral("ModificadoPor"), sesion.Usuario},
+                  {QStringLiteral("ModificadoEn"),
+                   ahora ? *ahora : ServicioDinero([&c]() -> db::Conexion & { return c; }, sesion).fechaHoraServidor()},
+                  {QStringLiteral("Replicar"), true},
+                  {QStringLiteral("Publicar"), true}});
         const ClaveDocumento clave{sesion.IdCompania, sesion.IdSucursal, idDocumento, g.IdTransaccion};
         // Re-checked inside the transaction: another workstation may have voided it since the load.
         if (auto rechazo = EstadoDeDocumento(c, TablaConEstado::transacciones())
@@ -296,19 +300,20 @@ void GrabacionDeFactura::escribirPagoPendiente() {
 std::optional<QString> GrabacionDeFactura::comprobar(SolicitudDeGrabacion &s) {
     pagoPendiente_.reset();
     // The work header's fields the checks need, with its term and the document type's payment locks,
-    // in one read (single rows, each a round trip of its own otherwise); the totals are read where
-    // they change.
+    // in one read (single rows, each a round trip of its own otherwise); the totals' object keeps the
+    // header's part and the stored totals from it.
     auto ph = trabajoP(s);
     ph.emplace_back("d", s.IdDocumentoActual);
     const auto h = cx_.primeraFila(
-        QStringLiteral("SELECT H.IdContacto, H.IdVendedor, H.TipoCF, H.IdDocumento, H.IdDocumentoLink, H.IdTermino, "
+        QStringLiteral("SELECT %1, H.IdVendedor, H.TipoCF, H.IdDocumento, H.IdDocumentoLink, H.IdTermino, "
                        "H.MontoAPagar, (SELECT COUNT(*) FROM TransaccionesDetalleTemp D WHERE D.IdCompania = "
                        "H.IdCompania AND D.IdSucursal = H.IdSucursal AND D.IdTransaccion = H.IdTransaccion) AS "
                        "Lineas, TR.IdTermino AS Termino, TR.DiasVencimiento, TR.Cuotas, N.BloquearContado, "
                        "N.BloquearCredito FROM TransaccionesTemp H LEFT JOIN Terminos TR ON TR.IdCompania = "
                        "H.IdCompania AND TR.IdTermino = H.IdTermino LEFT JOIN Documentos N ON N.IdCompania = "
                        "H.IdCompania AND N.IdSucursal = H.IdSucursal AND N.IdDocumento = :d WHERE H.IdCompania = :c "
-                       "AND H.IdSucursal = :s AND H.IdTransaccion = :w"),
+                       "AND H.IdSucursal = :s AND H.IdTransaccion = :w")
+            .arg(TotalesDeDocumento::columnasDeEncabezado(QStringLiteral("H."))),
         ph);
     if (!h || texto(*h, "IdContacto").trimmed().isEmpty())
         return refusar(QStringLiteral("Debe especificar el Cliente."));
@@ -325,7 +330,7 @@ std::optional<QString> GrabacionDeFactura::comprobar(SolicitudDeGrabacion &s) {
         cx_, sesion_,
         {&TablasDeTrabajo::transacciones(), h->value(QStringLiteral("IdDocumento")).toInt(), s.IdTrabajo, s.IdGuardado},
         calcularLinea_);
-    totales.conservarLecturas();
+    totales.conservarLecturas(&*h);
     if (!sesion_.PermitirMovimientoDeInventarioEnNegativo) {
         bool soloDisponibles = false;
         if (auto rechazo = rechazoDeExistencia(s, h->value(QStringLiteral("IdDocumentoLink")), soloDisponibles)) {
@@ -492,7 +497,7 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
     // no document explains.
     db::Transaccion t(cx_);
     Numeracion numeracion(cx_, sesion_);
-    numeracion.tomarTurno();
+    // The work rows are this workstation's alone: written and read before the first lock.
     if (pagoPendiente_) cx_.modificar(pagoPendiente_->first, pagoPendiente_->second);
     // One read for the header, how many lines the save copies, how many of them came from a
     // quotation, order or delivery note and how many serial numbers it takes.
@@ -508,22 +513,25 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
         trabajoP(s));
     if (!hOpt) throw std::runtime_error("sin encabezado de trabajo");
     const QSqlRecord &h = *hOpt;
-    const QDateTime ahora = servicio.fechaHoraServidor();
     r.Fecha = h.value(QStringLiteral("Fecha")).toDateTime();
     r.IdDocumento = doc;
     const bool nuevo = !s.IdGuardado;
     QString tipoCF = texto(h, "TipoCF");
 
-    const CabeceraGrabada cabecera = grabarCabecera(cx_, sesion_, numeracion, doc, s.IdTrabajo, s.IdGuardado, h, ahora);
+    // The lines' ids are taken first: their row is the first lock of every save, and a settling
+    // document takes its ids before the rows it settles, so taking them after a receivable row
+    // deadlocks against it. One block of consecutive ids, handed out in the work lines' order by
+    // the copy below; without lines the row is locked alone.
+    const int lineas = h.value(QStringLiteral("LineasAGrabar")).toInt();
+    const int primeraLinea = lineas > 0 ? numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, lineas) : 0;
+    if (lineas == 0) numeracion.tomarTurno();
+
+    const CabeceraGrabada cabecera =
+        grabarCabecera(cx_, sesion_, numeracion, doc, s.IdTrabajo, s.IdGuardado, h, std::nullopt);
     if (!cabecera.pasarA(r)) return r;
     r.avisos << cabecera.avisos;
     tipoCF = cabecera.TipoCF;
 
-    // The lines' ids are taken before any receivable row is locked: a settling document takes its
-    // ids first and the rows it settles after, and the opposite order here deadlocks against it.
-    // One block of consecutive ids, handed out in the work lines' order by the copy below.
-    const int lineas = h.value(QStringLiteral("LineasAGrabar")).toInt();
-    const int primeraLinea = lineas > 0 ? numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, lineas) : 0;
     // Receivables and the counter receipt.
     const Termino term = termino(texto(h, "IdTermino"));
     CxcFactura f;
@@ -583,9 +591,11 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
     if (h.value(QStringLiteral("LineasDeOrigen")).toInt() > 0)
         moverRecibidoEnOrigen(cx_, sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion, +1);
     libro.aplicar(sesion_.PermitirMovimientoDeInventarioEnNegativo ? Negativos::Permitir : Negativos::Rechazar);
-    libro.grabarSeriales(sesion_.IdSucursal, doc, r.IdTransaccion, s.IdTrabajo);
-    // The document's serial rows are exactly the work id's: none there, none to re-check.
-    if (h.value(QStringLiteral("Seriales")).toInt() > 0) verificarSeriales(doc, r.IdTransaccion);
+    // The document's serial rows are exactly the work id's: a new document without any has none to
+    // write or re-check.
+    const bool conSeriales = h.value(QStringLiteral("Seriales")).toInt() > 0;
+    if (conSeriales || !nuevo) libro.grabarSeriales(sesion_.IdSucursal, doc, r.IdTransaccion, s.IdTrabajo);
+    if (conSeriales) verificarSeriales(doc, r.IdTransaccion);
     if (despuesDeLineas_) despuesDeLineas_();
     t.confirmar();
     pagoPendiente_.reset();

@@ -67,6 +67,7 @@ std::vector<QString> columnasModificadas();
 // The saved header of a sales-family document written from its work header, inside the caller's
 // transaction: a new one takes its number, its NCF (when the document issues one) and is inserted
 // under the work header's id; a saved one is updated under its own id while its status allows it.
+// `ahora` stamps it; without one the server's clock does.
 struct CabeceraGrabada {
     int IdTransaccion = 0, Numero = 0;
     QString strNumero, NCF, TipoCF;
@@ -89,7 +90,7 @@ struct CabeceraGrabada {
 };
 CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, class Numeracion &numeracion, int idDocumento,
                                int idTrabajo, std::optional<int> idGuardado, const QSqlRecord &trabajo,
-                               const QDateTime &ahora, bool conNCF = true);
+                               const std::optional<QDateTime> &ahora, bool conNCF = true);
 // The work lines with a product that a save copies; `extra` narrows them (an " AND T..." condition).
 // tomarIdsDeLineas takes their line ids in one block (the first, 0 without lines), so a save can
 // take them in its own lock order; copiarLineas then copies them under those ids.

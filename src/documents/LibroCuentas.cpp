@@ -1,5 +1,6 @@
 #include "LibroCuentas.h"
 
+#include "ContadoresJuntos.h"
 #include "ConversionDeAplicacion.h"
 #include "Numeracion.h"
 
@@ -267,12 +268,7 @@ struct Moneda {
 int LibroCuentas::aplicar(int idDocumento, const Aplicacion &a, bool replicar) {
     if (a.Aplicado <= Dinero()) return 0;
     // The settling document and the settled row in one read (one row when they are the same).
-    struct Leida {
-        QString IdMoneda;
-        double Tasa = 1;
-        int IdDocumento = 0;
-    };
-    std::optional<Leida> cabecera, fila;
+    std::optional<Partes> cabecera, fila;
     cx_.recorrer(sql(QStringLiteral("SELECT IdSucursal, {id}, IdMoneda, Tasa, IdDocumento FROM {T} WHERE IdCompania = "
                                     ":c AND ((IdSucursal = :s AND {id} = :i) OR (IdSucursal = :sl AND {id} = :l))")),
                  {{"c", sesion_.IdCompania},
@@ -281,15 +277,23 @@ int LibroCuentas::aplicar(int idDocumento, const Aplicacion &a, bool replicar) {
                   {"sl", a.IdSucursalLink},
                   {"l", a.IdLink}},
                  [&](const QSqlQuery &q) {
-                     const Leida l{q.value(2).toString(), q.value(3).toDouble(), q.value(4).toInt()};
+                     const Partes l{q.value(2).toString(), q.value(3).toDouble(), q.value(4).toInt()};
                      const int sucursal = q.value(0).toInt(), id = q.value(1).toInt();
                      if (sucursal == sesion_.IdSucursal && id == idDocumento) cabecera = l;
                      if (sucursal == a.IdSucursalLink && id == a.IdLink) fila = l;
                  });
     if (!cabecera || !fila) throw noExiste();
-    const QString monedaDoc = cabecera->IdMoneda;
-    const double tasaDoc = cabecera->Tasa;
-    const QString monedaFila = fila->IdMoneda;
+    // The detail id is taken below; its row is locked before the rows moved, in the order of every save.
+    tomarTurno();
+    return aplicarEntre(idDocumento, *cabecera, *fila, a, replicar);
+}
+
+int LibroCuentas::aplicarEntre(int idDocumento, const Partes &cabecera, const Partes &fila, const Aplicacion &a,
+                               bool replicar) {
+    if (a.Aplicado <= Dinero()) return 0;
+    const QString monedaDoc = cabecera.IdMoneda;
+    const double tasaDoc = cabecera.Tasa;
+    const QString monedaFila = fila.IdMoneda;
     double tasaFila = tasaDoc;
     if (a.Tasa)
         tasaFila = *a.Tasa;
@@ -298,16 +302,16 @@ int LibroCuentas::aplicar(int idDocumento, const Aplicacion &a, bool replicar) {
                              {{"c", sesion_.IdCompania}, {"m", monedaFila}})
                        .toDouble();
 
-    // The detail id is taken below; its row is locked before the rows moved, in the order of every save.
-    tomarTurno();
     // The settling document may not apply more than it holds, nor the settled row take more than it owes.
     moverTodos({{sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero(), Dinero()}, false},
                 {a.IdSucursalLink, a.IdLink,
-                 efecto(cabecera->IdDocumento, a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila,
+                 efecto(cabecera.IdDocumento, a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila,
                         a.Balance, a.BalanceConv),
                  replicar}});
 
-    const int idDetalle = db::Contadores(cx_).proximoId(d_.idInternoDetalle, sesion_.IdCompania, sesion_.IdSucursal);
+    const int idDetalle =
+        a.IdDetalle ? *a.IdDetalle
+                    : db::Contadores(cx_).proximoId(d_.idInternoDetalle, sesion_.IdCompania, sesion_.IdSucursal);
     cx_.modificar(sql(QStringLiteral(
                       "INSERT INTO {D} (IdCompania, IdSucursal, {id}, {idD}, {link}, IdSucursalLink, IdMoneda, Tasa, "
                       "Balance, BalanceConv, BalanceSI, BalanceConvSI, Aplicado, PctDescuento, Descuento, Saldo) "
@@ -563,18 +567,19 @@ DocumentoLibro filaDeFactura(const CxcFactura &f, int idSucursal) {
 }
 } // namespace
 
-Aplicacion LibroCxc::pagoDeMostrador(const CxcFactura &f, int idCxc) {
+Aplicacion LibroCxc::pagoDeMostrador(const CxcFactura &f, int idCxc, std::optional<Dinero> balanceDeFila) {
     Aplicacion a;
     a.IdSucursalLink = sesion_.IdSucursal;
     a.IdLink = idCxc;
     a.Balance = a.BalanceConv = f.TotalGeneral.redondear(2);
     // What is paid above the row's balance stays on the receipt as money not applied.
-    a.Aplicado = std::min(f.MontoAPagar.redondear(2), std::max(balance(sesion_.IdSucursal, idCxc), Dinero()));
+    a.Aplicado = std::min(f.MontoAPagar.redondear(2),
+                          std::max(balanceDeFila ? *balanceDeFila : balance(sesion_.IdSucursal, idCxc), Dinero()));
     a.Tasa = f.Tasa;
     return a;
 }
 
-int LibroCxc::escribirRecibo(const CxcFactura &f, int idCxc) {
+int LibroCxc::escribirRecibo(const CxcFactura &f, int idCxc, const std::optional<ReciboPrevisto> &previsto) {
     Numeracion numeracion(cx_, sesion_);
     DocumentoLibro r = documentoDePago(f, IdRecibo, sesion_.IdSucursal, f.IdDocumento, f.IdTransaccion);
     r.IdCaja = f.IdCaja;
@@ -584,8 +589,16 @@ int LibroCxc::escribirRecibo(const CxcFactura &f, int idCxc) {
     r.Replicar = r.Publicar = true;
     r.Numero = numeracion.proximoNumero(IdRecibo, true);
     r.strNumero = numeracion.aplicarMascarilla(IdRecibo, r.Numero);
+    if (previsto) r.Id = previsto->id;
     const int id = insertarDocumento(r);
-    if (idCxc != 0) aplicar(id, pagoDeMostrador(f, idCxc), true);
+    if (idCxc == 0) return id;
+    if (!previsto) {
+        aplicar(id, pagoDeMostrador(f, idCxc), true);
+        return id;
+    }
+    // Both rows were written just now in this currency: nothing to read back; taking their ids
+    // locked the ids row already.
+    aplicarEntre(id, {f.IdMoneda, f.Tasa, IdRecibo}, {f.IdMoneda, f.Tasa, f.IdDocumento}, previsto->pago, true);
     return id;
 }
 
@@ -631,15 +644,30 @@ ResultadoCxcFactura LibroCxc::escribirFactura(const CxcFactura &f) {
     ResultadoCxcFactura res;
     const DocumentoLibro base = filaDeFactura(f, sesion_.IdSucursal);
     const FilasCxc filas = filasDeFactura(f, sesion_.HacerSplitFactImp);
+    // The rows are new, so the payment's row owes its amount; with that known, the ids of the rows,
+    // the receipt and its application are taken by one statement.
+    const bool conRecibo = f.MontoAPagar > Dinero();
+    ReciboPrevisto recibo;
+    recibo.pago = pagoDeMostrador(f, 0, filas.filas[filas.pago].Monto);
+    const int conAplicacion = conRecibo && recibo.pago.Aplicado > Dinero() ? 1 : 0;
+    const std::vector<int> ids = db::proximosIdsJuntos(
+        cx_, {{d_.idInterno, int(filas.filas.size()) + (conRecibo ? 1 : 0)}, {d_.idInternoDetalle, conAplicacion}},
+        sesion_.IdCompania, sesion_.IdSucursal);
+    int id = ids[0];
     for (const FilaCxc &fila : filas.filas) {
         DocumentoLibro d = base;
         d.Referencia = fila.Referencia;
         d.FechaVencimiento = fila.FechaVencimiento;
         d.Monto = fila.Monto;
+        d.Id = id++;
         res.filas.push_back(insertarDocumento(d));
     }
     res.IdCxcPago = res.filas[filas.pago];
-    if (f.MontoAPagar > Dinero()) res.IdRecibo = escribirRecibo(f, res.IdCxcPago);
+    if (!conRecibo) return res;
+    recibo.id = id;
+    recibo.pago.IdLink = res.IdCxcPago;
+    if (conAplicacion) recibo.pago.IdDetalle = ids[1];
+    res.IdRecibo = escribirRecibo(f, res.IdCxcPago, recibo);
     return res;
 }
 

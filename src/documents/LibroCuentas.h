@@ -71,6 +71,8 @@ struct Aplicacion {
     // Rate of the settled row's currency; the settling document's rate when the currencies match,
     // else that currency's current rate, when not given.
     std::optional<double> Tasa;
+    // A detail id already taken; none: aplicar takes one.
+    std::optional<int> IdDetalle;
 };
 
 // An application that would take a row's balance below zero, or a row that is not there. Thrown
@@ -150,6 +152,16 @@ public:
     void recalcular(int idSucursal, int id);
 
 protected:
+    // The currency, rate and kind of a ledger row as stored.
+    struct Partes {
+        QString IdMoneda;
+        double Tasa = 1;
+        int IdDocumento = 0;
+    };
+    // aplicar, for a caller that knows both rows (the settling document's and the settled row's)
+    // and holds the ids row (tomarTurno).
+    int aplicarEntre(int idDocumento, const Partes &cabecera, const Partes &fila, const Aplicacion &a, bool replicar);
+
     db::Conexion &cx_;
     const Sesion sesion_; // a copy: callers may hand a temporary
     const DescripcionLibro &d_;
@@ -268,9 +280,16 @@ public:
     std::vector<int> anularFactura(const QString &IdContacto, int IdTransaccion, int IdDocumento);
 
 private:
-    int escribirRecibo(const CxcFactura &f, int idCxc);
-    // What the counter payment may apply to the row: the amount paid up to the row's balance.
-    Aplicacion pagoDeMostrador(const CxcFactura &f, int idCxc);
+    // A new invoice's receipt: its id and its application (with the detail id when it applies
+    // something) taken beforehand.
+    struct ReciboPrevisto {
+        int id = 0;
+        Aplicacion pago;
+    };
+    int escribirRecibo(const CxcFactura &f, int idCxc, const std::optional<ReciboPrevisto> &previsto = std::nullopt);
+    // What the counter payment may apply to the row: the amount paid up to the row's balance, read
+    // unless given.
+    Aplicacion pagoDeMostrador(const CxcFactura &f, int idCxc, std::optional<Dinero> balanceDeFila = std::nullopt);
 };
 
 // The payables ledger.

@@ -328,13 +328,45 @@ void LibroInventario::aplicar(Negativos negativos) {
         return c + QStringLiteral(" = ") +
                d.redondear(QStringLiteral("COALESCE(InventarioExistencias.%1, 0) + excluded.%1").arg(c));
     };
-    // A missing row starts at 0 plus the movement instead of losing it.
+    // A missing row starts at 0 plus the movement instead of losing it. Consecutive rows go in one
+    // statement, in the batch's order, which is the order their rows are locked in.
     const QString mover =
         QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, "
-                       "TrasOrden) VALUES (:c, :a, :p, :e, :r, :t) ON CONFLICT (IdCompania, IdAlmacen, IdProducto) "
-                       "DO UPDATE SET ") +
+                       "TrasOrden) VALUES %1 ON CONFLICT (IdCompania, IdAlmacen, IdProducto) DO UPDATE SET ") +
         sumar("Existencia") + QStringLiteral(", ") + sumar("Reserva") + QStringLiteral(", ") + sumar("TrasOrden") +
-        QStringLiteral(" RETURNING Existencia");
+        QStringLiteral(" RETURNING IdProducto, IdAlmacen, Existencia");
+    using Fila = std::pair<const std::pair<QString, QString> *, const Neto *>; // (product, warehouse), change
+    std::vector<Fila> aCrear;
+    const auto crear = [&] {
+        if (aCrear.empty()) return;
+        QStringList valores;
+        db::Parametros p{{"c", idCompania_}};
+        for (const auto &[clave, n] : aCrear) {
+            const QString i = QString::number(valores.size());
+            valores << QStringLiteral("(:c, :a%1, :p%1, :e%1, :r%1, :t%1)").arg(i);
+            // A new row starts at 0: the TrasOrden floor holds it there.
+            const Cantidad t = n->piso ? std::max(n->trasOrden, *n->piso) : n->trasOrden;
+            p.insert(p.end(), {{QStringLiteral("a") + i, clave->second},
+                               {QStringLiteral("p") + i, clave->first},
+                               {QStringLiteral("e") + i, QVariant::fromValue(n->existencia)},
+                               {QStringLiteral("r") + i, QVariant::fromValue(n->reserva)},
+                               {QStringLiteral("t") + i, QVariant::fromValue(t)}});
+        }
+        // Returned by the write itself: the rows are ours until commit, so the values seen are the ones kept.
+        std::map<std::pair<QString, QString>, Cantidad> existencias;
+        cx_.recorrer(mover.arg(valores.join(QStringLiteral(", "))), p, [&](const QSqlQuery &q) {
+            existencias[{q.value(0).toString(), q.value(1).toString()}] = Dinero::desdeVariant(q.value(2));
+        });
+        for (const auto &[clave, n] : aCrear) {
+            const auto e = existencias.find(*clave);
+            if (e == existencias.end()) throw std::runtime_error("sin fila de existencia");
+            if (negativos == Negativos::Rechazar)
+                if (auto f = faltante(clave->second, clave->first, *n, e->second))
+                    throw ExistenciaInsuficiente(f->mensaje(), f->IdAlmacen, f->IdProducto);
+        }
+        aCrear.clear();
+    };
+    constexpr size_t porSentencia = 100; // bounds the statement's text and its parameters
 
     // Purchasing leaves a missing row alone; TrasOrden takes its floor in the same statement. Only
     // the columns the batch moves are written (a purchase order moves TrasOrden alone).
@@ -368,22 +400,17 @@ void LibroInventario::aplicar(Negativos negativos) {
     db::Transaccion t(cx_);
     for (const auto &[clave, n] : filas) {
         if (n.vacio()) continue;
-        if (!n.crear) {
-            db::Parametros p{{"c", idCompania_}, {"a", clave.second}, {"p", clave.first}};
-            const QString sql = actualizar(n, p);
-            cx_.modificar(sql, p);
+        if (n.crear) {
+            aCrear.emplace_back(&clave, &n);
+            if (aCrear.size() == porSentencia) crear();
             continue;
         }
-        db::Parametros p{{"c", idCompania_},  {"a", clave.second}, {"p", clave.first},
-                         {"e", n.existencia}, {"r", n.reserva},    {"t", n.trasOrden}};
-        if (n.piso) p.back() = db::Parametro("t", std::max(n.trasOrden, *n.piso)); // a new row starts at 0
-        // Returned by the write itself: the row is ours until commit, so the value seen is the one kept.
-        const QVariant existencia = cx_.valor(mover, p);
-        if (!existencia.isValid()) throw std::runtime_error("sin fila de existencia");
-        if (negativos == Negativos::Rechazar)
-            if (auto f = faltante(clave.second, clave.first, n, Dinero::desdeVariant(existencia)))
-                throw ExistenciaInsuficiente(f->mensaje(), f->IdAlmacen, f->IdProducto);
+        crear();
+        db::Parametros p{{"c", idCompania_}, {"a", clave.second}, {"p", clave.first}};
+        const QString sql = actualizar(n, p);
+        cx_.modificar(sql, p);
     }
+    crear();
     t.confirmar();
 }
 

@@ -48,19 +48,39 @@ QString TotalesDeDocumento::delDocumento() const {
     return QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND %1 = :t").arg(doc_.tablas->id);
 }
 
+QString TotalesDeDocumento::columnasDeEncabezado(const QString &alias) {
+    QStringList r;
+    for (const char *c : {"IdContacto", "pctImpuesto", "PctRetencionImpuesto", "Factor", "TotalDescuento",
+                          "TotalImpuesto", "TotalGeneral"})
+        r << alias + QLatin1String(c);
+    return r.join(QStringLiteral(", "));
+}
+
+TotalesDeDocumento::Encabezado TotalesDeDocumento::leerEncabezado(const QSqlRecord &f) {
+    Encabezado e;
+    const auto campo = [&f](const char *nombre) { return f.value(QLatin1String(nombre)); };
+    e.IdContacto = campo("IdContacto").toString().trimmed();
+    e.pctImpuesto = Dinero::desdeVariant(campo("pctImpuesto"));
+    e.PctRetencionImpuesto = Dinero::desdeVariant(campo("PctRetencionImpuesto"));
+    e.Factor = campo("Factor").toDouble();
+    const QVariant d = campo("TotalDescuento"), i = campo("TotalImpuesto"), g = campo("TotalGeneral");
+    if (!d.isNull() && !i.isNull() && !g.isNull())
+        e.guardados = {Dinero::desdeVariant(d), Dinero::desdeVariant(i), Dinero::desdeVariant(g)};
+    return e;
+}
+
+void TotalesDeDocumento::conservarLecturas(const QSqlRecord *encabezado) {
+    conservar_ = true;
+    if (encabezado) encabezado_ = leerEncabezado(*encabezado);
+}
+
 TotalesDeDocumento::Encabezado TotalesDeDocumento::encabezado() {
     if (encabezado_) return *encabezado_;
-    Encabezado e;
-    const auto f =
-        cx_.primeraFila(QStringLiteral("SELECT IdContacto, pctImpuesto, PctRetencionImpuesto, Factor FROM %1")
-                                .arg(doc_.tablas->encabezado) +
-                            delDocumento(),
-                        clave());
-    if (!f) return e;
-    e.IdContacto = f->value(0).toString().trimmed();
-    e.pctImpuesto = Dinero::desdeVariant(f->value(1));
-    e.PctRetencionImpuesto = Dinero::desdeVariant(f->value(2));
-    e.Factor = f->value(3).toDouble();
+    const auto f = cx_.primeraFila(
+        QStringLiteral("SELECT %1 FROM %2").arg(columnasDeEncabezado({}), doc_.tablas->encabezado) + delDocumento(),
+        clave());
+    if (!f) return {};
+    const Encabezado e = leerEncabezado(*f);
     if (conservar_) encabezado_ = e;
     return e;
 }
@@ -137,6 +157,11 @@ Totales TotalesDeDocumento::sumar() {
     if (t.restaRetencion)
         r.Retencion = calcularRetencion(r.TotalImpuesto, encabezado().PctRetencionImpuesto, sesion_.DecimalesEnValores);
     r.TotalGeneral = general - r.Retencion;
+    if (conservar_) sumados_ = r;
+    // Totals already stored are not written again: outside a transaction every write is a commit
+    // of its own, and the checks before a save sum several times. A kept header knows them.
+    const std::array<Dinero, 3> nuevos{r.TotalDescuento, r.TotalImpuesto, r.TotalGeneral};
+    if (encabezado_ && encabezado_->guardados == nuevos) return r;
     db::Parametros p = clave();
     p.insert(p.end(), {{"descuento", r.TotalDescuento},
                        {"impuesto", r.TotalImpuesto},
@@ -144,8 +169,6 @@ Totales TotalesDeDocumento::sumar() {
                        {"descuento2", r.TotalDescuento},
                        {"impuesto2", r.TotalImpuesto},
                        {"general2", r.TotalGeneral}});
-    // Totals already stored are not written again: outside a transaction every write is a commit
-    // of its own, and the checks before a save sum several times.
     cx_.modificar(
         QStringLiteral("UPDATE %1 SET TotalDescuento = :descuento, TotalImpuesto = :impuesto, TotalGeneral = :general")
                 .arg(t.encabezado) +
@@ -154,7 +177,7 @@ Totales TotalesDeDocumento::sumar() {
                            "TotalDescuento <> :descuento2 OR TotalImpuesto <> :impuesto2 OR TotalGeneral <> "
                            ":general2)"),
         p);
-    if (conservar_) sumados_ = r;
+    if (encabezado_) encabezado_->guardados = nuevos;
     return r;
 }
 

@@ -7,7 +7,9 @@
 #include "Conexion.h"
 #include "Sesion.h"
 
+#include <QSqlRecord>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -97,8 +99,11 @@ public:
     bool confirmarMontoCero();
 
     // For a save's checks, where nobody else edits the work rows while this object lives: the
-    // header is read once and the totals summed once, each kept current by this object's writes.
-    void conservarLecturas() { conservar_ = true; }
+    // header is read once and the totals summed once, each kept current by this object's writes;
+    // totals equal to the stored ones are not written again. `encabezado`: the work header's row as
+    // the caller already read it, with the columns columnasDeEncabezado() names.
+    void conservarLecturas(const QSqlRecord *encabezado = nullptr);
+    static QString columnasDeEncabezado(const QString &alias);
 
 private:
     struct Linea {
@@ -111,7 +116,10 @@ private:
         QString IdContacto;
         Dinero pctImpuesto, PctRetencionImpuesto;
         double Factor = 0;
+        // TotalDescuento, TotalImpuesto and TotalGeneral as stored; none when one is NULL.
+        std::optional<std::array<Dinero, 3>> guardados;
     };
+    static Encabezado leerEncabezado(const QSqlRecord &fila);
 
     Totales sumar();
     Encabezado encabezado();

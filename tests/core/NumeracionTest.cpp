@@ -1,4 +1,5 @@
 #include "ConDataModule.h"
+#include "ContadoresJuntos.h"
 #include "MensajesDePrueba.h"
 #include "Semillas.h"
 #include "SerieFiscalDePrueba.h"
@@ -299,6 +300,16 @@ TEST_P(Numeracion_, IdsInternosSubenDeUnoPorColumna) {
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdTransaccion FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"))
                   .toInt(),
               2);
+    // Blocks of several kinds in one take: each column raised by its own count, none by a count of 0.
+    EXPECT_EQ(
+        db::proximosIdsJuntos(
+            vm(),
+            {{db::IdInterno::IdTransaccion, 3}, {db::IdInterno::IdVendedor, 0}, {db::IdInterno::IdCxcTransaccion, 2}},
+            1, 1),
+        (std::vector<int>{3, 0, 1}));
+    EXPECT_EQ(tdm.ProximoId(db::IdInterno::IdTransaccion), 6);
+    EXPECT_EQ(tdm.ProximoId(db::IdInterno::IdVendedor), 2);
+    EXPECT_EQ(tdm.ProximoId(db::IdInterno::IdCxcTransaccion), 3);
     tdm.Sesion.IdSucursal = 9;
     try {
         tdm.ProximoId(db::IdInterno::IdTransaccion);
