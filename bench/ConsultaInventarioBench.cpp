@@ -71,6 +71,17 @@ double pisoCuenta(db::Conexion &cx, const QString &columna, const QString &desde
     return reloj.nsecsElapsed() / 1e6;
 }
 
+// The grid's own query alone, through the lazy list: the rest of "Filtrar" is the window's.
+double lista(db::Conexion &cx, ListaPaginada &l, const QString &columna, const QString &texto) {
+    QElapsedTimer reloj;
+    reloj.start();
+    const FiltroExistencia f = filtroExistencia(cx.dialecto(), columna, texto);
+    db::Parametros p{{"IdCompania", 1}, {"IdCliente", QString()}};
+    p.insert(p.end(), f.parametros.begin(), f.parametros.end());
+    l.consultar(selectExistencia(cx.dialecto(), f.condicion), p, f.orden);
+    return reloj.nsecsElapsed() / 1e6;
+}
+
 struct Tiempos {
     double pagina = 0, pie = 0;
 };
@@ -106,6 +117,8 @@ static void ConsultaDeInventario(benchmark::State &state) {
                              QStringLiteral("CASE i % 5 WHEN 0 THEN 'AB' ELSE 'CD' END || ") +
                                  pruebas::numeroDeSeisCifras(cx),
                              {"01", "02", "03", "04", "05"});
+    ListaPaginada soloLista(cx, columnasExistencia(QStringLiteral("#,##0")));
+    double consulta = 0;
     double todos = 0, pisoTodos = 0, ab = 0, pisoAb = 0, pieTodos = 0, pisoPieTodos = 0, pieAb = 0, pisoPieAb = 0;
     {
         TfmConsultaInventario w(tdm);
@@ -118,6 +131,7 @@ static void ConsultaDeInventario(benchmark::State &state) {
             const Tiempos t = filtrar(state, w, {}, QStringLiteral("Productos = 500,000"));
             todos += t.pagina;
             pieTodos += t.pie;
+            consulta += lista(cx, soloLista, QStringLiteral("NombreDeVenta"), {});
 
             w.leerSeriales(true);
             const double paginaAb = piso(cx, QStringLiteral("IdProducto"), QStringLiteral("AB"), QStringLiteral("AC"));
@@ -134,6 +148,7 @@ static void ConsultaDeInventario(benchmark::State &state) {
     const double n = double(state.iterations());
     state.counters["todos_ms"] = todos / n;
     state.counters["todos_por_piso"] = pisoTodos > 0 ? todos / pisoTodos : 0;
+    state.counters["consulta_por_piso"] = pisoTodos > 0 ? consulta / pisoTodos : 0;
     state.counters["ab_ms"] = ab / n;
     state.counters["ab_por_piso"] = pisoAb > 0 ? ab / pisoAb : 0;
     // Until the footer shows too, against the floor's page and count.
