@@ -46,6 +46,13 @@ QString columnas(Tipo tipo, int idDocumento) {
     return {};
 }
 
+// The day of a stored date: SQLite's ISO text read as it is, since a date-time in local time costs
+// a time-zone look-up per row, more than the whole query.
+QDate diaDe(const QVariant &v) {
+    if (v.typeId() == QMetaType::QString) return QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return v.toDate();
+}
+
 // The column of the main table that a list column filters by; empty when the kind has none.
 QString campoFiltro(Tipo tipo, Columna columna) {
     static const char *const campos[6][6] = {
@@ -155,7 +162,7 @@ std::vector<FilaDocumento> BuscadorDocumentos::leer(const Consulta &consulta) {
         f.idSucursal = q.value(1).toInt();
         f.id = q.value(2).toInt();
         f.numero = q.value(3).toInt();
-        f.fecha = q.value(4).toDateTime();
+        f.fecha = diaDe(q.value(4));
         f.idContacto = q.value(5).toString();
         f.contactoNombre = q.value(6).toString();
         f.referencia = q.value(7).toString();

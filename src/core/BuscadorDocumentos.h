@@ -16,7 +16,8 @@ struct FilaDocumento {
     int idSucursal = 0;
     int id = 0;
     int numero = 0;
-    QDateTime fecha;
+    // The day, all the list shows of the date.
+    QDate fecha;
     QString idContacto, contactoNombre, referencia;
     Dinero total;
 };

@@ -128,7 +128,7 @@ void TfmDlgFiltro::mostrarFilas(const std::vector<FilaDocumento> &filas) {
     for (int i = 0; i < int(filas.size()); ++i) {
         const FilaDocumento &f = filas[size_t(i)];
         const QString textos[] = {QString::number(f.numero),
-                                  f.fecha.date().toString(QStringLiteral("dd/MM/yyyy")),
+                                  f.fecha.toString(QStringLiteral("dd/MM/yyyy")),
                                   f.idContacto,
                                   f.contactoNombre,
                                   f.referencia,

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,6 +45,13 @@ namespace {
 
 const QString montos = QStringLiteral("#,##0.00");
 const QString enteros = QStringLiteral("#,##0");
+
+// The footer's count of the opening numbered `numero`, run once the page is shown.
+struct EventoCuenta : QEvent {
+    static constexpr Type Tipo = Type(QEvent::User + 1);
+    explicit EventoCuenta(int n) : QEvent(Tipo), numero(n) {}
+    int numero;
+};
 
 } // namespace
 
@@ -81,8 +89,10 @@ std::vector<ColumnaLista> columnasExistencia(const QString &cantidades) {
 namespace {
 constexpr int visibles = 22;
 
+// The products themselves, not the product view: of its six joined catalogues the grid shows
+// class and category only, read for the rows of a page.
 const QString desdeExistencia =
-    QStringLiteral("FROM VW_Productos P JOIN InventarioExistencias IE ON IE.IdCompania = P.IdCompania AND "
+    QStringLiteral("FROM Productos P JOIN InventarioExistencias IE ON IE.IdCompania = P.IdCompania AND "
                    "IE.IdProducto = P.IdProducto LEFT JOIN vw_FIncFija FI ON FI.IdCompania = P.IdCompania AND "
                    "FI.IdCliente = :IdCliente WHERE P.IdCompania = :IdCompania AND ");
 } // namespace
@@ -92,10 +102,11 @@ QString selectExistencia(const db::Dialecto &d, const QString &condicion) {
                "SELECT P.IdProducto, P.NombreDeVenta, P.Ubicacion, IE.TrasOrden, IE.Existencia, P.FOB, "
                "P.CostoPromedio, P.IdMonedaDeCompra, %1 AS Precio, P.IdMoneda, P.PrecioMinimo, P.ConImpuesto, "
                "IE.IdAlmacen, CASE WHEN COALESCE(P.UPCCode, '') = '' THEN P.IdProducto ELSE P.UPCCode END AS UPCCode, "
-               "P.ProductoClaseNombre, P.ProductoCategoriaNombre, P.NombreDeCompra, IE.Reserva, P.AgregadoPor, "
+               "%2, P.NombreDeCompra, IE.Reserva, P.AgregadoPor, "
                "P.AgregadoEn, P.ModificadoPor, P.ModificadoEn, P.Descripcion, P.Peso, P.PesoUnidad, P.Volumen, "
                "P.ConFactor ")
-               .arg(d.redondear(QStringLiteral("P.Precio + COALESCE(P.Precio * FI.Pct / 100, 0)"))) +
+               .arg(d.redondear(QStringLiteral("P.Precio + COALESCE(P.Precio * FI.Pct / 100, 0)")),
+                    busquedaProductos::nombresDeClaseYCategoria()) +
            desdeExistencia + condicion;
 }
 
@@ -105,13 +116,6 @@ QString cuentaExistencia(const QString &condicion) {
     return QStringLiteral("SELECT COUNT(*) FROM Productos P JOIN InventarioExistencias IE ON IE.IdCompania = "
                           "P.IdCompania AND IE.IdProducto = P.IdProducto WHERE P.IdCompania = :IdCompania AND ") +
            condicion;
-}
-
-db::Parametros parametrosDeCuenta(const db::Parametros &p) {
-    db::Parametros r;
-    for (const db::Parametro &x : p)
-        if (x.nombre != u"IdCliente") r.push_back(x);
-    return r;
 }
 
 FiltroExistencia filtroExistencia(const db::Dialecto &d, const QString &columna, const QString &texto) {
@@ -491,10 +495,30 @@ void TfmConsultaInventario::abrir(const QString &condicion, const db::Parametros
     p.insert(p.end(), extra.begin(), extra.end());
     qrExistencia->consultar(selectExistencia(tdm_.Velmar().dialecto(), condicion), p, orden);
     filasOrdenadas_ = -1;
-    const int total = tdm_.Velmar().valor(cuentaExistencia(condicion), parametrosDeCuenta(p)).toInt();
-    lblProductos->setText(QStringLiteral("Productos = ") + formatear(total, enteros));
     if (agrupado_) agrupar(agrupado_);
     if (qrExistencia->filasLeidas() > 0) gridExistencia->selectRow(0);
+    ++cuenta_;
+    if (qrExistencia->completo()) {
+        ponerCuenta(qrExistencia->filasLeidas());
+        return;
+    }
+    // Counting every stock row of the whole catalogue takes many times the first page: the page
+    // is painted first (the paint request is already queued at this priority) and the footer
+    // follows. A newer opening makes this count moot.
+    lblProductos->clear();
+    QCoreApplication::postEvent(this, new EventoCuenta(cuenta_), Qt::LowEventPriority);
+}
+
+void TfmConsultaInventario::customEvent(QEvent *evento) {
+    if (evento->type() != EventoCuenta::Tipo) return QWidget::customEvent(evento);
+    if (static_cast<EventoCuenta *>(evento)->numero != cuenta_) return;
+    db::Parametros p{{"IdCompania", tdm_.Sesion.IdCompania}};
+    p.insert(p.end(), extra_.begin(), extra_.end());
+    ponerCuenta(tdm_.Velmar().valor(cuentaExistencia(condicion_), p).toInt());
+}
+
+void TfmConsultaInventario::ponerCuenta(int total) {
+    lblProductos->setText(QStringLiteral("Productos = ") + formatear(total, enteros));
 }
 
 void TfmConsultaInventario::Filtrar() {

@@ -37,11 +37,10 @@ struct FiltroExistencia {
 };
 FiltroExistencia filtroExistencia(const db::Dialecto &dialecto, const QString &columna, const QString &texto);
 // The SELECT of the grid's columns for `condicion`, with :IdCompania and :IdCliente (the customer
-// whose fixed increment raises the price; empty for none) still to bind; and its row count.
+// whose fixed increment raises the price; empty for none) still to bind; and its row count, which
+// binds no customer.
 QString selectExistencia(const db::Dialecto &dialecto, const QString &condicion);
 QString cuentaExistencia(const QString &condicion);
-// The grid's parameters the count binds (it has no customer).
-db::Parametros parametrosDeCuenta(const db::Parametros &p);
 // The grid's columns, quantities in `formatoCantidades`.
 std::vector<ColumnaLista> columnasExistencia(const QString &formatoCantidades);
 
@@ -114,6 +113,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *evento) override;
+    void customEvent(QEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
@@ -125,6 +125,7 @@ private:
     void ponerPrimera(const QString &titulo);
     int columna(const QString &titulo) const;
     void filaCambiada();
+    void ponerCuenta(int total);
     void mostrarCesta();
     void agrupar(int niveles);
     void buscarCliente(int modo);
@@ -136,6 +137,8 @@ private:
     QStandardItemModel *grupos_;
     int agrupado_ = 0; // 0 none, 1 by class, 2 by class and category
     bool activada_ = false;
+    // Openings so far: a footer count queued for an older one is dropped.
+    int cuenta_ = 0;
     // The text and order last opened, for "Refrescar".
     QString condicion_, orden_, ordenColumna_;
     db::Parametros extra_;

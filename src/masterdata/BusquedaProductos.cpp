@@ -34,16 +34,19 @@ QString condicionPrefijo(const db::Dialecto &dialecto, const QString &columna, c
 
 namespace busquedaProductos {
 
+QString nombresDeClaseYCategoria() {
+    return QStringLiteral(
+        "(SELECT CL.ProductoClaseNombre FROM ProductosClases CL WHERE CL.IdCompania = P.IdCompania AND "
+        "CL.IdProductoClase = P.IdProductoClase) AS ProductoClaseNombre, (SELECT CA.ProductoCategoriaNombre FROM "
+        "ProductosCategorias CA WHERE CA.IdCompania = P.IdCompania AND CA.IdProductoClase = P.IdProductoClase AND "
+        "CA.IdProductoCategoria = P.IdProductoCategoria) AS ProductoCategoriaNombre");
+}
+
 namespace {
 const QString nombres = QStringLiteral("P.NombreDeCompra, P.NombreDeVenta, ");
 const QString detalle = QStringLiteral(", P.Ubicacion, ");
-// Names of class and category read for the listed rows only.
-const QString cola = QStringLiteral(
-    ", (SELECT CL.ProductoClaseNombre FROM ProductosClases CL WHERE CL.IdCompania = P.IdCompania AND "
-    "CL.IdProductoClase = P.IdProductoClase) AS ProductoClaseNombre, (SELECT CA.ProductoCategoriaNombre FROM "
-    "ProductosCategorias CA WHERE CA.IdCompania = P.IdCompania AND CA.IdProductoClase = P.IdProductoClase AND "
-    "CA.IdProductoCategoria = P.IdProductoCategoria) AS ProductoCategoriaNombre, P.Descripcion, P.Peso, "
-    "P.PesoUnidad, P.Volumen");
+const QString cola = QStringLiteral(", ") + nombresDeClaseYCategoria() +
+                     QStringLiteral(", P.Descripcion, P.Peso, P.PesoUnidad, P.Volumen");
 const QString conExistencia = QStringLiteral("P.Precio, P.CostoPromedio AS Costo, E.IdAlmacen");
 const QString existencias = QStringLiteral("E.TrasOrden, E.Existencia, E.Reserva");
 const QString unirExistencias = QStringLiteral(

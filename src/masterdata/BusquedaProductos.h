@@ -27,6 +27,8 @@ struct Criterio {
     bool sinExistencia = false;
 };
 
+// The names of the class and category of the product P, read for the listed rows only.
+QString nombresDeClaseYCategoria();
 // Null when the column is not one the search filters on.
 std::optional<ConsultaLista> consulta(const db::Dialecto &dialecto, const Criterio &criterio);
 // The active equivalents of a product with every stock row, by code.

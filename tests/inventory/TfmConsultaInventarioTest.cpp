@@ -161,6 +161,37 @@ TEST_P(ConsultaDeInventario, LaPrimeraColumnaDecideQueFiltraF5YSoloListaActivosC
     }
 }
 
+// More stock rows than a page: the page is there at once and the footer counts every row after
+// it; the count of a filter already replaced never overwrites the newer one's.
+TEST_P(ConsultaDeInventario, ElPieCuentaMasQueUnaPaginaYUnFiltroNuevoNoTomaLaCuentaDelViejo) {
+    // CC11 .. CC30, each in three warehouses.
+    vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, Precio, "
+                                 "Activo) WITH RECURSIVE n(i) AS (SELECT 11 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                 "30) SELECT 1, 'CC' || i, 'Cable ' || i, 'RD', 1, 1 FROM n"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
+                                 "SELECT 1, A.IdAlmacen, P.IdProducto, 1 FROM Productos P CROSS JOIN (SELECT '01' AS "
+                                 "IdAlmacen UNION ALL SELECT '02' UNION ALL SELECT '03') A WHERE P.IdProducto LIKE "
+                                 "'CC%'"));
+    TfmConsultaInventario *w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->lblProductos->text(), QStringLiteral("Productos = 66"));
+    clic(w->ckLeerSeriales);
+    buscar(w, QStringLiteral("CC"));
+    pulsar(Qt::Key_F5);
+    EXPECT_EQ(w->qrExistencia->filasLeidas(), ListaPaginada::FilasPorPagina);
+    // "CC1" filtered before the events of "CC" run: 9 products.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    teclear(QStringLiteral("CC1"));
+    pulsar(Qt::Key_F5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filas(w).size(), 27);
+    EXPECT_EQ(w->lblProductos->text(), QStringLiteral("Productos = 27"));
+    buscar(w, QStringLiteral("CC"));
+    teclaF5();
+    EXPECT_EQ(w->lblProductos->text(), QStringLiteral("Productos = 60"));
+    EXPECT_EQ(filas(w).size(), 60);
+}
+
 TEST_P(ConsultaDeInventario, ConCostoPrimeroFiltrarNoHaceNadaYLaBusquedaAvanzaPorElCosto) {
     TfmConsultaInventario *w = abrir();
     ASSERT_TRUE(w);
@@ -217,8 +248,10 @@ TEST_P(ConsultaDeInventario, LaCestaPasaALaVentanaDeVentaConUnaLineaPorFilaYSeVa
         TfmConsultaInventario *w = abrir();
         ASSERT_TRUE(w);
         clic(w->ckLeerSeriales);
-        // Bar codes read one after the other: each Enter adds the product read.
+        // Bar codes read one after the other: each Enter adds the product read and the focus stays
+        // in the search box for the next code.
         buscar(w, QStringLiteral("AB1\n"));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtBuscar);
         ASSERT_TRUE(activar(*principal));
         clic(w->txtCantidad);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
