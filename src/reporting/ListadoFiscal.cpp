@@ -161,21 +161,28 @@ ArchivoFiscal archivoListado(db::Conexion &c, const ClaveListado &k) {
     // One reading, by position, gives the records and the summary the header carries; the summary
     // is written back in the same transaction, so file and header agree.
     const QList<CampoFiscal> &campos = camposFiscales(k.codigo);
-    QString lista;
+    QStringList lista;
     for (const CampoFiscal &cf : campos)
-        lista += QString::fromLatin1(cf.columna) + u',';
+        lista << QString::fromLatin1(cf.columna);
+    // The amount the header sums: the record's own column, or one more.
+    qsizetype monto = lista.indexOf(QStringLiteral("Monto_Facturado"));
+    if (monto < 0) {
+        monto = lista.size();
+        lista << QStringLiteral("Monto_Facturado");
+    }
+    const int columnas = int(lista.size());
     EscritorFiscal escritor(k.codigo);
     ResumenListado r;
     db::Transaccion t(c);
-    c.recorrer(QStringLiteral("SELECT ") + lista + QStringLiteral("Monto_Facturado FROM ncf_RemisionesDetalle") +
-                   donde + QStringLiteral(" ORDER BY IdRegistro"),
+    c.recorrer(QStringLiteral("SELECT ") + lista.join(u',') + QStringLiteral(" FROM ncf_RemisionesDetalle") + donde +
+                   QStringLiteral(" ORDER BY IdRegistro"),
                clave(k), [&](const QSqlQuery &q) {
                    QVariant valores[12];
-                   for (qsizetype i = 0; i < campos.size(); ++i)
-                       valores[i] = q.value(int(i));
+                   for (int i = 0; i < columnas; ++i)
+                       valores[i] = q.value(i);
                    escritor.agregar(valores);
                    ++r.registros;
-                   r.monto += Dinero::desdeVariant(q.value(int(campos.size())));
+                   r.monto += Dinero::desdeVariant(valores[monto]);
                });
     guardarResumen(c, k, r);
     t.confirmar();
