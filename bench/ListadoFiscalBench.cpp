@@ -74,7 +74,7 @@ static void ListadoDeVentasDelAno(benchmark::State &state) {
     llenar(cx, pruebas::documentosDeBench());
     QTemporaryDir carpeta;
     const ClaveListado k{1, 607, QStringLiteral("101010101"), QStringLiteral("2025")};
-    double listadoMs = 0, pisoMs = 0, reconstruirMs = 0;
+    double listadoMs = 0, pisoMs = 0, reconstruirMs = 0, escribirMs = 0;
     size_t filasPiso = 0;
     qsizetype bytes = 0;
     for (auto _ : state) {
@@ -86,9 +86,12 @@ static void ListadoDeVentasDelAno(benchmark::State &state) {
         db::sp_ncf_Remisiones(cx, 1, k.rnc, 607, 2025);
         reconstruirMs += reloj.nsecsElapsed() / 1e6;
         const ArchivoFiscal a = archivoListado(cx, k);
+        QElapsedTimer escritura;
+        escritura.start();
         QString error;
         if (!a.ok() || !guardarArchivoFiscal(carpeta.filePath(QStringLiteral("Ventas.txt")), a.bytes, &error))
             state.SkipWithError("el listado no se escribió");
+        escribirMs += escritura.nsecsElapsed() / 1e6;
         listadoMs += reloj.nsecsElapsed() / 1e6;
         bytes = a.bytes.size();
         if (filasPiso == 0 || bytes != 48 + qsizetype(filasPiso) * 84)
@@ -98,6 +101,7 @@ static void ListadoDeVentasDelAno(benchmark::State &state) {
     state.counters["listado_ms"] = listadoMs / n;
     state.counters["piso_ms"] = pisoMs / n;
     state.counters["reconstruir_ms"] = reconstruirMs / n;
+    state.counters["escribir_ms"] = escribirMs / n; // the file replaced whole, synced to disk
     state.counters["listado_por_piso"] = pisoMs > 0 ? listadoMs / pisoMs : 0;
     state.counters["filas"] = double(filasPiso);
 }

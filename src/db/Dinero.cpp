@@ -1,4 +1,4 @@
-#include "Dinero.h"
+#include "DineroTexto.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,16 +121,33 @@ Dinero Dinero::redondear(int decimales) const {
 }
 
 QString Dinero::aTexto(int decimales) const {
+    char texto[24];
+    return QString::fromLatin1(texto, escribirDinero(texto, *this, decimales));
+}
+
+int escribirDinero(char *destino, Dinero d, int decimales) {
     if (decimales > 4) decimales = 4;
     if (decimales < 0) decimales = 0;
-    const int64_t r = redondear(decimales).crudo_;
-    const uint64_t magnitud = r < 0 ? uint64_t(-(r + 1)) + 1 : uint64_t(r);
-    QString s = QString::number(magnitud / Escala);
-    if (decimales > 0) {
-        QString frac = QString::number(magnitud % Escala).rightJustified(4, u'0');
-        s += u'.' + frac.left(decimales);
-    }
-    return r < 0 ? u'-' + s : s;
+    const int64_t r = d.redondear(decimales).crudo();
+    uint64_t magnitud = r < 0 ? uint64_t(-(r + 1)) + 1 : uint64_t(r);
+    // Digits from the right: the kept decimals, then the whole part.
+    char inverso[24];
+    int n = 0;
+    uint64_t fraccion = magnitud % Dinero::Escala;
+    for (int i = decimales; i < 4; ++i)
+        fraccion /= 10;
+    for (int i = 0; i < decimales; ++i, fraccion /= 10)
+        inverso[n++] = char('0' + fraccion % 10);
+    if (decimales > 0) inverso[n++] = '.';
+    magnitud /= Dinero::Escala;
+    do {
+        inverso[n++] = char('0' + magnitud % 10);
+        magnitud /= 10;
+    } while (magnitud > 0);
+    if (r < 0) inverso[n++] = '-';
+    for (int i = 0; i < n; ++i)
+        destino[i] = inverso[n - 1 - i];
+    return n;
 }
 
 Dinero operator*(Dinero a, Dinero b) {

@@ -198,22 +198,28 @@ void sp_ncf_Remisiones(Conexion &c, int IdCompania, const QString &Rnc_Cedula_Em
         fuentes << cxp;
         break;
     }
-    // In date order, so the rows keep the same order on every backend and run.
+    // In date order, so the rows keep the same order on every backend and run. The key's rows were
+    // deleted above, so the rows inserted are its count.
+    qint64 registros = 0;
     for (const Fuente &f : fuentes)
-        c.modificar(columnas + select(c, f, convertir) + QStringLiteral(" ORDER BY D.Fecha, D.Numero"), todos);
+        registros +=
+            c.modificar(columnas + select(c, f, convertir) + QStringLiteral(" ORDER BY D.Fecha, D.Numero"), todos);
 
     // The header carries the count and, except for voids, the total; no rows, no header.
-    c.modificar(
-        QStringLiteral("UPDATE ncf_Remisiones SET Cantidad_Registros = (SELECT COUNT(*) FROM ncf_RemisionesDetalle") +
-            donde + QStringLiteral("), Total_Monto_Facturado = ") +
-            (Codigo_Informacion == 608
-                 ? QStringLiteral("0")
-                 : QStringLiteral("COALESCE((SELECT SUM(Monto_Facturado) FROM ncf_RemisionesDetalle") + donde +
-                       QStringLiteral("), 0)")) +
-            donde,
-        clave);
-    c.modificar(QStringLiteral("DELETE FROM ncf_Remisiones") + donde + QStringLiteral(" AND Cantidad_Registros = 0"),
-                clave);
+    if (registros == 0) {
+        c.modificar(QStringLiteral("DELETE FROM ncf_Remisiones") + donde, clave);
+    } else {
+        Parametros cuenta = clave;
+        cuenta.push_back({"pRegistros", registros});
+        c.modificar(QStringLiteral("UPDATE ncf_Remisiones SET Cantidad_Registros = :pRegistros, "
+                                   "Total_Monto_Facturado = ") +
+                        (Codigo_Informacion == 608
+                             ? QStringLiteral("0")
+                             : QStringLiteral("COALESCE((SELECT SUM(Monto_Facturado) FROM ncf_RemisionesDetalle") +
+                                   donde + QStringLiteral("), 0)")) +
+                        donde,
+                    cuenta);
+    }
     t.confirmar();
 }
 

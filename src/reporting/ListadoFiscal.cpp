@@ -24,6 +24,19 @@ bool largoDistinto(const QVariantHash &f, const char *columna, int largo) {
     return recortado(f, columna).size() != largo;
 }
 
+// Writes the summary into the header, creating it when missing (an upsert).
+void guardarResumen(db::Conexion &c, const ClaveListado &k, const ResumenListado &r) {
+    db::Parametros v = clave(k);
+    v.push_back({"pRegistros", r.registros});
+    v.push_back({"pTotal", r.monto});
+    c.modificar(QStringLiteral("INSERT INTO ncf_Remisiones (IdCompania, Codigo_Informacion, Rnc_Cedula_Empresa, "
+                               "Periodo, Cantidad_Registros, Total_Monto_Facturado) VALUES (:pCompania, :pCodigo, "
+                               ":pRnc, :pPeriodo, :pRegistros, :pTotal) ON CONFLICT (IdCompania, "
+                               "Codigo_Informacion, Rnc_Cedula_Empresa, Periodo) DO UPDATE SET Cantidad_Registros = "
+                               "excluded.Cantidad_Registros, Total_Monto_Facturado = excluded.Total_Monto_Facturado"),
+                v);
+}
+
 } // namespace
 
 ResumenListado recalcularListado(db::Conexion &c, const ClaveListado &k) {
@@ -38,15 +51,7 @@ ResumenListado recalcularListado(db::Conexion &c, const ClaveListado &k) {
         r.monto = Dinero::desdeVariant(f->value(1));
         r.itbis = Dinero::desdeVariant(f->value(2));
     }
-    db::Parametros v = p;
-    v.push_back({"pRegistros", r.registros});
-    v.push_back({"pTotal", r.monto});
-    c.modificar(QStringLiteral("INSERT INTO ncf_Remisiones (IdCompania, Codigo_Informacion, Rnc_Cedula_Empresa, "
-                               "Periodo, Cantidad_Registros, Total_Monto_Facturado) VALUES (:pCompania, :pCodigo, "
-                               ":pRnc, :pPeriodo, :pRegistros, :pTotal) ON CONFLICT (IdCompania, "
-                               "Codigo_Informacion, Rnc_Cedula_Empresa, Periodo) DO UPDATE SET Cantidad_Registros = "
-                               "excluded.Cantidad_Registros, Total_Monto_Facturado = excluded.Total_Monto_Facturado"),
-                v);
+    guardarResumen(c, k, r);
     t.confirmar();
     return r;
 }
@@ -83,12 +88,15 @@ QList<QVariantHash> filasListado(db::Conexion &c, const ClaveListado &k, const Q
         if (nombres.contains(n) && n != QLatin1String("Referencia")) lista += QStringLiteral("D.") + n + u',';
     QList<QVariantHash> filas;
     QStringList nombreDe; // by position, found once
+    // The payables document is joined only when its Referencia is asked for.
     c.recorrer(QStringLiteral("SELECT ") +
-                   (columnas.isEmpty() ? QStringLiteral("D.*, Cxp.Referencia") : lista.chopped(1)) +
-                   QStringLiteral(" FROM ncf_RemisionesDetalle D LEFT OUTER JOIN CxpTransacciones Cxp ON "
-                                  "D.IdCompania = Cxp.IdCompania AND D.IdSucursalLink = Cxp.IdSucursal AND "
-                                  "D.IdDocumentoLink = Cxp.IdDocumento AND D.IdTransaccionLink = Cxp.IdCxpTransaccion "
-                                  "WHERE D.IdCompania = :pCompania AND D.Codigo_Informacion = :pCodigo AND "
+                   (columnas.isEmpty() ? QStringLiteral("D.*, Cxp.Referencia FROM ncf_RemisionesDetalle D LEFT "
+                                                        "OUTER JOIN CxpTransacciones Cxp ON D.IdCompania = "
+                                                        "Cxp.IdCompania AND D.IdSucursalLink = Cxp.IdSucursal AND "
+                                                        "D.IdDocumentoLink = Cxp.IdDocumento AND "
+                                                        "D.IdTransaccionLink = Cxp.IdCxpTransaccion")
+                                       : lista.chopped(1) + QStringLiteral(" FROM ncf_RemisionesDetalle D")) +
+                   QStringLiteral(" WHERE D.IdCompania = :pCompania AND D.Codigo_Informacion = :pCodigo AND "
                                   "D.Rnc_Cedula_Empresa = :pRnc AND D.Periodo = :pPeriodo ORDER BY D.IdRegistro"),
                clave(k), [&filas, &nombreDe](const QSqlQuery &q) {
                    if (nombreDe.isEmpty()) {
@@ -150,11 +158,35 @@ QString validarFilasListado(int codigo, const QList<QVariantHash> &filas, bool *
 }
 
 ArchivoFiscal archivoListado(db::Conexion &c, const ClaveListado &k) {
-    const ResumenListado r = recalcularListado(c, k);
-    QStringList columnas;
-    for (const CampoFiscal &cf : camposFiscales(k.codigo))
-        columnas << QString::fromLatin1(cf.columna);
-    return armarArchivoFiscal({k.codigo, k.rnc, k.periodo, r.registros, r.monto}, filasListado(c, k, columnas));
+    // One reading, by position, gives the records and the summary the header carries; the summary
+    // is written back in the same transaction, so file and header agree.
+    const QList<CampoFiscal> &campos = camposFiscales(k.codigo);
+    QStringList lista;
+    for (const CampoFiscal &cf : campos)
+        lista << QString::fromLatin1(cf.columna);
+    // The amount the header sums: the record's own column, or one more.
+    qsizetype monto = lista.indexOf(QStringLiteral("Monto_Facturado"));
+    if (monto < 0) {
+        monto = lista.size();
+        lista << QStringLiteral("Monto_Facturado");
+    }
+    const int columnas = int(lista.size());
+    EscritorFiscal escritor(k.codigo);
+    ResumenListado r;
+    db::Transaccion t(c);
+    c.recorrer(QStringLiteral("SELECT ") + lista.join(u',') + QStringLiteral(" FROM ncf_RemisionesDetalle") + donde +
+                   QStringLiteral(" ORDER BY IdRegistro"),
+               clave(k), [&](const QSqlQuery &q) {
+                   QVariant valores[12];
+                   for (int i = 0; i < columnas; ++i)
+                       valores[i] = q.value(i);
+                   escritor.agregar(valores);
+                   ++r.registros;
+                   r.monto += Dinero::desdeVariant(valores[monto]);
+               });
+    guardarResumen(c, k, r);
+    t.confirmar();
+    return escritor.terminar({k.codigo, k.rnc, k.periodo, r.registros, r.monto});
 }
 
 } // namespace velmar

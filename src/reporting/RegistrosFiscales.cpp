@@ -1,6 +1,9 @@
 #include "RegistrosFiscales.h"
 
+#include "DineroTexto.h"
+
 #include <QSaveFile>
+#include <charconv>
 
 namespace velmar {
 
@@ -30,45 +33,90 @@ bool soloDigitos(const QString &t, bool conSigno) {
     return true;
 }
 
-// The text of a field in its form, or the reason it cannot be written (`motivo` set).
-QString formar(const QVariant &v, int ancho, FormaCampo forma, QString &motivo) {
-    QString t;
+bool admitido(char16_t c) { return c >= 0x20 && c <= 0xFF && !(c >= 0x7F && c < 0xA0); }
+
+const QString noCabe = QStringLiteral(", no cabe en %1 caracteres.");
+
+// Appends a field in its form to `destino` (ISO-8859-1), or returns the reason it cannot be
+// written, leaving `destino` as it was. Appending into one buffer keeps a long listing free of a
+// text per field.
+QString anexar(QByteArray &destino, const QVariant &v, int ancho, FormaCampo forma, bool quitarGuiones = false) {
     switch (forma) {
     case F::Monto: {
-        t = Dinero::desdeVariant(v).aTexto(2);
-        if (t.size() <= ancho) t = QString(ancho - t.size(), u'0') + t;
-        break;
-    }
-    case F::Fecha: {
-        t = v.isNull() ? QStringLiteral("0") : v.toString().trimmed();
-        if (!soloDigitos(t, true)) {
-            motivo = QStringLiteral(", no es un número.");
-            return {};
-        }
-        if (t.size() <= ancho) t += QString(ancho - t.size(), u'0');
-        break;
-    }
-    case F::Relleno:
-        t = v.isNull() ? QString() : v.toString();
-        if (t.size() <= ancho) t += QString(ancho - t.size(), u' ');
-        break;
-    case F::TalCual:
-        t = v.isNull() ? QString() : v.toString();
-        break;
-    }
-    if (t.size() > ancho) {
-        motivo = QStringLiteral(", no cabe en %1 caracteres.").arg(ancho);
+        char t[24];
+        const int n = escribirDinero(t, Dinero::desdeVariant(v), 2);
+        if (n > ancho) return noCabe.arg(ancho);
+        destino.append(ancho - n, '0').append(t, n);
         return {};
     }
-    for (QChar c : t)
-        if (c.unicode() > 0xFF || c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0)) {
-            motivo = QStringLiteral(", tiene un carácter que el archivo no admite.");
-            return {};
+    case F::Fecha: {
+        char t[24];
+        char *fin = t;
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            fin = std::to_chars(t, t + sizeof t, v.toLongLong()).ptr;
+            break;
+        default: {
+            const QString s = v.isNull() ? QStringLiteral("0") : v.toString().trimmed();
+            if (!soloDigitos(s, true)) return QStringLiteral(", no es un número.");
+            if (s.size() > ancho || s.size() > qsizetype(sizeof t)) return noCabe.arg(ancho);
+            for (QChar c : s)
+                *fin++ = char(c.unicode());
         }
-    return t;
+        }
+        const int n = int(fin - t);
+        if (n > ancho) return noCabe.arg(ancho);
+        destino.append(t, n).append(ancho - n, '0');
+        return {};
+    }
+    case F::Relleno:
+    case F::TalCual: {
+        QString t = v.isNull() ? QString() : v.toString();
+        if (quitarGuiones) t.remove(u'-');
+        if (t.size() > ancho) return noCabe.arg(ancho);
+        for (QChar c : t)
+            if (!admitido(c.unicode())) return QStringLiteral(", tiene un carácter que el archivo no admite.");
+        const qsizetype inicio = destino.size();
+        destino.resize(inicio + t.size());
+        char *p = destino.data() + inicio;
+        for (QChar c : t)
+            *p++ = char(c.unicode());
+        if (forma == F::Relleno) destino.append(ancho - t.size(), ' ');
+        return {};
+    }
+    }
+    return {};
 }
 
-QString sinGuiones(QString t) { return t.remove(u'-'); }
+bool esRncDeContacto(const CampoFiscal &c) { return qstrcmp(c.columna, "Rnc_Cedula_Contacto") == 0; }
+
+// The detail record of one row, its values in the order of the listing's fields, appended to
+// `destino`; on a refusal `destino` keeps only what it had.
+RegistroFiscal anexarDetalle(QByteArray &destino, int codigo, const QVariant *valores, int numeroFila) {
+    const qsizetype inicio = destino.size();
+    const QList<CampoFiscal> &campos = camposFiscales(codigo);
+    for (qsizetype i = 0; i < campos.size(); ++i) {
+        const CampoFiscal &c = campos[i];
+        const QString motivo = anexar(destino, valores[i], c.ancho, c.forma, esRncDeContacto(c));
+        if (!motivo.isEmpty()) {
+            destino.truncate(inicio);
+            return rechazo(numeroFila, QString::fromLatin1(c.columna), motivo);
+        }
+    }
+    RegistroFiscal r;
+    r.fila = numeroFila;
+    return r;
+}
+
+QList<QVariant> valoresDe(int codigo, const QVariantHash &fila) {
+    QList<QVariant> v;
+    for (const CampoFiscal &c : camposFiscales(codigo))
+        v << fila.value(QString::fromLatin1(c.columna));
+    return v;
+}
 
 } // namespace
 
@@ -132,57 +180,59 @@ RegistroFiscal encabezadoFiscal(const CabeceraFiscal &c) {
     const int anchoPeriodo = listadoMensual(c.codigo) ? 6 : 4;
     if (c.periodo.size() != anchoPeriodo || !soloDigitos(c.periodo, false))
         return rechazo(0, QStringLiteral("Periodo"), QStringLiteral(", no tiene %1 dígitos.").arg(anchoPeriodo));
-    QString motivo;
-    const QString rnc = formar(sinGuiones(c.rnc), 11, F::Relleno, motivo);
+    QByteArray t = QByteArray::number(c.codigo);
+    QString motivo = anexar(t, c.rnc, 11, F::Relleno, true);
     if (!motivo.isEmpty()) return rechazo(0, QStringLiteral("Rnc_Cedula_Empresa"), motivo);
-    QString cantidad = QString::number(c.registros);
+    t += c.periodo.toLatin1();
+    const QByteArray cantidad = QByteArray::number(c.registros);
     if (c.registros < 0 || cantidad.size() > 12)
-        return rechazo(0, QStringLiteral("Cantidad_Registros"), QStringLiteral(", no cabe en 12 caracteres."));
-    cantidad = QString(12 - cantidad.size(), u'0') + cantidad;
-    r.texto = QString::number(c.codigo) + rnc + c.periodo + cantidad;
+        return rechazo(0, QStringLiteral("Cantidad_Registros"), noCabe.arg(12));
+    t.append(12 - cantidad.size(), '0').append(cantidad);
     if (c.codigo != 608) {
-        const QString total = formar(QVariant::fromValue(c.total), 16, F::Monto, motivo);
+        motivo = anexar(t, QVariant::fromValue(c.total), 16, F::Monto);
         if (!motivo.isEmpty()) return rechazo(0, QStringLiteral("Total_Monto_Facturado"), motivo);
-        r.texto += total;
     }
+    r.texto = QString::fromLatin1(t);
     return r;
 }
 
 RegistroFiscal detalleFiscal(int codigo, const QVariantHash &fila, int numeroFila) {
-    RegistroFiscal r;
-    r.fila = numeroFila;
-    for (const CampoFiscal &c : camposFiscales(codigo)) {
-        const QString columna = QString::fromLatin1(c.columna);
-        QVariant v = fila.value(columna);
-        if (columna == QLatin1String("Rnc_Cedula_Contacto") && !v.isNull()) v = sinGuiones(v.toString());
-        QString motivo;
-        const QString t = formar(v, c.ancho, c.forma, motivo);
-        if (!motivo.isEmpty()) return rechazo(numeroFila, columna, motivo);
-        r.texto += t;
-    }
+    QByteArray t;
+    RegistroFiscal r = anexarDetalle(t, codigo, valoresDe(codigo, fila).constData(), numeroFila);
+    if (r.ok()) r.texto = QString::fromLatin1(t);
     return r;
 }
 
-ArchivoFiscal armarArchivoFiscal(const CabeceraFiscal &c, const QList<QVariantHash> &filas) {
+EscritorFiscal::EscritorFiscal(int codigo) : codigo_(codigo) {}
+
+void EscritorFiscal::agregar(const QVariant *valores) {
+    ++filas_;
+    if (!error_.isEmpty()) return;
+    const RegistroFiscal r = anexarDetalle(cuerpo_, codigo_, valores, filas_);
+    if (r.ok())
+        cuerpo_.append("\r\n", 2);
+    else
+        error_ = r.error;
+}
+
+ArchivoFiscal EscritorFiscal::terminar(const CabeceraFiscal &c) {
     ArchivoFiscal a;
-    QString texto;
     const RegistroFiscal e = encabezadoFiscal(c);
-    if (!e.ok()) {
+    if (!e.ok())
         a.error = e.error;
-        return a;
-    }
-    texto = e.texto + QStringLiteral("\r\n");
-    int n = 0;
-    for (const QVariantHash &f : filas) {
-        const RegistroFiscal d = detalleFiscal(c.codigo, f, ++n);
-        if (!d.ok()) {
-            a.error = d.error;
-            return a;
-        }
-        texto += d.texto + QStringLiteral("\r\n");
-    }
-    a.bytes = texto.toLatin1(); // every character was checked to fit
+    else if (!error_.isEmpty())
+        a.error = error_;
+    else
+        a.bytes = e.texto.toLatin1() + "\r\n" + cuerpo_; // every character was checked to fit
+    cuerpo_.clear();
     return a;
+}
+
+ArchivoFiscal armarArchivoFiscal(const CabeceraFiscal &c, const QList<QVariantHash> &filas) {
+    EscritorFiscal e(c.codigo);
+    for (const QVariantHash &f : filas)
+        e.agregar(valoresDe(c.codigo, f).constData());
+    return e.terminar(c);
 }
 
 QString nombreArchivoFiscal(int codigo, const QString &rnc, const QString &periodo) {

@@ -62,6 +62,23 @@ struct ArchivoFiscal {
 };
 ArchivoFiscal armarArchivoFiscal(const CabeceraFiscal &c, const QList<QVariantHash> &filas);
 
+// The same file built one row at a time, so a long listing is never held as rows.
+class EscritorFiscal {
+public:
+    explicit EscritorFiscal(int codigo);
+    // One detail row, its values in the order of camposFiscales(codigo). After a refused row the
+    // rest are only counted.
+    void agregar(const QVariant *valores);
+    // The header first, then the rows; a refused header, else the first refused row, is the error.
+    ArchivoFiscal terminar(const CabeceraFiscal &c);
+
+private:
+    int codigo_;
+    int filas_ = 0;
+    QByteArray cuerpo_;
+    QString error_;
+};
+
 // "ComprasYGastos_", "Ventas_", "Anulados_" or "PagosAlExterior_" + RNC + "_" + period + ".txt".
 QString nombreArchivoFiscal(int codigo, const QString &rnc, const QString &periodo);
 
