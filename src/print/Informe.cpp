@@ -40,18 +40,20 @@ struct BandaEvaluada {
     std::shared_ptr<const Encabezados> reimprimir;
 };
 
-// Bands of a group kept together, placed as one.
+// Bands of a group kept together, placed as one. One already taller than a page flows instead:
+// it would be placed the same way once complete, so what it holds is placed at once and the rest
+// as it comes.
 struct Bloque {
     struct Item {
         BandaPtr banda;
         std::unique_ptr<Bloque> bloque;
     };
     std::vector<Item> items;
-    int alto() const {
-        int h = 0;
-        for (const Item &i : items)
-            h += i.banda ? i.banda->alto : i.bloque->alto();
-        return h;
+    int alto = 0;
+    bool fluye = false;
+    void agregar(Item i) {
+        alto += i.banda ? i.banda->alto : i.bloque->alto;
+        items.push_back(std::move(i));
     }
     BandaEvaluada *primera() const {
         for (const Item &i : items) {
@@ -147,6 +149,7 @@ private:
     void cerrarGrupo(size_t g, const Fila &fila);
     void colocar(const BandaPtr &b);
     void colocarBloque(const Bloque &bl);
+    void soltarBloques();
     void poner(const std::vector<Pieza> &piezas, int y);
     void abrirPagina(const BandaEvaluada *causa);
     void cerrarPagina();
@@ -506,7 +509,7 @@ void Paginador::colocarBloque(const Bloque &bl) {
         cerrarPagina();
         abrirPagina(primera);
     }
-    const int alto = bl.alto();
+    const int alto = bl.alto;
     if (alto > cuerpoFin_ - y_ && contenido_ && alto <= cuerpoFin_ - arriba_ - altoCabecera(primera)) {
         cerrarPagina();
         abrirPagina(primera);
@@ -519,10 +522,29 @@ void Paginador::colocarBloque(const Bloque &bl) {
 }
 
 void Paginador::emitir(BandaPtr b) {
-    if (!bloques_.empty())
-        bloques_.back()->items.push_back({std::move(b), nullptr});
-    else
-        colocar(b);
+    if (bloques_.empty() || bloques_.back()->fluye) return colocar(b);
+    bloques_.back()->agregar({std::move(b), nullptr});
+    soltarBloques();
+}
+
+// From the outermost group kept together: one whose bands so far, with those of the groups open
+// inside it, are taller than its page could hold flows from now on. A group flows only inside
+// groups that flow.
+void Paginador::soltarBloques() {
+    int alto = 0;
+    for (const auto &bl : bloques_)
+        alto += bl->alto;
+    for (const auto &bl : bloques_) {
+        if (!bl->fluye) {
+            const BandaEvaluada *primera = bl->primera();
+            if (!primera || alto <= cuerpoFin_ - arriba_ - altoCabecera(primera)) return;
+            colocarBloque(*bl);
+            alto -= bl->alto;
+            bl->items.clear();
+            bl->alto = 0;
+            bl->fluye = true;
+        }
+    }
 }
 
 void Paginador::abrirGrupo(size_t g, const Fila &fila) {
@@ -546,10 +568,10 @@ void Paginador::cerrarGrupo(size_t g, const Fila &fila) {
     if (d_.grupos[g].mantenerJunto) {
         std::unique_ptr<Bloque> bl = std::move(bloques_.back());
         bloques_.pop_back();
-        if (!bloques_.empty())
-            bloques_.back()->items.push_back({nullptr, std::move(bl)});
-        else
-            colocarBloque(*bl);
+        if (bl->fluye) return; // placed as it came
+        if (bloques_.empty() || bloques_.back()->fluye) return colocarBloque(*bl);
+        bloques_.back()->agregar({nullptr, std::move(bl)});
+        soltarBloques();
     }
 }
 

@@ -148,35 +148,38 @@ TEST(Informe, GrupoMantenidoJuntoPasaEnteroALaPaginaSiguiente) {
 }
 
 TEST(Informe, AlVueloAbreConLaPrimeraPaginaYHaceLasDemasAlPedirlas) {
-    const Diseno d = ConstructorDiseno("Largo")
-                         .papel(100, 100)
-                         .margenes(0)
-                         .detalle(10)
-                         .campo("N", {0, 0, 20, 5})
-                         .pie(10)
-                         .sistema(ValorSistema::PaginaDeTotal, {0, 0, 60, 5})
-                         .construir();
-    FilasEnMemoria filas({"N"});
-    for (int i = 1; i <= 900; ++i)
-        filas.agregar({i});
-    Informe inf(d);
-    inf.fijarPrincipal(filas);
-    const auto doc = inf.paginarAlVuelo();
-    // Nine rows a page.
-    const auto pagina = [](int n) {
-        QStringList ls;
-        for (int i = 9 * n - 8; i <= 9 * n; ++i)
-            ls << QString::number(i);
-        return (ls << QStringLiteral("Página %1 de 100").arg(n)).join(u'\n');
-    };
-    ASSERT_EQ(doc->cantidadPaginas(), 100);
-    EXPECT_LE(doc->paginas().size(), 2u);
-    EXPECT_EQ(doc->textoPagina(0), pagina(1));
-    EXPECT_EQ(doc->textoPagina(49), pagina(50));
-    EXPECT_LE(doc->paginas().size(), 51u);
-    EXPECT_EQ(doc->textoPagina(99), pagina(100));
-    EXPECT_EQ(doc->textoPagina(1), pagina(2));
-    EXPECT_EQ(doc->cantidadPaginas(), 100);
+    // Also inside a group kept together that no page could hold.
+    for (const bool grupo : {false, true}) {
+        ConstructorDiseno c("Largo");
+        c.papel(100, 100).margenes(0);
+        if (grupo) c.grupo("Todo", "G").mantenerJunto();
+        const Diseno d = c.detalle(10)
+                             .campo("N", {0, 0, 20, 5})
+                             .pie(10)
+                             .sistema(ValorSistema::PaginaDeTotal, {0, 0, 60, 5})
+                             .construir();
+        FilasEnMemoria filas({"N", "G"});
+        for (int i = 1; i <= 900; ++i)
+            filas.agregar({i, 1});
+        Informe inf(d);
+        inf.fijarPrincipal(filas);
+        const auto doc = inf.paginarAlVuelo();
+        // Nine rows a page.
+        const auto pagina = [](int n) {
+            QStringList ls;
+            for (int i = 9 * n - 8; i <= 9 * n; ++i)
+                ls << QString::number(i);
+            return (ls << QStringLiteral("Página %1 de 100").arg(n)).join(u'\n');
+        };
+        ASSERT_EQ(doc->cantidadPaginas(), 100);
+        EXPECT_LE(doc->paginas().size(), 2u);
+        EXPECT_EQ(doc->textoPagina(0), pagina(1));
+        EXPECT_EQ(doc->textoPagina(49), pagina(50));
+        EXPECT_LE(doc->paginas().size(), 51u);
+        EXPECT_EQ(doc->textoPagina(99), pagina(100));
+        EXPECT_EQ(doc->textoPagina(1), pagina(2));
+        EXPECT_EQ(doc->cantidadPaginas(), 100);
+    }
 }
 
 TEST(Informe, MemoMasLargoQueUnaPaginaSeParteSinPerderLineas) {
