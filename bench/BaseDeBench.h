@@ -70,17 +70,17 @@ inline void sembrarClientes(db::Conexion &cx, int n) {
                     .arg(n));
 }
 
-// While it lives, PostgreSQL leaves the foreign keys unchecked: rows written consistent by
-// construction, which it would otherwise check one at a time.
+// While it lives, the foreign keys go unchecked: rows written consistent by construction, which
+// the database would otherwise check one at a time. SQLite takes it only outside a transaction.
 class SinComprobarLlaves {
 public:
     explicit SinComprobarLlaves(db::Conexion &cx) : cx_(cx) {
-        if (cx_.motor() == db::Motor::PostgreSQL)
-            cx_.ejecutar(QStringLiteral("SET session_replication_role = replica"));
+        cx_.ejecutar(cx_.motor() == db::Motor::PostgreSQL ? QStringLiteral("SET session_replication_role = replica")
+                                                          : QStringLiteral("PRAGMA foreign_keys = OFF"));
     }
     ~SinComprobarLlaves() {
-        if (cx_.motor() == db::Motor::PostgreSQL)
-            cx_.ejecutar(QStringLiteral("SET session_replication_role = DEFAULT"));
+        cx_.ejecutar(cx_.motor() == db::Motor::PostgreSQL ? QStringLiteral("SET session_replication_role = DEFAULT")
+                                                          : QStringLiteral("PRAGMA foreign_keys = ON"));
     }
     SinComprobarLlaves(const SinComprobarLlaves &) = delete;
     SinComprobarLlaves &operator=(const SinComprobarLlaves &) = delete;

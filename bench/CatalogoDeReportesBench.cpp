@@ -1,6 +1,8 @@
 // The parameter form of a catalogue report with a customer look-up over 100,000 customers, from
-// loading the report's rows until the look-up's first page of choices is there, against the
-// hand-written read of that page (the floor), on each backend.
+// loading the report's rows until the look-up's first page of choices is there, against the floor:
+// the same dialog with the same label and drop-down built by hand, its list a plain model of that
+// page read by a hand-written query. What is left between them is the engine's own work: reading
+// the report's rows, checking the look-up's names against the schema, the lazy list. Each backend.
 #include "BaseDeBench.h"
 #include "ListaPaginada.h"
 #include "TDM.h"
@@ -8,8 +10,11 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -55,18 +60,33 @@ static void FormaDeReporteConBusquedaDeClientes(benchmark::State &state) {
             formaMs += reloj.nsecsElapsed() / 1e6;
         }
         reloj.restart();
-        QSqlQuery q(cx.baseDatos());
-        q.setForwardOnly(true);
-        q.prepare(cx.dialecto().limite(QStringLiteral("SELECT IdCliente, ClienteNombre FROM Clientes WHERE IdCompania "
-                                                      "= :c ORDER BY ClienteNombre, IdCliente"),
-                                       ListaPaginada::FilasPorPagina));
-        q.bindValue(QStringLiteral(":c"), 1);
-        q.exec();
-        std::vector<std::pair<QString, QString>> filas;
-        while (q.next())
-            filas.emplace_back(q.value(0).toString(), q.value(1).toString());
-        pisoMs += reloj.nsecsElapsed() / 1e6;
-        if (filas.size() != size_t(ListaPaginada::FilasPorPagina)) state.SkipWithError("el piso no leyó la página");
+        {
+            TfmRepParam forma(tdm);
+            auto *etiqueta = new QLabel(QStringLiteral("Cliente"), forma.pnParametros);
+            auto *caja = new QComboBox(forma.pnParametros);
+            caja->setEditable(true);
+            auto *vista = new QTableView(caja);
+            vista->horizontalHeader()->hide();
+            vista->verticalHeader()->hide();
+            caja->setView(vista);
+            auto *modelo = new QStandardItemModel(0, 2, caja);
+            QSqlQuery q(cx.baseDatos());
+            q.setForwardOnly(true);
+            q.prepare(cx.dialecto().limite(QStringLiteral("SELECT IdCliente, ClienteNombre FROM Clientes WHERE "
+                                                          "IdCompania = :c ORDER BY ClienteNombre, IdCliente"),
+                                           ListaPaginada::FilasPorPagina));
+            q.bindValue(QStringLiteral(":c"), 1);
+            q.exec();
+            while (q.next())
+                modelo->appendRow({new QStandardItem(q.value(0).toString()), new QStandardItem(q.value(1).toString())});
+            caja->setModel(modelo);
+            caja->setCurrentIndex(-1);
+            caja->resize(150, caja->sizeHint().height());
+            etiqueta->setGeometry(10, 7, etiqueta->sizeHint().width(), caja->height() - 2);
+            etiqueta->setBuddy(caja);
+            pisoMs += reloj.nsecsElapsed() / 1e6;
+            if (modelo->rowCount() != ListaPaginada::FilasPorPagina) state.SkipWithError("el piso no leyó la página");
+        }
     }
     const double n = double(state.iterations());
     state.counters["forma_ms"] = formaMs / n;

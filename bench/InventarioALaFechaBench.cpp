@@ -1,7 +1,7 @@
 // Inventory at a day one year back, as its window asks it of the one stock-at-date service, against
 // one hand-written grouped query of today's stock less the later lines (the floor), read the same
-// way, on each backend. By default 10,000 products in 3 warehouses and 100,000 document lines after
-// the day; VELMAR_BENCH_DOCUMENTOS=1000000 gives the full size (100,000 products).
+// way, on each backend: 100,000 products in 3 warehouses and 1,000,000 document lines after the day;
+// VELMAR_BENCH_DOCUMENTOS=n gives n lines and n / 10 products for a quick run.
 #include "BaseDeBench.h"
 #include "MedidaDeReporte.h"
 #include "TfmRInventarioALaFecha.h"
@@ -11,11 +11,6 @@
 using namespace velmar;
 
 namespace {
-
-int lineasDeBench() {
-    const int n = qEnvironmentVariableIntValue("VELMAR_BENCH_DOCUMENTOS");
-    return n > 0 ? n : 100000;
-}
 
 void llenar(db::Conexion &cx, int lineas) {
     const bool sqlite = cx.motor() == db::Motor::SQLite;
@@ -31,7 +26,10 @@ void llenar(db::Conexion &cx, int lineas) {
     // unsaleable returns.
     const QString fecha = sqlite ? QStringLiteral("datetime('now', 'localtime', '-' || (i % 300) || ' days')")
                                  : QStringLiteral("CURRENT_DATE - (i % 300) * interval '1 day'");
-    if (!sqlite) cx.ejecutar(QStringLiteral("SET session_replication_role = replica"));
+    pruebas::SinComprobarLlaves sinLlaves(cx);
+    // Line i belongs to document (i - 1) / 10 + 1, whose kind is worked out again rather than
+    // joined: one insert a line.
+    const QString documento = QStringLiteral("((n.i - 1) / 10 + 1)");
     cx.ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, "
                                "Fecha, Status) ") +
                 serie.arg(lineas / 10) +
@@ -41,11 +39,11 @@ void llenar(db::Conexion &cx, int lineas) {
     cx.ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
                                "IdTransaccionDetalle, IdAlmacen, IdProducto, Cantidad, Unidad) ") +
                 serie.arg(lineas) +
-                QStringLiteral("SELECT 1, 1, H.IdDocumento, H.IdTransaccion, n.i, CASE n.i % 3 WHEN 0 THEN '01' WHEN "
-                               "1 THEN '02' ELSE '03' END, 'P' || (n.i % %1 + 1), 1, 1 FROM n JOIN Transacciones H ON "
-                               "H.IdCompania = 1 AND H.IdTransaccion = (n.i - 1) / 10 + 1")
+                QStringLiteral("SELECT 1, 1, CASE %1 % 4 WHEN 0 THEN 4 WHEN 1 THEN 17 WHEN 2 THEN 18 ELSE 20 END, "
+                               "%1, n.i, CASE n.i % 3 WHEN 0 THEN '01' WHEN 1 THEN '02' ELSE '03' END, 'P' || (n.i "
+                               "% %2 + 1), 1, 1 FROM n")
+                    .arg(documento)
                     .arg(productos));
-    if (!sqlite) cx.ejecutar(QStringLiteral("SET session_replication_role = DEFAULT"));
     cx.ejecutar(QStringLiteral("ANALYZE"));
 }
 
@@ -72,7 +70,7 @@ static void InventarioALaFecha(benchmark::State &state) {
     auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
     if (!base) return;
     db::Conexion &cx = base->conexion();
-    llenar(cx, lineasDeBench());
+    llenar(cx, pruebas::documentosDeBench());
     TfmRInventarioALaFecha::Criterios k;
     k.IdCompania = 1;
     k.dia = QDate::currentDate().addYears(-1);

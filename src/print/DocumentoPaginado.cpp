@@ -18,6 +18,21 @@ QFont fuenteCentesimas(const QString &familia, double puntos, bool negrita, bool
     return f;
 }
 
+void DocumentoPaginado::alVuelo(int total, std::function<bool(int)> avanzar) {
+    total_ = total;
+    avanzar_ = std::move(avanzar);
+    asegurar(0);
+}
+
+void DocumentoPaginado::asegurar(int pagina) const {
+    // The last page held may still be open.
+    if (!avanzar_ || pagina + 1 < int(paginas_.size())) return;
+    if (avanzar_(pagina)) return;
+    const auto hecho = std::move(avanzar_);
+    avanzar_ = nullptr;
+    total_ = -1;
+}
+
 QString DocumentoPaginado::texto(int pagina, const Registro &r) const {
     if (r.tipo == Registro::TextoSistema) {
         const int n = pagina + 1, m = cantidadPaginas();
@@ -42,6 +57,8 @@ TrazadoTexto &DocumentoPaginado::trazado(uint16_t fuente) const {
 
 void DocumentoPaginado::dibujar(int pagina, QPainter &pintor) const {
     if (pagina < 0 || pagina >= cantidadPaginas()) return;
+    asegurar(pagina);
+    if (pagina >= int(paginas_.size())) return;
     pintor.save();
     // Everything in 0.01 mm, the unit of the fonts' pixel size, so no record changes the
     // painter's transform; pen and brush change only when a record needs another.
@@ -137,6 +154,8 @@ void DocumentoPaginado::dibujar(int pagina, QPainter &pintor) const {
 
 QString DocumentoPaginado::textoPagina(int pagina) const {
     if (pagina < 0 || pagina >= cantidadPaginas()) return {};
+    asegurar(pagina);
+    if (pagina >= int(paginas_.size())) return {};
     std::vector<const Registro *> rs;
     for (const Registro &r : paginas_[size_t(pagina)].registros)
         if (r.tipo == Registro::Texto || r.tipo == Registro::TextoSistema || r.tipo == Registro::Casilla)

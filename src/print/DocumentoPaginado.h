@@ -1,7 +1,8 @@
 #pragma once
 // Pages laid out by Informe: per page a list of small draw records and its texts in UTF-8, with
 // fonts and pictures shared by the whole document. Page numbers and the page count are resolved
-// when a page is drawn, once the count is known.
+// when a page is drawn, once the count is known. A long document may know its count before its
+// pages: those are then laid out as they are first drawn or read.
 #include "DocumentoImpreso.h"
 #include "TrazadoTexto.h"
 
@@ -9,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,7 +39,7 @@ class DocumentoPaginado : public DocumentoImpreso {
 public:
     DocumentoPaginado(QString titulo, QSizeF papelMm) : titulo_(std::move(titulo)), papel_(papelMm) {}
 
-    int cantidadPaginas() const override { return int(paginas_.size()); }
+    int cantidadPaginas() const override { return total_ >= 0 ? total_ : int(paginas_.size()); }
     QSizeF tamanoMm(int) const override { return papel_; }
     void dibujar(int pagina, QPainter &pintor) const override;
     QString titulo() const override { return titulo_; }
@@ -47,12 +49,16 @@ public:
     // Bytes held by the pages (records and texts), for the memory budget.
     size_t bytesPaginas() const;
 
-    // For Informe while it lays out.
+    // For Informe while it lays out: the pages laid out so far, and how to lay out the rest of
+    // `total` (`avanzar(n)` completes page n at least, and is false once there are no more).
     std::vector<Pagina> &paginas() { return paginas_; }
+    void alVuelo(int total, std::function<bool(int)> avanzar);
     std::vector<QFont> &fuentes() { return fuentes_; }
     std::vector<QImage> &imagenes() { return imagenes_; }
 
 private:
+    // Lays out up to that page if it is still to come.
+    void asegurar(int pagina) const;
     QString texto(int pagina, const Registro &r) const;
     TrazadoTexto &trazado(uint16_t fuente) const;
 
@@ -61,6 +67,8 @@ private:
     std::vector<Pagina> paginas_;
     std::vector<QFont> fuentes_; // pixel size in 0.01 mm
     std::vector<QImage> imagenes_;
+    mutable int total_ = -1;
+    mutable std::function<bool(int)> avanzar_;
     // Shaping per font, filled as pages are drawn (drawing happens on the GUI thread only).
     mutable std::vector<std::unique_ptr<TrazadoTexto>> trazados_;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace velmar {
 
@@ -39,18 +40,20 @@ struct BandaEvaluada {
     std::shared_ptr<const Encabezados> reimprimir;
 };
 
-// Bands of a group kept together, placed as one.
+// Bands of a group kept together, placed as one. One already taller than a page flows instead:
+// it would be placed the same way once complete, so what it holds is placed at once and the rest
+// as it comes.
 struct Bloque {
     struct Item {
         BandaPtr banda;
         std::unique_ptr<Bloque> bloque;
     };
     std::vector<Item> items;
-    int alto() const {
-        int h = 0;
-        for (const Item &i : items)
-            h += i.banda ? i.banda->alto : i.bloque->alto();
-        return h;
+    int alto = 0;
+    bool fluye = false;
+    void agregar(Item i) {
+        alto += i.banda ? i.banda->alto : i.bloque->alto;
+        items.push_back(std::move(i));
     }
     BandaEvaluada *primera() const {
         for (const Item &i : items) {
@@ -121,10 +124,16 @@ QStringList envolver(const QString &texto, const QFontMetricsF &fm, double ancho
 
 } // namespace
 
+// Lays out the pages in order, a few at a time if asked: `avanzar` goes on until page `pagina`
+// (0-based) is complete. A measuring one writes no records: it only counts the pages, which the
+// band heights alone decide.
 class Paginador : public ContextoCalculo {
 public:
-    explicit Paginador(const Informe &informe) : inf_(informe), d_(informe.diseno_) {}
-    std::unique_ptr<DocumentoPaginado> ejecutar();
+    Paginador(const Informe &informe, DocumentoPaginado &doc, bool soloMedir)
+        : inf_(informe), d_(informe.diseno_), doc_(&doc), medir_(soloMedir) {}
+    void iniciar();
+    // False once every page is laid out.
+    bool avanzar(size_t pagina);
     QVariant valor(const QString &campo, const QString &datos) const override;
 
 private:
@@ -140,6 +149,7 @@ private:
     void cerrarGrupo(size_t g, const Fila &fila);
     void colocar(const BandaPtr &b);
     void colocarBloque(const Bloque &bl);
+    void soltarBloques();
     void poner(const std::vector<Pieza> &piezas, int y);
     void abrirPagina(const BandaEvaluada *causa);
     void cerrarPagina();
@@ -147,13 +157,15 @@ private:
 
     const Informe &inf_;
     const Diseno &d_;
-    std::unique_ptr<DocumentoPaginado> doc_;
+    DocumentoPaginado *doc_;
+    const bool medir_;
     std::vector<Fuente> claves_;
     std::vector<QFontMetricsF> metricas_;
     QHash<QByteArray, int> blobs_;
     QHash<QString, int> archivos_;
     std::vector<Acumulador> acumuladores_;
     std::vector<QVariantList> otros_;
+    std::vector<QStringList> camposOtros_;
     int camposPrincipal_ = 0;
     QDateTime fechaHora_;
 
@@ -166,6 +178,8 @@ private:
     std::vector<std::shared_ptr<const Encabezados>> pilaReimprimir_;
     std::vector<std::unique_ptr<Bloque>> bloques_;
 
+    bool hay_ = false, primera_ = true, terminado_ = false;
+    Fila anterior_;
     bool abierta_ = false;
     bool contenido_ = false;
     int y_ = 0, arriba_ = 0, cuerpoFin_ = 0;
@@ -252,10 +266,14 @@ QVariant Paginador::valor(const QString &campo, const QString &datos) const {
         const int i = inf_.principal_ ? inf_.principal_->indice(campo) : -1;
         return filaActual_ && i >= 0 && i < filaActual_->size() ? filaActual_->at(i) : QVariant();
     }
+    // Their names and fields were read at the start: the data sets may be gone by now.
     for (size_t k = 0; k < inf_.otros_.size(); ++k)
         if (inf_.otros_[k].nombre.compare(datos, Qt::CaseInsensitive) == 0) {
-            const int i = inf_.otros_[k].datos->indice(campo);
-            return i >= 0 && i < otros_[k].size() ? otros_[k][i] : QVariant();
+            const QStringList &cs = camposOtros_[k];
+            for (qsizetype i = 0; i < cs.size(); ++i)
+                if (cs[i].compare(campo, Qt::CaseInsensitive) == 0)
+                    return i < otros_[k].size() ? otros_[k][i] : QVariant();
+            return {};
         }
     return {};
 }
@@ -280,6 +298,8 @@ BandaPtr Paginador::evaluar(const BandaC &bc, const Fila &fila) {
     if (!bc.banda->visible) return b;
     const int altoBanda = u(bc.banda->alto);
     b->alto = altoBanda;
+    // Only a memo changes a band's height, and only a band with one is split over pages.
+    if (medir_ && !bc.divisible) return b;
     filaActual_ = fila;
     const double izquierda = d_.papel.margenIzquierdo;
     for (const ElementoC &c : bc.elementos) {
@@ -376,6 +396,7 @@ Fila Paginador::leerFila() const {
 }
 
 void Paginador::poner(const std::vector<Pieza> &piezas, int y) {
+    if (medir_) return;
     Pagina &pag = doc_->paginas().back();
     for (const Pieza &p : piezas) {
         Registro r = p.r;
@@ -488,7 +509,7 @@ void Paginador::colocarBloque(const Bloque &bl) {
         cerrarPagina();
         abrirPagina(primera);
     }
-    const int alto = bl.alto();
+    const int alto = bl.alto;
     if (alto > cuerpoFin_ - y_ && contenido_ && alto <= cuerpoFin_ - arriba_ - altoCabecera(primera)) {
         cerrarPagina();
         abrirPagina(primera);
@@ -501,10 +522,29 @@ void Paginador::colocarBloque(const Bloque &bl) {
 }
 
 void Paginador::emitir(BandaPtr b) {
-    if (!bloques_.empty())
-        bloques_.back()->items.push_back({std::move(b), nullptr});
-    else
-        colocar(b);
+    if (bloques_.empty() || bloques_.back()->fluye) return colocar(b);
+    bloques_.back()->agregar({std::move(b), nullptr});
+    soltarBloques();
+}
+
+// From the outermost group kept together: one whose bands so far, with those of the groups open
+// inside it, are taller than its page could hold flows from now on. A group flows only inside
+// groups that flow.
+void Paginador::soltarBloques() {
+    int alto = 0;
+    for (const auto &bl : bloques_)
+        alto += bl->alto;
+    for (const auto &bl : bloques_) {
+        if (!bl->fluye) {
+            const BandaEvaluada *primera = bl->primera();
+            if (!primera || alto <= cuerpoFin_ - arriba_ - altoCabecera(primera)) return;
+            colocarBloque(*bl);
+            alto -= bl->alto;
+            bl->items.clear();
+            bl->alto = 0;
+            bl->fluye = true;
+        }
+    }
 }
 
 void Paginador::abrirGrupo(size_t g, const Fila &fila) {
@@ -528,17 +568,15 @@ void Paginador::cerrarGrupo(size_t g, const Fila &fila) {
     if (d_.grupos[g].mantenerJunto) {
         std::unique_ptr<Bloque> bl = std::move(bloques_.back());
         bloques_.pop_back();
-        if (!bloques_.empty())
-            bloques_.back()->items.push_back({nullptr, std::move(bl)});
-        else
-            colocarBloque(*bl);
+        if (bl->fluye) return; // placed as it came
+        if (bloques_.empty() || bloques_.back()->fluye) return colocarBloque(*bl);
+        bloques_.back()->agregar({nullptr, std::move(bl)});
+        soltarBloques();
     }
 }
 
-std::unique_ptr<DocumentoPaginado> Paginador::ejecutar() {
+void Paginador::iniciar() {
     const Papel &papel = d_.papel;
-    doc_ = std::make_unique<DocumentoPaginado>(inf_.titulo_.isEmpty() ? d_.nombre : inf_.titulo_,
-                                               QSizeF(papel.anchoEfectivo(), papel.altoEfectivo()));
     fechaHora_ = inf_.fechaHora_.isValid() ? inf_.fechaHora_ : QDateTime::currentDateTime();
     camposPrincipal_ = inf_.principal_ ? int(inf_.principal_->campos().size()) : 0;
     for (const Informe::Otro &o : inf_.otros_) {
@@ -547,6 +585,7 @@ std::unique_ptr<DocumentoPaginado> Paginador::ejecutar() {
             for (qsizetype i = 0; i < o.datos->campos().size(); ++i)
                 vs.push_back(o.datos->valor(int(i)));
         otros_.push_back(vs);
+        camposOtros_.push_back(o.datos->campos());
     }
 
     titulo_ = compilar(d_.titulo);
@@ -562,29 +601,34 @@ std::unique_ptr<DocumentoPaginado> Paginador::ejecutar() {
     arriba_ = u(papel.margenSuperior);
     cuerpoFin_ = u(papel.altoEfectivo() - papel.margenInferior - (d_.pie.visible ? d_.pie.alto : 0));
 
-    bool hay = inf_.principal_ && inf_.principal_->primero();
-    Fila anterior = hay ? leerFila() : std::make_shared<QVariantList>();
+    hay_ = inf_.principal_ && inf_.principal_->primero();
+    anterior_ = hay_ ? leerFila() : std::make_shared<QVariantList>();
     if (d_.titulo.visible && (d_.titulo.alto > 0 || !d_.titulo.elementos.empty())) {
-        auto t = evaluar(titulo_, anterior);
+        auto t = evaluar(titulo_, anterior_);
         t->esContenido = false;
         emitir(t);
     }
+}
+
+bool Paginador::avanzar(size_t pagina) {
+    if (terminado_) return false;
     const size_t grupos = d_.grupos.size();
-    bool primera = true;
-    while (hay) {
-        Fila fila = primera ? anterior : leerFila();
+    while (hay_) {
+        // A page is complete once the next one is open.
+        if (doc_->paginas().size() > pagina + 1) return true;
+        Fila fila = primera_ ? anterior_ : leerFila();
         size_t nivel = 0;
-        if (!primera) {
+        if (!primera_) {
             nivel = grupos;
             for (size_t g = 0; g < grupos; ++g) {
                 const int k = claveGrupo_[g];
-                if (k >= 0 && anterior->value(k) != fila->value(k)) {
+                if (k >= 0 && anterior_->value(k) != fila->value(k)) {
                     nivel = g;
                     break;
                 }
             }
             for (size_t g = grupos; g-- > nivel;)
-                cerrarGrupo(g, anterior);
+                cerrarGrupo(g, anterior_);
         }
         for (size_t g = nivel; g < grupos; ++g) {
             for (Acumulador &a : acumuladores_)
@@ -601,21 +645,55 @@ std::unique_ptr<DocumentoPaginado> Paginador::ejecutar() {
                 a.suma += Dinero::desdeVariant(fila->value(a.campo));
         }
         if (d_.detalle.visible && d_.detalle.alto > 0) emitir(evaluar(detalle_, fila));
-        anterior = fila;
-        primera = false;
-        hay = inf_.principal_->siguiente();
+        anterior_ = fila;
+        primera_ = false;
+        hay_ = inf_.principal_->siguiente();
     }
-    if (!primera)
+    if (!primera_)
         for (size_t g = grupos; g-- > 0;)
-            cerrarGrupo(g, anterior);
+            cerrarGrupo(g, anterior_);
     if (d_.resumen.visible && (d_.resumen.alto > 0 || !d_.resumen.elementos.empty()))
-        emitir(evaluar(resumen_, anterior));
+        emitir(evaluar(resumen_, anterior_));
     if (!abierta_) abrirPagina(nullptr);
     cerrarPagina();
     doc_->paginas().shrink_to_fit();
-    return std::move(doc_);
+    terminado_ = true;
+    return false;
 }
 
-std::unique_ptr<DocumentoPaginado> Informe::paginar() const { return Paginador(*this).ejecutar(); }
+namespace {
+
+std::unique_ptr<DocumentoPaginado> documentoVacio(const Diseno &d, const QString &titulo) {
+    return std::make_unique<DocumentoPaginado>(titulo.isEmpty() ? d.nombre : titulo,
+                                               QSizeF(d.papel.anchoEfectivo(), d.papel.altoEfectivo()));
+}
+
+} // namespace
+
+std::unique_ptr<DocumentoPaginado> Informe::paginar() const {
+    auto doc = documentoVacio(diseno_, titulo_);
+    Paginador p(*this, *doc, false);
+    p.iniciar();
+    p.avanzar(SIZE_MAX - 1);
+    return doc;
+}
+
+std::unique_ptr<DocumentoPaginado> Informe::paginarAlVuelo() const {
+    int total = 0;
+    {
+        const auto medida = documentoVacio(diseno_, titulo_);
+        Paginador p(*this, *medida, true);
+        p.iniciar();
+        p.avanzar(SIZE_MAX - 1);
+        total = int(medida->paginas().size());
+    }
+    auto doc = documentoVacio(diseno_, titulo_);
+    // The pages to come are laid out from a copy of this report, which the document keeps.
+    auto copia = std::make_shared<const Informe>(*this);
+    auto p = std::make_shared<Paginador>(*copia, *doc, false);
+    p->iniciar();
+    doc->alVuelo(total, [copia, p](int pagina) { return p->avanzar(size_t(std::max(pagina, 0))); });
+    return doc;
+}
 
 } // namespace velmar

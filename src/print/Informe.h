@@ -1,7 +1,8 @@
 #pragma once
 // A layout bound to its data for one print: the master data set, single-row data sets, texts set
-// by code, calculations by name and the print date. `paginar` lays out every page before anything
-// is shown, so preview, printer and PDF draw the same pages.
+// by code, calculations by name and the print date. `paginar` lays out every page at once;
+// `paginarAlVuelo` counts them and lays out the first, the others when they are first drawn. Both
+// give preview, printer and PDF the same pages.
 #include "Diseno.h"
 #include "DocumentoPaginado.h"
 #include "FuenteDatos.h"
@@ -25,7 +26,9 @@ class Informe {
 public:
     explicit Informe(Diseno diseno) : diseno_(std::move(diseno)) {}
 
-    // The data sets are read during `paginar` only and are not owned.
+    // The data sets are not owned. `paginar` reads them while it runs; after `paginarAlVuelo` the
+    // master data set (which it walks twice) must stay, its position untouched by anyone else,
+    // and the calculations valid, as long as the document has pages to lay out.
     void fijarPrincipal(FuenteDatos &datos) { principal_ = &datos; }
     void agregarDatos(const QString &nombre, FuenteDatos &datos) { otros_.push_back({nombre, &datos}); }
     // Text of the labels of that name, in place of the layout's.
@@ -38,6 +41,7 @@ public:
 
     const Diseno &diseno() const { return diseno_; }
     std::unique_ptr<DocumentoPaginado> paginar() const;
+    std::unique_ptr<DocumentoPaginado> paginarAlVuelo() const;
 
 private:
     friend class Paginador;

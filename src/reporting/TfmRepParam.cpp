@@ -2,7 +2,6 @@
 
 #include "ArchivoDiseno.h"
 #include "DocumentoPaginado.h"
-#include "Esquema.h"
 #include "Informe.h"
 #include "ListaPaginada.h"
 #include "Mensajes.h"
@@ -23,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
@@ -42,13 +42,20 @@ QString citado(db::Conexion &cx, const QString &nombre) {
     return u'"' + (cx.motor() == db::Motor::SQLite ? nombre : nombre.toLower()) + u'"';
 }
 
-// A table of the schema, not a view.
-bool esTabla(db::Conexion &cx, db::Esquema &esquema, const QString &nombre) {
-    if (cx.motor() == db::Motor::SQLite) return esquema.existeTabla(nombre);
-    return cx.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = "
-                                   "current_schema() AND table_name = lower(:t) AND table_type = 'BASE TABLE'"),
-                    {{"t", nombre}})
-               .toInt() > 0;
+// The lower-case column names of a table of the schema (not a view), in one look-up of the
+// catalogue; empty when there is no such table.
+QSet<QString> columnasDeTabla(db::Conexion &cx, const QString &tabla) {
+    const QString sql =
+        cx.motor() == db::Motor::SQLite
+            ? QStringLiteral("SELECT lower(c.name) FROM sqlite_master m, pragma_table_info(m.name) c WHERE m.type = "
+                             "'table' AND lower(m.name) = lower(:t)")
+            : QStringLiteral("SELECT a.attname FROM pg_catalog.pg_class t JOIN pg_catalog.pg_namespace n ON n.oid = "
+                             "t.relnamespace JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid WHERE n.nspname = "
+                             "current_schema() AND t.relname = lower(:t) AND t.relkind IN ('r', 'p') AND a.attnum > 0 "
+                             "AND NOT a.attisdropped");
+    QSet<QString> columnas;
+    cx.recorrer(sql, {{"t", tabla}}, [&](const QSqlQuery &q) { columnas.insert(q.value(0).toString()); });
+    return columnas;
 }
 
 // Delphi's comma text: items split at commas, each trimmed and unquoted.
@@ -322,12 +329,11 @@ QWidget *TfmRepParam::crearEditor(const Fila &f, int, qint64 tag) {
 
 QString TfmRepParam::FallaDeBusqueda(db::Conexion &cx, const QString &titulo, const QString &tablaEscrita,
                                      const QString &claveEscrita, const QString &opciones) {
-    db::Esquema esquema(cx);
     const QString tabla = tablaEscrita.trimmed();
-    if (!db::esIdentificador(tabla) || !esTabla(cx, esquema, tabla))
-        return QStringLiteral("La tabla \"%1\" del parámetro \"%2\" no existe.").arg(tabla, titulo);
+    const QSet<QString> columnas = db::esIdentificador(tabla) ? columnasDeTabla(cx, tabla) : QSet<QString>();
+    if (columnas.isEmpty()) return QStringLiteral("La tabla \"%1\" del parámetro \"%2\" no existe.").arg(tabla, titulo);
     for (const QString &c : QStringList{claveEscrita.trimmed()} + textoConComas(opciones))
-        if (!db::esIdentificador(c) || !esquema.existeColumna(tabla, c))
+        if (!db::esIdentificador(c) || !columnas.contains(c.toLower()))
             return QStringLiteral("El campo \"%1\" del parámetro \"%2\" no existe en %3.").arg(c, titulo, tabla);
     return {};
 }

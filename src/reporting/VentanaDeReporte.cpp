@@ -385,7 +385,7 @@ bool VentanaDeReporte::Filtro() {
     return true;
 }
 
-std::unique_ptr<DocumentoPaginado> VentanaDeReporte::paginarReporte(const QString &nombre) {
+std::unique_ptr<DocumentoPaginado> VentanaDeReporte::paginarReporte(const QString &nombre, bool alVuelo) {
     FilasEnMemoria sucursal = ImpresionDocumento::MembreteComoFilas(tdm_);
     const QStringList campos = sucursal.campos();
     FilasEnMemoria vacio({});
@@ -410,12 +410,14 @@ std::unique_ptr<DocumentoPaginado> VentanaDeReporte::paginarReporte(const QStrin
     informe.fijarTitulo(windowTitle());
     for (auto i = etiquetas_.begin(); i != etiquetas_.end(); ++i)
         informe.fijarTexto(i.key(), i.value());
-    return informe.paginar();
+    return alVuelo && datos_ ? informe.paginarAlVuelo() : informe.paginar();
 }
 
 void VentanaDeReporte::dxVistaPreliminarClick() {
     if (!Filtro()) return;
-    std::shared_ptr<DocumentoPaginado> paginas = paginarReporte(elegirDiseno());
+    // A modal preview opens on its first page and lays out the others as they are shown: the rows
+    // stay as they are until it closes. One left open could outlive them.
+    std::shared_ptr<DocumentoPaginado> paginas = paginarReporte(elegirDiseno(), salida || !vistaNoModal);
     if (salida) return salida->vistaPreliminar(*paginas, windowTitle());
     if (vistaNoModal) {
         auto *vista = new TfmVistaPreliminar(this);

@@ -77,8 +77,9 @@ public:
     // The last run's pages in a file by its extension: PDF, PNG (one file per page beyond the first,
     // "_2", "_3" ...), or the rows as .xlsx or HTML.
     ResultadoSalida GuardarEnArchivo(const QString &ruta);
-    // The pages of a layout over the last run's rows.
-    std::unique_ptr<DocumentoPaginado> paginarReporte(const QString &nombre);
+    // The pages of a layout over the last run's rows; `alVuelo`, laid out as they are first drawn,
+    // which needs those rows kept as they are while the document lives.
+    std::unique_ptr<DocumentoPaginado> paginarReporte(const QString &nombre, bool alVuelo = false);
 
     // The preview in a window of its own, not modal.
     bool vistaNoModal = false;

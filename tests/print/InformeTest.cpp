@@ -19,10 +19,19 @@ QStringList paginas(const DocumentoPaginado &d) {
     return r;
 }
 
+// Laid out at once. Over rows in memory, the same report laid out as its pages are asked for, the
+// last first, gives the same pages.
 std::unique_ptr<DocumentoPaginado> paginar(const Diseno &d, FuenteDatos &datos) {
     Informe inf(d);
     inf.fijarPrincipal(datos);
-    return inf.paginar();
+    auto doc = inf.paginar();
+    if (dynamic_cast<FilasEnMemoria *>(&datos)) {
+        const auto alVuelo = inf.paginarAlVuelo();
+        EXPECT_EQ(alVuelo->cantidadPaginas(), doc->cantidadPaginas());
+        for (int i = doc->cantidadPaginas(); i-- > 0;)
+            EXPECT_EQ(alVuelo->textoPagina(i), doc->textoPagina(i)) << "página " << i + 1;
+    }
+    return doc;
 }
 
 const QString Dinero2 = QStringLiteral("#,0.00;-#,0.00");
@@ -136,6 +145,41 @@ TEST(Informe, GrupoMantenidoJuntoPasaEnteroALaPaginaSiguiente) {
     EXPECT_EQ(juntos[1], QStringLiteral("B\nb0\nb1\nb2\n3"));
     // Without it the second group starts where the first ended.
     EXPECT_TRUE(paginas(*paginar(diseno(false), filas))[0].contains(QStringLiteral("B\nb0")));
+}
+
+TEST(Informe, AlVueloAbreConLaPrimeraPaginaYHaceLasDemasAlPedirlas) {
+    // Also inside a group kept together that no page could hold.
+    for (const bool grupo : {false, true}) {
+        ConstructorDiseno c("Largo");
+        c.papel(100, 100).margenes(0);
+        if (grupo) c.grupo("Todo", "G").mantenerJunto();
+        const Diseno d = c.detalle(10)
+                             .campo("N", {0, 0, 20, 5})
+                             .pie(10)
+                             .sistema(ValorSistema::PaginaDeTotal, {0, 0, 60, 5})
+                             .construir();
+        FilasEnMemoria filas({"N", "G"});
+        for (int i = 1; i <= 900; ++i)
+            filas.agregar({i, 1});
+        Informe inf(d);
+        inf.fijarPrincipal(filas);
+        const auto doc = inf.paginarAlVuelo();
+        // Nine rows a page.
+        const auto pagina = [](int n) {
+            QStringList ls;
+            for (int i = 9 * n - 8; i <= 9 * n; ++i)
+                ls << QString::number(i);
+            return (ls << QStringLiteral("Página %1 de 100").arg(n)).join(u'\n');
+        };
+        ASSERT_EQ(doc->cantidadPaginas(), 100);
+        EXPECT_LE(doc->paginas().size(), 2u);
+        EXPECT_EQ(doc->textoPagina(0), pagina(1));
+        EXPECT_EQ(doc->textoPagina(49), pagina(50));
+        EXPECT_LE(doc->paginas().size(), 51u);
+        EXPECT_EQ(doc->textoPagina(99), pagina(100));
+        EXPECT_EQ(doc->textoPagina(1), pagina(2));
+        EXPECT_EQ(doc->cantidadPaginas(), 100);
+    }
 }
 
 TEST(Informe, MemoMasLargoQueUnaPaginaSeParteSinPerderLineas) {
