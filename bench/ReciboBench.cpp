@@ -25,6 +25,12 @@ static void ReciboDeMercancia(benchmark::State &state) {
     s.IdCompania = 1;
     s.IdSucursal = 1;
     s.IdCMoneda = s.IdSMoneda = QStringLiteral("RD");
+    // The supplier and term the receipt's payable refers to.
+    cx.ejecutar(QStringLiteral(
+        "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo) VALUES (1, 'S1', "
+        "'Suplidor', 'LOCAL')"));
+    cx.ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES "
+                               "(1, 'CREDITO', 'Credito', 30)"));
     std::vector<GrabacionDeRecibo::Fila> filas;
     for (int i = 1; i <= lineas; ++i) {
         const db::Parametros p{{"p", codigo(i)}};

@@ -1,8 +1,27 @@
 #include "spActualizaCosto.h"
 
-#include <QSqlRecord>
+#include <QSqlQuery>
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace velmar::db {
+
+namespace {
+// Products per statement: a document of many lines stays within the backends' limits on parameters.
+constexpr std::size_t productosPorSentencia = 400;
+
+// The pieces of `n` items, in order.
+template <class F> void porPartes(std::size_t n, F hacer) {
+    for (std::size_t i = 0; i < n; i += productosPorSentencia)
+        hacer(i, std::min(n, i + productosPorSentencia));
+}
+
+// PostgreSQL types a bare parameter of a VALUES list as text.
+QString monto(const Conexion &c, const QString &marca) {
+    return c.motor() == Motor::PostgreSQL ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(marca) : marca;
+}
+} // namespace
 
 Dinero costoPromedio(Cantidad existenciaAntes, Dinero promedioAnterior, Cantidad recibidas, Dinero costo) {
     if (recibidas.esCero()) return promedioAnterior;
@@ -10,30 +29,103 @@ Dinero costoPromedio(Cantidad existenciaAntes, Dinero promedioAnterior, Cantidad
     return (existenciaAntes * promedioAnterior + recibidas * costo) / (existenciaAntes + recibidas);
 }
 
+void bloquearProductos(Conexion &c, int IdCompania, const std::vector<QString> &productos) {
+    if (c.motor() != Motor::PostgreSQL) return;
+    porPartes(productos.size(), [&](std::size_t desde, std::size_t hasta) {
+        QStringList valores;
+        Parametros p{{"c", IdCompania}};
+        for (std::size_t i = desde; i < hasta; ++i) {
+            const QString k = QString::number(i - desde + 1);
+            valores << QStringLiteral("(%1, :p%1)").arg(k);
+            p.emplace_back(u'p' + k, productos[i]);
+        }
+        c.recorrer(QStringLiteral("SELECT 1 FROM Productos P JOIN (VALUES %1) v(n, p) ON P.IdProducto = v.p WHERE "
+                                  "P.IdCompania = :c ORDER BY v.n FOR UPDATE OF P")
+                       .arg(valores.join(QStringLiteral(", "))),
+                   p, [](const QSqlQuery &) {});
+    });
+}
+
+void spActualizaCosto(Conexion &c, int IdCompania, const std::vector<CostoDeLinea> &lineas) {
+    std::vector<QString> productos;
+    {
+        std::set<QString> vistos;
+        for (const CostoDeLinea &l : lineas)
+            vistos.insert(l.IdProducto);
+        productos.assign(vistos.begin(), vistos.end());
+    }
+    if (productos.empty()) return;
+    const bool recibe =
+        std::any_of(lineas.begin(), lineas.end(), [](const CostoDeLinea &l) { return !l.recibidas.esCero(); });
+    // Locked before the read, so the stock read is the one the documents before this one left; a
+    // lone product with nothing to average is locked by its write.
+    if (recibe || productos.size() > 1) bloquearProductos(c, IdCompania, productos);
+    struct Estado {
+        Dinero promedio;
+        Cantidad existencia;
+        const CostoDeLinea *ultima = nullptr;
+        bool promedioMovido = false;
+    };
+    std::map<QString, Estado> estados;
+    for (const QString &p : productos)
+        estados[p];
+    if (recibe)
+        porPartes(productos.size(), [&](std::size_t desde, std::size_t hasta) {
+            QStringList marcas;
+            Parametros p{{"c", IdCompania}};
+            for (std::size_t i = desde; i < hasta; ++i) {
+                const QString k = QString::number(i - desde + 1);
+                marcas << QStringLiteral(":p") + k;
+                p.emplace_back(u'p' + k, productos[i]);
+            }
+            c.recorrer(QStringLiteral("SELECT P.IdProducto, P.CostoPromedio, (SELECT SUM(I.Existencia) FROM "
+                                      "InventarioExistencias I WHERE I.IdCompania = P.IdCompania AND I.IdProducto = "
+                                      "P.IdProducto) FROM Productos P WHERE P.IdCompania = :c AND P.IdProducto IN (%1)")
+                           .arg(marcas.join(QStringLiteral(", "))),
+                       p, [&estados](const QSqlQuery &q) {
+                           Estado &s = estados[q.value(0).toString()];
+                           s.promedio = Dinero::desdeVariant(q.value(1));
+                           s.existencia = Dinero::desdeVariant(q.value(2));
+                       });
+        });
+    for (const CostoDeLinea &l : lineas) {
+        Estado &s = estados[l.IdProducto];
+        s.ultima = &l;
+        if (l.recibidas.esCero()) continue;
+        s.promedio = costoPromedio(s.existencia, s.promedio, l.recibidas, l.CostoUltimo);
+        s.existencia += l.recibidas;
+        s.promedioMovido = true;
+    }
+    std::vector<std::pair<QString, const Estado *>> escribir;
+    for (const auto &e : estados)
+        escribir.emplace_back(e.first, &e.second);
+    porPartes(escribir.size(), [&](std::size_t desde, std::size_t hasta) {
+        QStringList valores;
+        Parametros p{{"c", IdCompania}};
+        for (std::size_t i = desde; i < hasta; ++i) {
+            const Estado &s = *escribir[i].second;
+            const QString k = QString::number(i - desde + 1);
+            valores << QStringLiteral("(:p%1, %2, %3, %4, %5)")
+                           .arg(k, monto(c, QStringLiteral(":f") + k), monto(c, QStringLiteral(":u") + k),
+                                monto(c, QStringLiteral(":g") + k), monto(c, QStringLiteral(":m") + k));
+            p.emplace_back(u'p' + k, escribir[i].first);
+            p.emplace_back(u'f' + k, QVariant::fromValue(s.ultima->FOB));
+            p.emplace_back(u'u' + k, QVariant::fromValue(s.ultima->CostoUltimo));
+            p.emplace_back(u'g' + k, QVariant::fromValue(s.ultima->GastoUltimo));
+            // Nothing received keeps the average as it is, unset included.
+            p.emplace_back(u'm' + k, s.promedioMovido ? QVariant::fromValue(s.promedio) : QVariant());
+        }
+        c.modificar(QStringLiteral("WITH v(p, f, u, g, m) AS (VALUES %1) UPDATE Productos SET FOB = v.f, CostoUltimo = "
+                                   "v.u, GastoUltimo = v.g, CostoPromedio = COALESCE(v.m, CostoPromedio) FROM v WHERE "
+                                   "IdCompania = :c AND IdProducto = v.p")
+                        .arg(valores.join(QStringLiteral(", "))),
+                    p);
+    });
+}
+
 void spActualizaCosto(Conexion &c, int IdCompania, const QString &IdProducto, Dinero FOB, Dinero CostoUltimo,
-                      Dinero GastoUltimo, Cantidad recibidas, Cantidad yaRecibidas) {
-    const Parametros producto{{"c", IdCompania}, {"p", IdProducto}};
-    Parametros valores = producto;
-    valores.push_back({"fob", QVariant::fromValue(FOB)});
-    valores.push_back({"costo", QVariant::fromValue(CostoUltimo)});
-    valores.push_back({"gasto", QVariant::fromValue(GastoUltimo)});
-    // The write takes the row's lock before the average is read.
-    if (c.modificar(QStringLiteral("UPDATE Productos SET FOB = :fob, CostoUltimo = :costo, GastoUltimo = :gasto WHERE "
-                                   "IdCompania = :c AND IdProducto = :p"),
-                    valores) == 0 ||
-        recibidas.esCero())
-        return;
-    const auto fila = c.primeraFila(
-        QStringLiteral("SELECT P.CostoPromedio, (SELECT SUM(I.Existencia) FROM InventarioExistencias I WHERE "
-                       "I.IdCompania = P.IdCompania AND I.IdProducto = P.IdProducto) FROM Productos P WHERE "
-                       "P.IdCompania = :c AND P.IdProducto = :p"),
-        producto);
-    const Dinero promedio = costoPromedio(Dinero::desdeVariant(fila->value(1)) + yaRecibidas,
-                                          Dinero::desdeVariant(fila->value(0)), recibidas, CostoUltimo);
-    Parametros nuevo = producto;
-    nuevo.push_back({"prom", QVariant::fromValue(promedio)});
-    c.modificar(QStringLiteral("UPDATE Productos SET CostoPromedio = :prom WHERE IdCompania = :c AND IdProducto = :p"),
-                nuevo);
+                      Dinero GastoUltimo, Cantidad recibidas) {
+    spActualizaCosto(c, IdCompania, {{IdProducto, FOB, CostoUltimo, GastoUltimo, recibidas}});
 }
 
 } // namespace velmar::db

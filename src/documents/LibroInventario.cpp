@@ -4,14 +4,19 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
+#include <type_traits>
 #include <utility>
 
 namespace velmar {
 
 namespace {
 constexpr int desdeConduce = 15;
+// Stock rows written by one statement.
+constexpr std::size_t filasPorSentencia = 400;
 } // namespace
 
 Cantidad unidadesBase(Cantidad cantidad, Cantidad unidad) { return cantidad * unidad; }
@@ -321,96 +326,121 @@ void LibroInventario::aplicar(Negativos negativos) {
     descartarLineasQueNoMueven();
     const auto filas = netos();
     pendientes_.clear();
+    using Fila = std::remove_cvref_t<decltype(filas)>::const_iterator;
+    std::vector<Fila> todas, nuevas, existentes; // in product and warehouse order
+    for (auto f = filas.begin(); f != filas.end(); ++f) {
+        if (f->second.vacio()) continue;
+        todas.push_back(f);
+        (f->second.crear ? nuevas : existentes).push_back(f);
+    }
+    if (todas.empty()) return;
 
     const db::Dialecto &d = cx_.dialecto();
+    const bool pg = cx_.motor() == db::Motor::PostgreSQL;
+    // PostgreSQL types a bare parameter of a VALUES list as text.
+    const auto monto = [pg](const QString &marca) {
+        return pg ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(marca) : marca;
+    };
+    const auto opcional = [](Cantidad c) { return c.esCero() ? QVariant() : QVariant::fromValue(c); };
+    // One statement per piece, pieces in order: a document of many thousand lines stays within
+    // the backends' limits on parameters.
+    const auto porPartes = [](const std::vector<Fila> &v, const std::function<void(std::size_t, std::size_t)> &hacer) {
+        for (std::size_t i = 0; i < v.size(); i += filasPorSentencia)
+            hacer(i, std::min(v.size(), i + filasPorSentencia));
+    };
+
+    db::Transaccion t(cx_);
+    // An UPDATE joined to its rows takes their locks in whatever order its plan reads them: on
+    // PostgreSQL every row of the batch is locked first, in the one order. SQLite's writer already
+    // holds the database; a multi-row INSERT locks in the order it is given.
+    if (pg && !existentes.empty())
+        porPartes(todas, [&](std::size_t desde, std::size_t hasta) {
+            QStringList valores;
+            db::Parametros p{{"c", idCompania_}};
+            for (std::size_t i = desde; i < hasta; ++i) {
+                const QString k = QString::number(i - desde + 1);
+                valores << QStringLiteral("(%1, :a%1, :p%1)").arg(k);
+                p.emplace_back(u'a' + k, todas[i]->first.second);
+                p.emplace_back(u'p' + k, todas[i]->first.first);
+            }
+            cx_.recorrer(QStringLiteral("SELECT 1 FROM InventarioExistencias I JOIN (VALUES %1) v(n, a, p) ON "
+                                        "I.IdAlmacen = v.a AND I.IdProducto = v.p WHERE I.IdCompania = :c ORDER BY "
+                                        "v.n FOR UPDATE OF I")
+                             .arg(valores.join(QStringLiteral(", "))),
+                         p, [](const QSqlQuery &) {});
+        });
+
+    // Sales: a missing row starts at 0 plus the movement instead of losing it.
     auto sumar = [&](const char *columna) {
         const QString c = QLatin1String(columna);
         return c + QStringLiteral(" = ") +
                d.redondear(QStringLiteral("COALESCE(InventarioExistencias.%1, 0) + excluded.%1").arg(c));
     };
-    // A missing row starts at 0 plus the movement instead of losing it. Consecutive rows go in one
-    // statement, in the batch's order, which is the order their rows are locked in.
     const QString mover =
         QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, "
                        "TrasOrden) VALUES %1 ON CONFLICT (IdCompania, IdAlmacen, IdProducto) DO UPDATE SET ") +
         sumar("Existencia") + QStringLiteral(", ") + sumar("Reserva") + QStringLiteral(", ") + sumar("TrasOrden") +
         QStringLiteral(" RETURNING IdProducto, IdAlmacen, Existencia");
-    using Fila = std::pair<const std::pair<QString, QString> *, const Neto *>; // (product, warehouse), change
-    std::vector<Fila> aCrear;
-    const auto crear = [&] {
-        if (aCrear.empty()) return;
+    // Returned by the write itself: the rows are ours until commit, so the values seen are the ones kept.
+    std::map<std::pair<QString, QString>, Cantidad> despues;
+    porPartes(nuevas, [&](std::size_t desde, std::size_t hasta) {
+        QStringList valores;
+        db::Parametros p;
+        for (std::size_t i = desde; i < hasta; ++i) {
+            const Neto &n = nuevas[i]->second;
+            const QString k = QString::number(i - desde + 1);
+            valores << QStringLiteral("(:c%1, :a%1, :p%1, :e%1, :r%1, :t%1)").arg(k);
+            p.emplace_back(u'c' + k, idCompania_);
+            p.emplace_back(u'a' + k, nuevas[i]->first.second);
+            p.emplace_back(u'p' + k, nuevas[i]->first.first);
+            p.emplace_back(u'e' + k, QVariant::fromValue(n.existencia));
+            p.emplace_back(u'r' + k, QVariant::fromValue(n.reserva));
+            // A new row starts at 0: the floor holds from there.
+            p.emplace_back(u't' + k, QVariant::fromValue(n.piso ? std::max(n.trasOrden, *n.piso) : n.trasOrden));
+        }
+        cx_.recorrer(mover.arg(valores.join(QStringLiteral(", "))), p, [&despues](const QSqlQuery &q) {
+            despues[{q.value(0).toString(), q.value(1).toString()}] = Dinero::desdeVariant(q.value(2));
+        });
+    });
+    for (const Fila &f : nuevas) {
+        const auto e = despues.find(f->first);
+        if (e == despues.end()) throw std::runtime_error("sin fila de existencia");
+        if (negativos == Negativos::Rechazar)
+            if (auto falta = faltante(f->first.second, f->first.first, f->second, e->second))
+                throw ExistenciaInsuficiente(falta->mensaje(), falta->IdAlmacen, falta->IdProducto);
+    }
+
+    // Purchasing leaves a missing row alone and writes only the columns a row's movements change
+    // (NULL in the list for the others); TrasOrden takes its floor, when it has one, in the same
+    // statement.
+    const auto sumado = [&](const char *columna, const char *valor) {
+        return d.redondear(QStringLiteral("COALESCE(%1, 0) + v.%2").arg(QLatin1String(columna), QLatin1String(valor)));
+    };
+    const QString actualizar =
+        QStringLiteral(
+            "WITH v(a, p, e, r, t, b) AS (VALUES %1) UPDATE InventarioExistencias SET Existencia = CASE WHEN "
+            "v.e IS NULL THEN Existencia ELSE %2 END, Reserva = CASE WHEN v.r IS NULL THEN Reserva ELSE %3 "
+            "END, TrasOrden = CASE WHEN v.t IS NULL THEN TrasOrden WHEN v.b IS NOT NULL AND %4 < v.b THEN v.b "
+            "ELSE %4 END FROM v WHERE IdCompania = :c AND IdAlmacen = v.a AND IdProducto = v.p")
+            .arg(QStringLiteral("%1"), sumado("Existencia", "e"), sumado("Reserva", "r"), sumado("TrasOrden", "t"));
+    porPartes(existentes, [&](std::size_t desde, std::size_t hasta) {
         QStringList valores;
         db::Parametros p{{"c", idCompania_}};
-        for (const auto &[clave, n] : aCrear) {
-            const QString i = QString::number(valores.size());
-            valores << QStringLiteral("(:c, :a%1, :p%1, :e%1, :r%1, :t%1)").arg(i);
-            // A new row starts at 0: the TrasOrden floor holds it there.
-            const Cantidad t = n->piso ? std::max(n->trasOrden, *n->piso) : n->trasOrden;
-            p.insert(p.end(), {{QStringLiteral("a") + i, clave->second},
-                               {QStringLiteral("p") + i, clave->first},
-                               {QStringLiteral("e") + i, QVariant::fromValue(n->existencia)},
-                               {QStringLiteral("r") + i, QVariant::fromValue(n->reserva)},
-                               {QStringLiteral("t") + i, QVariant::fromValue(t)}});
+        for (std::size_t i = desde; i < hasta; ++i) {
+            const Neto &n = existentes[i]->second;
+            const QString k = QString::number(i - desde + 1);
+            valores << QStringLiteral("(:a%1, :p%1, %2, %3, %4, %5)")
+                           .arg(k, monto(QStringLiteral(":e") + k), monto(QStringLiteral(":r") + k),
+                                monto(QStringLiteral(":t") + k), monto(QStringLiteral(":b") + k));
+            p.emplace_back(u'a' + k, existentes[i]->first.second);
+            p.emplace_back(u'p' + k, existentes[i]->first.first);
+            p.emplace_back(u'e' + k, opcional(n.existencia));
+            p.emplace_back(u'r' + k, opcional(n.reserva));
+            p.emplace_back(u't' + k, n.piso ? QVariant::fromValue(n.trasOrden) : opcional(n.trasOrden));
+            p.emplace_back(u'b' + k, n.piso ? QVariant::fromValue(*n.piso) : QVariant());
         }
-        // Returned by the write itself: the rows are ours until commit, so the values seen are the ones kept.
-        std::map<std::pair<QString, QString>, Cantidad> existencias;
-        cx_.recorrer(mover.arg(valores.join(QStringLiteral(", "))), p, [&](const QSqlQuery &q) {
-            existencias[{q.value(0).toString(), q.value(1).toString()}] = Dinero::desdeVariant(q.value(2));
-        });
-        for (const auto &[clave, n] : aCrear) {
-            const auto e = existencias.find(*clave);
-            if (e == existencias.end()) throw std::runtime_error("sin fila de existencia");
-            if (negativos == Negativos::Rechazar)
-                if (auto f = faltante(clave->second, clave->first, *n, e->second))
-                    throw ExistenciaInsuficiente(f->mensaje(), f->IdAlmacen, f->IdProducto);
-        }
-        aCrear.clear();
-    };
-    constexpr size_t porSentencia = 100; // bounds the statement's text and its parameters
-
-    // Purchasing leaves a missing row alone; TrasOrden takes its floor in the same statement. Only
-    // the columns the batch moves are written (a purchase order moves TrasOrden alone).
-    const QString trasOrden = d.redondear(QStringLiteral("COALESCE(TrasOrden, 0) + :t"));
-    const auto actualizar = [&](const Neto &n, db::Parametros &p) {
-        QStringList cambios;
-        if (!n.existencia.esCero()) {
-            cambios << QStringLiteral("Existencia = ") + d.redondear(QStringLiteral("COALESCE(Existencia, 0) + :e"));
-            p.push_back({"e", n.existencia});
-        }
-        if (!n.reserva.esCero()) {
-            cambios << QStringLiteral("Reserva = ") + d.redondear(QStringLiteral("COALESCE(Reserva, 0) + :r"));
-            p.push_back({"r", n.reserva});
-        }
-        if (n.piso) {
-            cambios << QStringLiteral("TrasOrden = CASE WHEN %1 < :b1 THEN :b2 ELSE %2 END")
-                           .arg(trasOrden, d.redondear(QStringLiteral("COALESCE(TrasOrden, 0) + :t2")));
-            p.push_back({"t", n.trasOrden});
-            p.push_back({"b1", *n.piso});
-            p.push_back({"b2", *n.piso});
-            p.push_back({"t2", n.trasOrden});
-        } else if (!n.trasOrden.esCero()) {
-            cambios << QStringLiteral("TrasOrden = ") + trasOrden;
-            p.push_back({"t", n.trasOrden});
-        }
-        return QStringLiteral("UPDATE InventarioExistencias SET %1 WHERE IdCompania = :c AND IdAlmacen = :a AND "
-                              "IdProducto = :p")
-            .arg(cambios.join(QStringLiteral(", ")));
-    };
-
-    db::Transaccion t(cx_);
-    for (const auto &[clave, n] : filas) {
-        if (n.vacio()) continue;
-        if (n.crear) {
-            aCrear.emplace_back(&clave, &n);
-            if (aCrear.size() == porSentencia) crear();
-            continue;
-        }
-        crear();
-        db::Parametros p{{"c", idCompania_}, {"a", clave.second}, {"p", clave.first}};
-        const QString sql = actualizar(n, p);
-        cx_.modificar(sql, p);
-    }
-    crear();
+        cx_.modificar(actualizar.arg(valores.join(QStringLiteral(", "))), p);
+    });
     t.confirmar();
 }
 

@@ -137,8 +137,9 @@ public:
     void aplicarLineas(int idDocumento, int idSucursal, int id, int primera);
 
     // Writes every queued movement, each row once with the net of its movements, in product and
-    // warehouse order; a warehouse without a row for the product gets one. With Negativos::Rechazar
-    // a row whose Existencia the movements lower below zero refuses the whole batch with
+    // warehouse order, a whole document in one statement per kind of row (rows that sales make when
+    // missing, rows that purchasing only updates); a warehouse without a row for the product gets one. With
+    // Negativos::Rechazar a row whose Existencia the movements lower below zero refuses the whole batch with
     // ExistenciaInsuficiente, checked after the row is locked so no other save slips in between.
     // Joins the caller's transaction (or runs in one of its own). The queue is emptied either way.
     // Queue a whole document's movements, give-backs included, and apply them once: a second batch

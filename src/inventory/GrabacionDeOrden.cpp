@@ -75,6 +75,17 @@ QString GrabacionDeOrden::insercion(const QString &tabla, const QStringList &col
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(u", "), marcas.join(u", "));
 }
 
+QString GrabacionDeOrden::insercion(const QString &tabla, const QStringList &columnas, int filas) {
+    QStringList valores;
+    for (int f = 1; f <= filas; ++f) {
+        QStringList marcas;
+        for (const QString &c : columnas)
+            marcas << QLatin1Char(':') + c + QLatin1Char('_') + QString::number(f);
+        valores << u'(' + marcas.join(u", ") + u')';
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(tabla, columnas.join(u", "), valores.join(u", "));
+}
+
 QVariant GrabacionDeOrden::valorDe(const Fila &f, const char *campo) {
     const QVariant v = f.value(QLatin1String(campo));
     // An empty text is no value, as the buffer's unset field.

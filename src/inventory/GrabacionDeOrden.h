@@ -68,6 +68,9 @@ public:
     static const std::vector<Par> &columnasComunes();
     // "INSERT INTO tabla (columnas) VALUES (:columnas)".
     static QString insercion(const QString &tabla, const QStringList &columnas);
+    // The same for `filas` rows in one statement, each row's parameters named with its number after
+    // the column (":IdProducto_1", ":IdProducto_2" ...).
+    static QString insercion(const QString &tabla, const QStringList &columnas, int filas);
     // The buffer field's value for a parameter: an empty text is no value, as an unset field.
     static QVariant valorDe(const Fila &f, const char *campo);
 

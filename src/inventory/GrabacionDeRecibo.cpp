@@ -233,15 +233,16 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
     return r;
 }
 
-void GrabacionDeRecibo::actualizarCosto(ServicioDinero &dinero, const Fila &l, const QString &idMoneda,
-                                        const QString &idMonedaDeCompra, Cantidad recibidas, Cantidad yaRecibidas) {
+std::optional<db::CostoDeLinea> GrabacionDeRecibo::costoDeLinea(ServicioDinero &dinero, const Fila &l,
+                                                                const QString &idMoneda,
+                                                                const QString &idMonedaDeCompra, Cantidad recibidas) {
     precioDeCompra::LineaDeCompra linea;
     linea.FOB = importe(l, "FOB");
     linea.Valor = importe(l, "Valor");
     linea.Gastos = importe(l, "Gastos");
     // A unit without its factor has no cost per base unit: the product's costs stay.
     const auto porUnidad = precioDeCompra::costoPorUnidadBase(linea, importe(l, "Unidad"));
-    if (!porUnidad) return;
+    if (!porUnidad) return std::nullopt;
     const QString compania = sesion_.IdCMoneda;
     const QString compra = idMonedaDeCompra.isEmpty() ? compania : idMonedaDeCompra;
     auto convertir = [&dinero](const QString &origen, const QString &destino, Dinero monto) {
@@ -249,9 +250,9 @@ void GrabacionDeRecibo::actualizarCosto(ServicioDinero &dinero, const Fila &l, c
     };
     auto aCompra = [&](Dinero monto) { return convertir(compania, compra, convertir(idMoneda, compania, monto)); };
     const Dinero enCompania = convertir(idMoneda, compania, porUnidad->CostoUltimo);
-    db::spActualizaCosto(cx_, sesion_.IdCompania, texto(l, "IdProducto"), aCompra(porUnidad->FOB),
-                         sesion_.CostoEnMonedaBase ? enCompania : convertir(compania, compra, enCompania),
-                         aCompra(porUnidad->GastoUltimo), recibidas, yaRecibidas);
+    return db::CostoDeLinea{texto(l, "IdProducto"), aCompra(porUnidad->FOB),
+                            sesion_.CostoEnMonedaBase ? enCompania : convertir(compania, compra, enCompania),
+                            aCompra(porUnidad->GastoUltimo), recibidas};
 }
 
 GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const std::vector<Fila> &todas,
@@ -356,19 +357,26 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                          QStringLiteral("IdTransaccionDetalle"), QStringLiteral("IdDocumento")};
     for (const char *c : columnasLinea)
         columnas << QLatin1String(c);
-    const QString insertarLinea = GrabacionDeOrden::insercion(QStringLiteral("TransaccionesDetalle"), columnas);
-    for (std::size_t i = 0; i < lineas.size(); ++i) {
-        const Fila &l = lineas[i];
-        db::Parametros p{{"IdCompania", sesion_.IdCompania},
-                         {"IdSucursal", sesion_.IdSucursal},
-                         {"IdTransaccion", r.IdTransaccion},
-                         {"IdTransaccionDetalle", primerId + int(i)},
-                         {"IdDocumento", IdDocumento}};
-        for (const char *c : columnasLinea)
-            p.emplace_back(QLatin1String(c), GrabacionDeOrden::valorDe(l, c));
-        cx_.modificar(insertarLinea, p);
-        libro.grabarLinea(IdDocumento, texto(l, "IdAlmacen"), texto(l, "IdProducto"), importe(l, "Cantidad"),
-                          importe(l, "Unidad"), desdeOrdenAbierta);
+    // A hundred lines to a statement.
+    constexpr std::size_t lineasPorSentencia = 100;
+    for (std::size_t desde = 0; desde < lineas.size(); desde += lineasPorSentencia) {
+        const std::size_t hasta = std::min(lineas.size(), desde + lineasPorSentencia);
+        db::Parametros p;
+        for (std::size_t i = desde; i < hasta; ++i) {
+            const Fila &l = lineas[i];
+            const QString k = u'_' + QString::number(i - desde + 1);
+            p.emplace_back(QStringLiteral("IdCompania") + k, sesion_.IdCompania);
+            p.emplace_back(QStringLiteral("IdSucursal") + k, sesion_.IdSucursal);
+            p.emplace_back(QStringLiteral("IdTransaccion") + k, r.IdTransaccion);
+            p.emplace_back(QStringLiteral("IdTransaccionDetalle") + k, primerId + int(i));
+            p.emplace_back(QStringLiteral("IdDocumento") + k, IdDocumento);
+            for (const char *c : columnasLinea)
+                p.emplace_back(QLatin1String(c) + k, GrabacionDeOrden::valorDe(l, c));
+            libro.grabarLinea(IdDocumento, texto(l, "IdAlmacen"), texto(l, "IdProducto"), importe(l, "Cantidad"),
+                              importe(l, "Unidad"), desdeOrdenAbierta);
+        }
+        cx_.modificar(GrabacionDeOrden::insercion(QStringLiteral("TransaccionesDetalle"), columnas, int(hasta - desde)),
+                      p);
     }
     // The order lines in their own order, so that receipts of one order never wait on each other
     // in a circle.
@@ -407,8 +415,8 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                      });
     const QString moneda = texto(cabecera, "IdMoneda");
     LoteDeTasas tasas(dinero);
-    // A product on several lines averages each against the stock with the lines before it.
-    QHash<QString, Cantidad> yaRecibidas;
+    std::vector<db::CostoDeLinea> costos;
+    std::vector<QString> compradas; // a new receipt's products, for FechaUltCompra
     for (const Fila *l : porProducto) {
         const Recibida nueva = recibida(*l);
         const auto compra = monedasDeCompra.constFind(nueva.IdProducto);
@@ -426,17 +434,27 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                 guardadas.erase(igual);
                 if (sinCambio) continue;
             }
-        } else {
-            cx_.modificar(QStringLiteral("UPDATE Productos SET FechaUltCompra = :f WHERE IdCompania = :c AND "
-                                         "IdProducto = :p"),
-                          {{"f", cabecera.value(QStringLiteral("FechaFactura"))},
-                           {"c", sesion_.IdCompania},
-                           {"p", nueva.IdProducto}});
+        } else if (compradas.empty() || compradas.back() != nueva.IdProducto) {
+            compradas.push_back(nueva.IdProducto);
         }
-        Cantidad &antes = yaRecibidas[nueva.IdProducto];
-        actualizarCosto(dinero, *l, moneda, *compra, recibidas, antes);
-        antes += recibidas;
+        if (auto costo = costoDeLinea(dinero, *l, moneda, *compra, recibidas)) costos.push_back(std::move(*costo));
     }
+    if (!compradas.empty()) {
+        // The rows in product order first, as the cost update takes them.
+        db::bloquearProductos(cx_, sesion_.IdCompania, compradas);
+        QStringList marcas;
+        db::Parametros p{{"c", sesion_.IdCompania}, {"f", cabecera.value(QStringLiteral("FechaFactura"))}};
+        for (const QString &producto : compradas) {
+            const QString marca = QStringLiteral("p%1").arg(marcas.size());
+            marcas << QLatin1Char(':') + marca;
+            p.emplace_back(marca, producto);
+        }
+        cx_.modificar(QStringLiteral("UPDATE Productos SET FechaUltCompra = :f WHERE IdCompania = :c AND IdProducto IN "
+                                     "(%1)")
+                          .arg(marcas.join(u", ")),
+                      p);
+    }
+    db::spActualizaCosto(cx_, sesion_.IdCompania, costos);
     libro.aplicar(Negativos::Permitir);
 
     // The expense lines.

@@ -7,6 +7,7 @@
 #include "CxpDeRecibo.h"
 #include "PrecioDeCompra.h"
 #include "Sesion.h"
+#include "spActualizaCosto.h"
 
 #include <QHash>
 #include <QVariant>
@@ -91,9 +92,10 @@ public:
     }
 
 private:
-    // The product costs of one line, per base unit, into the product's purchase currency.
-    void actualizarCosto(ServicioDinero &dinero, const Fila &linea, const QString &idMoneda,
-                         const QString &idMonedaDeCompra, Cantidad recibidas, Cantidad yaRecibidas);
+    // The product costs of one line, per base unit, into the product's purchase currency; nothing
+    // for a unit without its factor.
+    std::optional<db::CostoDeLinea> costoDeLinea(ServicioDinero &dinero, const Fila &linea, const QString &idMoneda,
+                                                 const QString &idMonedaDeCompra, Cantidad recibidas);
     // The order line the receipt line comes from: its received quantity moved by the line's base
     // units, in the order line's unit and factor.
     void recibirEnOrden(LibroInventario &libro, const Fila &linea);

@@ -336,6 +336,44 @@ TEST_P(LibroComprasPrueba, LaOrdenCerradaNoSeLiberaDosVeces) {
     EXPECT_TRUE(LibroInventario(cx(), 1).ordenAbierta(1, 1));
 }
 
+// A document of more rows than one statement writes, purchasing rows and rows a sale makes in one
+// batch: every row moves by its own amount and only by it.
+TEST_P(LibroComprasPrueba, UnDocumentoDeMilLineasMueveCadaFila) {
+    constexpr int productos = 1000;
+    cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario, "
+                                 "IdProductoUnidadDeCompra) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                 "FROM n WHERE i < %1) SELECT 1, 'M' || i, 'M' || i, 1, 'Caja' FROM n")
+                      .arg(productos));
+    cx().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) "
+                                 "SELECT 1, IdProducto, 'Caja', 12 FROM Productos WHERE IdProducto LIKE 'M%'"));
+    cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                                 "Reserva, TrasOrden) SELECT 1, 'A1', IdProducto, 7, 3, 0 FROM Productos WHERE "
+                                 "IdProducto LIKE 'M%'"));
+    {
+        db::Transaccion t(cx());
+        LibroInventario libro(cx(), 1);
+        for (int i = 1; i <= productos; ++i) {
+            const QString p = QStringLiteral("M%1").arg(i);
+            libro.grabarLinea(doc::OrdenDeCompra, QStringLiteral("A1"), p, Cantidad(i % 3 + 1), Cantidad(12));
+            libro.venta(QStringLiteral("A2"), p, Cantidad(i % 2 + 1), Cantidad(2), false);
+        }
+        libro.aplicar(Negativos::Permitir);
+        t.confirmar();
+    }
+    int n = 0;
+    for (QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden FROM "
+                                                    "InventarioExistencias WHERE IdProducto LIKE 'M%'"));
+         q.next(); ++n) {
+        const int i = q.value(1).toString().mid(1).toInt();
+        const bool orden = q.value(0).toString() == u"A1";
+        SCOPED_TRACE(q.value(1).toString().toStdString());
+        EXPECT_EQ(Dinero::desdeVariant(q.value(2)), Cantidad(orden ? 7 : -2 * (i % 2 + 1)));
+        EXPECT_EQ(Dinero::desdeVariant(q.value(3)), Cantidad(orden ? 3 : 0));
+        EXPECT_EQ(Dinero::desdeVariant(q.value(4)), Cantidad(orden ? 12 * (i % 3 + 1) : 0));
+    }
+    EXPECT_EQ(n, 2 * productos);
+}
+
 // Every workstation works its own orders and documents of every kind on the same twenty products.
 TEST_P(LibroComprasPrueba, VariasEstacionesMuevenLosMismosProductosConTodosLosTipos) {
     const int estaciones = GetParam() == db::Motor::PostgreSQL ? 8 : 4;

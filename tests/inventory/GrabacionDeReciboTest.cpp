@@ -317,6 +317,27 @@ TEST_P(GrabarRecibo, DosLineasDelMismoProductoPromedianUnaTrasOtra) {
     }
 }
 
+// More lines than one statement inserts: every line stored in its order with its own id, and moved.
+TEST_P(GrabarRecibo, CientoCincuentaLineasSeGuardanEnSuOrden) {
+    std::vector<Fila> lineas;
+    for (int i = 0; i < 150; ++i)
+        lineas.push_back(i % 2 ? linea("P3", 1, "Caja", 12, "120") : linea("P1", 1, "Unidad", 1, "6"));
+    const auto g = grabar(cabecera(), lineas);
+    std::vector<std::pair<int, QString>> guardadas;
+    cx().recorrer(QStringLiteral("SELECT IdTransaccionDetalle, IdProducto FROM TransaccionesDetalle WHERE IdDocumento "
+                                 "= 9 AND IdTransaccion = :t ORDER BY IdTransaccionDetalle"),
+                  {{"t", g.IdTransaccion}},
+                  [&](const QSqlQuery &q) { guardadas.emplace_back(q.value(0).toInt(), q.value(1).toString()); });
+    ASSERT_EQ(guardadas.size(), lineas.size());
+    for (int i = 0; i < int(guardadas.size()); ++i) {
+        EXPECT_EQ(guardadas[i].first, guardadas[0].first + i);
+        EXPECT_EQ(guardadas[i].second, i % 2 ? QStringLiteral("P3") : QStringLiteral("P1"));
+    }
+    EXPECT_EQ(existencia("Existencia", "P1"), Dinero(85));
+    EXPECT_EQ(existencia("Existencia", "P3"), Dinero(900));
+    EXPECT_EQ(producto("FOB", "P3"), Dinero(10));
+}
+
 TEST_P(GrabarRecibo, LaModificacionConservaNumeroNcfYFechaDeCompra) {
     ComprobarInvariantes invariantes(cx());
     Fila h = conOrden(cabecera());
