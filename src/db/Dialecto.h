@@ -18,6 +18,10 @@ public:
     // An amount expression rounded to `decimales` (4 by default): use it wherever a computed
     // amount is compared, stored or summed, so that both backends agree to the last decimal.
     virtual QString redondear(const QString &expresion, int decimales = 4) const = 0;
+    // A numeric parameter in a VALUES list: PostgreSQL would type it as text.
+    QString numeroEnValores(const QString &marca) const {
+        return motor() == Motor::PostgreSQL ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(marca) : marca;
+    }
     // Case- and accent-insensitive "starts with" over a column; bind the value of
     // patronPrefijo() to the parameter.
     virtual QString comienzaCon(const QString &columna, const QString &parametro) const = 0;

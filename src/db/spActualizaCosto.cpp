@@ -17,10 +17,6 @@ template <class F> void porPartes(std::size_t n, F hacer) {
         hacer(i, std::min(n, i + productosPorSentencia));
 }
 
-// PostgreSQL types a bare parameter of a VALUES list as text.
-QString monto(const Conexion &c, const QString &marca) {
-    return c.motor() == Motor::PostgreSQL ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(marca) : marca;
-}
 } // namespace
 
 Dinero costoPromedio(Cantidad existenciaAntes, Dinero promedioAnterior, Cantidad recibidas, Dinero costo) {
@@ -99,6 +95,7 @@ void spActualizaCosto(Conexion &c, int IdCompania, const std::vector<CostoDeLine
     std::vector<std::pair<QString, const Estado *>> escribir;
     for (const auto &e : estados)
         escribir.emplace_back(e.first, &e.second);
+    const Dialecto &d = c.dialecto();
     porPartes(escribir.size(), [&](std::size_t desde, std::size_t hasta) {
         QStringList valores;
         Parametros p{{"c", IdCompania}};
@@ -106,8 +103,10 @@ void spActualizaCosto(Conexion &c, int IdCompania, const std::vector<CostoDeLine
             const Estado &s = *escribir[i].second;
             const QString k = QString::number(i - desde + 1);
             valores << QStringLiteral("(:p%1, %2, %3, %4, %5)")
-                           .arg(k, monto(c, QStringLiteral(":f") + k), monto(c, QStringLiteral(":u") + k),
-                                monto(c, QStringLiteral(":g") + k), monto(c, QStringLiteral(":m") + k));
+                           .arg(k, d.numeroEnValores(QStringLiteral(":f") + k),
+                                d.numeroEnValores(QStringLiteral(":u") + k),
+                                d.numeroEnValores(QStringLiteral(":g") + k),
+                                d.numeroEnValores(QStringLiteral(":m") + k));
             p.emplace_back(u'p' + k, escribir[i].first);
             p.emplace_back(u'f' + k, QVariant::fromValue(s.ultima->FOB));
             p.emplace_back(u'u' + k, QVariant::fromValue(s.ultima->CostoUltimo));

@@ -337,10 +337,6 @@ void LibroInventario::aplicar(Negativos negativos) {
 
     const db::Dialecto &d = cx_.dialecto();
     const bool pg = cx_.motor() == db::Motor::PostgreSQL;
-    // PostgreSQL types a bare parameter of a VALUES list as text.
-    const auto monto = [pg](const QString &marca) {
-        return pg ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(marca) : marca;
-    };
     const auto opcional = [](Cantidad c) { return c.esCero() ? QVariant() : QVariant::fromValue(c); };
     // One statement per piece, pieces in order: a document of many thousand lines stays within
     // the backends' limits on parameters.
@@ -430,8 +426,10 @@ void LibroInventario::aplicar(Negativos negativos) {
             const Neto &n = existentes[i]->second;
             const QString k = QString::number(i - desde + 1);
             valores << QStringLiteral("(:a%1, :p%1, %2, %3, %4, %5)")
-                           .arg(k, monto(QStringLiteral(":e") + k), monto(QStringLiteral(":r") + k),
-                                monto(QStringLiteral(":t") + k), monto(QStringLiteral(":b") + k));
+                           .arg(k, d.numeroEnValores(QStringLiteral(":e") + k),
+                                d.numeroEnValores(QStringLiteral(":r") + k),
+                                d.numeroEnValores(QStringLiteral(":t") + k),
+                                d.numeroEnValores(QStringLiteral(":b") + k));
             p.emplace_back(u'a' + k, existentes[i]->first.second);
             p.emplace_back(u'p' + k, existentes[i]->first.first);
             p.emplace_back(u'e' + k, opcional(n.existencia));
