@@ -9,15 +9,21 @@ bool iniciar() {
     static const bool ok = sodium_init() >= 0;
     return ok;
 }
+
+CostoDeHash costo_ = CostoDeHash::Interactivo;
 } // namespace
+
+void fijarCostoDeHash(CostoDeHash costo) { costo_ = costo; }
 
 QString hashContrasena(const QString &contrasena) {
     if (!iniciar()) return {};
     const QByteArray texto = contrasena.toUtf8();
     char salida[crypto_pwhash_STRBYTES];
     // Interactive limits: a login stays well under a second.
-    if (crypto_pwhash_str(salida, texto.constData(), quint64(texto.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    const bool minimo = costo_ == CostoDeHash::Minimo;
+    if (crypto_pwhash_str(salida, texto.constData(), quint64(texto.size()),
+                          minimo ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          minimo ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
     return QString::fromLatin1(salida);
 }
