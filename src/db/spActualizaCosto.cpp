@@ -1,7 +1,10 @@
 #include "spActualizaCosto.h"
 
+#include "FilasPorSentencia.h"
+
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -95,29 +98,44 @@ void spActualizaCosto(Conexion &c, int IdCompania, const std::vector<CostoDeLine
     std::vector<std::pair<QString, const Estado *>> escribir;
     for (const auto &e : estados)
         escribir.emplace_back(e.first, &e.second);
+    // The values of a product's row: FOB, CostoUltimo, GastoUltimo and the average (nothing
+    // received keeps the average as it is, unset included).
+    const auto valores = [](const Estado &s) {
+        return std::array<QVariant, 4>{QVariant::fromValue(s.ultima->FOB), QVariant::fromValue(s.ultima->CostoUltimo),
+                                       QVariant::fromValue(s.ultima->GastoUltimo),
+                                       s.promedioMovido ? QVariant::fromValue(s.promedio) : QVariant()};
+    };
+    if (filasPorSentencia(c.motor()) == 1) {
+        const QString sql = QStringLiteral("UPDATE Productos SET FOB = :f, CostoUltimo = :u, GastoUltimo = :g, "
+                                           "CostoPromedio = COALESCE(:m, CostoPromedio) WHERE IdCompania = :c AND "
+                                           "IdProducto = :p");
+        for (const auto &[producto, estado] : escribir) {
+            const auto v = valores(*estado);
+            c.modificar(sql, {{"f", v[0]}, {"u", v[1]}, {"g", v[2]}, {"m", v[3]}, {"c", IdCompania}, {"p", producto}});
+        }
+        return;
+    }
     const Dialecto &d = c.dialecto();
     porPartes(escribir.size(), [&](std::size_t desde, std::size_t hasta) {
-        QStringList valores;
+        QStringList filas;
         Parametros p{{"c", IdCompania}};
         for (std::size_t i = desde; i < hasta; ++i) {
-            const Estado &s = *escribir[i].second;
+            const auto v = valores(*escribir[i].second);
             const QString k = QString::number(i - desde + 1);
-            valores << QStringLiteral("(:p%1, %2, %3, %4, %5)")
-                           .arg(k, d.numeroEnValores(QStringLiteral(":f") + k),
-                                d.numeroEnValores(QStringLiteral(":u") + k),
-                                d.numeroEnValores(QStringLiteral(":g") + k),
-                                d.numeroEnValores(QStringLiteral(":m") + k));
+            filas << QStringLiteral("(:p%1, %2, %3, %4, %5)")
+                         .arg(k, d.numeroEnValores(QStringLiteral(":f") + k),
+                              d.numeroEnValores(QStringLiteral(":u") + k), d.numeroEnValores(QStringLiteral(":g") + k),
+                              d.numeroEnValores(QStringLiteral(":m") + k));
             p.emplace_back(u'p' + k, escribir[i].first);
-            p.emplace_back(u'f' + k, QVariant::fromValue(s.ultima->FOB));
-            p.emplace_back(u'u' + k, QVariant::fromValue(s.ultima->CostoUltimo));
-            p.emplace_back(u'g' + k, QVariant::fromValue(s.ultima->GastoUltimo));
-            // Nothing received keeps the average as it is, unset included.
-            p.emplace_back(u'm' + k, s.promedioMovido ? QVariant::fromValue(s.promedio) : QVariant());
+            p.emplace_back(u'f' + k, v[0]);
+            p.emplace_back(u'u' + k, v[1]);
+            p.emplace_back(u'g' + k, v[2]);
+            p.emplace_back(u'm' + k, v[3]);
         }
         c.modificar(QStringLiteral("WITH v(p, f, u, g, m) AS (VALUES %1) UPDATE Productos SET FOB = v.f, CostoUltimo = "
                                    "v.u, GastoUltimo = v.g, CostoPromedio = COALESCE(v.m, CostoPromedio) FROM v WHERE "
                                    "IdCompania = :c AND IdProducto = v.p")
-                        .arg(valores.join(QStringLiteral(", "))),
+                        .arg(filas.join(QStringLiteral(", "))),
                     p);
     });
 }

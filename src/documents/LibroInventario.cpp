@@ -1,10 +1,12 @@
 #include "LibroInventario.h"
 #include "CopiaDeFilas.h"
+#include "FilasPorSentencia.h"
 #include "ServicioDinero.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
@@ -15,8 +17,6 @@ namespace velmar {
 
 namespace {
 constexpr int desdeConduce = 15;
-// Stock rows written by one statement.
-constexpr std::size_t filasPorSentencia = 400;
 } // namespace
 
 Cantidad unidadesBase(Cantidad cantidad, Cantidad unidad) { return cantidad * unidad; }
@@ -337,34 +337,43 @@ void LibroInventario::aplicar(Negativos negativos) {
 
     const db::Dialecto &d = cx_.dialecto();
     const bool pg = cx_.motor() == db::Motor::PostgreSQL;
-    const auto opcional = [](Cantidad c) { return c.esCero() ? QVariant() : QVariant::fromValue(c); };
+    const std::size_t porSentencia = db::filasPorSentencia(cx_.motor());
     // One statement per piece, pieces in order: a document of many thousand lines stays within
-    // the backends' limits on parameters.
-    const auto porPartes = [](const std::vector<Fila> &v, const std::function<void(std::size_t, std::size_t)> &hacer) {
-        for (std::size_t i = 0; i < v.size(); i += filasPorSentencia)
-            hacer(i, std::min(v.size(), i + filasPorSentencia));
+    // the backends' limits on parameters. The text is made again only when a piece's size changes.
+    const auto porPartes = [porSentencia](const std::vector<Fila> &v, const QString &sentencia, const QString &fila,
+                                          const std::function<void(const QString &, std::size_t, std::size_t)> &hacer) {
+        QString sql;
+        std::size_t tamano = 0;
+        for (std::size_t i = 0; i < v.size(); i += porSentencia) {
+            const std::size_t hasta = std::min(v.size(), i + porSentencia);
+            if (hasta - i != tamano) {
+                tamano = hasta - i;
+                QStringList valores;
+                for (std::size_t k = 1; k <= tamano; ++k)
+                    valores << fila.arg(k);
+                sql = sentencia.arg(valores.join(QStringLiteral(", ")));
+            }
+            hacer(sql, i, hasta);
+        }
     };
+    const auto marca = [](char letra, std::size_t k) -> QString { return QLatin1Char(letra) + QString::number(k); };
 
     db::Transaccion t(cx_);
     // An UPDATE joined to its rows takes their locks in whatever order its plan reads them: on
     // PostgreSQL every row of the batch is locked first, in the one order. SQLite's writer already
-    // holds the database; a multi-row INSERT locks in the order it is given.
+    // holds the database.
     if (pg && !existentes.empty())
-        porPartes(todas, [&](std::size_t desde, std::size_t hasta) {
-            QStringList valores;
-            db::Parametros p{{"c", idCompania_}};
-            for (std::size_t i = desde; i < hasta; ++i) {
-                const QString k = QString::number(i - desde + 1);
-                valores << QStringLiteral("(%1, :a%1, :p%1)").arg(k);
-                p.emplace_back(u'a' + k, todas[i]->first.second);
-                p.emplace_back(u'p' + k, todas[i]->first.first);
-            }
-            cx_.recorrer(QStringLiteral("SELECT 1 FROM InventarioExistencias I JOIN (VALUES %1) v(n, a, p) ON "
-                                        "I.IdAlmacen = v.a AND I.IdProducto = v.p WHERE I.IdCompania = :c ORDER BY "
-                                        "v.n FOR UPDATE OF I")
-                             .arg(valores.join(QStringLiteral(", "))),
-                         p, [](const QSqlQuery &) {});
-        });
+        porPartes(todas,
+                  QStringLiteral("SELECT 1 FROM InventarioExistencias I JOIN (VALUES %1) v(n, a, p) ON I.IdAlmacen = "
+                                 "v.a AND I.IdProducto = v.p WHERE I.IdCompania = :c ORDER BY v.n FOR UPDATE OF I"),
+                  QStringLiteral("(%1, :a%1, :p%1)"), [&](const QString &sql, std::size_t desde, std::size_t hasta) {
+                      db::Parametros p{{"c", idCompania_}};
+                      for (std::size_t i = desde; i < hasta; ++i) {
+                          p.emplace_back(marca('a', i - desde + 1), todas[i]->first.second);
+                          p.emplace_back(marca('p', i - desde + 1), todas[i]->first.first);
+                      }
+                      cx_.recorrer(sql, p, [](const QSqlQuery &) {});
+                  });
 
     // Sales: a missing row starts at 0 plus the movement instead of losing it.
     auto sumar = [&](const char *columna) {
@@ -379,25 +388,25 @@ void LibroInventario::aplicar(Negativos negativos) {
         QStringLiteral(" RETURNING IdProducto, IdAlmacen, Existencia");
     // Returned by the write itself: the rows are ours until commit, so the values seen are the ones kept.
     std::map<std::pair<QString, QString>, Cantidad> despues;
-    porPartes(nuevas, [&](std::size_t desde, std::size_t hasta) {
-        QStringList valores;
-        db::Parametros p;
-        for (std::size_t i = desde; i < hasta; ++i) {
-            const Neto &n = nuevas[i]->second;
-            const QString k = QString::number(i - desde + 1);
-            valores << QStringLiteral("(:c%1, :a%1, :p%1, :e%1, :r%1, :t%1)").arg(k);
-            p.emplace_back(u'c' + k, idCompania_);
-            p.emplace_back(u'a' + k, nuevas[i]->first.second);
-            p.emplace_back(u'p' + k, nuevas[i]->first.first);
-            p.emplace_back(u'e' + k, QVariant::fromValue(n.existencia));
-            p.emplace_back(u'r' + k, QVariant::fromValue(n.reserva));
-            // A new row starts at 0: the floor holds from there.
-            p.emplace_back(u't' + k, QVariant::fromValue(n.piso ? std::max(n.trasOrden, *n.piso) : n.trasOrden));
-        }
-        cx_.recorrer(mover.arg(valores.join(QStringLiteral(", "))), p, [&despues](const QSqlQuery &q) {
-            despues[{q.value(0).toString(), q.value(1).toString()}] = Dinero::desdeVariant(q.value(2));
-        });
-    });
+    porPartes(nuevas, mover, QStringLiteral("(:c%1, :a%1, :p%1, :e%1, :r%1, :t%1)"),
+              [&](const QString &sql, std::size_t desde, std::size_t hasta) {
+                  db::Parametros p;
+                  for (std::size_t i = desde; i < hasta; ++i) {
+                      const Neto &n = nuevas[i]->second;
+                      const std::size_t k = i - desde + 1;
+                      p.emplace_back(marca('c', k), idCompania_);
+                      p.emplace_back(marca('a', k), nuevas[i]->first.second);
+                      p.emplace_back(marca('p', k), nuevas[i]->first.first);
+                      p.emplace_back(marca('e', k), QVariant::fromValue(n.existencia));
+                      p.emplace_back(marca('r', k), QVariant::fromValue(n.reserva));
+                      // A new row starts at 0: the floor holds from there.
+                      p.emplace_back(marca('t', k),
+                                     QVariant::fromValue(n.piso ? std::max(n.trasOrden, *n.piso) : n.trasOrden));
+                  }
+                  cx_.recorrer(sql, p, [&despues](const QSqlQuery &q) {
+                      despues[{q.value(0).toString(), q.value(1).toString()}] = Dinero::desdeVariant(q.value(2));
+                  });
+              });
     for (const Fila &f : nuevas) {
         const auto e = despues.find(f->first);
         if (e == despues.end()) throw std::runtime_error("sin fila de existencia");
@@ -407,38 +416,64 @@ void LibroInventario::aplicar(Negativos negativos) {
     }
 
     // Purchasing leaves a missing row alone and writes only the columns a row's movements change
-    // (NULL in the list for the others); TrasOrden takes its floor, when it has one, in the same
-    // statement.
-    const auto sumado = [&](const char *columna, const char *valor) {
-        return d.redondear(QStringLiteral("COALESCE(%1, 0) + v.%2").arg(QLatin1String(columna), QLatin1String(valor)));
+    // (NULL for the others); TrasOrden takes its floor, when it has one, in the same statement.
+    const auto opcional = [](Cantidad c) { return c.esCero() ? QVariant() : QVariant::fromValue(c); };
+    // A row's changes of Existencia, Reserva and TrasOrden, and the floor.
+    const auto cambios = [&opcional](const Neto &n) {
+        return std::array<QVariant, 4>{opcional(n.existencia), opcional(n.reserva),
+                                       n.piso ? QVariant::fromValue(n.trasOrden) : opcional(n.trasOrden),
+                                       n.piso ? QVariant::fromValue(*n.piso) : QVariant()};
     };
-    const QString actualizar =
-        QStringLiteral(
-            "WITH v(a, p, e, r, t, b) AS (VALUES %1) UPDATE InventarioExistencias SET Existencia = CASE WHEN "
-            "v.e IS NULL THEN Existencia ELSE %2 END, Reserva = CASE WHEN v.r IS NULL THEN Reserva ELSE %3 "
-            "END, TrasOrden = CASE WHEN v.t IS NULL THEN TrasOrden WHEN v.b IS NOT NULL AND %4 < v.b THEN v.b "
-            "ELSE %4 END FROM v WHERE IdCompania = :c AND IdAlmacen = v.a AND IdProducto = v.p")
-            .arg(QStringLiteral("%1"), sumado("Existencia", "e"), sumado("Reserva", "r"), sumado("TrasOrden", "t"));
-    porPartes(existentes, [&](std::size_t desde, std::size_t hasta) {
-        QStringList valores;
-        db::Parametros p{{"c", idCompania_}};
-        for (std::size_t i = desde; i < hasta; ++i) {
-            const Neto &n = existentes[i]->second;
-            const QString k = QString::number(i - desde + 1);
-            valores << QStringLiteral("(:a%1, :p%1, %2, %3, %4, %5)")
-                           .arg(k, d.numeroEnValores(QStringLiteral(":e") + k),
-                                d.numeroEnValores(QStringLiteral(":r") + k),
-                                d.numeroEnValores(QStringLiteral(":t") + k),
-                                d.numeroEnValores(QStringLiteral(":b") + k));
-            p.emplace_back(u'a' + k, existentes[i]->first.second);
-            p.emplace_back(u'p' + k, existentes[i]->first.first);
-            p.emplace_back(u'e' + k, opcional(n.existencia));
-            p.emplace_back(u'r' + k, opcional(n.reserva));
-            p.emplace_back(u't' + k, n.piso ? QVariant::fromValue(n.trasOrden) : opcional(n.trasOrden));
-            p.emplace_back(u'b' + k, n.piso ? QVariant::fromValue(*n.piso) : QVariant());
+    const auto sumado = [&](const char *columna, const QString &valor) {
+        return d.redondear(QStringLiteral("COALESCE(%1, 0) + %2").arg(QLatin1String(columna), valor));
+    };
+    if (porSentencia == 1) {
+        // SQLite's MAX of several values is NULL when one of them is: without a floor the sum stays.
+        const QString sql =
+            QStringLiteral("UPDATE InventarioExistencias SET Existencia = COALESCE(%1, Existencia), Reserva = "
+                           "COALESCE(%2, Reserva), TrasOrden = COALESCE(MAX(%3, :b), %4, TrasOrden) WHERE "
+                           "IdCompania = :c AND IdAlmacen = :a AND IdProducto = :p")
+                .arg(sumado("Existencia", QStringLiteral(":e")), sumado("Reserva", QStringLiteral(":r")),
+                     sumado("TrasOrden", QStringLiteral(":t")), sumado("TrasOrden", QStringLiteral(":u")));
+        for (const Fila &f : existentes) {
+            const auto v = cambios(f->second);
+            cx_.modificar(sql, {{"e", v[0]},
+                                {"r", v[1]},
+                                {"t", v[2]},
+                                {"b", v[3]},
+                                {"u", v[2]},
+                                {"c", idCompania_},
+                                {"a", f->first.second},
+                                {"p", f->first.first}});
         }
-        cx_.modificar(actualizar.arg(valores.join(QStringLiteral(", "))), p);
-    });
+    } else
+        porPartes(
+            existentes,
+            QStringLiteral("WITH v(a, p, e, r, t, b) AS (VALUES %1) UPDATE InventarioExistencias SET Existencia = "
+                           "CASE WHEN v.e IS NULL THEN Existencia ELSE %2 END, Reserva = CASE WHEN v.r IS NULL THEN "
+                           "Reserva ELSE %3 END, TrasOrden = CASE WHEN v.t IS NULL THEN TrasOrden WHEN v.b IS NOT "
+                           "NULL AND %4 < v.b THEN v.b ELSE %4 END FROM v WHERE IdCompania = :c AND IdAlmacen = v.a "
+                           "AND IdProducto = v.p")
+                .arg(QStringLiteral("%1"), sumado("Existencia", QStringLiteral("v.e")),
+                     sumado("Reserva", QStringLiteral("v.r")), sumado("TrasOrden", QStringLiteral("v.t"))),
+            QStringLiteral("(:a%1, :p%1, %2, %3, %4, %5)")
+                .arg(QStringLiteral("%1"), d.numeroEnValores(QStringLiteral(":e%1")),
+                     d.numeroEnValores(QStringLiteral(":r%1")), d.numeroEnValores(QStringLiteral(":t%1")),
+                     d.numeroEnValores(QStringLiteral(":b%1"))),
+            [&](const QString &sql, std::size_t desde, std::size_t hasta) {
+                db::Parametros p{{"c", idCompania_}};
+                for (std::size_t i = desde; i < hasta; ++i) {
+                    const auto v = cambios(existentes[i]->second);
+                    const std::size_t k = i - desde + 1;
+                    p.emplace_back(marca('a', k), existentes[i]->first.second);
+                    p.emplace_back(marca('p', k), existentes[i]->first.first);
+                    p.emplace_back(marca('e', k), v[0]);
+                    p.emplace_back(marca('r', k), v[1]);
+                    p.emplace_back(marca('t', k), v[2]);
+                    p.emplace_back(marca('b', k), v[3]);
+                }
+                cx_.modificar(sql, p);
+            });
     t.confirmar();
 }
 

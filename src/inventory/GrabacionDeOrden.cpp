@@ -1,10 +1,12 @@
 #include "GrabacionDeOrden.h"
+
 #include "CxpDeOrden.h"
 #include "DocumentoDeOrden.h"
 #include "LibroInventario.h"
 #include "Numeracion.h"
 #include "ServicioDinero.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -76,6 +78,11 @@ QString GrabacionDeOrden::insercion(const QString &tabla, const QStringList &col
 }
 
 QString GrabacionDeOrden::insercion(const QString &tabla, const QStringList &columnas, int filas) {
+    // A document of many lines asks for the same long text at every save: made once per thread.
+    thread_local QHash<QString, QString> hechas;
+    const QString clave = tabla + u'|' + columnas.join(u',') + u'|' + QString::number(filas);
+    if (const auto hecha = hechas.constFind(clave); hecha != hechas.cend()) return *hecha;
+    if (hechas.size() >= 64) hechas.clear();
     QStringList valores;
     for (int f = 1; f <= filas; ++f) {
         QStringList marcas;
@@ -83,7 +90,8 @@ QString GrabacionDeOrden::insercion(const QString &tabla, const QStringList &col
             marcas << QLatin1Char(':') + c + QLatin1Char('_') + QString::number(f);
         valores << u'(' + marcas.join(u", ") + u')';
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(tabla, columnas.join(u", "), valores.join(u", "));
+    return *hechas.insert(
+        clave, QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(tabla, columnas.join(u", "), valores.join(u", ")));
 }
 
 QVariant GrabacionDeOrden::valorDe(const Fila &f, const char *campo) {
