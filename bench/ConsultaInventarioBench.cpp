@@ -1,6 +1,6 @@
 // The inventory query's stock grid over 100,000 products in 5 warehouses: its first page unfiltered
-// (by sale name) and filtered by the code prefix "AB", against the hand-written query over the
-// plain indexes (the floor), on each backend; and, reported beside them, until the footer shows
+// (by sale name) and filtered by the code prefix "AB", against the hand-written query of the same
+// columns over the plain indexes (the floor), on each backend; and, reported beside them, until the footer shows
 // its row count, against the floor's page and count. Driven through the window's "Filtrar".
 #include "BaseDeBench.h"
 #include "ListaPaginada.h"
@@ -36,21 +36,30 @@ QSqlQuery ejecutarPiso(db::Conexion &cx, const QString &sql, const QString &desd
     return q;
 }
 
+// Every column the grid shows or keeps for the current row, class and category names included,
+// as plainly as they can be read.
+constexpr int columnasPiso = 27;
+QString sqlPiso(const QString &columna, const QString &desde) {
+    return QStringLiteral(
+               "SELECT P.IdProducto, P.NombreDeVenta, P.Ubicacion, E.TrasOrden, E.Existencia, P.FOB, P.CostoPromedio, "
+               "P.IdMonedaDeCompra, P.Precio, P.IdMoneda, P.PrecioMinimo, P.ConImpuesto, E.IdAlmacen, P.UPCCode, "
+               "CL.ProductoClaseNombre, CA.ProductoCategoriaNombre, P.NombreDeCompra, E.Reserva, P.AgregadoPor, "
+               "P.AgregadoEn, P.ModificadoPor, P.ModificadoEn, P.Descripcion, P.Peso, P.PesoUnidad, P.Volumen, "
+               "P.ConFactor FROM Productos P JOIN InventarioExistencias E ON E.IdCompania = P.IdCompania AND "
+               "E.IdProducto = P.IdProducto LEFT JOIN ProductosClases CL ON CL.IdCompania = P.IdCompania AND "
+               "CL.IdProductoClase = P.IdProductoClase LEFT JOIN ProductosCategorias CA ON CA.IdCompania = "
+               "P.IdCompania AND CA.IdProductoClase = P.IdProductoClase AND CA.IdProductoCategoria = "
+               "P.IdProductoCategoria WHERE P.IdCompania = 1 AND P.Activo = 1") +
+           rango(columna, desde) + QStringLiteral(" ORDER BY P.%1, P.IdProducto, E.IdAlmacen LIMIT 50").arg(columna);
+}
+
 double piso(db::Conexion &cx, const QString &columna, const QString &desde, const QString &hasta) {
     QElapsedTimer reloj;
     reloj.start();
-    QSqlQuery q = ejecutarPiso(
-        cx,
-        QStringLiteral("SELECT P.IdProducto, P.NombreDeVenta, P.Ubicacion, E.TrasOrden, E.Existencia, P.FOB, "
-                       "P.CostoPromedio, P.IdMonedaDeCompra, P.Precio, P.IdMoneda, P.PrecioMinimo, P.ConImpuesto, "
-                       "E.IdAlmacen, P.UPCCode, P.NombreDeCompra, E.Reserva FROM Productos P JOIN "
-                       "InventarioExistencias E ON E.IdCompania = P.IdCompania AND E.IdProducto = P.IdProducto "
-                       "WHERE P.IdCompania = 1 AND P.Activo = 1") +
-            rango(columna, desde) + QStringLiteral(" ORDER BY P.%1, P.IdProducto, E.IdAlmacen LIMIT 50").arg(columna),
-        desde, hasta);
+    QSqlQuery q = ejecutarPiso(cx, sqlPiso(columna, desde), desde, hasta);
     std::vector<QVariant> valores;
     while (q.next())
-        for (int c = 0; c < 16; ++c)
+        for (int c = 0; c < columnasPiso; ++c)
             valores.push_back(q.value(c));
     benchmark::DoNotOptimize(valores.data());
     return reloj.nsecsElapsed() / 1e6;
@@ -76,9 +85,9 @@ double lista(db::Conexion &cx, ListaPaginada &l, const QString &columna, const Q
     QElapsedTimer reloj;
     reloj.start();
     const FiltroExistencia f = filtroExistencia(cx.dialecto(), columna, texto);
-    db::Parametros p{{"IdCompania", 1}, {"IdCliente", QString()}};
+    db::Parametros p{{"IdCompania", 1}};
     p.insert(p.end(), f.parametros.begin(), f.parametros.end());
-    l.consultar(selectExistencia(cx.dialecto(), f.condicion), p, f.orden);
+    l.consultar(selectExistencia(cx.dialecto(), f.condicion, false), p, f.orden);
     return reloj.nsecsElapsed() / 1e6;
 }
 

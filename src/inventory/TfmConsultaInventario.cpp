@@ -91,13 +91,14 @@ constexpr int visibles = 22;
 
 // The products themselves, not the product view: of its six joined catalogues the grid shows
 // class and category only, read for the rows of a page.
-const QString desdeExistencia =
-    QStringLiteral("FROM Productos P JOIN InventarioExistencias IE ON IE.IdCompania = P.IdCompania AND "
-                   "IE.IdProducto = P.IdProducto LEFT JOIN vw_FIncFija FI ON FI.IdCompania = P.IdCompania AND "
-                   "FI.IdCliente = :IdCliente WHERE P.IdCompania = :IdCompania AND ");
+const QString desdeExistencia = QStringLiteral(
+    "FROM Productos P JOIN InventarioExistencias IE ON IE.IdCompania = P.IdCompania AND IE.IdProducto = P.IdProducto");
 } // namespace
 
-QString selectExistencia(const db::Dialecto &d, const QString &condicion) {
+QString selectExistencia(const db::Dialecto &d, const QString &condicion, bool conCliente) {
+    // Without a customer there is no increment to join, row by row, to nothing.
+    const QString precio =
+        conCliente ? QStringLiteral("P.Precio + COALESCE(P.Precio * FI.Pct / 100, 0)") : QStringLiteral("P.Precio");
     return QStringLiteral(
                "SELECT P.IdProducto, P.NombreDeVenta, P.Ubicacion, IE.TrasOrden, IE.Existencia, P.FOB, "
                "P.CostoPromedio, P.IdMonedaDeCompra, %1 AS Precio, P.IdMoneda, P.PrecioMinimo, P.ConImpuesto, "
@@ -105,9 +106,12 @@ QString selectExistencia(const db::Dialecto &d, const QString &condicion) {
                "%2, P.NombreDeCompra, IE.Reserva, P.AgregadoPor, "
                "P.AgregadoEn, P.ModificadoPor, P.ModificadoEn, P.Descripcion, P.Peso, P.PesoUnidad, P.Volumen, "
                "P.ConFactor ")
-               .arg(d.redondear(QStringLiteral("P.Precio + COALESCE(P.Precio * FI.Pct / 100, 0)")),
-                    busquedaProductos::nombresDeClaseYCategoria()) +
-           desdeExistencia + condicion;
+               .arg(d.redondear(precio), busquedaProductos::nombresDeClaseYCategoria()) +
+           desdeExistencia +
+           (conCliente ? QStringLiteral(" LEFT JOIN vw_FIncFija FI ON FI.IdCompania = P.IdCompania AND FI.IdCliente = "
+                                        ":IdCliente")
+                       : QString()) +
+           QStringLiteral(" WHERE P.IdCompania = :IdCompania AND ") + condicion;
 }
 
 QString cuentaExistencia(const QString &condicion) {
@@ -491,9 +495,11 @@ void TfmConsultaInventario::abrir(const QString &condicion, const db::Parametros
     condicion_ = condicion;
     extra_ = extra;
     orden_ = orden;
-    db::Parametros p{{"IdCompania", tdm_.Sesion.IdCompania}, {"IdCliente", cmbClienteCodigo->text().trimmed()}};
+    const QString cliente = cmbClienteCodigo->text().trimmed();
+    db::Parametros p{{"IdCompania", tdm_.Sesion.IdCompania}};
+    if (!cliente.isEmpty()) p.emplace_back("IdCliente", cliente);
     p.insert(p.end(), extra.begin(), extra.end());
-    qrExistencia->consultar(selectExistencia(tdm_.Velmar().dialecto(), condicion), p, orden);
+    qrExistencia->consultar(selectExistencia(tdm_.Velmar().dialecto(), condicion, !cliente.isEmpty()), p, orden);
     filasOrdenadas_ = -1;
     if (agrupado_) agrupar(agrupado_);
     if (qrExistencia->filasLeidas() > 0) gridExistencia->selectRow(0);

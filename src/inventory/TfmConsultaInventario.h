@@ -36,10 +36,10 @@ struct FiltroExistencia {
     QString orden;
 };
 FiltroExistencia filtroExistencia(const db::Dialecto &dialecto, const QString &columna, const QString &texto);
-// The SELECT of the grid's columns for `condicion`, with :IdCompania and :IdCliente (the customer
-// whose fixed increment raises the price; empty for none) still to bind; and its row count, which
+// The SELECT of the grid's columns for `condicion`, with :IdCompania and, `conCliente`, :IdCliente
+// (the customer whose fixed increment raises the price) still to bind; and its row count, which
 // binds no customer.
-QString selectExistencia(const db::Dialecto &dialecto, const QString &condicion);
+QString selectExistencia(const db::Dialecto &dialecto, const QString &condicion, bool conCliente);
 QString cuentaExistencia(const QString &condicion);
 // The grid's columns, quantities in `formatoCantidades`.
 std::vector<ColumnaLista> columnasExistencia(const QString &formatoCantidades);
