@@ -14,8 +14,8 @@ const QStringList &columnasDeAntiguedad();
 // column expressions of the caller's query, never user text.
 QString tramosDeAntiguedad(const QString &dias, const QString &saldo);
 
-// The SQL expression of the column (0 to 5) a balance `dias` past due falls in by the same rule;
-// -1 for a count no column holds (negative or NULL). `dias` is a column expression, never user text.
-QString tramoDeAntiguedad(const QString &dias);
+// The column (0 to 5) a balance `dias` past due falls in by the same rule; -1 for a negative count,
+// which no column holds.
+int tramoDeAntiguedad(int dias);
 
 } // namespace velmar::db

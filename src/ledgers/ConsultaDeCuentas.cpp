@@ -138,48 +138,65 @@ std::vector<QSqlRecord> ConsultaDeCuentas::estado(ModoEstado modo, const QString
 
 std::vector<FilaAntiguedad> ConsultaDeCuentas::antiguedad(const QString &agrupar, const QString &donde,
                                                           const db::Parametros &p) {
-    // Summed by bucket and laid out in the six columns here: the server adds one amount per row
-    // into at most six groups of each row of the result, instead of six amounts each worked out
-    // through the view's columns. The view rounds each row before the sum, so the cents are the
-    // columns' own.
+    // Currency, code and name lead every row; the columns not grouped by stay blank.
     const QStringList porColumna{QStringLiteral("IdMoneda"), QStringLiteral("IdCliente"),
                                  QStringLiteral("ClienteNombre")};
     const QStringList grupo = agrupar.split(u',', Qt::SkipEmptyParts);
-    // Currency, code and name lead every row; the columns not grouped by stay blank.
     QStringList cabeza;
     for (const QString &c : porColumna)
         cabeza << (grupo.contains(c) ? c : QStringLiteral("''"));
-    const QString lista = QStringList(grupo + QStringList{QStringLiteral("tramo")}).join(QStringLiteral(", "));
-    const QString sql =
-        QStringLiteral("SELECT %1, %2 AS tramo, SUM(Pendiente) FROM VW_CuentasPorCobrarMonedaLocal "
-                       "WHERE IdCompania = :c%3 GROUP BY %4 ORDER BY %4")
-            .arg(cabeza.join(QStringLiteral(", ")), db::tramoDeAntiguedad(QStringLiteral("dias")), donde, lista);
+    QString sql = QStringLiteral("SELECT ") + cabeza.join(QStringLiteral(", ")) + QStringLiteral(", SUM(Pendiente)");
+    for (const char *t : columnasDeTramos)
+        sql += QStringLiteral(", SUM(%1)").arg(QLatin1String(t));
+    sql += QStringLiteral(" FROM VW_CuentasPorCobrarMonedaLocal WHERE IdCompania = :c") + donde;
+    if (!grupo.isEmpty()) {
+        const QString lista = grupo.join(QStringLiteral(", "));
+        sql += QStringLiteral(" GROUP BY ") + lista + QStringLiteral(" ORDER BY ") + lista;
+    }
     db::Parametros todos = p;
     todos.emplace_back("c", IdCompania_);
     std::vector<FilaAntiguedad> filas;
-    // Without a grouping the result is one row, documents or none.
-    if (grupo.isEmpty()) filas.emplace_back();
     QSqlQuery q = cx_.ejecutar(perfil_.nombre(sql), todos);
     while (q.next()) {
-        const QString moneda = q.value(0).toString(), contacto = q.value(1).toString();
-        if (filas.empty() || filas.back().IdMoneda != moneda || filas.back().IdContacto != contacto) {
-            filas.emplace_back();
-            filas.back().IdMoneda = moneda;
-            filas.back().IdContacto = contacto;
-            filas.back().Nombre = q.value(2).toString();
-        }
-        FilaAntiguedad &f = filas.back();
-        const Dinero suma = Dinero::desdeVariant(q.value(4));
-        f.Balance += suma;
-        const int tramo = q.value(3).toInt();
-        if (tramo >= 0) f.tramos[size_t(tramo)] += suma;
+        FilaAntiguedad f;
+        f.IdMoneda = q.value(0).toString();
+        f.IdContacto = q.value(1).toString();
+        f.Nombre = q.value(2).toString();
+        f.Balance = Dinero::desdeVariant(q.value(3));
+        for (size_t i = 0; i < f.tramos.size(); ++i)
+            f.tramos[i] = Dinero::desdeVariant(q.value(int(4 + i)));
+        filas.push_back(f);
     }
     return filas;
 }
 
 std::vector<FilaAntiguedad> ConsultaDeCuentas::resumen(const QString &codigo) {
-    return antiguedad(perfil_.cxc ? QStringLiteral("IdMoneda") : QString(), QStringLiteral(" AND IdCliente = :k"),
-                      {{"k", codigo}});
+    // Summed by the days past due and placed in the columns here: the view works out each row's
+    // balance and days once instead of once per column. Each column's amount is rounded row by
+    // row as the view rounds it, so the sums are the view's to the cent.
+    const bool porMoneda = perfil_.cxc;
+    QSqlQuery q = cx_.ejecutar(
+        perfil_.nombre(QStringLiteral("SELECT %1, dias, SUM(Pendiente) FROM VW_CuentasPorCobrarMonedaLocal WHERE "
+                                      "IdCompania = :c AND IdCliente = :k GROUP BY %2dias ORDER BY %2dias")
+                           .arg(porMoneda ? QStringLiteral("IdMoneda") : QStringLiteral("''"),
+                                porMoneda ? QStringLiteral("IdMoneda, ") : QString())),
+        {{"c", IdCompania_}, {"k", codigo}});
+    std::vector<FilaAntiguedad> filas;
+    // The payables give one row, with or without documents.
+    if (!porMoneda) filas.emplace_back();
+    while (q.next()) {
+        const QString moneda = q.value(0).toString();
+        if (filas.empty() || filas.back().IdMoneda != moneda) {
+            if (porMoneda) filas.emplace_back();
+            filas.back().IdMoneda = moneda;
+        }
+        FilaAntiguedad &f = filas.back();
+        const Dinero suma = Dinero::desdeVariant(q.value(2));
+        f.Balance += suma;
+        const int tramo = db::tramoDeAntiguedad(q.value(1).toInt());
+        if (tramo >= 0) f.tramos[size_t(tramo)] += suma;
+    }
+    return filas;
 }
 
 std::vector<FilaAntiguedad> ConsultaDeCuentas::antiguedadDeCompania() {

@@ -77,9 +77,8 @@ TEST_P(VistasDeAntiguedad, CadaSaldoCaeEnUnaSolaColumnaPorLosDiasVencidos) {
         for (const char *vista : {"VW_CuentasPorCobrar", "VW_CuentasPorCobrarMonedaLocal"}) {
             SCOPED_TRACE(vista);
             QSqlQuery q = cx().ejecutar(
-                QStringLiteral("SELECT *, %2 AS tramo FROM %1 WHERE IdCompania = 1 AND IdSucursal = 1 AND "
-                               "IdCxcTransaccion = :id")
-                    .arg(QLatin1String(vista), tramoDeAntiguedad(QStringLiteral("dias"))),
+                QStringLiteral("SELECT * FROM %1 WHERE IdCompania = 1 AND IdSucursal = 1 AND IdCxcTransaccion = :id")
+                    .arg(QLatin1String(vista)),
                 {{"id", id}});
             if (!c.columna) {
                 EXPECT_FALSE(q.next());
@@ -90,8 +89,8 @@ TEST_P(VistasDeAntiguedad, CadaSaldoCaeEnUnaSolaColumnaPorLosDiasVencidos) {
             EXPECT_EQ(r.value("dias").toInt(), c.dias);
             EXPECT_DOUBLE_EQ(r.value("Pendiente").toDouble(), c.pendiente);
             EXPECT_EQ(tramo(r), std::make_pair(QString::fromLatin1(c.columna), c.pendiente));
-            // The bucket the inquiry sums by is the column the view fills.
-            EXPECT_EQ(columnasDeAntiguedad().value(r.value("tramo").toInt()), c.columna);
+            // The rule the inquiry applies to sums read by day places the days in the same column.
+            EXPECT_EQ(columnasDeAntiguedad().value(tramoDeAntiguedad(r.value("dias").toInt())), c.columna);
         }
     }
 }
