@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 using namespace velmar;
@@ -34,23 +35,36 @@ QString pisoSql(bool sqlite, bool porCliente) {
     return sql + QStringLiteral(" GROUP BY IdCliente");
 }
 
-double piso(db::Conexion &cx, const QString &sql, size_t *filas) {
+double piso(db::Conexion &cx, const QString &sql, std::vector<FilaAntiguedad> *r) {
     QElapsedTimer reloj;
     reloj.start();
     QSqlQuery q(cx.baseDatos());
     q.setForwardOnly(true);
     q.exec(sql);
-    std::vector<FilaAntiguedad> r;
+    r->clear();
     while (q.next()) {
         FilaAntiguedad f;
         f.IdContacto = q.value(0).toString();
         f.Balance = Dinero::desdeVariant(q.value(1));
         for (int i = 0; i < 6; ++i)
             f.tramos[size_t(i)] = Dinero::desdeVariant(q.value(2 + i));
-        r.push_back(f);
+        r->push_back(f);
     }
-    *filas = r.size();
     return reloj.nsecsElapsed() / 1e6;
+}
+
+// Whether the inquiry's rows carry the floor's amounts to the cent, row by row in the contact's order
+// (the floor's row of one customer has no currency, the inquiry's no contact).
+bool mismosMontos(std::vector<FilaAntiguedad> piso, std::vector<FilaAntiguedad> consulta, bool porContacto) {
+    if (piso.size() != consulta.size()) return false;
+    const auto porCodigo = [](const FilaAntiguedad &a, const FilaAntiguedad &b) { return a.IdContacto < b.IdContacto; };
+    std::sort(piso.begin(), piso.end(), porCodigo);
+    std::sort(consulta.begin(), consulta.end(), porCodigo);
+    for (size_t i = 0; i < piso.size(); ++i)
+        if ((porContacto && piso[i].IdContacto != consulta[i].IdContacto) || piso[i].Balance != consulta[i].Balance ||
+            piso[i].tramos != consulta[i].tramos)
+            return false;
+    return true;
 }
 
 void llenar(db::Conexion &cx, bool sqlite) {
@@ -82,19 +96,19 @@ static void AntiguedadDeCuentas(benchmark::State &state) {
     llenar(cx, sqlite);
     ConsultaDeCuentas consulta(cx, PerfilConsulta::Cxc(), 1);
     double cliente = 0, pisoCliente = 0, compania = 0, pisoCompania = 0, pagina = 0, primeraPagina = 0;
-    size_t filas = 0;
+    std::vector<FilaAntiguedad> delPiso;
     for (auto _ : state) {
-        pisoCliente += piso(cx, pisoSql(sqlite, true), &filas);
+        pisoCliente += piso(cx, pisoSql(sqlite, true), &delPiso);
         QElapsedTimer reloj;
         reloj.start();
         const auto r = consulta.resumen(QStringLiteral("B1"));
         cliente += reloj.nsecsElapsed() / 1e6;
-        if (r.size() != filas) state.SkipWithError("el resumen no dio las filas del piso");
-        pisoCompania += piso(cx, pisoSql(sqlite, false), &filas);
+        if (!mismosMontos(delPiso, r, false)) state.SkipWithError("el resumen no dio los montos del piso");
+        pisoCompania += piso(cx, pisoSql(sqlite, false), &delPiso);
         reloj.restart();
         const auto todos = consulta.antiguedadDeCompania();
         compania += reloj.nsecsElapsed() / 1e6;
-        if (todos.size() != filas) state.SkipWithError("la antigüedad no dio las filas del piso");
+        if (!mismosMontos(delPiso, todos, true)) state.SkipWithError("la antigüedad no dio los montos del piso");
         reloj.restart();
         const auto estado = consulta.estado(ModoEstado::Pendientes, QStringLiteral("B1"), QStringLiteral("RD"));
         pagina += reloj.nsecsElapsed() / 1e6;
