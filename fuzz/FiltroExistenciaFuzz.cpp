@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
                f.condicion == sinRango.condicion);
         exigir(f.orden == vacio.orden);
         exigir(texto.isEmpty() ? f.parametros.empty() : !f.parametros.empty());
-        const QString sql = velmar::selectExistencia(d, f.condicion);
-        exigir(sql.endsWith(f.condicion));
+        for (const bool conCliente : {false, true})
+            exigir(velmar::selectExistencia(d, f.condicion, conCliente).endsWith(f.condicion));
     }
     return 0;
 }
