@@ -85,6 +85,17 @@ void medir(benchmark::State &state, bool gastos) {
     const QString cxpSql = QString::fromLatin1(gastos ? cxpDeGastosAMano : cxpAMano);
     const QString pagoSql = QString::fromLatin1(gastos ? pagoDeGastosAMano : pagoAMano);
     const QVariant vence = fechaFactura.addDays(diasDeGastos);
+    const auto mano = [&] {
+        db::Parametros pCxp{{"t", recibo}, {"p", suplidor}};
+        if (gastos) pCxp.push_back({"v", vence});
+        const int id = cx.valor(cxpSql, pCxp).toInt();
+        return std::pair(id, cx.valor(pagoSql, {{"i", id}, {"p", suplidor}}).toInt());
+    };
+    // Both sides once before timing: whichever ran first would otherwise read the shared pages from
+    // disk and prepare its statements inside the timed loop for the other.
+    cxp.BuscarCxp(suplidor, recibo, gastos, dias);
+    cxp.BuscarPago(suplidor, recibo, gastos, dias);
+    mano();
     double libroMs = 0, manoMs = 0;
     for (auto _ : state) {
         QElapsedTimer reloj;
@@ -93,10 +104,7 @@ void medir(benchmark::State &state, bool gastos) {
         const int pagoLibro = cxp.BuscarPago(suplidor, recibo, gastos, dias);
         libroMs += reloj.nsecsElapsed() / 1e6;
         reloj.restart();
-        db::Parametros pCxp{{"t", recibo}, {"p", suplidor}};
-        if (gastos) pCxp.push_back({"v", vence});
-        const int cxpMano = cx.valor(cxpSql, pCxp).toInt();
-        const int pagoMano = cx.valor(pagoSql, {{"i", cxpMano}, {"p", suplidor}}).toInt();
+        const auto [cxpMano, pagoMano] = mano();
         manoMs += reloj.nsecsElapsed() / 1e6;
         if (cxpLibro != cxpMano || pagoLibro != pagoMano || cxpLibro != 2 * recibo - 1 || pagoLibro != 2 * recibo)
             state.SkipWithError("la búsqueda no halló la cuenta y el pago del recibo");
@@ -115,9 +123,9 @@ BENCHMARK(BuscarCxpYPagoDelRecibo)
     ->Arg(int(db::Motor::SQLite))
     ->Arg(int(db::Motor::PostgreSQL))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(200);
 BENCHMARK(BuscarCxpYPagoDeGastosDelRecibo)
     ->Arg(int(db::Motor::SQLite))
     ->Arg(int(db::Motor::PostgreSQL))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(200);

@@ -13,14 +13,12 @@ namespace {
 QVariant textoONulo(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 } // namespace
 
+// MIN rather than ORDER BY ... LIMIT 1: the same first id, without a sort of the few rows found.
 int CxpDeOrden::BuscarCxp(const QString &IdSuplidor, int IdTransaccion, int IdDocumento) {
     return cx_
-        .valor(cx_.dialecto().limite(
-                   QStringLiteral("SELECT IdCxpTransaccion FROM CxpTransacciones WHERE IdCompania = :c AND "
-                                  "IdSucursal = :s0 AND IdSucursalLink = :s AND IdTransaccionLink = :t AND "
-                                  "IdDocumento = :d AND IdSuplidor = :p AND COALESCE(EsLiquidacion, 0) = 0 ORDER BY "
-                                  "IdCxpTransaccion"),
-                   1),
+        .valor(QStringLiteral("SELECT MIN(IdCxpTransaccion) FROM CxpTransacciones WHERE IdCompania = :c AND "
+                              "IdSucursal = :s0 AND IdSucursalLink = :s AND IdTransaccionLink = :t AND IdDocumento = "
+                              ":d AND IdSuplidor = :p AND COALESCE(EsLiquidacion, 0) = 0"),
                {{"c", sesion_.IdCompania},
                 {"s0", sesion_.IdSucursal},
                 {"s", sesion_.IdSucursal},
@@ -34,16 +32,14 @@ int CxpDeOrden::BuscarPago(const QString &IdSuplidor, int IdTransaccion, int IdD
     // From the order's payables, which their link index finds, to the payments applied to them; the
     // supplier's payments are too many to start from.
     return cx_
-        .valor(cx_.dialecto().limite(
-                   QStringLiteral(
-                       "SELECT P.IdCxpTransaccion FROM CxpTransacciones F JOIN CxpTransaccionesDetalle A ON "
-                       "A.IdCompania = F.IdCompania AND A.IdSucursalLink = F.IdSucursal AND A.IdCxpTransaccionLink "
-                       "= F.IdCxpTransaccion JOIN CxpTransacciones P ON P.IdCompania = A.IdCompania AND P.IdSucursal "
-                       "= A.IdSucursal AND P.IdCxpTransaccion = A.IdCxpTransaccion WHERE F.IdCompania = :c AND "
-                       "F.IdSucursalLink = :s AND F.IdTransaccionLink = :t AND F.IdDocumento = :d AND P.IdSucursal = "
-                       ":s0 AND P.IdDocumento = 10 AND P.IdSuplidor = :p AND P.Status = 'A' AND P.PagoDinamico = 1 "
-                       "AND COALESCE(P.EsLiquidacion, 0) = 0 ORDER BY P.IdCxpTransaccion"),
-                   1),
+        .valor(QStringLiteral(
+                   "SELECT MIN(P.IdCxpTransaccion) FROM CxpTransacciones F JOIN CxpTransaccionesDetalle A ON "
+                   "A.IdCompania = F.IdCompania AND A.IdSucursalLink = F.IdSucursal AND A.IdCxpTransaccionLink = "
+                   "F.IdCxpTransaccion JOIN CxpTransacciones P ON P.IdCompania = A.IdCompania AND P.IdSucursal = "
+                   "A.IdSucursal AND P.IdCxpTransaccion = A.IdCxpTransaccion WHERE F.IdCompania = :c AND "
+                   "F.IdSucursalLink = :s AND F.IdTransaccionLink = :t AND F.IdDocumento = :d AND P.IdSucursal = "
+                   ":s0 AND P.IdDocumento = 10 AND P.IdSuplidor = :p AND P.Status = 'A' AND P.PagoDinamico = 1 AND "
+                   "COALESCE(P.EsLiquidacion, 0) = 0"),
                {{"c", sesion_.IdCompania},
                 {"s", sesion_.IdSucursal},
                 {"t", IdTransaccion},

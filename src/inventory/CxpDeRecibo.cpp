@@ -22,15 +22,14 @@ struct PagoDeGrupo {
 };
 } // namespace
 
+// As the order's: MIN takes the first id without sorting the rows found.
 int CxpDeRecibo::BuscarCxp(const QString &IdSuplidor, int IdTransaccion, bool EsLiquidacion, int dias) {
     if (!EsLiquidacion) return CxpDeOrden(cx_, sesion_).BuscarCxp(IdSuplidor, IdTransaccion, IdDocumento);
     return cx_
-        .valor(cx_.dialecto().limite(
-                   QStringLiteral("SELECT IdCxpTransaccion FROM CxpTransacciones WHERE IdCompania = :c AND IdSucursal "
-                                  "= :s AND IdSucursalLink = :s2 AND IdTransaccionLink = :t AND IdDocumento = 9 AND "
-                                  "IdSuplidor = :p AND EsLiquidacion = 1 AND %1 = :dias ORDER BY IdCxpTransaccion")
-                       .arg(cx_.dialecto().diasEntre(QStringLiteral("Fecha"), QStringLiteral("FechaVencimiento"))),
-                   1),
+        .valor(QStringLiteral("SELECT MIN(IdCxpTransaccion) FROM CxpTransacciones WHERE IdCompania = :c AND "
+                              "IdSucursal = :s AND IdSucursalLink = :s2 AND IdTransaccionLink = :t AND IdDocumento = 9 "
+                              "AND IdSuplidor = :p AND EsLiquidacion = 1 AND %1 = :dias")
+                   .arg(cx_.dialecto().diasEntre(QStringLiteral("Fecha"), QStringLiteral("FechaVencimiento"))),
                {{"c", sesion_.IdCompania},
                 {"s", sesion_.IdSucursal},
                 {"s2", sesion_.IdSucursal},
@@ -45,14 +44,11 @@ int CxpDeRecibo::BuscarPago(const QString &IdSuplidor, int IdTransaccion, bool E
     const int idCxp = BuscarCxp(IdSuplidor, IdTransaccion, true, dias);
     if (idCxp == 0) return 0;
     return cx_
-        .valor(cx_.dialecto().limite(
-                   QStringLiteral("SELECT P.IdCxpTransaccion FROM CxpTransaccionesDetalle A JOIN CxpTransacciones P "
-                                  "ON P.IdCompania = A.IdCompania AND P.IdSucursal = A.IdSucursal AND "
-                                  "P.IdCxpTransaccion = A.IdCxpTransaccion WHERE A.IdCompania = :c AND "
-                                  "A.IdSucursalLink = :s AND A.IdCxpTransaccionLink = :i AND P.IdDocumento = 10 AND "
-                                  "P.IdSuplidor = :p AND P.PagoDinamico = 1 AND P.EsLiquidacion = 1 ORDER BY "
-                                  "P.IdCxpTransaccion"),
-                   1),
+        .valor(QStringLiteral("SELECT MIN(P.IdCxpTransaccion) FROM CxpTransaccionesDetalle A JOIN CxpTransacciones P "
+                              "ON P.IdCompania = A.IdCompania AND P.IdSucursal = A.IdSucursal AND P.IdCxpTransaccion = "
+                              "A.IdCxpTransaccion WHERE A.IdCompania = :c AND A.IdSucursalLink = :s AND "
+                              "A.IdCxpTransaccionLink = :i AND P.IdDocumento = 10 AND P.IdSuplidor = :p AND "
+                              "P.PagoDinamico = 1 AND P.EsLiquidacion = 1"),
                {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idCxp}, {"p", IdSuplidor}})
         .toInt();
 }
