@@ -1,6 +1,7 @@
 // The open documents a receipt lists for a customer with 10,000 open receivables among 1,000,000,
-// against the hand-written query over the same index read into the same kind of rows (the
-// floor), on each backend; and what the first page and the totals alone take by hand.
+// on each backend: the list opening on its first chunk against the first page and the count and
+// total written by hand, and the whole list read against the hand-written query over the same
+// index read into the same kind of rows.
 #include "BaseDeBench.h"
 #include "DocumentoDeAplicacion.h"
 #include "ListaPaginada.h"
@@ -93,24 +94,29 @@ static void ListarDocumentosAbiertos(benchmark::State &state) {
     sesion.IdCMoneda = sesion.IdSMoneda = QStringLiteral("RD");
     DocumentoDeAplicacion doc(cx, sesion, perfilReciboDeIngreso(false));
     doc.nuevo(QDateTime(QDate(2026, 3, 1), QTime()));
-    double motorMs = 0, pisoMs = 0, paginaMs = 0;
+    double motorMs = 0, pisoMs = 0, primeraMs = 0, paginaMs = 0;
     size_t leidas = 0, lineas = 0;
     for (auto _ : state) {
         pisoMs += piso(cx, &leidas);
         QElapsedTimer reloj;
         reloj.start();
-        lineas = size_t(doc.listarAbiertos(QStringLiteral("B1")));
+        const int primeras = doc.abrirAbiertos(QStringLiteral("B1"));
+        primeraMs += reloj.nsecsElapsed() / 1e6;
+        doc.completarLectura();
         motorMs += reloj.nsecsElapsed() / 1e6;
-        if (lineas != leidas) state.SkipWithError("la lista no dio las filas del piso");
+        lineas = doc.lineas().size();
+        if (lineas != leidas || primeras != DocumentoDeAplicacion::PrimerTrozo)
+            state.SkipWithError("la lista no dio las filas del piso");
         paginaMs += pisoDePagina(cx);
     }
     const double n = double(state.iterations());
+    state.counters["primera_ms"] = primeraMs / n;
+    state.counters["pagina_piso_ms"] = paginaMs / n;
+    state.counters["primera_por_piso"] = paginaMs > 0 ? primeraMs / paginaMs : 0;
     state.counters["lista_ms"] = motorMs / n;
     state.counters["piso_ms"] = pisoMs / n;
     state.counters["lista_por_piso"] = pisoMs > 0 ? motorMs / pisoMs : 0;
     state.counters["lineas"] = double(lineas);
-    // Not a ratio: the list still reads every row.
-    state.counters["pagina_piso_ms"] = paginaMs / n;
 }
 BENCHMARK(ListarDocumentosAbiertos)
     ->Arg(int(db::Motor::SQLite))

@@ -136,6 +136,7 @@ Dinero DocumentoDeAplicacion::base(const LineaDeAplicacion &l) const {
 }
 
 void DocumentoDeAplicacion::nuevo(const QDateTime &fecha, const QString &idMoneda) {
+    soltarLectura();
     cab_ = CabeceraDeAplicacion{};
     lineas_.clear();
     otrasSucursales_ = false;
@@ -151,9 +152,17 @@ void DocumentoDeAplicacion::nuevo(const QDateTime &fecha, const QString &idMoned
 }
 
 int DocumentoDeAplicacion::listarAbiertos(const QString &idContacto) {
+    abrirAbiertos(idContacto);
+    completarLectura();
+    return int(lineas_.size());
+}
+
+int DocumentoDeAplicacion::abrirAbiertos(const QString &idContacto, int lineas) {
+    soltarLectura();
     cab_.IdContacto = idContacto;
     lineas_.clear();
     otrasSucursales_ = false;
+    cab_.BalanceCliente = Dinero();
     const QString balance = perfil_.balance ? QStringLiteral("(%1)").arg(QLatin1String(perfil_.balance)) : balanceLibro;
     const bool sinImpuesto = sesion_.DescuentoIngresoSinImpuesto && perfil_.conDescuento;
     // Without a linked sale the balance without tax is the whole balance (0 below).
@@ -168,46 +177,102 @@ int DocumentoDeAplicacion::listarAbiertos(const QString &idContacto) {
                                      "T.IdTransaccionLink")
                     : QString();
     const db::Dialecto &dl = cx_.dialecto();
-    const QString texto =
+    Lectura l;
+    l.texto =
         sql(QStringLiteral("SELECT T.IdSucursal, D.DocumentoNC, T.{id}, T.IdMoneda, T.Numero, T.Referencia, T.Fecha, "
-                           "T.FechaVencimiento, %1, %2, S.{compartir} FROM {T} T LEFT JOIN Documentos D ON "
-                           "D.IdCompania = T.IdCompania AND D.IdSucursal = T.IdSucursal AND D.IdDocumento = "
-                           "T.IdDocumento LEFT JOIN Sucursales S ON S.IdCompania = T.IdCompania AND S.IdSucursal = "
-                           "T.IdSucursal%3 WHERE T.IdCompania = :c AND T.{contacto} = :k AND T.IdDocumento %4 AND %5 "
-                           "> 0 ORDER BY T.FechaVencimiento, T.IdSucursal, T.{id}"))
+                           "T.FechaVencimiento, %1, %2, S.{compartir}, CAST(T.FechaVencimiento AS VARCHAR(40)) FROM "
+                           "{T} T LEFT JOIN Documentos D ON D.IdCompania = T.IdCompania AND D.IdSucursal = "
+                           "T.IdSucursal AND D.IdDocumento = T.IdDocumento LEFT JOIN Sucursales S ON S.IdCompania = "
+                           "T.IdCompania AND S.IdSucursal = T.IdSucursal%3 WHERE T.IdCompania = :c AND T.{contacto} "
+                           "= :k AND T.IdDocumento %4 AND %5 > 0"))
             .arg(dl.redondear(balance), dl.redondear(balanceSI), unionVenta, QLatin1String(perfil_.abiertos), balance);
+    // Ascending, SQLite puts a NULL first and PostgreSQL last.
+    const bool nulosPrimero = cx_.motor() == db::Motor::SQLite;
+    l.tramos = {nulosPrimero, !nulosPrimero};
+    lectura_ = std::move(l);
+    leerTrozo(lineas);
+    return int(lineas_.size());
+}
+
+bool DocumentoDeAplicacion::leerTrozo(int lineas) {
+    if (!lectura_) return false;
+    lineas = std::max(lineas, 1);
     const bool compartida = perfil_.cxc ? sesion_.CompartirCxc : sesion_.CompartirCxp;
     LoteDeTasas lote(dinero_);
-    cab_.BalanceCliente = Dinero();
-    for (QSqlQuery q = cx_.ejecutar(texto, {{"c", sesion_.IdCompania}, {"k", idContacto}}); q.next();) {
-        const int sucursal = q.value(0).toInt();
-        if (sucursal != sesion_.IdSucursal && perfil_.sucursales != PerfilDeAplicacion::Sucursales::Todas &&
-            !(compartida && q.value(10).toInt() != 0)) {
-            otrasSucursales_ = true;
-            continue;
+    const size_t meta = lineas_.size() + size_t(lineas);
+    // Rows of other branches are skipped, so a chunk may take more than one read to fill.
+    while (lectura_ && lineas_.size() < meta) {
+        Lectura &e = *lectura_;
+        const bool sinVence = e.tramos[e.tramo];
+        db::Parametros p{{"c", sesion_.IdCompania}, {"k", cab_.IdContacto}, {"n", lineas}};
+        QString texto = e.texto + (sinVence ? QStringLiteral(" AND T.FechaVencimiento IS NULL")
+                                            : QStringLiteral(" AND T.FechaVencimiento IS NOT NULL"));
+        if (e.empezado) {
+            // After the last row read, spelt so that the index in the list's order is walked from there.
+            const QString tras = QStringLiteral("(T.IdSucursal > :ps OR (T.IdSucursal = :ps AND T.{id} > :pi))");
+            texto += sinVence ? QStringLiteral(" AND ") + tras
+                              : QStringLiteral(" AND T.FechaVencimiento >= :pv AND (T.FechaVencimiento > :pv OR ") +
+                                    tras + u')';
+            p.emplace_back("ps", e.sucursal);
+            p.emplace_back("pi", e.id);
+            if (!sinVence) p.emplace_back("pv", e.vence);
         }
-        LineaDeAplicacion l;
-        l.IdSucursal = sucursal;
-        l.DocumentoNC = q.value(1).toString();
-        l.Id = q.value(2).toInt();
-        l.IdMoneda = q.value(3).toString();
-        l.Numero = q.value(4).toInt();
-        l.Referencia = q.value(5).toString();
-        l.Fecha = fechaDe(q.value(6));
-        l.FechaVencimiento = fechaDe(q.value(7));
-        l.Balance = m(q.value(8));
-        const Dinero si = m(q.value(9));
-        l.BalanceSI = si.esCero() ? l.Balance : si;
-        l.BalanceConv = convertir(l.Balance, l.IdMoneda, cab_.IdMoneda);
-        l.BalanceConvSI = convertir(l.BalanceSI, l.IdMoneda, cab_.IdMoneda);
-        l.Limite = l.BalanceConv;
-        l.Pendiente = l.BalanceConv;
-        cab_.BalanceCliente += l.BalanceConv;
-        lineas_.push_back(std::move(l));
+        texto += sinVence ? QStringLiteral(" ORDER BY T.IdSucursal, T.{id} LIMIT :n")
+                          : QStringLiteral(" ORDER BY T.FechaVencimiento, T.IdSucursal, T.{id} LIMIT :n");
+        int filas = 0;
+        for (QSqlQuery q = cx_.ejecutar(sql(texto), p); q.next(); ++filas) {
+            const int sucursal = q.value(0).toInt();
+            e.empezado = true;
+            e.sucursal = sucursal;
+            e.id = q.value(2).toInt();
+            e.vence = q.value(11).toString();
+            if (sucursal != sesion_.IdSucursal && perfil_.sucursales != PerfilDeAplicacion::Sucursales::Todas &&
+                !(compartida && q.value(10).toInt() != 0)) {
+                otrasSucursales_ = true;
+                continue;
+            }
+            LineaDeAplicacion l;
+            l.IdSucursal = sucursal;
+            l.DocumentoNC = q.value(1).toString();
+            l.Id = e.id;
+            l.IdMoneda = q.value(3).toString();
+            l.Numero = q.value(4).toInt();
+            l.Referencia = q.value(5).toString();
+            l.Fecha = fechaDe(q.value(6));
+            l.FechaVencimiento = fechaDe(q.value(7));
+            l.Balance = m(q.value(8));
+            const Dinero si = m(q.value(9));
+            l.BalanceSI = si.esCero() ? l.Balance : si;
+            l.BalanceConv = convertir(l.Balance, l.IdMoneda, cab_.IdMoneda);
+            l.BalanceConvSI = convertir(l.BalanceSI, l.IdMoneda, cab_.IdMoneda);
+            l.Limite = l.BalanceConv;
+            l.Pendiente = l.BalanceConv;
+            cab_.BalanceCliente += l.BalanceConv;
+            lineas_.push_back(std::move(l));
+        }
+        if (filas < lineas) {
+            // This stretch is read: on to the next, or the list is whole.
+            e.empezado = false;
+            if (++e.tramo == e.tramos.size()) {
+                lectura_.reset();
+                if (!esNuevo()) fusionarGuardadas();
+            }
+        }
     }
-    if (!esNuevo()) fusionarGuardadas();
-    calcularTotales();
-    return int(lineas_.size());
+    sumarLineas();
+    return lectura_.has_value();
+}
+
+void DocumentoDeAplicacion::completarLectura() const {
+    // Reading the rest changes what the list holds, never what it means: the lines were always
+    // the whole list, only not yet in memory.
+    auto *yo = const_cast<DocumentoDeAplicacion *>(this);
+    while (yo->leerTrozo()) {}
+}
+
+void DocumentoDeAplicacion::soltarLectura() {
+    lectura_.reset();
+    ++serie_;
 }
 
 void DocumentoDeAplicacion::fusionarGuardadas() {
@@ -277,6 +342,7 @@ void DocumentoDeAplicacion::fusionarGuardadas() {
 }
 
 size_t DocumentoDeAplicacion::agregarLineaVacia() {
+    completarLectura();
     lineas_.emplace_back();
     return lineas_.size() - 1;
 }
@@ -289,6 +355,7 @@ FacturaNombrada DocumentoDeAplicacion::agregarPorNumero(const QString &numero) {
 }
 
 FacturaNombrada DocumentoDeAplicacion::nombrarFactura(size_t linea, const QString &numero) {
+    completarLectura();
     lineas_.at(linea) = LineaDeAplicacion{};
     calcularTotales();
     bool esNumero = false;
@@ -354,6 +421,7 @@ QString DocumentoDeAplicacion::mensaje(FacturaNombrada r) {
 }
 
 void DocumentoDeAplicacion::quitarLinea(size_t linea) {
+    completarLectura();
     lineas_.erase(lineas_.begin() + std::ptrdiff_t(linea));
     calcularTotales();
 }
@@ -370,6 +438,7 @@ void DocumentoDeAplicacion::anularLinea(LineaDeAplicacion &l) {
 }
 
 RechazoDeLinea DocumentoDeAplicacion::fijarAplicado(size_t linea, Dinero aplicado) {
+    completarLectura();
     LineaDeAplicacion &l = lineas_.at(linea);
     RechazoDeLinea r = RechazoDeLinea::Ninguno;
     if (l.Id == 0) {
@@ -389,6 +458,7 @@ RechazoDeLinea DocumentoDeAplicacion::fijarAplicado(size_t linea, Dinero aplicad
 }
 
 RechazoDeLinea DocumentoDeAplicacion::fijarDescuento(size_t linea, Dinero descuento) {
+    completarLectura();
     LineaDeAplicacion &l = lineas_.at(linea);
     RechazoDeLinea r = RechazoDeLinea::Ninguno;
     if (descuento < Dinero()) {
@@ -404,6 +474,7 @@ RechazoDeLinea DocumentoDeAplicacion::fijarDescuento(size_t linea, Dinero descue
 }
 
 RechazoDeLinea DocumentoDeAplicacion::fijarPctDescuento(size_t linea, Dinero pct) {
+    completarLectura();
     LineaDeAplicacion &l = lineas_.at(linea);
     RechazoDeLinea r = RechazoDeLinea::Ninguno;
     if (pct < Dinero()) {
@@ -418,6 +489,7 @@ RechazoDeLinea DocumentoDeAplicacion::fijarPctDescuento(size_t linea, Dinero pct
 }
 
 bool DocumentoDeAplicacion::descuentoDeDialogo(size_t linea, Dinero valor) {
+    completarLectura();
     LineaDeAplicacion &l = lineas_.at(linea);
     if (!(l.Aplicado > Dinero())) return false;
     if (valor < Dinero()) {
@@ -432,6 +504,7 @@ bool DocumentoDeAplicacion::descuentoDeDialogo(size_t linea, Dinero valor) {
 }
 
 void DocumentoDeAplicacion::saldar(size_t linea) {
+    completarLectura();
     LineaDeAplicacion &l = lineas_.at(linea);
     l.Aplicado = Dinero();
     calcularTotales();
@@ -441,6 +514,7 @@ void DocumentoDeAplicacion::saldar(size_t linea) {
 }
 
 void DocumentoDeAplicacion::aplicarTodo() {
+    completarLectura();
     Dinero porAplicar = cab_.MontoAPagar;
     for (LineaDeAplicacion &l : lineas_) {
         const Dinero tope = std::min(l.BalanceConv, l.Limite);
@@ -451,6 +525,11 @@ void DocumentoDeAplicacion::aplicarTodo() {
 }
 
 void DocumentoDeAplicacion::calcularTotales() {
+    completarLectura();
+    sumarLineas();
+}
+
+void DocumentoDeAplicacion::sumarLineas() {
     cab_.SumAplicado = cab_.TotalDescuento = cab_.TotalSaldo = Dinero();
     for (LineaDeAplicacion &l : lineas_) {
         const Dinero b = base(l);
@@ -474,6 +553,7 @@ void DocumentoDeAplicacion::calcularTotales() {
 }
 
 void DocumentoDeAplicacion::cambiarMoneda(const QString &idMoneda) {
+    completarLectura();
     LoteDeTasas lote(dinero_);
     const QString desde = cab_.IdMonedaActual.isEmpty() ? cab_.IdMoneda : cab_.IdMonedaActual;
     auto c = [&](Dinero &d) { d = convertir(d, desde, idMoneda); };
@@ -497,6 +577,7 @@ void DocumentoDeAplicacion::cambiarMoneda(const QString &idMoneda) {
 }
 
 void DocumentoDeAplicacion::convertirPorTasa(double nueva) {
+    completarLectura();
     // From the rate the amounts stand at, so leaving the rate box again without a new rate
     // converts nothing and a second rate does not compound on the first.
     const double anterior = tasaDeMontos_;
@@ -584,6 +665,7 @@ bool DocumentoDeAplicacion::cargar(int id) {
     // The open rows are converted at the catalogue rate.
     tasaDeMontos_ = tasa(cab_.IdMoneda);
     if (perfil_.porNumero) {
+        soltarLectura();
         lineas_.clear();
         fusionarGuardadas();
         calcularTotales();
@@ -794,6 +876,7 @@ bool DocumentoDeAplicacion::esCreditoDeDevolucion(int id) {
 }
 
 std::optional<size_t> DocumentoDeAplicacion::lineaFueraDeBalance() const {
+    completarLectura();
     for (size_t i = 0; i < lineas_.size(); ++i) {
         const LineaDeAplicacion &l = lineas_[i];
         if (l.Aplicado < Dinero() || l.Aplicado > std::min(l.BalanceConv, l.Limite)) return i;
@@ -815,6 +898,7 @@ void DocumentoDeAplicacion::escribirTipoCG(int id) {
 }
 
 int DocumentoDeAplicacion::grabarTodo() {
+    completarLectura();
     const CabeceraDeAplicacion antes = cab_;
     const std::vector<LineaDeAplicacion> lineasAntes = lineas_;
     try {

@@ -145,17 +145,47 @@ public:
     // A modify or void of a document another workstation changed since it was read.
     static const QString MensajeModificadoPorOtro;
 
+    // The rows of the first chunk of a list opened with abrirAbiertos (what a grid shows first),
+    // and of each chunk after it.
+    static constexpr int PrimerTrozo = 50;
+    static constexpr int Trozo = 1000;
+
     DocumentoDeAplicacion(db::Conexion &c, const Sesion &s, PerfilDeAplicacion perfil);
 
     const PerfilDeAplicacion &perfil() const { return perfil_; }
-    const CabeceraDeAplicacion &cabecera() const { return cab_; }
+    // The header, the lines and the other branches' flag as of the whole list: a list still being
+    // read is read to its end first.
+    const CabeceraDeAplicacion &cabecera() const {
+        completarLectura();
+        return cab_;
+    }
     // Free fields (reference, comment, payment form, date...) are written here; amounts go
     // through the functions below so the totals follow.
-    CabeceraDeAplicacion &cabecera() { return cab_; }
-    const std::vector<LineaDeAplicacion> &lineas() const { return lineas_; }
+    CabeceraDeAplicacion &cabecera() {
+        completarLectura();
+        return cab_;
+    }
+    const std::vector<LineaDeAplicacion> &lineas() const {
+        completarLectura();
+        return lineas_;
+    }
     bool esNuevo() const { return cab_.Id == 0; }
     // Open rows of branches whose ledger is not shared were skipped (the blinking "+").
-    bool hayOtrasSucursales() const { return otrasSucursales_; }
+    bool hayOtrasSucursales() const {
+        completarLectura();
+        return otrasSucursales_;
+    }
+
+    // The same while a list is still being read: the lines read so far, in the list's order; the
+    // header's BalanceCliente counts only them.
+    const std::vector<LineaDeAplicacion> &lineasLeidas() const { return lineas_; }
+    const CabeceraDeAplicacion &cabeceraLeida() const { return cab_; }
+    bool otrasSucursalesLeidas() const { return otrasSucursales_; }
+    // Rows of the list not read yet.
+    bool lecturaPendiente() const { return lectura_.has_value(); }
+    // Changes with every list opened and every new document: a chunk asked for under an older
+    // number belongs to a list that is gone.
+    int serieDeLectura() const { return serie_; }
 
     // A new document: no lines, the branch currency (or `idMoneda` when given) at its current
     // rate, the number previewed without taking it, the session's cash box, the date given.
@@ -164,6 +194,14 @@ public:
     // Lists the counterpart's open rows, due date first, converted into the document's currency;
     // on a loaded document its stored applications are merged in. Returns the number of lines.
     int listarAbiertos(const QString &idContacto);
+    // The same list, only its first `lineas` lines read now: the rest follows a chunk at a time
+    // through leerTrozo, or at once when anything needs every line. A new document only. Returns
+    // the number of lines read.
+    int abrirAbiertos(const QString &idContacto, int lineas = PrimerTrozo);
+    // The next chunk of a list still being read; true while rows remain.
+    bool leerTrozo(int lineas = Trozo);
+    // Reads what is left of the list.
+    void completarLectura() const;
 
     // With porNumero: the counterpart's invoice (document 4) of the session's branch numbered
     // `numero` becomes line `linea` (the line being named), its whole amount (paid or not) as its
@@ -250,6 +288,9 @@ private:
     Dinero convertir(Dinero monto, const QString &origen, const QString &destino);
     Dinero base(const LineaDeAplicacion &l) const;
     void anularLinea(LineaDeAplicacion &l);
+    void sumarLineas();
+    // Drops a list still being read.
+    void soltarLectura();
     void fusionarGuardadas();
     // With topeAlGrabar: BalanceInsuficiente for a line out of its balance.
     void rechazarFueraDeBalance() const;
@@ -269,6 +310,19 @@ private:
     CabeceraDeAplicacion cab_;
     std::vector<LineaDeAplicacion> lineas_;
     bool otrasSucursales_ = false;
+    // A list being read a chunk at a time, in its order (due date, branch, id), each chunk from
+    // where the last row read stands; rows without a due date are their own stretch, where each
+    // backend sorts them.
+    struct Lectura {
+        QString texto;            // the SELECT with its WHERE, every stretch's condition to be added
+        std::vector<bool> tramos; // in order: true for the rows without a due date
+        size_t tramo = 0;
+        bool empezado = false; // a row of this stretch was read: the next starts after it
+        QString vence;         // the last row's due date, as text, its branch and id
+        int sucursal = 0, id = 0;
+    };
+    std::optional<Lectura> lectura_;
+    int serie_ = 0;
     double tasaDeMontos_ = 1; // the rate the amounts are expressed at
     // A loaded document: its change mark and its currency as read.
     QString marcaCargada_, monedaCargada_;

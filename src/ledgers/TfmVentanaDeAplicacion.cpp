@@ -456,8 +456,11 @@ void TfmVentanaDeAplicacion::dxDatosNewRecord() {
     CambiarMoneda();
 }
 
-void TfmVentanaDeAplicacion::mostrar() {
-    const CabeceraDeAplicacion &c = motor_.cabecera();
+void TfmVentanaDeAplicacion::mostrar(size_t desde) {
+    // As read so far: a list still being read shows its first lines, and the counterpart's
+    // balance, which needs every line, once the last one is in.
+    const CabeceraDeAplicacion &c = motor_.cabeceraLeida();
+    const QVariant balance = motor_.lecturaPendiente() ? QVariant() : QVariant::fromValue(c.BalanceCliente);
     if (dxDatos->editando()) {
         const std::pair<const char *, QVariant> cabecera[] = {{"Fecha", c.Fecha},
                                                               {"Numero", c.Numero},
@@ -467,7 +470,7 @@ void TfmVentanaDeAplicacion::mostrar() {
                                                               {"Tasa", c.Tasa},
                                                               {"TasaL", c.TasaL},
                                                               {"MontoAPagar", QVariant::fromValue(c.MontoAPagar)},
-                                                              {pv_.campoBalance, QVariant::fromValue(c.BalanceCliente)},
+                                                              {pv_.campoBalance, balance},
                                                               {"SumAplicado", QVariant::fromValue(c.SumAplicado)},
                                                               {"SumPorAplicar", QVariant::fromValue(c.SumPorAplicar)},
                                                               {"TotalDescuento", QVariant::fromValue(c.TotalDescuento)},
@@ -478,29 +481,30 @@ void TfmVentanaDeAplicacion::mostrar() {
             dxDatos->setValor(QStringLiteral("IdCaja"), c.IdCaja);
     }
     // The lines as the engine holds them, the current one kept; the grid is told once at the end.
-    const std::vector<LineaDeAplicacion> &lineas = motor_.lineas();
+    const std::vector<LineaDeAplicacion> &lineas = motor_.lineasLeidas();
     if (dxDetalle->editando()) dxDetalle->cancelar();
     const int actual = dxDetalle->actual();
     {
         const QSignalBlocker conjunto(dxDetalle), modelo(&dxDetalle->modelo());
-        if (size_t(dxDetalle->filasLeidas()) != lineas.size()) {
+        if (dxDetalle->vacio() || size_t(dxDetalle->filasLeidas()) > lineas.size()) {
             dxDetalle->abrir();
             while (!dxDetalle->vacio()) {
                 dxDetalle->primero();
                 dxDetalle->borrar();
             }
-            for (const LineaDeAplicacion &l : lineas) {
-                dxDetalle->agregar();
-                ponerLinea(l);
-                dxDetalle->grabar();
-            }
-        } else
-            for (size_t i = 0; i < lineas.size(); ++i) {
-                dxDetalle->ir(int(i));
-                dxDetalle->editar();
-                ponerLinea(lineas[i]);
-                dxDetalle->grabar();
-            }
+        }
+        // Row i is line i: the rows there are rewritten from `desde`, the lines beyond them added.
+        for (size_t i = desde; i < size_t(dxDetalle->filasLeidas()); ++i) {
+            dxDetalle->ir(int(i));
+            dxDetalle->editar();
+            ponerLinea(lineas[i]);
+            dxDetalle->grabar();
+        }
+        for (size_t i = size_t(dxDetalle->filasLeidas()); i < lineas.size(); ++i) {
+            dxDetalle->agregar();
+            ponerLinea(lineas[i]);
+            dxDetalle->grabar();
+        }
         if (!lineas.empty()) dxDetalle->ir(std::clamp(actual, 0, int(lineas.size()) - 1));
     }
     emit dxDetalle->registroCambiado();
@@ -536,7 +540,8 @@ std::optional<size_t> TfmVentanaDeAplicacion::lineaDelMotor(int fila) const {
     if (fila < 0 || fila >= dxDetalle->filasLeidas()) return std::nullopt;
     const int sucursal = dxDetalle->valorFila(fila, dxDetalle->indiceCampo(QStringLiteral("IdSucursal"))).toInt();
     const int id = dxDetalle->valorFila(fila, dxDetalle->indiceCampo(libro_.id)).toInt();
-    const std::vector<LineaDeAplicacion> &lineas = motor_.lineas();
+    // Every row of the grid is among the lines read.
+    const std::vector<LineaDeAplicacion> &lineas = motor_.lineasLeidas();
     for (size_t i = 0; i < lineas.size(); ++i)
         if (lineas[i].IdSucursal == sucursal && lineas[i].Id == id) return i;
     return std::nullopt;
@@ -625,7 +630,23 @@ void TfmVentanaDeAplicacion::BuscarContacto(int Modo) {
     notaCxc({});
 }
 
-int TfmVentanaDeAplicacion::listarAbiertos(const QString &contacto) { return motor_.listarAbiertos(contacto); }
+int TfmVentanaDeAplicacion::listarAbiertos(const QString &contacto) { return motor_.abrirAbiertos(contacto); }
+
+void TfmVentanaDeAplicacion::seguirLectura(int serie) {
+    if (serie != motor_.serieDeLectura() || !dxDatos->editando()) return;
+    const auto otraVez = [this, serie](int ms) {
+        QTimer::singleShot(ms, this, [this, serie] { seguirLectura(serie); });
+    };
+    // A cell being typed in keeps its row: the rows wait for the edit to end.
+    if (dxDetalle->editando()) return otraVez(100);
+    motor_.leerTrozo();
+    // New rows reset the grid: the current cell is put back.
+    const QModelIndex celda = gridDetalle->currentIndex();
+    mostrar(size_t(dxDetalle->filasLeidas()));
+    if (celda.isValid()) gridDetalle->setCurrentIndex(gridDetalle->model()->index(celda.row(), celda.column()));
+    if (motor_.otrasSucursalesLeidas() && !tmMas->isActive()) tmMas->start();
+    if (motor_.lecturaPendiente()) otraVez(0);
+}
 
 void TfmVentanaDeAplicacion::gridDetalleEnter() {
     if (!dxDatos->editando()) return;
@@ -642,8 +663,14 @@ void TfmVentanaDeAplicacion::gridDetalleEnter() {
         cmbContactoCodigo->setEnabled(false);
         txtContactoNombre->setEnabled(false);
     }
-    if (motor_.hayOtrasSucursales() && !tmMas->isActive()) tmMas->start();
+    if (motor_.otrasSucursalesLeidas() && !tmMas->isActive()) tmMas->start();
     mostrar();
+    // The rest of the list is read behind the paint, a chunk at a time; anything that needs every
+    // line reads what is left at once, and a newer list drops this one.
+    if (motor_.lecturaPendiente()) {
+        const int serie = motor_.serieDeLectura();
+        QTimer::singleShot(0, this, [this, serie] { seguirLectura(serie); });
+    }
     ponerBotones(lineas > 0);
     EnterComoTab = lineas == 0;
     // The grid is entered at the first line's amount.
@@ -719,7 +746,7 @@ void TfmVentanaDeAplicacion::MostrarProntoPago() {
         lblProntoPago->clear();
         return detenerParpadeo(tmProntoPago, lblProntoPago);
     }
-    const Dinero monto = *pct * motor_.lineas()[*linea].BalanceConv / Dinero(100);
+    const Dinero monto = *pct * motor_.lineasLeidas()[*linea].BalanceConv / Dinero(100);
     lblProntoPago->setText(QStringLiteral("Pronto pago = ") + ServicioDinero::textoBreve(*pct) +
                            QStringLiteral(" %, Monto = ") +
                            formatear(QVariant::fromValue(monto), QStringLiteral("#,##0.00")));

@@ -230,8 +230,11 @@ private:
     void armarTotales();
     // dxDatosNewRecord: the defaults of every new document.
     void dxDatosNewRecord();
-    // The engine's header amounts and lines into the window's rows.
-    void mostrar();
+    // The engine's header amounts and lines into the window's rows, those before `desde` left as
+    // they are.
+    void mostrar(size_t desde = 0);
+    // The next chunk of the list being read, while it is still the list of serie.
+    void seguirLectura(int serie);
     void ponerLinea(const LineaDeAplicacion &linea);
     // The engine's line of a grid row, found by its branch and ledger id.
     std::optional<size_t> lineaDelMotor(int fila) const;

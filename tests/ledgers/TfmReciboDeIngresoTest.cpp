@@ -273,6 +273,35 @@ TEST_P(Recibo, AplicarRepartePorVencimientoHastaAgotarElMonto) {
     EXPECT_TRUE(mensajes.textos().isEmpty());
 }
 
+TEST_P(Recibo, AplicarNadaMasAbrirUnaListaLargaRepartePorTodasYElBalanceLasSumaTodas) {
+    // 120 invoices of 100.00 due on 120 different days, inserted out of order.
+    constexpr int facturas = 120;
+    for (int i = 1; i <= facturas; ++i)
+        abierto(1, i, i, QDate(2026, 1, 1).addDays(i * 37 % facturas), 100);
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    escribirMonto(w, QStringLiteral("9,050.00"));
+    enfocar(w->cmbClienteCodigo->editor());
+    teclear(QStringLiteral("C1"));
+    pulsar(Qt::Key_Tab);
+    // Opened on its first lines; the balance waits for the rest.
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), DocumentoDeAplicacion::PrimerTrozo);
+    EXPECT_EQ(w->lblBalanceCliente->text(), QString());
+    clic(w->sbAuto);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), facturas);
+    Dinero suma;
+    for (int r = 0; r < facturas; ++r) {
+        EXPECT_EQ(w->dxDetalle->valorFila(r, columna(w, "FechaVencimiento")).toDate(), QDate(2026, 1, 1).addDays(r));
+        EXPECT_EQ(enLinea(w, r, "Aplicado"), Dinero(r < 90 ? 100 : r == 90 ? 50 : 0)) << r;
+        suma += enLinea(w, r, "BalanceConv");
+    }
+    EXPECT_EQ(suma, Dinero(12000));
+    EXPECT_EQ(w->lblBalanceCliente->text(), formatear(QVariant::fromValue(suma), QStringLiteral("#,##0.00")));
+    EXPECT_EQ(w->lblSumPorAplicar->text(), QStringLiteral("0.00"));
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
 TEST_P(Recibo, UnaLineaQueAplicaMasQueSuBalanceAvisaYVuelveACero) {
     dosFacturas();
     TfmReciboDeIngreso *w = abrir();
