@@ -19,7 +19,8 @@
 
 namespace velmar::pruebas {
 
-// The server's date (VW_ServidorFecha) fixed on `dia` at 9:00.
+// The server's date (VW_ServidorFecha) fixed on `dia` at 9:00; after the login, which puts the
+// dictionary's views back.
 inline void fijarFechaDelServidor(db::Conexion &cx, const QDate &dia) {
     const QString d = dia.toString(Qt::ISODate);
     cx.ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
