@@ -94,7 +94,9 @@ bool Actualizador::completarFilas() {
         const bool ventanas = faltanVentanas(cx_);
         const bool colores = faltanColoresDeDocumentos(cx_);
         const bool reportes = faltaCatalogoDeReportes(cx_);
-        if (!ventanas && !colores && !reportes && !esquema.faltanIndices() && !esquema.faltanFragmentos()) return true;
+        if (!ventanas && !colores && !reportes && !esquema.faltanIndices() && !esquema.faltanFragmentos() &&
+            !esquema.vistasDistintas())
+            return true;
         Transaccion t(cx_);
         tomarCerrojo(cx_);
         if (ventanas) sembrarVentanas(cx_);
@@ -102,6 +104,7 @@ bool Actualizador::completarFilas() {
         if (reportes) sembrarCatalogoDeReportes(cx_);
         esquema.completarIndices();
         esquema.completarFragmentos();
+        esquema.completarVistas();
         t.confirmar();
     } catch (const ErrorBaseDatos &e) {
         if (interaccion_.error) interaccion_.error(e.mensajeServidor());

@@ -49,8 +49,9 @@ private:
     void registrarVersion(const PasoActualizacion &p);
     // Rows of our own every database holds whatever its version, added after the last step
     // without a question (the window names and document colours a database created before them
-    // lacks); rows already there are left alone. Likewise the indexes of the dictionary. False when
-    // it failed (its message was shown).
+    // lacks); rows already there are left alone. Likewise the indexes of the dictionary, and its views
+    // where one is missing or was created from another text. False when it failed (its message was
+    // shown).
     bool completarFilas();
 
     Conexion &cx_;

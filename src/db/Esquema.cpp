@@ -3,6 +3,7 @@
 
 #include "Fragmentos.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -391,17 +392,57 @@ void Esquema::aplicarPaso(Paso paso) {
     }
 }
 
+QString Esquema::sentenciaVista(const Vista &v) const {
+    QString cuerpo = esSqlite(cx_) ? v.sqlite : v.postgres;
+    cuerpo.replace(QStringLiteral("{ahora}"), cx_.dialecto().ahora());
+    cuerpo.replace(QStringLiteral("{hoy}"), cx_.dialecto().hoy());
+    cuerpo.replace(QStringLiteral("{tramos}"),
+                   tramosDeAntiguedad(QStringLiteral("Q.dias"), QStringLiteral("Q.Pendiente")));
+    return QStringLiteral("CREATE VIEW %1 AS\n%2").arg(v.nombre, cuerpo.trimmed());
+}
+
+QString Esquema::definicionEsperada(const QString &sentencia) const {
+    // SQLite keeps the statement as given; PostgreSQL keeps only the parsed query, so the view's
+    // comment carries a fingerprint of the statement.
+    if (esSqlite(cx_)) return sentencia;
+    return QString::fromLatin1(QCryptographicHash::hash(sentencia.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QHash<QString, QString> Esquema::definicionesGuardadas() {
+    QHash<QString, QString> r;
+    QSqlQuery q = cx_.ejecutar(
+        esSqlite(cx_) ? QStringLiteral("SELECT lower(name), sql FROM sqlite_master WHERE type = 'view'")
+                      : QStringLiteral("SELECT c.relname, obj_description(c.oid, 'pg_class') FROM pg_class c JOIN "
+                                       "pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind = 'v' AND "
+                                       "n.nspname = current_schema()"));
+    while (q.next())
+        r.insert(q.value(0).toString(), q.value(1).toString());
+    return r;
+}
+
+bool Esquema::vistasDistintas() {
+    const QHash<QString, QString> guardadas = definicionesGuardadas();
+    for (const Vista &v : dic_.vistas) {
+        const auto g = guardadas.find(v.nombre.toLower());
+        if (g == guardadas.end() || *g != definicionEsperada(sentenciaVista(v))) return true;
+    }
+    return false;
+}
+
+void Esquema::completarVistas() {
+    // All of them: a view that reads a changed one is dropped and created after it in any case.
+    if (vistasDistintas()) crearVistas();
+}
+
 void Esquema::crearVistas() {
-    const bool sqlite = esSqlite(cx_);
     for (int i = dic_.vistas.size() - 1; i >= 0; --i)
         cx_.ejecutar(QStringLiteral("DROP VIEW IF EXISTS %1").arg(dic_.vistas[i].nombre));
     for (const Vista &v : dic_.vistas) {
-        QString cuerpo = sqlite ? v.sqlite : v.postgres;
-        cuerpo.replace(QStringLiteral("{ahora}"), cx_.dialecto().ahora());
-        cuerpo.replace(QStringLiteral("{hoy}"), cx_.dialecto().hoy());
-        cuerpo.replace(QStringLiteral("{tramos}"),
-                       tramosDeAntiguedad(QStringLiteral("Q.dias"), QStringLiteral("Q.Pendiente")));
-        cx_.ejecutar(QStringLiteral("CREATE VIEW %1 AS\n%2").arg(v.nombre, cuerpo.trimmed()));
+        const QString sentencia = sentenciaVista(v);
+        cx_.ejecutar(sentencia);
+        // The fingerprint is hexadecimal digits only.
+        if (!esSqlite(cx_))
+            cx_.ejecutar(QStringLiteral("COMMENT ON VIEW %1 IS '%2'").arg(v.nombre, definicionEsperada(sentencia)));
     }
 }
 

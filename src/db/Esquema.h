@@ -5,6 +5,7 @@
 #include "Conexion.h"
 #include "Diccionario.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace velmar::db {
@@ -23,6 +24,10 @@ public:
     void aplicarPaso(Paso paso);
     // Drops and creates every view from its current text.
     void crearVistas();
+    // Whether a view is missing or keeps a text other than its current one (a database made before
+    // the view last changed); completarVistas() then creates them all again.
+    bool vistasDistintas();
+    void completarVistas();
     // The fragment-search indexes a database created before them lacks (see Fragmentos.h).
     bool faltanFragmentos();
     void completarFragmentos();
@@ -65,6 +70,11 @@ private:
     void crearReferenciasPosteriores(const Tabla &t, Paso paso);
     void redondeoSqlite(const Tabla &t);
     QList<const Tabla *> enOrden() const;
+    // The statement that creates the view from its current text.
+    QString sentenciaVista(const Vista &v) const;
+    // What the database keeps of the text each view was created with, by lower-case name.
+    QHash<QString, QString> definicionesGuardadas();
+    QString definicionEsperada(const QString &sentencia) const;
     static Paso pasoReferencia(const Diccionario &d, const Tabla &t, const Referencia &r);
 
     Conexion &cx_;

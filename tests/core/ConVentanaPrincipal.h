@@ -19,6 +19,8 @@ protected:
         antesDeEntrar();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(entrarComoAdmin());
+        despuesDeEntrar();
+        if (HasFatalFailure()) return;
         principal = std::make_unique<TfmMain>(registro);
         principal->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(principal.get()));
@@ -30,6 +32,8 @@ protected:
     }
     // Before the login: the windows to register and the rows the fixture needs.
     virtual void antesDeEntrar() {}
+    // After it: what opening the database would put back (a view of the dictionary fixed by hand).
+    virtual void despuesDeEntrar() {}
 
     RegistroVentanas registro;
     std::unique_ptr<TfmMain> principal;

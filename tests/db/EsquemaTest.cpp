@@ -507,6 +507,32 @@ TEST_P(EsquemaCompleto, UnaBaseSinSusIndicesLosRecibeSinPreguntar) {
     EXPECT_FALSE(Esquema(cx()).faltanIndices());
 }
 
+TEST_P(EsquemaCompleto, UnaVistaDeOtroTextoRecibeElActualSinPreguntar) {
+    ASSERT_FALSE(Esquema(cx()).vistasDistintas());
+    // Views as an older program left them, without today's columns; the second has readers
+    // (PostgreSQL drops them with it: a missing view comes back too).
+    const std::pair<const char *, const char *> viejas[] = {{"VW_ResumenDeVentas", "TotalNeto"},
+                                                            {"VW_CuentasPorCobrar", "Pendiente"}};
+    for (const auto &[vista, columna] : viejas) {
+        cx().ejecutar(
+            QStringLiteral("DROP VIEW %1%2")
+                .arg(QLatin1String(vista), GetParam() == Motor::PostgreSQL ? QStringLiteral(" CASCADE") : QString()));
+        cx().ejecutar(QStringLiteral("CREATE VIEW %1 AS SELECT 1 AS IdCompania").arg(QLatin1String(vista)));
+    }
+    ASSERT_TRUE(Esquema(cx()).vistasDistintas());
+    Guion g;
+    ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
+    EXPECT_TRUE(g.preguntas.isEmpty());
+    for (const auto &[vista, columna] : viejas)
+        EXPECT_NO_THROW(cx().ejecutar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(QLatin1String(columna), QLatin1String(vista))))
+            << vista;
+    for (const Vista &v : Diccionario::sistema().vistas)
+        EXPECT_NO_THROW(cx().ejecutar(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(v.nombre)))
+            << v.nombre.toStdString();
+    EXPECT_FALSE(Esquema(cx()).vistasDistintas());
+}
+
 TEST_P(EsquemaCompleto, UnaBaseSinUnIndiceLoRecibeSinPreguntar) {
     const QString indice = QStringLiteral("ix_cxptransacciones_5");
     cx().ejecutar(QStringLiteral("DROP INDEX %1").arg(indice));

@@ -24,10 +24,10 @@ namespace {
 
 class AnalisisDeVentas : public ConVentanaPrincipal {
 protected:
+    void despuesDeEntrar() override { fijarFechaDelServidor(vm(), QDate(2007, 3, 31)); }
     void antesDeEntrar() override {
         registrarVentanasNucleo(registro);
         registrarVentanasReportes(registro);
-        fijarFechaDelServidor(vm(), QDate(2007, 3, 31));
         DatosDeReporte d(vm());
         d.moneda(QStringLiteral("US"), QStringLiteral("Dolar"), 0.025);
         for (const char *c : {"C1", "C2", "C3", "C4"})

@@ -24,10 +24,10 @@ namespace {
 
 class CotizadoVsFacturado : public ConVentanaPrincipal {
 protected:
+    void despuesDeEntrar() override { fijarFechaDelServidor(vm(), QDate(2007, 3, 31)); }
     void antesDeEntrar() override {
         registrarVentanasNucleo(registro);
         registrarVentanasReportes(registro);
-        fijarFechaDelServidor(vm(), QDate(2007, 3, 31));
         DatosDeReporte d(vm());
         d.cliente(QStringLiteral("C1"), QStringLiteral("Ana"));
         d.cliente(QStringLiteral("C2"), QStringLiteral("Beto"));

@@ -19,7 +19,8 @@
 
 namespace velmar::pruebas {
 
-// The server's date (VW_ServidorFecha) fixed on `dia` at 9:00.
+// The server's date (VW_ServidorFecha) fixed on `dia` at 9:00; after the login, which puts the
+// dictionary's views back.
 inline void fijarFechaDelServidor(db::Conexion &cx, const QDate &dia) {
     const QString d = dia.toString(Qt::ISODate);
     cx.ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
@@ -54,12 +55,12 @@ inline DatosDeReporte::Cabecera cab(int doc, int numero, const QString &contacto
 
 class ConReportes : public ConVentanaPrincipal {
 protected:
-    // Before the login: the windows, and the server's day that of the cases.
+    // Before the login: the windows; after it, the server's day that of the cases.
     void prepararReportes() {
         registrarVentanasNucleo(registro);
         registrarVentanasReportes(registro);
-        fijarFechaDelServidor(vm(), QDate(2007, 3, 20));
     }
+    void despuesDeEntrar() override { fijarFechaDelServidor(vm(), QDate(2007, 3, 20)); }
     template <class T> T *abrir(int id) { return abrirReporte<T>(*principal, id, salida); }
     static void clicEn(VentanaDeReporte *v, QAction *a) { clic(v->dxBar->widgetForAction(a)); }
     // On its box, as a person clicks it: the rest of a stretched row does not toggle it.

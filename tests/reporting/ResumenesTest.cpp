@@ -24,10 +24,10 @@ namespace {
 
 class Resumenes : public ConVentanaPrincipal {
 protected:
+    void despuesDeEntrar() override { fijarFechaDelServidor(vm(), QDate(2008, 3, 20)); }
     void antesDeEntrar() override {
         registrarVentanasNucleo(registro);
         registrarVentanasReportes(registro);
-        fijarFechaDelServidor(vm(), QDate(2008, 3, 20));
         datos().moneda(QStringLiteral("US"), QStringLiteral("Dolar"), 0.025);
         vm().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, DiasVencimiento) VALUES (1, 'CON', "
                                      "0), (1, 'CRE', 30)"));
