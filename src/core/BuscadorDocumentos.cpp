@@ -95,78 +95,105 @@ QString BuscadorDocumentos::base(const Criterio &c, db::Parametros &p) const {
         .arg(columnas(c.tipo, c.idDocumento), t);
 }
 
-QString BuscadorDocumentos::orden(const Criterio &c) const {
-    const QString t = prefijo(c.tipo);
+const std::vector<ColumnaLista> &BuscadorDocumentos::columnasDeLista() {
+    static const std::vector<ColumnaLista> columnas{
+        {QStringLiteral("Numero"), QStringLiteral("Número")},
+        {QStringLiteral("Fecha"), QStringLiteral("Fecha"), QStringLiteral("dd/mm/yyyy")},
+        {QStringLiteral("IdContacto"), QStringLiteral("Código")},
+        {QStringLiteral("ContactoNombre"), QStringLiteral("Nombre")},
+        {QStringLiteral("Referencia"), QStringLiteral("Referencia")},
+        {QStringLiteral("Total"), QStringLiteral("Total"), QStringLiteral("#,##0.00")},
+        {QStringLiteral("ID"), {}}};
+    return columnas;
+}
+
+QString BuscadorDocumentos::Consulta::sql() const {
+    return select + QStringLiteral(" ORDER BY ") + orden.join(QStringLiteral(", "));
+}
+
+BuscadorDocumentos::Consulta BuscadorDocumentos::enOrden(const QString &filas, db::Parametros parametros,
+                                                         bool ascendente) {
+    // Wrapped, the order and a next page's conditions name the list's columns whatever the join;
+    // the date's index serves the range and the first rows of the order.
+    const QString sentido = ascendente ? QString() : QStringLiteral(" DESC");
+    QString columnas;
+    for (const ColumnaLista &c : columnasDeLista())
+        columnas += c.nombre + QStringLiteral(", ");
+    return {ListaPaginada::envuelta(filas, columnas + QStringLiteral("IdCompania, IdSucursal")),
+            std::move(parametros),
+            {QStringLiteral("Fecha") + sentido, QStringLiteral("Numero") + sentido, QStringLiteral("ID") + sentido}};
+}
+
+BuscadorDocumentos::Consulta BuscadorDocumentos::enOrden(const Criterio &c, const QString &filas,
+                                                         db::Parametros parametros) {
+    // Goods receipts take the orders not yet received, oldest first.
     if (c.tipo == Tipo::Ordenes && c.texto == RecMerc)
-        return QStringLiteral(" AND RecibidoEn IS NULL ORDER BY Fecha ASC, Numero ASC");
-    return QStringLiteral(" ORDER BY %1Fecha DESC, %1Numero DESC").arg(t);
+        return enOrden(filas + QStringLiteral(" AND RecibidoEn IS NULL"), std::move(parametros), true);
+    return enOrden(filas, std::move(parametros), false);
 }
 
 BuscadorDocumentos::Consulta BuscadorDocumentos::consulta(const Criterio &c) const {
-    Consulta r;
-    r.sql = base(c, r.parametros);
+    db::Parametros p;
+    QString filas = base(c, p);
     if (c.tipo == Tipo::Ordenes && !c.texto.isEmpty() && c.texto != RecMerc) {
         // A typed number lists every version of that number, whatever the dates.
-        r.sql += QStringLiteral(" AND Numero = :pNumero ORDER BY Fecha DESC, Numero DESC");
-        r.parametros.push_back({"pNumero", c.texto.trimmed().toLongLong()});
-        return r;
+        p.push_back({"pNumero", c.texto.trimmed().toLongLong()});
+        return enOrden(filas + QStringLiteral(" AND Numero = :pNumero"), std::move(p), false);
     }
     // Whole days: the end date's documents of any hour are in.
-    r.sql += QStringLiteral(" AND %1Fecha >= :pDesde AND %1Fecha < :pHasta").arg(prefijo(c.tipo));
-    r.parametros.push_back({"pDesde", c.desde});
-    r.parametros.push_back({"pHasta", c.hasta.addDays(1)});
+    filas += QStringLiteral(" AND %1Fecha >= :pDesde AND %1Fecha < :pHasta").arg(prefijo(c.tipo));
+    p.push_back({"pDesde", c.desde});
+    p.push_back({"pHasta", c.hasta.addDays(1)});
     if (c.tipo == Tipo::Transacciones) {
-        r.sql += QStringLiteral(" AND IdContacto LIKE :pContacto ESCAPE '\\'");
+        filas += QStringLiteral(" AND IdContacto LIKE :pContacto ESCAPE '\\'");
         QString patron;
         for (QChar ch : c.texto) {
             if (ch == u'%' || ch == u'_' || ch == u'\\') patron += u'\\';
             patron += ch;
         }
-        r.parametros.push_back({"pContacto", patron + u'%'});
+        p.push_back({"pContacto", patron + u'%'});
     }
-    r.sql += orden(c);
-    return r;
+    return enOrden(c, filas, std::move(p));
 }
 
 BuscadorDocumentos::Consulta BuscadorDocumentos::filtro(const Criterio &c, Columna primera,
                                                         const QString &texto) const {
     if (c.tipo == Tipo::Transportes) return consulta(c);
-    Consulta r;
-    r.sql = base(c, r.parametros);
+    db::Parametros p;
+    QString filas = base(c, p);
     const QString campo = campoFiltro(c.tipo, primera);
     if (!campo.isEmpty()) {
         // Numbers, dates and amounts are matched on their text, so a prefix of digits finds them.
         const bool comoTexto = primera == Columna::Numero || primera == Columna::Fecha || primera == Columna::Total;
         const QString expresion = comoTexto ? QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(campo) : campo;
-        r.sql += QStringLiteral(" AND ") + cx_.dialecto().comienzaCon(expresion, QStringLiteral(":pTexto"));
-        r.parametros.push_back({"pTexto", db::patronPrefijo(texto.trimmed())});
+        filas += QStringLiteral(" AND ") + cx_.dialecto().comienzaCon(expresion, QStringLiteral(":pTexto"));
+        p.push_back({"pTexto", db::patronPrefijo(texto.trimmed())});
     }
-    r.sql += orden(c);
-    return r;
+    return enOrden(c, filas, std::move(p));
 }
 
 BuscadorDocumentos::Consulta BuscadorDocumentos::porNumero(Tipo tipo, int idDocumento, int numero) const {
-    Consulta r;
-    r.sql = base({tipo, idDocumento, {}, {}, {}}, r.parametros) +
-            QStringLiteral(" AND %1Numero = :pNumero ORDER BY %1Fecha DESC").arg(prefijo(tipo));
-    r.parametros.push_back({"pNumero", numero});
-    return r;
+    db::Parametros p;
+    const QString filas =
+        base({tipo, idDocumento, {}, {}, {}}, p) + QStringLiteral(" AND %1Numero = :pNumero").arg(prefijo(tipo));
+    p.push_back({"pNumero", numero});
+    return enOrden(filas, std::move(p), false);
 }
 
 std::vector<FilaDocumento> BuscadorDocumentos::leer(const Consulta &consulta) {
-    QSqlQuery q = cx_.ejecutar(consulta.sql, consulta.parametros);
+    QSqlQuery q = cx_.ejecutar(consulta.sql(), consulta.parametros);
     std::vector<FilaDocumento> filas;
     while (q.next()) {
         FilaDocumento f;
-        f.idCompania = q.value(0).toInt();
-        f.idSucursal = q.value(1).toInt();
-        f.id = q.value(2).toInt();
-        f.numero = q.value(3).toInt();
-        f.fecha = diaDe(q.value(4));
-        f.idContacto = q.value(5).toString();
-        f.contactoNombre = q.value(6).toString();
-        f.referencia = q.value(7).toString();
-        f.total = Dinero::desdeVariant(q.value(8));
+        f.numero = q.value(0).toInt();
+        f.fecha = diaDe(q.value(1));
+        f.idContacto = q.value(2).toString();
+        f.contactoNombre = q.value(3).toString();
+        f.referencia = q.value(4).toString();
+        f.total = Dinero::desdeVariant(q.value(5));
+        f.id = q.value(6).toInt();
+        f.idCompania = q.value(7).toInt();
+        f.idSucursal = q.value(8).toInt();
         filas.push_back(std::move(f));
     }
     return filas;

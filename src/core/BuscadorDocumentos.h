@@ -3,6 +3,7 @@
 // reprints or imports one: the list of one document type by date range, by number or by what the
 // user typed in the list's first column, and the lookup of exactly one document by number.
 #include "Conexion.h"
+#include "ListaPaginada.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,10 +39,17 @@ public:
         QDate desde, hasta;
         QString texto;
     };
+    // The rows as a SELECT of the list's columns (`columnasDeLista`, then IdCompania and
+    // IdSucursal) ending in a WHERE, and their order: those columns, the last one unique, so that a
+    // paged list goes on after its last row.
     struct Consulta {
-        QString sql;
+        QString select;
         db::Parametros parametros;
+        QStringList orden;
+        QString sql() const;
     };
+    // The list's columns as the finder shows them: those of `Columna`, then the document's `ID`.
+    static const std::vector<ColumnaLista> &columnasDeLista();
     static const QString RecMerc;
     static constexpr int IdCotizacion = 16;
 
@@ -60,7 +68,8 @@ public:
 
 private:
     QString base(const Criterio &c, db::Parametros &p) const;
-    QString orden(const Criterio &c) const;
+    static Consulta enOrden(const QString &filas, db::Parametros parametros, bool ascendente);
+    static Consulta enOrden(const Criterio &c, const QString &filas, db::Parametros parametros);
     QString prefijo(Tipo tipo) const;
 
     db::Conexion &cx_;

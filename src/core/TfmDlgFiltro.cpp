@@ -1,11 +1,11 @@
 #include "TfmDlgFiltro.h"
 
 #include "Dialogos.h"
-#include "Formato.h"
 #include "Mensajes.h"
 #include "TDM.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -24,7 +24,6 @@ QPointer<TfmDlgFiltro> TfmDlgFiltro::fmDlgFiltro;
 
 namespace {
 using Columna = BuscadorDocumentos::Columna;
-const char *const titulos[] = {"Número", "Fecha", "Código", "Nombre", "Referencia", "Total"};
 } // namespace
 
 TfmDlgFiltro::TfmDlgFiltro(TDM &tdm, QWidget *padre) : QDialog(padre), tdm_(tdm) {
@@ -43,12 +42,12 @@ TfmDlgFiltro::TfmDlgFiltro(TDM &tdm, QWidget *padre) : QDialog(padre), tdm_(tdm)
     sbFiltro->setAutoDefault(false);
     arriba->addWidget(sbFiltro);
     caja->addLayout(arriba);
-    gridBuscar = new QTableWidget(0, 6, this);
+    qrBuscar = new ListaPaginada(tdm_.Velmar(), BuscadorDocumentos::columnasDeLista(), this);
+    gridBuscar = new QTableView(this);
     gridBuscar->setObjectName(QStringLiteral("gridBuscar"));
-    QStringList cabeceras;
-    for (const char *t : titulos)
-        cabeceras << QString::fromUtf8(t);
-    gridBuscar->setHorizontalHeaderLabels(cabeceras);
+    gridBuscar->setModel(qrBuscar);
+    gridBuscar->setColumnHidden(qrBuscar->indice(QStringLiteral("ID")), true);
+    gridBuscar->installEventFilter(this);
     gridBuscar->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridBuscar->setSelectionMode(QAbstractItemView::SingleSelection);
     gridBuscar->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -71,7 +70,7 @@ TfmDlgFiltro::TfmDlgFiltro(TDM &tdm, QWidget *padre) : QDialog(padre), tdm_(tdm)
     connect(sbFiltro, &QPushButton::clicked, this, &TfmDlgFiltro::sbFiltroClick);
     connect(bbOK, &QPushButton::clicked, this, &TfmDlgFiltro::bbOKClick);
     connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(gridBuscar, &QTableWidget::cellDoubleClicked, this, &TfmDlgFiltro::bbOKClick);
+    connect(gridBuscar, &QTableView::doubleClicked, this, &TfmDlgFiltro::bbOKClick);
     connect(txtBuscar, &QLineEdit::textEdited, this, &TfmDlgFiltro::txtBuscarKeyUp);
 }
 
@@ -99,57 +98,68 @@ int TfmDlgFiltro::Buscar(BuscadorDocumentos::Tipo tipo, int idDocumento, const Q
     Desde = desde;
     Hasta = hasta;
     gridBuscar->setColumnHidden(int(Columna::Total), tipo == BuscadorDocumentos::Tipo::Transportes);
-    if (cargar) {
-        BuscadorDocumentos b(tdm_.Velmar(), tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal);
-        mostrarFilas(b.leer(b.consulta({tipo, idDocumento, desde, hasta, texto})));
-    }
+    if (cargar)
+        abrir(BuscadorDocumentos(tdm_.Velmar(), tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal)
+                  .consulta({tipo, idDocumento, desde, hasta, texto}));
     Numero.clear();
     return Mensajes::ejecutar(*this);
 }
 
 void TfmDlgFiltro::sbFiltroClick() {
     BuscadorDocumentos b(tdm_.Velmar(), tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal);
-    mostrarFilas(
-        b.leer(b.filtro({Tipo, IdDocumento, Desde, Hasta, Texto}, Columna(primeraColumna()), txtBuscar->text())));
+    abrir(b.filtro({Tipo, IdDocumento, Desde, Hasta, Texto}, Columna(primeraColumna()), txtBuscar->text()));
 }
 
 void TfmDlgFiltro::bbOKClick() {
-    const int fila = gridBuscar->currentRow();
+    const int fila = filaActual();
     if (fila >= 0) {
-        Numero = gridBuscar->item(fila, int(Columna::Numero))->text();
-        ID = gridBuscar->item(fila, int(Columna::Numero))->data(Qt::UserRole).toInt();
+        Numero = qrBuscar->texto(fila, int(Columna::Numero));
+        ID = qrBuscar->valor(fila, QStringLiteral("ID")).toInt();
     }
     accept();
 }
 
-void TfmDlgFiltro::mostrarFilas(const std::vector<FilaDocumento> &filas) {
-    gridBuscar->setRowCount(0);
-    gridBuscar->setRowCount(int(filas.size()));
-    for (int i = 0; i < int(filas.size()); ++i) {
-        const FilaDocumento &f = filas[size_t(i)];
-        const QString textos[] = {QString::number(f.numero),
-                                  f.fecha.toString(QStringLiteral("dd/MM/yyyy")),
-                                  f.idContacto,
-                                  f.contactoNombre,
-                                  f.referencia,
-                                  formatear(QVariant::fromValue(f.total), QStringLiteral("#,##0.00"))};
-        for (int c = 0; c < 6; ++c)
-            gridBuscar->setItem(i, c, new QTableWidgetItem(textos[c]));
-        gridBuscar->item(i, int(Columna::Numero))->setData(Qt::UserRole, f.id);
-    }
-    if (!filas.empty()) gridBuscar->setCurrentCell(0, primeraColumna());
+void TfmDlgFiltro::abrir(const BuscadorDocumentos::Consulta &consulta) {
+    qrBuscar->consultar(consulta.select, consulta.parametros, consulta.orden);
+    irA(0);
 }
 
 int TfmDlgFiltro::primeraColumna() const { return gridBuscar->horizontalHeader()->logicalIndex(0); }
 
-void TfmDlgFiltro::txtBuscarKeyUp() {
-    const QString buscado = txtBuscar->text().trimmed();
-    const int columna = primeraColumna();
-    for (int i = 0; i < gridBuscar->rowCount(); ++i)
-        if (gridBuscar->item(i, columna)->text().startsWith(buscado, Qt::CaseInsensitive)) {
-            gridBuscar->setCurrentCell(i, columna);
-            return;
-        }
+int TfmDlgFiltro::filaActual() const {
+    const QModelIndex i = gridBuscar->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void TfmDlgFiltro::irA(int fila) {
+    if (fila < 0 || fila >= qrBuscar->filasLeidas()) return;
+    gridBuscar->setCurrentIndex(qrBuscar->index(fila, primeraColumna()));
+    gridBuscar->scrollTo(gridBuscar->currentIndex());
+}
+
+void TfmDlgFiltro::txtBuscarKeyUp() { irA(qrBuscar->localizar(primeraColumna(), txtBuscar->text().trimmed())); }
+
+void TfmDlgFiltro::txtBuscarKeyDown(int paso) {
+    if (qrBuscar->filasLeidas() == 0) return;
+    const int fila = filaActual() + paso;
+    if (fila >= qrBuscar->filasLeidas() && qrBuscar->canFetchMore({})) qrBuscar->fetchMore({});
+    if (fila < 0 || fila >= qrBuscar->filasLeidas()) return;
+    irA(fila);
+    txtBuscar->setText(qrBuscar->texto(fila, primeraColumna()));
+}
+
+void TfmDlgFiltro::leerHastaDondeLlega(const QKeyEvent &tecla) {
+    if (tecla.key() == Qt::Key_End && tecla.modifiers().testFlag(Qt::ControlModifier)) {
+        while (qrBuscar->canFetchMore({}))
+            qrBuscar->fetchMore({});
+        return;
+    }
+    const int alto = std::max(gridBuscar->rowHeight(0), 1);
+    const int paso = tecla.key() == Qt::Key_PageDown ? gridBuscar->viewport()->height() / alto + 1
+                     : tecla.key() == Qt::Key_Down   ? 1
+                                                     : 0;
+    if (paso > 0 && filaActual() + paso >= qrBuscar->filasLeidas() && qrBuscar->canFetchMore({}))
+        qrBuscar->fetchMore({});
 }
 
 void TfmDlgFiltro::showEvent(QShowEvent *evento) {
@@ -159,15 +169,27 @@ void TfmDlgFiltro::showEvent(QShowEvent *evento) {
 }
 
 bool TfmDlgFiltro::eventFilter(QObject *objeto, QEvent *evento) {
-    if (objeto == txtBuscar && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent *>(evento)->key();
-        if ((tecla == Qt::Key_Up || tecla == Qt::Key_Down) && gridBuscar->rowCount() > 0) {
-            const int fila =
-                std::clamp(gridBuscar->currentRow() + (tecla == Qt::Key_Up ? -1 : 1), 0, gridBuscar->rowCount() - 1);
-            gridBuscar->setCurrentCell(fila, primeraColumna());
-            txtBuscar->setText(gridBuscar->item(fila, primeraColumna())->text());
-            return true;
-        }
+    if (evento->type() != QEvent::KeyPress) return QDialog::eventFilter(objeto, evento);
+    auto *tecla = static_cast<QKeyEvent *>(evento);
+    if (objeto == gridBuscar) leerHastaDondeLlega(*tecla);
+    if (objeto != txtBuscar) return QDialog::eventFilter(objeto, evento);
+    switch (tecla->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        txtBuscarKeyDown(tecla->key() == Qt::Key_Up ? -1 : 1);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // The box has no pages: the list turns them.
+        QCoreApplication::sendEvent(gridBuscar, evento);
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (!tecla->modifiers().testFlag(Qt::ControlModifier)) break;
+        QCoreApplication::sendEvent(gridBuscar, evento);
+        return true;
+    default:
+        break;
     }
     return QDialog::eventFilter(objeto, evento);
 }

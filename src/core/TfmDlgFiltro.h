@@ -2,6 +2,7 @@
 // The document finder shared by every document window, and the parameters dialog that comes
 // before it (a number, or a date range, or the last list again).
 #include "BuscadorDocumentos.h"
+#include "ListaPaginada.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -11,7 +12,8 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QKeyEvent;
+class QTableView;
 
 namespace velmar {
 
@@ -46,16 +48,23 @@ public:
 
     QLineEdit *txtBuscar;
     QPushButton *sbFiltro, *bbOK;
-    QTableWidget *gridBuscar;
+    QTableView *gridBuscar;
+    // The list, read a page at a time as it is shown.
+    ListaPaginada *qrBuscar;
 
 protected:
     void showEvent(QShowEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
-    void mostrarFilas(const std::vector<FilaDocumento> &filas);
+    void abrir(const BuscadorDocumentos::Consulta &consulta);
     int primeraColumna() const;
+    int filaActual() const;
+    void irA(int fila);
     void txtBuscarKeyUp();
+    void txtBuscarKeyDown(int paso);
+    // Reads the rows a move of the grid's will reach, before the grid makes it.
+    void leerHastaDondeLlega(const QKeyEvent &tecla);
 
     TDM &tdm_;
 };

@@ -108,13 +108,8 @@ void TfmCola::iniciar(int intervalo, bool conAviso) {
 
 void TfmCola::ocultar(const QString &columna) { grid->setColumnHidden(lista->indice(columna), true); }
 
-namespace {
-// Wrapped, so that the keys of the next page name the list's columns whatever the join.
-QString envuelta(const QString &select) { return QStringLiteral("SELECT * FROM (%1) q WHERE 1 = 1").arg(select); }
-} // namespace
-
 void TfmCola::abrir(ListaPaginada &lista, const Filtro &filtro, const QStringList &clave) {
-    lista.consultar(envuelta(filtro.select), filtro.parametros, clave);
+    lista.consultar(ListaPaginada::envuelta(filtro.select), filtro.parametros, clave);
 }
 
 void TfmCola::Filtrar(int filtro) {
@@ -129,7 +124,8 @@ void TfmCola::consultar() {
     if (grupo.isEmpty())
         abrir(*lista, f, clave_);
     else
-        lista->consultar(envuelta(f.select), f.parametros, (QStringList{grupo} + clave_).join(QStringLiteral(", ")));
+        lista->consultar(ListaPaginada::envuelta(f.select), f.parametros,
+                         (QStringList{grupo} + clave_).join(QStringLiteral(", ")));
     if (lista->rowCount() > 0) grid->setCurrentIndex(lista->index(0, 0));
     agrupar(grupo);
     if (filtro_ != 0 || lista->rowCount() == 0) lblNuevo->hide();

@@ -30,7 +30,6 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -582,8 +581,8 @@ protected:
                 ADD_FAILURE() << "no es el buscador";
                 return int(QDialog::Rejected);
             }
-            filas = f->gridBuscar->rowCount();
-            filaActual = f->gridBuscar->currentRow();
+            filas = f->gridBuscar->model()->rowCount();
+            filaActual = f->gridBuscar->currentIndex().row();
             for (int i = 0; i < abajo; ++i)
                 pruebas::pulsar(Qt::Key_Down);
             pruebas::pulsar(Qt::Key_Return);
@@ -674,6 +673,44 @@ TEST_P(BusquedaEnElArea, VariasOrdenesDeUnNumeroSeEligenEnElBuscadorYElDocumento
     pasos = {parametros(QStringLiteral("2"), 1)};
     f2();
     EXPECT_EQ(v->hallado, (DocumentoHallado{50, 2, 27}));
+}
+
+TEST_P(BusquedaEnElArea, MasDocumentosQueUnaPaginaSeAlcanzanConLasTeclasYElElegidoSeAbre) {
+    // The day holds more documents than a page of the list; newest first, number 1 is the last.
+    const int n = ListaPaginada::FilasPorPagina + 10;
+    for (int i = 4; i <= n; ++i)
+        guardar(4, i * 10, i, hoy);
+    const struct Caso {
+        const char *como;
+        std::function<void(TfmDlgFiltro &)> teclas;
+        int numero;
+    } casos[] = {
+        {"Ctrl+End", [](TfmDlgFiltro &) { pruebas::pulsar(Qt::Key_End, Qt::ControlModifier); }, 1},
+        {"PageDown hasta que no baja",
+         [n](TfmDlgFiltro &f) {
+             for (int i = 0, antes = -1; i < n && f.gridBuscar->currentIndex().row() != antes; ++i) {
+                 antes = f.gridBuscar->currentIndex().row();
+                 pruebas::pulsar(Qt::Key_PageDown);
+             }
+         },
+         1},
+        // The only number starting with 9 is past the first page.
+        {"9 tecleado", [](TfmDlgFiltro &) { pruebas::teclear(QStringLiteral("9")); }, 9},
+    };
+    for (const Caso &c : casos) {
+        pasos = {parametros({}), [&](QDialog &d) {
+                     auto *f = qobject_cast<TfmDlgFiltro *>(&d);
+                     if (!f) return int(QDialog::Rejected);
+                     filas = f->gridBuscar->model()->rowCount();
+                     c.teclas(*f);
+                     pruebas::pulsar(Qt::Key_Return);
+                     return d.result();
+                 }};
+        f2();
+        EXPECT_EQ(filas, ListaPaginada::FilasPorPagina) << c.como; // it opens on its first page
+        EXPECT_EQ(v->hallado, (DocumentoHallado{c.numero * 10, c.numero, 4})) << c.como;
+        cancelar();
+    }
 }
 
 #include "AreaDeVentanasTest.moc"

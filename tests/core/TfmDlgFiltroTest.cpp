@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ TEST_P(TfmDlgFiltro_, ConFiltrarPorNombreSeBuscaPorNombreYOkDaElDocumento) {
         return f->result();
     };
     f->Buscar(Tipo::Transacciones, 4, hoy, hoy, false, {});
-    EXPECT_EQ(f->gridBuscar->rowCount(), 0);
+    EXPECT_EQ(f->gridBuscar->model()->rowCount(), 0);
     EXPECT_TRUE(f->Numero.isEmpty());
 }
 
@@ -95,7 +95,7 @@ TEST_P(TfmDlgFiltro_, ElTotalSeMuestraConMilesYDosDecimales) {
     TfmDlgFiltro *f = nuevoFiltro();
     QString total;
     mensajes.alEjecutar = [&](QDialog &) {
-        total = f->gridBuscar->item(0, 5)->text();
+        total = f->gridBuscar->model()->index(0, 5).data().toString();
         return int(QDialog::Rejected);
     };
     f->Buscar(Tipo::Transacciones, 4, hoy, hoy, true, {});

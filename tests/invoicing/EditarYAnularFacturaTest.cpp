@@ -17,7 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <deque>
 #include <gtest/gtest.h>
@@ -131,7 +131,7 @@ protected:
         return [this, abajo](QDialog &d) {
             auto *f = qobject_cast<TfmDlgFiltro *>(&d);
             EXPECT_TRUE(f);
-            if (f) filasDelBuscador = f->gridBuscar->rowCount();
+            if (f) filasDelBuscador = f->gridBuscar->model()->rowCount();
             for (int i = 0; i < abajo; ++i)
                 pulsar(Qt::Key_Down);
             pulsar(Qt::Key_Return);

@@ -24,7 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlRecord>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -388,7 +388,7 @@ TEST_P(Cheque, ElBotonDelNumeroNombraLaFacturaTecleadaPedidaOElegida) {
     int listadas = -1;
     alDialogo = contar([&listadas](QDialog &d) {
         if (auto *f = qobject_cast<TfmDlgFiltro *>(&d)) {
-            listadas = f->gridBuscar->rowCount();
+            listadas = f->gridBuscar->model()->rowCount();
             EXPECT_NE(f, TfmDlgFiltro::fmDlgFiltro.data());
         }
         return buscarPorNumero(QString())(d);

@@ -25,7 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlRecord>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -496,7 +496,7 @@ TEST_P(Debito, EditarEImprimirBuscanConUnBuscadorNuevoCadaVez) {
     ASSERT_TRUE(tdm.FiltroCreado);
     const QPointer<TfmDlgFiltro> compartido = TfmDlgFiltro::fmDlgFiltro;
     ASSERT_TRUE(compartido);
-    ASSERT_EQ(compartido->gridBuscar->rowCount(), 1);
+    ASSERT_EQ(compartido->gridBuscar->model()->rowCount(), 1);
     llenar(w, "20", {"20"});
     grabar(w);
     ASSERT_EQ(notas(), 2);
@@ -519,7 +519,7 @@ TEST_P(Debito, EditarEImprimirBuscanConUnBuscadorNuevoCadaVez) {
             }
             if (auto *f = qobject_cast<TfmDlgFiltro *>(&d)) {
                 buscador = f;
-                listadas = f->gridBuscar->rowCount();
+                listadas = f->gridBuscar->model()->rowCount();
                 return buscarPorNumero(QString())(d);
             }
             return int(QDialog::Rejected);
@@ -530,7 +530,7 @@ TEST_P(Debito, EditarEImprimirBuscanConUnBuscadorNuevoCadaVez) {
         EXPECT_EQ(listadas, 2);
         EXPECT_NE(buscador, compartido.data());
         EXPECT_EQ(TfmDlgFiltro::fmDlgFiltro, compartido);
-        EXPECT_EQ(compartido->gridBuscar->rowCount(), 1);
+        EXPECT_EQ(compartido->gridBuscar->model()->rowCount(), 1);
         if (c.tecla == Qt::Key_F2) {
             EXPECT_FALSE(w->EsNuevo);
             mensajes.respuestas.push_back(QMessageBox::Yes);

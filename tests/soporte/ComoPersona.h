@@ -34,8 +34,8 @@ inline void teclear(const QString &texto) {
     }
 }
 
-inline void pulsar(Qt::Key tecla) {
-    if (QWidget *foco = QApplication::focusWidget()) QTest::keyClick(foco, tecla);
+inline void pulsar(Qt::Key tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
+    if (QWidget *foco = QApplication::focusWidget()) QTest::keyClick(foco, tecla, modificadores);
 }
 
 inline void clic(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }

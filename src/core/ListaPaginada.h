@@ -25,11 +25,14 @@ public:
     // `select` names every column of the list; `orden` must end in a unique key so pages never
     // skip or repeat a row. Reads the first page.
     void consultar(const QString &select, const db::Parametros &parametros, const QString &orden);
-    // The same, ordered by `clave`: columns of the list, ascending, never NULL, the last unique;
-    // `select` ends in a WHERE of conditions joined by AND. A next page starts after the last row
-    // read instead of skipping the rows read, so an index in that order is walked from there,
-    // however deep the page.
+    // The same, ordered by `clave`: columns of the list, each ascending or followed by " DESC",
+    // never NULL, the last unique; `select` ends in a WHERE of conditions joined by AND. A next
+    // page starts after the last row read instead of skipping the rows read, so an index in that
+    // order is walked from there, however deep the page.
     void consultar(const QString &select, const db::Parametros &parametros, const QStringList &clave);
+    // `select` wrapped so that the keys of the next page name the list's columns whatever the
+    // joins inside, ready for the conditions a next page adds.
+    static QString envuelta(const QString &select, const QString &columnas = QStringLiteral("*"));
     void vaciar();
 
     const std::vector<ColumnaLista> &columnas() const { return columnas_; }
@@ -56,7 +59,9 @@ private:
     db::Conexion &conexion_;
     std::vector<ColumnaLista> columnas_;
     QString select_, orden_;
+    // The keyset order: the columns and, beside them, whether each one descends.
     QStringList clave_;
+    std::vector<bool> desciende_;
     db::Parametros parametros_;
     std::vector<std::vector<QVariant>> filas_;
     bool completo_ = true;

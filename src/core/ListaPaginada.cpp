@@ -17,6 +17,7 @@ void ListaPaginada::consultar(const QString &select, const db::Parametros &param
     select_ = select;
     orden_ = orden;
     clave_.clear();
+    desciende_.clear();
     parametros_ = parametros;
     completo_ = false;
     endResetModel();
@@ -24,12 +25,25 @@ void ListaPaginada::consultar(const QString &select, const db::Parametros &param
 }
 
 void ListaPaginada::consultar(const QString &select, const db::Parametros &parametros, const QStringList &clave) {
-    for (const QString &c : clave)
-        if (!db::esIdentificador(c) || indice(c) < 0)
+    QStringList columnas;
+    std::vector<bool> desciende;
+    for (const QString &c : clave) {
+        const QStringList partes = c.split(u' ', Qt::SkipEmptyParts);
+        const bool baja = partes.size() == 2 && partes[1].compare(QStringLiteral("DESC"), Qt::CaseInsensitive) == 0;
+        if (partes.isEmpty() || (partes.size() > 1 && !baja) || !db::esIdentificador(partes[0]) ||
+            indice(partes[0]) < 0)
             throw std::invalid_argument("clave de lista fuera de sus columnas: " + c.toStdString());
+        columnas << partes[0];
+        desciende.push_back(baja);
+    }
     consultar(select, parametros, clave.join(QStringLiteral(", ")));
     // The first page starts at the top; the next ones go on from their last row.
-    clave_ = clave;
+    clave_ = columnas;
+    desciende_ = std::move(desciende);
+}
+
+QString ListaPaginada::envuelta(const QString &select, const QString &columnas) {
+    return QStringLiteral("SELECT %1 FROM (%2) q WHERE 1 = 1").arg(columnas, select);
 }
 
 void ListaPaginada::vaciar() {
@@ -38,6 +52,7 @@ void ListaPaginada::vaciar() {
     select_.clear();
     orden_.clear();
     clave_.clear();
+    desciende_.clear();
     completo_ = true;
     endResetModel();
 }
@@ -72,13 +87,16 @@ bool ListaPaginada::leerPagina() {
     db::Parametros parametros = parametros_;
     int desde = filasLeidas();
     if (!clave_.isEmpty() && desde > 0) {
-        // After the last row: (k0, k1 ...) > (v0, v1 ...), spelt so that the range on k0 bounds an
-        // index scan.
+        // After the last row: (k0, k1 ...) past (v0, v1 ...) in each key's direction, spelt so that
+        // the range on k0 bounds an index scan.
         QString despues;
         for (qsizetype i = clave_.size() - 1; i >= 0; --i) {
             const QString valor = QStringLiteral(":pListaClave%1").arg(i);
-            despues = despues.isEmpty() ? QStringLiteral("%1 > %2").arg(clave_[i], valor)
-                                        : QStringLiteral("%1 >= %2 AND (%1 > %2 OR %3)").arg(clave_[i], valor, despues);
+            const bool baja = desciende_[size_t(i)];
+            const QString pasa = baja ? QStringLiteral("<") : QStringLiteral(">");
+            despues = despues.isEmpty()
+                          ? QStringLiteral("%1 %2 %3").arg(clave_[i], pasa, valor)
+                          : QStringLiteral("%1 %2= %3 AND (%1 %2 %3 OR %4)").arg(clave_[i], pasa, valor, despues);
             parametros.emplace_back(valor.mid(1), filas_.back()[size_t(indice(clave_[i]))]);
         }
         select += QStringLiteral(" AND ") + despues;
