@@ -103,11 +103,9 @@ QString plantillaSqlite(Contenido contenido) {
 
 // PostgreSQL templates are shared by the parallel test processes of a run: the first builds it
 // under an advisory lock and publishes it by renaming.
-QString plantillaPg(const db::DatosConexion &servidor, Contenido contenido) {
+QString plantillaPg(db::Conexion &admin, const db::DatosConexion &servidor, Contenido contenido) {
     const QString nombre = QStringLiteral("velmar_plantilla_%1_%2").arg(nombreContenido(contenido), huellaEsquema());
-    db::Conexion admin(servidor);
     QString error;
-    if (!admin.abrir(&error)) throw std::runtime_error(error.toStdString());
     admin.ejecutar(QStringLiteral("SELECT pg_advisory_lock(4242)"));
     try {
         if (admin.valor(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", nombre}})
@@ -152,16 +150,25 @@ std::unique_ptr<BaseDePrueba> BaseDePrueba::crear(db::Motor motor, Contenido con
             if (razon) *razon = QStringLiteral("VELMAR_TEST_PG no está definida");
             return nullptr;
         }
-        const QString plantilla = contenido == Contenido::Vacia ? QString() : plantillaPg(*servidor, contenido);
         // Identifiers cannot be bound; both names are generated here, never user text.
         const QString nombre =
             QStringLiteral("velmar_prueba_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
         {
+            // One administrative connection for the template and the copy: each connection is a new
+            // server process, and a thousand tests open them.
             db::Conexion admin(*servidor);
             QString error;
             if (!admin.abrir(&error)) throw std::runtime_error(error.toStdString());
-            admin.ejecutar(QStringLiteral("CREATE DATABASE ") + nombre +
-                           (plantilla.isEmpty() ? QString() : QStringLiteral(" TEMPLATE ") + plantilla));
+            const QString plantilla =
+                contenido == Contenido::Vacia ? QString() : plantillaPg(admin, *servidor, contenido);
+            // From version 15 the server copies a template through its log by default, which costs
+            // several times a plain copy of its files when many tests create databases at once.
+            const bool copiaDeArchivos =
+                admin.valor(QStringLiteral("SELECT current_setting('server_version_num')::int >= 150000")).toBool();
+            admin.ejecutar(
+                QStringLiteral("CREATE DATABASE ") + nombre +
+                (plantilla.isEmpty() ? QString() : QStringLiteral(" TEMPLATE ") + plantilla) +
+                (plantilla.isEmpty() || !copiaDeArchivos ? QString() : QStringLiteral(" STRATEGY FILE_COPY")));
         }
         b->baseCreada_ = nombre;
         b->datos_ = *servidor;
