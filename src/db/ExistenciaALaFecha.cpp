@@ -2,9 +2,11 @@
 
 #include "Dialecto.h"
 
+#include <stdexcept>
+
 namespace velmar::db {
 
-ExistenciaALaFecha existenciaALaFecha(Motor motor, int IdCompania, const QDate &dia) {
+ExistenciaALaFecha existenciaALaFecha(Motor motor, int IdCompania, const QDate &dia, const QStringList &deProducto) {
     const Dialecto &d = dialecto(motor);
     const QString diaSql = motor == Motor::SQLite ? QStringLiteral(":ExDia") : QStringLiteral("CAST(:ExDia AS DATE)");
     // What each line moved since the day, in base units, signed as it changed the stock. A line
@@ -17,13 +19,19 @@ ExistenciaALaFecha existenciaALaFecha(Motor motor, int IdCompania, const QDate &
                        ":ExCompania AND H.Fecha >= :ExSiguiente AND %1 <> %2 AND H.IdDocumento IN (4, 27, 18, 22, "
                        "9, 17, 19) AND COALESCE(H.Status, '') <> 'N' GROUP BY D.IdAlmacen, D.IdProducto")
             .arg(diaSql, d.hoy());
+    QString columnas;
+    for (const QString &c : deProducto) {
+        if (!esIdentificador(c)) throw std::invalid_argument("columna de producto no valida");
+        columnas += QStringLiteral(", P.") + c;
+    }
     ExistenciaALaFecha r;
-    r.sql = QStringLiteral("SELECT E.IdCompania, E.IdAlmacen, E.IdProducto, %1 AS Existencia FROM "
-                           "InventarioExistencias E JOIN Productos P ON P.IdCompania = E.IdCompania AND P.IdProducto "
-                           "= E.IdProducto JOIN Almacenes A ON A.IdCompania = E.IdCompania AND A.IdAlmacen = "
-                           "E.IdAlmacen LEFT JOIN (%2) M ON M.IdAlmacen = E.IdAlmacen AND M.IdProducto = "
-                           "E.IdProducto WHERE E.IdCompania = :ExCompania AND P.ConInventario = 1 AND P.Activo = 1")
-                .arg(d.redondear(QStringLiteral("COALESCE(E.Existencia, 0) - COALESCE(M.Movido, 0)")), movido);
+    r.sql =
+        QStringLiteral("SELECT E.IdCompania, E.IdAlmacen, E.IdProducto, %1 AS Existencia%3 FROM "
+                       "InventarioExistencias E JOIN Productos P ON P.IdCompania = E.IdCompania AND P.IdProducto "
+                       "= E.IdProducto JOIN Almacenes A ON A.IdCompania = E.IdCompania AND A.IdAlmacen = "
+                       "E.IdAlmacen LEFT JOIN (%2) M ON M.IdAlmacen = E.IdAlmacen AND M.IdProducto = "
+                       "E.IdProducto WHERE E.IdCompania = :ExCompania AND P.ConInventario = 1 AND P.Activo = 1")
+            .arg(d.redondear(QStringLiteral("COALESCE(E.Existencia, 0) - COALESCE(M.Movido, 0)")), movido, columnas);
     r.valores = {{"ExCompania", IdCompania}, {"ExDia", dia}, {"ExSiguiente", dia.addDays(1)}};
     return r;
 }

@@ -211,19 +211,20 @@ ConsultaReporte resumenCuentasPorPagarALaFecha(db::Motor motor, int IdCompania, 
 }
 
 ConsultaReporte resumenInventarioALaFecha(db::Motor motor, int IdCompania, const QDate &dia) {
-    const db::ExistenciaALaFecha e = db::existenciaALaFecha(motor, IdCompania, dia);
-    const QString costo = QStringLiteral("X.Existencia * COALESCE(P.CostoPromedio, 0)");
+    const db::ExistenciaALaFecha e = db::existenciaALaFecha(
+        motor, IdCompania, dia, {QStringLiteral("CostoPromedio"), QStringLiteral("IdMonedaDeCompra")});
+    const QString costo = QStringLiteral("X.Existencia * COALESCE(X.CostoPromedio, 0)");
     ConsultaReporte c;
     c.sql = QStringLiteral("SELECT COALESCE(SUM(%1), 0) AS CostoDeInventario, COALESCE(SUM(CASE WHEN "
-                           "P.IdMonedaDeCompra = 'US' THEN %2 ELSE 0 END), 0) AS CostoDeInventario_US, "
-                           "COALESCE(SUM(CASE WHEN P.IdMonedaDeCompra = 'RD' THEN %2 ELSE 0 END), 0) AS "
-                           "CostoDeInventario_RD FROM (SELECT E.IdCompania, E.IdProducto, SUM(E.Existencia) AS "
-                           "Existencia FROM (%3) E GROUP BY E.IdCompania, E.IdProducto) X JOIN Productos P ON "
-                           "P.IdCompania = X.IdCompania AND P.IdProducto = X.IdProducto JOIN Companias CO ON "
-                           "CO.IdCompania = X.IdCompania LEFT JOIN Monedas M ON M.IdCompania = X.IdCompania AND "
-                           "M.IdMoneda = P.IdMonedaDeCompra WHERE X.Existencia <> 0")
+                           "X.IdMonedaDeCompra = 'US' THEN %2 ELSE 0 END), 0) AS CostoDeInventario_US, "
+                           "COALESCE(SUM(CASE WHEN X.IdMonedaDeCompra = 'RD' THEN %2 ELSE 0 END), 0) AS "
+                           "CostoDeInventario_RD FROM (SELECT E.IdCompania, E.IdMonedaDeCompra, E.CostoPromedio, "
+                           "SUM(E.Existencia) AS Existencia FROM (%3) E GROUP BY E.IdCompania, E.IdProducto, "
+                           "E.IdMonedaDeCompra, E.CostoPromedio) X JOIN Companias CO ON CO.IdCompania = "
+                           "X.IdCompania LEFT JOIN Monedas M ON M.IdCompania = X.IdCompania AND M.IdMoneda = "
+                           "X.IdMonedaDeCompra WHERE X.Existencia <> 0")
                 .arg(dialecto(motor).redondear(
-                         QStringLiteral("CASE WHEN P.IdMonedaDeCompra IS NULL OR P.IdMonedaDeCompra = CO.IdMoneda "
+                         QStringLiteral("CASE WHEN X.IdMonedaDeCompra IS NULL OR X.IdMonedaDeCompra = CO.IdMoneda "
                                         "THEN %1 ELSE %1 / M.TasaActual END")
                              .arg(costo)),
                      costo, e.sql);
