@@ -126,6 +126,9 @@ void Conexion::prepararSqlite() {
     ejecutarDirecto(QStringLiteral("PRAGMA journal_mode = WAL"));
     ejecutarDirecto(QStringLiteral("PRAGMA synchronous = FULL"));
     ejecutarDirecto(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // The default page cache (2 MB) holds little of a company's products and stock: a save that
+    // reaches a hundred products would read most of their pages from the file again.
+    ejecutarDirecto(QStringLiteral("PRAGMA cache_size = -65536"));
 }
 
 void Conexion::cerrar() {

@@ -70,33 +70,43 @@ void LibroInventario::encolarPiso(const QString &idAlmacen, const QString &idPro
         {{idAlmacen, idProducto, ColumnaExistencia::TrasOrden, Cantidad()}, true, false, true, aVerificar});
 }
 
-void LibroInventario::descartarLineasQueNoMueven() {
-    QStringList marcas;
+void LibroInventario::descartarLineasQueNoMueven(bool soloMezcladas) {
+    std::set<std::pair<QString, QString>> mezcladas; // (product, warehouse) with another kind of movement
+    if (soloMezcladas)
+        for (const Pendiente &x : pendientes_)
+            if (!x.aVerificar) mezcladas.insert({x.movimiento.IdProducto, x.movimiento.IdAlmacen});
+    const auto preguntar = [&](const Pendiente &x) {
+        return x.aVerificar && (!soloMezcladas || mezcladas.count({x.movimiento.IdProducto, x.movimiento.IdAlmacen}));
+    };
+    QStringList filas;
     db::Parametros p{{"c", idCompania_}};
-    std::set<QString> productos;
+    std::set<std::pair<QString, QString>> pedidas; // (product, warehouse)
     for (const Pendiente &x : pendientes_)
-        if (x.aVerificar && productos.insert(x.movimiento.IdProducto).second) {
-            const QByteArray nombre = "p" + QByteArray::number(qsizetype(productos.size()));
-            marcas << QLatin1Char(':') + QLatin1String(nombre);
-            p.push_back(db::Parametro(nombre.constData(), x.movimiento.IdProducto));
+        if (preguntar(x) && pedidas.insert({x.movimiento.IdProducto, x.movimiento.IdAlmacen}).second) {
+            const QByteArray k = QByteArray::number(qsizetype(pedidas.size()));
+            filas << QStringLiteral("(:a%1, :p%1)").arg(QLatin1String(k));
+            p.push_back(db::Parametro(("a" + k).constData(), x.movimiento.IdAlmacen));
+            p.push_back(db::Parametro(("p" + k).constData(), x.movimiento.IdProducto));
         }
-    if (productos.empty()) return;
-    std::set<std::pair<QString, QString>> mueven; // (product, warehouse)
-    // Prepared once per number of products: a save of the same size reuses it.
-    cx_.recorrer(QStringLiteral("SELECT P.IdProducto, I.IdAlmacen FROM Productos P JOIN InventarioExistencias I ON "
-                                "I.IdCompania = P.IdCompania AND I.IdProducto = P.IdProducto JOIN "
-                                "ProductosConversiones U ON U.IdCompania = P.IdCompania AND U.IdProducto = "
-                                "P.IdProducto AND U.IdProductoUnidad = P.IdProductoUnidadDeCompra WHERE P.IdCompania = "
-                                ":c AND P.ConInventario = 1 AND P.IdProducto IN (%1)")
-                     .arg(marcas.join(QStringLiteral(", "))),
+    if (pedidas.empty()) return;
+    std::set<std::pair<QString, QString>> mueven;
+    // The stock rows by their key, each read from its index alone. Prepared once per number of rows:
+    // a save of the same size reuses it.
+    cx_.recorrer(QStringLiteral("WITH v(a, p) AS (VALUES %1) SELECT I.IdProducto, I.IdAlmacen FROM v JOIN "
+                                "InventarioExistencias I ON I.IdCompania = :c AND I.IdAlmacen = v.a AND I.IdProducto "
+                                "= v.p JOIN Productos P ON P.IdCompania = I.IdCompania AND P.IdProducto = "
+                                "I.IdProducto JOIN ProductosConversiones U ON U.IdCompania = P.IdCompania AND "
+                                "U.IdProducto = P.IdProducto AND U.IdProductoUnidad = P.IdProductoUnidadDeCompra WHERE "
+                                "P.ConInventario = 1")
+                     .arg(filas.join(QStringLiteral(", "))),
                  p, [&](const QSqlQuery &q) {
                      mueven.insert({q.value(0).toString(), q.value(1).toString()});
                  });
     std::erase_if(pendientes_, [&](const Pendiente &x) {
-        return x.aVerificar && !mueven.count({x.movimiento.IdProducto, x.movimiento.IdAlmacen});
+        return preguntar(x) && !mueven.count({x.movimiento.IdProducto, x.movimiento.IdAlmacen});
     });
     for (Pendiente &x : pendientes_)
-        x.aVerificar = false;
+        if (preguntar(x)) x.aVerificar = false;
 }
 
 bool LibroInventario::lineaMueve(const QString &idAlmacen, const QString &idProducto) {
@@ -135,15 +145,14 @@ void LibroInventario::revertirLineas(int idDocumento, int idSucursal, int id, Re
                  orden ? QStringLiteral("IdOrden") : QStringLiteral("IdTransaccion"),
                  orden ? QStringLiteral("IdOrdenDetalle") : QStringLiteral("IdTransaccionDetalle"));
     const bool devolverTrasOrden = reversion == Reversion::Anulacion || ordenAbierta;
-    for (QSqlQuery q = cx_.ejecutar(sql, {{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", id}});
-         q.next();) {
+    cx_.recorrer(sql, {{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", id}}, [&](const QSqlQuery &q) {
         const QString almacen = q.value(0).toString(), producto = q.value(1).toString();
         const Cantidad u = unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3)));
         encolarCompra(almacen, producto, efecto->columna, efecto->signo < 0 ? u : -u, true);
         if (orden && reversion == Reversion::Modificacion) encolarPiso(almacen, producto);
         if (idDocumento == ReciboDeMercancia && devolverTrasOrden && q.value(4).toInt() == OrdenDeCompra)
             encolarCompra(almacen, producto, ColumnaExistencia::TrasOrden, u, true);
-    }
+    });
 }
 
 void LibroInventario::verificarLinea(const QString &idAlmacen, const QString &idProducto, Cantidad vCantidad) {
@@ -247,7 +256,9 @@ void LibroInventario::revertirVenta(int idSucursal, int idDocumento, int idTrans
 std::map<std::pair<QString, QString>, LibroInventario::Neto> LibroInventario::netos() const {
     std::map<std::pair<QString, QString>, Neto> filas; // (product, warehouse): the one lock order
     for (const Pendiente &p : pendientes_) {
-        Neto &n = filas[{p.movimiento.IdProducto, p.movimiento.IdAlmacen}];
+        const auto [fila, nueva] = filas.try_emplace({p.movimiento.IdProducto, p.movimiento.IdAlmacen});
+        Neto &n = fila->second;
+        n.verificar = (nueva || n.verificar) && p.aVerificar;
         n.crear = n.crear || p.crear;
         if (p.piso) {
             n.piso = n.piso ? std::max(*n.piso, Cantidad()) : Cantidad();
@@ -323,7 +334,9 @@ std::vector<Faltante> LibroInventario::faltantes() {
 }
 
 void LibroInventario::aplicar(Negativos negativos) {
-    descartarLineasQueNoMueven();
+    const std::size_t porSentencia = db::filasPorSentencia(cx_.motor());
+    // A statement per row asks whether a row of lines being saved moves in its own write.
+    descartarLineasQueNoMueven(porSentencia == 1);
     const auto filas = netos();
     pendientes_.clear();
     using Fila = std::remove_cvref_t<decltype(filas)>::const_iterator;
@@ -337,7 +350,6 @@ void LibroInventario::aplicar(Negativos negativos) {
 
     const db::Dialecto &d = cx_.dialecto();
     const bool pg = cx_.motor() == db::Motor::PostgreSQL;
-    const std::size_t porSentencia = db::filasPorSentencia(cx_.motor());
     // One statement per piece, pieces in order: a document of many thousand lines stays within
     // the backends' limits on parameters. The text is made again only when a piece's size changes.
     const auto porPartes = [porSentencia](const std::vector<Fila> &v, const QString &sentencia, const QString &fila,
@@ -428,23 +440,43 @@ void LibroInventario::aplicar(Negativos negativos) {
         return d.redondear(QStringLiteral("COALESCE(%1, 0) + %2").arg(QLatin1String(columna), valor));
     };
     if (porSentencia == 1) {
-        // SQLite's MAX of several values is NULL when one of them is: without a floor the sum stays.
-        const QString sql =
-            QStringLiteral("UPDATE InventarioExistencias SET Existencia = COALESCE(%1, Existencia), Reserva = "
-                           "COALESCE(%2, Reserva), TrasOrden = COALESCE(MAX(%3, :b), %4, TrasOrden) WHERE "
-                           "IdCompania = :c AND IdAlmacen = :a AND IdProducto = :p")
-                .arg(sumado("Existencia", QStringLiteral(":e")), sumado("Reserva", QStringLiteral(":r")),
-                     sumado("TrasOrden", QStringLiteral(":t")), sumado("TrasOrden", QStringLiteral(":u")));
+        // Each row sets only the columns its movements change: a text per kind of row, prepared once.
+        std::array<QString, 32> textos;
+        const auto texto = [&](const Neto &n) -> const QString & {
+            const int forma = (n.existencia.esCero() ? 0 : 1) | (n.reserva.esCero() ? 0 : 2) |
+                              (n.trasOrden.esCero() ? 0 : 4) | (n.piso ? 8 : 0) | (n.verificar ? 16 : 0);
+            QString &sql = textos[std::size_t(forma)];
+            if (!sql.isEmpty()) return sql;
+            QStringList sets;
+            if (forma & 1) sets << QStringLiteral("Existencia = ") + sumado("Existencia", QStringLiteral(":e"));
+            if (forma & 2) sets << QStringLiteral("Reserva = ") + sumado("Reserva", QStringLiteral(":r"));
+            if (forma & 8)
+                sets << QStringLiteral("TrasOrden = MAX(%1, :b)").arg(sumado("TrasOrden", QStringLiteral(":t")));
+            else if (forma & 4)
+                sets << QStringLiteral("TrasOrden = ") + sumado("TrasOrden", QStringLiteral(":t"));
+            sql = QStringLiteral("UPDATE InventarioExistencias SET %1 WHERE IdCompania = :c AND IdAlmacen = :a AND "
+                                 "IdProducto = :p")
+                      .arg(sets.join(QStringLiteral(", ")));
+            // What lineaMueve asks besides the row itself.
+            if (forma & 16)
+                sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM Productos P JOIN ProductosConversiones U ON "
+                                      "U.IdCompania = P.IdCompania AND U.IdProducto = P.IdProducto AND "
+                                      "U.IdProductoUnidad = P.IdProductoUnidadDeCompra WHERE P.IdCompania = :c2 AND "
+                                      "P.IdProducto = :p2 AND P.ConInventario = 1)");
+            return sql;
+        };
         for (const Fila &f : existentes) {
-            const auto v = cambios(f->second);
-            cx_.modificar(sql, {{"e", v[0]},
-                                {"r", v[1]},
-                                {"t", v[2]},
-                                {"b", v[3]},
-                                {"u", v[2]},
-                                {"c", idCompania_},
-                                {"a", f->first.second},
-                                {"p", f->first.first}});
+            const Neto &n = f->second;
+            db::Parametros p{{"c", idCompania_}, {"a", f->first.second}, {"p", f->first.first}};
+            if (!n.existencia.esCero()) p.emplace_back("e", n.existencia);
+            if (!n.reserva.esCero()) p.emplace_back("r", n.reserva);
+            if (n.piso || !n.trasOrden.esCero()) p.emplace_back("t", n.trasOrden);
+            if (n.piso) p.emplace_back("b", *n.piso);
+            if (n.verificar) {
+                p.emplace_back("c2", idCompania_);
+                p.emplace_back("p2", f->first.first);
+            }
+            cx_.modificar(texto(n), p);
         }
     } else
         porPartes(

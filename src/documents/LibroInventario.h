@@ -165,8 +165,9 @@ private:
     struct Neto {
         Cantidad existencia, reserva, trasOrden;
         std::optional<Cantidad> piso;
-        Cantidad pedido;    // the Existencia change the document asks for, give-backs left out
-        bool crear = false; // some movement of the row makes it when missing
+        Cantidad pedido;        // the Existencia change the document asks for, give-backs left out
+        bool crear = false;     // some movement of the row makes it when missing
+        bool verificar = false; // every movement of the row is a line being saved, not yet asked about
         bool vacio() const { return existencia.esCero() && reserva.esCero() && trasOrden.esCero() && !piso; }
     };
     std::map<std::pair<QString, QString>, Neto> netos() const; // by product, then warehouse
@@ -179,8 +180,10 @@ private:
     void encolarCompra(const QString &idAlmacen, const QString &idProducto, ColumnaExistencia columna,
                        Cantidad unidades, bool devolucion, bool aVerificar = false);
     void encolarPiso(const QString &idAlmacen, const QString &idProducto, bool aVerificar = false);
-    // Drops the queued lines being saved whose row lineaMueve refuses, all asked in one query.
-    void descartarLineasQueNoMueven();
+    // Drops the queued lines being saved whose row lineaMueve refuses, all asked in one query. With
+    // `soloMezcladas` only the rows that other movements also change are asked; the lines of the
+    // other rows stay queued to be verified by the write itself.
+    void descartarLineasQueNoMueven(bool soloMezcladas = false);
     void encolarLineas(const QString &sql, const db::Parametros &p, int signo, bool reserva);
 
     db::Conexion &cx_;

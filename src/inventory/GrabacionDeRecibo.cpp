@@ -1,5 +1,6 @@
 #include "GrabacionDeRecibo.h"
 #include "EstadoDeDocumento.h"
+#include "FilasPorSentencia.h"
 #include "GrabacionDeOrden.h"
 #include "LibroInventario.h"
 #include "Numeracion.h"
@@ -357,8 +358,8 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                          QStringLiteral("IdTransaccionDetalle"), QStringLiteral("IdDocumento")};
     for (const char *c : columnasLinea)
         columnas << QLatin1String(c);
-    // A hundred lines to a statement.
-    constexpr std::size_t lineasPorSentencia = 100;
+    // A hundred lines to a statement, or one where a row per statement is faster.
+    const std::size_t lineasPorSentencia = std::min<std::size_t>(100, db::filasPorSentencia(cx_.motor()));
     for (std::size_t desde = 0; desde < lineas.size(); desde += lineasPorSentencia) {
         const std::size_t hasta = std::min(lineas.size(), desde + lineasPorSentencia);
         db::Parametros p;
