@@ -13,18 +13,24 @@ const QStringList &columnasDeAntiguedad() {
     return c;
 }
 
-QString tramosDeAntiguedad(const QString &dias, const QString &saldo) {
-    const QStringList &c = columnasDeAntiguedad();
+QStringList condicionesDeAntiguedad(const QString &dias) {
     QStringList r;
     int desde = 0;
     for (int i = 0; i < 5; ++i) {
-        const QString cond = desde == hasta[i]
-                                 ? QStringLiteral("%1 = %2").arg(dias).arg(desde)
-                                 : QStringLiteral("%1 BETWEEN %2 AND %3").arg(dias).arg(desde).arg(hasta[i]);
-        r << QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END AS %3").arg(cond, saldo, c[i]);
+        r << (desde == hasta[i] ? QStringLiteral("%1 = %2").arg(dias).arg(desde)
+                                : QStringLiteral("%1 BETWEEN %2 AND %3").arg(dias).arg(desde).arg(hasta[i]));
         desde = hasta[i] + 1;
     }
-    r << QStringLiteral("CASE WHEN %1 > %2 THEN %3 ELSE 0 END AS %4").arg(dias).arg(hasta[4]).arg(saldo, c[5]);
+    r << QStringLiteral("%1 > %2").arg(dias).arg(hasta[4]);
+    return r;
+}
+
+QString tramosDeAntiguedad(const QString &dias, const QString &saldo) {
+    const QStringList &c = columnasDeAntiguedad();
+    const QStringList cond = condicionesDeAntiguedad(dias);
+    QStringList r;
+    for (int i = 0; i < 6; ++i)
+        r << QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END AS %3").arg(cond[i], saldo, c[i]);
     return r.join(QStringLiteral(",\n       "));
 }
 

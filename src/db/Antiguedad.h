@@ -10,6 +10,9 @@ namespace velmar::db {
 // The six columns in order: not yet due, 1-30, 31-60, 61-90, 91-120, more than 120 days.
 const QStringList &columnasDeAntiguedad();
 
+// The condition on `dias` (a column expression of the caller's query) of each of the six columns.
+QStringList condicionesDeAntiguedad(const QString &dias);
+
 // The select-list text of the six columns (with their names), placing `saldo` by `dias`; both are
 // column expressions of the caller's query, never user text.
 QString tramosDeAntiguedad(const QString &dias, const QString &saldo);

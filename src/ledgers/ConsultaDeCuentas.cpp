@@ -12,6 +12,7 @@ QString PerfilConsulta::nombre(const QString &deCxc) const {
     return QString(deCxc)
         .replace(QStringLiteral("Cxc"), QStringLiteral("Cxp"))
         .replace(QStringLiteral("CuentasPorCobrar"), QStringLiteral("CuentasPorPagar"))
+        .replace(QStringLiteral("Clientes"), QStringLiteral("Suplidores"))
         .replace(QStringLiteral("Cliente"), QStringLiteral("Suplidor"));
 }
 
@@ -136,35 +137,42 @@ std::vector<QSqlRecord> ConsultaDeCuentas::estado(ModoEstado modo, const QString
     return filas;
 }
 
-std::vector<FilaAntiguedad> ConsultaDeCuentas::antiguedad(const QString &agrupar, const QString &donde,
-                                                          const db::Parametros &p) {
-    // Currency, code and name lead every row; the columns not grouped by stay blank.
-    const QStringList porColumna{QStringLiteral("IdMoneda"), QStringLiteral("IdCliente"),
-                                 QStringLiteral("ClienteNombre")};
-    const QStringList grupo = agrupar.split(u',', Qt::SkipEmptyParts);
-    QStringList cabeza;
-    for (const QString &c : porColumna)
-        cabeza << (grupo.contains(c) ? c : QStringLiteral("''"));
-    QString sql = QStringLiteral("SELECT ") + cabeza.join(QStringLiteral(", ")) + QStringLiteral(", SUM(Pendiente)");
-    for (const char *t : columnasDeTramos)
-        sql += QStringLiteral(", SUM(%1)").arg(QLatin1String(t));
-    sql += QStringLiteral(" FROM VW_CuentasPorCobrarMonedaLocal WHERE IdCompania = :c") + donde;
-    if (!grupo.isEmpty()) {
-        const QString lista = grupo.join(QStringLiteral(", "));
-        sql += QStringLiteral(" GROUP BY ") + lista + QStringLiteral(" ORDER BY ") + lista;
-    }
-    db::Parametros todos = p;
-    todos.emplace_back("c", IdCompania_);
+std::vector<FilaAntiguedad> ConsultaDeCuentas::antiguedad(const QString &agrupar) {
+    // Each column sums the balances its days select, by the views' own rule: a row's balance is
+    // worked out once instead of once per column, and a row adds to its own column alone. A row
+    // sits in exactly one column, so the balance is their sum. Grouped by the code alone, the
+    // name joined to the sums: a group by a name sorts every open row by it.
+    const QStringList condiciones = db::condicionesDeAntiguedad(QStringLiteral("dias"));
+    QStringList sumas;
+    for (const QString &c : condiciones)
+        sumas << QStringLiteral("SUM(Pendiente) FILTER (WHERE %1)").arg(c);
+    const bool porContacto = agrupar == QLatin1String("IdCliente");
+    const QString cabeza = agrupar.isEmpty() ? QString() : agrupar + QStringLiteral(", ");
+    QString sql = QStringLiteral("SELECT ") + cabeza + sumas.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM VW_CuentasPorCobrarMonedaLocal WHERE IdCompania = :c");
+    if (!agrupar.isEmpty()) sql += QStringLiteral(" GROUP BY ") + agrupar;
+    if (porContacto)
+        sql = QStringLiteral("SELECT C.ClienteNombre, A.* FROM (") + sql +
+              QStringLiteral(") A JOIN Clientes C ON C.IdCompania = :c AND C.IdCliente = A.IdCliente ORDER BY "
+                             "A.IdCliente");
+    else if (!agrupar.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + agrupar;
     std::vector<FilaAntiguedad> filas;
-    QSqlQuery q = cx_.ejecutar(perfil_.nombre(sql), todos);
+    QSqlQuery q = cx_.ejecutar(perfil_.nombre(sql), {{"c", IdCompania_}});
+    // The name (when by contact), the group's code (when grouped), then the six columns.
+    const int primera = (porContacto ? 1 : 0) + (agrupar.isEmpty() ? 0 : 1);
     while (q.next()) {
         FilaAntiguedad f;
-        f.IdMoneda = q.value(0).toString();
-        f.IdContacto = q.value(1).toString();
-        f.Nombre = q.value(2).toString();
-        f.Balance = Dinero::desdeVariant(q.value(3));
-        for (size_t i = 0; i < f.tramos.size(); ++i)
-            f.tramos[i] = Dinero::desdeVariant(q.value(int(4 + i)));
+        if (porContacto) {
+            f.Nombre = q.value(0).toString();
+            f.IdContacto = q.value(1).toString();
+        } else if (!agrupar.isEmpty()) {
+            f.IdMoneda = q.value(0).toString();
+        }
+        for (size_t i = 0; i < f.tramos.size(); ++i) {
+            f.tramos[i] = Dinero::desdeVariant(q.value(int(primera + i)));
+            f.Balance += f.tramos[i];
+        }
         filas.push_back(f);
     }
     return filas;
@@ -200,11 +208,11 @@ std::vector<FilaAntiguedad> ConsultaDeCuentas::resumen(const QString &codigo) {
 }
 
 std::vector<FilaAntiguedad> ConsultaDeCuentas::antiguedadDeCompania() {
-    return antiguedad(QStringLiteral("IdCliente,ClienteNombre"), QString(), {});
+    return antiguedad(QStringLiteral("IdCliente"));
 }
 
 std::vector<FilaAntiguedad> ConsultaDeCuentas::antiguedadPorMoneda() {
-    return antiguedad(perfil_.cxc ? QStringLiteral("IdMoneda") : QString(), QString(), {});
+    return antiguedad(perfil_.cxc ? QStringLiteral("IdMoneda") : QString());
 }
 
 std::vector<Movimiento> ConsultaDeCuentas::movimientos(const QString &codigo, bool descuentoPorPct,

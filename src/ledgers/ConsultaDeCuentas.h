@@ -84,7 +84,8 @@ public:
 private:
     // "FROM ... WHERE ..." of the mode's statement rows; empty for "Movimientos".
     static QString fuenteDeEstado(ModoEstado modo);
-    std::vector<FilaAntiguedad> antiguedad(const QString &agrupar, const QString &donde, const db::Parametros &p);
+    // The aging by `agrupar` ("IdCliente", "IdMoneda" or nothing, for one row), in receivables names.
+    std::vector<FilaAntiguedad> antiguedad(const QString &agrupar);
     db::Conexion &cx_;
     const PerfilConsulta &perfil_;
     int IdCompania_;

@@ -253,6 +253,13 @@ TEST_P(Consulta, MovimientosDePagarConSusSignos) {
                                              {QStringLiteral("N.D."), Dinero(40)},
                                              {QStringLiteral("N.C."), Dinero(-25)}};
     EXPECT_EQ(porTipo, esperado);
+    // The company's aging names the supplier and carries what it is still owed.
+    clicEnPestana(*w->pcPaginas, QStringLiteral("Antiguedad"));
+    clic(w->sbRefrescarAntiguedad);
+    ASSERT_EQ(w->dxAntiguedad->rowCount(), 2);
+    EXPECT_EQ(w->dxAntiguedad->item(0, 1)->text(), QStringLiteral("Almacenes Núñez"));
+    EXPECT_EQ(dinero(w->dxAntiguedad->item(0, 2)), Dinero(1000));
+    EXPECT_EQ(dinero(w->dxAntiguedad->item(0, 3)), Dinero(1000));
 }
 
 // The pie chart has the six buckets with the customer's aging; the company's page sums every
@@ -282,6 +289,7 @@ TEST_P(Consulta, LaGraficaTieneLosSeisTramosYLaCompaniaSumaASusClientes) {
     clic(w->sbRefrescarAntiguedad);
     ASSERT_EQ(w->dxAntiguedad->rowCount(), 3); // C1, C2 and the footer (A/B owes nothing)
     EXPECT_EQ(w->dxAntiguedad->item(1, 0)->text(), QStringLiteral("C2"));
+    EXPECT_EQ(w->dxAntiguedad->item(1, 1)->text(), QStringLiteral("Ferretería Peña"));
     EXPECT_EQ(dinero(w->dxAntiguedad->item(2, 2)), Dinero(3100));
     EXPECT_EQ(dinero(w->dxAntiguedad->item(2, 8)), Dinero(1600));
     clicEnPestana(*w->pcPaginas, QStringLiteral("Gráfico"));
