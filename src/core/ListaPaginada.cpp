@@ -102,15 +102,16 @@ bool ListaPaginada::leerPagina() {
         select += QStringLiteral(" AND ") + despues;
         desde = 0;
     }
-    QSqlQuery q = conexion_.ejecutar(
-        conexion_.dialecto().limite(select + QStringLiteral(" ORDER BY ") + orden_, FilasPorPagina, desde), parametros);
+    // Prepared once per connection: a list is opened again and again with other values.
     std::vector<std::vector<QVariant>> nuevas;
-    while (q.next()) {
-        std::vector<QVariant> fila(columnas_.size());
-        for (size_t i = 0; i < columnas_.size(); ++i)
-            fila[i] = q.value(int(i));
-        nuevas.push_back(std::move(fila));
-    }
+    conexion_.recorrer(
+        conexion_.dialecto().limite(select + QStringLiteral(" ORDER BY ") + orden_, FilasPorPagina, desde), parametros,
+        [&](const QSqlQuery &q) {
+            std::vector<QVariant> fila(columnas_.size());
+            for (size_t i = 0; i < columnas_.size(); ++i)
+                fila[i] = q.value(int(i));
+            nuevas.push_back(std::move(fila));
+        });
     completo_ = int(nuevas.size()) < FilasPorPagina;
     if (nuevas.empty()) return false;
     beginInsertRows({}, filasLeidas(), filasLeidas() + int(nuevas.size()) - 1);

@@ -350,7 +350,6 @@ void TfmConsultaInventario::crearExistencia(QWidget *pagina) {
     connect(gridExistencia, &QTableView::doubleClicked, this, &TfmConsultaInventario::Adicionar);
     connect(gridExistencia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfmConsultaInventario::filaCambiada);
-    connect(qrExistencia, &QAbstractItemModel::modelReset, this, &TfmConsultaInventario::filaCambiada);
 }
 
 void TfmConsultaInventario::crearMovimiento(QWidget *pagina) {
@@ -502,7 +501,11 @@ void TfmConsultaInventario::abrir(const QString &condicion, const db::Parametros
     qrExistencia->consultar(selectExistencia(tdm_.Velmar().dialecto(), condicion, !cliente.isEmpty()), p, orden);
     filasOrdenadas_ = -1;
     if (agrupado_) agrupar(agrupado_);
-    if (qrExistencia->filasLeidas() > 0) gridExistencia->selectRow(0);
+    // A reset leaves no current row, silently: the first one becomes current, or the memos empty.
+    if (qrExistencia->filasLeidas() > 0)
+        gridExistencia->selectRow(0);
+    else
+        filaCambiada();
     ++cuenta_;
     if (qrExistencia->completo()) {
         ponerCuenta(qrExistencia->filasLeidas());
@@ -608,16 +611,20 @@ int TfmConsultaInventario::FilaActual() const {
 }
 
 void TfmConsultaInventario::filaCambiada() {
+    // Laying a memo out again costs more than reading the row: only a changed text is set.
+    auto poner = [](QPlainTextEdit *memo, const QString &texto) {
+        if (memo->toPlainText() != texto) memo->setPlainText(texto);
+    };
     const int f = FilaActual();
     if (f < 0) {
-        txtDescripcion->clear();
-        txtPeso->clear();
+        poner(txtDescripcion, {});
+        poner(txtPeso, {});
         return;
     }
-    txtDescripcion->setPlainText(qrExistencia->valor(f, QStringLiteral("Descripcion")).toString());
-    txtPeso->setPlainText(QStringLiteral("PESO: ") + numero(qrExistencia->valor(f, QStringLiteral("Peso"))) + u' ' +
-                          qrExistencia->valor(f, QStringLiteral("PesoUnidad")).toString().trimmed() +
-                          QStringLiteral(", VOL.: ") + numero(qrExistencia->valor(f, QStringLiteral("Volumen"))));
+    poner(txtDescripcion, qrExistencia->valor(f, QStringLiteral("Descripcion")).toString());
+    poner(txtPeso, QStringLiteral("PESO: ") + numero(qrExistencia->valor(f, QStringLiteral("Peso"))) + u' ' +
+                       qrExistencia->valor(f, QStringLiteral("PesoUnidad")).toString().trimmed() +
+                       QStringLiteral(", VOL.: ") + numero(qrExistencia->valor(f, QStringLiteral("Volumen"))));
 }
 
 void TfmConsultaInventario::agrupar(int niveles) {

@@ -24,9 +24,14 @@ QString condicionPrefijo(const db::Dialecto &dialecto, const QString &columna, c
     const QString fin = db::finDePrefijo(literal);
     if (!fin.isEmpty()) {
         const QString expresion = dialecto.plegadoBinario(columna);
-        c = QStringLiteral("%1 >= :%2d AND %1 < :%2h AND ").arg(expresion, parametro);
+        c = QStringLiteral("%1 >= :%2d AND %1 < :%2h").arg(expresion, parametro);
         p.emplace_back(parametro + u'd', literal);
         p.emplace_back(parametro + u'h', fin);
+        // In code-point order the folded values from the whole text up to its last character
+        // raised by one are exactly those that start with it: a LIKE would only repeat the range,
+        // and on SQLite its bound pattern makes every run prepare the statement again.
+        if (corte == plegado.size()) return c;
+        c += QStringLiteral(" AND ");
     }
     p.emplace_back(parametro, comodines ? patronConComodines(plegado) + u'%' : db::patronPrefijo(texto));
     return c + dialecto.comienzaCon(columna, u':' + parametro);
