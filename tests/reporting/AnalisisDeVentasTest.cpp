@@ -170,6 +170,26 @@ TEST_P(AnalisisDeVentas, ClientesPorProductoSoloFacturas) {
     EXPECT_EQ(v->etiqueta(QStringLiteral("pplblFiltro")), "Filtro: Desde 01/03/2007 hasta 31/03/2007, Producto: P2");
 }
 
+// Each analysis closes its first group with the quantity total beside the amount total.
+TEST_P(AnalisisDeVentas, LosPiesDeGrupoSumanLaCantidad) {
+    const std::pair<int, const char *> ventanas[] = {{1106, "Importe"}, {1115, "Importe"}, {1112, "Total"}};
+    for (const auto &[id, importe] : ventanas) {
+        SCOPED_TRACE(id);
+        principal->AbrirVentana(id);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        auto *v = marco ? qobject_cast<VentanaDeReporte *>(marco->widget()) : nullptr;
+        ASSERT_TRUE(v);
+        const Diseno d = v->diseno(QStringLiteral("ppRRep"));
+        ASSERT_FALSE(d.grupos.empty());
+        QStringList sumas;
+        for (const Elemento &e : d.grupos.front().pie.elementos)
+            if (e.tipo == TipoElemento::Suma) sumas << e.campo;
+        EXPECT_TRUE(sumas.contains(QStringLiteral("Cantidad"))) << sumas.join(u',').toStdString();
+        EXPECT_TRUE(sumas.contains(QString::fromLatin1(importe))) << sumas.join(u',').toStdString();
+    }
+}
+
 VELMAR_EN_AMBOS_MOTORES(AnalisisDeVentas);
 
 } // namespace
