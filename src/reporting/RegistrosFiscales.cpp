@@ -3,6 +3,7 @@
 #include "DineroTexto.h"
 
 #include <QSaveFile>
+#include <algorithm>
 #include <charconv>
 
 namespace velmar {
@@ -36,6 +37,9 @@ bool soloDigitos(const QString &t, bool conSigno) {
 bool admitido(char16_t c) { return c >= 0x20 && c <= 0xFF && !(c >= 0x7F && c < 0xA0); }
 
 const QString noCabe = QStringLiteral(", no cabe en %1 caracteres.");
+QString noTiene(int ancho) {
+    return ancho == 1 ? QStringLiteral(", no tiene 1 carácter.") : QStringLiteral(", no tiene %1 caracteres.").arg(ancho);
+}
 
 // Appends a field in its form to `destino` (ISO-8859-1), or returns the reason it cannot be
 // written, leaving `destino` as it was. Appending into one buffer keeps a long listing free of a
@@ -50,6 +54,8 @@ QString anexar(QByteArray &destino, const QVariant &v, int ancho, FormaCampo for
         return {};
     }
     case F::Fecha: {
+        // 0 (no date) is written as zeros; any other date has exactly its 8 digits, so a short one
+        // is never padded into another day.
         char t[24];
         char *fin = t;
         switch (v.typeId()) {
@@ -57,11 +63,12 @@ QString anexar(QByteArray &destino, const QVariant &v, int ancho, FormaCampo for
         case QMetaType::LongLong:
         case QMetaType::UInt:
         case QMetaType::ULongLong:
+            if (v.toLongLong() < 0) return QStringLiteral(", no es un número.");
             fin = std::to_chars(t, t + sizeof t, v.toLongLong()).ptr;
             break;
         default: {
             const QString s = v.isNull() ? QStringLiteral("0") : v.toString().trimmed();
-            if (!soloDigitos(s, true)) return QStringLiteral(", no es un número.");
+            if (!soloDigitos(s, false)) return QStringLiteral(", no es un número.");
             if (s.size() > ancho || s.size() > qsizetype(sizeof t)) return noCabe.arg(ancho);
             for (QChar c : s)
                 *fin++ = char(c.unicode());
@@ -69,14 +76,23 @@ QString anexar(QByteArray &destino, const QVariant &v, int ancho, FormaCampo for
         }
         const int n = int(fin - t);
         if (n > ancho) return noCabe.arg(ancho);
-        destino.append(t, n).append(ancho - n, '0');
+        const bool cero = std::all_of(t, fin, [](char c) { return c == '0'; });
+        if (!cero && n != ancho) return noTiene(ancho);
+        if (cero)
+            destino.append(ancho, '0');
+        else
+            destino.append(t, n);
         return {};
     }
     case F::Relleno:
-    case F::TalCual: {
+    case F::TalCual:
+    case F::VacioOExacto: {
         QString t = v.isNull() ? QString() : v.toString();
         if (quitarGuiones) t.remove(u'-');
         if (t.size() > ancho) return noCabe.arg(ancho);
+        // A code or an NCF one character short would shift every later field of the record.
+        if (t.size() < ancho && (forma == F::TalCual || (forma == F::VacioOExacto && !t.isEmpty())))
+            return noTiene(ancho);
         for (QChar c : t)
             if (!admitido(c.unicode())) return QStringLiteral(", tiene un carácter que el archivo no admite.");
         const qsizetype inicio = destino.size();
@@ -84,7 +100,7 @@ QString anexar(QByteArray &destino, const QVariant &v, int ancho, FormaCampo for
         char *p = destino.data() + inicio;
         for (QChar c : t)
             *p++ = char(c.unicode());
-        if (forma == F::Relleno) destino.append(ancho - t.size(), ' ');
+        if (forma != F::TalCual) destino.append(ancho - t.size(), ' ');
         return {};
     }
     }
@@ -125,7 +141,7 @@ const QList<CampoFiscal> &camposFiscales(int codigo) {
                                          {"Tipo_Identificacion_Contacto", 1, F::TalCual},
                                          {"Tipo_Bienes_Servicios_Comprados", 2, F::TalCual},
                                          {"Numero_Comprobante_Fiscal", 19, F::TalCual},
-                                         {"Numero_Comprobante_Modificado", 19, F::Relleno},
+                                         {"Numero_Comprobante_Modificado", 19, F::VacioOExacto},
                                          {"Fecha_Comprobante", 8, F::Fecha},
                                          {"Fecha_Pago", 8, F::Fecha},
                                          {"Itbis_Facturado", 12, F::Monto},
@@ -134,7 +150,7 @@ const QList<CampoFiscal> &camposFiscales(int codigo) {
     static const QList<CampoFiscal> c607{{"Rnc_Cedula_Contacto", 11, F::Relleno},
                                          {"Tipo_Identificacion_Contacto", 1, F::TalCual},
                                          {"Numero_Comprobante_Fiscal", 19, F::TalCual},
-                                         {"Numero_Comprobante_Modificado", 19, F::Relleno},
+                                         {"Numero_Comprobante_Modificado", 19, F::VacioOExacto},
                                          {"Fecha_Comprobante", 8, F::Fecha},
                                          {"Itbis_Facturado", 12, F::Monto},
                                          {"Monto_Facturado", 12, F::Monto}};

@@ -11,10 +11,12 @@
 
 namespace velmar {
 
-// How a field is written: P(n) text padded with blanks, D8 date digits padded with zeros on the
-// right, A(n) an amount with two decimals padded with zeros on the left (a minus sign stays after
-// those zeros), or the text as stored (codes and the NCF).
-enum class FormaCampo { Relleno, Fecha, Monto, TalCual };
+// How a field is written: P(n) text padded with blanks, a date of exactly 8 digits (0, no date, as
+// 8 zeros), A(n) an amount with two decimals padded with zeros on the left (a minus sign stays
+// after those zeros), the text as stored and exactly n wide (codes and the NCF), or blanks when
+// empty and else exactly n wide (the modified NCF). A field that is not its width refuses the
+// record: a short one would shift every later field.
+enum class FormaCampo { Relleno, Fecha, Monto, TalCual, VacioOExacto };
 
 struct CampoFiscal {
     const char *columna;

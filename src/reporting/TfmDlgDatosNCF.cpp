@@ -361,6 +361,8 @@ void TfmDlgDatosNCF::celdaCambiada(QStandardItem *celda) {
     if (leyendo_) return;
     const ColumnaGrilla &c = columnasGrilla().value(celda->column());
     if (c.clase == Clase::Info) return;
+    // Whatever the grid now holds has not been validated.
+    dxCrearArchivo->setEnabled(false);
     const QString texto = celda->text().trimmed();
     QVariant v;
     if (c.clase == Clase::Texto) {
@@ -409,6 +411,7 @@ void TfmDlgDatosNCF::celdaCambiada(QStandardItem *celda) {
 
 void TfmDlgDatosNCF::agregarFila() {
     const ClaveListado k = clave();
+    dxCrearArchivo->setEnabled(false);
     try {
         tdm_.Velmar().modificar(
             QStringLiteral("INSERT INTO ncf_RemisionesDetalle (IdCompania, Codigo_Informacion, "
@@ -429,6 +432,7 @@ void TfmDlgDatosNCF::agregarFila() {
 void TfmDlgDatosNCF::borrarFila() {
     const QModelIndex actual = gridDatos->currentIndex();
     if (!actual.isValid() || !Mensajes::confirmar(QStringLiteral("¿Desea borrar este registro?"))) return;
+    dxCrearArchivo->setEnabled(false);
     const QVariant id = qrDatos->item(actual.row(), 0)->data(Qt::UserRole);
     try {
         tdm_.Velmar().modificar(

@@ -96,7 +96,7 @@ Diseno disenoCotizado() {
         {"Cantidad", "CCantidad", 105, 15, "#,##0.00"},     {"Total", "CTotal", 121, 18, "#,##0.00"},
         {"Fecha", "FFecha", 140, 18, "dd/mm/yyyy"},         {"Número", "FstrNumero", 159, 18, nullptr},
         {"Cantidad", "FCantidad", 178, 15, "#,##0.00"},     {"Total", "FTotal", 194, 20, "#,##0.00"},
-        {"Pct. Vendido", "PctVendido", 215, 22, "#,##0.00"}};
+        {"Pct. Vendido", "PctVendido", 215, 22, "#,##0.00%"}};
     for (const Col &k : cols)
         c.etiqueta(QString::fromUtf8(k.titulo), {k.x, y + 5, k.ancho, 4.5}).negrita();
     c.linea({0, y + 10, anchoHorizontal, 0});

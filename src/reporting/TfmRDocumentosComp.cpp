@@ -1,4 +1,5 @@
 #include "TfmRDocumentosComp.h"
+#include "TfmRDocumentosVta.h"
 
 #include "CajaCodigo.h"
 #include "DisenoDeReporte.h"
@@ -130,8 +131,10 @@ ConsultaReporte TfmRDocumentosComp::armarConsulta() {
         {QStringLiteral("Q.TipoCG"), QStringLiteral("pTipoCG"), cmbTipoCG->currentText(), QStringLiteral(", TipoCG "),
          C::Igual},
     };
-    f.ordenNumeros = QStringLiteral("ORDER BY Q.Numero");
-    f.ordenFechas = QStringLiteral("ORDER BY Q.Fecha, Q.IdDocumento, Q.IdMoneda, Q.Numero");
+    // The layout totals each currency once ("TOTAL GENERAL"): the rows come a currency at a time,
+    // then by type and date as its inner groups.
+    f.ordenNumeros = QStringLiteral("ORDER BY Q.IdMoneda, Q.Numero");
+    f.ordenFechas = TfmRDocumentosVta::OrdenFechas;
     ConsultaReporte c = armarPorClausulas(f, tdm_.Velmar().motor());
     fijarEtiqueta(QStringLiteral("pplblFiltro2"), c.leyenda);
     return c;

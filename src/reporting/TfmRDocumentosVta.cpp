@@ -18,6 +18,11 @@ QString impuestoDeLineaDeVenta(db::Motor motor) {
                                            2));
 }
 
+QString enMonedaDeCompania(const db::Dialecto &d, const QString &monto, const QString &doc) {
+    return d.redondear(QStringLiteral("CASE WHEN %2.IdMoneda = Co.IdMoneda THEN %1 ELSE (%1) * %2.TasaL END").arg(monto, doc),
+                       2);
+}
+
 std::vector<CriterioReporte> criteriosDeVenta(const VentanaDeReporte &v) {
     using C = CriterioReporte::Comparacion;
     return {{QStringLiteral("V.VendedorNombre"), QStringLiteral("pVendedor"), v.cmbVendedor->currentText(),
@@ -40,12 +45,13 @@ QString unionVentas(const db::Dialecto &d) {
             .arg(pct, incluido, d.redondear(neto + QStringLiteral(" / (1 + %1 / 100.0) * %1 / 100.0").arg(pct), 2),
                  neto);
     const QString impuesto = impuestoDeLineaDeVenta(d.motor());
+    // The balance carries the document's sign too: a return's open credit lowers what is to collect.
     return QStringLiteral(
                "SELECT H.IdCompania, H.IdSucursal, H.IdTransaccion AS IdTrans, H.IdMoneda, H.IdDocumento, H.Fecha, "
                "H.Numero, H.strNumero, H.Referencia, H.IdContacto AS IdCliente, H.ContactoNombre AS ClienteNombre, "
                "H.IdVendedor, H.pctImpuesto, H.Status, H.PctRetencionImpuesto, H.NCF, H.AgregadoPor, H.AgregadoEn, "
                "H.Tasa, H.TasaL, SUM(%1 * (%2)) AS BaseImponible, SUM(%1 * (%3)) AS Impuesto, SUM(%1 * D.Total) AS "
-               "Monto, COALESCE((SELECT SUM((X.Monto + X.TotalDebito) - (X.TotalPagado + X.TotalCredito)) FROM "
+               "Monto, %1 * COALESCE((SELECT SUM((X.Monto + X.TotalDebito) - (X.TotalPagado + X.TotalCredito)) FROM "
                "CxcTransacciones X WHERE X.IdCompania = H.IdCompania AND X.IdSucursal = H.IdSucursal AND "
                "X.IdDocumentoLink = H.IdDocumento AND X.IdTransaccionLink = H.IdTransaccion), 0) AS Balance "
                "FROM Transacciones H JOIN TransaccionesDetalle D ON D.IdCompania = H.IdCompania AND D.IdSucursal = "
@@ -199,10 +205,7 @@ QString TfmRDocumentosVta::shDocumentosOriginal(db::Motor motor) {
 
 QString TfmRDocumentosVta::shDocumentosConvM(db::Motor motor) {
     const db::Dialecto &d = db::dialecto(motor);
-    auto convertido = [&d](const QString &e) {
-        return d.redondear(QStringLiteral("CASE WHEN Q.IdMoneda = Co.IdMoneda THEN %1 ELSE (%1) * Q.TasaL END").arg(e),
-                           2);
-    };
+    auto convertido = [&d](const QString &e) { return enMonedaDeCompania(d, e, QStringLiteral("Q")); };
     return QStringLiteral("SELECT ") + comunes.arg(QStringLiteral("Co.IdMoneda AS IdMoneda")) +
            QStringLiteral("%1 AS BaseImponible, %2 AS Impuesto, %3 AS Monto, %4 AS Retencion")
                .arg(convertido(QStringLiteral("Q.BaseImponible")), convertido(QStringLiteral("Q.Impuesto")),

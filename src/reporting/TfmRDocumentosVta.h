@@ -9,8 +9,15 @@ class QCheckBox;
 
 namespace velmar {
 
+namespace db {
+class Dialecto;
+}
+
 // The tax of a sales line (header H, line D): worked out of the price when it is included.
 QString impuestoDeLineaDeVenta(db::Motor motor);
+// An amount of the document `doc` in the company currency (company row `Co`), at the rate the
+// document was saved with, rounded to the cent.
+QString enMonedaDeCompania(const db::Dialecto &d, const QString &monto, const QString &doc);
 // The salesperson and customer criteria of the sales journals.
 std::vector<CriterioReporte> criteriosDeVenta(const VentanaDeReporte &ventana);
 

@@ -104,8 +104,10 @@ QString TfmRDocumentosVtaPorProducto::shDocumentos(db::Motor motor) {
         "P.IdProducto = D.IdProducto WHERE {filtro:H} AND H.IdDocumento IN (%5) AND COALESCE(H.Status, '') <> 'N'");
     const QString ventas =
         lineas.arg(comunes.arg(QStringLiteral("H.IdTransaccion"), QStringLiteral("H.NCF")),
-                   QStringLiteral("%1 * (%2) AS Impuesto, %1 * D.Total AS Total, %1 * D.Cantidad AS Cantidad, %1 * "
-                                  "D.Valor AS Valor, %1 * D.Costo AS Costo")
+                   // The sign rides on the quantity alone: price and cost stay what the line holds, so a
+                   // return's totals and profit come out negative and lower every sum.
+                   QStringLiteral("%1 * (%2) AS Impuesto, %1 * D.Total AS Total, %1 * D.Cantidad AS Cantidad, "
+                                  "D.Valor AS Valor, D.Costo AS Costo")
                        .arg(signo, impuestoDeLineaDeVenta(motor)),
                    QStringLiteral("Transacciones"), QStringLiteral("IdTransaccion"), QStringLiteral("4, 27, 19, 20"));
     // An order's header totals stand on each of its lines.

@@ -21,7 +21,9 @@ namespace {
 const QStringList fechas{QStringLiteral("pplblFechaE"), QStringLiteral("pplblFechaE2"), QStringLiteral("pplblFechaE3")};
 const QString subtitulo = QStringLiteral("pplblSubtitulo");
 
-Diseno disenoInventario(bool resumido) {
+// `enMonedaDeCompania`: the costs in the company currency; the summary takes them so whenever its
+// currency groups are the sale currency, which says nothing of the currency a cost is in.
+Diseno disenoInventario(bool resumido, bool enMonedaDeCompania = true) {
     DisenoReporte d;
     d.nombre = resumido ? QStringLiteral("ppRRep2") : QStringLiteral("ppRRep");
     d.titulo = QStringLiteral("INVENTARIO A LA FECHA");
@@ -40,17 +42,18 @@ Diseno disenoInventario(bool resumido) {
         return disenoDeReporte(d);
     }
     d.ocultarDetalle = true;
+    const QString costo = enMonedaDeCompania ? QStringLiteral("CMCostoPromedio") : QStringLiteral("CostoPromedio");
+    const QString total = enMonedaDeCompania ? QStringLiteral("CMTotalCosto") : QStringLiteral("TotalCosto");
     d.columnas = {{QStringLiteral("Fabricante"), QStringLiteral("FabricanteNombre"), 45, {}},
                   {QStringLiteral("Moneda"), QStringLiteral("IdMoneda"), 22, {}},
-                  {QStringLiteral("Costo"), QStringLiteral("CostoPromedio"), 30, FormatoDinero},
+                  {QStringLiteral("Costo"), costo, 30, FormatoDinero},
                   {QStringLiteral("Existencia"), QStringLiteral("Existencia"), 30, FormatoCantidad},
-                  {QStringLiteral("Total Inventario"), QStringLiteral("TotalCosto"), 36, FormatoDinero}};
-    moneda.sumas = {QStringLiteral("TotalCosto")};
-    GrupoReporte fabricante{
-        QStringLiteral("FabricanteNombre"),
-        {},
-        {QStringLiteral("FabricanteNombre"), QStringLiteral("IdMoneda")},
-        {QStringLiteral("Existencia"), QStringLiteral("CostoPromedio"), QStringLiteral("TotalCosto")}};
+                  {QStringLiteral("Total Inventario"), total, 36, FormatoDinero}};
+    moneda.sumas = {total};
+    GrupoReporte fabricante{QStringLiteral("FabricanteNombre"),
+                            {},
+                            {QStringLiteral("FabricanteNombre"), QStringLiteral("IdMoneda")},
+                            {QStringLiteral("Existencia"), costo, total}};
     fabricante.mantenerJunto = true;
     d.grupos = {moneda, fabricante};
     return disenoDeReporte(d);
@@ -138,7 +141,11 @@ TfmRInventarioALaFecha::TfmRInventarioALaFecha(TDM &tdm, QWidget *padre)
                        1203, QSize(360, 420)) {
     FormCreate();
     agregarDiseno(QStringLiteral("ppRRep"), [] { return disenoInventario(false); });
-    agregarDiseno(QStringLiteral("ppRRep2"), [] { return disenoInventario(true); });
+    // Grouped by purchase currency each group's costs are in its own currency; otherwise they are
+    // brought to the company currency, never added across currencies.
+    agregarDiseno(QStringLiteral("ppRRep2"), [this] {
+        return disenoInventario(true, !ckPorMonedaDeCompra->isChecked());
+    });
     agregarDiseno(QStringLiteral("ppRRep3"), disenoConteo);
     for (int n = 1; n <= 3; ++n)
         vincularDiseno(n, n == 1 ? QStringLiteral("ppRRep") : QStringLiteral("ppRRep%1").arg(n));

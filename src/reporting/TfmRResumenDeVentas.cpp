@@ -49,17 +49,26 @@ QString desdeHasta(const QDate &desde, const QDate &hasta, const QString &y) {
         .arg(desde.toString(QStringLiteral("dd/MM/yyyy")), y, hasta.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+// A currency among the rows (M its Monedas row) that cannot be brought to the company currency:
+// no rate, or a rate of 0. NULL when every row converts.
+QString sinTasa(const QString &moneda) {
+    return QStringLiteral("MIN(CASE WHEN %1 IS NOT NULL AND %1 <> CO.IdMoneda AND COALESCE(M.TasaActual, 0) = 0 "
+                          "THEN %1 END)")
+        .arg(moneda);
+}
+
 // The signed balances of a ledger's routine summed: converted, and by currency code unconverted.
 ConsultaReporte sumaDelLibro(db::Motor motor, const db::ConsultaDeLibro &libro, const QString &figura) {
-    const QString convertido = dialecto(motor).redondear(QStringLiteral(
-        "CASE WHEN Q.IdMoneda IS NULL OR Q.IdMoneda = CO.IdMoneda THEN Q.Balance ELSE Q.Balance / M.TasaActual END"));
+    const QString convertido = dialecto(motor).redondear(
+        QStringLiteral("CASE WHEN Q.IdMoneda IS NULL OR Q.IdMoneda = CO.IdMoneda THEN Q.Balance ELSE Q.Balance / "
+                       "NULLIF(M.TasaActual, 0) END"));
     ConsultaReporte c;
     c.sql = QStringLiteral("SELECT COALESCE(SUM(%1), 0) AS %2, COALESCE(SUM(CASE WHEN Q.IdMoneda = 'RD' THEN "
                            "Q.Balance ELSE 0 END), 0) AS %2_RD, COALESCE(SUM(CASE WHEN Q.IdMoneda = 'US' THEN "
-                           "Q.Balance ELSE 0 END), 0) AS %2_US FROM (%3) Q JOIN Companias CO ON CO.IdCompania = "
-                           "Q.IdCompania LEFT JOIN Monedas M ON M.IdCompania = Q.IdCompania AND M.IdMoneda = "
-                           "Q.IdMoneda")
-                .arg(convertido, figura, libro.sql);
+                           "Q.Balance ELSE 0 END), 0) AS %2_US, %4 AS MonedaSinTasa FROM (%3) Q JOIN Companias CO "
+                           "ON CO.IdCompania = Q.IdCompania LEFT JOIN Monedas M ON M.IdCompania = Q.IdCompania AND "
+                           "M.IdMoneda = Q.IdMoneda")
+                .arg(convertido, figura, libro.sql, sinTasa(QStringLiteral("Q.IdMoneda")));
     c.valores = libro.valores;
     return c;
 }
@@ -193,7 +202,8 @@ ConsultaReporte consultaResumenDeVentas(int IdCompania, int IdSucursal, const QD
     c.sql = QStringLiteral("SELECT %1, COALESCE(SUM(V.VentasAContado), 0) + COALESCE(SUM(V.VentasACredito), 0) AS "
                            "TotalVentas, COALESCE(SUM(V.NotasDeCredito), 0) - COALESCE(SUM("
                            "V.DevolucionVentasVendible), 0) - COALESCE(SUM(V.DevolucionVentasInvendible), 0) AS "
-                           "OtrasNotasDeCredito FROM VW_ResumenDeVentas V WHERE V.IdCompania = :pCompania AND "
+                           "OtrasNotasDeCredito, MIN(V.MonedaSinTasa) AS MonedaSinTasa FROM VW_ResumenDeVentas V "
+                           "WHERE V.IdCompania = :pCompania AND "
                            "V.IdSucursal = :pSucursal AND V.Fecha BETWEEN :pDesde AND :pHasta")
                 .arg(sumas(figurasDelResumen()));
     c.valores = {{"pCompania", IdCompania}, {"pSucursal", IdSucursal}, {"pDesde", desde}, {"pHasta", hasta}};
@@ -218,16 +228,17 @@ ConsultaReporte resumenInventarioALaFecha(db::Motor motor, int IdCompania, const
     c.sql = QStringLiteral("SELECT COALESCE(SUM(%1), 0) AS CostoDeInventario, COALESCE(SUM(CASE WHEN "
                            "X.IdMonedaDeCompra = 'US' THEN %2 ELSE 0 END), 0) AS CostoDeInventario_US, "
                            "COALESCE(SUM(CASE WHEN X.IdMonedaDeCompra = 'RD' THEN %2 ELSE 0 END), 0) AS "
-                           "CostoDeInventario_RD FROM (SELECT E.IdCompania, E.IdMonedaDeCompra, E.CostoPromedio, "
+                           "CostoDeInventario_RD, %4 AS MonedaSinTasa FROM (SELECT E.IdCompania, "
+                           "E.IdMonedaDeCompra, E.CostoPromedio, "
                            "SUM(E.Existencia) AS Existencia FROM (%3) E GROUP BY E.IdCompania, E.IdProducto, "
                            "E.IdMonedaDeCompra, E.CostoPromedio) X JOIN Companias CO ON CO.IdCompania = "
                            "X.IdCompania LEFT JOIN Monedas M ON M.IdCompania = X.IdCompania AND M.IdMoneda = "
                            "X.IdMonedaDeCompra WHERE X.Existencia <> 0")
                 .arg(dialecto(motor).redondear(
                          QStringLiteral("CASE WHEN X.IdMonedaDeCompra IS NULL OR X.IdMonedaDeCompra = CO.IdMoneda "
-                                        "THEN %1 ELSE %1 / M.TasaActual END")
+                                        "THEN %1 ELSE %1 / NULLIF(M.TasaActual, 0) END")
                              .arg(costo)),
-                     costo, e.sql);
+                     costo, e.sql, sinTasa(QStringLiteral("X.IdMonedaDeCompra")));
     c.valores = e.valores;
     return c;
 }
@@ -262,6 +273,7 @@ std::unique_ptr<FilasEnMemoria> TfmRResumenDeVentas::leerFilas() {
         {"plCxcA", resumenCuentasPorCobrarALaFecha(motor, compania, sucursal, anterior)},
         {"plCxp", resumenCuentasPorPagarALaFecha(motor, compania, sucursal, hasta)},
         {"plCxpA", resumenCuentasPorPagarALaFecha(motor, compania, sucursal, anterior)}};
+    // Each figure names a currency it cannot convert, and then nothing is printed (filasDeConsulta).
     for (const auto &[nombre, consulta] : consultas)
         pipelines_[QString::fromLatin1(nombre)] = filasDeConsulta(cx, consulta);
     return filasDeConsulta(cx, consultas[0].second);

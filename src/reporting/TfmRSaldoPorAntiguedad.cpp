@@ -394,6 +394,9 @@ ConsultaReporte consultaDeAntiguedad(const PerfilAntiguedad &p, const CriteriosA
         for (const QString &m : (p.ampliado ? QStringList{QStringLiteral("Monto")} : QStringList{}) + montos())
             campos << QStringLiteral("SUM(%1) AS %1").arg(m);
     }
+    // In the company currency a currency without a usable rate is named, never left out.
+    if (p.vista.endsWith(QStringLiteral("MonedaLocal")))
+        campos << (detalle ? QStringLiteral("MonedaSinTasa") : QStringLiteral("MIN(MonedaSinTasa) AS MonedaSinTasa"));
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE IdCompania = :pCompania AND IdSucursal = :pSucursal")
                       .arg(campos.join(QStringLiteral(", ")), p.vista);
     if (conRango) {

@@ -5,6 +5,7 @@
 #include "DisenoDeReporte.h"
 #include "Mensajes.h"
 #include "TDM.h"
+#include "TfmRDocumentosVta.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +38,12 @@ Diseno disenoPorProducto() {
                   {QStringLiteral("DESCRIPCION"), QStringLiteral("NombreDeVenta"), 60, {}},
                   {QStringLiteral("CANTIDAD"), QStringLiteral("Cantidad"), 25, FormatoCantidad},
                   {QStringLiteral("IMPORTE"), QStringLiteral("Importe"), 30, FormatoDinero}};
-    d.grupos = {{QStringLiteral("SuplidorNombre"), {}, {}, {QStringLiteral("Importe")}, false, true}};
+    d.grupos = {{QStringLiteral("SuplidorNombre"),
+                 {},
+                 {},
+                 {QStringLiteral("Cantidad"), QStringLiteral("Importe")},
+                 false,
+                 true}};
     return disenoDeReporte(d);
 }
 
@@ -50,7 +56,10 @@ Diseno disenoPorMarca() {
                   {QStringLiteral("MONEDA"), QStringLiteral("IdMoneda"), 20, {}},
                   {QStringLiteral("CANTIDAD"), QStringLiteral("Cantidad"), 30, FormatoCantidad},
                   {QStringLiteral("IMPORTE"), QStringLiteral("Importe"), 35, FormatoDinero}};
-    d.grupos = {{QStringLiteral("IdMoneda"), {}, {QStringLiteral("IdMoneda")}, {QStringLiteral("Importe")}},
+    d.grupos = {{QStringLiteral("IdMoneda"),
+                 {},
+                 {QStringLiteral("IdMoneda")},
+                 {QStringLiteral("Cantidad"), QStringLiteral("Importe")}},
                 {QStringLiteral("ProductoMarcaNombre"), {}, {}, {}}};
     return disenoDeReporte(d);
 }
@@ -69,7 +78,10 @@ Diseno disenoClientes() {
                   {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), 16, FormatoCantidad},
                   {QStringLiteral("Precio"), QStringLiteral("Precio"), 20, FormatoDinero},
                   {QStringLiteral("Total"), QStringLiteral("Total"), 24, FormatoDinero}};
-    d.grupos = {{QStringLiteral("IdProducto"), {}, {QStringLiteral("IdProducto")}, {QStringLiteral("Total")}},
+    d.grupos = {{QStringLiteral("IdProducto"),
+                 {},
+                 {QStringLiteral("IdProducto")},
+                 {QStringLiteral("Cantidad"), QStringLiteral("Total")}},
                 {QStringLiteral("IdContacto"), {}, {}, {}}};
     return disenoDeReporte(d);
 }
@@ -177,16 +189,24 @@ ConsultaReporte TfmRVentasPorProducto::armarConsulta() {
     const QString signo = QStringLiteral("CASE WHEN H.IdDocumento IN (4, 27) THEN 1 ELSE -1 END");
     const QString grupo = porMarca_ ? QStringLiteral("H.IdMoneda, M.IdProductoMarca, M.ProductoMarcaNombre")
                                     : QStringLiteral("S.IdSuplidor, S.SuplidorNombre, P.IdProducto, P.NombreDeVenta");
-    c.sql = QStringLiteral("SELECT %1, SUM(%2 * D.Cantidad) AS Cantidad, SUM(%2 * D.Valor) AS Valor, SUM(%3) AS "
-                           "Importe %4 JOIN Clientes C ON C.IdCompania = H.IdCompania AND C.IdCliente = H.IdContacto "
+    // By brand each currency has its own group; by product the amounts of every currency are added,
+    // so each line is first brought to the company currency at its document's rate.
+    auto importe = [&](const QString &e) {
+        const QString linea = d.redondear(e);
+        return porMarca_ ? linea : enMonedaDeCompania(d, linea, QStringLiteral("H"));
+    };
+    c.sql = QStringLiteral("SELECT %1, SUM(%2 * D.Cantidad) AS Cantidad, SUM(%7) AS Valor, SUM(%3) AS "
+                           "Importe %4 JOIN Companias Co ON Co.IdCompania = H.IdCompania "
+                           "JOIN Clientes C ON C.IdCompania = H.IdCompania AND C.IdCliente = H.IdContacto "
                            "LEFT JOIN Vendedores V ON V.IdCompania = H.IdCompania AND V.IdVendedor = H.IdVendedor "
                            "LEFT JOIN Suplidores S ON S.IdCompania = P.IdCompania AND S.IdSuplidor = P.IdSuplidor "
                            "LEFT JOIN ProductosMarcas M ON M.IdCompania = P.IdCompania AND M.IdProductoMarca = "
                            "P.IdProductoMarca WHERE %5 GROUP BY %1 ORDER BY %6")
-                .arg(grupo, signo, d.redondear(signo + QStringLiteral(" * D.Cantidad * D.Valor")), lineasDelPeriodo,
+                .arg(grupo, signo, importe(signo + QStringLiteral(" * D.Cantidad * D.Valor")), lineasDelPeriodo,
                      donde.join(QStringLiteral(" AND ")),
                      porMarca_ ? QStringLiteral("H.IdMoneda, COALESCE(M.ProductoMarcaNombre, '')")
-                               : QStringLiteral("COALESCE(S.SuplidorNombre, ''), P.IdProducto"));
+                               : QStringLiteral("COALESCE(S.SuplidorNombre, ''), P.IdProducto"),
+                     importe(signo + QStringLiteral(" * D.Valor")));
     return c;
 }
 
@@ -254,17 +274,21 @@ ConsultaReporte TfmRRankingDeClientes::armarConsulta() {
     const QDate desde = cmbFechaDesde->date(), hasta = cmbFechaHasta->date();
     fijarEtiqueta(QStringLiteral("pplblFiltro"),
                   QStringLiteral("Desde: %1 Hasta: %2, Top: %3").arg(dma(desde), dma(hasta), seTop->text()));
-    // The largest first, then cut: the N largest whatever the server does with inner orders.
+    // The largest first, then cut: the N largest whatever the server does with inner orders. Each
+    // customer's sales in every currency, brought to the company currency at each document's rate.
     ConsultaReporte c;
     c.sql = dialecto(tdm_.Velmar().motor())
                 .limite(QStringLiteral("SELECT Q.IdContacto, K.ClienteNombre, K.DireccionComercial, K.Comunicacion, "
-                                       "Q.Monto FROM (SELECT H.IdCompania, H.IdContacto, SUM(CASE WHEN H.IdDocumento "
-                                       "IN (4, 27) THEN 1 ELSE -1 END * H.TotalGeneral) AS Monto FROM Transacciones H "
+                                       "Q.Monto FROM (SELECT H.IdCompania, H.IdContacto, SUM(%2) AS Monto FROM Transacciones H "
+                                       "JOIN Companias Co ON Co.IdCompania = H.IdCompania "
                                        "WHERE %1 AND H.IdSucursal = :IdSucursal AND H.IdDocumento IN (4, 27, 19, 20) "
                                        "GROUP BY H.IdCompania, H.IdContacto) Q JOIN VW_Clientes K ON K.IdCompania = "
                                        "Q.IdCompania AND K.IdCliente = Q.IdContacto ORDER BY Q.Monto DESC, "
                                        "Q.IdContacto")
-                            .arg(delPeriodo),
+                            .arg(delPeriodo, enMonedaDeCompania(dialecto(tdm_.Velmar().motor()),
+                                                                QStringLiteral("CASE WHEN H.IdDocumento IN (4, 27) "
+                                                                               "THEN 1 ELSE -1 END * H.TotalGeneral"),
+                                                                QStringLiteral("H"))),
                         seTop->value());
     c.valores = {{"IdCompania", tdm_.Sesion.IdCompania},
                  {"IdSucursal", tdm_.Sesion.IdSucursal},

@@ -512,7 +512,8 @@ TEST_P(EsquemaCompleto, UnaVistaDeOtroTextoRecibeElActualSinPreguntar) {
     // Views as an older program left them, without today's columns; the second has readers
     // (PostgreSQL drops them with it: a missing view comes back too).
     const std::pair<const char *, const char *> viejas[] = {{"VW_ResumenDeVentas", "TotalNeto"},
-                                                            {"VW_CuentasPorCobrar", "Pendiente"}};
+                                                            {"VW_CuentasPorCobrar", "Pendiente"},
+                                                            {"VW_CuentasPorPagarMonedaLocal", "MonedaSinTasa"}};
     for (const auto &[vista, columna] : viejas) {
         cx().ejecutar(
             QStringLiteral("DROP VIEW %1%2")

@@ -60,6 +60,7 @@ protected:
             h.IdContacto = QString::fromLatin1(x.cliente);
             h.IdVendedor = QString::fromLatin1(x.vendedor);
             h.IdMoneda = QString::fromLatin1(x.moneda);
+            if (h.IdMoneda == u"US") h.TasaL = 40; // pesos per dollar, as the document was saved
             h.Status = QString::fromLatin1(x.status);
             h.TotalGeneral = Dinero::desdeVariant(x.cantidad * x.precio);
             DatosDeReporte::Linea l;
@@ -96,9 +97,10 @@ TEST_P(AnalisisDeVentas, ElRankingDaLosMayoresEnOrdenYLasDevolucionesAlFinal) {
     ASSERT_TRUE(v);
     EXPECT_EQ(v->windowTitle(), "Ranking de clientes");
     const std::pair<const char *, QStringList> casos[] = {
-        {"", {"C3 500.00", "C1 300.00", "C2 150.00", "C4 -30.00"}}, // the default top of 10
-        {"2", {"C3 500.00", "C1 300.00"}},
-        {"1000", {"C3 500.00", "C1 300.00", "C2 150.00", "C4 -30.00"}},
+        // the default top of 10; the dollars of C3 counted in pesos at their document's rate
+        {"", {"C3 20000.00", "C1 300.00", "C2 150.00", "C4 -30.00"}},
+        {"2", {"C3 20000.00", "C1 300.00"}},
+        {"1000", {"C3 20000.00", "C1 300.00", "C2 150.00", "C4 -30.00"}},
     };
     for (const auto &[top, esperado] : casos) {
         if (*top) {
@@ -120,16 +122,17 @@ TEST_P(AnalisisDeVentas, PorProductoYPorMarcaConCadaCriterioLigado) {
     ASSERT_TRUE(p);
     const QStringList campos{"IdProducto", "Cantidad", "Importe"};
     // Empty boxes: the sale without salesperson and the product without supplier count; returns
-    // take off; the void invoice never counts.
+    // take off; the void invoice never counts. The 500 dollars of P1 are added as 20,000 pesos to
+    // its 320 pesos, never as 500.
     vistaPreliminar(p);
-    EXPECT_EQ(filas(p, campos), (QStringList{"P2 1.00 100.00", "P1 5.00 820.00"}));
+    EXPECT_EQ(filas(p, campos), (QStringList{"P2 1.00 100.00", "P1 5.00 20320.00"}));
     EXPECT_EQ(p->etiqueta(QStringLiteral("pplblTitulo2")), "Desde: 01/03/2007, Hasta: 31/03/2007");
     // The number as a prefix of its text: 12, 120 and 1234, not 3 nor 212.
     ASSERT_TRUE(activar(*p->window()));
     reescribir(p->txtFactura, QStringLiteral("12"));
     pulsar(Qt::Key_Tab);
     vistaPreliminar(p);
-    EXPECT_EQ(filas(p, campos), (QStringList{"P2 1.00 100.00", "P1 7.00 800.00"}));
+    EXPECT_EQ(filas(p, campos), (QStringList{"P2 1.00 100.00", "P1 7.00 20300.00"}));
     EXPECT_EQ(p->etiqueta(QStringLiteral("pplblTitulo2")), "Desde: 01/03/2007, Hasta: 31/03/2007, Factura:12");
     // A salesperson's name leaves out the sale without one.
     reescribir(p->txtFactura, QString());
@@ -139,7 +142,7 @@ TEST_P(AnalisisDeVentas, PorProductoYPorMarcaConCadaCriterioLigado) {
     // On its box, as a person clicks it: the rest of the stretched row does not toggle it.
     QTest::mouseClick(p->ckSinDev, Qt::LeftButton, {}, QPoint(8, p->ckSinDev->height() / 2));
     vistaPreliminar(p);
-    EXPECT_EQ(filas(p, campos), (QStringList{"P1 9.00 860.00"}));
+    EXPECT_EQ(filas(p, campos), (QStringList{"P1 9.00 20360.00"}));
     EXPECT_EQ(p->etiqueta(QStringLiteral("pplblTitulo2")),
               "Desde: 01/03/2007, Hasta: 31/03/2007, Vendedor: Ana, Sin devoluciones");
 
@@ -165,6 +168,26 @@ TEST_P(AnalisisDeVentas, ClientesPorProductoSoloFacturas) {
     vistaPreliminar(v);
     EXPECT_EQ(filas(v, campos), (QStringList{"P2 C2 120 1.00 100.00"}));
     EXPECT_EQ(v->etiqueta(QStringLiteral("pplblFiltro")), "Filtro: Desde 01/03/2007 hasta 31/03/2007, Producto: P2");
+}
+
+// Each analysis closes its first group with the quantity total beside the amount total.
+TEST_P(AnalisisDeVentas, LosPiesDeGrupoSumanLaCantidad) {
+    const std::pair<int, const char *> ventanas[] = {{1106, "Importe"}, {1115, "Importe"}, {1112, "Total"}};
+    for (const auto &[id, importe] : ventanas) {
+        SCOPED_TRACE(id);
+        principal->AbrirVentana(id);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        auto *v = marco ? qobject_cast<VentanaDeReporte *>(marco->widget()) : nullptr;
+        ASSERT_TRUE(v);
+        const Diseno d = v->diseno(QStringLiteral("ppRRep"));
+        ASSERT_FALSE(d.grupos.empty());
+        QStringList sumas;
+        for (const Elemento &e : d.grupos.front().pie.elementos)
+            if (e.tipo == TipoElemento::Suma) sumas << e.campo;
+        EXPECT_TRUE(sumas.contains(QStringLiteral("Cantidad"))) << sumas.join(u',').toStdString();
+        EXPECT_TRUE(sumas.contains(QString::fromLatin1(importe))) << sumas.join(u',').toStdString();
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(AnalisisDeVentas);

@@ -126,7 +126,8 @@ TEST_P(CotizadoVsFacturado, CadaLineaJuntoASusConvertidasYCadaCotizadoUnaVez) {
     const QString t = salida.texto;
     for (const char *p : {"100.00%", "0.00%", "95.24%"})
         EXPECT_TRUE(t.contains(QString::fromLatin1(p))) << p;
-    EXPECT_FALSE(t.contains(QStringLiteral("50.00%")));
+    // Each line's "Pct. Vendido" is a percentage too, printed with its sign.
+    EXPECT_TRUE(t.contains(QStringLiteral("50.00%")));
 
     // Number mode: the salesperson typed is ignored, as is the customer.
     ASSERT_TRUE(activar(*v->window()));

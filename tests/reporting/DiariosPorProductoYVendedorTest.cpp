@@ -92,11 +92,11 @@ TEST_P(DiariosPorProducto, ElFactorLaDevolucionElLoteYLaMonedaDeCompra) {
         // A product without supplier comes first on every backend.
         {"1.25",
          {"4 P2 1.00 80.00 50.00 30.00 0.00 0.00 0.00 0.00", "1 P1 2.00 500.00 240.00 260.00 2.50 2.00 125.00 250.00",
-          // A return's negatives multiply into a positive profit.
-          "2 P1 -1.00 250.00 120.00 130.00 -2.50 -2.00 125.00 -125.00"}},
+          // A return lowers sales, cost and profit; its price, factor and margin stay the line's.
+          "2 P1 -1.00 -250.00 -120.00 -130.00 2.50 2.00 125.00 -125.00"}},
         {"0.00",
          {"4 P2 1.00 80.00 50.00 30.00 0.00 0.00 0.00 0.00", "1 P1 2.00 500.00 240.00 260.00 2.50 0.00 0.00 0.00",
-          "2 P1 -1.00 250.00 120.00 130.00 -2.50 0.00 0.00 0.00"}},
+          "2 P1 -1.00 -250.00 -120.00 -130.00 2.50 0.00 0.00 0.00"}},
     };
     for (const Caso &c : casos) {
         escribirEn(v->txtFactor, QString::fromLatin1(c.factor));

@@ -248,6 +248,61 @@ TEST_P(Diarios, LosDocumentosQueBajanElBalanceSaleNegativos) {
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("Entregado Por")));
 }
 
+// The collection sheet adds each document's balance with its sign: the open credit of a return is
+// taken off what the customer owes, not added to it.
+TEST_P(Diarios, LaHojaDeCobroRestaElCreditoAbiertoDeUnaDevolucion) {
+    const int factura = datos().transaccion(cab(4, 1, QStringLiteral("C1")),
+                                            {{QStringLiteral("P1"), Dinero(1), Dinero(300), {}, {}, Dinero(300)}});
+    datos().cxc(cab(4, 1, QStringLiteral("C1")), Dinero(300), std::pair{4, factura});
+    const int devolucion = datos().transaccion(
+        cab(19, 2, QStringLiteral("C1")), {{QStringLiteral("P1"), Dinero(1), Dinero(100), {}, {}, Dinero(100)}});
+    datos().cxc(cab(8, 3, QStringLiteral("C1")), Dinero(100), std::pair{19, devolucion}); // not applied yet
+
+    auto *v = abrir<TfmRDocumentosVta>(1100);
+    ASSERT_TRUE(v);
+    marcarIds(v, {4, 19});
+    marcarCasilla(v->ckSoloBalPendiente);
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(columna(v, "Balance"), QStringList({"300.00", "-100.00"}));
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("REPORTE - DIARIOS DE VENTA - FACTURAS PARA COBRO")));
+    const qsizetype total = salida.texto.indexOf(QStringLiteral("Total:"));
+    ASSERT_GE(total, 0) << salida.texto.toStdString();
+    EXPECT_TRUE(salida.texto.mid(total, 80).contains(QStringLiteral("200.00"))) << salida.texto.mid(total, 80).toStdString();
+    EXPECT_FALSE(salida.texto.contains(QStringLiteral("400.00")));
+}
+
+// Purchases of two currencies on alternating days: one "TOTAL GENERAL" per currency, never a run
+// of partial totals that switch currency with the date.
+TEST_P(Diarios, ElDiarioDeComprasTotalizaCadaMonedaUnaVez) {
+    const struct {
+        int numero, dia;
+        const char *moneda;
+        int total;
+    } compras[] = {{1, 5, "RD", 100}, {2, 6, "US", 50}, {3, 7, "RD", 30}};
+    for (const auto &c : compras) {
+        DatosDeReporte::Cabecera h = cab(9, c.numero, QStringLiteral("S1"), QDate(2007, 3, c.dia));
+        h.IdMoneda = QString::fromLatin1(c.moneda);
+        h.TotalGeneral = Dinero(c.total);
+        datos().transaccion(h);
+    }
+    auto *c = abrir<TfmRDocumentosComp>(1000);
+    ASSERT_TRUE(c);
+    marcarIds(c, {9});
+    const struct {
+        const char *desde, *hasta;
+    } rangos[] = {{"", ""}, {"1", "3"}}; // by dates, by numbers
+    for (const auto &r : rangos) {
+        SCOPED_TRACE(r.desde);
+        escribirEn(c->txtDesde, QString::fromLatin1(r.desde));
+        escribirEn(c->txtHasta, QString::fromLatin1(r.hasta));
+        salida.texto.clear();
+        clicEn(c, c->dxVistaPreliminar);
+        EXPECT_EQ(columna(c, "IdMoneda"), QStringList({"RD", "RD", "US"}));
+        EXPECT_EQ(salida.texto.count(QStringLiteral("TOTAL GENERAL")), 2) << salida.texto.toStdString();
+        EXPECT_TRUE(salida.texto.contains(QStringLiteral("130.00")));
+    }
+}
+
 TEST_P(Diarios, CompraseInventarioConSusSignos) {
     for (auto [doc, numero] : {std::pair{10, 1}, {13, 2}, {14, 3}, {31, 4}}) {
         DatosDeReporte::Cabecera h = cab(doc, numero, QStringLiteral("S1"));

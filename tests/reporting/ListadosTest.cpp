@@ -529,6 +529,9 @@ TEST_P(Listados, InventarioALaFechaDeshaceLoPosteriorAlDia) {
     EXPECT_EQ(pares(v, "IdProducto", "IdMoneda"), QStringList({"P2=RD", "P1=RD", "P6=RD"}));
     EXPECT_FALSE(salida.texto.contains(QStringLiteral("Nevera"))) << "lines hidden";
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("Fabricante")));
+    // The dollar cost of P6 counts in pesos in the RD group (20 + 70 - 2), never as 71 pesos off it.
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("88.00"))) << salida.texto.toStdString();
+    EXPECT_FALSE(salida.texto.contains(QStringLiteral("19.00")));
 }
 
 VELMAR_EN_AMBOS_MOTORES(Listados);

@@ -23,6 +23,44 @@ const QVariant textoNulo = QVariant(QMetaType(QMetaType::QString));
 
 QVariant monto(const char *t) { return QVariant::fromValue(*Dinero::desdeTexto(QString::fromLatin1(t))); }
 
+// A row of each listing whose every field has its width.
+QVariantHash filaValida(int codigo) {
+    const QString ncf = QStringLiteral("A010010010100000001");
+    const QVariantHash filas[] = {
+        fila({{"Rnc_Cedula_Contacto", "101010101"},
+              {"Tipo_Identificacion_Contacto", "1"},
+              {"Tipo_Bienes_Servicios_Comprados", "01"},
+              {"Numero_Comprobante_Fiscal", ncf},
+              {"Numero_Comprobante_Modificado", "A010010010400000001"},
+              {"Fecha_Comprobante", 20080115},
+              {"Fecha_Pago", 20080120},
+              {"Itbis_Facturado", monto("18")},
+              {"Itbis_Retenido", monto("0")},
+              {"Monto_Facturado", monto("100")}}),
+        fila({{"Rnc_Cedula_Contacto", "101010101"},
+              {"Tipo_Identificacion_Contacto", "1"},
+              {"Numero_Comprobante_Fiscal", ncf},
+              {"Numero_Comprobante_Modificado", "A010010010400000001"},
+              {"Fecha_Comprobante", QStringLiteral("20080115")},
+              {"Itbis_Facturado", monto("18")},
+              {"Monto_Facturado", monto("100")}}),
+        fila({{"Numero_Comprobante_Fiscal", ncf}, {"Fecha_Comprobante", 20080228}, {"Tipo_Anulacion", "04"}}),
+        fila({{"Razon_Social", "Proveedor Inc"},
+              {"Tipo_Bienes_Servicios_Comprados", "02"},
+              {"Fecha_Factura", 20080110},
+              {"Fecha_Retencion_ISR", 20080111},
+              {"ISR_Retenido", monto("1")},
+              {"Monto_Facturado", monto("10")}}),
+    };
+    return filas[codigo == 606 ? 0 : codigo == 607 ? 1 : codigo == 608 ? 2 : 3];
+}
+
+QVariantHash con(QVariantHash f, std::initializer_list<std::pair<const char *, QVariant>> cambios) {
+    for (const auto &[k, v] : cambios)
+        f.insert(QString::fromLatin1(k), v);
+    return f;
+}
+
 TEST(RegistrosFiscales, LargosDeCadaListado) {
     const int codigos[] = {606, 607, 608, 609};
     const int encabezados[] = {48, 46, 30, 48};
@@ -104,11 +142,15 @@ TEST(RegistrosFiscales, DetallesEscritosAMano) {
                             "00000000"
                             "0000000-5.00"
                             "000000100.10")},
-        // every field null: text "", numbers 0
-        {607, fila({}),
-         QString(11 + 19, u' ') + QStringLiteral("00000000"
-                                                 "000000000.00"
-                                                 "000000000.00")},
+        // the optional fields null: text "", numbers 0 (a null code or NCF is refused, below)
+        {607,
+         fila({{"Tipo_Identificacion_Contacto", "1"},
+               {"Numero_Comprobante_Fiscal", ncf},
+               {"Numero_Comprobante_Modificado", textoNulo}}),
+         QString(11, u' ') + QStringLiteral("1") + ncf + QString(19, u' ') +
+             QStringLiteral("00000000"
+                            "000000000.00"
+                            "000000000.00")},
         {608, fila({{"Numero_Comprobante_Fiscal", ncf}, {"Fecha_Comprobante", 20080228}, {"Tipo_Anulacion", "04"}}),
          ncf + QStringLiteral("2008022804")},
         // a name with "ñ", no withholding date
@@ -150,13 +192,13 @@ TEST(RegistrosFiscales, LoQueNoCabeSeRechazaConSuFilaYColumna) {
          "La fila 3, columna Razon_Social, tiene un carácter que el archivo no admite."},
         {607, fila({{"Rnc_Cedula_Contacto", QStringLiteral("1\r\n2")}}),
          "La fila 3, columna Rnc_Cedula_Contacto, tiene un carácter que el archivo no admite."},
-        {606, fila({{"Monto_Facturado", monto("1000000000")}}),
+        {606, con(filaValida(606), {{"Monto_Facturado", monto("1000000000")}}),
          "La fila 3, columna Monto_Facturado, no cabe en 12 caracteres."},
         {608, fila({{"Numero_Comprobante_Fiscal", QStringLiteral("A0100100101000000012")}}),
          "La fila 3, columna Numero_Comprobante_Fiscal, no cabe en 19 caracteres."},
-        {608, fila({{"Fecha_Comprobante", QStringLiteral("2008-01")}}),
+        {608, con(filaValida(608), {{"Fecha_Comprobante", QStringLiteral("2008-01")}}),
          "La fila 3, columna Fecha_Comprobante, no es un número."},
-        {606, fila({{"Fecha_Pago", 200801151}}), "La fila 3, columna Fecha_Pago, no cabe en 8 caracteres."},
+        {606, con(filaValida(606), {{"Fecha_Pago", 200801151}}), "La fila 3, columna Fecha_Pago, no cabe en 8 caracteres."},
     };
     for (const Caso &c : casos) {
         const RegistroFiscal r = detalleFiscal(c.codigo, c.fila, 3);
@@ -167,6 +209,54 @@ TEST(RegistrosFiscales, LoQueNoCabeSeRechazaConSuFilaYColumna) {
     EXPECT_EQ(e.error, QStringLiteral("El encabezado, columna Rnc_Cedula_Empresa, no cabe en 11 caracteres."));
     const RegistroFiscal p = encabezadoFiscal({607, QStringLiteral("101010101"), QStringLiteral("200801"), 0, {}});
     EXPECT_EQ(p.error, QStringLiteral("El encabezado, columna Periodo, no tiene 4 dígitos."));
+}
+
+// A code, an NCF or a date one character short would shift every later field of its record: in
+// every listing each such field, shortened by one, refuses the record by row and column, and the
+// file is not built. Until now the writer padded or passed them through.
+TEST(RegistrosFiscales, UnCampoDeAnchoFijoCortoRechazaElRegistroYElArchivo) {
+    const QString ncf = QStringLiteral("A010010010100000001");
+    const int codigos[] = {606, 607, 608, 609};
+    int probados = 0;
+    for (const int codigo : codigos) {
+        const CabeceraFiscal cabecera{codigo, QStringLiteral("101010101"),
+                                      listadoMensual(codigo) ? QStringLiteral("200801") : QStringLiteral("2008"), 2,
+                                      *Dinero::desdeTexto("110")};
+        ASSERT_TRUE(armarArchivoFiscal(cabecera, {filaValida(codigo), filaValida(codigo)}).ok()) << codigo;
+        for (const CampoFiscal &c : camposFiscales(codigo)) {
+            if (c.forma != FormaCampo::TalCual && c.forma != FormaCampo::VacioOExacto && c.forma != FormaCampo::Fecha)
+                continue;
+            const QString columna = QString::fromLatin1(c.columna);
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(codigo).arg(columna).toStdString());
+            QVariantHash corta = filaValida(codigo);
+            const QString t = corta.value(columna).toString();
+            ASSERT_EQ(t.size(), c.ancho);
+            corta.insert(columna, t.left(t.size() - 1));
+            const QString error = QStringLiteral("La fila 2, columna %1, no tiene %2.")
+                                      .arg(columna, c.ancho == 1 ? QStringLiteral("1 carácter")
+                                                                 : QStringLiteral("%1 caracteres").arg(c.ancho));
+            const RegistroFiscal r = detalleFiscal(codigo, corta, 2);
+            EXPECT_FALSE(r.ok());
+            EXPECT_EQ(r.error, error);
+            const ArchivoFiscal a = armarArchivoFiscal(cabecera, {filaValida(codigo), corta});
+            EXPECT_TRUE(a.bytes.isEmpty());
+            EXPECT_EQ(a.error, error);
+            ++probados;
+        }
+    }
+    // 606: 1, 2, 19, 19, 8, 8; 607: 1, 19, 19, 8; 608: 19, 8, 2; 609: 2, 8, 8
+    EXPECT_EQ(probados, 16);
+
+    // no code or NCF at all is as short as can be; a date of 0 and an empty modified NCF stand for none
+    const RegistroFiscal sinNcf = detalleFiscal(608, fila({{"Tipo_Anulacion", "04"}}), 1);
+    EXPECT_EQ(sinNcf.error, QStringLiteral("La fila 1, columna Numero_Comprobante_Fiscal, no tiene 19 caracteres."));
+    QVariantHash sinFechas = filaValida(609);
+    sinFechas.insert(QStringLiteral("Fecha_Retencion_ISR"), 0);
+    sinFechas.insert(QStringLiteral("Fecha_Factura"), QStringLiteral("00000000"));
+    EXPECT_TRUE(detalleFiscal(609, sinFechas, 1).ok());
+    const RegistroFiscal negativa =
+        detalleFiscal(608, fila({{"Numero_Comprobante_Fiscal", ncf}, {"Fecha_Comprobante", -2008011}, {"Tipo_Anulacion", "04"}}), 1);
+    EXPECT_EQ(negativa.error, QStringLiteral("La fila 1, columna Fecha_Comprobante, no es un número."));
 }
 
 TEST(RegistrosFiscales, ArchivoEnteroEnLatin1ConCrLf) {
@@ -188,8 +278,13 @@ TEST(RegistrosFiscales, ArchivoEnteroEnLatin1ConCrLf) {
     EXPECT_EQ(vacio.bytes, QByteArray("608101010101  2008000000000000\r\n"));
 
     // a refused second row leaves no bytes at all
-    const ArchivoFiscal malo = armarArchivoFiscal({608, QStringLiteral("101010101"), QStringLiteral("2008"), 2, {}},
-                                                  {fila({}), fila({{"Tipo_Anulacion", QStringLiteral("123")}})});
+    const QVariantHash anulada = fila({{"Numero_Comprobante_Fiscal", QStringLiteral("A010010010100000001")},
+                                       {"Fecha_Comprobante", 20080228},
+                                       {"Tipo_Anulacion", "04"}});
+    QVariantHash ancha = anulada;
+    ancha.insert(QStringLiteral("Tipo_Anulacion"), QStringLiteral("123"));
+    const ArchivoFiscal malo =
+        armarArchivoFiscal({608, QStringLiteral("101010101"), QStringLiteral("2008"), 2, {}}, {anulada, ancha});
     EXPECT_TRUE(malo.bytes.isEmpty());
     EXPECT_EQ(malo.error, QStringLiteral("La fila 2, columna Tipo_Anulacion, no cabe en 2 caracteres."));
 }

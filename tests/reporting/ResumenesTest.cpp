@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -227,6 +228,53 @@ TEST_P(Resumenes, LaPaginaGeneralSumaCadaFuenteDeLaSucursal) {
     EXPECT_EQ(figura(v->pipeline(QStringLiteral("plResumen")), QStringLiteral("TotalVentas")), "0.00");
     EXPECT_EQ(figura(v->pipeline(QStringLiteral("plCxc")), QStringLiteral("CuentasPorCobrar")), "817.00");
     EXPECT_EQ(figura(v->pipeline(QStringLiteral("plCxcA")), QStringLiteral("CuentasPorCobrar")), "507.00");
+}
+
+// A currency whose rate is 0, or that has no row in Monedas, cannot be brought to the company
+// currency: the page names it and prints nothing, instead of failing on a division by zero or
+// leaving its sales, balances or stock out. Each case mends its currency before the next.
+TEST_P(Resumenes, UnaMonedaSinTasaSeNombraEnVezDeFallarODejarseFuera) {
+    const QDate d5(2008, 3, 5);
+    venta(4, 1, d5, "CON", "V1", "RD", "100");
+    const QString texto = QStringLiteral("La moneda %1 no tiene una tasa de cambio válida: sus montos no se pueden "
+                                         "convertir a la moneda de la compañía.");
+    const struct {
+        const char *moneda, *que;
+        std::function<void()> preparar;
+        const char *arreglo;
+    } casos[] = {
+        {"EU", "una venta en una moneda sin fila", [&] { venta(4, 2, d5, "CRE", "V2", "EU", "100"); },
+         "INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, 'EU', 'Euro', 0.02)"},
+        {"US", "tasa 0 con existencia comprada en dólares",
+         [&] { vm().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0 WHERE IdMoneda = 'US'")); },
+         "UPDATE Monedas SET TasaActual = 0.025 WHERE IdMoneda = 'US'"},
+        {"CA", "un saldo por cobrar en una moneda sin fila",
+         [&] { libro(true, 4, 20, QDate(2008, 2, 10), "500", "0", "CA"); },
+         "INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, 'CA', 'Canadá', 0.03)"},
+        {"YN", "existencia comprada en una moneda sin fila",
+         [&] { vm().ejecutar(QStringLiteral("UPDATE Productos SET IdMonedaDeCompra = 'YN' WHERE IdProducto = 'P1'")); },
+         "UPDATE Productos SET IdMonedaDeCompra = 'RD' WHERE IdProducto = 'P1'"},
+    };
+    auto *v = abrir<TfmRResumenDeVentas>(1110);
+    ASSERT_TRUE(v);
+    fechas(v, "01/03/2008", "15/03/2008");
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        c.preparar();
+        mensajes.mostrados.clear();
+        salida.hechos.clear();
+        vistaPreliminar(v);
+        EXPECT_EQ(mensajes.textos(), QStringList{texto.arg(QString::fromLatin1(c.moneda))});
+        EXPECT_TRUE(salida.hechos.isEmpty());
+        vm().ejecutar(QString::fromLatin1(c.arreglo));
+        mensajes.mostrados.clear();
+        vistaPreliminar(v);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(salida.hechos.size(), 1);
+    }
+    // Every currency mended: the euro sale counts at its rate, 100 / 0.02.
+    EXPECT_EQ(figura(v->pipeline(QStringLiteral("plResumen")), QStringLiteral("VentasACredito")), "5000.00");
+    EXPECT_EQ(figura(v->pipeline(QStringLiteral("plCxc")), QStringLiteral("CuentasPorCobrar")), "16666.67");
 }
 
 TEST_P(Resumenes, PorVendedorSoloLasVentasConVendedorYPorPrefijo) {

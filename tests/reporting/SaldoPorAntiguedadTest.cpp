@@ -295,6 +295,35 @@ TEST_P(SaldoPorAntiguedad, EnCxpElAvanceEsElPagoYLaNotaEsLaDeSuplidor) {
     }
 }
 
+// In the company currency a balance whose currency has no usable rate (no row in Monedas, or a
+// rate of 0) is named, in the summary and the detail alike, instead of being left out.
+TEST_P(SaldoPorAntiguedad, EnMonedaLocalUnaMonedaSinTasaSeNombraYNoSeImprime) {
+    documento(QStringLiteral("Cxc"), "C002", 6, 4, "EU", 500, dia(2006, 11, 1), dia(2007, 3, 1));
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
+                                 "'UX', 'Unidad', 0)"));
+    documento(QStringLiteral("Cxp"), "S1", 4, 9, "UX", 80, dia(2007, 3, 1), dia(2007, 3, 20));
+    const QString texto = QStringLiteral("La moneda %1 no tiene una tasa de cambio válida: sus montos no se pueden "
+                                         "convertir a la moneda de la compañía.");
+    const struct {
+        int ventana;
+        bool detalle;
+        const char *moneda;
+    } casos[] = {{1103, false, "EU"}, {1103, true, "EU"}, {1001, false, "UX"}, {1001, true, "UX"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(::testing::Message() << c.ventana << " " << c.detalle);
+        auto *v = abrir(c.ventana);
+        ASSERT_TRUE(v);
+        if (v->ckDetalle->isChecked() != c.detalle) marcarCasilla(v->ckDetalle);
+        mensajes.mostrados.clear();
+        salida.hechos.clear();
+        clic(v->dxBar->widgetForAction(v->dxVistaPreliminar));
+        EXPECT_EQ(mensajes.textos(), QStringList{texto.arg(QString::fromLatin1(c.moneda))});
+        EXPECT_TRUE(salida.hechos.isEmpty());
+        principal->Area()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_P(SaldoPorAntiguedad, CancelarLaBusquedaDeHastaVaciaAmbasCajas) {
     bool aceptar = true;
     alDialogo = [&](QDialog &d) {

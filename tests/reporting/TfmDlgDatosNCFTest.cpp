@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace velmar;
 using namespace velmar::pruebas;
@@ -247,6 +248,45 @@ TEST_P(DatosNCF, ValidarNombraLosCamposYCualquierCambioPideValidarDeNuevo) {
     EXPECT_EQ(abiertas,
               (QStringList{"https://dgii.gov.do/OFV/home.aspx", "https://dgii.gov.do/servicios/preguntasFrecuentes",
                            "file:///srv/reportes/QryRemisionesNCF.dqy"}));
+}
+
+// A validated listing stays validated only until the grid changes: a typed cell, a row inserted or
+// a row deleted each disable "Generar Archivo" until "Validar" passes again.
+TEST_P(DatosNCF, CualquierEdicionDeLaGrillaPideValidarDeNuevo) {
+    auto *v = abrirComprasDeEnero();
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->qrDatos->rowCount(), 2);
+    const struct {
+        const char *que;
+        int filas; // the grid's rows after the edit
+        std::function<void()> editar;
+    } casos[] = {
+        {"una celda", 2, [&] { escribir(v, 0, "Monto_Facturado", QStringLiteral("650")); }},
+        {"Ctrl+Supr", 1,
+         [&] {
+             ASSERT_TRUE(activar(*v));
+             clicEnCelda(*v->gridDatos, 1, v->columnaDe(QStringLiteral("Numero_Comprobante_Fiscal")));
+             mensajes.respuestas.push_back(QMessageBox::Yes);
+             pulsar(Qt::Key_Delete, Qt::ControlModifier);
+         }},
+        {"Insertar", 2,
+         [&] {
+             ASSERT_TRUE(activar(*v));
+             clicEnCelda(*v->gridDatos, 0, v->columnaDe(QStringLiteral("Numero_Comprobante_Fiscal")));
+             pulsar(Qt::Key_Insert);
+         }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        clicEn(v->dxBar, v->dxValidar);
+        ASSERT_EQ(ultimo(), exito);
+        ASSERT_TRUE(v->dxCrearArchivo->isEnabled());
+        c.editar();
+        QCoreApplication::processEvents(); // the view posts what Enter ends
+        EXPECT_FALSE(v->dxCrearArchivo->isEnabled());
+        EXPECT_EQ(v->qrDatos->rowCount(), c.filas);
+    }
+    EXPECT_TRUE(mensajes.textos().contains(QStringLiteral("¿Desea borrar este registro?")));
 }
 
 // What is not a number or a date, typed into an amount or a date cell, is refused by name; the cell
