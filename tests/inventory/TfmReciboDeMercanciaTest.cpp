@@ -163,6 +163,15 @@ protected:
         enfocar(w->dxReferencia);
         tecla(Qt::Key_F9);
     }
+    // Supplier, two P1 and F12: the receipt saved under the window's work id, which it returns.
+    int reciboGrabado(TfmReciboDeMercancia *w) {
+        const int id = w->IdTransaccionTemp();
+        suplidor(w);
+        lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+        enfocar(w->dxReferencia);
+        tecla(Qt::Key_F12);
+        return id;
+    }
     void pulsar(QToolButton *b) {
         ASSERT_TRUE(activar(*principal));
         QTest::mouseClick(b, Qt::LeftButton);
@@ -395,11 +404,7 @@ TEST_P(ReciboDeMercancia, EditarRechazaElPosteadoYAnularLoAnula) {
     tdm.Sesion.ConLiquidacion = true;
     TfmReciboDeMercancia *w = abrir();
     ASSERT_TRUE(w);
-    const int id = w->IdTransaccionTemp();
-    suplidor(w);
-    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
-    enfocar(w->dxReferencia);
-    tecla(Qt::Key_F12);
+    const int id = reciboGrabado(w);
     ASSERT_EQ(
         vm().valor(QStringLiteral("SELECT Numero FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}}).toInt(),
         21);
@@ -493,11 +498,7 @@ TEST_P(ReciboDeMercancia, UnaAnulacionFallidaPreguntaSiVerElError) {
     principal->bCompras = QString(20, u'1');
     TfmReciboDeMercancia *w = abrir();
     ASSERT_TRUE(w);
-    const int id = w->IdTransaccionTemp();
-    suplidor(w);
-    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
-    enfocar(w->dxReferencia);
-    tecla(Qt::Key_F12);
+    const int id = reciboGrabado(w);
     ASSERT_EQ(vm().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}})
                   .toString(),
               QStringLiteral("A"));
