@@ -30,7 +30,7 @@ int CxpDeRecibo::BuscarCxp(const QString &IdSuplidor, int IdTransaccion, bool Es
         .valor(QStringLiteral("SELECT MIN(IdCxpTransaccion) FROM CxpTransacciones WHERE IdCompania = :c AND "
                               "IdSucursal = :s AND IdSucursalLink = :s2 AND IdTransaccionLink = :t AND IdDocumento = 9 "
                               "AND IdSuplidor = :p AND EsLiquidacion = 1 AND %1 = :dias AND IdMoneda = :m AND "
-                              "COALESCE(NCF, '') = :n")
+                              "COALESCE(NCF, '') = COALESCE(:n, '')")
                    .arg(cx_.dialecto().diasEntre(QStringLiteral("Fecha"), QStringLiteral("FechaVencimiento"))),
                {{"c", sesion_.IdCompania},
                 {"s", sesion_.IdSucursal},

@@ -613,8 +613,15 @@ std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion) {
     }
     libro.revertirLineas(IdDocumento, sesion_.IdSucursal, idTransaccion, Reversion::Anulacion);
     const std::vector<Fila> guardadas = lineasGuardadas(clave);
+    for (const Fila &l : guardadas)
+        if (deOrden(l)) {
+            Fila menos = l;
+            menos.insert(QStringLiteral("Cantidad"), QVariant::fromValue(-importe(l, "Cantidad")));
+            recibirEnOrden(libro, menos);
+        }
     {
-        // The receipt leaves the average as an edit takes its lines out; the last costs stay.
+        // The receipt leaves the average as an edit takes its lines out; the last costs stay. After
+        // the order lines, as a save locks them.
         LoteDeTasas tasas(servicio);
         const QString moneda = cx_.valor(QStringLiteral("SELECT IdMoneda FROM Transacciones WHERE IdCompania = :c AND "
                                                         "IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t"),
@@ -623,12 +630,6 @@ std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion) {
         db::spActualizaCosto(cx_, sesion_.IdCompania, {},
                              salidasDelPromedio(servicio, guardadas, moneda, monedasDeCompra({}, guardadas)));
     }
-    for (const Fila &l : guardadas)
-        if (deOrden(l)) {
-            Fila menos = l;
-            menos.insert(QStringLiteral("Cantidad"), QVariant::fromValue(-importe(l, "Cantidad")));
-            recibirEnOrden(libro, menos);
-        }
     cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
                                  "Impuesto = 0, Gastos = 0, Total = 0, IdContacto = NULL, ContactoNombre = NULL WHERE "
                                  "IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t"),

@@ -451,7 +451,9 @@ TEST_P(GrabarRecibo, ElCostoPromedioAlRecibirEditarYAnular) {
             }
             }
             EXPECT_EQ(producto("CostoPromedio", codigo.constData()), d(p.promedio));
-            if (p.ultimo) EXPECT_EQ(producto("CostoUltimo", codigo.constData()), d(p.ultimo));
+            if (p.ultimo) {
+                EXPECT_EQ(producto("CostoUltimo", codigo.constData()), d(p.ultimo));
+            }
         }
         EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
     }
