@@ -45,30 +45,54 @@ void bloquearProductos(Conexion &c, int IdCompania, const std::vector<QString> &
     });
 }
 
-void spActualizaCosto(Conexion &c, int IdCompania, const std::vector<CostoDeLinea> &lineas) {
+std::optional<Dinero> promedioTrasDocumento(Cantidad existencia, Dinero promedio, Cantidad fuera, Dinero valorFuera,
+                                            Cantidad dentro, Dinero valorDentro) {
+    if (fuera.esCero() && dentro.esCero()) return std::nullopt;
+    // The same goods out and in (an edit that changed nothing here): not a ten-thousandth moves.
+    if (fuera == dentro && valorFuera == valorDentro) return std::nullopt;
+    Cantidad quedan = existencia - fuera;
+    Dinero valor;
+    if (quedan <= Cantidad()) {
+        quedan = Cantidad();
+    } else {
+        valor = fuera.esCero() ? existencia * promedio : existencia * promedio - valorFuera;
+        if (valor < Dinero()) valor = quedan * promedio;
+    }
+    const Cantidad total = quedan + dentro;
+    if (dentro.esCero()) return quedan.esCero() ? std::nullopt : std::optional<Dinero>(valor / quedan);
+    if (total <= Cantidad()) return std::nullopt;
+    return (valor + valorDentro) / total;
+}
+
+void spActualizaCosto(Conexion &c, int IdCompania, const std::vector<CostoDeLinea> &lineas,
+                      const std::vector<SalidaDelPromedio> &salidas) {
     std::vector<QString> productos;
     {
         std::set<QString> vistos;
         for (const CostoDeLinea &l : lineas)
             vistos.insert(l.IdProducto);
+        for (const SalidaDelPromedio &s : salidas)
+            vistos.insert(s.IdProducto);
         productos.assign(vistos.begin(), vistos.end());
     }
     if (productos.empty()) return;
-    const bool recibe =
+    const bool mueve =
+        !salidas.empty() ||
         std::any_of(lineas.begin(), lineas.end(), [](const CostoDeLinea &l) { return !l.recibidas.esCero(); });
     // Locked before the read, so the stock read is the one the documents before this one left; a
     // lone product with nothing to average is locked by its write.
-    if (recibe || productos.size() > 1) bloquearProductos(c, IdCompania, productos);
+    if (mueve || productos.size() > 1) bloquearProductos(c, IdCompania, productos);
     struct Estado {
         Dinero promedio;
-        Cantidad existencia;
+        Cantidad existencia, fuera, dentro;
+        Dinero valorFuera, valorDentro;
         const CostoDeLinea *ultima = nullptr;
-        bool promedioMovido = false;
+        std::optional<Dinero> nuevo;
     };
     std::map<QString, Estado> estados;
     for (const QString &p : productos)
         estados[p];
-    if (recibe)
+    if (mueve)
         porPartes(productos.size(), [&](std::size_t desde, std::size_t hasta) {
             QStringList marcas;
             Parametros p{{"c", IdCompania}};
@@ -87,28 +111,37 @@ void spActualizaCosto(Conexion &c, int IdCompania, const std::vector<CostoDeLine
                            s.existencia = Dinero::desdeVariant(q.value(2));
                        });
         });
+    for (const SalidaDelPromedio &f : salidas) {
+        Estado &s = estados[f.IdProducto];
+        s.fuera += f.unidades;
+        s.valorFuera += f.unidades * f.costo;
+    }
     for (const CostoDeLinea &l : lineas) {
         Estado &s = estados[l.IdProducto];
         s.ultima = &l;
-        if (l.recibidas.esCero()) continue;
-        s.promedio = costoPromedio(s.existencia, s.promedio, l.recibidas, l.CostoUltimo);
-        s.existencia += l.recibidas;
-        s.promedioMovido = true;
+        s.dentro += l.recibidas;
+        s.valorDentro += l.recibidas * l.CostoDelPromedio;
     }
+    for (auto &[producto, s] : estados)
+        s.nuevo = promedioTrasDocumento(s.existencia, s.promedio, s.fuera, s.valorFuera, s.dentro, s.valorDentro);
     std::vector<std::pair<QString, const Estado *>> escribir;
     for (const auto &e : estados)
-        escribir.emplace_back(e.first, &e.second);
-    // The values of a product's row: FOB, CostoUltimo, GastoUltimo and the average (nothing
-    // received keeps the average as it is, unset included).
+        if (e.second.ultima || e.second.nuevo) escribir.emplace_back(e.first, &e.second);
+    if (escribir.empty()) return;
+    // The values of a product's row: FOB, CostoUltimo, GastoUltimo (unset: kept, for a product only
+    // taken out) and the average (unset: kept).
     const auto valores = [](const Estado &s) {
-        return std::array<QVariant, 4>{QVariant::fromValue(s.ultima->FOB), QVariant::fromValue(s.ultima->CostoUltimo),
-                                       QVariant::fromValue(s.ultima->GastoUltimo),
-                                       s.promedioMovido ? QVariant::fromValue(s.promedio) : QVariant()};
+        const auto o = [&s](Dinero CostoDeLinea::*campo) {
+            return s.ultima ? QVariant::fromValue(s.ultima->*campo) : QVariant();
+        };
+        return std::array<QVariant, 4>{o(&CostoDeLinea::FOB), o(&CostoDeLinea::CostoUltimo),
+                                       o(&CostoDeLinea::GastoUltimo),
+                                       s.nuevo ? QVariant::fromValue(*s.nuevo) : QVariant()};
     };
     if (filasPorSentencia(c.motor()) == 1) {
-        const QString sql = QStringLiteral("UPDATE Productos SET FOB = :f, CostoUltimo = :u, GastoUltimo = :g, "
-                                           "CostoPromedio = COALESCE(:m, CostoPromedio) WHERE IdCompania = :c AND "
-                                           "IdProducto = :p");
+        const QString sql = QStringLiteral("UPDATE Productos SET FOB = COALESCE(:f, FOB), CostoUltimo = COALESCE(:u, "
+                                           "CostoUltimo), GastoUltimo = COALESCE(:g, GastoUltimo), CostoPromedio = "
+                                           "COALESCE(:m, CostoPromedio) WHERE IdCompania = :c AND IdProducto = :p");
         for (const auto &[producto, estado] : escribir) {
             const auto v = valores(*estado);
             c.modificar(sql, {{"f", v[0]}, {"u", v[1]}, {"g", v[2]}, {"m", v[3]}, {"c", IdCompania}, {"p", producto}});
@@ -132,17 +165,13 @@ void spActualizaCosto(Conexion &c, int IdCompania, const std::vector<CostoDeLine
             p.emplace_back(u'g' + k, v[2]);
             p.emplace_back(u'm' + k, v[3]);
         }
-        c.modificar(QStringLiteral("WITH v(p, f, u, g, m) AS (VALUES %1) UPDATE Productos SET FOB = v.f, CostoUltimo = "
-                                   "v.u, GastoUltimo = v.g, CostoPromedio = COALESCE(v.m, CostoPromedio) FROM v WHERE "
+        c.modificar(QStringLiteral("WITH v(p, f, u, g, m) AS (VALUES %1) UPDATE Productos SET FOB = COALESCE(v.f, "
+                                   "FOB), CostoUltimo = COALESCE(v.u, CostoUltimo), GastoUltimo = COALESCE(v.g, "
+                                   "GastoUltimo), CostoPromedio = COALESCE(v.m, CostoPromedio) FROM v WHERE "
                                    "IdCompania = :c AND IdProducto = v.p")
                         .arg(filas.join(QStringLiteral(", "))),
                     p);
     });
-}
-
-void spActualizaCosto(Conexion &c, int IdCompania, const QString &IdProducto, Dinero FOB, Dinero CostoUltimo,
-                      Dinero GastoUltimo, Cantidad recibidas) {
-    spActualizaCosto(c, IdCompania, {{IdProducto, FOB, CostoUltimo, GastoUltimo, recibidas}});
 }
 
 } // namespace velmar::db

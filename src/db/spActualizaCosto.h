@@ -5,6 +5,7 @@
 #include "Conexion.h"
 #include "Dinero.h"
 
+#include <optional>
 #include <vector>
 
 namespace velmar::db {
@@ -19,20 +20,36 @@ struct CostoDeLinea {
     QString IdProducto;
     Dinero FOB, CostoUltimo, GastoUltimo;
     Cantidad recibidas;
+    // One base unit as the average takes it, always in the product's purchase currency (the
+    // company may keep CostoUltimo in its own).
+    Dinero CostoDelPromedio;
 };
 
-// Stores the three values on each line's product and moves CostoPromedio by the line's units at
-// its `CostoUltimo`, the lines in the order given. Call it before the document's stock is moved:
-// the stock read, over every warehouse of the company, is the stock before; a product on several
-// lines averages each against that stock plus what its earlier lines brought in, and keeps the
-// last line's costs. The products' rows are locked first, in product order, so concurrent documents
-// average one after the other. A product that is not there is left out. A few statements whatever
-// the number of lines.
-void spActualizaCosto(Conexion &c, int IdCompania, const std::vector<CostoDeLinea> &lineas);
+// Base units a saved document had brought in at `costo` (purchase currency, per base unit), taken
+// out of the average when the document is edited or voided.
+struct SalidaDelPromedio {
+    QString IdProducto;
+    Cantidad unidades;
+    Dinero costo;
+};
 
-// The same for one line.
-void spActualizaCosto(Conexion &c, int IdCompania, const QString &IdProducto, Dinero FOB, Dinero CostoUltimo,
-                      Dinero GastoUltimo, Cantidad recibidas);
+// The average after a document takes out `fuera` units worth `valorFuera` and brings in `dentro`
+// units worth `valorDentro`, on `existencia` units at `promedio`. The units taken out leave with
+// their value; when they take the whole stock (or more: some were sold meanwhile) nothing is left
+// to value and the average is what comes in, or stays as it was when nothing does. A value left
+// below 0 (the goods taken out cost more than the average they were sold at) keeps the units left
+// at the old average. Nothing when the average does not move.
+std::optional<Dinero> promedioTrasDocumento(Cantidad existencia, Dinero promedio, Cantidad fuera, Dinero valorFuera,
+                                            Cantidad dentro, Dinero valorDentro);
+
+// Stores the three values on each line's product (the last line of a product wins) and moves
+// CostoPromedio in one step per product: the `salidas` out, the lines in. Call it before the
+// document's stock is moved: the stock read, over every warehouse of the company, is the stock
+// before. A product only taken out keeps its FOB, CostoUltimo and GastoUltimo. The products' rows
+// are locked first, in product order, so concurrent documents average one after the other. A
+// product that is not there is left out. A few statements whatever the number of lines.
+void spActualizaCosto(Conexion &c, int IdCompania, const std::vector<CostoDeLinea> &lineas,
+                      const std::vector<SalidaDelPromedio> &salidas = {});
 
 // Locks the rows of these products of the company in product order (on PostgreSQL; SQLite's
 // writer holds the whole database), before a document writes several of them.

@@ -105,7 +105,7 @@ int CxpDeOrden::escribir(const CxpOrden &o) {
     return id;
 }
 
-void CxpDeOrden::modificar(const CxpOrden &o, const QString &IdSuplidorAnt) {
+void CxpDeOrden::modificar(const CxpOrden &o, const QString &IdSuplidorAnt, bool crearSiFalta) {
     const int idPago = BuscarPago(IdSuplidorAnt, o.IdTransaccion, o.IdDocumento);
     // The payment's applications are taken back before the payable's amount changes.
     std::vector<int> detalles;
@@ -123,6 +123,10 @@ void CxpDeOrden::modificar(const CxpOrden &o, const QString &IdSuplidorAnt) {
         }
     }
     int idCxp = BuscarCxp(IdSuplidorAnt, o.IdTransaccion, o.IdDocumento);
+    if (idCxp == 0 && !crearSiFalta) {
+        if (idPago != 0) anular(idPago);
+        return;
+    }
     if (idCxp == 0) {
         // An order saved while the company kept no payable gets its payable now.
         idCxp = escribir({o.IdDocumento,

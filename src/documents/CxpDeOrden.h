@@ -46,7 +46,8 @@ public:
     // A modified order whose payable was written under `IdSuplidorAnt`: the payable rewritten (the
     // new supplier takes it over), the payment rewritten, written or voided after what is paid now.
     // The payable's TotalPagado follows the applications, so a voided payment no longer counts.
-    void modificar(const CxpOrden &o, const QString &IdSuplidorAnt);
+    // Without a payable, one is written when `crearSiFalta`; otherwise nothing is (and no payment).
+    void modificar(const CxpOrden &o, const QString &IdSuplidorAnt, bool crearSiFalta = true);
     // The void of the order: its automatic payment voided, then its payable. False, with nothing
     // the caller may commit, while other payments are applied to the payable.
     bool anularOrden(const QString &IdSuplidor, int IdTransaccion, int IdDocumento);

@@ -44,15 +44,17 @@ void ImpresionDeReciboDeMercancia::elegir(int IdTransaccion, bool porCliente) {
 }
 
 QString ImpresionDeReciboDeMercancia::informe() const {
+    // Who may not see costs gets the layouts made without them.
+    const QString sinCostos = sesion_.PuedeVerCostos ? QString() : QStringLiteral("SC");
     switch (hoja_) {
     case Hoja::Cliente:
-        return QStringLiteral("ppRTrans2");
+        return QStringLiteral("ppRTrans2") + sinCostos;
     case Hoja::Liquidacion:
-        return QStringLiteral("ppRLTrans");
+        return QStringLiteral("ppRLTrans") + sinCostos;
     case Hoja::Producto:
         break;
     }
-    return QStringLiteral("ppRTrans");
+    return QStringLiteral("ppRTrans") + sinCostos;
 }
 
 QString ImpresionDeReciboDeMercancia::correoDe(TDM &tdm, const QString &contacto) const {
@@ -233,6 +235,17 @@ Diseno ImpresionDeReciboDeMercancia::incorporado() const {
         {"CANTIDAD", "Cantidad", 89, 20, true, true},  {"UNIDAD", "IdProductoUnidad", 111, 16, false, false},
         {"COSTO", "Valor", 128, 22, false, true},      {"IMPUESTO", "Impuesto", 151, 22, true, true},
         {"TOTAL", "Total", 174, 29, true, true}};
+    // Without the right to see costs: what came, with no price, cost or total.
+    static const piezasDeDiseno::Columna sinCostos[] = {
+        {"CODIGO", "IdProducto", 0, 30, false, false}, {"DESCRIPCION", "ProductoNombre", 31, 110, false, false},
+        {"CANTIDAD", "Cantidad", 142, 30, true, true}, {"UNIDAD", "IdProductoUnidad", 174, 29, false, false}};
+    if (!sesion_.PuedeVerCostos) {
+        piezasDeDiseno::titulos(c, sinCostos, 57);
+        piezasDeDiseno::cuerpo(c, sinCostos, hoja_ == Hoja::Cliente);
+        piezasDeDiseno::totalesYNotas(c, 80, false);
+        piezasDeDiseno::pieDePagina(c, 203);
+        return c.construir();
+    }
     const bool liquidacion = hoja_ == Hoja::Liquidacion;
     piezasDeDiseno::titulos(c, liquidacion ? std::span(porCosto) : std::span(porFob), 57);
     if (liquidacion) {

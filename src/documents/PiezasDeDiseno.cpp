@@ -86,12 +86,12 @@ void cuerpo(ConstructorDiseno &c, std::span<const Columna> columnas, bool porCli
     c.detalle(0).ocultarDetalle();
 }
 
-void totalesYNotas(ConstructorDiseno &c, double alto) {
+void totalesYNotas(ConstructorDiseno &c, double alto, bool conTotales) {
     c.resumen(alto).linea({0, 0, 203, 0});
     c.etiqueta(n("Término:"), {0, 2, 20, 5}).campo(n("IdTermino"), {20, 2, 40, 5});
     c.etiqueta(n("Moneda: "), {0, 7, 20, 5}).campo(n("IdMoneda"), {20, 7, 20, 5});
     c.etiqueta(n("Tasa actual: "), {0, 12, 25, 5}).campo(n("Tasa"), {25, 12, 25, 5}).formato(n("#,##0.00"));
-    totales(c, 2);
+    if (conTotales) totales(c, 2);
     c.memo(n("Comentario"), {0, 24, 203, 12});
     firmas(c, 40, "RECIBIDO CONFORME", 203);
     c.etiqueta(n("Observaciones: Este documento no constituye un comprobante de pago. El mismo no es válida si no "

@@ -30,9 +30,10 @@ void titulos(ConstructorDiseno &c, std::span<const Columna> columnas, double y);
 void fila(ConstructorDiseno &c, std::span<const Columna> columnas, const QString &grupo = {});
 // The lines by product (one summed row per product) or under a header per line customer.
 void cuerpo(ConstructorDiseno &c, std::span<const Columna> columnas, bool porCliente);
-// The summary band: term, currency, rate, the four totals, the note, the signatures and the
-// notice that the document is no proof of payment; `alto` leaves room below for more.
-void totalesYNotas(ConstructorDiseno &c, double alto);
+// The summary band: term, currency, rate, the four totals (unless `conTotales` is false), the
+// note, the signatures and the notice that the document is no proof of payment; `alto` leaves
+// room below for more.
+void totalesYNotas(ConstructorDiseno &c, double alto, bool conTotales = true);
 void firmas(ConstructorDiseno &c, double y, const char *izquierda, double ancho);
 void pieDePagina(ConstructorDiseno &c, double ancho);
 

@@ -23,25 +23,30 @@ struct PagoDeGrupo {
 } // namespace
 
 // As the order's: MIN takes the first id without sorting the rows found.
-int CxpDeRecibo::BuscarCxp(const QString &IdSuplidor, int IdTransaccion, bool EsLiquidacion, int dias) {
+int CxpDeRecibo::BuscarCxp(const QString &IdSuplidor, int IdTransaccion, bool EsLiquidacion,
+                           const GrupoDeGastos &grupo) {
     if (!EsLiquidacion) return CxpDeOrden(cx_, sesion_).BuscarCxp(IdSuplidor, IdTransaccion, IdDocumento);
     return cx_
         .valor(QStringLiteral("SELECT MIN(IdCxpTransaccion) FROM CxpTransacciones WHERE IdCompania = :c AND "
                               "IdSucursal = :s AND IdSucursalLink = :s2 AND IdTransaccionLink = :t AND IdDocumento = 9 "
-                              "AND IdSuplidor = :p AND EsLiquidacion = 1 AND %1 = :dias")
+                              "AND IdSuplidor = :p AND EsLiquidacion = 1 AND %1 = :dias AND IdMoneda = :m AND "
+                              "COALESCE(NCF, '') = COALESCE(:n, '')")
                    .arg(cx_.dialecto().diasEntre(QStringLiteral("Fecha"), QStringLiteral("FechaVencimiento"))),
                {{"c", sesion_.IdCompania},
                 {"s", sesion_.IdSucursal},
                 {"s2", sesion_.IdSucursal},
                 {"t", IdTransaccion},
                 {"p", IdSuplidor},
-                {"dias", dias}})
+                {"dias", grupo.DiasVencimiento},
+                {"m", grupo.IdMoneda},
+                {"n", grupo.NCF}})
         .toInt();
 }
 
-int CxpDeRecibo::BuscarPago(const QString &IdSuplidor, int IdTransaccion, bool EsLiquidacion, int dias) {
+int CxpDeRecibo::BuscarPago(const QString &IdSuplidor, int IdTransaccion, bool EsLiquidacion,
+                            const GrupoDeGastos &grupo) {
     if (!EsLiquidacion) return CxpDeOrden(cx_, sesion_).BuscarPago(IdSuplidor, IdTransaccion, IdDocumento);
-    const int idCxp = BuscarCxp(IdSuplidor, IdTransaccion, true, dias);
+    const int idCxp = BuscarCxp(IdSuplidor, IdTransaccion, true, grupo);
     if (idCxp == 0) return 0;
     return cx_
         .valor(QStringLiteral("SELECT MIN(P.IdCxpTransaccion) FROM CxpTransaccionesDetalle A JOIN CxpTransacciones P "
@@ -120,7 +125,8 @@ void CxpDeRecibo::escribir(const CxpRecibo &r) {
 void CxpDeRecibo::modificar(const CxpRecibo &r) {
     if (r.delSuplidor) {
         CxpDeOrden orden(cx_, sesion_);
-        orden.modificar(delSuplidor(r), r.IdSuplidor);
+        // An edit that finds no payable of the supplier writes none.
+        orden.modificar(delSuplidor(r), r.IdSuplidor, false);
         // The receipt's own type and NCF never change after the first save.
         if (const int id = orden.BuscarCxp(r.IdSuplidor, r.IdTransaccion, IdDocumento); id != 0)
             marcar(id, {}, {}, r.TipoCG, false);
@@ -136,9 +142,12 @@ void CxpDeRecibo::escribirGrupos(const CxpRecibo &r, bool edicion) {
     std::vector<int> vigentes;
     for (std::size_t i = 0; i < r.grupos.size(); ++i) {
         const GrupoDeGastos &g = r.grupos[i];
-        const double tasa = g.IdMoneda == r.IdMoneda ? r.Tasa : dinero.obtenerTasa(g.IdMoneda);
+        // The group's currency at today's rate, the header's currency included.
+        const double tasa = dinero.obtenerTasa(g.IdMoneda);
         const QDateTime vence = r.FechaFactura.addDays(g.DiasVencimiento);
-        int id = edicion ? BuscarCxp(g.IdSuplidor, r.IdTransaccion, true, g.DiasVencimiento) : 0;
+        int id = edicion ? BuscarCxp(g.IdSuplidor, r.IdTransaccion, true, g) : 0;
+        // Two groups never share one payable.
+        if (std::find(vigentes.begin(), vigentes.end(), id) != vigentes.end()) id = 0;
         if (id != 0) {
             cx_.modificar(QStringLiteral("UPDATE CxpTransacciones SET IdMoneda = :m, Tasa = :t, TasaL = :tl, "
                                          "Referencia = :r, Fecha = :f, FechaVencimiento = :v, Monto = :mo, Status = "

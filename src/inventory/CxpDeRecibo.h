@@ -46,12 +46,12 @@ public:
 
     CxpDeRecibo(db::Conexion &c, const Sesion &s) : LibroCxp(c, s) {}
 
-    // The receipt's payable of the supplier: its own (EsLiquidacion false), or the expense payable
-    // whose term is `dias` long. 0 when none.
-    int BuscarCxp(const QString &IdSuplidor, int IdTransaccion, bool EsLiquidacion, int dias = 0);
+    // The receipt's payable of the supplier: its own (EsLiquidacion false), or the payable of the
+    // expense group (supplier, currency, term length and NCF, as the groups are made). 0 when none.
+    int BuscarCxp(const QString &IdSuplidor, int IdTransaccion, bool EsLiquidacion, const GrupoDeGastos &grupo = {});
     // The automatic payment of the supplier applied to that payable; an expense payment of any
     // status. 0 when none.
-    int BuscarPago(const QString &IdSuplidor, int IdTransaccion, bool EsLiquidacion, int dias = 0);
+    int BuscarPago(const QString &IdSuplidor, int IdTransaccion, bool EsLiquidacion, const GrupoDeGastos &grupo = {});
 
     // Whether anything but the receipt's own automatic payments settles its payables (a payment,
     // a credit): an edit or a void must not rewrite them then.

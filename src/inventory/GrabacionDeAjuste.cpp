@@ -128,10 +128,11 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
         if (campo == u"IdMoneda") valor = QString();
         if (campo == u"Tasa" || campo == u"TasaL" || campo == u"TotalGeneral") valor = QVariant::fromValue(Dinero());
     }
-    // What an edit of an entry already brought in, per product and warehouse: the average cost
-    // moves only by the difference.
-    std::vector<std::pair<std::pair<QString, QString>, Cantidad>> guardadas;
+    // What an edit of an entry had brought in leaves the average at its stored cost.
+    std::vector<db::SalidaDelPromedio> salidas;
     if (modificado) {
+        const QString monedaGuardada =
+            cx_.valor(QStringLiteral("SELECT IdMoneda FROM Transacciones WHERE %1").arg(delDocumento), clave).toString();
         if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
                                .actualizarSiPermite(Operacion::Modificar, this->clave(idTransaccion), cab))
             return *rechazo;
@@ -140,14 +141,7 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
         r.Numero = previo->value(0).toInt();
         r.strNumero = previo->value(1).toString();
         if (!delTrabajo) {
-            cx_.recorrer(
-                QStringLiteral("SELECT IdProducto, IdAlmacen, Cantidad, Unidad FROM TransaccionesDetalle WHERE %1")
-                    .arg(delDocumento),
-                clave, [&guardadas](const QSqlQuery &q) {
-                    guardadas.push_back(
-                        {{q.value(0).toString(), q.value(1).toString()},
-                         unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3)))});
-                });
+            if (politica_.entra) salidas = salidasDelPromedio(dinero, idTransaccion, monedaGuardada);
             libro.revertirLineas(doc, sesion_.IdSucursal, idTransaccion, Reversion::Modificacion);
             cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle WHERE %1").arg(delDocumento), clave);
         }
@@ -192,6 +186,7 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
         columnas << QLatin1String(c);
     const QString insertarLinea = GrabacionDeOrden::insercion(QStringLiteral("TransaccionesDetalle"), columnas);
     const QString moneda = texto(cabecera, "IdMoneda");
+    std::vector<db::CostoDeLinea> costosDeLineas;
     for (std::size_t i = 0; i < lineas.size(); ++i) {
         const Fila &l = lineas[i];
         const QVariant cero = QVariant::fromValue(Dinero());
@@ -225,25 +220,45 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
                                                          "IdCompania = :c AND IdProducto = :p"),
                                           {{"c", sesion_.IdCompania}, {"p", producto}});
         if (!prod) continue;
-        Cantidad entran;
-        if (politica_.entra) {
-            entran = base;
-            for (auto g = guardadas.begin(); g != guardadas.end(); ++g)
-                if (g->first == std::pair(producto, almacen)) {
-                    entran = base - g->second;
-                    guardadas.erase(g);
-                    break;
-                }
-        }
-        const QString compania = sesion_.IdCMoneda;
-        db::spActualizaCosto(cx_, sesion_.IdCompania, producto, Dinero::desdeVariant(prod->value(0)),
-                             aMoneda(dinero, compania, prod->value(1).toString(),
-                                     aMoneda(dinero, moneda, compania, porUnidad->CostoUltimo)),
-                             Dinero(), entran);
+        const Costos c = costos(dinero, moneda, prod->value(1).toString(), porUnidad->CostoUltimo);
+        costosDeLineas.push_back({producto, Dinero::desdeVariant(prod->value(0)), c.ultimo, Dinero(),
+                                  politica_.entra ? base : Cantidad(), c.enCompra});
     }
+    // All lines at once: several lines of one product average together against the stock before.
+    db::spActualizaCosto(cx_, sesion_.IdCompania, costosDeLineas, salidas);
     libro.aplicar(Negativos::Permitir);
     libro.grabarSeriales(sesion_.IdSucursal, doc, idTransaccion, idTrabajo);
     t.confirmar();
+    return r;
+}
+
+GrabacionDeAjuste::Costos GrabacionDeAjuste::costos(ServicioDinero &dinero, const QString &idMoneda,
+                                                    const QString &idMonedaDeCompra, Dinero porUnidad) {
+    const QString compania = sesion_.IdCMoneda;
+    const Dinero enCompania = aMoneda(dinero, idMoneda, compania, porUnidad);
+    const Dinero enCompra = aMoneda(dinero, compania, idMonedaDeCompra, enCompania);
+    return {sesion_.CostoEnMonedaBase ? enCompania : enCompra, enCompra};
+}
+
+std::vector<db::SalidaDelPromedio> GrabacionDeAjuste::salidasDelPromedio(ServicioDinero &dinero, int idTransaccion,
+                                                                         const QString &idMoneda) {
+    std::vector<db::SalidaDelPromedio> r;
+    const LoteDeTasas lote(dinero);
+    cx_.recorrer(QStringLiteral("SELECT D.IdProducto, D.Cantidad, D.Unidad, D.Valor, P.IdMonedaDeCompra FROM "
+                                "TransaccionesDetalle D JOIN Productos P ON P.IdCompania = D.IdCompania AND "
+                                "P.IdProducto = D.IdProducto WHERE D.IdCompania = :c AND D.IdSucursal = :s AND "
+                                "D.IdDocumento = :d AND D.IdTransaccion = :t AND D.Valor > 0 AND D.Unidad <> 0"),
+                 {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", politica_.IdDocumento},
+                  {"t", idTransaccion}},
+                 [&](const QSqlQuery &q) {
+                     precioDeCompra::LineaDeCompra compra;
+                     compra.Valor = Dinero::desdeVariant(q.value(3));
+                     const Dinero unidad = Dinero::desdeVariant(q.value(2));
+                     const auto porUnidad = precioDeCompra::costoPorUnidadBase(compra, unidad);
+                     if (!porUnidad) return;
+                     r.push_back({q.value(0).toString(), unidadesBase(Dinero::desdeVariant(q.value(1)), unidad),
+                                  costos(dinero, idMoneda, q.value(4).toString(), porUnidad->CostoUltimo).enCompra});
+                 });
     return r;
 }
 
@@ -282,8 +297,8 @@ void GrabacionDeAjuste::escribirLineasDeTrabajo(const QString &lineasDeTrabajo, 
     }
     if (!politica_.conImportes) return;
 
-    // The last cost of each product, from its last line with a cost, in its purchase currency
-    // (the same rule as the lines given one by one, for goods that go out: no average moves).
+    // The last cost of each product, from its last line with a cost, in the currency CostoUltimo is
+    // kept in (the same rule as the lines given one by one, for goods that go out: no average moves).
     std::map<QString, Dinero> costos;
     const LoteDeTasas lote(dinero);
     const QString compania = sesion_.IdCMoneda;
@@ -297,8 +312,8 @@ void GrabacionDeAjuste::escribirLineasDeTrabajo(const QString &lineasDeTrabajo, 
                      compra.Valor = Dinero::desdeVariant(q.value(1));
                      const auto porUnidad =
                          precioDeCompra::costoPorUnidadBase(compra, Dinero::desdeVariant(q.value(2)));
-                     costos[q.value(0).toString()] = aMoneda(dinero, compania, q.value(3).toString(),
-                                                             aMoneda(dinero, moneda, compania, porUnidad->CostoUltimo));
+                     costos[q.value(0).toString()] =
+                         this->costos(dinero, moneda, q.value(3).toString(), porUnidad->CostoUltimo).ultimo;
                  });
     if (costos.empty()) return;
     // All of them in one statement: the pairs travel as one bound JSON array.
@@ -334,6 +349,14 @@ std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion) {
     if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
                            .actualizarSiPermite(Operacion::Anular, clave(idTransaccion), a))
         return rechazo;
+    if (politica_.entra) {
+        const QString moneda =
+            cx_.valor(QStringLiteral("SELECT IdMoneda FROM Transacciones WHERE %1").arg(delDocumento),
+                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", politica_.IdDocumento},
+                       {"t", idTransaccion}})
+                .toString();
+        db::spActualizaCosto(cx_, sesion_.IdCompania, {}, salidasDelPromedio(dinero, idTransaccion, moneda));
+    }
     // Every stored line given back in one statement, however many the document has.
     libro.aplicarLineas(politica_.IdDocumento, sesion_.IdSucursal, idTransaccion, std::numeric_limits<int>::max());
     cx_.modificar(

@@ -4,6 +4,7 @@
 // ledger, the product costs, the serial numbers). What differs between the two kinds is the
 // policy; everything else is one code. No window: refusals come back as values.
 #include "Conexion.h"
+#include "spActualizaCosto.h"
 #include "Contadores.h"
 #include "EstadoDeDocumento.h"
 #include "Sesion.h"
@@ -63,8 +64,9 @@ public:
     // The same save for a kind that takes goods out, its lines being the work rows of `idTrabajo`
     // with a product: copied, moved in stock and costed a whole set per statement, however many.
     Resultado grabarTrabajo(const Fila &cabecera, int idTransaccion, bool modificado, int idTrabajo);
-    // Voids a saved adjustment: its stock given back, its lines kept at 0, its serials removed; the
-    // product costs stay. A second void is refused and reverses nothing.
+    // Voids a saved adjustment: its stock given back, its lines kept at 0, its serials removed; an
+    // entry leaves the average cost as it came in, the last costs stay. A second void is refused and
+    // reverses nothing.
     std::optional<RechazoDeEstado> anular(int idTransaccion);
 
 private:
@@ -73,6 +75,17 @@ private:
                        int idTrabajo);
     void escribirLineasDeTrabajo(const QString &lineasDeTrabajo, const db::Parametros &trabajo, int idTransaccion,
                                  int primerId, bool modificado, const QString &moneda, class ServicioDinero &dinero);
+    // A line's cost per base unit in the document currency `idMoneda`: as CostoUltimo is kept
+    // (the company's currency or the purchase currency, by the company's setting) and in the
+    // purchase currency, the average's.
+    struct Costos {
+        Dinero ultimo, enCompra;
+    };
+    Costos costos(class ServicioDinero &dinero, const QString &idMoneda, const QString &idMonedaDeCompra,
+                  Dinero porUnidad);
+    // The stored lines of an entry, as they came into the average.
+    std::vector<db::SalidaDelPromedio> salidasDelPromedio(class ServicioDinero &dinero, int idTransaccion,
+                                                          const QString &idMoneda);
     ClaveDocumento clave(int id) const { return {sesion_.IdCompania, sesion_.IdSucursal, politica_.IdDocumento, id}; }
 
     db::Conexion &cx_;

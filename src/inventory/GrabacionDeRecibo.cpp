@@ -82,17 +82,6 @@ bool deOrden(const Fila &l) {
     return entero(l, "IdDocumentoLink") == GrabacionDeRecibo::IdDocumentoOrden && entero(l, "IdTransaccionLink") != 0;
 }
 
-// A stored or buffer line as the cost comparison of an edit sees it.
-struct Recibida {
-    QString IdProducto, IdAlmacen;
-    int IdDetalleLink = 0;
-    Cantidad base;
-    Dinero FOB, Valor, Gastos, Unidad;
-    bool igualCosto(const Recibida &o) const {
-        return FOB == o.FOB && Valor == o.Valor && Gastos == o.Gastos && Unidad == o.Unidad;
-    }
-};
-
 // Columns and their values for one statement on the header.
 struct Columnas {
     QStringList nombres;
@@ -115,17 +104,6 @@ struct Columnas {
         poner(QStringLiteral("ModificadoEn"), ahora);
     }
 };
-
-Recibida recibida(const Fila &l) {
-    return {texto(l, "IdProducto"),
-            texto(l, "IdAlmacen"),
-            entero(l, "IdTransaccionDetalleLink"),
-            unidadesBase(importe(l, "Cantidad"), importe(l, "Unidad")),
-            importe(l, "FOB"),
-            importe(l, "Valor"),
-            importe(l, "Gastos"),
-            importe(l, "Unidad")};
-}
 
 } // namespace
 
@@ -251,9 +229,46 @@ std::optional<db::CostoDeLinea> GrabacionDeRecibo::costoDeLinea(ServicioDinero &
     };
     auto aCompra = [&](Dinero monto) { return convertir(compania, compra, convertir(idMoneda, compania, monto)); };
     const Dinero enCompania = convertir(idMoneda, compania, porUnidad->CostoUltimo);
-    return db::CostoDeLinea{texto(l, "IdProducto"), aCompra(porUnidad->FOB),
-                            sesion_.CostoEnMonedaBase ? enCompania : convertir(compania, compra, enCompania),
-                            aCompra(porUnidad->GastoUltimo), recibidas};
+    const Dinero enCompra = convertir(compania, compra, enCompania);
+    return db::CostoDeLinea{texto(l, "IdProducto"),   aCompra(porUnidad->FOB),
+                            sesion_.CostoEnMonedaBase ? enCompania : enCompra,
+                            aCompra(porUnidad->GastoUltimo), recibidas, enCompra};
+}
+
+QHash<QString, QString> GrabacionDeRecibo::monedasDeCompra(const std::vector<Fila> &lineas,
+                                                           const std::vector<Fila> &guardadas) {
+    QHash<QString, QString> r;
+    QStringList marcas;
+    db::Parametros productos{{"c", sesion_.IdCompania}};
+    for (const auto *lista : {&lineas, &guardadas})
+        for (const Fila &l : *lista) {
+            const QString marca = QStringLiteral("p%1").arg(marcas.size());
+            marcas << QLatin1Char(':') + marca;
+            productos.emplace_back(marca, texto(l, "IdProducto"));
+        }
+    // The purchase currency comes from the product itself, so a line without a stock row has one.
+    if (!marcas.isEmpty())
+        cx_.recorrer(QStringLiteral("SELECT IdProducto, IdMonedaDeCompra FROM Productos WHERE IdCompania = :c AND "
+                                    "IdProducto IN (%1)")
+                         .arg(marcas.join(u", ")),
+                     productos, [&r](const QSqlQuery &q) { r.insert(q.value(0).toString(), q.value(1).toString()); });
+    return r;
+}
+
+std::vector<db::SalidaDelPromedio> GrabacionDeRecibo::salidasDelPromedio(ServicioDinero &dinero,
+                                                                         const std::vector<Fila> &guardadas,
+                                                                         const QString &idMoneda,
+                                                                         const QHash<QString, QString> &compra) {
+    // Each stored line at the cost and units it brought in at its save.
+    std::vector<db::SalidaDelPromedio> r;
+    for (const Fila &l : guardadas) {
+        const auto deCompra = compra.constFind(texto(l, "IdProducto"));
+        if (deCompra == compra.cend()) continue;
+        const Cantidad base = unidadesBase(importe(l, "Cantidad"), importe(l, "Unidad"));
+        if (auto costo = costoDeLinea(dinero, l, idMoneda, *deCompra, base))
+            r.push_back({costo->IdProducto, base, costo->CostoDelPromedio});
+    }
+    return r;
 }
 
 GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const std::vector<Fila> &todas,
@@ -276,8 +291,14 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
     // Ids before the number: every save locks the counter rows in the same order.
     const int primerId =
         lineas.empty() ? 0 : numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, int(lineas.size()));
-    std::vector<Recibida> guardadas;
+    std::vector<Fila> guardadas;
+    QString monedaGuardada;
     if (idGuardado) {
+        // The stored lines leave the average in the currency they were saved in.
+        monedaGuardada = cx_.valor(QStringLiteral("SELECT IdMoneda FROM Transacciones WHERE IdCompania = :c AND "
+                                                  "IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t"),
+                                   clave)
+                             .toString();
         Columnas c;
         c.cabecera(cabecera, false, sesion_.Usuario, ahora);
         // Behind the status guard: a receipt voided or posted meanwhile is not written.
@@ -306,8 +327,8 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
         r.TipoCF = previo->value(3).toString();
         // The stored lines given back: stock, the order's quantities; then they go.
         libro.revertirLineas(IdDocumento, sesion_.IdSucursal, r.IdTransaccion, Reversion::Modificacion, ordenAbierta);
-        for (const Fila &l : lineasGuardadas(clave)) {
-            guardadas.push_back(recibida(l));
+        guardadas = lineasGuardadas(clave);
+        for (const Fila &l : guardadas) {
             if (deOrden(l)) {
                 Fila menos = l;
                 menos.insert(QStringLiteral("Cantidad"), QVariant::fromValue(-importe(l, "Cantidad")));
@@ -393,52 +414,26 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
     if (respuestas.cerrarOrden && entero(cabecera, "IdDocumentoLink") == IdDocumentoOrden)
         libro.cerrarOrden(entero(cabecera, "IdSucursalLink"), entero(cabecera, "IdTransaccionLink"), sesion_.Usuario);
 
-    // The costs by product, before the stock moves: the stock read is the stock before. The purchase
-    // currency comes from the product itself, so a line without a stock row still has one.
+    // The costs by product, before the stock moves: the stock read is the stock before. An edit
+    // takes its stored lines out of the average and puts the new ones in.
     std::vector<const Fila *> porProducto;
-    QStringList marcas;
-    db::Parametros productos{{"c", sesion_.IdCompania}};
-    for (const Fila &l : lineas) {
+    for (const Fila &l : lineas)
         porProducto.push_back(&l);
-        const QString marca = QStringLiteral("p%1").arg(marcas.size());
-        marcas << QLatin1Char(':') + marca;
-        productos.emplace_back(marca, texto(l, "IdProducto"));
-    }
     std::stable_sort(porProducto.begin(), porProducto.end(),
                      [](const Fila *a, const Fila *b) { return texto(*a, "IdProducto") < texto(*b, "IdProducto"); });
-    QHash<QString, QString> monedasDeCompra;
-    if (!lineas.empty())
-        cx_.recorrer(QStringLiteral("SELECT IdProducto, IdMonedaDeCompra FROM Productos WHERE IdCompania = :c AND "
-                                    "IdProducto IN (%1)")
-                         .arg(marcas.join(u", ")),
-                     productos, [&monedasDeCompra](const QSqlQuery &q) {
-                         monedasDeCompra.insert(q.value(0).toString(), q.value(1).toString());
-                     });
+    const QHash<QString, QString> compra = monedasDeCompra(lineas, guardadas);
     const QString moneda = texto(cabecera, "IdMoneda");
     LoteDeTasas tasas(dinero);
     std::vector<db::CostoDeLinea> costos;
     std::vector<QString> compradas; // a new receipt's products, for FechaUltCompra
     for (const Fila *l : porProducto) {
-        const Recibida nueva = recibida(*l);
-        const auto compra = monedasDeCompra.constFind(nueva.IdProducto);
-        if (compra == monedasDeCompra.cend()) continue;
-        Cantidad recibidas = nueva.base;
-        if (idGuardado) {
-            // An edit moves the average only by what changed on the line.
-            const auto igual = std::find_if(guardadas.begin(), guardadas.end(), [&nueva](const Recibida &g) {
-                return g.IdProducto == nueva.IdProducto && g.IdAlmacen == nueva.IdAlmacen &&
-                       g.IdDetalleLink == nueva.IdDetalleLink;
-            });
-            if (igual != guardadas.end()) {
-                recibidas = nueva.base - igual->base;
-                const bool sinCambio = recibidas.esCero() && igual->igualCosto(nueva);
-                guardadas.erase(igual);
-                if (sinCambio) continue;
-            }
-        } else if (compradas.empty() || compradas.back() != nueva.IdProducto) {
-            compradas.push_back(nueva.IdProducto);
-        }
-        if (auto costo = costoDeLinea(dinero, *l, moneda, *compra, recibidas)) costos.push_back(std::move(*costo));
+        const QString producto = texto(*l, "IdProducto");
+        const auto deCompra = compra.constFind(producto);
+        if (deCompra == compra.cend()) continue;
+        if (!idGuardado && (compradas.empty() || compradas.back() != producto)) compradas.push_back(producto);
+        if (auto costo = costoDeLinea(dinero, *l, moneda, *deCompra, unidadesBase(importe(*l, "Cantidad"),
+                                                                                 importe(*l, "Unidad"))))
+            costos.push_back(std::move(*costo));
     }
     if (!compradas.empty()) {
         // The rows in product order first, as the cost update takes them.
@@ -455,7 +450,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                           .arg(marcas.join(u", ")),
                       p);
     }
-    db::spActualizaCosto(cx_, sesion_.IdCompania, costos);
+    db::spActualizaCosto(cx_, sesion_.IdCompania, costos, salidasDelPromedio(dinero, guardadas, monedaGuardada, compra));
     libro.aplicar(Negativos::Permitir);
 
     // The expense lines.
@@ -617,12 +612,24 @@ std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion) {
         libro.reabrirOrden(sucursalOrden, orden);
     }
     libro.revertirLineas(IdDocumento, sesion_.IdSucursal, idTransaccion, Reversion::Anulacion);
-    for (const Fila &l : lineasGuardadas(clave))
+    const std::vector<Fila> guardadas = lineasGuardadas(clave);
+    for (const Fila &l : guardadas)
         if (deOrden(l)) {
             Fila menos = l;
             menos.insert(QStringLiteral("Cantidad"), QVariant::fromValue(-importe(l, "Cantidad")));
             recibirEnOrden(libro, menos);
         }
+    {
+        // The receipt leaves the average as an edit takes its lines out; the last costs stay. After
+        // the order lines, as a save locks them.
+        LoteDeTasas tasas(servicio);
+        const QString moneda = cx_.valor(QStringLiteral("SELECT IdMoneda FROM Transacciones WHERE IdCompania = :c AND "
+                                                        "IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t"),
+                                         clave)
+                                   .toString();
+        db::spActualizaCosto(cx_, sesion_.IdCompania, {},
+                             salidasDelPromedio(servicio, guardadas, moneda, monedasDeCompra({}, guardadas)));
+    }
     cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
                                  "Impuesto = 0, Gastos = 0, Total = 0, IdContacto = NULL, ContactoNombre = NULL WHERE "
                                  "IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t"),

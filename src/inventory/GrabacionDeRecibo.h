@@ -96,6 +96,12 @@ private:
     // for a unit without its factor.
     std::optional<db::CostoDeLinea> costoDeLinea(ServicioDinero &dinero, const Fila &linea, const QString &idMoneda,
                                                  const QString &idMonedaDeCompra, Cantidad recibidas);
+    // The purchase currency of the products of these lines.
+    QHash<QString, QString> monedasDeCompra(const std::vector<Fila> &lineas, const std::vector<Fila> &guardadas);
+    // Stored lines taken out of the average, in the currency `idMoneda` they were saved in.
+    std::vector<db::SalidaDelPromedio> salidasDelPromedio(ServicioDinero &dinero, const std::vector<Fila> &guardadas,
+                                                          const QString &idMoneda,
+                                                          const QHash<QString, QString> &compra);
     // The order line the receipt line comes from: its received quantity moved by the line's base
     // units, in the order line's unit and factor.
     void recibirEnOrden(LibroInventario &libro, const Fila &linea);

@@ -622,8 +622,8 @@ void TfmOrdenDeCompra::sbImprimirClick() {
     if (EnProceso() || perfil_.IdDocumento != ordenDeCompra) return;
     if (!dxDetalle->vacio()) {
         ImprimirAlGrabar = true;
-        // Nothing prints when the save stops.
-        if (!Grabar()) ImprimirAlGrabar = false;
+        // Nothing prints when the save stops, and no e-mail or count sheet waits for the next print.
+        if (!Grabar()) ImprimirAlGrabar = EnviarPorEmail = ConteoFisico = false;
         return;
     }
     if (const auto id = buscarParaImprimir()) {

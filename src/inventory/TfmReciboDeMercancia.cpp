@@ -15,7 +15,9 @@
 #include "TDM.h"
 #include "TfmDlgFiltro.h"
 #include "TfmDlgLiquidacion.h"
+#include "TfmDlgLote.h"
 #include "TfmDlgPagoDinamico.h"
+#include "TfmDlgSeriales.h"
 #include "TfmMain.h"
 
 #include <QBoxLayout>
@@ -166,6 +168,8 @@ void TfmReciboDeMercancia::armarRecibo() {
     ceFactor->setObjectName(QStringLiteral("ceFactor"));
     sbFactor = piezasDeVentana::boton(this, "sbFactor", QStringLiteral("Factor"));
     connect(sbFactor, &QToolButton::clicked, this, [this] { sbFactorClick(); });
+    connect(sbLote, &QToolButton::clicked, this, [this] { sbLoteClick(); });
+    connect(sbSerial, &QToolButton::clicked, this, [this] { sbSerialClick(); });
     ceFactor->setVisible(tdm_.Sesion.CostoPorFactor);
     sbFactor->setVisible(tdm_.Sesion.CostoPorFactor);
     const std::pair<const char *, QWidget *> piezas[] = {
@@ -522,11 +526,51 @@ void TfmReciboDeMercancia::sbModificarClick() {
 void TfmReciboDeMercancia::sbAnularClick() {
     const auto id = buscarGuardado(Operacion::Anular);
     if (!id || !Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?"))) return;
-    if (const auto rechazo = GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion).anular(*id)) {
-        Mensajes::informacion(*rechazo);
+    tdm_.Pantalla = QStringLiteral("ReciboDeMercancia");
+    tdm_.Actividad = QStringLiteral("Anulando");
+    try {
+        const auto guardia = control.procesar();
+        if (const auto rechazo = GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion).anular(*id)) {
+            Mensajes::informacion(*rechazo);
+            return;
+        }
+    } catch (const std::exception &e) {
+        // Rolled back already: the question, and the error when asked for.
+        FalloDelProceso(e);
         return;
     }
     TfmDatosTrn::sbAnularClick();
+}
+
+void TfmReciboDeMercancia::sbLoteClick() {
+    if (EnProceso() || (dxDetalle->vacio() && !dxDetalle->editando())) return;
+    if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+    const auto valor = [this](const char *campo) { return dxDetalle->valor(QLatin1String(campo)); };
+    TfmDlgLote d(tdm_, this);
+    if (d.Mostrar(valor("IdProducto").toString(), valor("ProductoNombre").toString(), valor("LoteNumero").toString(),
+                  valor("LoteFecha").toDate(), valor("LoteVencimiento").toDate()) != QDialog::Accepted)
+        return;
+    dxDetalle->editar();
+    dxDetalle->setValor(QStringLiteral("LoteNumero"), d.txtNumero->text());
+    // An empty date box keeps the date the line had.
+    if (const auto f = d.FechaLote()) dxDetalle->setValor(QStringLiteral("LoteFecha"), QDateTime(*f, {}));
+    if (const auto f = d.FechaVencimiento()) dxDetalle->setValor(QStringLiteral("LoteVencimiento"), QDateTime(*f, {}));
+    gridLineas->grabarLinea();
+}
+
+void TfmReciboDeMercancia::sbSerialClick() {
+    if (EnProceso() || (dxDetalle->vacio() && !dxDetalle->editando())) return;
+    if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+    if (!dxDetalle->valor(QStringLiteral("ConSerial")).toBool()) return;
+    // Captured into the work rows of this document; the save copies them.
+    TfmDlgSeriales d(tdm_, this);
+    d.Mostrar(1, tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdTransaccionTemp(), IdDocumento,
+              dxDetalle->valor(QStringLiteral("IdProducto")).toString(),
+              dxDetalle->valor(QStringLiteral("ProductoNombre")).toString(),
+              int(dinero(dxDetalle->valor(QStringLiteral("Cantidad"))).aDouble()));
+    dxDetalle->editar();
+    dxDetalle->setValor(QStringLiteral("Comentario"), d.ListaDeSeriales());
+    gridLineas->grabarLinea();
 }
 
 void TfmReciboDeMercancia::sbFactorClick() { ponerEnCadaLinea(QStringLiteral("Factor"), *ceFactor); }

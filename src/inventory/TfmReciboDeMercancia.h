@@ -39,6 +39,10 @@ public:
     void CargarDocumento(int IdTransaccion, int IdDocumento);
     // The typed factor, or discount, written on every line.
     void sbFactorClick();
+    // "Lote": the batch of the current line; "Serial": the incoming serials of a line whose
+    // product carries them, listed in its note.
+    void sbLoteClick();
+    void sbSerialClick();
 
     // "Editar": a saved receipt found and loaded for editing; "Anular": found and voided.
     void sbModificarClick() override;

@@ -159,6 +159,63 @@ TEST_P(GrabarAjuste, ExistenciaYCostoPorLinea) {
               0);
 }
 
+// The average of an entry, worked by hand: several lines of one product count together against
+// the stock before; an edit takes the stored lines out at their cost and puts the new ones in; a
+// void takes them out.
+TEST_P(GrabarAjuste, ElPromedioDeLasEntradas) {
+    cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                                 "Reserva, TrasOrden) VALUES (1, '02', 'P1', 0, 0, 0)"));
+    cx().ejecutar(QStringLiteral("UPDATE Productos SET CostoPromedio = 5 WHERE IdProducto = 'P1'"));
+    ComprobarInvariantes invariantes(cx());
+    const auto promedio = [this](const char *p) {
+        return leer(QStringLiteral("SELECT CostoPromedio FROM Productos WHERE IdProducto = :p"),
+                    {{"p", QString::fromLatin1(p)}});
+    };
+    // 10 @ 5 in stock, a line per warehouse of 10 @ 10: (10 x 5 + 10 x 10 + 10 x 10) / 30.
+    Fila otro = linea("P1", 10, "Unidad", 1, "10");
+    otro.insert(QStringLiteral("IdAlmacen"), QStringLiteral("02"));
+    grabar(PoliticaDeAjuste::entrada(), {linea("P1", 10, "Unidad", 1, "10"), otro});
+    EXPECT_EQ(promedio("P1"), d("8.3333"));
+
+    // P3: 24 units @ 3. Two boxes of 12 @ 60 (5 a unit): (24 x 3 + 24 x 5) / 48 = 4.
+    const auto g = grabar(PoliticaDeAjuste::entrada(), {linea("P3", 2, "Caja", 12, "60")});
+    EXPECT_EQ(promedio("P3"), Dinero(4));
+    // Edited to three boxes @ 72 (6 a unit): 24 @ 5 out leaves 24 @ 3; (72 + 36 x 6) / 60 = 4.8.
+    grabar(PoliticaDeAjuste::entrada(), {linea("P3", 3, "Caja", 12, "72")}, g.IdTransaccion);
+    EXPECT_EQ(promedio("P3"), d("4.8"));
+    // Voided: (60 x 4.8 - 36 x 6) / 24 = 3.
+    EXPECT_FALSE(ajuste(PoliticaDeAjuste::entrada()).anular(g.IdTransaccion));
+    EXPECT_EQ(promedio("P3"), Dinero(3));
+    EXPECT_EQ(costoUltimo("P3"), Dinero(6)) << "the last cost stays";
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+// One currency per cost column on every path: CostoUltimo in the company's currency when it says
+// so, in the purchase currency otherwise; the average always in the purchase currency.
+TEST_P(GrabarAjuste, LosCostosDeUnaEntradaEnSusMonedas) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) VALUES (1, 'US', 0.02)"));
+    // P1 is bought in dollars: 10 in stock at an average of 4 dollars.
+    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdMonedaDeCompra = 'US' WHERE IdProducto = 'P1'"));
+    struct Caso {
+        bool costoEnMonedaBase;
+        const char *ultimo, *promedio;
+    } const casos[] = {
+        // 10 @ 5,000 pesos, 100 dollars: (10 x 4 + 10 x 100) / 20.
+        {true, "5000", "52"},
+        // 10 more at 100 dollars: (20 x 52 + 10 x 100) / 30.
+        {false, "100", "68"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.costoEnMonedaBase);
+        Sesion s = sesionDeVentas();
+        s.CostoEnMonedaBase = c.costoEnMonedaBase;
+        GrabacionDeAjuste(cx(), s, PoliticaDeAjuste::entrada())
+            .grabar(cabecera(), {linea("P1", 10, "Unidad", 1, "5000")}, 790 + int(c.costoEnMonedaBase), false);
+        EXPECT_EQ(costoUltimo("P1"), d(c.ultimo));
+        EXPECT_EQ(leer(QStringLiteral("SELECT CostoPromedio FROM Productos WHERE IdProducto = 'P1'")), d(c.promedio));
+    }
+}
+
 TEST_P(GrabarAjuste, RechazosAntesDeEscribir) {
     const auto vacia =
         ajuste(PoliticaDeAjuste::salida()).grabar(cabecera(), {linea(" ", 1, "Unidad", 1, "0")}, 701, false);

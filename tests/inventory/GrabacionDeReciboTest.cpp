@@ -2,6 +2,7 @@
 // of the save, the number and NCF, stock and the order's received quantities, the product costs
 // through the cost procedure, the modification, and several workstations receiving at once.
 #include "GrabacionDeRecibo.h"
+#include "GrabacionDeAjuste.h"
 #include "../documents/SesionDeVentas.h"
 #include "ArchivoUdl.h"
 #include "BaseDePrueba.h"
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <string_view>
 
 using namespace velmar;
 using namespace velmar::pruebas;
@@ -314,6 +316,146 @@ TEST_P(GrabarRecibo, DosLineasDelMismoProductoPromedianUnaTrasOtra) {
         grabar(cabecera(), {linea("P1", 10, "Unidad", 1, "6"), linea("P1", 20, "Unidad", 1, "9")});
         EXPECT_EQ(producto("CostoPromedio", "P1"), d(c.promedio));
         EXPECT_EQ(producto("CostoUltimo", "P1"), Dinero(9));
+    }
+}
+
+namespace {
+
+// One step of an average-cost case: a receipt, the edit or the void of the case's receipt number
+// `recibo` (from 0), or goods taken out by an exit adjustment.
+enum class Paso { Recibe, Edita, Anula, Sale };
+struct LineaDeCosto {
+    int cantidad;
+    const char *costo; // a unit, in the receipt's currency
+    const char *almacen = "01";
+};
+struct PasoDeCosto {
+    Paso paso;
+    int recibo;
+    const char *moneda; // of the receipt: RD, or US at 0.02 to the peso
+    std::vector<LineaDeCosto> lineas;
+    const char *promedio;          // CostoPromedio after the step, in the product's purchase currency
+    const char *ultimo = nullptr;  // CostoUltimo after it, when the case looks at it
+};
+
+} // namespace
+
+// The average cost over the product's stock through receipts, edits and voids, worked by hand.
+// An edit takes its stored lines out at their cost and puts the new ones in; a void takes them
+// out; several lines of one product count together; the average is kept in the purchase currency
+// while the company keeps CostoUltimo in its own.
+TEST_P(GrabarRecibo, ElCostoPromedioAlRecibirEditarYAnular) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) VALUES (1, 'US', 0.02)"));
+    fiscal_.CostoEnMonedaBase = true;
+    struct Caso {
+        const char *nombre;
+        const char *monedaDeCompra;
+        std::vector<PasoDeCosto> pasos;
+    } const casos[] = {
+        {"editar el costo y la cantidad",
+         "RD",
+         {
+             {Paso::Recibe, 0, "RD", {{10, "100"}}, "100"}, // no stock before: the cost itself
+             {Paso::Edita, 0, "RD", {{10, "10"}}, "10"},    // 10 @ 100 out leaves nothing; 10 @ 10 in
+             {Paso::Edita, 0, "RD", {{20, "50"}}, "50"},    // 10 @ 10 out leaves nothing; 20 @ 50 in
+         }},
+        {"anular saca el recibo",
+         "RD",
+         {
+             {Paso::Recibe, 0, "RD", {{10, "100"}}, "100"},
+             {Paso::Recibe, 0, "RD", {{10, "40"}}, "70"}, // (10 x 100 + 10 x 40) / 20
+             {Paso::Anula, 0, "RD", {}, "40"},            // (20 x 70 - 10 x 100) / 10
+             {Paso::Edita, 1, "RD", {{10, "40"}}, "40"},  // the same lines out and in: nothing moves
+         }},
+        {"varias lineas de un producto",
+         "RD",
+         {
+             {Paso::Recibe, 0, "RD", {{10, "5"}}, "5"},
+             // (10 x 5 + 10 x 10 + 20 x 20) / 40 = 550 / 40
+             {Paso::Recibe, 0, "RD", {{10, "10"}, {20, "20", "02"}}, "13.75"},
+             // The line of warehouse 02 removed: (40 x 13.75 - 10 x 10 - 20 x 20 + 10 x 10) / 20 = 150 / 20
+             {Paso::Edita, 1, "RD", {{10, "10"}}, "7.5"},
+             {Paso::Anula, 1, "RD", {}, "5"}, // (20 x 7.5 - 10 x 10) / 10
+         }},
+        {"dos monedas",
+         "US",
+         {
+             // 5,000 pesos are 100 dollars; CostoUltimo stays in pesos.
+             {Paso::Recibe, 0, "RD", {{10, "5000"}}, "100", "5000"},
+             // (10 x 100 + 10 x 120) / 20; 120 dollars are 6,000 pesos.
+             {Paso::Recibe, 0, "US", {{10, "120"}}, "110", "6000"},
+             // (20 x 110 - 10 x 100) / 10; the last cost stays.
+             {Paso::Anula, 0, "RD", {}, "120", "6000"},
+         }},
+        {"queda menos de lo que sale",
+         "RD",
+         {
+             {Paso::Recibe, 0, "RD", {{10, "100"}}, "100"},
+             {Paso::Sale, 0, "RD", {{8, "0"}}, "100"},
+             {Paso::Anula, 0, "RD", {}, "100"},             // 2 left of the 10 taken out: nothing to value
+             {Paso::Recibe, 0, "RD", {{10, "30"}}, "30"}, // on -8: the cost itself
+         }},
+        {"el valor que queda no baja de cero",
+         "RD",
+         {
+             {Paso::Recibe, 0, "RD", {{10, "10"}}, "10"},
+             {Paso::Recibe, 0, "RD", {{10, "100"}}, "55"},
+             {Paso::Sale, 0, "RD", {{9, "0"}}, "55"},
+             {Paso::Anula, 1, "RD", {}, "55"}, // 11 x 55 - 10 x 100 < 0: the unit left keeps 55
+         }},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QByteArray codigo = QStringLiteral("C%1").arg(++n).toLatin1();
+        agregarProductosDeCompra(cx(), {{codigo.constData(), "Costo", "Unidad", 1, "0", nullptr, nullptr, true, "0"}});
+        cx().modificar(QStringLiteral("UPDATE Productos SET IdMonedaDeCompra = :m WHERE IdProducto = :p"),
+                       {{"m", QString::fromLatin1(c.monedaDeCompra)}, {"p", QString::fromLatin1(codigo)}});
+        cx().modificar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                      "Existencia, Reserva, TrasOrden) VALUES (1, '02', :p, 0, 0, 0)"),
+                       {{"p", QString::fromLatin1(codigo)}});
+        ComprobarInvariantes invariantes(cx());
+        std::vector<int> recibos;
+        int paso = 0;
+        for (const PasoDeCosto &p : c.pasos) {
+            SCOPED_TRACE(++paso);
+            std::vector<Fila> lineas;
+            for (const LineaDeCosto &l : p.lineas) {
+                Fila f = linea(codigo.constData(), l.cantidad, "Unidad", 1, l.costo);
+                f.insert(QStringLiteral("IdAlmacen"), QString::fromLatin1(l.almacen));
+                lineas.push_back(f);
+            }
+            Fila h = cabecera();
+            h.insert(QStringLiteral("IdMoneda"), QString::fromLatin1(p.moneda));
+            h.insert(QStringLiteral("Tasa"), v(d(p.moneda == std::string_view("US") ? "0.02" : "1")));
+            switch (p.paso) {
+            case Paso::Recibe:
+                recibos.push_back(grabar(h, lineas).IdTransaccion);
+                break;
+            case Paso::Edita:
+                EXPECT_EQ(grabar(h, lineas, {}, recibos.at(size_t(p.recibo))).rechazo, QString());
+                break;
+            case Paso::Anula:
+                EXPECT_EQ(recibo().anular(recibos.at(size_t(p.recibo))), std::nullopt);
+                break;
+            case Paso::Sale: {
+                Fila ajuste{{"IdMoneda", "RD"}, {"Tasa", v(Dinero(1))}, {"TasaL", v(Dinero(1))},
+                            {"Fecha", QDateTime(QDate(2026, 3, 2), QTime(0, 0))}, {"Referencia", "Venta"},
+                            {"Comentario", ""}, {"TotalGeneral", v(Dinero())}};
+                for (Fila &l : lineas)
+                    l.insert(QStringLiteral("ConSerial"), false);
+                const auto r = GrabacionDeAjuste(cx(), fiscal_, PoliticaDeAjuste::salida())
+                                   .grabar(ajuste, lineas, 8000 + ++trabajos_, false);
+                EXPECT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(r));
+                break;
+            }
+            }
+            EXPECT_EQ(producto("CostoPromedio", codigo.constData()), d(p.promedio));
+            if (p.ultimo) {
+                EXPECT_EQ(producto("CostoUltimo", codigo.constData()), d(p.ultimo));
+            }
+        }
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
     }
 }
 
@@ -675,10 +817,12 @@ TEST_P(GrabarRecibo, LasCuentasPorPagarDeLosGastos) {
     EXPECT_EQ(fila(cx(), delRecibo, p), QStringLiteral("9 S1 RD 1000.00 0.00 A 0 2026-03-01 2026-03-31 | "
                                                        "9 S2 RD 150.00 0.00 A 1 2026-03-01 2026-03-31 | "
                                                        "9 S3 US 3.00 0.00 A 1 2026-03-01 2026-03-31"));
+    GrupoDeGastos grupo{QStringLiteral("S2"), QString(), QStringLiteral("RD"), QString(), 30, Dinero(150)};
     EXPECT_EQ(
-        CxpDeRecibo(cx(), fiscal_).BuscarCxp(QStringLiteral("S2"), g.IdTransaccion, true, 30),
+        CxpDeRecibo(cx(), fiscal_).BuscarCxp(QStringLiteral("S2"), g.IdTransaccion, true, grupo),
         cx().valor(QStringLiteral("SELECT IdCxpTransaccion FROM CxpTransacciones WHERE IdSuplidor = 'S2'")).toInt());
-    EXPECT_EQ(CxpDeRecibo(cx(), fiscal_).BuscarCxp(QStringLiteral("S2"), g.IdTransaccion, true, 0), 0);
+    grupo.DiasVencimiento = 0;
+    EXPECT_EQ(CxpDeRecibo(cx(), fiscal_).BuscarCxp(QStringLiteral("S2"), g.IdTransaccion, true, grupo), 0);
 
     // S3 removed on an edit: its payable is voided; then every expense line removed.
     recibo().grabar(h, lineas, {gastos[0], gastos[1]}, 982, g.IdTransaccion, {});
@@ -694,6 +838,50 @@ TEST_P(GrabarRecibo, LasCuentasPorPagarDeLosGastos) {
     const auto o = recibo().grabar(h, lineas, {gastos[0]}, 984, std::nullopt, {});
     EXPECT_EQ(fila(cx(), delRecibo, {{"t", o.IdTransaccion}}),
               QStringLiteral("9 S2 RD 100.00 0.00 A 1 2026-03-01 2026-03-31"));
+}
+
+// One expense supplier with groups in two currencies on the same term: each group keeps its own
+// payable through an edit that changed nothing, at today's rate of its currency (the header's
+// currency included, whatever rate the receipt was saved at).
+TEST_P(GrabarRecibo, LosGastosDeUnSuplidorEnDosMonedasSobrevivenLaEdicion) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) VALUES (1, 'US', 0.02)"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo) "
+                                 "VALUES (1, 'S2', 'Fletes del Norte', 'LOCAL')"));
+    Fila h = cabecera();
+    h.insert(QStringLiteral("IdMoneda"), QStringLiteral("US"));
+    h.insert(QStringLiteral("Tasa"), v(d("0.025")));
+    h.insert(QStringLiteral("TotalGeneral"), v(Dinero(25)));
+    const std::vector<Fila> lineas{linea("P1", 1, "Unidad", 1, "20")};
+    const std::vector<Fila> gastos{gasto(1, "S2", "RD", "CREDITO", "100"), gasto(2, "S2", "US", "CREDITO", "3")};
+    const auto g = recibo().grabar(h, lineas, gastos, 981, std::nullopt, {});
+    const db::Parametros p{{"t", g.IdTransaccion}};
+    const auto gastosVivos = [&] {
+        QStringList r;
+        cx().recorrer(QStringLiteral("SELECT IdMoneda, Monto, Tasa, Status FROM CxpTransacciones WHERE IdDocumento "
+                                     "= 9 AND IdTransaccionLink = :t AND EsLiquidacion = 1 ORDER BY IdMoneda"),
+                      p, [&r](const QSqlQuery &q) {
+                          r << q.value(0).toString() + u' ' + Dinero::desdeVariant(q.value(1)).aTexto(2) + u' ' +
+                                   Dinero::desdeVariant(q.value(2)).aTexto(3) + u' ' + q.value(3).toString();
+                      });
+        return r.join(QStringLiteral(" | "));
+    };
+    const QString ambos = QStringLiteral("RD 100.00 1.000 A | US 3.00 0.020 A");
+    EXPECT_EQ(gastosVivos(), ambos);
+    recibo().grabar(h, lineas, gastos, 982, g.IdTransaccion, {});
+    EXPECT_EQ(gastosVivos(), ambos);
+}
+
+// A receipt saved while the company kept no automatic payable gets none on an edit either.
+TEST_P(GrabarRecibo, UnaEdicionSinCuentaDelSuplidorNoLaCrea) {
+    fiscal_.SinCxpAuto = true;
+    const auto g = grabar(cabecera(), {linea("P1", 1, "Unidad", 1, "100")});
+    fiscal_.SinCxpAuto = false;
+    Fila h = cabecera();
+    h.insert(QStringLiteral("IdTermino"), QStringLiteral("CONTADO"));
+    h.insert(QStringLiteral("MontoAPagar"), v(Dinero(100)));
+    EXPECT_EQ(grabar(h, {linea("P1", 1, "Unidad", 1, "100")}, {}, g.IdTransaccion).rechazo, QString());
+    EXPECT_EQ(fila(cx(), QStringLiteral("IdTransaccionLink = :t"), {{"t", g.IdTransaccion}}), QString())
+        << "no payable and no payment";
 }
 
 // The void: the order closed by the receipt open again with all it has pending on order, the

@@ -410,6 +410,35 @@ TEST_P(OrdenDeCompra, ElConteoNoPreguntaYLuegoImprimirVuelveAPreguntarYVeLaOrden
     EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Impresos WHERE IdDocumento = 11")).toInt(), 2);
 }
 
+// "Email" whose save is refused leaves no e-mail pending: once the order can be saved, "Imprimir"
+// saves it and prints (a preview, without copy rows), it does not send it.
+TEST_P(OrdenDeCompra, UnCorreoCuyaGrabacionSeRechazaNoQuedaPendiente) {
+    numeracionYDerechos();
+    TfmOrdenDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    ordenTecleada(w, QStringLiteral("S1"), {{QStringLiteral("P1"), QStringLiteral("2")}});
+    enfocar(w->cmbContactoCodigo->editor());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    tecla(Qt::Key_Delete);
+    clicEnBarra(w, w->TfmDatosTrn::dxEmail);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Debe especificar el Suplidor.")});
+
+    ordenTecleada(w, QStringLiteral("S1"), {});
+    VistaVista vista;
+    QStringList dialogos;
+    alDialogo = [&](QDialog &d) {
+        dialogos << d.metaObject()->className();
+        return qobject_cast<TfmVistaPreliminar *>(&d) ? verVista(d, vista) : int(QDialog::Rejected);
+    };
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::No);
+    pulsarDesdeCabecera(w, Qt::Key_F9);
+    EXPECT_EQ(mensajes.textos(), QStringList{preguntaCliente});
+    EXPECT_EQ(dialogos, QStringList{QStringLiteral("velmar::TfmVistaPreliminar")});
+    EXPECT_TRUE(vista.texto.contains(QStringLiteral("OC-000057"))) << vista.texto.toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT COUNT(*) FROM Ordenes")).toInt(), 1);
+}
+
 // The shipper dialog by keys: a name typed picks a supplier who is no shipper, which ends in the
 // code search among shippers; the shipper chosen there fills the boxes; the close box still copies
 // them into the order, which saves them.

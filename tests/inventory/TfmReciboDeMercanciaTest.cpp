@@ -5,7 +5,9 @@
 #include "TfmReciboDeMercancia.h"
 #include "BuscarPorNumero.h"
 #include "CajaCodigo.h"
+#include "ArchivoDiseno.h"
 #include "ColaCups.h"
+#include "ConstructorDiseno.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ConVentanaPrincipal.h"
@@ -16,11 +18,14 @@
 #include "SalidaGrabada.h"
 #include "TfmDlgImpresionPorLote.h"
 #include "TfmDlgLiquidacion.h"
+#include "TfmDlgLote.h"
+#include "TfmDlgSeriales.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
 #include "VentanasReportes.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -157,6 +162,15 @@ protected:
         mensajes.respuestas.push_back(QMessageBox::No); // by product
         enfocar(w->dxReferencia);
         tecla(Qt::Key_F9);
+    }
+    // Supplier, two P1 and F12: the receipt saved under the window's work id, which it returns.
+    int reciboGrabado(TfmReciboDeMercancia *w) {
+        const int id = w->IdTransaccionTemp();
+        suplidor(w);
+        lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+        enfocar(w->dxReferencia);
+        tecla(Qt::Key_F12);
+        return id;
     }
     void pulsar(QToolButton *b) {
         ASSERT_TRUE(activar(*principal));
@@ -390,11 +404,7 @@ TEST_P(ReciboDeMercancia, EditarRechazaElPosteadoYAnularLoAnula) {
     tdm.Sesion.ConLiquidacion = true;
     TfmReciboDeMercancia *w = abrir();
     ASSERT_TRUE(w);
-    const int id = w->IdTransaccionTemp();
-    suplidor(w);
-    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
-    enfocar(w->dxReferencia);
-    tecla(Qt::Key_F12);
+    const int id = reciboGrabado(w);
     ASSERT_EQ(
         vm().valor(QStringLiteral("SELECT Numero FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}}).toInt(),
         21);
@@ -433,6 +443,90 @@ TEST_P(ReciboDeMercancia, EditarRechazaElPosteadoYAnularLoAnula) {
               QStringList{
                   QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!.")});
     EXPECT_EQ(existencia(), Dinero(10));
+}
+
+// "Lote" and "Serial" on a line of a product that has them: the batch typed in its dialog and the
+// serials captured in theirs are saved with the receipt, the serials as incoming movements of the
+// receipt and in the line's note.
+TEST_P(ReciboDeMercancia, ElLoteYLosSerialesDeUnaLineaSeGrabanConElRecibo) {
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET ConSerial = 1, ConLote = 1 WHERE IdProducto = 'P1'"));
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    const int id = w->IdTransaccionTemp();
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    alDialogo = [](QDialog &d) {
+        return dirigirDialogo(d, [](QDialog &x) {
+            if (auto *l = qobject_cast<TfmDlgLote *>(&x)) {
+                reescribir(l->txtNumero, QStringLiteral("L-2026"));
+                clic(l->cmbVencimiento);
+                QTest::keyClicks(l->cmbVencimiento, QStringLiteral("15062027"));
+                clic(l->findChild<QPushButton *>(QStringLiteral("bbOK")));
+            } else if (auto *s = qobject_cast<TfmDlgSeriales *>(&x)) {
+                for (const char *serial : {"S-1", "S-2"}) {
+                    clic(s->txtSerial);
+                    teclear(QString::fromLatin1(serial));
+                    QTest::keyClick(s->txtSerial, Qt::Key_Return);
+                }
+                clic(s->bbAceptar);
+            }
+        });
+    };
+    pulsar(w->sbLote);
+    pulsar(w->sbSerial);
+    alDialogo = nullptr;
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const auto l = vm().primeraFila(QStringLiteral("SELECT LoteNumero, LoteVencimiento, Comentario FROM "
+                                                   "TransaccionesDetalle WHERE IdDocumento = 9 AND IdTransaccion = :t"),
+                                    {{"t", id}});
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->value(0).toString(), QStringLiteral("L-2026"));
+    EXPECT_EQ(l->value(1).toDate(), QDate(2027, 6, 15));
+    EXPECT_EQ(l->value(2).toString(), QStringLiteral("S-1, S-2"));
+    QStringList seriales;
+    vm().recorrer(QStringLiteral("SELECT Serial FROM MovimientosSeriales WHERE IdDocumento = 9 AND IdTransaccion = :t "
+                                 "AND IdProducto = 'P1' ORDER BY Serial"),
+                  {{"t", id}}, [&seriales](const QSqlQuery &q) { seriales << q.value(0).toString(); });
+    EXPECT_EQ(seriales, (QStringList{QStringLiteral("S-1"), QStringLiteral("S-2")}));
+}
+
+// "Anular" that fails inside its transaction asks the save's question instead of showing the
+// database's error, and leaves the receipt as it was.
+TEST_P(ReciboDeMercancia, UnaAnulacionFallidaPreguntaSiVerElError) {
+    principal->bCompras = QString(20, u'1');
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    const int id = reciboGrabado(w);
+    ASSERT_EQ(vm().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}})
+                  .toString(),
+              QStringLiteral("A"));
+    // The lines refuse to be zeroed.
+    if (vm().motor() == db::Motor::PostgreSQL) {
+        vm().ejecutar(QStringLiteral("CREATE FUNCTION sin_anular() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                                     "'lineas bloqueadas'; END $$ LANGUAGE plpgsql"));
+        vm().ejecutar(QStringLiteral("CREATE TRIGGER sin_anular BEFORE UPDATE ON TransaccionesDetalle FOR EACH ROW "
+                                     "EXECUTE FUNCTION sin_anular()"));
+    } else {
+        vm().ejecutar(QStringLiteral("CREATE TRIGGER sin_anular BEFORE UPDATE ON TransaccionesDetalle BEGIN SELECT "
+                                     "RAISE(ABORT, 'lineas bloqueadas'); END"));
+    }
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::Yes); // "Seguro desea anular este documento?"
+    mensajes.respuestas.push_back(QMessageBox::No);  // "Ver error?"
+    alDialogo = buscarPorNumero(QStringLiteral("21"));
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(mensajes.textos(), (QStringList{QStringLiteral("Seguro desea anular este documento?"),
+                                              QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?")}));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}})
+                  .toString(),
+              QStringLiteral("A"));
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral(
+                  "SELECT Existencia FROM InventarioExistencias WHERE IdAlmacen = '01' AND IdProducto = 'P1'"))),
+              Dinero(12))
+        << "rolled back";
 }
 
 // Every cash expense group asks for its payment before the save begins: cancelling one writes
@@ -639,6 +733,49 @@ TEST_P(ReciboDeMercancia, ConGastosSeImprimeLaLiquidacionSeaCualSeaLaRespuesta) 
         EXPECT_TRUE(grabada.texto.contains(QString::fromUtf8(c.texto))) << grabada.texto.toStdString();
         EXPECT_EQ(grabada.texto.contains(QStringLiteral("Flete")), c.gastos);
     }
+}
+
+// A role that may not see costs prints the layouts made without them ("SC"), and without one of
+// those the built-in layout with no price, cost or total; a role that sees costs keeps its own.
+TEST_P(ReciboDeMercancia, SinVerCostosSeImprimeLaHojaSinCostos) {
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    SalidaGrabada grabada;
+    w->salidaDePrueba = &grabada;
+    grabarEImprimir(w, {{QStringLiteral("P1"), QStringLiteral("2")}});
+    ASSERT_TRUE(grabada.texto.contains(QStringLiteral("200.00"))) << grabada.texto.toStdString();
+    const auto reimprimir = [&] {
+        grabada.texto.clear();
+        mensajes.mostrados.clear();
+        mensajes.respuestas.push_back(QMessageBox::No);
+        alDialogo = buscarPorNumero(QStringLiteral("21"));
+        enfocar(w->dxReferencia);
+        tecla(Qt::Key_F9);
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Imprimir documento con información del cliente.")});
+        return grabada.texto;
+    };
+    tdm.Sesion.PuedeVerCostos = false;
+    const QString sinCostos = reimprimir();
+    for (const char *t : {"RECIBO DE MERCANCIA", "Nevera", "CANTIDAD", "RECIBIDO CONFORME"})
+        EXPECT_TRUE(sinCostos.contains(QString::fromUtf8(t))) << t << "\n" << sinCostos.toStdString();
+    for (const char *t : {"FOB", "100.00", "200.00", "SUBTOTAL:", "TOTAL:"})
+        EXPECT_FALSE(sinCostos.contains(QString::fromUtf8(t))) << t << "\n" << sinCostos.toStdString();
+
+    // A layout file of each kind: the role takes the one made for it.
+    for (const char *informe : {"ppRTrans", "ppRTransSC"}) {
+        QDir(programa.path()).mkpath(QStringLiteral("Documentos"));
+        const Diseno d = ConstructorDiseno(QStringLiteral("archivo"))
+                             .papel(215.9, 279.4)
+                             .detalle(6)
+                             .etiqueta(QStringLiteral("ARCHIVO ") + QString::fromLatin1(informe), {0, 0, 80, 5})
+                             .campo(QStringLiteral("IdProducto"), {80, 0, 40, 5})
+                             .construir();
+        ASSERT_TRUE(guardarDiseno(d, rutaDiseno(programa.path(), tdm.Sesion.SucursalNC,
+                                                QStringLiteral("fmReciboDeMercancia"), QString::fromLatin1(informe))));
+    }
+    EXPECT_EQ(reimprimir().trimmed(), QStringLiteral("ARCHIVO ppRTransSC P1"));
+    tdm.Sesion.PuedeVerCostos = true;
+    EXPECT_EQ(reimprimir().trimmed(), QStringLiteral("ARCHIVO ppRTrans P1"));
 }
 
 // With no printer installed the receipt is saved anyway, a new one started, and the save's own
