@@ -811,6 +811,7 @@ TEST_P(GrabacionPrueba, CuotasQueYaNoSumanElTotalSeRechazanHastaGenerarlasDeNuev
 
 TEST_P(GrabacionPrueba, UnaOrdenEntregadaADosFacturasSoloSeFacturaUnaVez) {
     cx().ejecutar(QStringLiteral("UPDATE Clientes SET TipoCF = '01'"));
+    cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 5 WHERE IdDocumento = 12"));
     cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, IdMoneda, Tasa, "
                                  "TasaL, Fecha, Numero, IdContacto, ContactoNombre, IdVendedor, IdTermino, "
                                  "pctImpuesto, TotalDescuento, TotalImpuesto, TotalGeneral, Status) VALUES (1, 1, 12, "
