@@ -161,6 +161,16 @@ ResultadoCarga CargaDeDocumento::CargarDocumento(int IdTransaccion, int IdDocume
         r.encontrado = r.modificacion = doc_.filas().idGuardado().has_value();
         // The window always holds a header: a document that is not there leaves a new one.
         if (!r.encontrado) doc_.nuevoDocumento();
+        // A sale's counter payment starts from nothing, as in a new document: the save asks for it
+        // again, and a sale no longer paid at the counter voids its receipt instead of applying it
+        // once more.
+        else if (doc_.perfil().cxc == EfectoCxc::Cargo)
+            doc_.grabarEncabezado({{QStringLiteral("MontoAPagar"), QVariant::fromValue(Dinero())},
+                                   {QStringLiteral("EPagado"), QVariant()},
+                                   {QStringLiteral("ERecibido"), QVariant()},
+                                   {QStringLiteral("ReferenciaDePago"), QVariant()},
+                                   {QStringLiteral("FormaDePago"), QVariant()},
+                                   {QStringLiteral("Banco"), QVariant()}});
     }
     terminar(r);
     if (r.encontrado && importacion && IdDocumentoOrigen == IdConduce && doc_.sesion().ConReservaEnInventario)
@@ -330,10 +340,14 @@ void CargaDeDocumento::importarLineas(int idOrden, int idDocumentoOrigen, const 
             cantidad = std::max(Dinero(), l.Cantidad - l.rCantidad);
             importes = calcularLinea_({cantidad, l.Valor, l.pctDescuento, l.ConImpuesto, pctImpuesto});
         }
-        cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :cantidad, Descuento = "
-                                     ":descuento, Impuesto = :impuesto, Total = :total WHERE IdCompania = :c AND "
-                                     "IdSucursal = :s AND IdTransaccion = :t AND IdTransaccionDetalle = :l"),
+        // PendienteDeOrigen keeps what the source still had to deliver, so the save can tell whether
+        // another document took it meanwhile.
+        cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :cantidad, PendienteDeOrigen = "
+                                     ":pendiente, Descuento = :descuento, Impuesto = :impuesto, Total = :total WHERE "
+                                     "IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :t AND "
+                                     "IdTransaccionDetalle = :l"),
                       {{"cantidad", cantidad},
+                       {"pendiente", cantidad},
                        {"descuento", importes.Descuento},
                        {"impuesto", importes.Impuesto},
                        {"total", importes.Total.redondear(escala)},

@@ -1,4 +1,5 @@
 #include "GrabacionDeDevolucion.h"
+#include "Contadores.h"
 #include "CopiaDeFilas.h"
 #include "EstadoDeDocumento.h"
 #include "GrabacionDeFactura.h"
@@ -11,6 +12,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <map>
 
 namespace velmar {
 
@@ -44,6 +46,12 @@ QString pagares(bool anular) {
 const QString sinAplicar = QStringLiteral("(Status = 'E' OR COALESCE(TotalPagado, 0) = 0)");
 
 } // namespace
+
+QString devolucionExcedida(const QString &idProducto, Dinero disponibles) {
+    return QStringLiteral("La devolución del producto %1 excede lo vendido menos lo ya devuelto: quedan %2 "
+                          "unidades por devolver.")
+        .arg(idProducto, ServicioDinero::textoBreve(std::max(Dinero(), disponibles)));
+}
 
 GrabacionDeDevolucion::GrabacionDeDevolucion(db::Conexion &c, Sesion sesion) : cx_(c), sesion_(std::move(sesion)) {}
 
@@ -118,7 +126,9 @@ ResultadoDeDevolucion GrabacionDeDevolucion::grabar(const SolicitudDeDevolucion 
     }
     try {
         r = escribir(s);
-    } catch (const ExistenciaInsuficiente &e) { r.rechazo = refusar(e.mensaje()); } catch (const std::exception &) {
+    } catch (const ExistenciaInsuficiente &e) { r.rechazo = refusar(e.mensaje()); } catch (const RechazoEnLaGrabacion &e) {
+        r.rechazo = refusar(e.mensaje());
+    } catch (const std::exception &) {
         if (!fallo()) throw;
         r.rechazo = QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?");
     }
@@ -278,12 +288,63 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
         cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle") + delGuardado, guardado);
     }
     copiarLineas(cx_, sesion_, doc, s.IdTrabajo, r.IdTransaccion, primeraLinea);
+    verificarLoVendido(h);
     moverGuardadas(libro, doc, r.IdTransaccion, +1);
     libro.aplicar(Negativos::Permitir);
     libro.grabarSeriales(sesion_.IdSucursal, doc, r.IdTransaccion, s.IdTrabajo);
     t.confirmar();
     r.grabado = true;
     return r;
+}
+
+void GrabacionDeDevolucion::verificarLoVendido(const QSqlRecord &h) {
+    const QVariant sucursal = h.value(QStringLiteral("IdSucursalLink")),
+                   documento = h.value(QStringLiteral("IdDocumentoLink")),
+                   venta = h.value(QStringLiteral("IdTransaccionLink"));
+    if (sucursal.isNull() || documento.isNull() || venta.isNull()) return;
+    // Two returns of the same sale check one after the other, each counting the other's lines.
+    db::Contadores(cx_).bloquear(QStringLiteral("Devoluciones/%1/%2/%3/%4")
+                                     .arg(sesion_.IdCompania)
+                                     .arg(sucursal.toInt())
+                                     .arg(documento.toInt())
+                                     .arg(venta.toInt()));
+    const db::Parametros p{{"c", sesion_.IdCompania}, {"ls", sucursal}, {"ld", documento}, {"lt", venta}};
+    // Units in base units, summed here: REAL columns would add binary fractions.
+    std::map<QString, Dinero> vendidas, devueltas;
+    const auto sumarEn = [](std::map<QString, Dinero> &m) {
+        return [&m](const QSqlQuery &q) {
+            m[q.value(0).toString()] += Dinero::desdeVariant(q.value(1)) * Dinero::desdeVariant(q.value(2));
+        };
+    };
+    cx_.recorrer(QStringLiteral("SELECT IdProducto, Cantidad, Unidad FROM TransaccionesDetalle WHERE IdCompania = :c "
+                                "AND IdSucursal = :ls AND IdDocumento = :ld AND IdTransaccion = :lt"),
+                 p, sumarEn(vendidas));
+    // Every return of the sale that is not void, this one included as it now stands.
+    cx_.recorrer(QStringLiteral("SELECT D.IdProducto, D.Cantidad, D.Unidad FROM TransaccionesDetalle D JOIN "
+                                "Transacciones H ON H.IdCompania = D.IdCompania AND H.IdSucursal = D.IdSucursal AND "
+                                "H.IdDocumento = D.IdDocumento AND H.IdTransaccion = D.IdTransaccion WHERE "
+                                "H.IdCompania = :c AND H.IdSucursalLink = :ls AND H.IdDocumentoLink = :ld AND "
+                                "H.IdTransaccionLink = :lt AND H.IdDocumento IN (:dv, :di) AND COALESCE(H.Status, "
+                                "'A') <> 'N'"),
+                 {p[0], p[1], p[2], p[3], {"dv", Devolucion}, {"di", DevolucionInvendible}}, sumarEn(devueltas));
+    for (const auto &[producto, unidades] : devueltas) {
+        const Dinero vendido = vendidas.count(producto) ? vendidas.at(producto) : Dinero();
+        if (unidades > vendido) {
+            // What was free before this return's lines: the sale less the other returns.
+            Dinero propias;
+            cx_.recorrer(QStringLiteral("SELECT IdProducto, Cantidad, Unidad FROM TransaccionesDetalleTemp WHERE "
+                                        "IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :w AND IdProducto = "
+                                        ":p"),
+                         {{"c", sesion_.IdCompania},
+                          {"s", sesion_.IdSucursal},
+                          {"w", h.value(QStringLiteral("IdTransaccion"))},
+                          {"p", producto}},
+                         [&](const QSqlQuery &q) {
+                             propias += Dinero::desdeVariant(q.value(1)) * Dinero::desdeVariant(q.value(2));
+                         });
+            throw RechazoEnLaGrabacion(devolucionExcedida(producto, vendido - (unidades - propias)));
+        }
+    }
 }
 
 bool GrabacionDeDevolucion::importarVenta(int idTrabajo, bool esNuevo, int idDocumentoOrigen, int idTransaccionOrigen) {

@@ -4,6 +4,7 @@
 // header and lines, the stock given back and the customer credit the return creates; a failure
 // rolls all of it back and leaves the work rows as they were.
 #include "Conexion.h"
+#include "Dinero.h"
 #include "Sesion.h"
 
 #include <QDateTime>
@@ -38,6 +39,9 @@ void anularLineas(db::Conexion &c, const Sesion &s, int idDocumento, int idTrans
 // names in `p`), then every line.
 void copiarAlTrabajo(db::Conexion &c, const QHash<QString, QString> &propias, const db::Parametros &p);
 } // namespace devolucion
+
+// The refusal of a return line beyond what its sale has left to return (`disponibles` units).
+QString devolucionExcedida(const QString &idProducto, Dinero disponibles);
 
 struct SolicitudDeDevolucion {
     int IdDocumento = documentoDeDevolucion::Devolucion;
@@ -92,6 +96,9 @@ private:
     // Queues the stock effect of the return's stored lines: +1 when saved, -1 when withdrawn.
     void moverGuardadas(class LibroInventario &libro, int idDocumento, int idTransaccion, int signo);
     bool fallo();
+    // Refuses, inside the save's transaction, a return linked to a sale that would take back more
+    // of a product than the sale sold less what its other returns took back.
+    void verificarLoVendido(const class QSqlRecord &trabajo);
 
     db::Conexion &cx_;
     Sesion sesion_;

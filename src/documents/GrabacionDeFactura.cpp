@@ -56,18 +56,13 @@ QString refusar(const QString &texto) {
 Dinero dinero(const QSqlRecord &r, const char *campo) { return Dinero::desdeVariant(r.value(QLatin1String(campo))); }
 QString texto(const QSqlRecord &r, const char *campo) { return r.value(QLatin1String(campo)).toString(); }
 
-// A serial number of the document that another document took out of stock first.
-class SerialNoDisponible : public std::runtime_error {
-public:
-    explicit SerialNoDisponible(const QString &mensaje)
-        : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
-    const QString &mensaje() const { return mensaje_; }
-
-private:
-    QString mensaje_;
-};
-
 } // namespace
+
+QString origenTomado(const QString &idProducto) {
+    return QStringLiteral("Otro documento facturó entretanto lo pendiente del producto %1 en el documento de "
+                          "origen. Importe el documento de nuevo.")
+        .arg(idProducto);
+}
 
 CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, Numeracion &numeracion, int idDocumento,
                                int idTrabajo, std::optional<int> idGuardado, const QSqlRecord &trabajo,
@@ -351,10 +346,13 @@ std::optional<QString> GrabacionDeFactura::comprobar(SolicitudDeGrabacion &s) {
     const Termino t = termino(idTermino);
     const auto sumados = totales.calcularTotales(); // kept from the checks above, not summed again
     if (!sumados) return QString();
+    Dinero sumaDeCuotas;
+    for (const CxcFactura::Cuota &c : s.cuotas)
+        sumaDeCuotas += c.Monto;
     const DecisionDePago d =
         validarPago({t.DiasVencimiento, t.Cuotas, h->value(QStringLiteral("BloquearContado")).toInt() != 0,
                      h->value(QStringLiteral("BloquearCredito")).toInt() != 0, int(s.cuotas.size()),
-                     dinero(*h, "MontoAPagar"), sumados->TotalGeneral});
+                     dinero(*h, "MontoAPagar"), sumados->TotalGeneral, sumaDeCuotas});
     if (d.paso == DecisionDePago::Paso::Rechazar) {
         d.avisar();
         return d.mensaje;
@@ -391,9 +389,13 @@ std::optional<QString> GrabacionDeFactura::comprobar(SolicitudDeGrabacion &s) {
 
 // A save that does not commit leaves the payment in the work header, as a refused check does;
 // after a commit nothing is pending.
-ResultadoDeGrabacion GrabacionDeFactura::escribirOSoloElPago(const SolicitudDeGrabacion &s) {
+ResultadoDeGrabacion GrabacionDeFactura::escribirOSoloElPago(SolicitudDeGrabacion &s) {
     try {
-        ResultadoDeGrabacion r = escribir(s);
+        ResultadoDeGrabacion r;
+        if (auto rechazo = comprobar(s))
+            r.rechazo = *rechazo;
+        else
+            r = escribir(s);
         escribirPagoPendiente();
         return r;
     } catch (...) {
@@ -405,18 +407,16 @@ ResultadoDeGrabacion GrabacionDeFactura::escribirOSoloElPago(const SolicitudDeGr
 ResultadoDeGrabacion GrabacionDeFactura::grabar(const SolicitudDeGrabacion &solicitud) {
     SolicitudDeGrabacion s = solicitud;
     ResultadoDeGrabacion r;
-    if (auto rechazo = comprobar(s)) {
-        escribirPagoPendiente();
-        r.rechazo = *rechazo;
-        return r;
-    }
+    // The checks fail as the writing does: one question, whatever step raised it.
     try {
         r = escribirOSoloElPago(s);
+        if (!r.grabado) return r;
     } catch (const ExistenciaInsuficiente &e) {
         // Another workstation took the stock after the check: nothing was written.
         r.rechazo = refusar(e.mensaje());
         return r;
-    } catch (const SerialNoDisponible &e) {
+    } catch (const RechazoEnLaGrabacion &e) {
+        // A serial number or a source line another document took first.
         r.rechazo = refusar(e.mensaje());
         return r;
     } catch (const BalanceInsuficiente &e) {
@@ -454,9 +454,45 @@ void GrabacionDeFactura::verificarSeriales(int idDocumento, int idTransaccion) {
                      {{"c", sesion_.IdCompania}, {"p", producto}, {"n", serial}},
                      [&](const QSqlQuery &q) { existencia += db::documentoSacaSerial(q.value(0).toInt()) ? -1 : 1; });
         if (existencia < 0)
-            throw SerialNoDisponible(
+            throw RechazoEnLaGrabacion(
                 QStringLiteral("El serial %1 del producto %2 ya no está disponible.").arg(serial, producto));
     }
+}
+
+void GrabacionDeFactura::verificarOrigen(const SolicitudDeGrabacion &s) {
+    struct Importada {
+        QString producto;
+        QVariant sucursal, documento, orden, linea;
+        Dinero pendiente;
+    };
+    std::vector<Importada> importadas;
+    cx_.recorrer(QStringLiteral("SELECT T.IdProducto, T.IdSucursalLink, T.IdDocumentoLink, T.IdTransaccionLink, "
+                                "T.IdTransaccionDetalleLink, T.PendienteDeOrigen FROM ") +
+                     lineasDeTrabajo(QStringLiteral(" AND T.Cantidad > 0 AND T.PendienteDeOrigen > 0 AND "
+                                                    "T.IdTransaccionDetalleLink IS NOT NULL AND T.IdDocumentoLink IS "
+                                                    "NOT NULL")) +
+                     QStringLiteral(" ORDER BY T.IdSucursalLink, T.IdDocumentoLink, T.IdTransaccionLink, "
+                                    "T.IdTransaccionDetalleLink"),
+                 trabajoP(s), [&](const QSqlQuery &q) {
+                     importadas.push_back({q.value(0).toString(), q.value(1), q.value(2), q.value(3), q.value(4),
+                                           Dinero::desdeVariant(q.value(5))});
+                 });
+    // The row is locked until the commit by the same statement that re-reads what it has pending,
+    // so a second save of the same source waits here and then sees the first one's quantities.
+    const QString pendiente =
+        cx_.dialecto().redondear(QStringLiteral("COALESCE(Cantidad, 0) - COALESCE(rCantidad, 0)"));
+    for (const Importada &l : importadas)
+        if (cx_.modificar(QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = COALESCE(rCantidad, 0) WHERE "
+                                         "IdCompania = :c AND IdSucursal = :ls AND IdDocumento = :ld AND IdOrden = "
+                                         ":lt AND IdOrdenDetalle = :ldt AND %1 >= :p")
+                              .arg(pendiente),
+                          {{"c", sesion_.IdCompania},
+                           {"ls", l.sucursal},
+                           {"ld", l.documento},
+                           {"lt", l.orden},
+                           {"ldt", l.linea},
+                           {"p", l.pendiente}}) != 1)
+            throw RechazoEnLaGrabacion(origenTomado(l.producto));
 }
 
 void moverRecibidoEnOrigen(db::Conexion &c, int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,
@@ -588,8 +624,10 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
                            "(SELECT IdProducto FROM TransaccionesDetalle") +
                 delGuardado + QStringLiteral(")"),
             {{"f", r.Fecha}, {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", r.IdTransaccion}});
-    if (h.value(QStringLiteral("LineasDeOrigen")).toInt() > 0)
+    if (h.value(QStringLiteral("LineasDeOrigen")).toInt() > 0) {
+        verificarOrigen(s);
         moverRecibidoEnOrigen(cx_, sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion, +1);
+    }
     libro.aplicar(sesion_.PermitirMovimientoDeInventarioEnNegativo ? Negativos::Permitir : Negativos::Rechazar);
     // The document's serial rows are exactly the work id's: a new document without any has none to
     // write or re-check.

@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace velmar {
@@ -54,6 +55,21 @@ struct ResultadoDeGrabacion {
     int IdRecibo = 0;
     QStringList avisos; // notices gathered inside the transaction, shown after the commit
 };
+
+// A refusal found inside a save's transaction (what another workstation took first): the save
+// rolls back and shows `mensaje()` as its refusal.
+class RechazoEnLaGrabacion : public std::runtime_error {
+public:
+    explicit RechazoEnLaGrabacion(const QString &mensaje)
+        : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
+    const QString &mensaje() const { return mensaje_; }
+
+private:
+    QString mensaje_;
+};
+
+// The refusal of a save whose source line another document invoiced after the import.
+QString origenTomado(const QString &idProducto);
 
 // What the saved lines of a document received of the quotation, order or delivery-note lines they
 // came from: added to (`signo` +1) or taken back from (-1) each source line's rCantidad.
@@ -140,13 +156,17 @@ private:
     ResultadoDeGrabacion escribir(const SolicitudDeGrabacion &s);
     // Refuses the save when a serial number it takes out is no longer in stock.
     void verificarSeriales(int idDocumento, int idTransaccion);
+    // Refuses the save when a source line has less pending now than when its lines were imported:
+    // another document invoiced it meanwhile. Raising a line above its source is not refused.
+    void verificarOrigen(const SolicitudDeGrabacion &s);
     db::Parametros trabajoP(const SolicitudDeGrabacion &s) const;
     // verificar, but the payment accepted at the counter is kept for the save's transaction (one
     // commit fewer) in pagoPendiente_; escribirPagoPendiente writes it on its own when the save
     // stops short of its commit, so the work header holds it as it did after a refused check.
+    // escribirOSoloElPago runs the checks, then the writing when they let it.
     std::optional<QString> comprobar(SolicitudDeGrabacion &s);
     void escribirPagoPendiente();
-    ResultadoDeGrabacion escribirOSoloElPago(const SolicitudDeGrabacion &s);
+    ResultadoDeGrabacion escribirOSoloElPago(SolicitudDeGrabacion &s);
 
     db::Conexion &cx_;
     Sesion sesion_;

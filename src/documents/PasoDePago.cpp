@@ -31,6 +31,10 @@ void DecisionDePago::avisar() const {
     if (paso == Paso::Rechazar) Mensajes::preguntar(tipo, mensaje, QMessageBox::Abort);
 }
 
+QString cuotasQueNoSuman() {
+    return QStringLiteral("Las cuotas no suman el monto a financiar. Genere las cuotas [Pagarés] de nuevo.");
+}
+
 DecisionDePago validarPago(const SituacionDePago &s) {
     using P = DecisionDePago::Paso;
     const bool contado = s.DiasVencimiento == 0;
@@ -50,6 +54,10 @@ DecisionDePago validarPago(const SituacionDePago &s) {
     }
     if (s.CuotasGeneradas < 2)
         return {P::Rechazar, QStringLiteral("Genere las cuotas [Pagarés]."), TipoMensaje::Informacion, {}};
+    // Instalments generated before the total changed would leave the initial row owing the
+    // difference, even a negative one.
+    if (s.SumaDeCuotas && (*s.SumaDeCuotas - (s.TotalGeneral - s.MontoAPagar)).redondear(2) != Dinero())
+        return {P::Rechazar, cuotasQueNoSuman(), TipoMensaje::Advertencia, {}};
     if (s.MontoAPagar > Dinero()) return {P::PedirPago, {}, TipoMensaje::Advertencia, s.MontoAPagar.redondear(2)};
     return {};
 }

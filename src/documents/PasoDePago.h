@@ -49,6 +49,8 @@ struct SituacionDePago {
     int CuotasGeneradas = 0;     // rows in the document's instalment list
     Dinero MontoAPagar;          // the header's; with instalments, the down payment
     Dinero TotalGeneral;
+    // What the instalment rows add up to; when given, it must be TotalGeneral - MontoAPagar.
+    std::optional<Dinero> SumaDeCuotas;
 };
 
 struct DecisionDePago {
@@ -66,6 +68,8 @@ struct DecisionDePago {
 };
 
 DecisionDePago validarPago(const SituacionDePago &s);
+// The refusal of instalments that no longer add up to the amount to finance.
+QString cuotasQueNoSuman();
 
 // An accepted counter payment applied to the header.
 struct CambiosDePago {

@@ -1,4 +1,5 @@
 #include "TotalesDeDocumento.h"
+#include "Diccionario.h"
 #include "Mensajes.h"
 #include "PrecioDeLinea.h"
 #include "ServicioDinero.h"
@@ -113,12 +114,18 @@ std::vector<TotalesDeDocumento::Linea> TotalesDeDocumento::lineas(const QString 
 void TotalesDeDocumento::guardarLinea(const Linea &l, bool tocada) {
     sumados_.reset();
     const TablasDeTrabajo &t = *doc_.tablas;
-    const ImportesDeLinea importes = calcularLinea_ ? calcularLinea_(l.entrada) : ImportesDeLinea{};
+    // The total comes from the price as it is stored, so that loading the line again gives the
+    // same total to the cent.
+    EntradaDeLinea entrada = l.entrada;
+    if (const db::Tabla *tabla = db::Diccionario::sistema().tabla(t.lineas))
+        if (const db::Columna *valor = tabla->columna(QStringLiteral("Valor")))
+            entrada.Valor = entrada.Valor.redondear(valor->escala);
+    const ImportesDeLinea importes = calcularLinea_ ? calcularLinea_(entrada) : ImportesDeLinea{};
     db::Parametros p = clave();
     p.insert(p.end(), {{"linea", l.id},
-                       {"cantidad", l.entrada.Cantidad},
-                       {"valor", l.entrada.Valor},
-                       {"pct", l.entrada.pctDescuento},
+                       {"cantidad", entrada.Cantidad},
+                       {"valor", entrada.Valor},
+                       {"pct", entrada.pctDescuento},
                        {"descuento", importes.Descuento},
                        {"impuesto", importes.Impuesto},
                        {"total", importes.Total}});

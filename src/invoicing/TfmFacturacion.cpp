@@ -815,6 +815,9 @@ SituacionDePago TfmFacturacion::situacionDePago() {
     s.BloqueaContado = tdm_.DocumentoBloqueaContado(FIdDocumentoActual);
     s.BloqueaCredito = tdm_.DocumentoBloqueaCredito(FIdDocumentoActual);
     s.CuotasGeneradas = int(FCuotas.size());
+    s.SumaDeCuotas.emplace();
+    for (const Cuota &c : FCuotas)
+        *s.SumaDeCuotas += c.Monto;
     return s;
 }
 

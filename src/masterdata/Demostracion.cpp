@@ -70,6 +70,31 @@ void sembrarDemostracion(db::Conexion &c) {
         "ProductosConImpuestoIncluido = 0, ProductosConComision = 0, ProductosConInicioDeInventario = 0, "
         "ProductosConFactor = 0 WHERE IdCompania = 1 AND IdSucursal = 1"));
 
+    // Taking money: the payment forms of a Dominican shop, cash first (the counter payment offers
+    // it), the banks of cards, cheques and transfers, and the branch's cash box, which the invoice
+    // and the point of sale write their receipts under and the cash count counts.
+    const std::pair<const char *, const char *> formas[] = {{"Efectivo", "Efectivo"},
+                                                            {"Tarjeta", "Tarjeta de crédito o débito"},
+                                                            {"Cheque", "Cheque"},
+                                                            {"Transferencia", "Transferencia bancaria"}};
+    int orden = 0;
+    for (const auto &[forma, descripcion] : formas) {
+        ++orden;
+        c.ejecutar(QStringLiteral("INSERT INTO FormasDePago (FormaDePago, FormaDePagoDescripcion, EsEfectivo, "
+                                  "FIdDocumento, Orden, Replicar, Publicar) VALUES (:f, :d, :e, 0, :o, 1, 1)"),
+                   {{"f", QString::fromLatin1(forma)},
+                    {"d", QString::fromUtf8(descripcion)},
+                    {"e", orden == 1 ? 1 : 0},
+                    {"o", orden}});
+    }
+    orden = 0;
+    for (const char *banco : {"Banco Popular Dominicano", "Banco de Reservas", "Banco BHD"})
+        c.ejecutar(QStringLiteral("INSERT INTO Bancos (Banco, Orden, Replicar, Publicar) VALUES (:b, :o, 1, 1)"),
+                   {{"b", QString::fromLatin1(banco)}, {"o", ++orden}});
+    c.ejecutar(QStringLiteral("INSERT INTO Cajas (IdCompania, IdSucursal, IdCaja, CajaNombre, Ubicacion, Replicar, "
+                              "Publicar) VALUES (1, 1, 'CAJA01', 'Caja Principal', 'Mostrador', 1, 1)"));
+    c.ejecutar(QStringLiteral("UPDATE Sucursales SET IdCaja = 'CAJA01' WHERE IdCompania = 1 AND IdSucursal = 1"));
+
     // Customers and products start as their windows start them in this session.
     const std::optional<Sesion> sesion = leerSesion(c, QStringLiteral("Admin"), 1, 1);
     if (!sesion) throw std::logic_error("la demostración necesita la primera instalación");

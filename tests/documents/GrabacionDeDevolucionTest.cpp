@@ -9,6 +9,7 @@
 #include "FacturaDePrueba.h"
 #include "FilasDeTrabajo.h"
 #include "GrabacionDeFactura.h"
+#include "InvariantesCuentas.h"
 #include "LibroCuentas.h"
 #include "MensajesDeEstaciones.h"
 #include "MensajesDePrueba.h"
@@ -254,6 +255,49 @@ TEST_P(DevolucionPrueba, RetencionDelDiezPorCientoRestaDelTotalYDelCredito) {
     ASSERT_TRUE(r.grabado);
     EXPECT_EQ(Dinero::desdeVariant(credito().value("Monto")), d("1162"));
     EXPECT_EQ(Dinero::desdeVariant(credito().value("TotalImpuesto")), d("180"));
+}
+
+TEST_P(DevolucionPrueba, UnaVentaNoSeDevuelveMasDeLoQueVendioMenosLoYaDevuelto) {
+    // The sale: one P1 and two P2.
+    facturaGuardada(4, 500);
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    GrabacionDeDevolucion g(cx(), ses());
+    const auto importada = [&] {
+        const int id = documento(cx(), sesion(), "T0", {});
+        EXPECT_TRUE(g.importarVenta(id, true, 4, 500));
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET FormaDePago = 'EFECTIVO' WHERE IdTransaccion = :w"),
+                      {{"w", id}});
+        return id;
+    };
+    const auto devoluciones = [&] {
+        return cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 19")).toInt();
+    };
+    const int a = importada(), b = importada();
+    const auto ra = g.grabar(solicitud(19, a));
+    ASSERT_TRUE(ra.grabado) << ra.rechazo.toStdString();
+    EXPECT_EQ(existencia(), Dinero(1));
+
+    // Everything was returned already: the second return of the same sale is refused whole.
+    const QString excede = QStringLiteral("La devolución del producto P1 excede lo vendido menos lo ya devuelto: "
+                                          "quedan 0 unidades por devolver.");
+    mensajes.mostrados.clear();
+    const auto rb = g.grabar(solicitud(19, b));
+    EXPECT_FALSE(rb.grabado);
+    EXPECT_EQ(rb.rechazo, excede);
+    EXPECT_EQ(mensajes.textos(), QStringList{excede});
+    EXPECT_EQ(devoluciones(), 1);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 8")).toInt(), 1);
+    EXPECT_EQ(existencia(), Dinero(1));
+
+    // A void return gives back what it took; a return saved again does not count itself twice.
+    ASSERT_TRUE(g.AnularDocumento(19, QStringLiteral("C1"), ra.IdTransaccion));
+    const auto otra = g.grabar(solicitud(19, b));
+    ASSERT_TRUE(otra.grabado) << otra.rechazo.toStdString();
+    const auto igual = g.grabar(solicitud(19, b, otra.IdTransaccion));
+    ASSERT_TRUE(igual.grabado) << igual.rechazo.toStdString();
+    EXPECT_EQ(existencia(), Dinero(1));
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "GrabacionDeFactura.h"
 #include "../core/SerieFiscalDePrueba.h"
 #include "AnulacionYModificacion.h"
+#include "CargaDeDocumento.h"
+#include "DocumentoVenta.h"
+#include "PasoDePago.h"
 #include "CalculoDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "FacturaDePrueba.h"
@@ -688,4 +691,164 @@ TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLos
     for (const std::string &d : diferencias)
         todas += d + "\n";
     EXPECT_TRUE(diferencias.empty()) << todas << "(VELMAR_SEMILLA=" << semilla << ")";
+}
+
+TEST_P(GrabacionPrueba, UnaVentaDeContadoCargadaParaModificarVuelveAPedirSuPago) {
+    struct Caso {
+        const char *nombre, *termino, *textoTermino;
+        int pagosPedidos;
+        const char *statusRecibo, *pendiente;
+    };
+    // Made a credit sale the receipt is void and the invoice owes its whole amount; still cash,
+    // the payment is asked again and applied once.
+    const Caso casos[] = {{"a credito", "T30", "Crédito", 0, "N", "100.00"},
+                          {"de contado", "T0", "Contado", 1, "A", "0.00"}};
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const int id = documento(cx(), sesion(), "T0", {{"P1", 2, 1, "50"}});
+        ASSERT_TRUE(grabar(solicitud(id)).grabado);
+
+        DocumentoVenta doc(cx(), sesion(), perfilFactura);
+        const ResultadoCarga carga = CargaDeDocumento(cx(), doc, calculo).CargarDocumento(id, 4);
+        ASSERT_TRUE(carga.modificacion);
+        const auto h = cx().primeraFila(QStringLiteral("SELECT MontoAPagar, EPagado, ERecibido, FormaDePago, Banco "
+                                                       "FROM TransaccionesTemp WHERE IdTransaccion = :w"),
+                                        {{"w", carga.IdTransaccion}});
+        ASSERT_TRUE(h);
+        EXPECT_EQ(Dinero::desdeVariant(h->value(0)), Dinero());
+        for (int i = 1; i < 5; ++i)
+            EXPECT_TRUE(h->value(i).isNull()) << i;
+
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdTermino = :t WHERE IdTransaccion = :w"),
+                      {{"t", QString::fromLatin1(caso.termino)}, {"w", carga.IdTransaccion}});
+        SolicitudDeGrabacion s = solicitud(carga.IdTransaccion, id);
+        s.textoTermino = QString::fromUtf8(caso.textoTermino);
+        int pedidos = 0;
+        s.pedirPago = [&](Dinero monto) {
+            ++pedidos;
+            EXPECT_EQ(monto, d("100"));
+            return pagarTodo(monto);
+        };
+        const ResultadoDeGrabacion r = grabar(s);
+        ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+        EXPECT_EQ(pedidos, caso.pagosPedidos);
+        const db::Parametros deLaVenta{{"t", id}};
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6 AND "
+                                            "IdTransaccionLink = :t"),
+                             deLaVenta)
+                      .toInt(),
+                  1);
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT Status FROM CxcTransacciones WHERE IdDocumento = 6 AND "
+                                            "IdTransaccionLink = :t"),
+                             deLaVenta)
+                      .toString(),
+                  QString::fromLatin1(caso.statusRecibo));
+        EXPECT_EQ(Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT Monto - TotalPagado FROM CxcTransacciones "
+                                                                 "WHERE IdDocumento = 4 AND IdTransaccionLink = :t"),
+                                                  deLaVenta))
+                      .aTexto(2),
+                  QString::fromLatin1(caso.pendiente));
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+        EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+    }
+}
+
+TEST_P(GrabacionPrueba, UnErrorEnLasVerificacionesPreguntaComoCualquierFalla) {
+    const QString pregunta = QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?");
+    // A table the header read needs, and one the customer's conditions read.
+    for (const char *tabla : {"Terminos", "ClientesFIncrementosDetalle"}) {
+        SCOPED_TRACE(tabla);
+        const int id = documento(cx(), sesion(), "T0", {{"P1", 5, 1, "10"}});
+        cx().ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO Ausente").arg(QLatin1String(tabla)));
+        mensajes.mostrados.clear();
+        mensajes.respuestas = {QMessageBox::No};
+        ResultadoDeGrabacion r;
+        EXPECT_NO_THROW(r = grabar(solicitud(id)));
+        cx().ejecutar(QStringLiteral("ALTER TABLE Ausente RENAME TO %1").arg(QLatin1String(tabla)));
+        EXPECT_FALSE(r.grabado);
+        EXPECT_EQ(r.rechazo, pregunta);
+        EXPECT_EQ(mensajes.textos(), QStringList{pregunta});
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 0);
+        EXPECT_EQ(existencia(), d("100"));
+    }
+}
+
+TEST_P(GrabacionPrueba, CuotasQueYaNoSumanElTotalSeRechazanHastaGenerarlasDeNuevo) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, "
+                                 "Cuotas) VALUES (1, 'T3', 'Tres pagarés', 30, 3)"));
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    const auto cuotasPara = [](const char *total) {
+        std::vector<CxcFactura::Cuota> r;
+        for (const Cuota &c : calcularCuotas(d(total), Dinero(), 3, 30, fecha.date()))
+            r.push_back({QDateTime(c.Fecha, QTime(0, 0)), c.Monto});
+        return r;
+    };
+    // Generated for 1,000.00; the lines now total 900.00.
+    const int id = documento(cx(), sesion(), "T3", {{"P1", 9, 1, "100"}});
+    SolicitudDeGrabacion s = solicitud(id);
+    s.textoTermino = QStringLiteral("Tres pagarés");
+    s.cuotas = cuotasPara("1000");
+    ResultadoDeGrabacion r = grabar(s);
+    EXPECT_FALSE(r.grabado);
+    EXPECT_EQ(r.rechazo, cuotasQueNoSuman());
+    EXPECT_EQ(mensajes.textos(), QStringList{cuotasQueNoSuman()});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones")).toInt(), 0);
+
+    s.cuotas = cuotasPara("900");
+    r = grabar(s);
+    ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+    QStringList filas;
+    cx().recorrer(QStringLiteral("SELECT Referencia, Monto FROM CxcTransacciones ORDER BY IdCxcTransaccion"), {},
+                  [&](const QSqlQuery &q) {
+                      filas << q.value(0).toString() + u' ' + Dinero::desdeVariant(q.value(1)).aTexto(2);
+                  });
+    EXPECT_EQ(filas, (QStringList{"Inicial 0.00", "Cuota no. 1 300.00", "Cuota no. 2 300.00", "Cuota no. 3 300.00"}));
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+}
+
+TEST_P(GrabacionPrueba, UnaOrdenEntregadaADosFacturasSoloSeFacturaUnaVez) {
+    cx().ejecutar(QStringLiteral("UPDATE Clientes SET TipoCF = '01'"));
+    cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 5 WHERE IdDocumento = 12"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, IdMoneda, Tasa, "
+                                 "TasaL, Fecha, Numero, IdContacto, ContactoNombre, IdVendedor, IdTermino, "
+                                 "pctImpuesto, TotalDescuento, TotalImpuesto, TotalGeneral, Status) VALUES (1, 1, 12, "
+                                 "800, 'RD', 1, 1, :f, 5, 'C1', 'Colmado Ñandú', 'V1', 'T0', 0, 0, 0, 100, 'A')"),
+                  {{"f", fecha}});
+    cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                 "IdOrdenDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, IdProductoUnidad, "
+                                 "Unidad, Valor, PctDescuento, Descuento, Impuesto, Total, IdMoneda, ConImpuesto) "
+                                 "VALUES (1, 1, 12, 800, 1, 'A1', 'P1', 'Nevera', 10, 'Unidad', 1, 10, 0, 0, 0, 100, "
+                                 "'RD', 0)"));
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    // Two workstations are handed the same order and import its ten units.
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    DocumentoVenta primera(cx(), sesion(), perfilFactura), segunda(*otra, sesion(), perfilFactura);
+    primera.nuevoDocumento();
+    segunda.nuevoDocumento();
+    ASSERT_TRUE(CargaDeDocumento(cx(), primera, calculo).CargarDocumento(800, 12).encontrado);
+    ASSERT_TRUE(CargaDeDocumento(*otra, segunda, calculo).CargarDocumento(800, 12).encontrado);
+    // The first invoices two more than ordered, which is allowed.
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 12, Total = 120, eCantidad = 1 "
+                                 "WHERE IdTransaccion = :w"),
+                  {{"w", primera.IdTransaccion()}});
+    const ResultadoDeGrabacion r1 = grabar(solicitud(primera.IdTransaccion()));
+    ASSERT_TRUE(r1.grabado) << r1.rechazo.toStdString();
+    const auto recibido = [&] { return Dinero::desdeVariant(valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle"))); };
+    EXPECT_EQ(recibido(), d("12"));
+
+    mensajes.mostrados.clear();
+    const ResultadoDeGrabacion r2 = GrabacionDeFactura(*otra, sesion(), calculo).grabar(solicitud(segunda.IdTransaccion()));
+    EXPECT_FALSE(r2.grabado);
+    EXPECT_EQ(r2.rechazo, origenTomado(QStringLiteral("P1")));
+    EXPECT_EQ(mensajes.textos(), QStringList{origenTomado(QStringLiteral("P1"))});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 4")).toInt(), 1);
+    EXPECT_EQ(recibido(), d("12"));
+    EXPECT_EQ(existencia(), d("88"));
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
 }

@@ -83,6 +83,12 @@ SituacionDePago situacion(int dias, int cuotas, bool bloqueaContado, bool bloque
     return {dias, cuotas, bloqueaContado, bloqueaCredito, generadas, d(montoAPagar), d(total)};
 }
 
+// The same, with the instalment list adding up to `suma`.
+SituacionDePago conSuma(SituacionDePago s, const char *suma) {
+    s.SumaDeCuotas = d(suma);
+    return s;
+}
+
 const CasoPago casosPago[] = {
     {"ContadoBloqueado", situacion(0, 1, true, false, 0, "0", "100"), P::Rechazar,
      "No es posible hacer una transacción de contado en este documento.", TipoMensaje::Advertencia, "0"},
@@ -100,6 +106,16 @@ const CasoPago casosPago[] = {
      TipoMensaje::Advertencia, "100.01"},
     {"CuotasSinInicialSigue", situacion(30, 3, false, false, 3, "0", "1000"), P::Seguir, "", TipoMensaje::Advertencia,
      "0"},
+    {"CuotasDeUnTotalAnterior", conSuma(situacion(30, 3, false, false, 3, "0", "900"), "1000"), P::Rechazar,
+     "Las cuotas no suman el monto a financiar. Genere las cuotas [Pagarés] de nuevo.", TipoMensaje::Advertencia,
+     "0"},
+    {"CuotasQueNoCuentanLaInicial", conSuma(situacion(30, 3, false, false, 3, "100", "1000"), "1000"), P::Rechazar,
+     "Las cuotas no suman el monto a financiar. Genere las cuotas [Pagarés] de nuevo.", TipoMensaje::Advertencia,
+     "0"},
+    {"CuotasQueSumanLoAFinanciarPidenLaInicial", conSuma(situacion(30, 3, false, false, 3, "100", "1000"), "900"),
+     P::PedirPago, "", TipoMensaje::Advertencia, "100"},
+    {"CuotasACuatroDecimalesSumanAlCentavo", conSuma(situacion(30, 3, false, false, 3, "0", "100"), "99.9999"),
+     P::Seguir, "", TipoMensaje::Advertencia, "0"},
 };
 
 class DecisionDelPago : public ::testing::TestWithParam<CasoPago> {};

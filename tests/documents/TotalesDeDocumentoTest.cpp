@@ -367,6 +367,18 @@ TEST_P(TotalesPrueba, ElIncrementoDelClienteSeAplicaUnaSolaVezPorDocumento) {
     EXPECT_EQ(mensajes.mostrados.size(), 2u);
 }
 
+TEST_P(TotalesPrueba, ElIncrementoGuardaElPrecioAlCentavoYCalculaElTotalConEl) {
+    cliente("0", "10");
+    pruebas::MensajesDePrueba mensajes;
+    mensajes.respuestas = {QMessageBox::Yes};
+    // 3 x 13.33 untaxed: 13.33 + 10 % is 14.663, stored as 14.66.
+    auto totales = motor(documento({{"P1", "A1", "3", 1, "13.33", "0", false}}));
+    ASSERT_TRUE(totales.aplicarIncrementoCliente());
+    EXPECT_EQ(columna("Valor", 4), QStringList{"14.6600"});
+    EXPECT_EQ(columna("Total", 4), QStringList{"43.9800"});
+    EXPECT_EQ(encabezado("TotalGeneral"), "43.98");
+}
+
 TEST_P(TotalesPrueba, LasLecturasConservadasDanLoMismoQueLeerCadaVez) {
     cliente("12.5", "10");
     struct Resultado {

@@ -283,12 +283,14 @@ TEST_P(Devolucion, InvendibleDaElCreditoSinTocarLasExistencias) {
 // window on it, No leaves the return window where it was.
 TEST_P(Devolucion, ElCreditoSinEfectivoPreguntaYSeAbreEnLaNotaDeCredito) {
     tdm.Sesion.NotificarCreditoEnDevolucion = true;
+    // Each return takes a whole sale back: the second one returns another invoice.
+    factura(9002, 43, "A");
     for (const auto respuesta : {QMessageBox::No, QMessageBox::Yes}) {
         SCOPED_TRACE(int(respuesta));
         TfmDevolucionDeVenta *w = abrir();
         ASSERT_TRUE(w);
         mensajes.mostrados.clear();
-        importar(w);
+        importar(w, respuesta == QMessageBox::No ? "41" : "43");
         formaDePago(w, QStringLiteral("CREDITO"));
         mensajes.respuestas = {respuesta};
         tecla(w, Qt::Key_F12);
@@ -342,8 +344,10 @@ TEST_P(Devolucion, ImprimirGrabaYMuestraYPorLotePasaLasDelDia) {
         if (v) vistas << v->windowTitle();
         return int(QDialog::Rejected);
     };
-    for (int i = 0; i < 2; ++i) {
-        importar(w);
+    // Each return takes a whole sale back: the second one returns another invoice.
+    factura(9002, 43, "A");
+    for (const char *venta : {"41", "43"}) {
+        importar(w, venta);
         formaDePago(w, QStringLiteral("EFECTIVO"));
         dialogos.push_back(vista);
         tecla(w, Qt::Key_F9);
