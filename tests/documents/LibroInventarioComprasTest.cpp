@@ -65,7 +65,7 @@ public:
     void anular(int idDocumento, int id, int orden = 0) {
         db::Transaccion t(c_);
         LibroInventario libro(c_, 1);
-        libro.revertirLineas(idDocumento, 1, id, Reversion::Anulacion);
+        libro.revertirLineas(idDocumento, 1, id, Reversion::Anulacion, true);
         devolverRecibido(libro, idDocumento, id);
         if (orden && !libro.ordenAbierta(1, orden)) libro.reabrirOrden(1, orden);
         libro.aplicar(Negativos::Permitir);
