@@ -356,9 +356,10 @@ TEST_P(GrabarAjuste, LoQueSeMovioTrasIniciarNoSeDescuentaDosVeces) {
         ConteoFisico conteo(cx(), sesionDeVentas());
         conteo.iniciar(QStringLiteral("01"));
         grabar(PoliticaDeAjuste::salida(), {linea("P1", 2, "Unidad", 1, "0")});
-        if (c.contado)
+        if (c.contado) {
             ASSERT_FALSE(conteo.registrar(QStringLiteral("01"), QStringLiteral("P1"), QStringLiteral("Unidad"),
                                           QString::fromLatin1(c.contado), ConteoFisico::Modo::Reemplazar));
+        }
         ++trabajo;
         conteo.cargarEnSalida(trabajo, QStringLiteral("RD"));
         EXPECT_EQ(leer(QStringLiteral("SELECT COALESCE(SUM(Cantidad), 0) FROM TransaccionesDetalleTemp WHERE "
@@ -367,7 +368,9 @@ TEST_P(GrabarAjuste, LoQueSeMovioTrasIniciarNoSeDescuentaDosVeces) {
                   Dinero(c.linea));
         const auto r = ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), trabajo, false, trabajo, true);
         // A count with no difference brings no line, and an empty adjustment is not saved.
-        if (c.linea != 0) EXPECT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(r));
+        if (c.linea != 0) {
+            EXPECT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(r));
+        }
         EXPECT_EQ(existencia("P1"), Dinero(c.final));
         EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
     }
