@@ -79,9 +79,10 @@ std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(const QSt
     // reserved leaves the reservation; an invoice made from a delivery note reserved nothing.
     const QVariant link = cx_.valor(QStringLiteral("SELECT IdDocumentoLink FROM Transacciones") + delDocumento, p);
     LibroInventario libro(cx_, k.IdCompania);
-    libro.revertirVenta(
-        k.IdSucursal, k.IdDocumento, IdTransaccion, std::nullopt,
-        ventaReserva(sesion_.ConReservaEnInventario, link.isNull() ? std::nullopt : std::optional<int>(link.toInt())));
+    // A sale its dispatch check released keeps only the rest reserved: that alone is released.
+    libro.revertirVenta(k.IdSucursal, k.IdDocumento, IdTransaccion, std::nullopt, false);
+    if (ventaReserva(sesion_.ConReservaEnInventario, link.isNull() ? std::nullopt : std::optional<int>(link.toInt())))
+        libro.moverReserva(libro.reservaDeVenta(k.IdSucursal, k.IdDocumento, IdTransaccion), {});
     libro.aplicar(sesion_.PermitirMovimientoDeInventarioEnNegativo ? Negativos::Permitir : Negativos::Rechazar);
     // What the lines received of their source goes back to it, so the source can be invoiced again.
     moverRecibidoEnOrigen(cx_, k.IdCompania, k.IdSucursal, k.IdDocumento, IdTransaccion, -1);

@@ -130,7 +130,8 @@ void LibroInventario::grabarLinea(int idDocumento, const QString &idAlmacen, con
     encolarPiso(idAlmacen, idProducto, true);
 }
 
-void LibroInventario::revertirLineas(int idDocumento, int idSucursal, int id, Reversion reversion, bool ordenAbierta) {
+void LibroInventario::revertirLineas(int idDocumento, int idSucursal, int id, Reversion reversion,
+                                     bool devolverTrasOrden) {
     using namespace documentoDeInventario;
     const auto efecto = efectoDeLinea(idDocumento);
     if (!efecto) return;
@@ -144,7 +145,6 @@ void LibroInventario::revertirLineas(int idDocumento, int idSucursal, int id, Re
                  orden ? QStringLiteral("OrdenesDetalle") : QStringLiteral("TransaccionesDetalle"),
                  orden ? QStringLiteral("IdOrden") : QStringLiteral("IdTransaccion"),
                  orden ? QStringLiteral("IdOrdenDetalle") : QStringLiteral("IdTransaccionDetalle"));
-    const bool devolverTrasOrden = reversion == Reversion::Anulacion || ordenAbierta;
     cx_.recorrer(sql, {{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", id}}, [&](const QSqlQuery &q) {
         const QString almacen = q.value(0).toString(), producto = q.value(1).toString();
         const Cantidad u = unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3)));
@@ -153,6 +153,32 @@ void LibroInventario::revertirLineas(int idDocumento, int idSucursal, int id, Re
         if (idDocumento == ReciboDeMercancia && devolverTrasOrden && q.value(4).toInt() == OrdenDeCompra)
             encolarCompra(almacen, producto, ColumnaExistencia::TrasOrden, u, true);
     });
+}
+
+LibroInventario::ReservaDeVenta LibroInventario::reservaDeVenta(int idSucursal, int idDocumento, int idTransaccion) {
+    ReservaDeVenta r;
+    cx_.recorrer(QStringLiteral("SELECT D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, D.vCantidad, "
+                                "COALESCE(H.VerificadoPor, '') FROM TransaccionesDetalle D JOIN Transacciones H ON "
+                                "H.IdCompania = D.IdCompania AND H.IdSucursal = D.IdSucursal AND H.IdDocumento = "
+                                "D.IdDocumento AND H.IdTransaccion = D.IdTransaccion JOIN Productos P ON P.IdCompania "
+                                "= D.IdCompania AND P.IdProducto = D.IdProducto WHERE P.ConInventario = 1 AND "
+                                "D.IdCompania = :c AND D.IdSucursal = :s AND D.IdDocumento = :d AND D.IdTransaccion = "
+                                ":t"),
+                 {{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", idTransaccion}},
+                 [&r](const QSqlQuery &q) {
+                     Cantidad u = unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3)));
+                     if (!q.value(5).toString().isEmpty()) u -= Dinero::desdeVariant(q.value(4));
+                     if (u > Cantidad()) r[{q.value(0).toString(), q.value(1).toString()}] += u;
+                 });
+    return r;
+}
+
+void LibroInventario::moverReserva(const ReservaDeVenta &antes, const ReservaDeVenta &despues) {
+    ReservaDeVenta cambio = despues;
+    for (const auto &[fila, unidades] : antes)
+        cambio[fila] -= unidades;
+    for (const auto &[fila, unidades] : cambio)
+        mover(fila.first, fila.second, ColumnaExistencia::Reserva, unidades);
 }
 
 void LibroInventario::verificarLinea(const QString &idAlmacen, const QString &idProducto, Cantidad vCantidad) {
@@ -182,18 +208,57 @@ bool LibroInventario::ordenAbierta(int idSucursal, int idOrden) {
     return fila && fila->value(0).isNull();
 }
 
+bool LibroInventario::marcarRecibida(int idSucursal, int idOrden, const QString &usuario) {
+    // The conditional update takes the order's row first: a second receipt closing it meanwhile
+    // finds it closed and releases nothing.
+    return cx_.modificar(QStringLiteral("UPDATE Ordenes SET RecibidoPor = :u, RecibidoEn = %1 WHERE IdCompania = :c AND "
+                                        "IdSucursal = :s AND IdDocumento = :d AND IdOrden = :o AND RecibidoEn IS NULL")
+                             .arg(cx_.dialecto().hoy()),
+                         {{"c", idCompania_},
+                          {"s", idSucursal},
+                          {"d", documentoDeInventario::OrdenDeCompra},
+                          {"o", idOrden},
+                          {"u", usuario}}) == 1;
+}
+
+LibroInventario::PendienteDeOrden LibroInventario::pendienteDeOrden(int idSucursal, int idOrden) {
+    const db::Parametros orden{
+        {"c", idCompania_}, {"s", idSucursal}, {"d", documentoDeInventario::OrdenDeCompra}, {"o", idOrden}};
+    PendienteDeOrden r;
+    const auto h = cx_.primeraFila(
+        QStringLiteral("SELECT COALESCE(Status, 'A'), RecibidoEn FROM Ordenes WHERE IdCompania = :c AND IdSucursal = "
+                       ":s AND IdDocumento = :d AND IdOrden = :o") +
+            (cx_.motor() == db::Motor::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString()),
+        orden);
+    if (!h || h->value(0).toString() == u"N" || !h->value(1).isNull()) return r;
+    cx_.recorrer(QStringLiteral("SELECT D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, D.rCantidad, D.rUnidad FROM "
+                                "OrdenesDetalle D JOIN Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = "
+                                "D.IdProducto WHERE P.ConInventario = 1 AND D.IdCompania = :c AND D.IdSucursal = :s "
+                                "AND D.IdDocumento = :d AND D.IdOrden = :o"),
+                 orden, [&r](const QSqlQuery &q) {
+                     const Cantidad pendiente =
+                         unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3))) -
+                         unidadesBase(Dinero::desdeVariant(q.value(4)), Dinero::desdeVariant(q.value(5)));
+                     if (pendiente > Cantidad()) r[{q.value(0).toString(), q.value(1).toString()}] += pendiente;
+                 });
+    return r;
+}
+
+void LibroInventario::moverTrasOrden(const PendienteDeOrden &antes, int idSucursal, int idOrden) {
+    PendienteDeOrden cambio = pendienteDeOrden(idSucursal, idOrden);
+    for (const auto &[fila, unidades] : antes)
+        cambio[fila] -= unidades;
+    for (const auto &[fila, unidades] : cambio) {
+        if (unidades.esCero()) continue;
+        encolarCompra(fila.first, fila.second, ColumnaExistencia::TrasOrden, unidades, false, true);
+        encolarPiso(fila.first, fila.second, true);
+    }
+}
+
 bool LibroInventario::cerrarOrden(int idSucursal, int idOrden, const QString &usuario) {
     const db::Parametros orden{
         {"c", idCompania_}, {"s", idSucursal}, {"d", documentoDeInventario::OrdenDeCompra}, {"o", idOrden}};
-    db::Parametros cierre = orden;
-    cierre.push_back({"u", usuario});
-    // The conditional update takes the order's row first: a second receipt closing it meanwhile
-    // finds it closed and releases nothing.
-    if (cx_.modificar(QStringLiteral("UPDATE Ordenes SET RecibidoPor = :u, RecibidoEn = %1 WHERE IdCompania = :c AND "
-                                     "IdSucursal = :s AND IdDocumento = :d AND IdOrden = :o AND RecibidoEn IS NULL")
-                          .arg(cx_.dialecto().hoy()),
-                      cierre) != 1)
-        return false;
+    if (!marcarRecibida(idSucursal, idOrden, usuario)) return false;
     for (QSqlQuery q = cx_.ejecutar(
              QStringLiteral("SELECT D.IdAlmacen, D.IdProducto, SUM(%1) FROM OrdenesDetalle D JOIN Productos P ON "
                             "P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto WHERE P.ConInventario = 1 "
@@ -213,7 +278,8 @@ bool LibroInventario::cerrarOrden(int idSucursal, int idOrden, const QString &us
 
 void LibroInventario::reabrirOrden(int idSucursal, int idOrden) {
     cx_.modificar(QStringLiteral("UPDATE Ordenes SET RecibidoPor = NULL, RecibidoEn = NULL WHERE IdCompania = :c AND "
-                                 "IdSucursal = :s AND IdDocumento = :d AND IdOrden = :o"),
+                                 "IdSucursal = :s AND IdDocumento = :d AND IdOrden = :o AND COALESCE(Status, 'A') <> "
+                                 "'N'"),
                   {{"c", idCompania_}, {"s", idSucursal}, {"d", documentoDeInventario::OrdenDeCompra}, {"o", idOrden}});
 }
 

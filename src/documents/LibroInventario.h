@@ -102,9 +102,17 @@ public:
                      Cantidad unidad, bool desdeOrdenAbierta = false);
     // The stored lines of a saved document undone with their stored quantity and factor, for the
     // products that carry stock now. An order's modification floors TrasOrden after each line; a
-    // receipt gives TrasOrden back for its lines from an order: on a void always, on a
-    // modification only while that order is open (`ordenAbierta`).
-    void revertirLineas(int idDocumento, int idSucursal, int id, Reversion reversion, bool ordenAbierta = false);
+    // receipt gives TrasOrden back for its lines from an order only when `devolverTrasOrden` (the
+    // receipt's own engine moves TrasOrden by the order's pending instead, see moverTrasOrden).
+    void revertirLineas(int idDocumento, int idSucursal, int id, Reversion reversion, bool devolverTrasOrden = false);
+    // What a sale's stocked lines hold reserved, per warehouse and product, whatever its status:
+    // each line's base units less what the marking released (vCantidad, once the sale is marked
+    // verified), never below 0. For a sale that reserved (ventaReserva).
+    using ReservaDeVenta = std::map<std::pair<QString, QString>, Cantidad>; // (warehouse, product)
+    ReservaDeVenta reservaDeVenta(int idSucursal, int idDocumento, int idTransaccion);
+    // Queues Reserva's move from what the sale held reserved (`antes`) to `despues`: a marking
+    // or a void releases only what is still reserved, so nothing is released twice.
+    void moverReserva(const ReservaDeVenta &antes, const ReservaDeVenta &despues);
     // A verified invoice line: Reserva lowered by the verified quantity in the line's
     // warehouse (the caller applies it only for lines whose sale reserved).
     void verificarLinea(const QString &idAlmacen, const QString &idProducto, Cantidad vCantidad);
@@ -120,7 +128,22 @@ public:
     // ordered, counts as 0), floored at 0. False, and nothing queued, when the order was already
     // closed: two receipts never release it twice.
     bool cerrarOrden(int idSucursal, int idOrden, const QString &usuario);
-    // A receipt of a closed order voided: the order is open again. TrasOrden is not touched here.
+    // Only the conditional update of cerrarOrden: true when this call closed the order. TrasOrden is
+    // not touched here.
+    bool marcarRecibida(int idSucursal, int idOrden, const QString &usuario);
+    // What a purchase order keeps on order, per warehouse and product: the base units of its lines
+    // not yet received (a line received beyond what it ordered counts 0) while it is live and open;
+    // nothing once it is void or closed. On PostgreSQL the order's row is locked first, so what is
+    // read stays so until the transaction ends.
+    using PendienteDeOrden = std::map<std::pair<QString, QString>, Cantidad>; // (warehouse, product)
+    PendienteDeOrden pendienteDeOrden(int idSucursal, int idOrden);
+    // Queues TrasOrden's move from what the order had on order (`antes`, read at the start of the
+    // transaction) to what it has now, each row then floored at 0. Whatever a save or void did to
+    // the order in between (lines, received quantities, closing, reopening, its status), TrasOrden
+    // stays the sum of what the live open orders have pending.
+    void moverTrasOrden(const PendienteDeOrden &antes, int idSucursal, int idOrden);
+    // A receipt of a closed order voided: the order is open again (a void order stays as it is).
+    // TrasOrden is not touched here.
     void reabrirOrden(int idSucursal, int idOrden);
 
     // The rows the queued movements would leave below zero, read without writing or emptying the

@@ -50,14 +50,25 @@ std::optional<QString> ConteoFisico::registrar(const QString &idAlmacen, const Q
         return QStringLiteral("La unidad especificada no tiene conversión para este producto.");
     const QString asignar =
         modo == Modo::Sumar ? QStringLiteral("rCantidad = rCantidad + :q") : QStringLiteral("rCantidad = :q");
+    // The book quantity is taken when the shelf is counted: what moved since the start is in it,
+    // so a sale made in between is not taken again as a shortage.
     if (cx_.modificar(
-            QStringLiteral("UPDATE ConteoFisicoDetalle SET %1 WHERE IdCompania = :c AND IdAlmacen = :a AND "
-                           "IdProducto = :p")
-                .arg(asignar),
+            QStringLiteral("UPDATE ConteoFisicoDetalle SET %1, sCantidad = COALESCE((%2), sCantidad) WHERE IdCompania "
+                           "= :c AND IdAlmacen = :a AND IdProducto = :p")
+                .arg(asignar, existenciaActual()),
             {{"q", QVariant::fromValue(base)}, {"c", sesion_.IdCompania}, {"a", idAlmacen}, {"p", idProducto}}) == 0)
         return QStringLiteral("El producto no está en el conteo de este almacén.");
     return std::nullopt;
 }
+
+QString ConteoFisico::existenciaActual() {
+    return QStringLiteral("SELECT I.Existencia FROM InventarioExistencias I WHERE I.IdCompania = "
+                          "ConteoFisicoDetalle.IdCompania AND I.IdAlmacen = ConteoFisicoDetalle.IdAlmacen AND "
+                          "I.IdProducto = ConteoFisicoDetalle.IdProducto");
+}
+
+const QString ConteoFisico::MensajeYaAjustado =
+    QStringLiteral("Las diferencias de este conteo ya fueron ajustadas.");
 
 int ConteoFisico::cargarEnSalida(int idTrabajo, const QString &idMoneda) {
     const db::Parametros p{{"c", sesion_.IdCompania},  {"s", sesion_.IdSucursal},
@@ -69,6 +80,11 @@ int ConteoFisico::cargarEnSalida(int idTrabajo, const QString &idMoneda) {
         "CASE WHEN P.IdMonedaDeCompra = :suc THEN P.CostoUltimo WHEN :us = 1 THEN P.CostoUltimo * CAST(M.TasaActual "
         "AS NUMERIC(19, 6)) ELSE P.CostoUltimo / CAST(M.TasaActual AS NUMERIC(19, 6)) END");
     db::Transaccion t(cx_);
+    // A row nothing was counted for has none on the shelf now: its book quantity is today's.
+    cx_.modificar(QStringLiteral("UPDATE ConteoFisicoDetalle SET sCantidad = COALESCE((%1), sCantidad) WHERE "
+                                 "IdCompania = :c AND rCantidad = 0")
+                      .arg(existenciaActual()),
+                  {{"c", sesion_.IdCompania}});
     cx_.modificar(
         QStringLiteral(
             "INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
@@ -93,6 +109,20 @@ int ConteoFisico::cargarEnSalida(int idTrabajo, const QString &idMoneda) {
                            .toInt();
     t.confirmar();
     return ultimo;
+}
+
+std::optional<QString> ConteoFisico::ajustar(db::Conexion &c, int idCompania, const QString &lineasDeTrabajo,
+                                            const db::Parametros &trabajo) {
+    db::Parametros p = trabajo;
+    p.emplace_back("cc", idCompania);
+    // Conditional: of two adjustments imported from the same count, the second to save finds its
+    // differences adjusted and is refused.
+    if (c.modificar(QStringLiteral("UPDATE ConteoFisicoDetalle SET sCantidad = rCantidad WHERE IdCompania = :cc AND "
+                                   "sCantidad <> rCantidad AND IdRegistro IN (SELECT T.IdTransaccionDetalle FROM %1)")
+                        .arg(lineasDeTrabajo),
+                    p) == 0)
+        return MensajeYaAjustado;
+    return std::nullopt;
 }
 
 QString ConteoFisico::referencia(QDate dia) {

@@ -22,12 +22,15 @@ public:
     // given. The system quantity is the stock on hand, the counted one 0.
     void iniciar(const std::optional<QString> &idAlmacen);
     // Adds or sets the counted quantity of the product in the warehouse; a quantity in another unit
-    // is brought to the base unit by its factor. The refusal's text when the quantity is not a
+    // is brought to the base unit by its factor. The row's system quantity becomes the stock on
+    // hand at that moment. The refusal's text when the quantity is not a
     // number, the unit has no factor for the product or the count has no such row.
     std::optional<QString> registrar(const QString &idAlmacen, const QString &idProducto, const QString &idUnidad,
                                      const QString &cantidad, Modo modo);
     // One exit adjustment line per difference of the session company in the work rows of
-    // `idTrabajo`, its cost the product's last one in the branch currency. The highest line id
+    // `idTrabajo`, its cost the product's last one in the branch currency. Rows nothing was counted
+    // for take the stock on hand now as their system quantity first. A count whose adjustment was
+    // saved has no differences left and brings no line. The highest line id
     // imported (0 when none), so that lines typed afterwards start above it.
     int cargarEnSalida(int idTrabajo, const QString &idMoneda);
 
@@ -38,11 +41,22 @@ public:
     // "REGISTRO DE CONTEO FISICO" (ppDatos) over the listing, with the branch letterhead.
     static Diseno disenoListado();
 
+    // Inside the save of an exit adjustment imported from the count (its work rows `lineasDeTrabajo`,
+    // aliased T, with `trabajo` their parameters): the count rows it came from are marked adjusted
+    // (system quantity = counted), so their differences cannot be imported and saved again. The
+    // refusal when another adjustment of the same count was saved first.
+    static std::optional<QString> ajustar(db::Conexion &c, int idCompania, const QString &lineasDeTrabajo,
+                                          const db::Parametros &trabajo);
+    static const QString MensajeYaAjustado;
+
     // The exit adjustment's reference and comment for an import made on `dia`.
     static QString referencia(QDate dia);
     static QString comentario(QDate dia);
 
 private:
+    // The stock on hand of a count row, as a subquery of a statement on ConteoFisicoDetalle.
+    static QString existenciaActual();
+
     db::Conexion &cx_;
     Sesion sesion_;
 };

@@ -1,4 +1,5 @@
 #include "GrabacionDeAjuste.h"
+#include "ConteoFisico.h"
 #include "CopiaDeFilas.h"
 #include "GrabacionDeOrden.h"
 #include "LibroInventario.h"
@@ -72,13 +73,14 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
 }
 
 GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabarTrabajo(const Fila &cabecera, int idTransaccion, bool modificado,
-                                                              int idTrabajo) {
+                                                              int idTrabajo, bool desdeConteo) {
     if (politica_.entra) throw std::logic_error("grabarTrabajo: solo ajustes que sacan");
-    return escribir(cabecera, {}, idTransaccion, modificado, idTrabajo);
+    return escribir(cabecera, {}, idTransaccion, modificado, idTrabajo, desdeConteo);
 }
 
 GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, const std::vector<Fila> &lineas,
-                                                         int idTransaccion, bool modificado, int idTrabajo) {
+                                                         int idTransaccion, bool modificado, int idTrabajo,
+                                                         bool desdeConteo) {
     // Without lines given, they are the work rows with a product, copied in one statement.
     const bool delTrabajo = lineas.empty();
     const db::Parametros trabajo{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}};
@@ -95,6 +97,8 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
     Numeracion(cx_, sesion_).tomarTurno();
+    if (desdeConteo && delTrabajo)
+        if (auto ajustado = ConteoFisico::ajustar(cx_, sesion_.IdCompania, lineasDeTrabajo, trabajo)) return *ajustado;
     const QDateTime ahora = dinero.fechaHoraServidor();
     Grabado r;
     r.IdTransaccion = idTransaccion;

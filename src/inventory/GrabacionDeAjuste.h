@@ -63,7 +63,10 @@ public:
                      std::optional<int> idTrabajo = std::nullopt);
     // The same save for a kind that takes goods out, its lines being the work rows of `idTrabajo`
     // with a product: copied, moved in stock and costed a whole set per statement, however many.
-    Resultado grabarTrabajo(const Fila &cabecera, int idTransaccion, bool modificado, int idTrabajo);
+    // `desdeConteo`: the lines came from the physical count, whose rows are marked adjusted in the
+    // same transaction (refused, with nothing written, when they were adjusted already).
+    Resultado grabarTrabajo(const Fila &cabecera, int idTransaccion, bool modificado, int idTrabajo,
+                            bool desdeConteo = false);
     // Voids a saved adjustment: its stock given back, its lines kept at 0, its serials removed; an
     // entry leaves the average cost as it came in, the last costs stay. A second void is refused and
     // reverses nothing.
@@ -72,7 +75,7 @@ public:
 private:
     // The save itself; without `lineas` they are the work rows.
     Resultado escribir(const Fila &cabecera, const std::vector<Fila> &lineas, int idTransaccion, bool modificado,
-                       int idTrabajo);
+                       int idTrabajo, bool desdeConteo = false);
     void escribirLineasDeTrabajo(const QString &lineasDeTrabajo, const db::Parametros &trabajo, int idTransaccion,
                                  int primerId, bool modificado, const QString &moneda, class ServicioDinero &dinero);
     // A line's cost per base unit in the document currency `idMoneda`: as CostoUltimo is kept

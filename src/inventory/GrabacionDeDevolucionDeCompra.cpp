@@ -89,6 +89,9 @@ ResultadoDeDevolucionDeCompra GrabacionDeDevolucionDeCompra::escribir(const Soli
     ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
     db::Transaccion t(cx_);
     Numeracion numeracion(cx_, sesion_);
+    // The branch's turn before any row, as a supplier application takes it before the credit it
+    // settles: an edit that held its header and credit while waiting for it deadlocked with one.
+    numeracion.tomarTurno();
     const db::Parametros pt{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}};
     const auto hOpt = cx_.primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp") + delTrabajo, pt);
     if (!hOpt) throw std::runtime_error("sin encabezado de trabajo");
@@ -100,9 +103,9 @@ ResultadoDeDevolucionDeCompra GrabacionDeDevolucionDeCompra::escribir(const Soli
     const QString suplidor = texto(h, "IdContacto");
     LibroCxp cxp(cx_, sesion_);
 
-    // Locks in one order for every save: a new return takes its ids before its numbers, as every
-    // document does; a modified one locks its header, then its credit (as a void does), and takes
-    // its line ids last, as an application of the credit does after locking it.
+    // Locks in one order for every save, after the turn: a new return takes its ids before its
+    // numbers, as every document does; a modified one locks its header, then its credit (as a void
+    // does), and takes its line ids last.
     const int idCredito = nuevo ? cxp.tomarId() : 0;
     int primeraLinea = nuevo ? tomarIdsDeLineas(cx_, sesion_, numeracion, s.IdTrabajo) : 0;
     const CabeceraGrabada cabecera =
@@ -199,6 +202,7 @@ bool GrabacionDeDevolucionDeCompra::AnularDocumento(const QString &IdContacto, i
     try {
         ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
         db::Transaccion t(cx_);
+        Numeracion(cx_, sesion_).tomarTurno();
         const QDateTime ahora = servicio.fechaHoraServidor();
         if (!devolucion::anularCabecera(cx_, sesion_, IdDocumento, IdTransaccion, ahora)) return false;
         const int credito = BuscarIdCxp(IdContacto, IdTransaccion);

@@ -107,6 +107,8 @@ ClaveDocumento GrabacionDeOrden::clave(int idOrden) const {
 
 const QString GrabacionDeOrden::MensajeMenorQueRecibido =
     QStringLiteral("No es posible dejar la cantidad de un producto por debajo de lo ya recibido.");
+const QString GrabacionDeOrden::MensajeProductoRecibido =
+    QStringLiteral("No es posible cambiar el producto de una línea ya recibida.");
 
 std::map<int, GrabacionDeOrden::LineaGuardada> GrabacionDeOrden::lineasGuardadas(int idOrden) {
     std::map<int, LineaGuardada> r;
@@ -120,6 +122,7 @@ std::map<int, GrabacionDeOrden::LineaGuardada> GrabacionDeOrden::lineasGuardadas
                      l.IdProducto = q.value(2).toString();
                      l.pedido = unidadesBase(Dinero::desdeVariant(q.value(3)), Dinero::desdeVariant(q.value(4)));
                      l.recibido = unidadesBase(Dinero::desdeVariant(q.value(5)), Dinero::desdeVariant(q.value(6)));
+                     l.Unidad = Dinero::desdeVariant(q.value(4));
                      r.emplace(q.value(0).toInt(), l);
                  });
     return r;
@@ -170,6 +173,7 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
     Grabada r;
     QString suplidorAnt;
     std::map<int, LineaGuardada> guardadas;
+    LibroInventario::PendienteDeOrden antes;
     if (idGuardado) {
         suplidorAnt =
             cx_.valor(QStringLiteral("SELECT IdContacto FROM Ordenes WHERE IdCompania = :c AND IdSucursal = "
@@ -188,6 +192,8 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
                                .actualizarSiPermite(Operacion::Modificar, clave(*idGuardado), a))
             return *rechazo;
         r.IdOrden = *idGuardado;
+        // What the order had on order: a closed order has nothing, and keeps nothing after.
+        antes = libro.pendienteDeOrden(sesion_.IdSucursal, r.IdOrden);
         const auto previo = cx_.primeraFila(
             QStringLiteral("SELECT Numero, strNumero FROM Ordenes WHERE IdCompania = "
                            ":c AND IdSucursal = :s AND IdDocumento = :d AND IdOrden = :g"),
@@ -202,6 +208,10 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
         for (const Fila &l : lineas) {
             const auto g = guardadas.find(l.value(QStringLiteral("IdOrdenDetalle")).toInt());
             if (g == guardadas.end()) continue;
+            // What came of one product never counts as received of another.
+            if (g->second.recibido > Cantidad() && l.value(QStringLiteral("IdProducto")).toString() != g->second.IdProducto)
+                return RechazoDeEstado{RechazoDeEstado::Motivo::Saldado, TipoMensaje::Advertencia,
+                                       MensajeProductoRecibido};
             if (unidadesBase(Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))),
                              Dinero::desdeVariant(l.value(QStringLiteral("Unidad")))) < g->second.recibido)
                 return menorQueRecibido;
@@ -218,8 +228,6 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
                            {"g", r.IdOrden},
                            {"l", id}});
         }
-        for (const auto &[id, g] : guardadas)
-            libro.grabarLinea(IdDocumento, g.IdAlmacen, g.IdProducto, -g.pendiente(), Cantidad(1));
     } else {
         // Ids before the number: every save locks the counter rows in the same order.
         r.IdOrden = numeracion.proximoId(db::IdInterno::IdOrden);
@@ -316,12 +324,22 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
             p.emplace_back(QLatin1String(c), valorDe(l, c));
         const auto g = guardadas.find(ids[i]);
         cx_.modificar(g == guardadas.end() ? insertarLinea : actualizarLinea, p);
-        const Cantidad base = unidadesBase(Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))),
-                                           Dinero::desdeVariant(l.value(QStringLiteral("Unidad"))));
-        const Cantidad recibido = g == guardadas.end() ? Cantidad() : g->second.recibido;
-        libro.grabarLinea(IdDocumento, l.value(QStringLiteral("IdAlmacen")).toString(),
-                          l.value(QStringLiteral("IdProducto")).toString(), base - recibido, Cantidad(1));
+        // A received line in another unit keeps what came in that unit, so that what is pending
+        // and what the next receipt imports stay in the line's own unit.
+        const Cantidad unidad = Dinero::desdeVariant(l.value(QStringLiteral("Unidad")));
+        if (g != guardadas.end() && g->second.recibido > Cantidad() && unidad != g->second.Unidad &&
+            !unidad.esCero()) {
+            db::Parametros enUnidad = p;
+            enUnidad.emplace_back("rCantidad", g->second.recibido / unidad);
+            enUnidad.emplace_back("rUnidad", unidad);
+            cx_.modificar(QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = :rCantidad, rUnidad = :rUnidad, "
+                                         "rIdProductoUnidad = :IdProductoUnidad WHERE IdCompania = :IdCompania AND "
+                                         "IdSucursal = :IdSucursal AND IdOrden = :IdOrden AND IdOrdenDetalle = "
+                                         ":IdOrdenDetalle AND IdDocumento = :IdDocumento"),
+                          enUnidad);
+        }
     }
+    libro.moverTrasOrden(antes, sesion_.IdSucursal, r.IdOrden);
     libro.aplicar(Negativos::Permitir);
     t.confirmar();
     return r;
@@ -371,14 +389,11 @@ std::optional<RechazoDeEstado> GrabacionDeOrden::anular(int idOrden) {
     db::Transaccion t(cx_);
     Numeracion(cx_, sesion_).tomarTurno();
     bool conPagos = false;
+    // Read under the order's lock: a closed order has nothing left on order to give back.
+    const LibroInventario::PendienteDeOrden antes = libro.pendienteDeOrden(sesion_.IdSucursal, idOrden);
     if (auto rechazo = anularOrdenGuardada(
             cx_, clave(idOrden), sesion_.Usuario, dinero.fechaHoraServidor(),
             QStringLiteral("IdContacto = NULL, ContactoNombre = NULL"), [&] {
-                // Read before the lines are zeroed; a second void was refused above and gives
-                // nothing back.
-                // Only what is still pending: what was received already left TrasOrden.
-                for (const auto &[id, g] : lineasGuardadas(idOrden))
-                    libro.grabarLinea(IdDocumento, g.IdAlmacen, g.IdProducto, -g.pendiente(), Cantidad(1));
                 // The payable and its automatic payment go with the order, whatever the setting is now.
                 const QString suplidor =
                     cx_.valor(
@@ -392,6 +407,7 @@ std::optional<RechazoDeEstado> GrabacionDeOrden::anular(int idOrden) {
     // Nothing is committed: the transaction rolls back what the void wrote.
     if (conPagos)
         return RechazoDeEstado{RechazoDeEstado::Motivo::Saldado, TipoMensaje::Informacion, CxpDeOrden::MensajeConPagos};
+    libro.moverTrasOrden(antes, sesion_.IdSucursal, idOrden);
     libro.aplicar(Negativos::Permitir);
     t.confirmar();
     return std::nullopt;

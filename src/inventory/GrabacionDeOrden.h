@@ -35,6 +35,8 @@ public:
 
     // A modification that leaves a line below what was received of it, or drops a received line.
     static const QString MensajeMenorQueRecibido;
+    // A modification that gives a received line another product.
+    static const QString MensajeProductoRecibido;
 
     GrabacionDeOrden(db::Conexion &c, Sesion sesion) : cx_(c), sesion_(std::move(sesion)) {}
 
@@ -80,10 +82,8 @@ private:
     // A stored line in base units: ordered and received.
     struct LineaGuardada {
         QString IdAlmacen, IdProducto;
-        Cantidad pedido, recibido;
+        Cantidad pedido, recibido, Unidad;
         bool enBuffer = false;
-        // More received than ordered leaves nothing pending.
-        Cantidad pendiente() const { return std::max(pedido - recibido, Cantidad()); }
     };
     std::map<int, LineaGuardada> lineasGuardadas(int idOrden);
 

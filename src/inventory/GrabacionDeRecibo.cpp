@@ -82,6 +82,26 @@ bool deOrden(const Fila &l) {
     return entero(l, "IdDocumentoLink") == GrabacionDeRecibo::IdDocumentoOrden && entero(l, "IdTransaccionLink") != 0;
 }
 
+// The purchase orders a receipt's save or void reaches (branch, order), each with what it had on
+// order when the transaction began: TrasOrden then moves by what each has on order at the end.
+using OrdenesAlcanzadas = std::map<std::pair<int, int>, LibroInventario::PendienteDeOrden>;
+
+void alcanzar(OrdenesAlcanzadas &ordenes, const Fila &f) {
+    if (entero(f, "IdDocumentoLink") == GrabacionDeRecibo::IdDocumentoOrden && entero(f, "IdTransaccionLink") != 0)
+        ordenes.try_emplace({entero(f, "IdSucursalLink"), entero(f, "IdTransaccionLink")});
+}
+
+// Each order's row locked and read, in branch and order number: the one order of the locks.
+void leerPendientes(OrdenesAlcanzadas &ordenes, LibroInventario &libro) {
+    for (auto &[orden, pendiente] : ordenes)
+        pendiente = libro.pendienteDeOrden(orden.first, orden.second);
+}
+
+void moverTrasOrden(const OrdenesAlcanzadas &ordenes, LibroInventario &libro) {
+    for (const auto &[orden, antes] : ordenes)
+        libro.moverTrasOrden(antes, orden.first, orden.second);
+}
+
 // Columns and their values for one statement on the header.
 struct Columnas {
     QStringList nombres;
@@ -180,7 +200,7 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
         QStringLiteral(
             "SELECT D.IdSucursal, D.IdOrden, D.IdOrdenDetalle, D.IdAlmacen, D.IdProducto, D.ProductoNombre, "
             "D.Cantidad, "
-            "D.rCantidad, D.IdProductoUnidad, D.Unidad, D.FOB, D.PctDescuento, D.Descuento, D.Valor, D.ConImpuesto, "
+            "D.rCantidad, D.rUnidad, D.IdProductoUnidad, D.Unidad, D.FOB, D.PctDescuento, D.Descuento, D.Valor, D.ConImpuesto, "
             "D.Impuesto, D.Gastos, D.Total, D.Comentario, D.LoteNumero, D.LoteFecha, D.LoteVencimiento, D.ConSerial, "
             "D.ConLote, D.IdContacto, D.ContactoNombre, P.GastoUltimo, P.ConInventario FROM OrdenesDetalle D LEFT "
             "JOIN Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto WHERE D.IdCompania = :c "
@@ -196,8 +216,14 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
                 l.insert(QLatin1String(c), QVariant::fromValue(dinero(rec.value(QLatin1String(c)))));
             for (const char *c : {"ConImpuesto", "ConSerial", "ConLote", "ConInventario"})
                 l.insert(QLatin1String(c), rec.value(QLatin1String(c)).toInt() != 0);
-            l.insert(QStringLiteral("Cantidad"), QVariant::fromValue(dinero(rec.value(QStringLiteral("Cantidad"))) -
-                                                                     dinero(rec.value(QStringLiteral("rCantidad")))));
+            // What is left, through base units: what came may have come in another unit.
+            const Dinero pedido = dinero(rec.value(QStringLiteral("Cantidad"))),
+                         factor = dinero(rec.value(QStringLiteral("Unidad"))),
+                         recibido = unidadesBase(dinero(rec.value(QStringLiteral("rCantidad"))),
+                                                 dinero(rec.value(QStringLiteral("rUnidad"))));
+            l.insert(QStringLiteral("Cantidad"),
+                     QVariant::fromValue(factor.esCero() ? pedido - dinero(rec.value(QStringLiteral("rCantidad")))
+                                                         : (unidadesBase(pedido, factor) - recibido) / factor));
             const Dinero gastos = dinero(rec.value(QStringLiteral("Gastos")));
             l.insert(QStringLiteral("Gastos"),
                      QVariant::fromValue(gastos.esCero() ? dinero(rec.value(QStringLiteral("GastoUltimo"))) : gastos));
@@ -283,7 +309,10 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
     db::Transaccion t(cx_);
     Numeracion(cx_, sesion_).tomarTurno();
     const QDateTime ahora = dinero.fechaHoraServidor();
-    const bool ordenAbierta = !respuestas.ordenRecibida;
+    OrdenesAlcanzadas ordenes;
+    alcanzar(ordenes, cabecera);
+    for (const Fila &l : lineas)
+        alcanzar(ordenes, l);
     Grabado r;
     r.IdTransaccion = idGuardado ? *idGuardado : idTrabajo;
     const db::Parametros clave{
@@ -317,6 +346,9 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
             r.rechazo = mensajeConAplicaciones();
             return r;
         }
+        for (const Fila &l : lineasGuardadas(clave))
+            alcanzar(ordenes, l);
+        leerPendientes(ordenes, libro);
         const auto previo = cx_.primeraFila(QStringLiteral("SELECT Numero, strNumero, NCF, TipoCF FROM Transacciones "
                                                            "WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento "
                                                            "= :d AND IdTransaccion = :t"),
@@ -326,7 +358,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
         r.NCF = previo->value(2).toString();
         r.TipoCF = previo->value(3).toString();
         // The stored lines given back: stock, the order's quantities; then they go.
-        libro.revertirLineas(IdDocumento, sesion_.IdSucursal, r.IdTransaccion, Reversion::Modificacion, ordenAbierta);
+        libro.revertirLineas(IdDocumento, sesion_.IdSucursal, r.IdTransaccion, Reversion::Modificacion);
         guardadas = lineasGuardadas(clave);
         for (const Fila &l : guardadas) {
             if (deOrden(l)) {
@@ -341,6 +373,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                               .arg(QLatin1String(tabla)),
                           clave);
     } else {
+        leerPendientes(ordenes, libro);
         r.Numero = numeracion.proximoNumero(IdDocumento, true);
         r.strNumero = numeracion.aplicarMascarilla(IdDocumento, r.Numero);
         const QString tipo = texto(cabecera, "TipoCF").trimmed();
@@ -373,8 +406,8 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
             cxp.escribir(pagables);
     }
 
-    // The lines, each with a new id; the stock through the ledger, applied once at the end.
-    const bool desdeOrdenAbierta = entero(cabecera, "IdDocumentoLink") == IdDocumentoOrden && ordenAbierta;
+    // The lines, each with a new id; the stock through the ledger, applied once at the end. TrasOrden
+    // moves by what the orders have on order, below, not by the lines.
     QStringList columnas{QStringLiteral("IdCompania"), QStringLiteral("IdSucursal"), QStringLiteral("IdTransaccion"),
                          QStringLiteral("IdTransaccionDetalle"), QStringLiteral("IdDocumento")};
     for (const char *c : columnasLinea)
@@ -395,7 +428,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
             for (const char *c : columnasLinea)
                 p.emplace_back(QLatin1String(c) + k, GrabacionDeOrden::valorDe(l, c));
             libro.grabarLinea(IdDocumento, texto(l, "IdAlmacen"), texto(l, "IdProducto"), importe(l, "Cantidad"),
-                              importe(l, "Unidad"), desdeOrdenAbierta);
+                              importe(l, "Unidad"));
         }
         cx_.modificar(GrabacionDeOrden::insercion(QStringLiteral("TransaccionesDetalle"), columnas, int(hasta - desde)),
                       p);
@@ -412,7 +445,9 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
     for (const Fila *l : aOrden)
         recibirEnOrden(libro, *l);
     if (respuestas.cerrarOrden && entero(cabecera, "IdDocumentoLink") == IdDocumentoOrden)
-        libro.cerrarOrden(entero(cabecera, "IdSucursalLink"), entero(cabecera, "IdTransaccionLink"), sesion_.Usuario);
+        libro.marcarRecibida(entero(cabecera, "IdSucursalLink"), entero(cabecera, "IdTransaccionLink"),
+                             sesion_.Usuario);
+    moverTrasOrden(ordenes, libro);
 
     // The costs by product, before the stock moves: the stock read is the stock before. An edit
     // takes its stored lines out of the average and puts the new ones in.
@@ -592,27 +627,16 @@ std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion) {
                                                        "IdDocumento = :d AND IdTransaccion = :t"),
                                         clave);
     const int sucursalOrden = enlace->value(0).toInt(), orden = enlace->value(2).toInt();
-    const bool deOrdenCerrada =
-        enlace->value(1).toInt() == IdDocumentoOrden && orden != 0 && !libro.ordenAbierta(sucursalOrden, orden);
-    if (deOrdenCerrada) {
-        // What the closing released goes back on order with the receipt's own lines: the order's
-        // whole pending once the receipt is undone.
-        std::vector<std::tuple<QString, QString, Cantidad>> pendientes;
-        cx_.recorrer(
-            QStringLiteral("SELECT IdAlmacen, IdProducto, COALESCE(Cantidad, 0) * COALESCE(Unidad, 0) - "
-                           "COALESCE(rCantidad, 0) * COALESCE(rUnidad, 0) FROM OrdenesDetalle WHERE IdCompania "
-                           "= :c AND IdSucursal = :s AND IdDocumento = :d AND IdOrden = :o"),
-            {{"c", sesion_.IdCompania}, {"s", sucursalOrden}, {"d", IdDocumentoOrden}, {"o", orden}},
-            [&pendientes](const QSqlQuery &q) {
-                pendientes.emplace_back(q.value(0).toString(), q.value(1).toString(), dinero(q.value(2)));
-            });
-        for (const auto &[almacen, producto, pendiente] : pendientes)
-            if (pendiente > Cantidad() && libro.lineaMueve(almacen, producto))
-                libro.mover(almacen, producto, ColumnaExistencia::TrasOrden, pendiente);
-        libro.reabrirOrden(sucursalOrden, orden);
-    }
-    libro.revertirLineas(IdDocumento, sesion_.IdSucursal, idTransaccion, Reversion::Anulacion);
     const std::vector<Fila> guardadas = lineasGuardadas(clave);
+    OrdenesAlcanzadas ordenes;
+    if (enlace->value(1).toInt() == IdDocumentoOrden && orden != 0) ordenes.try_emplace({sucursalOrden, orden});
+    for (const Fila &l : guardadas)
+        alcanzar(ordenes, l);
+    leerPendientes(ordenes, libro);
+    // A closed order is open again: with the receipt undone it has on order all it has pending
+    // (a void order keeps nothing on order).
+    if (enlace->value(1).toInt() == IdDocumentoOrden && orden != 0) libro.reabrirOrden(sucursalOrden, orden);
+    libro.revertirLineas(IdDocumento, sesion_.IdSucursal, idTransaccion, Reversion::Anulacion);
     for (const Fila &l : guardadas)
         if (deOrden(l)) {
             Fila menos = l;
@@ -634,6 +658,7 @@ std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion) {
                                  "Impuesto = 0, Gastos = 0, Total = 0, IdContacto = NULL, ContactoNombre = NULL WHERE "
                                  "IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t"),
                   clave);
+    moverTrasOrden(ordenes, libro);
     libro.aplicar(Negativos::Permitir);
     t.confirmar();
     return std::nullopt;

@@ -45,6 +45,14 @@ bool marcarVerificada(db::Conexion &c, const FacturaAVerificar &f, const QString
     const db::Parametros clave = claveDe(f);
     db::Transaccion t(c);
     db::Contadores(c).tomarTurno(f.IdCompania, f.IdSucursal);
+    const QVariant link = c.valor(QStringLiteral("SELECT IdDocumentoLink FROM Transacciones") + donde, clave);
+    const bool reserva =
+        ventaReserva(conReservaEnInventario, link.isNull() ? std::nullopt : std::optional<int>(link.toInt()));
+    LibroInventario libro(c, f.IdCompania);
+    // What the lines hold reserved before the mark and after it: the mark releases the difference,
+    // so a line counted beyond what it sold releases no more than it reserved.
+    const LibroInventario::ReservaDeVenta antes =
+        reserva ? libro.reservaDeVenta(f.IdSucursal, f.IdDocumento, f.IdTransaccion) : LibroInventario::ReservaDeVenta();
     db::Parametros marca = clave;
     marca.emplace_back("u", usuario);
     marca.emplace_back("f", QDateTime(fecha, QTime(0, 0)));
@@ -53,17 +61,8 @@ bool marcarVerificada(db::Conexion &c, const FacturaAVerificar &f, const QString
                         QStringLiteral(" AND COALESCE(VerificadoPor, '') = '' AND COALESCE(Status, 'A') <> 'N'"),
                     marca) != 1)
         return false;
-    const QVariant link = c.valor(QStringLiteral("SELECT IdDocumentoLink FROM Transacciones") + donde, clave);
-    if (ventaReserva(conReservaEnInventario, link.isNull() ? std::nullopt : std::optional<int>(link.toInt()))) {
-        LibroInventario libro(c, f.IdCompania);
-        c.recorrer(QStringLiteral("SELECT D.IdAlmacen, D.IdProducto, D.vCantidad FROM TransaccionesDetalle D JOIN "
-                                  "Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto "
-                                  "WHERE D.IdCompania = :c AND D.IdSucursal = :s AND D.IdDocumento = :d AND "
-                                  "D.IdTransaccion = :t AND P.ConInventario = 1 AND D.vCantidad <> 0"),
-                   clave, [&libro](const QSqlQuery &q) {
-                       libro.verificarLinea(q.value(0).toString(), q.value(1).toString(),
-                                            Dinero::desdeVariant(q.value(2)));
-                   });
+    if (reserva) {
+        libro.moverReserva(antes, libro.reservaDeVenta(f.IdSucursal, f.IdDocumento, f.IdTransaccion));
         libro.aplicar(Negativos::Permitir);
     }
     t.confirmar();

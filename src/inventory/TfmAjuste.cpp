@@ -192,7 +192,7 @@ bool TfmAjuste::Grabar() {
     const bool modificado = filas_.idGuardado().has_value();
     const bool grabado = grabarYEmpezarOtro(QString::fromUtf8(politica_.nombre), [&] {
         GrabacionDeAjuste grabacion(tdm_.Velmar(), tdm_.Sesion, politica_);
-        const auto r = enTrabajo ? grabacion.grabarTrabajo(cabecera, id, modificado, filas_.idTrabajo())
+        const auto r = enTrabajo ? grabacion.grabarTrabajo(cabecera, id, modificado, filas_.idTrabajo(), desdeConteo())
                                  : grabacion.grabar(cabecera, todas, id, modificado, filas_.idTrabajo());
         if (const auto *estado = std::get_if<RechazoDeEstado>(&r)) {
             estado->mostrar();
@@ -340,6 +340,9 @@ void TfmAjuste::ImprimirDocumento(int IdTransaccion) {
     salida.Imprimir(politica_.IdDocumento, IdTransaccion, windowTitle());
 }
 
+const QString TfmAjusteDeSalida::MensajeSinDiferencias =
+    QStringLiteral("El conteo no tiene diferencias por ajustar.");
+
 void TfmAjusteDeSalida::CargarConteoFisico() {
     if (!ImportarConteo || !dxDatos->editando()) return;
     // The workstation's day, as the count's import has always been dated.
@@ -347,6 +350,8 @@ void TfmAjusteDeSalida::CargarConteoFisico() {
     dxDatos->setValor(QStringLiteral("Referencia"), velmar::ConteoFisico::referencia(hoy));
     dxDatos->setValor(QStringLiteral("Comentario"), velmar::ConteoFisico::comentario(hoy));
     const int ultima = velmar::ConteoFisico(tdm_.Velmar(), tdm_.Sesion).cargarEnSalida(IdTrabajo(), texto("IdMoneda"));
+    // Nothing left to adjust: no differences, or their adjustment was saved already.
+    if (ultima == 0) Mensajes::informacion(MensajeSinDiferencias);
     ultimaLinea_ = std::max(ultimaLinea_, ultima);
     leerLineasDeTrabajo();
     CalcularTotales();

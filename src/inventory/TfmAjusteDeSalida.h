@@ -16,8 +16,11 @@ public:
     // The count's differences of the session company as the lines of the new document.
     void CargarConteoFisico();
 
+    static const QString MensajeSinDiferencias;
+
 protected:
     void nuevoRegistro() override;
+    bool desdeConteo() const override { return ImportarConteo; }
 };
 
 } // namespace velmar

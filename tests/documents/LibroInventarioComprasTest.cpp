@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 
 using namespace velmar;
@@ -22,14 +23,17 @@ struct Linea {
 };
 
 // The documents as their saves write them: header, lines in order, then the ledger, in one
-// transaction. `orden` links a receipt to a purchase order.
+// transaction. `orden` links a receipt to a purchase order. `porPendiente`: TrasOrden moves as the
+// order and receipt engines move it, by what the order has on order before and after, instead of
+// by each line.
 class Documentos {
 public:
-    explicit Documentos(db::Conexion &c) : c_(c) {}
+    explicit Documentos(db::Conexion &c, bool porPendiente = false) : c_(c), porPendiente_(porPendiente) {}
 
     void guardar(int idDocumento, int id, const std::vector<Linea> &lineas, int orden = 0) {
         db::Transaccion t(c_);
         LibroInventario libro(c_, 1);
+        const auto alcanzada = ordenAlcanzada(libro, idDocumento, id, orden);
         if (esOrden(idDocumento))
             c_.ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Status) "
                                        "VALUES (1, 1, 11, :t, 'A')"),
@@ -43,6 +47,7 @@ public:
                          {"ld", orden ? QVariant(doc::OrdenDeCompra) : QVariant()},
                          {"lt", orden ? QVariant(orden) : QVariant()}});
         escribirLineas(libro, idDocumento, id, lineas, orden);
+        moverTrasOrden(libro, alcanzada);
         libro.aplicar(Negativos::Permitir);
         t.confirmar();
     }
@@ -50,14 +55,17 @@ public:
     void modificar(int idDocumento, int id, const std::vector<Linea> &lineas, int orden = 0) {
         db::Transaccion t(c_);
         LibroInventario libro(c_, 1);
+        const auto alcanzada = ordenAlcanzada(libro, idDocumento, id, orden);
         const bool abierta = orden && libro.ordenAbierta(1, orden);
-        libro.revertirLineas(idDocumento, 1, id, Reversion::Modificacion, abierta);
+        if (!porPendiente_ || !esOrden(idDocumento))
+            libro.revertirLineas(idDocumento, 1, id, Reversion::Modificacion, abierta && !porPendiente_);
         devolverRecibido(libro, idDocumento, id);
         c_.ejecutar(QStringLiteral("DELETE FROM %1 WHERE IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = :d AND "
                                    "%2 = :t")
                         .arg(tabla(idDocumento), clave(idDocumento)),
                     {{"d", idDocumento}, {"t", id}});
         escribirLineas(libro, idDocumento, id, lineas, orden);
+        moverTrasOrden(libro, alcanzada);
         libro.aplicar(Negativos::Permitir);
         t.confirmar();
     }
@@ -65,10 +73,11 @@ public:
     void anular(int idDocumento, int id, int orden = 0) {
         db::Transaccion t(c_);
         LibroInventario libro(c_, 1);
-        libro.revertirLineas(idDocumento, 1, id, Reversion::Anulacion);
+        const auto alcanzada = ordenAlcanzada(libro, idDocumento, id, orden);
+        if (!porPendiente_ || !esOrden(idDocumento))
+            libro.revertirLineas(idDocumento, 1, id, Reversion::Anulacion, !porPendiente_);
         devolverRecibido(libro, idDocumento, id);
         if (orden && !libro.ordenAbierta(1, orden)) libro.reabrirOrden(1, orden);
-        libro.aplicar(Negativos::Permitir);
         c_.ejecutar(QStringLiteral("UPDATE %1 SET Status = 'N' WHERE IdCompania = 1 AND IdSucursal = 1 AND "
                                    "IdDocumento = :d AND %2 = :t")
                         .arg(esOrden(idDocumento) ? QStringLiteral("Ordenes") : QStringLiteral("Transacciones"),
@@ -78,6 +87,8 @@ public:
                                    "IdDocumento = :d AND %2 = :t")
                         .arg(tabla(idDocumento), clave(idDocumento)),
                     {{"d", idDocumento}, {"t", id}});
+        moverTrasOrden(libro, alcanzada);
+        libro.aplicar(Negativos::Permitir);
         t.confirmar();
     }
 
@@ -88,8 +99,11 @@ public:
         c_.ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
                                    "IdDocumentoLink, IdTransaccionLink, Status) VALUES (1, 1, 9, :t, 11, :o, 'A')"),
                     {{"t", id}, {"o", orden}});
+        const auto alcanzada = ordenAlcanzada(libro, doc::ReciboDeMercancia, id, orden);
         escribirLineas(libro, doc::ReciboDeMercancia, id, lineas, orden);
-        const bool cerrada = libro.cerrarOrden(1, orden, QStringLiteral("Admin"));
+        const bool cerrada = porPendiente_ ? libro.marcarRecibida(1, orden, QStringLiteral("Admin"))
+                                           : libro.cerrarOrden(1, orden, QStringLiteral("Admin"));
+        moverTrasOrden(libro, alcanzada);
         libro.aplicar(Negativos::Permitir);
         t.confirmar();
         return cerrada;
@@ -97,6 +111,16 @@ public:
 
 private:
     static bool esOrden(int idDocumento) { return idDocumento == doc::OrdenDeCompra; }
+    using Alcanzada = std::optional<std::pair<int, LibroInventario::PendienteDeOrden>>;
+    // The order a document reaches, with what it has on order now (only `porPendiente`).
+    Alcanzada ordenAlcanzada(LibroInventario &libro, int idDocumento, int id, int orden) {
+        const int o = esOrden(idDocumento) ? id : orden;
+        if (!porPendiente_ || o == 0) return std::nullopt;
+        return std::pair(o, libro.pendienteDeOrden(1, o));
+    }
+    static void moverTrasOrden(LibroInventario &libro, const Alcanzada &a) {
+        if (a) libro.moverTrasOrden(a->second, 1, a->first);
+    }
     static QString tabla(int d) {
         return esOrden(d) ? QStringLiteral("OrdenesDetalle") : QStringLiteral("TransaccionesDetalle");
     }
@@ -134,8 +158,9 @@ private:
                              {"ld", l.ordenDetalle ? QVariant(doc::OrdenDeCompra) : QVariant()},
                              {"lt", l.ordenDetalle ? QVariant(orden) : QVariant()},
                              {"ldt", l.ordenDetalle ? QVariant(l.ordenDetalle) : QVariant()}});
-            libro.grabarLinea(idDocumento, l.almacen, l.producto, Cantidad(l.cantidad), Cantidad(l.unidad),
-                              abierta && l.ordenDetalle);
+            if (!porPendiente_ || !esOrden(idDocumento))
+                libro.grabarLinea(idDocumento, l.almacen, l.producto, Cantidad(l.cantidad), Cantidad(l.unidad),
+                                  abierta && l.ordenDetalle && !porPendiente_);
             if (l.ordenDetalle)
                 libro.recibirEnOrden(1, orden, l.ordenDetalle, Cantidad(l.cantidad), QStringLiteral("Caja"),
                                      Cantidad(l.unidad));
@@ -156,6 +181,7 @@ private:
     }
 
     db::Conexion &c_;
+    bool porPendiente_;
 };
 
 struct Fila {
@@ -398,7 +424,7 @@ TEST_P(LibroComprasPrueba, VariasEstacionesMuevenLosMismosProductosConTodosLosTi
 
     const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
         std::mt19937 azar(e + 7);
-        Documentos d(c);
+        Documentos d(c, true);
         auto lineas = [&] {
             std::vector<Linea> r;
             for (int n = 0; n < 3; ++n)

@@ -388,6 +388,80 @@ TEST_P(GrabarAjuste, AjustarElConteoYGrabarLaSalida) {
     EXPECT_EQ(existencia("P1"), Dinero(12));
 }
 
+// What moved between the start of a count and the shelf count is not taken again as a shortage:
+// the book quantity is taken when the product is counted, or when the differences are imported
+// for a product nothing was counted for. P1 holds 10 at the start; 2 go out before it is counted.
+TEST_P(GrabarAjuste, LoQueSeMovioTrasIniciarNoSeDescuentaDosVeces) {
+    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE NOT "
+                                 "EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
+    struct Caso {
+        const char *nombre;
+        const char *contado; // nullptr: never counted
+        int linea, final;    // the imported line and the stock once the adjustment is saved
+    } const casos[] = {
+        {"contado 8 tras salir 2", "8", 0, 8},
+        {"contado 5 tras salir 2", "5", 3, 5},
+        {"nunca contado", nullptr, 8, 0},
+    };
+    int trabajo = 900;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 10 WHERE IdProducto = 'P1'"));
+        cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 0 WHERE IdProducto = 'P3'"));
+        ComprobarInvariantes invariantes(cx());
+        ConteoFisico conteo(cx(), sesionDeVentas());
+        conteo.iniciar(QStringLiteral("01"));
+        grabar(PoliticaDeAjuste::salida(), {linea("P1", 2, "Unidad", 1, "0")});
+        if (c.contado) {
+            ASSERT_FALSE(conteo.registrar(QStringLiteral("01"), QStringLiteral("P1"), QStringLiteral("Unidad"),
+                                          QString::fromLatin1(c.contado), ConteoFisico::Modo::Reemplazar));
+        }
+        ++trabajo;
+        conteo.cargarEnSalida(trabajo, QStringLiteral("RD"));
+        EXPECT_EQ(leer(QStringLiteral("SELECT COALESCE(SUM(Cantidad), 0) FROM TransaccionesDetalleTemp WHERE "
+                                      "IdDocumento = 18 AND IdTransaccion = :t AND IdProducto = 'P1'"),
+                       {{"t", trabajo}}),
+                  Dinero(c.linea));
+        const auto r = ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), trabajo, false, trabajo, true);
+        // A count with no difference brings no line, and an empty adjustment is not saved.
+        if (c.linea != 0) {
+            EXPECT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(r));
+        }
+        EXPECT_EQ(existencia("P1"), Dinero(c.final));
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+    }
+}
+
+// The differences of a count go into one saved adjustment only: a second import after the save
+// brings nothing, and of two imports saved one after the other the second is refused. An import
+// whose adjustment was never saved leaves the count as it was.
+TEST_P(GrabarAjuste, LasDiferenciasDeUnConteoSeAjustanUnaVez) {
+    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE NOT "
+                                 "EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
+    cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 0 WHERE IdProducto = 'P3'"));
+    ComprobarInvariantes invariantes(cx());
+    ConteoFisico conteo(cx(), sesionDeVentas());
+    conteo.iniciar(QStringLiteral("01"));
+    ASSERT_FALSE(conteo.registrar(QStringLiteral("01"), QStringLiteral("P1"), QStringLiteral("Unidad"),
+                                  QStringLiteral("7"), ConteoFisico::Modo::Reemplazar));
+    const auto salida = [&](int trabajo) {
+        return ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), trabajo, false, trabajo, true);
+    };
+    EXPECT_GT(conteo.cargarEnSalida(801, QStringLiteral("RD")), 0) << "cancelled: never saved";
+    EXPECT_GT(conteo.cargarEnSalida(802, QStringLiteral("RD")), 0);
+    EXPECT_GT(conteo.cargarEnSalida(803, QStringLiteral("RD")), 0);
+    EXPECT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(salida(802)));
+    EXPECT_EQ(existencia("P1"), Dinero(7));
+    const auto segunda = salida(803);
+    ASSERT_TRUE(std::holds_alternative<QString>(segunda));
+    EXPECT_EQ(std::get<QString>(segunda), ConteoFisico::MensajeYaAjustado);
+    EXPECT_EQ(existencia("P1"), Dinero(7));
+    EXPECT_EQ(conteo.cargarEnSalida(804, QStringLiteral("RD")), 0) << "nothing left to import";
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
 // An exit whose lines are work rows, saved from there: the empty row left out, the stock moved,
 // each product's last cost kept; then edited under a fresh work id, which moves only the
 // difference and replaces the stored lines.

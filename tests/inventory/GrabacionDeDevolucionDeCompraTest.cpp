@@ -5,6 +5,7 @@
 #include "../documents/SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
+#include "Contadores.h"
 #include "FilasDeTrabajo.h"
 #include "LibroCuentas.h"
 #include "LineaDePrueba.h"
@@ -14,7 +15,10 @@
 
 #include <QDate>
 #include <QSqlRecord>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <latch>
+#include <thread>
 
 using namespace velmar;
 using namespace velmar::pruebas;
@@ -305,6 +309,45 @@ TEST_P(GrabarDevolucionDeCompra, ImportaElReciboCompletoCadaVez) {
     EXPECT_FALSE(grabacion().importarRecibo(w, true, 9002));
     EXPECT_EQ(mensajes.textos().last(),
               QStringLiteral("No es posible importar este documento, debido que el estado del mismo \r\nes nulo!."));
+}
+
+// A supplier application takes the branch's turn, then the credit it settles. A return's edit
+// started while the application holds the turn waits for it before touching its header or
+// credit, so the two follow each other instead of each holding what the other waits for.
+TEST_P(GrabarDevolucionDeCompra, LaEdicionYUnaAplicacionDelCreditoNoSeBloqueanEnCirculo) {
+    if (GetParam() != db::Motor::PostgreSQL) GTEST_SKIP() << "SQLite writes one transaction at a time";
+    FilasDeTrabajo f(cx(), sesion());
+    const auto r = grabar(trabajo(f, QStringLiteral("S1"), {lineaDePrueba("P3", 2, "Caja", 12, "500")}, "1000"));
+    ASSERT_TRUE(r.grabado);
+    ComprobarInvariantes invariantes(cx());
+    FilasDeTrabajo edicion(cx(), sesion());
+    const int w2 = edicion.cargarDocumento(G::IdDocumento, r.IdTransaccion);
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 1 WHERE IdTransaccion = :w"),
+                  {{"w", w2}});
+    MensajesDePrueba mensajes;
+    std::latch conTurno(1);
+    bool editada = false;
+    const auto errores = enEstaciones(base(), 2, [&](int e, db::Conexion &c) {
+        if (e == 0) {
+            // The application's order: the turn, and only then (the edit has started) the credit.
+            db::Transaccion t(c);
+            db::Contadores(c).tomarTurno(1, 1);
+            conTurno.count_down();
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            c.valor(QStringLiteral("SELECT IdCxpTransaccion FROM CxpTransacciones WHERE IdCxpTransaccion = :id "
+                                   "FOR UPDATE"),
+                    {{"id", r.IdCredito}});
+            t.confirmar();
+        } else {
+            conTurno.wait();
+            editada = G(c, sesion()).grabar({w2, r.IdTransaccion, QStringLiteral("RD"), QStringLiteral("30 dias")})
+                          .grabado;
+        }
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    EXPECT_TRUE(editada) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(existencia(), Dinero(100 - 12)) << "one box sent back after the edit";
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 }
 
 VELMAR_EN_AMBOS_MOTORES(GrabarDevolucionDeCompra);

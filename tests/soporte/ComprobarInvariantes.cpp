@@ -59,24 +59,32 @@ ComprobarInvariantes::Existencias ComprobarInvariantes::movidoPorDocumentos(db::
             t.Reserva += unidades * Dinero(e.reserva);
             if (e.reservaDeVenta && q.value(7).toInt() != 0) {
                 if (q.value(6).isNull() || q.value(6).toInt() != desdeConduce) {
-                    t.Reserva += unidades;
-                    // Marked as verified: what was counted released from the line's warehouse.
-                    if (!q.value(9).toString().isEmpty()) t.Reserva -= Dinero::desdeVariant(q.value(8));
+                    // Marked as verified: what was counted released from the line's warehouse, never
+                    // more than the line reserved.
+                    Dinero reservado = unidades;
+                    if (!q.value(9).toString().isEmpty()) reservado -= Dinero::desdeVariant(q.value(8));
+                    if (reservado > Dinero()) t.Reserva += reservado;
                 }
             }
         }
     }
-    // Purchase orders not closed, void ones included (their lines at 0 keep what was received).
+    // TrasOrden: what the live purchase orders not closed have pending, line by line (a line
+    // received beyond what it ordered has nothing pending), on the rows a purchasing line moves.
     for (QSqlQuery q = c.ejecutar(QStringLiteral(
              "SELECT D.IdCompania, D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, D.rCantidad, D.rUnidad FROM "
              "OrdenesDetalle D JOIN Ordenes H ON H.IdCompania = D.IdCompania AND H.IdSucursal = D.IdSucursal AND "
              "H.IdDocumento = D.IdDocumento AND H.IdOrden = D.IdOrden JOIN Productos P ON P.IdCompania = "
-             "D.IdCompania AND P.IdProducto = D.IdProducto WHERE P.ConInventario = 1 AND H.IdDocumento = 11 AND "
-             "H.RecibidoEn IS NULL"));
-         q.next();)
-        r[{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()}].TrasOrden +=
-            Dinero::desdeVariant(q.value(3)) * Dinero::desdeVariant(q.value(4)) -
-            Dinero::desdeVariant(q.value(5)) * Dinero::desdeVariant(q.value(6));
+             "D.IdCompania AND P.IdProducto = D.IdProducto JOIN InventarioExistencias I ON I.IdCompania = "
+             "D.IdCompania AND I.IdAlmacen = D.IdAlmacen AND I.IdProducto = D.IdProducto JOIN ProductosConversiones "
+             "U ON U.IdCompania = P.IdCompania AND U.IdProducto = P.IdProducto AND U.IdProductoUnidad = "
+             "P.IdProductoUnidadDeCompra WHERE P.ConInventario = 1 AND H.IdDocumento = 11 AND H.RecibidoEn IS NULL "
+             "AND COALESCE(H.Status, 'A') <> 'N'"));
+         q.next();) {
+        const Dinero pendiente = Dinero::desdeVariant(q.value(3)) * Dinero::desdeVariant(q.value(4)) -
+                                 Dinero::desdeVariant(q.value(5)) * Dinero::desdeVariant(q.value(6));
+        if (pendiente > Dinero())
+            r[{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()}].TrasOrden += pendiente;
+    }
     return r;
 }
 

@@ -3,8 +3,8 @@
 // InventarioExistencias equals what it held when the checker was made plus what the documents
 // saved, modified or voided since then moved, each document read through its own effect. Reserva
 // is what the invoices reserved less what warehouse issues and verifications released; TrasOrden
-// is what the open purchase orders still have pending (an order closed with more received than
-// ordered is outside what it can check).
+// is what the live purchase orders not closed still have pending, line by line (a line received
+// beyond what it ordered has nothing pending).
 #include "Conexion.h"
 #include "Dinero.h"
 

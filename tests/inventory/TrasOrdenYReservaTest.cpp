@@ -1,0 +1,399 @@
+// On order and reserved stock kept to what they must equal through every path: TrasOrden is what
+// the live purchase orders not closed still have pending, Reserva what the live sales that reserved
+// still hold reserved. Orders and receipts saved, edited, closed and voided in the orders that used
+// to lose or count twice; invoices checked for dispatch, issued and voided; and a random run of all
+// of them on two connections at once. Every test ends with the invariant checker.
+#include "../documents/SesionDeVentas.h"
+#include "AnulacionYModificacion.h"
+#include "BaseDePrueba.h"
+#include "ComprobarInvariantes.h"
+#include "GrabacionDeAjuste.h"
+#include "GrabacionDeOrden.h"
+#include "GrabacionDeRecibo.h"
+#include "LineaDePrueba.h"
+#include "MarcaDeVerificacion.h"
+#include "ProductosDeCompra.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <random>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+using Fila = QHash<QString, QVariant>;
+
+namespace {
+
+Sesion sesionDeCompras() {
+    Sesion s = sesionDeVentas();
+    s.IdAlmacen = QStringLiteral("01");
+    s.ConReservaEnInventario = true;
+    return s;
+}
+
+Fila lineaDeOrden(const char *producto, int cantidad, const char *unidad = "Unidad", int factor = 1) {
+    Fila l = lineaDePrueba(producto, cantidad, unidad, factor, "10");
+    l.insert(QStringLiteral("FOB"), v(Dinero(10)));
+    return l;
+}
+
+// A receipt being typed: the order's header and pending lines as imported, or a receipt saved
+// before with the lines it was saved with.
+struct Recibo {
+    Fila cabecera;
+    std::vector<Fila> lineas;
+    bool ordenRecibida = false;
+    std::optional<int> id;
+};
+
+// A receipt edit refused (voided meanwhile): not a database error.
+struct ReciboRechazado {
+    QString mensaje;
+};
+
+class TrasOrdenYReserva : public PruebaConBase {
+public:
+    Contenido contenido() const override { return Contenido::Completa; }
+    void SetUp() override {
+        PruebaConBase::SetUp();
+        if (!base_) return;
+        cx().ejecutar(QStringLiteral(
+            "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, TipoCF, prNCF, TipoCG) "
+            "VALUES (1, 'S1', 'Ferreteria Local', 'LOCAL', '01', 'A0100100101', '02')"));
+        cx().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) "
+                                     "VALUES (1, 'CREDITO', 'Credito', 30)"));
+        cx().ejecutar(QStringLiteral("UPDATE Companias SET ConReservaEnInventario = 1 WHERE IdCompania = 1"));
+        agregarProductosDeCompra(cx(), {{"P1", "Nevera", "Unidad", 1, "10", "10", "10", true, "100"},
+                                        {"P3", "Tornillo", "Caja", 12, "10", "10", "10", true, "100"}});
+    }
+
+    static Fila cabeceraDeOrden() {
+        return {{"IdContacto", "S1"},
+                {"ContactoNombre", "Ferreteria Local"},
+                {"IdMoneda", "RD"},
+                {"IdTermino", "CREDITO"},
+                {"Tasa", v(Dinero(1))},
+                {"TotalGeneral", v(Dinero(100))},
+                {"Fecha", QDateTime(QDate(2026, 3, 1), QTime(0, 0))}};
+    }
+    static int pedir(db::Conexion &c, const std::vector<Fila> &lineas) {
+        const auto r = GrabacionDeOrden(c, sesionDeCompras()).grabar(cabeceraDeOrden(), lineas, std::nullopt);
+        if (!std::holds_alternative<GrabacionDeOrden::Grabada>(r)) throw std::runtime_error("orden rechazada");
+        return std::get<GrabacionDeOrden::Grabada>(r).IdOrden;
+    }
+    int pedir(const std::vector<Fila> &lineas) { return pedir(cx(), lineas); }
+    // The saved order with each line's quantity (and unit, product) changed by `cambiar`; the refusal.
+    static std::optional<QString> modificarOrden(db::Conexion &c, int orden,
+                                                 const std::function<void(std::vector<Fila> &)> &cambiar) {
+        GrabacionDeOrden g(c, sesionDeCompras());
+        auto [cabecera, lineas] = *g.cargar(orden);
+        cambiar(lineas);
+        const auto r = g.grabar(cabecera, lineas, orden);
+        if (const auto *rechazo = std::get_if<RechazoDeEstado>(&r)) return rechazo->mensaje;
+        return std::nullopt;
+    }
+    std::optional<QString> modificarOrden(int orden, const std::function<void(std::vector<Fila> &)> &cambiar) {
+        return modificarOrden(cx(), orden, cambiar);
+    }
+    static Recibo importar(db::Conexion &c, int orden) {
+        auto i = *GrabacionDeRecibo(c, sesionDeCompras()).importarOrden(orden);
+        Recibo r{i.cabecera, i.lineas, i.recibida, std::nullopt};
+        for (const auto &[k, valor] : std::initializer_list<std::pair<const char *, QVariant>>{
+                 {"Tasa", v(Dinero(1))},
+                 {"TasaL", v(Dinero(1))},
+                 {"Fecha", QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
+                 {"FechaFactura", QDateTime(QDate(2026, 3, 1), QTime(0, 0))},
+                 {"TipoCF", "01"},
+                 {"TipoCG", "02"},
+                 {"pctImpuesto", v(Dinero())},
+                 {"TotalGeneral", v(Dinero(100))}})
+            r.cabecera.insert(QLatin1String(k), valor);
+        return r;
+    }
+    Recibo importar(int orden) { return importar(cx(), orden); }
+    // Saves the receipt (new or edited) under the work id `trabajo`; its id.
+    static int recibir(db::Conexion &c, Recibo &r, int trabajo, bool cerrar = false) {
+        r.cabecera.insert(QStringLiteral("NCF"), QStringLiteral("A01001001010%1").arg(trabajo, 7, 10, QLatin1Char('0')));
+        GrabacionDeRecibo::Respuestas respuestas;
+        respuestas.ordenRecibida = r.ordenRecibida;
+        respuestas.cerrarOrden = cerrar;
+        const auto g = GrabacionDeRecibo(c, sesionDeCompras()).grabar(r.cabecera, r.lineas, {}, trabajo, r.id, respuestas);
+        if (!g.rechazo.isEmpty()) throw ReciboRechazado{g.rechazo};
+        r.id = g.IdTransaccion;
+        return g.IdTransaccion;
+    }
+    int recibir(Recibo &r, bool cerrar = false) { return recibir(cx(), r, 900 + ++trabajos_, cerrar); }
+    static Recibo cantidades(Recibo r, std::initializer_list<int> q) {
+        auto c = q.begin();
+        for (Fila &l : r.lineas)
+            l.insert(QStringLiteral("Cantidad"), v(Dinero(c == q.end() ? 0 : *c++)));
+        return r;
+    }
+    Dinero fila(const char *columna, const char *producto) {
+        return Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT %1 FROM InventarioExistencias WHERE IdCompania "
+                                                              "= 1 AND IdAlmacen = '01' AND IdProducto = :p")
+                                                   .arg(QLatin1String(columna)),
+                                               {{"p", QString::fromLatin1(producto)}}));
+    }
+    Dinero trasOrden(const char *producto = "P1") { return fila("TrasOrden", producto); }
+    using PruebaConBase::cx;
+    int trabajos_ = 0;
+};
+
+} // namespace
+
+// A receipt of an order voided meanwhile, voided itself: the void order keeps nothing on order.
+TEST_P(TrasOrdenYReserva, AnularElReciboDeUnaOrdenAnuladaNoVuelveAPedir) {
+    ComprobarInvariantes invariantes(cx());
+    const int orden = pedir({lineaDeOrden("P1", 10)});
+    Recibo r = cantidades(importar(orden), {4});
+    recibir(r);
+    EXPECT_EQ(trasOrden(), Dinero(6));
+    EXPECT_EQ(GrabacionDeOrden(cx(), sesionDeCompras()).anular(orden), std::nullopt);
+    EXPECT_EQ(trasOrden(), Dinero());
+    EXPECT_EQ(GrabacionDeRecibo(cx(), sesionDeCompras()).anular(*r.id), std::nullopt);
+    EXPECT_EQ(trasOrden(), Dinero()) << "nothing back on order for a void order";
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+// An order a receipt closed has nothing on order: voiding or modifying it moves nothing, and a
+// receipt imported before the closing lowers nothing either. A second open order keeps TrasOrden
+// above zero, so no floor hides a release made twice.
+TEST_P(TrasOrdenYReserva, UnaOrdenCerradaYaNoMueveTrasOrden) {
+    struct Caso {
+        const char *nombre;
+        std::function<void(TrasOrdenYReserva &, int orden, Recibo &antesDelCierre)> despues;
+    };
+    const Caso casos[] = {
+        {"anular la orden",
+         [](TrasOrdenYReserva &t, int orden, Recibo &) {
+             EXPECT_EQ(GrabacionDeOrden(t.cx(), sesionDeCompras()).anular(orden), std::nullopt);
+         }},
+        {"modificar la orden",
+         [](TrasOrdenYReserva &t, int orden, Recibo &) {
+             EXPECT_EQ(t.modificarOrden(orden,
+                                        [](std::vector<Fila> &l) {
+                                            l[0].insert(QStringLiteral("Cantidad"), v(Dinero(8)));
+                                        }),
+                       std::nullopt);
+         }},
+        {"recibir lo importado antes del cierre",
+         [](TrasOrdenYReserva &t, int, Recibo &antes) {
+             Recibo r = cantidades(antes, {3});
+             t.recibir(r);
+             EXPECT_EQ(t.fila("Existencia", "P1"), Dinero(107));
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        SetUp();
+        ComprobarInvariantes invariantes(cx());
+        const int orden = pedir({lineaDeOrden("P1", 10)});
+        pedir({lineaDeOrden("P1", 5)});
+        Recibo importadoAntes = importar(orden);
+        Recibo r = cantidades(importar(orden), {4});
+        recibir(r, true);
+        EXPECT_EQ(trasOrden(), Dinero(5)) << "only the other order's five";
+        c.despues(*this, orden, importadoAntes);
+        EXPECT_EQ(trasOrden(), Dinero(5));
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+    }
+}
+
+// A line typed by hand into a receipt imported from an order comes from no order line: it lowers
+// nothing on order, on the save or on any edit.
+TEST_P(TrasOrdenYReserva, UnaLineaAManoNoBajaLoPedido) {
+    ComprobarInvariantes invariantes(cx());
+    const int orden = pedir({lineaDeOrden("P1", 10)});
+    Recibo r = cantidades(importar(orden), {4});
+    Fila aMano = lineaDeOrden("P1", 2);
+    aMano.insert(QStringLiteral("Gastos"), v(Dinero()));
+    r.lineas.push_back(aMano);
+    recibir(r);
+    EXPECT_EQ(trasOrden(), Dinero(6));
+    for (int edicion = 1; edicion <= 2; ++edicion) {
+        recibir(r);
+        EXPECT_EQ(trasOrden(), Dinero(6)) << "unchanged edit " << edicion;
+    }
+    EXPECT_EQ(fila("Existencia", "P1"), Dinero(106));
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+// A partly received line changed to another unit keeps what came in its new unit; its product
+// cannot change, since what came was of the old one.
+TEST_P(TrasOrdenYReserva, LaUnidadDeUnaLineaRecibidaCambiaSuProductoNo) {
+    ComprobarInvariantes invariantes(cx());
+    const int orden = pedir({lineaDeOrden("P3", 10, "Caja", 12)}); // 120 units
+    Recibo r = cantidades(importar(orden), {5});
+    recibir(r);
+    EXPECT_EQ(trasOrden("P3"), Dinero(60));
+    EXPECT_EQ(modificarOrden(orden,
+                             [](std::vector<Fila> &l) {
+                                 l[0].insert(QStringLiteral("Cantidad"), v(Dinero(120)));
+                                 l[0].insert(QStringLiteral("IdProductoUnidad"), QStringLiteral("Unidad"));
+                                 l[0].insert(QStringLiteral("Unidad"), v(Dinero(1)));
+                             }),
+              std::nullopt);
+    EXPECT_EQ(trasOrden("P3"), Dinero(60));
+    const Recibo otra = importar(orden);
+    ASSERT_EQ(otra.lineas.size(), 1u);
+    EXPECT_EQ(Dinero::desdeVariant(otra.lineas[0].value(QStringLiteral("Cantidad"))), Dinero(60))
+        << "sixty units left, not 115";
+    EXPECT_EQ(modificarOrden(orden,
+                             [](std::vector<Fila> &l) { l[0].insert(QStringLiteral("IdProducto"), QStringLiteral("P1")); }),
+              GrabacionDeOrden::MensajeProductoRecibido);
+    EXPECT_EQ(trasOrden("P3"), Dinero(60));
+    EXPECT_EQ(trasOrden("P1"), Dinero());
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+// An invoice of five reserved units checked for dispatch, then voided: the check releases what it
+// counted (never more than was sold) and the void only what was still reserved.
+TEST_P(TrasOrdenYReserva, LaAnulacionDeUnaFacturaVerificadaLiberaSoloLoQueQuedaba) {
+    struct Caso {
+        int contado; // 0: never checked
+        int reservaTrasVerificar;
+    };
+    for (const Caso c : {Caso{0, 5}, Caso{3, 2}, Caso{5, 0}, Caso{7, 0}}) {
+        SCOPED_TRACE(c.contado);
+        SetUp();
+        cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                     "Numero, Status, Fecha, IdContacto) VALUES (1, 1, 4, 1, 1, 'A', '2026-12-01', "
+                                     "'C1')"));
+        cx().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
+                                     "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, Cantidad, Unidad, "
+                                     "Valor) VALUES (1, 1, 4, 1, 1, '01', 'P1', 5, 1, 10)"));
+        cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 95, Reserva = 5 WHERE "
+                                     "IdProducto = 'P1'"));
+        ComprobarInvariantes invariantes(cx());
+        const FacturaAVerificar f{1, 1, 4, 1};
+        if (c.contado) {
+            ASSERT_TRUE(escribirConteo(cx(), f, {{1, Dinero(c.contado)}}));
+            ASSERT_TRUE(marcarVerificada(cx(), f, QStringLiteral("Admin"), QDate(2026, 12, 2), true));
+        }
+        EXPECT_EQ(fila("Reserva", "P1"), Dinero(c.reservaTrasVerificar));
+        EXPECT_EQ(AnulacionYModificacion(cx(), sesionDeCompras(), 4).AnularDocumento(QStringLiteral("C1"), 1),
+                  std::nullopt);
+        EXPECT_EQ(fila("Reserva", "P1"), Dinero());
+        EXPECT_EQ(fila("Existencia", "P1"), Dinero(100));
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+    }
+}
+
+// Two workstations at once, each on its own connection: orders saved, modified and voided,
+// receipts of any open order (part of it, sometimes with a typed line, sometimes closing it),
+// edited and voided, invoices checked and voided, warehouse issues. Whatever the interleaving, the
+// stock rows end as the saved documents say.
+TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
+    constexpr int facturas = 12, pasos = 40;
+    for (int id = 1; id <= facturas; ++id) {
+        cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                     "Numero, Status, Fecha, IdContacto) VALUES (1, 1, 4, :t, :t, 'A', '2026-12-01', "
+                                     "'C1')"),
+                      {{"t", id}});
+        cx().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
+                                     "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, Cantidad, Unidad, "
+                                     "Valor) VALUES (1, 1, 4, :t, 1, '01', 'P1', :q, 1, 10), (1, 1, 4, :t, 2, '01', "
+                                     "'P3', 1, 12, 10)"),
+                      {{"t", id}, {"q", id % 4 + 1}});
+    }
+    ComprobarInvariantes invariantes(cx());
+    std::mutex m;
+    std::vector<int> ordenes; // every order saved, by either workstation
+    int hechos = 0;
+    const auto errores = enEstaciones(base(), 2, [&](int e, db::Conexion &c) {
+        std::mt19937 azar(20261214u + unsigned(e) * 104729u);
+        const auto entre = [&azar](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        const auto producto = [&] { return entre(0, 1) ? "P1" : "P3"; };
+        std::vector<Recibo> recibos;
+        int trabajo = 10000 * (e + 1);
+        for (int paso = 0; paso < pasos; ++paso) {
+            int orden = 0;
+            {
+                const std::lock_guard l(m);
+                if (!ordenes.empty()) orden = ordenes[std::size_t(entre(0, int(ordenes.size()) - 1))];
+            }
+            switch (orden ? entre(0, 9) : 0) {
+            case 0: {
+                std::vector<Fila> lineas;
+                for (int n = entre(1, 2); n > 0; --n)
+                    lineas.push_back(entre(0, 1) ? lineaDeOrden(producto(), entre(1, 9))
+                                                 : lineaDeOrden("P3", entre(1, 3), "Caja", 12));
+                const int id = pedir(c, lineas);
+                const std::lock_guard l(m);
+                ordenes.push_back(id);
+                break;
+            }
+            case 1: // refused when a line would fall below what came, or the order is void
+                modificarOrden(c, orden, [&](std::vector<Fila> &l) {
+                    for (Fila &x : l)
+                        x.insert(QStringLiteral("Cantidad"),
+                                 v(Dinero::desdeVariant(x.value(QStringLiteral("Cantidad"))) + Dinero(entre(-1, 2))));
+                });
+                break;
+            case 2:
+                GrabacionDeOrden(c, sesionDeCompras()).anular(orden);
+                break;
+            case 3:
+            case 4: {
+                Recibo r = importar(c, orden);
+                if (r.cabecera.value(QStringLiteral("Status")).toString() == u"N") break;
+                for (Fila &x : r.lineas)
+                    x.insert(QStringLiteral("Cantidad"),
+                             v(Dinero(entre(0, int(Dinero::desdeVariant(x.value(QStringLiteral("Cantidad"))).aDouble())))));
+                if (entre(0, 3) == 0) {
+                    Fila aMano = lineaDeOrden(producto(), entre(1, 3));
+                    aMano.insert(QStringLiteral("Gastos"), v(Dinero()));
+                    r.lineas.push_back(aMano);
+                }
+                if (r.lineas.empty()) break;
+                recibir(c, r, ++trabajo, !r.ordenRecibida && entre(0, 2) == 0);
+                recibos.push_back(r);
+                break;
+            }
+            case 5:
+                if (recibos.empty()) break;
+                {
+                    Recibo &r = recibos[std::size_t(entre(0, int(recibos.size()) - 1))];
+                    if (!r.lineas.empty())
+                        r.lineas[0].insert(QStringLiteral("Cantidad"), v(Dinero(entre(1, 4))));
+                    // An edit of a receipt voided meanwhile is refused.
+                    try {
+                        recibir(c, r, ++trabajo);
+                    } catch (const ReciboRechazado &) {}
+                }
+                break;
+            case 6:
+                if (recibos.empty()) break;
+                GrabacionDeRecibo(c, sesionDeCompras()).anular(*recibos[std::size_t(entre(0, int(recibos.size()) - 1))].id);
+                break;
+            case 7: {
+                const FacturaAVerificar f{1, 1, 4, entre(1, facturas)};
+                if (escribirConteo(c, f, {{1, Dinero(entre(0, 6))}, {2, Dinero(entre(0, 14))}}))
+                    marcarVerificada(c, f, QStringLiteral("Admin"), QDate(2026, 12, 2), true);
+                break;
+            }
+            case 8:
+                AnulacionYModificacion(c, sesionDeCompras(), 4).AnularDocumento(QStringLiteral("C1"), entre(1, facturas));
+                break;
+            case 9: {
+                Fila l = lineaDePrueba(producto(), entre(1, 3), "Unidad", 1, "0");
+                l.insert(QStringLiteral("ConSerial"), false);
+                l.insert(QStringLiteral("IdDocumento"), 32);
+                GrabacionDeAjuste(c, sesionDeCompras(), PoliticaDeAjuste::salidaDeAlmacen())
+                    .grabar({{"Fecha", QDateTime(QDate(2026, 12, 3), QTime(0, 0))}}, {l}, ++trabajo, false);
+                break;
+            }
+            }
+            const std::lock_guard l(m);
+            ++hechos;
+        }
+    });
+    ASSERT_TRUE(errores.empty()) << errores.front();
+    EXPECT_EQ(hechos, 2 * pasos);
+    EXPECT_GT(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 9")).toInt(), 0);
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+VELMAR_EN_AMBOS_MOTORES(TrasOrdenYReserva);
