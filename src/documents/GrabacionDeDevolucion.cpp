@@ -305,27 +305,24 @@ bool GrabacionDeDevolucion::importarVenta(int idTrabajo, bool esNuevo, int idDoc
     p.insert(p.end(), {{"w", idTrabajo}, {"dd", h->value(0).toInt()}});
     // The sale gives the return its customer, terms and amounts and nothing else: the new
     // document keeps its own id, date, number, the session's cash box, and no payment of the sale.
-    static const char *const cabecera[] = {
-        "IdMoneda",          "Tasa",              "TasaL",          "IdContacto",       "ContactoNombre",
-        "ContactoTelefono1", "ContactoTelefono2", "ContactoBeeper", "ContactoCelular",  "ContactoFax",
-        "ContactoDireccion", "ContactoIdPais",    "ContactoIdEstado", "ContactoIdCiudad", "ContactoIdZip",
-        "IdVendedor",        "IdTermino",         "Referencia",     "TotalDescuento",   "pctImpuesto",
-        "TotalImpuesto",     "TotalGeneral",      "Comentario",     "PctRetencionImpuesto", "TLote"};
-    static const char *const lineas[] = {
-        "IdAlmacen", "IdProducto",   "ProductoNombre", "Cantidad", "IdProductoUnidad", "Unidad",   "PctDescuento",
-        "Descuento", "Valor",        "Costo",          "ConImpuesto", "ConImpuestoIncluido", "Impuesto", "Total",
-        "Comentario", "ConFormula",  "Formula",        "Peso",     "Ancho",            "Largo",    "Profundidad",
-        "ValorDeclarado", "ConSerial", "IdMoneda"};
-    QStringList asignar{QStringLiteral("IdContactoAnt = T.IdContacto"), QStringLiteral("IdSucursalLink = T.IdSucursal"),
+    const QString cabecera = QStringLiteral(
+        "IdMoneda Tasa TasaL IdContacto ContactoNombre ContactoTelefono1 ContactoTelefono2 ContactoBeeper "
+        "ContactoCelular ContactoFax ContactoDireccion ContactoIdPais ContactoIdEstado ContactoIdCiudad ContactoIdZip "
+        "IdVendedor IdTermino Referencia TotalDescuento pctImpuesto TotalImpuesto TotalGeneral Comentario "
+        "PctRetencionImpuesto TLote");
+    const QString lineas = QStringLiteral(
+        "IdAlmacen IdProducto ProductoNombre Cantidad IdProductoUnidad Unidad PctDescuento Descuento Valor Costo "
+        "ConImpuesto ConImpuestoIncluido Impuesto Total Comentario ConFormula Formula Peso Ancho Largo Profundidad "
+        "ValorDeclarado ConSerial IdMoneda");
+    QStringList asignar{QStringLiteral("IdContactoAnt = T.IdContacto"),
+                        QStringLiteral("IdSucursalLink = T.IdSucursal"),
                         QStringLiteral("IdDocumentoLink = T.IdDocumento"),
-                        QStringLiteral("IdTransaccionLink = T.IdTransaccion"), QStringLiteral("FormaDePago = NULL"),
+                        QStringLiteral("IdTransaccionLink = T.IdTransaccion"),
+                        QStringLiteral("FormaDePago = NULL"),
                         QStringLiteral("TipoCF = '04'")};
-    for (const char *col : cabecera)
-        asignar << QStringLiteral("%1 = T.%1").arg(QLatin1String(col));
-    QStringList columnas;
-    for (const char *col : lineas)
-        columnas << QLatin1String(col);
-    const QString deLineas = columnas.join(QStringLiteral(", "));
+    for (const QString &col : cabecera.split(u' '))
+        asignar << QStringLiteral("%1 = T.%1").arg(col);
+    const QString deLineas = lineas.split(u' ').join(QStringLiteral(", "));
     db::Transaccion t(cx_);
     cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajo, p);
     cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET ") + asignar.join(QStringLiteral(", ")) +

@@ -54,7 +54,8 @@ void TfmAprobacionDeOrdenes::AprobarClick() {
     // window with nothing to import.
     if (filaActual() < 0) {
         if (Mensajes::confirmar(QStringLiteral("Desea convertir esta orden en factura?")))
-            if (TfmMain *principal = TfmMain::instance()) principal->EjecutarAccion(QStringLiteral("acVentFacturacion"));
+            if (TfmMain *principal = TfmMain::instance())
+                principal->EjecutarAccion(QStringLiteral("acVentFacturacion"));
         return Filtrar(0);
     }
     const int numero = valorActual(QStringLiteral("Numero")).toInt();

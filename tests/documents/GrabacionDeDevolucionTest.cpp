@@ -5,8 +5,8 @@
 #include "AnulacionYModificacion.h"
 #include "CalculoDePrueba.h"
 #include "ComprobarInvariantes.h"
-#include "DocumentoDeAplicacion.h"
 #include "DevolucionDePrueba.h"
+#include "DocumentoDeAplicacion.h"
 #include "FacturaDePrueba.h"
 #include "FilasDeTrabajo.h"
 #include "GrabacionDeFactura.h"
@@ -292,8 +292,8 @@ TEST_P(DevolucionPrueba, LaFacturaImportadaNoTraeSuCajaNiSuCobro) {
     cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdCaja = 'CAJA1', Numero = 15 WHERE IdTransaccion = :w"),
                   {{"w", id}});
     ASSERT_TRUE(GrabacionDeDevolucion(cx(), ses()).importarVenta(id, true, 4, 500));
-    const auto h = cx().primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp WHERE IdTransaccion = :w"),
-                                    {{"w", id}});
+    const auto h =
+        cx().primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp WHERE IdTransaccion = :w"), {{"w", id}});
     ASSERT_TRUE(h);
     const auto t = [&](const char *c) { return h->value(QLatin1String(c)).toString().trimmed(); };
     const auto n = [&](const char *c) { return Dinero::desdeVariant(h->value(QLatin1String(c))); };

@@ -219,9 +219,10 @@ TEST_P(SalidaDeVentas, UnConduceHechoDeUnaFacturaNoSeImporta) {
         const char *numero;
         QStringList mensajes;
         int lineas;
-    } casos[] = {{206, "60", {"No es posible importar este conduce, debido que el mismo fue hecho \r\nde una factura!."}, 0},
-                 {218, "60", {"No es posible importar este conduce, debido que el mismo fue hecho \r\nde una factura!."}, 0},
-                 {206, "50", {}, 2}};
+    } casos[] = {
+        {206, "60", {"No es posible importar este conduce, debido que el mismo fue hecho \r\nde una factura!."}, 0},
+        {218, "60", {"No es posible importar este conduce, debido que el mismo fue hecho \r\nde una factura!."}, 0},
+        {206, "50", {}, 2}};
     for (const auto &c : casos) {
         SCOPED_TRACE(std::to_string(c.ventana) + " " + c.numero);
         TfmFacturacion *f = ventana(c.ventana);

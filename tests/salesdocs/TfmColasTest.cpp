@@ -315,8 +315,7 @@ TEST_P(Colas, ConLaListaVaciaAprobarYNotificadoPreguntanIgual) {
         EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 0);
         if (abierta) cerrar(abierta);
         cerrar(w);
-        cx().ejecutar(QStringLiteral("UPDATE Roles SET pVentas = :v WHERE IdRol = 1"),
-                      {{"v", QString(25, u'1')}});
+        cx().ejecutar(QStringLiteral("UPDATE Roles SET pVentas = :v WHERE IdRol = 1"), {{"v", QString(25, u'1')}});
         ASSERT_TRUE(principal->AplicarRol());
     }
 }
