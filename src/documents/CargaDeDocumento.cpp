@@ -144,6 +144,16 @@ QString CargaDeDocumento::avisoConduce() {
     return QStringLiteral("Recuerde considerar que los conduces facturados no generan \r\nreservas de inventario.");
 }
 
+const QString CargaDeDocumento::MensajeConduceDeFactura =
+    QStringLiteral("No es posible importar este conduce, debido que el mismo fue hecho \r\nde una factura!.");
+
+bool CargaDeDocumento::conduceDeFactura(db::Conexion &c, const Sesion &s, int idOrden) {
+    return c.valor(QStringLiteral("SELECT COUNT(*) FROM Ordenes WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                  "IdDocumento = :d AND IdOrden = :o AND IdDocumentoLink = 4"),
+                   {{"c", s.IdCompania}, {"s", s.IdSucursal}, {"d", IdConduce}, {"o", idOrden}})
+               .toInt() > 0;
+}
+
 CargaDeDocumento::CargaDeDocumento(db::Conexion &c, DocumentoVenta &documento, CalculoDeLinea calcularLinea)
     : cx_(c), doc_(documento), calcularLinea_(std::move(calcularLinea)) {
     if (!calcularLinea_) throw std::invalid_argument("CargaDeDocumento sin cálculo de línea");

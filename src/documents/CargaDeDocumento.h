@@ -36,6 +36,9 @@ public:
     ResultadoCarga CargarDocumento(int IdTransaccion, int IdDocumentoOrigen);
 
     static QString avisoConduce();
+    // A delivery note filled from an invoice: that invoice sold its goods, no other may.
+    static const QString MensajeConduceDeFactura;
+    static bool conduceDeFactura(db::Conexion &c, const Sesion &s, int idOrden);
 
     // A copy of the saved document of the current kind into a new document: its header (own links
     // and fiscal type, no number or NCF) and its lines under new line ids, without serial numbers,

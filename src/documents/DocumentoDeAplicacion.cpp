@@ -13,6 +13,9 @@ namespace velmar {
 const QString DocumentoDeAplicacion::MensajeMayorAlBalance = QStringLiteral("El saldo no puede ser mayor al balance.");
 const QString DocumentoDeAplicacion::MensajeCreditoDeDevolucion =
     QStringLiteral("No es posible anular este documento, debido que el mismo pertenece \r\na una devolución!.");
+const QString DocumentoDeAplicacion::MensajeMontoDeDevolucion =
+    QStringLiteral("No es posible modificar el monto de este crédito, debido que el mismo pertenece \r\na una "
+                   "devolución!.");
 const QString DocumentoDeAplicacion::MensajeModificadoPorOtro =
     QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados.");
 
@@ -758,6 +761,13 @@ void DocumentoDeAplicacion::grabarModificacion() {
     calcularTotales();
     rechazarFueraDeBalance();
     tomarSinCambios(cab_.Id, marcaCargada_, true);
+    // A return's credit is worth what the return is: it may be applied here, never resized.
+    if (esCreditoDeDevolucion(cab_.Id) &&
+        Dinero::desdeVariant(cx_.valor(sql(QStringLiteral("SELECT Monto FROM {T} WHERE IdCompania = :c AND "
+                                                          "IdSucursal = :s AND {id} = :i")),
+                                       {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", cab_.Id}})) !=
+            cab_.MontoAPagar)
+        throw BalanceInsuficiente(MensajeMontoDeDevolucion);
     LibroCuentas libro = this->libro();
     LoteDeTasas lote(dinero_);
     // Every stored application is taken back first, with the rates it was made with; the new

@@ -142,6 +142,8 @@ public:
     static const QString MensajeMayorAlBalance; // "El saldo no puede ser mayor al balance."
     // The void of a credit that belongs to a sales return.
     static const QString MensajeCreditoDeDevolucion;
+    // A change of the amount of a credit that belongs to a sales return.
+    static const QString MensajeMontoDeDevolucion;
     // A modify or void of a document another workstation changed since it was read.
     static const QString MensajeModificadoPorOtro;
 

@@ -213,10 +213,13 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
         c.Referencia = QStringLiteral("Devolución no.") + numeroTexto;
         c.FormaDePago = formaDePago;
         c.IdVendedor = texto(h, "IdVendedor");
-        c.IdCaja = texto(h, "IdCaja");
+        // The money goes back from this workstation's drawer, in its open shift, whatever the box
+        // of the sale the return came from.
+        c.IdCaja = sesion_.IdCaja;
         c.RefDeCaja = QStringLiteral("Dev.Vend. no.") + numeroTexto;
-        if (sesion_.UsarSecuenciaEnCaja)
-            c.SecDeCaja = TurnosDeCaja(cx_, sesion_).proximaSecuencia(c.IdCaja, servicio.fechaServidor());
+        TurnosDeCaja turnos(cx_, sesion_);
+        c.Turno = sesion_.EsPuntoDeVenta ? turnos.turnoAbierto(c.IdCaja).value_or(0) : 0;
+        if (sesion_.UsarSecuenciaEnCaja) c.SecDeCaja = turnos.proximaSecuencia(c.IdCaja, servicio.fechaServidor());
         c.TipoCF = tipoCF;
         c.NCF = r.NCF;
         c.IdSucursalLink = sesion_.IdSucursal;
@@ -356,20 +359,46 @@ bool GrabacionDeDevolucion::importarVenta(int idTrabajo, bool esNuevo, int idDoc
         {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumentoOrigen}, {"t", idTransaccionOrigen}};
     if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones") + delGuardado, origen).toInt() != 1)
         return false;
-    const auto h = cx_.primeraFila(QStringLiteral("SELECT IdDocumento, Fecha FROM TransaccionesTemp") + delTrabajo,
+    const auto h = cx_.primeraFila(QStringLiteral("SELECT IdDocumento FROM TransaccionesTemp") + delTrabajo,
                                    {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}});
     if (!h) return false;
     auto p = origen;
-    p.insert(p.end(), {{"w", idTrabajo}, {"dd", h->value(0).toInt()}, {"f", h->value(1)}});
-    devolucion::copiarAlTrabajo(cx_,
-                                {{"Fecha", ":f"},
-                                 {"Numero", "NULL"},
-                                 {"strNumero", "NULL"},
-                                 {"NCF", "NULL"},
-                                 {"TipoCF", "'04'"},
-                                 {"FormaDePago", "NULL"},
-                                 {"Status", "NULL"}},
-                                p);
+    p.insert(p.end(), {{"w", idTrabajo}, {"dd", h->value(0).toInt()}});
+    // The sale gives the return its customer, terms and amounts and nothing else: the new
+    // document keeps its own id, date, number, the session's cash box, and no payment of the sale.
+    const QString cabecera = QStringLiteral(
+        "IdMoneda Tasa TasaL IdContacto ContactoNombre ContactoTelefono1 ContactoTelefono2 ContactoBeeper "
+        "ContactoCelular ContactoFax ContactoDireccion ContactoIdPais ContactoIdEstado ContactoIdCiudad ContactoIdZip "
+        "IdVendedor IdTermino Referencia TotalDescuento pctImpuesto TotalImpuesto TotalGeneral Comentario "
+        "PctRetencionImpuesto TLote");
+    const QString lineas = QStringLiteral(
+        "IdAlmacen IdProducto ProductoNombre Cantidad IdProductoUnidad Unidad PctDescuento Descuento Valor Costo "
+        "ConImpuesto ConImpuestoIncluido Impuesto Total Comentario ConFormula Formula Peso Ancho Largo Profundidad "
+        "ValorDeclarado ConSerial IdMoneda");
+    QStringList asignar{QStringLiteral("IdContactoAnt = T.IdContacto"),
+                        QStringLiteral("IdSucursalLink = T.IdSucursal"),
+                        QStringLiteral("IdDocumentoLink = T.IdDocumento"),
+                        QStringLiteral("IdTransaccionLink = T.IdTransaccion"),
+                        QStringLiteral("FormaDePago = NULL"),
+                        QStringLiteral("TipoCF = '04'")};
+    for (const QString &col : cabecera.split(u' '))
+        asignar << QStringLiteral("%1 = T.%1").arg(col);
+    const QString deLineas = lineas.split(u' ').join(QStringLiteral(", "));
+    db::Transaccion t(cx_);
+    cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajo, p);
+    cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET ") + asignar.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM Transacciones T WHERE TransaccionesTemp.IdCompania = :c AND "
+                                     "TransaccionesTemp.IdSucursal = :s AND TransaccionesTemp.IdTransaccion = :w AND "
+                                     "T.IdCompania = :c AND T.IdSucursal = :s AND T.IdDocumento = :d AND "
+                                     "T.IdTransaccion = :t"),
+                  p);
+    cx_.modificar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                 "IdTransaccion, IdTransaccionDetalle, %1) SELECT T.IdCompania, T.IdSucursal, :dd, :w, "
+                                 "T.IdTransaccionDetalle, %1 FROM TransaccionesDetalle T WHERE T.IdCompania = :c AND "
+                                 "T.IdSucursal = :s AND T.IdDocumento = :d AND T.IdTransaccion = :t")
+                      .arg(deLineas),
+                  p);
+    t.confirmar();
     return true;
 }
 
@@ -416,12 +445,14 @@ int GrabacionDeDevolucion::BuscarIdCredito(int idDocumento, const QString &idCli
 }
 
 std::optional<QString> GrabacionDeDevolucion::rechazoDeCambio(int idDocumento, int idTransaccion, bool anular) {
+    // Only what the credit settles now counts: an application taken back to 0 leaves its row
+    // behind but settles nothing.
     const int aplicaciones =
-        cx_.valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransaccionesDetalle D JOIN CxcTransacciones C ON "
-                                 "C.IdCompania = D.IdCompania AND C.IdSucursal = D.IdSucursal AND "
-                                 "C.IdCxcTransaccion = D.IdCxcTransaccion WHERE C.IdCompania = :c AND "
+        cx_.valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones C WHERE C.IdCompania = :c AND "
                                  "C.IdSucursalLink = :s AND C.IdDocumento = 8 AND C.IdDocumentoLink = :d AND "
-                                 "C.IdTransaccionLink = :t AND C.Status <> 'N'"),
+                                 "C.IdTransaccionLink = :t AND C.Status <> 'N' AND (SELECT COALESCE(SUM(D.Aplicado), "
+                                 "0) FROM CxcTransaccionesDetalle D WHERE D.IdCompania = C.IdCompania AND "
+                                 "D.IdSucursal = C.IdSucursal AND D.IdCxcTransaccion = C.IdCxcTransaccion) <> 0"),
                   {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumento}, {"t", idTransaccion}})
             .toInt();
     if (aplicaciones == 0) return std::nullopt;
@@ -452,6 +483,11 @@ bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, const QString &idCo
             refusar(pagares(true));
             return false;
         }
+        // Applications taken back to 0 before stay as rows; a void credit keeps them all at 0.
+        cx_.modificar(QStringLiteral("UPDATE CxcTransaccionesDetalle SET Aplicado = 0, Descuento = 0, Saldo = 0, "
+                                     "Balance = 0, BalanceConv = 0 WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                     "IdCxcTransaccion = :id"),
+                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"id", credito}});
         LibroInventario libro(cx_, sesion_.IdCompania);
         moverGuardadas(libro, idDocumento, idTransaccion, -1);
         libro.aplicar(Negativos::Permitir);

@@ -126,6 +126,9 @@ void TfmFacturacion::importar(int origen) {
     if (status == u"N")
         return Mensajes::informacionAbortar(
             QStringLiteral("No es posible importar este documento, debido que el estado del mismo \r\nes nulo!."));
+    if (origen == CargaDeDocumento::IdConduce &&
+        CargaDeDocumento::conduceDeFactura(tdm_.Velmar(), tdm_.Sesion, *idOrden))
+        return Mensajes::informacionAbortar(CargaDeDocumento::MensajeConduceDeFactura);
     if (origen != CargaDeDocumento::IdCotizacion) FOrdenAprobada = preseleccion;
     CargarDocumento(*idOrden, origen);
     // The import prepared a new document.

@@ -2,6 +2,7 @@
 #include "EntregasEntreVentanas.h"
 
 #include "CajaCodigo.h"
+#include "CajaNumero.h"
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
 #include "EnlaceDatos.h"
@@ -85,7 +86,10 @@ std::optional<QString> TfmNotaDeCliente::buscarContacto(int Modo, const QString 
     return elegido ? std::optional<QString>(elegido->IdCliente) : std::nullopt;
 }
 
-void TfmNotaDeCliente::valoresNuevos() { dxDatos->setValor(QStringLiteral("TipoCF"), motor_.cabecera().TipoCF); }
+void TfmNotaDeCliente::valoresNuevos() {
+    dxDatos->setValor(QStringLiteral("TipoCF"), motor_.cabecera().TipoCF);
+    txtMontoAPagar->setEnabled(true);
+}
 
 bool TfmNotaDeCliente::comprobarGrabacion() {
     const Sesion &s = tdm_.Sesion;
@@ -117,6 +121,11 @@ void TfmNotaDeCliente::sbModificarClick() {
     if (EsNuevo) return;
     dxDatos->setValor(QStringLiteral("TipoCF"), motor_.cabecera().TipoCF);
     dxDatos->setValor(QStringLiteral("NCF"), motor_.cabecera().NCF);
+    // A return's credit keeps the return's amount: it is only applied here.
+    if (motor_.esCreditoDeDevolucion(motor_.cabecera().Id)) {
+        txtMontoAPagar->setEnabled(false);
+        gridDetalle->setFocus();
+    }
 }
 
 std::unique_ptr<ImpresionDeRecibo> TfmNotaDeCliente::datosDeImpresion() {

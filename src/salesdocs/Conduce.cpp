@@ -75,6 +75,12 @@ bool Conduce::importar(int idDocumento, int idTransaccion) {
     CambiosEncabezado cambios;
     for (int i = 0; i < columnas.size(); ++i)
         cambios.emplace_back(columnas[i], h->value(i));
+    // A note filled from an invoice keeps that invoice as its source: its goods are sold already,
+    // so no invoice may import the note again.
+    const bool deFactura = idDocumento == IdFactura;
+    cambios.emplace_back(QStringLiteral("IdSucursalLink"), deFactura ? QVariant(s.IdSucursal) : QVariant());
+    cambios.emplace_back(QStringLiteral("IdDocumentoLink"), deFactura ? QVariant(idDocumento) : QVariant());
+    cambios.emplace_back(QStringLiteral("IdOrdenLink"), deFactura ? QVariant(idTransaccion) : QVariant());
     db::Transaccion t(cx);
     doc_.grabarEncabezado(cambios);
     cx.modificar(QStringLiteral("DELETE FROM OrdenesDetalleTemp WHERE IdCompania = :c AND IdSucursal = :s AND IdOrden "

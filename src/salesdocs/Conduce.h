@@ -1,7 +1,7 @@
 #pragma once
 // The delivery note's own steps on the order family's engine: the credit-limit question, the save
 // into Ordenes, the load of a saved note for modification, the import of a saved invoice or exit
-// adjustment into a new note (without links; the source is not touched) and the void. A delivery
+// adjustment into a new note (linked to an invoice only; the source is not touched) and the void. A delivery
 // note moves no stock and no ledger, and takes its IdOrden only when it is saved. No window:
 // refusals and questions come back as values.
 #include "DocumentoDeOrden.h"
@@ -15,8 +15,8 @@ namespace velmar {
 
 inline constexpr PerfilDocumento perfilConduce{15,
                                                207,
-                                               6,
-                                               6,
+                                               7,
+                                               7,
                                                "BloquearCliente",
                                                nullptr,
                                                "IdCliente",

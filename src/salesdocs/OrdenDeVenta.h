@@ -13,7 +13,7 @@
 namespace velmar {
 
 inline constexpr PerfilDocumento perfilOrdenDeVenta{
-    12, 205, 4, 4,
+    12, 205, 5, 5,
     // The order never locks its customer.
     "BloquearCliente", nullptr, "IdCliente", &Sesion::IdCliente, "fmOrdenDeVenta", "acVentOrdenDeVenta",
     "ORDEN DE VENTA", "ORDEN DE VENTA", false, EfectoInventario::Ninguno, EfectoCxc::Ninguno};

@@ -50,8 +50,14 @@ bool TfmAprobacionDeOrdenes::cambiarStatus(const QString &status) {
 }
 
 void TfmAprobacionDeOrdenes::AprobarClick() {
-    // An empty list has no order to approve or to hand over.
-    if (filaActual() < 0) return;
+    // An empty list approves nothing, but the question is still asked: Yes opens the invoice
+    // window with nothing to import.
+    if (filaActual() < 0) {
+        if (Mensajes::confirmar(QStringLiteral("Desea convertir esta orden en factura?")))
+            if (TfmMain *principal = TfmMain::instance())
+                principal->EjecutarAccion(QStringLiteral("acVentFacturacion"));
+        return Filtrar(0);
+    }
     const int numero = valorActual(QStringLiteral("Numero")).toInt();
     if (!cambiarStatus(QStringLiteral("O"))) return Filtrar(0);
     if (Mensajes::confirmar(QStringLiteral("Desea convertir esta orden en factura?"))) {

@@ -58,7 +58,14 @@ TfmNotificacionFacturasPendientesDeVerificacion::TfmNotificacionFacturasPendient
 }
 
 void TfmNotificacionFacturasPendientesDeVerificacion::NotificadoClick() {
-    if (filaActual() < 0) return;
+    // An empty list notifies nothing, but the question is still asked: Yes opens the verification
+    // window with no invoice to look up.
+    if (filaActual() < 0) {
+        if (Mensajes::confirmar(QStringLiteral("Desea verificar esta factura?")))
+            if (TfmMain *principal = TfmMain::instance())
+                principal->EjecutarAccion(QStringLiteral("acAlmDespachoVerificacion"));
+        return Filtrar(0);
+    }
     const int idDocumento = valorActual(QStringLiteral("IdDocumento")).toInt();
     const QString numero = valorActual(QStringLiteral("Numero")).toString();
     // Only a pending invoice is notified: a void or blocked one keeps its status.

@@ -6,6 +6,7 @@
 #include "CalculoDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "DevolucionDePrueba.h"
+#include "DocumentoDeAplicacion.h"
 #include "FacturaDePrueba.h"
 #include "FilasDeTrabajo.h"
 #include "GrabacionDeFactura.h"
@@ -201,6 +202,53 @@ TEST_P(DevolucionPrueba, CreditoAplicadoImpideEditarYAnular) {
     }
 }
 
+// A credit note that applied the return's credit and was then taken back to 0 settles nothing: the
+// return is refused only while the application lives, then modified and voided.
+TEST_P(DevolucionPrueba, CreditoAplicadoYLuegoDevueltoACeroDejaEditarYAnular) {
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    const int id = devolucion(19, "CREDITO");
+    GrabacionDeDevolucion g(cx(), ses());
+    const auto r = g.grabar(solicitud(19, id));
+    ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+    DocumentoLibro f;
+    f.IdDocumento = 4;
+    f.Numero = 41;
+    f.Fecha = QDateTime(QDate(2026, 3, 2), QTime(10, 30));
+    f.IdContacto = QStringLiteral("C1");
+    f.IdMoneda = QStringLiteral("RD");
+    f.Monto = d("2000");
+    const int factura = LibroCxc(cx(), ses()).insertarDocumento(f);
+    const auto nota = [&](bool aplicar) {
+        DocumentoDeAplicacion n(cx(), ses(), perfilNotaDeCredito());
+        ASSERT_TRUE(n.cargar(r.IdCredito));
+        if (aplicar)
+            n.aplicarTodo();
+        else
+            for (size_t i = 0; i < n.lineas().size(); ++i)
+                n.fijarAplicado(i, Dinero());
+        n.grabarTodo();
+    };
+    nota(true);
+    ASSERT_EQ(Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT TotalCredito FROM CxcTransacciones WHERE "
+                                                             "IdCxcTransaccion = :i"),
+                                              {{"i", factura}})),
+              d("1162"));
+    EXPECT_TRUE(g.rechazoDeCambio(19, r.IdTransaccion, false));
+    nota(false);
+    mensajes.mostrados.clear();
+    for (const bool anular : {false, true})
+        EXPECT_FALSE(g.rechazoDeCambio(19, r.IdTransaccion, anular)) << anular;
+    EXPECT_TRUE(mensajes.mostrados.empty());
+    const auto m = g.grabar(solicitud(19, id, r.IdTransaccion));
+    ASSERT_TRUE(m.grabado) << m.rechazo.toStdString();
+    ASSERT_TRUE(g.AnularDocumento(19, QStringLiteral("C1"), r.IdTransaccion))
+        << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(credito().value("Status").toString(), QStringLiteral("N"));
+    EXPECT_EQ(existencia(), Dinero());
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+}
+
 TEST_P(DevolucionPrueba, ImportaLaFacturaEnlazadaSinFormaDePagoSoloEnUnaNueva) {
     facturaGuardada(4, 500);
     const int id = devolucion(19, "EFECTIVO");
@@ -231,6 +279,38 @@ TEST_P(DevolucionPrueba, ImportaLaFacturaEnlazadaSinFormaDePagoSoloEnUnaNueva) {
     mensajes.mostrados.clear();
     EXPECT_FALSE(g.grabar(solicitud(19, id)).grabado);
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Espeficique la forma de pago")});
+}
+
+// The import takes the sale's customer, terms and amounts only: the return stays in this
+// workstation's box, with none of the sale's shift, payment or dispatch, under its own number.
+TEST_P(DevolucionPrueba, LaFacturaImportadaNoTraeSuCajaNiSuCobro) {
+    facturaGuardada(4, 500);
+    cx().ejecutar(QStringLiteral("UPDATE Transacciones SET IdCaja = 'CAJA9', Turno = 7, MontoAPagar = 236, EPagado = "
+                                 "236, ERecibido = 300, VerificadoPor = 'Pedro', Banco = 'BHD', ReferenciaDePago = "
+                                 "'CH-1', FormaDePago = 'EFECTIVO' WHERE IdTransaccion = 500"));
+    const int id = devolucion(19, "EFECTIVO");
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdCaja = 'CAJA1', Numero = 15 WHERE IdTransaccion = :w"),
+                  {{"w", id}});
+    ASSERT_TRUE(GrabacionDeDevolucion(cx(), ses()).importarVenta(id, true, 4, 500));
+    const auto h =
+        cx().primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp WHERE IdTransaccion = :w"), {{"w", id}});
+    ASSERT_TRUE(h);
+    const auto t = [&](const char *c) { return h->value(QLatin1String(c)).toString().trimmed(); };
+    const auto n = [&](const char *c) { return Dinero::desdeVariant(h->value(QLatin1String(c))); };
+    EXPECT_EQ(t("IdCaja"), u"CAJA1");
+    EXPECT_EQ(n("Turno"), Dinero());
+    EXPECT_EQ(n("MontoAPagar"), Dinero());
+    EXPECT_EQ(n("EPagado"), Dinero());
+    EXPECT_EQ(n("ERecibido"), Dinero());
+    for (const char *vacia : {"VerificadoPor", "Banco", "ReferenciaDePago", "FormaDePago", "NCF"})
+        EXPECT_EQ(t(vacia), QString()) << vacia;
+    EXPECT_EQ(t("Numero"), u"15");
+    EXPECT_EQ(t("IdDocumento"), u"19");
+    EXPECT_EQ(t("TipoCF"), u"04");
+    EXPECT_EQ(t("IdContacto") + u'/' + t("IdContactoAnt") + u'/' + t("Referencia"), u"C1/C1/Pedido 7");
+    EXPECT_EQ(n("TotalGeneral"), d("236"));
+    EXPECT_EQ(n("TotalImpuesto"), d("36"));
+    EXPECT_EQ(t("IdSucursalLink") + t("IdDocumentoLink") + t("IdTransaccionLink"), u"14500");
 }
 
 TEST_P(DevolucionPrueba, RetencionDelDiezPorCientoRestaDelTotalYDelCredito) {

@@ -348,6 +348,46 @@ TEST_P(NotasDeCliente, ElCreditoDeUnaDevolucionSoloLoAnulaSuDevolucion) {
     }
 }
 
+// A return's credit is applied by the note but keeps the return's amount: raised, the save is
+// refused and nothing moves; an ordinary credit takes the new amount.
+TEST_P(NotasDeCliente, ElCreditoDeUnaDevolucionSeAplicaSinCambiarSuMonto) {
+    int vence = 30;
+    for (int link : {19, 20, 0}) {
+        SCOPED_TRACE(link);
+        // Due before the invoices of the cases before it, so "Aplicar" reaches it first.
+        const int f = cxc(4, "9000", vence -= 10);
+        const int credito = cxc(8, "1300", 0);
+        if (link)
+            cx().ejecutar(QStringLiteral("UPDATE CxcTransacciones SET IdSucursalLink = 1, IdDocumentoLink = :l, "
+                                         "IdTransaccionLink = 9 WHERE IdCxcTransaccion = :i"),
+                          {{"l", link}, {"i", credito}});
+        DocumentoDeAplicacion n(cx(), sesion_, perfilNotaDeCredito());
+        ASSERT_TRUE(n.cargar(credito));
+        n.fijarMontoAPagar(rd("9000"));
+        n.aplicarTodo();
+        if (link) {
+            try {
+                n.grabarTodo();
+                ADD_FAILURE() << "grabado";
+            } catch (const BalanceInsuficiente &e) {
+                EXPECT_EQ(e.mensaje(), DocumentoDeAplicacion::MensajeMontoDeDevolucion);
+            }
+            EXPECT_EQ(col(credito, "Monto"), rd("1300"));
+            EXPECT_EQ(col(f, "TotalCredito"), Dinero());
+            // At its own amount it is applied.
+            DocumentoDeAplicacion m(cx(), sesion_, perfilNotaDeCredito());
+            ASSERT_TRUE(m.cargar(credito));
+            m.aplicarTodo();
+            m.grabarTodo();
+            EXPECT_EQ(col(f, "TotalCredito"), rd("1300"));
+        } else {
+            n.grabarTodo();
+            EXPECT_EQ(col(credito, "Monto"), rd("9000"));
+            EXPECT_EQ(col(f, "TotalCredito"), rd("9000"));
+        }
+    }
+}
+
 TEST_P(NotasDeCliente, DosEstacionesAcreditandoLaMismaFacturaNuncaPasanDeSuBalance) {
     const int f = cxc(4, "100", 10);
     const int estaciones = 4;

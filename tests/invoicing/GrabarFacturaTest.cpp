@@ -6,11 +6,16 @@
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
+#include "DialogosEnOrden.h"
 #include "GrillaLineas.h"
 #include "Impresoras.h"
 #include "InvariantesCuentas.h"
+#include "SalidaGrabada.h"
+#include "TfmDevolucionDeVenta.h"
+#include "TfmDlgFiltro.h"
 #include "TfmDlgPagoDinamico.h"
 #include "TfmFacturacion.h"
+#include "TfmRCuadreDeCaja.h"
 #include "VentanasFacturacion.h"
 #include "VentanasMaestros.h"
 
@@ -356,4 +361,83 @@ TEST_P(GrabarFactura, ElPuntoDeVentaGrabaConF12BajoSuPropioDocumento) {
               QStringLiteral("PV-000501"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 27")).toInt(), 1);
     EXPECT_EQ(contar("Transacciones"), 1);
+}
+
+// A cash sale and its cash return in one shift of the workstation's box: the refund is counted in
+// that shift, so the cash the sale took in is registered as gone out again.
+TEST_P(GrabarFactura, LaDevolucionEnEfectivoSaleDelTurnoDeLaCajaDeLaEstacion) {
+    for (const char *sql :
+         {"INSERT INTO Cajas (IdCompania, IdSucursal, IdCaja, CajaNombre) VALUES (1, 1, 'CAJA1', 'Caja uno')",
+          "INSERT INTO TurnosDetalle (IdCompania, IdSucursal, IdCaja, Turno, FormaDePago, IdMoneda, Valor) VALUES "
+          "(1, 1, 'CAJA1', 1, 'Inicial', 'RD', 1000)"})
+        vm().ejecutar(QString::fromLatin1(sql));
+    vm().ejecutar(QStringLiteral("INSERT INTO Turnos (IdCompania, IdSucursal, IdCaja, Turno, Status, AbiertoPor, "
+                                 "AbiertoEn) VALUES (1, 1, 'CAJA1', 1, 'Abierto', 'Ana', :f)"),
+                  {{"f", QDateTime(QDate::currentDate(), QTime(8, 0))}});
+    tdm.Sesion.EsPuntoDeVenta = true;
+    tdm.Sesion.IdCaja = tdm.CajaF = QStringLiteral("CAJA1");
+    const ComprobarInvariantes invariantes(vm());
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    cliente(w, "C1");
+    linea(w, "3");
+    ASSERT_EQ(w->lblTotalGeneral->text(), QStringLiteral("35.40"));
+    comoPersona([](QDialog &d) { clic(dynamic_cast<TfmDlgPagoDinamico &>(d).bbOK); });
+    f12(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+    // The return of the whole sale, money back in cash.
+    std::deque<PasoDeDialogo> pasos{[](QDialog &d) {
+        EXPECT_TRUE(qobject_cast<TfmDlgEditarParam *>(&d));
+        teclear(QStringLiteral("101"));
+        pulsar(Qt::Key_Return);
+        return d.result();
+    }};
+    alDialogo = dialogosEnOrden(pasos);
+    principal->AbrirVentana(208);
+    QCoreApplication::processEvents();
+    auto *d = qobject_cast<TfmDevolucionDeVenta *>(principal->Area()->activeSubWindow()->widget());
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(activar(*principal));
+    clic(d->dxBarMenu->widgetForAction(d->dxFactura));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pasos.empty());
+    ASSERT_EQ(d->lblTotalGeneral->text(), QStringLiteral("35.40"));
+    elegirEnLista(*principal, d->cmbFormaDePago, QStringLiteral("Efectivo"));
+    enfocar(d->dxReferencia);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const auto credito = vm().primeraFila(
+        QStringLiteral("SELECT IdCaja, Turno, Status, Monto FROM CxcTransacciones WHERE IdDocumento = 8"));
+    ASSERT_TRUE(credito);
+    EXPECT_EQ(credito->value(0).toString(), QStringLiteral("CAJA1"));
+    EXPECT_EQ(credito->value(1).toInt(), 1);
+    EXPECT_EQ(credito->value(2).toString(), QStringLiteral("E"));
+    EXPECT_EQ(Dinero::desdeVariant(credito->value(3)), Dinero::desdeDouble(35.40));
+
+    // The count of the shift: sale and refund cancel out in "Efectivo".
+    principal->AbrirVentana(1108);
+    QCoreApplication::processEvents();
+    auto *cuadre = qobject_cast<TfmRCuadreDeCaja *>(principal->Area()->activeSubWindow()->widget());
+    ASSERT_TRUE(cuadre);
+    SalidaGrabada salida;
+    cuadre->salida = &salida;
+    ASSERT_TRUE(QTest::qWaitFor([cuadre] { return cuadre->cmbTurno->currentText() == u"1"; }));
+    clic(cuadre->dxBar->widgetForAction(cuadre->dxCerrarTurno));
+    clic(cuadre->dxBar->widgetForAction(cuadre->dxVistaPreliminar));
+    ASSERT_EQ(salida.hechos.size(), 1);
+    int efectivo = 0;
+    for (const FilaCuadre &f : cuadre->Resumen())
+        if (f.IdMoneda == u"RD" && f.FormaDePago == u"Efectivo") {
+            ++efectivo;
+            EXPECT_EQ(f.Registrado, Dinero());
+            EXPECT_EQ(f.Diferencia, Dinero());
+        }
+    EXPECT_EQ(efectivo, 1);
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("-35.40")));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+    EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
+    TfmDlgFiltro::liberarCompartido(tdm);
 }

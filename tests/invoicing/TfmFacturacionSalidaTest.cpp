@@ -207,6 +207,35 @@ TEST_P(SalidaDeVentas, LaCotizacionImportadaLlenaLaVentanaYUnaNulaSeRechaza) {
     EXPECT_EQ(f->FUltimaLinea, 72);
 }
 
+// A delivery note filled from an invoice is refused by "Conduce" in both sale windows: its goods
+// were sold by that invoice. An ordinary note comes in.
+TEST_P(SalidaDeVentas, UnConduceHechoDeUnaFacturaNoSeImporta) {
+    orden(15, 5, 50, "A");
+    orden(15, 6, 60, "A");
+    cx().ejecutar(QStringLiteral("UPDATE Ordenes SET IdSucursalLink = 1, IdDocumentoLink = 4, IdOrdenLink = 900 WHERE "
+                                 "IdOrden = 6"));
+    const struct {
+        int ventana;
+        const char *numero;
+        QStringList mensajes;
+        int lineas;
+    } casos[] = {
+        {206, "60", {"No es posible importar este conduce, debido que el mismo fue hecho \r\nde una factura!."}, 0},
+        {218, "60", {"No es posible importar este conduce, debido que el mismo fue hecho \r\nde una factura!."}, 0},
+        {206, "50", {}, 2}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.ventana) + " " + c.numero);
+        TfmFacturacion *f = ventana(c.ventana);
+        ASSERT_TRUE(f);
+        mensajes.mostrados.clear();
+        buscarNumero(QString::fromLatin1(c.numero));
+        clicEnBarra(f, f->dxConduce);
+        EXPECT_EQ(mensajes.textos(), c.mensajes);
+        EXPECT_EQ(f->qrDetalle->filasLeidas(), c.lineas);
+        EXPECT_EQ(cabecera(f, "IdDocumentoLink").toInt(), c.lineas ? 15 : 0);
+    }
+}
+
 // A saved document loaded for change takes no import (the modify load itself is the window's
 // F2, which this test stands in for).
 TEST_P(SalidaDeVentas, ImportarMientrasSeModificaSeRechazaConSuMensaje) {

@@ -338,6 +338,29 @@ TEST_P(Credito, ElCreditoDeUnaDevolucionSeAbreSinBuscarSeAplicaYSoloLaDevolucion
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Acceso negado.")});
 }
 
+// The credit of a return handed to the note keeps the return's amount: its box takes no click nor
+// typing, the credit is applied at its own amount, and the next note's box is typed in again.
+TEST_P(Credito, ElMontoDelCreditoDeUnaDevolucionNoSeTeclea) {
+    fila(20, 8, 7, 0, 50);
+    vm().ejecutar(QStringLiteral("UPDATE CxcTransacciones SET IdSucursalLink = 1, IdDocumentoLink = 19, "
+                                 "IdTransaccionLink = 3 WHERE IdCxcTransaccion = 20"));
+    conSerieFiscal(tdm.Sesion);
+    TfmNotaDeCredito *w = TfmNotaDeCredito::AbrirCreditoDeDevolucion(7);
+    ASSERT_TRUE(w);
+    ASSERT_FALSE(w->EsNuevo);
+    EXPECT_FALSE(w->txtMontoAPagar->isEnabled());
+    clic(w->txtMontoAPagar);
+    EXPECT_NE(QApplication::focusWidget(), w->txtMontoAPagar);
+    EXPECT_EQ(w->txtMontoAPagar->text(), QStringLiteral("50.00"));
+    clic(w->sbAuto);
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(en(filaCxc(20), "Monto"), Dinero(50));
+    EXPECT_EQ(en(filaCxc(20), "TotalPagado"), Dinero(50));
+    EXPECT_TRUE(w->EsNuevo);
+    EXPECT_TRUE(w->txtMontoAPagar->isEnabled());
+}
+
 TEST_P(Credito, SinComprobanteFiscalNoTomaNCF) {
     TfmNotaDeCredito *w = abrirNota();
     ASSERT_TRUE(w);

@@ -125,7 +125,9 @@ TEST_P(ConducePrueba, GrabarEditarYAnularNoMuevenExistenciasNiCuentas) {
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
 }
 
-TEST_P(ConducePrueba, ImportarFacturaCopiaClienteMonedaLineasYComentarioSinEnlaceYElAjusteDejaElCliente) {
+// The note filled from an invoice keeps that invoice as its source, so no invoice imports it again;
+// one filled from an exit adjustment keeps none.
+TEST_P(ConducePrueba, ImportarFacturaCopiaClienteMonedaLineasYComentarioConSuEnlaceYElAjusteDejaElCliente) {
     facturaGuardada(4, 300);
     cx().ejecutar(QStringLiteral("UPDATE Transacciones SET Comentario = 'Frágil', TasaL = 1, IdTermino = 'T30' WHERE "
                                  "IdTransaccion = 300"));
@@ -143,8 +145,14 @@ TEST_P(ConducePrueba, ImportarFacturaCopiaClienteMonedaLineasYComentarioSinEnlac
     ASSERT_EQ(n.documento().validarGrabacion(), std::nullopt);
     const auto r = std::get<OrdenGuardada>(n.grabar());
     EXPECT_EQ(guardado("Numero", r.IdOrden).toInt(), 41);
-    for (const char *enlace : {"IdSucursalLink", "IdDocumentoLink", "IdOrdenLink"})
-        EXPECT_TRUE(guardado(enlace, r.IdOrden).isNull()) << enlace;
+    EXPECT_EQ(guardado("IdSucursalLink", r.IdOrden).toInt(), 1);
+    EXPECT_EQ(guardado("IdDocumentoLink", r.IdOrden).toInt(), 4);
+    EXPECT_EQ(guardado("IdOrdenLink", r.IdOrden).toInt(), 300);
+    EXPECT_TRUE(CargaDeDocumento::conduceDeFactura(cx(), pruebas::sesionDeVentas(), r.IdOrden));
+    // A modification keeps the source.
+    ASSERT_TRUE(n.cargarDocumento(r.IdOrden));
+    ASSERT_TRUE(std::holds_alternative<OrdenGuardada>(n.grabar()));
+    EXPECT_EQ(guardado("IdDocumentoLink", r.IdOrden).toInt(), 4);
     // The lines as sold, nothing of them received yet; the invoice untouched.
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalle WHERE IdOrden = :o AND IdProducto IN ('P1', "
                                     "'P2') AND COALESCE(rCantidad, 0) = 0"),
@@ -159,6 +167,11 @@ TEST_P(ConducePrueba, ImportarFacturaCopiaClienteMonedaLineasYComentarioSinEnlac
     ASSERT_TRUE(n.importar(18, 301));
     EXPECT_TRUE(deTrabajo(n, "IdContacto").toString().isEmpty());
     EXPECT_EQ(n.documento().validarGrabacion(), QStringLiteral("Debe especificar el Cliente."));
+    n.documento().grabarEncabezado({{QStringLiteral("IdContacto"), QStringLiteral("C1")}});
+    const int deAjuste = std::get<OrdenGuardada>(n.grabar()).IdOrden;
+    for (const char *enlace : {"IdSucursalLink", "IdDocumentoLink", "IdOrdenLink"})
+        EXPECT_TRUE(guardado(enlace, deAjuste).isNull()) << enlace;
+    EXPECT_FALSE(CargaDeDocumento::conduceDeFactura(cx(), pruebas::sesionDeVentas(), deAjuste));
 
     // A void source is refused.
     cx().ejecutar(QStringLiteral("UPDATE Transacciones SET Status = 'N' WHERE IdTransaccion = 301"));

@@ -274,10 +274,50 @@ TEST_P(Colas, AprobarConvierteEnFacturaYRechazarMarcaR) {
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(status(12, 1), QStringLiteral("R"));
     EXPECT_EQ(w->lista->rowCount(), 0);
-    // An empty list decides nothing and asks nothing.
-    clicEnBarra(w, w->dxAprobar);
+    // "Rechazar" on an empty list decides nothing and asks nothing.
     clicEnBarra(w, w->dxRechazar);
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+// On an empty list "Aprobar" and the invoices' "Notificado" change nothing but still ask their
+// question; Yes opens the next window empty, or says "Acceso negado." when the role may not.
+TEST_P(Colas, ConLaListaVaciaAprobarYNotificadoPreguntanIgual) {
+    const struct {
+        int cola;
+        const char *pregunta, *clase;
+        QMessageBox::StandardButton respuesta;
+        bool conDerecho;
+    } casos[] = {
+        {216, "Desea convertir esta orden en factura?", "TfmFacturacion", QMessageBox::No, true},
+        {216, "Desea convertir esta orden en factura?", "TfmFacturacion", QMessageBox::Yes, true},
+        {216, "Desea convertir esta orden en factura?", "TfmFacturacion", QMessageBox::Yes, false},
+        {224, "Desea verificar esta factura?", "TfmDespachoVerificacion", QMessageBox::No, true},
+        {224, "Desea verificar esta factura?", "TfmDespachoVerificacion", QMessageBox::Yes, true},
+        {224, "Desea verificar esta factura?", "TfmDespachoVerificacion", QMessageBox::Yes, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.cola) + " " + std::to_string(int(c.respuesta)) + " " +
+                     std::to_string(c.conDerecho));
+        // The invoicing action is position 6 of pVentas, the verification 21.
+        if (!c.conDerecho) negar("pVentas", c.cola == 216 ? 6 : 21);
+        auto *w = abrir<TfmCola>(c.cola);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->lista->rowCount(), 0);
+        mensajes.mostrados.clear();
+        mensajes.respuestas = {c.respuesta};
+        clicEnBarra(w, c.cola == 216 ? static_cast<TfmAprobacionDeOrdenes *>(w)->dxAprobar
+                                     : static_cast<TfmNotificacionFacturasPendientesDeVerificacion *>(w)->dxNotificado);
+        QStringList esperados{QString::fromUtf8(c.pregunta)};
+        if (c.respuesta == QMessageBox::Yes && !c.conDerecho) esperados << QStringLiteral("Acceso negado.");
+        EXPECT_EQ(mensajes.textos(), esperados);
+        QWidget *abierta = principal->Instancia(QString::fromLatin1(c.clase));
+        EXPECT_EQ(abierta != nullptr, c.respuesta == QMessageBox::Yes && c.conDerecho);
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 0);
+        if (abierta) cerrar(abierta);
+        cerrar(w);
+        cx().ejecutar(QStringLiteral("UPDATE Roles SET pVentas = :v WHERE IdRol = 1"), {{"v", QString(25, u'1')}});
+        ASSERT_TRUE(principal->AplicarRol());
+    }
 }
 
 // An order voided in its window after the list was read is neither approved nor rejected: the

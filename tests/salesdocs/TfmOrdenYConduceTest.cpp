@@ -300,8 +300,10 @@ TEST_P(OrdenesYConduces, ElConduceImportaFacturaYAjusteYRechazaUnOrigenNulo) {
     EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdProducto")).toString(), QStringLiteral("P1"));
     pulsar(w, Qt::Key_F12);
     sinMensajes();
+    // The note keeps the invoice it was filled from.
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Ordenes WHERE IdDocumento = 15 AND IdContacto = 'C1' AND "
-                                   "IdOrdenLink IS NULL AND IdDocumentoLink IS NULL AND strNumero = 'CD-0007'")),
+                                   "IdSucursalLink = 1 AND IdOrdenLink = 300 AND IdDocumentoLink = 4 AND strNumero = "
+                                   "'CD-0007'")),
               1);
 
     // The exit adjustment leaves the customer blank: the save stops at it.
