@@ -223,8 +223,13 @@ bool DocumentoDeAplicacion::leerTrozo(int lineas) {
         }
         texto += sinVence ? QStringLiteral(" ORDER BY T.IdSucursal, T.{id} LIMIT :n")
                           : QStringLiteral(" ORDER BY T.FechaVencimiento, T.IdSucursal, T.{id} LIMIT :n");
-        int filas = 0;
-        for (QSqlQuery q = cx_.ejecutar(sql(texto), p); q.next(); ++filas) {
+        // Read whole before any conversion: a rate looked up while the rows are still being fetched
+        // would cost PostgreSQL the rest of them.
+        std::vector<QSqlRecord> leidas;
+        for (QSqlQuery q = cx_.ejecutar(sql(texto), p); q.next();)
+            leidas.push_back(q.record());
+        const int filas = int(leidas.size());
+        for (const QSqlRecord &q : leidas) {
             const int sucursal = q.value(0).toInt();
             e.empezado = true;
             e.sucursal = sucursal;

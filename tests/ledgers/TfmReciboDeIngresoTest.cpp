@@ -854,7 +854,8 @@ TEST_P(ReciboGuardado, UnReciboCargadoEntreCientoVeinteAbiertosMuestraLoAplicado
     ASSERT_EQ(w->dxDetalle->filasLeidas(), 122);
     EXPECT_EQ(w->gridDetalle->model()->index(0, columna(w, "Aplicado")).data().toString(), QStringLiteral("600.00"));
     EXPECT_EQ(w->lblSumAplicado->text(), QStringLiteral("600.00"));
-    EXPECT_EQ(w->lblBalanceCliente->text(), QStringLiteral("13,400.00"));
+    // Merged, the balance is that of the documents the receipt applied to.
+    EXPECT_EQ(w->lblBalanceCliente->text(), QStringLiteral("1,000.00"));
 }
 
 // With the role's PuedeOrdenarColumnasEnGrid a click on a column sorts the lines, and "A&plicar"
