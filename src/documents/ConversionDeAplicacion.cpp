@@ -28,8 +28,7 @@ MontosEnFila montosEnFila(Dinero aplicado, Dinero descuento, Dinero balance, Din
     // The whole is converted once and the discount on its own; the net part takes what is left, so
     // two roundings never add up to more (or less) than the whole. A line that applies its whole
     // converted balance settles exactly the Balance it was loaded with, discount or not.
-    const Dinero total =
-        !aplicado.esCero() && aplicado == balanceConv ? balance : enMonedaDeLaFila(aplicado, t);
+    const Dinero total = !aplicado.esCero() && aplicado == balanceConv ? balance : enMonedaDeLaFila(aplicado, t);
     const Dinero enFila = std::clamp(enMonedaDeLaFila(descuento, t), Dinero(), std::max(total, Dinero()));
     return {total - enFila, enFila};
 }

@@ -6,8 +6,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 namespace velmar {
 
@@ -542,15 +542,21 @@ bool DocumentoDeAplicacion::ordenarPor(const QString &campo, bool descendente) {
     const auto porTexto = [](QString L::*miembro) -> Comparar {
         return [miembro](const L &a, const L &b) { return QString::localeAwareCompare(a.*miembro, b.*miembro); };
     };
-    const std::pair<const char *, Comparar> campos[] = {
-        {"DocumentoNC", porTexto(&L::DocumentoNC)},   {"Numero", por(&L::Numero)},
-        {"Referencia", porTexto(&L::Referencia)},     {"IdMoneda", porTexto(&L::IdMoneda)},
-        {"Fecha", por(&L::Fecha)},                    {"FechaVencimiento", por(&L::FechaVencimiento)},
-        {"Balance", por(&L::Balance)},                {"BalanceSI", por(&L::BalanceSI)},
-        {"BalanceConv", por(&L::BalanceConv)},        {"BalanceConvSI", por(&L::BalanceConvSI)},
-        {"Aplicado", por(&L::Aplicado)},              {"pctDescuento", por(&L::PctDescuento)},
-        {"Descuento", por(&L::Descuento)},            {"Saldo", por(&L::Saldo)},
-        {"Pendiente", por(&L::Pendiente)}};
+    const std::pair<const char *, Comparar> campos[] = {{"DocumentoNC", porTexto(&L::DocumentoNC)},
+                                                        {"Numero", por(&L::Numero)},
+                                                        {"Referencia", porTexto(&L::Referencia)},
+                                                        {"IdMoneda", porTexto(&L::IdMoneda)},
+                                                        {"Fecha", por(&L::Fecha)},
+                                                        {"FechaVencimiento", por(&L::FechaVencimiento)},
+                                                        {"Balance", por(&L::Balance)},
+                                                        {"BalanceSI", por(&L::BalanceSI)},
+                                                        {"BalanceConv", por(&L::BalanceConv)},
+                                                        {"BalanceConvSI", por(&L::BalanceConvSI)},
+                                                        {"Aplicado", por(&L::Aplicado)},
+                                                        {"pctDescuento", por(&L::PctDescuento)},
+                                                        {"Descuento", por(&L::Descuento)},
+                                                        {"Saldo", por(&L::Saldo)},
+                                                        {"Pendiente", por(&L::Pendiente)}};
     const auto it = std::find_if(std::begin(campos), std::end(campos), [&](const auto &c) {
         return campo.compare(QLatin1String(c.first), Qt::CaseInsensitive) == 0;
     });

@@ -382,13 +382,14 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
     // The settled row may be in another currency by now (a modified charge): the new application
     // is in the row's currency as it stands, and the stored one is taken back in its own.
     const QString monedaFila =
-        cx_.valor(sql(QStringLiteral("SELECT IdMoneda FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
-                  {{"c", sesion_.IdCompania}, {"s", g.idSucursalLink}, {"i", g.idLink}})
+        cx_.valor(
+               sql(QStringLiteral("SELECT IdMoneda FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
+               {{"c", sesion_.IdCompania}, {"s", g.idSucursalLink}, {"i", g.idLink}})
             .toString();
     const Efecto antes = efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
                                 g.tasaFila, g.balance, g.balanceConv);
-    const Efecto despues = efecto(g.idDocumento, a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, monedaFila,
-                                  tasaFila, a.Balance, a.BalanceConv);
+    const Efecto despues = efecto(g.idDocumento, a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, monedaFila, tasaFila,
+                                  a.Balance, a.BalanceConv);
     // Take back first, so a row whose balance the old application used can hold the new one.
     moverTodos({{g.idSucursalLink, g.idLink, -antes, replicar},
                 {sesion_.IdSucursal, idDocumento, {-g.aplicado, Dinero(), Dinero()}, false},

@@ -25,9 +25,9 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
@@ -80,8 +80,9 @@ TfmConsultaCuentas::TfmConsultaCuentas(TDM &tdm, const PerfilConsulta &perfil, Q
         return a;
     };
     dxDesigner = accion("dxDesigner", QStringLiteral("Documento"), [this] {
-        Disenadores::Disenar(tdm_, perfil_.componente,
-                             DisenoVinculado{QStringLiteral("ppEstado"), [this] { return estadoImpreso_.incorporado(); }});
+        Disenadores::Disenar(tdm_, perfil_.componente, DisenoVinculado{QStringLiteral("ppEstado"), [this] {
+                                                                           return estadoImpreso_.incorporado();
+                                                                       }});
     });
     dxPanel = accion("dxPanel", QStringLiteral("Panel"), [this] { PanelClick(); });
     dxMisFavoritos = accion("dxMisFavoritos", QStringLiteral("Mis Favoritos"), [this] {

@@ -995,8 +995,7 @@ std::optional<DocumentoHallado> TfmVentanaDeAplicacion::elegirGuardado(const Pet
 }
 
 void TfmVentanaDeAplicacion::sbModificarClick() {
-    const bool conContacto =
-        (EsNuevo || pv_.cancelarCargado) && !cmbContactoCodigo->texto().trimmed().isEmpty();
+    const bool conContacto = (EsNuevo || pv_.cancelarCargado) && !cmbContactoCodigo->texto().trimmed().isEmpty();
     const std::optional<DocumentoGuardado> r = buscarGuardado(pv_.derechosEditar, conContacto, pv_.filtroPropio);
     if (!r) return;
     QString estado;

@@ -209,11 +209,12 @@ TEST_P(DocumentoDeAplicacionPrueba, SaldarEnOtraMonedaDejaLaFilaEnCeroATodaTasaC
                             cx().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdCompania = 1 "
                                                           "AND IdMoneda = 'US'"),
                                            {{"t", t.valor}});
-                            const int f = deuda(monto, 30, filaExtranjera ? "US" : "RD", cxc ? 4 : 9, 1,
-                                                cxc ? "C1" : "S1", cxc);
+                            const int f =
+                                deuda(monto, 30, filaExtranjera ? "US" : "RD", cxc ? 4 : 9, 1, cxc ? "C1" : "S1", cxc);
                             Sesion s = sesion_;
                             s.DescuentoPorPct = true;
-                            DocumentoDeAplicacion doc(cx(), s, cxc ? perfilReciboDeIngreso(false) : perfilPagoASuplidor());
+                            DocumentoDeAplicacion doc(cx(), s,
+                                                      cxc ? perfilReciboDeIngreso(false) : perfilPagoASuplidor());
                             doc.nuevo(fecha, filaExtranjera ? QStringLiteral("RD") : QStringLiteral("US"));
                             doc.listarAbiertos(QString::fromLatin1(cxc ? "C1" : "S1"));
                             ASSERT_EQ(doc.lineas().size(), 1u);
@@ -229,9 +230,7 @@ TEST_P(DocumentoDeAplicacionPrueba, SaldarEnOtraMonedaDejaLaFilaEnCeroATodaTasaC
                             int id = 0;
                             try {
                                 id = doc.grabarTodo();
-                            } catch (const BalanceInsuficiente &e) {
-                                ADD_FAILURE() << e.mensaje().toStdString();
-                            }
+                            } catch (const BalanceInsuficiente &e) { ADD_FAILURE() << e.mensaje().toStdString(); }
                             const char *tabla = cxc ? "CxcTransacciones" : "CxpTransacciones";
                             const char *columna = cxc ? "IdCxcTransaccion" : "IdCxpTransaccion";
                             EXPECT_EQ(balance(fila(f, tabla, columna)), Dinero());
@@ -252,9 +251,9 @@ TEST_P(DocumentoDeAplicacionPrueba, SaldarEnOtraMonedaDejaLaFilaEnCeroATodaTasaC
 TEST(ConversionDeAplicacion, NingunaParteConvertidaPasaDelBalanceNiDejaResto) {
     for (const double tasa : {0.017, 0.0173, 57.35, 1.0 / 3})
         for (const bool haciaLaCompania : {true, false}) {
-            const TasasDeAplicacion t =
-                haciaLaCompania ? TasasDeAplicacion{QStringLiteral("US"), tasa, QStringLiteral("RD"), 1, 1}
-                                : TasasDeAplicacion{QStringLiteral("RD"), 1, QStringLiteral("US"), tasa, 1};
+            const TasasDeAplicacion t = haciaLaCompania
+                                            ? TasasDeAplicacion{QStringLiteral("US"), tasa, QStringLiteral("RD"), 1, 1}
+                                            : TasasDeAplicacion{QStringLiteral("RD"), 1, QStringLiteral("US"), tasa, 1};
             int fallas = 0;
             for (qint64 centavos = 1; centavos <= 100000; ++centavos) {
                 const Dinero balance = Dinero::desdeDouble(double(centavos * 7919 % 10000000) / 100 + 0.01);

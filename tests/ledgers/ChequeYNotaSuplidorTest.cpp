@@ -429,9 +429,8 @@ TEST_P(ChequeYNota, LoQueUnaAnulacionOModificacionDevuelveQuedaMarcadoParaReplic
         const int numero = 300 + int(paso);
         const int f = factura(numero, "1000");
         int id = 0;
-        DocumentoDeAplicacion doc = paso == Paso::AnularRecibo
-                                        ? DocumentoDeAplicacion(cx(), sesion_, perfilReciboDeIngreso(false))
-                                        : cheque();
+        DocumentoDeAplicacion doc =
+            paso == Paso::AnularRecibo ? DocumentoDeAplicacion(cx(), sesion_, perfilReciboDeIngreso(false)) : cheque();
         if (paso == Paso::AnularRecibo) {
             doc.nuevo(fecha);
             doc.listarAbiertos(QStringLiteral("C1"));
@@ -459,8 +458,9 @@ TEST_P(ChequeYNota, LoQueUnaAnulacionOModificacionDevuelveQuedaMarcadoParaReplic
         EXPECT_EQ(r.value("Replicar").toInt(), 1);
         EXPECT_EQ(r.value("Publicar").toInt(), 1);
         // Settled no more, so the next case's receipt lists only its own invoice.
-        cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET Status = 'N', Monto = 0 WHERE IdCxcTransaccion = :i"),
-                       {{"i", f}});
+        cx().modificar(
+            QStringLiteral("UPDATE CxcTransacciones SET Status = 'N', Monto = 0 WHERE IdCxcTransaccion = :i"),
+            {{"i", f}});
     }
 }
 
