@@ -1,5 +1,6 @@
 #include "ConversionDeAplicacion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmar {
@@ -23,9 +24,13 @@ Dinero enMonedaDeLaFila(Dinero monto, const TasasDeAplicacion &t) {
 
 MontosEnFila montosEnFila(Dinero aplicado, Dinero descuento, Dinero balance, Dinero balanceConv,
                           const TasasDeAplicacion &t) {
-    if (t.monedaDocumento != t.monedaFila && descuento.esCero() && !aplicado.esCero() && aplicado == balanceConv)
-        return {balance, Dinero()};
-    return {enMonedaDeLaFila(aplicado - descuento, t), enMonedaDeLaFila(descuento, t)};
+    if (t.monedaDocumento == t.monedaFila) return {aplicado - descuento, descuento};
+    // The whole is converted once and the discount on its own; the net part takes what is left, so
+    // two roundings never add up to more (or less) than the whole. A line that applies its whole
+    // converted balance settles exactly the Balance it was loaded with, discount or not.
+    const Dinero total = !aplicado.esCero() && aplicado == balanceConv ? balance : enMonedaDeLaFila(aplicado, t);
+    const Dinero enFila = std::clamp(enMonedaDeLaFila(descuento, t), Dinero(), std::max(total, Dinero()));
+    return {total - enFila, enFila};
 }
 
 } // namespace velmar

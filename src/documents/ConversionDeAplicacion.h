@@ -24,9 +24,10 @@ struct TasasDeAplicacion {
 Dinero enMonedaDeLaFila(Dinero monto, const TasasDeAplicacion &t);
 
 // What one application puts on the settled row, in that row's currency: the net part (Aplicado -
-// Descuento) and the discount, each converted on its own. A line that applies its whole converted
-// balance (Aplicado = BalanceConv) with no discount settles exactly the Balance it was loaded with,
-// so no conversion remainder is left open or refused.
+// Descuento) and the discount. The whole Aplicado is converted once and the discount on its own; the
+// net part is the difference, so the rounding residual falls on it. A line that applies its whole
+// converted balance (Aplicado = BalanceConv), with or without a discount, settles exactly the
+// Balance it was loaded with, so no conversion remainder is left open or refused.
 struct MontosEnFila {
     Dinero neto, descuento;
 };

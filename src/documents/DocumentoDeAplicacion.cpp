@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace velmar {
 
@@ -194,6 +195,9 @@ int DocumentoDeAplicacion::abrirAbiertos(const QString &idContacto, int lineas) 
     l.tramos = {nulosPrimero, !nulosPrimero};
     lectura_ = std::move(l);
     leerTrozo(lineas);
+    // A loaded document's stored applications merge only into the whole list: it is read whole
+    // before anything shows it.
+    if (!esNuevo()) completarLectura();
     return int(lineas_.size());
 }
 
@@ -222,8 +226,13 @@ bool DocumentoDeAplicacion::leerTrozo(int lineas) {
         }
         texto += sinVence ? QStringLiteral(" ORDER BY T.IdSucursal, T.{id} LIMIT :n")
                           : QStringLiteral(" ORDER BY T.FechaVencimiento, T.IdSucursal, T.{id} LIMIT :n");
-        int filas = 0;
-        for (QSqlQuery q = cx_.ejecutar(sql(texto), p); q.next(); ++filas) {
+        // Read whole before any conversion: a rate looked up while the rows are still being fetched
+        // would cost PostgreSQL the rest of them.
+        std::vector<QSqlRecord> leidas;
+        for (QSqlQuery q = cx_.ejecutar(sql(texto), p); q.next();)
+            leidas.push_back(q.record());
+        const int filas = int(leidas.size());
+        for (const QSqlRecord &q : leidas) {
             const int sucursal = q.value(0).toInt();
             e.empezado = true;
             e.sucursal = sucursal;
@@ -527,6 +536,42 @@ void DocumentoDeAplicacion::aplicarTodo() {
     calcularTotales();
 }
 
+bool DocumentoDeAplicacion::ordenarPor(const QString &campo, bool descendente) {
+    using L = LineaDeAplicacion;
+    using Comparar = std::function<int(const L &, const L &)>;
+    const auto por = [](auto L::*miembro) -> Comparar {
+        return [miembro](const L &a, const L &b) { return a.*miembro < b.*miembro ? -1 : b.*miembro < a.*miembro; };
+    };
+    const auto porTexto = [](QString L::*miembro) -> Comparar {
+        return [miembro](const L &a, const L &b) { return QString::localeAwareCompare(a.*miembro, b.*miembro); };
+    };
+    const std::pair<const char *, Comparar> campos[] = {{"DocumentoNC", porTexto(&L::DocumentoNC)},
+                                                        {"Numero", por(&L::Numero)},
+                                                        {"Referencia", porTexto(&L::Referencia)},
+                                                        {"IdMoneda", porTexto(&L::IdMoneda)},
+                                                        {"Fecha", por(&L::Fecha)},
+                                                        {"FechaVencimiento", por(&L::FechaVencimiento)},
+                                                        {"Balance", por(&L::Balance)},
+                                                        {"BalanceSI", por(&L::BalanceSI)},
+                                                        {"BalanceConv", por(&L::BalanceConv)},
+                                                        {"BalanceConvSI", por(&L::BalanceConvSI)},
+                                                        {"Aplicado", por(&L::Aplicado)},
+                                                        {"pctDescuento", por(&L::PctDescuento)},
+                                                        {"Descuento", por(&L::Descuento)},
+                                                        {"Saldo", por(&L::Saldo)},
+                                                        {"Pendiente", por(&L::Pendiente)}};
+    const auto it = std::find_if(std::begin(campos), std::end(campos), [&](const auto &c) {
+        return campo.compare(QLatin1String(c.first), Qt::CaseInsensitive) == 0;
+    });
+    if (it == std::end(campos)) return false;
+    completarLectura();
+    std::stable_sort(lineas_.begin(), lineas_.end(), [&](const L &a, const L &b) {
+        const int c = it->second(a, b);
+        return descendente ? c > 0 : c < 0;
+    });
+    return true;
+}
+
 void DocumentoDeAplicacion::calcularTotales() {
     completarLectura();
     sumarLineas();
@@ -665,8 +710,9 @@ bool DocumentoDeAplicacion::cargar(int id) {
         cab_.NCF = f->value(1).toString();
         if (perfil_.conDatosFiscales) cab_.TipoCG = f->value(2).toString();
     }
-    // The open rows are converted at the catalogue rate.
-    tasaDeMontos_ = tasa(cab_.IdMoneda);
+    // Its amounts stand at the rate it was saved with: leaving the rate box with that rate converts
+    // nothing.
+    tasaDeMontos_ = cab_.Tasa != 0 && std::isfinite(cab_.Tasa) ? cab_.Tasa : tasa(cab_.IdMoneda);
     if (perfil_.porNumero) {
         soltarLectura();
         lineas_.clear();
@@ -774,7 +820,7 @@ void DocumentoDeAplicacion::grabarModificacion() {
     // rate only counts once the header carries it.
     if (perfil_.recrearAlModificar) {
         // Also those of lines taken out since the load.
-        libro.deshacerAplicaciones(cab_.Id);
+        libro.deshacerAplicaciones(cab_.Id, perfil_.replicar);
         for (LineaDeAplicacion &l : lineas_)
             l.IdDetalle = 0;
     }
@@ -834,7 +880,8 @@ bool DocumentoDeAplicacion::anular(int id, const std::optional<QString> &marca) 
     if (!perfil_.anulaCreditoDeDevolucion && esCreditoDeDevolucion(id))
         throw BalanceInsuficiente(MensajeCreditoDeDevolucion);
     if (marca) tomarSinCambios(id, *marca, false);
-    return libro().anular(id);
+    // The kind decides the replication marks, not the header, whose marks a replication run clears.
+    return libro().anular(id, perfil_.replicar);
 }
 
 namespace {

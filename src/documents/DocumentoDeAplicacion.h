@@ -197,8 +197,8 @@ public:
     // on a loaded document its stored applications are merged in. Returns the number of lines.
     int listarAbiertos(const QString &idContacto);
     // The same list, only its first `lineas` lines read now: the rest follows a chunk at a time
-    // through leerTrozo, or at once when anything needs every line. A new document only. Returns
-    // the number of lines read.
+    // through leerTrozo, or at once when anything needs every line. A loaded document is read whole,
+    // its stored applications merged, before this returns. Returns the number of lines read.
     int abrirAbiertos(const QString &idContacto, int lineas = PrimerTrozo);
     // The next chunk of a list still being read; true while rows remain.
     bool leerTrozo(int lineas = Trozo);
@@ -235,6 +235,10 @@ public:
     // "A&plicar": the amount is spread over the lines in order, oldest due first; every line is
     // overwritten, so those after the money runs out get 0.
     void aplicarTodo();
+    // The lines in the order of one of their fields (the grid's column names: "Numero",
+    // "FechaVencimiento", "BalanceConv", "pctDescuento"...), ties kept as they stood; "Saldar" and
+    // "A&plicar" then go in that order. False, and nothing moved, for a field lines are not sorted by.
+    bool ordenarPor(const QString &campo, bool descendente);
     // Sums, discounts, Saldo and Pendiente of every line; SumPorAplicar = MontoAPagar - SumAplicado.
     void calcularTotales();
 

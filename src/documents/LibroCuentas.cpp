@@ -379,19 +379,27 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
     if (!r) throw noExiste();
     const Guardada g = leerGuardada(*r);
     const double tasaFila = a.Tasa.value_or(g.tasaFila);
+    // The settled row may be in another currency by now (a modified charge): the new application
+    // is in the row's currency as it stands, and the stored one is taken back in its own.
+    const QString monedaFila =
+        cx_.valor(
+               sql(QStringLiteral("SELECT IdMoneda FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
+               {{"c", sesion_.IdCompania}, {"s", g.idSucursalLink}, {"i", g.idLink}})
+            .toString();
     const Efecto antes = efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
                                 g.tasaFila, g.balance, g.balanceConv);
-    const Efecto despues = efecto(g.idDocumento, a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
-                                  tasaFila, a.Balance, a.BalanceConv);
+    const Efecto despues = efecto(g.idDocumento, a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, monedaFila, tasaFila,
+                                  a.Balance, a.BalanceConv);
     // Take back first, so a row whose balance the old application used can hold the new one.
     moverTodos({{g.idSucursalLink, g.idLink, -antes, replicar},
                 {sesion_.IdSucursal, idDocumento, {-g.aplicado, Dinero(), Dinero()}, false},
                 {sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero(), Dinero()}, false},
                 {g.idSucursalLink, g.idLink, despues, replicar}});
-    cx_.modificar(sql(QStringLiteral("UPDATE {D} SET Tasa = :t, Balance = :b, BalanceConv = :bc, Aplicado = :a, "
-                                     "PctDescuento = :pd, Descuento = :de, Saldo = :sa WHERE IdCompania = :c AND "
-                                     "IdSucursal = :s AND {id} = :i AND {idD} = :d")),
-                  {{"t", tasaFila},
+    cx_.modificar(sql(QStringLiteral("UPDATE {D} SET IdMoneda = :m, Tasa = :t, Balance = :b, BalanceConv = :bc, "
+                                     "Aplicado = :a, PctDescuento = :pd, Descuento = :de, Saldo = :sa WHERE "
+                                     "IdCompania = :c AND IdSucursal = :s AND {id} = :i AND {idD} = :d")),
+                  {{"m", monedaFila},
+                   {"t", tasaFila},
                    {"b", a.Balance},
                    {"bc", a.BalanceConv},
                    {"a", a.Aplicado},
@@ -404,7 +412,7 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
                    {"d", idDetalle}});
 }
 
-void LibroCuentas::deshacerAplicaciones(int idDocumento) {
+void LibroCuentas::deshacerAplicaciones(int idDocumento, std::optional<bool> replicar) {
     const db::Parametros clave{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idDocumento}};
     std::vector<Guardada> guardadas;
     for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + deDocumento + QStringLiteral(" ORDER BY A.{idD}")), clave);
@@ -417,7 +425,7 @@ void LibroCuentas::deshacerAplicaciones(int idDocumento) {
         movimientos.push_back({g.idSucursalLink, g.idLink,
                                -efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
                                        g.tasaFila, g.balance, g.balanceConv),
-                               g.replicar});
+                               replicar.value_or(g.replicar)});
     }
     movimientos.push_back({sesion_.IdSucursal, idDocumento, {-aplicado, Dinero(), Dinero()}, false});
     moverTodos(movimientos);
@@ -425,7 +433,7 @@ void LibroCuentas::deshacerAplicaciones(int idDocumento) {
                   clave);
 }
 
-bool LibroCuentas::anular(int idDocumento) {
+bool LibroCuentas::anular(int idDocumento, std::optional<bool> replicar) {
     tomarTurno();
     const db::Parametros clave{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idDocumento}};
     // The row is locked first, so the check below, a statement of its own, sees every application
@@ -459,7 +467,7 @@ bool LibroCuentas::anular(int idDocumento) {
         mover(g.idSucursalLink, g.idLink,
               -efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila,
                       g.balance, g.balanceConv),
-              g.replicar);
+              replicar.value_or(g.replicar));
     }
     cx_.modificar(sql(QStringLiteral("UPDATE {D} SET Aplicado = 0, Descuento = 0, Saldo = 0, Balance = 0, "
                                      "BalanceConv = 0 WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),

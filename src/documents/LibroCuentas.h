@@ -134,15 +134,17 @@ public:
 
     // Takes back every application of a settling document of the session's branch from the rows
     // they settle, with the rates they were made with, lowers its TotalPagado by them and deletes
-    // them, so the document can write its lines anew.
-    void deshacerAplicaciones(int idDocumento);
+    // them, so the document can write its lines anew. With `replicar` the rows taken back are marked
+    // for replication by it, else by the settling header's own marks.
+    void deshacerAplicaciones(int idDocumento, std::optional<bool> replicar = std::nullopt);
 
     // Voids a ledger row of the session's branch: each of its applications' effect is taken back
     // from its settled row, the application rows keep their place with zero amounts, and the
     // header gets Referencia "Nulo", Monto and TotalPagado 0 and Status "N". False when the row is
     // not there, already void, or still settled by another document's live application (void
-    // that one first).
-    bool anular(int idDocumento);
+    // that one first). With `replicar` the settled rows are marked for replication by it, else by
+    // the header's own marks (which a replication run may have cleared since).
+    bool anular(int idDocumento, std::optional<bool> replicar = std::nullopt);
 
     // Recomputes a row's TotalPagado, TotalCredito and TotalDebito from the live applications that
     // point at it: a receipt's applied part is paid and its discount credit, a credit note's whole

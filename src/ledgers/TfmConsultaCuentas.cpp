@@ -1,6 +1,8 @@
 #include "TfmConsultaCuentas.h"
 
 #include "CajaCodigo.h"
+#include "Derechos.h"
+#include "Disenadores.h"
 #include "Formato.h"
 #include "ImpresionDeAplicacion.h"
 #include "ImpresionDeDevolucion.h"
@@ -12,6 +14,9 @@
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
 #include "TfmDlgBuscarSuplidor.h"
+#include "TfmDlgMisFavoritos.h"
+#include "TfmMain.h"
+#include "VentanaEnArea.h"
 
 #include <QButtonGroup>
 #include <QChart>
@@ -22,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
@@ -31,6 +37,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 
 namespace velmar {
@@ -63,10 +70,35 @@ TfmConsultaCuentas::TfmConsultaCuentas(TDM &tdm, const PerfilConsulta &perfil, Q
     auto *titulo = new QLabel(perfil.titulo, this);
     titulo->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
     todo->addWidget(titulo);
+    dxBarra = new QToolBar(this);
+    dxBarra->setObjectName(QStringLiteral("dxBarra"));
+    dxBarra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto accion = [this](const char *nombre, const QString &texto, std::function<void()> manejador) {
+        QAction *a = dxBarra->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nombre));
+        connect(a, &QAction::triggered, this, [manejador] { manejador(); });
+        return a;
+    };
+    dxDesigner = accion("dxDesigner", QStringLiteral("Documento"), [this] {
+        Disenadores::Disenar(tdm_, perfil_.componente, DisenoVinculado{QStringLiteral("ppEstado"), [this] {
+                                                                           return estadoImpreso_.incorporado();
+                                                                       }});
+    });
+    dxPanel = accion("dxPanel", QStringLiteral("Panel"), [this] { PanelClick(); });
+    dxMisFavoritos = accion("dxMisFavoritos", QStringLiteral("Mis Favoritos"), [this] {
+        TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Consultas"), perfil_.IdVentana, windowTitle());
+    });
+    todo->addWidget(dxBarra);
 
     // The contact: code and name with their searches, and what its header tells.
     auto *cabecera = new QGridLayout;
-    auto *lblContacto = new QLabel(perfil.etiquetaContacto, this);
+    lblContacto = new QLabel(perfil.etiquetaContacto, this);
+    lblContacto->setObjectName(QStringLiteral("lblContacto"));
+    lblContacto->setCursor(Qt::PointingHandCursor);
+    QFont subrayada = lblContacto->font();
+    subrayada.setUnderline(true);
+    lblContacto->setFont(subrayada);
+    lblContacto->installEventFilter(this);
     cmbContactoCodigo = new CajaCodigo(this);
     cmbContactoCodigo->setObjectName(QStringLiteral("cmbClienteCodigo"));
     cmbContactoNombre = new CajaCodigo(this);
@@ -168,6 +200,18 @@ TfmConsultaCuentas::TfmConsultaCuentas(TDM &tdm, const PerfilConsulta &perfil, Q
     mov->addWidget(gridMovimiento, 1);
     mov->addWidget(lblBalanceGeneral);
     pcEstado->addTab(paginaMovimiento, QStringLiteral("Movimiento"));
+    // What each grid is grouped by, shown on demand.
+    const auto panelDeGrupo = [paginaEstado](const char *nombre, const QString &texto) {
+        auto *p = new QLabel(texto, paginaEstado);
+        p->setObjectName(QString::fromLatin1(nombre));
+        p->setFrameShape(QFrame::StyledPanel);
+        p->hide();
+        return p;
+    };
+    pnGrupoEstado = panelDeGrupo("pnGrupoEstado", QStringLiteral("Moneda"));
+    pnGrupoMovimiento = panelDeGrupo("pnGrupoMovimiento", QStringLiteral("Fecha  Documento"));
+    estado->addWidget(pnGrupoEstado);
+    estado->addWidget(pnGrupoMovimiento);
     auto *centro = new QHBoxLayout;
     centro->addWidget(pcEstado, 3);
     chartContacto = new QChartView(paginaEstado);
@@ -238,6 +282,7 @@ TfmConsultaCuentas::TfmConsultaCuentas(TDM &tdm, const PerfilConsulta &perfil, Q
 
     gridEstado->setColumnHidden(cDias, false);
     mostrarResumen();
+    alActivarse(*this, [this] { activar(); });
 }
 
 TfmConsultaCuentas::~TfmConsultaCuentas() = default;
@@ -266,6 +311,44 @@ void TfmConsultaCuentas::showEvent(QShowEvent *evento) {
     leerTasa();
     if (!std::exchange(activada_, true))
         QTimer::singleShot(0, cmbContactoCodigo->editor(), [this] { cmbContactoCodigo->editor()->setFocus(); });
+}
+
+void TfmConsultaCuentas::activar() {
+    leerTasa();
+    // Only the customers' side is handed a code (the customers' window, the approval queue).
+    TfmMain *m = TfmMain::instance();
+    if (!perfil_.cxc || !m || m->CodigoContacto.trimmed().isEmpty()) return;
+    const QString codigo = std::exchange(m->CodigoContacto, {}).trimmed();
+    cmbContactoCodigo->editor()->setText(codigo);
+    cmbContactoCodigo->editor()->setFocus();
+    cmbClienteCodigoExit();
+}
+
+void TfmConsultaCuentas::lblContactoClick() {
+    const QString nombre = perfil_.cxc ? QStringLiteral("acVentCliente") : QStringLiteral("acCompSuplidor");
+    TfmMain *m = TfmMain::instance();
+    const QAction *a = m ? m->Accion(nombre) : nullptr;
+    if (!a || !a->isEnabled()) return Derechos::AccesoNegado();
+    // The customers' window shows the code it is handed; the suppliers' takes none, so none is left
+    // for another window to pick up.
+    if (perfil_.cxc) m->CodigoContacto = cmbContactoCodigo->texto();
+    m->EjecutarAccion(nombre);
+}
+
+void TfmConsultaCuentas::PanelClick() {
+    QLabel *p = perfil_.cxc && pcEstado->currentIndex() == 1 ? pnGrupoMovimiento : pnGrupoEstado;
+    p->setVisible(!p->isVisible());
+}
+
+bool TfmConsultaCuentas::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == lblContacto && evento->type() == QEvent::MouseButtonRelease) {
+        const auto *raton = static_cast<QMouseEvent *>(evento);
+        if (raton->button() == Qt::LeftButton && lblContacto->rect().contains(raton->position().toPoint())) {
+            lblContactoClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void TfmConsultaCuentas::keyPressEvent(QKeyEvent *evento) {

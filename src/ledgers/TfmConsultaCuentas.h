@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -19,6 +20,7 @@ class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class QToolBar;
 class QTreeView;
 class QChartView;
 class QPieSeries;
@@ -47,6 +49,13 @@ public:
     static constexpr int RolFila = Qt::UserRole + 4;
 
     CajaCodigo *cmbContactoCodigo, *cmbContactoNombre;
+    // "Cliente:" or "Suplidor:", drawn as a link to the customers' or suppliers' window.
+    QLabel *lblContacto;
+    // The layout designer of the statement ("Documento"), the group panel and the favourites.
+    QToolBar *dxBarra;
+    QAction *dxDesigner, *dxPanel, *dxMisFavoritos;
+    // The group panels of the statement and of the movements, hidden until "Panel".
+    QLabel *pnGrupoEstado, *pnGrupoMovimiento;
     QLabel *lblComunicacion, *lblDireccion, *lblLimite, *lblComentario, *lblTasa, *lblMoneda, *lblValores,
         *lblBalanceGeneral, *lblValoresAntiguedad;
     QRadioButton *rbPendientes, *rbBalances, *rbTodos, *rbMovimientos, *rbMovMO = nullptr;
@@ -71,6 +80,11 @@ public:
 
     // Looks up the code typed in the code box and refreshes; an unknown code opens the search.
     void cmbClienteCodigoExit();
+    // The customers' (suppliers') window on the code in the box, when the role may open it; else
+    // "Acceso negado.".
+    void lblContactoClick();
+    // Shows or hides the group panel of the grid on view (the payables: always the statement's).
+    void PanelClick();
     void Refrescar();
     void RefrescarAntiguedad();
     void RefrescarGrafico();
@@ -92,8 +106,12 @@ public:
 protected:
     void showEvent(QShowEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    // Each activation: the rate read again, and a code the main window holds for this window taken
+    // and looked up.
+    void activar();
     void buscar(int modo, const QString &texto);
     void limpiarContacto();
     // The currency groups with their footers, then the rows read so far.

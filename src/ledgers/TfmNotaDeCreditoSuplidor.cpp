@@ -32,6 +32,7 @@ PerfilDeVentana perfilVentanaNota() {
     // "Editar" and "Imprimir" list afresh each time.
     p.filtroPropio = true;
     p.conFormaDePago = false;
+    p.cancelarCargado = true;
     return perfilDeSuplidor(p);
 }
 
@@ -126,6 +127,9 @@ void TfmNotaDeCreditoSuplidor::EditarCreditoNumero(int numero) {
 
 void TfmNotaDeCreditoSuplidor::sbModificarClick() {
     TfmVentanaDeAplicacion::sbModificarClick();
+    // A hand-over refused or declined is not left for the next "Editar" to load without its dialog.
+    EditarCredito = false;
+    CodigoSeleccionado.clear();
     if (EsNuevo) return;
     const CabeceraDeAplicacion &c = motor_.cabecera();
     elegirCodigo(cmbTipoCF, c.TipoCF);

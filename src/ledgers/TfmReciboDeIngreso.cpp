@@ -21,6 +21,7 @@ PerfilDeVentana perfilVentanaRecibo() {
     p.derechosEditar = &TfmMain::eVentas;
     p.derechosAnular = &TfmMain::bVentas;
     p.posicionDerechos = TfmReciboDeIngreso::PosicionDerechos;
+    p.tasaGuardadaAlCargar = true;
     return p;
 }
 

@@ -185,6 +185,16 @@ TfmVentanaDeAplicacion::TfmVentanaDeAplicacion(TDM &tdm, const PerfilDeAplicacio
     gridDetalle->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("Descuento")), !descuento || s.DescuentoPorPct);
     FechaNuevoDocumento = QDateTime(tdm_.FechaServidor(), QTime(0, 0));
     gridDetalle->setSortingEnabled(s.PuedeOrdenarColumnasEnGrid);
+    // The lines live in memory: a click on a column sorts the engine's lines, and the grid shows them.
+    connect(gridDetalle->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int columna, Qt::SortOrder orden) {
+                if (!gridDetalle->isSortingEnabled() || columna < 0 || !dxDatos->editando() ||
+                    motor_.lineasLeidas().empty())
+                    return;
+                if (dxDetalle->editando()) gridDetalle->grabarLinea();
+                if (motor_.ordenarPor(dxDetalle->campos()[size_t(columna)].nombre, orden == Qt::DescendingOrder))
+                    mostrar();
+            });
     dxFecha->setEnabled(s.ModificaFecha);
     TfmMain *m = TfmMain::instance();
     const QAction *monedas = m ? m->Accion(QStringLiteral("acSisMoneda")) : nullptr;
@@ -724,6 +734,10 @@ void TfmVentanaDeAplicacion::CambiarMoneda() {
     motor_.cambiarMoneda(dxDatos->valor(QStringLiteral("IdMoneda")).toString());
     motor_.calcularTotales();
     mostrar();
+    mostrarTasa();
+}
+
+void TfmVentanaDeAplicacion::mostrarTasa() {
     txtTasa->setValor(Dinero::desdeDouble(motor_.cabecera().Tasa));
     lblTasa->setText(formatear(motor_.cabecera().TasaL, QStringLiteral("#,##0.00")) + QStringLiteral(" x 1"));
 }
@@ -981,7 +995,7 @@ std::optional<DocumentoHallado> TfmVentanaDeAplicacion::elegirGuardado(const Pet
 }
 
 void TfmVentanaDeAplicacion::sbModificarClick() {
-    const bool conContacto = EsNuevo && !cmbContactoCodigo->texto().trimmed().isEmpty();
+    const bool conContacto = (EsNuevo || pv_.cancelarCargado) && !cmbContactoCodigo->texto().trimmed().isEmpty();
     const std::optional<DocumentoGuardado> r = buscarGuardado(pv_.derechosEditar, conContacto, pv_.filtroPropio);
     if (!r) return;
     QString estado;
@@ -1010,6 +1024,12 @@ void TfmVentanaDeAplicacion::sbModificarClick() {
     cargaArmada_ = true;
     cmbContactoCodigoExit();
     mostrar();
+    // Its own currency and the rate its kind loads with, shown before anything can be typed: the
+    // rate box would otherwise still hold the last currency's rate and convert by it when left.
+    if (pv_.tasaGuardadaAlCargar)
+        mostrarTasa();
+    else
+        CambiarMoneda();
     listas_->reenlazar();
     txtMontoAPagar->setFocus();
     txtMontoAPagar->selectAll();

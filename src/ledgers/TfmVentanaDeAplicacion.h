@@ -90,6 +90,12 @@ struct PerfilDeVentana {
     const char *resto = nullptr;
     // Header fields of this document alone (fiscal numbers...), after the common ones.
     std::vector<Campo> camposExtra;
+    // A loaded document keeps the rate it was saved with (the receipt); else it takes its currency's
+    // current rate.
+    bool tasaGuardadaAlCargar = false;
+    // "Editar" asks "Cancelar cambios?" over a loaded document too, not only over a new one with a
+    // counterpart.
+    bool cancelarCargado = false;
 };
 
 // The supplier's side of a settling window over payables (payment, supplier credit note): the
@@ -241,6 +247,8 @@ private:
     // A committed cell of the line being edited goes to the engine, which checks it.
     void celdaCambiada(int fila, const QString &campo);
     void sincronizarMonto();
+    // The rate box and its label from the engine's header.
+    void mostrarTasa();
     void notaCxc(const QString &nota);
     void ponerBotones(bool conLineas);
     void detenerParpadeo(QTimer *timer, QLabel *etiqueta);

@@ -186,6 +186,90 @@ TEST_P(DocumentoDeAplicacionPrueba, EnOtraMonedaSeConvierteEnDosPasosYLaAnulacio
     }
 }
 
+// A full settlement across currencies at awkward rates: "Saldar" and a full "A&plicar", with and
+// without a 2 % discount, on receipts and supplier payments, in either direction between the
+// company currency and the other, leave the row at exactly 0 and are never refused; the void
+// brings the row back to exactly what it owed.
+TEST_P(DocumentoDeAplicacionPrueba, SaldarEnOtraMonedaDejaLaFilaEnCeroATodaTasaConOSinDescuento) {
+    const struct {
+        const char *nombre;
+        double valor;
+    } tasas[] = {{"0.017", 0.017}, {"0.0173", 0.0173}, {"57.35", 57.35}, {"1/3", 1.0 / 3}};
+    const char *montos[] = {"5000.01", "1234.57", "0.07", "99999.99"};
+    for (const auto &t : tasas)
+        for (const bool conDescuento : {false, true})
+            for (const bool cxc : {true, false})
+                for (const bool saldar : {false, true})
+                    for (const bool filaExtranjera : {false, true})
+                        for (const char *monto : montos) {
+                            SCOPED_TRACE(::testing::Message()
+                                         << "tasa " << t.nombre << (conDescuento ? ", 2 %" : ", sin descuento")
+                                         << (cxc ? ", recibo" : ", pago") << (saldar ? ", Saldar" : ", A&plicar")
+                                         << (filaExtranjera ? ", fila en US" : ", fila en RD") << ", " << monto);
+                            cx().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdCompania = 1 "
+                                                          "AND IdMoneda = 'US'"),
+                                           {{"t", t.valor}});
+                            const int f =
+                                deuda(monto, 30, filaExtranjera ? "US" : "RD", cxc ? 4 : 9, 1, cxc ? "C1" : "S1", cxc);
+                            Sesion s = sesion_;
+                            s.DescuentoPorPct = true;
+                            DocumentoDeAplicacion doc(cx(), s,
+                                                      cxc ? perfilReciboDeIngreso(false) : perfilPagoASuplidor());
+                            doc.nuevo(fecha, filaExtranjera ? QStringLiteral("RD") : QStringLiteral("US"));
+                            doc.listarAbiertos(QString::fromLatin1(cxc ? "C1" : "S1"));
+                            ASSERT_EQ(doc.lineas().size(), 1u);
+                            const Dinero conv = doc.lineas()[0].BalanceConv;
+                            doc.fijarMontoAPagar(conv);
+                            if (saldar)
+                                doc.saldar(0);
+                            else
+                                doc.aplicarTodo();
+                            if (conDescuento) doc.fijarPctDescuento(0, d("2"));
+                            EXPECT_EQ(doc.lineas()[0].Aplicado, conv);
+                            EXPECT_EQ(doc.vistaDeBalance(0).despues, Dinero());
+                            int id = 0;
+                            try {
+                                id = doc.grabarTodo();
+                            } catch (const BalanceInsuficiente &e) { ADD_FAILURE() << e.mensaje().toStdString(); }
+                            const char *tabla = cxc ? "CxcTransacciones" : "CxpTransacciones";
+                            const char *columna = cxc ? "IdCxcTransaccion" : "IdCxpTransaccion";
+                            EXPECT_EQ(balance(fila(f, tabla, columna)), Dinero());
+                            if (id != 0) {
+                                EXPECT_TRUE(doc.anularTodo(id));
+                                EXPECT_EQ(balance(fila(f, tabla, columna)), d(monto));
+                            }
+                            // Cleared so the next case lists its own row only.
+                            cx().modificar(QStringLiteral("UPDATE %1 SET Status = 'N', Monto = 0, TotalPagado = 0, "
+                                                          "TotalCredito = 0 WHERE IdCompania = 1 AND %2 = :i")
+                                               .arg(QLatin1String(tabla), QLatin1String(columna)),
+                                           {{"i", f}});
+                        }
+}
+
+// The same rule over many amounts: settling a whole converted balance with a discount puts exactly
+// the balance on the row, and applying a ten-thousandth less never puts more than the balance.
+TEST(ConversionDeAplicacion, NingunaParteConvertidaPasaDelBalanceNiDejaResto) {
+    for (const double tasa : {0.017, 0.0173, 57.35, 1.0 / 3})
+        for (const bool haciaLaCompania : {true, false}) {
+            const TasasDeAplicacion t = haciaLaCompania
+                                            ? TasasDeAplicacion{QStringLiteral("US"), tasa, QStringLiteral("RD"), 1, 1}
+                                            : TasasDeAplicacion{QStringLiteral("RD"), 1, QStringLiteral("US"), tasa, 1};
+            int fallas = 0;
+            for (qint64 centavos = 1; centavos <= 100000; ++centavos) {
+                const Dinero balance = Dinero::desdeDouble(double(centavos * 7919 % 10000000) / 100 + 0.01);
+                const Dinero conv = convertirPorCompania(balance, t.tasaFila, t.tasaDocumento, 1);
+                const Dinero descuento = (conv * Dinero(2) / Dinero(100));
+                const MontosEnFila todo = montosEnFila(conv, descuento, balance, conv, t);
+                const Dinero menos = conv - Dinero::desdeDouble(0.0001);
+                const MontosEnFila parte = montosEnFila(menos, (menos * Dinero(2) / Dinero(100)), balance, conv, t);
+                if (todo.neto + todo.descuento != balance || todo.descuento < Dinero() ||
+                    parte.neto + parte.descuento > balance || parte.neto < Dinero())
+                    ++fallas;
+            }
+            EXPECT_EQ(fallas, 0) << "tasa " << tasa;
+        }
+}
+
 TEST_P(DocumentoDeAplicacionPrueba, AplicarReparteDelMasViejoAlMasNuevo) {
     // Written out of order: the list goes by due date.
     deuda("800", 40);

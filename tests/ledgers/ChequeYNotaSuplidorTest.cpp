@@ -1,6 +1,7 @@
 // The returned cheque and the supplier credit note as the settling engine binds them: the invoices a
 // cheque names and re-opens, the payables a credit note lowers, their modify and void, and a random
 // run of them mixed with receipts and payments that leaves every ledger invariant standing.
+#include "CargoABalance.h"
 #include "DocumentoDeAplicacion.h"
 #include "InvariantesCuentas.h"
 #include "PruebaDeCuentas.h"
@@ -416,4 +417,98 @@ TEST_P(ChequeYNota, UnaSecuenciaAlAzarDeChequesNotasRecibosYPagosDejaLosLibrosEn
     EXPECT_LT(rechazados, 40);
     EXPECT_GT(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 21")).toInt(), 0);
     EXPECT_GT(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdDocumento = 14")).toInt(), 0);
+}
+
+// Once a replication run has cleared every mark, voiding a receipt or a returned cheque, and the
+// cheque's modification that takes an invoice out, still mark the invoice row they lower for
+// replication: its balance changed.
+TEST_P(ChequeYNota, LoQueUnaAnulacionOModificacionDevuelveQuedaMarcadoParaReplicar) {
+    enum class Paso { AnularRecibo, AnularCheque, QuitarDelCheque };
+    for (const Paso paso : {Paso::AnularRecibo, Paso::AnularCheque, Paso::QuitarDelCheque}) {
+        SCOPED_TRACE(int(paso));
+        const int numero = 300 + int(paso);
+        const int f = factura(numero, "1000");
+        int id = 0;
+        DocumentoDeAplicacion doc =
+            paso == Paso::AnularRecibo ? DocumentoDeAplicacion(cx(), sesion_, perfilReciboDeIngreso(false)) : cheque();
+        if (paso == Paso::AnularRecibo) {
+            doc.nuevo(fecha);
+            doc.listarAbiertos(QStringLiteral("C1"));
+            doc.fijarMontoAPagar(d("1000"));
+            doc.aplicarTodo();
+        } else {
+            ASSERT_EQ(doc.agregarPorNumero(QString::number(numero)), FacturaNombrada::Agregada);
+            doc.fijarMontoAPagar(d("400"));
+            doc.fijarAplicado(0, d("400"));
+        }
+        id = doc.grabarTodo();
+        // The replication run.
+        cx().modificar(QStringLiteral("UPDATE CxcTransacciones SET Replicar = 0, Publicar = 0"));
+        if (paso == Paso::QuitarDelCheque) {
+            DocumentoDeAplicacion otro(cx(), sesion_, perfilChequeDevuelto());
+            ASSERT_TRUE(otro.cargar(id));
+            ASSERT_EQ(otro.lineas().size(), 1u);
+            otro.quitarLinea(0);
+            otro.grabarTodo();
+        } else {
+            ASSERT_TRUE(doc.anularTodo(id));
+        }
+        const QSqlRecord r = fila(f);
+        EXPECT_EQ(balance(r), d("1000"));
+        EXPECT_EQ(r.value("Replicar").toInt(), 1);
+        EXPECT_EQ(r.value("Publicar").toInt(), 1);
+        // Settled no more, so the next case's receipt lists only its own invoice.
+        cx().modificar(
+            QStringLiteral("UPDATE CxcTransacciones SET Status = 'N', Monto = 0 WHERE IdCxcTransaccion = :i"),
+            {{"i", f}});
+    }
+}
+
+// A cash supplier charge modified into another currency: its payment's application row names the
+// charge's new currency, and the charge stays settled to the cent, also after the charge goes to
+// credit (its payment voided).
+TEST_P(ChequeYNota, UnCargoDeContadoQueCambiaDeMonedaLlevaSuPagoALaNuevaMoneda) {
+    CargoABalance cargos(cx(), sesion_, false);
+    DatosCargo c;
+    c.Fecha = fecha;
+    c.IdContacto = QStringLiteral("S1");
+    c.IdMoneda = QStringLiteral("RD");
+    c.TipoCF = QStringLiteral("01");
+    c.Monto = c.SubTotal = c.MontoAPagar = d("1000");
+    c.FormaDePago = QStringLiteral("Efectivo");
+    CargoGrabado r;
+    {
+        db::Transaccion t(cx());
+        r = cargos.grabar(c);
+        t.confirmar();
+    }
+    ASSERT_NE(r.IdPago, 0);
+    c.Id = r.Id;
+    c.IdMoneda = QStringLiteral("US");
+    c.Tasa = 0.02;
+    c.TasaL = 50;
+    c.Monto = c.SubTotal = c.MontoAPagar = d("20");
+    {
+        db::Transaccion t(cx());
+        cargos.modificar(c, 0);
+        t.confirmar();
+    }
+    const QSqlRecord a = *cx().primeraFila(
+        QStringLiteral("SELECT IdMoneda, Tasa, Aplicado FROM CxpTransaccionesDetalle WHERE IdCompania = 1 AND "
+                       "IdCxpTransaccion = :p"),
+        {{"p", r.IdPago}});
+    EXPECT_EQ(a.value(0).toString(), QStringLiteral("US"));
+    EXPECT_DOUBLE_EQ(a.value(1).toDouble(), 0.02);
+    EXPECT_EQ(m(a, "Aplicado"), d("20"));
+    EXPECT_EQ(fila(r.Id, 1, false).value("IdMoneda").toString(), QStringLiteral("US"));
+    EXPECT_EQ(balance(fila(r.Id, 1, false)), Dinero());
+    EXPECT_EQ(fila(r.IdPago, 1, false).value("IdMoneda").toString(), QStringLiteral("US"));
+    // To credit: the payment is voided and the charge owes its whole 20.00 again.
+    {
+        db::Transaccion t(cx());
+        cargos.modificar(c, 30);
+        t.confirmar();
+    }
+    EXPECT_EQ(balance(fila(r.Id, 1, false)), d("20"));
+    EXPECT_EQ(fila(r.IdPago, 1, false).value("Status").toString(), QStringLiteral("N"));
 }

@@ -223,6 +223,41 @@ TEST_P(Cheque, UnaFacturaPagadaSeNombraYTrescientosAplicadosLaReabren) {
     EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
 }
 
+// "Editar" in a window last in pesos: the loaded dollar cheque shows its own currency at today's
+// rate, label and box alike, before anything can be typed.
+TEST_P(Cheque, EditarMuestraSuMonedaALaTasaDeHoy) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
+                                 "'US', 'Dólar', 0.02)"));
+    TfmChequeDevuelto *w = abrir();
+    ASSERT_TRUE(w);
+    elegir(w->cmbMoneda, QStringLiteral("Dólar"));
+    elegirContacto(w, "C1");
+    escribirMonto(w, "16");
+    escribir(w, 0, "Numero", "102");
+    escribir(w, 0, "Aplicado", "16");
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(debito(2), Dinero(800));
+    vm().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.025 WHERE IdMoneda = 'US'"));
+    elegir(w->cmbMoneda, QStringLiteral("Peso Dominicano"));
+    ASSERT_EQ(w->lblTasa->text(), QStringLiteral("1.00 x 1"));
+
+    alDialogo = buscarPorNumero(QStringLiteral("1"));
+    enfocar(w->dxReferencia);
+    pulsar(Qt::Key_F2);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->EsNuevo);
+    ASSERT_TRUE(activar(*principal));
+    EXPECT_EQ(w->cmbMoneda->currentText(), QStringLiteral("Dólar"));
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("40.00 x 1"));
+    ASSERT_TRUE(w->txtTasa->valor());
+    EXPECT_EQ(*w->txtTasa->valor(), Dinero::desdeDouble(0.025));
+    EXPECT_EQ(w->txtMontoAPagar->valor(), Dinero(16));
+    EXPECT_EQ(debito(2), Dinero(800));
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    cerrar(w);
+}
+
 TEST_P(Cheque, UnaFacturaRechazadaSeQuitaSalvoQueSeaLaUnicaFila) {
     struct Caso {
         const char *numero, *mensaje;
@@ -741,6 +776,71 @@ TEST_P(Nota, UnCreditoPosteadoNoSeEntregaParaEditar) {
     EXPECT_EQ(mensajes.textos(),
               QStringList{QStringLiteral(
                   "No es posible editar este documento, debido que el estado del mismo \r\nes posteado!.")});
+    EXPECT_TRUE(w->EsNuevo);
+    EXPECT_EQ(balance(1, 1), Dinero());
+}
+
+// "Editar" over a loaded note asks first, and a hand-over refused by the role or declined at that
+// question is not kept: the next "Editar" asks for its number as any other.
+TEST_P(Nota, EditarSobreUnaNotaCargadaPreguntaYUnaEntregaFallidaNoQuedaPendiente) {
+    TfmNotaDeCreditoSuplidor *w = conCreditoGrabado();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    int dialogos = 0;
+    alDialogo = [&dialogos](QDialog &) {
+        ++dialogos;
+        return int(QDialog::Rejected);
+    };
+    const auto entregar = [&] {
+        w->CodigoSeleccionado = QStringLiteral("1");
+        w->EditarCredito = true;
+        enfocar(w->dxReferencia);
+        clicEnBarra(w, w->dxEditar);
+    };
+    const auto editar = [&] {
+        enfocar(w->dxReferencia);
+        clicEnBarra(w, w->dxEditar);
+    };
+    // Refused by the role: the next "Editar" opens its dialog and loads nothing.
+    QString sinSeis(20, u'1');
+    sinSeis[TfmNotaDeCreditoSuplidor::PosicionDerechos] = u'0';
+    principal->eCompras = sinSeis;
+    entregar();
+    ASSERT_EQ(mensajes.textos(), QStringList{QStringLiteral("Acceso negado.")});
+    principal->eCompras = QString(20, u'1');
+    mensajes.mostrados.clear();
+    editar();
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_TRUE(w->EsNuevo);
+
+    // Loaded and changed: "Editar" asks, and No keeps the change.
+    entregar();
+    ASSERT_FALSE(w->EsNuevo);
+    int fila = -1;
+    for (int i = 0; i < w->dxDetalle->filasLeidas(); ++i)
+        if (w->dxDetalle->valorFila(i, columna(w, "Numero")).toInt() == 501) fila = i;
+    ASSERT_GE(fila, 0);
+    escribir(w, fila, "Aplicado", "600");
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::No);
+    editar();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Cancelar cambios?")});
+    EXPECT_FALSE(w->EsNuevo);
+    EXPECT_EQ(enLinea(w, fila, "Aplicado"), Dinero(600));
+    EXPECT_EQ(dialogos, 1);
+
+    // Declined at the question: nothing is left for the next "Editar", which asks for its number.
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::No);
+    entregar();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Cancelar cambios?")});
+    EXPECT_FALSE(w->EditarCredito);
+    EXPECT_TRUE(w->CodigoSeleccionado.isEmpty());
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    editar();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Cancelar cambios?")});
+    EXPECT_EQ(dialogos, 2);
     EXPECT_TRUE(w->EsNuevo);
     EXPECT_EQ(balance(1, 1), Dinero());
 }

@@ -7,13 +7,17 @@
 #include "../documents/VentaGrabada.h"
 #include "CajaCodigo.h"
 #include "ComoPersona.h"
+#include "DisenosAbiertos.h"
 #include "SalidaGrabada.h"
 #include "ServidorCorreo.h"
+#include "TfmDatos.h"
+#include "TfmDlgMisFavoritos.h"
 #include "TfmDlgPendientePorContacto.h"
 #include "VentanasCuentas.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
 
+#include <QAction>
 #include <QChartView>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -28,6 +32,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -532,3 +537,86 @@ TEST_P(Consulta, ElEstadoLargoSeLeePorPaginasConSusPiesCompletos) {
 VELMAR_EN_AMBOS_MOTORES(Consulta);
 
 } // namespace
+
+// The bar and the contact's link of both inquiries: "Documento" opens the statement's layout,
+// "Panel" shows the grid's group panel, "Mis Favoritos" marks the window under "Consultas"; the
+// link opens the catalogue of customers (handed the code shown) or suppliers, and without that
+// right says "Acceso negado." and leaves no code behind; the receivables inquiry takes at its
+// activation the code the main window holds.
+TEST_P(Consulta, LaBarraYElEnlaceDelContactoDeAmbasConsultas) {
+    cxc(1, 4, "C1", "RD", 1000, 0, -10);
+    cxc(2, 9, "S1", "RD", 500, 0, -10, "Cxp", "IdSuplidor");
+    DisenosAbiertos disenos;
+    const struct {
+        int ventana;
+        const char *accion, *codigo, *archivo, *clase;
+    } casos[] = {{TfmConsultaCxc::IdVentana, "acVentCliente", "C1", "_fmConsultaCxc_ppEstado.rtm", "TfmCliente"},
+                 {TfmConsultaCxp::IdVentana, "acCompSuplidor", "S1", "_fmConsultaCxp_ppEstado.rtm", "TfmSuplidor"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.ventana);
+        const bool cxc = c.ventana == TfmConsultaCxc::IdVentana;
+        // A code held for the receivables inquiry is taken when it is activated.
+        principal->CodigoContacto = cxc ? QString::fromLatin1(c.codigo) : QString();
+        principal->AbrirVentana(c.ventana);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        auto *w = marco ? qobject_cast<TfmConsultaCuentas *>(marco->widget()) : nullptr;
+        ASSERT_TRUE(w);
+        if (cxc) {
+            EXPECT_EQ(w->codigo(), QString::fromLatin1(c.codigo));
+            EXPECT_TRUE(principal->CodigoContacto.isEmpty());
+            EXPECT_EQ(filas(w->dxEstado).size(), 1u);
+        } else {
+            contacto(w, c.codigo);
+        }
+        ASSERT_TRUE(activar(*principal));
+
+        EXPECT_FALSE(w->pnGrupoEstado->isVisible());
+        clic(w->dxBarra->widgetForAction(w->dxPanel));
+        EXPECT_TRUE(w->pnGrupoEstado->isVisible());
+        clic(w->dxBarra->widgetForAction(w->dxPanel));
+        EXPECT_FALSE(w->pnGrupoEstado->isVisible());
+
+        disenos.urls.clear();
+        clic(w->dxBarra->widgetForAction(w->dxDesigner));
+        ASSERT_EQ(disenos.urls.size(), 1);
+        EXPECT_TRUE(disenos.urls.front().toLocalFile().endsWith(QString::fromLatin1(c.archivo)))
+            << disenos.urls.front().toLocalFile().toStdString();
+
+        QString favorito;
+        alDialogo = [&favorito](QDialog &d) {
+            if (auto *f = qobject_cast<TfmDlgMisFavoritos *>(&d))
+                favorito = f->edIdVentana->text() + u'|' + f->edDescripcion->text();
+            return int(QDialog::Rejected);
+        };
+        clic(w->dxBarra->widgetForAction(w->dxMisFavoritos));
+        alDialogo = nullptr;
+        EXPECT_EQ(favorito, QString::number(c.ventana) + u'|' + w->windowTitle());
+
+        QAction *catalogo = principal->Accion(QString::fromLatin1(c.accion));
+        ASSERT_TRUE(catalogo);
+        catalogo->setEnabled(false);
+        mensajes.mostrados.clear();
+        clic(w->lblContacto);
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Acceso negado.")});
+        EXPECT_TRUE(principal->CodigoContacto.isEmpty());
+        catalogo->setEnabled(true);
+        mensajes.mostrados.clear();
+        clic(w->lblContacto);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        QMdiSubWindow *abierta = principal->Area()->activeSubWindow();
+        ASSERT_TRUE(abierta);
+        EXPECT_EQ(QString::fromLatin1(abierta->widget()->metaObject()->className()),
+                  QStringLiteral("velmar::") + QString::fromLatin1(c.clase));
+        EXPECT_TRUE(principal->CodigoContacto.isEmpty());
+        if (cxc) {
+            auto *datos = qobject_cast<TfmDatos *>(abierta->widget());
+            ASSERT_TRUE(datos);
+            EXPECT_EQ(datos->qrDatos->valor(QStringLiteral("IdCliente")).toString(), QString::fromLatin1(c.codigo));
+        }
+        abierta->close();
+        marco->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

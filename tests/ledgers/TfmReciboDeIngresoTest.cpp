@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -784,4 +785,111 @@ TEST_P(ReciboGuardado, SinLaPosicionNueveDelRolEditarYAnularDicenAccesoNegadoAnt
     TfmReciboDeIngreso *w = abrir();
     ASSERT_TRUE(w);
     accesoNegadoSinLaPosicion(w, &TfmMain::eVentas, &TfmMain::bVentas, 9);
+}
+
+// "Editar" in a window last in pesos: the loaded dollar receipt shows its own currency and the rate
+// it was saved with (not today's), and leaving the rate box and saving at once stores the receipt
+// as it was.
+TEST_P(ReciboGuardado, EditarMuestraLaMonedaYLaTasaGuardadasYGrabarSinCambiosNoConvierte) {
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirMoneda(w, QStringLiteral("Dólar"));
+    llenar(w, "Efectivo", "20", {"20"});
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(balance(1), Dinero());
+    vm().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.025 WHERE IdMoneda = 'US'"));
+    elegirMoneda(w, QStringLiteral("Peso Dominicano"));
+    ASSERT_EQ(w->lblTasa->text(), QStringLiteral("1.00 x 1"));
+
+    buscarNumero(QStringLiteral("1"));
+    enfocar(w->dxReferencia);
+    pulsar(Qt::Key_F2);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->EsNuevo);
+    ASSERT_TRUE(activar(*principal));
+    EXPECT_EQ(w->cmbMoneda->currentText(), QStringLiteral("Dólar"));
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("50.00 x 1"));
+    ASSERT_TRUE(w->txtTasa->valor());
+    EXPECT_EQ(*w->txtTasa->valor(), Dinero::desdeDouble(0.02));
+    EXPECT_EQ(w->txtMontoAPagar->valor(), Dinero(20));
+    enfocar(w->txtTasa);
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    grabar(w);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const QSqlRecord r = recibo();
+    EXPECT_EQ(r.value("IdMoneda").toString(), QStringLiteral("US"));
+    EXPECT_EQ(Dinero::desdeVariant(r.value("Monto")), Dinero(20));
+    EXPECT_DOUBLE_EQ(r.value("Tasa").toDouble(), 0.02);
+    EXPECT_EQ(balance(1), Dinero());
+}
+
+// A receipt loaded among 120 open documents: its application is in the grid and the totals from the
+// first paint, and stays there once the rest of the list is read.
+TEST_P(ReciboGuardado, UnReciboCargadoEntreCientoVeinteAbiertosMuestraLoAplicadoDesdeLaPrimeraPintura) {
+    for (int i = 0; i < 120; ++i)
+        abierto(1, 101 + i, 1101 + i, QDate(2026, 3, 1).addDays(i), 100);
+    vm().ejecutar(QStringLiteral("UPDATE UltimosId SET IdCxcTransaccion = 300"));
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    escribirMonto(w, QStringLiteral("600"));
+    clic(w->sbAuto);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(enLinea(w, 0, "Aplicado"), Dinero(600));
+    elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(balance(1), Dinero(400));
+
+    buscarNumero(QStringLiteral("1"));
+    enfocar(w->dxReferencia);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_FALSE(w->EsNuevo);
+    EXPECT_EQ(enLinea(w, 0, "Aplicado"), Dinero(600));
+    EXPECT_EQ(w->gridDetalle->model()->index(0, columna(w, "Aplicado")).data().toString(), QStringLiteral("600.00"));
+    EXPECT_EQ(w->lblSumAplicado->text(), QStringLiteral("600.00"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 122);
+    EXPECT_EQ(w->gridDetalle->model()->index(0, columna(w, "Aplicado")).data().toString(), QStringLiteral("600.00"));
+    EXPECT_EQ(w->lblSumAplicado->text(), QStringLiteral("600.00"));
+    // Merged, the balance is that of the documents the receipt applied to.
+    EXPECT_EQ(w->lblBalanceCliente->text(), QStringLiteral("1,000.00"));
+}
+
+// With the role's PuedeOrdenarColumnasEnGrid a click on a column sorts the lines, and "A&plicar"
+// then goes in the order shown.
+TEST_P(ReciboGuardado, UnClicEnLaColumnaOrdenaLasLineasYAplicarSigueEseOrden) {
+    tdm.Sesion.PuedeOrdenarColumnasEnGrid = true;
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    ASSERT_EQ(w->dxDetalle->valorFila(0, columna(w, "Numero")).toInt(), 101);
+    QHeaderView *h = w->gridDetalle->horizontalHeader();
+    const int c = columna(w, "BalanceConv");
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+    QCoreApplication::processEvents();
+    const bool ascendente = h->sortIndicatorOrder() == Qt::AscendingOrder;
+    EXPECT_EQ(w->dxDetalle->valorFila(0, columna(w, "Numero")).toInt(), ascendente ? 102 : 101);
+    EXPECT_EQ(w->gridDetalle->model()->index(0, c).data().toString(),
+              ascendente ? QStringLiteral("800.00") : QStringLiteral("1,000.00"));
+    if (!ascendente) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(w->dxDetalle->valorFila(0, columna(w, "Numero")).toInt(), 102);
+    escribirMonto(w, QStringLiteral("800"));
+    clic(w->sbAuto);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(enLinea(w, 0, "Aplicado"), Dinero(800));
+    EXPECT_EQ(enLinea(w, 1, "Aplicado"), Dinero());
+    elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(balance(2), Dinero());
+    EXPECT_EQ(balance(1), Dinero(1000));
 }
