@@ -120,7 +120,8 @@ std::optional<QString> EstadoDeDocumento::marcaDeTrabajo(int IdCompania, int IdS
                                                   "%3 = :t")
                                        .arg(tabla_.marca, tabla_.trabajo, tabla_.id),
                                    {{"c", IdCompania}, {"s", IdSucursal}, {"t", idTrabajo}});
-    if (!f) return std::nullopt;
+    // Work rows never stamped were not copied from a saved document: they carry no mark.
+    if (!f || f->value(0).toString().isEmpty()) return std::nullopt;
     return f->value(0).toString();
 }
 
