@@ -2,6 +2,7 @@
 // posted at another before the first one saves: the save is refused and writes nothing.
 #include "../documents/SesionDeVentas.h"
 #include "BaseDePrueba.h"
+#include "CambioEntreEstaciones.h"
 #include "ComprobarInvariantes.h"
 #include "EstadoDeDocumento.h"
 #include "FilasDeTrabajo.h"
@@ -20,13 +21,7 @@ using Fila = QHash<QString, QVariant>;
 
 namespace {
 
-const QString modificado =
-    QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados.");
-const QString nulo = QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!.");
-const QString posteado =
-    QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes posteado!.");
-
-enum class Otra { Modifica, Anula, Postea };
+using namespace velmar::pruebas::cambio;
 
 // One kind behind one face. `cargar` reads what a modification starts from and gives the save of
 // that load with `cantidad` units of P1: empty when saved, else the refusal's text.

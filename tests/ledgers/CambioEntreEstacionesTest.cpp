@@ -1,5 +1,6 @@
 // The customer balance charge and the collection route loaded at one workstation and changed,
 // voided or posted at another before the first one saves: the save is refused and writes nothing.
+#include "CambioEntreEstaciones.h"
 #include "CargoABalance.h"
 #include "EstadoDeDocumento.h"
 #include "LibroCuentas.h"
@@ -14,13 +15,7 @@ using namespace velmar;
 namespace {
 
 const QDateTime ahora(QDate(2026, 3, 2), QTime(9, 30));
-const QString modificado =
-    QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados.");
-const QString nulo = QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!.");
-const QString posteado =
-    QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes posteado!.");
-
-enum class Otra { Modifica, Anula, Postea };
+using namespace velmar::pruebas::cambio;
 
 // One kind behind one face. `cargar` reads what a modification starts from and gives the save of
 // that load with `referencia` as its change: empty when saved, else the refusal's text.

@@ -1,5 +1,6 @@
 // The order family's documents loaded at one workstation and changed, voided or posted at another
 // before the first one saves: the save is refused and writes nothing.
+#include "CambioEntreEstaciones.h"
 #include "ComprobarInvariantes.h"
 #include "Conduce.h"
 #include "Cotizacion.h"
@@ -65,7 +66,7 @@ const Tipo tipos[] = {
      "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."},
 };
 
-enum class Otra { Modifica, Anula, Postea };
+using namespace velmar::pruebas::cambio;
 
 class CambioEntreEstaciones : public pruebas::PruebaDeVentas {
 protected:
@@ -103,10 +104,6 @@ TEST_P(CambioEntreEstaciones, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
     const pruebas::ComprobarInvariantes invariantes(cx());
     auto otra = base().otraConexion();
     ASSERT_TRUE(otra);
-    const QString modificado =
-        QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados.");
-    const QString posteado =
-        QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes posteado!.");
     for (const Tipo &tipo : tipos)
         for (const Otra accion : {Otra::Modifica, Otra::Anula, Otra::Postea}) {
             SCOPED_TRACE(std::string(tipo.nombre) + " " + std::to_string(int(accion)));
