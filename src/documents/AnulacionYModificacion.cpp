@@ -19,16 +19,17 @@ ClaveDocumento AnulacionYModificacion::clave(int IdTransaccion) const {
 
 std::optional<DocumentoBuscado> AnulacionYModificacion::buscar(int numero) {
     QSqlQuery q =
-        cx_.ejecutar(QStringLiteral("SELECT IdContacto, IdTransaccion, Status, Posteado FROM Transacciones "
+        cx_.ejecutar(QStringLiteral("SELECT IdContacto, IdTransaccion, Status, Posteado, %1 FROM Transacciones "
                                     "WHERE IdCompania = :c AND IdSucursal = :s AND Numero = :n AND "
-                                    "IdDocumento = :d"),
+                                    "IdDocumento = :d")
+                         .arg(TablaConEstado::transacciones().marca),
                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"n", numero}, {"d", idDocumentoActual_}});
     std::optional<DocumentoBuscado> r;
     int filas = 0;
     while (q.next()) {
         ++filas;
         r = DocumentoBuscado{q.value(0).toString(), q.value(1).toInt(), q.value(2).toString().trimmed(),
-                             q.value(3).toInt() != 0};
+                             q.value(3).toInt() != 0, q.value(4).toString()};
     }
     if (filas != 1) return std::nullopt;
     return r;
@@ -45,14 +46,15 @@ std::optional<RechazoDeEstado> AnulacionYModificacion::verificarAnulacion(const 
 
 QString AnulacionYModificacion::preguntaAnular() { return QStringLiteral("Seguro desea anular este documento?"); }
 
-std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(const QString &IdContacto, int IdTransaccion) {
+std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(int IdTransaccion,
+                                                                       const std::optional<QString> &marca) {
     const ClaveDocumento k = clave(IdTransaccion);
-    const DocumentoAnulado anulado{
+    DocumentoAnulado anulado{
         k.IdCompania,
         k.IdSucursal,
         k.IdDocumento,
         IdTransaccion,
-        IdContacto,
+        {},
         sesion_.Usuario,
         ServicioDinero([this]() -> db::Conexion & { return cx_; }, sesion_).fechaHoraServidor()};
     // Always in a transaction: a half-voided document would show figures that no longer exist.
@@ -66,18 +68,24 @@ std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(const QSt
                                            {QStringLiteral("TotalGeneral"), 0},
                                            {QStringLiteral("TipoA"), QStringLiteral("05")},
                                            {QStringLiteral("ModificadoPor"), anulado.ModificadoPor},
-                                           {QStringLiteral("ModificadoEn"), anulado.ModificadoEn}})) {
+                                           {QStringLiteral("ModificadoEn"), anulado.ModificadoEn}},
+                                          marca)) {
         // Nothing was written; ending cleanly keeps a caller's own transaction usable.
         t.confirmar();
         return r;
     }
-    if (reversionCxc_) reversionCxc_(cx_, anulado);
     const db::Parametros p{{"c", k.IdCompania}, {"s", k.IdSucursal}, {"d", k.IdDocumento}, {"t", IdTransaccion}};
     const QString delDocumento =
         QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
+    // Read under the lock the guard took: another workstation may have changed the customer since
+    // the document was found, and the receivables follow the header as it is now.
+    const auto cabecera =
+        cx_.primeraFila(QStringLiteral("SELECT IdContacto, IdDocumentoLink FROM Transacciones") + delDocumento, p);
+    anulado.IdContacto = cabecera->value(0).toString();
+    const QVariant link = cabecera->value(1);
+    if (reversionCxc_) reversionCxc_(cx_, anulado);
     // Before the lines lose their quantities: the stock comes back from them. Only what the sale
     // reserved leaves the reservation; an invoice made from a delivery note reserved nothing.
-    const QVariant link = cx_.valor(QStringLiteral("SELECT IdDocumentoLink FROM Transacciones") + delDocumento, p);
     LibroInventario libro(cx_, k.IdCompania);
     // A sale its dispatch check released keeps only the rest reserved: that alone is released.
     libro.revertirVenta(k.IdSucursal, k.IdDocumento, IdTransaccion, std::nullopt, false);

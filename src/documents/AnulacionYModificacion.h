@@ -20,6 +20,7 @@ struct DocumentoBuscado {
     int IdTransaccion = 0;
     QString Status;
     bool Posteado = false;
+    QString marca; // the change mark when found, for the void to compare
 };
 
 // The document being voided, as the ledger steps need it.
@@ -60,9 +61,16 @@ public:
     // reservation when the sale reserved them), what the lines received of their quotation, order
     // or delivery note given back to it, the lines kept with zero amounts, the serial numbers
     // deleted.
-    // When another workstation voided it first, nothing is written and the "nulo" refusal comes
-    // back. A database error rolls everything back and is thrown.
-    std::optional<RechazoDeEstado> AnularDocumento(const QString &IdContacto, int IdTransaccion);
+    // Everything the void needs (the customer, the source link) is read from the header once it is
+    // locked. When another workstation voided it first, nothing is written and the "nulo" refusal
+    // comes back; given the mark the document had when found, one changed since is refused too. A
+    // database error rolls everything back and is thrown.
+    std::optional<RechazoDeEstado> AnularDocumento(int IdTransaccion, const std::optional<QString> &marca);
+    // The same without the mark; the customer the caller found is not used.
+    std::optional<RechazoDeEstado> AnularDocumento(const QString &IdContacto, int IdTransaccion) {
+        (void)IdContacto;
+        return AnularDocumento(IdTransaccion, std::nullopt);
+    }
 
     // The document's key for the status guard: a modification's save first runs
     // EstadoDeDocumento(..., TablaConEstado::transacciones()).actualizarSiPermite(Operacion::Modificar,

@@ -1,4 +1,5 @@
 #include "DocumentoDeAplicacion.h"
+#include "EstadoDeDocumento.h"
 
 #include "Numeracion.h"
 #include "TurnosDeCaja.h"
@@ -17,8 +18,7 @@ const QString DocumentoDeAplicacion::MensajeCreditoDeDevolucion =
 const QString DocumentoDeAplicacion::MensajeMontoDeDevolucion =
     QStringLiteral("No es posible modificar el monto de este crédito, debido que el mismo pertenece \r\na una "
                    "devolución!.");
-const QString DocumentoDeAplicacion::MensajeModificadoPorOtro =
-    QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados.");
+const QString DocumentoDeAplicacion::MensajeModificadoPorOtro = velmar::MensajeModificadoPorOtro;
 
 namespace {
 // The documents that grant discounts (receipt, payment) are also the ones whose typed amounts the
@@ -885,16 +885,14 @@ bool DocumentoDeAplicacion::anular(int id, const std::optional<QString> &marca) 
 }
 
 namespace {
-// ModificadoEn as text, the same on both backends' reads and comparisons, with the amount, so that
-// two changes within one tick of the clock still differ when the amount moved.
-const QString marcaSql = QStringLiteral("COALESCE(CAST(ModificadoEn AS VARCHAR(40)), '') || '|' || "
-                                        "COALESCE(CAST(Monto AS VARCHAR(40)), '')");
+// The change mark every document that can be modified or voided keeps (see EstadoDeDocumento).
+const QString &marcaSql() { return TablaConEstado::cxcTransacciones().marca; }
 } // namespace
 
 QString DocumentoDeAplicacion::marca(int id) {
     return cx_
         .valor(sql(QStringLiteral("SELECT %1 FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i"))
-                   .arg(marcaSql),
+                   .arg(marcaSql()),
                {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", id}})
         .toString();
 }
@@ -907,7 +905,7 @@ void DocumentoDeAplicacion::tomarSinCambios(int id, const QString &marca, bool m
     const int filas = cx_.modificar(
         sql(QStringLiteral("UPDATE {T} SET ModificadoPor = ModificadoPor WHERE IdCompania = :c AND IdSucursal = :s "
                            "AND {id} = :i AND COALESCE(Status, 'A') <> 'N'%1 AND %2 = :me"))
-            .arg(posteadoCuenta ? QStringLiteral(" AND COALESCE(Posteado, 0) = 0") : QString(), marcaSql),
+            .arg(posteadoCuenta ? QStringLiteral(" AND COALESCE(Posteado, 0) = 0") : QString(), marcaSql()),
         {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", id}, {"me", marca}});
     if (filas == 1) return;
     const auto r = cx_.primeraFila(

@@ -253,12 +253,24 @@ std::variant<OrdenGuardada, RechazoDeEstado>
 DocumentoDeOrden::grabarOrden(const std::function<std::optional<RechazoDeEstado>(const ClaveDocumento &)> &guardia) {
     db::Transaccion t(cx_);
     const QDateTime ahora = dinero_.fechaHoraServidor();
-    if (idGuardado_)
-        if (auto rechazo = guardia(claveGuardada(*idGuardado_))) return *rechazo;
+    EstadoDeDocumento estado(cx_, TablaConEstado::ordenes());
+    const std::optional<QString> marca = idGuardado_ ? marcaCargada() : std::nullopt;
+    if (idGuardado_) {
+        const ClaveDocumento k = claveGuardada(*idGuardado_);
+        if (auto rechazo = guardia(k)) return *rechazo;
+        if (auto rechazo = estado.actualizarSiPermite(Operacion::Modificar, k, {}, marca)) return *rechazo;
+    }
     const OrdenGuardada r = escribirOrdenGuardada(*this, ahora);
+    // Written anew with the clock's stamp: the mark still moves.
+    if (marca) estado.moverMarca(claveGuardada(r.IdOrden), *marca);
     t.confirmar();
     documentoGuardado(r.Fecha);
     return r;
+}
+
+std::optional<QString> DocumentoDeOrden::marcaCargada() {
+    return EstadoDeDocumento(cx_, TablaConEstado::ordenes()).marcaDeTrabajo(sesion_.IdCompania, sesion_.IdSucursal,
+                                                                          idOrden_);
 }
 
 std::optional<RechazoDeEstado> DocumentoDeOrden::anularGuardado(int idOrden) {

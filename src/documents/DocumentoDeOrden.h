@@ -129,9 +129,12 @@ public:
     // A saved document of the profile's kind into the work rows (under the current work id, its
     // lines numbered from 1, in the header's currency) for modification; false when not there.
     bool cargarParaModificar(int idOrden);
+    // The change mark the work header carries from the load of the saved document.
+    std::optional<QString> marcaCargada();
     // The save in one transaction: for a loaded document `guardia` first weighs the saved row's
-    // status under its lock (a refusal ends the save with nothing written); then
-    // escribirOrdenGuardada. The next new document takes the saved one's date.
+    // status under its lock, then the change mark of the load is compared (a refusal ends the
+    // save with nothing written); then escribirOrdenGuardada. The next new document takes the
+    // saved one's date.
     std::variant<OrdenGuardada, RechazoDeEstado>
     grabarOrden(const std::function<std::optional<RechazoDeEstado>(const ClaveDocumento &)> &guardia);
     // Voids that saved document in one transaction; the refusal when it is void already.

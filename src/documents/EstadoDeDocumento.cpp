@@ -1,6 +1,7 @@
 #include "EstadoDeDocumento.h"
 #include "Diccionario.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <stdexcept>
 
@@ -21,17 +22,27 @@ const QString filasCxc = QStringLiteral("(SELECT COUNT(*) FROM CxcTransacciones 
 // The same rules as rechazoAlModificar and rechazoAlAnular, as the server checks them.
 QString condicion(Operacion operacion, const TablaConEstado &t) {
     if (operacion == Operacion::Anular) return QStringLiteral("COALESCE(Status, '') <> 'N'");
-    QString c = QStringLiteral("COALESCE(Status, '') NOT IN ('N', 'S') AND COALESCE(Posteado, 0) = 0");
+    QString c = QStringLiteral("COALESCE(Status, '') NOT IN ('N', 'S')");
+    if (t.conPosteado) c += QStringLiteral(" AND COALESCE(Posteado, 0) = 0");
     if (t.cuentaCxc) c += QStringLiteral(" AND ") + filasCxc + QStringLiteral(" < 2");
     return c;
 }
 
+// When the row was last changed, as text alike on both backends' reads and comparisons.
+const QString modificadoEn = QStringLiteral("COALESCE(CAST(ModificadoEn AS VARCHAR(40)), '')");
+// With the amount: a settling document is rewritten with the server's clock, and two changes
+// within one tick still differ when the amount moved.
+const QString modificadoEnYMonto = modificadoEn + QStringLiteral(" || '|' || COALESCE(CAST(Monto AS VARCHAR(40)), '')");
+
 // Only the invoice family keeps receivable rows of its own that a change would have to rebuild.
 const TablaConEstado *familias() {
-    static const TablaConEstado f[] = {{QStringLiteral("Transacciones"), QStringLiteral("IdTransaccion"), true},
-                                       {QStringLiteral("Ordenes"), QStringLiteral("IdOrden"), false},
-                                       {QStringLiteral("CxcTransacciones"), QStringLiteral("IdCxcTransaccion"), false},
-                                       {QStringLiteral("CxpTransacciones"), QStringLiteral("IdCxpTransaccion"), false}};
+    static const TablaConEstado f[] = {
+        {QStringLiteral("Transacciones"), QStringLiteral("IdTransaccion"), true, modificadoEn,
+         QStringLiteral("TransaccionesTemp")},
+        {QStringLiteral("Ordenes"), QStringLiteral("IdOrden"), false, modificadoEn, QStringLiteral("OrdenesTemp")},
+        {QStringLiteral("CxcTransacciones"), QStringLiteral("IdCxcTransaccion"), false, modificadoEnYMonto, {}},
+        {QStringLiteral("CxpTransacciones"), QStringLiteral("IdCxpTransaccion"), false, modificadoEnYMonto, {}},
+        {QStringLiteral("RutasDeCobro"), QStringLiteral("IdRutaDeCobro"), false, modificadoEn, {}, false}};
     return f;
 }
 
@@ -41,6 +52,8 @@ const TablaConEstado &TablaConEstado::transacciones() { return familias()[0]; }
 const TablaConEstado &TablaConEstado::ordenes() { return familias()[1]; }
 const TablaConEstado &TablaConEstado::cxcTransacciones() { return familias()[2]; }
 const TablaConEstado &TablaConEstado::cxpTransacciones() { return familias()[3]; }
+const TablaConEstado &TablaConEstado::rutasDeCobro() { return familias()[4]; }
+
 
 void RechazoDeEstado::mostrar() const {
     if (!mensaje.isEmpty()) Mensajes::preguntar(tipo, mensaje, QMessageBox::Ok);
@@ -86,11 +99,30 @@ QString EstadoDeDocumento::delDocumento() const {
 
 std::optional<EstadoGuardado> EstadoDeDocumento::leer(const ClaveDocumento &clave) {
     const QString cxc = tabla_.cuentaCxc ? filasCxc : QStringLiteral("0");
-    const auto f =
-        cx_.primeraFila(QStringLiteral("SELECT Status, Posteado, %1 FROM %2").arg(cxc, tabla_.tabla) + delDocumento(),
-                        parametros(clave));
+    const QString posteado = tabla_.conPosteado ? QStringLiteral("Posteado") : QStringLiteral("0");
+    const auto f = cx_.primeraFila(
+        QStringLiteral("SELECT Status, %1, %2 FROM %3").arg(posteado, cxc, tabla_.tabla) + delDocumento(),
+        parametros(clave));
     if (!f) return std::nullopt;
     return EstadoGuardado{f->value(0).toString().trimmed(), f->value(1).toInt() != 0, f->value(2).toInt()};
+}
+
+std::optional<QString> EstadoDeDocumento::marca(const ClaveDocumento &clave) {
+    const auto f = cx_.primeraFila(QStringLiteral("SELECT %1 FROM %2").arg(tabla_.marca, tabla_.tabla) + delDocumento(),
+                                   parametros(clave));
+    if (!f) return std::nullopt;
+    return f->value(0).toString();
+}
+
+std::optional<QString> EstadoDeDocumento::marcaDeTrabajo(int IdCompania, int IdSucursal, int idTrabajo) {
+    if (tabla_.trabajo.isEmpty()) throw std::logic_error(tabla_.tabla.toStdString() + " sin filas de trabajo");
+    const auto f = cx_.primeraFila(QStringLiteral("SELECT %1 FROM %2 WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                                  "%3 = :t")
+                                       .arg(tabla_.marca, tabla_.trabajo, tabla_.id),
+                                   {{"c", IdCompania}, {"s", IdSucursal}, {"t", idTrabajo}});
+    // Work rows never stamped were not copied from a saved document: they carry no mark.
+    if (!f || f->value(0).toString().isEmpty()) return std::nullopt;
+    return f->value(0).toString();
 }
 
 std::optional<RechazoDeEstado> EstadoDeDocumento::verificar(Operacion operacion, const ClaveDocumento &clave) {
@@ -100,7 +132,8 @@ std::optional<RechazoDeEstado> EstadoDeDocumento::verificar(Operacion operacion,
 }
 
 std::optional<RechazoDeEstado> EstadoDeDocumento::actualizarSiPermite(Operacion operacion, const ClaveDocumento &clave,
-                                                                      const Asignaciones &asignaciones) {
+                                                                      const Asignaciones &asignaciones,
+                                                                      const std::optional<QString> &marca) {
     const db::Tabla *tabla = db::Diccionario::sistema().tabla(tabla_.tabla);
     QStringList sets;
     db::Parametros p = parametros(clave);
@@ -116,13 +149,37 @@ std::optional<RechazoDeEstado> EstadoDeDocumento::actualizarSiPermite(Operacion 
     }
     // A change that writes nothing but the guard still takes the row's lock.
     if (sets.isEmpty()) sets << QStringLiteral("Status = Status");
-    const int filas = cx_.modificar(QStringLiteral("UPDATE %1 SET %2").arg(tabla_.tabla, sets.join(u", ")) +
-                                        delDocumento() + QStringLiteral(" AND ") + condicion(operacion, tabla_),
-                                    p);
-    if (filas > 0) return std::nullopt;
+    QString donde = delDocumento() + QStringLiteral(" AND ") + condicion(operacion, tabla_);
+    if (marca) {
+        donde += QStringLiteral(" AND %1 = :marca").arg(tabla_.marca);
+        p.emplace_back("marca", *marca);
+    }
+    const int filas = cx_.modificar(QStringLiteral("UPDATE %1 SET %2").arg(tabla_.tabla, sets.join(u", ")) + donde, p);
+    if (filas > 0) {
+        if (marca) moverMarca(clave, *marca);
+        return std::nullopt;
+    }
     if (auto r = verificar(operacion, clave)) return r;
-    // Refused by the update yet allowed by the row as read now: it can only have vanished meanwhile.
+    // Refused by the update yet allowed by the row as read now: changed since the load, or gone.
+    if (marca && leer(clave))
+        return RechazoDeEstado{RechazoDeEstado::Motivo::Modificado, TipoMensaje::Advertencia, MensajeModificadoPorOtro};
     return RechazoDeEstado{RechazoDeEstado::Motivo::NoEncontrado, TipoMensaje::Informacion, {}};
+}
+
+void EstadoDeDocumento::moverMarca(const ClaveDocumento &clave, const QString &anterior) {
+    if (marca(clave) != anterior) return;
+    // Still the loaded mark (a change within one tick of the clock, or a family that stamps the
+    // day alone): one millisecond later, or the server's clock for a row never stamped.
+    const QDateTime en =
+        cx_.valor(QStringLiteral("SELECT ModificadoEn FROM %1").arg(tabla_.tabla) + delDocumento(), parametros(clave))
+            .toDateTime();
+    db::Parametros p = parametros(clave);
+    QString valor = cx_.dialecto().ahora();
+    if (en.isValid()) {
+        valor = QStringLiteral(":en");
+        p.emplace_back("en", en.addMSecs(1));
+    }
+    cx_.modificar(QStringLiteral("UPDATE %1 SET ModificadoEn = %2").arg(tabla_.tabla, valor) + delDocumento(), p);
 }
 
 } // namespace velmar

@@ -2,30 +2,45 @@
 // The status guard of every saved document that can be modified or voided: the refusals in their
 // order, read from the row, and the conditional update that re-checks the status inside the
 // writer's transaction, so that two workstations never both void, or void and modify, one document.
+// With the change mark a document carried when it was loaded, the same update also refuses a
+// document changed at another workstation since: the last save never silently wins.
 #include "Conexion.h"
 #include "Mensajes.h"
 
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace velmar {
 
 // A family of saved documents: its table and the column of its internal id. A document is found by
-// company, branch, document type and that id; every such table keeps Status and Posteado.
+// company, branch, document type and that id; every such table keeps Status, and all but the
+// collection route Posteado.
 struct TablaConEstado {
     QString tabla; // Transacciones
     QString id;    // IdTransaccion
     // A modification is refused while the document has two or more receivable rows of its own.
     bool cuentaCxc = false;
+    // The change mark over the row's own columns, as text alike on both backends. Where the family
+    // edits a copy of the header in work rows (`trabajo`), the mark reads only columns the editing
+    // leaves as loaded, so the work header still carries the mark of its load.
+    QString marca;
+    QString trabajo; // TransaccionesTemp; empty where the engine keeps the mark it read
+    bool conPosteado = true;
 
     static const TablaConEstado &transacciones();
     static const TablaConEstado &ordenes();
     static const TablaConEstado &cxcTransacciones();
     static const TablaConEstado &cxpTransacciones();
+    static const TablaConEstado &rutasDeCobro();
 };
+
+// The refusal of a document changed at another workstation since it was loaded.
+inline const QString MensajeModificadoPorOtro =
+    QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados.");
 
 struct ClaveDocumento {
     int IdCompania = 0, IdSucursal = 0, IdDocumento = 0;
@@ -42,12 +57,20 @@ struct EstadoGuardado {
 };
 
 struct RechazoDeEstado {
-    enum class Motivo { Nulo, Saldado, Posteado, Pagares, NoEncontrado };
+    enum class Motivo { Nulo, Saldado, Posteado, Pagares, NoEncontrado, Modificado };
     Motivo motivo;
     TipoMensaje tipo;
     QString mensaje; // empty for a document that is not there: nothing is shown
     // The box, with OK.
     void mostrar() const;
+};
+
+// A refusal of the guard thrown by an engine whose writer returns something else; nothing of the
+// action was written.
+class DocumentoRechazado : public std::runtime_error {
+public:
+    explicit DocumentoRechazado(RechazoDeEstado r) : std::runtime_error(r.mensaje.toStdString()), rechazo(std::move(r)) {}
+    RechazoDeEstado rechazo;
 };
 
 // The refusals in their order, from the row's values alone; nothing when the action may go on.
@@ -69,15 +92,28 @@ public:
 
     // The row's status in one read; nothing when the document does not exist.
     std::optional<EstadoGuardado> leer(const ClaveDocumento &clave);
+    // The document's change mark as it is now; nothing when it does not exist.
+    std::optional<QString> marca(const ClaveDocumento &clave);
+    // The change mark the work header `idTrabajo` carries from its load (the family's work table).
+    std::optional<QString> marcaDeTrabajo(int IdCompania, int IdSucursal, int idTrabajo);
     // The refusal of the action for the document as it is now (the checks before a load or a
     // question); a document that is not there gives Motivo::NoEncontrado.
     std::optional<RechazoDeEstado> verificar(Operacion operacion, const ClaveDocumento &clave);
 
     // Run inside the caller's transaction, before anything else of the action is written: writes
-    // the assignments (a void also sets Status "N") only while the row still allows the action.
-    // When it no longer does, nothing is written and the refusal is returned, read afresh.
+    // the assignments (a void also sets Status "N") only while the row still allows the action
+    // and, given `marca` (the mark read at load), still carries that mark; the mark then moves, so
+    // a third workstation that loaded before this change is refused in turn. When the row no
+    // longer allows it, nothing is written and the refusal is returned, read afresh: the status's
+    // own ("nulo", "posteado" ...) first, else MensajeModificadoPorOtro.
     std::optional<RechazoDeEstado> actualizarSiPermite(Operacion operacion, const ClaveDocumento &clave,
-                                                       const Asignaciones &asignaciones);
+                                                       const Asignaciones &asignaciones,
+                                                       const std::optional<QString> &marca = std::nullopt);
+
+    // After a change that still left the row's mark as `anterior` (within one tick of the clock,
+    // or a family that stamps the day alone): moves it. actualizarSiPermite does it; a writer that
+    // stamps the row again later in its transaction (or writes it anew) does it once more.
+    void moverMarca(const ClaveDocumento &clave, const QString &anterior);
 
 private:
     db::Parametros parametros(const ClaveDocumento &clave) const;

@@ -126,9 +126,11 @@ CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, Numeracion
                   {QStringLiteral("Replicar"), true},
                   {QStringLiteral("Publicar"), true}});
         const ClaveDocumento clave{sesion.IdCompania, sesion.IdSucursal, idDocumento, g.IdTransaccion};
-        // Re-checked inside the transaction: another workstation may have voided it since the load.
-        if (auto rechazo = EstadoDeDocumento(c, TablaConEstado::transacciones())
-                               .actualizarSiPermite(Operacion::Modificar, clave, a)) {
+        // Re-checked inside the transaction: another workstation may have voided, posted or
+        // changed it since the load (the work header carries the mark it was loaded with).
+        EstadoDeDocumento estado(c, TablaConEstado::transacciones());
+        if (auto rechazo = estado.actualizarSiPermite(
+                Operacion::Modificar, clave, a, estado.marcaDeTrabajo(sesion.IdCompania, sesion.IdSucursal, idTrabajo))) {
             rechazo->mostrar();
             g.rechazo = rechazo->mensaje;
             return g;

@@ -137,8 +137,12 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
     if (modificado) {
         const QString monedaGuardada =
             cx_.valor(QStringLiteral("SELECT IdMoneda FROM Transacciones WHERE %1").arg(delDocumento), clave).toString();
-        if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
-                               .actualizarSiPermite(Operacion::Modificar, this->clave(idTransaccion), cab))
+        // The work rows loaded from the saved entry carry its change mark (none without them).
+        EstadoDeDocumento estado(cx_, TablaConEstado::transacciones());
+        const std::optional<QString> marca =
+            idTrabajo != idTransaccion ? estado.marcaDeTrabajo(sesion_.IdCompania, sesion_.IdSucursal, idTrabajo)
+                                       : std::nullopt;
+        if (auto rechazo = estado.actualizarSiPermite(Operacion::Modificar, this->clave(idTransaccion), cab, marca))
             return *rechazo;
         const auto previo = cx_.primeraFila(
             QStringLiteral("SELECT Numero, strNumero FROM Transacciones WHERE %1").arg(delDocumento), clave);

@@ -163,7 +163,8 @@ std::optional<QString> GrabacionDeOrden::validar(const Fila &cabecera, const std
 }
 
 std::variant<GrabacionDeOrden::Grabada, RechazoDeEstado>
-GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, std::optional<int> idGuardado) {
+GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, std::optional<int> idGuardado,
+                         const std::optional<QString> &marca) {
     ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     Numeracion numeracion(cx_, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
@@ -189,7 +190,7 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
         a.emplace_back(QStringLiteral("ModificadoPor"), sesion_.Usuario);
         a.emplace_back(QStringLiteral("ModificadoEn"), QDateTime(dinero.fechaServidor(), QTime(0, 0)));
         if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::ordenes())
-                               .actualizarSiPermite(Operacion::Modificar, clave(*idGuardado), a))
+                               .actualizarSiPermite(Operacion::Modificar, clave(*idGuardado), a, marca))
             return *rechazo;
         r.IdOrden = *idGuardado;
         // What the order had on order: a closed order has nothing, and keeps nothing after.
@@ -352,13 +353,15 @@ std::optional<RechazoDeEstado> GrabacionDeOrden::verificar(Operacion operacion, 
 std::optional<std::pair<GrabacionDeOrden::Fila, std::vector<GrabacionDeOrden::Fila>>>
 GrabacionDeOrden::cargar(int idOrden) {
     const db::Parametros p{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", idOrden}};
-    const auto h = cx_.primeraFila(QStringLiteral("SELECT * FROM Ordenes WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                                  "IdDocumento = :d AND IdOrden = :g"),
+    const auto h = cx_.primeraFila(QStringLiteral("SELECT *, %1 AS MarcaDeCambio FROM Ordenes WHERE IdCompania = :c AND "
+                                                  "IdSucursal = :s AND IdDocumento = :d AND IdOrden = :g")
+                                       .arg(TablaConEstado::ordenes().marca),
                                    p);
     if (!h) return std::nullopt;
     Fila cabecera;
     auto leer = [&h](const char *columna) { return h->value(QLatin1String(columna)); };
-    for (const char *c : {"IdCompania", "IdSucursal", "IdDocumento", "IdOrden", "Numero", "strNumero", "TotalGastos"})
+    for (const char *c :
+         {"IdCompania", "IdSucursal", "IdDocumento", "IdOrden", "Numero", "strNumero", "TotalGastos", "MarcaDeCambio"})
         cabecera.insert(QLatin1String(c), leer(c));
     for (const auto &[columna, campo] : columnasComunes())
         cabecera.insert(QLatin1String(campo), leer(columna));

@@ -44,10 +44,12 @@ public:
     // refusal's text.
     static std::optional<QString> validar(const Fila &cabecera, const std::vector<Fila> &lineas);
     // Writes the order in one transaction; `idGuardado` is the order loaded for modification. A
-    // modification re-checks the saved status under the row's lock and gives its refusal without
-    // writing. Database errors are thrown and everything is rolled back.
+    // modification re-checks the saved status, and the change mark `marca` its load read (the
+    // header's MarcaDeCambio), under the row's lock and gives its refusal without writing.
+    // Database errors are thrown and everything is rolled back.
     std::variant<Grabada, RechazoDeEstado> grabar(const Fila &cabecera, const std::vector<Fila> &lineas,
-                                                  std::optional<int> idGuardado);
+                                                  std::optional<int> idGuardado,
+                                                  const std::optional<QString> &marca = std::nullopt);
     // Whether the save asks for the automatic payment: the order's payable is written and the
     // header's term is cash. No payment is asked for that nothing would record.
     bool pidePago(const Fila &cabecera);
@@ -58,7 +60,8 @@ public:
     bool conCxp() const { return sesion_.OrdenDeCompraEnCxc && !sesion_.SinCxpAuto; }
     // The refusal of the action on the saved order as it is now.
     std::optional<RechazoDeEstado> verificar(Operacion operacion, int idOrden);
-    // The saved order's header and lines in buffer names; nothing when it is not there.
+    // The saved order's header and lines in buffer names, the header with its change mark as
+    // MarcaDeCambio; nothing when it is not there.
     std::optional<std::pair<Fila, std::vector<Fila>>> cargar(int idOrden);
     // Voids the saved order in one transaction: status "N", reference "Nulo", totals and line
     // amounts 0, TrasOrden given back; the refusal when it is void already.

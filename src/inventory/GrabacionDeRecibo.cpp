@@ -330,15 +330,15 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                              .toString();
         Columnas c;
         c.cabecera(cabecera, false, sesion_.Usuario, ahora);
-        // Behind the status guard: a receipt voided or posted meanwhile is not written.
+        // Behind the status guard: a receipt voided, posted or changed since its load (the work
+        // header carries the mark it was loaded with) is not written.
         Asignaciones asignar;
         for (const db::Parametro &p : c.valores)
             asignar.emplace_back(p.nombre, p.valor);
-        if (const auto rechazo =
-                EstadoDeDocumento(cx_, TablaConEstado::transacciones())
-                    .actualizarSiPermite(Operacion::Modificar,
-                                         {sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, r.IdTransaccion},
-                                         asignar)) {
+        EstadoDeDocumento estado(cx_, TablaConEstado::transacciones());
+        if (const auto rechazo = estado.actualizarSiPermite(
+                Operacion::Modificar, {sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, r.IdTransaccion}, asignar,
+                estado.marcaDeTrabajo(sesion_.IdCompania, sesion_.IdSucursal, idTrabajo))) {
             r.rechazo = rechazo->mensaje;
             return r;
         }

@@ -528,7 +528,7 @@ bool TfmOrdenDeCompra::Grabar() {
                 cabecera.insert(QStringLiteral("Nota"), dxDetalle->valor(QStringLiteral("ProductoNombre")));
             if (!ValidarPago(cabecera) || !VerificarLimiteDeCredito(cabecera)) return false;
             return grabarYEmpezarOtro(QStringLiteral("OrdenDeCompra"), [&] {
-                const auto r = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).grabar(cabecera, lineas, idGuardado_);
+                const auto r = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).grabar(cabecera, lineas, idGuardado_, marcaGuardada_);
                 if (const auto *estado = std::get_if<RechazoDeEstado>(&r)) {
                     estado->mostrar();
                     return false;
@@ -712,6 +712,7 @@ void TfmOrdenDeCompra::CargarDocumento(int IdOrden) {
         ultimaLinea_ = std::max(ultimaLinea_, l.value(perfil_.campoLinea).toInt());
     }
     idGuardado_ = IdOrden;
+    marcaGuardada_ = cabecera.value(QStringLiteral("MarcaDeCambio")).toString();
 }
 
 void TfmOrdenDeCompra::sbModificarClick() {

@@ -184,6 +184,7 @@ private:
     QString monedaAnterior_;
     // The saved order in the buffers, loaded for modification.
     std::optional<int> idGuardado_;
+    QString marcaGuardada_; // the change mark the loaded order had
 };
 
 } // namespace velmar

@@ -911,7 +911,7 @@ void TfmFacturacion::sbAnularClick() {
     if (!d) return;
     if (const auto r = AnulacionYModificacion::verificarAnulacion(*d)) return r->mostrar();
     if (!Mensajes::confirmar(AnulacionYModificacion::preguntaAnular())) return;
-    AnularDocumento(d->IdContacto, d->IdTransaccion);
+    AnularDocumento(*d);
     TfmDatosTrn::sbAnularClick();
 }
 
@@ -945,13 +945,13 @@ std::optional<DocumentoBuscado> TfmFacturacion::buscarGuardado(QChar derecho) {
     return anulacion().buscar(hallado->Numero);
 }
 
-void TfmFacturacion::AnularDocumento(const QString &IdContacto, int IdTransaccion) {
+void TfmFacturacion::AnularDocumento(const DocumentoBuscado &d) {
     tdm_.Pantalla = QStringLiteral("Facturacion");
     tdm_.Actividad = QStringLiteral("Anulando");
     QString error;
     try {
-        // Voided by another workstation meanwhile: its refusal, nothing written.
-        if (const auto r = anulacion().AnularDocumento(IdContacto, IdTransaccion)) r->mostrar();
+        // Voided or changed by another workstation since it was found: its refusal, nothing written.
+        if (const auto r = anulacion().AnularDocumento(d.IdTransaccion, d.marca)) r->mostrar();
         return;
     } catch (const db::ErrorBaseDatos &e) {
         error = e.mensajeServidor().isEmpty() ? e.mensaje() : e.mensajeServidor();

@@ -188,7 +188,7 @@ public:
     // A saved document of the window's kind loaded for change, or a quotation, order or delivery
     // note (16, 12, 15) imported into a new document.
     void CargarDocumento(int IdTransaccion, int IdDocumentoOrigen);
-    void AnularDocumento(const QString &IdContacto, int IdTransaccion);
+    void AnularDocumento(const DocumentoBuscado &d);
 
     // The line tax rounded to the value decimals; false keeps it to the cent as computed.
     virtual bool redondeaImpuesto() const { return true; }

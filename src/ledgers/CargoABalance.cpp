@@ -1,5 +1,6 @@
 #include "CargoABalance.h"
 
+#include "EstadoDeDocumento.h"
 #include "Numeracion.h"
 
 #include <QSqlQuery>
@@ -134,6 +135,13 @@ std::vector<int> CargoABalance::detallesDe(int idPago) {
 CargoGrabado CargoABalance::modificar(const DatosCargo &d, int diasVencimiento) {
     // The ids row before the charge's rows: the lock order of every save.
     Numeracion(cx_, sesion_).tomarTurno();
+    // Under the row's lock, before anything is written: a charge voided, posted or changed at
+    // another workstation since its load is refused with the refusal of a load.
+    EstadoDeDocumento estado(cx_, cxc_ ? TablaConEstado::cxcTransacciones() : TablaConEstado::cxpTransacciones());
+    const ClaveDocumento clave{sesion_.IdCompania, sesion_.IdSucursal, idDocumento(), d.Id};
+    if (const auto rechazo = estado.actualizarSiPermite(Operacion::Modificar, clave, {}, d.Marca))
+        throw BalanceInsuficiente(rechazo->mensaje.isEmpty() ? QStringLiteral("El documento a aplicar no existe.")
+                                                             : rechazo->mensaje);
     LibroCuentas l = libro();
     CargoGrabado r;
     r.Id = d.Id;
@@ -201,6 +209,8 @@ CargoGrabado CargoABalance::modificar(const DatosCargo &d, int diasVencimiento) 
         throw BalanceInsuficiente(
             QStringLiteral("El monto aplicado excede el balance del documento %1.").arg(numero.toString()));
     }
+    // Stamped with the server's clock: the mark still moves.
+    if (d.Marca) estado.moverMarca(clave, *d.Marca);
     if (cxc_) return r;
     const Dinero monto = d.MontoAPagar.redondear(2);
     if (diasVencimiento != 0 || monto <= Dinero()) {

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace velmar {
 
@@ -29,6 +30,8 @@ struct DatosCargo {
     // The counter payment (term of 0 days).
     Dinero MontoAPagar;
     QString ReferenciaDePago, FormaDePago, Banco;
+    // A modification: the change mark the charge had when it was loaded.
+    std::optional<QString> Marca;
 };
 
 struct CargoGrabado {

@@ -40,6 +40,11 @@ int RutaDeCobro::grabar(CabeceraDeRuta &c, const std::vector<LineaDeRuta> &linea
                       {"u", sesion_.Usuario},
                       {"a", ahora}});
     } else {
+        // A route voided or changed at another workstation since its load stays as that one left it.
+        EstadoDeDocumento estado(cx_, TablaConEstado::rutasDeCobro());
+        const ClaveDocumento clave{compania, sucursal, IdDocumento, c.IdRutaDeCobro};
+        if (auto rechazo = estado.actualizarSiPermite(Operacion::Modificar, clave, {}, c.Marca))
+            throw DocumentoRechazado(*rechazo);
         const db::Parametros claves{{"c", compania}, {"s", sucursal}, {"id", c.IdRutaDeCobro}};
         db::Parametros p = claves;
         p.insert(p.end(), {{"f", c.Fecha.startOfDay()}, {"cob", c.IdCobrador}, {"u", sesion_.Usuario}, {"a", ahora}});
@@ -47,6 +52,8 @@ int RutaDeCobro::grabar(CabeceraDeRuta &c, const std::vector<LineaDeRuta> &linea
                                     "ModificadoPor = :u, ModificadoEn = :a WHERE IdCompania = :c AND IdSucursal = :s "
                                     "AND IdDocumento = 25 AND IdRutaDeCobro = :id"),
                      p);
+        // Stamped with the caller's clock: the mark still moves.
+        if (c.Marca) estado.moverMarca(clave, *c.Marca);
         cx_.ejecutar(QStringLiteral("DELETE FROM RutasDeCobroDetalle WHERE IdCompania = :c AND IdSucursal = :s AND "
                                     "IdRutaDeCobro = :id"),
                      claves);
@@ -76,9 +83,10 @@ int RutaDeCobro::grabar(CabeceraDeRuta &c, const std::vector<LineaDeRuta> &linea
 
 std::optional<std::pair<CabeceraDeRuta, std::vector<LineaDeRuta>>> RutaDeCobro::cargar(int id) {
     const db::Parametros claves{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"id", id}};
-    const auto r = cx_.primeraFila(QStringLiteral("SELECT Numero, strNumero, Fecha, IdCobrador, Status FROM "
+    const auto r = cx_.primeraFila(QStringLiteral("SELECT Numero, strNumero, Fecha, IdCobrador, Status, %1 FROM "
                                                   "RutasDeCobro WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                                  "IdDocumento = 25 AND IdRutaDeCobro = :id"),
+                                                  "IdDocumento = 25 AND IdRutaDeCobro = :id")
+                                       .arg(TablaConEstado::rutasDeCobro().marca),
                                    claves);
     if (!r) return std::nullopt;
     CabeceraDeRuta c;
@@ -88,6 +96,7 @@ std::optional<std::pair<CabeceraDeRuta, std::vector<LineaDeRuta>>> RutaDeCobro::
     c.Fecha = fecha(r->value(2));
     c.IdCobrador = r->value(3).toString();
     c.Status = r->value(4).toString();
+    c.Marca = r->value(5).toString();
     std::vector<LineaDeRuta> lineas;
     QSqlQuery q = cx_.ejecutar(QStringLiteral("SELECT IdSucursalLink, IdDocumentoLink, IdCxcTransaccionLink, Fecha, "
                                               "Numero, IdCliente, ClienteNombre, IdMoneda, Pendiente FROM "
@@ -110,15 +119,17 @@ std::optional<std::pair<CabeceraDeRuta, std::vector<LineaDeRuta>>> RutaDeCobro::
     return std::pair{c, lineas};
 }
 
-void RutaDeCobro::anular(int id, const QDateTime &ahora) {
+void RutaDeCobro::anular(int id, const QDateTime &ahora, const std::optional<QString> &marca) {
     Numeracion(cx_, sesion_).tomarTurno();
     const db::Parametros claves{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"id", id}};
-    db::Parametros p = claves;
-    p.insert(p.end(), {{"u", sesion_.Usuario}, {"a", ahora}});
-    cx_.ejecutar(QStringLiteral("UPDATE RutasDeCobro SET Referencia = 'Nulo', Comentario = 'Nulo', Status = 'N', "
-                                "ModificadoPor = :u, ModificadoEn = :a WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                "IdDocumento = 25 AND IdRutaDeCobro = :id"),
-                 p);
+    if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::rutasDeCobro())
+                           .actualizarSiPermite(Operacion::Anular, {sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, id},
+                                                {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
+                                                 {QStringLiteral("Comentario"), QStringLiteral("Nulo")},
+                                                 {QStringLiteral("ModificadoPor"), sesion_.Usuario},
+                                                 {QStringLiteral("ModificadoEn"), ahora}},
+                                                marca))
+        throw DocumentoRechazado(*rechazo);
     cx_.ejecutar(QStringLiteral("UPDATE RutasDeCobroDetalle SET IdSucursalLink = 0, IdDocumentoLink = 0, "
                                 "IdCxcTransaccionLink = 0, Numero = 0, Pendiente = 0, IdCliente = '', ClienteNombre = "
                                 "'', IdMoneda = '' WHERE IdCompania = :c AND IdSucursal = :s AND IdRutaDeCobro = :id"),

@@ -5,6 +5,7 @@
 // caller's transaction. Route and receipt numbers advance by one whatever the type's step says.
 #include "Conexion.h"
 #include "Dinero.h"
+#include "EstadoDeDocumento.h"
 #include "PagoDeMostrador.h"
 #include "Sesion.h"
 
@@ -30,6 +31,8 @@ struct CabeceraDeRuta {
     QDate Fecha;
     QString IdCobrador;
     QString Status = QStringLiteral("A");
+    // A loaded route: its change mark when it was read.
+    std::optional<QString> Marca;
 };
 
 // A receipt the route refuses; the message is for the user.
@@ -57,13 +60,15 @@ public:
 
     // The number a new route shows: the type's last number plus one, not stored.
     int numeroPropuesto();
-    // A new route takes its id, number and mask; a loaded one is updated and its lines replaced.
-    // Lines are written in order with keys 1..n. Returns the route's id.
+    // A new route takes its id, number and mask; a loaded one is updated and its lines replaced,
+    // only while it is not void and still carries its mark (else DocumentoRechazado, nothing
+    // written). Lines are written in order with keys 1..n. Returns the route's id.
     int grabar(CabeceraDeRuta &cabecera, const std::vector<LineaDeRuta> &lineas, const QDateTime &ahora);
     // The route of the session's branch by id, with its lines in key order; nullopt when missing.
     std::optional<std::pair<CabeceraDeRuta, std::vector<LineaDeRuta>>> cargar(int IdRutaDeCobro);
-    // Status "N", "Nulo" texts, and every line emptied; receipts already written stay.
-    void anular(int IdRutaDeCobro, const QDateTime &ahora);
+    // Status "N", "Nulo" texts, and every line emptied; receipts already written stay. A route
+    // void already, or changed since `marca` was read, throws DocumentoRechazado, nothing written.
+    void anular(int IdRutaDeCobro, const QDateTime &ahora, const std::optional<QString> &marca = std::nullopt);
 
     // The receivable's balance now (its own currency); nullopt when the line names none.
     std::optional<Dinero> balanceActual(const LineaDeRuta &linea);

@@ -201,8 +201,9 @@ bool TfmCargoBalance::Grabar() {
     if (!antesDeGrabar()) return false;
     CargoGrabado r;
     if (!enTransaccion("Grabando", &Mensajes::advertencia, [this, &r] {
-            r = EsNuevo ? motor_.grabar(cabecera_->datos())
-                        : motor_.modificar(cabecera_->datos(), cabecera_->diasVencimiento());
+            DatosCargo datos = cabecera_->datos();
+            if (!EsNuevo) datos.Marca = marcaCargada_;
+            r = EsNuevo ? motor_.grabar(datos) : motor_.modificar(datos, cabecera_->diasVencimiento());
         }))
         return false;
     if (!r.MsgMinimo.isEmpty()) Mensajes::informacion(r.MsgMinimo);
@@ -237,8 +238,9 @@ std::optional<QSqlRecord> TfmCargoBalance::buscarCargo(const QString &derechos, 
     const DescripcionLibro &d = perfil_.cxc ? libroCxc() : libroCxp();
     QSqlQuery q = tdm_.Velmar().ejecutar(
         QStringLiteral(
-            "SELECT * FROM %1 WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND Numero = :n")
-            .arg(d.tabla),
+            "SELECT *, %2 AS MarcaDeCambio FROM %1 WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d "
+            "AND Numero = :n")
+            .arg(d.tabla, (perfil_.cxc ? TablaConEstado::cxcTransacciones() : TablaConEstado::cxpTransacciones()).marca),
         {{"c", tdm_.Sesion.IdCompania},
          {"s", tdm_.Sesion.IdSucursal},
          {"d", motor_.idDocumento()},
@@ -273,6 +275,7 @@ void TfmCargoBalance::sbModificarClick() {
         dxDatos->setValor(QLatin1String(campo), f->value(QLatin1String(campo)));
     if (perfil_.cxc) dxDatos->setValor(QStringLiteral("IdVendedor"), f->value(QStringLiteral("IdVendedor")));
     cabecera_->mostrarTasa();
+    marcaCargada_ = f->value(QStringLiteral("MarcaDeCambio")).toString();
     cargoLeido(*f);
     // Name and address; currency, term and salesperson stay those of the charge.
     cargaArmada_ = true;

@@ -4,6 +4,7 @@
 // void. The customer and supplier windows add what is theirs through the hooks below.
 #include "CabeceraDeCargo.h"
 #include "CargoABalance.h"
+#include "EstadoDeDocumento.h"
 #include "TfmDatosTrn.h"
 
 #include <QPointer>
@@ -87,6 +88,7 @@ protected:
     bool cerrando_ = false;
 
 private:
+    QString marcaCargada_; // the change mark of the charge loaded for modification
     // One transaction for a save or a void: a refusal of the ledger is shown by `rechazo`, any
     // other failure asks to see the error; false when nothing was written.
     bool enTransaccion(const char *actividad, void (*rechazo)(const QString &), const std::function<void()> &trabajo);

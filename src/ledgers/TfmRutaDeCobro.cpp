@@ -322,6 +322,7 @@ bool TfmRutaDeCobro::Grabar() {
     c.strNumero = dxDatos->valor(QStringLiteral("strNumero")).toString();
     c.Fecha = dxDatos->valor(QStringLiteral("Fecha")).toDate();
     c.IdCobrador = dxDatos->valor(QStringLiteral("IdCobrador")).toString();
+    if (c.IdRutaDeCobro != 0) c.Marca = marcaCargada_;
     FechaNuevoDocumento = c.Fecha;
     tdm_.Pantalla = QStringLiteral("RutaDeCobro");
     tdm_.Actividad = QStringLiteral("Grabando");
@@ -332,6 +333,9 @@ bool TfmRutaDeCobro::Grabar() {
             db::Transaccion t(tdm_.Velmar());
             id = motor_.grabar(c, lineas(), tdm_.FechaHoraServidor());
             t.confirmar();
+        } catch (const DocumentoRechazado &e) {
+            e.rechazo.mostrar();
+            return false;
         } catch (const std::exception &e) {
             FalloDelProceso(e);
             return false;
@@ -360,6 +364,7 @@ void TfmRutaDeCobro::CargarDocumento(int IdRutaDeCobro, bool paraRecibos) {
     dxDatos->setValor(QStringLiteral("strNumero"), c.strNumero);
     dxDatos->setValor(QStringLiteral("IdCobrador"), c.IdCobrador);
     dxDatos->setValor(QStringLiteral("Status"), c.Status);
+    marcaCargada_ = c.Marca;
     for (const LineaDeRuta &l : cargada->second)
         agregarLinea(l);
     if (!dxDetalle->vacio()) dxDetalle->primero();
@@ -376,6 +381,9 @@ bool TfmRutaDeCobro::AnularDocumento(int IdRutaDeCobro) {
         db::Transaccion t(tdm_.Velmar());
         motor_.anular(IdRutaDeCobro, tdm_.FechaHoraServidor());
         t.confirmar();
+    } catch (const DocumentoRechazado &e) {
+        e.rechazo.mostrar();
+        return false;
     } catch (const std::exception &e) {
         FalloDelProceso(e);
         return false;

@@ -65,6 +65,7 @@ public:
     void FormActivate() override;
 
 private:
+    std::optional<QString> marcaCargada_; // the change mark of the route loaded for modification
     void dxDatosNewRecord();
     void cmbClienteCodigoExit();
     void mostrarBotones(bool paraRecibos);

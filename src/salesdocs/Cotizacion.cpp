@@ -37,12 +37,16 @@ std::variant<CotizacionGrabada, RechazoDeEstado> Cotizacion::grabar() {
     r.IdOrden = doc_.IdOrden();
     r.Fecha = trabajo ? trabajo->value(1).toDateTime() : QDateTime();
     QVariant agregadoPor = s.Usuario, agregadoEn = ahora;
+    std::optional<QString> marca; // of the load, for a modification
     if (const std::optional<int> guardado = doc_.idGuardado()) {
-        // The status is weighed again under the row's lock: a quotation voided meanwhile stays so.
+        // The status and the change mark are weighed again under the row's lock: a quotation
+        // voided or changed meanwhile stays so.
+        marca = doc_.marcaCargada();
         if (auto rechazo = EstadoDeDocumento(cx, TablaConEstado::ordenes())
                                .actualizarSiPermite(Operacion::Modificar, clave(*guardado),
                                                     {{QStringLiteral("ModificadoPor"), s.Usuario},
-                                                     {QStringLiteral("ModificadoEn"), ahora}}))
+                                                     {QStringLiteral("ModificadoEn"), ahora}},
+                                                    marca))
             return *rechazo;
         p.emplace_back("g", *guardado);
         const auto previo = cx.primeraFila(
@@ -77,6 +81,8 @@ std::variant<CotizacionGrabada, RechazoDeEstado> Cotizacion::grabar() {
         r.strNumero = numeracion.aplicarMascarilla(IdDocumento, r.Numero);
     }
     insertarOrdenGuardada(doc_, {r.IdOrden, r.Numero, r.strNumero, r.Fecha}, r.Version, agregadoPor, agregadoEn, ahora);
+    // Written anew with the clock's stamp: the mark still moves.
+    if (marca) EstadoDeDocumento(cx, TablaConEstado::ordenes()).moverMarca(clave(r.IdOrden), *marca);
     t.confirmar();
     doc_.documentoGuardado(r.Fecha);
     return r;

@@ -402,6 +402,51 @@ TEST_P(AnulacionPrueba, OtroReciboSigueContandoEnLaFilaAnulada) {
     EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
 }
 
+// The void's question is asked with the customer found; another workstation moves the invoice (and
+// its receivable) to another customer before the answer. The void follows the header as it is.
+TEST_P(AnulacionPrueba, LaAnulacionLeeElClienteDelEncabezadoYaBloqueado) {
+    const ResultadoCxcFactura r = cxcDeLaFactura("100", 30);
+    const auto hallado = anulacion(cx()).buscar(41);
+    cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C2', "
+                                 "'Farmacia Ochoa')"));
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    {
+        db::Transaccion t(*otra);
+        otra->ejecutar(QStringLiteral("UPDATE Transacciones SET IdContacto = 'C2' WHERE IdTransaccion = :t"),
+                       {{"t", guardada}});
+        otra->ejecutar(QStringLiteral("UPDATE CxcTransacciones SET IdCliente = 'C2'"));
+        t.confirmar();
+    }
+    ASSERT_EQ(anulacion(cx()).AnularDocumento(hallado ? hallado->IdContacto : QStringLiteral("C1"), guardada),
+              std::nullopt);
+    EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("N"));
+    anulada(r.filas[0]);
+    anulada(r.IdRecibo);
+    EXPECT_EQ(dinero(r.filas[0], "TotalPagado"), Dinero());
+    EXPECT_EQ(aplicacionesVivas(r.IdRecibo), 0);
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+}
+
+// With the change mark it was found with, a void of an invoice changed since is refused whole.
+TEST_P(AnulacionPrueba, UnaAnulacionDeUnaFacturaCambiadaDesdeSuBusquedaNoEscribe) {
+    const ResultadoCxcFactura r = cxcDeLaFactura("100", 30);
+    const auto hallado = anulacion(cx()).buscar(41);
+    ASSERT_TRUE(hallado);
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    otra->ejecutar(QStringLiteral("UPDATE Transacciones SET Referencia = 'Otra', ModificadoEn = :en WHERE "
+                                  "IdTransaccion = :t"),
+                   {{"en", QDateTime(QDate(2026, 3, 3), QTime(8, 0))}, {"t", guardada}});
+    const auto rechazo = anulacion(cx()).AnularDocumento(guardada, hallado->marca);
+    ASSERT_TRUE(rechazo);
+    EXPECT_EQ(rechazo->mensaje, QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no "
+                                               "fueron grabados."));
+    EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("A"));
+    EXPECT_EQ(cxc(r.filas[0], "Status").toString(), QStringLiteral("A"));
+    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+}
+
 TEST_P(AnulacionPrueba, AnularUnaFacturaDivididaCeraSusDosFilas) {
     Sesion s = pruebas::sesionDeVentas();
     s.HacerSplitFactImp = true;

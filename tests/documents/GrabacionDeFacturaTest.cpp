@@ -484,6 +484,76 @@ TEST_P(GrabacionPrueba, UnaModificacionDeUnDocumentoAnuladoEntretantoNoEscribe) 
     EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Cantidad FROM TransaccionesDetalle"))), d("5"));
 }
 
+// Two workstations load the same invoice; the other one then changes, voids or posts it before the
+// first saves: the first save is refused with the status's own text, or the change's, and writes
+// nothing, whatever the first one changed (here the customer as well, which the receivable follows).
+TEST_P(GrabacionPrueba, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
+    enum class Otra { Modifica, Anula, Postea };
+    struct Caso {
+        const char *nombre;
+        Otra otra;
+        const char *mensaje;
+        const char *vendido, *total, *status; // what the stock and the header show after it
+    };
+    const Caso casos[] = {
+        {"modificada", Otra::Modifica, "Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron "
+                                       "grabados.",
+         "4", "40", "A"},
+        {"anulada", Otra::Anula, "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!.",
+         "0", "0", "N"},
+        {"posteada", Otra::Postea,
+         "No es posible editar este documento, debido que el estado del mismo \r\nes posteado!.", "5", "50", "A"},
+    };
+    cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, LimiteCredito) VALUES "
+                                 "(1, 'C2', 'Farmacia Ochoa', 0)"));
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const Dinero inicio = existencia();
+        const int id = documento(cx(), sesion(), "T30", {{"P1", 5, 1, "10"}});
+        ASSERT_TRUE(grabar(solicitud(id)).grabado);
+        // This workstation loads it and changes the customer and the quantity.
+        const int trabajo = FilasDeTrabajo(cx(), sesion()).cargarDocumento(4, id);
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 3, Total = 30, eCantidad = 1 "
+                                     "WHERE IdTransaccion = :w"),
+                      {{"w", trabajo}});
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdContacto = 'C2' WHERE IdTransaccion = :w"),
+                      {{"w", trabajo}});
+        // The other one, on its own connection, after that load.
+        auto otra = base().otraConexion();
+        ASSERT_TRUE(otra);
+        if (caso.otra == Otra::Modifica) {
+            Sesion s = sesion();
+            s.Usuario = QStringLiteral("Otra");
+            const int suyo = FilasDeTrabajo(*otra, s).cargarDocumento(4, id);
+            otra->ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 4, Total = 40, eCantidad = 1 "
+                                          "WHERE IdTransaccion = :w"),
+                           {{"w", suyo}});
+            const ResultadoDeGrabacion r = GrabacionDeFactura(*otra, s, calculo).grabar(solicitud(suyo, id));
+            ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+        } else if (caso.otra == Otra::Anula) {
+            ASSERT_EQ(AnulacionYModificacion(*otra, sesion(), 4).AnularDocumento(id, std::nullopt), std::nullopt);
+        } else {
+            otra->ejecutar(QStringLiteral("UPDATE Transacciones SET Posteado = 1 WHERE IdTransaccion = :t"),
+                           {{"t", id}});
+        }
+        const ResultadoDeGrabacion r = grabar(solicitud(trabajo, id));
+        EXPECT_FALSE(r.grabado);
+        EXPECT_EQ(r.rechazo, QString::fromUtf8(caso.mensaje));
+        EXPECT_EQ(existencia(), inicio - d(caso.vendido));
+        const auto h = cx().primeraFila(
+            QStringLiteral("SELECT IdContacto, TotalGeneral, Status FROM Transacciones WHERE IdTransaccion = :t"),
+            {{"t", id}});
+        EXPECT_EQ(h->value(0).toString(), QStringLiteral("C1"));
+        EXPECT_EQ(Dinero::desdeVariant(h->value(1)), d(caso.total));
+        EXPECT_EQ(h->value(2).toString(), QString::fromLatin1(caso.status));
+        // The receivable stays with the customer and amount the header keeps.
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdCliente = 'C2'")).toInt(), 0);
+        EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    }
+}
+
 namespace {
 // The saving child process on the fixture's database, started as workstation `estacion`.
 std::unique_ptr<QProcess> grabador(const pruebas::BaseDePrueba &base, int estacion, int cantidad) {

@@ -8,6 +8,7 @@
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "DocumentoDeAplicacion.h"
+#include "FilasDeTrabajo.h"
 #include "LineaDePrueba.h"
 #include "ProductosDeCompra.h"
 #include "SerieFiscalDePrueba.h"
@@ -280,6 +281,58 @@ TEST_P(GrabarRecibo, ExistenciaCostosYLoRecibidoEnLaOrden) {
     EXPECT_EQ(existencia("TrasOrden", "P3"), Dinero(0));
     EXPECT_EQ(recibido(3), Dinero(6));
     EXPECT_EQ(existencia("Existencia", "P3"), Dinero(96));
+}
+
+// Loaded at this workstation, then changed, voided or posted at another: this save is refused and
+// the receipt, the stock and the order stay as the other one left them.
+TEST_P(GrabarRecibo, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
+    ComprobarInvariantes invariantes(cx());
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    struct Caso {
+        const char *nombre, *mensaje, *ncf;
+    };
+    const Caso casos[] = {
+        {"modificado", "Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados.",
+         "A010010010100000011"},
+        {"anulado", "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!.",
+         "A010010010100000012"},
+        {"posteado", "No es posible editar este documento, debido que el estado del mismo \r\nes posteado!.",
+         "A010010010100000013"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const Fila h = cabecera("01", caso.ncf);
+        const std::vector<Fila> lineas{linea("P1", 4, "Unidad", 1, "6")};
+        const auto g = grabar(h, lineas);
+        ASSERT_TRUE(g.rechazo.isEmpty()) << g.rechazo.toStdString();
+        const int trabajo = FilasDeTrabajo(cx(), fiscal_).cargarDocumento(9, g.IdTransaccion);
+        if (caso.nombre[0] == 'm') {
+            std::vector<Fila> suyas = lineas;
+            suyas[0].insert(QStringLiteral("Cantidad"), v(Dinero(5)));
+            const int suyo = FilasDeTrabajo(*otra, fiscal_).cargarDocumento(9, g.IdTransaccion);
+            const auto r = recibo(otra.get()).grabar(h, suyas, {}, suyo, g.IdTransaccion, {});
+            ASSERT_TRUE(r.rechazo.isEmpty()) << r.rechazo.toStdString();
+        } else if (caso.nombre[0] == 'a') {
+            ASSERT_EQ(recibo(otra.get()).anular(g.IdTransaccion), std::nullopt);
+        } else {
+            otra->ejecutar(QStringLiteral("UPDATE Transacciones SET Posteado = 1 WHERE IdTransaccion = :t"),
+                           {{"t", g.IdTransaccion}});
+        }
+        const Dinero antes = existencia("Existencia", "P1");
+        const QVariant total =
+            cx().valor(QStringLiteral("SELECT TotalGeneral FROM Transacciones WHERE IdTransaccion = :t"),
+                       {{"t", g.IdTransaccion}});
+        std::vector<Fila> mias = lineas;
+        mias[0].insert(QStringLiteral("Cantidad"), v(Dinero(2)));
+        const auto r = recibo().grabar(h, mias, {}, trabajo, g.IdTransaccion, {});
+        EXPECT_EQ(r.rechazo, QString::fromUtf8(caso.mensaje));
+        EXPECT_EQ(existencia("Existencia", "P1"), antes);
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT TotalGeneral FROM Transacciones WHERE IdTransaccion = :t"),
+                             {{"t", g.IdTransaccion}}),
+                  total);
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    }
 }
 
 TEST_P(GrabarRecibo, ElCostoSinFilaDeExistenciaYSinFactorDeUnidad) {

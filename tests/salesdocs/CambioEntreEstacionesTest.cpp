@@ -1,0 +1,163 @@
+// The order family's documents loaded at one workstation and changed, voided or posted at another
+// before the first one saves: the save is refused and writes nothing.
+#include "CambioEntreEstaciones.h"
+#include "ComprobarInvariantes.h"
+#include "Conduce.h"
+#include "Cotizacion.h"
+#include "OrdenDeVenta.h"
+#include "PruebaDeVentas.h"
+#include "SesionDeVentas.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <variant>
+
+using namespace velmar;
+
+namespace {
+
+const QDateTime fecha(QDate(2026, 3, 2), QTime(0, 0));
+
+// The id of a save, or its refusal's text.
+template <class V> std::variant<int, QString> resultado(const V &r) {
+    return std::visit(
+        [](const auto &x) -> std::variant<int, QString> {
+            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, RechazoDeEstado>)
+                return x.mensaje;
+            else
+                return x.IdOrden;
+        },
+        r);
+}
+
+// One kind behind one face: a workstation's document of that kind on its connection.
+struct Estacion {
+    std::function<void()> nuevo;
+    std::function<bool(int)> cargar;
+    std::function<std::variant<int, QString>()> grabar;
+    std::function<std::optional<RechazoDeEstado>(int)> anular;
+    std::function<DocumentoDeOrden &()> documento;
+};
+
+template <class D> Estacion estacion(std::shared_ptr<D> d) {
+    return {[d] { d->nuevoDocumento(); }, [d](int id) { return d->cargarDocumento(id); },
+            [d] { return resultado(d->grabar()); }, [d](int id) { return d->anular(id); },
+            [d]() -> DocumentoDeOrden & { return d->documento(); }};
+}
+
+struct Tipo {
+    const char *nombre;
+    int IdDocumento;
+    std::function<Estacion(db::Conexion &)> abrir;
+    const char *nuloAlEditar;
+};
+
+const Tipo tipos[] = {
+    {"cotizacion", 16,
+     [](db::Conexion &c) { return estacion(std::make_shared<Cotizacion>(c, pruebas::sesionDeVentas(), fecha)); },
+     "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."},
+    {"orden", 12,
+     [](db::Conexion &c) { return estacion(std::make_shared<OrdenDeVenta>(c, pruebas::sesionDeVentas(), fecha)); },
+     "No es posible editar este documento, debido que el estado del mismo \r\nes nulo, aprobada o rechazada!."},
+    {"conduce", 15,
+     [](db::Conexion &c) { return estacion(std::make_shared<Conduce>(c, pruebas::sesionDeVentas(), fecha)); },
+     "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."},
+};
+
+using namespace velmar::pruebas::cambio;
+
+class CambioEntreEstaciones : public pruebas::PruebaDeVentas {
+protected:
+    void preparar() override {
+        productos();
+        cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, IdTermino, "
+                                     "ConImpuesto) VALUES (1, 'C1', 'Colmado Ñandú', 'T30', 1)"));
+    }
+    // A new document of C1 with one line of P1, saved; its id.
+    int grabarNuevo(Estacion &e, db::Conexion &c) {
+        e.nuevo();
+        DocumentoDeOrden &doc = e.documento();
+        doc.grabarEncabezado(doc.cargarCliente(QStringLiteral("C1")).cambios);
+        const int n = doc.nuevaLinea(QStringLiteral("A1"));
+        c.ejecutar(QStringLiteral("UPDATE OrdenesDetalleTemp SET IdProducto = 'P1', ProductoNombre = 'Nevera', "
+                                  "Cantidad = 3, Valor = 100, Total = 300 WHERE IdOrden = :o AND IdOrdenDetalle = :n"),
+                   {{"o", doc.IdOrden()}, {"n", n}});
+        if (auto rechazo = doc.validarGrabacion()) throw std::runtime_error(rechazo->toStdString());
+        const auto r = e.grabar();
+        if (!std::holds_alternative<int>(r)) throw std::runtime_error(std::get<QString>(r).toStdString());
+        return std::get<int>(r);
+    }
+    QVariant guardado(const char *columna, int idDocumento, int idOrden) {
+        return cx().valor(QStringLiteral("SELECT %1 FROM Ordenes WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                         "IdDocumento = :d AND IdOrden = :o")
+                              .arg(QLatin1String(columna)),
+                          {{"d", idDocumento}, {"o", idOrden}});
+    }
+};
+VELMAR_EN_AMBOS_MOTORES(CambioEntreEstaciones);
+
+} // namespace
+
+TEST_P(CambioEntreEstaciones, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    for (const Tipo &tipo : tipos)
+        for (const Otra accion : {Otra::Modifica, Otra::Anula, Otra::Postea}) {
+            SCOPED_TRACE(std::string(tipo.nombre) + " " + std::to_string(int(accion)));
+            Estacion esta = tipo.abrir(cx());
+            const int id = grabarNuevo(esta, cx());
+            esta.nuevo();
+            ASSERT_TRUE(esta.cargar(id));
+            esta.documento().grabarEncabezado({{QStringLiteral("Referencia"), QStringLiteral("Tarde")}});
+
+            Estacion aquella = tipo.abrir(*otra);
+            QString esperado, referencia;
+            if (accion == Otra::Modifica) {
+                aquella.nuevo();
+                ASSERT_TRUE(aquella.cargar(id));
+                aquella.documento().grabarEncabezado({{QStringLiteral("Referencia"), QStringLiteral("Otra")}});
+                ASSERT_TRUE(std::holds_alternative<int>(aquella.grabar()));
+                esperado = modificado;
+                referencia = QStringLiteral("Otra");
+            } else if (accion == Otra::Anula) {
+                ASSERT_EQ(aquella.anular(id), std::nullopt);
+                esperado = QString::fromUtf8(tipo.nuloAlEditar);
+                referencia = QStringLiteral("Nulo");
+            } else {
+                otra->ejecutar(QStringLiteral("UPDATE Ordenes SET Posteado = 1 WHERE IdOrden = :o"), {{"o", id}});
+                esperado = posteado;
+            }
+            const auto r = esta.grabar();
+            ASSERT_TRUE(std::holds_alternative<QString>(r));
+            EXPECT_EQ(std::get<QString>(r), esperado);
+            EXPECT_EQ(guardado("Referencia", tipo.IdDocumento, id).toString(), referencia);
+            EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalle WHERE IdOrden = :o"), {{"o", id}})
+                          .toInt(),
+                      1);
+            EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+        }
+}
+
+// A second modification of the same load, after the first was saved, is compared with what the
+// first one left; a third workstation that loaded before both is refused.
+TEST_P(CambioEntreEstaciones, LaMarcaSeMueveConCadaGrabacion) {
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    Estacion esta = tipos[0].abrir(cx());
+    const int id = grabarNuevo(esta, cx());
+    Estacion tercera = tipos[0].abrir(*otra);
+    tercera.nuevo();
+    ASSERT_TRUE(tercera.cargar(id));
+    for (const char *referencia : {"Una", "Dos"}) {
+        esta.nuevo();
+        ASSERT_TRUE(esta.cargar(id));
+        esta.documento().grabarEncabezado({{QStringLiteral("Referencia"), QString::fromLatin1(referencia)}});
+        ASSERT_TRUE(std::holds_alternative<int>(esta.grabar())) << referencia;
+    }
+    const auto r = tercera.grabar();
+    ASSERT_TRUE(std::holds_alternative<QString>(r));
+    EXPECT_EQ(guardado("Referencia", 16, id).toString(), QStringLiteral("Dos"));
+}
