@@ -52,6 +52,8 @@ TfmOrdenDeCompra::PerfilDeCompra TfmAjuste::perfil(const PoliticaDeAjuste &polit
     p.precioDelProducto = QStringLiteral("CostoUltimo");
     p.campoPrecio = QStringLiteral("Valor");
     p.precioEnMonedaBase = true;
+    // A new line's warehouse is always the session's.
+    p.almacenElegidoSigue = false;
     if (!entrada) p.tablaLineas = QStringLiteral("TransaccionesDetalleTemp");
     p.tipoGuardado = BuscadorDocumentos::Tipo::Transacciones;
     p.tablaGuardada = &TablaConEstado::transacciones();

@@ -909,7 +909,7 @@ void TfmOrdenDeCompra::celdaCambiada(const QString &campo) {
     if (campo == u"IdProducto") return CargarProducto();
     if (campo == u"ProductoNombre" && dxDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty())
         return BuscarProducto(1);
-    if (campo == u"IdAlmacen") FAlmacen = dxDetalle->valor(campo).toString();
+    if (campo == u"IdAlmacen" && perfil_.almacenElegidoSigue) FAlmacen = dxDetalle->valor(campo).toString();
     if (campo == u"IdContacto") return CargarCliente();
     if (campo == u"IdProductoUnidad") {
         const QString producto = dxDetalle->valor(QStringLiteral("IdProducto")).toString();

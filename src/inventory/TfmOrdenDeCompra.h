@@ -123,6 +123,8 @@ protected:
         BuscadorDocumentos::Tipo tipoGuardado = BuscadorDocumentos::Tipo::Ordenes;
         const TablaConEstado *tablaGuardada = &TablaConEstado::ordenes();
         int posicionDerechos = 3;
+        // A warehouse picked on a line becomes the next lines' default; without it they keep the session's.
+        bool almacenElegidoSigue = true;
     };
     TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidget *padre);
     // A new header row: the defaults of a new document.
