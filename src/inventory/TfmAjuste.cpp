@@ -133,6 +133,8 @@ void TfmAjusteDeSalida::nuevoRegistro() {
 void TfmAjuste::CalcularTotales() {
     if (!dxDatos->editando()) return;
     if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+    // Every work row is recomputed, also those the grid has not read yet.
+    while (dxDetalle->leerPagina()) {}
     const int actual = dxDetalle->actual();
     std::vector<precioDeCompra::LineaDeCompra> calculadas;
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {

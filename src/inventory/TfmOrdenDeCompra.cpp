@@ -757,6 +757,8 @@ bool TfmOrdenDeCompra::sbCancelarClick() {
 void TfmOrdenDeCompra::CambiarMoneda() {
     const QString moneda = texto("IdMoneda");
     try {
+        // Every line of the document, not only those the grid has read so far.
+        while (dxDetalle->leerPagina()) {}
         for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
             if (dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("IdMoneda"))).toString() == moneda)
                 continue;
@@ -830,6 +832,7 @@ void TfmOrdenDeCompra::recalcularLineas() {
     const int decimales = tdm_.Sesion.DecimalesEnValores;
     const int actual = dxDetalle->actual();
     if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+    while (dxDetalle->leerPagina()) {}
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
         dxDetalle->ir(i);
         escribirImportes(i, precioDeCompra::calcular(lineaActual(), pct, internacional, decimales));

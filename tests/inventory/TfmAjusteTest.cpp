@@ -596,3 +596,62 @@ TEST_P(Ajustes, ElSerialTecleadoQuedaEnLaNotaDeLaLinea) {
 }
 
 VELMAR_EN_AMBOS_MOTORES(Ajustes);
+
+// A warehouse picked on one line is that line's alone: the next line starts in the session's.
+TEST_P(Ajustes, ElAlmacenElegidoEnUnaLineaNoPasaALaSiguiente) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen, AlmacenNombre, Activo) VALUES (1, "
+                                 "'02', 'Segundo', 1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                                 "Reserva, TrasOrden) VALUES (1, '02', 'P1', 50, 0, 0)"));
+    TfmAjuste *w = abrir(306);
+    ASSERT_TRUE(w);
+    enfocar(w->dxReferencia);
+    for (int i = 0; i < 20; ++i) {
+        QWidget *f = QApplication::focusWidget();
+        if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
+        tecla(Qt::Key_Tab);
+    }
+    escribir(QStringLiteral("P1"));
+    tecla(Qt::Key_Tab); // name
+    tecla(Qt::Key_Tab); // warehouse
+    escribir(QStringLiteral("02"));
+    tecla(Qt::Key_Tab);
+    tecla(Qt::Key_A, Qt::ControlModifier);
+    escribir(QStringLiteral("2"));
+    tecla(Qt::Key_Tab);
+    tecla(Qt::Key_Tab);
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(w->dxDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+    EXPECT_EQ(w->dxDetalle->valor(QStringLiteral("IdAlmacen")).toString(), QStringLiteral("01"));
+    EXPECT_EQ(w->dxDetalle->valorFila(0, w->dxDetalle->indiceCampo(QStringLiteral("IdAlmacen"))).toString(),
+              QStringLiteral("02"));
+}
+
+// A currency change reaches every work line of an exit, also those past the grid's first page.
+TEST_P(Ajustes, LaMonedaCambiadaConvierteTodasLasLineasDeLaSalida) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
+                                 "'US', 'Dólar', 0.02)"));
+    TfmAjuste *w = abrir(307);
+    ASSERT_TRUE(w);
+    const int id = w->IdTrabajo();
+    // A long count's differences, as the count leaves them in the work rows.
+    for (int i = 1; i <= 250; ++i)
+        vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                     "IdTransaccion, IdTransaccionDetalle, IdProducto, ProductoNombre, IdAlmacen, "
+                                     "IdMoneda, Cantidad, Unidad, IdProductoUnidad, Valor, Total) VALUES (1, 1, 18, "
+                                     ":t, :l, 'P1', 'Tornillo', '01', 'RD', 1, 1, 'Unidad', 5, 5)"),
+                      {{"t", id}, {"l", 1000 + i}});
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("Unidad"), QStringLiteral("5")}});
+    ASSERT_EQ(trabajo("TransaccionesDetalleTemp", id), 251);
+    elegirEnLista(*principal, w->cmbMoneda, QStringLiteral("Dólar"));
+    esperar();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t AND "
+                                        "IdMoneda <> 'US'"),
+                         {{"t", id}})
+                  .toInt(),
+              0);
+    const Dinero suma = Dinero::desdeVariant(vm().valor(
+        QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t"), {{"t", id}}));
+    EXPECT_EQ(suma, Dinero::desdeDouble(25.10)); // 251 x 0.10
+    EXPECT_EQ(Dinero::desdeVariant(w->dxDatos->valor(QStringLiteral("TotalGeneral"))), suma);
+}

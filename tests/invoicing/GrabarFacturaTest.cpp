@@ -108,6 +108,23 @@ protected:
     int contar(const char *tabla) {
         return valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))).toInt();
     }
+    // F12 paying the whole amount at the counter: the saved header, its lines and its receivable
+    // all hold `total`.
+    void grabarYSumar(TfmFacturacion *w, Dinero total) {
+        const int trabajo = w->FIdTransaccion;
+        comoPersona([](QDialog &d) {
+            auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+            teclear(p.txtMontoPendiente->text().remove(u','));
+            clic(p.bbOK);
+        });
+        f12(w);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        for (const char *sql : {"SELECT TotalGeneral FROM Transacciones WHERE IdTransaccion = :t",
+                                "SELECT SUM(Total) FROM TransaccionesDetalle WHERE IdTransaccion = :t"})
+            EXPECT_EQ(Dinero::desdeVariant(valor(QLatin1String(sql), {{"t", trabajo}})), total) << sql;
+        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = 4"))),
+                  total);
+    }
 };
 VELMAR_EN_AMBOS_MOTORES(GrabarFactura);
 
@@ -360,14 +377,6 @@ TEST_P(GrabarFactura, ElPuntoDeVentaGrabaConF12BajoSuPropioDocumento) {
     EXPECT_EQ(contar("Transacciones"), 1);
 }
 
-namespace {
-// The counter payment of the whole amount, typed in its dialog.
-void pagoExacto(QDialog &d) {
-    auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
-    teclear(p.txtMontoPendiente->text().remove(u','));
-    clic(p.bbOK);
-}
-} // namespace
 
 TEST_P(GrabarFactura, LoTecleadoEnElTotalOElImpuestoNoLlegaALaLineaNiALoGrabado) {
     const ComprobarInvariantes invariantes(vm());
@@ -380,20 +389,7 @@ TEST_P(GrabarFactura, LoTecleadoEnElTotalOElImpuestoNoLlegaALaLineaNiALoGrabado)
         enCelda(w, campo, "1");
         EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("35.40")) << campo;
     }
-    const int trabajo = w->FIdTransaccion;
-    comoPersona(pagoExacto);
-    f12(w);
-    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT TotalGeneral FROM Transacciones WHERE IdTransaccion "
-                                                        "= :t"),
-                                         {{"t", trabajo}})),
-              Dinero::desdeDouble(35.40));
-    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalle WHERE "
-                                                        "IdTransaccion = :t"),
-                                         {{"t", trabajo}})),
-              Dinero::desdeDouble(35.40));
-    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = 4"))),
-              Dinero::desdeDouble(35.40));
+    grabarYSumar(w, Dinero::desdeDouble(35.40));
     EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
     EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
 }
@@ -411,22 +407,12 @@ TEST_P(GrabarFactura, LaMonedaCambiadaTrasLasLineasRehaceSusTotalesYLaCuentaPorC
     // 3 x 0.20 = 0.60, and its tax 0.108 to the cent.
     EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("0.71"));
     const int trabajo = w->FIdTransaccion;
-    comoPersona(pagoExacto);
-    f12(w);
-    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    grabarYSumar(w, Dinero::desdeDouble(0.71));
     const auto h = vm().primeraFila(
-        QStringLiteral("SELECT IdMoneda, TotalGeneral, TotalImpuesto FROM Transacciones WHERE IdTransaccion = :t"),
-        {{"t", trabajo}});
+        QStringLiteral("SELECT IdMoneda, TotalImpuesto FROM Transacciones WHERE IdTransaccion = :t"), {{"t", trabajo}});
     ASSERT_TRUE(h);
     EXPECT_EQ(h->value(0).toString(), QStringLiteral("US"));
-    EXPECT_EQ(Dinero::desdeVariant(h->value(1)), Dinero::desdeDouble(0.71));
-    EXPECT_EQ(Dinero::desdeVariant(h->value(2)), Dinero::desdeDouble(0.11));
-    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalle WHERE "
-                                                        "IdTransaccion = :t"),
-                                         {{"t", trabajo}})),
-              Dinero::desdeDouble(0.71));
-    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = 4"))),
-              Dinero::desdeDouble(0.71));
+    EXPECT_EQ(Dinero::desdeVariant(h->value(1)), Dinero::desdeDouble(0.11));
     EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
     EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
 }
