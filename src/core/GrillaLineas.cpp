@@ -229,6 +229,7 @@ bool GrillaLineas::agregarLinea() {
     if (!grabarLinea()) return false;
     lineas_.agregar();
     if (lineas_.estado() != ConjuntoDatos::Estado::Insercion) return false;
+    if (alAgregarLinea) alAgregarLinea();
     modelo_.rehacer();
     irAPrimeraColumna(modelo_.filaEditada());
     setFocus();

@@ -35,6 +35,8 @@ public:
     // posted first; the set's alNuevoRegistro fills the new one, whose first column gets the
     // focus. False when the post was refused.
     bool agregarLinea();
+    // Runs on a line the grid itself just added, before it shows (the document fills it).
+    std::function<void()> alAgregarLinea;
     // Deletes the current line (Ctrl+Del asks first); a line not yet posted is only dropped.
     bool borrarLinea(bool preguntar);
     // A column whose cell is picked from a list of (value, text); the pick commits the cell.

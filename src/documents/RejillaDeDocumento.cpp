@@ -11,7 +11,8 @@
 
 namespace velmar {
 
-RejillaDeDocumento::RejillaDeDocumento(GrillaLineas &grilla, QString campoLinea, int &ultimaLinea)
+RejillaDeDocumento::RejillaDeDocumento(GrillaLineas &grilla, QString campoLinea, int &ultimaLinea,
+                                       bool soloDesdeLaGrilla)
     : QObject(&grilla), grilla_(grilla), lineas_(grilla.lineas()), campoLinea_(std::move(campoLinea)),
       ultimaLinea_(ultimaLinea) {
     pie_ = new PieDeGrilla(grilla, grilla.parentWidget());
@@ -21,7 +22,7 @@ RejillaDeDocumento::RejillaDeDocumento(GrillaLineas &grilla, QString campoLinea,
         const bool flecha = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
         if (flecha || k == Qt::Key_Tab || k == Qt::Key_Return || k == Qt::Key_Enter) salirDeCelda(fila, campo, flecha);
     };
-    lineas_.alNuevoRegistro = [this] { llenarNuevaLinea(); };
+    (soloDesdeLaGrilla ? grilla_.alAgregarLinea : lineas_.alNuevoRegistro) = [this] { llenarNuevaLinea(); };
 }
 
 void RejillaDeDocumento::mostrar(const std::vector<ColumnaDeRejilla> &columnas, bool puedeModificarPrecio,

@@ -39,8 +39,9 @@ struct LineaNueva {
 class RejillaDeDocumento : public QObject {
 public:
     // `campoLinea`: the field numbering the lines; `ultimaLinea`: the window's line counter, which
-    // each new line moves on past every line read.
-    RejillaDeDocumento(GrillaLineas &grilla, QString campoLinea, int &ultimaLinea);
+    // each new line moves on past every line read. With `soloDesdeLaGrilla` only the lines the
+    // grid adds are filled as new lines (the window's loads add theirs filled already).
+    RejillaDeDocumento(GrillaLineas &grilla, QString campoLinea, int &ultimaLinea, bool soloDesdeLaGrilla = false);
 
     GrillaLineas &grilla() const { return grilla_; }
     // The footer under the grid, for the window's layout.

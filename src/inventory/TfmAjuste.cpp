@@ -1,4 +1,5 @@
 #include "TfmAjuste.h"
+#include "RejillaDeDocumento.h"
 #include "TfmAjusteDeSalida.h"
 
 #include "CajaCodigo.h"
@@ -67,7 +68,7 @@ TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, QWidget *padre)
 TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, const PerfilDeCompra &perfil, bool conSuplidor,
                      QWidget *padre)
     : TfmOrdenDeCompra(tdm, perfil, padre), politica_(politica), filas_(tdm.Velmar(), tdm.Sesion) {
-    columnaQueAgrega_ = QStringLiteral("Valor");
+    rejilla_->agregarDesde(QStringLiteral("Valor"));
     PonerEnBarra(dxImprimirPorLote);
     connect(sbSerial, &QToolButton::clicked, this, [this] { sbSerialClick(); });
     gridLineas->modelo().soloLectura.remove(dxDetalle->indiceCampo(QStringLiteral("Valor")));
@@ -88,14 +89,13 @@ TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, const PerfilDeC
         for (QLabel *l : findChildren<QLabel *>())
             if (l->buddy() == dxComentario) l->setText(QStringLiteral("Nota:"));
     dxReferencia->setMaxLength(20);
-    dxDetalle->alNuevoRegistro = [this] {
-        const std::pair<const char *, QVariant> clave[] = {{"IdCompania", tdm_.Sesion.IdCompania},
-                                                           {"IdSucursal", tdm_.Sesion.IdSucursal},
-                                                           {"IdDocumento", politica_.IdDocumento},
-                                                           {"IdTransaccion", filas_.idTrabajo()}};
-        for (const auto &[campo, valor] : clave)
-            dxDetalle->setValor(QLatin1String(campo), valor);
-    };
+}
+
+std::vector<std::pair<QString, QVariant>> TfmAjuste::claveDeLinea() const {
+    return {{QStringLiteral("IdCompania"), tdm_.Sesion.IdCompania},
+            {QStringLiteral("IdSucursal"), tdm_.Sesion.IdSucursal},
+            {QStringLiteral("IdDocumento"), politica_.IdDocumento},
+            {QStringLiteral("IdTransaccion"), filas_.idTrabajo()}};
 }
 
 TfmAjuste::~TfmAjuste() {

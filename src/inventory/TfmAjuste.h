@@ -52,6 +52,7 @@ protected:
     // exit takes none where the stock is reserved by the sales.
     virtual int modoDeSeriales() const;
     void lineaTerminada() override { sbSerialClick(); }
+    std::vector<std::pair<QString, QVariant>> claveDeLinea() const override;
     bool imprimirAlGrabar_ = false;
     void nuevoRegistro() override;
     // The exit's lines are the work rows of the current work id.
