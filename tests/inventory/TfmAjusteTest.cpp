@@ -8,6 +8,8 @@
 #include "ConVentanaPrincipal.h"
 #include "ConstructorDiseno.h"
 #include "GrillaLineas.h"
+#include "ComboConsulta.h"
+#include "PieDeGrilla.h"
 #include "TfmAjusteDeEntrada.h"
 #include "TfmAjusteDeSalida.h"
 #include "TfmDlgMisFavoritos.h"
@@ -654,4 +656,23 @@ TEST_P(Ajustes, LaMonedaCambiadaConvierteTodasLasLineasDeLaSalida) {
         QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t"), {{"t", id}}));
     EXPECT_EQ(suma, Dinero::desdeDouble(25.10)); // 251 x 0.10
     EXPECT_EQ(Dinero::desdeVariant(w->dxDatos->valor(QStringLiteral("TotalGeneral"))), suma);
+}
+
+// The adjustment's grid refuses a quantity of 0 or less as it is typed, and counts its lines.
+TEST_P(Ajustes, UnaCantidadDeCeroOMenosSeRechazaAlTeclearlaYElPieCuentaLasLineas) {
+    TfmAjuste *w = abrir(306);
+    ASSERT_TRUE(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("Unidad"), QStringLiteral("5")}});
+    for (const char *cantidad : {"0", "-3"}) {
+        mensajes.mostrados.clear();
+        clicEnCelda(*w->gridLineas, 0, w->dxDetalle->indiceCampo(QStringLiteral("Cantidad")));
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        escribir(QString::fromLatin1(cantidad));
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(mensajes.textos(), QStringList{"La cantidad debe ser mayor que cero."}) << cantidad;
+        EXPECT_EQ(importe(w, 0, "Cantidad"), Dinero(2)) << cantidad;
+    }
+    auto *pie = w->findChild<PieDeGrilla *>();
+    ASSERT_TRUE(pie);
+    EXPECT_EQ(pie->texto(w->dxDetalle->indiceCampo(QStringLiteral("IdProducto"))), QStringLiteral("Reg = 1"));
 }
