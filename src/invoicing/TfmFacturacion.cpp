@@ -646,6 +646,17 @@ void TfmFacturacion::RecalcularLineas(std::optional<Dinero> pctDescuento) {
     if (r) lblSubTotal->setText(formatear(QVariant::fromValue(r->SubTotal), tdm_.FormatoValores()));
 }
 
+bool TfmFacturacion::lineasAGrabar() {
+    // Only lines the save writes may count in the total it saves.
+    const std::optional<QString> rechazo = totales().prepararLineasAGrabar();
+    if (!rechazo) return true;
+    AbrirLineas();
+    qrDatos->abrir();
+    qrDatos->editar();
+    Mensajes::advertencia(*rechazo);
+    return false;
+}
+
 void TfmFacturacion::sbDescuentoClick() {
     // The lines' discount is the discount right's, from the header as from the grid.
     if (!tdm_.Sesion.PuedeModificarDescuento) return;
@@ -832,14 +843,7 @@ void TfmFacturacion::Grabar() {
     if (qrDatos->editando() && !qrDatos->grabar()) return;
     qrDatos->abrir();
     qrDatos->editar();
-    // Only lines the save writes may count in the total it saves.
-    if (const std::optional<QString> rechazo = totales().prepararLineasAGrabar()) {
-        AbrirLineas();
-        qrDatos->abrir();
-        qrDatos->editar();
-        Mensajes::advertencia(*rechazo);
-        return;
-    }
+    if (!lineasAGrabar()) return;
 
     SolicitudDeGrabacion s;
     s.IdDocumentoActual = FIdDocumentoActual;

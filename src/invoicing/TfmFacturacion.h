@@ -121,6 +121,9 @@ protected:
     // Yes to `pregunta` shows the error; true when it was shown.
     static bool VerError(const QString &pregunta, const std::exception &e);
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    // Before a save: the lines without a product dropped; false (told) when a line's quantity is
+    // 0 or less, with the lines and header read again.
+    bool lineasAGrabar();
 
 private:
     // The header's new record: the work rows of a new document, then edited.
