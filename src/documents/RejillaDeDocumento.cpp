@@ -3,13 +3,22 @@
 #include "Mensajes.h"
 #include "PieDeGrilla.h"
 #include "PrecioDeLinea.h"
-#include "PrecioEnConjunto.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <algorithm>
 
 namespace velmar {
+
+namespace {
+// The field's index; -1 when the set has no such field.
+int indiceSiHay(const ConjuntoDatos &lineas, const QString &nombre) {
+    const auto &campos = lineas.campos();
+    for (size_t i = 0; i < campos.size(); ++i)
+        if (campos[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+} // namespace
 
 RejillaDeDocumento::RejillaDeDocumento(GrillaLineas &grilla, QString campoLinea, int &ultimaLinea,
                                        bool soloDesdeLaGrilla)
@@ -37,7 +46,7 @@ void RejillaDeDocumento::mostrar(const std::vector<ColumnaDeRejilla> &columnas, 
     int visual = 0;
     for (const ColumnaDeRejilla &col : columnas) {
         const QString campo = QLatin1String(col.campo);
-        const int c = lineas_.indiceCampo(campo);
+        const int c = indiceSiHay(lineas_, campo);
         if (c < 0) continue;
         grilla_.setColumnHidden(c, false);
         grilla_.modelo().soloLectura.remove(c);
@@ -96,9 +105,12 @@ void RejillaDeDocumento::llenarNuevaLinea() {
     for (int i = 0; i < lineas_.filasLeidas(); ++i)
         ultimaLinea_ = std::max(ultimaLinea_, lineas_.valorFila(i, campo).toInt());
     for (const auto &[nombre, valor] : nueva.clave)
-        lineas_.setValor(nombre, valor);
+        if (const int c = indiceSiHay(lineas_, nombre); c >= 0) lineas_.setValor(c, valor);
     lineas_.setValor(campo, ++ultimaLinea_);
-    precioEnConjunto::ponerLinea(lineas_, precioDeLinea::enBlanco(nueva.IdAlmacen, nueva.IdMoneda));
+    // What a blank line holds, in the fields this set has.
+    for (const auto &[nombre, valor] :
+         precioDeLinea::columnas(precioDeLinea::enBlanco(nueva.IdAlmacen, nueva.IdMoneda), lineas_.tabla()))
+        if (const int c = indiceSiHay(lineas_, nombre); c >= 0 && lineas_.valor(c) != valor) lineas_.setValor(c, valor);
 }
 
 std::optional<Totales> RejillaDeDocumento::recalcular(TotalesDeDocumento &totales, std::optional<Dinero> pctDescuento) {

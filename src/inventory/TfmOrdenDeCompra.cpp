@@ -390,8 +390,7 @@ void TfmOrdenDeCompra::armarLineas() {
         for (const auto &[campo, valor] : valores)
             l.clave.emplace_back(QLatin1String(campo), valor);
         for (const char *n : {"FOB", "PctDescuento", "Descuento", "Impuesto", "Gastos", "Valor", "Total", "Factor"})
-            if (dxDetalle->indiceCampo(QLatin1String(n)) >= 0)
-                l.clave.emplace_back(QLatin1String(n), QVariant::fromValue(Dinero()));
+            l.clave.emplace_back(QLatin1String(n), QVariant::fromValue(Dinero()));
         return l;
     };
     connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] {

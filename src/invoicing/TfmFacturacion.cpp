@@ -351,13 +351,6 @@ void TfmFacturacion::armarCabecera() {
     dxPctRetencion = numero("PctRetencionImpuesto");
     poner(new QLabel(QStringLiteral("% Retención:"), this), dxPctRetencion, derecha);
     ++fila;
-    // Every line takes the percentage in the box beside the button.
-    sbDescuento = piezasDeVentana::boton(this, "sbDescuento", QStringLiteral("Desc."));
-    connect(sbDescuento, &QToolButton::clicked, this, [this] { sbDescuentoClick(); });
-    dxDescuentoLineas = new CajaNumero(2, this);
-    dxDescuentoLineas->setObjectName(QStringLiteral("dxDescuentoLineas"));
-    rejilla->addWidget(sbDescuento, fila, 0);
-    rejilla->addWidget(dxDescuentoLineas, fila++, 1);
 
     lblComentarioCxc = new QLabel(this);
     lblComentarioCxc->setObjectName(QStringLiteral("lblComentarioCxc"));
@@ -1206,6 +1199,13 @@ void TfmFacturacion::armarLineasEditables() {
     sbDim = boton("sbDim", "Dim", [this] { sbDimClick(); });
     sbEquivalente = boton("sbEquivalente", "Equi.", [this] { BuscarEquivalente(); });
     sbFactor = boton("sbFactor", "Factor", [this] { sbFactorClick(); });
+    // Every line takes the percentage in the box beside the button.
+    sbDescuento = piezasDeVentana::boton(pnTotales, "sbDescuento", QStringLiteral("Desc."));
+    connect(sbDescuento, &QToolButton::clicked, this, [this] { sbDescuentoClick(); });
+    dxDescuentoLineas = new CajaNumero(2, pnTotales);
+    dxDescuentoLineas->setObjectName(QStringLiteral("dxDescuentoLineas"));
+    botones->addWidget(sbDescuento);
+    botones->addWidget(dxDescuentoLineas);
     botones->addStretch();
     if (auto *forma = qobject_cast<QGridLayout *>(pnTotales->layout())) forma->addLayout(botones, 1, 0, 1, 2);
 }
