@@ -26,6 +26,7 @@ RejillaDeDocumento::RejillaDeDocumento(GrillaLineas &grilla, QString campoLinea,
       ultimaLinea_(ultimaLinea) {
     pie_ = new PieDeGrilla(grilla, grilla.parentWidget());
     grilla_.alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
+    connect(&grilla_, &GrillaLineas::lineaGrabada, this, [this] { ultimaLinea_ = ultimaLeida(); });
     grilla_.alSalirDeCelda = [this](int fila, const QString &campo) {
         const int k = grilla_.teclaDeSalida();
         const bool flecha = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
@@ -100,17 +101,23 @@ void RejillaDeDocumento::salirDeCelda(int fila, const QString &campo, bool flech
 
 void RejillaDeDocumento::llenarNuevaLinea() {
     const LineaNueva nueva = nuevaLinea ? nuevaLinea() : LineaNueva{};
-    // Past every line read too, so a line never takes the number of one already there.
-    const int campo = lineas_.indiceCampo(campoLinea_);
-    for (int i = 0; i < lineas_.filasLeidas(); ++i)
-        ultimaLinea_ = std::max(ultimaLinea_, lineas_.valorFila(i, campo).toInt());
     for (const auto &[nombre, valor] : nueva.clave)
         if (const int c = indiceSiHay(lineas_, nombre); c >= 0) lineas_.setValor(c, valor);
-    lineas_.setValor(campo, ++ultimaLinea_);
+    // Past every line read too, so a line never takes the number of one already there; the
+    // counter moves on once the line is posted (a line dropped unposted leaves its number free).
+    lineas_.setValor(lineas_.indiceCampo(campoLinea_), ultimaLeida() + 1);
     // What a blank line holds, in the fields this set has.
     for (const auto &[nombre, valor] :
          precioDeLinea::columnas(precioDeLinea::enBlanco(nueva.IdAlmacen, nueva.IdMoneda), lineas_.tabla()))
         if (const int c = indiceSiHay(lineas_, nombre); c >= 0 && lineas_.valor(c) != valor) lineas_.setValor(c, valor);
+}
+
+int RejillaDeDocumento::ultimaLeida() const {
+    const int campo = lineas_.indiceCampo(campoLinea_);
+    int ultima = ultimaLinea_;
+    for (int i = 0; i < lineas_.filasLeidas(); ++i)
+        ultima = std::max(ultima, lineas_.valorFila(i, campo).toInt());
+    return ultima;
 }
 
 std::optional<Totales> RejillaDeDocumento::recalcular(TotalesDeDocumento &totales, std::optional<Dinero> pctDescuento) {

@@ -70,6 +70,8 @@ private:
     void celdaCambiada(int fila, const QString &campo);
     void salirDeCelda(int fila, const QString &campo, bool flecha);
     void llenarNuevaLinea();
+    // The window's counter or the highest line number read, whichever is higher.
+    int ultimaLeida() const;
 
     GrillaLineas &grilla_;
     ConjuntoDatos &lineas_;

@@ -644,6 +644,7 @@ TEST_P(Ajustes, LaMonedaCambiadaConvierteTodasLasLineasDeLaSalida) {
                                      ":t, :l, 'P1', 'Tornillo', '01', 'RD', 1, 1, 'Unidad', 5, 5)"),
                       {{"t", id}, {"l", 1000 + i}});
     lineas(w, {{QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("Unidad"), QStringLiteral("5")}});
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     ASSERT_EQ(trabajo("TransaccionesDetalleTemp", id), 251);
     elegirEnLista(*principal, w->cmbMoneda, QStringLiteral("Dólar"));
     esperar();
