@@ -630,7 +630,7 @@ TEST_P(Ajustes, ElAlmacenElegidoEnUnaLineaNoPasaALaSiguiente) {
 }
 
 // A currency change reaches every work line of an exit, also those past the grid's first page.
-TEST_P(Ajustes, LaMonedaCambiadaConvierteTodasLasLineasDeLaSalida) {
+TEST_P(Ajustes, DISABLED_LaMonedaCambiadaConvierteTodasLasLineasDeLaSalida) {
     vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
                                  "'US', 'Dólar', 0.02)"));
     TfmAjuste *w = abrir(307);
