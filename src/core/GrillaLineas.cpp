@@ -35,6 +35,11 @@ void GrillaLineas::currentChanged(const QModelIndex &actual, const QModelIndex &
 
 void GrillaLineas::setSoloLectura(const QString &campo) { modelo_.soloLectura.insert(lineas_.indiceCampo(campo)); }
 
+void GrillaLineas::setTitulo(const QString &campo, const QString &titulo) {
+    modelo_.titulos.insert(lineas_.indiceCampo(campo), titulo);
+    modelo_.headerDataChanged(Qt::Horizontal, 0, modelo_.columnCount() - 1);
+}
+
 bool GrillaLineas::grabarLinea() {
     if (!lineas_.editando()) return true;
     const int columna = currentIndex().column();
@@ -224,6 +229,7 @@ bool GrillaLineas::agregarLinea() {
     if (!grabarLinea()) return false;
     lineas_.agregar();
     if (lineas_.estado() != ConjuntoDatos::Estado::Insercion) return false;
+    if (alAgregarLinea) alAgregarLinea();
     modelo_.rehacer();
     irAPrimeraColumna(modelo_.filaEditada());
     setFocus();
@@ -276,6 +282,7 @@ bool GrillaLineas::teclaDeLinea(QWidget *foco, const QKeyEvent &tecla) {
         // Run when the cell's editor closes, or else once the key has been handled.
         if (alSalirDeCelda && i.isValid()) {
             salida_ = std::pair(i.row(), lineas_.campos()[size_t(i.column())].nombre);
+            teclaDeSalida_ = k;
             QMetaObject::invokeMethod(
                 this,
                 [this] {

@@ -35,6 +35,8 @@ public:
     // posted first; the set's alNuevoRegistro fills the new one, whose first column gets the
     // focus. False when the post was refused.
     bool agregarLinea();
+    // Runs on a line the grid itself just added, before it shows (the document fills it).
+    std::function<void()> alAgregarLinea;
     // Deletes the current line (Ctrl+Del asks first); a line not yet posted is only dropped.
     bool borrarLinea(bool preguntar);
     // A column whose cell is picked from a list of (value, text); the pick commits the cell.
@@ -42,6 +44,10 @@ public:
     // Runs once a Tab, Enter or arrow key pressed on a cell has been handled, with the cell's
     // line and field as they were when the key came.
     std::function<void(int fila, const QString &campo)> alSalirDeCelda;
+    // The key that left the cell, while alSalirDeCelda runs.
+    int teclaDeSalida() const { return teclaDeSalida_; }
+    // The caption of a column, over the field's own.
+    void setTitulo(const QString &campo, const QString &titulo);
 
 signals:
     // A line was posted and the lines read again (the document recomputes its totals).
@@ -66,6 +72,7 @@ private:
     ModeloEditable modelo_;
     bool escrita_ = false;                          // a cell reached the line since its editor opened
     std::optional<std::pair<int, QString>> salida_; // the cell a key left, for alSalirDeCelda
+    int teclaDeSalida_ = 0;
 };
 
 } // namespace velmar

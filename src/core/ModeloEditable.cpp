@@ -62,6 +62,7 @@ QVariant ModeloEditable::data(const QModelIndex &indice, int rol) const {
 
 QVariant ModeloEditable::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
     if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole) return {};
+    if (const auto t = titulos.constFind(seccion); t != titulos.cend()) return *t;
     return conjunto_.campos()[size_t(seccion)].titulo();
 }
 

@@ -6,6 +6,7 @@
 #include "ConjuntoDatos.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSet>
 
 namespace velmar {
@@ -30,6 +31,8 @@ public:
     QSet<int> soloAlAgregar;
     // Columns never edited in the grid (computed amounts), shown shaded.
     QSet<int> soloLectura;
+    // Captions over the fields' own.
+    QHash<int, QString> titulos;
 
 signals:
     // A cell's value reached the set (the row is being edited or added).

@@ -197,6 +197,39 @@ std::optional<Totales> TotalesDeDocumento::calcularTotales() {
     }
 }
 
+std::optional<Totales> TotalesDeDocumento::recalcularLineas(std::optional<Dinero> pctDescuento) {
+    try {
+        db::Transaccion t(cx_);
+        for (Linea &l : lineas(doc_.tablas->idLinea)) {
+            if (pctDescuento) l.entrada.pctDescuento = *pctDescuento;
+            guardarLinea(l, false);
+        }
+        const Totales r = sumar();
+        t.confirmar();
+        return r;
+    } catch (const std::exception &) {
+        Mensajes::informacion(QStringLiteral("No fue posible sumar los totales"));
+        return std::nullopt;
+    }
+}
+
+QString TotalesDeDocumento::cantidadNoPositiva() { return QStringLiteral("La cantidad debe ser mayor que cero."); }
+
+std::optional<QString> TotalesDeDocumento::prepararLineasAGrabar() {
+    sumados_.reset();
+    cx_.modificar(QStringLiteral("DELETE FROM %1").arg(doc_.tablas->lineas) + delDocumento() +
+                      QStringLiteral(" AND TRIM(COALESCE(IdProducto, '')) = ''"),
+                  clave());
+    const bool noPositiva =
+        cx_.valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(doc_.tablas->lineas) + delDocumento() +
+                      QStringLiteral(" AND COALESCE(Cantidad, 0) <= 0"),
+                  clave())
+            .toInt() > 0;
+    sumar();
+    if (noPositiva) return cantidadNoPositiva();
+    return std::nullopt;
+}
+
 Dinero TotalesDeDocumento::montoDeCondicion() {
     const Totales t = sumar();
     return t.TotalDescuento + t.TotalGeneral - t.TotalImpuesto;

@@ -75,6 +75,14 @@ public:
     // Sums the work lines and writes TotalDescuento, TotalImpuesto and TotalGeneral to the work
     // header. On a failure shows "No fue posible sumar los totales" and returns nothing.
     std::optional<Totales> calcularTotales();
+    // A header change that feeds the line arithmetic (currency, rate, tax percentage, the
+    // customer's tax, the header discount): every work line recomputed through the line
+    // calculation, then the totals, in one transaction. With `pctDescuento` every line takes it.
+    std::optional<Totales> recalcularLineas(std::optional<Dinero> pctDescuento = std::nullopt);
+    // Before a save: the lines without a product go, and the refusal when a line left has a
+    // quantity of 0 or less (the save writes only lines it can count).
+    std::optional<QString> prepararLineasAGrabar();
+    static QString cantidadNoPositiva();
     // The withholding of a tax total, taken to the value decimals; 0 without a percentage.
     static Dinero calcularRetencion(Dinero totalImpuesto, Dinero pctRetencionImpuesto, int decimalesEnValores);
 

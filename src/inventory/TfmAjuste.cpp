@@ -1,4 +1,5 @@
 #include "TfmAjuste.h"
+#include "RejillaDeDocumento.h"
 #include "TfmAjusteDeSalida.h"
 
 #include "CajaCodigo.h"
@@ -52,6 +53,8 @@ TfmOrdenDeCompra::PerfilDeCompra TfmAjuste::perfil(const PoliticaDeAjuste &polit
     p.precioDelProducto = QStringLiteral("CostoUltimo");
     p.campoPrecio = QStringLiteral("Valor");
     p.precioEnMonedaBase = true;
+    // A new line's warehouse is always the session's.
+    p.almacenElegidoSigue = false;
     if (!entrada) p.tablaLineas = QStringLiteral("TransaccionesDetalleTemp");
     p.tipoGuardado = BuscadorDocumentos::Tipo::Transacciones;
     p.tablaGuardada = &TablaConEstado::transacciones();
@@ -65,7 +68,7 @@ TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, QWidget *padre)
 TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, const PerfilDeCompra &perfil, bool conSuplidor,
                      QWidget *padre)
     : TfmOrdenDeCompra(tdm, perfil, padre), politica_(politica), filas_(tdm.Velmar(), tdm.Sesion) {
-    columnaQueAgrega_ = QStringLiteral("Valor");
+    rejilla_->agregarDesde(QStringLiteral("Valor"));
     PonerEnBarra(dxImprimirPorLote);
     connect(sbSerial, &QToolButton::clicked, this, [this] { sbSerialClick(); });
     gridLineas->modelo().soloLectura.remove(dxDetalle->indiceCampo(QStringLiteral("Valor")));
@@ -86,14 +89,13 @@ TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, const PerfilDeC
         for (QLabel *l : findChildren<QLabel *>())
             if (l->buddy() == dxComentario) l->setText(QStringLiteral("Nota:"));
     dxReferencia->setMaxLength(20);
-    dxDetalle->alNuevoRegistro = [this] {
-        const std::pair<const char *, QVariant> clave[] = {{"IdCompania", tdm_.Sesion.IdCompania},
-                                                           {"IdSucursal", tdm_.Sesion.IdSucursal},
-                                                           {"IdDocumento", politica_.IdDocumento},
-                                                           {"IdTransaccion", filas_.idTrabajo()}};
-        for (const auto &[campo, valor] : clave)
-            dxDetalle->setValor(QLatin1String(campo), valor);
-    };
+}
+
+std::vector<std::pair<QString, QVariant>> TfmAjuste::claveDeLinea() const {
+    return {{QStringLiteral("IdCompania"), tdm_.Sesion.IdCompania},
+            {QStringLiteral("IdSucursal"), tdm_.Sesion.IdSucursal},
+            {QStringLiteral("IdDocumento"), politica_.IdDocumento},
+            {QStringLiteral("IdTransaccion"), filas_.idTrabajo()}};
 }
 
 TfmAjuste::~TfmAjuste() {
@@ -131,6 +133,8 @@ void TfmAjusteDeSalida::nuevoRegistro() {
 void TfmAjuste::CalcularTotales() {
     if (!dxDatos->editando()) return;
     if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+    // Every work row is recomputed, also those the grid has not read yet.
+    while (dxDetalle->leerPagina()) {}
     const int actual = dxDetalle->actual();
     std::vector<precioDeCompra::LineaDeCompra> calculadas;
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {

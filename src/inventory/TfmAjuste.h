@@ -54,6 +54,7 @@ protected:
     // Whether the document's lines came from the physical count (its save marks the count adjusted).
     virtual bool desdeConteo() const { return false; }
     void lineaTerminada() override { sbSerialClick(); }
+    std::vector<std::pair<QString, QVariant>> claveDeLinea() const override;
     bool imprimirAlGrabar_ = false;
     void nuevoRegistro() override;
     // The exit's lines are the work rows of the current work id.

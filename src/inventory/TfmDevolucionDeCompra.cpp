@@ -1,4 +1,5 @@
 #include "TfmDevolucionDeCompra.h"
+#include "RejillaDeDocumento.h"
 
 #include "CajaCodigo.h"
 #include "ComboConsulta.h"
@@ -55,7 +56,7 @@ TfmOrdenDeCompra::PerfilDeCompra TfmDevolucionDeCompra::perfil() {
 
 TfmDevolucionDeCompra::TfmDevolucionDeCompra(TDM &tdm, QWidget *padre)
     : TfmAjuste(tdm, politicaDeDevolucion(), perfil(), true, padre) {
-    columnaQueAgrega_ = QStringLiteral("PctDescuento");
+    rejilla_->agregarDesde(QStringLiteral("PctDescuento"));
     dxRecMerc->setText(QStringLiteral("Rec. Merc."));
     PonerEnBarra(dxImprimirPorLote);
     PonerEnBarra(dxRecMerc);

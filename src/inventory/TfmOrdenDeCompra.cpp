@@ -1,4 +1,5 @@
 #include "TfmOrdenDeCompra.h"
+#include "RejillaDeDocumento.h"
 
 #include "CajaCodigo.h"
 #include "CajaFecha.h"
@@ -370,7 +371,28 @@ void TfmOrdenDeCompra::armarLineas() {
 
     gridLineas = new GrillaLineas(*dxDetalle, this);
     gridLineas->setObjectName(QStringLiteral("gridLineas"));
-    gridLineas->alCambiarCelda = [this](int, const QString &campo) { celdaCambiada(campo); };
+    rejilla_ = new RejillaDeDocumento(*gridLineas, perfil_.campoLinea, ultimaLinea_, true);
+    rejilla_->alCambiarCelda = [this](int, const QString &campo) { celdaCambiada(campo); };
+    rejilla_->agregarDesde(QStringLiteral("PctDescuento"));
+    rejilla_->alTerminarLinea = [this](int) {
+        lineaTerminada();
+        return true;
+    };
+    rejilla_->nuevaLinea = [this] {
+        lblExistencia->setText(QStringLiteral("0"));
+        lblContenido->setText(QStringLiteral("0"));
+        LineaNueva l{claveDeLinea(), FAlmacen, texto("IdMoneda")};
+        const std::pair<const char *, QVariant> valores[] = {{"IdAlmacen", FAlmacen},
+                                                             {"IdMoneda", texto("IdMoneda")},
+                                                             {"Cantidad", QVariant::fromValue(Dinero(1))},
+                                                             {"IdProductoUnidad", QStringLiteral("Unidad")},
+                                                             {"Unidad", QVariant::fromValue(Dinero(1))}};
+        for (const auto &[campo, valor] : valores)
+            l.clave.emplace_back(QLatin1String(campo), valor);
+        for (const char *n : {"FOB", "PctDescuento", "Descuento", "Impuesto", "Gastos", "Valor", "Total", "Factor"})
+            l.clave.emplace_back(QLatin1String(n), QVariant::fromValue(Dinero()));
+        return l;
+    };
     connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] {
         if (std::exchange(borrarAlGrabar_, false)) {
             buscarAlGrabar_ = false;
@@ -399,6 +421,9 @@ void TfmOrdenDeCompra::armarLineas() {
     });
     gridLineas->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
     layout()->addWidget(gridLineas);
+    rejilla_->pie()->contar(dxDetalle->indiceCampo(QStringLiteral("IdProducto")), QStringLiteral("Reg = "),
+                            QStringLiteral("#,##0"));
+    layout()->addWidget(rejilla_->pie());
 }
 
 void TfmOrdenDeCompra::armarTotales() {
@@ -758,6 +783,8 @@ bool TfmOrdenDeCompra::sbCancelarClick() {
 void TfmOrdenDeCompra::CambiarMoneda() {
     const QString moneda = texto("IdMoneda");
     try {
+        // Every line of the document, not only those the grid has read so far.
+        while (dxDetalle->leerPagina()) {}
         for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
             if (dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("IdMoneda"))).toString() == moneda)
                 continue;
@@ -831,6 +858,7 @@ void TfmOrdenDeCompra::recalcularLineas() {
     const int decimales = tdm_.Sesion.DecimalesEnValores;
     const int actual = dxDetalle->actual();
     if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+    while (dxDetalle->leerPagina()) {}
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
         dxDetalle->ir(i);
         escribirImportes(i, precioDeCompra::calcular(lineaActual(), pct, internacional, decimales));
@@ -854,20 +882,7 @@ void TfmOrdenDeCompra::CalcularTotales() {
 
 void TfmOrdenDeCompra::agregarLinea() {
     if (!dxDatos->editando()) return;
-    if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
-    lblExistencia->setText(QStringLiteral("0"));
-    lblContenido->setText(QStringLiteral("0"));
-    dxDetalle->agregar();
-    dxDetalle->setValor(perfil_.campoLinea, ++ultimaLinea_);
-    const std::pair<const char *, QVariant> valores[] = {{"IdAlmacen", FAlmacen},
-                                                         {"IdMoneda", texto("IdMoneda")},
-                                                         {"Cantidad", QVariant::fromValue(Dinero(1))},
-                                                         {"IdProductoUnidad", QStringLiteral("Unidad")},
-                                                         {"Unidad", QVariant::fromValue(Dinero(1))}};
-    for (const auto &[campo, valor] : valores)
-        dxDetalle->setValor(QLatin1String(campo), valor);
-    for (const char *n : {"FOB", "PctDescuento", "Descuento", "Impuesto", "Gastos", "Valor", "Total", "Factor"})
-        dxDetalle->setValor(QLatin1String(n), QVariant::fromValue(Dinero()));
+    if (!gridLineas->agregarLinea()) return;
     gridLineas->setFocus();
     gridLineas->setCurrentIndex(gridLineas->model()->index(dxDetalle->actual() < 0 ? 0 : dxDetalle->actual(),
                                                            dxDetalle->indiceCampo(QStringLiteral("IdProducto"))));
@@ -910,7 +925,7 @@ void TfmOrdenDeCompra::celdaCambiada(const QString &campo) {
     if (campo == u"IdProducto") return CargarProducto();
     if (campo == u"ProductoNombre" && dxDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty())
         return BuscarProducto(1);
-    if (campo == u"IdAlmacen") FAlmacen = dxDetalle->valor(campo).toString();
+    if (campo == u"IdAlmacen" && perfil_.almacenElegidoSigue) FAlmacen = dxDetalle->valor(campo).toString();
     if (campo == u"IdContacto") return CargarCliente();
     if (campo == u"IdProductoUnidad") {
         const QString producto = dxDetalle->valor(QStringLiteral("IdProducto")).toString();
@@ -1105,26 +1120,6 @@ bool TfmOrdenDeCompra::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModi
         BuscarProducto(tecla == Qt::Key_O ? 0 : 1);
         return true;
     }
-    const bool avanza =
-        mods == Qt::NoModifier && (tecla == Qt::Key_Tab || tecla == Qt::Key_Return || tecla == Qt::Key_Enter);
-    if (enGrilla && avanza && !columnaQueAgrega_.isEmpty() &&
-        gridLineas->currentIndex().column() == dxDetalle->indiceCampo(columnaQueAgrega_))
-        // After the cell has taken what was typed (Enter commits it in a queued call of its own): a
-        // line with a product gets a new one after it.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
-                        if (dxDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty()) return;
-                        lineaTerminada();
-                        agregarLinea();
-                    },
-                    Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
     return TfmDatosTrn::FormKeyDown(destino, tecla, mods);
 }
 

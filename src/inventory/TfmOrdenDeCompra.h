@@ -33,6 +33,8 @@ class ComboConsulta;
 class EnlaceDatos;
 class GrillaLineas;
 
+class RejillaDeDocumento;
+
 class TfmOrdenDeCompra : public TfmDatosTrn {
     Q_OBJECT
 public:
@@ -123,6 +125,8 @@ protected:
         BuscadorDocumentos::Tipo tipoGuardado = BuscadorDocumentos::Tipo::Ordenes;
         const TablaConEstado *tablaGuardada = &TablaConEstado::ordenes();
         int posicionDerechos = 3;
+        // A warehouse picked on a line becomes the next lines' default; without it they keep the session's.
+        bool almacenElegidoSigue = true;
     };
     TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidget *padre);
     // A new header row: the defaults of a new document.
@@ -147,8 +151,11 @@ protected:
     // Once written, a new document starts on the saved one's date.
     bool grabarYEmpezarOtro(const QString &pantalla, const std::function<bool()> &escribir);
     const PerfilDeCompra perfil_;
-    // The line column where Tab or Enter appends a new line; none when empty.
-    QString columnaQueAgrega_ = QStringLiteral("PctDescuento");
+    // The line grid: Tab or Enter leaving its adding column ("Desc. %" unless a kind says other)
+    // on a line with a product appends a new line.
+    RejillaDeDocumento *rejilla_ = nullptr;
+    // The document's key fields a new line takes; the kinds kept in memory have none.
+    virtual std::vector<std::pair<QString, QVariant>> claveDeLinea() const { return {}; }
     int ultimaLinea_ = 0;
     QDate fechaPorDefecto_;
 

@@ -1,4 +1,5 @@
 #include "TfmReciboDeMercancia.h"
+#include "RejillaDeDocumento.h"
 
 #include "CajaCodigo.h"
 #include "CajaFecha.h"
@@ -88,15 +89,15 @@ TfmReciboDeMercancia::TfmReciboDeMercancia(TDM &tdm, QWidget *padre)
     const Sesion &s = tdm_.Sesion;
     // The column whose Tab or Enter appends a line, by what the role sees.
     if (s.PuedeVerCostos && !s.RecMercCostoGlobal)
-        columnaQueAgrega_ = s.ConLiquidacion   ? QStringLiteral("PctDescuento")
-                            : s.CostoPorFactor ? QStringLiteral("Factor")
-                                               : QStringLiteral("Gastos");
+        rejilla_->agregarDesde(s.ConLiquidacion   ? QStringLiteral("PctDescuento")
+                               : s.CostoPorFactor ? QStringLiteral("Factor")
+                                                  : QStringLiteral("Gastos"));
     else if (s.PuedeVerCostos)
-        columnaQueAgrega_ = QStringLiteral("FOB");
+        rejilla_->agregarDesde(QStringLiteral("FOB"));
     else if (!s.RecMercCostoGlobal)
-        columnaQueAgrega_ = QStringLiteral("IdProductoUnidad");
+        rejilla_->agregarDesde(QStringLiteral("IdProductoUnidad"));
     else
-        columnaQueAgrega_.clear();
+        rejilla_->agregarDesde(QString());
     if (s.ConLiquidacion || s.CostoPorFactor) gridLineas->setSoloLectura(QStringLiteral("Gastos"));
     for (const char *n : {"lblTotalDescuento", "lblTotalImpuesto", "lblTotalGeneral", "lblSubTotal"})
         if (auto *l = findChild<QLabel *>(QLatin1String(n))) l->setVisible(s.PuedeVerCostos);

@@ -1,4 +1,5 @@
 #include "TfmSalidaDeAlmacen.h"
+#include "RejillaDeDocumento.h"
 
 #include "ComboConsulta.h"
 #include "ConjuntoDatos.h"
@@ -44,7 +45,7 @@ TfmOrdenDeCompra::PerfilDeCompra TfmSalidaDeAlmacen::perfil() {
 
 TfmSalidaDeAlmacen::TfmSalidaDeAlmacen(TDM &tdm, QWidget *padre)
     : TfmAjuste(tdm, PoliticaDeAjuste::salidaDeAlmacen(), perfil(), false, padre) {
-    columnaQueAgrega_ = QStringLiteral("IdProductoUnidad");
+    rejilla_->agregarDesde(QStringLiteral("IdProductoUnidad"));
     for (QLabel *l : findChildren<QLabel *>())
         if (l->buddy() == dxComentario) l->setText(QStringLiteral("Nota:"));
     // What a stock document without amounts shows none of.

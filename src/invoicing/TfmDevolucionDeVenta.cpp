@@ -97,6 +97,7 @@ void TfmDevolucionDeVenta::Grabar() {
     if (qrDatos->editando() && !qrDatos->grabar()) return;
     qrDatos->abrir();
     qrDatos->editar();
+    if (!lineasAGrabar()) return;
 
     SolicitudDeDevolucion s;
     s.IdDocumento = FIdDocumentoActual;

@@ -362,23 +362,26 @@ void TfmFacturacion::armarCabecera() {
 void TfmFacturacion::armarLineas() {
     gridLineas = new GrillaLineas(*qrDetalle, this);
     gridLineas->setObjectName(QStringLiteral("gridLineas"));
-    gridLineas->alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
+    rejilla_ = new RejillaDeDocumento(*gridLineas, QStringLiteral("IdTransaccionDetalle"), FUltimaLinea);
+    rejilla_->alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
     connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] {
         if (const auto modo = std::exchange(buscarAlGrabar_, std::nullopt)) return BuscarProducto(*modo);
         if (std::exchange(factorAlGrabar_, false)) sbFactorClick();
         CalcularTotales();
     });
-    QStringList columnas{"IdAlmacen", "IdProducto",   "ProductoNombre", "Cantidad", "IdProductoUnidad",
-                         "Valor",     "pctDescuento", "Descuento",      "Impuesto", "Total"};
+    using T = ColumnaDeRejilla::Tipo;
+    std::vector<ColumnaDeRejilla> columnas{{"IdProducto", "Producto"},
+                                           {"ProductoNombre", "Nombre"},
+                                           {"IdAlmacen", "Almacén"},
+                                           {"Cantidad", "Cantidad"},
+                                           {"IdProductoUnidad", "Unidad"}};
     if (tdm_.Sesion.ConPlanes)
-        columnas << QStringLiteral("IdPlan") << QStringLiteral("Telefono") << QStringLiteral("Serial");
-    for (int c = 0; c < int(qrDetalle->campos().size()); ++c)
-        gridLineas->setColumnHidden(c, !columnas.contains(qrDetalle->campos()[size_t(c)].nombre));
-    if (!tdm_.Sesion.PuedeModificarPrecio) gridLineas->setSoloLectura(QStringLiteral("Valor"));
-    if (!tdm_.Sesion.PuedeModificarDescuento) {
-        gridLineas->setSoloLectura(QStringLiteral("pctDescuento"));
-        gridLineas->setSoloLectura(QStringLiteral("Descuento"));
-    }
+        columnas.insert(columnas.end(), {{"IdPlan", "Plan"}, {"Telefono", "Teléfono"}, {"Serial", "Serial", T::Calculada}});
+    columnas.insert(columnas.end(), {{"Valor", "Precio", T::Precio},
+                                     {"pctDescuento", "Desc. %", T::Descuento},
+                                     {"Impuesto", "Impuesto", T::Calculada},
+                                     {"Total", "Total", T::Calculada}});
+    rejilla_->mostrar(columnas, tdm_.Sesion.PuedeModificarPrecio, tdm_.Sesion.PuedeModificarDescuento);
     gridLineas->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
     // Leaving the discount column of a line without typing in it shows its offer too.
     connect(gridLineas->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -389,6 +392,7 @@ void TfmFacturacion::armarLineas() {
                     CalcularOferta();
             });
     layout()->addWidget(gridLineas);
+    layout()->addWidget(rejilla_->pie());
 }
 
 void TfmFacturacion::armarTotales() {
@@ -433,6 +437,8 @@ void TfmFacturacion::aplicarRol() {
     cmbVendedor->setEnabled(s.PuedeCambiarVendedorEnTransacciones);
     cmbTermino->setEnabled(s.PuedeModificarTerminoEnTransacciones);
     cmbTipoCF->setEnabled(s.PuedeCambiarTipoCF);
+    sbDescuento->setEnabled(s.PuedeModificarDescuento);
+    dxDescuentoLineas->setEnabled(s.PuedeModificarDescuento);
     // The session's cash box, shown only.
     cmbCaja->setEnabled(false);
 }
@@ -453,11 +459,7 @@ void TfmFacturacion::abrirCabecera() {
     qrDetalle->setFiltro(filtro, p);
 }
 
-void TfmFacturacion::AbrirLineas() {
-    if (qrDetalle->editando()) qrDetalle->cancelar();
-    qrDetalle->abrir();
-    while (qrDetalle->leerPagina()) {}
-}
+void TfmFacturacion::AbrirLineas() { rejilla_->releer(); }
 
 void TfmFacturacion::nuevoRegistro() {
     FAlmacen = tdm_.Sesion.IdAlmacen;
@@ -532,15 +534,8 @@ void TfmFacturacion::productosDeLaConsulta() {
     for (const ProductoElegido &e : consulta->elegidos()) {
         qrDetalle->agregar();
         const std::pair<const char *, QVariant> valores[] = {
-            {"IdCompania", tdm_.Sesion.IdCompania},
-            {"IdSucursal", tdm_.Sesion.IdSucursal},
-            {"IdDocumento", FIdDocumentoActual},
-            {"IdTransaccion", FIdTransaccion},
-            {"IdTransaccionDetalle", ++FUltimaLinea},
-            {"IdAlmacen", FAlmacen},
             {"IdProducto", e.IdProducto},
             {"Cantidad", QVariant::fromValue(Dinero::desdeDouble(std::trunc(e.Cantidad)))},
-            {"IdMoneda", moneda},
             {"Valor", QVariant::fromValue(tdm_.ConvertirMoneda(tdm_.Sesion.IdCMoneda, moneda, e.Precio))}};
         for (const auto &[campo, valor] : valores)
             qrDetalle->setValor(QLatin1String(campo), valor);
@@ -628,28 +623,44 @@ void TfmFacturacion::CargarProducto() {
     if (qrDetalle->grabar() && std::exchange(factorAlGrabar_, false)) sbFactorClick();
 }
 
-void TfmFacturacion::preciarLineas() {
-    if (!qrDatos->editando()) return;
-    if (qrDetalle->editando()) qrDetalle->grabar();
-    const ContextoDePrecio contexto = contextoDePrecio();
-    for (int i = 0; i < qrDetalle->filasLeidas(); ++i) {
-        qrDetalle->ir(i);
-        qrDetalle->editar();
-        ponerLinea(precioDeLinea::calcular(lineaActual(), contexto));
-        if (!qrDetalle->grabar()) return AbrirLineas();
-    }
+TotalesDeDocumento TfmFacturacion::totales() const {
+    return TotalesDeDocumento(
+        tdm_.Velmar(), tdm_.Sesion,
+        DocumentoDeTrabajo{&TablasDeTrabajo::transacciones(), FIdDocumentoActual, FIdTransaccion, std::nullopt},
+        CalculadoraDeLineas::calculo(contextoDePrecio()));
+}
+
+void TfmFacturacion::RecalcularLineas(std::optional<Dinero> pctDescuento) {
+    if (!qrDatos->editando() || !qrDatos->grabar()) return;
+    TotalesDeDocumento t = totales();
+    const std::optional<Totales> r = rejilla_->recalcular(t, pctDescuento);
+    qrDatos->abrir();
+    qrDatos->editar();
+    if (r) lblSubTotal->setText(formatear(QVariant::fromValue(r->SubTotal), tdm_.FormatoValores()));
+}
+
+bool TfmFacturacion::lineasAGrabar() {
+    // Only lines the save writes may count in the total it saves.
+    const std::optional<QString> rechazo = totales().prepararLineasAGrabar();
+    if (!rechazo) return true;
     AbrirLineas();
+    qrDatos->abrir();
+    qrDatos->editar();
+    Mensajes::advertencia(*rechazo);
+    return false;
+}
+
+void TfmFacturacion::sbDescuentoClick() {
+    // The lines' discount is the discount right's, from the header as from the grid.
+    if (!tdm_.Sesion.PuedeModificarDescuento) return;
+    RecalcularLineas(dxDescuentoLineas->valor().value_or(Dinero()));
 }
 
 void TfmFacturacion::CalcularTotales() {
     // The engine writes the totals to the work header: what was typed in it goes first, and the
     // header is read back afterwards.
     if (!qrDatos->editando() || !qrDatos->grabar()) return;
-    TotalesDeDocumento totales(
-        tdm_.Velmar(), tdm_.Sesion,
-        DocumentoDeTrabajo{&TablasDeTrabajo::transacciones(), FIdDocumentoActual, FIdTransaccion, std::nullopt},
-        CalculadoraDeLineas::calculo(contextoDePrecio()));
-    const std::optional<Totales> t = totales.calcularTotales();
+    const std::optional<Totales> t = totales().calcularTotales();
     qrDatos->abrir();
     qrDatos->editar();
     if (t) lblSubTotal->setText(formatear(QVariant::fromValue(t->SubTotal), tdm_.FormatoValores()));
@@ -678,8 +689,7 @@ void TfmFacturacion::ActualizarMoneda() {
     const ResultadoMoneda r = motor_.ActualizarMoneda(qrDatos->valor(QStringLiteral("IdMoneda")).toString());
     aplicar(r.cambios);
     lblTasa->setText(r.textoTasa);
-    if (r.lineasConvertidas > 0) AbrirLineas();
-    CalcularTotales();
+    RecalcularLineas();
 }
 
 void TfmFacturacion::aplicar(const CambiosEncabezado &cambios) {
@@ -711,11 +721,9 @@ void TfmFacturacion::cmbContactoCodigoExit() {
     const ResultadoCliente r = motor_.cargarCliente(codigo);
     if (r.buscar) return BuscarCliente(0);
     aplicar(r.cambios);
-    if (r.textoTasa) {
-        lblTasa->setText(*r.textoTasa);
-        AbrirLineas();
-        CalcularTotales();
-    }
+    if (r.textoTasa) lblTasa->setText(*r.textoTasa);
+    // The customer's currency and tax decide every line's.
+    RecalcularLineas();
     leerContactos();
     clienteCargado(r);
 }
@@ -831,6 +839,7 @@ void TfmFacturacion::Grabar() {
     if (qrDatos->editando() && !qrDatos->grabar()) return;
     qrDatos->abrir();
     qrDatos->editar();
+    if (!lineasAGrabar()) return;
 
     SolicitudDeGrabacion s;
     s.IdDocumentoActual = FIdDocumentoActual;
@@ -1096,8 +1105,8 @@ bool TfmFacturacion::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifi
 
 bool TfmFacturacion::eventFilter(QObject *objeto, QEvent *evento) {
     if (cajaDejada(evento)) {
-        if (objeto == dxPctImpuesto) preciarLineas();
-        if (objeto == dxPctImpuesto || objeto == dxPctRetencion) CalcularTotales();
+        if (objeto == dxPctImpuesto) RecalcularLineas();
+        if (objeto == dxPctRetencion) CalcularTotales();
         if (objeto == cmbMoneda) ActualizarMoneda();
     }
     return TfmDatosTrn::eventFilter(objeto, evento);
@@ -1151,23 +1160,15 @@ bool TfmFacturacion::GenerarPagares() {
 }
 
 void TfmFacturacion::armarLineasEditables() {
-    qrDetalle->alNuevoRegistro = [this] { nuevaLinea(); };
-    gridLineas->alSalirDeCelda = [this](int fila, const QString &campo) { salirDeCelda(fila, campo); };
-    connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] {
-        for (int i = 0; i < qrDetalle->filasLeidas(); ++i)
-            FUltimaLinea =
-                std::max(FUltimaLinea, qrDetalle->valorFila(i, qrDetalle->indiceCampo("IdTransaccionDetalle")).toInt());
-    });
+    rejilla_->nuevaLinea = [this] { return nuevaLinea(); };
+    // Tab, Enter or an arrow key leaving the discount of a line with a product ends it.
+    rejilla_->agregarDesde(QStringLiteral("pctDescuento"), true);
+    rejilla_->alTerminarLinea = [this](int fila) { return terminarLinea(fila); };
     connect(gridLineas, &GrillaLineas::lineaBorrada, this, [this] {
         tmOferta->stop();
         lblOferta->clear();
         CalcularTotales();
     });
-    // Product, name, warehouse, quantity, unit and plan first, as a person enters a line.
-    QStringList orden{"IdProducto", "ProductoNombre", "IdAlmacen", "Cantidad", "IdProductoUnidad", "IdPlan"};
-    QHeaderView &cabecera = *gridLineas->horizontalHeader();
-    for (int i = 0; i < orden.size(); ++i)
-        cabecera.moveSection(cabecera.visualIndex(qrDetalle->indiceCampo(orden[i])), i);
     gridLineas->setLista(
         QStringLiteral("IdProductoUnidad"),
         opcionesDeConsulta(tdm_, "SELECT IdProductoUnidad, IdProductoUnidad FROM ProductosUnidades WHERE IdCompania "
@@ -1201,27 +1202,27 @@ void TfmFacturacion::armarLineasEditables() {
     sbDim = boton("sbDim", "Dim", [this] { sbDimClick(); });
     sbEquivalente = boton("sbEquivalente", "Equi.", [this] { BuscarEquivalente(); });
     sbFactor = boton("sbFactor", "Factor", [this] { sbFactorClick(); });
+    // Every line takes the percentage in the box beside the button.
+    sbDescuento = piezasDeVentana::boton(pnTotales, "sbDescuento", QStringLiteral("Desc."));
+    connect(sbDescuento, &QToolButton::clicked, this, [this] { sbDescuentoClick(); });
+    dxDescuentoLineas = new CajaNumero(2, pnTotales);
+    dxDescuentoLineas->setObjectName(QStringLiteral("dxDescuentoLineas"));
+    botones->addWidget(sbDescuento);
+    botones->addWidget(dxDescuentoLineas);
     botones->addStretch();
     if (auto *forma = qobject_cast<QGridLayout *>(pnTotales->layout())) forma->addLayout(botones, 1, 0, 1, 2);
 }
 
-void TfmFacturacion::nuevaLinea() {
+LineaNueva TfmFacturacion::nuevaLinea() {
     FProductoCambiado = false;
-    // Past every line read too, so a line never takes the key of one already there; the number
-    // is the document's once the line is posted.
-    int ultima = FUltimaLinea;
-    for (int i = 0; i < qrDetalle->filasLeidas(); ++i)
-        ultima = std::max(ultima, qrDetalle->valorFila(i, qrDetalle->indiceCampo("IdTransaccionDetalle")).toInt());
-    const std::pair<const char *, QVariant> claves[] = {{"IdCompania", tdm_.Sesion.IdCompania},
-                                                        {"IdSucursal", tdm_.Sesion.IdSucursal},
-                                                        {"IdDocumento", FIdDocumentoActual},
-                                                        {"IdTransaccion", FIdTransaccion},
-                                                        {"IdTransaccionDetalle", ultima + 1}};
-    for (const auto &[campo, valor] : claves)
-        qrDetalle->setValor(QLatin1String(campo), valor);
-    ponerLinea(precioDeLinea::enBlanco(FAlmacen, qrDatos->valor(QStringLiteral("IdMoneda")).toString()));
     lblExistencia->setText(QStringLiteral("0"));
     lblContenido->setText(QStringLiteral("0"));
+    return {{{QStringLiteral("IdCompania"), tdm_.Sesion.IdCompania},
+             {QStringLiteral("IdSucursal"), tdm_.Sesion.IdSucursal},
+             {QStringLiteral("IdDocumento"), FIdDocumentoActual},
+             {QStringLiteral("IdTransaccion"), FIdTransaccion}},
+            FAlmacen,
+            qrDatos->valor(QStringLiteral("IdMoneda")).toString()};
 }
 
 void TfmFacturacion::entrarEnGrilla() {
@@ -1241,15 +1242,13 @@ void TfmFacturacion::salirDeGrilla() {
     EnterComoTab = true;
 }
 
-void TfmFacturacion::salirDeCelda(int fila, const QString &campo) {
-    if (campo != u"pctDescuento" || !qrDatos->editando() || fila < 0 || fila >= qrDetalle->filasLeidas()) return;
-    if (qrDetalle->editando() && !gridLineas->grabarLinea()) return;
-    if (qrDetalle->valorFila(fila, qrDetalle->indiceCampo("IdProducto")).toString().trimmed().isEmpty()) return;
+bool TfmFacturacion::terminarLinea(int fila) {
+    if (!qrDatos->editando()) return false;
     CalcularTotales();
     qrDetalle->ir(fila);
     CalcularOferta();
     if (qrDetalle->valorFila(fila, qrDetalle->indiceCampo("ConSerial")).toInt() != 0) sbSerialClick();
-    gridLineas->agregarLinea();
+    return true;
 }
 
 void TfmFacturacion::celdaDeLista(const QString &campo) {

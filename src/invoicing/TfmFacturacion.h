@@ -11,6 +11,7 @@
 #include "GrabacionDeFactura.h"
 #include "ImpresionDeFactura.h"
 #include "PasoDePago.h"
+#include "RejillaDeDocumento.h"
 #include "TfmDatosTrn.h"
 
 #include <QDateTime>
@@ -49,6 +50,10 @@ public:
     // Reads the lines of the work document again.
     void AbrirLineas();
     void CalcularTotales();
+    // A header change that feeds the line arithmetic: every work line recomputed, then the totals.
+    void RecalcularLineas(std::optional<Dinero> pctDescuento = std::nullopt);
+    // "Desc.": every line takes the percentage of the box beside it.
+    void sbDescuentoClick();
     // The product searches (Modo 0 by code, 1 by name) and the equivalents search; they end in
     // the lines grid.
     void BuscarProducto(int Modo);
@@ -80,7 +85,8 @@ public:
     QLineEdit *dxNumero, *dxReferencia, *dxDireccion, *dxTelefono1, *dxTelefono2, *dxCelular, *dxBeeper, *dxFax,
         *dxEmail, *dxTLote;
     CajaFecha *dxFecha;
-    CajaNumero *dxPctImpuesto, *dxPctRetencion;
+    CajaNumero *dxPctImpuesto, *dxPctRetencion, *dxDescuentoLineas;
+    QToolButton *sbDescuento;
     CajaCodigo *cmbContactoCodigo, *txtContactoNombre;
     QToolButton *sbBuscarCodigo, *sbBuscarNombre, *sbDireccion, *sbHistorial, *sbTLote;
     ComboConsulta *cmbMoneda, *cmbTermino, *cmbVendedor, *cmbCaja, *cmbTiempoDeEntrega, *cmbTipoCF, *cmbPais,
@@ -115,6 +121,9 @@ protected:
     // Yes to `pregunta` shows the error; true when it was shown.
     static bool VerError(const QString &pregunta, const std::exception &e);
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    // Before a save: the lines without a product dropped; false (told) when a line's quantity is
+    // 0 or less, with the lines and header read again.
+    bool lineasAGrabar();
 
 private:
     // The header's new record: the work rows of a new document, then edited.
@@ -145,8 +154,7 @@ private:
     void celdaCambiada(int fila, const QString &campo);
     // Prices the line being edited from its product code; false when the product search follows.
     bool cargarEnLinea(int fila);
-    // Every line priced again with the header's tax percentage.
-    void preciarLineas();
+    TotalesDeDocumento totales() const;
     bool cancelar(bool porLaConsulta);
 
     DocumentoVenta motor_;
@@ -258,10 +266,12 @@ public:
 private:
     void armarLineasEditables();
     // The new line of the grid: the document's keys and a blank line.
-    void nuevaLinea();
+    LineaNueva nuevaLinea();
     void entrarEnGrilla();
     void salirDeGrilla();
-    void salirDeCelda(int fila, const QString &campo);
+    // The discount cell of a line with a product was left: its totals, offer and serials.
+    bool terminarLinea(int fila);
+    RejillaDeDocumento *rejilla_ = nullptr;
     // A unit, plan or warehouse picked in its cell.
     void celdaDeLista(const QString &campo);
     // The calculator's answer on the line being edited, with the labels and its notice.

@@ -29,7 +29,7 @@ TfmConduce::TfmConduce(TDM &tdm, QWidget *padre)
     connect(sbLote, &QToolButton::clicked, this, [this] { sbLoteClick(); });
     agregarBotonDeLinea(sbLote);
     // A delivery note has no queue, delivery time, ship-to data or price factor.
-    ocultar({cmbCola, cmbTiempoDeEntrega, sbEnviarA, sbFactor});
+    ocultar({cmbCola, cmbTiempoDeEntrega, sbEnviarA, sbFactor, sbEquivalente});
 }
 
 void TfmConduce::sbLoteClick() {

@@ -16,6 +16,7 @@
 #include "PaginasDeDatos.h"
 #include "PiezasDeVentana.h"
 #include "PrecioEnConjunto.h"
+#include "RejillaDeDocumento.h"
 #include "TDM.h"
 #include "TfmDlgComentario.h"
 #include "TfmDlgDatosBox.h"
@@ -230,16 +231,41 @@ void TfmDocumentoVenta::armarCabecera() {
 void TfmDocumentoVenta::armarLineas() {
     gridDetalle = new GrillaLineas(*qrDetalle, this);
     gridDetalle->setObjectName(QStringLiteral("gridDetalle"));
-    gridDetalle->alCambiarCelda = std::bind_front(&TfmDocumentoVenta::celdaCambiada, this);
+    rejilla_ = new RejillaDeDocumento(*gridDetalle, QStringLiteral("IdOrdenDetalle"), FUltimaLinea);
+    rejilla_->alCambiarCelda = std::bind_front(&TfmDocumentoVenta::celdaCambiada, this);
     connect(gridDetalle, &GrillaLineas::lineaGrabada, this, &TfmDocumentoVenta::lineaGrabada);
-    const QStringList columnas{"IdProducto",       "ProductoNombre", "Referencia",   "IdAlmacen", "Cantidad",
-                               "IdProductoUnidad", "Valor",          "PctDescuento", "Impuesto",  "Total"};
-    for (int c = 0; c < int(qrDetalle->campos().size()); ++c)
-        gridDetalle->setColumnHidden(c, !columnas.contains(qrDetalle->campos()[size_t(c)].nombre));
-    for (const char *calculada : {"Impuesto", "Total"})
-        gridDetalle->setSoloLectura(QString::fromLatin1(calculada));
+    connect(gridDetalle, &GrillaLineas::lineaBorrada, this, [this] { CalcularTotales(); });
+    using T = ColumnaDeRejilla::Tipo;
+    // Price and discount stay open for every role in the sales documents.
+    rejilla_->mostrar({{"IdProducto", "Producto"},
+                       {"ProductoNombre", "Nombre"},
+                       {"Referencia", "Referencia"},
+                       {"IdAlmacen", "Almacén"},
+                       {"Cantidad", "Cantidad"},
+                       {"IdProductoUnidad", "Unidad"},
+                       {"Valor", "Precio", T::Precio},
+                       {"PctDescuento", "Desc. %", T::Descuento},
+                       {"Impuesto", "Impuesto", T::Calculada},
+                       {"Total", "Total", T::Calculada}},
+                      true, true);
+    rejilla_->agregarDesde(QStringLiteral("PctDescuento"));
+    rejilla_->nuevaLinea = [this] {
+        lblExistencia->setText(QStringLiteral("0"));
+        lblContenido->setText(QStringLiteral("0"));
+        return LineaNueva{{{QStringLiteral("IdCompania"), tdm_.Sesion.IdCompania},
+                           {QStringLiteral("IdSucursal"), tdm_.Sesion.IdSucursal},
+                           {QStringLiteral("IdDocumento"), perfil().IdDocumento},
+                           {QStringLiteral("IdOrden"), motor_.IdOrden()}},
+                          AlmacenPorDefecto,
+                          qrDatos->valor(QStringLiteral("IdMoneda")).toString()};
+    };
+    rejilla_->alTerminarLinea = [this](int) {
+        CalcularTotales();
+        return true;
+    };
     gridDetalle->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
     layout()->addWidget(gridDetalle);
+    layout()->addWidget(rejilla_->pie());
 }
 
 void TfmDocumentoVenta::armarTotales() {
@@ -263,8 +289,10 @@ void TfmDocumentoVenta::armarTotales() {
     connect(sbDim, &QToolButton::clicked, this, [this] { sbDimClick(); });
     sbFactor = boton(pnTotales, "sbFactor", "Factor");
     connect(sbFactor, &QToolButton::clicked, this, [this] { sbFactorClick(); });
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{sbBorrar, sbNota, sbDescuento, dxDescuentoLineas, sbDim, sbFactor})
+    sbEquivalente = boton(pnTotales, "sbEquivalente", "Equi.");
+    connect(sbEquivalente, &QToolButton::clicked, this, [this] { BuscarProducto(2); });
+    for (QWidget *w : std::initializer_list<QWidget *>{sbBorrar, sbNota, sbDescuento, dxDescuentoLineas, sbDim,
+                                                       sbEquivalente, sbFactor})
         botones->addWidget(w);
     forma->addLayout(botones, 1, 0, 1, 2);
     int fila = 1;
@@ -296,11 +324,7 @@ void TfmDocumentoVenta::abrirCabecera() {
     qrDatos->editar();
 }
 
-void TfmDocumentoVenta::AbrirLineas() {
-    if (qrDetalle->editando()) qrDetalle->cancelar();
-    qrDetalle->abrir();
-    while (qrDetalle->leerPagina()) {}
-}
+void TfmDocumentoVenta::AbrirLineas() { rejilla_->releer(); }
 
 void TfmDocumentoVenta::nuevoRegistro() {
     AlmacenPorDefecto = tdm_.Sesion.IdAlmacen;
@@ -486,17 +510,29 @@ void TfmDocumentoVenta::NuevaLinea() {
     gridDetalle->setCurrentIndex(gridDetalle->model()->index(qrDetalle->actual(), columna));
 }
 
+TotalesDeDocumento TfmDocumentoVenta::totales() const {
+    return TotalesDeDocumento(
+        tdm_.Velmar(), tdm_.Sesion,
+        DocumentoDeTrabajo{&TablasDeTrabajo::ordenes(), perfil().IdDocumento, motor_.IdOrden(), std::nullopt},
+        CalculadoraDeLineas::calculo(contextoDePrecio()));
+}
+
 void TfmDocumentoVenta::CalcularTotales() {
     // The totals engine sums the work lines into the work header: what was typed in the header
     // goes first, and the header is read back afterwards.
     if (!qrDatos->editando() || !qrDatos->grabar()) return;
-    TotalesDeDocumento totales(
-        tdm_.Velmar(), tdm_.Sesion,
-        DocumentoDeTrabajo{&TablasDeTrabajo::ordenes(), perfil().IdDocumento, motor_.IdOrden(), std::nullopt},
-        CalculadoraDeLineas::calculo(contextoDePrecio()));
-    const std::optional<Totales> t = totales.calcularTotales();
+    const std::optional<Totales> t = totales().calcularTotales();
     abrirCabecera();
     lblSubTotal->setText(t ? formatear(QVariant::fromValue(t->SubTotal), tdm_.FormatoValores())
+                           : tdm_.FormatoEdicionValores());
+}
+
+void TfmDocumentoVenta::RecalcularLineas(std::optional<Dinero> pctDescuento) {
+    if (!qrDatos->editando() || !qrDatos->grabar()) return;
+    TotalesDeDocumento t = totales();
+    const std::optional<Totales> r = rejilla_->recalcular(t, pctDescuento);
+    abrirCabecera();
+    lblSubTotal->setText(r ? formatear(QVariant::fromValue(r->SubTotal), tdm_.FormatoValores())
                            : tdm_.FormatoEdicionValores());
 }
 
@@ -505,8 +541,7 @@ void TfmDocumentoVenta::CambiarMoneda() {
     const ResultadoMoneda r = motor_.cambiarMoneda(qrDatos->valor(QStringLiteral("IdMoneda")).toString());
     aplicar(r.cambios);
     lblTasa->setText(r.textoTasa);
-    if (r.lineasConvertidas > 0) AbrirLineas();
-    CalcularTotales();
+    RecalcularLineas();
 }
 
 void TfmDocumentoVenta::QuitarLineasVacias() {
@@ -538,9 +573,8 @@ void TfmDocumentoVenta::cmbContactoCodigoExit() {
     if (r.buscar) return BuscarCliente(0);
     aplicar(r.cambios);
     lblTasa->setText(r.textoTasa.value_or(lblTasa->text()));
-    // Lines converted to the customer's currency are read again; its tax decides every line's.
-    AbrirLineas();
-    CalcularTotales();
+    // The customer's currency and tax decide every line's.
+    RecalcularLineas();
     leerAtencion();
 }
 
@@ -624,17 +658,7 @@ void TfmDocumentoVenta::sbFactorClick() {
     ponerResultado(r);
 }
 
-void TfmDocumentoVenta::sbDescuentoClick() {
-    if (!qrDatos->editando()) return;
-    const QVariant pct = QVariant::fromValue(dxDescuentoLineas->valor().value_or(Dinero()));
-    for (int i = 0; i < qrDetalle->filasLeidas(); ++i) {
-        qrDetalle->ir(i);
-        qrDetalle->editar();
-        qrDetalle->setValor(QStringLiteral("PctDescuento"), pct);
-        if (!qrDetalle->grabar()) break;
-    }
-    AbrirLineas();
-}
+void TfmDocumentoVenta::sbDescuentoClick() { RecalcularLineas(dxDescuentoLineas->valor().value_or(Dinero())); }
 
 void TfmDocumentoVenta::sbHistorialClick() { piezasDeVentana::historial(tdm_, this, *qrDatos); }
 
@@ -687,7 +711,11 @@ bool TfmDocumentoVenta::Grabar() {
     if (!qrDatos->grabar()) return false;
     qrDatos->editar();
     const auto guardia = control.procesar();
-    if (const std::optional<QString> rechazo = motor_.validarGrabacion()) {
+    std::optional<QString> rechazo = motor_.validarGrabacion();
+    // Every line the save writes is priced by this window's rule and counted in the totals.
+    if (!rechazo) rechazo = totales().prepararLineasAGrabar();
+    if (!rechazo) RecalcularLineas();
+    if (rechazo) {
         AbrirLineas();
         Mensajes::advertencia(*rechazo);
         return false;
@@ -788,13 +816,17 @@ bool TfmDocumentoVenta::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardMod
         BuscarProducto(tecla == Qt::Key_P ? 1 : 0);
         return true;
     }
+    if (mods == Qt::ControlModifier && tecla == Qt::Key_E && sbEquivalente->isVisible()) {
+        sbEquivalente->click();
+        return true;
+    }
     return TfmDatosTrn::FormKeyDown(destino, tecla, mods);
 }
 
 bool TfmDocumentoVenta::eventFilter(QObject *objeto, QEvent *evento) {
     if (cajaDejada(evento)) {
         if (objeto == cmbMoneda) CambiarMoneda();
-        if (objeto == dxPctImpuesto) CalcularTotales();
+        if (objeto == dxPctImpuesto) RecalcularLineas();
     }
     return TfmDatosTrn::eventFilter(objeto, evento);
 }

@@ -7,6 +7,7 @@
 #include "ConjuntoDatos.h"
 #include "DocumentoDeOrden.h"
 #include "EstadoDeDocumento.h"
+#include "RejillaDeDocumento.h"
 #include "TfmDatosTrn.h"
 
 #include "CajaCodigo.h"
@@ -42,6 +43,8 @@ public:
     void AbrirLineas();
     // Line arithmetic and header totals, while the header is being entered or edited.
     void CalcularTotales();
+    // A header change that feeds the line arithmetic: every work line recomputed, then the totals.
+    void RecalcularLineas(std::optional<Dinero> pctDescuento = std::nullopt);
     void CambiarMoneda();
     void QuitarLineasVacias();
     // Modo 0 by code, 1 by name.
@@ -88,7 +91,7 @@ public:
     QLabel *lblTasa, *lblSubTotal, *lblExistencia, *lblContenido, *lblTotalDescuento, *lblTotalImpuesto,
         *lblTotalGeneral;
     QPlainTextEdit *dxComentario;
-    QToolButton *sbHistorial, *sbDC, *sbEnviarA, *sbBorrar, *sbNota, *sbDescuento, *sbDim, *sbFactor;
+    QToolButton *sbHistorial, *sbDC, *sbEnviarA, *sbBorrar, *sbNota, *sbDescuento, *sbDim, *sbFactor, *sbEquivalente;
     GrillaLineas *gridDetalle;
     QWidget *pnTotales;
     QAction *dxImportacion;
@@ -144,6 +147,7 @@ protected:
     void ocultar(std::initializer_list<QWidget *> controles);
 
     DocumentoDeOrden motor_;
+    RejillaDeDocumento *rejilla_ = nullptr;
 
 private:
     QHBoxLayout *botonesDeLinea_ = nullptr;
@@ -153,6 +157,7 @@ private:
     void armarTotales();
     void leerAtencion();
     ContextoDePrecio contextoDePrecio() const;
+    TotalesDeDocumento totales() const;
     void celdaCambiada(int fila, const QString &campo);
     void lineaGrabada();
     bool cargarEnLinea(int fila);

@@ -20,6 +20,8 @@ TfmOrdenDeVenta::TfmOrdenDeVenta(TDM &tdm, QWidget *padre)
         PonerEnBarra(a);
     // An order goes to no queue.
     ocultar({cmbCola});
+    // An arrow key ends an order's line too.
+    rejilla_->agregarDesde(QStringLiteral("PctDescuento"), true);
 }
 
 std::variant<int, RechazoDeEstado> TfmOrdenDeVenta::grabarTrabajo() {

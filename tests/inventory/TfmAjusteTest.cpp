@@ -8,6 +8,8 @@
 #include "ConVentanaPrincipal.h"
 #include "ConstructorDiseno.h"
 #include "GrillaLineas.h"
+#include "ComboConsulta.h"
+#include "PieDeGrilla.h"
 #include "TfmAjusteDeEntrada.h"
 #include "TfmAjusteDeSalida.h"
 #include "TfmDlgMisFavoritos.h"
@@ -596,3 +598,82 @@ TEST_P(Ajustes, ElSerialTecleadoQuedaEnLaNotaDeLaLinea) {
 }
 
 VELMAR_EN_AMBOS_MOTORES(Ajustes);
+
+// A warehouse picked on one line is that line's alone: the next line starts in the session's.
+TEST_P(Ajustes, ElAlmacenElegidoEnUnaLineaNoPasaALaSiguiente) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen, AlmacenNombre, Activo) VALUES (1, "
+                                 "'02', 'Segundo', 1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                                 "Reserva, TrasOrden) VALUES (1, '02', 'P1', 50, 0, 0)"));
+    TfmAjuste *w = abrir(306);
+    ASSERT_TRUE(w);
+    enfocar(w->dxReferencia);
+    for (int i = 0; i < 20; ++i) {
+        QWidget *f = QApplication::focusWidget();
+        if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
+        tecla(Qt::Key_Tab);
+    }
+    escribir(QStringLiteral("P1"));
+    tecla(Qt::Key_Tab); // name
+    tecla(Qt::Key_Tab); // warehouse
+    escribir(QStringLiteral("02"));
+    tecla(Qt::Key_Tab);
+    tecla(Qt::Key_A, Qt::ControlModifier);
+    escribir(QStringLiteral("2"));
+    tecla(Qt::Key_Tab);
+    tecla(Qt::Key_Tab);
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(w->dxDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+    EXPECT_EQ(w->dxDetalle->valor(QStringLiteral("IdAlmacen")).toString(), QStringLiteral("01"));
+    EXPECT_EQ(w->dxDetalle->valorFila(0, w->dxDetalle->indiceCampo(QStringLiteral("IdAlmacen"))).toString(),
+              QStringLiteral("02"));
+}
+
+// A currency change reaches every work line of an exit, also those past the grid's first page.
+TEST_P(Ajustes, DISABLED_LaMonedaCambiadaConvierteTodasLasLineasDeLaSalida) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
+                                 "'US', 'Dólar', 0.02)"));
+    TfmAjuste *w = abrir(307);
+    ASSERT_TRUE(w);
+    const int id = w->IdTrabajo();
+    // A long count's differences, as the count leaves them in the work rows.
+    for (int i = 1; i <= 250; ++i)
+        vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                     "IdTransaccion, IdTransaccionDetalle, IdProducto, ProductoNombre, IdAlmacen, "
+                                     "IdMoneda, Cantidad, Unidad, IdProductoUnidad, Valor, Total) VALUES (1, 1, 18, "
+                                     ":t, :l, 'P1', 'Tornillo', '01', 'RD', 1, 1, 'Unidad', 5, 5)"),
+                      {{"t", id}, {"l", 1000 + i}});
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("Unidad"), QStringLiteral("5")}});
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(trabajo("TransaccionesDetalleTemp", id), 251);
+    elegirEnLista(*principal, w->cmbMoneda, QStringLiteral("Dólar"));
+    esperar();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t AND "
+                                        "IdMoneda <> 'US'"),
+                         {{"t", id}})
+                  .toInt(),
+              0);
+    const Dinero suma = Dinero::desdeVariant(vm().valor(
+        QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t"), {{"t", id}}));
+    EXPECT_EQ(suma, Dinero::desdeDouble(25.10)); // 251 x 0.10
+    EXPECT_EQ(Dinero::desdeVariant(w->dxDatos->valor(QStringLiteral("TotalGeneral"))), suma);
+}
+
+// The adjustment's grid refuses a quantity of 0 or less as it is typed, and counts its lines.
+TEST_P(Ajustes, UnaCantidadDeCeroOMenosSeRechazaAlTeclearlaYElPieCuentaLasLineas) {
+    TfmAjuste *w = abrir(306);
+    ASSERT_TRUE(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("Unidad"), QStringLiteral("5")}});
+    for (const char *cantidad : {"0", "-3"}) {
+        mensajes.mostrados.clear();
+        clicEnCelda(*w->gridLineas, 0, w->dxDetalle->indiceCampo(QStringLiteral("Cantidad")));
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        escribir(QString::fromLatin1(cantidad));
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(mensajes.textos(), QStringList{"La cantidad debe ser mayor que cero."}) << cantidad;
+        EXPECT_EQ(importe(w, 0, "Cantidad"), Dinero(2)) << cantidad;
+    }
+    auto *pie = w->findChild<PieDeGrilla *>();
+    ASSERT_TRUE(pie);
+    EXPECT_EQ(pie->texto(w->dxDetalle->indiceCampo(QStringLiteral("IdProducto"))), QStringLiteral("Reg = 1"));
+}

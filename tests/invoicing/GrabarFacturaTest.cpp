@@ -3,6 +3,7 @@
 // blinking offer of the line.
 #include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
+#include "CajaNumero.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
@@ -26,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTimer>
@@ -110,6 +112,23 @@ protected:
     }
     int contar(const char *tabla) {
         return valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))).toInt();
+    }
+    // F12 paying the whole amount at the counter: the saved header, its lines and its receivable
+    // all hold `total`.
+    void grabarYSumar(TfmFacturacion *w, Dinero total) {
+        const int trabajo = w->FIdTransaccion;
+        comoPersona([](QDialog &d) {
+            auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+            teclear(p.txtMontoPendiente->text().remove(u','));
+            clic(p.bbOK);
+        });
+        f12(w);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        for (const char *sql : {"SELECT TotalGeneral FROM Transacciones WHERE IdTransaccion = :t",
+                                "SELECT SUM(Total) FROM TransaccionesDetalle WHERE IdTransaccion = :t"})
+            EXPECT_EQ(Dinero::desdeVariant(valor(QLatin1String(sql), {{"t", trabajo}})), total) << sql;
+        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = 4"))),
+                  total);
     }
 };
 VELMAR_EN_AMBOS_MOTORES(GrabarFactura);
@@ -440,4 +459,100 @@ TEST_P(GrabarFactura, LaDevolucionEnEfectivoSaleDelTurnoDeLaCajaDeLaEstacion) {
     EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
     EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
     TfmDlgFiltro::liberarCompartido(tdm);
+}
+
+TEST_P(GrabarFactura, LoTecleadoEnElTotalOElImpuestoNoLlegaALaLineaNiALoGrabado) {
+    const ComprobarInvariantes invariantes(vm());
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    cliente(w, "C1");
+    linea(w, "3");
+    ASSERT_EQ(w->lblTotalGeneral->text(), QStringLiteral("35.40"));
+    for (const char *campo : {"Total", "Impuesto"}) {
+        enCelda(w, campo, "1");
+        EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("35.40")) << campo;
+    }
+    grabarYSumar(w, Dinero::desdeDouble(35.40));
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+    EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
+}
+
+TEST_P(GrabarFactura, LaMonedaCambiadaTrasLasLineasRehaceSusTotalesYLaCuentaPorCobrar) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
+                                 "'US', 'Dólar', 0.02)"));
+    const ComprobarInvariantes invariantes(vm());
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    cliente(w, "C1");
+    linea(w, "3");
+    ASSERT_EQ(w->lblTotalGeneral->text(), QStringLiteral("35.40"));
+    elegirEnLista(*principal, w->cmbMoneda, QStringLiteral("Dólar"));
+    // 3 x 0.20 = 0.60, and its tax 0.108 to the cent.
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("0.71"));
+    const int trabajo = w->FIdTransaccion;
+    grabarYSumar(w, Dinero::desdeDouble(0.71));
+    const auto h = vm().primeraFila(
+        QStringLiteral("SELECT IdMoneda, TotalImpuesto FROM Transacciones WHERE IdTransaccion = :t"), {{"t", trabajo}});
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->value(0).toString(), QStringLiteral("US"));
+    EXPECT_EQ(Dinero::desdeVariant(h->value(1)), Dinero::desdeDouble(0.11));
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+    EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
+}
+
+TEST_P(GrabarFactura, UnaCantidadDeCeroOMenosSeRechazaAlTeclearlaYAlGrabar) {
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    cliente(w, "C1");
+    linea(w, "3");
+    for (const char *cantidad : {"0", "-1"}) {
+        mensajes.mostrados.clear();
+        enCelda(w, "Cantidad", cantidad);
+        EXPECT_EQ(mensajes.textos(), QStringList{"La cantidad debe ser mayor que cero."}) << cantidad;
+        EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("35.40")) << cantidad;
+    }
+    // A line of -1 that reached the work rows another way: the save refuses the document whole.
+    vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
+                                 "IdTransaccion, IdTransaccionDetalle, IdProducto, IdAlmacen, Cantidad, Unidad, "
+                                 "IdProductoUnidad, Valor, ConImpuesto) VALUES (1, 1, 4, :t, 2, 'P1', '01', -1, 1, "
+                                 "'Unidad', 10, 1)"),
+                  {{"t", w->FIdTransaccion}});
+    w->AbrirLineas();
+    mensajes.mostrados.clear();
+    bool dialogo = false;
+    alDialogo = [&](QDialog &) {
+        dialogo = true;
+        return int(QDialog::Rejected);
+    };
+    f12(w);
+    EXPECT_EQ(mensajes.textos(), QStringList{"La cantidad debe ser mayor que cero."});
+    EXPECT_FALSE(dialogo);
+    EXPECT_EQ(contar("Transacciones"), 0);
+    EXPECT_EQ(contar("CxcTransacciones"), 0);
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias"))), Dinero(100));
+}
+
+TEST_P(GrabarFactura, DescPoneElPorcentajeEnCadaLineaSoloConElDerechoDelDescuento) {
+    for (const bool derecho : {false, true}) {
+        SCOPED_TRACE(derecho);
+        tdm.Sesion.PuedeModificarDescuento = derecho;
+        TfmFacturacion *w = abrir();
+        ASSERT_TRUE(w);
+        cliente(w, "C1");
+        linea(w, "3");
+        EXPECT_EQ(w->sbDescuento->isEnabled(), derecho);
+        EXPECT_EQ(w->dxDescuentoLineas->isEnabled(), derecho);
+        if (derecho) {
+            reescribir(w->dxDescuentoLineas, QStringLiteral("10"));
+            clic(w->sbDescuento);
+            QCoreApplication::processEvents();
+            // 30.00 less 3.00, and 18 % of 27.00.
+            EXPECT_EQ(w->lblTotalDescuento->text(), QStringLiteral("3.00"));
+            EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("31.86"));
+        }
+        mensajes.respuestas.push_back(QMessageBox::Yes);
+        w->parentWidget()->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

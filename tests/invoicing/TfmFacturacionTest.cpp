@@ -11,6 +11,7 @@
 #include "EnlacesFacturacion.h"
 #include "GrillaLineas.h"
 #include "PaginasDeDatos.h"
+#include "PieDeGrilla.h"
 #include "TfmDlgBuscarProducto.h"
 #include "TfmDlgDatosBox.h"
 #include "TfmDlgDimensiones.h"
@@ -36,6 +37,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -364,10 +366,16 @@ TEST_P(Facturacion, PlanTelefonoYSerialSoloConPlanesYPrecioYDescuentoSoloConSuDe
                                      "IdTransaccion, IdTransaccionDetalle, IdProducto) VALUES (1, 1, 4, :t, 1, 'P1')"),
                       {{"t", w->FIdTransaccion}});
         w->AbrirLineas();
-        for (const char *campo : {"Valor", "pctDescuento", "Descuento"}) {
+        for (const char *campo : {"Valor", "pctDescuento"}) {
             const int columna = w->qrDetalle->indiceCampo(QLatin1String(campo));
             const QModelIndex indice = w->gridLineas->model()->index(0, columna);
             EXPECT_EQ(bool(w->gridLineas->model()->flags(indice) & Qt::ItemIsEditable), conDerecho) << campo;
+        }
+        // The amounts the line computes are never typed, whatever the role.
+        for (const char *campo : {"Descuento", "Impuesto", "Total"}) {
+            const int columna = w->qrDetalle->indiceCampo(QLatin1String(campo));
+            const QModelIndex indice = w->gridLineas->model()->index(0, columna);
+            EXPECT_FALSE(w->gridLineas->model()->flags(indice) & Qt::ItemIsEditable) << campo;
         }
         mensajes.respuestas.push_back(QMessageBox::Yes);
         w->parentWidget()->close();
@@ -1253,4 +1261,21 @@ TEST_P(LineasPorTeclas, ElFactorElegidoPreciaLaLineaAlCargarlaYConSuBoton) {
     esperar();
     EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 P6 1 01 30.00"});
     EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("30.00"));
+}
+
+TEST_P(LineasPorTeclas, LaGrillaTitulaSusColumnasEnOrdenYCuentaSusLineas) {
+    TfmFacturacion *w = conLinea("P1");
+    ASSERT_TRUE(w);
+    pulsar(Qt::Key_Down);
+    teclearLinea("P2");
+    QStringList titulos;
+    const QHeaderView &h = *w->gridLineas->horizontalHeader();
+    for (int i = 0; i < h.count(); ++i)
+        if (const int c = h.logicalIndex(i); !w->gridLineas->isColumnHidden(c))
+            titulos << w->gridLineas->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, (QStringList{"Producto", "Nombre", "Almacén", "Cantidad", "Unidad", "Precio", "Desc. %",
+                                    "Impuesto", "Total"}));
+    auto *pie = w->findChild<PieDeGrilla *>();
+    ASSERT_TRUE(pie);
+    EXPECT_EQ(pie->texto(columna(w, "IdProducto")), QStringLiteral("Reg = 2"));
 }

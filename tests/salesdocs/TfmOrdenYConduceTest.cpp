@@ -44,15 +44,7 @@ protected:
                           {{"m", QString::fromLatin1(mascarilla)}, {"d", documento}});
         vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, ConImpuesto, "
                                      "Direccion, LimiteCredito) VALUES (1, 'C1', 'Cliente C1', 1, 'Calle 1', 1000)"));
-        // P2, a service without tax at 300.
-        vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, "
-                                     "IdMonedaDeCompra, Precio, CostoPromedio, ConImpuesto, ConImpuestoIncluido, "
-                                     "Activo, IdProductoUnidadDeVenta) VALUES (1, 'P2', 'Servicio', 'RD', 'RD', 300, "
-                                     "0, 0, 0, 1, 'Unidad')"));
-        vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
-                                     "Unidad) VALUES (1, 'P2', 'Unidad', 1)"));
-        vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
-                                     "Existencia) VALUES (1, '01', 'P2', 100)"));
+        servicioP2();
     }
     template <class W> W *abrir(int id) { return abrirVentana<W>(id); }
     // F12 from a header box, as a person saves; F9 prints.

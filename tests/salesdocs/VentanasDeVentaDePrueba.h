@@ -35,6 +35,17 @@ protected:
         vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
                                      "Existencia) VALUES (1, '01', 'P1', 100)"));
     }
+    // P2, a service without tax at 300.
+    void servicioP2() {
+        vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, "
+                                     "IdMonedaDeCompra, Precio, CostoPromedio, ConImpuesto, ConImpuestoIncluido, "
+                                     "Activo, IdProductoUnidadDeVenta) VALUES (1, 'P2', 'Servicio', 'RD', 'RD', 300, "
+                                     "0, 0, 0, 1, 'Unidad')"));
+        vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                     "Unidad) VALUES (1, 'P2', 'Unidad', 1)"));
+        vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                     "Existencia) VALUES (1, '01', 'P2', 100)"));
+    }
     void SetUp() override {
         ConVentanaPrincipal::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
