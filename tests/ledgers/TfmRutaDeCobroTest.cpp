@@ -35,7 +35,7 @@ using namespace velmar::pruebas;
 
 namespace {
 
-class Ruta : public ConVentanaPrincipal {
+class RutaEnVentana : public ConVentanaPrincipal {
 protected:
     void antesDeEntrar() override {
         registrarVentanasNucleo(registro);
@@ -149,12 +149,12 @@ protected:
     std::vector<int> facturas_;
     std::unique_ptr<ComprobarInvariantes> inicial_;
 };
-VELMAR_EN_AMBOS_MOTORES(Ruta);
+VELMAR_EN_AMBOS_MOTORES(RutaEnVentana);
 
 } // namespace
 
 // No collector, then no invoice: each refusal stops the save and writes nothing.
-TEST_P(Ruta, SinCobradorOSinFacturasNoSeGraba) {
+TEST_P(RutaEnVentana, SinCobradorOSinFacturasNoSeGraba) {
     struct Caso {
         bool conCobrador;
         const char *mensaje;
@@ -173,7 +173,7 @@ TEST_P(Ruta, SinCobradorOSinFacturasNoSeGraba) {
 // The route numbered by one past the last though the step is 5; received later: 250.00 on the
 // dollar line is a dollar receipt linked to the route, the invoice paid 250.00 and the line as it
 // was; a cancelled payment writes nothing; modified, its lines are keyed 1..n again.
-TEST_P(Ruta, GrabarRecibirEnDolaresYModificar) {
+TEST_P(RutaEnVentana, GrabarRecibirEnDolaresYModificar) {
     auto *w = abrir();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lblNumero"))->text(), QStringLiteral("8"));
@@ -242,7 +242,7 @@ TEST_P(Ruta, GrabarRecibirEnDolaresYModificar) {
 
 // F9 with lines saves the route and previews it; after the void, the route found by its number
 // prints with its "NULO" mark, and "Editar" refuses it.
-TEST_P(Ruta, ImprimirGrabaYLaRutaAnuladaSeImprimeNula) {
+TEST_P(RutaEnVentana, ImprimirGrabaYLaRutaAnuladaSeImprimeNula) {
     auto *w = abrir();
     ASSERT_TRUE(w);
     cobrador(w);
@@ -279,7 +279,7 @@ TEST_P(Ruta, ImprimirGrabaYLaRutaAnuladaSeImprimeNula) {
 
 // Lines typed into the grid carry only what is typed: saved without a receivable, a line without
 // a number dropped; received later, such a line is refused and no receipt is written.
-TEST_P(Ruta, LasLineasTecleadasSeGrabanSinEnlaceYNoDanRecibo) {
+TEST_P(RutaEnVentana, LasLineasTecleadasSeGrabanSinEnlaceYNoDanRecibo) {
     auto *w = abrir();
     ASSERT_TRUE(w);
     cobrador(w);
@@ -332,7 +332,7 @@ TEST_P(Ruta, LasLineasTecleadasSeGrabanSinEnlaceYNoDanRecibo) {
 // The customer of the line picker: a code naming one customer fills the name at once; any other
 // code, and each box's button, open the customer search with what the box holds; a search closed
 // without a choice clears both boxes, a choice fills them.
-TEST_P(Ruta, ElClienteSeEligePorSuCodigoOEnLaBusqueda) {
+TEST_P(RutaEnVentana, ElClienteSeEligePorSuCodigoOEnLaBusqueda) {
     struct Caso {
         bool enNombre; // typed in the name box, else in the code box
         const char *tecleado;
