@@ -82,6 +82,11 @@ void medir(benchmark::State &state, bool gastos) {
     const int recibo = total / 4;
     const QString suplidor = QStringLiteral("S%1").arg(recibo % 1000 + 1);
     const int dias = gastos ? diasDeGastos : 0;
+    // The expense group as the receipt's save looks it up: supplier, currency, term and NCF.
+    GrupoDeGastos grupo;
+    grupo.IdSuplidor = suplidor;
+    grupo.IdMoneda = QStringLiteral("RD");
+    grupo.DiasVencimiento = dias;
     const QString cxpSql = QString::fromLatin1(gastos ? cxpDeGastosAMano : cxpAMano);
     const QString pagoSql = QString::fromLatin1(gastos ? pagoDeGastosAMano : pagoAMano);
     const QVariant vence = fechaFactura.addDays(diasDeGastos);
@@ -93,15 +98,15 @@ void medir(benchmark::State &state, bool gastos) {
     };
     // Both sides once before timing: whichever ran first would otherwise read the shared pages from
     // disk and prepare its statements inside the timed loop for the other.
-    cxp.BuscarCxp(suplidor, recibo, gastos, dias);
-    cxp.BuscarPago(suplidor, recibo, gastos, dias);
+    cxp.BuscarCxp(suplidor, recibo, gastos, grupo);
+    cxp.BuscarPago(suplidor, recibo, gastos, grupo);
     mano();
     double libroMs = 0, manoMs = 0;
     for (auto _ : state) {
         QElapsedTimer reloj;
         reloj.start();
-        const int cxpLibro = cxp.BuscarCxp(suplidor, recibo, gastos, dias);
-        const int pagoLibro = cxp.BuscarPago(suplidor, recibo, gastos, dias);
+        const int cxpLibro = cxp.BuscarCxp(suplidor, recibo, gastos, grupo);
+        const int pagoLibro = cxp.BuscarPago(suplidor, recibo, gastos, grupo);
         libroMs += reloj.nsecsElapsed() / 1e6;
         reloj.restart();
         const auto [cxpMano, pagoMano] = mano();
