@@ -279,17 +279,20 @@ bool GrillaLineas::teclaDeLinea(QWidget *foco, const QKeyEvent &tecla) {
     }
     if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter || (enGrilla && flecha)) {
         const QModelIndex i = currentIndex();
-        // Run when the cell's editor closes, or else once the key has been handled.
+        // Run when the cell's editor closes (Enter commits the cell only once the editor has had the
+        // key, so a step queued here could run before the cell is taken), or else once the key has
+        // been handled.
         if (alSalirDeCelda && i.isValid()) {
             salida_ = std::pair(i.row(), lineas_.campos()[size_t(i.column())].nombre);
             teclaDeSalida_ = k;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    QMetaObject::invokeMethod(
-                        this, [this] { salirPendiente(); }, Qt::QueuedConnection);
-                },
-                Qt::QueuedConnection);
+            if (state() != EditingState)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        QMetaObject::invokeMethod(
+                            this, [this] { salirPendiente(); }, Qt::QueuedConnection);
+                    },
+                    Qt::QueuedConnection);
         }
     }
     return false;

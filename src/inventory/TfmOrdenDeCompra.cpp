@@ -915,8 +915,10 @@ bool TfmOrdenDeCompra::ProductoDuplicado(const QString &IdProducto) {
     if (!tdm_.Sesion.VerificarDuplicidadEnTransacciones) return false;
     const int producto = dxDetalle->indiceCampo(QStringLiteral("IdProducto"));
     int n = dxDetalle->editando() ? 1 : 0; // the line being typed
+    // A line being changed is counted as typed, not as read; a line being added is not among those read.
+    const int cambiada = dxDetalle->estado() == ConjuntoDatos::Estado::Edicion ? dxDetalle->actual() : -1;
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i)
-        if (i != dxDetalle->actual() || !dxDetalle->editando())
+        if (i != cambiada)
             n += dxDetalle->valorFila(i, producto).toString() == IdProducto ? 1 : 0;
     return n > 1;
 }

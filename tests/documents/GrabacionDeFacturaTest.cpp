@@ -7,6 +7,7 @@
 #include "DocumentoVenta.h"
 #include "PasoDePago.h"
 #include "CalculoDePrueba.h"
+#include "CambioEntreEstaciones.h"
 #include "ComprobarInvariantes.h"
 #include "FacturaDePrueba.h"
 #include "FilasDeTrabajo.h"
@@ -700,11 +701,12 @@ TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLos
                     const std::lock_guard<std::mutex> l(m);
                     ++modificadas;
                 } else if (!r.rechazo.startsWith(QStringLiteral("El monto aplicado excede el balance")) &&
+                           r.rechazo != pruebas::cambio::modificado &&
                            c.valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"),
                                    {{"t", elegido}})
                                    .toString() != u"N") {
-                    // Only a void, before or after the load, or what others already applied to the
-                    // invoice may stop a change.
+                    // Only a void, before or after the load, a change another workstation saved since
+                    // the load, or what others already applied to the invoice may stop a change.
                     throw std::runtime_error("modificar: " + r.rechazo.toStdString());
                 }
             } else if (tirada < 7) {
