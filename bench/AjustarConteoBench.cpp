@@ -111,30 +111,43 @@ static void AjustarConteo(benchmark::State &state) {
                 ConteoFisico(cx, sesion).cargarEnSalida(trabajo, QStringLiteral("RD"));
                 const auto r = GrabacionDeAjuste(cx, sesion, PoliticaDeAjuste::salida())
                                    .grabarTrabajo(cabecera, trabajo, false, trabajo);
+                if (const auto *texto = std::get_if<QString>(&r)) throw std::runtime_error(texto->toStdString());
                 if (!std::holds_alternative<GrabacionDeAjuste::Grabado>(r)) throw std::runtime_error("no grabó");
+            };
+            // Each way starts from the count as it was: 5 on the books of every row, nothing counted,
+            // the count not yet adjusted (an adjusted count is not imported again); each takes the
+            // stock to 0.
+            const auto desdeElConteo = [&] {
+                cx.modificar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 5 WHERE IdCompania = 1 AND "
+                                            "IdProducto LIKE 'P%' AND length(IdProducto) = 7"));
+                cx.modificar(QStringLiteral("UPDATE ConteoFisicoDetalle SET sCantidad = 5 WHERE IdCompania = 1"));
+            };
+            const auto cuadra = [&] {
+                if (cx.valor(QStringLiteral("SELECT COUNT(*) FROM InventarioExistencias WHERE IdCompania = 1 AND "
+                                            "IdProducto LIKE 'P%' AND length(IdProducto) = 7 AND Existencia = 0"))
+                        .toInt() != filas)
+                    throw std::runtime_error("la existencia no cuadra");
             };
             // Taken in turns first, so that neither always finds the other's pages warm.
             QElapsedTimer reloj;
+            state.PauseTiming();
             for (int paso = 0; paso < 2; ++paso) {
                 const bool delPrograma = (paso + vuelta) % 2 == 0;
+                desdeElConteo();
+                state.ResumeTiming();
                 reloj.start();
                 if (delPrograma)
                     programa();
                 else
                     aMano(cx, mano, mano);
                 (delPrograma ? motor : piso) += reloj.nsecsElapsed() / 1e6;
+                state.PauseTiming();
+                cuadra();
             }
-            state.PauseTiming();
             cx.modificar(borrarTrabajo, {{"t", trabajo}});
             cx.modificar(borrarTrabajo, {{"t", mano}});
             state.ResumeTiming();
         }
-        // Each run took the 5 of every row twice, once by the program and once by hand.
-        if (cx.valor(QStringLiteral("SELECT COUNT(*) FROM InventarioExistencias WHERE IdCompania = 1 AND IdProducto "
-                                    "LIKE 'P%' AND length(IdProducto) = 7 AND Existencia = :e"),
-                     {{"e", 5 - 10 * vuelta}})
-                .toInt() != filas)
-            throw std::runtime_error("la existencia no cuadra");
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
         return;

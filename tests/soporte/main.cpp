@@ -7,6 +7,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace {
+// A batch of cases is picked by the environment (see tests/CMakeLists.txt). Once picked, the
+// variables go: the cases that start this program again as other workstations must not have their
+// own case filtered out of the child's batch.
+class SinLoteParaLosHijos : public ::testing::EmptyTestEventListener {
+    void OnTestProgramStart(const ::testing::UnitTest &) override {
+        for (const char *v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER", "GTEST_SHARD_STATUS_FILE"})
+            qunsetenv(v);
+    }
+};
+} // namespace
+
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     velmar::AplicacionVelmar app(argc, argv);
@@ -18,5 +30,6 @@ int main(int argc, char **argv) {
     QTemporaryDir ajustes;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SinLoteParaLosHijos);
     return RUN_ALL_TESTS();
 }
