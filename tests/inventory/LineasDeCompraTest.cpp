@@ -4,6 +4,7 @@
 // header's currency, tax and discount changed after the lines, the save; the saved lines add up
 // to the saved header and the stock moved is what the documents say.
 #include "CajaCodigo.h"
+#include "CabeceraDeLineas.h"
 #include "CajaNumero.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
@@ -153,30 +154,11 @@ TEST_P(LineasDeCompra, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraS
         EXPECT_EQ(w->dxDetalle->filasLeidas(), 3);
         EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 
-        if (v.conImportes) {
-            EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("708.00")); // 600 + 18 %
-            // The total is the line's arithmetic, never typed.
-            clicEnCelda(*w->gridLineas, 0, columna(w, "Total"));
-            teclear(QStringLiteral("1\n"));
-            esperar();
-            EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("708.00"));
-
-            elegirEnLista(*principal, w->cmbMoneda, QStringLiteral("Dolar"));
-            esperar();
-            EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("14.16"));
-            // The list closed, the window is clicked back into.
-            ASSERT_TRUE(activar(*principal));
-            reescribir(w->dxPctImpuesto, QStringLiteral("16"));
-            pulsar(Qt::Key_Tab);
-            esperar();
-            EXPECT_EQ(w->lblTotalImpuesto->text(), QStringLiteral("1.92"));
-            reescribir(w->txtDescuento, QStringLiteral("10"));
-            clic(w->sbDescuento);
-            esperar();
-            EXPECT_EQ(w->lblTotalDescuento->text(), QStringLiteral("1.20"));
-            EXPECT_EQ(w->lblTotalImpuesto->text(), QStringLiteral("1.73"));
-            EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("12.53"));
-        }
+        if (v.conImportes)
+            CabeceraDeLineas{*principal, *w->gridLineas, columna(w, "Total"), w->cmbMoneda, w->dxPctImpuesto,
+                             w->txtDescuento, w->sbDescuento, w->lblTotalDescuento, w->lblTotalImpuesto,
+                             w->lblTotalGeneral}
+                .cambiar(QStringLiteral("Dolar"));
 
         ASSERT_TRUE(activar(*principal));
         clic(w->dxReferencia);

@@ -2,6 +2,7 @@
 // its dialog, and what the save leaves in the database; the refusals that save nothing; and the
 // blinking offer of the line.
 #include "../core/ConVentanaPrincipal.h"
+#include "CabeceraDeLineas.h"
 #include "CajaCodigo.h"
 #include "CajaNumero.h"
 #include "ComboConsulta.h"
@@ -114,18 +115,19 @@ protected:
     int contar(const char *tabla) {
         return valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))).toInt();
     }
+    // The counter-payment dialog paid in full, as the cashier types the amount due.
+    void pagarTodo() {
+        comoPersona([](QDialog &d) {
+            auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+            teclear(p.txtMontoPendiente->text().remove(u','));
+            clic(p.bbOK);
+        });
+    }
     // F12 paying the whole amount at the counter: the saved header, its lines and its receivable
     // all hold `total`.
     void grabarYSumar(TfmFacturacion *w, Dinero total) {
         const int trabajo = w->FIdTransaccion;
-        if (auto *devolucion = qobject_cast<TfmDevolucionDeVenta *>(w)) {
-            elegirEnLista(*principal, devolucion->cmbFormaDePago, QStringLiteral("Efectivo"));
-        } else
-            comoPersona([](QDialog &d) {
-                auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
-                teclear(p.txtMontoPendiente->text().remove(u','));
-                clic(p.bbOK);
-            });
+        pagarTodo();
         f12(w);
         EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
         for (const char *sql : {"SELECT TotalGeneral FROM Transacciones WHERE IdTransaccion = :t",
@@ -632,40 +634,17 @@ TEST_P(GrabarFactura, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraSu
         esperar();
         EXPECT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
         EXPECT_EQ(w->qrDetalle->filasLeidas(), 3);
-        EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("708.00")); // 600 + 18 %
-        // The total is the line's arithmetic, never typed.
-        clicEnCelda(*w->gridLineas, 0, columna("Total"));
-        teclear(QStringLiteral("1\n"));
-        esperar();
-        EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("708.00"));
-
-        elegirEnLista(*principal, w->cmbMoneda, QStringLiteral("Dólar"));
-        esperar();
-        EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("14.16"));
-        // The list closed, the window is clicked back into.
-        ASSERT_TRUE(activar(*principal));
-        reescribir(w->dxPctImpuesto, QStringLiteral("16"));
-        pulsar(Qt::Key_Tab);
-        esperar();
-        EXPECT_EQ(w->lblTotalImpuesto->text(), QStringLiteral("1.92"));
-        reescribir(w->dxDescuentoLineas, QStringLiteral("10"));
-        clic(w->sbDescuento);
-        esperar();
-        // 3.60 + 0.58, 1.80 + 0.29, 5.40 + 0.86.
-        EXPECT_EQ(w->lblTotalDescuento->text(), QStringLiteral("1.20"));
-        EXPECT_EQ(w->lblTotalImpuesto->text(), QStringLiteral("1.73"));
-        EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("12.53"));
+        CabeceraDeLineas{*principal, *w->gridLineas, columna("Total"), w->cmbMoneda, w->dxPctImpuesto,
+                         w->dxDescuentoLineas, w->sbDescuento, w->lblTotalDescuento, w->lblTotalImpuesto,
+                         w->lblTotalGeneral}
+            .cambiar(QStringLiteral("Dólar"));
         EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 
         const int trabajo = w->FIdTransaccion;
-        if (auto *devolucion = qobject_cast<TfmDevolucionDeVenta *>(w)) {
+        if (auto *devolucion = qobject_cast<TfmDevolucionDeVenta *>(w))
             elegirEnLista(*principal, devolucion->cmbFormaDePago, QStringLiteral("Efectivo"));
-        } else
-            comoPersona([](QDialog &d) {
-                auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
-                teclear(p.txtMontoPendiente->text().remove(u','));
-                clic(p.bbOK);
-            });
+        else
+            pagarTodo();
         f12(w);
         esperar();
         EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
