@@ -223,13 +223,14 @@ std::optional<QString> DocumentoDeOrden::validarGrabacion() {
     if (vacio(0)) return QStringLiteral("Debe especificar el Cliente.");
     if (vacio(1)) return QStringLiteral("Debe especificar la moneda.");
     if (vacio(2)) return QStringLiteral("Debe especificar el término.");
-    quitarLineasVacias();
+    const std::optional<QString> noSeGraba =
+        TotalesDeDocumento::quitarLineasQueNoSeGraban(cx_, sesion_, TablasDeTrabajo::ordenes(), idOrden_);
     if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalleTemp WHERE IdCompania = :c AND IdSucursal = :s "
                                  "AND IdOrden = :t"),
                   clave())
             .toInt() == 0)
         return QStringLiteral("Debe especificar los o el producto.");
-    return std::nullopt;
+    return noSeGraba;
 }
 
 ClaveDocumento DocumentoDeOrden::claveGuardada(int idOrden) const {

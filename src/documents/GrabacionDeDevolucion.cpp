@@ -8,6 +8,7 @@
 #include "Mensajes.h"
 #include "Numeracion.h"
 #include "ServicioDinero.h"
+#include "TotalesDeDocumento.h"
 #include "TurnosDeCaja.h"
 
 #include <QSqlQuery>
@@ -73,12 +74,13 @@ std::optional<QString> GrabacionDeDevolucion::verificar(const SolicitudDeDevoluc
 namespace devolucion {
 
 std::optional<QString> quitarLineasVacias(db::Conexion &c, const Sesion &s, int idTrabajo) {
-    const db::Parametros p{{"c", s.IdCompania}, {"s", s.IdSucursal}, {"w", idTrabajo}};
-    c.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajo +
-                    QStringLiteral(" AND COALESCE(TRIM(IdProducto), '') = ''"),
-                p);
-    if (c.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp") + delTrabajo, p).toInt() == 0)
+    const std::optional<QString> noSeGraba =
+        TotalesDeDocumento::quitarLineasQueNoSeGraban(c, s, TablasDeTrabajo::transacciones(), idTrabajo);
+    if (c.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp") + delTrabajo,
+                {{"c", s.IdCompania}, {"s", s.IdSucursal}, {"w", idTrabajo}})
+            .toInt() == 0)
         return refusar(QStringLiteral("Debe especificar los o el producto."));
+    if (noSeGraba) return refusar(*noSeGraba);
     return std::nullopt;
 }
 

@@ -22,7 +22,7 @@ constexpr int Devolucion = 19, DevolucionInvendible = 20, Credito = 8;
 // What the sales and the purchase returns share around their saves and voids.
 namespace devolucion {
 // The work lines without a product dropped; none left: "Debe especificar los o el producto."
-// shown and returned.
+// shown and returned; a line of quantity 0 or less: its refusal shown and returned.
 std::optional<QString> quitarLineasVacias(db::Conexion &c, const Sesion &s, int idTrabajo);
 // "El proceso no terminó satisfactoriamente. Ver error?"; true when the user wants the error.
 bool verError();

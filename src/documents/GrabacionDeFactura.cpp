@@ -296,6 +296,10 @@ void GrabacionDeFactura::escribirPagoPendiente() {
 
 std::optional<QString> GrabacionDeFactura::comprobar(SolicitudDeGrabacion &s) {
     pagoPendiente_.reset();
+    // Only lines the save writes may count: those without a product go before the lines are
+    // counted; a quantity of 0 or less refuses once the header's own checks pass.
+    const std::optional<QString> noSeGraba = TotalesDeDocumento::quitarLineasQueNoSeGraban(
+        cx_, sesion_, TablasDeTrabajo::transacciones(), s.IdTrabajo);
     // The work header's fields the checks need, with its term and the document type's payment locks,
     // in one read (single rows, each a round trip of its own otherwise); the totals' object keeps the
     // header's part and the stored totals from it.
@@ -322,6 +326,7 @@ std::optional<QString> GrabacionDeFactura::comprobar(SolicitudDeGrabacion &s) {
         return refusar(QStringLiteral("Debe especificar el Tipo de Comprobante Fiscal (TipoCF)."));
     if (h->value(QStringLiteral("Lineas")).toInt() == 0)
         return refusar(QStringLiteral("Debe especificar los o el producto."));
+    if (noSeGraba) return refusar(*noSeGraba);
 
     TotalesDeDocumento totales(
         cx_, sesion_,

@@ -217,16 +217,22 @@ QString TotalesDeDocumento::cantidadNoPositiva() { return QStringLiteral("La can
 
 std::optional<QString> TotalesDeDocumento::prepararLineasAGrabar() {
     sumados_.reset();
-    cx_.modificar(QStringLiteral("DELETE FROM %1").arg(doc_.tablas->lineas) + delDocumento() +
-                      QStringLiteral(" AND TRIM(COALESCE(IdProducto, '')) = ''"),
-                  clave());
-    const bool noPositiva =
-        cx_.valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(doc_.tablas->lineas) + delDocumento() +
-                      QStringLiteral(" AND COALESCE(Cantidad, 0) <= 0"),
-                  clave())
-            .toInt() > 0;
+    const std::optional<QString> rechazo = quitarLineasQueNoSeGraban(cx_, sesion_, *doc_.tablas, doc_.id);
     sumar();
-    if (noPositiva) return cantidadNoPositiva();
+    return rechazo;
+}
+
+std::optional<QString> TotalesDeDocumento::quitarLineasQueNoSeGraban(db::Conexion &c, const Sesion &s,
+                                                                     const TablasDeTrabajo &tablas, int id) {
+    const db::Parametros p{{"c", s.IdCompania}, {"s", s.IdSucursal}, {"t", id}};
+    const QString delTrabajo = QStringLiteral("%1 WHERE IdCompania = :c AND IdSucursal = :s AND %2 = :t")
+                                   .arg(tablas.lineas, tablas.id);
+    c.modificar(QStringLiteral("DELETE FROM ") + delTrabajo + QStringLiteral(" AND TRIM(COALESCE(IdProducto, '')) = ''"),
+                p);
+    if (c.valor(QStringLiteral("SELECT COUNT(*) FROM ") + delTrabajo + QStringLiteral(" AND COALESCE(Cantidad, 0) <= 0"),
+                p)
+            .toInt() > 0)
+        return cantidadNoPositiva();
     return std::nullopt;
 }
 

@@ -83,6 +83,10 @@ public:
     // quantity of 0 or less (the save writes only lines it can count).
     std::optional<QString> prepararLineasAGrabar();
     static QString cantidadNoPositiva();
+    // The same for any save, with or without a window: the work lines of `id` without a product
+    // go; the refusal when a line left has a quantity of 0 or less.
+    static std::optional<QString> quitarLineasQueNoSeGraban(db::Conexion &c, const Sesion &s,
+                                                            const TablasDeTrabajo &tablas, int id);
     // The withholding of a tax total, taken to the value decimals; 0 without a percentage.
     static Dinero calcularRetencion(Dinero totalImpuesto, Dinero pctRetencionImpuesto, int decimalesEnValores);
 

@@ -201,6 +201,8 @@ TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidg
         if (!enGrilla(antes) && enGrilla(ahora) && dxDetalle->vacio() && !dxDetalle->editando()) agregarLinea();
         if (ahora == cmbMoneda) monedaAnterior_ = texto("IdMoneda");
         if (antes == cmbMoneda && ahora != cmbMoneda) monedaElegida();
+        // The tax percentage feeds every line's tax.
+        if (antes == dxPctImpuesto && ahora != dxPctImpuesto) CalcularTotales();
     });
 }
 
@@ -1107,12 +1109,15 @@ void TfmOrdenDeCompra::ponerEnCadaLinea(const QString &campo, const QLineEdit &c
     const auto valor = leerImporte(caja.text().trimmed());
     if (!valor) return;
     if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
+    // Every line of the document, not only those the grid has read so far; then their amounts.
+    while (dxDetalle->leerPagina()) {}
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
         dxDetalle->ir(i);
         dxDetalle->editar();
         dxDetalle->setValor(campo, QVariant::fromValue(*valor));
         dxDetalle->grabar();
     }
+    CalcularTotales();
 }
 
 bool TfmOrdenDeCompra::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {

@@ -83,6 +83,34 @@ TEST_P(DevolucionPrueba, SinFormaDePagoSoloPideLaFormaDePago) {
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 0);
 }
 
+// Only lines the save writes may count in the credit it creates.
+TEST_P(DevolucionPrueba, UnaLineaQueNoSeGrabariaRechazaLaDevolucion) {
+    struct Caso {
+        const char *nombre, *preparar, *texto;
+    } const casos[] = {
+        {"cantidad cero", "UPDATE TransaccionesDetalleTemp SET Cantidad = 0 WHERE IdTransaccion = :w AND "
+                          "IdProducto = 'P2'",
+         "La cantidad debe ser mayor que cero."},
+        {"cantidad negativa", "UPDATE TransaccionesDetalleTemp SET Cantidad = -1 WHERE IdTransaccion = :w AND "
+                              "IdProducto = 'P2'",
+         "La cantidad debe ser mayor que cero."},
+        {"sin producto", "UPDATE TransaccionesDetalleTemp SET IdProducto = ' ' WHERE IdTransaccion = :w",
+         "Debe especificar los o el producto."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        mensajes.mostrados.clear();
+        const int id = devolucion(19, "EFECTIVO");
+        cx().ejecutar(QString::fromLatin1(c.preparar), {{"w", id}});
+        const auto r = GrabacionDeDevolucion(cx(), ses()).grabar(solicitud(19, id));
+        EXPECT_FALSE(r.grabado);
+        EXPECT_EQ(mensajes.textos(), QStringList{QString::fromLatin1(c.texto)});
+    }
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 0);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones")).toInt(), 0);
+    EXPECT_EQ(existencia(), Dinero());
+}
+
 TEST_P(DevolucionPrueba, EfectivoQuinceCreditoPagadoStockYNcfCompartido) {
     const int id = devolucion(19, "EFECTIVO");
     GrabacionDeDevolucion g(cx(), ses(true));

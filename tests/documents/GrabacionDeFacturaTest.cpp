@@ -232,6 +232,13 @@ TEST_P(GrabacionPrueba, LasVerificacionesSiguenSuOrdenSinEscribir) {
          "Debe especificar el Tipo de Comprobante Fiscal (TipoCF)."},
         {"sin lineas", "DELETE FROM TransaccionesDetalleTemp WHERE IdTransaccion = :w",
          "Debe especificar los o el producto."},
+        // Lines the save would not write never count: none with a product is none at all.
+        {"sin producto", "UPDATE TransaccionesDetalleTemp SET IdProducto = NULL WHERE IdTransaccion = :w",
+         "Debe especificar los o el producto."},
+        {"cantidad cero", "UPDATE TransaccionesDetalleTemp SET Cantidad = 0 WHERE IdTransaccion = :w",
+         "La cantidad debe ser mayor que cero."},
+        {"cantidad negativa", "UPDATE TransaccionesDetalleTemp SET Cantidad = -1 WHERE IdTransaccion = :w",
+         "La cantidad debe ser mayor que cero."},
         {"existencia", "UPDATE InventarioExistencias SET Existencia = 2",
          "La existencia 2 actual del producto Nevera es menor a la cantidad 5 especificada en esta transacción!"},
     };

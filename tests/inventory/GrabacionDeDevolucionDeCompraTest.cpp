@@ -233,18 +233,21 @@ TEST_P(GrabarDevolucionDeCompra, ComprobacionesEnSuOrden) {
         const char *nombre, *suplidor, *moneda, *termino;
         bool conLineas;
         const char *mensaje;
+        int cantidad = 1;
     } const casos[] = {
         {"sin suplidor antes que la moneda", "", "", "", true, "Debe especificar el Suplidor."},
         {"sin moneda", "S1", "", "30 dias", true, "Debe especificar la moneda."},
         {"sin termino", "S1", "RD", "", true, "Debe especificar el término."},
         {"sin productos", "S1", "RD", "30 dias", false, "Debe especificar los o el producto."},
+        {"cantidad cero", "S1", "RD", "30 dias", true, "La cantidad debe ser mayor que cero.", 0},
+        {"cantidad negativa", "S1", "RD", "30 dias", true, "La cantidad debe ser mayor que cero.", -1},
     };
     for (const Caso &c : casos) {
         MensajesDePrueba mensajes;
         FilasDeTrabajo f(cx(), sesion());
         std::vector<QHash<QString, QVariant>> lineas;
         if (c.conLineas)
-            lineas.push_back(lineaDePrueba("P3", 1, "Caja", 12, "60"));
+            lineas.push_back(lineaDePrueba("P3", c.cantidad, "Caja", 12, "60"));
         else
             lineas.push_back({{"IdProducto", "  "}});
         const int w = trabajo(f, QString::fromUtf8(c.suplidor), lineas, "60");

@@ -5,6 +5,7 @@
 #include "BuscarPorNumero.h"
 #include "ColaCups.h"
 #include "ComoPersona.h"
+#include "ComprobarInvariantes.h"
 #include "ConVentanaPrincipal.h"
 #include "ConstructorDiseno.h"
 #include "GrillaLineas.h"
@@ -630,24 +631,50 @@ TEST_P(Ajustes, ElAlmacenElegidoEnUnaLineaNoPasaALaSiguiente) {
 }
 
 // A currency change reaches every work line of an exit, also those past the grid's first page.
-TEST_P(Ajustes, DISABLED_LaMonedaCambiadaConvierteTodasLasLineasDeLaSalida) {
+// A count with more differences than the grid reads at once: the currency chosen afterwards
+// converts every line of the exit, and the saved lines add up to the saved header.
+TEST_P(Ajustes, LaMonedaCambiadaConvierteTodasLasLineasDeLaSalida) {
     vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
                                  "'US', 'Dólar', 0.02)"));
-    TfmAjuste *w = abrir(307);
+    // 250 products counted one short of the book: 250 differences of one unit at 5.00.
+    for (int i = 1; i <= 250; ++i) {
+        const QString p = QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0'));
+        const char *sql[] = {
+            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
+            "CostoPromedio, ConImpuesto, ConInventario, IdProductoUnidadDeCompra, IdProductoUnidadBase, "
+            "IdMonedaDeCompra, Activo) VALUES (1, :p, 'Arandela', 'Arandela', 9, 5, 5, 0, 1, 'Unidad', 'Unidad', "
+            "'RD', 1)",
+            "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES (1, :p, "
+            "'Unidad', 1)",
+            "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
+            "VALUES (1, '01', :p, 2, 0, 0)",
+            "INSERT INTO ConteoFisicoDetalle (IdCompania, IdAlmacen, IdProducto, ProductoNombre, IdProductoUnidad, "
+            "sCantidad, rCantidad) VALUES (1, '01', :p, 'Arandela', 'Unidad', 2, 1)",
+        };
+        for (const char *s : sql)
+            vm().ejecutar(QString::fromLatin1(s), {{"p", p}});
+    }
+    const ComprobarInvariantes invariantes(vm());
+    tdm.Sesion.IdAlmacen = QStringLiteral("01");
+    tdm.Sesion.DecimalesEnValores = 2;
+    principal->AbrirVentana(309);
+    esperar();
+    QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+    auto *c = qobject_cast<TfmDlgRegistroDeConteoFisico *>(marco ? marco->widget() : nullptr);
+    ASSERT_TRUE(c);
+    mensajes.respuestas = {QMessageBox::Yes};
+    ASSERT_TRUE(activar(*principal));
+    QTest::mouseClick(c->dxBarMenu->widgetForAction(c->dxAjustar), Qt::LeftButton);
+    esperar();
+    marco = principal->Area()->activeSubWindow();
+    auto *w = qobject_cast<TfmAjusteDeSalida *>(marco ? marco->widget() : nullptr);
     ASSERT_TRUE(w);
     const int id = w->IdTrabajo();
-    // A long count's differences, as the count leaves them in the work rows.
-    for (int i = 1; i <= 250; ++i)
-        vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, "
-                                     "IdTransaccion, IdTransaccionDetalle, IdProducto, ProductoNombre, IdAlmacen, "
-                                     "IdMoneda, Cantidad, Unidad, IdProductoUnidad, Valor, Total) VALUES (1, 1, 18, "
-                                     ":t, :l, 'P1', 'Tornillo', '01', 'RD', 1, 1, 'Unidad', 5, 5)"),
-                      {{"t", id}, {"l", 1000 + i}});
-    lineas(w, {{QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("Unidad"), QStringLiteral("5")}});
-    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-    ASSERT_EQ(trabajo("TransaccionesDetalleTemp", id), 251);
+    ASSERT_EQ(trabajo("TransaccionesDetalleTemp", id), 250);
+    mensajes.mostrados.clear();
     elegirEnLista(*principal, w->cmbMoneda, QStringLiteral("Dólar"));
     esperar();
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t AND "
                                         "IdMoneda <> 'US'"),
                          {{"t", id}})
@@ -655,8 +682,27 @@ TEST_P(Ajustes, DISABLED_LaMonedaCambiadaConvierteTodasLasLineasDeLaSalida) {
               0);
     const Dinero suma = Dinero::desdeVariant(vm().valor(
         QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t"), {{"t", id}}));
-    EXPECT_EQ(suma, Dinero::desdeDouble(25.10)); // 251 x 0.10
+    EXPECT_EQ(suma, Dinero::desdeDouble(25.00)); // 250 x 0.10
     EXPECT_EQ(Dinero::desdeVariant(w->dxDatos->valor(QStringLiteral("TotalGeneral"))), suma);
+
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const int guardado =
+        vm().valor(QStringLiteral("SELECT MAX(IdTransaccion) FROM Transacciones WHERE IdDocumento = 18")).toInt();
+    ASSERT_GT(guardado, 0);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalle WHERE IdTransaccion = :t"),
+                         {{"t", guardado}})
+                  .toInt(),
+              250);
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(
+                  QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalle WHERE IdTransaccion = :t"), {{"t", guardado}})),
+              Dinero::desdeDouble(25.00));
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT TotalGeneral FROM Transacciones WHERE "
+                                                             "IdTransaccion = :t"),
+                                              {{"t", guardado}})),
+              Dinero::desdeDouble(25.00));
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
 }
 
 // The adjustment's grid refuses a quantity of 0 or less as it is typed, and counts its lines.

@@ -2,11 +2,13 @@
 // its dialog, and what the save leaves in the database; the refusals that save nothing; and the
 // blinking offer of the line.
 #include "../core/ConVentanaPrincipal.h"
+#include "CabeceraDeLineas.h"
 #include "CajaCodigo.h"
 #include "CajaNumero.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
+#include "ConjuntoDatos.h"
 #include "DialogosEnOrden.h"
 #include "GrillaLineas.h"
 #include "Impresoras.h"
@@ -113,15 +115,19 @@ protected:
     int contar(const char *tabla) {
         return valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))).toInt();
     }
-    // F12 paying the whole amount at the counter: the saved header, its lines and its receivable
-    // all hold `total`.
-    void grabarYSumar(TfmFacturacion *w, Dinero total) {
-        const int trabajo = w->FIdTransaccion;
+    // The counter-payment dialog paid in full, as the cashier types the amount due.
+    void pagarTodo() {
         comoPersona([](QDialog &d) {
             auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
             teclear(p.txtMontoPendiente->text().remove(u','));
             clic(p.bbOK);
         });
+    }
+    // F12 paying the whole amount at the counter: the saved header, its lines and its receivable
+    // all hold `total`.
+    void grabarYSumar(TfmFacturacion *w, Dinero total) {
+        const int trabajo = w->FIdTransaccion;
+        pagarTodo();
         f12(w);
         EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
         for (const char *sql : {"SELECT TotalGeneral FROM Transacciones WHERE IdTransaccion = :t",
@@ -555,4 +561,119 @@ TEST_P(GrabarFactura, DescPoneElPorcentajeEnCadaLineaSoloConElDerechoDelDescuent
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The invoice, the point of sale and the sales return typed as a person does: three lines (ended
+// in "Desc. %" by Enter and by the window's key, one added with Insert), a total that cannot be
+// typed, the header's currency, tax and discount changed after the lines, the save; the saved
+// lines, header and receivable (or the return's credit) add up to the cent.
+TEST_P(GrabarFactura, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraSumanLoGrabado) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
+                                 "'US', 'Dólar', 0.02)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, "
+                                 "IdMonedaDeCompra, Precio, CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, "
+                                 "ConInventario, IdProductoUnidadDeVenta) VALUES (1, 'P2', 'Estufa', 'RD', 'RD', "
+                                 "100, 40, 1, 0, 1, 1, 'Unidad'), (1, 'P3', 'Horno', 'RD', 'RD', 100, 40, 1, 0, 1, 1, "
+                                 "'Unidad')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                 "Unidad) VALUES (1, 'P2', 'Unidad', 1), (1, 'P3', 'Unidad', 1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                                 "Reserva, TrasOrden) VALUES (1, '01', 'P2', 100, 0, 0), (1, '01', 'P3', 100, 0, 0)"));
+    vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 500, Inc = 1, Mascarilla = 'PV-######' WHERE "
+                                 "IdDocumento = 27"));
+    const ComprobarInvariantes invariantes(vm());
+    struct Ventana {
+        int id, IdDocumento;
+        const char *nombre;
+        Qt::Key terminaLinea; // a key besides Enter that ends a line in "Desc. %"
+        int IdDocumentoCxc;   // the receivable the save writes: the sale's, or the return's credit
+    } const ventanas[] = {{206, 4, "TfmFacturacion", Qt::Key_Right, 4},
+                          {218, 27, "Punto de venta", Qt::Key_Tab, 27},
+                          {208, 19, "TfmDevolucionDeVenta", Qt::Key_Tab, 8}};
+    Sesion &s = tdm.Sesion;
+    s.IdAlmacen = QStringLiteral("01");
+    s.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+    s.PuedeModificarDescuento = s.ModificaFecha = true;
+    const auto esperar = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    for (const Ventana &v : ventanas) {
+        SCOPED_TRACE(v.nombre);
+        mensajes.mostrados.clear();
+        principal->AbrirVentana(v.id);
+        esperar();
+        auto *w = qobject_cast<TfmFacturacion *>(principal->Area()->activeSubWindow()->widget());
+        ASSERT_TRUE(w);
+        cliente(w, "C1");
+        const auto columna = [w](const char *campo) { return w->qrDetalle->indiceCampo(QLatin1String(campo)); };
+        // Typed into the cell of the line the grid stands on; `fin` takes the cell.
+        const auto enLinea = [&](const char *campo, const char *texto, Qt::Key fin = Qt::Key_Return) {
+            clicEnCelda(*w->gridLineas, w->gridLineas->currentIndex().row(), columna(campo));
+            teclear(QString::fromLatin1(texto));
+            pulsar(fin);
+            esperar();
+        };
+        ASSERT_TRUE(activar(*principal));
+        clic(w->gridLineas->viewport());
+        esperar();
+        ASSERT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+        enLinea("IdProducto", "P2");
+        enLinea("Cantidad", "2");
+        enLinea("pctDescuento", "0");
+        ASSERT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+        enLinea("IdProducto", "P3");
+        clicEnCelda(*w->gridLineas, 1, columna("ProductoNombre"));
+        pulsar(Qt::Key_Insert);
+        esperar();
+        ASSERT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+        enLinea("IdProducto", "P2");
+        enLinea("Cantidad", "3");
+        clicEnCelda(*w->gridLineas, 2, columna("pctDescuento"));
+        pulsar(v.terminaLinea);
+        esperar();
+        EXPECT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+        EXPECT_EQ(w->qrDetalle->filasLeidas(), 3);
+        CabeceraDeLineas{*principal, *w->gridLineas, columna("Total"), w->cmbMoneda, w->dxPctImpuesto,
+                         w->dxDescuentoLineas, w->sbDescuento, w->lblTotalDescuento, w->lblTotalImpuesto,
+                         w->lblTotalGeneral}
+            .cambiar(QStringLiteral("Dólar"));
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+        const int trabajo = w->FIdTransaccion;
+        if (auto *devolucion = qobject_cast<TfmDevolucionDeVenta *>(w))
+            elegirEnLista(*principal, devolucion->cmbFormaDePago, QStringLiteral("Efectivo"));
+        else
+            pagarTodo();
+        f12(w);
+        esperar();
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        alDialogo = nullptr;
+        const auto h = vm().primeraFila(QStringLiteral("SELECT IdDocumento, IdMoneda, TotalGeneral, TotalImpuesto, "
+                                                       "TotalDescuento FROM Transacciones WHERE IdTransaccion = :t"),
+                                        {{"t", trabajo}});
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->value(0).toInt(), v.IdDocumento);
+        EXPECT_EQ(h->value(1).toString(), QStringLiteral("US"));
+        EXPECT_EQ(Dinero::desdeVariant(h->value(2)), Dinero::desdeDouble(12.53));
+        EXPECT_EQ(Dinero::desdeVariant(h->value(3)), Dinero::desdeDouble(1.73));
+        EXPECT_EQ(Dinero::desdeVariant(h->value(4)), Dinero::desdeDouble(1.20));
+        const auto l = vm().primeraFila(QStringLiteral("SELECT COUNT(*), SUM(Total), SUM(Impuesto), SUM(Cantidad) FROM "
+                                                       "TransaccionesDetalle WHERE IdTransaccion = :t"),
+                                        {{"t", trabajo}});
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->value(0).toInt(), 3);
+        EXPECT_EQ(Dinero::desdeVariant(l->value(1)), Dinero::desdeDouble(12.53));
+        EXPECT_EQ(Dinero::desdeVariant(l->value(2)), Dinero::desdeDouble(1.73));
+        EXPECT_EQ(Dinero::desdeVariant(l->value(3)), Dinero(6));
+        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = :d"),
+                                             {{"d", v.IdDocumentoCxc}})),
+                  Dinero::desdeDouble(12.53));
+        for (QMdiSubWindow *m : principal->Area()->subWindowList())
+            m->close();
+        esperar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+    EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
 }

@@ -116,6 +116,20 @@ TEST_P(OrdenPrueba, SinClienteNiLineasConProductoNoSeGrabaNada) {
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Ordenes")), 0);
 }
 
+// Only lines the save writes may count in the total it saves.
+TEST_P(OrdenPrueba, UnaLineaDeCantidadCeroOMenosRechazaLaGrabacion) {
+    OrdenDeVenta o(cx(), sesion(), fecha);
+    for (const double cantidad : {0.0, -2.0}) {
+        SCOPED_TRACE(cantidad);
+        o.nuevoDocumento();
+        o.documento().grabarEncabezado(o.documento().cargarCliente(QStringLiteral("C1")).cambios);
+        lineaP1(o.documento(), cx());
+        lineaP1(o.documento(), cx(), cantidad);
+        EXPECT_EQ(o.documento().validarGrabacion(), QStringLiteral("La cantidad debe ser mayor que cero."));
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Ordenes")), 0);
+}
+
 TEST_P(OrdenPrueba, EditarRechazaNulaAprobadaRechazadaYPosteadaMientrasAnularSoloLaNula) {
     OrdenDeVenta o(cx(), sesion(), fecha);
     const OrdenGuardada r = grabarNueva(o, cx());
