@@ -156,6 +156,8 @@ TEST_P(DevolucionDeCompra, LaLineaTomaElNombreDeVentaYElCostoEnSuMonedaDeCompra)
         "'Unidad', 'Unidad', 'RD', 'US', 1, 0)"));
     vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
                                  "Reserva, TrasOrden) VALUES (1, '01', 'P2', 10, 0, 0)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) "
+                                 "VALUES (1, 'P2', 'Unidad', 1)"));
     struct Caso {
         const char *nombre;
         bool porNombre; // typed into the name cell of a line without a code
