@@ -8,13 +8,17 @@ CotizacionesPendientes::CotizacionesPendientes(db::Conexion &c, const Sesion &se
 
 QString CotizacionesPendientes::condicion(const QString &idContacto, int idDocumento, db::Parametros &p) {
     const QDate hoy = ServicioDinero([this]() -> db::Conexion & { return cx_; }, sesion_).fechaServidor();
-    // The branch's days of validity come with the session. Valid through the day it expires, whatever the quotation's
-    // time of day: its date counts from midnight.
+    // The branch's days of validity as the branch row has them now, not as they were at the login. Valid through the
+    // day it expires, whatever the quotation's time of day: its date counts from midnight.
+    const int dias = cx_.valor(QStringLiteral("SELECT DiasDeVencimientoEnCotizacion FROM Sucursales WHERE "
+                                              "IdCompania = :c AND IdSucursal = :s"),
+                               {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}})
+                         .toInt();
     p = {{"c", sesion_.IdCompania},
          {"s", sesion_.IdSucursal},
          {"d", idDocumento},
          {"cliente", idContacto},
-         {"desde", QDateTime(hoy.addDays(-sesion_.DiasDeVencimientoEnCotizacion), QTime(0, 0))}};
+         {"desde", QDateTime(hoy.addDays(-dias), QTime(0, 0))}};
     // Imported into a sale that is still live: a void sale gives its quotation back. A sale whose
     // branch link is missing is taken as of its own branch, so a null link hides nothing else.
     return QStringLiteral(

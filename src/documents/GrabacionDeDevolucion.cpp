@@ -354,7 +354,7 @@ void GrabacionDeDevolucion::verificarLoVendido(const QSqlRecord &h) {
 
 bool GrabacionDeDevolucion::importarVenta(int idTrabajo, bool esNuevo, int idDocumentoOrigen, int idTransaccionOrigen) {
     if (!esNuevo) {
-        Mensajes::informacion(QStringLiteral("Para importar una Factura debe realizarse en una nueva devolución."));
+        Mensajes::advertencia(QStringLiteral("Para importar una Factura debe realizarse en una nueva devolución."));
         return false;
     }
     const db::Parametros origen{

@@ -2,7 +2,55 @@
 
 #include "ServicioDinero.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace velmar::precioDeCompra {
+
+namespace {
+
+// n / d in ten-thousandths, a half going to the even neighbour.
+Dinero alPar(__int128 n, __int128 d) {
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    __int128 q = n / d;
+    const __int128 r = n % d;
+    const __int128 doble = 2 * (r < 0 ? -r : r);
+    if (doble > d || (doble == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
+    return Dinero::desdeCrudo(int64_t(q));
+}
+
+// A floating-point amount to ten-thousandths, halves to even: read as the decimal its 15
+// significant digits give, so 0.00005 is the half it prints as.
+Dinero alParDesdeDouble(double v) {
+    if (!std::isfinite(v) || std::fabs(v) >= 9.2e14) return Dinero();
+    const QString t = QString::number(v, 'e', 14); // "-d.ddddddddddddddde+XX"
+    const qsizetype e = t.indexOf(u'e');
+    QString cifras = t.left(e);
+    cifras.remove(u'.');
+    const __int128 mantisa = cifras.toLongLong();
+    // The value is mantisa x 10^(exponente - 14); in ten-thousandths, x 10^(exponente - 10).
+    const int potencia = t.mid(e + 1).toInt() - 10;
+    if (potencia < -30) return Dinero();
+    __int128 escala = 1;
+    for (int i = 0; i < std::abs(potencia); ++i)
+        escala *= 10;
+    return potencia >= 0 ? Dinero::desdeCrudo(int64_t(mantisa * escala)) : alPar(mantisa, escala);
+}
+
+constexpr __int128 E4 = Dinero::Escala; // one unit in ten-thousandths
+constexpr __int128 E6 = 100 * E4;       // a percentage's hundred, in ten-thousandths
+
+Dinero impuestoDeCompra(const LineaDeCompra &l, Dinero pctImpuesto, bool internacional, int decimalesEnValores) {
+    return l.ConImpuesto && !internacional
+               ? ServicioDinero::redondearValor(
+                     precioDeLinea::porcentaje(l.FOB * l.Cantidad - l.Descuento, pctImpuesto), decimalesEnValores)
+               : Dinero();
+}
+
+} // namespace
 
 bool suplidorInternacional(const QString &idContactoTipo) {
     return idContactoTipo.trimmed().toUpper() == QStringLiteral("INTERNACIONAL");
@@ -13,10 +61,7 @@ LineaDeCompra calcular(LineaDeCompra l, Dinero pctImpuesto, bool internacional, 
     l.Valor = l.FOB - descuentoUnitario;
     l.Descuento = descuentoUnitario * l.Cantidad;
     l.Gastos = Dinero();
-    l.Impuesto = l.ConImpuesto && !internacional
-                     ? ServicioDinero::redondearValor(
-                           precioDeLinea::porcentaje(l.FOB * l.Cantidad - l.Descuento, pctImpuesto), decimalesEnValores)
-                     : Dinero();
+    l.Impuesto = impuestoDeCompra(l, pctImpuesto, internacional, decimalesEnValores);
     l.Total = l.Valor * l.Cantidad + l.Impuesto;
     return l;
 }
@@ -61,25 +106,31 @@ std::vector<Dinero> prorratear(const std::vector<LineaDeCompra> &lineas, Dinero 
         if (l.Cantidad.esCero()) continue;
         // The share as a percentage in floating point, as the amounts were always spread.
         const double parte = (l.FOB * l.Cantidad).aDouble() * 100.0 / totalFob.aDouble();
-        gastos[i] = Dinero::desdeDouble(totalLiquidacion.aDouble() * parte / 100.0 / l.Cantidad.aDouble());
+        gastos[i] = alParDesdeDouble(totalLiquidacion.aDouble() * parte / 100.0 / l.Cantidad.aDouble());
     }
     return gastos;
 }
 
 LineaDeCompra calcularRecibo(LineaDeRecibo r, const ReglasDeRecibo &reglas, Dinero tasa, Dinero pctImpuesto,
                              bool internacional, int decimalesEnValores) {
-    const Dinero gastos = r.linea.Gastos;
-    LineaDeCompra l = calcular(r.linea, pctImpuesto, internacional, decimalesEnValores);
+    // Each amount of the line is taken exactly from what it is made of and only then rounded to
+    // four decimals, a half to the even ten-thousandth.
+    LineaDeCompra l = r.linea;
+    const __int128 fob = l.FOB.crudo(), pct = l.PctDescuento.crudo(), cantidad = l.Cantidad.crudo();
+    const __int128 neto = fob * E6 - fob * pct; // FOB less its discount, in E6ths
+    l.Valor = alPar(neto, E6);
+    l.Descuento = alPar(fob * pct * cantidad, E6 * E4);
+    l.Impuesto = impuestoDeCompra(l, pctImpuesto, internacional, decimalesEnValores);
     if (reglas.CostoPorFactor) {
+        l.Gastos = Dinero();
         if (!r.Factor.esCero()) {
-            l.Valor = l.Valor * r.Factor * tasa;
+            l.Valor = alPar(__int128(l.Valor.crudo()) * r.Factor.crudo() * tasa.crudo(), E4 * E4);
             l.Gastos = l.Valor - l.FOB;
         }
-        l.Total = l.FOB * l.Cantidad - l.Descuento + l.Impuesto;
+        l.Total = alPar(fob * cantidad + (__int128(l.Impuesto.crudo()) - l.Descuento.crudo()) * E4, E4);
     } else {
-        l.Gastos = gastos;
-        l.Valor = l.Valor + gastos;
-        l.Total = l.Valor * l.Cantidad + l.Impuesto;
+        l.Valor = alPar(neto + __int128(l.Gastos.crudo()) * E6, E6);
+        l.Total = alPar(__int128(l.Valor.crudo()) * cantidad + __int128(l.Impuesto.crudo()) * E4, E4);
     }
     return l;
 }
@@ -99,7 +150,9 @@ TotalesDeRecibo calcularTotalesDeRecibo(std::vector<LineaDeRecibo> &lineas, Dine
     std::vector<LineaDeCompra> calculadas;
     for (LineaDeRecibo &r : lineas) {
         r.linea = calcularRecibo(r, reglas, tasa, pctImpuesto, internacional, decimalesEnValores);
-        t.TotalGastos += r.linea.Gastos * r.linea.Cantidad;
+        t.TotalGastos = alPar(__int128(t.TotalGastos.crudo()) * E4 +
+                                  __int128(r.linea.Gastos.crudo()) * r.linea.Cantidad.crudo(),
+                              E4);
         calculadas.push_back(r.linea);
     }
     static_cast<TotalesDeCompra &>(t) = sumar(calculadas);

@@ -75,6 +75,9 @@ ResultadoDeDevolucionDeCompra GrabacionDeDevolucionDeCompra::grabar(const Solici
     }
     try {
         r = escribir(s);
+    } catch (const RechazoEnLaGrabacion &e) {
+        // Shown once the transaction is rolled back.
+        r.rechazo = refusar(e.mensaje());
     } catch (const std::exception &) {
         if (!fallo()) throw;
         r.rechazo = QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?");
@@ -155,10 +158,7 @@ ResultadoDeDevolucionDeCompra GrabacionDeDevolucionDeCompra::escribir(const Soli
              {"s", sesion_.IdSucursal},
              {"id", r.IdCredito},
              {"su", suplidor}});
-        if (r.IdCredito != 0 && cambiadas == 0) {
-            r.rechazo = refusar(mensajeConAplicaciones());
-            return r;
-        }
+        if (r.IdCredito != 0 && cambiadas == 0) throw RechazoEnLaGrabacion(mensajeMenorQueLoAplicado());
     }
 
     if (!nuevo) primeraLinea = tomarIdsDeLineas(cx_, sesion_, numeracion, s.IdTrabajo);

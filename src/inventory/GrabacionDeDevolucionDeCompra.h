@@ -46,8 +46,12 @@ public:
     // The window's header into its work row before the save, by the buffer's names (Direccion,
     // Telefono1, IdPais ... stand for the supplier's Contacto* columns); names it lacks stay.
     void escribirCabecera(int idTrabajo, const QHash<QString, QVariant> &cabecera);
-    // The checks in their order, then the save.
+    // The checks in their order, then the save. A modified return whose new total falls below what
+    // was applied of its credit is refused, nothing written.
     ResultadoDeDevolucionDeCompra grabar(const SolicitudDeDevolucionDeCompra &s);
+    static QString mensajeMenorQueLoAplicado() {
+        return QStringLiteral("El total de la devolución no puede ser menor a lo aplicado de su crédito.");
+    }
     // After the save of a new return: the question, and on Yes the credit's number to `abrirCredito`.
     static void ofrecerCredito(const ResultadoDeDevolucionDeCompra &r,
                                const std::function<void(int numero)> &abrirCredito);

@@ -112,7 +112,7 @@ TfmDespachoTransportista::TfmDespachoTransportista(TDM &tdm, QWidget *padre)
     fila(1, 2, QStringLiteral("Fecha:"), cmbFecha);
     fila(2, 0, QStringLiteral("Sucursal:"), cmbSucursal, 3);
     fila(2, 2, QStringLiteral("Documento:"), cmbDocumento);
-    fila(3, 0, QStringLiteral("Factura:"), txtNumero);
+    fila(3, 0, QStringLiteral("Número:"), txtNumero);
     fila(3, 2, QStringLiteral("Bultos:"), txtBultos);
     auto *botones = new QHBoxLayout;
     for (QToolButton *b : {sbAgregar, sbBorraFactura, sbComentario})

@@ -46,6 +46,7 @@ TfmOrdenDeCompra::PerfilDeCompra TfmDevolucionDeCompra::perfil() {
                   "Valor",      "PctDescuento",   "Impuesto",  "Total"};
     // The average cost of the purchase unit, brought through the company currency.
     p.precioDelProducto = QStringLiteral("CostoPromedio");
+    p.nombreDeVenta = true;
     p.campoPrecio = QStringLiteral("Valor");
     p.tablaLineas = QStringLiteral("TransaccionesDetalleTemp");
     p.tipoGuardado = BuscadorDocumentos::Tipo::Transacciones;
@@ -117,19 +118,22 @@ bool TfmDevolucionDeCompra::Grabar() {
     fechaPorDefecto_ = r.Fecha.date();
     NuevoDocumento();
     grabada_ = r;
-    if (imprimir) try {
-            ImprimirDocumento(r.IdTransaccion);
+    imprimirGrabada_ = imprimir;
+    return true;
+}
+
+void TfmDevolucionDeCompra::ofrecerCredito() {
+    const auto r = std::exchange(grabada_, std::nullopt);
+    if (!r) return;
+    G::ofrecerCredito(*r, [](int numero) { abrirCredito(QStringLiteral("acCompSuplidorNC"), numero); });
+    // The copy prints once the credit was answered for.
+    if (std::exchange(imprimirGrabada_, false)) try {
+            ImprimirDocumento(r->IdTransaccion);
         } catch (const std::exception &e) {
             if (Mensajes::confirmar(QStringLiteral("No fue posible imprimir este documento,\r\npero el mismo fue "
                                                    "aplicado satisfactoriamente!. Ver error?")))
                 Mensajes::advertencia(QString::fromStdString(e.what()));
         }
-    return true;
-}
-
-void TfmDevolucionDeCompra::ofrecerCredito() {
-    if (const auto r = std::exchange(grabada_, std::nullopt))
-        G::ofrecerCredito(*r, [](int numero) { abrirCredito(QStringLiteral("acCompSuplidorNC"), numero); });
 }
 
 void TfmDevolucionDeCompra::sbGrabaryNuevoClick() {

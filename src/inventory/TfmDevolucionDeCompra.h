@@ -25,7 +25,8 @@ public:
     // "Rec.Merc.": a saved goods receipt into a new return.
     void sbFacturaClick();
 
-    // Both save through Grabar; the credit is offered once the window is done with the save.
+    // Both save through Grabar; the credit is offered once the window is done with the save, and
+    // the return printed after it.
     void sbGrabaryNuevoClick() override;
     void sbImprimirClick() override;
     void sbAnularClick() override;
@@ -44,9 +45,11 @@ protected:
 private:
     static PerfilDeCompra perfil();
     void bloquearSuplidor();
-    // The question about the credit of the return just saved, and the hand-over on Yes.
+    // The question about the credit of the return just saved, the hand-over on Yes, then the
+    // printed copy when "Imprimir" saved it.
     void ofrecerCredito();
     std::optional<ResultadoDeDevolucionDeCompra> grabada_;
+    bool imprimirGrabada_ = false;
     GrabacionDeDevolucionDeCompra grabacion() const;
 };
 

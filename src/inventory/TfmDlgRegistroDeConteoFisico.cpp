@@ -99,8 +99,8 @@ TfmDlgRegistroDeConteoFisico::TfmDlgRegistroDeConteoFisico(TDM &tdm, QWidget *pa
     cmbUnidad = new QComboBox(this);
     cmbUnidad->setObjectName(QStringLiteral("cmbUnidad"));
     cmbUnidad->setEditable(true);
-    tdm_.Velmar().recorrer(QStringLiteral("SELECT IdProductoUnidad FROM ProductosUnidades WHERE IdCompania = :c ORDER "
-                                          "BY IdProductoUnidad"),
+    tdm_.Velmar().recorrer(QStringLiteral("SELECT IdProductoUnidad FROM ProductosUnidades WHERE IdCompania = :c AND "
+                                          "Activo = 1 ORDER BY IdProductoUnidad"),
                            {{"c", tdm_.Sesion.IdCompania}},
                            [this](const QSqlQuery &q) { cmbUnidad->addItem(q.value(0).toString()); });
     cmbUnidad->setCurrentText(QStringLiteral("Unidad"));

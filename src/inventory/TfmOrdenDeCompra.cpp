@@ -954,14 +954,15 @@ void TfmOrdenDeCompra::CargarProducto() {
     std::vector<QSqlRecord> filas;
     for (QSqlQuery q = tdm_.Velmar().ejecutar(
              QStringLiteral(
-                 "SELECT P.IdProducto, P.IdMonedaDeCompra, P.NombreDeCompra, I.IdAlmacen, P.%1, I.Existencia, "
+                 "SELECT P.IdProducto, P.IdMonedaDeCompra, P.%2, I.IdAlmacen, P.%1, I.Existencia, "
                  "P.ConImpuesto, P.ConInventario, P.IdProductoUnidadDeCompra, U.Unidad, P.ConLote, P.ConSerial, "
                  "P.CostoPromedio "
                  "FROM Productos P JOIN InventarioExistencias I ON I.IdCompania = P.IdCompania AND I.IdAlmacen = :a "
                  "AND I.IdProducto = P.IdProducto LEFT JOIN ProductosConversiones U ON U.IdCompania = P.IdCompania "
                  "AND U.IdProducto = P.IdProducto AND U.IdProductoUnidad = P.IdProductoUnidadDeCompra WHERE "
                  "P.IdCompania = :c AND (P.IdProducto = :p OR (:b <> '' AND P.UPCCode = :b2))")
-                 .arg(perfil_.precioDelProducto), // a column name of the profile, never typed text
+                 .arg(perfil_.precioDelProducto, // column names of the profile, never typed text
+                      perfil_.nombreDeVenta ? QStringLiteral("NombreDeVenta") : QStringLiteral("NombreDeCompra")),
              {{"a", almacen}, {"c", tdm_.Sesion.IdCompania}, {"p", codigo}, {"b", codigo}, {"b2", codigo}});
          q.next();)
         filas.push_back(q.record());
@@ -1006,7 +1007,9 @@ void TfmOrdenDeCompra::BuscarProducto(int Modo) {
     if (dxDetalle->vacio() && !dxDetalle->editando()) return;
     const char *campo = Modo == 0 ? "IdProducto" : "ProductoNombre";
     TfmDlgBuscarProducto d(tdm_, this);
-    d.Buscar(Modo, dxDetalle->valor(QLatin1String(campo)).toString(), true, tdm_.Sesion.IdAlmacen, false,
+    // The name typed on the line is searched among the names the line takes.
+    const int modo = Modo != 0 && perfil_.nombreDeVenta ? 2 : Modo;
+    d.Buscar(modo, dxDetalle->valor(QLatin1String(campo)).toString(), true, tdm_.Sesion.IdAlmacen, false,
              QStringLiteral("C"), QString());
     if (!dxDetalle->editando()) dxDetalle->editar();
     dxDetalle->setValor(QStringLiteral("IdProducto"), d.IdProducto);

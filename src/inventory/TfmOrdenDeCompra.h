@@ -127,6 +127,8 @@ protected:
         int posicionDerechos = 3;
         // A warehouse picked on a line becomes the next lines' default; without it they keep the session's.
         bool almacenElegidoSigue = true;
+        // A line takes the product's sale name, and is searched by it, instead of its purchase name.
+        bool nombreDeVenta = false;
     };
     TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidget *padre);
     // A new header row: the defaults of a new document.

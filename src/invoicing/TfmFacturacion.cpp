@@ -408,12 +408,14 @@ void TfmFacturacion::armarTotales() {
     auto etiqueta = [this, forma](const char *nombre, const char *titulo, int fila) {
         auto *l = new QLabel(pnTotales);
         l->setObjectName(QString::fromLatin1(nombre));
-        if (*titulo) forma->addWidget(new QLabel(QString::fromUtf8(titulo), pnTotales), fila, 2);
+        auto *caption = new QLabel(QString::fromUtf8(titulo), pnTotales);
+        caption->setBuddy(l);
+        forma->addWidget(caption, fila, 2);
         forma->addWidget(l, fila, 3);
         return l;
     };
-    lblSubTotal = etiqueta("lblSubTotal", "Sub-Total:", 0);
-    lblOferta = etiqueta("lblOferta", "", 1);
+    lblSubTotal = etiqueta("lblSubTotal", "SubTotal:", 0);
+    lblOferta = etiqueta("lblOferta", "Información:", 1);
     tmOferta = new QTimer(this);
     tmOferta->setObjectName(QStringLiteral("tmOferta"));
     tmOferta->setInterval(500);

@@ -1,4 +1,4 @@
-// A customer's pending quotations: validity through the branch's days, void ones and those
+// A customer's pending quotations: validity through the branch's days (as its row has them now), void ones and those
 // imported into a live sale left out, every live version listed.
 #include "CotizacionesPendientes.h"
 #include "../core/ConDataModule.h"
@@ -17,7 +17,10 @@ VELMAR_EN_AMBOS_MOTORES(Pendientes);
 } // namespace
 
 TEST_P(Pendientes, SeListanLasVigentesNoNulasNiImportadasEnUnaVentaViva) {
-    tdm.Sesion.DiasDeVencimientoEnCotizacion = 15;
+    // The branch was changed to 15 days after the login: its row decides, not the session's copy.
+    tdm.Sesion.DiasDeVencimientoEnCotizacion = 30;
+    vm().ejecutar(QStringLiteral("UPDATE Sucursales SET DiasDeVencimientoEnCotizacion = 15 WHERE IdCompania = 1 AND "
+                                 "IdSucursal = 1"));
     vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', 'Uno'), "
                                  "(1, 'C2', 'Dos')"));
     const QDate hoy = ServicioDinero([this]() -> db::Conexion & { return vm(); }, tdm.Sesion).fechaServidor();

@@ -266,7 +266,9 @@ TEST_P(DocumentoVentaPrueba, ElAvisoDeVencimientoEsDeDosDiasOMas) {
 
 TEST_P(DocumentoVentaPrueba, ElClientePredeterminadoSeCargaSinOfrecerCotizaciones) {
     const QDate hoy = ServicioDinero([this]() -> db::Conexion & { return cx(); }, sesionPrincipal()).fechaServidor();
-    // Quotations of C1: one open, one void, one expired, one already invoiced.
+    // Quotations of C1: one open, one void, one expired, one already invoiced; the branch's 10 days.
+    cx().ejecutar(QStringLiteral("UPDATE Sucursales SET DiasDeVencimientoEnCotizacion = 10 WHERE IdCompania = 1 AND "
+                                 "IdSucursal = 1"));
     struct Cotizacion {
         int id, diasAtras;
         const char *status;

@@ -190,3 +190,63 @@ TEST(PrecioDeCompra, ElCostoPorUnidadBase) {
         EXPECT_EQ(c->GastoUltimo, d((*caso.esperado)[2]));
     }
 }
+
+// Each amount of a receipt line is rounded once, to four decimals, a half going to the even
+// ten-thousandth: 0.00015 up to 0.0002, 0.00045 down to 0.0004, 0.50005 down to 0.5.
+TEST(PrecioDeCompra, LosImportesDelReciboLlevanLaMitadAlPar) {
+    struct Caso {
+        const char *nombre;
+        ReglasDeRecibo reglas;
+        const char *fob, *cantidad, *pct, *factor, *gastos, *tasa;
+        const char *valor, *descuento, *gastosLinea, *total;
+    } const casos[] = {
+        {"el costo con descuento sube al par", {}, "0.0003", "1", "50", "0", "0", "1", "0.0002", "0.0002", "0",
+         "0.0002"},
+        {"el descuento de tres baja al par", {}, "0.0003", "3", "50", "0", "0", "1", "0.0002", "0.0004", "0",
+         "0.0006"},
+        {"el costo con sus gastos", {}, "0.0003", "1", "50", "0", "1", "1", "1.0002", "0.0002", "1", "1.0002"},
+        {"el total de media unidad", {}, "1.0001", "0.5", "0", "0", "0", "1", "1.0001", "0", "0", "0.5"},
+        {"por factor baja al par", {false, true}, "2.0003", "1", "0", "1.5", "0", "1", "3.0004", "0", "1.0001",
+         "2.0003"},
+        {"por factor y tasa", {false, true}, "0.0001", "1", "0", "0.25", "0", "2", "0", "0", "-0.0001", "0.0001"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        LineaDeRecibo r;
+        r.linea.FOB = d(c.fob);
+        r.linea.Cantidad = d(c.cantidad);
+        r.linea.PctDescuento = d(c.pct);
+        r.linea.Gastos = d(c.gastos);
+        r.Factor = d(c.factor);
+        const LineaDeCompra l = calcularRecibo(r, c.reglas, d(c.tasa), d("18"), false, 2);
+        EXPECT_EQ(l.Valor, d(c.valor));
+        EXPECT_EQ(l.Descuento, d(c.descuento));
+        EXPECT_EQ(l.Gastos, d(c.gastosLinea));
+        EXPECT_EQ(l.Total, d(c.total));
+    }
+    // Spread in floating point, the share is rounded the same way: 0.0005 over two equal lines
+    // gives each 0.00025, that is 0.0002; half a unit of 0.0001 adds nothing to TotalGastos.
+    struct Reparto {
+        const char *nombre;
+        ReglasDeRecibo reglas;
+        std::vector<LineaDeRecibo> lineas;
+        const char *liquidacion;
+        const char *gastos, *totalGastos;
+    } const repartos[] = {
+        {"0.0005 entre dos", {true, false}, {deRecibo("1", 1, "0", "0"), deRecibo("1", 1, "0", "0")}, "0.0005",
+         "0.0002", "0.0004"},
+        {"0.0001 entre dos", {true, false}, {deRecibo("1", 1, "0", "0"), deRecibo("1", 1, "0", "0")}, "0.0001", "0",
+         "0"},
+    };
+    for (const Reparto &c : repartos) {
+        SCOPED_TRACE(c.nombre);
+        std::vector<LineaDeRecibo> lineas = c.lineas;
+        const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, d(c.liquidacion), c.reglas, d("1"), d("0"), false, 2);
+        for (const LineaDeRecibo &l : lineas)
+            EXPECT_EQ(l.linea.Gastos, d(c.gastos));
+        EXPECT_EQ(t.TotalGastos, d(c.totalGastos));
+    }
+    std::vector<LineaDeRecibo> media{deRecibo("1", 0, "0", "0", "0.0001")};
+    media[0].linea.Cantidad = d("0.5");
+    EXPECT_EQ(calcularTotalesDeRecibo(media, Dinero(), {}, d("1"), d("0"), false, 2).TotalGastos, Dinero());
+}

@@ -172,7 +172,7 @@ TEST_P(EstacionesDeCompras, DevolucionesSalidasYCreditosAlAzar) {
         ADD_FAILURE() << d;
     for (const QString &t : mensajes.textos)
         EXPECT_TRUE(
-            t == mensajeConAplicaciones() ||
+            t == mensajeConAplicaciones() || t == G::mensajeMenorQueLoAplicado() ||
             t == QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!.") ||
             t == QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."))
             << t.toStdString();

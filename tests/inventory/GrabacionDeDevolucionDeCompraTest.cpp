@@ -182,10 +182,12 @@ TEST_P(GrabarDevolucionDeCompra, CreditoAplicadoLimitaEdicionYAnulacion) {
         bool anular;
         const char *nuevoTotal;
         bool permitido;
+        QString mensaje; // the refusal's own text
     } const casos[] = {
-        {"editar por debajo de lo aplicado", false, "400", false},
-        {"editar hasta lo aplicado", false, "500", true},
-        {"anular", true, nullptr, false},
+        {"editar por debajo de lo aplicado", false, "400", false,
+         QStringLiteral("El total de la devolución no puede ser menor a lo aplicado de su crédito.")},
+        {"editar hasta lo aplicado", false, "500", true, {}},
+        {"anular", true, nullptr, false, noAplicado},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -216,7 +218,7 @@ TEST_P(GrabarDevolucionDeCompra, CreditoAplicadoLimitaEdicionYAnulacion) {
             EXPECT_EQ(Dinero::desdeVariant(c->value(0)), d(caso.nuevoTotal));
             EXPECT_EQ(existencia(), antes + Dinero(12));
         } else {
-            EXPECT_EQ(mensajes.textos().last(), noAplicado);
+            EXPECT_EQ(mensajes.textos(), QStringList{caso.mensaje});
             EXPECT_EQ(Dinero::desdeVariant(c->value(0)), Dinero(1000)) << "nothing of it stays";
             EXPECT_EQ(existencia(), antes);
             EXPECT_EQ(cx().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdDocumento = 22 AND "

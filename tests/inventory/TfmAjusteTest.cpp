@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QAbstractItemView>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -46,8 +47,8 @@ protected:
             "CostoPromedio, ConImpuesto, ConInventario, IdProductoUnidadDeCompra, IdProductoUnidadBase, "
             "IdMonedaDeCompra, Activo) VALUES (1, 'P1', 'Tornillo', 'Tornillo', 9, 5, 5, 0, 1, 'Caja', 'Unidad', "
             "'RD', 1)",
-            "INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad) VALUES (1, 'Caja'), (1, 'Libra'), "
-            "(1, 'Unidad')",
+            "INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Activo) VALUES (1, 'Caja', 1), "
+            "(1, 'Libra', 1), (1, 'Unidad', 1)",
             "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES "
             "(1, 'P1', 'Caja', 12), (1, 'P1', 'Unidad', 1)",
             "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
@@ -67,6 +68,14 @@ protected:
         esperar();
         QMdiSubWindow *marco = principal->Area()->activeSubWindow();
         return qobject_cast<TfmAjuste *>(marco ? marco->widget() : nullptr);
+    }
+    // The physical count (309), on the session's warehouse.
+    TfmDlgRegistroDeConteoFisico *abrirConteo() {
+        tdm.Sesion.IdAlmacen = QStringLiteral("01");
+        principal->AbrirVentana(309);
+        esperar();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return qobject_cast<TfmDlgRegistroDeConteoFisico *>(marco ? marco->widget() : nullptr);
     }
     static void esperar() {
         for (int i = 0; i < 3; ++i)
@@ -365,6 +374,22 @@ TEST_P(Ajustes, ConteoRegistradoAjustadoYGrabado) {
     EXPECT_EQ(existencia(), Dinero(4));
 }
 
+// The count's unit list, dropped down with F4, offers the company's active units only.
+TEST_P(Ajustes, LaUnidadDelConteoOfreceSoloLasActivas) {
+    vm().ejecutar(QStringLiteral("UPDATE ProductosUnidades SET Activo = 0 WHERE IdCompania = 1 AND "
+                                 "IdProductoUnidad = 'Libra'"));
+    TfmDlgRegistroDeConteoFisico *c = abrirConteo();
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(activar(*principal));
+    clic(c->cmbUnidad);
+    tecla(Qt::Key_F4);
+    QStringList ofrecidas;
+    for (int i = 0; i < c->cmbUnidad->view()->model()->rowCount(); ++i)
+        ofrecidas << c->cmbUnidad->view()->model()->index(i, 0).data().toString();
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(ofrecidas, (QStringList{QStringLiteral("Caja"), QStringLiteral("Unidad")}));
+}
+
 // "Todos" lists every row of the count, "Diferencias" only those counted apart from the system,
 // each on screen under the window's caption; "Mis Favoritos" offers the window as 309.
 TEST_P(Ajustes, ListasDelConteoYFavoritos) {
@@ -375,11 +400,7 @@ TEST_P(Ajustes, ListasDelConteoYFavoritos) {
         "'Unidad', 'RD', 1, 'A-7')"));
     vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
                                  "Reserva, TrasOrden) VALUES (1, '01', 'P2', 7, 0, 0)"));
-    tdm.Sesion.IdAlmacen = QStringLiteral("01");
-    principal->AbrirVentana(309);
-    esperar();
-    QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-    auto *c = qobject_cast<TfmDlgRegistroDeConteoFisico *>(marco ? marco->widget() : nullptr);
+    TfmDlgRegistroDeConteoFisico *c = abrirConteo();
     ASSERT_TRUE(c);
     ASSERT_TRUE(activar(*principal));
     mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};

@@ -8,6 +8,7 @@
 #include "ComoPersona.h"
 #include "EtiquetaVecina.h"
 #include "GrillaLineas.h"
+#include "TfmDlgBuscarProducto.h"
 #include "TfmDlgSeriales.h"
 #include "TfmMain.h"
 #include "TfmNotaDeCreditoSuplidor.h"
@@ -141,6 +142,90 @@ TEST_P(DevolucionDeCompra, CostoPromedioPorLaUnidadYReglaDeLaLinea) {
     EXPECT_EQ(importe(w, 0, "Impuesto"), *Dinero::desdeTexto(QStringLiteral("21.60")));
     EXPECT_EQ(importe(w, 0, "Total"), *Dinero::desdeTexto(QStringLiteral("141.60")));
     EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("141.60"));
+}
+
+// A product put on a line by its code, or found by the start of its name, is named on the line by
+// its sale name; its average cost is in its purchase currency (dollars at 50 pesos) and reaches the
+// line through the company's currency.
+TEST_P(DevolucionDeCompra, LaLineaTomaElNombreDeVentaYElCostoEnSuMonedaDeCompra) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) VALUES (1, 'US', 0.02)"));
+    vm().ejecutar(QStringLiteral(
+        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
+        "CostoPromedio, ConImpuesto, ConInventario, IdProductoUnidadDeCompra, IdProductoUnidadBase, IdMoneda, "
+        "IdMonedaDeCompra, Activo, ConSerial) VALUES (1, 'P2', 'Tuerca de venta', 'Tuerca de compra', 3, 3, 2, 0, 1, "
+        "'Unidad', 'Unidad', 'RD', 'US', 1, 0)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                                 "Reserva, TrasOrden) VALUES (1, '01', 'P2', 10, 0, 0)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) "
+                                 "VALUES (1, 'P2', 'Unidad', 1)"));
+    struct Caso {
+        const char *nombre;
+        bool porNombre; // typed into the name cell of a line without a code
+        const char *tecleado;
+    } const casos[] = {{"por su codigo", false, "P2"}, {"por el comienzo de su nombre de venta", true, "Tuerca de v"}};
+    TfmDevolucionDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QString buscado;
+        int listadas = -1;
+        alDialogo = [&](QDialog &d) {
+            auto *b = qobject_cast<TfmDlgBuscarProducto *>(&d);
+            if (!b) return int(QDialog::Rejected);
+            buscado = b->findChild<QLineEdit *>(QStringLiteral("txtBuscar"))->text();
+            listadas = b->dxGrid->model()->rowCount();
+            clic(b->bbOK);
+            return d.result();
+        };
+        enfocar(w->dxReferencia);
+        for (int i = 0; i < 30; ++i) {
+            QWidget *f = QApplication::focusWidget();
+            if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
+            tecla(Qt::Key_Tab);
+        }
+        if (c.porNombre) tecla(Qt::Key_Tab);
+        teclear(QString::fromUtf8(c.tecleado));
+        tecla(Qt::Key_Tab);
+        enfocar(w->dxReferencia);
+        ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+        EXPECT_EQ(w->dxDetalle->valorFila(0, w->dxDetalle->indiceCampo(QStringLiteral("IdProducto"))).toString(),
+                  QStringLiteral("P2"));
+        EXPECT_EQ(w->dxDetalle->valorFila(0, w->dxDetalle->indiceCampo(QStringLiteral("ProductoNombre"))).toString(),
+                  QStringLiteral("Tuerca de venta"));
+        EXPECT_EQ(importe(w, 0, "Valor"), Dinero(100));
+        if (c.porNombre) {
+            EXPECT_EQ(buscado, QStringLiteral("Tuerca de v"));
+            EXPECT_EQ(listadas, 1);
+        }
+        mensajes.respuestas = {QMessageBox::Yes};
+        barra(w, w->dxCancelar);
+        ASSERT_EQ(w->dxDetalle->filasLeidas(), 0);
+    }
+}
+
+// "Imprimir" on a return with lines saves it, asks about its credit and only then prints it.
+TEST_P(DevolucionDeCompra, ImprimirPreguntaPorElCreditoAntesDeImprimir) {
+    TfmDevolucionDeCompra *w = abrir();
+    ASSERT_TRUE(w);
+    alDialogo = buscarPorNumero(QStringLiteral("12"));
+    barra(w, w->dxRecMerc);
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    VistaVista vista;
+    qsizetype preguntasAlImprimir = -1;
+    alDialogo = [&](QDialog &d) {
+        if (!qobject_cast<TfmVistaPreliminar *>(&d)) return int(QDialog::Rejected);
+        preguntasAlImprimir = mensajes.textos().size();
+        return verVista(d, vista);
+    };
+    mensajes.mostrados.clear();
+    mensajes.respuestas = {QMessageBox::No};
+    barra(w, w->dxImprimir);
+    ASSERT_EQ(vista.veces, 1);
+    EXPECT_TRUE(vista.texto.contains(QStringLiteral("DEVOLUCION DE COMPRA"))) << vista.texto.toStdString();
+    const int n = vm().valor(QStringLiteral("SELECT MAX(Numero) FROM CxpTransacciones WHERE IdDocumento = 14")).toInt();
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral("Se ha generado el crédito no. %1\r\nDesea aplicar el mismo.").arg(n)});
+    EXPECT_EQ(preguntasAlImprimir, 1) << "the credit was asked about before the print";
 }
 
 // "Rec. Merc." brings the receipt at full quantities; F12 saves the return and its credit and

@@ -230,10 +230,11 @@ TEST_P(Devolucion, EfectivoQuinceCreditoPagadoStockPorUnaReglaYAnular) {
     tecla(w, Qt::Key_F2);
     ASSERT_EQ(w->qrDetalle->filasLeidas(), 1);
     EXPECT_FALSE(w->FNuevo);
-    // A loaded return takes no import.
+    // A loaded return takes no import: a refusal, shown as a warning.
     clicEnBarra(w, w->dxFactura);
     EXPECT_EQ(mensajes.textos(),
               QStringList{QStringLiteral("Para importar una Factura debe realizarse en una nueva devolución.")});
+    EXPECT_TRUE(!mensajes.mostrados.empty() && mensajes.mostrados.back().tipo == TipoMensaje::Advertencia);
     mensajes.mostrados.clear();
     tecla(w, Qt::Key_F12);
     ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();

@@ -1,6 +1,7 @@
-// Which character of the role's edit and void strings each document window reads before "Editar"
-// and "Anular": every window is opened through the dispatcher and its toolbar clicked twice per
-// action, once with only that character denied and once with only that character granted.
+// The document windows opened through the dispatcher inside the main window's area: which
+// character of the role's edit and void strings each reads before "Editar" and "Anular" (its
+// toolbar clicked twice per action, once with only that character denied and once with only that
+// character granted), and the captions a clerk reads beside their boxes, found by their text.
 #include "../core/ConVentanaPrincipal.h"
 #include "ComoPersona.h"
 #include "TfmDatosTrn.h"
@@ -12,6 +13,7 @@
 #include "VentanasMaestros.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
@@ -122,6 +124,48 @@ TEST_P(DerechosDeDocumentos, CadaDocumentoLeeSuPosicionDeEditarYAnular) {
                     EXPECT_EQ(dialogos, 0);
                 }
             }
+        }
+        marco->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The same windows, for their captions.
+class TextosDeVentanas : public DerechosDeDocumentos {};
+VELMAR_EN_AMBOS_MOTORES(TextosDeVentanas);
+
+TEST_P(TextosDeVentanas, CadaTituloEstaJuntoASuCaja) {
+    struct Caso {
+        int ventana;
+        const char *nombre;
+        const char *titulo;  // the caption as shown
+        const char *caja;    // the object it stands beside
+        const char *antiguo; // a caption the window no longer shows
+    } const casos[] = {
+        {206, "Factura", "SubTotal:", "lblSubTotal", "Sub-Total:"},
+        {206, "Factura", "Información:", "lblOferta", nullptr},
+        {208, "Devolución", "SubTotal:", "lblSubTotal", "Sub-Total:"},
+        {219, "Despacho transportista", "Número:", "txtNumero", "Factura:"},
+    };
+    principal->eVentas = principal->bVentas = principal->eCompras = principal->bCompras = QString(25, u'1');
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.nombre) + " " + c.titulo);
+        principal->AbrirVentana(c.ventana);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        ASSERT_TRUE(marco);
+        QWidget *w = marco->widget();
+        ASSERT_TRUE(w);
+        QStringList junto;
+        QStringList todos;
+        for (QLabel *l : w->findChildren<QLabel *>()) {
+            todos << l->text();
+            if (l->text() == QString::fromUtf8(c.titulo) && l->isVisible() && l->buddy())
+                junto << l->buddy()->objectName();
+        }
+        EXPECT_TRUE(junto.contains(QLatin1String(c.caja))) << junto.join(u'|').toStdString();
+        if (c.antiguo) {
+            EXPECT_FALSE(todos.contains(QString::fromUtf8(c.antiguo)));
         }
         marco->close();
         QCoreApplication::processEvents();
