@@ -393,6 +393,7 @@ Diseno ImpresionPorLote::incorporadoDocumento() {
 
 Diseno ImpresionPorLote::incorporadoEtiqueta() {
     const auto n = [](const char *t) { return QString::fromUtf8(t); };
+    const quint32 rojo = 0xFFFF0000;
     return ConstructorDiseno(n("ppREtiqueta"))
         .papel(139.7, 88.9)
         .margenes(6.35)
@@ -405,10 +406,12 @@ Diseno ImpresionPorLote::incorporadoEtiqueta() {
         .campo(n("Numero"), {0, 30, 80, 12})
         .negrita()
         .puntos(24)
+        .color(rojo)
         .campo(n("Status"), {85, 32, 42, 8})
         .negrita()
         .cursiva()
         .puntos(14)
+        .color(rojo)
         .codigoBarras(n("Numero"), {0, 48, 127, 24})
         .detalle(0)
         .ocultarDetalle()

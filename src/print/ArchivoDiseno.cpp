@@ -1,5 +1,6 @@
 #include "ArchivoDiseno.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -208,6 +209,8 @@ private:
             e.fuente.puntos = numero(f, "puntos", e.fuente.puntos, 1, 200);
             e.fuente.negrita = logico(f, "negrita", false);
             e.fuente.cursiva = logico(f, "cursiva", false);
+            const QColor color(texto(f, "color"));
+            if (color.isValid()) e.fuente.color = color.rgba();
         }
         const bool conCampo = e.tipo == TipoElemento::Campo || e.tipo == TipoElemento::Memo ||
                               e.tipo == TipoElemento::Suma || e.tipo == TipoElemento::Casilla;
@@ -244,6 +247,8 @@ QJsonObject escribirBanda(const Banda &b) {
             f[QStringLiteral("puntos")] = e.fuente.puntos;
             if (e.fuente.negrita) f[QStringLiteral("negrita")] = true;
             if (e.fuente.cursiva) f[QStringLiteral("cursiva")] = true;
+            if (e.fuente.color != Fuente().color)
+                f[QStringLiteral("color")] = QColor::fromRgba(e.fuente.color).name(QColor::HexArgb);
             j[QStringLiteral("fuente")] = f;
         }
         es.append(j);

@@ -218,6 +218,10 @@ ConstructorDiseno &ConstructorDiseno::cursiva() {
     ultimo().fuente.cursiva = true;
     return *this;
 }
+ConstructorDiseno &ConstructorDiseno::color(quint32 argb) {
+    ultimo().fuente.color = argb;
+    return *this;
+}
 ConstructorDiseno &ConstructorDiseno::centro() {
     ultimo().alineacion = Alineacion::Centro;
     return *this;

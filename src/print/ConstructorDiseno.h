@@ -62,6 +62,7 @@ public:
     ConstructorDiseno &puntos(double puntos);
     ConstructorDiseno &negrita();
     ConstructorDiseno &cursiva();
+    ConstructorDiseno &color(quint32 argb);
     ConstructorDiseno &centro();
     ConstructorDiseno &derecha();
     ConstructorDiseno &grosor(double mm);

@@ -32,6 +32,7 @@ struct Fuente {
     double puntos = 8;
     bool negrita = false;
     bool cursiva = false;
+    quint32 color = 0xFF000000; // of the text, 0xAARRGGBB
     friend bool operator==(const Fuente &, const Fuente &) = default;
 };
 

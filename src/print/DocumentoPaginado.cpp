@@ -69,6 +69,15 @@ void DocumentoPaginado::dibujar(int pagina, QPainter &pintor) const {
 
     // Texts are gathered per font into one glyph run, drawn before anything that could cover
     // them (a picture) and at the end; all else is drawn in black, so the order does not show.
+    // A text of another colour than black takes a pen of its own, then black comes back.
+    const auto colorDe = [this](uint16_t f) { return f < colores_.size() ? colores_[f] : 0xFF000000u; };
+    const auto conColor = [&pintor](quint32 color, const auto &dibujo) {
+        if (color == 0xFF000000u) return dibujo();
+        const QPen antes = pintor.pen();
+        pintor.setPen(QPen(QColor::fromRgba(color), 0));
+        dibujo();
+        pintor.setPen(antes);
+    };
     struct Corrida {
         std::vector<quint32> glifos;
         std::vector<QPointF> posiciones;
@@ -82,7 +91,7 @@ void DocumentoPaginado::dibujar(int pagina, QPainter &pintor) const {
             QGlyphRun corrida;
             corrida.setRawFont(trazados_[f]->fuenteCruda());
             corrida.setRawData(c.glifos.data(), c.posiciones.data(), qsizetype(c.glifos.size()));
-            pintor.drawGlyphRun(QPointF(), corrida);
+            conColor(colorDe(uint16_t(f)), [&] { pintor.drawGlyphRun(QPointF(), corrida); });
             c.glifos.clear();
             c.posiciones.clear();
         }
@@ -112,7 +121,7 @@ void DocumentoPaginado::dibujar(int pagina, QPainter &pintor) const {
                                  (alineacion == 1   ? Qt::AlignHCenter
                                   : alineacion == 2 ? Qt::AlignRight
                                                     : Qt::AlignLeft);
-            pintor.drawText(rect, banderas, t);
+            conColor(colorDe(r.estilo), [&] { pintor.drawText(rect, banderas, t); });
             break;
         }
         case Registro::Linea:

@@ -23,7 +23,8 @@ struct Registro {
     // Texto and TextoSistema: alignment (0 left, 1 centre, 2 right); TextoSistema adds the value
     // times 4; Casilla: 1 when ticked.
     uint8_t banderas = 0;
-    // Texts and bars: font index; lines, rectangles and tick boxes: pen width in 0.01 mm.
+    // Texts and bars: font index (and the text's colour); lines, rectangles and tick boxes: pen
+    // width in 0.01 mm.
     uint16_t estilo = 0;
     int16_t x = 0, y = 0, ancho = 0, alto = 0;
     // Texts and bars: bytes of the page's text buffer; Imagen: picture index in `inicio`.
@@ -54,6 +55,8 @@ public:
     std::vector<Pagina> &paginas() { return paginas_; }
     void alVuelo(int total, std::function<bool(int)> avanzar);
     std::vector<QFont> &fuentes() { return fuentes_; }
+    // The text colour of each font index (0xAARRGGBB); one missing is black.
+    std::vector<quint32> &colores() { return colores_; }
     std::vector<QImage> &imagenes() { return imagenes_; }
 
 private:
@@ -66,6 +69,7 @@ private:
     QSizeF papel_;
     std::vector<Pagina> paginas_;
     std::vector<QFont> fuentes_; // pixel size in 0.01 mm
+    std::vector<quint32> colores_;
     std::vector<QImage> imagenes_;
     mutable int total_ = -1;
     mutable std::function<bool(int)> avanzar_;

@@ -191,6 +191,7 @@ uint16_t Paginador::fuente(const Fuente &f) {
         if (claves_[i] == f) return uint16_t(i);
     claves_.push_back(f);
     doc_->fuentes().push_back(fuenteCentesimas(f.familia, f.puntos, f.negrita, f.cursiva));
+    doc_->colores().push_back(f.color);
     metricas_.emplace_back(doc_->fuentes().back());
     return uint16_t(claves_.size() - 1);
 }

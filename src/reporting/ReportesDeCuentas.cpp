@@ -6,7 +6,6 @@
 #include "DisenoDeReporte.h"
 #include "Mensajes.h"
 #include "TDM.h"
-#include "TfmDlgBuscarSuplidor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,17 +130,7 @@ TfmRDescuentosProntoPago::TfmRDescuentosProntoPago(TDM &tdm, QWidget *padre)
     FormCreate();
 }
 
-void TfmRDescuentosProntoPago::BuscarEnRango(int Tipo) {
-    CajaCodigo *caja = Tipo == 1 ? cmbDesde : cmbHasta;
-    TfmDlgBuscarSuplidor dlg(tdm_, this);
-    dlg.Buscar(0, caja->editor()->text(), true, false);
-    if (dlg.IdSuplidor.isEmpty()) {
-        cmbDesde->editor()->clear();
-        cmbHasta->editor()->clear();
-    } else {
-        caja->editor()->setText(dlg.IdSuplidor);
-    }
-}
+void TfmRDescuentosProntoPago::BuscarEnRango(int Tipo) { elegirEnRango(Tipo, cmbDesde, cmbHasta, true); }
 
 ConsultaReporte TfmRDescuentosProntoPago::armarConsulta() {
     ConsultaReporte c;

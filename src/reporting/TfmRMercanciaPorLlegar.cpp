@@ -4,6 +4,7 @@
 #include "Dialecto.h"
 #include "DisenoDeReporte.h"
 #include "TDM.h"
+#include "TfmRDocumentosVta.h"
 
 namespace velmar {
 
@@ -35,7 +36,9 @@ Diseno disenoMercancia() {
 
 } // namespace
 
-// The supplier is the product's; Unidades is the quantity ordered in base units.
+// The supplier is the product's; Unidades is the quantity ordered in base units. A supplier's
+// orders may be in several currencies: each line's total is brought to the company currency at the
+// rate its order was saved with, so the supplier's total never adds two currencies.
 QString TfmRMercanciaPorLlegar::qrDatos(db::Motor motor) {
     const db::Dialecto &d = db::dialecto(motor);
     const QString columnas = QStringLiteral(
@@ -44,16 +47,17 @@ QString TfmRMercanciaPorLlegar::qrDatos(db::Motor motor) {
         "P.NombreDeVenta");
     return QStringLiteral(
                "SELECT %1 AS ProductoNombre, H.Referencia, H.FormaDeEnvio, %2 AS CodigoYNombre, SUM(D.Cantidad * "
-               "D.Unidad) AS Unidades, SUM(D.Total) AS Total FROM Ordenes H JOIN OrdenesDetalle D ON D.IdCompania = "
+               "D.Unidad) AS Unidades, SUM(%4) AS Total FROM Ordenes H JOIN OrdenesDetalle D ON D.IdCompania = "
                "H.IdCompania AND D.IdSucursal = H.IdSucursal AND D.IdDocumento = H.IdDocumento AND D.IdOrden = "
-               "H.IdOrden JOIN Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto JOIN "
+               "H.IdOrden JOIN Companias Co ON Co.IdCompania = H.IdCompania JOIN Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto JOIN "
                "Suplidores Su ON Su.IdCompania = P.IdCompania AND Su.IdSuplidor = P.IdSuplidor WHERE H.IdCompania = "
                ":pCompania AND H.IdSucursal = :pSucursal AND H.IdDocumento = 11 AND H.Status <> 'N' AND "
                "(H.RecibidoPor IS NULL OR H.RecibidoPor = '') AND %3 AND (D.Cantidad <> D.rCantidad) GROUP BY %1, "
                "H.Referencia, H.FormaDeEnvio ORDER BY Su.SuplidorNombre, H.Numero, D.IdProducto")
         .arg(columnas,
              d.concatenar({QStringLiteral("D.IdProducto"), QStringLiteral("'  '"), QStringLiteral("P.NombreDeVenta")}),
-             d.comienzaCon(QStringLiteral("Su.IdSuplidor"), QStringLiteral(":pSuplidor")));
+             d.comienzaCon(QStringLiteral("Su.IdSuplidor"), QStringLiteral(":pSuplidor")),
+             enMonedaDeCompania(d, QStringLiteral("D.Total"), QStringLiteral("H")));
 }
 
 TfmRMercanciaPorLlegar::TfmRMercanciaPorLlegar(TDM &tdm, QWidget *padre)

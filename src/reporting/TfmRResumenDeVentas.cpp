@@ -300,7 +300,9 @@ ConsultaReporte TfmRResumenDeVentasPorVendedor::armarConsulta() {
     const QDate desde = cmbFechaDesde->date(), hasta = cmbFechaHasta->date();
     fijarEtiqueta(QStringLiteral("pplblFiltro"), desdeHasta(desde, hasta, QStringLiteral("Hasta")));
     ConsultaReporte c;
-    c.sql = QStringLiteral("SELECT V.IdVendedor, V.VendedorNombre, %1 FROM VW_ResumenDeVentasPorVendedor V WHERE "
+    // A currency the view cannot convert is named, and then nothing is printed (filasDeConsulta).
+    c.sql = QStringLiteral("SELECT V.IdVendedor, V.VendedorNombre, %1, MIN(V.MonedaSinTasa) AS MonedaSinTasa FROM "
+                           "VW_ResumenDeVentasPorVendedor V WHERE "
                            "V.IdCompania = :pCompania AND V.IdSucursal = :pSucursal AND V.Fecha BETWEEN :pDesde AND "
                            ":pHasta AND %2 GROUP BY V.IdVendedor, V.VendedorNombre ORDER BY V.VendedorNombre")
                 .arg(sumas({QStringLiteral("VentasAContado"), QStringLiteral("VentasACredito"),

@@ -6,8 +6,6 @@
 #include "DisenoDeReporte.h"
 #include "Mensajes.h"
 #include "TDM.h"
-#include "TfmDlgBuscarCliente.h"
-#include "TfmDlgBuscarSuplidor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -332,26 +330,7 @@ bool TfmRSaldoPorAntiguedad::eventFilter(QObject *objeto, QEvent *evento) {
     return VentanaDeReporte::eventFilter(objeto, evento);
 }
 
-void TfmRSaldoPorAntiguedad::BuscarEnRango(int Tipo) {
-    CajaCodigo *caja = Tipo == 1 ? cmbDesde : cmbHasta;
-    const int modo = Tipo == 1 ? 0 : 1;
-    QString elegido;
-    if (perfil_.suplidores) {
-        TfmDlgBuscarSuplidor dlg(tdm_, this);
-        dlg.Buscar(modo, caja->editor()->text(), true, false);
-        elegido = dlg.IdSuplidor;
-    } else {
-        TfmDlgBuscarCliente dlg(tdm_, this);
-        dlg.Buscar(modo, caja->editor()->text(), true);
-        elegido = dlg.IdCliente;
-    }
-    if (elegido.isEmpty()) {
-        cmbDesde->editor()->clear();
-        cmbHasta->editor()->clear();
-    } else {
-        caja->editor()->setText(elegido);
-    }
-}
+void TfmRSaldoPorAntiguedad::BuscarEnRango(int Tipo) { elegirEnRango(Tipo, cmbDesde, cmbHasta, perfil_.suplidores); }
 
 QString TfmRSaldoPorAntiguedad::familia() const {
     if (ckZona && ckZona->isChecked()) return QStringLiteral("_Z");

@@ -78,9 +78,10 @@ Diseno disenoClientes() {
                   {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), 16, FormatoCantidad},
                   {QStringLiteral("Precio"), QStringLiteral("Precio"), 20, FormatoDinero},
                   {QStringLiteral("Total"), QStringLiteral("Total"), 24, FormatoDinero}};
-    d.grupos = {{QStringLiteral("IdProducto"),
+    // A product's total per currency of its invoices: the footer never adds two currencies.
+    d.grupos = {{QStringLiteral("ProductoYMoneda"),
                  {},
-                 {QStringLiteral("IdProducto")},
+                 {QStringLiteral("IdProducto"), QStringLiteral("IdMoneda")},
                  {QStringLiteral("Cantidad"), QStringLiteral("Total")}},
                 {QStringLiteral("IdContacto"), {}, {}, {}}};
     return disenoDeReporte(d);
@@ -240,13 +241,16 @@ ConsultaReporte TfmRClientesPorProducto::armarConsulta() {
     fijarEtiqueta(QStringLiteral("pplblFiltro"),
                   QStringLiteral("Filtro: Desde %1 hasta %2, Producto: %3").arg(dma(desde), dma(hasta), producto));
     ConsultaReporte c;
+    const db::Dialecto &d = dialecto(tdm_.Velmar().motor());
     c.sql = QStringLiteral("SELECT D.IdProducto, P.NombreDeVenta AS ProductoNombre, H.IdContacto, H.ContactoNombre, "
-                           "H.Numero, H.IdMoneda, SUM(D.Cantidad) AS Cantidad, D.Valor AS Precio, SUM(%1) AS Total "
-                           "%2 WHERE %3 AND H.IdDocumento = 4 AND (:Todos = 1 OR D.IdProducto = :Producto) GROUP BY "
-                           "D.IdProducto, P.NombreDeVenta, H.IdContacto, H.ContactoNombre, H.Numero, H.IdMoneda, "
-                           "D.Valor ORDER BY D.IdProducto, H.IdContacto, H.Numero, D.Valor")
-                .arg(dialecto(tdm_.Velmar().motor()).redondear(QStringLiteral("D.Cantidad * D.Valor")),
-                     lineasDelPeriodo, delPeriodo);
+                           "H.Numero, H.IdMoneda, %4 AS ProductoYMoneda, SUM(D.Cantidad) AS Cantidad, D.Valor AS "
+                           "Precio, SUM(%1) AS Total %2 WHERE %3 AND H.IdDocumento = 4 AND (:Todos = 1 OR "
+                           "D.IdProducto = :Producto) GROUP BY D.IdProducto, P.NombreDeVenta, H.IdContacto, "
+                           "H.ContactoNombre, H.Numero, H.IdMoneda, D.Valor ORDER BY D.IdProducto, H.IdMoneda, "
+                           "H.IdContacto, H.Numero, D.Valor")
+                .arg(d.redondear(QStringLiteral("D.Cantidad * D.Valor")), lineasDelPeriodo, delPeriodo,
+                     d.concatenar({QStringLiteral("D.IdProducto"), QStringLiteral("' '"),
+                                   QStringLiteral("COALESCE(H.IdMoneda, '')")}));
     c.valores = {{"IdCompania", tdm_.Sesion.IdCompania},
                  {"Desde", desde},
                  {"Siguiente", hasta.addDays(1)},

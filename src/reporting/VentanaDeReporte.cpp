@@ -298,6 +298,27 @@ void VentanaDeReporte::BuscarCliente(int Modo) {
     cmbClienteNombre->editor()->setText(dlg.IdCliente.isEmpty() ? QString() : dlg.ClienteNombre);
 }
 
+void VentanaDeReporte::elegirEnRango(int Tipo, CajaCodigo *desde, CajaCodigo *hasta, bool suplidores) {
+    CajaCodigo *caja = Tipo == 1 ? desde : hasta;
+    const int modo = Tipo == 1 ? 0 : 1;
+    QString elegido;
+    if (suplidores) {
+        TfmDlgBuscarSuplidor dlg(tdm_, this);
+        dlg.Buscar(modo, caja->editor()->text(), true, false);
+        elegido = dlg.IdSuplidor;
+    } else {
+        TfmDlgBuscarCliente dlg(tdm_, this);
+        dlg.Buscar(modo, caja->editor()->text(), true);
+        elegido = dlg.IdCliente;
+    }
+    if (elegido.isEmpty()) {
+        desde->editor()->clear();
+        hasta->editor()->clear();
+    } else {
+        caja->editor()->setText(elegido);
+    }
+}
+
 void VentanaDeReporte::BuscarSuplidor(int Modo) {
     TfmDlgBuscarSuplidor dlg(tdm_, this);
     dlg.Buscar(Modo, (Modo == 0 ? cmbSuplidorCodigo : cmbSuplidorNombre)->texto(), true, false);

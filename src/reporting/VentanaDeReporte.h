@@ -69,6 +69,9 @@ public:
     void SpeedButton1Click();
     void BuscarCliente(int Modo);
     void BuscarSuplidor(int Modo);
+    // An account picked into one end of a code range: Tipo 1 searches the "Desde" box's text by
+    // code, Tipo 2 the "Hasta" box's text by name. Nothing chosen empties both boxes.
+    void elegirEnRango(int Tipo, CajaCodigo *desde, CajaCodigo *hasta, bool suplidores);
     // Reads the rows of the criteria into the main data set and fills the caption labels; false,
     // after telling the user, when the database refused.
     bool Filtro();

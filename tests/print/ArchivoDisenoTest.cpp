@@ -26,6 +26,7 @@ Diseno disenoCompleto() {
         .campo("SucursalNombre", {0, 0, 80, 5})
         .de("Sucursal")
         .cursiva()
+        .color(0xFFC00000)
         .imagenDeCampo("Logo", {180, 0, 20, 15})
         .de("Sucursal")
         .etiqueta("", {0, 6, 80, 5})

@@ -160,7 +160,8 @@ TEST_P(AnalisisDeVentas, ClientesPorProductoSoloFacturas) {
     EXPECT_EQ(v->cmbProducto->currentText(), "<Todos>");
     const QStringList campos{"IdProducto", "IdContacto", "Numero", "Cantidad", "Total"};
     vistaPreliminar(v);
-    EXPECT_EQ(filas(v, campos), (QStringList{"P1 C1 12 2.00 300.00", "P1 C3 1234 5.00 500.00", "P1 C4 3 1.00 10.00",
+    // Each product's invoices by currency: the dollar invoice of P1 after its peso ones.
+    EXPECT_EQ(filas(v, campos), (QStringList{"P1 C1 12 2.00 300.00", "P1 C4 3 1.00 10.00", "P1 C3 1234 5.00 500.00",
                                              "P2 C2 120 1.00 100.00"}));
     EXPECT_EQ(v->etiqueta(QStringLiteral("pplblFiltro")),
               "Filtro: Desde 01/03/2007 hasta 31/03/2007, Producto: <Todos>");
@@ -168,6 +169,16 @@ TEST_P(AnalisisDeVentas, ClientesPorProductoSoloFacturas) {
     vistaPreliminar(v);
     EXPECT_EQ(filas(v, campos), (QStringList{"P2 C2 120 1.00 100.00"}));
     EXPECT_EQ(v->etiqueta(QStringLiteral("pplblFiltro")), "Filtro: Desde 01/03/2007 hasta 31/03/2007, Producto: P2");
+}
+
+// A product sold in pesos and in dollars closes with one total per currency, never 310 + 500.
+TEST_P(AnalisisDeVentas, ClientesPorProductoTotalizaCadaMonedaAparte) {
+    auto *v = abrir<TfmRClientesPorProducto>(1112);
+    ASSERT_TRUE(v);
+    vistaPreliminar(v);
+    for (const char *pie : {"P1 RD 3.00 310.00", "P1 US 5.00 500.00", "P2 RD 1.00 100.00"})
+        EXPECT_TRUE(salida.texto.contains(QString::fromLatin1(pie))) << pie << "\n" << salida.texto.toStdString();
+    EXPECT_FALSE(salida.texto.contains(QStringLiteral("810.00")));
 }
 
 // Each analysis closes its first group with the quantity total beside the amount total.

@@ -9,6 +9,7 @@
 #include "ComoPersona.h"
 #include "ConstructorDiseno.h"
 #include "DialogosEnOrden.h"
+#include "DibujoPaginas.h"
 #include "Dinero.h"
 #include "Impresoras.h"
 #include "TfmDlgImpresionPorLote.h"
@@ -19,7 +20,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -318,6 +321,41 @@ TEST_P(PorLote, LaEtiquetaUsaSuArchivoOLaIncorporada) {
     // The invoice's document file is not its label.
     EXPECT_EQ(paginar(4, false)->tamanoMm(0), QSizeF(215.9, 279.4));
     EXPECT_FALSE(paginar(4, false)->textoPagina(0).contains(QStringLiteral("DEL ARCHIVO")));
+}
+
+// The built-in label prints the number and the status in red, the rest in black: drawn at 10
+// pixels per millimetre, red shows only in the band of the number and the status.
+TEST_P(PorLote, LaEtiquetaIncorporadaImprimeNumeroYEstadoEnRojo) {
+    documento(4, 1, 7, "N");
+    const auto etiqueta = paginar(4, true);
+    ASSERT_EQ(etiqueta->cantidadPaginas(), 1);
+    for (const char *texto : {"DOC-7", "NULO"})
+        EXPECT_TRUE(etiqueta->textoPagina(0).contains(QLatin1String(texto))) << etiqueta->textoPagina(0).toStdString();
+    QImage pagina(1397, 889, QImage::Format_ARGB32);
+    pagina.fill(Qt::white);
+    QPainter pintor(&pagina);
+    prepararPintor(pintor, 10);
+    etiqueta->dibujar(0, pintor);
+    pintor.end();
+    // Rows in millimetres from the paper's top: the label's band starts at its 6.35 mm margin.
+    const auto contar = [&](double desdeMm, double hastaMm, double izquierdaMm, double derechaMm, bool rojo) {
+        int n = 0;
+        for (int y = int(desdeMm * 10); y < int(hastaMm * 10); ++y)
+            for (int x = int(izquierdaMm * 10); x < int(derechaMm * 10); ++x) {
+                const QColor c = pagina.pixelColor(x, y);
+                const bool esRojo = c.red() > 150 && c.green() < 110 && c.blue() < 110;
+                const bool esNegro = c.red() < 110 && c.green() < 110 && c.blue() < 110;
+                n += rojo ? esRojo : esNegro;
+            }
+        return n;
+    };
+    EXPECT_GT(contar(36.35, 48.35, 6.35, 86.35, true), 100);   // "DOC-7"
+    EXPECT_GT(contar(38.35, 46.35, 91.35, 133.35, true), 50);  // "NULO"
+    EXPECT_EQ(contar(36.35, 48.35, 6.35, 133.35, false), 0);   // nothing else in that band
+    EXPECT_GT(contar(6.35, 35, 6.35, 133.35, false), 100);      // the customer, in black
+    EXPECT_EQ(contar(6.35, 35, 6.35, 133.35, true), 0);
+    EXPECT_GT(contar(54.35, 78.35, 6.35, 133.35, false), 1000); // the bar code, in black
+    EXPECT_EQ(contar(54.35, 78.35, 6.35, 133.35, true), 0);
 }
 
 // "Imprimir" sends each invoice to the printer in the box, in number order, with no dialog.

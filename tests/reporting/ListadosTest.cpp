@@ -251,6 +251,27 @@ TEST_P(Listados, MercanciaPorLlegarSoloLoPendienteDeOrdenesAbiertas) {
     EXPECT_TRUE(columna(v, "strNumero").isEmpty());
 }
 
+// A supplier with an order in pesos and one in dollars: each order's total in pesos at the rate it
+// was saved with, and the supplier's "TOTAL GENERAL -->" their sum, never 100 + 10.
+TEST_P(Listados, MercanciaPorLlegarTotalizaElSuplidorEnLaMonedaDeLaCompania) {
+    catalogo();
+    DatosDeReporte::Cabecera pesos = cab(11, 1, QStringLiteral("AB1"));
+    DatosDeReporte::Cabecera dolares = cab(11, 2, QStringLiteral("AB1"));
+    dolares.IdMoneda = QStringLiteral("US");
+    dolares.TasaL = 40; // pesos per dollar, as the order was saved
+    lineaDeOrden(datos().orden(pesos), 11, 1, "P1", 10, 1, 0, "100");
+    const int id = datos().orden(dolares);
+    lineaDeOrden(id, 11, 1, "P1", 1, 1, 0, "6");
+    lineaDeOrden(id, 11, 2, "P4", 1, 1, 0, "4");
+
+    auto *v = abrir<TfmRMercanciaPorLlegar>(1008);
+    ASSERT_TRUE(v);
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(pares(v, "strNumero", "Total"), QStringList({"1=100.00", "2=240.00", "2=160.00"}));
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("TOTAL GENERAL --> 500.00"))) << salida.texto.toStdString();
+    EXPECT_FALSE(salida.texto.contains(QStringLiteral("110.00")));
+}
+
 TEST_P(Listados, GestionDeComprasVendidoYOrdenadoPorProducto) {
     catalogo();
     vm().ejecutar(QStringLiteral("INSERT INTO ProductosPromedioDeVenta (IdCompania, IdProducto, IdProductoUnidad, "

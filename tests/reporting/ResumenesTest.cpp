@@ -65,6 +65,30 @@ protected:
         ASSERT_EQ(v->cmbFechaHasta->date().toString(QStringLiteral("dd/MM/yyyy")), QString::fromLatin1(hasta));
     }
     static void vistaPreliminar(VentanaDeReporte *v) { clic(v->dxBar->widgetForAction(v->dxVistaPreliminar)); }
+    // A currency made unusable by `preparar`: the report names it and prints nothing; mended by the
+    // SQL `arreglo`, it prints without a word.
+    struct SinTasa {
+        const char *moneda, *que;
+        std::function<void()> preparar;
+        const char *arreglo;
+    };
+    void nombraLaMonedaHastaArreglarla(VentanaDeReporte *v, const SinTasa &c) {
+        SCOPED_TRACE(c.que);
+        c.preparar();
+        mensajes.mostrados.clear();
+        salida.hechos.clear();
+        vistaPreliminar(v);
+        EXPECT_EQ(mensajes.textos(),
+                  QStringList{QStringLiteral("La moneda %1 no tiene una tasa de cambio válida: sus montos no se "
+                                             "pueden convertir a la moneda de la compañía.")
+                                  .arg(QString::fromLatin1(c.moneda))});
+        EXPECT_TRUE(salida.hechos.isEmpty());
+        vm().ejecutar(QString::fromLatin1(c.arreglo));
+        mensajes.mostrados.clear();
+        vistaPreliminar(v);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(salida.hechos.size(), 1);
+    }
     // A stock document of branch 1 with one line; the term, the salesperson and the total given.
     int venta(int doc, int numero, QDate fecha, const char *termino, const char *vendedor, const char *moneda,
               const char *total, const char *producto = "P1", const char *cantidad = "1", const char *status = "A") {
@@ -236,13 +260,7 @@ TEST_P(Resumenes, LaPaginaGeneralSumaCadaFuenteDeLaSucursal) {
 TEST_P(Resumenes, UnaMonedaSinTasaSeNombraEnVezDeFallarODejarseFuera) {
     const QDate d5(2008, 3, 5);
     venta(4, 1, d5, "CON", "V1", "RD", "100");
-    const QString texto = QStringLiteral("La moneda %1 no tiene una tasa de cambio válida: sus montos no se pueden "
-                                         "convertir a la moneda de la compañía.");
-    const struct {
-        const char *moneda, *que;
-        std::function<void()> preparar;
-        const char *arreglo;
-    } casos[] = {
+    const SinTasa casos[] = {
         {"EU", "una venta en una moneda sin fila", [&] { venta(4, 2, d5, "CRE", "V2", "EU", "100"); },
          "INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, 'EU', 'Euro', 0.02)"},
         {"US", "tasa 0 con existencia comprada en dólares",
@@ -258,20 +276,8 @@ TEST_P(Resumenes, UnaMonedaSinTasaSeNombraEnVezDeFallarODejarseFuera) {
     auto *v = abrir<TfmRResumenDeVentas>(1110);
     ASSERT_TRUE(v);
     fechas(v, "01/03/2008", "15/03/2008");
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.que);
-        c.preparar();
-        mensajes.mostrados.clear();
-        salida.hechos.clear();
-        vistaPreliminar(v);
-        EXPECT_EQ(mensajes.textos(), QStringList{texto.arg(QString::fromLatin1(c.moneda))});
-        EXPECT_TRUE(salida.hechos.isEmpty());
-        vm().ejecutar(QString::fromLatin1(c.arreglo));
-        mensajes.mostrados.clear();
-        vistaPreliminar(v);
-        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-        EXPECT_EQ(salida.hechos.size(), 1);
-    }
+    for (const auto &c : casos)
+        nombraLaMonedaHastaArreglarla(v, c);
     // Every currency mended: the euro sale counts at its rate, 100 / 0.02.
     EXPECT_EQ(figura(v->pipeline(QStringLiteral("plResumen")), QStringLiteral("VentasACredito")), "5000.00");
     EXPECT_EQ(figura(v->pipeline(QStringLiteral("plCxc")), QStringLiteral("CuentasPorCobrar")), "16666.67");
@@ -321,6 +327,36 @@ TEST_P(Resumenes, PorVendedorSoloLasVentasConVendedorYPorPrefijo) {
         EXPECT_EQ(v->etiqueta(QStringLiteral("pplblFiltro")), "Filtro: Desde 01/03/2008 Hasta 15/03/2008");
     }
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("RESUMEN DE VENTAS POR VENDEDOR")));
+}
+
+// Per salesperson, too, a sale in a currency without a usable rate is named instead of being
+// left out of its salesperson's figures; mended, it counts at its rate.
+TEST_P(Resumenes, PorVendedorUnaMonedaSinTasaSeNombraEnVezDeDejarseFuera) {
+    const QDate d5(2008, 3, 5);
+    venta(4, 1, d5, "CON", "V1", "RD", "100");
+    const SinTasa casos[] = {
+        {"EU", "una venta en una moneda sin fila", [&] { venta(4, 2, d5, "CRE", "V2", "EU", "100"); },
+         "INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, 'EU', 'Euro', 0.02)"},
+        {"US", "una venta en dólares con tasa 0",
+         [&] {
+             venta(4, 3, d5, "CRE", "V3", "US", "10");
+             vm().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0 WHERE IdMoneda = 'US'"));
+         },
+         "UPDATE Monedas SET TasaActual = 0.025 WHERE IdMoneda = 'US'"},
+    };
+    auto *v = abrir<TfmRResumenDeVentasPorVendedor>(1111);
+    ASSERT_TRUE(v);
+    fechas(v, "01/03/2008", "15/03/2008");
+    for (const auto &c : casos)
+        nombraLaMonedaHastaArreglarla(v, c);
+    QStringList filas;
+    auto *f = const_cast<FilasEnMemoria *>(v->qrRTrans());
+    ASSERT_TRUE(f);
+    for (bool hay = f->primero(); hay; hay = f->siguiente())
+        filas << f->valor(f->indice(QStringLiteral("VendedorNombre"))).toString() + u' ' +
+                     Dinero::desdeVariant(f->valor(f->indice(QStringLiteral("TotalNeto")))).aTexto(2);
+    // 100 euros at 0.02, 10 dollars at 0.025.
+    EXPECT_EQ(filas, (QStringList{"Ana 100.00", "Anibal 5000.00", "Luis 400.00"}));
 }
 
 TEST_P(Resumenes, PlanesPorFechaClaseYPlanSinAnulados) {

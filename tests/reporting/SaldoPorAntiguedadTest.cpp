@@ -324,6 +324,9 @@ TEST_P(SaldoPorAntiguedad, EnMonedaLocalUnaMonedaSinTasaSeNombraYNoSeImprime) {
     }
 }
 
+// The range's search buttons, in the aging of receivables and in the prompt-payment discounts of
+// suppliers: "Desde" looks its text up by code, "Hasta" by name; a search left without a choice
+// empties both ends.
 TEST_P(SaldoPorAntiguedad, CancelarLaBusquedaDeHastaVaciaAmbasCajas) {
     bool aceptar = true;
     alDialogo = [&](QDialog &d) {
@@ -335,18 +338,34 @@ TEST_P(SaldoPorAntiguedad, CancelarLaBusquedaDeHastaVaciaAmbasCajas) {
                 x.reject();
         });
     };
-    auto *v = abrir(1103);
-    ASSERT_TRUE(v);
-    escribirEn(v->cmbDesde->editor(), QStringLiteral("C00"));
-    clic(v->cmbDesde->boton());
-    EXPECT_EQ(v->cmbDesde->texto(), "C001");
-    escribirEn(v->cmbHasta->editor(), QStringLiteral("S"));
-    clic(v->cmbHasta->boton());
-    EXPECT_EQ(v->cmbHasta->texto(), "C002");
-    aceptar = false;
-    clic(v->cmbHasta->boton());
-    EXPECT_EQ(v->cmbDesde->texto(), "");
-    EXPECT_EQ(v->cmbHasta->texto(), "");
+    const struct {
+        int ventana;
+        const char *codigo, *desde, *nombre, *hasta;
+    } casos[] = {{1103, "C00", "C001", "S", "C002"}, {1004, "S", "S1", "Lu", "S1"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.ventana);
+        principal->AbrirVentana(c.ventana);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        ASSERT_TRUE(marco);
+        auto *desde = marco->widget()->findChild<CajaCodigo *>(QStringLiteral("cmbDesde"));
+        auto *hasta = marco->widget()->findChild<CajaCodigo *>(QStringLiteral("cmbHasta"));
+        ASSERT_TRUE(desde && hasta);
+        aceptar = true;
+        escribirEn(desde->editor(), QString::fromLatin1(c.codigo));
+        clic(desde->boton());
+        EXPECT_EQ(desde->texto(), QString::fromLatin1(c.desde));
+        escribirEn(hasta->editor(), QString::fromLatin1(c.nombre));
+        clic(hasta->boton());
+        EXPECT_EQ(hasta->texto(), QString::fromLatin1(c.hasta));
+        EXPECT_EQ(desde->texto(), QString::fromLatin1(c.desde));
+        aceptar = false;
+        clic(hasta->boton());
+        EXPECT_EQ(desde->texto(), "");
+        EXPECT_EQ(hasta->texto(), "");
+        principal->Area()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(SaldoPorAntiguedad);
