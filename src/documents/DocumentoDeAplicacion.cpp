@@ -78,6 +78,8 @@ PerfilDeAplicacion perfilNotaDeDebito() {
 PerfilDeAplicacion perfilChequeDevuelto() {
     PerfilDeAplicacion p = perfil(21, true, "IN (4)", false, true);
     p.porNumero = p.recrearAlModificar = true;
+    p.conCaja = false;
+    p.modificaSoloMontos = true;
     return p;
 }
 
@@ -87,6 +89,7 @@ PerfilDeAplicacion perfilNotaDeCreditoSuplidor() {
     // A credit beyond what a payable owes would leave it below zero.
     p.limitarAlBalance = true;
     p.conDatosFiscales = true;
+    p.modificaSoloMontos = true;
     return p;
 }
 
@@ -148,7 +151,7 @@ void DocumentoDeAplicacion::nuevo(const QDateTime &fecha, const QString &idMoned
     cab_.Tasa = tasaDeMontos_ = tasa(cab_.IdMoneda);
     cab_.TasaL = ServicioDinero::factorDeTasa(cab_.Tasa, sesion_.IdCMoneda);
     cab_.Fecha = fecha;
-    cab_.IdCaja = sesion_.IdCaja;
+    if (perfil_.conCaja) cab_.IdCaja = sesion_.IdCaja;
     Numeracion numeracion(cx_, sesion_);
     cab_.Numero = numeracion.proximoNumero(perfil_.IdDocumento, false);
     cab_.strNumero = numeracion.aplicarMascarilla(perfil_.IdDocumento, cab_.Numero);
@@ -753,8 +756,8 @@ int DocumentoDeAplicacion::grabar() {
     cab_.strNumero = numeracion.aplicarMascarilla(perfil_.IdDocumento, cab_.Numero);
     if (perfil_.refDeCaja) {
         cab_.RefDeCaja = QString::fromLatin1(perfil_.refDeCaja) + QString::number(cab_.Numero);
-        if (sesion_.UsarSecuenciaEnCaja)
-            cab_.SecDeCaja = TurnosDeCaja(cx_, sesion_).proximaSecuencia(cab_.IdCaja, dinero_.fechaServidor());
+        // 0 when the company numbers no receipts per box.
+        cab_.SecDeCaja = TurnosDeCaja(cx_, sesion_).proximaSecuencia(cab_.IdCaja, dinero_.fechaServidor());
     }
     if (perfil_.tipoCF) {
         const ComprobanteFiscal cf = numeracion.generarNCF(cab_.TipoCF);
@@ -832,28 +835,28 @@ void DocumentoDeAplicacion::grabarModificacion() {
             libro.reaplicar(cab_.Id, l.IdDetalle, cero, perfil_.replicar);
         }
     const db::Dialecto &dl = cx_.dialecto();
+    db::Parametros p{{"t", cab_.Tasa},         {"tl", cab_.TasaL},        {"mo", cab_.MontoAPagar},
+                     {"r", cab_.Referencia},   {"u", sesion_.Usuario},    {"c", sesion_.IdCompania},
+                     {"s", sesion_.IdSucursal}, {"i", cab_.Id}};
+    if (perfil_.monedaAlModificar) p.push_back({"m", cab_.IdMoneda});
+    if (!perfil_.modificaSoloMontos) {
+        p.push_back({"fp", cab_.FormaDePago});
+        p.push_back({"b", cab_.Banco});
+        p.push_back({"co", cab_.Comentario});
+        p.push_back({"f", cab_.Fecha});
+        p.push_back({"td", cab_.TotalDescuento});
+    }
     const int filas = cx_.modificar(
-        sql(QStringLiteral("UPDATE {T} SET %4Tasa = :t, TasaL = :tl, Monto = :mo, Referencia = :r, "
-                           "FormaDePago = :fp, Banco = :b, Comentario = :co, Fecha = :f, TotalDescuento = :td, "
+        sql(QStringLiteral("UPDATE {T} SET %4Tasa = :t, TasaL = :tl, Monto = :mo, Referencia = :r, %5"
                            "ModificadoPor = :u, ModificadoEn = %1%2 WHERE IdCompania = :c AND IdSucursal = :s AND "
                            "{id} = :i AND Status = 'A'%3"))
             .arg(dl.ahora(), perfil_.replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString(),
                  perfil_.modificaPosteado ? QString() : QStringLiteral(" AND COALESCE(Posteado, 0) = 0"),
-                 perfil_.monedaAlModificar ? QStringLiteral("IdMoneda = :m, ") : QString()),
-        {{"m", cab_.IdMoneda},
-         {"t", cab_.Tasa},
-         {"tl", cab_.TasaL},
-         {"mo", cab_.MontoAPagar},
-         {"r", cab_.Referencia},
-         {"fp", cab_.FormaDePago},
-         {"b", cab_.Banco},
-         {"co", cab_.Comentario},
-         {"f", cab_.Fecha},
-         {"td", cab_.TotalDescuento},
-         {"u", sesion_.Usuario},
-         {"c", sesion_.IdCompania},
-         {"s", sesion_.IdSucursal},
-         {"i", cab_.Id}});
+                 perfil_.monedaAlModificar ? QStringLiteral("IdMoneda = :m, ") : QString(),
+                 perfil_.modificaSoloMontos ? QString()
+                                            : QStringLiteral("FormaDePago = :fp, Banco = :b, Comentario = :co, "
+                                                             "Fecha = :f, TotalDescuento = :td, ")),
+        p);
     if (filas != 1) {
         // Voided or posted at another workstation since it was loaded: the refusal of the load.
         const auto r = cx_.primeraFila(

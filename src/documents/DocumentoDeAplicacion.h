@@ -54,6 +54,11 @@ struct PerfilDeAplicacion {
     // A modification stores the currency again; without it the document keeps the one it was
     // saved with, and its amounts are written in that currency.
     bool monedaAlModificar = true;
+    // A new document carries the session's cash box.
+    bool conCaja = true;
+    // A modification rewrites only currency, rate, amount, reference (and the purchase type); the
+    // date, comment, form of payment and bank keep what was saved.
+    bool modificaSoloMontos = false;
 };
 
 // The customer receipt: 66 with the branch's IndependizarDocumentoPagoDinamico, else 6.

@@ -8,6 +8,7 @@
 namespace velmar {
 
 const QString CargoABalance::MensajeConAplicaciones = mensajeConAplicaciones();
+const QString CargoABalance::MensajeMontoNegativo = QStringLiteral("El monto del cargo no puede ser negativo.");
 
 namespace {
 QVariant textoONulo(const QString &t) { return t.isNull() ? QVariant() : QVariant(t); }
@@ -206,6 +207,7 @@ CargoGrabado CargoABalance::modificar(const DatosCargo &d, int diasVencimiento) 
                                l.descripcion().id),
                       {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", d.Id}});
         if (!numero.isValid()) throw BalanceInsuficiente(QStringLiteral("El documento a aplicar no existe."));
+        if (d.Monto < Dinero()) throw BalanceInsuficiente(MensajeMontoNegativo);
         throw BalanceInsuficiente(
             QStringLiteral("El monto aplicado excede el balance del documento %1.").arg(numero.toString()));
     }

@@ -49,6 +49,8 @@ class CargoABalance {
 public:
     static constexpr int IdCargoCxc = 26, IdCargoCxp = 31, IdPago = 10;
     static const QString MensajeConAplicaciones; // "No es posible anular este documento, debido que ..."
+    // A modify to an amount below zero, which would leave the charge's balance below zero.
+    static const QString MensajeMontoNegativo;
 
     CargoABalance(db::Conexion &c, const Sesion &s, bool cxc) : cx_(c), sesion_(s), cxc_(cxc) {}
 

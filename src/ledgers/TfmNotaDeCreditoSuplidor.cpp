@@ -33,6 +33,7 @@ PerfilDeVentana perfilVentanaNota() {
     p.filtroPropio = true;
     p.conFormaDePago = false;
     p.cancelarCargado = true;
+    p.avisarFallo = true;
     return perfilDeSuplidor(p);
 }
 

@@ -1,6 +1,5 @@
 #include "TfmReciboDeIngreso.h"
 
-#include "PieDeGrilla.h"
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
 #include "TfmMain.h"
@@ -22,6 +21,7 @@ PerfilDeVentana perfilVentanaRecibo() {
     p.derechosAnular = &TfmMain::bVentas;
     p.posicionDerechos = TfmReciboDeIngreso::PosicionDerechos;
     p.tasaGuardadaAlCargar = true;
+    p.contarRegistros = true;
     return p;
 }
 
@@ -29,10 +29,7 @@ PerfilDeVentana perfilVentanaRecibo() {
 
 TfmReciboDeIngreso::TfmReciboDeIngreso(TDM &tdm, QWidget *padre)
     : TfmVentanaDeAplicacion(tdm, perfilReciboDeIngreso(tdm.Sesion.IndependizarDocumentoPagoDinamico),
-                             perfilVentanaRecibo(), padre) {
-    pieDetalle->contar(dxDetalle->indiceCampo(QStringLiteral("Numero")), QStringLiteral("Reg = "),
-                       QStringLiteral("#,##0"));
-}
+                             perfilVentanaRecibo(), padre) {}
 
 std::optional<QString> TfmReciboDeIngreso::buscarContacto(int Modo, const QString &texto) {
     const std::optional<ClienteBuscado> elegido = buscarCliente(tdm_, this, Modo, texto);

@@ -23,6 +23,7 @@ PerfilDeVentana perfilVentanaPago() {
     p.formaAlModificar = false;
     p.descuentoDelRol = false;
     p.teclaDescuento = 'D';
+    p.contarRegistros = true;
     return perfilDeSuplidor(p);
 }
 

@@ -418,6 +418,9 @@ void TfmVentanaDeAplicacion::armarLineas() {
     layout()->addWidget(gridDetalle);
     pieDetalle = new PieDeGrilla(*gridDetalle, this);
     layout()->addWidget(pieDetalle);
+    if (pv_.contarRegistros)
+        pieDetalle->contar(dxDetalle->indiceCampo(QStringLiteral("Numero")), QStringLiteral("Reg = "),
+                           QStringLiteral("#,##0"));
 }
 
 void TfmVentanaDeAplicacion::armarTotales() {
@@ -910,8 +913,9 @@ bool TfmVentanaDeAplicacion::Grabar() {
         const QString v = dxDatos->valor(QLatin1String(campo)).toString();
         return v.isEmpty() ? QStringLiteral(" ") : v;
     };
-    // A loaded document keeps its stored form and bank unless this one stores them again.
-    if (EsNuevo || pv_.formaAlModificar) {
+    // A loaded document keeps its stored form and bank unless this one stores them again; a
+    // document without them stores none.
+    if (pv_.conFormaDePago && (EsNuevo || pv_.formaAlModificar)) {
         h.FormaDePago = dxDatos->valor(QStringLiteral("FormaDePago")).toString();
         h.Banco = oBlanco("Banco");
     }
@@ -986,7 +990,10 @@ bool TfmVentanaDeAplicacion::escribirEnLibro(const std::function<void()> &escrit
         // Refused by the ledger (settled or voided meanwhile at another workstation, or a credit that
         // is not this window's to void): nothing was written.
         Mensajes::advertencia(e.mensaje());
-    } catch (const std::exception &e) { FalloDelProceso(e); }
+    } catch (const std::exception &e) {
+        if (pv_.avisarFallo) Mensajes::advertencia(QStringLiteral("El proceso no terminó satisfactoriamente."));
+        FalloDelProceso(e);
+    }
     return false;
 }
 

@@ -96,6 +96,10 @@ struct PerfilDeVentana {
     // "Editar" asks "Cancelar cambios?" over a loaded document too, not only over a new one with a
     // counterpart.
     bool cancelarCargado = false;
+    // The row count "Reg = #,##0" under "Número" (the receipt's grid).
+    bool contarRegistros = false;
+    // A failed save says "El proceso no terminó satisfactoriamente." before it asks to see the error.
+    bool avisarFallo = false;
 };
 
 // The supplier's side of a settling window over payables (payment, supplier credit note): the

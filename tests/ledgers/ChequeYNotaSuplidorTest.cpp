@@ -512,3 +512,72 @@ TEST_P(ChequeYNota, UnCargoDeContadoQueCambiaDeMonedaLlevaSuPagoALaNuevaMoneda) 
     EXPECT_EQ(balance(fila(r.Id, 1, false)), d("20"));
     EXPECT_EQ(fila(r.IdPago, 1, false).value("Status").toString(), QStringLiteral("N"));
 }
+
+// A loaded cheque or supplier credit note saved again keeps the date and comment it was saved with;
+// a receipt stores the ones in the window.
+TEST_P(ChequeYNota, ModificarConservaFechaYComentarioDelChequeYLaNotaNoDelRecibo) {
+    factura(101, "1000");
+    porPagar("1000");
+    const struct {
+        const char *nombre;
+        PerfilDeAplicacion perfil;
+        bool conserva;
+    } casos[] = {{"cheque", perfilChequeDevuelto(), true},
+                 {"nota", perfilNotaDeCreditoSuplidor(), true},
+                 {"recibo", perfilReciboDeIngreso(false), false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        DocumentoDeAplicacion doc(cx(), sesion_, c.perfil);
+        doc.nuevo(fecha);
+        if (c.perfil.porNumero) {
+            doc.cabecera().IdContacto = QStringLiteral("C1");
+            ASSERT_EQ(doc.agregarPorNumero(QStringLiteral("101")), FacturaNombrada::Agregada);
+        } else {
+            ASSERT_GT(doc.listarAbiertos(c.perfil.cxc ? QStringLiteral("C1") : QStringLiteral("S1")), 0);
+        }
+        doc.cabecera().Comentario = QStringLiteral("primero");
+        doc.fijarMontoAPagar(d("100"));
+        ASSERT_EQ(doc.fijarAplicado(0, d("100")), RechazoDeLinea::Ninguno);
+        const int id = doc.grabarTodo();
+
+        DocumentoDeAplicacion carga(cx(), sesion_, c.perfil);
+        ASSERT_TRUE(carga.cargar(id));
+        carga.cabecera().Fecha = fecha.addDays(5);
+        carga.cabecera().Comentario = QStringLiteral("después");
+        carga.fijarMontoAPagar(d("150"));
+        carga.grabarTodo();
+        const QSqlRecord r = fila(id, 1, c.perfil.cxc);
+        EXPECT_EQ(m(r, "Monto"), d("150"));
+        EXPECT_EQ(r.value("Fecha").toDateTime().date(), (c.conserva ? fecha : fecha.addDays(5)).date());
+        EXPECT_EQ(r.value("Comentario").toString(),
+                  c.conserva ? QStringLiteral("primero") : QStringLiteral("después"));
+    }
+}
+
+// A new receipt's cash-box sequence is 0 when the company numbers no receipts per box, the next
+// one of the day when it does; a returned cheque carries no cash box at all.
+TEST_P(ChequeYNota, LaSecuenciaDeCajaEsCeroSinNumerarPorCajaYElChequeNoLlevaCaja) {
+    factura(101, "1000");
+    const struct {
+        const char *nombre;
+        PerfilDeAplicacion perfil;
+        bool numerarPorCaja;
+        QVariant caja, secuencia;
+    } casos[] = {{"recibo sin secuencia", perfilReciboDeIngreso(false), false, QStringLiteral("CAJA1"), 0},
+                 {"recibo con secuencia", perfilReciboDeIngreso(false), true, QStringLiteral("CAJA1"), 1},
+                 {"cheque", perfilChequeDevuelto(), true, QVariant(), QVariant()}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sesion s = sesion_;
+        s.UsarSecuenciaEnCaja = c.numerarPorCaja;
+        DocumentoDeAplicacion doc(cx(), s, c.perfil);
+        doc.nuevo(fecha);
+        doc.cabecera().IdContacto = QStringLiteral("C1");
+        // Nothing applied: only the header is written, open by its whole amount.
+        doc.fijarMontoAPagar(d("100"));
+        const int id = doc.grabarTodo();
+        const QSqlRecord r = fila(id);
+        EXPECT_EQ(r.value("IdCaja").isNull() ? QVariant() : QVariant(r.value("IdCaja").toString()), c.caja);
+        EXPECT_EQ(r.value("SecDeCaja").isNull() ? QVariant() : QVariant(r.value("SecDeCaja").toInt()), c.secuencia);
+    }
+}

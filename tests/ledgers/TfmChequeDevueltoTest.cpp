@@ -577,6 +577,22 @@ TEST_P(Cheque, SinLaPosicionDiezDeVentasEditarYAnularDicenAccesoNegado) {
     accesoNegadoSinLaPosicion(w, &TfmMain::eVentas, &TfmMain::bVentas, TfmChequeDevuelto::PosicionDerechos);
 }
 
+// A returned cheque is a debit of the customer, not money taken in: its row names no cash box, form
+// of payment or bank, whatever box the workstation works at.
+TEST_P(Cheque, UnChequeNuevoNoLlevaCajaFormaDePagoNiBanco) {
+    tdm.Sesion.IdCaja = QStringLiteral("CAJA1");
+    TfmChequeDevuelto *w = empezar("300");
+    ASSERT_TRUE(w);
+    escribir(w, 0, "Numero", "102");
+    escribir(w, 0, "Aplicado", "300");
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const QSqlRecord c = cheque();
+    for (const char *columna : {"IdCaja", "FormaDePago", "Banco"})
+        EXPECT_TRUE(c.value(columna).isNull()) << columna << " '" << c.value(columna).toString().toStdString() << "'";
+    EXPECT_EQ(debito(2), Dinero(300));
+}
+
 namespace {
 
 class Nota : public ConCuentas<TfmNotaDeCreditoSuplidor> {

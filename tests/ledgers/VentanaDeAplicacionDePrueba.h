@@ -9,6 +9,8 @@
 #include "ComprobarInvariantes.h"
 #include "GrillaLineas.h"
 #include "TfmVentanaDeAplicacion.h"
+#include "VentanasCuentas.h"
+#include "VentanasMaestros.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -30,6 +32,12 @@ protected:
     }
     // From here on, the ledgers must keep their invariants until the test ends.
     void comprobarCuentas() { inicial_ = std::make_unique<ComprobarInvariantes>(this->vm()); }
+    // The windows a settling window reaches: the core's, the catalogues' and the ledgers'.
+    void registrarVentanas() {
+        registrarVentanasNucleo(this->registro);
+        registrarVentanasMaestros(this->registro);
+        registrarVentanasCuentas(this->registro);
+    }
 
     Ventana *abrir() {
         this->principal->AbrirVentana(Ventana::IdVentana);
