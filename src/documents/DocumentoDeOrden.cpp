@@ -274,9 +274,10 @@ std::optional<QString> DocumentoDeOrden::marcaCargada() {
                                                                           idOrden_);
 }
 
-std::optional<RechazoDeEstado> DocumentoDeOrden::anularGuardado(int idOrden) {
+std::optional<RechazoDeEstado> DocumentoDeOrden::anularGuardado(int idOrden, const std::optional<QString> &marca) {
     db::Transaccion t(cx_);
-    if (auto rechazo = anularOrdenGuardada(cx_, claveGuardada(idOrden), sesion_.Usuario, dinero_.fechaHoraServidor()))
+    if (auto rechazo =
+            anularOrdenGuardada(cx_, claveGuardada(idOrden), sesion_.Usuario, dinero_.fechaHoraServidor(), marca))
         return rechazo;
     t.confirmar();
     return std::nullopt;
@@ -394,7 +395,8 @@ OrdenGuardada escribirOrdenGuardada(DocumentoDeOrden &doc, const QDateTime &ahor
 namespace velmar {
 
 std::optional<RechazoDeEstado> anularOrdenGuardada(db::Conexion &c, const ClaveDocumento &clave, const QString &usuario,
-                                                   const QDateTime &ahora, const QString &lineas,
+                                                   const QDateTime &ahora, const std::optional<QString> &marca,
+                                                   const QString &lineas,
                                                    const std::function<void()> &antesDeLasLineas) {
     const Dinero cero;
     if (auto rechazo = EstadoDeDocumento(c, TablaConEstado::ordenes())
@@ -404,7 +406,8 @@ std::optional<RechazoDeEstado> anularOrdenGuardada(db::Conexion &c, const ClaveD
                                                  {QStringLiteral("TotalImpuesto"), QVariant::fromValue(cero)},
                                                  {QStringLiteral("TotalGeneral"), QVariant::fromValue(cero)},
                                                  {QStringLiteral("ModificadoPor"), usuario},
-                                                 {QStringLiteral("ModificadoEn"), ahora}}))
+                                                 {QStringLiteral("ModificadoEn"), ahora}},
+                                                marca))
         return rechazo;
     if (antesDeLasLineas) antesDeLasLineas();
     c.modificar(QStringLiteral("UPDATE OrdenesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, Impuesto = "

@@ -31,9 +31,10 @@ struct ResultadoNuevaOrden {
 // The void of a saved order-family document, inside the caller's transaction: status "N", reference
 // "Nulo", totals and line amounts 0 (and `lineas`, more "Columna = valor" assignments of the lines),
 // modified by `usuario` at `ahora`, `antesDeLasLineas` run between the header and the lines; the refusal, and nothing
-// written, when it is void already.
+// written, when it is void already or, given the mark it had when found, changed since.
 std::optional<RechazoDeEstado> anularOrdenGuardada(db::Conexion &c, const ClaveDocumento &clave, const QString &usuario,
-                                                   const QDateTime &ahora, const QString &lineas = {},
+                                                   const QDateTime &ahora, const std::optional<QString> &marca,
+                                                   const QString &lineas = {},
                                                    const std::function<void()> &antesDeLasLineas = {});
 
 class DocumentoDeOrden;
@@ -137,8 +138,9 @@ public:
     // saved one's date.
     std::variant<OrdenGuardada, RechazoDeEstado>
     grabarOrden(const std::function<std::optional<RechazoDeEstado>(const ClaveDocumento &)> &guardia);
-    // Voids that saved document in one transaction; the refusal when it is void already.
-    std::optional<RechazoDeEstado> anularGuardado(int idOrden);
+    // Voids that saved document in one transaction; the refusal when it is void already or,
+    // given the mark it had when found, changed since.
+    std::optional<RechazoDeEstado> anularGuardado(int idOrden, const std::optional<QString> &marca = std::nullopt);
 
 private:
     db::Parametros clave() const;

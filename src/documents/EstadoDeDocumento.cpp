@@ -149,21 +149,49 @@ std::optional<RechazoDeEstado> EstadoDeDocumento::actualizarSiPermite(Operacion 
     }
     // A change that writes nothing but the guard still takes the row's lock.
     if (sets.isEmpty()) sets << QStringLiteral("Status = Status");
-    QString donde = delDocumento() + QStringLiteral(" AND ") + condicion(operacion, tabla_);
-    if (marca) {
-        donde += QStringLiteral(" AND %1 = :marca").arg(tabla_.marca);
-        p.emplace_back("marca", *marca);
-    }
+    const QString donde = condicionDeGuardia(operacion, marca, p);
     const int filas = cx_.modificar(QStringLiteral("UPDATE %1 SET %2").arg(tabla_.tabla, sets.join(u", ")) + donde, p);
     if (filas > 0) {
         if (marca) moverMarca(clave, *marca);
         return std::nullopt;
     }
-    if (auto r = verificar(operacion, clave)) return r;
+    return rechazoTrasGuardia(operacion, clave, marca);
+}
+
+std::optional<RechazoDeEstado> EstadoDeDocumento::bloquearSiPermite(Operacion operacion, const ClaveDocumento &clave,
+                                                                    const std::optional<QString> &marca) {
+    db::Parametros p = parametros(clave);
+    const QString donde = condicionDeGuardia(operacion, marca, p);
+    if (cx_.modificar(QStringLiteral("UPDATE %1 SET Status = Status").arg(tabla_.tabla) + donde, p) > 0)
+        return std::nullopt;
+    return rechazoTrasGuardia(operacion, clave, marca);
+}
+
+QString EstadoDeDocumento::condicionDeGuardia(Operacion operacion, const std::optional<QString> &marca,
+                                              db::Parametros &p) const {
+    QString donde = delDocumento() + QStringLiteral(" AND ") + condicion(operacion, tabla_);
+    if (marca) {
+        donde += QStringLiteral(" AND %1 = :marca").arg(tabla_.marca);
+        p.emplace_back("marca", *marca);
+    }
+    return donde;
+}
+
+RechazoDeEstado EstadoDeDocumento::rechazoTrasGuardia(Operacion operacion, const ClaveDocumento &clave,
+                                                      const std::optional<QString> &marca) {
+    if (auto r = verificar(operacion, clave)) return *r;
     // Refused by the update yet allowed by the row as read now: changed since the load, or gone.
     if (marca && leer(clave))
         return RechazoDeEstado{RechazoDeEstado::Motivo::Modificado, TipoMensaje::Advertencia, MensajeModificadoPorOtro};
     return RechazoDeEstado{RechazoDeEstado::Motivo::NoEncontrado, TipoMensaje::Informacion, {}};
+}
+
+std::optional<DocumentoParaAccion> EstadoDeDocumento::paraAccion(Operacion operacion, const ClaveDocumento &clave) {
+    if (const auto r = verificar(operacion, clave)) {
+        r->mostrar();
+        return std::nullopt;
+    }
+    return DocumentoParaAccion{clave.id, marca(clave)};
 }
 
 void EstadoDeDocumento::moverMarca(const ClaveDocumento &clave, const QString &anterior) {

@@ -73,6 +73,14 @@ public:
     RechazoDeEstado rechazo;
 };
 
+// A saved document found for an action, with the change mark it carried when it was weighed: the
+// action's transaction compares it, so a document changed at another workstation in between (while
+// the question was open) is refused.
+struct DocumentoParaAccion {
+    int id = 0;
+    std::optional<QString> marca;
+};
+
 // The refusals in their order, from the row's values alone; nothing when the action may go on.
 std::optional<RechazoDeEstado> rechazoAlModificar(const EstadoGuardado &e);
 std::optional<RechazoDeEstado> rechazoAlAnular(const EstadoGuardado &e);
@@ -99,6 +107,9 @@ public:
     // The refusal of the action for the document as it is now (the checks before a load or a
     // question); a document that is not there gives Motivo::NoEncontrado.
     std::optional<RechazoDeEstado> verificar(Operacion operacion, const ClaveDocumento &clave);
+    // The same checks for a document a window found: the refusal shown and nothing, or the
+    // document with the mark it carries now.
+    std::optional<DocumentoParaAccion> paraAccion(Operacion operacion, const ClaveDocumento &clave);
 
     // Run inside the caller's transaction, before anything else of the action is written: writes
     // the assignments (a void also sets Status "N") only while the row still allows the action
@@ -110,12 +121,23 @@ public:
                                                        const Asignaciones &asignaciones,
                                                        const std::optional<QString> &marca = std::nullopt);
 
+    // The guard alone, for an action whose own writer stamps the row afterwards in the same
+    // transaction: the row's lock taken while it allows the action and still carries `marca`;
+    // nothing else written. The refusals as actualizarSiPermite gives them.
+    std::optional<RechazoDeEstado> bloquearSiPermite(Operacion operacion, const ClaveDocumento &clave,
+                                                     const std::optional<QString> &marca);
+
     // After a change that still left the row's mark as `anterior` (within one tick of the clock,
     // or a family that stamps the day alone): moves it. actualizarSiPermite does it; a writer that
     // stamps the row again later in its transaction (or writes it anew) does it once more.
     void moverMarca(const ClaveDocumento &clave, const QString &anterior);
 
 private:
+    // The document's WHERE with the action's condition and, given, the mark (bound into `p`).
+    QString condicionDeGuardia(Operacion operacion, const std::optional<QString> &marca, db::Parametros &p) const;
+    // The refusal after a conditional update of the row wrote nothing, read afresh.
+    RechazoDeEstado rechazoTrasGuardia(Operacion operacion, const ClaveDocumento &clave,
+                                       const std::optional<QString> &marca);
     db::Parametros parametros(const ClaveDocumento &clave) const;
     QString delDocumento() const;
 

@@ -97,18 +97,44 @@ bool aplicarCredito(int numero) {
            QMessageBox::Yes;
 }
 
-bool anularCabecera(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion, const QDateTime &ahora) {
-    const ClaveDocumento clave{s.IdCompania, s.IdSucursal, idDocumento, idTransaccion};
-    const auto rechazo = EstadoDeDocumento(c, TablaConEstado::transacciones())
-                             .actualizarSiPermite(Operacion::Anular, clave,
-                                                  {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
-                                                   {QStringLiteral("TotalDescuento"), 0},
-                                                   {QStringLiteral("TotalImpuesto"), 0},
-                                                   {QStringLiteral("TotalGeneral"), 0},
-                                                   {QStringLiteral("ModificadoPor"), s.Usuario},
-                                                   {QStringLiteral("ModificadoEn"), ahora}});
+bool anularDevolucion(
+    db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion, const std::optional<QString> &marca,
+    const std::function<std::optional<QString>(const QString &idContacto, const QDateTime &ahora)> &resto) {
+    std::optional<RechazoDeEstado> rechazo;
+    std::optional<QString> propio;
+    try {
+        ServicioDinero servicio([&c]() -> db::Conexion & { return c; }, s);
+        db::Transaccion t(c);
+        Numeracion(c, s).tomarTurno();
+        const QDateTime ahora = servicio.fechaHoraServidor();
+        const ClaveDocumento clave{s.IdCompania, s.IdSucursal, idDocumento, idTransaccion};
+        rechazo = EstadoDeDocumento(c, TablaConEstado::transacciones())
+                      .actualizarSiPermite(Operacion::Anular, clave,
+                                           {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
+                                            {QStringLiteral("TotalDescuento"), 0},
+                                            {QStringLiteral("TotalImpuesto"), 0},
+                                            {QStringLiteral("TotalGeneral"), 0},
+                                            {QStringLiteral("ModificadoPor"), s.Usuario},
+                                            {QStringLiteral("ModificadoEn"), ahora}},
+                                           marca);
+        if (!rechazo) {
+            // Read under the lock the guard took: another workstation may have changed the contact
+            // since the return was found, and its credit follows the header as it is now.
+            const QString contacto =
+                c.valor(QStringLiteral("SELECT IdContacto FROM Transacciones") + delGuardado,
+                        {{"c", s.IdCompania}, {"s", s.IdSucursal}, {"d", idDocumento}, {"t", idTransaccion}})
+                    .toString();
+            propio = resto(contacto, ahora);
+        }
+        // Refused: the transaction rolls back whatever was written.
+        if (!rechazo && !propio) t.confirmar();
+    } catch (const std::exception &) {
+        if (verError()) throw;
+        return false;
+    }
     if (rechazo) rechazo->mostrar();
-    return !rechazo;
+    if (propio) Mensajes::advertencia(*propio);
+    return !rechazo && !propio;
 }
 
 void anularLineas(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion) {
@@ -461,46 +487,37 @@ std::optional<QString> GrabacionDeDevolucion::rechazoDeCambio(int idDocumento, i
     return refusar(pagares(anular));
 }
 
-bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, const QString &idContacto, int idTransaccion) {
-    try {
-        ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
-        db::Transaccion t(cx_);
-        Numeracion(cx_, sesion_).tomarTurno();
-        const QDateTime ahora = servicio.fechaHoraServidor();
-        if (!devolucion::anularCabecera(cx_, sesion_, idDocumento, idTransaccion, ahora)) return false;
-        const int credito = BuscarIdCredito(idDocumento, idContacto, idTransaccion);
-        const int anuladas =
-            cx_.modificar(QStringLiteral("UPDATE CxcTransacciones SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, "
-                                         "Status = 'N', ModificadoPor = :u, ModificadoEn = :en") +
-                              delCredito + QStringLiteral(" AND ") + sinAplicar,
-                          {{"u", sesion_.Usuario},
-                           {"en", ahora},
-                           {"c", sesion_.IdCompania},
-                           {"s", sesion_.IdSucursal},
-                           {"d", idDocumento},
-                           {"t", idTransaccion},
-                           {"cl", idContacto}});
-        if (credito != 0 && anuladas == 0) {
+bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, int idTransaccion, const std::optional<QString> &marca) {
+    return devolucion::anularDevolucion(
+        cx_, sesion_, idDocumento, idTransaccion, marca,
+        [&](const QString &idContacto, const QDateTime &ahora) -> std::optional<QString> {
+            const int credito = BuscarIdCredito(idDocumento, idContacto, idTransaccion);
+            const int anuladas = cx_.modificar(
+                QStringLiteral("UPDATE CxcTransacciones SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, "
+                               "Status = 'N', ModificadoPor = :u, ModificadoEn = :en") +
+                    delCredito + QStringLiteral(" AND ") + sinAplicar,
+                {{"u", sesion_.Usuario},
+                 {"en", ahora},
+                 {"c", sesion_.IdCompania},
+                 {"s", sesion_.IdSucursal},
+                 {"d", idDocumento},
+                 {"t", idTransaccion},
+                 {"cl", idContacto}});
             // Applied meanwhile: nothing of the void stays.
-            refusar(pagares(true));
-            return false;
-        }
-        // Applications taken back to 0 before stay as rows; a void credit keeps them all at 0.
-        cx_.modificar(QStringLiteral("UPDATE CxcTransaccionesDetalle SET Aplicado = 0, Descuento = 0, Saldo = 0, "
-                                     "Balance = 0, BalanceConv = 0 WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                     "IdCxcTransaccion = :id"),
-                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"id", credito}});
-        LibroInventario libro(cx_, sesion_.IdCompania);
-        moverGuardadas(libro, idDocumento, idTransaccion, -1);
-        libro.aplicar(Negativos::Permitir);
-        devolucion::anularLineas(cx_, sesion_, idDocumento, idTransaccion);
-        libro.borrarSeriales(sesion_.IdSucursal, idDocumento, idTransaccion);
-        t.confirmar();
-        return true;
-    } catch (const std::exception &) {
-        if (!fallo()) throw;
-        return false;
-    }
+            if (credito != 0 && anuladas == 0)
+                return pagares(true);
+            // Applications taken back to 0 before stay as rows; a void credit keeps them all at 0.
+            cx_.modificar(QStringLiteral("UPDATE CxcTransaccionesDetalle SET Aplicado = 0, Descuento = 0, Saldo = 0, "
+                                         "Balance = 0, BalanceConv = 0 WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                         "IdCxcTransaccion = :id"),
+                          {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"id", credito}});
+            LibroInventario libro(cx_, sesion_.IdCompania);
+            moverGuardadas(libro, idDocumento, idTransaccion, -1);
+            libro.aplicar(Negativos::Permitir);
+            devolucion::anularLineas(cx_, sesion_, idDocumento, idTransaccion);
+            libro.borrarSeriales(sesion_.IdSucursal, idDocumento, idTransaccion);
+            return std::nullopt;
+        });
 }
 
 } // namespace velmar

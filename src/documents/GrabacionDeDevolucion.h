@@ -28,9 +28,14 @@ std::optional<QString> quitarLineasVacias(db::Conexion &c, const Sesion &s, int 
 bool verError();
 // "Se ha generado el crédito no. N ... Desea aplicar el mismo."; true on Yes.
 bool aplicarCredito(int numero);
-// The void's header, "Nulo" with zero totals, written while its status allows it; false, with the
-// refusal shown, when it does not.
-bool anularCabecera(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion, const QDateTime &ahora);
+// A return's void in one transaction: the header "Nulo" with zero totals, written while its status
+// allows it and, given the mark it had when found, it is unchanged since; then `resto` with the
+// contact read from the header under that lock and the server's time, giving its own refusal's
+// text (a warning). On a refusal nothing is kept and it is shown once the transaction is over; a
+// failure asks "Ver error?" (Yes throws). True when voided.
+bool anularDevolucion(
+    db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion, const std::optional<QString> &marca,
+    const std::function<std::optional<QString>(const QString &idContacto, const QDateTime &ahora)> &resto);
 // The lines of a voided document kept with zero quantity and amounts.
 void anularLineas(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion);
 // The work rows of `idTrabajo` replaced, in one transaction, by a copy of a saved transaction of
@@ -80,8 +85,15 @@ public:
     // no longer exists.
     std::optional<QString> rechazoDeCambio(int idDocumento, int idTransaccion, bool anular);
     // Voids a saved return: header and lines zeroed, stock taken back out, the credit voided, the
-    // serial numbers removed. False when it failed (already asked about).
-    bool AnularDocumento(int idDocumento, const QString &idContacto, int idTransaccion);
+    // serial numbers removed. The customer is the header's as it is when the void locks it. Given
+    // the mark the return had when found, one changed since is refused. False when refused or
+    // failed (already shown or asked about).
+    bool AnularDocumento(int idDocumento, int idTransaccion, const std::optional<QString> &marca = std::nullopt);
+    // The same without the mark; the customer the caller found is not used.
+    bool AnularDocumento(int idDocumento, const QString &idContacto, int idTransaccion) {
+        (void)idContacto;
+        return AnularDocumento(idDocumento, idTransaccion);
+    }
     // The credit of a saved return for that customer; 0 when none.
     int BuscarIdCredito(int idDocumento, const QString &idCliente, int idTransaccion);
 

@@ -341,7 +341,7 @@ void GrabacionDeAjuste::escribirLineasDeTrabajo(const QString &lineasDeTrabajo, 
         {{"k", QString::fromUtf8(QJsonDocument(pares).toJson(QJsonDocument::Compact))}, {"c", sesion_.IdCompania}});
 }
 
-std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion) {
+std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion, const std::optional<QString> &marca) {
     ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
@@ -355,7 +355,7 @@ std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion) {
                          {QStringLiteral("ModificadoPor"), sesion_.Usuario},
                          {QStringLiteral("ModificadoEn"), dinero.fechaHoraServidor()}};
     if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
-                           .actualizarSiPermite(Operacion::Anular, clave(idTransaccion), a))
+                           .actualizarSiPermite(Operacion::Anular, clave(idTransaccion), a, marca))
         return rechazo;
     if (politica_.entra) {
         const QString moneda =

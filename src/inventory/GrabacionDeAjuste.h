@@ -69,8 +69,8 @@ public:
                             bool desdeConteo = false);
     // Voids a saved adjustment: its stock given back, its lines kept at 0, its serials removed; an
     // entry leaves the average cost as it came in, the last costs stay. A second void is refused and
-    // reverses nothing.
-    std::optional<RechazoDeEstado> anular(int idTransaccion);
+    // reverses nothing; given the mark it had when found, one changed since is refused too.
+    std::optional<RechazoDeEstado> anular(int idTransaccion, const std::optional<QString> &marca = std::nullopt);
 
 private:
     // The save itself; without `lineas` they are the work rows.

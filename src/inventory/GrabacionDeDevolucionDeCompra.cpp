@@ -198,40 +198,31 @@ int GrabacionDeDevolucionDeCompra::BuscarIdCxp(const QString &IdContacto, int Id
         .toInt();
 }
 
-bool GrabacionDeDevolucionDeCompra::AnularDocumento(const QString &IdContacto, int IdTransaccion) {
-    try {
-        ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
-        db::Transaccion t(cx_);
-        Numeracion(cx_, sesion_).tomarTurno();
-        const QDateTime ahora = servicio.fechaHoraServidor();
-        if (!devolucion::anularCabecera(cx_, sesion_, IdDocumento, IdTransaccion, ahora)) return false;
-        const int credito = BuscarIdCxp(IdContacto, IdTransaccion);
-        // A credit already applied keeps the return: voiding it would leave those applications
-        // settled by nothing.
-        const int anuladas = cx_.modificar(
-            QStringLiteral("UPDATE CxpTransacciones SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, Status = 'N', "
-                           "ModificadoPor = :u, ModificadoEn = :en") +
-                delCredito + QStringLiteral(" AND COALESCE(TotalPagado, 0) = 0"),
-            {{"u", sesion_.Usuario},
-             {"en", ahora},
-             {"c", sesion_.IdCompania},
-             {"s", sesion_.IdSucursal},
-             {"t", IdTransaccion},
-             {"su", IdContacto}});
-        if (credito != 0 && anuladas == 0) {
-            refusar(mensajeConAplicaciones());
-            return false;
-        }
-        LibroInventario libro(cx_, sesion_.IdCompania);
-        libro.revertirLineas(IdDocumento, sesion_.IdSucursal, IdTransaccion, Reversion::Anulacion);
-        libro.aplicar(Negativos::Permitir);
-        devolucion::anularLineas(cx_, sesion_, IdDocumento, IdTransaccion);
-        t.confirmar();
-        return true;
-    } catch (const std::exception &) {
-        if (!fallo()) throw;
-        return false;
-    }
+bool GrabacionDeDevolucionDeCompra::AnularDocumento(int IdTransaccion, const std::optional<QString> &marca) {
+    return devolucion::anularDevolucion(
+        cx_, sesion_, IdDocumento, IdTransaccion, marca,
+        [&](const QString &IdContacto, const QDateTime &ahora) -> std::optional<QString> {
+            const int credito = BuscarIdCxp(IdContacto, IdTransaccion);
+            // A credit already applied keeps the return: voiding it would leave those applications
+            // settled by nothing.
+            const int anuladas = cx_.modificar(
+                QStringLiteral("UPDATE CxpTransacciones SET Referencia = 'Nulo', Monto = 0, TotalPagado = 0, Status = "
+                               "'N', ModificadoPor = :u, ModificadoEn = :en") +
+                    delCredito + QStringLiteral(" AND COALESCE(TotalPagado, 0) = 0"),
+                {{"u", sesion_.Usuario},
+                 {"en", ahora},
+                 {"c", sesion_.IdCompania},
+                 {"s", sesion_.IdSucursal},
+                 {"t", IdTransaccion},
+                 {"su", IdContacto}});
+            if (credito != 0 && anuladas == 0)
+                return mensajeConAplicaciones();
+            LibroInventario libro(cx_, sesion_.IdCompania);
+            libro.revertirLineas(IdDocumento, sesion_.IdSucursal, IdTransaccion, Reversion::Anulacion);
+            libro.aplicar(Negativos::Permitir);
+            devolucion::anularLineas(cx_, sesion_, IdDocumento, IdTransaccion);
+            return std::nullopt;
+        });
 }
 
 bool GrabacionDeDevolucionDeCompra::importarRecibo(int idTrabajo, bool esNuevo, int idRecibo) {

@@ -57,9 +57,15 @@ public:
                                const std::function<void(int numero)> &abrirCredito);
 
     // Voids a saved return: header "Nulo" with zero totals, lines kept at 0, the stock given back,
-    // its credit void. A return whose credit was applied is refused, as is a second void. False
-    // when refused or failed (already shown).
-    bool AnularDocumento(const QString &IdContacto, int IdTransaccion);
+    // its credit void. A return whose credit was applied is refused, as is a second void and,
+    // given the mark it had when found, one changed since. The supplier is the header's as it is
+    // when the void locks it. False when refused or failed (already shown).
+    bool AnularDocumento(int IdTransaccion, const std::optional<QString> &marca = std::nullopt);
+    // The same without the mark; the supplier the caller found is not used.
+    bool AnularDocumento(const QString &IdContacto, int IdTransaccion) {
+        (void)IdContacto;
+        return AnularDocumento(IdTransaccion);
+    }
     // The return's supplier credit; 0 when none.
     int BuscarIdCxp(const QString &IdContacto, int IdTransaccion);
 

@@ -386,7 +386,7 @@ GrabacionDeOrden::cargar(int idOrden) {
     return std::make_pair(std::move(cabecera), std::move(lineas));
 }
 
-std::optional<RechazoDeEstado> GrabacionDeOrden::anular(int idOrden) {
+std::optional<RechazoDeEstado> GrabacionDeOrden::anular(int idOrden, const std::optional<QString> &marca) {
     ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
@@ -395,7 +395,7 @@ std::optional<RechazoDeEstado> GrabacionDeOrden::anular(int idOrden) {
     // Read under the order's lock: a closed order has nothing left on order to give back.
     const LibroInventario::PendienteDeOrden antes = libro.pendienteDeOrden(sesion_.IdSucursal, idOrden);
     if (auto rechazo = anularOrdenGuardada(
-            cx_, clave(idOrden), sesion_.Usuario, dinero.fechaHoraServidor(),
+            cx_, clave(idOrden), sesion_.Usuario, dinero.fechaHoraServidor(), marca,
             QStringLiteral("IdContacto = NULL, ContactoNombre = NULL"), [&] {
                 // The payable and its automatic payment go with the order, whatever the setting is now.
                 const QString suplidor =

@@ -64,8 +64,9 @@ public:
     // MarcaDeCambio; nothing when it is not there.
     std::optional<std::pair<Fila, std::vector<Fila>>> cargar(int idOrden);
     // Voids the saved order in one transaction: status "N", reference "Nulo", totals and line
-    // amounts 0, TrasOrden given back; the refusal when it is void already.
-    std::optional<RechazoDeEstado> anular(int idOrden);
+    // amounts 0, TrasOrden given back; the refusal when it is void already or, given the mark it
+    // had when found, changed since.
+    std::optional<RechazoDeEstado> anular(int idOrden, const std::optional<QString> &marca = std::nullopt);
 
     // Header columns a save writes and the buffer field each takes (the purchasing documents share
     // the buffer names of the supplier's contact data).

@@ -597,7 +597,7 @@ CxpRecibo GrabacionDeRecibo::cxpDe(const Fila &h, const Grabado &r, const std::v
     return c;
 }
 
-std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion) {
+std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion, const std::optional<QString> &marca) {
     ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
@@ -614,7 +614,8 @@ std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion) {
                                       {QStringLiteral("TotalGastos"), QVariant::fromValue(cero)},
                                       {QStringLiteral("TotalGeneral"), QVariant::fromValue(cero)},
                                       {QStringLiteral("ModificadoPor"), sesion_.Usuario},
-                                      {QStringLiteral("ModificadoEn"), servicio.fechaHoraServidor()}}))
+                                      {QStringLiteral("ModificadoEn"), servicio.fechaHoraServidor()}},
+                                     marca))
         return rechazo->mensaje;
     CxpDeRecibo cxp(cx_, sesion_);
     if (cxp.conAplicacionesAjenas(idTransaccion)) return mensajeConAplicaciones();

@@ -82,9 +82,9 @@ public:
     // Voids a saved receipt in one transaction: the header "Nulo" with zero totals, its payables
     // and automatic payments, the goods out of stock, the order's received quantities given back
     // (a closed order open again with all it has pending on order), the lines kept with zero
-    // amounts. The refusal's text, with nothing written, when it is void already or other
-    // documents settle its payables.
-    std::optional<QString> anular(int idTransaccion);
+    // amounts. The refusal's text, with nothing written, when it is void already, changed since
+    // it was found (given the mark it had then) or other documents settle its payables.
+    std::optional<QString> anular(int idTransaccion, const std::optional<QString> &marca = std::nullopt);
 
     // The company's switches of the landed cost.
     static precioDeCompra::ReglasDeRecibo reglas(const Sesion &sesion) {

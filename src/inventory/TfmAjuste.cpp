@@ -272,19 +272,19 @@ void TfmAjuste::leerTrabajo(int IdTransaccion) {
 }
 
 void TfmAjuste::sbModificarClick() {
-    const std::optional<int> id = buscarGuardada(Operacion::Modificar);
+    const auto id = buscarGuardada(Operacion::Modificar);
     if (!id) return;
-    CargarDocumento(*id);
+    CargarDocumento(id->id);
     if (!filas_.idGuardado()) return;
     TfmDatosTrn::sbModificarClick();
 }
 
-bool TfmAjuste::AnularDocumento(int IdTransaccion) {
+bool TfmAjuste::AnularDocumento(int IdTransaccion, const std::optional<QString> &marca) {
     tdm_.Pantalla = QString::fromUtf8(politica_.nombre);
     tdm_.Actividad = QStringLiteral("Anulando");
     const auto guardia = control.procesar();
     try {
-        const auto rechazo = GrabacionDeAjuste(tdm_.Velmar(), tdm_.Sesion, politica_).anular(IdTransaccion);
+        const auto rechazo = GrabacionDeAjuste(tdm_.Velmar(), tdm_.Sesion, politica_).anular(IdTransaccion, marca);
         if (rechazo) rechazo->mostrar();
         return !rechazo;
     } catch (const std::exception &e) { FalloDelProceso(e); }
@@ -292,9 +292,9 @@ bool TfmAjuste::AnularDocumento(int IdTransaccion) {
 }
 
 void TfmAjuste::sbAnularClick() {
-    const std::optional<int> id = buscarGuardada(Operacion::Anular);
+    const auto id = buscarGuardada(Operacion::Anular);
     if (!id || !Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?"))) return;
-    if (AnularDocumento(*id)) TfmDatosTrn::sbAnularClick();
+    if (AnularDocumento(id->id, id->marca)) TfmDatosTrn::sbAnularClick();
 }
 
 void TfmAjuste::sbImprimirClick() {

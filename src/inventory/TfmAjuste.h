@@ -20,7 +20,7 @@ public:
     // A saved adjustment for modification, its rows copied under a fresh work id.
     void CargarDocumento(int IdTransaccion);
     // Voids a saved adjustment; false when refused or failed.
-    bool AnularDocumento(int IdTransaccion);
+    bool AnularDocumento(int IdTransaccion, const std::optional<QString> &marca = std::nullopt);
     void sbModificarClick() override;
     void sbAnularClick() override;
     void sbImprimirClick() override;

@@ -187,23 +187,17 @@ void TfmDevolucionDeCompra::sbFacturaClick() {
     if (const auto hallado = BuscarDocumentoGuardado(peticion)) CargarDocumento(hallado->ID, G::IdDocumentoRecibo);
 }
 
-bool TfmDevolucionDeCompra::AnularDocumento(const QString &IdContacto, int IdTransaccion) {
+bool TfmDevolucionDeCompra::AnularDocumento(int IdTransaccion, const std::optional<QString> &marca) {
     tdm_.Pantalla = G::pantalla();
     tdm_.Actividad = QStringLiteral("Anulando");
     const auto guardia = control.procesar();
-    return grabacion().AnularDocumento(IdContacto, IdTransaccion);
+    return grabacion().AnularDocumento(IdTransaccion, marca);
 }
 
 void TfmDevolucionDeCompra::sbAnularClick() {
-    const std::optional<int> id = buscarGuardada(Operacion::Anular);
+    const auto id = buscarGuardada(Operacion::Anular);
     if (!id || !Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?"))) return;
-    const QString contacto =
-        tdm_.Velmar()
-            .valor(QStringLiteral("SELECT IdContacto FROM Transacciones WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                  "IdDocumento = :d AND IdTransaccion = :t"),
-                   {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"d", G::IdDocumento}, {"t", *id}})
-            .toString();
-    if (AnularDocumento(contacto, *id)) TfmDatosTrn::sbAnularClick();
+    if (AnularDocumento(id->id, id->marca)) TfmDatosTrn::sbAnularClick();
 }
 
 } // namespace velmar

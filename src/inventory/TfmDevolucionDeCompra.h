@@ -21,7 +21,7 @@ public:
     // into the new return.
     void CargarDocumento(int IdTransaccion, int IdDocumento);
     // Voids a saved return with its credit; false when refused or failed.
-    bool AnularDocumento(const QString &IdContacto, int IdTransaccion);
+    bool AnularDocumento(int IdTransaccion, const std::optional<QString> &marca = std::nullopt);
     // "Rec.Merc.": a saved goods receipt into a new return.
     void sbFacturaClick();
 

@@ -703,7 +703,7 @@ void TfmOrdenDeCompra::sbEmbarcadorClick() {
         dxDatos->setValor(QLatin1String(v.first), v.second);
 }
 
-std::optional<int> TfmOrdenDeCompra::buscarGuardada(Operacion operacion) {
+std::optional<DocumentoParaAccion> TfmOrdenDeCompra::buscarGuardada(Operacion operacion) {
     if (EnProceso()) return std::nullopt;
     const TfmMain *m = TfmMain::instance();
     const QString derechos = !m ? QString() : operacion == Operacion::Anular ? m->bCompras : m->eCompras;
@@ -714,13 +714,8 @@ std::optional<int> TfmOrdenDeCompra::buscarGuardada(Operacion operacion) {
         derechos, perfil_.posicionDerechos, !dxDetalle->vacio() || dxDetalle->editando(), [this] { NuevoDocumento(); },
         peticion);
     if (!hallado) return std::nullopt;
-    if (const auto rechazo = EstadoDeDocumento(tdm_.Velmar(), *perfil_.tablaGuardada)
-                                 .verificar(operacion, {tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal,
-                                                        perfil_.IdDocumento, hallado->ID})) {
-        rechazo->mostrar();
-        return std::nullopt;
-    }
-    return hallado->ID;
+    return EstadoDeDocumento(tdm_.Velmar(), *perfil_.tablaGuardada)
+        .paraAccion(operacion, {tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, perfil_.IdDocumento, hallado->ID});
 }
 
 void TfmOrdenDeCompra::CargarDocumento(int IdOrden) {
@@ -743,19 +738,19 @@ void TfmOrdenDeCompra::CargarDocumento(int IdOrden) {
 }
 
 void TfmOrdenDeCompra::sbModificarClick() {
-    const std::optional<int> id = buscarGuardada(Operacion::Modificar);
+    const auto id = buscarGuardada(Operacion::Modificar);
     if (!id) return;
-    CargarDocumento(*id);
+    CargarDocumento(id->id);
     if (!idGuardado_) return;
     TfmDatosTrn::sbModificarClick();
 }
 
-bool TfmOrdenDeCompra::AnularDocumento(int IdOrden) {
+bool TfmOrdenDeCompra::AnularDocumento(int IdOrden, const std::optional<QString> &marca) {
     tdm_.Pantalla = QStringLiteral("OrdenDeCompra");
     tdm_.Actividad = QStringLiteral("Anulando");
     const auto guardia = control.procesar();
     try {
-        if (const auto rechazo = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).anular(IdOrden)) {
+        if (const auto rechazo = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).anular(IdOrden, marca)) {
             rechazo->mostrar();
             return false;
         }
@@ -767,10 +762,10 @@ bool TfmOrdenDeCompra::AnularDocumento(int IdOrden) {
 }
 
 void TfmOrdenDeCompra::sbAnularClick() {
-    const std::optional<int> id = buscarGuardada(Operacion::Anular);
+    const auto id = buscarGuardada(Operacion::Anular);
     if (!id) return;
     if (!Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?"))) return;
-    if (AnularDocumento(*id)) TfmDatosTrn::sbAnularClick();
+    if (AnularDocumento(id->id, id->marca)) TfmDatosTrn::sbAnularClick();
 }
 
 bool TfmOrdenDeCompra::sbCancelarClick() {

@@ -64,7 +64,7 @@ public:
     // A saved order into the buffers for modification.
     void CargarDocumento(int IdOrden);
     // Voids a saved order; false when refused or failed.
-    bool AnularDocumento(int IdOrden);
+    bool AnularDocumento(int IdOrden, const std::optional<QString> &marca = std::nullopt);
 
     // The saved order printed, e-mailed or previewed as its count sheet, as the window's choices say.
     ResultadoSalida ImprimirDocumento(int IdOrden);
@@ -177,8 +177,9 @@ private:
     void recalcularLineas();
 
 protected:
-    // Rights, the cancel question and the finder before "Editar" and "Anular"; the document's id.
-    std::optional<int> buscarGuardada(Operacion operacion);
+    // Rights, the cancel question and the finder before "Editar" and "Anular", then the status
+    // refusal; the document's id and the mark it carries now.
+    std::optional<DocumentoParaAccion> buscarGuardada(Operacion operacion);
     EnlaceDatos *enlace_;
     CascadaListas *listas_;
 

@@ -497,7 +497,7 @@ void TfmReciboDeMercancia::spLiquidacionClick() {
     CalcularTotales();
 }
 
-std::optional<int> TfmReciboDeMercancia::buscarGuardado(Operacion operacion) {
+std::optional<DocumentoParaAccion> TfmReciboDeMercancia::buscarGuardado(Operacion operacion) {
     if (EnProceso()) return std::nullopt;
     const TfmMain *m = TfmMain::instance();
     const QString derechos = !m ? QString() : operacion == Operacion::Anular ? m->bCompras : m->eCompras;
@@ -508,19 +508,14 @@ std::optional<int> TfmReciboDeMercancia::buscarGuardado(Operacion operacion) {
         derechos, GrabacionDeRecibo::PosicionDerechos, !dxDetalle->vacio() || dxDetalle->editando(),
         [this] { NuevoDocumento(); }, peticion);
     if (!hallado) return std::nullopt;
-    if (const auto rechazo =
-            EstadoDeDocumento(tdm_.Velmar(), TablaConEstado::transacciones())
-                .verificar(operacion, {tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, hallado->ID})) {
-        rechazo->mostrar();
-        return std::nullopt;
-    }
-    return hallado->ID;
+    return EstadoDeDocumento(tdm_.Velmar(), TablaConEstado::transacciones())
+        .paraAccion(operacion, {tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdDocumento, hallado->ID});
 }
 
 void TfmReciboDeMercancia::sbModificarClick() {
     const auto id = buscarGuardado(Operacion::Modificar);
     if (!id) return;
-    CargarDocumento(*id, IdDocumento);
+    CargarDocumento(id->id, IdDocumento);
     TfmDatosTrn::sbModificarClick();
 }
 
@@ -531,7 +526,7 @@ void TfmReciboDeMercancia::sbAnularClick() {
     tdm_.Actividad = QStringLiteral("Anulando");
     try {
         const auto guardia = control.procesar();
-        if (const auto rechazo = GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion).anular(*id)) {
+        if (const auto rechazo = GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion).anular(id->id, id->marca)) {
             Mensajes::informacion(*rechazo);
             return;
         }

@@ -82,8 +82,9 @@ private:
     static PerfilDeCompra perfil(const Sesion &s);
     // The payment dialog for `nombre`, both amounts `monto`; nothing when cancelled.
     std::optional<PagoDeContado> pedirPago(const QString &nombre, Dinero monto);
-    // Rights, the cancel question, the finder and the status refusals; the receipt's id.
-    std::optional<int> buscarGuardado(Operacion operacion);
+    // Rights, the cancel question, the finder and the status refusals; the receipt's id and
+    // the mark it carries now.
+    std::optional<DocumentoParaAccion> buscarGuardado(Operacion operacion);
     Fila filaDeCabecera() const;
     void cargarGuardado(int IdTransaccion);
     void armarRecibo();

@@ -175,7 +175,7 @@ void TfmDevolucionDeVenta::sbAnularClick() {
     {
         auto procesando = control.procesar();
         try {
-            grabacion().AnularDocumento(FIdDocumentoActual, d->IdContacto, d->IdTransaccion);
+            grabacion().AnularDocumento(FIdDocumentoActual, d->IdTransaccion, d->marca);
         } catch (const std::exception &e) { Mensajes::error(QString::fromLocal8Bit(e.what())); }
     }
     TfmDatosTrn::sbAnularClick();

@@ -234,8 +234,18 @@ CargoGrabado CargoABalance::modificar(const DatosCargo &d, int diasVencimiento) 
     return r;
 }
 
-AnulacionDeCargo CargoABalance::anular(int id) {
+AnulacionDeCargo CargoABalance::anular(int id, const std::optional<QString> &marca) {
     Numeracion(cx_, sesion_).tomarTurno();
+    // Under the row's lock, before anything is written: a charge voided, or changed at another
+    // workstation since it was found, stays as that workstation left it.
+    if (const auto rechazo =
+            EstadoDeDocumento(cx_, cxc_ ? TablaConEstado::cxcTransacciones() : TablaConEstado::cxpTransacciones())
+                .bloquearSiPermite(Operacion::Anular, {sesion_.IdCompania, sesion_.IdSucursal, idDocumento(), id},
+                                   marca)) {
+        if (rechazo->motivo == RechazoDeEstado::Motivo::Nulo) return AnulacionDeCargo::Nulo;
+        if (rechazo->motivo == RechazoDeEstado::Motivo::Modificado) throw BalanceInsuficiente(rechazo->mensaje);
+        return AnulacionDeCargo::NoExiste;
+    }
     LibroCuentas l = libro();
     const auto fila = cx_.primeraFila(
         QStringLiteral("SELECT Status, %1 FROM %2 WHERE IdCompania = :c AND IdSucursal = :s AND %3 = :i")

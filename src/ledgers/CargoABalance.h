@@ -69,8 +69,9 @@ public:
     // rewritten, written or voided by MontoAPagar. Throws BalanceInsuficiente when the new amount
     // is below what other documents apply to it.
     CargoGrabado modificar(const DatosCargo &d, int diasVencimiento);
-    // The void of a saved charge with its counter payment.
-    AnulacionDeCargo anular(int id);
+    // The void of a saved charge with its counter payment. Given the mark the charge had when
+    // found, one changed since is refused: BalanceInsuficiente with the refusal's text.
+    AnulacionDeCargo anular(int id, const std::optional<QString> &marca = std::nullopt);
 
     // The active counter payment applied to the supplier charge; 0 when none.
     int BuscarPago(const QString &IdContacto, int IdCxpTransaccionLink);

@@ -304,9 +304,10 @@ bool TfmCargoBalance::enTransaccion(const char *actividad, void (*rechazo)(const
     return true;
 }
 
-bool TfmCargoBalance::AnularDocumento(int id) {
+bool TfmCargoBalance::AnularDocumento(int id, const std::optional<QString> &marca) {
     AnulacionDeCargo r = AnulacionDeCargo::NoExiste;
-    if (!enTransaccion("Anulando", &Mensajes::informacionAbortar, [this, id, &r] { r = motor_.anular(id); }))
+    if (!enTransaccion("Anulando", &Mensajes::informacionAbortar,
+                       [this, id, &marca, &r] { r = motor_.anular(id, marca); }))
         return false;
     if (r == AnulacionDeCargo::Anulado) return true;
     // Voided at another workstation since it was found.
@@ -325,7 +326,7 @@ void TfmCargoBalance::sbAnularClick() {
             QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!."));
     if (!Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?"))) return;
     const DescripcionLibro &d = perfil_.cxc ? libroCxc() : libroCxp();
-    if (!AnularDocumento(f->value(d.id).toInt())) return;
+    if (!AnularDocumento(f->value(d.id).toInt(), f->value(QStringLiteral("MarcaDeCambio")).toString())) return;
     NuevoDocumento();
     TfmDatosTrn::sbAnularClick();
 }

@@ -50,7 +50,7 @@ public:
     void NuevoDocumento();
     // Validates and saves the charge in one transaction; true once saved and a new one started.
     bool Grabar();
-    bool AnularDocumento(int id);
+    bool AnularDocumento(int id, const std::optional<QString> &marca = std::nullopt);
 
     void sbGrabaryNuevoClick() override;
     bool sbCancelarClick() override;

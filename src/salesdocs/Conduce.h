@@ -53,7 +53,9 @@ public:
     // The saved invoice or exit adjustment's currency, amounts, reference, comment and lines (and,
     // but for an adjustment, its customer) into the new note, which keeps its date and number preview.
     bool importar(int idDocumento, int idTransaccion);
-    std::optional<RechazoDeEstado> anular(int idOrden) { return doc_.anularGuardado(idOrden); }
+    std::optional<RechazoDeEstado> anular(int idOrden, const std::optional<QString> &marca = std::nullopt) {
+        return doc_.anularGuardado(idOrden, marca);
+    }
 
 private:
     std::unique_ptr<DocumentoDeOrden> propio_;

@@ -150,6 +150,8 @@ bool Cotizacion::crearVersion(int idOrden) {
 
 bool Cotizacion::duplicarDocumento(int idOrden) { return copiar(idOrden, false); }
 
-std::optional<RechazoDeEstado> Cotizacion::anular(int idOrden) { return doc_.anularGuardado(idOrden); }
+std::optional<RechazoDeEstado> Cotizacion::anular(int idOrden, const std::optional<QString> &marca) {
+    return doc_.anularGuardado(idOrden, marca);
+}
 
 } // namespace velmar

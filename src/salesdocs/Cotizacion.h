@@ -63,8 +63,9 @@ public:
     // A new document with the saved quotation's content under the new document's number.
     bool duplicarDocumento(int idOrden);
     // Voids the saved quotation in one transaction: status "N", reference "Nulo", totals and line
-    // amounts 0; the refusal when it is void already.
-    std::optional<RechazoDeEstado> anular(int idOrden);
+    // amounts 0; the refusal when it is void already or, given the mark it had when found, changed
+    // since.
+    std::optional<RechazoDeEstado> anular(int idOrden, const std::optional<QString> &marca = std::nullopt);
 
 private:
     bool copiar(int idOrden, bool conNumero);

@@ -45,7 +45,9 @@ public:
     // A saved quotation's content into the new order, linked to it; the order keeps its own date and
     // number preview. The quotation is not touched.
     bool importarCotizacion(int idCotizacion);
-    std::optional<RechazoDeEstado> anular(int idOrden) { return doc_.anularGuardado(idOrden); }
+    std::optional<RechazoDeEstado> anular(int idOrden, const std::optional<QString> &marca = std::nullopt) {
+        return doc_.anularGuardado(idOrden, marca);
+    }
 
     // "... es nulo, aprobada o rechazada!."
     static RechazoDeEstado rechazoPorEstado();

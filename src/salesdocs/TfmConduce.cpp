@@ -54,16 +54,16 @@ ResultadoSalida TfmConduce::ImprimirDocumento(int IdOrden) {
 }
 
 void TfmConduce::sbModificarClick() {
-    const std::optional<int> id = buscarGuardado(Operacion::Modificar);
+    const auto id = buscarGuardado(Operacion::Modificar);
     if (!id) return;
     NuevoDocumento();
-    if (!conduce_.cargarDocumento(*id)) return;
+    if (!conduce_.cargarDocumento(id->id)) return;
     mostrarCargado(false);
     TfmDatosTrn::sbModificarClick();
 }
 
 void TfmConduce::sbAnularClick() {
-    const std::optional<int> id = buscarGuardado(Operacion::Anular);
+    const auto id = buscarGuardado(Operacion::Anular);
     if (!id || !Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?"))) return;
     anularGuardado(*id);
 }

@@ -57,32 +57,32 @@ void TfmCotizacion::dxCalcConsumoClick() {
 }
 
 void TfmCotizacion::sbModificarClick() {
-    const std::optional<int> id = buscarGuardado(Operacion::Modificar);
+    const auto id = buscarGuardado(Operacion::Modificar);
     if (!id) return;
     NuevoDocumento();
-    if (!cotizacion_.cargarDocumento(*id)) return;
+    if (!cotizacion_.cargarDocumento(id->id)) return;
     mostrarCargado(true);
     TfmDatosTrn::sbModificarClick();
 }
 
 void TfmCotizacion::dxCrearVesionClick() {
-    const std::optional<int> id = buscarGuardado(Operacion::Modificar);
+    const auto id = buscarGuardado(Operacion::Modificar);
     if (!id) return;
     NuevoDocumento();
-    if (cotizacion_.crearVersion(*id)) mostrarCargado(false);
+    if (cotizacion_.crearVersion(id->id)) mostrarCargado(false);
 }
 
 void TfmCotizacion::dxDuplicarClick() {
-    const std::optional<int> id = buscarGuardado(Operacion::Modificar);
+    const auto id = buscarGuardado(Operacion::Modificar);
     if (!id) return;
     NuevoDocumento();
-    if (cotizacion_.duplicarDocumento(*id)) mostrarCargado(false);
+    if (cotizacion_.duplicarDocumento(id->id)) mostrarCargado(false);
 }
 
 void TfmCotizacion::sbAnularClick() {
-    const std::optional<int> id = buscarGuardado(Operacion::Anular);
+    const auto id = buscarGuardado(Operacion::Anular);
     if (!id) return;
-    if (!Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento ") + cotizacion_.strNumero(*id) +
+    if (!Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento ") + cotizacion_.strNumero(id->id) +
                              QStringLiteral(" ?")))
         return;
     anularGuardado(*id);

@@ -767,7 +767,7 @@ std::optional<int> TfmDocumentoVenta::buscarDeTipo(int idDocumento) {
     return hallado ? std::optional<int>(hallado->ID) : std::nullopt;
 }
 
-std::optional<int> TfmDocumentoVenta::buscarGuardado(Operacion operacion) {
+std::optional<DocumentoParaAccion> TfmDocumentoVenta::buscarGuardado(Operacion operacion) {
     if (EnProceso()) return std::nullopt;
     const TfmMain *m = TfmMain::instance();
     const QString derechos = !m ? QString() : operacion == Operacion::Anular ? m->bVentas : m->eVentas;
@@ -781,7 +781,8 @@ std::optional<int> TfmDocumentoVenta::buscarGuardado(Operacion operacion) {
         rechazo->mostrar();
         return std::nullopt;
     }
-    return hallado->ID;
+    return DocumentoParaAccion{hallado->ID, EstadoDeDocumento(tdm_.Velmar(), TablaConEstado::ordenes())
+                                                .marca(motor_.claveGuardada(hallado->ID))};
 }
 
 void TfmDocumentoVenta::mostrarCargado(bool calcular) {
@@ -794,12 +795,12 @@ void TfmDocumentoVenta::mostrarCargado(bool calcular) {
     if (calcular) CalcularTotales();
 }
 
-void TfmDocumentoVenta::anularGuardado(int idOrden) {
+void TfmDocumentoVenta::anularGuardado(const DocumentoParaAccion &d) {
     tdm_.Pantalla = pantalla();
     tdm_.Actividad = QStringLiteral("Anulando");
     const auto guardia = control.procesar();
     try {
-        if (const auto rechazo = motor_.anularGuardado(idOrden)) return rechazo->mostrar();
+        if (const auto rechazo = motor_.anularGuardado(d.id, d.marca)) return rechazo->mostrar();
     } catch (const std::exception &e) { return FalloDelProceso(e); }
     TfmDatosTrn::sbAnularClick();
 }

@@ -120,15 +120,16 @@ protected:
     virtual bool revisaAccesoAlActivar() const { return true; }
     // The saved document the action goes on with: the right at the profile's position (of bVentas
     // for a void, else eVentas), the question about the document in the window, the parameters
-    // dialog and the finder of `idDocumento` (the profile's kind by default), then the status refusal.
-    std::optional<int> buscarGuardado(Operacion operacion);
+    // dialog and the finder of `idDocumento` (the profile's kind by default), then the status refusal;
+    // the document with the mark it carries now.
+    std::optional<DocumentoParaAccion> buscarGuardado(Operacion operacion);
     // The finder of a saved document of the order family of the kind, without rights or checks.
     std::optional<int> buscarDeTipo(int idDocumento);
     // The loaded work rows shown; the totals recomputed when asked.
     void mostrarCargado(bool calcular);
     // After the user confirmed: voids the saved document in its transaction, shows a refusal or
     // failure, else the base's void.
-    void anularGuardado(int idOrden);
+    void anularGuardado(const DocumentoParaAccion &d);
     // The header changes into the edited header, posted.
     void aplicar(const CambiosEncabezado &cambios);
     // Opens the header of the work rows as they stand and edits it.

@@ -35,16 +35,16 @@ ResultadoSalida TfmOrdenDeVenta::ImprimirDocumento(int IdOrden) {
 }
 
 void TfmOrdenDeVenta::sbModificarClick() {
-    const std::optional<int> id = buscarGuardado(Operacion::Modificar);
+    const auto id = buscarGuardado(Operacion::Modificar);
     if (!id) return;
     NuevoDocumento();
-    if (!orden_.cargarDocumento(*id)) return;
+    if (!orden_.cargarDocumento(id->id)) return;
     mostrarCargado(false);
     TfmDatosTrn::sbModificarClick();
 }
 
 void TfmOrdenDeVenta::sbAnularClick() {
-    const std::optional<int> id = buscarGuardado(Operacion::Anular);
+    const auto id = buscarGuardado(Operacion::Anular);
     if (!id || !Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?"))) return;
     anularGuardado(*id);
 }

@@ -601,3 +601,108 @@ TEST_P(DevolucionPrueba, FacturasDevolucionesNotasYRecibosAlAzarCuadranTrasCadaP
     EXPECT_GT(aplicadas, 0);
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
 }
+
+// Two workstations on one saved return: what the other one did since this one loaded or found it
+// is never lost. A save or a void weighs the return as it was then and is refused, writing nothing,
+// when it changed; a void follows the customer the header has when it is locked.
+TEST_P(DevolucionPrueba, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
+    const QString modificado =
+        QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados.");
+    enum class Otra { Modifica, Anula, CambiaCliente };
+    struct Caso {
+        const char *nombre;
+        Otra otra;
+        bool estaAnula;
+        QString mensaje; // this one's refusal; empty when it goes through
+    } const casos[] = {
+        {"modificada y luego modificada aqui", Otra::Modifica, false, modificado},
+        {"modificada y luego anulada aqui", Otra::Modifica, true, modificado},
+        {"anulada y luego modificada aqui", Otra::Anula, false,
+         QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!.")},
+        {"de otro cliente y luego anulada aqui", Otra::CambiaCliente, true, {}},
+    };
+    cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, LimiteCredito) VALUES "
+                                 "(1, 'C2', 'Farmacia Ochoa', 0)"));
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    const Sesion s = ses();
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        mensajes.mostrados.clear();
+        const int nueva = trabajoDeDevolucion(cx(), s, 19, 2, "CREDITO");
+        sumar(cx(), s, 19, nueva, std::nullopt);
+        const auto r = GrabacionDeDevolucion(cx(), s).grabar(solicitud(19, nueva));
+        ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+        const int credito = GrabacionDeDevolucion(cx(), s).BuscarIdCredito(19, QStringLiteral("C1"), r.IdTransaccion);
+        ASSERT_NE(credito, 0);
+        // This workstation: the return loaded for a change, or found for a void with its mark.
+        const int mia = FilasDeTrabajo(cx(), s).cargarDocumento(19, r.IdTransaccion);
+        const auto marca =
+            EstadoDeDocumento(cx(), TablaConEstado::transacciones()).marca({1, 1, 19, r.IdTransaccion});
+        ASSERT_TRUE(marca);
+
+        if (caso.otra == Otra::Modifica) {
+            const int w = FilasDeTrabajo(*otra, s).cargarDocumento(19, r.IdTransaccion);
+            otra->ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 1, Total = Valor WHERE "
+                                          "IdTransaccion = :w AND IdProducto = 'P1'"),
+                           {{"w", w}});
+            sumar(*otra, s, 19, w, r.IdTransaccion);
+            ASSERT_TRUE(GrabacionDeDevolucion(*otra, s).grabar(solicitud(19, w, r.IdTransaccion)).grabado);
+        } else if (caso.otra == Otra::Anula) {
+            ASSERT_TRUE(GrabacionDeDevolucion(*otra, s).AnularDocumento(19, r.IdTransaccion));
+        } else {
+            db::Transaccion t(*otra);
+            otra->ejecutar(QStringLiteral("UPDATE Transacciones SET IdContacto = 'C2' WHERE IdDocumento = 19 AND "
+                                          "IdTransaccion = :t"),
+                           {{"t", r.IdTransaccion}});
+            otra->ejecutar(QStringLiteral("UPDATE CxcTransacciones SET IdCliente = 'C2' WHERE IdCxcTransaccion = :c"),
+                           {{"c", credito}});
+            t.confirmar();
+        }
+        const Dinero stock = existencia();
+        const auto fila = [&](const char *tabla, const char *columna, int id) {
+            return cx().primeraFila(
+                QStringLiteral("SELECT * FROM %1 WHERE %2 = :i").arg(QLatin1String(tabla), QLatin1String(columna)),
+                {{"i", id}});
+        };
+        const auto cabeceraAntes = fila("Transacciones", "IdTransaccion", r.IdTransaccion);
+        const auto creditoAntes = fila("CxcTransacciones", "IdCxcTransaccion", credito);
+
+        bool hecho = false;
+        mensajes.mostrados.clear();
+        if (caso.estaAnula) {
+            // The window found it under C1; the void takes only the return and, here, its mark.
+            hecho = caso.otra == Otra::CambiaCliente
+                        ? GrabacionDeDevolucion(cx(), s).AnularDocumento(19, QStringLiteral("C1"), r.IdTransaccion)
+                        : GrabacionDeDevolucion(cx(), s).AnularDocumento(19, r.IdTransaccion, marca);
+        } else {
+            cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 3, Total = 3 * Valor WHERE "
+                                         "IdTransaccion = :w AND IdProducto = 'P1'"),
+                          {{"w", mia}});
+            sumar(cx(), s, 19, mia, r.IdTransaccion);
+            hecho = GrabacionDeDevolucion(cx(), s).grabar(solicitud(19, mia, r.IdTransaccion)).grabado;
+        }
+        EXPECT_EQ(hecho, caso.mensaje.isEmpty());
+        if (!caso.mensaje.isEmpty()) {
+            ASSERT_FALSE(mensajes.textos().isEmpty());
+            EXPECT_EQ(mensajes.textos().last(), caso.mensaje);
+            EXPECT_EQ(existencia(), stock);
+            for (const auto &[antes, despues] :
+                 {std::pair{cabeceraAntes, fila("Transacciones", "IdTransaccion", r.IdTransaccion)},
+                  std::pair{creditoAntes, fila("CxcTransacciones", "IdCxcTransaccion", credito)}})
+                for (int i = 0; i < antes->count(); ++i)
+                    EXPECT_EQ(despues->value(i), antes->value(i)) << antes->fieldName(i).toStdString();
+        } else {
+            // Voided with the credit of the customer the header has now.
+            EXPECT_EQ(fila("Transacciones", "IdTransaccion", r.IdTransaccion)->value("Status").toString(),
+                      QStringLiteral("N"));
+            EXPECT_EQ(existencia(), stock - Dinero(24));
+            const auto c = fila("CxcTransacciones", "IdCxcTransaccion", credito);
+            EXPECT_EQ(c->value("Status").toString(), QStringLiteral("N"));
+            EXPECT_EQ(Dinero::desdeVariant(c->value("Monto")), Dinero());
+        }
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+        EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+    }
+}

@@ -31,7 +31,18 @@ struct Tipo {
     std::function<int(db::Conexion &)> nuevo;
     std::function<std::function<QString(int cantidad)>(db::Conexion &, int id)> cargar;
     std::function<void(db::Conexion &, int id)> anular;
+    // The void of a document found with `marca`: empty when voided, else the refusal's text.
+    std::function<QString(db::Conexion &, int id, const std::optional<QString> &marca)> anularConMarca;
+    const TablaConEstado &familia;
+    int IdDocumento;
 };
+
+template <class R> QString textoDe(const std::optional<R> &r) {
+    if constexpr (std::is_same_v<R, QString>)
+        return r.value_or(QString());
+    else
+        return r ? r->mensaje : QString();
+}
 
 Fila lineaDeOrden(int cantidad) {
     return {{QStringLiteral("IdAlmacen"), QStringLiteral("01")},
@@ -85,7 +96,11 @@ std::vector<Tipo> tipos() {
                  return {};
              };
          },
-         [s](db::Conexion &c, int id) { ASSERT_EQ(GrabacionDeOrden(c, s).anular(id), std::nullopt); }},
+         [s](db::Conexion &c, int id) { ASSERT_EQ(GrabacionDeOrden(c, s).anular(id), std::nullopt); },
+         [s](db::Conexion &c, int id, const std::optional<QString> &marca) {
+             return textoDe(GrabacionDeOrden(c, s).anular(id, marca));
+         },
+         TablaConEstado::ordenes(), GrabacionDeOrden::IdDocumento},
         {"ajuste", "Transacciones", "IdTransaccion",
          [s](db::Conexion &c) {
              const int trabajo = FilasDeTrabajo(c, s).nuevoDocumento(17, QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
@@ -108,7 +123,11 @@ std::vector<Tipo> tipos() {
          },
          [s](db::Conexion &c, int id) {
              ASSERT_EQ(GrabacionDeAjuste(c, s, PoliticaDeAjuste::entrada()).anular(id), std::nullopt);
-         }},
+         },
+         [s](db::Conexion &c, int id, const std::optional<QString> &marca) {
+             return textoDe(GrabacionDeAjuste(c, s, PoliticaDeAjuste::entrada()).anular(id, marca));
+         },
+         TablaConEstado::transacciones(), 17},
     };
 }
 
@@ -188,4 +207,41 @@ TEST_P(CambioEntreEstaciones, LaMismaCargaNoSeGrabaDosVeces) {
         EXPECT_EQ(aquella(3), modificado);
         EXPECT_EQ(esta(2), modificado) << "the same load again";
     }
+}
+
+// A void weighs the document as it was found before its question: one modified or voided at
+// another workstation meanwhile is refused and nothing of the void is written.
+TEST_P(CambioEntreEstaciones, UnaAnulacionDeLoCambiadoDesdeSuBusquedaNoEscribe) {
+    const ComprobarInvariantes invariantes(cx());
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    const Sesion s = sesionDeVentas();
+    for (const Tipo &tipo : tipos())
+        for (const Otra accion : {Otra::Modifica, Otra::Anula}) {
+            SCOPED_TRACE(std::string(tipo.nombre) + " " + std::to_string(int(accion)));
+            const int id = tipo.nuevo(cx());
+            const ClaveDocumento clave{s.IdCompania, s.IdSucursal, tipo.IdDocumento, id};
+            const auto marca = EstadoDeDocumento(cx(), tipo.familia).marca(clave);
+            ASSERT_TRUE(marca);
+            QString esperado;
+            if (accion == Otra::Modifica) {
+                ASSERT_EQ(tipo.cargar(*otra, id)(4), QString());
+                esperado = modificado;
+            } else {
+                tipo.anular(*otra, id);
+                esperado = QStringLiteral("No es posible anular este documento, debido que el estado del mismo "
+                                          "\r\nes nulo!.");
+            }
+            const QSqlRecord antes = guardado(tipo, id);
+            const QString stock = existencias();
+            EXPECT_EQ(tipo.anularConMarca(cx(), id, marca), esperado);
+            const QSqlRecord despues = guardado(tipo, id);
+            for (int i = 0; i < antes.count(); ++i)
+                EXPECT_EQ(despues.value(i), antes.value(i)) << antes.fieldName(i).toStdString();
+            EXPECT_EQ(existencias(), stock);
+            EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+            if (accion == Otra::Modifica)
+                EXPECT_EQ(tipo.anularConMarca(cx(), id, EstadoDeDocumento(cx(), tipo.familia).marca(clave)), QString())
+                    << "found again as it is now";
+        }
 }

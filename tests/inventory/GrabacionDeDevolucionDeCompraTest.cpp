@@ -6,6 +6,8 @@
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "Contadores.h"
+#include "EstadoDeDocumento.h"
+#include "InvariantesCuentas.h"
 #include "FilasDeTrabajo.h"
 #include "LibroCuentas.h"
 #include "LineaDePrueba.h"
@@ -356,3 +358,107 @@ TEST_P(GrabarDevolucionDeCompra, LaEdicionYUnaAplicacionDelCreditoNoSeBloqueanEn
 }
 
 VELMAR_EN_AMBOS_MOTORES(GrabarDevolucionDeCompra);
+
+// Two workstations on one saved return: what the other one did since this one loaded or found it
+// is never lost. A save or a void weighs the return as it was then and is refused, writing nothing,
+// when it changed; a void follows the supplier the header has when it is locked.
+TEST_P(GrabarDevolucionDeCompra, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
+    const QString modificado =
+        QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados.");
+    enum class Otra { Modifica, Anula, CambiaSuplidor };
+    struct Caso {
+        const char *nombre;
+        Otra otra;
+        bool estaAnula;
+        const char *mensaje; // this one's refusal; empty when it goes through
+    } const casos[] = {
+        {"modificada y luego modificada aqui", Otra::Modifica, false, "modificado"},
+        {"modificada y luego anulada aqui", Otra::Modifica, true, "modificado"},
+        {"anulada y luego modificada aqui", Otra::Anula, false,
+         "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."},
+        {"de otro suplidor y luego anulada aqui", Otra::CambiaSuplidor, true, ""},
+    };
+    cx().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo) "
+                                 "VALUES (1, 'S2', 'Suplidor dos', 'LOCAL')"));
+    const ComprobarInvariantes invariantes(cx());
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        MensajesDePrueba mensajes;
+        mensajes.respuestas = {QMessageBox::No, QMessageBox::No, QMessageBox::No};
+        FilasDeTrabajo f(cx(), sesion());
+        const auto r = grabar(trabajo(f, QStringLiteral("S1"), {lineaDePrueba("P3", 2, "Caja", 12, "750")}, "1500"));
+        ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+        // This workstation: the return loaded for a change, or found for a void with its mark.
+        FilasDeTrabajo edicion(cx(), sesion());
+        const int mia = edicion.cargarDocumento(G::IdDocumento, r.IdTransaccion);
+        const auto marca = EstadoDeDocumento(cx(), TablaConEstado::transacciones())
+                               .marca({1, 1, G::IdDocumento, r.IdTransaccion});
+        ASSERT_TRUE(marca);
+
+        G suya(*otra, sesion());
+        if (caso.otra == Otra::Modifica) {
+            const int w = FilasDeTrabajo(*otra, sesion()).cargarDocumento(G::IdDocumento, r.IdTransaccion);
+            otra->ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 1 WHERE IdTransaccion = :w"),
+                           {{"w", w}});
+            otra->ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET TotalGeneral = 750 WHERE IdTransaccion = :w"),
+                           {{"w", w}});
+            ASSERT_TRUE(suya.grabar({w, r.IdTransaccion, QStringLiteral("RD"), QStringLiteral("30 dias")}).grabado);
+        } else if (caso.otra == Otra::Anula) {
+            ASSERT_TRUE(suya.AnularDocumento(r.IdTransaccion));
+        } else {
+            db::Transaccion t(*otra);
+            otra->ejecutar(QStringLiteral("UPDATE Transacciones SET IdContacto = 'S2' WHERE IdTransaccion = :t AND "
+                                          "IdDocumento = 22"),
+                           {{"t", r.IdTransaccion}});
+            otra->ejecutar(QStringLiteral("UPDATE CxpTransacciones SET IdSuplidor = 'S2' WHERE IdCxpTransaccion = :c"),
+                           {{"c", r.IdCredito}});
+            t.confirmar();
+        }
+        const Dinero stock = existencia();
+        const auto cabecera = [&] {
+            return cx().primeraFila(QStringLiteral("SELECT * FROM Transacciones WHERE IdDocumento = 22 AND "
+                                                   "IdTransaccion = :t"),
+                                    {{"t", r.IdTransaccion}});
+        };
+        const auto antes = cabecera();
+        const auto creditoAntes = credito(r.IdCredito);
+
+        bool hecho = false;
+        if (caso.estaAnula) {
+            // The window found it under S1; the void takes only the return and, here, its mark.
+            hecho = caso.otra == Otra::CambiaSuplidor ? grabacion().AnularDocumento(QStringLiteral("S1"), r.IdTransaccion)
+                                                      : grabacion().AnularDocumento(r.IdTransaccion, marca);
+        } else {
+            cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 3 WHERE IdTransaccion = :w"),
+                          {{"w", mia}});
+            cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET TotalGeneral = 2250 WHERE IdTransaccion = :w"),
+                          {{"w", mia}});
+            hecho = grabar(mia, r.IdTransaccion).grabado;
+        }
+        const QString esperado = QString::fromUtf8(caso.mensaje) == u"modificado" ? modificado
+                                                                                 : QString::fromUtf8(caso.mensaje);
+        EXPECT_EQ(hecho, esperado.isEmpty());
+        if (!esperado.isEmpty()) {
+            EXPECT_EQ(mensajes.textos().last(), esperado);
+            EXPECT_EQ(existencia(), stock);
+            const auto despues = cabecera();
+            for (int i = 0; i < antes->count(); ++i)
+                EXPECT_EQ(despues->value(i), antes->value(i)) << antes->fieldName(i).toStdString();
+            const auto creditoDespues = credito(r.IdCredito);
+            for (int i = 0; i < creditoAntes->count(); ++i)
+                EXPECT_EQ(creditoDespues->value(i), creditoAntes->value(i)) << creditoAntes->fieldName(i).toStdString();
+        } else {
+            // Voided with the credit of the supplier the header has now.
+            EXPECT_EQ(cabecera()->value(QStringLiteral("Status")).toString(), QStringLiteral("N"));
+            EXPECT_EQ(existencia(), stock + Dinero(24));
+            const auto c = credito(r.IdCredito);
+            EXPECT_EQ(c->value(5).toString(), QStringLiteral("N"));
+            EXPECT_EQ(Dinero::desdeVariant(c->value(0)), Dinero());
+        }
+        for (const auto &dif : invariantes.diferencias(cx()))
+            ADD_FAILURE() << dif;
+        EXPECT_EQ(diferenciasCuentas(cx()), std::vector<std::string>{});
+    }
+}

@@ -335,6 +335,49 @@ TEST_P(GrabarRecibo, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
     }
 }
 
+// A void weighs the receipt as it was found before its question: one modified at another
+// workstation meanwhile is refused, and its stock, payable and header stay as that one left them.
+TEST_P(GrabarRecibo, UnaAnulacionDeUnReciboCambiadoDesdeSuBusquedaNoEscribe) {
+    ComprobarInvariantes invariantes(cx());
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    const Fila h = cabecera("01", "A010010010100000014");
+    const std::vector<Fila> lineas{linea("P1", 4, "Unidad", 1, "6")};
+    const auto g = grabar(h, lineas);
+    ASSERT_TRUE(g.rechazo.isEmpty()) << g.rechazo.toStdString();
+    const ClaveDocumento clave{fiscal_.IdCompania, fiscal_.IdSucursal, 9, g.IdTransaccion};
+    const auto marca = EstadoDeDocumento(cx(), TablaConEstado::transacciones()).marca(clave);
+    ASSERT_TRUE(marca);
+    std::vector<Fila> suyas = lineas;
+    suyas[0].insert(QStringLiteral("Cantidad"), v(Dinero(5)));
+    const int suyo = FilasDeTrabajo(*otra, fiscal_).cargarDocumento(9, g.IdTransaccion);
+    ASSERT_TRUE(recibo(otra.get()).grabar(h, suyas, {}, suyo, g.IdTransaccion, {}).rechazo.isEmpty());
+
+    const Dinero antes = existencia("Existencia", "P1");
+    const auto cabeceraAntes = cx().primeraFila(QStringLiteral("SELECT * FROM Transacciones WHERE IdTransaccion = :t"),
+                                                {{"t", g.IdTransaccion}});
+    const QVariant cxp = cx().valor(
+        QStringLiteral("SELECT CAST(SUM(Monto) AS VARCHAR(40)) || Status FROM CxpTransacciones WHERE "
+                       "IdTransaccionLink = :t GROUP BY Status ORDER BY Status"),
+        {{"t", g.IdTransaccion}});
+    EXPECT_EQ(recibo().anular(g.IdTransaccion, marca),
+              QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados."));
+    EXPECT_EQ(existencia("Existencia", "P1"), antes);
+    const auto cabeceraDespues = cx().primeraFila(
+        QStringLiteral("SELECT * FROM Transacciones WHERE IdTransaccion = :t"), {{"t", g.IdTransaccion}});
+    for (int i = 0; i < cabeceraAntes->count(); ++i)
+        EXPECT_EQ(cabeceraDespues->value(i), cabeceraAntes->value(i)) << cabeceraAntes->fieldName(i).toStdString();
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT CAST(SUM(Monto) AS VARCHAR(40)) || Status FROM CxpTransacciones WHERE "
+                                        "IdTransaccionLink = :t GROUP BY Status ORDER BY Status"),
+                         {{"t", g.IdTransaccion}}),
+              cxp);
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    // Found again, as it is now, the void goes through.
+    EXPECT_EQ(recibo().anular(g.IdTransaccion, EstadoDeDocumento(cx(), TablaConEstado::transacciones()).marca(clave)),
+              std::nullopt);
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+}
+
 TEST_P(GrabarRecibo, ElCostoSinFilaDeExistenciaYSinFactorDeUnidad) {
     // P1 has no stock row in warehouse 02: its costs still come in its purchase currency, with no
     // stock moved. A unit without factor changes no cost.

@@ -282,6 +282,46 @@ TEST_P(Ajustes, GrabarEditarYAnularMuevenLaExistencia) {
     }
 }
 
+// While "Anular" asks its question, another workstation modifies the adjustment: the void is
+// refused and the stock stays as that change left it.
+TEST_P(Ajustes, LaAnulacionDeUnAjusteCambiadoMientrasPreguntaNoEscribe) {
+    TfmAjuste *w = abrir(306);
+    ASSERT_TRUE(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("5"), {}, {}}});
+    enfocar(w->dxReferencia);
+    escribir(QStringLiteral("Prueba"));
+    tecla(Qt::Key_F12);
+    ASSERT_EQ(existencia(), Dinero(160));
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    mensajes.mostrados.clear();
+    mensajes.alMostrar = [&](const QString &texto) {
+        if (texto != u"Seguro desea anular este documento?") return;
+        // The other workstation's modification: one box less, with its stock, in one transaction.
+        db::Transaccion t(*otra);
+        otra->ejecutar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 4 WHERE IdDocumento = 17"));
+        otra->ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = Existencia - 12 WHERE "
+                                      "IdProducto = 'P1' AND IdAlmacen = '01'"));
+        otra->ejecutar(QStringLiteral("UPDATE Transacciones SET Referencia = 'Otra', ModificadoEn = :en WHERE "
+                                      "IdDocumento = 17"),
+                       {{"en", QDateTime(QDate(2026, 3, 3), QTime(8, 0))}});
+        t.confirmar();
+    };
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    alDialogo = buscarPorNumero(QStringLiteral("41"));
+    barra(w, w->dxAnular);
+    mensajes.alMostrar = nullptr;
+    EXPECT_EQ(mensajes.textos(),
+              (QStringList{QStringLiteral("Seguro desea anular este documento?"),
+                           QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no "
+                                          "fueron grabados.")}));
+    EXPECT_EQ(existencia(), Dinero(148));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdDocumento = 17")).toString(),
+              QStringLiteral("A"));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Referencia FROM Transacciones WHERE IdDocumento = 17")).toString(),
+              QStringLiteral("Otra"));
+}
+
 // The refusals before anything is written or loaded.
 TEST_P(Ajustes, RechazosDeGrabarYEditar) {
     TfmAjuste *w = abrir(306);

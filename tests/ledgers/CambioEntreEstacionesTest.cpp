@@ -26,7 +26,14 @@ struct Tipo {
     std::function<void(db::Conexion &, int id)> anular;
     const char *tabla, *columnaId;
     bool conPosteado;
+    // The mark a search finds, and the void of a document found with it: empty when voided, else
+    // the refusal's text.
+    std::function<std::optional<QString>(db::Conexion &, int id)> marca;
+    std::function<QString(db::Conexion &, int id, const std::optional<QString> &marca)> anularConMarca;
 };
+
+const QString nuloAlAnular =
+    QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!.");
 
 template <class F> auto enTransaccion(db::Conexion &c, F &&f) {
     db::Transaccion t(c);
@@ -100,7 +107,20 @@ protected:
                  ASSERT_EQ(enTransaccion(c, [&] { return CargoABalance(c, s, true).anular(id); }),
                            AnulacionDeCargo::Anulado);
              },
-             "CxcTransacciones", "IdCxcTransaccion", true},
+             "CxcTransacciones", "IdCxcTransaccion", true,
+             [s](db::Conexion &c, int id) {
+                 return EstadoDeDocumento(c, TablaConEstado::cxcTransacciones())
+                     .marca({s.IdCompania, s.IdSucursal, CargoABalance::IdCargoCxc, id});
+             },
+             [s](db::Conexion &c, int id, const std::optional<QString> &marca) -> QString {
+                 try {
+                     switch (enTransaccion(c, [&] { return CargoABalance(c, s, true).anular(id, marca); })) {
+                     case AnulacionDeCargo::Anulado: return {};
+                     case AnulacionDeCargo::Nulo: return nuloAlAnular;
+                     default: return QStringLiteral("no anulado");
+                     }
+                 } catch (const BalanceInsuficiente &e) { return e.mensaje(); }
+             }},
             {"ruta",
              [this, s](db::Conexion &c) {
                  CabeceraDeRuta r;
@@ -127,7 +147,19 @@ protected:
                  RutaDeCobro(c, s).anular(id, ahora);
                  t.confirmar();
              },
-             "RutasDeCobro", "IdRutaDeCobro", false},
+             "RutasDeCobro", "IdRutaDeCobro", false,
+             [s](db::Conexion &c, int id) {
+                 return EstadoDeDocumento(c, TablaConEstado::rutasDeCobro())
+                     .marca({s.IdCompania, s.IdSucursal, RutaDeCobro::IdDocumento, id});
+             },
+             [s](db::Conexion &c, int id, const std::optional<QString> &marca) -> QString {
+                 try {
+                     db::Transaccion t(c);
+                     RutaDeCobro(c, s).anular(id, ahora, marca);
+                     t.confirmar();
+                 } catch (const DocumentoRechazado &e) { return e.rechazo.mensaje; }
+                 return {};
+             }},
         };
     }
     int numero_ = 100;
@@ -183,4 +215,33 @@ TEST_P(CambioEntreEstaciones, LaMismaCargaNoSeGrabaDosVeces) {
         EXPECT_EQ(esta(QStringLiteral("Otra")), QString());
         EXPECT_EQ(aquella(QStringLiteral("Tarde")), modificado);
     }
+}
+
+// A void weighs the document as it was found before its question: one modified or voided at
+// another workstation meanwhile is refused and nothing of the void is written.
+TEST_P(CambioEntreEstaciones, UnaAnulacionDeLoCambiadoDesdeSuBusquedaNoEscribe) {
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    for (const Tipo &tipo : tipos())
+        for (const Otra accion : {Otra::Modifica, Otra::Anula}) {
+            SCOPED_TRACE(std::string(tipo.nombre) + " " + std::to_string(int(accion)));
+            const int id = tipo.nuevo(cx());
+            const auto marca = tipo.marca(cx(), id);
+            ASSERT_TRUE(marca);
+            QString esperado;
+            if (accion == Otra::Modifica) {
+                ASSERT_EQ(tipo.cargar(*otra, id)(QStringLiteral("Otra")), QString());
+                esperado = modificado;
+            } else {
+                tipo.anular(*otra, id);
+                esperado = nuloAlAnular;
+            }
+            const QSqlRecord antes = guardado(tipo, id);
+            EXPECT_EQ(tipo.anularConMarca(cx(), id, marca), esperado);
+            const QSqlRecord despues = guardado(tipo, id);
+            for (int i = 0; i < antes.count(); ++i)
+                EXPECT_EQ(despues.value(i), antes.value(i)) << antes.fieldName(i).toStdString();
+            if (accion == Otra::Modifica)
+                EXPECT_EQ(tipo.anularConMarca(cx(), id, tipo.marca(cx(), id)), QString()) << "found again as it is now";
+        }
 }

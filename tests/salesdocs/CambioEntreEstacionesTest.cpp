@@ -4,6 +4,7 @@
 #include "ComprobarInvariantes.h"
 #include "Conduce.h"
 #include "Cotizacion.h"
+#include "EstadoDeDocumento.h"
 #include "OrdenDeVenta.h"
 #include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
@@ -37,13 +38,13 @@ struct Estacion {
     std::function<void()> nuevo;
     std::function<bool(int)> cargar;
     std::function<std::variant<int, QString>()> grabar;
-    std::function<std::optional<RechazoDeEstado>(int)> anular;
+    std::function<std::optional<RechazoDeEstado>(int, const std::optional<QString> &marca)> anular;
     std::function<DocumentoDeOrden &()> documento;
 };
 
 template <class D> Estacion estacion(std::shared_ptr<D> d) {
     return {[d] { d->nuevoDocumento(); }, [d](int id) { return d->cargarDocumento(id); },
-            [d] { return resultado(d->grabar()); }, [d](int id) { return d->anular(id); },
+            [d] { return resultado(d->grabar()); }, [d](int id, const std::optional<QString> &marca) { return d->anular(id, marca); },
             [d]() -> DocumentoDeOrden & { return d->documento(); }};
 }
 
@@ -123,7 +124,7 @@ TEST_P(CambioEntreEstaciones, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
                 esperado = modificado;
                 referencia = QStringLiteral("Otra");
             } else if (accion == Otra::Anula) {
-                ASSERT_EQ(aquella.anular(id), std::nullopt);
+                ASSERT_EQ(aquella.anular(id, std::nullopt), std::nullopt);
                 esperado = QString::fromUtf8(tipo.nuloAlEditar);
                 referencia = QStringLiteral("Nulo");
             } else {
@@ -160,4 +161,58 @@ TEST_P(CambioEntreEstaciones, LaMarcaSeMueveConCadaGrabacion) {
     const auto r = tercera.grabar();
     ASSERT_TRUE(std::holds_alternative<QString>(r));
     EXPECT_EQ(guardado("Referencia", 16, id).toString(), QStringLiteral("Dos"));
+}
+
+// A void weighs the document as it was found before its question: one changed or voided at another
+// workstation meanwhile is refused and nothing of the void is written.
+TEST_P(CambioEntreEstaciones, UnaAnulacionDeLoCambiadoDesdeSuBusquedaNoEscribe) {
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    for (const Tipo &tipo : tipos)
+        for (const Otra accion : {Otra::Modifica, Otra::Anula}) {
+            SCOPED_TRACE(std::string(tipo.nombre) + " " + std::to_string(int(accion)));
+            Estacion esta = tipo.abrir(cx());
+            const int id = grabarNuevo(esta, cx());
+            // What the window's search for "Anular" read.
+            const auto marca =
+                EstadoDeDocumento(cx(), TablaConEstado::ordenes()).marca(esta.documento().claveGuardada(id));
+            ASSERT_TRUE(marca);
+
+            Estacion aquella = tipo.abrir(*otra);
+            QString esperado, referencia;
+            if (accion == Otra::Modifica) {
+                aquella.nuevo();
+                ASSERT_TRUE(aquella.cargar(id));
+                aquella.documento().grabarEncabezado({{QStringLiteral("Referencia"), QStringLiteral("Otra")}});
+                ASSERT_TRUE(std::holds_alternative<int>(aquella.grabar()));
+                esperado = modificado;
+                referencia = QStringLiteral("Otra");
+            } else {
+                ASSERT_EQ(aquella.anular(id, std::nullopt), std::nullopt);
+                esperado = QStringLiteral("No es posible anular este documento, debido que el estado del mismo "
+                                          "\r\nes nulo!.");
+                referencia = QStringLiteral("Nulo");
+            }
+            const auto fila = [&] {
+                return cx().primeraFila(QStringLiteral("SELECT * FROM Ordenes WHERE IdDocumento = :d AND IdOrden = :o"),
+                                        {{"d", tipo.IdDocumento}, {"o", id}});
+            };
+            const auto lineas = [&] {
+                return cx().valor(QStringLiteral("SELECT CAST(SUM(Cantidad) AS VARCHAR(40)) || '/' || "
+                                                 "CAST(SUM(Total) AS VARCHAR(40)) FROM OrdenesDetalle WHERE IdOrden = :o"),
+                                  {{"o", id}});
+            };
+            const auto antes = fila();
+            const QVariant lineasAntes = lineas();
+            const auto r = esta.anular(id, marca);
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->mensaje, esperado);
+            EXPECT_EQ(guardado("Referencia", tipo.IdDocumento, id).toString(), referencia);
+            const auto despues = fila();
+            for (int i = 0; i < antes->count(); ++i)
+                EXPECT_EQ(despues->value(i), antes->value(i)) << antes->fieldName(i).toStdString();
+            EXPECT_EQ(lineas(), lineasAntes) << "the lines keep their quantities and amounts";
+            EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+        }
 }

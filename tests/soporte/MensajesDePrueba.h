@@ -25,6 +25,8 @@ public:
     std::deque<QMessageBox::StandardButton> respuestas;
     // Runs modal dialogs; by default they are rejected.
     std::function<int(QDialog &)> alEjecutar;
+    // Runs while a message is up, before it is answered (what another workstation does meanwhile).
+    std::function<void(const QString &texto)> alMostrar;
 
     QStringList textos() const {
         QStringList r;
@@ -36,6 +38,7 @@ public:
     QMessageBox::StandardButton mostrar(TipoMensaje tipo, const QString &texto,
                                         QMessageBox::StandardButtons botones) override {
         mostrados.push_back({tipo, texto, botones});
+        if (alMostrar) alMostrar(texto);
         if (!respuestas.empty()) {
             auto r = respuestas.front();
             respuestas.pop_front();
