@@ -201,9 +201,9 @@ GrabacionDeFactura::Termino GrabacionDeFactura::termino(const QString &idTermino
 
 void GrabacionDeFactura::moverExistencias(LibroInventario &libro, const SolicitudDeGrabacion &s, int idDocumento,
                                           const QVariant &link) {
-    const bool reserva =
-        ventaReserva(sesion_.ConReservaEnInventario, link.isNull() ? std::nullopt : std::optional<int>(link.toInt()));
-    if (s.IdGuardado) libro.revertirVenta(sesion_.IdSucursal, idDocumento, *s.IdGuardado, s.IdTrabajo, reserva);
+    const bool reserva = !s.IdGuardado && ventaReserva(sesion_.ConReservaEnInventario,
+                                                       link.isNull() ? std::nullopt : std::optional<int>(link.toInt()));
+    if (s.IdGuardado) libro.revertirVenta(sesion_.IdSucursal, idDocumento, *s.IdGuardado, s.IdTrabajo, false);
     // A modification moves only the lines added or changed; the rest stay taken by the give-back.
     cx_.recorrer(
         QStringLiteral("SELECT IdAlmacen, IdProducto, Cantidad, Unidad FROM TransaccionesDetalleTemp") + delTrabajo +
@@ -618,7 +618,16 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
         {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", r.IdTransaccion}};
     const QString delGuardado =
         QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
-    moverExistencias(libro, s, doc, h.value(QStringLiteral("IdDocumentoLink")));
+    const QVariant link = h.value(QStringLiteral("IdDocumentoLink"));
+    // A saved sale checked at dispatch or issued from the warehouse holds only the rest: Reserva
+    // moves from what it held to what it holds with its new lines.
+    const bool reservaGuardada =
+        !nuevo &&
+        ventaReserva(sesion_.ConReservaEnInventario, link.isNull() ? std::nullopt : std::optional<int>(link.toInt()));
+    const LibroInventario::ReservaDeVenta reservado =
+        reservaGuardada ? libro.reservaDeVenta(sesion_.IdSucursal, doc, r.IdTransaccion)
+                        : LibroInventario::ReservaDeVenta();
+    moverExistencias(libro, s, doc, link);
     if (!nuevo) {
         moverRecibidoEnOrigen(cx_, sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion, -1);
         cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle") + delGuardado, guardado);
@@ -635,6 +644,7 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
         verificarOrigen(s);
         moverRecibidoEnOrigen(cx_, sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion, +1);
     }
+    if (reservaGuardada) libro.moverReserva(reservado, libro.reservaDeVenta(sesion_.IdSucursal, doc, r.IdTransaccion));
     libro.aplicar(sesion_.PermitirMovimientoDeInventarioEnNegativo ? Negativos::Permitir : Negativos::Rechazar);
     // The document's serial rows are exactly the work id's: a new document without any has none to
     // write or re-check.

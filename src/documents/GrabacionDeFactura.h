@@ -150,7 +150,8 @@ private:
     std::optional<QString> rechazoDeExistencia(const SolicitudDeGrabacion &s, const QVariant &idDocumentoLink,
                                                bool &soloDisponibles);
     // Queues the document's stock movements: a modification's give-back, then the lines that move.
-    // `idDocumentoLink` is the work header's: a delivery note already reserved the goods.
+    // `idDocumentoLink` is the work header's: a delivery note already reserved the goods. A
+    // modification leaves Reserva to the save, which moves it by what the sale holds reserved.
     void moverExistencias(class LibroInventario &libro, const SolicitudDeGrabacion &s, int idSaved,
                           const QVariant &idDocumentoLink);
     ResultadoDeGrabacion escribir(const SolicitudDeGrabacion &s);

@@ -148,6 +148,8 @@ void LibroInventario::revertirLineas(int idDocumento, int idSucursal, int id, Re
     cx_.recorrer(sql, {{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", id}}, [&](const QSqlQuery &q) {
         const QString almacen = q.value(0).toString(), producto = q.value(1).toString();
         const Cantidad u = unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3)));
+        // An issue's line that names an invoice moves through what the invoice holds.
+        if (idDocumento == SalidaDeAlmacen && q.value(4).toInt() == Factura) return;
         encolarCompra(almacen, producto, efecto->columna, efecto->signo < 0 ? u : -u, true);
         if (orden && reversion == Reversion::Modificacion) encolarPiso(almacen, producto);
         if (idDocumento == ReciboDeMercancia && devolverTrasOrden && q.value(4).toInt() == OrdenDeCompra)
@@ -156,7 +158,11 @@ void LibroInventario::revertirLineas(int idDocumento, int idSucursal, int id, Re
 }
 
 LibroInventario::ReservaDeVenta LibroInventario::reservaDeVenta(int idSucursal, int idDocumento, int idTransaccion) {
-    ReservaDeVenta r;
+    struct Partes {
+        Cantidad reservado, marcado, salido;
+    };
+    std::map<std::pair<QString, QString>, Partes> partes;
+    const db::Parametros venta{{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", idTransaccion}};
     cx_.recorrer(QStringLiteral("SELECT D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, D.vCantidad, "
                                 "COALESCE(H.VerificadoPor, '') FROM TransaccionesDetalle D JOIN Transacciones H ON "
                                 "H.IdCompania = D.IdCompania AND H.IdSucursal = D.IdSucursal AND H.IdDocumento = "
@@ -164,13 +170,77 @@ LibroInventario::ReservaDeVenta LibroInventario::reservaDeVenta(int idSucursal, 
                                 "= D.IdCompania AND P.IdProducto = D.IdProducto WHERE P.ConInventario = 1 AND "
                                 "D.IdCompania = :c AND D.IdSucursal = :s AND D.IdDocumento = :d AND D.IdTransaccion = "
                                 ":t"),
-                 {{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", idTransaccion}},
-                 [&r](const QSqlQuery &q) {
-                     Cantidad u = unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3)));
-                     if (!q.value(5).toString().isEmpty()) u -= Dinero::desdeVariant(q.value(4));
-                     if (u > Cantidad()) r[{q.value(0).toString(), q.value(1).toString()}] += u;
+                 venta, [&partes](const QSqlQuery &q) {
+                     const Cantidad u =
+                         unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3)));
+                     Partes &p = partes[{q.value(0).toString(), q.value(1).toString()}];
+                     p.reservado += u;
+                     if (!q.value(5).toString().isEmpty()) p.marcado += std::min(u, Dinero::desdeVariant(q.value(4)));
                  });
+    if (partes.empty()) return {};
+    db::Parametros salidas = venta;
+    salidas.emplace_back("i", documentoDeInventario::SalidaDeAlmacen);
+    cx_.recorrer(QStringLiteral("SELECT D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad FROM TransaccionesDetalle D "
+                                "JOIN Transacciones H ON H.IdCompania = D.IdCompania AND H.IdSucursal = D.IdSucursal "
+                                "AND H.IdDocumento = D.IdDocumento AND H.IdTransaccion = D.IdTransaccion WHERE "
+                                "D.IdCompania = :c AND D.IdDocumento = :i AND D.IdSucursalLink = :s AND "
+                                "D.IdDocumentoLink = :d AND D.IdTransaccionLink = :t AND COALESCE(H.Status, 'A') <> "
+                                "'N'"),
+                 salidas, [&partes](const QSqlQuery &q) {
+                     const auto p = partes.find({q.value(0).toString(), q.value(1).toString()});
+                     if (p != partes.end())
+                         p->second.salido +=
+                             unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3)));
+                 });
+    ReservaDeVenta r;
+    for (const auto &[fila, p] : partes) {
+        const Cantidad queda = p.reservado - std::max(p.marcado, p.salido);
+        if (queda > Cantidad()) r[fila] = queda;
+    }
     return r;
+}
+
+std::set<LibroInventario::VentaNombrada> LibroInventario::ventasNombradas(int idSucursal, int idSalida) {
+    std::set<VentaNombrada> r;
+    cx_.recorrer(
+        QStringLiteral("SELECT DISTINCT IdSucursalLink, IdTransaccionLink FROM TransaccionesDetalle WHERE "
+                       "IdCompania = :c AND IdSucursal = :s AND IdDocumento = :i AND IdTransaccion = :t AND "
+                       "IdDocumentoLink = :d AND IdSucursalLink IS NOT NULL AND IdTransaccionLink IS NOT NULL"),
+        {{"c", idCompania_},
+         {"s", idSucursal},
+         {"i", documentoDeInventario::SalidaDeAlmacen},
+         {"t", idSalida},
+         {"d", documentoDeInventario::Factura}},
+        [&r](const QSqlQuery &q) {
+            r.insert({q.value(0).toInt(), q.value(1).toInt()});
+        });
+    return r;
+}
+
+LibroInventario::ReservasDeVentas LibroInventario::reservasDeVentas(const std::set<VentaNombrada> &ventas,
+                                                                    bool conReservaEnInventario) {
+    ReservasDeVentas r;
+    for (const auto &[sucursal, id] : ventas) {
+        const auto h =
+            cx_.primeraFila(QStringLiteral("SELECT IdDocumentoLink FROM Transacciones WHERE IdCompania = "
+                                           ":c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion "
+                                           "= :t"),
+                            {{"c", idCompania_}, {"s", sucursal}, {"d", documentoDeInventario::Factura}, {"t", id}});
+        ReservaDeVenta &reserva = r[{sucursal, id}];
+        if (h && ventaReserva(conReservaEnInventario,
+                              h->value(0).isNull() ? std::nullopt : std::optional<int>(h->value(0).toInt())))
+            reserva = reservaDeVenta(sucursal, documentoDeInventario::Factura, id);
+    }
+    return r;
+}
+
+void LibroInventario::moverReservas(const ReservasDeVentas &antes, bool conReservaEnInventario) {
+    std::set<VentaNombrada> ventas;
+    for (const auto &[venta, reserva] : antes)
+        ventas.insert(venta);
+    ReservasDeVentas despues = reservasDeVentas(ventas, conReservaEnInventario);
+    for (const auto &[venta, reserva] : antes)
+        moverReserva(reserva, despues[venta]);
 }
 
 void LibroInventario::moverReserva(const ReservaDeVenta &antes, const ReservaDeVenta &despues) {
@@ -593,10 +663,14 @@ void LibroInventario::aplicarLineas(int idDocumento, int idSucursal, int id, int
             "P.IdProducto = D.IdProducto WHERE P.ConInventario = 1 AND D.IdCompania = :c AND D.IdSucursal = :s AND "
             "D.IdDocumento = :d AND D.IdTransaccion = :t AND (D.IdTransaccionDetalle < :primera2 OR EXISTS (SELECT 1 "
             "FROM ProductosConversiones U WHERE U.IdCompania = P.IdCompania AND U.IdProducto = P.IdProducto AND "
-            "U.IdProductoUnidad = P.IdProductoUnidadDeCompra)) GROUP BY D.IdAlmacen, D.IdProducto) N")
+            "U.IdProductoUnidad = P.IdProductoUnidadDeCompra))%4 GROUP BY D.IdAlmacen, D.IdProducto) N")
             .arg(efecto->signo)
             .arg(-efecto->signo)
-            .arg(d.redondear(QStringLiteral("COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0)")));
+            .arg(d.redondear(QStringLiteral("COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0)")),
+                 // An issue's line that names an invoice moves through what the invoice holds.
+                 idDocumento == SalidaDeAlmacen
+                     ? QStringLiteral(" AND COALESCE(D.IdDocumentoLink, 0) <> %1").arg(Factura)
+                     : QString());
     const db::Parametros p{{"c", idCompania_}, {"s", idSucursal},    {"d", idDocumento},
                            {"t", id},          {"primera", primera}, {"primera2", primera}};
     db::Transaccion t(cx_);

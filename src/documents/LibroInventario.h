@@ -8,6 +8,7 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -34,6 +35,9 @@ bool ventaReserva(bool conReservaEnInventario, std::optional<int> idDocumentoLin
 namespace documentoDeInventario {
 constexpr int ReciboDeMercancia = 9, OrdenDeCompra = 11, AjusteDeEntrada = 17, AjusteDeSalida = 18,
               DevolucionDeVenta = 19, DevolucionDeCompra = 22, SalidaDeAlmacen = 32;
+// The invoice a warehouse issue's line may name (IdDocumentoLink): that line takes out what the
+// invoice holds reserved (see reservaDeVenta) instead of moving Reserva by its own quantity.
+constexpr int Factura = 4;
 }
 
 // What a saved line of a document kind does to its stock row: the column and its sign.
@@ -106,10 +110,21 @@ public:
     // receipt's own engine moves TrasOrden by the order's pending instead, see moverTrasOrden).
     void revertirLineas(int idDocumento, int idSucursal, int id, Reversion reversion, bool devolverTrasOrden = false);
     // What a sale's stocked lines hold reserved, per warehouse and product, whatever its status:
-    // each line's base units less what the marking released (vCantidad, once the sale is marked
-    // verified), never below 0. For a sale that reserved (ventaReserva).
+    // what they reserved less the larger of what the marking released (each line's vCantidad, at
+    // most its base units, once the sale is marked verified) and what the live warehouse issues
+    // that name the sale took out of that warehouse, never below 0. For a sale that reserved
+    // (ventaReserva).
     using ReservaDeVenta = std::map<std::pair<QString, QString>, Cantidad>; // (warehouse, product)
     ReservaDeVenta reservaDeVenta(int idSucursal, int idDocumento, int idTransaccion);
+    // An invoice a warehouse issue's lines name: its branch and id.
+    using VentaNombrada = std::pair<int, int>;
+    // The invoices the saved lines of a warehouse issue name.
+    std::set<VentaNombrada> ventasNombradas(int idSucursal, int idSalida);
+    // What each of `ventas` holds reserved now (nothing for one that reserved nothing).
+    using ReservasDeVentas = std::map<VentaNombrada, ReservaDeVenta>;
+    ReservasDeVentas reservasDeVentas(const std::set<VentaNombrada> &ventas, bool conReservaEnInventario);
+    // Queues Reserva's move of each sale of `antes` to what it holds reserved now.
+    void moverReservas(const ReservasDeVentas &antes, bool conReservaEnInventario);
     // Queues Reserva's move from what the sale held reserved (`antes`) to `despues`: a marking
     // or a void releases only what is still reserved, so nothing is released twice.
     void moverReserva(const ReservaDeVenta &antes, const ReservaDeVenta &despues);

@@ -71,14 +71,21 @@ const QString ConteoFisico::MensajeYaAjustado =
     QStringLiteral("Las diferencias de este conteo ya fueron ajustadas.");
 
 int ConteoFisico::cargarEnSalida(int idTrabajo, const QString &idMoneda) {
-    const db::Parametros p{{"c", sesion_.IdCompania},  {"s", sesion_.IdSucursal},
-                           {"t", idTrabajo},           {"m", idMoneda},
-                           {"suc", sesion_.IdSMoneda}, {"us", sesion_.IdCMoneda == u"US" ? 1 : 0}};
-    // The last cost in the branch currency: the purchase currency's rate multiplies for a dollar
+    db::Parametros p{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal},  {"t", idTrabajo},
+                     {"m", idMoneda},           {"suc", sesion_.IdSMoneda}, {"us", sesion_.IdCMoneda == u"US" ? 1 : 0}};
+    // The last cost in the branch currency, from the currency it is kept in (the company's with
+    // CostoEnMonedaBase, else the purchase currency): that currency's rate multiplies for a dollar
     // company and divides otherwise.
-    const QString valor = QStringLiteral(
-        "CASE WHEN P.IdMonedaDeCompra = :suc THEN P.CostoUltimo WHEN :us = 1 THEN P.CostoUltimo * CAST(M.TasaActual "
-        "AS NUMERIC(19, 6)) ELSE P.CostoUltimo / CAST(M.TasaActual AS NUMERIC(19, 6)) END");
+    const bool enMonedaBase = sesion_.CostoEnMonedaBase;
+    if (enMonedaBase) p.emplace_back("cm", sesion_.IdCMoneda);
+    const QString moneda = enMonedaBase ? QStringLiteral(":cm") : QStringLiteral("P.IdMonedaDeCompra");
+    const QString tasa = enMonedaBase ? QStringLiteral("(SELECT B.TasaActual FROM Monedas B WHERE B.IdCompania = "
+                                                       "P.IdCompania AND B.IdMoneda = :cm)")
+                                      : QStringLiteral("M.TasaActual");
+    const QString valor = QStringLiteral("CASE WHEN %1 = :suc THEN P.CostoUltimo WHEN :us = 1 THEN P.CostoUltimo * "
+                                         "CAST(%2 AS NUMERIC(19, 6)) ELSE P.CostoUltimo / CAST(%2 AS NUMERIC(19, 6)) "
+                                         "END")
+                              .arg(moneda, tasa);
     db::Transaccion t(cx_);
     // A row nothing was counted for has none on the shelf now: its book quantity is today's.
     cx_.modificar(QStringLiteral("UPDATE ConteoFisicoDetalle SET sCantidad = COALESCE((%1), sCantidad) WHERE "

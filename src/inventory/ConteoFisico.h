@@ -28,7 +28,8 @@ public:
     std::optional<QString> registrar(const QString &idAlmacen, const QString &idProducto, const QString &idUnidad,
                                      const QString &cantidad, Modo modo);
     // One exit adjustment line per difference of the session company in the work rows of
-    // `idTrabajo`, its cost the product's last one in the branch currency. Rows nothing was counted
+    // `idTrabajo`, its cost the product's last one in the branch currency (from the currency
+    // CostoUltimo is kept in, by CostoEnMonedaBase). Rows nothing was counted
     // for take the stock on hand now as their system quantity first. A count whose adjustment was
     // saved has no differences left and brings no line. The highest line id
     // imported (0 when none), so that lines typed afterwards start above it.

@@ -24,9 +24,19 @@ QString texto(const Fila &f, const char *campo) { return f.value(QLatin1String(c
 Dinero importe(const Fila &f, const char *campo) { return Dinero::desdeVariant(f.value(QLatin1String(campo))); }
 
 // Line columns, the same names in the buffer.
-const char *const columnasLinea[] = {"IdAlmacen", "IdProducto", "ProductoNombre", "Cantidad", "IdProductoUnidad",
-                                     "Unidad",    "Valor",      "ConImpuesto",    "Total",    "Comentario",
-                                     "ConSerial"};
+const char *const columnasLinea[] = {
+    "IdAlmacen",       "IdProducto",       "ProductoNombre", "Cantidad",   "IdProductoUnidad", "Unidad",
+    "Valor",           "ConImpuesto",      "Total",          "Comentario", "ConSerial",        "IdSucursalLink",
+    "IdDocumentoLink", "IdTransaccionLink"};
+
+// The invoice a line brought into a warehouse issue names, if any.
+std::optional<LibroInventario::VentaNombrada> ventaNombrada(const Fila &l) {
+    const QVariant doc = l.value(QStringLiteral("IdDocumentoLink")), suc = l.value(QStringLiteral("IdSucursalLink")),
+                   id = l.value(QStringLiteral("IdTransaccionLink"));
+    if (doc.isNull() || suc.isNull() || id.isNull() || doc.toInt() != documentoDeInventario::Factura)
+        return std::nullopt;
+    return LibroInventario::VentaNombrada{suc.toInt(), id.toInt()};
+}
 
 Dinero aMoneda(ServicioDinero &dinero, const QString &origen, const QString &destino, Dinero monto) {
     return origen == destino || destino.isEmpty() ? monto : dinero.convertirMoneda(origen, destino, monto);
@@ -132,6 +142,13 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
         if (campo == u"IdMoneda") valor = QString();
         if (campo == u"Tasa" || campo == u"TasaL" || campo == u"TotalGeneral") valor = QVariant::fromValue(Dinero());
     }
+    // An issue's lines that name an invoice take out what it holds reserved: read before and after.
+    std::set<LibroInventario::VentaNombrada> ventas;
+    if (modificado && doc == documentoDeInventario::SalidaDeAlmacen)
+        ventas = libro.ventasNombradas(sesion_.IdSucursal, idTransaccion);
+    for (const Fila &l : lineas)
+        if (const auto v = ventaNombrada(l)) ventas.insert(*v);
+    const auto reservas = libro.reservasDeVentas(ventas, sesion_.ConReservaEnInventario);
     // What an edit of an entry had brought in leaves the average at its stored cost.
     std::vector<db::SalidaDelPromedio> salidas;
     if (modificado) {
@@ -214,7 +231,7 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
         cx_.modificar(insertarLinea, p);
         const QString producto = texto(l, "IdProducto"), almacen = texto(l, "IdAlmacen");
         const Cantidad base = unidadesBase(importe(l, "Cantidad"), importe(l, "Unidad"));
-        libro.grabarLinea(doc, almacen, producto, importe(l, "Cantidad"), importe(l, "Unidad"));
+        if (!ventaNombrada(l)) libro.grabarLinea(doc, almacen, producto, importe(l, "Cantidad"), importe(l, "Unidad"));
 
         // The cost of one base unit, into the product's purchase currency; FOB stays the product's.
         precioDeCompra::LineaDeCompra compra;
@@ -234,6 +251,7 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
     }
     // All lines at once: several lines of one product average together against the stock before.
     db::spActualizaCosto(cx_, sesion_.IdCompania, costosDeLineas, salidas);
+    libro.moverReservas(reservas, sesion_.ConReservaEnInventario);
     libro.aplicar(Negativos::Permitir);
     libro.grabarSeriales(sesion_.IdSucursal, doc, idTransaccion, idTrabajo);
     t.confirmar();
@@ -347,6 +365,12 @@ std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion, cons
     db::Transaccion t(cx_);
     Numeracion(cx_, sesion_).tomarTurno();
     const QVariant cero = QVariant::fromValue(Dinero());
+    // What the invoices an issue names hold reserved, before its lines go.
+    const bool salidaDeAlmacen = politica_.IdDocumento == documentoDeInventario::SalidaDeAlmacen;
+    const auto reservas = salidaDeAlmacen
+                              ? libro.reservasDeVentas(libro.ventasNombradas(sesion_.IdSucursal, idTransaccion),
+                                                       sesion_.ConReservaEnInventario)
+                              : LibroInventario::ReservasDeVentas();
     const Asignaciones a{{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
                          {QStringLiteral("TotalDescuento"), cero},
                          {QStringLiteral("TotalImpuesto"), cero},
@@ -365,13 +389,21 @@ std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion, cons
                 .toString();
         db::spActualizaCosto(cx_, sesion_.IdCompania, {}, salidasDelPromedio(dinero, idTransaccion, moneda));
     }
-    // Every stored line given back in one statement, however many the document has.
-    libro.aplicarLineas(politica_.IdDocumento, sesion_.IdSucursal, idTransaccion, std::numeric_limits<int>::max());
+    // Every stored line given back in one statement, however many the document has; an issue's
+    // in one batch with what the invoices it names hold again.
+    if (salidaDeAlmacen)
+        libro.revertirLineas(politica_.IdDocumento, sesion_.IdSucursal, idTransaccion, Reversion::Anulacion);
+    else
+        libro.aplicarLineas(politica_.IdDocumento, sesion_.IdSucursal, idTransaccion, std::numeric_limits<int>::max());
     cx_.modificar(
         QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
                        "Impuesto = 0, Gastos = 0, Total = 0 WHERE %1")
             .arg(delDocumento),
         {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", politica_.IdDocumento}, {"t", idTransaccion}});
+    if (salidaDeAlmacen) {
+        libro.moverReservas(reservas, sesion_.ConReservaEnInventario);
+        libro.aplicar(Negativos::Permitir);
+    }
     if (politica_.borraSerialesAlAnular) libro.borrarSeriales(sesion_.IdSucursal, politica_.IdDocumento, idTransaccion);
     t.confirmar();
     return std::nullopt;

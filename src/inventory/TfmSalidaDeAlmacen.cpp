@@ -31,6 +31,9 @@ TfmOrdenDeCompra::PerfilDeCompra TfmSalidaDeAlmacen::perfil() {
     p.cabeceraExtra = {Campo(QStringLiteral("IdTransaccion"), Campo::Tipo::Entero)};
     for (const char *n : {"IdCompania", "IdSucursal", "IdDocumento", "IdTransaccion"})
         p.lineasExtra.emplace_back(QLatin1String(n), Campo::Tipo::Entero, QString(), true);
+    // The invoice a line was brought from: the save takes out what that invoice holds reserved.
+    for (const char *n : {"IdSucursalLink", "IdDocumentoLink", "IdTransaccionLink"})
+        p.lineasExtra.emplace_back(QLatin1String(n), Campo::Tipo::Entero);
     p.columnas = {"IdProducto", "ProductoNombre", "IdAlmacen", "Cantidad", "IdProductoUnidad"};
     p.titulos = {{QStringLiteral("ProductoNombre"), QStringLiteral("Nombre")}};
     // The last cost per line unit: what a typed line passes to the cost update.
@@ -127,7 +130,7 @@ void TfmSalidaDeAlmacen::CargarDocumento(int IdTransaccion, int Documento) {
                                "Valor, ConImpuesto, Comentario, ConSerial, ConLote FROM ") +
                     tabla + QStringLiteral("Detalle") + donde + QStringLiteral(" ORDER BY ") + id +
                     QStringLiteral("Detalle"),
-                p, [this, Documento](const QSqlQuery &q) {
+                p, [this, Documento, IdTransaccion](const QSqlQuery &q) {
                     const QSqlRecord r = q.record();
                     Fila f;
                     for (int i = 0; i < r.count(); ++i)
@@ -136,6 +139,11 @@ void TfmSalidaDeAlmacen::CargarDocumento(int IdTransaccion, int Documento) {
                                 f.insert(c.nombre, r.value(i));
                     // The line remembers where it came from: its price is no cost.
                     f.insert(QStringLiteral("IdDocumento"), Documento);
+                    if (Documento == IdFactura) {
+                        f.insert(QStringLiteral("IdSucursalLink"), tdm_.Sesion.IdSucursal);
+                        f.insert(QStringLiteral("IdDocumentoLink"), Documento);
+                        f.insert(QStringLiteral("IdTransaccionLink"), IdTransaccion);
+                    }
                     f.insert(perfil_.campoLinea, ++ultimaLinea_);
                     dxDetalle->agregar();
                     ponerFila(*dxDetalle, f);

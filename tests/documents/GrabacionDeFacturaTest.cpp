@@ -217,6 +217,63 @@ TEST_P(GrabacionPrueba, ModificarCincoATresMueveSoloLaDiferencia) {
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
 }
 
+// An invoice of 5 reserved, checked at dispatch or issued from the warehouse, then modified: the
+// reservation moves from what the invoice held to what it holds with its new quantity (reserved
+// less the larger of what was counted and what was issued), never by all it had reserved.
+TEST_P(GrabacionPrueba, ModificarUnaFacturaVerificadaOSacadaMueveLoQueQuedaReservado) {
+    struct Caso {
+        int contado, sacado; // 0: not checked, not issued
+        int nuevaCantidad;
+        const char *reservaAntes, *reservaDespues;
+    };
+    for (const Caso &c :
+         {Caso{5, 0, 3, "0", "0"}, Caso{5, 0, 5, "0", "0"}, Caso{3, 0, 8, "2", "5"}, Caso{0, 4, 3, "1", "0"},
+          Caso{0, 4, 6, "1", "2"}, Caso{2, 4, 3, "1", "0"}, Caso{0, 0, 3, "5", "3"}}) {
+        SCOPED_TRACE(testing::Message() << c.contado << " contadas, " << c.sacado << " sacadas, " << c.nuevaCantidad);
+        SetUp();
+        cx().ejecutar(QStringLiteral("UPDATE Companias SET ConReservaEnInventario = 1"));
+        Sesion s = sesion();
+        s.ConReservaEnInventario = true;
+        const int id = documento(cx(), s, "T0", {{"P1", 5, 1, "10"}});
+        ASSERT_TRUE(grabar(solicitud(id), s).grabado);
+        const db::Parametros factura{{"t", id}};
+        // The dispatch check and the warehouse issue as they leave a saved invoice.
+        if (c.contado) {
+            cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalle SET vCantidad = :v WHERE IdTransaccion = :t"),
+                          {{"v", c.contado}, {"t", id}});
+            cx().ejecutar(QStringLiteral("UPDATE Transacciones SET VerificadoPor = 'Admin' WHERE IdTransaccion = :t"),
+                          factura);
+        }
+        if (c.sacado) {
+            cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, "
+                                         "IdTransaccion, Numero, Status, Fecha) VALUES (1, 1, 32, :s, 1, 'A', "
+                                         "'2026-03-03')"),
+                          {{"s", id + 1000}});
+            cx().ejecutar(
+                QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
+                               "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, Cantidad, Unidad, "
+                               "IdSucursalLink, IdDocumentoLink, IdTransaccionLink) VALUES (1, 1, 32, :s, 1, "
+                               "'A1', 'P1', :q, 1, 1, 4, :t)"),
+                {{"s", id + 1000}, {"q", c.sacado}, {"t", id}});
+        }
+        cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Reserva = :r WHERE IdProducto = 'P1'"),
+                      {{"r", d(c.reservaAntes)}});
+        const pruebas::ComprobarInvariantes invariantes(cx());
+
+        Sesion otra = s;
+        otra.Usuario = QStringLiteral("Otra");
+        const int trabajo = FilasDeTrabajo(cx(), otra).cargarDocumento(4, id);
+        if (c.nuevaCantidad != 5)
+            cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, Total = :q * 10, "
+                                         "eCantidad = 1 WHERE IdTransaccion = :w"),
+                          {{"q", c.nuevaCantidad}, {"w", trabajo}});
+        const ResultadoDeGrabacion r = grabar(solicitud(trabajo, id), otra);
+        ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+        EXPECT_EQ(existencia("Reserva"), d(c.reservaDespues));
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    }
+}
+
 TEST_P(GrabacionPrueba, LasVerificacionesSiguenSuOrdenSinEscribir) {
     struct Caso {
         const char *nombre;

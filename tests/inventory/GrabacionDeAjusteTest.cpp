@@ -433,6 +433,50 @@ TEST_P(GrabarAjuste, LoQueSeMovioTrasIniciarNoSeDescuentaDosVeces) {
     }
 }
 
+// The count values a shortage at the last cost brought into the branch currency from the currency
+// CostoUltimo is kept in: pesos with CostoEnMonedaBase, else the purchase currency (P1 is bought in
+// dollars at 0.02 a peso). Saving the adjustment then writes the same last cost back.
+TEST_P(GrabarAjuste, ElConteoValoraElUltimoCostoEnLaMonedaEnQueSeGuarda) {
+    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE NOT "
+                                 "EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) VALUES (1, 'US', 0.02)"));
+    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdMonedaDeCompra = 'US' WHERE IdProducto = 'P1'"));
+    struct Caso {
+        bool costoEnMonedaBase;
+        const char *valor; // of the imported line, in pesos
+    } const casos[] = {
+        {true, "250"},    // 250 pesos as kept
+        {false, "12500"}, // 250 dollars / 0.02
+    };
+    int trabajo = 900;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.costoEnMonedaBase);
+        cx().ejecutar(QStringLiteral("UPDATE Productos SET CostoUltimo = 250 WHERE IdProducto = 'P1'"));
+        cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 10 WHERE IdProducto = 'P1'"));
+        cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 0 WHERE IdProducto = 'P3'"));
+        ComprobarInvariantes invariantes(cx());
+        Sesion s = sesionDeVentas();
+        s.CostoEnMonedaBase = c.costoEnMonedaBase;
+        ConteoFisico conteo(cx(), s);
+        conteo.iniciar(QStringLiteral("01"));
+        ASSERT_FALSE(conteo.registrar(QStringLiteral("01"), QStringLiteral("P1"), QStringLiteral("Unidad"),
+                                      QStringLiteral("8"), ConteoFisico::Modo::Reemplazar));
+        ++trabajo;
+        conteo.cargarEnSalida(trabajo, QStringLiteral("RD"));
+        EXPECT_EQ(leer(QStringLiteral("SELECT Valor FROM TransaccionesDetalleTemp WHERE IdDocumento = 18 AND "
+                                      "IdTransaccion = :t AND IdProducto = 'P1'"),
+                       {{"t", trabajo}}),
+                  d(c.valor));
+        ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(
+            GrabacionDeAjuste(cx(), s, PoliticaDeAjuste::salida())
+                .grabarTrabajo(cabecera(), trabajo, false, trabajo, true)));
+        EXPECT_EQ(existencia("P1"), Dinero(8));
+        EXPECT_EQ(costoUltimo("P1"), d("250")) << "kept in its own currency";
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+    }
+}
+
 // The differences of a count go into one saved adjustment only: a second import after the save
 // brings nothing, and of two imports saved one after the other the second is refused. An import
 // whose adjustment was never saved leaves the count as it was.

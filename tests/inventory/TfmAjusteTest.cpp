@@ -412,6 +412,25 @@ TEST_P(Ajustes, ConteoRegistradoAjustadoYGrabado) {
     tecla(Qt::Key_F12);
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(existencia(), Dinero(4));
+
+    // Adjusted and saved: "Ajustar" once more brings no line and says why.
+    principal->AbrirVentana(309);
+    esperar();
+    marco = principal->Area()->activeSubWindow();
+    c = qobject_cast<TfmDlgRegistroDeConteoFisico *>(marco ? marco->widget() : nullptr);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(activar(*principal));
+    mensajes.mostrados.clear();
+    mensajes.respuestas = {QMessageBox::Yes};
+    QTest::mouseClick(c->dxBarMenu->widgetForAction(c->dxAjustar), Qt::LeftButton);
+    esperar();
+    EXPECT_EQ(mensajes.textos(), (QStringList{QStringLiteral("Seguro desea ajustar el conteo?"),
+                                              QStringLiteral("El conteo no tiene diferencias por ajustar.")}));
+    marco = principal->Area()->activeSubWindow();
+    w = qobject_cast<TfmAjusteDeSalida *>(marco ? marco->widget() : nullptr);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
+    EXPECT_EQ(existencia(), Dinero(4));
 }
 
 // The count's unit list, dropped down with F4, offers the company's active units only.

@@ -36,6 +36,8 @@ protected:
             "'RD', 1)",
             "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES "
             "(1, 'P1', 'Caja', 12), (1, 'P1', 'Unidad', 1)",
+            // A company that reserves: of the 30 reserved, the invoice below holds 24.
+            "UPDATE Companias SET ConReservaEnInventario = 1 WHERE IdCompania = 1",
             "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
             "VALUES (1, '01', 'P1', 100, 30, 0)",
             "INSERT INTO Transportistas (IdCompania, IdTransportista, TransportistaNombre) VALUES (1, 'TR1', "
@@ -106,6 +108,12 @@ TEST_P(SalidaDeAlmacen, ImportarFacturaGrabarYRechazarEnUnaCargada) {
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(columna("Reserva"), Dinero(6));
     EXPECT_EQ(columna("Existencia"), Dinero(100));
+    const auto link = vm().primeraFila(QStringLiteral("SELECT IdSucursalLink, IdDocumentoLink, IdTransaccionLink FROM "
+                                                      "TransaccionesDetalle WHERE IdDocumento = 32"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->value(0).toInt(), 1);
+    EXPECT_EQ(link->value(1).toInt(), 4);
+    EXPECT_EQ(link->value(2).toInt(), 9100) << "the line names the invoice it came from";
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT CostoUltimo FROM Productos WHERE IdProducto = 'P1'")).toDouble(), 5.0)
         << "an invoice's price is no cost";
 

@@ -137,6 +137,38 @@ public:
                                                {{"p", QString::fromLatin1(producto)}}));
     }
     Dinero trasOrden(const char *producto = "P1") { return fila("TrasOrden", producto); }
+    // Invoice `id` of customer C1: `cantidad` of `producto` reserved in warehouse 01.
+    static void facturaReservada(db::Conexion &c, int id, std::initializer_list<std::pair<const char *, int>> lineas) {
+        c.ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                  "Numero, Status, Fecha, IdContacto) VALUES (1, 1, 4, :t, :t, 'A', '2026-12-01', "
+                                  "'C1')"),
+                   {{"t", id}});
+        int n = 0;
+        for (const auto &[producto, cantidad] : lineas)
+            c.ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
+                                      "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, Cantidad, Unidad, "
+                                      "Valor) VALUES (1, 1, 4, :t, :n, '01', :p, :q, 1, 10)"),
+                       {{"t", id}, {"n", ++n}, {"p", QString::fromLatin1(producto)}, {"q", cantidad}});
+    }
+    // A line of a warehouse issue: `cantidad` units of `producto`, brought from invoice `factura`
+    // (typed by hand without one).
+    static Fila lineaDeSalida(const char *producto, int cantidad, std::optional<int> factura) {
+        Fila l = lineaDePrueba(producto, cantidad, "Unidad", 1, "0");
+        l.insert(QStringLiteral("ConSerial"), false);
+        l.insert(QStringLiteral("IdDocumento"), factura ? 4 : 32);
+        if (factura) {
+            l.insert(QStringLiteral("IdSucursalLink"), 1);
+            l.insert(QStringLiteral("IdDocumentoLink"), 4);
+            l.insert(QStringLiteral("IdTransaccionLink"), *factura);
+        }
+        return l;
+    }
+    // Saves warehouse issue `id` (new, or edited when `modificada`).
+    static void sacar(db::Conexion &c, int id, const std::vector<Fila> &lineas, bool modificada = false) {
+        const auto r = GrabacionDeAjuste(c, sesionDeCompras(), PoliticaDeAjuste::salidaDeAlmacen())
+                           .grabar({{"Fecha", QDateTime(QDate(2026, 12, 3), QTime(0, 0))}}, lineas, id, modificada);
+        if (!std::holds_alternative<GrabacionDeAjuste::Grabado>(r)) throw std::runtime_error("salida rechazada");
+    }
     using PruebaConBase::cx;
     int trabajos_ = 0;
 };
@@ -281,6 +313,55 @@ TEST_P(TrasOrdenYReserva, LaAnulacionDeUnaFacturaVerificadaLiberaSoloLoQueQuedab
     }
 }
 
+// An invoice of 5 both issued from the warehouse and checked at dispatch, in either order: what
+// leaves the reservation is the larger of the two, once; voiding the issue gives back only what the
+// check did not release, and voiding the invoice releases what is left. An issue beyond what the
+// invoice reserved releases what it reserved.
+TEST_P(TrasOrdenYReserva, UnaFacturaSacadaDelAlmacenYVerificadaLiberaUnaVez) {
+    struct Caso {
+        int sacado, contado; // contado 0: never checked
+        bool verificarAntes;
+        int reservaConAmbas, reservaSinLaSalida;
+        bool anularFacturaAntes; // the invoice voided while the issue stays
+    };
+    for (const Caso c : {Caso{5, 5, false, 0, 0, false}, Caso{3, 5, false, 0, 0, false}, Caso{5, 3, true, 0, 2, false},
+                         Caso{2, 3, true, 2, 2, false}, Caso{2, 0, false, 3, 5, false}, Caso{7, 0, false, 0, 5, false},
+                         Caso{3, 0, false, 2, 5, true}, Caso{4, 2, true, 1, 3, true}}) {
+        SCOPED_TRACE(testing::Message() << c.sacado << " sacadas, " << c.contado << " contadas");
+        SetUp();
+        facturaReservada(cx(), 1, {{"P1", 5}});
+        cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 95, Reserva = 5 WHERE "
+                                     "IdProducto = 'P1'"));
+        ComprobarInvariantes invariantes(cx());
+        const FacturaAVerificar f{1, 1, 4, 1};
+        const auto verificar = [&] {
+            if (!c.contado) return;
+            ASSERT_TRUE(escribirConteo(cx(), f, {{1, Dinero(c.contado)}}));
+            ASSERT_TRUE(marcarVerificada(cx(), f, QStringLiteral("Admin"), QDate(2026, 12, 2), true));
+        };
+        if (c.verificarAntes) verificar();
+        sacar(cx(), 801, {lineaDeSalida("P1", c.sacado, 1)});
+        if (!c.verificarAntes) verificar();
+        EXPECT_EQ(fila("Reserva", "P1"), Dinero(c.reservaConAmbas));
+        sacar(cx(), 801, {lineaDeSalida("P1", c.sacado, 1)}, true);
+        EXPECT_EQ(fila("Reserva", "P1"), Dinero(c.reservaConAmbas)) << "an unchanged edit";
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+        const auto anularFactura = [&] {
+            EXPECT_EQ(AnulacionYModificacion(cx(), sesionDeCompras(), 4).AnularDocumento(QStringLiteral("C1"), 1),
+                      std::nullopt);
+            EXPECT_EQ(fila("Reserva", "P1"), Dinero());
+        };
+        if (c.anularFacturaAntes) anularFactura();
+        EXPECT_EQ(GrabacionDeAjuste(cx(), sesionDeCompras(), PoliticaDeAjuste::salidaDeAlmacen()).anular(801),
+                  std::nullopt);
+        EXPECT_EQ(fila("Reserva", "P1"), Dinero(c.anularFacturaAntes ? 0 : c.reservaSinLaSalida));
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+        if (!c.anularFacturaAntes) anularFactura();
+        EXPECT_EQ(fila("Existencia", "P1"), Dinero(100));
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+    }
+}
+
 // Two workstations at once, each on its own connection: orders saved, modified and voided,
 // receipts of any open order (part of it, sometimes with a typed line, sometimes closing it),
 // edited and voided, invoices checked and voided, warehouse issues. Whatever the interleaving, the
@@ -307,6 +388,7 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
         const auto entre = [&azar](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
         const auto producto = [&] { return entre(0, 1) ? "P1" : "P3"; };
         std::vector<Recibo> recibos;
+        std::vector<int> salidas; // the warehouse issues this workstation saved
         int trabajo = 10000 * (e + 1);
         for (int paso = 0; paso < pasos; ++paso) {
             int orden = 0;
@@ -314,7 +396,7 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
                 const std::lock_guard l(m);
                 if (!ordenes.empty()) orden = ordenes[std::size_t(entre(0, int(ordenes.size()) - 1))];
             }
-            switch (orden ? entre(0, 9) : 0) {
+            switch (orden ? entre(0, 10) : 0) {
             case 0: {
                 std::vector<Fila> lineas;
                 for (int n = entre(1, 2); n > 0; --n)
@@ -377,14 +459,24 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
             case 8:
                 AnulacionYModificacion(c, sesionDeCompras(), 4).AnularDocumento(QStringLiteral("C1"), entre(1, facturas));
                 break;
-            case 9: {
-                Fila l = lineaDePrueba(producto(), entre(1, 3), "Unidad", 1, "0");
-                l.insert(QStringLiteral("ConSerial"), false);
-                l.insert(QStringLiteral("IdDocumento"), 32);
-                GrabacionDeAjuste(c, sesionDeCompras(), PoliticaDeAjuste::salidaDeAlmacen())
-                    .grabar({{"Fecha", QDateTime(QDate(2026, 12, 3), QTime(0, 0))}}, {l}, ++trabajo, false);
+            case 9: { // typed by hand, or brought from an invoice; sometimes an edit of an earlier one
+                const bool editar = !salidas.empty() && entre(0, 2) == 0;
+                const int id = editar ? salidas[std::size_t(entre(0, int(salidas.size()) - 1))] : ++trabajo;
+                const int factura = entre(0, facturas);
+                std::vector<Fila> lineas{
+                    lineaDeSalida(producto(), entre(1, 3), factura ? std::optional(factura) : std::nullopt)};
+                if (factura && entre(0, 1)) lineas.push_back(lineaDeSalida("P3", entre(1, 14), factura));
+                try {
+                    sacar(c, id, lineas, editar);
+                } catch (const std::runtime_error &) {} // an edit of an issue voided meanwhile
+                if (!editar) salidas.push_back(id);
                 break;
             }
+            case 10:
+                if (salidas.empty()) break;
+                GrabacionDeAjuste(c, sesionDeCompras(), PoliticaDeAjuste::salidaDeAlmacen())
+                    .anular(salidas[std::size_t(entre(0, int(salidas.size()) - 1))]);
+                break;
             }
             const std::lock_guard l(m);
             ++hechos;

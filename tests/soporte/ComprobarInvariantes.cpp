@@ -2,7 +2,10 @@
 #include "InvariantesCuentas.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <map>
 #include <set>
+#include <tuple>
 
 namespace velmar::pruebas {
 
@@ -16,7 +19,7 @@ struct Efecto {
 };
 constexpr Efecto efectos[] = {{4, -1, 0, true},   {27, -1, 0, true},  {9, +1, 0, false},  {17, +1, 0, false},
                               {19, +1, 0, false}, {18, -1, 0, false}, {22, -1, 0, false}, {32, 0, -1, false}};
-constexpr int desdeConduce = 15;
+constexpr int desdeConduce = 15, factura = 4, salidaDeAlmacen = 32;
 
 std::string texto(const ComprobarInvariantes::Clave &k) {
     return QStringLiteral("%1/%2/%3").arg(std::get<0>(k)).arg(std::get<1>(k), std::get<2>(k)).toStdString();
@@ -38,13 +41,20 @@ ComprobarInvariantes::Existencias ComprobarInvariantes::movidoPorDocumentos(db::
     for (const Efecto &e : efectos)
         documentos << QString::number(e.idDocumento);
     Existencias r;
+    // Reserva of the sales that reserved, per sale, warehouse and product: reserved, released by the
+    // dispatch check, taken out by the live warehouse issues that name the sale.
+    struct Reservado {
+        Dinero reservado, marcado, salido;
+    };
+    using Venta = std::tuple<int, int, int, int>; // company, branch, document, id
+    std::map<Venta, std::map<Clave, Reservado>> ventas;
+    std::vector<std::pair<Venta, std::pair<Clave, Dinero>>> salidas;
     for (QSqlQuery q = c.ejecutar(
              QStringLiteral(
                  "SELECT D.IdCompania, D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, H.IdDocumento, "
-                 "H.IdDocumentoLink, C.ConReservaEnInventario, D.vCantidad, H.VerificadoPor FROM TransaccionesDetalle "
-                 "D "
-                 "JOIN "
-                 "Transacciones H ON "
+                 "H.IdDocumentoLink, C.ConReservaEnInventario, D.vCantidad, H.VerificadoPor, H.IdSucursal, "
+                 "H.IdTransaccion, D.IdSucursalLink, D.IdDocumentoLink, D.IdTransaccionLink FROM TransaccionesDetalle "
+                 "D JOIN Transacciones H ON "
                  "H.IdCompania = D.IdCompania AND H.IdSucursal = D.IdSucursal AND H.IdDocumento = D.IdDocumento AND "
                  "H.IdTransaccion = D.IdTransaccion JOIN Productos P ON P.IdCompania = D.IdCompania AND "
                  "P.IdProducto = D.IdProducto JOIN Companias C ON C.IdCompania = D.IdCompania WHERE "
@@ -52,22 +62,41 @@ ComprobarInvariantes::Existencias ComprobarInvariantes::movidoPorDocumentos(db::
                  .arg(documentos.join(u',')));
          q.next();) {
         const Dinero unidades = Dinero::desdeVariant(q.value(3)) * Dinero::desdeVariant(q.value(4));
+        const Clave fila{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
+        const int doc = q.value(5).toInt();
+        // A warehouse issue's line brought from an invoice takes out what that invoice holds.
+        if (doc == salidaDeAlmacen && !q.value(13).isNull() && q.value(13).toInt() == factura) {
+            salidas.push_back(
+                {{q.value(0).toInt(), q.value(12).toInt(), factura, q.value(14).toInt()}, {fila, unidades}});
+            continue;
+        }
         for (const Efecto &e : efectos) {
-            if (e.idDocumento != q.value(5).toInt()) continue;
-            Totales &t = r[{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()}];
+            if (e.idDocumento != doc) continue;
+            Totales &t = r[fila];
             t.Existencia += unidades * Dinero(e.existencia);
             t.Reserva += unidades * Dinero(e.reserva);
             if (e.reservaDeVenta && q.value(7).toInt() != 0) {
                 if (q.value(6).isNull() || q.value(6).toInt() != desdeConduce) {
-                    // Marked as verified: what was counted released from the line's warehouse, never
-                    // more than the line reserved.
-                    Dinero reservado = unidades;
-                    if (!q.value(9).toString().isEmpty()) reservado -= Dinero::desdeVariant(q.value(8));
-                    if (reservado > Dinero()) t.Reserva += reservado;
+                    Reservado &v = ventas[{q.value(0).toInt(), q.value(10).toInt(), doc, q.value(11).toInt()}][fila];
+                    v.reservado += unidades;
+                    // Marked as verified: what was counted released, never more than the line reserved.
+                    if (!q.value(9).toString().isEmpty())
+                        v.marcado += std::min(unidades, Dinero::desdeVariant(q.value(8)));
                 }
             }
         }
     }
+    for (const auto &[venta, salida] : salidas) {
+        const auto v = ventas.find(venta);
+        if (v == ventas.end()) continue;
+        const auto f = v->second.find(salida.first);
+        if (f != v->second.end()) f->second.salido += salida.second;
+    }
+    for (const auto &[venta, filas] : ventas)
+        for (const auto &[fila, v] : filas) {
+            const Dinero queda = v.reservado - std::max(v.marcado, v.salido);
+            if (queda > Dinero()) r[fila].Reserva += queda;
+        }
     // TrasOrden: what the live purchase orders not closed have pending, line by line (a line
     // received beyond what it ordered has nothing pending), on the rows a purchasing line moves.
     for (QSqlQuery q = c.ejecutar(QStringLiteral(
