@@ -835,8 +835,8 @@ void DocumentoDeAplicacion::grabarModificacion() {
             libro.reaplicar(cab_.Id, l.IdDetalle, cero, perfil_.replicar);
         }
     const db::Dialecto &dl = cx_.dialecto();
-    db::Parametros p{{"t", cab_.Tasa},         {"tl", cab_.TasaL},        {"mo", cab_.MontoAPagar},
-                     {"r", cab_.Referencia},   {"u", sesion_.Usuario},    {"c", sesion_.IdCompania},
+    db::Parametros p{{"t", cab_.Tasa},          {"tl", cab_.TasaL},     {"mo", cab_.MontoAPagar},
+                     {"r", cab_.Referencia},    {"u", sesion_.Usuario}, {"c", sesion_.IdCompania},
                      {"s", sesion_.IdSucursal}, {"i", cab_.Id}};
     if (perfil_.monedaAlModificar) p.push_back({"m", cab_.IdMoneda});
     if (!perfil_.modificaSoloMontos) {

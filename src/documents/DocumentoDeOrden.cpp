@@ -270,8 +270,8 @@ DocumentoDeOrden::grabarOrden(const std::function<std::optional<RechazoDeEstado>
 }
 
 std::optional<QString> DocumentoDeOrden::marcaCargada() {
-    return EstadoDeDocumento(cx_, TablaConEstado::ordenes()).marcaDeTrabajo(sesion_.IdCompania, sesion_.IdSucursal,
-                                                                          idOrden_);
+    return EstadoDeDocumento(cx_, TablaConEstado::ordenes())
+        .marcaDeTrabajo(sesion_.IdCompania, sesion_.IdSucursal, idOrden_);
 }
 
 std::optional<RechazoDeEstado> DocumentoDeOrden::anularGuardado(int idOrden, const std::optional<QString> &marca) {

@@ -54,7 +54,6 @@ const TablaConEstado &TablaConEstado::cxcTransacciones() { return familias()[2];
 const TablaConEstado &TablaConEstado::cxpTransacciones() { return familias()[3]; }
 const TablaConEstado &TablaConEstado::rutasDeCobro() { return familias()[4]; }
 
-
 void RechazoDeEstado::mostrar() const {
     if (!mensaje.isEmpty()) Mensajes::preguntar(tipo, mensaje, QMessageBox::Ok);
 }
@@ -100,9 +99,9 @@ QString EstadoDeDocumento::delDocumento() const {
 std::optional<EstadoGuardado> EstadoDeDocumento::leer(const ClaveDocumento &clave) {
     const QString cxc = tabla_.cuentaCxc ? filasCxc : QStringLiteral("0");
     const QString posteado = tabla_.conPosteado ? QStringLiteral("Posteado") : QStringLiteral("0");
-    const auto f = cx_.primeraFila(
-        QStringLiteral("SELECT Status, %1, %2 FROM %3").arg(posteado, cxc, tabla_.tabla) + delDocumento(),
-        parametros(clave));
+    const auto f = cx_.primeraFila(QStringLiteral("SELECT Status, %1, %2 FROM %3").arg(posteado, cxc, tabla_.tabla) +
+                                       delDocumento(),
+                                   parametros(clave));
     if (!f) return std::nullopt;
     return EstadoGuardado{f->value(0).toString().trimmed(), f->value(1).toInt() != 0, f->value(2).toInt()};
 }

@@ -69,7 +69,8 @@ struct RechazoDeEstado {
 // action was written.
 class DocumentoRechazado : public std::runtime_error {
 public:
-    explicit DocumentoRechazado(RechazoDeEstado r) : std::runtime_error(r.mensaje.toStdString()), rechazo(std::move(r)) {}
+    explicit DocumentoRechazado(RechazoDeEstado r)
+        : std::runtime_error(r.mensaje.toStdString()), rechazo(std::move(r)) {}
     RechazoDeEstado rechazo;
 };
 

@@ -154,9 +154,9 @@ ResultadoDeDevolucion GrabacionDeDevolucion::grabar(const SolicitudDeDevolucion 
     }
     try {
         r = escribir(s);
-    } catch (const ExistenciaInsuficiente &e) { r.rechazo = refusar(e.mensaje()); } catch (const RechazoEnLaGrabacion &e) {
+    } catch (const ExistenciaInsuficiente &e) {
         r.rechazo = refusar(e.mensaje());
-    } catch (const std::exception &) {
+    } catch (const RechazoEnLaGrabacion &e) { r.rechazo = refusar(e.mensaje()); } catch (const std::exception &) {
         if (!fallo()) throw;
         r.rechazo = QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?");
     }
@@ -504,8 +504,7 @@ bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, int idTransaccion, 
                  {"t", idTransaccion},
                  {"cl", idContacto}});
             // Applied meanwhile: nothing of the void stays.
-            if (credito != 0 && anuladas == 0)
-                return pagares(true);
+            if (credito != 0 && anuladas == 0) return pagares(true);
             // Applications taken back to 0 before stay as rows; a void credit keeps them all at 0.
             cx_.modificar(QStringLiteral("UPDATE CxcTransaccionesDetalle SET Aplicado = 0, Descuento = 0, Saldo = 0, "
                                          "Balance = 0, BalanceConv = 0 WHERE IdCompania = :c AND IdSucursal = :s AND "

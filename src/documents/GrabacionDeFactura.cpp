@@ -129,8 +129,9 @@ CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, Numeracion
         // Re-checked inside the transaction: another workstation may have voided, posted or
         // changed it since the load (the work header carries the mark it was loaded with).
         EstadoDeDocumento estado(c, TablaConEstado::transacciones());
-        if (auto rechazo = estado.actualizarSiPermite(
-                Operacion::Modificar, clave, a, estado.marcaDeTrabajo(sesion.IdCompania, sesion.IdSucursal, idTrabajo))) {
+        if (auto rechazo =
+                estado.actualizarSiPermite(Operacion::Modificar, clave, a,
+                                           estado.marcaDeTrabajo(sesion.IdCompania, sesion.IdSucursal, idTrabajo))) {
             rechazo->mostrar();
             g.rechazo = rechazo->mensaje;
             return g;
@@ -298,8 +299,8 @@ std::optional<QString> GrabacionDeFactura::comprobar(SolicitudDeGrabacion &s) {
     pagoPendiente_.reset();
     // Only lines the save writes may count: those without a product go before the lines are
     // counted; a quantity of 0 or less refuses once the header's own checks pass.
-    const std::optional<QString> noSeGraba = TotalesDeDocumento::quitarLineasQueNoSeGraban(
-        cx_, sesion_, TablasDeTrabajo::transacciones(), s.IdTrabajo);
+    const std::optional<QString> noSeGraba =
+        TotalesDeDocumento::quitarLineasQueNoSeGraban(cx_, sesion_, TablasDeTrabajo::transacciones(), s.IdTrabajo);
     // The work header's fields the checks need, with its term and the document type's payment locks,
     // in one read (single rows, each a round trip of its own otherwise); the totals' object keeps the
     // header's part and the stored totals from it.

@@ -281,14 +281,15 @@ bool LibroInventario::ordenAbierta(int idSucursal, int idOrden) {
 bool LibroInventario::marcarRecibida(int idSucursal, int idOrden, const QString &usuario) {
     // The conditional update takes the order's row first: a second receipt closing it meanwhile
     // finds it closed and releases nothing.
-    return cx_.modificar(QStringLiteral("UPDATE Ordenes SET RecibidoPor = :u, RecibidoEn = %1 WHERE IdCompania = :c AND "
-                                        "IdSucursal = :s AND IdDocumento = :d AND IdOrden = :o AND RecibidoEn IS NULL")
-                             .arg(cx_.dialecto().hoy()),
-                         {{"c", idCompania_},
-                          {"s", idSucursal},
-                          {"d", documentoDeInventario::OrdenDeCompra},
-                          {"o", idOrden},
-                          {"u", usuario}}) == 1;
+    return cx_.modificar(
+               QStringLiteral("UPDATE Ordenes SET RecibidoPor = :u, RecibidoEn = %1 WHERE IdCompania = :c AND "
+                              "IdSucursal = :s AND IdDocumento = :d AND IdOrden = :o AND RecibidoEn IS NULL")
+                   .arg(cx_.dialecto().hoy()),
+               {{"c", idCompania_},
+                {"s", idSucursal},
+                {"d", documentoDeInventario::OrdenDeCompra},
+                {"o", idOrden},
+                {"u", usuario}}) == 1;
 }
 
 LibroInventario::PendienteDeOrden LibroInventario::pendienteDeOrden(int idSucursal, int idOrden) {

@@ -38,7 +38,7 @@ constexpr int ReciboDeMercancia = 9, OrdenDeCompra = 11, AjusteDeEntrada = 17, A
 // The invoice a warehouse issue's line may name (IdDocumentoLink): that line takes out what the
 // invoice holds reserved (see reservaDeVenta) instead of moving Reserva by its own quantity.
 constexpr int Factura = 4;
-}
+} // namespace documentoDeInventario
 
 // What a saved line of a document kind does to its stock row: the column and its sign.
 struct EfectoDeLinea {

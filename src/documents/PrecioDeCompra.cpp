@@ -150,9 +150,8 @@ TotalesDeRecibo calcularTotalesDeRecibo(std::vector<LineaDeRecibo> &lineas, Dine
     std::vector<LineaDeCompra> calculadas;
     for (LineaDeRecibo &r : lineas) {
         r.linea = calcularRecibo(r, reglas, tasa, pctImpuesto, internacional, decimalesEnValores);
-        t.TotalGastos = alPar(__int128(t.TotalGastos.crudo()) * E4 +
-                                  __int128(r.linea.Gastos.crudo()) * r.linea.Cantidad.crudo(),
-                              E4);
+        t.TotalGastos = alPar(
+            __int128(t.TotalGastos.crudo()) * E4 + __int128(r.linea.Gastos.crudo()) * r.linea.Cantidad.crudo(), E4);
         calculadas.push_back(r.linea);
     }
     static_cast<TotalesDeCompra &>(t) = sumar(calculadas);

@@ -225,11 +225,12 @@ std::optional<QString> TotalesDeDocumento::prepararLineasAGrabar() {
 std::optional<QString> TotalesDeDocumento::quitarLineasQueNoSeGraban(db::Conexion &c, const Sesion &s,
                                                                      const TablasDeTrabajo &tablas, int id) {
     const db::Parametros p{{"c", s.IdCompania}, {"s", s.IdSucursal}, {"t", id}};
-    const QString delTrabajo = QStringLiteral("%1 WHERE IdCompania = :c AND IdSucursal = :s AND %2 = :t")
-                                   .arg(tablas.lineas, tablas.id);
-    c.modificar(QStringLiteral("DELETE FROM ") + delTrabajo + QStringLiteral(" AND TRIM(COALESCE(IdProducto, '')) = ''"),
-                p);
-    if (c.valor(QStringLiteral("SELECT COUNT(*) FROM ") + delTrabajo + QStringLiteral(" AND COALESCE(Cantidad, 0) <= 0"),
+    const QString delTrabajo =
+        QStringLiteral("%1 WHERE IdCompania = :c AND IdSucursal = :s AND %2 = :t").arg(tablas.lineas, tablas.id);
+    c.modificar(
+        QStringLiteral("DELETE FROM ") + delTrabajo + QStringLiteral(" AND TRIM(COALESCE(IdProducto, '')) = ''"), p);
+    if (c.valor(QStringLiteral("SELECT COUNT(*) FROM ") + delTrabajo +
+                    QStringLiteral(" AND COALESCE(Cantidad, 0) <= 0"),
                 p)
             .toInt() > 0)
         return cantidadNoPositiva();

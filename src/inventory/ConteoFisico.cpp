@@ -67,8 +67,7 @@ QString ConteoFisico::existenciaActual() {
                           "I.IdProducto = ConteoFisicoDetalle.IdProducto");
 }
 
-const QString ConteoFisico::MensajeYaAjustado =
-    QStringLiteral("Las diferencias de este conteo ya fueron ajustadas.");
+const QString ConteoFisico::MensajeYaAjustado = QStringLiteral("Las diferencias de este conteo ya fueron ajustadas.");
 
 int ConteoFisico::cargarEnSalida(int idTrabajo, const QString &idMoneda) {
     db::Parametros p{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal},  {"t", idTrabajo},
@@ -119,7 +118,7 @@ int ConteoFisico::cargarEnSalida(int idTrabajo, const QString &idMoneda) {
 }
 
 std::optional<QString> ConteoFisico::ajustar(db::Conexion &c, int idCompania, const QString &lineasDeTrabajo,
-                                            const db::Parametros &trabajo) {
+                                             const db::Parametros &trabajo) {
     db::Parametros p = trabajo;
     p.emplace_back("cc", idCompania);
     // Conditional: of two adjustments imported from the same count, the second to save finds its

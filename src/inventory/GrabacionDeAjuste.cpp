@@ -153,7 +153,8 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
     std::vector<db::SalidaDelPromedio> salidas;
     if (modificado) {
         const QString monedaGuardada =
-            cx_.valor(QStringLiteral("SELECT IdMoneda FROM Transacciones WHERE %1").arg(delDocumento), clave).toString();
+            cx_.valor(QStringLiteral("SELECT IdMoneda FROM Transacciones WHERE %1").arg(delDocumento), clave)
+                .toString();
         // The work rows loaded from the saved entry carry its change mark (none without them).
         EstadoDeDocumento estado(cx_, TablaConEstado::transacciones());
         const std::optional<QString> marca =
@@ -270,21 +271,21 @@ std::vector<db::SalidaDelPromedio> GrabacionDeAjuste::salidasDelPromedio(Servici
                                                                          const QString &idMoneda) {
     std::vector<db::SalidaDelPromedio> r;
     const LoteDeTasas lote(dinero);
-    cx_.recorrer(QStringLiteral("SELECT D.IdProducto, D.Cantidad, D.Unidad, D.Valor, P.IdMonedaDeCompra FROM "
-                                "TransaccionesDetalle D JOIN Productos P ON P.IdCompania = D.IdCompania AND "
-                                "P.IdProducto = D.IdProducto WHERE D.IdCompania = :c AND D.IdSucursal = :s AND "
-                                "D.IdDocumento = :d AND D.IdTransaccion = :t AND D.Valor > 0 AND D.Unidad <> 0"),
-                 {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", politica_.IdDocumento},
-                  {"t", idTransaccion}},
-                 [&](const QSqlQuery &q) {
-                     precioDeCompra::LineaDeCompra compra;
-                     compra.Valor = Dinero::desdeVariant(q.value(3));
-                     const Dinero unidad = Dinero::desdeVariant(q.value(2));
-                     const auto porUnidad = precioDeCompra::costoPorUnidadBase(compra, unidad);
-                     if (!porUnidad) return;
-                     r.push_back({q.value(0).toString(), unidadesBase(Dinero::desdeVariant(q.value(1)), unidad),
-                                  costos(dinero, idMoneda, q.value(4).toString(), porUnidad->CostoUltimo).enCompra});
-                 });
+    cx_.recorrer(
+        QStringLiteral("SELECT D.IdProducto, D.Cantidad, D.Unidad, D.Valor, P.IdMonedaDeCompra FROM "
+                       "TransaccionesDetalle D JOIN Productos P ON P.IdCompania = D.IdCompania AND "
+                       "P.IdProducto = D.IdProducto WHERE D.IdCompania = :c AND D.IdSucursal = :s AND "
+                       "D.IdDocumento = :d AND D.IdTransaccion = :t AND D.Valor > 0 AND D.Unidad <> 0"),
+        {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", politica_.IdDocumento}, {"t", idTransaccion}},
+        [&](const QSqlQuery &q) {
+            precioDeCompra::LineaDeCompra compra;
+            compra.Valor = Dinero::desdeVariant(q.value(3));
+            const Dinero unidad = Dinero::desdeVariant(q.value(2));
+            const auto porUnidad = precioDeCompra::costoPorUnidadBase(compra, unidad);
+            if (!porUnidad) return;
+            r.push_back({q.value(0).toString(), unidadesBase(Dinero::desdeVariant(q.value(1)), unidad),
+                         costos(dinero, idMoneda, q.value(4).toString(), porUnidad->CostoUltimo).enCompra});
+        });
     return r;
 }
 
@@ -384,7 +385,9 @@ std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion, cons
     if (politica_.entra) {
         const QString moneda =
             cx_.valor(QStringLiteral("SELECT IdMoneda FROM Transacciones WHERE %1").arg(delDocumento),
-                      {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", politica_.IdDocumento},
+                      {{"c", sesion_.IdCompania},
+                       {"s", sesion_.IdSucursal},
+                       {"d", politica_.IdDocumento},
                        {"t", idTransaccion}})
                 .toString();
         db::spActualizaCosto(cx_, sesion_.IdCompania, {}, salidasDelPromedio(dinero, idTransaccion, moneda));

@@ -4,10 +4,10 @@
 // ledger, the product costs, the serial numbers). What differs between the two kinds is the
 // policy; everything else is one code. No window: refusals come back as values.
 #include "Conexion.h"
-#include "spActualizaCosto.h"
 #include "Contadores.h"
 #include "EstadoDeDocumento.h"
 #include "Sesion.h"
+#include "spActualizaCosto.h"
 
 #include <QHash>
 #include <QVariant>

@@ -215,8 +215,7 @@ bool GrabacionDeDevolucionDeCompra::AnularDocumento(int IdTransaccion, const std
                  {"s", sesion_.IdSucursal},
                  {"t", IdTransaccion},
                  {"su", IdContacto}});
-            if (credito != 0 && anuladas == 0)
-                return mensajeConAplicaciones();
+            if (credito != 0 && anuladas == 0) return mensajeConAplicaciones();
             LibroInventario libro(cx_, sesion_.IdCompania);
             libro.revertirLineas(IdDocumento, sesion_.IdSucursal, IdTransaccion, Reversion::Anulacion);
             libro.aplicar(Negativos::Permitir);

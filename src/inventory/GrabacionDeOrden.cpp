@@ -162,9 +162,10 @@ std::optional<QString> GrabacionDeOrden::validar(const Fila &cabecera, const std
     return std::nullopt;
 }
 
-std::variant<GrabacionDeOrden::Grabada, RechazoDeEstado>
-GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, std::optional<int> idGuardado,
-                         const std::optional<QString> &marca) {
+std::variant<GrabacionDeOrden::Grabada, RechazoDeEstado> GrabacionDeOrden::grabar(const Fila &cabecera,
+                                                                                  const std::vector<Fila> &lineas,
+                                                                                  std::optional<int> idGuardado,
+                                                                                  const std::optional<QString> &marca) {
     ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     Numeracion numeracion(cx_, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
@@ -210,7 +211,8 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
             const auto g = guardadas.find(l.value(QStringLiteral("IdOrdenDetalle")).toInt());
             if (g == guardadas.end()) continue;
             // What came of one product never counts as received of another.
-            if (g->second.recibido > Cantidad() && l.value(QStringLiteral("IdProducto")).toString() != g->second.IdProducto)
+            if (g->second.recibido > Cantidad() &&
+                l.value(QStringLiteral("IdProducto")).toString() != g->second.IdProducto)
                 return RechazoDeEstado{RechazoDeEstado::Motivo::Saldado, TipoMensaje::Advertencia,
                                        MensajeProductoRecibido};
             if (unidadesBase(Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))),
@@ -328,8 +330,7 @@ GrabacionDeOrden::grabar(const Fila &cabecera, const std::vector<Fila> &lineas, 
         // A received line in another unit keeps what came in that unit, so that what is pending
         // and what the next receipt imports stay in the line's own unit.
         const Cantidad unidad = Dinero::desdeVariant(l.value(QStringLiteral("Unidad")));
-        if (g != guardadas.end() && g->second.recibido > Cantidad() && unidad != g->second.Unidad &&
-            !unidad.esCero()) {
+        if (g != guardadas.end() && g->second.recibido > Cantidad() && unidad != g->second.Unidad && !unidad.esCero()) {
             db::Parametros enUnidad = p;
             enUnidad.emplace_back("rCantidad", g->second.recibido / unidad);
             enUnidad.emplace_back("rUnidad", unidad);
@@ -353,10 +354,11 @@ std::optional<RechazoDeEstado> GrabacionDeOrden::verificar(Operacion operacion, 
 std::optional<std::pair<GrabacionDeOrden::Fila, std::vector<GrabacionDeOrden::Fila>>>
 GrabacionDeOrden::cargar(int idOrden) {
     const db::Parametros p{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", idOrden}};
-    const auto h = cx_.primeraFila(QStringLiteral("SELECT *, %1 AS MarcaDeCambio FROM Ordenes WHERE IdCompania = :c AND "
-                                                  "IdSucursal = :s AND IdDocumento = :d AND IdOrden = :g")
-                                       .arg(TablaConEstado::ordenes().marca),
-                                   p);
+    const auto h =
+        cx_.primeraFila(QStringLiteral("SELECT *, %1 AS MarcaDeCambio FROM Ordenes WHERE IdCompania = :c AND "
+                                       "IdSucursal = :s AND IdDocumento = :d AND IdOrden = :g")
+                            .arg(TablaConEstado::ordenes().marca),
+                        p);
     if (!h) return std::nullopt;
     Fila cabecera;
     auto leer = [&h](const char *columna) { return h->value(QLatin1String(columna)); };

@@ -200,7 +200,8 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
         QStringLiteral(
             "SELECT D.IdSucursal, D.IdOrden, D.IdOrdenDetalle, D.IdAlmacen, D.IdProducto, D.ProductoNombre, "
             "D.Cantidad, "
-            "D.rCantidad, D.rUnidad, D.IdProductoUnidad, D.Unidad, D.FOB, D.PctDescuento, D.Descuento, D.Valor, D.ConImpuesto, "
+            "D.rCantidad, D.rUnidad, D.IdProductoUnidad, D.Unidad, D.FOB, D.PctDescuento, D.Descuento, D.Valor, "
+            "D.ConImpuesto, "
             "D.Impuesto, D.Gastos, D.Total, D.Comentario, D.LoteNumero, D.LoteFecha, D.LoteVencimiento, D.ConSerial, "
             "D.ConLote, D.IdContacto, D.ContactoNombre, P.GastoUltimo, P.ConInventario FROM OrdenesDetalle D LEFT "
             "JOIN Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto WHERE D.IdCompania = :c "
@@ -256,9 +257,12 @@ std::optional<db::CostoDeLinea> GrabacionDeRecibo::costoDeLinea(ServicioDinero &
     auto aCompra = [&](Dinero monto) { return convertir(compania, compra, convertir(idMoneda, compania, monto)); };
     const Dinero enCompania = convertir(idMoneda, compania, porUnidad->CostoUltimo);
     const Dinero enCompra = convertir(compania, compra, enCompania);
-    return db::CostoDeLinea{texto(l, "IdProducto"),   aCompra(porUnidad->FOB),
+    return db::CostoDeLinea{texto(l, "IdProducto"),
+                            aCompra(porUnidad->FOB),
                             sesion_.CostoEnMonedaBase ? enCompania : enCompra,
-                            aCompra(porUnidad->GastoUltimo), recibidas, enCompra};
+                            aCompra(porUnidad->GastoUltimo),
+                            recibidas,
+                            enCompra};
 }
 
 QHash<QString, QString> GrabacionDeRecibo::monedasDeCompra(const std::vector<Fila> &lineas,
@@ -466,8 +470,8 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
         const auto deCompra = compra.constFind(producto);
         if (deCompra == compra.cend()) continue;
         if (!idGuardado && (compradas.empty() || compradas.back() != producto)) compradas.push_back(producto);
-        if (auto costo = costoDeLinea(dinero, *l, moneda, *deCompra, unidadesBase(importe(*l, "Cantidad"),
-                                                                                 importe(*l, "Unidad"))))
+        if (auto costo = costoDeLinea(dinero, *l, moneda, *deCompra,
+                                      unidadesBase(importe(*l, "Cantidad"), importe(*l, "Unidad"))))
             costos.push_back(std::move(*costo));
     }
     if (!compradas.empty()) {
@@ -485,7 +489,8 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                           .arg(marcas.join(u", ")),
                       p);
     }
-    db::spActualizaCosto(cx_, sesion_.IdCompania, costos, salidasDelPromedio(dinero, guardadas, monedaGuardada, compra));
+    db::spActualizaCosto(cx_, sesion_.IdCompania, costos,
+                         salidasDelPromedio(dinero, guardadas, monedaGuardada, compra));
     libro.aplicar(Negativos::Permitir);
 
     // The expense lines.

@@ -344,8 +344,7 @@ void TfmAjuste::ImprimirDocumento(int IdTransaccion) {
     salida.Imprimir(politica_.IdDocumento, IdTransaccion, windowTitle());
 }
 
-const QString TfmAjusteDeSalida::MensajeSinDiferencias =
-    QStringLiteral("El conteo no tiene diferencias por ajustar.");
+const QString TfmAjusteDeSalida::MensajeSinDiferencias = QStringLiteral("El conteo no tiene diferencias por ajustar.");
 
 void TfmAjusteDeSalida::CargarConteoFisico() {
     if (!ImportarConteo || !dxDatos->editando()) return;

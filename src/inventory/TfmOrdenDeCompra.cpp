@@ -555,7 +555,8 @@ bool TfmOrdenDeCompra::Grabar() {
                 cabecera.insert(QStringLiteral("Nota"), dxDetalle->valor(QStringLiteral("ProductoNombre")));
             if (!ValidarPago(cabecera) || !VerificarLimiteDeCredito(cabecera)) return false;
             return grabarYEmpezarOtro(QStringLiteral("OrdenDeCompra"), [&] {
-                const auto r = GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).grabar(cabecera, lineas, idGuardado_, marcaGuardada_);
+                const auto r =
+                    GrabacionDeOrden(tdm_.Velmar(), tdm_.Sesion).grabar(cabecera, lineas, idGuardado_, marcaGuardada_);
                 if (const auto *estado = std::get_if<RechazoDeEstado>(&r)) {
                     estado->mostrar();
                     return false;
@@ -915,8 +916,7 @@ bool TfmOrdenDeCompra::ProductoDuplicado(const QString &IdProducto) {
     // A line being changed is counted as typed, not as read; a line being added is not among those read.
     const int cambiada = dxDetalle->estado() == ConjuntoDatos::Estado::Edicion ? dxDetalle->actual() : -1;
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i)
-        if (i != cambiada)
-            n += dxDetalle->valorFila(i, producto).toString() == IdProducto ? 1 : 0;
+        if (i != cambiada) n += dxDetalle->valorFila(i, producto).toString() == IdProducto ? 1 : 0;
     return n > 1;
 }
 

@@ -376,7 +376,8 @@ void TfmFacturacion::armarLineas() {
                                            {"Cantidad", "Cantidad"},
                                            {"IdProductoUnidad", "Unidad"}};
     if (tdm_.Sesion.ConPlanes)
-        columnas.insert(columnas.end(), {{"IdPlan", "Plan"}, {"Telefono", "Teléfono"}, {"Serial", "Serial", T::Calculada}});
+        columnas.insert(columnas.end(),
+                        {{"IdPlan", "Plan"}, {"Telefono", "Teléfono"}, {"Serial", "Serial", T::Calculada}});
     columnas.insert(columnas.end(), {{"Valor", "Precio", T::Precio},
                                      {"pctDescuento", "Desc. %", T::Descuento},
                                      {"Impuesto", "Impuesto", T::Calculada},

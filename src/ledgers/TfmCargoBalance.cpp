@@ -240,7 +240,8 @@ std::optional<QSqlRecord> TfmCargoBalance::buscarCargo(const QString &derechos, 
         QStringLiteral(
             "SELECT *, %2 AS MarcaDeCambio FROM %1 WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d "
             "AND Numero = :n")
-            .arg(d.tabla, (perfil_.cxc ? TablaConEstado::cxcTransacciones() : TablaConEstado::cxpTransacciones()).marca),
+            .arg(d.tabla,
+                 (perfil_.cxc ? TablaConEstado::cxcTransacciones() : TablaConEstado::cxpTransacciones()).marca),
         {{"c", tdm_.Sesion.IdCompania},
          {"s", tdm_.Sesion.IdSucursal},
          {"d", motor_.idDocumento()},

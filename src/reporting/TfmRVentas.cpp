@@ -282,13 +282,14 @@ ConsultaReporte TfmRRankingDeClientes::armarConsulta() {
     // customer's sales in every currency, brought to the company currency at each document's rate.
     ConsultaReporte c;
     c.sql = dialecto(tdm_.Velmar().motor())
-                .limite(QStringLiteral("SELECT Q.IdContacto, K.ClienteNombre, K.DireccionComercial, K.Comunicacion, "
-                                       "Q.Monto FROM (SELECT H.IdCompania, H.IdContacto, SUM(%2) AS Monto FROM Transacciones H "
-                                       "JOIN Companias Co ON Co.IdCompania = H.IdCompania "
-                                       "WHERE %1 AND H.IdSucursal = :IdSucursal AND H.IdDocumento IN (4, 27, 19, 20) "
-                                       "GROUP BY H.IdCompania, H.IdContacto) Q JOIN VW_Clientes K ON K.IdCompania = "
-                                       "Q.IdCompania AND K.IdCliente = Q.IdContacto ORDER BY Q.Monto DESC, "
-                                       "Q.IdContacto")
+                .limite(QStringLiteral(
+                            "SELECT Q.IdContacto, K.ClienteNombre, K.DireccionComercial, K.Comunicacion, "
+                            "Q.Monto FROM (SELECT H.IdCompania, H.IdContacto, SUM(%2) AS Monto FROM Transacciones H "
+                            "JOIN Companias Co ON Co.IdCompania = H.IdCompania "
+                            "WHERE %1 AND H.IdSucursal = :IdSucursal AND H.IdDocumento IN (4, 27, 19, 20) "
+                            "GROUP BY H.IdCompania, H.IdContacto) Q JOIN VW_Clientes K ON K.IdCompania = "
+                            "Q.IdCompania AND K.IdCliente = Q.IdContacto ORDER BY Q.Monto DESC, "
+                            "Q.IdContacto")
                             .arg(delPeriodo, enMonedaDeCompania(dialecto(tdm_.Velmar().motor()),
                                                                 QStringLiteral("CASE WHEN H.IdDocumento IN (4, 27) "
                                                                                "THEN 1 ELSE -1 END * H.TotalGeneral"),

@@ -42,11 +42,11 @@ std::variant<CotizacionGrabada, RechazoDeEstado> Cotizacion::grabar() {
         // The status and the change mark are weighed again under the row's lock: a quotation
         // voided or changed meanwhile stays so.
         marca = doc_.marcaCargada();
-        if (auto rechazo = EstadoDeDocumento(cx, TablaConEstado::ordenes())
-                               .actualizarSiPermite(Operacion::Modificar, clave(*guardado),
-                                                    {{QStringLiteral("ModificadoPor"), s.Usuario},
-                                                     {QStringLiteral("ModificadoEn"), ahora}},
-                                                    marca))
+        if (auto rechazo =
+                EstadoDeDocumento(cx, TablaConEstado::ordenes())
+                    .actualizarSiPermite(
+                        Operacion::Modificar, clave(*guardado),
+                        {{QStringLiteral("ModificadoPor"), s.Usuario}, {QStringLiteral("ModificadoEn"), ahora}}, marca))
             return *rechazo;
         p.emplace_back("g", *guardado);
         const auto previo = cx.primeraFila(

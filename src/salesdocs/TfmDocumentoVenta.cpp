@@ -781,8 +781,9 @@ std::optional<DocumentoParaAccion> TfmDocumentoVenta::buscarGuardado(Operacion o
         rechazo->mostrar();
         return std::nullopt;
     }
-    return DocumentoParaAccion{hallado->ID, EstadoDeDocumento(tdm_.Velmar(), TablaConEstado::ordenes())
-                                                .marca(motor_.claveGuardada(hallado->ID))};
+    return DocumentoParaAccion{
+        hallado->ID,
+        EstadoDeDocumento(tdm_.Velmar(), TablaConEstado::ordenes()).marca(motor_.claveGuardada(hallado->ID))};
 }
 
 void TfmDocumentoVenta::mostrarCargado(bool calcular) {

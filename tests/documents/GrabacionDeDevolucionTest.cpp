@@ -88,11 +88,13 @@ TEST_P(DevolucionPrueba, UnaLineaQueNoSeGrabariaRechazaLaDevolucion) {
     struct Caso {
         const char *nombre, *preparar, *texto;
     } const casos[] = {
-        {"cantidad cero", "UPDATE TransaccionesDetalleTemp SET Cantidad = 0 WHERE IdTransaccion = :w AND "
-                          "IdProducto = 'P2'",
+        {"cantidad cero",
+         "UPDATE TransaccionesDetalleTemp SET Cantidad = 0 WHERE IdTransaccion = :w AND "
+         "IdProducto = 'P2'",
          "La cantidad debe ser mayor que cero."},
-        {"cantidad negativa", "UPDATE TransaccionesDetalleTemp SET Cantidad = -1 WHERE IdTransaccion = :w AND "
-                              "IdProducto = 'P2'",
+        {"cantidad negativa",
+         "UPDATE TransaccionesDetalleTemp SET Cantidad = -1 WHERE IdTransaccion = :w AND "
+         "IdProducto = 'P2'",
          "La cantidad debe ser mayor que cero."},
         {"sin producto", "UPDATE TransaccionesDetalleTemp SET IdProducto = ' ' WHERE IdTransaccion = :w",
          "Debe especificar los o el producto."},
@@ -638,8 +640,7 @@ TEST_P(DevolucionPrueba, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
         ASSERT_NE(credito, 0);
         // This workstation: the return loaded for a change, or found for a void with its mark.
         const int mia = FilasDeTrabajo(cx(), s).cargarDocumento(19, r.IdTransaccion);
-        const auto marca =
-            EstadoDeDocumento(cx(), TablaConEstado::transacciones()).marca({1, 1, 19, r.IdTransaccion});
+        const auto marca = EstadoDeDocumento(cx(), TablaConEstado::transacciones()).marca({1, 1, 19, r.IdTransaccion});
         ASSERT_TRUE(marca);
 
         if (caso.otra == Otra::Modifica) {

@@ -3,17 +3,17 @@
 #include "GrabacionDeFactura.h"
 #include "../core/SerieFiscalDePrueba.h"
 #include "AnulacionYModificacion.h"
-#include "CargaDeDocumento.h"
-#include "DocumentoVenta.h"
-#include "PasoDePago.h"
 #include "CalculoDePrueba.h"
 #include "CambioEntreEstaciones.h"
+#include "CargaDeDocumento.h"
 #include "ComprobarInvariantes.h"
+#include "DocumentoVenta.h"
 #include "FacturaDePrueba.h"
 #include "FilasDeTrabajo.h"
 #include "InvariantesCuentas.h"
 #include "MensajesDeEstaciones.h"
 #include "MensajesDePrueba.h"
+#include "PasoDePago.h"
 #include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
 
@@ -561,8 +561,9 @@ TEST_P(GrabacionPrueba, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
         const char *vendido, *total, *status; // what the stock and the header show after it
     };
     const Caso casos[] = {
-        {"modificada", Otra::Modifica, "Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron "
-                                       "grabados.",
+        {"modificada", Otra::Modifica,
+         "Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron "
+         "grabados.",
          "4", "40", "A"},
         {"anulada", Otra::Anula, "No es posible editar este documento, debido que el estado del mismo \r\nes nulo!.",
          "0", "0", "N"},
@@ -973,11 +974,14 @@ TEST_P(GrabacionPrueba, UnaOrdenEntregadaADosFacturasSoloSeFacturaUnaVez) {
                   {{"w", primera.IdTransaccion()}});
     const ResultadoDeGrabacion r1 = grabar(solicitud(primera.IdTransaccion()));
     ASSERT_TRUE(r1.grabado) << r1.rechazo.toStdString();
-    const auto recibido = [&] { return Dinero::desdeVariant(valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle"))); };
+    const auto recibido = [&] {
+        return Dinero::desdeVariant(valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle")));
+    };
     EXPECT_EQ(recibido(), d("12"));
 
     mensajes.mostrados.clear();
-    const ResultadoDeGrabacion r2 = GrabacionDeFactura(*otra, sesion(), calculo).grabar(solicitud(segunda.IdTransaccion()));
+    const ResultadoDeGrabacion r2 =
+        GrabacionDeFactura(*otra, sesion(), calculo).grabar(solicitud(segunda.IdTransaccion()));
     EXPECT_FALSE(r2.grabado);
     EXPECT_EQ(r2.rechazo, origenTomado(QStringLiteral("P1")));
     EXPECT_EQ(mensajes.textos(), QStringList{origenTomado(QStringLiteral("P1"))});

@@ -200,13 +200,32 @@ TEST(PrecioDeCompra, LosImportesDelReciboLlevanLaMitadAlPar) {
         const char *fob, *cantidad, *pct, *factor, *gastos, *tasa;
         const char *valor, *descuento, *gastosLinea, *total;
     } const casos[] = {
-        {"el costo con descuento sube al par", {}, "0.0003", "1", "50", "0", "0", "1", "0.0002", "0.0002", "0",
+        {"el costo con descuento sube al par",
+         {},
+         "0.0003",
+         "1",
+         "50",
+         "0",
+         "0",
+         "1",
+         "0.0002",
+         "0.0002",
+         "0",
          "0.0002"},
-        {"el descuento de tres baja al par", {}, "0.0003", "3", "50", "0", "0", "1", "0.0002", "0.0004", "0",
-         "0.0006"},
+        {"el descuento de tres baja al par", {}, "0.0003", "3", "50", "0", "0", "1", "0.0002", "0.0004", "0", "0.0006"},
         {"el costo con sus gastos", {}, "0.0003", "1", "50", "0", "1", "1", "1.0002", "0.0002", "1", "1.0002"},
         {"el total de media unidad", {}, "1.0001", "0.5", "0", "0", "0", "1", "1.0001", "0", "0", "0.5"},
-        {"por factor baja al par", {false, true}, "2.0003", "1", "0", "1.5", "0", "1", "3.0004", "0", "1.0001",
+        {"por factor baja al par",
+         {false, true},
+         "2.0003",
+         "1",
+         "0",
+         "1.5",
+         "0",
+         "1",
+         "3.0004",
+         "0",
+         "1.0001",
          "2.0003"},
         {"por factor y tasa", {false, true}, "0.0001", "1", "0", "0.25", "0", "2", "0", "0", "-0.0001", "0.0001"},
     };
@@ -233,9 +252,17 @@ TEST(PrecioDeCompra, LosImportesDelReciboLlevanLaMitadAlPar) {
         const char *liquidacion;
         const char *gastos, *totalGastos;
     } const repartos[] = {
-        {"0.0005 entre dos", {true, false}, {deRecibo("1", 1, "0", "0"), deRecibo("1", 1, "0", "0")}, "0.0005",
-         "0.0002", "0.0004"},
-        {"0.0001 entre dos", {true, false}, {deRecibo("1", 1, "0", "0"), deRecibo("1", 1, "0", "0")}, "0.0001", "0",
+        {"0.0005 entre dos",
+         {true, false},
+         {deRecibo("1", 1, "0", "0"), deRecibo("1", 1, "0", "0")},
+         "0.0005",
+         "0.0002",
+         "0.0004"},
+        {"0.0001 entre dos",
+         {true, false},
+         {deRecibo("1", 1, "0", "0"), deRecibo("1", 1, "0", "0")},
+         "0.0001",
+         "0",
          "0"},
     };
     for (const Reparto &c : repartos) {

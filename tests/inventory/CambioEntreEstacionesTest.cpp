@@ -1,8 +1,8 @@
 // The purchase order and the stock adjustment loaded at one workstation and changed, voided or
 // posted at another before the first one saves: the save is refused and writes nothing.
+#include "CambioEntreEstaciones.h"
 #include "../documents/SesionDeVentas.h"
 #include "BaseDePrueba.h"
-#include "CambioEntreEstaciones.h"
 #include "ComprobarInvariantes.h"
 #include "EstadoDeDocumento.h"
 #include "FilasDeTrabajo.h"
@@ -145,9 +145,9 @@ protected:
                                      "Cuotas) VALUES (1, 'CREDITO', 'Crédito', 30, 0)"));
     }
     QSqlRecord guardado(const Tipo &t, int id) {
-        return *cx().primeraFila(QStringLiteral("SELECT * FROM %1 WHERE %2 = :i")
-                                     .arg(QLatin1String(t.tabla), QLatin1String(t.columnaId)),
-                                 {{"i", id}});
+        return *cx().primeraFila(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = :i").arg(QLatin1String(t.tabla), QLatin1String(t.columnaId)),
+            {{"i", id}});
     }
     QString existencias() {
         return cx()

@@ -425,9 +425,7 @@ TEST_P(GrabarAjuste, LoQueSeMovioTrasIniciarNoSeDescuentaDosVeces) {
                   Dinero(c.linea));
         const auto r = ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), trabajo, false, trabajo, true);
         // A count with no difference brings no line, and an empty adjustment is not saved.
-        if (c.linea != 0) {
-            EXPECT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(r));
-        }
+        if (c.linea != 0) { EXPECT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(r)); }
         EXPECT_EQ(existencia("P1"), Dinero(c.final));
         EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
     }

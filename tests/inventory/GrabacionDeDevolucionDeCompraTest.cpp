@@ -7,8 +7,8 @@
 #include "ComprobarInvariantes.h"
 #include "Contadores.h"
 #include "EstadoDeDocumento.h"
-#include "InvariantesCuentas.h"
 #include "FilasDeTrabajo.h"
+#include "InvariantesCuentas.h"
 #include "LibroCuentas.h"
 #include "LineaDePrueba.h"
 #include "MensajesDePrueba.h"
@@ -347,8 +347,8 @@ TEST_P(GrabarDevolucionDeCompra, LaEdicionYUnaAplicacionDelCreditoNoSeBloqueanEn
             t.confirmar();
         } else {
             conTurno.wait();
-            editada = G(c, sesion()).grabar({w2, r.IdTransaccion, QStringLiteral("RD"), QStringLiteral("30 dias")})
-                          .grabado;
+            editada =
+                G(c, sesion()).grabar({w2, r.IdTransaccion, QStringLiteral("RD"), QStringLiteral("30 dias")}).grabado;
         }
     });
     ASSERT_TRUE(errores.empty()) << errores.front();
@@ -393,8 +393,8 @@ TEST_P(GrabarDevolucionDeCompra, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
         // This workstation: the return loaded for a change, or found for a void with its mark.
         FilasDeTrabajo edicion(cx(), sesion());
         const int mia = edicion.cargarDocumento(G::IdDocumento, r.IdTransaccion);
-        const auto marca = EstadoDeDocumento(cx(), TablaConEstado::transacciones())
-                               .marca({1, 1, G::IdDocumento, r.IdTransaccion});
+        const auto marca =
+            EstadoDeDocumento(cx(), TablaConEstado::transacciones()).marca({1, 1, G::IdDocumento, r.IdTransaccion});
         ASSERT_TRUE(marca);
 
         G suya(*otra, sesion());
@@ -428,8 +428,9 @@ TEST_P(GrabarDevolucionDeCompra, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
         bool hecho = false;
         if (caso.estaAnula) {
             // The window found it under S1; the void takes only the return and, here, its mark.
-            hecho = caso.otra == Otra::CambiaSuplidor ? grabacion().AnularDocumento(QStringLiteral("S1"), r.IdTransaccion)
-                                                      : grabacion().AnularDocumento(r.IdTransaccion, marca);
+            hecho = caso.otra == Otra::CambiaSuplidor
+                        ? grabacion().AnularDocumento(QStringLiteral("S1"), r.IdTransaccion)
+                        : grabacion().AnularDocumento(r.IdTransaccion, marca);
         } else {
             cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 3 WHERE IdTransaccion = :w"),
                           {{"w", mia}});
@@ -437,8 +438,8 @@ TEST_P(GrabarDevolucionDeCompra, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
                           {{"w", mia}});
             hecho = grabar(mia, r.IdTransaccion).grabado;
         }
-        const QString esperado = QString::fromUtf8(caso.mensaje) == u"modificado" ? modificado
-                                                                                 : QString::fromUtf8(caso.mensaje);
+        const QString esperado =
+            QString::fromUtf8(caso.mensaje) == u"modificado" ? modificado : QString::fromUtf8(caso.mensaje);
         EXPECT_EQ(hecho, esperado.isEmpty());
         if (!esperado.isEmpty()) {
             EXPECT_EQ(mensajes.textos().last(), esperado);

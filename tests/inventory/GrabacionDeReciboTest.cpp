@@ -2,13 +2,13 @@
 // of the save, the number and NCF, stock and the order's received quantities, the product costs
 // through the cost procedure, the modification, and several workstations receiving at once.
 #include "GrabacionDeRecibo.h"
-#include "GrabacionDeAjuste.h"
 #include "../documents/SesionDeVentas.h"
 #include "ArchivoUdl.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "DocumentoDeAplicacion.h"
 #include "FilasDeTrabajo.h"
+#include "GrabacionDeAjuste.h"
 #include "LineaDePrueba.h"
 #include "ProductosDeCompra.h"
 #include "SerieFiscalDePrueba.h"
@@ -356,12 +356,13 @@ TEST_P(GrabarRecibo, UnaAnulacionDeUnReciboCambiadoDesdeSuBusquedaNoEscribe) {
     const Dinero antes = existencia("Existencia", "P1");
     const auto cabeceraAntes = cx().primeraFila(QStringLiteral("SELECT * FROM Transacciones WHERE IdTransaccion = :t"),
                                                 {{"t", g.IdTransaccion}});
-    const QVariant cxp = cx().valor(
-        QStringLiteral("SELECT CAST(SUM(Monto) AS VARCHAR(40)) || Status FROM CxpTransacciones WHERE "
-                       "IdTransaccionLink = :t GROUP BY Status ORDER BY Status"),
-        {{"t", g.IdTransaccion}});
-    EXPECT_EQ(recibo().anular(g.IdTransaccion, marca),
-              QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados."));
+    const QVariant cxp =
+        cx().valor(QStringLiteral("SELECT CAST(SUM(Monto) AS VARCHAR(40)) || Status FROM CxpTransacciones WHERE "
+                                  "IdTransaccionLink = :t GROUP BY Status ORDER BY Status"),
+                   {{"t", g.IdTransaccion}});
+    EXPECT_EQ(
+        recibo().anular(g.IdTransaccion, marca),
+        QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados."));
     EXPECT_EQ(existencia("Existencia", "P1"), antes);
     const auto cabeceraDespues = cx().primeraFila(
         QStringLiteral("SELECT * FROM Transacciones WHERE IdTransaccion = :t"), {{"t", g.IdTransaccion}});
@@ -430,8 +431,8 @@ struct PasoDeCosto {
     int recibo;
     const char *moneda; // of the receipt: RD, or US at 0.02 to the peso
     std::vector<LineaDeCosto> lineas;
-    const char *promedio;          // CostoPromedio after the step, in the product's purchase currency
-    const char *ultimo = nullptr;  // CostoUltimo after it, when the case looks at it
+    const char *promedio;         // CostoPromedio after the step, in the product's purchase currency
+    const char *ultimo = nullptr; // CostoUltimo after it, when the case looks at it
 };
 
 } // namespace
@@ -488,7 +489,7 @@ TEST_P(GrabarRecibo, ElCostoPromedioAlRecibirEditarYAnular) {
          {
              {Paso::Recibe, 0, "RD", {{10, "100"}}, "100"},
              {Paso::Sale, 0, "RD", {{8, "0"}}, "100"},
-             {Paso::Anula, 0, "RD", {}, "100"},             // 2 left of the 10 taken out: nothing to value
+             {Paso::Anula, 0, "RD", {}, "100"},           // 2 left of the 10 taken out: nothing to value
              {Paso::Recibe, 0, "RD", {{10, "30"}}, "30"}, // on -8: the cost itself
          }},
         {"el valor que queda no baja de cero",
@@ -535,9 +536,10 @@ TEST_P(GrabarRecibo, ElCostoPromedioAlRecibirEditarYAnular) {
                 EXPECT_EQ(recibo().anular(recibos.at(size_t(p.recibo))), std::nullopt);
                 break;
             case Paso::Sale: {
-                Fila ajuste{{"IdMoneda", "RD"}, {"Tasa", v(Dinero(1))}, {"TasaL", v(Dinero(1))},
-                            {"Fecha", QDateTime(QDate(2026, 3, 2), QTime(0, 0))}, {"Referencia", "Venta"},
-                            {"Comentario", ""}, {"TotalGeneral", v(Dinero())}};
+                Fila ajuste{{"IdMoneda", "RD"},           {"Tasa", v(Dinero(1))},
+                            {"TasaL", v(Dinero(1))},      {"Fecha", QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
+                            {"Referencia", "Venta"},      {"Comentario", ""},
+                            {"TotalGeneral", v(Dinero())}};
                 for (Fila &l : lineas)
                     l.insert(QStringLiteral("ConSerial"), false);
                 const auto r = GrabacionDeAjuste(cx(), fiscal_, PoliticaDeAjuste::salida())
@@ -547,9 +549,7 @@ TEST_P(GrabarRecibo, ElCostoPromedioAlRecibirEditarYAnular) {
             }
             }
             EXPECT_EQ(producto("CostoPromedio", codigo.constData()), d(p.promedio));
-            if (p.ultimo) {
-                EXPECT_EQ(producto("CostoUltimo", codigo.constData()), d(p.ultimo));
-            }
+            if (p.ultimo) { EXPECT_EQ(producto("CostoUltimo", codigo.constData()), d(p.ultimo)); }
         }
         EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
     }

@@ -3,8 +3,8 @@
 // column each window ends a line with, one added with Insert), a total that cannot be typed, the
 // header's currency, tax and discount changed after the lines, the save; the saved lines add up
 // to the saved header and the stock moved is what the documents say.
-#include "CajaCodigo.h"
 #include "CabeceraDeLineas.h"
+#include "CajaCodigo.h"
 #include "CajaNumero.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
@@ -155,9 +155,9 @@ TEST_P(LineasDeCompra, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraS
         EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 
         if (v.conImportes)
-            CabeceraDeLineas{*principal, *w->gridLineas, columna(w, "Total"), w->cmbMoneda, w->dxPctImpuesto,
-                             w->txtDescuento, w->sbDescuento, w->lblTotalDescuento, w->lblTotalImpuesto,
-                             w->lblTotalGeneral}
+            CabeceraDeLineas{*principal,          *w->gridLineas,    columna(w, "Total"), w->cmbMoneda,
+                             w->dxPctImpuesto,    w->txtDescuento,   w->sbDescuento,      w->lblTotalDescuento,
+                             w->lblTotalImpuesto, w->lblTotalGeneral}
                 .cambiar(QStringLiteral("Dolar"));
 
         ASSERT_TRUE(activar(*principal));
@@ -171,12 +171,13 @@ TEST_P(LineasDeCompra, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraS
         EXPECT_TRUE(textos.isEmpty()) << textos.join(u'|').toStdString();
         const QString enc = QString::fromLatin1(v.encabezado), det = QString::fromLatin1(v.detalle),
                       id = QString::fromLatin1(v.id);
-        const int guardado =
-            vm().valor(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE IdDocumento = :d").arg(id, enc), {{"d", v.IdDocumento}})
-                .toInt();
+        const int guardado = vm().valor(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE IdDocumento = :d").arg(id, enc),
+                                        {{"d", v.IdDocumento}})
+                                 .toInt();
         ASSERT_GT(guardado, 0);
         const QString delDocumento = QStringLiteral(" WHERE IdDocumento = %1 AND %2 = :t").arg(v.IdDocumento).arg(id);
-        EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM ") + det + delDocumento, {{"t", guardado}}).toInt(), 3);
+        EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM ") + det + delDocumento, {{"t", guardado}}).toInt(),
+                  3);
         EXPECT_EQ(suma(QStringLiteral("SELECT SUM(Cantidad) FROM ") + det + delDocumento, guardado), Dinero(6));
         if (v.conImportes) {
             const Dinero total = suma(QStringLiteral("SELECT TotalGeneral FROM ") + enc + delDocumento, guardado);
@@ -186,9 +187,9 @@ TEST_P(LineasDeCompra, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraS
                       suma(QStringLiteral("SELECT SUM(Impuesto) FROM ") + det + delDocumento, guardado));
             EXPECT_EQ(suma(QStringLiteral("SELECT TotalDescuento FROM ") + enc + delDocumento, guardado),
                       Dinero::desdeDouble(1.20));
-            EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdMoneda FROM ") + enc + delDocumento, {{"t", guardado}})
-                          .toString(),
-                      QStringLiteral("US"));
+            EXPECT_EQ(
+                vm().valor(QStringLiteral("SELECT IdMoneda FROM ") + enc + delDocumento, {{"t", guardado}}).toString(),
+                QStringLiteral("US"));
         }
         for (QMdiSubWindow *m : principal->Area()->subWindowList())
             m->close();

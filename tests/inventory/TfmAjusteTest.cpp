@@ -4,12 +4,12 @@
 #include "ArchivoDiseno.h"
 #include "BuscarPorNumero.h"
 #include "ColaCups.h"
+#include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
 #include "ConVentanaPrincipal.h"
 #include "ConstructorDiseno.h"
 #include "GrillaLineas.h"
-#include "ComboConsulta.h"
 #include "PieDeGrilla.h"
 #include "TfmAjusteDeEntrada.h"
 #include "TfmAjusteDeSalida.h"
@@ -21,6 +21,7 @@
 #include "VentanasMaestros.h"
 #include "VistaDePrueba.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -28,7 +29,6 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QAbstractItemView>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -775,9 +775,10 @@ TEST_P(Ajustes, LaMonedaCambiadaConvierteTodasLasLineasDeLaSalida) {
                          {{"t", guardado}})
                   .toInt(),
               250);
-    EXPECT_EQ(Dinero::desdeVariant(vm().valor(
-                  QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalle WHERE IdTransaccion = :t"), {{"t", guardado}})),
-              Dinero::desdeDouble(25.00));
+    EXPECT_EQ(
+        Dinero::desdeVariant(vm().valor(
+            QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalle WHERE IdTransaccion = :t"), {{"t", guardado}})),
+        Dinero::desdeDouble(25.00));
     EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT TotalGeneral FROM Transacciones WHERE "
                                                              "IdTransaccion = :t"),
                                               {{"t", guardado}})),

@@ -114,11 +114,13 @@ public:
     Recibo importar(int orden) { return importar(cx(), orden); }
     // Saves the receipt (new or edited) under the work id `trabajo`; its id.
     static int recibir(db::Conexion &c, Recibo &r, int trabajo, bool cerrar = false) {
-        r.cabecera.insert(QStringLiteral("NCF"), QStringLiteral("A01001001010%1").arg(trabajo, 7, 10, QLatin1Char('0')));
+        r.cabecera.insert(QStringLiteral("NCF"),
+                          QStringLiteral("A01001001010%1").arg(trabajo, 7, 10, QLatin1Char('0')));
         GrabacionDeRecibo::Respuestas respuestas;
         respuestas.ordenRecibida = r.ordenRecibida;
         respuestas.cerrarOrden = cerrar;
-        const auto g = GrabacionDeRecibo(c, sesionDeCompras()).grabar(r.cabecera, r.lineas, {}, trabajo, r.id, respuestas);
+        const auto g =
+            GrabacionDeRecibo(c, sesionDeCompras()).grabar(r.cabecera, r.lineas, {}, trabajo, r.id, respuestas);
         if (!g.rechazo.isEmpty()) throw ReciboRechazado{g.rechazo};
         r.id = g.IdTransaccion;
         return g.IdTransaccion;
@@ -204,10 +206,8 @@ TEST_P(TrasOrdenYReserva, UnaOrdenCerradaYaNoMueveTrasOrden) {
          }},
         {"modificar la orden",
          [](TrasOrdenYReserva &t, int orden, Recibo &) {
-             EXPECT_EQ(t.modificarOrden(orden,
-                                        [](std::vector<Fila> &l) {
-                                            l[0].insert(QStringLiteral("Cantidad"), v(Dinero(8)));
-                                        }),
+             EXPECT_EQ(t.modificarOrden(
+                           orden, [](std::vector<Fila> &l) { l[0].insert(QStringLiteral("Cantidad"), v(Dinero(8))); }),
                        std::nullopt);
          }},
         {"recibir lo importado antes del cierre",
@@ -272,8 +272,8 @@ TEST_P(TrasOrdenYReserva, LaUnidadDeUnaLineaRecibidaCambiaSuProductoNo) {
     ASSERT_EQ(otra.lineas.size(), 1u);
     EXPECT_EQ(Dinero::desdeVariant(otra.lineas[0].value(QStringLiteral("Cantidad"))), Dinero(60))
         << "sixty units left, not 115";
-    EXPECT_EQ(modificarOrden(orden,
-                             [](std::vector<Fila> &l) { l[0].insert(QStringLiteral("IdProducto"), QStringLiteral("P1")); }),
+    EXPECT_EQ(modificarOrden(
+                  orden, [](std::vector<Fila> &l) { l[0].insert(QStringLiteral("IdProducto"), QStringLiteral("P1")); }),
               GrabacionDeOrden::MensajeProductoRecibido);
     EXPECT_EQ(trasOrden("P3"), Dinero(60));
     EXPECT_EQ(trasOrden("P1"), Dinero());
@@ -422,8 +422,9 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
                 Recibo r = importar(c, orden);
                 if (r.cabecera.value(QStringLiteral("Status")).toString() == u"N") break;
                 for (Fila &x : r.lineas)
-                    x.insert(QStringLiteral("Cantidad"),
-                             v(Dinero(entre(0, int(Dinero::desdeVariant(x.value(QStringLiteral("Cantidad"))).aDouble())))));
+                    x.insert(
+                        QStringLiteral("Cantidad"),
+                        v(Dinero(entre(0, int(Dinero::desdeVariant(x.value(QStringLiteral("Cantidad"))).aDouble())))));
                 if (entre(0, 3) == 0) {
                     Fila aMano = lineaDeOrden(producto(), entre(1, 3));
                     aMano.insert(QStringLiteral("Gastos"), v(Dinero()));
@@ -438,8 +439,7 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
                 if (recibos.empty()) break;
                 {
                     Recibo &r = recibos[std::size_t(entre(0, int(recibos.size()) - 1))];
-                    if (!r.lineas.empty())
-                        r.lineas[0].insert(QStringLiteral("Cantidad"), v(Dinero(entre(1, 4))));
+                    if (!r.lineas.empty()) r.lineas[0].insert(QStringLiteral("Cantidad"), v(Dinero(entre(1, 4))));
                     // An edit of a receipt voided meanwhile is refused.
                     try {
                         recibir(c, r, ++trabajo);
@@ -448,7 +448,8 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
                 break;
             case 6:
                 if (recibos.empty()) break;
-                GrabacionDeRecibo(c, sesionDeCompras()).anular(*recibos[std::size_t(entre(0, int(recibos.size()) - 1))].id);
+                GrabacionDeRecibo(c, sesionDeCompras())
+                    .anular(*recibos[std::size_t(entre(0, int(recibos.size()) - 1))].id);
                 break;
             case 7: {
                 const FacturaAVerificar f{1, 1, 4, entre(1, facturas)};
@@ -457,7 +458,8 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
                 break;
             }
             case 8:
-                AnulacionYModificacion(c, sesionDeCompras(), 4).AnularDocumento(QStringLiteral("C1"), entre(1, facturas));
+                AnulacionYModificacion(c, sesionDeCompras(), 4)
+                    .AnularDocumento(QStringLiteral("C1"), entre(1, facturas));
                 break;
             case 9: { // typed by hand, or brought from an invoice; sometimes an edit of an earlier one
                 const bool editar = !salidas.empty() && entre(0, 2) == 0;

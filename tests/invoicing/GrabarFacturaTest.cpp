@@ -29,11 +29,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QToolButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -133,8 +133,9 @@ protected:
         for (const char *sql : {"SELECT TotalGeneral FROM Transacciones WHERE IdTransaccion = :t",
                                 "SELECT SUM(Total) FROM TransaccionesDetalle WHERE IdTransaccion = :t"})
             EXPECT_EQ(Dinero::desdeVariant(valor(QLatin1String(sql), {{"t", trabajo}})), total) << sql;
-        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = 4"))),
-                  total);
+        EXPECT_EQ(
+            Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = 4"))),
+            total);
     }
 };
 VELMAR_EN_AMBOS_MOTORES(GrabarFactura);
@@ -634,9 +635,9 @@ TEST_P(GrabarFactura, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraSu
         esperar();
         EXPECT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
         EXPECT_EQ(w->qrDetalle->filasLeidas(), 3);
-        CabeceraDeLineas{*principal, *w->gridLineas, columna("Total"), w->cmbMoneda, w->dxPctImpuesto,
-                         w->dxDescuentoLineas, w->sbDescuento, w->lblTotalDescuento, w->lblTotalImpuesto,
-                         w->lblTotalGeneral}
+        CabeceraDeLineas{*principal,          *w->gridLineas,       columna("Total"), w->cmbMoneda,
+                         w->dxPctImpuesto,    w->dxDescuentoLineas, w->sbDescuento,   w->lblTotalDescuento,
+                         w->lblTotalImpuesto, w->lblTotalGeneral}
             .cambiar(QStringLiteral("Dólar"));
         EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 
@@ -666,9 +667,10 @@ TEST_P(GrabarFactura, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraSu
         EXPECT_EQ(Dinero::desdeVariant(l->value(1)), Dinero::desdeDouble(12.53));
         EXPECT_EQ(Dinero::desdeVariant(l->value(2)), Dinero::desdeDouble(1.73));
         EXPECT_EQ(Dinero::desdeVariant(l->value(3)), Dinero(6));
-        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = :d"),
-                                             {{"d", v.IdDocumentoCxc}})),
-                  Dinero::desdeDouble(12.53));
+        EXPECT_EQ(
+            Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = :d"),
+                                       {{"d", v.IdDocumentoCxc}})),
+            Dinero::desdeDouble(12.53));
         for (QMdiSubWindow *m : principal->Area()->subWindowList())
             m->close();
         esperar();

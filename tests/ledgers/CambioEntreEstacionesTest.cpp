@@ -115,9 +115,12 @@ protected:
              [s](db::Conexion &c, int id, const std::optional<QString> &marca) -> QString {
                  try {
                      switch (enTransaccion(c, [&] { return CargoABalance(c, s, true).anular(id, marca); })) {
-                     case AnulacionDeCargo::Anulado: return {};
-                     case AnulacionDeCargo::Nulo: return nuloAlAnular;
-                     default: return QStringLiteral("no anulado");
+                     case AnulacionDeCargo::Anulado:
+                         return {};
+                     case AnulacionDeCargo::Nulo:
+                         return nuloAlAnular;
+                     default:
+                         return QStringLiteral("no anulado");
                      }
                  } catch (const BalanceInsuficiente &e) { return e.mensaje(); }
              }},
@@ -164,9 +167,9 @@ protected:
     }
     int numero_ = 100;
     QSqlRecord guardado(const Tipo &t, int id) {
-        return *cx().primeraFila(QStringLiteral("SELECT * FROM %1 WHERE %2 = :i")
-                                     .arg(QLatin1String(t.tabla), QLatin1String(t.columnaId)),
-                                 {{"i", id}});
+        return *cx().primeraFila(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = :i").arg(QLatin1String(t.tabla), QLatin1String(t.columnaId)),
+            {{"i", id}});
     }
 };
 VELMAR_EN_AMBOS_MOTORES(CambioEntreEstaciones);

@@ -549,8 +549,7 @@ TEST_P(ChequeYNota, ModificarConservaFechaYComentarioDelChequeYLaNotaNoDelRecibo
         const QSqlRecord r = fila(id, 1, c.perfil.cxc);
         EXPECT_EQ(m(r, "Monto"), d("150"));
         EXPECT_EQ(r.value("Fecha").toDateTime().date(), (c.conserva ? fecha : fecha.addDays(5)).date());
-        EXPECT_EQ(r.value("Comentario").toString(),
-                  c.conserva ? QStringLiteral("primero") : QStringLiteral("después"));
+        EXPECT_EQ(r.value("Comentario").toString(), c.conserva ? QStringLiteral("primero") : QStringLiteral("después"));
     }
 }
 

@@ -349,10 +349,10 @@ TEST_P(PorLote, LaEtiquetaIncorporadaImprimeNumeroYEstadoEnRojo) {
             }
         return n;
     };
-    EXPECT_GT(contar(36.35, 48.35, 6.35, 86.35, true), 100);   // "DOC-7"
-    EXPECT_GT(contar(38.35, 46.35, 91.35, 133.35, true), 50);  // "NULO"
-    EXPECT_EQ(contar(36.35, 48.35, 6.35, 133.35, false), 0);   // nothing else in that band
-    EXPECT_GT(contar(6.35, 35, 6.35, 133.35, false), 100);      // the customer, in black
+    EXPECT_GT(contar(36.35, 48.35, 6.35, 86.35, true), 100);  // "DOC-7"
+    EXPECT_GT(contar(38.35, 46.35, 91.35, 133.35, true), 50); // "NULO"
+    EXPECT_EQ(contar(36.35, 48.35, 6.35, 133.35, false), 0);  // nothing else in that band
+    EXPECT_GT(contar(6.35, 35, 6.35, 133.35, false), 100);    // the customer, in black
     EXPECT_EQ(contar(6.35, 35, 6.35, 133.35, true), 0);
     EXPECT_GT(contar(54.35, 78.35, 6.35, 133.35, false), 1000); // the bar code, in black
     EXPECT_EQ(contar(54.35, 78.35, 6.35, 133.35, true), 0);

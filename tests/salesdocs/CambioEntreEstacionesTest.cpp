@@ -44,7 +44,8 @@ struct Estacion {
 
 template <class D> Estacion estacion(std::shared_ptr<D> d) {
     return {[d] { d->nuevoDocumento(); }, [d](int id) { return d->cargarDocumento(id); },
-            [d] { return resultado(d->grabar()); }, [d](int id, const std::optional<QString> &marca) { return d->anular(id, marca); },
+            [d] { return resultado(d->grabar()); },
+            [d](int id, const std::optional<QString> &marca) { return d->anular(id, marca); },
             [d]() -> DocumentoDeOrden & { return d->documento(); }};
 }
 
@@ -199,9 +200,10 @@ TEST_P(CambioEntreEstaciones, UnaAnulacionDeLoCambiadoDesdeSuBusquedaNoEscribe) 
                                         {{"d", tipo.IdDocumento}, {"o", id}});
             };
             const auto lineas = [&] {
-                return cx().valor(QStringLiteral("SELECT CAST(SUM(Cantidad) AS VARCHAR(40)) || '/' || "
-                                                 "CAST(SUM(Total) AS VARCHAR(40)) FROM OrdenesDetalle WHERE IdOrden = :o"),
-                                  {{"o", id}});
+                return cx().valor(
+                    QStringLiteral("SELECT CAST(SUM(Cantidad) AS VARCHAR(40)) || '/' || "
+                                   "CAST(SUM(Total) AS VARCHAR(40)) FROM OrdenesDetalle WHERE IdOrden = :o"),
+                    {{"o", id}});
             };
             const auto antes = fila();
             const QVariant lineasAntes = lineas();

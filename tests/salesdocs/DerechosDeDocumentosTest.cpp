@@ -164,9 +164,7 @@ TEST_P(TextosDeVentanas, CadaTituloEstaJuntoASuCaja) {
                 junto << l->buddy()->objectName();
         }
         EXPECT_TRUE(junto.contains(QLatin1String(c.caja))) << junto.join(u'|').toStdString();
-        if (c.antiguo) {
-            EXPECT_FALSE(todos.contains(QString::fromUtf8(c.antiguo)));
-        }
+        if (c.antiguo) { EXPECT_FALSE(todos.contains(QString::fromUtf8(c.antiguo))); }
         marco->close();
         QCoreApplication::processEvents();
     }
