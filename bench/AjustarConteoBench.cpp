@@ -13,7 +13,7 @@
 using namespace velmar;
 
 namespace {
-constexpr int filas = 100000;
+constexpr int filasDelConteo = 100000;
 
 // The count's differences into work rows, the header, the lines, the stock and the last costs.
 void aMano(db::Conexion &cx, int trabajo, int id) {
@@ -74,7 +74,7 @@ static void AjustarConteo(benchmark::State &state) {
                                        "CostoUltimo, FOB) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
                                        "FROM n WHERE i < %1) SELECT 1, 'P' || %2, 'Artículo ' || i, 1, 0, 'Unidad', "
                                        "'Unidad', 'RD', 5, 4 FROM n")
-                            .arg(filas)
+                            .arg(filasDelConteo)
                             .arg(pruebas::numeroDeSeisCifras(cx)));
             cx.ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
                                        "Unidad) SELECT 1, IdProducto, 'Unidad', 1 FROM Productos"));
@@ -125,7 +125,7 @@ static void AjustarConteo(benchmark::State &state) {
             const auto cuadra = [&] {
                 if (cx.valor(QStringLiteral("SELECT COUNT(*) FROM InventarioExistencias WHERE IdCompania = 1 AND "
                                             "IdProducto LIKE 'P%' AND length(IdProducto) = 7 AND Existencia = 0"))
-                        .toInt() != filas)
+                        .toInt() != filasDelConteo)
                     throw std::runtime_error("la existencia no cuadra");
             };
             // Taken in turns first, so that neither always finds the other's pages warm.

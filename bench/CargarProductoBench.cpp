@@ -11,7 +11,7 @@
 using namespace velmar;
 
 namespace {
-constexpr int productos = 100000;
+constexpr int productosCargados = 100000;
 
 QString codigo(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')); }
 QString barras(int i) { return QStringLiteral("750%1").arg(i, 7, 10, QLatin1Char('0')); }
@@ -79,7 +79,7 @@ static void CargarProducto(benchmark::State &state) {
                                "i + 1 FROM n WHERE i < %1) SELECT 1, 'P' || %2, '750' || %3, 'Artículo ' || i, "
                                "'RD', 'RD', 118, 60, 1, i % 2, 1, CASE i % 3 WHEN 0 THEN 'Caja' ELSE 'Unidad' END, "
                                "'Peso' FROM n")
-                    .arg(productos)
+                    .arg(productosCargados)
                     .arg(seis, siete));
     cx.ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) "
                                "SELECT 1, P.IdProducto, U.IdProductoUnidad, CASE U.IdProductoUnidad WHEN 'Caja' THEN "
@@ -111,7 +111,7 @@ static void CargarProducto(benchmark::State &state) {
     int i = 0;
     try {
         for (auto _ : state) {
-            const int n = int((i++ * 7919L) % productos) + 1;
+            const int n = int((i++ * 7919L) % productosCargados) + 1;
             pisoCodigo += porId.medir(codigo(n));
             porCodigo += cargar(calculadora, contexto, codigo(n));
             pisoBarras += porUpc.medir(barras(n));

@@ -22,7 +22,7 @@ using namespace velmar;
 using namespace velmar::pruebas;
 
 namespace {
-constexpr int clientes = 100000;
+constexpr int clientesDelCatalogo = 100000;
 }
 
 static void FormaDeReporteConBusquedaDeClientes(benchmark::State &state) {
@@ -38,7 +38,7 @@ static void FormaDeReporteConBusquedaDeClientes(benchmark::State &state) {
     cx.ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) WITH RECURSIVE n(i) AS "
                                "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 1, %2, 'Cliente ' || i "
                                "FROM n")
-                    .arg(clientes)
+                    .arg(clientesDelCatalogo)
                     .arg(codigo));
     cx.ejecutar(QStringLiteral("ANALYZE"));
     cx.ejecutar(QStringLiteral("INSERT INTO Reportes (idReporte, Tipo, idPadre, Nombre, Modulo, Reporte) VALUES (100, "

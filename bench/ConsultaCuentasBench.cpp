@@ -14,7 +14,7 @@
 using namespace velmar;
 
 namespace {
-constexpr int delCliente = 10000;
+constexpr int delClienteConsultado = 10000;
 
 // The buckets summed by hand: days past due at today's date, the balance signed as the ledger reads.
 QString pisoSql(bool sqlite, bool porCliente) {
@@ -67,7 +67,7 @@ bool mismosMontos(std::vector<FilaAntiguedad> piso, std::vector<FilaAntiguedad> 
     return true;
 }
 
-void llenar(db::Conexion &cx, bool sqlite) {
+void llenarCuentas(db::Conexion &cx, bool sqlite) {
     const int filas = pruebas::documentosDeBench();
     cx.ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) WITH RECURSIVE n(i) AS "
                                "(SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) SELECT 1, 'C' || i, 'Cliente "
@@ -83,7 +83,7 @@ void llenar(db::Conexion &cx, bool sqlite) {
                                "WHEN i % 7 = 0 THEN 100 ELSE 0 END, 0, 0, 'ref', 'A' FROM n")
                     .arg(filas)
                     .arg(vence)
-                    .arg(delCliente * 7 / 6));
+                    .arg(delClienteConsultado * 7 / 6));
     cx.ejecutar(QStringLiteral("ANALYZE"));
 }
 } // namespace
@@ -93,7 +93,7 @@ static void AntiguedadDeCuentas(benchmark::State &state) {
     if (!base) return;
     const bool sqlite = db::Motor(state.range(0)) == db::Motor::SQLite;
     db::Conexion &cx = base->conexion();
-    llenar(cx, sqlite);
+    llenarCuentas(cx, sqlite);
     ConsultaDeCuentas consulta(cx, PerfilConsulta::Cxc(), 1);
     double cliente = 0, pisoCliente = 0, compania = 0, pisoCompania = 0, pagina = 0, primeraPagina = 0;
     std::vector<FilaAntiguedad> delPiso;

@@ -17,7 +17,7 @@
 using namespace velmar;
 
 namespace {
-constexpr int productos = 100000;
+constexpr int productosConsultados = 100000;
 
 // The code range " AND P.<columna> >= :d AND P.<columna> < :h" when `desde` is given, and the
 // floor's statement with it run.
@@ -53,7 +53,7 @@ QString sqlPiso(const QString &columna, const QString &desde) {
            rango(columna, desde) + QStringLiteral(" ORDER BY P.%1, P.IdProducto, E.IdAlmacen LIMIT 50").arg(columna);
 }
 
-double piso(db::Conexion &cx, const QString &columna, const QString &desde, const QString &hasta) {
+double pisoDeConsulta(db::Conexion &cx, const QString &columna, const QString &desde, const QString &hasta) {
     QElapsedTimer reloj;
     reloj.start();
     QSqlQuery q = ejecutarPiso(cx, sqlPiso(columna, desde), desde, hasta);
@@ -122,7 +122,7 @@ static void ConsultaDeInventario(benchmark::State &state) {
     tdm.Sesion.PuedeVerCostos = true;
     db::Conexion &cx = tdm.Velmar();
     // A fifth of the codes start with "AB".
-    pruebas::sembrarCatalogo(cx, productos,
+    pruebas::sembrarCatalogo(cx, productosConsultados,
                              QStringLiteral("CASE i % 5 WHEN 0 THEN 'AB' ELSE 'CD' END || ") +
                                  pruebas::numeroDeSeisCifras(cx),
                              {"01", "02", "03", "04", "05"});
@@ -134,7 +134,7 @@ static void ConsultaDeInventario(benchmark::State &state) {
         for (auto _ : state) {
             // Opened by sale name, then by code after ticking the serial reading.
             w.leerSeriales(false);
-            const double pagina = piso(cx, QStringLiteral("NombreDeVenta"), {}, {});
+            const double pagina = pisoDeConsulta(cx, QStringLiteral("NombreDeVenta"), {}, {});
             pisoTodos += pagina;
             pisoPieTodos += pagina + pisoCuenta(cx, QStringLiteral("NombreDeVenta"), {}, {});
             const Tiempos t = filtrar(state, w, {}, QStringLiteral("Productos = 500,000"));
@@ -143,7 +143,7 @@ static void ConsultaDeInventario(benchmark::State &state) {
             consulta += lista(cx, soloLista, QStringLiteral("NombreDeVenta"), {});
 
             w.leerSeriales(true);
-            const double paginaAb = piso(cx, QStringLiteral("IdProducto"), QStringLiteral("AB"), QStringLiteral("AC"));
+            const double paginaAb = pisoDeConsulta(cx, QStringLiteral("IdProducto"), QStringLiteral("AB"), QStringLiteral("AC"));
             pisoAb += paginaAb;
             pisoPieAb +=
                 paginaAb + pisoCuenta(cx, QStringLiteral("IdProducto"), QStringLiteral("AB"), QStringLiteral("AC"));

@@ -20,7 +20,7 @@ namespace {
 constexpr int diasDeGastos = 30;
 const QDateTime fechaFactura(QDate(2026, 3, 10), QTime(0, 0));
 
-void llenar(db::Conexion &cx, int total, bool gastos) {
+void llenarCxp(db::Conexion &cx, int total, bool gastos) {
     const bool sqlite = cx.motor() == db::Motor::SQLite;
     const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                                          "%1) ");
@@ -74,7 +74,7 @@ void medir(benchmark::State &state, bool gastos) {
     if (!base) return;
     db::Conexion &cx = base->conexion();
     const int total = pruebas::documentosDeBench();
-    llenar(cx, total, gastos);
+    llenarCxp(cx, total, gastos);
     Sesion s;
     s.IdCompania = 1;
     s.IdSucursal = 1;

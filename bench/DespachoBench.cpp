@@ -20,13 +20,13 @@ int facturasDeBench() {
     return n > 0 ? n : 200;
 }
 
-constexpr auto exigir = pruebas::exigirConsulta;
-constexpr auto tomar = pruebas::tomarValor;
+constexpr auto exigirDespacho = pruebas::exigirConsulta;
+constexpr auto tomarDespacho = pruebas::tomarValor;
 
 // The hand-written save.
-class Piso {
+class PisoDeDespacho {
 public:
-    Piso(QSqlDatabase base, db::Motor motor)
+    PisoDeDespacho(QSqlDatabase base, db::Motor motor)
         : turno(base), id(base), detalle(base), numero(base), cabecera(base), linea(base), marca(base), sql(base),
           motor_(motor) {
         turno.prepare(
@@ -54,18 +54,18 @@ public:
         if (!sql.exec(motor_ == db::Motor::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
             throw std::runtime_error("BEGIN");
         if (motor_ == db::Motor::PostgreSQL) {
-            exigir(turno);
+            exigirDespacho(turno);
             turno.finish();
         }
-        const QVariant t = tomar(id);
+        const QVariant t = tomarDespacho(id);
         detalle.bindValue(QStringLiteral(":n"), int(lineas.size()));
-        const int ultimo = tomar(detalle).toInt();
-        const int n = tomar(numero).toInt();
+        const int ultimo = tomarDespacho(detalle).toInt();
+        const int n = tomarDespacho(numero).toInt();
         cabecera.bindValue(QStringLiteral(":t"), t);
         cabecera.bindValue(QStringLiteral(":n"), n);
         cabecera.bindValue(QStringLiteral(":sn"), QString::number(n));
         cabecera.bindValue(QStringLiteral(":f"), fecha);
-        exigir(cabecera);
+        exigirDespacho(cabecera);
         int td = ultimo - int(lineas.size());
         for (const LineaDeDespacho &l : lineas) {
             linea.bindValue(QStringLiteral(":t"), t);
@@ -73,10 +73,10 @@ public:
             linea.bindValue(QStringLiteral(":tl"), l.IdTransaccionLink);
             linea.bindValue(QStringLiteral(":n"), l.Numero);
             linea.bindValue(QStringLiteral(":f"), l.Fecha);
-            exigir(linea);
+            exigirDespacho(linea);
             marca.bindValue(QStringLiteral(":f"), fecha);
             marca.bindValue(QStringLiteral(":tl"), l.IdTransaccionLink);
-            exigir(marca);
+            exigirDespacho(marca);
             if (marca.numRowsAffected() != 1) throw std::runtime_error("ya despachada");
         }
         if (!sql.exec(QStringLiteral("COMMIT"))) throw std::runtime_error("COMMIT");
@@ -88,7 +88,7 @@ private:
 };
 
 // `cantidad` verified invoices from number `desde`, listed as a dispatch would list them.
-std::vector<LineaDeDespacho> facturas(db::Conexion &cx, int desde, int cantidad) {
+std::vector<LineaDeDespacho> facturasDelDespacho(db::Conexion &cx, int desde, int cantidad) {
     std::vector<LineaDeDespacho> r;
     db::Transaccion t(cx);
     for (int i = 0; i < cantidad; ++i) {
@@ -123,7 +123,7 @@ static void GrabarUnDespachoDeDoscientasFacturas(benchmark::State &state) {
                            "(1, 'TR1', 'Transportes Uno')"));
         cx.ejecutar(QStringLiteral("UPDATE UltimosId SET IdTransporte = COALESCE(IdTransporte, 0), IdTransporteDetalle "
                                    "= COALESCE(IdTransporteDetalle, 0)"));
-        Piso piso(cx.baseDatos(), db::Motor(state.range(0)));
+        PisoDeDespacho piso(cx.baseDatos(), db::Motor(state.range(0)));
         DespachoTransportista motor(cx, pruebas::sesionDeVentas());
         CabeceraDeDespacho cabecera;
         cabecera.Fecha = QDateTime(QDate(2026, 4, 2), QTime(0, 0));
@@ -132,8 +132,8 @@ static void GrabarUnDespachoDeDoscientasFacturas(benchmark::State &state) {
         int proxima = 1;
         double motorS = 0, pisoS = 0;
         for (auto _ : state) {
-            const auto deMotor = facturas(cx, proxima, cantidad);
-            const auto dePiso = facturas(cx, proxima + cantidad, cantidad);
+            const auto deMotor = facturasDelDespacho(cx, proxima, cantidad);
+            const auto dePiso = facturasDelDespacho(cx, proxima + cantidad, cantidad);
             proxima += 2 * cantidad;
             QElapsedTimer reloj;
             reloj.start();

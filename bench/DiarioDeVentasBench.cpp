@@ -15,7 +15,7 @@ using namespace velmar;
 namespace {
 
 // The journal's union written by hand for March 2026 in company 1, branch 1.
-const char *piso =
+const char *pisoDelDiario =
     "SELECT Q.*, D.DocumentoNC, C.ClienteNombre AS Nombre, C.RNC, V.VendedorNombre FROM ("
     "SELECT H.IdCompania, H.IdSucursal, H.IdTransaccion AS IdTrans, H.IdMoneda, H.IdDocumento, H.Fecha, H.Numero, "
     "H.IdContacto AS IdCliente, H.IdVendedor, H.Status, H.NCF, "
@@ -113,7 +113,7 @@ static void DiarioDeVentasDelMes(benchmark::State &state) {
                    {QStringLiteral("Q.IdCliente"), QStringLiteral("pCliente"), {}, {}, C::Igual}};
     f.ordenFechas = f.ordenNumeros = TfmRDocumentosVta::OrdenFechas;
     const ConsultaReporte diario = armarPorClausulas(f, cx.motor());
-    const ConsultaReporte mano{QString::fromLatin1(piso), {{"d", desde}, {"h", hasta.addDays(1)}}, {}, false};
+    const ConsultaReporte mano{QString::fromLatin1(pisoDelDiario), {{"d", desde}, {"h", hasta.addDays(1)}}, {}, false};
     pruebas::medirContraPiso(state, cx, diario, mano, "diario");
 }
 BENCHMARK(DiarioDeVentasDelMes)

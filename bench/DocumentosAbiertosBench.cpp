@@ -13,7 +13,7 @@
 using namespace velmar;
 
 namespace {
-constexpr int filas = 1000000;
+constexpr int filasAbiertas = 1000000;
 constexpr int delCliente = 10000;
 
 struct Abierta {
@@ -53,8 +53,8 @@ double piso(db::Conexion &cx, size_t *leidas, int limite = 0) {
 double pisoDePagina(db::Conexion &cx) {
     QElapsedTimer reloj;
     reloj.start();
-    size_t filas = 0;
-    piso(cx, &filas, ListaPaginada::FilasPorPagina);
+    size_t filasAbiertas = 0;
+    piso(cx, &filasAbiertas, ListaPaginada::FilasPorPagina);
     QSqlQuery q(cx.baseDatos());
     q.prepare(QStringLiteral("SELECT COUNT(*), SUM(Monto + TotalDebito - TotalCredito - TotalPagado) ") + abiertas);
     q.bindValue(QStringLiteral(":k"), QStringLiteral("B1"));
@@ -84,7 +84,7 @@ static void ListarDocumentosAbiertos(benchmark::State &state) {
                                "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 1, 1, i, 4, i, 'F' || i, "
                                "%2, %3, CASE WHEN i <= %4 THEN 'B1' ELSE 'C' || (i % 1000) END, 'RD', 1, 1, 100, CASE "
                                "WHEN i <= %4 AND i % 101 = 0 THEN 100 ELSE 0 END, 0, 0, 'ref', 'A' FROM n")
-                    .arg(filas)
+                    .arg(filasAbiertas)
                     .arg(fecha, vence)
                     .arg(delCliente / 100 * 101));
     cx.ejecutar(QStringLiteral("ANALYZE"));

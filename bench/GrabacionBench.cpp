@@ -16,7 +16,7 @@ using namespace velmar;
 using namespace velmar::pruebas::facturas;
 
 namespace {
-constexpr int rondas = 40;
+constexpr int rondasDeGrabacion = 40;
 
 // Nobody answers: the benchmark's saves ask nothing, and a refusal ends it.
 class SinPersona : public Mensajes::Manejador {
@@ -38,9 +38,9 @@ constexpr auto exigir = pruebas::exigirConsulta;
 constexpr auto tomar = pruebas::tomarValor;
 
 // The hand-written save of the work invoice `w` under its own id.
-class Piso {
+class PisoDeGrabacion {
 public:
-    explicit Piso(QSqlDatabase base, db::Motor motor)
+    explicit PisoDeGrabacion(QSqlDatabase base, db::Motor motor)
         : numero(base), ncf(base), cabecera(base), leer(base), id(base), linea(base), existencia(base), venta(base),
           idCxc(base), cxc(base), recibo(base), numeroRecibo(base), idAplicacion(base), aplicacion(base), pagado(base),
           comenzar(base), confirmar(base), inicio(motor == db::Motor::SQLite ? "BEGIN IMMEDIATE" : "BEGIN") {
@@ -193,13 +193,13 @@ static void GrabarUnaFacturaDeDiezLineas(benchmark::State &state) {
         prepararFacturas(cx);
         int unidades = 0;
         const std::vector<Linea> lineas = lineasDeEstacion(0, 0, unidades);
-        Piso piso(cx.baseDatos(), motor);
+        PisoDeGrabacion piso(cx.baseDatos(), motor);
         double motorS = 0, pisoS = 0;
         long sentencias = 0; // the engine's statements, BEGIN and COMMIT included
         for (auto _ : state) {
             // The work documents are what the window edits; only their saves are timed.
             std::vector<int> deMotor, dePiso;
-            for (int r = 0; r < rondas; ++r) {
+            for (int r = 0; r < rondasDeGrabacion; ++r) {
                 deMotor.push_back(sumada(cx, documento(cx, sesion(), "T0", lineas)));
                 dePiso.push_back(sumada(cx, documento(cx, sesion(), "T0", lineas)));
             }
@@ -216,11 +216,11 @@ static void GrabarUnaFacturaDeDiezLineas(benchmark::State &state) {
                 piso.grabar(w);
             pisoS += reloj.nsecsElapsed() / 1e9;
         }
-        state.counters["motor_ms"] = benchmark::Counter(motorS * 1000 / rondas, benchmark::Counter::kAvgIterations);
-        state.counters["piso_ms"] = benchmark::Counter(pisoS * 1000 / rondas, benchmark::Counter::kAvgIterations);
+        state.counters["motor_ms"] = benchmark::Counter(motorS * 1000 / rondasDeGrabacion, benchmark::Counter::kAvgIterations);
+        state.counters["piso_ms"] = benchmark::Counter(pisoS * 1000 / rondasDeGrabacion, benchmark::Counter::kAvgIterations);
         state.counters["proporcion"] = pisoS > 0 ? motorS / pisoS : 0;
         state.counters["sentencias"] =
-            benchmark::Counter(double(sentencias) / rondas, benchmark::Counter::kAvgIterations);
+            benchmark::Counter(double(sentencias) / rondasDeGrabacion, benchmark::Counter::kAvgIterations);
     } catch (const std::exception &e) { state.SkipWithError(e.what()); }
     cx.antesDeEjecutar = nullptr;
     Mensajes::fijarManejador(nullptr);
@@ -266,7 +266,7 @@ static void OchoEstacionesGrabanALaVez(benchmark::State &state) {
             if (!errores.empty()) throw std::runtime_error(errores.front());
             reloj.restart();
             errores = pruebas::enEstaciones(*base, estaciones, [&](int e, db::Conexion &c) {
-                Piso piso(c.baseDatos(), motor);
+                PisoDeGrabacion piso(c.baseDatos(), motor);
                 for (const int w : dePiso[size_t(e)])
                     piso.grabar(w);
             });

@@ -11,8 +11,8 @@
 using namespace velmar;
 
 namespace {
-constexpr int productos = 100000, lineas = 60, orden = 1;
-QString codigo(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')); }
+constexpr int productosDeOrden = 100000, lineasDeOrden = 60, ordenImpresa = 1;
+QString codigoDeOrden(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')); }
 } // namespace
 
 static void ImpresionDeOrdenDe60Lineas(benchmark::State &state) {
@@ -24,7 +24,7 @@ static void ImpresionDeOrdenDe60Lineas(benchmark::State &state) {
     cx.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, Peso, PesoUnidad) WITH "
                                "RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 1, 'P' "
                                "|| %2, 'Artículo ' || i, 1, 'KG' FROM n")
-                    .arg(productos)
+                    .arg(productosDeOrden)
                     .arg(seis));
     for (int a = 1; a <= 5; ++a)
         cx.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
@@ -35,16 +35,16 @@ static void ImpresionDeOrdenDe60Lineas(benchmark::State &state) {
     cx.ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, strNumero, "
                                "IdContacto, ContactoNombre, Status) VALUES (1, 1, 11, :o, 57, 'OC-000057', 'S1', "
                                "'Ferreteria Local', 'A')"),
-                {{"o", orden}});
-    for (int n = 0; n < lineas; ++n)
+                {{"o", ordenImpresa}});
+    for (int n = 0; n < lineasDeOrden; ++n)
         cx.ejecutar(
             QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
                            "IdOrdenDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, Unidad, FOB) VALUES "
                            "(1, 1, 11, :o, :n, '01', :p, :p2, 2, 1, 10)"),
-            {{"o", orden},
+            {{"o", ordenImpresa},
              {"n", n + 1},
-             {"p", codigo(int((n * 7919L) % productos) + 1)},
-             {"p2", codigo(int((n * 7919L) % productos) + 1)}});
+             {"p", codigoDeOrden(int((n * 7919L) % productosDeOrden) + 1)},
+             {"p2", codigoDeOrden(int((n * 7919L) % productosDeOrden) + 1)}});
     cx.ejecutar(QStringLiteral("ANALYZE"));
 
     Sesion sesion;
@@ -92,16 +92,16 @@ static void ImpresionDeOrdenDe60Lineas(benchmark::State &state) {
         for (auto _ : state) {
             QElapsedTimer reloj;
             reloj.start();
-            const auto filas = datos.leer(11, orden);
+            const auto filas = datos.leer(11, ordenImpresa);
             int leidas = 0;
             for (bool hay = filas->primero(); hay; hay = filas->siguiente())
                 ++leidas;
             impresion += reloj.nsecsElapsed() / 1e6;
-            if (leidas != lineas) throw std::runtime_error("faltan líneas de la orden");
+            if (leidas != lineasDeOrden) throw std::runtime_error("faltan líneas de la orden");
             reloj.restart();
             int aMano = 0;
             QVariantList fila;
-            for (QSqlQuery q = cx.ejecutar(mano, {{"o", orden}}); q.next();) {
+            for (QSqlQuery q = cx.ejecutar(mano, {{"o", ordenImpresa}}); q.next();) {
                 const int columnas = q.record().count();
                 fila.clear();
                 for (int i = 0; i < columnas; ++i)
@@ -109,7 +109,7 @@ static void ImpresionDeOrdenDe60Lineas(benchmark::State &state) {
                 aMano += fila.constLast().toDouble() == 25;
             }
             piso += reloj.nsecsElapsed() / 1e6;
-            if (aMano != lineas) throw std::runtime_error("existencia distinta");
+            if (aMano != lineasDeOrden) throw std::runtime_error("existencia distinta");
         }
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());

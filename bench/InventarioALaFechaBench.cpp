@@ -12,7 +12,7 @@ using namespace velmar;
 
 namespace {
 
-void llenar(db::Conexion &cx, int lineas) {
+void llenarInventario(db::Conexion &cx, int lineas) {
     const bool sqlite = cx.motor() == db::Motor::SQLite;
     const int productos = std::max(10, lineas / 10);
     pruebas::sembrarCatalogo(cx, productos, QStringLiteral("'P' || i"), {"01", "02", "03"});
@@ -70,7 +70,7 @@ static void InventarioALaFecha(benchmark::State &state) {
     auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
     if (!base) return;
     db::Conexion &cx = base->conexion();
-    llenar(cx, pruebas::documentosDeBench());
+    llenarInventario(cx, pruebas::documentosDeBench());
     TfmRInventarioALaFecha::Criterios k;
     k.IdCompania = 1;
     k.dia = QDate::currentDate().addYears(-1);

@@ -15,7 +15,7 @@ using namespace velmar;
 
 namespace {
 
-void llenar(db::Conexion &cx, int total) {
+void llenarListado(db::Conexion &cx, int total) {
     const bool sqlite = cx.motor() == db::Motor::SQLite;
     const QString fecha = sqlite ? QStringLiteral("datetime('2024-01-01', '+' || (i % 1000) || ' days')")
                                  : QStringLiteral("timestamp '2024-01-01' + (i % 1000) * interval '1 day'");
@@ -71,7 +71,7 @@ static void ListadoDeVentasDelAno(benchmark::State &state) {
     auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
     if (!base) return;
     db::Conexion &cx = base->conexion();
-    llenar(cx, pruebas::documentosDeBench());
+    llenarListado(cx, pruebas::documentosDeBench());
     QTemporaryDir carpeta;
     const ClaveListado k{1, 607, QStringLiteral("101010101"), QStringLiteral("2025")};
     double listadoMs = 0, pisoMs = 0, reconstruirMs = 0, escribirMs = 0;

@@ -14,7 +14,7 @@
 using namespace velmar;
 
 namespace {
-constexpr int lineas = 500000;
+constexpr int lineasRNC = 500000;
 
 // One registry line of realistic width, the same for the file and the floor.
 FilaRNC filaBench(int i) {
@@ -42,7 +42,7 @@ static void RecargaDelRegistroRNC(benchmark::State &state) {
     {
         QFile f(ruta);
         f.open(QIODevice::WriteOnly);
-        for (int i = 0; i < lineas; ++i) {
+        for (int i = 0; i < lineasRNC; ++i) {
             const FilaRNC fila = filaBench(i);
             f.write(QStringList(fila.begin(), fila.end()).join(u'|').append(QStringLiteral("\r\n")).toUtf8());
         }
@@ -62,12 +62,12 @@ static void RecargaDelRegistroRNC(benchmark::State &state) {
             reloj.start();
             const ResultadoRecargaRNC r = RecargaRNC(cx).recargar(ruta);
             servicio += reloj.nsecsElapsed() / 1e9;
-            if (!r.hecho() || r.filas != lineas) throw std::runtime_error(r.mensaje.toStdString());
+            if (!r.hecho() || r.filas != lineasRNC) throw std::runtime_error(r.mensaje.toStdString());
 
             cx.modificar(QStringLiteral("DELETE FROM DGII_RNC"));
             reloj.restart();
             comenzar.exec(inicio);
-            for (int i = 0; i < lineas; ++i) {
+            for (int i = 0; i < lineasRNC; ++i) {
                 const FilaRNC f = filaBench(i);
                 for (int c = 0; c < ColumnasRNC; ++c)
                     insertar.bindValue(c, f[size_t(c)]);

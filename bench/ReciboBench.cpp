@@ -9,9 +9,9 @@
 using namespace velmar;
 
 namespace {
-constexpr int lineas = 200;
+constexpr int lineasDelRecibo = 200;
 
-QString codigo(int i) { return QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')); }
+QString codigoDelRecibo(int i) { return QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')); }
 
 QVariant v(Dinero d) { return QVariant::fromValue(d); }
 } // namespace
@@ -32,8 +32,8 @@ static void ReciboDeMercancia(benchmark::State &state) {
     cx.ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES "
                                "(1, 'CREDITO', 'Credito', 30)"));
     std::vector<GrabacionDeRecibo::Fila> filas;
-    for (int i = 1; i <= lineas; ++i) {
-        const db::Parametros p{{"p", codigo(i)}};
+    for (int i = 1; i <= lineasDelRecibo; ++i) {
+        const db::Parametros p{{"p", codigoDelRecibo(i)}};
         cx.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario, "
                                    "IdProductoUnidadDeCompra, IdMonedaDeCompra, CostoPromedio) VALUES (1, :p, :p, 1, "
                                    "'Caja', 'RD', 4)"),
@@ -45,8 +45,8 @@ static void ReciboDeMercancia(benchmark::State &state) {
                                    "Reserva, TrasOrden) VALUES (1, '01', :p, 10, 0, 0)"),
                     p);
         filas.push_back({{"IdAlmacen", "01"},
-                         {"IdProducto", codigo(i)},
-                         {"ProductoNombre", codigo(i)},
+                         {"IdProducto", codigoDelRecibo(i)},
+                         {"ProductoNombre", codigoDelRecibo(i)},
                          {"Cantidad", v(Dinero(i % 4 + 1))},
                          {"IdProductoUnidad", "Caja"},
                          {"Unidad", v(Dinero(12))},
@@ -79,7 +79,7 @@ static void ReciboDeMercancia(benchmark::State &state) {
                 const int nuevo = ++id;
                 cx.modificar(QStringLiteral("UPDATE UltimosId SET IdTransaccionDetalle = IdTransaccionDetalle + :n "
                                             "WHERE IdCompania = 1 AND IdSucursal = 1"),
-                             {{"n", lineas}});
+                             {{"n", lineasDelRecibo}});
                 cx.modificar(QStringLiteral("UPDATE Documentos SET Numero = Numero + 1 WHERE IdCompania = 1 AND "
                                             "IdSucursal = 1 AND IdDocumento = 9"));
                 cx.modificar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, "

@@ -15,7 +15,7 @@ namespace {
 
 const QDate desde(2008, 3, 1), hasta(2008, 3, 15);
 
-void llenar(db::Conexion &cx, int documentos, int productos) {
+void llenarResumen(db::Conexion &cx, int documentos, int productos) {
     const bool sqlite = cx.motor() == db::Motor::SQLite;
     const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                                          "%1) ");
@@ -112,7 +112,7 @@ static void ResumenDeVentas(benchmark::State &state) {
     if (!base) return;
     db::Conexion &cx = base->conexion();
     const int documentos = pruebas::documentosDeBench();
-    llenar(cx, documentos, std::max(1, documentos / 10));
+    llenarResumen(cx, documentos, std::max(1, documentos / 10));
     const db::Motor m = cx.motor();
     const std::vector<ConsultaReporte> reporte{consultaResumenDeVentas(1, 1, desde, hasta),
                                                resumenInventarioALaFecha(m, 1, hasta),

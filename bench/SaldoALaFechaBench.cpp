@@ -23,7 +23,7 @@ int filasDeLibro() {
 
 // `total` ledger rows over the last two years, one in four a receipt, and twice as many applications
 // of those receipts to the invoices.
-void llenar(db::Conexion &cx, int total) {
+void llenarSaldosALaFecha(db::Conexion &cx, int total) {
     const bool sqlite = cx.motor() == db::Motor::SQLite;
     const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                                          "%1) ");
@@ -88,7 +88,7 @@ static void SaldoALaFechaDeUnaSucursal(benchmark::State &state) {
     auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
     if (!base) return;
     db::Conexion &cx = base->conexion();
-    llenar(cx, filasDeLibro());
+    llenarSaldosALaFecha(cx, filasDeLibro());
     const QDate corte = QDate::currentDate().addYears(-1);
     const db::ConsultaDeLibro libro =
         db::spCuentasPorCobrarALaFecha(cx.motor(), 1, 1, corte.year(), corte.month(), corte.day(), QString());

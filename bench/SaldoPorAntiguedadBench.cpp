@@ -15,7 +15,7 @@ using namespace velmar;
 
 namespace {
 
-void llenar(db::Conexion &cx, int total) {
+void llenarSaldos(db::Conexion &cx, int total) {
     const bool sqlite = cx.motor() == db::Motor::SQLite;
     const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                                          "%1) ");
@@ -68,7 +68,7 @@ static void SaldoPorAntiguedadResumen(benchmark::State &state) {
     auto base = pruebas::baseDeBench(state, pruebas::Contenido::Completa);
     if (!base) return;
     db::Conexion &cx = base->conexion();
-    llenar(cx, pruebas::documentosDeBench());
+    llenarSaldos(cx, pruebas::documentosDeBench());
     CriteriosAntiguedad k;
     k.IdCompania = k.IdSucursal = 1;
     k.detalle = false;

@@ -10,12 +10,12 @@
 using namespace velmar;
 
 namespace {
-constexpr int productos = 100000, lineas = 100, orden = 1;
+constexpr int productosTrasOrden = 100000, lineasTrasOrden = 100, orden = 1;
 
-QString codigo(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')); }
+QString codigoTrasOrden(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')); }
 QString almacen(int i) { return QStringLiteral("0%1").arg(i % 5 + 1); }
 
-struct Linea {
+struct LineaTrasOrden {
     QString almacen, producto;
     int cantidad;
 };
@@ -30,7 +30,7 @@ static void TrasOrden(benchmark::State &state) {
     cx.ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario, "
                                "IdProductoUnidadDeCompra) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
                                "n WHERE i < %1) SELECT 1, 'P' || %2, 'Artículo ' || i, 1, 'Caja' FROM n")
-                    .arg(productos)
+                    .arg(productosTrasOrden)
                     .arg(seis));
     cx.ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) "
                                "SELECT 1, IdProducto, 'Caja', 12 FROM Productos"));
@@ -38,12 +38,12 @@ static void TrasOrden(benchmark::State &state) {
         cx.ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
                                    "TrasOrden) SELECT 1, :a, IdProducto, 5, 0 FROM Productos"),
                     {{"a", almacen(a)}});
-    std::vector<Linea> orden_;
+    std::vector<LineaTrasOrden> orden_;
     cx.ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Status) VALUES (1, "
                                "1, 11, :o, 'A')"),
                 {{"o", orden}});
-    for (int n = 0; n < lineas; ++n) {
-        const Linea l{almacen(n * 3), codigo(int((n * 7919L) % productos) + 1), n % 4 + 1};
+    for (int n = 0; n < lineasTrasOrden; ++n) {
+        const LineaTrasOrden l{almacen(n * 3), codigoTrasOrden(int((n * 7919L) % productosTrasOrden) + 1), n % 4 + 1};
         orden_.push_back(l);
         cx.ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
                                    "IdOrdenDetalle, IdAlmacen, IdProducto, Cantidad, Unidad) VALUES (1, 1, 11, :o, :n, "
@@ -62,7 +62,7 @@ static void TrasOrden(benchmark::State &state) {
             {
                 db::Transaccion t(cx);
                 LibroInventario l(cx, 1);
-                for (const Linea &x : orden_)
+                for (const LineaTrasOrden &x : orden_)
                     l.grabarLinea(11, x.almacen, x.producto, Cantidad(x.cantidad), Cantidad(12));
                 l.aplicar(Negativos::Permitir);
                 t.confirmar();
@@ -78,7 +78,7 @@ static void TrasOrden(benchmark::State &state) {
             reloj.restart();
             for (const int signo : {1, -1}) {
                 db::Transaccion t(cx);
-                for (const Linea &x : orden_)
+                for (const LineaTrasOrden &x : orden_)
                     cx.modificar(mano, {{"q", Cantidad(signo * x.cantidad * 12)}, {"a", x.almacen}, {"p", x.producto}});
                 t.confirmar();
             }

@@ -8,17 +8,17 @@ namespace {
 const char propiedad[] = "velmarMarco";
 }
 
-void fijarMarco(QWidget &ventana, Marco marco) { ventana.setProperty(propiedad, int(marco)); }
+void fijarMarco(QWidget &ventana, MarcoDeVentana marco) { ventana.setProperty(propiedad, int(marco)); }
 
-Marco marcoPedido(const QWidget &ventana) { return Marco(ventana.property(propiedad).toInt()); }
+MarcoDeVentana marcoPedido(const QWidget &ventana) { return MarcoDeVentana(ventana.property(propiedad).toInt()); }
 
 Qt::WindowFlags banderasDeMarco(const QWidget &ventana) {
     switch (marcoPedido(ventana)) {
-    case Marco::FijoSinIconos:
+    case MarcoDeVentana::FijoSinIconos:
         // A title without icons; the fixed-size hint would bring the system menu back, so the
         // frame is held at its size instead.
         return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    case Marco::Normal:
+    case MarcoDeVentana::Normal:
         break;
     }
     return {};

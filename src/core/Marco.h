@@ -4,14 +4,14 @@
 
 namespace velmar {
 
-enum class Marco {
+enum class MarcoDeVentana {
     Normal,        // a sizeable border with every icon
     FijoSinIconos, // a single fixed border, no icons: only the window itself changes its size
 };
 
 // Set by the window before it is shown; the main window gives its frame that look.
-void fijarMarco(QWidget &ventana, Marco marco);
-Marco marcoPedido(const QWidget &ventana);
+void fijarMarco(QWidget &ventana, MarcoDeVentana marco);
+MarcoDeVentana marcoPedido(const QWidget &ventana);
 // The frame flags the window asked for; none for a normal frame.
 Qt::WindowFlags banderasDeMarco(const QWidget &ventana);
 

@@ -14,13 +14,13 @@ namespace {
 
 // One column of the session query: where it comes from, its name in the row and the session
 // field it fills. The same tables build the SELECT list and the copy.
-template <typename T> struct Campo {
+template <typename T> struct CampoDeSesion {
     const char *origen;
     const char *nombre;
     T Sesion::*campo;
 };
 
-const Campo<QString> textos[] = {
+const CampoDeSesion<QString> textos[] = {
     {"U.Email", "EmailDeUsuario", &Sesion::EmailDeUsuario},
     {"U.ncf_AICF", "ncf_AICF", &Sesion::ncf_AICF},
     {"U.IdVendedor", "UsuarioVendedor", &Sesion::UsuarioVendedor},
@@ -81,7 +81,7 @@ const Campo<QString> textos[] = {
     {"UC.IdCaja", "UCaja", &Sesion::UCaja},
 };
 
-const Campo<bool> logicos[] = {
+const CampoDeSesion<bool> logicos[] = {
     {"U.UsarOutlook", "UsarOutlook", &Sesion::UsarOutlook},
     {"U.CargarMaestrosEnListado", "CargarMaestrosEnListado", &Sesion::CargarMaestrosEnListado},
     {"C.ReportesPorODBC", "ReportesPorODBC", &Sesion::ReportesPorODBC},
@@ -141,7 +141,7 @@ const Campo<bool> logicos[] = {
     {"S.EsContable", "EsContable", &Sesion::EsContable},
 };
 
-const Campo<int> enteros[] = {
+const CampoDeSesion<int> enteros[] = {
     {"U.IdRol", "IdRol", &Sesion::IdRol},
     {"U.IdVentanaDeInicio", "IdVentanaDeInicio", &Sesion::IdVentanaDeInicio},
     {"D.IdCompania", "IdCompania", &Sesion::IdCompania},
@@ -152,13 +152,13 @@ const Campo<int> enteros[] = {
     {"S.DiasDeVencimientoEnCotizacion", "DiasDeVencimientoEnCotizacion", &Sesion::DiasDeVencimientoEnCotizacion},
 };
 
-const Campo<Dinero> importes[] = {
+const CampoDeSesion<Dinero> importes[] = {
     {"S.pctImpuestoDeVenta", "pctImpuestoDeVenta", &Sesion::pctImpuestoDeVenta},
     {"S.pctImpuestoDeCompra", "pctImpuestoDeCompra", &Sesion::pctImpuestoDeCompra},
 };
 
-template <typename T, size_t N> void agregarColumnas(QStringList &lista, const Campo<T> (&campos)[N]) {
-    for (const Campo<T> &c : campos)
+template <typename T, size_t N> void agregarColumnas(QStringList &lista, const CampoDeSesion<T> (&campos)[N]) {
+    for (const CampoDeSesion<T> &c : campos)
         lista << QStringLiteral("%1 AS %2").arg(QLatin1String(c.origen), QLatin1String(c.nombre));
 }
 

@@ -42,7 +42,7 @@ TfmCentroDeComando::TfmCentroDeComando(TfmMain &principal, QWidget *parent) : QW
     setWindowTitle(QStringLiteral("Centro de Comando"));
     setAttribute(Qt::WA_DeleteOnClose);
     // A single fixed border without icons: only the slide changes its width.
-    fijarMarco(*this, Marco::FijoSinIconos);
+    fijarMarco(*this, MarcoDeVentana::FijoSinIconos);
     new Colocacion(*this, Colocacion::Inicio::SoloPosicion);
     pintarFondo(*this, 12937777);
     setFont(QFont(QStringLiteral("Tahoma"), 8));

@@ -15,10 +15,10 @@ namespace velmar {
 namespace {
 
 const QString montos = QStringLiteral("#,##0.00");
-const QString enteros = QStringLiteral("#,##0");
+const QString formatoEnteros = QStringLiteral("#,##0");
 
 void pie(QTreeWidgetItem *fila, const SumaHistorial &s) {
-    fila->setText(TfmDlgHistorial::Numero, formatear(s.Cuenta, enteros));
+    fila->setText(TfmDlgHistorial::Numero, formatear(s.Cuenta, formatoEnteros));
     fila->setText(TfmDlgHistorial::Descuento, formatear(QVariant::fromValue(s.Descuento), montos));
     fila->setText(TfmDlgHistorial::Impuesto, formatear(QVariant::fromValue(s.Impuesto), montos));
     fila->setText(TfmDlgHistorial::Total, formatear(QVariant::fromValue(s.Total), montos));
@@ -74,7 +74,7 @@ void TfmDlgHistorial::cargar(const QString &IdContacto, const QString &Nombre) {
                 fila->setText(Referencia, l.Referencia);
                 fila->setText(Producto, l.IdProducto);
                 fila->setText(Descripcion, l.ProductoNombre);
-                fila->setText(Cantidad, formatear(QVariant::fromValue(l.Cantidad), enteros));
+                fila->setText(Cantidad, formatear(QVariant::fromValue(l.Cantidad), formatoEnteros));
                 fila->setText(Valor, formatear(QVariant::fromValue(l.Valor), montos));
                 fila->setText(Descuento, formatear(QVariant::fromValue(l.Descuento), montos));
                 fila->setText(Impuesto, formatear(QVariant::fromValue(l.Impuesto), montos));

@@ -17,7 +17,7 @@
 namespace velmar {
 
 namespace {
-enum Columna { ColCopia, ColImpresora, ColCantidad };
+enum ColumnaDeCopias { ColCopia, ColImpresora, ColCantidad };
 
 // The printer column picks one of the five slot names.
 class DelegadoRanura : public QStyledItemDelegate {

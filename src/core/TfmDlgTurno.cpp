@@ -41,7 +41,7 @@ QDoubleSpinBox *calculadora(const char *nombre, QWidget *padre) {
     return c;
 }
 
-QPushButton *boton(const QString &texto, const char *nombre, QWidget *padre) {
+QPushButton *botonDeTurno(const QString &texto, const char *nombre, QWidget *padre) {
     auto *b = new QPushButton(texto, padre);
     b->setObjectName(QLatin1String(nombre));
     // Enter moves between the controls; only a click or the space bar presses a button.
@@ -69,8 +69,8 @@ TfmDlgTurno::TfmDlgTurno(int colorFondo, QWidget *parent) : QDialog(parent) {
     txtCaja->setFocusPolicy(Qt::NoFocus);
     txtInicialRD = calculadora("txtInicialRD", this);
     txtInicialUS = calculadora("txtInicialUS", this);
-    btnAceptar = boton(QStringLiteral("Aceptar"), "btnAceptar", this);
-    btnCancelar = boton(QStringLiteral("Cancelar"), "btnCancelar", this);
+    btnAceptar = botonDeTurno(QStringLiteral("Aceptar"), "btnAceptar", this);
+    btnCancelar = botonDeTurno(QStringLiteral("Cancelar"), "btnCancelar", this);
     connect(btnAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 

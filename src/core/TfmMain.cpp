@@ -26,7 +26,7 @@ namespace velmar {
 
 namespace {
 
-TfmMain *&unico() {
+TfmMain *&principalUnico() {
     static TfmMain *m = nullptr;
     return m;
 }
@@ -81,7 +81,7 @@ const std::pair<QString TfmMain::*, QString Rol::*> cadenasDelRol[] = {
 
 TfmMain::TfmMain(RegistroVentanas &registro, QWidget *parent)
     : QMainWindow(parent), registro_(registro), area_(new QMdiArea(this)) {
-    unico() = this;
+    principalUnico() = this;
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Velmar"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -96,13 +96,13 @@ TfmMain::TfmMain(RegistroVentanas &registro, QWidget *parent)
 }
 
 TfmMain::~TfmMain() {
-    if (unico() == this) unico() = nullptr;
+    if (principalUnico() == this) principalUnico() = nullptr;
     // Closing the children below activates others; whoever listens (the command centre) must not
     // reach a main window that is already half destroyed.
     if (area_) QObject::disconnect(area_, &QMdiArea::subWindowActivated, nullptr, nullptr);
 }
 
-TfmMain *TfmMain::instance() { return unico(); }
+TfmMain *TfmMain::instance() { return principalUnico(); }
 
 // --- Building the window ---
 
@@ -450,7 +450,7 @@ void TfmMain::mostrarHija(QWidget *ventana, const Ventana &registro) {
     // A window that keeps no placement of its own still opens where it can be seen whole.
     if (!ventana->findChild<Colocacion *>(QString(), Qt::FindDirectChildrenOnly)) Colocacion::dentroDelArea(*s);
     // The edges of a fixed frame do not stretch it: its minimum and maximum are its size.
-    if (marcoPedido(*ventana) == Marco::FijoSinIconos) s->setFixedSize(s->size());
+    if (marcoPedido(*ventana) == MarcoDeVentana::FijoSinIconos) s->setFixedSize(s->size());
     area_->setActiveSubWindow(s);
     if (guardaInstancia(registro.id)) instancias_.insert(registro.clase, ventana);
 }

@@ -18,7 +18,7 @@
 namespace velmar {
 
 namespace {
-enum Rol { RolTipo = Qt::UserRole + 1, RolGrupo, RolId, RolLink };
+enum RolDeFavorito { RolTipo = Qt::UserRole + 1, RolGrupo, RolId, RolLink };
 }
 
 TfmMisFavoritos::TfmMisFavoritos(TDM &tdm, QWidget *parent) : QWidget(parent), tdm_(tdm) {

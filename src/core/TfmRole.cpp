@@ -21,13 +21,13 @@ namespace {
 
 using T = Campo::Tipo;
 
-const char *const cadenas[] = {
+const char *const cadenasDeRol[] = {
     "pSistema",  "pCompras", "pVentas",  "pInventario", "pContabilidad", "pNomina",       "pConsultas",
     "pReportes", "eSistema", "eCompras", "eVentas",     "eInventario",   "eContabilidad", "eNomina",
     "eReportes", "bSistema", "bCompras", "bVentas",     "bInventario",   "bContabilidad", "bNomina",
     "bReportes", "rVentas",  "rCompras", "rInventario", "rTaller"};
 
-const std::pair<const char *, const char *> banderas[] = {
+const std::pair<const char *, const char *> banderasDelRol[] = {
     {"ModificaFecha", "Este rol puede modificar la fecha en transacciones"},
     {"EsAprobador", "Este rol puede aprobar o rechazar ordenes"},
     {"ActualizaEstadistica", "Este rol puede actualizar la estadística"},
@@ -53,9 +53,9 @@ std::vector<Campo> camposRoles() {
     std::vector<Campo> c{{QStringLiteral("IdRol"), T::Entero, QStringLiteral("Id"), true},
                          {QStringLiteral("RolNombre"), T::Texto, QStringLiteral("Nombre")},
                          {QStringLiteral("RolDescripcion"), T::Texto, QStringLiteral("Descripción")}};
-    for (const char *n : cadenas)
+    for (const char *n : cadenasDeRol)
         c.emplace_back(QString::fromLatin1(n));
-    for (const auto &b : banderas)
+    for (const auto &b : banderasDelRol)
         c.emplace_back(QString::fromLatin1(b.first), T::Booleano);
     c.emplace_back(QStringLiteral("DiasEnReportes"), T::Entero);
     c.emplace_back(QStringLiteral("Replicar"), T::Booleano);
@@ -201,7 +201,7 @@ TfmRole::TfmRole(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     auto *descripcion = new QPlainTextEdit(tsDatos);
     dsDatos->enlazar(descripcion, QStringLiteral("RolDescripcion"));
     datos->addRow(QStringLiteral("Descripción"), descripcion);
-    for (const auto &[columna, titulo] : banderas) {
+    for (const auto &[columna, titulo] : banderasDelRol) {
         auto *casilla = new QCheckBox(QString::fromUtf8(titulo), tsDatos);
         casilla->setObjectName(QStringLiteral("dx") + QString::fromLatin1(columna));
         dsDatos->enlazar(casilla, QString::fromLatin1(columna));

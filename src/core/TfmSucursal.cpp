@@ -16,11 +16,11 @@
 namespace velmar {
 
 namespace {
-QString t(const char *texto) { return QString::fromUtf8(texto); }
+QString tx(const char *texto) { return QString::fromUtf8(texto); }
 
 // The windows the look-ups' captions open.
-constexpr int ventanaAlmacenes = 4, ventanaMonedas = 5, ventanaTerminos = 6, ventanaClientes = 200,
-              ventanaVendedores = 202;
+constexpr int ventanaAlmacenes = 4, ventanaDeMonedas = 5, ventanaTerminos = 6, ventanaClientes = 200,
+              ventanaDeVendedores = 202;
 
 const char *const entidades[][3] = {
     {"Cliente", "ClientePrefijo", "IdClienteSecuenciaAutomatica"},
@@ -65,35 +65,35 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     p.paginasContactoYDireccion();
     p.pagina(QStringLiteral("Sistema"));
     p.lista(QStringLiteral("Moneda:"), QStringLiteral("IdMoneda"), lista("Monedas", "IdMoneda", "MonedaNombre", true),
-            ventanaMonedas);
+            ventanaDeMonedas);
     p.texto(QStringLiteral("Servidor:"), QStringLiteral("ServidorNombre"));
     p.texto(QStringLiteral("Ip:"), QStringLiteral("Ip"));
     p.texto(QStringLiteral("Abreviado:"), QStringLiteral("SucursalNC"));
     p.texto(QStringLiteral("Sitio Web:"), QStringLiteral("SitioWeb"));
     p.texto(QStringLiteral("DN:"), QStringLiteral("ncf_DN"));
     p.texto(QStringLiteral("PECF:"), QStringLiteral("ncf_PECF"));
-    p.pagina(t("Configuración"));
+    p.pagina(tx("Configuración"));
     p.imagen(QStringLiteral("Logo:"), QStringLiteral("Logo"));
     p.texto(QStringLiteral("Impuesto de compra (%):"), QStringLiteral("pctImpuestoDeCompra"));
     p.texto(QStringLiteral("Impuesto de venta (%):"), QStringLiteral("pctImpuestoDeVenta"));
-    p.actual()->addRow(new QLabel(t("Prefijo / Secuencia automática")));
+    p.actual()->addRow(new QLabel(tx("Prefijo / Secuencia automática")));
     for (const auto &e : entidades) {
         p.texto(QString::fromLatin1(e[0]) + u':', QString::fromLatin1(e[1]));
-        p.casilla(t("Secuencia automática"), QString::fromLatin1(e[2]));
+        p.casilla(tx("Secuencia automática"), QString::fromLatin1(e[2]));
     }
     p.casilla(QStringLiteral("Compartir Cxc"), QStringLiteral("CompartirCxc"));
     p.casilla(QStringLiteral("Compartir Cxp"), QStringLiteral("CompartirCxp"));
-    p.casilla(t("Requiere aprobación en ordenes"), QStringLiteral("RequiereAprobacionEnOrdenesDeVenta"));
+    p.casilla(tx("Requiere aprobación en ordenes"), QStringLiteral("RequiereAprobacionEnOrdenesDeVenta"));
     p.pagina(QStringLiteral("NCF / Contabilidad"));
     p.casilla(QStringLiteral("Permite facturar por debajo del costo"),
               QStringLiteral("PermiteFacturarPorDebajoDelCosto"));
-    p.casilla(t("Distribuir dinámicamente liquidación"), QStringLiteral("ConLiquidacion"));
+    p.casilla(tx("Distribuir dinámicamente liquidación"), QStringLiteral("ConLiquidacion"));
     p.casilla(QStringLiteral("Ver productos en arbol"), QStringLiteral("VerProductosEnArbol"));
     p.casilla(QStringLiteral("Esta sucursal emite NCF"), QStringLiteral("EmiteNCF"));
     p.casilla(QStringLiteral("Activar punto de venta"), QStringLiteral("EsPuntoDeVenta"));
-    p.texto(t("Días de vencimiento en Cotizaciones"), QStringLiteral("DiasDeVencimientoEnCotizacion"));
+    p.texto(tx("Días de vencimiento en Cotizaciones"), QStringLiteral("DiasDeVencimientoEnCotizacion"));
     p.casilla(QStringLiteral("Bloquear factura por vencimiento"), QStringLiteral("BloquearFacturaPorVencimientoCxc"));
-    p.casilla(t("Independizar documento pago dinámico"), QStringLiteral("IndependizarDocumentoPagoDinamico"));
+    p.casilla(tx("Independizar documento pago dinámico"), QStringLiteral("IndependizarDocumentoPagoDinamico"));
     p.casilla(QStringLiteral("Planes"), QStringLiteral("ConPlanes"));
     p.lista(QStringLiteral("Plan:"), QStringLiteral("IdPlan"), lista("Planes", "IdPlan", "PlanNombre", true));
     p.casilla(QStringLiteral("Productos con factor"), QStringLiteral("ProductosConFactor"));
@@ -106,8 +106,8 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     const auto terminos = lista("Terminos", "IdTermino", "TerminoNombre");
     p.actual()->addRow(new QLabel(QStringLiteral("Transacciones")));
     p.lista(QStringLiteral("Vendedor:"), QStringLiteral("IdVendedor"),
-            lista("Vendedores", "IdVendedor", "VendedorNombre"), ventanaVendedores);
-    p.lista(t("Almacén:"), QStringLiteral("IdAlmacen"), lista("Almacenes", "IdAlmacen", "AlmacenNombre"),
+            lista("Vendedores", "IdVendedor", "VendedorNombre"), ventanaDeVendedores);
+    p.lista(tx("Almacén:"), QStringLiteral("IdAlmacen"), lista("Almacenes", "IdAlmacen", "AlmacenNombre"),
             ventanaAlmacenes);
     p.lista(QStringLiteral("Cliente:"), QStringLiteral("IdCliente"), clientes, ventanaClientes);
     p.casilla(QStringLiteral("Bloquear"), QStringLiteral("BloquearCliente"));
@@ -119,8 +119,8 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     p.casilla(QStringLiteral("Inventariable:"), QStringLiteral("ProductosConInventario"));
     p.casilla(QStringLiteral("Calcular Impuesto:"), QStringLiteral("ProductosConImpuesto"));
     p.casilla(QStringLiteral("Imp. Incluido:"), QStringLiteral("ProductosConImpuestoIncluido"));
-    p.casilla(t("Aplica Comisión:"), QStringLiteral("ProductosConComision"));
-    p.casilla(t("Iniciar Inventario en creación"), QStringLiteral("ProductosConInicioDeInventario"));
+    p.casilla(tx("Aplica Comisión:"), QStringLiteral("ProductosConComision"));
+    p.casilla(tx("Iniciar Inventario en creación"), QStringLiteral("ProductosConInicioDeInventario"));
     p.actual()->addRow(new QLabel(QStringLiteral("Estatus / Orden Compra")));
     p.texto(QStringLiteral("Apertura:"), QStringLiteral("EstatusApeOrden"));
     p.texto(QStringLiteral("Cierre:"), QStringLiteral("EstatusCieOrden"));
@@ -142,12 +142,12 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
          {QStringLiteral("IdDocumento"), Campo::Tipo::Entero, {}, true},
          {QStringLiteral("DocumentoNombre"), Campo::Tipo::Texto, QStringLiteral("Nombre")},
          {QStringLiteral("DocumentoNC"), Campo::Tipo::Texto, QStringLiteral("Nombre Corto")},
-         {QStringLiteral("Numero"), Campo::Tipo::Entero, t("Número")},
+         {QStringLiteral("Numero"), Campo::Tipo::Entero, tx("Número")},
          {QStringLiteral("Inc"), Campo::Tipo::Entero},
          {QStringLiteral("Mascarilla"), Campo::Tipo::Texto},
          {QStringLiteral("NoEmiteNCF"), Campo::Tipo::Booleano, QStringLiteral("No Emite NCF")},
          {QStringLiteral("BloquearContado"), Campo::Tipo::Booleano, QStringLiteral("Bloquear Contado")},
-         {QStringLiteral("BloquearCredito"), Campo::Tipo::Booleano, t("Bloquear Crédito")}},
+         {QStringLiteral("BloquearCredito"), Campo::Tipo::Booleano, tx("Bloquear Crédito")}},
         this);
     dxDocumentos = new GrillaDetalle(*qrDocumentos);
     dxDocumentos->setObjectName(QStringLiteral("dxDocumentos"));
@@ -159,7 +159,7 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     fila->addWidget(dxDocumentos, 1);
     fila->addWidget(btDocumentos);
     secuencias->addRow(fila);
-    secuencias->addRow(new QLabel(t("Use el caracter [#] para especificar la cantidad de ceros a manegar la "
+    secuencias->addRow(new QLabel(tx("Use el caracter [#] para especificar la cantidad de ceros a manegar la "
                                     "mascarilla.   Ejemplo: FACT-######")));
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, &TfmSucursal::abrirDocumentos);
     abrirDocumentos();

@@ -27,7 +27,7 @@ namespace {
 const QString marcaContrasena(8, QChar(0x2022));
 const QString enAgregar = QStringLiteral("para agregar las dependecias debe hacerlo en estado de edición.");
 // The windows the look-ups' captions open.
-constexpr int ventanaSucursales = 3, ventanaRoles = 8, ventanaVendedores = 202;
+constexpr int ventanaSucursales = 3, ventanaRoles = 8, ventanaVendedoresDelUsuario = 202;
 } // namespace
 
 TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
@@ -93,7 +93,7 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     forma->addRow(QStringLiteral("Dlg Filtro por:"), filtrarPor);
     p.casilla(QStringLiteral("cargar maestros en listado"), QStringLiteral("CargarMaestrosEnListado"));
     dxIdVendedor = p.lista(QStringLiteral("Vendedor:"), QStringLiteral("IdVendedor"),
-                           ListaConsulta::deCompania("Vendedores", "IdVendedor", "VendedorNombre"), ventanaVendedores);
+                           ListaConsulta::deCompania("Vendedores", "IdVendedor", "VendedorNombre"), ventanaVendedoresDelUsuario);
     auto *imagenes = new QHBoxLayout;
     dxFoto = new EditorImagen(*qrDatos, QStringLiteral("Foto"), tsDatos);
     dxFirma = new EditorImagen(*qrDatos, QStringLiteral("Firma"), tsDatos);

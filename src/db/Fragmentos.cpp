@@ -7,7 +7,7 @@
 namespace velmar::db {
 
 namespace {
-QString unir(const QStringList &l) { return l.join(QStringLiteral(", ")); }
+QString unirConComas(const QStringList &l) { return l.join(QStringLiteral(", ")); }
 
 // "a.K1 = b.K1 AND a.K2 = b.K2" over the key columns.
 QString igualdadClave(const QStringList &clave, const QString &a, const QString &b) {
@@ -50,13 +50,13 @@ void crearSqlite(Conexion &cx, const Tabla &t, const QString &columna, const QSt
 
     cx.ejecutar(
         QStringLiteral("CREATE TABLE %1 (IdFragmento INTEGER PRIMARY KEY, %2, TextoFragmento TEXT, UNIQUE (%2))")
-            .arg(filas, unir(t.clave)));
+            .arg(filas, unirConComas(t.clave)));
     cx.ejecutar(
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(TextoFragmento, content='%2', content_rowid='IdFragmento', "
                        "tokenize='trigram')")
             .arg(indice, filas));
     cx.ejecutar(QStringLiteral("INSERT INTO %1 (%2, TextoFragmento) SELECT %2, %3 FROM %4")
-                    .arg(filas, unir(t.clave), plegadoIncorporadoSqlite(columna), t.nombre));
+                    .arg(filas, unirConComas(t.clave), plegadoIncorporadoSqlite(columna), t.nombre));
     cx.ejecutar(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(indice));
 
     const QString quitar =
@@ -67,7 +67,7 @@ void crearSqlite(Conexion &cx, const Tabla &t, const QString &columna, const QSt
     const QString poner =
         QStringLiteral("INSERT INTO %1 (%2, TextoFragmento) VALUES (%3, %4); INSERT INTO %5 (rowid, TextoFragmento) "
                        "SELECT IdFragmento, TextoFragmento FROM %1 WHERE %6;")
-            .arg(filas, unir(t.clave), unir(valoresNuevos), plegadoIncorporadoSqlite(QStringLiteral("NEW.") + columna),
+            .arg(filas, unirConComas(t.clave), unirConComas(valoresNuevos), plegadoIncorporadoSqlite(QStringLiteral("NEW.") + columna),
                  indice, dondeNueva);
     // An INSERT OR REPLACE removes the row it replaces without its delete trigger: the insert
     // clears what the key held first.
@@ -76,7 +76,7 @@ void crearSqlite(Conexion &cx, const Tabla &t, const QString &columna, const QSt
     cx.ejecutar(QStringLiteral("CREATE TRIGGER %1_d AFTER DELETE ON %2 BEGIN %3 END")
                     .arg(indice, t.nombre, quitar.arg(dondeVieja)));
     cx.ejecutar(QStringLiteral("CREATE TRIGGER %1_u AFTER UPDATE OF %2, %3 ON %4 WHEN %5 BEGIN %6 %7 END")
-                    .arg(indice, unir(t.clave), columna, t.nombre, cambios.join(QStringLiteral(" OR ")),
+                    .arg(indice, unirConComas(t.clave), columna, t.nombre, cambios.join(QStringLiteral(" OR ")),
                          quitar.arg(dondeVieja), poner));
 }
 

@@ -4,7 +4,7 @@ namespace velmar::db {
 
 namespace {
 
-ErrorBaseDatos rechazo(const QString &texto) { return ErrorBaseDatos(ErrorBaseDatos::Clase::Otro, texto, texto); }
+ErrorBaseDatos rechazoDeRemision(const QString &texto) { return ErrorBaseDatos(ErrorBaseDatos::Clase::Otro, texto, texto); }
 
 QString fechaEntera(const Conexion &c, const QString &e) {
     return c.motor() == Motor::SQLite ? QStringLiteral("CAST(strftime('%Y%m%d', %1) AS INTEGER)").arg(e)
@@ -24,7 +24,7 @@ QString tipoContacto(const QString &k) {
         .arg(k);
 }
 
-const QString columnas = QStringLiteral(
+const QString columnasDeRemision = QStringLiteral(
     "INSERT INTO ncf_RemisionesDetalle (IdCompania, Codigo_Informacion, Rnc_Cedula_Empresa, Periodo, "
     "Rnc_Cedula_Contacto, Tipo_Identificacion_Contacto, Tipo_Bienes_Servicios_Comprados, Tipo_Anulacion, "
     "Numero_Comprobante_Fiscal, Numero_Comprobante_Modificado, Fecha_Comprobante, Fecha_Pago, Itbis_Facturado, "
@@ -101,7 +101,7 @@ void sp_ncf_Remisiones(Conexion &c, int IdCompania, const QString &Rnc_Cedula_Em
                        int Periodo) {
     const RangoDePeriodo rango = rangoDePeriodo(Codigo_Informacion, Periodo);
     if (!rango.valido())
-        throw rechazo(
+        throw rechazoDeRemision(
             QStringLiteral("El período %1 no corresponde al listado %2.").arg(Periodo).arg(Codigo_Informacion));
     const QString rnc = QString(Rnc_Cedula_Empresa).remove(u'-');
     const QString codigo = QString::number(Codigo_Informacion);
@@ -203,7 +203,7 @@ void sp_ncf_Remisiones(Conexion &c, int IdCompania, const QString &Rnc_Cedula_Em
     qint64 registros = 0;
     for (const Fuente &f : fuentes)
         registros +=
-            c.modificar(columnas + select(c, f, convertir) + QStringLiteral(" ORDER BY D.Fecha, D.Numero"), todos);
+            c.modificar(columnasDeRemision + select(c, f, convertir) + QStringLiteral(" ORDER BY D.Fecha, D.Numero"), todos);
 
     // The header carries the count and, except for voids, the total; no rows, no header.
     if (registros == 0) {

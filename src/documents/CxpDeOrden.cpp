@@ -10,7 +10,7 @@ namespace velmar {
 const QString CxpDeOrden::MensajeConPagos = mensajeConAplicaciones();
 
 namespace {
-QVariant textoONulo(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+QVariant textoONuloDeCxp(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 } // namespace
 
 // MIN rather than ORDER BY ... LIMIT 1: the same first id, without a sort of the few rows found.
@@ -159,7 +159,7 @@ void CxpDeOrden::modificar(const CxpOrden &o, const QString &IdSuplidorAnt, bool
                  {"m", o.IdMoneda},
                  {"t", o.Tasa},
                  {"tl", o.TasaL},
-                 {"r", textoONulo(o.Referencia)},
+                 {"r", textoONuloDeCxp(o.Referencia)},
                  {"f", o.Fecha},
                  {"v", o.Fecha.addDays(o.DiasVencimiento)},
                  {"mo", o.Monto.redondear(2)},

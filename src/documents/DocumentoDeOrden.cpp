@@ -11,7 +11,7 @@
 namespace velmar {
 
 namespace {
-QVariant textoONulo(const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); }
+QVariant textoONuloDeOrden(const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); }
 } // namespace
 
 DocumentoDeOrden::DocumentoDeOrden(db::Conexion &c, Sesion sesion, const PerfilDocumento &perfil,
@@ -53,9 +53,9 @@ ResultadoNuevaOrden DocumentoDeOrden::nuevoDocumento() {
                       {"fecha", fechaDocumento_},
                       {"numero", numero},
                       {"strNumero", numeracion.aplicarMascarilla(idDocumento, numero)},
-                      {"moneda", textoONulo(sesion_.IdSMoneda)},
+                      {"moneda", textoONuloDeOrden(sesion_.IdSMoneda)},
                       {"pct", QVariant::fromValue(sesion_.pctImpuestoDeVenta)},
-                      {"termino", textoONulo(sesion_.IdTerminoDeVenta)}});
+                      {"termino", textoONuloDeOrden(sesion_.IdTerminoDeVenta)}});
     };
     if (idAlEmpezar_) {
         // Taken and committed at once: a document started and never saved leaves its id unused.
@@ -158,7 +158,7 @@ int DocumentoDeOrden::nuevaLinea(const QString &idAlmacen) {
     db::Parametros p = clave();
     const int linea = ultimaLinea() + 1;
     p.emplace_back("l", linea);
-    p.emplace_back("a", textoONulo(idAlmacen));
+    p.emplace_back("a", textoONuloDeOrden(idAlmacen));
     cx_.modificar(QStringLiteral("INSERT INTO OrdenesDetalleTemp (IdCompania, IdSucursal, IdDocumento, IdOrden, "
                                  "IdOrdenDetalle, IdAlmacen, IdMoneda, Cantidad, Unidad, IdProductoUnidad, Valor, "
                                  "PctDescuento, Descuento, Impuesto, Total) SELECT IdCompania, IdSucursal, "

@@ -21,14 +21,14 @@ namespace {
 
 using namespace documentoDeDevolucion;
 
-const QString delTrabajo = QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :w");
+const QString delTrabajoDev = QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :w");
 const QString delGuardado =
     QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
 
-QString texto(const QSqlRecord &r, const char *campo) { return r.value(QLatin1String(campo)).toString(); }
-Dinero dinero(const QSqlRecord &r, const char *campo) { return Dinero::desdeVariant(r.value(QLatin1String(campo))); }
+QString textoDev(const QSqlRecord &r, const char *campo) { return r.value(QLatin1String(campo)).toString(); }
+Dinero dineroDev(const QSqlRecord &r, const char *campo) { return Dinero::desdeVariant(r.value(QLatin1String(campo))); }
 
-QString refusar(const QString &t) {
+QString refusarDev(const QString &t) {
     Mensajes::advertencia(t);
     return t;
 }
@@ -57,17 +57,17 @@ QString devolucionExcedida(const QString &idProducto, Dinero disponibles) {
 GrabacionDeDevolucion::GrabacionDeDevolucion(db::Conexion &c, Sesion sesion) : cx_(c), sesion_(std::move(sesion)) {}
 
 std::optional<QString> GrabacionDeDevolucion::verificar(const SolicitudDeDevolucion &s) {
-    const auto h = cx_.primeraFila(QStringLiteral("SELECT IdContacto, FormaDePago FROM TransaccionesTemp") + delTrabajo,
+    const auto h = cx_.primeraFila(QStringLiteral("SELECT IdContacto, FormaDePago FROM TransaccionesTemp") + delTrabajoDev,
                                    {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}});
-    if (!h || texto(*h, "FormaDePago").trimmed().isEmpty()) {
+    if (!h || textoDev(*h, "FormaDePago").trimmed().isEmpty()) {
         const QString t = QStringLiteral("Espeficique la forma de pago");
         Mensajes::informacion(t);
         return t;
     }
-    if (texto(*h, "IdContacto").trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar el Cliente."));
-    if (s.textoMoneda.trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar la moneda."));
-    if (s.textoTermino.trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar el término."));
-    if (s.textoVendedor.trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar el Vendedor."));
+    if (textoDev(*h, "IdContacto").trimmed().isEmpty()) return refusarDev(QStringLiteral("Debe especificar el Cliente."));
+    if (s.textoMoneda.trimmed().isEmpty()) return refusarDev(QStringLiteral("Debe especificar la moneda."));
+    if (s.textoTermino.trimmed().isEmpty()) return refusarDev(QStringLiteral("Debe especificar el término."));
+    if (s.textoVendedor.trimmed().isEmpty()) return refusarDev(QStringLiteral("Debe especificar el Vendedor."));
     return devolucion::quitarLineasVacias(cx_, sesion_, s.IdTrabajo);
 }
 
@@ -76,11 +76,11 @@ namespace devolucion {
 std::optional<QString> quitarLineasVacias(db::Conexion &c, const Sesion &s, int idTrabajo) {
     const std::optional<QString> noSeGraba =
         TotalesDeDocumento::quitarLineasQueNoSeGraban(c, s, TablasDeTrabajo::transacciones(), idTrabajo);
-    if (c.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp") + delTrabajo,
+    if (c.valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalleTemp") + delTrabajoDev,
                 {{"c", s.IdCompania}, {"s", s.IdSucursal}, {"w", idTrabajo}})
             .toInt() == 0)
-        return refusar(QStringLiteral("Debe especificar los o el producto."));
-    if (noSeGraba) return refusar(*noSeGraba);
+        return refusarDev(QStringLiteral("Debe especificar los o el producto."));
+    if (noSeGraba) return refusarDev(*noSeGraba);
     return std::nullopt;
 }
 
@@ -155,8 +155,8 @@ ResultadoDeDevolucion GrabacionDeDevolucion::grabar(const SolicitudDeDevolucion 
     try {
         r = escribir(s);
     } catch (const ExistenciaInsuficiente &e) {
-        r.rechazo = refusar(e.mensaje());
-    } catch (const RechazoEnLaGrabacion &e) { r.rechazo = refusar(e.mensaje()); } catch (const std::exception &) {
+        r.rechazo = refusarDev(e.mensaje());
+    } catch (const RechazoEnLaGrabacion &e) { r.rechazo = refusarDev(e.mensaje()); } catch (const std::exception &) {
         if (!fallo()) throw;
         r.rechazo = QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?");
     }
@@ -197,31 +197,31 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
     Numeracion numeracion(cx_, sesion_);
     numeracion.tomarTurno();
     const db::Parametros pt{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}};
-    const auto hOpt = cx_.primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp") + delTrabajo, pt);
+    const auto hOpt = cx_.primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp") + delTrabajoDev, pt);
     if (!hOpt) throw std::runtime_error("sin encabezado de trabajo");
     const QSqlRecord &h = *hOpt;
     const QDateTime ahora = servicio.fechaHoraServidor();
-    const Dinero totalGeneral = dinero(h, "TotalGeneral").redondear(2);
+    const Dinero totalGeneral = dineroDev(h, "TotalGeneral").redondear(2);
     r.Fecha = h.value(QStringLiteral("Fecha")).toDateTime();
     const bool nuevo = !s.IdGuardado;
-    const QString idCliente = texto(h, "IdContacto");
+    const QString idCliente = textoDev(h, "IdContacto");
 
     const int primeraLinea = tomarIdsDeLineas(cx_, sesion_, numeracion, s.IdTrabajo);
     const CabeceraGrabada cabecera = grabarCabecera(cx_, sesion_, numeracion, doc, s.IdTrabajo, s.IdGuardado, h, ahora);
     if (!cabecera.pasarA(r)) return r;
     const QString tipoCF = cabecera.TipoCF;
     if (nuevo)
-        cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET NCF = :ncf") + delTrabajo,
+        cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET NCF = :ncf") + delTrabajoDev,
                       {{"ncf", r.NCF}, {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}});
 
     // The credit.
-    const QString formaDePago = texto(h, "FormaDePago");
+    const QString formaDePago = textoDev(h, "FormaDePago");
     r.efectivo =
         cx_.valor(QStringLiteral("SELECT EsEfectivo FROM FormasDePago WHERE FormaDePago = :f"), {{"f", formaDePago}})
             .toBool();
     const int dias = cx_.valor(QStringLiteral("SELECT DiasVencimiento FROM Terminos WHERE IdCompania = :c AND "
                                               "IdTermino = :t"),
-                               {{"c", sesion_.IdCompania}, {"t", texto(h, "IdTermino")}})
+                               {{"c", sesion_.IdCompania}, {"t", textoDev(h, "IdTermino")}})
                          .toInt();
     const QString numeroTexto = QString::number(r.Numero);
     LibroCxc cxc(cx_, sesion_);
@@ -233,14 +233,14 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
         c.Fecha = r.Fecha;
         c.FechaVencimiento = r.Fecha.addDays(dias);
         c.IdContacto = idCliente;
-        c.IdMoneda = texto(h, "IdMoneda");
+        c.IdMoneda = textoDev(h, "IdMoneda");
         c.Tasa = h.value(QStringLiteral("Tasa")).toDouble();
         c.TasaL = h.value(QStringLiteral("TasaL")).toDouble();
         c.Monto = totalGeneral;
-        c.TotalImpuesto = dinero(h, "TotalImpuesto");
+        c.TotalImpuesto = dineroDev(h, "TotalImpuesto");
         c.Referencia = QStringLiteral("Devolución no.") + numeroTexto;
         c.FormaDePago = formaDePago;
-        c.IdVendedor = texto(h, "IdVendedor");
+        c.IdVendedor = textoDev(h, "IdVendedor");
         // The money goes back from this workstation's drawer, in its open shift, whatever the box
         // of the sale the return came from.
         c.IdCaja = sesion_.IdCaja;
@@ -263,11 +263,11 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
                                          "IdCompania = :c AND IdSucursal = :s AND IdCxcTransaccion = :id"),
                           {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"id", r.IdCredito}});
     } else {
-        const QString contactoAnt = texto(h, "IdContactoAnt").isEmpty() ? idCliente : texto(h, "IdContactoAnt");
+        const QString contactoAnt = textoDev(h, "IdContactoAnt").isEmpty() ? idCliente : textoDev(h, "IdContactoAnt");
         r.IdCredito = BuscarIdCredito(doc, contactoAnt, r.IdTransaccion);
-        const QString referencia = texto(h, "Referencia").trimmed().isEmpty()
+        const QString referencia = textoDev(h, "Referencia").trimmed().isEmpty()
                                        ? QStringLiteral("Devolución no.") + numeroTexto
-                                       : texto(h, "Referencia");
+                                       : textoDev(h, "Referencia");
         // A cash return is paid in full; otherwise what its applications paid stays, so a
         // cash-to-credit modify never leaves a payment no application explains.
         const QString pagado =
@@ -291,21 +291,21 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
              {"r", referencia},
              {"f", r.Fecha},
              {"fv", r.Fecha.addDays(dias)},
-             {"m", texto(h, "IdMoneda")},
+             {"m", textoDev(h, "IdMoneda")},
              {"ta", h.value(QStringLiteral("Tasa")).toDouble()},
              {"tl", h.value(QStringLiteral("TasaL")).toDouble()},
              {"monto", totalGeneral},
              {"st", r.efectivo ? QStringLiteral("E") : QStringLiteral("A")},
-             {"v", texto(h, "IdVendedor")},
+             {"v", textoDev(h, "IdVendedor")},
              {"fp", formaDePago},
-             {"ti", dinero(h, "TotalImpuesto")},
+             {"ti", dineroDev(h, "TotalImpuesto")},
              {"u", sesion_.Usuario},
              {"en", ahora},
              {"c", sesion_.IdCompania},
              {"s", sesion_.IdSucursal},
              {"id", r.IdCredito}});
         if (r.IdCredito != 0 && cambiadas == 0) {
-            r.rechazo = refusar(pagares(false));
+            r.rechazo = refusarDev(pagares(false));
             return r;
         }
     }
@@ -387,7 +387,7 @@ bool GrabacionDeDevolucion::importarVenta(int idTrabajo, bool esNuevo, int idDoc
         {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumentoOrigen}, {"t", idTransaccionOrigen}};
     if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones") + delGuardado, origen).toInt() != 1)
         return false;
-    const auto h = cx_.primeraFila(QStringLiteral("SELECT IdDocumento FROM TransaccionesTemp") + delTrabajo,
+    const auto h = cx_.primeraFila(QStringLiteral("SELECT IdDocumento FROM TransaccionesTemp") + delTrabajoDev,
                                    {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}});
     if (!h) return false;
     auto p = origen;
@@ -413,7 +413,7 @@ bool GrabacionDeDevolucion::importarVenta(int idTrabajo, bool esNuevo, int idDoc
         asignar << QStringLiteral("%1 = T.%1").arg(col);
     const QString deLineas = lineas.split(u' ').join(QStringLiteral(", "));
     db::Transaccion t(cx_);
-    cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajo, p);
+    cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajoDev, p);
     cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET ") + asignar.join(QStringLiteral(", ")) +
                       QStringLiteral(" FROM Transacciones T WHERE TransaccionesTemp.IdCompania = :c AND "
                                      "TransaccionesTemp.IdSucursal = :s AND TransaccionesTemp.IdTransaccion = :w AND "
@@ -435,8 +435,8 @@ void devolucion::copiarAlTrabajo(db::Conexion &c, const QHash<QString, QString> 
     db::Parametros trabajo;
     for (const db::Parametro &x : p)
         if (x.nombre == u"c" || x.nombre == u"s" || x.nombre == u"w") trabajo.push_back(x);
-    c.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajo, trabajo);
-    c.modificar(QStringLiteral("DELETE FROM TransaccionesTemp") + delTrabajo, trabajo);
+    c.modificar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp") + delTrabajoDev, trabajo);
+    c.modificar(QStringLiteral("DELETE FROM TransaccionesTemp") + delTrabajoDev, trabajo);
     const QString desde = QStringLiteral(" T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND T.IdDocumento = :d AND "
                                          "T.IdTransaccion = :t");
     QHash<QString, QString> cabecera{{"IdTransaccion", ":w"},
@@ -484,7 +484,7 @@ std::optional<QString> GrabacionDeDevolucion::rechazoDeCambio(int idDocumento, i
                   {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumento}, {"t", idTransaccion}})
             .toInt();
     if (aplicaciones == 0) return std::nullopt;
-    return refusar(pagares(anular));
+    return refusarDev(pagares(anular));
 }
 
 bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, int idTransaccion, const std::optional<QString> &marca) {

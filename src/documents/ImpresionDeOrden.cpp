@@ -14,7 +14,7 @@ namespace {
 
 using namespace piezasDeDiseno;
 
-QString n(const char *t) { return QString::fromUtf8(t); }
+QString tx(const char *t) { return QString::fromUtf8(t); }
 
 // The shipper's order columns under the aliases the shared address and phone texts read.
 const char *const seleccionEmbarcador =
@@ -33,19 +33,19 @@ const char *const seleccionEmbarcador =
 void membreteYOrden(ConstructorDiseno &c, double ancho) {
     membrete(c, 12);
     const double x = ancho - 58;
-    c.etiqueta(n("ORDEN DE COMPRA"), {x, 0, 58, 8}).negrita().puntos(14).derecha().nombre(n("lblTitulo"));
-    c.campo(n("Numero"), {x, 9, 58, 5}).negrita().derecha();
-    c.etiqueta(n("Fecha:"), {x, 14, 20, 5}).campo(n("Fecha"), {x + 20, 14, 38, 5}).formato(n("dd/mm/yyyy")).derecha();
-    c.etiqueta(n("R.N.C.:"), {x, 19, 20, 5}).campo(n("RNC"), {x + 20, 19, 38, 5}).derecha();
-    c.campo(n("Status"), {x, 24, 58, 5}).negrita().derecha();
-    c.caja({0, 30, ancho, 17}).etiqueta(n("Suplidor"), {2, 31, 30, 5}).negrita();
-    c.campo(n("IdContacto"), {2, 36, 25, 5}).campo(n("ContactoNombre"), {28, 36, 100, 5}).negrita();
-    c.campo(n("ContactoNombre1"), {2, 41, 126, 5});
-    c.etiqueta(n("Referencia:"), {130, 31, 22, 5}).campo(n("Referencia"), {152, 31, 50, 5});
-    c.etiqueta(n("Forma de Envío:"), {130, 36, 30, 5}).campo(n("FormaDeEnvio"), {160, 36, 42, 5});
-    c.etiqueta(n("Fecha Comprometida:"), {130, 41, 38, 5})
-        .campo(n("FechaComprometida"), {168, 41, 34, 5})
-        .formato(n("dd/mm/yyyy"));
+    c.etiqueta(tx("ORDEN DE COMPRA"), {x, 0, 58, 8}).negrita().puntos(14).derecha().nombre(tx("lblTitulo"));
+    c.campo(tx("Numero"), {x, 9, 58, 5}).negrita().derecha();
+    c.etiqueta(tx("Fecha:"), {x, 14, 20, 5}).campo(tx("Fecha"), {x + 20, 14, 38, 5}).formato(tx("dd/mm/yyyy")).derecha();
+    c.etiqueta(tx("R.N.C.:"), {x, 19, 20, 5}).campo(tx("RNC"), {x + 20, 19, 38, 5}).derecha();
+    c.campo(tx("Status"), {x, 24, 58, 5}).negrita().derecha();
+    c.caja({0, 30, ancho, 17}).etiqueta(tx("Suplidor"), {2, 31, 30, 5}).negrita();
+    c.campo(tx("IdContacto"), {2, 36, 25, 5}).campo(tx("ContactoNombre"), {28, 36, 100, 5}).negrita();
+    c.campo(tx("ContactoNombre1"), {2, 41, 126, 5});
+    c.etiqueta(tx("Referencia:"), {130, 31, 22, 5}).campo(tx("Referencia"), {152, 31, 50, 5});
+    c.etiqueta(tx("Forma de Envío:"), {130, 36, 30, 5}).campo(tx("FormaDeEnvio"), {160, 36, 42, 5});
+    c.etiqueta(tx("Fecha Comprometida:"), {130, 41, 38, 5})
+        .campo(tx("FechaComprometida"), {168, 41, 34, 5})
+        .formato(tx("dd/mm/yyyy"));
 }
 
 // The order's columns: in a group footer by product (sums) or in the detail band by customer.
@@ -233,11 +233,11 @@ Diseno ImpresionDeOrden::incorporado() const {
         const double ancho = 266.7;
         c.horizontal().margenes(6.35).encabezado(60);
         membreteYOrden(c, ancho);
-        c.etiqueta(n("CONTEO FISICO"), {ancho / 2 - 40, 22, 80, 7}).negrita().puntos(13).centro();
+        c.etiqueta(tx("CONTEO FISICO"), {ancho / 2 - 40, 22, 80, 7}).negrita().puntos(13).centro();
         titulos(c, columnasConteo, 52);
         c.linea({0, 58, ancho, 0});
-        c.grupo(n("grProducto"), n("ProductoNombreYCodigo")).pieGrupo(6);
-        fila(c, columnasConteo, n("grProducto"));
+        c.grupo(tx("grProducto"), tx("ProductoNombreYCodigo")).pieGrupo(6);
+        fila(c, columnasConteo, tx("grProducto"));
         c.detalle(0).ocultarDetalle();
         c.resumen(32);
         firmas(c, 4, "REVISADO POR", ancho);

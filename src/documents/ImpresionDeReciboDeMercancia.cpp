@@ -14,7 +14,7 @@ namespace velmar {
 namespace {
 
 // The receipt's own columns beside the shared ones; the supplier is read as the shared "C".
-const char *const consulta =
+const char *const consultaDelRecibo =
     "SELECT %1, T.IdTransaccion, D.IdTransaccionDetalle, T.NCF, T.TipoCF, T.FechaFactura, T.TotalGastos, "
     "D.FOB, D.Gastos, D.Factor, D.IdContacto AS IdCliente, D.ContactoNombre AS ClienteNombre, "
     "Po.IdProductoSuplidor, Po.Ubicacion, (SELECT SUM(E.Existencia) FROM InventarioExistencias E WHERE "
@@ -159,7 +159,7 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeReciboDeMercancia::leer(int IdDocumen
     const QStringList &campos = columnas();
     auto filas = std::make_unique<FilasEnMemoria>(campos);
     QSqlQuery q = cx_.ejecutar(
-        QString::fromLatin1(consulta).arg(columnasDeImpresion::seleccion(), columnasDeImpresion::uniones(), orden), p);
+        QString::fromLatin1(consultaDelRecibo).arg(columnasDeImpresion::seleccion(), columnasDeImpresion::uniones(), orden), p);
     columnasDeImpresion::leerFilas(q, *filas, [&](const QSqlRecord &r, QHash<QString, QVariant> &x) {
         const auto v = [&r](const char *c) { return r.value(QLatin1String(c)); };
         const auto d = [&v](const char *c) { return Dinero::desdeVariant(v(c)); };

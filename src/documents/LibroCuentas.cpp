@@ -43,7 +43,7 @@ namespace {
 QVariant opcional(const std::optional<int> &v) { return v ? QVariant(*v) : QVariant(); }
 QVariant opcional(const std::optional<QDateTime> &v) { return v ? QVariant(*v) : QVariant(); }
 QVariant opcional(const std::optional<Dinero> &v) { return v ? QVariant::fromValue(*v) : QVariant(); }
-QVariant textoONulo(const QString &t) { return t.isNull() ? QVariant() : QVariant(t); }
+QVariant textoONuloDelLibro(const QString &t) { return t.isNull() ? QVariant() : QVariant(t); }
 BalanceInsuficiente noExiste() { return BalanceInsuficiente(QStringLiteral("El documento a aplicar no existe.")); }
 
 const QString balanceSql = QStringLiteral(
@@ -125,13 +125,13 @@ int LibroCuentas::insertarDocumento(const DocumentoLibro &doc) {
                      {"TasaL", doc.TasaL},
                      {"Monto", doc.Monto},
                      {"TotalImpuesto", opcional(doc.TotalImpuesto)},
-                     {"Referencia", textoONulo(doc.Referencia)},
-                     {"FormaDePago", textoONulo(doc.FormaDePago)},
-                     {"Banco", textoONulo(doc.Banco)},
-                     {"Comentario", textoONulo(doc.Comentario)},
-                     {"NCF", textoONulo(doc.NCF)},
-                     {"TipoCF", textoONulo(doc.TipoCF)},
-                     {"IdTermino", textoONulo(doc.IdTermino)},
+                     {"Referencia", textoONuloDelLibro(doc.Referencia)},
+                     {"FormaDePago", textoONuloDelLibro(doc.FormaDePago)},
+                     {"Banco", textoONuloDelLibro(doc.Banco)},
+                     {"Comentario", textoONuloDelLibro(doc.Comentario)},
+                     {"NCF", textoONuloDelLibro(doc.NCF)},
+                     {"TipoCF", textoONuloDelLibro(doc.TipoCF)},
+                     {"IdTermino", textoONuloDelLibro(doc.IdTermino)},
                      {"Turno", doc.Turno},
                      {"IdSucursalLink", opcional(doc.IdSucursalLink)},
                      {"IdDocumentoLink", opcional(doc.IdDocumentoLink)},
@@ -158,10 +158,10 @@ int LibroCuentas::insertarDocumento(const DocumentoLibro &doc) {
     if (d_.conCaja) {
         columnas += QStringLiteral(", IdVendedor, IdCaja, SecDeCaja, RefDeCaja");
         valores += QStringLiteral(", :IdVendedor, :IdCaja, :SecDeCaja, :RefDeCaja");
-        p.emplace_back("IdVendedor", textoONulo(doc.IdVendedor));
-        p.emplace_back("IdCaja", textoONulo(doc.IdCaja));
+        p.emplace_back("IdVendedor", textoONuloDelLibro(doc.IdVendedor));
+        p.emplace_back("IdCaja", textoONuloDelLibro(doc.IdCaja));
         p.emplace_back("SecDeCaja", opcional(doc.SecDeCaja));
-        p.emplace_back("RefDeCaja", textoONulo(doc.RefDeCaja));
+        p.emplace_back("RefDeCaja", textoONuloDelLibro(doc.RefDeCaja));
     }
     cx_.modificar(sql(QStringLiteral("INSERT INTO {T} (%1) VALUES (%2)").arg(columnas, valores)), p);
     return id;
@@ -757,12 +757,12 @@ ResultadoCxcFactura LibroCxc::modificarFactura(const CxcFactura &f, const QStrin
                  {"m", f.IdMoneda},
                  {"t", f.Tasa},
                  {"tl", f.TasaL},
-                 {"r", textoONulo(fila.Referencia)},
+                 {"r", textoONuloDelLibro(fila.Referencia)},
                  {"f", f.Fecha},
                  {"v", fila.FechaVencimiento},
                  {"mo", fila.Monto},
                  {"u", sesion_.Usuario},
-                 {"ve", textoONulo(f.IdVendedor)},
+                 {"ve", textoONuloDelLibro(f.IdVendedor)},
                  {"imp", f.TotalImpuesto},
                  {"c", sesion_.IdCompania},
                  {"s", sesion_.IdSucursal},

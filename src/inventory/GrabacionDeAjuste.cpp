@@ -20,11 +20,11 @@ namespace {
 
 using Fila = GrabacionDeAjuste::Fila;
 
-QString texto(const Fila &f, const char *campo) { return f.value(QLatin1String(campo)).toString(); }
-Dinero importe(const Fila &f, const char *campo) { return Dinero::desdeVariant(f.value(QLatin1String(campo))); }
+QString textoDelAjuste(const Fila &f, const char *campo) { return f.value(QLatin1String(campo)).toString(); }
+Dinero importeDelAjuste(const Fila &f, const char *campo) { return Dinero::desdeVariant(f.value(QLatin1String(campo))); }
 
 // Line columns, the same names in the buffer.
-const char *const columnasLinea[] = {
+const char *const columnasLineaDelAjuste[] = {
     "IdAlmacen",       "IdProducto",       "ProductoNombre", "Cantidad",   "IdProductoUnidad", "Unidad",
     "Valor",           "ConImpuesto",      "Total",          "Comentario", "ConSerial",        "IdSucursalLink",
     "IdDocumentoLink", "IdTransaccionLink"};
@@ -68,7 +68,7 @@ const PoliticaDeAjuste &PoliticaDeAjuste::salida() {
 std::variant<std::vector<Fila>, QString> GrabacionDeAjuste::quitarLineasVacias(const std::vector<Fila> &lineas) {
     std::vector<Fila> r;
     for (const Fila &l : lineas)
-        if (!texto(l, "IdProducto").trimmed().isEmpty()) r.push_back(l);
+        if (!textoDelAjuste(l, "IdProducto").trimmed().isEmpty()) r.push_back(l);
     if (r.empty()) return QStringLiteral("Debe especificar los o el producto.");
     return r;
 }
@@ -119,12 +119,12 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
                      {QStringLiteral("Tasa"), GrabacionDeOrden::valorDe(cabecera, "Tasa")},
                      {QStringLiteral("TasaL"), GrabacionDeOrden::valorDe(cabecera, "TasaL")},
                      {QStringLiteral("Fecha"), cabecera.value(QStringLiteral("Fecha"))},
-                     {QStringLiteral("IdContacto"), texto(cabecera, "IdContacto")},
-                     {QStringLiteral("ContactoNombre"), texto(cabecera, "ContactoNombre")},
+                     {QStringLiteral("IdContacto"), textoDelAjuste(cabecera, "IdContacto")},
+                     {QStringLiteral("ContactoNombre"), textoDelAjuste(cabecera, "ContactoNombre")},
                      {QStringLiteral("IdVendedor"), QString()},
                      {QStringLiteral("IdTermino"), QString()},
-                     {QStringLiteral("Referencia"), texto(cabecera, "Referencia")},
-                     {QStringLiteral("Comentario"), texto(cabecera, "Comentario")},
+                     {QStringLiteral("Referencia"), textoDelAjuste(cabecera, "Referencia")},
+                     {QStringLiteral("Comentario"), textoDelAjuste(cabecera, "Comentario")},
                      {QStringLiteral("TotalDescuento"), QVariant::fromValue(Dinero())},
                      {QStringLiteral("pctImpuesto"), QVariant::fromValue(Dinero())},
                      {QStringLiteral("TotalImpuesto"), QVariant::fromValue(Dinero())},
@@ -197,7 +197,7 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
 
     if (delTrabajo) {
         escribirLineasDeTrabajo(lineasDeTrabajo, trabajo, idTransaccion, primerId, modificado,
-                                texto(cabecera, "IdMoneda"), dinero);
+                                textoDelAjuste(cabecera, "IdMoneda"), dinero);
         libro.grabarSeriales(sesion_.IdSucursal, doc, idTransaccion, idTrabajo);
         t.confirmar();
         return r;
@@ -208,10 +208,10 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
                          QStringLiteral("IdDocumento"),   QStringLiteral("FOB"),
                          QStringLiteral("Descuento"),     QStringLiteral("Impuesto"),
                          QStringLiteral("Gastos")};
-    for (const char *c : columnasLinea)
+    for (const char *c : columnasLineaDelAjuste)
         columnas << QLatin1String(c);
     const QString insertarLinea = GrabacionDeOrden::insercion(QStringLiteral("TransaccionesDetalle"), columnas);
-    const QString moneda = texto(cabecera, "IdMoneda");
+    const QString moneda = textoDelAjuste(cabecera, "IdMoneda");
     std::vector<db::CostoDeLinea> costosDeLineas;
     for (std::size_t i = 0; i < lineas.size(); ++i) {
         const Fila &l = lineas[i];
@@ -225,19 +225,19 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
                          {"Descuento", cero},
                          {"Impuesto", cero},
                          {"Gastos", cero}};
-        for (const char *c : columnasLinea) {
+        for (const char *c : columnasLineaDelAjuste) {
             const bool esImporte = qstrcmp(c, "Valor") == 0 || qstrcmp(c, "Total") == 0;
             p.emplace_back(QLatin1String(c), esImporte && !importes ? cero : GrabacionDeOrden::valorDe(l, c));
         }
         cx_.modificar(insertarLinea, p);
-        const QString producto = texto(l, "IdProducto"), almacen = texto(l, "IdAlmacen");
-        const Cantidad base = unidadesBase(importe(l, "Cantidad"), importe(l, "Unidad"));
-        if (!ventaNombrada(l)) libro.grabarLinea(doc, almacen, producto, importe(l, "Cantidad"), importe(l, "Unidad"));
+        const QString producto = textoDelAjuste(l, "IdProducto"), almacen = textoDelAjuste(l, "IdAlmacen");
+        const Cantidad base = unidadesBase(importeDelAjuste(l, "Cantidad"), importeDelAjuste(l, "Unidad"));
+        if (!ventaNombrada(l)) libro.grabarLinea(doc, almacen, producto, importeDelAjuste(l, "Cantidad"), importeDelAjuste(l, "Unidad"));
 
         // The cost of one base unit, into the product's purchase currency; FOB stays the product's.
         precioDeCompra::LineaDeCompra compra;
-        compra.Valor = importe(l, "Valor");
-        const auto porUnidad = precioDeCompra::costoPorUnidadBase(compra, importe(l, "Unidad"));
+        compra.Valor = importeDelAjuste(l, "Valor");
+        const auto porUnidad = precioDeCompra::costoPorUnidadBase(compra, importeDelAjuste(l, "Unidad"));
         if (compra.Valor <= Dinero() || !porUnidad) continue;
         // A line brought from a sale carries its price, which is no cost.
         const QVariant origen = l.value(QStringLiteral("IdDocumento"));

@@ -20,7 +20,7 @@ namespace velmar {
 
 namespace {
 
-const QString delTrabajo = QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :w");
+const QString delTrabajoDev = QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :w");
 const QString delGuardado =
     QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
 // The credit of a return: by its link to the return and the supplier; no IdDocumentoLink is kept.
@@ -54,12 +54,12 @@ void GrabacionDeDevolucionDeCompra::escribirCabecera(int idTrabajo, const QHash<
     }
     if (asignaciones.isEmpty()) return;
     cx_.modificar(
-        QStringLiteral("UPDATE TransaccionesTemp SET ") + asignaciones.join(QStringLiteral(", ")) + delTrabajo, p);
+        QStringLiteral("UPDATE TransaccionesTemp SET ") + asignaciones.join(QStringLiteral(", ")) + delTrabajoDev, p);
 }
 
 std::optional<QString> GrabacionDeDevolucionDeCompra::verificar(const SolicitudDeDevolucionDeCompra &s) {
     const db::Parametros p{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}};
-    const auto h = cx_.primeraFila(QStringLiteral("SELECT IdContacto FROM TransaccionesTemp") + delTrabajo, p);
+    const auto h = cx_.primeraFila(QStringLiteral("SELECT IdContacto FROM TransaccionesTemp") + delTrabajoDev, p);
     if (!h || texto(*h, "IdContacto").trimmed().isEmpty())
         return refusar(QStringLiteral("Debe especificar el Suplidor."));
     if (s.textoMoneda.trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar la moneda."));
@@ -96,7 +96,7 @@ ResultadoDeDevolucionDeCompra GrabacionDeDevolucionDeCompra::escribir(const Soli
     // settles: an edit that held its header and credit while waiting for it deadlocked with one.
     numeracion.tomarTurno();
     const db::Parametros pt{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}};
-    const auto hOpt = cx_.primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp") + delTrabajo, pt);
+    const auto hOpt = cx_.primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp") + delTrabajoDev, pt);
     if (!hOpt) throw std::runtime_error("sin encabezado de trabajo");
     const QSqlRecord &h = *hOpt;
     const QDateTime ahora = servicio.fechaHoraServidor();
@@ -238,7 +238,7 @@ bool GrabacionDeDevolucionDeCompra::importarRecibo(int idTrabajo, bool esNuevo, 
     }
     const db::Parametros trabajo{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}};
     const auto h =
-        cx_.primeraFila(QStringLiteral("SELECT Fecha, Numero, strNumero FROM TransaccionesTemp") + delTrabajo, trabajo);
+        cx_.primeraFila(QStringLiteral("SELECT Fecha, Numero, strNumero FROM TransaccionesTemp") + delTrabajoDev, trabajo);
     if (!h) return false;
     auto p = origen;
     p.insert(p.end(),

@@ -38,7 +38,7 @@ const char *const columnasRecibo[] = {"IdSucursalLink", "IdDocumentoLink", "IdTr
                                       "TipoCG"};
 
 // Line columns, the same names in the buffer.
-const char *const columnasLinea[] = {"IdSucursalLink",
+const char *const columnasLineaDelRecibo[] = {"IdSucursalLink",
                                      "IdDocumentoLink",
                                      "IdTransaccionLink",
                                      "IdTransaccionDetalleLink",
@@ -72,9 +72,9 @@ const char *const columnasLiquidacion[] = {"IdLiquidacion", "IdSuplidor", "Supli
                                            "IdMoneda",      "IdTermino",  "IdLiquidacionGasto",
                                            "Cantidad",      "Valor",      "Total"};
 
-Dinero dinero(const QVariant &v) { return Dinero::desdeVariant(v); }
+Dinero dineroDelRecibo(const QVariant &v) { return Dinero::desdeVariant(v); }
 QString texto(const Fila &f, const char *campo) { return f.value(QLatin1String(campo)).toString(); }
-Dinero importe(const Fila &f, const char *campo) { return dinero(f.value(QLatin1String(campo))); }
+Dinero importe(const Fila &f, const char *campo) { return dineroDelRecibo(f.value(QLatin1String(campo))); }
 int entero(const Fila &f, const char *campo) { return f.value(QLatin1String(campo)).toInt(); }
 
 // A line of the buffer that links to an order line.
@@ -214,20 +214,20 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
                                   "LoteNumero", "LoteFecha", "LoteVencimiento", "IdContacto", "ContactoNombre"})
                 l.insert(QLatin1String(c), rec.value(QLatin1String(c)));
             for (const char *c : {"Unidad", "FOB", "PctDescuento", "Descuento", "Valor", "Impuesto", "Total"})
-                l.insert(QLatin1String(c), QVariant::fromValue(dinero(rec.value(QLatin1String(c)))));
+                l.insert(QLatin1String(c), QVariant::fromValue(dineroDelRecibo(rec.value(QLatin1String(c)))));
             for (const char *c : {"ConImpuesto", "ConSerial", "ConLote", "ConInventario"})
                 l.insert(QLatin1String(c), rec.value(QLatin1String(c)).toInt() != 0);
             // What is left, through base units: what came may have come in another unit.
-            const Dinero pedido = dinero(rec.value(QStringLiteral("Cantidad"))),
-                         factor = dinero(rec.value(QStringLiteral("Unidad"))),
-                         recibido = unidadesBase(dinero(rec.value(QStringLiteral("rCantidad"))),
-                                                 dinero(rec.value(QStringLiteral("rUnidad"))));
+            const Dinero pedido = dineroDelRecibo(rec.value(QStringLiteral("Cantidad"))),
+                         factor = dineroDelRecibo(rec.value(QStringLiteral("Unidad"))),
+                         recibido = unidadesBase(dineroDelRecibo(rec.value(QStringLiteral("rCantidad"))),
+                                                 dineroDelRecibo(rec.value(QStringLiteral("rUnidad"))));
             l.insert(QStringLiteral("Cantidad"),
-                     QVariant::fromValue(factor.esCero() ? pedido - dinero(rec.value(QStringLiteral("rCantidad")))
+                     QVariant::fromValue(factor.esCero() ? pedido - dineroDelRecibo(rec.value(QStringLiteral("rCantidad")))
                                                          : (unidadesBase(pedido, factor) - recibido) / factor));
-            const Dinero gastos = dinero(rec.value(QStringLiteral("Gastos")));
+            const Dinero gastos = dineroDelRecibo(rec.value(QStringLiteral("Gastos")));
             l.insert(QStringLiteral("Gastos"),
-                     QVariant::fromValue(gastos.esCero() ? dinero(rec.value(QStringLiteral("GastoUltimo"))) : gastos));
+                     QVariant::fromValue(gastos.esCero() ? dineroDelRecibo(rec.value(QStringLiteral("GastoUltimo"))) : gastos));
             l.insert(QStringLiteral("Factor"), QVariant::fromValue(Dinero()));
             l.insert(QStringLiteral("IdMoneda"), h->value(QStringLiteral("IdMoneda")));
             l.insert(QStringLiteral("IdSucursalLink"), rec.value(QStringLiteral("IdSucursal")).toInt());
@@ -239,7 +239,7 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
     return r;
 }
 
-std::optional<db::CostoDeLinea> GrabacionDeRecibo::costoDeLinea(ServicioDinero &dinero, const Fila &l,
+std::optional<db::CostoDeLinea> GrabacionDeRecibo::costoDeLinea(ServicioDinero &dineroDelRecibo, const Fila &l,
                                                                 const QString &idMoneda,
                                                                 const QString &idMonedaDeCompra, Cantidad recibidas) {
     precioDeCompra::LineaDeCompra linea;
@@ -251,8 +251,8 @@ std::optional<db::CostoDeLinea> GrabacionDeRecibo::costoDeLinea(ServicioDinero &
     if (!porUnidad) return std::nullopt;
     const QString compania = sesion_.IdCMoneda;
     const QString compra = idMonedaDeCompra.isEmpty() ? compania : idMonedaDeCompra;
-    auto convertir = [&dinero](const QString &origen, const QString &destino, Dinero monto) {
-        return origen == destino ? monto : dinero.convertirMoneda(origen, destino, monto);
+    auto convertir = [&dineroDelRecibo](const QString &origen, const QString &destino, Dinero monto) {
+        return origen == destino ? monto : dineroDelRecibo.convertirMoneda(origen, destino, monto);
     };
     auto aCompra = [&](Dinero monto) { return convertir(compania, compra, convertir(idMoneda, compania, monto)); };
     const Dinero enCompania = convertir(idMoneda, compania, porUnidad->CostoUltimo);
@@ -285,7 +285,7 @@ QHash<QString, QString> GrabacionDeRecibo::monedasDeCompra(const std::vector<Fil
     return r;
 }
 
-std::vector<db::SalidaDelPromedio> GrabacionDeRecibo::salidasDelPromedio(ServicioDinero &dinero,
+std::vector<db::SalidaDelPromedio> GrabacionDeRecibo::salidasDelPromedio(ServicioDinero &dineroDelRecibo,
                                                                          const std::vector<Fila> &guardadas,
                                                                          const QString &idMoneda,
                                                                          const QHash<QString, QString> &compra) {
@@ -295,7 +295,7 @@ std::vector<db::SalidaDelPromedio> GrabacionDeRecibo::salidasDelPromedio(Servici
         const auto deCompra = compra.constFind(texto(l, "IdProducto"));
         if (deCompra == compra.cend()) continue;
         const Cantidad base = unidadesBase(importe(l, "Cantidad"), importe(l, "Unidad"));
-        if (auto costo = costoDeLinea(dinero, l, idMoneda, *deCompra, base))
+        if (auto costo = costoDeLinea(dineroDelRecibo, l, idMoneda, *deCompra, base))
             r.push_back({costo->IdProducto, base, costo->CostoDelPromedio});
     }
     return r;
@@ -307,12 +307,12 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
     std::vector<Fila> lineas;
     for (const Fila &l : todas)
         if (!texto(l, "IdProducto").trimmed().isEmpty()) lineas.push_back(l);
-    ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
+    ServicioDinero dineroDelRecibo([this]() -> db::Conexion & { return cx_; }, sesion_);
     Numeracion numeracion(cx_, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
     Numeracion(cx_, sesion_).tomarTurno();
-    const QDateTime ahora = dinero.fechaHoraServidor();
+    const QDateTime ahora = dineroDelRecibo.fechaHoraServidor();
     OrdenesAlcanzadas ordenes;
     alcanzar(ordenes, cabecera);
     for (const Fila &l : lineas)
@@ -414,7 +414,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
     // moves by what the orders have on order, below, not by the lines.
     QStringList columnas{QStringLiteral("IdCompania"), QStringLiteral("IdSucursal"), QStringLiteral("IdTransaccion"),
                          QStringLiteral("IdTransaccionDetalle"), QStringLiteral("IdDocumento")};
-    for (const char *c : columnasLinea)
+    for (const char *c : columnasLineaDelRecibo)
         columnas << QLatin1String(c);
     // A hundred lines to a statement, or one where a row per statement is faster.
     const std::size_t lineasPorSentencia = std::min<std::size_t>(100, db::filasPorSentencia(cx_.motor()));
@@ -429,7 +429,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
             p.emplace_back(QStringLiteral("IdTransaccion") + k, r.IdTransaccion);
             p.emplace_back(QStringLiteral("IdTransaccionDetalle") + k, primerId + int(i));
             p.emplace_back(QStringLiteral("IdDocumento") + k, IdDocumento);
-            for (const char *c : columnasLinea)
+            for (const char *c : columnasLineaDelRecibo)
                 p.emplace_back(QLatin1String(c) + k, GrabacionDeOrden::valorDe(l, c));
             libro.grabarLinea(IdDocumento, texto(l, "IdAlmacen"), texto(l, "IdProducto"), importe(l, "Cantidad"),
                               importe(l, "Unidad"));
@@ -462,7 +462,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                      [](const Fila *a, const Fila *b) { return texto(*a, "IdProducto") < texto(*b, "IdProducto"); });
     const QHash<QString, QString> compra = monedasDeCompra(lineas, guardadas);
     const QString moneda = texto(cabecera, "IdMoneda");
-    LoteDeTasas tasas(dinero);
+    LoteDeTasas tasas(dineroDelRecibo);
     std::vector<db::CostoDeLinea> costos;
     std::vector<QString> compradas; // a new receipt's products, for FechaUltCompra
     for (const Fila *l : porProducto) {
@@ -470,7 +470,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
         const auto deCompra = compra.constFind(producto);
         if (deCompra == compra.cend()) continue;
         if (!idGuardado && (compradas.empty() || compradas.back() != producto)) compradas.push_back(producto);
-        if (auto costo = costoDeLinea(dinero, *l, moneda, *deCompra,
+        if (auto costo = costoDeLinea(dineroDelRecibo, *l, moneda, *deCompra,
                                       unidadesBase(importe(*l, "Cantidad"), importe(*l, "Unidad"))))
             costos.push_back(std::move(*costo));
     }
@@ -490,7 +490,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                       p);
     }
     db::spActualizaCosto(cx_, sesion_.IdCompania, costos,
-                         salidasDelPromedio(dinero, guardadas, monedaGuardada, compra));
+                         salidasDelPromedio(dineroDelRecibo, guardadas, monedaGuardada, compra));
     libro.aplicar(Negativos::Permitir);
 
     // The expense lines.
@@ -522,7 +522,7 @@ void GrabacionDeRecibo::recibirEnOrden(LibroInventario &libro, const Fila &l) {
                        "AND IdDocumento = :d AND IdOrden = :o AND IdOrdenDetalle = :l"),
         {{"c", sesion_.IdCompania}, {"s", sucursal}, {"d", IdDocumentoOrden}, {"o", orden}, {"l", detalle}});
     if (!unidadDeOrden) return;
-    const Dinero factor = dinero(unidadDeOrden->value(1));
+    const Dinero factor = dineroDelRecibo(unidadDeOrden->value(1));
     // The received base units in the order line's own unit, so that its pending stays exact.
     if (factor.esCero())
         return libro.recibirEnOrden(sucursal, orden, detalle, importe(l, "Cantidad"), texto(l, "IdProductoUnidad"),
@@ -538,7 +538,7 @@ std::vector<Fila> GrabacionDeRecibo::lineasGuardadas(const db::Parametros &clave
                  clave, [&lineas](const QSqlQuery &q) {
                      Fila l;
                      const QSqlRecord rec = q.record();
-                     for (const char *c : columnasLinea)
+                     for (const char *c : columnasLineaDelRecibo)
                          l.insert(QLatin1String(c), rec.value(QLatin1String(c)));
                      lineas.push_back(std::move(l));
                  });

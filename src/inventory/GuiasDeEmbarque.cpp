@@ -13,9 +13,9 @@ namespace velmar {
 
 namespace {
 
-QString n(const char *t) { return QString::fromUtf8(t); }
+QString tx(const char *t) { return QString::fromUtf8(t); }
 
-const char *const columnas[] = {"SucursalNombre",
+const char *const columnasDeGuia[] = {"SucursalNombre",
                                 "SucursalDireccion",
                                 "GuiaMadre",
                                 "Guia",
@@ -44,20 +44,20 @@ struct Casilla {
 
 void casillas(ConstructorDiseno &c, std::initializer_list<Casilla> lista) {
     for (const Casilla &k : lista) {
-        c.caja({k.x, k.y, k.ancho, k.alto}).etiqueta(n(k.titulo), {k.x + 1, k.y + 0.5, k.ancho - 2, 4}).puntos(6);
+        c.caja({k.x, k.y, k.ancho, k.alto}).etiqueta(tx(k.titulo), {k.x + 1, k.y + 0.5, k.ancho - 2, 4}).puntos(6);
         const Marco valor{k.x + 2, k.y + 5, k.ancho - 4, 5};
-        if (k.campo) c.campo(n(k.campo), valor).puntos(9);
-        if (k.fijo) c.etiqueta(n(k.fijo), valor).puntos(9);
-        if (k.campo2) c.campo(n(k.campo2), {k.x + 2, k.y + 10, k.ancho - 4, 5}).puntos(8);
+        if (k.campo) c.campo(tx(k.campo), valor).puntos(9);
+        if (k.fijo) c.etiqueta(tx(k.fijo), valor).puntos(9);
+        if (k.campo2) c.campo(tx(k.campo2), {k.x + 2, k.y + 10, k.ancho - 4, 5}).puntos(8);
     }
 }
 
 Diseno conocimiento() {
     ConstructorDiseno c(QStringLiteral("BL"));
     c.papel(215.9, 279.4).margenes(6.35).detalle(266);
-    c.etiqueta(n("INTERNATONAL"), {0, 0, 100, 6}).negrita().puntos(12);
-    c.etiqueta(n("BILL OF LADING"), {0, 6, 100, 6}).negrita().puntos(12);
-    c.etiqueta(n("ORIGINAL"), {150, 0, 53, 6}).negrita().derecha();
+    c.etiqueta(tx("INTERNATONAL"), {0, 0, 100, 6}).negrita().puntos(12);
+    c.etiqueta(tx("BILL OF LADING"), {0, 6, 100, 6}).negrita().puntos(12);
+    c.etiqueta(tx("ORIGINAL"), {150, 0, 53, 6}).negrita().derecha();
     casillas(c,
              {
                  {"(2) SHIPPER/EXPORTER (COMPLETE NAME AND ADDRESS)", 0, 14, 110, 24, "SucursalNombre", nullptr,
@@ -94,12 +94,12 @@ Diseno conocimiento() {
                         {"GROSS WEIGTH", 135, 38},
                         {"MEASUREMENT", 173, 30.2}};
     for (const auto &p : particulares)
-        c.caja({p.x, y, p.ancho, 6}).etiqueta(n(p.titulo), {p.x + 1, y + 1, p.ancho - 2, 4}).puntos(6).centro();
-    c.campo(n("CantPaquetes"), {42, y + 8, 21, 5}).centro();
-    c.campo(n("Kilogramos"), {137, y + 8, 24, 5}).derecha().etiqueta(n("KG"), {162, y + 8, 10, 5});
-    c.campo(n("Libras"), {137, y + 14, 24, 5}).derecha().etiqueta(n("LBS"), {162, y + 14, 10, 5});
-    c.campo(n("P3"), {175, y + 8, 18, 5}).derecha().etiqueta(n("CFT"), {194, y + 8, 9, 5});
-    c.etiqueta(n("*** FREIGHT COLLECT ***"), {65, y + 30, 70, 6}).negrita().centro();
+        c.caja({p.x, y, p.ancho, 6}).etiqueta(tx(p.titulo), {p.x + 1, y + 1, p.ancho - 2, 4}).puntos(6).centro();
+    c.campo(tx("CantPaquetes"), {42, y + 8, 21, 5}).centro();
+    c.campo(tx("Kilogramos"), {137, y + 8, 24, 5}).derecha().etiqueta(tx("KG"), {162, y + 8, 10, 5});
+    c.campo(tx("Libras"), {137, y + 14, 24, 5}).derecha().etiqueta(tx("LBS"), {162, y + 14, 10, 5});
+    c.campo(tx("P3"), {175, y + 8, 18, 5}).derecha().etiqueta(tx("CFT"), {194, y + 8, 9, 5});
+    c.etiqueta(tx("*** FREIGHT COLLECT ***"), {65, y + 30, 70, 6}).negrita().centro();
     // The charges.
     const double t = 176;
     const struct {
@@ -113,7 +113,7 @@ Diseno conocimiento() {
                   {"COLLECT IN USD", 143, 30},
                   {"LOCAL CURRENCY", 173, 30.2}};
     for (const auto &k : cargos)
-        c.caja({k.x, t, k.ancho, 6}).etiqueta(n(k.titulo), {k.x + 1, t + 1, k.ancho - 2, 4}).puntos(6).centro();
+        c.caja({k.x, t, k.ancho, 6}).etiqueta(tx(k.titulo), {k.x + 1, t + 1, k.ancho - 2, 4}).puntos(6).centro();
     // Each charge a row of the same cells: the concept first, its amount under "COLLECT IN USD".
     // Nothing gives the total beside "TOTAL >": its cell stays empty.
     const struct {
@@ -128,36 +128,36 @@ Diseno conocimiento() {
     for (const auto &k : filas) {
         for (const auto &celda : cargos)
             c.caja({celda.x, f, celda.ancho, 6});
-        c.etiqueta(n(k.concepto), {2, f + 0.5, 46, 5});
+        c.etiqueta(tx(k.concepto), {2, f + 0.5, 46, 5});
         if (k.concepto == std::string_view("TOTAL >")) c.negrita();
         if (k.campo)
-            c.campo(n("CollectInUsd"), {145, f + 0.5, 26, 5}).formato(n("#,0.00;-#,0.00")).derecha();
+            c.campo(tx("CollectInUsd"), {145, f + 0.5, 26, 5}).formato(tx("#,0.00;-#,0.00")).derecha();
         else
-            c.etiqueta(n(k.fijo), {145, f + 0.5, 26, 5}).derecha();
+            c.etiqueta(tx(k.fijo), {145, f + 0.5, 26, 5}).derecha();
         f += 6;
     }
-    c.etiqueta(n("RECEIVED BY THE CARRIER THE GOODS AS SPECIFIED ABOVE IN APPARENT GOOD ORDER AND CONDITION UNLESS "
+    c.etiqueta(tx("RECEIVED BY THE CARRIER THE GOODS AS SPECIFIED ABOVE IN APPARENT GOOD ORDER AND CONDITION UNLESS "
                  "OTHERWISE STATED, TO BE TRANSPORTED TO SUCH PLACE AS AGREED, AUTHORIZED OR PERMITTED HEREIN AND "
                  "SUBJECT TO ALL THE TERMS AND CONDITIONS APPEARING ON THE FACE AND BACK OF THIS BILL OF LADING."),
                {0, 220, 120, 16})
         .puntos(6);
-    c.etiqueta(n("SHIPPER LOAD, WICHT, COUNT AND SEAL. THE CARRIER IS NOT RESPONSIBLE FOR THE CONTENTS."),
+    c.etiqueta(tx("SHIPPER LOAD, WICHT, COUNT AND SEAL. THE CARRIER IS NOT RESPONSIBLE FOR THE CONTENTS."),
                {0, 238, 120, 8})
         .puntos(6);
-    c.linea({0, 256, 100, 0}).etiqueta(n("SIGNATURE OF SHIPPER OR AGENT"), {0, 257, 100, 4}).puntos(6);
-    c.campo(n("Guia"), {125, 240, 78, 5}).negrita().derecha();
-    c.campo(n("Hoy"), {125, 250, 78, 5}).formato(n("mmmm d, yyyy")).derecha();
-    c.linea({125, 256, 78, 0}).etiqueta(n("MO.     DAY     YEAR"), {125, 257, 78, 4}).puntos(6).derecha();
+    c.linea({0, 256, 100, 0}).etiqueta(tx("SIGNATURE OF SHIPPER OR AGENT"), {0, 257, 100, 4}).puntos(6);
+    c.campo(tx("Guia"), {125, 240, 78, 5}).negrita().derecha();
+    c.campo(tx("Hoy"), {125, 250, 78, 5}).formato(tx("mmmm d, yyyy")).derecha();
+    c.linea({125, 256, 78, 0}).etiqueta(tx("MO.     DAY     YEAR"), {125, 257, 78, 4}).puntos(6).derecha();
     return c.construir();
 }
 
 Diseno guiaAerea() {
     ConstructorDiseno c(QStringLiteral("AWB"));
     c.papel(215.9, 279.4).margenes(6.35).detalle(266);
-    c.imagenDeCampo(n("Logo"), {0, 0, 30, 18});
-    c.etiqueta(n("Air Waybill"), {110, 0, 93, 7}).negrita().puntos(14).derecha();
-    c.etiqueta(n("Not Negotiable"), {110, 7, 93, 5}).derecha();
-    c.campo(n("Guia"), {110, 12, 93, 6}).negrita().derecha();
+    c.imagenDeCampo(tx("Logo"), {0, 0, 30, 18});
+    c.etiqueta(tx("Air Waybill"), {110, 0, 93, 7}).negrita().puntos(14).derecha();
+    c.etiqueta(tx("Not Negotiable"), {110, 7, 93, 5}).derecha();
+    c.campo(tx("Guia"), {110, 12, 93, 6}).negrita().derecha();
     casillas(c,
              {
                  {"Shipper's Name and Address", 0, 20, 105, 26, "SucursalNombre", nullptr, "SucursalDireccion"},
@@ -187,17 +187,17 @@ Diseno guiaAerea() {
                   {"Measurement (cft)", "P3", 110, 40},
                   {"Nature and Quantity of Goods", nullptr, 150, 53.2}};
     for (const auto &p : piezas) {
-        c.caja({p.x, 138, p.ancho, 6}).etiqueta(n(p.titulo), {p.x + 1, 139, p.ancho - 2, 4}).puntos(6).centro();
-        if (p.campo) c.campo(n(p.campo), {p.x + 2, 146, p.ancho - 4, 5}).centro();
+        c.caja({p.x, 138, p.ancho, 6}).etiqueta(tx(p.titulo), {p.x + 1, 139, p.ancho - 2, 4}).puntos(6).centro();
+        if (p.campo) c.campo(tx(p.campo), {p.x + 2, 146, p.ancho - 4, 5}).centro();
     }
-    c.etiqueta(n("It is agreed that the goods described herein are accepted in apparent good order and condition "
+    c.etiqueta(tx("It is agreed that the goods described herein are accepted in apparent good order and condition "
                  "(except as noted) for carriage SUBJECT TO THE CONDITIONS OF CONTRACT ON THE REVERSE HEREOF. Shipper "
                  "certifies that the particulars on the face hereof are correct."),
                {0, 214, 203.2, 12})
         .puntos(6);
-    c.etiqueta(n("Executed ori (date)"), {0, 240, 40, 5}).campo(n("Hoy"), {40, 240, 50, 5}).formato(n("mmmm d, yyyy"));
-    c.etiqueta(n("at (place)"), {95, 240, 25, 5}).campo(n("PuertoOrigen"), {120, 240, 83, 5});
-    c.linea({0, 250, 203.2, 0}).etiqueta(n("Signature of Issuing Carrier or its Agent"), {0, 251, 203.2, 4}).puntos(6);
+    c.etiqueta(tx("Executed ori (date)"), {0, 240, 40, 5}).campo(tx("Hoy"), {40, 240, 50, 5}).formato(tx("mmmm d, yyyy"));
+    c.etiqueta(tx("at (place)"), {95, 240, 25, 5}).campo(tx("PuertoOrigen"), {120, 240, 83, 5});
+    c.linea({0, 250, 203.2, 0}).etiqueta(tx("Signature of Issuing Carrier or its Agent"), {0, 251, 203.2, 4}).puntos(6);
     return c.construir();
 }
 
@@ -207,7 +207,7 @@ Diseno GuiasDeEmbarque::diseno(TipoDeGuia tipo) { return tipo == TipoDeGuia::BL 
 
 FilasEnMemoria GuiasDeEmbarque::filas(const std::vector<ResumenDeGuia> &resumen, const QDate &hoy) {
     QStringList campos;
-    for (const char *c : columnas)
+    for (const char *c : columnasDeGuia)
         campos << QLatin1String(c);
     FilasEnMemoria f(campos);
     for (const ResumenDeGuia &r : resumen)

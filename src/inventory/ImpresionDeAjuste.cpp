@@ -16,7 +16,7 @@ const char *const deCabecera[] = {"IdCompania",     "IdSucursal",    "IdDocument
                                   "Tasa",           "TasaL",         "IdTransaccion", "Fecha",
                                   "Referencia",     "Comentario",    "IdContacto",    "ContactoNombre",
                                   "TotalDescuento", "TotalImpuesto", "TotalGastos",   "TotalGeneral"};
-const char *const deLinea[] = {"IdTransaccionDetalle",
+const char *const deLineaDelAjuste[] = {"IdTransaccionDetalle",
                                "IdProducto",
                                "ProductoNombre",
                                "IdAlmacen",
@@ -40,7 +40,7 @@ QStringList ImpresionDeAjuste::columnas() {
     for (const char *n : deCabecera)
         c << QLatin1String(n);
     c << QStringLiteral("Numero") << QStringLiteral("Status");
-    for (const char *n : deLinea)
+    for (const char *n : deLineaDelAjuste)
         c << QLatin1String(n);
     // Adjustments have no contact: its texts come out empty.
     return c << QStringLiteral("ComentarioPorProducto") << QStringLiteral("ContactoDireccionComercial")
@@ -54,7 +54,7 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeAjuste::leer(int IdDocumento, int IdT
     for (const char *n : deCabecera)
         select << QStringLiteral("T.") + QLatin1String(n);
     select << QStringLiteral("T.strNumero") << QStringLiteral("T.Status");
-    for (const char *n : deLinea)
+    for (const char *n : deLineaDelAjuste)
         select << QStringLiteral("D.") + QLatin1String(n);
     select << QStringLiteral("D.Comentario");
     QSqlQuery q = tdm_.Velmar().ejecutar(

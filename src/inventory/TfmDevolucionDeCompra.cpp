@@ -25,7 +25,6 @@ const PoliticaDeAjuste &politicaDeDevolucion() {
     return p;
 }
 
-Dinero dinero(const QVariant &v) { return Dinero::desdeVariant(v); }
 
 } // namespace
 
@@ -78,11 +77,11 @@ void TfmDevolucionDeCompra::nuevoRegistro() {
 
 precioDeCompra::LineaDeCompra TfmDevolucionDeCompra::importesDeLinea() const {
     precioDeCompra::LineaDeCompra l;
-    l.FOB = dinero(dxDetalle->valor(QStringLiteral("Valor")));
-    l.Cantidad = dinero(dxDetalle->valor(QStringLiteral("Cantidad")));
-    l.PctDescuento = dinero(dxDetalle->valor(QStringLiteral("PctDescuento")));
+    l.FOB = Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Valor")));
+    l.Cantidad = Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Cantidad")));
+    l.PctDescuento = Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("PctDescuento")));
     l.ConImpuesto = dxDetalle->valor(QStringLiteral("ConImpuesto")).toBool();
-    return precioDeCompra::calcularDevolucion(l, dinero(dxDatos->valor(QStringLiteral("pctImpuesto"))));
+    return precioDeCompra::calcularDevolucion(l, Dinero::desdeVariant(dxDatos->valor(QStringLiteral("pctImpuesto"))));
 }
 
 bool TfmDevolucionDeCompra::Grabar() {

@@ -20,7 +20,6 @@ namespace velmar {
 namespace {
 const QStringList columnas{"IdSuplidor", "SuplidorNombre", "IdLiquidacionGasto", "IdMoneda", "IdTermino",
                            "Valor",      "Total"};
-Dinero dinero(const QVariant &v) { return Dinero::desdeVariant(v); }
 } // namespace
 
 TfmDlgLiquidacion::TfmDlgLiquidacion(TDM &tdm, ConjuntoDatos &gastos, std::function<void()> nuevoGasto,
@@ -88,8 +87,8 @@ void TfmDlgLiquidacion::celdaCambiada(const QString &campo) {
     }
     if (campo == u"Valor" || campo == u"Cantidad")
         gastos_.setValor(QStringLiteral("Total"),
-                         QVariant::fromValue(dinero(gastos_.valor(QStringLiteral("Cantidad"))) *
-                                             dinero(gastos_.valor(QStringLiteral("Valor")))));
+                         QVariant::fromValue(Dinero::desdeVariant(gastos_.valor(QStringLiteral("Cantidad"))) *
+                                             Dinero::desdeVariant(gastos_.valor(QStringLiteral("Valor")))));
 }
 
 void TfmDlgLiquidacion::CargarSuplidor() {
@@ -125,7 +124,7 @@ void TfmDlgLiquidacion::CalcularTotales() {
     const int cantidad = gastos_.indiceCampo(QStringLiteral("Cantidad")),
               valor = gastos_.indiceCampo(QStringLiteral("Valor"));
     for (int i = 0; i < gastos_.filasLeidas(); ++i)
-        suma += dinero(gastos_.valorFila(i, cantidad)) * dinero(gastos_.valorFila(i, valor));
+        suma += Dinero::desdeVariant(gastos_.valorFila(i, cantidad)) * Dinero::desdeVariant(gastos_.valorFila(i, valor));
     lblTotal->setText(formatear(QVariant::fromValue(suma), QStringLiteral("#,##0.00")));
 }
 

@@ -17,8 +17,8 @@ namespace velmar {
 
 namespace {
 
-const QString montos = QStringLiteral("#,##0.00");
-const QString enteros = QStringLiteral("#,##0");
+const QString formatoMontos = QStringLiteral("#,##0.00");
+const QString formatoEnteros = QStringLiteral("#,##0");
 
 struct Suma {
     int cuenta = 0;
@@ -31,11 +31,11 @@ struct Suma {
         total += o.total;
     }
     void poner(QTreeWidgetItem *i) const {
-        i->setText(TfmDlgTrans::Numero, formatear(cuenta, enteros));
-        i->setText(TfmDlgTrans::Cantidad, formatear(QVariant::fromValue(cantidad), enteros));
-        i->setText(TfmDlgTrans::Descuento, formatear(QVariant::fromValue(descuento), montos));
-        i->setText(TfmDlgTrans::Impuesto, formatear(QVariant::fromValue(impuesto), montos));
-        i->setText(TfmDlgTrans::Total, formatear(QVariant::fromValue(total), montos));
+        i->setText(TfmDlgTrans::Numero, formatear(cuenta, formatoEnteros));
+        i->setText(TfmDlgTrans::Cantidad, formatear(QVariant::fromValue(cantidad), formatoEnteros));
+        i->setText(TfmDlgTrans::Descuento, formatear(QVariant::fromValue(descuento), formatoMontos));
+        i->setText(TfmDlgTrans::Impuesto, formatear(QVariant::fromValue(impuesto), formatoMontos));
+        i->setText(TfmDlgTrans::Total, formatear(QVariant::fromValue(total), formatoMontos));
     }
 };
 
@@ -104,7 +104,7 @@ void TfmDlgTrans::cargar(const QString &IdProducto, int IdDocumento, const QDate
         s.total = Dinero::desdeVariant(q.value(16));
         s.poner(i);
         i->setText(Numero, q.value(6).toString());
-        i->setText(Valor, formatear(q.value(13), montos));
+        i->setText(Valor, formatear(q.value(13), formatoMontos));
         const QString producto = q.value(11).toString(), doc = q.value(10).toString(), moneda = q.value(4).toString();
         grupos[producto][doc][moneda].push_back(i);
         sumas[producto].agregar(s);
@@ -128,7 +128,7 @@ void TfmDlgTrans::cargar(const QString &IdProducto, int IdDocumento, const QDate
         }
     }
     gridDatos->expandAll();
-    lblTotal->setText(formatear(QVariant::fromValue(general.total), montos));
+    lblTotal->setText(formatear(QVariant::fromValue(general.total), formatoMontos));
 }
 
 TfmDlgTransDet::TfmDlgTransDet(TDM &tdm, QWidget *padre)
@@ -162,7 +162,7 @@ void TfmDlgTransDet::cargar(int IdCompania, int IdSucursal, int IdDocumento, int
         const int f = gridDatos->rowCount();
         gridDatos->insertRow(f);
         for (int c = 0; c < 9; ++c) {
-            const QString formato = c == 3 ? enteros : c >= 5 ? montos : QString();
+            const QString formato = c == 3 ? formatoEnteros : c >= 5 ? formatoMontos : QString();
             gridDatos->setItem(
                 f, c, new QTableWidgetItem(formato.isEmpty() ? q.value(c).toString() : formatear(q.value(c), formato)));
         }

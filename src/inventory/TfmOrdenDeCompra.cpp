@@ -106,16 +106,15 @@ const QStringList columnasVisibles{"IdProducto", "ProductoNombre",   "IdAlmacen"
                                    "Cantidad",   "IdProductoUnidad", "FOB",       "PctDescuento",
                                    "Valor",      "Impuesto",         "Total"};
 
-Dinero dinero(const QVariant &v) { return Dinero::desdeVariant(v); }
 
 using piezasDeVentana::boton;
 
 // The fields of a line as the purchase rules read them.
 precioDeCompra::LineaDeCompra deLinea(const std::function<QVariant(const char *)> &valor) {
     precioDeCompra::LineaDeCompra l;
-    l.FOB = dinero(valor("FOB"));
-    l.Cantidad = dinero(valor("Cantidad"));
-    l.PctDescuento = dinero(valor("PctDescuento"));
+    l.FOB = Dinero::desdeVariant(valor("FOB"));
+    l.Cantidad = Dinero::desdeVariant(valor("Cantidad"));
+    l.PctDescuento = Dinero::desdeVariant(valor("PctDescuento"));
     l.ConImpuesto = valor("ConImpuesto").toBool();
     return l;
 }
@@ -516,7 +515,7 @@ void TfmOrdenDeCompra::ponerFila(ConjuntoDatos &d, const Fila &f) {
         if (v == f.cend()) continue;
         switch (campo.tipo) {
         case T::Dinero:
-            d.setValor(c, QVariant::fromValue(dinero(*v)));
+            d.setValor(c, QVariant::fromValue(Dinero::desdeVariant(*v)));
             break;
         case T::Entero:
             d.setValor(c, v->isNull() ? QVariant() : QVariant(v->toInt()));
@@ -791,7 +790,7 @@ void TfmOrdenDeCompra::CambiarMoneda() {
             const QString origen = dxDetalle->valor(QStringLiteral("IdMoneda")).toString();
             for (const char *n : {"FOB", "Descuento", "Impuesto", "Gastos", "Valor"})
                 dxDetalle->setValor(QLatin1String(n), QVariant::fromValue(tdm_.ConvertirMoneda(
-                                                          origen, moneda, dinero(dxDetalle->valor(QLatin1String(n))))));
+                                                          origen, moneda, Dinero::desdeVariant(dxDetalle->valor(QLatin1String(n))))));
             dxDetalle->setValor(QStringLiteral("IdMoneda"), moneda);
             dxDetalle->grabar();
         }
@@ -834,7 +833,7 @@ void TfmOrdenDeCompra::escribirImportes(int fila, const precioDeCompra::LineaDeC
                                                         {"Total", l.Total}};
     bool cambia = false;
     for (const auto &[campo, valor] : importes)
-        cambia = cambia || dinero(dxDetalle->valor(QLatin1String(campo))) != valor;
+        cambia = cambia || Dinero::desdeVariant(dxDetalle->valor(QLatin1String(campo))) != valor;
     if (!cambia) return;
     dxDetalle->editar();
     for (const auto &[campo, valor] : importes)
@@ -851,7 +850,7 @@ void TfmOrdenDeCompra::ponerTotales(const precioDeCompra::TotalesDeCompra &t, Di
 }
 
 void TfmOrdenDeCompra::recalcularLineas() {
-    const Dinero pct = dinero(dxDatos->valor(QStringLiteral("pctImpuesto")));
+    const Dinero pct = Dinero::desdeVariant(dxDatos->valor(QStringLiteral("pctImpuesto")));
     const bool internacional = precioDeCompra::suplidorInternacional(texto("IdContactoTipo"));
     const int decimales = tdm_.Sesion.DecimalesEnValores;
     const int actual = dxDetalle->actual();
@@ -870,9 +869,9 @@ void TfmOrdenDeCompra::CalcularTotales() {
     std::vector<precioDeCompra::LineaDeCompra> lineas;
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
         precioDeCompra::LineaDeCompra l;
-        l.Descuento = dinero(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Descuento"))));
-        l.Impuesto = dinero(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Impuesto"))));
-        l.Total = dinero(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Total"))));
+        l.Descuento = Dinero::desdeVariant(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Descuento"))));
+        l.Impuesto = Dinero::desdeVariant(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Impuesto"))));
+        l.Total = Dinero::desdeVariant(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Total"))));
         lineas.push_back(l);
     }
     ponerTotales(precioDeCompra::sumar(lineas), Dinero());
@@ -966,7 +965,7 @@ void TfmOrdenDeCompra::CargarProducto() {
         return;
     }
     const QSqlRecord &r = filas.front();
-    const Dinero unidad = dinero(r.value(9));
+    const Dinero unidad = Dinero::desdeVariant(r.value(9));
     ContextoDePrecio contexto;
     contexto.IdCMoneda = tdm_.Sesion.IdCMoneda;
     contexto.IdMoneda = texto("IdMoneda");
@@ -975,7 +974,7 @@ void TfmOrdenDeCompra::CargarProducto() {
     try {
         const bool enMonedaBase = perfil_.precioEnMonedaBase && tdm_.Sesion.CostoEnMonedaBase;
         fob = precioDeCompra::fobDelProducto(
-            dinero(r.value(perfil_.precioPorCostoPromedio ? 12 : 4)),
+            Dinero::desdeVariant(r.value(perfil_.precioPorCostoPromedio ? 12 : 4)),
             enMonedaBase ? contexto.IdCMoneda : r.value(1).toString(), unidad, contexto,
             [this](const QString &o, const QString &d, Dinero m) { return tdm_.ConvertirMoneda(o, d, m); });
     } catch (const ErrorTasa &e) {
@@ -994,7 +993,7 @@ void TfmOrdenDeCompra::CargarProducto() {
     for (const auto &[campo, valor] : valores)
         dxDetalle->setValor(QLatin1String(campo), valor);
     dxDetalle->setValor(perfil_.campoPrecio, QVariant::fromValue(fob));
-    lblExistencia->setText(ServicioDinero::textoBreve(dinero(r.value(5))));
+    lblExistencia->setText(ServicioDinero::textoBreve(Dinero::desdeVariant(r.value(5))));
     lblContenido->setText(ServicioDinero::textoBreve(unidad));
 }
 
@@ -1040,7 +1039,7 @@ void TfmOrdenDeCompra::CargarSuplidor() {
     const char *copiados[] = {"Direccion", "Telefono1", "Telefono2", "Beeper", "Celular", "Fax"};
     for (int i = 0; i < 6; ++i)
         poner(copiados[i], 5 + i);
-    dxDatos->setValor(QStringLiteral("LimiteCredito"), QVariant::fromValue(dinero(fila->value(11))));
+    dxDatos->setValor(QStringLiteral("LimiteCredito"), QVariant::fromValue(Dinero::desdeVariant(fila->value(11))));
     poner("IdContactoTipo", 12);
     const char *geografia[] = {"IdPais", "IdEstado", "IdCiudad", "IdZip"};
     for (int i = 0; i < 4; ++i)

@@ -35,7 +35,6 @@ namespace {
 
 using T = Campo::Tipo;
 
-Dinero dinero(const QVariant &v) { return Dinero::desdeVariant(v); }
 
 std::vector<Campo> campos(std::initializer_list<const char *> nombres, T tipo) {
     std::vector<Campo> c;
@@ -234,19 +233,19 @@ void TfmReciboDeMercancia::CalcularTotales() {
             for (int i = 0; i < dxLiquidacion->filasLeidas(); ++i)
                 liquidacion += tdm_.ConvertirMoneda(
                     dxLiquidacion->valorFila(i, dxLiquidacion->indiceCampo(QStringLiteral("IdMoneda"))).toString(),
-                    moneda, dinero(dxLiquidacion->valorFila(i, dxLiquidacion->indiceCampo(QStringLiteral("Total")))));
+                    moneda, Dinero::desdeVariant(dxLiquidacion->valorFila(i, dxLiquidacion->indiceCampo(QStringLiteral("Total")))));
         } catch (const ErrorTasa &e) { Mensajes::advertencia(e.mensaje()); }
     const int actual = dxDetalle->actual();
     std::vector<precioDeCompra::LineaDeRecibo> lineas;
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
         dxDetalle->ir(i);
-        precioDeCompra::LineaDeRecibo r{lineaActual(), dinero(dxDetalle->valor(QStringLiteral("Factor")))};
-        r.linea.Gastos = dinero(dxDetalle->valor(QStringLiteral("Gastos")));
+        precioDeCompra::LineaDeRecibo r{lineaActual(), Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Factor")))};
+        r.linea.Gastos = Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Gastos")));
         lineas.push_back(r);
     }
     const precioDeCompra::TotalesDeRecibo t = precioDeCompra::calcularTotalesDeRecibo(
-        lineas, liquidacion, GrabacionDeRecibo::reglas(tdm_.Sesion), dinero(dxDatos->valor(QStringLiteral("Tasa"))),
-        dinero(dxDatos->valor(QStringLiteral("pctImpuesto"))),
+        lineas, liquidacion, GrabacionDeRecibo::reglas(tdm_.Sesion), Dinero::desdeVariant(dxDatos->valor(QStringLiteral("Tasa"))),
+        Dinero::desdeVariant(dxDatos->valor(QStringLiteral("pctImpuesto"))),
         precioDeCompra::suplidorInternacional(texto("IdContactoTipo")), tdm_.Sesion.DecimalesEnValores);
     for (int i = 0; i < int(lineas.size()); ++i)
         escribirImportes(i, lineas[size_t(i)].linea);
@@ -264,8 +263,8 @@ std::vector<TfmOrdenDeCompra::Fila> TfmReciboDeMercancia::filasDe(const Conjunto
 bool TfmReciboDeMercancia::ValidarPago() {
     if (!GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion).terminoDeContado(texto("IdTermino"))) return true;
     precioDeCompra::TotalesDeRecibo t;
-    t.TotalGeneral = dinero(dxDatos->valor(QStringLiteral("TotalGeneral")));
-    t.TotalGastos = dinero(dxDatos->valor(QStringLiteral("TotalGastos")));
+    t.TotalGeneral = Dinero::desdeVariant(dxDatos->valor(QStringLiteral("TotalGeneral")));
+    t.TotalGastos = Dinero::desdeVariant(dxDatos->valor(QStringLiteral("TotalGastos")));
     const auto pago =
         pedirPago(texto("ContactoNombre"), precioDeCompra::montoDelSuplidor(t, GrabacionDeRecibo::reglas(tdm_.Sesion)));
     if (!pago) return false;
@@ -563,7 +562,7 @@ void TfmReciboDeMercancia::sbSerialClick() {
     d.Mostrar(1, tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdTransaccionTemp(), IdDocumento,
               dxDetalle->valor(QStringLiteral("IdProducto")).toString(),
               dxDetalle->valor(QStringLiteral("ProductoNombre")).toString(),
-              int(dinero(dxDetalle->valor(QStringLiteral("Cantidad"))).aDouble()));
+              int(Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Cantidad"))).aDouble()));
     dxDetalle->editar();
     dxDetalle->setValor(QStringLiteral("Comentario"), d.ListaDeSeriales());
     gridLineas->grabarLinea();

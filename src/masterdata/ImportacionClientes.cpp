@@ -49,7 +49,7 @@ plataforma::TablaCsv leer(const QString &ruta) {
     } catch (const plataforma::ErrorCsv &e) { throw ErrorImportacion(enLinea(e.linea(), {}, e.mensaje())); }
 }
 
-QVariant textoONulo(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+QVariant textoONuloDeImportacion(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
 // Inserts one row; a refusal of the server names the line (and the column when it is known).
 void insertar(db::Conexion &cx, const QString &tabla, const Valores &valores, int linea, const QString &columna) {
@@ -71,7 +71,7 @@ std::optional<Valores> ImportacionClientes::lineaDeCliente(const plataforma::Tab
     const Linea l(tabla, fila);
     const QString nombre = l.valor("CLIENTE").trimmed();
     if (nombre.isEmpty()) return std::nullopt;
-    auto corto = [&](const char *columna, int ancho) { return textoONulo(l.valor(columna).left(ancho)); };
+    auto corto = [&](const char *columna, int ancho) { return textoONuloDeImportacion(l.valor(columna).left(ancho)); };
     QString direccion = l.valor("DIRECCION");
     for (const char *parte : {"SECTOR", "CIUDAD", "PROVINCIA", "PAIS"})
         if (const QString v = l.valor(parte); !v.isEmpty()) direccion += QStringLiteral(", ") + v;
@@ -83,7 +83,7 @@ std::optional<Valores> ImportacionClientes::lineaDeCliente(const plataforma::Tab
                    {QStringLiteral("Celular"), corto("CELULAR", 25)},
                    {QStringLiteral("Fax"), corto("FAX", 25)},
                    {QStringLiteral("Email"), corto("EMAIL", 100)},
-                   {QStringLiteral("Direccion"), textoONulo(direccion.left(100))},
+                   {QStringLiteral("Direccion"), textoONuloDeImportacion(direccion.left(100))},
                    {QStringLiteral("ContactoNombre"), corto("CONTACTO", 50)}};
 }
 
@@ -98,9 +98,9 @@ std::optional<Valores> ImportacionClientes::lineaDeCatalogo(const plataforma::Ta
         throw ErrorImportacion(enLinea(l.numero(), QStringLiteral("PRECIO_ACORDADO"), e.mensaje()));
     }
     return Valores{{QStringLiteral("IdProducto"), producto},
-                   {QStringLiteral("ProductoNombre"), textoONulo(l.ajustado("NOMBRE_PRODUCTO_LOCAL", 50))},
-                   {QStringLiteral("IdProductoCliente"), textoONulo(l.ajustado("CODIGO_PRODUCTO_CLIENTE", 20))},
-                   {QStringLiteral("ProductoNombreCliente"), textoONulo(l.ajustado("NOMBRE_PRODUCTO_CLIENTE", 100))},
+                   {QStringLiteral("ProductoNombre"), textoONuloDeImportacion(l.ajustado("NOMBRE_PRODUCTO_LOCAL", 50))},
+                   {QStringLiteral("IdProductoCliente"), textoONuloDeImportacion(l.ajustado("CODIGO_PRODUCTO_CLIENTE", 20))},
+                   {QStringLiteral("ProductoNombreCliente"), textoONuloDeImportacion(l.ajustado("NOMBRE_PRODUCTO_CLIENTE", 100))},
                    {QStringLiteral("Precio"), monto}};
 }
 
@@ -135,7 +135,7 @@ int ImportacionClientes::catalogo(const QString &ruta, const QString &idCliente)
         Valores v{{QStringLiteral("IdCompania"), sesion_.IdCompania}, {QStringLiteral("IdCliente"), idCliente}};
         for (auto &[columna, valor] : *linea) {
             if (columna == u"ProductoNombre" && valor.isNull())
-                valor = textoONulo(cx_.valor(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdCompania = "
+                valor = textoONuloDeImportacion(cx_.valor(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdCompania = "
                                                             ":pCompania AND IdProducto = :pProducto"),
                                              {{"pCompania", sesion_.IdCompania}, {"pProducto", linea->front().second}})
                                        .toString());

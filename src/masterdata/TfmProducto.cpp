@@ -90,7 +90,7 @@ QTableView *grilla(QWidget *padre, ConjuntoDatos *conjunto, const char *nombre) 
     return g;
 }
 
-QPushButton *boton(QWidget *padre, const char *nombre, const QString &texto) {
+QPushButton *botonDelProducto(QWidget *padre, const char *nombre, const QString &texto) {
     auto *b = new QPushButton(texto, padre);
     b->setObjectName(QString::fromLatin1(nombre));
     b->setAutoDefault(false);
@@ -104,7 +104,7 @@ QHBoxLayout *botonesHijo(QWidget *padre, ConjuntoDatos *conjunto, const char *pr
     auto *fila = new QHBoxLayout;
     const QString p = QString::fromLatin1(prefijo);
     auto agregarBoton = [&](const char *nombre, const QString &texto, std::function<void()> accion) {
-        auto *b = boton(padre, "", texto);
+        auto *b = botonDelProducto(padre, "", texto);
         b->setObjectName(QString::fromLatin1(nombre) + p);
         QObject::connect(b, &QPushButton::clicked, conjunto, std::move(accion));
         fila->addWidget(b);
@@ -297,7 +297,7 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     casilla(dbConSerial, "ConSerial", QStringLiteral("Serial"), tsDatos, datos, fila, 0);
     casilla(dbConLote, "ConLote", QStringLiteral("Lote"), tsDatos, datos, fila, 1);
     casilla(dbConFactor, "ConFactor", QStringLiteral("Factor"), tsDatos, datos, fila, 2);
-    sbFactor = boton(tsDatos, "sbFactor", QStringLiteral("..."));
+    sbFactor = botonDelProducto(tsDatos, "sbFactor", QStringLiteral("..."));
     datos->addWidget(sbFactor, fila++, 3);
     casilla(dbEnsamble, "Ensamble", QStringLiteral("Ensamble"), tsDatos, datos, fila, 0);
     casilla(dbConEtiqueta, "ConEtiqueta", QStringLiteral("Etiqueta"), tsDatos, datos, fila, 1);
@@ -305,7 +305,7 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     casilla(dbActivo, "Activo", QStringLiteral("Activo"), tsDatos, datos, fila++, 3);
     texto(dbFotoRuta, "FotoRuta", QStringLiteral("Foto:"));
     dbFotoRuta->setReadOnly(true);
-    sbFoto = boton(tsDatos, "sbFoto", QStringLiteral("..."));
+    sbFoto = botonDelProducto(tsDatos, "sbFoto", QStringLiteral("..."));
     datos->addWidget(sbFoto, fila, 2);
     imgFoto = new QLabel(tsDatos);
     imgFoto->setObjectName(QStringLiteral("imgFoto"));
@@ -408,9 +408,9 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     txtEquivalencia->setObjectName(QStringLiteral("txtEquivalencia"));
     txtEquivalenciaNombre = new QLineEdit(tsEquivalencias);
     txtEquivalenciaNombre->setObjectName(QStringLiteral("txtEquivalenciaNombre"));
-    auto *buscarEquivalencia = boton(tsEquivalencias, "sbBuscarEquivalencia", QStringLiteral("..."));
-    auto *agregarEquivalencia = boton(tsEquivalencias, "btnAgregarEquivalencia", QStringLiteral("Agregar"));
-    auto *borrarEquivalencia = boton(tsEquivalencias, "btnBorrarEquivalencia", QStringLiteral("Borrar"));
+    auto *buscarEquivalencia = botonDelProducto(tsEquivalencias, "sbBuscarEquivalencia", QStringLiteral("..."));
+    auto *agregarEquivalencia = botonDelProducto(tsEquivalencias, "btnAgregarEquivalencia", QStringLiteral("Agregar"));
+    auto *borrarEquivalencia = botonDelProducto(tsEquivalencias, "btnBorrarEquivalencia", QStringLiteral("Borrar"));
     equivalencias->addWidget(txtEquivalencia, 0, 0);
     equivalencias->addWidget(txtEquivalenciaNombre, 0, 1);
     equivalencias->addWidget(buscarEquivalencia, 0, 2);
@@ -538,9 +538,9 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         ensamble->addWidget(*caja, 1, columnaEnsamble++);
     }
     txtComponenteCantidad->setText(QStringLiteral("1"));
-    auto *buscarComponente = boton(tsEnsamble, "sbBuscarComponente", QStringLiteral("..."));
-    auto *agregarComponente = boton(tsEnsamble, "btnAgregarComponente", QStringLiteral("Agregar"));
-    auto *borrarComponente = boton(tsEnsamble, "btnBorrarComponente", QStringLiteral("Borrar"));
+    auto *buscarComponente = botonDelProducto(tsEnsamble, "sbBuscarComponente", QStringLiteral("..."));
+    auto *agregarComponente = botonDelProducto(tsEnsamble, "btnAgregarComponente", QStringLiteral("Agregar"));
+    auto *borrarComponente = botonDelProducto(tsEnsamble, "btnBorrarComponente", QStringLiteral("Borrar"));
     ensamble->addWidget(buscarComponente, 1, columnaEnsamble++);
     ensamble->addWidget(agregarComponente, 1, columnaEnsamble++);
     ensamble->addWidget(borrarComponente, 1, columnaEnsamble++);
@@ -558,7 +558,7 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         if (hoja != tsExistencia) fijarTag(hoja, 1);
         pcDatos->insertTab(posicion++, hoja, QString::fromUtf8(titulo));
     }
-    dxImportar = boton(this, "dxImportar", QStringLiteral("Importar Productos .csv"));
+    dxImportar = botonDelProducto(this, "dxImportar", QStringLiteral("Importar Productos .csv"));
     BrowseMode->addWidget(dxImportar);
 
     connect(dxImportar, &QPushButton::clicked, this, [this] { dxImportarClick(); });

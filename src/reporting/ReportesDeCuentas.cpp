@@ -17,7 +17,7 @@ namespace velmar {
 
 namespace {
 
-const QString formatoFecha = QStringLiteral("dd/MM/yyyy");
+const QString formatoFechaDeCuentas = QStringLiteral("dd/MM/yyyy");
 
 Diseno disenoProntoPago() {
     DisenoReporte d;
@@ -244,7 +244,7 @@ ConsultaReporte VentanaDeAplicaciones::armarConsulta() {
                  {p.porVendedor ? QStringLiteral("Vendedor") : QStringLiteral("Suplidor"), db::patronPrefijo(cuenta)}};
     fijarEtiqueta(QStringLiteral("pplblFiltro"),
                   QStringLiteral("Filtro: Desde %1 hasta %2%3%4")
-                      .arg(desde.toString(formatoFecha), hasta.toString(formatoFecha),
+                      .arg(desde.toString(formatoFechaDeCuentas), hasta.toString(formatoFechaDeCuentas),
                            p.porVendedor ? QStringLiteral(", Vendedor: ") : QStringLiteral(", Suplidor: "), cuenta));
     return c;
 }

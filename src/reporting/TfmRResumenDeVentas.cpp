@@ -14,7 +14,7 @@ namespace velmar {
 
 namespace {
 
-constexpr double anchoCarta = 215.9 - 2 * 6.35;
+constexpr double anchoCartaDelResumen = 215.9 - 2 * 6.35;
 
 const QStringList &figurasDelResumen() {
     static const QStringList f{QStringLiteral("VentasAContado"),
@@ -76,7 +76,7 @@ ConsultaReporte sumaDelLibro(db::Motor motor, const db::ConsultaDeLibro &libro, 
 // One row of the label "texto" and the figure `campo` of data set `datos`, in the page header.
 void renglon(ConstructorDiseno &c, double y, const QString &texto, const QString &datos, const QString &campo) {
     c.etiqueta(texto, {0, y, 120, 4.5});
-    c.campo(campo, {anchoCarta - 50, y, 50, 4.5}).de(datos).formato(FormatoDinero).derecha();
+    c.campo(campo, {anchoCartaDelResumen - 50, y, 50, 4.5}).de(datos).formato(FormatoDinero).derecha();
 }
 
 Diseno disenoResumen() {
@@ -84,8 +84,8 @@ Diseno disenoResumen() {
         iniciarDisenoDeReporte(QStringLiteral("ppRRep"), QStringLiteral("RESUMEN DE VENTAS"), {"pplblFiltro"});
     double y = altoMembrete(1);
     c.etiqueta(QStringLiteral("TIPO DE DOCUMENTO"), {0, y, 120, 4.5}).negrita();
-    c.etiqueta(QStringLiteral("MONTO"), {anchoCarta - 50, y, 50, 4.5}).negrita().derecha();
-    c.linea({0, y + 5, anchoCarta, 0});
+    c.etiqueta(QStringLiteral("MONTO"), {anchoCartaDelResumen - 50, y, 50, 4.5}).negrita().derecha();
+    c.linea({0, y + 5, anchoCartaDelResumen, 0});
     y += 6;
     const QString R = QStringLiteral("plResumen");
     const std::pair<const char *, std::pair<QString, QString>> filas[] = {
@@ -121,8 +121,8 @@ Diseno disenoPorVendedor() {
                                                  QStringLiteral("RESUMEN DE VENTAS POR VENDEDOR"), {"pplblFiltro"});
     const double y = altoMembrete(1);
     c.etiqueta(QStringLiteral("TIPO DE DOCUMENTO"), {0, y, 120, 4.5}).negrita();
-    c.etiqueta(QStringLiteral("MONTO"), {anchoCarta - 50, y, 50, 4.5}).negrita().derecha();
-    c.linea({0, y + 5, anchoCarta, 0});
+    c.etiqueta(QStringLiteral("MONTO"), {anchoCartaDelResumen - 50, y, 50, 4.5}).negrita().derecha();
+    c.linea({0, y + 5, anchoCartaDelResumen, 0});
     c.encabezado(y + 6);
     c.grupo(QStringLiteral("grVendedorNombre"), QStringLiteral("VendedorNombre")).mantenerJunto();
     c.encabezadoGrupo(6).campo(QStringLiteral("VendedorNombre"), {0, 1, 120, 4.5}).negrita();
@@ -136,7 +136,7 @@ Diseno disenoPorVendedor() {
     double d = 0;
     for (const auto &f : filas) {
         c.etiqueta(QString::fromUtf8(f.first), {6, d, 114, 4.5});
-        c.campo(QString::fromLatin1(f.second), {anchoCarta - 50, d, 50, 4.5}).formato(FormatoDinero).derecha();
+        c.campo(QString::fromLatin1(f.second), {anchoCartaDelResumen - 50, d, 50, 4.5}).formato(FormatoDinero).derecha();
         d += 5;
     }
     return c.construir();
@@ -159,7 +159,7 @@ Diseno disenoPlanes() {
         c.etiqueta(QString::fromUtf8(k.titulo), {k.x, y, k.ancho, 4.5}).negrita();
         if (k.dinero) c.derecha();
     }
-    c.linea({0, y + 5, anchoCarta, 0});
+    c.linea({0, y + 5, anchoCartaDelResumen, 0});
     c.encabezado(y + 6);
     // The four totals of a footer, under their columns.
     auto totales = [&](double alto, const QString &reinicio) {

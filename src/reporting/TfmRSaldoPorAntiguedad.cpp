@@ -31,7 +31,7 @@ const QStringList &entradasDeAntiguedad() {
 QStringList montos() { return QStringList{QStringLiteral("Pendiente")} + db::columnasDeAntiguedad(); }
 
 std::vector<ColumnaReporte> columnasDeMontos(bool monto) {
-    return columnasDeTramos(
+    return columnasDeAntiguedad(
         monto ? ColumnaReporte{QStringLiteral("Monto"), QStringLiteral("Monto"), 22, FormatoDinero}
               : ColumnaReporte{QStringLiteral("Balance"), QStringLiteral("Pendiente"), 22, FormatoDinero});
 }
@@ -112,7 +112,7 @@ std::vector<ColumnaReporte> columnasDeDocumentoVencido() {
             {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 12, {}}};
 }
 
-std::vector<ColumnaReporte> columnasDeTramos(const ColumnaReporte &primera) {
+std::vector<ColumnaReporte> columnasDeAntiguedad(const ColumnaReporte &primera) {
     std::vector<ColumnaReporte> c{primera};
     const QStringList titulos{QStringLiteral("Actual"),  QStringLiteral("De1a30"),   QStringLiteral("De31a60"),
                               QStringLiteral("De61a90"), QStringLiteral("De91a120"), QStringLiteral("MásDe120")};

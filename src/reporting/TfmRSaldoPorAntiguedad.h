@@ -50,7 +50,7 @@ struct CriteriosAntiguedad {
 ConsultaReporte consultaDeAntiguedad(const PerfilAntiguedad &p, const CriteriosAntiguedad &c, db::Motor motor);
 
 // The amount column `primera`, then the six aging buckets as the layouts head them.
-std::vector<ColumnaReporte> columnasDeTramos(const ColumnaReporte &primera);
+std::vector<ColumnaReporte> columnasDeAntiguedad(const ColumnaReporte &primera);
 // A document's columns in the detail layouts: number, date, due date, reference and type.
 std::vector<ColumnaReporte> columnasDeDocumentoVencido();
 

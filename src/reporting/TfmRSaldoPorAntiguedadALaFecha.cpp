@@ -36,7 +36,7 @@ Diseno disenoAlCorte(bool suplidores, bool detalle) {
         d.columnas = {{cuenta, codigo, 22, {}}, {QStringLiteral("Nombre"), cuenta + QStringLiteral("Nombre"), 60, {}}};
     }
     for (const ColumnaReporte &c :
-         columnasDeTramos({QStringLiteral("Balance"), QStringLiteral("Balance"), 22, FormatoDinero}))
+         columnasDeAntiguedad({QStringLiteral("Balance"), QStringLiteral("Balance"), 22, FormatoDinero}))
         d.columnas.push_back(c);
     GrupoReporte moneda{QStringLiteral("IdMoneda"), {}, {QStringLiteral("IdMoneda")}, sumas};
     moneda.paginaNueva = true;

@@ -64,7 +64,7 @@ Diseno disenoPorMarca() {
     return disenoDeReporte(d);
 }
 
-Diseno disenoClientes() {
+Diseno disenoClientesDeVentas() {
     DisenoReporte d;
     d.nombre = QStringLiteral("ppRRep");
     d.titulo = QStringLiteral("CLIENTES POR PRODUCTO");
@@ -216,7 +216,7 @@ ConsultaReporte TfmRVentasPorProducto::armarConsulta() {
 TfmRClientesPorProducto::TfmRClientesPorProducto(TDM &tdm, QWidget *padre)
     : VentanaDeReporte(tdm, padre, QStringLiteral("fmRClientesPorProducto"), QStringLiteral("Clientes por Producto"),
                        1112, QSize(400, 400)) {
-    disenoUnico(disenoClientes);
+    disenoUnico(disenoClientesDeVentas);
     crearFechas(true);
     cmbProducto = new QComboBox(this);
     cmbProducto->setObjectName(QStringLiteral("cmbProducto"));

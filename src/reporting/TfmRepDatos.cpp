@@ -54,7 +54,7 @@ std::vector<std::pair<QVariant, QString>> iguales(const QStringList &textos) {
 }
 
 // The type pages, by the row's code.
-enum Pagina { PagLK, PagLKD, PagD, PagI, PagCB, PagCO, PagOtro };
+enum PaginaDeTipo { PagLK, PagLKD, PagD, PagI, PagCB, PagCO, PagOtro };
 int paginaDe(const QString &tipo) {
     if (tipo == QLatin1String("LKD")) return PagLKD;
     if (tipo.startsWith(QLatin1String("LK"))) return PagLK;

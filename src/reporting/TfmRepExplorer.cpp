@@ -27,7 +27,7 @@
 namespace velmar {
 
 namespace {
-constexpr int RolId = Qt::UserRole;
+constexpr int RolIdDelExplorador = Qt::UserRole;
 constexpr int RolTipo = Qt::UserRole + 1;
 // The name as stored, shown again when a rename is refused.
 constexpr int RolNombre = Qt::UserRole + 2;
@@ -164,7 +164,7 @@ void TfmRepExplorer::llenarArbol(int elegir) {
     std::map<int, QTreeWidgetItem *> items;
     for (const Grupo &g : grupos) {
         auto *item = new QTreeWidgetItem({g.nombre});
-        item->setData(0, RolId, g.id);
+        item->setData(0, RolIdDelExplorador, g.id);
         item->setData(0, RolNombre, g.nombre);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
@@ -187,12 +187,12 @@ void TfmRepExplorer::llenarArbol(int elegir) {
 
 int TfmRepExplorer::grupoActual() const {
     const QTreeWidgetItem *i = tvGrupos->currentItem();
-    return i ? i->data(0, RolId).toInt() : 0;
+    return i ? i->data(0, RolIdDelExplorador).toInt() : 0;
 }
 
 int TfmRepExplorer::filaActual() const {
     const int f = dgReportes->currentRow();
-    return f < 0 || !dgReportes->item(f, 1) ? 0 : dgReportes->item(f, 1)->data(RolId).toInt();
+    return f < 0 || !dgReportes->item(f, 1) ? 0 : dgReportes->item(f, 1)->data(RolIdDelExplorador).toInt();
 }
 
 void TfmRepExplorer::taReporteAfterScroll() {
@@ -210,7 +210,7 @@ void TfmRepExplorer::taReporteAfterScroll() {
             auto *imagen = new QTableWidgetItem(
                 style()->standardIcon(esGrupo ? QStyle::SP_DirIcon : QStyle::SP_FileIcon), QString());
             auto *nombre = new QTableWidgetItem(q.value(2).toString());
-            nombre->setData(RolId, q.value(0).toInt());
+            nombre->setData(RolIdDelExplorador, q.value(0).toInt());
             nombre->setData(RolTipo, q.value(1).toString());
             const QDateTime impreso = q.value(3).toDateTime();
             dgReportes->setItem(fila, 0, imagen);
@@ -285,21 +285,21 @@ void TfmRepExplorer::BorrarGrupo1Click() {
             QStringLiteral("Este Sub-Folder contine reportes ó Sub-Folders, no puede ser borrado"));
     cx.ejecutar(QStringLiteral("DELETE FROM Reportes WHERE idReporte = :id AND Tipo = 'G'"), {{"id", id}});
     const QTreeWidgetItem *item = tvGrupos->currentItem();
-    llenarArbol(item && item->parent() ? item->parent()->data(0, RolId).toInt() : 0);
+    llenarArbol(item && item->parent() ? item->parent()->data(0, RolIdDelExplorador).toInt() : 0);
 }
 
 void TfmRepExplorer::Renombrar1Click() {
     QTreeWidgetItem *item = tvGrupos->currentItem();
     if (!item) return;
     if (!permitido(derechos(false), 1)) return;
-    if (protegido(item->data(0, RolId).toInt()))
+    if (protegido(item->data(0, RolIdDelExplorador).toInt()))
         return Mensajes::advertencia(QStringLiteral("No es posible renombrar este nivel."));
     tvGrupos->editItem(item, 0);
 }
 
 void TfmRepExplorer::nombreEditado(QTreeWidgetItem *item) {
     if (llenando_ || !item) return;
-    const int id = item->data(0, RolId).toInt();
+    const int id = item->data(0, RolIdDelExplorador).toInt();
     const QString antes = item->data(0, RolNombre).toString();
     const QString nombre = item->text(0).trimmed().left(30);
     // A refused name leaves the stored one, in the tree as in the table.
@@ -382,7 +382,7 @@ void TfmRepExplorer::sbBorraReporteClick() {
 void TfmRepExplorer::irAGrupo(int id) {
     const auto items = tvGrupos->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive);
     for (QTreeWidgetItem *i : items)
-        if (i->data(0, RolId).toInt() == id) tvGrupos->setCurrentItem(i);
+        if (i->data(0, RolIdDelExplorador).toInt() == id) tvGrupos->setCurrentItem(i);
 }
 
 void TfmRepExplorer::sbAbrirClick() {

@@ -23,11 +23,11 @@ namespace {
 using T = Campo::Tipo;
 
 // Columns of the study row that name each side: code, name, watts and kWh.
-struct Lado {
+struct LadoDelDialogo {
     const char *codigo, *nombre, *potencia, *total;
 };
-const Lado actual{"IdProductoActual", "ProductoNombreActual", "PotenciaActual", "TotalPotenciaActual"};
-const Lado reemplazo{"IdProductoReemplazo", "ProductoNombreReemplazo", "PotenciaReemplazo", "TotalPotenciaReemplazo"};
+const LadoDelDialogo actual{"IdProductoActual", "ProductoNombreActual", "PotenciaActual", "TotalPotenciaActual"};
+const LadoDelDialogo reemplazo{"IdProductoReemplazo", "ProductoNombreReemplazo", "PotenciaReemplazo", "TotalPotenciaReemplazo"};
 
 Dinero dineroDe(const ConjuntoDatos &c, const char *campo) {
     return Dinero::desdeVariant(c.valor(QLatin1String(campo)));
@@ -80,7 +80,7 @@ TfmDlgConsumoElectrico::TfmDlgConsumoElectrico(TDM &tdm, TfmDocumentoVenta &docu
     gridConsumo->setObjectName(QStringLiteral("gridConsumo"));
     for (const char *oculta : {"IdCompania", "IdSucursal", "IdOrden", "IdOrdenConsumo", "IdDocumento"})
         gridConsumo->setColumnHidden(qrConsumo->indiceCampo(QLatin1String(oculta)), true);
-    for (const Lado &l : {actual, reemplazo})
+    for (const LadoDelDialogo &l : {actual, reemplazo})
         for (const char *calculada : {l.potencia, l.total})
             gridConsumo->setSoloLectura(QLatin1String(calculada));
     gridConsumo->alCambiarCelda = [this](int, const QString &campo) {
@@ -201,13 +201,13 @@ void TfmDlgConsumoElectrico::leerTarifas() {
 void TfmDlgConsumoElectrico::antesDeGrabar() {
     const Dinero cantidad = dineroDe(*qrConsumo, "Cantidad"), horas = dineroDe(*qrConsumo, "Horas"),
                  dias = dineroDe(*qrConsumo, "Dias");
-    for (const Lado &l : {actual, reemplazo})
+    for (const LadoDelDialogo &l : {actual, reemplazo})
         qrConsumo->setValor(QLatin1String(l.total), QVariant::fromValue(kwhDelPeriodo(
                                                         cantidad, dineroDe(*qrConsumo, l.potencia), horas, dias)));
 }
 
 void TfmDlgConsumoElectrico::CargarProducto(int Modo) {
-    const Lado &l = Modo == 0 ? actual : reemplazo;
+    const LadoDelDialogo &l = Modo == 0 ? actual : reemplazo;
     if (qrConsumo->editando()) gridConsumo->grabarLinea();
     const QString codigo = qrConsumo->valor(QLatin1String(l.codigo)).toString().trimmed();
     if (codigo.isEmpty()) return;
@@ -230,7 +230,7 @@ void TfmDlgConsumoElectrico::CargarProducto(int Modo) {
 
 void TfmDlgConsumoElectrico::BuscarProducto(int Modo) {
     const bool porNombre = Modo == 1 || Modo == 4;
-    const Lado &l = Modo < 3 ? actual : reemplazo;
+    const LadoDelDialogo &l = Modo < 3 ? actual : reemplazo;
     TfmDlgBuscarProducto dialogo(tdm_, this);
     dialogo.Buscar(porNombre ? 2 : 0, qrConsumo->valor(QLatin1String(porNombre ? l.nombre : l.codigo)).toString(), true,
                    tdm_.Sesion.IdAlmacen, false, QStringLiteral("V"), QString());

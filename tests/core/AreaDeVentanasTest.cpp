@@ -134,7 +134,7 @@ enum : int {
     IdBuscador = 9007
 };
 
-template <typename T> Ventana de(int id, const char *clase) {
+template <typename T> Ventana ventanaDePrueba(int id, const char *clase) {
     Ventana v = ventana(id, clase, clase);
     v.crear = [](QWidget *duenio) -> QWidget * { return new T(TDM::instance(), duenio); };
     return v;
@@ -151,13 +151,13 @@ protected:
             QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, 2, 'Anexo')"));
         registrarVentanasNucleo(registro);
         registrarVentanasMaestros(registro);
-        registro.registrar(de<TfmDocumentoDePrueba>(IdDocumento, "TfmDocumentoDePrueba"));
-        registro.registrar(de<TfmDocumentoGuardado>(IdGuardado, "TfmDocumentoGuardado"));
-        registro.registrar(de<TfmDocumentoSinCabecera>(IdSinCabecera, "TfmDocumentoSinCabecera"));
-        registro.registrar(de<TfmReporteDePrueba>(IdReporte, "TfmReporteDePrueba"));
-        registro.registrar(de<TfmGrillaDePrueba>(IdGrilla, "TfmGrillaDePrueba"));
-        registro.registrar(de<TfmDocumentoConLineas>(IdConLineas, "TfmDocumentoConLineas"));
-        registro.registrar(de<TfmDocumentoBuscador>(IdBuscador, "TfmDocumentoBuscador"));
+        registro.registrar(ventanaDePrueba<TfmDocumentoDePrueba>(IdDocumento, "TfmDocumentoDePrueba"));
+        registro.registrar(ventanaDePrueba<TfmDocumentoGuardado>(IdGuardado, "TfmDocumentoGuardado"));
+        registro.registrar(ventanaDePrueba<TfmDocumentoSinCabecera>(IdSinCabecera, "TfmDocumentoSinCabecera"));
+        registro.registrar(ventanaDePrueba<TfmReporteDePrueba>(IdReporte, "TfmReporteDePrueba"));
+        registro.registrar(ventanaDePrueba<TfmGrillaDePrueba>(IdGrilla, "TfmGrillaDePrueba"));
+        registro.registrar(ventanaDePrueba<TfmDocumentoConLineas>(IdConLineas, "TfmDocumentoConLineas"));
+        registro.registrar(ventanaDePrueba<TfmDocumentoBuscador>(IdBuscador, "TfmDocumentoBuscador"));
     }
     void TearDown() override {
         ConVentanaPrincipal::TearDown();

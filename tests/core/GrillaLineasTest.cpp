@@ -106,7 +106,7 @@ protected:
 };
 VELMAR_EN_AMBOS_MOTORES(GrillaLineas_);
 
-Dinero d(const char *t) { return *Dinero::desdeTexto(QString::fromLatin1(t)); }
+Dinero dineroDe(const char *t) { return *Dinero::desdeTexto(QString::fromLatin1(t)); }
 } // namespace
 
 TEST_P(GrillaLineas_, UnaCantidadConEnterGrabaLaLineaConSuTotalYVuelveAElla) {
@@ -114,8 +114,8 @@ TEST_P(GrillaLineas_, UnaCantidadConEnterGrabaLaLineaConSuTotalYVuelveAElla) {
     escribirEnCelda(*v->grilla, 1, columna("Cantidad"), QStringLiteral("3\n"));
     QCoreApplication::processEvents();
     EXPECT_EQ(v->cambios, QStringList{QStringLiteral("1 Cantidad")});
-    EXPECT_EQ(guardada(2), std::pair(d("3"), d("15.75")));
-    EXPECT_EQ(guardada(1), std::pair(d("1"), d("10.50")));
+    EXPECT_EQ(guardada(2), std::pair(dineroDe("3"), dineroDe("15.75")));
+    EXPECT_EQ(guardada(1), std::pair(dineroDe("1"), dineroDe("10.50")));
     ASSERT_EQ(grabadas.size(), 1);
     EXPECT_EQ(grabadas.first().first().toInt(), 1);
     // Back on the line posted, the grid still holding the focus: Enter was no move to the next control.
@@ -130,7 +130,7 @@ TEST_P(GrillaLineas_, TabGrabaLaCeldaYSaltaLaColumnaCalculada) {
     escribirEnCelda(*v->grilla, 0, columna("Valor"), QStringLiteral("2"));
     pulsar(Qt::Key_Tab);
     QCoreApplication::processEvents();
-    EXPECT_EQ(guardada(1), std::pair(d("1"), d("2")));
+    EXPECT_EQ(guardada(1), std::pair(dineroDe("1"), dineroDe("2")));
     // Total is passed over: the next cell is the next line's first visible one.
     EXPECT_EQ(v->grilla->currentIndex(), v->grilla->model()->index(1, 0));
 }
@@ -139,7 +139,7 @@ TEST_P(GrillaLineas_, EscEnUnaCeldaEditadaDejaLaLineaComoEstabaYLaVentanaAbierta
     escribirEnCelda(*v->grilla, 0, columna("Cantidad"), QStringLiteral("9"));
     pulsar(Qt::Key_Escape);
     QCoreApplication::processEvents();
-    EXPECT_EQ(guardada(1), std::pair(d("1"), d("10.50")));
+    EXPECT_EQ(guardada(1), std::pair(dineroDe("1"), dineroDe("10.50")));
     EXPECT_TRUE(v->cambios.isEmpty());
     EXPECT_EQ(v->detalle.estado(), ConjuntoDatos::Estado::Consulta);
     EXPECT_EQ(v->grilla->model()->index(0, columna("Cantidad")).data().toString(), "1.00");

@@ -5,7 +5,7 @@
 using namespace velmar;
 
 namespace {
-Dinero d(const char *texto) { return *Dinero::desdeTexto(QLatin1String(texto)); }
+Dinero dineroDe(const char *texto) { return *Dinero::desdeTexto(QLatin1String(texto)); }
 
 class Tarifa : public pruebas::ConDataModule {};
 VELMAR_EN_AMBOS_MOTORES(Tarifa);
@@ -47,12 +47,12 @@ TEST_P(Tarifa, BaseSegunElCalculoBandaMultiplicarYPorciento) {
             QStringLiteral("UPDATE Productos SET Calculo = :c, Precio = :p, MultiplicarValorPorCalculo = :m, "
                            "EnPorciento = :e WHERE IdCompania = 1"),
             {{"c", c.calculo ? QVariant(QString::fromLatin1(c.calculo)) : QVariant(QMetaType(QMetaType::QString))},
-             {"p", d(c.precio)},
+             {"p", dineroDe(c.precio)},
              {"m", c.multiplicar ? 1 : 0},
              {"e", c.enPorciento ? 1 : 0}});
-        const Dinero lado = d(c.lado);
+        const Dinero lado = dineroDe(c.lado);
         const Dinero tarifa =
-            tdm.CalcularTarifa(QLatin1String(c.producto), d(c.peso), lado, lado, lado, d(c.valorDeclarado), c.cantidad);
+            tdm.CalcularTarifa(QLatin1String(c.producto), dineroDe(c.peso), lado, lado, lado, dineroDe(c.valorDeclarado), c.cantidad);
         EXPECT_EQ(tarifa.aTexto().toStdString(), c.tarifa)
             << c.producto << " " << (c.calculo ? c.calculo : "NULL") << " peso " << c.peso;
     }

@@ -59,14 +59,14 @@ protected:
         principal->dxCentroDeComandoClick();
         const auto hijas = principal->Area()->subWindowList();
         ASSERT_EQ(hijas.size(), 1);
-        centro = qobject_cast<TfmCentroDeComando *>(hijas.first()->widget());
+        centro = qobject_cast<::velmar::TfmCentroDeComando *>(hijas.first()->widget());
         ASSERT_TRUE(centro);
     }
     QAction *boton() { return principal->Accion(QStringLiteral("dxCentroDeComando")); }
 
     RegistroVentanas registro;
     std::unique_ptr<TfmMain> principal;
-    TfmCentroDeComando *centro = nullptr;
+    ::velmar::TfmCentroDeComando *centro = nullptr;
 };
 VELMAR_EN_AMBOS_MOTORES(Centro);
 
@@ -89,7 +89,7 @@ TEST_P(Centro, SeAbreEnDiecisietePasosYSeCierraDeshaciendolos) {
     principal->dxCentroDeComandoClick();
     EXPECT_TRUE(centro->tCerrar.isActive());
     EXPECT_FALSE(boton()->isEnabled());
-    QPointer<TfmCentroDeComando> vivo(centro);
+    QPointer<::velmar::TfmCentroDeComando> vivo(centro);
     for (int i = 0; i < 17; ++i)
         centro->tCerrarTimer();
     EXPECT_EQ(centro->width(), 120);

@@ -18,7 +18,7 @@
 using namespace velmar;
 
 namespace {
-std::string s(const QString &t) { return t.toStdString(); }
+std::string cadena(const QString &t) { return t.toStdString(); }
 
 const QString sinCaja =
     QStringLiteral("No se ha abierto el turno.\r\n\r\nPara abrir el turno debe, antes, asociar la caja a esta PC.");
@@ -114,13 +114,13 @@ TEST_P(Turno_, ConLosTurnosCerradosElDialogoAbreElSiguiente) {
     mensajes.alEjecutar = responderDialogo("1500", "0", "btnAceptar", &caja);
     EXPECT_TRUE(tdm.VerificarTurno());
     EXPECT_EQ(mensajes.textos(), QStringList{preguntaAbrir});
-    EXPECT_EQ(s(caja), "CAJA1");
+    EXPECT_EQ(cadena(caja), "CAJA1");
     EXPECT_EQ(tdm.TurnoActual(), 3);
 
     QSqlQuery t = vm().ejecutar(QStringLiteral("SELECT Status, AbiertoPor, AbiertoEn FROM Turnos WHERE Turno = 3"));
     ASSERT_TRUE(t.next());
-    EXPECT_EQ(s(t.value(0).toString()), "Abierto");
-    EXPECT_EQ(s(t.value(1).toString()), "Admin");
+    EXPECT_EQ(cadena(t.value(0).toString()), "Abierto");
+    EXPECT_EQ(cadena(t.value(1).toString()), "Admin");
     EXPECT_FALSE(t.value(2).isNull());
     QSqlQuery d = vm().ejecutar(QStringLiteral("SELECT IdCaja, FormaDePago, IdMoneda, Valor FROM TurnosDetalle "
                                                "WHERE Turno = 3 ORDER BY IdMoneda"));
@@ -142,16 +142,16 @@ TEST_P(Turno_, PrimerTurnoDeUnaCajaEsUno) {
 
 TEST(TfmDlgTurno, EnterPasaAlSiguienteYLosBotonesDecidenElResultado) {
     TfmDlgTurno d(16311512);
-    EXPECT_EQ(s(d.windowTitle()), "Turno");
-    EXPECT_EQ(s(d.findChild<QLabel *>(QStringLiteral("lblBanner"))->text()), "Abriendo Turno");
+    EXPECT_EQ(cadena(d.windowTitle()), "Turno");
+    EXPECT_EQ(cadena(d.findChild<QLabel *>(QStringLiteral("lblBanner"))->text()), "Abriendo Turno");
     auto *caja = d.findChild<QLineEdit *>(QStringLiteral("txtCaja"));
     auto *rd = d.findChild<QDoubleSpinBox *>(QStringLiteral("txtInicialRD"));
     auto *us = d.findChild<QDoubleSpinBox *>(QStringLiteral("txtInicialUS"));
     EXPECT_TRUE(caja->isReadOnly());
     EXPECT_EQ(rd->value(), 0);
     EXPECT_EQ(us->value(), 0);
-    EXPECT_EQ(s(rd->text()), "0");
-    EXPECT_EQ(s(us->text()), "0");
+    EXPECT_EQ(cadena(rd->text()), "0");
+    EXPECT_EQ(cadena(us->text()), "0");
     QStringList etiquetas;
     for (auto *l : d.findChildren<QLabel *>())
         etiquetas << l->text();
@@ -181,7 +181,7 @@ TEST(TfmDlgTurno, EnterPasaAlSiguienteYLosBotonesDecidenElResultado) {
     EXPECT_TRUE(enterMueve);
     EXPECT_EQ(tecleado, QStringLiteral("1500") + rd->locale().decimalPoint() + QStringLiteral("5"));
     EXPECT_EQ(d.InicialRD(), Dinero::desdeDouble(1500.5));
-    EXPECT_EQ(s(caja->text()), "CAJA1");
+    EXPECT_EQ(cadena(caja->text()), "CAJA1");
 }
 
 TEST_P(Turno_, SecuenciaDeCajaEsDiariaYPorCaja) {
@@ -220,7 +220,7 @@ TEST_P(Turno_, FechaDeReportesSeRestringeALosDiasDelRol) {
         EXPECT_EQ(tdm.RestringirFechaReporte(true, c.desde), c.esperado);
         if (c.avisa) {
             ASSERT_EQ(mensajes.mostrados.size(), 1u);
-            EXPECT_EQ(s(mensajes.mostrados[0].texto), "Restricción 30 días en reportes.");
+            EXPECT_EQ(cadena(mensajes.mostrados[0].texto), "Restricción 30 días en reportes.");
             EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Advertencia);
             EXPECT_EQ(mensajes.mostrados[0].botones, QMessageBox::StandardButtons(QMessageBox::Ok));
         } else {
@@ -269,8 +269,8 @@ protected:
 TEST_F(Gaveta, AbrirCajaEscribeLasCuatroSecuenciasSoloConElPermiso) {
     EXPECT_EQ(plataforma::rutaPuerto(QStringLiteral("com1")), esclavo);
     qunsetenv("VELMAR_COM1");
-    EXPECT_EQ(s(plataforma::rutaPuerto(QStringLiteral("com1"))), "/dev/ttyS0");
-    EXPECT_EQ(s(plataforma::rutaPuerto(QStringLiteral("COM3"))), "/dev/ttyS2");
+    EXPECT_EQ(cadena(plataforma::rutaPuerto(QStringLiteral("com1"))), "/dev/ttyS0");
+    EXPECT_EQ(cadena(plataforma::rutaPuerto(QStringLiteral("COM3"))), "/dev/ttyS2");
     qputenv("VELMAR_COM1", esclavo.toLocal8Bit());
 
     TDM tdm;
@@ -293,7 +293,7 @@ TEST_F(Gaveta, PuertoQueNoAbreEsUnErrorDeEntradaSalida) {
     } catch (const plataforma::ErrorEntradaSalida &e) {
         EXPECT_TRUE(e.mensaje().startsWith(
             QStringLiteral("No fue posible escribir en el puerto com1 (/nonexistent/velmar-com1)")))
-            << s(e.mensaje());
+            << cadena(e.mensaje());
     }
     EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent/velmar-com1")));
 }

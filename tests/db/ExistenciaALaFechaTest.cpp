@@ -54,7 +54,7 @@ protected:
     }
 };
 
-struct Caso {
+struct CasoALaFecha {
     const char *producto;
     int documento;
     double cantidad;
@@ -66,7 +66,7 @@ struct Caso {
 
 TEST_P(ExistenciaALaFechaTest, LosDocumentosPosterioresSeDeshacenSegunSuClase) {
     const QDate dia(2008, 3, 5);
-    const Caso casos[] = {
+    const CasoALaFecha casos[] = {
         {"FAC", 4, 2, 3, 1, "A", "106.00"},  // invoice: taken out, added back in base units
         {"PDV", 27, 1, 1, 9, "A", "101.00"}, // point-of-sale sale
         {"AJS", 18, 1.5, 2, 1, "A", "103.00"}, {"DCO", 22, 1, 1, 1, "A", "101.00"},
@@ -78,7 +78,7 @@ TEST_P(ExistenciaALaFechaTest, LosDocumentosPosterioresSeDeshacenSegunSuClase) {
         {"NUL", 4, 7, 1, 1, "N", "100.00"},  // void
         {"CER", 4, 7, 0, 1, "A", "100.00"},  // a unit still without its factor moved nothing
     };
-    for (const Caso &c : casos) {
+    for (const CasoALaFecha &c : casos) {
         const QString p = QString::fromLatin1(c.producto);
         producto(p);
         existencia(QStringLiteral("01"), p, 100);
@@ -96,7 +96,7 @@ TEST_P(ExistenciaALaFechaTest, LosDocumentosPosterioresSeDeshacenSegunSuClase) {
     existencia(QStringLiteral("09"), QStringLiteral("FAC"), 5);
 
     std::map<QString, QString> esperado{{QStringLiteral("02 FAC"), QStringLiteral("14.00")}};
-    for (const Caso &c : casos)
+    for (const CasoALaFecha &c : casos)
         esperado[QStringLiteral("01 ") + QString::fromLatin1(c.producto)] = QString::fromLatin1(c.esperado);
     EXPECT_EQ(existencias(dia), esperado);
 }

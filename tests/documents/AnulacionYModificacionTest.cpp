@@ -19,8 +19,8 @@ using namespace velmar;
 
 namespace {
 
-constexpr int factura = 4;
-constexpr int guardada = 9000;
+constexpr int documentoFactura = 4;
+constexpr int transaccionGuardada = 9000;
 
 const QString nuloAlAnular =
     QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!.");
@@ -57,22 +57,22 @@ protected:
         productos();
         cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', "
                                      "'Colmado Ñandú')"));
-        facturaGuardada(factura, guardada);
+        facturaGuardada(documentoFactura, transaccionGuardada);
     }
     void filasCxc(int n) {
         for (int i = 1; i <= n; ++i)
             cx().ejecutar(QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, "
                                          "IdDocumento, Numero, IdCliente, Monto, IdTransaccionLink, "
                                          "IdSucursalLink) VALUES (1, 1, :i, :d, :i2, 'C1', 100, :t, 1)"),
-                          {{"i", 500 + i}, {"d", factura}, {"i2", 500 + i}, {"t", guardada}});
+                          {{"i", 500 + i}, {"d", documentoFactura}, {"i2", 500 + i}, {"t", transaccionGuardada}});
     }
     QVariant encabezado(const char *columna, db::Conexion *c = nullptr) {
         return (c ? *c : cx())
             .valor(QStringLiteral("SELECT %1 FROM Transacciones WHERE IdTransaccion = :t").arg(QLatin1String(columna)),
-                   {{"t", guardada}});
+                   {{"t", transaccionGuardada}});
     }
     static AnulacionYModificacion anulacion(db::Conexion &c) {
-        return AnulacionYModificacion(c, pruebas::sesionDeVentas(), factura);
+        return AnulacionYModificacion(c, pruebas::sesionDeVentas(), documentoFactura);
     }
 
     // The saved invoice's receivables as its save writes them: 236 due in `dias` days, `pagado` at
@@ -81,8 +81,8 @@ protected:
         cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 0, Inc = 1, Mascarilla = 'REC-######' WHERE "
                                      "IdDocumento = 6"));
         CxcFactura f;
-        f.IdDocumento = factura;
-        f.IdTransaccion = guardada;
+        f.IdDocumento = documentoFactura;
+        f.IdTransaccion = transaccionGuardada;
         f.Numero = 41;
         f.strNumero = QStringLiteral("F00000041");
         f.Fecha = QDateTime(QDate(2026, 3, 2), QTime(10, 30));
@@ -161,13 +161,13 @@ TEST_P(AnulacionPrueba, LaLecturaYLaActualizacionCondicionalRechazanIgual) {
         cx().ejecutar(QStringLiteral("UPDATE Transacciones SET Status = :e, Posteado = :p"),
                       {{"e", QString::fromLatin1(caso.Status)}, {"p", caso.Posteado}});
         auto doc = anulacion(cx());
-        const auto leido = doc.verificarModificacion(guardada);
+        const auto leido = doc.verificarModificacion(transaccionGuardada);
         ASSERT_EQ(leido.has_value(), caso.modificar.has_value());
         if (leido) { EXPECT_EQ(leido->motivo, *caso.modificar); }
 
         db::Transaccion t(cx());
         const auto guardado = EstadoDeDocumento(cx(), TablaConEstado::transacciones())
-                                  .actualizarSiPermite(Operacion::Modificar, doc.clave(guardada),
+                                  .actualizarSiPermite(Operacion::Modificar, doc.clave(transaccionGuardada),
                                                        {{QStringLiteral("ModificadoPor"), QStringLiteral("Otra")}});
         ASSERT_EQ(guardado.has_value(), caso.modificar.has_value());
         if (guardado) { EXPECT_EQ(guardado->mensaje, QString::fromUtf8(caso.texto)); }
@@ -186,7 +186,7 @@ TEST_P(AnulacionPrueba, LaGuardaSirveATodasLasFamilias) {
         const char *fila;
     };
     const Familia familias[] = {
-        {TablaConEstado::transacciones(), {1, 1, factura, guardada}, nullptr},
+        {TablaConEstado::transacciones(), {1, 1, documentoFactura, transaccionGuardada}, nullptr},
         {TablaConEstado::ordenes(),
          {1, 1, 16, 800},
          "INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, Status, Posteado) VALUES (1, 1, "
@@ -223,13 +223,13 @@ TEST_P(AnulacionPrueba, LaAnulacionCeraElDocumentoYGuardaSusLineas) {
     auto doc = anulacion(cx());
     doc.setReversionCxc([&](db::Conexion &c, const DocumentoAnulado &d) {
         ++pasos;
-        EXPECT_EQ(d.IdTransaccion, guardada);
+        EXPECT_EQ(d.IdTransaccion, transaccionGuardada);
         EXPECT_EQ(d.IdContacto, QStringLiteral("C1"));
         EXPECT_EQ(encabezado("Status", &c).toString(), QStringLiteral("N"));
     });
     const auto buscado = doc.buscar(41);
     ASSERT_TRUE(buscado);
-    EXPECT_EQ(buscado->IdTransaccion, guardada);
+    EXPECT_EQ(buscado->IdTransaccion, transaccionGuardada);
     EXPECT_FALSE(AnulacionYModificacion::verificarAnulacion(*buscado));
     EXPECT_EQ(doc.AnularDocumento(buscado->IdContacto, buscado->IdTransaccion), std::nullopt);
     EXPECT_EQ(pasos, 1);
@@ -254,7 +254,7 @@ TEST_P(AnulacionPrueba, LaAnulacionCeraElDocumentoYGuardaSusLineas) {
     ASSERT_TRUE(otraVez);
     ASSERT_TRUE(AnulacionYModificacion::verificarAnulacion(*otraVez));
     EXPECT_EQ(AnulacionYModificacion::verificarAnulacion(*otraVez)->mensaje, nuloAlAnular);
-    const auto r = doc.AnularDocumento(QStringLiteral("C1"), guardada);
+    const auto r = doc.AnularDocumento(QStringLiteral("C1"), transaccionGuardada);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->mensaje, nuloAlAnular);
     EXPECT_EQ(pasos, 1);
@@ -276,7 +276,7 @@ TEST_P(AnulacionPrueba, LaAnulacionDevuelveLaExistenciaEnUnidadesBase) {
         for (const char *tabla :
              {"MovimientosSeriales", "TransaccionesDetalle", "Transacciones", "InventarioExistencias"})
             cx().ejecutar(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)));
-        facturaGuardada(factura, guardada);
+        facturaGuardada(documentoFactura, transaccionGuardada);
         // Two boxes of twelve.
         cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 2, Unidad = 12 WHERE "
                                      "IdTransaccionDetalle = 1"));
@@ -288,7 +288,7 @@ TEST_P(AnulacionPrueba, LaAnulacionDevuelveLaExistenciaEnUnidadesBase) {
         const pruebas::ComprobarInvariantes invariantes(cx());
         Sesion s = pruebas::sesionDeVentas();
         s.ConReservaEnInventario = caso.reserva;
-        ASSERT_EQ(AnulacionYModificacion(cx(), s, factura).AnularDocumento(QStringLiteral("C1"), guardada),
+        ASSERT_EQ(AnulacionYModificacion(cx(), s, documentoFactura).AnularDocumento(QStringLiteral("C1"), transaccionGuardada),
                   std::nullopt);
         const auto fila = cx().primeraFila(QStringLiteral("SELECT Existencia, Reserva FROM InventarioExistencias"));
         ASSERT_TRUE(fila);
@@ -303,7 +303,7 @@ TEST_P(AnulacionPrueba, LaAnulacionDevuelveLaExistenciaEnUnidadesBase) {
 TEST_P(AnulacionPrueba, UnPasoQueFallaDejaElDocumentoComoEstaba) {
     auto doc = anulacion(cx());
     doc.setReversionCxc([](db::Conexion &, const DocumentoAnulado &) { throw std::runtime_error("sin recibo"); });
-    EXPECT_THROW(doc.AnularDocumento(QStringLiteral("C1"), guardada), std::runtime_error);
+    EXPECT_THROW(doc.AnularDocumento(QStringLiteral("C1"), transaccionGuardada), std::runtime_error);
     EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("A"));
     EXPECT_EQ(encabezado("TotalGeneral").toDouble(), 236);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalle")).toDouble(), 236);
@@ -320,7 +320,7 @@ TEST_P(AnulacionPrueba, DosEstacionesAnulanALaVezYSoloUnaLoLogra) {
         auto doc = anulacion(c);
         doc.setReversionCxc([&](db::Conexion &, const DocumentoAnulado &) { ++reversiones; });
         salida.arrive_and_wait();
-        auto r = doc.AnularDocumento(QStringLiteral("C1"), guardada);
+        auto r = doc.AnularDocumento(QStringLiteral("C1"), transaccionGuardada);
         std::lock_guard l(cerrojo);
         resultados.push_back(std::move(r));
     });
@@ -343,15 +343,15 @@ TEST_P(AnulacionPrueba, UnaModificacionCargadaAntesDeLaAnulacionNoLaRevive) {
     DocumentoVenta venta(cx(), pruebas::sesionDeVentas(), perfilFactura, QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
     venta.nuevoDocumento();
     auto doc = anulacion(cx());
-    ASSERT_EQ(doc.verificarModificacion(guardada), std::nullopt);
+    ASSERT_EQ(doc.verificarModificacion(transaccionGuardada), std::nullopt);
     const ResultadoCarga carga = CargaDeDocumento(cx(), venta, [](const EntradaDeLinea &) {
                                      return ImportesDeLinea{};
-                                 }).CargarDocumento(guardada, factura);
+                                 }).CargarDocumento(transaccionGuardada, documentoFactura);
     ASSERT_TRUE(carga.modificacion);
 
     auto otra = base().otraConexion();
     ASSERT_TRUE(otra);
-    ASSERT_EQ(anulacion(*otra).AnularDocumento(QStringLiteral("C1"), guardada), std::nullopt);
+    ASSERT_EQ(anulacion(*otra).AnularDocumento(QStringLiteral("C1"), transaccionGuardada), std::nullopt);
 
     db::Transaccion t(cx());
     const auto r = EstadoDeDocumento(cx(), TablaConEstado::transacciones())
@@ -369,7 +369,7 @@ TEST_P(AnulacionPrueba, AnularUnaVentaDeContadoCeraSuCxcYSuRecibo) {
     const ResultadoCxcFactura r = cxcDeLaFactura("236", 0);
     ASSERT_EQ(r.filas.size(), 1u);
     ASSERT_NE(r.IdRecibo, 0);
-    ASSERT_EQ(anulacion(cx()).AnularDocumento(QStringLiteral("C1"), guardada), std::nullopt);
+    ASSERT_EQ(anulacion(cx()).AnularDocumento(QStringLiteral("C1"), transaccionGuardada), std::nullopt);
     anulada(r.filas[0]);
     EXPECT_EQ(dinero(r.filas[0], "TotalPagado"), Dinero());
     anulada(r.IdRecibo);
@@ -384,7 +384,7 @@ TEST_P(AnulacionPrueba, AnularUnaVentaDeContadoCeraSuCxcYSuRecibo) {
 TEST_P(AnulacionPrueba, OtroReciboSigueContandoEnLaFilaAnulada) {
     const ResultadoCxcFactura r = cxcDeLaFactura("100", 30);
     const int otro = otroRecibo(r.filas[0], 50);
-    ASSERT_EQ(anulacion(cx()).AnularDocumento(QStringLiteral("C1"), guardada), std::nullopt);
+    ASSERT_EQ(anulacion(cx()).AnularDocumento(QStringLiteral("C1"), transaccionGuardada), std::nullopt);
     anulada(r.filas[0]);
     anulada(r.IdRecibo);
     EXPECT_EQ(dinero(r.filas[0], "TotalPagado"), Dinero(50));
@@ -414,11 +414,11 @@ TEST_P(AnulacionPrueba, LaAnulacionLeeElClienteDelEncabezadoYaBloqueado) {
     {
         db::Transaccion t(*otra);
         otra->ejecutar(QStringLiteral("UPDATE Transacciones SET IdContacto = 'C2' WHERE IdTransaccion = :t"),
-                       {{"t", guardada}});
+                       {{"t", transaccionGuardada}});
         otra->ejecutar(QStringLiteral("UPDATE CxcTransacciones SET IdCliente = 'C2'"));
         t.confirmar();
     }
-    ASSERT_EQ(anulacion(cx()).AnularDocumento(hallado ? hallado->IdContacto : QStringLiteral("C1"), guardada),
+    ASSERT_EQ(anulacion(cx()).AnularDocumento(hallado ? hallado->IdContacto : QStringLiteral("C1"), transaccionGuardada),
               std::nullopt);
     EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("N"));
     anulada(r.filas[0]);
@@ -437,8 +437,8 @@ TEST_P(AnulacionPrueba, UnaAnulacionDeUnaFacturaCambiadaDesdeSuBusquedaNoEscribe
     ASSERT_TRUE(otra);
     otra->ejecutar(QStringLiteral("UPDATE Transacciones SET Referencia = 'Otra', ModificadoEn = :en WHERE "
                                   "IdTransaccion = :t"),
-                   {{"en", QDateTime(QDate(2026, 3, 3), QTime(8, 0))}, {"t", guardada}});
-    const auto rechazo = anulacion(cx()).AnularDocumento(guardada, hallado->marca);
+                   {{"en", QDateTime(QDate(2026, 3, 3), QTime(8, 0))}, {"t", transaccionGuardada}});
+    const auto rechazo = anulacion(cx()).AnularDocumento(transaccionGuardada, hallado->marca);
     ASSERT_TRUE(rechazo);
     EXPECT_EQ(rechazo->mensaje, QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no "
                                                "fueron grabados."));
@@ -454,7 +454,7 @@ TEST_P(AnulacionPrueba, AnularUnaFacturaDivididaCeraSusDosFilas) {
     ASSERT_EQ(r.filas.size(), 2u);
     ASSERT_EQ(dinero(r.filas[0], "Monto"), Dinero(36));
     ASSERT_EQ(dinero(r.IdCxcPago, "TotalPagado"), Dinero(120));
-    ASSERT_EQ(AnulacionYModificacion(cx(), s, factura).AnularDocumento(QStringLiteral("C1"), guardada), std::nullopt);
+    ASSERT_EQ(AnulacionYModificacion(cx(), s, documentoFactura).AnularDocumento(QStringLiteral("C1"), transaccionGuardada), std::nullopt);
     for (int fila : r.filas) {
         anulada(fila);
         EXPECT_EQ(dinero(fila, "TotalPagado"), Dinero());
@@ -474,7 +474,7 @@ TEST_P(AnulacionPrueba, UnFalloEnLaReversionDeCxcDeshaceTodaLaAnulacion) {
         LibroCxc(c, pruebas::sesionDeVentas()).anularFactura(d.IdContacto, d.IdTransaccion, d.IdDocumento);
         throw std::runtime_error("fallo");
     });
-    EXPECT_THROW(doc.AnularDocumento(QStringLiteral("C1"), guardada), std::runtime_error);
+    EXPECT_THROW(doc.AnularDocumento(QStringLiteral("C1"), transaccionGuardada), std::runtime_error);
     EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("A"));
     for (int id : {r.filas[0], r.IdRecibo}) {
         EXPECT_EQ(cxc(id, "Status").toString(), QStringLiteral("A"));
@@ -487,7 +487,7 @@ TEST_P(AnulacionPrueba, UnFalloEnLaReversionDeCxcDeshaceTodaLaAnulacion) {
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT SUM(Total) FROM TransaccionesDetalle")).toDouble(), 236);
 
     // The engine's own reversal then voids it whole.
-    ASSERT_EQ(anulacion(cx()).AnularDocumento(QStringLiteral("C1"), guardada), std::nullopt);
+    ASSERT_EQ(anulacion(cx()).AnularDocumento(QStringLiteral("C1"), transaccionGuardada), std::nullopt);
     anulada(r.filas[0]);
     anulada(r.IdRecibo);
     EXPECT_EQ(Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias"))),
@@ -504,7 +504,7 @@ TEST_P(AnulacionPrueba, DosEstacionesAnulanALaVezYLaCxcSeRevierteUnaVez) {
     const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int, db::Conexion &c) {
         auto doc = anulacion(c);
         salida.arrive_and_wait();
-        if (!doc.AnularDocumento(QStringLiteral("C1"), guardada)) ++logradas;
+        if (!doc.AnularDocumento(QStringLiteral("C1"), transaccionGuardada)) ++logradas;
     });
     ASSERT_TRUE(errores.empty()) << errores.front();
     EXPECT_EQ(logradas.load(), 1);

@@ -10,8 +10,8 @@
 using namespace velmar;
 
 namespace {
-Dinero d(const char *texto) { return *Dinero::desdeTexto(QLatin1String(texto)); }
-std::string t(Dinero v) { return v.aTexto(4).toStdString(); }
+Dinero dineroDe(const char *texto) { return *Dinero::desdeTexto(QLatin1String(texto)); }
+std::string textoDe(Dinero v) { return v.aTexto(4).toStdString(); }
 QString texto(const QVariant &v) {
     return v.typeId() == qMetaTypeId<Dinero>() ? v.value<Dinero>().aTexto(4) : v.toString();
 }
@@ -21,14 +21,14 @@ Sesion sesion() {
     s.IdCompania = 1;
     s.IdSucursal = 1;
     s.IdCMoneda = QStringLiteral("RD");
-    s.pctImpuestoDeVenta = d("18");
+    s.pctImpuestoDeVenta = dineroDe("18");
     s.IdAlmacen = QStringLiteral("01");
     s.DecimalesEnValores = 2;
     s.IdPlan = QStringLiteral("ORO");
     return s;
 }
 
-LineaDePrecio lineaDe(const char *codigo, const char *almacen = "01") {
+LineaDePrecio lineaConAlmacen(const char *codigo, const char *almacen = "01") {
     LineaDePrecio l = precioDeLinea::enBlanco(QLatin1String(almacen), QStringLiteral("RD"));
     l.IdProducto = QLatin1String(codigo);
     return l;
@@ -79,7 +79,7 @@ protected:
                       {{"e", escala}});
     }
     ContextoDePrecio contexto(const char *cliente = "C2", const char *moneda = "RD") {
-        return calculadora().contexto(4, QLatin1String(moneda), d("18"), QLatin1String(cliente));
+        return calculadora().contexto(4, QLatin1String(moneda), dineroDe("18"), QLatin1String(cliente));
     }
     CalculadoraDeLineas &calculadora() {
         if (!calculadora_) calculadora_ = std::make_unique<CalculadoraDeLineas>(cx(), sesion_);
@@ -107,110 +107,110 @@ TEST_P(CalculadoraDeLineasPrueba, ProductoPorCodigoOBarras) {
         {"  ", "01", EstadoDeLinea::SinProducto, "  "},
     };
     for (const Caso &c : casos) {
-        const ResultadoDeLinea r = calculadora().cargarProducto(lineaDe(c.tecleado, c.almacen), contexto());
+        const ResultadoDeLinea r = calculadora().cargarProducto(lineaConAlmacen(c.tecleado, c.almacen), contexto());
         EXPECT_EQ(r.estado, c.estado) << c.tecleado << " en " << c.almacen;
         EXPECT_EQ(r.linea.IdProducto, QLatin1String(c.idProducto)) << c.tecleado;
         EXPECT_EQ(r.aviso.has_value(), c.estado == EstadoDeLinea::Inactivo) << c.tecleado;
     }
-    const ResultadoDeLinea inactivo = calculadora().cargarProducto(lineaDe("P3", "02"), contexto());
+    const ResultadoDeLinea inactivo = calculadora().cargarProducto(lineaConAlmacen("P3", "02"), contexto());
     EXPECT_EQ(inactivo.estado, EstadoDeLinea::NoEncontrado); // no stock row there either
-    const ResultadoDeLinea r = calculadora().cargarProducto(lineaDe("7509999"), contexto());
+    const ResultadoDeLinea r = calculadora().cargarProducto(lineaConAlmacen("7509999"), contexto());
     ASSERT_TRUE(r.aviso);
     EXPECT_EQ(r.aviso->texto, u"Producto inactivo!");
     EXPECT_EQ(r.aviso->tipo, TipoMensaje::Advertencia);
-    EXPECT_EQ(t(r.linea.Valor), "0.0000");
+    EXPECT_EQ(textoDe(r.linea.Valor), "0.0000");
 }
 
 TEST_P(CalculadoraDeLineasPrueba, ElCodigoPropioGanaAlCodigoDeBarrasDeOtro) {
-    const ResultadoDeLinea r = calculadora().cargarProducto(lineaDe("P1"), contexto());
+    const ResultadoDeLinea r = calculadora().cargarProducto(lineaConAlmacen("P1"), contexto());
     EXPECT_EQ(r.linea.ProductoNombre, u"Nevera");
-    EXPECT_EQ(calculadora().cargarProducto(lineaDe("B1"), contexto()).linea.ProductoNombre, u"Otro");
+    EXPECT_EQ(calculadora().cargarProducto(lineaConAlmacen("B1"), contexto()).linea.ProductoNombre, u"Otro");
 }
 
 TEST_P(CalculadoraDeLineasPrueba, ImpuestoIncluidoIncrementoMonedaYUnidadDeVenta) {
     // 118.00 with 18 % inside is 100.00; the customer's fixed increment of 10 % makes 110.00.
-    ResultadoDeLinea r = calculadora().cargarProducto(lineaDe("7501234"), contexto("C1"));
-    EXPECT_EQ(t(r.linea.Valor), "110.0000");
-    EXPECT_EQ(t(r.linea.Impuesto), "19.8000");
+    ResultadoDeLinea r = calculadora().cargarProducto(lineaConAlmacen("7501234"), contexto("C1"));
+    EXPECT_EQ(textoDe(r.linea.Valor), "110.0000");
+    EXPECT_EQ(textoDe(r.linea.Impuesto), "19.8000");
     EXPECT_EQ(r.linea.Comentario, u"Dos puertas");
-    EXPECT_EQ(t(calculadora().cargarProducto(lineaDe("P1"), contexto("C2")).linea.Valor), "100.0000");
+    EXPECT_EQ(textoDe(calculadora().cargarProducto(lineaConAlmacen("P1"), contexto("C2")).linea.Valor), "100.0000");
     // 100 dollars at 0.02 are 5,000 pesos; the box holds 12.
-    r = calculadora().cargarProducto(lineaDe("P2"), contexto());
-    EXPECT_EQ(t(r.linea.Valor), "60000.0000");
-    EXPECT_EQ(t(r.linea.Unidad), "12.0000");
+    r = calculadora().cargarProducto(lineaConAlmacen("P2"), contexto());
+    EXPECT_EQ(textoDe(r.linea.Valor), "60000.0000");
+    EXPECT_EQ(textoDe(r.linea.Unidad), "12.0000");
     EXPECT_EQ(r.linea.IdProductoUnidad, u"Caja");
-    EXPECT_EQ(t(r.linea.Costo), "125.0000");
-    EXPECT_EQ(t(calculadora().cargarProducto(lineaDe("P2"), contexto("C2", "USD")).linea.Valor), "1200.0000");
+    EXPECT_EQ(textoDe(r.linea.Costo), "125.0000");
+    EXPECT_EQ(textoDe(calculadora().cargarProducto(lineaConAlmacen("P2"), contexto("C2", "USD")).linea.Valor), "1200.0000");
 }
 
 TEST_P(CalculadoraDeLineasPrueba, LaSegundaLineaMuestraLaExistenciaMenosLaPrimera) {
-    ResultadoDeLinea primera = calculadora().cargarProducto(lineaDe("P1"), contexto());
-    EXPECT_EQ(t(primera.existencia), "100.0000");
+    ResultadoDeLinea primera = calculadora().cargarProducto(lineaConAlmacen("P1"), contexto());
+    EXPECT_EQ(textoDe(primera.existencia), "100.0000");
     primera.linea.Cantidad = Dinero(3);
     LineaDePrecio otroAlmacen = primera.linea;
     otroAlmacen.IdAlmacen = QStringLiteral("02");
     const ResultadoDeLinea segunda =
-        calculadora().cargarProducto(lineaDe("P1"), contexto(), {}, {primera.linea, otroAlmacen});
-    EXPECT_EQ(t(segunda.existencia), "97.0000");
+        calculadora().cargarProducto(lineaConAlmacen("P1"), contexto(), {}, {primera.linea, otroAlmacen});
+    EXPECT_EQ(textoDe(segunda.existencia), "97.0000");
 }
 
 TEST_P(CalculadoraDeLineasPrueba, UnaLecturaPorProducto) {
     int comandos = 0;
     cx().antesDeEjecutar = [&comandos] { ++comandos; };
-    LineaDePrecio l = calculadora().cargarProducto(lineaDe("P1"), contexto()).linea;
+    LineaDePrecio l = calculadora().cargarProducto(lineaConAlmacen("P1"), contexto()).linea;
     EXPECT_EQ(comandos, 1);
     l = calculadora().cambiarUnidad(l, QStringLiteral("Caja"), contexto()).linea;
-    EXPECT_EQ(t(l.Valor), "1200.0000");
+    EXPECT_EQ(textoDe(l.Valor), "1200.0000");
     l = calculadora().dimensiones(l, contexto(), {}).linea;
-    EXPECT_EQ(t(l.Valor), "1200.0000");
+    EXPECT_EQ(textoDe(l.Valor), "1200.0000");
     l = calculadora().cambiarUnidad(l, QStringLiteral("Unidad"), contexto()).linea;
-    EXPECT_EQ(t(l.Valor), "100.0000");
+    EXPECT_EQ(textoDe(l.Valor), "100.0000");
     EXPECT_EQ(comandos, 1);
     cx().antesDeEjecutar = nullptr;
 }
 
 TEST_P(CalculadoraDeLineasPrueba, DimTresVecesDaElPrecioDeUnaConTarifaYFormula) {
-    Dimensiones pedidas{d("20"), d("10"), d("20"), d("30"), Dinero()};
+    Dimensiones pedidas{dineroDe("20"), dineroDe("10"), dineroDe("20"), dineroDe("30"), Dinero()};
     int dialogos = 0;
     const PedirDimensiones pedir = [&](const Dimensiones &, bool conTarifa) {
         EXPECT_TRUE(conTarifa);
         ++dialogos;
         return pedidas;
     };
-    const LineaDePrecio cargada = calculadora().cargarProducto(lineaDe("P4"), contexto(), pedir).linea;
+    const LineaDePrecio cargada = calculadora().cargarProducto(lineaConAlmacen("P4"), contexto(), pedir).linea;
     EXPECT_EQ(dialogos, 1);
-    EXPECT_EQ(t(cargada.Cantidad), "6.0000"); // 10 x 20 x 30 / 1000
+    EXPECT_EQ(textoDe(cargada.Cantidad), "6.0000"); // 10 x 20 x 30 / 1000
     // Peso 20 falls in the band from 10.0001 to 50 at 1.50, multiplied by the weight: 30.00.
-    EXPECT_EQ(t(cargada.Valor), "30.0000");
+    EXPECT_EQ(textoDe(cargada.Valor), "30.0000");
     LineaDePrecio una = calculadora().dimensiones(cargada, contexto(), pedir).linea;
     LineaDePrecio tres = cargada;
     for (int i = 0; i < 3; ++i)
         tres = calculadora().dimensiones(tres, contexto(), pedir).linea;
-    EXPECT_EQ(t(una.Valor), "30.0000");
-    EXPECT_EQ(t(tres.Valor), t(una.Valor));
-    EXPECT_EQ(t(tres.Total), t(una.Total));
-    pedidas.Peso = d("5");
-    EXPECT_EQ(t(calculadora().dimensiones(tres, contexto(), pedir).linea.Valor), "10.0000");
+    EXPECT_EQ(textoDe(una.Valor), "30.0000");
+    EXPECT_EQ(textoDe(tres.Valor), textoDe(una.Valor));
+    EXPECT_EQ(textoDe(tres.Total), textoDe(una.Total));
+    pedidas.Peso = dineroDe("5");
+    EXPECT_EQ(textoDe(calculadora().dimensiones(tres, contexto(), pedir).linea.Valor), "10.0000");
 }
 
 TEST_P(CalculadoraDeLineasPrueba, PlanesConSuPrecioYSusCifras) {
     sesion_.ConPlanes = true;
-    LineaDePrecio l = calculadora().cargarProducto(lineaDe("P1"), contexto()).linea;
+    LineaDePrecio l = calculadora().cargarProducto(lineaConAlmacen("P1"), contexto()).linea;
     EXPECT_EQ(l.IdPlan, u"ORO");
-    EXPECT_EQ(t(l.Valor), "80.0000");
-    EXPECT_EQ(t(l.UpFront), "15.0000");
+    EXPECT_EQ(textoDe(l.Valor), "80.0000");
+    EXPECT_EQ(textoDe(l.UpFront), "15.0000");
     l = calculadora().cambiarPlan(l, QStringLiteral("PLATA"), contexto()).linea;
-    EXPECT_EQ(t(l.Valor), "60.0000");
-    EXPECT_EQ(t(l.Comision), "1.0000");
+    EXPECT_EQ(textoDe(l.Valor), "60.0000");
+    EXPECT_EQ(textoDe(l.Comision), "1.0000");
     l = calculadora().cambiarPlan(l, QStringLiteral("BRONCE"), contexto()).linea;
-    EXPECT_EQ(t(l.Valor), "0.0000");
-    EXPECT_EQ(t(l.UpFront), "0.0000");
+    EXPECT_EQ(textoDe(l.Valor), "0.0000");
+    EXPECT_EQ(textoDe(l.UpFront), "0.0000");
 }
 
 TEST_P(CalculadoraDeLineasPrueba, LaLineaSeGuardaEnAmbasTablasDeTrabajo) {
-    LineaDePrecio l = calculadora().cargarProducto(lineaDe("7501234"), contexto("C1")).linea;
-    l.Cantidad = d("2.5");
-    l.pctDescuento = d("10");
+    LineaDePrecio l = calculadora().cargarProducto(lineaConAlmacen("7501234"), contexto("C1")).linea;
+    l.Cantidad = dineroDe("2.5");
+    l.pctDescuento = dineroDe("10");
     l = precioDeLinea::calcular(l, contexto());
     struct Tabla {
         const char *nombre, *detalle;
@@ -239,7 +239,7 @@ TEST_P(CalculadoraDeLineasPrueba, LaLineaSeGuardaEnAmbasTablasDeTrabajo) {
             EXPECT_EQ(texto(leidos[i].second), texto(valores[i].second))
                 << tabla.nombre << " " << valores[i].first.toStdString();
     }
-    EXPECT_EQ(t(l.Descuento), "27.5000");
-    EXPECT_EQ(t(l.Impuesto), "44.5500");
-    EXPECT_EQ(t(l.Total), "292.0500");
+    EXPECT_EQ(textoDe(l.Descuento), "27.5000");
+    EXPECT_EQ(textoDe(l.Impuesto), "44.5500");
+    EXPECT_EQ(textoDe(l.Total), "292.0500");
 }

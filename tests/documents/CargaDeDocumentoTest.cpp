@@ -23,7 +23,7 @@ ImportesDeLinea calcular(const EntradaDeLinea &e) {
     return {descuento, impuesto, bruto - descuento + impuesto};
 }
 
-Dinero d(double v) { return Dinero::desdeDouble(v); }
+Dinero dd(double v) { return Dinero::desdeDouble(v); }
 
 class CargaPrueba : public pruebas::PruebaDeVentas {
 protected:
@@ -101,7 +101,7 @@ TEST_P(CargaPrueba, UnaOrdenRecibidaEnParteTraeLoQueFalta) {
     };
     // 6 left of 10 at 100 less 10%, taxed 18% on the rest; nothing left; untouched, copied as it was.
     const Esperada esperadas[] = {
-        {41, d(6), d(60), d(97.2), d(637.2)}, {42, d(0), d(0), d(0), d(0)}, {43, d(2), d(5), d(27.9), d(122.9)}};
+        {41, dd(6), dd(60), dd(97.2), dd(637.2)}, {42, dd(0), dd(0), dd(0), dd(0)}, {43, dd(2), dd(5), dd(27.9), dd(122.9)}};
     for (const Esperada &e : esperadas) {
         SCOPED_TRACE(e.id);
         const auto l = linea(r.IdTransaccion, e.id);
@@ -125,8 +125,8 @@ TEST_P(CargaPrueba, UnaOrdenRecibidaEnParteTraeLoQueFalta) {
     const auto primera = linea(r.IdTransaccion, 41);
     EXPECT_EQ(primera->value("IdProductoUnidad").toString(), QStringLiteral("Caja"));
     EXPECT_EQ(primera->value("Unidad").toInt(), 12);
-    EXPECT_EQ(Dinero::desdeVariant(primera->value("pctDescuento")), d(10));
-    EXPECT_EQ(Dinero::desdeVariant(primera->value("Costo")), d(60));
+    EXPECT_EQ(Dinero::desdeVariant(primera->value("pctDescuento")), dd(10));
+    EXPECT_EQ(Dinero::desdeVariant(primera->value("Costo")), dd(60));
     EXPECT_EQ(primera->value("ConInventario").toInt(), 1);
     EXPECT_EQ(linea(r.IdTransaccion, 43)->value("ConInventario").toInt(), 0);
 
@@ -150,9 +150,9 @@ TEST_P(CargaPrueba, UnaOrdenRecibidaEnParteTraeLoQueFalta) {
     EXPECT_TRUE(encabezado(id, "NCF").toString().isEmpty());
     // The totals are those of what is left.
     ASSERT_TRUE(r.totales);
-    EXPECT_EQ(r.totales->TotalGeneral, d(760.1));
-    EXPECT_EQ(Dinero::desdeVariant(encabezado(id, "TotalGeneral")), d(760.1));
-    EXPECT_EQ(Dinero::desdeVariant(encabezado(id, "TotalDescuento")), d(65));
+    EXPECT_EQ(r.totales->TotalGeneral, dd(760.1));
+    EXPECT_EQ(Dinero::desdeVariant(encabezado(id, "TotalGeneral")), dd(760.1));
+    EXPECT_EQ(Dinero::desdeVariant(encabezado(id, "TotalDescuento")), dd(65));
 }
 
 TEST_P(CargaPrueba, ElAvisoDelConduceSaleUnaVezTrasLasLineas) {

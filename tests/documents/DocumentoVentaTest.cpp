@@ -10,7 +10,7 @@ using namespace velmar;
 
 namespace {
 
-const QDateTime fecha(QDate(2026, 3, 2), QTime(0, 0));
+const QDateTime fechaDeVenta(QDate(2026, 3, 2), QTime(0, 0));
 
 Sesion sesionPrincipal() {
     Sesion s = pruebas::sesionDeVentas();
@@ -74,12 +74,12 @@ TEST_P(DocumentoVentaPrueba, DosDocumentosCanceladosTomanDosIdsYNingunNumero) {
     for (const PerfilDocumento &perfil : {perfilFactura, perfilPuntoDeVenta}) {
         SCOPED_TRACE(perfil.nombreVentana);
         const int id0 = ultimoId();
-        DocumentoVenta doc(cx(), sesionPrincipal(), perfil, fecha);
+        DocumentoVenta doc(cx(), sesionPrincipal(), perfil, fechaDeVenta);
         const int primero = doc.nuevoDocumento().IdTransaccion;
         EXPECT_EQ(campo(primero, "IdDocumento").toInt(), perfil.IdDocumento);
         EXPECT_EQ(campo(primero, "Numero").toInt(), 101);
         EXPECT_EQ(campo(primero, "strNumero").toString(), QStringLiteral("FAC-000101"));
-        EXPECT_EQ(campo(primero, "Fecha").toDateTime(), fecha);
+        EXPECT_EQ(campo(primero, "Fecha").toDateTime(), fechaDeVenta);
         EXPECT_EQ(campo(primero, "IdTermino").toString(), QStringLiteral("15D"));
         EXPECT_EQ(campo(primero, "IdVendedor").toString(), QStringLiteral("V1"));
         EXPECT_EQ(campo(primero, "pctImpuesto").toDouble(), 18);
@@ -102,7 +102,7 @@ TEST_P(DocumentoVentaPrueba, DosDocumentosCanceladosTomanDosIdsYNingunNumero) {
 }
 
 TEST_P(DocumentoVentaPrueba, ElSiguienteDocumentoTomaLaFechaDelGuardado) {
-    DocumentoVenta doc(cx(), sesionPrincipal(), perfilFactura, fecha);
+    DocumentoVenta doc(cx(), sesionPrincipal(), perfilFactura, fechaDeVenta);
     const int id = doc.nuevoDocumento().IdTransaccion;
     const QDateTime otra(QDate(2026, 2, 27), QTime(0, 0));
     doc.documentoGuardado(otra);
@@ -111,7 +111,7 @@ TEST_P(DocumentoVentaPrueba, ElSiguienteDocumentoTomaLaFechaDelGuardado) {
 }
 
 TEST_P(DocumentoVentaPrueba, ElClienteSeCargaEnElEncabezado) {
-    DocumentoVenta doc(cx(), sesionPrincipal(), perfilFactura, fecha);
+    DocumentoVenta doc(cx(), sesionPrincipal(), perfilFactura, fechaDeVenta);
     const int id = doc.nuevoDocumento().IdTransaccion;
     const ResultadoCliente r = doc.cargarCliente(QStringLiteral("c1"));
     ASSERT_FALSE(r.buscar);
@@ -163,7 +163,7 @@ TEST_P(DocumentoVentaPrueba, TerminoEImpuestoSegunClienteYDocumento) {
         cliente(c.codigo, "Cliente", QString::fromLatin1(c.termino), c.conImpuesto);
         cx().ejecutar(QStringLiteral("UPDATE Documentos SET BloquearCredito = :b WHERE IdDocumento = 4"),
                       {{"b", c.bloqueaCredito}});
-        DocumentoVenta doc(cx(), sesionPrincipal(), perfilFactura, fecha);
+        DocumentoVenta doc(cx(), sesionPrincipal(), perfilFactura, fechaDeVenta);
         doc.nuevoDocumento();
         const ResultadoCliente r = doc.cargarCliente(QString::fromLatin1(c.codigo));
         EXPECT_EQ(cambio(r.cambios, "IdTermino").toString(), QString::fromLatin1(c.terminoEsperado));
@@ -174,7 +174,7 @@ TEST_P(DocumentoVentaPrueba, TerminoEImpuestoSegunClienteYDocumento) {
 TEST_P(DocumentoVentaPrueba, UnCodigoQueNoDaUnSoloClienteAbreLaBusqueda) {
     cliente("ab", "Uno");
     cliente("AB", "Otro");
-    DocumentoVenta doc(cx(), sesionPrincipal(), perfilFactura, fecha);
+    DocumentoVenta doc(cx(), sesionPrincipal(), perfilFactura, fechaDeVenta);
     doc.nuevoDocumento();
     for (const char *codigo : {"NOEXISTE", "Ab"}) {
         const ResultadoCliente r = doc.cargarCliente(QString::fromLatin1(codigo));
@@ -189,7 +189,7 @@ TEST_P(DocumentoVentaPrueba, UnCodigoQueNoDaUnSoloClienteAbreLaBusqueda) {
 
 TEST_P(DocumentoVentaPrueba, LaMonedaConvierteSoloLasLineasDeOtraMoneda) {
     cliente("U1", "Importadora", QStringLiteral("30D"), true, QStringLiteral("US"));
-    DocumentoVenta doc(cx(), sesionPrincipal(), perfilFactura, fecha);
+    DocumentoVenta doc(cx(), sesionPrincipal(), perfilFactura, fechaDeVenta);
     const int id = doc.nuevoDocumento().IdTransaccion;
     linea(cx(), id, 4, 1, "RD", 100);
     linea(cx(), id, 4, 2, "US", 7.77);
@@ -217,7 +217,7 @@ TEST_P(DocumentoVentaPrueba, LaMonedaConvierteSoloLasLineasDeOtraMoneda) {
 TEST_P(DocumentoVentaPrueba, UnaLineaSinTasaDejaTodasComoEstaban) {
     cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
                                  "(1, 'EU', 'Euro', 0)"));
-    DocumentoVenta doc(cx(), sesionPrincipal(), perfilFactura, fecha);
+    DocumentoVenta doc(cx(), sesionPrincipal(), perfilFactura, fechaDeVenta);
     const int id = doc.nuevoDocumento().IdTransaccion;
     // The first line converts, the second cannot: none may stay converted.
     linea(cx(), id, 4, 1, "RD", 100);
@@ -256,7 +256,7 @@ TEST_P(DocumentoVentaPrueba, ElAvisoDeVencimientoEsDeDosDiasOMas) {
                        {"v", QDateTime(hoy.addDays(-c.dias), QTime(0, 0))}});
         Sesion s = sesionPrincipal();
         s.NotificarVencimientoEnTransacciones = c.notificar;
-        DocumentoVenta doc(cx(), s, perfilFactura, fecha);
+        DocumentoVenta doc(cx(), s, perfilFactura, fechaDeVenta);
         doc.nuevoDocumento();
         const ResultadoCliente r = doc.cargarCliente(QString::fromLatin1(c.codigo));
         EXPECT_EQ(r.avisoVencimiento, QString::fromUtf8(c.aviso));
@@ -285,7 +285,7 @@ TEST_P(DocumentoVentaPrueba, ElClientePredeterminadoSeCargaSinOfrecerCotizacione
     Sesion s = sesionPrincipal();
     s.IdCliente = QStringLiteral("C1");
     s.BloquearCliente = true;
-    DocumentoVenta factura(cx(), s, perfilFactura, fecha);
+    DocumentoVenta factura(cx(), s, perfilFactura, fechaDeVenta);
     const ResultadoNuevo nuevo = factura.nuevoDocumento();
     EXPECT_TRUE(nuevo.clienteBloqueado);
     ASSERT_TRUE(nuevo.cliente);
@@ -294,7 +294,7 @@ TEST_P(DocumentoVentaPrueba, ElClientePredeterminadoSeCargaSinOfrecerCotizacione
     EXPECT_EQ(campo(nuevo.IdTransaccion, "ContactoNombre").toString(), QStringLiteral("Colmado Ñandú"));
 
     // The point of sale has no default customer: the same customer is offered its open quotation.
-    DocumentoVenta puntoDeVenta(cx(), s, perfilPuntoDeVenta, fecha);
+    DocumentoVenta puntoDeVenta(cx(), s, perfilPuntoDeVenta, fechaDeVenta);
     const ResultadoNuevo otro = puntoDeVenta.nuevoDocumento();
     EXPECT_FALSE(otro.clienteBloqueado);
     EXPECT_FALSE(otro.cliente);
@@ -306,7 +306,7 @@ TEST_P(DocumentoVentaPrueba, DosEstacionesNuncaTocanLasLineasDeLaOtra) {
     constexpr int estaciones = 4, documentos = 15;
     const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
         const PerfilDocumento &perfil = e % 2 ? perfilPuntoDeVenta : perfilFactura;
-        DocumentoVenta doc(c, sesionPrincipal(), perfil, fecha);
+        DocumentoVenta doc(c, sesionPrincipal(), perfil, fechaDeVenta);
         int id = doc.nuevoDocumento().IdTransaccion;
         for (int i = 0; i < documentos; ++i) {
             linea(c, id, perfil.IdDocumento, 1, "RD", 100);

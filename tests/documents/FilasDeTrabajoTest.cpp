@@ -17,7 +17,7 @@ namespace {
 constexpr int factura = 4;
 constexpr int guardada = 9000; // above any work id the tests take
 
-Sesion sesionPrincipal() { return pruebas::sesionDeVentas(); }
+Sesion sesionDeFilas() { return pruebas::sesionDeVentas(); }
 
 struct Pareja {
     const char *guardada, *trabajo;
@@ -72,7 +72,7 @@ protected:
 
 TEST_P(FilasDeTrabajoPrueba, DosDocumentosSeguidosTomanDosIdsYNingunNumero) {
     const int id0 = ultimoId(), numero0 = numeroFactura();
-    FilasDeTrabajo filasDeTrabajo(cx(), sesionPrincipal());
+    FilasDeTrabajo filasDeTrabajo(cx(), sesionDeFilas());
     std::vector<int> ids;
     for (int i = 0; i < 2; ++i) {
         ids.push_back(filasDeTrabajo.nuevoDocumento(factura, QDateTime(QDate(2026, 3, 2), QTime(9, 0))));
@@ -96,9 +96,9 @@ TEST_P(FilasDeTrabajoPrueba, DosDocumentosSeguidosTomanDosIdsYNingunNumero) {
 
 TEST_P(FilasDeTrabajoPrueba, UnDocumentoGuardadoSeCargaIgualYSeBorraSoloLoSuyo) {
     // Other windows' work rows, under ids below and above this one's, which nothing below may touch.
-    FilasDeTrabajo antes(cx(), sesionPrincipal()), despues(cx(), sesionPrincipal());
+    FilasDeTrabajo antes(cx(), sesionDeFilas()), despues(cx(), sesionDeFilas());
     antes.cargarDocumento(factura, guardada);
-    FilasDeTrabajo filasDeTrabajo(cx(), sesionPrincipal());
+    FilasDeTrabajo filasDeTrabajo(cx(), sesionDeFilas());
     const int primera = filasDeTrabajo.cargarDocumento(factura, guardada);
     // Loading again drops the first copy and takes a new id.
     const int id = filasDeTrabajo.cargarDocumento(factura, guardada);
@@ -130,7 +130,7 @@ TEST_P(FilasDeTrabajoPrueba, VariasEstacionesNuncaCompartenFilasDeTrabajo) {
     constexpr int estaciones = 6, documentos = 40;
     std::vector<std::vector<int>> tomados(estaciones);
     const auto errores = pruebas::enEstaciones(base(), estaciones, [&](int e, db::Conexion &c) {
-        FilasDeTrabajo filasDeTrabajo(c, sesionPrincipal());
+        FilasDeTrabajo filasDeTrabajo(c, sesionDeFilas());
         for (int i = 0; i < documentos; ++i) {
             const bool cargar = (e + i) % 2 == 0;
             const int id = cargar ? filasDeTrabajo.cargarDocumento(factura, guardada)

@@ -2,6 +2,7 @@
 // never take a row below zero (also from two workstations at once), voids, and the checker that
 // recomputes every row from its applications.
 #include "LibroCuentas.h"
+#include "FacturaDePrueba.h"
 #include "BaseDePrueba.h"
 #include "InvariantesCuentas.h"
 #include "SesionDeVentas.h"
@@ -14,9 +15,9 @@ using namespace velmar;
 
 namespace {
 
-const QDateTime fecha(QDate(2026, 3, 2), QTime(9, 30));
+using velmar::pruebas::facturas::fecha;
 
-Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
+using velmar::pruebas::facturas::d;
 
 class LibroCuentasPrueba : public pruebas::PruebaConBase {
 protected:

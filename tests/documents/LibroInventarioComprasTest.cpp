@@ -16,7 +16,7 @@ namespace doc = velmar::documentoDeInventario;
 
 namespace {
 
-struct Linea {
+struct LineaDelLibro {
     QString almacen, producto;
     int cantidad, unidad;
     int ordenDetalle = 0; // the order line a receipt line comes from (its id); 0: none
@@ -30,7 +30,7 @@ class Documentos {
 public:
     explicit Documentos(db::Conexion &c, bool porPendiente = false) : c_(c), porPendiente_(porPendiente) {}
 
-    void guardar(int idDocumento, int id, const std::vector<Linea> &lineas, int orden = 0) {
+    void guardar(int idDocumento, int id, const std::vector<LineaDelLibro> &lineas, int orden = 0) {
         db::Transaccion t(c_);
         LibroInventario libro(c_, 1);
         const auto alcanzada = ordenAlcanzada(libro, idDocumento, id, orden);
@@ -52,7 +52,7 @@ public:
         t.confirmar();
     }
 
-    void modificar(int idDocumento, int id, const std::vector<Linea> &lineas, int orden = 0) {
+    void modificar(int idDocumento, int id, const std::vector<LineaDelLibro> &lineas, int orden = 0) {
         db::Transaccion t(c_);
         LibroInventario libro(c_, 1);
         const auto alcanzada = ordenAlcanzada(libro, idDocumento, id, orden);
@@ -93,7 +93,7 @@ public:
     }
 
     // A receipt of an order that closes it: true when this save closed it.
-    bool recibirYCerrar(int id, const std::vector<Linea> &lineas, int orden) {
+    bool recibirYCerrar(int id, const std::vector<LineaDelLibro> &lineas, int orden) {
         db::Transaccion t(c_);
         LibroInventario libro(c_, 1);
         c_.ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
@@ -126,10 +126,10 @@ private:
     }
     static QString clave(int d) { return esOrden(d) ? QStringLiteral("IdOrden") : QStringLiteral("IdTransaccion"); }
 
-    void escribirLineas(LibroInventario &libro, int idDocumento, int id, const std::vector<Linea> &lineas, int orden) {
+    void escribirLineas(LibroInventario &libro, int idDocumento, int id, const std::vector<LineaDelLibro> &lineas, int orden) {
         const bool abierta = orden && libro.ordenAbierta(1, orden);
         int n = 0;
-        for (const Linea &l : lineas) {
+        for (const LineaDelLibro &l : lineas) {
             ++n; // line ids are unique in the branch
             if (esOrden(idDocumento))
                 c_.ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
@@ -220,7 +220,7 @@ protected:
     }
 };
 
-struct Caso {
+struct CasoDeCompra {
     const char *nombre;
     int documento;
     const char *almacen, *producto;
@@ -232,7 +232,7 @@ struct Caso {
     int trasOrden;           // TrasOrden at the end (it starts at 0)
 };
 
-const Caso casos[] = {
+const CasoDeCompra casosDeCompra[] = {
     {"orden de dos cajas de doce", doc::OrdenDeCompra, "A1", "P1", 2, 12, {}, {}, false, 0, 0, 24},
     // (6 - 10, floored at 0) + 4, not 6 - 10 + 4.
     {"orden modificada de 10 a 4 con piso", doc::OrdenDeCompra, "A1", "P1", 10, 1, 6, 4, false, 0, 0, 4},
@@ -263,7 +263,7 @@ const Caso casos[] = {
 TEST_P(LibroComprasPrueba, CadaTipoMueveSuColumnaEnUnidadesBase) {
     Documentos d(cx());
     int id = 100;
-    for (const Caso &caso : casos) {
+    for (const CasoDeCompra &caso : casosDeCompra) {
         SCOPED_TRACE(caso.nombre);
         ponerTrasOrden(0);
         const QString almacen = QLatin1String(caso.almacen), producto = QLatin1String(caso.producto);
@@ -327,7 +327,7 @@ TEST_P(LibroComprasPrueba, RecibirContraLaOrdenYCerrarla) {
         ponerTrasOrden(0);
         const int orden = ++id;
         d.guardar(doc::OrdenDeCompra, orden, {{QStringLiteral("A1"), QStringLiteral("P1"), caso.pedido, 1}});
-        const std::vector<Linea> lineas{{QStringLiteral("A1"), QStringLiteral("P1"), caso.recibido, 1, orden * 10 + 1}};
+        const std::vector<LineaDelLibro> lineas{{QStringLiteral("A1"), QStringLiteral("P1"), caso.recibido, 1, orden * 10 + 1}};
         if (caso.cerrar)
             EXPECT_TRUE(d.recibirYCerrar(100 + id, lineas, orden));
         else
@@ -426,7 +426,7 @@ TEST_P(LibroComprasPrueba, VariasEstacionesMuevenLosMismosProductosConTodosLosTi
         std::mt19937 azar(e + 7);
         Documentos d(c, true);
         auto lineas = [&] {
-            std::vector<Linea> r;
+            std::vector<LineaDelLibro> r;
             for (int n = 0; n < 3; ++n)
                 r.push_back(
                     {QStringLiteral("A1"), productos[int(azar() % 20)], int(azar() % 5) + 1, azar() % 2 ? 6 : 1});
@@ -438,10 +438,10 @@ TEST_P(LibroComprasPrueba, VariasEstacionesMuevenLosMismosProductosConTodosLosTi
             const int id = 1000 * (e + 1) + i;
             switch (azar() % 4) {
             case 0: { // an order, modified, received in part, then closed, voided or left open
-                const std::vector<Linea> pedido = lineas();
+                const std::vector<LineaDelLibro> pedido = lineas();
                 d.guardar(doc::OrdenDeCompra, id, lineas());
                 d.modificar(doc::OrdenDeCompra, id, pedido);
-                std::vector<Linea> recibido;
+                std::vector<LineaDelLibro> recibido;
                 for (int n = 0; n < int(pedido.size()); ++n)
                     recibido.push_back({pedido[n].almacen, pedido[n].producto, int(azar() % pedido[n].cantidad) + 1,
                                         pedido[n].unidad, id * 10 + n + 1});
@@ -460,7 +460,7 @@ TEST_P(LibroComprasPrueba, VariasEstacionesMuevenLosMismosProductosConTodosLosTi
                            {{"t", id}});
                 LibroInventario libro(c, 1);
                 int n = 0;
-                for (const Linea &l : lineas()) {
+                for (const LineaDelLibro &l : lineas()) {
                     c.ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
                                               "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, Cantidad, "
                                               "Unidad, vCantidad) VALUES (1, 1, 4, :t, :n, :a, :p, :q, :u, :v)"),

@@ -1,6 +1,7 @@
 // The payment step of a sale's save without windows: the instalments of a term, the decision
 // before writing, and the header changes of an accepted counter payment.
 #include "PasoDePago.h"
+#include "FacturaDePrueba.h"
 
 #include "BaseDePrueba.h"
 
@@ -10,7 +11,7 @@ using namespace velmar;
 
 namespace {
 
-Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
+using velmar::pruebas::facturas::d;
 
 QStringList texto(const std::vector<Cuota> &cuotas) {
     QStringList r;

@@ -10,13 +10,13 @@ using namespace velmar;
 using namespace velmar::precioDeCompra;
 
 namespace {
-Dinero d(const char *t) { return Dinero::desdeTexto(QString::fromLatin1(t)).value(); }
+Dinero dineroDeCompra(const char *t) { return Dinero::desdeTexto(QString::fromLatin1(t)).value(); }
 
 LineaDeCompra linea(const char *fob, int cantidad, const char *pct, bool conImpuesto) {
     LineaDeCompra l;
-    l.FOB = d(fob);
+    l.FOB = dineroDeCompra(fob);
     l.Cantidad = Dinero(cantidad);
-    l.PctDescuento = d(pct);
+    l.PctDescuento = dineroDeCompra(pct);
     l.ConImpuesto = conImpuesto;
     return l;
 }
@@ -36,23 +36,23 @@ TEST(PrecioDeCompra, LasLineasYSusTotales) {
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const bool internacional = suplidorInternacional(QString::fromLatin1(caso.tipo));
-        const std::vector<LineaDeCompra> lineas{calcular(linea("100", 2, "10", false), d("18"), internacional, 2),
-                                                calcular(linea("50", 1, "0", true), d("18"), internacional, 2)};
-        EXPECT_EQ(lineas[0].Valor, d("90"));
-        EXPECT_EQ(lineas[0].Total, d("180"));
+        const std::vector<LineaDeCompra> lineas{calcular(linea("100", 2, "10", false), dineroDeCompra("18"), internacional, 2),
+                                                calcular(linea("50", 1, "0", true), dineroDeCompra("18"), internacional, 2)};
+        EXPECT_EQ(lineas[0].Valor, dineroDeCompra("90"));
+        EXPECT_EQ(lineas[0].Total, dineroDeCompra("180"));
         EXPECT_EQ(lineas[1].Gastos, Dinero());
         const TotalesDeCompra t = sumar(lineas);
-        EXPECT_EQ(t.TotalGeneral, d(caso.general));
-        EXPECT_EQ(t.TotalDescuento, d(caso.descuento));
-        EXPECT_EQ(t.TotalImpuesto, d(caso.impuesto));
-        EXPECT_EQ(t.subTotal(), d(caso.subTotal));
+        EXPECT_EQ(t.TotalGeneral, dineroDeCompra(caso.general));
+        EXPECT_EQ(t.TotalDescuento, dineroDeCompra(caso.descuento));
+        EXPECT_EQ(t.TotalImpuesto, dineroDeCompra(caso.impuesto));
+        EXPECT_EQ(t.subTotal(), dineroDeCompra(caso.subTotal));
     }
 }
 
 TEST(PrecioDeCompra, ElFobDelProductoEnSuUnidadYMonedaDeCompra) {
     // Rates per company currency: RD 1, US 0.02 (50 pesos a dollar).
     const Conversor conversor = [](const QString &origen, const QString &destino, Dinero monto) {
-        auto tasa = [](const QString &m) { return m == u"US" ? d("0.02") : Dinero(1); };
+        auto tasa = [](const QString &m) { return m == u"US" ? dineroDeCompra("0.02") : Dinero(1); };
         return (monto / tasa(origen) * tasa(destino)).redondear(4);
     };
     struct Caso {
@@ -73,8 +73,8 @@ TEST(PrecioDeCompra, ElFobDelProductoEnSuUnidadYMonedaDeCompra) {
         c.IdMoneda = QString::fromLatin1(caso.monedaDocumento);
         c.DecimalesEnValores = 2;
         EXPECT_EQ(
-            fobDelProducto(d(caso.fob), QString::fromLatin1(caso.monedaDeCompra), Dinero(caso.unidad), c, conversor),
-            d(caso.esperado));
+            fobDelProducto(dineroDeCompra(caso.fob), QString::fromLatin1(caso.monedaDeCompra), Dinero(caso.unidad), c, conversor),
+            dineroDeCompra(caso.esperado));
     }
 }
 
@@ -82,8 +82,8 @@ namespace {
 LineaDeRecibo deRecibo(const char *fob, int cantidad, const char *pct, const char *factor, const char *gastos = "0") {
     LineaDeRecibo r;
     r.linea = linea(fob, cantidad, pct, false);
-    r.linea.Gastos = d(gastos);
-    r.Factor = d(factor);
+    r.linea.Gastos = dineroDeCompra(gastos);
+    r.Factor = dineroDeCompra(factor);
     return r;
 }
 } // namespace
@@ -127,12 +127,12 @@ TEST(PrecioDeCompra, LosGastosSeRepartenPorElFobDeCadaLinea) {
         SCOPED_TRACE(caso.nombre);
         std::vector<LineaDeRecibo> lineas = caso.lineas;
         const TotalesDeRecibo t =
-            calcularTotalesDeRecibo(lineas, d(caso.liquidacion), reglas, d("1"), d("18"), false, 2);
+            calcularTotalesDeRecibo(lineas, dineroDeCompra(caso.liquidacion), reglas, dineroDeCompra("1"), dineroDeCompra("18"), false, 2);
         ASSERT_EQ(lineas.size(), caso.gastos.size());
         for (std::size_t i = 0; i < lineas.size(); ++i)
-            EXPECT_EQ(lineas[i].linea.Gastos, d(caso.gastos[i])) << i;
-        EXPECT_EQ(t.TotalGastos, d(caso.totalGastos));
-        EXPECT_EQ(t.TotalGeneral, d(caso.totalGeneral));
+            EXPECT_EQ(lineas[i].linea.Gastos, dineroDeCompra(caso.gastos[i])) << i;
+        EXPECT_EQ(t.TotalGastos, dineroDeCompra(caso.totalGastos));
+        EXPECT_EQ(t.TotalGeneral, dineroDeCompra(caso.totalGeneral));
         EXPECT_EQ(montoDelSuplidor(t, reglas), t.TotalGeneral - t.TotalGastos);
     }
 }
@@ -153,17 +153,17 @@ TEST(PrecioDeCompra, ElCostoDeUnaLineaDeRecibo) {
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        const LineaDeCompra l = calcularRecibo(caso.linea, caso.reglas, d(caso.tasa), d("18"), false, 2);
-        EXPECT_EQ(l.Valor, d(caso.valor));
-        EXPECT_EQ(l.Gastos, d(caso.gastos));
-        EXPECT_EQ(l.Total, d(caso.total));
+        const LineaDeCompra l = calcularRecibo(caso.linea, caso.reglas, dineroDeCompra(caso.tasa), dineroDeCompra("18"), false, 2);
+        EXPECT_EQ(l.Valor, dineroDeCompra(caso.valor));
+        EXPECT_EQ(l.Gastos, dineroDeCompra(caso.gastos));
+        EXPECT_EQ(l.Total, dineroDeCompra(caso.total));
     }
     // With the factor the supplier bills the whole total; the markup is TotalGastos.
     std::vector<LineaDeRecibo> lineas{deRecibo("100", 1, "0", "1.35")};
     const ReglasDeRecibo porFactor{false, true};
-    const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, Dinero(), porFactor, d("1"), d("0"), false, 2);
-    EXPECT_EQ(t.TotalGastos, d("35"));
-    EXPECT_EQ(montoDelSuplidor(t, porFactor), d("100"));
+    const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, Dinero(), porFactor, dineroDeCompra("1"), dineroDeCompra("0"), false, 2);
+    EXPECT_EQ(t.TotalGastos, dineroDeCompra("35"));
+    EXPECT_EQ(montoDelSuplidor(t, porFactor), dineroDeCompra("100"));
 }
 
 TEST(PrecioDeCompra, ElCostoPorUnidadBase) {
@@ -179,15 +179,15 @@ TEST(PrecioDeCompra, ElCostoPorUnidadBase) {
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
         LineaDeCompra l;
-        l.FOB = d(caso.fob);
-        l.Valor = d(caso.valor);
-        l.Gastos = d(caso.gastos);
-        const auto c = costoPorUnidadBase(l, d(caso.unidad));
+        l.FOB = dineroDeCompra(caso.fob);
+        l.Valor = dineroDeCompra(caso.valor);
+        l.Gastos = dineroDeCompra(caso.gastos);
+        const auto c = costoPorUnidadBase(l, dineroDeCompra(caso.unidad));
         ASSERT_EQ(c.has_value(), caso.esperado.has_value());
         if (!c) continue;
-        EXPECT_EQ(c->FOB, d((*caso.esperado)[0]));
-        EXPECT_EQ(c->CostoUltimo, d((*caso.esperado)[1]));
-        EXPECT_EQ(c->GastoUltimo, d((*caso.esperado)[2]));
+        EXPECT_EQ(c->FOB, dineroDeCompra((*caso.esperado)[0]));
+        EXPECT_EQ(c->CostoUltimo, dineroDeCompra((*caso.esperado)[1]));
+        EXPECT_EQ(c->GastoUltimo, dineroDeCompra((*caso.esperado)[2]));
     }
 }
 
@@ -232,16 +232,16 @@ TEST(PrecioDeCompra, LosImportesDelReciboLlevanLaMitadAlPar) {
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         LineaDeRecibo r;
-        r.linea.FOB = d(c.fob);
-        r.linea.Cantidad = d(c.cantidad);
-        r.linea.PctDescuento = d(c.pct);
-        r.linea.Gastos = d(c.gastos);
-        r.Factor = d(c.factor);
-        const LineaDeCompra l = calcularRecibo(r, c.reglas, d(c.tasa), d("18"), false, 2);
-        EXPECT_EQ(l.Valor, d(c.valor));
-        EXPECT_EQ(l.Descuento, d(c.descuento));
-        EXPECT_EQ(l.Gastos, d(c.gastosLinea));
-        EXPECT_EQ(l.Total, d(c.total));
+        r.linea.FOB = dineroDeCompra(c.fob);
+        r.linea.Cantidad = dineroDeCompra(c.cantidad);
+        r.linea.PctDescuento = dineroDeCompra(c.pct);
+        r.linea.Gastos = dineroDeCompra(c.gastos);
+        r.Factor = dineroDeCompra(c.factor);
+        const LineaDeCompra l = calcularRecibo(r, c.reglas, dineroDeCompra(c.tasa), dineroDeCompra("18"), false, 2);
+        EXPECT_EQ(l.Valor, dineroDeCompra(c.valor));
+        EXPECT_EQ(l.Descuento, dineroDeCompra(c.descuento));
+        EXPECT_EQ(l.Gastos, dineroDeCompra(c.gastosLinea));
+        EXPECT_EQ(l.Total, dineroDeCompra(c.total));
     }
     // Spread in floating point, the share is rounded the same way: 0.0005 over two equal lines
     // gives each 0.00025, that is 0.0002; half a unit of 0.0001 adds nothing to TotalGastos.
@@ -268,12 +268,12 @@ TEST(PrecioDeCompra, LosImportesDelReciboLlevanLaMitadAlPar) {
     for (const Reparto &c : repartos) {
         SCOPED_TRACE(c.nombre);
         std::vector<LineaDeRecibo> lineas = c.lineas;
-        const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, d(c.liquidacion), c.reglas, d("1"), d("0"), false, 2);
+        const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, dineroDeCompra(c.liquidacion), c.reglas, dineroDeCompra("1"), dineroDeCompra("0"), false, 2);
         for (const LineaDeRecibo &l : lineas)
-            EXPECT_EQ(l.linea.Gastos, d(c.gastos));
-        EXPECT_EQ(t.TotalGastos, d(c.totalGastos));
+            EXPECT_EQ(l.linea.Gastos, dineroDeCompra(c.gastos));
+        EXPECT_EQ(t.TotalGastos, dineroDeCompra(c.totalGastos));
     }
     std::vector<LineaDeRecibo> media{deRecibo("1", 0, "0", "0", "0.0001")};
-    media[0].linea.Cantidad = d("0.5");
-    EXPECT_EQ(calcularTotalesDeRecibo(media, Dinero(), {}, d("1"), d("0"), false, 2).TotalGastos, Dinero());
+    media[0].linea.Cantidad = dineroDeCompra("0.5");
+    EXPECT_EQ(calcularTotalesDeRecibo(media, Dinero(), {}, dineroDeCompra("1"), dineroDeCompra("0"), false, 2).TotalGastos, Dinero());
 }

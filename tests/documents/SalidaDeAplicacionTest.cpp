@@ -3,6 +3,7 @@
 // counterpart's contact lines, what is left to apply), its own words on the built-in layout in
 // place of the receipt's, its copy rows, the void mark, and no print log.
 #include "../core/ConDataModule.h"
+#include "FacturaDePrueba.h"
 #include "DocumentoDeAplicacion.h"
 #include "ImpresionDeAplicacion.h"
 #include "MensajesDePrueba.h"
@@ -15,9 +16,9 @@ using namespace velmar::pruebas;
 
 namespace {
 
-const QDateTime fecha(QDate(2026, 3, 2), QTime(9, 30));
+using velmar::pruebas::facturas::fecha;
 
-Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
+using velmar::pruebas::facturas::d;
 
 class SalidaDeAplicacion : public ConDataModule {
 protected:

@@ -3,6 +3,7 @@
 // private CUPS-PDF queue, the void mark, and the e-mail named after the masked number with the plain
 // number in its words, through the private SMTP server.
 #include "../core/ConDataModule.h"
+#include "FacturaDePrueba.h"
 #include "../core/CorreoEnviado.h"
 #include "ColaCups.h"
 #include "DocumentoDeAplicacion.h"
@@ -27,9 +28,9 @@ using namespace velmar::pruebas;
 
 namespace {
 
-const QDateTime fecha(QDate(2026, 3, 2), QTime(9, 30));
+using velmar::pruebas::facturas::fecha;
 
-Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
+using velmar::pruebas::facturas::d;
 
 class SalidaDeRecibo : public ConDataModule {
 protected:

@@ -1,6 +1,7 @@
 // The document totals from the work lines, the withholding, the offers, the trim to stock, the zero
 // amount and the customer's discount and increment conditions.
 #include "TotalesDeDocumento.h"
+#include "FacturaDePrueba.h"
 #include "BaseDePrueba.h"
 #include "CalculoDePrueba.h"
 #include "MensajesDePrueba.h"
@@ -11,11 +12,11 @@ using namespace velmar;
 
 namespace {
 
-constexpr int factura = 4;
+constexpr int idFactura = 4;
 constexpr int trabajo = 500;
-constexpr int guardada = 9000;
+constexpr int idGuardada = 9000;
 
-Sesion sesionPrincipal() {
+Sesion sesionDeTotales() {
     Sesion s;
     s.Usuario = QStringLiteral("Admin");
     s.IdCompania = 1;
@@ -24,7 +25,7 @@ Sesion sesionPrincipal() {
     return s;
 }
 
-Dinero d(const char *texto) { return *Dinero::desdeTexto(QString::fromLatin1(texto)); }
+using velmar::pruebas::facturas::d;
 
 using pruebas::calculoDePrueba;
 
@@ -47,7 +48,7 @@ protected:
                                      "pctImpuesto, PctRetencionImpuesto, TotalGeneral) VALUES (1, 1, :d, :t, 'C1', "
                                      "18, :r, 999)")
                           .arg(tablas.encabezado, tablas.id),
-                      {{"d", factura}, {"t", trabajo}, {"r", d(pctRetencion)}});
+                      {{"d", idFactura}, {"t", trabajo}, {"r", d(pctRetencion)}});
         int n = 0;
         for (const LineaDePrueba &l : lineas) {
             const EntradaDeLinea e{d(l.cantidad), d(l.valor), d(l.pctDescuento), l.conImpuesto, Dinero(18)};
@@ -57,7 +58,7 @@ protected:
                                          "Impuesto, Total) VALUES (1, 1, :d, :t, :n, :p, :a, :c, :u, :v, :pct, :ci, "
                                          ":de, :i, :to)")
                               .arg(tablas.lineas, tablas.id, tablas.idLinea),
-                          {{"d", factura},
+                          {{"d", idFactura},
                            {"t", trabajo},
                            {"n", ++n},
                            {"p", l.producto},
@@ -71,11 +72,11 @@ protected:
                            {"i", i.Impuesto},
                            {"to", i.Total}});
         }
-        return {&tablas, factura, trabajo, std::nullopt};
+        return {&tablas, idFactura, trabajo, std::nullopt};
     }
 
     TotalesDeDocumento motor(const DocumentoDeTrabajo &doc) {
-        return TotalesDeDocumento(cx(), sesionPrincipal(), doc, calculoDePrueba);
+        return TotalesDeDocumento(cx(), sesionDeTotales(), doc, calculoDePrueba);
     }
 
     // One column of the work lines in line order, as text with `decimales`.
@@ -274,15 +275,15 @@ TEST_P(TotalesPrueba, AlModificarseCuentanLasUnidadesYaGuardadasDelDocumento) {
     existencia("P3", "A1", 1);
     cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
                                  "IdMoneda) VALUES (1, 1, :d, :g, 'RD')"),
-                  {{"d", factura}, {"g", guardada}});
+                  {{"d", idFactura}, {"g", idGuardada}});
     cx().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
                                  "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, Cantidad, Unidad) "
                                  "VALUES (1, 1, :d, :g, 1, 'A1', 'P1', 4, 1)"),
-                  {{"d", factura}, {"g", guardada}});
+                  {{"d", idFactura}, {"g", idGuardada}});
     DocumentoDeTrabajo doc = documento({{"P1", "A1", "5", 1, "10", "0", false},
                                         {"P1", "A1", "1", 1, "10", "0", false},
                                         {"P3", "A1", "2", 1, "10", "0", false}});
-    doc.idGuardado = guardada;
+    doc.idGuardado = idGuardada;
     EXPECT_TRUE(motor(doc).ajustarExistencia());
     // P3 has no saved line in the document and is still cut to its stock.
     EXPECT_EQ(columna("Cantidad"), (QStringList{"5.00", "0.00", "1.00"}));

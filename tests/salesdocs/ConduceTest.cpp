@@ -17,7 +17,7 @@ using namespace velmar;
 
 namespace {
 
-const QDateTime fecha(QDate(2026, 3, 2), QTime(0, 0));
+const QDateTime fechaDelConduce(QDate(2026, 3, 2), QTime(0, 0));
 Dinero d(const char *t) { return *Dinero::desdeTexto(QString::fromLatin1(t)); }
 
 class ConducePrueba : public pruebas::PruebaDeVentas {
@@ -75,7 +75,7 @@ TEST_P(ConducePrueba, ElLimiteDeCreditoSeLeeAlGrabarYSoloPreguntaPorEncimaEstric
         if (c.debe) debe(c.debe);
         cx().ejecutar(QStringLiteral("UPDATE Clientes SET LimiteCredito = :l WHERE IdCliente = 'C1'"),
                       {{"l", QVariant::fromValue(d(c.limite))}});
-        Conduce n(cx(), pruebas::sesionDeVentas(), fecha);
+        Conduce n(cx(), pruebas::sesionDeVentas(), fechaDelConduce);
         nuevaDe(n, c.total);
         EXPECT_EQ(n.excesoDeCredito(), c.pregunta ? std::optional<QString>(QStringLiteral(
                                                         "El límite de crédito a sido excedido!\r\nIgnorar este aviso?"))
@@ -90,7 +90,7 @@ TEST_P(ConducePrueba, GrabarEditarYAnularNoMuevenExistenciasNiCuentas) {
     cx().ejecutar(QStringLiteral("UPDATE Companias SET ConReservaEnInventario = 1"));
     Sesion s = pruebas::sesionDeVentas();
     s.ConReservaEnInventario = true;
-    Conduce n(cx(), s, fecha);
+    Conduce n(cx(), s, fechaDelConduce);
     nuevaDe(n, "236");
     n.documento().grabarEncabezado(
         {{QStringLiteral("IdMoneda"), QStringLiteral("RD")}, {QStringLiteral("IdTermino"), QStringLiteral("T30")}});
@@ -132,7 +132,7 @@ TEST_P(ConducePrueba, ImportarFacturaCopiaClienteMonedaLineasYComentarioConSuEnl
     cx().ejecutar(QStringLiteral("UPDATE Transacciones SET Comentario = 'Frágil', TasaL = 1, IdTermino = 'T30' WHERE "
                                  "IdTransaccion = 300"));
     cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalle SET rCantidad = 1 WHERE IdTransaccion = 300"));
-    Conduce n(cx(), pruebas::sesionDeVentas(), fecha);
+    Conduce n(cx(), pruebas::sesionDeVentas(), fechaDelConduce);
     n.nuevoDocumento();
     ASSERT_EQ(n.verificarOrigen(4, 300), std::nullopt);
     ASSERT_TRUE(n.importar(4, 300));
@@ -140,7 +140,7 @@ TEST_P(ConducePrueba, ImportarFacturaCopiaClienteMonedaLineasYComentarioConSuEnl
     EXPECT_EQ(deTrabajo(n, "IdMoneda").toString(), QStringLiteral("RD"));
     EXPECT_EQ(deTrabajo(n, "Comentario").toString(), QStringLiteral("Frágil"));
     EXPECT_EQ(deTrabajo(n, "strNumero").toString(), QStringLiteral("CD-00041"));
-    EXPECT_EQ(deTrabajo(n, "Fecha").toDateTime(), fecha);
+    EXPECT_EQ(deTrabajo(n, "Fecha").toDateTime(), fechaDelConduce);
     EXPECT_EQ(n.documento().ultimaLinea(), 2);
     ASSERT_EQ(n.documento().validarGrabacion(), std::nullopt);
     const auto r = std::get<OrdenGuardada>(n.grabar());
@@ -211,7 +211,7 @@ TEST_P(ConducePrueba, UnaFacturaDesdeUnConduceMueveLaExistenciaUnaSolaVezYSuAnul
                                                               "IdDocumento = 15 AND IdProducto = 'P1'")));
     };
 
-    Conduce n(cx(), s, fecha);
+    Conduce n(cx(), s, fechaDelConduce);
     nuevaDe(n, "236");
     n.documento().grabarEncabezado(
         {{QStringLiteral("IdMoneda"), QStringLiteral("RD")}, {QStringLiteral("IdTermino"), QStringLiteral("T0")}});
