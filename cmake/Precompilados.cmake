@@ -1,6 +1,13 @@
 # Precompiled headers. Nearly every file includes the same Qt and standard headers, and parsing them
 # was most of a file's compile time; each target now parses them once. VELMAR_PCH=OFF builds without.
-option(VELMAR_PCH "Precompile the headers every file of a target includes" ON)
+# With clang they save a sixth of the build. g++ gains next to nothing from them once the files compile
+# in unity batches (its batches took as long with them as without), and it took longer to write each
+# one than to compile a batch: off there by default.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  option(VELMAR_PCH "Precompile the headers every file of a target includes" ON)
+else()
+  option(VELMAR_PCH "Precompile the headers every file of a target includes" OFF)
+endif()
 set(VELMAR_PRECOMPILADOS ${CMAKE_CURRENT_LIST_DIR}/precompilados)
 
 # juego: base (the standard library and Qt Core), datos (base and Qt Sql), ventanas (datos and the
