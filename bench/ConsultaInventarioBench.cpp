@@ -143,7 +143,8 @@ static void ConsultaDeInventario(benchmark::State &state) {
             consulta += lista(cx, soloLista, QStringLiteral("NombreDeVenta"), {});
 
             w.leerSeriales(true);
-            const double paginaAb = pisoDeConsulta(cx, QStringLiteral("IdProducto"), QStringLiteral("AB"), QStringLiteral("AC"));
+            const double paginaAb =
+                pisoDeConsulta(cx, QStringLiteral("IdProducto"), QStringLiteral("AB"), QStringLiteral("AC"));
             pisoAb += paginaAb;
             pisoPieAb +=
                 paginaAb + pisoCuenta(cx, QStringLiteral("IdProducto"), QStringLiteral("AB"), QStringLiteral("AC"));

@@ -216,8 +216,10 @@ static void GrabarUnaFacturaDeDiezLineas(benchmark::State &state) {
                 piso.grabar(w);
             pisoS += reloj.nsecsElapsed() / 1e9;
         }
-        state.counters["motor_ms"] = benchmark::Counter(motorS * 1000 / rondasDeGrabacion, benchmark::Counter::kAvgIterations);
-        state.counters["piso_ms"] = benchmark::Counter(pisoS * 1000 / rondasDeGrabacion, benchmark::Counter::kAvgIterations);
+        state.counters["motor_ms"] =
+            benchmark::Counter(motorS * 1000 / rondasDeGrabacion, benchmark::Counter::kAvgIterations);
+        state.counters["piso_ms"] =
+            benchmark::Counter(pisoS * 1000 / rondasDeGrabacion, benchmark::Counter::kAvgIterations);
         state.counters["proporcion"] = pisoS > 0 ? motorS / pisoS : 0;
         state.counters["sentencias"] =
             benchmark::Counter(double(sentencias) / rondasDeGrabacion, benchmark::Counter::kAvgIterations);

@@ -160,7 +160,7 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     fila->addWidget(btDocumentos);
     secuencias->addRow(fila);
     secuencias->addRow(new QLabel(tx("Use el caracter [#] para especificar la cantidad de ceros a manegar la "
-                                    "mascarilla.   Ejemplo: FACT-######")));
+                                     "mascarilla.   Ejemplo: FACT-######")));
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, &TfmSucursal::abrirDocumentos);
     abrirDocumentos();
     // Rows added meanwhile in other windows are offered on the return.

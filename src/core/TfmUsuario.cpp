@@ -92,8 +92,9 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     dsDatos->enlazar(filtrarPor, QStringLiteral("Dlg_FiltrarPor"), filtros, 0, 0);
     forma->addRow(QStringLiteral("Dlg Filtro por:"), filtrarPor);
     p.casilla(QStringLiteral("cargar maestros en listado"), QStringLiteral("CargarMaestrosEnListado"));
-    dxIdVendedor = p.lista(QStringLiteral("Vendedor:"), QStringLiteral("IdVendedor"),
-                           ListaConsulta::deCompania("Vendedores", "IdVendedor", "VendedorNombre"), ventanaVendedoresDelUsuario);
+    dxIdVendedor =
+        p.lista(QStringLiteral("Vendedor:"), QStringLiteral("IdVendedor"),
+                ListaConsulta::deCompania("Vendedores", "IdVendedor", "VendedorNombre"), ventanaVendedoresDelUsuario);
     auto *imagenes = new QHBoxLayout;
     dxFoto = new EditorImagen(*qrDatos, QStringLiteral("Foto"), tsDatos);
     dxFirma = new EditorImagen(*qrDatos, QStringLiteral("Firma"), tsDatos);

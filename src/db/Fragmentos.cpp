@@ -67,8 +67,8 @@ void crearSqlite(Conexion &cx, const Tabla &t, const QString &columna, const QSt
     const QString poner =
         QStringLiteral("INSERT INTO %1 (%2, TextoFragmento) VALUES (%3, %4); INSERT INTO %5 (rowid, TextoFragmento) "
                        "SELECT IdFragmento, TextoFragmento FROM %1 WHERE %6;")
-            .arg(filas, unirConComas(t.clave), unirConComas(valoresNuevos), plegadoIncorporadoSqlite(QStringLiteral("NEW.") + columna),
-                 indice, dondeNueva);
+            .arg(filas, unirConComas(t.clave), unirConComas(valoresNuevos),
+                 plegadoIncorporadoSqlite(QStringLiteral("NEW.") + columna), indice, dondeNueva);
     // An INSERT OR REPLACE removes the row it replaces without its delete trigger: the insert
     // clears what the key held first.
     cx.ejecutar(QStringLiteral("CREATE TRIGGER %1_i AFTER INSERT ON %2 BEGIN %3 %4 END")

@@ -4,7 +4,9 @@ namespace velmar::db {
 
 namespace {
 
-ErrorBaseDatos rechazoDeRemision(const QString &texto) { return ErrorBaseDatos(ErrorBaseDatos::Clase::Otro, texto, texto); }
+ErrorBaseDatos rechazoDeRemision(const QString &texto) {
+    return ErrorBaseDatos(ErrorBaseDatos::Clase::Otro, texto, texto);
+}
 
 QString fechaEntera(const Conexion &c, const QString &e) {
     return c.motor() == Motor::SQLite ? QStringLiteral("CAST(strftime('%Y%m%d', %1) AS INTEGER)").arg(e)
@@ -202,8 +204,8 @@ void sp_ncf_Remisiones(Conexion &c, int IdCompania, const QString &Rnc_Cedula_Em
     // deleted above, so the rows inserted are its count.
     qint64 registros = 0;
     for (const Fuente &f : fuentes)
-        registros +=
-            c.modificar(columnasDeRemision + select(c, f, convertir) + QStringLiteral(" ORDER BY D.Fecha, D.Numero"), todos);
+        registros += c.modificar(
+            columnasDeRemision + select(c, f, convertir) + QStringLiteral(" ORDER BY D.Fecha, D.Numero"), todos);
 
     // The header carries the count and, except for voids, the total; no rows, no header.
     if (registros == 0) {

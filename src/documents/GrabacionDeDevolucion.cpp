@@ -57,14 +57,16 @@ QString devolucionExcedida(const QString &idProducto, Dinero disponibles) {
 GrabacionDeDevolucion::GrabacionDeDevolucion(db::Conexion &c, Sesion sesion) : cx_(c), sesion_(std::move(sesion)) {}
 
 std::optional<QString> GrabacionDeDevolucion::verificar(const SolicitudDeDevolucion &s) {
-    const auto h = cx_.primeraFila(QStringLiteral("SELECT IdContacto, FormaDePago FROM TransaccionesTemp") + delTrabajoDev,
-                                   {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}});
+    const auto h =
+        cx_.primeraFila(QStringLiteral("SELECT IdContacto, FormaDePago FROM TransaccionesTemp") + delTrabajoDev,
+                        {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", s.IdTrabajo}});
     if (!h || textoDev(*h, "FormaDePago").trimmed().isEmpty()) {
         const QString t = QStringLiteral("Espeficique la forma de pago");
         Mensajes::informacion(t);
         return t;
     }
-    if (textoDev(*h, "IdContacto").trimmed().isEmpty()) return refusarDev(QStringLiteral("Debe especificar el Cliente."));
+    if (textoDev(*h, "IdContacto").trimmed().isEmpty())
+        return refusarDev(QStringLiteral("Debe especificar el Cliente."));
     if (s.textoMoneda.trimmed().isEmpty()) return refusarDev(QStringLiteral("Debe especificar la moneda."));
     if (s.textoTermino.trimmed().isEmpty()) return refusarDev(QStringLiteral("Debe especificar el término."));
     if (s.textoVendedor.trimmed().isEmpty()) return refusarDev(QStringLiteral("Debe especificar el Vendedor."));

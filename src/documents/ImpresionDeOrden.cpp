@@ -35,7 +35,10 @@ void membreteYOrden(ConstructorDiseno &c, double ancho) {
     const double x = ancho - 58;
     c.etiqueta(tx("ORDEN DE COMPRA"), {x, 0, 58, 8}).negrita().puntos(14).derecha().nombre(tx("lblTitulo"));
     c.campo(tx("Numero"), {x, 9, 58, 5}).negrita().derecha();
-    c.etiqueta(tx("Fecha:"), {x, 14, 20, 5}).campo(tx("Fecha"), {x + 20, 14, 38, 5}).formato(tx("dd/mm/yyyy")).derecha();
+    c.etiqueta(tx("Fecha:"), {x, 14, 20, 5})
+        .campo(tx("Fecha"), {x + 20, 14, 38, 5})
+        .formato(tx("dd/mm/yyyy"))
+        .derecha();
     c.etiqueta(tx("R.N.C.:"), {x, 19, 20, 5}).campo(tx("RNC"), {x + 20, 19, 38, 5}).derecha();
     c.campo(tx("Status"), {x, 24, 58, 5}).negrita().derecha();
     c.caja({0, 30, ancho, 17}).etiqueta(tx("Suplidor"), {2, 31, 30, 5}).negrita();

@@ -158,8 +158,9 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeReciboDeMercancia::leer(int IdDocumen
     if (porCliente_) orden.prepend(QStringLiteral("D.ContactoNombre, "));
     const QStringList &campos = columnas();
     auto filas = std::make_unique<FilasEnMemoria>(campos);
-    QSqlQuery q = cx_.ejecutar(
-        QString::fromLatin1(consultaDelRecibo).arg(columnasDeImpresion::seleccion(), columnasDeImpresion::uniones(), orden), p);
+    QSqlQuery q = cx_.ejecutar(QString::fromLatin1(consultaDelRecibo)
+                                   .arg(columnasDeImpresion::seleccion(), columnasDeImpresion::uniones(), orden),
+                               p);
     columnasDeImpresion::leerFilas(q, *filas, [&](const QSqlRecord &r, QHash<QString, QVariant> &x) {
         const auto v = [&r](const char *c) { return r.value(QLatin1String(c)); };
         const auto d = [&v](const char *c) { return Dinero::desdeVariant(v(c)); };
@@ -236,9 +237,10 @@ Diseno ImpresionDeReciboDeMercancia::incorporado() const {
         {"COSTO", "Valor", 128, 22, false, true},      {"IMPUESTO", "Impuesto", 151, 22, true, true},
         {"TOTAL", "Total", 174, 29, true, true}};
     // Without the right to see costs: what came, with no price, cost or total.
-    static const piezasDeDiseno::Columna sinCostos[] = {
-        {"CODIGO", "IdProducto", 0, 30, false, false}, {"DESCRIPCION", "ProductoNombre", 31, 110, false, false},
-        {"CANTIDAD", "Cantidad", 142, 30, true, true}, {"UNIDAD", "IdProductoUnidad", 174, 29, false, false}};
+    static const piezasDeDiseno::Columna sinCostos[] = {{"CODIGO", "IdProducto", 0, 30, false, false},
+                                                        {"DESCRIPCION", "ProductoNombre", 31, 110, false, false},
+                                                        {"CANTIDAD", "Cantidad", 142, 30, true, true},
+                                                        {"UNIDAD", "IdProductoUnidad", 174, 29, false, false}};
     if (!sesion_.PuedeVerCostos) {
         piezasDeDiseno::titulos(c, sinCostos, 57);
         piezasDeDiseno::cuerpo(c, sinCostos, hoja_ == Hoja::Cliente);

@@ -21,7 +21,9 @@ namespace {
 using Fila = GrabacionDeAjuste::Fila;
 
 QString textoDelAjuste(const Fila &f, const char *campo) { return f.value(QLatin1String(campo)).toString(); }
-Dinero importeDelAjuste(const Fila &f, const char *campo) { return Dinero::desdeVariant(f.value(QLatin1String(campo))); }
+Dinero importeDelAjuste(const Fila &f, const char *campo) {
+    return Dinero::desdeVariant(f.value(QLatin1String(campo)));
+}
 
 // Line columns, the same names in the buffer.
 const char *const columnasLineaDelAjuste[] = {
@@ -232,7 +234,8 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
         cx_.modificar(insertarLinea, p);
         const QString producto = textoDelAjuste(l, "IdProducto"), almacen = textoDelAjuste(l, "IdAlmacen");
         const Cantidad base = unidadesBase(importeDelAjuste(l, "Cantidad"), importeDelAjuste(l, "Unidad"));
-        if (!ventaNombrada(l)) libro.grabarLinea(doc, almacen, producto, importeDelAjuste(l, "Cantidad"), importeDelAjuste(l, "Unidad"));
+        if (!ventaNombrada(l))
+            libro.grabarLinea(doc, almacen, producto, importeDelAjuste(l, "Cantidad"), importeDelAjuste(l, "Unidad"));
 
         // The cost of one base unit, into the product's purchase currency; FOB stays the product's.
         precioDeCompra::LineaDeCompra compra;

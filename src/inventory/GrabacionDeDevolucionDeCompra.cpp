@@ -237,8 +237,8 @@ bool GrabacionDeDevolucionDeCompra::importarRecibo(int idTrabajo, bool esNuevo, 
         return false;
     }
     const db::Parametros trabajo{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}};
-    const auto h =
-        cx_.primeraFila(QStringLiteral("SELECT Fecha, Numero, strNumero FROM TransaccionesTemp") + delTrabajoDev, trabajo);
+    const auto h = cx_.primeraFila(
+        QStringLiteral("SELECT Fecha, Numero, strNumero FROM TransaccionesTemp") + delTrabajoDev, trabajo);
     if (!h) return false;
     auto p = origen;
     p.insert(p.end(),

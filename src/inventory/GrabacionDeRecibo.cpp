@@ -39,34 +39,34 @@ const char *const columnasRecibo[] = {"IdSucursalLink", "IdDocumentoLink", "IdTr
 
 // Line columns, the same names in the buffer.
 const char *const columnasLineaDelRecibo[] = {"IdSucursalLink",
-                                     "IdDocumentoLink",
-                                     "IdTransaccionLink",
-                                     "IdTransaccionDetalleLink",
-                                     "IdAlmacen",
-                                     "IdProducto",
-                                     "ProductoNombre",
-                                     "Cantidad",
-                                     "IdProductoUnidad",
-                                     "Unidad",
-                                     "FOB",
-                                     "Valor",
-                                     "PctDescuento",
-                                     "Descuento",
-                                     "ConImpuesto",
-                                     "Impuesto",
-                                     "Gastos",
-                                     "Total",
-                                     "ProductoIdMoneda",
-                                     "ProductoTasa",
-                                     "Comentario",
-                                     "LoteNumero",
-                                     "LoteFecha",
-                                     "LoteVencimiento",
-                                     "ConSerial",
-                                     "ConLote",
-                                     "Factor",
-                                     "IdContacto",
-                                     "ContactoNombre"};
+                                              "IdDocumentoLink",
+                                              "IdTransaccionLink",
+                                              "IdTransaccionDetalleLink",
+                                              "IdAlmacen",
+                                              "IdProducto",
+                                              "ProductoNombre",
+                                              "Cantidad",
+                                              "IdProductoUnidad",
+                                              "Unidad",
+                                              "FOB",
+                                              "Valor",
+                                              "PctDescuento",
+                                              "Descuento",
+                                              "ConImpuesto",
+                                              "Impuesto",
+                                              "Gastos",
+                                              "Total",
+                                              "ProductoIdMoneda",
+                                              "ProductoTasa",
+                                              "Comentario",
+                                              "LoteNumero",
+                                              "LoteFecha",
+                                              "LoteVencimiento",
+                                              "ConSerial",
+                                              "ConLote",
+                                              "Factor",
+                                              "IdContacto",
+                                              "ContactoNombre"};
 
 const char *const columnasLiquidacion[] = {"IdLiquidacion", "IdSuplidor", "SuplidorNombre",
                                            "IdMoneda",      "IdTermino",  "IdLiquidacionGasto",
@@ -223,11 +223,13 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
                          recibido = unidadesBase(dineroDelRecibo(rec.value(QStringLiteral("rCantidad"))),
                                                  dineroDelRecibo(rec.value(QStringLiteral("rUnidad"))));
             l.insert(QStringLiteral("Cantidad"),
-                     QVariant::fromValue(factor.esCero() ? pedido - dineroDelRecibo(rec.value(QStringLiteral("rCantidad")))
-                                                         : (unidadesBase(pedido, factor) - recibido) / factor));
+                     QVariant::fromValue(factor.esCero()
+                                             ? pedido - dineroDelRecibo(rec.value(QStringLiteral("rCantidad")))
+                                             : (unidadesBase(pedido, factor) - recibido) / factor));
             const Dinero gastos = dineroDelRecibo(rec.value(QStringLiteral("Gastos")));
             l.insert(QStringLiteral("Gastos"),
-                     QVariant::fromValue(gastos.esCero() ? dineroDelRecibo(rec.value(QStringLiteral("GastoUltimo"))) : gastos));
+                     QVariant::fromValue(gastos.esCero() ? dineroDelRecibo(rec.value(QStringLiteral("GastoUltimo")))
+                                                         : gastos));
             l.insert(QStringLiteral("Factor"), QVariant::fromValue(Dinero()));
             l.insert(QStringLiteral("IdMoneda"), h->value(QStringLiteral("IdMoneda")));
             l.insert(QStringLiteral("IdSucursalLink"), rec.value(QStringLiteral("IdSucursal")).toInt());

@@ -16,22 +16,22 @@ namespace {
 QString tx(const char *t) { return QString::fromUtf8(t); }
 
 const char *const columnasDeGuia[] = {"SucursalNombre",
-                                "SucursalDireccion",
-                                "GuiaMadre",
-                                "Guia",
-                                "RecibeNombre",
-                                "RecibeDireccion",
-                                "SucursalDestinoNombre",
-                                "SucursalDestinoDireccion",
-                                "PuertoOrigen",
-                                "PuertoDestino",
-                                "Logo",
-                                "CantPaquetes",
-                                "Kilogramos",
-                                "Libras",
-                                "P3",
-                                "CollectInUsd",
-                                "Hoy"};
+                                      "SucursalDireccion",
+                                      "GuiaMadre",
+                                      "Guia",
+                                      "RecibeNombre",
+                                      "RecibeDireccion",
+                                      "SucursalDestinoNombre",
+                                      "SucursalDestinoDireccion",
+                                      "PuertoOrigen",
+                                      "PuertoDestino",
+                                      "Logo",
+                                      "CantPaquetes",
+                                      "Kilogramos",
+                                      "Libras",
+                                      "P3",
+                                      "CollectInUsd",
+                                      "Hoy"};
 
 // A numbered box of the form with its caption, and what it holds: a field, else a fixed text.
 struct Casilla {
@@ -137,8 +137,8 @@ Diseno conocimiento() {
         f += 6;
     }
     c.etiqueta(tx("RECEIVED BY THE CARRIER THE GOODS AS SPECIFIED ABOVE IN APPARENT GOOD ORDER AND CONDITION UNLESS "
-                 "OTHERWISE STATED, TO BE TRANSPORTED TO SUCH PLACE AS AGREED, AUTHORIZED OR PERMITTED HEREIN AND "
-                 "SUBJECT TO ALL THE TERMS AND CONDITIONS APPEARING ON THE FACE AND BACK OF THIS BILL OF LADING."),
+                  "OTHERWISE STATED, TO BE TRANSPORTED TO SUCH PLACE AS AGREED, AUTHORIZED OR PERMITTED HEREIN AND "
+                  "SUBJECT TO ALL THE TERMS AND CONDITIONS APPEARING ON THE FACE AND BACK OF THIS BILL OF LADING."),
                {0, 220, 120, 16})
         .puntos(6);
     c.etiqueta(tx("SHIPPER LOAD, WICHT, COUNT AND SEAL. THE CARRIER IS NOT RESPONSIBLE FOR THE CONTENTS."),
@@ -191,11 +191,13 @@ Diseno guiaAerea() {
         if (p.campo) c.campo(tx(p.campo), {p.x + 2, 146, p.ancho - 4, 5}).centro();
     }
     c.etiqueta(tx("It is agreed that the goods described herein are accepted in apparent good order and condition "
-                 "(except as noted) for carriage SUBJECT TO THE CONDITIONS OF CONTRACT ON THE REVERSE HEREOF. Shipper "
-                 "certifies that the particulars on the face hereof are correct."),
+                  "(except as noted) for carriage SUBJECT TO THE CONDITIONS OF CONTRACT ON THE REVERSE HEREOF. Shipper "
+                  "certifies that the particulars on the face hereof are correct."),
                {0, 214, 203.2, 12})
         .puntos(6);
-    c.etiqueta(tx("Executed ori (date)"), {0, 240, 40, 5}).campo(tx("Hoy"), {40, 240, 50, 5}).formato(tx("mmmm d, yyyy"));
+    c.etiqueta(tx("Executed ori (date)"), {0, 240, 40, 5})
+        .campo(tx("Hoy"), {40, 240, 50, 5})
+        .formato(tx("mmmm d, yyyy"));
     c.etiqueta(tx("at (place)"), {95, 240, 25, 5}).campo(tx("PuertoOrigen"), {120, 240, 83, 5});
     c.linea({0, 250, 203.2, 0}).etiqueta(tx("Signature of Issuing Carrier or its Agent"), {0, 251, 203.2, 4}).puntos(6);
     return c.construir();

@@ -25,7 +25,6 @@ const PoliticaDeAjuste &politicaDeDevolucion() {
     return p;
 }
 
-
 } // namespace
 
 TfmOrdenDeCompra::PerfilDeCompra TfmDevolucionDeCompra::perfil() {

@@ -124,7 +124,8 @@ void TfmDlgLiquidacion::CalcularTotales() {
     const int cantidad = gastos_.indiceCampo(QStringLiteral("Cantidad")),
               valor = gastos_.indiceCampo(QStringLiteral("Valor"));
     for (int i = 0; i < gastos_.filasLeidas(); ++i)
-        suma += Dinero::desdeVariant(gastos_.valorFila(i, cantidad)) * Dinero::desdeVariant(gastos_.valorFila(i, valor));
+        suma +=
+            Dinero::desdeVariant(gastos_.valorFila(i, cantidad)) * Dinero::desdeVariant(gastos_.valorFila(i, valor));
     lblTotal->setText(formatear(QVariant::fromValue(suma), QStringLiteral("#,##0.00")));
 }
 

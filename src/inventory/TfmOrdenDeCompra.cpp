@@ -106,7 +106,6 @@ const QStringList columnasVisibles{"IdProducto", "ProductoNombre",   "IdAlmacen"
                                    "Cantidad",   "IdProductoUnidad", "FOB",       "PctDescuento",
                                    "Valor",      "Impuesto",         "Total"};
 
-
 using piezasDeVentana::boton;
 
 // The fields of a line as the purchase rules read them.
@@ -789,8 +788,9 @@ void TfmOrdenDeCompra::CambiarMoneda() {
             dxDetalle->editar();
             const QString origen = dxDetalle->valor(QStringLiteral("IdMoneda")).toString();
             for (const char *n : {"FOB", "Descuento", "Impuesto", "Gastos", "Valor"})
-                dxDetalle->setValor(QLatin1String(n), QVariant::fromValue(tdm_.ConvertirMoneda(
-                                                          origen, moneda, Dinero::desdeVariant(dxDetalle->valor(QLatin1String(n))))));
+                dxDetalle->setValor(QLatin1String(n),
+                                    QVariant::fromValue(tdm_.ConvertirMoneda(
+                                        origen, moneda, Dinero::desdeVariant(dxDetalle->valor(QLatin1String(n))))));
             dxDetalle->setValor(QStringLiteral("IdMoneda"), moneda);
             dxDetalle->grabar();
         }
@@ -869,7 +869,8 @@ void TfmOrdenDeCompra::CalcularTotales() {
     std::vector<precioDeCompra::LineaDeCompra> lineas;
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
         precioDeCompra::LineaDeCompra l;
-        l.Descuento = Dinero::desdeVariant(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Descuento"))));
+        l.Descuento =
+            Dinero::desdeVariant(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Descuento"))));
         l.Impuesto = Dinero::desdeVariant(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Impuesto"))));
         l.Total = Dinero::desdeVariant(dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("Total"))));
         lineas.push_back(l);

@@ -35,7 +35,6 @@ namespace {
 
 using T = Campo::Tipo;
 
-
 std::vector<Campo> campos(std::initializer_list<const char *> nombres, T tipo) {
     std::vector<Campo> c;
     for (const char *n : nombres)
@@ -233,18 +232,22 @@ void TfmReciboDeMercancia::CalcularTotales() {
             for (int i = 0; i < dxLiquidacion->filasLeidas(); ++i)
                 liquidacion += tdm_.ConvertirMoneda(
                     dxLiquidacion->valorFila(i, dxLiquidacion->indiceCampo(QStringLiteral("IdMoneda"))).toString(),
-                    moneda, Dinero::desdeVariant(dxLiquidacion->valorFila(i, dxLiquidacion->indiceCampo(QStringLiteral("Total")))));
+                    moneda,
+                    Dinero::desdeVariant(
+                        dxLiquidacion->valorFila(i, dxLiquidacion->indiceCampo(QStringLiteral("Total")))));
         } catch (const ErrorTasa &e) { Mensajes::advertencia(e.mensaje()); }
     const int actual = dxDetalle->actual();
     std::vector<precioDeCompra::LineaDeRecibo> lineas;
     for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
         dxDetalle->ir(i);
-        precioDeCompra::LineaDeRecibo r{lineaActual(), Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Factor")))};
+        precioDeCompra::LineaDeRecibo r{lineaActual(),
+                                        Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Factor")))};
         r.linea.Gastos = Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Gastos")));
         lineas.push_back(r);
     }
     const precioDeCompra::TotalesDeRecibo t = precioDeCompra::calcularTotalesDeRecibo(
-        lineas, liquidacion, GrabacionDeRecibo::reglas(tdm_.Sesion), Dinero::desdeVariant(dxDatos->valor(QStringLiteral("Tasa"))),
+        lineas, liquidacion, GrabacionDeRecibo::reglas(tdm_.Sesion),
+        Dinero::desdeVariant(dxDatos->valor(QStringLiteral("Tasa"))),
         Dinero::desdeVariant(dxDatos->valor(QStringLiteral("pctImpuesto"))),
         precioDeCompra::suplidorInternacional(texto("IdContactoTipo")), tdm_.Sesion.DecimalesEnValores);
     for (int i = 0; i < int(lineas.size()); ++i)

@@ -97,11 +97,12 @@ std::optional<Valores> ImportacionClientes::lineaDeCatalogo(const plataforma::Ta
     } catch (const ErrorDatos &e) {
         throw ErrorImportacion(enLinea(l.numero(), QStringLiteral("PRECIO_ACORDADO"), e.mensaje()));
     }
-    return Valores{{QStringLiteral("IdProducto"), producto},
-                   {QStringLiteral("ProductoNombre"), textoONuloDeImportacion(l.ajustado("NOMBRE_PRODUCTO_LOCAL", 50))},
-                   {QStringLiteral("IdProductoCliente"), textoONuloDeImportacion(l.ajustado("CODIGO_PRODUCTO_CLIENTE", 20))},
-                   {QStringLiteral("ProductoNombreCliente"), textoONuloDeImportacion(l.ajustado("NOMBRE_PRODUCTO_CLIENTE", 100))},
-                   {QStringLiteral("Precio"), monto}};
+    return Valores{
+        {QStringLiteral("IdProducto"), producto},
+        {QStringLiteral("ProductoNombre"), textoONuloDeImportacion(l.ajustado("NOMBRE_PRODUCTO_LOCAL", 50))},
+        {QStringLiteral("IdProductoCliente"), textoONuloDeImportacion(l.ajustado("CODIGO_PRODUCTO_CLIENTE", 20))},
+        {QStringLiteral("ProductoNombreCliente"), textoONuloDeImportacion(l.ajustado("NOMBRE_PRODUCTO_CLIENTE", 100))},
+        {QStringLiteral("Precio"), monto}};
 }
 
 int ImportacionClientes::clientes(const QString &ruta) {
@@ -135,10 +136,11 @@ int ImportacionClientes::catalogo(const QString &ruta, const QString &idCliente)
         Valores v{{QStringLiteral("IdCompania"), sesion_.IdCompania}, {QStringLiteral("IdCliente"), idCliente}};
         for (auto &[columna, valor] : *linea) {
             if (columna == u"ProductoNombre" && valor.isNull())
-                valor = textoONuloDeImportacion(cx_.valor(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdCompania = "
-                                                            ":pCompania AND IdProducto = :pProducto"),
-                                             {{"pCompania", sesion_.IdCompania}, {"pProducto", linea->front().second}})
-                                       .toString());
+                valor = textoONuloDeImportacion(
+                    cx_.valor(QStringLiteral("SELECT NombreDeVenta FROM Productos WHERE IdCompania = "
+                                             ":pCompania AND IdProducto = :pProducto"),
+                              {{"pCompania", sesion_.IdCompania}, {"pProducto", linea->front().second}})
+                        .toString());
             v.emplace_back(columna, cx_.aBaseDatos(valor));
         }
         insertar(cx_, QStringLiteral("ClientesProductos"), v, tabla.lineas[i], QStringLiteral("CODIGO_PRODUCTO_LOCAL"));

@@ -136,7 +136,9 @@ Diseno disenoPorVendedor() {
     double d = 0;
     for (const auto &f : filas) {
         c.etiqueta(QString::fromUtf8(f.first), {6, d, 114, 4.5});
-        c.campo(QString::fromLatin1(f.second), {anchoCartaDelResumen - 50, d, 50, 4.5}).formato(FormatoDinero).derecha();
+        c.campo(QString::fromLatin1(f.second), {anchoCartaDelResumen - 50, d, 50, 4.5})
+            .formato(FormatoDinero)
+            .derecha();
         d += 5;
     }
     return c.construir();

@@ -27,7 +27,8 @@ struct LadoDelDialogo {
     const char *codigo, *nombre, *potencia, *total;
 };
 const LadoDelDialogo actual{"IdProductoActual", "ProductoNombreActual", "PotenciaActual", "TotalPotenciaActual"};
-const LadoDelDialogo reemplazo{"IdProductoReemplazo", "ProductoNombreReemplazo", "PotenciaReemplazo", "TotalPotenciaReemplazo"};
+const LadoDelDialogo reemplazo{"IdProductoReemplazo", "ProductoNombreReemplazo", "PotenciaReemplazo",
+                               "TotalPotenciaReemplazo"};
 
 Dinero dineroDe(const ConjuntoDatos &c, const char *campo) {
     return Dinero::desdeVariant(c.valor(QLatin1String(campo)));

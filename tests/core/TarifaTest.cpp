@@ -51,8 +51,8 @@ TEST_P(Tarifa, BaseSegunElCalculoBandaMultiplicarYPorciento) {
              {"m", c.multiplicar ? 1 : 0},
              {"e", c.enPorciento ? 1 : 0}});
         const Dinero lado = dineroDe(c.lado);
-        const Dinero tarifa =
-            tdm.CalcularTarifa(QLatin1String(c.producto), dineroDe(c.peso), lado, lado, lado, dineroDe(c.valorDeclarado), c.cantidad);
+        const Dinero tarifa = tdm.CalcularTarifa(QLatin1String(c.producto), dineroDe(c.peso), lado, lado, lado,
+                                                 dineroDe(c.valorDeclarado), c.cantidad);
         EXPECT_EQ(tarifa.aTexto().toStdString(), c.tarifa)
             << c.producto << " " << (c.calculo ? c.calculo : "NULL") << " peso " << c.peso;
     }

@@ -288,7 +288,8 @@ TEST_P(AnulacionPrueba, LaAnulacionDevuelveLaExistenciaEnUnidadesBase) {
         const pruebas::ComprobarInvariantes invariantes(cx());
         Sesion s = pruebas::sesionDeVentas();
         s.ConReservaEnInventario = caso.reserva;
-        ASSERT_EQ(AnulacionYModificacion(cx(), s, documentoFactura).AnularDocumento(QStringLiteral("C1"), transaccionGuardada),
+        ASSERT_EQ(AnulacionYModificacion(cx(), s, documentoFactura)
+                      .AnularDocumento(QStringLiteral("C1"), transaccionGuardada),
                   std::nullopt);
         const auto fila = cx().primeraFila(QStringLiteral("SELECT Existencia, Reserva FROM InventarioExistencias"));
         ASSERT_TRUE(fila);
@@ -418,8 +419,9 @@ TEST_P(AnulacionPrueba, LaAnulacionLeeElClienteDelEncabezadoYaBloqueado) {
         otra->ejecutar(QStringLiteral("UPDATE CxcTransacciones SET IdCliente = 'C2'"));
         t.confirmar();
     }
-    ASSERT_EQ(anulacion(cx()).AnularDocumento(hallado ? hallado->IdContacto : QStringLiteral("C1"), transaccionGuardada),
-              std::nullopt);
+    ASSERT_EQ(
+        anulacion(cx()).AnularDocumento(hallado ? hallado->IdContacto : QStringLiteral("C1"), transaccionGuardada),
+        std::nullopt);
     EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("N"));
     anulada(r.filas[0]);
     anulada(r.IdRecibo);
@@ -440,8 +442,9 @@ TEST_P(AnulacionPrueba, UnaAnulacionDeUnaFacturaCambiadaDesdeSuBusquedaNoEscribe
                    {{"en", QDateTime(QDate(2026, 3, 3), QTime(8, 0))}, {"t", transaccionGuardada}});
     const auto rechazo = anulacion(cx()).AnularDocumento(transaccionGuardada, hallado->marca);
     ASSERT_TRUE(rechazo);
-    EXPECT_EQ(rechazo->mensaje, QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no "
-                                               "fueron grabados."));
+    EXPECT_EQ(rechazo->mensaje,
+              QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no "
+                             "fueron grabados."));
     EXPECT_EQ(encabezado("Status").toString(), QStringLiteral("A"));
     EXPECT_EQ(cxc(r.filas[0], "Status").toString(), QStringLiteral("A"));
     EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
@@ -454,7 +457,9 @@ TEST_P(AnulacionPrueba, AnularUnaFacturaDivididaCeraSusDosFilas) {
     ASSERT_EQ(r.filas.size(), 2u);
     ASSERT_EQ(dinero(r.filas[0], "Monto"), Dinero(36));
     ASSERT_EQ(dinero(r.IdCxcPago, "TotalPagado"), Dinero(120));
-    ASSERT_EQ(AnulacionYModificacion(cx(), s, documentoFactura).AnularDocumento(QStringLiteral("C1"), transaccionGuardada), std::nullopt);
+    ASSERT_EQ(
+        AnulacionYModificacion(cx(), s, documentoFactura).AnularDocumento(QStringLiteral("C1"), transaccionGuardada),
+        std::nullopt);
     for (int fila : r.filas) {
         anulada(fila);
         EXPECT_EQ(dinero(fila, "TotalPagado"), Dinero());

@@ -140,7 +140,8 @@ TEST_P(CalculadoraDeLineasPrueba, ImpuestoIncluidoIncrementoMonedaYUnidadDeVenta
     EXPECT_EQ(textoDe(r.linea.Unidad), "12.0000");
     EXPECT_EQ(r.linea.IdProductoUnidad, u"Caja");
     EXPECT_EQ(textoDe(r.linea.Costo), "125.0000");
-    EXPECT_EQ(textoDe(calculadora().cargarProducto(lineaConAlmacen("P2"), contexto("C2", "USD")).linea.Valor), "1200.0000");
+    EXPECT_EQ(textoDe(calculadora().cargarProducto(lineaConAlmacen("P2"), contexto("C2", "USD")).linea.Valor),
+              "1200.0000");
 }
 
 TEST_P(CalculadoraDeLineasPrueba, LaSegundaLineaMuestraLaExistenciaMenosLaPrimera) {

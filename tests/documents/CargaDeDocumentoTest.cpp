@@ -100,8 +100,9 @@ TEST_P(CargaPrueba, UnaOrdenRecibidaEnParteTraeLoQueFalta) {
         Dinero Cantidad, Descuento, Impuesto, Total;
     };
     // 6 left of 10 at 100 less 10%, taxed 18% on the rest; nothing left; untouched, copied as it was.
-    const Esperada esperadas[] = {
-        {41, dd(6), dd(60), dd(97.2), dd(637.2)}, {42, dd(0), dd(0), dd(0), dd(0)}, {43, dd(2), dd(5), dd(27.9), dd(122.9)}};
+    const Esperada esperadas[] = {{41, dd(6), dd(60), dd(97.2), dd(637.2)},
+                                  {42, dd(0), dd(0), dd(0), dd(0)},
+                                  {43, dd(2), dd(5), dd(27.9), dd(122.9)}};
     for (const Esperada &e : esperadas) {
         SCOPED_TRACE(e.id);
         const auto l = linea(r.IdTransaccion, e.id);

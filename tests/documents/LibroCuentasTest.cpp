@@ -2,8 +2,8 @@
 // never take a row below zero (also from two workstations at once), voids, and the checker that
 // recomputes every row from its applications.
 #include "LibroCuentas.h"
-#include "FacturaDePrueba.h"
 #include "BaseDePrueba.h"
+#include "FacturaDePrueba.h"
 #include "InvariantesCuentas.h"
 #include "SesionDeVentas.h"
 

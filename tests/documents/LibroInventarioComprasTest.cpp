@@ -126,7 +126,8 @@ private:
     }
     static QString clave(int d) { return esOrden(d) ? QStringLiteral("IdOrden") : QStringLiteral("IdTransaccion"); }
 
-    void escribirLineas(LibroInventario &libro, int idDocumento, int id, const std::vector<LineaDelLibro> &lineas, int orden) {
+    void escribirLineas(LibroInventario &libro, int idDocumento, int id, const std::vector<LineaDelLibro> &lineas,
+                        int orden) {
         const bool abierta = orden && libro.ordenAbierta(1, orden);
         int n = 0;
         for (const LineaDelLibro &l : lineas) {
@@ -327,7 +328,8 @@ TEST_P(LibroComprasPrueba, RecibirContraLaOrdenYCerrarla) {
         ponerTrasOrden(0);
         const int orden = ++id;
         d.guardar(doc::OrdenDeCompra, orden, {{QStringLiteral("A1"), QStringLiteral("P1"), caso.pedido, 1}});
-        const std::vector<LineaDelLibro> lineas{{QStringLiteral("A1"), QStringLiteral("P1"), caso.recibido, 1, orden * 10 + 1}};
+        const std::vector<LineaDelLibro> lineas{
+            {QStringLiteral("A1"), QStringLiteral("P1"), caso.recibido, 1, orden * 10 + 1}};
         if (caso.cerrar)
             EXPECT_TRUE(d.recibirYCerrar(100 + id, lineas, orden));
         else

@@ -36,8 +36,9 @@ TEST(PrecioDeCompra, LasLineasYSusTotales) {
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const bool internacional = suplidorInternacional(QString::fromLatin1(caso.tipo));
-        const std::vector<LineaDeCompra> lineas{calcular(linea("100", 2, "10", false), dineroDeCompra("18"), internacional, 2),
-                                                calcular(linea("50", 1, "0", true), dineroDeCompra("18"), internacional, 2)};
+        const std::vector<LineaDeCompra> lineas{
+            calcular(linea("100", 2, "10", false), dineroDeCompra("18"), internacional, 2),
+            calcular(linea("50", 1, "0", true), dineroDeCompra("18"), internacional, 2)};
         EXPECT_EQ(lineas[0].Valor, dineroDeCompra("90"));
         EXPECT_EQ(lineas[0].Total, dineroDeCompra("180"));
         EXPECT_EQ(lineas[1].Gastos, Dinero());
@@ -72,9 +73,9 @@ TEST(PrecioDeCompra, ElFobDelProductoEnSuUnidadYMonedaDeCompra) {
         c.IdCMoneda = QStringLiteral("RD");
         c.IdMoneda = QString::fromLatin1(caso.monedaDocumento);
         c.DecimalesEnValores = 2;
-        EXPECT_EQ(
-            fobDelProducto(dineroDeCompra(caso.fob), QString::fromLatin1(caso.monedaDeCompra), Dinero(caso.unidad), c, conversor),
-            dineroDeCompra(caso.esperado));
+        EXPECT_EQ(fobDelProducto(dineroDeCompra(caso.fob), QString::fromLatin1(caso.monedaDeCompra),
+                                 Dinero(caso.unidad), c, conversor),
+                  dineroDeCompra(caso.esperado));
     }
 }
 
@@ -126,8 +127,8 @@ TEST(PrecioDeCompra, LosGastosSeRepartenPorElFobDeCadaLinea) {
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
         std::vector<LineaDeRecibo> lineas = caso.lineas;
-        const TotalesDeRecibo t =
-            calcularTotalesDeRecibo(lineas, dineroDeCompra(caso.liquidacion), reglas, dineroDeCompra("1"), dineroDeCompra("18"), false, 2);
+        const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, dineroDeCompra(caso.liquidacion), reglas,
+                                                          dineroDeCompra("1"), dineroDeCompra("18"), false, 2);
         ASSERT_EQ(lineas.size(), caso.gastos.size());
         for (std::size_t i = 0; i < lineas.size(); ++i)
             EXPECT_EQ(lineas[i].linea.Gastos, dineroDeCompra(caso.gastos[i])) << i;
@@ -153,7 +154,8 @@ TEST(PrecioDeCompra, ElCostoDeUnaLineaDeRecibo) {
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        const LineaDeCompra l = calcularRecibo(caso.linea, caso.reglas, dineroDeCompra(caso.tasa), dineroDeCompra("18"), false, 2);
+        const LineaDeCompra l =
+            calcularRecibo(caso.linea, caso.reglas, dineroDeCompra(caso.tasa), dineroDeCompra("18"), false, 2);
         EXPECT_EQ(l.Valor, dineroDeCompra(caso.valor));
         EXPECT_EQ(l.Gastos, dineroDeCompra(caso.gastos));
         EXPECT_EQ(l.Total, dineroDeCompra(caso.total));
@@ -161,7 +163,8 @@ TEST(PrecioDeCompra, ElCostoDeUnaLineaDeRecibo) {
     // With the factor the supplier bills the whole total; the markup is TotalGastos.
     std::vector<LineaDeRecibo> lineas{deRecibo("100", 1, "0", "1.35")};
     const ReglasDeRecibo porFactor{false, true};
-    const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, Dinero(), porFactor, dineroDeCompra("1"), dineroDeCompra("0"), false, 2);
+    const TotalesDeRecibo t =
+        calcularTotalesDeRecibo(lineas, Dinero(), porFactor, dineroDeCompra("1"), dineroDeCompra("0"), false, 2);
     EXPECT_EQ(t.TotalGastos, dineroDeCompra("35"));
     EXPECT_EQ(montoDelSuplidor(t, porFactor), dineroDeCompra("100"));
 }
@@ -268,12 +271,15 @@ TEST(PrecioDeCompra, LosImportesDelReciboLlevanLaMitadAlPar) {
     for (const Reparto &c : repartos) {
         SCOPED_TRACE(c.nombre);
         std::vector<LineaDeRecibo> lineas = c.lineas;
-        const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, dineroDeCompra(c.liquidacion), c.reglas, dineroDeCompra("1"), dineroDeCompra("0"), false, 2);
+        const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, dineroDeCompra(c.liquidacion), c.reglas,
+                                                          dineroDeCompra("1"), dineroDeCompra("0"), false, 2);
         for (const LineaDeRecibo &l : lineas)
             EXPECT_EQ(l.linea.Gastos, dineroDeCompra(c.gastos));
         EXPECT_EQ(t.TotalGastos, dineroDeCompra(c.totalGastos));
     }
     std::vector<LineaDeRecibo> media{deRecibo("1", 0, "0", "0", "0.0001")};
     media[0].linea.Cantidad = dineroDeCompra("0.5");
-    EXPECT_EQ(calcularTotalesDeRecibo(media, Dinero(), {}, dineroDeCompra("1"), dineroDeCompra("0"), false, 2).TotalGastos, Dinero());
+    EXPECT_EQ(
+        calcularTotalesDeRecibo(media, Dinero(), {}, dineroDeCompra("1"), dineroDeCompra("0"), false, 2).TotalGastos,
+        Dinero());
 }

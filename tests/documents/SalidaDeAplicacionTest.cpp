@@ -3,8 +3,8 @@
 // counterpart's contact lines, what is left to apply), its own words on the built-in layout in
 // place of the receipt's, its copy rows, the void mark, and no print log.
 #include "../core/ConDataModule.h"
-#include "FacturaDePrueba.h"
 #include "DocumentoDeAplicacion.h"
+#include "FacturaDePrueba.h"
 #include "ImpresionDeAplicacion.h"
 #include "MensajesDePrueba.h"
 #include "SalidaGrabada.h"

@@ -3,10 +3,10 @@
 // private CUPS-PDF queue, the void mark, and the e-mail named after the masked number with the plain
 // number in its words, through the private SMTP server.
 #include "../core/ConDataModule.h"
-#include "FacturaDePrueba.h"
 #include "../core/CorreoEnviado.h"
 #include "ColaCups.h"
 #include "DocumentoDeAplicacion.h"
+#include "FacturaDePrueba.h"
 #include "ImpresionDeRecibo.h"
 #include "Impresoras.h"
 #include "MensajesDePrueba.h"

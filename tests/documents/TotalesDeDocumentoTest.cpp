@@ -1,9 +1,9 @@
 // The document totals from the work lines, the withholding, the offers, the trim to stock, the zero
 // amount and the customer's discount and increment conditions.
 #include "TotalesDeDocumento.h"
-#include "FacturaDePrueba.h"
 #include "BaseDePrueba.h"
 #include "CalculoDePrueba.h"
+#include "FacturaDePrueba.h"
 #include "MensajesDePrueba.h"
 
 #include <gtest/gtest.h>
