@@ -72,9 +72,8 @@ const char *const columnasLiquidacion[] = {"IdLiquidacion", "IdSuplidor", "Supli
                                            "IdMoneda",      "IdTermino",  "IdLiquidacionGasto",
                                            "Cantidad",      "Valor",      "Total"};
 
-Dinero dineroDelRecibo(const QVariant &v) { return Dinero::desdeVariant(v); }
 QString texto(const Fila &f, const char *campo) { return f.value(QLatin1String(campo)).toString(); }
-Dinero importe(const Fila &f, const char *campo) { return dineroDelRecibo(f.value(QLatin1String(campo))); }
+Dinero importe(const Fila &f, const char *campo) { return Dinero::desdeVariant(f.value(QLatin1String(campo))); }
 int entero(const Fila &f, const char *campo) { return f.value(QLatin1String(campo)).toInt(); }
 
 // A line of the buffer that links to an order line.
@@ -214,22 +213,22 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
                                   "LoteNumero", "LoteFecha", "LoteVencimiento", "IdContacto", "ContactoNombre"})
                 l.insert(QLatin1String(c), rec.value(QLatin1String(c)));
             for (const char *c : {"Unidad", "FOB", "PctDescuento", "Descuento", "Valor", "Impuesto", "Total"})
-                l.insert(QLatin1String(c), QVariant::fromValue(dineroDelRecibo(rec.value(QLatin1String(c)))));
+                l.insert(QLatin1String(c), QVariant::fromValue(Dinero::desdeVariant(rec.value(QLatin1String(c)))));
             for (const char *c : {"ConImpuesto", "ConSerial", "ConLote", "ConInventario"})
                 l.insert(QLatin1String(c), rec.value(QLatin1String(c)).toInt() != 0);
             // What is left, through base units: what came may have come in another unit.
-            const Dinero pedido = dineroDelRecibo(rec.value(QStringLiteral("Cantidad"))),
-                         factor = dineroDelRecibo(rec.value(QStringLiteral("Unidad"))),
-                         recibido = unidadesBase(dineroDelRecibo(rec.value(QStringLiteral("rCantidad"))),
-                                                 dineroDelRecibo(rec.value(QStringLiteral("rUnidad"))));
+            const Dinero pedido = Dinero::desdeVariant(rec.value(QStringLiteral("Cantidad"))),
+                         factor = Dinero::desdeVariant(rec.value(QStringLiteral("Unidad"))),
+                         recibido = unidadesBase(Dinero::desdeVariant(rec.value(QStringLiteral("rCantidad"))),
+                                                 Dinero::desdeVariant(rec.value(QStringLiteral("rUnidad"))));
             l.insert(QStringLiteral("Cantidad"),
                      QVariant::fromValue(factor.esCero()
-                                             ? pedido - dineroDelRecibo(rec.value(QStringLiteral("rCantidad")))
+                                             ? pedido - Dinero::desdeVariant(rec.value(QStringLiteral("rCantidad")))
                                              : (unidadesBase(pedido, factor) - recibido) / factor));
-            const Dinero gastos = dineroDelRecibo(rec.value(QStringLiteral("Gastos")));
+            const Dinero gastos = Dinero::desdeVariant(rec.value(QStringLiteral("Gastos")));
             l.insert(QStringLiteral("Gastos"),
-                     QVariant::fromValue(gastos.esCero() ? dineroDelRecibo(rec.value(QStringLiteral("GastoUltimo")))
-                                                         : gastos));
+                     QVariant::fromValue(
+                         gastos.esCero() ? Dinero::desdeVariant(rec.value(QStringLiteral("GastoUltimo"))) : gastos));
             l.insert(QStringLiteral("Factor"), QVariant::fromValue(Dinero()));
             l.insert(QStringLiteral("IdMoneda"), h->value(QStringLiteral("IdMoneda")));
             l.insert(QStringLiteral("IdSucursalLink"), rec.value(QStringLiteral("IdSucursal")).toInt());
@@ -241,7 +240,7 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
     return r;
 }
 
-std::optional<db::CostoDeLinea> GrabacionDeRecibo::costoDeLinea(ServicioDinero &dineroDelRecibo, const Fila &l,
+std::optional<db::CostoDeLinea> GrabacionDeRecibo::costoDeLinea(ServicioDinero &dinero, const Fila &l,
                                                                 const QString &idMoneda,
                                                                 const QString &idMonedaDeCompra, Cantidad recibidas) {
     precioDeCompra::LineaDeCompra linea;
@@ -253,8 +252,8 @@ std::optional<db::CostoDeLinea> GrabacionDeRecibo::costoDeLinea(ServicioDinero &
     if (!porUnidad) return std::nullopt;
     const QString compania = sesion_.IdCMoneda;
     const QString compra = idMonedaDeCompra.isEmpty() ? compania : idMonedaDeCompra;
-    auto convertir = [&dineroDelRecibo](const QString &origen, const QString &destino, Dinero monto) {
-        return origen == destino ? monto : dineroDelRecibo.convertirMoneda(origen, destino, monto);
+    auto convertir = [&dinero](const QString &origen, const QString &destino, Dinero monto) {
+        return origen == destino ? monto : dinero.convertirMoneda(origen, destino, monto);
     };
     auto aCompra = [&](Dinero monto) { return convertir(compania, compra, convertir(idMoneda, compania, monto)); };
     const Dinero enCompania = convertir(idMoneda, compania, porUnidad->CostoUltimo);
@@ -287,7 +286,7 @@ QHash<QString, QString> GrabacionDeRecibo::monedasDeCompra(const std::vector<Fil
     return r;
 }
 
-std::vector<db::SalidaDelPromedio> GrabacionDeRecibo::salidasDelPromedio(ServicioDinero &dineroDelRecibo,
+std::vector<db::SalidaDelPromedio> GrabacionDeRecibo::salidasDelPromedio(ServicioDinero &dinero,
                                                                          const std::vector<Fila> &guardadas,
                                                                          const QString &idMoneda,
                                                                          const QHash<QString, QString> &compra) {
@@ -297,7 +296,7 @@ std::vector<db::SalidaDelPromedio> GrabacionDeRecibo::salidasDelPromedio(Servici
         const auto deCompra = compra.constFind(texto(l, "IdProducto"));
         if (deCompra == compra.cend()) continue;
         const Cantidad base = unidadesBase(importe(l, "Cantidad"), importe(l, "Unidad"));
-        if (auto costo = costoDeLinea(dineroDelRecibo, l, idMoneda, *deCompra, base))
+        if (auto costo = costoDeLinea(dinero, l, idMoneda, *deCompra, base))
             r.push_back({costo->IdProducto, base, costo->CostoDelPromedio});
     }
     return r;
@@ -309,12 +308,12 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
     std::vector<Fila> lineas;
     for (const Fila &l : todas)
         if (!texto(l, "IdProducto").trimmed().isEmpty()) lineas.push_back(l);
-    ServicioDinero dineroDelRecibo([this]() -> db::Conexion & { return cx_; }, sesion_);
+    ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     Numeracion numeracion(cx_, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
     Numeracion(cx_, sesion_).tomarTurno();
-    const QDateTime ahora = dineroDelRecibo.fechaHoraServidor();
+    const QDateTime ahora = dinero.fechaHoraServidor();
     OrdenesAlcanzadas ordenes;
     alcanzar(ordenes, cabecera);
     for (const Fila &l : lineas)
@@ -464,7 +463,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                      [](const Fila *a, const Fila *b) { return texto(*a, "IdProducto") < texto(*b, "IdProducto"); });
     const QHash<QString, QString> compra = monedasDeCompra(lineas, guardadas);
     const QString moneda = texto(cabecera, "IdMoneda");
-    LoteDeTasas tasas(dineroDelRecibo);
+    LoteDeTasas tasas(dinero);
     std::vector<db::CostoDeLinea> costos;
     std::vector<QString> compradas; // a new receipt's products, for FechaUltCompra
     for (const Fila *l : porProducto) {
@@ -472,7 +471,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
         const auto deCompra = compra.constFind(producto);
         if (deCompra == compra.cend()) continue;
         if (!idGuardado && (compradas.empty() || compradas.back() != producto)) compradas.push_back(producto);
-        if (auto costo = costoDeLinea(dineroDelRecibo, *l, moneda, *deCompra,
+        if (auto costo = costoDeLinea(dinero, *l, moneda, *deCompra,
                                       unidadesBase(importe(*l, "Cantidad"), importe(*l, "Unidad"))))
             costos.push_back(std::move(*costo));
     }
@@ -492,7 +491,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                       p);
     }
     db::spActualizaCosto(cx_, sesion_.IdCompania, costos,
-                         salidasDelPromedio(dineroDelRecibo, guardadas, monedaGuardada, compra));
+                         salidasDelPromedio(dinero, guardadas, monedaGuardada, compra));
     libro.aplicar(Negativos::Permitir);
 
     // The expense lines.
@@ -524,7 +523,7 @@ void GrabacionDeRecibo::recibirEnOrden(LibroInventario &libro, const Fila &l) {
                        "AND IdDocumento = :d AND IdOrden = :o AND IdOrdenDetalle = :l"),
         {{"c", sesion_.IdCompania}, {"s", sucursal}, {"d", IdDocumentoOrden}, {"o", orden}, {"l", detalle}});
     if (!unidadDeOrden) return;
-    const Dinero factor = dineroDelRecibo(unidadDeOrden->value(1));
+    const Dinero factor = Dinero::desdeVariant(unidadDeOrden->value(1));
     // The received base units in the order line's own unit, so that its pending stays exact.
     if (factor.esCero())
         return libro.recibirEnOrden(sucursal, orden, detalle, importe(l, "Cantidad"), texto(l, "IdProductoUnidad"),

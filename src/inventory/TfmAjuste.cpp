@@ -28,8 +28,6 @@ namespace velmar {
 
 namespace {
 
-Dinero dineroDelAjuste(const QVariant &v) { return Dinero::desdeVariant(v); }
-
 const QString delTrabajo = QStringLiteral("IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND "
                                           "IdTransaccion = :t");
 
@@ -146,7 +144,7 @@ void TfmAjuste::CalcularTotales() {
     precioDeCompra::TotalesDeCompra t = precioDeCompra::sumar(calculadas);
     if (lineasEnTrabajo()) try {
             // Every work row counts, also those the grid has not read yet.
-            t.TotalGeneral = dineroDelAjuste(tdm_.Velmar().valor(
+            t.TotalGeneral = Dinero::desdeVariant(tdm_.Velmar().valor(
                 QStringLiteral("SELECT COALESCE(SUM(Total), 0) FROM TransaccionesDetalleTemp WHERE %1").arg(delTrabajo),
                 {{"c", tdm_.Sesion.IdCompania},
                  {"s", tdm_.Sesion.IdSucursal},
@@ -161,8 +159,8 @@ void TfmAjuste::CalcularTotales() {
 
 precioDeCompra::LineaDeCompra TfmAjuste::importesDeLinea() const {
     precioDeCompra::LineaDeCompra l;
-    l.FOB = dineroDelAjuste(dxDetalle->valor(QStringLiteral("Valor")));
-    l.Cantidad = dineroDelAjuste(dxDetalle->valor(QStringLiteral("Cantidad")));
+    l.FOB = Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Valor")));
+    l.Cantidad = Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Cantidad")));
     return precioDeCompra::calcular(l, Dinero(), false, 4);
 }
 
