@@ -35,6 +35,10 @@ void GrillaLineas::currentChanged(const QModelIndex &actual, const QModelIndex &
 
 void GrillaLineas::setSoloLectura(const QString &campo) { modelo_.soloLectura.insert(lineas_.indiceCampo(campo)); }
 
+void GrillaLineas::setBloqueada(const QString &campo) { modelo_.bloqueadas.insert(lineas_.indiceCampo(campo)); }
+
+void GrillaLineas::setFlechasSalenDe(const QString &campo) { columnaDeFlechas_ = lineas_.indiceCampo(campo); }
+
 void GrillaLineas::setTitulo(const QString &campo, const QString &titulo) {
     modelo_.titulos.insert(lineas_.indiceCampo(campo), titulo);
     modelo_.headerDataChanged(Qt::Horizontal, 0, modelo_.columnCount() - 1);
@@ -149,7 +153,13 @@ namespace {
 // and the letters after it would fall on the grid.
 class ListaDeCelda : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    ListaDeCelda(QString noEsta, QWidget *padre) : QComboBox(padre), noEsta_(std::move(noEsta)) {}
+    // The warning for letters typed that match no entry; empty when they match or none were typed.
+    QString rechazo() const {
+        return tecleado_.isEmpty() || findText(tecleado_, Qt::MatchStartsWith) >= 0 ? QString()
+                                                                                    : noEsta_.arg(tecleado_);
+    }
+    void olvidarTecleado() { tecleado_.clear(); }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override {
@@ -170,16 +180,16 @@ protected:
     }
 
 private:
-    QString tecleado_;
+    QString tecleado_, noEsta_;
 };
 
 // A list to pick the cell's value from; picking commits it.
 class DelegadoLista : public QStyledItemDelegate {
 public:
-    DelegadoLista(std::function<std::vector<std::pair<QString, QString>>()> opciones, QObject *padre)
-        : QStyledItemDelegate(padre), opciones_(std::move(opciones)) {}
+    DelegadoLista(std::function<std::vector<std::pair<QString, QString>>()> opciones, QString noEsta, QObject *padre)
+        : QStyledItemDelegate(padre), opciones_(std::move(opciones)), noEsta_(std::move(noEsta)) {}
     QWidget *createEditor(QWidget *padre, const QStyleOptionViewItem &, const QModelIndex &) const override {
-        auto *lista = new ListaDeCelda(padre);
+        auto *lista = new ListaDeCelda(noEsta_, padre);
         lista->setObjectName(QStringLiteral("listaDeCelda"));
         for (const auto &[valor, texto] : opciones_())
             lista->addItem(texto, valor);
@@ -203,11 +213,14 @@ public:
 
 private:
     std::function<std::vector<std::pair<QString, QString>>()> opciones_;
+    QString noEsta_;
 };
 } // namespace
 
-void GrillaLineas::setLista(const QString &campo, std::function<std::vector<std::pair<QString, QString>>()> opciones) {
-    setItemDelegateForColumn(lineas_.indiceCampo(campo), new DelegadoLista(std::move(opciones), this));
+void GrillaLineas::setLista(const QString &campo, std::function<std::vector<std::pair<QString, QString>>()> opciones,
+                            QString noEsta) {
+    setItemDelegateForColumn(lineas_.indiceCampo(campo),
+                             new DelegadoLista(std::move(opciones), std::move(noEsta), this));
 }
 
 void GrillaLineas::irAPrimeraColumna(int fila) {
@@ -260,6 +273,15 @@ bool GrillaLineas::teclaDeLinea(QWidget *foco, const QKeyEvent &tecla) {
     const auto mods = tecla.modifiers() & ~Qt::KeypadModifier;
     const bool enGrilla = foco == this,
                flecha = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+    // A list's letters that match none of its entries are not taken: the clerk is told and stays.
+    if (auto *lista = dynamic_cast<ListaDeCelda *>(foco);
+        lista && (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter)) {
+        if (const QString rechazo = lista->rechazo(); !rechazo.isEmpty()) {
+            lista->olvidarTecleado();
+            Mensajes::advertencia(rechazo);
+            return true;
+        }
+    }
     if (enGrilla && k == Qt::Key_Delete && mods == Qt::ControlModifier) {
         borrarLinea(true);
         return true;
@@ -274,6 +296,20 @@ bool GrillaLineas::teclaDeLinea(QWidget *foco, const QKeyEvent &tecla) {
         // Going up from a line added and left untouched drops it.
         if (k == Qt::Key_Up && agregando && currentIndex().row() == modelo_.filaEditada()) {
             borrarLinea(false);
+            return true;
+        }
+    }
+    // An arrow in the editor of that column takes what was typed and leaves the cell, as Tab does;
+    // elsewhere it stays the editor's (the text cursor).
+    if (!enGrilla && flecha && mods == Qt::NoModifier && state() == EditingState && columnaDeFlechas_ >= 0 &&
+        currentIndex().column() == columnaDeFlechas_) {
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            if (alSalirDeCelda) {
+                salida_ = std::pair(currentIndex().row(), lineas_.campos()[size_t(columnaDeFlechas_)].nombre);
+                teclaDeSalida_ = k;
+            }
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
             return true;
         }
     }

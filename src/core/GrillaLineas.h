@@ -27,6 +27,8 @@ public:
 
     // A computed column: shaded, never edited, skipped by Tab.
     void setSoloLectura(const QString &campo);
+    // A column shaded and never typed into, but still a Tab stop (a right the role lacks).
+    void setBloqueada(const QString &campo);
     // Posts the line being edited or added, reads the lines again and makes that line current
     // (the cell's column kept). False when the post was refused: the line stays as typed.
     bool grabarLinea();
@@ -39,11 +41,17 @@ public:
     std::function<void()> alAgregarLinea;
     // Deletes the current line (Ctrl+Del asks first); a line not yet posted is only dropped.
     bool borrarLinea(bool preguntar);
-    // A column whose cell is picked from a list of (value, text); the pick commits the cell.
-    void setLista(const QString &campo, std::function<std::vector<std::pair<QString, QString>>()> opciones);
+    // A column whose cell is picked from a list of (value, text); the pick commits the cell. Letters
+    // typed that match no entry are refused when Tab or Enter would take them: `noEsta`, with %1
+    // for what was typed, is the warning, and the cell stays open as it was.
+    void setLista(const QString &campo, std::function<std::vector<std::pair<QString, QString>>()> opciones,
+                  QString noEsta = QStringLiteral("El valor %1 no está en la lista."));
     // Runs once a Tab, Enter or arrow key pressed on a cell has been handled, with the cell's
     // line and field as they were when the key came.
     std::function<void(int fila, const QString &campo)> alSalirDeCelda;
+    // In the editor of `campo` an arrow key takes the cell and leaves it as Tab does (the column
+    // that ends a line where arrows end it too).
+    void setFlechasSalenDe(const QString &campo);
     // The key that left the cell, while alSalirDeCelda runs.
     int teclaDeSalida() const { return teclaDeSalida_; }
     // The caption of a column, over the field's own.
@@ -73,6 +81,7 @@ private:
     bool escrita_ = false;                          // a cell reached the line since its editor opened
     std::optional<std::pair<int, QString>> salida_; // the cell a key left, for alSalirDeCelda
     int teclaDeSalida_ = 0;
+    int columnaDeFlechas_ = -1;
 };
 
 } // namespace velmar

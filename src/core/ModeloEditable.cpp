@@ -50,10 +50,13 @@ int ModeloEditable::columnCount(const QModelIndex &padre) const {
 QVariant ModeloEditable::data(const QModelIndex &indice, int rol) const {
     if (!indice.isValid()) return {};
     if (rol == Qt::BackgroundRole)
-        return soloLectura.contains(indice.column()) ? QVariant(QPalette().brush(QPalette::Button)) : QVariant();
-    if (rol != Qt::DisplayRole && rol != Qt::EditRole) return {};
+        return soloLectura.contains(indice.column()) || bloqueadas.contains(indice.column())
+                   ? QVariant(QPalette().brush(QPalette::Button))
+                   : QVariant();
+    if (rol != Qt::DisplayRole && rol != Qt::EditRole && rol != RolValor) return {};
     const QVariant v = indice.row() == filaEditada() ? conjunto_.valor(indice.column())
                                                      : conjunto_.valorFila(indice.row(), indice.column());
+    if (rol == RolValor) return v;
     if (rol == Qt::DisplayRole) return conjunto_.campos()[size_t(indice.column())].mostrar(v);
     // An amount is edited with every decimal it has, so a cell left unchanged keeps its value.
     if (v.typeId() == qMetaTypeId<Dinero>()) return ServicioDinero::textoBreve(v.value<Dinero>());
@@ -69,7 +72,7 @@ QVariant ModeloEditable::headerData(int seccion, Qt::Orientation orientacion, in
 Qt::ItemFlags ModeloEditable::flags(const QModelIndex &indice) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(indice);
     const bool agregando = indice.row() == filaEditada() && conjunto_.estado() == ConjuntoDatos::Estado::Insercion;
-    if (soloLectura.contains(indice.column())) return f;
+    if (soloLectura.contains(indice.column()) || bloqueadas.contains(indice.column())) return f;
     if (!soloAlAgregar.contains(indice.column()) || agregando) f |= Qt::ItemIsEditable;
     return f;
 }

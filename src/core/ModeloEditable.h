@@ -15,6 +15,8 @@ class ModeloEditable : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ModeloEditable(ConjuntoDatos &conjunto, QObject *padre = nullptr);
+    // The field's value as the set holds it (an amount as Dinero), for sums.
+    static constexpr int RolValor = Qt::UserRole + 1;
 
     int rowCount(const QModelIndex &padre = {}) const override;
     int columnCount(const QModelIndex &padre = {}) const override;
@@ -31,6 +33,9 @@ public:
     QSet<int> soloAlAgregar;
     // Columns never edited in the grid (computed amounts), shown shaded.
     QSet<int> soloLectura;
+    // Columns shaded and not typed into for this user, though Tab still stops on them (a price
+    // without the price right).
+    QSet<int> bloqueadas;
     // Captions over the fields' own.
     QHash<int, QString> titulos;
 

@@ -1,5 +1,6 @@
 #include "PieDeGrilla.h"
 
+#include "Dinero.h"
 #include "Formato.h"
 
 #include <QHeaderView>
@@ -19,6 +20,7 @@ PieDeGrilla::PieDeGrilla(QTableView &grilla, QWidget *padre) : QWidget(padre), g
         connect(modelo, senal, this, [this] { actualizar(); });
     connect(modelo, &QAbstractItemModel::modelReset, this, [this] { actualizar(); });
     connect(modelo, &QAbstractItemModel::layoutChanged, this, [this] { actualizar(); });
+    connect(modelo, &QAbstractItemModel::dataChanged, this, [this] { actualizar(); });
     QHeaderView *cabecera = grilla.horizontalHeader();
     connect(cabecera, &QHeaderView::sectionResized, this, [this] { colocar(); });
     connect(cabecera, &QHeaderView::sectionMoved, this, [this] { colocar(); });
@@ -34,6 +36,15 @@ void PieDeGrilla::contar(int columna, const QString &prefijo, const QString &for
     actualizar();
 }
 
+void PieDeGrilla::sumar(int columna, const QString &formato, int rolValor) {
+    auto *etiqueta = new QLabel(this);
+    etiqueta->setObjectName(QStringLiteral("lblPie%1").arg(columna));
+    etiqueta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cuentas_[columna] = {etiqueta, QString(), formato, rolValor};
+    show();
+    actualizar();
+}
+
 QString PieDeGrilla::texto(int columna) const {
     const auto c = cuentas_.find(columna);
     return c == cuentas_.end() ? QString() : c->second.etiqueta->text();
@@ -45,9 +56,18 @@ void PieDeGrilla::resizeEvent(QResizeEvent *evento) {
 }
 
 void PieDeGrilla::actualizar() {
-    const qlonglong filas = grilla_.model()->rowCount();
-    for (auto &[columna, c] : cuentas_)
-        c.etiqueta->setText(c.prefijo + formatear(filas, c.formato));
+    const QAbstractItemModel &modelo = *grilla_.model();
+    const int filas = modelo.rowCount();
+    for (auto &[columna, c] : cuentas_) {
+        if (c.rolSuma < 0) {
+            c.etiqueta->setText(c.prefijo + formatear(qlonglong(filas), c.formato));
+            continue;
+        }
+        Dinero suma;
+        for (int f = 0; f < filas; ++f)
+            suma += Dinero::desdeVariant(modelo.data(modelo.index(f, columna), c.rolSuma));
+        c.etiqueta->setText(c.prefijo + formatear(QVariant::fromValue(suma), c.formato));
+    }
     colocar();
 }
 

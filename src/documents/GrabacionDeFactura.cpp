@@ -298,9 +298,10 @@ void GrabacionDeFactura::escribirPagoPendiente() {
 std::optional<QString> GrabacionDeFactura::comprobar(SolicitudDeGrabacion &s) {
     pagoPendiente_.reset();
     // Only lines the save writes may count: those without a product go before the lines are
-    // counted; a quantity of 0 or less refuses once the header's own checks pass.
-    const std::optional<QString> noSeGraba =
-        TotalesDeDocumento::quitarLineasQueNoSeGraban(cx_, sesion_, TablasDeTrabajo::transacciones(), s.IdTrabajo);
+    // counted; a negative quantity refuses once the header's own checks pass. A line of 0 (one the
+    // stock trim cut, kept when that save stopped) is left out, and counts as no line.
+    const std::optional<QString> noSeGraba = TotalesDeDocumento::quitarLineasQueNoSeGraban(
+        cx_, sesion_, TablasDeTrabajo::transacciones(), s.IdTrabajo, true);
     // The work header's fields the checks need, with its term and the document type's payment locks,
     // in one read (single rows, each a round trip of its own otherwise); the totals' object keeps the
     // header's part and the stored totals from it.
@@ -309,8 +310,9 @@ std::optional<QString> GrabacionDeFactura::comprobar(SolicitudDeGrabacion &s) {
     const auto h = cx_.primeraFila(
         QStringLiteral("SELECT %1, H.IdVendedor, H.TipoCF, H.IdDocumento, H.IdDocumentoLink, H.IdTermino, "
                        "H.MontoAPagar, (SELECT COUNT(*) FROM TransaccionesDetalleTemp D WHERE D.IdCompania = "
-                       "H.IdCompania AND D.IdSucursal = H.IdSucursal AND D.IdTransaccion = H.IdTransaccion) AS "
-                       "Lineas, TR.IdTermino AS Termino, TR.DiasVencimiento, TR.Cuotas, N.BloquearContado, "
+                       "H.IdCompania AND D.IdSucursal = H.IdSucursal AND D.IdTransaccion = H.IdTransaccion AND "
+                       "COALESCE(D.Cantidad, 0) <> 0) AS Lineas, TR.IdTermino AS Termino, TR.DiasVencimiento, "
+                       "TR.Cuotas, N.BloquearContado, "
                        "N.BloquearCredito FROM TransaccionesTemp H LEFT JOIN Terminos TR ON TR.IdCompania = "
                        "H.IdCompania AND TR.IdTermino = H.IdTermino LEFT JOIN Documentos N ON N.IdCompania = "
                        "H.IdCompania AND N.IdSucursal = H.IdSucursal AND N.IdDocumento = :d WHERE H.IdCompania = :c "

@@ -1,6 +1,7 @@
 #include "RejillaDeDocumento.h"
 
 #include "Mensajes.h"
+#include "OpcionesDeConsulta.h"
 #include "PieDeGrilla.h"
 #include "PrecioDeLinea.h"
 
@@ -51,25 +52,41 @@ void RejillaDeDocumento::mostrar(const std::vector<ColumnaDeRejilla> &columnas, 
         if (c < 0) continue;
         grilla_.setColumnHidden(c, false);
         grilla_.modelo().soloLectura.remove(c);
+        grilla_.modelo().bloqueadas.remove(c);
         cabecera.moveSection(cabecera.visualIndex(c), visual++);
         grilla_.setTitulo(campo, QString::fromUtf8(col.titulo));
         using T = ColumnaDeRejilla::Tipo;
-        if (col.tipo == T::Calculada || (col.tipo == T::Precio && !puedeModificarPrecio) ||
-            (col.tipo == T::Descuento && !puedeModificarDescuento))
-            grilla_.setSoloLectura(campo);
+        if (col.tipo == T::Calculada) grilla_.setSoloLectura(campo);
+        // Without the right the cell is not typed into, yet Tab goes through it to end the line.
+        else if ((col.tipo == T::Precio && !puedeModificarPrecio) ||
+                 (col.tipo == T::Descuento && !puedeModificarDescuento))
+            grilla_.setBloqueada(campo);
+        if (col.suma) pie_->sumar(c, QLatin1String(col.suma), ModeloEditable::RolValor);
     }
     if (!columnas.empty())
         pie_->contar(lineas_.indiceCampo(QLatin1String(columnas.front().campo)), QStringLiteral("Reg = "),
                      QStringLiteral("#,##0"));
 }
 
+void RejillaDeDocumento::listasDeAlmacenYUnidad(TDM &tdm) {
+    grilla_.setLista(
+        QStringLiteral("IdAlmacen"),
+        opcionesDeConsulta(tdm, "SELECT IdAlmacen, IdAlmacen FROM Almacenes WHERE IdCompania = :c ORDER BY IdAlmacen"),
+        QStringLiteral("El almacén %1 no existe."));
+    grilla_.setLista(QStringLiteral("IdProductoUnidad"),
+                     opcionesDeConsulta(tdm, "SELECT IdProductoUnidad, IdProductoUnidad FROM ProductosUnidades WHERE "
+                                             "IdCompania = :c ORDER BY Orden, IdProductoUnidad"),
+                     QStringLiteral("La unidad %1 no existe."));
+}
+
 void RejillaDeDocumento::agregarDesde(const QString &campo, bool flechas) {
     columnaQueAgrega_ = campo;
     flechasAgregan_ = flechas;
+    if (flechas) grilla_.setFlechasSalenDe(campo);
 }
 
 void RejillaDeDocumento::celdaCambiada(int fila, const QString &campo) {
-    if (campo == u"Cantidad") {
+    if (campo == u"Cantidad" && rechazarCantidadNoPositiva) {
         const QVariant v = lineas_.valor(campo);
         // A text that does not read as a number is refused when the line is posted.
         const bool numero = v.isNull() || v.userType() == qMetaTypeId<Dinero>();

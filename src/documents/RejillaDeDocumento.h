@@ -18,6 +18,8 @@
 
 namespace velmar {
 
+class TDM;
+
 struct ColumnaDeRejilla {
     enum class Tipo {
         Libre,     // typed freely
@@ -28,6 +30,7 @@ struct ColumnaDeRejilla {
     const char *campo;
     const char *titulo; // UTF-8
     Tipo tipo = Tipo::Libre;
+    const char *suma = nullptr; // the footer's sum of the column, in this mask
 };
 
 // What a new line starts with: the document's key fields, the warehouse and the currency.
@@ -50,6 +53,9 @@ public:
     // Only these columns show, in this order and with these captions.
     void mostrar(const std::vector<ColumnaDeRejilla> &columnas, bool puedeModificarPrecio,
                  bool puedeModificarDescuento);
+    // The "Almacén" and "Unidad" cells picked from the company's warehouses and units (by their
+    // order); a code typed that is not among them is refused.
+    void listasDeAlmacenYUnidad(TDM &tdm);
     // Tab or Enter leaving `campo` (with `flechas`, an arrow key too) on a line with a product ends
     // the line: `alTerminarLinea` runs (false keeps the focus there) and a new line follows.
     void agregarDesde(const QString &campo, bool flechas = false);
@@ -59,6 +65,8 @@ public:
     // A cell the user committed, once the grid's own checks let it through.
     std::function<void(int fila, const QString &campo)> alCambiarCelda;
     std::function<bool(int fila)> alTerminarLinea;
+    // Off only where a line may carry a negative quantity (the exit adjustment's surplus).
+    bool rechazarCantidadNoPositiva = true;
 
     // Posts the line being edited, recomputes every work line (each taking `pctDescuento` when
     // given) and the totals, and reads the lines again.

@@ -215,22 +215,24 @@ std::optional<Totales> TotalesDeDocumento::recalcularLineas(std::optional<Dinero
 
 QString TotalesDeDocumento::cantidadNoPositiva() { return QStringLiteral("La cantidad debe ser mayor que cero."); }
 
-std::optional<QString> TotalesDeDocumento::prepararLineasAGrabar() {
+std::optional<QString> TotalesDeDocumento::prepararLineasAGrabar(bool ceroSeOmite) {
     sumados_.reset();
-    const std::optional<QString> rechazo = quitarLineasQueNoSeGraban(cx_, sesion_, *doc_.tablas, doc_.id);
+    const std::optional<QString> rechazo = quitarLineasQueNoSeGraban(cx_, sesion_, *doc_.tablas, doc_.id, ceroSeOmite);
     sumar();
     return rechazo;
 }
 
 std::optional<QString> TotalesDeDocumento::quitarLineasQueNoSeGraban(db::Conexion &c, const Sesion &s,
-                                                                     const TablasDeTrabajo &tablas, int id) {
+                                                                     const TablasDeTrabajo &tablas, int id,
+                                                                     bool ceroSeOmite) {
     const db::Parametros p{{"c", s.IdCompania}, {"s", s.IdSucursal}, {"t", id}};
     const QString delTrabajo =
         QStringLiteral("%1 WHERE IdCompania = :c AND IdSucursal = :s AND %2 = :t").arg(tablas.lineas, tablas.id);
     c.modificar(
         QStringLiteral("DELETE FROM ") + delTrabajo + QStringLiteral(" AND TRIM(COALESCE(IdProducto, '')) = ''"), p);
     if (c.valor(QStringLiteral("SELECT COUNT(*) FROM ") + delTrabajo +
-                    QStringLiteral(" AND COALESCE(Cantidad, 0) <= 0"),
+                    (ceroSeOmite ? QStringLiteral(" AND COALESCE(Cantidad, 0) < 0")
+                                 : QStringLiteral(" AND COALESCE(Cantidad, 0) <= 0")),
                 p)
             .toInt() > 0)
         return cantidadNoPositiva();

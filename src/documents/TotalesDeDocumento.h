@@ -80,13 +80,16 @@ public:
     // calculation, then the totals, in one transaction. With `pctDescuento` every line takes it.
     std::optional<Totales> recalcularLineas(std::optional<Dinero> pctDescuento = std::nullopt);
     // Before a save: the lines without a product go, and the refusal when a line left has a
-    // quantity of 0 or less (the save writes only lines it can count).
-    std::optional<QString> prepararLineasAGrabar();
+    // quantity of 0 or less (the save writes only lines it can count). With `ceroSeOmite` only a
+    // negative one refuses: a line of 0 stays and the save leaves it out (the invoice's stock
+    // trim cuts lines to 0; the clerk's own 0 is refused as it is typed).
+    std::optional<QString> prepararLineasAGrabar(bool ceroSeOmite = false);
     static QString cantidadNoPositiva();
     // The same for any save, with or without a window: the work lines of `id` without a product
-    // go; the refusal when a line left has a quantity of 0 or less.
+    // go; the refusal when a line left has a quantity of 0 or less (less than 0 with `ceroSeOmite`).
     static std::optional<QString> quitarLineasQueNoSeGraban(db::Conexion &c, const Sesion &s,
-                                                            const TablasDeTrabajo &tablas, int id);
+                                                            const TablasDeTrabajo &tablas, int id,
+                                                            bool ceroSeOmite = false);
     // The withholding of a tax total, taken to the value decimals; 0 without a percentage.
     static Dinero calcularRetencion(Dinero totalImpuesto, Dinero pctRetencionImpuesto, int decimalesEnValores);
 

@@ -67,6 +67,12 @@ TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, const PerfilDeC
                      QWidget *padre)
     : TfmOrdenDeCompra(tdm, perfil, padre), politica_(politica), filas_(tdm.Velmar(), tdm.Sesion) {
     rejilla_->agregarDesde(QStringLiteral("Valor"));
+    // A count's surplus leaves the exit as a negative quantity, which the clerk may retype.
+    rejilla_->rechazarCantidadNoPositiva = politica_.entra;
+    for (const auto &[campo, mascara] :
+         {std::pair("Cantidad", "#,##0"), std::pair("Valor", "#,##0.00"), std::pair("Total", "#,##0.00")})
+        rejilla_->pie()->sumar(dxDetalle->indiceCampo(QLatin1String(campo)), QLatin1String(mascara),
+                               ModeloEditable::RolValor);
     PonerEnBarra(dxImprimirPorLote);
     connect(sbSerial, &QToolButton::clicked, this, [this] { sbSerialClick(); });
     gridLineas->modelo().soloLectura.remove(dxDetalle->indiceCampo(QStringLiteral("Valor")));

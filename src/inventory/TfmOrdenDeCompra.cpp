@@ -405,13 +405,7 @@ void TfmOrdenDeCompra::armarLineas() {
         gridLineas->setColumnHidden(c, !perfil_.columnas.contains(dxDetalle->campos()[size_t(c)].nombre));
     for (const char *n : {"Valor", "Impuesto", "Total"})
         gridLineas->setSoloLectura(QLatin1String(n));
-    gridLineas->setLista(QStringLiteral("IdProductoUnidad"),
-                         piezasDeVentana::opcionesDeCompania(tdm_, "SELECT IdProductoUnidad, IdProductoUnidad FROM "
-                                                                   "ProductosUnidades WHERE IdCompania = :c ORDER BY "
-                                                                   "Orden, IdProductoUnidad"));
-    gridLineas->setLista(QStringLiteral("IdAlmacen"),
-                         piezasDeVentana::opcionesDeCompania(tdm_, "SELECT IdAlmacen, IdAlmacen FROM Almacenes WHERE "
-                                                                   "IdCompania = :c ORDER BY IdAlmacen"));
+    rejilla_->listasDeAlmacenYUnidad(tdm_);
     connect(sbCambioCliente, &QToolButton::clicked, this, [this] {
         const int codigo = dxDetalle->indiceCampo(QStringLiteral("IdContacto"));
         const int nombre = dxDetalle->indiceCampo(QStringLiteral("ContactoNombre"));

@@ -97,7 +97,7 @@ void TfmDevolucionDeVenta::Grabar() {
     if (qrDatos->editando() && !qrDatos->grabar()) return;
     qrDatos->abrir();
     qrDatos->editar();
-    if (!lineasAGrabar()) return;
+    if (!lineasAGrabar(false)) return;
 
     SolicitudDeDevolucion s;
     s.IdDocumento = FIdDocumentoActual;

@@ -642,9 +642,9 @@ void TfmFacturacion::RecalcularLineas(std::optional<Dinero> pctDescuento) {
     if (r) lblSubTotal->setText(formatear(QVariant::fromValue(r->SubTotal), tdm_.FormatoValores()));
 }
 
-bool TfmFacturacion::lineasAGrabar() {
+bool TfmFacturacion::lineasAGrabar(bool ceroSeOmite) {
     // Only lines the save writes may count in the total it saves.
-    const std::optional<QString> rechazo = totales().prepararLineasAGrabar();
+    const std::optional<QString> rechazo = totales().prepararLineasAGrabar(ceroSeOmite);
     if (!rechazo) return true;
     AbrirLineas();
     qrDatos->abrir();
@@ -1172,17 +1172,11 @@ void TfmFacturacion::armarLineasEditables() {
         lblOferta->clear();
         CalcularTotales();
     });
-    gridLineas->setLista(
-        QStringLiteral("IdProductoUnidad"),
-        opcionesDeConsulta(tdm_, "SELECT IdProductoUnidad, IdProductoUnidad FROM ProductosUnidades WHERE IdCompania "
-                                 "= :c ORDER BY Orden, IdProductoUnidad"));
+    rejilla_->listasDeAlmacenYUnidad(tdm_);
     gridLineas->setLista(
         QStringLiteral("IdPlan"),
-        opcionesDeConsulta(tdm_, "SELECT IdPlan, IdPlan FROM Planes WHERE IdCompania = :c ORDER BY IdPlan"));
-    gridLineas->setLista(
-        QStringLiteral("IdAlmacen"),
-        opcionesDeConsulta(tdm_,
-                           "SELECT IdAlmacen, IdAlmacen FROM Almacenes WHERE IdCompania = :c ORDER BY IdAlmacen"));
+        opcionesDeConsulta(tdm_, "SELECT IdPlan, IdPlan FROM Planes WHERE IdCompania = :c ORDER BY IdPlan"),
+        QStringLiteral("El plan %1 no existe."));
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
         const auto enGrilla = [this](QWidget *w) { return w && (w == gridLineas || gridLineas->isAncestorOf(w)); };
         if (enGrilla(ahora) && !enGrilla(antes))

@@ -122,8 +122,9 @@ protected:
     static bool VerError(const QString &pregunta, const std::exception &e);
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     // Before a save: the lines without a product dropped; false (told) when a line's quantity is
-    // 0 or less, with the lines and header read again.
-    bool lineasAGrabar();
+    // 0 or less, with the lines and header read again. With `ceroSeOmite` (the sale, whose stock
+    // trim writes 0) only a negative one refuses and a line of 0 is left out of the save.
+    bool lineasAGrabar(bool ceroSeOmite = true);
 
 private:
     // The header's new record: the work rows of a new document, then edited.

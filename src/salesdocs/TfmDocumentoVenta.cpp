@@ -245,9 +245,10 @@ void TfmDocumentoVenta::armarLineas() {
                        {"IdProductoUnidad", "Unidad"},
                        {"Valor", "Precio", T::Precio},
                        {"PctDescuento", "Desc. %", T::Descuento},
-                       {"Impuesto", "Impuesto", T::Calculada},
-                       {"Total", "Total", T::Calculada}},
+                       {"Impuesto", "Impuesto", T::Calculada, "#,##0.00"},
+                       {"Total", "Total", T::Calculada, "#,##0.00"}},
                       true, true);
+    rejilla_->listasDeAlmacenYUnidad(tdm_);
     rejilla_->agregarDesde(QStringLiteral("PctDescuento"));
     rejilla_->nuevaLinea = [this] {
         lblExistencia->setText(QStringLiteral("0"));

@@ -292,8 +292,9 @@ TEST_P(GrabacionPrueba, LasVerificacionesSiguenSuOrdenSinEscribir) {
         // Lines the save would not write never count: none with a product is none at all.
         {"sin producto", "UPDATE TransaccionesDetalleTemp SET IdProducto = NULL WHERE IdTransaccion = :w",
          "Debe especificar los o el producto."},
+        // A line of 0 is left out of the save (the stock trim writes it): none is left to save.
         {"cantidad cero", "UPDATE TransaccionesDetalleTemp SET Cantidad = 0 WHERE IdTransaccion = :w",
-         "La cantidad debe ser mayor que cero."},
+         "Debe especificar los o el producto."},
         {"cantidad negativa", "UPDATE TransaccionesDetalleTemp SET Cantidad = -1 WHERE IdTransaccion = :w",
          "La cantidad debe ser mayor que cero."},
         {"existencia", "UPDATE InventarioExistencias SET Existencia = 2",

@@ -804,3 +804,49 @@ TEST_P(Ajustes, UnaCantidadDeCeroOMenosSeRechazaAlTeclearlaYElPieCuentaLasLineas
     ASSERT_TRUE(pie);
     EXPECT_EQ(pie->texto(w->dxDetalle->indiceCampo(QStringLiteral("IdProducto"))), QStringLiteral("Reg = 1"));
 }
+
+// A count's surplus leaves the exit as a negative quantity: the clerk may retype it, and the save
+// raises the stock by it. The entry keeps refusing 0 or less. Both footers sum quantity, cost and
+// total.
+TEST_P(Ajustes, LaSalidaAceptaUnaCantidadNegativaYLosPiesSumanCantidadCostoYTotal) {
+    for (const int ventana : {306, 307}) {
+        SCOPED_TRACE(ventana);
+        mensajes.mostrados.clear();
+        vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 100"));
+        TfmAjuste *w = abrir(ventana);
+        ASSERT_TRUE(w);
+        lineas(w, {{QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("Unidad"), QStringLiteral("5")},
+                   {QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("Unidad"), QStringLiteral("5")}});
+        auto *pie = w->findChild<PieDeGrilla *>();
+        ASSERT_TRUE(pie);
+        const auto enPie = [&](const char *campo) {
+            return pie->texto(w->dxDetalle->indiceCampo(QLatin1String(campo)));
+        };
+        EXPECT_EQ(enPie("Cantidad"), QStringLiteral("5"));
+        EXPECT_EQ(enPie("Valor"), QStringLiteral("10.00"));
+        EXPECT_EQ(enPie("Total"), QStringLiteral("25.00"));
+        clicEnCelda(*w->gridLineas, 0, w->dxDetalle->indiceCampo(QStringLiteral("Cantidad")));
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        escribir(QStringLiteral("-2"));
+        tecla(Qt::Key_Return);
+        if (ventana == 306) {
+            EXPECT_EQ(mensajes.textos(), QStringList{"La cantidad debe ser mayor que cero."});
+            EXPECT_EQ(importe(w, 0, "Cantidad"), Dinero(2));
+            w->parentWidget()->close();
+            esperar();
+            continue;
+        }
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(importe(w, 0, "Cantidad"), Dinero(-2));
+        EXPECT_EQ(enPie("Cantidad"), QStringLiteral("1"));
+        EXPECT_EQ(enPie("Total"), QStringLiteral("5.00"));
+        enfocar(w->dxReferencia);
+        escribir(QStringLiteral("Conteo"));
+        tecla(Qt::Key_F12);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        // Out 3, and the surplus of 2 back in.
+        EXPECT_EQ(existencia(), Dinero(99));
+        w->parentWidget()->close();
+        esperar();
+    }
+}

@@ -679,3 +679,232 @@ TEST_P(GrabarFactura, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraSu
     EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
     EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
 }
+
+// Each sale window typed as a clerk types a line, Tab along the row: a warehouse and a unit that do
+// not exist are refused and the cell stays; without the price and discount rights Tab goes through
+// "Precio" and "Desc. %" and ends the line there, with them an arrow right after typing the
+// discount ends it; then the currency, and the save writes the line as typed.
+TEST_P(GrabarFactura, LaLineaTecleadaConTabConYSinDerechosTerminaYSeGrabaComoSeTecleo) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
+                                 "'US', 'Dólar', 0.02)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen) VALUES (1, '01')"));
+    vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 500, Inc = 1, Mascarilla = 'PV-######' WHERE "
+                                 "IdDocumento = 27"));
+    tdm.Sesion.IdAlmacen = QStringLiteral("01");
+    tdm.Sesion.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+    const ComprobarInvariantes invariantes(vm());
+    struct Caso {
+        int id, IdDocumento;
+        const char *nombre;
+        bool derechos;      // price and discount rights: the discount typed and left with →
+        int IdDocumentoCxc; // the sale's receivable, or the return's credit
+        int signo;          // what the save does to the stock
+        const char *total;  // 2 x 10.00 at 0.02, less 10 % with the discount, and 18 % tax
+    } const casos[] = {
+        {206, 4, "Factura con derechos", true, 4, -1, "0.42"},
+        {206, 4, "Factura sin derechos", false, 4, -1, "0.47"},
+        {218, 27, "Punto de venta sin derechos", false, 27, -1, "0.47"},
+        {208, 19, "Devolución sin derechos", false, 8, 1, "0.47"},
+        {208, 19, "Devolución con derechos", true, 8, 1, "0.42"},
+    };
+    const auto esperar = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto tab = [&] {
+        pulsar(Qt::Key_Tab);
+        esperar();
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        mensajes.mostrados.clear();
+        tdm.Sesion.PuedeModificarPrecio = tdm.Sesion.PuedeModificarDescuento = c.derechos;
+        const Dinero antes =
+            Dinero::desdeVariant(valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias")));
+        principal->AbrirVentana(c.id);
+        esperar();
+        auto *w = qobject_cast<TfmFacturacion *>(principal->Area()->activeSubWindow()->widget());
+        ASSERT_TRUE(w);
+        cliente(w, "C1");
+        const auto campo = [w] {
+            return w->qrDetalle->campos()[size_t(w->gridLineas->currentIndex().column())].nombre;
+        };
+        ASSERT_TRUE(activar(*principal));
+        clic(w->gridLineas->viewport());
+        esperar();
+        ASSERT_EQ(campo(), QStringLiteral("IdProducto"));
+        teclear(QStringLiteral("P1"));
+        tab();
+        tab();
+        ASSERT_EQ(campo(), QStringLiteral("IdAlmacen"));
+        teclear(QStringLiteral("ZZ"));
+        tab();
+        EXPECT_EQ(mensajes.textos(), QStringList{"El almacén ZZ no existe."});
+        EXPECT_EQ(campo(), QStringLiteral("IdAlmacen"));
+        mensajes.mostrados.clear();
+        tab();
+        ASSERT_EQ(campo(), QStringLiteral("Cantidad"));
+        pulsar(Qt::Key_A, Qt::ControlModifier);
+        teclear(QStringLiteral("2"));
+        tab();
+        ASSERT_EQ(campo(), QStringLiteral("IdProductoUnidad"));
+        teclear(QStringLiteral("ZZ"));
+        tab();
+        EXPECT_EQ(mensajes.textos(), QStringList{"La unidad ZZ no existe."});
+        mensajes.mostrados.clear();
+        tab();
+        EXPECT_EQ(campo(), QStringLiteral("Valor"));
+        tab();
+        ASSERT_EQ(campo(), QStringLiteral("pctDescuento"));
+        if (c.derechos) {
+            pulsar(Qt::Key_A, Qt::ControlModifier);
+            teclear(QStringLiteral("10"));
+            pulsar(Qt::Key_Right);
+        } else {
+            // Not typed into without the right.
+            teclear(QStringLiteral("10"));
+            pulsar(Qt::Key_Tab);
+        }
+        esperar();
+        EXPECT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+        EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdTransaccionDetalle")).toInt(), 2);
+        EXPECT_EQ(campo(), QStringLiteral("IdProducto"));
+        EXPECT_EQ(w->qrDetalle->filasLeidas(), 1);
+        elegirEnLista(*principal, w->cmbMoneda, QStringLiteral("Dólar"));
+        esperar();
+        EXPECT_EQ(w->lblTotalGeneral->text(), QLatin1String(c.total));
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+        const int trabajo = w->FIdTransaccion;
+        if (auto *devolucion = qobject_cast<TfmDevolucionDeVenta *>(w))
+            elegirEnLista(*principal, devolucion->cmbFormaDePago, QStringLiteral("Efectivo"));
+        else
+            pagarTodo();
+        f12(w);
+        esperar();
+        alDialogo = nullptr;
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        const auto l = vm().primeraFila(QStringLiteral("SELECT COUNT(*), MIN(IdAlmacen), MIN(IdProductoUnidad), "
+                                                       "SUM(Cantidad), SUM(pctDescuento), SUM(Total) FROM "
+                                                       "TransaccionesDetalle WHERE IdTransaccion = :t"),
+                                        {{"t", trabajo}});
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->value(0).toInt(), 1);
+        EXPECT_EQ(l->value(1).toString(), QStringLiteral("01"));
+        EXPECT_EQ(l->value(2).toString(), QStringLiteral("Unidad"));
+        EXPECT_EQ(Dinero::desdeVariant(l->value(3)), Dinero(2));
+        EXPECT_EQ(Dinero::desdeVariant(l->value(4)), Dinero(c.derechos ? 10 : 0));
+        const Dinero total = Dinero::desdeTexto(QLatin1String(c.total)).value_or(Dinero());
+        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT TotalGeneral FROM Transacciones WHERE "
+                                                            "IdTransaccion = :t"),
+                                             {{"t", trabajo}})),
+                  total);
+        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = "
+                                                            ":d ORDER BY IdCxcTransaccion DESC"),
+                                             {{"d", c.IdDocumentoCxc}})),
+                  total);
+        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias"))),
+                  antes + Dinero(2 * c.signo));
+        for (QMdiSubWindow *m : principal->Area()->subWindowList())
+            m->close();
+        esperar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+    EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
+}
+
+// The stock trim cuts a line to 0 and the payment is cancelled: the next F12 saves what was
+// available, and the stock and the receivable follow from the line saved. Invoice and point of sale.
+TEST_P(GrabarFactura, LaVentaRecortadaALaExistenciaConElPagoCanceladoSeGrabaConLoDisponible) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, "
+                                 "IdMonedaDeCompra, Precio, CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, "
+                                 "ConInventario, IdProductoUnidadDeVenta) VALUES (1, 'P4', 'Estufa', 'RD', 'RD', 10, "
+                                 "4, 1, 0, 1, 1, 'Unidad')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                 "Unidad) VALUES (1, 'P4', 'Unidad', 1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                                 "Reserva, TrasOrden) VALUES (1, '01', 'P4', 0, 0, 0)"));
+    vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 500, Inc = 1, Mascarilla = 'PV-######' WHERE "
+                                 "IdDocumento = 27"));
+    tdm.Sesion.IdAlmacen = QStringLiteral("01");
+    tdm.Sesion.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+    const ComprobarInvariantes invariantes(vm());
+    const auto esperar = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto existencia = [this](const char *producto) {
+        return Dinero::desdeVariant(valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias WHERE "
+                                                         "IdProducto = :p"),
+                                          {{"p", QLatin1String(producto)}}));
+    };
+    for (const auto &[id, documento] : {std::pair(206, 4), std::pair(218, 27)}) {
+        SCOPED_TRACE(id);
+        mensajes.mostrados.clear();
+        const Dinero antes = existencia("P1");
+        principal->AbrirVentana(id);
+        esperar();
+        auto *w = qobject_cast<TfmFacturacion *>(principal->Area()->activeSubWindow()->widget());
+        ASSERT_TRUE(w);
+        cliente(w, "C1");
+        const auto columna = [w](const char *campo) { return w->qrDetalle->indiceCampo(QLatin1String(campo)); };
+        ASSERT_TRUE(activar(*principal));
+        clic(w->gridLineas->viewport());
+        esperar();
+        teclear(QStringLiteral("P1\n"));
+        esperar();
+        escribirEnCelda(*w->gridLineas, 0, columna("Cantidad"), QStringLiteral("2\n"));
+        esperar();
+        pulsar(Qt::Key_Down);
+        esperar();
+        teclear(QStringLiteral("P4\n"));
+        esperar();
+        ASSERT_EQ(w->lblTotalGeneral->text(), QStringLiteral("35.40"));
+
+        // Only what is available, then the payment cancelled.
+        const int trabajo = w->FIdTransaccion;
+        mensajes.respuestas.push_back(QMessageBox::YesToAll);
+        alDialogo = [](QDialog &) { return int(QDialog::Rejected); };
+        f12(w);
+        esperar();
+        EXPECT_EQ(mensajes.textos(),
+                  QStringList{"Existen productos en esta factura que no posee existencia.\r\n\r\nDesea facturar solo "
+                              "los productos con disponibilidad?"});
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdTransaccion = :t"), {{"t", trabajo}})
+                      .toInt(),
+                  0);
+        mensajes.mostrados.clear();
+        pagarTodo();
+        f12(w);
+        esperar();
+        alDialogo = nullptr;
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        const auto h = vm().primeraFila(
+            QStringLiteral("SELECT IdDocumento, TotalGeneral FROM Transacciones WHERE IdTransaccion = :t"),
+            {{"t", trabajo}});
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->value(0).toInt(), documento);
+        EXPECT_EQ(Dinero::desdeVariant(h->value(1)), Dinero::desdeDouble(23.60));
+        const auto l = vm().primeraFila(QStringLiteral("SELECT COUNT(*), MIN(IdProducto), SUM(Cantidad), SUM(Total) "
+                                                       "FROM TransaccionesDetalle WHERE IdTransaccion = :t"),
+                                        {{"t", trabajo}});
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->value(0).toInt(), 1);
+        EXPECT_EQ(l->value(1).toString(), QStringLiteral("P1"));
+        EXPECT_EQ(Dinero::desdeVariant(l->value(2)), Dinero(2));
+        EXPECT_EQ(Dinero::desdeVariant(l->value(3)), Dinero::desdeDouble(23.60));
+        EXPECT_EQ(existencia("P1"), antes - Dinero(2));
+        EXPECT_EQ(existencia("P4"), Dinero());
+        EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = "
+                                                            ":d"),
+                                             {{"d", documento}})),
+                  Dinero::desdeDouble(23.60));
+        for (QMdiSubWindow *m : principal->Area()->subWindowList())
+            m->close();
+        esperar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+    EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
+}

@@ -61,9 +61,8 @@ struct VentanaDeVenta {
     const char *nombre;
     Qt::Key terminaLinea; // a key besides Enter that ends a line in "Desc. %"
 };
-const VentanaDeVenta ventanas[] = {{212, "TfmCotizacion", Qt::Key_Tab},
-                            {205, "TfmOrdenDeVenta", Qt::Key_Right},
-                            {207, "TfmConduce", Qt::Key_Tab}};
+const VentanaDeVenta ventanas[] = {
+    {212, "TfmCotizacion", Qt::Key_Tab}, {205, "TfmOrdenDeVenta", Qt::Key_Right}, {207, "TfmConduce", Qt::Key_Tab}};
 
 } // namespace
 
@@ -124,7 +123,8 @@ TEST_P(LineasDeVenta, TresLineasPorTeclasConImpuestoYDescuentoDeCabeceraSumanLoG
                                         {{"d", w->perfil().IdDocumento}})
                                  .toInt();
         ASSERT_GT(guardada, 0);
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalle WHERE IdOrden = :o"), {{"o", guardada}}), 3);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalle WHERE IdOrden = :o"), {{"o", guardada}}),
+                  3);
         EXPECT_EQ(suma("SELECT TotalGeneral FROM Ordenes WHERE IdOrden = :o", guardada), Dinero::desdeDouble(725.80));
         EXPECT_EQ(suma("SELECT SUM(Total) FROM OrdenesDetalle WHERE IdOrden = :o", guardada),
                   Dinero::desdeDouble(725.80));
@@ -195,8 +195,90 @@ TEST_P(LineasDeVenta, ElConduceLlenadoSinCalcularSeRecalculaAlGrabar) {
     tecla(Qt::Key_F12);
     esperar();
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-    const int guardada =
-        vm().valor(QStringLiteral("SELECT MAX(IdOrden) FROM Ordenes WHERE IdDocumento = 15")).toInt();
+    const int guardada = vm().valor(QStringLiteral("SELECT MAX(IdOrden) FROM Ordenes WHERE IdDocumento = 15")).toInt();
     EXPECT_EQ(suma("SELECT TotalGeneral FROM Ordenes WHERE IdOrden = :o", guardada), Dinero(236));
     EXPECT_EQ(suma("SELECT SUM(Impuesto) FROM OrdenesDetalle WHERE IdOrden = :o", guardada), Dinero(36));
+}
+
+// Each sales document typed as a clerk types a line, Tab along the row, by a role without the
+// price and discount rights (the sales documents leave both open): a warehouse and a unit that do
+// not exist are refused and the cell stays; the discount typed and left with the window's key ends
+// the line (the order's → right after typing); the footer sums tax and total; the save keeps the
+// line's own warehouse.
+TEST_P(LineasDeVenta, LaLineaTecleadaConTabRechazaAlmacenYUnidadInexistentesYElPieSuma) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen) VALUES (1, '01')"));
+    tdm.Sesion.PuedeModificarPrecio = tdm.Sesion.PuedeModificarDescuento = false;
+    for (const VentanaDeVenta &v : ventanas) {
+        SCOPED_TRACE(v.nombre);
+        mensajes.mostrados.clear();
+        TfmDocumentoVenta *w = conCliente(v.id);
+        ASSERT_TRUE(w);
+        const auto campo = [w] {
+            return w->qrDetalle->campos()[size_t(w->gridDetalle->currentIndex().column())].nombre;
+        };
+        const auto tab = [] {
+            pulsar(Qt::Key_Tab);
+            esperar();
+        };
+        enfocar(w->gridDetalle);
+        esperar();
+        ASSERT_EQ(campo(), QStringLiteral("IdProducto"));
+        teclear(QStringLiteral("P1"));
+        for (int i = 0; i < 3; ++i)
+            tab(); // name, reference
+        ASSERT_EQ(campo(), QStringLiteral("IdAlmacen"));
+        teclear(QStringLiteral("ZZ"));
+        tab();
+        EXPECT_EQ(mensajes.textos(), QStringList{"El almacén ZZ no existe."});
+        EXPECT_EQ(campo(), QStringLiteral("IdAlmacen"));
+        mensajes.mostrados.clear();
+        tab();
+        ASSERT_EQ(campo(), QStringLiteral("Cantidad"));
+        pulsar(Qt::Key_A, Qt::ControlModifier);
+        teclear(QStringLiteral("2"));
+        tab();
+        ASSERT_EQ(campo(), QStringLiteral("IdProductoUnidad"));
+        teclear(QStringLiteral("ZZ"));
+        tab();
+        EXPECT_EQ(mensajes.textos(), QStringList{"La unidad ZZ no existe."});
+        mensajes.mostrados.clear();
+        tab();
+        tab();
+        ASSERT_EQ(campo(), QStringLiteral("PctDescuento"));
+        pulsar(Qt::Key_A, Qt::ControlModifier);
+        teclear(QStringLiteral("10"));
+        pulsar(v.terminaLinea);
+        esperar();
+        EXPECT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+        EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdOrdenDetalle")).toInt(), 2);
+        EXPECT_EQ(campo(), QStringLiteral("IdProducto"));
+        // 2 x 100 less 10 %, and 18 % on 180.
+        auto *pie = w->findChild<PieDeGrilla *>();
+        ASSERT_TRUE(pie);
+        EXPECT_EQ(pie->texto(columna(w, "Impuesto")), QStringLiteral("32.40"));
+        EXPECT_EQ(pie->texto(columna(w, "Total")), QStringLiteral("212.40"));
+        EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("212.40"));
+
+        enfocar(w->dxReferencia);
+        tecla(Qt::Key_F12);
+        esperar();
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        const int guardada = vm().valor(QStringLiteral("SELECT MAX(IdOrden) FROM Ordenes WHERE IdDocumento = :d"),
+                                        {{"d", w->perfil().IdDocumento}})
+                                 .toInt();
+        ASSERT_GT(guardada, 0);
+        const auto l = vm().primeraFila(QStringLiteral("SELECT COUNT(*), MIN(IdAlmacen), MIN(IdProductoUnidad), "
+                                                       "SUM(Cantidad), SUM(Total) FROM OrdenesDetalle WHERE IdOrden = "
+                                                       ":o"),
+                                        {{"o", guardada}});
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->value(0).toInt(), 1);
+        EXPECT_EQ(l->value(1).toString(), QStringLiteral("01"));
+        EXPECT_EQ(l->value(2).toString(), QStringLiteral("Unidad"));
+        EXPECT_EQ(Dinero::desdeVariant(l->value(3)), Dinero(2));
+        EXPECT_EQ(Dinero::desdeVariant(l->value(4)), Dinero::desdeDouble(212.40));
+        w->parentWidget()->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
