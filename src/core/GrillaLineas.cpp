@@ -154,11 +154,15 @@ namespace {
 class ListaDeCelda : public QComboBox {
 public:
     ListaDeCelda(QString noEsta, QWidget *padre) : QComboBox(padre), noEsta_(std::move(noEsta)) {}
-    // The warning for letters typed that match no entry; empty when they match or none were typed.
+    // The warning for letters typed that match no entry; empty when they match, when they are what
+    // the cell holds already (nothing changes) or when none were typed.
     QString rechazo() const {
-        return tecleado_.isEmpty() || findText(tecleado_, Qt::MatchStartsWith) >= 0 ? QString()
-                                                                                    : noEsta_.arg(tecleado_);
+        return tecleado_.isEmpty() || findText(tecleado_, Qt::MatchStartsWith) >= 0 ||
+                       tecleado_.compare(enCelda, Qt::CaseInsensitive) == 0
+                   ? QString()
+                   : noEsta_.arg(tecleado_);
     }
+    QString enCelda; // the cell's value when the list opened
     void olvidarTecleado() { tecleado_.clear(); }
 
 protected:
@@ -201,8 +205,9 @@ public:
         return lista;
     }
     void setEditorData(QWidget *editor, const QModelIndex &indice) const override {
-        auto *lista = static_cast<QComboBox *>(editor);
-        lista->setCurrentIndex(lista->findData(indice.data(Qt::EditRole).toString()));
+        auto *lista = static_cast<ListaDeCelda *>(editor);
+        lista->enCelda = indice.data(Qt::EditRole).toString();
+        lista->setCurrentIndex(lista->findData(lista->enCelda));
     }
     void setModelData(QWidget *editor, QAbstractItemModel *modelo, const QModelIndex &indice) const override {
         auto *lista = static_cast<QComboBox *>(editor);

@@ -64,16 +64,6 @@ QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, std::function<vo
     return c;
 }
 
-std::function<std::vector<std::pair<QString, QString>>()> opcionesDeCompania(TDM &tdm, const char *sql) {
-    return [&tdm, sql] {
-        std::vector<std::pair<QString, QString>> r;
-        tdm.Velmar().recorrer(QString::fromLatin1(sql), {{"c", tdm.Sesion.IdCompania}}, [&r](const QSqlQuery &q) {
-            r.emplace_back(q.value(0).toString(), q.value(1).toString());
-        });
-        return r;
-    };
-}
-
 QString buscarCliente(TDM &tdm, QWidget *padre, int Modo, const QString &texto) {
     TfmDlgBuscarCliente dialogo(tdm, padre);
     dialogo.Buscar(Modo, texto, true);

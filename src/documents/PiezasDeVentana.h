@@ -44,9 +44,6 @@ ComboConsulta *lista(QWidget *ventana, CascadaListas &listas, const char *campo,
 QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto);
 // The document comment, one line high until the user writes in it; `escribiendo` hears when.
 QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, std::function<void(bool escribiendo)> escribiendo);
-// The choices of a line's drop-down: `sql` (two columns, the key and its text) with the session
-// company as ":c", read each time the list opens.
-std::function<std::vector<std::pair<QString, QString>>()> opcionesDeCompania(TDM &tdm, const char *sql);
 // The customer search (Modo 0 by code, 1 by name) with the text, searching at once; the code
 // chosen, empty when none.
 QString buscarCliente(TDM &tdm, QWidget *padre, int Modo, const QString &texto);

@@ -5,6 +5,7 @@
 #include "PieDeGrilla.h"
 #include "PrecioDeLinea.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <algorithm>
@@ -148,6 +149,30 @@ void RejillaDeDocumento::releer() {
     if (lineas_.editando()) lineas_.cancelar();
     lineas_.abrir();
     while (lineas_.leerPagina()) {}
+}
+
+void RejillaDeDocumento::dejarLinea() {
+    if (!lineas_.editando()) return;
+    if (lineas_.valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty())
+        lineas_.cancelar();
+    else
+        grilla_.grabarLinea();
+}
+
+void RejillaDeDocumento::seguirFoco(std::function<bool()> alEntrar, std::function<void()> alSalir,
+                                    std::function<bool()> activa) {
+    connect(qApp, &QApplication::focusChanged, this,
+            [this, alEntrar = std::move(alEntrar), alSalir = std::move(alSalir),
+             activa = std::move(activa)](QWidget *antes, QWidget *ahora) {
+                const auto enGrilla = [this](QWidget *w) { return w && (w == &grilla_ || grilla_.isAncestorOf(w)); };
+                if (enGrilla(antes) && !enGrilla(ahora) && ahora && ahora->window() == grilla_.window() && activa()) {
+                    dejarLinea();
+                    alSalir();
+                }
+                if (enGrilla(ahora) && !enGrilla(antes) && alEntrar() && lineas_.filasLeidas() == 0 &&
+                    !lineas_.editando())
+                    grilla_.agregarLinea();
+            });
 }
 
 } // namespace velmar

@@ -73,6 +73,14 @@ public:
     std::optional<Totales> recalcular(TotalesDeDocumento &totales, std::optional<Dinero> pctDescuento = std::nullopt);
     // Reads every line again (all pages).
     void releer();
+    // The line being edited, posted when it has a product and dropped otherwise.
+    void dejarLinea();
+    // The grid entered from another control: a first line added when `alEntrar` says so and there
+    // is none. Left for another control of the main window while `activa` holds: the line being
+    // edited left as `dejarLinea` does, then `alSalir`.
+    void seguirFoco(
+        std::function<bool()> alEntrar, std::function<void()> alSalir,
+        std::function<bool()> activa = [] { return true; });
 
 private:
     void celdaCambiada(int fila, const QString &campo);

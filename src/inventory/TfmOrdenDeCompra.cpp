@@ -194,9 +194,6 @@ TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidg
         for (QAction *a : {TfmDatosTrn::dxEmail, dxConteo})
             PonerEnBarra(a);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
-        const auto enGrilla = [this](QWidget *w) { return w && (w == gridLineas || gridLineas->isAncestorOf(w)); };
-        if (enGrilla(antes) && !enGrilla(ahora) && ahora && isAncestorOf(ahora)) salirDeGrilla();
-        if (!enGrilla(antes) && enGrilla(ahora) && dxDetalle->vacio() && !dxDetalle->editando()) agregarLinea();
         if (ahora == cmbMoneda) monedaAnterior_ = texto("IdMoneda");
         if (antes == cmbMoneda && ahora != cmbMoneda) monedaElegida();
         // The tax percentage feeds every line's tax.
@@ -374,6 +371,7 @@ void TfmOrdenDeCompra::armarLineas() {
     rejilla_ = new RejillaDeDocumento(*gridLineas, perfil_.campoLinea, ultimaLinea_, true);
     rejilla_->alCambiarCelda = [this](int, const QString &campo) { celdaCambiada(campo); };
     rejilla_->agregarDesde(QStringLiteral("PctDescuento"));
+    rejilla_->seguirFoco([this] { return dxDatos->editando(); }, [this] { QuitarLineasVacias(); });
     rejilla_->alTerminarLinea = [this](int) {
         lineaTerminada();
         return true;
@@ -870,24 +868,6 @@ void TfmOrdenDeCompra::CalcularTotales() {
         lineas.push_back(l);
     }
     ponerTotales(precioDeCompra::sumar(lineas), Dinero());
-}
-
-void TfmOrdenDeCompra::agregarLinea() {
-    if (!dxDatos->editando()) return;
-    if (!gridLineas->agregarLinea()) return;
-    gridLineas->setFocus();
-    gridLineas->setCurrentIndex(gridLineas->model()->index(dxDetalle->actual() < 0 ? 0 : dxDetalle->actual(),
-                                                           dxDetalle->indiceCampo(QStringLiteral("IdProducto"))));
-}
-
-void TfmOrdenDeCompra::salirDeGrilla() {
-    if (dxDetalle->editando()) {
-        if (dxDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty())
-            dxDetalle->cancelar();
-        else
-            gridLineas->grabarLinea();
-    }
-    QuitarLineasVacias();
 }
 
 void TfmOrdenDeCompra::QuitarLineasVacias() {

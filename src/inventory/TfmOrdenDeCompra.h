@@ -140,7 +140,6 @@ protected:
     static Fila filaDe(const ConjuntoDatos &d, int fila);
     // The buffer's fields that the row has, each in the field's type.
     static void ponerFila(ConjuntoDatos &d, const Fila &f);
-    void agregarLinea();
     // The current line as the purchase rules read it.
     precioDeCompra::LineaDeCompra lineaActual() const;
     // The line's computed amounts, posted when they changed.
@@ -168,7 +167,6 @@ private:
     void armarLineas();
     void armarTotales();
     void celdaCambiada(const QString &campo);
-    void salirDeGrilla();
     void monedaElegida();
     void sbEnviarAClick();
     void sbNotaClick();

@@ -146,6 +146,14 @@ TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget 
     armarCabecera();
     armarLineas();
     armarTotales();
+    lineasDeVenta_ = std::make_unique<LineasDeVentana>(LineasDeVentana::Enlace{
+        tdm_, *this, *qrDatos, *qrDetalle, *rejilla_, calculadora_, TablasDeTrabajo::transacciones(),
+        [this] { return FIdDocumentoActual; }, [this] { return FIdTransaccion; }, [this] { return contextoDePrecio(); },
+        [this] {
+            qrDatos->abrir();
+            qrDatos->editar();
+        },
+        lblSubTotal, lblExistencia, lblContenido, QMessageBox::Abort});
     armarLineasEditables();
     FPlantilla = CargarPlantilla(false);
     aplicarRol();
@@ -366,7 +374,7 @@ void TfmFacturacion::armarLineas() {
     rejilla_->alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
     connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] {
         if (const auto modo = std::exchange(buscarAlGrabar_, std::nullopt)) return BuscarProducto(*modo);
-        if (std::exchange(factorAlGrabar_, false)) sbFactorClick();
+        if (std::exchange(lineasDeVenta_->factorAlGrabar, false)) sbFactorClick();
         CalcularTotales();
     });
     using T = ColumnaDeRejilla::Tipo;
@@ -587,11 +595,7 @@ void TfmFacturacion::CalcularOferta() {
     Oferta oferta;
     if (qrDetalle->filasLeidas() > 0) {
         const LineaDePrecio l = lineaActual();
-        oferta = TotalesDeDocumento(tdm_.Velmar(), tdm_.Sesion,
-                                    DocumentoDeTrabajo{&TablasDeTrabajo::transacciones(), FIdDocumentoActual,
-                                                       FIdTransaccion, std::nullopt},
-                                    CalculadoraDeLineas::calculo(contextoDePrecio()))
-                     .calcularOferta({l.IdProducto, l.Cantidad, l.Unidad, l.Valor});
+        oferta = totales().calcularOferta({l.IdProducto, l.Cantidad, l.Unidad, l.Valor});
     }
     lblOferta->setText(oferta.texto());
     if (oferta.Cantidad > Dinero()) return tmOferta->start();
@@ -599,47 +603,17 @@ void TfmFacturacion::CalcularOferta() {
     lblOferta->show();
 }
 
-bool TfmFacturacion::cargarEnLinea(int fila) {
-    LineaDePrecio linea = lineaActual();
-    if (linea.IdAlmacen.isEmpty()) linea.IdAlmacen = FAlmacen;
-    const ResultadoDeLinea r = calculadora_.cargarProducto(
-        linea, contextoDePrecio(), [this](const Dimensiones &d, bool t) { return pedirDimensiones(d, t); },
-        otrasLineas(fila));
-    factorAlGrabar_ = r.abrirFactor && r.estado == EstadoDeLinea::Listo;
-    if (r.estado == EstadoDeLinea::SinProducto) return true;
-    if (r.estado == EstadoDeLinea::NoEncontrado) return false;
-    if (r.estado != EstadoDeLinea::Error) ponerLinea(r.linea);
-    const bool conProducto = r.estado == EstadoDeLinea::Listo;
-    lblExistencia->setText(conProducto ? r.existencia.aTexto(0) : QStringLiteral("0"));
-    lblContenido->setText(conProducto ? r.linea.Unidad.aTexto(0) : QStringLiteral("0"));
-    if (r.aviso) Mensajes::preguntar(r.aviso->tipo, r.aviso->texto, QMessageBox::Abort);
-    return true;
-}
+bool TfmFacturacion::cargarEnLinea(int fila) { return lineasDeVenta_->cargarEnLinea(FAlmacen, otrasLineas(fila)); }
 
 void TfmFacturacion::CargarProducto() {
-    if (qrDetalle->filasLeidas() == 0) return;
-    if (!qrDetalle->editando()) qrDetalle->editar();
-    if (!cargarEnLinea(qrDetalle->actual())) {
-        qrDetalle->grabar();
-        return BuscarProducto(0);
-    }
-    if (qrDetalle->grabar() && std::exchange(factorAlGrabar_, false)) sbFactorClick();
+    lineasDeVenta_->cargarProducto([this] { return cargarEnLinea(qrDetalle->actual()); },
+                                   [this](int modo) { BuscarProducto(modo); }, [this] { sbFactorClick(); });
 }
 
-TotalesDeDocumento TfmFacturacion::totales() const {
-    return TotalesDeDocumento(
-        tdm_.Velmar(), tdm_.Sesion,
-        DocumentoDeTrabajo{&TablasDeTrabajo::transacciones(), FIdDocumentoActual, FIdTransaccion, std::nullopt},
-        CalculadoraDeLineas::calculo(contextoDePrecio()));
-}
+TotalesDeDocumento TfmFacturacion::totales() const { return lineasDeVenta_->totales(); }
 
 void TfmFacturacion::RecalcularLineas(std::optional<Dinero> pctDescuento) {
-    if (!qrDatos->editando() || !qrDatos->grabar()) return;
-    TotalesDeDocumento t = totales();
-    const std::optional<Totales> r = rejilla_->recalcular(t, pctDescuento);
-    qrDatos->abrir();
-    qrDatos->editar();
-    if (r) lblSubTotal->setText(formatear(QVariant::fromValue(r->SubTotal), tdm_.FormatoValores()));
+    lineasDeVenta_->recalcularLineas(pctDescuento);
 }
 
 bool TfmFacturacion::lineasAGrabar(bool ceroSeOmite) {
@@ -659,30 +633,11 @@ void TfmFacturacion::sbDescuentoClick() {
     RecalcularLineas(dxDescuentoLineas->valor().value_or(Dinero()));
 }
 
-void TfmFacturacion::CalcularTotales() {
-    // The engine writes the totals to the work header: what was typed in it goes first, and the
-    // header is read back afterwards.
-    if (!qrDatos->editando() || !qrDatos->grabar()) return;
-    const std::optional<Totales> t = totales().calcularTotales();
-    qrDatos->abrir();
-    qrDatos->editar();
-    if (t) lblSubTotal->setText(formatear(QVariant::fromValue(t->SubTotal), tdm_.FormatoValores()));
-}
+void TfmFacturacion::CalcularTotales() { lineasDeVenta_->calcularTotales(); }
 
 void TfmFacturacion::BuscarProducto(int Modo) {
     CodigoSeleccionado.clear();
-    if (qrDetalle->editando()) qrDetalle->grabar();
-    if (qrDetalle->filasLeidas() == 0) return gridLineas->setFocus();
-    const auto [IdProducto, IdAlmacen] = piezasDeVentana::buscarProducto(tdm_, this, Modo, *qrDatos, *qrDetalle);
-    qrDetalle->editar();
-    qrDetalle->setValor(QStringLiteral("IdProducto"), IdProducto);
-    qrDetalle->setValor(QStringLiteral("IdAlmacen"), IdAlmacen);
-    if (IdProducto.isEmpty())
-        qrDetalle->grabar();
-    else
-        CargarProducto();
-    CalcularTotales();
-    gridLineas->setFocus();
+    lineasDeVenta_->buscarProducto(Modo, [this] { CargarProducto(); });
 }
 
 void TfmFacturacion::BuscarEquivalente() { BuscarProducto(2); }
@@ -690,17 +645,10 @@ void TfmFacturacion::BuscarEquivalente() { BuscarProducto(2); }
 void TfmFacturacion::ActualizarMoneda() {
     if (!qrDatos->editando()) return;
     const ResultadoMoneda r = motor_.ActualizarMoneda(qrDatos->valor(QStringLiteral("IdMoneda")).toString());
-    aplicar(r.cambios);
-    lblTasa->setText(r.textoTasa);
-    RecalcularLineas();
+    lineasDeVenta_->cambiarCabecera(r.cambios, r.textoTasa, lblTasa);
 }
 
-void TfmFacturacion::aplicar(const CambiosEncabezado &cambios) {
-    for (const auto &[campo, valor] : cambios)
-        qrDatos->setValor(campo, valor);
-    // Posted at once, as every edit of the work rows is; the header stays edited.
-    if (qrDatos->grabar()) qrDatos->editar();
-}
+void TfmFacturacion::aplicar(const CambiosEncabezado &cambios) { lineasDeVenta_->aplicar(cambios); }
 
 void TfmFacturacion::BuscarCliente(int Modo) {
     CodigoSeleccionado.clear();
@@ -723,10 +671,8 @@ void TfmFacturacion::cmbContactoCodigoExit() {
     if (codigo.isEmpty()) return;
     const ResultadoCliente r = motor_.cargarCliente(codigo);
     if (r.buscar) return BuscarCliente(0);
-    aplicar(r.cambios);
-    if (r.textoTasa) lblTasa->setText(*r.textoTasa);
     // The customer's currency and tax decide every line's.
-    RecalcularLineas();
+    lineasDeVenta_->cambiarCabecera(r.cambios, r.textoTasa, lblTasa);
     leerContactos();
     clienteCargado(r);
 }
@@ -1177,13 +1123,8 @@ void TfmFacturacion::armarLineasEditables() {
         QStringLiteral("IdPlan"),
         opcionesDeConsulta(tdm_, "SELECT IdPlan, IdPlan FROM Planes WHERE IdCompania = :c ORDER BY IdPlan"),
         QStringLiteral("El plan %1 no existe."));
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
-        const auto enGrilla = [this](QWidget *w) { return w && (w == gridLineas || gridLineas->isAncestorOf(w)); };
-        if (enGrilla(ahora) && !enGrilla(antes))
-            entrarEnGrilla();
-        else if (enGrilla(antes) && !enGrilla(ahora) && ahora && ahora->window() == gridLineas->window())
-            salirDeGrilla();
-    });
+    lineasDeVenta_->seguirFoco(
+        EnterComoTab, [this] { CalcularTotales(); }, [this] { return !control.cerrando(); });
 
     auto *botones = new QHBoxLayout;
     const auto boton = [this, botones](const char *nombre, const char *texto, auto accion) {
@@ -1222,23 +1163,6 @@ LineaNueva TfmFacturacion::nuevaLinea() {
             qrDatos->valor(QStringLiteral("IdMoneda")).toString()};
 }
 
-void TfmFacturacion::entrarEnGrilla() {
-    EnterComoTab = false;
-    if (qrDatos->editando() && qrDetalle->filasLeidas() == 0 && !qrDetalle->editando()) gridLineas->agregarLinea();
-}
-
-void TfmFacturacion::salirDeGrilla() {
-    if (control.cerrando()) return;
-    if (qrDetalle->editando()) {
-        if (qrDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed().isEmpty())
-            qrDetalle->cancelar();
-        else
-            gridLineas->grabarLinea();
-    }
-    CalcularTotales();
-    EnterComoTab = true;
-}
-
 bool TfmFacturacion::terminarLinea(int fila) {
     if (!qrDatos->editando()) return false;
     CalcularTotales();
@@ -1254,9 +1178,7 @@ void TfmFacturacion::celdaDeLista(const QString &campo) {
         FAlmacen = valor;
         return;
     }
-    const ContextoDePrecio contexto = contextoDePrecio();
-    mostrarLinea(campo == u"IdPlan" ? calculadora_.cambiarPlan(lineaActual(), valor, contexto)
-                                    : calculadora_.cambiarUnidad(lineaActual(), valor, contexto));
+    lineasDeVenta_->cambiarUnidad(valor, campo == u"IdPlan");
 }
 
 void TfmFacturacion::mostrarLinea(const ResultadoDeLinea &r) {

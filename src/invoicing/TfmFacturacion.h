@@ -10,6 +10,7 @@
 #include "EntregasEntreVentanas.h"
 #include "GrabacionDeFactura.h"
 #include "ImpresionDeFactura.h"
+#include "LineasDeVentana.h"
 #include "PasoDePago.h"
 #include "RejillaDeDocumento.h"
 #include "TfmDatosTrn.h"
@@ -268,8 +269,6 @@ private:
     void armarLineasEditables();
     // The new line of the grid: the document's keys and a blank line.
     LineaNueva nuevaLinea();
-    void entrarEnGrilla();
-    void salirDeGrilla();
     // The discount cell of a line with a product was left: its totals, offer and serials.
     bool terminarLinea(int fila);
     RejillaDeDocumento *rejilla_ = nullptr;
@@ -280,7 +279,7 @@ private:
     // The line being edited (the current one put into edit); false when there is none.
     bool editarLinea();
     Dimensiones pedirDimensiones(const Dimensiones &iniciales, bool conTarifa);
-    bool factorAlGrabar_ = false;
+    std::unique_ptr<LineasDeVentana> lineasDeVenta_;
 };
 
 // The point of sale: the same window with the other parameters.

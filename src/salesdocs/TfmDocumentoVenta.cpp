@@ -79,6 +79,11 @@ TfmDocumentoVenta::TfmDocumentoVenta(TDM &tdm, const PerfilDocumento &perfil, QW
     armarCabecera();
     armarLineas();
     armarTotales();
+    lineasDeVenta_ = std::make_unique<LineasDeVentana>(
+        LineasDeVentana::Enlace{tdm_, *this, *qrDatos, *qrDetalle, *rejilla_, calculadora_, TablasDeTrabajo::ordenes(),
+                                [this] { return motor_.perfil().IdDocumento; }, [this] { return motor_.IdOrden(); },
+                                [this] { return contextoDePrecio(); }, [this] { abrirCabecera(); }, lblSubTotal,
+                                lblExistencia, lblContenido, QMessageBox::Ok});
     const Sesion &s = tdm_.Sesion;
     dxFecha->setEnabled(s.ModificaFecha);
     dxPctImpuesto->setEnabled(s.ModificaFecha);
@@ -91,19 +96,11 @@ TfmDocumentoVenta::TfmDocumentoVenta(TDM &tdm, const PerfilDocumento &perfil, QW
     dxImportacion = new QAction(QStringLiteral("Importacion"), this);
     dxImportacion->setObjectName(QStringLiteral("dxImportacion"));
     connect(dxImportacion, &QAction::triggered, this, [this] { dxImportacionClick(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
-        const auto enGrilla = [this](QWidget *w) { return w && (w == gridDetalle || gridDetalle->isAncestorOf(w)); };
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
         if (ahora && isAncestorOf(ahora)) ultimoFoco_ = ahora;
-        // Leaving the grid for another control of the window drops the lines without product.
-        if (enGrilla(antes) && ahora && isAncestorOf(ahora) && !enGrilla(ahora)) {
-            EnterComoTab = true;
-            QuitarLineasVacias();
-        }
-        if (enGrilla(ahora) && !enGrilla(antes)) {
-            EnterComoTab = false;
-            if (qrDatos->editando() && qrDetalle->filasLeidas() == 0) NuevaLinea();
-        }
     });
+    // Leaving the grid for another control drops the lines without product.
+    lineasDeVenta_->seguirFoco(EnterComoTab, [this] { QuitarLineasVacias(); });
 }
 
 void TfmDocumentoVenta::armarCabecera() {
@@ -382,11 +379,7 @@ void TfmDocumentoVenta::productosDeLaConsulta() {
 
 bool TfmDocumentoVenta::hayLineas() const { return qrDetalle->filasLeidas() > 0; }
 
-void TfmDocumentoVenta::aplicar(const CambiosEncabezado &cambios) {
-    for (const auto &[campo, valor] : cambios)
-        qrDatos->setValor(campo, valor);
-    if (qrDatos->grabar()) qrDatos->editar();
-}
+void TfmDocumentoVenta::aplicar(const CambiosEncabezado &cambios) { lineasDeVenta_->aplicar(cambios); }
 
 void TfmDocumentoVenta::leerAtencion() {
     const QString actual = cmbContactoAtt->currentText();
@@ -424,43 +417,16 @@ void TfmDocumentoVenta::celdaCambiada(int fila, const QString &campo) {
     if (campo == u"IdAlmacen") AlmacenPorDefecto = qrDetalle->valor(campo).toString();
     if (campo == u"IdProductoUnidad") {
         // The unit's factor and its price, in the document's currency.
-        const ResultadoDeLinea r = calculadora_.cambiarUnidad(precioEnConjunto::lineaActual(*qrDetalle),
-                                                              qrDetalle->valor(campo).toString(), contextoDePrecio());
-        if (r.estado == EstadoDeLinea::Listo) {
-            precioEnConjunto::ponerLinea(*qrDetalle, r.linea);
-            lblContenido->setText(textoDecimal(QVariant::fromValue(r.linea.Unidad)));
-        }
-        return;
+        return lineasDeVenta_->cambiarUnidad(qrDetalle->valor(campo).toString());
     }
     if (campo == u"Cantidad" || campo == u"Valor" || campo == u"PctDescuento")
         precioEnConjunto::ponerLinea(
             *qrDetalle, precioDeLinea::calcular(precioEnConjunto::lineaActual(*qrDetalle), contextoDePrecio()));
 }
 
-bool TfmDocumentoVenta::cargarEnLinea(int fila) {
-    LineaDePrecio linea = precioEnConjunto::lineaActual(*qrDetalle);
-    if (linea.IdAlmacen.isEmpty()) linea.IdAlmacen = AlmacenPorDefecto;
-    // The quotation reserves nothing: the stock left is not weighed against the other lines.
-    const ResultadoDeLinea r = calculadora_.cargarProducto(
-        linea, contextoDePrecio(),
-        [this](const Dimensiones &d, bool t) { return piezasDeVentana::pedirDimensiones(tdm_, this, d, t); }, {});
-    (void)fila;
-    factorAlGrabar_ = r.abrirFactor && r.estado == EstadoDeLinea::Listo;
-    switch (r.estado) {
-    case EstadoDeLinea::SinProducto:
-        return true;
-    case EstadoDeLinea::NoEncontrado:
-        return false;
-    case EstadoDeLinea::Error:
-        break;
-    default:
-        precioEnConjunto::ponerLinea(*qrDetalle, r.linea);
-    }
-    const bool listo = r.estado == EstadoDeLinea::Listo;
-    lblExistencia->setText(listo ? textoDecimal(QVariant::fromValue(r.existencia)) : QStringLiteral("0"));
-    lblContenido->setText(listo ? textoDecimal(QVariant::fromValue(r.linea.Unidad)) : QStringLiteral("0"));
-    if (r.aviso) Mensajes::preguntar(r.aviso->tipo, r.aviso->texto, QMessageBox::Ok);
-    return true;
+bool TfmDocumentoVenta::cargarEnLinea(int) {
+    // The sales documents reserve nothing: the stock left is not weighed against the other lines.
+    return lineasDeVenta_->cargarEnLinea(AlmacenPorDefecto, {});
 }
 
 void TfmDocumentoVenta::lineaGrabada() {
@@ -469,80 +435,38 @@ void TfmDocumentoVenta::lineaGrabada() {
         BuscarProducto(*modo);
     } else {
         CalcularTotales();
-        if (std::exchange(factorAlGrabar_, false)) sbFactorClick();
+        if (std::exchange(lineasDeVenta_->factorAlGrabar, false)) sbFactorClick();
     }
 }
 
 void TfmDocumentoVenta::CargarProducto() {
-    if (!hayLineas()) return;
-    if (!qrDetalle->editando()) qrDetalle->editar();
-    const bool hallado = cargarEnLinea(qrDetalle->actual());
-    qrDetalle->grabar();
-    if (!hallado)
-        BuscarProducto(0);
-    else if (std::exchange(factorAlGrabar_, false))
-        sbFactorClick();
+    lineasDeVenta_->cargarProducto([this] { return cargarEnLinea(qrDetalle->actual()); },
+                                   [this](int modo) { BuscarProducto(modo); }, [this] { sbFactorClick(); });
 }
 
 void TfmDocumentoVenta::BuscarProducto(int Modo) {
     CodigoSeleccionado.clear();
-    if (qrDetalle->editando()) qrDetalle->grabar();
-    if (hayLineas()) {
-        const auto [producto, almacen] = piezasDeVentana::buscarProducto(tdm_, this, Modo, *qrDatos, *qrDetalle);
-        qrDetalle->editar();
-        qrDetalle->setValor(QStringLiteral("IdProducto"), producto);
-        qrDetalle->setValor(QStringLiteral("IdAlmacen"), almacen);
-        // No product chosen: the line keeps neither.
-        producto.isEmpty() ? void(qrDetalle->grabar()) : CargarProducto();
-        CalcularTotales();
-    }
-    gridDetalle->setFocus();
+    lineasDeVenta_->buscarProducto(Modo, [this] { CargarProducto(); });
 }
 
 void TfmDocumentoVenta::NuevaLinea() {
-    if (!qrDatos->editando()) return;
-    if (qrDetalle->editando()) qrDetalle->grabar();
-    FUltimaLinea = motor_.nuevaLinea(AlmacenPorDefecto);
-    lblExistencia->setText(QStringLiteral("0"));
-    lblContenido->setText(QStringLiteral("0"));
-    AbrirLineas();
-    qrDetalle->ultimo();
-    const int columna = qrDetalle->indiceCampo(QStringLiteral("IdProducto"));
-    gridDetalle->setCurrentIndex(gridDetalle->model()->index(qrDetalle->actual(), columna));
+    // Through the grid as every other line, posted at once.
+    if (!qrDatos->editando() || !gridDetalle->agregarLinea()) return;
+    gridDetalle->grabarLinea();
 }
 
-TotalesDeDocumento TfmDocumentoVenta::totales() const {
-    return TotalesDeDocumento(
-        tdm_.Velmar(), tdm_.Sesion,
-        DocumentoDeTrabajo{&TablasDeTrabajo::ordenes(), perfil().IdDocumento, motor_.IdOrden(), std::nullopt},
-        CalculadoraDeLineas::calculo(contextoDePrecio()));
-}
+TotalesDeDocumento TfmDocumentoVenta::totales() const { return lineasDeVenta_->totales(); }
 
-void TfmDocumentoVenta::CalcularTotales() {
-    // The totals engine sums the work lines into the work header: what was typed in the header
-    // goes first, and the header is read back afterwards.
-    if (!qrDatos->editando() || !qrDatos->grabar()) return;
-    const std::optional<Totales> t = totales().calcularTotales();
-    abrirCabecera();
-    lblSubTotal->setText(t ? formatear(QVariant::fromValue(t->SubTotal), tdm_.FormatoValores())
-                           : tdm_.FormatoEdicionValores());
-}
+void TfmDocumentoVenta::CalcularTotales() { lineasDeVenta_->calcularTotales(); }
 
 void TfmDocumentoVenta::RecalcularLineas(std::optional<Dinero> pctDescuento) {
-    if (!qrDatos->editando() || !qrDatos->grabar()) return;
-    TotalesDeDocumento t = totales();
-    const std::optional<Totales> r = rejilla_->recalcular(t, pctDescuento);
-    abrirCabecera();
-    lblSubTotal->setText(r ? formatear(QVariant::fromValue(r->SubTotal), tdm_.FormatoValores())
-                           : tdm_.FormatoEdicionValores());
+    lineasDeVenta_->recalcularLineas(pctDescuento);
 }
 
 void TfmDocumentoVenta::CambiarMoneda() {
     if (!qrDatos->editando()) return;
     const ResultadoMoneda r = motor_.cambiarMoneda(qrDatos->valor(QStringLiteral("IdMoneda")).toString());
-    aplicar(r.cambios);
-    lblTasa->setText(r.textoTasa);
-    RecalcularLineas();
+    lineasDeVenta_->cambiarCabecera(r.cambios, r.textoTasa, lblTasa);
 }
 
 void TfmDocumentoVenta::QuitarLineasVacias() {
@@ -572,10 +496,8 @@ void TfmDocumentoVenta::cmbContactoCodigoExit() {
     if (!std::exchange(cargaArmada_, false) || !qrDatos->editando() || codigo.isEmpty()) return;
     const ResultadoCliente r = motor_.cargarCliente(codigo);
     if (r.buscar) return BuscarCliente(0);
-    aplicar(r.cambios);
-    lblTasa->setText(r.textoTasa.value_or(lblTasa->text()));
     // The customer's currency and tax decide every line's.
-    RecalcularLineas();
+    lineasDeVenta_->cambiarCabecera(r.cambios, r.textoTasa, lblTasa);
     leerAtencion();
 }
 

@@ -7,6 +7,7 @@
 #include "ConjuntoDatos.h"
 #include "DocumentoDeOrden.h"
 #include "EstadoDeDocumento.h"
+#include "LineasDeVentana.h"
 #include "RejillaDeDocumento.h"
 #include "TfmDatosTrn.h"
 
@@ -172,7 +173,7 @@ private:
     bool cargaArmada_ = false;
     bool cerrando_ = false;
     std::optional<int> buscarAlGrabar_; // the search mode to open once the line is posted
-    bool factorAlGrabar_ = false;       // a product with a price factor: its dialog once posted
+    std::unique_ptr<LineasDeVentana> lineasDeVenta_;
     QPointer<QWidget> ultimoFoco_;
 };
 
