@@ -139,9 +139,9 @@ TEST_P(Cotizaciones, TresPorCienConDiezPorCientoDeDescuentoYDieciochoDeImpuesto)
 TEST_P(Cotizaciones, GrabarPideElClienteAntesQueLosProductosYUnaLineaEnBlancoNoCuenta) {
     TfmCotizacion *w = abrir();
     ASSERT_TRUE(w);
-    // A blank line, then the focus leaves the grid.
+    // A blank line, added as the grid adds every line, then the focus leaves the grid.
     enfocar(w->gridDetalle);
-    ASSERT_EQ(w->qrDetalle->filasLeidas(), 1);
+    ASSERT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
     enfocar(w->dxReferencia);
     EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
     tecla(Qt::Key_F12);
