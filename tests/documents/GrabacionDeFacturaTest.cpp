@@ -673,10 +673,10 @@ TEST_P(GrabacionPrueba, MientrasSeMuestraElRechazoDeUnaModificacionOtraEstacionG
         EXPECT_EQ(r.rechazo, pruebas::cambio::modificado);
         ASSERT_TRUE(deLaTercera);
         EXPECT_TRUE(deLaTercera->grabado) << mensajes.textos().join(u'|').toStdString();
-        EXPECT_EQ(cx().valor(QStringLiteral("SELECT SUM(Cantidad) FROM TransaccionesDetalle WHERE IdTransaccion = :t"),
-                             {{"t", id}})
-                      .toInt(),
-                  4);
+        EXPECT_EQ(Dinero::desdeVariant(cx().valor(
+                      QStringLiteral("SELECT SUM(Cantidad) FROM TransaccionesDetalle WHERE IdTransaccion = :t"),
+                      {{"t", id}})),
+                  d("4"));
     }
 }
 
