@@ -9,7 +9,9 @@
 
 namespace velmar {
 
-AplicacionVelmar::AplicacionVelmar(int &argc, char **argv) : QApplication(argc, argv) {}
+AplicacionVelmar::AplicacionVelmar(int &argc, char **argv) : QApplication(argc, argv) {
+    Mensajes::fijarGuardia(&db::Conexion::transaccionAbiertaEnEsteHilo);
+}
 
 bool AplicacionVelmar::notify(QObject *receptor, QEvent *evento) {
     try {

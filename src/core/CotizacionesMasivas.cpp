@@ -1,4 +1,5 @@
 #include "CotizacionesMasivas.h"
+#include "Contadores.h"
 #include "CopiaDeFilas.h"
 #include "Numeracion.h"
 
@@ -6,11 +7,23 @@
 
 namespace velmar {
 
-int CotizacionesMasivas::crearCopia(int idOrdenPlantilla, const QString &idCliente) {
+namespace {
+const QString dondeCopia = QStringLiteral(
+    "IdCompania = :IdCompania AND IdSucursal = :IdSucursal AND IdDocumento = :IdDocumento AND IdOrden = :IdOrden");
+}
+
+CopiaDeCotizacion CotizacionesMasivas::crearCopia(int idOrdenPlantilla, const QString &idCliente) {
     db::Transaccion transaccion(cx_);
     Numeracion numeracion(cx_, sesion_);
-    const int idOrden = numeracion.proximoId(db::IdInterno::IdOrden);
-    const int numero = numeracion.proximoNumero(IdDocumentoCotizacion, true);
+    CopiaDeCotizacion copia;
+    const int idOrden = copia.IdOrden = numeracion.proximoId(db::IdInterno::IdOrden);
+    const int numero = copia.Numero = numeracion.proximoNumero(IdDocumentoCotizacion, true);
+    // Read under the lock the take holds: the number it replaced, should the copy be undone.
+    copia.NumeroAnterior =
+        numero - cx_.valor(QStringLiteral("SELECT COALESCE(Inc, 0) FROM Documentos WHERE IdCompania = :c AND "
+                                          "IdSucursal = :s AND IdDocumento = :d"),
+                           {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumentoCotizacion}})
+                     .toInt();
     const QString strNumero = numeracion.aplicarMascarilla(IdDocumentoCotizacion, numero);
     const db::Parametros llave{{"IdCompania", sesion_.IdCompania},
                                {"IdSucursal", sesion_.IdSucursal},
@@ -66,14 +79,46 @@ int CotizacionesMasivas::crearCopia(int idOrdenPlantilla, const QString &idClien
                                                 {{"IdOrden", ":IdNuevo"}, {"IdOrdenDetalle", ":IdDetalle"}},
                                                 QStringLiteral("OrdenesDetalle T WHERE ") + dondePlantilla +
                                                     QStringLiteral(" AND T.IdOrdenDetalle = :IdViejo"));
-    for (const int vieja : lineas) {
+    // One block of line ids, so an undone copy can give them back at once.
+    copia.Lineas = int(lineas.size());
+    copia.PrimeraLinea = numeracion.proximosIds(db::IdInterno::IdOrdenDetalle, copia.Lineas);
+    for (int i = 0; i < copia.Lineas; ++i) {
         db::Parametros pl = llave;
-        pl.push_back({"IdDetalle", numeracion.proximoId(db::IdInterno::IdOrdenDetalle)});
-        pl.push_back({"IdViejo", vieja});
+        pl.push_back({"IdDetalle", copia.PrimeraLinea + i});
+        pl.push_back({"IdViejo", lineas[i]});
         cx_.ejecutar(copiaLinea, pl);
     }
     transaccion.confirmar();
-    return idOrden;
+    return copia;
+}
+
+void CotizacionesMasivas::deshacerCopia(const CopiaDeCotizacion &copia) {
+    const db::Parametros llave{{"IdCompania", sesion_.IdCompania},
+                               {"IdSucursal", sesion_.IdSucursal},
+                               {"IdDocumento", IdDocumentoCotizacion},
+                               {"IdOrden", copia.IdOrden}};
+    db::Transaccion t(cx_);
+    // The branch's ids first, as every save takes them; then the copy's header, then its lines.
+    Numeracion(cx_, sesion_).tomarTurno();
+    // The header is locked by an update that changes nothing, as the sales documents' saves lock it
+    // before their lines; the lines go before it (they refer to it).
+    const int tomada = cx_.modificar(
+        QStringLiteral("UPDATE Ordenes SET IdOrden = IdOrden WHERE ") + dondeCopia +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM OrdenesDetalle D WHERE D.IdCompania = Ordenes.IdCompania "
+                           "AND D.IdSucursal = Ordenes.IdSucursal AND D.IdDocumento = Ordenes.IdDocumento AND "
+                           "D.IdOrden = Ordenes.IdOrden AND COALESCE(D.rCantidad, 0) <> 0)"),
+        llave);
+    if (tomada == 1) {
+        cx_.modificar(QStringLiteral("DELETE FROM OrdenesDetalle WHERE ") + dondeCopia, llave);
+        cx_.modificar(QStringLiteral("DELETE FROM Ordenes WHERE ") + dondeCopia, llave);
+        db::Contadores contadores(cx_);
+        contadores.devolverNumero(sesion_.IdCompania, sesion_.IdSucursal, IdDocumentoCotizacion, copia.Numero,
+                                  copia.NumeroAnterior);
+        contadores.devolverIds(db::IdInterno::IdOrden, copia.IdOrden, 1, sesion_.IdCompania, sesion_.IdSucursal);
+        contadores.devolverIds(db::IdInterno::IdOrdenDetalle, copia.PrimeraLinea, copia.Lineas, sesion_.IdCompania,
+                               sesion_.IdSucursal);
+    }
+    t.confirmar();
 }
 
 int CotizacionesMasivas::numero(int idOrden) {

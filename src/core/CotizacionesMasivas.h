@@ -6,15 +6,25 @@
 
 namespace velmar {
 
+// A copy as it was created: its id, the number it took (and the one before it) and the block of line
+// ids, for undoing it.
+struct CopiaDeCotizacion {
+    int IdOrden = 0, Numero = 0, NumeroAnterior = 0, PrimeraLinea = 0, Lineas = 0;
+};
+
 class CotizacionesMasivas {
 public:
     static constexpr int IdDocumentoCotizacion = 16;
 
     CotizacionesMasivas(db::Conexion &c, const Sesion &s) : cx_(c), sesion_(s) {}
 
-    // One transaction; the new IdOrden. A template or customer missing from the session company
+    // One transaction; the new copy. A template or customer missing from the session company
     // and branch, or any database failure, throws ErrorBaseDatos and takes no id or number.
-    int crearCopia(int idOrdenPlantilla, const QString &idCliente);
+    CopiaDeCotizacion crearCopia(int idOrdenPlantilla, const QString &idCliente);
+    // A committed copy whose message did not go out, undone in one short transaction: the copy is
+    // deleted, header before lines, unless a document received from it meanwhile; its number and
+    // ids go back while they are still the last taken, else they stay unused.
+    void deshacerCopia(const CopiaDeCotizacion &copia);
 
     // The quotation's number, 0 when it does not exist.
     int numero(int idOrden);

@@ -68,7 +68,12 @@ bool TDM::VerificarTurno() {
         return false;
     TfmDlgTurno dialogo(ColorMantenimientos);
     if (!dialogo.Mostrar(CajaF)) return false;
-    turnos.abrirTurno(CajaF, dialogo.InicialRD(), dialogo.InicialUS());
+    const TurnoTomado t = turnos.abrirTurno(CajaF, dialogo.InicialRD(), dialogo.InicialUS());
+    if (t.yaAbierto)
+        Mensajes::informacion(QStringLiteral("Otra estación abrió el turno %1 de la caja %2 mientras tanto. Se "
+                                             "trabajará en ese turno; el efectivo inicial digitado no se registró.")
+                                  .arg(t.Turno)
+                                  .arg(CajaF));
     return true;
 }
 

@@ -41,8 +41,8 @@ struct TfmDlgEmailAll::Envio {
     int enviados = 0;
     // Some send of this run reached the server (or the mail program started).
     bool conectado = false;
-    // The current customer's quotation copy, open until its message went out.
-    std::unique_ptr<db::Transaccion> copia;
+    // The current customer's quotation copy, committed, until its message went out.
+    std::optional<CopiaDeCotizacion> copia;
 };
 
 TfmDlgEmailAll::TfmDlgEmailAll(TDM &tdm, QWidget *parent)
@@ -132,7 +132,7 @@ void TfmDlgEmailAll::enviando(bool si) {
     Animate1->setVisible(si);
 }
 
-bool TfmDlgEmailAll::prepararMensaje(const ClienteMasivo &cliente, std::unique_ptr<db::Transaccion> *copia,
+bool TfmDlgEmailAll::prepararMensaje(const ClienteMasivo &cliente, std::optional<CopiaDeCotizacion> *copia,
                                      plataforma::MensajeCorreo &m, QString &error) {
     m.de = tdm_.Sesion.EmailDe; // the mass e-mail always goes out as the branch
     m.deNombre = tdm_.Sesion.EmailNombre;
@@ -149,11 +149,16 @@ bool TfmDlgEmailAll::prepararMensaje(const ClienteMasivo &cliente, std::unique_p
     int idOrden = idOrden_;
     PdfParaEmail pdf;
     try {
+        // The copy and its PDF: a failure up to the file takes no number. No lock outlives this
+        // block: the send that follows may take minutes.
+        std::optional<db::Transaccion> transaccion;
+        std::optional<CopiaDeCotizacion> nueva;
         if (copia) {
             tdm_.Pantalla = QStringLiteral("MasivoDeClientes");
             tdm_.Actividad = QStringLiteral("Email");
-            *copia = std::make_unique<db::Transaccion>(tdm_.Velmar());
-            idOrden = cotizaciones.crearCopia(idOrden_, cliente.IdCliente);
+            transaccion.emplace(tdm_.Velmar());
+            nueva = cotizaciones.crearCopia(idOrden_, cliente.IdCliente);
+            idOrden = nueva->IdOrden;
         }
         const std::unique_ptr<DocumentoImpreso> documento =
             imprimirCotizacion ? imprimirCotizacion(idOrden, cliente.IdCliente) : nullptr;
@@ -163,12 +168,16 @@ bool TfmDlgEmailAll::prepararMensaje(const ClienteMasivo &cliente, std::unique_p
         }
         pdf = escribirPdfParaEmail(*documento, tdm_.Sesion.RutaEmail,
                                    archivoDeNumero(QString::number(cotizaciones.numero(idOrden))));
+        if (!pdf.resultado) {
+            error = pdf.resultado.mensaje;
+            return false;
+        }
+        if (transaccion) {
+            transaccion->confirmar();
+            *copia = nueva;
+        }
     } catch (const db::ErrorBaseDatos &e) {
         error = e.mensaje();
-        return false;
-    }
-    if (!pdf.resultado) {
-        error = pdf.resultado.mensaje;
         return false;
     }
     m.adjuntos = {pdf.ruta};
@@ -211,7 +220,7 @@ void TfmDlgEmailAll::siguiente() {
     const bool crearCopia = idOrden_ != 0 && ckCrearCot->isChecked();
     if (!prepararMensaje(dxClientes[corrida_->filas[corrida_->actual]], crearCopia ? &corrida_->copia : nullptr, m,
                          error)) {
-        corrida_->copia.reset(); // the copy goes back, and with it its number
+        // Its copy, if any, was rolled back with its number.
         StatusBar1->showMessage(QStringLiteral("Failure"));
         QTimer::singleShot(0, this, &TfmDlgEmailAll::siguiente);
         return;
@@ -238,7 +247,7 @@ void TfmDlgEmailAll::enviarPorPrograma(const plataforma::MensajeCorreo &m) {
 void TfmDlgEmailAll::alTerminar(const plataforma::ResultadoEnvio &r) {
     if (!corrida_) return;
     using Estado = plataforma::ResultadoEnvio::Estado;
-    bool enviado = r.estado == Estado::Enviado;
+    const bool enviado = r.estado == Estado::Enviado;
     StatusBar1->showMessage(enviado ? QStringLiteral("Success") : QStringLiteral("Failure"));
     if (corrida_->prueba) {
         corrida_.reset();
@@ -254,14 +263,8 @@ void TfmDlgEmailAll::alTerminar(const plataforma::ResultadoEnvio &r) {
     }
     Envio &c = *corrida_;
     if (!r.sinConexion) c.conectado = true;
-    if (enviado && c.copia) {
-        try {
-            c.copia->confirmar();
-        } catch (const db::ErrorBaseDatos &) {
-            enviado = false; // its quotation was not kept: not marked, so a later run sends it again
-        }
-    }
-    c.copia.reset(); // a copy whose message did not go out takes no number
+    if (!enviado && c.copia) deshacerCopia(*c.copia);
+    c.copia.reset();
     if (enviado) {
         dxClientes[c.filas[c.actual]].Enviado = true;
         ++c.enviados;
@@ -280,6 +283,17 @@ void TfmDlgEmailAll::alTerminar(const plataforma::ResultadoEnvio &r) {
         c.filas.resize(c.actual + 1);
     }
     siguiente();
+}
+
+void TfmDlgEmailAll::deshacerCopia(const CopiaDeCotizacion &copia) {
+    tdm_.Pantalla = QStringLiteral("MasivoDeClientes");
+    tdm_.Actividad = QStringLiteral("Email");
+    try {
+        CotizacionesMasivas(tdm_.Velmar(), tdm_.Sesion).deshacerCopia(copia);
+    } catch (const db::ErrorBaseDatos &e) {
+        // The copy stays, a quotation of its customer with its number; the run goes on.
+        qWarning("No se deshizo la cotización %d: %s", copia.IdOrden, qUtf8Printable(e.mensajeServidor()));
+    }
 }
 
 void TfmDlgEmailAll::terminarCorrida() {

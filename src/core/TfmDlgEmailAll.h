@@ -2,11 +2,13 @@
 // "Email" to many customers at once: one message per selected customer not yet reached, optionally
 // with a quotation of its own (a copy numbered for the customer) as the attachment.
 #include "Correo.h"
+#include "CotizacionesMasivas.h"
 #include "DocumentoImpreso.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -20,9 +22,6 @@ class QStatusBar;
 
 namespace velmar {
 
-namespace db {
-class Transaccion;
-}
 class TDM;
 
 // One row of the customer list that the mass-customer window fills.
@@ -78,9 +77,11 @@ private:
     void terminarCorrida();
     // The message for one customer, its quotation written when in quotation mode; false (and the
     // reason) when the quotation copy or its PDF failed. With `copia` the customer's copy is made
-    // inside the transaction left there, which the caller commits only once the message is out.
-    bool prepararMensaje(const ClienteMasivo &cliente, std::unique_ptr<db::Transaccion> *copia,
+    // and printed in one short transaction, committed before the message goes out, and left there
+    // for deshacerCopia should the message fail; a failure up to the PDF rolls it back.
+    bool prepararMensaje(const ClienteMasivo &cliente, std::optional<CopiaDeCotizacion> *copia,
                          plataforma::MensajeCorreo &m, QString &error);
+    void deshacerCopia(const CopiaDeCotizacion &copia);
     // The desktop mail program takes the message at once; its outcome as a send's.
     void enviarPorPrograma(const plataforma::MensajeCorreo &m);
     void hostNoDisponible();

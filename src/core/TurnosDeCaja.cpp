@@ -15,12 +15,15 @@ std::optional<int> TurnosDeCaja::turnoAbierto(const QString &idCaja) {
     return v.toInt();
 }
 
-int TurnosDeCaja::abrirTurno(const QString &idCaja, Dinero inicialRD, Dinero inicialUS) {
+TurnoTomado TurnosDeCaja::abrirTurno(const QString &idCaja, Dinero inicialRD, Dinero inicialUS) {
     const db::Parametros caja{{"pCompania", sesion_.IdCompania}, {"pSucursal", sesion_.IdSucursal}, {"pCaja", idCaja}};
     db::Transaccion t(cx_);
     // Two workstations opening the same box wait for each other instead of taking one number.
     db::Contadores(cx_).bloquear(
         QStringLiteral("Turnos|%1|%2|%3").arg(sesion_.IdCompania).arg(sesion_.IdSucursal).arg(idCaja));
+    // Looked at again under the lock: the caller found none before its dialog, and another
+    // workstation sharing the box may have opened one while the opening cash was typed.
+    if (const auto abierto = turnoAbierto(idCaja)) return {*abierto, true};
     const int turno =
         cx_.valor(QStringLiteral(
                       "INSERT INTO Turnos (IdCompania, IdSucursal, IdCaja, Turno, Status, AbiertoPor, AbiertoEn) "
@@ -48,7 +51,7 @@ int TurnosDeCaja::abrirTurno(const QString &idCaja, Dinero inicialRD, Dinero ini
                      p);
     }
     t.confirmar();
-    return turno;
+    return {turno, false};
 }
 
 int TurnosDeCaja::proximaSecuencia(const QString &idCaja, const QDate &hoy) {

@@ -44,6 +44,8 @@ ErrorBaseDatos traducirError(Motor motor, const QString &codigo, const QString &
 }
 
 namespace {
+thread_local int abiertasEnEsteHilo = 0;
+
 QString nuevoNombre() {
     static QAtomicInt contador;
     return QStringLiteral("velmar_%1").arg(contador.fetchAndAddRelaxed(1));
@@ -62,6 +64,20 @@ struct AlrededorDeComando {
 } // namespace
 
 Conexion::Conexion(DatosConexion datos) : datos_(std::move(datos)), nombre_(nuevoNombre()) {}
+
+bool Conexion::transaccionAbiertaEnEsteHilo() { return abiertasEnEsteHilo > 0; }
+
+void Conexion::contarAbierta() {
+    if (abiertasDelHilo_) return;
+    abiertasDelHilo_ = &abiertasEnEsteHilo;
+    ++*abiertasDelHilo_;
+}
+
+void Conexion::descontarAbierta() {
+    if (!abiertasDelHilo_) return;
+    --*abiertasDelHilo_;
+    abiertasDelHilo_ = nullptr;
+}
 
 Conexion::~Conexion() {
     cerrar();
@@ -137,6 +153,7 @@ void Conexion::cerrar() {
     if (db.isValid() && db.isOpen()) db.close();
     profundidad_ = 0;
     fallida_ = false;
+    descontarAbierta();
 }
 
 void Conexion::lanzar(const QSqlError &error, const QString &sql) const {
@@ -263,6 +280,7 @@ void Conexion::comenzar() {
         profundidad_ = 0;
         throw;
     }
+    contarAbierta();
     if (alComenzar) alComenzar();
 }
 
@@ -279,6 +297,7 @@ void Conexion::revertir() {
 void Conexion::confirmar() {
     if (profundidad_ <= 0) return;
     if (--profundidad_ > 0) return;
+    descontarAbierta();
     if (fallida_) {
         revertir();
         throw ErrorBaseDatos(ErrorBaseDatos::Clase::Otro, QStringLiteral("El proceso no terminó satisfactoriamente."),
@@ -300,6 +319,7 @@ void Conexion::deshacer() {
         fallida_ = true;
         return;
     }
+    descontarAbierta();
     revertir();
 }
 

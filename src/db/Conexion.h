@@ -84,6 +84,10 @@ public:
     void confirmar();
     void deshacer();
     bool enTransaccion() const { return profundidad_ > 0; }
+    // Whether any connection has a transaction open on the calling thread: the message seam asks
+    // it before showing anything, so no box waits for a person while other workstations wait for
+    // the locks behind it.
+    static bool transaccionAbiertaEnEsteHilo();
 
     // Hooks: around every command (the wait cursor) and after begin, commit and rollback.
     std::function<void()> antesDeEjecutar;
@@ -97,6 +101,9 @@ private:
     [[noreturn]] void lanzar(const class QSqlError &error, const QString &sql) const;
     void ejecutarDirecto(const QString &sql);
     void revertir();
+    // The count of the thread that opened the transaction, given back when it ends.
+    void contarAbierta();
+    void descontarAbierta();
     // Runs a statement from the cache of prepared ones; the caller reads it and calls finish().
     QSqlQuery &ejecutarPreparada(const QString &sql, const Parametros &parametros);
 
@@ -105,6 +112,7 @@ private:
     QHash<QString, QSqlQuery> preparadas_;
     int profundidad_ = 0;
     bool fallida_ = false;
+    int *abiertasDelHilo_ = nullptr;
 };
 
 // Rolls back unless confirmed. Nested uses join the outer transaction; an inner one that is not

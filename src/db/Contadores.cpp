@@ -125,6 +125,27 @@ NumeroTomado tomarNumeroConFormato(Conexion &c, int idCompania, int idSucursal, 
     return {fila->value(0).toInt(), fila->value(1).toString(), fila->value(2)};
 }
 
+bool Contadores::devolverNumero(int idCompania, int idSucursal, int idDocumento, int tomado, int anterior) {
+    return cx_.modificar(QStringLiteral("UPDATE Documentos SET Numero = :pAnterior WHERE IdCompania = :pCompania AND "
+                                        "IdSucursal = :pSucursal AND IdDocumento = :pDocumento AND Numero = :pTomado"),
+                         {{"pAnterior", anterior},
+                          {"pCompania", idCompania},
+                          {"pSucursal", idSucursal},
+                          {"pDocumento", idDocumento},
+                          {"pTomado", tomado}}) == 1;
+}
+
+bool Contadores::devolverIds(IdInterno tipo, int primero, int cantidad, int idCompania, int idSucursal) {
+    if (cantidad <= 0) return false;
+    return cx_.modificar(QStringLiteral("UPDATE UltimosId SET %1 = :pAnterior WHERE IdCompania = :pCompania AND "
+                                        "IdSucursal = :pSucursal AND %1 = :pUltimo")
+                             .arg(columnaDe(tipo)),
+                         {{"pAnterior", primero - 1},
+                          {"pCompania", idCompania},
+                          {"pSucursal", idSucursal},
+                          {"pUltimo", primero + cantidad - 1}}) == 1;
+}
+
 void Contadores::bloquear(const QString &clave) {
     if (cx_.motor() != Motor::PostgreSQL) return;
     cx_.ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), {{"k", claveDeCerrojo(clave)}});

@@ -59,6 +59,13 @@ public:
     int verNumero(int idCompania, int idSucursal, int idDocumento, PasoNumero paso = PasoNumero::Inc);
     int tomarNumero(int idCompania, int idSucursal, int idDocumento, PasoNumero paso = PasoNumero::Inc);
 
+    // Giving back what a document committed, then undid, had taken: only while it is still the last
+    // value taken (another workstation's later take keeps it, and the value stays unused). True
+    // when it went back. The number `tomado` had replaced `anterior`; the ids are `cantidad`
+    // consecutive ones from `primero`.
+    bool devolverNumero(int idCompania, int idSucursal, int idDocumento, int tomado, int anterior);
+    bool devolverIds(IdInterno tipo, int primero, int cantidad, int idCompania, int idSucursal);
+
     // Serialises a value computed as Max + 1 over rows the caller then writes, until the
     // caller's transaction ends. SQLite write transactions are already serialised.
     void bloquear(const QString &clave);

@@ -158,7 +158,13 @@ ResultadoDeDevolucion GrabacionDeDevolucion::grabar(const SolicitudDeDevolucion 
         r = escribir(s);
     } catch (const ExistenciaInsuficiente &e) {
         r.rechazo = refusarDev(e.mensaje());
-    } catch (const RechazoEnLaGrabacion &e) { r.rechazo = refusarDev(e.mensaje()); } catch (const std::exception &) {
+    } catch (const RechazoEnLaGrabacion &e) {
+        r.rechazo = refusarDev(e.mensaje());
+    } catch (const DocumentoRechazado &e) {
+        // Shown once the transaction is rolled back, as every refusal of the save.
+        e.rechazo.mostrar();
+        r.rechazo = e.rechazo.mensaje;
+    } catch (const std::exception &) {
         if (!fallo()) throw;
         r.rechazo = QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?");
     }
@@ -210,7 +216,7 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
 
     const int primeraLinea = tomarIdsDeLineas(cx_, sesion_, numeracion, s.IdTrabajo);
     const CabeceraGrabada cabecera = grabarCabecera(cx_, sesion_, numeracion, doc, s.IdTrabajo, s.IdGuardado, h, ahora);
-    if (!cabecera.pasarA(r)) return r;
+    cabecera.pasarA(r);
     const QString tipoCF = cabecera.TipoCF;
     if (nuevo)
         cx_.modificar(QStringLiteral("UPDATE TransaccionesTemp SET NCF = :ncf") + delTrabajoDev,
@@ -306,10 +312,7 @@ ResultadoDeDevolucion GrabacionDeDevolucion::escribir(const SolicitudDeDevolucio
              {"c", sesion_.IdCompania},
              {"s", sesion_.IdSucursal},
              {"id", r.IdCredito}});
-        if (r.IdCredito != 0 && cambiadas == 0) {
-            r.rechazo = refusarDev(pagares(false));
-            return r;
-        }
+        if (r.IdCredito != 0 && cambiadas == 0) throw RechazoEnLaGrabacion(pagares(false));
     }
 
     // Stock: the stored lines' effect withdrawn, the new lines' effect added, by one rule.

@@ -129,13 +129,9 @@ CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, Numeracion
         // Re-checked inside the transaction: another workstation may have voided, posted or
         // changed it since the load (the work header carries the mark it was loaded with).
         EstadoDeDocumento estado(c, TablaConEstado::transacciones());
-        if (auto rechazo =
-                estado.actualizarSiPermite(Operacion::Modificar, clave, a,
-                                           estado.marcaDeTrabajo(sesion.IdCompania, sesion.IdSucursal, idTrabajo))) {
-            rechazo->mostrar();
-            g.rechazo = rechazo->mensaje;
-            return g;
-        }
+        if (auto rechazo = estado.actualizarSiPermite(
+                Operacion::Modificar, clave, a, estado.marcaDeTrabajo(sesion.IdCompania, sesion.IdSucursal, idTrabajo)))
+            throw DocumentoRechazado(*rechazo);
         const auto q =
             c.primeraFila(QStringLiteral("SELECT Numero, strNumero, NCF, TipoCF FROM Transacciones WHERE "
                                          "IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND "
@@ -432,6 +428,12 @@ ResultadoDeGrabacion GrabacionDeFactura::grabar(const SolicitudDeGrabacion &soli
     } catch (const BalanceInsuficiente &e) {
         r.rechazo = refusar(e.mensaje());
         return r;
+    } catch (const DocumentoRechazado &e) {
+        // Changed, posted or voided at another workstation since the load: shown once the
+        // transaction is rolled back, so no other save of the branch waits for the box.
+        e.rechazo.mostrar();
+        r.rechazo = e.rechazo.mensaje;
+        return r;
     } catch (const std::exception &) {
         const QString pregunta = QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?");
         if (Mensajes::preguntar(TipoMensaje::Advertencia, pregunta, QMessageBox::Yes | QMessageBox::No) ==
@@ -574,7 +576,7 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
 
     const CabeceraGrabada cabecera =
         grabarCabecera(cx_, sesion_, numeracion, doc, s.IdTrabajo, s.IdGuardado, h, std::nullopt);
-    if (!cabecera.pasarA(r)) return r;
+    cabecera.pasarA(r);
     r.avisos << cabecera.avisos;
     tipoCF = cabecera.TipoCF;
 

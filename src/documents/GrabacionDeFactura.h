@@ -82,26 +82,20 @@ std::vector<QString> columnasModificadas();
 
 // The saved header of a sales-family document written from its work header, inside the caller's
 // transaction: a new one takes its number, its NCF (when the document issues one) and is inserted
-// under the work header's id; a saved one is updated under its own id while its status allows it.
+// under the work header's id; a saved one is updated under its own id while its status allows it,
+// else DocumentoRechazado is thrown, for the save to show once its transaction is rolled back.
 // `ahora` stamps it; without one the server's clock does.
 struct CabeceraGrabada {
     int IdTransaccion = 0, Numero = 0;
     QString strNumero, NCF, TipoCF;
     QStringList avisos;
-    std::optional<QString> rechazo; // the status refusal, already shown
 
-    // The header's id, number and NCF into a save's result; false, with the refusal there, when
-    // the status refused it.
-    template <typename Resultado> bool pasarA(Resultado &r) const {
-        if (rechazo) {
-            r.rechazo = *rechazo;
-            return false;
-        }
+    // The header's id, number and NCF into a save's result.
+    template <typename Resultado> void pasarA(Resultado &r) const {
         r.IdTransaccion = IdTransaccion;
         r.Numero = Numero;
         r.strNumero = strNumero;
         r.NCF = NCF;
-        return true;
     }
 };
 CabeceraGrabada grabarCabecera(db::Conexion &c, const Sesion &sesion, class Numeracion &numeracion, int idDocumento,

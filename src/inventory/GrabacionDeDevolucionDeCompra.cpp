@@ -78,6 +78,9 @@ ResultadoDeDevolucionDeCompra GrabacionDeDevolucionDeCompra::grabar(const Solici
     } catch (const RechazoEnLaGrabacion &e) {
         // Shown once the transaction is rolled back.
         r.rechazo = refusar(e.mensaje());
+    } catch (const DocumentoRechazado &e) {
+        e.rechazo.mostrar();
+        r.rechazo = e.rechazo.mensaje;
     } catch (const std::exception &) {
         if (!fallo()) throw;
         r.rechazo = QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?");
@@ -113,7 +116,7 @@ ResultadoDeDevolucionDeCompra GrabacionDeDevolucionDeCompra::escribir(const Soli
     int primeraLinea = nuevo ? tomarIdsDeLineas(cx_, sesion_, numeracion, s.IdTrabajo) : 0;
     const CabeceraGrabada cabecera =
         grabarCabecera(cx_, sesion_, numeracion, IdDocumento, s.IdTrabajo, s.IdGuardado, h, ahora, false);
-    if (!cabecera.pasarA(r)) return r;
+    cabecera.pasarA(r);
 
     const int dias = GrabacionDeRecibo(cx_, sesion_).diasVencimiento(texto(h, "IdTermino"));
     const QString referencia = QStringLiteral("Devolución no.") + QString::number(r.Numero);

@@ -1,4 +1,5 @@
 #include "CorreoSmtp.h"
+#include "Mensajes.h"
 #include "PuertoSerie.h"
 
 #include <QFile>
@@ -246,6 +247,7 @@ void EnvioSmtp::esperarHilo() {
 
 bool EnvioSmtp::iniciar(const ServidorSmtp &servidor, const MensajeCorreo &mensaje) {
     if (enCurso_) return false;
+    Mensajes::antesDeEsperarLaRed(QStringLiteral("Envío SMTP a %1").arg(mensaje.para));
     esperarHilo();
     enCurso_ = true;
     cancelado_ = std::make_shared<std::atomic_bool>(false);

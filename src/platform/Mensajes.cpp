@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QTimer>
 
 namespace velmar {
 
@@ -10,6 +11,32 @@ namespace {
 Mensajes::Manejador *&manejador() {
     static Mensajes::Manejador *m = nullptr;
     return m;
+}
+
+using Guardia = bool (*)();
+Guardia &guardia() {
+    static Guardia g = nullptr;
+    return g;
+}
+
+bool pedidoEnTransaccion(const QString &texto) {
+    if (!guardia() || !guardia()()) return false;
+    qCritical("Error de programación: mensaje o diálogo con una transacción abierta: %s", qUtf8Printable(texto));
+    if (manejador()) manejador()->pedidoEnTransaccion(texto);
+    return true;
+}
+
+// A notice has one button; a question more.
+bool esAviso(QMessageBox::StandardButtons botones) {
+    const auto b = int(botones);
+    return b != 0 && (b & (b - 1)) == 0;
+}
+
+// The answer that stops the action, for a question nobody was shown.
+QMessageBox::StandardButton respuestaSinMostrar(QMessageBox::StandardButtons botones) {
+    for (auto b : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Abort, QMessageBox::Ok})
+        if (botones.testFlag(b)) return b;
+    return QMessageBox::NoButton;
 }
 
 // Qt's Spanish catalogue may be missing on a workstation: then the box names its standard buttons
@@ -59,10 +86,17 @@ QMessageBox::StandardButton mostrarReal(TipoMensaje tipo, const QString &texto, 
 } // namespace
 
 void Mensajes::fijarManejador(Manejador *m) { manejador() = m; }
+void Mensajes::fijarGuardia(bool (*transaccionAbierta)()) { guardia() = transaccionAbierta; }
 
 QMessageBox::StandardButton Mensajes::preguntar(TipoMensaje tipo, const QString &texto,
                                                 QMessageBox::StandardButtons botones) {
+    const bool enTransaccion = pedidoEnTransaccion(texto);
     if (manejador()) return manejador()->mostrar(tipo, texto, botones);
+    if (enTransaccion) {
+        if (esAviso(botones) && QCoreApplication::instance())
+            QTimer::singleShot(0, QCoreApplication::instance(), [=] { preguntar(tipo, texto, botones); });
+        return respuestaSinMostrar(botones);
+    }
     return mostrarReal(tipo, texto, botones);
 }
 
@@ -75,8 +109,12 @@ bool Mensajes::confirmar(const QString &t) {
     return preguntar(TipoMensaje::Confirmacion, t, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+void Mensajes::antesDeEsperarLaRed(const QString &que) { pedidoEnTransaccion(que); }
+
 int Mensajes::ejecutar(QDialog &d) {
+    const bool enTransaccion = pedidoEnTransaccion(d.windowTitle());
     if (manejador()) return manejador()->ejecutar(d);
+    if (enTransaccion) return QDialog::Rejected;
     return d.exec();
 }
 

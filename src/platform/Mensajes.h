@@ -18,9 +18,21 @@ public:
         virtual QMessageBox::StandardButton mostrar(TipoMensaje tipo, const QString &texto,
                                                     QMessageBox::StandardButtons botones) = 0;
         virtual int ejecutar(QDialog &dialogo) = 0;
+        // A message or dialog was asked for while a transaction was open (a programming error);
+        // called before it goes to mostrar or ejecutar.
+        virtual void pedidoEnTransaccion(const QString &texto) { (void)texto; }
     };
     // nullptr restores the real boxes.
     static void fijarManejador(Manejador *m);
+    // Asked before anything is shown: whether a database transaction is open on this thread. While
+    // one is, the box would keep its locks, and every other workstation behind them, waiting for a
+    // person. Then nothing is shown: the error is logged, a notice waits until the event loop runs
+    // again (the transaction is over by then), a question gets its No (Cancel, Abort) and a dialog
+    // is rejected. With a handler the message still goes to it, after pedidoEnTransaccion.
+    static void fijarGuardia(bool (*transaccionAbierta)());
+    // Before a wait on the network (a mail send): a transaction still open is the same error,
+    // reported as for a message; the send itself goes on.
+    static void antesDeEsperarLaRed(const QString &que);
 
     // Notice: information with OK.
     static void informacion(const QString &texto);

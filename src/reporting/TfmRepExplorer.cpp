@@ -314,27 +314,28 @@ void TfmRepExplorer::nombreEditado(QTreeWidgetItem *item) {
         return Mensajes::advertencia(QStringLiteral("Debe especificar un nombre"));
     }
     db::Conexion &cx = tdm_.Velmar();
+    // A refusal is shown once the transaction has rolled back.
+    QString rechazo;
     try {
         db::Transaccion t(cx);
         const int padre =
             cx.valor(QStringLiteral("SELECT idPadre FROM Reportes WHERE idReporte = :id"), {{"id", id}}).toInt();
         if (cx.primeraFila(QStringLiteral("SELECT idReporte FROM Reportes WHERE idPadre = :p AND idReporte <> :id AND "
                                           "UPPER(Nombre) = UPPER(:n)"),
-                           {{"p", padre}, {"id", id}, {"n", nombre}})) {
-            devolver();
-            return Mensajes::advertencia(
-                QStringLiteral("Ya existe \"%1\" en este Sub-Folder; el nombre no fue cambiado.").arg(nombre));
-        }
-        if (cx.modificar(QStringLiteral("UPDATE Reportes SET Nombre = :n WHERE idReporte = :id AND Tipo = 'G'"),
-                         {{"n", nombre}, {"id", id}}) != 1) {
-            devolver();
-            return Mensajes::advertencia(
-                QStringLiteral("El Sub-Folder \"%1\" ya no existe; otro usuario lo borró.").arg(antes));
-        }
-        t.confirmar();
+                           {{"p", padre}, {"id", id}, {"n", nombre}}))
+            rechazo = QStringLiteral("Ya existe \"%1\" en este Sub-Folder; el nombre no fue cambiado.").arg(nombre);
+        else if (cx.modificar(QStringLiteral("UPDATE Reportes SET Nombre = :n WHERE idReporte = :id AND Tipo = 'G'"),
+                              {{"n", nombre}, {"id", id}}) != 1)
+            rechazo = QStringLiteral("El Sub-Folder \"%1\" ya no existe; otro usuario lo borró.").arg(antes);
+        else
+            t.confirmar();
     } catch (const db::ErrorBaseDatos &e) {
         devolver();
         return Mensajes::error(QStringLiteral("No se pudo renombrar el Sub-Folder \"%1\": %2").arg(antes, e.mensaje()));
+    }
+    if (!rechazo.isEmpty()) {
+        devolver();
+        return Mensajes::advertencia(rechazo);
     }
     llenando_ = true;
     item->setText(0, nombre);

@@ -42,7 +42,7 @@ TEST_P(Cotizaciones, TresClientesTresCotizacionesConNumerosDelServicio) {
     CotizacionesMasivas masivas(vm(), tdm.Sesion);
     QList<int> ids;
     for (const char *c : {"C1", "C2", "C3"})
-        ids << masivas.crearCopia(500, QString::fromLatin1(c));
+        ids << masivas.crearCopia(500, QString::fromLatin1(c)).IdOrden;
     EXPECT_EQ(ids[1], ids[0] + 1);
     EXPECT_EQ(ids[2], ids[1] + 1);
 
@@ -91,7 +91,7 @@ TEST_P(Cotizaciones, UnaCopiaQueFallaNoTomaNumeroNiId) {
         EXPECT_THROW(masivas.crearCopia(plantilla, QString::fromLatin1(cliente)), db::ErrorBaseDatos);
     EXPECT_EQ(numeroDelTipo(), 10);
     EXPECT_EQ(ultimoId(), antes);
-    const int id = masivas.crearCopia(500, QStringLiteral("C1"));
+    const int id = masivas.crearCopia(500, QStringLiteral("C1")).IdOrden;
     EXPECT_EQ(id, antes + 1);
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT Numero FROM Ordenes WHERE IdOrden = :o"), {{"o", id}}).toInt(), 12);
 }

@@ -3,6 +3,8 @@
 // server lost in the middle of a run, the desktop mail program and the test message.
 #include "TfmDlgEmailAll.h"
 #include "ConDataModule.h"
+#include "Contadores.h"
+#include "CotizacionesMasivas.h"
 #include "DocumentoDePrueba.h"
 #include "MensajesDePrueba.h"
 #include "ServidorCorreo.h"
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -56,6 +59,32 @@ protected:
             EXPECT_TRUE(fin.wait(60000));
             return d.result();
         };
+    }
+    // Template quotation 700 with two lines; quotations numbered from 41.
+    void plantillaDeCotizacion() {
+        vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 40, Inc = 1 WHERE IdCompania = 1 AND IdSucursal "
+                                     "= 1 AND IdDocumento = 16"));
+        vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero) "
+                                     "VALUES (1, 1, 16, 700, 7)"));
+        for (int linea : {900, 901})
+            vm().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                         "IdOrdenDetalle) VALUES (1, 1, 16, 700, :l)"),
+                          {{"l", linea}});
+    }
+    // The dialog's customers in the customer table.
+    void clientes(const TfmDlgEmailAll &d) {
+        for (const auto &c : d.dxClientes)
+            vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, Email) VALUES "
+                                         "(1, :c, 'Cliente', :e)"),
+                          {{"c", c.IdCliente}, {"e", c.Email}});
+    }
+    int valor(const char *sql) { return vm().valor(QString::fromLatin1(sql)).toInt(); }
+    // The copies: number and customer, in id order.
+    QStringList copias() {
+        QStringList r;
+        vm().recorrer(QStringLiteral("SELECT Numero, IdContacto FROM Ordenes WHERE IdOrden <> 700 ORDER BY IdOrden"),
+                      {}, [&](const QSqlQuery &q) { r << q.value(0).toString() + u' ' + q.value(1).toString(); });
+        return r;
     }
     QTemporaryDir carpeta;
     MensajesDePrueba mensajes;
@@ -187,6 +216,79 @@ TEST_P(EmailMasivo, UnaCopiaCuyoPdfOEnvioFallaSeDeshaceYNoTomaNumero) {
     ASSERT_TRUE(c4);
     ASSERT_EQ(c4->partes.size(), 2);
     EXPECT_TRUE(c4->partes[1].cabeceras.contains("filename=\"42.pdf\""));
+}
+
+// The copy and its PDF are committed before the message goes out: while the status shows it being
+// sent, another workstation takes an id at once (the branch's counters are not held across the
+// SMTP exchange).
+TEST_P(EmailMasivo, OtraEstacionTomaUnIdMientrasSeEnviaElMensaje) {
+    plantillaDeCotizacion();
+    TfmDlgEmailAll d(tdm);
+    d.dxClientes = {cliente("C1", true)};
+    clientes(d);
+    d.imprimirCotizacion = [](int, const QString &) { return std::make_unique<DocumentoDePrueba>(1, carta); };
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    limitarEspera(*otra, 2000);
+    const int ultimo = valor("SELECT IdTransaccion FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1");
+    std::optional<int> tomado;
+    QObject::connect(d.StatusBar1, &QStatusBar::messageChanged, [&](const QString &estado) {
+        if (estado != u"Sending message" || tomado) return;
+        EXPECT_FALSE(vm().enTransaccion());
+        try {
+            db::Transaccion t(*otra);
+            tomado = db::Contadores(*otra).proximoId(db::IdInterno::IdTransaccion, 1, 1);
+            t.confirmar();
+        } catch (const db::ErrorBaseDatos &e) { ADD_FAILURE() << e.mensajeServidor().toStdString(); }
+    });
+    enviar(d, [&] {
+        QTest::mouseClick(d.ckCrearCot, Qt::LeftButton);
+        QTest::keyClicks(d.txtTema, QStringLiteral("COTIZACION"));
+    });
+    d.EnviarCotizacionMasiva(700);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Total clientes = 1, Enviados = 1, No Enviados = 0")});
+    EXPECT_EQ(tomado, std::optional<int>(ultimo + 1));
+    EXPECT_EQ(copias(), QStringList{"41 C1"});
+    EXPECT_TRUE(correoPara(d.dxClientes[0].Email));
+}
+
+// Another workstation numbers a quotation while this one's message is being sent, and then that
+// send fails: this one's copy is gone with its lines, the other's number stands, and the number and
+// id this one took stay unused, since they are no longer the last taken.
+TEST_P(EmailMasivo, UnaCopiaQueFallaTrasOtraNumeradaEntretantoSeBorraSinDevolverSuNumero) {
+    plantillaDeCotizacion();
+    TfmDlgEmailAll d(tdm);
+    d.dxClientes = {cliente("C1", true), cliente("C2", false)};
+    d.dxClientes[0].Email = QStringLiteral("sin arroba valida@x.do"); // refused by the server
+    clientes(d);
+    d.imprimirCotizacion = [](int, const QString &) { return std::make_unique<DocumentoDePrueba>(1, carta); };
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    limitarEspera(*otra, 2000);
+    const int ultimoId = valor("SELECT IdOrden FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1");
+    std::optional<CopiaDeCotizacion> suya;
+    QObject::connect(d.StatusBar1, &QStatusBar::messageChanged, [&](const QString &estado) {
+        if (estado != u"Sending message" || suya) return;
+        try {
+            suya = CotizacionesMasivas(*otra, tdm.Sesion).crearCopia(700, QStringLiteral("C2"));
+        } catch (const db::ErrorBaseDatos &e) { ADD_FAILURE() << e.mensajeServidor().toStdString(); }
+    });
+    enviar(d, [&] {
+        QTest::mouseClick(d.ckCrearCot, Qt::LeftButton);
+        QTest::keyClicks(d.txtTema, QStringLiteral("COTIZACION"));
+    });
+    d.EnviarCotizacionMasiva(700);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Total clientes = 1, Enviados = 0, No Enviados = 1")});
+    ASSERT_TRUE(suya);
+    EXPECT_EQ(suya->Numero, 42);
+    EXPECT_EQ(copias(), QStringList{"42 C2"});
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM OrdenesDetalle WHERE IdOrden <> 700"), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM (SELECT Numero FROM Ordenes WHERE IdDocumento = 16 GROUP BY Numero "
+                    "HAVING COUNT(*) > 1) D"),
+              0);
+    EXPECT_EQ(valor("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 16"), 42);
+    EXPECT_EQ(valor("SELECT IdOrden FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"), ultimoId + 2);
+    EXPECT_FALSE(d.dxClientes[0].Enviado);
 }
 
 TEST_P(EmailMasivo, ElServidorPerdidoTrasElPrimerClienteTerminaConElResumen) {

@@ -24,9 +24,10 @@ const QString sinCaja =
     QStringLiteral("No se ha abierto el turno.\r\n\r\nPara abrir el turno debe, antes, asociar la caja a esta PC.");
 const QString preguntaAbrir = QStringLiteral("No se ha abierto el turno.\r\n\r\nDesea abrirlo en este momento?");
 
-// Types the amounts into the shown dialog and presses one of its buttons.
+// Types the amounts into the shown dialog and presses one of its buttons (after `antes`, what
+// happens elsewhere while the dialog is up).
 std::function<int(QDialog &)> responderDialogo(const char *rd, const char *us, const char *boton,
-                                               QString *caja = nullptr) {
+                                               QString *caja = nullptr, std::function<void()> antes = {}) {
     return [=](QDialog &d) {
         d.show();
         if (!QTest::qWaitForWindowExposed(&d)) return int(QDialog::Rejected);
@@ -36,6 +37,7 @@ std::function<int(QDialog &)> responderDialogo(const char *rd, const char *us, c
             c->selectAll();
             QTest::keyClicks(c, QLatin1String(texto));
         }
+        if (antes) antes();
         QTest::mouseClick(d.findChild<QPushButton *>(QLatin1String(boton)), Qt::LeftButton);
         return d.result();
     };
@@ -133,11 +135,51 @@ TEST_P(Turno_, ConLosTurnosCerradosElDialogoAbreElSiguiente) {
               (QStringList{QStringLiteral("CAJA1 Inicial RD 1500.00"), QStringLiteral("CAJA1 Inicial US 0.00")}));
 }
 
+// A box has one open shift at most: opening it again takes the open one and writes nothing; once
+// the cash count closed it, the next opening is shift 2.
 TEST_P(Turno_, PrimerTurnoDeUnaCajaEsUno) {
-    TurnosDeCaja turnos(vm(), tdm.Sesion);
-    EXPECT_EQ(turnos.abrirTurno(QStringLiteral("CAJA9"), Dinero(100), Dinero(0)), 1);
-    EXPECT_EQ(turnos.abrirTurno(QStringLiteral("CAJA9"), Dinero(100), Dinero(0)), 2);
-    EXPECT_EQ(turnos.turnoAbierto(QStringLiteral("CAJA9")), 2);
+    TurnosDeCaja caja(vm(), tdm.Sesion);
+    const TurnoTomado primero = caja.abrirTurno(QStringLiteral("CAJA9"), Dinero(100), Dinero(0));
+    EXPECT_EQ(primero.Turno, 1);
+    EXPECT_FALSE(primero.yaAbierto);
+    const TurnoTomado otraVez = caja.abrirTurno(QStringLiteral("CAJA9"), Dinero(300), Dinero(0));
+    EXPECT_EQ(otraVez.Turno, 1);
+    EXPECT_TRUE(otraVez.yaAbierto);
+    EXPECT_EQ(caja.turnoAbierto(QStringLiteral("CAJA9")), 1);
+    EXPECT_EQ(turnos(), 1);
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT SUM(Valor) FROM TurnosDetalle WHERE IdCaja = "
+                                                             "'CAJA9'"))),
+              Dinero(100));
+    vm().ejecutar(QStringLiteral("UPDATE Turnos SET Status = 'Cerrado' WHERE IdCaja = 'CAJA9'"));
+    EXPECT_EQ(caja.abrirTurno(QStringLiteral("CAJA9"), Dinero(100), Dinero(0)).Turno, 2);
+}
+
+// Two workstations share box CAJA1 and neither has a shift open: while this one's dialog waits
+// for the opening cash, the other opens shift 1. Accepting takes that shift and says so; the box
+// keeps one open shift with the other's opening cash.
+TEST_P(Turno_, DosEstacionesAbrenElTurnoDeUnaCajaYQuedaUnoAbierto) {
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    const Sesion suya = tdm.Sesion;
+    mensajes.respuestas = {QMessageBox::Yes};
+    mensajes.alEjecutar = responderDialogo("1500", "0", "btnAceptar", nullptr, [&] {
+        EXPECT_EQ(TurnosDeCaja(*otra, suya).abrirTurno(QStringLiteral("CAJA1"), Dinero(800), Dinero(20)).Turno, 1);
+    });
+    EXPECT_TRUE(tdm.VerificarTurno());
+    EXPECT_EQ(mensajes.textos(),
+              (QStringList{preguntaAbrir, QStringLiteral("Otra estación abrió el turno 1 de la caja CAJA1 mientras "
+                                                         "tanto. Se trabajará en ese turno; el efectivo inicial "
+                                                         "digitado no se registró.")}));
+    EXPECT_EQ(
+        vm().valor(QStringLiteral("SELECT COUNT(*) FROM Turnos WHERE IdCaja = 'CAJA1' AND Status = 'Abierto'")).toInt(),
+        1);
+    EXPECT_EQ(tdm.TurnoActual(), 1);
+    QStringList inicial;
+    QSqlQuery q = vm().ejecutar(
+        QStringLiteral("SELECT IdMoneda, Valor FROM TurnosDetalle WHERE IdCaja = 'CAJA1' ORDER BY Turno, IdMoneda"));
+    while (q.next())
+        inicial << q.value(0).toString() + u' ' + Dinero::desdeVariant(q.value(1)).aTexto(2);
+    EXPECT_EQ(inicial, (QStringList{QStringLiteral("RD 800.00"), QStringLiteral("US 20.00")}));
 }
 
 TEST(TfmDlgTurno, EnterPasaAlSiguienteYLosBotonesDecidenElResultado) {

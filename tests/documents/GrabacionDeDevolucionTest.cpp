@@ -606,7 +606,8 @@ TEST_P(DevolucionPrueba, FacturasDevolucionesNotasYRecibosAlAzarCuadranTrasCadaP
 
 // Two workstations on one saved return: what the other one did since this one loaded or found it
 // is never lost. A save or a void weighs the return as it was then and is refused, writing nothing,
-// when it changed; a void follows the customer the header has when it is locked.
+// when it changed; a void follows the customer the header has when it is locked. The refusal is
+// shown after the rollback: a third workstation saves a return while it is up.
 TEST_P(DevolucionPrueba, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
     const QString modificado =
         QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados.");
@@ -627,11 +628,23 @@ TEST_P(DevolucionPrueba, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
                                  "(1, 'C2', 'Farmacia Ochoa', 0)"));
     const pruebas::ComprobarInvariantes invariantes(cx());
     auto otra = base().otraConexion();
-    ASSERT_TRUE(otra);
+    auto tercera = base().otraConexion();
+    ASSERT_TRUE(otra && tercera);
+    pruebas::limitarEspera(*tercera, 2000);
     const Sesion s = ses();
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
         mensajes.mostrados.clear();
+        // Unsaleable: it moves no stock of its own.
+        const int deLaTercera = trabajoDeDevolucion(*tercera, s, 20, 1, "CREDITO");
+        sumar(*tercera, s, 20, deLaTercera, std::nullopt);
+        std::optional<bool> terceraGrabo;
+        mensajes.alMostrar = [&](const QString &texto) {
+            if (texto != caso.mensaje || terceraGrabo) return;
+            try {
+                terceraGrabo = GrabacionDeDevolucion(*tercera, s).grabar(solicitud(20, deLaTercera)).grabado;
+            } catch (const db::ErrorBaseDatos &e) { ADD_FAILURE() << e.mensajeServidor().toStdString(); }
+        };
         const int nueva = trabajoDeDevolucion(cx(), s, 19, 2, "CREDITO");
         sumar(cx(), s, 19, nueva, std::nullopt);
         const auto r = GrabacionDeDevolucion(cx(), s).grabar(solicitud(19, nueva));
@@ -684,8 +697,10 @@ TEST_P(DevolucionPrueba, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
             sumar(cx(), s, 19, mia, r.IdTransaccion);
             hecho = GrabacionDeDevolucion(cx(), s).grabar(solicitud(19, mia, r.IdTransaccion)).grabado;
         }
+        mensajes.alMostrar = nullptr;
         EXPECT_EQ(hecho, caso.mensaje.isEmpty());
         if (!caso.mensaje.isEmpty()) {
+            EXPECT_EQ(terceraGrabo, std::optional<bool>(true)) << mensajes.textos().join(u'|').toStdString();
             ASSERT_FALSE(mensajes.textos().isEmpty());
             EXPECT_EQ(mensajes.textos().last(), caso.mensaje);
             EXPECT_EQ(existencia(), stock);

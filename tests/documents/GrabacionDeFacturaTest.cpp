@@ -621,6 +621,66 @@ TEST_P(GrabacionPrueba, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
     }
 }
 
+// The refusal of a stale modification is shown once its transaction is rolled back: while this
+// workstation's clerk reads it, another one saves a new sale at once instead of waiting for the
+// branch's ids behind the box (invoice and point of sale alike).
+TEST_P(GrabacionPrueba, MientrasSeMuestraElRechazoDeUnaModificacionOtraEstacionGraba) {
+    struct Caso {
+        const char *nombre;
+        int documento;
+        bool puntoDeVenta;
+    } const casos[] = {{"factura", 4, false}, {"punto de venta", 27, true}};
+    cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 500, Inc = 1, NoEmiteNCF = 0 WHERE IdDocumento = 27"));
+    auto otra = base().otraConexion();
+    auto tercera = base().otraConexion();
+    ASSERT_TRUE(otra && tercera);
+    pruebas::limitarEspera(*tercera, 2000);
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Sesion s = sesion();
+        s.EsPuntoDeVenta = caso.puntoDeVenta;
+        const auto pedir = [&](int trabajo, std::optional<int> guardado = std::nullopt) {
+            SolicitudDeGrabacion r = solicitud(trabajo, guardado);
+            r.IdDocumentoActual = caso.documento;
+            return r;
+        };
+        const ResultadoDeGrabacion guardada =
+            GrabacionDeFactura(cx(), s, calculo).grabar(pedir(documento(cx(), s, "T0", {{"P1", 5, 1, "10"}})));
+        ASSERT_TRUE(guardada.grabado) << guardada.rechazo.toStdString();
+        const int id = guardada.IdTransaccion;
+        // Loaded here; then the other workstation saves its own change of it.
+        const int mia = FilasDeTrabajo(cx(), s).cargarDocumento(caso.documento, id);
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 3, Total = 30, eCantidad = 1 "
+                                     "WHERE IdTransaccion = :w"),
+                      {{"w", mia}});
+        const int suya = FilasDeTrabajo(*otra, s).cargarDocumento(caso.documento, id);
+        otra->ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 4, Total = 40, eCantidad = 1 "
+                                      "WHERE IdTransaccion = :w"),
+                       {{"w", suya}});
+        ASSERT_TRUE(GrabacionDeFactura(*otra, s, calculo).grabar(pedir(suya, id)).grabado);
+        // A third workstation has a new sale ready and saves it while the refusal is up.
+        const int nueva = documento(*tercera, s, "T0", {{"P1", 1, 1, "10"}});
+        std::optional<ResultadoDeGrabacion> deLaTercera;
+        mensajes.mostrados.clear();
+        mensajes.alMostrar = [&](const QString &texto) {
+            if (texto != pruebas::cambio::modificado || deLaTercera) return;
+            try {
+                deLaTercera = GrabacionDeFactura(*tercera, s, calculo).grabar(pedir(nueva));
+            } catch (const db::ErrorBaseDatos &e) { ADD_FAILURE() << e.mensajeServidor().toStdString(); }
+        };
+        const ResultadoDeGrabacion r = GrabacionDeFactura(cx(), s, calculo).grabar(pedir(mia, id));
+        mensajes.alMostrar = nullptr;
+        EXPECT_FALSE(r.grabado);
+        EXPECT_EQ(r.rechazo, pruebas::cambio::modificado);
+        ASSERT_TRUE(deLaTercera);
+        EXPECT_TRUE(deLaTercera->grabado) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(Dinero::desdeVariant(cx().valor(
+                      QStringLiteral("SELECT SUM(Cantidad) FROM TransaccionesDetalle WHERE IdTransaccion = :t"),
+                      {{"t", id}})),
+                  d("4"));
+    }
+}
+
 namespace {
 // The saving child process on the fixture's database, started as workstation `estacion`.
 std::unique_ptr<QProcess> grabador(const pruebas::BaseDePrueba &base, int estacion, int cantidad) {

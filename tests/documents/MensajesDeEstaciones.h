@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <QDialog>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
         return botones.testFlag(QMessageBox::Abort) ? QMessageBox::Abort : QMessageBox::Ok;
     }
     int ejecutar(QDialog &) override { return 0; }
+    void pedidoEnTransaccion(const QString &texto) override {
+        ADD_FAILURE() << "Mostrado con una transacción abierta: " << texto.toStdString();
+    }
     std::vector<QString> textos;
 
 private:

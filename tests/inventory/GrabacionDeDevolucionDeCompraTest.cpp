@@ -361,7 +361,8 @@ VELMAR_EN_AMBOS_MOTORES(GrabarDevolucionDeCompra);
 
 // Two workstations on one saved return: what the other one did since this one loaded or found it
 // is never lost. A save or a void weighs the return as it was then and is refused, writing nothing,
-// when it changed; a void follows the supplier the header has when it is locked.
+// when it changed; a void follows the supplier the header has when it is locked. The refusal is
+// shown after the rollback: a third workstation saves a return while it is up.
 TEST_P(GrabarDevolucionDeCompra, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
     const QString modificado =
         QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados.");
@@ -382,11 +383,34 @@ TEST_P(GrabarDevolucionDeCompra, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
                                  "VALUES (1, 'S2', 'Suplidor dos', 'LOCAL')"));
     const ComprobarInvariantes invariantes(cx());
     auto otra = base().otraConexion();
-    ASSERT_TRUE(otra);
+    auto tercera = base().otraConexion();
+    ASSERT_TRUE(otra && tercera);
+    limitarEspera(*tercera, 2000);
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
         MensajesDePrueba mensajes;
         mensajes.respuestas = {QMessageBox::No, QMessageBox::No, QMessageBox::No};
+        // The third workstation's return of a service: it moves no stock.
+        FilasDeTrabajo deLaTercera(*tercera, sesion());
+        const int laSuya = deLaTercera.nuevoDocumento(G::IdDocumento, QDateTime(QDate(2026, 5, 4), QTime(0, 0)));
+        tercera->ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdContacto = 'S1', ContactoNombre = "
+                                         "'Suplidor', IdTermino = 'T30', TotalGeneral = 100 WHERE IdTransaccion = :w"),
+                          {{"w", laSuya}});
+        auto servicio = lineaDePrueba("P2", 1, "Unidad", 1, "100");
+        servicio.insert(QStringLiteral("IdTransaccionDetalle"), 1);
+        deLaTercera.guardarLinea(G::IdDocumento, servicio);
+        std::optional<bool> terceraGrabo;
+        mensajes.alMostrar = [&](const QString &texto) {
+            if (texto == u"No es posible editar este documento, debido que el estado del mismo \r\nes nulo!." ||
+                texto == modificado) {
+                if (terceraGrabo) return;
+                try {
+                    terceraGrabo = G(*tercera, sesion())
+                                       .grabar({laSuya, std::nullopt, QStringLiteral("RD"), QStringLiteral("30 dias")})
+                                       .grabado;
+                } catch (const db::ErrorBaseDatos &e) { ADD_FAILURE() << e.mensajeServidor().toStdString(); }
+            }
+        };
         FilasDeTrabajo f(cx(), sesion());
         const auto r = grabar(trabajo(f, QStringLiteral("S1"), {lineaDePrueba("P3", 2, "Caja", 12, "750")}, "1500"));
         ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
@@ -440,8 +464,10 @@ TEST_P(GrabarDevolucionDeCompra, LoQueOtraEstacionHizoDesdeLaCargaNoSePierde) {
         }
         const QString esperado =
             QString::fromUtf8(caso.mensaje) == u"modificado" ? modificado : QString::fromUtf8(caso.mensaje);
+        mensajes.alMostrar = nullptr;
         EXPECT_EQ(hecho, esperado.isEmpty());
         if (!esperado.isEmpty()) {
+            EXPECT_EQ(terceraGrabo, std::optional<bool>(true)) << mensajes.textos().join(u'|').toStdString();
             EXPECT_EQ(mensajes.textos().last(), esperado);
             EXPECT_EQ(existencia(), stock);
             const auto despues = cabecera();

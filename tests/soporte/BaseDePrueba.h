@@ -46,6 +46,14 @@ private:
     QString baseCreada_; // PostgreSQL database to drop at the end
 };
 
+// How long `c` waits for a lock another connection holds before its statement fails (the program
+// waits 30 s on SQLite and without end on PostgreSQL): a test that proves nobody waits then fails
+// at once instead of hanging.
+inline void limitarEspera(db::Conexion &c, int milisegundos) {
+    c.ejecutar(c.motor() == db::Motor::SQLite ? QStringLiteral("PRAGMA busy_timeout = %1").arg(milisegundos)
+                                              : QStringLiteral("SET lock_timeout = %1").arg(milisegundos));
+}
+
 // Runs `trabajo` for each of `estaciones` workstations at once, each on a thread with its own
 // connection to the database; returns the errors they met (a database error by its server text).
 std::vector<std::string> enEstaciones(const BaseDePrueba &base, int estaciones,

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace velmar::pruebas {
 
@@ -27,6 +28,10 @@ public:
     std::function<int(QDialog &)> alEjecutar;
     // Runs while a message is up, before it is answered (what another workstation does meanwhile).
     std::function<void(const QString &texto)> alMostrar;
+    // Messages and dialogs asked for while a transaction was open on the thread: each fails the
+    // test, unless the test itself looks at them.
+    QStringList enTransaccion;
+    bool fallarEnTransaccion = true;
 
     QStringList textos() const {
         QStringList r;
@@ -48,6 +53,10 @@ public:
         for (auto b : {QMessageBox::Ok, QMessageBox::Abort, QMessageBox::Yes})
             if (botones.testFlag(b)) return b;
         return QMessageBox::NoButton;
+    }
+    void pedidoEnTransaccion(const QString &texto) override {
+        enTransaccion << texto;
+        if (fallarEnTransaccion) ADD_FAILURE() << "Mostrado con una transacción abierta: " << texto.toStdString();
     }
     int ejecutar(QDialog &d) override { return alEjecutar ? alEjecutar(d) : int(QDialog::Rejected); }
 };

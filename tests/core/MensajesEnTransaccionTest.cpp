@@ -1,0 +1,99 @@
+// No box waits for a person while a transaction is open: the seam reports every message or dialog
+// asked for then (the tests' hook fails the test), and the program itself shows none, on both
+// backends.
+#include "ConDataModule.h"
+#include "MensajesDePrueba.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+class MensajesEnTransaccion : public ConDataModule {};
+
+// Within a transaction the hook hears of the notice, the question and the dialog; before BEGIN and
+// after COMMIT or ROLLBACK of nothing.
+TEST_P(MensajesEnTransaccion, ElGanchoDeLasPruebasOyeCadaMensajeDentroDeUnaTransaccion) {
+    MensajesDePrueba mensajes;
+    mensajes.fallarEnTransaccion = false;
+    QInputDialog dialogo;
+    dialogo.setWindowTitle(QStringLiteral("Prueba Email"));
+    Mensajes::informacion(QStringLiteral("Antes"));
+    {
+        db::Transaccion t(vm());
+        Mensajes::advertencia(QStringLiteral("Dentro"));
+        EXPECT_FALSE(Mensajes::confirmar(QStringLiteral("Seguro?")));
+        Mensajes::ejecutar(dialogo);
+        {
+            db::Transaccion anidada(vm()); // joins the outer one
+            anidada.confirmar();
+        }
+        Mensajes::informacion(QStringLiteral("Aun dentro"));
+        t.confirmar();
+    }
+    Mensajes::informacion(QStringLiteral("Despues"));
+    { db::Transaccion deshecha(vm()); }
+    Mensajes::informacion(QStringLiteral("Tras deshacer"));
+    EXPECT_EQ(mensajes.enTransaccion, (QStringList{"Dentro", "Seguro?", "Prueba Email", "Aun dentro"}));
+    EXPECT_EQ(mensajes.textos(), (QStringList{"Antes", "Dentro", "Seguro?", "Aun dentro", "Despues", "Tras deshacer"}));
+}
+
+// Another workstation's transaction on its own thread is not this one's: the box may be shown.
+TEST_P(MensajesEnTransaccion, LaTransaccionDeOtroHiloNoCuenta) {
+    MensajesDePrueba mensajes;
+    std::thread estacion([&] {
+        db::Conexion c(base().datos());
+        ASSERT_TRUE(c.abrir());
+        db::Transaccion t(c);
+        EXPECT_TRUE(db::Conexion::transaccionAbiertaEnEsteHilo());
+        t.confirmar();
+    });
+    estacion.join();
+    EXPECT_FALSE(db::Conexion::transaccionAbiertaEnEsteHilo());
+    Mensajes::informacion(QStringLiteral("Grabado"));
+    EXPECT_TRUE(mensajes.enTransaccion.isEmpty());
+}
+
+// Without the tests' hook, as the program runs: inside a transaction nothing waits for a person. The
+// question is answered No and the dialog rejected without being shown; the notice appears once the
+// event loop runs again, after the transaction.
+TEST_P(MensajesEnTransaccion, ElProgramaNoMuestraNadaDentroYElAvisoSaleDespues) {
+    // What a person would see: each modal box or dialog, closed as soon as it is up.
+    QStringList vistos;
+    QTimer cerrar;
+    QObject::connect(&cerrar, &QTimer::timeout, [&] {
+        if (auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            vistos << caja->text();
+            caja->done(QMessageBox::Ok);
+        } else if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            vistos << d->windowTitle();
+            d->reject();
+        }
+    });
+    cerrar.start(10);
+    QInputDialog dialogo;
+    dialogo.setWindowTitle(QStringLiteral("Prueba Email"));
+    {
+        db::Transaccion t(vm());
+        EXPECT_FALSE(Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?")));
+        EXPECT_EQ(Mensajes::ejecutar(dialogo), int(QDialog::Rejected));
+        Mensajes::advertencia(QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no "
+                                             "fueron grabados."));
+        EXPECT_TRUE(vistos.isEmpty());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !vistos.isEmpty(); }, 5000));
+    EXPECT_EQ(vistos, QStringList{QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus "
+                                                 "cambios no fueron grabados.")});
+}
+
+} // namespace
+
+VELMAR_EN_AMBOS_MOTORES(MensajesEnTransaccion);
