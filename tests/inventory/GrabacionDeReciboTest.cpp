@@ -1147,6 +1147,9 @@ TEST_P(GrabarRecibo, UnaOrdenCargadaAntesDeUnRecibidoSeGrabaSinPerderLoRecibido)
     auto otra = base().otraConexion();
     ASSERT_TRUE(otra);
     const Sesion s = sesionDeCompras();
+    // Past the orders the fixture wrote by hand.
+    cx().ejecutar(QStringLiteral(
+        "UPDATE UltimosId SET IdOrden = 10, IdOrdenDetalle = 10 WHERE IdCompania = 1 AND IdSucursal = 1"));
     const Fila cabeceraDeOrden{
         {"IdContacto", "S1"}, {"IdMoneda", "RD"}, {"IdTermino", "CREDITO"}, {"Fecha", QDate(2026, 3, 1)}};
     const Fila lineaDeOrden{
