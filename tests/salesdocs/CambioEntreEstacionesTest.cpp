@@ -254,16 +254,8 @@ int facturarOrigen(db::Conexion &c, int idDocumentoOrigen, int id) {
 // left: the same goods are never invoiced twice, nor lost for invoicing.
 TEST_P(CambioEntreEstaciones, LoQueUnaFacturaRecibioDeSuOrigenNoSeDeshace) {
     pruebas::MensajesDePrueba mensajes;
-    cx().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, "
-                                 "Cuotas) VALUES (1, 'T0', 'Contado', 0, 0)"));
+    pruebas::facturas::paraFacturarOrigen(cx());
     cx().ejecutar(QStringLiteral("UPDATE Clientes SET IdTermino = 'T0', LimiteCredito = 0"));
-    cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 100, Inc = 1, Mascarilla = 'FAC-######', NoEmiteNCF = "
-                                 "0 WHERE IdDocumento = 4"));
-    cx().ejecutar(QStringLiteral("INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, Hasta, "
-                                 "Numero, Minimo, ProximoDesde, ProximoHasta) VALUES (1, 'A', '01', '001', '001', "
-                                 "'01', 1, 90000000, 0, 0, 0, 0)"));
-    cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
-                                 "Reserva, TrasOrden) VALUES (1, 'A1', 'P1', 100, 0, 0)"));
     const pruebas::ComprobarInvariantes invariantes(cx());
     auto otra = base().otraConexion();
     ASSERT_TRUE(otra);
