@@ -61,8 +61,9 @@ struct VentanaDeVenta {
     const char *nombre;
     Qt::Key terminaLinea; // a key besides Enter that ends a line in "Desc. %"
 };
-const VentanaDeVenta ventanas[] = {
-    {212, "TfmCotizacion", Qt::Key_Tab}, {205, "TfmOrdenDeVenta", Qt::Key_Right}, {207, "TfmConduce", Qt::Key_Tab}};
+const VentanaDeVenta ventanas[] = {{212, "TfmCotizacion", Qt::Key_Tab},
+                            {205, "TfmOrdenDeVenta", Qt::Key_Right},
+                            {207, "TfmConduce", Qt::Key_Tab}};
 
 } // namespace
 
@@ -123,8 +124,7 @@ TEST_P(LineasDeVenta, TresLineasPorTeclasConImpuestoYDescuentoDeCabeceraSumanLoG
                                         {{"d", w->perfil().IdDocumento}})
                                  .toInt();
         ASSERT_GT(guardada, 0);
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalle WHERE IdOrden = :o"), {{"o", guardada}}),
-                  3);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM OrdenesDetalle WHERE IdOrden = :o"), {{"o", guardada}}), 3);
         EXPECT_EQ(suma("SELECT TotalGeneral FROM Ordenes WHERE IdOrden = :o", guardada), Dinero::desdeDouble(725.80));
         EXPECT_EQ(suma("SELECT SUM(Total) FROM OrdenesDetalle WHERE IdOrden = :o", guardada),
                   Dinero::desdeDouble(725.80));
@@ -195,7 +195,8 @@ TEST_P(LineasDeVenta, ElConduceLlenadoSinCalcularSeRecalculaAlGrabar) {
     tecla(Qt::Key_F12);
     esperar();
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-    const int guardada = vm().valor(QStringLiteral("SELECT MAX(IdOrden) FROM Ordenes WHERE IdDocumento = 15")).toInt();
+    const int guardada =
+        vm().valor(QStringLiteral("SELECT MAX(IdOrden) FROM Ordenes WHERE IdDocumento = 15")).toInt();
     EXPECT_EQ(suma("SELECT TotalGeneral FROM Ordenes WHERE IdOrden = :o", guardada), Dinero(236));
     EXPECT_EQ(suma("SELECT SUM(Impuesto) FROM OrdenesDetalle WHERE IdOrden = :o", guardada), Dinero(36));
 }
