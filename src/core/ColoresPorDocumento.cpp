@@ -1,6 +1,8 @@
 #include "ColoresPorDocumento.h"
+#include "CambioDeFila.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace velmar {
 
@@ -30,15 +32,24 @@ std::vector<ColorDeDocumento> leerColoresDeDocumentos(db::Conexion &cx) {
     return filas;
 }
 
-void grabarColorDeDocumento(db::Conexion &cx, const ColorDeDocumento &fila) {
+bool grabarColorDeDocumento(db::Conexion &cx, const ColorDeDocumento &leida, const ColorDeDocumento &fila) {
     db::Transaccion t(cx);
-    cx.modificar(QStringLiteral("UPDATE DocumentosColor SET DocumentoNombre = :DocumentoNombre, Color = :Color, "
-                                "Activo = :Activo WHERE IdDocumento = :IdDocumento"),
-                 {{"DocumentoNombre", fila.DocumentoNombre},
-                  {"Color", fila.Color},
-                  {"Activo", fila.Activo ? 1 : 0},
-                  {"IdDocumento", fila.IdDocumento}});
+    if (!actualizarFilaLeida(cx, QStringLiteral("DocumentosColor"), {{"IdDocumento", fila.IdDocumento}},
+                             {{QStringLiteral("DocumentoNombre"), leida.DocumentoNombre, fila.DocumentoNombre},
+                              {QStringLiteral("Color"), leida.Color, fila.Color},
+                              {QStringLiteral("Activo"), leida.Activo ? 1 : 0, fila.Activo ? 1 : 0}}))
+        return false;
     t.confirmar();
+    return true;
+}
+
+std::optional<ColorDeDocumento> leerColorDeDocumento(db::Conexion &cx, int idDocumento) {
+    const auto f = cx.primeraFila(QStringLiteral("SELECT IdDocumento, DocumentoNombre, Color, Activo FROM "
+                                                 "DocumentosColor WHERE IdDocumento = :d"),
+                                  {{"d", idDocumento}});
+    if (!f) return std::nullopt;
+    return ColorDeDocumento{f->value(0).toInt(), f->value(1).toString(), f->value(2).toString(),
+                            f->value(3).toInt() != 0};
 }
 
 } // namespace velmar

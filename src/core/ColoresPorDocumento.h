@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace velmar {
@@ -27,6 +28,10 @@ struct ColorDeDocumento {
 };
 
 std::vector<ColorDeDocumento> leerColoresDeDocumentos(db::Conexion &cx);
-void grabarColorDeDocumento(db::Conexion &cx, const ColorDeDocumento &fila);
+// Writes the values of `fila` that differ from `leida` (the row as read) while the row still holds
+// what was read in those columns; false, and nothing written, when another workstation changed one
+// of them or deleted the row.
+bool grabarColorDeDocumento(db::Conexion &cx, const ColorDeDocumento &leida, const ColorDeDocumento &fila);
+std::optional<ColorDeDocumento> leerColorDeDocumento(db::Conexion &cx, int idDocumento);
 
 } // namespace velmar

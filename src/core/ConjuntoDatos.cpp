@@ -1,4 +1,5 @@
 #include "ConjuntoDatos.h"
+#include "CambioDeFila.h"
 #include "Formato.h"
 
 #include <QDate>
@@ -417,37 +418,24 @@ void ConjuntoDatos::escribir(std::vector<QVariant> &fila, const std::vector<QVar
             return !mismoValor(campos_[i], campos_[i].interpretar(tecleado[i]), (*original)[i]);
         } catch (const ErrorDatos &) { return true; }
     };
-    QStringList asignaciones;
-    QStringList condiciones{condicionClave(p)};
+    db::Parametros clave;
+    std::vector<ColumnaDeFila> cambiadas;
     for (size_t i = 0; i < campos_.size(); ++i) {
+        if (campos_[i].clave) clave.emplace_back(campos_[i].nombre, (*original)[i]);
         if (mismoValor(campos_[i], fila[i], (*original)[i])) continue;
-        const QString &nombre = campos_[i].nombre;
-        asignaciones << QStringLiteral("%1 = :v%2").arg(nombre).arg(i);
-        p.emplace_back(QStringLiteral("v%1").arg(i), fila[i]);
-        if (campos_[i].clave || !cambioDelUsuario(i)) continue;
-        const QVariant &antes = (*original)[i];
-        if (antes.isNull()) {
-            condiciones << nombre + QStringLiteral(" IS NULL");
-            continue;
-        }
-        // Amounts compare as stored, to their four decimals, whatever type the backend keeps.
-        const QString columna =
-            campos_[i].tipo == Campo::Tipo::Dinero ? conexion_->dialecto().redondear(nombre) : nombre;
-        condiciones << QStringLiteral("%1 = :o%2").arg(columna).arg(i);
-        p.emplace_back(QStringLiteral("o%1").arg(i), antes);
+        cambiadas.push_back({campos_[i].nombre, (*original)[i], fila[i], !campos_[i].clave && cambioDelUsuario(i),
+                             campos_[i].tipo == Campo::Tipo::Dinero});
     }
-    if (asignaciones.isEmpty()) return;
-    const int cambiadas = conexion_->modificar(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-            .arg(tabla_, asignaciones.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND "))),
-        p);
-    if (cambiadas == 0)
-        throw ErrorDatos(
-            QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus cambios no fueron grabados."));
+    if (clave.empty()) throw std::logic_error("una tabla sin clave no admite cambios");
+    if (cambiadas.empty()) return;
+    if (!actualizarFilaLeida(*conexion_, tabla_, clave, cambiadas)) {
+        rechazada_ = true;
+        throw ErrorDatos(MensajeRegistroCambiado);
+    }
     releer(fila);
 }
 
-void ConjuntoDatos::releer(std::vector<QVariant> &fila) {
+bool ConjuntoDatos::releer(std::vector<QVariant> &fila) {
     // The row as stored now, with what other workstations changed in the columns not written here.
     QStringList columnas, claves;
     db::Parametros p;
@@ -461,9 +449,10 @@ void ConjuntoDatos::releer(std::vector<QVariant> &fila) {
         QStringLiteral("SELECT %1 FROM %2 WHERE %3")
             .arg(columnas.join(QStringLiteral(", ")), tabla_, claves.join(QStringLiteral(" AND "))),
         p);
-    if (!leida) return;
+    if (!leida) return false;
     for (size_t i = 0; i < campos_.size(); ++i)
         fila[i] = leido(i, leida->value(int(i)));
+    return true;
 }
 
 bool ConjuntoDatos::grabar() {
@@ -494,6 +483,7 @@ bool ConjuntoDatos::grabar() {
         emit modelo_.dataChanged(modelo_.index(actual_, 0), modelo_.index(actual_, int(campos_.size()) - 1));
     }
     registro_.clear();
+    rechazada_ = false;
     ponerEstado(Estado::Consulta);
     emit registroCambiado();
     if (despuesDeGrabar) despuesDeGrabar();
@@ -508,7 +498,24 @@ void ConjuntoDatos::cancelar() {
         } catch (const Abortar &) { return; }
     }
     registro_.clear();
+    // After another workstation's change refused the save, the row as it is now: its values, or
+    // out of the list when it was deleted.
+    const bool releerActual = rechazada_ && estado_ == Estado::Edicion && conexion_ && actual_ >= 0;
+    rechazada_ = false;
     ponerEstado(Estado::Consulta);
+    if (releerActual) {
+        std::vector<QVariant> fila = filas_[size_t(actual_)];
+        if (releer(fila)) {
+            filas_[size_t(actual_)] = std::move(fila);
+            emit modelo_.dataChanged(modelo_.index(actual_, 0), modelo_.index(actual_, int(campos_.size()) - 1));
+        } else {
+            --leidas_;
+            modelo_.beginRemoveRows({}, actual_, actual_);
+            filas_.erase(filas_.begin() + actual_);
+            modelo_.endRemoveRows();
+            actual_ = std::min(actual_, filasLeidas() - 1);
+        }
+    }
     desplazado();
 }
 

@@ -124,6 +124,8 @@ public:
     // keeps its state and what was typed, and `errorAlGrabar` got the message. An edit writes only
     // the changed columns and reads the row back.
     bool grabar();
+    // Drops the edit; after a save that another workstation's change refused, the row is read
+    // again (a row deleted meanwhile leaves the list).
     void cancelar();
     bool borrar();
 
@@ -156,7 +158,8 @@ private:
     void desplazado();
     // `tecleado`: the row as the user left it, before the before-post handler.
     void escribir(std::vector<QVariant> &fila, const std::vector<QVariant> &tecleado);
-    void releer(std::vector<QVariant> &fila);
+    // False when the row is no longer there.
+    bool releer(std::vector<QVariant> &fila);
     // A column's value as read from the server, in the type the set keeps.
     QVariant leido(size_t campo, QVariant v) const;
     // "Key = :k0 AND ..." of the current row, its values added to `p`.
@@ -175,6 +178,8 @@ private:
     int actual_ = -1;
     bool completo_ = false;
     bool abriendo_ = false;
+    // The last save of the row being edited was refused by another workstation's change.
+    bool rechazada_ = false;
     // Rows of the server's order read so far (the next page's offset), and rows this set inserted:
     // those may come again in a later page.
     int leidas_ = 0;

@@ -1,4 +1,5 @@
 #include "CopiasDeImpresion.h"
+#include "CambioDeFila.h"
 
 namespace velmar {
 
@@ -42,18 +43,16 @@ int CopiasDeImpresion::agregar(const CopiaImpresion &copia) {
     return id;
 }
 
-void CopiasDeImpresion::modificar(const CopiaImpresion &copia) {
+bool CopiasDeImpresion::modificar(const CopiaImpresion &leida, const CopiaImpresion &copia) {
     db::Transaccion t(cx_);
-    cx_.modificar(QStringLiteral("UPDATE DocumentosImpresiones SET CopiaNombre = :CopiaNombre, Impresora = "
-                                 ":Impresora, Cantidad = :Cantidad WHERE IdCompania = :IdCompania AND "
-                                 "IdSucursal = :IdSucursal AND IdImpresion = :IdImpresion"),
-                  {{"CopiaNombre", copia.CopiaNombre},
-                   {"Impresora", copia.Impresora},
-                   {"Cantidad", copia.Cantidad},
-                   {"IdCompania", compania_},
-                   {"IdSucursal", sucursal_},
-                   {"IdImpresion", copia.IdImpresion}});
+    if (!actualizarFilaLeida(cx_, QStringLiteral("DocumentosImpresiones"),
+                             {{"IdCompania", compania_}, {"IdSucursal", sucursal_}, {"IdImpresion", copia.IdImpresion}},
+                             {{QStringLiteral("CopiaNombre"), leida.CopiaNombre, copia.CopiaNombre},
+                              {QStringLiteral("Impresora"), leida.Impresora, copia.Impresora},
+                              {QStringLiteral("Cantidad"), leida.Cantidad, copia.Cantidad}}))
+        return false;
     t.confirmar();
+    return true;
 }
 
 void CopiasDeImpresion::borrar(int idImpresion) {

@@ -19,7 +19,9 @@ public:
     // Stores a new row under the branch's next id (the highest plus one, 1 for the first) and
     // returns that id.
     int agregar(const CopiaImpresion &copia);
-    void modificar(const CopiaImpresion &copia);
+    // Writes what differs from `leida` (the row as read) while the row still holds it in those
+    // columns; false, and nothing written, when another workstation changed one or deleted the row.
+    bool modificar(const CopiaImpresion &leida, const CopiaImpresion &copia);
     void borrar(int idImpresion);
 
 private:

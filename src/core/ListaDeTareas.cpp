@@ -1,4 +1,5 @@
 #include "ListaDeTareas.h"
+#include "CambioDeFila.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -59,20 +60,23 @@ Tarea ListaDeTareas::nueva(const QString &usuario, const QDateTime &fechaServido
     return t;
 }
 
-int ListaDeTareas::grabar(const Tarea &t) {
+std::optional<int> ListaDeTareas::grabar(const Tarea &t, const Tarea &leida) {
+    if (t.IdTarea) {
+        const bool grabada =
+            actualizarFilaLeida(cx_, QStringLiteral("ListaDeTareas"), {{"IdTarea", t.IdTarea}},
+                                {{QStringLiteral("Tarea"), leida.Texto, t.Texto},
+                                 {QStringLiteral("Prioridad"), leida.Prioridad, t.Prioridad},
+                                 {QStringLiteral("FechaComprometida"), leida.FechaComprometida, t.FechaComprometida},
+                                 {QStringLiteral("AsignadaA"), leida.AsignadaA, t.AsignadaA},
+                                 {QStringLiteral("Realizada"), leida.Realizada ? 1 : 0, t.Realizada ? 1 : 0}});
+        if (!grabada) return std::nullopt;
+        return t.IdTarea;
+    }
     db::Parametros p{{"Tarea", t.Texto},
                      {"Prioridad", t.Prioridad},
                      {"FechaComprometida", t.FechaComprometida},
                      {"AsignadaA", t.AsignadaA},
                      {"Realizada", t.Realizada ? 1 : 0}};
-    if (t.IdTarea) {
-        p.push_back({"IdTarea", t.IdTarea});
-        cx_.modificar(QStringLiteral("UPDATE ListaDeTareas SET Tarea = :Tarea, Prioridad = :Prioridad, "
-                                     "FechaComprometida = :FechaComprometida, AsignadaA = :AsignadaA, "
-                                     "Realizada = :Realizada WHERE IdTarea = :IdTarea"),
-                      p);
-        return t.IdTarea;
-    }
     p.push_back({"AgregadaPor", t.AgregadaPor});
     p.push_back({"AgregadaEn", t.AgregadaEn});
     return cx_

@@ -32,8 +32,11 @@ public:
     // A new task of `usuario`, dated and promised for `fechaServidor`, assigned to the author.
     static Tarea nueva(const QString &usuario, const QDateTime &fechaServidor);
     std::optional<Tarea> leerTarea(int idTarea);
-    // Inserts (IdTarea 0) or updates the task; returns its id.
-    int grabar(const Tarea &t);
+    // Inserts a new task (IdTarea 0) and returns its id. A saved one writes only the columns that
+    // differ from `leida` (the task as read before the edit), and only while those still hold what
+    // was read: nothing, and nothing written, when another workstation changed one of them or
+    // deleted the task.
+    std::optional<int> grabar(const Tarea &t, const Tarea &leida = {});
     void marcarRealizada(int idTarea, bool realizada);
     // Deletes the task, whichever page lists it.
     void borrar(int idTarea);

@@ -1,4 +1,5 @@
 #include "TfmDlgColoresPorDocumento.h"
+#include "CambioDeFila.h"
 
 #include "Dialogos.h"
 #include "Mensajes.h"
@@ -134,7 +135,7 @@ TfmDlgColoresPorDocumento::TfmDlgColoresPorDocumento(TDM &tdm, QWidget *parent) 
     capa->addWidget(pcColores);
     capa->addLayout(botones);
 
-    filas_ = leerColoresDeDocumentos(tdm.Velmar());
+    filas_ = leidas_ = leerColoresDeDocumentos(tdm.Velmar());
     fila_ = filas_.empty() ? -1 : 0;
     mostrarFila();
 }
@@ -187,12 +188,22 @@ void TfmDlgColoresPorDocumento::mostrarFila() {
 
 bool TfmDlgColoresPorDocumento::grabarFila() {
     if (!filaCambiada_ || fila_ < 0) return true;
+    ColorDeDocumento &fila = filas_[size_t(fila_)];
     try {
-        grabarColorDeDocumento(tdm_.Velmar(), filas_[size_t(fila_)]);
+        if (!grabarColorDeDocumento(tdm_.Velmar(), leidas_[size_t(fila_)], fila)) {
+            // Changed at another workstation: its row as it is now, and nothing of the dialog applied.
+            if (const auto actual = leerColorDeDocumento(tdm_.Velmar(), fila.IdDocumento))
+                fila = leidas_[size_t(fila_)] = *actual;
+            filaCambiada_ = false;
+            mostrarFila();
+            Mensajes::advertencia(MensajeRegistroCambiado);
+            return false;
+        }
     } catch (const db::ErrorBaseDatos &e) {
         Mensajes::error(e.mensaje());
         return false;
     }
+    leidas_[size_t(fila_)] = fila;
     filaCambiada_ = false;
     return true;
 }

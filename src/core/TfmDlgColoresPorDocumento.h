@@ -62,6 +62,7 @@ private:
 
     TDM &tdm_;
     std::vector<ColorDeDocumento> filas_;
+    std::vector<ColorDeDocumento> leidas_; // as last read or saved, for the change check
     int fila_ = -1;
     bool filaCambiada_ = false;
     bool mostrando_ = false;

@@ -1,4 +1,5 @@
 #include "TfmDlgImpresiones.h"
+#include "CambioDeFila.h"
 
 #include "Dialogos.h"
 #include "Mensajes.h"
@@ -190,19 +191,24 @@ void TfmDlgImpresiones::actualizarBotones() {
 
 bool TfmDlgImpresiones::grabarPendiente() {
     if (estado_ == Estado::Consulta) return true;
-    CopiaImpresion &c = filas_.at(size_t(filaPendiente_));
+    CopiaImpresion c = filas_.at(size_t(filaPendiente_));
     c.CopiaNombre = dxDBGrid2->item(filaPendiente_, ColCopia)->text();
     c.Impresora = dxDBGrid2->item(filaPendiente_, ColImpresora)->text();
     c.Cantidad = dxDBGrid2->item(filaPendiente_, ColCantidad)->data(Qt::EditRole).toInt();
     try {
-        if (estado_ == Estado::Insercion)
+        if (estado_ == Estado::Insercion) {
             c.IdImpresion = copias_.agregar(c);
-        else
-            copias_.modificar(c);
+        } else if (!copias_.modificar(filas_.at(size_t(filaPendiente_)), c)) {
+            // Changed or deleted at another workstation: the rows as they are now.
+            cargarCopias();
+            Mensajes::advertencia(MensajeRegistroCambiado);
+            return false;
+        }
     } catch (const db::ErrorBaseDatos &e) {
         Mensajes::error(e.mensaje());
         return false;
     }
+    filas_.at(size_t(filaPendiente_)) = c;
     estado_ = Estado::Consulta;
     filaPendiente_ = -1;
     actualizarBotones();

@@ -1,4 +1,5 @@
 #include "TfmDlgTarea.h"
+#include "CambioDeFila.h"
 
 #include "Mensajes.h"
 #include "TDM.h"
@@ -43,6 +44,7 @@ void TfmDlgTarea::Mostrar(bool Nueva, int IdTarea) {
     const auto guardada = Nueva ? std::nullopt : lista.leerTarea(IdTarea);
     tarea_ =
         guardada ? *guardada : ListaDeTareas::nueva(tdm_.Sesion.Usuario, QDateTime(tdm_.FechaServidor(), QTime(0, 0)));
+    leida_ = tarea_;
     edTarea->setPlainText(tarea_.Texto);
     edFechaComprometida->setDate(tarea_.FechaComprometida.date());
     // A name no longer among the users stays as it is rather than silently becoming another.
@@ -57,7 +59,10 @@ void TfmDlgTarea::btGrabarClick() {
     tarea_.FechaComprometida = QDateTime(edFechaComprometida->date(), QTime(0, 0));
     tarea_.AsignadaA = cbAsignadaA->currentText();
     tarea_.Prioridad = cbPrioridad->currentText();
-    tarea_.IdTarea = ListaDeTareas(tdm_.Velmar()).grabar(tarea_);
+    const std::optional<int> id = ListaDeTareas(tdm_.Velmar()).grabar(tarea_, leida_);
+    // Changed or deleted at another workstation: the dialog stays open with what was typed.
+    if (!id) return Mensajes::advertencia(MensajeRegistroCambiado);
+    tarea_.IdTarea = *id;
     accept();
 }
 

@@ -32,6 +32,7 @@ public slots:
 private:
     TDM &tdm_;
     Tarea tarea_;
+    Tarea leida_; // as read before the edit
 };
 
 } // namespace velmar

@@ -83,6 +83,8 @@ std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(int IdTra
         cx_.primeraFila(QStringLiteral("SELECT IdContacto, IdDocumentoLink FROM Transacciones") + delDocumento, p);
     anulado.IdContacto = cabecera->value(0).toString();
     const QVariant link = cabecera->value(1);
+    // The sources' headers before anything else of theirs: their lines get back what was received.
+    moverMarcaDeOrigenes(cx_, k.IdCompania, k.IdSucursal, k.IdDocumento, IdTransaccion);
     if (reversionCxc_) reversionCxc_(cx_, anulado);
     // Before the lines lose their quantities: the stock comes back from them. Only what the sale
     // reserved leaves the reservation; an invoice made from a delivery note reserved nothing.

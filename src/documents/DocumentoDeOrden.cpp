@@ -253,6 +253,9 @@ bool DocumentoDeOrden::cargarParaModificar(int idOrden) {
 std::variant<OrdenGuardada, RechazoDeEstado>
 DocumentoDeOrden::grabarOrden(const std::function<std::optional<RechazoDeEstado>(const ClaveDocumento &)> &guardia) {
     db::Transaccion t(cx_);
+    // The branch's turn before the header, as an invoice that writes into this document takes it:
+    // the line ids taken later would otherwise wait for it while holding the header.
+    Numeracion(cx_, sesion_).tomarTurno();
     const QDateTime ahora = dinero_.fechaHoraServidor();
     EstadoDeDocumento estado(cx_, TablaConEstado::ordenes());
     const std::optional<QString> marca = idGuardado_ ? marcaCargada() : std::nullopt;

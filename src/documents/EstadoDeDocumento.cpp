@@ -193,6 +193,19 @@ std::optional<DocumentoParaAccion> EstadoDeDocumento::paraAccion(Operacion opera
     return DocumentoParaAccion{clave.id, marca(clave)};
 }
 
+bool EstadoDeDocumento::moverMarcaDesdeOtro(const ClaveDocumento &clave) {
+    if (cx_.modificar(QStringLiteral("UPDATE %1 SET Status = Status").arg(tabla_.tabla) + delDocumento(),
+                      parametros(clave)) == 0)
+        return false;
+    const std::optional<QString> anterior = marca(clave);
+    // Stamped with the server's clock, and moved once more when that left the mark as it was.
+    cx_.modificar(QStringLiteral("UPDATE %1 SET ModificadoEn = %2").arg(tabla_.tabla, cx_.dialecto().ahora()) +
+                      delDocumento(),
+                  parametros(clave));
+    if (anterior) moverMarca(clave, *anterior);
+    return true;
+}
+
 void EstadoDeDocumento::moverMarca(const ClaveDocumento &clave, const QString &anterior) {
     if (marca(clave) != anterior) return;
     // Still the loaded mark (a change within one tick of the clock, or a family that stamps the

@@ -133,6 +133,12 @@ public:
     // stamps the row again later in its transaction (or writes it anew) does it once more.
     void moverMarca(const ClaveDocumento &clave, const QString &anterior);
 
+    // For a save or void that writes into this document's rows from another document (received
+    // or verified quantities, dispatch marks): the header's lock, taken before any of its lines,
+    // and its mark moved, so that a workstation that loaded or found it before is refused. False,
+    // and nothing written, when the document is not there.
+    bool moverMarcaDesdeOtro(const ClaveDocumento &clave);
+
 private:
     // The document's WHERE with the action's condition and, given, the mark (bound into `p`).
     QString condicionDeGuardia(Operacion operacion, const std::optional<QString> &marca, db::Parametros &p) const;

@@ -507,6 +507,31 @@ void GrabacionDeFactura::verificarOrigen(const SolicitudDeGrabacion &s) {
             throw RechazoEnLaGrabacion(origenTomado(l.producto));
 }
 
+void moverMarcaDeOrigenes(db::Conexion &c, int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,
+                          std::optional<int> idTrabajo) {
+    const QString conOrigen =
+        QStringLiteral(" AND IdTransaccionDetalleLink IS NOT NULL AND IdDocumentoLink IS NOT NULL");
+    QString sql = QStringLiteral("SELECT IdSucursalLink, IdDocumentoLink, IdTransaccionLink FROM TransaccionesDetalle "
+                                 "WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = "
+                                 ":t") +
+                  conOrigen;
+    db::Parametros p{{"c", IdCompania}, {"s", IdSucursal}, {"d", IdDocumento}, {"t", IdTransaccion}};
+    if (idTrabajo) {
+        sql += QStringLiteral(" UNION SELECT IdSucursalLink, IdDocumentoLink, IdTransaccionLink FROM "
+                              "TransaccionesDetalleTemp WHERE IdCompania = :c AND IdSucursal = :s AND IdTransaccion = "
+                              ":w AND Cantidad > 0 AND COALESCE(IdProducto, '') <> ''") +
+               conOrigen;
+        p.emplace_back("w", *idTrabajo);
+    }
+    std::vector<ClaveDocumento> origenes;
+    c.recorrer(sql + QStringLiteral(" ORDER BY 1, 2, 3"), p, [&](const QSqlQuery &q) {
+        origenes.push_back({IdCompania, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+    });
+    EstadoDeDocumento estado(c, TablaConEstado::ordenes());
+    for (const ClaveDocumento &k : origenes)
+        estado.moverMarcaDesdeOtro(k);
+}
+
 void moverRecibidoEnOrigen(db::Conexion &c, int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,
                            int signo) {
     struct Recibido {
@@ -633,6 +658,8 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
         reservaGuardada ? libro.reservaDeVenta(sesion_.IdSucursal, doc, r.IdTransaccion)
                         : LibroInventario::ReservaDeVenta();
     moverExistencias(libro, s, doc, link);
+    if (!nuevo || h.value(QStringLiteral("LineasDeOrigen")).toInt() > 0)
+        moverMarcaDeOrigenes(cx_, sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion, s.IdTrabajo);
     if (!nuevo) {
         moverRecibidoEnOrigen(cx_, sesion_.IdCompania, sesion_.IdSucursal, doc, r.IdTransaccion, -1);
         cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle") + delGuardado, guardado);

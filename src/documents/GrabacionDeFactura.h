@@ -71,6 +71,13 @@ private:
 // The refusal of a save whose source line another document invoiced after the import.
 QString origenTomado(const QString &idProducto);
 
+// The quotations, orders and delivery notes the saved lines of a document came from, and those of
+// the work lines `idTrabajo` when given: each header locked in key order and its change mark moved,
+// before any of their lines is written, so that a workstation that loaded one of them before
+// cannot write back what it received.
+void moverMarcaDeOrigenes(db::Conexion &c, int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,
+                          std::optional<int> idTrabajo = std::nullopt);
+
 // What the saved lines of a document received of the quotation, order or delivery-note lines they
 // came from: added to (`signo` +1) or taken back from (-1) each source line's rCantidad.
 void moverRecibidoEnOrigen(db::Conexion &c, int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,

@@ -1,10 +1,13 @@
 #include "DespachoTransportista.h"
 
 #include "Contadores.h"
+#include "EstadoDeDocumento.h"
 #include "Numeracion.h"
 #include "ServicioDinero.h"
 
 #include <QSqlQuery>
+#include <set>
+#include <tuple>
 
 namespace velmar {
 
@@ -80,6 +83,8 @@ DespachoTransportista::Grabar(const CabeceraDeDespacho &cabecera, const std::vec
     const int c = sesion_.IdCompania, s = sesion_.IdSucursal;
     Grabado r;
     const bool nuevo = cabecera.IdTransporte == 0;
+    // The invoices whose dispatch mark this save writes or clears.
+    std::set<std::tuple<int, int, int, int>> facturas;
     // Ids before the number: every save locks the counter rows in the same order.
     r.IdTransporte = nuevo ? numeracion.proximoId(db::IdInterno::IdTransporte) : cabecera.IdTransporte;
     const int primerDetalle =
@@ -114,6 +119,12 @@ DespachoTransportista::Grabar(const CabeceraDeDespacho &cabecera, const std::vec
         r.Numero = cabecera.Numero;
         r.strNumero = cabecera.strNumero;
         // The invoices it listed are free again; those still listed are marked again below.
+        cx_.recorrer(QStringLiteral("SELECT IdSucursalLink, IdDocumentoLink, IdTransaccionLink FROM TransportesDetalle "
+                                    "WHERE %1")
+                         .arg(delDespacho),
+                     clave, [&](const QSqlQuery &q) {
+                         facturas.insert({c, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+                     });
         cx_.modificar(QStringLiteral("UPDATE Transacciones SET DespachadoPor = '', DespachadoEn = NULL WHERE EXISTS "
                                      "(SELECT 1 FROM TransportesDetalle D WHERE D.IdCompania = :c AND D.IdSucursal = "
                                      ":s AND D.IdTransporte = :t AND Transacciones.IdCompania = D.IdCompania AND "
@@ -153,7 +164,12 @@ DespachoTransportista::Grabar(const CabeceraDeDespacho &cabecera, const std::vec
                            {"dl", l.IdDocumentoLink},
                            {"tl", l.IdTransaccionLink}}) != 1)
             return AvisoDeDespacho{TipoMensaje::Advertencia, mensajeYaDespachado()};
+        facturas.insert({c, l.IdSucursalLink, l.IdDocumentoLink, l.IdTransaccionLink});
     }
+    // Their marks move: an invoice modification or void loaded before would write the old mark back.
+    EstadoDeDocumento estado(cx_, TablaConEstado::transacciones());
+    for (const auto &[compania, sucursal, documento, transaccion] : facturas)
+        estado.moverMarcaDesdeOtro({compania, sucursal, documento, transaccion});
     t.confirmar();
     return r;
 }

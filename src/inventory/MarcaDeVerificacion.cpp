@@ -1,6 +1,7 @@
 #include "MarcaDeVerificacion.h"
 
 #include "Contadores.h"
+#include "EstadoDeDocumento.h"
 #include "LibroInventario.h"
 
 #include <QDateTime>
@@ -14,6 +15,13 @@ db::Parametros claveDe(const FacturaAVerificar &f) {
     return {{"c", f.IdCompania}, {"s", f.IdSucursal}, {"d", f.IdDocumento}, {"t", f.IdTransaccion}};
 }
 
+// The invoice's header locked and its mark moved: a modification or void loaded before the count
+// or the mark is refused instead of writing its old lines back or releasing twice.
+bool moverMarcaDeFactura(db::Conexion &c, const FacturaAVerificar &f) {
+    return EstadoDeDocumento(c, TablaConEstado::transacciones())
+        .moverMarcaDesdeOtro({f.IdCompania, f.IdSucursal, f.IdDocumento, f.IdTransaccion});
+}
+
 const QString donde =
     QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
 
@@ -24,6 +32,7 @@ bool escribirConteo(db::Conexion &c, const FacturaAVerificar &f, const std::vect
     db::Transaccion t(c);
     // The marking takes the same turn: a count never slips in after it.
     db::Contadores(c).tomarTurno(f.IdCompania, f.IdSucursal);
+    if (!moverMarcaDeFactura(c, f)) return false;
     if (!c.valor(QStringLiteral("SELECT COALESCE(VerificadoPor, '') FROM Transacciones") + donde, clave)
              .toString()
              .isEmpty())
@@ -52,7 +61,8 @@ bool marcarVerificada(db::Conexion &c, const FacturaAVerificar &f, const QString
     // What the lines hold reserved before the mark and after it: the mark releases the difference,
     // so a line counted beyond what it sold releases no more than it reserved.
     const LibroInventario::ReservaDeVenta antes =
-        reserva ? libro.reservaDeVenta(f.IdSucursal, f.IdDocumento, f.IdTransaccion) : LibroInventario::ReservaDeVenta();
+        reserva ? libro.reservaDeVenta(f.IdSucursal, f.IdDocumento, f.IdTransaccion)
+                : LibroInventario::ReservaDeVenta();
     db::Parametros marca = clave;
     marca.emplace_back("u", usuario);
     marca.emplace_back("f", QDateTime(fecha, QTime(0, 0)));
@@ -61,6 +71,7 @@ bool marcarVerificada(db::Conexion &c, const FacturaAVerificar &f, const QString
                         QStringLiteral(" AND COALESCE(VerificadoPor, '') = '' AND COALESCE(Status, 'A') <> 'N'"),
                     marca) != 1)
         return false;
+    moverMarcaDeFactura(c, f);
     if (reserva) {
         libro.moverReserva(antes, libro.reservaDeVenta(f.IdSucursal, f.IdDocumento, f.IdTransaccion));
         libro.aplicar(Negativos::Permitir);

@@ -166,13 +166,19 @@ void TfmCola::NotificacionTimer() {
 
 void TfmCola::PanelClick() { pnGrupo->setVisible(!pnGrupo->isVisible()); }
 
-bool TfmCola::actualizar(const QString &sql, const db::Parametros &parametros) {
+bool TfmCola::actualizar(const QString &sql, const db::Parametros &parametros, const std::function<void()> &enLaMisma) {
+    bool hecho = false;
     try {
-        if (tdm_.Velmar().modificar(sql, parametros) > 0) return true;
+        db::Transaccion t(tdm_.Velmar());
+        hecho = tdm_.Velmar().modificar(sql, parametros) > 0;
+        if (hecho && enLaMisma) enLaMisma();
+        t.confirmar();
     } catch (const db::ErrorBaseDatos &e) {
+        // Rolled back before the message.
         Mensajes::error(e.mensajeServidor().isEmpty() ? e.mensaje() : e.mensajeServidor());
         return false;
     }
+    if (hecho) return true;
     Mensajes::informacion(QStringLiteral("El documento no fue modificado: ya no está pendiente o fue anulado."));
     return false;
 }

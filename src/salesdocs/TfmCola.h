@@ -68,8 +68,9 @@ protected:
     void iniciar(int intervalo, bool conAviso);
     // Puts a column out of sight; the group panel may still order by it.
     void ocultar(const QString &columna);
-    // An UPDATE of the selected document; when it changed nothing the user is told so. False then.
-    bool actualizar(const QString &sql, const db::Parametros &parametros);
+    // An UPDATE of the selected document and, when it changed a row, `enLaMisma` in its transaction;
+    // when it changed nothing the user is told so. False then.
+    bool actualizar(const QString &sql, const db::Parametros &parametros, const std::function<void()> &enLaMisma = {});
 
     // The queues of the `Ordenes` family: their columns, and a filter of one document and status in
     // branches that ask for approval (the session branch's alone when `soloSucursal`).

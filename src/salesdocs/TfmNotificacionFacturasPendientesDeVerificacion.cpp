@@ -1,6 +1,7 @@
 #include "TfmNotificacionFacturasPendientesDeVerificacion.h"
 
 #include "EntregasEntreVentanas.h"
+#include "EstadoDeDocumento.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmMain.h"
@@ -68,13 +69,16 @@ void TfmNotificacionFacturasPendientesDeVerificacion::NotificadoClick() {
     }
     const int idDocumento = valorActual(QStringLiteral("IdDocumento")).toInt();
     const QString numero = valorActual(QStringLiteral("Numero")).toString();
-    // Only a pending invoice is notified: a void or blocked one keeps its status.
+    // Only a pending invoice is notified: a void or blocked one keeps its status. Its mark moves, so
+    // that a modification loaded before does not set it back to pending.
+    const ClaveDocumento clave{valorActual(QStringLiteral("IdCompania")).toInt(),
+                               valorActual(QStringLiteral("IdSucursal")).toInt(), idDocumento,
+                               valorActual(QStringLiteral("IdTransaccion")).toInt()};
     if (!actualizar(QStringLiteral("UPDATE Transacciones SET Status = 'O' WHERE IdCompania = :c AND IdSucursal = :s "
                                    "AND IdDocumento = :d AND IdTransaccion = :t AND Status = 'A'"),
-                    {{"c", valorActual(QStringLiteral("IdCompania"))},
-                     {"s", valorActual(QStringLiteral("IdSucursal"))},
-                     {"d", idDocumento},
-                     {"t", valorActual(QStringLiteral("IdTransaccion"))}}))
+                    {{"c", clave.IdCompania}, {"s", clave.IdSucursal}, {"d", idDocumento}, {"t", clave.id}}, [&] {
+                        EstadoDeDocumento(tdm_.Velmar(), TablaConEstado::transacciones()).moverMarcaDesdeOtro(clave);
+                    }))
         return Filtrar(0);
     if (Mensajes::confirmar(QStringLiteral("Desea verificar esta factura?"))) {
         TfmMain *principal = TfmMain::instance();

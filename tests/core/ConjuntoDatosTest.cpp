@@ -241,6 +241,21 @@ TEST_P(ConjuntoDatos_, UnaEdicionEscribeSoloLoCambiadoSiNadieLoCambioAntes) {
             EXPECT_EQ(conjunto->estado(), Estado::Edicion);
             EXPECT_EQ(conjunto->valor(c.campo).toString(), QString::fromUtf8(c.valor));
             conjunto->cancelar();
+            // The row as the other workstation left it: its value, or out of the list; a new edit
+            // of the same column then saves.
+            int fila = -1;
+            for (int f = 0; f < conjunto->filasLeidas(); ++f)
+                if (conjunto->valorFila(f, 1).toInt() == c.id) fila = f;
+            if (QByteArray(c.otraEstacion).startsWith("DELETE")) {
+                EXPECT_EQ(fila, -1);
+                continue;
+            }
+            ASSERT_EQ(fila, conjunto->actual());
+            EXPECT_EQ(textoParaMostrar(conjunto->valor(c.campo)), QString::fromUtf8(c.queda));
+            conjunto->editar();
+            conjunto->setValor(c.campo, QString::fromUtf8(c.valor));
+            EXPECT_TRUE(conjunto->grabar());
+            EXPECT_EQ(textoParaMostrar(conjunto->valor(c.campo)), QString::fromUtf8(c.valor));
         }
     }
     // The other columns of an edited row were not written back: the price is still the stored one.

@@ -1,4 +1,7 @@
+#include "CambioDeFila.h"
+#include "ColoresPorDocumento.h"
 #include "ConDataModule.h"
+#include "CopiasDeImpresion.h"
 #include "ListaDeTareas.h"
 #include "MensajesDePrueba.h"
 #include "MisFavoritos.h"
@@ -17,8 +20,10 @@
 #include <QPushButton>
 
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -38,7 +43,7 @@ protected:
         t.Texto = autor + QStringLiteral(" para ") + para;
         t.AsignadaA = para;
         t.Realizada = realizada;
-        return ListaDeTareas(vm()).grabar(t);
+        return *ListaDeTareas(vm()).grabar(t);
     }
     QStringList textos(bool historico, const QString &usuario, bool verTodas) {
         QStringList r;
@@ -237,6 +242,138 @@ TEST_P(EspacioDeTrabajo_, AgregarYDobleClicEditanLaTareaConElDialogo) {
     lista.grProceso->setCurrentItem(fila);
     emit lista.grProceso->itemDoubleClicked(fila, 1);
     EXPECT_EQ(ListaDeTareas(vm()).leerTarea(1)->Prioridad, QStringLiteral("Alta"));
+}
+
+// A task, a document's colour row and a print copy row read here, changed here in one column, and
+// meanwhile changed at another workstation in another column, in the same one, or deleted: the
+// save writes only the changed column, and refuses (writing nothing) when the same column changed
+// or the row is gone.
+TEST_P(EspacioDeTrabajo_, TareasColoresYCopiasSoloEscribenLoCambiadoSiNadieLoCambioAntes) {
+    const auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    struct Tipo {
+        const char *nombre;
+        // A fresh row read here, with one column changed; its save.
+        std::function<std::function<bool()>()> leerYCambiar;
+        const char *otraColumna, *mismaColumna, *borrar; // the other workstation's statements
+        const char *fila;                                // the row's columns as text
+        const char *trasOtraColumna, *trasMismaColumna;  // the row afterwards
+    };
+    int tareaActual = 0, copiaActual = 0;
+    const Tipo tipos[] = {
+        {"tarea",
+         [&] {
+             Tarea t = ListaDeTareas::nueva(QStringLiteral("ana"), QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+             t.Texto = QStringLiteral("Llamar al banco");
+             tareaActual = *ListaDeTareas(vm()).grabar(t);
+             const Tarea leida = *ListaDeTareas(vm()).leerTarea(tareaActual);
+             return [this, leida] {
+                 Tarea t = leida;
+                 t.Texto = QStringLiteral("Llamar al banco a las diez");
+                 return ListaDeTareas(vm()).grabar(t, leida).has_value();
+             };
+         },
+         "UPDATE ListaDeTareas SET Realizada = 1 WHERE IdTarea = :id",
+         "UPDATE ListaDeTareas SET Tarea = 'Visitar el banco' WHERE IdTarea = :id",
+         "DELETE FROM ListaDeTareas WHERE IdTarea = :id",
+         "SELECT Tarea || '/' || CAST(Realizada AS VARCHAR(4)) FROM ListaDeTareas WHERE IdTarea = :id",
+         "Llamar al banco a las diez/1", "Visitar el banco/0"},
+        {"color",
+         [&] {
+             vm().ejecutar(QStringLiteral("DELETE FROM DocumentosColor WHERE IdDocumento = 4"));
+             vm().ejecutar(QStringLiteral("INSERT INTO DocumentosColor (IdDocumento, DocumentoNombre, Color, Activo) "
+                                          "VALUES (4, 'Factura', 'clWhite', 0)"));
+             ColorDeDocumento leida;
+             for (const ColorDeDocumento &c : leerColoresDeDocumentos(vm()))
+                 if (c.IdDocumento == 4) leida = c;
+             return [this, leida] {
+                 ColorDeDocumento c = leida;
+                 c.Color = QStringLiteral("clYellow");
+                 return grabarColorDeDocumento(vm(), leida, c);
+             };
+         },
+         "UPDATE DocumentosColor SET Activo = 1 WHERE IdDocumento = 4",
+         "UPDATE DocumentosColor SET Color = 'clBlue' WHERE IdDocumento = 4",
+         "DELETE FROM DocumentosColor WHERE IdDocumento = 4",
+         "SELECT Color || '/' || CAST(Activo AS VARCHAR(4)) FROM DocumentosColor WHERE IdDocumento = 4", "clYellow/1",
+         "clBlue/0"},
+        {"copia",
+         [&] {
+             CopiasDeImpresion copias(vm(), 1, 1);
+             CopiaImpresion c;
+             c.IdDocumento = 4;
+             c.CopiaNombre = QStringLiteral("Cliente");
+             c.Impresora = QStringLiteral("Documentos");
+             c.Cantidad = 1;
+             copiaActual = copias.agregar(c);
+             CopiaImpresion leida;
+             for (const CopiaImpresion &x : copias.copias(4))
+                 if (x.IdImpresion == copiaActual) leida = x;
+             return [this, leida] {
+                 CopiaImpresion c = leida;
+                 c.Cantidad = 3;
+                 return CopiasDeImpresion(vm(), 1, 1).modificar(leida, c);
+             };
+         },
+         "UPDATE DocumentosImpresiones SET Impresora = 'Recibos' WHERE IdImpresion = :id",
+         "UPDATE DocumentosImpresiones SET Cantidad = 2 WHERE IdImpresion = :id",
+         "DELETE FROM DocumentosImpresiones WHERE IdImpresion = :id",
+         "SELECT Impresora || '/' || CAST(Cantidad AS VARCHAR(4)) FROM DocumentosImpresiones WHERE IdImpresion = :id",
+         "Recibos/3", "Documentos/2"},
+    };
+    for (const Tipo &tipo : tipos)
+        for (int caso = 0; caso < 3; ++caso) {
+            SCOPED_TRACE(std::string(tipo.nombre) + " " + std::to_string(caso));
+            const auto grabar = tipo.leerYCambiar();
+            const db::Parametros id{{"id", QByteArray(tipo.nombre) == "tarea" ? tareaActual : copiaActual}};
+            const auto conId = [&](const char *sql) {
+                const QString texto = QString::fromLatin1(sql);
+                return texto.contains(QStringLiteral(":id")) ? id : db::Parametros{};
+            };
+            const char *sql[] = {tipo.otraColumna, tipo.mismaColumna, tipo.borrar};
+            otra->ejecutar(QString::fromLatin1(sql[caso]), conId(sql[caso]));
+            EXPECT_EQ(grabar(), caso == 0);
+            const QVariant fila = vm().valor(QString::fromLatin1(tipo.fila), conId(tipo.fila));
+            if (caso == 2)
+                EXPECT_FALSE(fila.isValid()) << fila.toString().toStdString();
+            else
+                EXPECT_EQ(fila.toString(), QString::fromUtf8(caso == 0 ? tipo.trasOtraColumna : tipo.trasMismaColumna));
+        }
+}
+
+// The task dialog refused because another workstation changed the task's text stays open with what
+// was typed, and says so; a task deleted meanwhile is not reported as saved.
+TEST_P(EspacioDeTrabajo_, LaTareaCambiadaEnOtraEstacionNoSeGrabaYElDialogoSigueAbierto) {
+    pruebas::MensajesDePrueba mensajes;
+    tdm.Sesion.Usuario = QStringLiteral("ana");
+    const auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    for (const char *sql : {"UPDATE ListaDeTareas SET Tarea = 'Visitar el banco'", "DELETE FROM ListaDeTareas"}) {
+        SCOPED_TRACE(sql);
+        Tarea t = ListaDeTareas::nueva(QStringLiteral("ana"), QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+        t.Texto = QStringLiteral("Llamar al banco");
+        const int id = *ListaDeTareas(vm()).grabar(t);
+        TfmDlgTarea dlg(tdm);
+        bool abierto = false;
+        mensajes.mostrados.clear();
+        mensajes.alEjecutar = [&](QDialog &d) {
+            auto &dialogo = static_cast<TfmDlgTarea &>(d);
+            dialogo.edTarea->setFocus();
+            QTest::keyClick(dialogo.edTarea, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(dialogo.edTarea, QStringLiteral(" a las diez"));
+            otra->ejecutar(QString::fromLatin1(sql));
+            QTest::mouseClick(dialogo.btGrabar, Qt::LeftButton);
+            abierto = dialogo.result() != QDialog::Accepted;
+            EXPECT_EQ(dialogo.edTarea->toPlainText(), QStringLiteral("Llamar al banco a las diez"));
+            return int(QDialog::Rejected);
+        };
+        dlg.Mostrar(false, id);
+        EXPECT_TRUE(abierto);
+        EXPECT_EQ(mensajes.textos(), QStringList{MensajeRegistroCambiado});
+        const QVariant queda =
+            vm().valor(QStringLiteral("SELECT Tarea FROM ListaDeTareas WHERE IdTarea = :id"), {{"id", id}});
+        EXPECT_NE(queda.toString(), QStringLiteral("Llamar al banco a las diez"));
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(EspacioDeTrabajo_);

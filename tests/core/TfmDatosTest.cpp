@@ -101,4 +101,36 @@ TEST_P(VentanaDatos, SinFilasEditarYBorrarDicenQueNoExisten) {
     EXPECT_EQ(ventana->windowTitle(), "Consultando Artículo");
 }
 
+// Another workstation renames the article while it is being edited here: the save is refused,
+// "Cancelar" (Escape) shows the other workstation's name, and a new edit of the name saves.
+TEST_P(VentanaDatos, CancelarTrasElRechazoMuestraLoDeLaOtraEstacionYLaNuevaEdicionGraba) {
+    const auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    const auto reescribir = [this](const char *texto) {
+        QTest::keyClick(ventana->nombre, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ventana->nombre, QString::fromUtf8(texto));
+    };
+    tecla(Qt::Key_F9);
+    ASSERT_EQ(ventana->windowTitle(), "Consultando Artículo");
+    tecla(Qt::Key_F2);
+    reescribir("abeja reina");
+    otra->ejecutar(QStringLiteral("UPDATE Articulos SET Nombre = 'avispa' WHERE IdArticulo = 1"));
+    tecla(Qt::Key_F9);
+    EXPECT_EQ(mensajes.textos(), QStringList{"Este registro fue modificado o borrado por otro usuario. Sus cambios no "
+                                             "fueron grabados."});
+    EXPECT_EQ(ventana->nombre->text(), "abeja reina");
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(ventana->windowTitle(), "Consultando Artículo");
+    EXPECT_EQ(ventana->nombre->text(), "avispa");
+
+    mensajes.mostrados.clear();
+    tecla(Qt::Key_F2);
+    reescribir("abeja reina");
+    tecla(Qt::Key_F9);
+    EXPECT_EQ(mensajes.textos(), QStringList{});
+    EXPECT_EQ(ventana->windowTitle(), "Consultando Artículo");
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT Nombre FROM Articulos WHERE IdArticulo = 1")).toString(),
+              "abeja reina");
+}
+
 VELMAR_EN_AMBOS_MOTORES(VentanaDatos);

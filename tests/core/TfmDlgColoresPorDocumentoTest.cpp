@@ -2,6 +2,7 @@
 // mode colours to the configuration file, and the document colour rows are stored by moving.
 #include "TfmDlgColoresPorDocumento.h"
 #include "ArchivoIni.h"
+#include "CambioDeFila.h"
 #include "ConDataModule.h"
 #include "ConfiguracionNoEscribible.h"
 #include "MensajesDePrueba.h"
@@ -169,6 +170,35 @@ TEST_P(DialogoColores, MoverGrabaLaFilaYCancelConservaLoYaGrabado) {
     otro.ckActivo->setChecked(true);
     otro.bbOK->click(); // OK stores the pending row
     EXPECT_EQ(filas().last(), QStringLiteral("16 Cotización clWhite 1"));
+}
+
+// Another workstation ticks "Activar:" for "Factura" while its colour is changed here: moving on
+// stores the colour and keeps the tick. When it changed the colour too, OK is refused before any
+// mode colour is applied, and the row shows the other workstation's colour.
+TEST_P(DialogoColores, LoQueOtraEstacionCambioEnLaFilaNoSePierdeYUnRechazoNoAplicaNada) {
+    const auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    const int modifica = tdm.ColorModifica;
+    TfmDlgColoresPorDocumento d(tdm);
+    elegir(QColor(0x11, 0x22, 0x33));
+    d.botonDe(d.cmbColor)->click();
+    otra->ejecutar(QStringLiteral("UPDATE DocumentosColor SET Activo = 1 WHERE IdDocumento = 4"));
+    d.sbSiguiente->click();
+    EXPECT_EQ(filas().first(), QStringLiteral("4 Factura $00332211 1"));
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+
+    d.sbAnterior->click();
+    elegir(QColor(255, 0, 0));
+    d.botonDe(d.cmbColor)->click();
+    otra->ejecutar(QStringLiteral("UPDATE DocumentosColor SET Color = 'clBlue' WHERE IdDocumento = 4"));
+    d.cmbEstilo->setCurrentText(QStringLiteral("Windows 95"));
+    d.bbOK->click();
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(mensajes.textos(), QStringList{MensajeRegistroCambiado});
+    EXPECT_EQ(tdm.ColorModifica, modifica);
+    EXPECT_FALSE(QFile::exists(tdm.CfgFile));
+    EXPECT_EQ(filas().first(), QStringLiteral("4 Factura clBlue 1"));
+    EXPECT_EQ(d.cmbColor->text(), QStringLiteral("clBlue"));
 }
 
 TEST_P(DialogoColores, SiElArchivoNoSeEscribeCancelDejaLosColoresComoEstaban) {

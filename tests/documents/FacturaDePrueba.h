@@ -32,6 +32,21 @@ inline std::optional<CambiosDePago> pagarTodo(Dinero monto) {
     return aplicarPagoDeMostrador(p);
 }
 
+// The cash term T0, the invoice's numbering with its mask and the fiscal series of type 01, and
+// 100 units of P1 in A1: what an invoice of a source document needs to be saved.
+inline void paraFacturarOrigen(db::Conexion &c) {
+    for (const char *sql :
+         {"INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, Cuotas) VALUES (1, 'T0', "
+          "'Contado', 0, 0)",
+          "UPDATE Documentos SET Numero = 100, Inc = 1, Mascarilla = 'FAC-######', NoEmiteNCF = 0 WHERE IdDocumento = "
+          "4",
+          "INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, Hasta, Numero, Minimo, "
+          "ProximoDesde, ProximoHasta) VALUES (1, 'A', '01', '001', '001', '01', 1, 90000000, 0, 0, 0, 0)",
+          "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
+          "VALUES (1, 'A1', 'P1', 100, 0, 0)"})
+        c.ejecutar(QString::fromLatin1(sql));
+}
+
 // A work line of `producto` without discount or tax.
 inline void lineaDeTrabajo(db::Conexion &c, int idDocumento, int idTrabajo, int n, const QString &producto,
                            int cantidad, int unidad, Dinero valor) {

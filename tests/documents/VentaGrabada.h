@@ -50,8 +50,8 @@ inline bool correoDePrueba(Sesion &s, const QString &carpeta) {
 }
 
 // Saves a cash sale of C1 of kind `idDocumento` (4 or 27) with those lines, paid at the counter.
-inline ResultadoDeGrabacion grabarVenta(db::Conexion &c, int idDocumento, const std::vector<LineaVendida> &lineas) {
-    const Sesion s = facturas::sesion();
+inline ResultadoDeGrabacion grabarVenta(db::Conexion &c, int idDocumento, const std::vector<LineaVendida> &lineas,
+                                        const Sesion &s = facturas::sesion()) {
     const int id = FilasDeTrabajo(c, s).nuevoDocumento(idDocumento, facturas::fecha);
     c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdContacto = 'C1', ContactoNombre = 'Colmado Ñandú', "
                               "IdVendedor = 'V1', IdTermino = 'T0', TipoCF = '01' WHERE IdTransaccion = :id"),

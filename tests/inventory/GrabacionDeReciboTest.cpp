@@ -9,6 +9,7 @@
 #include "DocumentoDeAplicacion.h"
 #include "FilasDeTrabajo.h"
 #include "GrabacionDeAjuste.h"
+#include "GrabacionDeOrden.h"
 #include "LineaDePrueba.h"
 #include "ProductosDeCompra.h"
 #include "SerieFiscalDePrueba.h"
@@ -1137,3 +1138,55 @@ TEST_P(GrabarRecibo, PagosASuplidorMientrasOtrasEstacionesEditanYAnulanRecibos) 
 }
 
 VELMAR_EN_AMBOS_MOTORES(GrabarRecibo);
+
+// A purchase order loaded for modification at this workstation, then received in part at another:
+// the order's save reads what was received under its own lock, so its quantity cannot go below
+// what came in, and a quantity above it saves keeping the received units and what stays on order.
+TEST_P(GrabarRecibo, UnaOrdenCargadaAntesDeUnRecibidoSeGrabaSinPerderLoRecibido) {
+    ComprobarInvariantes invariantes(cx());
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    const Sesion s = sesionDeCompras();
+    // Past the orders the fixture wrote by hand.
+    cx().ejecutar(QStringLiteral(
+        "UPDATE UltimosId SET IdOrden = 10, IdOrdenDetalle = 10 WHERE IdCompania = 1 AND IdSucursal = 1"));
+    const Fila cabeceraDeOrden{
+        {"IdContacto", "S1"}, {"IdMoneda", "RD"}, {"IdTermino", "CREDITO"}, {"Fecha", QDate(2026, 3, 1)}};
+    const Fila lineaDeOrden{
+        {"IdAlmacen", "01"}, {"IdProducto", "P1"}, {"Cantidad", v(Dinero(5))}, {"Unidad", v(Dinero(1))}};
+    const auto nueva = GrabacionDeOrden(cx(), s).grabar(cabeceraDeOrden, {lineaDeOrden}, std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<GrabacionDeOrden::Grabada>(nueva));
+    const int orden = std::get<GrabacionDeOrden::Grabada>(nueva).IdOrden;
+    const auto cargada = GrabacionDeOrden(cx(), s).cargar(orden);
+    ASSERT_TRUE(cargada);
+    const int detalle = cargada->second.front().value(QStringLiteral("IdOrdenDetalle")).toInt();
+
+    // The other workstation receives three of the five.
+    const auto g = recibo(otra.get())
+                       .grabar(conOrden(cabecera(), orden), {deOrden(linea("P1", 3, "Unidad", 1, "6"), detalle, orden)},
+                               {}, 990, std::nullopt, {});
+    ASSERT_TRUE(g.rechazo.isEmpty()) << g.rechazo.toStdString();
+    const auto recibidoDeOrden = [&] {
+        return leer(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrden = :o"), {{"o", orden}});
+    };
+    ASSERT_EQ(recibidoDeOrden(), Dinero(3));
+
+    const auto grabarCon = [&](int cantidad) -> QString {
+        Fila h = cargada->first;
+        for (auto i = cabeceraDeOrden.cbegin(); i != cabeceraDeOrden.cend(); ++i)
+            h.insert(i.key(), i.value());
+        std::vector<Fila> lineas = cargada->second;
+        lineas.front().insert(QStringLiteral("Cantidad"), v(Dinero(cantidad)));
+        const auto r = GrabacionDeOrden(cx(), s).grabar(
+            h, lineas, orden, cargada->first.value(QStringLiteral("MarcaDeCambio")).toString());
+        if (const auto *rechazo = std::get_if<RechazoDeEstado>(&r)) return rechazo->mensaje;
+        return {};
+    };
+    const Dinero pendienteAntes = existencia("TrasOrden", "P1");
+    EXPECT_EQ(grabarCon(2), GrabacionDeOrden::MensajeMenorQueRecibido);
+    EXPECT_EQ(recibidoDeOrden(), Dinero(3));
+    EXPECT_EQ(grabarCon(6), QString());
+    EXPECT_EQ(recibidoDeOrden(), Dinero(3));
+    EXPECT_EQ(existencia("TrasOrden", "P1"), pendienteAntes + Dinero(1)) << "six ordered, three received";
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}

@@ -1,10 +1,15 @@
 // The order family's documents loaded at one workstation and changed, voided or posted at another
 // before the first one saves: the save is refused and writes nothing.
 #include "CambioEntreEstaciones.h"
+#include "AnulacionYModificacion.h"
+#include "CalculoDePrueba.h"
+#include "CargaDeDocumento.h"
 #include "ComprobarInvariantes.h"
 #include "Conduce.h"
 #include "Cotizacion.h"
 #include "EstadoDeDocumento.h"
+#include "FacturaDePrueba.h"
+#include "MensajesDePrueba.h"
 #include "OrdenDeVenta.h"
 #include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
@@ -215,6 +220,92 @@ TEST_P(CambioEntreEstaciones, UnaAnulacionDeLoCambiadoDesdeSuBusquedaNoEscribe) 
             for (int i = 0; i < antes->count(); ++i)
                 EXPECT_EQ(despues->value(i), antes->value(i)) << antes->fieldName(i).toStdString();
             EXPECT_EQ(lineas(), lineasAntes) << "the lines keep their quantities and amounts";
+            EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+        }
+}
+
+namespace {
+
+// What the other workstation does to the invoice made from the source after this one loaded it.
+enum class Factura { Graba, Modifica, Anula };
+
+// The invoice of every pending line of source `id` at workstation `c`, saved; its id.
+int facturarOrigen(db::Conexion &c, int idDocumentoOrigen, int id) {
+    const Sesion s = pruebas::facturas::sesion();
+    DocumentoVenta factura(c, s, perfilFactura, pruebas::facturas::fecha);
+    factura.nuevoDocumento();
+    const ResultadoCarga carga =
+        CargaDeDocumento(c, factura, pruebas::calculoDePrueba).CargarDocumento(id, idDocumentoOrigen);
+    if (!carga.encontrado) throw std::runtime_error("sin origen");
+    c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdVendedor = 'V1', TipoCF = '01' WHERE IdTransaccion = :t"),
+               {{"t", carga.IdTransaccion}});
+    const ResultadoDeGrabacion r =
+        GrabacionDeFactura(c, s, pruebas::calculoDePrueba).grabar(pruebas::facturas::solicitud(carga.IdTransaccion));
+    if (!r.grabado) throw std::runtime_error(r.rechazo.toStdString());
+    return r.IdTransaccion;
+}
+
+} // namespace
+
+// A quotation, order or delivery note of three units loaded for modification (and found for a
+// void) at this workstation; the other one then invoices it, or changes or voids the invoice it
+// already made of it, which writes the received quantity of the source's line. This
+// workstation's save and void of its stale copy are refused and the line keeps what the invoice
+// left: the same goods are never invoiced twice, nor lost for invoicing.
+TEST_P(CambioEntreEstaciones, LoQueUnaFacturaRecibioDeSuOrigenNoSeDeshace) {
+    pruebas::MensajesDePrueba mensajes;
+    pruebas::facturas::paraFacturarOrigen(cx());
+    cx().ejecutar(QStringLiteral("UPDATE Clientes SET IdTermino = 'T0', LimiteCredito = 0"));
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    const struct {
+        Factura factura;
+        const char *recibido; // what the source's line keeps
+    } casos[] = {{Factura::Graba, "3"}, {Factura::Modifica, "2"}, {Factura::Anula, "0"}};
+    for (const Tipo &tipo : tipos)
+        for (const auto &caso : casos) {
+            SCOPED_TRACE(std::string(tipo.nombre) + " " + std::to_string(int(caso.factura)));
+            Estacion esta = tipo.abrir(cx());
+            const int id = grabarNuevo(esta, cx());
+            const ClaveDocumento clave = esta.documento().claveGuardada(id);
+            int factura = 0;
+            if (caso.factura != Factura::Graba) factura = facturarOrigen(*otra, tipo.IdDocumento, id);
+            // This workstation's load and the void's search.
+            esta.nuevo();
+            ASSERT_TRUE(esta.cargar(id));
+            esta.documento().grabarEncabezado({{QStringLiteral("Referencia"), QStringLiteral("Tarde")}});
+            const auto marca = EstadoDeDocumento(cx(), TablaConEstado::ordenes()).marca(clave);
+
+            const Sesion s = pruebas::facturas::sesion();
+            if (caso.factura == Factura::Graba) {
+                facturarOrigen(*otra, tipo.IdDocumento, id);
+            } else if (caso.factura == Factura::Modifica) {
+                const int trabajo = FilasDeTrabajo(*otra, s).cargarDocumento(4, factura);
+                otra->ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 2, Total = 2 * Valor, "
+                                              "eCantidad = 1 WHERE IdTransaccion = :w"),
+                               {{"w", trabajo}});
+                const ResultadoDeGrabacion r = GrabacionDeFactura(*otra, s, pruebas::calculoDePrueba)
+                                                   .grabar(pruebas::facturas::solicitud(trabajo, factura));
+                ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+            } else {
+                ASSERT_EQ(AnulacionYModificacion(*otra, s, 4).AnularDocumento(factura, std::nullopt), std::nullopt);
+            }
+            const auto recibido = [&] {
+                return Dinero::desdeVariant(
+                    cx().valor(QStringLiteral("SELECT COALESCE(rCantidad, 0) FROM OrdenesDetalle WHERE IdOrden = :o"),
+                               {{"o", id}}));
+            };
+            const Dinero esperado = *Dinero::desdeTexto(QString::fromLatin1(caso.recibido));
+            ASSERT_EQ(recibido(), esperado);
+
+            const auto r = esta.grabar();
+            EXPECT_EQ(std::holds_alternative<QString>(r) ? std::get<QString>(r) : QString(), modificado);
+            EXPECT_EQ(recibido(), esperado);
+            const auto anulada = esta.anular(id, marca);
+            EXPECT_EQ(anulada ? anulada->mensaje : QString(), modificado);
+            EXPECT_EQ(guardado("Status", tipo.IdDocumento, id).toString(), QStringLiteral("A"));
+            EXPECT_EQ(recibido(), esperado);
             EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
         }
 }

@@ -187,15 +187,7 @@ TEST_P(ConducePrueba, ImportarFacturaCopiaClienteMonedaLineasYComentarioConSuEnl
 // either. The note's line counts what the invoice received of it, and gets it back at the void.
 TEST_P(ConducePrueba, UnaFacturaDesdeUnConduceMueveLaExistenciaUnaSolaVezYSuAnulacionLaDevuelve) {
     pruebas::MensajesDePrueba mensajes;
-    cx().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, "
-                                 "Cuotas) VALUES (1, 'T0', 'Contado', 0, 0)"));
-    cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 100, Inc = 1, Mascarilla = 'FAC-######', NoEmiteNCF = "
-                                 "0 WHERE IdDocumento = 4"));
-    cx().ejecutar(QStringLiteral("INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, Hasta, "
-                                 "Numero, Minimo, ProximoDesde, ProximoHasta) VALUES (1, 'A', '01', '001', '001', "
-                                 "'01', 1, 90000000, 0, 0, 0, 0)"));
-    cx().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
-                                 "Reserva, TrasOrden) VALUES (1, 'A1', 'P1', 100, 0, 0)"));
+    pruebas::facturas::paraFacturarOrigen(cx());
     cx().ejecutar(QStringLiteral("UPDATE Companias SET ConReservaEnInventario = 1"));
     cx().ejecutar(QStringLiteral("UPDATE Clientes SET LimiteCredito = 0, IdTermino = 'T0'"));
     const pruebas::ComprobarInvariantes invariantes(cx());

@@ -2,11 +2,17 @@
 // window and used with clicks: their lists by filter, the blinking notice and the decisions.
 #include "../core/ConVentanaPrincipal.h"
 #include "../documents/VentaGrabada.h"
+#include "AnulacionYModificacion.h"
 #include "ArbolDeGrupos.h"
 #include "CajaCodigo.h"
 #include "CajaFecha.h"
+#include "CambioEntreEstaciones.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
+#include "ComprobarInvariantes.h"
+#include "DespachoTransportista.h"
+#include "EstadoDeDocumento.h"
+#include "MarcaDeVerificacion.h"
 #include "TfmAprobacionDeOrdenes.h"
 #include "TfmConsPedidosDelDia.h"
 #include "TfmConsultaCuentas.h"
@@ -793,5 +799,87 @@ TEST_P(Colas, CxcAbreLaConsultaDelClienteDeLaOrden) {
         EXPECT_EQ(consulta != nullptr, permitido);
         EXPECT_EQ(mensajes.textos(), permitido ? QStringList() : QStringList{"Acceso negado."});
         if (consulta) { EXPECT_EQ(consulta->codigo(), QStringLiteral("C1")); }
+    }
+}
+
+// An invoice of three units loaded for modification, and found for a void, at a second workstation;
+// this one then counts its line at dispatch, marks it verified, lists it in a carrier dispatch or
+// notifies it from the queue. The second workstation's stale modification and void are refused:
+// the count, the marks and the status stay, and what the mark released is not released again.
+TEST_P(Colas, LoQueElDespachoYLaColaEscribenEnUnaFacturaNoLoDeshaceOtraEstacion) {
+    enum class Aqui { Notifica, Cuenta, Verifica, Despacha };
+    auto estacion = base().otraConexion();
+    ASSERT_TRUE(estacion);
+    cx().ejecutar(QStringLiteral("INSERT INTO Transportistas (IdCompania, IdTransportista, TransportistaNombre) VALUES "
+                                 "(1, 'TR1', 'Transportes Uno')"));
+    cx().ejecutar(QStringLiteral("UPDATE Companias SET ConReservaEnInventario = 1"));
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    Sesion s = pruebas::facturas::sesion();
+    s.ConReservaEnInventario = true;
+    for (const Aqui aqui : {Aqui::Notifica, Aqui::Cuenta, Aqui::Verifica, Aqui::Despacha}) {
+        SCOPED_TRACE(int(aqui));
+        const ResultadoDeGrabacion venta = pruebas::grabarVenta(cx(), 4, {{"P1", 3, "10"}}, s);
+        ASSERT_TRUE(venta.grabado) << venta.rechazo.toStdString();
+        const int id = venta.IdTransaccion;
+        const int trabajo = FilasDeTrabajo(*estacion, s).cargarDocumento(4, id);
+        estacion->ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 2, Total = 2 * Valor, "
+                                          "eCantidad = 1 WHERE IdTransaccion = :w"),
+                           {{"w", trabajo}});
+        const auto marca = EstadoDeDocumento(*estacion, TablaConEstado::transacciones()).marca({1, 1, 4, id});
+
+        const FacturaAVerificar f{1, 1, 4, id};
+        const int linea =
+            cx().valor(QStringLiteral("SELECT IdTransaccionDetalle FROM TransaccionesDetalle WHERE IdTransaccion = :t"),
+                       {{"t", id}})
+                .toInt();
+        if (aqui == Aqui::Notifica) {
+            auto *w = abrir<TfmNotificacionFacturasPendientesDeVerificacion>(224);
+            ASSERT_TRUE(w);
+            ASSERT_EQ(w->lista->rowCount(), 1);
+            mensajes.respuestas = {QMessageBox::No};
+            clicEnBarra(w, w->dxNotificado);
+            cerrar(w);
+            ASSERT_EQ(statusFactura(id), QStringLiteral("O"));
+        } else {
+            ASSERT_TRUE(escribirConteo(cx(), f, {{linea, Dinero(3)}}));
+            if (aqui != Aqui::Cuenta)
+                ASSERT_TRUE(marcarVerificada(cx(), f, QStringLiteral("Ana"), QDate(2026, 3, 2), true));
+            if (aqui == Aqui::Despacha) {
+                DespachoTransportista despacho(cx(), s);
+                std::vector<LineaDeDespacho> lista;
+                const auto l = despacho.buscarFactura(1, 4, QString::number(venta.Numero), lista);
+                ASSERT_TRUE(std::holds_alternative<LineaDeDespacho>(l));
+                lista.push_back(std::get<LineaDeDespacho>(l));
+                CabeceraDeDespacho cabecera;
+                cabecera.Fecha = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+                cabecera.IdTransportista = QStringLiteral("TR1");
+                cabecera.TransportistaNombre = QStringLiteral("Transportes Uno");
+                ASSERT_TRUE(std::holds_alternative<DespachoTransportista::Grabado>(despacho.Grabar(cabecera, lista)));
+            }
+        }
+        // What the other workstation's stale copy would write back or release again.
+        const auto huella = [&] {
+            return cx()
+                .valor(QStringLiteral("SELECT H.Status || '/' || COALESCE(H.VerificadoPor, '') || '/' || "
+                                      "COALESCE(H.DespachadoPor, '') || '/' || CAST(D.Cantidad AS VARCHAR(40)) || '/' "
+                                      "|| CAST(D.vCantidad AS VARCHAR(40)) || '/' || CAST(E.Reserva AS VARCHAR(40)) || "
+                                      "'/' || CAST(E.Existencia AS VARCHAR(40)) FROM Transacciones H JOIN "
+                                      "TransaccionesDetalle D ON D.IdTransaccion = H.IdTransaccion JOIN "
+                                      "InventarioExistencias E ON E.IdProducto = D.IdProducto AND E.IdAlmacen = "
+                                      "D.IdAlmacen WHERE H.IdTransaccion = :t"),
+                       {{"t", id}})
+                .toString();
+        };
+        const QString antes = huella();
+        const ResultadoDeGrabacion r = GrabacionDeFactura(*estacion, s, pruebas::calculoDePrueba)
+                                           .grabar(pruebas::facturas::solicitud(trabajo, id));
+        EXPECT_FALSE(r.grabado);
+        EXPECT_EQ(r.rechazo, pruebas::cambio::modificado);
+        EXPECT_EQ(huella(), antes);
+        const auto anulada = AnulacionYModificacion(*estacion, s, 4).AnularDocumento(id, marca);
+        ASSERT_TRUE(anulada);
+        EXPECT_EQ(anulada->mensaje, pruebas::cambio::modificado);
+        EXPECT_EQ(huella(), antes);
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
     }
 }
