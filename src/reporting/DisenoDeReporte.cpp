@@ -105,13 +105,8 @@ Diseno disenoDeReporte(const DisenoReporte &d) {
         }
         for (const QString &s : g.sumas) {
             const Marco m = lugar.value(s.toLower(), {px, 0, 22, 4});
-            // A quantity's total prints as its lines do.
-            QString formato = FormatoDinero;
-            for (const ColumnaReporte &col : d.columnas)
-                if (col.campo.compare(s, Qt::CaseInsensitive) == 0 && col.formato == FormatoCantidad)
-                    formato = FormatoCantidad;
             c.suma(s, {m.x, 1, m.ancho, 4}, QStringLiteral("gr") + (g.reinicio.isEmpty() ? g.campo : g.reinicio))
-                .formato(formato)
+                .formato(FormatoDinero)
                 .derecha()
                 .negrita();
         }

@@ -321,7 +321,7 @@ TEST(RegistrosFiscales, ArchivoEnteroEnLatin1ConCrLf) {
     const ArchivoFiscal malo =
         armarArchivoFiscal({608, QStringLiteral("101010101"), QStringLiteral("2008"), 2, {}}, {anulada, ancha});
     EXPECT_TRUE(malo.bytes.isEmpty());
-    EXPECT_EQ(malo.error, QStringLiteral("La fila 2, columna Tipo_Anulacion, no cabe en 2 caracteres."));
+    EXPECT_EQ(malo.error, QStringLiteral("La fila 2, columna Tipo de Anulación, no cabe en 2 caracteres."));
 }
 
 TEST(RegistrosFiscales, NombresYGuardadoEntero) {
