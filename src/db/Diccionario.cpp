@@ -26,6 +26,17 @@ QString pasoATexto(Paso paso) {
     return paso % 10 == 0 ? QString::number(paso / 10) : QStringLiteral("%1.%2").arg(paso / 10).arg(paso % 10);
 }
 
+Columna Columna::en(Paso hasta) const {
+    Columna r = *this;
+    if (hasta < ensanchadaEn) {
+        r.tipo = tipoAnterior;
+        r.largo = largoAnterior;
+        r.precision = precisionAnterior;
+        r.escala = escalaAnterior;
+    }
+    return r;
+}
+
 const Columna *Tabla::columna(const QString &n) const {
     for (const Columna &c : columnas)
         if (c.nombre.compare(n, Qt::CaseInsensitive) == 0) return &c;
@@ -218,6 +229,19 @@ void leerTablas(const QString &archivo, const QStringList &lineas, Diccionario &
                 bool ok = false;
                 c.paso = pasoDesdeTexto(p[k].mid(1), &ok);
                 if (!ok) fallo(archivo, i + 1, QStringLiteral("paso inválido"));
+            } else if (const qsizetype a = p[k].indexOf(u'@'); a > 0) {
+                // "tipo@paso": the type the column takes at that step.
+                Columna nueva = c;
+                const bool tipo = leerTipo(p[k].left(a), nueva);
+                bool ok = false;
+                nueva.ensanchadaEn = pasoDesdeTexto(p[k].mid(a + 1), &ok);
+                if (!tipo || !ok || nueva.ensanchadaEn <= c.paso)
+                    fallo(archivo, i + 1, QStringLiteral("cambio de tipo inválido en %1").arg(c.nombre));
+                nueva.tipoAnterior = c.tipo;
+                nueva.largoAnterior = c.largo;
+                nueva.precisionAnterior = c.precision;
+                nueva.escalaAnterior = c.escala;
+                c = nueva;
             } else
                 fallo(archivo, i + 1, QStringLiteral("palabra desconocida: %1").arg(p[k]));
         }

@@ -38,6 +38,14 @@ struct Columna {
     bool requerido = false;
     QString defecto; // SQL literal as written, or "ahora"
     Paso paso = 0;
+    // A column widened by a later step ("numerico(18,0) ... dinero@11.9"): the step, and the type
+    // it had before it. The fields above hold the type it has from that step on.
+    Paso ensanchadaEn = 0;
+    TipoColumna tipoAnterior = TipoColumna::Entero;
+    int largoAnterior = 0, precisionAnterior = 0, escalaAnterior = 0;
+
+    // The column as it stands once step `paso` has run.
+    Columna en(Paso paso) const;
 };
 
 struct Referencia {

@@ -184,7 +184,7 @@ void Esquema::crearTabla(const Tabla &t, Paso hasta) {
     bool tieneIdentidad = false;
     for (const Columna &c : t.columnas) {
         if (c.paso > construida) continue;
-        partes << definicionColumna(c, false);
+        partes << definicionColumna(c.en(hasta), false);
         tieneIdentidad = tieneIdentidad || c.tipo == TipoColumna::Identidad;
     }
     QList<const Columna *> agregadas;
@@ -193,7 +193,7 @@ void Esquema::crearTabla(const Tabla &t, Paso hasta) {
     std::stable_sort(agregadas.begin(), agregadas.end(),
                      [](const Columna *a, const Columna *b) { return a->paso < b->paso; });
     for (const Columna *c : agregadas)
-        partes << definicionAgregada(t, *c);
+        partes << definicionAgregada(t, c->en(hasta));
     // A declared key or unique comes only with its table: no step adds one to a table that exists.
     auto disponibles = [&](const QStringList &cols) {
         for (const QString &c : cols)
@@ -220,28 +220,35 @@ void Esquema::crearTabla(const Tabla &t, Paso hasta) {
 
 void Esquema::agregarColumna(const Tabla &t, const Columna &c) {
     if (existeColumna(t.nombre, c.nombre)) return;
-    if (c.tipo == TipoColumna::Identidad && esSqlite(cx_)) {
-        // SQLite cannot add a key column: rebuild the table with its new shape, keeping the rows.
-        QStringList anteriores;
-        QSqlQuery q = cx_.ejecutar(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{"t", t.nombre}});
-        while (q.next())
-            anteriores << q.value(0).toString();
-        q.finish();
-        for (const QString &n : anteriores)
-            if (!esIdentificador(n))
-                throw std::runtime_error("columna con nombre inválido en " + t.nombre.toStdString());
-        const QString temporal = t.nombre + QStringLiteral("_anterior");
-        for (int n = 1; n <= t.fragmentos.size(); ++n)
-            quitarIndiceFragmentoSqlite(cx_, t.nombre, n);
-        cx_.ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(t.nombre, temporal));
-        crearTabla(t, c.paso);
-        // Identifiers only: the table's own column names as the database lists them.
-        cx_.ejecutar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(t.nombre, unir(anteriores), temporal));
-        cx_.ejecutar(QStringLiteral("DROP TABLE %1").arg(temporal));
-        crearIndices(t, 0, c.paso);
-        return;
-    }
+    // SQLite cannot add a key column: the table is rebuilt with its new shape.
+    if (c.tipo == TipoColumna::Identidad && esSqlite(cx_)) return reconstruirSqlite(t, c.paso);
     cx_.ejecutar(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.nombre, definicionAgregada(t, c)));
+}
+
+void Esquema::ensancharColumna(const Tabla &t, const Columna &c) {
+    // SQLite cannot change a column's declared type: the table is rebuilt with it.
+    if (esSqlite(cx_)) return reconstruirSqlite(t, c.ensanchadaEn);
+    cx_.ejecutar(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(t.nombre, c.nombre, tipoSql(c)));
+}
+
+void Esquema::reconstruirSqlite(const Tabla &t, Paso paso) {
+    // The rows are kept.
+    QStringList anteriores;
+    QSqlQuery q = cx_.ejecutar(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{"t", t.nombre}});
+    while (q.next())
+        anteriores << q.value(0).toString();
+    q.finish();
+    for (const QString &n : anteriores)
+        if (!esIdentificador(n)) throw std::runtime_error("columna con nombre inválido en " + t.nombre.toStdString());
+    const QString temporal = t.nombre + QStringLiteral("_anterior");
+    for (int n = 1; n <= t.fragmentos.size(); ++n)
+        quitarIndiceFragmentoSqlite(cx_, t.nombre, n);
+    cx_.ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(t.nombre, temporal));
+    crearTabla(t, paso);
+    // Identifiers only: the table's own column names as the database lists them.
+    cx_.ejecutar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(t.nombre, unir(anteriores), temporal));
+    cx_.ejecutar(QStringLiteral("DROP TABLE %1").arg(temporal));
+    crearIndices(t, 0, paso);
 }
 
 void Esquema::crearReferenciasPosteriores(const Tabla &t, Paso paso) {
@@ -339,10 +346,11 @@ void Esquema::completarFragmentos() {
             if (existeTabla(t.nombre) && existeColumna(t.nombre, t.fragmentos[n - 1])) crearIndiceFragmento(cx_, t, n);
 }
 
-void Esquema::redondeoSqlite(const Tabla &t) {
+void Esquema::redondeoSqlite(const Tabla &t, Paso hasta) {
     if (!esSqlite(cx_)) return;
     QStringList condiciones, asignaciones, columnas;
-    for (const Columna &c : t.columnas) {
+    for (const Columna &columna : t.columnas) {
+        const Columna c = columna.en(hasta);
         if (!esNumerico(c.tipo) || !existeColumna(t.nombre, c.nombre)) continue;
         condiciones << QStringLiteral("NEW.%1 <> ROUND(NEW.%1, %2)").arg(c.nombre).arg(c.escala);
         asignaciones << QStringLiteral("%1 = ROUND(%1, %2)").arg(c.nombre).arg(c.escala);
@@ -367,7 +375,7 @@ void Esquema::crearHasta(Paso hasta) {
         if (t->paso > hasta) continue;
         crearTabla(*t, hasta);
         crearIndices(*t, 0, hasta);
-        redondeoSqlite(*t);
+        redondeoSqlite(*t, hasta);
     }
 }
 
@@ -382,13 +390,16 @@ void Esquema::aplicarPaso(Paso paso) {
                 if (c.paso == paso) {
                     agregarColumna(*t, c);
                     cambia = true;
+                } else if (c.ensanchadaEn == paso && c.paso < paso) {
+                    ensancharColumna(*t, c);
+                    cambia = true;
                 }
         } else {
             continue;
         }
         crearReferenciasPosteriores(*t, paso);
         crearIndices(*t, paso, paso);
-        if (cambia) redondeoSqlite(*t);
+        if (cambia) redondeoSqlite(*t, paso);
     }
 }
 

@@ -55,6 +55,10 @@ private:
     Paso pasoConstruccion(const Tabla &t, Paso hasta) const;
     void crearTabla(const Tabla &t, Paso hasta);
     void agregarColumna(const Tabla &t, const Columna &c);
+    // A column a step widens (Columna::ensanchadaEn) on a table that exists already.
+    void ensancharColumna(const Tabla &t, const Columna &c);
+    // SQLite: the table built again with its shape at `paso`, keeping its rows.
+    void reconstruirSqlite(const Tabla &t, Paso paso);
     struct Indice {
         QString nombre;
         Paso paso;
@@ -68,7 +72,7 @@ private:
     // The indexes that belong to the steps from `desde` to `hasta`.
     void crearIndices(const Tabla &t, Paso desde, Paso hasta);
     void crearReferenciasPosteriores(const Tabla &t, Paso paso);
-    void redondeoSqlite(const Tabla &t);
+    void redondeoSqlite(const Tabla &t, Paso hasta);
     QList<const Tabla *> enOrden() const;
     // The statement that creates the view from its current text.
     QString sentenciaVista(const Vista &v) const;

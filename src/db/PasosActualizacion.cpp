@@ -43,6 +43,23 @@ WHERE IdTransaccionLink IS NOT NULL
 ~
 )";
 
+// Received quantities in base units: what the linked receipts and invoices that are not void
+// brought, each line's quantity times its own unit. The rounded values the column held before
+// cannot be widened back. Work rows carry what their document had when it was loaded.
+const char *const recibidoEnUnidades = R"(
+UPDATE OrdenesDetalle SET rCantidad = COALESCE((
+  SELECT SUM(ROUND(d.Cantidad * COALESCE(d.Unidad, 1), 4)) FROM TransaccionesDetalle d JOIN Transacciones h
+    ON h.IdCompania = d.IdCompania AND h.IdSucursal = d.IdSucursal AND h.IdDocumento = d.IdDocumento
+    AND h.IdTransaccion = d.IdTransaccion
+  WHERE d.IdCompania = OrdenesDetalle.IdCompania AND d.IdSucursalLink = OrdenesDetalle.IdSucursal
+    AND d.IdDocumentoLink = OrdenesDetalle.IdDocumento AND d.IdTransaccionLink = OrdenesDetalle.IdOrden
+    AND d.IdTransaccionDetalleLink = OrdenesDetalle.IdOrdenDetalle AND COALESCE(h.Status, 'A') <> 'N'), 0)
+~
+UPDATE OrdenesDetalleTemp SET rCantidad = ROUND(rCantidad * CASE WHEN rUnidad > 0 THEN rUnidad ELSE
+  COALESCE(Unidad, 1) END, 4) WHERE rCantidad <> 0
+~
+)";
+
 const char *const paso46 = R"(
 INSERT INTO SuplidoresTipos (IdSuplidorTipo) SELECT 'Internacional' WHERE NOT EXISTS (SELECT 1 FROM SuplidoresTipos WHERE IdSuplidorTipo = 'Internacional')
 ~
@@ -180,6 +197,7 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         {115, 115, "20080318", "IdOrdenLink", ""},
         {116, 116, "20080322", "VW_WebUsuarios", ""},
         {117, 117, "20080506", "VW_Productos", ""},
+        {119, 119, "20080601", "Cantidades recibidas en unidades", recibidoEnUnidades},
     };
     return pasos;
 }

@@ -326,19 +326,20 @@ void CargaDeDocumento::importarLineas(int idOrden, int idDocumentoOrigen, const 
     // The quantity still to deliver, and amounts that fit it.
     struct Linea {
         int id;
-        Dinero Cantidad, rCantidad, Valor, pctDescuento, Descuento, Impuesto;
+        Dinero Cantidad, rCantidad, Valor, pctDescuento, Descuento, Impuesto, Unidad;
         bool ConImpuesto;
     };
     std::vector<Linea> lineas;
     for (QSqlQuery q = cx_.ejecutar(QStringLiteral("SELECT T.IdOrdenDetalle, T.Cantidad, T.rCantidad, T.Valor, "
-                                                   "T.PctDescuento, T.Descuento, T.Impuesto, T.ConImpuesto FROM "
-                                                   "OrdenesDetalle T") +
+                                                   "T.PctDescuento, T.Descuento, T.Impuesto, T.ConImpuesto, T.Unidad "
+                                                   "FROM OrdenesDetalle T") +
                                         delOrigen,
                                     clave);
          q.next();)
         lineas.push_back({q.value(0).toInt(), Dinero::desdeVariant(q.value(1)), Dinero::desdeVariant(q.value(2)),
                           Dinero::desdeVariant(q.value(3)), Dinero::desdeVariant(q.value(4)),
-                          Dinero::desdeVariant(q.value(5)), Dinero::desdeVariant(q.value(6)), q.value(7).toInt() != 0});
+                          Dinero::desdeVariant(q.value(5)), Dinero::desdeVariant(q.value(6)),
+                          Dinero::desdeVariant(q.value(8)), q.value(7).toInt() != 0});
     const int escala = destino.columna(QStringLiteral("Total"))->escala;
     for (const Linea &l : lineas) {
         ImportesDeLinea importes;
@@ -346,8 +347,10 @@ void CargaDeDocumento::importarLineas(int idOrden, int idDocumentoOrigen, const 
         if (l.rCantidad == Dinero()) {
             importes = {l.Descuento, l.Impuesto, l.Cantidad * l.Valor - l.Descuento + l.Impuesto};
         } else {
-            // Received beyond the ordered quantity leaves nothing to deliver, never a negative line.
-            cantidad = std::max(Dinero(), l.Cantidad - l.rCantidad);
+            // What was received is kept in base units; received beyond the ordered quantity leaves
+            // nothing to deliver, never a negative line.
+            const Dinero enUnidad = l.Unidad.esCero() ? l.rCantidad : l.rCantidad / l.Unidad;
+            cantidad = std::max(Dinero(), l.Cantidad - enUnidad);
             importes = calcularLinea_({cantidad, l.Valor, l.pctDescuento, l.ConImpuesto, pctImpuesto});
         }
         // PendienteDeOrigen keeps what the source still had to deliver, so the save can tell whether

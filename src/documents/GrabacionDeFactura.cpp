@@ -475,11 +475,11 @@ void GrabacionDeFactura::verificarOrigen(const SolicitudDeGrabacion &s) {
     struct Importada {
         QString producto;
         QVariant sucursal, documento, orden, linea;
-        Dinero pendiente;
+        Dinero pendiente, cantidad, unidad;
     };
     std::vector<Importada> importadas;
     cx_.recorrer(QStringLiteral("SELECT T.IdProducto, T.IdSucursalLink, T.IdDocumentoLink, T.IdTransaccionLink, "
-                                "T.IdTransaccionDetalleLink, T.PendienteDeOrigen FROM ") +
+                                "T.IdTransaccionDetalleLink, T.PendienteDeOrigen, T.Cantidad, T.Unidad FROM ") +
                      lineasDeTrabajo(QStringLiteral(" AND T.Cantidad > 0 AND T.PendienteDeOrigen > 0 AND "
                                                     "T.IdTransaccionDetalleLink IS NOT NULL AND T.IdDocumentoLink IS "
                                                     "NOT NULL")) +
@@ -487,24 +487,29 @@ void GrabacionDeFactura::verificarOrigen(const SolicitudDeGrabacion &s) {
                                     "T.IdTransaccionDetalleLink"),
                  trabajoP(s), [&](const QSqlQuery &q) {
                      importadas.push_back({q.value(0).toString(), q.value(1), q.value(2), q.value(3), q.value(4),
-                                           Dinero::desdeVariant(q.value(5))});
+                                           Dinero::desdeVariant(q.value(5)), Dinero::desdeVariant(q.value(6)),
+                                           Dinero::desdeVariant(q.value(7))});
                  });
-    // The row is locked until the commit by the same statement that re-reads what it has pending,
-    // so a second save of the same source waits here and then sees the first one's quantities.
-    const QString pendiente =
-        cx_.dialecto().redondear(QStringLiteral("COALESCE(Cantidad, 0) - COALESCE(rCantidad, 0)"));
-    for (const Importada &l : importadas)
-        if (cx_.modificar(QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = COALESCE(rCantidad, 0) WHERE "
-                                         "IdCompania = :c AND IdSucursal = :ls AND IdDocumento = :ld AND IdOrden = "
-                                         ":lt AND IdOrdenDetalle = :ldt AND %1 >= :p")
-                              .arg(pendiente),
-                          {{"c", sesion_.IdCompania},
-                           {"ls", l.sucursal},
-                           {"ld", l.documento},
-                           {"lt", l.orden},
-                           {"ldt", l.linea},
-                           {"p", l.pendiente}}) != 1)
-            throw RechazoEnLaGrabacion(origenTomado(l.producto));
+    for (const Importada &l : importadas) {
+        const db::Parametros linea{
+            {"c", sesion_.IdCompania}, {"ls", l.sucursal}, {"ld", l.documento}, {"lt", l.orden}, {"ldt", l.linea}};
+        const QString donde = QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :ls AND IdDocumento = :ld AND "
+                                             "IdOrden = :lt AND IdOrdenDetalle = :ldt");
+        // Locked until the commit before what it has pending is read: a second save of the same
+        // source waits here and then sees the first one's quantities.
+        cx_.modificar(QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = COALESCE(rCantidad, 0)") + donde, linea);
+        const auto f =
+            cx_.primeraFila(QStringLiteral("SELECT Cantidad, Unidad, rCantidad FROM OrdenesDetalle") + donde, linea);
+        if (!f) throw RechazoEnLaGrabacion(origenTomado(l.producto));
+        // In base units, so that a line whose unit was changed after the import compares alike. Two
+        // invoices that share the line without overlapping both save; one that alone takes more
+        // than was pending still saves.
+        const Dinero factor = Dinero::desdeVariant(f->value(1));
+        const Dinero pendiente =
+            unidadesBase(Dinero::desdeVariant(f->value(0)), factor) - Dinero::desdeVariant(f->value(2));
+        const Dinero toma = std::min(unidadesBase(l.cantidad, l.unidad), unidadesBase(l.pendiente, factor));
+        if (pendiente < toma) throw RechazoEnLaGrabacion(origenTomado(l.producto));
+    }
 }
 
 void moverMarcaDeOrigenes(db::Conexion &c, int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,
@@ -535,31 +540,31 @@ void moverMarcaDeOrigenes(db::Conexion &c, int IdCompania, int IdSucursal, int I
 void moverRecibidoEnOrigen(db::Conexion &c, int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,
                            int signo) {
     struct Recibido {
-        Dinero cantidad;
-        QVariant unidad, factor, sucursal, documento, orden, linea;
+        Dinero unidades;
+        QVariant sucursal, documento, orden, linea;
     };
     std::vector<Recibido> recibidos;
-    c.recorrer(QStringLiteral("SELECT Cantidad, IdProductoUnidad, Unidad, IdSucursalLink, IdDocumentoLink, "
-                              "IdTransaccionLink, IdTransaccionDetalleLink FROM TransaccionesDetalle WHERE IdCompania "
-                              "= :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t AND "
-                              "IdTransaccionDetalleLink IS NOT NULL AND IdDocumentoLink IS NOT NULL"),
-               {{"c", IdCompania}, {"s", IdSucursal}, {"d", IdDocumento}, {"t", IdTransaccion}},
-               [&](const QSqlQuery &q) {
-                   recibidos.push_back({Dinero::desdeVariant(q.value(0)), q.value(1), q.value(2), q.value(3),
-                                        q.value(4), q.value(5), q.value(6)});
-               });
+    c.recorrer(
+        QStringLiteral("SELECT Cantidad, Unidad, IdSucursalLink, IdDocumentoLink, "
+                       "IdTransaccionLink, IdTransaccionDetalleLink FROM TransaccionesDetalle WHERE IdCompania "
+                       "= :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t AND "
+                       "IdTransaccionDetalleLink IS NOT NULL AND IdDocumentoLink IS NOT NULL"),
+        {{"c", IdCompania}, {"s", IdSucursal}, {"d", IdDocumento}, {"t", IdTransaccion}}, [&](const QSqlQuery &q) {
+            recibidos.push_back({unidadesBase(Dinero::desdeVariant(q.value(0)), Dinero::desdeVariant(q.value(1))),
+                                 q.value(2), q.value(3), q.value(4), q.value(5)});
+        });
+    // In base units: the source line keeps its own unit, whatever unit the invoice sold in.
     for (const Recibido &l : recibidos)
-        c.modificar(QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = COALESCE(rCantidad, 0) + :q, "
-                                   "rIdProductoUnidad = :u, Unidad = :f WHERE IdCompania = :c AND IdSucursal = :ls AND "
-                                   "IdDocumento = :ld AND IdOrden = :lt AND IdOrdenDetalle = :ldt"),
-                    {{"q", signo < 0 ? -l.cantidad : l.cantidad},
-                     {"u", l.unidad},
-                     {"f", l.factor},
-                     {"c", IdCompania},
-                     {"ls", l.sucursal},
-                     {"ld", l.documento},
-                     {"lt", l.orden},
-                     {"ldt", l.linea}});
+        c.modificar(
+            QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = COALESCE(rCantidad, 0) + :q WHERE IdCompania = "
+                           ":c AND IdSucursal = :ls AND IdDocumento = :ld AND IdOrden = :lt AND IdOrdenDetalle = "
+                           ":ldt"),
+            {{"q", signo < 0 ? -l.unidades : l.unidades},
+             {"c", IdCompania},
+             {"ls", l.sucursal},
+             {"ld", l.documento},
+             {"lt", l.orden},
+             {"ldt", l.linea}});
 }
 
 ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s) {

@@ -79,7 +79,8 @@ void moverMarcaDeOrigenes(db::Conexion &c, int IdCompania, int IdSucursal, int I
                           std::optional<int> idTrabajo = std::nullopt);
 
 // What the saved lines of a document received of the quotation, order or delivery-note lines they
-// came from: added to (`signo` +1) or taken back from (-1) each source line's rCantidad.
+// came from, in base units: added to (`signo` +1) or taken back from (-1) each source line's
+// rCantidad.
 void moverRecibidoEnOrigen(db::Conexion &c, int IdCompania, int IdSucursal, int IdDocumento, int IdTransaccion,
                            int signo);
 

@@ -3,6 +3,7 @@
 #include "ColumnasDeImpresion.h"
 #include "ConstructorDiseno.h"
 #include "ImpresionDeFactura.h"
+#include "ImpresionDeReciboDeMercancia.h"
 #include "ImpresionDocumento.h"
 #include "RegistroVentanas.h"
 #include "TDM.h"
@@ -10,6 +11,7 @@
 
 #include <QDialog>
 #include <QSqlRecord>
+#include <optional>
 
 namespace velmar {
 
@@ -429,9 +431,18 @@ std::unique_ptr<DocumentosEnSerie> ImpresionPorLote::paginar(const CriteriosDeLo
     documento.incorporado = etiqueta ? incorporadoEtiqueta() : incorporadoDocumento();
     documento.IdDocumento = c.IdDocumento;
     documento.titulo = titulo;
+    // A role that may not see costs gets the receipts as their own print gives them to it: the
+    // layout without costs ("ppRTransSC") and its lines.
+    std::optional<ImpresionDeReciboDeMercancia> sinCostos;
+    if (c.IdDocumento == 9 && !etiqueta && !tdm_.Sesion.PuedeVerCostos) {
+        sinCostos.emplace(tdm_.Velmar(), tdm_.Sesion);
+        documento.informe = sinCostos->informe();
+        documento.incorporado = sinCostos->incorporado();
+    }
     ImpresionDocumento impresion(tdm_);
     for (const DocumentoDeLote &d : BuscarDocumentos(c)) {
-        const std::unique_ptr<FilasEnMemoria> filas = leer(plantilla.texto, d);
+        const std::unique_ptr<FilasEnMemoria> filas =
+            sinCostos ? sinCostos->leer(d.IdDocumento, d.IdTransaccion) : leer(plantilla.texto, d);
         documento.lineas = filas.get();
         serie->agregar(impresion.paginar(documento));
     }

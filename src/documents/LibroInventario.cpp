@@ -255,19 +255,16 @@ void LibroInventario::verificarLinea(const QString &idAlmacen, const QString &id
     encolarCompra(idAlmacen, idProducto, ColumnaExistencia::Reserva, -vCantidad, false);
 }
 
-void LibroInventario::recibirEnOrden(int idSucursal, int idOrden, int idOrdenDetalle, Cantidad cantidad,
-                                     const QString &idProductoUnidad, Cantidad unidad) {
-    cx_.modificar(QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = COALESCE(rCantidad, 0) + :q, "
-                                 "rIdProductoUnidad = :u, rUnidad = :f WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                 "IdDocumento = :d AND IdOrden = :o AND IdOrdenDetalle = :l"),
-                  {{"q", cantidad},
-                   {"u", idProductoUnidad},
-                   {"f", unidad},
-                   {"c", idCompania_},
-                   {"s", idSucursal},
-                   {"d", documentoDeInventario::OrdenDeCompra},
-                   {"o", idOrden},
-                   {"l", idOrdenDetalle}});
+void LibroInventario::recibirEnOrden(int idSucursal, int idOrden, int idOrdenDetalle, Cantidad unidades) {
+    cx_.modificar(
+        QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = COALESCE(rCantidad, 0) + :q WHERE IdCompania = "
+                       ":c AND IdSucursal = :s AND IdDocumento = :d AND IdOrden = :o AND IdOrdenDetalle = :l"),
+        {{"q", unidades},
+         {"c", idCompania_},
+         {"s", idSucursal},
+         {"d", documentoDeInventario::OrdenDeCompra},
+         {"o", idOrden},
+         {"l", idOrdenDetalle}});
 }
 
 bool LibroInventario::ordenAbierta(int idSucursal, int idOrden) {
@@ -302,14 +299,14 @@ LibroInventario::PendienteDeOrden LibroInventario::pendienteDeOrden(int idSucurs
             (cx_.motor() == db::Motor::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString()),
         orden);
     if (!h || h->value(0).toString() == u"N" || !h->value(1).isNull()) return r;
-    cx_.recorrer(QStringLiteral("SELECT D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, D.rCantidad, D.rUnidad FROM "
+    cx_.recorrer(QStringLiteral("SELECT D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, D.rCantidad FROM "
                                 "OrdenesDetalle D JOIN Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = "
                                 "D.IdProducto WHERE P.ConInventario = 1 AND D.IdCompania = :c AND D.IdSucursal = :s "
                                 "AND D.IdDocumento = :d AND D.IdOrden = :o"),
                  orden, [&r](const QSqlQuery &q) {
                      const Cantidad pendiente =
                          unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3))) -
-                         unidadesBase(Dinero::desdeVariant(q.value(4)), Dinero::desdeVariant(q.value(5)));
+                         Dinero::desdeVariant(q.value(4));
                      if (pendiente > Cantidad()) r[{q.value(0).toString(), q.value(1).toString()}] += pendiente;
                  });
     return r;
@@ -336,8 +333,7 @@ bool LibroInventario::cerrarOrden(int idSucursal, int idOrden, const QString &us
                             "AND D.IdCompania = :c AND D.IdSucursal = :s AND D.IdDocumento = :d AND D.IdOrden = :o "
                             "GROUP BY D.IdAlmacen, D.IdProducto")
                  .arg(cx_.dialecto().redondear(
-                     QStringLiteral("COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0) - COALESCE(D.rCantidad, 0) * "
-                                    "COALESCE(D.rUnidad, 0)"))),
+                     QStringLiteral("COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0) - COALESCE(D.rCantidad, 0)"))),
              orden);
          q.next();) {
         const Cantidad pendiente = std::max(Dinero::desdeVariant(q.value(2)), Cantidad());

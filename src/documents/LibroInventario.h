@@ -132,10 +132,9 @@ public:
     // warehouse (the caller applies it only for lines whose sale reserved).
     void verificarLinea(const QString &idAlmacen, const QString &idProducto, Cantidad vCantidad);
 
-    // The received quantity of one order line: raised (or lowered, negative) by a receipt line's
-    // quantity, with the unit and factor of that receipt. Written at once.
-    void recibirEnOrden(int idSucursal, int idOrden, int idOrdenDetalle, Cantidad cantidad,
-                        const QString &idProductoUnidad, Cantidad unidad);
+    // The received quantity of one order line, kept in base units: raised (or lowered, negative)
+    // by a receipt line's base units. Written at once.
+    void recibirEnOrden(int idSucursal, int idOrden, int idOrdenDetalle, Cantidad unidades);
     // Whether the purchase order exists and has not been closed as received.
     bool ordenAbierta(int idSucursal, int idOrden);
     // Closes an open order as received by `usuario` on the server's date and queues the release of

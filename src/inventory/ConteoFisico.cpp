@@ -51,10 +51,11 @@ std::optional<QString> ConteoFisico::registrar(const QString &idAlmacen, const Q
     const QString asignar =
         modo == Modo::Sumar ? QStringLiteral("rCantidad = rCantidad + :q") : QStringLiteral("rCantidad = :q");
     // The book quantity is taken when the shelf is counted: what moved since the start is in it,
-    // so a sale made in between is not taken again as a shortage.
+    // so a sale made in between is not taken again as a shortage. A row counted again after its
+    // adjustment is a new count, to be adjusted in its turn.
     if (cx_.modificar(
-            QStringLiteral("UPDATE ConteoFisicoDetalle SET %1, sCantidad = COALESCE((%2), sCantidad) WHERE IdCompania "
-                           "= :c AND IdAlmacen = :a AND IdProducto = :p")
+            QStringLiteral("UPDATE ConteoFisicoDetalle SET %1, sCantidad = COALESCE((%2), sCantidad), Ajustado = 0 "
+                           "WHERE IdCompania = :c AND IdAlmacen = :a AND IdProducto = :p")
                 .arg(asignar, existenciaActual()),
             {{"q", QVariant::fromValue(base)}, {"c", sesion_.IdCompania}, {"a", idAlmacen}, {"p", idProducto}}) == 0)
         return QStringLiteral("El producto no está en el conteo de este almacén.");
@@ -86,9 +87,10 @@ int ConteoFisico::cargarEnSalida(int idTrabajo, const QString &idMoneda) {
                                          "END")
                               .arg(moneda, tasa);
     db::Transaccion t(cx_);
-    // A row nothing was counted for has none on the shelf now: its book quantity is today's.
+    // A row nothing was counted for has none on the shelf now: its book quantity is today's. An
+    // adjusted row is done with, whatever came in since.
     cx_.modificar(QStringLiteral("UPDATE ConteoFisicoDetalle SET sCantidad = COALESCE((%1), sCantidad) WHERE "
-                                 "IdCompania = :c AND rCantidad = 0")
+                                 "IdCompania = :c AND rCantidad = 0 AND Ajustado = 0")
                       .arg(existenciaActual()),
                   {{"c", sesion_.IdCompania}});
     cx_.modificar(
@@ -101,7 +103,7 @@ int ConteoFisico::cargarEnSalida(int idTrabajo, const QString &idMoneda) {
             "JOIN Productos P ON P.IdCompania = C.IdCompania AND P.IdProducto = C.IdProducto JOIN "
             "ProductosConversiones V ON V.IdCompania = C.IdCompania AND V.IdProducto = C.IdProducto AND "
             "V.IdProductoUnidad = C.IdProductoUnidad JOIN Monedas M ON M.IdCompania = C.IdCompania AND M.IdMoneda = "
-            "P.IdMonedaDeCompra WHERE C.IdCompania = :c AND C.sCantidad - C.rCantidad <> 0")
+            "P.IdMonedaDeCompra WHERE C.IdCompania = :c AND C.Ajustado = 0 AND C.sCantidad - C.rCantidad <> 0")
             .arg(documentoDeInventario::AjusteDeSalida)
             .arg(valor),
         p);
@@ -121,12 +123,17 @@ std::optional<QString> ConteoFisico::ajustar(db::Conexion &c, int idCompania, co
                                              const db::Parametros &trabajo) {
     db::Parametros p = trabajo;
     p.emplace_back("cc", idCompania);
-    // Conditional: of two adjustments imported from the same count, the second to save finds its
-    // differences adjusted and is refused.
-    if (c.modificar(QStringLiteral("UPDATE ConteoFisicoDetalle SET sCantidad = rCantidad WHERE IdCompania = :cc AND "
-                                   "sCantidad <> rCantidad AND IdRegistro IN (SELECT T.IdTransaccionDetalle FROM %1)")
-                        .arg(lineasDeTrabajo),
-                    p) == 0)
+    // Each count row is adjusted once, whatever import brings it: of two adjustments imported from
+    // the same count, the second to save finds one of its rows adjusted and is refused, even when
+    // the first left some of the rows out.
+    const QString filas = QStringLiteral("IdCompania = :cc AND IdRegistro IN (SELECT T.IdTransaccionDetalle FROM %1)")
+                              .arg(lineasDeTrabajo);
+    const int ajustadas = c.modificar(
+        QStringLiteral("UPDATE ConteoFisicoDetalle SET sCantidad = rCantidad, Ajustado = 1 WHERE Ajustado = 0 AND ") +
+            filas,
+        p);
+    if (ajustadas == 0 ||
+        ajustadas < c.valor(QStringLiteral("SELECT COUNT(*) FROM ConteoFisicoDetalle WHERE ") + filas, p).toInt())
         return MensajeYaAjustado;
     return std::nullopt;
 }

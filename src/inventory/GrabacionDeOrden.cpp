@@ -112,7 +112,7 @@ const QString GrabacionDeOrden::MensajeProductoRecibido =
 
 std::map<int, GrabacionDeOrden::LineaGuardada> GrabacionDeOrden::lineasGuardadas(int idOrden) {
     std::map<int, LineaGuardada> r;
-    cx_.recorrer(QStringLiteral("SELECT IdOrdenDetalle, IdAlmacen, IdProducto, Cantidad, Unidad, rCantidad, rUnidad "
+    cx_.recorrer(QStringLiteral("SELECT IdOrdenDetalle, IdAlmacen, IdProducto, Cantidad, Unidad, rCantidad "
                                 "FROM OrdenesDetalle WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d "
                                 "AND IdOrden = :g"),
                  {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", IdDocumento}, {"g", idOrden}},
@@ -121,7 +121,7 @@ std::map<int, GrabacionDeOrden::LineaGuardada> GrabacionDeOrden::lineasGuardadas
                      l.IdAlmacen = q.value(1).toString();
                      l.IdProducto = q.value(2).toString();
                      l.pedido = unidadesBase(Dinero::desdeVariant(q.value(3)), Dinero::desdeVariant(q.value(4)));
-                     l.recibido = unidadesBase(Dinero::desdeVariant(q.value(5)), Dinero::desdeVariant(q.value(6)));
+                     l.recibido = Dinero::desdeVariant(q.value(5));
                      l.Unidad = Dinero::desdeVariant(q.value(4));
                      r.emplace(q.value(0).toInt(), l);
                  });
@@ -327,19 +327,6 @@ std::variant<GrabacionDeOrden::Grabada, RechazoDeEstado> GrabacionDeOrden::graba
             p.emplace_back(QLatin1String(c), valorDe(l, c));
         const auto g = guardadas.find(ids[i]);
         cx_.modificar(g == guardadas.end() ? insertarLinea : actualizarLinea, p);
-        // A received line in another unit keeps what came in that unit, so that what is pending
-        // and what the next receipt imports stay in the line's own unit.
-        const Cantidad unidad = Dinero::desdeVariant(l.value(QStringLiteral("Unidad")));
-        if (g != guardadas.end() && g->second.recibido > Cantidad() && unidad != g->second.Unidad && !unidad.esCero()) {
-            db::Parametros enUnidad = p;
-            enUnidad.emplace_back("rCantidad", g->second.recibido / unidad);
-            enUnidad.emplace_back("rUnidad", unidad);
-            cx_.modificar(QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = :rCantidad, rUnidad = :rUnidad, "
-                                         "rIdProductoUnidad = :IdProductoUnidad WHERE IdCompania = :IdCompania AND "
-                                         "IdSucursal = :IdSucursal AND IdOrden = :IdOrden AND IdOrdenDetalle = "
-                                         ":IdOrdenDetalle AND IdDocumento = :IdDocumento"),
-                          enUnidad);
-        }
     }
     libro.moverTrasOrden(antes, sesion_.IdSucursal, r.IdOrden);
     libro.aplicar(Negativos::Permitir);

@@ -199,13 +199,13 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
         QStringLiteral(
             "SELECT D.IdSucursal, D.IdOrden, D.IdOrdenDetalle, D.IdAlmacen, D.IdProducto, D.ProductoNombre, "
             "D.Cantidad, "
-            "D.rCantidad, D.rUnidad, D.IdProductoUnidad, D.Unidad, D.FOB, D.PctDescuento, D.Descuento, D.Valor, "
+            "D.rCantidad, D.IdProductoUnidad, D.Unidad, D.FOB, D.PctDescuento, D.Descuento, D.Valor, "
             "D.ConImpuesto, "
             "D.Impuesto, D.Gastos, D.Total, D.Comentario, D.LoteNumero, D.LoteFecha, D.LoteVencimiento, D.ConSerial, "
             "D.ConLote, D.IdContacto, D.ContactoNombre, P.GastoUltimo, P.ConInventario FROM OrdenesDetalle D LEFT "
             "JOIN Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto WHERE D.IdCompania = :c "
-            "AND D.IdDocumento = :d AND D.IdOrden = :o AND COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0) > "
-            "COALESCE(D.rCantidad, 0) * COALESCE(D.rUnidad, 0) ORDER BY D.IdOrdenDetalle"),
+            "AND D.IdDocumento = :d AND D.IdOrden = :o AND %1 > COALESCE(D.rCantidad, 0) ORDER BY D.IdOrdenDetalle")
+            .arg(cx_.dialecto().redondear(QStringLiteral("COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0)"))),
         p, [&r, &h](const QSqlQuery &q) {
             Fila l;
             const QSqlRecord rec = q.record();
@@ -216,15 +216,13 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
                 l.insert(QLatin1String(c), QVariant::fromValue(Dinero::desdeVariant(rec.value(QLatin1String(c)))));
             for (const char *c : {"ConImpuesto", "ConSerial", "ConLote", "ConInventario"})
                 l.insert(QLatin1String(c), rec.value(QLatin1String(c)).toInt() != 0);
-            // What is left, through base units: what came may have come in another unit.
+            // What is left in the line's unit: what came is kept in base units.
             const Dinero pedido = Dinero::desdeVariant(rec.value(QStringLiteral("Cantidad"))),
                          factor = Dinero::desdeVariant(rec.value(QStringLiteral("Unidad"))),
-                         recibido = unidadesBase(Dinero::desdeVariant(rec.value(QStringLiteral("rCantidad"))),
-                                                 Dinero::desdeVariant(rec.value(QStringLiteral("rUnidad"))));
+                         recibido = Dinero::desdeVariant(rec.value(QStringLiteral("rCantidad")));
             l.insert(QStringLiteral("Cantidad"),
-                     QVariant::fromValue(factor.esCero()
-                                             ? pedido - Dinero::desdeVariant(rec.value(QStringLiteral("rCantidad")))
-                                             : (unidadesBase(pedido, factor) - recibido) / factor));
+                     QVariant::fromValue(factor.esCero() ? pedido - recibido
+                                                         : (unidadesBase(pedido, factor) - recibido) / factor));
             const Dinero gastos = Dinero::desdeVariant(rec.value(QStringLiteral("Gastos")));
             l.insert(QStringLiteral("Gastos"),
                      QVariant::fromValue(
@@ -518,18 +516,8 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
 void GrabacionDeRecibo::recibirEnOrden(LibroInventario &libro, const Fila &l) {
     const int sucursal = entero(l, "IdSucursalLink"), orden = entero(l, "IdTransaccionLink"),
               detalle = entero(l, "IdTransaccionDetalleLink");
-    const auto unidadDeOrden = cx_.primeraFila(
-        QStringLiteral("SELECT IdProductoUnidad, Unidad FROM OrdenesDetalle WHERE IdCompania = :c AND IdSucursal = :s "
-                       "AND IdDocumento = :d AND IdOrden = :o AND IdOrdenDetalle = :l"),
-        {{"c", sesion_.IdCompania}, {"s", sucursal}, {"d", IdDocumentoOrden}, {"o", orden}, {"l", detalle}});
-    if (!unidadDeOrden) return;
-    const Dinero factor = Dinero::desdeVariant(unidadDeOrden->value(1));
-    // The received base units in the order line's own unit, so that its pending stays exact.
-    if (factor.esCero())
-        return libro.recibirEnOrden(sucursal, orden, detalle, importe(l, "Cantidad"), texto(l, "IdProductoUnidad"),
-                                    importe(l, "Unidad"));
-    libro.recibirEnOrden(sucursal, orden, detalle, unidadesBase(importe(l, "Cantidad"), importe(l, "Unidad")) / factor,
-                         unidadDeOrden->value(0).toString(), factor);
+    // In base units: whatever unit the order line has now or later, its pending stays exact.
+    libro.recibirEnOrden(sucursal, orden, detalle, unidadesBase(importe(l, "Cantidad"), importe(l, "Unidad")));
 }
 
 std::vector<Fila> GrabacionDeRecibo::lineasGuardadas(const db::Parametros &clave) {

@@ -533,9 +533,9 @@ void TfmReciboDeMercancia::sbAnularClick() {
             return;
         }
     } catch (const std::exception &e) {
-        // Rolled back already: the question, and the error when asked for.
+        // Rolled back already: the question, and the error when asked for; the window then goes on
+        // as after a void.
         FalloDelProceso(e);
-        return;
     }
     TfmDatosTrn::sbAnularClick();
 }

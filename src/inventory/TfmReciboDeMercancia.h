@@ -77,6 +77,8 @@ public:
 protected:
     void nuevoRegistro() override;
     void suplidorCargado(const QSqlRecord &suplidor) override;
+    // Tab or Enter at the end of a line of a product with serials asks for them before the next.
+    void lineaTerminada() override { sbSerialClick(); }
 
 private:
     static PerfilDeCompra perfil(const Sesion &s);

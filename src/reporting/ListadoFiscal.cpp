@@ -1,5 +1,6 @@
 #include "ListadoFiscal.h"
 
+#include <QSet>
 #include <QSqlRecord>
 
 namespace velmar {
@@ -14,14 +15,6 @@ db::Parametros clave(const ClaveListado &k) {
             {"pCodigo", QString::number(k.codigo)},
             {"pRnc", k.rnc},
             {"pPeriodo", k.periodo.toInt()}};
-}
-
-QString recortado(const QVariantHash &f, const char *columna) {
-    return f.value(QString::fromLatin1(columna)).toString().trimmed();
-}
-bool vacio(const QVariantHash &f, const char *columna) { return recortado(f, columna).isEmpty(); }
-bool largoDistinto(const QVariantHash &f, const char *columna, int largo) {
-    return recortado(f, columna).size() != largo;
 }
 
 // Writes the summary into the header, creating it when missing (an upsert).
@@ -118,39 +111,34 @@ QList<QVariantHash> filasListado(db::Conexion &c, const ClaveListado &k, const Q
 }
 
 QString validarFilasListado(int codigo, const QList<QVariantHash> &filas, bool *ok) {
-    enum { Rnc, Tipo, Bienes, Ncf, Fecha, Monto, Anulacion, Razon, FechaFactura, Total };
-    bool bandera[Total] = {};
-    const bool compra = codigo == 606, venta = codigo == 607, nulo = codigo == 608, exterior = codigo == 609;
-    for (const QVariantHash &f : filas) {
-        if (compra || venta) {
-            bandera[Rnc] |= vacio(f, "Rnc_Cedula_Contacto");
-            bandera[Tipo] |= vacio(f, "Tipo_Identificacion_Contacto");
-            bandera[Monto] |= f.value(QStringLiteral("Monto_Facturado")).isNull();
+    // Every field the file writes, checked as the file checks it: a listing that passes is always
+    // written, one that fails is never. Each failing field is named once, in this order.
+    static const std::pair<const char *, const char *> lineas[] = {
+        {"Rnc_Cedula_Contacto", "-  Rnc-Cédula"},
+        {"Tipo_Identificacion_Contacto", "-  Tipo de Identificación"},
+        {"Tipo_Bienes_Servicios_Comprados", "-  Tipo de Bienes y Servicios Comprados"},
+        {"Numero_Comprobante_Fiscal", "-  No.Comprobante Fiscal  [Formato = A##################]"},
+        {"Fecha_Comprobante", "-  Fecha de Comprobante  [Formato = YYYYMMDD]"},
+        {"Monto_Facturado", "-  Monto"},
+        {"Tipo_Anulacion", "-  Tipo de Anulación"},
+        {"Razon_Social", "-  Razón Social"},
+        {"Fecha_Factura", "-  Fecha de Factura  [Formato = YYYYMMDD]"},
+        {"Numero_Comprobante_Modificado", "-  No.Comprobante Modificado  [Formato = A################## o vacío]"},
+        {"Fecha_Pago", "-  Fecha de Pago  [Formato = YYYYMMDD o 0]"},
+        {"Itbis_Facturado", "-  ITBIS Facturado"},
+        {"Itbis_Retenido", "-  ITBIS Retenido"},
+        {"Fecha_Retencion_ISR", "-  Fecha de Retención ISR  [Formato = YYYYMMDD o 0]"},
+        {"ISR_Retenido", "-  ISR Retenido"}};
+    QSet<QString> fallan;
+    const QList<CampoFiscal> &campos = camposFiscales(codigo);
+    for (const QVariantHash &f : filas)
+        for (const CampoFiscal &c : campos) {
+            const QString columna = QString::fromLatin1(c.columna);
+            if (!fallan.contains(columna) && !motivoFiscal(c, f.value(columna)).isEmpty()) fallan.insert(columna);
         }
-        if (compra || exterior) bandera[Bienes] |= largoDistinto(f, "Tipo_Bienes_Servicios_Comprados", 2);
-        if (compra || venta || nulo) {
-            bandera[Ncf] |= largoDistinto(f, "Numero_Comprobante_Fiscal", 19);
-            bandera[Fecha] |= largoDistinto(f, "Fecha_Comprobante", 8);
-        }
-        if (nulo) bandera[Anulacion] |= largoDistinto(f, "Tipo_Anulacion", 2);
-        if (exterior) {
-            bandera[Monto] |= f.value(QStringLiteral("Monto_Facturado")).isNull();
-            bandera[Razon] |= vacio(f, "Razon_Social");
-            bandera[FechaFactura] |= largoDistinto(f, "Fecha_Factura", 8);
-        }
-    }
-    static const char *const lineas[Total] = {"-  Rnc-Cédula",
-                                              "-  Tipo de Identificación",
-                                              "-  Tipo de Bienes y Servicios Comprados",
-                                              "-  No.Comprobante Fiscal  [Formato = A##################]",
-                                              "-  Fecha de Comprobante  [Formato = YYYYMMDD]",
-                                              "-  Monto",
-                                              "-  Tipo de Anulación",
-                                              "-  Razón Social",
-                                              "-  Fecha de Factura  [Formato = YYYYMMDD]"};
     QString texto;
-    for (int i = 0; i < Total; ++i)
-        if (bandera[i]) texto += QString::fromUtf8(lineas[i]) + QStringLiteral("\r\n");
+    for (const auto &[columna, linea] : lineas)
+        if (fallan.contains(QString::fromLatin1(columna))) texto += QString::fromUtf8(linea) + QStringLiteral("\r\n");
     if (ok) *ok = texto.isEmpty();
     if (texto.isEmpty())
         return QStringLiteral("VALIDACION EXITOSA, Haga click en Generar Archivo para crear su archivo.");

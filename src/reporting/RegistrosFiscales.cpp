@@ -38,7 +38,8 @@ bool admitido(char16_t c) { return c >= 0x20 && c <= 0xFF && !(c >= 0x7F && c < 
 
 const QString noCabe = QStringLiteral(", no cabe en %1 caracteres.");
 QString noTiene(int ancho) {
-    return ancho == 1 ? QStringLiteral(", no tiene 1 carácter.") : QStringLiteral(", no tiene %1 caracteres.").arg(ancho);
+    return ancho == 1 ? QStringLiteral(", no tiene 1 carácter.")
+                      : QStringLiteral(", no tiene %1 caracteres.").arg(ancho);
 }
 
 // Appends a field in its form to `destino` (ISO-8859-1), or returns the reason it cannot be
@@ -109,17 +110,30 @@ QString anexar(QByteArray &destino, const QVariant &v, int ancho, FormaCampo for
 
 bool esRncDeContacto(const CampoFiscal &c) { return qstrcmp(c.columna, "Rnc_Cedula_Contacto") == 0; }
 
+// What "Validar" requires of a field that must hold something.
+QString faltante(const CampoFiscal &c, const QVariant &v) {
+    if (!c.requerido) return {};
+    if (c.forma == F::Monto) return v.isNull() ? QStringLiteral(", está vacío.") : QString();
+    const QString t = v.isNull() ? QString() : v.toString().trimmed();
+    if (c.forma == F::Relleno) return t.isEmpty() ? QStringLiteral(", está vacío.") : QString();
+    return t.size() == c.ancho ? QString() : noTiene(c.ancho);
+}
+
 // The detail record of one row, its values in the order of the listing's fields, appended to
-// `destino`; on a refusal `destino` keeps only what it had.
+// `destino`; on a refusal `destino` keeps only what it had. The refusal names the field by its
+// caption in the grid.
 RegistroFiscal anexarDetalle(QByteArray &destino, int codigo, const QVariant *valores, int numeroFila) {
     const qsizetype inicio = destino.size();
     const QList<CampoFiscal> &campos = camposFiscales(codigo);
     for (qsizetype i = 0; i < campos.size(); ++i) {
         const CampoFiscal &c = campos[i];
-        const QString motivo = anexar(destino, valores[i], c.ancho, c.forma, esRncDeContacto(c));
+        QString motivo = anexar(destino, valores[i], c.ancho, c.forma, esRncDeContacto(c));
+        if (motivo.isEmpty()) motivo = faltante(c, valores[i]);
         if (!motivo.isEmpty()) {
             destino.truncate(inicio);
-            return rechazo(numeroFila, QString::fromLatin1(c.columna), motivo);
+            RegistroFiscal r = rechazo(numeroFila, tituloFiscal(c.columna), motivo);
+            r.columna = QString::fromLatin1(c.columna);
+            return r;
         }
     }
     RegistroFiscal r;
@@ -136,31 +150,59 @@ QList<QVariant> valoresDe(int codigo, const QVariantHash &fila) {
 
 } // namespace
 
+QString motivoFiscal(const CampoFiscal &campo, const QVariant &valor) {
+    QByteArray prueba;
+    const QString motivo = anexar(prueba, valor, campo.ancho, campo.forma, esRncDeContacto(campo));
+    return motivo.isEmpty() ? faltante(campo, valor) : motivo;
+}
+
+QString tituloFiscal(const char *columna) {
+    static const std::pair<const char *, const char *> titulos[] = {
+        {"Razon_Social", "Razón Social"},
+        {"Rnc_Cedula_Contacto", "RNC-Cédula"},
+        {"Tipo_Identificacion_Contacto", "Tipo de Identificación"},
+        {"Tipo_Bienes_Servicios_Comprados", "Tipo de Bienes y Servicios Comprados"},
+        {"Tipo_Anulacion", "Tipo de Anulación"},
+        {"Numero_Comprobante_Fiscal", "No.Comprobante Fiscal"},
+        {"Numero_Comprobante_Modificado", "No.Comprobante Modificado"},
+        {"Fecha_Comprobante", "Fecha del Comprobante"},
+        {"Fecha_Pago", "Fecha de Pago"},
+        {"Itbis_Facturado", "ITBIS Facturado"},
+        {"Itbis_Retenido", "ITBIS Retenido"},
+        {"Monto_Facturado", "Monto"},
+        {"Fecha_Factura", "Fecha de Factura"},
+        {"Fecha_Retencion_ISR", "Fecha de Retención ISR"},
+        {"ISR_Retenido", "ISR Retenido"}};
+    for (const auto &[c, t] : titulos)
+        if (qstrcmp(c, columna) == 0) return QString::fromUtf8(t);
+    return QString::fromLatin1(columna);
+}
+
 const QList<CampoFiscal> &camposFiscales(int codigo) {
-    static const QList<CampoFiscal> c606{{"Rnc_Cedula_Contacto", 11, F::Relleno},
-                                         {"Tipo_Identificacion_Contacto", 1, F::TalCual},
-                                         {"Tipo_Bienes_Servicios_Comprados", 2, F::TalCual},
-                                         {"Numero_Comprobante_Fiscal", 19, F::TalCual},
-                                         {"Numero_Comprobante_Modificado", 19, F::VacioOExacto},
-                                         {"Fecha_Comprobante", 8, F::Fecha},
-                                         {"Fecha_Pago", 8, F::Fecha},
-                                         {"Itbis_Facturado", 12, F::Monto},
-                                         {"Itbis_Retenido", 12, F::Monto},
-                                         {"Monto_Facturado", 12, F::Monto}};
-    static const QList<CampoFiscal> c607{{"Rnc_Cedula_Contacto", 11, F::Relleno},
-                                         {"Tipo_Identificacion_Contacto", 1, F::TalCual},
-                                         {"Numero_Comprobante_Fiscal", 19, F::TalCual},
-                                         {"Numero_Comprobante_Modificado", 19, F::VacioOExacto},
-                                         {"Fecha_Comprobante", 8, F::Fecha},
-                                         {"Itbis_Facturado", 12, F::Monto},
-                                         {"Monto_Facturado", 12, F::Monto}};
-    static const QList<CampoFiscal> c608{{"Numero_Comprobante_Fiscal", 19, F::TalCual},
-                                         {"Fecha_Comprobante", 8, F::Fecha},
-                                         {"Tipo_Anulacion", 2, F::TalCual}};
+    static const QList<CampoFiscal> c606{{"Rnc_Cedula_Contacto", 11, F::Relleno, true},
+                                         {"Tipo_Identificacion_Contacto", 1, F::TalCual, true},
+                                         {"Tipo_Bienes_Servicios_Comprados", 2, F::TalCual, true},
+                                         {"Numero_Comprobante_Fiscal", 19, F::TalCual, true},
+                                         {"Numero_Comprobante_Modificado", 19, F::VacioOExacto, false},
+                                         {"Fecha_Comprobante", 8, F::Fecha, true},
+                                         {"Fecha_Pago", 8, F::Fecha, false},
+                                         {"Itbis_Facturado", 12, F::Monto, false},
+                                         {"Itbis_Retenido", 12, F::Monto, false},
+                                         {"Monto_Facturado", 12, F::Monto, true}};
+    static const QList<CampoFiscal> c607{{"Rnc_Cedula_Contacto", 11, F::Relleno, true},
+                                         {"Tipo_Identificacion_Contacto", 1, F::TalCual, true},
+                                         {"Numero_Comprobante_Fiscal", 19, F::TalCual, true},
+                                         {"Numero_Comprobante_Modificado", 19, F::VacioOExacto, false},
+                                         {"Fecha_Comprobante", 8, F::Fecha, true},
+                                         {"Itbis_Facturado", 12, F::Monto, false},
+                                         {"Monto_Facturado", 12, F::Monto, true}};
+    static const QList<CampoFiscal> c608{{"Numero_Comprobante_Fiscal", 19, F::TalCual, true},
+                                         {"Fecha_Comprobante", 8, F::Fecha, true},
+                                         {"Tipo_Anulacion", 2, F::TalCual, true}};
     static const QList<CampoFiscal> c609{
-        {"Razon_Social", 30, F::Relleno}, {"Tipo_Bienes_Servicios_Comprados", 2, F::TalCual},
-        {"Fecha_Factura", 8, F::Fecha},   {"Fecha_Retencion_ISR", 8, F::Fecha},
-        {"ISR_Retenido", 12, F::Monto},   {"Monto_Facturado", 12, F::Monto}};
+        {"Razon_Social", 30, F::Relleno, true}, {"Tipo_Bienes_Servicios_Comprados", 2, F::TalCual, true},
+        {"Fecha_Factura", 8, F::Fecha, true},   {"Fecha_Retencion_ISR", 8, F::Fecha, false},
+        {"ISR_Retenido", 12, F::Monto, false},  {"Monto_Facturado", 12, F::Monto, true}};
     static const QList<CampoFiscal> ninguno;
     switch (codigo) {
     case 606:

@@ -18,15 +18,24 @@ namespace velmar {
 // record: a short one would shift every later field.
 enum class FormaCampo { Relleno, Fecha, Monto, TalCual, VacioOExacto };
 
+// `requerido`: the field must hold something ("Validar" flags it otherwise): a text not blank, an
+// amount not null, a code, an NCF or a date of exactly its width once trimmed.
 struct CampoFiscal {
     const char *columna;
     int ancho;
     FormaCampo forma;
+    bool requerido;
 };
 
 // The detail fields of a listing (606, 607, 608 or 609) in the order of the record; empty for any
 // other code.
 const QList<CampoFiscal> &camposFiscales(int codigo);
+// The caption a detail column has in the listing's grid ("No.Comprobante Fiscal"); the column's
+// own name for any other.
+QString tituloFiscal(const char *columna);
+// Why a value cannot be written in its field (empty when it can): its form, and what "Validar"
+// requires of it. The file and "Validar" both go by it.
+QString motivoFiscal(const CampoFiscal &campo, const QVariant &valor);
 // Length of a full detail record and of the header record.
 int largoDetalleFiscal(int codigo);
 int largoEncabezadoFiscal(int codigo);

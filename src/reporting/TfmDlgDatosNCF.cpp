@@ -46,28 +46,29 @@ enum class Clase { Texto, Fecha, Monto, Info, Codigo };
 constexpr int RolCodigo = Qt::UserRole + 1;
 
 struct ColumnaGrilla {
-    const char *columna, *titulo;
+    const char *columna, *titulo; // no title: the listing's own caption (tituloFiscal)
     Clase clase;
     QList<int> listados; // empty: always shown (information, greyed)
+    QString tituloDe() const { return titulo ? QString::fromUtf8(titulo) : tituloFiscal(columna); }
 };
 
 const QList<ColumnaGrilla> &columnasGrilla() {
     static const QList<ColumnaGrilla> c{
-        {"Razon_Social", "Razón Social", Clase::Texto, {609}},
-        {"Rnc_Cedula_Contacto", "RNC-Cédula", Clase::Texto, {606, 607}},
-        {"Tipo_Identificacion_Contacto", "Tipo de Identificación", Clase::Codigo, {606, 607}},
-        {"Tipo_Bienes_Servicios_Comprados", "Tipo de Bienes y Servicios Comprados", Clase::Codigo, {606, 609}},
-        {"Tipo_Anulacion", "Tipo de Anulación", Clase::Codigo, {608}},
-        {"Numero_Comprobante_Fiscal", "No.Comprobante Fiscal", Clase::Texto, {606, 607, 608}},
-        {"Numero_Comprobante_Modificado", "No.Comprobante Modificado", Clase::Texto, {606, 607}},
-        {"Fecha_Comprobante", "Fecha del Comprobante", Clase::Fecha, {606, 607, 608}},
-        {"Fecha_Pago", "Fecha de Pago", Clase::Fecha, {606}},
-        {"Itbis_Facturado", "ITBIS Facturado", Clase::Monto, {606, 607}},
-        {"Itbis_Retenido", "ITBIS Retenido", Clase::Monto, {606}},
-        {"Monto_Facturado", "Monto", Clase::Monto, {606, 607, 609}},
-        {"Fecha_Factura", "Fecha de Factura", Clase::Fecha, {609}},
-        {"Fecha_Retencion_ISR", "Fecha de Retención ISR", Clase::Fecha, {609}},
-        {"ISR_Retenido", "ISR Retenido", Clase::Monto, {609}},
+        {"Razon_Social", nullptr, Clase::Texto, {609}},
+        {"Rnc_Cedula_Contacto", nullptr, Clase::Texto, {606, 607}},
+        {"Tipo_Identificacion_Contacto", nullptr, Clase::Codigo, {606, 607}},
+        {"Tipo_Bienes_Servicios_Comprados", nullptr, Clase::Codigo, {606, 609}},
+        {"Tipo_Anulacion", nullptr, Clase::Codigo, {608}},
+        {"Numero_Comprobante_Fiscal", nullptr, Clase::Texto, {606, 607, 608}},
+        {"Numero_Comprobante_Modificado", nullptr, Clase::Texto, {606, 607}},
+        {"Fecha_Comprobante", nullptr, Clase::Fecha, {606, 607, 608}},
+        {"Fecha_Pago", nullptr, Clase::Fecha, {606}},
+        {"Itbis_Facturado", nullptr, Clase::Monto, {606, 607}},
+        {"Itbis_Retenido", nullptr, Clase::Monto, {606}},
+        {"Monto_Facturado", nullptr, Clase::Monto, {606, 607, 609}},
+        {"Fecha_Factura", nullptr, Clase::Fecha, {609}},
+        {"Fecha_Retencion_ISR", nullptr, Clase::Fecha, {609}},
+        {"ISR_Retenido", nullptr, Clase::Monto, {609}},
         {"Numero", "Número", Clase::Info, {}},
         {"IdContacto", "Contacto", Clase::Info, {}},
         {"ContactoNombre", "Razón Social", Clase::Info, {}},
@@ -300,7 +301,7 @@ void TfmDlgDatosNCF::leer() {
     qrDatos->clear();
     QStringList titulos;
     for (const ColumnaGrilla &c : cs)
-        titulos << QString::fromUtf8(c.titulo);
+        titulos << c.tituloDe();
     qrDatos->setHorizontalHeaderLabels(titulos);
     QList<QVariantHash> filas;
     ResumenListado resumen;
@@ -338,7 +339,7 @@ void TfmDlgDatosNCF::leer() {
     const char *montos[4] = {"Itbis_Facturado", "Itbis_Retenido", "Monto_Facturado", "ISR_Retenido"};
     for (int m = 0; m < 4; ++m)
         if (!gridDatos->isColumnHidden(columnaDe(QString::fromLatin1(montos[m]))))
-            pie += QStringLiteral("   ") + QString::fromUtf8(cs[columnaDe(QString::fromLatin1(montos[m]))].titulo) +
+            pie += QStringLiteral("   ") + cs[columnaDe(QString::fromLatin1(montos[m]))].tituloDe() +
                    QStringLiteral(" = ") + formatear(QVariant::fromValue(sumas[m]), QStringLiteral("#,##0.00"));
     lblPie->setText(pie);
     leyendo_ = false;
@@ -379,8 +380,7 @@ void TfmDlgDatosNCF::celdaCambiada(QStandardItem *celda) {
             v = QVariant::fromValue(*d);
         }
         if (!ok) {
-            Mensajes::advertencia(
-                QStringLiteral("El valor \"%1\" no es válido en %2.").arg(texto, QString::fromUtf8(c.titulo)));
+            Mensajes::advertencia(QStringLiteral("El valor \"%1\" no es válido en %2.").arg(texto, c.tituloDe()));
             // The cell shows again what is stored; the model is not rebuilt while its item changes.
             try {
                 const QVariant guardado = tdm_.Velmar().valor(
@@ -468,6 +468,8 @@ void TfmDlgDatosNCF::dxProcesarClick() {
         !Mensajes::confirmar(QStringLiteral("Se reemplazarán las filas de este listado y se perderán sus correcciones. "
                                             "¿Desea continuar?")))
         return;
+    // Rebuilt rows have not been validated.
+    dxCrearArchivo->setEnabled(false);
     try {
         db::sp_ncf_Remisiones(tdm_.Velmar(), k.IdCompania, k.rnc, k.codigo, k.periodo.toInt());
     } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
@@ -553,8 +555,7 @@ void TfmDlgDatosNCF::dxImprimirClick() {
         if (gridDatos->isColumnHidden(i) || cs[i].clase == Clase::Info) continue;
         const QString campo = QString::fromLatin1(cs[i].columna);
         const bool monto = cs[i].clase == Clase::Monto;
-        d.columnas.push_back(
-            {QString::fromUtf8(cs[i].titulo), campo, monto ? 24.0 : 30.0, monto ? FormatoDinero : QString()});
+        d.columnas.push_back({cs[i].tituloDe(), campo, monto ? 24.0 : 30.0, monto ? FormatoDinero : QString()});
         if (monto) sumas << campo;
         campos << campo;
         usadas << i;

@@ -53,12 +53,14 @@ QString TfmRMercanciaPorLlegar::qrDatos(db::Motor motor) {
                "D.IdCompania AND P.IdProducto = D.IdProducto JOIN "
                "Suplidores Su ON Su.IdCompania = P.IdCompania AND Su.IdSuplidor = P.IdSuplidor WHERE H.IdCompania = "
                ":pCompania AND H.IdSucursal = :pSucursal AND H.IdDocumento = 11 AND H.Status <> 'N' AND "
-               "(H.RecibidoPor IS NULL OR H.RecibidoPor = '') AND %3 AND (D.Cantidad <> D.rCantidad) GROUP BY %1, "
+               "(H.RecibidoPor IS NULL OR H.RecibidoPor = '') AND %3 AND %5 <> D.rCantidad GROUP BY %1, "
                "H.Referencia, H.FormaDeEnvio ORDER BY Su.SuplidorNombre, H.Numero, D.IdProducto")
         .arg(columnas,
              d.concatenar({QStringLiteral("D.IdProducto"), QStringLiteral("'  '"), QStringLiteral("P.NombreDeVenta")}),
              d.comienzaCon(QStringLiteral("Su.IdSuplidor"), QStringLiteral(":pSuplidor")),
-             enMonedaDeCompania(d, QStringLiteral("D.Total"), QStringLiteral("H")));
+             enMonedaDeCompania(d, QStringLiteral("D.Total"), QStringLiteral("H")),
+             // What was received is kept in base units.
+             d.redondear(QStringLiteral("D.Cantidad * D.Unidad")));
 }
 
 TfmRMercanciaPorLlegar::TfmRMercanciaPorLlegar(TDM &tdm, QWidget *padre)

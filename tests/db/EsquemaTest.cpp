@@ -167,9 +167,10 @@ TEST_P(EsquemaVacio, UnaBaseNuevaEsLaMismaQueLaBaseConCadaPaso) {
     EXPECT_EQ(radiografia(nueva->conexion()), deUnaVez);
 }
 
-TEST_P(EsquemaCompleto, BaseNuevaTerminaEnOnceSieteConSusFilasDeVersion) {
-    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
-    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7"}));
+TEST_P(EsquemaCompleto, BaseNuevaTerminaEnOnceNueveConSusFilasDeVersion) {
+    EXPECT_EQ(Actualizador::versionActual(cx()), 119);
+    EXPECT_EQ(versiones(cx()),
+              (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7", "11.9"}));
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
         25);
@@ -200,27 +201,27 @@ TEST(Esquema, SqliteYPostgresTienenLasMismasTablasYColumnas) {
     EXPECT_GT(a.size(), 1000);
 }
 
-TEST_P(EsquemaBase, DesdeDiezOchoCorrenNuevePasosConUnaPreguntaDobleYLosDosAvisos) {
+TEST_P(EsquemaBase, DesdeDiezOchoCorrenDiezPasosConUnaPreguntaDobleYLosDosAvisos) {
     llevarA(108);
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar());
-    EXPECT_EQ(act.pasosEjecutados(), 9);
+    EXPECT_EQ(act.pasosEjecutados(), 10);
     EXPECT_EQ(g.preguntas, (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
     EXPECT_EQ(g.avisos, (QStringList{Actualizador::validar109, Actualizador::validar111}));
     EXPECT_EQ(g.progreso, 1);
-    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 119);
 }
 
-TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosCincuentaYNuevePasos) {
+TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaPasos) {
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.5, '20070101')"));
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.2, '20061201')"));
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(act.pasosEjecutados(), 59);
+    EXPECT_EQ(act.pasosEjecutados(), 60);
     EXPECT_EQ(g.preguntas.size(), 2);
     EXPECT_EQ(filasDeVersion(cx()), (QStringList{
                                         QStringLiteral("10.9|20080110|Notificación de Vencimientos"),
@@ -232,6 +233,7 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosCincuentaYNuevePasos) {
                                         QStringLiteral("11.5|20080318|IdOrdenLink"),
                                         QStringLiteral("11.6|20080322|VW_WebUsuarios"),
                                         QStringLiteral("11.7|20080506|VW_Productos"),
+                                        QStringLiteral("11.9|20080601|Cantidades recibidas en unidades"),
                                     }));
 }
 
@@ -281,7 +283,7 @@ TEST_P(EsquemaBase, UnNoNoCorreNadaYElSiguientePasoPreguntaOtraVez) {
     ASSERT_GE(g.preguntas.size(), 3);
     EXPECT_EQ(g.preguntas.mid(0, 3), (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaPermitir,
                                                   Actualizador::preguntaRespaldo}));
-    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 8);
+    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 9);
     EXPECT_EQ(Actualizador::versionActual(cx()), 109);
     EXPECT_EQ(g.progreso, 0);
 }
@@ -368,8 +370,9 @@ TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
     delete a;
     delete b;
     EXPECT_EQ(fallos.load(), 0);
-    EXPECT_EQ(corridos.load(), 59);
-    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7"}));
+    EXPECT_EQ(corridos.load(), 60);
+    EXPECT_EQ(versiones(cx()),
+              (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7", "11.9"}));
 }
 
 TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
@@ -432,6 +435,43 @@ TEST_P(EsquemaBase, PasosDeDatosCopianTurnoCajaYComprobanteYMarcanAnulados) {
         cx().valor(QStringLiteral("SELECT TipoA FROM Transacciones WHERE IdTransaccion = 10")).toString().isEmpty());
 }
 
+// Step 11.9 widens the received quantity and recomputes it in base units from the receipts and
+// invoices that are not void: what the old column had rounded away comes back.
+TEST_P(EsquemaBase, PasoOnceNueveRecalculaLoRecibidoEnUnidadesDesdeSusDocumentos) {
+    llevarA(117);
+    for (const char *sql : {
+             "INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')",
+             "INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, 1, 'S')",
+             "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta) VALUES (1, 'P3', 'Tornillo')",
+             // A purchase order of 10 boxes of 12 and a sales order of 10 units; one line never received.
+             "INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, Status) VALUES (1, 1, 11, 1, "
+             "1, 'A'), (1, 1, 15, 2, 1, 'A')",
+             "INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, IdOrdenDetalle, IdProducto, "
+             "Cantidad, IdProductoUnidad, Unidad, rCantidad, rUnidad) VALUES (1, 1, 11, 1, 1, 'P3', 10, 'Caja', 12, 1, "
+             "12), (1, 1, 15, 2, 2, 'P3', 10, 'Unidad', 1, 1, 0), (1, 1, 11, 1, 3, 'P3', 4, 'Caja', 12, 0, 0)",
+             // A receipt of 6 units and a void one of 3 into the purchase order; an invoice of half a box
+             // from the sales order.
+             "INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, Status) VALUES "
+             "(1, 1, 9, 1, 1, 'A'), (1, 1, 9, 2, 2, 'N'), (1, 1, 4, 3, 1, NULL)",
+             "INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+             "IdTransaccionDetalle, IdProducto, Cantidad, IdProductoUnidad, Unidad, IdSucursalLink, IdDocumentoLink, "
+             "IdTransaccionLink, IdTransaccionDetalleLink) VALUES (1, 1, 9, 1, 1, 'P3', 6, 'Unidad', 1, 1, 11, 1, 1), "
+             "(1, 1, 9, 2, 2, 'P3', 3, 'Unidad', 1, 1, 11, 1, 1), (1, 1, 4, 3, 3, 'P3', 0.5, 'Caja', 12, 1, 15, 2, 2)",
+         })
+        cx().ejecutar(QString::fromLatin1(sql));
+    llevarA(119);
+    const auto recibido = [this](int linea) {
+        return Dinero::desdeVariant(cx().valor(
+            QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrdenDetalle = :l"), {{"l", linea}}));
+    };
+    EXPECT_EQ(recibido(1), Dinero(6));
+    EXPECT_EQ(recibido(2), Dinero(6));
+    EXPECT_EQ(recibido(3), Dinero());
+    // Four decimals from here on.
+    cx().ejecutar(QStringLiteral("UPDATE OrdenesDetalle SET rCantidad = 5.0004 WHERE IdOrdenDetalle = 3"));
+    EXPECT_EQ(recibido(3).aTexto(4), QStringLiteral("5.0004"));
+}
+
 TEST_P(EsquemaBase, PasoNueveSeisLlenaLosDestinosConCadaClienteYSuplidorYSusDatosBox) {
     llevarA(95);
     cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')"));
@@ -461,7 +501,7 @@ TEST_P(EsquemaCompleto, UnaBaseSinLosNombresDeVentanasLosRecibeSinTocarLosQueTie
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventanas")).toInt(), todas);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT VentanaNombre FROM Ventanas WHERE IdVentana = 2")).toString(),
               "Mi nombre");
-    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 119);
 
     // A second pass finds nothing to add and changes nothing.
     auto filas = [this] {

@@ -52,7 +52,7 @@ protected:
                 "IdAlmacen, IdProducto, ProductoNombre, Cantidad, rCantidad, IdProductoUnidad, Unidad, Valor, "
                 "PctDescuento, Descuento, Impuesto, Total, IdMoneda, ConImpuesto, Costo, IdPlan, UpFront, Serial, "
                 "vCantidad) VALUES "
-                "(1, 1, :d, :o, 41, 'A1', 'P1', 'Nevera', 10, 4, 'Caja', 12, 100, 10, 100, 162, 1062, 'US', 1, 60, "
+                "(1, 1, :d, :o, 41, 'A1', 'P1', 'Nevera', 10, 48, 'Caja', 12, 100, 10, 100, 162, 1062, 'US', 1, 60, "
                 "'PL1', 5, 'SN-1', 10), "
                 "(1, 1, :d, :o, 42, 'A1', 'P3', 'Estufa', 3, 3, 'Unidad', 1, 200, 0, 0, 108, 708, 'US', 1, 120, "
                 "NULL, NULL, NULL, 0), "
@@ -99,7 +99,8 @@ TEST_P(CargaPrueba, UnaOrdenRecibidaEnParteTraeLoQueFalta) {
         int id;
         Dinero Cantidad, Descuento, Impuesto, Total;
     };
-    // 6 left of 10 at 100 less 10%, taxed 18% on the rest; nothing left; untouched, copied as it was.
+    // 6 boxes left of 10 (48 units of 120 received) at 100 less 10%, taxed 18% on the rest; nothing
+    // left; untouched, copied as it was.
     const Esperada esperadas[] = {{41, dd(6), dd(60), dd(97.2), dd(637.2)},
                                   {42, dd(0), dd(0), dd(0), dd(0)},
                                   {43, dd(2), dd(5), dd(27.9), dd(122.9)}};

@@ -475,24 +475,26 @@ TEST_P(GrabacionPrueba, UnSerialYaVendidoRechazaLaGrabacion) {
     EXPECT_TRUE(grabar(solicitud(id)).grabado);
 }
 
+// What was received is kept in base units; the source line keeps its own unit (ten boxes stay ten
+// boxes of twelve, whatever unit the invoice sold in).
 TEST_P(GrabacionPrueba, LaLineaImportadaSumaLoRecibidoEnSuOrigen) {
     const auto recibido = [&] {
         const auto f =
-            cx().primeraFila(QStringLiteral("SELECT rCantidad, rIdProductoUnidad, Unidad FROM OrdenesDetalle"));
+            cx().primeraFila(QStringLiteral("SELECT rCantidad, IdProductoUnidad, Unidad FROM OrdenesDetalle"));
         return QStringLiteral("%1 %2 %3")
             .arg(Dinero::desdeVariant(f->value(0)).aTexto(), f->value(1).toString(),
                  Dinero::desdeVariant(f->value(2)).aTexto());
     };
     const int id = desdeOrigen(16, "Caja", 12, 0);
     ASSERT_TRUE(grabar(solicitud(id)).grabado);
-    EXPECT_EQ(recibido(), QStringLiteral("%1 Unidad %2").arg(d("4").aTexto(), d("1").aTexto()));
+    EXPECT_EQ(recibido(), QStringLiteral("%1 Caja %2").arg(d("4").aTexto(), d("12").aTexto()));
     // A modification takes back what the saved lines received before it adds the new quantity.
     const int trabajo = FilasDeTrabajo(cx(), sesion()).cargarDocumento(4, id);
     cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 3, Total = 30, eCantidad = 1 WHERE "
                                  "IdTransaccion = :w"),
                   {{"w", trabajo}});
     ASSERT_TRUE(grabar(solicitud(trabajo, id)).grabado);
-    EXPECT_EQ(recibido(), QStringLiteral("%1 Unidad %2").arg(d("3").aTexto(), d("1").aTexto()));
+    EXPECT_EQ(recibido(), QStringLiteral("%1 Caja %2").arg(d("3").aTexto(), d("12").aTexto()));
 }
 
 TEST_P(GrabacionPrueba, AnularDevuelveASuOrigenLoRecibidoParaFacturarloDeNuevo) {
@@ -1007,49 +1009,70 @@ TEST_P(GrabacionPrueba, CuotasQueYaNoSumanElTotalSeRechazanHastaGenerarlasDeNuev
     EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
 }
 
-TEST_P(GrabacionPrueba, UnaOrdenEntregadaADosFacturasSoloSeFacturaUnaVez) {
-    cx().ejecutar(QStringLiteral("UPDATE Clientes SET TipoCF = '01'"));
-    cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 5 WHERE IdDocumento = 12"));
-    cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, IdMoneda, Tasa, "
-                                 "TasaL, Fecha, Numero, IdContacto, ContactoNombre, IdVendedor, IdTermino, "
-                                 "pctImpuesto, TotalDescuento, TotalImpuesto, TotalGeneral, Status) VALUES (1, 1, 12, "
-                                 "800, 'RD', 1, 1, :f, 5, 'C1', 'Colmado Ñandú', 'V1', 'T0', 0, 0, 0, 100, 'A')"),
-                  {{"f", fecha}});
-    cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
-                                 "IdOrdenDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, IdProductoUnidad, "
-                                 "Unidad, Valor, PctDescuento, Descuento, Impuesto, Total, IdMoneda, ConImpuesto) "
-                                 "VALUES (1, 1, 12, 800, 1, 'A1', 'P1', 'Nevera', 10, 'Unidad', 1, 10, 0, 0, 0, 100, "
-                                 "'RD', 0)"));
-    const pruebas::ComprobarInvariantes invariantes(cx());
-    // Two workstations are handed the same order and import its ten units.
-    auto otra = base().otraConexion();
-    ASSERT_TRUE(otra);
-    DocumentoVenta primera(cx(), sesion(), perfilFactura), segunda(*otra, sesion(), perfilFactura);
-    primera.nuevoDocumento();
-    segunda.nuevoDocumento();
-    ASSERT_TRUE(CargaDeDocumento(cx(), primera, calculo).CargarDocumento(800, 12).encontrado);
-    ASSERT_TRUE(CargaDeDocumento(*otra, segunda, calculo).CargarDocumento(800, 12).encontrado);
-    // The first invoices two more than ordered, which is allowed.
-    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 12, Total = 120, eCantidad = 1 "
-                                 "WHERE IdTransaccion = :w"),
-                  {{"w", primera.IdTransaccion()}});
-    const ResultadoDeGrabacion r1 = grabar(solicitud(primera.IdTransaccion()));
-    ASSERT_TRUE(r1.grabado) << r1.rechazo.toStdString();
-    const auto recibido = [&] {
-        return Dinero::desdeVariant(valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle")));
+// Two workstations import the same quotation line of ten and each invoices part of it. The second
+// is refused only when what is still pending at its save is below what it takes (the smaller of
+// its quantity and what was pending at its import): 4 + 6 both save, 6 + 6 does not, and one
+// invoice alone may take more than the line had.
+TEST_P(GrabacionPrueba, DosFacturasDeUnaLineaSoloSeRechazanSiLaSolapan) {
+    struct Caso {
+        int primera, segunda;
+        bool segundaGraba;
+        int recibido, existencia;
     };
-    EXPECT_EQ(recibido(), d("12"));
-
-    mensajes.mostrados.clear();
-    const ResultadoDeGrabacion r2 =
-        GrabacionDeFactura(*otra, sesion(), calculo).grabar(solicitud(segunda.IdTransaccion()));
-    EXPECT_FALSE(r2.grabado);
-    EXPECT_EQ(r2.rechazo, origenTomado(QStringLiteral("P1")));
-    EXPECT_EQ(mensajes.textos(), QStringList{origenTomado(QStringLiteral("P1"))});
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(), 1);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 4")).toInt(), 1);
-    EXPECT_EQ(recibido(), d("12"));
-    EXPECT_EQ(existencia(), d("88"));
-    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
-    EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+    for (const Caso c :
+         {Caso{4, 6, true, 10, 90}, Caso{6, 6, false, 6, 94}, Caso{12, 10, false, 12, 88}, Caso{12, 0, true, 12, 88}}) {
+        SCOPED_TRACE(testing::Message() << c.primera << " + " << c.segunda);
+        SetUp();
+        cx().ejecutar(QStringLiteral("UPDATE Clientes SET TipoCF = '01'"));
+        cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 5 WHERE IdDocumento = 12"));
+        cx().ejecutar(
+            QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, IdMoneda, Tasa, "
+                           "TasaL, Fecha, Numero, IdContacto, ContactoNombre, IdVendedor, IdTermino, "
+                           "pctImpuesto, TotalDescuento, TotalImpuesto, TotalGeneral, Status) VALUES (1, 1, 12, "
+                           "800, 'RD', 1, 1, :f, 5, 'C1', 'Colmado Ñandú', 'V1', 'T0', 0, 0, 0, 100, 'A')"),
+            {{"f", fecha}});
+        cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                     "IdOrdenDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, "
+                                     "IdProductoUnidad, Unidad, Valor, PctDescuento, Descuento, Impuesto, Total, "
+                                     "IdMoneda, ConImpuesto) VALUES (1, 1, 12, 800, 1, 'A1', 'P1', 'Nevera', 10, "
+                                     "'Unidad', 1, 10, 0, 0, 0, 100, 'RD', 0)"));
+        const pruebas::ComprobarInvariantes invariantes(cx());
+        // Two workstations are handed the same quotation and import its ten units.
+        auto otra = base().otraConexion();
+        ASSERT_TRUE(otra);
+        DocumentoVenta primera(cx(), sesion(), perfilFactura), segunda(*otra, sesion(), perfilFactura);
+        primera.nuevoDocumento();
+        segunda.nuevoDocumento();
+        ASSERT_TRUE(CargaDeDocumento(cx(), primera, calculo).CargarDocumento(800, 12).encontrado);
+        if (c.segunda) ASSERT_TRUE(CargaDeDocumento(*otra, segunda, calculo).CargarDocumento(800, 12).encontrado);
+        const auto cantidad = [](db::Conexion &cx, int trabajo, int q) {
+            cx.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, Total = :t, eCantidad = 1 "
+                                       "WHERE IdTransaccion = :w"),
+                        {{"q", q}, {"t", q * 10}, {"w", trabajo}});
+        };
+        cantidad(cx(), primera.IdTransaccion(), c.primera);
+        const ResultadoDeGrabacion r1 = grabar(solicitud(primera.IdTransaccion()));
+        ASSERT_TRUE(r1.grabado) << r1.rechazo.toStdString();
+        const auto recibido = [&] {
+            return Dinero::desdeVariant(valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle")));
+        };
+        EXPECT_EQ(recibido(), Dinero(c.primera));
+        if (c.segunda) {
+            cantidad(*otra, segunda.IdTransaccion(), c.segunda);
+            mensajes.mostrados.clear();
+            const ResultadoDeGrabacion r2 =
+                GrabacionDeFactura(*otra, sesion(), calculo).grabar(solicitud(segunda.IdTransaccion()));
+            EXPECT_EQ(r2.grabado, c.segundaGraba);
+            if (!c.segundaGraba) {
+                EXPECT_EQ(r2.rechazo, origenTomado(QStringLiteral("P1")));
+                EXPECT_EQ(mensajes.textos(), QStringList{origenTomado(QStringLiteral("P1"))});
+            }
+        }
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(),
+                  c.segundaGraba && c.segunda ? 2 : 1);
+        EXPECT_EQ(recibido(), Dinero(c.recibido));
+        EXPECT_EQ(existencia(), Dinero(c.existencia));
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+        EXPECT_EQ(pruebas::diferenciasCuentas(cx()), std::vector<std::string>{});
+    }
 }

@@ -163,8 +163,7 @@ private:
                 libro.grabarLinea(idDocumento, l.almacen, l.producto, Cantidad(l.cantidad), Cantidad(l.unidad),
                                   abierta && l.ordenDetalle && !porPendiente_);
             if (l.ordenDetalle)
-                libro.recibirEnOrden(1, orden, l.ordenDetalle, Cantidad(l.cantidad), QStringLiteral("Caja"),
-                                     Cantidad(l.unidad));
+                libro.recibirEnOrden(1, orden, l.ordenDetalle, unidadesBase(Cantidad(l.cantidad), Cantidad(l.unidad)));
         }
     }
 
@@ -177,8 +176,8 @@ private:
                                                       "IdDocumentoLink = 11"),
                                        {{"t", id}});
              q.next();)
-            libro.recibirEnOrden(1, q.value(0).toInt(), q.value(1).toInt(), -Dinero::desdeVariant(q.value(2)),
-                                 QStringLiteral("Caja"), Dinero::desdeVariant(q.value(3)));
+            libro.recibirEnOrden(1, q.value(0).toInt(), q.value(1).toInt(),
+                                 -unidadesBase(Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3))));
     }
 
     db::Conexion &c_;

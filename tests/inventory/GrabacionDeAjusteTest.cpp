@@ -504,6 +504,69 @@ TEST_P(GrabarAjuste, LasDiferenciasDeUnConteoSeAjustanUnaVez) {
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 }
 
+// A count row is adjusted once. (a) After the adjustment, an uncounted row that had stock taken
+// out is not imported again when stock comes in: P1 counted 7 of 10, P3 (5 on hand) never counted;
+// once adjusted, an entry of 12 P3 leaves nothing to import. (b) Two imports of one count: the
+// first saved without P3's line adjusts P1 10 -> 7; the second, with both lines, is refused and P1
+// stays at 7; a new import brings only P3.
+TEST_P(GrabarAjuste, UnaFilaDelConteoSeAjustaUnaSolaVez) {
+    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE NOT "
+                                 "EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
+    const auto lineasDe = [this](int trabajo) {
+        QStringList r;
+        cx().recorrer(QStringLiteral("SELECT IdProducto, Cantidad FROM TransaccionesDetalleTemp WHERE IdDocumento = "
+                                     "18 AND IdTransaccion = :t ORDER BY IdProducto"),
+                      {{"t", trabajo}}, [&r](const QSqlQuery &q) {
+                          r << q.value(0).toString() + u' ' + Dinero::desdeVariant(q.value(1)).aTexto(0);
+                      });
+        return r;
+    };
+    const auto salida = [&](int trabajo) {
+        return ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), trabajo, false, trabajo, true);
+    };
+    for (const bool dosImportaciones : {false, true}) {
+        SCOPED_TRACE(dosImportaciones ? "dos importaciones" : "entrada tras el ajuste");
+        cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 10 WHERE IdProducto = 'P1'"));
+        cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 5 WHERE IdProducto = 'P3'"));
+        ComprobarInvariantes invariantes(cx());
+        ConteoFisico conteo(cx(), sesionDeVentas());
+        conteo.iniciar(QStringLiteral("01"));
+        ASSERT_FALSE(conteo.registrar(QStringLiteral("01"), QStringLiteral("P1"), QStringLiteral("Unidad"),
+                                      QStringLiteral("7"), ConteoFisico::Modo::Reemplazar));
+        const int base = dosImportaciones ? 820 : 810;
+        conteo.cargarEnSalida(base + 1, QStringLiteral("RD"));
+        EXPECT_EQ(lineasDe(base + 1), (QStringList{"P1 3", "P3 5"}));
+        if (!dosImportaciones) {
+            ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(salida(base + 1)));
+            EXPECT_EQ(existencia("P1"), Dinero(7));
+            EXPECT_EQ(existencia("P3"), Dinero());
+            grabar(PoliticaDeAjuste::entrada(), {linea("P3", 12, "Unidad", 1, "3")});
+            EXPECT_EQ(existencia("P3"), Dinero(12));
+            EXPECT_EQ(conteo.cargarEnSalida(base + 2, QStringLiteral("RD")), 0) << "nothing left to adjust";
+            EXPECT_EQ(lineasDe(base + 2), QStringList());
+            EXPECT_EQ(existencia("P3"), Dinero(12));
+        } else {
+            conteo.cargarEnSalida(base + 2, QStringLiteral("RD"));
+            cx().ejecutar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp WHERE IdDocumento = 18 AND "
+                                         "IdTransaccion = :t AND IdProducto = 'P3'"),
+                          {{"t", base + 1}});
+            ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(salida(base + 1)));
+            EXPECT_EQ(existencia("P1"), Dinero(7));
+            const auto segunda = salida(base + 2);
+            ASSERT_TRUE(std::holds_alternative<QString>(segunda));
+            EXPECT_EQ(std::get<QString>(segunda), ConteoFisico::MensajeYaAjustado);
+            EXPECT_EQ(existencia("P1"), Dinero(7)) << "not 4";
+            EXPECT_EQ(existencia("P3"), Dinero(5));
+            conteo.cargarEnSalida(base + 3, QStringLiteral("RD"));
+            EXPECT_EQ(lineasDe(base + 3), QStringList{"P3 5"});
+            ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(salida(base + 3)));
+            EXPECT_EQ(existencia("P3"), Dinero());
+        }
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+    }
+}
+
 // An exit whose lines are work rows, saved from there: the empty row left out, the stock moved,
 // each product's last cost kept; then edited under a fresh work id, which moves only the
 // difference and replaces the stored lines.

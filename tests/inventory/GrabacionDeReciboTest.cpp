@@ -267,9 +267,7 @@ TEST_P(GrabarRecibo, ExistenciaCostosYLoRecibidoEnLaOrden) {
     EXPECT_EQ(existencia("TrasOrden", "P1"), Dinero(0));
     EXPECT_EQ(existencia("TrasOrden", "P3"), Dinero(60));
     EXPECT_EQ(recibido(1), Dinero(10));
-    EXPECT_EQ(recibido(3), Dinero(5)) << "60 units are 5 boxes";
-    EXPECT_EQ(leer(QStringLiteral("SELECT rUnidad FROM OrdenesDetalle WHERE IdOrden = 1 AND IdOrdenDetalle = 3")),
-              Dinero(12));
+    EXPECT_EQ(recibido(3), Dinero(60)) << "kept in base units";
     const auto orden = recibo().importarOrden(1);
     ASSERT_EQ(orden->lineas.size(), 1u);
     EXPECT_EQ(Dinero::desdeVariant(orden->lineas[0].value(QStringLiteral("Cantidad"))), Dinero(5))
@@ -280,7 +278,7 @@ TEST_P(GrabarRecibo, ExistenciaCostosYLoRecibidoEnLaOrden) {
     grabar(conOrden(cabecera()), {deOrden(linea("P3", 1, "Caja", 12, "120"), 3)}, {false, true, {}});
     EXPECT_FALSE(cx().valor(QStringLiteral("SELECT RecibidoEn FROM Ordenes WHERE IdOrden = 1")).isNull());
     EXPECT_EQ(existencia("TrasOrden", "P3"), Dinero(0));
-    EXPECT_EQ(recibido(3), Dinero(6));
+    EXPECT_EQ(recibido(3), Dinero(72));
     EXPECT_EQ(existencia("Existencia", "P3"), Dinero(96));
 }
 
@@ -795,7 +793,7 @@ TEST_P(GrabarRecibo, VariasEstacionesRecibenLasMismasOrdenesYProductos) {
         totalP1 += Dinero(r.unidadesP1);
         totalP3 += Dinero(r.cajasP3 * 12);
         orden1 += Dinero(r.unidadesP1);
-        orden3 += Dinero(r.cajasP3);
+        orden3 += Dinero(r.cajasP3 * 12);
     };
     if (procesos) {
         for (const QList<QByteArray> &c : enProcesos(base(), estaciones, QString::number(porEstacion)))
@@ -818,7 +816,7 @@ TEST_P(GrabarRecibo, VariasEstacionesRecibenLasMismasOrdenesYProductos) {
                     {{"l", detalle}});
     };
     EXPECT_EQ(deLaOrden3(11), orden1);
-    EXPECT_EQ(deLaOrden3(12), orden3) << "boxes, whatever unit each receipt used";
+    EXPECT_EQ(deLaOrden3(12), orden3) << "base units, whatever unit each receipt used";
     EXPECT_EQ(leer(QStringLiteral("SELECT SUM(Cantidad) FROM TransaccionesDetalle WHERE IdDocumento = 9 AND "
                                   "IdProducto = 'P1'")),
               totalP1);

@@ -3,14 +3,14 @@
 // of an order's pending lines ("Orden") and its refusals, the expenses of "Liquidación" spread over
 // the lines, and the save (F12) with the closing question.
 #include "TfmReciboDeMercancia.h"
+#include "ArchivoDiseno.h"
 #include "BuscarPorNumero.h"
 #include "CajaCodigo.h"
-#include "ArchivoDiseno.h"
 #include "ColaCups.h"
-#include "ConstructorDiseno.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ConVentanaPrincipal.h"
+#include "ConstructorDiseno.h"
 #include "DialogosEnOrden.h"
 #include "FilasDeTrabajo.h"
 #include "GrillaLineas.h"
@@ -24,6 +24,7 @@
 #include "VentanasMaestros.h"
 #include "VentanasReportes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -492,16 +493,68 @@ TEST_P(ReciboDeMercancia, ElLoteYLosSerialesDeUnaLineaSeGrabanConElRecibo) {
     EXPECT_EQ(seriales, (QStringList{QStringLiteral("S-1"), QStringLiteral("S-2")}));
 }
 
+// Tab or Enter at the end of a line whose product has serials opens their dialog before the next
+// line, as the adjustments do: no "Serial" button needed, and what is typed there is saved.
+TEST_P(ReciboDeMercancia, AlTerminarUnaLineaConSerialSePidenSusSeriales) {
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET ConSerial = 1 WHERE IdProducto = 'P1'"));
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    const int id = w->IdTransaccionTemp();
+    suplidor(w);
+    int dialogos = 0;
+    alDialogo = [&dialogos](QDialog &d) {
+        return dirigirDialogo(d, [&dialogos](QDialog &x) {
+            auto *s = qobject_cast<TfmDlgSeriales *>(&x);
+            if (!s) return;
+            ++dialogos;
+            for (const char *serial : {"S-1", "S-2"}) {
+                clic(s->txtSerial);
+                teclear(QString::fromLatin1(serial));
+                QTest::keyClick(s->txtSerial, Qt::Key_Return);
+            }
+            clic(s->bbAceptar);
+        });
+    };
+    for (int i = 0; i < 60; ++i) {
+        QWidget *f = QApplication::focusWidget();
+        if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
+        tecla(Qt::Key_Tab);
+    }
+    escribir(QStringLiteral("P1"));
+    for (int i = 0; i < 4; ++i)
+        tecla(Qt::Key_Tab); // name, warehouse, customer, quantity
+    conControl(Qt::Key_A);
+    escribir(QStringLiteral("2"));
+    // Tab along the row: leaving its last column ends the line.
+    for (int i = 0; i < 8 && dialogos == 0; ++i)
+        tecla(Qt::Key_Tab);
+    alDialogo = nullptr;
+    EXPECT_EQ(dialogos, 1);
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Comentario FROM TransaccionesDetalle WHERE IdDocumento = 9 AND "
+                                        "IdTransaccion = :t"),
+                         {{"t", id}})
+                  .toString(),
+              QStringLiteral("S-1, S-2"));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales WHERE IdDocumento = 9 AND "
+                                        "IdTransaccion = :t AND IdProducto = 'P1'"),
+                         {{"t", id}})
+                  .toInt(),
+              2);
+}
+
 // "Anular" that fails inside its transaction asks the save's question instead of showing the
-// database's error, and leaves the receipt as it was.
+// database's error, leaves the receipt as it was and ends as a void does.
 TEST_P(ReciboDeMercancia, UnaAnulacionFallidaPreguntaSiVerElError) {
     principal->bCompras = QString(20, u'1');
     TfmReciboDeMercancia *w = abrir();
     ASSERT_TRUE(w);
     const int id = reciboGrabado(w);
-    ASSERT_EQ(vm().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}})
-                  .toString(),
-              QStringLiteral("A"));
+    ASSERT_EQ(
+        vm().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}}).toString(),
+        QStringLiteral("A"));
     // The lines refuse to be zeroed.
     if (vm().motor() == db::Motor::PostgreSQL) {
         vm().ejecutar(QStringLiteral("CREATE FUNCTION sin_anular() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
@@ -516,17 +569,33 @@ TEST_P(ReciboDeMercancia, UnaAnulacionFallidaPreguntaSiVerElError) {
     mensajes.respuestas.push_back(QMessageBox::Yes); // "Seguro desea anular este documento?"
     mensajes.respuestas.push_back(QMessageBox::No);  // "Ver error?"
     alDialogo = buscarPorNumero(QStringLiteral("21"));
-    enfocar(w->dxReferencia);
+    enfocar(w->dxNCF);
     tecla(Qt::Key_F6);
     EXPECT_EQ(mensajes.textos(), (QStringList{QStringLiteral("Seguro desea anular este documento?"),
                                               QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?")}));
-    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}})
-                  .toString(),
-              QStringLiteral("A"));
+    EXPECT_EQ(
+        vm().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}}).toString(),
+        QStringLiteral("A"));
     EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral(
                   "SELECT Existencia FROM InventarioExistencias WHERE IdAlmacen = '01' AND IdProducto = 'P1'"))),
               Dinero(12))
         << "rolled back";
+    // Then the window goes on with the base void handler, as after a void: a new document, the
+    // focus on its first control.
+    QWidget *trasElFallo = QApplication::focusWidget();
+    EXPECT_NE(trasElFallo, w->dxNCF);
+    // The same void, now let through, ends the same way.
+    vm().ejecutar(vm().motor() == db::Motor::PostgreSQL
+                      ? QStringLiteral("DROP TRIGGER sin_anular ON TransaccionesDetalle")
+                      : QStringLiteral("DROP TRIGGER sin_anular"));
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    alDialogo = buscarPorNumero(QStringLiteral("21"));
+    enfocar(w->dxNCF);
+    tecla(Qt::Key_F6);
+    ASSERT_EQ(
+        vm().valor(QStringLiteral("SELECT Status FROM Transacciones WHERE IdTransaccion = :t"), {{"t", id}}).toString(),
+        QStringLiteral("N"));
+    EXPECT_EQ(QApplication::focusWidget(), trasElFallo);
 }
 
 // Every cash expense group asks for its payment before the save begins: cancelling one writes

@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <random>
 
@@ -280,6 +281,59 @@ TEST_P(TrasOrdenYReserva, LaUnidadDeUnaLineaRecibidaCambiaSuProductoNo) {
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 }
 
+// What was received is kept in base units with its fractions: a receipt in another unit than the
+// order line's, and an order line whose unit changes after a receipt, leave on order and offer on
+// the next import exactly what is missing.
+TEST_P(TrasOrdenYReserva, LoRecibidoGuardaSusFracciones) {
+    const auto enUnidades = [](Fila &l) {
+        l.insert(QStringLiteral("IdProductoUnidad"), QStringLiteral("Unidad"));
+        l.insert(QStringLiteral("Unidad"), v(Dinero(1)));
+    };
+    const auto recibido = [this](int orden) {
+        return Dinero::desdeVariant(
+            cx().valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrden = :o"), {{"o", orden}}));
+    };
+    const auto ofrecido = [this](int orden) {
+        const Recibo r = importar(orden);
+        return r.lineas.size() == 1 ? Dinero::desdeVariant(r.lineas[0].value(QStringLiteral("Cantidad"))) : Dinero(-1);
+    };
+    ComprobarInvariantes invariantes(cx());
+    {
+        SCOPED_TRACE("10 cajas de 12, llegan 6 unidades");
+        const int orden = pedir({lineaDeOrden("P3", 10, "Caja", 12)});
+        Recibo r = cantidades(importar(orden), {6});
+        enUnidades(r.lineas[0]);
+        recibir(r);
+        EXPECT_EQ(recibido(orden), Dinero(6));
+        EXPECT_EQ(trasOrden("P3"), Dinero(114));
+        EXPECT_EQ(ofrecido(orden), Dinero(95) / Dinero(10)) << "nine boxes and a half";
+        EXPECT_EQ(GrabacionDeOrden(cx(), sesionDeCompras()).anular(orden), std::nullopt);
+    }
+    {
+        SCOPED_TRACE("10 unidades, llegan 5, la linea pasa a 1 caja");
+        const int orden = pedir({lineaDeOrden("P3", 10)});
+        Recibo r = cantidades(importar(orden), {5});
+        recibir(r);
+        EXPECT_EQ(modificarOrden(orden,
+                                 [](std::vector<Fila> &l) {
+                                     l[0].insert(QStringLiteral("Cantidad"), v(Dinero(1)));
+                                     l[0].insert(QStringLiteral("IdProductoUnidad"), QStringLiteral("Caja"));
+                                     l[0].insert(QStringLiteral("Unidad"), v(Dinero(12)));
+                                 }),
+                  std::nullopt);
+        EXPECT_EQ(recibido(orden), Dinero(5));
+        EXPECT_EQ(trasOrden("P3"), Dinero(7));
+        EXPECT_EQ(ofrecido(orden), Dinero(7) / Dinero(12)) << "seven units, in the line's boxes";
+        // A quarter of a box (three units) leaves four on order.
+        Recibo cuarto = importar(orden);
+        cuarto.lineas[0].insert(QStringLiteral("Cantidad"), v(Dinero(1) / Dinero(4)));
+        recibir(cuarto);
+        EXPECT_EQ(recibido(orden), Dinero(8));
+        EXPECT_EQ(trasOrden("P3"), Dinero(4));
+    }
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
 // An invoice of five reserved units checked for dispatch, then voided: the check releases what it
 // counted (never more than was sold) and the void only what was still reserved.
 TEST_P(TrasOrdenYReserva, LaAnulacionDeUnaFacturaVerificadaLiberaSoloLoQueQuedaba) {
@@ -363,9 +417,11 @@ TEST_P(TrasOrdenYReserva, UnaFacturaSacadaDelAlmacenYVerificadaLiberaUnaVez) {
 }
 
 // Two workstations at once, each on its own connection: orders saved, modified and voided,
-// receipts of any open order (part of it, sometimes with a typed line, sometimes closing it),
-// edited and voided, invoices checked and voided, warehouse issues. Whatever the interleaving, the
-// stock rows end as the saved documents say.
+// receipts of any open order (part of it, sometimes with a typed line, sometimes closing it, boxes
+// received as units and units as quarters of a box), edited and voided, invoices checked and
+// voided, warehouse issues. Whatever the interleaving, the stock rows end as the saved documents
+// say, and what each order line received, and what is left on order, is what the test's own
+// record of its receipts says.
 TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
     constexpr int facturas = 12, pasos = 40;
     for (int id = 1; id <= facturas; ++id) {
@@ -380,15 +436,19 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
                       {{"t", id}, {"q", id % 4 + 1}});
     }
     ComprobarInvariantes invariantes(cx());
+    const Dinero trasOrdenInicial[] = {trasOrden("P1"), trasOrden("P3")};
     std::mutex m;
     std::vector<int> ordenes; // every order saved, by either workstation
     int hechos = 0;
+    // Base units per order line (order, line) that the receipts not void brought, by the test's count.
+    std::map<std::pair<int, int>, Dinero> recibidoContado;
     const auto errores = enEstaciones(base(), 2, [&](int e, db::Conexion &c) {
         std::mt19937 azar(20261214u + unsigned(e) * 104729u);
         const auto entre = [&azar](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
         const auto producto = [&] { return entre(0, 1) ? "P1" : "P3"; };
         std::vector<Recibo> recibos;
-        std::vector<int> salidas; // the warehouse issues this workstation saved
+        std::vector<bool> anulados; // beside recibos
+        std::vector<int> salidas;   // the warehouse issues this workstation saved
         int trabajo = 10000 * (e + 1);
         for (int paso = 0; paso < pasos; ++paso) {
             int orden = 0;
@@ -421,10 +481,22 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
             case 4: {
                 Recibo r = importar(c, orden);
                 if (r.cabecera.value(QStringLiteral("Status")).toString() == u"N") break;
-                for (Fila &x : r.lineas)
-                    x.insert(
-                        QStringLiteral("Cantidad"),
-                        v(Dinero(entre(0, int(Dinero::desdeVariant(x.value(QStringLiteral("Cantidad"))).aDouble())))));
+                for (Fila &x : r.lineas) {
+                    const Dinero pendiente = Dinero::desdeVariant(x.value(QStringLiteral("Cantidad"))),
+                                 factor = Dinero::desdeVariant(x.value(QStringLiteral("Unidad")));
+                    const int unidades = int((pendiente * factor).aDouble());
+                    if (x.value(QStringLiteral("IdProducto")).toString() == u"P3" && entre(0, 1)) {
+                        // In the other unit: boxes as units, units as quarters of a box.
+                        const bool aUnidades = factor == Dinero(12);
+                        x.insert(QStringLiteral("IdProductoUnidad"),
+                                 aUnidades ? QStringLiteral("Unidad") : QStringLiteral("Caja"));
+                        x.insert(QStringLiteral("Unidad"), v(Dinero(aUnidades ? 1 : 12)));
+                        x.insert(QStringLiteral("Cantidad"), v(aUnidades ? Dinero(entre(0, unidades))
+                                                                         : Dinero(entre(0, unidades / 3)) / Dinero(4)));
+                    } else {
+                        x.insert(QStringLiteral("Cantidad"), v(Dinero(entre(0, int(pendiente.aDouble())))));
+                    }
+                }
                 if (entre(0, 3) == 0) {
                     Fila aMano = lineaDeOrden(producto(), entre(1, 3));
                     aMano.insert(QStringLiteral("Gastos"), v(Dinero()));
@@ -433,23 +505,27 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
                 if (r.lineas.empty()) break;
                 recibir(c, r, ++trabajo, !r.ordenRecibida && entre(0, 2) == 0);
                 recibos.push_back(r);
+                anulados.push_back(false);
                 break;
             }
             case 5:
                 if (recibos.empty()) break;
                 {
                     Recibo &r = recibos[std::size_t(entre(0, int(recibos.size()) - 1))];
+                    const Recibo antes = r;
                     if (!r.lineas.empty()) r.lineas[0].insert(QStringLiteral("Cantidad"), v(Dinero(entre(1, 4))));
                     // An edit of a receipt voided meanwhile is refused.
                     try {
                         recibir(c, r, ++trabajo);
-                    } catch (const ReciboRechazado &) {}
+                    } catch (const ReciboRechazado &) { r = antes; }
                 }
                 break;
             case 6:
                 if (recibos.empty()) break;
-                GrabacionDeRecibo(c, sesionDeCompras())
-                    .anular(*recibos[std::size_t(entre(0, int(recibos.size()) - 1))].id);
+                {
+                    const std::size_t i = std::size_t(entre(0, int(recibos.size()) - 1));
+                    if (!GrabacionDeRecibo(c, sesionDeCompras()).anular(*recibos[i].id)) anulados[i] = true;
+                }
                 break;
             case 7: {
                 const FacturaAVerificar f{1, 1, 4, entre(1, facturas)};
@@ -483,10 +559,44 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
             const std::lock_guard l(m);
             ++hechos;
         }
+        const std::lock_guard l(m);
+        for (std::size_t i = 0; i < recibos.size(); ++i)
+            if (!anulados[i])
+                for (const Fila &x : recibos[i].lineas)
+                    if (x.contains(QStringLiteral("IdTransaccionDetalleLink")))
+                        recibidoContado[{x.value(QStringLiteral("IdTransaccionLink")).toInt(),
+                                         x.value(QStringLiteral("IdTransaccionDetalleLink")).toInt()}] +=
+                            Dinero::desdeVariant(x.value(QStringLiteral("Cantidad"))) *
+                            Dinero::desdeVariant(x.value(QStringLiteral("Unidad")));
     });
     ASSERT_TRUE(errores.empty()) << errores.front();
     EXPECT_EQ(hechos, 2 * pasos);
     EXPECT_GT(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 9")).toInt(), 0);
+    EXPECT_GT(cx().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalle D JOIN OrdenesDetalle O ON "
+                                        "O.IdCompania = D.IdCompania AND O.IdOrden = D.IdTransaccionLink AND "
+                                        "O.IdOrdenDetalle = D.IdTransaccionDetalleLink AND O.IdDocumento = 11 WHERE "
+                                        "D.IdDocumento = 9 AND D.Unidad <> O.Unidad"))
+                  .toInt(),
+              0)
+        << "some receipt lines in another unit than their order line's";
+    // Each order line's received and what is left on order, against the test's own count.
+    std::map<QString, Dinero> pendiente;
+    cx().recorrer(QStringLiteral("SELECT D.IdOrden, D.IdOrdenDetalle, D.IdProducto, D.Cantidad, D.Unidad, D.rCantidad, "
+                                 "COALESCE(H.Status, 'A'), H.RecibidoEn FROM OrdenesDetalle D JOIN Ordenes H ON "
+                                 "H.IdCompania = D.IdCompania AND H.IdSucursal = D.IdSucursal AND H.IdDocumento = "
+                                 "D.IdDocumento AND H.IdOrden = D.IdOrden WHERE D.IdDocumento = 11"),
+                  {}, [&](const QSqlQuery &q) {
+                      const auto k = recibidoContado.find({q.value(0).toInt(), q.value(1).toInt()});
+                      const Dinero contado = k == recibidoContado.end() ? Dinero() : k->second;
+                      EXPECT_EQ(Dinero::desdeVariant(q.value(5)), contado)
+                          << "orden " << q.value(0).toInt() << " linea " << q.value(1).toInt();
+                      const Dinero falta =
+                          Dinero::desdeVariant(q.value(3)) * Dinero::desdeVariant(q.value(4)) - contado;
+                      if (q.value(6).toString() != u"N" && q.value(7).isNull() && falta > Dinero())
+                          pendiente[q.value(2).toString()] += falta;
+                  });
+    EXPECT_EQ(trasOrden("P1") - trasOrdenInicial[0], pendiente[QStringLiteral("P1")]);
+    EXPECT_EQ(trasOrden("P3") - trasOrdenInicial[1], pendiente[QStringLiteral("P3")]);
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 }
 

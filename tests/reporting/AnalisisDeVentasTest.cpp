@@ -3,6 +3,7 @@
 // counted, returns left out on demand, currencies kept apart by brand, invoices only per customer.
 #include "ComoPersona.h"
 #include "DatosDeReporte.h"
+#include "DisenoDeReporte.h"
 #include "ReportesDePrueba.h"
 #include "SalidaGrabada.h"
 #include "TfmRVentas.h"
@@ -126,6 +127,7 @@ TEST_P(AnalisisDeVentas, PorProductoYPorMarcaConCadaCriterioLigado) {
     // its 320 pesos, never as 500.
     vistaPreliminar(p);
     EXPECT_EQ(filas(p, campos), (QStringList{"P2 1.00 100.00", "P1 5.00 20320.00"}));
+    EXPECT_FALSE(salida.texto.contains(QStringLiteral("5.00"))) << "the footer prints 5 as its line does";
     EXPECT_EQ(p->etiqueta(QStringLiteral("pplblTitulo2")), "Desde: 01/03/2007, Hasta: 31/03/2007");
     // The number as a prefix of its text: 12, 120 and 1234, not 3 nor 212.
     ASSERT_TRUE(activar(*p->window()));
@@ -176,12 +178,13 @@ TEST_P(AnalisisDeVentas, ClientesPorProductoTotalizaCadaMonedaAparte) {
     auto *v = abrir<TfmRClientesPorProducto>(1112);
     ASSERT_TRUE(v);
     vistaPreliminar(v);
-    for (const char *pie : {"P1 RD 3.00 310.00", "P1 US 5.00 500.00", "P2 RD 1.00 100.00"})
+    for (const char *pie : {"P1 RD 3 310.00", "P1 US 5 500.00", "P2 RD 1 100.00"})
         EXPECT_TRUE(salida.texto.contains(QString::fromLatin1(pie))) << pie << "\n" << salida.texto.toStdString();
     EXPECT_FALSE(salida.texto.contains(QStringLiteral("810.00")));
 }
 
-// Each analysis closes its first group with the quantity total beside the amount total.
+// Each analysis closes its first group with the quantity total beside the amount total, the
+// quantity printed as its lines print it ("#,0").
 TEST_P(AnalisisDeVentas, LosPiesDeGrupoSumanLaCantidad) {
     const std::pair<int, const char *> ventanas[] = {{1106, "Importe"}, {1115, "Importe"}, {1112, "Total"}};
     for (const auto &[id, importe] : ventanas) {
@@ -195,7 +198,10 @@ TEST_P(AnalisisDeVentas, LosPiesDeGrupoSumanLaCantidad) {
         ASSERT_FALSE(d.grupos.empty());
         QStringList sumas;
         for (const Elemento &e : d.grupos.front().pie.elementos)
-            if (e.tipo == TipoElemento::Suma) sumas << e.campo;
+            if (e.tipo == TipoElemento::Suma) {
+                sumas << e.campo;
+                if (e.campo == u"Cantidad") EXPECT_EQ(e.formato, FormatoCantidad);
+            }
         EXPECT_TRUE(sumas.contains(QStringLiteral("Cantidad"))) << sumas.join(u',').toStdString();
         EXPECT_TRUE(sumas.contains(QString::fromLatin1(importe))) << sumas.join(u',').toStdString();
     }

@@ -383,6 +383,38 @@ TEST_P(PorLote, ImprimirEnviaLasFacturasEnOrdenALaCola) {
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 
+// A role that may not see costs prints goods receipts in a batch as the receipt's own print gives
+// them to it: no price, tax or total column and no totals, through the CUPS-PDF queue (which CI
+// must have: there the test fails rather than skips). A role that sees costs still gets them.
+TEST_P(PorLote, SinVerCostosLosRecibosPorLoteSalenSinCostos) {
+    ColaCupsDePrueba cups;
+    if (!cups.disponible()) {
+        if (!qEnvironmentVariableIsEmpty("CI")) FAIL() << ColaCupsDePrueba::sinCups;
+        GTEST_SKIP() << ColaCupsDePrueba::sinCups;
+    }
+    plataforma::fijarFuenteImpresoras([&cups] { return plataforma::ListaImpresoras{{cups.cola}, cups.cola}; });
+    tdm.ImpresoraDocumentos = cups.cola;
+    documento(9, 1, 1);
+    for (const bool veCostos : {false, true}) {
+        SCOPED_TRACE(veCostos);
+        tdm.Sesion.PuedeVerCostos = veCostos;
+        const QString titulo = cups.tituloUnico(
+            ("recibos " + nombreMotor(GetParam()) + (veCostos ? " con" : " sin")).toUtf8().constData());
+        abrirLote(9, [&](TfmDlgImpresionPorLote &lote) {
+            lote.titulo = titulo;
+            clic(lote.sbImprimir);
+        });
+        const QString pdf = cups.pdfCompletado(titulo, 1);
+        ASSERT_FALSE(pdf.isEmpty());
+        const QString texto = textoPaginaPdf(pdf, 1);
+        EXPECT_TRUE(texto.contains(QStringLiteral("DOC-1"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Nevera"))) << texto.toStdString();
+        for (const char *costo : {"PRECIO", "TOTAL", "236.00", "118.00", "36.00"})
+            EXPECT_EQ(texto.contains(QString::fromLatin1(costo)), veCostos) << costo << "\n" << texto.toStdString();
+    }
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
 VELMAR_EN_AMBOS_MOTORES(PorLote);
 
 } // namespace

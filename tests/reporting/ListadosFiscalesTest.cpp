@@ -188,6 +188,12 @@ TEST(ValidacionDeListado, LasBanderasSalenUnaVezYEnSuOrden) {
         {606, QVariantHash{},
          "-  Rnc-Cédula\r\n-  Tipo de Identificación\r\n-  Tipo de Bienes y Servicios Comprados\r\n-  No.Comprobante "
          "Fiscal  [Formato = A##################]\r\n-  Fecha de Comprobante  [Formato = YYYYMMDD]\r\n-  Monto\r\n"},
+        // what the file checks besides: the modified NCF, the payment date, an amount too wide
+        {606, sin(sin(completa606, "Numero_Comprobante_Modificado", "A0100100104"), "Fecha_Pago", 2008013),
+         "-  No.Comprobante Modificado  [Formato = A################## o vacío]\r\n-  Fecha de Pago  [Formato = "
+         "YYYYMMDD o 0]\r\n"},
+        {606, sin(completa606, "Itbis_Facturado", QVariant::fromValue(*Dinero::desdeTexto("1000000000"))),
+         "-  ITBIS Facturado\r\n"},
     };
     for (const Caso &c : casos) {
         bool ok = false;

@@ -228,8 +228,9 @@ TEST_P(Listados, MercanciaPorLlegarSoloLoPendienteDeOrdenesAbiertas) {
                           {{"r", QString::fromLatin1(ordenes[i].recibidoPor)}, {"o", ids[i]}});
         lineaDeOrden(ids[i], 11, 1, "P1", 10, 2, 4, "100");
     }
-    lineaDeOrden(ids[0], 11, 2, "P2", 5, 1, 5, "50"); // received in full
-    lineaDeOrden(ids[3], 11, 2, "P5", 3, 1, 0, "60"); // a product without supplier
+    lineaDeOrden(ids[0], 11, 2, "P2", 5, 1, 5, "50");  // received in full
+    lineaDeOrden(ids[0], 11, 3, "P4", 2, 6, 12, "30"); // two boxes of 6: their 12 units received
+    lineaDeOrden(ids[3], 11, 2, "P5", 3, 1, 0, "60");  // a product without supplier
     // A sales order is no purchase.
     const int venta = datos().orden(cab(12, 5, QStringLiteral("C1")));
     lineaDeOrden(venta, 12, 1, "P1", 1, 1, 0, "10");

@@ -126,29 +126,32 @@ TEST(RegistrosFiscales, DetallesEscritosAMano) {
                             "000000018.00"
                             "000000000.00"
                             "000001234.50")},
-        // a 9-digit RNC, a modified NCF, a negative amount, a date of 0
+        // a 9-digit RNC, a modified NCF, a negative amount
         {607,
          fila({{"Rnc_Cedula_Contacto", "101010101"},
                {"Tipo_Identificacion_Contacto", "1"},
                {"Numero_Comprobante_Fiscal", ncf},
                {"Numero_Comprobante_Modificado", "A010010010400000001"},
-               {"Fecha_Comprobante", 0},
+               {"Fecha_Comprobante", 20080131},
                {"Itbis_Facturado", monto("-5")},
                {"Monto_Facturado", monto("100.10")}}),
          QStringLiteral("101010101  "
                         "1") +
              ncf +
              QStringLiteral("A010010010400000001"
-                            "00000000"
+                            "20080131"
                             "0000000-5.00"
                             "000000100.10")},
-        // the optional fields null: text "", numbers 0 (a null code or NCF is refused, below)
+        // the optional fields null: text "", numbers 0 (a null required field is refused, below)
         {607,
-         fila({{"Tipo_Identificacion_Contacto", "1"},
+         fila({{"Rnc_Cedula_Contacto", "101010101"},
+               {"Tipo_Identificacion_Contacto", "1"},
                {"Numero_Comprobante_Fiscal", ncf},
-               {"Numero_Comprobante_Modificado", textoNulo}}),
-         QString(11, u' ') + QStringLiteral("1") + ncf + QString(19, u' ') +
-             QStringLiteral("00000000"
+               {"Numero_Comprobante_Modificado", textoNulo},
+               {"Fecha_Comprobante", 20080131},
+               {"Monto_Facturado", monto("0")}}),
+         QStringLiteral("101010101  ") + QStringLiteral("1") + ncf + QString(19, u' ') +
+             QStringLiteral("20080131"
                             "000000000.00"
                             "000000000.00")},
         {608, fila({{"Numero_Comprobante_Fiscal", ncf}, {"Fecha_Comprobante", 20080228}, {"Tipo_Anulacion", "04"}}),
@@ -187,18 +190,19 @@ TEST(RegistrosFiscales, LoQueNoCabeSeRechazaConSuFilaYColumna) {
     };
     const Caso casos[] = {
         {609, fila({{"Razon_Social", QString(31, u'x')}}),
-         "La fila 3, columna Razon_Social, no cabe en 30 caracteres."},
+         "La fila 3, columna Razón Social, no cabe en 30 caracteres."},
         {609, fila({{"Razon_Social", QStringLiteral("Pago en €")}}),
-         "La fila 3, columna Razon_Social, tiene un carácter que el archivo no admite."},
+         "La fila 3, columna Razón Social, tiene un carácter que el archivo no admite."},
         {607, fila({{"Rnc_Cedula_Contacto", QStringLiteral("1\r\n2")}}),
-         "La fila 3, columna Rnc_Cedula_Contacto, tiene un carácter que el archivo no admite."},
+         "La fila 3, columna RNC-Cédula, tiene un carácter que el archivo no admite."},
         {606, con(filaValida(606), {{"Monto_Facturado", monto("1000000000")}}),
-         "La fila 3, columna Monto_Facturado, no cabe en 12 caracteres."},
+         "La fila 3, columna Monto, no cabe en 12 caracteres."},
         {608, fila({{"Numero_Comprobante_Fiscal", QStringLiteral("A0100100101000000012")}}),
-         "La fila 3, columna Numero_Comprobante_Fiscal, no cabe en 19 caracteres."},
+         "La fila 3, columna No.Comprobante Fiscal, no cabe en 19 caracteres."},
         {608, con(filaValida(608), {{"Fecha_Comprobante", QStringLiteral("2008-01")}}),
-         "La fila 3, columna Fecha_Comprobante, no es un número."},
-        {606, con(filaValida(606), {{"Fecha_Pago", 200801151}}), "La fila 3, columna Fecha_Pago, no cabe en 8 caracteres."},
+         "La fila 3, columna Fecha del Comprobante, no es un número."},
+        {606, con(filaValida(606), {{"Fecha_Pago", 200801151}}),
+         "La fila 3, columna Fecha de Pago, no cabe en 8 caracteres."},
     };
     for (const Caso &c : casos) {
         const RegistroFiscal r = detalleFiscal(c.codigo, c.fila, 3);
@@ -209,6 +213,36 @@ TEST(RegistrosFiscales, LoQueNoCabeSeRechazaConSuFilaYColumna) {
     EXPECT_EQ(e.error, QStringLiteral("El encabezado, columna Rnc_Cedula_Empresa, no cabe en 11 caracteres."));
     const RegistroFiscal p = encabezadoFiscal({607, QStringLiteral("101010101"), QStringLiteral("200801"), 0, {}});
     EXPECT_EQ(p.error, QStringLiteral("El encabezado, columna Periodo, no tiene 4 dígitos."));
+}
+
+// What "Validar" flags the file refuses too, named by the field's caption in the grid: an empty
+// RNC is not written as eleven blanks, nor a missing amount as zeros, nor a date of 0 where the
+// listing needs one.
+TEST(RegistrosFiscales, UnCampoRequeridoVacioRechazaElRegistro) {
+    struct Caso {
+        int codigo;
+        const char *columna;
+        QVariant valor;
+        const char *error;
+    };
+    const Caso casos[] = {
+        {606, "Rnc_Cedula_Contacto", QStringLiteral(""), "La fila 1, columna RNC-Cédula, está vacío."},
+        {607, "Rnc_Cedula_Contacto", QStringLiteral("  "), "La fila 1, columna RNC-Cédula, está vacío."},
+        {606, "Tipo_Identificacion_Contacto", QStringLiteral(" "),
+         "La fila 1, columna Tipo de Identificación, no tiene 1 carácter."},
+        {607, "Monto_Facturado", nulo, "La fila 1, columna Monto, está vacío."},
+        {609, "Razon_Social", textoNulo, "La fila 1, columna Razón Social, está vacío."},
+        {608, "Fecha_Comprobante", 0, "La fila 1, columna Fecha del Comprobante, no tiene 8 caracteres."},
+        {609, "Fecha_Factura", nulo, "La fila 1, columna Fecha de Factura, no tiene 8 caracteres."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.error);
+        const QVariantHash f = con(filaValida(c.codigo), {{c.columna, c.valor}});
+        const RegistroFiscal r = detalleFiscal(c.codigo, f, 1);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error, QString::fromUtf8(c.error));
+        EXPECT_EQ(r.columna, QString::fromLatin1(c.columna));
+    }
 }
 
 // A code, an NCF or a date one character short would shift every later field of its record: in
@@ -232,9 +266,10 @@ TEST(RegistrosFiscales, UnCampoDeAnchoFijoCortoRechazaElRegistroYElArchivo) {
             const QString t = corta.value(columna).toString();
             ASSERT_EQ(t.size(), c.ancho);
             corta.insert(columna, t.left(t.size() - 1));
-            const QString error = QStringLiteral("La fila 2, columna %1, no tiene %2.")
-                                      .arg(columna, c.ancho == 1 ? QStringLiteral("1 carácter")
-                                                                 : QStringLiteral("%1 caracteres").arg(c.ancho));
+            const QString error =
+                QStringLiteral("La fila 2, columna %1, no tiene %2.")
+                    .arg(tituloFiscal(c.columna),
+                         c.ancho == 1 ? QStringLiteral("1 carácter") : QStringLiteral("%1 caracteres").arg(c.ancho));
             const RegistroFiscal r = detalleFiscal(codigo, corta, 2);
             EXPECT_FALSE(r.ok());
             EXPECT_EQ(r.error, error);
@@ -249,14 +284,14 @@ TEST(RegistrosFiscales, UnCampoDeAnchoFijoCortoRechazaElRegistroYElArchivo) {
 
     // no code or NCF at all is as short as can be; a date of 0 and an empty modified NCF stand for none
     const RegistroFiscal sinNcf = detalleFiscal(608, fila({{"Tipo_Anulacion", "04"}}), 1);
-    EXPECT_EQ(sinNcf.error, QStringLiteral("La fila 1, columna Numero_Comprobante_Fiscal, no tiene 19 caracteres."));
+    EXPECT_EQ(sinNcf.error, QStringLiteral("La fila 1, columna No.Comprobante Fiscal, no tiene 19 caracteres."));
     QVariantHash sinFechas = filaValida(609);
     sinFechas.insert(QStringLiteral("Fecha_Retencion_ISR"), 0);
     sinFechas.insert(QStringLiteral("Fecha_Factura"), QStringLiteral("00000000"));
     EXPECT_TRUE(detalleFiscal(609, sinFechas, 1).ok());
-    const RegistroFiscal negativa =
-        detalleFiscal(608, fila({{"Numero_Comprobante_Fiscal", ncf}, {"Fecha_Comprobante", -2008011}, {"Tipo_Anulacion", "04"}}), 1);
-    EXPECT_EQ(negativa.error, QStringLiteral("La fila 1, columna Fecha_Comprobante, no es un número."));
+    const RegistroFiscal negativa = detalleFiscal(
+        608, fila({{"Numero_Comprobante_Fiscal", ncf}, {"Fecha_Comprobante", -2008011}, {"Tipo_Anulacion", "04"}}), 1);
+    EXPECT_EQ(negativa.error, QStringLiteral("La fila 1, columna Fecha del Comprobante, no es un número."));
 }
 
 TEST(RegistrosFiscales, ArchivoEnteroEnLatin1ConCrLf) {
@@ -286,7 +321,7 @@ TEST(RegistrosFiscales, ArchivoEnteroEnLatin1ConCrLf) {
     const ArchivoFiscal malo =
         armarArchivoFiscal({608, QStringLiteral("101010101"), QStringLiteral("2008"), 2, {}}, {anulada, ancha});
     EXPECT_TRUE(malo.bytes.isEmpty());
-    EXPECT_EQ(malo.error, QStringLiteral("La fila 2, columna Tipo_Anulacion, no cabe en 2 caracteres."));
+    EXPECT_EQ(malo.error, QStringLiteral("La fila 2, columna Tipo de Anulación, no cabe en 2 caracteres."));
 }
 
 TEST(RegistrosFiscales, NombresYGuardadoEntero) {

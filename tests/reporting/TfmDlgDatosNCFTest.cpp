@@ -10,6 +10,7 @@
 #include "SalidaGrabada.h"
 #include "TfmRRemisionesPorPeriodo_ncf.h"
 #include "VentanasReportes.h"
+#include "sp_ncf_Remisiones.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -23,8 +24,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace velmar;
 using namespace velmar::pruebas;
@@ -248,6 +249,39 @@ TEST_P(DatosNCF, ValidarNombraLosCamposYCualquierCambioPideValidarDeNuevo) {
     EXPECT_EQ(abiertas,
               (QStringList{"https://dgii.gov.do/OFV/home.aspx", "https://dgii.gov.do/servicios/preguntasFrecuentes",
                            "file:///srv/reportes/QryRemisionesNCF.dqy"}));
+}
+
+// Only validated rows reach the file. "Reprocesar" after a passing "Validar" asks for a new
+// validation; and rows rebuilt at another workstation after this one validated (supplier S1's RNC
+// and identity card emptied meanwhile) are refused by "Generar Archivo" by the field's caption,
+// no file written, while "Validar" names the same field.
+TEST_P(DatosNCF, SoloLasFilasValidadasLleganAlArchivo) {
+    auto *v = abrirComprasDeEnero();
+    ASSERT_TRUE(v);
+    const auto sinRnc = [](db::Conexion &c) {
+        c.ejecutar(QStringLiteral("UPDATE Suplidores SET RNC = '', Identificacion = '' WHERE IdSuplidor = 'S1'"));
+    };
+    clicEn(v->dxBar, v->dxValidar);
+    EXPECT_EQ(ultimo(), exito);
+    ASSERT_TRUE(v->dxCrearArchivo->isEnabled());
+    reprocesar(v);
+    EXPECT_FALSE(v->dxCrearArchivo->isEnabled()) << "rebuilt rows are not validated";
+
+    clicEn(v->dxBar, v->dxValidar);
+    ASSERT_TRUE(v->dxCrearArchivo->isEnabled());
+    auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    sinRnc(*otra);
+    db::sp_ncf_Remisiones(*otra, 1, QStringLiteral("101010101"), 606, 200801);
+    mensajes.mostrados.clear();
+    clicEn(v->dxBar, v->dxCrearArchivo);
+    ASSERT_FALSE(mensajes.textos().isEmpty());
+    EXPECT_TRUE(ultimo().startsWith(QStringLiteral("No se creó el archivo. La fila ")));
+    EXPECT_TRUE(ultimo().endsWith(QStringLiteral(", columna RNC-Cédula, está vacío."))) << ultimo().toStdString();
+    EXPECT_EQ(archivo("ComprasYGastos_101010101_200801.txt"), QByteArray("(no existe)"));
+    clicEn(v->dxBar, v->dxValidar);
+    EXPECT_EQ(ultimo(), "Se detectaron errores en los siguientes campos: \r\n\r\n-  Rnc-Cédula\r\n");
+    EXPECT_FALSE(v->dxCrearArchivo->isEnabled());
 }
 
 // A validated listing stays validated only until the grid changes: a typed cell, a row inserted or

@@ -99,9 +99,12 @@ ComprobarInvariantes::Existencias ComprobarInvariantes::movidoPorDocumentos(db::
         }
     // TrasOrden: what the live purchase orders not closed have pending, line by line (a line
     // received beyond what it ordered has nothing pending), on the rows a purchasing line moves.
+    // What was received comes from the receipts, not from the order's own column.
+    const std::map<LineaDeOrden, Dinero> recibido = recibidoPorDocumentos(c);
     for (QSqlQuery q = c.ejecutar(QStringLiteral(
-             "SELECT D.IdCompania, D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, D.rCantidad, D.rUnidad FROM "
-             "OrdenesDetalle D JOIN Ordenes H ON H.IdCompania = D.IdCompania AND H.IdSucursal = D.IdSucursal AND "
+             "SELECT D.IdCompania, D.IdAlmacen, D.IdProducto, D.Cantidad, D.Unidad, D.IdSucursal, D.IdDocumento, "
+             "D.IdOrden, D.IdOrdenDetalle FROM OrdenesDetalle D JOIN Ordenes H ON H.IdCompania = D.IdCompania AND "
+             "H.IdSucursal = D.IdSucursal AND "
              "H.IdDocumento = D.IdDocumento AND H.IdOrden = D.IdOrden JOIN Productos P ON P.IdCompania = "
              "D.IdCompania AND P.IdProducto = D.IdProducto JOIN InventarioExistencias I ON I.IdCompania = "
              "D.IdCompania AND I.IdAlmacen = D.IdAlmacen AND I.IdProducto = D.IdProducto JOIN ProductosConversiones "
@@ -109,15 +112,50 @@ ComprobarInvariantes::Existencias ComprobarInvariantes::movidoPorDocumentos(db::
              "P.IdProductoUnidadDeCompra WHERE P.ConInventario = 1 AND H.IdDocumento = 11 AND H.RecibidoEn IS NULL "
              "AND COALESCE(H.Status, 'A') <> 'N'"));
          q.next();) {
+        const auto hecho = recibido.find(
+            {q.value(0).toInt(), q.value(5).toInt(), q.value(6).toInt(), q.value(7).toInt(), q.value(8).toInt()});
         const Dinero pendiente = Dinero::desdeVariant(q.value(3)) * Dinero::desdeVariant(q.value(4)) -
-                                 Dinero::desdeVariant(q.value(5)) * Dinero::desdeVariant(q.value(6));
+                                 (hecho == recibido.end() ? Dinero() : hecho->second);
         if (pendiente > Dinero())
             r[{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()}].TrasOrden += pendiente;
     }
     return r;
 }
 
-ComprobarInvariantes::ComprobarInvariantes(db::Conexion &c) : base_(existencias(c)), cuentas_(filasDeCuentas(c)) {
+std::map<ComprobarInvariantes::LineaDeOrden, Dinero> ComprobarInvariantes::recibidoPorDocumentos(db::Conexion &c) {
+    std::map<LineaDeOrden, Dinero> r;
+    c.recorrer(
+        QStringLiteral("SELECT D.IdCompania, D.IdSucursalLink, D.IdDocumentoLink, D.IdTransaccionLink, "
+                       "D.IdTransaccionDetalleLink, D.Cantidad, D.Unidad FROM TransaccionesDetalle D JOIN "
+                       "Transacciones H ON H.IdCompania = D.IdCompania AND H.IdSucursal = D.IdSucursal AND "
+                       "H.IdDocumento = D.IdDocumento AND H.IdTransaccion = D.IdTransaccion JOIN OrdenesDetalle "
+                       "O ON O.IdCompania = D.IdCompania AND O.IdSucursal = D.IdSucursalLink AND O.IdDocumento "
+                       "= D.IdDocumentoLink AND O.IdOrden = D.IdTransaccionLink AND O.IdOrdenDetalle = "
+                       "D.IdTransaccionDetalleLink WHERE COALESCE(H.Status, 'A') <> 'N'"),
+        {}, [&r](const QSqlQuery &q) {
+            r[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt()}] +=
+                Dinero::desdeVariant(q.value(5)) * Dinero::desdeVariant(q.value(6));
+        });
+    return r;
+}
+
+std::map<ComprobarInvariantes::LineaDeOrden, Dinero> ComprobarInvariantes::recibidoDeMas(db::Conexion &c) {
+    const std::map<LineaDeOrden, Dinero> recibido = recibidoPorDocumentos(c);
+    std::map<LineaDeOrden, Dinero> r;
+    c.recorrer(QStringLiteral("SELECT IdCompania, IdSucursal, IdDocumento, IdOrden, IdOrdenDetalle, rCantidad FROM "
+                              "OrdenesDetalle"),
+               {}, [&](const QSqlQuery &q) {
+                   const LineaDeOrden k{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                                        q.value(4).toInt()};
+                   const auto d = recibido.find(k);
+                   const Dinero deMas = Dinero::desdeVariant(q.value(5)) - (d == recibido.end() ? Dinero() : d->second);
+                   if (!deMas.esCero()) r[k] = deMas;
+               });
+    return r;
+}
+
+ComprobarInvariantes::ComprobarInvariantes(db::Conexion &c)
+    : base_(existencias(c)), cuentas_(filasDeCuentas(c)), recibidoDeMas_(recibidoDeMas(c)) {
     for (const auto &[clave, movido] : movidoPorDocumentos(c)) {
         Totales &t = base_[clave];
         t.Existencia -= movido.Existencia;
@@ -152,6 +190,18 @@ std::vector<std::string> ComprobarInvariantes::diferencias(db::Conexion &c) cons
                     " (debe ser " + debido.Reserva.aTexto().toStdString() + "), TrasOrden " +
                     real.TrasOrden.aTexto().toStdString() + " (debe ser " + debido.TrasOrden.aTexto().toStdString() +
                     ")");
+    }
+    for (const auto &[k, deMas] : recibidoDeMas(c)) {
+        const auto a = recibidoDeMas_.find(k);
+        if (a != recibidoDeMas_.end() && a->second == deMas) continue;
+        r.push_back(QStringLiteral("Línea %1/%2/%3/%4/%5: rCantidad %6 más de lo que trajeron sus documentos")
+                        .arg(std::get<0>(k))
+                        .arg(std::get<1>(k))
+                        .arg(std::get<2>(k))
+                        .arg(std::get<3>(k))
+                        .arg(std::get<4>(k))
+                        .arg(deMas.aTexto())
+                        .toStdString());
     }
     for (std::string &d : diferenciasCuentas(c))
         r.push_back(std::move(d));

@@ -4,7 +4,9 @@
 // saved, modified or voided since then moved, each document read through its own effect. Reserva
 // is what the invoices reserved less what warehouse issues and verifications released; TrasOrden
 // is what the live purchase orders not closed still have pending, line by line (a line received
-// beyond what it ordered has nothing pending).
+// beyond what it ordered has nothing pending), what was received read from the receipts themselves.
+// Every order-family line's received quantity (rCantidad, in base units) is what the receipts and
+// invoices that are not void brought from it.
 #include "Conexion.h"
 #include "Dinero.h"
 
@@ -38,10 +40,17 @@ public:
     static Existencias existencias(db::Conexion &c);
     // What the saved documents have moved, per row.
     static Existencias movidoPorDocumentos(db::Conexion &c);
+    using LineaDeOrden = std::tuple<int, int, int, int, int>; // company, branch, document, order, line
+    // Per order-family line: what the linked receipts and invoices that are not void brought, in
+    // base units.
+    static std::map<LineaDeOrden, Dinero> recibidoPorDocumentos(db::Conexion &c);
+    // Per order-family line: the stored rCantidad less what the documents brought.
+    static std::map<LineaDeOrden, Dinero> recibidoDeMas(db::Conexion &c);
 
 private:
-    Existencias base_;              // each row at the start less what the documents had moved by then
-    std::set<std::string> cuentas_; // the ledger rows at the start: none may disappear
+    Existencias base_;                             // each row at the start less what the documents had moved by then
+    std::set<std::string> cuentas_;                // the ledger rows at the start: none may disappear
+    std::map<LineaDeOrden, Dinero> recibidoDeMas_; // at the start (rows a test wrote by hand)
 };
 
 } // namespace velmar::pruebas
