@@ -180,6 +180,7 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         {115, 115, "20080318", "IdOrdenLink", ""},
         {116, 116, "20080322", "VW_WebUsuarios", ""},
         {117, 117, "20080506", "VW_Productos", ""},
+        {118, 118, "20080520", "Montos a su tasa", ""},
     };
     return pasos;
 }

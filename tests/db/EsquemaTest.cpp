@@ -167,9 +167,9 @@ TEST_P(EsquemaVacio, UnaBaseNuevaEsLaMismaQueLaBaseConCadaPaso) {
     EXPECT_EQ(radiografia(nueva->conexion()), deUnaVez);
 }
 
-TEST_P(EsquemaCompleto, BaseNuevaTerminaEnOnceSieteConSusFilasDeVersion) {
-    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
-    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7"}));
+TEST_P(EsquemaCompleto, BaseNuevaTerminaEnOnceOchoConSusFilasDeVersion) {
+    EXPECT_EQ(Actualizador::versionActual(cx()), 118);
+    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7", "11.8"}));
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
         25);
@@ -200,17 +200,17 @@ TEST(Esquema, SqliteYPostgresTienenLasMismasTablasYColumnas) {
     EXPECT_GT(a.size(), 1000);
 }
 
-TEST_P(EsquemaBase, DesdeDiezOchoCorrenNuevePasosConUnaPreguntaDobleYLosDosAvisos) {
+TEST_P(EsquemaBase, DesdeDiezOchoCorrenDiezPasosConUnaPreguntaDobleYLosDosAvisos) {
     llevarA(108);
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar());
-    EXPECT_EQ(act.pasosEjecutados(), 9);
+    EXPECT_EQ(act.pasosEjecutados(), 10);
     EXPECT_EQ(g.preguntas, (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
     EXPECT_EQ(g.avisos, (QStringList{Actualizador::validar109, Actualizador::validar111}));
     EXPECT_EQ(g.progreso, 1);
-    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 118);
 }
 
 TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosCincuentaYNuevePasos) {
@@ -311,7 +311,7 @@ TEST_P(EsquemaBase, PasoSeisOchoDaElTipoSesentaYSeisACadaSucursal) {
 
 TEST_P(EsquemaBase, PasoSieteLlenaLosDerechosDeReportesDeCadaRol) {
     cx().ejecutar(QStringLiteral("INSERT INTO Roles (IdRol, RolNombre) VALUES (1, 'Caja'), (2, 'Ventas')"));
-    llevarA(117);
+    llevarA(118);
     const QString cien(100, u'1');
     QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT rVentas, rCompras, rInventario, rTaller FROM Roles"));
     int filas = 0;
@@ -342,8 +342,8 @@ TEST_P(EsquemaBase, UnPasoQueFallaDejaVersionYEsquemaComoEstaban) {
 TEST_P(EsquemaBase, ObjetosQueYaExistenSeSaltan) {
     llevarA(108);
     cx().ejecutar(QStringLiteral("ALTER TABLE Roles ADD COLUMN NotificarVencimientoEnTransacciones SMALLINT"));
-    llevarA(117);
-    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
+    llevarA(118);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 118);
 }
 
 TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
@@ -369,7 +369,7 @@ TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
     delete b;
     EXPECT_EQ(fallos.load(), 0);
     EXPECT_EQ(corridos.load(), 59);
-    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7"}));
+    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7", "11.8"}));
 }
 
 TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
@@ -418,7 +418,7 @@ TEST_P(EsquemaBase, PasosDeDatosCopianTurnoCajaYComprobanteYMarcanAnulados) {
     cx().ejecutar(
         QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, Status) "
                        "VALUES (1, 1, 4, 11, 2, 'N')"));
-    llevarA(117);
+    llevarA(118);
     QSqlQuery q = cx().ejecutar(
         QStringLiteral("SELECT Turno, IdCaja, NCF, TipoCF FROM CxcTransacciones WHERE IdCxcTransaccion = 1"));
     ASSERT_TRUE(q.next());
@@ -461,7 +461,7 @@ TEST_P(EsquemaCompleto, UnaBaseSinLosNombresDeVentanasLosRecibeSinTocarLosQueTie
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventanas")).toInt(), todas);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT VentanaNombre FROM Ventanas WHERE IdVentana = 2")).toString(),
               "Mi nombre");
-    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 118);
 
     // A second pass finds nothing to add and changes nothing.
     auto filas = [this] {
