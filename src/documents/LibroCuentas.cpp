@@ -7,7 +7,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
-#include <cmath>
 #include <tuple>
 
 namespace velmar {
@@ -379,12 +378,8 @@ Guardada leerGuardada(const QSqlRecord &r) {
 // What a stored application added to its row: as stored, or for one older than that by its amounts
 // at the two rates it stores (÷ the header's rate × the row's, four decimals), never at today's.
 MontosEnFila montosGuardados(const Guardada &g) {
-    if (g.enFila) return *g.enFila;
-    const Dinero neto = g.aplicado - g.descuento;
-    if (g.monedaDoc == g.monedaFila || g.tasaDoc == 0 || !std::isfinite(g.tasaDoc) || !std::isfinite(g.tasaFila))
-        return {neto, g.descuento};
-    const auto aFila = [&g](Dinero x) { return Dinero::desdeDouble(x.aDouble() / g.tasaDoc * g.tasaFila); };
-    return {aFila(neto), aFila(g.descuento)};
+    return g.enFila ? *g.enFila
+                    : montosAnteriores(g.aplicado, g.descuento, {g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, 1});
 }
 
 const QString selectGuardada = QStringLiteral(

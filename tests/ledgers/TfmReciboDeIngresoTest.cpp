@@ -18,8 +18,10 @@
 #include "VentanasCuentas.h"
 #include "VentanasMaestros.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -810,8 +812,7 @@ TEST_P(ReciboGuardado, EditarMuestraLaMonedaYLaTasaGuardadasYGrabarSinCambiosNoC
     ASSERT_TRUE(activar(*principal));
     EXPECT_EQ(w->cmbMoneda->currentText(), QStringLiteral("Dólar"));
     EXPECT_EQ(w->lblTasa->text(), QStringLiteral("50.00 x 1"));
-    ASSERT_TRUE(w->txtTasa->valor());
-    EXPECT_EQ(*w->txtTasa->valor(), Dinero::desdeDouble(0.02));
+    EXPECT_EQ(w->txtTasa->text(), QStringLiteral("0.02"));
     EXPECT_EQ(w->txtMontoAPagar->valor(), Dinero(20));
     enfocar(w->txtTasa);
     pulsar(Qt::Key_Tab);
@@ -892,4 +893,103 @@ TEST_P(ReciboGuardado, UnClicEnLaColumnaOrdenaLasLineasYAplicarSigueEseOrden) {
     ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(balance(2), Dinero());
     EXPECT_EQ(balance(1), Dinero(1000));
+}
+
+namespace {
+// What a receipt and its applications stored, to compare after a round trip.
+struct Guardado {
+    QString Tasa, TasaL;
+    Dinero Monto, TotalPagado, Aplicado, Descuento, SaldoFila, DescuentoFila, Pagado1;
+    bool operator==(const Guardado &) const = default;
+};
+void PrintTo(const Guardado &g, std::ostream *os) {
+    *os << g.Tasa.toStdString() << " " << g.TasaL.toStdString() << " " << g.Monto.aTexto().toStdString() << " "
+        << g.TotalPagado.aTexto().toStdString() << " " << g.Aplicado.aTexto().toStdString() << " "
+        << g.SaldoFila.aTexto().toStdString() << " " << g.Pagado1.aTexto().toStdString();
+}
+} // namespace
+
+// A dollar receipt at each rate receiving and applying a 1,000.00 peso invoice's balance as it is
+// shown: saved, loaded, every box of the header tabbed through, saved again: every stored amount, the
+// rate and what the invoice was paid as they were; voided: the invoice back at 1,000.00. At 1 / 58.5
+// the rate box shows more than the four decimals of an amount and leaving it converts nothing.
+TEST_P(ReciboGuardado, AcadaTasaGrabarCargarRecorrerGrabarYAnularDejaCadaMontoComoEra) {
+    const double tasas[] = {1 / 58.5, 0.017, 57.35, 58.9131};
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    int numero = 0;
+    for (const double tasa : tasas) {
+        SCOPED_TRACE(tasa);
+        vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdMoneda = 'US'"), {{"t", tasa}});
+        elegirMoneda(w, QStringLiteral("Dólar"));
+        EXPECT_EQ(w->txtTasa->text(), QString::number(tasa, 'g', 10));
+        // Past the rate box as a person goes from the currency to the amount.
+        enfocar(w->txtTasa);
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        elegirCliente(w, QStringLiteral("C1"));
+        ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+        const QString balance1 =
+            w->gridDetalle->model()->index(0, columna(w, "BalanceConv")).data(Qt::DisplayRole).toString();
+        escribirMonto(w, balance1);
+        escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), balance1);
+        pulsar(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+        grabar(w);
+        ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        ++numero;
+        const auto guardado = [&] {
+            const QSqlRecord r = *vm().primeraFila(
+                QStringLiteral("SELECT R.Tasa, R.TasaL, R.Monto, R.TotalPagado, A.Aplicado, A.Descuento, A.SaldoFila, "
+                               "A.DescuentoFila FROM CxcTransacciones R JOIN CxcTransaccionesDetalle A ON "
+                               "A.IdCompania = R.IdCompania AND A.IdSucursal = R.IdSucursal AND A.IdCxcTransaccion = "
+                               "R.IdCxcTransaccion WHERE R.IdDocumento = 6 AND R.Numero = :n"),
+                {{"n", numero}});
+            const auto m = [&r](int i) { return Dinero::desdeVariant(r.value(i)); };
+            return Guardado{QString::number(r.value(0).toDouble(), 'g', 15),
+                            QString::number(r.value(1).toDouble(), 'g', 15),
+                            m(2),
+                            m(3),
+                            m(4),
+                            m(5),
+                            m(6),
+                            m(7),
+                            Dinero::desdeVariant(fila(1).value("TotalPagado"))};
+        };
+        const Guardado antes = guardado();
+        EXPECT_EQ(antes.Tasa, QString::number(tasa, 'g', 15));
+        EXPECT_EQ(antes.TasaL, QString::number(1 / tasa, 'g', 15));
+
+        buscarNumero(QString::number(numero));
+        enfocar(w->dxReferencia);
+        pulsar(Qt::Key_F2);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(activar(*principal));
+        ASSERT_FALSE(w->EsNuevo);
+        EXPECT_EQ(w->txtTasa->text(), QString::number(tasa, 'g', 10));
+        // Every box of the header a person can type in, each entered and left with Tab.
+        for (QLineEdit *caja : w->findChildren<QLineEdit *>()) {
+            if (!caja->isVisible() || !caja->isEnabled() || caja->isReadOnly() ||
+                !(caja->focusPolicy() & Qt::ClickFocus) || w->gridDetalle->isAncestorOf(caja) ||
+                qobject_cast<QComboBox *>(caja->parentWidget()) ||
+                qobject_cast<QAbstractSpinBox *>(caja->parentWidget()))
+                continue;
+            SCOPED_TRACE(caja->objectName().toStdString());
+            enfocar(caja);
+            pulsar(Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        grabar(w);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(guardado(), antes);
+
+        buscarNumero(QString::number(numero));
+        mensajes.respuestas.push_back(QMessageBox::Yes);
+        clicEnBarra(w, w->dxAnular);
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea anular este documento?")});
+        mensajes.mostrados.clear();
+        EXPECT_EQ(balance(1), Dinero(1000));
+        EXPECT_EQ(balance(2), Dinero(800));
+    }
 }

@@ -83,12 +83,9 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
         // What the application added to the row is stored with it (undone by exactly that); an older
         // one without it counts at the two rates it stores (÷ the header's, × the row's).
         const bool guardado = !q.value(17).isNull() && !q.value(18).isNull();
-        const auto aFila = [&](Dinero x) {
-            return monedaDoc == monedaFila || tasaDoc == 0 ? x : Dinero::desdeDouble(x.aDouble() / tasaDoc * tasaFila);
-        };
-        const MontosEnFila mf = guardado
-                                    ? MontosEnFila{Dinero::desdeVariant(q.value(17)), Dinero::desdeVariant(q.value(18))}
-                                    : MontosEnFila{aFila(aplicado - descuento), aFila(descuento)};
+        const MontosEnFila mf =
+            guardado ? MontosEnFila{Dinero::desdeVariant(q.value(17)), Dinero::desdeVariant(q.value(18))}
+                     : montosAnteriores(aplicado, descuento, {monedaDoc, tasaDoc, monedaFila, tasaFila, 1});
         if (guardado && (mf.neto < Dinero() || mf.descuento < Dinero() ||
                          (monedaDoc == monedaFila && (mf.neto != saldo || mf.descuento != descuento)) ||
                          (nulo && !(mf.neto.esCero() && mf.descuento.esCero()))))
