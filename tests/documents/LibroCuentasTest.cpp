@@ -619,6 +619,17 @@ protected:
         t.confirmar();
         return r;
     }
+    // The application without what it added, and its row with the totals an earlier rule left.
+    void comoLoDejoUnaReglaAnterior(const LibroCuentas &cuentas, const FilaEnDolares &f, const char *pagado,
+                                    const char *credito) {
+        const DescripcionLibro &l = cuentas.descripcion();
+        cx().modificar(QStringLiteral("UPDATE %1 SET SaldoFila = NULL, DescuentoFila = NULL WHERE %2 = :d")
+                           .arg(l.detalle, l.idDetalle),
+                       {{"d", f.detalle}});
+        cx().modificar(
+            QStringLiteral("UPDATE %1 SET TotalPagado = :p, TotalCredito = :c WHERE %2 = :i").arg(l.tabla, l.id),
+            {{"p", d(pagado)}, {"c", d(credito)}, {"i", f.deuda}});
+    }
     QSqlRecord filaDe(const LibroCuentas &cuentas, int id) {
         return fila(cuentas.descripcion().tabla.toLatin1().constData(), cuentas.descripcion().id.toLatin1().constData(),
                     id);
@@ -671,13 +682,7 @@ TEST_P(DeshacerLoQueSeAgrego, UnaAplicacionAnteriorSeDeshaceAlDividirPorLaTasaDe
             SCOPED_TRACE(libro->tabla.toStdString() + " " + std::to_string(int(como)));
             LibroCuentas cuentas(cx(), s, *libro);
             const FilaEnDolares f = aplicarEnDolares(cuentas, "5000.29", "85.0049", "1.7001");
-            cx().modificar(QStringLiteral("UPDATE %1 SET SaldoFila = NULL, DescuentoFila = NULL WHERE %2 = :d")
-                               .arg(libro->detalle, libro->idDetalle),
-                           {{"d", f.detalle}});
-            cx().modificar(
-                QStringLiteral("UPDATE %1 SET TotalPagado = 4900.2824, TotalCredito = 100.0059 WHERE %2 = :i")
-                    .arg(libro->tabla, libro->id),
-                {{"i", f.deuda}});
+            comoLoDejoUnaReglaAnterior(cuentas, f, "4900.2824", "100.0059");
             EXPECT_EQ(cuentas.balance(1, f.deuda), d("0.0017"));
             if (como == Como::Recalcular) {
                 cuentas.recalcular(1, f.deuda);
@@ -702,13 +707,7 @@ TEST_P(DeshacerLoQueSeAgrego, UnaAplicacionAnteriorSeDeshaceAlDividirPorLaTasaDe
             if (como == Como::Deshacer) continue;
             // A row an earlier rule left short of what the undo takes back by less than a cent.
             const FilaEnDolares g = aplicarEnDolares(cuentas, "5000.29", "85.0049", "1.7001");
-            cx().modificar(QStringLiteral("UPDATE %1 SET SaldoFila = NULL, DescuentoFila = NULL WHERE %2 = :d")
-                               .arg(libro->detalle, libro->idDetalle),
-                           {{"d", g.detalle}});
-            cx().modificar(
-                QStringLiteral("UPDATE %1 SET TotalPagado = 4900.2780, TotalCredito = 100.0010 WHERE %2 = :i")
-                    .arg(libro->tabla, libro->id),
-                {{"i", g.deuda}});
+            comoLoDejoUnaReglaAnterior(cuentas, g, "4900.2780", "100.0010");
             {
                 db::Transaccion t(cx());
                 EXPECT_NO_THROW(cuentas.deshacerAplicaciones(g.pago));
