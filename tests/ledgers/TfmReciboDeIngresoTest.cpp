@@ -18,10 +18,8 @@
 #include "VentanasCuentas.h"
 #include "VentanasMaestros.h"
 
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -895,20 +893,6 @@ TEST_P(ReciboGuardado, UnClicEnLaColumnaOrdenaLasLineasYAplicarSigueEseOrden) {
     EXPECT_EQ(balance(1), Dinero(1000));
 }
 
-namespace {
-// What a receipt and its applications stored, to compare after a round trip.
-struct Guardado {
-    QString Tasa, TasaL;
-    Dinero Monto, TotalPagado, Aplicado, Descuento, SaldoFila, DescuentoFila, Pagado1;
-    bool operator==(const Guardado &) const = default;
-};
-void PrintTo(const Guardado &g, std::ostream *os) {
-    *os << g.Tasa.toStdString() << " " << g.TasaL.toStdString() << " " << g.Monto.aTexto().toStdString() << " "
-        << g.TotalPagado.aTexto().toStdString() << " " << g.Aplicado.aTexto().toStdString() << " "
-        << g.SaldoFila.aTexto().toStdString() << " " << g.Pagado1.aTexto().toStdString();
-}
-} // namespace
-
 // A dollar receipt at each rate receiving and applying a 1,000.00 peso invoice's balance as it is
 // shown: saved, loaded, every box of the header tabbed through, saved again: every stored amount, the
 // rate and what the invoice was paid as they were; voided: the invoice back at 1,000.00. At 1 / 58.5
@@ -939,27 +923,9 @@ TEST_P(ReciboGuardado, AcadaTasaGrabarCargarRecorrerGrabarYAnularDejaCadaMontoCo
         grabar(w);
         ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
         ++numero;
-        const auto guardado = [&] {
-            const QSqlRecord r = *vm().primeraFila(
-                QStringLiteral("SELECT R.Tasa, R.TasaL, R.Monto, R.TotalPagado, A.Aplicado, A.Descuento, A.SaldoFila, "
-                               "A.DescuentoFila FROM CxcTransacciones R JOIN CxcTransaccionesDetalle A ON "
-                               "A.IdCompania = R.IdCompania AND A.IdSucursal = R.IdSucursal AND A.IdCxcTransaccion = "
-                               "R.IdCxcTransaccion WHERE R.IdDocumento = 6 AND R.Numero = :n"),
-                {{"n", numero}});
-            const auto m = [&r](int i) { return Dinero::desdeVariant(r.value(i)); };
-            return Guardado{QString::number(r.value(0).toDouble(), 'g', 15),
-                            QString::number(r.value(1).toDouble(), 'g', 15),
-                            m(2),
-                            m(3),
-                            m(4),
-                            m(5),
-                            m(6),
-                            m(7),
-                            Dinero::desdeVariant(fila(1).value("TotalPagado"))};
-        };
-        const Guardado antes = guardado();
-        EXPECT_EQ(antes.Tasa, QString::number(tasa, 'g', 15));
-        EXPECT_EQ(antes.TasaL, QString::number(1 / tasa, 'g', 15));
+        const QStringList antes = guardado(libroCxc(), 6, numero, 1);
+        EXPECT_EQ(antes[0], QString::number(tasa, 'g', 15));
+        EXPECT_EQ(antes[1], QString::number(1 / tasa, 'g', 15));
 
         buscarNumero(QString::number(numero));
         enfocar(w->dxReferencia);
@@ -968,21 +934,10 @@ TEST_P(ReciboGuardado, AcadaTasaGrabarCargarRecorrerGrabarYAnularDejaCadaMontoCo
         ASSERT_TRUE(activar(*principal));
         ASSERT_FALSE(w->EsNuevo);
         EXPECT_EQ(w->txtTasa->text(), QString::number(tasa, 'g', 10));
-        // Every box of the header a person can type in, each entered and left with Tab.
-        for (QLineEdit *caja : w->findChildren<QLineEdit *>()) {
-            if (!caja->isVisible() || !caja->isEnabled() || caja->isReadOnly() ||
-                !(caja->focusPolicy() & Qt::ClickFocus) || w->gridDetalle->isAncestorOf(caja) ||
-                qobject_cast<QComboBox *>(caja->parentWidget()) ||
-                qobject_cast<QAbstractSpinBox *>(caja->parentWidget()))
-                continue;
-            SCOPED_TRACE(caja->objectName().toStdString());
-            enfocar(caja);
-            pulsar(Qt::Key_Tab);
-            QCoreApplication::processEvents();
-        }
+        pasarPorCadaCaja(w);
         grabar(w);
         EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-        EXPECT_EQ(guardado(), antes);
+        EXPECT_EQ(guardado(libroCxc(), 6, numero, 1), antes);
 
         buscarNumero(QString::number(numero));
         mensajes.respuestas.push_back(QMessageBox::Yes);
