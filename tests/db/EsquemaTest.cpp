@@ -214,14 +214,14 @@ TEST_P(EsquemaBase, DesdeDiezOchoCorrenDiezPasosConUnaPreguntaDobleYLosDosAvisos
     EXPECT_EQ(Actualizador::versionActual(cx()), 118);
 }
 
-TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosCincuentaYNuevePasos) {
+TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaPasos) {
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.5, '20070101')"));
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.2, '20061201')"));
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(act.pasosEjecutados(), 59);
+    EXPECT_EQ(act.pasosEjecutados(), 60);
     EXPECT_EQ(g.preguntas.size(), 2);
     EXPECT_EQ(filasDeVersion(cx()), (QStringList{
                                         QStringLiteral("10.9|20080110|Notificación de Vencimientos"),
@@ -233,6 +233,7 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosCincuentaYNuevePasos) {
                                         QStringLiteral("11.5|20080318|IdOrdenLink"),
                                         QStringLiteral("11.6|20080322|VW_WebUsuarios"),
                                         QStringLiteral("11.7|20080506|VW_Productos"),
+                                        QStringLiteral("11.8|20080520|Montos a su tasa"),
                                     }));
 }
 
