@@ -948,3 +948,26 @@ TEST_P(ReciboGuardado, AcadaTasaGrabarCargarRecorrerGrabarYAnularDejaCadaMontoCo
         EXPECT_EQ(balance(2), Dinero(800));
     }
 }
+
+// A rate typed into the box converts once and is stored as typed, and TasaL follows it: 1 / 58.5
+// typed to ten digits is kept to the last of them.
+TEST_P(ReciboGuardado, UnaTasaTecleadaSeGuardaComoSeTecleoYSuTasaLaSigue) {
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirMoneda(w, QStringLiteral("Dólar"));
+    elegirCliente(w, QStringLiteral("C1"));
+    reescribir(w->txtTasa, QStringLiteral("0.0170940171"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("0.0170940171 x 1"));
+    escribirMonto(w, QStringLiteral("10"));
+    escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), QStringLiteral("10"));
+    pulsar(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const QSqlRecord r = recibo();
+    EXPECT_DOUBLE_EQ(r.value("Tasa").toDouble(), 0.0170940171);
+    EXPECT_DOUBLE_EQ(r.value("TasaL").toDouble(), 1 / 0.0170940171);
+}
