@@ -1,4 +1,5 @@
 #include "Antiguedad.h"
+#include "Conexion.h"
 
 namespace velmar::db {
 
@@ -40,6 +41,13 @@ int tramoDeAntiguedad(int dias) {
     while (i < 5 && dias > hasta[i])
         ++i;
     return i;
+}
+
+void rechazarMonedaSinTasa(const QString &moneda) {
+    const QString texto = QStringLiteral("La moneda %1 no tiene una tasa de cambio válida: sus montos no se pueden "
+                                         "convertir a la moneda de la compañía.")
+                              .arg(moneda);
+    throw ErrorBaseDatos(ErrorBaseDatos::Clase::Otro, texto, texto);
 }
 
 } // namespace velmar::db

@@ -21,4 +21,8 @@ QString tramosDeAntiguedad(const QString &dias, const QString &saldo);
 // which no column holds.
 int tramoDeAntiguedad(int dias);
 
+// The refusal of a figure in the company currency that would leave out the balances of `moneda`,
+// a currency without a usable rate (the views name it in MonedaSinTasa): thrown as ErrorBaseDatos.
+[[noreturn]] void rechazarMonedaSinTasa(const QString &moneda);
+
 } // namespace velmar::db

@@ -197,6 +197,7 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         {115, 115, "20080318", "IdOrdenLink", ""},
         {116, 116, "20080322", "VW_WebUsuarios", ""},
         {117, 117, "20080506", "VW_Productos", ""},
+        {118, 118, "20080520", "Montos a su tasa", ""},
         {119, 119, "20080601", "Cantidades recibidas en unidades", recibidoEnUnidades},
     };
     return pasos;

@@ -63,14 +63,18 @@ QDate corteValido(int Ano, int Mes, int Dia) {
 // The documents of the branch dated on or before the day with their signed balance at that day;
 // `columnas` are the further columns of H (and the computed ones) the caller shows.
 QString documentosAlCorte(const Libro &l, const QString &columnas) {
-    // The applications after the day, by the document they settled: one grouped pass.
+    // The applications after the day, by the document they settled: one grouped pass, each with what
+    // it took off the row in the row's currency (stored with it; an older one at its two stored rates).
+    const QString enFila = QStringLiteral(
+        "COALESCE(A.SaldoFila + A.DescuentoFila, CASE WHEN A.IdMoneda IS NULL OR A.IdMoneda = P.IdMoneda OR "
+        "A.Tasa IS NULL OR COALESCE(P.Tasa, 0) = 0 THEN A.Aplicado ELSE A.Aplicado / P.Tasa * A.Tasa END)");
     const QString devuelto =
         QStringLiteral("SELECT A.IdSucursalLink, A.%1Link AS IdLink, SUM(CASE WHEN P.IdDocumento IN (%2) THEN -1 "
-                       "ELSE 1 END * A.Aplicado) AS Devuelto FROM %3 A JOIN %4 P ON P.IdCompania = A.IdCompania AND "
+                       "ELSE 1 END * %6) AS Devuelto FROM %3 A JOIN %4 P ON P.IdCompania = A.IdCompania AND "
                        "P.IdSucursal = A.IdSucursal AND P.%1 = A.%1 WHERE A.IdCompania = :IdCompania AND "
                        "P.IdSucursal = :IdSucursal AND P.IdDocumento IN (%5) AND P.Fecha >= :Siguiente GROUP BY "
                        "A.IdSucursalLink, A.%1Link")
-            .arg(l.id, l.restan, l.detalle, l.tabla, l.aplicaciones);
+            .arg(l.id, l.restan, l.detalle, l.tabla, l.aplicaciones, enFila);
     const QString saldo = QStringLiteral("(COALESCE(H.Monto, 0) + COALESCE(H.TotalDebito, 0)) - "
                                          "(COALESCE(H.TotalPagado, 0) + COALESCE(H.TotalCredito, 0)) + "
                                          "COALESCE(R.Devuelto, 0)");

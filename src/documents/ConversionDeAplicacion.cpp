@@ -33,4 +33,13 @@ MontosEnFila montosEnFila(Dinero aplicado, Dinero descuento, Dinero balance, Din
     return {total - enFila, enFila};
 }
 
+MontosEnFila montosAnteriores(Dinero aplicado, Dinero descuento, const TasasDeAplicacion &t) {
+    const Dinero neto = aplicado - descuento;
+    if (t.monedaDocumento == t.monedaFila || t.tasaDocumento == 0 || !std::isfinite(t.tasaDocumento) ||
+        !std::isfinite(t.tasaFila))
+        return {neto, descuento};
+    const auto aFila = [&t](Dinero x) { return Dinero::desdeDouble(x.aDouble() / t.tasaDocumento * t.tasaFila); };
+    return {aFila(neto), aFila(descuento)};
+}
+
 } // namespace velmar

@@ -34,6 +34,11 @@ struct MontosEnFila {
 MontosEnFila montosEnFila(Dinero aplicado, Dinero descuento, Dinero balance, Dinero balanceConv,
                           const TasasDeAplicacion &t);
 
+// What an application older than the stored SaldoFila and DescuentoFila put on its row, from the two
+// rates it stores: round4(amount / tasaDocumento x tasaFila) for the net part and the discount each
+// (tasaCompania is not used); unchanged in one currency.
+MontosEnFila montosAnteriores(Dinero aplicado, Dinero descuento, const TasasDeAplicacion &t);
+
 // An amount moved between two currencies by their current rates, through the company currency:
 // round4(round4(monto / tasaOrigen x tasaCompania) / tasaCompania x tasaDestino). Loading open rows
 // into a settling document and changing its currency use it.

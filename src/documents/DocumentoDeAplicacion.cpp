@@ -294,7 +294,8 @@ void DocumentoDeAplicacion::fusionarGuardadas() {
     const QString texto = sql(QStringLiteral(
         "SELECT A.{idD}, A.IdSucursalLink, A.{link}, A.IdMoneda, A.Balance, A.BalanceSI, A.BalanceConv, "
         "A.BalanceConvSI, A.Aplicado, A.PctDescuento, A.Descuento, F.Numero, F.Referencia, F.Fecha, "
-        "F.FechaVencimiento, D.DocumentoNC FROM {D} A LEFT JOIN {T} F ON F.IdCompania = A.IdCompania AND "
+        "F.FechaVencimiento, D.DocumentoNC, A.SaldoFila, A.DescuentoFila, A.Tasa FROM {D} A LEFT JOIN {T} F ON "
+        "F.IdCompania = A.IdCompania AND "
         "F.IdSucursal = A.IdSucursalLink AND F.{id} = A.{link} LEFT JOIN Documentos D ON D.IdCompania = "
         "F.IdCompania AND D.IdSucursal = F.IdSucursal AND D.IdDocumento = F.IdDocumento WHERE A.IdCompania = :c AND "
         "A.IdSucursal = :s AND A.{id} = :i ORDER BY A.{idD}"));
@@ -347,9 +348,14 @@ void DocumentoDeAplicacion::fusionarGuardadas() {
         l.PctDescuento = m(r.value(9));
         l.Descuento = m(r.value(10));
         l.Saldo = l.Aplicado - l.Descuento;
-        const TasasDeAplicacion t{cab_.IdMoneda, cab_.Tasa, l.IdMoneda, tasa(l.IdMoneda), tasaCompania()};
-        l.AplicadoAnt = enMonedaDeLaFila(l.Aplicado, t);
-        l.DescuentoAnt = enMonedaDeLaFila(l.Descuento, t);
+        // What it put on the row, as stored with it (an older one at the rates it stores), never at today's.
+        const MontosEnFila enFila =
+            !r.value(16).isNull() && !r.value(17).isNull()
+                ? MontosEnFila{m(r.value(16)), m(r.value(17))}
+                : montosAnteriores(l.Aplicado, l.Descuento,
+                                   {cab_.IdMoneda, cab_.Tasa, l.IdMoneda, r.value(18).toDouble(), 1});
+        l.AplicadoAnt = enFila.neto + enFila.descuento;
+        l.DescuentoAnt = enFila.descuento;
         // It may take back what it applied and what the row owes besides, never more; a named
         // invoice is limited by nothing but its amount.
         l.Limite = perfil_.porNumero ? l.BalanceConv : std::min(l.BalanceConv, actual + l.AplicadoGuardado);
@@ -456,6 +462,18 @@ RechazoDeLinea DocumentoDeAplicacion::fijarAplicado(size_t linea, Dinero aplicad
     completarLectura();
     LineaDeAplicacion &l = lineas_.at(linea);
     RechazoDeLinea r = RechazoDeLinea::Ninguno;
+    // The balance is shown to the cent while it holds four decimals: typed as shown, it applies
+    // the whole of it, unless the whole is more than the document has left to apply.
+    const int decimales = std::clamp(sesion_.DecimalesEnValores, 0, 4);
+    Dinero otras;
+    for (size_t i = 0; i < lineas_.size(); ++i)
+        if (i != linea) otras += lineas_[i].Aplicado;
+    for (const Dinero tope : {std::min(l.BalanceConv, l.Limite), l.BalanceConv})
+        if (aplicado > Dinero() && aplicado != tope && aplicado == tope.redondear(decimales) &&
+            (tope < aplicado || otras + tope <= cab_.MontoAPagar)) {
+            aplicado = tope;
+            break;
+        }
     if (l.Id == 0) {
         // A line that names no row yet has nothing to apply to.
         anularLinea(l);
@@ -635,6 +653,8 @@ void DocumentoDeAplicacion::convertirPorTasa(double nueva) {
     cab_.IdMonedaActual = cab_.IdMoneda;
     if (nueva == 0 || !std::isfinite(nueva)) return;
     cab_.Tasa = nueva;
+    // The journals convert by TasaL: it follows a typed rate.
+    cab_.TasaL = ServicioDinero::factorDeTasa(nueva, sesion_.IdCMoneda);
     if (nueva == anterior || anterior == 0) return;
     tasaDeMontos_ = nueva;
     auto c = [&](Dinero &d) { d = Dinero::desdeDouble(d.aDouble() / anterior * nueva); };

@@ -512,7 +512,8 @@ bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, int idTransaccion, 
             if (credito != 0 && anuladas == 0) return pagares(true);
             // Applications taken back to 0 before stay as rows; a void credit keeps them all at 0.
             cx_.modificar(QStringLiteral("UPDATE CxcTransaccionesDetalle SET Aplicado = 0, Descuento = 0, Saldo = 0, "
-                                         "Balance = 0, BalanceConv = 0 WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                         "Balance = 0, BalanceConv = 0, SaldoFila = 0, DescuentoFila = 0 WHERE "
+                                         "IdCompania = :c AND IdSucursal = :s AND "
                                          "IdCxcTransaccion = :id"),
                           {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"id", credito}});
             LibroInventario libro(cx_, sesion_.IdCompania);

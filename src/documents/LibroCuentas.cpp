@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <tuple>
 
 namespace velmar {
 
@@ -80,14 +81,7 @@ Destino destinoDe(int idDocumento, bool cxc) {
 }
 } // namespace
 
-LibroCuentas::Efecto LibroCuentas::efecto(int idDocumento, Dinero aplicado, Dinero descuento,
-                                          const QString &monedaDocumento, double tasaDocumento,
-                                          const QString &monedaFila, double tasaFila, Dinero balance,
-                                          Dinero balanceConv) const {
-    // The company's rate is read only when a conversion needs it.
-    const MontosEnFila m = montosEnFila(
-        aplicado, descuento, balance, balanceConv,
-        {monedaDocumento, tasaDocumento, monedaFila, tasaFila, monedaDocumento == monedaFila ? 1.0 : tasaCompania()});
+LibroCuentas::Efecto LibroCuentas::efectoDe(int idDocumento, const MontosEnFila &m) const {
     Efecto e{Dinero(), m.descuento, Dinero()};
     switch (destinoDe(idDocumento, d_.conCaja)) {
     case Destino::Pagado:
@@ -221,31 +215,42 @@ void LibroCuentas::mover(int idSucursal, int id, Efecto e, bool replicar) {
     // Taking an application back from a void row may leave it below zero: what other documents
     // still apply to it has to stay visible there.
     const bool devolucion = e.pagado <= Dinero() && e.credito <= Dinero() && e.debito <= Dinero();
+    db::Parametros p{{"c", sesion_.IdCompania}, {"s", idSucursal},  {"i", id},
+                     {"p2", e.pagado},          {"cr2", e.credito}, {"de2", e.debito},
+                     {"p3", e.pagado},          {"cr3", e.credito}, {"de3", e.debito}};
+    // A take-back that finds a total short by less than a cent (a row an older rule left so) leaves
+    // it at zero rather than refusing the undo.
+    QStringList asignaciones;
+    for (const auto &[columna, nombre, monto] :
+         {std::tuple{"TotalPagado", "p", e.pagado}, std::tuple{"TotalCredito", "cr", e.credito},
+          std::tuple{"TotalDebito", "de", e.debito}}) {
+        const QString suma = QStringLiteral("COALESCE(%1, 0) + :%2").arg(QLatin1String(columna), QLatin1String(nombre));
+        p.emplace_back(nombre, monto);
+        if (!devolucion) {
+            asignaciones << QStringLiteral("%1 = %2").arg(QLatin1String(columna), suma);
+            continue;
+        }
+        const QString nombre4 = QLatin1String(nombre) + u'4';
+        p.emplace_back(nombre4, QVariant::fromValue(monto));
+        asignaciones << QStringLiteral("%1 = CASE WHEN %2 < 0 THEN 0 ELSE %3 END")
+                            .arg(QLatin1String(columna),
+                                 dl.redondear(
+                                     QStringLiteral("COALESCE(%1, 0) + :%2").arg(QLatin1String(columna), nombre4)),
+                                 suma);
+    }
+    const QString minimo = devolucion ? QStringLiteral(" > -0.01") : QStringLiteral(" >= 0");
     // One statement: the row is locked by the update itself and the condition is checked on the
     // version it changes, so a concurrent application is either seen or waited for.
     const int filas = cx_.modificar(
-        sql(QStringLiteral("UPDATE {T} SET TotalPagado = COALESCE(TotalPagado, 0) + :p, TotalCredito = "
-                           "COALESCE(TotalCredito, 0) + :cr, TotalDebito = COALESCE(TotalDebito, 0) + :de%1 WHERE "
-                           "IdCompania = :c AND IdSucursal = :s AND {id} = :i AND (%2 >= 0%5) AND %3 >= 0 AND %4 >= 0 "
-                           "AND %6 >= 0")
-                .arg(replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString(),
-                     dl.redondear(balanceSql + QStringLiteral(" - :p2 - :cr2 + :de2")),
-                     dl.redondear(QStringLiteral("COALESCE(TotalPagado, 0) + :p3")),
-                     dl.redondear(QStringLiteral("COALESCE(TotalCredito, 0) + :cr3")),
-                     devolucion ? QStringLiteral(" OR Status = 'N'") : QString(),
-                     dl.redondear(QStringLiteral("COALESCE(TotalDebito, 0) + :de3")))),
-        {{"p", e.pagado},
-         {"cr", e.credito},
-         {"de", e.debito},
-         {"c", sesion_.IdCompania},
-         {"s", idSucursal},
-         {"i", id},
-         {"p2", e.pagado},
-         {"cr2", e.credito},
-         {"de2", e.debito},
-         {"p3", e.pagado},
-         {"cr3", e.credito},
-         {"de3", e.debito}});
+        sql(QStringLiteral("UPDATE {T} SET ") + asignaciones.join(QStringLiteral(", ")) +
+            (replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString()) +
+            QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i AND (") +
+            dl.redondear(balanceSql + QStringLiteral(" - :p2 - :cr2 + :de2")) + QStringLiteral(" >= 0") +
+            (devolucion ? QStringLiteral(" OR Status = 'N'") : QString()) + QStringLiteral(") AND ") +
+            dl.redondear(QStringLiteral("COALESCE(TotalPagado, 0) + :p3")) + minimo + QStringLiteral(" AND ") +
+            dl.redondear(QStringLiteral("COALESCE(TotalCredito, 0) + :cr3")) + minimo + QStringLiteral(" AND ") +
+            dl.redondear(QStringLiteral("COALESCE(TotalDebito, 0) + :de3")) + minimo),
+        p);
     if (filas != 1) rechazar(idSucursal, id);
 }
 
@@ -302,20 +307,21 @@ int LibroCuentas::aplicarEntre(int idDocumento, const Partes &cabecera, const Pa
                              {{"c", sesion_.IdCompania}, {"m", monedaFila}})
                        .toDouble();
 
+    const MontosEnFila enFila =
+        montosEnFila(a.Aplicado, a.Descuento, a.Balance, a.BalanceConv,
+                     {monedaDoc, tasaDoc, monedaFila, tasaFila, monedaDoc == monedaFila ? 1.0 : tasaCompania()});
     // The settling document may not apply more than it holds, nor the settled row take more than it owes.
     moverTodos({{sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero(), Dinero()}, false},
-                {a.IdSucursalLink, a.IdLink,
-                 efecto(cabecera.IdDocumento, a.Aplicado, a.Descuento, monedaDoc, tasaDoc, monedaFila, tasaFila,
-                        a.Balance, a.BalanceConv),
-                 replicar}});
+                {a.IdSucursalLink, a.IdLink, efectoDe(cabecera.IdDocumento, enFila), replicar}});
 
     const int idDetalle =
         a.IdDetalle ? *a.IdDetalle
                     : db::Contadores(cx_).proximoId(d_.idInternoDetalle, sesion_.IdCompania, sesion_.IdSucursal);
     cx_.modificar(sql(QStringLiteral(
                       "INSERT INTO {D} (IdCompania, IdSucursal, {id}, {idD}, {link}, IdSucursalLink, IdMoneda, Tasa, "
-                      "Balance, BalanceConv, BalanceSI, BalanceConvSI, Aplicado, PctDescuento, Descuento, Saldo) "
-                      "VALUES (:c, :s, :i, :d, :l, :sl, :m, :t, :b, :bc, :bsi, :bcsi, :a, :pd, :de, :sa)")),
+                      "Balance, BalanceConv, BalanceSI, BalanceConvSI, Aplicado, PctDescuento, Descuento, Saldo, "
+                      "SaldoFila, DescuentoFila) VALUES (:c, :s, :i, :d, :l, :sl, :m, :t, :b, :bc, :bsi, :bcsi, :a, "
+                      ":pd, :de, :sa, :sf, :df)")),
                   {{"c", sesion_.IdCompania},
                    {"s", sesion_.IdSucursal},
                    {"i", idDocumento},
@@ -331,7 +337,9 @@ int LibroCuentas::aplicarEntre(int idDocumento, const Partes &cabecera, const Pa
                    {"a", a.Aplicado},
                    {"pd", a.PctDescuento},
                    {"de", a.Descuento},
-                   {"sa", a.Aplicado - a.Descuento}});
+                   {"sa", a.Aplicado - a.Descuento},
+                   {"sf", enFila.neto},
+                   {"df", enFila.descuento}});
     return idDetalle;
 }
 
@@ -345,6 +353,8 @@ struct Guardada {
     bool replicar = false;
     int idDocumento = 0; // the settling document's kind
     Dinero balance, balanceConv;
+    // What it added to the settled row; none on an application older than these columns.
+    std::optional<MontosEnFila> enFila;
 };
 
 Guardada leerGuardada(const QSqlRecord &r) {
@@ -359,12 +369,23 @@ Guardada leerGuardada(const QSqlRecord &r) {
             r.value(8).toInt() != 0,
             r.value(10).toInt(),
             Dinero::desdeVariant(r.value(11)),
-            Dinero::desdeVariant(r.value(12))};
+            Dinero::desdeVariant(r.value(12)),
+            r.value(13).isNull() || r.value(14).isNull()
+                ? std::nullopt
+                : std::optional(MontosEnFila{Dinero::desdeVariant(r.value(13)), Dinero::desdeVariant(r.value(14))})};
+}
+
+// What a stored application added to its row: as stored, or for one older than that by its amounts
+// at the two rates it stores (÷ the header's rate × the row's, four decimals), never at today's.
+MontosEnFila montosGuardados(const Guardada &g) {
+    return g.enFila ? *g.enFila
+                    : montosAnteriores(g.aplicado, g.descuento, {g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, 1});
 }
 
 const QString selectGuardada = QStringLiteral(
     "SELECT A.IdSucursalLink, A.{link}, A.Aplicado, A.Descuento, H.IdMoneda, A.IdMoneda, H.Tasa, A.Tasa, "
-    "H.Replicar, A.{idD}, H.IdDocumento, A.Balance, A.BalanceConv FROM {D} A JOIN {T} H ON H.IdCompania = A.IdCompania "
+    "H.Replicar, A.{idD}, H.IdDocumento, A.Balance, A.BalanceConv, A.SaldoFila, A.DescuentoFila FROM {D} A JOIN {T} H "
+    "ON H.IdCompania = A.IdCompania "
     "AND H.IdSucursal = "
     "A.IdSucursal AND "
     "H.{id} = A.{id} WHERE A.IdCompania = :c AND ");
@@ -386,30 +407,35 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
                sql(QStringLiteral("SELECT IdMoneda FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
                {{"c", sesion_.IdCompania}, {"s", g.idSucursalLink}, {"i", g.idLink}})
             .toString();
-    const Efecto antes = efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
-                                g.tasaFila, g.balance, g.balanceConv);
-    const Efecto despues = efecto(g.idDocumento, a.Aplicado, a.Descuento, g.monedaDoc, g.tasaDoc, monedaFila, tasaFila,
-                                  a.Balance, a.BalanceConv);
+    const Efecto antes = efectoDe(g.idDocumento, montosGuardados(g));
+    const MontosEnFila enFila =
+        montosEnFila(a.Aplicado, a.Descuento, a.Balance, a.BalanceConv,
+                     {g.monedaDoc, g.tasaDoc, monedaFila, tasaFila, g.monedaDoc == monedaFila ? 1.0 : tasaCompania()});
+    const Efecto despues = efectoDe(g.idDocumento, enFila);
     // Take back first, so a row whose balance the old application used can hold the new one.
     moverTodos({{g.idSucursalLink, g.idLink, -antes, replicar},
                 {sesion_.IdSucursal, idDocumento, {-g.aplicado, Dinero(), Dinero()}, false},
                 {sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero(), Dinero()}, false},
                 {g.idSucursalLink, g.idLink, despues, replicar}});
-    cx_.modificar(sql(QStringLiteral("UPDATE {D} SET IdMoneda = :m, Tasa = :t, Balance = :b, BalanceConv = :bc, "
-                                     "Aplicado = :a, PctDescuento = :pd, Descuento = :de, Saldo = :sa WHERE "
-                                     "IdCompania = :c AND IdSucursal = :s AND {id} = :i AND {idD} = :d")),
-                  {{"m", monedaFila},
-                   {"t", tasaFila},
-                   {"b", a.Balance},
-                   {"bc", a.BalanceConv},
-                   {"a", a.Aplicado},
-                   {"pd", a.PctDescuento},
-                   {"de", a.Descuento},
-                   {"sa", a.Aplicado - a.Descuento},
-                   {"c", sesion_.IdCompania},
-                   {"s", sesion_.IdSucursal},
-                   {"i", idDocumento},
-                   {"d", idDetalle}});
+    cx_.modificar(
+        sql(QStringLiteral("UPDATE {D} SET IdMoneda = :m, Tasa = :t, Balance = :b, BalanceConv = :bc, "
+                           "Aplicado = :a, PctDescuento = :pd, Descuento = :de, Saldo = :sa, SaldoFila = :sf, "
+                           "DescuentoFila = :df WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i AND "
+                           "{idD} = :d")),
+        {{"m", monedaFila},
+         {"t", tasaFila},
+         {"b", a.Balance},
+         {"bc", a.BalanceConv},
+         {"a", a.Aplicado},
+         {"pd", a.PctDescuento},
+         {"de", a.Descuento},
+         {"sa", a.Aplicado - a.Descuento},
+         {"sf", enFila.neto},
+         {"df", enFila.descuento},
+         {"c", sesion_.IdCompania},
+         {"s", sesion_.IdSucursal},
+         {"i", idDocumento},
+         {"d", idDetalle}});
 }
 
 void LibroCuentas::deshacerAplicaciones(int idDocumento, std::optional<bool> replicar) {
@@ -422,10 +448,8 @@ void LibroCuentas::deshacerAplicaciones(int idDocumento, std::optional<bool> rep
     Dinero aplicado;
     for (const Guardada &g : guardadas) {
         aplicado += g.aplicado;
-        movimientos.push_back({g.idSucursalLink, g.idLink,
-                               -efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
-                                       g.tasaFila, g.balance, g.balanceConv),
-                               replicar.value_or(g.replicar)});
+        movimientos.push_back(
+            {g.idSucursalLink, g.idLink, -efectoDe(g.idDocumento, montosGuardados(g)), replicar.value_or(g.replicar)});
     }
     movimientos.push_back({sesion_.IdSucursal, idDocumento, {-aplicado, Dinero(), Dinero()}, false});
     moverTodos(movimientos);
@@ -464,13 +488,11 @@ bool LibroCuentas::anular(int idDocumento, std::optional<bool> replicar) {
          q.next();)
         guardadas.push_back(leerGuardada(q.record()));
     for (const Guardada &g : guardadas) {
-        mover(g.idSucursalLink, g.idLink,
-              -efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila,
-                      g.balance, g.balanceConv),
-              replicar.value_or(g.replicar));
+        mover(g.idSucursalLink, g.idLink, -efectoDe(g.idDocumento, montosGuardados(g)), replicar.value_or(g.replicar));
     }
     cx_.modificar(sql(QStringLiteral("UPDATE {D} SET Aplicado = 0, Descuento = 0, Saldo = 0, Balance = 0, "
-                                     "BalanceConv = 0 WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
+                                     "BalanceConv = 0, SaldoFila = 0, DescuentoFila = 0 WHERE IdCompania = :c AND "
+                                     "IdSucursal = :s AND {id} = :i")),
                   clave);
     return true;
 }
@@ -489,8 +511,7 @@ void LibroCuentas::recalcular(int idSucursal, int id) {
         guardadas.push_back(leerGuardada(q.record()));
     Dinero pagado, credito, debito;
     for (const Guardada &g : guardadas) {
-        const Efecto e = efecto(g.idDocumento, g.aplicado, g.descuento, g.monedaDoc, g.tasaDoc, g.monedaFila,
-                                g.tasaFila, g.balance, g.balanceConv);
+        const Efecto e = efectoDe(g.idDocumento, montosGuardados(g));
         pagado += e.pagado;
         credito += e.credito;
         debito += e.debito;

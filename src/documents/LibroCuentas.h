@@ -5,6 +5,7 @@
 // UPDATE that refuses to take the row's balance below zero, so two workstations settling the same
 // row at once can never overpay it.
 #include "Contadores.h"
+#include "ConversionDeAplicacion.h"
 #include "Dinero.h"
 #include "Sesion.h"
 
@@ -185,12 +186,9 @@ private:
     void moverTodos(const std::vector<Movimiento> &movimientos);
     // Throws the refusal for the row: not there, or its balance would go below zero.
     [[noreturn]] void rechazar(int idSucursal, int id);
-    // An application's effect in the settled row's currency, by the settling document's kind and
-    // the rates both rows store (see montosEnFila), so that a void takes back exactly what the
-    // application added.
-    Efecto efecto(int idDocumento, Dinero aplicado, Dinero descuento, const QString &monedaDocumento,
-                  double tasaDocumento, const QString &monedaFila, double tasaFila, Dinero balance,
-                  Dinero balanceConv) const;
+    // An application's effect on the settled row by the settling document's kind, from what it adds
+    // in the row's currency (montosEnFila), which is stored with it so an undo takes back exactly that.
+    Efecto efectoDe(int idDocumento, const MontosEnFila &m) const;
     double tasaCompania() const;
     mutable std::optional<double> tasaCompania_;
     QString sql(QString texto) const;

@@ -40,8 +40,13 @@ std::optional<LibroInventario::VentaNombrada> ventaNombrada(const Fila &l) {
     return LibroInventario::VentaNombrada{suc.toInt(), id.toInt()};
 }
 
-Dinero aMoneda(ServicioDinero &dinero, const QString &origen, const QString &destino, Dinero monto) {
-    return origen == destino || destino.isEmpty() ? monto : dinero.convertirMoneda(origen, destino, monto);
+// With `tasa`, the amounts of `conTasa` count at that stored rate rather than today's.
+Dinero aMoneda(ServicioDinero &dinero, const QString &origen, const QString &destino, Dinero monto,
+               const QString &conTasa = QString(), std::optional<double> tasa = std::nullopt) {
+    if (origen == destino || destino.isEmpty()) return monto;
+    if (tasa && *tasa > 0 && origen == conTasa) return dinero.convertirAMoneda(origen, destino, monto, *tasa);
+    if (tasa && *tasa > 0 && destino == conTasa) return dinero.convertirDeMoneda(origen, monto, *tasa);
+    return dinero.convertirMoneda(origen, destino, monto);
 }
 
 const QString delDocumento = QStringLiteral("IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND "
@@ -154,9 +159,7 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
     // What an edit of an entry had brought in leaves the average at its stored cost.
     std::vector<db::SalidaDelPromedio> salidas;
     if (modificado) {
-        const QString monedaGuardada =
-            cx_.valor(QStringLiteral("SELECT IdMoneda FROM Transacciones WHERE %1").arg(delDocumento), clave)
-                .toString();
+        const MonedaGuardada guardada = monedaGuardada(idTransaccion);
         // The work rows loaded from the saved entry carry its change mark (none without them).
         EstadoDeDocumento estado(cx_, TablaConEstado::transacciones());
         const std::optional<QString> marca =
@@ -169,7 +172,7 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
         r.Numero = previo->value(0).toInt();
         r.strNumero = previo->value(1).toString();
         if (!delTrabajo) {
-            if (politica_.entra) salidas = salidasDelPromedio(dinero, idTransaccion, monedaGuardada);
+            if (politica_.entra) salidas = salidasDelPromedio(dinero, idTransaccion, guardada);
             libro.revertirLineas(doc, sesion_.IdSucursal, idTransaccion, Reversion::Modificacion);
             cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle WHERE %1").arg(delDocumento), clave);
         }
@@ -209,7 +212,7 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
                          QStringLiteral("IdTransaccion"), QStringLiteral("IdTransaccionDetalle"),
                          QStringLiteral("IdDocumento"),   QStringLiteral("FOB"),
                          QStringLiteral("Descuento"),     QStringLiteral("Impuesto"),
-                         QStringLiteral("Gastos")};
+                         QStringLiteral("Gastos"),        QStringLiteral("CostoDelPromedio")};
     for (const char *c : columnasLineaDelAjuste)
         columnas << QLatin1String(c);
     const QString insertarLinea = GrabacionDeOrden::insercion(QStringLiteral("TransaccionesDetalle"), columnas);
@@ -217,41 +220,31 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
     std::vector<db::CostoDeLinea> costosDeLineas;
     for (std::size_t i = 0; i < lineas.size(); ++i) {
         const Fila &l = lineas[i];
+        const QString producto = textoDelAjuste(l, "IdProducto"), almacen = textoDelAjuste(l, "IdAlmacen");
+        const Cantidad base = unidadesBase(importeDelAjuste(l, "Cantidad"), importeDelAjuste(l, "Unidad"));
+        // The cost of one base unit, into the product's purchase currency; FOB stays the product's.
+        // What an entry brings into the average is stored with its line.
+        std::optional<db::CostoDeLinea> costo = costoDeLinea(dinero, l, moneda, base);
         const QVariant cero = QVariant::fromValue(Dinero());
-        db::Parametros p{{"IdCompania", sesion_.IdCompania},
-                         {"IdSucursal", sesion_.IdSucursal},
-                         {"IdTransaccion", idTransaccion},
-                         {"IdTransaccionDetalle", primerId + int(i)},
-                         {"IdDocumento", doc},
-                         {"FOB", cero},
-                         {"Descuento", cero},
-                         {"Impuesto", cero},
-                         {"Gastos", cero}};
+        db::Parametros p{
+            {"IdCompania", sesion_.IdCompania},
+            {"IdSucursal", sesion_.IdSucursal},
+            {"IdTransaccion", idTransaccion},
+            {"IdTransaccionDetalle", primerId + int(i)},
+            {"IdDocumento", doc},
+            {"FOB", cero},
+            {"Descuento", cero},
+            {"Impuesto", cero},
+            {"Gastos", cero},
+            {"CostoDelPromedio", costo && politica_.entra ? QVariant::fromValue(costo->CostoDelPromedio) : QVariant()}};
         for (const char *c : columnasLineaDelAjuste) {
             const bool esImporte = qstrcmp(c, "Valor") == 0 || qstrcmp(c, "Total") == 0;
             p.emplace_back(QLatin1String(c), esImporte && !importes ? cero : GrabacionDeOrden::valorDe(l, c));
         }
         cx_.modificar(insertarLinea, p);
-        const QString producto = textoDelAjuste(l, "IdProducto"), almacen = textoDelAjuste(l, "IdAlmacen");
-        const Cantidad base = unidadesBase(importeDelAjuste(l, "Cantidad"), importeDelAjuste(l, "Unidad"));
         if (!ventaNombrada(l))
             libro.grabarLinea(doc, almacen, producto, importeDelAjuste(l, "Cantidad"), importeDelAjuste(l, "Unidad"));
-
-        // The cost of one base unit, into the product's purchase currency; FOB stays the product's.
-        precioDeCompra::LineaDeCompra compra;
-        compra.Valor = importeDelAjuste(l, "Valor");
-        const auto porUnidad = precioDeCompra::costoPorUnidadBase(compra, importeDelAjuste(l, "Unidad"));
-        if (compra.Valor <= Dinero() || !porUnidad) continue;
-        // A line brought from a sale carries its price, which is no cost.
-        const QVariant origen = l.value(QStringLiteral("IdDocumento"));
-        if (!origen.isNull() && origen.toInt() != doc) continue;
-        const auto prod = cx_.primeraFila(QStringLiteral("SELECT FOB, IdMonedaDeCompra FROM Productos WHERE "
-                                                         "IdCompania = :c AND IdProducto = :p"),
-                                          {{"c", sesion_.IdCompania}, {"p", producto}});
-        if (!prod) continue;
-        const Costos c = costos(dinero, moneda, prod->value(1).toString(), porUnidad->CostoUltimo);
-        costosDeLineas.push_back({producto, Dinero::desdeVariant(prod->value(0)), c.ultimo, Dinero(),
-                                  politica_.entra ? base : Cantidad(), c.enCompra});
+        if (costo) costosDeLineas.push_back(std::move(*costo));
     }
     // All lines at once: several lines of one product average together against the stock before.
     db::spActualizaCosto(cx_, sesion_.IdCompania, costosDeLineas, salidas);
@@ -262,33 +255,76 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
     return r;
 }
 
+GrabacionDeAjuste::MonedaGuardada GrabacionDeAjuste::monedaGuardada(int idTransaccion) {
+    const auto h = cx_.primeraFila(
+        QStringLiteral("SELECT IdMoneda, Tasa FROM Transacciones WHERE %1").arg(delDocumento),
+        {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", politica_.IdDocumento}, {"t", idTransaccion}});
+    return h ? MonedaGuardada{h->value(0).toString(), h->value(1).toDouble()} : MonedaGuardada{};
+}
+
 GrabacionDeAjuste::Costos GrabacionDeAjuste::costos(ServicioDinero &dinero, const QString &idMoneda,
-                                                    const QString &idMonedaDeCompra, Dinero porUnidad) {
+                                                    const QString &idMonedaDeCompra, Dinero porUnidad,
+                                                    std::optional<double> tasa) {
     const QString compania = sesion_.IdCMoneda;
-    const Dinero enCompania = aMoneda(dinero, idMoneda, compania, porUnidad);
-    const Dinero enCompra = aMoneda(dinero, compania, idMonedaDeCompra, enCompania);
+    const Dinero enCompania = aMoneda(dinero, idMoneda, compania, porUnidad, idMoneda, tasa);
+    const Dinero enCompra = aMoneda(dinero, compania, idMonedaDeCompra, enCompania, idMoneda, tasa);
     return {sesion_.CostoEnMonedaBase ? enCompania : enCompra, enCompra};
 }
 
+std::optional<db::CostoDeLinea> GrabacionDeAjuste::costoDeLinea(ServicioDinero &dinero, const Fila &l,
+                                                                const QString &moneda, Cantidad base) {
+    precioDeCompra::LineaDeCompra compra;
+    compra.Valor = importeDelAjuste(l, "Valor");
+    const auto porUnidad = precioDeCompra::costoPorUnidadBase(compra, importeDelAjuste(l, "Unidad"));
+    if (compra.Valor <= Dinero() || !porUnidad) return std::nullopt;
+    // A line brought from a sale carries its price, which is no cost.
+    const QVariant origen = l.value(QStringLiteral("IdDocumento"));
+    if (!origen.isNull() && origen.toInt() != politica_.IdDocumento) return std::nullopt;
+    const QString producto = textoDelAjuste(l, "IdProducto");
+    const auto prod = cx_.primeraFila(QStringLiteral("SELECT FOB, IdMonedaDeCompra FROM Productos WHERE "
+                                                     "IdCompania = :c AND IdProducto = :p"),
+                                      {{"c", sesion_.IdCompania}, {"p", producto}});
+    if (!prod) return std::nullopt;
+    const Costos c = costos(dinero, moneda, prod->value(1).toString(), porUnidad->CostoUltimo);
+    return db::CostoDeLinea{producto, Dinero::desdeVariant(prod->value(0)), c.ultimo,
+                            Dinero(), politica_.entra ? base : Cantidad(),  c.enCompra};
+}
+
 std::vector<db::SalidaDelPromedio> GrabacionDeAjuste::salidasDelPromedio(ServicioDinero &dinero, int idTransaccion,
-                                                                         const QString &idMoneda) {
-    std::vector<db::SalidaDelPromedio> r;
-    const LoteDeTasas lote(dinero);
+                                                                         const MonedaGuardada &guardada) {
+    struct Guardada {
+        QString producto, monedaDeCompra;
+        Dinero cantidad, unidad, valor;
+        QVariant costo;
+    };
+    // Read whole first: converting a line may query the connection, which must not cut the read short.
+    std::vector<Guardada> lineas;
     cx_.recorrer(
-        QStringLiteral("SELECT D.IdProducto, D.Cantidad, D.Unidad, D.Valor, P.IdMonedaDeCompra FROM "
-                       "TransaccionesDetalle D JOIN Productos P ON P.IdCompania = D.IdCompania AND "
+        QStringLiteral("SELECT D.IdProducto, D.Cantidad, D.Unidad, D.Valor, P.IdMonedaDeCompra, D.CostoDelPromedio "
+                       "FROM TransaccionesDetalle D JOIN Productos P ON P.IdCompania = D.IdCompania AND "
                        "P.IdProducto = D.IdProducto WHERE D.IdCompania = :c AND D.IdSucursal = :s AND "
                        "D.IdDocumento = :d AND D.IdTransaccion = :t AND D.Valor > 0 AND D.Unidad <> 0"),
         {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", politica_.IdDocumento}, {"t", idTransaccion}},
         [&](const QSqlQuery &q) {
-            precioDeCompra::LineaDeCompra compra;
-            compra.Valor = Dinero::desdeVariant(q.value(3));
-            const Dinero unidad = Dinero::desdeVariant(q.value(2));
-            const auto porUnidad = precioDeCompra::costoPorUnidadBase(compra, unidad);
-            if (!porUnidad) return;
-            r.push_back({q.value(0).toString(), unidadesBase(Dinero::desdeVariant(q.value(1)), unidad),
-                         costos(dinero, idMoneda, q.value(4).toString(), porUnidad->CostoUltimo).enCompra});
+            lineas.push_back({q.value(0).toString(), q.value(4).toString(), Dinero::desdeVariant(q.value(1)),
+                              Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(3)), q.value(5)});
         });
+    std::vector<db::SalidaDelPromedio> r;
+    const LoteDeTasas lote(dinero);
+    for (const Guardada &l : lineas) {
+        const Cantidad base = unidadesBase(l.cantidad, l.unidad);
+        if (!l.costo.isNull()) {
+            r.push_back({l.producto, base, Dinero::desdeVariant(l.costo)});
+            continue;
+        }
+        precioDeCompra::LineaDeCompra compra;
+        compra.Valor = l.valor;
+        const auto porUnidad = precioDeCompra::costoPorUnidadBase(compra, l.unidad);
+        if (!porUnidad) continue;
+        r.push_back(
+            {l.producto, base,
+             costos(dinero, guardada.IdMoneda, l.monedaDeCompra, porUnidad->CostoUltimo, guardada.Tasa).enCompra});
+    }
     return r;
 }
 
@@ -385,16 +421,9 @@ std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion, cons
     if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::transacciones())
                            .actualizarSiPermite(Operacion::Anular, clave(idTransaccion), a, marca))
         return rechazo;
-    if (politica_.entra) {
-        const QString moneda =
-            cx_.valor(QStringLiteral("SELECT IdMoneda FROM Transacciones WHERE %1").arg(delDocumento),
-                      {{"c", sesion_.IdCompania},
-                       {"s", sesion_.IdSucursal},
-                       {"d", politica_.IdDocumento},
-                       {"t", idTransaccion}})
-                .toString();
-        db::spActualizaCosto(cx_, sesion_.IdCompania, {}, salidasDelPromedio(dinero, idTransaccion, moneda));
-    }
+    if (politica_.entra)
+        db::spActualizaCosto(cx_, sesion_.IdCompania, {},
+                             salidasDelPromedio(dinero, idTransaccion, monedaGuardada(idTransaccion)));
     // Every stored line given back in one statement, however many the document has; an issue's
     // in one batch with what the invoices it names hold again.
     if (salidaDeAlmacen)

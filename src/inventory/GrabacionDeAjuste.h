@@ -80,15 +80,25 @@ private:
                                  int primerId, bool modificado, const QString &moneda, class ServicioDinero &dinero);
     // A line's cost per base unit in the document currency `idMoneda`: as CostoUltimo is kept
     // (the company's currency or the purchase currency, by the company's setting) and in the
-    // purchase currency, the average's.
+    // purchase currency, the average's. With `tasa`, `idMoneda` counts at that stored rate.
     struct Costos {
         Dinero ultimo, enCompra;
     };
     Costos costos(class ServicioDinero &dinero, const QString &idMoneda, const QString &idMonedaDeCompra,
-                  Dinero porUnidad);
-    // The stored lines of an entry, as they came into the average.
+                  Dinero porUnidad, std::optional<double> tasa = std::nullopt);
+    // What one line brings into the average (none for a line without a cost).
+    std::optional<db::CostoDeLinea> costoDeLinea(class ServicioDinero &dinero, const Fila &linea,
+                                                 const QString &idMoneda, Cantidad base);
+    // The stored lines of an entry at the cost they came into the average with; a line older than
+    // that record at its cost in the currency and rate the entry was saved with.
+    struct MonedaGuardada {
+        QString IdMoneda;
+        double Tasa = 0;
+    };
+    // The stored entry's currency and rate, read before an edit rewrites its header.
+    MonedaGuardada monedaGuardada(int idTransaccion);
     std::vector<db::SalidaDelPromedio> salidasDelPromedio(class ServicioDinero &dinero, int idTransaccion,
-                                                          const QString &idMoneda);
+                                                          const MonedaGuardada &guardada);
     ClaveDocumento clave(int id) const { return {sesion_.IdCompania, sesion_.IdSucursal, politica_.IdDocumento, id}; }
 
     db::Conexion &cx_;

@@ -240,7 +240,8 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
 
 std::optional<db::CostoDeLinea> GrabacionDeRecibo::costoDeLinea(ServicioDinero &dinero, const Fila &l,
                                                                 const QString &idMoneda,
-                                                                const QString &idMonedaDeCompra, Cantidad recibidas) {
+                                                                const QString &idMonedaDeCompra, Cantidad recibidas,
+                                                                std::optional<double> tasa) {
     precioDeCompra::LineaDeCompra linea;
     linea.FOB = importe(l, "FOB");
     linea.Valor = importe(l, "Valor");
@@ -250,8 +251,11 @@ std::optional<db::CostoDeLinea> GrabacionDeRecibo::costoDeLinea(ServicioDinero &
     if (!porUnidad) return std::nullopt;
     const QString compania = sesion_.IdCMoneda;
     const QString compra = idMonedaDeCompra.isEmpty() ? compania : idMonedaDeCompra;
-    auto convertir = [&dinero](const QString &origen, const QString &destino, Dinero monto) {
-        return origen == destino ? monto : dinero.convertirMoneda(origen, destino, monto);
+    auto convertir = [&](const QString &origen, const QString &destino, Dinero monto) {
+        if (origen == destino) return monto;
+        if (tasa && *tasa > 0 && origen == idMoneda) return dinero.convertirAMoneda(origen, destino, monto, *tasa);
+        if (tasa && *tasa > 0 && destino == idMoneda) return dinero.convertirDeMoneda(origen, monto, *tasa);
+        return dinero.convertirMoneda(origen, destino, monto);
     };
     auto aCompra = [&](Dinero monto) { return convertir(compania, compra, convertir(idMoneda, compania, monto)); };
     const Dinero enCompania = convertir(idMoneda, compania, porUnidad->CostoUltimo);
@@ -286,15 +290,17 @@ QHash<QString, QString> GrabacionDeRecibo::monedasDeCompra(const std::vector<Fil
 
 std::vector<db::SalidaDelPromedio> GrabacionDeRecibo::salidasDelPromedio(ServicioDinero &dinero,
                                                                          const std::vector<Fila> &guardadas,
-                                                                         const QString &idMoneda,
+                                                                         const QString &idMoneda, double tasa,
                                                                          const QHash<QString, QString> &compra) {
-    // Each stored line at the cost and units it brought in at its save.
+    // Each stored line at the cost and units it brought in at its save, never at today's rate.
     std::vector<db::SalidaDelPromedio> r;
     for (const Fila &l : guardadas) {
         const auto deCompra = compra.constFind(texto(l, "IdProducto"));
         if (deCompra == compra.cend()) continue;
         const Cantidad base = unidadesBase(importe(l, "Cantidad"), importe(l, "Unidad"));
-        if (auto costo = costoDeLinea(dinero, l, idMoneda, *deCompra, base))
+        if (const QVariant entro = l.value(QStringLiteral("CostoDelPromedio")); !entro.isNull())
+            r.push_back({texto(l, "IdProducto"), base, Dinero::desdeVariant(entro)});
+        else if (auto costo = costoDeLinea(dinero, l, idMoneda, *deCompra, base, tasa))
             r.push_back({costo->IdProducto, base, costo->CostoDelPromedio});
     }
     return r;
@@ -325,12 +331,16 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
         lineas.empty() ? 0 : numeracion.proximosIds(db::IdInterno::IdTransaccionDetalle, int(lineas.size()));
     std::vector<Fila> guardadas;
     QString monedaGuardada;
+    double tasaGuardada = 1;
     if (idGuardado) {
-        // The stored lines leave the average in the currency they were saved in.
-        monedaGuardada = cx_.valor(QStringLiteral("SELECT IdMoneda FROM Transacciones WHERE IdCompania = :c AND "
-                                                  "IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t"),
-                                   clave)
-                             .toString();
+        // The stored lines leave the average in the currency and at the rate they were saved with.
+        const auto guardada =
+            cx_.primeraFila(QStringLiteral("SELECT IdMoneda, Tasa FROM Transacciones WHERE IdCompania "
+                                           "= :c AND IdSucursal = :s AND IdDocumento = :d AND "
+                                           "IdTransaccion = :t"),
+                            clave);
+        monedaGuardada = guardada->value(0).toString();
+        tasaGuardada = guardada->value(1).toDouble();
         Columnas c;
         c.cabecera(cabecera, false, sesion_.Usuario, ahora);
         // Behind the status guard: a receipt voided, posted or changed since its load (the work
@@ -411,8 +421,18 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
 
     // The lines, each with a new id; the stock through the ledger, applied once at the end. TrasOrden
     // moves by what the orders have on order, below, not by the lines.
-    QStringList columnas{QStringLiteral("IdCompania"), QStringLiteral("IdSucursal"), QStringLiteral("IdTransaccion"),
-                         QStringLiteral("IdTransaccionDetalle"), QStringLiteral("IdDocumento")};
+    // What each line brings into the average is stored with it, so it is worked out first.
+    const QHash<QString, QString> compra = monedasDeCompra(lineas, guardadas);
+    const QString moneda = texto(cabecera, "IdMoneda");
+    LoteDeTasas tasas(dinero);
+    std::vector<std::optional<db::CostoDeLinea>> costoDe(lineas.size());
+    for (std::size_t i = 0; i < lineas.size(); ++i)
+        if (const auto deCompra = compra.constFind(texto(lineas[i], "IdProducto")); deCompra != compra.cend())
+            costoDe[i] = costoDeLinea(dinero, lineas[i], moneda, *deCompra,
+                                      unidadesBase(importe(lineas[i], "Cantidad"), importe(lineas[i], "Unidad")));
+    QStringList columnas{QStringLiteral("IdCompania"),    QStringLiteral("IdSucursal"),
+                         QStringLiteral("IdTransaccion"), QStringLiteral("IdTransaccionDetalle"),
+                         QStringLiteral("IdDocumento"),   QStringLiteral("CostoDelPromedio")};
     for (const char *c : columnasLineaDelRecibo)
         columnas << QLatin1String(c);
     // A hundred lines to a statement, or one where a row per statement is faster.
@@ -428,6 +448,8 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
             p.emplace_back(QStringLiteral("IdTransaccion") + k, r.IdTransaccion);
             p.emplace_back(QStringLiteral("IdTransaccionDetalle") + k, primerId + int(i));
             p.emplace_back(QStringLiteral("IdDocumento") + k, IdDocumento);
+            p.emplace_back(QStringLiteral("CostoDelPromedio") + k,
+                           costoDe[i] ? QVariant::fromValue(costoDe[i]->CostoDelPromedio) : QVariant());
             for (const char *c : columnasLineaDelRecibo)
                 p.emplace_back(QLatin1String(c) + k, GrabacionDeOrden::valorDe(l, c));
             libro.grabarLinea(IdDocumento, texto(l, "IdAlmacen"), texto(l, "IdProducto"), importe(l, "Cantidad"),
@@ -459,9 +481,6 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
         porProducto.push_back(&l);
     std::stable_sort(porProducto.begin(), porProducto.end(),
                      [](const Fila *a, const Fila *b) { return texto(*a, "IdProducto") < texto(*b, "IdProducto"); });
-    const QHash<QString, QString> compra = monedasDeCompra(lineas, guardadas);
-    const QString moneda = texto(cabecera, "IdMoneda");
-    LoteDeTasas tasas(dinero);
     std::vector<db::CostoDeLinea> costos;
     std::vector<QString> compradas; // a new receipt's products, for FechaUltCompra
     for (const Fila *l : porProducto) {
@@ -469,9 +488,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
         const auto deCompra = compra.constFind(producto);
         if (deCompra == compra.cend()) continue;
         if (!idGuardado && (compradas.empty() || compradas.back() != producto)) compradas.push_back(producto);
-        if (auto costo = costoDeLinea(dinero, *l, moneda, *deCompra,
-                                      unidadesBase(importe(*l, "Cantidad"), importe(*l, "Unidad"))))
-            costos.push_back(std::move(*costo));
+        if (const auto &costo = costoDe[std::size_t(l - lineas.data())]) costos.push_back(*costo);
     }
     if (!compradas.empty()) {
         // The rows in product order first, as the cost update takes them.
@@ -489,7 +506,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                       p);
     }
     db::spActualizaCosto(cx_, sesion_.IdCompania, costos,
-                         salidasDelPromedio(dinero, guardadas, monedaGuardada, compra));
+                         salidasDelPromedio(dinero, guardadas, monedaGuardada, tasaGuardada, compra));
     libro.aplicar(Negativos::Permitir);
 
     // The expense lines.
@@ -529,6 +546,7 @@ std::vector<Fila> GrabacionDeRecibo::lineasGuardadas(const db::Parametros &clave
                      const QSqlRecord rec = q.record();
                      for (const char *c : columnasLineaDelRecibo)
                          l.insert(QLatin1String(c), rec.value(QLatin1String(c)));
+                     l.insert(QStringLiteral("CostoDelPromedio"), rec.value(QStringLiteral("CostoDelPromedio")));
                      lineas.push_back(std::move(l));
                  });
     return lineas;
@@ -642,12 +660,14 @@ std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion, const std::o
         // The receipt leaves the average as an edit takes its lines out; the last costs stay. After
         // the order lines, as a save locks them.
         LoteDeTasas tasas(servicio);
-        const QString moneda = cx_.valor(QStringLiteral("SELECT IdMoneda FROM Transacciones WHERE IdCompania = :c AND "
-                                                        "IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t"),
-                                         clave)
-                                   .toString();
+        const auto guardada =
+            cx_.primeraFila(QStringLiteral("SELECT IdMoneda, Tasa FROM Transacciones WHERE IdCompania "
+                                           "= :c AND IdSucursal = :s AND IdDocumento = :d AND "
+                                           "IdTransaccion = :t"),
+                            clave);
         db::spActualizaCosto(cx_, sesion_.IdCompania, {},
-                             salidasDelPromedio(servicio, guardadas, moneda, monedasDeCompra({}, guardadas)));
+                             salidasDelPromedio(servicio, guardadas, guardada->value(0).toString(),
+                                                guardada->value(1).toDouble(), monedasDeCompra({}, guardadas)));
     }
     cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
                                  "Impuesto = 0, Gastos = 0, Total = 0, IdContacto = NULL, ContactoNombre = NULL WHERE "

@@ -93,14 +93,16 @@ public:
 
 private:
     // The product costs of one line, per base unit, into the product's purchase currency; nothing
-    // for a unit without its factor.
+    // for a unit without its factor. With `tasa`, the receipt's currency counts at that stored rate.
     std::optional<db::CostoDeLinea> costoDeLinea(ServicioDinero &dinero, const Fila &linea, const QString &idMoneda,
-                                                 const QString &idMonedaDeCompra, Cantidad recibidas);
+                                                 const QString &idMonedaDeCompra, Cantidad recibidas,
+                                                 std::optional<double> tasa = std::nullopt);
     // The purchase currency of the products of these lines.
     QHash<QString, QString> monedasDeCompra(const std::vector<Fila> &lineas, const std::vector<Fila> &guardadas);
-    // Stored lines taken out of the average, in the currency `idMoneda` they were saved in.
+    // Stored lines taken out of the average at the cost they entered it with; a line older than
+    // that record at its cost in the currency `idMoneda` and rate `tasa` it was saved with.
     std::vector<db::SalidaDelPromedio> salidasDelPromedio(ServicioDinero &dinero, const std::vector<Fila> &guardadas,
-                                                          const QString &idMoneda,
+                                                          const QString &idMoneda, double tasa,
                                                           const QHash<QString, QString> &compra);
     // The order line the receipt line comes from: its received quantity moved by the line's base
     // units, in the order line's unit and factor.

@@ -148,8 +148,10 @@ std::vector<FilaAntiguedad> ConsultaDeCuentas::antiguedad(const QString &agrupar
         sumas << QStringLiteral("SUM(Pendiente) FILTER (WHERE %1)").arg(c);
     const bool porContacto = agrupar == QLatin1String("IdCliente");
     const QString cabeza = agrupar.isEmpty() ? QString() : agrupar + QStringLiteral(", ");
+    // A balance in a currency without a usable rate would drop out of the columns: the view names it.
     QString sql = QStringLiteral("SELECT ") + cabeza + sumas.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM VW_CuentasPorCobrarMonedaLocal WHERE IdCompania = :c");
+                  QStringLiteral(", MIN(MonedaSinTasa) AS MonedaSinTasa FROM VW_CuentasPorCobrarMonedaLocal WHERE "
+                                 "IdCompania = :c");
     if (!agrupar.isEmpty()) sql += QStringLiteral(" GROUP BY ") + agrupar;
     if (porContacto)
         sql = QStringLiteral("SELECT C.ClienteNombre, A.* FROM (") + sql +
@@ -173,6 +175,8 @@ std::vector<FilaAntiguedad> ConsultaDeCuentas::antiguedad(const QString &agrupar
             f.tramos[i] = Dinero::desdeVariant(q.value(int(primera + i)));
             f.Balance += f.tramos[i];
         }
+        if (const QString sinTasa = q.value(int(primera + f.tramos.size())).toString().trimmed(); !sinTasa.isEmpty())
+            db::rechazarMonedaSinTasa(sinTasa);
         filas.push_back(f);
     }
     return filas;
@@ -183,17 +187,20 @@ std::vector<FilaAntiguedad> ConsultaDeCuentas::resumen(const QString &codigo) {
     // balance and days once instead of once per column. Each column's amount is rounded row by
     // row as the view rounds it, so the sums are the view's to the cent.
     const bool porMoneda = perfil_.cxc;
-    QSqlQuery q = cx_.ejecutar(
-        perfil_.nombre(QStringLiteral("SELECT %1, dias, SUM(Pendiente) FROM VW_CuentasPorCobrarMonedaLocal WHERE "
-                                      "IdCompania = :c AND IdCliente = :k GROUP BY %2dias ORDER BY %2dias")
-                           .arg(porMoneda ? QStringLiteral("IdMoneda") : QStringLiteral("''"),
-                                porMoneda ? QStringLiteral("IdMoneda, ") : QString())),
-        {{"c", IdCompania_}, {"k", codigo}});
+    QSqlQuery q =
+        cx_.ejecutar(perfil_.nombre(QStringLiteral("SELECT %1, dias, SUM(Pendiente), MIN(MonedaSinTasa) FROM "
+                                                   "VW_CuentasPorCobrarMonedaLocal WHERE "
+                                                   "IdCompania = :c AND IdCliente = :k GROUP BY %2dias ORDER BY %2dias")
+                                        .arg(porMoneda ? QStringLiteral("IdMoneda") : QStringLiteral("''"),
+                                             porMoneda ? QStringLiteral("IdMoneda, ") : QString())),
+                     {{"c", IdCompania_}, {"k", codigo}});
     std::vector<FilaAntiguedad> filas;
     // The payables give one row, with or without documents.
     if (!porMoneda) filas.emplace_back();
     while (q.next()) {
         const QString moneda = q.value(0).toString();
+        if (const QString sinTasa = q.value(3).toString().trimmed(); !sinTasa.isEmpty())
+            db::rechazarMonedaSinTasa(sinTasa);
         if (filas.empty() || filas.back().IdMoneda != moneda) {
             if (porMoneda) filas.emplace_back();
             filas.back().IdMoneda = moneda;

@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSqlQuery>
@@ -38,6 +39,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 
 namespace velmar {
 
@@ -327,7 +329,10 @@ void TfmVentanaDeAplicacion::armarCabecera() {
     cmbMoneda->installEventFilter(this);
     lblTasa = etiqueta(this, "lblTasa");
     poner(new EtiquetaVecina(QStringLiteral("Moneda:"), 5, this), cmbMoneda, lblTasa);
-    txtTasa = new CajaNumero(4, this);
+    // A rate has more decimals than an amount (1 / 58.5 is 0.0170940...): it is shown with its
+    // significant digits and kept as a number of its own, not as an amount of four decimals.
+    txtTasa = new QLineEdit(this);
+    txtTasa->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtTasa->setObjectName(QStringLiteral("txtTasa"));
     txtTasa->installEventFilter(this);
     poner(new QLabel(QStringLiteral("Tasa ="), this), txtTasa);
@@ -740,16 +745,26 @@ void TfmVentanaDeAplicacion::CambiarMoneda() {
     mostrarTasa();
 }
 
+namespace {
+QString textoDeTasa(double tasa) { return QString::number(tasa, 'g', 10); }
+} // namespace
+
 void TfmVentanaDeAplicacion::mostrarTasa() {
-    txtTasa->setValor(Dinero::desdeDouble(motor_.cabecera().Tasa));
+    txtTasa->setText(textoDeTasa(motor_.cabecera().Tasa));
     lblTasa->setText(formatear(motor_.cabecera().TasaL, QStringLiteral("#,##0.00")) + QStringLiteral(" x 1"));
 }
 
 void TfmVentanaDeAplicacion::ConvertirPorTasa() {
-    if (!dxDatos->editando() || !txtTasa->valor() || txtTasa->valor()->esCero()) return;
+    // Left as shown, the box converts nothing and the stored rate stays exactly as it is; a rate
+    // that does not read, or is not above 0, is shown back.
+    const QString texto = txtTasa->text().trimmed();
+    if (!dxDatos->editando() || texto == textoDeTasa(motor_.cabecera().Tasa)) return;
+    bool leida = false;
+    const double tasa = QLocale::c().toDouble(QString(texto).remove(u','), &leida);
+    if (!leida || !(tasa > 0) || !std::isfinite(tasa)) return mostrarTasa();
     if (dxDetalle->editando()) gridDetalle->grabarLinea();
     sincronizarMonto();
-    motor_.convertirPorTasa(txtTasa->valor()->aDouble());
+    motor_.convertirPorTasa(tasa);
     motor_.calcularTotales();
     mostrar();
     lblTasa->setText(txtTasa->text() + QStringLiteral(" x 1"));

@@ -172,7 +172,8 @@ public:
     CajaCodigo *cmbContactoCodigo, *txtContactoNombre;
     CajaFecha *dxFecha;
     QLineEdit *dxNumero, *dxReferencia, *dxDireccion, *dxTelefono1, *dxTelefono2, *dxBeeper, *dxCelular, *dxFax;
-    CajaNumero *txtMontoAPagar, *txtTasa;
+    CajaNumero *txtMontoAPagar;
+    QLineEdit *txtTasa;
     // Boxes a window does not use are there, hidden.
     ComboConsulta *cmbMoneda, *cmbCaja, *cmbFormaDePago, *cmbBanco, *cmbPais, *cmbEstado, *cmbCiudad, *cmbZip;
     QTabWidget *pcContacto;

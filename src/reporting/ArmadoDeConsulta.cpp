@@ -1,5 +1,6 @@
 #include "ArmadoDeConsulta.h"
 
+#include "Antiguedad.h"
 #include "Dialecto.h"
 
 #include <QRegularExpression>
@@ -117,18 +118,13 @@ std::unique_ptr<FilasEnMemoria> filasDeConsulta(db::Conexion &cx, const Consulta
         campos << registro.fieldName(i);
     // A report that converts to the company currency names, in this column, a currency it could not
     // convert: its figures would leave that currency out, so none are shown.
-    const qsizetype sinTasa = campos.indexOf(QRegularExpression(QStringLiteral("^MonedaSinTasa$"),
-                                                                QRegularExpression::CaseInsensitiveOption));
+    const qsizetype sinTasa = campos.indexOf(
+        QRegularExpression(QStringLiteral("^MonedaSinTasa$"), QRegularExpression::CaseInsensitiveOption));
     auto filas = std::make_unique<FilasEnMemoria>(campos);
     while (q.next()) {
         if (sinTasa >= 0) {
             const QString moneda = q.value(int(sinTasa)).toString().trimmed();
-            if (!moneda.isEmpty()) {
-                const QString texto = QStringLiteral("La moneda %1 no tiene una tasa de cambio válida: sus montos no "
-                                                     "se pueden convertir a la moneda de la compañía.")
-                                          .arg(moneda);
-                throw db::ErrorBaseDatos(db::ErrorBaseDatos::Clase::Otro, texto, texto);
-            }
+            if (!moneda.isEmpty()) db::rechazarMonedaSinTasa(moneda);
         }
         QVariantList fila;
         fila.reserve(campos.size());

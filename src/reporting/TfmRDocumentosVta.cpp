@@ -19,8 +19,8 @@ QString impuestoDeLineaDeVenta(db::Motor motor) {
 }
 
 QString enMonedaDeCompania(const db::Dialecto &d, const QString &monto, const QString &doc) {
-    return d.redondear(QStringLiteral("CASE WHEN %2.IdMoneda = Co.IdMoneda THEN %1 ELSE (%1) * %2.TasaL END").arg(monto, doc),
-                       2);
+    return d.redondear(
+        QStringLiteral("CASE WHEN %2.IdMoneda = Co.IdMoneda THEN %1 ELSE (%1) * %2.TasaL END").arg(monto, doc), 2);
 }
 
 std::vector<CriterioReporte> criteriosDeVenta(const VentanaDeReporte &v) {
@@ -210,7 +210,10 @@ QString TfmRDocumentosVta::shDocumentosConvM(db::Motor motor) {
            QStringLiteral("%1 AS BaseImponible, %2 AS Impuesto, %3 AS Monto, %4 AS Retencion")
                .arg(convertido(QStringLiteral("Q.BaseImponible")), convertido(QStringLiteral("Q.Impuesto")),
                     convertido(QStringLiteral("Q.Monto")), convertido(retencion())) +
-           finales + QStringLiteral(" FROM (") + unionVentas(d) + juntas +
+           // The balance too, at its document's stored rate: the collection sheet sums it.
+           QString(finales).replace(QStringLiteral("Q.Balance"),
+                                    convertido(QStringLiteral("Q.Balance")) + QStringLiteral(" AS Balance")) +
+           QStringLiteral(" FROM (") + unionVentas(d) + juntas +
            QStringLiteral(" JOIN Companias Co ON Co.IdCompania = Q.IdCompania");
 }
 

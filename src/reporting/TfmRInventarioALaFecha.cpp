@@ -42,17 +42,20 @@ Diseno disenoInventario(bool resumido, bool enMonedaDeCompania = true) {
         return disenoDeReporte(d);
     }
     d.ocultarDetalle = true;
+    // Each group is labelled with the currency its sums are in: the company's when converted.
+    const QString enMoneda = enMonedaDeCompania ? QStringLiteral("MonedaCM") : QStringLiteral("IdMoneda");
+    moneda.campo = enMoneda;
     const QString costo = enMonedaDeCompania ? QStringLiteral("CMCostoPromedio") : QStringLiteral("CostoPromedio");
     const QString total = enMonedaDeCompania ? QStringLiteral("CMTotalCosto") : QStringLiteral("TotalCosto");
     d.columnas = {{QStringLiteral("Fabricante"), QStringLiteral("FabricanteNombre"), 45, {}},
-                  {QStringLiteral("Moneda"), QStringLiteral("IdMoneda"), 22, {}},
+                  {QStringLiteral("Moneda"), enMoneda, 22, {}},
                   {QStringLiteral("Costo"), costo, 30, FormatoDinero},
                   {QStringLiteral("Existencia"), QStringLiteral("Existencia"), 30, FormatoCantidad},
                   {QStringLiteral("Total Inventario"), total, 36, FormatoDinero}};
     moneda.sumas = {total};
     GrupoReporte fabricante{QStringLiteral("FabricanteNombre"),
                             {},
-                            {QStringLiteral("FabricanteNombre"), QStringLiteral("IdMoneda")},
+                            {QStringLiteral("FabricanteNombre"), enMoneda},
                             {QStringLiteral("Existencia"), costo, total}};
     fabricante.mantenerJunto = true;
     d.grupos = {moneda, fabricante};
@@ -109,7 +112,8 @@ ConsultaReporte TfmRInventarioALaFecha::consulta(db::Motor motor, const Criterio
     r.sql = QStringLiteral(
                 "SELECT P.IdCompania, P.FabricanteNombre, P.ProductoCategoriaNombre, P.IdProducto, P.NombreDeVenta, "
                 "%1 AS Existencia, %2 AS IdMoneda, P.CostoPromedio, P.Precio, %3 AS TotalCosto, %4 AS TotalPrecio, %5 "
-                "AS CMCostoPromedio, %6 AS CMTotalCosto FROM (%7) X JOIN VW_Productos P ON P.IdCompania = "
+                "AS CMCostoPromedio, %6 AS CMTotalCosto, Co.IdMoneda AS MonedaCM FROM (%7) X JOIN VW_Productos P ON "
+                "P.IdCompania = "
                 "X.IdCompania AND P.IdProducto = X.IdProducto LEFT JOIN Fabricantes F ON F.IdCompania = "
                 "P.IdCompania AND F.IdFabricante = P.IdFabricante LEFT JOIN Sucursales S ON S.IdCompania = "
                 "F.IdCompania AND S.IdSucursal = F.IdSucursal JOIN Companias Co ON Co.IdCompania = P.IdCompania "
@@ -143,9 +147,8 @@ TfmRInventarioALaFecha::TfmRInventarioALaFecha(TDM &tdm, QWidget *padre)
     agregarDiseno(QStringLiteral("ppRRep"), [] { return disenoInventario(false); });
     // Grouped by purchase currency each group's costs are in its own currency; otherwise they are
     // brought to the company currency, never added across currencies.
-    agregarDiseno(QStringLiteral("ppRRep2"), [this] {
-        return disenoInventario(true, !ckPorMonedaDeCompra->isChecked());
-    });
+    agregarDiseno(QStringLiteral("ppRRep2"),
+                  [this] { return disenoInventario(true, !ckPorMonedaDeCompra->isChecked()); });
     agregarDiseno(QStringLiteral("ppRRep3"), disenoConteo);
     for (int n = 1; n <= 3; ++n)
         vincularDiseno(n, n == 1 ? QStringLiteral("ppRRep") : QStringLiteral("ppRRep%1").arg(n));

@@ -233,6 +233,7 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaPasos) {
                                         QStringLiteral("11.5|20080318|IdOrdenLink"),
                                         QStringLiteral("11.6|20080322|VW_WebUsuarios"),
                                         QStringLiteral("11.7|20080506|VW_Productos"),
+                                        QStringLiteral("11.8|20080520|Montos a su tasa"),
                                         QStringLiteral("11.9|20080601|Cantidades recibidas en unidades"),
                                     }));
 }
@@ -313,7 +314,7 @@ TEST_P(EsquemaBase, PasoSeisOchoDaElTipoSesentaYSeisACadaSucursal) {
 
 TEST_P(EsquemaBase, PasoSieteLlenaLosDerechosDeReportesDeCadaRol) {
     cx().ejecutar(QStringLiteral("INSERT INTO Roles (IdRol, RolNombre) VALUES (1, 'Caja'), (2, 'Ventas')"));
-    llevarA(117);
+    llevarA(118);
     const QString cien(100, u'1');
     QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT rVentas, rCompras, rInventario, rTaller FROM Roles"));
     int filas = 0;
@@ -344,8 +345,8 @@ TEST_P(EsquemaBase, UnPasoQueFallaDejaVersionYEsquemaComoEstaban) {
 TEST_P(EsquemaBase, ObjetosQueYaExistenSeSaltan) {
     llevarA(108);
     cx().ejecutar(QStringLiteral("ALTER TABLE Roles ADD COLUMN NotificarVencimientoEnTransacciones SMALLINT"));
-    llevarA(117);
-    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
+    llevarA(118);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 118);
 }
 
 TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
@@ -421,7 +422,7 @@ TEST_P(EsquemaBase, PasosDeDatosCopianTurnoCajaYComprobanteYMarcanAnulados) {
     cx().ejecutar(
         QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, Status) "
                        "VALUES (1, 1, 4, 11, 2, 'N')"));
-    llevarA(117);
+    llevarA(118);
     QSqlQuery q = cx().ejecutar(
         QStringLiteral("SELECT Turno, IdCaja, NCF, TipoCF FROM CxcTransacciones WHERE IdCxcTransaccion = 1"));
     ASSERT_TRUE(q.next());

@@ -102,6 +102,35 @@ TEST_P(SaldosALaFecha, CuentasPorCobrarConSignoYUnaSolaColumna) {
               (std::map<int, QString>{{12, QStringLiteral("Factura 0 Actual 80.00")}}));
 }
 
+// A dollar receipt after the day that paid a peso invoice gives back what it took off the invoice, in
+// pesos: 2 dollars at 0.02 with the 100.00 they paid stored, or worked out at the two stored rates.
+TEST_P(SaldosALaFecha, UnPagoEnOtraMonedaDevuelveLoQueQuitoEnLaMonedaDeLaFila) {
+    cx().ejecutar(
+        QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', 'Ana')"));
+    for (const bool guardado : {true, false}) {
+        SCOPED_TRACE(guardado);
+        cx().ejecutar(QStringLiteral("DELETE FROM CxcTransaccionesDetalle"));
+        cx().ejecutar(QStringLiteral("DELETE FROM CxcTransacciones"));
+        cx().modificar(
+            QStringLiteral("INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, "
+                           "IdCliente, Numero, Fecha, FechaVencimiento, IdMoneda, Tasa, Monto, TotalPagado, "
+                           "TotalDebito, TotalCredito) VALUES (1, 1, 1, 4, 'C1', 1, :f1, :v1, 'RD', 1, 100, 100, 0, "
+                           "0), (1, 1, 2, 6, 'C1', 2, :f2, :v2, 'US', 0.02, 2, 2, 0, 0)"),
+            {{"f1", QDateTime(corte.addDays(-30), QTime(10, 0))},
+             {"v1", QDateTime(corte, QTime(0, 0))},
+             {"f2", QDateTime(corte.addDays(5), QTime(10, 0))},
+             {"v2", QDateTime(corte.addDays(5), QTime(0, 0))}});
+        cx().modificar(QStringLiteral("INSERT INTO CxcTransaccionesDetalle (IdCompania, IdSucursal, IdCxcTransaccion, "
+                                      "IdCxcTransaccionDetalle, IdSucursalLink, IdCxcTransaccionLink, IdMoneda, Tasa, "
+                                      "Aplicado, Descuento, Saldo, SaldoFila, DescuentoFila) VALUES (1, 1, 2, 1, 1, 1, "
+                                      "'RD', 1, 2, 0, 2, :sf, :df)"),
+                       {{"sf", guardado ? QVariant::fromValue(Dinero(100)) : QVariant()},
+                        {"df", guardado ? QVariant::fromValue(Dinero()) : QVariant()}});
+        EXPECT_EQ(filas(spCuentasPorCobrarALaFecha(cx().motor(), 1, 1, 2008, 3, 5, QString())),
+                  (std::map<int, QString>{{1, QStringLiteral("Factura 0 Actual 100.00")}}));
+    }
+}
+
 TEST_P(SaldosALaFecha, CuentasPorPagarConSignoYNotaDeSuplidor) {
     cx().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo) "
                                  "VALUES (1, 'S1', 'Luz', 'LOCAL')"));

@@ -246,6 +246,40 @@ TEST_P(DocumentoDeAplicacionPrueba, SaldarEnOtraMonedaDejaLaFilaEnCeroATodaTasaC
                         }
 }
 
+// The balance is shown to the cent and held to four decimals: RD 1,234.57 at 0.017 is 20.9877 dollars,
+// shown "20.99". Typed as shown, in a receipt or a supplier payment, it applies the whole balance and
+// settles the row; a cent above it is still refused.
+TEST_P(DocumentoDeAplicacionPrueba, ElBalanceTecleadoComoSeMuestraAplicaElBalanceEntero) {
+    cx().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.017 WHERE IdCompania = 1 AND IdMoneda = 'US'"));
+    const struct { const char *monto, *mostrado; } casos[] = {{"1234.57", "20.99"}, {"1234.28", "20.98"}};
+    for (const auto &c : casos)
+        for (const bool cxc : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.monto << (cxc ? " recibo" : " pago"));
+            const int f = deuda(c.monto, 30, "RD", cxc ? 4 : 9, 1, cxc ? "C1" : "S1", cxc);
+            DocumentoDeAplicacion doc(cx(), sesion_, cxc ? perfilReciboDeIngreso(false) : perfilPagoASuplidor());
+            doc.nuevo(fecha, QStringLiteral("US"));
+            doc.listarAbiertos(QString::fromLatin1(cxc ? "C1" : "S1"));
+            ASSERT_EQ(doc.lineas().size(), 1u);
+            const Dinero conv = doc.lineas()[0].BalanceConv;
+            EXPECT_EQ(conv.redondear(2), d(c.mostrado));
+            doc.fijarMontoAPagar(d("25"));
+            EXPECT_EQ(doc.fijarAplicado(0, d(c.mostrado) + d("0.01")), RechazoDeLinea::MayorAlBalance);
+            EXPECT_EQ(doc.fijarAplicado(0, d(c.mostrado)), RechazoDeLinea::Ninguno);
+            EXPECT_EQ(doc.lineas()[0].Aplicado, conv);
+            const int id = doc.grabarTodo();
+            const char *tabla = cxc ? "CxcTransacciones" : "CxpTransacciones";
+            const char *columna = cxc ? "IdCxcTransaccion" : "IdCxpTransaccion";
+            EXPECT_EQ(balance(fila(f, tabla, columna)), Dinero());
+            EXPECT_TRUE(doc.anularTodo(id));
+            EXPECT_EQ(balance(fila(f, tabla, columna)), d(c.monto));
+            cx().modificar(QStringLiteral("UPDATE %1 SET Status = 'N', Monto = 0 WHERE IdCompania = 1 AND %2 = :i")
+                               .arg(QLatin1String(tabla), QLatin1String(columna)),
+                           {{"i", f}});
+        }
+    const std::vector<std::string> r = pruebas::diferenciasCuentas(cx());
+    EXPECT_TRUE(r.empty()) << (r.empty() ? std::string() : r.front());
+}
+
 // The same rule over many amounts: settling a whole converted balance with a discount puts exactly
 // the balance on the row, and applying a ten-thousandth less never puts more than the balance.
 TEST(ConversionDeAplicacion, NingunaParteConvertidaPasaDelBalanceNiDejaResto) {

@@ -583,6 +583,144 @@ TEST_P(LibroCuentasPrueba, NotasDeCreditoYDeDebitoMuevenSuTotalAlAplicarReaplica
 
 VELMAR_EN_AMBOS_MOTORES(LibroCuentasPrueba);
 
+// Both ledgers: an RD row settled by a US document at 0.017 with a 2 % discount.
+struct FilaEnDolares {
+    int deuda = 0, pago = 0, detalle = 0;
+};
+
+class DeshacerLoQueSeAgrego : public LibroCuentasPrueba {
+protected:
+    FilaEnDolares aplicarEnDolares(LibroCuentas &cuentas, const char *monto, const char *aplicado,
+                                   const char *descuento) {
+        const bool cxc = cuentas.descripcion().conCaja;
+        FilaEnDolares r;
+        db::Transaccion t(cx());
+        DocumentoLibro deuda;
+        deuda.IdDocumento = cxc ? 4 : 9;
+        deuda.strNumero = QStringLiteral("F-101");
+        deuda.Fecha = fecha;
+        deuda.IdContacto = cxc ? QStringLiteral("C1") : QStringLiteral("S1");
+        deuda.IdMoneda = QStringLiteral("RD");
+        deuda.Monto = d(monto);
+        r.deuda = cuentas.insertarDocumento(deuda);
+        DocumentoLibro pago = deuda;
+        pago.IdDocumento = cxc ? 6 : 10;
+        pago.strNumero = QStringLiteral("P-1");
+        pago.IdMoneda = QStringLiteral("US");
+        pago.Tasa = 0.017;
+        pago.TasaL = 1 / 0.017;
+        pago.Monto = d(aplicado);
+        r.pago = cuentas.insertarDocumento(pago);
+        Aplicacion a = aplicacion(r.deuda, aplicado, descuento);
+        a.Balance = d(monto);
+        a.BalanceConv = Dinero::desdeDouble(d(monto).aDouble() * 0.017);
+        a.Tasa = 1;
+        r.detalle = cuentas.aplicar(r.pago, a);
+        t.confirmar();
+        return r;
+    }
+    // The application without what it added, and its row with the totals an earlier rule left.
+    void comoLoDejoUnaReglaAnterior(const LibroCuentas &cuentas, const FilaEnDolares &f, const char *pagado,
+                                    const char *credito) {
+        const DescripcionLibro &l = cuentas.descripcion();
+        cx().modificar(QStringLiteral("UPDATE %1 SET SaldoFila = NULL, DescuentoFila = NULL WHERE %2 = :d")
+                           .arg(l.detalle, l.idDetalle),
+                       {{"d", f.detalle}});
+        cx().modificar(
+            QStringLiteral("UPDATE %1 SET TotalPagado = :p, TotalCredito = :c WHERE %2 = :i").arg(l.tabla, l.id),
+            {{"p", d(pagado)}, {"c", d(credito)}, {"i", f.deuda}});
+    }
+    QSqlRecord filaDe(const LibroCuentas &cuentas, int id) {
+        return fila(cuentas.descripcion().tabla.toLatin1().constData(), cuentas.descripcion().id.toLatin1().constData(),
+                    id);
+    }
+    void SetUp() override {
+        LibroCuentasPrueba::SetUp();
+        if (!base_) return;
+        cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
+                                     "(1, 'US', 'Dólar', 0.017)"));
+    }
+};
+
+TEST_P(DeshacerLoQueSeAgrego, CadaAplicacionGuardaLoQueAgregoALaFilaYLaAnulacionQuitaEso) {
+    const Sesion s = pruebas::sesionDeVentas();
+    for (const DescripcionLibro *libro : {&libroCxc(), &libroCxp()}) {
+        SCOPED_TRACE(libro->tabla.toStdString());
+        LibroCuentas cuentas(cx(), s, *libro);
+        const FilaEnDolares f = aplicarEnDolares(cuentas, "5000.29", "85.0049", "1.7001");
+        const QSqlRecord a = *cx().primeraFila(QStringLiteral("SELECT SaldoFila, DescuentoFila FROM %1 WHERE %2 = :d")
+                                                   .arg(libro->detalle, libro->idDetalle),
+                                               {{"d", f.detalle}});
+        const QSqlRecord antes = filaDe(cuentas, f.deuda);
+        EXPECT_EQ(m(a, "SaldoFila"), m(antes, "TotalPagado"));
+        EXPECT_EQ(m(a, "DescuentoFila"), m(antes, "TotalCredito"));
+        EXPECT_EQ(m(a, "DescuentoFila"), d("100.0059"));
+        // The dollar moves: the void takes back what was added, not what it would add today.
+        cx().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.02 WHERE IdMoneda = 'US'"));
+        {
+            db::Transaccion t(cx());
+            EXPECT_TRUE(cuentas.anular(f.pago));
+            t.confirmar();
+        }
+        const QSqlRecord despues = filaDe(cuentas, f.deuda);
+        EXPECT_EQ(m(despues, "TotalPagado"), Dinero());
+        EXPECT_EQ(m(despues, "TotalCredito"), Dinero());
+        EXPECT_EQ(cuentas.balance(1, f.deuda), d("5000.29"));
+        cx().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.017 WHERE IdMoneda = 'US'"));
+    }
+    sinDiferencias();
+}
+
+// A row an earlier rule settled: its application stores nothing of what it added. The void, the
+// take-back before a modification and the recompute give the row exactly what the earlier rule
+// put there: 83.3048 / 0.017 = 4,900.2824 paid and 1.7001 / 0.017 = 100.0059 credited.
+TEST_P(DeshacerLoQueSeAgrego, UnaAplicacionAnteriorSeDeshaceAlDividirPorLaTasaDelPagoYNuncaSeRechaza) {
+    const Sesion s = pruebas::sesionDeVentas();
+    enum class Como { Anular, Deshacer, Recalcular, Reaplicar };
+    for (const DescripcionLibro *libro : {&libroCxc(), &libroCxp()})
+        for (Como como : {Como::Anular, Como::Deshacer, Como::Recalcular, Como::Reaplicar}) {
+            SCOPED_TRACE(libro->tabla.toStdString() + " " + std::to_string(int(como)));
+            LibroCuentas cuentas(cx(), s, *libro);
+            const FilaEnDolares f = aplicarEnDolares(cuentas, "5000.29", "85.0049", "1.7001");
+            comoLoDejoUnaReglaAnterior(cuentas, f, "4900.2824", "100.0059");
+            EXPECT_EQ(cuentas.balance(1, f.deuda), d("0.0017"));
+            if (como == Como::Recalcular) {
+                cuentas.recalcular(1, f.deuda);
+                EXPECT_EQ(m(filaDe(cuentas, f.deuda), "TotalPagado"), d("4900.2824"));
+                EXPECT_EQ(m(filaDe(cuentas, f.deuda), "TotalCredito"), d("100.0059"));
+                continue;
+            }
+            {
+                db::Transaccion t(cx());
+                if (como == Como::Anular) EXPECT_TRUE(cuentas.anular(f.pago));
+                if (como == Como::Deshacer) cuentas.deshacerAplicaciones(f.pago);
+                if (como == Como::Reaplicar) {
+                    Aplicacion cero = aplicacion(f.deuda, "0");
+                    cero.Tasa = 1;
+                    cuentas.reaplicar(f.pago, f.detalle, cero);
+                }
+                t.confirmar();
+            }
+            EXPECT_EQ(m(filaDe(cuentas, f.deuda), "TotalPagado"), Dinero());
+            EXPECT_EQ(m(filaDe(cuentas, f.deuda), "TotalCredito"), Dinero());
+            EXPECT_EQ(cuentas.balance(1, f.deuda), d("5000.29"));
+            if (como == Como::Deshacer) continue;
+            // A row an earlier rule left short of what the undo takes back by less than a cent.
+            const FilaEnDolares g = aplicarEnDolares(cuentas, "5000.29", "85.0049", "1.7001");
+            comoLoDejoUnaReglaAnterior(cuentas, g, "4900.2780", "100.0010");
+            {
+                db::Transaccion t(cx());
+                EXPECT_NO_THROW(cuentas.deshacerAplicaciones(g.pago));
+                t.confirmar();
+            }
+            EXPECT_EQ(m(filaDe(cuentas, g.deuda), "TotalPagado"), Dinero());
+            EXPECT_EQ(m(filaDe(cuentas, g.deuda), "TotalCredito"), Dinero());
+        }
+    sinDiferencias();
+}
+
+VELMAR_EN_AMBOS_MOTORES(DeshacerLoQueSeAgrego);
+
 } // namespace
 
 namespace {

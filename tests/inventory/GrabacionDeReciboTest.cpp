@@ -554,6 +554,79 @@ TEST_P(GrabarRecibo, ElCostoPromedioAlRecibirEditarYAnular) {
     }
 }
 
+// A line leaves the average at the cost it entered with, whatever the rate did meanwhile: 10 on
+// hand at RD 400; 10 at US 10 with the dollar at 0.02 (500 pesos) give 450; the dollar moves to
+// 0.025. The void leaves 400 (not 500); an edit to 20 units at today's 400 leaves 400 (not 433.3333).
+// The same for a goods receipt and an entry adjustment.
+TEST_P(GrabarRecibo, UnaLineaSaleDelPromedioAlCostoConQueEntroAunqueLaTasaCambie) {
+    enum class Documento { Recibo, Entrada };
+    enum class Accion { Anula, Edita, EditaSinCosto };
+    struct Caso {
+        Documento documento;
+        Accion accion;
+        const char *promedio;
+    } const casos[] = {
+        {Documento::Recibo, Accion::Anula, "400"},
+        {Documento::Recibo, Accion::Edita, "400"},
+        {Documento::Entrada, Accion::Anula, "400"},
+        {Documento::Entrada, Accion::Edita, "400"},
+        // A line saved before its cost was kept leaves at the rate its document stored.
+        {Documento::Recibo, Accion::EditaSinCosto, "400"},
+        {Documento::Entrada, Accion::EditaSinCosto, "400"},
+    };
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) VALUES (1, 'US', 0.02)"));
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(n);
+        cx().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.02 WHERE IdMoneda = 'US'"));
+        const QByteArray codigo = QStringLiteral("T%1").arg(++n).toLatin1();
+        const QString nombre = QString::fromLatin1(codigo);
+        agregarProductosDeCompra(cx(), {{codigo.constData(), "Costo", "Unidad", 1, "0", nullptr, nullptr, true, "0"}});
+        cx().modificar(QStringLiteral("UPDATE Productos SET IdMonedaDeCompra = 'RD' WHERE IdProducto = :p"),
+                       {{"p", nombre}});
+        ComprobarInvariantes invariantes(cx());
+        grabar(cabecera(), {linea(codigo.constData(), 10, "Unidad", 1, "400")});
+        ASSERT_EQ(producto("CostoPromedio", codigo.constData()), d("400"));
+        const auto enDolares = [&](double tasa) {
+            Fila h = cabecera();
+            h.insert(QStringLiteral("IdMoneda"), QStringLiteral("US"));
+            h.insert(QStringLiteral("Tasa"), tasa);
+            return h;
+        };
+        auto lineas = [&](int cantidad) {
+            Fila l = linea(codigo.constData(), cantidad, "Unidad", 1, "10");
+            l.insert(QStringLiteral("ConSerial"), false);
+            return std::vector<Fila>{l};
+        };
+        GrabacionDeAjuste entrada(cx(), fiscal_, PoliticaDeAjuste::entrada());
+        int id = 0;
+        if (c.documento == Documento::Recibo)
+            id = grabar(enDolares(0.02), lineas(10)).IdTransaccion;
+        else
+            ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(
+                entrada.grabar(enDolares(0.02), lineas(10), id = 7000 + n, false)));
+        EXPECT_EQ(producto("CostoPromedio", codigo.constData()), d("450"));
+        if (c.accion == Accion::EditaSinCosto)
+            cx().modificar(QStringLiteral("UPDATE TransaccionesDetalle SET CostoDelPromedio = NULL WHERE "
+                                          "IdTransaccion = :t AND IdProducto = :p"),
+                           {{"t", id}, {"p", nombre}});
+        cx().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.025 WHERE IdMoneda = 'US'"));
+        if (c.accion == Accion::Anula) {
+            if (c.documento == Documento::Recibo)
+                EXPECT_EQ(recibo().anular(id), std::nullopt);
+            else
+                EXPECT_FALSE(entrada.anular(id));
+        } else if (c.documento == Documento::Recibo) {
+            EXPECT_EQ(grabar(enDolares(0.025), lineas(20), {}, id).rechazo, QString());
+        } else {
+            EXPECT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(
+                entrada.grabar(enDolares(0.025), lineas(20), id, true)));
+        }
+        EXPECT_EQ(producto("CostoPromedio", codigo.constData()), d(c.promedio));
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+    }
+}
+
 // More lines than one statement inserts: every line stored in its order with its own id, and moved.
 TEST_P(GrabarRecibo, CientoCincuentaLineasSeGuardanEnSuOrden) {
     std::vector<Fila> lineas;

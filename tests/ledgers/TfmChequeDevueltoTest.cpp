@@ -250,8 +250,7 @@ TEST_P(Cheque, EditarMuestraSuMonedaALaTasaDeHoy) {
     ASSERT_TRUE(activar(*principal));
     EXPECT_EQ(w->cmbMoneda->currentText(), QStringLiteral("Dólar"));
     EXPECT_EQ(w->lblTasa->text(), QStringLiteral("40.00 x 1"));
-    ASSERT_TRUE(w->txtTasa->valor());
-    EXPECT_EQ(*w->txtTasa->valor(), Dinero::desdeDouble(0.025));
+    EXPECT_EQ(w->txtTasa->text(), QStringLiteral("0.025"));
     EXPECT_EQ(w->txtMontoAPagar->valor(), Dinero(16));
     EXPECT_EQ(debito(2), Dinero(800));
     mensajes.respuestas.push_back(QMessageBox::Yes);

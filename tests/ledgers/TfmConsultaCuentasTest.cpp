@@ -7,6 +7,7 @@
 #include "../documents/VentaGrabada.h"
 #include "CajaCodigo.h"
 #include "ComoPersona.h"
+#include "ConsultaDeCuentas.h"
 #include "DisenosAbiertos.h"
 #include "SalidaGrabada.h"
 #include "ServidorCorreo.h"
@@ -163,6 +164,21 @@ TEST_P(Consulta, DosMonedasDosGruposConSusPiesYDiasSoloEnPendientes) {
                                                             : QColor(Qt::black);
         EXPECT_EQ(f->foreground().color(), esperado) << d;
     }
+}
+
+// A balance in a currency without a usable rate would drop out of the aging in the company
+// currency: the inquiry names that currency instead, for the customer and for the company.
+TEST_P(Consulta, UnaMonedaSinTasaSeNombraEnLugarDeFaltarEnLaAntiguedad) {
+    cxc(1, 4, "C1", "RD", 800, 0, 0);
+    cxc(2, 4, "C1", "EU", 100, 0, -40);
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    contacto(w, "C1");
+    const QString texto = QStringLiteral("La moneda EU no tiene una tasa de cambio válida: sus montos no se pueden "
+                                         "convertir a la moneda de la compañía.");
+    EXPECT_EQ(mensajes.textos(), QStringList{texto});
+    mensajes.mostrados.clear();
+    EXPECT_THROW(ConsultaDeCuentas(vm(), PerfilConsulta::Cxc(), 1).antiguedadDeCompania(), db::ErrorBaseDatos);
 }
 
 // A limit of 0 never blinks, a limit equal to the balance does not, one below it does; the

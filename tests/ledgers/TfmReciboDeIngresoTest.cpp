@@ -810,8 +810,7 @@ TEST_P(ReciboGuardado, EditarMuestraLaMonedaYLaTasaGuardadasYGrabarSinCambiosNoC
     ASSERT_TRUE(activar(*principal));
     EXPECT_EQ(w->cmbMoneda->currentText(), QStringLiteral("Dólar"));
     EXPECT_EQ(w->lblTasa->text(), QStringLiteral("50.00 x 1"));
-    ASSERT_TRUE(w->txtTasa->valor());
-    EXPECT_EQ(*w->txtTasa->valor(), Dinero::desdeDouble(0.02));
+    EXPECT_EQ(w->txtTasa->text(), QStringLiteral("0.02"));
     EXPECT_EQ(w->txtMontoAPagar->valor(), Dinero(20));
     enfocar(w->txtTasa);
     pulsar(Qt::Key_Tab);
@@ -892,4 +891,83 @@ TEST_P(ReciboGuardado, UnClicEnLaColumnaOrdenaLasLineasYAplicarSigueEseOrden) {
     ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(balance(2), Dinero());
     EXPECT_EQ(balance(1), Dinero(1000));
+}
+
+// A dollar receipt at each rate receiving and applying a 1,000.00 peso invoice's balance as it is
+// shown: saved, loaded, every box of the header tabbed through, saved again: every stored amount, the
+// rate and what the invoice was paid as they were; voided: the invoice back at 1,000.00. At 1 / 58.5
+// the rate box shows more than the four decimals of an amount and leaving it converts nothing.
+TEST_P(ReciboGuardado, AcadaTasaGrabarCargarRecorrerGrabarYAnularDejaCadaMontoComoEra) {
+    const double tasas[] = {1 / 58.5, 0.017, 57.35, 58.9131};
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    int numero = 0;
+    for (const double tasa : tasas) {
+        SCOPED_TRACE(tasa);
+        vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdMoneda = 'US'"), {{"t", tasa}});
+        elegirMoneda(w, QStringLiteral("Dólar"));
+        EXPECT_EQ(w->txtTasa->text(), QString::number(tasa, 'g', 10));
+        // Past the rate box as a person goes from the currency to the amount.
+        enfocar(w->txtTasa);
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        elegirCliente(w, QStringLiteral("C1"));
+        ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+        const QString balance1 =
+            w->gridDetalle->model()->index(0, columna(w, "BalanceConv")).data(Qt::DisplayRole).toString();
+        escribirMonto(w, balance1);
+        escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), balance1);
+        pulsar(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+        grabar(w);
+        ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        ++numero;
+        const QStringList antes = guardado(libroCxc(), 6, numero, 1);
+        EXPECT_EQ(antes[0], QString::number(tasa, 'g', 15));
+        EXPECT_EQ(antes[1], QString::number(1 / tasa, 'g', 15));
+
+        buscarNumero(QString::number(numero));
+        enfocar(w->dxReferencia);
+        pulsar(Qt::Key_F2);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(activar(*principal));
+        ASSERT_FALSE(w->EsNuevo);
+        EXPECT_EQ(w->txtTasa->text(), QString::number(tasa, 'g', 10));
+        pasarPorCadaCaja(w);
+        grabar(w);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(guardado(libroCxc(), 6, numero, 1), antes);
+
+        buscarNumero(QString::number(numero));
+        mensajes.respuestas.push_back(QMessageBox::Yes);
+        clicEnBarra(w, w->dxAnular);
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea anular este documento?")});
+        mensajes.mostrados.clear();
+        EXPECT_EQ(balance(1), Dinero(1000));
+        EXPECT_EQ(balance(2), Dinero(800));
+    }
+}
+
+// A rate typed into the box converts once and is stored as typed, and TasaL follows it: 1 / 58.5
+// typed to ten digits is kept to the last of them.
+TEST_P(ReciboGuardado, UnaTasaTecleadaSeGuardaComoSeTecleoYSuTasaLaSigue) {
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirMoneda(w, QStringLiteral("Dólar"));
+    elegirCliente(w, QStringLiteral("C1"));
+    reescribir(w->txtTasa, QStringLiteral("0.0170940171"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("0.0170940171 x 1"));
+    escribirMonto(w, QStringLiteral("10"));
+    escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), QStringLiteral("10"));
+    pulsar(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const QSqlRecord r = recibo();
+    EXPECT_DOUBLE_EQ(r.value("Tasa").toDouble(), 0.0170940171);
+    EXPECT_DOUBLE_EQ(r.value("TasaL").toDouble(), 1 / 0.0170940171);
 }

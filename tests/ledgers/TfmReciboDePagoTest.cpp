@@ -66,6 +66,16 @@ protected:
                        {"v", QDateTime(vence, QTime(0, 0))},
                        {"monto", Dinero(monto)}});
     }
+    // F12; the question on an amount not applied in full, when it comes, answered "Yes"; nothing else.
+    void grabarConResto(TfmReciboDePago *w) {
+        mensajes.respuestas.push_back(QMessageBox::Yes);
+        grabar(w);
+        for (const QString &t : mensajes.textos())
+            EXPECT_EQ(t, QStringLiteral("No se ha aplicado la totalidad del monto, desea dejar el resto como Pago "
+                                        "\r\nabierto."));
+        mensajes.mostrados.clear();
+        mensajes.respuestas.clear();
+    }
     void elegirSuplidor(TfmReciboDePago *w) {
         enfocar(w->cmbSuplidorCodigo->editor());
         teclear(QStringLiteral("S1"));
@@ -297,4 +307,56 @@ TEST_P(Pago, SinLaPosicionCincoDeComprasEditarYAnularDicenAccesoNegadoAntesDeCua
     // The sales rights count for nothing here.
     principal->eVentas = principal->bVentas = QString(20, u'0');
     accesoNegadoSinLaPosicion(w, &TfmMain::eCompras, &TfmMain::bCompras, TfmReciboDePago::PosicionDerechos);
+}
+
+// A dollar payment at each rate paying a 2,000.00 peso receipt's balance as it is shown (34.19 for the
+// 34.188 of 1 / 58.5: the whole balance is applied and the clerk keeps the rest as an open payment): saved,
+// loaded, every box of the header tabbed through, saved again: every stored amount, the rate and what
+// the receipt was paid as they were; voided: the receipt back at 2,000.00.
+TEST_P(Pago, AcadaTasaGrabarCargarRecorrerGrabarYAnularDejaCadaMontoComoEra) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
+                                 "'US', 'Dólar', 0.02)"));
+    vm().ejecutar(QStringLiteral("UPDATE Suplidores SET IdMoneda = 'US' WHERE IdSuplidor = 'S1'"));
+    const double tasas[] = {1 / 58.5, 0.017, 57.35, 58.9131};
+    TfmReciboDePago *w = abrir();
+    ASSERT_TRUE(w);
+    int numero = 0;
+    for (const double tasa : tasas) {
+        SCOPED_TRACE(tasa);
+        vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdMoneda = 'US'"), {{"t", tasa}});
+        elegirSuplidor(w);
+        ASSERT_EQ(w->dxDetalle->filasLeidas(), 3);
+        EXPECT_EQ(w->txtTasa->text(), QString::number(tasa, 'g', 10));
+        const QString balance1 =
+            w->gridDetalle->model()->index(0, columna(w, "BalanceConv")).data(Qt::DisplayRole).toString();
+        reescribir(w->txtMontoAPagar, balance1);
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        escribir(w, 0, "Aplicado", balance1.toLatin1().constData());
+        elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+        grabarConResto(w);
+        ++numero;
+        const QStringList antes = guardado(libroCxp(), 10, numero, 1);
+        EXPECT_EQ(antes[0], QString::number(tasa, 'g', 15));
+
+        alDialogo = buscarPorNumero(QString::number(numero));
+        enfocar(w->dxReferencia);
+        pulsar(Qt::Key_F2);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(activar(*principal));
+        ASSERT_FALSE(w->EsNuevo);
+        pasarPorCadaCaja(w);
+        grabarConResto(w);
+        EXPECT_EQ(guardado(libroCxp(), 10, numero, 1), antes);
+
+        alDialogo = buscarPorNumero(QString::number(numero));
+        mensajes.respuestas.push_back(QMessageBox::Yes);
+        enfocar(w->dxReferencia);
+        pulsar(Qt::Key_F6);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea anular este documento?")});
+        mensajes.mostrados.clear();
+        EXPECT_EQ(en(1, "TotalPagado"), Dinero());
+        EXPECT_EQ(en(1, "TotalCredito"), Dinero());
+    }
 }

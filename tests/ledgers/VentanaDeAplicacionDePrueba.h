@@ -8,14 +8,18 @@
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
 #include "GrillaLineas.h"
+#include "LibroCuentas.h"
 #include "TfmVentanaDeAplicacion.h"
 #include "VentanasCuentas.h"
 #include "VentanasMaestros.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSqlRecord>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -63,6 +67,37 @@ protected:
     void clicEnBarra(Ventana *w, QAction *accion) {
         QTest::mouseClick(w->dxBarMenu->widgetForAction(accion), Qt::LeftButton);
         QCoreApplication::processEvents();
+    }
+    // Every box of the header a person can type in, each entered and left with Tab, as a clerk goes
+    // through a loaded document.
+    void pasarPorCadaCaja(Ventana *w) {
+        for (QLineEdit *caja : w->template findChildren<QLineEdit *>()) {
+            if (!caja->isVisible() || !caja->isEnabled() || caja->isReadOnly() ||
+                !(caja->focusPolicy() & Qt::ClickFocus) || w->gridDetalle->isAncestorOf(caja) ||
+                qobject_cast<QComboBox *>(caja->parentWidget()) ||
+                qobject_cast<QAbstractSpinBox *>(caja->parentWidget()))
+                continue;
+            SCOPED_TRACE(caja->objectName().toStdString());
+            enfocar(caja);
+            pulsar(Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+    }
+    // What the settling document of kind `IdDocumento` numbered `numero` stored with its one
+    // application, and what the row `idFila` was paid, to compare after a round trip.
+    QStringList guardado(const DescripcionLibro &l, int IdDocumento, int numero, int idFila) {
+        const QSqlRecord r = *this->vm().primeraFila(
+            QStringLiteral("SELECT R.Tasa, R.TasaL, R.Monto, R.TotalPagado, A.Aplicado, A.Descuento, A.SaldoFila, "
+                           "A.DescuentoFila, F.TotalPagado FROM %1 R JOIN %2 A ON A.IdCompania = R.IdCompania AND "
+                           "A.IdSucursal = R.IdSucursal AND A.%3 = R.%3 JOIN %1 F ON F.IdCompania = R.IdCompania AND "
+                           "F.%3 = :f WHERE R.IdDocumento = :d AND R.Numero = :n")
+                .arg(l.tabla, l.detalle, l.id),
+            {{"f", idFila}, {"d", IdDocumento}, {"n", numero}});
+        QStringList valores{QString::number(r.value(0).toDouble(), 'g', 15),
+                            QString::number(r.value(1).toDouble(), 'g', 15)};
+        for (int i = 2; i < 9; ++i)
+            valores << Dinero::desdeVariant(r.value(i)).aTexto(4);
+        return valores;
     }
     // F12 from the reference box.
     void grabar(Ventana *w) {

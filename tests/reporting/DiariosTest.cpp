@@ -254,8 +254,8 @@ TEST_P(Diarios, LaHojaDeCobroRestaElCreditoAbiertoDeUnaDevolucion) {
     const int factura = datos().transaccion(cab(4, 1, QStringLiteral("C1")),
                                             {{QStringLiteral("P1"), Dinero(1), Dinero(300), {}, {}, Dinero(300)}});
     datos().cxc(cab(4, 1, QStringLiteral("C1")), Dinero(300), std::pair{4, factura});
-    const int devolucion = datos().transaccion(
-        cab(19, 2, QStringLiteral("C1")), {{QStringLiteral("P1"), Dinero(1), Dinero(100), {}, {}, Dinero(100)}});
+    const int devolucion = datos().transaccion(cab(19, 2, QStringLiteral("C1")),
+                                               {{QStringLiteral("P1"), Dinero(1), Dinero(100), {}, {}, Dinero(100)}});
     datos().cxc(cab(8, 3, QStringLiteral("C1")), Dinero(100), std::pair{19, devolucion}); // not applied yet
 
     auto *v = abrir<TfmRDocumentosVta>(1100);
@@ -267,8 +267,36 @@ TEST_P(Diarios, LaHojaDeCobroRestaElCreditoAbiertoDeUnaDevolucion) {
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("REPORTE - DIARIOS DE VENTA - FACTURAS PARA COBRO")));
     const qsizetype total = salida.texto.indexOf(QStringLiteral("Total:"));
     ASSERT_GE(total, 0) << salida.texto.toStdString();
-    EXPECT_TRUE(salida.texto.mid(total, 80).contains(QStringLiteral("200.00"))) << salida.texto.mid(total, 80).toStdString();
+    EXPECT_TRUE(salida.texto.mid(total, 80).contains(QStringLiteral("200.00")))
+        << salida.texto.mid(total, 80).toStdString();
     EXPECT_FALSE(salida.texto.contains(QStringLiteral("400.00")));
+}
+
+// "Convertir valores a moneda base" on the collection sheet: a dollar balance is converted at its
+// invoice's stored rate, not relabelled: RD 300 and US 10 at 40 owe 700.00 pesos.
+TEST_P(Diarios, LaHojaDeCobroEnMonedaBaseConvierteElBalanceASuTasa) {
+    const int factura = datos().transaccion(cab(4, 1, QStringLiteral("C1")),
+                                            {{QStringLiteral("P1"), Dinero(1), Dinero(300), {}, {}, Dinero(300)}});
+    datos().cxc(cab(4, 1, QStringLiteral("C1")), Dinero(300), std::pair{4, factura});
+    DatosDeReporte::Cabecera usd = cab(4, 12, QStringLiteral("C1"));
+    usd.IdMoneda = QStringLiteral("US");
+    usd.TasaL = 40;
+    const int dolares = datos().transaccion(usd, {{QStringLiteral("P1"), Dinero(1), Dinero(10), {}, {}, Dinero(10)}});
+    datos().cxc(usd, Dinero(10), std::pair{4, dolares});
+
+    auto *v = abrir<TfmRDocumentosVta>(1100);
+    ASSERT_TRUE(v);
+    marcarIds(v, {4});
+    marcarCasilla(v->ckConvM);
+    marcarCasilla(v->ckSoloBalPendiente);
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(columna(v, "IdMoneda"), QStringList({"RD", "RD"}));
+    EXPECT_EQ(columna(v, "Balance"), QStringList({"300.00", "400.00"}));
+    const qsizetype total = salida.texto.indexOf(QStringLiteral("Total:"));
+    ASSERT_GE(total, 0) << salida.texto.toStdString();
+    EXPECT_TRUE(salida.texto.mid(total, 80).contains(QStringLiteral("700.00")))
+        << salida.texto.mid(total, 80).toStdString();
+    EXPECT_FALSE(salida.texto.contains(QStringLiteral("310.00")));
 }
 
 // Purchases of two currencies on alternating days: one "TOTAL GENERAL" per currency, never a run
@@ -288,9 +316,7 @@ TEST_P(Diarios, ElDiarioDeComprasTotalizaCadaMonedaUnaVez) {
     auto *c = abrir<TfmRDocumentosComp>(1000);
     ASSERT_TRUE(c);
     marcarIds(c, {9});
-    const struct {
-        const char *desde, *hasta;
-    } rangos[] = {{"", ""}, {"1", "3"}}; // by dates, by numbers
+    const struct { const char *desde, *hasta; } rangos[] = {{"", ""}, {"1", "3"}}; // by dates, by numbers
     for (const auto &r : rangos) {
         SCOPED_TRACE(r.desde);
         escribirEn(c->txtDesde, QString::fromLatin1(r.desde));

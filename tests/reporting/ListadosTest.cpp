@@ -554,6 +554,13 @@ TEST_P(Listados, InventarioALaFechaDeshaceLoPosteriorAlDia) {
     // The dollar cost of P6 counts in pesos in the RD group (20 + 70 - 2), never as 71 pesos off it.
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("88.00"))) << salida.texto.toStdString();
     EXPECT_FALSE(salida.texto.contains(QStringLiteral("19.00")));
+    // A product sold in dollars with its cost in pesos: its peso sum stays in the peso group, never
+    // printed under "US" (88.00 all together, not 68.00 and 20.00).
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET IdMoneda = 'US' WHERE IdProducto = 'P2'"));
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(columna(v, "MonedaCM"), QStringList({"RD", "RD", "RD"}));
+    EXPECT_TRUE(salida.texto.contains(QStringLiteral("88.00"))) << salida.texto.toStdString();
+    EXPECT_FALSE(salida.texto.contains(QStringLiteral("68.00"))) << salida.texto.toStdString();
 }
 
 VELMAR_EN_AMBOS_MOTORES(Listados);

@@ -33,16 +33,6 @@ struct Esperado {
     bool conDebito = false; // a row no debit reaches keeps the debit it was written with
 };
 
-// The rate of each company's own currency.
-std::map<int, double> tasasDeCompania(db::Conexion &c) {
-    std::map<int, double> r;
-    for (QSqlQuery q = c.ejecutar(QStringLiteral("SELECT C.IdCompania, M.TasaActual FROM Companias C JOIN Monedas M ON "
-                                                 "M.IdCompania = C.IdCompania AND M.IdMoneda = C.IdMoneda"));
-         q.next();)
-        r[q.value(0).toInt()] = q.value(1).toDouble();
-    return r;
-}
-
 std::string nombre(const Libro &l, const Clave &k) {
     return QStringLiteral("%1 %2/%3/%4")
         .arg(QLatin1String(l.tabla))
@@ -53,7 +43,6 @@ std::string nombre(const Libro &l, const Clave &k) {
 }
 
 void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
-    const std::map<int, double> tasas = tasasDeCompania(c);
     std::map<Clave, Fila> filas;
     for (QSqlQuery q = c.ejecutar(QStringLiteral("SELECT IdCompania, IdSucursal, %1, Monto, TotalPagado, "
                                                  "TotalCredito, TotalDebito, Status, IdDocumento FROM %2")
@@ -67,7 +56,7 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
              c.ejecutar(QStringLiteral("SELECT A.IdCompania, A.IdSucursal, A.%1, A.IdSucursalLink, A.%2, A.Aplicado, "
                                        "A.Descuento, H.IdMoneda, H.Tasa, A.IdMoneda, A.Tasa, H.IdDocumento, A.Balance, "
                                        "A.BalanceConv, A.Saldo, "
-                                       "H.Status, A.%5 FROM %3 A JOIN %4 H ON "
+                                       "H.Status, A.%5, A.SaldoFila, A.DescuentoFila FROM %3 A JOIN %4 H ON "
                                        "H.IdCompania = "
                                        "A.IdCompania AND H.IdSucursal = A.IdSucursal AND H.%1 = A.%1")
                             .arg(QLatin1String(l.id), QLatin1String(l.link), QLatin1String(l.detalle),
@@ -91,10 +80,17 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
                       Dinero::desdeVariant(q.value(13)).esCero()))
             r.push_back(detalle + ": un documento nulo sigue aplicando");
         Esperado &e = esperado[{q.value(0).toInt(), q.value(3).toInt(), q.value(4).toInt()}];
-        const auto tasa = tasas.find(q.value(0).toInt());
+        // What the application added to the row is stored with it (undone by exactly that); an older
+        // one without it counts at the two rates it stores (÷ the header's, × the row's).
+        const bool guardado = !q.value(17).isNull() && !q.value(18).isNull();
         const MontosEnFila mf =
-            montosEnFila(aplicado, descuento, Dinero::desdeVariant(q.value(12)), Dinero::desdeVariant(q.value(13)),
-                         {monedaDoc, tasaDoc, monedaFila, tasaFila, tasa == tasas.end() ? 1.0 : tasa->second});
+            guardado ? MontosEnFila{Dinero::desdeVariant(q.value(17)), Dinero::desdeVariant(q.value(18))}
+                     : montosAnteriores(aplicado, descuento, {monedaDoc, tasaDoc, monedaFila, tasaFila, 1});
+        if (guardado && (mf.neto < Dinero() || mf.descuento < Dinero() ||
+                         (monedaDoc == monedaFila && (mf.neto != saldo || mf.descuento != descuento)) ||
+                         (nulo && !(mf.neto.esCero() && mf.descuento.esCero()))))
+            r.push_back(detalle + ": SaldoFila " + mf.neto.aTexto().toStdString() + ", DescuentoFila " +
+                        mf.descuento.aTexto().toStdString());
         const Dinero neto = mf.neto;
         e.credito += mf.descuento;
         // Credit notes credit the row, debit notes and returned cheques add to it, the rest pay it.

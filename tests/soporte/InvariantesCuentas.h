@@ -4,8 +4,9 @@
 // application rows put on it, a settling document's TotalPagado equals the sum of its own
 // applications, and no open row's balance (Monto + TotalDebito - TotalCredito - TotalPagado) is
 // below zero; a void row ("N") may be, when a receipt still applied to it is left counting. Each
-// application row holds Saldo = Aplicado - Descuento with 0 <= Descuento <= Aplicado, and a void
-// document's rows and Monto are 0.
+// application row holds Saldo = Aplicado - Descuento with 0 <= Descuento <= Aplicado, what it added
+// to its row (SaldoFila, DescuentoFila) is what the row counts, not below zero and, in one currency,
+// its own Saldo and Descuento; a void document's rows and Monto are 0.
 #include "Conexion.h"
 
 #include <set>
