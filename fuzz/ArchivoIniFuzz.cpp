@@ -1,6 +1,9 @@
-// The workstation INI file. Whatever the file holds: reading it, saving it and reading the saved
-// file gives the same values, and saving again writes the same bytes. A value the program writes
-// (any single line) and a number read back after saving are what was written.
+// The workstation INI file. Whatever the file holds: a file that cannot be read is refused and left
+// as it was; else reading it, saving it and reading the saved file gives the same values, and saving
+// again writes the same bytes. The same text in UTF-8 (with or without its mark), Windows-1252 and
+// UTF-16 reads the same values, writing back what it read changes nothing, and a save keeps its
+// encoding. A value the program writes (any single line) and a number read back after saving are
+// what was written.
 #include "ApoyoFuzz.h"
 #include "ArchivoIni.h"
 
@@ -44,6 +47,39 @@ ArchivoIni leido(const QString &ruta) {
     exigir(ini.cargar());
     return ini;
 }
+
+void mismosValores(const ArchivoIni &a, const ArchivoIni &b, const Nombres &n) {
+    const QString ausente = QStringLiteral("\x01");
+    for (const QString &s : n.secciones)
+        for (const QString &k : n.claves) {
+            exigir(a.leerTexto(s, k, ausente) == b.leerTexto(s, k, ausente));
+            exigir(a.leerEntero(s, k, INT_MIN) == b.leerEntero(s, k, INT_MIN));
+        }
+}
+
+// The saved text in each encoding: the same values; writing each value back changes nothing; a
+// save writes the very bytes it read (same encoding, same line ends).
+void enCadaCodificacion(const QString &ruta, const ArchivoIni &primera, const Nombres &n) {
+    using velmar::plataforma::Codificacion;
+    QString texto;
+    Codificacion leida;
+    exigir(velmar::plataforma::decodificarArchivo(contenido(ruta), &texto, &leida));
+    for (Codificacion c : {Codificacion::Utf8, Codificacion::Utf8ConBom, Codificacion::Windows1252,
+                           Codificacion::Utf16LE, Codificacion::Utf16BE}) {
+        const QByteArray bytes = velmar::plataforma::codificarArchivo(texto, &c);
+        velmar::fuzz::escribir(ruta, bytes);
+        ArchivoIni otra = leido(ruta);
+        mismosValores(primera, otra, n);
+        for (const QString &s : n.secciones)
+            for (const QString &k : n.claves) {
+                const QString v = otra.leerTexto(s, k, QStringLiteral("\x01"));
+                if (v != QStringLiteral("\x01")) otra.escribirTexto(s, k, v);
+            }
+        exigir(!otra.modificado());
+        exigir(otra.guardar());
+        exigir(contenido(ruta) == bytes);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
@@ -51,6 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
     const QString ruta = velmar::fuzz::archivo(QStringLiteral("VelmarCfg"));
     velmar::fuzz::escribir(ruta, bytes);
 
+    ArchivoIni rechazada(ruta);
+    if (!rechazada.cargar()) {
+        QString texto;
+        velmar::plataforma::Codificacion c;
+        exigir(!velmar::plataforma::decodificarArchivo(bytes, &texto, &c));
+        exigir(contenido(ruta) == bytes);
+        return 0;
+    }
     const ArchivoIni primera = leido(ruta);
     exigir(primera.guardar());
     const QByteArray guardado = contenido(ruta);
@@ -58,14 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
     exigir(segunda.guardar());
     exigir(contenido(ruta) == guardado);
 
-    const QStringList lineas = QString::fromUtf8(bytes).split(u'\n');
+    QString leidas;
+    velmar::plataforma::Codificacion codificacion;
+    exigir(velmar::plataforma::decodificarArchivo(bytes, &leidas, &codificacion));
+    const QStringList lineas = leidas.split(u'\n');
     const Nombres n = nombresDe(lineas);
-    const QString ausente = QStringLiteral("\x01");
-    for (const QString &s : n.secciones)
-        for (const QString &k : n.claves) {
-            exigir(primera.leerTexto(s, k, ausente) == segunda.leerTexto(s, k, ausente));
-            exigir(primera.leerEntero(s, k, INT_MIN) == segunda.leerEntero(s, k, INT_MIN));
-        }
+    mismosValores(primera, segunda, n);
+    enCadaCodificacion(ruta, primera, n);
 
     // The program writes single-line values; each raw line of the input is one.
     uint32_t semilla = uint32_t(tamano);

@@ -53,8 +53,9 @@ struct Entorno {
 QString valido(Campo::Tipo tipo, const QVariant &interpretado) {
     switch (tipo) {
     case Campo::Tipo::Texto:
-        return db::finDePrefijo(db::plegar(interpretado.toString())).isEmpty() ? QStringLiteral("\U0001F600")
-                                                                               : QStringLiteral("x");
+        return db::finDePrefijo(db::dialecto(db::Motor::SQLite).plegarBinario(interpretado.toString())).isEmpty()
+                   ? QStringLiteral("\U0001F600")
+                   : QStringLiteral("x");
     case Campo::Tipo::Fecha:
     case Campo::Tipo::FechaHora:
         return QStringLiteral("2024-01-01");

@@ -73,7 +73,7 @@ void TBrlDbWhere::BuildWhere() {
         switch (campo.tipo) {
         case Campo::Tipo::Texto: {
             // The range lets a prefix-search index serve the search; the LIKE keeps it exact.
-            const QString plegado = db::plegar(valor.toString());
+            const QString plegado = dialecto.plegarBinario(valor.toString());
             const QString fin = db::finDePrefijo(plegado);
             if (!fin.isEmpty()) {
                 const QString columna = dialecto.plegadoBinario(campo.nombre);

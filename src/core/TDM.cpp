@@ -171,8 +171,10 @@ void TDM::GuardarConfiguracion(const ConfiguracionEstacion &nueva) {
     ini.escribirTexto(QStringLiteral("Usuario"), QStringLiteral("Contrasena"), nueva.ContrasenaF);
     ini.escribirTexto(QStringLiteral("Email"), QStringLiteral("Caracter"), nueva.EmailF);
     ini.escribirTexto(QStringLiteral("Caja"), QStringLiteral("Caja"), nueva.CajaF);
+    // A file that already holds every value is left as it is, byte for byte.
     const QString carpeta = QFileInfo(CfgFile).absolutePath();
-    if (!QDir().mkpath(carpeta) || !ini.guardar()) throw std::runtime_error("configuración no escribible");
+    if (ini.modificado() && (!QDir().mkpath(carpeta) || !ini.guardar()))
+        throw std::runtime_error("configuración no escribible");
     // Only what the file now holds is in effect.
     static_cast<ConfiguracionEstacion &>(*this) = nueva;
     setCajaF(nueva.CajaF);

@@ -8,6 +8,30 @@ namespace {
 // The same accented letters both backends fold; anything else is only lower-cased.
 const QString conAcento = QStringLiteral("áàäâãéèëêíìïîóòöôõúùüûñçÁÀÄÂÃÉÈËÊÍÌÏÎÓÒÖÔÕÚÙÜÛÑÇ");
 const QString sinAcento = QStringLiteral("aaaaaeeeeiiiiooooouuuuncaaaaaeeeeiiiiooooouuuunc");
+// What the prefix-search indexes fold on SQLite, written with built-in functions only: the ASCII
+// capitals, the accented letters of both cases and the Kelvin sign; first U+0001, what an empty
+// letter (past the end of the text) is looked up as, kept as it is and trimmed at the end.
+const QString plegablesSqlite = QChar(1) + QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ") + conAcento + QChar(0x212A);
+const QString plegadasSqlite = QChar(1) + QStringLiteral("abcdefghijklmnopqrstuvwxyz") + sinAcento + u'k';
+// The longest column such an index folds; beyond it a text is only lower-cased as ASCII.
+constexpr int letrasPlegadasSqlite = 50;
+
+// plegarIncorporado() over a column. Nested replace() calls would overflow SQLite's parser long
+// before the fifty letters; each character is looked up on its own instead, joined by "||",
+// which the parser takes without limit. Plain ASCII (as many bytes as characters) is lower()ed.
+// The text is parsed in every search that uses the index: each letter's lookup is kept short.
+QString plegadoIncorporado(const QString &c) {
+    QStringList partes;
+    for (int i = 1; i <= letrasPlegadasSqlite; ++i) {
+        const QString letra = QStringLiteral("substr(%1, %2, 1)").arg(c).arg(i);
+        // A letter not in the list is not found (position 0, an empty text): the letter itself.
+        partes << QStringLiteral("coalesce(nullif(substr('%1', instr('%2', %3), 1), ''), %3)")
+                      .arg(plegadasSqlite, plegablesSqlite, letra);
+    }
+    partes << QStringLiteral("lower(substr(%1, %2))").arg(c).arg(letrasPlegadasSqlite + 1);
+    return QStringLiteral("CASE WHEN length(CAST(%1 AS BLOB)) = length(%1) THEN lower(%1) ELSE rtrim(%2, char(1)) END")
+        .arg(c, partes.join(QStringLiteral(" || ")));
+}
 
 class DialectoSqlite final : public Dialecto {
 public:
@@ -26,7 +50,8 @@ public:
     QString diasEntre(const QString &d, const QString &h) const override {
         return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(d, h);
     }
-    QString plegadoBinario(const QString &c) const override { return plegado(c); }
+    // Built-in functions only: the index is in the file, which other programs read and write.
+    QString plegadoBinario(const QString &c) const override { return u'(' + plegadoIncorporado(c) + u')'; }
     // LIKE itself ignores the case of ASCII letters, so plain ASCII text (as many bytes as
     // characters) needs no call to velmar_plegar, the bulk of a scan's cost.
     QString comoEnRecorrido(const QString &c, const QString &p) const override {
@@ -85,6 +110,34 @@ QString plegar(const QString &texto) {
     return r;
 }
 
+QString plegarIncorporado(const QString &texto) {
+    // SQLite's text functions stop at a NUL; the length compared above does not.
+    const qsizetype nul = texto.indexOf(QChar(0));
+    const QString t = nul >= 0 ? texto.left(nul) : texto;
+    bool ascii = nul < 0;
+    for (const QChar ch : t)
+        ascii = ascii && ch.unicode() < 0x80;
+    QString r;
+    r.reserve(t.size());
+    int letras = 0; // SQLite counts characters, not UTF-16 units
+    for (qsizetype i = 0; i < t.size(); ++i, ++letras) {
+        const QChar ch = t[i];
+        if (ch.isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+            r += ch;
+            r += t[++i];
+            continue;
+        }
+        const qsizetype k = plegablesSqlite.indexOf(ch);
+        // Past the fifty, only the ASCII capitals.
+        const bool pliega = k >= 0 && (letras < letrasPlegadasSqlite || (k >= 1 && k <= 26));
+        r += pliega ? plegadasSqlite[k] : ch;
+    }
+    if (!ascii)
+        while (r.endsWith(QChar(1)))
+            r.chop(1);
+    return r;
+}
+
 QString plegadoIncorporadoSqlite(const QString &columna) {
     QList<QPair<QString, QString>> cambios;
     for (qsizetype i = 0; i < conAcento.size(); ++i)
@@ -122,6 +175,10 @@ QString finDePrefijo(const QString &prefijo) {
     QString r = prefijo;
     r.back() = QChar(char16_t(ultimo + 1));
     return r;
+}
+
+QString Dialecto::plegarBinario(const QString &texto) const {
+    return motor() == Motor::SQLite ? plegarIncorporado(texto) : plegar(texto);
 }
 
 const Dialecto &dialecto(Motor motor) {

@@ -37,6 +37,10 @@ public:
     // The folding compared by code point, whatever the database's collation: the expression of the
     // prefix-search indexes, so a range over it (see finDePrefijo) is served by them.
     virtual QString plegadoBinario(const QString &columna) const = 0;
+    // A value folded as plegadoBinario() folds a column: the bounds of a range over it. On SQLite
+    // plegarIncorporado(), which differs from plegar() only where that one lower-cases a letter
+    // other than the accented ones it lists.
+    QString plegarBinario(const QString &texto) const;
     // Whole days from the date expression `desde` to `hasta` (negative when `hasta` is earlier).
     virtual QString diasEntre(const QString &desde, const QString &hasta) const = 0;
     // Keeps other writers of the table out until the transaction ends (readers go on); empty where
@@ -66,6 +70,10 @@ QString plegar(const QString &texto);
 // cases of each accented letter, and the two other letters whose lower case holds ASCII, are
 // replaced; any other letter keeps its case. A scalar subquery.
 QString plegadoIncorporadoSqlite(const QString &columna);
+// Lower case of the ASCII capitals and the accented letters plegar() lists, without accents, over
+// the first fifty characters (beyond them ASCII capitals only); any other character kept: what the
+// prefix-search indexes hold on SQLite, built there from built-in functions.
+QString plegarIncorporado(const QString &texto);
 // Value to bind for comienzaCon(): the folded text with LIKE wildcards escaped, then "%".
 QString patronPrefijo(const QString &texto);
 // The least text above every text that starts with the folded `prefijo` (its last character

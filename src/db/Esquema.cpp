@@ -4,6 +4,7 @@
 #include "Fragmentos.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -315,18 +316,35 @@ bool Esquema::existeIndice(const QString &nombre) { return nombresDeIndices().co
 
 QList<Esquema::Indice> Esquema::indicesQueFaltan() {
     const QSet<QString> hay = nombresDeIndices();
+    // SQLite keeps the text an index was created with (without "IF NOT EXISTS"): one made from
+    // another definition under the same name, such as the search indexes that once called a
+    // function of the program's own, is made again.
+    QHash<QString, QString> textos;
+    if (esSqlite(cx_)) {
+        QSqlQuery q = cx_.ejecutar(
+            QStringLiteral("SELECT lower(name), sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+        while (q.next())
+            textos.insert(q.value(0).toString(), q.value(1).toString());
+    }
     QList<Indice> r;
     for (const Tabla &t : dic_.tablas)
-        for (const Indice &i : indices(t))
-            if (!hay.contains(i.nombre)) r << i;
+        for (const Indice &i : indices(t)) {
+            const auto texto = textos.constFind(i.nombre);
+            if (!hay.contains(i.nombre) ||
+                (texto != textos.constEnd() &&
+                 *texto != QString(i.sql).replace(QStringLiteral(" IF NOT EXISTS "), QStringLiteral(" "))))
+                r << i;
+        }
     return r;
 }
 
 bool Esquema::faltanIndices() { return !indicesQueFaltan().isEmpty(); }
 
 void Esquema::completarIndices() {
-    for (const Indice &i : indicesQueFaltan())
+    for (const Indice &i : indicesQueFaltan()) {
+        cx_.ejecutar(QStringLiteral("DROP INDEX IF EXISTS %1").arg(i.nombre));
         cx_.ejecutar(i.sql);
+    }
 }
 
 bool Esquema::faltanFragmentos() {

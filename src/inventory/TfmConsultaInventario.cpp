@@ -561,10 +561,12 @@ void TfmConsultaInventario::Equivalencias() {
 
 bool TfmConsultaInventario::Localizar(const QString &texto) {
     const QString primera = PrimeraColumna();
-    const QString buscado = db::plegar(texto.trimmed());
+    // Folded as the rows are ordered.
+    const auto &d = tdm_.Velmar().dialecto();
+    const QString buscado = d.plegarBinario(texto.trimmed());
     if (!localiza(primera) || qrExistencia->filasLeidas() == 0) return false;
     const int c = columna(primera);
-    auto clave = [this, c](int fila) { return db::plegar(qrExistencia->texto(fila, c)); };
+    auto clave = [this, c, &d](int fila) { return d.plegarBinario(qrExistencia->texto(fila, c)); };
     int fila = -1;
     if (primera == ordenColumna_) {
         // The rows come in this column's order: read on until the last one read passes the text.

@@ -15,7 +15,8 @@ QString condicionPrefijo(const db::Dialecto &dialecto, const QString &columna, c
                          const QString &parametro, db::Parametros &p, bool comodines) {
     if (texto.isEmpty()) return {};
     QString c;
-    const QString plegado = db::plegar(texto);
+    // Folded as the index folds the column: on SQLite plegar() may lower-case letters it keeps.
+    const QString plegado = dialecto.plegarBinario(texto);
     qsizetype corte = plegado.size();
     if (comodines)
         for (qsizetype i = 0; i < plegado.size() && corte == plegado.size(); ++i)
@@ -33,7 +34,7 @@ QString condicionPrefijo(const db::Dialecto &dialecto, const QString &columna, c
         if (corte == plegado.size()) return c;
         c += QStringLiteral(" AND ");
     }
-    p.emplace_back(parametro, comodines ? patronConComodines(plegado) + u'%' : db::patronPrefijo(texto));
+    p.emplace_back(parametro, comodines ? patronConComodines(db::plegar(texto)) + u'%' : db::patronPrefijo(texto));
     return c + dialecto.comienzaCon(columna, u':' + parametro);
 }
 

@@ -10,14 +10,15 @@ ArchivoIni::ArchivoIni(QString ruta) : ruta_(std::move(ruta)) {}
 
 bool ArchivoIni::cargar() {
     secciones_.clear();
+    modificado_ = false;
     QFileInfo info(ruta_);
     if (!info.exists()) return true;
     if (!info.isFile()) return false;
     QFile f(ruta_);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    const QString texto = QString::fromUtf8(bytes);
+    QString texto;
+    if (!decodificarArchivo(f.readAll(), &texto, &codificacion_)) return false;
+    finDeLinea_ = texto.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     Seccion *actual = nullptr;
     for (QString linea : texto.split(u'\n')) {
         linea = linea.trimmed();
@@ -35,13 +36,15 @@ bool ArchivoIni::cargar() {
 }
 
 bool ArchivoIni::guardar() const {
-    QByteArray datos;
+    QString texto;
     for (const Seccion &s : secciones_) {
-        datos += '[' + s.nombre.toUtf8() + "]\n";
+        texto += u'[' + s.nombre + u']' + finDeLinea_;
         for (const Entrada &e : s.entradas)
-            datos += e.clave.toUtf8() + '=' + e.valor.toUtf8() + '\n';
-        datos += '\n';
+            texto += e.clave + u'=' + e.valor + finDeLinea_;
+        texto += finDeLinea_;
     }
+    Codificacion codificacion = codificacion_;
+    const QByteArray datos = codificarArchivo(texto, &codificacion);
     QSaveFile f(ruta_);
     if (!f.open(QIODevice::WriteOnly)) return false;
     if (f.write(datos) != datos.size()) {
@@ -83,6 +86,10 @@ int ArchivoIni::leerEntero(const QString &seccion, const QString &clave, int def
 }
 
 void ArchivoIni::escribirTexto(const QString &seccion, const QString &clave, const QString &valor) {
+    // A value already there, or one that reads as written, keeps its spelling (quotes, spaces).
+    if (const QString *v = buscar(seccion, clave); v && (v->trimmed() == valor || leerTexto(seccion, clave) == valor))
+        return;
+    modificado_ = true;
     for (Seccion &s : secciones_) {
         if (s.nombre.compare(seccion, Qt::CaseInsensitive) != 0) continue;
         for (Entrada &e : s.entradas)
@@ -97,6 +104,8 @@ void ArchivoIni::escribirTexto(const QString &seccion, const QString &clave, con
 }
 
 void ArchivoIni::escribirEntero(const QString &seccion, const QString &clave, int valor) {
+    // "$FF" stays when 255 is written; a default other than the value tells a read value from none.
+    if (buscar(seccion, clave) && leerEntero(seccion, clave, valor == 0 ? 1 : 0) == valor) return;
     escribirTexto(seccion, clave, QString::number(valor));
 }
 

@@ -185,3 +185,111 @@ TEST(Aplicacion, CursorDeEsperaDuranteCadaComandoSinContarAnidados) {
     tdm.VelmarExecuteComplete();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+namespace {
+// The workstation file as Notepad saves it, in each of its encodings.
+enum class Guardado { Utf8, Utf8ConBom, Ansi, Unicode };
+
+QByteArray codificado(const QString &texto, Guardado como) {
+    switch (como) {
+    case Guardado::Utf8:
+        return texto.toUtf8();
+    case Guardado::Utf8ConBom:
+        return "\xEF\xBB\xBF" + texto.toUtf8();
+    case Guardado::Ansi:
+        return texto.toLatin1(); // Windows-1252 for these letters
+    case Guardado::Unicode:
+        break;
+    }
+    QByteArray r("\xFF\xFE");
+    for (const QChar c : texto)
+        r += char(c.unicode() & 0xFF), r += char(c.unicode() >> 8);
+    return r;
+}
+
+QString decodificado(const QByteArray &bytes, Guardado como) {
+    switch (como) {
+    case Guardado::Utf8:
+        return QString::fromUtf8(bytes);
+    case Guardado::Utf8ConBom:
+        return QString::fromUtf8(bytes.mid(3));
+    case Guardado::Ansi:
+        return QString::fromLatin1(bytes);
+    case Guardado::Unicode:
+        break;
+    }
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+}
+
+QByteArray bytesDe(const QString &ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+TEST_F(Arranque, ElArchivoSeLeeEnSuCodificacionYNoSeReescribeSiNadaCambia) {
+    impresoras = {{QStringLiteral("Láser Oficina")}, QStringLiteral("Láser Oficina")};
+    const QString texto = QStringLiteral(
+        "[Colores]\r\nColorConsulta=16311512\r\nColorModifica=13041663\r\nColorAgrega=16776701\r\n"
+        "ColorBusca=$FAEDEB\r\nColorBorra=1842431\r\nColorMantenimientos=16311512\r\nColorDialogos=14215660\r\n\r\n"
+        "[Impresoras]\r\nImpresoraDocumentos=Láser Oficina\r\nImpresoraReportes=Térmica Caja\r\n"
+        "ImpresoraImpresora1=Láser Oficina\r\nImpresoraImpresora2=Láser Oficina\r\nImpresoraImpresora3=Láser "
+        "Oficina\r\n\r\n"
+        "; estación de la caja\r\n[Usuario]\r\nUsuario=José Peña\r\nContrasena=\r\n\r\n[Email]\r\nCaracter=\"\"\r\n\r\n"
+        "[Caja]\r\nCaja=CAJA1\r\n");
+    const struct {
+        Guardado como;
+        const char *nombre;
+    } casos[] = {{Guardado::Utf8, "UTF-8"},
+                 {Guardado::Utf8ConBom, "UTF-8 con BOM"},
+                 {Guardado::Ansi, "Windows-1252"},
+                 {Guardado::Unicode, "UTF-16LE con BOM"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QByteArray escrito = codificado(texto, c.como);
+        {
+            QFile f(cfg());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(escrito);
+        }
+        TDM &leido = tdm;
+        leido.CfgFile = cfg();
+        leido.CargarConfiguracion();
+        EXPECT_EQ(leido.UsuarioF, QStringLiteral("José Peña"));
+        EXPECT_EQ(leido.CajaF, QStringLiteral("CAJA1"));
+        EXPECT_EQ(leido.ImpresoraDocumentos, QStringLiteral("Láser Oficina"));
+        EXPECT_EQ(leido.ImpresoraReportes, QStringLiteral("Térmica Caja"));
+        EXPECT_EQ(leido.ColorBusca, 0xFAEDEB);
+        EXPECT_EQ(bytesDe(cfg()), escrito);
+
+        // A change is written in the encoding the file was read in; the rest reads as before.
+        ConfiguracionEstacion nueva = leido;
+        nueva.CajaF = QStringLiteral("CAJA2");
+        leido.GuardarConfiguracion(nueva);
+        const QString guardado = decodificado(bytesDe(cfg()), c.como);
+        EXPECT_TRUE(guardado.contains(QStringLiteral("\r\n[Caja]\r\nCaja=CAJA2\r\n"))) << guardado.toStdString();
+        EXPECT_TRUE(guardado.contains(QStringLiteral("Usuario=José Peña\r\n"))) << guardado.toStdString();
+        TDM &releido = tdm;
+        releido.CargarConfiguracion();
+        EXPECT_EQ(releido.UsuarioF, QStringLiteral("José Peña"));
+        EXPECT_EQ(releido.ImpresoraReportes, QStringLiteral("Térmica Caja"));
+        EXPECT_EQ(releido.CajaF, QStringLiteral("CAJA2"));
+    }
+}
+
+TEST_F(Arranque, UnArchivoQueNoSePuedeLeerNoSeReescribe) {
+    // UTF-16 with its mark but cut short, and UTF-16 without its mark.
+    const QByteArray casos[] = {QByteArray("\xFF\xFE[\0C\0a\0j\0a\0]\0\r\0\n\0C\0a\0j\0a\0=\0C\0", 25),
+                                QByteArray("[\0C\0a\0j\0a\0]\0\r\0\n\0C\0a\0j\0a\0=\0C\0\r\0\n\0", 30)};
+    for (const QByteArray &bytes : casos) {
+        {
+            QFile f(cfg());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        mensajes.mostrados.clear();
+        EXPECT_FALSE(tdm.DataModuleCreate({cfg()}));
+        EXPECT_EQ(mensajes.textos(), QStringList{sinPropiedades});
+        EXPECT_EQ(bytesDe(cfg()), bytes);
+    }
+}

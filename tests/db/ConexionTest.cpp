@@ -178,3 +178,18 @@ TEST(Identificadores, SoloNombresSimplesPuedenIrEnElTextoSql) {
     for (const char *malo : {"", "2Campo", "Clientes; DROP TABLE Roles", "a b", "Nombre'", "Año", "t.campo", "x--"})
         EXPECT_FALSE(velmar::db::esIdentificador(QString::fromUtf8(malo))) << malo;
 }
+
+TEST_P(Conexion_, UnValorSePliegaComoLaColumnaQueSirveElIndiceDeBusqueda) {
+    const auto &d = cx().dialecto();
+    const QString plegado = d.plegadoBinario(QStringLiteral("CAST(:t AS VARCHAR(200))"));
+    QStringList textos{QStringLiteral("Ñandú Pérez"), QStringLiteral("ÁÉÍÓÚÜÑÇ àèìòùäëïöâêîôûãõ"),
+                       QStringLiteral("CLIENTE 100% O'Neil_x\\"), QStringLiteral("sin acentos"), QString(),
+                       // Longer than fifty characters, accented on both sides of the fiftieth.
+                       QStringLiteral("Distribuidora Ñandú de Ferretería y Electricidad Á Éxito ÑAN")};
+    // Letters the folding leaves to each backend's own lower().
+    if (GetParam() == Motor::SQLite)
+        textos << QString::fromUtf8("ØRE Ωmega \u212Aelvin 😀Árbol İstanbul") << QString(60, QChar(u'Ü'));
+    for (const QString &t : textos)
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT ") + plegado, {{"t", t}}).toString(), d.plegarBinario(t))
+            << t.toStdString();
+}

@@ -585,3 +585,32 @@ TEST_P(EsquemaCompleto, UnaBaseSinUnIndiceLoRecibeSinPreguntar) {
     EXPECT_TRUE(Esquema(cx()).existeIndice(indice));
     EXPECT_FALSE(Esquema(cx()).faltanIndices());
 }
+
+TEST_P(EsquemaCompleto, NadaDelArchivoNecesitaLasFuncionesDelPrograma) {
+    if (GetParam() == Motor::PostgreSQL) GTEST_SKIP() << "PostgreSQL guarda sus funciones en la base";
+    // Indexes, views, triggers, defaults and checks: any tool that opens the file evaluates them.
+    // The program's one function of its own (its sum replaces the built-in one under that name).
+    QStringList objetos;
+    QSqlQuery q = cx().ejecutar(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE lower(sql) LIKE '%velmar\\_plegar%' ESCAPE '\\' "
+                       "ORDER BY name"));
+    while (q.next())
+        objetos << q.value(0).toString();
+    EXPECT_EQ(objetos, QStringList());
+}
+
+TEST_P(EsquemaCompleto, UnIndiceDeBusquedaDeOtraDefinicionSeRehaceSinPreguntar) {
+    if (GetParam() == Motor::PostgreSQL) GTEST_SKIP() << "PostgreSQL guarda sus funciones en la base";
+    const QString texto = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ixb_clientes_1'");
+    const QString actual = cx().valor(texto).toString();
+    // As an earlier program made it: with a function only the program registers.
+    cx().ejecutar(QStringLiteral("DROP INDEX ixb_clientes_1"));
+    cx().ejecutar(
+        QStringLiteral("CREATE INDEX ixb_clientes_1 ON Clientes (IdCompania, (velmar_plegar(ClienteNombre)))"));
+    ASSERT_TRUE(Esquema(cx()).faltanIndices());
+    Guion g;
+    ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
+    EXPECT_TRUE(g.preguntas.isEmpty());
+    EXPECT_EQ(cx().valor(texto).toString(), actual);
+    EXPECT_FALSE(Esquema(cx()).faltanIndices());
+}

@@ -28,7 +28,8 @@ TEST(ArchivoIni, ValoresPlanosSinCasoYConservandoLoAjeno) {
     QFile f(ruta);
     f.open(QIODevice::ReadOnly);
     const QString texto = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(texto.contains(QStringLiteral("Caracter=\"\"\n")));
+    // Written back with the file's own line ends.
+    EXPECT_TRUE(texto.contains(QStringLiteral("Caracter=\"\"\r\n")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Clave=conservada")));
     ArchivoIni otra(ruta);
     ASSERT_TRUE(otra.cargar());
