@@ -465,6 +465,13 @@ void TfmMain::ejecutarModal(const Ventana &registro) {
 }
 
 void TfmMain::AbrirVentana(int IdVentana) {
+    // A favourite or the start window may name a window the role no longer grants: its action decides.
+    for (const DefinicionAccion &d : accionesPrincipales())
+        if (d.id == IdVentana) {
+            if (const QAction *a = acciones_.value(QLatin1String(d.nombre)); a && !a->isEnabled())
+                return Derechos::AccesoNegado();
+            break;
+        }
     BloqueoDeDibujo bloqueo(this);
     const Ventana *v = registro_.porId(IdVentana);
     if (!v || !v->crear) return;

@@ -180,6 +180,8 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         {115, 115, "20080318", "IdOrdenLink", ""},
         {116, 116, "20080322", "VW_WebUsuarios", ""},
         {117, 117, "20080506", "VW_Productos", ""},
+        // Reports the codes that differ only by blanks (Actualizador::codigosConBlancos); merges none.
+        {121, 121, "20261215", "Códigos que difieren sólo en blancos", ""},
     };
     return pasos;
 }

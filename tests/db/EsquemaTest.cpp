@@ -167,9 +167,10 @@ TEST_P(EsquemaVacio, UnaBaseNuevaEsLaMismaQueLaBaseConCadaPaso) {
     EXPECT_EQ(radiografia(nueva->conexion()), deUnaVez);
 }
 
-TEST_P(EsquemaCompleto, BaseNuevaTerminaEnOnceSieteConSusFilasDeVersion) {
-    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
-    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7"}));
+TEST_P(EsquemaCompleto, BaseNuevaTerminaEnElUltimoPasoConSusFilasDeVersion) {
+    EXPECT_EQ(Actualizador::versionActual(cx()), 121);
+    EXPECT_EQ(versiones(cx()),
+              (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7", "12.1"}));
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
         25);
@@ -200,17 +201,17 @@ TEST(Esquema, SqliteYPostgresTienenLasMismasTablasYColumnas) {
     EXPECT_GT(a.size(), 1000);
 }
 
-TEST_P(EsquemaBase, DesdeDiezOchoCorrenNuevePasosConUnaPreguntaDobleYLosDosAvisos) {
+TEST_P(EsquemaBase, DesdeDiezOchoCorrenDiezPasosConUnaPreguntaDobleYLosDosAvisos) {
     llevarA(108);
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar());
-    EXPECT_EQ(act.pasosEjecutados(), 9);
+    EXPECT_EQ(act.pasosEjecutados(), 10);
     EXPECT_EQ(g.preguntas, (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
     EXPECT_EQ(g.avisos, (QStringList{Actualizador::validar109, Actualizador::validar111}));
     EXPECT_EQ(g.progreso, 1);
-    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 121);
 }
 
 TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosCincuentaYNuevePasos) {
@@ -220,7 +221,7 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosCincuentaYNuevePasos) {
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(act.pasosEjecutados(), 59);
+    EXPECT_EQ(act.pasosEjecutados(), 60);
     EXPECT_EQ(g.preguntas.size(), 2);
     EXPECT_EQ(filasDeVersion(cx()), (QStringList{
                                         QStringLiteral("10.9|20080110|Notificación de Vencimientos"),
@@ -232,6 +233,7 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosCincuentaYNuevePasos) {
                                         QStringLiteral("11.5|20080318|IdOrdenLink"),
                                         QStringLiteral("11.6|20080322|VW_WebUsuarios"),
                                         QStringLiteral("11.7|20080506|VW_Productos"),
+                                        QStringLiteral("12.1|20261215|Códigos que difieren sólo en blancos"),
                                     }));
 }
 
@@ -339,6 +341,23 @@ TEST_P(EsquemaBase, UnPasoQueFallaDejaVersionYEsquemaComoEstaban) {
     EXPECT_FALSE(Esquema(cx()).existeColumna(QStringLiteral("Documentos"), QStringLiteral("NoEmiteNCF")));
 }
 
+TEST_P(EsquemaBase, PasoCientoVeintiunoInformaLosCodigosQueDifierenSoloEnBlancosSinUnirlos) {
+    llevarA(117);
+    cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A'), (2, 'B')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta) VALUES (1, 'A102', "
+                                 "'Alicate'), (1, 'A102 ', 'Tenaza'), (1, 'B1', 'Otro'), (2, 'B1 ', 'Otra compania')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', 'Uno'), "
+                                 "(1, ' C1', 'Dos')"));
+    Guion g;
+    g.respuestas = {true, true};
+    ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
+    EXPECT_EQ(g.avisos, QStringList{QStringLiteral("Los siguientes códigos difieren sólo en espacios en blanco; no se "
+                                                   "unieron.\r\nValídelos manualmente:\r\n\r\nProductos, compañía "
+                                                   "1: \"A102\" \"A102 \"\r\nClientes, compañía 1: \" C1\" \"C1\"")});
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Productos")).toInt(), 4);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Clientes")).toInt(), 2);
+}
+
 TEST_P(EsquemaBase, ObjetosQueYaExistenSeSaltan) {
     llevarA(108);
     cx().ejecutar(QStringLiteral("ALTER TABLE Roles ADD COLUMN NotificarVencimientoEnTransacciones SMALLINT"));
@@ -368,8 +387,9 @@ TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
     delete a;
     delete b;
     EXPECT_EQ(fallos.load(), 0);
-    EXPECT_EQ(corridos.load(), 59);
-    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7"}));
+    EXPECT_EQ(corridos.load(), 60);
+    EXPECT_EQ(versiones(cx()),
+              (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7", "12.1"}));
 }
 
 TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
@@ -461,7 +481,7 @@ TEST_P(EsquemaCompleto, UnaBaseSinLosNombresDeVentanasLosRecibeSinTocarLosQueTie
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventanas")).toInt(), todas);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT VentanaNombre FROM Ventanas WHERE IdVentana = 2")).toString(),
               "Mi nombre");
-    EXPECT_EQ(Actualizador::versionActual(cx()), 117);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 121);
 
     // A second pass finds nothing to add and changes nothing.
     auto filas = [this] {
