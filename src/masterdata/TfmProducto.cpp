@@ -645,6 +645,8 @@ void TfmProducto::releerHijos() {
     const db::Parametros p{{"c", tdm_.Sesion.IdCompania}, {"p", id}};
     const QString deProducto = QStringLiteral(" FROM InventarioExistencias WHERE IdCompania = :c AND IdProducto = :p");
     for (ConjuntoDatos *c : {qrConversiones, qrEquivalencias, qrPlanes, qrTarifa, qrEnsamble}) {
+        // A child row still being typed stays (the parent's cancel leaves it); a move asks first.
+        if (c->editando()) continue;
         c->setFiltro(QStringLiteral("IdCompania = :c AND IdProducto = :p"), p);
         c->abrir();
     }
