@@ -115,6 +115,21 @@ protected:
         return w.qrDatos->valor(QString::fromLatin1(columna)).toString();
     }
 
+    // The window on its first record, browsed, with the child change typed (while the parent was
+    // edited, then cancelled, when it can be typed only so); the next question answered `si`.
+    TfmDatos *conCambioAlConsultar(int id, const Hijo &h, bool si) {
+        sembrar();
+        TfmDatos *w = abrir(id);
+        if (!w) return nullptr;
+        if (h.soloEditando) QTest::keyClick(w, Qt::Key_F2);
+        h.teclear(*w);
+        if (h.soloEditando) QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_EQ(w->modo(), TfmDatos::Modo::Consulta);
+        mensajes.mostrados.clear();
+        mensajes.respuestas = {si ? QMessageBox::Yes : QMessageBox::No};
+        return w;
+    }
+
     // F9 on the edited parent, then a move to the next record, then closing: each answered No
     // (nothing goes, the child row stays and its own button stores it) and Yes (the child edit goes,
     // the parent goes on).
@@ -155,15 +170,8 @@ protected:
                 cerrarTodo();
 
                 // The next record.
-                sembrar();
-                w = abrir(id);
+                w = conCambioAlConsultar(id, h, si);
                 ASSERT_TRUE(w);
-                if (h.soloEditando) QTest::keyClick(w, Qt::Key_F2);
-                h.teclear(*w);
-                if (h.soloEditando) QTest::keyClick(w, Qt::Key_Escape);
-                ASSERT_EQ(w->modo(), TfmDatos::Modo::Consulta);
-                mensajes.mostrados.clear();
-                mensajes.respuestas = {si ? QMessageBox::Yes : QMessageBox::No};
                 QTest::keyClick(w, Qt::Key_PageDown);
                 EXPECT_EQ(mensajes.textos(), pregunta);
                 EXPECT_EQ(codigo(*w, clave), QString::fromLatin1(si ? segundo : primero));
@@ -181,14 +189,8 @@ protected:
                 cerrarTodo();
 
                 // Closing the window.
-                sembrar();
-                w = abrir(id);
+                w = conCambioAlConsultar(id, h, si);
                 ASSERT_TRUE(w);
-                if (h.soloEditando) QTest::keyClick(w, Qt::Key_F2);
-                h.teclear(*w);
-                if (h.soloEditando) QTest::keyClick(w, Qt::Key_Escape);
-                mensajes.mostrados.clear();
-                mensajes.respuestas = {si ? QMessageBox::Yes : QMessageBox::No};
                 QTest::keyClick(w, Qt::Key_Escape);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 EXPECT_EQ(mensajes.textos(), pregunta);

@@ -75,6 +75,14 @@ protected:
         return r;
     }
     int filas(const QString &sql, const db::Parametros &p = {}) { return vm().valor(sql, p).toInt(); }
+    // The code and name editors: by name, or the supplier window's own members.
+    using Editor = std::function<QLineEdit *(TfmDatos *)>;
+    static Editor porNombre(const char *nombre) {
+        return [nombre](TfmDatos *w) { return w->findChild<QLineEdit *>(QString::fromLatin1(nombre)); };
+    }
+    static Editor deSuplidor(QLineEdit *TfmSuplidor::*editor) {
+        return [editor](TfmDatos *w) { return qobject_cast<TfmSuplidor *>(w)->*editor; };
+    }
 
     RegistroVentanas registro;
     std::unique_ptr<TfmMain> principal;
@@ -116,14 +124,6 @@ TEST_P(VentanasDeInventario, GrabarMasConCodigoAutomaticoDejaElCodigoCerradoComo
     s.SuplidorPrefijo = QStringLiteral("S");
     s.IdClienteSecuenciaAutomatica = s.IdOtroContactoSecuenciaAutomatica = s.IdProductoSecuenciaAutomatica =
         s.IdSuplidorSecuenciaAutomatica = true;
-    // The code and name editors: by name, or the supplier window's own members.
-    using Editor = std::function<QLineEdit *(TfmDatos *)>;
-    const auto porNombre = [](const char *nombre) -> Editor {
-        return [nombre](TfmDatos *w) { return w->findChild<QLineEdit *>(QString::fromLatin1(nombre)); };
-    };
-    const auto deSuplidor = [](QLineEdit *TfmSuplidor::*editor) -> Editor {
-        return [editor](TfmDatos *w) { return qobject_cast<TfmSuplidor *>(w)->*editor; };
-    };
     struct Caso {
         int id;
         const char *tabla, *columna;
@@ -163,13 +163,6 @@ TEST_P(VentanasDeInventario, GrabarMasConCodigoAutomaticoDejaElCodigoCerradoComo
 TEST_P(VentanasDeInventario, UnCodigoNuevoSeGuardaSinBlancosYElMismoConBlancosYaExiste) {
     auto &s = tdm.Sesion;
     s.IdClienteSecuenciaAutomatica = s.IdProductoSecuenciaAutomatica = s.IdSuplidorSecuenciaAutomatica = false;
-    using Editor = std::function<QLineEdit *(TfmDatos *)>;
-    const auto porNombre = [](const char *nombre) -> Editor {
-        return [nombre](TfmDatos *w) { return w->findChild<QLineEdit *>(QString::fromLatin1(nombre)); };
-    };
-    const auto deSuplidor = [](QLineEdit *TfmSuplidor::*editor) -> Editor {
-        return [editor](TfmDatos *w) { return qobject_cast<TfmSuplidor *>(w)->*editor; };
-    };
     struct Caso {
         int id;
         const char *tabla, *columna;
