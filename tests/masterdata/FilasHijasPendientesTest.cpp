@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -189,15 +190,16 @@ protected:
                 cerrarTodo();
 
                 // Closing the window.
-                w = conCambioAlConsultar(id, h, si);
-                ASSERT_TRUE(w);
-                QTest::keyClick(w, Qt::Key_Escape);
+                QPointer<TfmDatos> cerrada = conCambioAlConsultar(id, h, si);
+                ASSERT_TRUE(cerrada);
+                QTest::keyClick(cerrada, Qt::Key_Escape);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 EXPECT_EQ(mensajes.textos(), pregunta);
                 EXPECT_EQ(principal->Area()->subWindowList().size(), si ? 0 : 1);
                 EXPECT_EQ(valor(h), QString::fromLatin1(h.antes));
                 if (!si) {
-                    h.grabar(*w);
+                    ASSERT_TRUE(cerrada);
+                    h.grabar(*cerrada);
                     EXPECT_EQ(valor(h), QString::fromLatin1(h.despues));
                 }
                 cerrarTodo();
