@@ -95,10 +95,14 @@ TfmDatos::TfmDatos(TDM &tdm, QWidget *padre)
     dxNuevo = item(BrowseMode, "dxNuevo", QStringLiteral("Agregar"), Qt::Key_Insert, t(&TfmDatos::dxNuevoClick));
     dxEditar = item(BrowseMode, "dxEditar", QStringLiteral("Editar"), Qt::Key_F2, t(&TfmDatos::dxEditarClick));
     dxBorrar = item(BrowseMode, "dxBorrar", QStringLiteral("Borrar"), Qt::Key_F6, t(&TfmDatos::dxBorrarClick));
-    dxPrimero = item(BrowseMode, "dxPrimero", QStringLiteral("Primero"), {}, [this] { qrDatos->primero(); });
-    dxAnterior = item(BrowseMode, "dxAnterior", QStringLiteral("Anterior"), {}, [this] { qrDatos->anterior(); });
-    dxSiguiente = item(BrowseMode, "dxSiguiente", QStringLiteral("Siguiente"), {}, [this] { qrDatos->siguiente(); });
-    dxUltimo = item(BrowseMode, "dxUltimo", QStringLiteral("Último"), {}, [this] { qrDatos->ultimo(); });
+    dxPrimero = item(BrowseMode, "dxPrimero", QStringLiteral("Primero"), {},
+                     [this] { moverA([this] { qrDatos->primero(); }); });
+    dxAnterior = item(BrowseMode, "dxAnterior", QStringLiteral("Anterior"), {},
+                      [this] { moverA([this] { qrDatos->anterior(); }); });
+    dxSiguiente = item(BrowseMode, "dxSiguiente", QStringLiteral("Siguiente"), {},
+                       [this] { moverA([this] { qrDatos->siguiente(); }); });
+    dxUltimo =
+        item(BrowseMode, "dxUltimo", QStringLiteral("Último"), {}, [this] { moverA([this] { qrDatos->ultimo(); }); });
     dxMisFavoritos = item(BrowseMode, "dxMisFavoritos", QStringLiteral("Mis Favoritos"), {}, [this] {
         TfmDlgMisFavoritos::Marcar(tdm_, this, QStringLiteral("Maestros"), tag(dxMisFavoritos), Titulo);
     });
@@ -180,8 +184,12 @@ void TfmDatos::FormCreate(ConjuntoDatos *conjunto) {
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] { seleccionarFilaActual(); });
     dxGrid->setModel(&qrDatos->modelo());
     connect(dxGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
-        if (i.isValid() && qrDatos->estado() == ConjuntoDatos::Estado::Consulta && i.row() != qrDatos->actual())
+        if (!i.isValid() || qrDatos->estado() != ConjuntoDatos::Estado::Consulta || i.row() == qrDatos->actual())
+            return;
+        if (soltarHijos())
             qrDatos->ir(i.row());
+        else
+            seleccionarFilaActual();
     });
     // A descendant without a condition of its own starts where its searches stay: its company
     // (branch, warehouse), never another's rows.
@@ -326,7 +334,31 @@ bool TfmDatos::concedido(const QAction *boton, QChar tipo) {
     return true;
 }
 
+void TfmDatos::vigilarHijo(ConjuntoDatos *hijo) {
+    vigilarHijo([hijo] { return hijo->editando(); }, [hijo] { hijo->cancelar(); });
+}
+
+void TfmDatos::vigilarHijo(std::function<bool()> pendiente, std::function<void()> descartar) {
+    hijos_.push_back({std::move(pendiente), std::move(descartar)});
+}
+
+bool TfmDatos::soltarHijos() {
+    std::vector<const Hijo *> pendientes;
+    for (const Hijo &h : hijos_)
+        if (h.pendiente()) pendientes.push_back(&h);
+    if (pendientes.empty()) return true;
+    if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return false;
+    for (const Hijo *h : pendientes)
+        h->descartar();
+    return true;
+}
+
+void TfmDatos::moverA(const std::function<void()> &mover) {
+    if (soltarHijos()) mover();
+}
+
 void TfmDatos::dxNuevoClick() {
+    if (!soltarHijos()) return;
     if (BrlDbWhere.buscando()) BrlDbWhere.CancelSearch();
     setUpdatesEnabled(false);
     qrDatos->agregar();
@@ -348,6 +380,7 @@ void TfmDatos::dxBorrarClick() {
 }
 
 bool TfmDatos::dxGrabarClick() {
+    if (qrDatos->editando() && !BrlDbWhere.buscando() && !soltarHijos()) return false;
     // One transaction per post; its refusal is shown once the transaction has ended.
     QString rechazo;
     const auto manejador = std::exchange(qrDatos->errorAlGrabar, [&rechazo](const QString &m) { rechazo = m; });
@@ -385,6 +418,7 @@ void TfmDatos::dxBarButton1Click() {
 }
 
 void TfmDatos::dxBarBuscarClick() {
+    if (!soltarHijos()) return;
     if (qrDatos->editando() && !BrlDbWhere.buscando()) dxCancelar->trigger();
     if (qrDatos->editando() && !BrlDbWhere.buscando()) return; // the descendant's cancel refused
     setUpdatesEnabled(false);
@@ -440,7 +474,7 @@ void TfmDatos::txtBuscarKeyUp() {
     for (int visual = 0; visual < cabecera->count(); ++visual) {
         const int columna = cabecera->logicalIndex(visual);
         if (cabecera->isSectionHidden(columna)) continue;
-        qrDatos->localizar(columna, txtBuscar->text().trimmed());
+        moverA([&] { qrDatos->localizar(columna, txtBuscar->text().trimmed()); });
         return;
     }
 }
@@ -516,6 +550,7 @@ void TfmDatos::dxInfoClick() {
 }
 
 void TfmDatos::closeEvent(QCloseEvent *evento) {
+    if (!soltarHijos()) return evento->ignore();
     if (qrDatos) {
         if (BrlDbWhere.buscando())
             BrlDbWhere.CancelSearch();
@@ -594,11 +629,11 @@ bool TfmDatos::FormKeyDown(QObject *destino, int tecla, Qt::KeyboardModifiers mo
         }
         if (destino == dxGrid) return false;
         if (tecla == Qt::Key_PageUp) {
-            mods == Qt::ControlModifier ? qrDatos->primero() : qrDatos->anterior();
+            moverA([&] { mods == Qt::ControlModifier ? qrDatos->primero() : qrDatos->anterior(); });
             return true;
         }
         if (tecla == Qt::Key_PageDown) {
-            mods == Qt::ControlModifier ? qrDatos->ultimo() : qrDatos->siguiente();
+            moverA([&] { mods == Qt::ControlModifier ? qrDatos->ultimo() : qrDatos->siguiente(); });
             return true;
         }
         return false;

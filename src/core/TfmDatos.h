@@ -83,6 +83,15 @@ public:
     virtual void sbExportarClick();
     virtual void sbImrimeListaClick();
     virtual void dxInfoClick();
+    // The child rows a record carries (destinations, tariff bands, plans...): one typed and not yet
+    // stored is never dropped without a word. A data set counts while it edits a row; `pendiente`
+    // and `descartar` serve boxes that add a row only on a button.
+    void vigilarHijo(ConjuntoDatos *hijo);
+    void vigilarHijo(std::function<bool()> pendiente, std::function<void()> descartar);
+    // True when no child row is pending, or the user answered Yes to "Cancelar cambios?" and the
+    // pending child rows were dropped; asked before a save begins, a move to another record and a
+    // close.
+    bool soltarHijos();
     void qrDatosPostError(const QString &mensaje);
     void qrDatosDeleteError(const QString &mensaje);
     void txtBuscarKeyUp();
@@ -111,6 +120,14 @@ private:
     std::vector<int> camposClave() const;
     std::vector<QVariant> claveActual() const;
     void volverA(const std::vector<QVariant> &clave);
+
+    struct Hijo {
+        std::function<bool()> pendiente;
+        std::function<void()> descartar;
+    };
+    std::vector<Hijo> hijos_;
+    // Moves to another record once no child row is left pending.
+    void moverA(const std::function<void()> &mover);
 
     Modo modo_ = Modo::Consulta;
     bool estadoEnlazado_ = true;

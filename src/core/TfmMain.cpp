@@ -465,16 +465,31 @@ void TfmMain::ejecutarModal(const Ventana &registro) {
 }
 
 void TfmMain::AbrirVentana(int IdVentana) {
+    // A favourite or the start window may name a window the role no longer grants: its action
+    // decides before one is opened. One already open is only brought forward (it checks itself).
+    bool negado = false;
+    for (const DefinicionAccion &d : accionesPrincipales())
+        if (d.id == IdVentana) {
+            const QAction *a = acciones_.value(QLatin1String(d.nombre));
+            negado = a && !a->isEnabled();
+            break;
+        }
     BloqueoDeDibujo bloqueo(this);
     const Ventana *v = registro_.porId(IdVentana);
     if (!v || !v->crear) return;
+    const bool abierta =
+        (v->apertura == Apertura::Hija || v->apertura == Apertura::ModalSiNoAbierta) && VentanaAbierta(v->clase) > 0;
+    if (negado && !abierta) {
+        bloqueo.liberar();
+        return Derechos::AccesoNegado();
+    }
     switch (v->apertura) {
     case Apertura::Modal:
         bloqueo.liberar();
         ejecutarModal(*v);
         break;
     case Apertura::ModalSiNoAbierta:
-        if (VentanaAbierta(v->clase) > 0) break;
+        if (abierta) break;
         bloqueo.liberar();
         ejecutarModal(*v);
         break;
@@ -482,7 +497,7 @@ void TfmMain::AbrirVentana(int IdVentana) {
         mostrarHija(v->crear(this), *v);
         break;
     case Apertura::Hija:
-        if (VentanaAbierta(v->clase) == 0) mostrarHija(v->crear(this), *v);
+        if (!abierta) mostrarHija(v->crear(this), *v);
         break;
     }
 }

@@ -3,7 +3,9 @@
 #include "Esquema.h"
 #include "Semillas.h"
 
+#include <QSqlQuery>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace velmar::db {
@@ -32,6 +34,35 @@ void tomarCerrojo(Conexion &c) {
         c.ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), {{"k", cerrojoActualizacion}});
 }
 } // namespace
+
+QString Actualizador::codigosConBlancos(Conexion &c) {
+    QStringList lineas;
+    for (const auto &[tabla, columna] :
+         {std::pair{"Productos", "IdProducto"}, {"Clientes", "IdCliente"}, {"Suplidores", "IdSuplidor"}}) {
+        // Table and column names of our own, never typed text.
+        QSqlQuery q = c.ejecutar(QStringLiteral("SELECT a.IdCompania, a.%2 FROM %1 a WHERE EXISTS (SELECT 1 FROM %1 b "
+                                                "WHERE b.IdCompania = a.IdCompania AND b.%2 <> a.%2 AND TRIM(b.%2) = "
+                                                "TRIM(a.%2))")
+                                     .arg(QLatin1String(tabla), QLatin1String(columna)));
+        // By company and code without blanks; ordered here, the same on both backends.
+        std::map<std::pair<int, QString>, QStringList> grupos;
+        while (q.next()) {
+            const QString codigo = q.value(1).toString();
+            grupos[{q.value(0).toInt(), codigo.trimmed()}] << codigo;
+        }
+        for (auto &[clave, codigos] : grupos) {
+            codigos.sort();
+            QString linea = QStringLiteral("%1, compañía %2:").arg(QLatin1String(tabla)).arg(clave.first);
+            for (const QString &codigo : codigos)
+                linea += QStringLiteral(" \"%1\"").arg(codigo);
+            lineas << linea;
+        }
+    }
+    if (lineas.isEmpty()) return {};
+    return QStringLiteral("Los siguientes códigos difieren sólo en espacios en blanco; no se unieron.\r\n"
+                          "Valídelos manualmente:\r\n\r\n") +
+           lineas.join(QStringLiteral("\r\n"));
+}
 
 Actualizador::Actualizador(Conexion &c, Interaccion interaccion, QList<PasoActualizacion> pasos)
     : cx_(c), interaccion_(std::move(interaccion)), pasos_(std::move(pasos)) {}
@@ -70,6 +101,9 @@ bool Actualizador::correr(bool preguntar) {
         }
         if (p.paso == 109 && interaccion_.informar) interaccion_.informar(validar109);
         if (p.paso == 111 && interaccion_.informar) interaccion_.informar(validar111);
+        // Such codes are left as they are: documents and stock rows refer to each.
+        if (p.paso == 121 && interaccion_.informar)
+            if (const QString r = codigosConBlancos(cx_); !r.isEmpty()) interaccion_.informar(r);
     }
     // Views follow the tables they read: rebuilt once the schema reached its last step.
     if (ok && ejecutados_ > 0 && versionActual(cx_) >= pasosActualizacion().last().version) {

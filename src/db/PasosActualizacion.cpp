@@ -199,6 +199,8 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         {117, 117, "20080506", "VW_Productos", ""},
         {118, 118, "20080520", "Montos a su tasa", ""},
         {119, 119, "20080601", "Cantidades recibidas en unidades", recibidoEnUnidades},
+        // Reports the codes that differ only by blanks (Actualizador::codigosConBlancos); merges none.
+        {121, 121, "20261215", "Códigos que difieren sólo en blancos", ""},
     };
     return pasos;
 }

@@ -5,13 +5,19 @@ namespace velmar {
 ConteoDeDespacho::Conteo ConteoDeDespacho::contar(const std::vector<LineaAVerificar> &lineas, const QString &texto,
                                                   Cantidad unidades) {
     Conteo c;
-    const QString codigo = texto.trimmed();
-    if (codigo.isEmpty()) return c;
+    if (texto.trimmed().isEmpty()) return c;
     c.resultado = Resultado::NoEncontrado;
     const int n = int(lineas.size());
+    // The code as it stands first (a line's own key, blanks and all), then as typed without them.
+    QString codigo = texto;
     int i = 0;
     while (i < n && lineas[size_t(i)].UPCCode != codigo)
         ++i;
+    if (i == n && codigo != texto.trimmed()) {
+        codigo = texto.trimmed();
+        for (i = 0; i < n && lineas[size_t(i)].UPCCode != codigo;)
+            ++i;
+    }
     if (i == n) return c;
     c.primera = c.fin = i;
     Cantidad facturado, total = unidades;

@@ -303,8 +303,8 @@ void TfmDespachoVerificacion::irALinea(int fila) {
 }
 
 void TfmDespachoVerificacion::sbVerificadoClick() {
-    const QString texto = txtIdProducto->text().trimmed();
-    if (texto.isEmpty()) return Mensajes::informacion(QStringLiteral("Especifique el producto!"));
+    const QString texto = txtIdProducto->text();
+    if (texto.trimmed().isEmpty()) return Mensajes::informacion(QStringLiteral("Especifique el producto!"));
     std::vector<LineaAVerificar> conteo;
     for (const Linea &l : lineas_)
         conteo.push_back(l.conteo);

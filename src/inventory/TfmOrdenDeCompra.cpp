@@ -912,8 +912,9 @@ void TfmOrdenDeCompra::celdaCambiada(const QString &campo) {
 }
 
 void TfmOrdenDeCompra::CargarProducto() {
-    const QString codigo = dxDetalle->valor(QStringLiteral("IdProducto")).toString().trimmed();
-    if (codigo.isEmpty()) return;
+    // Looked up as it stands: a code the search handed back is the stored key exactly.
+    const QString codigo = dxDetalle->valor(QStringLiteral("IdProducto")).toString();
+    if (codigo.trimmed().isEmpty()) return;
     if (ProductoDuplicado(codigo) &&
         !Mensajes::confirmar(QStringLiteral("Este producto ya existen en esta transacción!\r\n\r\nDesea continuar?"))) {
         borrarAlGrabar_ = true; // the grid is posting the line: it goes once posted

@@ -105,6 +105,7 @@ QString ReglasContacto::tomarCodigo() const {
 QString ReglasContacto::antesDeGrabar(ConjuntoDatos &datos, bool agregando) const {
     datos.setValor(QStringLiteral("Replicar"), 1);
     datos.setValor(QStringLiteral("Publicar"), 1);
+    recortarCodigoNuevo(datos, QString::fromLatin1(perfil_.columnaCodigo));
     if (!agregando || !codigoAutomatico()) return {};
     const QString codigo = tomarCodigo();
     datos.setValor(QString::fromLatin1(perfil_.columnaCodigo), codigo);

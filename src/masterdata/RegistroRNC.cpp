@@ -1,46 +1,40 @@
 #include "RegistroRNC.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSqlRecord>
 
 namespace velmar {
 
 namespace {
-class SalidaSiCambia : public QObject {
+class SalidaDelRNC : public QObject {
 public:
-    SalidaSiCambia(QLineEdit *editor, std::function<void()> comprobar)
-        : QObject(editor), editor_(editor), comprobar_(std::move(comprobar)) {
+    SalidaDelRNC(QLineEdit *editor, std::function<void()> comprobar)
+        : QObject(editor), comprobar_(std::move(comprobar)) {
         editor->installEventFilter(this);
-        // Only what the user types counts; a row shown in the box is no change.
-        connect(editor, &QLineEdit::textEdited, this, [this] { editado_ = true; });
     }
 
 protected:
     bool eventFilter(QObject *, QEvent *evento) override {
-        if (evento->type() == QEvent::FocusIn) {
-            alEntrar_ = editor_->text();
-            editado_ = false;
-        } else if (evento->type() == QEvent::FocusOut && editado_) {
-            editado_ = false;
-            if (editor_->text() != alEntrar_) {
-                alEntrar_ = editor_->text();
-                comprobar_();
-            }
-        }
+        if (evento->type() != QEvent::FocusOut || comprobando_) return false;
+        // A message box or a menu taking the focus is no leaving of the box.
+        const Qt::FocusReason razon = static_cast<QFocusEvent *>(evento)->reason();
+        if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason) return false;
+        comprobando_ = true;
+        comprobar_();
+        comprobando_ = false;
         return false;
     }
 
 private:
-    QLineEdit *editor_;
     std::function<void()> comprobar_;
-    QString alEntrar_;
-    bool editado_ = false;
+    bool comprobando_ = false;
 };
 } // namespace
 
-void comprobarAlSalirSiCambia(QLineEdit *editor, std::function<void()> comprobar) {
-    new SalidaSiCambia(editor, std::move(comprobar));
+void comprobarAlSalir(QLineEdit *editor, std::function<void()> comprobar) {
+    new SalidaDelRNC(editor, std::move(comprobar));
 }
 
 QString telefonoDelRegistro(const QString &telefono) {
@@ -50,7 +44,7 @@ QString telefonoDelRegistro(const QString &telefono) {
 
 ConsultaRNC consultarRNC(db::Conexion &cx, const QString &rnc) {
     ConsultaRNC r;
-    QString numero = rnc;
+    QString numero = rnc.trimmed();
     numero.remove(QLatin1Char('-'));
     const auto fila =
         cx.primeraFila(QStringLiteral("SELECT NOMBRE_RAZON_SOCIAL, NOMBRE_COMERCIAL, DIRECCION, NUMERO, URBANIZACION, "

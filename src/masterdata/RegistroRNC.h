@@ -16,14 +16,14 @@ struct ConsultaRNC {
     QString negocio, direccion, telefono;
 };
 
-// Looks the number up with every "-" removed.
+// Looks the number up trimmed, with every "-" removed (the registry's numbers are stored so).
 ConsultaRNC consultarRNC(db::Conexion &cx, const QString &rnc);
 
 // A registry phone as it is shown and stored.
 QString telefonoDelRegistro(const QString &telefono);
 
-// Runs `comprobar` when the focus leaves `editor` after the user changed its text, not at every
-// pass through the box: the registry is asked, and its answer shown, once per change.
-void comprobarAlSalirSiCambia(QLineEdit *editor, std::function<void()> comprobar);
+// Runs `comprobar` every time the focus leaves `editor`, changed or not: whether the record is
+// being edited and the number is filled is the caller's to check.
+void comprobarAlSalir(QLineEdit *editor, std::function<void()> comprobar);
 
 } // namespace velmar

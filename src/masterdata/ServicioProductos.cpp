@@ -161,7 +161,8 @@ std::optional<FilaProducto> leerFilaProducto(const plataforma::TablaCsv &tabla, 
     FilaProducto r;
     if (f.texto("NOMBRE_DE_VENTA").trimmed().isEmpty()) return std::nullopt;
     r.nombreDeVenta = f.corto("NOMBRE_DE_VENTA", "NombreDeVenta");
-    r.codigo = f.codigoONulo("CODIGO", "IdProducto").toString();
+    // A new product's code, as the window stores one: without the blanks around it.
+    r.codigo = f.codigoONulo("CODIGO", "IdProducto").toString().trimmed();
     r.upc = f.codigoONulo("CODIGO_UPC", "UPCCode");
     r.codigoEnSuplidor = f.codigoONulo("CODIGO_EN_SUPLIDOR", "IdProductoSuplidor");
     r.nombreDeCompra = f.cortoONulo("NOMBRE_DE_COMPRA", "NombreDeCompra");

@@ -142,7 +142,7 @@ TfmCliente::TfmCliente(TDM &tdm, QWidget *padre)
     cmbTipoCF->setObjectName(QStringLiteral("TipoCF"));
     dsDatos->enlazar(cmbTipoCF, QStringLiteral("TipoCF"), tipos, 0, 1);
     formulario()->addRow(QStringLiteral("Tipo CF:"), cmbTipoCF);
-    comprobarAlSalirSiCambia(texto(QStringLiteral("RNC")), [this] { RNCExit(); });
+    comprobarAlSalir(texto(QStringLiteral("RNC")), [this] { RNCExit(); });
 
     QFormLayout *otros = pagina(QStringLiteral("Otros Contactos / Destinos"), columnasOtrosContactos());
     // The web access level of contacts 2 to 6.
@@ -163,6 +163,9 @@ TfmCliente::TfmCliente(TDM &tdm, QWidget *padre)
     memo(desc, QStringLiteral("Comentario:"), QStringLiteral("Comentario"));
     memo(desc, QStringLiteral("Comentario Cxc:"), QStringLiteral("ComentarioCxc"));
     armarCatalogo();
+    // Destinations and agreed prices are stored by their own buttons, apart from the customer's save.
+    vigilarHijo(qrDestinos);
+    vigilarHijo(qrProductos);
 
     dxCuentasPorCobrar =
         BrowseMode->addAction(QStringLiteral("Cuentas por Cobrar"), this, &TfmCliente::dxCuentasPorCobrarClick);
@@ -443,8 +446,9 @@ void TfmCliente::armarCatalogo() {
 }
 
 void TfmCliente::txtIdProductoExit() {
-    const QString codigo = txtIdProducto->text().trimmed();
-    if (codigo.isEmpty()) return;
+    // Looked up as it stands: a code the search handed back is the stored key exactly.
+    const QString codigo = txtIdProducto->text();
+    if (codigo.trimmed().isEmpty()) return;
     QSqlQuery q = tdm_.Velmar().ejecutar(QStringLiteral("SELECT IdProducto, NombreDeVenta FROM Productos WHERE "
                                                         "IdCompania = :pCompania AND IdProducto = :pProducto"),
                                          {{"pCompania", tdm_.Sesion.IdCompania}, {"pProducto", codigo}});
@@ -478,7 +482,7 @@ void TfmCliente::bAgregarProductoClick() {
     qrProductos->agregar();
     const std::pair<const char *, QVariant> valores[] = {{"IdCompania", tdm_.Sesion.IdCompania},
                                                          {"IdCliente", cliente},
-                                                         {"IdProducto", txtIdProducto->text().trimmed()},
+                                                         {"IdProducto", txtIdProducto->text()},
                                                          {"ProductoNombre", txtProductoNombre->text()},
                                                          {"IdProductoCliente", txtIdProductoCliente->text()},
                                                          {"ProductoNombreCliente", txtProductoNombreCliente->text()},

@@ -176,15 +176,21 @@ int TfmDlgBuscarProducto::filaElegida() const {
     return f.isValid() ? f.toInt() : -1;
 }
 
-QString TfmDlgBuscarProducto::codigoActual() const {
-    const int f = filaElegida();
-    return f < 0 ? QString() : lista->valor(f, QStringLiteral("IdProducto")).toString().trimmed();
+QString TfmDlgBuscarProducto::codigoActual() const { return codigoDeFila(filaElegida()); }
+
+QString TfmDlgBuscarProducto::codigoDeFila(int fila) const {
+    if (fila < 0) return {};
+    // The stored key exactly ("A102 " and "A102" may be two products), less the five blanks the
+    // tree puts before a subproduct's code.
+    const QString codigo = lista->valor(fila, QStringLiteral("IdProducto")).toString();
+    const QString sangria(5, u' ');
+    return enArbol_ && codigo.startsWith(sangria) ? codigo.mid(sangria.size()) : codigo;
 }
 
 void TfmDlgBuscarProducto::tomarResultado(int) {
     const int fila = filaElegida();
     if (fila < 0) return;
-    IdProducto = lista->valor(fila, QStringLiteral("IdProducto")).toString().trimmed();
+    IdProducto = codigoDeFila(fila);
     IdAlmacen = lista->valor(fila, QStringLiteral("IdAlmacen")).toString();
 }
 

@@ -56,6 +56,7 @@ private:
     // The list row the user has chosen, in the grid or the tree; -1 for none.
     int filaElegida() const;
     QString codigoActual() const;
+    QString codigoDeFila(int fila) const;
 
     bool sinExistencia_ = false;
     bool enArbol_ = false;

@@ -623,6 +623,19 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         mostrarFoto();
         if (!qrDatos->editando()) releerHijos();
     });
+    for (ConjuntoDatos *c : {qrConversiones, qrEquivalencias, qrPlanes, qrTarifa, qrEnsamble})
+        vigilarHijo(c);
+    // An equivalence or a component is a row once "Agregar" adds it; until then it is the boxes.
+    vigilarHijo([this] { return !txtEquivalencia->text().isEmpty(); },
+                [this] {
+                    txtEquivalencia->clear();
+                    txtEquivalenciaNombre->clear();
+                });
+    vigilarHijo([this] { return !txtComponente->text().isEmpty(); },
+                [this] {
+                    txtComponente->clear();
+                    txtComponenteNombre->clear();
+                });
     releerHijos();
 }
 
@@ -632,6 +645,8 @@ void TfmProducto::releerHijos() {
     const db::Parametros p{{"c", tdm_.Sesion.IdCompania}, {"p", id}};
     const QString deProducto = QStringLiteral(" FROM InventarioExistencias WHERE IdCompania = :c AND IdProducto = :p");
     for (ConjuntoDatos *c : {qrConversiones, qrEquivalencias, qrPlanes, qrTarifa, qrEnsamble}) {
+        // A child row still being typed stays (the parent's cancel leaves it); a move asks first.
+        if (c->editando()) continue;
         c->setFiltro(QStringLiteral("IdCompania = :c AND IdProducto = :p"), p);
         c->abrir();
     }
@@ -674,6 +689,8 @@ void TfmProducto::dxEditarClick() {
 
 bool TfmProducto::dxGrabarClick() {
     if (!qrDatos->editando() || modo() == Modo::Busca) return TfmDatos::dxGrabarClick();
+    // The save reads every child set again: a child row typed and not stored goes only if the user says so.
+    if (!soltarHijos()) return false;
     // Refusals and the opening-stock question come before the save's transaction.
     if (qrDatos->valor(QStringLiteral("NombreDeVenta")).toString().isEmpty()) {
         Mensajes::informacion(QStringLiteral("Especifique el Nombre."));
@@ -719,6 +736,7 @@ void TfmProducto::qrDatosBeforePost() {
         if (qrDatos->valor(QString::fromLatin1(u)).toString().isEmpty())
             qrDatos->setValor(QString::fromLatin1(u), base);
     const bool insertando = qrDatos->estado() == ConjuntoDatos::Estado::Insercion;
+    recortarCodigoNuevo(*qrDatos, QStringLiteral("IdProducto"));
     if (insertando && s.IdProductoSecuenciaAutomatica && !qrDatos->valor(QStringLiteral("EsSubProducto")).toBool()) {
         try {
             codigoAsignado_ =

@@ -96,7 +96,7 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
                                       QStringLiteral("IdSuplidorTipo"), false});
     txtCedula = editor(tsDatos, "Identificacion");
     txtRNC = editor(tsDatos, "RNC");
-    comprobarAlSalirSiCambia(txtRNC, [this] { txtRNCExit(); });
+    comprobarAlSalir(txtRNC, [this] { txtRNCExit(); });
     cbTipoCF = new ComboConsulta(cx,
                                  QStringLiteral("SELECT '00', '00 Sin Comprobante Fiscal' UNION ALL SELECT TipoCF, "
                                                 "TipoCF || ' ' || COALESCE(TipoCFNombre, '') FROM ncf_TiposCF WHERE "
@@ -257,6 +257,7 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         if (!qrDestinos->vacio()) qrDestinos->borrar();
     });
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] { leerDestinos(); });
+    vigilarHijo(qrDestinos);
     leerDestinos();
 
     dxFactores = new QAction(QStringLiteral("Factor de vta."), this);
@@ -325,6 +326,7 @@ void TfmSuplidor::qrDatosBeforePost() {
     // Runs inside the save's transaction: the code taken goes back if the write fails.
     qrDatos->setValor(QStringLiteral("Replicar"), true);
     qrDatos->setValor(QStringLiteral("Publicar"), true);
+    recortarCodigoNuevo(*qrDatos, QStringLiteral("IdSuplidor"));
     const Sesion &s = tdm_.Sesion;
     if (qrDatos->estado() != ConjuntoDatos::Estado::Insercion || !s.IdSuplidorSecuenciaAutomatica) return;
     QString codigo;

@@ -167,10 +167,10 @@ TEST_P(EsquemaVacio, UnaBaseNuevaEsLaMismaQueLaBaseConCadaPaso) {
     EXPECT_EQ(radiografia(nueva->conexion()), deUnaVez);
 }
 
-TEST_P(EsquemaCompleto, BaseNuevaTerminaEnOnceNueveConSusFilasDeVersion) {
-    EXPECT_EQ(Actualizador::versionActual(cx()), 119);
-    EXPECT_EQ(versiones(cx()),
-              (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7", "11.9"}));
+TEST_P(EsquemaCompleto, BaseNuevaTerminaEnElUltimoPasoConSusFilasDeVersion) {
+    EXPECT_EQ(Actualizador::versionActual(cx()), 121);
+    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
+                                            "11.8", "11.9", "12.1"}));
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
         25);
@@ -201,27 +201,27 @@ TEST(Esquema, SqliteYPostgresTienenLasMismasTablasYColumnas) {
     EXPECT_GT(a.size(), 1000);
 }
 
-TEST_P(EsquemaBase, DesdeDiezOchoCorrenDiezPasosConUnaPreguntaDobleYLosDosAvisos) {
+TEST_P(EsquemaBase, DesdeDiezOchoCorrenDocePasosConUnaPreguntaDobleYLosDosAvisos) {
     llevarA(108);
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar());
-    EXPECT_EQ(act.pasosEjecutados(), 10);
+    EXPECT_EQ(act.pasosEjecutados(), 12);
     EXPECT_EQ(g.preguntas, (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
     EXPECT_EQ(g.avisos, (QStringList{Actualizador::validar109, Actualizador::validar111}));
     EXPECT_EQ(g.progreso, 1);
-    EXPECT_EQ(Actualizador::versionActual(cx()), 119);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 121);
 }
 
-TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaPasos) {
+TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYDosPasos) {
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.5, '20070101')"));
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.2, '20061201')"));
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(act.pasosEjecutados(), 60);
+    EXPECT_EQ(act.pasosEjecutados(), 62);
     EXPECT_EQ(g.preguntas.size(), 2);
     EXPECT_EQ(filasDeVersion(cx()), (QStringList{
                                         QStringLiteral("10.9|20080110|Notificación de Vencimientos"),
@@ -235,6 +235,7 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaPasos) {
                                         QStringLiteral("11.7|20080506|VW_Productos"),
                                         QStringLiteral("11.8|20080520|Montos a su tasa"),
                                         QStringLiteral("11.9|20080601|Cantidades recibidas en unidades"),
+                                        QStringLiteral("12.1|20261215|Códigos que difieren sólo en blancos"),
                                     }));
 }
 
@@ -284,7 +285,7 @@ TEST_P(EsquemaBase, UnNoNoCorreNadaYElSiguientePasoPreguntaOtraVez) {
     ASSERT_GE(g.preguntas.size(), 3);
     EXPECT_EQ(g.preguntas.mid(0, 3), (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaPermitir,
                                                   Actualizador::preguntaRespaldo}));
-    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 9);
+    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 11);
     EXPECT_EQ(Actualizador::versionActual(cx()), 109);
     EXPECT_EQ(g.progreso, 0);
 }
@@ -342,6 +343,23 @@ TEST_P(EsquemaBase, UnPasoQueFallaDejaVersionYEsquemaComoEstaban) {
     EXPECT_FALSE(Esquema(cx()).existeColumna(QStringLiteral("Documentos"), QStringLiteral("NoEmiteNCF")));
 }
 
+TEST_P(EsquemaBase, PasoCientoVeintiunoInformaLosCodigosQueDifierenSoloEnBlancosSinUnirlos) {
+    llevarA(117);
+    cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A'), (2, 'B')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta) VALUES (1, 'A102', "
+                                 "'Alicate'), (1, 'A102 ', 'Tenaza'), (1, 'B1', 'Otro'), (2, 'B1 ', 'Otra compania')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', 'Uno'), "
+                                 "(1, ' C1', 'Dos')"));
+    Guion g;
+    g.respuestas = {true, true};
+    ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
+    EXPECT_EQ(g.avisos, QStringList{QStringLiteral("Los siguientes códigos difieren sólo en espacios en blanco; no se "
+                                                   "unieron.\r\nValídelos manualmente:\r\n\r\nProductos, compañía "
+                                                   "1: \"A102\" \"A102 \"\r\nClientes, compañía 1: \" C1\" \"C1\"")});
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Productos")).toInt(), 4);
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Clientes")).toInt(), 2);
+}
+
 TEST_P(EsquemaBase, ObjetosQueYaExistenSeSaltan) {
     llevarA(108);
     cx().ejecutar(QStringLiteral("ALTER TABLE Roles ADD COLUMN NotificarVencimientoEnTransacciones SMALLINT"));
@@ -371,9 +389,9 @@ TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
     delete a;
     delete b;
     EXPECT_EQ(fallos.load(), 0);
-    EXPECT_EQ(corridos.load(), 60);
-    EXPECT_EQ(versiones(cx()),
-              (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7", "11.9"}));
+    EXPECT_EQ(corridos.load(), 62);
+    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
+                                            "11.8", "11.9", "12.1"}));
 }
 
 TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
@@ -502,7 +520,7 @@ TEST_P(EsquemaCompleto, UnaBaseSinLosNombresDeVentanasLosRecibeSinTocarLosQueTie
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventanas")).toInt(), todas);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT VentanaNombre FROM Ventanas WHERE IdVentana = 2")).toString(),
               "Mi nombre");
-    EXPECT_EQ(Actualizador::versionActual(cx()), 119);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 121);
 
     // A second pass finds nothing to add and changes nothing.
     auto filas = [this] {

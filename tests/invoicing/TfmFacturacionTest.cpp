@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,7 +38,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QHeaderView>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -1230,6 +1230,34 @@ TEST_P(LineasPorTeclas, UnNombreSinCodigoBuscaPorNombreYElElegidoCargaLaLinea) {
     escribirEnCelda(*w->gridLineas, 0, columna(w, "ProductoNombre"), QStringLiteral("Tornillo largo\n"));
     esperar();
     EXPECT_TRUE(buscado.isEmpty());
+}
+
+TEST_P(LineasPorTeclas, ElCodigoQueLaBusquedaDevuelveConBlancosCargaEseProductoYSuPrecio) {
+    TfmFacturacion *w = abrirConCliente();
+    ASSERT_TRUE(w);
+    // Two products whose codes differ only by a trailing blank, stored before codes were trimmed.
+    vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, "
+                                 "IdMonedaDeCompra, Precio, CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, "
+                                 "IdProductoUnidadDeVenta) VALUES (1, 'A102', 'Alicate', 'RD', 'RD', 20, 0, 0, 0, 1, "
+                                 "'Unidad'), (1, 'A102 ', 'Tenaza', 'RD', 'RD', 35, 0, 0, 0, 1, 'Unidad')"));
+    for (const char *p : {"A102", "A102 "}) {
+        vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                     "Unidad) VALUES (1, :p, 'Unidad', 1)"),
+                      {{"p", QString::fromLatin1(p)}});
+        vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                     "Existencia) VALUES (1, '01', :p, 100)"),
+                      {{"p", QString::fromLatin1(p)}});
+    }
+    clic(w->gridLineas->viewport());
+    alDialogo = [&](QDialog &d) {
+        auto &b = dynamic_cast<TfmDlgBuscarProducto &>(d);
+        EXPECT_EQ(b.dxGrid->model()->rowCount(), 1);
+        clic(b.bbOK);
+        return d.result();
+    };
+    escribirEnCelda(*w->gridLineas, 0, columna(w, "ProductoNombre"), QStringLiteral("Tenaza\n"));
+    esperar();
+    EXPECT_EQ(lineas(w->FIdTransaccion), QStringList{"1 A102  1 01 35.00"});
 }
 
 TEST_P(LineasPorTeclas, ElFactorElegidoPreciaLaLineaAlCargarlaYConSuBoton) {

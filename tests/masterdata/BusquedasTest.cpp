@@ -228,6 +228,29 @@ TEST_P(Busquedas, FactorMuestraLosFactoresDelProductoParaElCliente) {
     EXPECT_EQ(origen, QStringLiteral("A101 Clavos"));
 }
 
+TEST_P(Busquedas, DevuelveLaClaveGuardadaConSusBlancos) {
+    // "A102 " was stored beside "A102" before codes were trimmed: two products.
+    producto(QStringLiteral("A102 "), QStringLiteral("Tenaza"));
+    existencia(QStringLiteral("01"), QStringLiteral("A102 "), 3);
+    TfmDlgBuscarProducto d(tdm);
+    mensajes.alEjecutar = [&](QDialog &) {
+        d.show();
+        int fila = -1;
+        while (d.lista->canFetchMore({}))
+            d.lista->fetchMore({});
+        for (int i = 0; i < d.lista->filasLeidas() && fila < 0; ++i)
+            if (d.lista->valor(i, QStringLiteral("NombreDeVenta")).toString() == u"Tenaza") fila = i;
+        EXPECT_GE(fila, 0);
+        const QModelIndex celda = d.dxGrid->model()->index(fila, 0);
+        d.dxGrid->scrollTo(celda);
+        QTest::mouseClick(d.dxGrid->viewport(), Qt::LeftButton, {}, d.dxGrid->visualRect(celda).center());
+        QTest::mouseClick(d.bbOK, Qt::LeftButton);
+        return d.result();
+    };
+    EXPECT_EQ(d.Buscar(0, QStringLiteral("A102"), true, {}, false, {}, {}), QDialog::Accepted);
+    EXPECT_EQ(d.IdProducto, QStringLiteral("A102 "));
+}
+
 TEST_P(Busquedas, ArbolSangraLosSubproductosYOkQuitaLosBlancos) {
     producto(QStringLiteral("A100-1"), QStringLiteral("Mango de martillo"), 1, QStringLiteral("A100"));
     existencia(QStringLiteral("01"), QStringLiteral("A100-1"), 1);

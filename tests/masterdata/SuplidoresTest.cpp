@@ -348,25 +348,49 @@ TEST_P(SuplidorEnPantalla, BeeperCelularSitioWebYDatosSeGrabanYSeMuestran) {
     }
 }
 
-TEST_P(SuplidorEnPantalla, ElRncSeConsultaSoloCuandoCambia) {
-    QTest::keyClick(ventana, Qt::Key_F2);
+TEST_P(SuplidorEnPantalla, ElRncDeUnLocalSeConsultaCadaVezQueSeSaleEditando) {
+    vm().ejecutar(QStringLiteral("INSERT INTO DGII_RNC (RNC_CEDULA, NOMBRE_RAZON_SOCIAL, ESTATUS) VALUES "
+                                 "('101000011', 'ACME SRL', 'ACTIVO')"));
+    vm().ejecutar(QStringLiteral("UPDATE Suplidores SET RNC = '101-00001-1' WHERE IdSuplidor = 'S1'"));
+    vm().ejecutar(QStringLiteral("UPDATE Suplidores SET RNC = '101-00001-1', IdSuplidorTipo = 'Internacional' "
+                                 "WHERE IdSuplidor = 'S2'"));
+    QTest::keyClick(ventana, Qt::Key_F4); // read again
+    QTest::keyClick(ventana, Qt::Key_F9);
     QWidget *rnc = editorConEtiqueta(*ventana->tsDatos, QStringLiteral("RNC:"));
     QWidget *nombre = editorConEtiqueta(*ventana->tsDatos, QStringLiteral("Nombre:"));
     ASSERT_TRUE(rnc && nombre);
+    ASSERT_EQ(ventana->qrDatos->valor(QStringLiteral("IdSuplidor")).toString(), QStringLiteral("S1"));
+    // Browsing asks nothing.
     clic(rnc);
-    teclear(QStringLiteral("131-99999-9"));
     clic(nombre);
-    EXPECT_EQ(mensajes.textos(), QStringList{"RNC NO VALIDO!"});
-    // Passing through the box without changing it asks nothing again, by mouse or by Enter.
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+    const QString valido = QStringLiteral("RNC VALIDO!\r\n\r\nNEGOCIO           :  ACME SRL\r\nDIRECCION       :  "
+                                          "\r\nTELEFONO         :  \r\n\r\nAPLICAR DATOS?");
+    QTest::keyClick(ventana, Qt::Key_F2);
+    // Passing through the stored number, by mouse or by Enter, looks it up each time.
     clic(rnc);
     clic(nombre);
     clic(rnc);
     pulsar(Qt::Key_Return);
-    EXPECT_EQ(mensajes.textos().size(), 1);
+    EXPECT_EQ(mensajes.textos(), QStringList(2, valido));
+    reescribir(rnc, QStringLiteral("131-99999-9"));
+    clic(nombre);
+    EXPECT_EQ(mensajes.textos().last(), QStringLiteral("RNC NO VALIDO!"));
+    // Blanks around the number are no part of it.
+    reescribir(rnc, QStringLiteral(" 101000011 "));
+    clic(nombre);
+    EXPECT_EQ(mensajes.textos().last(), valido);
+    QTest::keyClick(ventana, Qt::Key_Escape);
+
+    // An international supplier is never looked up.
+    QTest::keyClick(ventana, Qt::Key_PageDown);
+    ASSERT_EQ(ventana->qrDatos->valor(QStringLiteral("IdSuplidor")).toString(), QStringLiteral("S2"));
+    mensajes.mostrados.clear();
+    QTest::keyClick(ventana, Qt::Key_F2);
     clic(rnc);
-    pulsar(Qt::Key_Backspace);
-    pulsar(Qt::Key_Return);
-    EXPECT_EQ(mensajes.textos(), QStringList(2, QStringLiteral("RNC NO VALIDO!")));
+    clic(nombre);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 
 VELMAR_EN_AMBOS_MOTORES(Suplidor);

@@ -226,7 +226,7 @@ TEST_P(Contactos_, UnCodigoEntregadoAUnaVentanaYaAbiertaSeBuscaAlActivarla) {
     EXPECT_EQ(w->qrDatos->valor(QStringLiteral("ClienteNombre")).toString(), QStringLiteral("Ocho"));
 }
 
-TEST_P(Contactos_, ElRncSeConsultaSoloSiCambioYElLimiteSeMuestraConMiles) {
+TEST_P(Contactos_, ElRncSeConsultaCadaVezQueSeSaleEditandoYElLimiteSeMuestraConMiles) {
     vm().ejecutar(QStringLiteral("INSERT INTO DGII_RNC (RNC_CEDULA, NOMBRE_RAZON_SOCIAL, ESTATUS) VALUES "
                                  "('101000011', 'ACME SRL', 'ACTIVO')"));
     vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, RNC, LimiteCredito) "
@@ -240,23 +240,33 @@ TEST_P(Contactos_, ElRncSeConsultaSoloSiCambioYElLimiteSeMuestraConMiles) {
     QTest::keyClick(w, Qt::Key_F9);
     QLineEdit *limite = w->texto(QStringLiteral("LimiteCredito"));
     EXPECT_EQ(limite->text(), QStringLiteral("150,000.00"));
-
-    QTest::keyClick(w, Qt::Key_F2);
     QLineEdit *rnc = w->texto(QStringLiteral("RNC"));
-    // Passing through the stored number, by mouse or by Enter, asks nothing.
+    // Browsing asks nothing.
+    clic(rnc);
+    clic(w->dxNombre());
+    EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+
+    const QString valido = QStringLiteral("RNC VALIDO!\n\nNEGOCIO          :  ACME SRL\nDIRECCION       :  \n"
+                                          "TELEFONO         :  \n\nAPLICAR DATOS?");
+    QTest::keyClick(w, Qt::Key_F2);
+    // Passing through the stored number while editing, by mouse or by Enter, looks it up each time.
     clic(rnc);
     clic(w->dxNombre());
     clic(rnc);
     pulsar(Qt::Key_Return);
-    EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+    EXPECT_EQ(textos(), QStringList(2, valido));
     clic(rnc);
     pulsar(Qt::Key_End);
     teclear(QStringLiteral("9"));
     clic(w->dxNombre());
-    EXPECT_EQ(textos(), QStringList{"RNC NO VALIDO!"});
-    clic(rnc);
+    EXPECT_EQ(textos().last(), QStringLiteral("RNC NO VALIDO!"));
+    // Blanks around the number are no part of it.
+    reescribir(rnc, QStringLiteral(" 101000011 "));
+    mensajes.respuestas.push_back(QMessageBox::Yes);
     clic(limite);
-    EXPECT_EQ(textos().size(), 1);
+    EXPECT_EQ(textos().size(), 4);
+    EXPECT_EQ(textos().last(), valido);
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("ClienteNombre")).toString(), QStringLiteral("ACME SRL"));
 
     // A limit typed with thousands is kept and shown with them.
     QTest::keyClick(limite, Qt::Key_A, Qt::ControlModifier);

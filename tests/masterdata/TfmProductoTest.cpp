@@ -193,6 +193,37 @@ TEST_P(VentanaProducto, ImportacionFallidaPreguntaYNoDejaNada) {
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM Productos")).toInt(), 0);
 }
 
+TEST_P(VentanaProducto, LaImportacionGuardaElCodigoSinBlancosYRechazaElQueYaExiste) {
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("productos.csv"));
+    const auto importar = [&](const QByteArray &texto) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+        f.close();
+        mensajes.alEjecutar = [&ruta](QDialog &d) {
+            dynamic_cast<QFileDialog &>(d).selectFile(ruta);
+            return int(QDialog::Accepted);
+        };
+        mensajes.mostrados.clear();
+        mensajes.respuestas = {QMessageBox::Yes};
+        ventana->dxImportarClick();
+    };
+    const auto codigos = [this] {
+        QStringList r;
+        for (QSqlQuery q = vm().ejecutar(QStringLiteral("SELECT IdProducto FROM Productos ORDER BY IdProducto"));
+             q.next();)
+            r << q.value(0).toString();
+        return r;
+    };
+    importar("CODIGO,NOMBRE_DE_VENTA\n P1 ,Martillo\n");
+    EXPECT_EQ(codigos(), QStringList{"P1"});
+    importar("CODIGO,NOMBRE_DE_VENTA\nP2,Alicate\nP1 ,Tenaza\n");
+    EXPECT_EQ(mensajes.textos(),
+              (QStringList{"Ha ocurrido un error en la importación. Ver error?", "Este registro ya existe."}));
+    EXPECT_EQ(codigos(), QStringList{"P1"});
+}
+
 TEST_P(VentanaProducto, ComponentesTarifaYEquivalenciasDelProducto) {
     ASSERT_TRUE(nuevo("Juego de llaves"));
     ASSERT_TRUE(nuevo("Llave 10"));

@@ -4,6 +4,7 @@
 #include "../core/SesionDePrueba.h"
 #include "TfmDatos.h"
 #include "TfmMain.h"
+#include "TfmMisFavoritos.h"
 #include "TfmProducto.h"
 #include "TfmSuplidor.h"
 #include "VentanasMaestros.h"
@@ -19,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,14 @@ protected:
         return r;
     }
     int filas(const QString &sql, const db::Parametros &p = {}) { return vm().valor(sql, p).toInt(); }
+    // The code and name editors: by name, or the supplier window's own members.
+    using Editor = std::function<QLineEdit *(TfmDatos *)>;
+    static Editor porNombre(const char *nombre) {
+        return [nombre](TfmDatos *w) { return w->findChild<QLineEdit *>(QString::fromLatin1(nombre)); };
+    }
+    static Editor deSuplidor(QLineEdit *TfmSuplidor::*editor) {
+        return [editor](TfmDatos *w) { return qobject_cast<TfmSuplidor *>(w)->*editor; };
+    }
 
     RegistroVentanas registro;
     std::unique_ptr<TfmMain> principal;
@@ -114,14 +124,6 @@ TEST_P(VentanasDeInventario, GrabarMasConCodigoAutomaticoDejaElCodigoCerradoComo
     s.SuplidorPrefijo = QStringLiteral("S");
     s.IdClienteSecuenciaAutomatica = s.IdOtroContactoSecuenciaAutomatica = s.IdProductoSecuenciaAutomatica =
         s.IdSuplidorSecuenciaAutomatica = true;
-    // The code and name editors: by name, or the supplier window's own members.
-    using Editor = std::function<QLineEdit *(TfmDatos *)>;
-    const auto porNombre = [](const char *nombre) -> Editor {
-        return [nombre](TfmDatos *w) { return w->findChild<QLineEdit *>(QString::fromLatin1(nombre)); };
-    };
-    const auto deSuplidor = [](QLineEdit *TfmSuplidor::*editor) -> Editor {
-        return [editor](TfmDatos *w) { return qobject_cast<TfmSuplidor *>(w)->*editor; };
-    };
     struct Caso {
         int id;
         const char *tabla, *columna;
@@ -154,6 +156,50 @@ TEST_P(VentanasDeInventario, GrabarMasConCodigoAutomaticoDejaElCodigoCerradoComo
                                 .arg(QLatin1String(c.tabla), QLatin1String(c.columna));
         EXPECT_EQ(filas(sql, {{"p", QString::fromLatin1(c.prefijo) + u'%'}}), 2);
         EXPECT_EQ(filas(sql, {{"p", QStringLiteral("TECLEADO")}}), 0);
+        QTest::keyClick(w, Qt::Key_Escape);
+    }
+}
+
+TEST_P(VentanasDeInventario, UnCodigoNuevoSeGuardaSinBlancosYElMismoConBlancosYaExiste) {
+    auto &s = tdm.Sesion;
+    s.IdClienteSecuenciaAutomatica = s.IdProductoSecuenciaAutomatica = s.IdSuplidorSecuenciaAutomatica = false;
+    struct Caso {
+        int id;
+        const char *tabla, *columna;
+        Editor codigo, nombre;
+    };
+    for (const Caso &c : {Caso{200, "Clientes", "IdCliente", porNombre("IdCliente"), porNombre("ClienteNombre")},
+                          {300, "Productos", "IdProducto", porNombre("dbIdProducto"), porNombre("dbNombreDeVenta")},
+                          {100, "Suplidores", "IdSuplidor", deSuplidor(&TfmSuplidor::txtCodigo),
+                           deSuplidor(&TfmSuplidor::txtNombre)}}) {
+        SCOPED_TRACE(c.id);
+        TfmDatos *w = abrir(c.id);
+        ASSERT_TRUE(w);
+        QLineEdit *codigo = c.codigo(w), *nombre = c.nombre(w);
+        ASSERT_TRUE(codigo && nombre);
+        const QString codigos = QStringLiteral("SELECT %2 FROM %1 WHERE IdCompania = 1 ORDER BY %2")
+                                    .arg(QLatin1String(c.tabla), QLatin1String(c.columna));
+        const auto leidos = [&] {
+            QStringList r;
+            for (QSqlQuery q = vm().ejecutar(codigos); q.next();)
+                r << q.value(0).toString();
+            return r;
+        };
+        QTest::keyClick(w, Qt::Key_Insert);
+        teclear(codigo, QStringLiteral(" P1 "));
+        teclear(nombre, QStringLiteral("Uno"));
+        QTest::keyClick(w, Qt::Key_F9);
+        ASSERT_EQ(w->modo(), TfmDatos::Modo::Consulta) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(leidos(), QStringList{"P1"});
+        mensajes.mostrados.clear();
+        QTest::keyClick(w, Qt::Key_Insert);
+        teclear(codigo, QStringLiteral("P1 "));
+        teclear(nombre, QStringLiteral("Dos"));
+        QTest::keyClick(w, Qt::Key_F9);
+        EXPECT_EQ(w->modo(), TfmDatos::Modo::Agrega);
+        EXPECT_EQ(mensajes.textos(), QStringList{"Este registro ya existe."});
+        EXPECT_EQ(leidos(), QStringList{"P1"});
+        QTest::keyClick(w, Qt::Key_Escape);
         QTest::keyClick(w, Qt::Key_Escape);
     }
 }
@@ -244,6 +290,48 @@ TEST_P(VentanasDeInventario, FavoritosYBitacoraDeProductosYFabricantes) {
                   1);
         QTest::keyClick(w, Qt::Key_Escape);
     }
+}
+
+TEST_P(VentanasDeInventario, UnFavoritoYLaVentanaDeInicioQueElRolYaNoConcedeDicenAccesoNegado) {
+    // Kept as a favourite while the role granted it.
+    TfmDatos *w = abrir(300);
+    ASSERT_TRUE(w);
+    QTest::keyClick(w, Qt::Key_F9); // the opening search, applied
+    alDialogo = [](QDialog &d) {
+        for (auto *b : d.findChildren<QPushButton *>())
+            if (b->text() == u"Grabar") QTest::mouseClick(b, Qt::LeftButton);
+        return d.result();
+    };
+    clic(w->BrowseMode, w->dxMisFavoritos);
+    alDialogo = nullptr;
+    ASSERT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM MisFavoritos WHERE Usuario = 'Admin' AND IdVentana = '300'")),
+              1);
+    principal.reset();
+
+    // The role loses the product window; it is still the user's start window.
+    QString derechos = vm().valor(QStringLiteral("SELECT pInventario FROM Roles WHERE IdRol = 1")).toString();
+    derechos[0] = u'0';
+    vm().ejecutar(QStringLiteral("UPDATE Roles SET pInventario = :p WHERE IdRol = 1"), {{"p", derechos}});
+    vm().ejecutar(QStringLiteral("UPDATE Usuarios SET IdVentanaDeInicio = 300 WHERE Usuario = 'Admin'"));
+    tdm.Sesion.IdVentanaDeInicio = 300;
+    mensajes.mostrados.clear();
+    principal = std::make_unique<TfmMain>(registro);
+    principal->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mensajes.textos().isEmpty(); }));
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Acceso negado.")});
+    EXPECT_FALSE(principal->findChild<TfmProducto *>());
+
+    mensajes.mostrados.clear();
+    TfmMisFavoritos favoritos(tdm);
+    favoritos.show();
+    const QList<QTreeWidgetItem *> producto =
+        favoritos.tvMF->findItems(QStringLiteral("Producto"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(producto.size(), 1);
+    favoritos.tvMF->scrollToItem(producto.first());
+    QTest::mouseClick(favoritos.tvMF->viewport(), Qt::LeftButton, {},
+                      favoritos.tvMF->visualItemRect(producto.first()).center());
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Acceso negado.")});
+    EXPECT_FALSE(principal->findChild<TfmProducto *>());
 }
 
 } // namespace
