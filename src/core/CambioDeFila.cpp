@@ -9,6 +9,7 @@ namespace velmar {
 
 bool actualizarFilaLeida(db::Conexion &c, const QString &tabla, const db::Parametros &clave,
                          const std::vector<ColumnaDeFila> &columnas) {
+    if (!db::esIdentificador(tabla)) throw std::invalid_argument("tabla sin nombre válido");
     db::Parametros p;
     QStringList condiciones, asignaciones;
     for (size_t i = 0; i < clave.size(); ++i) {

@@ -49,14 +49,13 @@ QString AnulacionYModificacion::preguntaAnular() { return QStringLiteral("Seguro
 std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(int IdTransaccion,
                                                                        const std::optional<QString> &marca) {
     const ClaveDocumento k = clave(IdTransaccion);
-    DocumentoAnulado anulado{
-        k.IdCompania,
-        k.IdSucursal,
-        k.IdDocumento,
-        IdTransaccion,
-        {},
-        sesion_.Usuario,
-        ServicioDinero([this]() -> db::Conexion & { return cx_; }, sesion_).fechaHoraServidor()};
+    DocumentoAnulado anulado{k.IdCompania,
+                             k.IdSucursal,
+                             k.IdDocumento,
+                             IdTransaccion,
+                             {},
+                             sesion_.Usuario,
+                             ServicioDinero([this]() -> db::Conexion & { return cx_; }, sesion_).fechaHoraServidor()};
     // Always in a transaction: a half-voided document would show figures that no longer exist.
     db::Transaccion t(cx_);
     Numeracion(cx_, sesion_).tomarTurno();
