@@ -25,6 +25,18 @@ QString desdeWindows1252(const QByteArray &bytes) {
     return texto;
 }
 
+// Qt's UTF-16 decoder passes half of a surrogate pair through; no other encoding can write it.
+bool sustitutoSuelto(const QString &texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (texto[i].isSurrogate()) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString decodificarUtf8OWindows1252(const QByteArray &bytes) {
@@ -52,7 +64,7 @@ bool decodificarArchivo(const QByteArray &bytes, QString *texto, Codificacion *c
                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         *texto = d(QByteArrayView(bytes).sliced(2));
         *codificacion = le ? Codificacion::Utf16LE : Codificacion::Utf16BE;
-        return !d.hasError() && !texto->contains(QChar(0));
+        return !d.hasError() && !texto->contains(QChar(0)) && !sustitutoSuelto(*texto);
     }
     if (bytes.contains('\0')) return false;
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");

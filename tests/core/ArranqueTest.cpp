@@ -278,9 +278,11 @@ TEST_F(Arranque, ElArchivoSeLeeEnSuCodificacionYNoSeReescribeSiNadaCambia) {
 }
 
 TEST_F(Arranque, UnArchivoQueNoSePuedeLeerNoSeReescribe) {
-    // UTF-16 with its mark but cut short, and UTF-16 without its mark.
+    // UTF-16 with its mark but cut short, UTF-16 without its mark, and UTF-16 holding half of a
+    // surrogate pair (no other encoding can write it back).
     const QByteArray casos[] = {QByteArray("\xFF\xFE[\0C\0a\0j\0a\0]\0\r\0\n\0C\0a\0j\0a\0=\0C\0", 25),
-                                QByteArray("[\0C\0a\0j\0a\0]\0\r\0\n\0C\0a\0j\0a\0=\0C\0\r\0\n\0", 30)};
+                                QByteArray("[\0C\0a\0j\0a\0]\0\r\0\n\0C\0a\0j\0a\0=\0C\0\r\0\n\0", 30),
+                                QByteArray("\xFF\xFE[\0C\0a\0j\0a\0]\0\r\0\n\0C\0a\0j\0a\0=\0C\0\x73\xDE\r\0\n\0", 28)};
     for (const QByteArray &bytes : casos) {
         {
             QFile f(cfg());
