@@ -282,7 +282,7 @@ TEST_F(Arranque, UnArchivoQueNoSePuedeLeerNoSeReescribe) {
     // surrogate pair (no other encoding can write it back).
     const QByteArray casos[] = {QByteArray("\xFF\xFE[\0C\0a\0j\0a\0]\0\r\0\n\0C\0a\0j\0a\0=\0C\0", 25),
                                 QByteArray("[\0C\0a\0j\0a\0]\0\r\0\n\0C\0a\0j\0a\0=\0C\0\r\0\n\0", 30),
-                                QByteArray("\xFF\xFE[\0C\0a\0j\0a\0]\0\r\0\n\0C\0a\0j\0a\0=\0C\0\x73\xDE\r\0\n\0", 28)};
+                                QByteArray("\xFF\xFE[\0C\0a\0j\0a\0]\0\r\0\n\0C\0a\0j\0a\0=\0C\0\x73\xDE\r\0\n\0", 36)};
     for (const QByteArray &bytes : casos) {
         {
             QFile f(cfg());
