@@ -361,6 +361,63 @@ TEST_P(EsquemaBase, PasoCientoVeintiunoInformaLosCodigosQueDifierenSoloEnBlancos
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Clientes")).toInt(), 2);
 }
 
+TEST_P(EsquemaBase, PasoCientoVeintidosRehaceLosIndicesDeBusquedaYHallaLasFilasQueYaEstaban) {
+    llevarA(121);
+    const bool sqlite = GetParam() == Motor::SQLite;
+    if (sqlite) {
+        // The search indexes earlier programs left at this version: over the folding's expression, or
+        // over the program's own function.
+        cx().ejecutar(QStringLiteral("CREATE INDEX ixb_clientes_1 ON Clientes (IdCompania, (%1))")
+                          .arg(cx().dialecto().plegadoBinario(QStringLiteral("ClienteNombre"))));
+        cx().ejecutar(
+            QStringLiteral("CREATE INDEX ixb_productos_1 ON Productos (IdCompania, (velmar_plegar(NombreDeVenta)))"));
+    }
+    cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', "
+                                 "'Ñandú Pérez'), (1, 'C2', 'Nanda'), (1, 'C3', 'ÁNGEL')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta) VALUES (1, 'P1', "
+                                 "'ÑAME'), (1, 'P2', 'Naranja')"));
+    Guion g;
+    g.respuestas = {true, true};
+    ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
+    EXPECT_EQ(Actualizador::versionActual(cx()), 122);
+    EXPECT_FALSE(Esquema(cx()).faltanIndices());
+    if (sqlite) {
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ixb_clientes_1'")).toString(),
+                  QStringLiteral("CREATE INDEX ixb_clientes_1 ON Clientes (IdCompania, ClienteNombrePlegado)"));
+        EXPECT_EQ(cx().valor(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+    // The rows that were there are found by the folded prefix, as the searches ask.
+    struct Caso {
+        const char *tabla, *columna, *clave, *prefijo, *hallados;
+    };
+    const Caso casos[] = {
+        {"Clientes", "ClienteNombre", "IdCliente", "nan", "C2 C1"},
+        {"Clientes", "ClienteNombre", "IdCliente", "ang", "C3"},
+        {"Productos", "NombreDeVenta", "IdProducto", "na", "P1 P2"},
+    };
+    for (const Caso &c : casos) {
+        const QString tabla = QString::fromLatin1(c.tabla);
+        const QString plegado = cx().dialecto().plegadoDeBusqueda(tabla, QString::fromLatin1(c.columna));
+        const QString sql =
+            QStringLiteral("SELECT %1 FROM %2 WHERE IdCompania = 1 AND %3 >= :d AND %3 < :h ORDER BY %3")
+                .arg(QString::fromLatin1(c.clave), tabla, plegado);
+        const QString prefijo = cx().dialecto().plegarBinario(QString::fromLatin1(c.prefijo));
+        const Parametros p{{"d", prefijo}, {"h", finDePrefijo(prefijo)}};
+        QStringList hallados;
+        QSqlQuery q = cx().ejecutar(sql, p);
+        while (q.next())
+            hallados << q.value(0).toString();
+        EXPECT_EQ(hallados.join(u' '), QString::fromLatin1(c.hallados)) << c.prefijo;
+        if (!sqlite) continue;
+        QString plan;
+        q = cx().ejecutar(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, p);
+        while (q.next())
+            plan += q.value(3).toString() + u'\n';
+        EXPECT_TRUE(plan.contains(QLatin1String("USING INDEX ixb_"))) << plan.toStdString();
+    }
+}
+
 TEST_P(EsquemaBase, ObjetosQueYaExistenSeSaltan) {
     llevarA(108);
     cx().ejecutar(QStringLiteral("ALTER TABLE Roles ADD COLUMN NotificarVencimientoEnTransacciones SMALLINT"));

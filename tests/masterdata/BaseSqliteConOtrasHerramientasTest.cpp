@@ -169,10 +169,10 @@ TEST_P(OtraHerramienta_, LoQueEscribeUnaConexionSinLasFuncionesDelProgramaSeHall
             "INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, RNC) VALUES (1, 'C-77', 'Ñandú Pérez', '77')",
             "INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, RNC) VALUES (1, 'C-78', 'Otro', '78')",
             "UPDATE Clientes SET ClienteNombre = 'ÑANDÚ GÓMEZ' WHERE IdCompania = 1 AND IdCliente = 'C-78'",
-            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra) VALUES (1, 'P-77', "
-            "'Ñandú de peluche', 'x')",
-            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra) VALUES (1, 'P-78', "
-            "'Nandina', 'x')",
+            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, Activo) VALUES (1, 'P-77', "
+            "'Ñandú de peluche', 'x', 1)",
+            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, Activo) VALUES (1, 'P-78', "
+            "'Nandina', 'x', 1)",
             "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto) VALUES (1, '01', 'P-77')",
             "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto) VALUES (1, '01', 'P-78')",
         };
@@ -193,7 +193,8 @@ TEST_P(OtraHerramienta_, LoQueEscribeUnaConexionSinLasFuncionesDelProgramaSeHall
                   QString::fromUtf8(texto) == u"ñandú g" ? QStringList{"C-78"} : (QStringList{"C-78", "C-77"}));
     }
     QString plan;
-    EXPECT_EQ(productosPorNombre(cx(), QStringLiteral("nandu"), &plan), QStringList{"P-77"});
+    EXPECT_EQ(productosPorNombre(cx(), QStringLiteral("nandu"), GetParam() == db::Motor::SQLite ? &plan : nullptr),
+              QStringList{"P-77"});
     EXPECT_EQ(productosPorNombre(cx(), QStringLiteral("ÑAN")), (QStringList{"P-78", "P-77"}));
     // The search index answers the search: the rows another program wrote are in it.
     if (GetParam() == db::Motor::SQLite)
