@@ -76,7 +76,7 @@ void TBrlDbWhere::BuildWhere() {
             const QString plegado = dialecto.plegarBinario(valor.toString());
             const QString fin = db::finDePrefijo(plegado);
             if (!fin.isEmpty()) {
-                const QString columna = dialecto.plegadoBinario(campo.nombre);
+                const QString columna = dialecto.plegadoDeBusqueda(conjunto_->tabla(), campo.nombre);
                 condicion(igual(columna, " >= "), plegado);
                 condicion(igual(columna, " < "), fin);
             }

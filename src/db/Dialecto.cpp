@@ -1,4 +1,5 @@
 #include "Dialecto.h"
+#include "Diccionario.h"
 
 #include <algorithm>
 
@@ -179,6 +180,16 @@ QString finDePrefijo(const QString &prefijo) {
 
 QString Dialecto::plegarBinario(const QString &texto) const {
     return motor() == Motor::SQLite ? plegarIncorporado(texto) : plegar(texto);
+}
+
+QString columnaPlegada(const QString &columna) { return columna + QStringLiteral("Plegado"); }
+
+QString Dialecto::plegadoDeBusqueda(const QString &tabla, const QString &columna) const {
+    const Tabla *t = Diccionario::sistema().tabla(tabla);
+    // The alias, if any, stays with the column.
+    const QString nombre = columna.mid(columna.lastIndexOf(u'.') + 1);
+    if (motor() == Motor::SQLite && t && t->buscaPor(nombre)) return columnaPlegada(columna);
+    return plegadoBinario(columna);
 }
 
 const Dialecto &dialecto(Motor motor) {

@@ -41,6 +41,12 @@ public:
     // plegarIncorporado(), which differs from plegar() only where that one lower-cases a letter
     // other than the accented ones it lists.
     QString plegarBinario(const QString &texto) const;
+    // plegadoBinario() of `columna` ("P.NombreDeVenta") of `tabla`, written as the table's
+    // prefix-search index on it holds it, so that a range or order over it is served by that
+    // index: on SQLite the table's generated column of that folding (columnaPlegada()), which the
+    // index covers, so a statement names a short column instead of the long expression. A column
+    // no such index folds: plegadoBinario().
+    QString plegadoDeBusqueda(const QString &tabla, const QString &columna) const;
     // Whole days from the date expression `desde` to `hasta` (negative when `hasta` is earlier).
     virtual QString diasEntre(const QString &desde, const QString &hasta) const = 0;
     // Keeps other writers of the table out until the transaction ends (readers go on); empty where
@@ -74,6 +80,8 @@ QString plegadoIncorporadoSqlite(const QString &columna);
 // the first fifty characters (beyond them ASCII capitals only); any other character kept: what the
 // prefix-search indexes hold on SQLite, built there from built-in functions.
 QString plegarIncorporado(const QString &texto);
+// The name of the SQLite generated column that holds plegadoBinario() of a searched column.
+QString columnaPlegada(const QString &columna);
 // Value to bind for comienzaCon(): the folded text with LIKE wildcards escaped, then "%".
 QString patronPrefijo(const QString &texto);
 // The least text above every text that starts with the folded `prefijo` (its last character

@@ -43,6 +43,12 @@ const Columna *Tabla::columna(const QString &n) const {
     return nullptr;
 }
 
+bool Tabla::buscaPor(const QString &n) const {
+    for (const QStringList &b : busquedas)
+        if (b.back().compare(n, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 const Tabla *Diccionario::tabla(const QString &n) const {
     for (const Tabla &t : tablas)
         if (t.nombre.compare(n, Qt::CaseInsensitive) == 0) return &t;

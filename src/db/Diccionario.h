@@ -68,6 +68,8 @@ struct Tabla {
     QStringList fragmentos;
 
     const Columna *columna(const QString &nombre) const;
+    // Whether a prefix-search index folds this column.
+    bool buscaPor(const QString &columna) const;
 };
 
 struct Vista {

@@ -17,6 +17,9 @@ namespace {
 bool esSqlite(const Conexion &c) { return c.motor() == Motor::SQLite; }
 QString unir(const QStringList &l) { return l.join(QStringLiteral(", ")); }
 bool esNumerico(TipoColumna t) { return t == TipoColumna::Dinero || t == TipoColumna::Numerico; }
+// From this step on, each column a prefix-search index folds has on SQLite a generated column of
+// its folding, which the index covers (see columnasPlegadas).
+constexpr Paso pasoDeColumnasPlegadas = 122;
 } // namespace
 
 Esquema::Esquema(Conexion &c, const Diccionario &d) : cx_(c), dic_(d) {}
@@ -176,6 +179,21 @@ QString Esquema::definicionAgregada(const Tabla &t, const Columna &c) const {
     return def;
 }
 
+QStringList Esquema::columnasPlegadas(const Tabla &t) const {
+    // SQLite only. A virtual column is computed from its row whenever it is read, and its index
+    // kept by SQLite itself, in any program that writes the row; being built-in functions only,
+    // any SQLite evaluates it. The searches name this column instead of its expression, which
+    // would be parsed at every statement and matched against each index.
+    QStringList r;
+    if (!esSqlite(cx_)) return r;
+    for (const QStringList &b : t.busquedas) {
+        const QString d = QStringLiteral("%1 TEXT GENERATED ALWAYS AS %2 VIRTUAL")
+                              .arg(columnaPlegada(b.back()), cx_.dialecto().plegadoBinario(b.back()));
+        if (!r.contains(d)) r << d;
+    }
+    return r;
+}
+
 void Esquema::crearTabla(const Tabla &t, Paso hasta) {
     if (existeTabla(t.nombre)) return;
     // The columns the table was built with, then those later steps up to `hasta` add, in the order
@@ -193,8 +211,17 @@ void Esquema::crearTabla(const Tabla &t, Paso hasta) {
         if (c.paso > construida && c.paso <= hasta) agregadas << &c;
     std::stable_sort(agregadas.begin(), agregadas.end(),
                      [](const Columna *a, const Columna *b) { return a->paso < b->paso; });
-    for (const Columna *c : agregadas)
+    // The folded columns where their step adds them to an existing table: after the columns of
+    // the steps before it.
+    bool plegadasPuestas = hasta < pasoDeColumnasPlegadas;
+    for (const Columna *c : agregadas) {
+        if (!plegadasPuestas && c->paso > pasoDeColumnasPlegadas) {
+            partes << columnasPlegadas(t);
+            plegadasPuestas = true;
+        }
         partes << definicionAgregada(t, c->en(hasta));
+    }
+    if (!plegadasPuestas) partes << columnasPlegadas(t);
     // A declared key or unique comes only with its table: no step adds one to a table that exists.
     auto disponibles = [&](const QStringList &cols) {
         for (const QString &c : cols)
@@ -282,7 +309,12 @@ QList<Esquema::Indice> Esquema::indices(const Tabla &t) const {
             Paso p = t.paso;
             for (const QString &c : cols)
                 p = std::max(p, t.columna(c)->paso);
-            if (plegado) cols.back() = QStringLiteral("(%1)").arg(cx_.dialecto().plegadoBinario(cols.back()));
+            if (plegado && esSqlite(cx_)) {
+                cols.back() = columnaPlegada(cols.back());
+                p = std::max(p, pasoDeColumnasPlegadas);
+            } else if (plegado) {
+                cols.back() = QStringLiteral("(%1)").arg(cx_.dialecto().plegadoBinario(cols.back()));
+            }
             const QString nombre = QStringLiteral("%1_%2_%3").arg(QLatin1String(prefijo), t.nombre.toLower()).arg(n);
             r << Indice{nombre, p,
                         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(nombre, t.nombre, unir(cols))};
@@ -397,8 +429,25 @@ void Esquema::crearHasta(Paso hasta) {
     }
 }
 
+void Esquema::agregarColumnasPlegadas(const Tabla &t) {
+    // The search indexes of before, over the folding's expression, give way to those over the
+    // columns (crearIndices, with the step).
+    for (const Indice &i : indices(t))
+        if (i.nombre.startsWith(QLatin1String("ixb_")))
+            cx_.ejecutar(QStringLiteral("DROP INDEX IF EXISTS %1").arg(i.nombre));
+    for (const QString &d : columnasPlegadas(t)) {
+        const QString nombre = d.section(u' ', 0, 0);
+        // Generated columns are listed by table_xinfo only.
+        if (cx_.valor(QStringLiteral("SELECT COUNT(*) FROM pragma_table_xinfo(:t) WHERE lower(name) = lower(:c)"),
+                      {{"t", t.nombre}, {"c", nombre}})
+                .toInt() == 0)
+            cx_.ejecutar(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.nombre, d));
+    }
+}
+
 void Esquema::aplicarPaso(Paso paso) {
     for (const Tabla *t : enOrden()) {
+        if (paso == pasoDeColumnasPlegadas && t->paso < paso && esSqlite(cx_)) agregarColumnasPlegadas(*t);
         bool cambia = false;
         if (t->paso == paso) {
             crearTabla(*t, paso);

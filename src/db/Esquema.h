@@ -54,6 +54,11 @@ private:
     // brought a key column (SQLite rebuilds the table for it).
     Paso pasoConstruccion(const Tabla &t, Paso hasta) const;
     void crearTabla(const Tabla &t, Paso hasta);
+    // SQLite: the definitions of the table's generated columns that hold the folding of each
+    // column a prefix-search index folds; none on PostgreSQL, whose indexes hold the expression.
+    QStringList columnasPlegadas(const Tabla &t) const;
+    // The step that brings them to an existing SQLite table, and its search indexes over them.
+    void agregarColumnasPlegadas(const Tabla &t);
     void agregarColumna(const Tabla &t, const Columna &c);
     // A column a step widens (Columna::ensanchadaEn) on a table that exists already.
     void ensancharColumna(const Tabla &t, const Columna &c);

@@ -201,6 +201,8 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         {119, 119, "20080601", "Cantidades recibidas en unidades", recibidoEnUnidades},
         // Reports the codes that differ only by blanks (Actualizador::codigosConBlancos); merges none.
         {121, 121, "20261215", "Códigos que difieren sólo en blancos", ""},
+        // SQLite: the search indexes over generated columns of built-in functions (Esquema).
+        {122, 122, "20261215", "Índices de búsqueda", ""},
     };
     return pasos;
 }

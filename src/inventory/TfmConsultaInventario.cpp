@@ -125,9 +125,10 @@ QString cuentaExistencia(const QString &condicion) {
 FiltroExistencia filtroExistencia(const db::Dialecto &d, const QString &columna, const QString &texto) {
     FiltroExistencia f;
     const QString expresion = QStringLiteral("P.") + columna;
-    const QString prefijo = condicionPrefijo(d, expresion, texto, QStringLiteral("pFiltro"), f.parametros);
+    const QString productos = QStringLiteral("Productos");
+    const QString prefijo = condicionPrefijo(d, productos, expresion, texto, QStringLiteral("pFiltro"), f.parametros);
     f.condicion = (prefijo.isEmpty() ? QString() : prefijo + QStringLiteral(" AND ")) + QStringLiteral("P.Activo = 1");
-    f.orden = d.plegadoBinario(expresion) + QStringLiteral(", P.IdProducto, IE.IdAlmacen");
+    f.orden = d.plegadoDeBusqueda(productos, expresion) + QStringLiteral(", P.IdProducto, IE.IdAlmacen");
     return f;
 }
 
@@ -555,7 +556,7 @@ void TfmConsultaInventario::Equivalencias() {
     abrir(QStringLiteral("P.IdProducto IN (SELECT PE.IdEquivalencia FROM ProductosEquivalencias PE WHERE "
                          "PE.IdCompania = :IdCompania AND PE.IdProducto = :IdProducto)"),
           {{"IdProducto", producto}},
-          tdm_.Velmar().dialecto().plegadoBinario(QStringLiteral("P.") + campo) +
+          tdm_.Velmar().dialecto().plegadoDeBusqueda(QStringLiteral("Productos"), QStringLiteral("P.") + campo) +
               QStringLiteral(", P.IdProducto, IE.IdAlmacen"));
 }
 

@@ -23,8 +23,9 @@ BusquedaClientes::Consulta BusquedaClientes::prefijo(Columna columna, const QStr
     const auto &dialecto = cx_.dialecto();
     const QString nombre = nombreColumna(columna);
     db::Parametros p;
-    const QString condicion = condicionPrefijo(dialecto, nombre, texto, QStringLiteral("pFiltro"), p, true);
-    return consulta(condicion, dialecto.plegadoBinario(nombre), p);
+    const QString tabla = QStringLiteral("Clientes");
+    const QString condicion = condicionPrefijo(dialecto, tabla, nombre, texto, QStringLiteral("pFiltro"), p, true);
+    return consulta(condicion, dialecto.plegadoDeBusqueda(tabla, nombre), p);
 }
 
 BusquedaClientes::Consulta BusquedaClientes::fragmento(const QString &texto) const {

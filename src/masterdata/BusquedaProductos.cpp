@@ -11,8 +11,8 @@ QString patronConComodines(const QString &plegado) {
     return r;
 }
 
-QString condicionPrefijo(const db::Dialecto &dialecto, const QString &columna, const QString &texto,
-                         const QString &parametro, db::Parametros &p, bool comodines) {
+QString condicionPrefijo(const db::Dialecto &dialecto, const QString &tabla, const QString &columna,
+                         const QString &texto, const QString &parametro, db::Parametros &p, bool comodines) {
     if (texto.isEmpty()) return {};
     QString c;
     // Folded as the index folds the column: on SQLite plegar() may lower-case letters it keeps.
@@ -24,7 +24,7 @@ QString condicionPrefijo(const db::Dialecto &dialecto, const QString &columna, c
     const QString literal = plegado.left(corte);
     const QString fin = db::finDePrefijo(literal);
     if (!fin.isEmpty()) {
-        const QString expresion = dialecto.plegadoBinario(columna);
+        const QString expresion = dialecto.plegadoDeBusqueda(tabla, columna);
         c = QStringLiteral("%1 >= :%2d AND %1 < :%2h").arg(expresion, parametro);
         p.emplace_back(parametro + u'd', literal);
         p.emplace_back(parametro + u'h', fin);
@@ -93,13 +93,14 @@ std::optional<ConsultaLista> consulta(const db::Dialecto &d, const Criterio &k) 
                              k.columna != QLatin1String("TrasOrden"))))
         return std::nullopt;
     if (deProducto) {
-        const QString c =
-            condicionPrefijo(d, QStringLiteral("P.") + k.columna, k.texto, QStringLiteral("pTexto"), r.parametros);
+        const QString c = condicionPrefijo(d, QStringLiteral("Productos"), QStringLiteral("P.") + k.columna, k.texto,
+                                           QStringLiteral("pTexto"), r.parametros);
         if (!c.isEmpty()) donde << c;
-        r.orden = d.plegadoBinario(QStringLiteral("P.") + k.columna) + QStringLiteral(", P.IdProducto");
+        r.orden = d.plegadoDeBusqueda(QStringLiteral("Productos"), QStringLiteral("P.") + k.columna) +
+                  QStringLiteral(", P.IdProducto");
     } else if (k.columna == QLatin1String("IdAlmacen")) {
-        const QString c =
-            condicionPrefijo(d, QStringLiteral("E.IdAlmacen"), k.texto, QStringLiteral("pTexto"), r.parametros);
+        const QString c = condicionPrefijo(d, QStringLiteral("InventarioExistencias"), QStringLiteral("E.IdAlmacen"),
+                                           k.texto, QStringLiteral("pTexto"), r.parametros);
         if (!c.isEmpty()) donde << c;
         r.orden = QStringLiteral("E.IdAlmacen, P.IdProducto");
     } else {
@@ -120,8 +121,8 @@ std::optional<ConsultaLista> consulta(const db::Dialecto &d, const Criterio &k) 
                    QStringLiteral(" FROM Productos P");
     } else {
         if (!k.almacen.isEmpty())
-            donde << condicionPrefijo(d, QStringLiteral("E.IdAlmacen"), k.almacen, QStringLiteral("pAlmacen"),
-                                      r.parametros);
+            donde << condicionPrefijo(d, QStringLiteral("InventarioExistencias"), QStringLiteral("E.IdAlmacen"),
+                                      k.almacen, QStringLiteral("pAlmacen"), r.parametros);
         r.select = QStringLiteral("SELECT P.IdProducto, ") + nombres + conExistencia + detalle + existencias + cola +
                    unirExistencias;
         if (!r.orden.contains(QLatin1String("E.IdAlmacen"))) r.orden += QStringLiteral(", E.IdAlmacen");
@@ -147,8 +148,8 @@ ConsultaLista arbol(const db::Dialecto &d, int idCompania, const QString &column
     r.parametros.emplace_back("pCompania", idCompania);
     QString donde = QStringLiteral(" WHERE P.IdCompania = :pCompania AND P.Activo = 1");
     if (esDeProducto(columna)) {
-        const QString c =
-            condicionPrefijo(d, QStringLiteral("P.") + columna, texto, QStringLiteral("pTexto"), r.parametros);
+        const QString c = condicionPrefijo(d, QStringLiteral("Productos"), QStringLiteral("P.") + columna, texto,
+                                           QStringLiteral("pTexto"), r.parametros);
         if (!c.isEmpty()) donde += QStringLiteral(" AND ") + c;
     }
     const QString tienePadre = QStringLiteral("COALESCE(P.IdProductoPadre, '') <> ''");

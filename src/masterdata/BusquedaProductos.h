@@ -42,9 +42,9 @@ ConsultaLista arbol(const db::Dialecto &dialecto, int idCompania, const QString 
 // The prefix condition the search dialogs put on a text column: a range over its folded value, which
 // a prefix-search index serves, exact by itself; a LIKE besides only where the range cannot say it
 // all. Empty when `texto` is empty. With `comodines` a "%" or "_" typed is a wildcard (the
-// customer searches), and the text before it bounds the range.
-QString condicionPrefijo(const db::Dialecto &dialecto, const QString &columna, const QString &texto,
-                         const QString &parametro, db::Parametros &p, bool comodines = false);
+// customer searches), and the text before it bounds the range. `columna` is one of `tabla`'s.
+QString condicionPrefijo(const db::Dialecto &dialecto, const QString &tabla, const QString &columna,
+                         const QString &texto, const QString &parametro, db::Parametros &p, bool comodines = false);
 // Folded text as a LIKE pattern whose "%" and "_" stay wildcards (only the escape is escaped).
 QString patronConComodines(const QString &plegado);
 

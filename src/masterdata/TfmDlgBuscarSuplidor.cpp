@@ -27,10 +27,11 @@ void TfmDlgBuscarSuplidor::filtrar(const QString &columna, const QString &texto)
     QString sql =
         QStringLiteral("SELECT IdSuplidor, SuplidorNombre, RNC FROM Suplidores WHERE IdCompania = :pCompania");
     if (soloEmbarcadores_) sql += QStringLiteral(" AND EsEmbarcador = 1");
-    const QString c = condicionPrefijo(d, columna, texto, QStringLiteral("pTexto"), p);
+    const QString tabla = QStringLiteral("Suplidores");
+    const QString c = condicionPrefijo(d, tabla, columna, texto, QStringLiteral("pTexto"), p);
     if (!c.isEmpty()) sql += QStringLiteral(" AND ") + c;
     // The list's order is not the user's concern; the searched column keeps it steady.
-    lista->consultar(sql, p, d.plegadoBinario(columna) + QStringLiteral(", IdSuplidor"));
+    lista->consultar(sql, p, d.plegadoDeBusqueda(tabla, columna) + QStringLiteral(", IdSuplidor"));
 }
 
 void TfmDlgBuscarSuplidor::tomarResultado(int fila) {

@@ -57,7 +57,8 @@ void TfmDlgBuscarTLote::filtrar(const QString &columna, const QString &texto) {
                 p.emplace_back("pHasta", dias->second);
             }
         } else if (columna == QLatin1String("Referencia")) {
-            sql += QStringLiteral(" AND ") + condicionPrefijo(d, columna, texto, QStringLiteral("pTexto"), p);
+            sql += QStringLiteral(" AND ") +
+                   condicionPrefijo(d, QStringLiteral("TLotes"), columna, texto, QStringLiteral("pTexto"), p);
         } else {
             sql += QStringLiteral(" AND ") +
                    d.comienzaCon(QStringLiteral("CAST(TLote AS VARCHAR(20))"), QStringLiteral(":pTexto"));

@@ -183,7 +183,7 @@ TEST_P(IndiceDeBusqueda_, LaBusquedaPorPrefijoDeClientesUsaSuIndice) {
     // The index serves the folded range, not only the company.
     const QString texto = plan.join(u'\n');
     const QString rango = GetParam() == db::Motor::SQLite
-                              ? QStringLiteral("ixb_clientes_1 (IdCompania=? AND <expr>>?")
+                              ? QStringLiteral("ixb_clientes_1 (IdCompania=? AND ClienteNombrePlegado>?")
                               : QStringLiteral("Index Cond: ((idcompania = $1) AND ((translate");
     EXPECT_TRUE(texto.contains(QStringLiteral("ixb_clientes_1")) && texto.contains(rango)) << texto.toStdString();
 }

@@ -168,9 +168,9 @@ TEST_P(EsquemaVacio, UnaBaseNuevaEsLaMismaQueLaBaseConCadaPaso) {
 }
 
 TEST_P(EsquemaCompleto, BaseNuevaTerminaEnElUltimoPasoConSusFilasDeVersion) {
-    EXPECT_EQ(Actualizador::versionActual(cx()), 121);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 122);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1"}));
+                                            "11.8", "11.9", "12.1", "12.2"}));
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
         25);
@@ -201,27 +201,27 @@ TEST(Esquema, SqliteYPostgresTienenLasMismasTablasYColumnas) {
     EXPECT_GT(a.size(), 1000);
 }
 
-TEST_P(EsquemaBase, DesdeDiezOchoCorrenDocePasosConUnaPreguntaDobleYLosDosAvisos) {
+TEST_P(EsquemaBase, DesdeDiezOchoCorrenTrecePasosConUnaPreguntaDobleYLosDosAvisos) {
     llevarA(108);
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar());
-    EXPECT_EQ(act.pasosEjecutados(), 12);
+    EXPECT_EQ(act.pasosEjecutados(), 13);
     EXPECT_EQ(g.preguntas, (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
     EXPECT_EQ(g.avisos, (QStringList{Actualizador::validar109, Actualizador::validar111}));
     EXPECT_EQ(g.progreso, 1);
-    EXPECT_EQ(Actualizador::versionActual(cx()), 121);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 122);
 }
 
-TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYDosPasos) {
+TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYTresPasos) {
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.5, '20070101')"));
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.2, '20061201')"));
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(act.pasosEjecutados(), 62);
+    EXPECT_EQ(act.pasosEjecutados(), 63);
     EXPECT_EQ(g.preguntas.size(), 2);
     EXPECT_EQ(filasDeVersion(cx()), (QStringList{
                                         QStringLiteral("10.9|20080110|Notificación de Vencimientos"),
@@ -236,6 +236,7 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYDosPasos) {
                                         QStringLiteral("11.8|20080520|Montos a su tasa"),
                                         QStringLiteral("11.9|20080601|Cantidades recibidas en unidades"),
                                         QStringLiteral("12.1|20261215|Códigos que difieren sólo en blancos"),
+                                        QStringLiteral("12.2|20261215|Índices de búsqueda"),
                                     }));
 }
 
@@ -285,7 +286,7 @@ TEST_P(EsquemaBase, UnNoNoCorreNadaYElSiguientePasoPreguntaOtraVez) {
     ASSERT_GE(g.preguntas.size(), 3);
     EXPECT_EQ(g.preguntas.mid(0, 3), (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaPermitir,
                                                   Actualizador::preguntaRespaldo}));
-    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 11);
+    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 12);
     EXPECT_EQ(Actualizador::versionActual(cx()), 109);
     EXPECT_EQ(g.progreso, 0);
 }
@@ -360,6 +361,63 @@ TEST_P(EsquemaBase, PasoCientoVeintiunoInformaLosCodigosQueDifierenSoloEnBlancos
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Clientes")).toInt(), 2);
 }
 
+TEST_P(EsquemaBase, PasoCientoVeintidosRehaceLosIndicesDeBusquedaYHallaLasFilasQueYaEstaban) {
+    llevarA(121);
+    const bool sqlite = GetParam() == Motor::SQLite;
+    if (sqlite) {
+        // The search indexes earlier programs left at this version: over the folding's expression, or
+        // over the program's own function.
+        cx().ejecutar(QStringLiteral("CREATE INDEX ixb_clientes_1 ON Clientes (IdCompania, (%1))")
+                          .arg(cx().dialecto().plegadoBinario(QStringLiteral("ClienteNombre"))));
+        cx().ejecutar(
+            QStringLiteral("CREATE INDEX ixb_productos_1 ON Productos (IdCompania, (velmar_plegar(NombreDeVenta)))"));
+    }
+    cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', "
+                                 "'Ñandú Pérez'), (1, 'C2', 'Nanda'), (1, 'C3', 'ÁNGEL')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta) VALUES (1, 'P1', "
+                                 "'ÑAME'), (1, 'P2', 'Naranja')"));
+    Guion g;
+    g.respuestas = {true, true};
+    ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
+    EXPECT_EQ(Actualizador::versionActual(cx()), 122);
+    EXPECT_FALSE(Esquema(cx()).faltanIndices());
+    if (sqlite) {
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ixb_clientes_1'")).toString(),
+                  QStringLiteral("CREATE INDEX ixb_clientes_1 ON Clientes (IdCompania, ClienteNombrePlegado)"));
+        EXPECT_EQ(cx().valor(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+    // The rows that were there are found by the folded prefix, as the searches ask.
+    struct Caso {
+        const char *tabla, *columna, *clave, *prefijo, *hallados;
+    };
+    const Caso casos[] = {
+        {"Clientes", "ClienteNombre", "IdCliente", "nan", "C2 C1"},
+        {"Clientes", "ClienteNombre", "IdCliente", "ang", "C3"},
+        {"Productos", "NombreDeVenta", "IdProducto", "na", "P1 P2"},
+    };
+    for (const Caso &c : casos) {
+        const QString tabla = QString::fromLatin1(c.tabla);
+        const QString plegado = cx().dialecto().plegadoDeBusqueda(tabla, QString::fromLatin1(c.columna));
+        const QString sql =
+            QStringLiteral("SELECT %1 FROM %2 WHERE IdCompania = 1 AND %3 >= :d AND %3 < :h ORDER BY %3")
+                .arg(QString::fromLatin1(c.clave), tabla, plegado);
+        const QString prefijo = cx().dialecto().plegarBinario(QString::fromLatin1(c.prefijo));
+        const Parametros p{{"d", prefijo}, {"h", finDePrefijo(prefijo)}};
+        QStringList hallados;
+        QSqlQuery q = cx().ejecutar(sql, p);
+        while (q.next())
+            hallados << q.value(0).toString();
+        EXPECT_EQ(hallados.join(u' '), QString::fromLatin1(c.hallados)) << c.prefijo;
+        if (!sqlite) continue;
+        QString plan;
+        q = cx().ejecutar(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, p);
+        while (q.next())
+            plan += q.value(3).toString() + u'\n';
+        EXPECT_TRUE(plan.contains(QLatin1String("USING INDEX ixb_"))) << plan.toStdString();
+    }
+}
+
 TEST_P(EsquemaBase, ObjetosQueYaExistenSeSaltan) {
     llevarA(108);
     cx().ejecutar(QStringLiteral("ALTER TABLE Roles ADD COLUMN NotificarVencimientoEnTransacciones SMALLINT"));
@@ -389,9 +447,9 @@ TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
     delete a;
     delete b;
     EXPECT_EQ(fallos.load(), 0);
-    EXPECT_EQ(corridos.load(), 62);
+    EXPECT_EQ(corridos.load(), 63);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1"}));
+                                            "11.8", "11.9", "12.1", "12.2"}));
 }
 
 TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
@@ -520,7 +578,7 @@ TEST_P(EsquemaCompleto, UnaBaseSinLosNombresDeVentanasLosRecibeSinTocarLosQueTie
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventanas")).toInt(), todas);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT VentanaNombre FROM Ventanas WHERE IdVentana = 2")).toString(),
               "Mi nombre");
-    EXPECT_EQ(Actualizador::versionActual(cx()), 121);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 122);
 
     // A second pass finds nothing to add and changes nothing.
     auto filas = [this] {

@@ -1,5 +1,6 @@
 // The SQLite file is the shop's only copy of its books: the standard sqlite3 tool must check it,
 // change it and dump it, and the program must work on what the dump restores.
+#include "BaseDePrueba.h"
 #include "BusquedaClientes.h"
 #include "BusquedaProductos.h"
 #include "CreadorBaseDatos.h"
@@ -7,6 +8,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -110,4 +114,89 @@ TEST(BaseSqliteConOtrasHerramientas, Sqlite3LaRevisaLaCambiaYLaVuelcaYElPrograma
             productos << q.value(QStringLiteral("IdProducto")).toString();
         EXPECT_EQ(productos, QStringList{producto});
     }
+}
+
+namespace {
+class OtraHerramienta_ : public pruebas::PruebaConBase {
+protected:
+    pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
+};
+VELMAR_EN_AMBOS_MOTORES(OtraHerramienta_);
+
+// The first page of the product search by name, as the search dialog asks for it.
+QStringList productosPorNombre(db::Conexion &cx, const QString &texto, QString *plan = nullptr) {
+    busquedaProductos::Criterio k;
+    k.idCompania = 1;
+    k.columna = QStringLiteral("NombreDeVenta");
+    k.texto = texto;
+    k.sinExistencia = true;
+    const auto consulta = busquedaProductos::consulta(cx.dialecto(), k);
+    if (!consulta) return {QStringLiteral("sin consulta")};
+    const QString sql = consulta->select + QStringLiteral(" ORDER BY ") + consulta->orden;
+    if (plan) {
+        QSqlQuery q = cx.ejecutar(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, consulta->parametros);
+        while (q.next())
+            *plan += q.value(3).toString() + u'\n';
+    }
+    QSqlQuery q = cx.ejecutar(sql, consulta->parametros);
+    QStringList r;
+    while (q.next())
+        r << q.value(QStringLiteral("IdProducto")).toString();
+    return r;
+}
+} // namespace
+
+TEST_P(OtraHerramienta_, LoQueEscribeUnaConexionSinLasFuncionesDelProgramaSeHallaAlBuscar) {
+    // A plain connection of the driver: none of the program's functions, settings or triggers.
+    const db::DatosConexion &d = base().datos();
+    const QString nombre = QStringLiteral("otra_herramienta");
+    {
+        QSqlDatabase otra = QSqlDatabase::addDatabase(
+            GetParam() == db::Motor::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), nombre);
+        if (GetParam() == db::Motor::SQLite) {
+            otra.setDatabaseName(d.archivo);
+        } else {
+            otra.setHostName(d.servidor);
+            otra.setPort(d.puerto);
+            otra.setDatabaseName(d.catalogo);
+            otra.setUserName(d.usuario);
+            otra.setPassword(d.contrasena);
+        }
+        ASSERT_TRUE(otra.open()) << otra.lastError().text().toStdString();
+        QSqlQuery q(otra);
+        if (GetParam() == db::Motor::SQLite) EXPECT_FALSE(q.exec(QStringLiteral("SELECT velmar_plegar('x')")));
+        const char *sentencias[] = {
+            "INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, RNC) VALUES (1, 'C-77', 'Ñandú Pérez', '77')",
+            "INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, RNC) VALUES (1, 'C-78', 'Otro', '78')",
+            "UPDATE Clientes SET ClienteNombre = 'ÑANDÚ GÓMEZ' WHERE IdCompania = 1 AND IdCliente = 'C-78'",
+            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, Activo) VALUES (1, 'P-77', "
+            "'Ñandú de peluche', 'x', 1)",
+            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, Activo) VALUES (1, 'P-78', "
+            "'Nandina', 'x', 1)",
+            "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto) VALUES (1, '01', 'P-77')",
+            "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto) VALUES (1, '01', 'P-78')",
+        };
+        for (const char *s : sentencias)
+            ASSERT_TRUE(q.exec(QString::fromUtf8(s))) << s << ": " << q.lastError().text().toStdString();
+        q.finish();
+        otra.close();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+
+    BusquedaClientes clientes(cx(), 1);
+    for (const char *texto : {"nandu", "ÑAN", "ñandú g"}) {
+        SCOPED_TRACE(texto);
+        QStringList hallados;
+        for (const FilaCliente &f : clientes.comienzaCon(BusquedaClientes::Columna::Nombre, QString::fromUtf8(texto)))
+            hallados << f.idCliente;
+        EXPECT_EQ(hallados,
+                  QString::fromUtf8(texto) == u"ñandú g" ? QStringList{"C-78"} : (QStringList{"C-78", "C-77"}));
+    }
+    QString plan;
+    EXPECT_EQ(productosPorNombre(cx(), QStringLiteral("nandu"), GetParam() == db::Motor::SQLite ? &plan : nullptr),
+              QStringList{"P-77"});
+    EXPECT_EQ(productosPorNombre(cx(), QStringLiteral("ÑAN")), (QStringList{"P-78", "P-77"}));
+    // The search index answers the search: the rows another program wrote are in it.
+    if (GetParam() == db::Motor::SQLite)
+        EXPECT_TRUE(plan.contains(QStringLiteral("ixb_productos_1"))) << plan.toStdString();
 }
