@@ -61,6 +61,23 @@ protected:
     // Picks the entry named `nombre` from the box's open list and leaves the box.
     void elegir(ComboConsulta *lista, const QString &nombre) { elegirEnLista(*this->principal, lista, nombre); }
     int columna(Ventana *w, const char *campo) { return w->dxDetalle->indiceCampo(QLatin1String(campo)); }
+    // The grid's line of the document numbered `numero`; -1 when it is not listed.
+    int lineaDeNumero(Ventana *w, int numero) {
+        for (int i = 0; i < w->dxDetalle->filasLeidas(); ++i)
+            if (w->dxDetalle->valorFila(i, columna(w, "Numero")).toInt() == numero) return i;
+        return -1;
+    }
+    // The rate of the one application row the settling document of kind `IdDocumento` numbered
+    // `numero` stored.
+    double tasaDeLaFila(const DescripcionLibro &l, int IdDocumento, int numero) {
+        return this->vm()
+            .valor(QStringLiteral("SELECT A.Tasa FROM %1 R JOIN %2 A ON A.IdCompania = R.IdCompania AND "
+                                  "A.IdSucursal = R.IdSucursal AND A.%3 = R.%3 WHERE R.IdDocumento = :d AND "
+                                  "R.Numero = :n")
+                       .arg(l.tabla, l.detalle, l.id),
+                   {{"d", IdDocumento}, {"n", numero}})
+            .toDouble();
+    }
     Dinero enLinea(Ventana *w, int fila, const char *campo) {
         return Dinero::desdeVariant(w->dxDetalle->valorFila(fila, columna(w, campo)));
     }
