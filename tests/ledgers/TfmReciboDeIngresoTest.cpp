@@ -973,13 +973,7 @@ TEST_P(ReciboGuardado, UnaLineaSinCambiosSeGrabaOtraVezConLaTasaConQueSeHizo) {
     ASSERT_EQ(antes.last(), QStringLiteral("10.0000"));
 
     vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdMoneda = 'US'"), {{"t", 1 / 60.0}});
-    buscarNumero(QStringLiteral("1"));
-    enfocar(w->dxReferencia);
-    pulsar(Qt::Key_F2);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(activar(*principal));
-    ASSERT_FALSE(w->EsNuevo);
-    pasarPorCadaCaja(w);
+    ASSERT_NO_FATAL_FAILURE(cargarYRecorrer(w, 1));
     grabar(w);
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
     EXPECT_EQ(guardado(libroCxc(), 6, 1, 3), antes);

@@ -339,13 +339,7 @@ TEST_P(Pago, UnaLineaSinCambiosSeGrabaOtraVezConLaTasaConQueSeHizo) {
     ASSERT_EQ(antes.last(), QStringLiteral("10.0000"));
 
     vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdMoneda = 'US'"), {{"t", 1 / 60.0}});
-    alDialogo = buscarPorNumero(QStringLiteral("1"));
-    enfocar(w->dxReferencia);
-    pulsar(Qt::Key_F2);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(activar(*principal));
-    ASSERT_FALSE(w->EsNuevo);
-    pasarPorCadaCaja(w);
+    ASSERT_NO_FATAL_FAILURE(cargarYRecorrer(w, 1));
     grabarConResto(w);
     EXPECT_EQ(guardado(libroCxp(), 10, 1, 7), antes);
     EXPECT_DOUBLE_EQ(tasaDeLaFila(libroCxp(), 10, 1), 1 / 58.5);
@@ -378,13 +372,7 @@ TEST_P(Pago, AcadaTasaGrabarCargarRecorrerGrabarYAnularDejaCadaMontoComoEra) {
         const QStringList antes = guardado(libroCxp(), 10, numero, 1);
         EXPECT_EQ(antes[0], QString::number(tasa, 'g', 15));
 
-        alDialogo = buscarPorNumero(QString::number(numero));
-        enfocar(w->dxReferencia);
-        pulsar(Qt::Key_F2);
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(activar(*principal));
-        ASSERT_FALSE(w->EsNuevo);
-        pasarPorCadaCaja(w);
+        ASSERT_NO_FATAL_FAILURE(cargarYRecorrer(w, numero));
         grabarConResto(w);
         EXPECT_EQ(guardado(libroCxp(), 10, numero, 1), antes);
 

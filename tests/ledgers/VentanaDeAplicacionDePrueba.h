@@ -2,6 +2,7 @@
 // A settling window (receipt, payment and their siblings) opened through the main window's
 // dispatcher and used as a person would: focus by click, lists opened and walked with the arrows,
 // cells typed, the bar clicked. With comprobarCuentas() the ledgers' invariants are checked at the end.
+#include "../core/BuscarPorNumero.h"
 #include "../core/ConVentanaPrincipal.h"
 #include "ColaCups.h"
 #include "ComboConsulta.h"
@@ -99,6 +100,17 @@ protected:
             pulsar(Qt::Key_Tab);
             QCoreApplication::processEvents();
         }
+    }
+    // The saved document numbered `numero` opened with F2, found by its number, and every box of its
+    // header tabbed through.
+    void cargarYRecorrer(Ventana *w, int numero) {
+        this->alDialogo = buscarPorNumero(QString::number(numero));
+        enfocar(w->dxReferencia);
+        pulsar(Qt::Key_F2);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(activar(*this->principal));
+        ASSERT_FALSE(w->EsNuevo);
+        pasarPorCadaCaja(w);
     }
     // What the settling document of kind `IdDocumento` numbered `numero` stored with its one
     // application, and what the row `idFila` was paid, to compare after a round trip.
