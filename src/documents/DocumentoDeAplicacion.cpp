@@ -330,6 +330,7 @@ void DocumentoDeAplicacion::fusionarGuardadas() {
         }
         LineaDeAplicacion &l = *it;
         l.IdDetalle = r.value(0).toInt();
+        const bool mismaMoneda = !listada || l.IdMoneda == r.value(3).toString();
         l.IdMoneda = r.value(3).toString();
         l.Balance = m(r.value(4));
         l.BalanceSI = m(r.value(5));
@@ -346,7 +347,10 @@ void DocumentoDeAplicacion::fusionarGuardadas() {
         cab_.BalanceCliente += l.BalanceConv;
         l.Aplicado = l.AplicadoGuardado = m(r.value(8));
         l.PctDescuento = m(r.value(9));
-        l.Descuento = m(r.value(10));
+        l.Descuento = l.DescuentoGuardado = m(r.value(10));
+        l.BalanceConvGuardado = m(r.value(6));
+        l.BalanceConvSIGuardado = m(r.value(7));
+        l.TasaGuardada = mismaMoneda ? std::optional(r.value(18).toDouble()) : std::nullopt;
         l.Saldo = l.Aplicado - l.Descuento;
         // What it put on the row, as stored with it (an older one at the rates it stores), never at today's.
         const MontosEnFila enFila =
@@ -723,6 +727,7 @@ bool DocumentoDeAplicacion::cargar(int id) {
     if (perfil_.cxc) cab_.IdCaja = r->value(16).toString();
     marcaCargada_ = marca(cab_.Id);
     monedaCargada_ = cab_.IdMoneda;
+    tasaCargada_ = cab_.Tasa;
     if (perfil_.tipoCF || perfil_.conDatosFiscales) {
         // Shown as saved; a modification never writes TipoCF and NCF again.
         const auto f = cx_.primeraFila(
@@ -762,7 +767,22 @@ Aplicacion aplicacionDe(const LineaDeAplicacion &l, double tasaFila) {
     a.Tasa = tasaFila;
     return a;
 }
+
+// A loaded line left as it was puts back on its row exactly what it put there, at the rate it was
+// made with; a rate moved since changes nothing the clerk did not change.
+Aplicacion aplicacionGuardada(const LineaDeAplicacion &l) {
+    Aplicacion a = aplicacionDe(l, *l.TasaGuardada);
+    a.BalanceConv = l.BalanceConvGuardado;
+    a.BalanceConvSI = l.BalanceConvSIGuardado;
+    a.EnFila = MontosEnFila{l.AplicadoAnt - l.DescuentoAnt, l.DescuentoAnt};
+    return a;
+}
 } // namespace
+
+bool DocumentoDeAplicacion::sinCambios(const LineaDeAplicacion &l) const {
+    return l.TasaGuardada && cab_.IdMoneda == monedaCargada_ && cab_.Tasa == tasaCargada_ &&
+           l.Aplicado == l.AplicadoGuardado && l.Descuento == l.DescuentoGuardado;
+}
 
 int DocumentoDeAplicacion::grabar() {
     calcularTotales();
@@ -889,7 +909,7 @@ void DocumentoDeAplicacion::grabarModificacion() {
     }
     if (perfil_.conDatosFiscales) escribirTipoCG(cab_.Id);
     for (LineaDeAplicacion &l : lineas_) {
-        const Aplicacion a = aplicacionDe(l, tasa(l.IdMoneda));
+        const Aplicacion a = sinCambios(l) ? aplicacionGuardada(l) : aplicacionDe(l, tasa(l.IdMoneda));
         if (l.IdDetalle != 0)
             comoLinea([&] { libro.reaplicar(cab_.Id, l.IdDetalle, a, perfil_.replicar); });
         else if (l.Aplicado > Dinero())
@@ -957,7 +977,8 @@ std::optional<size_t> DocumentoDeAplicacion::lineaFueraDeBalance() const {
     completarLectura();
     for (size_t i = 0; i < lineas_.size(); ++i) {
         const LineaDeAplicacion &l = lineas_[i];
-        if (l.Aplicado < Dinero() || l.Aplicado > std::min(l.BalanceConv, l.Limite)) return i;
+        // A line left as it was only puts back what it took, whatever today's rate makes of its balance.
+        if (l.Aplicado < Dinero() || (l.Aplicado > std::min(l.BalanceConv, l.Limite) && !sinCambios(l))) return i;
     }
     return std::nullopt;
 }

@@ -88,6 +88,10 @@ struct LineaDeAplicacion {
     int IdDetalle = 0;
     Dinero AplicadoAnt, DescuentoAnt;
     Dinero AplicadoGuardado;
+    // Also as stored: the discount, the converted balances and the row's rate; no rate when the row
+    // is in another currency by now. Left as it was, the line puts back on its row what it put there.
+    Dinero DescuentoGuardado, BalanceConvGuardado, BalanceConvSIGuardado;
+    std::optional<double> TasaGuardada;
     // The most this line may apply in the document's currency: BalanceConv, and for a loaded
     // document the row's current balance plus what this document applied before.
     Dinero Limite;
@@ -258,6 +262,8 @@ public:
     // for a loaded document what the row owes now plus what this document applied before); none
     // when every line fits. A save refuses such a line before it writes anything.
     std::optional<size_t> lineaFueraDeBalance() const;
+    // A loaded line the clerk left as it was, in a document whose currency and rate are as loaded.
+    bool sinCambios(const LineaDeAplicacion &l) const;
     // A credit created by a sales return, which only the return voids.
     bool esCreditoDeDevolucion(int id);
 
@@ -337,6 +343,7 @@ private:
     double tasaDeMontos_ = 1; // the rate the amounts are expressed at
     // A loaded document: its change mark and its currency as read.
     QString marcaCargada_, monedaCargada_;
+    double tasaCargada_ = 0;
 };
 
 } // namespace velmar

@@ -308,8 +308,10 @@ int LibroCuentas::aplicarEntre(int idDocumento, const Partes &cabecera, const Pa
                        .toDouble();
 
     const MontosEnFila enFila =
-        montosEnFila(a.Aplicado, a.Descuento, a.Balance, a.BalanceConv,
-                     {monedaDoc, tasaDoc, monedaFila, tasaFila, monedaDoc == monedaFila ? 1.0 : tasaCompania()});
+        a.EnFila
+            ? *a.EnFila
+            : montosEnFila(a.Aplicado, a.Descuento, a.Balance, a.BalanceConv,
+                           {monedaDoc, tasaDoc, monedaFila, tasaFila, monedaDoc == monedaFila ? 1.0 : tasaCompania()});
     // The settling document may not apply more than it holds, nor the settled row take more than it owes.
     moverTodos({{sesion_.IdSucursal, idDocumento, {a.Aplicado, Dinero(), Dinero()}, false},
                 {a.IdSucursalLink, a.IdLink, efectoDe(cabecera.IdDocumento, enFila), replicar}});
@@ -408,9 +410,10 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
                {{"c", sesion_.IdCompania}, {"s", g.idSucursalLink}, {"i", g.idLink}})
             .toString();
     const Efecto antes = efectoDe(g.idDocumento, montosGuardados(g));
-    const MontosEnFila enFila =
-        montosEnFila(a.Aplicado, a.Descuento, a.Balance, a.BalanceConv,
-                     {g.monedaDoc, g.tasaDoc, monedaFila, tasaFila, g.monedaDoc == monedaFila ? 1.0 : tasaCompania()});
+    const MontosEnFila enFila = a.EnFila ? *a.EnFila
+                                         : montosEnFila(a.Aplicado, a.Descuento, a.Balance, a.BalanceConv,
+                                                        {g.monedaDoc, g.tasaDoc, monedaFila, tasaFila,
+                                                         g.monedaDoc == monedaFila ? 1.0 : tasaCompania()});
     const Efecto despues = efectoDe(g.idDocumento, enFila);
     // Take back first, so a row whose balance the old application used can hold the new one.
     moverTodos({{g.idSucursalLink, g.idLink, -antes, replicar},

@@ -72,6 +72,9 @@ struct Aplicacion {
     // Rate of the settled row's currency; the settling document's rate when the currencies match,
     // else that currency's current rate, when not given.
     std::optional<double> Tasa;
+    // What it puts on the settled row when that is already known (a loaded line re-saved as it
+    // was): taken as it is, nothing converted.
+    std::optional<MontosEnFila> EnFila;
     // A detail id already taken; none: aplicar takes one.
     std::optional<int> IdDetalle;
 };

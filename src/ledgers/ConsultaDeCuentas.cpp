@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 namespace velmar {
 
@@ -120,17 +121,19 @@ std::vector<QSqlRecord> ConsultaDeCuentas::estado(ModoEstado modo, const QString
     while (q.next())
         filas.push_back(q.record());
     if (modo != ModoEstado::MovMO) return filas;
-    // Every balance in the company's currency, at the present rate of its own, in Monto.
-    QHash<QString, Dinero> tasas;
+    // Every balance in the company's currency, at the present rate of its own, in Monto. The rate
+    // as stored: four decimals would make 1 / 58.5 into 0.0171.
+    QHash<QString, double> tasas;
     QSqlQuery m = cx_.ejecutar(QStringLiteral("SELECT IdMoneda, TasaActual FROM Monedas WHERE IdCompania = :c"),
                                {{"c", IdCompania_}});
     while (m.next())
-        tasas.insert(m.value(0).toString(), Dinero::desdeVariant(m.value(1)));
+        tasas.insert(m.value(0).toString(), m.value(1).toDouble());
     for (QSqlRecord &r : filas) {
         const QString moneda = r.value(QStringLiteral("IdMoneda")).toString();
         Dinero balance = Dinero::desdeVariant(r.value(QStringLiteral("Balance")));
-        const Dinero tasa = tasas.value(moneda);
-        if (!moneda.isEmpty() && moneda != monedaCompania && !tasa.esCero()) balance = balance / tasa;
+        const double tasa = tasas.value(moneda);
+        if (!moneda.isEmpty() && moneda != monedaCompania && tasa != 0 && std::isfinite(tasa))
+            balance = Dinero::desdeDouble(balance.aDouble() / tasa);
         r.setValue(QStringLiteral("Monto"), QVariant::fromValue(balance));
         r.setValue(QStringLiteral("IdMoneda"), monedaCompania);
     }
@@ -230,11 +233,12 @@ std::vector<Movimiento> ConsultaDeCuentas::movimientos(const QString &codigo, bo
         const QString s = strNumero.toString().trimmed();
         return s.isEmpty() ? Numero.toString().trimmed() : s;
     };
-    // Amounts of the receivables are in the company's currency; the payables keep their own.
+    // Amounts of the receivables are in the company's currency, at each document's stored rate as
+    // stored (not cut to four decimals); the payables keep their own.
     const auto enMonedaCompania = [&](Dinero monto, const QString &moneda, const QVariant &tasa) {
-        const Dinero t = Dinero::desdeVariant(tasa);
-        if (!cxc || moneda.isEmpty() || moneda == monedaCompania || t.esCero()) return monto;
-        return monto / t;
+        const double t = tasa.toDouble();
+        if (!cxc || moneda.isEmpty() || moneda == monedaCompania || t == 0 || !std::isfinite(t)) return monto;
+        return Dinero::desdeDouble(monto.aDouble() / t);
     };
     std::vector<Movimiento> filas;
     QSqlQuery q = cx_.ejecutar(

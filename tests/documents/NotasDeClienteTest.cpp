@@ -258,6 +258,27 @@ TEST_P(NotasDeCliente, EnOtraMonedaLaModificacionYLaAnulacionDeshacenConLasTasas
     EXPECT_EQ(fila(id).value("Status").toString(), QStringLiteral("N"));
 }
 
+// A peso credit note of 1,142.00 on a US 20.00 invoice at 0.0175 credits US 19.985; the dollar moves
+// to 0.018, where the invoice's balance is worth only 1,111.11 pesos. Saved again as it was, the note
+// is neither refused "El saldo no puede ser mayor al balance." nor converted at the new rate: the
+// invoice keeps US 19.985 of credit.
+TEST_P(NotasDeCliente, SinCambiosSeGrabaOtraVezAunqueLaTasaNuevaAchiqueElBalance) {
+    const int f = cxc(4, "20", 10, "US");
+    DocumentoDeAplicacion n = nota(perfilNotaDeCredito(), "1142");
+    ASSERT_EQ(n.lineas().size(), 1u);
+    n.fijarAplicado(0, rd("1142"));
+    const int id = n.grabarTodo();
+    ASSERT_EQ(col(f, "TotalCredito"), rd("19.985"));
+    cx().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.018 WHERE IdMoneda = 'US'"));
+    DocumentoDeAplicacion m(cx(), sesion_, perfilNotaDeCredito());
+    ASSERT_TRUE(m.cargar(id));
+    EXPECT_EQ(m.lineas()[0].BalanceConv, rd("1111.1111"));
+    EXPECT_EQ(m.lineaFueraDeBalance(), std::nullopt);
+    EXPECT_NO_THROW(m.grabarTodo());
+    EXPECT_EQ(col(f, "TotalCredito"), rd("19.985"));
+    EXPECT_EQ(col(id, "TotalPagado"), rd("1142"));
+}
+
 TEST_P(NotasDeCliente, LaNotaDeDebitoSubeElBalanceDeLoQueListaYUnReciboSoloMientrasPagoDeMas) {
     const int f = cxc(4, "40", 10);
     const int recibo = cxc(6, "100", 0);

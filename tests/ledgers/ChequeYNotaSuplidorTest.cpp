@@ -241,8 +241,15 @@ TEST_P(ChequeYNota, ModificarTrasCambiarLaTasaDeshaceConLaTasaGuardada) {
     DocumentoDeAplicacion carga(cx(), sesion_, perfilChequeDevuelto());
     ASSERT_TRUE(carga.cargar(id));
     carga.grabarTodo();
-    // The 50 dollars come off as they went on; the 2,500 pesos go on again at today's rate.
-    EXPECT_EQ(m(fila(f), "TotalDebito"), d("62.5"));
+    // Left as it was, the line puts back the 50 dollars it put on, at the rate it was made with.
+    EXPECT_EQ(m(fila(f), "TotalDebito"), d("50"));
+    // Changed, the 50 dollars come off as they went on and the 2,400 pesos go on at today's rate.
+    DocumentoDeAplicacion cambio(cx(), sesion_, perfilChequeDevuelto());
+    ASSERT_TRUE(cambio.cargar(id));
+    cambio.fijarMontoAPagar(d("2400"));
+    cambio.fijarAplicado(0, d("2400"));
+    cambio.grabarTodo();
+    EXPECT_EQ(m(fila(f), "TotalDebito"), d("60"));
 }
 
 TEST_P(ChequeYNota, UnChequeSinFilasQuedaAbiertoPorTodoYSuAnulacionDevuelveLosDebitos) {

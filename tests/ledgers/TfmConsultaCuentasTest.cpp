@@ -166,6 +166,39 @@ TEST_P(Consulta, DosMonedasDosGruposConSusPiesYDiasSoloEnPendientes) {
     }
 }
 
+// Dollars in pesos at the whole rate, never at the rate cut to four decimals (1 / 58.5 is not
+// 0.0171): "Mov.MO" at the currency's rate, US 100.00 as 5,850.00 (not 5,847.95); "Movimientos" at
+// each document's stored rate, the invoice's US 100.00 as 5,850.00 and a dollar receipt's US 40.00 at
+// 1 / 60 as -2,400.00 (not -2,398.08).
+TEST_P(Consulta, LosDolaresPasanAPesosALaTasaEnteraNoALaTasaRecortada) {
+    vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdMoneda = 'US'"), {{"t", 1 / 58.5}});
+    cxc(1, 4, "C1", "RD", 1000, 0, 0);
+    cxc(2, 4, "C1", "US", 100, 40, 5);
+    cxc(3, 6, "C1", "US", 40, 40, 0);
+    vm().modificar(QStringLiteral("UPDATE CxcTransacciones SET Tasa = :t WHERE IdCxcTransaccion = 2"),
+                   {{"t", 1 / 58.5}});
+    vm().modificar(QStringLiteral("UPDATE CxcTransacciones SET Tasa = :t WHERE IdCxcTransaccion = 3"),
+                   {{"t", 1 / 60.0}});
+    aplicacion(3, 1, 2, "40", "0");
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    contacto(w, "C1");
+    modo(w->rbMovMO);
+    ASSERT_EQ(w->dxEstado->rowCount(), 1);
+    EXPECT_EQ(w->dxEstado->item(0)->text(), QStringLiteral("Moneda: RD"));
+    QStandardItem *grupo = w->dxEstado->item(0);
+    QStandardItem *pie = grupo->child(grupo->rowCount() - 1, TfmConsultaCuentas::cBalance);
+    // 1,000.00 and the invoice's US 60.00 open at 1 / 58.5.
+    EXPECT_EQ(dinero(pie), Dinero(1000 + 3510));
+
+    modo(w->rbMovimientos);
+    std::map<QString, Dinero> porTipo;
+    for (QStandardItem *f : filas(w->dxMovimiento))
+        porTipo[f->data(TfmConsultaCuentas::RolDocumento).toString()] += dinero(f->parent()->child(f->row(), 4));
+    EXPECT_EQ(porTipo[QStringLiteral("Factura")], Dinero(1000 + 5850));
+    EXPECT_EQ(porTipo[QStringLiteral("Ingreso")], Dinero(-2400));
+}
+
 // A balance in a currency without a usable rate would drop out of the aging in the company
 // currency: the inquiry names that currency instead, for the customer and for the company.
 TEST_P(Consulta, UnaMonedaSinTasaSeNombraEnLugarDeFaltarEnLaAntiguedad) {

@@ -949,6 +949,38 @@ TEST_P(ReciboGuardado, AcadaTasaGrabarCargarRecorrerGrabarYAnularDejaCadaMontoCo
     }
 }
 
+// A peso receipt of 585.00 paying US 10.00 of a US 20.00 invoice at 1 / 58.5; the dollar moves to
+// 1 / 60; the receipt loaded, every box tabbed through and saved again: the line the clerk left as it
+// was puts back on the invoice the US 10.00 it paid, at the rate it was made with, not 9.75.
+TEST_P(ReciboGuardado, UnaLineaSinCambiosSeGrabaOtraVezConLaTasaConQueSeHizo) {
+    abierto(1, 3, 103, QDate(2026, 3, 5), 20, "US");
+    vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdMoneda = 'US'"), {{"t", 1 / 58.5}});
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    const int linea = lineaDeNumero(w, 103);
+    ASSERT_GE(linea, 0);
+    EXPECT_EQ(w->gridDetalle->model()->index(linea, columna(w, "BalanceConv")).data().toString(),
+              QStringLiteral("1,170.00"));
+    escribirMonto(w, QStringLiteral("585"));
+    escribirEnCelda(*w->gridDetalle, linea, columna(w, "Aplicado"), QStringLiteral("585"));
+    pulsar(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const QStringList antes = guardado(libroCxc(), 6, 1, 3);
+    ASSERT_EQ(antes.last(), QStringLiteral("10.0000"));
+
+    vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdMoneda = 'US'"), {{"t", 1 / 60.0}});
+    ASSERT_NO_FATAL_FAILURE(cargarYRecorrer(w, 1));
+    grabar(w);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(guardado(libroCxc(), 6, 1, 3), antes);
+    EXPECT_DOUBLE_EQ(tasaDeLaFila(libroCxc(), 6, 1), 1 / 58.5);
+    EXPECT_EQ(balance(3), Dinero(10));
+}
+
 // A rate typed into the box converts once and is stored as typed, and TasaL follows it: 1 / 58.5
 // typed to ten digits is kept to the last of them.
 TEST_P(ReciboGuardado, UnaTasaTecleadaSeGuardaComoSeTecleoYSuTasaLaSigue) {

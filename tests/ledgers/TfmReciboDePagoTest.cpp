@@ -53,12 +53,13 @@ protected:
         comprobarCuentas();
     }
     // An open payable of supplier S1 of the session branch.
-    void abierto(int id, int tipo, int numero, const QDate &vence, int monto) {
+    void abierto(int id, int tipo, int numero, const QDate &vence, int monto, const char *moneda = "RD") {
         vm().ejecutar(QStringLiteral("INSERT INTO CxpTransacciones (IdCompania, IdSucursal, IdCxpTransaccion, "
                                      "IdDocumento, IdSuplidor, Numero, strNumero, Fecha, FechaVencimiento, IdMoneda, "
                                      "Tasa, Monto, TotalDebito, TotalCredito, TotalPagado, Status) VALUES (1, 1, :id, "
-                                     ":t, 'S1', :n, :sn, :f, :v, 'RD', 1, :monto, 0, 0, 0, 'A')"),
+                                     ":t, 'S1', :n, :sn, :f, :v, :m, 1, :monto, 0, 0, 0, 'A')"),
                       {{"id", id},
+                       {"m", QString::fromLatin1(moneda)},
                        {"t", tipo},
                        {"n", numero},
                        {"sn", QStringLiteral("RM-%1").arg(numero)},
@@ -313,6 +314,38 @@ TEST_P(Pago, SinLaPosicionCincoDeComprasEditarYAnularDicenAccesoNegadoAntesDeCua
 // 34.188 of 1 / 58.5: the whole balance is applied and the clerk keeps the rest as an open payment): saved,
 // loaded, every box of the header tabbed through, saved again: every stored amount, the rate and what
 // the receipt was paid as they were; voided: the receipt back at 2,000.00.
+// A peso payment of 585.00 paying US 10.00 of a US 20.00 goods receipt at 1 / 58.5; the dollar moves
+// to 1 / 60; the payment loaded, every box tabbed through and saved again: the line the clerk left as
+// it was puts back on the payable the US 10.00 it paid, at the rate it was made with, not 9.75.
+TEST_P(Pago, UnaLineaSinCambiosSeGrabaOtraVezConLaTasaConQueSeHizo) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
+                                 "'US', 'Dólar', :t)"),
+                  {{"t", 1 / 58.5}});
+    abierto(7, 9, 507, QDate(2026, 4, 5), 20, "US");
+    TfmReciboDePago *w = abrir();
+    ASSERT_TRUE(w);
+    elegirSuplidor(w);
+    const int linea = lineaDeNumero(w, 507);
+    ASSERT_GE(linea, 0);
+    EXPECT_EQ(w->gridDetalle->model()->index(linea, columna(w, "BalanceConv")).data().toString(),
+              QStringLiteral("1,170.00"));
+    reescribir(w->txtMontoAPagar, QStringLiteral("585"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    escribir(w, linea, "Aplicado", "585");
+    elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+    grabarConResto(w);
+    const QStringList antes = guardado(libroCxp(), 10, 1, 7);
+    ASSERT_EQ(antes.last(), QStringLiteral("10.0000"));
+
+    vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdMoneda = 'US'"), {{"t", 1 / 60.0}});
+    ASSERT_NO_FATAL_FAILURE(cargarYRecorrer(w, 1));
+    grabarConResto(w);
+    EXPECT_EQ(guardado(libroCxp(), 10, 1, 7), antes);
+    EXPECT_DOUBLE_EQ(tasaDeLaFila(libroCxp(), 10, 1), 1 / 58.5);
+    EXPECT_EQ(en(7, "TotalPagado"), Dinero(10));
+}
+
 TEST_P(Pago, AcadaTasaGrabarCargarRecorrerGrabarYAnularDejaCadaMontoComoEra) {
     vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
                                  "'US', 'Dólar', 0.02)"));
@@ -339,13 +372,7 @@ TEST_P(Pago, AcadaTasaGrabarCargarRecorrerGrabarYAnularDejaCadaMontoComoEra) {
         const QStringList antes = guardado(libroCxp(), 10, numero, 1);
         EXPECT_EQ(antes[0], QString::number(tasa, 'g', 15));
 
-        alDialogo = buscarPorNumero(QString::number(numero));
-        enfocar(w->dxReferencia);
-        pulsar(Qt::Key_F2);
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(activar(*principal));
-        ASSERT_FALSE(w->EsNuevo);
-        pasarPorCadaCaja(w);
+        ASSERT_NO_FATAL_FAILURE(cargarYRecorrer(w, numero));
         grabarConResto(w);
         EXPECT_EQ(guardado(libroCxp(), 10, numero, 1), antes);
 

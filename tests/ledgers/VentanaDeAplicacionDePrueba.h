@@ -2,6 +2,7 @@
 // A settling window (receipt, payment and their siblings) opened through the main window's
 // dispatcher and used as a person would: focus by click, lists opened and walked with the arrows,
 // cells typed, the bar clicked. With comprobarCuentas() the ledgers' invariants are checked at the end.
+#include "../core/BuscarPorNumero.h"
 #include "../core/ConVentanaPrincipal.h"
 #include "ColaCups.h"
 #include "ComboConsulta.h"
@@ -61,6 +62,23 @@ protected:
     // Picks the entry named `nombre` from the box's open list and leaves the box.
     void elegir(ComboConsulta *lista, const QString &nombre) { elegirEnLista(*this->principal, lista, nombre); }
     int columna(Ventana *w, const char *campo) { return w->dxDetalle->indiceCampo(QLatin1String(campo)); }
+    // The grid's line of the document numbered `numero`; -1 when it is not listed.
+    int lineaDeNumero(Ventana *w, int numero) {
+        for (int i = 0; i < w->dxDetalle->filasLeidas(); ++i)
+            if (w->dxDetalle->valorFila(i, columna(w, "Numero")).toInt() == numero) return i;
+        return -1;
+    }
+    // The rate of the one application row the settling document of kind `IdDocumento` numbered
+    // `numero` stored.
+    double tasaDeLaFila(const DescripcionLibro &l, int IdDocumento, int numero) {
+        return this->vm()
+            .valor(QStringLiteral("SELECT A.Tasa FROM %1 R JOIN %2 A ON A.IdCompania = R.IdCompania AND "
+                                  "A.IdSucursal = R.IdSucursal AND A.%3 = R.%3 WHERE R.IdDocumento = :d AND "
+                                  "R.Numero = :n")
+                       .arg(l.tabla, l.detalle, l.id),
+                   {{"d", IdDocumento}, {"n", numero}})
+            .toDouble();
+    }
     Dinero enLinea(Ventana *w, int fila, const char *campo) {
         return Dinero::desdeVariant(w->dxDetalle->valorFila(fila, columna(w, campo)));
     }
@@ -82,6 +100,17 @@ protected:
             pulsar(Qt::Key_Tab);
             QCoreApplication::processEvents();
         }
+    }
+    // The saved document numbered `numero` opened with F2, found by its number, and every box of its
+    // header tabbed through.
+    void cargarYRecorrer(Ventana *w, int numero) {
+        this->alDialogo = buscarPorNumero(QString::number(numero));
+        enfocar(w->dxReferencia);
+        pulsar(Qt::Key_F2);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(activar(*this->principal));
+        ASSERT_FALSE(w->EsNuevo);
+        pasarPorCadaCaja(w);
     }
     // What the settling document of kind `IdDocumento` numbered `numero` stored with its one
     // application, and what the row `idFila` was paid, to compare after a round trip.
