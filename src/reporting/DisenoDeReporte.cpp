@@ -98,15 +98,24 @@ Diseno disenoDeReporte(const DisenoReporte &d) {
             c.etiqueta(g.leyenda, {0, 1, 40, 4}).negrita();
             px = 41;
         }
+        // A footer prints a field, and a quantity's total, as the field's column does.
+        const auto formatoDeColumna = [&d](const QString &campo) {
+            for (const ColumnaReporte &col : d.columnas)
+                if (col.campo.compare(campo, Qt::CaseInsensitive) == 0) return col.formato;
+            return QString();
+        };
         for (const QString &campo : g.camposPie) {
             c.campo(campo, {px, 1, 22, 4}).negrita();
-            if (campo.compare(QStringLiteral("Fecha"), Qt::CaseInsensitive) == 0) c.formato(FormatoFechaReporte);
+            if (campo.compare(QStringLiteral("Fecha"), Qt::CaseInsensitive) == 0)
+                c.formato(FormatoFechaReporte);
+            else if (const QString f = formatoDeColumna(campo); !f.isEmpty())
+                c.formato(f);
             px += 23;
         }
         for (const QString &s : g.sumas) {
             const Marco m = lugar.value(s.toLower(), {px, 0, 22, 4});
             c.suma(s, {m.x, 1, m.ancho, 4}, QStringLiteral("gr") + (g.reinicio.isEmpty() ? g.campo : g.reinicio))
-                .formato(FormatoDinero)
+                .formato(formatoDeColumna(s) == FormatoCantidad ? FormatoCantidad : FormatoDinero)
                 .derecha()
                 .negrita();
         }

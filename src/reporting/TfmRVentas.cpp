@@ -28,14 +28,6 @@ const QString lineasDelPeriodo = QStringLiteral(
 const QString delPeriodo = QStringLiteral("H.IdCompania = :IdCompania AND H.Fecha >= :Desde AND H.Fecha < :Siguiente "
                                           "AND COALESCE(H.Status, '') <> 'N'");
 
-// The quantity totals of the groups print as the quantity lines do ("#,0;-#,0").
-Diseno cantidadesComoSusLineas(Diseno d) {
-    for (auto &g : d.grupos)
-        for (Elemento &e : g.pie.elementos)
-            if (e.tipo == TipoElemento::Suma && e.campo == u"Cantidad") e.formato = FormatoCantidad;
-    return d;
-}
-
 Diseno disenoPorProducto() {
     DisenoReporte d;
     d.nombre = QStringLiteral("ppRRep");
@@ -52,7 +44,7 @@ Diseno disenoPorProducto() {
                  {QStringLiteral("Cantidad"), QStringLiteral("Importe")},
                  false,
                  true}};
-    return cantidadesComoSusLineas(disenoDeReporte(d));
+    return disenoDeReporte(d);
 }
 
 Diseno disenoPorMarca() {
@@ -69,7 +61,7 @@ Diseno disenoPorMarca() {
                  {QStringLiteral("IdMoneda")},
                  {QStringLiteral("Cantidad"), QStringLiteral("Importe")}},
                 {QStringLiteral("ProductoMarcaNombre"), {}, {}, {}}};
-    return cantidadesComoSusLineas(disenoDeReporte(d));
+    return disenoDeReporte(d);
 }
 
 Diseno disenoClientesDeVentas() {
@@ -92,7 +84,7 @@ Diseno disenoClientesDeVentas() {
                  {QStringLiteral("IdProducto"), QStringLiteral("IdMoneda")},
                  {QStringLiteral("Cantidad"), QStringLiteral("Total")}},
                 {QStringLiteral("IdContacto"), {}, {}, {}}};
-    return cantidadesComoSusLineas(disenoDeReporte(d));
+    return disenoDeReporte(d);
 }
 
 Diseno disenoRanking() {

@@ -497,52 +497,70 @@ TEST_P(ReciboDeMercancia, ElLoteYLosSerialesDeUnaLineaSeGrabanConElRecibo) {
 // line, as the adjustments do: no "Serial" button needed, and what is typed there is saved.
 TEST_P(ReciboDeMercancia, AlTerminarUnaLineaConSerialSePidenSusSeriales) {
     vm().ejecutar(QStringLiteral("UPDATE Productos SET ConSerial = 1 WHERE IdProducto = 'P1'"));
-    TfmReciboDeMercancia *w = abrir();
-    ASSERT_TRUE(w);
-    const int id = w->IdTransaccionTemp();
-    suplidor(w);
-    int dialogos = 0;
-    alDialogo = [&dialogos](QDialog &d) {
-        return dirigirDialogo(d, [&dialogos](QDialog &x) {
-            auto *s = qobject_cast<TfmDlgSeriales *>(&x);
-            if (!s) return;
-            ++dialogos;
-            for (const char *serial : {"S-1", "S-2"}) {
-                clic(s->txtSerial);
-                teclear(QString::fromLatin1(serial));
-                QTest::keyClick(s->txtSerial, Qt::Key_Return);
+    // Tab along the row ends the line at its last column; Enter there does the same.
+    int tabs = 0; // Tabs from the quantity until the dialog opened
+    for (const Qt::Key fin : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(fin == Qt::Key_Tab ? "Tab" : "Enter");
+        principal->Area()->closeAllSubWindows();
+        esperar();
+        TfmReciboDeMercancia *w = abrir();
+        ASSERT_TRUE(w);
+        const int id = w->IdTransaccionTemp();
+        suplidor(w);
+        const QStringList seriales = fin == Qt::Key_Tab ? QStringList{QStringLiteral("S-1"), QStringLiteral("S-2")}
+                                                        : QStringList{QStringLiteral("S-3"), QStringLiteral("S-4")};
+        int dialogos = 0;
+        alDialogo = [&dialogos, &seriales](QDialog &d) {
+            return dirigirDialogo(d, [&dialogos, &seriales](QDialog &x) {
+                auto *s = qobject_cast<TfmDlgSeriales *>(&x);
+                if (!s) return;
+                ++dialogos;
+                for (const QString &serial : seriales) {
+                    clic(s->txtSerial);
+                    teclear(serial);
+                    QTest::keyClick(s->txtSerial, Qt::Key_Return);
+                }
+                clic(s->bbAceptar);
+            });
+        };
+        for (int i = 0; i < 60; ++i) {
+            QWidget *f = QApplication::focusWidget();
+            if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
+            tecla(Qt::Key_Tab);
+        }
+        escribir(QStringLiteral("P1"));
+        for (int i = 0; i < 4; ++i)
+            tecla(Qt::Key_Tab); // name, warehouse, customer, quantity
+        conControl(Qt::Key_A);
+        escribir(QStringLiteral("2"));
+        if (fin == Qt::Key_Tab) {
+            while (tabs < 8 && dialogos == 0) {
+                tecla(Qt::Key_Tab);
+                ++tabs;
             }
-            clic(s->bbAceptar);
-        });
-    };
-    for (int i = 0; i < 60; ++i) {
-        QWidget *f = QApplication::focusWidget();
-        if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
-        tecla(Qt::Key_Tab);
+        } else {
+            // To the last column by Tab, then Enter.
+            for (int i = 1; i < tabs; ++i)
+                tecla(Qt::Key_Tab);
+            EXPECT_EQ(dialogos, 0);
+            tecla(Qt::Key_Return);
+        }
+        alDialogo = nullptr;
+        EXPECT_EQ(dialogos, 1);
+        enfocar(w->dxReferencia);
+        tecla(Qt::Key_F12);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(vm().valor(QStringLiteral("SELECT Comentario FROM TransaccionesDetalle WHERE IdDocumento = 9 AND "
+                                            "IdTransaccion = :t"),
+                             {{"t", id}})
+                      .toString(),
+                  seriales.join(QStringLiteral(", ")));
+        EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales WHERE IdDocumento = 9 AND "
+                                            "IdTransaccion = :t AND IdProducto = 'P1'"),
+                             {{"t", id}})
+                      .toInt(),
+                  2);
     }
-    escribir(QStringLiteral("P1"));
-    for (int i = 0; i < 4; ++i)
-        tecla(Qt::Key_Tab); // name, warehouse, customer, quantity
-    conControl(Qt::Key_A);
-    escribir(QStringLiteral("2"));
-    // Tab along the row: leaving its last column ends the line.
-    for (int i = 0; i < 8 && dialogos == 0; ++i)
-        tecla(Qt::Key_Tab);
-    alDialogo = nullptr;
-    EXPECT_EQ(dialogos, 1);
-    enfocar(w->dxReferencia);
-    tecla(Qt::Key_F12);
-    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Comentario FROM TransaccionesDetalle WHERE IdDocumento = 9 AND "
-                                        "IdTransaccion = :t"),
-                         {{"t", id}})
-                  .toString(),
-              QStringLiteral("S-1, S-2"));
-    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM MovimientosSeriales WHERE IdDocumento = 9 AND "
-                                        "IdTransaccion = :t AND IdProducto = 'P1'"),
-                         {{"t", id}})
-                  .toInt(),
-              2);
 }
 
 // "Anular" that fails inside its transaction asks the save's question instead of showing the

@@ -3,10 +3,15 @@
 // still hold reserved. Orders and receipts saved, edited, closed and voided in the orders that used
 // to lose or count twice; invoices checked for dispatch, issued and voided; and a random run of all
 // of them on two connections at once. Every test ends with the invariant checker.
+#include "../documents/CalculoDePrueba.h"
+#include "../documents/FacturaDePrueba.h"
+#include "../documents/MensajesDeEstaciones.h"
 #include "../documents/SesionDeVentas.h"
 #include "AnulacionYModificacion.h"
 #include "BaseDePrueba.h"
+#include "CargaDeDocumento.h"
 #include "ComprobarInvariantes.h"
+#include "DocumentoVenta.h"
 #include "GrabacionDeAjuste.h"
 #include "GrabacionDeOrden.h"
 #include "GrabacionDeRecibo.h"
@@ -172,8 +177,84 @@ public:
                            .grabar({{"Fecha", QDateTime(QDate(2026, 12, 3), QTime(0, 0))}}, lineas, id, modificada);
         if (!std::holds_alternative<GrabacionDeAjuste::Grabado>(r)) throw std::runtime_error("salida rechazada");
     }
+    // The kinds an invoice imports from: order, delivery note, quotation.
+    static constexpr int tiposDeOrigen[] = {CargaDeDocumento::IdOrdenDeVenta, CargaDeDocumento::IdConduce,
+                                            CargaDeDocumento::IdCotizacion};
+    static int origenDe(int tipo) { return 9000 + tipo; }
+    static int lineaDeOrigen(int tipo, int n) { return 90000 + 10 * tipo + n; } // unique in the branch
+    static Sesion sesionDeFactura() {
+        Sesion s = sesionDeCompras();
+        conSerieFiscal(s);
+        return s;
+    }
+    // P4 sold by the box of 12 or by the unit; one source of each kind for customer C2, each with a
+    // line of 20 boxes (1) and one of 60 units (2) in warehouse 01; what an invoice needs to be saved.
+    void paraFacturarDeOrigenes() {
+        agregarProductosDeCompra(cx(), {{"P4", "Clavo", "Caja", 12, "10", "10", "10", true, "100000"}});
+        for (const char *sql :
+             {"INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, LimiteCredito, TipoCF) VALUES (1, 'C2', "
+              "'Colmado Ñandú', 0, '01')",
+              "INSERT INTO Vendedores (IdCompania, IdVendedor, VendedorNombre) VALUES (1, 'V1', 'Vendedor uno')",
+              "INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, Cuotas) VALUES (1, 'T0', "
+              "'Contado', 0, 0)",
+              "UPDATE Documentos SET Numero = 100, Inc = 1, Mascarilla = 'FAC-######', NoEmiteNCF = 0 WHERE "
+              "IdDocumento = 4",
+              "INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, Hasta, Numero, Minimo, "
+              "ProximoDesde, ProximoHasta) VALUES (1, 'A', '01', '001', '001', '01', 1, 90000000, 0, 0, 0, 0)",
+              // Clear of the invoices the fixture writes by hand.
+              "UPDATE UltimosId SET IdTransaccion = 5000 WHERE IdCompania = 1",
+              "UPDATE Documentos SET Numero = 1 WHERE IdCompania = 1 AND IdDocumento IN (12, 15, 16)"})
+            cx().ejecutar(QString::fromUtf8(sql));
+        for (const int tipo : tiposDeOrigen) {
+            cx().ejecutar(
+                QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, IdMoneda, "
+                               "Tasa, TasaL, Fecha, Numero, IdContacto, ContactoNombre, IdVendedor, IdTermino, "
+                               "pctImpuesto, TotalDescuento, TotalImpuesto, TotalGeneral, Status, TipoCF) "
+                               "VALUES (1, 1, :d, :o, 'RD', 1, 1, :f, 1, 'C2', 'Colmado Ñandú', 'V1', 'T0', 0, 0, "
+                               "0, 3000, 'A', '01')"),
+                {{"d", tipo}, {"o", origenDe(tipo)}, {"f", QDateTime(QDate(2026, 3, 1), QTime(0, 0))}});
+            cx().ejecutar(
+                QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                               "IdOrdenDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, rCantidad, "
+                               "IdProductoUnidad, Unidad, Valor, PctDescuento, Descuento, Impuesto, Total, "
+                               "IdMoneda, ConImpuesto) VALUES (1, 1, :d, :o, :l1, '01', 'P4', 'Clavo', 20, 0, "
+                               "'Caja', 12, 120, 0, 0, 0, 2400, 'RD', 0), (1, 1, :d, :o, :l2, '01', 'P4', "
+                               "'Clavo', 60, 0, 'Unidad', 1, 10, 0, 0, 0, 600, 'RD', 0)"),
+                {{"d", tipo}, {"o", origenDe(tipo)}, {"l1", lineaDeOrigen(tipo, 1)}, {"l2", lineaDeOrigen(tipo, 2)}});
+        }
+    }
+    // Work line of invoice work `trabajo` that came from source line `linea` of `origen`: `cantidad`
+    // boxes of 12 or units, at 10 a unit, then the lines and totals recomputed.
+    static void venderEn(db::Conexion &c, int trabajo, std::optional<int> guardada, int origen, int linea,
+                         Dinero cantidad, bool enCajas) {
+        c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, Unidad = :u, IdProductoUnidad = "
+                                  ":n, Valor = :v, eCantidad = 1 WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                  "IdTransaccion = :w AND IdDocumentoLink = :d AND IdTransaccionDetalleLink = :l"),
+                   {{"q", cantidad},
+                    {"u", enCajas ? 12 : 1},
+                    {"n", enCajas ? QStringLiteral("Caja") : QStringLiteral("Unidad")},
+                    {"v", enCajas ? 120 : 10},
+                    {"w", trabajo},
+                    {"d", origen},
+                    {"l", linea}});
+        TotalesDeDocumento(c, sesionDeFactura(), {&TablasDeTrabajo::transacciones(), 4, trabajo, guardada},
+                           calculoDePrueba)
+            .recalcularLineas();
+    }
     using PruebaConBase::cx;
     int trabajos_ = 0;
+};
+
+// An invoice of customer C2 brought from a source, as the test saved it: per line, the source line
+// it came from and the quantity and unit it sold.
+struct LineaFacturada {
+    int documento, linea;
+    Dinero cantidad, unidad;
+};
+struct FacturaDeOrigen {
+    int id, documento;
+    std::vector<LineaFacturada> lineas;
+    bool anulada = false;
 };
 
 } // namespace
@@ -419,11 +500,16 @@ TEST_P(TrasOrdenYReserva, UnaFacturaSacadaDelAlmacenYVerificadaLiberaUnaVez) {
 // Two workstations at once, each on its own connection: orders saved, modified and voided,
 // receipts of any open order (part of it, sometimes with a typed line, sometimes closing it, boxes
 // received as units and units as quarters of a box), edited and voided, invoices checked and
-// voided, warehouse issues. Whatever the interleaving, the stock rows end as the saved documents
-// say, and what each order line received, and what is left on order, is what the test's own
-// record of its receipts says.
+// voided, warehouse issues; invoices brought from an order, a delivery note or a quotation, whose
+// lines of boxes sell units and lines of units sell quarters and thirds of a box (or halves of a
+// box and units), modified in either unit and voided. Whatever the interleaving, the stock rows end
+// as the saved documents say, and what each order line and source line received, what is left on
+// order, reserved and in stock, and what the next import offers, is what the test's own record of
+// its receipts and invoices says.
 TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
-    constexpr int facturas = 12, pasos = 40;
+    constexpr int facturas = 12, pasos = 64;
+    paraFacturarDeOrigenes();
+    MensajesDeEstaciones avisos(nullptr);
     for (int id = 1; id <= facturas; ++id) {
         cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
                                      "Numero, Status, Fecha, IdContacto) VALUES (1, 1, 4, :t, :t, 'A', '2026-12-01', "
@@ -437,11 +523,17 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
     }
     ComprobarInvariantes invariantes(cx());
     const Dinero trasOrdenInicial[] = {trasOrden("P1"), trasOrden("P3")};
+    const Dinero reservaInicial = fila("Reserva", "P4"), existenciaInicial = fila("Existencia", "P4");
     std::mutex m;
     std::vector<int> ordenes; // every order saved, by either workstation
     int hechos = 0;
     // Base units per order line (order, line) that the receipts not void brought, by the test's count.
     std::map<std::pair<int, int>, Dinero> recibidoContado;
+    // The same for the source lines (kind, line) by the invoices not void, and what those invoices
+    // reserved and took out of stock.
+    std::map<std::pair<int, int>, Dinero> facturadoContado;
+    Dinero reservadoContado, vendidoContado;
+    int modificadas = 0; // invoices of a source modified
     const auto errores = enEstaciones(base(), 2, [&](int e, db::Conexion &c) {
         std::mt19937 azar(20261214u + unsigned(e) * 104729u);
         const auto entre = [&azar](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
@@ -449,6 +541,20 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
         std::vector<Recibo> recibos;
         std::vector<bool> anulados; // beside recibos
         std::vector<int> salidas;   // the warehouse issues this workstation saved
+        std::vector<FacturaDeOrigen> deOrigen;
+        const Sesion venta = sesionDeFactura();
+        // A quantity of at most `unidades` base units (at least one), in boxes or units: in the
+        // source line's unit (halves of a box), or in the other (units, quarters or thirds of a box).
+        const auto cantidadAlAzar = [&](int unidades, bool lineaEnCajas) -> std::optional<std::pair<Dinero, bool>> {
+            const bool otra = entre(0, 2) != 0;
+            const bool enCajas = lineaEnCajas != otra;
+            if (!enCajas)
+                return unidades < 1 ? std::nullopt : std::optional(std::pair(Dinero(entre(1, unidades)), false));
+            const int parte = otra ? (entre(0, 1) ? 4 : 3) : 2; // a box in `parte` parts of 12 / parte units
+            const int partes = unidades * parte / 12;
+            if (partes < 1) return std::nullopt;
+            return std::pair(Dinero(entre(1, partes)) / Dinero(parte), true);
+        };
         int trabajo = 10000 * (e + 1);
         for (int paso = 0; paso < pasos; ++paso) {
             int orden = 0;
@@ -456,7 +562,7 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
                 const std::lock_guard l(m);
                 if (!ordenes.empty()) orden = ordenes[std::size_t(entre(0, int(ordenes.size()) - 1))];
             }
-            switch (orden ? entre(0, 10) : 0) {
+            switch (orden ? entre(0, 16) : 0) {
             case 0: {
                 std::vector<Fila> lineas;
                 for (int n = entre(1, 2); n > 0; --n)
@@ -555,6 +661,78 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
                 GrabacionDeAjuste(c, sesionDeCompras(), PoliticaDeAjuste::salidaDeAlmacen())
                     .anular(salidas[std::size_t(entre(0, int(salidas.size()) - 1))]);
                 break;
+            case 11:
+            case 14:
+            case 15: { // an invoice of what a source still has pending, in either unit
+                const int tipo = tiposDeOrigen[entre(0, 2)];
+                DocumentoVenta doc(c, venta, perfilFactura, facturas::fecha);
+                doc.nuevoDocumento();
+                if (!CargaDeDocumento(c, doc, calculoDePrueba).CargarDocumento(origenDe(tipo), tipo).encontrado)
+                    throw std::runtime_error("origen no encontrado");
+                FacturaDeOrigen f{0, tipo, {}};
+                std::vector<std::pair<int, Dinero>> ofrecidas; // source line, units offered
+                c.recorrer(QStringLiteral("SELECT IdTransaccionDetalleLink, Cantidad, Unidad FROM "
+                                          "TransaccionesDetalleTemp WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                          "IdTransaccion = :w"),
+                           {{"w", doc.IdTransaccion()}}, [&](const QSqlQuery &q) {
+                               ofrecidas.push_back({q.value(0).toInt(), Dinero::desdeVariant(q.value(1)) *
+                                                                            Dinero::desdeVariant(q.value(2))});
+                           });
+                for (const auto &[linea, unidades] : ofrecidas) {
+                    const auto q = cantidadAlAzar(int(unidades.aDouble()), linea == lineaDeOrigen(tipo, 1));
+                    if (!q) {
+                        c.ejecutar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp WHERE IdCompania = 1 AND "
+                                                  "IdSucursal = 1 AND IdTransaccion = :w AND "
+                                                  "IdTransaccionDetalleLink = :l"),
+                                   {{"w", doc.IdTransaccion()}, {"l", linea}});
+                        continue;
+                    }
+                    venderEn(c, doc.IdTransaccion(), std::nullopt, tipo, linea, q->first, q->second);
+                    f.lineas.push_back({tipo, linea, q->first, Dinero(q->second ? 12 : 1)});
+                }
+                if (f.lineas.empty()) break;
+                const auto r =
+                    GrabacionDeFactura(c, venta, calculoDePrueba).grabar(facturas::solicitud(doc.IdTransaccion()));
+                // Another workstation may have invoiced what was pending meanwhile.
+                if (!r.grabado) {
+                    if (r.rechazo != origenTomado(QStringLiteral("P4")))
+                        throw std::runtime_error("factura rechazada: " + r.rechazo.toStdString());
+                    break;
+                }
+                f.id = doc.IdTransaccion();
+                deOrigen.push_back(f);
+                break;
+            }
+            case 12:
+            case 16: { // one of its lines changed, in either unit
+                if (deOrigen.empty()) break;
+                FacturaDeOrigen &f = deOrigen[std::size_t(entre(0, int(deOrigen.size()) - 1))];
+                if (f.anulada) break;
+                LineaFacturada &l = f.lineas[std::size_t(entre(0, int(f.lineas.size()) - 1))];
+                const int trabajo = FilasDeTrabajo(c, venta).cargarDocumento(4, f.id);
+                const auto q = cantidadAlAzar(entre(1, 30), l.unidad == Dinero(12));
+                if (!q) break;
+                venderEn(c, trabajo, f.id, l.documento, l.linea, q->first, q->second);
+                const auto r = GrabacionDeFactura(c, venta, calculoDePrueba).grabar(facturas::solicitud(trabajo, f.id));
+                if (!r.grabado) {
+                    if (r.rechazo != origenTomado(QStringLiteral("P4")))
+                        throw std::runtime_error("modificación rechazada: " + r.rechazo.toStdString());
+                    break;
+                }
+                l.cantidad = q->first;
+                l.unidad = Dinero(q->second ? 12 : 1);
+                const std::lock_guard b(m);
+                ++modificadas;
+                break;
+            }
+            case 13:
+                if (deOrigen.empty()) break;
+                {
+                    FacturaDeOrigen &f = deOrigen[std::size_t(entre(0, int(deOrigen.size()) - 1))];
+                    if (!f.anulada && !AnulacionYModificacion(c, venta, 4).AnularDocumento(QStringLiteral("C2"), f.id))
+                        f.anulada = true;
+                }
+                break;
             }
             const std::lock_guard l(m);
             ++hechos;
@@ -568,6 +746,13 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
                                          x.value(QStringLiteral("IdTransaccionDetalleLink")).toInt()}] +=
                             Dinero::desdeVariant(x.value(QStringLiteral("Cantidad"))) *
                             Dinero::desdeVariant(x.value(QStringLiteral("Unidad")));
+        for (const FacturaDeOrigen &f : deOrigen)
+            if (!f.anulada)
+                for (const LineaFacturada &x : f.lineas) {
+                    facturadoContado[{x.documento, x.linea}] += x.cantidad * x.unidad;
+                    vendidoContado += x.cantidad * x.unidad;
+                    if (f.documento != CargaDeDocumento::IdConduce) reservadoContado += x.cantidad * x.unidad;
+                }
     });
     ASSERT_TRUE(errores.empty()) << errores.front();
     EXPECT_EQ(hechos, 2 * pasos);
@@ -597,6 +782,45 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
                   });
     EXPECT_EQ(trasOrden("P1") - trasOrdenInicial[0], pendiente[QStringLiteral("P1")]);
     EXPECT_EQ(trasOrden("P3") - trasOrdenInicial[1], pendiente[QStringLiteral("P3")]);
+    // Each source line's received and what the next import offers of it, reserved and in stock,
+    // against the test's own count of its invoices.
+    EXPECT_GT(cx().valor(QStringLiteral("SELECT COUNT(*) FROM TransaccionesDetalle D JOIN OrdenesDetalle O ON "
+                                        "O.IdCompania = D.IdCompania AND O.IdDocumento = D.IdDocumentoLink AND "
+                                        "O.IdOrden = D.IdTransaccionLink AND O.IdOrdenDetalle = "
+                                        "D.IdTransaccionDetalleLink WHERE D.IdDocumento = 4 AND D.Unidad <> O.Unidad"))
+                  .toInt(),
+              0)
+        << "some invoice lines in another unit than their source line's";
+    EXPECT_GT(modificadas, 0);
+    EXPECT_GT(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 4 AND IdContacto = "
+                                        "'C2' AND Status = 'N'"))
+                  .toInt(),
+              0)
+        << "some invoices of a source voided";
+    for (const int tipo : tiposDeOrigen) {
+        SCOPED_TRACE(tipo);
+        DocumentoVenta doc(cx(), sesionDeFactura(), perfilFactura, facturas::fecha);
+        doc.nuevoDocumento();
+        ASSERT_TRUE(CargaDeDocumento(cx(), doc, calculoDePrueba).CargarDocumento(origenDe(tipo), tipo).encontrado);
+        for (const auto &[n, cantidad, factor] : {std::tuple(1, 20, 12), std::tuple(2, 60, 1)}) {
+            const int linea = lineaDeOrigen(tipo, n);
+            const Dinero contado = facturadoContado[{tipo, linea}];
+            EXPECT_EQ(Dinero::desdeVariant(cx().valor(
+                          QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdDocumento = :d AND IdOrden = :o "
+                                         "AND IdOrdenDetalle = :l"),
+                          {{"d", tipo}, {"o", origenDe(tipo)}, {"l", linea}})),
+                      contado)
+                << "linea " << linea;
+            EXPECT_EQ(Dinero::desdeVariant(cx().valor(
+                          QStringLiteral("SELECT Cantidad FROM TransaccionesDetalleTemp WHERE IdTransaccion = :w AND "
+                                         "IdTransaccionDetalleLink = :l"),
+                          {{"w", doc.IdTransaccion()}, {"l", linea}})),
+                      std::max(Dinero(), Dinero(cantidad) - contado / Dinero(factor)))
+                << "lo que ofrece la linea " << linea;
+        }
+    }
+    EXPECT_EQ(fila("Reserva", "P4") - reservaInicial, reservadoContado);
+    EXPECT_EQ(existenciaInicial - fila("Existencia", "P4"), vendidoContado);
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 }
 

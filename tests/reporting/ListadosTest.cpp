@@ -309,7 +309,9 @@ TEST_P(Listados, GestionDeComprasVendidoYOrdenadoPorProducto) {
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("REPORTE - GESTION DE COMPRA / Resumido")));
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("VENDIDA")));
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("ORDENADA")));
-    EXPECT_TRUE(salida.texto.contains(QStringLiteral("5.00"))) << "P1's sold units summed";
+    EXPECT_TRUE(salida.texto.split(u'\n').filter(QRegularExpression(QStringLiteral("^P1 .* 4 5$"))).size() == 1)
+        << "P1's ordered and sold units summed\n"
+        << salida.texto.toStdString();
 
     struct Caso {
         QRadioButton *boton;
@@ -349,6 +351,37 @@ TEST_P(Listados, GestionDeComprasVendidoYOrdenadoPorProducto) {
     EXPECT_EQ(paresOrdenados(v, "IdProducto", "Unidades"), QStringList({"P1=2.00", "P1=3.00", "P1=7.00"}));
     EXPECT_EQ(v->etiqueta(QStringLiteral("pplblFiltro2")),
               "Filtro: Desde 19/03/2007 hasta 20/03/2007, Suplidor: Suplidor AB1");
+}
+
+// The summaries' product footer prints its quantities, and the totals of the ordered and sold
+// units, as the quantity columns print them: base units of boxes bought in quarters, no decimals.
+TEST_P(Listados, GestionDeComprasSumaLasCantidadesComoSusLineas) {
+    catalogo();
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosPromedioDeVenta (IdCompania, IdProducto, IdProductoUnidad, "
+                                 "Promedio) VALUES (1, 'P1', 'UND', 1500)"));
+    const QDate hoy(2007, 3, 20);
+    datos().cliente(QStringLiteral("C1"), QStringLiteral("Ana"));
+    datos().transaccion(cab(4, 1, QStringLiteral("C1"), hoy),
+                        {{QStringLiteral("P1"), Dinero(1200), Dinero(100), {}, {}, Dinero(120000)},
+                         {QStringLiteral("P1"), dinero("0.25"), Dinero(1200), {}, {}, Dinero(300)}});
+    datos().transaccion(cab(27, 2, QStringLiteral("C1"), hoy),
+                        {{QStringLiteral("P1"), Dinero(31), Dinero(100), {}, {}, Dinero(3100)}});
+    vm().ejecutar(QStringLiteral("UPDATE TransaccionesDetalle SET Unidad = CASE WHEN Cantidad < 1 THEN 12 ELSE 1 END"));
+    const int pedido = datos().orden(cab(12, 3, QStringLiteral("C1"), hoy));
+    vm().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                 "IdOrdenDetalle, IdProducto, IdAlmacen, Cantidad, Unidad, rCantidad, Total) VALUES "
+                                 "(1, 1, 12, :o, 1, 'P1', '01', 2.5, 12, 0, 3000)"),
+                  {{"o", pedido}});
+
+    auto *v = abrir<TfmRGestionDeCompras>(1006);
+    ASSERT_TRUE(v);
+    // P1: stock 5 - 2 = 3, on order 1 + 1, average 1,500; ordered 30, sold 1,200 + 3 + 31.
+    const auto piesDeP1 = [&] { return salida.texto.split(u'\n').filter(QRegularExpression(QStringLiteral("^P1 "))); };
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(piesDeP1(), QStringList{QStringLiteral("P1 Nevera 3 2 1,500 30 1,234")}) << salida.texto.toStdString();
+    marcarCasilla(v->rbVentas);
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(piesDeP1(), QStringList{QStringLiteral("P1 Nevera 3 2 1,500 1,234")}) << salida.texto.toStdString();
 }
 
 TEST_P(Listados, ElLogSeAbreDesdeElUsuarioUnaVentanaPorClic) {

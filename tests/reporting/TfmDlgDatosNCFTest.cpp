@@ -284,6 +284,29 @@ TEST_P(DatosNCF, SoloLasFilasValidadasLleganAlArchivo) {
     EXPECT_FALSE(v->dxCrearArchivo->isEnabled());
 }
 
+// A modified NCF and a payment date typed short are flagged by "Validar", so the file is never
+// offered for rows its writer would refuse; typed right, the listing validates and is written.
+TEST_P(DatosNCF, ValidarSenalaElComprobanteModificadoYLaFechaDePago) {
+    auto *v = abrirComprasDeEnero();
+    ASSERT_TRUE(v);
+    escribir(v, 0, "Numero_Comprobante_Modificado", QStringLiteral("A0100100101"));
+    escribir(v, 0, "Fecha_Pago", QStringLiteral("2008011"));
+    clicEn(v->dxBar, v->dxValidar);
+    EXPECT_EQ(ultimo(), "Se detectaron errores en los siguientes campos: \r\n\r\n-  No.Comprobante Modificado  "
+                        "[Formato = A################## o vacío]\r\n-  Fecha de Pago  [Formato = YYYYMMDD o 0]\r\n");
+    EXPECT_FALSE(v->dxCrearArchivo->isEnabled());
+    escribir(v, 0, "Numero_Comprobante_Modificado", QStringLiteral("A010010010100000007"));
+    escribir(v, 0, "Fecha_Pago", QStringLiteral("20080115"));
+    clicEn(v->dxBar, v->dxValidar);
+    EXPECT_EQ(ultimo(), exito);
+    ASSERT_TRUE(v->dxCrearArchivo->isEnabled());
+    clicEn(v->dxBar, v->dxCrearArchivo);
+    EXPECT_TRUE(ultimo().startsWith(QStringLiteral("Se ha creado el archivo "))) << ultimo().toStdString();
+    const QByteArray escrito = archivo("ComprasYGastos_101010101_200801.txt");
+    EXPECT_TRUE(escrito.contains("A010010010100000007")) << escrito.toStdString();
+    EXPECT_TRUE(escrito.contains("20080115")) << escrito.toStdString();
+}
+
 // A validated listing stays validated only until the grid changes: a typed cell, a row inserted or
 // a row deleted each disable "Generar Archivo" until "Validar" passes again.
 TEST_P(DatosNCF, CualquierEdicionDeLaGrillaPideValidarDeNuevo) {
