@@ -1,15 +1,18 @@
 #include "LineasDeVentana.h"
 
 #include "ConjuntoDatos.h"
+#include "ConsultaInventario.h"
 #include "Formato.h"
 #include "Mensajes.h"
 #include "PiezasDeVentana.h"
+#include "PrecioDeLinea.h"
 #include "PrecioEnConjunto.h"
 #include "RejillaDeDocumento.h"
 #include "ServicioDinero.h"
 #include "TDM.h"
 
 #include <QLabel>
+#include <cmath>
 
 namespace velmar {
 
@@ -18,7 +21,17 @@ LineasDeVentana::LineasDeVentana(Enlace enlace) : e_(std::move(enlace)) {}
 TotalesDeDocumento LineasDeVentana::totales() const {
     return TotalesDeDocumento(e_.tdm.Velmar(), e_.tdm.Sesion,
                               DocumentoDeTrabajo{&e_.tablas, e_.idDocumento(), e_.idTrabajo(), std::nullopt},
-                              CalculadoraDeLineas::calculo(e_.contexto()));
+                              CalculadoraDeLineas::calculo(contexto()));
+}
+
+ContextoDePrecio LineasDeVentana::contexto() const {
+    ContextoDePrecio c =
+        e_.calculadora.contexto(e_.idDocumento(), e_.cabecera.valor(QStringLiteral("IdMoneda")).toString(),
+                                Dinero::desdeVariant(e_.cabecera.valor(QStringLiteral("pctImpuesto"))),
+                                e_.cabecera.valor(QStringLiteral("IdContacto")).toString());
+    c.ProductosSeleccionados = cargandoConsulta_;
+    c.RedondearImpuesto = e_.redondeaImpuesto();
+    return c;
 }
 
 void LineasDeVentana::calcularTotales() {
@@ -38,11 +51,11 @@ void LineasDeVentana::recalcularLineas(std::optional<Dinero> pctDescuento) {
                            : e_.tdm.FormatoEdicionValores());
 }
 
-bool LineasDeVentana::cargarEnLinea(const QString &almacen, const std::vector<LineaDePrecio> &otras) {
+bool LineasDeVentana::cargarEnLinea(const std::vector<LineaDePrecio> &otras) {
     LineaDePrecio linea = precioEnConjunto::lineaActual(e_.lineas);
-    if (linea.IdAlmacen.isEmpty()) linea.IdAlmacen = almacen;
+    if (linea.IdAlmacen.isEmpty()) linea.IdAlmacen = e_.almacen;
     const ResultadoDeLinea r = e_.calculadora.cargarProducto(
-        linea, e_.contexto(),
+        linea, contexto(),
         [this](const Dimensiones &d, bool t) { return piezasDeVentana::pedirDimensiones(e_.tdm, &e_.ventana, d, t); },
         otras);
     factorAlGrabar = r.abrirFactor && r.estado == EstadoDeLinea::Listo;
@@ -82,10 +95,67 @@ void LineasDeVentana::buscarProducto(int modo, const std::function<void()> &carg
     grilla.setFocus();
 }
 
+void LineasDeVentana::celdaCambiada(const QString &campo, const std::function<bool()> &cargar) {
+    if (campo == u"IdProducto" || campo == u"ProductoNombre") {
+        // The line is posted with what was typed; the search follows.
+        buscarAlGrabar_ = piezasDeVentana::busquedaTrasCelda(campo, e_.lineas, cargar);
+        return;
+    }
+    const QString valor = e_.lineas.valor(campo).toString();
+    if (campo == u"IdAlmacen") {
+        e_.almacen = valor;
+        return;
+    }
+    if (campo == u"IdProductoUnidad" || campo == u"IdPlan") return cambiarUnidad(valor, campo == u"IdPlan");
+    // The discount column is spelled either way by the work tables.
+    if (campo == u"Cantidad" || campo == u"Valor" || campo.compare(u"pctDescuento", Qt::CaseInsensitive) == 0)
+        precioEnConjunto::ponerLinea(e_.lineas,
+                                     precioDeLinea::calcular(precioEnConjunto::lineaActual(e_.lineas), contexto()));
+}
+
+void LineasDeVentana::lineaGrabada(const std::function<void(int)> &buscar, const std::function<void()> &factor) {
+    if (const auto modo = std::exchange(buscarAlGrabar_, std::nullopt)) return buscar(*modo);
+    calcularTotales();
+    if (std::exchange(factorAlGrabar, false)) factor();
+}
+
+void LineasDeVentana::productosDeLaConsulta(const std::function<void(const QString &)> &cliente,
+                                            const std::function<void()> &cargar) {
+    const std::shared_ptr<ConsultaInventario> consulta = consultaInventarioAbierta();
+    e_.tdm.ProductosSeleccionados = false;
+    if (!consulta || !e_.cabecera.editando()) return;
+    if (const QString c = consulta->cliente(); !c.isEmpty()) cliente(c);
+    const QString moneda = e_.cabecera.valor(QStringLiteral("IdMoneda")).toString();
+    for (const ProductoElegido &p : consulta->elegidos()) {
+        e_.lineas.agregar();
+        const std::pair<const char *, QVariant> valores[] = {
+            {"IdProducto", p.IdProducto},
+            {"Cantidad", QVariant::fromValue(Dinero::desdeDouble(std::trunc(p.Cantidad)))},
+            {"Valor", QVariant::fromValue(e_.tdm.ConvertirMoneda(e_.tdm.Sesion.IdCMoneda, moneda, p.Precio))}};
+        for (const auto &[campo, valor] : valores)
+            e_.lineas.setValor(QLatin1String(campo), valor);
+        if (!e_.lineas.grabar()) break;
+        // The query's price is the line's: no factor dialog while the selection is taken.
+        cargandoConsulta_ = true;
+        cargar();
+        cargandoConsulta_ = false;
+    }
+    consulta->limpiar();
+    e_.rejilla.releer();
+    calcularTotales();
+}
+
+std::optional<std::pair<Dinero, Dinero>> LineasDeVentana::pedirFactor() const {
+    const QString producto = e_.lineas.valor(QStringLiteral("IdProducto")).toString();
+    if (producto.trimmed().isEmpty()) return std::nullopt;
+    return piezasDeVentana::pedirFactor(e_.tdm, &e_.ventana, e_.cabecera.valor(QStringLiteral("IdContacto")).toString(),
+                                        producto);
+}
+
 void LineasDeVentana::cambiarUnidad(const QString &valor, bool plan) {
     const LineaDePrecio linea = precioEnConjunto::lineaActual(e_.lineas);
-    const ResultadoDeLinea r = plan ? e_.calculadora.cambiarPlan(linea, valor, e_.contexto())
-                                    : e_.calculadora.cambiarUnidad(linea, valor, e_.contexto());
+    const ResultadoDeLinea r = plan ? e_.calculadora.cambiarPlan(linea, valor, contexto())
+                                    : e_.calculadora.cambiarUnidad(linea, valor, contexto());
     if (r.estado == EstadoDeLinea::Listo) {
         precioEnConjunto::ponerLinea(e_.lineas, r.linea);
         e_.contenido->setText(ServicioDinero::textoBreve(r.linea.Unidad));
@@ -104,6 +174,27 @@ void LineasDeVentana::cambiarCabecera(const CambiosEncabezado &cambios, const st
     aplicar(cambios);
     if (textoTasa) tasa->setText(*textoTasa);
     recalcularLineas();
+}
+
+void LineasDeVentana::cambiarMoneda(const std::function<ResultadoMoneda(const QString &)> &convertir, QLabel *tasa) {
+    if (!e_.cabecera.editando()) return;
+    const ResultadoMoneda r = convertir(e_.cabecera.valor(QStringLiteral("IdMoneda")).toString());
+    cambiarCabecera(r.cambios, r.textoTasa, tasa);
+}
+
+std::optional<ResultadoCliente>
+LineasDeVentana::cargarCliente(bool &armada, const QString &codigo,
+                               const std::function<ResultadoCliente(const QString &)> &cargar,
+                               const std::function<void()> &buscar, QLabel *tasa) {
+    if (!e_.cabecera.editando() || !std::exchange(armada, false) || codigo.isEmpty()) return std::nullopt;
+    const ResultadoCliente r = cargar(codigo);
+    if (r.buscar) {
+        buscar();
+        return std::nullopt;
+    }
+    // The customer's currency and tax decide every line's.
+    cambiarCabecera(r.cambios, r.textoTasa, tasa);
+    return r;
 }
 
 void LineasDeVentana::seguirFoco(bool &enterComoTab, std::function<void()> alSalir, std::function<bool()> activa) {

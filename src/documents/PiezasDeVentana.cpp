@@ -15,6 +15,8 @@
 #include "TfmDlgFactores.h"
 #include "TfmDlgHistorial.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -62,6 +64,43 @@ QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, std::function<vo
     c->setObjectName(QStringLiteral("dxComentario"));
     enlace.enlazar(c, QStringLiteral("Comentario"));
     return c;
+}
+
+QGridLayout *panelDeTotales(QWidget *ventana, EnlaceDatos &enlace, bool &enterComoTab, QWidget *&panel,
+                            QPlainTextEdit *&comentario, int ancho) {
+    panel = new QWidget(ventana);
+    panel->setObjectName(QStringLiteral("pnTotales"));
+    auto *forma = new QGridLayout(panel);
+    comentario =
+        piezasDeVentana::comentario(panel, enlace, [&enterComoTab](bool escribiendo) { enterComoTab = !escribiendo; });
+    auto *titulo = new QLabel(QStringLiteral("Comentario:"), panel);
+    titulo->setBuddy(comentario);
+    forma->addWidget(titulo, 0, 0, Qt::AlignTop);
+    forma->addWidget(comentario, 0, 1, 1, ancho, Qt::AlignTop);
+    return forma;
+}
+
+void cifras(QWidget *padre, QGridLayout &forma, int fila, int columna, EnlaceDatos &enlace, const QString &formato,
+            CifrasDelPie pie, const char *tituloSubTotal, bool existenciaPrimero, std::optional<Cifra> propia) {
+    const std::vector<Cifra> linea{{&pie.existencia, "lblExistencia", "Existencia:"},
+                                   {&pie.contenido, "lblContenido", "Contenido:"}};
+    std::vector<Cifra> lista;
+    if (existenciaPrimero) lista = linea;
+    lista.push_back({&pie.subTotal, "lblSubTotal", tituloSubTotal});
+    if (propia) lista.push_back(*propia);
+    if (!existenciaPrimero) lista.insert(lista.end(), linea.begin(), linea.end());
+    lista.insert(lista.end(), {{&pie.descuento, "lblTotalDescuento", "Descuento:", "TotalDescuento"},
+                               {&pie.impuesto, "lblTotalImpuesto", "Impuesto:", "TotalImpuesto"},
+                               {&pie.total, "lblTotalGeneral", "Total:", "TotalGeneral"}});
+    for (const Cifra &c : lista) {
+        QLabel *etiqueta = *c.etiqueta = new QLabel(padre);
+        etiqueta->setObjectName(QLatin1String(c.nombre));
+        auto *titulo = new QLabel(QString::fromUtf8(c.titulo), padre);
+        titulo->setBuddy(etiqueta);
+        forma.addWidget(titulo, fila, columna);
+        forma.addWidget(etiqueta, fila++, columna + 1);
+        if (c.campo) enlace.enlazar(etiqueta, QLatin1String(c.campo), formato);
+    }
 }
 
 QString buscarCliente(TDM &tdm, QWidget *padre, int Modo, const QString &texto) {

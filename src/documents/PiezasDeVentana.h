@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QObject;
 class QPlainTextEdit;
@@ -44,6 +46,28 @@ ComboConsulta *lista(QWidget *ventana, CascadaListas &listas, const char *campo,
 QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto);
 // The document comment, one line high until the user writes in it; `escribiendo` hears when.
 QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, std::function<void(bool escribiendo)> escribiendo);
+// The panel under a sales window's lines ("pnTotales"), its grid returned: the comment box,
+// captioned, at its top left over `ancho` columns; Enter stops acting as Tab while the user
+// writes in it.
+QGridLayout *panelDeTotales(QWidget *ventana, EnlaceDatos &enlace, bool &enterComoTab, QWidget *&panel,
+                            QPlainTextEdit *&comentario, int ancho = 1);
+// A figure at a document's foot: its label, named `nombre`, under `titulo`; bound to the header's
+// `campo` when there is one.
+struct Cifra {
+    QLabel **etiqueta;
+    const char *nombre, *titulo, *campo = nullptr;
+};
+// The labels every document's foot shows.
+struct CifrasDelPie {
+    QLabel *&subTotal, *&existencia, *&contenido, *&descuento, *&impuesto, *&total;
+};
+// The foot's figures, each caption and its label on a row of `forma` from `fila` on, at `columna`
+// and the next: the sub-total (under `tituloSubTotal`, followed by the window's `propia` when it
+// has one), the line's stock and content (first of all with `existenciaPrimero`), then the
+// header's discount, tax and total, bound in `formato`.
+void cifras(QWidget *padre, QGridLayout &forma, int fila, int columna, EnlaceDatos &enlace, const QString &formato,
+            CifrasDelPie pie, const char *tituloSubTotal = "SubTotal:", bool existenciaPrimero = false,
+            std::optional<Cifra> propia = std::nullopt);
 // The customer search (Modo 0 by code, 1 by name) with the text, searching at once; the code
 // chosen, empty when none.
 QString buscarCliente(TDM &tdm, QWidget *padre, int Modo, const QString &texto);

@@ -48,14 +48,14 @@ void RejillaDeDocumento::mostrar(const std::vector<ColumnaDeRejilla> &columnas, 
     QHeaderView &cabecera = *grilla_.horizontalHeader();
     int visual = 0;
     for (const ColumnaDeRejilla &col : columnas) {
-        const QString campo = QLatin1String(col.campo);
+        const QString &campo = col.campo;
         const int c = indiceSiHay(lineas_, campo);
         if (c < 0) continue;
         grilla_.setColumnHidden(c, false);
         grilla_.modelo().soloLectura.remove(c);
         grilla_.modelo().bloqueadas.remove(c);
         cabecera.moveSection(cabecera.visualIndex(c), visual++);
-        grilla_.setTitulo(campo, QString::fromUtf8(col.titulo));
+        grilla_.setTitulo(campo, col.titulo);
         using T = ColumnaDeRejilla::Tipo;
         if (col.tipo == T::Calculada) grilla_.setSoloLectura(campo);
         // Without the right the cell is not typed into, yet Tab goes through it to end the line.
@@ -65,8 +65,7 @@ void RejillaDeDocumento::mostrar(const std::vector<ColumnaDeRejilla> &columnas, 
         if (col.suma) pie_->sumar(c, QLatin1String(col.suma), ModeloEditable::RolValor);
     }
     if (!columnas.empty())
-        pie_->contar(lineas_.indiceCampo(QLatin1String(columnas.front().campo)), QStringLiteral("Reg = "),
-                     QStringLiteral("#,##0"));
+        pie_->contar(lineas_.indiceCampo(columnas.front().campo), QStringLiteral("Reg = "), QStringLiteral("#,##0"));
 }
 
 void RejillaDeDocumento::listasDeAlmacenYUnidad(TDM &tdm) {
@@ -143,6 +142,18 @@ std::optional<Totales> RejillaDeDocumento::recalcular(TotalesDeDocumento &totale
     const std::optional<Totales> t = totales.recalcularLineas(pctDescuento);
     releer();
     return t;
+}
+
+bool RejillaDeDocumento::paraCadaLinea(const std::function<void(int)> &calcular) {
+    const int actual = lineas_.actual();
+    if (lineas_.editando() && !grilla_.grabarLinea()) return false;
+    while (lineas_.leerPagina()) {}
+    for (int i = 0; i < lineas_.filasLeidas(); ++i) {
+        lineas_.ir(i);
+        calcular(i);
+    }
+    if (actual >= 0 && actual < lineas_.filasLeidas()) lineas_.ir(actual);
+    return true;
 }
 
 void RejillaDeDocumento::releer() {

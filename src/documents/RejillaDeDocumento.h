@@ -27,8 +27,8 @@ struct ColumnaDeRejilla {
         Precio,    // typed only with the price right
         Descuento, // typed only with the discount right
     };
-    const char *campo;
-    const char *titulo; // UTF-8
+    QString campo;
+    QString titulo;
     Tipo tipo = Tipo::Libre;
     const char *suma = nullptr; // the footer's sum of the column, in this mask
 };
@@ -68,6 +68,10 @@ public:
     // Off only where a line may carry a negative quantity (the exit adjustment's surplus).
     bool rechazarCantidadNoPositiva = true;
 
+    // Posts the line being edited and takes every line (all pages) through `calcular`, each made the
+    // current one in turn; the line that was current is current again after. False when the line
+    // being edited cannot be posted.
+    bool paraCadaLinea(const std::function<void(int fila)> &calcular);
     // Posts the line being edited, recomputes every work line (each taking `pctDescuento` when
     // given) and the totals, and reads the lines again.
     std::optional<Totales> recalcular(TotalesDeDocumento &totales, std::optional<Dinero> pctDescuento = std::nullopt);

@@ -399,10 +399,18 @@ void TfmOrdenDeCompra::armarLineas() {
         if (std::exchange(buscarAlGrabar_, false)) return BuscarProducto(0);
         CalcularTotales();
     });
-    for (int c = 0; c < int(dxDetalle->campos().size()); ++c)
-        gridLineas->setColumnHidden(c, !perfil_.columnas.contains(dxDetalle->campos()[size_t(c)].nombre));
-    for (const char *n : {"Valor", "Impuesto", "Total"})
-        gridLineas->setSoloLectura(QLatin1String(n));
+    // The profile's columns in the buffer's order, captioned as their fields; the customer's name,
+    // hidden, takes the place of its code when the button asks.
+    std::vector<ColumnaDeRejilla> columnas;
+    for (const Campo &c : dxDetalle->campos())
+        if (perfil_.columnas.contains(c.nombre) || c.nombre == u"ContactoNombre") {
+            const bool calculada = c.nombre == u"Valor" || c.nombre == u"Impuesto" || c.nombre == u"Total";
+            columnas.push_back(
+                {c.nombre, c.titulo(), calculada ? ColumnaDeRejilla::Tipo::Calculada : ColumnaDeRejilla::Tipo::Libre});
+        }
+    rejilla_->mostrar(columnas, true, true);
+    if (!perfil_.columnas.contains(QStringLiteral("ContactoNombre")))
+        gridLineas->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("ContactoNombre")), true);
     rejilla_->listasDeAlmacenYUnidad(tdm_);
     connect(sbCambioCliente, &QToolButton::clicked, this, [this] {
         const int codigo = dxDetalle->indiceCampo(QStringLiteral("IdContacto"));
@@ -413,8 +421,6 @@ void TfmOrdenDeCompra::armarLineas() {
     });
     gridLineas->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
     layout()->addWidget(gridLineas);
-    rejilla_->pie()->contar(dxDetalle->indiceCampo(QStringLiteral("IdProducto")), QStringLiteral("Reg = "),
-                            QStringLiteral("#,##0"));
     layout()->addWidget(rejilla_->pie());
 }
 
@@ -425,20 +431,10 @@ void TfmOrdenDeCompra::armarTotales() {
     dxComentario =
         piezasDeVentana::comentario(this, *enlace_, [this](bool escribiendo) { EnterComoTab = !escribiendo; });
     comentario->addRow(QStringLiteral("Comentario:"), dxComentario);
-    auto *cifras = new QFormLayout;
-    const std::pair<QLabel **, const char *> etiquetas[] = {
-        {&lblSubTotal, "SubTotal:"},        {&lblExistencia, "Existencia:"},  {&lblContenido, "Contenido:"},
-        {&lblTotalDescuento, "Descuento:"}, {&lblTotalImpuesto, "Impuesto:"}, {&lblTotalGeneral, "Total:"}};
-    const char *nombres[] = {"lblSubTotal",       "lblExistencia",    "lblContenido",
-                             "lblTotalDescuento", "lblTotalImpuesto", "lblTotalGeneral"};
-    for (size_t i = 0; i < std::size(etiquetas); ++i) {
-        *etiquetas[i].first = new QLabel(this);
-        (*etiquetas[i].first)->setObjectName(QLatin1String(nombres[i]));
-        cifras->addRow(QString::fromUtf8(etiquetas[i].second), *etiquetas[i].first);
-    }
-    enlace_->enlazar(lblTotalDescuento, QStringLiteral("TotalDescuento"), tdm_.FormatoValores());
-    enlace_->enlazar(lblTotalImpuesto, QStringLiteral("TotalImpuesto"), tdm_.FormatoValores());
-    enlace_->enlazar(lblTotalGeneral, QStringLiteral("TotalGeneral"), tdm_.FormatoValores());
+    auto *cifras = new QGridLayout;
+    piezasDeVentana::cifras(
+        this, *cifras, 0, 0, *enlace_, tdm_.FormatoValores(),
+        {lblSubTotal, lblExistencia, lblContenido, lblTotalDescuento, lblTotalImpuesto, lblTotalGeneral});
     pie->addLayout(comentario, 1);
     pie->addLayout(cifras);
     qobject_cast<QBoxLayout *>(layout())->addLayout(pie);
@@ -845,14 +841,8 @@ void TfmOrdenDeCompra::recalcularLineas() {
     const Dinero pct = Dinero::desdeVariant(dxDatos->valor(QStringLiteral("pctImpuesto")));
     const bool internacional = precioDeCompra::suplidorInternacional(texto("IdContactoTipo"));
     const int decimales = tdm_.Sesion.DecimalesEnValores;
-    const int actual = dxDetalle->actual();
-    if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
-    while (dxDetalle->leerPagina()) {}
-    for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
-        dxDetalle->ir(i);
-        escribirImportes(i, precioDeCompra::calcular(lineaActual(), pct, internacional, decimales));
-    }
-    if (actual >= 0 && actual < dxDetalle->filasLeidas()) dxDetalle->ir(actual);
+    rejilla_->paraCadaLinea(
+        [&](int i) { escribirImportes(i, precioDeCompra::calcular(lineaActual(), pct, internacional, decimales)); });
 }
 
 void TfmOrdenDeCompra::CalcularTotales() {

@@ -7,7 +7,6 @@
 #include "CargaDeDocumento.h"
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
-#include "ConsultaInventario.h"
 #include "Derechos.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
@@ -148,12 +147,12 @@ TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget 
     armarTotales();
     lineasDeVenta_ = std::make_unique<LineasDeVentana>(LineasDeVentana::Enlace{
         tdm_, *this, *qrDatos, *qrDetalle, *rejilla_, calculadora_, TablasDeTrabajo::transacciones(),
-        [this] { return FIdDocumentoActual; }, [this] { return FIdTransaccion; }, [this] { return contextoDePrecio(); },
+        [this] { return FIdDocumentoActual; }, [this] { return FIdTransaccion; }, [this] { return redondeaImpuesto(); },
         [this] {
             qrDatos->abrir();
             qrDatos->editar();
         },
-        lblSubTotal, lblExistencia, lblContenido, QMessageBox::Abort});
+        lblSubTotal, lblExistencia, lblContenido, FAlmacen, QMessageBox::Abort});
     armarLineasEditables();
     FPlantilla = CargarPlantilla(false);
     aplicarRol();
@@ -373,9 +372,7 @@ void TfmFacturacion::armarLineas() {
     rejilla_ = new RejillaDeDocumento(*gridLineas, QStringLiteral("IdTransaccionDetalle"), FUltimaLinea);
     rejilla_->alCambiarCelda = [this](int fila, const QString &campo) { celdaCambiada(fila, campo); };
     connect(gridLineas, &GrillaLineas::lineaGrabada, this, [this] {
-        if (const auto modo = std::exchange(buscarAlGrabar_, std::nullopt)) return BuscarProducto(*modo);
-        if (std::exchange(lineasDeVenta_->factorAlGrabar, false)) sbFactorClick();
-        CalcularTotales();
+        lineasDeVenta_->lineaGrabada([this](int modo) { BuscarProducto(modo); }, [this] { sbFactorClick(); });
     });
     using T = ColumnaDeRejilla::Tipo;
     std::vector<ColumnaDeRejilla> columnas{{"IdProducto", "Producto"},
@@ -405,39 +402,15 @@ void TfmFacturacion::armarLineas() {
 }
 
 void TfmFacturacion::armarTotales() {
-    pnTotales = new QWidget(this);
-    pnTotales->setObjectName(QStringLiteral("pnTotales"));
-    auto *forma = new QGridLayout(pnTotales);
-    dxComentario =
-        piezasDeVentana::comentario(pnTotales, *enlace_, [this](bool escribiendo) { EnterComoTab = !escribiendo; });
-    auto *lblComentario = new QLabel(QStringLiteral("Comentario:"), pnTotales);
-    lblComentario->setBuddy(dxComentario);
-    forma->addWidget(lblComentario, 0, 0, Qt::AlignTop);
-    forma->addWidget(dxComentario, 0, 1, Qt::AlignTop);
-    auto etiqueta = [this, forma](const char *nombre, const char *titulo, int fila) {
-        auto *l = new QLabel(pnTotales);
-        l->setObjectName(QString::fromLatin1(nombre));
-        auto *caption = new QLabel(QString::fromUtf8(titulo), pnTotales);
-        caption->setBuddy(l);
-        forma->addWidget(caption, fila, 2);
-        forma->addWidget(l, fila, 3);
-        return l;
-    };
-    lblSubTotal = etiqueta("lblSubTotal", "SubTotal:", 0);
-    lblOferta = etiqueta("lblOferta", "Información:", 1);
+    QGridLayout *forma = piezasDeVentana::panelDeTotales(this, *enlace_, EnterComoTab, pnTotales, dxComentario);
+    piezasDeVentana::cifras(
+        pnTotales, *forma, 0, 2, *enlace_, tdm_.FormatoValores(),
+        {lblSubTotal, lblExistencia, lblContenido, lblTotalDescuento, lblTotalImpuesto, lblTotalGeneral},
+        "SubTotal:", false, piezasDeVentana::Cifra{&lblOferta, "lblOferta", "Información:"});
     tmOferta = new QTimer(this);
     tmOferta->setObjectName(QStringLiteral("tmOferta"));
     tmOferta->setInterval(500);
     connect(tmOferta, &QTimer::timeout, this, [this] { lblOferta->setVisible(!lblOferta->isVisible()); });
-    lblExistencia = etiqueta("lblExistencia", "Existencia:", 2);
-    lblContenido = etiqueta("lblContenido", "Contenido:", 3);
-    lblTotalDescuento = etiqueta("lblTotalDescuento", "Descuento:", 4);
-    lblTotalImpuesto = etiqueta("lblTotalImpuesto", "Impuesto:", 5);
-    lblTotalGeneral = etiqueta("lblTotalGeneral", "Total:", 6);
-    for (const auto &[l, campo] :
-         {std::pair{lblTotalDescuento, "TotalDescuento"}, std::pair{lblTotalImpuesto, "TotalImpuesto"},
-          std::pair{lblTotalGeneral, "TotalGeneral"}})
-        enlace_->enlazar(l, QString::fromLatin1(campo), tdm_.FormatoValores());
     layout()->addWidget(pnTotales);
 }
 
@@ -533,42 +506,16 @@ void TfmFacturacion::NuevoDocumento(int IdTransaccion, bool SoloBorrar) {
 }
 
 void TfmFacturacion::productosDeLaConsulta() {
-    const std::shared_ptr<ConsultaInventario> consulta = consultaInventarioAbierta();
-    tdm_.ProductosSeleccionados = false;
-    if (!consulta || !qrDatos->editando()) return;
-    if (const QString cliente = consulta->cliente(); !cliente.isEmpty()) {
-        qrDatos->setValor(QStringLiteral("IdContacto"), cliente);
-        cargaArmada_ = true;
-        cmbContactoCodigoExit();
-    }
-    const QString moneda = qrDatos->valor(QStringLiteral("IdMoneda")).toString();
-    for (const ProductoElegido &e : consulta->elegidos()) {
-        qrDetalle->agregar();
-        const std::pair<const char *, QVariant> valores[] = {
-            {"IdProducto", e.IdProducto},
-            {"Cantidad", QVariant::fromValue(Dinero::desdeDouble(std::trunc(e.Cantidad)))},
-            {"Valor", QVariant::fromValue(tdm_.ConvertirMoneda(tdm_.Sesion.IdCMoneda, moneda, e.Precio))}};
-        for (const auto &[campo, valor] : valores)
-            qrDetalle->setValor(QLatin1String(campo), valor);
-        if (!qrDetalle->grabar()) break;
-        cargandoConsulta_ = true;
-        CargarProducto();
-        cargandoConsulta_ = false;
-    }
-    consulta->limpiar();
-    AbrirLineas();
-    CalcularTotales();
+    lineasDeVenta_->productosDeLaConsulta(
+        [this](const QString &cliente) {
+            qrDatos->setValor(QStringLiteral("IdContacto"), cliente);
+            cargaArmada_ = true;
+            cmbContactoCodigoExit();
+        },
+        [this] { CargarProducto(); });
 }
 
-ContextoDePrecio TfmFacturacion::contextoDePrecio() const {
-    ContextoDePrecio c =
-        calculadora_.contexto(FIdDocumentoActual, qrDatos->valor(QStringLiteral("IdMoneda")).toString(),
-                              Dinero::desdeVariant(qrDatos->valor(QStringLiteral("pctImpuesto"))),
-                              qrDatos->valor(QStringLiteral("IdContacto")).toString());
-    c.ProductosSeleccionados = cargandoConsulta_;
-    c.RedondearImpuesto = redondeaImpuesto();
-    return c;
-}
+ContextoDePrecio TfmFacturacion::contextoDePrecio() const { return lineasDeVenta_->contexto(); }
 
 LineaDePrecio TfmFacturacion::lineaActual() const { return precioEnConjunto::lineaActual(*qrDetalle); }
 
@@ -579,15 +526,8 @@ std::vector<LineaDePrecio> TfmFacturacion::otrasLineas(int fila) const {
 void TfmFacturacion::ponerLinea(const LineaDePrecio &linea) { precioEnConjunto::ponerLinea(*qrDetalle, linea); }
 
 void TfmFacturacion::celdaCambiada(int fila, const QString &campo) {
-    if (campo == u"IdProductoUnidad" || campo == u"IdPlan" || campo == u"IdAlmacen") return celdaDeLista(campo);
-    if (campo == u"IdProducto" || campo == u"ProductoNombre") {
-        // The line is posted with what was typed; the search follows.
-        buscarAlGrabar_ = piezasDeVentana::busquedaTrasCelda(campo, *qrDetalle, [&] { return cargarEnLinea(fila); });
-        return;
-    }
     if (campo == u"Cantidad") qrDetalle->setValor(QStringLiteral("eCantidad"), 1);
-    if (campo == u"Cantidad" || campo == u"Valor" || campo == u"pctDescuento")
-        ponerLinea(precioDeLinea::calcular(lineaActual(), contextoDePrecio()));
+    lineasDeVenta_->celdaCambiada(campo, [&] { return cargarEnLinea(fila); });
     if (campo == u"pctDescuento") CalcularOferta();
 }
 
@@ -603,7 +543,7 @@ void TfmFacturacion::CalcularOferta() {
     lblOferta->show();
 }
 
-bool TfmFacturacion::cargarEnLinea(int fila) { return lineasDeVenta_->cargarEnLinea(FAlmacen, otrasLineas(fila)); }
+bool TfmFacturacion::cargarEnLinea(int fila) { return lineasDeVenta_->cargarEnLinea(otrasLineas(fila)); }
 
 void TfmFacturacion::CargarProducto() {
     lineasDeVenta_->cargarProducto([this] { return cargarEnLinea(qrDetalle->actual()); },
@@ -643,9 +583,7 @@ void TfmFacturacion::BuscarProducto(int Modo) {
 void TfmFacturacion::BuscarEquivalente() { BuscarProducto(2); }
 
 void TfmFacturacion::ActualizarMoneda() {
-    if (!qrDatos->editando()) return;
-    const ResultadoMoneda r = motor_.ActualizarMoneda(qrDatos->valor(QStringLiteral("IdMoneda")).toString());
-    lineasDeVenta_->cambiarCabecera(r.cambios, r.textoTasa, lblTasa);
+    lineasDeVenta_->cambiarMoneda([this](const QString &moneda) { return motor_.ActualizarMoneda(moneda); }, lblTasa);
 }
 
 void TfmFacturacion::aplicar(const CambiosEncabezado &cambios) { lineasDeVenta_->aplicar(cambios); }
@@ -665,16 +603,12 @@ void TfmFacturacion::BuscarCliente(int Modo) {
 }
 
 void TfmFacturacion::cmbContactoCodigoExit() {
-    if (!cargaArmada_ || !qrDatos->editando()) return;
-    cargaArmada_ = false;
-    const QString codigo = cmbContactoCodigo->texto();
-    if (codigo.isEmpty()) return;
-    const ResultadoCliente r = motor_.cargarCliente(codigo);
-    if (r.buscar) return BuscarCliente(0);
-    // The customer's currency and tax decide every line's.
-    lineasDeVenta_->cambiarCabecera(r.cambios, r.textoTasa, lblTasa);
+    const auto r = lineasDeVenta_->cargarCliente(
+        cargaArmada_, cmbContactoCodigo->texto(), [this](const QString &c) { return motor_.cargarCliente(c); },
+        [this] { BuscarCliente(0); }, lblTasa);
+    if (!r) return;
     leerContactos();
-    clienteCargado(r);
+    clienteCargado(*r);
 }
 
 void TfmFacturacion::clienteCargado(const ResultadoCliente &r) {
@@ -1172,15 +1106,6 @@ bool TfmFacturacion::terminarLinea(int fila) {
     return true;
 }
 
-void TfmFacturacion::celdaDeLista(const QString &campo) {
-    const QString valor = qrDetalle->valor(campo).toString();
-    if (campo == u"IdAlmacen") {
-        FAlmacen = valor;
-        return;
-    }
-    lineasDeVenta_->cambiarUnidad(valor, campo == u"IdPlan");
-}
-
 void TfmFacturacion::mostrarLinea(const ResultadoDeLinea &r) {
     if (r.estado == EstadoDeLinea::Listo) {
         ponerLinea(r.linea);
@@ -1259,10 +1184,7 @@ void TfmFacturacion::sbDimClick() {
 
 void TfmFacturacion::sbFactorClick() {
     if (!gridLineas->grabarLinea() || qrDetalle->actual() < 0) return;
-    const QString producto = qrDetalle->valor(QStringLiteral("IdProducto")).toString();
-    if (producto.trimmed().isEmpty()) return;
-    const auto elegido =
-        piezasDeVentana::pedirFactor(tdm_, this, qrDatos->valor(QStringLiteral("IdContacto")).toString(), producto);
+    const auto elegido = lineasDeVenta_->pedirFactor();
     if (!elegido || !editarLinea()) return;
     mostrarLinea(calculadora_.aplicarFactor(lineaActual(), elegido->first, elegido->second, contextoDePrecio()));
     gridLineas->grabarLinea();

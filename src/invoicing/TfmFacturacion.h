@@ -168,8 +168,6 @@ private:
     QString terminoLeido_;
     QPointer<QWidget> ultimoFoco_;
     CalculadoraDeLineas calculadora_;
-    bool cargandoConsulta_ = false;
-    std::optional<int> buscarAlGrabar_; // the search mode to open once the line is posted
 
 public:
     // "Importación": the shipping and customs data of the header.
@@ -272,8 +270,6 @@ private:
     // The discount cell of a line with a product was left: its totals, offer and serials.
     bool terminarLinea(int fila);
     RejillaDeDocumento *rejilla_ = nullptr;
-    // A unit, plan or warehouse picked in its cell.
-    void celdaDeLista(const QString &campo);
     // The calculator's answer on the line being edited, with the labels and its notice.
     void mostrarLinea(const ResultadoDeLinea &r);
     // The line being edited (the current one put into edit); false when there is none.

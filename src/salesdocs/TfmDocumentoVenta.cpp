@@ -5,7 +5,6 @@
 #include "CajaNumero.h"
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
-#include "ConsultaInventario.h"
 #include "Derechos.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
@@ -82,8 +81,8 @@ TfmDocumentoVenta::TfmDocumentoVenta(TDM &tdm, const PerfilDocumento &perfil, QW
     lineasDeVenta_ = std::make_unique<LineasDeVentana>(
         LineasDeVentana::Enlace{tdm_, *this, *qrDatos, *qrDetalle, *rejilla_, calculadora_, TablasDeTrabajo::ordenes(),
                                 [this] { return motor_.perfil().IdDocumento; }, [this] { return motor_.IdOrden(); },
-                                [this] { return contextoDePrecio(); }, [this] { abrirCabecera(); }, lblSubTotal,
-                                lblExistencia, lblContenido, QMessageBox::Ok});
+                                [this] { return redondeaImpuesto(); }, [this] { abrirCabecera(); }, lblSubTotal,
+                                lblExistencia, lblContenido, AlmacenPorDefecto, QMessageBox::Ok});
     const Sesion &s = tdm_.Sesion;
     dxFecha->setEnabled(s.ModificaFecha);
     dxPctImpuesto->setEnabled(s.ModificaFecha);
@@ -229,8 +228,12 @@ void TfmDocumentoVenta::armarLineas() {
     gridDetalle = new GrillaLineas(*qrDetalle, this);
     gridDetalle->setObjectName(QStringLiteral("gridDetalle"));
     rejilla_ = new RejillaDeDocumento(*gridDetalle, QStringLiteral("IdOrdenDetalle"), FUltimaLinea);
-    rejilla_->alCambiarCelda = std::bind_front(&TfmDocumentoVenta::celdaCambiada, this);
-    connect(gridDetalle, &GrillaLineas::lineaGrabada, this, &TfmDocumentoVenta::lineaGrabada);
+    rejilla_->alCambiarCelda = [this](int fila, const QString &campo) {
+        lineasDeVenta_->celdaCambiada(campo, [this, fila] { return cargarEnLinea(fila); });
+    };
+    connect(gridDetalle, &GrillaLineas::lineaGrabada, this, [this] {
+        lineasDeVenta_->lineaGrabada([this](int modo) { BuscarProducto(modo); }, [this] { sbFactorClick(); });
+    });
     connect(gridDetalle, &GrillaLineas::lineaBorrada, this, [this] { CalcularTotales(); });
     using T = ColumnaDeRejilla::Tipo;
     // Price and discount stay open for every role in the sales documents.
@@ -267,13 +270,7 @@ void TfmDocumentoVenta::armarLineas() {
 }
 
 void TfmDocumentoVenta::armarTotales() {
-    pnTotales = new QWidget(this);
-    pnTotales->setObjectName(QStringLiteral("pnTotales"));
-    auto *forma = new QGridLayout(pnTotales);
-    dxComentario =
-        piezasDeVentana::comentario(pnTotales, *enlace_, [this](bool escribiendo) { EnterComoTab = !escribiendo; });
-    forma->addWidget(new QLabel(QStringLiteral("Comentario:"), pnTotales), 0, 0, Qt::AlignTop);
-    forma->addWidget(dxComentario, 0, 1, 1, 4, Qt::AlignTop);
+    QGridLayout *forma = piezasDeVentana::panelDeTotales(this, *enlace_, EnterComoTab, pnTotales, dxComentario, 4);
     auto *botones = botonesDeLinea_ = new QHBoxLayout;
     sbBorrar = boton(pnTotales, "sbBorrar", "Borrar");
     connect(sbBorrar, &QToolButton::clicked, this, [this] { sbBorrarClick(); });
@@ -293,23 +290,10 @@ void TfmDocumentoVenta::armarTotales() {
                                                        sbEquivalente, sbFactor})
         botones->addWidget(w);
     forma->addLayout(botones, 1, 0, 1, 2);
-    int fila = 1;
-    auto etiqueta = [&](const char *nombre, const char *titulo) {
-        auto *l = new QLabel(pnTotales);
-        l->setObjectName(QString::fromLatin1(nombre));
-        forma->addWidget(new QLabel(QString::fromUtf8(titulo), pnTotales), fila, 3);
-        forma->addWidget(l, fila++, 4);
-        return l;
-    };
-    lblExistencia = etiqueta("lblExistencia", "Existencia:");
-    lblContenido = etiqueta("lblContenido", "Contenido:");
-    lblSubTotal = etiqueta("lblSubTotal", "Sub-Total:");
-    lblTotalDescuento = etiqueta("lblTotalDescuento", "Descuento:");
-    lblTotalImpuesto = etiqueta("lblTotalImpuesto", "Impuesto:");
-    lblTotalGeneral = etiqueta("lblTotalGeneral", "Total:");
-    enlace_->enlazar(lblTotalDescuento, QStringLiteral("TotalDescuento"), tdm_.FormatoValores());
-    enlace_->enlazar(lblTotalImpuesto, QStringLiteral("TotalImpuesto"), tdm_.FormatoValores());
-    enlace_->enlazar(lblTotalGeneral, QStringLiteral("TotalGeneral"), tdm_.FormatoValores());
+    piezasDeVentana::cifras(
+        pnTotales, *forma, 1, 3, *enlace_, tdm_.FormatoValores(),
+        {lblSubTotal, lblExistencia, lblContenido, lblTotalDescuento, lblTotalImpuesto, lblTotalGeneral},
+        "Sub-Total:", true);
     layout()->addWidget(pnTotales);
 }
 
@@ -349,32 +333,13 @@ void TfmDocumentoVenta::NuevoDocumento() {
 }
 
 void TfmDocumentoVenta::productosDeLaConsulta() {
-    const std::shared_ptr<ConsultaInventario> consulta = consultaInventarioAbierta();
-    if (!consulta || !qrDatos->editando()) {
-        tdm_.ProductosSeleccionados = false;
-        return;
-    }
-    if (const QString cliente = consulta->cliente(); !cliente.isEmpty()) {
-        aplicar({{QStringLiteral("IdContacto"), cliente}});
-        cargaArmada_ = true;
-        cmbContactoCodigoExit();
-    }
-    const QString moneda = qrDatos->valor(QStringLiteral("IdMoneda")).toString();
-    for (const ProductoElegido &e : consulta->elegidos()) {
-        NuevaLinea();
-        qrDetalle->editar();
-        qrDetalle->setValor(QStringLiteral("IdProducto"), e.IdProducto);
-        qrDetalle->setValor(QStringLiteral("Cantidad"),
-                            QVariant::fromValue(Dinero::desdeDouble(std::trunc(e.Cantidad))));
-        qrDetalle->setValor(QStringLiteral("Valor"),
-                            QVariant::fromValue(tdm_.ConvertirMoneda(tdm_.Sesion.IdCMoneda, moneda, e.Precio)));
-        // The query's price is the base price; no factor dialog while the selection is taken.
-        CargarProducto();
-    }
-    tdm_.ProductosSeleccionados = false;
-    consulta->limpiar();
-    AbrirLineas();
-    CalcularTotales();
+    lineasDeVenta_->productosDeLaConsulta(
+        [this](const QString &cliente) {
+            aplicar({{QStringLiteral("IdContacto"), cliente}});
+            cargaArmada_ = true;
+            cmbContactoCodigoExit();
+        },
+        [this] { CargarProducto(); });
 }
 
 bool TfmDocumentoVenta::hayLineas() const { return qrDetalle->filasLeidas() > 0; }
@@ -399,44 +364,11 @@ void TfmDocumentoVenta::leerAtencion() {
     cmbContactoAtt->setEditText(actual);
 }
 
-ContextoDePrecio TfmDocumentoVenta::contextoDePrecio() const {
-    ContextoDePrecio c =
-        calculadora_.contexto(perfil().IdDocumento, qrDatos->valor(QStringLiteral("IdMoneda")).toString(),
-                              Dinero::desdeVariant(qrDatos->valor(QStringLiteral("pctImpuesto"))),
-                              qrDatos->valor(QStringLiteral("IdContacto")).toString());
-    c.ProductosSeleccionados = tdm_.ProductosSeleccionados;
-    c.RedondearImpuesto = redondeaImpuesto();
-    return c;
-}
-
-void TfmDocumentoVenta::celdaCambiada(int fila, const QString &campo) {
-    if (campo == u"IdProducto" || campo == u"ProductoNombre") {
-        buscarAlGrabar_ = piezasDeVentana::busquedaTrasCelda(campo, *qrDetalle, [&] { return cargarEnLinea(fila); });
-        return;
-    }
-    if (campo == u"IdAlmacen") AlmacenPorDefecto = qrDetalle->valor(campo).toString();
-    if (campo == u"IdProductoUnidad") {
-        // The unit's factor and its price, in the document's currency.
-        return lineasDeVenta_->cambiarUnidad(qrDetalle->valor(campo).toString());
-    }
-    if (campo == u"Cantidad" || campo == u"Valor" || campo == u"PctDescuento")
-        precioEnConjunto::ponerLinea(
-            *qrDetalle, precioDeLinea::calcular(precioEnConjunto::lineaActual(*qrDetalle), contextoDePrecio()));
-}
+ContextoDePrecio TfmDocumentoVenta::contextoDePrecio() const { return lineasDeVenta_->contexto(); }
 
 bool TfmDocumentoVenta::cargarEnLinea(int) {
     // The sales documents reserve nothing: the stock left is not weighed against the other lines.
-    return lineasDeVenta_->cargarEnLinea(AlmacenPorDefecto, {});
-}
-
-void TfmDocumentoVenta::lineaGrabada() {
-    // A code no product answers opens the search once the line is posted.
-    if (const auto modo = std::exchange(buscarAlGrabar_, std::nullopt)) {
-        BuscarProducto(*modo);
-    } else {
-        CalcularTotales();
-        if (std::exchange(lineasDeVenta_->factorAlGrabar, false)) sbFactorClick();
-    }
+    return lineasDeVenta_->cargarEnLinea({});
 }
 
 void TfmDocumentoVenta::CargarProducto() {
@@ -464,9 +396,7 @@ void TfmDocumentoVenta::RecalcularLineas(std::optional<Dinero> pctDescuento) {
 }
 
 void TfmDocumentoVenta::CambiarMoneda() {
-    if (!qrDatos->editando()) return;
-    const ResultadoMoneda r = motor_.cambiarMoneda(qrDatos->valor(QStringLiteral("IdMoneda")).toString());
-    lineasDeVenta_->cambiarCabecera(r.cambios, r.textoTasa, lblTasa);
+    lineasDeVenta_->cambiarMoneda([this](const QString &moneda) { return motor_.cambiarMoneda(moneda); }, lblTasa);
 }
 
 void TfmDocumentoVenta::QuitarLineasVacias() {
@@ -492,13 +422,10 @@ void TfmDocumentoVenta::BuscarCliente(int Modo) {
 }
 
 void TfmDocumentoVenta::cmbContactoCodigoExit() {
-    const QString codigo = cmbContactoCodigo->texto();
-    if (!std::exchange(cargaArmada_, false) || !qrDatos->editando() || codigo.isEmpty()) return;
-    const ResultadoCliente r = motor_.cargarCliente(codigo);
-    if (r.buscar) return BuscarCliente(0);
-    // The customer's currency and tax decide every line's.
-    lineasDeVenta_->cambiarCabecera(r.cambios, r.textoTasa, lblTasa);
-    leerAtencion();
+    if (lineasDeVenta_->cargarCliente(
+            cargaArmada_, cmbContactoCodigo->texto(), [this](const QString &c) { return motor_.cargarCliente(c); },
+            [this] { BuscarCliente(0); }, lblTasa))
+        leerAtencion();
 }
 
 bool TfmDocumentoVenta::sbCancelarClick() {
@@ -571,10 +498,7 @@ void TfmDocumentoVenta::sbDimClick() {
 
 void TfmDocumentoVenta::sbFactorClick() {
     if (!hayLineas() || !qrDatos->editando()) return;
-    const QString producto = qrDetalle->valor(QStringLiteral("IdProducto")).toString();
-    if (producto.trimmed().isEmpty()) return;
-    const auto elegido =
-        piezasDeVentana::pedirFactor(tdm_, this, qrDatos->valor(QStringLiteral("IdContacto")).toString(), producto);
+    const auto elegido = lineasDeVenta_->pedirFactor();
     if (!elegido) return;
     const ResultadoDeLinea r = calculadora_.aplicarFactor(precioEnConjunto::lineaActual(*qrDetalle), elegido->first,
                                                           elegido->second, contextoDePrecio());

@@ -160,8 +160,6 @@ private:
     void leerAtencion();
     ContextoDePrecio contextoDePrecio() const;
     TotalesDeDocumento totales() const;
-    void celdaCambiada(int fila, const QString &campo);
-    void lineaGrabada();
     bool cargarEnLinea(int fila);
     // A line the Dim or Factor button re-priced, posted; its notice, if any, shown.
     void ponerResultado(const ResultadoDeLinea &r);
@@ -172,7 +170,6 @@ private:
     CalculadoraDeLineas calculadora_;
     bool cargaArmada_ = false;
     bool cerrando_ = false;
-    std::optional<int> buscarAlGrabar_; // the search mode to open once the line is posted
     std::unique_ptr<LineasDeVentana> lineasDeVenta_;
     QPointer<QWidget> ultimoFoco_;
 };
