@@ -416,9 +416,7 @@ void TfmOrdenDeCompra::armarLineas() {
         gridLineas->setColumnHidden(nombre, !verNombre);
         gridLineas->setColumnHidden(codigo, verNombre);
     });
-    gridLineas->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
-    layout()->addWidget(gridLineas);
-    layout()->addWidget(rejilla_->pie());
+    rejilla_->ponerEn(*layout(), tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
 }
 
 void TfmOrdenDeCompra::armarTotales() {

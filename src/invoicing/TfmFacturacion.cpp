@@ -382,7 +382,6 @@ void TfmFacturacion::armarLineas() {
                                      {"Impuesto", "Impuesto", T::Calculada},
                                      {"Total", "Total", T::Calculada}});
     rejilla_->mostrar(columnas, tdm_.Sesion.PuedeModificarPrecio, tdm_.Sesion.PuedeModificarDescuento);
-    gridLineas->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
     // Leaving the discount column of a line without typing in it shows its offer too.
     connect(gridLineas->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &ahora, const QModelIndex &antes) {
@@ -391,8 +390,7 @@ void TfmFacturacion::armarLineas() {
                     ahora.row() == antes.row())
                     CalcularOferta();
             });
-    layout()->addWidget(gridLineas);
-    layout()->addWidget(rejilla_->pie());
+    rejilla_->ponerEn(*layout(), tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
 }
 
 void TfmFacturacion::armarTotales() {

@@ -255,9 +255,7 @@ void TfmDocumentoVenta::armarLineas() {
         CalcularTotales();
         return true;
     };
-    gridDetalle->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
-    layout()->addWidget(gridDetalle);
-    layout()->addWidget(rejilla_->pie());
+    rejilla_->ponerEn(*layout(), tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
 }
 
 void TfmDocumentoVenta::armarTotales() {
