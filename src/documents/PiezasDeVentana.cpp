@@ -16,10 +16,12 @@
 #include "TfmDlgHistorial.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -64,6 +66,26 @@ QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, std::function<vo
     c->setObjectName(QStringLiteral("dxComentario"));
     enlace.enlazar(c, QStringLiteral("Comentario"));
     return c;
+}
+
+void tira(QGridLayout &rejilla, int fila, std::initializer_list<QWidget *> controles) {
+    auto *caja = new QHBoxLayout;
+    for (QWidget *w : controles)
+        caja->addWidget(w);
+    rejilla.addLayout(caja, fila, 0, 1, 4);
+}
+
+QTabWidget *pestanas(QWidget *ventana, const char *nombre) {
+    auto *t = new QTabWidget(ventana);
+    t->setObjectName(QLatin1String(nombre));
+    return t;
+}
+
+void enFila(QGridLayout &forma, QLabel *etiqueta, QWidget *control) {
+    etiqueta->setBuddy(control);
+    const int fila = forma.rowCount();
+    forma.addWidget(etiqueta, fila, 0);
+    forma.addWidget(control, fila, 1);
 }
 
 QGridLayout *panelDeTotales(QWidget *ventana, EnlaceDatos &enlace, bool &enterComoTab, QWidget *&panel,

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QObject;
 class QPlainTextEdit;
+class QTabWidget;
 class QToolButton;
 class QWidget;
 
@@ -46,6 +48,13 @@ ComboConsulta *lista(QWidget *ventana, CascadaListas &listas, const char *campo,
 QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto);
 // The document comment, one line high until the user writes in it; `escribiendo` hears when.
 QPlainTextEdit *comentario(QWidget *padre, EnlaceDatos &enlace, std::function<void(bool escribiendo)> escribiendo);
+// The contact's strip across row `fila` of the header's `rejilla` (four columns): the controls
+// side by side.
+void tira(QGridLayout &rejilla, int fila, std::initializer_list<QWidget *> controles);
+// The tabs, named `nombre`, of a contact's address and phones.
+QTabWidget *pestanas(QWidget *ventana, const char *nombre);
+// A caption and its control, its buddy, on the next row of `forma`.
+void enFila(QGridLayout &forma, QLabel *etiqueta, QWidget *control);
 // The panel under a sales window's lines ("pnTotales"), its grid returned: the comment box,
 // captioned, at its top left over `ancho` columns; Enter stops acting as Tab while the user
 // writes in it.

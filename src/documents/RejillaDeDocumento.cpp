@@ -68,6 +68,12 @@ void RejillaDeDocumento::mostrar(const std::vector<ColumnaDeRejilla> &columnas, 
         pie_->contar(lineas_.indiceCampo(columnas.front().campo), QStringLiteral("Reg = "), QStringLiteral("#,##0"));
 }
 
+void RejillaDeDocumento::ponerEn(QLayout &caja, bool ordenable) {
+    grilla_.setSortingEnabled(ordenable);
+    caja.addWidget(&grilla_);
+    caja.addWidget(pie_);
+}
+
 void RejillaDeDocumento::listasDeAlmacenYUnidad(TDM &tdm) {
     grilla_.setLista(
         QStringLiteral("IdAlmacen"),

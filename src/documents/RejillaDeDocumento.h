@@ -8,6 +8,7 @@
 #include "PieDeGrilla.h"
 #include "TotalesDeDocumento.h"
 
+#include <QLayout>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -49,6 +50,8 @@ public:
     GrillaLineas &grilla() const { return grilla_; }
     // The footer under the grid, for the window's layout.
     PieDeGrilla *pie() const { return pie_; }
+    // The grid and its footer under it, last in `caja`; sorted by a header click when `ordenable`.
+    void ponerEn(QLayout &caja, bool ordenable);
 
     // Only these columns show, in this order and with these captions.
     void mostrar(const std::vector<ColumnaDeRejilla> &columnas, bool puedeModificarPrecio,

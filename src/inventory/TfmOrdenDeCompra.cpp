@@ -257,18 +257,15 @@ void TfmOrdenDeCompra::armarCabecera() {
     connect(sbEnviarA, &QToolButton::clicked, this, [this] { sbEnviarAClick(); });
     sbEmbarcador = boton(this, "sbEmbarcador", QStringLiteral("Embarcador"));
     connect(sbEmbarcador, &QToolButton::clicked, this, [this] { sbEmbarcadorClick(); });
-    auto *suplidor = new QHBoxLayout;
     auto *lblSuplidor = new EtiquetaVecina(QStringLiteral("Suplidor:"), 100, this);
     lblSuplidor->setObjectName(QStringLiteral("lblSuplidor"));
     lblSuplidor->setBuddy(cmbContactoCodigo);
-    for (QWidget *w : std::initializer_list<QWidget *>{lblSuplidor, cmbContactoCodigo, txtContactoNombre,
-                                                       sbCambioSuplidor, sbEnviarA, sbEmbarcador})
-        suplidor->addWidget(w);
-    rejilla->addLayout(suplidor, fila++, 0, 1, 4);
+    piezasDeVentana::tira(
+        *rejilla, fila++,
+        {lblSuplidor, cmbContactoCodigo, txtContactoNombre, sbCambioSuplidor, sbEnviarA, sbEmbarcador});
 
     // The supplier's address and phones, one tab at a time.
-    pcSuplidor = new QTabWidget(this);
-    pcSuplidor->setObjectName(QStringLiteral("pcSuplidor"));
+    pcSuplidor = piezasDeVentana::pestanas(this, "pcSuplidor");
     auto *direccion = new QWidget;
     auto *contactos = new QWidget;
     auto *formaDireccion = new QFormLayout(direccion);
@@ -419,9 +416,7 @@ void TfmOrdenDeCompra::armarLineas() {
         gridLineas->setColumnHidden(nombre, !verNombre);
         gridLineas->setColumnHidden(codigo, verNombre);
     });
-    gridLineas->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
-    layout()->addWidget(gridLineas);
-    layout()->addWidget(rejilla_->pie());
+    rejilla_->ponerEn(*layout(), tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
 }
 
 void TfmOrdenDeCompra::armarTotales() {

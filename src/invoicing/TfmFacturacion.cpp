@@ -237,28 +237,22 @@ void TfmFacturacion::armarCabecera() {
     sbEnviarA = botonBuscar(this, "sbEnviarA", QStringLiteral("Enviar A"));
     sbEnviarA->setToolTip(QStringLiteral("Enviar A"));
     connect(sbEnviarA, &QToolButton::clicked, this, [this] { sbEnviarAClick(); });
-    auto *cliente = new QHBoxLayout;
     auto *lblCliente = new EtiquetaAccion(
         QStringLiteral("Cliente:"), [this] { lblClienteClick(); }, this);
     lblCliente->setObjectName(QStringLiteral("lblCliente"));
     lblCliente->setBuddy(cmbContactoCodigo);
-    for (QWidget *w : std::initializer_list<QWidget *>{lblCliente, cmbContactoCodigo, sbBuscarCodigo, txtContactoNombre,
-                                                       sbBuscarNombre, sbHistorial, sbDireccion, sbEnviarA})
-        cliente->addWidget(w);
-    rejilla->addLayout(cliente, fila++, 0, 1, 4);
+    piezasDeVentana::tira(*rejilla, fila++,
+                          {lblCliente, cmbContactoCodigo, sbBuscarCodigo, txtContactoNombre, sbBuscarNombre,
+                           sbHistorial, sbDireccion, sbEnviarA});
 
     // The customer's address and phones, one page at a time.
-    pcContacto = new QTabWidget(this);
-    pcContacto->setObjectName(QStringLiteral("pcContacto"));
+    pcContacto = piezasDeVentana::pestanas(this, "pcContacto");
     auto *direccion = new QWidget;
     auto *fDireccion = new QGridLayout(direccion);
     auto *contactos = new QWidget;
     auto *fContactos = new QGridLayout(contactos);
-    auto enPagina = [](QGridLayout *forma, QLabel *etiqueta, QWidget *editor) {
-        etiqueta->setBuddy(editor);
-        const int f = forma->rowCount();
-        forma->addWidget(etiqueta, f, 0);
-        forma->addWidget(editor, f, 1);
+    const auto enPagina = [](QGridLayout *forma, QLabel *etiqueta, QWidget *editor) {
+        piezasDeVentana::enFila(*forma, etiqueta, editor);
     };
     dxDireccion = texto("ContactoDireccion");
     enPagina(fDireccion, new QLabel(QStringLiteral("Calle:"), this), dxDireccion);
@@ -388,7 +382,6 @@ void TfmFacturacion::armarLineas() {
                                      {"Impuesto", "Impuesto", T::Calculada},
                                      {"Total", "Total", T::Calculada}});
     rejilla_->mostrar(columnas, tdm_.Sesion.PuedeModificarPrecio, tdm_.Sesion.PuedeModificarDescuento);
-    gridLineas->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
     // Leaving the discount column of a line without typing in it shows its offer too.
     connect(gridLineas->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &ahora, const QModelIndex &antes) {
@@ -397,8 +390,7 @@ void TfmFacturacion::armarLineas() {
                     ahora.row() == antes.row())
                     CalcularOferta();
             });
-    layout()->addWidget(gridLineas);
-    layout()->addWidget(rejilla_->pie());
+    rejilla_->ponerEn(*layout(), tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
 }
 
 void TfmFacturacion::armarTotales() {

@@ -134,30 +134,21 @@ void TfmDocumentoVenta::armarCabecera() {
     connect(sbDC, &QToolButton::clicked, this, [this] { sbDCClick(); });
     sbEnviarA = boton(this, "sbEnviarA", "Enviar A");
     connect(sbEnviarA, &QToolButton::clicked, this, [this] { sbEnviarAClick(); });
-    auto *cliente = new QHBoxLayout;
     auto *lblCliente = new EtiquetaVecina(QStringLiteral("Cliente:"), 200, this);
     lblCliente->setBuddy(cmbContactoCodigo);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{lblCliente, cmbContactoCodigo, cmbContactoCodigo->boton(), txtContactoNombre,
-                                          txtContactoNombre->boton(), sbHistorial, sbDC, sbEnviarA})
-        cliente->addWidget(w);
-    rejilla->addLayout(cliente, 0, 0, 1, 4);
+    piezasDeVentana::tira(*rejilla, 0,
+                          {lblCliente, cmbContactoCodigo, cmbContactoCodigo->boton(), txtContactoNombre,
+                           txtContactoNombre->boton(), sbHistorial, sbDC, sbEnviarA});
 
     // Address and phones, one page at a time.
-    pcContacto = new QTabWidget(this);
-    pcContacto->setObjectName(QStringLiteral("pcContacto"));
+    pcContacto = piezasDeVentana::pestanas(this, "pcContacto");
     struct Pagina {
         const char *titulo;
         std::vector<std::pair<const char *, const char *>> textos; // caption, field
     };
     auto *direccion = new QWidget;
     auto *fDireccion = new QGridLayout(direccion);
-    auto enPagina = [](QGridLayout *f, QLabel *l, QWidget *w) {
-        l->setBuddy(w);
-        const int n = f->rowCount();
-        f->addWidget(l, n, 0);
-        f->addWidget(w, n, 1);
-    };
+    const auto enPagina = [](QGridLayout *f, QLabel *l, QWidget *w) { piezasDeVentana::enFila(*f, l, w); };
     enPagina(fDireccion, new QLabel(QStringLiteral("Calle:"), this), editor("ContactoDireccion"));
     const std::pair<const char *, int> geografia[] = {{"País:", 9}, {"Estado:", 10}, {"Ciudad:", 11}, {"Zip:", 12}};
     const char *camposGeografia[] = {"ContactoIdPais", "ContactoIdEstado", "ContactoIdCiudad", "ContactoIdZip"};
@@ -264,9 +255,7 @@ void TfmDocumentoVenta::armarLineas() {
         CalcularTotales();
         return true;
     };
-    gridDetalle->setSortingEnabled(tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
-    layout()->addWidget(gridDetalle);
-    layout()->addWidget(rejilla_->pie());
+    rejilla_->ponerEn(*layout(), tdm_.Sesion.PuedeOrdenarColumnasEnGrid);
 }
 
 void TfmDocumentoVenta::armarTotales() {
