@@ -55,8 +55,11 @@ QString huellaEsquema() {
             f.open(QIODevice::ReadOnly);
             h.addData(f.readAll());
         }
-        for (const auto &p : db::pasosActualizacion())
+        // A step may shape the schema with no script of its own (the SQLite search columns).
+        for (const auto &p : db::pasosActualizacion()) {
+            h.addData(QByteArray::number(p.paso));
             h.addData(QByteArray(p.script));
+        }
         return QString::fromLatin1(h.result().toHex().left(12));
     }();
     return huella;
