@@ -111,7 +111,7 @@ std::vector<Dinero> prorratear(const std::vector<LineaDeCompra> &lineas, Dinero 
     return gastos;
 }
 
-LineaDeCompra calcularRecibo(LineaDeRecibo r, const ReglasDeRecibo &reglas, Dinero tasa, Dinero pctImpuesto,
+LineaDeCompra calcularRecibo(LineaDeRecibo r, const ReglasDeRecibo &reglas, double tasa, Dinero pctImpuesto,
                              bool internacional, int decimalesEnValores) {
     // Each amount of the line is taken exactly from what it is made of and only then rounded to
     // four decimals, a half to the even ten-thousandth.
@@ -124,7 +124,9 @@ LineaDeCompra calcularRecibo(LineaDeRecibo r, const ReglasDeRecibo &reglas, Dine
     if (reglas.CostoPorFactor) {
         l.Gastos = Dinero();
         if (!r.Factor.esCero()) {
-            l.Valor = alPar(__int128(l.Valor.crudo()) * r.Factor.crudo() * tasa.crudo(), E4 * E4);
+            // The rate is a float at full precision: the exact Valor x Factor times it, then rounded.
+            const __int128 porFactor = __int128(l.Valor.crudo()) * r.Factor.crudo(); // in E8ths
+            l.Valor = alParDesdeDouble(double(porFactor) / double(E4 * E4) * tasa);
             l.Gastos = l.Valor - l.FOB;
         }
         l.Total = alPar(fob * cantidad + (__int128(l.Impuesto.crudo()) - l.Descuento.crudo()) * E4, E4);
@@ -136,7 +138,7 @@ LineaDeCompra calcularRecibo(LineaDeRecibo r, const ReglasDeRecibo &reglas, Dine
 }
 
 TotalesDeRecibo calcularTotalesDeRecibo(std::vector<LineaDeRecibo> &lineas, Dinero totalLiquidacion,
-                                        const ReglasDeRecibo &reglas, Dinero tasa, Dinero pctImpuesto,
+                                        const ReglasDeRecibo &reglas, double tasa, Dinero pctImpuesto,
                                         bool internacional, int decimalesEnValores) {
     if (reglas.ConLiquidacion) {
         std::vector<LineaDeCompra> compra;

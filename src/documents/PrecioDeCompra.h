@@ -63,8 +63,9 @@ std::vector<Dinero> prorratear(const std::vector<LineaDeCompra> &lineas, Dinero 
 // One receipt line's Valor, Descuento, Gastos, Impuesto and Total. Without CostoPorFactor Valor is
 // the landed unit cost (discounted FOB plus Gastos) and Total the landed amount; with it Valor is
 // the discounted FOB x Factor x `tasa` (Gastos its markup over FOB; a Factor of 0 leaves the
-// discounted FOB and no Gastos) and Total the supplier's amount.
-LineaDeCompra calcularRecibo(LineaDeRecibo linea, const ReglasDeRecibo &reglas, Dinero tasa, Dinero pctImpuesto,
+// discounted FOB and no Gastos) and Total the supplier's amount. `tasa` is the header's rate as
+// stored, never cut to four decimals.
+LineaDeCompra calcularRecibo(LineaDeRecibo linea, const ReglasDeRecibo &reglas, double tasa, Dinero pctImpuesto,
                              bool internacional, int decimalesEnValores);
 
 struct TotalesDeRecibo : TotalesDeCompra {
@@ -73,7 +74,7 @@ struct TotalesDeRecibo : TotalesDeCompra {
 // The receipt's lines priced and summed: the expenses spread first when the company spreads them.
 // `lineas` get their amounts in place.
 TotalesDeRecibo calcularTotalesDeRecibo(std::vector<LineaDeRecibo> &lineas, Dinero totalLiquidacion,
-                                        const ReglasDeRecibo &reglas, Dinero tasa, Dinero pctImpuesto,
+                                        const ReglasDeRecibo &reglas, double tasa, Dinero pctImpuesto,
                                         bool internacional, int decimalesEnValores);
 // What the supplier bills: TotalGeneral without the expenses, or all of it with CostoPorFactor.
 Dinero montoDelSuplidor(const TotalesDeRecibo &t, const ReglasDeRecibo &reglas);

@@ -147,7 +147,8 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
     for (auto &[campo, valor] : cab) {
         if (importes) break;
         if (campo == u"IdMoneda") valor = QString();
-        if (campo == u"Tasa" || campo == u"TasaL" || campo == u"TotalGeneral") valor = QVariant::fromValue(Dinero());
+        if (campo == u"Tasa" || campo == u"TasaL") valor = 0.0;
+        if (campo == u"TotalGeneral") valor = QVariant::fromValue(Dinero());
     }
     // An issue's lines that name an invoice take out what it holds reserved: read before and after.
     std::set<LibroInventario::VentaNombrada> ventas;

@@ -101,6 +101,12 @@ QVariant GrabacionDeOrden::valorDe(const Fila &f, const char *campo) {
     return v;
 }
 
+double GrabacionDeOrden::tasaDe(const Fila &f, const char *campo) {
+    const QVariant v = f.value(QLatin1String(campo));
+    if (v.typeId() == qMetaTypeId<Dinero>()) return v.value<Dinero>().aDouble();
+    return v.toDouble();
+}
+
 ClaveDocumento GrabacionDeOrden::clave(int idOrden) const {
     return {sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, idOrden};
 }
@@ -287,8 +293,8 @@ std::variant<GrabacionDeOrden::Grabada, RechazoDeEstado> GrabacionDeOrden::graba
         o.Fecha = valorDe(cabecera, "Fecha").toDateTime();
         o.IdContacto = cabecera.value(QStringLiteral("IdContacto")).toString();
         o.IdMoneda = cabecera.value(QStringLiteral("IdMoneda")).toString();
-        o.Tasa = Dinero::desdeVariant(cabecera.value(QStringLiteral("Tasa"))).aDouble();
-        o.TasaL = Dinero::desdeVariant(cabecera.value(QStringLiteral("TasaL"))).aDouble();
+        o.Tasa = tasaDe(cabecera, "Tasa");
+        o.TasaL = tasaDe(cabecera, "TasaL");
         o.Referencia = cabecera.value(QStringLiteral("Referencia")).toString();
         o.Monto = Dinero::desdeVariant(cabecera.value(QStringLiteral("TotalGeneral"))) -
                   Dinero::desdeVariant(cabecera.value(QStringLiteral("TotalGastos")));

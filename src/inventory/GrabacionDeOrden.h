@@ -79,6 +79,8 @@ public:
     static QString insercion(const QString &tabla, const QStringList &columnas, int filas);
     // The buffer field's value for a parameter: an empty text is no value, as an unset field.
     static QVariant valorDe(const Fila &f, const char *campo);
+    // A rate field as the float it is stored as: never cut to four decimals like an amount.
+    static double tasaDe(const Fila &f, const char *campo);
 
 private:
     ClaveDocumento clave(int idOrden) const;

@@ -594,8 +594,8 @@ CxpRecibo GrabacionDeRecibo::cxpDe(const Fila &h, const Grabado &r, const std::v
     // The supplier's payable takes the type the box shows.
     c.TipoCF = texto(h, "TipoCF").trimmed();
     c.TipoCG = texto(h, "TipoCG");
-    c.Tasa = importe(h, "Tasa").aDouble();
-    c.TasaL = importe(h, "TasaL").aDouble();
+    c.Tasa = GrabacionDeOrden::tasaDe(h, "Tasa");
+    c.TasaL = GrabacionDeOrden::tasaDe(h, "TasaL");
     // With the order's payable or none kept by the company, the supplier gets nothing here.
     c.delSuplidor = !sesion_.SinCxpAuto && !sesion_.OrdenDeCompraEnCxc;
     precioDeCompra::TotalesDeRecibo t;

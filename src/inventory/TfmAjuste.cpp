@@ -234,7 +234,8 @@ void TfmAjuste::leerTrabajo(int IdTransaccion) {
     db::Conexion &cx = tdm_.Velmar();
     const db::Parametros p{
         {"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"d", politica_.IdDocumento}, {"t", trabajo}};
-    const auto h = cx.primeraFila(QStringLiteral("SELECT Fecha, Numero, strNumero, IdMoneda, Tasa, IdContacto, "
+    // TasaL is read with Tasa: the source's dollar rate shown and stored as 1 would convert nothing.
+    const auto h = cx.primeraFila(QStringLiteral("SELECT Fecha, Numero, strNumero, IdMoneda, Tasa, TasaL, IdContacto, "
                                                  "ContactoNombre, Referencia, Comentario, TotalGeneral, IdTermino, "
                                                  "IdVendedor, pctImpuesto, TotalDescuento, TotalImpuesto, "
                                                  "IdSucursalLink, IdDocumentoLink, IdTransaccionLink FROM "

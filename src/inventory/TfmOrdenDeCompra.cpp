@@ -69,8 +69,11 @@ std::vector<Campo> camposCabecera() {
         c.emplace_back(QString::fromLatin1(n), T::Entero);
     for (const char *n : {"Fecha", "FechaFactura", "FechaComprometida"})
         c.emplace_back(QString::fromLatin1(n), T::Fecha);
-    for (const char *n : {"Tasa", "TasaL", "pctImpuesto", "LimiteCredito", "TotalDescuento", "TotalImpuesto",
-                          "TotalGastos", "TotalGeneral", "MontoAPagar"})
+    // Rates are floating point, held as they are: never an amount cut to four decimals.
+    c.emplace_back(QStringLiteral("Tasa"));
+    c.emplace_back(QStringLiteral("TasaL"));
+    for (const char *n : {"pctImpuesto", "LimiteCredito", "TotalDescuento", "TotalImpuesto", "TotalGastos",
+                          "TotalGeneral", "MontoAPagar"})
         c.emplace_back(QString::fromLatin1(n), T::Dinero);
     return c;
 }
@@ -782,11 +785,10 @@ void TfmOrdenDeCompra::CambiarMoneda() {
         Mensajes::advertencia(e.mensaje());
     }
     const double tasa = tdm_.ObtenerTasa(moneda);
-    dxDatos->setValor(QStringLiteral("Tasa"), QVariant::fromValue(Dinero::desdeDouble(tasa)));
+    dxDatos->setValor(QStringLiteral("Tasa"), tasa);
     const double tasaL = tdm_.FactorDeTasa(tasa);
-    dxDatos->setValor(QStringLiteral("TasaL"), QVariant::fromValue(Dinero::desdeDouble(tasaL)));
-    lblTasa->setText(formatear(QVariant::fromValue(Dinero::desdeDouble(tasaL)), QStringLiteral("#,##0.00")) +
-                     QStringLiteral(" x 1"));
+    dxDatos->setValor(QStringLiteral("TasaL"), tasaL);
+    lblTasa->setText(formatear(tasaL, QStringLiteral("#,##0.00")) + QStringLiteral(" x 1"));
     CalcularTotales();
 }
 

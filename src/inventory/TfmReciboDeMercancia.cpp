@@ -246,8 +246,7 @@ void TfmReciboDeMercancia::CalcularTotales() {
         lineas.push_back(r);
     }
     const precioDeCompra::TotalesDeRecibo t = precioDeCompra::calcularTotalesDeRecibo(
-        lineas, liquidacion, GrabacionDeRecibo::reglas(tdm_.Sesion),
-        Dinero::desdeVariant(dxDatos->valor(QStringLiteral("Tasa"))),
+        lineas, liquidacion, GrabacionDeRecibo::reglas(tdm_.Sesion), dxDatos->valor(QStringLiteral("Tasa")).toDouble(),
         Dinero::desdeVariant(dxDatos->valor(QStringLiteral("pctImpuesto"))),
         precioDeCompra::suplidorInternacional(texto("IdContactoTipo")), tdm_.Sesion.DecimalesEnValores);
     for (int i = 0; i < int(lineas.size()); ++i)

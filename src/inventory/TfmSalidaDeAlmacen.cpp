@@ -123,7 +123,7 @@ void TfmSalidaDeAlmacen::CargarDocumento(int IdTransaccion, int Documento) {
     if (!h) return;
     // The source's currency, rate, reference and note; the issue's own number, date and carrier stay.
     dxDatos->setValor(QStringLiteral("IdMoneda"), h->value(0).toString());
-    dxDatos->setValor(QStringLiteral("Tasa"), QVariant::fromValue(Dinero::desdeVariant(h->value(1))));
+    dxDatos->setValor(QStringLiteral("Tasa"), h->value(1).toDouble());
     dxDatos->setValor(QStringLiteral("Referencia"), h->value(2).toString());
     dxDatos->setValor(QStringLiteral("Comentario"), h->value(3).toString());
     cx.recorrer(QStringLiteral("SELECT IdAlmacen, IdProducto, ProductoNombre, Cantidad, IdProductoUnidad, Unidad, "

@@ -127,8 +127,8 @@ TEST(PrecioDeCompra, LosGastosSeRepartenPorElFobDeCadaLinea) {
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
         std::vector<LineaDeRecibo> lineas = caso.lineas;
-        const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, dineroDeCompra(caso.liquidacion), reglas,
-                                                          dineroDeCompra("1"), dineroDeCompra("18"), false, 2);
+        const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, dineroDeCompra(caso.liquidacion), reglas, 1.0,
+                                                          dineroDeCompra("18"), false, 2);
         ASSERT_EQ(lineas.size(), caso.gastos.size());
         for (std::size_t i = 0; i < lineas.size(); ++i)
             EXPECT_EQ(lineas[i].linea.Gastos, dineroDeCompra(caso.gastos[i])) << i;
@@ -143,19 +143,20 @@ TEST(PrecioDeCompra, ElCostoDeUnaLineaDeRecibo) {
         const char *nombre;
         ReglasDeRecibo reglas;
         LineaDeRecibo linea;
-        const char *tasa;
+        double tasa;
         const char *valor, *gastos, *total;
     } const casos[] = {
-        {"por factor 1.35", {false, true}, deRecibo("100", 1, "0", "1.35"), "1", "135", "35", "100"},
-        {"por factor y tasa", {false, true}, deRecibo("100", 2, "0", "1.5", "9"), "2", "300", "200", "200"},
-        {"factor cero", {false, true}, deRecibo("100", 1, "10", "0", "7"), "1", "90", "0", "90"},
-        {"gastos tecleados", {false, false}, deRecibo("100", 2, "10", "0", "5"), "1", "95", "5", "190"},
-        {"factor sin la regla", {false, false}, deRecibo("100", 1, "0", "1.35"), "1", "100", "0", "100"},
+        {"por factor 1.35", {false, true}, deRecibo("100", 1, "0", "1.35"), 1, "135", "35", "100"},
+        {"por factor y tasa", {false, true}, deRecibo("100", 2, "0", "1.5", "9"), 2, "300", "200", "200"},
+        {"factor cero", {false, true}, deRecibo("100", 1, "10", "0", "7"), 1, "90", "0", "90"},
+        {"gastos tecleados", {false, false}, deRecibo("100", 2, "10", "0", "5"), 1, "95", "5", "190"},
+        {"factor sin la regla", {false, false}, deRecibo("100", 1, "0", "1.35"), 1, "100", "0", "100"},
+        // The real rate as stored, not 0.0171: 5,850 at 1/58.5 is 100, not 100.035.
+        {"a la tasa real", {false, true}, deRecibo("5850", 1, "0", "1"), 1 / 58.5, "100", "-5750", "5850"},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        const LineaDeCompra l =
-            calcularRecibo(caso.linea, caso.reglas, dineroDeCompra(caso.tasa), dineroDeCompra("18"), false, 2);
+        const LineaDeCompra l = calcularRecibo(caso.linea, caso.reglas, caso.tasa, dineroDeCompra("18"), false, 2);
         EXPECT_EQ(l.Valor, dineroDeCompra(caso.valor));
         EXPECT_EQ(l.Gastos, dineroDeCompra(caso.gastos));
         EXPECT_EQ(l.Total, dineroDeCompra(caso.total));
@@ -163,8 +164,7 @@ TEST(PrecioDeCompra, ElCostoDeUnaLineaDeRecibo) {
     // With the factor the supplier bills the whole total; the markup is TotalGastos.
     std::vector<LineaDeRecibo> lineas{deRecibo("100", 1, "0", "1.35")};
     const ReglasDeRecibo porFactor{false, true};
-    const TotalesDeRecibo t =
-        calcularTotalesDeRecibo(lineas, Dinero(), porFactor, dineroDeCompra("1"), dineroDeCompra("0"), false, 2);
+    const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, Dinero(), porFactor, 1.0, dineroDeCompra("0"), false, 2);
     EXPECT_EQ(t.TotalGastos, dineroDeCompra("35"));
     EXPECT_EQ(montoDelSuplidor(t, porFactor), dineroDeCompra("100"));
 }
@@ -200,37 +200,16 @@ TEST(PrecioDeCompra, LosImportesDelReciboLlevanLaMitadAlPar) {
     struct Caso {
         const char *nombre;
         ReglasDeRecibo reglas;
-        const char *fob, *cantidad, *pct, *factor, *gastos, *tasa;
+        const char *fob, *cantidad, *pct, *factor, *gastos;
+        double tasa;
         const char *valor, *descuento, *gastosLinea, *total;
     } const casos[] = {
-        {"el costo con descuento sube al par",
-         {},
-         "0.0003",
-         "1",
-         "50",
-         "0",
-         "0",
-         "1",
-         "0.0002",
-         "0.0002",
-         "0",
-         "0.0002"},
-        {"el descuento de tres baja al par", {}, "0.0003", "3", "50", "0", "0", "1", "0.0002", "0.0004", "0", "0.0006"},
-        {"el costo con sus gastos", {}, "0.0003", "1", "50", "0", "1", "1", "1.0002", "0.0002", "1", "1.0002"},
-        {"el total de media unidad", {}, "1.0001", "0.5", "0", "0", "0", "1", "1.0001", "0", "0", "0.5"},
-        {"por factor baja al par",
-         {false, true},
-         "2.0003",
-         "1",
-         "0",
-         "1.5",
-         "0",
-         "1",
-         "3.0004",
-         "0",
-         "1.0001",
-         "2.0003"},
-        {"por factor y tasa", {false, true}, "0.0001", "1", "0", "0.25", "0", "2", "0", "0", "-0.0001", "0.0001"},
+        {"el costo con descuento sube al par", {}, "0.0003", "1", "50", "0", "0", 1, "0.0002", "0.0002", "0", "0.0002"},
+        {"el descuento de tres baja al par", {}, "0.0003", "3", "50", "0", "0", 1, "0.0002", "0.0004", "0", "0.0006"},
+        {"el costo con sus gastos", {}, "0.0003", "1", "50", "0", "1", 1, "1.0002", "0.0002", "1", "1.0002"},
+        {"el total de media unidad", {}, "1.0001", "0.5", "0", "0", "0", 1, "1.0001", "0", "0", "0.5"},
+        {"por factor baja al par", {false, true}, "2.0003", "1", "0", "1.5", "0", 1, "3.0004", "0", "1.0001", "2.0003"},
+        {"por factor y tasa", {false, true}, "0.0001", "1", "0", "0.25", "0", 2, "0", "0", "-0.0001", "0.0001"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -240,7 +219,7 @@ TEST(PrecioDeCompra, LosImportesDelReciboLlevanLaMitadAlPar) {
         r.linea.PctDescuento = dineroDeCompra(c.pct);
         r.linea.Gastos = dineroDeCompra(c.gastos);
         r.Factor = dineroDeCompra(c.factor);
-        const LineaDeCompra l = calcularRecibo(r, c.reglas, dineroDeCompra(c.tasa), dineroDeCompra("18"), false, 2);
+        const LineaDeCompra l = calcularRecibo(r, c.reglas, c.tasa, dineroDeCompra("18"), false, 2);
         EXPECT_EQ(l.Valor, dineroDeCompra(c.valor));
         EXPECT_EQ(l.Descuento, dineroDeCompra(c.descuento));
         EXPECT_EQ(l.Gastos, dineroDeCompra(c.gastosLinea));
@@ -271,15 +250,13 @@ TEST(PrecioDeCompra, LosImportesDelReciboLlevanLaMitadAlPar) {
     for (const Reparto &c : repartos) {
         SCOPED_TRACE(c.nombre);
         std::vector<LineaDeRecibo> lineas = c.lineas;
-        const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, dineroDeCompra(c.liquidacion), c.reglas,
-                                                          dineroDeCompra("1"), dineroDeCompra("0"), false, 2);
+        const TotalesDeRecibo t = calcularTotalesDeRecibo(lineas, dineroDeCompra(c.liquidacion), c.reglas, 1.0,
+                                                          dineroDeCompra("0"), false, 2);
         for (const LineaDeRecibo &l : lineas)
             EXPECT_EQ(l.linea.Gastos, dineroDeCompra(c.gastos));
         EXPECT_EQ(t.TotalGastos, dineroDeCompra(c.totalGastos));
     }
     std::vector<LineaDeRecibo> media{deRecibo("1", 0, "0", "0", "0.0001")};
     media[0].linea.Cantidad = dineroDeCompra("0.5");
-    EXPECT_EQ(
-        calcularTotalesDeRecibo(media, Dinero(), {}, dineroDeCompra("1"), dineroDeCompra("0"), false, 2).TotalGastos,
-        Dinero());
+    EXPECT_EQ(calcularTotalesDeRecibo(media, Dinero(), {}, 1.0, dineroDeCompra("0"), false, 2).TotalGastos, Dinero());
 }

@@ -1,0 +1,190 @@
+// A dollar purchase at the real rate 1 / 58.5, typed in the purchase windows inside the main window:
+// the rate is stored whole (not cut to 0.0171) and what is converted with it comes out at 58.5
+// pesos the dollar: US 100.00 is RD 5,850.00, not 5,847.95.
+#include "../core/ConVentanaPrincipal.h"
+#include "BuscarPorNumero.h"
+#include "CajaCodigo.h"
+#include "ComoPersona.h"
+#include "GrillaLineas.h"
+#include "TfmDevolucionDeCompra.h"
+#include "TfmOrdenDeCompra.h"
+#include "VentanasCuentas.h"
+#include "VentanasInventario.h"
+#include "VentanasMaestros.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+constexpr double tasaReal = 1 / 58.5;
+
+class TasaDeCompra : public ConVentanaPrincipal {
+protected:
+    void antesDeEntrar() override {
+        registrarVentanasNucleo(registro);
+        registrarVentanasMaestros(registro);
+        registrarVentanasCuentas(registro);
+        registrarVentanasInventario(registro);
+        vm().modificar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES "
+                                      "(1, 'US', 'Dolar', :t)"),
+                       {{"t", tasaReal}});
+        // The product is bought in pesos: its costs are kept in the company currency.
+        const char *sql[] = {
+            "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, IdMoneda, TipoCF, "
+            "prNCF, TipoCG) VALUES (1, 'SU', 'Miami Supply', 'LOCAL', 'US', '01', 'A0100100101', '02')",
+            "INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES (1, 'CREDITO', "
+            "'Credito', 30)",
+            "INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) VALUES (1, '01', 'Credito Fiscal')",
+            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
+            "CostoPromedio, ConImpuesto, ConInventario, IdProductoUnidadDeCompra, IdMonedaDeCompra, Activo) VALUES "
+            "(1, 'PU', 'Motor', 'Motor', 5850, 0, 0, 0, 1, 'Unidad', 'RD', 1)",
+            "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES "
+            "(1, 'PU', 'Unidad', 1)",
+            "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
+            "VALUES (1, '01', 'PU', 0, 0, 0)",
+        };
+        for (const char *s : sql)
+            vm().ejecutar(QString::fromLatin1(s));
+    }
+    TfmOrdenDeCompra *abrir(int menu) {
+        Sesion &s = tdm.Sesion;
+        s.IdAlmacen = QStringLiteral("01");
+        s.IdTerminoDeCompra = QStringLiteral("CREDITO");
+        s.DecimalesEnValores = 2;
+        s.PuedeVerCostos = true;
+        principal->eCompras = principal->bCompras = QString(20, u'1');
+        principal->AbrirVentana(menu);
+        esperar();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return qobject_cast<TfmOrdenDeCompra *>(marco ? marco->widget() : nullptr);
+    }
+    static void esperar() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    static void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+        esperar();
+    }
+    void enfocar(QWidget *w) {
+        ASSERT_TRUE(activar(*principal));
+        clic(w);
+    }
+    // The supplier typed, one unit of PU on the first line, and F12.
+    void compraTecleada(TfmOrdenDeCompra *w) {
+        enfocar(w->cmbContactoCodigo->editor());
+        teclear(QStringLiteral("SU"));
+        tecla(Qt::Key_Tab);
+        for (int i = 0; i < 60; ++i) {
+            QWidget *f = QApplication::focusWidget();
+            if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
+            tecla(Qt::Key_Tab);
+        }
+        teclear(QStringLiteral("PU"));
+        for (int i = 0; i < 4; ++i)
+            tecla(Qt::Key_Tab); // name, warehouse, customer, quantity
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        teclear(QStringLiteral("1"));
+        for (int i = 0; i < 3; ++i)
+            tecla(Qt::Key_Tab); // unit, FOB, discount
+        tecla(Qt::Key_Tab, Qt::ControlModifier);
+        enfocar(w->dxReferencia);
+        tecla(Qt::Key_F12);
+    }
+    // The stored rates of the one document of `doc` in `tabla`.
+    std::pair<double, double> tasas(const char *tabla, int doc) {
+        const auto f =
+            vm().primeraFila(QStringLiteral("SELECT Tasa, TasaL FROM %1 WHERE IdCompania = 1 AND IdDocumento = :d")
+                                 .arg(QLatin1String(tabla)),
+                             {{"d", doc}});
+        if (!f) return {0, 0};
+        return {f->value(0).toDouble(), f->value(1).toDouble()};
+    }
+    Dinero costo(const char *campo) {
+        return Dinero::desdeVariant(
+            vm().valor(QStringLiteral("SELECT %1 FROM Productos WHERE IdCompania = 1 AND IdProducto = 'PU'")
+                           .arg(QLatin1String(campo))));
+    }
+    // The supplier's ledger row of `doc`, in pesos at the rate stored with it.
+    Dinero cxpEnPesos(int doc) {
+        const auto f = vm().primeraFila(QStringLiteral("SELECT Monto, Tasa FROM CxpTransacciones WHERE IdCompania = 1 "
+                                                       "AND IdDocumento = :d"),
+                                        {{"d", doc}});
+        if (!f) return Dinero();
+        EXPECT_NEAR(f->value(1).toDouble(), tasaReal, 1e-12) << "the payable's rate, document " << doc;
+        return tdm.ConvertirAMoneda(QStringLiteral("US"), QStringLiteral("RD"), Dinero::desdeVariant(f->value(0)),
+                                    f->value(1).toDouble());
+    }
+};
+
+// The order and the receipt typed the same way; the receipt also raises the cost and the payable.
+TEST_P(TasaDeCompra, LaOrdenYElReciboGuardanLaTasaEnteraYConviertenConElla) {
+    const Dinero pesos = *Dinero::desdeTexto(QStringLiteral("5850"));
+    struct Caso {
+        const char *nombre;
+        int menu;
+        const char *tabla;
+        int documento;
+    } const casos[] = {{"orden de compra", 103, "Ordenes", 11}, {"recibo de mercancia", 104, "Transacciones", 9}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TfmOrdenDeCompra *w = abrir(c.menu);
+        ASSERT_TRUE(w);
+        compraTecleada(w);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        const auto [tasa, tasaL] = tasas(c.tabla, c.documento);
+        EXPECT_NEAR(tasa, tasaReal, 1e-12);
+        EXPECT_NEAR(tasaL, 58.5, 1e-9);
+        EXPECT_EQ(Dinero::desdeVariant(
+                      vm().valor(QStringLiteral("SELECT FOB FROM %1Detalle WHERE IdCompania = 1 AND IdDocumento = :d")
+                                     .arg(QLatin1String(c.tabla)),
+                                 {{"d", c.documento}})),
+                  Dinero(100));
+        principal->Area()->activeSubWindow()->close();
+        esperar();
+    }
+    EXPECT_EQ(costo("CostoUltimo"), pesos);
+    EXPECT_EQ(costo("CostoPromedio"), pesos);
+    EXPECT_EQ(cxpEnPesos(9), pesos);
+}
+
+// The receipt sent back whole: the return and its credit keep the receipt's whole rate.
+TEST_P(TasaDeCompra, LaDevolucionDelReciboGuardaLaTasaEnteraYSuCreditoConvierteConElla) {
+    TfmOrdenDeCompra *recibo = abrir(104);
+    ASSERT_TRUE(recibo);
+    compraTecleada(recibo);
+    principal->Area()->activeSubWindow()->close();
+    esperar();
+    const QString numero =
+        vm().valor(QStringLiteral("SELECT Numero FROM Transacciones WHERE IdCompania = 1 AND IdDocumento = 9"))
+            .toString();
+    ASSERT_FALSE(numero.isEmpty());
+
+    auto *w = qobject_cast<TfmDevolucionDeCompra *>(abrir(105));
+    ASSERT_TRUE(w);
+    alDialogo = buscarPorNumero(numero);
+    ASSERT_TRUE(activar(*principal));
+    QTest::mouseClick(w->dxBarMenu->widgetForAction(w->dxRecMerc), Qt::LeftButton);
+    esperar();
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+    mensajes.mostrados.clear();
+    mensajes.respuestas = {QMessageBox::No}; // the credit is not applied now
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    const auto [tasa, tasaL] = tasas("Transacciones", 22);
+    EXPECT_NEAR(tasa, tasaReal, 1e-12);
+    EXPECT_NEAR(tasaL, 58.5, 1e-9);
+    EXPECT_EQ(cxpEnPesos(14), *Dinero::desdeTexto(QStringLiteral("5850")));
+}
+
+} // namespace
+
+VELMAR_EN_AMBOS_MOTORES(TasaDeCompra);
