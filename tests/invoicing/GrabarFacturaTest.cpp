@@ -13,6 +13,7 @@
 #include "GrillaLineas.h"
 #include "Impresoras.h"
 #include "InvariantesCuentas.h"
+#include "LineaPorTeclas.h"
 #include "SalidaGrabada.h"
 #include "TfmDevolucionDeVenta.h"
 #include "TfmDlgFiltro.h"
@@ -736,23 +737,7 @@ TEST_P(GrabarFactura, LaLineaTecleadaConTabConYSinDerechosTerminaYSeGrabaComoSeT
         teclear(QStringLiteral("P1"));
         tab();
         tab();
-        ASSERT_EQ(campo(), QStringLiteral("IdAlmacen"));
-        teclear(QStringLiteral("ZZ"));
-        tab();
-        EXPECT_EQ(mensajes.textos(), QStringList{"El almacén ZZ no existe."});
-        EXPECT_EQ(campo(), QStringLiteral("IdAlmacen"));
-        mensajes.mostrados.clear();
-        tab();
-        ASSERT_EQ(campo(), QStringLiteral("Cantidad"));
-        pulsar(Qt::Key_A, Qt::ControlModifier);
-        teclear(QStringLiteral("2"));
-        tab();
-        ASSERT_EQ(campo(), QStringLiteral("IdProductoUnidad"));
-        teclear(QStringLiteral("ZZ"));
-        tab();
-        EXPECT_EQ(mensajes.textos(), QStringList{"La unidad ZZ no existe."});
-        mensajes.mostrados.clear();
-        tab();
+        ASSERT_NO_FATAL_FAILURE(almacenYUnidadQueNoExisten(mensajes, campo, tab, QStringLiteral("2")));
         EXPECT_EQ(campo(), QStringLiteral("Valor"));
         tab();
         ASSERT_EQ(campo(), QStringLiteral("pctDescuento"));

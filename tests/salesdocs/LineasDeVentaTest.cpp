@@ -3,6 +3,7 @@
 // a total that cannot be typed, the header's tax and discount changed after the lines, the save;
 // the saved lines add up to the saved header.
 #include "ComprobarInvariantes.h"
+#include "LineaPorTeclas.h"
 #include "PieDeGrilla.h"
 #include "TfmConduce.h"
 #include "TfmCotizacion.h"
@@ -226,23 +227,7 @@ TEST_P(LineasDeVenta, LaLineaTecleadaConTabRechazaAlmacenYUnidadInexistentesYElP
         teclear(QStringLiteral("P1"));
         for (int i = 0; i < 3; ++i)
             tab(); // name, reference
-        ASSERT_EQ(campo(), QStringLiteral("IdAlmacen"));
-        teclear(QStringLiteral("ZZ"));
-        tab();
-        EXPECT_EQ(mensajes.textos(), QStringList{"El almacén ZZ no existe."});
-        EXPECT_EQ(campo(), QStringLiteral("IdAlmacen"));
-        mensajes.mostrados.clear();
-        tab();
-        ASSERT_EQ(campo(), QStringLiteral("Cantidad"));
-        pulsar(Qt::Key_A, Qt::ControlModifier);
-        teclear(QStringLiteral("2"));
-        tab();
-        ASSERT_EQ(campo(), QStringLiteral("IdProductoUnidad"));
-        teclear(QStringLiteral("ZZ"));
-        tab();
-        EXPECT_EQ(mensajes.textos(), QStringList{"La unidad ZZ no existe."});
-        mensajes.mostrados.clear();
-        tab();
+        ASSERT_NO_FATAL_FAILURE(almacenYUnidadQueNoExisten(mensajes, campo, tab, QStringLiteral("2")));
         tab();
         ASSERT_EQ(campo(), QStringLiteral("PctDescuento"));
         pulsar(Qt::Key_A, Qt::ControlModifier);
