@@ -444,15 +444,19 @@ TEST_P(FilasHijas, ElProgramaSeCierraSoloSiCadaVentanaLoAcepta) {
     }
 }
 
-// A customer code handed in (as a document's "Cliente:" label or an inquiry hands it) over an
-// agreed price typed and not stored: asked first, with the list loaded and with a search; "No"
-// ends the hand-off there, the row kept and no other box shown.
-TEST_P(FilasHijas, ElCodigoEntregadoPreguntaAntesDeDejarElCliente) {
+// A customer code handed in (as an inquiry hands it), or a new customer asked for by a document's
+// "Cliente:" label, over an agreed price typed and not stored: asked first, with the list loaded
+// and with a search; "No" ends the hand-off there, the row kept and no other box shown.
+TEST_P(FilasHijas, LaEntregaPreguntaAntesDeDejarElCliente) {
     datos();
-    for (const bool enListado : {true, false}) {
+    const struct {
+        const char *nombre;
+        bool enListado, agregar;
+    } entregas[] = {{"código, listado", true, false}, {"código, búsqueda", false, false}, {"agregar", false, true}};
+    for (const auto &e : entregas) {
         for (const bool si : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (enListado ? "listado" : "búsqueda") << (si ? " Sí" : " No"));
-            tdm.Sesion.CargarMaestrosEnListado = enListado;
+            SCOPED_TRACE(testing::Message() << e.nombre << (si ? " Sí" : " No"));
+            tdm.Sesion.CargarMaestrosEnListado = e.enListado;
             sembrar();
             QPointer<TfmDatos> w = abrir(200);
             ASSERT_TRUE(w);
@@ -461,14 +465,23 @@ TEST_P(FilasHijas, ElCodigoEntregadoPreguntaAntesDeDejarElCliente) {
             principal->AbrirVentana(300);
             mensajes.mostrados.clear();
             mensajes.respuestas = {si ? QMessageBox::Yes : QMessageBox::No};
-            principal->CodigoContacto = QStringLiteral("C2");
+            if (e.agregar)
+                principal->AgregarAlAbrir = true;
+            else
+                principal->CodigoContacto = QStringLiteral("C2");
             principal->AbrirVentana(200);
             ASSERT_TRUE(w);
             EXPECT_EQ(principal->Area()->activeSubWindow()->widget(), w.data());
             EXPECT_EQ(mensajes.textos(), QStringList{"Cancelar cambios?"});
             EXPECT_TRUE(principal->CodigoContacto.isEmpty());
-            EXPECT_EQ(w->modo(), TfmDatos::Modo::Consulta);
-            EXPECT_EQ(codigo(*w, "IdCliente"), QString::fromLatin1(si ? "C2" : "C1"));
+            EXPECT_FALSE(principal->AgregarAlAbrir);
+            if (si && e.agregar) {
+                EXPECT_EQ(w->modo(), TfmDatos::Modo::Agrega);
+                w->dxCancelarClick();
+            } else {
+                EXPECT_EQ(w->modo(), TfmDatos::Modo::Consulta);
+                EXPECT_EQ(codigo(*w, "IdCliente"), QString::fromLatin1(si ? "C2" : "C1"));
+            }
             if (!si) precioAcordado.grabar(*w);
             EXPECT_EQ(valor(precioAcordado), QString::fromLatin1(si ? "10.00" : "15.00"));
             cerrarTodo();
