@@ -390,18 +390,18 @@ TEST_P(FilasHijas, DeLasEscalasLaBandaSePreguntaAntesDePerderla) {
                             QString::fromLatin1(primero))};
         const QByteArray sql =
             QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(e.columna), QLatin1String(e.detalle)).toLatin1();
-        const char *columna = e.columna;
+        const auto banda = [columna = e.columna](TfmDatos &w) {
+            auto *tabla = w.findChild<TablaDeBandas *>();
+            ASSERT_TRUE(tabla);
+            pagina(w, tabla);
+            clicEnFila(tabla->grilla, 0);
+            reescribir(tabla->findChild<QLineEdit *>(QString::fromLatin1(columna)), QStringLiteral("7"));
+        };
+        const auto grabar = [](TfmDatos &w) { clic(w.findChild<TablaDeBandas *>()->btnGrabar); };
+        // Typed while browsing, and while the header is edited (its own cancel keeps the band).
         probar(e.id, e.clave, primero.constData(), segundo.constData(),
-               {{"banda",
-                 [columna](TfmDatos &w) {
-                     auto *tabla = w.findChild<TablaDeBandas *>();
-                     ASSERT_TRUE(tabla);
-                     pagina(w, tabla);
-                     clicEnFila(tabla->grilla, 0);
-                     reescribir(tabla->findChild<QLineEdit *>(QString::fromLatin1(columna)), QStringLiteral("7"));
-                 },
-                 [](TfmDatos &w) { clic(w.findChild<TablaDeBandas *>()->btnGrabar); }, sql.constData(), e.antes,
-                 e.despues}});
+               {{"banda", banda, grabar, sql.constData(), e.antes, e.despues},
+                {"banda con la cabecera editada", banda, grabar, sql.constData(), e.antes, e.despues, true}});
     }
 }
 
