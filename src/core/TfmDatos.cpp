@@ -374,6 +374,8 @@ void TfmDatos::dxEditarClick() {
 void TfmDatos::dxBorrarClick() {
     if (!concedido(dxBorrar, u'b')) return;
     if (qrDatos->vacio()) return Mensajes::informacion(QStringLiteral("No existen registros."));
+    // A refused delete keeps the record: its pending child rows are asked about first.
+    if (!soltarHijos()) return;
     ColorearControles(ColorBorra);
     if (Mensajes::confirmar(QStringLiteral("Borrar Registro"))) qrDatos->borrar();
     ColorearControles(ColorConsulta);

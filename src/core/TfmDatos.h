@@ -5,6 +5,7 @@
 #include "ConjuntoDatos.h"
 #include "EnlaceDatos.h"
 #include "TBrlDbWhere.h"
+#include "VentanaConCierre.h"
 
 #include <QWidget>
 #include <functional>
@@ -22,7 +23,7 @@ namespace velmar {
 class TDM;
 class TNetGradient;
 
-class TfmDatos : public QWidget {
+class TfmDatos : public QWidget, public VentanaConCierre {
     Q_OBJECT
 public:
     enum class Modo { Consulta, Modifica, Agrega, Busca };
@@ -92,6 +93,8 @@ public:
     // pending child rows were dropped; asked before a save begins, a move to another record and a
     // close.
     bool soltarHijos();
+    // Asked by the main window before it closes: a pending child row asks first.
+    bool FormCloseQuery() override { return soltarHijos(); }
     void qrDatosPostError(const QString &mensaje);
     void qrDatosDeleteError(const QString &mensaje);
     void txtBuscarKeyUp();

@@ -387,12 +387,12 @@ void TfmMain::closeEvent(QCloseEvent *evento) {
 
 bool TfmMain::FormCloseQuery() {
     try {
-        dxCerrarTodasClick();
+        // A child that refused its close keeps the program running.
+        return cerrarTodas();
     } catch (const std::exception &) {
-        // A child that fails while closing keeps the program running.
+        // So does a child that fails while closing.
         return false;
     }
-    return true;
 }
 
 // --- The dispatcher ---
@@ -692,10 +692,14 @@ void TfmMain::dxCerrarPantallaClick() {
         close();
 }
 
-void TfmMain::dxCerrarTodasClick() {
+void TfmMain::dxCerrarTodasClick() { cerrarTodas(); }
+
+bool TfmMain::cerrarTodas() {
     // From the last position to the first.
+    bool todas = true;
     for (QMdiSubWindow *s : area_->subWindowList(QMdiArea::StackingOrder))
-        s->close();
+        if (!s->close()) todas = false;
+    return todas;
 }
 
 void TfmMain::dxBarButton2Click() { close(); }

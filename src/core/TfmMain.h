@@ -90,6 +90,8 @@ protected:
 private:
     void FormCreate();
     bool FormCloseQuery();
+    // "Cerrar Todas": true when every child window closed.
+    bool cerrarTodas();
     int qrMisFavoritos();
     void crearAcciones();
     void crearMenu();

@@ -108,15 +108,22 @@ TablaDeBandas::TablaDeBandas(TfmDatos &ventana, Definicion definicion)
     connect(ventana.qrDatos, &ConjuntoDatos::registroCambiado, this, [this] {
         if (!ventana_.qrDatos->editando()) leer();
     });
+    // A band is written apart from its header: one typed and not posted is asked about before the
+    // header moves, saves or closes.
+    ventana.vigilarHijo(detalle_);
     leer();
 }
 
 void TablaDeBandas::leer() {
+    const ConjuntoDatos &cabecera = *ventana_.qrDatos;
+    const bool hay = cabecera.estado() != ConjuntoDatos::Estado::Insercion && cabecera.actual() >= 0;
+    // The header's own cancel re-reads its row: a band still typed for that same header stays.
+    if (hay && detalle_->editando() &&
+        detalle_->valor(def_.claveCabecera).toLongLong() == cabecera.valor(def_.claveCabecera).toLongLong())
+        return;
     detalle_->cancelar();
     detalle_->cerrar();
     // A header being added has no bands yet.
-    const ConjuntoDatos &cabecera = *ventana_.qrDatos;
-    const bool hay = cabecera.estado() != ConjuntoDatos::Estado::Insercion && cabecera.actual() >= 0;
     detalle_->setFiltro(QStringLiteral("IdCompania = :pCompania AND %1 = :pCabecera").arg(def_.claveCabecera),
                         {{"pCompania", hay ? cabecera.valor(QStringLiteral("IdCompania")) : QVariant(-1)},
                          {"pCabecera", hay ? cabecera.valor(def_.claveCabecera) : QVariant(-1)}});

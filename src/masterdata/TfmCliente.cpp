@@ -166,6 +166,8 @@ TfmCliente::TfmCliente(TDM &tdm, QWidget *padre)
     // Destinations and agreed prices are stored by their own buttons, apart from the customer's save.
     vigilarHijo(qrDestinos);
     vigilarHijo(qrProductos);
+    // A catalogue row is one once "Agregar" adds it; until then it is the boxes.
+    vigilarHijo([this] { return !txtIdProducto->text().isEmpty(); }, [this] { limpiarCatalogo(); });
 
     dxCuentasPorCobrar =
         BrowseMode->addAction(QStringLiteral("Cuentas por Cobrar"), this, &TfmCliente::dxCuentasPorCobrarClick);
@@ -262,6 +264,8 @@ QString TfmCliente::archivoCsv(const QString &filtro) { return archivoParaAbrir(
 void TfmCliente::fallaDeImportacion(const QString &error) { falloDeImportacion(error); }
 
 void TfmCliente::dxImportarClientesClick() {
+    // The list is read anew after the import: a pending child row is asked about first.
+    if (!soltarHijos()) return;
     const QString ruta = archivoCsv(QStringLiteral("Clientes (*.csv)"));
     if (ruta.isEmpty()) return;
     try {
@@ -493,10 +497,14 @@ void TfmCliente::bAgregarProductoClick() {
         qrProductos->cancelar();
         return;
     }
+    limpiarCatalogo();
+    txtIdProducto->setFocus();
+}
+
+void TfmCliente::limpiarCatalogo() {
     for (QLineEdit *e : {txtIdProducto, txtProductoNombre, txtIdProductoCliente, txtProductoNombreCliente})
         e->clear();
     txtPrecio->setText(QStringLiteral("0.00"));
-    txtIdProducto->setFocus();
 }
 
 void TfmCliente::bBorrarProductoClick() {
@@ -505,7 +513,7 @@ void TfmCliente::bBorrarProductoClick() {
 
 void TfmCliente::bImportarProductosClick() {
     const QString cliente = idCliente();
-    if (cliente.isEmpty()) return;
+    if (cliente.isEmpty() || !soltarHijos()) return;
     const QString ruta = archivoCsv(QStringLiteral("Import_Clientes_Productos (*.csv)"));
     if (ruta.isEmpty()) return;
     try {

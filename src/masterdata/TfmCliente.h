@@ -58,6 +58,8 @@ private:
     void armarCatalogo();
     void leerDetalle();
     void colorearDestinos();
+    // Empties the catalogue's entry boxes, the price back to "0.00".
+    void limpiarCatalogo();
     // Shows an import's failure: the question, then the error itself on Yes.
     void fallaDeImportacion(const QString &error);
     QString archivoCsv(const QString &filtro);

@@ -267,6 +267,14 @@ void TfmContacto::activada() {
     TfmMain *m = TfmMain::instance();
     // A record being edited keeps the hand-off for a later activation.
     if (!recibeEntrega || !m || agregarServido_ || (qrDatos->editando() && !BrlDbWhere.buscando())) return;
+    if (!m->AgregarAlAbrir && m->CodigoContacto.isEmpty()) return;
+    // The hand-off leaves the current record: a child row still typed is asked about first, and
+    // "No" ends the hand-off with the row kept.
+    if (!soltarHijos()) {
+        m->AgregarAlAbrir = false;
+        m->CodigoContacto.clear();
+        return;
+    }
     if (m->AgregarAlAbrir) {
         m->AgregarAlAbrir = false;
         agregarServido_ = true;
@@ -275,7 +283,6 @@ void TfmContacto::activada() {
         if (dxNombre()) dxNombre()->setFocus();
         return;
     }
-    if (m->CodigoContacto.isEmpty()) return;
     const QString codigo = std::exchange(m->CodigoContacto, {});
     const QString columna = QString::fromLatin1(perfil_.columnaCodigo);
     if (tdm_.Sesion.CargarMaestrosEnListado && !BrlDbWhere.buscando()) {

@@ -834,6 +834,8 @@ void TfmProducto::btnAgregarComponenteClick() {
 }
 
 void TfmProducto::dxImportarClick() {
+    // The list is read anew after the import: a pending child row is asked about first.
+    if (!soltarHijos()) return;
     const QString ruta = elegirArchivo(this, tdm_.CarpetaPrograma, QStringLiteral("Import_Productos (*.csv)"));
     if (ruta.isEmpty()) return;
     QString error;

@@ -5,6 +5,7 @@
 // window, on both backends.
 #include "../core/SesionDePrueba.h"
 #include "ComoPersona.h"
+#include "TablaDeBandas.h"
 #include "TfmCliente.h"
 #include "TfmMain.h"
 #include "TfmProducto.h"
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -41,6 +43,8 @@ struct Hijo {
     bool soloEditando = false;
     // The parent's save stores it without a question.
     bool loGrabaElPadre = false;
+    // What the second record holds: the child's button pressed there after "Yes" stores nothing.
+    const char *sqlSegundo = nullptr;
 };
 
 class FilasHijas : public PruebaDeSesion {
@@ -76,6 +80,8 @@ protected:
                                      "'P1', 'PL1', 100)"));
         vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
                                      "Unidad) VALUES (1, 'P1', 'Caja', 6)"));
+        for (const QString &sql : siembra)
+            vm().ejecutar(sql);
     }
     void datos() {
         vm().ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, "
@@ -183,6 +189,11 @@ protected:
                     QTest::keyClick(w, Qt::Key_PageDown);
                     EXPECT_EQ(codigo(*w, clave), QString::fromLatin1(segundo));
                 } else {
+                    if (h.sqlSegundo) {
+                        const QVariant antes = vm().valor(QString::fromLatin1(h.sqlSegundo));
+                        h.grabar(*w);
+                        EXPECT_EQ(vm().valor(QString::fromLatin1(h.sqlSegundo)), antes);
+                    }
                     QTest::keyClick(w, Qt::Key_PageUp);
                     EXPECT_EQ(codigo(*w, clave), QString::fromLatin1(primero));
                     EXPECT_EQ(valor(h), QString::fromLatin1(h.antes));
@@ -226,8 +237,39 @@ protected:
         QTest::mouseClick(pestanas, Qt::LeftButton, {}, pestanas->tabRect(w.pcDatos->indexOf(hoja)).center());
     }
 
+    // An agreed price typed over the first row of the customer's catalogue grid.
+    static void precioTecleado(TfmDatos &w) {
+        auto &c = static_cast<TfmCliente &>(w);
+        pagina(c, c.gridProductos->parentWidget());
+        const int columna = c.qrProductos->indiceCampo(QStringLiteral("Precio"));
+        clicEnCelda(*c.gridProductos, 0, columna);
+        teclear(QStringLiteral("15\n"));
+    }
+    static void tarifaTecleada(TfmDatos &w) {
+        auto &p = static_cast<TfmProducto &>(w);
+        pagina(p, p.tsTarifa);
+        clicEnFila(p.tsTarifa->findChild<QTableView *>(QStringLiteral("dxTarifa")), 0);
+        auto *precio = w.findChild<QLineEdit *>(QStringLiteral("txtTarifaPrecio"));
+        ASSERT_TRUE(precio);
+        reescribir(precio, QStringLiteral("175"));
+    }
+    const Hijo precioAcordado{"precio acordado",
+                              precioTecleado,
+                              [](TfmDatos &w) { clic(static_cast<TfmCliente &>(w).bGrabarProducto); },
+                              "SELECT Precio FROM ClientesProductos WHERE IdCliente = 'C1'",
+                              "10.00",
+                              "15.00"};
+    const Hijo tarifa{"tarifa",
+                      tarifaTecleada,
+                      [](TfmDatos &w) { botonDe(w, "btnGrabarTarifa"); },
+                      "SELECT Precio FROM ProductosTarifa WHERE IdProducto = 'P1'",
+                      "150.00",
+                      "175.00"};
+
     RegistroVentanas registro;
     std::unique_ptr<TfmMain> principal;
+    // Further rows every case starts from.
+    std::vector<QString> siembra;
 };
 VELMAR_EN_AMBOS_MOTORES(FilasHijas);
 
@@ -243,19 +285,21 @@ TEST_P(FilasHijas, DelClienteSeGrabanOSePreguntaAntesDePerderlas) {
         c.dxDestinoDatosBox->moveCursor(QTextCursor::End);
         teclear(QStringLiteral(", local 4"));
     };
-    const auto precio = [](TfmDatos &w) {
+    // A catalogue row is only its boxes until "Agregar".
+    const auto catalogo = [](TfmDatos &w) {
         auto &c = static_cast<TfmCliente &>(w);
         pagina(c, c.gridProductos->parentWidget());
-        const int columna = c.qrProductos->indiceCampo(QStringLiteral("Precio"));
-        clicEnCelda(*c.gridProductos, 0, columna);
-        teclear(QStringLiteral("15\n"));
+        reescribir(c.txtIdProducto, QStringLiteral("P2"));
+        reescribir(c.txtPrecio, QStringLiteral("12"));
     };
     probar(200, "IdCliente", "C1", "C2",
            {{"destino", destino, [](TfmDatos &w) { clic(static_cast<TfmCliente &>(w).sbGrabarDestino); },
              "SELECT DatosBox FROM TDestinos WHERE IdContacto = 'C1' AND Destino = 'Almacen Sur'", "Calle 2",
              "Calle 2, local 4", true},
-            {"precio acordado", precio, [](TfmDatos &w) { clic(static_cast<TfmCliente &>(w).bGrabarProducto); },
-             "SELECT Precio FROM ClientesProductos WHERE IdCliente = 'C1'", "10.00", "15.00"}});
+            precioAcordado,
+            {"catálogo", catalogo, [](TfmDatos &w) { clic(static_cast<TfmCliente &>(w).bAgregarProducto); },
+             "SELECT COUNT(*) FROM ClientesProductos WHERE IdCliente = 'C1' AND IdProducto = 'P2' AND Precio = 12", "0",
+             "1", false, false, "SELECT COUNT(*) FROM ClientesProductos WHERE IdCliente = 'C2'"}});
 }
 
 TEST_P(FilasHijas, DelProductoSeGrabanOSePreguntaAntesDePerderlas) {
@@ -264,12 +308,6 @@ TEST_P(FilasHijas, DelProductoSeGrabanOSePreguntaAntesDePerderlas) {
         auto *e = w.findChild<QLineEdit *>(QString::fromLatin1(nombre));
         ASSERT_TRUE(e) << nombre;
         reescribir(e, QString::fromLatin1(texto));
-    };
-    const auto tarifa = [caja](TfmDatos &w) {
-        auto &p = static_cast<TfmProducto &>(w);
-        pagina(p, p.tsTarifa);
-        clicEnFila(p.tsTarifa->findChild<QTableView *>(QStringLiteral("dxTarifa")), 0);
-        caja(w, "txtTarifaPrecio", "175");
     };
     const auto plan = [caja](TfmDatos &w) {
         auto &p = static_cast<TfmProducto &>(w);
@@ -294,8 +332,7 @@ TEST_P(FilasHijas, DelProductoSeGrabanOSePreguntaAntesDePerderlas) {
         caja(w, "txtComponente", "P2");
     };
     probar(300, "IdProducto", "P1", "P2",
-           {{"tarifa", tarifa, [](TfmDatos &w) { botonDe(w, "btnGrabarTarifa"); },
-             "SELECT Precio FROM ProductosTarifa WHERE IdProducto = 'P1'", "150.00", "175.00"},
+           {tarifa,
             {"plan", plan, [](TfmDatos &w) { botonDe(w, "btnGrabarPlan"); },
              "SELECT Precio FROM ProductosPlanes WHERE IdProducto = 'P1'", "100.00", "120.00"},
             {"conversión", conversion, [](TfmDatos &w) { botonDe(w, "btnGrabarConversion"); },
@@ -320,4 +357,186 @@ TEST_P(FilasHijas, DelSuplidorElDestinoLoGrabaElSuplidorYSePreguntaAntesDePerder
     probar(100, "IdSuplidor", "S1", "S2",
            {{"destino", destino, [](TfmDatos &w) { clic(static_cast<TfmSuplidor &>(w).btGrabarDestino); },
              "SELECT DatosBox FROM TDestinos WHERE IdContacto = 'S1'", "Puerto 1", "Puerto 1, nave 2", true, true}});
+}
+
+TEST_P(FilasHijas, DeLasEscalasLaBandaSePreguntaAntesDePerderla) {
+    // Every scale: its header, the band table and the band's last column, and the band typed over.
+    const struct Escala {
+        int id;
+        const char *cabecera, *clave, *nombre, *detalle, *columna, *antes, *despues;
+    } escalas[] = {
+        {221, "ClientesFDescuentos", "IdClienteFDescuento", "FDescuentoNombre", "ClientesFDescuentosDetalle", "Pct",
+         "2.00", "7.00"},
+        {222, "ClientesIDescuentos", "IdClienteIDescuento", "IDescuentoNombre", "ClientesIDescuentosDetalle", "Pct",
+         "2.00", "7.00"},
+        {226, "ClientesFIncrementos", "IdClienteFIncremento", "FIncrementoNombre", "ClientesFIncrementosDetalle", "Pct",
+         "2.00", "7.00"},
+        {308, "ProductosOfertas", "IdProductoOferta", "ProductoOfertaNombre", "ProductosOfertasDetalle", "Cantidad",
+         "2", "7"},
+    };
+    datos();
+    for (const Escala &e : escalas) {
+        SCOPED_TRACE(e.id);
+        vm().ejecutar(QStringLiteral("INSERT INTO %1 (IdCompania, %2, Activo) VALUES (1, 'Mayoristas', 1), (1, "
+                                     "'Detallistas', 1)")
+                          .arg(QLatin1String(e.cabecera), QLatin1String(e.nombre)));
+        const QString consulta = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :n")
+                                     .arg(QLatin1String(e.clave), QLatin1String(e.cabecera), QLatin1String(e.nombre));
+        const QByteArray primero = vm().valor(consulta, {{"n", QStringLiteral("Mayoristas")}}).toString().toLatin1();
+        const QByteArray segundo = vm().valor(consulta, {{"n", QStringLiteral("Detallistas")}}).toString().toLatin1();
+        siembra = {QStringLiteral("DELETE FROM %1").arg(QLatin1String(e.detalle)),
+                   QStringLiteral("INSERT INTO %1 (IdCompania, %2, Desde, Hasta, %3) VALUES (1, %4, 0, 1000, 2)")
+                       .arg(QLatin1String(e.detalle), QLatin1String(e.clave), QLatin1String(e.columna),
+                            QString::fromLatin1(primero))};
+        const QByteArray sql =
+            QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(e.columna), QLatin1String(e.detalle)).toLatin1();
+        const auto banda = [columna = e.columna](TfmDatos &w) {
+            auto *tabla = w.findChild<TablaDeBandas *>();
+            ASSERT_TRUE(tabla);
+            pagina(w, tabla);
+            clicEnFila(tabla->grilla, 0);
+            reescribir(tabla->findChild<QLineEdit *>(QString::fromLatin1(columna)), QStringLiteral("7"));
+        };
+        const auto grabar = [](TfmDatos &w) { clic(w.findChild<TablaDeBandas *>()->btnGrabar); };
+        // Typed while browsing, and while the header is edited (its own cancel keeps the band).
+        probar(e.id, e.clave, primero.constData(), segundo.constData(),
+               {{"banda", banda, grabar, sql.constData(), e.antes, e.despues},
+                {"banda con la cabecera editada", banda, grabar, sql.constData(), e.antes, e.despues, true}});
+    }
+}
+
+// The program closed ("Salir") over a customer's agreed price and a product's tariff band typed and
+// not stored: each window is asked, and one "No" keeps the program running with both rows.
+TEST_P(FilasHijas, ElProgramaSeCierraSoloSiCadaVentanaLoAcepta) {
+    datos();
+    const struct {
+        int id;
+        const Hijo &hijo;
+    } ventanas[] = {{200, precioAcordado}, {300, tarifa}};
+    for (const bool si : {false, true}) {
+        SCOPED_TRACE(si ? "Sí" : "No");
+        sembrar();
+        std::vector<QPointer<TfmDatos>> abiertas;
+        for (const auto &v : ventanas) {
+            abiertas.emplace_back(abrir(v.id));
+            ASSERT_TRUE(abiertas.back());
+            v.hijo.teclear(*abiertas.back());
+        }
+        mensajes.mostrados.clear();
+        mensajes.respuestas = {si ? QMessageBox::Yes : QMessageBox::No, QMessageBox::Yes};
+        principal->Accion(QStringLiteral("dxBarButton2"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(mensajes.textos(), QStringList(si ? 2 : 1, QStringLiteral("Cancelar cambios?")));
+        EXPECT_EQ(principal->isVisible(), !si);
+        for (size_t i = 0; i < abiertas.size(); ++i) {
+            const Hijo &h = ventanas[i].hijo;
+            SCOPED_TRACE(h.nombre);
+            EXPECT_EQ(valor(h), QString::fromLatin1(h.antes));
+            if (si) {
+                EXPECT_FALSE(abiertas[i]);
+                continue;
+            }
+            ASSERT_TRUE(abiertas[i]);
+            h.grabar(*abiertas[i]);
+            EXPECT_EQ(valor(h), QString::fromLatin1(h.despues));
+        }
+        cerrarTodo();
+    }
+}
+
+// A customer code handed in (as an inquiry hands it), or a new customer asked for by a document's
+// "Cliente:" label, over an agreed price typed and not stored: asked first, with the list loaded
+// and with a search; "No" ends the hand-off there, the row kept and no other box shown.
+TEST_P(FilasHijas, LaEntregaPreguntaAntesDeDejarElCliente) {
+    datos();
+    const struct {
+        const char *nombre;
+        bool enListado, agregar;
+    } entregas[] = {{"código, listado", true, false}, {"código, búsqueda", false, false}, {"agregar", false, true}};
+    for (const auto &e : entregas) {
+        for (const bool si : {false, true}) {
+            SCOPED_TRACE(testing::Message() << e.nombre << (si ? " Sí" : " No"));
+            tdm.Sesion.CargarMaestrosEnListado = e.enListado;
+            sembrar();
+            QPointer<TfmDatos> w = abrir(200);
+            ASSERT_TRUE(w);
+            ASSERT_EQ(codigo(*w, "IdCliente"), QStringLiteral("C1"));
+            precioAcordado.teclear(*w);
+            principal->AbrirVentana(300);
+            mensajes.mostrados.clear();
+            mensajes.respuestas = {si ? QMessageBox::Yes : QMessageBox::No};
+            if (e.agregar)
+                principal->AgregarAlAbrir = true;
+            else
+                principal->CodigoContacto = QStringLiteral("C2");
+            principal->AbrirVentana(200);
+            ASSERT_TRUE(w);
+            EXPECT_EQ(principal->Area()->activeSubWindow()->widget(), w.data());
+            EXPECT_EQ(mensajes.textos(), QStringList{"Cancelar cambios?"});
+            EXPECT_TRUE(principal->CodigoContacto.isEmpty());
+            EXPECT_FALSE(principal->AgregarAlAbrir);
+            if (si && e.agregar) {
+                EXPECT_EQ(w->modo(), TfmDatos::Modo::Agrega);
+                w->dxCancelarClick();
+            } else {
+                EXPECT_EQ(w->modo(), TfmDatos::Modo::Consulta);
+                EXPECT_EQ(codigo(*w, "IdCliente"), QString::fromLatin1(si ? "C2" : "C1"));
+            }
+            if (!si) precioAcordado.grabar(*w);
+            EXPECT_EQ(valor(precioAcordado), QString::fromLatin1(si ? "10.00" : "15.00"));
+            cerrarTodo();
+        }
+    }
+}
+
+// The ways that read the list or its children anew, or delete the parent, ask about a child row
+// typed and not stored before anything else: "No" stops there with the row kept, "Yes" drops it
+// and goes on (the file box cancelled, the delete answered No).
+TEST_P(FilasHijas, ImportarYBorrarPreguntanAntesDePerderlas) {
+    datos();
+    int cajasDeArchivo = 0;
+    alDialogo = [&cajasDeArchivo](QDialog &) {
+        ++cajasDeArchivo;
+        return int(QDialog::Rejected);
+    };
+    const auto barra = [](TfmDatos &w, QAction *a) { clic(w.BrowseMode->widgetForAction(a)); };
+    const struct {
+        const char *nombre;
+        int id;
+        const Hijo &hijo;
+        std::function<void(TfmDatos &)> accion;
+        bool borra;
+    } casos[] = {
+        {"importar clientes", 200, precioAcordado,
+         [barra](TfmDatos &w) { barra(w, static_cast<TfmCliente &>(w).dxImportarClientes); }, false},
+        {"importar catálogo", 200, precioAcordado,
+         [](TfmDatos &w) { clic(static_cast<TfmCliente &>(w).bImportarProductos); }, false},
+        {"importar productos", 300, tarifa, [](TfmDatos &w) { botonDe(w, "dxImportar"); }, false},
+        {"borrar cliente", 200, precioAcordado, [](TfmDatos &w) { QTest::keyClick(&w, Qt::Key_F6); }, true},
+        {"borrar producto", 300, tarifa, [](TfmDatos &w) { QTest::keyClick(&w, Qt::Key_F6); }, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const bool si : {false, true}) {
+            SCOPED_TRACE(si ? "Sí" : "No");
+            sembrar();
+            TfmDatos *w = abrir(c.id);
+            ASSERT_TRUE(w);
+            c.hijo.teclear(*w);
+            mensajes.mostrados.clear();
+            mensajes.respuestas = {si ? QMessageBox::Yes : QMessageBox::No, QMessageBox::No};
+            cajasDeArchivo = 0;
+            c.accion(*w);
+            QStringList esperados{QStringLiteral("Cancelar cambios?")};
+            if (si && c.borra) esperados << QStringLiteral("Borrar Registro");
+            EXPECT_EQ(mensajes.textos(), esperados);
+            EXPECT_EQ(cajasDeArchivo, si && !c.borra ? 1 : 0);
+            EXPECT_EQ(valor(c.hijo), QString::fromLatin1(c.hijo.antes));
+            if (!si) {
+                c.hijo.grabar(*w);
+                EXPECT_EQ(valor(c.hijo), QString::fromLatin1(c.hijo.despues));
+            }
+            cerrarTodo();
+        }
+    }
 }
