@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <utility>
 
 namespace velmar {
 
@@ -19,10 +20,18 @@ Guardia &guardia() {
     return g;
 }
 
+Mensajes::Vigilante &vigilante() {
+    static Mensajes::Vigilante v = nullptr;
+    return v;
+}
+
 bool pedidoEnTransaccion(const QString &texto) {
     if (!guardia() || !guardia()()) return false;
     qCritical("Error de programación: mensaje o diálogo con una transacción abierta: %s", qUtf8Printable(texto));
-    if (manejador()) manejador()->pedidoEnTransaccion(texto);
+    if (manejador())
+        manejador()->pedidoEnTransaccion(texto);
+    else if (vigilante())
+        vigilante()(texto);
     return true;
 }
 
@@ -85,7 +94,12 @@ QMessageBox::StandardButton mostrarReal(TipoMensaje tipo, const QString &texto, 
 }
 } // namespace
 
+void Mensajes::Manejador::pedidoEnTransaccion(const QString &texto) {
+    if (vigilante()) vigilante()(texto);
+}
+
 void Mensajes::fijarManejador(Manejador *m) { manejador() = m; }
+Mensajes::Vigilante Mensajes::fijarVigilante(Vigilante v) { return std::exchange(vigilante(), v); }
 void Mensajes::fijarGuardia(bool (*transaccionAbierta)()) { guardia() = transaccionAbierta; }
 
 QMessageBox::StandardButton Mensajes::preguntar(TipoMensaje tipo, const QString &texto,

@@ -19,11 +19,17 @@ public:
                                                     QMessageBox::StandardButtons botones) = 0;
         virtual int ejecutar(QDialog &dialogo) = 0;
         // A message or dialog was asked for while a transaction was open (a programming error);
-        // called before it goes to mostrar or ejecutar.
-        virtual void pedidoEnTransaccion(const QString &texto) { (void)texto; }
+        // called before it goes to mostrar or ejecutar. A handler that does not look at it itself
+        // passes it to the watcher.
+        virtual void pedidoEnTransaccion(const QString &texto);
     };
     // nullptr restores the real boxes.
     static void fijarManejador(Manejador *m);
+    // Told of every message or dialog asked for with a transaction open that no handler looks at
+    // itself, whatever handler is set: the tests fail the running test there.
+    // Returns the one set before.
+    using Vigilante = void (*)(const QString &texto);
+    static Vigilante fijarVigilante(Vigilante vigilante);
     // Asked before anything is shown: whether a database transaction is open on this thread. While
     // one is, the box would keep its locks, and every other workstation behind them, waiting for a
     // person. Then nothing is shown: the error is logged, a notice waits until the event loop runs

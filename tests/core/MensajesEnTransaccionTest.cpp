@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -66,6 +67,12 @@ TEST_P(MensajesEnTransaccion, LaTransaccionDeOtroHiloNoCuenta) {
 // question is answered No and the dialog rejected without being shown; the notice appears once the
 // event loop runs again, after the transaction.
 TEST_P(MensajesEnTransaccion, ElProgramaNoMuestraNadaDentroYElAvisoSaleDespues) {
+    // The program has no watcher: the tests' own one would fail this case on purpose.
+    const auto vigilante = Mensajes::fijarVigilante(nullptr);
+    struct Devolver {
+        Mensajes::Vigilante v;
+        ~Devolver() { Mensajes::fijarVigilante(v); }
+    } devolver{vigilante};
     // What a person would see: each modal box or dialog, closed as soon as it is up.
     QStringList vistos;
     QTimer cerrar;
@@ -92,6 +99,38 @@ TEST_P(MensajesEnTransaccion, ElProgramaNoMuestraNadaDentroYElAvisoSaleDespues) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !vistos.isEmpty(); }, 5000));
     EXPECT_EQ(vistos, QStringList{QStringLiteral("Este registro fue modificado o borrado por otro usuario. Sus "
                                                  "cambios no fueron grabados.")});
+}
+
+// A test that records no messages itself, or whose handler does not look at them, still fails on a
+// message asked for inside a transaction: the tests' watcher catches it wherever it happens.
+TEST_P(MensajesEnTransaccion, SinGanchoPropioUnMensajeDentroDeUnaTransaccionFallaLaPrueba) {
+    QInputDialog dialogo;
+    dialogo.setWindowTitle(QStringLiteral("Dialogo dentro"));
+    EXPECT_NONFATAL_FAILURE(
+        {
+            db::Transaccion t(vm());
+            Mensajes::confirmar(QStringLiteral("Pregunta dentro?"));
+        },
+        "Mostrado con una transacción abierta: Pregunta dentro?");
+    class SinMirar : public Mensajes::Manejador {
+    public:
+        QMessageBox::StandardButton mostrar(TipoMensaje, const QString &, QMessageBox::StandardButtons) override {
+            return QMessageBox::No;
+        }
+        int ejecutar(QDialog &) override { return QDialog::Rejected; }
+    } sinMirar;
+    Mensajes::fijarManejador(&sinMirar);
+    EXPECT_NONFATAL_FAILURE(
+        {
+            db::Transaccion t(vm());
+            Mensajes::ejecutar(dialogo);
+        },
+        "Mostrado con una transacción abierta: Dialogo dentro");
+    Mensajes::fijarManejador(nullptr);
+    // Outside a transaction nothing is reported.
+    Mensajes::fijarManejador(&sinMirar);
+    EXPECT_FALSE(Mensajes::confirmar(QStringLiteral("Pregunta fuera?")));
+    Mensajes::fijarManejador(nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // with the Spanish catalogue the program loads.
 #include "AplicacionVelmar.h"
 #include "Contrasenas.h"
+#include "Mensajes.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -29,6 +30,10 @@ int main(int argc, char **argv) {
     // What windows remember (placement) stays in this run, never in the user's settings.
     QTemporaryDir ajustes;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
+    // A message or dialog asked for while a transaction is open fails the running test, in every
+    // test, whether or not it records the messages itself.
+    velmar::Mensajes::fijarVigilante(
+        [](const QString &texto) { ADD_FAILURE() << "Mostrado con una transacción abierta: " << texto.toStdString(); });
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SinLoteParaLosHijos);
     return RUN_ALL_TESTS();
