@@ -37,6 +37,7 @@ std::variant<CotizacionGrabada, RechazoDeEstado> Cotizacion::grabar() {
     r.IdOrden = doc_.IdOrden();
     r.Fecha = trabajo ? trabajo->value(1).toDateTime() : QDateTime();
     QVariant agregadoPor = s.Usuario, agregadoEn = ahora;
+    LineasDeOrdenGuardadas guardadas;
     std::optional<QString> marca; // of the load, for a modification
     if (const std::optional<int> guardado = doc_.idGuardado()) {
         // The status and the change mark are weighed again under the row's lock: a quotation
@@ -58,9 +59,9 @@ std::variant<CotizacionGrabada, RechazoDeEstado> Cotizacion::grabar() {
         r.Version = previo->value(2).toInt();
         agregadoPor = previo->value(3);
         agregadoEn = previo->value(4);
-        // Rewritten whole from the work rows; the kept columns go back as they were.
-        cx.modificar(QStringLiteral("DELETE FROM OrdenesDetalle") + delDocumento, p);
-        cx.modificar(QStringLiteral("DELETE FROM Ordenes") + delDocumento, p);
+        // Rewritten from the work rows; the kept columns go back as they were, the stored lines
+        // under their ids.
+        guardadas = quitarOrdenGuardada(cx, clave(*guardado));
     } else if (esVersion_) {
         r.Numero = trabajo->value(0).toInt();
         // Max + 1 under a lock held to the commit; the unique index on the number and version
@@ -80,7 +81,8 @@ std::variant<CotizacionGrabada, RechazoDeEstado> Cotizacion::grabar() {
         r.Numero = numeracion.proximoNumero(IdDocumento, true);
         r.strNumero = numeracion.aplicarMascarilla(IdDocumento, r.Numero);
     }
-    insertarOrdenGuardada(doc_, {r.IdOrden, r.Numero, r.strNumero, r.Fecha}, r.Version, agregadoPor, agregadoEn, ahora);
+    insertarOrdenGuardada(doc_, {r.IdOrden, r.Numero, r.strNumero, r.Fecha}, r.Version, agregadoPor, agregadoEn, ahora,
+                          guardadas);
     // Written anew with the clock's stamp: the mark still moves.
     if (marca) EstadoDeDocumento(cx, TablaConEstado::ordenes()).moverMarca(clave(r.IdOrden), *marca);
     t.confirmar();
