@@ -29,6 +29,10 @@ std::variant<CotizacionGrabada, RechazoDeEstado> Cotizacion::grabar() {
                                                 "IdOrden = :g");
 
     db::Transaccion t(cx);
+    // The branch's turn before the header, as the order family's other saves and every invoice
+    // take it: an invoice that imported this quotation holds the turn while it waits for the
+    // header, and the line ids taken below would otherwise wait for it while holding the header.
+    numeracion.tomarTurno();
     const QDateTime ahora = doc_.dinero().fechaHoraServidor();
     const auto trabajo = cx.primeraFila(QStringLiteral("SELECT Numero, Fecha FROM OrdenesTemp WHERE IdCompania = :c "
                                                        "AND IdSucursal = :s AND IdOrden = :t"),

@@ -6,6 +6,7 @@
 #include "CargaDeDocumento.h"
 #include "ComprobarInvariantes.h"
 #include "Conduce.h"
+#include "Contadores.h"
 #include "Cotizacion.h"
 #include "CotizacionesMasivas.h"
 #include "EstadoDeDocumento.h"
@@ -16,10 +17,14 @@
 #include "SesionDeVentas.h"
 
 #include <QSqlQuery>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <latch>
 #include <memory>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 #include <variant>
 
 using namespace velmar;
@@ -455,4 +460,99 @@ TEST_P(CambioEntreEstaciones, UnaCopiaDeUnaCotizacionEmpiezaSinNadaRecibido) {
         EXPECT_EQ(recibidoDe(cx(), original), Dinero(2));
     }
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+}
+
+namespace {
+
+// Waits until `n` sessions of this database wait for a lock.
+void esperarBloqueadas(db::Conexion &c, int n) {
+    for (int i = 0; i < 600; ++i) {
+        if (c.valor(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                   "wait_event_type = 'Lock'"))
+                .toInt() >= n)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    throw std::runtime_error("no llegaron a esperar");
+}
+
+// A latch counted down once, at the latest when the workstation that gives it ends: one that fails
+// does not leave the others waiting.
+struct Aviso {
+    std::latch &latch;
+    bool dado = false;
+    void dar() {
+        if (!std::exchange(dado, true)) latch.count_down();
+    }
+    ~Aviso() { dar(); }
+};
+
+} // namespace
+
+// A source loaded for modification at one workstation while another saves an invoice of it, or
+// voids the invoice it made of it: the invoice (or its void) takes the branch's turn first and
+// then moves the source's mark; the source's save, which used to lock its header and wait for the
+// turn's line ids, now waits for the turn before its header. A third session holds the turn until
+// both wait for it, the invoice first. Nothing deadlocks: the invoice goes through and the stale
+// modification is refused with the change message.
+TEST_P(CambioEntreEstaciones, LaModificacionDeUnOrigenYSuFacturaNoSeBloqueanEnCirculo) {
+    if (GetParam() != db::Motor::PostgreSQL) GTEST_SKIP() << "SQLite writes one transaction at a time";
+    pruebas::MensajesDePrueba mensajes;
+    paraFacturar();
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    const struct {
+        Factura factura;
+        int recibido; // what the source's line holds after it
+    } casos[] = {{Factura::Graba, 3}, {Factura::Anula, 0}};
+    for (const Tipo &tipo : tipos)
+        for (const auto &caso : casos) {
+            SCOPED_TRACE(std::string(tipo.nombre) + " " + std::to_string(int(caso.factura)));
+            Estacion primera = tipo.abrir(cx());
+            const int id = grabarNuevo(primera, cx());
+            const int factura = caso.factura == Factura::Anula ? facturarOrigen(cx(), tipo.IdDocumento, id) : 0;
+            std::latch listas(2), turnoTomado(1), facturaEnEspera(1);
+            bool facturada = false;
+            std::variant<int, QString> modificacion;
+            const auto errores = pruebas::enEstaciones(base(), 3, [&](int e, db::Conexion &c) {
+                if (e == 0) {
+                    Aviso tomado{turnoTomado}, enEspera{facturaEnEspera};
+                    listas.wait();
+                    db::Transaccion t(c);
+                    db::Contadores(c).tomarTurno(1, 1);
+                    tomado.dar();
+                    esperarBloqueadas(c, 1);
+                    enEspera.dar();
+                    esperarBloqueadas(c, 2);
+                    t.confirmar();
+                } else if (e == 1) {
+                    Aviso lista{listas};
+                    const Sesion s = pruebas::facturas::sesion();
+                    const int trabajo = caso.factura == Factura::Graba ? importarOrigen(c, tipo.IdDocumento, id) : 0;
+                    lista.dar();
+                    turnoTomado.wait();
+                    if (caso.factura == Factura::Graba)
+                        facturada = GrabacionDeFactura(c, s, pruebas::calculoDePrueba)
+                                        .grabar(pruebas::facturas::solicitud(trabajo))
+                                        .grabado;
+                    else
+                        facturada = !AnulacionYModificacion(c, s, 4).AnularDocumento(factura, std::nullopt);
+                } else {
+                    Aviso lista{listas};
+                    Estacion esta = tipo.abrir(c);
+                    esta.nuevo();
+                    if (!esta.cargar(id)) throw std::runtime_error("sin origen");
+                    esta.documento().grabarEncabezado({{QStringLiteral("Referencia"), QStringLiteral("Tarde")}});
+                    lista.dar();
+                    facturaEnEspera.wait();
+                    modificacion = esta.grabar();
+                }
+            });
+            ASSERT_TRUE(errores.empty()) << errores.front();
+            EXPECT_TRUE(facturada) << mensajes.textos().join(u'|').toStdString();
+            EXPECT_EQ(std::holds_alternative<QString>(modificacion) ? std::get<QString>(modificacion) : QString(),
+                      modificado);
+            EXPECT_EQ(guardado("Referencia", tipo.IdDocumento, id).toString(), QString());
+            EXPECT_EQ(recibidoDe(cx(), id), Dinero(caso.recibido));
+            EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+        }
 }
