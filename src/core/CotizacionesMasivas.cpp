@@ -75,10 +75,12 @@ CopiaDeCotizacion CotizacionesMasivas::crearCopia(int idOrdenPlantilla, const QS
                                     {llave.begin(), llave.end() - 1});
          l.next();)
         lineas << l.value(0).toInt();
-    const QString copiaLinea = db::copiaDeFilas(QStringLiteral("OrdenesDetalle"), QStringLiteral("OrdenesDetalle"),
-                                                {{"IdOrden", ":IdNuevo"}, {"IdOrdenDetalle", ":IdDetalle"}},
-                                                QStringLiteral("OrdenesDetalle T WHERE ") + dondePlantilla +
-                                                    QStringLiteral(" AND T.IdOrdenDetalle = :IdViejo"));
+    // A copy starts with nothing received: what invoices took from the template stays the template's.
+    const QString copiaLinea =
+        db::copiaDeFilas(QStringLiteral("OrdenesDetalle"), QStringLiteral("OrdenesDetalle"),
+                         {{"IdOrden", ":IdNuevo"}, {"IdOrdenDetalle", ":IdDetalle"}, {"rCantidad", "0"}},
+                         QStringLiteral("OrdenesDetalle T WHERE ") + dondePlantilla +
+                             QStringLiteral(" AND T.IdOrdenDetalle = :IdViejo"));
     // One block of line ids, so an undone copy can give them back at once.
     copia.Lineas = int(lineas.size());
     copia.PrimeraLinea = numeracion.proximosIds(db::IdInterno::IdOrdenDetalle, copia.Lineas);

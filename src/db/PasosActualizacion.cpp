@@ -44,9 +44,9 @@ WHERE IdTransaccionLink IS NOT NULL
 )";
 
 // Received quantities in base units: what the linked receipts and invoices that are not void
-// brought, each line's quantity times its own unit. The rounded values the column held before
-// cannot be widened back. Work rows carry what their document had when it was loaded.
-const char *const recibidoEnUnidades = R"(
+// brought, each line's quantity times its own unit.
+#define RECIBIDO_DE_SUS_DOCUMENTOS                                                                                     \
+    R"(
 UPDATE OrdenesDetalle SET rCantidad = COALESCE((
   SELECT SUM(ROUND(d.Cantidad * COALESCE(d.Unidad, 1), 4)) FROM TransaccionesDetalle d JOIN Transacciones h
     ON h.IdCompania = d.IdCompania AND h.IdSucursal = d.IdSucursal AND h.IdDocumento = d.IdDocumento
@@ -55,10 +55,37 @@ UPDATE OrdenesDetalle SET rCantidad = COALESCE((
     AND d.IdDocumentoLink = OrdenesDetalle.IdDocumento AND d.IdTransaccionLink = OrdenesDetalle.IdOrden
     AND d.IdTransaccionDetalleLink = OrdenesDetalle.IdOrdenDetalle AND COALESCE(h.Status, 'A') <> 'N'), 0)
 ~
+)"
+
+// The rounded values the column held before cannot be widened back. Work rows carry what their
+// document had when it was loaded.
+const char *const recibidoEnUnidades = RECIBIDO_DE_SUS_DOCUMENTOS R"(
 UPDATE OrdenesDetalleTemp SET rCantidad = ROUND(rCantidad * CASE WHEN rUnidad > 0 THEN rUnidad ELSE
   COALESCE(Unidad, 1) END, 4) WHERE rCantidad <> 0
 ~
 )";
+
+// A quotation, sales order or delivery note modified after an invoice took from it had its lines
+// written anew under new ids: the invoice line names a line that is gone, so its void gave nothing
+// back and the recount above set the new line to nothing received while the invoice stands. Such
+// an invoice line is linked to the line of its product that took the old one's place (the first,
+// when the source has several), and what the lines received is counted again.
+const char *const enlacesDeLoRecibido = R"(
+UPDATE TransaccionesDetalle SET IdTransaccionDetalleLink = (
+  SELECT MIN(o.IdOrdenDetalle) FROM OrdenesDetalle o
+  WHERE o.IdCompania = TransaccionesDetalle.IdCompania AND o.IdSucursal = TransaccionesDetalle.IdSucursalLink
+    AND o.IdDocumento = TransaccionesDetalle.IdDocumentoLink AND o.IdOrden = TransaccionesDetalle.IdTransaccionLink
+    AND o.IdProducto = TransaccionesDetalle.IdProducto)
+WHERE IdDocumentoLink IN (12, 15, 16) AND IdTransaccionDetalleLink IS NOT NULL
+  AND NOT EXISTS (SELECT 1 FROM OrdenesDetalle o WHERE o.IdCompania = TransaccionesDetalle.IdCompania
+    AND o.IdSucursal = TransaccionesDetalle.IdSucursalLink AND o.IdDocumento = TransaccionesDetalle.IdDocumentoLink
+    AND o.IdOrden = TransaccionesDetalle.IdTransaccionLink
+    AND o.IdOrdenDetalle = TransaccionesDetalle.IdTransaccionDetalleLink)
+  AND EXISTS (SELECT 1 FROM OrdenesDetalle o WHERE o.IdCompania = TransaccionesDetalle.IdCompania
+    AND o.IdSucursal = TransaccionesDetalle.IdSucursalLink AND o.IdDocumento = TransaccionesDetalle.IdDocumentoLink
+    AND o.IdOrden = TransaccionesDetalle.IdTransaccionLink AND o.IdProducto = TransaccionesDetalle.IdProducto)
+~
+)" RECIBIDO_DE_SUS_DOCUMENTOS;
 
 const char *const paso46 = R"(
 INSERT INTO SuplidoresTipos (IdSuplidorTipo) SELECT 'Internacional' WHERE NOT EXISTS (SELECT 1 FROM SuplidoresTipos WHERE IdSuplidorTipo = 'Internacional')
@@ -203,6 +230,7 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         {121, 121, "20261215", "Códigos que difieren sólo en blancos", ""},
         // SQLite: the search indexes over generated columns of built-in functions (Esquema).
         {122, 122, "20261215", "Índices de búsqueda", ""},
+        {125, 125, "20261215", "Enlaces de lo recibido", enlacesDeLoRecibido},
     };
     return pasos;
 }

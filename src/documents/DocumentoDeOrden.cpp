@@ -242,10 +242,8 @@ std::optional<RechazoDeEstado> DocumentoDeOrden::verificarGuardado(Operacion ope
 }
 
 bool DocumentoDeOrden::cargarParaModificar(int idOrden) {
-    if (!copiarGuardado(
-            idOrden, {},
-            {{QStringLiteral("IdOrdenDetalle"), lineaEnOrden()}, {QStringLiteral("IdMoneda"), monedaDelEncabezado()}}))
-        return false;
+    // Each line keeps its stored id: the save tells by it the lines that stay from those added.
+    if (!copiarGuardado(idOrden, {}, {{QStringLiteral("IdMoneda"), monedaDelEncabezado()}})) return false;
     idGuardado_ = idOrden;
     return true;
 }
@@ -286,30 +284,51 @@ std::optional<RechazoDeEstado> DocumentoDeOrden::anularGuardado(int idOrden, con
     return std::nullopt;
 }
 
-void copiarLineasDeOrden(db::Conexion &c, const Sesion &sesion, int idDocumento, int idTrabajo, int idOrden) {
+LineasDeOrdenGuardadas quitarOrdenGuardada(db::Conexion &c, const ClaveDocumento &clave) {
+    const db::Parametros p{{"c", clave.IdCompania}, {"s", clave.IdSucursal}, {"d", clave.IdDocumento}, {"g", clave.id}};
+    const QString delGuardado =
+        QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdOrden = :g");
+    LineasDeOrdenGuardadas r;
+    c.recorrer(QStringLiteral("SELECT IdOrdenDetalle, IdProducto, rCantidad FROM OrdenesDetalle") + delGuardado, p,
+               [&r](const QSqlQuery &q) {
+                   r[q.value(0).toInt()] = {q.value(1).toString(), Dinero::desdeVariant(q.value(2))};
+               });
+    c.modificar(QStringLiteral("DELETE FROM OrdenesDetalle") + delGuardado, p);
+    c.modificar(QStringLiteral("DELETE FROM Ordenes") + delGuardado, p);
+    return r;
+}
+
+void copiarLineasDeOrden(db::Conexion &c, const Sesion &sesion, int idDocumento, int idTrabajo, int idOrden,
+                         const LineasDeOrdenGuardadas &guardadas) {
     const db::Parametros p{
         {"c", sesion.IdCompania}, {"s", sesion.IdSucursal}, {"d", idDocumento}, {"t", idTrabajo}, {"id", idOrden}};
-    std::vector<int> lineas;
-    c.recorrer(QStringLiteral("SELECT IdOrdenDetalle FROM OrdenesDetalleTemp WHERE IdCompania = :c AND IdSucursal = "
-                              ":s AND IdOrden = :t AND TRIM(COALESCE(IdProducto, '')) <> '' ORDER BY IdOrdenDetalle"),
-               p, [&lineas](const QSqlQuery &q) { lineas.push_back(q.value(0).toInt()); });
+    std::vector<std::pair<int, QString>> lineas;
+    c.recorrer(QStringLiteral("SELECT IdOrdenDetalle, IdProducto FROM OrdenesDetalleTemp WHERE IdCompania = :c AND "
+                              "IdSucursal = :s AND IdOrden = :t AND TRIM(COALESCE(IdProducto, '')) <> '' ORDER BY "
+                              "IdOrdenDetalle"),
+               p, [&lineas](const QSqlQuery &q) { lineas.emplace_back(q.value(0).toInt(), q.value(1).toString()); });
     const QString insertar = db::copiaDeFilas(
         QStringLiteral("OrdenesDetalle"), QStringLiteral("OrdenesDetalleTemp"),
-        {{"IdOrdenDetalle", ":nueva"}, {"IdOrden", ":id"}, {"IdDocumento", ":d"}},
+        {{"IdOrdenDetalle", ":nueva"}, {"IdOrden", ":id"}, {"IdDocumento", ":d"}, {"rCantidad", ":recibido"}},
         QStringLiteral("OrdenesDetalleTemp T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND T.IdOrden = :t AND "
                        "T.IdOrdenDetalle = :linea"));
     Numeracion numeracion(c, sesion);
-    for (const int linea : lineas) {
+    for (const auto &[linea, producto] : lineas) {
+        // What was received is the stored line's, read under the header's lock, never the work
+        // row's copy; one product's received units never count against another.
+        const auto g = guardadas.find(linea);
+        const bool queda = g != guardadas.end() && g->second.IdProducto == producto;
         db::Parametros pl = p;
         pl.emplace_back("linea", linea);
-        pl.emplace_back("nueva", numeracion.proximoId(db::IdInterno::IdOrdenDetalle));
+        pl.emplace_back("nueva", queda ? linea : numeracion.proximoId(db::IdInterno::IdOrdenDetalle));
+        pl.emplace_back("recibido", queda ? g->second.recibido : Dinero());
         c.modificar(insertar, pl);
     }
 }
 
 void insertarOrdenGuardada(DocumentoDeOrden &doc, const OrdenGuardada &orden, int version, const QVariant &agregadoPor,
-                           const QVariant &agregadoEn, const QDateTime &ahora, QHash<QString, QString> columnas,
-                           db::Parametros p) {
+                           const QVariant &agregadoEn, const QDateTime &ahora, const LineasDeOrdenGuardadas &guardadas,
+                           QHash<QString, QString> columnas, db::Parametros p) {
     db::Conexion &cx = doc.conexion();
     const Sesion &s = doc.sesion();
     const int idDocumento = doc.perfil().IdDocumento;
@@ -345,7 +364,7 @@ void insertarOrdenGuardada(DocumentoDeOrden &doc, const OrdenGuardada &orden, in
                                   QStringLiteral("OrdenesTemp T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND "
                                                  "T.IdOrden = :t")),
                  p);
-    copiarLineasDeOrden(cx, s, idDocumento, doc.IdOrden(), orden.IdOrden);
+    copiarLineasDeOrden(cx, s, idDocumento, doc.IdOrden(), orden.IdOrden, guardadas);
 }
 
 OrdenGuardada escribirOrdenGuardada(DocumentoDeOrden &doc, const QDateTime &ahora) {
@@ -361,6 +380,7 @@ OrdenGuardada escribirOrdenGuardada(DocumentoDeOrden &doc, const QDateTime &ahor
     QHash<QString, QString> columnas;
     db::Parametros enlaces;
     QVariant agregadoPor = s.Usuario, agregadoEn = ahora;
+    LineasDeOrdenGuardadas guardadas;
     if (const std::optional<int> guardado = doc.idGuardado()) {
         const db::Parametros p{{"c", s.IdCompania}, {"s", s.IdSucursal}, {"d", idDocumento}, {"g", *guardado}};
         const QString delGuardado =
@@ -382,14 +402,13 @@ OrdenGuardada escribirOrdenGuardada(DocumentoDeOrden &doc, const QDateTime &ahor
             columnas.insert(QString::fromLatin1(nombres[i]), QStringLiteral(":") + nombre);
             enlaces.emplace_back(nombre, previo->value(4 + i));
         }
-        cx.modificar(QStringLiteral("DELETE FROM OrdenesDetalle") + delGuardado, p);
-        cx.modificar(QStringLiteral("DELETE FROM Ordenes") + delGuardado, p);
+        guardadas = quitarOrdenGuardada(cx, doc.claveGuardada(*guardado));
     } else {
         r.IdOrden = numeracion.proximoId(db::IdInterno::IdOrden);
         r.Numero = numeracion.proximoNumero(idDocumento, true);
         r.strNumero = numeracion.aplicarMascarilla(idDocumento, r.Numero);
     }
-    insertarOrdenGuardada(doc, r, 1, agregadoPor, agregadoEn, ahora, columnas, enlaces);
+    insertarOrdenGuardada(doc, r, 1, agregadoPor, agregadoEn, ahora, guardadas, columnas, enlaces);
     return r;
 }
 

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <functional>
+#include <map>
 #include <optional>
 #include <variant>
 
@@ -47,16 +48,33 @@ struct OrdenGuardada {
     QDateTime Fecha;
 };
 
+// A stored line of a document being rewritten: its product and what the documents made from it
+// received (base units).
+struct LineaDeOrdenGuardada {
+    QString IdProducto;
+    Dinero recibido;
+};
+using LineasDeOrdenGuardadas = std::map<int, LineaDeOrdenGuardada>; // by IdOrdenDetalle
+
+// The saved document's lines as stored, read under its header's lock, then its lines and header
+// deleted for the rewrite; inside the caller's transaction.
+LineasDeOrdenGuardadas quitarOrdenGuardada(db::Conexion &c, const ClaveDocumento &clave);
+
 // The work lines with a product written as lines of the saved document `idOrden`, in line order,
-// each under a new IdOrdenDetalle; inside the caller's transaction.
-void copiarLineasDeOrden(db::Conexion &c, const Sesion &sesion, int idDocumento, int idTrabajo, int idOrden);
+// inside the caller's transaction. A line that is still one of the stored `guardadas` (its
+// IdOrdenDetalle, its product) keeps its id and what it received, so what an invoice took from it
+// stays linked and counted; any other line, one whose product was changed included, takes a new
+// IdOrdenDetalle and starts with nothing received.
+void copiarLineasDeOrden(db::Conexion &c, const Sesion &sesion, int idDocumento, int idTrabajo, int idOrden,
+                         const LineasDeOrdenGuardadas &guardadas);
 
 // The work header inserted as the saved header of `orden` (its id, number and text) and `version`,
 // status "A", with its creation stamp and the save's; `columnas` give other expressions over the
-// work header "T", with `p` bound. Then its lines (copiarLineasDeOrden). Inside the caller's transaction.
+// work header "T", with `p` bound. Then its lines (copiarLineasDeOrden, over the stored
+// `guardadas` of a rewrite). Inside the caller's transaction.
 void insertarOrdenGuardada(DocumentoDeOrden &doc, const OrdenGuardada &orden, int version, const QVariant &agregadoPor,
-                           const QVariant &agregadoEn, const QDateTime &ahora, QHash<QString, QString> columnas = {},
-                           db::Parametros p = {});
+                           const QVariant &agregadoEn, const QDateTime &ahora, const LineasDeOrdenGuardadas &guardadas,
+                           QHash<QString, QString> columnas = {}, db::Parametros p = {});
 
 // The work rows written as the saved document, inside the caller's transaction, with status "A":
 // a new one under a fresh IdOrden (not the work id) and the number taken now; a loaded one
@@ -127,8 +145,9 @@ public:
     ClaveDocumento claveGuardada(int idOrden) const;
     // The refusal of the action on that saved document as it is now.
     std::optional<RechazoDeEstado> verificarGuardado(Operacion operacion, int idOrden);
-    // A saved document of the profile's kind into the work rows (under the current work id, its
-    // lines numbered from 1, in the header's currency) for modification; false when not there.
+    // A saved document of the profile's kind into the work rows (under the current work id, each
+    // line under its stored IdOrdenDetalle, in the header's currency) for modification; false when
+    // not there.
     bool cargarParaModificar(int idOrden);
     // The change mark the work header carries from the load of the saved document.
     std::optional<QString> marcaCargada();

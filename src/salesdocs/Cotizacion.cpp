@@ -29,6 +29,10 @@ std::variant<CotizacionGrabada, RechazoDeEstado> Cotizacion::grabar() {
                                                 "IdOrden = :g");
 
     db::Transaccion t(cx);
+    // The branch's turn before the header, as the order family's other saves and every invoice
+    // take it: an invoice that imported this quotation holds the turn while it waits for the
+    // header, and the line ids taken below would otherwise wait for it while holding the header.
+    numeracion.tomarTurno();
     const QDateTime ahora = doc_.dinero().fechaHoraServidor();
     const auto trabajo = cx.primeraFila(QStringLiteral("SELECT Numero, Fecha FROM OrdenesTemp WHERE IdCompania = :c "
                                                        "AND IdSucursal = :s AND IdOrden = :t"),
@@ -37,6 +41,7 @@ std::variant<CotizacionGrabada, RechazoDeEstado> Cotizacion::grabar() {
     r.IdOrden = doc_.IdOrden();
     r.Fecha = trabajo ? trabajo->value(1).toDateTime() : QDateTime();
     QVariant agregadoPor = s.Usuario, agregadoEn = ahora;
+    LineasDeOrdenGuardadas guardadas;
     std::optional<QString> marca; // of the load, for a modification
     if (const std::optional<int> guardado = doc_.idGuardado()) {
         // The status and the change mark are weighed again under the row's lock: a quotation
@@ -58,9 +63,9 @@ std::variant<CotizacionGrabada, RechazoDeEstado> Cotizacion::grabar() {
         r.Version = previo->value(2).toInt();
         agregadoPor = previo->value(3);
         agregadoEn = previo->value(4);
-        // Rewritten whole from the work rows; the kept columns go back as they were.
-        cx.modificar(QStringLiteral("DELETE FROM OrdenesDetalle") + delDocumento, p);
-        cx.modificar(QStringLiteral("DELETE FROM Ordenes") + delDocumento, p);
+        // Rewritten from the work rows; the kept columns go back as they were, the stored lines
+        // under their ids.
+        guardadas = quitarOrdenGuardada(cx, clave(*guardado));
     } else if (esVersion_) {
         r.Numero = trabajo->value(0).toInt();
         // Max + 1 under a lock held to the commit; the unique index on the number and version
@@ -80,7 +85,8 @@ std::variant<CotizacionGrabada, RechazoDeEstado> Cotizacion::grabar() {
         r.Numero = numeracion.proximoNumero(IdDocumento, true);
         r.strNumero = numeracion.aplicarMascarilla(IdDocumento, r.Numero);
     }
-    insertarOrdenGuardada(doc_, {r.IdOrden, r.Numero, r.strNumero, r.Fecha}, r.Version, agregadoPor, agregadoEn, ahora);
+    insertarOrdenGuardada(doc_, {r.IdOrden, r.Numero, r.strNumero, r.Fecha}, r.Version, agregadoPor, agregadoEn, ahora,
+                          guardadas);
     // Written anew with the clock's stamp: the mark still moves.
     if (marca) EstadoDeDocumento(cx, TablaConEstado::ordenes()).moverMarca(clave(r.IdOrden), *marca);
     t.confirmar();

@@ -45,9 +45,10 @@ public:
     // The checks of the save in their order, on the work rows as they stand; the first refusal's
     // text (a warning). Lines without a product are removed first.
     std::optional<QString> validar();
-    // Writes the work rows in one transaction: the number (or the next version of the number) taken
-    // inside it, the header and every line under new ids. A modification re-checks the saved
-    // row's status first and gives its refusal without writing. Database errors are thrown; the
+    // Writes the work rows in one transaction, the branch's turn taken first: the number (or the
+    // next version of the number) taken inside it, the header and the lines (a modification keeps
+    // the ids of its stored lines, copiarLineasDeOrden). A modification re-checks the saved row's
+    // status first and gives its refusal without writing. Database errors are thrown; the
     // transaction is then rolled back and the work rows are as they were.
     std::variant<CotizacionGrabada, RechazoDeEstado> grabar();
 

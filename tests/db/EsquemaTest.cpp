@@ -168,9 +168,9 @@ TEST_P(EsquemaVacio, UnaBaseNuevaEsLaMismaQueLaBaseConCadaPaso) {
 }
 
 TEST_P(EsquemaCompleto, BaseNuevaTerminaEnElUltimoPasoConSusFilasDeVersion) {
-    EXPECT_EQ(Actualizador::versionActual(cx()), 122);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2"}));
+                                            "11.8", "11.9", "12.1", "12.2", "12.5"}));
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
         25);
@@ -201,27 +201,27 @@ TEST(Esquema, SqliteYPostgresTienenLasMismasTablasYColumnas) {
     EXPECT_GT(a.size(), 1000);
 }
 
-TEST_P(EsquemaBase, DesdeDiezOchoCorrenTrecePasosConUnaPreguntaDobleYLosDosAvisos) {
+TEST_P(EsquemaBase, DesdeDiezOchoCorrenCatorcePasosConUnaPreguntaDobleYLosDosAvisos) {
     llevarA(108);
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar());
-    EXPECT_EQ(act.pasosEjecutados(), 13);
+    EXPECT_EQ(act.pasosEjecutados(), 14);
     EXPECT_EQ(g.preguntas, (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
     EXPECT_EQ(g.avisos, (QStringList{Actualizador::validar109, Actualizador::validar111}));
     EXPECT_EQ(g.progreso, 1);
-    EXPECT_EQ(Actualizador::versionActual(cx()), 122);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
 }
 
-TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYTresPasos) {
+TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYCuatroPasos) {
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.5, '20070101')"));
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.2, '20061201')"));
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(act.pasosEjecutados(), 63);
+    EXPECT_EQ(act.pasosEjecutados(), 64);
     EXPECT_EQ(g.preguntas.size(), 2);
     EXPECT_EQ(filasDeVersion(cx()), (QStringList{
                                         QStringLiteral("10.9|20080110|Notificación de Vencimientos"),
@@ -237,6 +237,7 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYTresPasos) {
                                         QStringLiteral("11.9|20080601|Cantidades recibidas en unidades"),
                                         QStringLiteral("12.1|20261215|Códigos que difieren sólo en blancos"),
                                         QStringLiteral("12.2|20261215|Índices de búsqueda"),
+                                        QStringLiteral("12.5|20261215|Enlaces de lo recibido"),
                                     }));
 }
 
@@ -286,7 +287,7 @@ TEST_P(EsquemaBase, UnNoNoCorreNadaYElSiguientePasoPreguntaOtraVez) {
     ASSERT_GE(g.preguntas.size(), 3);
     EXPECT_EQ(g.preguntas.mid(0, 3), (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaPermitir,
                                                   Actualizador::preguntaRespaldo}));
-    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 12);
+    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 13);
     EXPECT_EQ(Actualizador::versionActual(cx()), 109);
     EXPECT_EQ(g.progreso, 0);
 }
@@ -380,7 +381,7 @@ TEST_P(EsquemaBase, PasoCientoVeintidosRehaceLosIndicesDeBusquedaYHallaLasFilasQ
     Guion g;
     g.respuestas = {true, true};
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(Actualizador::versionActual(cx()), 122);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
     EXPECT_FALSE(Esquema(cx()).faltanIndices());
     if (sqlite) {
         EXPECT_EQ(cx().valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ixb_clientes_1'")).toString(),
@@ -447,9 +448,9 @@ TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
     delete a;
     delete b;
     EXPECT_EQ(fallos.load(), 0);
-    EXPECT_EQ(corridos.load(), 63);
+    EXPECT_EQ(corridos.load(), 64);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2"}));
+                                            "11.8", "11.9", "12.1", "12.2", "12.5"}));
 }
 
 TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
@@ -549,6 +550,40 @@ TEST_P(EsquemaBase, PasoOnceNueveRecalculaLoRecibidoEnUnidadesDesdeSusDocumentos
     EXPECT_EQ(recibido(3).aTexto(4), QStringLiteral("5.0004"));
 }
 
+// Step 12.5: an invoice line that names a sales-order line a modification wrote anew under
+// another id is linked to the line of its product that took its place, and that line counts what
+// the invoice took; a line whose product was changed stays unlinked and counts nothing.
+TEST_P(EsquemaBase, PasoDoceCincoEnlazaLoFacturadoConLaLineaQueOcupoSuLugar) {
+    llevarA(122);
+    for (const char *sql : {
+             "INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')",
+             "INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, 1, 'S')",
+             "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta) VALUES (1, 'P3', 'Tornillo'), (1, 'P4', "
+             "'Tuerca'), (1, 'P5', 'Arandela')",
+             // The order's lines 1 (P3) and 2 (P4) were written anew as 7 (P3) and 8 (P5, its product changed).
+             "INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, Status) VALUES (1, 1, 12, 1, "
+             "1, 'A')",
+             "INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, IdOrdenDetalle, IdProducto, "
+             "Cantidad, IdProductoUnidad, Unidad, rCantidad) VALUES (1, 1, 12, 1, 7, 'P3', 20, 'Caja', 12, 0), (1, 1, "
+             "12, 1, 8, 'P5', 5, 'Unidad', 1, 0)",
+             "INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, Status) VALUES "
+             "(1, 1, 4, 1, 1, 'A')",
+             "INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+             "IdTransaccionDetalle, IdProducto, Cantidad, IdProductoUnidad, Unidad, IdSucursalLink, IdDocumentoLink, "
+             "IdTransaccionLink, IdTransaccionDetalleLink) VALUES (1, 1, 4, 1, 1, 'P3', 19, 'Caja', 12, 1, 12, 1, 1), "
+             "(1, 1, 4, 1, 2, 'P4', 3, 'Unidad', 1, 1, 12, 1, 2)",
+         })
+        cx().ejecutar(QString::fromLatin1(sql));
+    llevarA(125);
+    const auto columna = [this](const char *sql, int id) { return cx().valor(QString::fromLatin1(sql), {{"i", id}}); };
+    const char *enlace = "SELECT IdTransaccionDetalleLink FROM TransaccionesDetalle WHERE IdTransaccionDetalle = :i";
+    const char *recibido = "SELECT rCantidad FROM OrdenesDetalle WHERE IdOrdenDetalle = :i";
+    EXPECT_EQ(columna(enlace, 1).toInt(), 7);
+    EXPECT_EQ(columna(enlace, 2).toInt(), 2);
+    EXPECT_EQ(Dinero::desdeVariant(columna(recibido, 7)), Dinero(228));
+    EXPECT_EQ(Dinero::desdeVariant(columna(recibido, 8)), Dinero());
+}
+
 TEST_P(EsquemaBase, PasoNueveSeisLlenaLosDestinosConCadaClienteYSuplidorYSusDatosBox) {
     llevarA(95);
     cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')"));
@@ -578,7 +613,7 @@ TEST_P(EsquemaCompleto, UnaBaseSinLosNombresDeVentanasLosRecibeSinTocarLosQueTie
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventanas")).toInt(), todas);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT VentanaNombre FROM Ventanas WHERE IdVentana = 2")).toString(),
               "Mi nombre");
-    EXPECT_EQ(Actualizador::versionActual(cx()), 122);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
 
     // A second pass finds nothing to add and changes nothing.
     auto filas = [this] {

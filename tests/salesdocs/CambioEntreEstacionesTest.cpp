@@ -6,7 +6,9 @@
 #include "CargaDeDocumento.h"
 #include "ComprobarInvariantes.h"
 #include "Conduce.h"
+#include "Contadores.h"
 #include "Cotizacion.h"
+#include "CotizacionesMasivas.h"
 #include "EstadoDeDocumento.h"
 #include "FacturaDePrueba.h"
 #include "MensajesDePrueba.h"
@@ -14,10 +16,15 @@
 #include "PruebaDeVentas.h"
 #include "SesionDeVentas.h"
 
+#include <QSqlQuery>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <latch>
 #include <memory>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 #include <variant>
 
 using namespace velmar;
@@ -95,6 +102,11 @@ protected:
         const auto r = e.grabar();
         if (!std::holds_alternative<int>(r)) throw std::runtime_error(std::get<QString>(r).toStdString());
         return std::get<int>(r);
+    }
+    // What an invoice of a source needs; the customer pays cash, without a credit limit.
+    void paraFacturar() {
+        pruebas::facturas::paraFacturarOrigen(cx());
+        cx().ejecutar(QStringLiteral("UPDATE Clientes SET IdTermino = 'T0', LimiteCredito = 0"));
     }
     QVariant guardado(const char *columna, int idDocumento, int idOrden) {
         return cx().valor(QStringLiteral("SELECT %1 FROM Ordenes WHERE IdCompania = 1 AND IdSucursal = 1 AND "
@@ -229,20 +241,48 @@ namespace {
 // What the other workstation does to the invoice made from the source after this one loaded it.
 enum class Factura { Graba, Modifica, Anula };
 
-// The invoice of every pending line of source `id` at workstation `c`, saved; its id.
-int facturarOrigen(db::Conexion &c, int idDocumentoOrigen, int id) {
-    const Sesion s = pruebas::facturas::sesion();
-    DocumentoVenta factura(c, s, perfilFactura, pruebas::facturas::fecha);
+// Source `id` imported into a new invoice at workstation `c`, ready to be saved; its work id.
+int importarOrigen(db::Conexion &c, int idDocumentoOrigen, int id) {
+    DocumentoVenta factura(c, pruebas::facturas::sesion(), perfilFactura, pruebas::facturas::fecha);
     factura.nuevoDocumento();
     const ResultadoCarga carga =
         CargaDeDocumento(c, factura, pruebas::calculoDePrueba).CargarDocumento(id, idDocumentoOrigen);
     if (!carga.encontrado) throw std::runtime_error("sin origen");
     c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdVendedor = 'V1', TipoCF = '01' WHERE IdTransaccion = :t"),
                {{"t", carga.IdTransaccion}});
-    const ResultadoDeGrabacion r =
-        GrabacionDeFactura(c, s, pruebas::calculoDePrueba).grabar(pruebas::facturas::solicitud(carga.IdTransaccion));
+    return carga.IdTransaccion;
+}
+
+// The invoice of every pending line of source `id` (or of `cantidad` units of its line) at
+// workstation `c`, saved; its id.
+int facturarOrigen(db::Conexion &c, int idDocumentoOrigen, int id, std::optional<int> cantidad = std::nullopt) {
+    const int trabajo = importarOrigen(c, idDocumentoOrigen, id);
+    if (cantidad)
+        c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, Total = :q * Valor WHERE "
+                                  "IdTransaccion = :t"),
+                   {{"q", *cantidad}, {"t", trabajo}});
+    const ResultadoDeGrabacion r = GrabacionDeFactura(c, pruebas::facturas::sesion(), pruebas::calculoDePrueba)
+                                       .grabar(pruebas::facturas::solicitud(trabajo));
     if (!r.grabado) throw std::runtime_error(r.rechazo.toStdString());
     return r.IdTransaccion;
+}
+
+// The saved invoice `factura` modified to `cantidad` units of its line at workstation `c`.
+void modificarFactura(db::Conexion &c, int factura, int cantidad) {
+    const Sesion s = pruebas::facturas::sesion();
+    const int trabajo = FilasDeTrabajo(c, s).cargarDocumento(4, factura);
+    c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, Total = :q * Valor, eCantidad = 1 "
+                              "WHERE IdTransaccion = :w"),
+               {{"q", cantidad}, {"w", trabajo}});
+    const ResultadoDeGrabacion r =
+        GrabacionDeFactura(c, s, pruebas::calculoDePrueba).grabar(pruebas::facturas::solicitud(trabajo, factura));
+    if (!r.grabado) throw std::runtime_error(r.rechazo.toStdString());
+}
+
+// What the lines of the saved source `id` received, in base units.
+Dinero recibidoDe(db::Conexion &c, int id) {
+    return Dinero::desdeVariant(c.valor(
+        QStringLiteral("SELECT COALESCE(SUM(rCantidad), 0) FROM OrdenesDetalle WHERE IdOrden = :o"), {{"o", id}}));
 }
 
 } // namespace
@@ -254,8 +294,7 @@ int facturarOrigen(db::Conexion &c, int idDocumentoOrigen, int id) {
 // left: the same goods are never invoiced twice, nor lost for invoicing.
 TEST_P(CambioEntreEstaciones, LoQueUnaFacturaRecibioDeSuOrigenNoSeDeshace) {
     pruebas::MensajesDePrueba mensajes;
-    pruebas::facturas::paraFacturarOrigen(cx());
-    cx().ejecutar(QStringLiteral("UPDATE Clientes SET IdTermino = 'T0', LimiteCredito = 0"));
+    paraFacturar();
     const pruebas::ComprobarInvariantes invariantes(cx());
     auto otra = base().otraConexion();
     ASSERT_TRUE(otra);
@@ -281,13 +320,7 @@ TEST_P(CambioEntreEstaciones, LoQueUnaFacturaRecibioDeSuOrigenNoSeDeshace) {
             if (caso.factura == Factura::Graba) {
                 facturarOrigen(*otra, tipo.IdDocumento, id);
             } else if (caso.factura == Factura::Modifica) {
-                const int trabajo = FilasDeTrabajo(*otra, s).cargarDocumento(4, factura);
-                otra->ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 2, Total = 2 * Valor, "
-                                              "eCantidad = 1 WHERE IdTransaccion = :w"),
-                               {{"w", trabajo}});
-                const ResultadoDeGrabacion r = GrabacionDeFactura(*otra, s, pruebas::calculoDePrueba)
-                                                   .grabar(pruebas::facturas::solicitud(trabajo, factura));
-                ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+                modificarFactura(*otra, factura, 2);
             } else {
                 ASSERT_EQ(AnulacionYModificacion(*otra, s, 4).AnularDocumento(factura, std::nullopt), std::nullopt);
             }
@@ -306,6 +339,220 @@ TEST_P(CambioEntreEstaciones, LoQueUnaFacturaRecibioDeSuOrigenNoSeDeshace) {
             EXPECT_EQ(anulada ? anulada->mensaje : QString(), modificado);
             EXPECT_EQ(guardado("Status", tipo.IdDocumento, id).toString(), QStringLiteral("A"));
             EXPECT_EQ(recibido(), esperado);
+            EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+        }
+}
+
+namespace {
+
+// The stored line ids of source `id`, in order.
+std::vector<int> lineasDe(db::Conexion &c, int id) {
+    std::vector<int> r;
+    c.recorrer(QStringLiteral("SELECT IdOrdenDetalle FROM OrdenesDetalle WHERE IdOrden = :o ORDER BY IdOrdenDetalle"),
+               {{"o", id}}, [&r](const QSqlQuery &q) { r.push_back(q.value(0).toInt()); });
+    return r;
+}
+
+} // namespace
+
+// A source of three units two invoices took one each from, then modified as it was (its reference
+// only) and saved: its line keeps its id and the two units. Voiding or modifying one of the
+// invoices afterwards gives back or adds through that line, so it holds what the remaining
+// invoices brought and the rest can be invoiced again.
+TEST_P(CambioEntreEstaciones, LoQueSeFacturoDeUnOrigenModificadoVuelveAlAnularOModificarLaFactura) {
+    pruebas::MensajesDePrueba mensajes;
+    paraFacturar();
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    const struct {
+        Factura factura;
+        const char *recibido; // what the source's line holds after it
+    } casos[] = {{Factura::Anula, "1"}, {Factura::Modifica, "3"}};
+    for (const Tipo &tipo : tipos)
+        for (const auto &caso : casos) {
+            SCOPED_TRACE(std::string(tipo.nombre) + " " + std::to_string(int(caso.factura)));
+            Estacion esta = tipo.abrir(cx());
+            const int id = grabarNuevo(esta, cx());
+            const std::vector<int> lineas = lineasDe(cx(), id);
+            const int factura = facturarOrigen(cx(), tipo.IdDocumento, id, 1);
+            facturarOrigen(cx(), tipo.IdDocumento, id, 1);
+            esta.nuevo();
+            ASSERT_TRUE(esta.cargar(id));
+            esta.documento().grabarEncabezado({{QStringLiteral("Referencia"), QStringLiteral("Otra")}});
+            ASSERT_TRUE(std::holds_alternative<int>(esta.grabar()));
+            EXPECT_EQ(lineasDe(cx(), id), lineas);
+            EXPECT_EQ(recibidoDe(cx(), id), Dinero(2));
+
+            if (caso.factura == Factura::Anula)
+                ASSERT_EQ(
+                    AnulacionYModificacion(cx(), pruebas::facturas::sesion(), 4).AnularDocumento(factura, std::nullopt),
+                    std::nullopt);
+            else
+                modificarFactura(cx(), factura, 2);
+            EXPECT_EQ(recibidoDe(cx(), id), *Dinero::desdeTexto(QString::fromLatin1(caso.recibido)));
+            EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+        }
+}
+
+// A line two units of which were invoiced changes its product: it is saved as a new line with
+// nothing received, and the new product is offered whole; the invoice's void gives nothing to it.
+TEST_P(CambioEntreEstaciones, UnaLineaFacturadaQueCambiaDeProductoSeOfreceEntera) {
+    pruebas::MensajesDePrueba mensajes;
+    paraFacturar();
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    for (const Tipo &tipo : tipos) {
+        SCOPED_TRACE(tipo.nombre);
+        Estacion esta = tipo.abrir(cx());
+        const int id = grabarNuevo(esta, cx());
+        const std::vector<int> antes = lineasDe(cx(), id);
+        const int factura = facturarOrigen(cx(), tipo.IdDocumento, id, 2);
+        esta.nuevo();
+        ASSERT_TRUE(esta.cargar(id));
+        cx().ejecutar(QStringLiteral("UPDATE OrdenesDetalleTemp SET IdProducto = 'P2', ProductoNombre = 'Servicio' "
+                                     "WHERE IdOrden = :t"),
+                      {{"t", esta.documento().IdOrden()}});
+        ASSERT_TRUE(std::holds_alternative<int>(esta.grabar()));
+        const std::vector<int> despues = lineasDe(cx(), id);
+        ASSERT_EQ(despues.size(), 1u);
+        EXPECT_NE(despues, antes);
+        EXPECT_EQ(recibidoDe(cx(), id), Dinero());
+
+        const int trabajo = importarOrigen(cx(), tipo.IdDocumento, id);
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT IdProducto || ' ' || CAST(Cantidad AS VARCHAR(40)) FROM "
+                                            "TransaccionesDetalleTemp WHERE IdTransaccion = :t"),
+                             {{"t", trabajo}})
+                      .toString()
+                      .section(u'.', 0, 0),
+                  QStringLiteral("P2 3"));
+        ASSERT_EQ(AnulacionYModificacion(cx(), pruebas::facturas::sesion(), 4).AnularDocumento(factura, std::nullopt),
+                  std::nullopt);
+        EXPECT_EQ(recibidoDe(cx(), id), Dinero());
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    }
+}
+
+// A new version, a duplicate and a mass e-mail copy of a quotation two of whose three units were
+// invoiced start with nothing received; the quotation keeps its two.
+TEST_P(CambioEntreEstaciones, UnaCopiaDeUnaCotizacionEmpiezaSinNadaRecibido) {
+    pruebas::MensajesDePrueba mensajes;
+    paraFacturar();
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    const auto sesion = pruebas::sesionDeVentas();
+    Cotizacion q(cx(), sesion, fecha);
+    Estacion esta = estacion(std::shared_ptr<Cotizacion>(&q, [](Cotizacion *) {}));
+    const int original = grabarNuevo(esta, cx());
+    facturarOrigen(cx(), Cotizacion::IdDocumento, original, 2);
+    const std::function<int()> copias[] = {
+        [&] {
+            q.nuevoDocumento();
+            EXPECT_TRUE(q.crearVersion(original));
+            return std::get<CotizacionGrabada>(q.grabar()).IdOrden;
+        },
+        [&] {
+            q.nuevoDocumento();
+            EXPECT_TRUE(q.duplicarDocumento(original));
+            return std::get<CotizacionGrabada>(q.grabar()).IdOrden;
+        },
+        [&] { return CotizacionesMasivas(cx(), sesion).crearCopia(original, QStringLiteral("C1")).IdOrden; }};
+    for (const auto &copiar : copias) {
+        const int copia = copiar();
+        EXPECT_EQ(lineasDe(cx(), copia).size(), 1u);
+        EXPECT_EQ(recibidoDe(cx(), copia), Dinero());
+        EXPECT_EQ(recibidoDe(cx(), original), Dinero(2));
+    }
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+}
+
+namespace {
+
+// Waits until `n` sessions of this database wait for a lock.
+void esperarBloqueadas(db::Conexion &c, int n) {
+    for (int i = 0; i < 600; ++i) {
+        if (c.valor(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                   "wait_event_type = 'Lock'"))
+                .toInt() >= n)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    throw std::runtime_error("no llegaron a esperar");
+}
+
+// A latch counted down once, at the latest when the workstation that gives it ends: one that fails
+// does not leave the others waiting.
+struct Aviso {
+    std::latch &latch;
+    bool dado = false;
+    void dar() {
+        if (!std::exchange(dado, true)) latch.count_down();
+    }
+    ~Aviso() { dar(); }
+};
+
+} // namespace
+
+// A source loaded for modification at one workstation while another saves an invoice of it, or
+// voids the invoice it made of it: the invoice (or its void) takes the branch's turn first and
+// then moves the source's mark; the source's save, which used to lock its header and wait for the
+// turn's line ids, now waits for the turn before its header. A third session holds the turn until
+// both wait for it, the invoice first. Nothing deadlocks: the invoice goes through and the stale
+// modification is refused with the change message.
+TEST_P(CambioEntreEstaciones, LaModificacionDeUnOrigenYSuFacturaNoSeBloqueanEnCirculo) {
+    if (GetParam() != db::Motor::PostgreSQL) GTEST_SKIP() << "SQLite writes one transaction at a time";
+    pruebas::MensajesDePrueba mensajes;
+    paraFacturar();
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    const struct {
+        Factura factura;
+        int recibido; // what the source's line holds after it
+    } casos[] = {{Factura::Graba, 3}, {Factura::Anula, 0}};
+    for (const Tipo &tipo : tipos)
+        for (const auto &caso : casos) {
+            SCOPED_TRACE(std::string(tipo.nombre) + " " + std::to_string(int(caso.factura)));
+            Estacion primera = tipo.abrir(cx());
+            const int id = grabarNuevo(primera, cx());
+            const int factura = caso.factura == Factura::Anula ? facturarOrigen(cx(), tipo.IdDocumento, id) : 0;
+            std::latch listas(2), turnoTomado(1), facturaEnEspera(1);
+            bool facturada = false;
+            std::variant<int, QString> modificacion;
+            const auto errores = pruebas::enEstaciones(base(), 3, [&](int e, db::Conexion &c) {
+                if (e == 0) {
+                    Aviso tomado{turnoTomado}, enEspera{facturaEnEspera};
+                    listas.wait();
+                    db::Transaccion t(c);
+                    db::Contadores(c).tomarTurno(1, 1);
+                    tomado.dar();
+                    esperarBloqueadas(c, 1);
+                    enEspera.dar();
+                    esperarBloqueadas(c, 2);
+                    t.confirmar();
+                } else if (e == 1) {
+                    Aviso lista{listas};
+                    const Sesion s = pruebas::facturas::sesion();
+                    const int trabajo = caso.factura == Factura::Graba ? importarOrigen(c, tipo.IdDocumento, id) : 0;
+                    lista.dar();
+                    turnoTomado.wait();
+                    if (caso.factura == Factura::Graba)
+                        facturada = GrabacionDeFactura(c, s, pruebas::calculoDePrueba)
+                                        .grabar(pruebas::facturas::solicitud(trabajo))
+                                        .grabado;
+                    else
+                        facturada = !AnulacionYModificacion(c, s, 4).AnularDocumento(factura, std::nullopt);
+                } else {
+                    Aviso lista{listas};
+                    Estacion esta = tipo.abrir(c);
+                    esta.nuevo();
+                    if (!esta.cargar(id)) throw std::runtime_error("sin origen");
+                    esta.documento().grabarEncabezado({{QStringLiteral("Referencia"), QStringLiteral("Tarde")}});
+                    lista.dar();
+                    facturaEnEspera.wait();
+                    modificacion = esta.grabar();
+                }
+            });
+            ASSERT_TRUE(errores.empty()) << errores.front();
+            EXPECT_TRUE(facturada) << mensajes.textos().join(u'|').toStdString();
+            EXPECT_EQ(std::holds_alternative<QString>(modificacion) ? std::get<QString>(modificacion) : QString(),
+                      modificado);
+            EXPECT_EQ(guardado("Referencia", tipo.IdDocumento, id).toString(), QString());
+            EXPECT_EQ(recibidoDe(cx(), id), Dinero(caso.recibido));
             EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
         }
 }

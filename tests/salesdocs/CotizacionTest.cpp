@@ -194,7 +194,7 @@ TEST_P(CotizacionPrueba, UnaVersionGuardaElMismoNumeroConSuSufijoYNoMueveElConta
     EXPECT_EQ(numeroDeDocumentos(), 26);
 }
 
-TEST_P(CotizacionPrueba, EditarConservaNumeroVersionYAltaYRenuevaLasLineas) {
+TEST_P(CotizacionPrueba, EditarConservaNumeroVersionAltaYLasLineasGuardadas) {
     Cotizacion q(cx(), sesion(), fecha);
     const CotizacionGrabada original = grabarNueva(q, cx());
     q.nuevoDocumento();
@@ -223,7 +223,8 @@ TEST_P(CotizacionPrueba, EditarConservaNumeroVersionYAltaYRenuevaLasLineas) {
     const int lineaDespues =
         cx().valor(QStringLiteral("SELECT IdOrdenDetalle FROM OrdenesDetalle WHERE IdOrden = :o"), {{"o", r.IdOrden}})
             .toInt();
-    EXPECT_GT(lineaDespues, lineaAntes);
+    // The stored line keeps its id, so what an invoice took from it stays linked.
+    EXPECT_EQ(lineaDespues, lineaAntes);
 }
 
 TEST_P(CotizacionPrueba, AnularDejaNuloYCerosYUnaCotizacionNulaNoSeEditaNiSeAnulaOtraVez) {

@@ -172,9 +172,9 @@ TEST_P(OrdenPrueba, EditarConservaNumeroAltaYEnlacesYUnaOrdenAprobadaMientrasTan
 
     o.nuevoDocumento();
     ASSERT_TRUE(o.cargarDocumento(r.IdOrden));
-    // Its own work id, and its lines numbered from 1.
+    // Its own work id, and its lines under their stored ids.
     EXPECT_NE(o.documento().IdOrden(), r.IdOrden);
-    EXPECT_EQ(o.documento().ultimaLinea(), 1);
+    EXPECT_EQ(o.documento().ultimaLinea(), lineaAntes);
     o.documento().grabarEncabezado({{QStringLiteral("Referencia"), QStringLiteral("Cambiada")}});
     const auto m = std::get<OrdenGuardada>(o.grabar());
     EXPECT_EQ(m.IdOrden, r.IdOrden);
@@ -184,7 +184,8 @@ TEST_P(OrdenPrueba, EditarConservaNumeroAltaYEnlacesYUnaOrdenAprobadaMientrasTan
     EXPECT_EQ(guardado("Referencia", r.IdOrden).toString(), QStringLiteral("Cambiada"));
     EXPECT_EQ(guardado("IdDocumentoLink", r.IdOrden).toInt(), 16);
     EXPECT_EQ(guardado("IdOrdenLink", r.IdOrden).toInt(), idCotizacion);
-    EXPECT_GT(
+    // A stored line keeps its id, so what an invoice took from it stays linked.
+    EXPECT_EQ(
         contar(QStringLiteral("SELECT IdOrdenDetalle FROM OrdenesDetalle WHERE IdOrden = :o"), {{"o", r.IdOrden}}),
         lineaAntes);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Ordenes WHERE IdDocumento = 12")), 1);
