@@ -33,28 +33,85 @@ void tomarCerrojo(Conexion &c) {
     if (c.motor() == Motor::PostgreSQL)
         c.ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), {{"k", cerrojoActualizacion}});
 }
+
+// Every master whose code is typed (or whose name is its key), with the columns its code is unique
+// within. Table and column names of our own, never typed text.
+struct MaestroConCodigo {
+    const char *tabla, *columna;
+    std::vector<std::pair<const char *, const char *>> dentroDe; // column and the word that names it
+};
+const std::vector<MaestroConCodigo> &maestrosConCodigo() {
+    static const std::pair<const char *, const char *> compania{"IdCompania", "compañía"};
+    static const std::vector<MaestroConCodigo> m{
+        {"Productos", "IdProducto", {compania}},
+        {"Clientes", "IdCliente", {compania}},
+        {"Suplidores", "IdSuplidor", {compania}},
+        {"Vendedores", "IdVendedor", {compania}},
+        {"OtrosContactos", "IdOtroContacto", {compania}},
+        {"Fabricantes", "IdFabricante", {compania}},
+        {"Almacenes", "IdAlmacen", {compania}},
+        {"Zonas", "IdZona", {compania}},
+        {"SubZonas", "IdSubZona", {compania, {"IdZona", "zona"}}},
+        {"ProductosUnidades", "IdProductoUnidad", {compania}},
+        {"taStatus", "IdStatus", {compania}},
+        {"Cajas", "IdCaja", {compania, {"IdSucursal", "sucursal"}}},
+        {"OrdenesStatus", "IdStatus", {compania}},
+        {"Planes", "IdPlan", {compania}},
+        {"Cobradores", "IdCobrador", {compania}},
+        {"Transportistas", "IdTransportista", {compania}},
+        {"Bancos", "Banco", {}},
+        {"TiemposDeEntrega", "IdTiempoDeEntrega", {}},
+        {"trPuertos", "Puerto", {compania}},
+        {"FormasDePago", "FormaDePago", {}},
+        {"FormasDeEnvio", "FormaDeEnvio", {compania}},
+        {"LiquidacionGastos", "IdLiquidacionGasto", {compania}},
+        {"Terminos", "IdTermino", {compania}},
+        {"Monedas", "IdMoneda", {compania}},
+    };
+    return m;
+}
+
+// A code with its tabs and line breaks shown, so the list keeps one line per master.
+QString codigoVisible(const QString &codigo) {
+    QString r = codigo;
+    r.replace(u'\t', QLatin1String("\\t")).replace(u'\r', QLatin1String("\\r")).replace(u'\n', QLatin1String("\\n"));
+    return u'"' + r + u'"';
+}
 } // namespace
 
 QString Actualizador::codigosConBlancos(Conexion &c) {
     QStringList lineas;
-    for (const auto &[tabla, columna] :
-         {std::pair{"Productos", "IdProducto"}, {"Clientes", "IdCliente"}, {"Suplidores", "IdSuplidor"}}) {
-        // Table and column names of our own, never typed text.
-        QSqlQuery q = c.ejecutar(QStringLiteral("SELECT a.IdCompania, a.%2 FROM %1 a WHERE EXISTS (SELECT 1 FROM %1 b "
-                                                "WHERE b.IdCompania = a.IdCompania AND b.%2 <> a.%2 AND TRIM(b.%2) = "
-                                                "TRIM(a.%2))")
-                                     .arg(QLatin1String(tabla), QLatin1String(columna)));
-        // By company and code without blanks; ordered here, the same on both backends.
-        std::map<std::pair<int, QString>, QStringList> grupos;
+    for (const MaestroConCodigo &m : maestrosConCodigo()) {
+        QStringList columnas;
+        for (const auto &[columna, nombre] : m.dentroDe)
+            columnas << QLatin1String(columna);
+        const int n = int(columnas.size());
+        columnas << QLatin1String(m.columna);
+        // Every code is read: the blanks are those QString::trimmed takes off, which no SQL TRIM
+        // matches on both backends (tabs, line breaks).
+        QSqlQuery q =
+            c.ejecutar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NOT NULL")
+                           .arg(columnas.join(QStringLiteral(", ")), QLatin1String(m.tabla), QLatin1String(m.columna)));
+        // By the columns the code is unique within and the code without blanks; ordered here, the
+        // same on both backends.
+        std::map<QStringList, QStringList> grupos;
         while (q.next()) {
-            const QString codigo = q.value(1).toString();
-            grupos[{q.value(0).toInt(), codigo.trimmed()}] << codigo;
+            QStringList clave;
+            for (int i = 0; i < n; ++i)
+                clave << q.value(i).toString();
+            const QString codigo = q.value(n).toString();
+            clave << codigo.trimmed();
+            grupos[clave] << codigo;
         }
         for (auto &[clave, codigos] : grupos) {
+            if (codigos.size() < 2) continue;
             codigos.sort();
-            QString linea = QStringLiteral("%1, compañía %2:").arg(QLatin1String(tabla)).arg(clave.first);
+            QString linea = QLatin1String(m.tabla);
+            for (int i = 0; i < n; ++i)
+                linea += QStringLiteral(", %1 %2").arg(QString::fromUtf8(m.dentroDe[size_t(i)].second), clave[i]);
+            linea += u':';
             for (const QString &codigo : codigos)
-                linea += QStringLiteral(" \"%1\"").arg(codigo);
+                linea += u' ' + codigoVisible(codigo);
             lineas << linea;
         }
     }
@@ -101,8 +158,9 @@ bool Actualizador::correr(bool preguntar) {
         }
         if (p.paso == 109 && interaccion_.informar) interaccion_.informar(validar109);
         if (p.paso == 111 && interaccion_.informar) interaccion_.informar(validar111);
-        // Such codes are left as they are: documents and stock rows refer to each.
-        if (p.paso == 121 && interaccion_.informar)
+        // Such codes are left as they are: documents and stock rows refer to each. Reported once,
+        // for every master, after the later step (121 reported a few masters, blanks as spaces).
+        if (p.paso == 123 && interaccion_.informar)
             if (const QString r = codigosConBlancos(cx_); !r.isEmpty()) interaccion_.informar(r);
     }
     // Views follow the tables they read: rebuilt once the schema reached its last step.

@@ -39,8 +39,9 @@ public:
     static const QString preguntaRespaldo;
     static const QString validar109;
     static const QString validar111;
-    // The codes of products, customers and suppliers that equal another of their company once
-    // the blanks around them are taken off, as step 121 reports them; empty when there are none.
+    // The codes of every master with a typed code that equal another of their company (and parent)
+    // once the blanks QString::trimmed takes off are taken off, as step 123 reports them; empty
+    // when there are none.
     static QString codigosConBlancos(Conexion &c);
 
 private:

@@ -226,10 +226,13 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         {117, 117, "20080506", "VW_Productos", ""},
         {118, 118, "20080520", "Montos a su tasa", ""},
         {119, 119, "20080601", "Cantidades recibidas en unidades", recibidoEnUnidades},
-        // Reports the codes that differ only by blanks (Actualizador::codigosConBlancos); merges none.
+        // Reported the product, customer and supplier codes that differ only by spaces; step 123 reports them now.
         {121, 121, "20261215", "Códigos que difieren sólo en blancos", ""},
         // SQLite: the search indexes over generated columns of built-in functions (Esquema).
         {122, 122, "20261215", "Índices de búsqueda", ""},
+        // Reports the codes of every master that differ only by blanks (Actualizador::codigosConBlancos);
+        // merges none.
+        {123, 123, "20261215", "Códigos de todos los maestros que difieren sólo en blancos", ""},
         {125, 125, "20261215", "Enlaces de lo recibido", enlacesDeLoRecibido},
     };
     return pasos;

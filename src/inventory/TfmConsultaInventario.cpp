@@ -838,8 +838,9 @@ bool TfmConsultaInventario::eventFilter(QObject *objeto, QEvent *evento) {
 }
 
 void TfmConsultaInventario::ProductoDeMovimiento() {
-    const QString codigo = txtProductoCodigo->text().trimmed();
-    if (codigo.isEmpty()) return;
+    // Looked up as it stands: a code the search handed back is the stored key exactly.
+    const QString codigo = txtProductoCodigo->text();
+    if (codigo.trimmed().isEmpty()) return;
     const auto f = tdm_.Velmar().primeraFila(QStringLiteral("SELECT IdProducto, NombreDeVenta FROM Productos WHERE "
                                                             "IdCompania = :c AND IdProducto = :p"),
                                              {{"c", tdm_.Sesion.IdCompania}, {"p", codigo}});
@@ -858,7 +859,7 @@ void TfmConsultaInventario::ProductoDeMovimiento() {
 
 void TfmConsultaInventario::RefrescarMovimientos() {
     const db::Parametros p{{"c", tdm_.Sesion.IdCompania},
-                           {"p", txtProductoCodigo->text().trimmed()},
+                           {"p", txtProductoCodigo->text()},
                            {"d", dxDesde->date()},
                            {"h", dxHasta->date()}};
     const QString donde = QStringLiteral(" FROM VW_MovimientoDeInventario WHERE IdCompania = :c AND IdProducto = :p "

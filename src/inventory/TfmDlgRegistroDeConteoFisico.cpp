@@ -149,8 +149,9 @@ void TfmDlgRegistroDeConteoFisico::keyPressEvent(QKeyEvent *evento) {
 }
 
 void TfmDlgRegistroDeConteoFisico::CargarProducto() {
-    const QString codigo = cmbIdProducto->text().trimmed();
-    if (codigo.isEmpty()) return;
+    // Looked up as it stands: a code the search handed back is the stored key exactly.
+    const QString codigo = cmbIdProducto->text();
+    if (codigo.trimmed().isEmpty()) return;
     std::vector<std::array<QString, 3>> filas;
     tdm_.Velmar().recorrer(QStringLiteral("SELECT IdProducto, NombreDeVenta, IdProductoUnidadBase FROM Productos WHERE "
                                           "IdCompania = :c AND (IdProducto = :p OR (:b <> '' AND UPCCode = :b2))"),
@@ -186,8 +187,8 @@ void TfmDlgRegistroDeConteoFisico::dxGrabarClick() {
     if (std::exchange(codigoEscrito_, false)) CargarProducto();
     const auto rechazo =
         ConteoFisico(tdm_.Velmar(), tdm_.Sesion)
-            .registrar(cmbAlmacen->currentData().toString(), cmbIdProducto->text().trimmed(),
-                       cmbUnidad->currentText().trimmed(), seCantidad->text(),
+            .registrar(cmbAlmacen->currentData().toString(), cmbIdProducto->text(), cmbUnidad->currentText().trimmed(),
+                       seCantidad->text(),
                        cmdSumar->isChecked() ? ConteoFisico::Modo::Sumar : ConteoFisico::Modo::Reemplazar);
     if (rechazo) return Mensajes::advertencia(*rechazo);
     LimpiarCaptura();

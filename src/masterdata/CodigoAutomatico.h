@@ -23,8 +23,9 @@ QString mensajeLimiteCodigos(db::IdInterno tipo);
 
 class ConjuntoDatos;
 
-// A typed code of a record being inserted, without the blanks around it, so "P1 " is refused as
-// the "P1" that exists. Only at insert: a stored key stays as it is (documents refer to it).
+// A typed code of a record being inserted, in any master, without the blanks around it, so "P1 "
+// is refused as the "P1" that exists. Only at insert: a stored key stays as it is (documents refer
+// to it).
 void recortarCodigoNuevo(ConjuntoDatos &datos, const QString &columna);
 
 // Takes the next code inside the caller's transaction (one of its own when there is none), so

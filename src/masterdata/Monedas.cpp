@@ -1,5 +1,6 @@
 #include "Monedas.h"
 
+#include "CodigoAutomatico.h"
 #include "ConjuntoDatos.h"
 
 #include <QLocale>
@@ -44,6 +45,7 @@ void antesDeGrabarMoneda(ConjuntoDatos &moneda) {
     }
     moneda.setValor(QStringLiteral("Replicar"), true);
     moneda.setValor(QStringLiteral("Publicar"), true);
+    recortarCodigoNuevo(moneda, QStringLiteral("IdMoneda"));
 }
 
 bool monedaConRelaciones(db::Conexion &cx, int idCompania, const QString &idMoneda) {

@@ -12,7 +12,8 @@ QVariant leerTasa(const QVariant &valor, bool actual);
 
 // The columns of Monedas as the currency windows edit them (rates typed as text).
 std::vector<Campo> camposMoneda();
-// Before a currency row is written: its rates read and checked, `Replicar` and `Publicar` set.
+// Before a currency row is written: its rates read and checked, `Replicar` and `Publicar` set, a
+// new code without the blanks around it.
 void antesDeGrabarMoneda(ConjuntoDatos &moneda);
 
 // Whether any table other than Monedas refers to the company's currency.

@@ -1,6 +1,7 @@
 #include "TfmCatalogo.h"
 
 #include "ClaveSiguiente.h"
+#include "CodigoAutomatico.h"
 #include "EtiquetaVecina.h"
 #include "Mensajes.h"
 #include "RegistroVentanas.h"
@@ -173,6 +174,7 @@ void TfmCatalogo::qrDatosBeforePost() {
         qrDatos->setValor(QStringLiteral("Publicar"), true);
     }
     if (qrDatos->estado() != ConjuntoDatos::Estado::Insercion) return;
+    if (d_.regla == ReglaClave::Tecleada) return recortarCodigoNuevo(*qrDatos, d_.columnaClave);
     db::Parametros filtro;
     if (tieneCampo(*qrDatos, QStringLiteral("IdCompania")))
         filtro.emplace_back(QStringLiteral("IdCompania"), qrDatos->valor(QStringLiteral("IdCompania")));

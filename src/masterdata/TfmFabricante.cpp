@@ -123,6 +123,7 @@ void TfmFabricante::qrDatosBeforePost() {
     qrDatos->setValor(QStringLiteral("Replicar"), 1);
     qrDatos->setValor(QStringLiteral("Publicar"), 1);
     codigoAsignado_.clear();
+    recortarCodigoNuevo(*qrDatos, QStringLiteral("IdFabricante"));
     if (qrDatos->estado() != ConjuntoDatos::Estado::Insercion || !s.IdFabricanteSecuenciaAutomatica) return;
     try {
         codigoAsignado_ = tomarCodigoAutomatico(*qrDatos->conexion(), db::IdInterno::IdFabricante, s.IdCompania,

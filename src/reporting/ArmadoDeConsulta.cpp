@@ -43,6 +43,7 @@ QString comparacion(const CriterioReporte &c, const db::Dialecto &d) {
 }
 
 QVariant valorDe(const CriterioReporte &c) {
+    if (c.comparacion == CriterioReporte::Comparacion::Clave) return c.texto;
     const QString t = c.texto.trimmed();
     // A box of digits only; anything else selects nothing.
     if (c.comparacion == CriterioReporte::Comparacion::Entero) return QVariant(numeroTecleado(t).value_or(-1));

@@ -24,7 +24,8 @@ struct ConsultaReporte {
 
 // A criterion of the date branch, used when its typed text holds something after trimming.
 struct CriterioReporte {
-    enum class Comparacion { Igual, Prefijo, Entero };
+    // Clave: a stored key as the search handed it, compared whole, blanks and all.
+    enum class Comparacion { Igual, Prefijo, Entero, Clave };
     QString columna;   // "V.VendedorNombre", written by the window, never typed
     QString parametro; // "pVendedor"
     QString texto;     // as typed

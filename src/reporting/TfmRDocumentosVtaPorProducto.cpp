@@ -205,7 +205,7 @@ ConsultaReporte TfmRDocumentosVtaPorProducto::armarConsulta() {
     using C = CriterioReporte::Comparacion;
     f.criterios = criteriosDeVenta(*this);
     f.criterios.push_back({QStringLiteral("Q.IdProducto"), QStringLiteral("pProducto"), cmbIdProducto->texto(),
-                           QStringLiteral(", Producto "), C::Igual});
+                           QStringLiteral(", Producto "), C::Clave});
     // The product's purchase currency, not the document's.
     f.siempre = {{QStringLiteral("P.IdMonedaDeCompra"), QStringLiteral("pMonedaCompra"), cmbMoneda->currentText(),
                   QStringLiteral(", Moneda "), C::Igual}};

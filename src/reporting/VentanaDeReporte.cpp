@@ -559,8 +559,9 @@ void VentanaDeReporte::crearProducto(CajaCodigo *&codigo, CajaCodigo *&nombre) {
 }
 
 void VentanaDeReporte::salirDeProducto(CajaCodigo *codigo, CajaCodigo *nombre) {
-    const QString texto = codigo->texto().trimmed();
-    if (texto.isEmpty()) return;
+    // Looked up as it stands: a code the search handed back is the stored key exactly.
+    const QString texto = codigo->texto();
+    if (texto.trimmed().isEmpty()) return;
     std::optional<QSqlRecord> fila;
     try {
         fila = tdm_.Velmar().primeraFila(QStringLiteral("SELECT IdProducto, NombreDeVenta FROM Productos WHERE "

@@ -210,8 +210,9 @@ void TfmDlgConsumoElectrico::antesDeGrabar() {
 void TfmDlgConsumoElectrico::CargarProducto(int Modo) {
     const LadoDelDialogo &l = Modo == 0 ? actual : reemplazo;
     if (qrConsumo->editando()) gridConsumo->grabarLinea();
-    const QString codigo = qrConsumo->valor(QLatin1String(l.codigo)).toString().trimmed();
-    if (codigo.isEmpty()) return;
+    // Looked up as it stands: a code the search handed back is the stored key exactly.
+    const QString codigo = qrConsumo->valor(QLatin1String(l.codigo)).toString();
+    if (codigo.trimmed().isEmpty()) return;
     std::vector<std::pair<QString, QVariant>> hallados;
     tdm_.Velmar().recorrer(
         QStringLiteral("SELECT IdProducto, NombreDeVenta, Potencia FROM Productos WHERE IdCompania = :c AND "

@@ -170,7 +170,7 @@ TEST_P(EsquemaVacio, UnaBaseNuevaEsLaMismaQueLaBaseConCadaPaso) {
 TEST_P(EsquemaCompleto, BaseNuevaTerminaEnElUltimoPasoConSusFilasDeVersion) {
     EXPECT_EQ(Actualizador::versionActual(cx()), 125);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2", "12.5"}));
+                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5"}));
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
         25);
@@ -201,27 +201,27 @@ TEST(Esquema, SqliteYPostgresTienenLasMismasTablasYColumnas) {
     EXPECT_GT(a.size(), 1000);
 }
 
-TEST_P(EsquemaBase, DesdeDiezOchoCorrenCatorcePasosConUnaPreguntaDobleYLosDosAvisos) {
+TEST_P(EsquemaBase, DesdeDiezOchoCorrenQuincePasosConUnaPreguntaDobleYLosDosAvisos) {
     llevarA(108);
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar());
-    EXPECT_EQ(act.pasosEjecutados(), 14);
+    EXPECT_EQ(act.pasosEjecutados(), 15);
     EXPECT_EQ(g.preguntas, (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
     EXPECT_EQ(g.avisos, (QStringList{Actualizador::validar109, Actualizador::validar111}));
     EXPECT_EQ(g.progreso, 1);
     EXPECT_EQ(Actualizador::versionActual(cx()), 125);
 }
 
-TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYCuatroPasos) {
+TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYCincoPasos) {
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.5, '20070101')"));
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.2, '20061201')"));
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(act.pasosEjecutados(), 64);
+    EXPECT_EQ(act.pasosEjecutados(), 65);
     EXPECT_EQ(g.preguntas.size(), 2);
     EXPECT_EQ(filasDeVersion(cx()), (QStringList{
                                         QStringLiteral("10.9|20080110|Notificación de Vencimientos"),
@@ -237,6 +237,8 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYCuatroPasos) {
                                         QStringLiteral("11.9|20080601|Cantidades recibidas en unidades"),
                                         QStringLiteral("12.1|20261215|Códigos que difieren sólo en blancos"),
                                         QStringLiteral("12.2|20261215|Índices de búsqueda"),
+                                        QStringLiteral("12.3|20261215|Códigos de todos los maestros que difieren "
+                                                       "sólo en blancos"),
                                         QStringLiteral("12.5|20261215|Enlaces de lo recibido"),
                                     }));
 }
@@ -287,7 +289,7 @@ TEST_P(EsquemaBase, UnNoNoCorreNadaYElSiguientePasoPreguntaOtraVez) {
     ASSERT_GE(g.preguntas.size(), 3);
     EXPECT_EQ(g.preguntas.mid(0, 3), (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaPermitir,
                                                   Actualizador::preguntaRespaldo}));
-    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 13);
+    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 14);
     EXPECT_EQ(Actualizador::versionActual(cx()), 109);
     EXPECT_EQ(g.progreso, 0);
 }
@@ -360,6 +362,80 @@ TEST_P(EsquemaBase, PasoCientoVeintiunoInformaLosCodigosQueDifierenSoloEnBlancos
                                                    "1: \"A102\" \"A102 \"\r\nClientes, compañía 1: \" C1\" \"C1\"")});
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Productos")).toInt(), 4);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Clientes")).toInt(), 2);
+}
+
+TEST_P(EsquemaBase, PasoCientoVeintitresInformaLosCodigosConBlancosDeCadaMaestroSinUnirlos) {
+    llevarA(122);
+    for (const char *sql : {"INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')",
+                            "INSERT INTO Sucursales (IdCompania, IdSucursal) VALUES (1, 1)",
+                            "INSERT INTO Zonas (IdCompania, IdZona) VALUES (1, 'N'), (1, 'S')"})
+        cx().ejecutar(QString::fromLatin1(sql));
+    // Every master with a typed code: "K1" and the same code with the blanks QString::trimmed takes
+    // off, and where a code is unique within a parent, "K2" and "K2 " under two parents (no pair).
+    struct Caso {
+        const char *tabla, *columna, *otras, *valores, *otro, *dentroDe;
+    };
+    const Caso casos[] = {
+        {"Productos", "IdProducto", "IdCompania, NombreDeVenta", "1, 'P'", "K1 ", ", compañía 1"},
+        {"Clientes", "IdCliente", "IdCompania, ClienteNombre", "1, 'C'", "\tK1", ", compañía 1"},
+        {"Suplidores", "IdSuplidor", "IdCompania, SuplidorNombre, IdSuplidorTipo", "1, 'S', 'Local'", "K1\n",
+         ", compañía 1"},
+        {"Vendedores", "IdVendedor", "IdCompania, VendedorNombre", "1, 'V'", "K1\r\n", ", compañía 1"},
+        {"OtrosContactos", "IdOtroContacto", "IdCompania, OtroContactoNombre", "1, 'O'", " K1", ", compañía 1"},
+        {"Fabricantes", "IdFabricante", "IdCompania, FabricanteNombre", "1, 'F'", "K1\t", ", compañía 1"},
+        {"Almacenes", "IdAlmacen", "IdCompania", "1", "K1 ", ", compañía 1"},
+        {"Zonas", "IdZona", "IdCompania", "1", "K1\t", ", compañía 1"},
+        {"SubZonas", "IdSubZona", "IdCompania, IdZona", "1, 'N'", "K1 ", ", compañía 1, zona N"},
+        {"ProductosUnidades", "IdProductoUnidad", "IdCompania", "1", "K1\n", ", compañía 1"},
+        {"taStatus", "IdStatus", "IdCompania", "1", "K1 ", ", compañía 1"},
+        {"Cajas", "IdCaja", "IdCompania, IdSucursal", "1, 1", "K1\t", ", compañía 1, sucursal 1"},
+        {"OrdenesStatus", "IdStatus", "IdCompania", "1", " K1", ", compañía 1"},
+        {"Planes", "IdPlan", "IdCompania", "1", "K1 ", ", compañía 1"},
+        {"Cobradores", "IdCobrador", "IdCompania", "1", "K1\t", ", compañía 1"},
+        {"Transportistas", "IdTransportista", "IdCompania", "1", "K1 ", ", compañía 1"},
+        {"Bancos", "Banco", "Orden", "0", "K1\n", ""},
+        {"TiemposDeEntrega", "IdTiempoDeEntrega", "Dias", "0", "K1 ", ""},
+        {"trPuertos", "Puerto", "IdCompania", "1", "K1\t", ", compañía 1"},
+        {"FormasDePago", "FormaDePago", "Orden", "0", " K1", ""},
+        {"FormasDeEnvio", "FormaDeEnvio", "IdCompania", "1", "K1 ", ", compañía 1"},
+        {"LiquidacionGastos", "IdLiquidacionGasto", "IdCompania", "1", "K1\r", ", compañía 1"},
+        {"Terminos", "IdTermino", "IdCompania", "1", "K1 ", ", compañía 1"},
+        {"Monedas", "IdMoneda", "IdCompania", "1", "K1\t", ", compañía 1"},
+    };
+    QStringList esperadas;
+    for (const Caso &c : casos) {
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, :k)")
+                                .arg(QLatin1String(c.tabla), QLatin1String(c.otras), QLatin1String(c.columna),
+                                     QLatin1String(c.valores));
+        for (const QString &k : {QStringLiteral("K1"), QString::fromLatin1(c.otro)})
+            cx().ejecutar(sql, {{"k", k}});
+        QString otro = QString::fromLatin1(c.otro);
+        otro.replace(u'\t', QLatin1String("\\t"))
+            .replace(u'\r', QLatin1String("\\r"))
+            .replace(u'\n', QLatin1String("\\n"));
+        const QString par = otro.startsWith(u'K') ? QStringLiteral("\"K1\" \"%1\"").arg(otro)
+                                                  : QStringLiteral("\"%1\" \"K1\"").arg(otro);
+        esperadas << QString::fromLatin1(c.tabla) + QString::fromUtf8(c.dentroDe) + u':' + u' ' + par;
+    }
+    cx().ejecutar(QStringLiteral("INSERT INTO SubZonas (IdCompania, IdZona, IdSubZona) VALUES (1, 'N', 'K2'), "
+                                 "(1, 'S', 'K2 ')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Cajas (IdCompania, IdSucursal, IdCaja) VALUES (1, 1, 'K2')"));
+    Guion g;
+    g.respuestas = {true, true};
+    ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
+    EXPECT_EQ(Actualizador::versionActual(cx()), 123);
+    ASSERT_EQ(g.avisos.size(), 1);
+    EXPECT_EQ(g.avisos[0],
+              QStringLiteral("Los siguientes códigos difieren sólo en espacios en blanco; no se unieron.\r\n"
+                             "Valídelos manualmente:\r\n\r\n") +
+                  esperadas.join(QStringLiteral("\r\n")));
+    for (const Caso &c : casos)
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IN ('K1', :k)")
+                                 .arg(QLatin1String(c.tabla), QLatin1String(c.columna)),
+                             {{"k", QString::fromLatin1(c.otro)}})
+                      .toInt(),
+                  2)
+            << c.tabla;
 }
 
 TEST_P(EsquemaBase, PasoCientoVeintidosRehaceLosIndicesDeBusquedaYHallaLasFilasQueYaEstaban) {
@@ -448,9 +524,9 @@ TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
     delete a;
     delete b;
     EXPECT_EQ(fallos.load(), 0);
-    EXPECT_EQ(corridos.load(), 64);
+    EXPECT_EQ(corridos.load(), 65);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2", "12.5"}));
+                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5"}));
 }
 
 TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {

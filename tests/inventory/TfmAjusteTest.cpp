@@ -3,6 +3,7 @@
 // over its work rows, save (F12), "Editar" and "Anular" by number, and the refusals.
 #include "ArchivoDiseno.h"
 #include "BuscarPorNumero.h"
+#include "CodigosConBlancos.h"
 #include "ColaCups.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
@@ -27,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -431,6 +433,36 @@ TEST_P(Ajustes, ConteoRegistradoAjustadoYGrabado) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
     EXPECT_EQ(existencia(), Dinero(4));
+}
+
+// The key the product search hands back is counted as it stands: "A102 " is another product than
+// "A102", and the count's row of the one picked takes the quantity.
+TEST_P(Ajustes, ElConteoRegistraElCodigoQueLaBusquedaDevuelveTalCual) {
+    productosConBlancos(vm());
+    TfmDlgRegistroDeConteoFisico *c = abrirConteo();
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(activar(*principal));
+    mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
+    QTest::mouseClick(c->dxBarMenu->widgetForAction(c->dxInicioDeConteo), Qt::LeftButton);
+    mensajes.mostrados.clear();
+    alDialogo = [](QDialog &d) { return aceptarProducto(d, QStringLiteral("Tenaza")); };
+    clic(c->cmbIdProducto);
+    escribir(QStringLiteral("A10"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(c->cmbIdProducto->text(), QStringLiteral("A102 "));
+    EXPECT_EQ(c->cmbProductoNombre->text(), QStringLiteral("Tenaza"));
+    ASSERT_TRUE(activar(*principal)); // back from the search
+    clic(c->seCantidad);
+    tecla(Qt::Key_A, Qt::ControlModifier);
+    escribir(QStringLiteral("3"));
+    tecla(Qt::Key_F9);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    QStringList contados;
+    for (QSqlQuery q = vm().ejecutar(QStringLiteral("SELECT IdProducto, rCantidad FROM ConteoFisicoDetalle WHERE "
+                                                    "IdProducto LIKE 'A102%' ORDER BY IdProducto"));
+         q.next();)
+        contados << q.value(0).toString() + u'|' + Dinero::desdeVariant(q.value(1)).aTexto(0);
+    EXPECT_EQ(contados, (QStringList{"A102|0", "A102 |3"}));
 }
 
 // The count's unit list, dropped down with F4, offers the company's active units only.

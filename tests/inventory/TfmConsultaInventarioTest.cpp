@@ -4,6 +4,7 @@
 #include "TfmConsultaInventario.h"
 #include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
+#include "CodigosConBlancos.h"
 #include "ComoPersona.h"
 #include "ConjuntoDatos.h"
 #include "ListaPaginada.h"
@@ -431,6 +432,35 @@ TEST_P(ConsultaDeInventario, ElMovimientoSumaPorUnidadYLosDetallesSonDeLaSucursa
         esperados.sort();
         EXPECT_EQ(vistos, esperados) << k.boton->text().toStdString();
     }
+}
+
+// The key the product search hands back is the product of the movements: "A102 " (Tenaza) shows its
+// own sales, not those of "A102" (Alicate).
+TEST_P(ConsultaDeInventario, ElMovimientoEsDelCodigoQueLaBusquedaDevuelveTalCual) {
+    auto &c = vm();
+    productosConBlancos(c);
+    c.ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, "
+                              "Fecha, Status, IdMoneda, ContactoNombre) VALUES (1, 1, 4, 1, 1, :f, 'A', 'RD', "
+                              "'Contacto')"),
+               {{"f", tdm.FechaHoraServidor()}});
+    c.ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                              "IdTransaccionDetalle, IdProducto, ProductoNombre, IdProductoUnidad, Unidad, Cantidad, "
+                              "Valor, Total) VALUES (1, 1, 4, 1, 1, 'A102', 'Alicate', 'Unidad', 1, 7, 20, 140), "
+                              "(1, 1, 4, 1, 2, 'A102 ', 'Tenaza', 'Unidad', 1, 4, 35, 140)"));
+    TfmConsultaInventario *w = abrir();
+    ASSERT_TRUE(w);
+    clicEnPestana(*w->paginas, QStringLiteral("Movimiento"));
+    alDialogo = [](QDialog &d) { return aceptarProducto(d, QStringLiteral("Tenaza")); };
+    reescribir(w->txtProductoCodigo, QStringLiteral("A10\t"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->txtProductoCodigo->text(), QStringLiteral("A102 "));
+    EXPECT_EQ(w->txtProductoNombre->text(), QStringLiteral("Tenaza"));
+    ListaPaginada &m = *w->qrMovimientos;
+    QStringList vistas;
+    for (int f = 0; f < m.filasLeidas(); ++f)
+        vistas << m.valor(f, QStringLiteral("IdProducto")).toString() + u'|' +
+                      m.texto(f, m.indice(QStringLiteral("VentasBrutas")));
+    EXPECT_EQ(vistas, QStringList{"A102 |4"});
 }
 
 // "TrasOrden" shows the open purchase orders of the product of the current row.

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -224,6 +225,51 @@ TEST_P(Monedas, UnaFilaNuevaOEditadaSeCancelaSinGrabarse) {
     EXPECT_EQ(vm().valor(cuenta).toInt(), monedas);
     EXPECT_EQ(vm().valor(nombreUS).toString(), QStringLiteral("Dólar"));
     EXPECT_EQ(mensajes.textos(), (QStringList{"Cancelar cambios?", "Cancelar cambios?"}));
+}
+
+// A new code is stored without its blanks, and the same code typed with blanks is the currency that
+// exists: refused when the row is left, and the row stays to be mended.
+TEST_P(Monedas, UnCodigoNuevoSeGuardaSinBlancosYElMismoConBlancosYaExiste) {
+    TfmMoneda &m = *ventana;
+    m.show();
+    m.activateWindow();
+    QApplication::setActiveWindow(&m);
+    const auto celda = [&m](int columna, const QString &texto) {
+        const QModelIndex i = m.modelo->index(m.modelo->filaEditada(), columna);
+        if (!m.dxGrid->indexWidget(i)) {
+            m.dxGrid->setCurrentIndex(i);
+            QTest::keyClick(m.dxGrid, Qt::Key_F2);
+        }
+        QWidget *editor = m.dxGrid->indexWidget(i);
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, texto);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    const auto agregar = [&](const QString &codigo) {
+        QTest::mouseClick(m.btnAgregar, Qt::LeftButton);
+        celda(1, codigo);
+        celda(2, QStringLiteral("Canadiense"));
+        celda(3, QStringLiteral("42"));
+        QTest::keyClick(m.dxGrid, Qt::Key_Up); // leaving the row posts it
+        QApplication::processEvents();
+    };
+    const auto codigos = [this] {
+        QStringList r;
+        for (QSqlQuery q = vm().ejecutar(QStringLiteral("SELECT IdMoneda FROM Monedas WHERE IdCompania = 1 AND "
+                                                        "IdMoneda LIKE '%CA%'"));
+             q.next();)
+            r << q.value(0).toString();
+        return r;
+    };
+    agregar(QStringLiteral(" CA"));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(codigos(), QStringList{"CA"});
+    agregar(QStringLiteral("CA "));
+    EXPECT_EQ(mensajes.textos(), QStringList{"Este registro ya existe."});
+    EXPECT_TRUE(m.qrMonedas->editando());
+    EXPECT_EQ(codigos(), QStringList{"CA"});
+    QTest::keyClick(m.dxGrid, Qt::Key_Escape);
 }
 
 TEST_P(Monedas, ElDespachadorLaAbreModal) {

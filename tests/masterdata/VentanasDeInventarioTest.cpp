@@ -2,6 +2,7 @@
 // backends: only the session company's rows, "Grabar +" with automatic codes (with the customer,
 // other-contact and supplier windows), the plan figures, favourites and the save's transaction log.
 #include "../core/SesionDePrueba.h"
+#include "ComoPersona.h"
 #include "TfmDatos.h"
 #include "TfmMain.h"
 #include "TfmMisFavoritos.h"
@@ -10,6 +11,7 @@
 #include "VentanasMaestros.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -160,24 +162,54 @@ TEST_P(VentanasDeInventario, GrabarMasConCodigoAutomaticoDejaElCodigoCerradoComo
     }
 }
 
+// Every master window whose code is typed (or whose name is its key): a new code is stored without
+// its blanks, and the same code typed with blanks is the record that exists.
 TEST_P(VentanasDeInventario, UnCodigoNuevoSeGuardaSinBlancosYElMismoConBlancosYaExiste) {
     auto &s = tdm.Sesion;
-    s.IdClienteSecuenciaAutomatica = s.IdProductoSecuenciaAutomatica = s.IdSuplidorSecuenciaAutomatica = false;
+    s.IdClienteSecuenciaAutomatica = s.IdProductoSecuenciaAutomatica = s.IdSuplidorSecuenciaAutomatica =
+        s.IdVendedorSecuenciaAutomatica = s.IdOtroContactoSecuenciaAutomatica = s.IdFabricanteSecuenciaAutomatica =
+            false;
+    vm().ejecutar(QStringLiteral("INSERT INTO Zonas (IdCompania, IdZona, ZonaNombre) VALUES (1, 'N1', 'Norte')"));
     struct Caso {
         int id;
         const char *tabla, *columna;
-        Editor codigo, nombre;
+        Editor codigo, nombre;      // no name editor where the name is the key
+        const char *zona = nullptr; // the zone picked from its list, by its name
     };
-    for (const Caso &c : {Caso{200, "Clientes", "IdCliente", porNombre("IdCliente"), porNombre("ClienteNombre")},
-                          {300, "Productos", "IdProducto", porNombre("dbIdProducto"), porNombre("dbNombreDeVenta")},
-                          {100, "Suplidores", "IdSuplidor", deSuplidor(&TfmSuplidor::txtCodigo),
-                           deSuplidor(&TfmSuplidor::txtNombre)}}) {
+    const Editor sinNombre;
+    const Caso casos[] = {
+        {200, "Clientes", "IdCliente", porNombre("IdCliente"), porNombre("ClienteNombre")},
+        {300, "Productos", "IdProducto", porNombre("dbIdProducto"), porNombre("dbNombreDeVenta")},
+        {100, "Suplidores", "IdSuplidor", deSuplidor(&TfmSuplidor::txtCodigo), deSuplidor(&TfmSuplidor::txtNombre)},
+        {202, "Vendedores", "IdVendedor", porNombre("IdVendedor"), porNombre("VendedorNombre")},
+        {110, "OtrosContactos", "IdOtroContacto", porNombre("IdOtroContacto"), porNombre("OtroContactoNombre")},
+        {302, "Fabricantes", "IdFabricante", porNombre("dbIdFabricante"), porNombre("dbFabricanteNombre")},
+        {4, "Almacenes", "IdAlmacen", porNombre("IdAlmacen"), porNombre("AlmacenNombre")},
+        {14, "Zonas", "IdZona", porNombre("IdZona"), porNombre("ZonaNombre")},
+        {15, "SubZonas", "IdSubZona", porNombre("IdSubZona"), porNombre("SubZonaNombre"), "Norte"},
+        {16, "ProductosUnidades", "IdProductoUnidad", porNombre("IdProductoUnidad"), porNombre("ProductoUnidadNombre")},
+        {21, "taStatus", "IdStatus", porNombre("IdStatus"), porNombre("Descripcion")},
+        {28, "Cajas", "IdCaja", porNombre("IdCaja"), porNombre("CajaNombre")},
+        {30, "OrdenesStatus", "IdStatus", porNombre("IdStatus"), porNombre("Descripcion")},
+        {32, "Planes", "IdPlan", porNombre("IdPlan"), porNombre("PlanNombre")},
+        {203, "Cobradores", "IdCobrador", porNombre("IdCobrador"), porNombre("CobradorNombre")},
+        {220, "Transportistas", "IdTransportista", porNombre("IdTransportista"), porNombre("TransportistaNombre")},
+        {20, "Bancos", "Banco", porNombre("Banco"), sinNombre},
+        {22, "TiemposDeEntrega", "IdTiempoDeEntrega", porNombre("IdTiempoDeEntrega"), sinNombre},
+        {24, "trPuertos", "Puerto", porNombre("Puerto"), sinNombre},
+        {26, "FormasDePago", "FormaDePago", porNombre("FormaDePago"), porNombre("FormaDePagoDescripcion")},
+        {29, "FormasDeEnvio", "FormaDeEnvio", porNombre("FormaDeEnvio"), sinNombre},
+        {33, "LiquidacionGastos", "IdLiquidacionGasto", porNombre("IdLiquidacionGasto"), sinNombre},
+        {6, "Terminos", "IdTermino", porNombre("IdTermino"), porNombre("TerminoNombre")},
+    };
+    for (const Caso &c : casos) {
         SCOPED_TRACE(c.id);
+        mensajes.mostrados.clear();
         TfmDatos *w = abrir(c.id);
         ASSERT_TRUE(w);
-        QLineEdit *codigo = c.codigo(w), *nombre = c.nombre(w);
-        ASSERT_TRUE(codigo && nombre);
-        const QString codigos = QStringLiteral("SELECT %2 FROM %1 WHERE IdCompania = 1 ORDER BY %2")
+        QLineEdit *codigo = c.codigo(w), *nombre = c.nombre ? c.nombre(w) : nullptr;
+        ASSERT_TRUE(codigo && (nombre || !c.nombre));
+        const QString codigos = QStringLiteral("SELECT %2 FROM %1 WHERE %2 LIKE '%P1%' ORDER BY %2")
                                     .arg(QLatin1String(c.tabla), QLatin1String(c.columna));
         const auto leidos = [&] {
             QStringList r;
@@ -185,17 +217,20 @@ TEST_P(VentanasDeInventario, UnCodigoNuevoSeGuardaSinBlancosYElMismoConBlancosYa
                 r << q.value(0).toString();
             return r;
         };
-        QTest::keyClick(w, Qt::Key_Insert);
-        teclear(codigo, QStringLiteral(" P1 "));
-        teclear(nombre, QStringLiteral("Uno"));
-        QTest::keyClick(w, Qt::Key_F9);
+        const auto agregar = [&](const QString &tecleado, const QString &nombrado) {
+            QTest::keyClick(w, Qt::Key_Insert);
+            if (c.zona)
+                pruebas::elegirEnLista(*principal, w->findChild<QComboBox *>(QStringLiteral("IdZona")),
+                                       QString::fromLatin1(c.zona));
+            teclear(codigo, tecleado);
+            if (nombre) teclear(nombre, nombrado);
+            QTest::keyClick(w, Qt::Key_F9);
+        };
+        agregar(QStringLiteral(" P1 "), QStringLiteral("Uno"));
         ASSERT_EQ(w->modo(), TfmDatos::Modo::Consulta) << mensajes.textos().join(u'|').toStdString();
         EXPECT_EQ(leidos(), QStringList{"P1"});
         mensajes.mostrados.clear();
-        QTest::keyClick(w, Qt::Key_Insert);
-        teclear(codigo, QStringLiteral("P1 "));
-        teclear(nombre, QStringLiteral("Dos"));
-        QTest::keyClick(w, Qt::Key_F9);
+        agregar(QStringLiteral("P1 "), QStringLiteral("Dos"));
         EXPECT_EQ(w->modo(), TfmDatos::Modo::Agrega);
         EXPECT_EQ(mensajes.textos(), QStringList{"Este registro ya existe."});
         EXPECT_EQ(leidos(), QStringList{"P1"});

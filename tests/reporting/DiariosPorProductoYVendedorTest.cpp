@@ -3,6 +3,7 @@
 // that selects alone and its picking list, the lote and product searches, the purchase currency,
 // the signs of a return, the layouts; the commission of each salesperson.
 #include "CajaCodigo.h"
+#include "CodigosConBlancos.h"
 #include "DatosDeReporte.h"
 #include "DialogoBusqueda.h"
 #include "ReportesDePrueba.h"
@@ -239,6 +240,32 @@ TEST_P(DiariosPorProducto, LasBusquedasDeLoteYDeProductoLlenanSusCajas) {
     clic(v->cmbProductoNombre->boton());
     clicEn(v, v->dxVistaPreliminar);
     EXPECT_EQ(filas(v, {"Numero", "IdProducto"}), QStringList{"4 P2"});
+}
+
+// The product box takes the key the product search hands back as it stands: "A102 " (Tenaza) selects
+// its own lines, not those of "A102" (Alicate).
+TEST_P(DiariosPorProducto, LaCajaDeProductoUsaElCodigoQueLaBusquedaDevuelveTalCual) {
+    productosConBlancos(vm());
+    DatosDeReporte datos(vm());
+    for (const auto &[numero, producto, valor] : {std::tuple{5, "A102", 20}, {6, "A102 ", 35}}) {
+        DatosDeReporte::Cabecera h;
+        h.IdDocumento = 27; // point-of-sale sales, numbered apart from the fixture's invoices
+        h.Numero = numero;
+        h.IdContacto = QStringLiteral("C2");
+        h.Fecha = QDate(2007, 3, 6);
+        const Dinero precio = Dinero::desdeVariant(valor);
+        datos.transaccion(h, {{QString::fromLatin1(producto), Dinero(1), precio, {}, {}, precio}});
+    }
+    auto *v = abrir<TfmRDocumentosVtaPorProducto>(1101);
+    ASSERT_TRUE(v);
+    marcarIds(v, {27});
+    mensajes.alEjecutar = [](QDialog &d) { return aceptarProducto(d, QStringLiteral("Tenaza")); };
+    escribirEn(v->cmbIdProducto->editor(), QStringLiteral("A10"));
+    pulsar(Qt::Key_Tab);
+    EXPECT_EQ(v->cmbIdProducto->texto(), QStringLiteral("A102 "));
+    EXPECT_EQ(v->cmbProductoNombre->texto(), QStringLiteral("Tenaza"));
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(filas(v, {"Numero", "IdProducto"}), QStringList{"6 A102 "});
 }
 
 TEST_P(DiariosPorProducto, LaComisionPorVendedorYElDisenoQueSeElige) {
