@@ -423,7 +423,7 @@ TEST_P(EsquemaBase, PasoCientoVeintitresInformaLosCodigosConBlancosDeCadaMaestro
     Guion g;
     g.respuestas = {true, true};
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(Actualizador::versionActual(cx()), 123);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
     ASSERT_EQ(g.avisos.size(), 1);
     EXPECT_EQ(g.avisos[0],
               QStringLiteral("Los siguientes códigos difieren sólo en espacios en blanco; no se unieron.\r\n"
