@@ -409,6 +409,9 @@ void TfmOrdenDeCompra::armarLineas() {
                 {c.nombre, c.titulo(), calculada ? ColumnaDeRejilla::Tipo::Calculada : ColumnaDeRejilla::Tipo::Libre});
         }
     rejilla_->mostrar(columnas, true, true);
+    for (const auto &[campo, mascara] : perfil_.sumasDelPie)
+        rejilla_->pie()->sumar(dxDetalle->indiceCampo(campo), mascara, ModeloEditable::RolValor);
+    if (!perfil_.conPie) rejilla_->pie()->hide();
     if (!perfil_.columnas.contains(QStringLiteral("ContactoNombre")))
         gridLineas->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("ContactoNombre")), true);
     rejilla_->listasDeAlmacenYUnidad(tdm_);
