@@ -18,6 +18,7 @@
 #include "TfmDevolucionDeVenta.h"
 #include "TfmDlgFiltro.h"
 #include "TfmDlgPagoDinamico.h"
+#include "TfmDlgSeriales.h"
 #include "TfmFacturacion.h"
 #include "TfmRCuadreDeCaja.h"
 #include "VentanasFacturacion.h"
@@ -797,6 +798,95 @@ TEST_P(GrabarFactura, LaLineaTecleadaConTabConYSinDerechosTerminaYSeGrabaComoSeT
     }
     EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
     EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
+}
+
+// Every key that ends a line in "Desc. %" (Tab, Enter and the four arrows) ends it alike in each
+// sale window, with the discount right (the cell's editor open) and without it (no editor): the
+// serial numbers of a serialised product are asked for, and exactly one new line follows. Down on
+// the last line is the cashier's usual key; in the invoice it brings the line's offer too.
+TEST_P(GrabarFactura, CadaTeclaQueTerminaLaLineaPideLosSerialesYAgregaUnaSola) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen) VALUES (1, '01')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, "
+                                 "IdMonedaDeCompra, Precio, CostoPromedio, ConImpuesto, Activo, ConInventario, "
+                                 "ConSerial, IdProductoUnidadDeVenta) VALUES (1, 'P2', 'Televisor', 'RD', 'RD', 10, "
+                                 "4, 1, 1, 1, 1, 'Unidad')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) "
+                                 "VALUES (1, 'P2', 'Unidad', 1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                                 "Reserva, TrasOrden) VALUES (1, '01', 'P2', 100, 0, 0)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosOfertas (IdProductoOferta, IdCompania, Condicion, Cantidad, "
+                                 "Activo) VALUES (1, 1, 12, 1, 1)"));
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoOferta = 1 WHERE IdProducto = 'P1'"));
+    tdm.Sesion.IdAlmacen = QStringLiteral("01");
+    tdm.Sesion.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+    const auto esperar = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    const Qt::Key teclas[] = {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+    for (const int id : {206, 218, 208})
+        for (const bool derecho : {true, false}) {
+            SCOPED_TRACE(testing::Message() << id << (derecho ? " con derecho" : " sin derecho"));
+            mensajes.mostrados.clear();
+            tdm.Sesion.PuedeModificarDescuento = derecho;
+            principal->AbrirVentana(id);
+            esperar();
+            auto *w = qobject_cast<TfmFacturacion *>(principal->Area()->activeSubWindow()->widget());
+            ASSERT_TRUE(w);
+            cliente(w, "C1");
+            const auto campo = [w] {
+                return w->qrDetalle->campos()[size_t(w->gridLineas->currentIndex().column())].nombre;
+            };
+            ASSERT_TRUE(activar(*principal));
+            clic(w->gridLineas->viewport());
+            esperar();
+            int seriales = 0;
+            alDialogo = [&](QDialog &d) {
+                if (qobject_cast<TfmDlgSeriales *>(&d)) ++seriales;
+                return int(QDialog::Rejected);
+            };
+            // Each key on a line of its own, typed along the row to "Desc. %".
+            const auto hastaElDescuento = [&](const char *producto, const char *cantidad) {
+                ASSERT_EQ(campo(), QStringLiteral("IdProducto"));
+                teclear(QString::fromLatin1(producto));
+                for (int i = 0; i < 12 && campo() != u"pctDescuento"; ++i) {
+                    pulsar(Qt::Key_Tab);
+                    esperar();
+                    if (campo() == u"Cantidad" && cantidad) {
+                        pulsar(Qt::Key_A, Qt::ControlModifier);
+                        teclear(QString::fromLatin1(cantidad));
+                    }
+                }
+                ASSERT_EQ(campo(), QStringLiteral("pctDescuento"));
+            };
+            for (const Qt::Key k : teclas) {
+                SCOPED_TRACE(k);
+                const int lineas = w->gridLineas->model()->rowCount();
+                ASSERT_NO_FATAL_FAILURE(hastaElDescuento("P2", nullptr));
+                seriales = 0;
+                pulsar(k);
+                esperar();
+                EXPECT_EQ(seriales, 1);
+                EXPECT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+                EXPECT_EQ(w->gridLineas->model()->rowCount(), lineas + 1);
+                EXPECT_EQ(campo(), QStringLiteral("IdProducto"));
+            }
+            if (id == 206) {
+                // 30 of P1 hold two offers of 12.
+                ASSERT_NO_FATAL_FAILURE(hastaElDescuento("P1", "30"));
+                pulsar(Qt::Key_Down);
+                esperar();
+                EXPECT_EQ(w->lblOferta->text(), QStringLiteral("Oferta = 2"));
+                EXPECT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+            }
+            alDialogo = nullptr;
+            EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+            mensajes.respuestas.push_back(QMessageBox::Yes);
+            for (QMdiSubWindow *m : principal->Area()->subWindowList())
+                m->close();
+            esperar();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
 }
 
 // The stock trim cuts a line to 0 and the payment is cancelled: the next F12 saves what was
