@@ -95,18 +95,22 @@ protected:
         ASSERT_TRUE(activar(*principal));
         clic(w);
     }
-    // Into the grid from the reference box, then each line: product, quantity, and the unit and
-    // cost when given; Enter on "Costo" adds the next line.
-    struct Linea {
-        QString producto, cantidad, unidad, costo;
-    };
-    void lineas(TfmAjuste *w, const std::vector<Linea> &ls) {
+    // From the reference box into the grid by Tab, as a clerk goes.
+    void alaGrilla(TfmOrdenDeCompra *w) {
         enfocar(w->dxReferencia);
         for (int i = 0; i < 20; ++i) {
             QWidget *f = QApplication::focusWidget();
             if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
             tecla(Qt::Key_Tab);
         }
+    }
+    // Into the grid from the reference box, then each line: product, quantity, and the unit and
+    // cost when given; Enter on "Costo" adds the next line.
+    struct Linea {
+        QString producto, cantidad, unidad, costo;
+    };
+    void lineas(TfmAjuste *w, const std::vector<Linea> &ls) {
+        alaGrilla(w);
         for (const Linea &l : ls) {
             escribir(l.producto);
             for (int i = 0; i < 3; ++i)
@@ -688,12 +692,7 @@ TEST_P(Ajustes, ElAlmacenElegidoEnUnaLineaNoPasaALaSiguiente) {
                                  "Reserva, TrasOrden) VALUES (1, '02', 'P1', 50, 0, 0)"));
     TfmAjuste *w = abrir(306);
     ASSERT_TRUE(w);
-    enfocar(w->dxReferencia);
-    for (int i = 0; i < 20; ++i) {
-        QWidget *f = QApplication::focusWidget();
-        if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
-        tecla(Qt::Key_Tab);
-    }
+    alaGrilla(w);
     escribir(QStringLiteral("P1"));
     tecla(Qt::Key_Tab); // name
     tecla(Qt::Key_Tab); // warehouse
@@ -890,12 +889,7 @@ TEST_P(Ajustes, SoloLaSalidaTomaUnaCantidadNegativaYCadaGrillaLlevaSusPies) {
         QMdiSubWindow *marco = principal->Area()->activeSubWindow();
         auto *w = qobject_cast<TfmOrdenDeCompra *>(marco ? marco->widget() : nullptr);
         ASSERT_TRUE(w);
-        enfocar(w->dxReferencia);
-        for (int i = 0; i < 20; ++i) {
-            QWidget *f = QApplication::focusWidget();
-            if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
-            tecla(Qt::Key_Tab);
-        }
+        alaGrilla(w);
         escribir(QStringLiteral("P1"));
         tecla(Qt::Key_Tab);
         const int cantidad = w->dxDetalle->indiceCampo(QStringLiteral("Cantidad"));
