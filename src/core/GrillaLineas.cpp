@@ -52,9 +52,12 @@ bool GrillaLineas::grabarLinea() {
     std::vector<std::pair<int, QVariant>> clave;
     for (size_t c = 0; c < lineas_.campos().size(); ++c)
         if (lineas_.campos()[c].clave) clave.emplace_back(int(c), lineas_.valor(int(c)));
+    // Every line is read again, not only up to the one posted: the rows shown, the footer and its
+    // count cover the whole document.
     lineas_.abrir();
+    while (lineas_.leerPagina()) {}
     int fila = -1;
-    for (int i = 0; fila < 0 && (i < lineas_.filasLeidas() || lineas_.leerPagina()); ++i) {
+    for (int i = 0; fila < 0 && i < lineas_.filasLeidas(); ++i) {
         bool igual = true;
         for (const auto &[c, v] : clave)
             igual = igual && lineas_.valorFila(i, c) == v;
@@ -294,6 +297,21 @@ bool GrillaLineas::teclaDeLinea(QWidget *foco, const QKeyEvent &tecla) {
     const bool agregando = lineas_.estado() == ConjuntoDatos::Estado::Insercion;
     if (enGrilla && mods == Qt::NoModifier) {
         const bool alFinal = currentIndex().row() == modelo_.rowCount() - 1 || !currentIndex().isValid();
+        // Down past the last line from the column that ends a line ends it as the other keys do: the
+        // end-of-line step runs and adds the line. When it adds none (no product yet), Down adds it.
+        if (k == Qt::Key_Down && alFinal && !agregando && alSalirDeCelda && columnaDeFlechas_ >= 0 &&
+            currentIndex().column() == columnaDeFlechas_) {
+            salida_ = std::pair(currentIndex().row(), lineas_.campos()[size_t(columnaDeFlechas_)].nombre);
+            teclaDeSalida_ = k;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    salirPendiente();
+                    if (lineas_.estado() != ConjuntoDatos::Estado::Insercion) agregarLinea();
+                },
+                Qt::QueuedConnection);
+            return true;
+        }
         if (k == Qt::Key_Insert || (k == Qt::Key_Down && alFinal)) {
             agregarLinea();
             return true;

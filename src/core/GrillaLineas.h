@@ -1,7 +1,7 @@
 #pragma once
 // The lines grid of a document window: the lines data set edited in place, where every cell the
 // user commits (Enter, Tab, leaving the cell) goes into the line, lets the document recompute it,
-// and posts it at once; the set is then read again and the grid goes back to the line posted.
+// and posts it at once; every line is then read again and the grid goes back to the line posted.
 // Enter and Esc belong to the grid while it edits: Enter takes the cell, Esc drops what was typed.
 #include "ModeloEditable.h"
 

@@ -103,7 +103,7 @@ void LineasDeVentana::celdaCambiada(const QString &campo, const std::function<bo
     }
     const QString valor = e_.lineas.valor(campo).toString();
     if (campo == u"IdAlmacen") {
-        e_.almacen = valor;
+        if (e_.almacenElegidoSigue) e_.almacen = valor;
         return;
     }
     if (campo == u"IdProductoUnidad" || campo == u"IdPlan") return cambiarUnidad(valor, campo == u"IdPlan");

@@ -38,10 +38,12 @@ public:
         // The work header read again and put in edit.
         std::function<void()> releerCabecera;
         QLabel *subTotal, *existencia, *contenido;
-        // The warehouse a line without one takes; a warehouse typed in a line becomes it.
+        // The warehouse a line without one takes; a warehouse typed in a line becomes it (see below).
         QString &almacen;
         // The button of a line's notice (the invoice's warnings abort, the sales documents' inform).
         QMessageBox::StandardButton botonDeAviso = QMessageBox::Ok;
+        // False: a warehouse typed in a line does not become the next lines' default.
+        bool almacenElegidoSigue = true;
     };
     explicit LineasDeVentana(Enlace enlace);
 

@@ -30,6 +30,8 @@ struct PerfilDocumento {
     const char *tipoCFUnico = nullptr;
     // A customer exempt from tax sets the document's tax percentage to 0; false keeps the branch's.
     bool impuestoDelCliente = true;
+    // A warehouse picked on a line becomes the next new lines' default; false keeps the session's.
+    bool almacenElegidoSigue = true;
 
     QString ajusteBloqueo() const { return QString::fromLatin1(ajusteBloqueoCliente); }
     QString ajusteCliente() const { return QString::fromLatin1(ajusteClientePredeterminado); }

@@ -92,11 +92,12 @@ void RejillaDeDocumento::agregarDesde(const QString &campo, bool flechas) {
 }
 
 void RejillaDeDocumento::celdaCambiada(int fila, const QString &campo) {
-    if (campo == u"Cantidad" && rechazarCantidadNoPositiva) {
+    if (campo == u"Cantidad") {
         const QVariant v = lineas_.valor(campo);
         // A text that does not read as a number is refused when the line is posted.
         const bool numero = v.isNull() || v.userType() == qMetaTypeId<Dinero>();
-        if (numero && Dinero::desdeVariant(v) <= Dinero()) {
+        const Dinero q = Dinero::desdeVariant(v);
+        if (numero && (cantidadNegativa ? q == Dinero() : q <= Dinero())) {
             const QVariant antes = lineas_.estado() == ConjuntoDatos::Estado::Edicion
                                        ? lineas_.valorFila(lineas_.actual(), lineas_.indiceCampo(campo))
                                        : QVariant::fromValue(Dinero(1));

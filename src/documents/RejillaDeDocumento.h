@@ -68,8 +68,9 @@ public:
     // A cell the user committed, once the grid's own checks let it through.
     std::function<void(int fila, const QString &campo)> alCambiarCelda;
     std::function<bool(int fila)> alTerminarLinea;
-    // Off only where a line may carry a negative quantity (the exit adjustment's surplus).
-    bool rechazarCantidadNoPositiva = true;
+    // A quantity of 0 or less is refused as it is typed; with this on, only 0 (the exit
+    // adjustment, whose line may carry a count's surplus as a negative quantity).
+    bool cantidadNegativa = false;
 
     // Posts the line being edited and takes every line (all pages) through `calcular`, each made the
     // current one in turn; the line that was current is current again after. False when the line

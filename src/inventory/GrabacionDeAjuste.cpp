@@ -6,11 +6,13 @@
 #include "Numeracion.h"
 #include "PrecioDeCompra.h"
 #include "ServicioDinero.h"
+#include "TotalesDeDocumento.h"
 #include "spActualizaCosto.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -68,7 +70,7 @@ const PoliticaDeAjuste &PoliticaDeAjuste::salidaDeAlmacen() {
 
 const PoliticaDeAjuste &PoliticaDeAjuste::salida() {
     static const PoliticaDeAjuste p{
-        documentoDeInventario::AjusteDeSalida, "AjusteDeSalida", false, db::PasoNumero::Inc, true, true};
+        documentoDeInventario::AjusteDeSalida, "AjusteDeSalida", false, db::PasoNumero::Inc, true, true, true};
     return p;
 }
 
@@ -108,6 +110,17 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
                             ? cx_.valor(QStringLiteral("SELECT COUNT(*) FROM ") + lineasDeTrabajo, trabajo).toInt()
                             : int(lineas.size());
     if (cuantas == 0) return QStringLiteral("Debe especificar los o el producto.");
+    // The quantity its window takes: above 0, or with a negative allowed, anything but 0.
+    const auto refusada = [this](Dinero q) { return politica_.cantidadNegativa ? q == Dinero() : q <= Dinero(); };
+    const bool cantidadRefusada =
+        delTrabajo ? cx_.valor(QStringLiteral("SELECT COUNT(*) FROM ") + lineasDeTrabajo +
+                                   (politica_.cantidadNegativa ? QStringLiteral(" AND COALESCE(T.Cantidad, 0) = 0")
+                                                               : QStringLiteral(" AND COALESCE(T.Cantidad, 0) <= 0")),
+                               trabajo)
+                             .toInt() > 0
+                   : std::any_of(lineas.begin(), lineas.end(),
+                                 [&](const Fila &l) { return refusada(importeDelAjuste(l, "Cantidad")); });
+    if (cantidadRefusada) return TotalesDeDocumento::cantidadNoPositiva();
     const int doc = politica_.IdDocumento;
     ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     Numeracion numeracion(cx_, sesion_);

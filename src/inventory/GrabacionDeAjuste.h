@@ -27,6 +27,8 @@ struct PoliticaDeAjuste {
     db::PasoNumero paso = db::PasoNumero::Inc;
     bool conImportes = true;
     bool borraSerialesAlAnular = true;
+    // A line may carry a negative quantity (the exit adjustment: a count's surplus); never 0.
+    bool cantidadNegativa = false;
 
     static const PoliticaDeAjuste &entrada();
     static const PoliticaDeAjuste &salida();
@@ -57,7 +59,8 @@ public:
     // (a saved exit adjustment is edited under a fresh work id), by default of that id.
     // A modified adjustment that was voided or posted meanwhile is refused and nothing is written.
     // Database errors are thrown and everything is rolled back.
-    // Nothing is written either when no line has a product: the warning's text comes back.
+    // Nothing is written either when no line has a product, or when a line's quantity is one its
+    // window refuses: the warning's text comes back.
     using Resultado = std::variant<Grabado, RechazoDeEstado, QString>;
     Resultado grabar(const Fila &cabecera, const std::vector<Fila> &lineas, int idTransaccion, bool modificado,
                      std::optional<int> idTrabajo = std::nullopt);

@@ -57,6 +57,9 @@ TfmOrdenDeCompra::PerfilDeCompra TfmAjuste::perfil(const PoliticaDeAjuste &polit
     p.tipoGuardado = BuscadorDocumentos::Tipo::Transacciones;
     p.tablaGuardada = &TablaConEstado::transacciones();
     p.posicionDerechos = GrabacionDeAjuste::PosicionDerechos;
+    p.sumasDelPie = {{QStringLiteral("Cantidad"), QStringLiteral("#,##0")},
+                     {QStringLiteral("Valor"), QStringLiteral("#,##0.00")},
+                     {QStringLiteral("Total"), QStringLiteral("#,##0.00")}};
     return p;
 }
 
@@ -68,11 +71,7 @@ TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, const PerfilDeC
     : TfmOrdenDeCompra(tdm, perfil, padre), politica_(politica), filas_(tdm.Velmar(), tdm.Sesion) {
     rejilla_->agregarDesde(QStringLiteral("Valor"));
     // A count's surplus leaves the exit as a negative quantity, which the clerk may retype.
-    rejilla_->rechazarCantidadNoPositiva = politica_.entra;
-    for (const auto &[campo, mascara] :
-         {std::pair("Cantidad", "#,##0"), std::pair("Valor", "#,##0.00"), std::pair("Total", "#,##0.00")})
-        rejilla_->pie()->sumar(dxDetalle->indiceCampo(QLatin1String(campo)), QLatin1String(mascara),
-                               ModeloEditable::RolValor);
+    rejilla_->cantidadNegativa = politica_.cantidadNegativa;
     PonerEnBarra(dxImprimirPorLote);
     connect(sbSerial, &QToolButton::clicked, this, [this] { sbSerialClick(); });
     gridLineas->modelo().soloLectura.remove(dxDetalle->indiceCampo(QStringLiteral("Valor")));

@@ -50,6 +50,8 @@ TfmOrdenDeCompra::PerfilDeCompra TfmDevolucionDeCompra::perfil() {
     p.tipoGuardado = BuscadorDocumentos::Tipo::Transacciones;
     p.tablaGuardada = &TablaConEstado::transacciones();
     p.posicionDerechos = G::PosicionDerechos;
+    p.sumasDelPie = {{QStringLiteral("Impuesto"), QStringLiteral("#,##0.00")},
+                     {QStringLiteral("Total"), QStringLiteral("#,##0.00")}};
     return p;
 }
 

@@ -409,6 +409,9 @@ void TfmOrdenDeCompra::armarLineas() {
                 {c.nombre, c.titulo(), calculada ? ColumnaDeRejilla::Tipo::Calculada : ColumnaDeRejilla::Tipo::Libre});
         }
     rejilla_->mostrar(columnas, true, true);
+    for (const auto &[campo, mascara] : perfil_.sumasDelPie)
+        rejilla_->pie()->sumar(dxDetalle->indiceCampo(campo), mascara, ModeloEditable::RolValor);
+    if (!perfil_.conPie) rejilla_->pie()->hide();
     if (!perfil_.columnas.contains(QStringLiteral("ContactoNombre")))
         gridLineas->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("ContactoNombre")), true);
     rejilla_->listasDeAlmacenYUnidad(tdm_);
@@ -765,21 +768,17 @@ bool TfmOrdenDeCompra::sbCancelarClick() {
 void TfmOrdenDeCompra::CambiarMoneda() {
     const QString moneda = texto("IdMoneda");
     try {
-        // Every line of the document, not only those the grid has read so far.
-        while (dxDetalle->leerPagina()) {}
-        for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
-            if (dxDetalle->valorFila(i, dxDetalle->indiceCampo(QStringLiteral("IdMoneda"))).toString() == moneda)
-                continue;
-            dxDetalle->ir(i);
-            dxDetalle->editar();
+        rejilla_->paraCadaLinea([&](int) {
             const QString origen = dxDetalle->valor(QStringLiteral("IdMoneda")).toString();
+            if (origen == moneda) return;
+            dxDetalle->editar();
             for (const char *n : {"FOB", "Descuento", "Impuesto", "Gastos", "Valor"})
                 dxDetalle->setValor(QLatin1String(n),
                                     QVariant::fromValue(tdm_.ConvertirMoneda(
                                         origen, moneda, Dinero::desdeVariant(dxDetalle->valor(QLatin1String(n))))));
             dxDetalle->setValor(QStringLiteral("IdMoneda"), moneda);
             dxDetalle->grabar();
-        }
+        });
     } catch (const ErrorTasa &e) {
         if (dxDetalle->editando()) dxDetalle->cancelar();
         Mensajes::advertencia(e.mensaje());
@@ -1068,15 +1067,12 @@ void TfmOrdenDeCompra::sbDescuentoClick() { ponerEnCadaLinea(QStringLiteral("Pct
 void TfmOrdenDeCompra::ponerEnCadaLinea(const QString &campo, const QLineEdit &caja) {
     const auto valor = leerImporte(caja.text().trimmed());
     if (!valor) return;
-    if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
-    // Every line of the document, not only those the grid has read so far; then their amounts.
-    while (dxDetalle->leerPagina()) {}
-    for (int i = 0; i < dxDetalle->filasLeidas(); ++i) {
-        dxDetalle->ir(i);
+    const bool hecho = rejilla_->paraCadaLinea([&](int) {
         dxDetalle->editar();
         dxDetalle->setValor(campo, QVariant::fromValue(*valor));
         dxDetalle->grabar();
-    }
+    });
+    if (!hecho) return;
     CalcularTotales();
 }
 

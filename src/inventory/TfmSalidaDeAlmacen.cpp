@@ -43,6 +43,8 @@ TfmOrdenDeCompra::PerfilDeCompra TfmSalidaDeAlmacen::perfil() {
     p.tipoGuardado = BuscadorDocumentos::Tipo::Transacciones;
     p.tablaGuardada = &TablaConEstado::transacciones();
     p.posicionDerechos = GrabacionDeAjuste::PosicionDerechos;
+    // The issue carries no amounts, and its grid no footer.
+    p.conPie = false;
     return p;
 }
 

@@ -9,9 +9,10 @@ namespace velmar {
 
 inline constexpr PerfilDocumento perfilDevolucion{
     documentoDeDevolucion::Devolucion, 208, 8, 8,
-    // A return never locks its customer, and an exempt customer keeps the branch's tax percentage.
+    // A return never locks its customer, an exempt customer keeps the branch's tax percentage, and
+    // every new line starts on the session's warehouse.
     "BloquearCliente", nullptr, "IdCliente", &Sesion::IdCliente, "fmDevolucionDeVenta", "acVentDevolucionDeVenta",
-    "Devolución", "DEVOLUCION", true, EfectoInventario::Ninguno, EfectoCxc::Ninguno, "04", false};
+    "Devolución", "DEVOLUCION", true, EfectoInventario::Ninguno, EfectoCxc::Ninguno, "04", false, false};
 
 inline constexpr PerfilDocumento perfilDevolucionInvendible{documentoDeDevolucion::DevolucionInvendible,
                                                             213,
@@ -29,6 +30,7 @@ inline constexpr PerfilDocumento perfilDevolucionInvendible{documentoDeDevolucio
                                                             EfectoInventario::Ninguno,
                                                             EfectoCxc::Ninguno,
                                                             "04",
+                                                            false,
                                                             false};
 
 class TfmDevolucionDeVenta : public TfmFacturacion {

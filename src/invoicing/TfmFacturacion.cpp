@@ -152,7 +152,7 @@ TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget 
             qrDatos->abrir();
             qrDatos->editar();
         },
-        lblSubTotal, lblExistencia, lblContenido, FAlmacen, QMessageBox::Abort});
+        lblSubTotal, lblExistencia, lblContenido, FAlmacen, QMessageBox::Abort, perfil.almacenElegidoSigue});
     armarLineasEditables();
     FPlantilla = CargarPlantilla(false);
     aplicarRol();

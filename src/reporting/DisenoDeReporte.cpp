@@ -98,10 +98,12 @@ Diseno disenoDeReporte(const DisenoReporte &d) {
             c.etiqueta(g.leyenda, {0, 1, 40, 4}).negrita();
             px = 41;
         }
-        // A footer prints a field, and a quantity's total, as the field's column does.
+        // A footer prints a field as the field's column does, but a quantity keeps its fraction:
+        // there the footer may be the only figure, and a sum of fractions is no whole number.
         const auto formatoDeColumna = [&d](const QString &campo) {
             for (const ColumnaReporte &col : d.columnas)
-                if (col.campo.compare(campo, Qt::CaseInsensitive) == 0) return col.formato;
+                if (col.campo.compare(campo, Qt::CaseInsensitive) == 0)
+                    return col.formato == FormatoCantidad ? FormatoCantidadPie : col.formato;
             return QString();
         };
         for (const QString &campo : g.camposPie) {
@@ -115,7 +117,7 @@ Diseno disenoDeReporte(const DisenoReporte &d) {
         for (const QString &s : g.sumas) {
             const Marco m = lugar.value(s.toLower(), {px, 0, 22, 4});
             c.suma(s, {m.x, 1, m.ancho, 4}, QStringLiteral("gr") + (g.reinicio.isEmpty() ? g.campo : g.reinicio))
-                .formato(formatoDeColumna(s) == FormatoCantidad ? FormatoCantidad : FormatoDinero)
+                .formato(formatoDeColumna(s) == FormatoCantidadPie ? FormatoCantidadPie : FormatoDinero)
                 .derecha()
                 .negrita();
         }

@@ -12,6 +12,9 @@ namespace velmar {
 
 inline const QString FormatoDinero = QStringLiteral("#,0.00;-#,0.00");
 inline const QString FormatoCantidad = QStringLiteral("#,0;-#,0");
+// A footer's quantity (a sum or a field of a quantity column): its fraction when it has one ("12.5"),
+// else as its lines print it.
+inline const QString FormatoCantidadPie = QStringLiteral("#,0.####;-#,0.####");
 inline const QString FormatoFechaReporte = QStringLiteral("dd/mm/yyyy");
 
 struct ColumnaReporte {

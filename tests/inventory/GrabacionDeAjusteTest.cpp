@@ -236,6 +236,43 @@ TEST_P(GrabarAjuste, RechazosAntesDeEscribir) {
     EXPECT_EQ(existencia("P1"), Dinero(10));
 }
 
+// Each stock kind saves only the quantity its window takes: a negative one only in the exit
+// adjustment (a count's surplus, which raises the stock), a 0 in none. A refused line writes nothing
+// and moves neither the stock nor the reservation.
+TEST_P(GrabarAjuste, CadaAjusteGrabaSoloLaCantidadQueSuVentanaToma) {
+    cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Reserva = 10 WHERE IdCompania = 1"));
+    struct Caso {
+        const PoliticaDeAjuste &politica;
+        int cantidad;
+        bool grabada;
+    };
+    const Caso casos[] = {
+        {PoliticaDeAjuste::entrada(), -2, false},         {PoliticaDeAjuste::entrada(), 0, false},
+        {PoliticaDeAjuste::salidaDeAlmacen(), -2, false}, {PoliticaDeAjuste::salidaDeAlmacen(), 0, false},
+        {PoliticaDeAjuste::salida(), 0, false},           {PoliticaDeAjuste::salida(), -2, true}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.politica.IdDocumento << " " << c.cantidad);
+        const auto r = ajuste(c.politica)
+                           .grabar(cabecera(), {linea("P1", c.cantidad, "Unidad", 1, "0")}, 700 + ++trabajos_, false);
+        const int grabadas = cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = :d"),
+                                        {{"d", c.politica.IdDocumento}})
+                                 .toInt();
+        if (c.grabada) {
+            EXPECT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(r));
+            EXPECT_EQ(grabadas, 1);
+            EXPECT_EQ(existencia("P1"), Dinero(12));
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<QString>(r));
+        EXPECT_EQ(std::get<QString>(r), QStringLiteral("La cantidad debe ser mayor que cero."));
+        EXPECT_EQ(grabadas, 0);
+        EXPECT_EQ(existencia("P1"), Dinero(10));
+        EXPECT_EQ(leer(QStringLiteral("SELECT Reserva FROM InventarioExistencias WHERE IdCompania = 1 AND IdAlmacen "
+                                      "= '01' AND IdProducto = 'P1'")),
+                  Dinero(10));
+    }
+}
+
 TEST_P(GrabarAjuste, VariasEstacionesAjustanLosMismosProductos) {
     const int estaciones = GetParam() == db::Motor::PostgreSQL ? 8 : 4;
     const int porEstacion = 4;

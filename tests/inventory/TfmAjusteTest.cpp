@@ -97,18 +97,22 @@ protected:
         ASSERT_TRUE(activar(*principal));
         clic(w);
     }
-    // Into the grid from the reference box, then each line: product, quantity, and the unit and
-    // cost when given; Enter on "Costo" adds the next line.
-    struct Linea {
-        QString producto, cantidad, unidad, costo;
-    };
-    void lineas(TfmAjuste *w, const std::vector<Linea> &ls) {
+    // From the reference box into the grid by Tab, as a clerk goes.
+    void alaGrilla(TfmOrdenDeCompra *w) {
         enfocar(w->dxReferencia);
         for (int i = 0; i < 20; ++i) {
             QWidget *f = QApplication::focusWidget();
             if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
             tecla(Qt::Key_Tab);
         }
+    }
+    // Into the grid from the reference box, then each line: product, quantity, and the unit and
+    // cost when given; Enter on "Costo" adds the next line.
+    struct Linea {
+        QString producto, cantidad, unidad, costo;
+    };
+    void lineas(TfmAjuste *w, const std::vector<Linea> &ls) {
+        alaGrilla(w);
         for (const Linea &l : ls) {
             escribir(l.producto);
             for (int i = 0; i < 3; ++i)
@@ -158,7 +162,7 @@ protected:
             QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
                            "Reserva, TrasOrden) VALUES (1, '01', 'P5', 3, 0, 0)"));
     }
-    void barra(TfmAjuste *w, QAction *a) {
+    void barra(TfmOrdenDeCompra *w, QAction *a) {
         ASSERT_TRUE(activar(*principal));
         QTest::mouseClick(w->dxBarMenu->widgetForAction(a), Qt::LeftButton);
         esperar();
@@ -720,12 +724,7 @@ TEST_P(Ajustes, ElAlmacenElegidoEnUnaLineaNoPasaALaSiguiente) {
                                  "Reserva, TrasOrden) VALUES (1, '02', 'P1', 50, 0, 0)"));
     TfmAjuste *w = abrir(306);
     ASSERT_TRUE(w);
-    enfocar(w->dxReferencia);
-    for (int i = 0; i < 20; ++i) {
-        QWidget *f = QApplication::focusWidget();
-        if (f && (f == w->gridLineas || w->gridLineas->isAncestorOf(f))) break;
-        tecla(Qt::Key_Tab);
-    }
+    alaGrilla(w);
     escribir(QStringLiteral("P1"));
     tecla(Qt::Key_Tab); // name
     tecla(Qt::Key_Tab); // warehouse
@@ -878,6 +877,87 @@ TEST_P(Ajustes, LaSalidaAceptaUnaCantidadNegativaYLosPiesSumanCantidadCostoYTota
         EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
         // Out 3, and the surplus of 2 back in.
         EXPECT_EQ(existencia(), Dinero(99));
+        w->parentWidget()->close();
+        esperar();
+    }
+}
+
+// The quantity each stock window takes as it is typed: only the exit adjustment takes a negative
+// one (a count's surplus) and saves it; a 0 there, and a negative anywhere else, is refused as it
+// is typed, the line keeps its quantity and nothing is saved, the stock and the reservation as they
+// were. Each grid shows its own footers: the adjustments' count and sums of quantity, cost and
+// total, the purchase return's count and sums of tax and total, none under the warehouse issue.
+TEST_P(Ajustes, SoloLaSalidaTomaUnaCantidadNegativaYCadaGrillaLlevaSusPies) {
+    struct Caso {
+        int ventana, IdDocumento;
+        const char *cantidad;
+        bool tomada;
+        QStringList pies;
+    };
+    const QStringList deAjuste{"IdProducto", "Cantidad", "Valor", "Total"};
+    const Caso casos[] = {
+        {307, 18, "-2", true, deAjuste},
+        {307, 18, "0", false, deAjuste},
+        {306, 17, "-2", false, deAjuste},
+        {311, 32, "-2", false, {}},
+        {105, 22, "-2", false, {"IdProducto", "Impuesto", "Total"}},
+        {104, 9, "-2", false, {"IdProducto"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.ventana << " " << c.cantidad);
+        mensajes.mostrados.clear();
+        vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 100, Reserva = 10"));
+        const auto grabadas = [&] {
+            return vm()
+                .valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = :d"),
+                       {{"d", c.IdDocumento}})
+                .toInt();
+        };
+        const int antes = grabadas();
+        tdm.Sesion.IdAlmacen = QStringLiteral("01");
+        tdm.Sesion.DecimalesEnValores = 2;
+        principal->AbrirVentana(c.ventana);
+        esperar();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        auto *w = qobject_cast<TfmOrdenDeCompra *>(marco ? marco->widget() : nullptr);
+        ASSERT_TRUE(w);
+        alaGrilla(w);
+        escribir(QStringLiteral("P1"));
+        tecla(Qt::Key_Tab);
+        const int cantidad = w->dxDetalle->indiceCampo(QStringLiteral("Cantidad"));
+        ASSERT_EQ(w->dxDetalle->valorFila(0, w->dxDetalle->indiceCampo(QStringLiteral("IdProducto"))).toString(),
+                  u"P1");
+        clicEnCelda(*w->gridLineas, 0, cantidad);
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        escribir(QString::fromLatin1(c.cantidad));
+        tecla(Qt::Key_Return);
+        const Dinero enLinea = Dinero::desdeVariant(w->dxDetalle->valorFila(0, cantidad));
+        auto *pie = w->findChild<PieDeGrilla *>();
+        ASSERT_TRUE(pie);
+        QStringList pies;
+        if (pie->isVisibleTo(w))
+            for (const Campo &campo : w->dxDetalle->campos())
+                if (!pie->texto(w->dxDetalle->indiceCampo(campo.nombre)).isEmpty()) pies << campo.nombre;
+        EXPECT_EQ(pies, c.pies);
+        if (c.tomada) {
+            EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+            EXPECT_EQ(enLinea, Dinero(-2));
+            enfocar(w->dxReferencia);
+            escribir(QStringLiteral("Conteo"));
+            tecla(Qt::Key_F12);
+            EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(mensajes.textos(), QStringList{"La cantidad debe ser mayor que cero."});
+            EXPECT_EQ(enLinea, Dinero(1));
+            mensajes.respuestas.push_back(QMessageBox::Yes);
+            barra(w, w->dxCancelar);
+        }
+        EXPECT_EQ(grabadas(), antes + (c.tomada ? 1 : 0));
+        // The purchase unit: 2 boxes of 12 come back in.
+        EXPECT_EQ(existencia(), Dinero(c.tomada ? 124 : 100));
+        EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT Reserva FROM InventarioExistencias WHERE "
+                                                                 "IdProducto = 'P1'"))),
+                  Dinero(10));
         w->parentWidget()->close();
         esperar();
     }

@@ -18,6 +18,7 @@
 #include "TfmDevolucionDeVenta.h"
 #include "TfmDlgFiltro.h"
 #include "TfmDlgPagoDinamico.h"
+#include "TfmDlgSeriales.h"
 #include "TfmFacturacion.h"
 #include "TfmRCuadreDeCaja.h"
 #include "VentanasFacturacion.h"
@@ -112,6 +113,42 @@ protected:
     // The next modal dialog is shown and driven by `persona`.
     void comoPersona(std::function<void(QDialog &)> persona) {
         alDialogo = [persona = std::move(persona)](QDialog &d) { return dirigirDialogo(d, persona); };
+    }
+    // The sale window `id` for customer C1, its grid clicked: the clerk stands on its new line.
+    TfmFacturacion *abrirEnLineas(int id) {
+        principal->AbrirVentana(id);
+        esperarVarios();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        auto *w = marco ? qobject_cast<TfmFacturacion *>(marco->widget()) : nullptr;
+        if (!w) return nullptr;
+        cliente(w, "C1");
+        if (!activar(*principal)) return nullptr;
+        clic(w->gridLineas->viewport());
+        esperarVarios();
+        return w;
+    }
+    static void esperarVarios() {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    }
+    // The field of the grid's current column.
+    static QString campoActual(TfmFacturacion *w) {
+        return w->qrDetalle->campos()[size_t(w->gridLineas->currentIndex().column())].nombre;
+    }
+    // A product sold by the unit at 10.00 with tax, with `existencia` in warehouse 01.
+    void productoDeVenta(const char *id, const char *nombre, int existencia, bool conSerial = false) {
+        const QString p = QString::fromLatin1(id);
+        vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, "
+                                     "IdMonedaDeCompra, Precio, CostoPromedio, ConImpuesto, ConImpuestoIncluido, "
+                                     "Activo, ConInventario, ConSerial, IdProductoUnidadDeVenta) VALUES (1, :p, :n, "
+                                     "'RD', 'RD', 10, 4, 1, 0, 1, 1, :s, 'Unidad')"),
+                      {{"p", p}, {"n", QString::fromLatin1(nombre)}, {"s", conSerial ? 1 : 0}});
+        vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                     "Unidad) VALUES (1, :p, 'Unidad', 1)"),
+                      {{"p", p}});
+        vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, "
+                                     "Existencia, Reserva, TrasOrden) VALUES (1, '01', :p, :e, 0, 0)"),
+                      {{"p", p}, {"e", existencia}});
     }
     int contar(const char *tabla) {
         return valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))).toInt();
@@ -722,17 +759,9 @@ TEST_P(GrabarFactura, LaLineaTecleadaConTabConYSinDerechosTerminaYSeGrabaComoSeT
         tdm.Sesion.PuedeModificarPrecio = tdm.Sesion.PuedeModificarDescuento = c.derechos;
         const Dinero antes =
             Dinero::desdeVariant(valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias")));
-        principal->AbrirVentana(c.id);
-        esperar();
-        auto *w = qobject_cast<TfmFacturacion *>(principal->Area()->activeSubWindow()->widget());
+        TfmFacturacion *w = abrirEnLineas(c.id);
         ASSERT_TRUE(w);
-        cliente(w, "C1");
-        const auto campo = [w] {
-            return w->qrDetalle->campos()[size_t(w->gridLineas->currentIndex().column())].nombre;
-        };
-        ASSERT_TRUE(activar(*principal));
-        clic(w->gridLineas->viewport());
-        esperar();
+        const auto campo = [w] { return campoActual(w); };
         ASSERT_EQ(campo(), QStringLiteral("IdProducto"));
         teclear(QStringLiteral("P1"));
         tab();
@@ -799,17 +828,84 @@ TEST_P(GrabarFactura, LaLineaTecleadaConTabConYSinDerechosTerminaYSeGrabaComoSeT
     EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
 }
 
+// Every key that ends a line in "Desc. %" (Tab, Enter and the four arrows) ends it alike in each
+// sale window, with the discount right (the cell's editor open) and without it (no editor): the
+// serial numbers of a serialised product are asked for, and exactly one new line follows. Down on
+// the last line is the cashier's usual key; in the invoice it brings the line's offer too.
+TEST_P(GrabarFactura, CadaTeclaQueTerminaLaLineaPideLosSerialesYAgregaUnaSola) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen) VALUES (1, '01')"));
+    productoDeVenta("P2", "Televisor", 100, true);
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosOfertas (IdProductoOferta, IdCompania, Condicion, Cantidad, "
+                                 "Activo) VALUES (1, 1, 12, 1, 1)"));
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoOferta = 1 WHERE IdProducto = 'P1'"));
+    tdm.Sesion.IdAlmacen = QStringLiteral("01");
+    tdm.Sesion.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+    const auto esperar = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    const Qt::Key teclas[] = {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+    for (const int id : {206, 218, 208})
+        for (const bool derecho : {true, false}) {
+            SCOPED_TRACE(testing::Message() << id << (derecho ? " con derecho" : " sin derecho"));
+            mensajes.mostrados.clear();
+            tdm.Sesion.PuedeModificarDescuento = derecho;
+            TfmFacturacion *w = abrirEnLineas(id);
+            ASSERT_TRUE(w);
+            const auto campo = [w] { return campoActual(w); };
+            int seriales = 0;
+            alDialogo = [&](QDialog &d) {
+                if (qobject_cast<TfmDlgSeriales *>(&d)) ++seriales;
+                return int(QDialog::Rejected);
+            };
+            // Each key on a line of its own, typed along the row to "Desc. %".
+            const auto hastaElDescuento = [&](const char *producto, const char *cantidad) {
+                ASSERT_EQ(campo(), QStringLiteral("IdProducto"));
+                teclear(QString::fromLatin1(producto));
+                for (int i = 0; i < 12 && campo() != u"pctDescuento"; ++i) {
+                    pulsar(Qt::Key_Tab);
+                    esperar();
+                    if (campo() == u"Cantidad" && cantidad) {
+                        pulsar(Qt::Key_A, Qt::ControlModifier);
+                        teclear(QString::fromLatin1(cantidad));
+                    }
+                }
+                ASSERT_EQ(campo(), QStringLiteral("pctDescuento"));
+            };
+            for (const Qt::Key k : teclas) {
+                SCOPED_TRACE(k);
+                const int lineas = w->gridLineas->model()->rowCount();
+                ASSERT_NO_FATAL_FAILURE(hastaElDescuento("P2", nullptr));
+                seriales = 0;
+                pulsar(k);
+                esperar();
+                EXPECT_EQ(seriales, 1);
+                EXPECT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+                EXPECT_EQ(w->gridLineas->model()->rowCount(), lineas + 1);
+                EXPECT_EQ(campo(), QStringLiteral("IdProducto"));
+            }
+            if (id == 206) {
+                // 30 of P1 hold two offers of 12.
+                ASSERT_NO_FATAL_FAILURE(hastaElDescuento("P1", "30"));
+                pulsar(Qt::Key_Down);
+                esperar();
+                EXPECT_EQ(w->lblOferta->text(), QStringLiteral("Oferta = 2"));
+                EXPECT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+            }
+            alDialogo = nullptr;
+            EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+            mensajes.respuestas.push_back(QMessageBox::Yes);
+            for (QMdiSubWindow *m : principal->Area()->subWindowList())
+                m->close();
+            esperar();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+}
+
 // The stock trim cuts a line to 0 and the payment is cancelled: the next F12 saves what was
 // available, and the stock and the receivable follow from the line saved. Invoice and point of sale.
 TEST_P(GrabarFactura, LaVentaRecortadaALaExistenciaConElPagoCanceladoSeGrabaConLoDisponible) {
-    vm().ejecutar(QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, "
-                                 "IdMonedaDeCompra, Precio, CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, "
-                                 "ConInventario, IdProductoUnidadDeVenta) VALUES (1, 'P4', 'Estufa', 'RD', 'RD', 10, "
-                                 "4, 1, 0, 1, 1, 'Unidad')"));
-    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
-                                 "Unidad) VALUES (1, 'P4', 'Unidad', 1)"));
-    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
-                                 "Reserva, TrasOrden) VALUES (1, '01', 'P4', 0, 0, 0)"));
+    productoDeVenta("P4", "Estufa", 0);
     vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 500, Inc = 1, Mascarilla = 'PV-######' WHERE "
                                  "IdDocumento = 27"));
     tdm.Sesion.IdAlmacen = QStringLiteral("01");

@@ -477,6 +477,32 @@ VELMAR_EN_AMBOS_MOTORES(DevolucionTecleada);
 
 } // namespace
 
+// A warehouse picked on a return's line stays that line's: the next line starts on the session's,
+// in both returns.
+TEST_P(DevolucionTecleada, ElAlmacenElegidoEnUnaLineaNoPasaALaSiguiente) {
+    for (const char *a : {"A1", "02"})
+        vm().ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen) SELECT 1, :a WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM Almacenes WHERE IdCompania = 1 AND IdAlmacen = :a)"),
+                      {{"a", QString::fromLatin1(a)}});
+    for (const int id : {208, 213}) {
+        SCOPED_TRACE(id);
+        mensajes.mostrados.clear();
+        TfmDevolucionDeVenta *w = abrirConCliente(id);
+        ASSERT_TRUE(w);
+        enCelda(w, "IdProducto", "P1");
+        enCelda(w, "IdAlmacen", "02");
+        ASSERT_EQ(w->qrDetalle->valor(QStringLiteral("IdAlmacen")).toString(), u"02");
+        pulsar(Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+        EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdAlmacen")).toString(), u"A1");
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        mensajes.respuestas.push_back(QMessageBox::Yes);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        QCoreApplication::processEvents();
+    }
+}
+
 // A line's tax is kept to the cent as computed, whatever decimals the values are shown with: 1 x
 // 10.05 at 18 % gives 1.809, 1.81; at one decimal shown, 1 x 10.50 gives 1.89, not 1.9. The line,
 // the totals and the credit hold the same cents.

@@ -128,6 +128,10 @@ TEST_P(AnalisisDeVentas, PorProductoYPorMarcaConCadaCriterioLigado) {
     vistaPreliminar(p);
     EXPECT_EQ(filas(p, campos), (QStringList{"P2 1.00 100.00", "P1 5.00 20320.00"}));
     EXPECT_FALSE(salida.texto.contains(QStringLiteral("5.00"))) << "the footer prints 5 as its line does";
+    const QStringList impresas = salida.texto.split(u'\n');
+    const qsizetype linea = impresas.indexOf(QStringLiteral("Luz P1 Nevera 5 20,320.00"));
+    ASSERT_GE(linea, 0) << salida.texto.toStdString();
+    EXPECT_EQ(impresas.value(linea + 1), QStringLiteral("5 20,320.00")) << "5 under 5";
     EXPECT_EQ(p->etiqueta(QStringLiteral("pplblTitulo2")), "Desde: 01/03/2007, Hasta: 31/03/2007");
     // The number as a prefix of its text: 12, 120 and 1234, not 3 nor 212.
     ASSERT_TRUE(activar(*p->window()));
@@ -184,7 +188,7 @@ TEST_P(AnalisisDeVentas, ClientesPorProductoTotalizaCadaMonedaAparte) {
 }
 
 // Each analysis closes its first group with the quantity total beside the amount total, the
-// quantity printed as its lines print it ("#,0").
+// quantity printed as its lines print it ("#,0") unless it has a fraction, which it keeps.
 TEST_P(AnalisisDeVentas, LosPiesDeGrupoSumanLaCantidad) {
     const std::pair<int, const char *> ventanas[] = {{1106, "Importe"}, {1115, "Importe"}, {1112, "Total"}};
     for (const auto &[id, importe] : ventanas) {
@@ -200,7 +204,7 @@ TEST_P(AnalisisDeVentas, LosPiesDeGrupoSumanLaCantidad) {
         for (const Elemento &e : d.grupos.front().pie.elementos)
             if (e.tipo == TipoElemento::Suma) {
                 sumas << e.campo;
-                if (e.campo == u"Cantidad") EXPECT_EQ(e.formato, FormatoCantidad);
+                if (e.campo == u"Cantidad") EXPECT_EQ(e.formato, FormatoCantidadPie);
             }
         EXPECT_TRUE(sumas.contains(QStringLiteral("Cantidad"))) << sumas.join(u',').toStdString();
         EXPECT_TRUE(sumas.contains(QString::fromLatin1(importe))) << sumas.join(u',').toStdString();

@@ -596,6 +596,33 @@ TEST_P(Listados, InventarioALaFechaDeshaceLoPosteriorAlDia) {
     EXPECT_FALSE(salida.texto.contains(QStringLiteral("68.00"))) << salida.texto.toStdString();
 }
 
+// A footer of a quantity column prints its fraction: 12.5 kg of stock is 12.5 under the price
+// list's currency and the summary by manufacturer of the stock at a day (where the footer is the
+// only figure), never 13; the price list's line keeps its whole mask.
+TEST_P(Listados, ElPieDeUnaCantidadConservaSuFraccion) {
+    producto(QStringLiteral("K1"), QStringLiteral("Arroz"), QStringLiteral("AB1"), "10", "5", {{"01", 0}});
+    vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 12.5 WHERE IdProducto = 'K1'"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen, AlmacenNombre) SELECT 1, '01', "
+                                 "'Principal' WHERE NOT EXISTS (SELECT 1 FROM Almacenes WHERE IdCompania = 1 AND "
+                                 "IdAlmacen = '01')"));
+    auto *precios = abrir<TfmRListadoDePrecio>(1202);
+    ASSERT_TRUE(precios);
+    clicEn(precios, precios->dxVistaPreliminar);
+    const QStringList lineas = salida.texto.split(u'\n');
+    EXPECT_EQ(lineas.filter(QRegularExpression(QStringLiteral("^K1 .* 13 "))).size(), 1) << salida.texto.toStdString();
+    EXPECT_EQ(lineas.filter(QRegularExpression(QStringLiteral("(^| )12\\.5( |$)"))).size(), 1)
+        << salida.texto.toStdString();
+
+    auto *alDia = abrir<TfmRInventarioALaFecha>(1203);
+    ASSERT_TRUE(alDia);
+    marcarCasilla(alDia->ckResumido);
+    clicEn(alDia, alDia->dxVistaPreliminar);
+    EXPECT_TRUE(salida.texto.contains(QRegularExpression(QStringLiteral("(^| )12\\.5( |$)"))))
+        << salida.texto.toStdString();
+    EXPECT_FALSE(salida.texto.contains(QRegularExpression(QStringLiteral("(^| )13( |$)"))))
+        << salida.texto.toStdString();
+}
+
 VELMAR_EN_AMBOS_MOTORES(Listados);
 
 } // namespace

@@ -178,6 +178,34 @@ TEST_P(LineasDeVenta, UnaCantidadDeCeroOMenosSeRechazaAlTeclearla) {
     }
 }
 
+// A quotation longer than a page of the grid: a line retyped reads every line again, so the grid
+// shows them all and its footer adds up to the header.
+TEST_P(LineasDeVenta, TrasGrabarUnaLineaLaGrillaYSuPieCubrenTodasLasLineas) {
+    TfmDocumentoVenta *w = conCliente(212);
+    ASSERT_TRUE(w);
+    constexpr int n = 250;
+    for (int i = 1; i <= n; ++i)
+        vm().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalleTemp (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                     "IdOrdenDetalle, IdProducto, ProductoNombre, IdAlmacen, IdMoneda, Cantidad, "
+                                     "Unidad, IdProductoUnidad, Valor, PctDescuento, Descuento, Impuesto, Total, "
+                                     "ConImpuesto) VALUES (1, 1, 16, :o, :n, 'P1', 'Nevera', '01', 'RD', 1, 1, "
+                                     "'Unidad', 100, 0, 0, 18, 118, 1)"),
+                      {{"o", w->IdOrden()}, {"n", i}});
+    w->AbrirLineas();
+    enfocar(w->gridDetalle);
+    clicEnCelda(*w->gridDetalle, 0, columna(w, "Cantidad"));
+    teclear(QStringLiteral("2"));
+    pulsar(Qt::Key_Return);
+    esperar();
+    EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("29,618.00"));
+    auto *pie = w->findChild<PieDeGrilla *>();
+    ASSERT_TRUE(pie);
+    EXPECT_EQ(pie->texto(columna(w, "Total")), QStringLiteral("29,618.00"));
+    EXPECT_EQ(pie->texto(columna(w, "Impuesto")), QStringLiteral("4,518.00"));
+    EXPECT_EQ(pie->texto(columna(w, "IdProducto")), QStringLiteral("Reg = 250"));
+    EXPECT_EQ(w->gridDetalle->model()->rowCount(), n);
+}
+
 TEST_P(LineasDeVenta, ElConduceLlenadoSinCalcularSeRecalculaAlGrabar) {
     auto *w = abrirVentana<TfmDocumentoVenta>(207);
     ASSERT_TRUE(w);
