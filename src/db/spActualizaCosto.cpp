@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace velmar::db {
 
@@ -45,6 +46,18 @@ void bloquearProductos(Conexion &c, int IdCompania, const std::vector<QString> &
     });
 }
 
+std::optional<Dinero> costoGuardado(std::vector<EntradaGuardada> &guardadas, const EntradaGuardada &linea) {
+    const auto clave = [](const EntradaGuardada &e) {
+        return std::tie(e.IdProducto, e.cantidad, e.unidad, e.fob, e.valor, e.gastos);
+    };
+    const auto it = std::find_if(guardadas.begin(), guardadas.end(),
+                                 [&](const EntradaGuardada &g) { return clave(g) == clave(linea); });
+    if (it == guardadas.end()) return std::nullopt;
+    const Dinero costo = it->costo;
+    guardadas.erase(it);
+    return costo;
+}
+
 std::optional<Dinero> promedioTrasDocumento(Cantidad existencia, Dinero promedio, Cantidad fuera, Dinero valorFuera,
                                             Cantidad dentro, Dinero valorDentro) {
     if (fuera.esCero() && dentro.esCero()) return std::nullopt;
@@ -76,9 +89,8 @@ void spActualizaCosto(Conexion &c, int IdCompania, const std::vector<CostoDeLine
         productos.assign(vistos.begin(), vistos.end());
     }
     if (productos.empty()) return;
-    const bool mueve =
-        !salidas.empty() ||
-        std::any_of(lineas.begin(), lineas.end(), [](const CostoDeLinea &l) { return !l.recibidas.esCero(); });
+    const bool mueve = !salidas.empty() || std::any_of(lineas.begin(), lineas.end(),
+                                                       [](const CostoDeLinea &l) { return !l.recibidas.esCero(); });
     // Locked before the read, so the stock read is the one the documents before this one left; a
     // lone product with nothing to average is locked by its write.
     if (mueve || productos.size() > 1) bloquearProductos(c, IdCompania, productos);

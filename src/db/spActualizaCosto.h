@@ -33,6 +33,19 @@ struct SalidaDelPromedio {
     Dinero costo;
 };
 
+// A stored line of a document being saved again, as it came in: what tells it apart, and the cost
+// (purchase currency, per base unit) it brought into the average.
+struct EntradaGuardada {
+    QString IdProducto;
+    Dinero cantidad, unidad, fob, valor, gastos;
+    Dinero costo;
+};
+
+// The cost a line saved again brings into the average: a line with the product, quantity, unit and
+// costs of a stored one, in the currency the document was saved in, brings back the cost it entered
+// with, whatever the rates say today; that stored line is then used up. None for a changed line.
+std::optional<Dinero> costoGuardado(std::vector<EntradaGuardada> &guardadas, const EntradaGuardada &linea);
+
 // The average after a document takes out `fuera` units worth `valorFuera` and brings in `dentro`
 // units worth `valorDentro`, on `existencia` units at `promedio`. The units taken out leave with
 // their value; when they take the whole stock (or more: some were sold meanwhile) nothing is left

@@ -135,7 +135,11 @@ double DocumentoDeAplicacion::tasaCompania() { return tasa(sesion_.IdCMoneda); }
 
 Dinero DocumentoDeAplicacion::convertir(Dinero monto, const QString &origen, const QString &destino) {
     if (origen == destino) return monto;
-    return convertirPorCompania(monto, tasa(origen), tasa(destino), tasaCompania());
+    // The document's own currency counts at the rate its amounts stand at (a loaded document's
+    // stored rate, a typed one), so a line is listed at the rate the window shows.
+    const QString &actual = cab_.IdMonedaActual.isEmpty() ? cab_.IdMoneda : cab_.IdMonedaActual;
+    const auto tasaDe = [&](const QString &m) { return m == actual && tasaDeMontos_ > 0 ? tasaDeMontos_ : tasa(m); };
+    return convertirPorCompania(monto, tasaDe(origen), tasaDe(destino), tasaCompania());
 }
 
 Dinero DocumentoDeAplicacion::base(const LineaDeAplicacion &l) const {

@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <tuple>
 
 namespace velmar {
@@ -490,14 +492,46 @@ bool LibroCuentas::anular(int idDocumento, std::optional<bool> replicar) {
     for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + deDocumento + QStringLiteral(" ORDER BY A.{idD}")), clave);
          q.next();)
         guardadas.push_back(leerGuardada(q.record()));
+    // Per settled row, the largest conversion step of the applications undone: a ten-thousandth of
+    // the document's currency in the row's.
+    std::map<std::pair<int, int>, std::pair<Dinero, bool>> pasos;
     for (const Guardada &g : guardadas) {
         mover(g.idSucursalLink, g.idLink, -efectoDe(g.idDocumento, montosGuardados(g)), replicar.value_or(g.replicar));
+        if (g.monedaDoc == g.monedaFila || !(g.tasaDoc > 0) || !std::isfinite(g.tasaDoc) || !std::isfinite(g.tasaFila))
+            continue;
+        auto &[paso, replica] = pasos[{g.idSucursalLink, g.idLink}];
+        paso = std::max(paso, Dinero::desdeDouble(0.0001 / g.tasaDoc * g.tasaFila));
+        replica = replica || replicar.value_or(g.replicar);
     }
     cx_.modificar(sql(QStringLiteral("UPDATE {D} SET Aplicado = 0, Descuento = 0, Saldo = 0, Balance = 0, "
                                      "BalanceConv = 0, SaldoFila = 0, DescuentoFila = 0 WHERE IdCompania = :c AND "
                                      "IdSucursal = :s AND {id} = :i")),
                   clave);
+    for (const auto &[fila, paso] : pasos)
+        quitarResiduo(fila.first, fila.second, paso.first, paso.second);
     return true;
+}
+
+void LibroCuentas::quitarResiduo(int idSucursal, int id, Dinero paso, bool replicar) {
+    if (paso <= Dinero()) return;
+    // An earlier rule converted an application whole, once; taken back at its two rates, net and
+    // discount each, it may leave less than one conversion step on a row nothing applies to any more.
+    // Such a row owes exactly what it owed before it was settled.
+    QStringList asignaciones;
+    db::Parametros p{{"c", sesion_.IdCompania},  {"s", idSucursal},  {"i", id},
+                     {"c2", sesion_.IdCompania}, {"s2", idSucursal}, {"i2", id}};
+    for (const char *columna : {"TotalPagado", "TotalCredito", "TotalDebito"}) {
+        const QString n = QStringLiteral("p%1").arg(asignaciones.size());
+        asignaciones
+            << QStringLiteral("%1 = CASE WHEN %1 > 0 AND %1 < :%2 THEN 0 ELSE %1 END").arg(QLatin1String(columna), n);
+        p.emplace_back(n, QVariant::fromValue(paso));
+    }
+    cx_.modificar(sql(QStringLiteral("UPDATE {T} SET ") + asignaciones.join(QStringLiteral(", ")) +
+                      (replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString()) +
+                      QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i AND NOT EXISTS "
+                                     "(SELECT 1 FROM {D} A WHERE A.IdCompania = :c2 AND A.IdSucursalLink = :s2 AND "
+                                     "A.{link} = :i2 AND (A.Aplicado <> 0 OR A.Descuento <> 0))")),
+                  p);
 }
 
 void LibroCuentas::recalcular(int idSucursal, int id) {

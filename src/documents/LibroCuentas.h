@@ -187,6 +187,9 @@ private:
     };
     // Every move or none: a refused one undoes those before it.
     void moverTodos(const std::vector<Movimiento> &movimientos);
+    // After a void: on a row no live application settles any more, a total above 0 and below
+    // `paso` (one conversion step of the applications undone) goes to 0.
+    void quitarResiduo(int idSucursal, int id, Dinero paso, bool replicar);
     // Throws the refusal for the row: not there, or its balance would go below zero.
     [[noreturn]] void rechazar(int idSucursal, int id);
     // An application's effect on the settled row by the settling document's kind, from what it adds

@@ -172,6 +172,7 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
     const auto reservas = libro.reservasDeVentas(ventas, sesion_.ConReservaEnInventario);
     // What an edit of an entry had brought in leaves the average at its stored cost.
     std::vector<db::SalidaDelPromedio> salidas;
+    std::vector<db::EntradaGuardada> entradas;
     if (modificado) {
         const MonedaGuardada guardada = monedaGuardada(idTransaccion);
         // The work rows loaded from the saved entry carry its change mark (none without them).
@@ -186,7 +187,10 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
         r.Numero = previo->value(0).toInt();
         r.strNumero = previo->value(1).toString();
         if (!delTrabajo) {
-            if (politica_.entra) salidas = salidasDelPromedio(dinero, idTransaccion, guardada);
+            if (politica_.entra) salidas = salidasDelPromedio(dinero, idTransaccion, guardada, &entradas);
+            // A line saved again as it was goes back in at the cost it entered with; a changed one,
+            // or any in another currency than the one it was saved in, at today's.
+            if (guardada.IdMoneda != textoDelAjuste(cabecera, "IdMoneda")) entradas.clear();
             libro.revertirLineas(doc, sesion_.IdSucursal, idTransaccion, Reversion::Modificacion);
             cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle WHERE %1").arg(delDocumento), clave);
         }
@@ -239,6 +243,11 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
         // The cost of one base unit, into the product's purchase currency; FOB stays the product's.
         // What an entry brings into the average is stored with its line.
         std::optional<db::CostoDeLinea> costo = costoDeLinea(dinero, l, moneda, base);
+        if (costo)
+            if (const auto entro = db::costoGuardado(entradas, {producto, importeDelAjuste(l, "Cantidad"),
+                                                                importeDelAjuste(l, "Unidad"), Dinero(),
+                                                                importeDelAjuste(l, "Valor"), Dinero(), Dinero()}))
+                costo->CostoDelPromedio = *entro;
         const QVariant cero = QVariant::fromValue(Dinero());
         db::Parametros p{
             {"IdCompania", sesion_.IdCompania},
@@ -305,7 +314,8 @@ std::optional<db::CostoDeLinea> GrabacionDeAjuste::costoDeLinea(ServicioDinero &
 }
 
 std::vector<db::SalidaDelPromedio> GrabacionDeAjuste::salidasDelPromedio(ServicioDinero &dinero, int idTransaccion,
-                                                                         const MonedaGuardada &guardada) {
+                                                                         const MonedaGuardada &guardada,
+                                                                         std::vector<db::EntradaGuardada> *entradas) {
     struct Guardada {
         QString producto, monedaDeCompra;
         Dinero cantidad, unidad, valor;
@@ -329,15 +339,17 @@ std::vector<db::SalidaDelPromedio> GrabacionDeAjuste::salidasDelPromedio(Servici
         const Cantidad base = unidadesBase(l.cantidad, l.unidad);
         if (!l.costo.isNull()) {
             r.push_back({l.producto, base, Dinero::desdeVariant(l.costo)});
-            continue;
+        } else {
+            precioDeCompra::LineaDeCompra compra;
+            compra.Valor = l.valor;
+            const auto porUnidad = precioDeCompra::costoPorUnidadBase(compra, l.unidad);
+            if (!porUnidad) continue;
+            r.push_back(
+                {l.producto, base,
+                 costos(dinero, guardada.IdMoneda, l.monedaDeCompra, porUnidad->CostoUltimo, guardada.Tasa).enCompra});
         }
-        precioDeCompra::LineaDeCompra compra;
-        compra.Valor = l.valor;
-        const auto porUnidad = precioDeCompra::costoPorUnidadBase(compra, l.unidad);
-        if (!porUnidad) continue;
-        r.push_back(
-            {l.producto, base,
-             costos(dinero, guardada.IdMoneda, l.monedaDeCompra, porUnidad->CostoUltimo, guardada.Tasa).enCompra});
+        if (entradas)
+            entradas->push_back({l.producto, l.cantidad, l.unidad, Dinero(), l.valor, Dinero(), r.back().costo});
     }
     return r;
 }

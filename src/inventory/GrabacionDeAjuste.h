@@ -93,7 +93,8 @@ private:
     std::optional<db::CostoDeLinea> costoDeLinea(class ServicioDinero &dinero, const Fila &linea,
                                                  const QString &idMoneda, Cantidad base);
     // The stored lines of an entry at the cost they came into the average with; a line older than
-    // that record at its cost in the currency and rate the entry was saved with.
+    // that record at its cost in the currency and rate the entry was saved with. With `entradas`, each
+    // line also as it entered, for the lines saved again to be matched with.
     struct MonedaGuardada {
         QString IdMoneda;
         double Tasa = 0;
@@ -101,7 +102,8 @@ private:
     // The stored entry's currency and rate, read before an edit rewrites its header.
     MonedaGuardada monedaGuardada(int idTransaccion);
     std::vector<db::SalidaDelPromedio> salidasDelPromedio(class ServicioDinero &dinero, int idTransaccion,
-                                                          const MonedaGuardada &guardada);
+                                                          const MonedaGuardada &guardada,
+                                                          std::vector<db::EntradaGuardada> *entradas = nullptr);
     ClaveDocumento clave(int id) const { return {sesion_.IdCompania, sesion_.IdSucursal, politica_.IdDocumento, id}; }
 
     db::Conexion &cx_;

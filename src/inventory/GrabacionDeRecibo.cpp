@@ -74,6 +74,16 @@ const char *const columnasLiquidacion[] = {"IdLiquidacion", "IdSuplidor", "Supli
 
 QString texto(const Fila &f, const char *campo) { return f.value(QLatin1String(campo)).toString(); }
 Dinero importe(const Fila &f, const char *campo) { return Dinero::desdeVariant(f.value(QLatin1String(campo))); }
+// A line as it brings goods into the average, at `costo` per base unit.
+db::EntradaGuardada entradaDe(const Fila &l, Dinero costo) {
+    return {texto(l, "IdProducto"),
+            importe(l, "Cantidad"),
+            importe(l, "Unidad"),
+            importe(l, "FOB"),
+            importe(l, "Valor"),
+            importe(l, "Gastos"),
+            costo};
+}
 int entero(const Fila &f, const char *campo) { return f.value(QLatin1String(campo)).toInt(); }
 
 // A line of the buffer that links to an order line.
@@ -291,7 +301,8 @@ QHash<QString, QString> GrabacionDeRecibo::monedasDeCompra(const std::vector<Fil
 std::vector<db::SalidaDelPromedio> GrabacionDeRecibo::salidasDelPromedio(ServicioDinero &dinero,
                                                                          const std::vector<Fila> &guardadas,
                                                                          const QString &idMoneda, double tasa,
-                                                                         const QHash<QString, QString> &compra) {
+                                                                         const QHash<QString, QString> &compra,
+                                                                         std::vector<db::EntradaGuardada> *entradas) {
     // Each stored line at the cost and units it brought in at its save, never at today's rate.
     std::vector<db::SalidaDelPromedio> r;
     for (const Fila &l : guardadas) {
@@ -302,6 +313,9 @@ std::vector<db::SalidaDelPromedio> GrabacionDeRecibo::salidasDelPromedio(Servici
             r.push_back({texto(l, "IdProducto"), base, Dinero::desdeVariant(entro)});
         else if (auto costo = costoDeLinea(dinero, l, idMoneda, *deCompra, base, tasa))
             r.push_back({costo->IdProducto, base, costo->CostoDelPromedio});
+        else
+            continue;
+        if (entradas) entradas->push_back(entradaDe(l, r.back().costo));
     }
     return r;
 }
@@ -425,11 +439,21 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
     const QHash<QString, QString> compra = monedasDeCompra(lineas, guardadas);
     const QString moneda = texto(cabecera, "IdMoneda");
     LoteDeTasas tasas(dinero);
+    std::vector<db::EntradaGuardada> entradas;
+    const std::vector<db::SalidaDelPromedio> salidas =
+        salidasDelPromedio(dinero, guardadas, monedaGuardada, tasaGuardada, compra, &entradas);
+    // A line saved again as it was, in the currency it was saved in, goes back in at the cost it
+    // entered with; a changed one at today's.
+    if (moneda != monedaGuardada) entradas.clear();
     std::vector<std::optional<db::CostoDeLinea>> costoDe(lineas.size());
     for (std::size_t i = 0; i < lineas.size(); ++i)
-        if (const auto deCompra = compra.constFind(texto(lineas[i], "IdProducto")); deCompra != compra.cend())
+        if (const auto deCompra = compra.constFind(texto(lineas[i], "IdProducto")); deCompra != compra.cend()) {
             costoDe[i] = costoDeLinea(dinero, lineas[i], moneda, *deCompra,
                                       unidadesBase(importe(lineas[i], "Cantidad"), importe(lineas[i], "Unidad")));
+            if (!costoDe[i]) continue;
+            if (const auto entro = db::costoGuardado(entradas, entradaDe(lineas[i], Dinero())))
+                costoDe[i]->CostoDelPromedio = *entro;
+        }
     QStringList columnas{QStringLiteral("IdCompania"),    QStringLiteral("IdSucursal"),
                          QStringLiteral("IdTransaccion"), QStringLiteral("IdTransaccionDetalle"),
                          QStringLiteral("IdDocumento"),   QStringLiteral("CostoDelPromedio")};
@@ -505,8 +529,7 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
                           .arg(marcas.join(u", ")),
                       p);
     }
-    db::spActualizaCosto(cx_, sesion_.IdCompania, costos,
-                         salidasDelPromedio(dinero, guardadas, monedaGuardada, tasaGuardada, compra));
+    db::spActualizaCosto(cx_, sesion_.IdCompania, costos, salidas);
     libro.aplicar(Negativos::Permitir);
 
     // The expense lines.

@@ -100,10 +100,12 @@ private:
     // The purchase currency of the products of these lines.
     QHash<QString, QString> monedasDeCompra(const std::vector<Fila> &lineas, const std::vector<Fila> &guardadas);
     // Stored lines taken out of the average at the cost they entered it with; a line older than
-    // that record at its cost in the currency `idMoneda` and rate `tasa` it was saved with.
+    // that record at its cost in the currency `idMoneda` and rate `tasa` it was saved with. With
+    // `entradas`, each line also as it entered, for the lines saved again to be matched with.
     std::vector<db::SalidaDelPromedio> salidasDelPromedio(ServicioDinero &dinero, const std::vector<Fila> &guardadas,
                                                           const QString &idMoneda, double tasa,
-                                                          const QHash<QString, QString> &compra);
+                                                          const QHash<QString, QString> &compra,
+                                                          std::vector<db::EntradaGuardada> *entradas = nullptr);
     // The order line the receipt line comes from: its received quantity moved by the line's base
     // units, in the order line's unit and factor.
     void recibirEnOrden(LibroInventario &libro, const Fila &linea);

@@ -454,24 +454,31 @@ void TfmReciboDeMercancia::cargarGuardado(int IdTransaccion) {
             if (r.indexOf(c.nombre) >= 0) f.insert(c.nombre, r.value(c.nombre));
         return f;
     };
+    // Read whole first: posting a line may query the connection, which must not cut the read short.
+    std::vector<Fila> filas;
     cx.recorrer(QStringLiteral("SELECT * FROM TransaccionesDetalleTemp WHERE IdCompania = :c AND IdSucursal = :s AND "
                                "IdTransaccion = :t ORDER BY IdTransaccionDetalle"),
-                p, [&](const QSqlQuery &q) {
-                    dxDetalle->agregar();
-                    ponerFila(*dxDetalle, porFila(*dxDetalle, q));
-                    // The line keeps its id: it is already in the work table.
-                    ultimaLinea_ = std::max(ultimaLinea_, dxDetalle->valor(perfil_.campoLinea).toInt());
-                    dxDetalle->grabar();
-                });
+                p, [&](const QSqlQuery &q) { filas.push_back(porFila(*dxDetalle, q)); });
+    for (const Fila &f : filas) {
+        dxDetalle->agregar();
+        ponerFila(*dxDetalle, f);
+        // The line keeps its id: it is already in the work table.
+        ultimaLinea_ = std::max(ultimaLinea_, dxDetalle->valor(perfil_.campoLinea).toInt());
+        dxDetalle->grabar();
+    }
+    std::vector<Fila> gastos;
     cx.recorrer(
         QStringLiteral("SELECT * FROM Liquidacion WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = 9 "
                        "AND IdTransaccion = :g ORDER BY IdLiquidacion"),
         {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"g", IdTransaccion}}, [&](const QSqlQuery &q) {
-            dxLiquidacion->agregar();
-            ponerFila(*dxLiquidacion, porFila(*dxLiquidacion, q));
-            dxLiquidacion->grabar();
+            gastos.push_back(porFila(*dxLiquidacion, q));
             UltimoIdLiquidacion = std::max(UltimoIdLiquidacion, q.value(QStringLiteral("IdLiquidacion")).toInt());
         });
+    for (const Fila &f : gastos) {
+        dxLiquidacion->agregar();
+        ponerFila(*dxLiquidacion, f);
+        dxLiquidacion->grabar();
+    }
     cmbContactoCodigo->setEnabled(false);
     txtContactoNombre->setEnabled(false);
     CalcularTotales();

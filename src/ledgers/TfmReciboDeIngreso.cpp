@@ -20,7 +20,6 @@ PerfilDeVentana perfilVentanaRecibo() {
     p.derechosEditar = &TfmMain::eVentas;
     p.derechosAnular = &TfmMain::bVentas;
     p.posicionDerechos = TfmReciboDeIngreso::PosicionDerechos;
-    p.tasaGuardadaAlCargar = true;
     p.contarRegistros = true;
     return p;
 }

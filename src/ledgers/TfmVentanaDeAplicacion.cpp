@@ -626,8 +626,8 @@ void TfmVentanaDeAplicacion::cmbContactoCodigoExit() {
     txtMontoAPagar->selectAll();
     EnterComoTab = true;
     // Read at the document's currency, the rows then follow the counterpart's; a loaded document
-    // takes its currency's current rate.
-    if (pv_.monedaTrasListar) {
+    // keeps the currency and rate it was saved with, however often the box is left.
+    if (pv_.monedaTrasListar && EsNuevo) {
         if (!moneda.isEmpty()) dxDatos->setValor(QStringLiteral("IdMoneda"), moneda);
         CambiarMoneda();
     }
@@ -1046,9 +1046,11 @@ void TfmVentanaDeAplicacion::sbModificarClick() {
     cargaArmada_ = true;
     cmbContactoCodigoExit();
     mostrar();
-    // Its own currency and the rate its kind loads with, shown before anything can be typed: the
-    // rate box would otherwise still hold the last currency's rate and convert by it when left.
-    if (pv_.tasaGuardadaAlCargar)
+    // Its own currency and the rate it was saved with, shown before anything can be typed: the rate
+    // box would otherwise still hold the last currency's rate and convert by it when left. Left as
+    // it was, a line puts back exactly what it put; one without a usable stored rate takes today's.
+    const double tasa = motor_.cabecera().Tasa;
+    if (tasa > 0 && std::isfinite(tasa))
         mostrarTasa();
     else
         CambiarMoneda();

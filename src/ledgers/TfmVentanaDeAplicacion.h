@@ -90,9 +90,6 @@ struct PerfilDeVentana {
     const char *resto = nullptr;
     // Header fields of this document alone (fiscal numbers...), after the common ones.
     std::vector<Campo> camposExtra;
-    // A loaded document keeps the rate it was saved with (the receipt); else it takes its currency's
-    // current rate.
-    bool tasaGuardadaAlCargar = false;
     // "Editar" asks "Cancelar cambios?" over a loaded document too, not only over a new one with a
     // counterpart.
     bool cancelarCargado = false;

@@ -719,6 +719,30 @@ TEST_P(DeshacerLoQueSeAgrego, UnaAplicacionAnteriorSeDeshaceAlDividirPorLaTasaDe
     sinDiferencias();
 }
 
+// F-101 settled in full by an earlier rule, which converted the whole once: 4,900.2841 paid and
+// 100.0059 credited. Taken back at the two stored rates, net and discount each (4,900.2824 and
+// 100.0059), the void would leave 0.0017 paid on a row nothing settles any more, less than one
+// conversion step (0.0001 / 0.017 = 0.0059): the row owes exactly its 5,000.29 again.
+TEST_P(DeshacerLoQueSeAgrego, UnaFilaSaldadaPorUnaReglaAnteriorAnuladaDebeExactamenteSuMonto) {
+    const Sesion s = pruebas::sesionDeVentas();
+    for (const DescripcionLibro *libro : {&libroCxc(), &libroCxp()}) {
+        SCOPED_TRACE(libro->tabla.toStdString());
+        LibroCuentas cuentas(cx(), s, *libro);
+        const FilaEnDolares f = aplicarEnDolares(cuentas, "5000.29", "85.0049", "1.7001");
+        comoLoDejoUnaReglaAnterior(cuentas, f, "4900.2841", "100.0059");
+        ASSERT_EQ(cuentas.balance(1, f.deuda), Dinero());
+        {
+            db::Transaccion t(cx());
+            EXPECT_TRUE(cuentas.anular(f.pago));
+            t.confirmar();
+        }
+        EXPECT_EQ(m(filaDe(cuentas, f.deuda), "TotalPagado"), Dinero());
+        EXPECT_EQ(m(filaDe(cuentas, f.deuda), "TotalCredito"), Dinero());
+        EXPECT_EQ(cuentas.balance(1, f.deuda), d("5000.29"));
+    }
+    sinDiferencias();
+}
+
 VELMAR_EN_AMBOS_MOTORES(DeshacerLoQueSeAgrego);
 
 } // namespace

@@ -627,6 +627,68 @@ TEST_P(GrabarRecibo, UnaLineaSaleDelPromedioAlCostoConQueEntroAunqueLaTasaCambie
     }
 }
 
+// Saved again as it was loaded after the dollar moved, a line goes back into the average at the cost
+// it entered with: 10 on hand of each of two products at RD 400; 10 of each at US 10 with the dollar
+// at 0.02 give 450. At 0.025 the document saved again unchanged leaves both at 450 and each line's
+// 500; with the second line changed to 20 units, that one follows today's rate (400 and 400) and the
+// first keeps 450. The same for a goods receipt and an entry adjustment.
+TEST_P(GrabarRecibo, UnaLineaGrabadaOtraVezSinCambiosVuelveAlPromedioAlCostoConQueEntro) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) VALUES (1, 'US', 0.02)"));
+    for (const bool recibido : {true, false}) {
+        SCOPED_TRACE(recibido ? "recibo" : "entrada");
+        cx().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.02 WHERE IdMoneda = 'US'"));
+        const QByteArray a = recibido ? "RA" : "EA", b = recibido ? "RB" : "EB";
+        for (const QByteArray &codigo : {a, b}) {
+            agregarProductosDeCompra(cx(),
+                                     {{codigo.constData(), "Costo", "Unidad", 1, "0", nullptr, nullptr, true, "0"}});
+            cx().modificar(QStringLiteral("UPDATE Productos SET IdMonedaDeCompra = 'RD' WHERE IdProducto = :p"),
+                           {{"p", QString::fromLatin1(codigo)}});
+        }
+        ComprobarInvariantes invariantes(cx());
+        grabar(cabecera(),
+               {linea(a.constData(), 10, "Unidad", 1, "400"), linea(b.constData(), 10, "Unidad", 1, "400")});
+        Fila h = cabecera();
+        h.insert(QStringLiteral("IdMoneda"), QStringLiteral("US"));
+        h.insert(QStringLiteral("Tasa"), 0.02);
+        const auto lineas = [&](int segunda) {
+            std::vector<Fila> r{linea(a.constData(), 10, "Unidad", 1, "10"),
+                                linea(b.constData(), segunda, "Unidad", 1, "10")};
+            for (Fila &l : r)
+                l.insert(QStringLiteral("ConSerial"), false);
+            return r;
+        };
+        GrabacionDeAjuste entrada(cx(), fiscal_, PoliticaDeAjuste::entrada());
+        const auto guardar = [&](int segunda, std::optional<int> id) {
+            if (recibido) return grabar(h, lineas(segunda), {}, id).IdTransaccion;
+            const int t = id ? *id : 7100;
+            EXPECT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(
+                entrada.grabar(h, lineas(segunda), t, id.has_value())));
+            return t;
+        };
+        const int id = guardar(10, std::nullopt);
+        const auto costos = [&] {
+            QStringList r;
+            cx().recorrer(QStringLiteral("SELECT CostoDelPromedio FROM TransaccionesDetalle WHERE IdTransaccion = :t "
+                                         "AND IdProducto IN (:a, :b) ORDER BY IdProducto"),
+                          {{"t", id}, {"a", QString::fromLatin1(a)}, {"b", QString::fromLatin1(b)}},
+                          [&r](const QSqlQuery &q) { r << Dinero::desdeVariant(q.value(0)).aTexto(4); });
+            return r;
+        };
+        ASSERT_EQ(producto("CostoPromedio", a.constData()), d("450"));
+        ASSERT_EQ(costos(), (QStringList{"500.0000", "500.0000"}));
+        cx().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.025 WHERE IdMoneda = 'US'"));
+        guardar(10, id);
+        EXPECT_EQ(producto("CostoPromedio", a.constData()), d("450"));
+        EXPECT_EQ(producto("CostoPromedio", b.constData()), d("450"));
+        EXPECT_EQ(costos(), (QStringList{"500.0000", "500.0000"}));
+        guardar(20, id);
+        EXPECT_EQ(producto("CostoPromedio", a.constData()), d("450"));
+        EXPECT_EQ(producto("CostoPromedio", b.constData()), d("400"));
+        EXPECT_EQ(costos(), (QStringList{"500.0000", "400.0000"}));
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+    }
+}
+
 // More lines than one statement inserts: every line stored in its order with its own id, and moved.
 TEST_P(GrabarRecibo, CientoCincuentaLineasSeGuardanEnSuOrden) {
     std::vector<Fila> lineas;

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QToolBar>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -183,6 +185,99 @@ TEST_P(TasaDeCompra, LaDevolucionDelReciboGuardaLaTasaEnteraYSuCreditoConvierteC
     EXPECT_NEAR(tasa, tasaReal, 1e-12);
     EXPECT_NEAR(tasaL, 58.5, 1e-9);
     EXPECT_EQ(cxpEnPesos(14), *Dinero::desdeTexto(QStringLiteral("5850")));
+}
+
+// A dollar receipt of one PU and one PV at 1 / 58.5 (RD 5,850.00 each) over 10 of each at RD
+// 5,000.00; the dollar moves to 1 / 60; the receipt loaded with F2, every box of its header tabbed
+// through and saved: the averages, each line's cost and the payable as they were. Loaded again with
+// PV's quantity typed up to 2: PV's line goes in at today's rate (RD 6,000.00), PU's stays.
+TEST_P(TasaDeCompra, UnReciboGrabadoOtraVezSinCambiosNoMueveElPromedio) {
+    const char *sql[] = {
+        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
+        "CostoPromedio, ConImpuesto, ConInventario, IdProductoUnidadDeCompra, IdMonedaDeCompra, Activo) VALUES "
+        "(1, 'PV', 'Bomba', 'Bomba', 5850, 0, 0, 0, 1, 'Unidad', 'RD', 1)",
+        "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES (1, 'PV', "
+        "'Unidad', 1)",
+        "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
+        "VALUES (1, '01', 'PV', 0, 0, 0)",
+        "UPDATE InventarioExistencias SET Existencia = 10",
+        "UPDATE Productos SET CostoPromedio = 5000",
+    };
+    for (const char *s : sql)
+        vm().ejecutar(QString::fromLatin1(s));
+    TfmOrdenDeCompra *w = abrir(104);
+    ASSERT_TRUE(w);
+    enfocar(w->cmbContactoCodigo->editor());
+    teclear(QStringLiteral("SU"));
+    tecla(Qt::Key_Tab);
+    // Each cell typed and taken with Enter; Enter in "Gastos" ends the line and the next follows.
+    const auto enCelda = [&](int fila, const char *campo, const char *texto) {
+        ASSERT_TRUE(activar(*principal));
+        clicEnCelda(*w->gridLineas, fila, w->dxDetalle->indiceCampo(QLatin1String(campo)));
+        teclear(QString::fromLatin1(texto));
+        tecla(Qt::Key_Return);
+    };
+    ASSERT_TRUE(activar(*principal));
+    clic(w->gridLineas->viewport());
+    esperar();
+    int fila = 0;
+    for (const char *producto : {"PU", "PV"}) {
+        enCelda(fila, "IdProducto", producto);
+        enCelda(fila, "Cantidad", "1");
+        enCelda(fila++, "Gastos", "0");
+    }
+    tecla(Qt::Key_Tab, Qt::ControlModifier);
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const QString numero =
+        vm().valor(QStringLiteral("SELECT Numero FROM Transacciones WHERE IdCompania = 1 AND IdDocumento = 9"))
+            .toString();
+    ASSERT_FALSE(numero.isEmpty());
+    // The averages, each line's cost in, and the receipt's and its payable's amounts and rates.
+    const auto guardado = [this] {
+        QStringList r;
+        const auto fila = [&r](const QSqlQuery &q) {
+            for (int i = 0; i < q.record().count(); ++i)
+                r << QString::number(q.value(i).toDouble(), 'g', 15);
+        };
+        vm().recorrer(QStringLiteral("SELECT CostoPromedio FROM Productos WHERE IdCompania = 1 ORDER BY IdProducto"),
+                      {}, fila);
+        vm().recorrer(QStringLiteral("SELECT CostoDelPromedio, Cantidad FROM TransaccionesDetalle WHERE IdCompania = 1 "
+                                     "AND IdDocumento = 9 ORDER BY IdProducto"),
+                      {}, fila);
+        vm().recorrer(QStringLiteral("SELECT Tasa, TasaL, TotalGeneral FROM Transacciones WHERE IdCompania = 1 AND "
+                                     "IdDocumento = 9"),
+                      {}, fila);
+        vm().recorrer(QStringLiteral("SELECT Tasa, TasaL, Monto FROM CxpTransacciones WHERE IdCompania = 1 AND "
+                                     "IdDocumento = 9"),
+                      {}, fila);
+        return r;
+    };
+    const QStringList antes = guardado();
+    ASSERT_EQ(antes.mid(0, 6), (QStringList{"5077.2727", "5077.2727", "5850", "1", "5850", "1"}));
+    const auto cargar = [&] {
+        alDialogo = buscarPorNumero(numero);
+        enfocar(w->dxReferencia);
+        tecla(Qt::Key_F2);
+        ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+        pasarPorCadaCaja(*principal, *w, *w->gridLineas);
+    };
+    vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdMoneda = 'US'"), {{"t", 1 / 60.0}});
+    ASSERT_NO_FATAL_FAILURE(cargar());
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(guardado(), antes);
+
+    ASSERT_NO_FATAL_FAILURE(cargar());
+    enCelda(1, "Cantidad", "2");
+    tecla(Qt::Key_Tab, Qt::ControlModifier);
+    enfocar(w->dxReferencia);
+    tecla(Qt::Key_F12);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    // PV: 11 at 5,077.2727 less the unit at 5,850.00, plus 2 at 6,000.00.
+    EXPECT_EQ(guardado().mid(0, 6), (QStringList{"5077.2727", "5166.6666", "5850", "1", "6000", "2"}));
 }
 
 } // namespace

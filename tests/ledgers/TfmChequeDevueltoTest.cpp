@@ -223,9 +223,9 @@ TEST_P(Cheque, UnaFacturaPagadaSeNombraYTrescientosAplicadosLaReabren) {
     EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
 }
 
-// "Editar" in a window last in pesos: the loaded dollar cheque shows its own currency at today's
-// rate, label and box alike, before anything can be typed.
-TEST_P(Cheque, EditarMuestraSuMonedaALaTasaDeHoy) {
+// "Editar" in a window last in pesos: the loaded dollar cheque shows its own currency at the rate it
+// was saved with, not today's, label and box alike, before anything can be typed.
+TEST_P(Cheque, EditarMuestraSuMonedaALaTasaConQueSeGrabo) {
     vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
                                  "'US', 'Dólar', 0.02)"));
     TfmChequeDevuelto *w = abrir();
@@ -249,8 +249,8 @@ TEST_P(Cheque, EditarMuestraSuMonedaALaTasaDeHoy) {
     ASSERT_FALSE(w->EsNuevo);
     ASSERT_TRUE(activar(*principal));
     EXPECT_EQ(w->cmbMoneda->currentText(), QStringLiteral("Dólar"));
-    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("40.00 x 1"));
-    EXPECT_EQ(w->txtTasa->text(), QStringLiteral("0.025"));
+    EXPECT_EQ(w->lblTasa->text(), QStringLiteral("50.00 x 1"));
+    EXPECT_EQ(w->txtTasa->text(), QStringLiteral("0.02"));
     EXPECT_EQ(w->txtMontoAPagar->valor(), Dinero(16));
     EXPECT_EQ(debito(2), Dinero(800));
     mensajes.respuestas.push_back(QMessageBox::Yes);

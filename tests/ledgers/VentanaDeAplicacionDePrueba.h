@@ -88,19 +88,7 @@ protected:
     }
     // Every box of the header a person can type in, each entered and left with Tab, as a clerk goes
     // through a loaded document.
-    void pasarPorCadaCaja(Ventana *w) {
-        for (QLineEdit *caja : w->template findChildren<QLineEdit *>()) {
-            if (!caja->isVisible() || !caja->isEnabled() || caja->isReadOnly() ||
-                !(caja->focusPolicy() & Qt::ClickFocus) || w->gridDetalle->isAncestorOf(caja) ||
-                qobject_cast<QComboBox *>(caja->parentWidget()) ||
-                qobject_cast<QAbstractSpinBox *>(caja->parentWidget()))
-                continue;
-            SCOPED_TRACE(caja->objectName().toStdString());
-            enfocar(caja);
-            pulsar(Qt::Key_Tab);
-            QCoreApplication::processEvents();
-        }
-    }
+    void pasarPorCadaCaja(Ventana *w) { pruebas::pasarPorCadaCaja(*this->principal, *w, *w->gridDetalle); }
     // The saved document numbered `numero` opened with F2, found by its number, and every box of its
     // header tabbed through.
     void cargarYRecorrer(Ventana *w, int numero) {

@@ -2,10 +2,12 @@
 // Drives real widgets as a person does: clicks on buttons, tabs and cells, and keys typed into
 // the widget that holds the focus (a key that opens a cell's editor leaves the rest to it).
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -96,6 +98,23 @@ inline void elegirEnLista(QWidget &ventana, QComboBox *lista, const QString &nom
     pulsar(Qt::Key_Return);
     pulsar(Qt::Key_Tab);
     QCoreApplication::processEvents();
+}
+
+// Every box of a document's header a person can type in (not inside `grilla`, a list or a spin
+// box), each entered by a click and left with Tab, as a clerk goes through a loaded document.
+inline void pasarPorCadaCaja(QWidget &principal, QWidget &documento, const QWidget &grilla) {
+    for (QLineEdit *caja : documento.findChildren<QLineEdit *>()) {
+        if (!caja->isVisible() || !caja->isEnabled() || caja->isReadOnly() || !(caja->focusPolicy() & Qt::ClickFocus) ||
+            grilla.isAncestorOf(caja) || qobject_cast<QComboBox *>(caja->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox *>(caja->parentWidget()))
+            continue;
+        SCOPED_TRACE(caja->objectName().toStdString());
+        ASSERT_TRUE(activar(principal));
+        clic(caja);
+        ASSERT_EQ(QApplication::focusWidget(), caja);
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace velmar::pruebas

@@ -4,6 +4,8 @@
 #include "Dinero.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
@@ -86,11 +88,26 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
         const MontosEnFila mf =
             guardado ? MontosEnFila{Dinero::desdeVariant(q.value(17)), Dinero::desdeVariant(q.value(18))}
                      : montosAnteriores(aplicado, descuento, {monedaDoc, tasaDoc, monedaFila, tasaFila, 1});
+        // Computed from the documents: the net part and the discount at the two rates stored, each
+        // within one conversion step (a ten-thousandth of the document's currency in the row's, and
+        // the result's own rounding); in one currency exactly.
+        const MontosEnFila calculado =
+            montosAnteriores(aplicado, descuento, {monedaDoc, tasaDoc, monedaFila, tasaFila, 1});
+        const bool conTasas =
+            monedaDoc != monedaFila && tasaDoc > 0 && std::isfinite(tasaDoc) && tasaFila > 0 && std::isfinite(tasaFila);
+        const Dinero paso =
+            conTasas ? Dinero::desdeDouble(0.0001 / tasaDoc * tasaFila) + Dinero::desdeDouble(0.0001) : Dinero();
+        const auto fuera = [&paso](Dinero guardadoEnFila, Dinero esperadoEnFila) {
+            const Dinero diferencia = guardadoEnFila - esperadoEnFila;
+            return std::max(diferencia, -diferencia) > paso;
+        };
         if (guardado && (mf.neto < Dinero() || mf.descuento < Dinero() ||
-                         (monedaDoc == monedaFila && (mf.neto != saldo || mf.descuento != descuento)) ||
+                         (!nulo && (fuera(mf.neto, calculado.neto) || fuera(mf.descuento, calculado.descuento))) ||
                          (nulo && !(mf.neto.esCero() && mf.descuento.esCero()))))
-            r.push_back(detalle + ": SaldoFila " + mf.neto.aTexto().toStdString() + ", DescuentoFila " +
-                        mf.descuento.aTexto().toStdString());
+            r.push_back(detalle + ": SaldoFila " + mf.neto.aTexto().toStdString() + " (debe ser " +
+                        calculado.neto.aTexto().toStdString() + "), DescuentoFila " +
+                        mf.descuento.aTexto().toStdString() + " (debe ser " +
+                        calculado.descuento.aTexto().toStdString() + ")");
         const Dinero neto = mf.neto;
         e.credito += mf.descuento;
         // Credit notes credit the row, debit notes and returned cheques add to it, the rest pay it.

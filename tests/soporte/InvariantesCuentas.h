@@ -5,8 +5,10 @@
 // applications, and no open row's balance (Monto + TotalDebito - TotalCredito - TotalPagado) is
 // below zero; a void row ("N") may be, when a receipt still applied to it is left counting. Each
 // application row holds Saldo = Aplicado - Descuento with 0 <= Descuento <= Aplicado, what it added
-// to its row (SaldoFila, DescuentoFila) is what the row counts, not below zero and, in one currency,
-// its own Saldo and Descuento; a void document's rows and Monto are 0.
+// to its row (SaldoFila, DescuentoFila) is what the row counts, not below zero and computed from the
+// documents: its Saldo and Descuento converted at the header's and its own stored Tasa (÷ the one,
+// × the other) within one conversion step, exactly in one currency; a void document's rows and
+// Monto are 0.
 #include "Conexion.h"
 
 #include <set>
