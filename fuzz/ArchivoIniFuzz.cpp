@@ -3,7 +3,7 @@
 // again writes the same bytes. The same text in UTF-8 (with or without its mark), Windows-1252 and
 // UTF-16 reads the same values, writing back what it read changes nothing, and a save keeps its
 // encoding. A value the program writes (any single line) and a number read back after saving are
-// what was written.
+// what was written, and every other line read is written back.
 #include "ApoyoFuzz.h"
 #include "ArchivoIni.h"
 
@@ -65,7 +65,7 @@ void enCadaCodificacion(const QString &ruta, const ArchivoIni &primera, const No
     Codificacion leida;
     exigir(velmar::plataforma::decodificarArchivo(contenido(ruta), &texto, &leida));
     for (Codificacion c : {Codificacion::Utf8, Codificacion::Utf8ConBom, Codificacion::Windows1252,
-                           Codificacion::Utf16LE, Codificacion::Utf16BE}) {
+                           Codificacion::Windows1252ConBom, Codificacion::Utf16LE, Codificacion::Utf16BE}) {
         const QByteArray bytes = velmar::plataforma::codificarArchivo(texto, &c);
         velmar::fuzz::escribir(ruta, bytes);
         ArchivoIni otra = leido(ruta);
@@ -78,6 +78,29 @@ void enCadaCodificacion(const QString &ruta, const ArchivoIni &primera, const No
         exigir(!otra.modificado());
         exigir(otra.guardar());
         exigir(contenido(ruta) == bytes);
+    }
+}
+
+QStringList lineasDe(const QString &ruta) {
+    QString texto;
+    velmar::plataforma::Codificacion c;
+    exigir(velmar::plataforma::decodificarArchivo(contenido(ruta), &texto, &c));
+    QStringList r = texto.split(u'\n');
+    for (QString &l : r)
+        l = l.trimmed();
+    return r;
+}
+
+// Every line of the text before, in its order, is in the text after, but the lines of the keys written.
+void lineasConservadas(const QStringList &antes, const QStringList &despues, const QStringList &escritas) {
+    qsizetype j = 0;
+    for (const QString &l : antes) {
+        const qsizetype igual = l.indexOf(u'=');
+        if (igual > 0 && escritas.contains(l.left(igual).trimmed(), Qt::CaseInsensitive)) continue;
+        while (j < despues.size() && despues[j] != l)
+            ++j;
+        exigir(j < despues.size());
+        ++j;
     }
 }
 } // namespace
@@ -113,12 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
     // The program writes single-line values; each raw line of the input is one.
     uint32_t semilla = uint32_t(tamano);
     std::memcpy(&semilla, bytes.constData(), std::min<size_t>(tamano, sizeof semilla));
+    const QStringList escritas{QStringLiteral("Usuario"), QStringLiteral("ColorBusca")};
     for (qsizetype i = 0; i < std::min<qsizetype>(lineas.size(), 4); ++i) {
+        const QStringList antes = lineasDe(ruta);
         const int numero = int(semilla + uint32_t(i));
         segunda.escribirTexto(QStringLiteral("Usuario"), QStringLiteral("Usuario"), lineas[i]);
         segunda.escribirEntero(QStringLiteral("Colores"), QStringLiteral("ColorBusca"), numero);
         const QString esperado = segunda.leerTexto(QStringLiteral("Usuario"), QStringLiteral("Usuario"));
         exigir(segunda.guardar());
+        lineasConservadas(antes, lineasDe(ruta), escritas);
         const ArchivoIni tercera = leido(ruta);
         exigir(tercera.leerTexto(QStringLiteral("usuario"), QStringLiteral("USUARIO")) == esperado);
         exigir(tercera.leerEntero(QStringLiteral("Colores"), QStringLiteral("ColorBusca"), 0) == numero);

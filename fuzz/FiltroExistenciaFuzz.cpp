@@ -14,12 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
     for (const auto motor : {velmar::db::Motor::SQLite, velmar::db::Motor::PostgreSQL}) {
         const velmar::db::Dialecto &d = velmar::db::dialecto(motor);
         const velmar::FiltroExistencia f = velmar::filtroExistencia(d, columna, texto);
-        // The shapes: no text, a text whose prefix bounds a range, a text that bounds none.
+        // The shapes: no text, a text whose prefix bounds a range, a text that bounds none, and a
+        // text whose start bounds a range and whose rest (a letter the index keeps in its case) is
+        // tested by the pattern.
         const velmar::FiltroExistencia vacio = velmar::filtroExistencia(d, columna, {});
         const velmar::FiltroExistencia conRango = velmar::filtroExistencia(d, columna, QStringLiteral("a"));
         const velmar::FiltroExistencia sinRango = velmar::filtroExistencia(d, columna, QString(QChar(0xFFFF)));
+        const velmar::FiltroExistencia conRangoYPatron =
+            velmar::filtroExistencia(d, columna, QStringLiteral("a") + QChar(0x00F8));
         exigir(f.condicion == vacio.condicion || f.condicion == conRango.condicion ||
-               f.condicion == sinRango.condicion);
+               f.condicion == sinRango.condicion || f.condicion == conRangoYPatron.condicion);
         exigir(f.orden == vacio.orden);
         exigir(texto.isEmpty() ? f.parametros.empty() : !f.parametros.empty());
         for (const bool conCliente : {false, true})

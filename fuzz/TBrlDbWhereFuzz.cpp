@@ -48,12 +48,15 @@ struct Entorno {
     }
 };
 
-// A value of the field's type that surely parses. A text prefix whose last character has no
-// successor (a surrogate pair, U+FFFF) gets no index range, so its stand-in is such a text too.
+// A value of the field's type that surely parses. A text prefix whose part the index folds ends in
+// a character with no successor (a surrogate pair, U+FFFF), or is empty, gets no index range, so its
+// stand-in is such a text too.
 QString valido(Campo::Tipo tipo, const QVariant &interpretado) {
+    const db::Dialecto &d = db::dialecto(db::Motor::SQLite);
+    const QString texto = interpretado.toString();
     switch (tipo) {
     case Campo::Tipo::Texto:
-        return db::finDePrefijo(db::dialecto(db::Motor::SQLite).plegarBinario(interpretado.toString())).isEmpty()
+        return db::finDePrefijo(d.plegarBinario(texto.left(d.plegadoPorIndice(texto)))).isEmpty()
                    ? QStringLiteral("\U0001F600")
                    : QStringLiteral("x");
     case Campo::Tipo::Fecha:

@@ -72,8 +72,10 @@ void TBrlDbWhere::BuildWhere() {
         criterios.insert(campo.nombre, recordado);
         switch (campo.tipo) {
         case Campo::Tipo::Texto: {
-            // The range lets a prefix-search index serve the search; the LIKE keeps it exact.
-            const QString plegado = dialecto.plegarBinario(valor.toString());
+            // The range lets a prefix-search index serve the search, over the part of the text the
+            // index folds as the program does; the LIKE keeps it exact.
+            const QString texto = valor.toString();
+            const QString plegado = dialecto.plegarBinario(texto.left(dialecto.plegadoPorIndice(texto)));
             const QString fin = db::finDePrefijo(plegado);
             if (!fin.isEmpty()) {
                 const QString columna = dialecto.plegadoDeBusqueda(conjunto_->tabla(), campo.nombre);

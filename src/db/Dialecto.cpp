@@ -182,6 +182,25 @@ QString Dialecto::plegarBinario(const QString &texto) const {
     return motor() == Motor::SQLite ? plegarIncorporado(texto) : plegar(texto);
 }
 
+qsizetype Dialecto::plegadoPorIndice(const QString &texto) const {
+    if (motor() != Motor::SQLite) return texto.size();
+    int letras = 0; // SQLite counts characters, not UTF-16 units
+    for (qsizetype i = 0; i < texto.size(); ++i, ++letras) {
+        char32_t c = texto[i].unicode();
+        const qsizetype desde = i;
+        if (texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(texto[i], texto[++i]);
+        if (c < 0x80) continue;
+        const bool enLista = c <= 0xFFFF && (plegablesSqlite.contains(QChar(char16_t(c))) ||
+                                             plegadasSqlite.contains(QChar(char16_t(c))));
+        const bool conCaso = QChar::isLower(c) || QChar::isUpper(c) || QChar::isTitleCase(c) ||
+                             QChar::toLower(c) != c || QChar::toUpper(c) != c;
+        // Past the fifty the index folds the ASCII capitals only.
+        if (conCaso && (!enLista || letras >= letrasPlegadasSqlite)) return desde;
+    }
+    return texto.size();
+}
+
 QString columnaPlegada(const QString &columna) { return columna + QStringLiteral("Plegado"); }
 
 QString Dialecto::plegadoDeBusqueda(const QString &tabla, const QString &columna) const {

@@ -41,6 +41,11 @@ public:
     // plegarIncorporado(), which differs from plegar() only where that one lower-cases a letter
     // other than the accented ones it lists.
     QString plegarBinario(const QString &texto) const;
+    // How much of `texto` (UTF-16 units from its start) a range over plegadoBinario() bounds as
+    // plegar() would: all of it on PostgreSQL; on SQLite up to the first cased letter the built-in
+    // folding leaves as it is ("ø", "Ω", "ß"), past which only the program's own folding in the
+    // query tells the rows apart.
+    qsizetype plegadoPorIndice(const QString &texto) const;
     // plegadoBinario() of `columna` ("P.NombreDeVenta") of `tabla`, written as the table's
     // prefix-search index on it holds it, so that a range or order over it is served by that
     // index: on SQLite the table's generated column of that folding (columnaPlegada()), which the

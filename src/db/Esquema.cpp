@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -476,6 +477,19 @@ QString Esquema::sentenciaVista(const Vista &v) const {
     cuerpo.replace(QStringLiteral("{hoy}"), cx_.dialecto().hoy());
     cuerpo.replace(QStringLiteral("{tramos}"),
                    tramosDeAntiguedad(QStringLiteral("Q.dias"), QStringLiteral("Q.Pendiente")));
+    // "{Tabla A.*}": A.* of that table. On SQLite A.* would also read the generated columns its
+    // search indexes fold, which no user is to see; there the stored columns are named instead.
+    static const QRegularExpression todas(QStringLiteral("\\{(\\w+) (\\w+)\\.\\*\\}"));
+    for (QRegularExpressionMatch m = todas.match(cuerpo); m.hasMatch(); m = todas.match(cuerpo)) {
+        const QString alias = m.captured(2);
+        QStringList columnas{alias + QStringLiteral(".*")};
+        if (const Tabla *t = dic_.tabla(m.captured(1)); t && esSqlite(cx_) && !t->busquedas.isEmpty()) {
+            columnas.clear();
+            for (const Columna &c : t->columnas)
+                columnas << alias + u'.' + c.nombre;
+        }
+        cuerpo.replace(m.capturedStart(), m.capturedLength(), columnas.join(QStringLiteral(", ")));
+    }
     return QStringLiteral("CREATE VIEW %1 AS\n%2").arg(v.nombre, cuerpo.trimmed());
 }
 

@@ -1,5 +1,7 @@
 #include "BusquedaProductos.h"
 
+#include "Diccionario.h"
+
 namespace velmar {
 
 QString patronConComodines(const QString &plegado) {
@@ -14,14 +16,16 @@ QString patronConComodines(const QString &plegado) {
 QString condicionPrefijo(const db::Dialecto &dialecto, const QString &tabla, const QString &columna,
                          const QString &texto, const QString &parametro, db::Parametros &p, bool comodines) {
     if (texto.isEmpty()) return {};
-    QString c;
-    // Folded as the index folds the column: on SQLite plegar() may lower-case letters it keeps.
-    const QString plegado = dialecto.plegarBinario(texto);
-    qsizetype corte = plegado.size();
+    // The range bounds the part of the text the column's search index folds as the program does
+    // (up to a wildcard, or to a letter the index keeps in its case); the rest is tested row by row.
+    const auto *t = db::Diccionario::sistema().tabla(tabla);
+    const bool conIndice = t && t->buscaPor(columna.mid(columna.lastIndexOf(u'.') + 1));
+    qsizetype corte = conIndice ? dialecto.plegadoPorIndice(texto) : 0;
     if (comodines)
-        for (qsizetype i = 0; i < plegado.size() && corte == plegado.size(); ++i)
-            if (plegado[i] == u'%' || plegado[i] == u'_') corte = i;
-    const QString literal = plegado.left(corte);
+        for (qsizetype i = 0; i < corte; ++i)
+            if (texto[i] == u'%' || texto[i] == u'_') corte = i;
+    QString c;
+    const QString literal = dialecto.plegarBinario(texto.left(corte));
     const QString fin = db::finDePrefijo(literal);
     if (!fin.isEmpty()) {
         const QString expresion = dialecto.plegadoDeBusqueda(tabla, columna);
@@ -31,11 +35,19 @@ QString condicionPrefijo(const db::Dialecto &dialecto, const QString &tabla, con
         // In code-point order the folded values from the whole text up to its last character
         // raised by one are exactly those that start with it: a LIKE would only repeat the range,
         // and on SQLite its bound pattern makes every run prepare the statement again.
-        if (corte == plegado.size()) return c;
+        if (corte == texto.size()) return c;
         c += QStringLiteral(" AND ");
     }
-    p.emplace_back(parametro, comodines ? patronConComodines(db::plegar(texto)) + u'%' : db::patronPrefijo(texto));
-    return c + dialecto.comienzaCon(columna, u':' + parametro);
+    const QString patron = comodines ? patronConComodines(db::plegar(texto)) + u'%' : db::patronPrefijo(texto);
+    p.emplace_back(parametro, patron);
+    const QString como = dialecto.comoEnRecorrido(columna, u':' + parametro);
+    if (conIndice || dialecto.motor() != db::Motor::PostgreSQL) return c + como;
+    // A column no search index folds (the warehouse): PostgreSQL knows how many rows the pattern
+    // takes only over the column itself, from its statistics; without that guess it reads and sorts
+    // every match of the other columns instead of walking their index. A row the plain LIKE takes
+    // is one the folded test takes, so this changes nothing found.
+    p.emplace_back(parametro + u'c', patron);
+    return c + QStringLiteral("(%1 LIKE :%2c ESCAPE '\\' OR %3)").arg(columna, parametro, como);
 }
 
 namespace busquedaProductos {

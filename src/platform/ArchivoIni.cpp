@@ -8,8 +8,16 @@ namespace velmar::plataforma {
 
 ArchivoIni::ArchivoIni(QString ruta) : ruta_(std::move(ruta)) {}
 
+namespace {
+QString sinFin(const QString &linea) { return linea.trimmed(); }
+
+bool esSeccion(const QString &l) { return l.startsWith(u'[') && l.endsWith(u']'); }
+
+bool esNota(const QString &l) { return l.isEmpty() || l.startsWith(u';'); }
+} // namespace
+
 bool ArchivoIni::cargar() {
-    secciones_.clear();
+    lineas_.clear();
     modificado_ = false;
     QFileInfo info(ruta_);
     if (!info.exists()) return true;
@@ -19,32 +27,18 @@ bool ArchivoIni::cargar() {
     QString texto;
     if (!decodificarArchivo(f.readAll(), &texto, &codificacion_)) return false;
     finDeLinea_ = texto.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    Seccion *actual = nullptr;
-    for (QString linea : texto.split(u'\n')) {
-        linea = linea.trimmed();
-        if (linea.isEmpty() || linea.startsWith(u';')) continue;
-        if (linea.startsWith(u'[') && linea.endsWith(u']')) {
-            secciones_.append({linea.mid(1, linea.size() - 2).trimmed(), {}});
-            actual = &secciones_.last();
-            continue;
-        }
-        const int igual = linea.indexOf(u'=');
-        if (igual <= 0 || !actual) continue;
-        actual->entradas.append({linea.left(igual).trimmed(), linea.mid(igual + 1)});
+    for (qsizetype desde = 0; desde < texto.size();) {
+        const qsizetype fin = texto.indexOf(u'\n', desde);
+        const qsizetype hasta = fin < 0 ? texto.size() : fin + 1;
+        lineas_ << texto.sliced(desde, hasta - desde);
+        desde = hasta;
     }
     return true;
 }
 
 bool ArchivoIni::guardar() const {
-    QString texto;
-    for (const Seccion &s : secciones_) {
-        texto += u'[' + s.nombre + u']' + finDeLinea_;
-        for (const Entrada &e : s.entradas)
-            texto += e.clave + u'=' + e.valor + finDeLinea_;
-        texto += finDeLinea_;
-    }
     Codificacion codificacion = codificacion_;
-    const QByteArray datos = codificarArchivo(texto, &codificacion);
+    const QByteArray datos = codificarArchivo(lineas_.join(QString()), &codificacion);
     QSaveFile f(ruta_);
     if (!f.open(QIODevice::WriteOnly)) return false;
     if (f.write(datos) != datos.size()) {
@@ -54,17 +48,42 @@ bool ArchivoIni::guardar() const {
     return f.commit();
 }
 
-const QString *ArchivoIni::buscar(const QString &seccion, const QString &clave) const {
-    for (const Seccion &s : secciones_) {
-        if (s.nombre.compare(seccion, Qt::CaseInsensitive) != 0) continue;
-        for (const Entrada &e : s.entradas)
-            if (e.clave.compare(clave, Qt::CaseInsensitive) == 0) return &e.valor;
+qsizetype ArchivoIni::buscar(const QString &seccion, const QString &clave, qsizetype *fin) const {
+    if (fin) *fin = -1;
+    bool dentro = false, hallada = false;
+    for (qsizetype i = 0; i < lineas_.size(); ++i) {
+        const QString l = sinFin(lineas_[i]);
+        if (esSeccion(l)) {
+            // Only the first section of that name is read, as Windows does.
+            if (hallada) return -1;
+            dentro = l.mid(1, l.size() - 2).trimmed().compare(seccion, Qt::CaseInsensitive) == 0;
+            hallada = dentro;
+            if (dentro && fin) *fin = i + 1;
+            continue;
+        }
+        if (!dentro || esNota(l)) continue;
+        if (fin) *fin = i + 1;
+        const qsizetype igual = l.indexOf(u'=');
+        if (igual > 0 && l.left(igual).trimmed().compare(clave, Qt::CaseInsensitive) == 0) return i;
     }
-    return nullptr;
+    return -1;
+}
+
+std::optional<QString> ArchivoIni::valor(const QString &seccion, const QString &clave) const {
+    const qsizetype i = buscar(seccion, clave);
+    if (i < 0) return std::nullopt;
+    const QString l = sinFin(lineas_[i]);
+    return l.mid(l.indexOf(u'=') + 1);
+}
+
+void ArchivoIni::insertar(qsizetype posicion, const QString &linea) {
+    // The line before it ends as the file's lines do.
+    if (posicion > 0 && !lineas_[posicion - 1].endsWith(u'\n')) lineas_[posicion - 1] += finDeLinea_;
+    lineas_.insert(posicion, linea + finDeLinea_);
 }
 
 QString ArchivoIni::leerTexto(const QString &seccion, const QString &clave, const QString &defecto) const {
-    const QString *v = buscar(seccion, clave);
+    const std::optional<QString> v = valor(seccion, clave);
     if (!v) return defecto;
     QString r = v->trimmed();
     if (r.size() >= 2 && (r.front() == u'"' || r.front() == u'\'') && r.back() == r.front()) r = r.mid(1, r.size() - 2);
@@ -87,25 +106,34 @@ int ArchivoIni::leerEntero(const QString &seccion, const QString &clave, int def
 
 void ArchivoIni::escribirTexto(const QString &seccion, const QString &clave, const QString &valor) {
     // A value already there, or one that reads as written, keeps its spelling (quotes, spaces).
-    if (const QString *v = buscar(seccion, clave); v && (v->trimmed() == valor || leerTexto(seccion, clave) == valor))
+    if (const std::optional<QString> v = this->valor(seccion, clave);
+        v && (v->trimmed() == valor || leerTexto(seccion, clave) == valor))
         return;
     modificado_ = true;
-    for (Seccion &s : secciones_) {
-        if (s.nombre.compare(seccion, Qt::CaseInsensitive) != 0) continue;
-        for (Entrada &e : s.entradas)
-            if (e.clave.compare(clave, Qt::CaseInsensitive) == 0) {
-                e.valor = valor;
-                return;
-            }
-        s.entradas.append({clave, valor});
+    qsizetype fin = -1;
+    if (const qsizetype i = buscar(seccion, clave, &fin); i >= 0) {
+        // The key as it was spelt, its line end as it was.
+        QString &linea = lineas_[i];
+        const qsizetype corte = linea.size() - (linea.endsWith(QStringLiteral("\r\n")) ? 2
+                                                : linea.endsWith(u'\n')                ? 1
+                                                                                       : 0);
+        linea = linea.left(linea.indexOf(u'=') + 1) + valor + linea.mid(corte);
         return;
     }
-    secciones_.append({seccion, {{clave, valor}}});
+    if (fin >= 0) {
+        insertar(fin, clave + u'=' + valor);
+        return;
+    }
+    // A new section after a blank line, with one after it, as a new file is laid out.
+    if (!lineas_.isEmpty() && !sinFin(lineas_.last()).isEmpty()) insertar(lineas_.size(), QString());
+    insertar(lineas_.size(), u'[' + seccion + u']');
+    insertar(lineas_.size(), clave + u'=' + valor);
+    insertar(lineas_.size(), QString());
 }
 
 void ArchivoIni::escribirEntero(const QString &seccion, const QString &clave, int valor) {
     // "$FF" stays when 255 is written; a default other than the value tells a read value from none.
-    if (buscar(seccion, clave) && leerEntero(seccion, clave, valor == 0 ? 1 : 0) == valor) return;
+    if (this->valor(seccion, clave) && leerEntero(seccion, clave, valor == 0 ? 1 : 0) == valor) return;
     escribirTexto(seccion, clave, QString::number(valor));
 }
 

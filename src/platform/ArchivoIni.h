@@ -1,11 +1,14 @@
 #pragma once
 // A Windows-style INI file: sections and keys compared without case, values stored as plain text
-// exactly as written (no quoting or escaping), other sections and keys kept when saving, in the
-// encoding and line ends the file was read in (UTF-8, Windows-1252 or UTF-16 with its mark).
+// exactly as written (no quoting or escaping). Saving writes back every line read (comments, blank
+// lines, other sections and keys) with only the changed values' lines changed, in the encoding and
+// line ends the file was read in (UTF-8, Windows-1252 or UTF-16 with its mark); a new key goes at
+// the end of its section, a new section at the end of the file.
 #include "Codificacion.h"
 
-#include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace velmar::plataforma {
 
@@ -32,17 +35,15 @@ public:
     const QString &ruta() const { return ruta_; }
 
 private:
-    struct Entrada {
-        QString clave, valor;
-    };
-    struct Seccion {
-        QString nombre;
-        QList<Entrada> entradas;
-    };
-    const QString *buscar(const QString &seccion, const QString &clave) const;
+    // The line of the key in the first section of that name (-1: none); *fin, the index after the
+    // section's last line that is neither blank nor a comment (-1: no such section).
+    qsizetype buscar(const QString &seccion, const QString &clave, qsizetype *fin = nullptr) const;
+    std::optional<QString> valor(const QString &seccion, const QString &clave) const;
+    void insertar(qsizetype posicion, const QString &linea);
 
     QString ruta_;
-    QList<Seccion> secciones_;
+    // The file's lines, each with its own line end (the last one may have none).
+    QStringList lineas_;
     Codificacion codificacion_ = Codificacion::Utf8;
     QString finDeLinea_ = QStringLiteral("\n");
     bool modificado_ = false;

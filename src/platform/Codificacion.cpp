@@ -52,7 +52,8 @@ QString decodificarUtf8OWindows1252(const QByteArray &bytes) {
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString texto = utf8(bytes);
     if (!utf8.hasError()) return texto;
-    return desdeWindows1252(bytes);
+    // A mark is never text, whatever the bytes after it.
+    return desdeWindows1252(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
 }
 
 bool decodificarArchivo(const QByteArray &bytes, QString *texto, Codificacion *codificacion) {
@@ -75,8 +76,8 @@ bool decodificarArchivo(const QByteArray &bytes, QString *texto, Codificacion *c
         *codificacion = bom ? Codificacion::Utf8ConBom : Codificacion::Utf8;
         return true;
     }
-    *texto = desdeWindows1252(bytes);
-    *codificacion = Codificacion::Windows1252;
+    *texto = desdeWindows1252(bom ? bytes.sliced(3) : bytes);
+    *codificacion = bom ? Codificacion::Windows1252ConBom : Codificacion::Windows1252;
     return true;
 }
 
@@ -88,7 +89,8 @@ QByteArray codificarArchivo(const QString &texto, Codificacion *codificacion) {
         QStringEncoder e(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
         return QByteArray(le ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(e(texto));
     }
-    case Codificacion::Windows1252: {
+    case Codificacion::Windows1252:
+    case Codificacion::Windows1252ConBom: {
         QByteArray r(texto.size(), Qt::Uninitialized);
         bool cabe = true;
         for (qsizetype i = 0; i < texto.size() && cabe; ++i) {
@@ -105,7 +107,8 @@ QByteArray codificarArchivo(const QString &texto, Codificacion *codificacion) {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         const QString comoUtf8 = utf8(r);
         const bool ascii = !utf8.hasError() && comoUtf8.size() == r.size();
-        if (cabe && (ascii || utf8.hasError())) return r;
+        if (cabe && (ascii || utf8.hasError()))
+            return *codificacion == Codificacion::Windows1252ConBom ? QByteArray("\xEF\xBB\xBF") + r : r;
         *codificacion = Codificacion::Utf8ConBom;
         break;
     }

@@ -187,8 +187,9 @@ TEST(Aplicacion, CursorDeEsperaDuranteCadaComandoSinContarAnidados) {
 }
 
 namespace {
-// The workstation file as Notepad saves it, in each of its encodings.
-enum class Guardado { Utf8, Utf8ConBom, Ansi, Unicode };
+// The workstation file as Notepad saves it, in each of its encodings; and a UTF-8 file with its
+// mark into which the system's own INI functions wrote Windows-1252 bytes.
+enum class Guardado { Utf8, Utf8ConBom, Ansi, Unicode, UnicodeBigEndian, Utf8ConBomYAnsi };
 
 QByteArray codificado(const QString &texto, Guardado como) {
     switch (como) {
@@ -198,27 +199,19 @@ QByteArray codificado(const QString &texto, Guardado como) {
         return "\xEF\xBB\xBF" + texto.toUtf8();
     case Guardado::Ansi:
         return texto.toLatin1(); // Windows-1252 for these letters
+    case Guardado::Utf8ConBomYAnsi:
+        return "\xEF\xBB\xBF" + texto.toLatin1();
     case Guardado::Unicode:
+    case Guardado::UnicodeBigEndian:
         break;
     }
-    QByteArray r("\xFF\xFE");
-    for (const QChar c : texto)
-        r += char(c.unicode() & 0xFF), r += char(c.unicode() >> 8);
+    const bool be = como == Guardado::UnicodeBigEndian;
+    QByteArray r(be ? "\xFE\xFF" : "\xFF\xFE");
+    for (const QChar c : texto) {
+        const char alto = char(c.unicode() >> 8), bajo = char(c.unicode() & 0xFF);
+        r += be ? alto : bajo, r += be ? bajo : alto;
+    }
     return r;
-}
-
-QString decodificado(const QByteArray &bytes, Guardado como) {
-    switch (como) {
-    case Guardado::Utf8:
-        return QString::fromUtf8(bytes);
-    case Guardado::Utf8ConBom:
-        return QString::fromUtf8(bytes.mid(3));
-    case Guardado::Ansi:
-        return QString::fromLatin1(bytes);
-    case Guardado::Unicode:
-        break;
-    }
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
 }
 
 QByteArray bytesDe(const QString &ruta) {
@@ -232,49 +225,55 @@ TEST_F(Arranque, ElArchivoSeLeeEnSuCodificacionYNoSeReescribeSiNadaCambia) {
     const QString texto = QStringLiteral(
         "[Colores]\r\nColorConsulta=16311512\r\nColorModifica=13041663\r\nColorAgrega=16776701\r\n"
         "ColorBusca=$FAEDEB\r\nColorBorra=1842431\r\nColorMantenimientos=16311512\r\nColorDialogos=14215660\r\n\r\n"
-        "[Impresoras]\r\nImpresoraDocumentos=Láser Oficina\r\nImpresoraReportes=Térmica Caja\r\n"
-        "ImpresoraImpresora1=Láser Oficina\r\nImpresoraImpresora2=Láser Oficina\r\nImpresoraImpresora3=Láser "
-        "Oficina\r\n\r\n"
+        "[Impresoras]\r\n; la térmica es la de la caja\r\nImpresoraDocumentos=Láser Oficina\r\n"
+        "ImpresoraReportes=Térmica Caja\r\nImpresoraImpresora1=Láser Oficina\r\nImpresoraImpresora2=Láser "
+        "Oficina\r\nImpresoraImpresora3=Láser Oficina\r\n\r\n"
         "; estación de la caja\r\n[Usuario]\r\nUsuario=José Peña\r\nContrasena=\r\n\r\n[Email]\r\nCaracter=\"\"\r\n\r\n"
-        "[Caja]\r\nCaja=CAJA1\r\n");
+        "[Caja]\r\nCaja=CAJA1\r\n; nota de la otra\r\n");
     const struct {
         Guardado como;
         const char *nombre;
     } casos[] = {{Guardado::Utf8, "UTF-8"},
                  {Guardado::Utf8ConBom, "UTF-8 con BOM"},
                  {Guardado::Ansi, "Windows-1252"},
-                 {Guardado::Unicode, "UTF-16LE con BOM"}};
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.nombre);
-        const QByteArray escrito = codificado(texto, c.como);
-        {
-            QFile f(cfg());
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(escrito);
-        }
-        TDM &leido = tdm;
-        leido.CfgFile = cfg();
-        leido.CargarConfiguracion();
-        EXPECT_EQ(leido.UsuarioF, QStringLiteral("José Peña"));
-        EXPECT_EQ(leido.CajaF, QStringLiteral("CAJA1"));
-        EXPECT_EQ(leido.ImpresoraDocumentos, QStringLiteral("Láser Oficina"));
-        EXPECT_EQ(leido.ImpresoraReportes, QStringLiteral("Térmica Caja"));
-        EXPECT_EQ(leido.ColorBusca, 0xFAEDEB);
-        EXPECT_EQ(bytesDe(cfg()), escrito);
+                 {Guardado::Unicode, "UTF-16LE con BOM"},
+                 {Guardado::UnicodeBigEndian, "UTF-16BE con BOM"},
+                 {Guardado::Utf8ConBomYAnsi, "BOM de UTF-8 y bytes de Windows-1252"}};
+    // With a note at the top of the file, and with the first section on the first line.
+    for (const QString &arriba : {QStringLiteral("; Velmar, estación 2\r\n\r\n"), QString()})
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.nombre);
+            SCOPED_TRACE(arriba.toStdString());
+            const QByteArray escrito = codificado(arriba + texto, c.como);
+            {
+                QFile f(cfg());
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(escrito);
+            }
+            TDM &leido = tdm;
+            leido.CfgFile = cfg();
+            leido.CargarConfiguracion();
+            EXPECT_EQ(leido.UsuarioF, QStringLiteral("José Peña"));
+            EXPECT_EQ(leido.CajaF, QStringLiteral("CAJA1"));
+            EXPECT_EQ(leido.ImpresoraDocumentos, QStringLiteral("Láser Oficina"));
+            EXPECT_EQ(leido.ImpresoraReportes, QStringLiteral("Térmica Caja"));
+            EXPECT_EQ(leido.ColorBusca, 0xFAEDEB);
+            EXPECT_EQ(bytesDe(cfg()), escrito);
 
-        // A change is written in the encoding the file was read in; the rest reads as before.
-        ConfiguracionEstacion nueva = leido;
-        nueva.CajaF = QStringLiteral("CAJA2");
-        leido.GuardarConfiguracion(nueva);
-        const QString guardado = decodificado(bytesDe(cfg()), c.como);
-        EXPECT_TRUE(guardado.contains(QStringLiteral("\r\n[Caja]\r\nCaja=CAJA2\r\n"))) << guardado.toStdString();
-        EXPECT_TRUE(guardado.contains(QStringLiteral("Usuario=José Peña\r\n"))) << guardado.toStdString();
-        TDM &releido = tdm;
-        releido.CargarConfiguracion();
-        EXPECT_EQ(releido.UsuarioF, QStringLiteral("José Peña"));
-        EXPECT_EQ(releido.ImpresoraReportes, QStringLiteral("Térmica Caja"));
-        EXPECT_EQ(releido.CajaF, QStringLiteral("CAJA2"));
-    }
+            // A change is written in the encoding the file was read in, its mark kept; every other
+            // line, notes and blank lines too, stays as it was.
+            ConfiguracionEstacion nueva = leido;
+            nueva.CajaF = QStringLiteral("CAJA2");
+            leido.GuardarConfiguracion(nueva);
+            QString cambiado = arriba + texto;
+            cambiado.replace(QStringLiteral("Caja=CAJA1"), QStringLiteral("Caja=CAJA2"));
+            EXPECT_EQ(bytesDe(cfg()), codificado(cambiado, c.como));
+            TDM &releido = tdm;
+            releido.CargarConfiguracion();
+            EXPECT_EQ(releido.UsuarioF, QStringLiteral("José Peña"));
+            EXPECT_EQ(releido.ImpresoraReportes, QStringLiteral("Térmica Caja"));
+            EXPECT_EQ(releido.CajaF, QStringLiteral("CAJA2"));
+        }
 }
 
 TEST_F(Arranque, UnArchivoQueNoSePuedeLeerNoSeReescribe) {

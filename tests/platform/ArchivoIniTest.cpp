@@ -46,3 +46,24 @@ TEST(ArchivoIni, UnaCarpetaNoSePuedeLeerNiEscribir) {
     ArchivoIni nueva(dir.filePath(QStringLiteral("no-existe")));
     EXPECT_TRUE(nueva.cargar());
 }
+
+TEST(ArchivoIni, GuardarConservaCadaLineaYAgregaAlFinalDeSuSeccionODelArchivo) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("cfg"));
+    {
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        f.write("; arriba\r\n\r\n[Usuario]\r\n  Usuario = Jos\xC3\xA9 \r\n; nota\r\n\r\n[Caja]\r\nCaja=C1");
+    }
+    ArchivoIni ini(ruta);
+    ASSERT_TRUE(ini.cargar());
+    ini.escribirTexto(QStringLiteral("usuario"), QStringLiteral("USUARIO"), QStringLiteral("Ana"));
+    ini.escribirTexto(QStringLiteral("Usuario"), QStringLiteral("Contrasena"), QStringLiteral("x"));
+    ini.escribirTexto(QStringLiteral("Email"), QStringLiteral("Caracter"), QStringLiteral("\"\""));
+    ini.escribirTexto(QStringLiteral("Caja"), QStringLiteral("Turno"), QStringLiteral("1"));
+    ASSERT_TRUE(ini.guardar());
+    QFile f(ruta);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), QByteArray("; arriba\r\n\r\n[Usuario]\r\n  Usuario =Ana\r\nContrasena=x\r\n; nota\r\n\r\n"
+                                      "[Caja]\r\nCaja=C1\r\nTurno=1\r\n\r\n[Email]\r\nCaracter=\"\"\r\n\r\n"));
+}

@@ -4,6 +4,8 @@
 #include "CajaCodigo.h"
 #include "ComoPersona.h"
 #include "DatosDeReporte.h"
+#include "Diccionario.h"
+#include "Herramientas.h"
 #include "ReportesDePrueba.h"
 #include "SalidaGrabada.h"
 #include "TfmRGestionDeCompras.h"
@@ -23,11 +25,15 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -209,6 +215,56 @@ TEST_P(Listados, ClientesYSuplidoresDeLaCompaniaDeLaSesion) {
     EXPECT_EQ(columna(s, "IdSuplidor"), QStringList({"AB1", "ABC", "XB"}));
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("LISTADO DE SUPLIDORES")));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Total Suplidor = +3\\b")).match(salida.texto).hasMatch());
+}
+
+namespace {
+// The first row of a workbook's first sheet, its shared strings resolved.
+QStringList primeraFilaDelLibro(const QString &ruta) {
+    const auto parte = [&](const char *nombre) {
+        return salidaDe(QStringLiteral("unzip"), {QStringLiteral("-p"), ruta, QLatin1String(nombre)});
+    };
+    QStringList cadenas;
+    for (QXmlStreamReader x(parte("xl/sharedStrings.xml")); !x.atEnd();)
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("t"))
+            cadenas << x.readElementText();
+    QStringList r;
+    bool compartida = false;
+    for (QXmlStreamReader x(parte("xl/worksheets/sheet1.xml")); !x.atEnd();) {
+        const auto t = x.readNext();
+        if (t == QXmlStreamReader::EndElement && x.name() == QLatin1String("row")) break;
+        if (t != QXmlStreamReader::StartElement) continue;
+        if (x.name() == QLatin1String("c")) compartida = x.attributes().value(QLatin1String("t")) == u"s";
+        if (x.name() == QLatin1String("v")) {
+            const QString v = x.readElementText();
+            r << (compartida ? cadenas.value(v.toInt()) : v);
+        }
+    }
+    return r;
+}
+} // namespace
+
+// Saved as a workbook, the supplier listing (every column of the supplier view) shows the
+// supplier's columns and the view's own, the same on both backends: none that exists only for the
+// search.
+TEST_P(Listados, ListadoDeSuplidoresEnLibroConLasColumnasDeLaVistaEnAmbosMotores) {
+    auto *s = abrir<TfmRListadoDeSuplidor>(1007);
+    ASSERT_TRUE(s);
+    QTemporaryDir carpeta;
+    const QString archivo = carpeta.filePath(QStringLiteral("suplidores.xlsx"));
+    alDialogo = [&](QDialog &d) {
+        auto *p = qobject_cast<QPrintDialog *>(&d);
+        if (!p) return int(QDialog::Rejected);
+        p->printer()->setOutputFileName(archivo);
+        return int(QDialog::Accepted);
+    };
+    clicEn(s, s->dxImprimir);
+    QStringList esperadas;
+    for (const db::Columna &c : db::Diccionario::sistema().tabla(QStringLiteral("Suplidores"))->columnas)
+        esperadas << c.nombre;
+    esperadas << QStringLiteral("PaisNombre") << QStringLiteral("EstadoNombre") << QStringLiteral("CiudadNombre")
+              << QStringLiteral("Zip") << QStringLiteral("Comunicacion") << QStringLiteral("DireccionComercial");
+    // PostgreSQL names the columns in lower case.
+    EXPECT_EQ(primeraFilaDelLibro(archivo).join(u',').toLower(), esperadas.join(u',').toLower());
 }
 
 TEST_P(Listados, MercanciaPorLlegarSoloLoPendienteDeOrdenesAbiertas) {
