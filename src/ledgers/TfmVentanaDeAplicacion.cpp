@@ -891,7 +891,8 @@ bool TfmVentanaDeAplicacion::comprobarGrabacion() {
         Mensajes::advertencia(QStringLiteral("El monto aplicado no puede ser mayor al monto del %1.").arg(nombre));
         return false;
     }
-    if (c.MontoAPagar > c.SumAplicado &&
+    // A remainder shown as 0.00 is none: compared at the currency's decimals, as shown.
+    if (tdm_.RedondearValor(c.MontoAPagar) > tdm_.RedondearValor(c.SumAplicado) &&
         !Mensajes::confirmar(
             QStringLiteral("No se ha aplicado la totalidad del monto, desea dejar el resto como %1 \r\nabierto.")
                 .arg(pv_.resto ? QString::fromUtf8(pv_.resto) : nombre)))
