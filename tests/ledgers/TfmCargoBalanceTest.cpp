@@ -386,7 +386,7 @@ TEST_P(Cargo, UnaTasaConComaDecimalSeRechazaConSuMensajeYNoConvierteNada) {
             const QString monto = v.monto();
             mensajes.mostrados.clear();
             escribir(caja, QString::fromLatin1(texto));
-            EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("La tasa de cambio no es válida.")});
+            ASSERT_EQ(mensajes.textos(), QStringList{QStringLiteral("La tasa de cambio no es válida.")});
             EXPECT_EQ(mensajes.mostrados.front().tipo, TipoMensaje::Advertencia);
             EXPECT_EQ(qobject_cast<QLineEdit *>(caja)->text(), QString::fromLatin1(v.tasaMostrada));
             EXPECT_EQ(v.monto(), monto);

@@ -413,6 +413,7 @@ TEST_P(Pago, ElBalanceTecleadoComoSeMuestraSaldaLaCuentaYNoQuedaRestoPorPregunta
     elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
     grabar(w);
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(pagos(), 1);
     // Monto, TotalPagado, Aplicado, Descuento, SaldoFila, DescuentoFila, and the goods receipt's TotalPagado.
     EXPECT_EQ(guardado(libroCxp(), 10, 1, 7).mid(2),
               (QStringList{"1227.9200", "1227.9200", "1227.9200", "0.0000", "20.9900", "0.0000", "20.9900"}));
