@@ -12,7 +12,19 @@ CajaNumero::CajaNumero(int decimales, QWidget *padre) : QLineEdit(padre) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setFormato(formatoConDecimales(decimales));
     connect(this, &QLineEdit::textChanged, this, &CajaNumero::escrito);
-    connect(this, &QLineEdit::editingFinished, this, &CajaNumero::mostrarValor);
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        const QString t = text().trimmed();
+        const bool noLeido = !t.isEmpty() && !leerImporte(t);
+        // Left with no number, the box goes back to the value it had before this edit, not to a
+        // part of the text that read as one ("58" of "58,50").
+        if (noLeido && valor_ != valorAntes_) {
+            valor_ = valorAntes_;
+            emit valorCambiado(valor_);
+        }
+        valorAntes_ = valor_;
+        mostrarValor();
+        if (noLeido) emit textoNoLeido();
+    });
 }
 
 void CajaNumero::setFormato(const QString &formato) {
@@ -23,7 +35,7 @@ void CajaNumero::setFormato(const QString &formato) {
 }
 
 void CajaNumero::setValor(std::optional<Dinero> v) {
-    valor_ = v;
+    valor_ = valorAntes_ = v;
     mostrarValor();
 }
 

@@ -2,7 +2,7 @@
 // A box for an amount, a quantity or a percentage: it keeps the exact value (four decimals, as
 // Dinero), shows it with a display format ("#,##0.00") and takes it typed with or without
 // thousands separators ("1,234.5", "1234.50"). A text that does not read as a number changes
-// nothing: the box keeps its last good value and shows it again when left.
+// nothing: left so, the box goes back to the value it had before the edit and shows it again.
 #include "Dinero.h"
 
 #include <QLineEdit>
@@ -29,6 +29,8 @@ public:
 signals:
     // The user's text (typed, pasted, set by an assistive tool) gave a new value.
     void valorCambiado(std::optional<Dinero> valor);
+    // The box was left with a text that is no number; the value it had before is shown again.
+    void textoNoLeido();
 
 protected:
     void focusOutEvent(QFocusEvent *evento) override;
@@ -40,6 +42,8 @@ private:
     QString formato_;
     int decimales_ = 2;
     std::optional<Dinero> valor_;
+    // The value when the edit began: the one a text that is no number leaves the box with.
+    std::optional<Dinero> valorAntes_;
     bool mostrando_ = false;
 };
 

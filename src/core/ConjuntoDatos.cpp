@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <cmath>
 
 namespace velmar {
 
@@ -56,13 +57,31 @@ QDate fecha(const QString &t) {
 }
 } // namespace
 
-std::optional<Dinero> leerImporte(const QString &t) {
+namespace {
+// The text without its thousands separators; nullopt when a comma stands anywhere else ("12,34",
+// "0,0171").
+std::optional<QString> sinMiles(const QString &t) {
     static const QRegularExpression miles(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-    if (t.contains(u',')) {
-        if (!miles.match(t).hasMatch()) return std::nullopt;
-        return Dinero::desdeTexto(QString(t).remove(u','));
-    }
-    return Dinero::desdeTexto(t);
+    if (!t.contains(u',')) return t;
+    if (!miles.match(t).hasMatch()) return std::nullopt;
+    return QString(t).remove(u',');
+}
+} // namespace
+
+std::optional<Dinero> leerImporte(const QString &t) {
+    const std::optional<QString> s = sinMiles(t);
+    if (!s) return std::nullopt;
+    return Dinero::desdeTexto(*s);
+}
+
+std::optional<double> leerNumero(const QString &texto) {
+    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const std::optional<QString> s = sinMiles(texto.trimmed());
+    if (!s || !numero.match(*s).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(*s, &ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 QVariant Campo::interpretar(const QVariant &valor) const {

@@ -45,6 +45,11 @@ struct Campo {
 // An amount the user typed: "1,234.50" and "1234.50" but not "12,34" (a comma only as a thousands
 // separator); nullopt when it does not parse.
 std::optional<Dinero> leerImporte(const QString &texto);
+// A number the user typed, with every decimal it has (a rate): the same form as an amount, "0.0171"
+// or "1,234.5", never "0,0171"; nullopt when it is not such a number.
+std::optional<double> leerNumero(const QString &texto);
+// What a rate box answers to a text that is no usable rate.
+inline constexpr const char *TasaNoValida = "La tasa de cambio no es válida.";
 
 // A field's value as editors and grids show it: amounts with two decimals, dates dd/MM/yyyy.
 QString textoParaMostrar(const QVariant &valor);

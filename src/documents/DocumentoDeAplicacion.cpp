@@ -460,6 +460,16 @@ void DocumentoDeAplicacion::fijarMontoAPagar(Dinero monto) {
     calcularTotales();
 }
 
+bool DocumentoDeAplicacion::saldaComoSeMuestra(const LineaDeAplicacion &l, Dinero aplicado) const {
+    const int decimales = std::clamp(sesion_.DecimalesEnValores, 0, 4);
+    return l.IdMoneda != cab_.IdMoneda && aplicado > Dinero() && aplicado != l.BalanceConv &&
+           l.BalanceConv <= l.Limite && aplicado == l.BalanceConv.redondear(decimales);
+}
+
+TasasDeAplicacion DocumentoDeAplicacion::tasasDe(const LineaDeAplicacion &l) {
+    return {cab_.IdMoneda, cab_.Tasa, l.IdMoneda, tasa(l.IdMoneda), tasaCompania()};
+}
+
 void DocumentoDeAplicacion::anularLinea(LineaDeAplicacion &l) {
     l.Aplicado = Dinero();
     l.Descuento = Dinero();
@@ -470,14 +480,17 @@ RechazoDeLinea DocumentoDeAplicacion::fijarAplicado(size_t linea, Dinero aplicad
     completarLectura();
     LineaDeAplicacion &l = lineas_.at(linea);
     RechazoDeLinea r = RechazoDeLinea::Ninguno;
-    // The balance is shown to the cent while it holds four decimals: typed as shown, it applies
-    // the whole of it, unless the whole is more than the document has left to apply.
+    // The balance is shown to the cent while it holds four decimals. In another currency, the whole
+    // balance typed as shown is applied as typed and settles the row in full (comoSeMuestra); in
+    // the document's own it applies the whole of it, unless the whole is more than the document
+    // has left to apply.
+    const bool comoSeMuestra = saldaComoSeMuestra(l, aplicado);
     const int decimales = std::clamp(sesion_.DecimalesEnValores, 0, 4);
     Dinero otras;
     for (size_t i = 0; i < lineas_.size(); ++i)
         if (i != linea) otras += lineas_[i].Aplicado;
     for (const Dinero tope : {std::min(l.BalanceConv, l.Limite), l.BalanceConv})
-        if (aplicado > Dinero() && aplicado != tope && aplicado == tope.redondear(decimales) &&
+        if (!comoSeMuestra && aplicado > Dinero() && aplicado != tope && aplicado == tope.redondear(decimales) &&
             (tope < aplicado || otras + tope <= cab_.MontoAPagar)) {
             aplicado = tope;
             break;
@@ -488,7 +501,7 @@ RechazoDeLinea DocumentoDeAplicacion::fijarAplicado(size_t linea, Dinero aplicad
     } else if (aplicado < Dinero()) {
         anularLinea(l);
         r = RechazoDeLinea::Negativo;
-    } else if (perfil_.limitarAlBalance && (aplicado > l.BalanceConv || aplicado > l.Limite)) {
+    } else if (perfil_.limitarAlBalance && !comoSeMuestra && (aplicado > l.BalanceConv || aplicado > l.Limite)) {
         anularLinea(l);
         r = RechazoDeLinea::MayorAlBalance;
     } else {
@@ -680,8 +693,9 @@ void DocumentoDeAplicacion::convertirPorTasa(double nueva) {
 VistaDeBalance DocumentoDeAplicacion::vistaDeBalance(size_t linea) const {
     const LineaDeAplicacion &l = lineas_.at(linea);
     auto *yo = const_cast<DocumentoDeAplicacion *>(this);
-    const TasasDeAplicacion t{cab_.IdMoneda, cab_.Tasa, l.IdMoneda, yo->tasa(l.IdMoneda), yo->tasaCompania()};
-    const MontosEnFila mf = montosEnFila(l.Aplicado, l.Descuento, l.Balance, l.BalanceConv, t);
+    const MontosEnFila mf =
+        montosEnFila(l.Aplicado, l.Descuento, l.Balance, saldaComoSeMuestra(l, l.Aplicado) ? l.Aplicado : l.BalanceConv,
+                     yo->tasasDe(l));
     VistaDeBalance v;
     v.antes = l.Balance;
     v.efecto = mf.neto + mf.descuento;
@@ -783,6 +797,14 @@ Aplicacion aplicacionGuardada(const LineaDeAplicacion &l) {
 }
 } // namespace
 
+Aplicacion DocumentoDeAplicacion::aplicacionNueva(const LineaDeAplicacion &l) {
+    Aplicacion a = aplicacionDe(l, tasa(l.IdMoneda));
+    // The whole balance applied as shown puts on the row all it owed: as if its whole BalanceConv.
+    if (saldaComoSeMuestra(l, l.Aplicado))
+        a.EnFila = montosEnFila(l.Aplicado, l.Descuento, l.Balance, l.Aplicado, tasasDe(l));
+    return a;
+}
+
 bool DocumentoDeAplicacion::sinCambios(const LineaDeAplicacion &l) const {
     return l.TasaGuardada && cab_.IdMoneda == monedaCargada_ && cab_.Tasa == tasaCargada_ &&
            l.Aplicado == l.AplicadoGuardado && l.Descuento == l.DescuentoGuardado;
@@ -841,8 +863,7 @@ int DocumentoDeAplicacion::grabar() {
     LoteDeTasas lote(dinero_);
     for (LineaDeAplicacion &l : lineas_)
         if (l.Aplicado > Dinero())
-            l.IdDetalle =
-                comoLinea([&] { return libro.aplicar(id, aplicacionDe(l, tasa(l.IdMoneda)), perfil_.replicar); });
+            l.IdDetalle = comoLinea([&] { return libro.aplicar(id, aplicacionNueva(l), perfil_.replicar); });
     cab_.Id = id;
     return id;
 }
@@ -913,7 +934,7 @@ void DocumentoDeAplicacion::grabarModificacion() {
     }
     if (perfil_.conDatosFiscales) escribirTipoCG(cab_.Id);
     for (LineaDeAplicacion &l : lineas_) {
-        const Aplicacion a = sinCambios(l) ? aplicacionGuardada(l) : aplicacionDe(l, tasa(l.IdMoneda));
+        const Aplicacion a = sinCambios(l) ? aplicacionGuardada(l) : aplicacionNueva(l);
         if (l.IdDetalle != 0)
             comoLinea([&] { libro.reaplicar(cab_.Id, l.IdDetalle, a, perfil_.replicar); });
         else if (l.Aplicado > Dinero())
@@ -982,7 +1003,9 @@ std::optional<size_t> DocumentoDeAplicacion::lineaFueraDeBalance() const {
     for (size_t i = 0; i < lineas_.size(); ++i) {
         const LineaDeAplicacion &l = lineas_[i];
         // A line left as it was only puts back what it took, whatever today's rate makes of its balance.
-        if (l.Aplicado < Dinero() || (l.Aplicado > std::min(l.BalanceConv, l.Limite) && !sinCambios(l))) return i;
+        if (l.Aplicado < Dinero() ||
+            (l.Aplicado > std::min(l.BalanceConv, l.Limite) && !sinCambios(l) && !saldaComoSeMuestra(l, l.Aplicado)))
+            return i;
     }
     return std::nullopt;
 }

@@ -264,6 +264,9 @@ public:
     std::optional<size_t> lineaFueraDeBalance() const;
     // A loaded line the clerk left as it was, in a document whose currency and rate are as loaded.
     bool sinCambios(const LineaDeAplicacion &l) const;
+    // Whether `aplicado` on a line in another currency is its whole balance as shown (to the
+    // branch's decimals, not its four): applied as typed, it settles the row in full.
+    bool saldaComoSeMuestra(const LineaDeAplicacion &l, Dinero aplicado) const;
     // A credit created by a sales return, which only the return voids.
     bool esCreditoDeDevolucion(int id);
 
@@ -302,6 +305,10 @@ private:
     LibroCuentas libro() const;
     double tasa(const QString &idMoneda);
     double tasaCompania();
+    // The rates a line's application moves money with now.
+    TasasDeAplicacion tasasDe(const LineaDeAplicacion &l);
+    // The application a changed or new line writes.
+    Aplicacion aplicacionNueva(const LineaDeAplicacion &l);
     Dinero convertir(Dinero monto, const QString &origen, const QString &destino);
     Dinero base(const LineaDeAplicacion &l) const;
     void anularLinea(LineaDeAplicacion &l);

@@ -5,6 +5,7 @@
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
 #include "EnlaceDatos.h"
+#include "Mensajes.h"
 #include "TDM.h"
 
 #include <QLabel>
@@ -55,6 +56,9 @@ CabeceraDeCargo::CabeceraDeCargo(TDM &tdm, CargoABalance &motor, ConjuntoDatos &
     // Reached by a click, as the other boxes beside the ones Tab walks.
     txtTasa->setFocusPolicy(Qt::ClickFocus);
     QObject::connect(txtTasa, &QLineEdit::editingFinished, txtTasa, [this] { tasaEscrita(); });
+    // "58,50" read any other way would be a rate never typed: the box shows its rate back and says so.
+    QObject::connect(txtTasa, &CajaNumero::textoNoLeido, txtTasa,
+                     [] { Mensajes::advertencia(QString::fromUtf8(TasaNoValida)); });
     lblTasa = new QLabel(QStringLiteral(" x 1"), padre);
     lblTasa->setObjectName(QStringLiteral("lblTasa"));
     txtMonto = new CajaNumero(2, padre);

@@ -39,6 +39,15 @@ const PerfilConsulta &PerfilConsulta::Cxp() {
     return p;
 }
 
+namespace {
+// An amount of `moneda` (not the company's) in the company's currency at `tasa`; a rate that cannot
+// convert names the currency instead.
+Dinero enMonedaDeCompania(Dinero monto, const QString &moneda, double tasa) {
+    if (tasa == 0 || !std::isfinite(tasa)) db::rechazarMonedaSinTasa(moneda);
+    return Dinero::desdeDouble(monto.aDouble() / tasa);
+}
+} // namespace
+
 ConsultaDeCuentas::ConsultaDeCuentas(db::Conexion &c, const PerfilConsulta &perfil, int IdCompania)
     : cx_(c), perfil_(perfil), IdCompania_(IdCompania) {}
 
@@ -122,7 +131,8 @@ std::vector<QSqlRecord> ConsultaDeCuentas::estado(ModoEstado modo, const QString
         filas.push_back(q.record());
     if (modo != ModoEstado::MovMO) return filas;
     // Every balance in the company's currency, at the present rate of its own, in Monto. The rate
-    // as stored: four decimals would make 1 / 58.5 into 0.0171.
+    // as stored: four decimals would make 1 / 58.5 into 0.0171. A currency without a usable rate is
+    // named, never summed as the company's.
     QHash<QString, double> tasas;
     QSqlQuery m = cx_.ejecutar(QStringLiteral("SELECT IdMoneda, TasaActual FROM Monedas WHERE IdCompania = :c"),
                                {{"c", IdCompania_}});
@@ -131,9 +141,8 @@ std::vector<QSqlRecord> ConsultaDeCuentas::estado(ModoEstado modo, const QString
     for (QSqlRecord &r : filas) {
         const QString moneda = r.value(QStringLiteral("IdMoneda")).toString();
         Dinero balance = Dinero::desdeVariant(r.value(QStringLiteral("Balance")));
-        const double tasa = tasas.value(moneda);
-        if (!moneda.isEmpty() && moneda != monedaCompania && tasa != 0 && std::isfinite(tasa))
-            balance = Dinero::desdeDouble(balance.aDouble() / tasa);
+        if (!moneda.isEmpty() && moneda != monedaCompania)
+            balance = enMonedaDeCompania(balance, moneda, tasas.value(moneda));
         r.setValue(QStringLiteral("Monto"), QVariant::fromValue(balance));
         r.setValue(QStringLiteral("IdMoneda"), monedaCompania);
     }
@@ -236,9 +245,8 @@ std::vector<Movimiento> ConsultaDeCuentas::movimientos(const QString &codigo, bo
     // Amounts of the receivables are in the company's currency, at each document's stored rate as
     // stored (not cut to four decimals); the payables keep their own.
     const auto enMonedaCompania = [&](Dinero monto, const QString &moneda, const QVariant &tasa) {
-        const double t = tasa.toDouble();
-        if (!cxc || moneda.isEmpty() || moneda == monedaCompania || t == 0 || !std::isfinite(t)) return monto;
-        return Dinero::desdeDouble(monto.aDouble() / t);
+        if (!cxc || moneda.isEmpty() || moneda == monedaCompania) return monto;
+        return enMonedaDeCompania(monto, moneda, tasa.isNull() ? 0.0 : tasa.toDouble());
     };
     std::vector<Movimiento> filas;
     QSqlQuery q = cx_.ejecutar(

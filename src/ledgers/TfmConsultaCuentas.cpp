@@ -426,6 +426,8 @@ void TfmConsultaCuentas::Refrescar() {
     gridEstado->setColumnHidden(cDias, m != ModoEstado::Pendientes);
     if (m == ModoEstado::Movimientos) {
         pcEstado->setCurrentIndex(1);
+        // A read refused (a currency it cannot convert) leaves nothing of the last one shown.
+        dxMovimiento->removeRows(0, dxMovimiento->rowCount());
         if (!codigo_.isEmpty())
             mostrarMovimientos(consulta_.movimientos(codigo_, tdm_.Sesion.DescuentoPorPct, tdm_.Sesion.IdCMoneda));
         mostrarLimite();
@@ -436,6 +438,7 @@ void TfmConsultaCuentas::Refrescar() {
     gridEstado->setColumnHidden(cMonto, sumarMonto_);
     filas_.clear();
     totales_.clear();
+    dxEstado->removeRows(0, dxEstado->rowCount());
     if (!codigo_.isEmpty() && sumarMonto_) {
         // Converted row by row: read whole, and summed here.
         filas_ = consulta_.estado(m, codigo_, tdm_.Sesion.IdCMoneda);

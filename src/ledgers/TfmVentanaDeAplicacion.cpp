@@ -755,13 +755,19 @@ void TfmVentanaDeAplicacion::mostrarTasa() {
 }
 
 void TfmVentanaDeAplicacion::ConvertirPorTasa() {
-    // Left as shown, the box converts nothing and the stored rate stays exactly as it is; a rate
-    // that does not read, or is not above 0, is shown back.
+    // Left as shown, the box converts nothing and the stored rate stays exactly as it is; an empty
+    // box, or a rate not above 0, is shown back. A text that is no number in this workstation's
+    // form ("0,0171") is refused aloud: read any other way it would convert by a rate never typed.
     const QString texto = txtTasa->text().trimmed();
     if (!dxDatos->editando() || texto == textoDeTasa(motor_.cabecera().Tasa)) return;
-    bool leida = false;
-    const double tasa = QLocale::c().toDouble(QString(texto).remove(u','), &leida);
-    if (!leida || !(tasa > 0) || !std::isfinite(tasa)) return mostrarTasa();
+    const std::optional<double> leida = texto.isEmpty() ? std::nullopt : leerNumero(texto);
+    if (!texto.isEmpty() && !leida) {
+        // Shown back first: leaving the box for the message finds it as it was.
+        mostrarTasa();
+        return Mensajes::advertencia(QString::fromUtf8(TasaNoValida));
+    }
+    const double tasa = leida.value_or(0);
+    if (!(tasa > 0)) return mostrarTasa();
     if (dxDetalle->editando()) gridDetalle->grabarLinea();
     sincronizarMonto();
     motor_.convertirPorTasa(tasa);
@@ -891,7 +897,8 @@ bool TfmVentanaDeAplicacion::comprobarGrabacion() {
         Mensajes::advertencia(QStringLiteral("El monto aplicado no puede ser mayor al monto del %1.").arg(nombre));
         return false;
     }
-    if (c.MontoAPagar > c.SumAplicado &&
+    // A remainder shown as 0.00 is none: compared at the currency's decimals, as shown.
+    if (tdm_.RedondearValor(c.MontoAPagar) > tdm_.RedondearValor(c.SumAplicado) &&
         !Mensajes::confirmar(
             QStringLiteral("No se ha aplicado la totalidad del monto, desea dejar el resto como %1 \r\nabierto.")
                 .arg(pv_.resto ? QString::fromUtf8(pv_.resto) : nombre)))

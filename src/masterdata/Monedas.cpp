@@ -3,23 +3,25 @@
 #include "CodigoAutomatico.h"
 #include "ConjuntoDatos.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace velmar {
 
 QVariant leerTasa(const QVariant &valor, bool actual) {
-    const ErrorDatos invalida(QStringLiteral("La tasa de cambio no es válida."));
+    const ErrorDatos invalida(QString::fromUtf8(TasaNoValida));
     double tasa = 0;
     if (valor.isNull() || (valor.typeId() == QMetaType::QString && valor.toString().trimmed().isEmpty())) {
         if (actual) throw invalida;
         return {};
     }
     bool ok = false;
-    if (valor.typeId() == QMetaType::QString)
-        tasa = QLocale::c().toDouble(valor.toString().trimmed().remove(u','), &ok);
-    else
+    if (valor.typeId() == QMetaType::QString) {
+        const std::optional<double> leida = leerNumero(valor.toString());
+        ok = leida.has_value();
+        tasa = leida.value_or(0);
+    } else {
         tasa = valor.toDouble(&ok);
+    }
     if (!ok || !std::isfinite(tasa) || tasa < 0 || (actual && tasa == 0)) throw invalida;
     return tasa;
 }

@@ -93,7 +93,8 @@ ConsultaReporte TfmRInventarioALaFecha::consulta(db::Motor motor, const Criterio
     const db::Dialecto &d = db::dialecto(motor);
     const db::ExistenciaALaFecha servicio = db::existenciaALaFecha(motor, c.IdCompania, c.dia);
     const QString existencia = QStringLiteral("SUM(X.Existencia)");
-    // Costs in another currency go into the company's at that currency's present rate.
+    // Costs in another currency go into the company's at that currency's present rate; a currency
+    // without a usable one is named (MonedaSinTasa) rather than left out of the company's totals.
     const QString enCompania = QStringLiteral("CASE WHEN COALESCE(P.IdMonedaDeCompra, Co.IdMoneda) = Co.IdMoneda "
                                               "THEN %1 ELSE %1 / NULLIF(M.TasaActual, 0) END");
     QString orden;
@@ -112,7 +113,9 @@ ConsultaReporte TfmRInventarioALaFecha::consulta(db::Motor motor, const Criterio
     r.sql = QStringLiteral(
                 "SELECT P.IdCompania, P.FabricanteNombre, P.ProductoCategoriaNombre, P.IdProducto, P.NombreDeVenta, "
                 "%1 AS Existencia, %2 AS IdMoneda, P.CostoPromedio, P.Precio, %3 AS TotalCosto, %4 AS TotalPrecio, %5 "
-                "AS CMCostoPromedio, %6 AS CMTotalCosto, Co.IdMoneda AS MonedaCM FROM (%7) X JOIN VW_Productos P ON "
+                "AS CMCostoPromedio, %6 AS CMTotalCosto, Co.IdMoneda AS MonedaCM, CASE WHEN "
+                "COALESCE(P.IdMonedaDeCompra, Co.IdMoneda) <> Co.IdMoneda AND COALESCE(M.TasaActual, 0) = 0 THEN "
+                "P.IdMonedaDeCompra END AS MonedaSinTasa FROM (%7) X JOIN VW_Productos P ON "
                 "P.IdCompania = "
                 "X.IdCompania AND P.IdProducto = X.IdProducto LEFT JOIN Fabricantes F ON F.IdCompania = "
                 "P.IdCompania AND F.IdFabricante = P.IdFabricante LEFT JOIN Sucursales S ON S.IdCompania = "

@@ -247,8 +247,8 @@ TEST_P(DocumentoDeAplicacionPrueba, SaldarEnOtraMonedaDejaLaFilaEnCeroATodaTasaC
 }
 
 // The balance is shown to the cent and held to four decimals: RD 1,234.57 at 0.017 is 20.9877 dollars,
-// shown "20.99". Typed as shown, in a receipt or a supplier payment, it applies the whole balance and
-// settles the row; a cent above it is still refused.
+// shown "20.99". Typed as shown, in a receipt or a supplier payment, it is applied as typed and settles
+// the row in full; a cent above it is still refused.
 TEST_P(DocumentoDeAplicacionPrueba, ElBalanceTecleadoComoSeMuestraAplicaElBalanceEntero) {
     cx().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.017 WHERE IdCompania = 1 AND IdMoneda = 'US'"));
     const struct { const char *monto, *mostrado; } casos[] = {{"1234.57", "20.99"}, {"1234.28", "20.98"}};
@@ -265,7 +265,7 @@ TEST_P(DocumentoDeAplicacionPrueba, ElBalanceTecleadoComoSeMuestraAplicaElBalanc
             doc.fijarMontoAPagar(d("25"));
             EXPECT_EQ(doc.fijarAplicado(0, d(c.mostrado) + d("0.01")), RechazoDeLinea::MayorAlBalance);
             EXPECT_EQ(doc.fijarAplicado(0, d(c.mostrado)), RechazoDeLinea::Ninguno);
-            EXPECT_EQ(doc.lineas()[0].Aplicado, conv);
+            EXPECT_EQ(doc.lineas()[0].Aplicado, d(c.mostrado));
             const int id = doc.grabarTodo();
             const char *tabla = cxc ? "CxcTransacciones" : "CxpTransacciones";
             const char *columna = cxc ? "IdCxcTransaccion" : "IdCxpTransaccion";

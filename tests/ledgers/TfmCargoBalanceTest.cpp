@@ -17,6 +17,7 @@
 #include "TfmDlgPagoDinamico.h"
 #include "TfmMain.h"
 #include "TfmMasivoDeClientes.h"
+#include "TfmReciboDeIngreso.h"
 #include "VentanasCargos.h"
 #include "VentanasCuentas.h"
 #include "VentanasMaestros.h"
@@ -32,6 +33,7 @@
 #include <QSpinBox>
 #include <QSqlRecord>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -344,6 +346,54 @@ TEST_P(Cargo, UnaSucursalRecienCreadaGrabaSuCargoASuplidorNumerado) {
     EXPECT_EQ(monto(cargo, "Monto"), Dinero(250));
     EXPECT_EQ(contar("SELECT Numero FROM Documentos WHERE IdSucursal = 2 AND IdDocumento = 31"), 1);
     cerrar(w);
+}
+
+// Every rate box refuses a rate typed with a decimal comma, says so and converts nothing: the
+// receipt's (read without its comma "0,0171" was 171) and the two charges' (in dollars at 50.00).
+TEST_P(Cargo, UnaTasaConComaDecimalSeRechazaConSuMensajeYNoConvierteNada) {
+    struct Ventana {
+        const char *nombre;
+        std::function<QWidget *()> abrirVentana; // opened ready for a rate; gives its rate box
+        std::function<QString()> monto;          // the amount as the window holds it
+        const char *tasaMostrada;
+    };
+    TfmReciboDeIngreso *recibo = nullptr;
+    TfmCargoBalance *cargo = nullptr;
+    const auto enCargo = [&](TfmCargoBalance *w, const char *contacto) -> QWidget * {
+        cargo = w;
+        llenar(w, contacto, "100", "Treinta días");
+        elegir(*principal, w->cabecera()->cmbMoneda, QStringLiteral("Dólar"));
+        return w->cabecera()->txtTasa;
+    };
+    const Ventana ventanas[] = {
+        {"recibo",
+         [&]() -> QWidget * {
+             recibo = abrir<TfmReciboDeIngreso>();
+             escribir(recibo->txtMontoAPagar, QStringLiteral("100"));
+             return recibo->txtTasa;
+         },
+         [&] { return recibo->txtMontoAPagar->text(); }, "1"},
+        {"cargo a cliente", [&] { return enCargo(abrir<TfmCargoBalanceCxc>(), "C1"); },
+         [&] { return cargo->cabecera()->txtMonto->text(); }, "50.00"},
+        {"cargo a suplidor", [&] { return enCargo(abrir<TfmCargoBalanceCxp>(), "S2"); },
+         [&] { return cargo->cabecera()->txtMonto->text(); }, "50.00"},
+    };
+    for (const Ventana &v : ventanas)
+        for (const char *texto : {"0,0171", "58,50"}) {
+            SCOPED_TRACE(std::string(v.nombre) + " " + texto);
+            QWidget *caja = v.abrirVentana();
+            ASSERT_TRUE(caja && caja->isEnabled());
+            const QString monto = v.monto();
+            mensajes.mostrados.clear();
+            escribir(caja, QString::fromLatin1(texto));
+            ASSERT_EQ(mensajes.textos(), QStringList{QStringLiteral("La tasa de cambio no es válida.")});
+            EXPECT_EQ(mensajes.mostrados.front().tipo, TipoMensaje::Advertencia);
+            EXPECT_EQ(qobject_cast<QLineEdit *>(caja)->text(), QString::fromLatin1(v.tasaMostrada));
+            EXPECT_EQ(v.monto(), monto);
+            cerrar(recibo ? static_cast<QWidget *>(recibo) : cargo);
+            recibo = nullptr;
+            cargo = nullptr;
+        }
 }
 
 // "Tasa =" is a box: the currency's rate shows in it, a rate typed over it is the one saved; "Ret. %"

@@ -214,6 +214,49 @@ TEST_P(Consulta, UnaMonedaSinTasaSeNombraEnLugarDeFaltarEnLaAntiguedad) {
     EXPECT_THROW(ConsultaDeCuentas(vm(), PerfilConsulta::Cxc(), 1).antiguedadDeCompania(), db::ErrorBaseDatos);
 }
 
+// A currency that cannot be converted is named, never summed into the company currency: in "Mov.MO"
+// one without a rate in the catalogue (EU), in "Movimientos" a document stored with a rate of 0; the
+// grid keeps nothing of the refused read.
+TEST_P(Consulta, UnaMonedaQueNoSeConvierteSeNombraYNadaSeSumaEnPesos) {
+    cxc(1, 4, "C1", "RD", 800, 0, 0);
+    cxc(2, 4, "C1", "EU", 100, 0, 0);
+    cxc(3, 4, "C1", "US", 100, 0, 0);
+    vm().modificar(QStringLiteral("UPDATE CxcTransacciones SET Tasa = 0 WHERE IdCxcTransaccion = 3"));
+    vm().modificar(QStringLiteral("UPDATE CxcTransacciones SET Tasa = 0.0125 WHERE IdCxcTransaccion = 2"));
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    const struct {
+        QRadioButton *boton;
+        const char *moneda;
+        QStandardItemModel *grilla;
+        const char *arreglo;
+    } casos[] = {
+        {w->rbMovMO, "EU", w->dxEstado,
+         "INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, 'EU', 'Euro', 0.0125)"},
+        {w->rbMovimientos, "US", w->dxMovimiento, "UPDATE CxcTransacciones SET Tasa = 0.02 WHERE IdCxcTransaccion = 3"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.moneda);
+        modo(w->rbBalances);
+        contacto(w, "C1");
+        mensajes.mostrados.clear();
+        modo(c.boton);
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("La moneda %1 no tiene una tasa de cambio válida: sus "
+                                                                "montos no se pueden convertir a la moneda de la "
+                                                                "compañía.")
+                                                     .arg(QLatin1String(c.moneda))});
+        EXPECT_EQ(c.grilla->rowCount(), 0);
+        vm().ejecutar(QString::fromLatin1(c.arreglo));
+    }
+    // Both mended: RD 800, EU 100 at 0.0125 and US 100 at 0.02, 800 + 8,000 + 5,000.
+    mensajes.mostrados.clear();
+    modo(w->rbMovMO);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(w->dxEstado->rowCount(), 1);
+    QStandardItem *grupo = w->dxEstado->item(0);
+    EXPECT_EQ(dinero(grupo->child(grupo->rowCount() - 1, TfmConsultaCuentas::cBalance)), Dinero(13800));
+}
+
 // A limit of 0 never blinks, a limit equal to the balance does not, one below it does; the
 // balance compared is the first currency's of the aging.
 TEST_P(Consulta, ElLimiteParpadeaSoloCuandoElBalanceLoPasa) {

@@ -1003,3 +1003,34 @@ TEST_P(ReciboGuardado, UnaTasaTecleadaSeGuardaComoSeTecleoYSuTasaLaSigue) {
     EXPECT_DOUBLE_EQ(r.value("Tasa").toDouble(), 0.0170940171);
     EXPECT_DOUBLE_EQ(r.value("TasaL").toDouble(), 1 / 0.0170940171);
 }
+
+// A dollar receipt of 20.99 paying a peso invoice of 1,234.57 at 0.017, whose balance (20.9877) is
+// shown and typed as 20.99: nothing is asked, the receipt applies all it received and the invoice is
+// settled to the cent.
+TEST_P(ReciboGuardado, ElBalanceTecleadoComoSeMuestraSaldaLaFacturaYNoQuedaRestoPorPreguntar) {
+    abierto(1, 3, 103, QDate(2026, 3, 5), 0);
+    vm().modificar(QStringLiteral("UPDATE CxcTransacciones SET Monto = :m WHERE IdCxcTransaccion = 3"),
+                   {{"m", Dinero::desdeTexto(QStringLiteral("1234.57")).value()}});
+    vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.017 WHERE IdMoneda = 'US'"));
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirMoneda(w, QStringLiteral("Dólar"));
+    elegirCliente(w, QStringLiteral("C1"));
+    const int linea = lineaDeNumero(w, 103);
+    ASSERT_GE(linea, 0);
+    ASSERT_EQ(enLinea(w, linea, "BalanceConv"), Dinero::desdeTexto(QStringLiteral("20.9877")).value());
+    EXPECT_EQ(w->gridDetalle->model()->index(linea, columna(w, "BalanceConv")).data().toString(),
+              QStringLiteral("20.99"));
+    escribirMonto(w, QStringLiteral("20.99"));
+    escribirEnCelda(*w->gridDetalle, linea, columna(w, "Aplicado"), QStringLiteral("20.99"));
+    pulsar(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+    grabar(w);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(recibos(), 1);
+    const QStringList g = guardado(libroCxc(), 6, 1, 3);
+    // Monto, TotalPagado, Aplicado, Descuento, SaldoFila, DescuentoFila, and the invoice's TotalPagado.
+    EXPECT_EQ(g.mid(2), (QStringList{"20.9900", "20.9900", "20.9900", "0.0000", "1234.5700", "0.0000", "1234.5700"}));
+    EXPECT_EQ(balance(3), Dinero());
+}

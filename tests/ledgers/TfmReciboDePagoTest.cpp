@@ -387,3 +387,34 @@ TEST_P(Pago, AcadaTasaGrabarCargarRecorrerGrabarYAnularDejaCadaMontoComoEra) {
         EXPECT_EQ(en(1, "TotalCredito"), Dinero());
     }
 }
+
+// A peso payment of 1,227.92 to a US 20.99 goods receipt at 1 / 58.5, whose balance (1,227.915) is
+// shown and typed as 1,227.92: nothing is asked, the payment applies all it holds and the goods
+// receipt is paid to the cent.
+TEST_P(Pago, ElBalanceTecleadoComoSeMuestraSaldaLaCuentaYNoQuedaRestoPorPreguntar) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
+                                 "'US', 'Dólar', :t)"),
+                  {{"t", 1 / 58.5}});
+    abierto(7, 9, 507, QDate(2026, 4, 5), 0, "US");
+    vm().modificar(QStringLiteral("UPDATE CxpTransacciones SET Monto = :m WHERE IdCxpTransaccion = 7"),
+                   {{"m", Dinero::desdeTexto(QStringLiteral("20.99")).value()}});
+    TfmReciboDePago *w = abrir();
+    ASSERT_TRUE(w);
+    elegirSuplidor(w);
+    const int linea = lineaDeNumero(w, 507);
+    ASSERT_GE(linea, 0);
+    ASSERT_EQ(enLinea(w, linea, "BalanceConv"), Dinero::desdeTexto(QStringLiteral("1227.915")).value());
+    EXPECT_EQ(w->gridDetalle->model()->index(linea, columna(w, "BalanceConv")).data().toString(),
+              QStringLiteral("1,227.92"));
+    reescribir(w->txtMontoAPagar, QStringLiteral("1227.92"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    escribir(w, linea, "Aplicado", "1227.92");
+    elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+    grabar(w);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(pagos(), 1);
+    // Monto, TotalPagado, Aplicado, Descuento, SaldoFila, DescuentoFila, and the goods receipt's TotalPagado.
+    EXPECT_EQ(guardado(libroCxp(), 10, 1, 7).mid(2),
+              (QStringList{"1227.9200", "1227.9200", "1227.9200", "0.0000", "20.9900", "0.0000", "20.9900"}));
+}

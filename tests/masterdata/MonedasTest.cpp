@@ -57,7 +57,8 @@ protected:
 
 TEST_P(Monedas, UnaTasaNoPositivaONoNumericaNoSeGraba) {
     elegir("US");
-    for (const char *mala : {"0", "-3", "abc"}) {
+    // "0,0171" is no rate in this workstation's form: read without its comma it was 171.
+    for (const char *mala : {"0", "-3", "abc", "0,0171"}) {
         SCOPED_TRACE(mala);
         mensajes.mostrados.clear();
         escribir(3, QString::fromLatin1(mala));
@@ -130,9 +131,12 @@ TEST_P(Monedas, ElHistorialAgregaPredeterminaYAlCerrarGrabaLaMoneda) {
             e->insert(QString::fromLatin1(texto));
         };
         teclear(h.txtFecha, "15/03/2026");
-        teclear(h.txtTasaActual, "x");
-        h.btnAgregarClick();
-        EXPECT_EQ(mensajes.textos(), QStringList{"La tasa de cambio no es válida."});
+        for (const char *mala : {"x", "0,0171"}) {
+            mensajes.mostrados.clear();
+            teclear(h.txtTasaActual, mala);
+            h.btnAgregarClick();
+            EXPECT_EQ(mensajes.textos(), QStringList{"La tasa de cambio no es válida."}) << mala;
+        }
         teclear(h.txtTasaActual, "59.1");
         h.btnAgregarClick();
         EXPECT_EQ(h.qrHistorial->filasLeidas(), 2);

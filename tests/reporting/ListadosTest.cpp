@@ -650,6 +650,13 @@ TEST_P(Listados, InventarioALaFechaDeshaceLoPosteriorAlDia) {
     EXPECT_EQ(columna(v, "MonedaCM"), QStringList({"RD", "RD", "RD"}));
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("88.00"))) << salida.texto.toStdString();
     EXPECT_FALSE(salida.texto.contains(QStringLiteral("68.00"))) << salida.texto.toStdString();
+    // Without a usable dollar rate the peso totals would leave P6 out: the dollar is named instead.
+    vm().ejecutar(QStringLiteral("UPDATE Monedas SET TasaActual = 0 WHERE IdMoneda = 'US'"));
+    mensajes.mostrados.clear();
+    clicEn(v, v->dxVistaPreliminar);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("La moneda US no tiene una tasa de cambio válida: sus "
+                                                            "montos no se pueden convertir a la moneda de la "
+                                                            "compañía.")});
 }
 
 // A footer of a quantity column prints its fraction: 12.5 kg of stock is 12.5 under the price
