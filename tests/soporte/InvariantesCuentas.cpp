@@ -101,8 +101,15 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
             const Dinero diferencia = guardadoEnFila - esperadoEnFila;
             return std::max(diferencia, -diferencia) > paso;
         };
+        // A line in another currency typed as its balance shows (to the cent) settles the row's whole
+        // balance: its net part is that balance, not the typed amount converted.
+        const Dinero balanceFila = Dinero::desdeVariant(q.value(12));
+        const Dinero diferenciaMostrada = aplicado - Dinero::desdeVariant(q.value(13));
+        const bool saldaComoSeMuestra = conTasas && mf.neto + mf.descuento == balanceFila &&
+                                        std::max(diferenciaMostrada, -diferenciaMostrada) < Dinero::desdeDouble(0.005);
         if (guardado && (mf.neto < Dinero() || mf.descuento < Dinero() ||
-                         (!nulo && (fuera(mf.neto, calculado.neto) || fuera(mf.descuento, calculado.descuento))) ||
+                         (!nulo && ((!saldaComoSeMuestra && fuera(mf.neto, calculado.neto)) ||
+                                    fuera(mf.descuento, calculado.descuento))) ||
                          (nulo && !(mf.neto.esCero() && mf.descuento.esCero()))))
             r.push_back(detalle + ": SaldoFila " + mf.neto.aTexto().toStdString() + " (debe ser " +
                         calculado.neto.aTexto().toStdString() + "), DescuentoFila " +
