@@ -1,5 +1,7 @@
 #include "PasosActualizacion.h"
 
+#include <string>
+
 namespace velmar::db {
 
 QStringList lotesDeScript(const QString &script) {
@@ -45,8 +47,7 @@ WHERE IdTransaccionLink IS NOT NULL
 
 // Received quantities in base units: what the linked receipts and invoices that are not void
 // brought, each line's quantity times its own unit.
-#define RECIBIDO_DE_SUS_DOCUMENTOS                                                                                     \
-    R"(
+const char *const recibidoDeSusDocumentos = R"(
 UPDATE OrdenesDetalle SET rCantidad = COALESCE((
   SELECT SUM(ROUND(d.Cantidad * COALESCE(d.Unidad, 1), 4)) FROM TransaccionesDetalle d JOIN Transacciones h
     ON h.IdCompania = d.IdCompania AND h.IdSucursal = d.IdSucursal AND h.IdDocumento = d.IdDocumento
@@ -55,11 +56,11 @@ UPDATE OrdenesDetalle SET rCantidad = COALESCE((
     AND d.IdDocumentoLink = OrdenesDetalle.IdDocumento AND d.IdTransaccionLink = OrdenesDetalle.IdOrden
     AND d.IdTransaccionDetalleLink = OrdenesDetalle.IdOrdenDetalle AND COALESCE(h.Status, 'A') <> 'N'), 0)
 ~
-)"
+)";
 
 // The rounded values the column held before cannot be widened back. Work rows carry what their
 // document had when it was loaded.
-const char *const recibidoEnUnidades = RECIBIDO_DE_SUS_DOCUMENTOS R"(
+const std::string recibidoEnUnidades = std::string(recibidoDeSusDocumentos) + R"(
 UPDATE OrdenesDetalleTemp SET rCantidad = ROUND(rCantidad * CASE WHEN rUnidad > 0 THEN rUnidad ELSE
   COALESCE(Unidad, 1) END, 4) WHERE rCantidad <> 0
 ~
@@ -70,7 +71,7 @@ UPDATE OrdenesDetalleTemp SET rCantidad = ROUND(rCantidad * CASE WHEN rUnidad > 
 // back and the recount above set the new line to nothing received while the invoice stands. Such
 // an invoice line is linked to the line of its product that took the old one's place (the first,
 // when the source has several), and what the lines received is counted again.
-const char *const enlacesDeLoRecibido = R"(
+const std::string enlacesDeLoRecibido = R"(
 UPDATE TransaccionesDetalle SET IdTransaccionDetalleLink = (
   SELECT MIN(o.IdOrdenDetalle) FROM OrdenesDetalle o
   WHERE o.IdCompania = TransaccionesDetalle.IdCompania AND o.IdSucursal = TransaccionesDetalle.IdSucursalLink
@@ -85,7 +86,7 @@ WHERE IdDocumentoLink IN (12, 15, 16) AND IdTransaccionDetalleLink IS NOT NULL
     AND o.IdSucursal = TransaccionesDetalle.IdSucursalLink AND o.IdDocumento = TransaccionesDetalle.IdDocumentoLink
     AND o.IdOrden = TransaccionesDetalle.IdTransaccionLink AND o.IdProducto = TransaccionesDetalle.IdProducto)
 ~
-)" RECIBIDO_DE_SUS_DOCUMENTOS;
+)" + std::string(recibidoDeSusDocumentos);
 
 const char *const paso46 = R"(
 INSERT INTO SuplidoresTipos (IdSuplidorTipo) SELECT 'Internacional' WHERE NOT EXISTS (SELECT 1 FROM SuplidoresTipos WHERE IdSuplidorTipo = 'Internacional')
@@ -225,7 +226,7 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         {116, 116, "20080322", "VW_WebUsuarios", ""},
         {117, 117, "20080506", "VW_Productos", ""},
         {118, 118, "20080520", "Montos a su tasa", ""},
-        {119, 119, "20080601", "Cantidades recibidas en unidades", recibidoEnUnidades},
+        {119, 119, "20080601", "Cantidades recibidas en unidades", recibidoEnUnidades.c_str()},
         // Reported the product, customer and supplier codes that differ only by spaces; step 123 reports them now.
         {121, 121, "20261215", "Códigos que difieren sólo en blancos", ""},
         // SQLite: the search indexes over generated columns of built-in functions (Esquema).
@@ -233,7 +234,7 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         // Reports the codes of every master that differ only by blanks (Actualizador::codigosConBlancos);
         // merges none.
         {123, 123, "20261215", "Códigos de todos los maestros que difieren sólo en blancos", ""},
-        {125, 125, "20261215", "Enlaces de lo recibido", enlacesDeLoRecibido},
+        {125, 125, "20261215", "Enlaces de lo recibido", enlacesDeLoRecibido.c_str()},
     };
     return pasos;
 }
