@@ -1,11 +1,46 @@
 #include "CambioDeFila.h"
 
 #include "Dialecto.h"
+#include "Dinero.h"
 
 #include <QStringList>
 #include <stdexcept>
 
 namespace velmar {
+
+namespace {
+
+bool leidoComoFechaNula(const QVariant &v) {
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QDateTime:
+        return !v.toDateTime().isValid();
+    case QMetaType::QTime:
+        return !v.toTime().isValid();
+    default:
+        return false;
+    }
+}
+
+bool leidoComoCero(const QVariant &v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return !v.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return v.toLongLong() == 0;
+    case QMetaType::Double:
+        return v.toDouble() == 0;
+    default:
+        return v.typeId() == qMetaTypeId<Dinero>() && v.value<Dinero>().esCero();
+    }
+}
+
+} // namespace
 
 bool actualizarFilaLeida(db::Conexion &c, const QString &tabla, const db::Parametros &clave,
                          const std::vector<ColumnaDeFila> &columnas) {
@@ -24,7 +59,8 @@ bool actualizarFilaLeida(db::Conexion &c, const QString &tabla, const db::Parame
         asignaciones << QStringLiteral("%1 = :v%2").arg(col.nombre).arg(i);
         p.emplace_back(QStringLiteral("v%1").arg(i), col.nuevo);
         if (!col.comprobar) continue;
-        if (col.leido.isNull()) {
+        // A date that is none was read from a NULL: compared as one, it would never match.
+        if (col.leido.isNull() || leidoComoFechaNula(col.leido)) {
             condiciones << col.nombre + QStringLiteral(" IS NULL");
             continue;
         }
@@ -34,7 +70,11 @@ bool actualizarFilaLeida(db::Conexion &c, const QString &tabla, const db::Parame
             continue;
         }
         const QString columna = col.dinero ? c.dialecto().redondear(col.nombre) : col.nombre;
-        condiciones << QStringLiteral("%1 = :o%2").arg(columna).arg(i);
+        // So is an unticked box or a zero: the caller's type has no NULL to give.
+        if (leidoComoCero(col.leido))
+            condiciones << QStringLiteral("(%1 IS NULL OR %2 = :o%3)").arg(col.nombre, columna).arg(i);
+        else
+            condiciones << QStringLiteral("%1 = :o%2").arg(columna).arg(i);
         p.emplace_back(QStringLiteral("o%1").arg(i), col.leido);
     }
     const QString donde = condiciones.join(QStringLiteral(" AND "));

@@ -25,7 +25,8 @@ struct ColumnaDeFila {
 // The row of `tabla` whose key columns hold `clave` (each parameter named after its column),
 // updated in the columns whose `nuevo` differs from `leido`. False, and nothing written, when the
 // row is gone or a checked column no longer holds what was read; with nothing changed, whether the
-// row is still there.
+// row is still there. What a caller read as its type's empty value (empty text, a date that is
+// none, an unticked box, a zero) also matches a NULL stored: a column kept empty can be changed.
 bool actualizarFilaLeida(db::Conexion &c, const QString &tabla, const db::Parametros &clave,
                          const std::vector<ColumnaDeFila> &columnas);
 

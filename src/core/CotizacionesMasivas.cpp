@@ -1,6 +1,7 @@
 #include "CotizacionesMasivas.h"
 #include "Contadores.h"
 #include "CopiaDeFilas.h"
+#include "MarcaDeCambio.h"
 #include "Numeracion.h"
 
 #include <QHash>
@@ -90,11 +91,19 @@ CopiaDeCotizacion CotizacionesMasivas::crearCopia(int idOrdenPlantilla, const QS
         pl.push_back({"IdViejo", lineas[i]});
         cx_.ejecutar(copiaLinea, pl);
     }
+    // Read in the transaction that wrote it: what the copy carries until another workstation
+    // changes it.
+    copia.Marca = cx_.valor(QStringLiteral("SELECT %1 FROM Ordenes WHERE ").arg(db::marcaPorModificadoEn) + dondeCopia,
+                            {{"IdCompania", sesion_.IdCompania},
+                             {"IdSucursal", sesion_.IdSucursal},
+                             {"IdDocumento", IdDocumentoCotizacion},
+                             {"IdOrden", idOrden}})
+                      .toString();
     transaccion.confirmar();
     return copia;
 }
 
-void CotizacionesMasivas::deshacerCopia(const CopiaDeCotizacion &copia) {
+bool CotizacionesMasivas::deshacerCopia(const CopiaDeCotizacion &copia) {
     const db::Parametros llave{{"IdCompania", sesion_.IdCompania},
                                {"IdSucursal", sesion_.IdSucursal},
                                {"IdDocumento", IdDocumentoCotizacion},
@@ -103,13 +112,20 @@ void CotizacionesMasivas::deshacerCopia(const CopiaDeCotizacion &copia) {
     // The branch's ids first, as every save takes them; then the copy's header, then its lines.
     Numeracion(cx_, sesion_).tomarTurno();
     // The header is locked by an update that changes nothing, as the sales documents' saves lock it
-    // before their lines; the lines go before it (they refer to it).
+    // before their lines, while it still carries the mark of its creation; the lines go before it
+    // (they refer to it).
+    const db::Parametros copiaIntacta = [&] {
+        db::Parametros p = llave;
+        p.emplace_back("Marca", copia.Marca);
+        return p;
+    }();
     const int tomada = cx_.modificar(
         QStringLiteral("UPDATE Ordenes SET IdOrden = IdOrden WHERE ") + dondeCopia +
-            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM OrdenesDetalle D WHERE D.IdCompania = Ordenes.IdCompania "
-                           "AND D.IdSucursal = Ordenes.IdSucursal AND D.IdDocumento = Ordenes.IdDocumento AND "
-                           "D.IdOrden = Ordenes.IdOrden AND COALESCE(D.rCantidad, 0) <> 0)"),
-        llave);
+            QStringLiteral(" AND %1 = :Marca AND NOT EXISTS (SELECT 1 FROM OrdenesDetalle D WHERE D.IdCompania = "
+                           "Ordenes.IdCompania AND D.IdSucursal = Ordenes.IdSucursal AND D.IdDocumento = "
+                           "Ordenes.IdDocumento AND D.IdOrden = Ordenes.IdOrden AND COALESCE(D.rCantidad, 0) <> 0)")
+                .arg(db::marcaPorModificadoEn),
+        copiaIntacta);
     if (tomada == 1) {
         cx_.modificar(QStringLiteral("DELETE FROM OrdenesDetalle WHERE ") + dondeCopia, llave);
         cx_.modificar(QStringLiteral("DELETE FROM Ordenes WHERE ") + dondeCopia, llave);
@@ -120,7 +136,15 @@ void CotizacionesMasivas::deshacerCopia(const CopiaDeCotizacion &copia) {
         contadores.devolverIds(db::IdInterno::IdOrdenDetalle, copia.PrimeraLinea, copia.Lineas, sesion_.IdCompania,
                                sesion_.IdSucursal);
     }
+    const bool queda =
+        tomada == 0 && cx_.primeraFila(QStringLiteral("SELECT 1 FROM Ordenes WHERE ") + dondeCopia, llave).has_value();
     t.confirmar();
+    return !queda;
+}
+
+QString CotizacionesMasivas::copiaConservada(const CopiaDeCotizacion &copia) {
+    return QStringLiteral("La cotización %1 no fue eliminada: otro usuario la modificó mientras se enviaba.")
+        .arg(copia.Numero);
 }
 
 int CotizacionesMasivas::numero(int idOrden) {

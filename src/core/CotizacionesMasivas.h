@@ -6,10 +6,11 @@
 
 namespace velmar {
 
-// A copy as it was created: its id, the number it took (and the one before it) and the block of line
-// ids, for undoing it.
+// A copy as it was created: its id, the number it took (and the one before it), the block of line
+// ids and its change mark, for undoing it.
 struct CopiaDeCotizacion {
     int IdOrden = 0, Numero = 0, NumeroAnterior = 0, PrimeraLinea = 0, Lineas = 0;
+    QString Marca;
 };
 
 class CotizacionesMasivas {
@@ -22,9 +23,12 @@ public:
     // and branch, or any database failure, throws ErrorBaseDatos and takes no id or number.
     CopiaDeCotizacion crearCopia(int idOrdenPlantilla, const QString &idCliente);
     // A committed copy whose message did not go out, undone in one short transaction: the copy is
-    // deleted, header before lines, unless a document received from it meanwhile; its number and
-    // ids go back while they are still the last taken, else they stay unused.
-    void deshacerCopia(const CopiaDeCotizacion &copia);
+    // deleted, header before lines, unless another workstation changed it meanwhile (its change
+    // mark moved: a modification, or a document that received from it); its number and ids go
+    // back while they are still the last taken, else they stay unused. False when the copy stays.
+    bool deshacerCopia(const CopiaDeCotizacion &copia);
+    // What the user is told of a copy that stayed.
+    static QString copiaConservada(const CopiaDeCotizacion &copia);
 
     // The quotation's number, 0 when it does not exist.
     int numero(int idOrden);

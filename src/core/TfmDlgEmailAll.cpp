@@ -103,7 +103,16 @@ TfmDlgEmailAll::TfmDlgEmailAll(TDM &tdm, QWidget *parent)
     connect(envio_, &plataforma::EnvioSmtp::terminado, this, &TfmDlgEmailAll::alTerminar);
 }
 
-TfmDlgEmailAll::~TfmDlgEmailAll() = default;
+TfmDlgEmailAll::~TfmDlgEmailAll() {
+    // Destroyed while a customer's message goes out: the send is cancelled (its thread waited for)
+    // and the copy undone, as a failed send's; nobody is left to be told.
+    if (!corrida_ || !corrida_->copia || !envio_->enCurso()) return;
+    disconnect(envio_, nullptr, this, nullptr);
+    envio_->cancelar();
+    delete envio_;
+    envio_ = nullptr;
+    deshacerCopia(*corrida_->copia, false);
+}
 
 void TfmDlgEmailAll::EnviarEmailMasivo() {
     idOrden_ = 0;
@@ -285,15 +294,23 @@ void TfmDlgEmailAll::alTerminar(const plataforma::ResultadoEnvio &r) {
     siguiente();
 }
 
-void TfmDlgEmailAll::deshacerCopia(const CopiaDeCotizacion &copia) {
+void TfmDlgEmailAll::deshacerCopia(const CopiaDeCotizacion &copia, bool avisar) {
     tdm_.Pantalla = QStringLiteral("MasivoDeClientes");
     tdm_.Actividad = QStringLiteral("Email");
+    bool deshecha = false;
     try {
-        CotizacionesMasivas(tdm_.Velmar(), tdm_.Sesion).deshacerCopia(copia);
+        deshecha = CotizacionesMasivas(tdm_.Velmar(), tdm_.Sesion).deshacerCopia(copia);
     } catch (const db::ErrorBaseDatos &e) {
         // The copy stays, a quotation of its customer with its number; the run goes on.
         qWarning("No se deshizo la cotización %d: %s", copia.IdOrden, qUtf8Printable(e.mensajeServidor()));
+        return;
     }
+    // Changed at another workstation during the send: it is that user's now, and stays.
+    if (deshecha) return;
+    if (avisar)
+        Mensajes::informacion(CotizacionesMasivas::copiaConservada(copia));
+    else
+        qWarning("%s", qUtf8Printable(CotizacionesMasivas::copiaConservada(copia)));
 }
 
 void TfmDlgEmailAll::terminarCorrida() {

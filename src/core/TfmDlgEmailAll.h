@@ -81,7 +81,9 @@ private:
     // for deshacerCopia should the message fail; a failure up to the PDF rolls it back.
     bool prepararMensaje(const ClienteMasivo &cliente, std::optional<CopiaDeCotizacion> *copia,
                          plataforma::MensajeCorreo &m, QString &error);
-    void deshacerCopia(const CopiaDeCotizacion &copia);
+    // The copy of a message that did not go out undone; one another workstation changed meanwhile
+    // stays, and with `avisar` the user is told so.
+    void deshacerCopia(const CopiaDeCotizacion &copia, bool avisar = true);
     // The desktop mail program takes the message at once; its outcome as a send's.
     void enviarPorPrograma(const plataforma::MensajeCorreo &m);
     void hostNoDisponible();

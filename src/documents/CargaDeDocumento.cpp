@@ -1,7 +1,9 @@
 #include "CargaDeDocumento.h"
 #include "CopiaDeFilas.h"
 #include "Diccionario.h"
+#include "LibroInventario.h"
 #include "Mensajes.h"
+#include "RestoDeLinea.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -328,46 +330,65 @@ void CargaDeDocumento::importarLineas(int idOrden, int idDocumentoOrigen, const 
         int id;
         Dinero Cantidad, rCantidad, Valor, pctDescuento, Descuento, Impuesto, Unidad;
         bool ConImpuesto;
+        QString unidadBase;
     };
     std::vector<Linea> lineas;
     for (QSqlQuery q = cx_.ejecutar(QStringLiteral("SELECT T.IdOrdenDetalle, T.Cantidad, T.rCantidad, T.Valor, "
-                                                   "T.PctDescuento, T.Descuento, T.Impuesto, T.ConImpuesto, T.Unidad "
-                                                   "FROM OrdenesDetalle T") +
+                                                   "T.PctDescuento, T.Descuento, T.Impuesto, T.ConImpuesto, T.Unidad, "
+                                                   "P.IdProductoUnidadBase FROM OrdenesDetalle T LEFT JOIN Productos "
+                                                   "P ON P.IdCompania = T.IdCompania AND P.IdProducto = T.IdProducto") +
                                         delOrigen,
                                     clave);
          q.next();)
         lineas.push_back({q.value(0).toInt(), Dinero::desdeVariant(q.value(1)), Dinero::desdeVariant(q.value(2)),
                           Dinero::desdeVariant(q.value(3)), Dinero::desdeVariant(q.value(4)),
                           Dinero::desdeVariant(q.value(5)), Dinero::desdeVariant(q.value(6)),
-                          Dinero::desdeVariant(q.value(8)), q.value(7).toInt() != 0});
+                          Dinero::desdeVariant(q.value(8)), q.value(7).toInt() != 0, q.value(9).toString().trimmed()});
     const int escala = destino.columna(QStringLiteral("Total"))->escala;
     for (const Linea &l : lineas) {
         ImportesDeLinea importes;
-        Dinero cantidad = l.Cantidad;
+        Dinero cantidad = l.Cantidad, unidad = l.Unidad, valor = l.Valor;
+        QVariant idUnidad;
+        // What the source still has to deliver, in base units.
+        Dinero pendiente = unidadesBase(l.Cantidad, l.Unidad);
         if (l.rCantidad == Dinero()) {
             importes = {l.Descuento, l.Impuesto, l.Cantidad * l.Valor - l.Descuento + l.Impuesto};
         } else {
             // What was received is kept in base units; received beyond the ordered quantity leaves
-            // nothing to deliver, never a negative line.
-            const Dinero enUnidad = l.Unidad.esCero() ? l.rCantidad : l.rCantidad / l.Unidad;
-            cantidad = std::max(Dinero(), l.Cantidad - enUnidad);
-            importes = calcularLinea_({cantidad, l.Valor, l.pctDescuento, l.ConImpuesto, pctImpuesto});
+            // nothing to deliver, never a negative line. A rest that is no whole quantity of the
+            // line's unit goes in the base unit, at the base unit's price.
+            const std::optional<RestoDeLinea> resto =
+                restoDeLinea(l.Cantidad, l.Unidad, l.rCantidad, !l.unidadBase.isEmpty());
+            cantidad = resto ? resto->cantidad : Dinero();
+            pendiente = resto ? unidadesBase(l.Cantidad, l.Unidad) - l.rCantidad : Dinero();
+            if (resto && resto->enUnidadBase) {
+                idUnidad = l.unidadBase;
+                valor = porUnidadBase(l.Valor, l.Unidad, destino.columna(QStringLiteral("Valor"))->escala);
+                unidad = Dinero(1);
+            }
+            importes = calcularLinea_({cantidad, valor, l.pctDescuento, l.ConImpuesto, pctImpuesto});
         }
-        // PendienteDeOrigen keeps what the source still had to deliver, so the save can tell whether
-        // another document took it meanwhile.
+        // PendienteDeOrigen keeps, in base units, what the source still had to deliver, so the save
+        // can tell whether another document took it meanwhile.
+        db::Parametros p{{"cantidad", cantidad}, {"pendiente", pendiente}};
+        QString enOtraUnidad;
+        if (!idUnidad.isNull()) {
+            enOtraUnidad = QStringLiteral(", IdProductoUnidad = :u, Unidad = :f, Valor = :v");
+            p.insert(p.end(), {{"u", idUnidad}, {"f", unidad}, {"v", valor}});
+        }
+        p.insert(p.end(), {{"descuento", importes.Descuento},
+                           {"impuesto", importes.Impuesto},
+                           {"total", importes.Total.redondear(escala)},
+                           {"c", sesion.IdCompania},
+                           {"s", sesion.IdSucursal},
+                           {"t", doc_.IdTransaccion()},
+                           {"l", l.id}});
         cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :cantidad, PendienteDeOrigen = "
-                                     ":pendiente, Descuento = :descuento, Impuesto = :impuesto, Total = :total WHERE "
-                                     "IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :t AND "
-                                     "IdTransaccionDetalle = :l"),
-                      {{"cantidad", cantidad},
-                       {"pendiente", cantidad},
-                       {"descuento", importes.Descuento},
-                       {"impuesto", importes.Impuesto},
-                       {"total", importes.Total.redondear(escala)},
-                       {"c", sesion.IdCompania},
-                       {"s", sesion.IdSucursal},
-                       {"t", doc_.IdTransaccion()},
-                       {"l", l.id}});
+                                     ":pendiente, Descuento = :descuento, Impuesto = :impuesto, Total = :total%1 "
+                                     "WHERE IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :t AND "
+                                     "IdTransaccionDetalle = :l")
+                          .arg(enOtraUnidad),
+                      p);
     }
 }
 

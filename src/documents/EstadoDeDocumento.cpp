@@ -1,5 +1,6 @@
 #include "EstadoDeDocumento.h"
 #include "Diccionario.h"
+#include "MarcaDeCambio.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -28,8 +29,7 @@ QString condicion(Operacion operacion, const TablaConEstado &t) {
     return c;
 }
 
-// When the row was last changed, as text alike on both backends' reads and comparisons.
-const QString modificadoEn = QStringLiteral("COALESCE(CAST(ModificadoEn AS VARCHAR(40)), '')");
+const QString &modificadoEn = db::marcaPorModificadoEn;
 // With the amount: a settling document is rewritten with the server's clock, and two changes
 // within one tick still differ when the amount moved.
 const QString modificadoEnYMonto = modificadoEn + QStringLiteral(" || '|' || COALESCE(CAST(Monto AS VARCHAR(40)), '')");

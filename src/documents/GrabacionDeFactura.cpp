@@ -507,7 +507,7 @@ void GrabacionDeFactura::verificarOrigen(const SolicitudDeGrabacion &s) {
         const Dinero factor = Dinero::desdeVariant(f->value(1));
         const Dinero pendiente =
             unidadesBase(Dinero::desdeVariant(f->value(0)), factor) - Dinero::desdeVariant(f->value(2));
-        const Dinero toma = std::min(unidadesBase(l.cantidad, l.unidad), unidadesBase(l.pendiente, factor));
+        const Dinero toma = std::min(unidadesBase(l.cantidad, l.unidad), l.pendiente);
         if (pendiente < toma) throw RechazoEnLaGrabacion(origenTomado(l.producto));
     }
 }

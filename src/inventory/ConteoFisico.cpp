@@ -96,9 +96,10 @@ int ConteoFisico::cargarEnSalida(int idTrabajo, const QString &idMoneda) {
     cx_.modificar(
         QStringLiteral(
             "INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
-            "IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, IdProductoUnidad, Cantidad, Unidad, Valor, "
-            "Total, Comentario, IdMoneda, ConInventario, ConSerial) SELECT C.IdCompania, :s, %1, :t, C.IdRegistro, "
-            "C.IdAlmacen, C.IdProducto, C.ProductoNombre, C.IdProductoUnidad, C.sCantidad - C.rCantidad, V.Unidad, "
+            "IdTransaccionDetalle, IdTransaccionDetalleLink, IdAlmacen, IdProducto, ProductoNombre, IdProductoUnidad, "
+            "Cantidad, Unidad, Valor, Total, Comentario, IdMoneda, ConInventario, ConSerial) SELECT C.IdCompania, :s, "
+            "%1, :t, C.IdRegistro, C.IdRegistro, C.IdAlmacen, C.IdProducto, C.ProductoNombre, C.IdProductoUnidad, "
+            "C.sCantidad - C.rCantidad, V.Unidad, "
             "%2, (C.sCantidad - C.rCantidad) * (%2), '', :m, P.ConInventario, P.ConSerial FROM ConteoFisicoDetalle C "
             "JOIN Productos P ON P.IdCompania = C.IdCompania AND P.IdProducto = C.IdProducto JOIN "
             "ProductosConversiones V ON V.IdCompania = C.IdCompania AND V.IdProducto = C.IdProducto AND "
@@ -125,15 +126,16 @@ std::optional<QString> ConteoFisico::ajustar(db::Conexion &c, int idCompania, co
     p.emplace_back("cc", idCompania);
     // Each count row is adjusted once, whatever import brings it: of two adjustments imported from
     // the same count, the second to save finds one of its rows adjusted and is refused, even when
-    // the first left some of the rows out.
-    const QString filas = QStringLiteral("IdCompania = :cc AND IdRegistro IN (SELECT T.IdTransaccionDetalle FROM %1)")
+    // the first left some of the rows out. Only the lines the import brought name their row: a line
+    // typed by hand may carry any line number.
+    const QString filas = QStringLiteral("IdCompania = :cc AND IdRegistro IN (SELECT T.IdTransaccionDetalleLink FROM "
+                                         "%1 AND T.IdDocumentoLink IS NULL AND T.IdTransaccionDetalleLink IS NOT NULL)")
                               .arg(lineasDeTrabajo);
     const int ajustadas = c.modificar(
         QStringLiteral("UPDATE ConteoFisicoDetalle SET sCantidad = rCantidad, Ajustado = 1 WHERE Ajustado = 0 AND ") +
             filas,
         p);
-    if (ajustadas == 0 ||
-        ajustadas < c.valor(QStringLiteral("SELECT COUNT(*) FROM ConteoFisicoDetalle WHERE ") + filas, p).toInt())
+    if (ajustadas < c.valor(QStringLiteral("SELECT COUNT(*) FROM ConteoFisicoDetalle WHERE ") + filas, p).toInt())
         return MensajeYaAjustado;
     return std::nullopt;
 }

@@ -28,11 +28,10 @@ public:
     std::optional<QString> registrar(const QString &idAlmacen, const QString &idProducto, const QString &idUnidad,
                                      const QString &cantidad, Modo modo);
     // One exit adjustment line per difference of the session company in the work rows of
-    // `idTrabajo`, its cost the product's last one in the branch currency (from the currency
-    // CostoUltimo is kept in, by CostoEnMonedaBase). Rows nothing was counted
-    // for take the stock on hand now as their system quantity first. A count whose adjustment was
-    // saved has no differences left and brings no line. The highest line id
-    // imported (0 when none), so that lines typed afterwards start above it.
+    // `idTrabajo`, naming its count row by IdTransaccionDetalleLink, its cost the product's last one in the branch
+    // currency (from the currency CostoUltimo is kept in, by CostoEnMonedaBase). Rows nothing was counted for take the
+    // stock on hand now as their system quantity first. A count whose adjustment was saved has no differences left and
+    // brings no line. The highest line id imported (0 when none), so that lines typed afterwards start above it.
     int cargarEnSalida(int idTrabajo, const QString &idMoneda);
 
     // The count of the session company with each row's difference ("Ajuste") and the product's
@@ -43,7 +42,8 @@ public:
     static Diseno disenoListado();
 
     // Inside the save of an exit adjustment imported from the count (its work rows `lineasDeTrabajo`,
-    // aliased T, with `trabajo` their parameters): the count rows it came from are marked adjusted
+    // aliased T, with `trabajo` their parameters): the count rows its imported lines name by their
+    // link (IdTransaccionDetalleLink, never a hand line's) are marked adjusted
     // (system quantity = counted), so their differences cannot be imported and saved again. The
     // refusal when another adjustment of the same count was saved first.
     static std::optional<QString> ajustar(db::Conexion &c, int idCompania, const QString &lineasDeTrabajo,

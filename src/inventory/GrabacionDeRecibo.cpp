@@ -1,9 +1,11 @@
 #include "GrabacionDeRecibo.h"
+#include "Diccionario.h"
 #include "EstadoDeDocumento.h"
 #include "FilasPorSentencia.h"
 #include "GrabacionDeOrden.h"
 #include "LibroInventario.h"
 #include "Numeracion.h"
+#include "RestoDeLinea.h"
 #include "ServicioDinero.h"
 #include "spActualizaCosto.h"
 
@@ -16,6 +18,14 @@
 namespace velmar {
 
 namespace {
+
+// The decimals a receipt line keeps in an amount column.
+int escalaDeLinea(const char *columna) {
+    return db::Diccionario::sistema()
+        .tabla(QStringLiteral("TransaccionesDetalle"))
+        ->columna(QLatin1String(columna))
+        ->escala;
+}
 
 using Fila = GrabacionDeRecibo::Fila;
 
@@ -212,7 +222,8 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
             "D.rCantidad, D.IdProductoUnidad, D.Unidad, D.FOB, D.PctDescuento, D.Descuento, D.Valor, "
             "D.ConImpuesto, "
             "D.Impuesto, D.Gastos, D.Total, D.Comentario, D.LoteNumero, D.LoteFecha, D.LoteVencimiento, D.ConSerial, "
-            "D.ConLote, D.IdContacto, D.ContactoNombre, P.GastoUltimo, P.ConInventario FROM OrdenesDetalle D LEFT "
+            "D.ConLote, D.IdContacto, D.ContactoNombre, P.GastoUltimo, P.ConInventario, P.IdProductoUnidadBase FROM "
+            "OrdenesDetalle D LEFT "
             "JOIN Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto WHERE D.IdCompania = :c "
             "AND D.IdDocumento = :d AND D.IdOrden = :o AND %1 > COALESCE(D.rCantidad, 0) ORDER BY D.IdOrdenDetalle")
             .arg(cx_.dialecto().redondear(QStringLiteral("COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0)"))),
@@ -226,14 +237,25 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
                 l.insert(QLatin1String(c), QVariant::fromValue(Dinero::desdeVariant(rec.value(QLatin1String(c)))));
             for (const char *c : {"ConImpuesto", "ConSerial", "ConLote", "ConInventario"})
                 l.insert(QLatin1String(c), rec.value(QLatin1String(c)).toInt() != 0);
-            // What is left in the line's unit: what came is kept in base units.
+            // What is left: what came is kept in base units. A rest that is no whole quantity of
+            // the line's unit comes in the base unit, its amounts those of one base unit.
             const Dinero pedido = Dinero::desdeVariant(rec.value(QStringLiteral("Cantidad"))),
                          factor = Dinero::desdeVariant(rec.value(QStringLiteral("Unidad"))),
                          recibido = Dinero::desdeVariant(rec.value(QStringLiteral("rCantidad")));
-            l.insert(QStringLiteral("Cantidad"),
-                     QVariant::fromValue(factor.esCero() ? pedido - recibido
-                                                         : (unidadesBase(pedido, factor) - recibido) / factor));
-            const Dinero gastos = Dinero::desdeVariant(rec.value(QStringLiteral("Gastos")));
+            const QString unidadBase = rec.value(QStringLiteral("IdProductoUnidadBase")).toString().trimmed();
+            const std::optional<RestoDeLinea> resto = restoDeLinea(pedido, factor, recibido, !unidadBase.isEmpty());
+            if (!resto) return;
+            l.insert(QStringLiteral("Cantidad"), QVariant::fromValue(resto->cantidad));
+            Dinero gastos = Dinero::desdeVariant(rec.value(QStringLiteral("Gastos")));
+            if (resto->enUnidadBase) {
+                l.insert(QStringLiteral("IdProductoUnidad"), unidadBase);
+                l.insert(QStringLiteral("Unidad"), QVariant::fromValue(Dinero(1)));
+                for (const char *c : {"FOB", "Valor"})
+                    l.insert(QLatin1String(c),
+                             QVariant::fromValue(porUnidadBase(Dinero::desdeVariant(rec.value(QLatin1String(c))),
+                                                               factor, escalaDeLinea(c))));
+                gastos = porUnidadBase(gastos, factor, escalaDeLinea("Gastos"));
+            }
             l.insert(QStringLiteral("Gastos"),
                      QVariant::fromValue(
                          gastos.esCero() ? Dinero::desdeVariant(rec.value(QStringLiteral("GastoUltimo"))) : gastos));

@@ -78,6 +78,16 @@ protected:
                                          "(1, :c, 'Cliente', :e)"),
                           {{"c", c.IdCliente}, {"e", c.Email}});
     }
+    // Its quotation printed for each customer.
+    static void conCotizacion(TfmDlgEmailAll &d) {
+        d.imprimirCotizacion = [](int, const QString &) { return std::make_unique<DocumentoDePrueba>(1, carta); };
+    }
+    // Another workstation, which waits two seconds at most.
+    std::unique_ptr<db::Conexion> otraEstacion() {
+        auto otra = base().otraConexion();
+        if (otra) limitarEspera(*otra, 2000);
+        return otra;
+    }
     int valor(const char *sql) { return vm().valor(QString::fromLatin1(sql)).toInt(); }
     // The copies: number and customer, in id order.
     QStringList copias() {
@@ -289,6 +299,71 @@ TEST_P(EmailMasivo, UnaCopiaQueFallaTrasOtraNumeradaEntretantoSeBorraSinDevolver
     EXPECT_EQ(valor("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 16"), 42);
     EXPECT_EQ(valor("SELECT IdOrden FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"), ultimoId + 2);
     EXPECT_FALSE(d.dxClientes[0].Enviado);
+}
+
+// Another workstation changes this customer's copy while its message goes out, and the send then
+// fails: the copy is that user's now and stays as it was left, its number taken, and the clerk is
+// told before the summary.
+TEST_P(EmailMasivo, UnaCopiaCambiadaPorOtraEstacionDuranteUnEnvioFallidoSeConservaYSeDice) {
+    plantillaDeCotizacion();
+    TfmDlgEmailAll d(tdm);
+    ClienteMasivo c1 = cliente("C1", true);
+    c1.Email = QStringLiteral("sin arroba valida@x.do"); // refused by the server
+    d.dxClientes = {c1};
+    clientes(d);
+    conCotizacion(d);
+    const auto otra = otraEstacion();
+    ASSERT_TRUE(otra);
+    bool cambiada = false;
+    QObject::connect(d.StatusBar1, &QStatusBar::messageChanged, [&](const QString &estado) {
+        if (estado != u"Sending message" || cambiada) return;
+        cambiada = true;
+        otra->ejecutar(QStringLiteral("UPDATE Ordenes SET Referencia = 'Cambiada', ModificadoEn = CURRENT_TIMESTAMP "
+                                      "WHERE IdDocumento = 16 AND IdOrden <> 700"));
+    });
+    enviar(d, [&] {
+        QTest::mouseClick(d.ckCrearCot, Qt::LeftButton);
+        QTest::keyClicks(d.txtTema, QStringLiteral("COTIZACION"));
+    });
+    d.EnviarCotizacionMasiva(700);
+    ASSERT_TRUE(cambiada);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList({"La cotización 41 no fue eliminada: otro usuario la modificó mientras se enviaba.",
+                           "Total clientes = 1, Enviados = 0, No Enviados = 1"}));
+    EXPECT_EQ(copias(), QStringList{"41 C1"});
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Referencia FROM Ordenes WHERE IdOrden <> 700")).toString(),
+              QStringLiteral("Cambiada"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM OrdenesDetalle WHERE IdOrden <> 700"), 2);
+    EXPECT_EQ(valor("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 16"), 41);
+    EXPECT_FALSE(d.dxClientes[0].Enviado);
+}
+
+// The dialog goes away while a customer's message is going out: the send is cancelled and the
+// copy, committed before it, is undone as a failed send's, its number and ids given back.
+TEST_P(EmailMasivo, UnDialogoDestruidoDuranteElEnvioLoCancelaYDeshaceLaCopia) {
+    plantillaDeCotizacion();
+    auto d = std::make_unique<TfmDlgEmailAll>(tdm);
+    d->dxClientes = {cliente("C1", true)};
+    clientes(*d);
+    conCotizacion(*d);
+    const int ultimoId = valor("SELECT IdOrden FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1");
+    // Shown, the run started; the seam returns while the message goes out.
+    mensajes.alEjecutar = [&](QDialog &) {
+        d->show();
+        QTest::mouseClick(d->ckCrearCot, Qt::LeftButton);
+        QTest::keyClicks(d->txtTema, QStringLiteral("COTIZACION"));
+        d->sbEnviar->click();
+        return int(QDialog::Rejected);
+    };
+    d->EnviarCotizacionMasiva(700);
+    EXPECT_EQ(d->StatusBar1->currentMessage(), QStringLiteral("Sending message"));
+    EXPECT_EQ(copias(), QStringList{"41 C1"});
+    d.reset();
+    EXPECT_EQ(copias(), QStringList());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM OrdenesDetalle WHERE IdOrden <> 700"), 0);
+    EXPECT_EQ(valor("SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 16"), 40);
+    EXPECT_EQ(valor("SELECT IdOrden FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1"), ultimoId);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 
 TEST_P(EmailMasivo, ElServidorPerdidoTrasElPrimerClienteTerminaConElResumen) {

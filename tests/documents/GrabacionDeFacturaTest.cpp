@@ -400,6 +400,61 @@ TEST_P(GrabacionPrueba, VariasEstacionesGrabanLasMismasExistencias) {
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
 }
 
+// Of a source line of one box of 12, 5 units (or 4) were invoiced already: the import offers the
+// rest in units, 7 (or 8) at the box's price over 12, not 0.5833 box, which leaves 0.0004 pending
+// for ever (nor 0.6667 box, which takes 8.0004). Invoiced as offered, the line closes at exactly
+// 12 and nothing is offered again. Quotation, order and delivery note share the import.
+TEST_P(GrabacionPrueba, ElRestoQueNoEsUnaCantidadDeLaUnidadDeLaLineaSeOfreceEnUnidades) {
+    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad' WHERE IdProducto = 'P1'"));
+    cx().ejecutar(QStringLiteral("UPDATE Clientes SET TipoCF = '01'"));
+    cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 900 WHERE IdDocumento IN (12, 15, 16)"));
+    const struct { int origen, tomadas; } casos[] = {{16, 5}, {12, 5}, {15, 4}};
+    int idOrden = 800;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.origen << ", " << c.tomadas << " tomadas");
+        ++idOrden;
+        cx().ejecutar(
+            QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, IdMoneda, Tasa, "
+                           "TasaL, Fecha, Numero, IdContacto, ContactoNombre, IdVendedor, IdTermino, "
+                           "pctImpuesto, TotalDescuento, TotalImpuesto, TotalGeneral, Status) VALUES (1, 1, :d, "
+                           ":o, 'RD', 1, 1, :f, :o, 'C1', 'Colmado Ñandú', 'V1', 'T0', 0, 0, 0, 120, 'A')"),
+            {{"d", c.origen}, {"o", idOrden}, {"f", fecha}});
+        cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                     "IdOrdenDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, "
+                                     "IdProductoUnidad, Unidad, Valor, PctDescuento, Descuento, Impuesto, Total, "
+                                     "IdMoneda, ConImpuesto, rCantidad) VALUES (1, 1, :d, :o, :o, 'A1', 'P1', "
+                                     "'Nevera', 1, 'Caja', 12, 120, 0, 0, 0, 120, 'RD', 0, :r)"),
+                      {{"d", c.origen}, {"o", idOrden}, {"r", c.tomadas}});
+        const pruebas::ComprobarInvariantes invariantes(cx());
+        const auto importar = [&] {
+            DocumentoVenta doc(cx(), sesion(), perfilFactura);
+            doc.nuevoDocumento();
+            EXPECT_TRUE(CargaDeDocumento(cx(), doc, calculo).CargarDocumento(idOrden, c.origen).encontrado);
+            QString ofrecida;
+            cx().recorrer(QStringLiteral("SELECT Cantidad, IdProductoUnidad, Unidad, Valor, Total FROM "
+                                         "TransaccionesDetalleTemp WHERE IdTransaccion = :t"),
+                          {{"t", doc.IdTransaccion()}}, [&](const QSqlQuery &q) {
+                              ofrecida = QStringList{Dinero::desdeVariant(q.value(0)).aTexto(), q.value(1).toString(),
+                                                     Dinero::desdeVariant(q.value(2)).aTexto(0),
+                                                     Dinero::desdeVariant(q.value(3)).aTexto(2),
+                                                     Dinero::desdeVariant(q.value(4)).aTexto(2)}
+                                             .join(u' ');
+                          });
+            return std::pair(doc.IdTransaccion(), ofrecida);
+        };
+        const int resto = 12 - c.tomadas;
+        const auto [trabajo, ofrecida] = importar();
+        EXPECT_EQ(ofrecida, QStringLiteral("%1 Unidad 1 10.00 %2.00").arg(Dinero(resto).aTexto()).arg(resto * 10));
+        const ResultadoDeGrabacion r = grabar(solicitud(trabajo));
+        ASSERT_TRUE(r.grabado) << r.rechazo.toStdString();
+        EXPECT_EQ(Dinero::desdeVariant(cx().valor(
+                      QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrden = :o"), {{"o", idOrden}})),
+                  Dinero(12));
+        EXPECT_EQ(importar().second.section(u' ', 0, 0), Dinero().aTexto()) << "nothing left to offer";
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    }
+}
+
 VELMAR_EN_AMBOS_MOTORES(GrabacionPrueba);
 
 TEST_P(GrabacionPrueba, LoPagadoDeMasNoSeAplicaMasAllaDelSaldo) {

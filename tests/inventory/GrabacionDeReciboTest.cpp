@@ -13,6 +13,7 @@
 #include "LineaDePrueba.h"
 #include "ProductosDeCompra.h"
 #include "SerieFiscalDePrueba.h"
+#include "TfmRMercanciaPorLlegar.h"
 #include "spActualizaCosto.h"
 
 #include <QCoreApplication>
@@ -1322,4 +1323,52 @@ TEST_P(GrabarRecibo, UnaOrdenCargadaAntesDeUnRecibidoSeGrabaSinPerderLoRecibido)
     EXPECT_EQ(recibidoDeOrden(), Dinero(3));
     EXPECT_EQ(existencia("TrasOrden", "P1"), pendienteAntes + Dinero(1)) << "six ordered, three received";
     EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}
+
+// Of an order line of one box of 12, 5 units came (or 4): the import offers the rest in units, 7
+// (or 8) at the box's FOB over 12, not 0.5833 box, which leaves 0.0004 on order for ever (nor
+// 0.6667 box, which takes 8.0004). Received as offered, the line closes at exactly 12, nothing is
+// offered again and "Mercancía por llegar" no longer lists the order.
+TEST_P(GrabarRecibo, ElRestoQueNoEsUnaCantidadDeLaUnidadDeLaLineaSeOfreceEnUnidades) {
+    cx().ejecutar(QStringLiteral(
+        "UPDATE Productos SET IdProductoUnidadBase = 'Unidad', IdSuplidor = 'S1' WHERE IdProducto = 'P3'"));
+    const auto porLlegar = [this](int numero) {
+        int filas = 0;
+        cx().recorrer(TfmRMercanciaPorLlegar::qrDatos(cx().motor()),
+                      {{"pCompania", 1}, {"pSucursal", 1}, {"pSuplidor", QStringLiteral("%")}},
+                      [&](const QSqlQuery &q) { filas += q.value(QStringLiteral("Numero")).toInt() == numero; });
+        return filas;
+    };
+    for (const int llegadas : {5, 4}) {
+        SCOPED_TRACE(llegadas);
+        const int orden = 10 + llegadas;
+        cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, "
+                                     "Status, IdContacto, ContactoNombre, IdMoneda, Tasa, TasaL, IdTermino) VALUES (1, "
+                                     "1, 11, :o, :o, 'A', 'S1', 'Ferreteria Local', 'RD', 1, 1, 'CREDITO')"),
+                      {{"o", orden}});
+        cx().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                     "IdOrdenDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, "
+                                     "IdProductoUnidad, Unidad, FOB, Valor, Total, rCantidad) VALUES (1, 1, 11, :o, "
+                                     ":o, '01', 'P3', 'Tornillo', 1, 'Caja', 12, 120, 120, 120, :r)"),
+                      {{"o", orden}, {"r", llegadas}});
+        ComprobarInvariantes invariantes(cx());
+        ASSERT_EQ(porLlegar(orden), 1);
+        const auto importada = recibo().importarOrden(orden);
+        ASSERT_TRUE(importada);
+        ASSERT_EQ(importada->lineas.size(), 1u);
+        const Fila &l = importada->lineas.front();
+        EXPECT_EQ(Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))), Dinero(12 - llegadas));
+        EXPECT_EQ(l.value(QStringLiteral("IdProductoUnidad")).toString(), QStringLiteral("Unidad"));
+        EXPECT_EQ(Dinero::desdeVariant(l.value(QStringLiteral("Unidad"))), Dinero(1));
+        EXPECT_EQ(Dinero::desdeVariant(l.value(QStringLiteral("FOB"))), Dinero(10));
+        const auto g =
+            grabar(conOrden(cabecera("01", llegadas == 5 ? "A010010010100000061" : "A010010010100000062"), orden),
+                   importada->lineas);
+        ASSERT_TRUE(g.rechazo.isEmpty()) << g.rechazo.toStdString();
+        EXPECT_EQ(leer(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrden = :o"), {{"o", orden}}),
+                  Dinero(12));
+        EXPECT_TRUE(recibo().importarOrden(orden)->lineas.empty()) << "nothing left on order";
+        EXPECT_EQ(porLlegar(orden), 0);
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+    }
 }

@@ -79,6 +79,15 @@ protected:
         QMdiSubWindow *marco = principal->Area()->activeSubWindow();
         return qobject_cast<TfmDlgRegistroDeConteoFisico *>(marco ? marco->widget() : nullptr);
     }
+    // "Ajustar" in the count window, answered Yes: the exit adjustment it opens.
+    TfmAjusteDeSalida *ajustar(TfmDlgRegistroDeConteoFisico *c) {
+        if (!activar(*principal)) return nullptr;
+        mensajes.respuestas = {QMessageBox::Yes};
+        QTest::mouseClick(c->dxBarMenu->widgetForAction(c->dxAjustar), Qt::LeftButton);
+        esperar();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        return qobject_cast<TfmAjusteDeSalida *>(marco ? marco->widget() : nullptr);
+    }
     static void esperar() {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
@@ -425,15 +434,10 @@ TEST_P(Ajustes, ConteoRegistradoAjustadoYGrabado) {
     marco = principal->Area()->activeSubWindow();
     c = qobject_cast<TfmDlgRegistroDeConteoFisico *>(marco ? marco->widget() : nullptr);
     ASSERT_TRUE(c);
-    ASSERT_TRUE(activar(*principal));
     mensajes.mostrados.clear();
-    mensajes.respuestas = {QMessageBox::Yes};
-    QTest::mouseClick(c->dxBarMenu->widgetForAction(c->dxAjustar), Qt::LeftButton);
-    esperar();
+    w = ajustar(c);
     EXPECT_EQ(mensajes.textos(), (QStringList{QStringLiteral("Seguro desea ajustar el conteo?"),
                                               QStringLiteral("El conteo no tiene diferencias por ajustar.")}));
-    marco = principal->Area()->activeSubWindow();
-    w = qobject_cast<TfmAjusteDeSalida *>(marco ? marco->widget() : nullptr);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
     EXPECT_EQ(existencia(), Dinero(4));
@@ -467,6 +471,81 @@ TEST_P(Ajustes, ElConteoRegistraElCodigoQueLaBusquedaDevuelveTalCual) {
          q.next();)
         contados << q.value(0).toString() + u'|' + Dinero::desdeVariant(q.value(1)).aTexto(0);
     EXPECT_EQ(contados, (QStringList{"A102|0", "A102 |3"}));
+}
+
+// A line typed by hand into the count's exit adjustment is no count row, whatever number the grid
+// gives it: P1's difference of 2 comes in, the clerk adds P1 x 1 at 5 under it and saves. The next
+// count row, which the import left out (adjusted earlier, or no factor for its unit), stays as it
+// was.
+TEST_P(Ajustes, UnaLineaTecleadaEnElAjusteDelConteoNoMarcaOtraFila) {
+    vm().ejecutar(QStringLiteral(
+        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
+        "CostoPromedio, ConImpuesto, ConInventario, IdProductoUnidadDeCompra, IdProductoUnidadBase, IdMonedaDeCompra, "
+        "Activo) VALUES (1, 'P2', 'Arandela', 'Arandela', 1, 1, 1, 0, 1, 'Unidad', 'Unidad', 'RD', 1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                 "Unidad) VALUES (1, 'P2', 'Unidad', 1)"));
+    const struct {
+        const char *nombre, *fila;
+    } casos[] = {{"ajustada antes", "'Unidad', 7, 7, 1"}, {"sin factor para su unidad", "'Libra', 7, 4, 0"}};
+    const auto filaDeP2 = [this] {
+        QString r;
+        vm().recorrer(QStringLiteral("SELECT sCantidad, rCantidad, Ajustado FROM ConteoFisicoDetalle WHERE "
+                                     "IdProducto = 'P2'"),
+                      {}, [&r](const QSqlQuery &q) {
+                          r = Dinero::desdeVariant(q.value(0)).aTexto(0) + u' ' +
+                              Dinero::desdeVariant(q.value(1)).aTexto(0) + u' ' + q.value(2).toString();
+                      });
+        return r;
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 100 WHERE IdProducto = 'P1'"));
+        vm().ejecutar(QStringLiteral("DELETE FROM ConteoFisicoDetalle"));
+        vm().ejecutar(QStringLiteral("INSERT INTO ConteoFisicoDetalle (IdCompania, IdAlmacen, IdProducto, "
+                                     "ProductoNombre, IdProductoUnidad, sCantidad, rCantidad, Ajustado) VALUES (1, "
+                                     "'01', 'P1', 'Tornillo', 'Unidad', 100, 98, 0)"));
+        vm().ejecutar(QStringLiteral("INSERT INTO ConteoFisicoDetalle (IdCompania, IdAlmacen, IdProducto, "
+                                     "ProductoNombre, IdProductoUnidad, sCantidad, rCantidad, Ajustado) VALUES (1, "
+                                     "'01', 'P2', 'Arandela', %1)")
+                          .arg(QLatin1String(caso.fila)));
+        ASSERT_EQ(
+            vm().valor(QStringLiteral("SELECT MAX(IdRegistro) - MIN(IdRegistro) FROM ConteoFisicoDetalle")).toInt(), 1);
+        const QString antes = filaDeP2();
+        TfmDlgRegistroDeConteoFisico *c = abrirConteo();
+        ASSERT_TRUE(c);
+        mensajes.mostrados.clear();
+        TfmAjusteDeSalida *w = ajustar(c);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+        EXPECT_EQ(importe(w, 0, "Cantidad"), Dinero(2));
+        // Enter on the imported line's cost adds the line the clerk types.
+        ASSERT_TRUE(activar(*principal));
+        clicEnCelda(*w->gridLineas, 0, w->dxDetalle->indiceCampo(QStringLiteral("Valor")));
+        tecla(Qt::Key_Return);
+        escribir(QStringLiteral("P1"));
+        for (int i = 0; i < 3; ++i)
+            tecla(Qt::Key_Tab);
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        escribir(QStringLiteral("1"));
+        tecla(Qt::Key_Tab);
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        escribir(QStringLiteral("Unidad"));
+        tecla(Qt::Key_Tab);
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        escribir(QStringLiteral("5"));
+        tecla(Qt::Key_Return);
+        enfocar(w->dxReferencia);
+        ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+        EXPECT_EQ(importe(w, 1, "Cantidad"), Dinero(1));
+        tecla(Qt::Key_F12);
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea ajustar el conteo?")});
+        EXPECT_EQ(existencia(), Dinero(97));
+        EXPECT_EQ(filaDeP2(), antes);
+        EXPECT_EQ(
+            vm().valor(QStringLiteral("SELECT Ajustado FROM ConteoFisicoDetalle WHERE IdProducto = 'P1'")).toInt(), 1);
+        w->parentWidget()->close();
+        esperar();
+    }
 }
 
 // The count's unit list, dropped down with F4, offers the company's active units only.
