@@ -422,50 +422,58 @@ void TfmConsultaCuentas::cmbClienteCodigoExit() {
 }
 
 void TfmConsultaCuentas::Refrescar() {
-    const ModoEstado m = modo();
-    gridEstado->setColumnHidden(cDias, m != ModoEstado::Pendientes);
-    if (m == ModoEstado::Movimientos) {
-        pcEstado->setCurrentIndex(1);
-        // A read refused (a currency it cannot convert) leaves nothing of the last one shown.
-        dxMovimiento->removeRows(0, dxMovimiento->rowCount());
-        if (!codigo_.isEmpty())
-            mostrarMovimientos(consulta_.movimientos(codigo_, tdm_.Sesion.DescuentoPorPct, tdm_.Sesion.IdCMoneda));
-        mostrarLimite();
-        return;
-    }
-    pcEstado->setCurrentIndex(0);
-    sumarMonto_ = m == ModoEstado::MovMO;
-    gridEstado->setColumnHidden(cMonto, sumarMonto_);
-    filas_.clear();
-    totales_.clear();
-    dxEstado->removeRows(0, dxEstado->rowCount());
-    if (!codigo_.isEmpty() && sumarMonto_) {
-        // Converted row by row: read whole, and summed here.
-        filas_ = consulta_.estado(m, codigo_, tdm_.Sesion.IdCMoneda);
-        std::stable_sort(filas_.begin(), filas_.end(), [](const QSqlRecord &a, const QSqlRecord &b) {
-            return std::pair(a.value(QStringLiteral("IdMoneda")).toString(),
-                             fechaDe(a.value(QStringLiteral("Fecha")))) <
-                   std::pair(b.value(QStringLiteral("IdMoneda")).toString(), fechaDe(b.value(QStringLiteral("Fecha"))));
-        });
-        const char *const columnasDinero[] = {"Monto", "TotalDebito", "TotalCredito", "Balance"};
-        for (const QSqlRecord &r : filas_) {
-            const QString moneda = r.value(QStringLiteral("IdMoneda")).toString();
-            if (totales_.empty() || totales_.back().IdMoneda != moneda) totales_.push_back({moneda, {}, 0});
-            for (size_t i = 0; i < std::size(columnasDinero); ++i)
-                totales_.back().sumas[i] += Dinero::desdeVariant(r.value(QLatin1String(columnasDinero[i])));
-            ++totales_.back().filas;
-        }
-    } else if (!codigo_.isEmpty()) {
-        // The footers from the server, the rows a page at a time as the grid scrolls.
-        totales_ = consulta_.totalesDeEstado(m, codigo_);
-        filas_ = consulta_.paginaDeEstado(m, codigo_, 0, FilasPorPagina);
-    }
-    mostrarEstado(sumarMonto_);
-    const std::vector<FilaAntiguedad> r =
-        codigo_.isEmpty() ? std::vector<FilaAntiguedad>{} : consulta_.resumen(codigo_);
-    resumen_ = r.empty() ? FilaAntiguedad{} : r.front();
-    mostrarResumen();
-    mostrarLimite();
+    // A refused read (a currency it cannot convert) is shown here, not thrown through the widgets'
+    // event handling, which would leave the event that asked for it behind.
+    try {
+        [&] {
+            const ModoEstado m = modo();
+            gridEstado->setColumnHidden(cDias, m != ModoEstado::Pendientes);
+            if (m == ModoEstado::Movimientos) {
+                pcEstado->setCurrentIndex(1);
+                // A read refused (a currency it cannot convert) leaves nothing of the last one shown.
+                dxMovimiento->removeRows(0, dxMovimiento->rowCount());
+                if (!codigo_.isEmpty())
+                    mostrarMovimientos(
+                        consulta_.movimientos(codigo_, tdm_.Sesion.DescuentoPorPct, tdm_.Sesion.IdCMoneda));
+                mostrarLimite();
+                return;
+            }
+            pcEstado->setCurrentIndex(0);
+            sumarMonto_ = m == ModoEstado::MovMO;
+            gridEstado->setColumnHidden(cMonto, sumarMonto_);
+            filas_.clear();
+            totales_.clear();
+            dxEstado->removeRows(0, dxEstado->rowCount());
+            if (!codigo_.isEmpty() && sumarMonto_) {
+                // Converted row by row: read whole, and summed here.
+                filas_ = consulta_.estado(m, codigo_, tdm_.Sesion.IdCMoneda);
+                std::stable_sort(filas_.begin(), filas_.end(), [](const QSqlRecord &a, const QSqlRecord &b) {
+                    return std::pair(a.value(QStringLiteral("IdMoneda")).toString(),
+                                     fechaDe(a.value(QStringLiteral("Fecha")))) <
+                           std::pair(b.value(QStringLiteral("IdMoneda")).toString(),
+                                     fechaDe(b.value(QStringLiteral("Fecha"))));
+                });
+                const char *const columnasDinero[] = {"Monto", "TotalDebito", "TotalCredito", "Balance"};
+                for (const QSqlRecord &r : filas_) {
+                    const QString moneda = r.value(QStringLiteral("IdMoneda")).toString();
+                    if (totales_.empty() || totales_.back().IdMoneda != moneda) totales_.push_back({moneda, {}, 0});
+                    for (size_t i = 0; i < std::size(columnasDinero); ++i)
+                        totales_.back().sumas[i] += Dinero::desdeVariant(r.value(QLatin1String(columnasDinero[i])));
+                    ++totales_.back().filas;
+                }
+            } else if (!codigo_.isEmpty()) {
+                // The footers from the server, the rows a page at a time as the grid scrolls.
+                totales_ = consulta_.totalesDeEstado(m, codigo_);
+                filas_ = consulta_.paginaDeEstado(m, codigo_, 0, FilasPorPagina);
+            }
+            mostrarEstado(sumarMonto_);
+            const std::vector<FilaAntiguedad> r =
+                codigo_.isEmpty() ? std::vector<FilaAntiguedad>{} : consulta_.resumen(codigo_);
+            resumen_ = r.empty() ? FilaAntiguedad{} : r.front();
+            mostrarResumen();
+            mostrarLimite();
+        }();
+    } catch (const db::ErrorBaseDatos &e) { Mensajes::error(e.mensaje()); }
 }
 
 void TfmConsultaCuentas::mostrarEstado(bool sumarMonto) {
