@@ -6,6 +6,7 @@
 #include "DatosDeReporte.h"
 #include "Diccionario.h"
 #include "Herramientas.h"
+#include "LibroLeido.h"
 #include "ReportesDePrueba.h"
 #include "SalidaGrabada.h"
 #include "TfmRGestionDeCompras.h"
@@ -217,32 +218,6 @@ TEST_P(Listados, ClientesYSuplidoresDeLaCompaniaDeLaSesion) {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Total Suplidor = +3\\b")).match(salida.texto).hasMatch());
 }
 
-namespace {
-// The first row of a workbook's first sheet, its shared strings resolved.
-QStringList primeraFilaDelLibro(const QString &ruta) {
-    const auto parte = [&](const char *nombre) {
-        return salidaDe(QStringLiteral("unzip"), {QStringLiteral("-p"), ruta, QLatin1String(nombre)});
-    };
-    QStringList cadenas;
-    for (QXmlStreamReader x(parte("xl/sharedStrings.xml")); !x.atEnd();)
-        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("t"))
-            cadenas << x.readElementText();
-    QStringList r;
-    bool compartida = false;
-    for (QXmlStreamReader x(parte("xl/worksheets/sheet1.xml")); !x.atEnd();) {
-        const auto t = x.readNext();
-        if (t == QXmlStreamReader::EndElement && x.name() == QLatin1String("row")) break;
-        if (t != QXmlStreamReader::StartElement) continue;
-        if (x.name() == QLatin1String("c")) compartida = x.attributes().value(QLatin1String("t")) == u"s";
-        if (x.name() == QLatin1String("v")) {
-            const QString v = x.readElementText();
-            r << (compartida ? cadenas.value(v.toInt()) : v);
-        }
-    }
-    return r;
-}
-} // namespace
-
 // Saved as a workbook, the supplier listing (every column of the supplier view) shows the
 // supplier's columns and the view's own, the same on both backends: none that exists only for the
 // search.
@@ -264,7 +239,7 @@ TEST_P(Listados, ListadoDeSuplidoresEnLibroConLasColumnasDeLaVistaEnAmbosMotores
     esperadas << QStringLiteral("PaisNombre") << QStringLiteral("EstadoNombre") << QStringLiteral("CiudadNombre")
               << QStringLiteral("Zip") << QStringLiteral("Comunicacion") << QStringLiteral("DireccionComercial");
     // PostgreSQL names the columns in lower case.
-    EXPECT_EQ(primeraFilaDelLibro(archivo).join(u',').toLower(), esperadas.join(u',').toLower());
+    EXPECT_EQ(LibroLeido(archivo).fila(1).join(u',').toLower(), esperadas.join(u',').toLower());
 }
 
 TEST_P(Listados, MercanciaPorLlegarSoloLoPendienteDeOrdenesAbiertas) {
