@@ -107,6 +107,8 @@ QByteArray codificarArchivo(const QString &texto, Codificacion *codificacion) {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         const QString comoUtf8 = utf8(r);
         const bool ascii = !utf8.hasError() && comoUtf8.size() == r.size();
+        // Text that begins as a UTF-16 mark ("þÿ", "ÿþ") needs the UTF-8 mark before it to stay text.
+        if (r.startsWith("\xFE\xFF") || r.startsWith("\xFF\xFE")) *codificacion = Codificacion::Windows1252ConBom;
         if (cabe && (ascii || utf8.hasError()))
             return *codificacion == Codificacion::Windows1252ConBom ? QByteArray("\xEF\xBB\xBF") + r : r;
         *codificacion = Codificacion::Utf8ConBom;
@@ -116,6 +118,8 @@ QByteArray codificarArchivo(const QString &texto, Codificacion *codificacion) {
     case Codificacion::Utf8ConBom:
         break;
     }
+    // A mark that is text needs the file's own mark before it, or it is read as the file's.
+    if (*codificacion == Codificacion::Utf8 && texto.startsWith(QChar(0xFEFF))) *codificacion = Codificacion::Utf8ConBom;
     return (*codificacion == Codificacion::Utf8ConBom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + texto.toUtf8();
 }
 

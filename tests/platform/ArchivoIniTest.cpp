@@ -1,4 +1,5 @@
 #include "ArchivoIni.h"
+#include "Codificacion.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,4 +67,25 @@ TEST(ArchivoIni, GuardarConservaCadaLineaYAgregaAlFinalDeSuSeccionODelArchivo) {
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), QByteArray("; arriba\r\n\r\n[Usuario]\r\n  Usuario =Ana\r\nContrasena=x\r\n; nota\r\n\r\n"
                                       "[Caja]\r\nCaja=C1\r\nTurno=1\r\n\r\n[Email]\r\nCaracter=\"\"\r\n\r\n"));
+}
+
+// Text that begins with what another encoding takes for its mark reads back as the same text in
+// whatever encoding it is saved: the file's own mark goes before it.
+TEST(ArchivoIni, UnTextoQueEmpiezaComoUnaMarcaSeLeeIgualEnCadaCodificacion) {
+    using velmar::plataforma::Codificacion;
+    const QString textos[] = {QStringLiteral("þÿ; nota\r\n[Caja]\r\nCaja=CAJA1\r\n"),
+                              QStringLiteral("ÿþ; nota\r\n[Caja]\r\nCaja=CAJA1\r\n"),
+                              QStringLiteral("\uFEFF; nota\r\n[Caja]\r\nCaja=CAJA1\r\n")};
+    for (const QString &texto : textos)
+        for (Codificacion c : {Codificacion::Utf8, Codificacion::Utf8ConBom, Codificacion::Windows1252,
+                               Codificacion::Windows1252ConBom, Codificacion::Utf16LE, Codificacion::Utf16BE}) {
+            SCOPED_TRACE(texto.left(2).toStdString() + " " + std::to_string(int(c)));
+            Codificacion usada = c;
+            const QByteArray bytes = velmar::plataforma::codificarArchivo(texto, &usada);
+            QString leido;
+            Codificacion leida;
+            ASSERT_TRUE(velmar::plataforma::decodificarArchivo(bytes, &leido, &leida));
+            EXPECT_EQ(leido, texto);
+            EXPECT_EQ(leida, usada);
+        }
 }
