@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace velmar {
@@ -19,7 +20,8 @@ GrillaLineas::GrillaLineas(ConjuntoDatos &lineas, QWidget *padre)
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(&modelo_, &ModeloEditable::celdaEscrita, this, [this](int fila, int columna) {
         escrita_ = true;
-        if (alCambiarCelda) alCambiarCelda(fila, lineas_.campos()[size_t(columna)].nombre);
+        if (confirmando_) escritas_.emplace_back(fila, columna);
+        else if (alCambiarCelda) alCambiarCelda(fila, lineas_.campos()[size_t(columna)].nombre);
     });
     // Seen before the document window's own key preview, which takes Esc for the whole window.
     qApp->installEventFilter(this);
@@ -71,7 +73,33 @@ bool GrillaLineas::grabarLinea() {
     return true;
 }
 
+void GrillaLineas::commitData(QWidget *editor) {
+    // As while the view takes a value: any other take meanwhile is nothing.
+    if (enPaso_) return;
+    const bool dentro = std::exchange(confirmando_, true);
+    QTableView::commitData(editor);
+    confirmando_ = dentro;
+    if (dentro || escritas_.empty()) return;
+    // The cells' steps (a product search in its own window, the lines read again) run once the view
+    // is done with the editor, since a step may close and destroy it; and with the editor's
+    // delegate off it, as while the view takes the value, so a window a step opens takes the focus
+    // without the editor taking its value and closing again.
+    const std::vector<std::pair<int, int>> escritas = std::exchange(escritas_, {});
+    const QPointer<QWidget> vivo(editor);
+    QAbstractItemDelegate *delegado =
+        itemDelegateForIndex(modelo_.index(escritas.front().first, escritas.front().second));
+    if (editor && delegado) editor->removeEventFilter(delegado);
+    enPaso_ = editor;
+    for (const auto &[fila, columna] : escritas)
+        if (alCambiarCelda) alCambiarCelda(fila, lineas_.campos()[size_t(columna)].nombre);
+    enPaso_ = nullptr;
+    if (vivo && delegado) vivo->installEventFilter(delegado);
+    if (editor && !vivo) editorDestruido_ = editor;
+}
+
 void GrillaLineas::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    // The close that follows the take names the editor even when the cell's step destroyed it.
+    if (editor && editor == std::exchange(editorDestruido_, nullptr)) editor = nullptr;
     cerrarEditor(editor, hint);
     // The key that closed the cell left it: the document's step runs once the line is posted.
     salirPendiente();

@@ -10,6 +10,7 @@
 class QKeyEvent;
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace velmar {
 
@@ -65,6 +66,7 @@ signals:
 
 protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget *editor) override;
     void currentChanged(const QModelIndex &actual, const QModelIndex &anterior) override;
     QModelIndex moveCursor(CursorAction accion, Qt::KeyboardModifiers mods) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -82,6 +84,10 @@ private:
     std::optional<std::pair<int, QString>> salida_; // the cell a key left, for alSalirDeCelda
     int teclaDeSalida_ = 0;
     int columnaDeFlechas_ = -1;
+    bool confirmando_ = false;                  // inside the view's own taking of a cell
+    std::vector<std::pair<int, int>> escritas_; // cells taken then, whose step runs after it
+    QWidget *enPaso_ = nullptr;                 // the editor whose cells' steps are running
+    QWidget *editorDestruido_ = nullptr;        // an editor the cell's step destroyed: never touched
 };
 
 } // namespace velmar

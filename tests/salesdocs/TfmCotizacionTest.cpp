@@ -6,6 +6,7 @@
 #include "../core/ConVentanaPrincipal.h"
 #include "../documents/VentaGrabada.h"
 #include "CajaCodigo.h"
+#include "CodigosConBlancos.h"
 #include "ColaCups.h"
 #include "ComoPersona.h"
 #include "ConsultaInventario.h"
@@ -409,6 +410,37 @@ TEST_P(Cotizaciones, CalcularRehaceLasLineasYSinDistribuidorNoCalculaConsumo) {
     EXPECT_EQ(Dinero::desdeVariant(w->qrDatos->valor(QStringLiteral("TotalPotenciaEF"))), Dinero());
     EXPECT_EQ(w->qrDatos->valor(QStringLiteral("RecuperacionEF")).toString(), QString());
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+// The study takes the key the product search hands back as it stands: "A102 " brings Tenaza and its
+// watts, not "A102" (Alicate).
+TEST_P(Cotizaciones, ElConsumoUsaElCodigoQueLaBusquedaDevuelveTalCual) {
+    productosConBlancos(vm());
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w);
+    vm().ejecutar(QStringLiteral("INSERT INTO OrdenesConsumo (IdCompania, IdSucursal, IdOrden, IdDocumento, "
+                                 "IdProductoActual, Cantidad, Horas, Dias) VALUES (1, 1, :o, 16, '', 1, 10, 30)"),
+                  {{"o", w->IdOrden()}});
+    QStringList vistas;
+    alDialogo = [&](QDialog &d) {
+        if (qobject_cast<TfmDlgBuscarProducto *>(&d)) return aceptarProducto(d, QStringLiteral("Tenaza"));
+        auto *c = qobject_cast<TfmDlgConsumoElectrico *>(&d);
+        if (!c) return int(QDialog::Rejected);
+        return dirigirDialogo(d, [&](QDialog &) {
+            escribirEnCelda(*c->gridConsumo, 0, c->qrConsumo->indiceCampo(QStringLiteral("IdProductoActual")),
+                            QStringLiteral("A10\t"));
+            QCoreApplication::processEvents();
+            ConjuntoDatos &q = *c->qrConsumo;
+            for (int f = 0; f < q.filasLeidas(); ++f)
+                vistas << q.valorFila(f, q.indiceCampo(QStringLiteral("IdProductoActual"))).toString() + u'|' +
+                              q.valorFila(f, q.indiceCampo(QStringLiteral("ProductoNombreActual"))).toString() + u'|' +
+                              Dinero::desdeVariant(q.valorFila(f, q.indiceCampo(QStringLiteral("PotenciaActual"))))
+                                  .aTexto(0);
+        });
+    };
+    clicEnBarra(w, w->dxCalcConsumo);
+    EXPECT_EQ(vistas, QStringList{"A102 |Tenaza|250"});
 }
 
 // The mass e-mail of the customers window lays each customer's copy out as the quotation.
