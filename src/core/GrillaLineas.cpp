@@ -20,8 +20,10 @@ GrillaLineas::GrillaLineas(ConjuntoDatos &lineas, QWidget *padre)
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(&modelo_, &ModeloEditable::celdaEscrita, this, [this](int fila, int columna) {
         escrita_ = true;
-        if (confirmando_) escritas_.emplace_back(fila, columna);
-        else if (alCambiarCelda) alCambiarCelda(fila, lineas_.campos()[size_t(columna)].nombre);
+        if (confirmando_)
+            escritas_.emplace_back(fila, columna);
+        else if (alCambiarCelda)
+            alCambiarCelda(fila, lineas_.campos()[size_t(columna)].nombre);
     });
     // Seen before the document window's own key preview, which takes Esc for the whole window.
     qApp->installEventFilter(this);
@@ -75,11 +77,11 @@ bool GrillaLineas::grabarLinea() {
 
 void GrillaLineas::commitData(QWidget *editor) {
     // As while the view takes a value: any other take meanwhile is nothing.
-    if (enPaso_) return;
-    const bool dentro = std::exchange(confirmando_, true);
+    if (confirmando_ || enPaso_) return;
+    confirmando_ = true;
     QTableView::commitData(editor);
-    confirmando_ = dentro;
-    if (dentro || escritas_.empty()) return;
+    confirmando_ = false;
+    if (escritas_.empty()) return;
     // The cells' steps (a product search in its own window, the lines read again) run once the view
     // is done with the editor, since a step may close and destroy it; and with the editor's
     // delegate off it, as while the view takes the value, so a window a step opens takes the focus
@@ -89,10 +91,10 @@ void GrillaLineas::commitData(QWidget *editor) {
     QAbstractItemDelegate *delegado =
         itemDelegateForIndex(modelo_.index(escritas.front().first, escritas.front().second));
     if (editor && delegado) editor->removeEventFilter(delegado);
-    enPaso_ = editor;
+    enPaso_ = true;
     for (const auto &[fila, columna] : escritas)
         if (alCambiarCelda) alCambiarCelda(fila, lineas_.campos()[size_t(columna)].nombre);
-    enPaso_ = nullptr;
+    enPaso_ = false;
     if (vivo && delegado) vivo->installEventFilter(delegado);
     if (editor && !vivo) editorDestruido_ = editor;
 }

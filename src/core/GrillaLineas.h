@@ -86,7 +86,7 @@ private:
     int columnaDeFlechas_ = -1;
     bool confirmando_ = false;                  // inside the view's own taking of a cell
     std::vector<std::pair<int, int>> escritas_; // cells taken then, whose step runs after it
-    QWidget *enPaso_ = nullptr;                 // the editor whose cells' steps are running
+    bool enPaso_ = false;                       // the cells' steps of a take are running
     QWidget *editorDestruido_ = nullptr;        // an editor the cell's step destroyed: never touched
 };
 

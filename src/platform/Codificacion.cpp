@@ -119,7 +119,8 @@ QByteArray codificarArchivo(const QString &texto, Codificacion *codificacion) {
         break;
     }
     // A mark that is text needs the file's own mark before it, or it is read as the file's.
-    if (*codificacion == Codificacion::Utf8 && texto.startsWith(QChar(0xFEFF))) *codificacion = Codificacion::Utf8ConBom;
+    if (*codificacion == Codificacion::Utf8 && texto.startsWith(QChar(0xFEFF)))
+        *codificacion = Codificacion::Utf8ConBom;
     return (*codificacion == Codificacion::Utf8ConBom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + texto.toUtf8();
 }
 

@@ -44,6 +44,15 @@ protected:
                           {{"t", id}, {"n", 100 + id}});
             for (const char *tabla : {"CxcTransacciones", "CxpTransacciones"}) {
                 const bool cxc = tabla[2] == 'c';
+                db::Parametros parametros{{"id", id},
+                                          {"d", cxc ? 4 : 9},
+                                          {"k", cxc ? QStringLiteral("C1") : QStringLiteral("S1")},
+                                          {"n", 100 + id},
+                                          {"sn", QString::number(100 + id)},
+                                          {"f", QDateTime(QDate(2026, 1, id), QTime(0, 0))},
+                                          {"v", QDateTime(QDate(2026, 2, id), QTime(0, 0))},
+                                          {"m", Dinero(monto)}};
+                if (cxc) parametros.emplace_back("t", id);
                 vm().ejecutar(
                     QStringLiteral("INSERT INTO %1 (IdCompania, IdSucursal, %2, IdDocumento, %3, Numero, "
                                    "strNumero, Fecha, FechaVencimiento, IdMoneda, Tasa, Monto, TotalDebito, "
@@ -54,23 +63,7 @@ protected:
                              cxc ? QStringLiteral("IdCliente") : QStringLiteral("IdSuplidor"),
                              cxc ? QStringLiteral(", IdSucursalLink, IdDocumentoLink, IdTransaccionLink") : QString(),
                              cxc ? QStringLiteral(", 1, 4, :t") : QString()),
-                    cxc ? db::Parametros{{"id", id},
-                                         {"d", 4},
-                                         {"k", QStringLiteral("C1")},
-                                         {"n", 100 + id},
-                                         {"sn", QString::number(100 + id)},
-                                         {"f", QDateTime(QDate(2026, 1, id), QTime(0, 0))},
-                                         {"v", QDateTime(QDate(2026, 2, id), QTime(0, 0))},
-                                         {"m", Dinero(monto)},
-                                         {"t", id}}
-                        : db::Parametros{{"id", id},
-                                         {"d", 9},
-                                         {"k", QStringLiteral("S1")},
-                                         {"n", 100 + id},
-                                         {"sn", QString::number(100 + id)},
-                                         {"f", QDateTime(QDate(2026, 1, id), QTime(0, 0))},
-                                         {"v", QDateTime(QDate(2026, 2, id), QTime(0, 0))},
-                                         {"m", Dinero(monto)}});
+                    parametros);
             }
         }
         comprobarCuentas();
