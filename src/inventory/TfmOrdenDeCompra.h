@@ -132,7 +132,7 @@ protected:
         // The grid's footer: the count of lines under the first column and these sums (field and
         // mask); without `conPie` no footer at all.
         bool conPie = true;
-        std::vector<std::pair<QString, QString>> sumasDelPie;
+        std::vector<std::pair<QString, QString>> sumasDelPie{};
     };
     TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidget *padre);
     // A new header row: the defaults of a new document.
