@@ -26,7 +26,7 @@ Nombres nombresDe(const QStringList &lineas) {
     Nombres n;
     for (const QString &linea : lineas) {
         const QString l = linea.trimmed();
-        const qsizetype cierre = l.lastIndexOf(u']');
+        const qsizetype cierre = l.indexOf(u']');
         const qsizetype igual = l.indexOf(u'=');
         if (l.startsWith(u'[') && cierre > 0 && n.secciones.size() < 12)
             n.secciones << l.mid(1, cierre - 1).trimmed() << l.mid(1, cierre - 1).trimmed().toUpper();

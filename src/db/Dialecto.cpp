@@ -188,8 +188,10 @@ qsizetype Dialecto::plegadoPorIndice(const QString &texto) const {
     for (qsizetype i = 0; i < texto.size(); ++i, ++letras) {
         char32_t c = texto[i].unicode();
         const qsizetype desde = i;
-        if (texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(texto[i], texto[++i]);
+        if (texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(texto[i], texto[i + 1]);
+            ++i;
+        }
         if (c < 0x80) continue;
         const bool enLista = c <= 0xFFFF && (plegablesSqlite.contains(QChar(char16_t(c))) ||
                                              plegadasSqlite.contains(QChar(char16_t(c))));

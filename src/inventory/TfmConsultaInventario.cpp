@@ -562,26 +562,41 @@ void TfmConsultaInventario::Equivalencias() {
 
 bool TfmConsultaInventario::Localizar(const QString &texto) {
     const QString primera = PrimeraColumna();
-    // Folded as the rows are ordered.
-    const auto &d = tdm_.Velmar().dialecto();
-    const QString buscado = d.plegarBinario(texto.trimmed());
     if (!localiza(primera) || qrExistencia->filasLeidas() == 0) return false;
     const int c = columna(primera);
-    auto clave = [this, c, &d](int fila) { return d.plegarBinario(qrExistencia->texto(fila, c)); };
+    // Compared as every search folds (db::plegar), whatever the backend folds.
+    const QString recortado = texto.trimmed(), buscado = db::plegar(recortado);
+    auto plegado = [this, c](int fila) { return db::plegar(qrExistencia->texto(fila, c)); };
     int fila = -1;
     if (primera == ordenColumna_) {
-        // The rows come in this column's order: read on until the last one read passes the text.
-        while (qrExistencia->canFetchMore({}) && clave(qrExistencia->filasLeidas() - 1) < buscado)
+        // The rows come in the backend's folded order, which bounds only the part of the text that the
+        // backend folds as the program does (on SQLite, up to a letter its built-in folding leaves
+        // cased): halving finds the first row of that part, the rows after it are compared one by one.
+        const auto &d = tdm_.Velmar().dialecto();
+        const QString acotado = d.plegarBinario(recortado.left(d.plegadoPorIndice(recortado)));
+        auto clave = [this, c, &d](int f) { return d.plegarBinario(qrExistencia->texto(f, c)); };
+        while (qrExistencia->canFetchMore({}) && clave(qrExistencia->filasLeidas() - 1) < acotado)
             qrExistencia->fetchMore({});
         int bajo = 0, alto = qrExistencia->filasLeidas();
         while (bajo < alto) {
             const int medio = (bajo + alto) / 2;
-            if (clave(medio) < buscado)
+            if (clave(medio) < acotado)
                 bajo = medio + 1;
             else
                 alto = medio;
         }
-        fila = bajo;
+        for (int f = bajo;; ++f) {
+            if (f >= qrExistencia->filasLeidas()) {
+                if (!qrExistencia->canFetchMore({})) break;
+                qrExistencia->fetchMore({});
+                if (f >= qrExistencia->filasLeidas()) break;
+            }
+            if (!clave(f).startsWith(acotado)) break;
+            if (plegado(f).startsWith(buscado)) {
+                fila = f;
+                break;
+            }
+        }
     } else {
         while (qrExistencia->canFetchMore({}))
             qrExistencia->fetchMore({});
@@ -589,7 +604,7 @@ bool TfmConsultaInventario::Localizar(const QString &texto) {
         if (columnaOrdenada_ != c || filasOrdenadas_ != n) {
             std::vector<QString> claves(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i)
-                claves[size_t(i)] = clave(i);
+                claves[size_t(i)] = plegado(i);
             ordenPor_.resize(size_t(n));
             for (int i = 0; i < n; ++i)
                 ordenPor_[size_t(i)] = i;
@@ -599,10 +614,10 @@ bool TfmConsultaInventario::Localizar(const QString &texto) {
             filasOrdenadas_ = n;
         }
         const auto i = std::lower_bound(ordenPor_.begin(), ordenPor_.end(), buscado,
-                                        [&clave](int f, const QString &b) { return clave(f) < b; });
-        fila = i == ordenPor_.end() ? qrExistencia->filasLeidas() : *i;
+                                        [&plegado](int f, const QString &b) { return plegado(f) < b; });
+        if (i != ordenPor_.end() && plegado(*i).startsWith(buscado)) fila = *i;
     }
-    if (fila >= qrExistencia->filasLeidas() || !clave(fila).startsWith(buscado)) return false;
+    if (fila < 0) return false;
     gridExistencia->selectRow(fila);
     gridExistencia->scrollTo(qrExistencia->index(fila, c));
     return true;

@@ -1,13 +1,15 @@
 #pragma once
 // A Windows-style INI file: sections and keys compared without case, values stored as plain text
-// exactly as written (no quoting or escaping). Saving writes back every line read (comments, blank
-// lines, other sections and keys) with only the changed values' lines changed, in the encoding and
-// line ends the file was read in (UTF-8, Windows-1252 or UTF-16 with its mark); a new key goes at
-// the end of its section, a new section at the end of the file.
+// exactly as written (no quoting or escaping). A section line is "[" name "]", anything after the
+// "]" ignored. Each line is read in the encoding it was written in (UTF-16 by the file's mark, else
+// UTF-8 where the line is valid UTF-8 and Windows-1252 where not). Saving writes back the very bytes
+// of every line it did not change (comments, blank lines, other sections and keys), a changed or new
+// line in its own encoding (new ones in the file's) so that it reads back as written, with the file's
+// line ends; a new key goes at the end of its section, a new section at the end of the file.
 #include "Codificacion.h"
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 namespace velmar::plataforma {
@@ -41,10 +43,19 @@ private:
     std::optional<QString> valor(const QString &seccion, const QString &clave) const;
     void insertar(qsizetype posicion, const QString &linea);
 
+    struct Linea {
+        QString texto;     // with its own line end (the last line may have none)
+        QByteArray bytes;  // as read; empty for a line the program added
+        QString leido;     // texto as read
+        bool ansi = false; // written back in Windows-1252 (where that reads back the same)
+    };
+
     QString ruta_;
-    // The file's lines, each with its own line end (the last one may have none).
-    QStringList lineas_;
+    QList<Linea> lineas_;
+    // A UTF-16 file is written whole in its encoding; any other line by line.
     Codificacion codificacion_ = Codificacion::Utf8;
+    bool marca_ = false; // the UTF-8 mark before the first line
+    bool ansi_ = false;  // the file's lines other than ASCII are Windows-1252: added lines too
     QString finDeLinea_ = QStringLiteral("\n");
     bool modificado_ = false;
 };

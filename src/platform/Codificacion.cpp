@@ -56,6 +56,52 @@ QString decodificarUtf8OWindows1252(const QByteArray &bytes) {
     return desdeWindows1252(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
 }
 
+QList<QByteArrayView> lineasDe(QByteArrayView bytes) {
+    QList<QByteArrayView> r;
+    for (qsizetype desde = 0; desde < bytes.size();) {
+        const qsizetype fin = bytes.indexOf('\n', desde);
+        const qsizetype hasta = fin < 0 ? bytes.size() : fin + 1;
+        r << bytes.sliced(desde, hasta - desde);
+        desde = hasta;
+    }
+    return r;
+}
+
+QString decodificarLinea(QByteArrayView bytes, bool *ansi) {
+    // A U+FEFF at the start of a line is text: only the file's own mark, before its first line, is not.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString texto = utf8(bytes);
+    const bool mal = utf8.hasError();
+    if (ansi) *ansi = mal;
+    return mal ? desdeWindows1252(bytes.toByteArray()) : texto;
+}
+
+QByteArray codificarLinea(const QString &linea, bool ansi) {
+    if (ansi) {
+        QByteArray r(linea.size(), Qt::Uninitialized);
+        bool cabe = true, ascii = true;
+        for (qsizetype i = 0; i < linea.size() && cabe; ++i) {
+            const char16_t c = linea[i].unicode();
+            ascii = ascii && c < 0x80;
+            if (c < 0x80 || (c >= 0xA0 && c < 0x100)) {
+                r[i] = char(c);
+                continue;
+            }
+            const auto *p = std::find(std::begin(cp1252), std::end(cp1252), c);
+            cabe = p != std::end(cp1252);
+            if (cabe) r[i] = char(0x80 + (p - std::begin(cp1252)));
+        }
+        // Bytes that happen to be valid UTF-8 would read back as UTF-8.
+        if (cabe) {
+            bool comoAnsi = false;
+            decodificarLinea(r, &comoAnsi);
+            if (ascii || comoAnsi) return r;
+        }
+    }
+    return linea.toUtf8();
+}
+
 bool decodificarArchivo(const QByteArray &bytes, QString *texto, Codificacion *codificacion) {
     const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
     if (le || be) {
@@ -69,15 +115,15 @@ bool decodificarArchivo(const QByteArray &bytes, QString *texto, Codificacion *c
     }
     if (bytes.contains('\0')) return false;
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    *texto = utf8(QByteArrayView(bytes).sliced(bom ? 3 : 0));
-    if (!utf8.hasError()) {
-        *codificacion = bom ? Codificacion::Utf8ConBom : Codificacion::Utf8;
-        return true;
+    bool hayAnsi = false;
+    texto->clear();
+    for (const QByteArrayView linea : lineasDe(QByteArrayView(bytes).sliced(bom ? 3 : 0))) {
+        bool ansi = false;
+        *texto += decodificarLinea(linea, &ansi);
+        hayAnsi = hayAnsi || ansi;
     }
-    *texto = desdeWindows1252(bom ? bytes.sliced(3) : bytes);
-    *codificacion = bom ? Codificacion::Windows1252ConBom : Codificacion::Windows1252;
+    *codificacion = hayAnsi ? (bom ? Codificacion::Windows1252ConBom : Codificacion::Windows1252)
+                            : (bom ? Codificacion::Utf8ConBom : Codificacion::Utf8);
     return true;
 }
 
@@ -89,39 +135,36 @@ QByteArray codificarArchivo(const QString &texto, Codificacion *codificacion) {
         QStringEncoder e(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
         return QByteArray(le ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(e(texto));
     }
-    case Codificacion::Windows1252:
-    case Codificacion::Windows1252ConBom: {
-        QByteArray r(texto.size(), Qt::Uninitialized);
-        bool cabe = true;
-        for (qsizetype i = 0; i < texto.size() && cabe; ++i) {
-            const char16_t c = texto[i].unicode();
-            if (c < 0x80 || (c >= 0xA0 && c < 0x100)) {
-                r[i] = char(c);
-                continue;
-            }
-            const auto *p = std::find(std::begin(cp1252), std::end(cp1252), c);
-            cabe = p != std::end(cp1252);
-            if (cabe) r[i] = char(0x80 + (p - std::begin(cp1252)));
-        }
-        // Bytes that happen to be valid UTF-8 would read back as UTF-8: the mark says it.
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString comoUtf8 = utf8(r);
-        const bool ascii = !utf8.hasError() && comoUtf8.size() == r.size();
-        // Text that begins as a UTF-16 mark ("þÿ", "ÿþ") needs the UTF-8 mark before it to stay text.
-        if (r.startsWith("\xFE\xFF") || r.startsWith("\xFF\xFE")) *codificacion = Codificacion::Windows1252ConBom;
-        if (cabe && (ascii || utf8.hasError()))
-            return *codificacion == Codificacion::Windows1252ConBom ? QByteArray("\xEF\xBB\xBF") + r : r;
-        *codificacion = Codificacion::Utf8ConBom;
-        break;
-    }
     case Codificacion::Utf8:
     case Codificacion::Utf8ConBom:
+    case Codificacion::Windows1252:
+    case Codificacion::Windows1252ConBom:
         break;
     }
-    // A mark that is text needs the file's own mark before it, or it is read as the file's.
-    if (*codificacion == Codificacion::Utf8 && texto.startsWith(QChar(0xFEFF)))
-        *codificacion = Codificacion::Utf8ConBom;
-    return (*codificacion == Codificacion::Utf8ConBom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + texto.toUtf8();
+    const bool ansi = *codificacion == Codificacion::Windows1252 || *codificacion == Codificacion::Windows1252ConBom;
+    bool marca = *codificacion == Codificacion::Utf8ConBom || *codificacion == Codificacion::Windows1252ConBom;
+    QByteArray r;
+    bool hayAnsi = false;
+    for (qsizetype desde = 0; desde < texto.size();) {
+        const qsizetype fin = texto.indexOf(u'\n', desde);
+        const qsizetype hasta = fin < 0 ? texto.size() : fin + 1;
+        const QByteArray linea = codificarLinea(texto.sliced(desde, hasta - desde), ansi);
+        bool comoAnsi = false;
+        decodificarLinea(linea, &comoAnsi);
+        hayAnsi = hayAnsi || comoAnsi;
+        r += linea;
+        desde = hasta;
+    }
+    marca = marca || necesitaMarca(r);
+    *codificacion = hayAnsi ? (marca ? Codificacion::Windows1252ConBom : Codificacion::Windows1252)
+                            : (marca ? Codificacion::Utf8ConBom : Codificacion::Utf8);
+    return marca ? QByteArray("\xEF\xBB\xBF") + r : r;
+}
+
+bool necesitaMarca(QByteArrayView bytes) {
+    // Text that begins as a UTF-16 mark ("þÿ" in Windows-1252) or as the UTF-8 one (a U+FEFF that is
+    // text) needs the file's own mark before it, or it is read as the file's.
+    return bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xEF\xBB\xBF");
 }
 
 } // namespace velmar::plataforma

@@ -86,7 +86,7 @@ TfmVentasPerdidas::TfmVentasPerdidas(TDM &tdm, QWidget *padre) : TfmCatalogo(tdm
     dsDatos->enlazar(dbCantidad, QStringLiteral("Cantidad"));
     dsDatos->enlazar(dbComentario, QStringLiteral("Comentario"));
     QFormLayout *f = formulario();
-    const auto conBoton = [this](QLineEdit *caja, QToolButton *boton) {
+    const auto conBoton = [](QLineEdit *caja, QToolButton *boton) {
         auto *fila = new QHBoxLayout;
         fila->addWidget(caja);
         fila->addWidget(boton);

@@ -687,7 +687,7 @@ TEST_P(BusquedaEnElArea, MasDocumentosQueUnaPaginaSeAlcanzanConLasTeclasYElElegi
     } casos[] = {
         {"Ctrl+End", [](TfmDlgFiltro &) { pruebas::pulsar(Qt::Key_End, Qt::ControlModifier); }, 1},
         {"PageDown hasta que no baja",
-         [n](TfmDlgFiltro &f) {
+         [](TfmDlgFiltro &f) {
              for (int i = 0, antes = -1; i < n && f.gridBuscar->currentIndex().row() != antes; ++i) {
                  antes = f.gridBuscar->currentIndex().row();
                  pruebas::pulsar(Qt::Key_PageDown);

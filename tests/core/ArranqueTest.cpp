@@ -294,3 +294,57 @@ TEST_F(Arranque, UnArchivoQueNoSePuedeLeerNoSeReescribe) {
         EXPECT_EQ(bytesDe(cfg()), bytes);
     }
 }
+
+// A UTF-8 file into which another tool wrote one value in Windows-1252: each line reads in the
+// encoding it was written in, with or without the UTF-8 mark; what the start adds or changes keeps
+// every other byte, and a second start writes nothing. A section line with a note after its "]" is
+// that section.
+TEST_F(Arranque, CadaLineaSeLeeEnLaCodificacionEnQueSeEscribio) {
+    const QByteArray cuerpo =
+        "[Caja]\r\nCaja=CAJA1\r\n[Impresoras]\r\nImpresoraDocumentos=Impresora de Facturaci\xC3\xB3n"
+        "\r\n[Usuario]\r\nUsuario=Jos\xE9";
+    const struct {
+        QByteArray bytes;
+        const char *nombre;
+    } casos[] = {{"\xEF\xBB\xBF" + cuerpo, "con la marca de UTF-8"},
+                 {cuerpo, "sin marca"},
+                 {QByteArray("[Caja] ; la de la entrada\r\nCaja=CAJA1\r\n[Impresoras]\r\nImpresoraDocumentos=Impresora "
+                             "de Facturaci\xC3\xB3n\r\n[Usuario]\r\nUsuario=Jos\xC3\xA9"),
+                  "nota tras la sección"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        {
+            QFile f(cfg());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        tdm.CfgFile = cfg();
+        tdm.CargarConfiguracion();
+        EXPECT_EQ(tdm.CajaF, QStringLiteral("CAJA1"));
+        EXPECT_EQ(tdm.ImpresoraDocumentos, QStringLiteral("Impresora de Facturación"));
+        EXPECT_EQ(tdm.UsuarioF, QStringLiteral("José"));
+        const QByteArray completado = bytesDe(cfg());
+        EXPECT_EQ(completado.count("[Caja]"), 1);
+        // Every line read is still there, byte for byte and in its order.
+        qsizetype desde = 0;
+        for (const QByteArray &linea : c.bytes.split('\n')) {
+            desde = completado.indexOf(linea, desde);
+            EXPECT_GE(desde, 0) << linea.toStdString();
+            if (desde < 0) break;
+            desde += linea.size();
+        }
+        tdm.CargarConfiguracion();
+        EXPECT_EQ(bytesDe(cfg()), completado);
+        EXPECT_EQ(tdm.ImpresoraDocumentos, QStringLiteral("Impresora de Facturación"));
+
+        ConfiguracionEstacion nueva = tdm;
+        nueva.CajaF = QStringLiteral("CAJA2");
+        tdm.GuardarConfiguracion(nueva);
+        QByteArray esperado = completado;
+        esperado.replace("Caja=CAJA1", "Caja=CAJA2");
+        EXPECT_EQ(bytesDe(cfg()), esperado);
+        tdm.CargarConfiguracion();
+        EXPECT_EQ(tdm.CajaF, QStringLiteral("CAJA2"));
+        EXPECT_EQ(tdm.UsuarioF, QStringLiteral("José"));
+    }
+}

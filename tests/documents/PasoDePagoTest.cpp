@@ -81,7 +81,7 @@ struct CasoPago {
 
 SituacionDePago situacion(int dias, int cuotas, bool bloqueaContado, bool bloqueaCredito, int generadas,
                           const char *montoAPagar, const char *total) {
-    return {dias, cuotas, bloqueaContado, bloqueaCredito, generadas, d(montoAPagar), d(total)};
+    return {dias, cuotas, bloqueaContado, bloqueaCredito, generadas, d(montoAPagar), d(total), std::nullopt};
 }
 
 // The same, with the instalment list adding up to `suma`.

@@ -162,6 +162,49 @@ TEST_P(ConsultaDeInventario, LaPrimeraColumnaDecideQueFiltraF5YSoloListaActivosC
     }
 }
 
+// Typing in the search box moves to the first row that begins with the text, folded as every
+// search folds: letters SQLite's own folding leaves cased ("ø", "æ") too, on the column the rows
+// are ordered by (halving, then row by row) and on another one dragged first.
+TEST_P(ConsultaDeInventario, LocalizarPliegaCadaLetraComoLasBusquedas) {
+    vm().ejecutar(QStringLiteral(
+        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, IdMoneda, IdMonedaDeCompra, "
+        "Precio, FOB, CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, ConFactor, IdProductoUnidadDeVenta) "
+        "VALUES (1, 'N1', 'Ñandú tuerca', 'Ñandú tuerca c', 'RD', 'RD', 1, 1, 1, 0, 0, 1, 0, 'Unidad'), "
+        "(1, 'O1', 'Øresund tornillo', 'Øresund tornillo c', 'RD', 'RD', 1, 1, 1, 0, 0, 1, 0, 'Unidad'), "
+        "(1, 'E1', 'ærø lija', 'ærø lija c', 'RD', 'RD', 1, 1, 1, 0, 0, 1, 0, 'Unidad')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) "
+                                 "SELECT 1, IdProducto, 'Unidad', 1 FROM Productos WHERE IdProducto IN ('N1', 'O1', "
+                                 "'E1')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
+                                 "VALUES (1, '01', 'N1', 1), (1, '01', 'O1', 1), (1, '01', 'E1', 1)"));
+    TfmConsultaInventario *w = abrir();
+    ASSERT_TRUE(w);
+    // Wide enough that the purchase name's column is in view to be dragged first.
+    principal->resize(2400, 900);
+    principal->Area()->activeSubWindow()->showMaximized();
+    QCoreApplication::processEvents();
+    struct Caso {
+        const char *texto, *producto;
+    };
+    // Each case lands on another row than the one before, so a locate that fails shows.
+    const Caso casos[] = {{"øre", "O1"}, {"ñan", "N1"},       {"ØRE", "O1"}, {"ÑAN", "N1"},
+                          {"ÆR", "E1"},  {"øresund t", "O1"}, {"ærø", "E1"}, {"Ñandú", "N1"}};
+    for (const char *primera : {"Nombre de venta", "Nombre de Compra"}) {
+        if (w->PrimeraColumna() != QString::fromUtf8(primera)) arrastrarAlPrincipio(w, QString::fromUtf8(primera));
+        ASSERT_EQ(w->PrimeraColumna(), QString::fromUtf8(primera));
+        for (const Caso &c : casos) {
+            buscar(w, QString::fromUtf8(c.texto));
+            const int f = w->FilaActual();
+            ASSERT_GE(f, 0) << primera << " " << c.texto;
+            EXPECT_EQ(w->qrExistencia->valor(f, QStringLiteral("IdProducto")).toString(), QLatin1String(c.producto))
+                << primera << " " << c.texto;
+        }
+        // "ø" finds Øresund; "øz", which no row begins with, leaves the row there.
+        buscar(w, QStringLiteral("øz"));
+        EXPECT_EQ(w->qrExistencia->valor(w->FilaActual(), QStringLiteral("IdProducto")).toString(), "O1") << primera;
+    }
+}
+
 // More stock rows than a page: the page is there at once and the footer counts every row after
 // it; the count of a filter already replaced never overwrites the newer one's.
 TEST_P(ConsultaDeInventario, ElPieCuentaMasQueUnaPaginaYUnFiltroNuevoNoTomaLaCuentaDelViejo) {

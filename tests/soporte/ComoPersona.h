@@ -31,6 +31,9 @@ inline void teclear(const QString &texto) {
         if (!foco) return;
         if (c == u'\n')
             QTest::keyClick(foco, Qt::Key_Return);
+        else if (c.unicode() >= 0x80)
+            // Qt's test keys know ASCII only ("ø" stops it): a letter beyond is typed as its text.
+            QTest::sendKeyEvent(QTest::Click, foco, Qt::Key_unknown, QString(c), Qt::NoModifier);
         else
             QTest::keyClick(foco, c.toLatin1());
     }
