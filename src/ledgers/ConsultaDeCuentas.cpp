@@ -130,9 +130,10 @@ std::vector<QSqlRecord> ConsultaDeCuentas::estado(ModoEstado modo, const QString
     while (q.next())
         filas.push_back(q.record());
     if (modo != ModoEstado::MovMO) return filas;
-    // Every balance in the company's currency, at the present rate of its own, in Monto. The rate
-    // as stored: four decimals would make 1 / 58.5 into 0.0171. A currency without a usable rate is
-    // named, never summed as the company's.
+    // Every amount of a row in the company's currency, all at the one present rate of its own
+    // currency that converts its balance, so the row is listed under the currency its figures are
+    // in. The rate as stored: four decimals would make 1 / 58.5 into 0.0171. A currency without a
+    // usable rate is named, never summed as the company's.
     QHash<QString, double> tasas;
     QSqlQuery m = cx_.ejecutar(QStringLiteral("SELECT IdMoneda, TasaActual FROM Monedas WHERE IdCompania = :c"),
                                {{"c", IdCompania_}});
@@ -140,10 +141,12 @@ std::vector<QSqlRecord> ConsultaDeCuentas::estado(ModoEstado modo, const QString
         tasas.insert(m.value(0).toString(), m.value(1).toDouble());
     for (QSqlRecord &r : filas) {
         const QString moneda = r.value(QStringLiteral("IdMoneda")).toString();
-        Dinero balance = Dinero::desdeVariant(r.value(QStringLiteral("Balance")));
         if (!moneda.isEmpty() && moneda != monedaCompania)
-            balance = enMonedaDeCompania(balance, moneda, tasas.value(moneda));
-        r.setValue(QStringLiteral("Monto"), QVariant::fromValue(balance));
+            for (const char *columna : {"Monto", "TotalDebito", "TotalCredito", "TotalPagado", "Balance"}) {
+                const QString nombre = QLatin1String(columna);
+                const Dinero monto = Dinero::desdeVariant(r.value(nombre));
+                r.setValue(nombre, QVariant::fromValue(enMonedaDeCompania(monto, moneda, tasas.value(moneda))));
+            }
         r.setValue(QStringLiteral("IdMoneda"), monedaCompania);
     }
     return filas;
@@ -242,10 +245,10 @@ std::vector<Movimiento> ConsultaDeCuentas::movimientos(const QString &codigo, bo
         const QString s = strNumero.toString().trimmed();
         return s.isEmpty() ? Numero.toString().trimmed() : s;
     };
-    // Amounts of the receivables are in the company's currency, at each document's stored rate as
-    // stored (not cut to four decimals); the payables keep their own.
+    // Every amount in the company's currency, at each document's stored rate as stored (not cut to
+    // four decimals), so the one total adds figures of one currency.
     const auto enMonedaCompania = [&](Dinero monto, const QString &moneda, const QVariant &tasa) {
-        if (!cxc || moneda.isEmpty() || moneda == monedaCompania) return monto;
+        if (moneda.isEmpty() || moneda == monedaCompania) return monto;
         return enMonedaDeCompania(monto, moneda, tasa.isNull() ? 0.0 : tasa.toDouble());
     };
     std::vector<Movimiento> filas;
@@ -264,7 +267,7 @@ std::vector<Movimiento> ConsultaDeCuentas::movimientos(const QString &codigo, bo
         m.Fecha = m.FechaOrden = q.value(3).toDate();
         const QDate vence = q.value(4).toDate();
         m.Termino = QString::number(vence.isValid() ? m.Fecha.daysTo(vence) : 0) + QStringLiteral(" días");
-        m.IdMoneda = cxc ? monedaCompania : q.value(5).toString();
+        m.IdMoneda = monedaCompania;
         m.Monto = enMonedaCompania(Dinero::desdeVariant(q.value(7)), q.value(5).toString(), q.value(6));
         filas.push_back(m);
     }
@@ -306,7 +309,7 @@ std::vector<Movimiento> ConsultaDeCuentas::movimientos(const QString &codigo, bo
         m.Aplicado = factura + u' ' + numero(a.value(11), a.value(12));
         Dinero monto = Dinero::desdeVariant(a.value(8));
         if (cxc && !descuentoPorPct) monto += Dinero::desdeVariant(a.value(9));
-        m.IdMoneda = cxc ? monedaCompania : a.value(6).toString();
+        m.IdMoneda = monedaCompania;
         m.Monto = enMonedaCompania(clase->signo < 0 ? -monto : monto, a.value(6).toString(), a.value(7));
         filas.push_back(m);
     }

@@ -75,7 +75,7 @@ public:
     // The company's aging per currency (one row for the payables).
     std::vector<FilaAntiguedad> antiguedadPorMoneda();
     // The invoices (goods receipts) and the applications that settled them, grouped by the
-    // settled document, newest group first.
+    // settled document, newest group first; every amount in `monedaCompania`.
     std::vector<Movimiento> movimientos(const QString &codigo, bool descuentoPorPct, const QString &monedaCompania);
 
     // Whether the limit label warns: a limit above zero that the balance passes.

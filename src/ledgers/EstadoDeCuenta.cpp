@@ -27,7 +27,8 @@ QStringList EstadoDeCuenta::columnas() {
 }
 
 void EstadoDeCuenta::fijar(const std::vector<QSqlRecord> &filas, const QSqlRecord &contacto,
-                           const FilaAntiguedad &resumen, const QString &tasa, const QDate &hoy, bool sumarMonto) {
+                           const FilaAntiguedad &resumen, const QString &monedaResumen, const QString &tasa,
+                           const QDate &hoy) {
     const QString codigo = contacto.value(perfil_.nombre(QStringLiteral("IdCliente"))).toString();
     // The file's name without its extension; the output service adds it and keeps it in the folder.
     QString archivo = archivoEstadoDeCuenta(codigo, hoy);
@@ -39,7 +40,7 @@ void EstadoDeCuenta::fijar(const std::vector<QSqlRecord> &filas, const QSqlRecor
               tasa,
               hoy.toString(QStringLiteral("dd/MM/yyyy")),
               archivo,
-              resumen.IdMoneda,
+              monedaResumen,
               QVariant::fromValue(resumen.Balance)};
     for (const Dinero &d : resumen.tramos)
         comun_ << QVariant::fromValue(d);
@@ -48,8 +49,9 @@ void EstadoDeCuenta::fijar(const std::vector<QSqlRecord> &filas, const QSqlRecor
         QVariantList fila;
         for (const char *n : deLaFila) {
             const QString campo = QLatin1String(n);
+            // The currency total: the balances, in every mode alike.
             if (campo == u"SumaGrupo")
-                fila << fila[sumarMonto ? 7 : 10];
+                fila << fila[10];
             else if (campo == u"Numero")
                 fila << r.value(campo).toString().trimmed();
             else if (campo.startsWith(u"Monto") || campo.startsWith(u"Total") || campo == u"Balance")
@@ -136,10 +138,7 @@ Diseno EstadoDeCuenta::incorporado() const {
         c.campo(QLatin1String(campos[i]), {i * 26.0, 5, 25, 5}).formato(dinero).derecha();
     }
     c.etiqueta(QStringLiteral("Moneda"), {183, 0, 20, 5}).negrita();
-    if (perfil_.cxc)
-        c.campo(QStringLiteral("ResMoneda"), {183, 5, 20, 5});
-    else
-        c.etiqueta(QStringLiteral("RD"), {183, 5, 20, 5});
+    c.campo(QStringLiteral("ResMoneda"), {183, 5, 20, 5});
     c.etiqueta(QStringLiteral("Velmar"), {0, 12, 40, 5});
     c.sistema(ValorSistema::Pagina, {183, 12, 20, 5}).derecha();
     return c.construir();

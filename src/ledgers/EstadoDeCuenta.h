@@ -11,9 +11,9 @@ class EstadoDeCuenta : public DatosDeImpresion {
 public:
     explicit EstadoDeCuenta(const PerfilConsulta &perfil) : perfil_(perfil) {}
 
-    // What the next print shows; `sumarMonto` makes the currency total sum Monto ("Mov.MO").
+    // What the next print shows; `monedaResumen` is the currency the aging's figures are in.
     void fijar(const std::vector<QSqlRecord> &filas, const QSqlRecord &contacto, const FilaAntiguedad &resumen,
-               const QString &tasa, const QDate &hoy, bool sumarMonto);
+               const QString &monedaResumen, const QString &tasa, const QDate &hoy);
 
     QString informe() const override { return QStringLiteral("ppEstado"); }
     Diseno incorporado() const override;

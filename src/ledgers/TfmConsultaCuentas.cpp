@@ -195,7 +195,6 @@ TfmConsultaCuentas::TfmConsultaCuentas(TDM &tdm, const PerfilConsulta &perfil, Q
                                              QStringLiteral("Monto")});
     gridMovimiento->setModel(dxMovimiento);
     gridMovimiento->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridMovimiento->setColumnHidden(3, !perfil.cxc);
     lblBalanceGeneral = new QLabel(paginaMovimiento);
     mov->addWidget(gridMovimiento, 1);
     mov->addWidget(lblBalanceGeneral);
@@ -367,10 +366,10 @@ void TfmConsultaCuentas::keyPressEvent(QKeyEvent *evento) {
 void TfmConsultaCuentas::leerTasa() {
     tasa_ = tdm_.ObtenerTasa(QStringLiteral("US"));
     lblTasa->setText(formatear(tdm_.FactorDeTasa(tasa_), QStringLiteral("#,##0.00")) + QStringLiteral(" x 1"));
-    const QString moneda = perfil_.cxc ? tdm_.Sesion.IdSMoneda : tdm_.Sesion.IdCMoneda;
-    lblMoneda->setText(moneda);
-    lblValores->setText(moneda);
-    lblValoresAntiguedad->setText(QStringLiteral("Valores expresados en ") + tdm_.Sesion.IdSMoneda);
+    lblMoneda->setText(perfil_.cxc ? tdm_.Sesion.IdSMoneda : tdm_.Sesion.IdCMoneda);
+    // The aging figures are in the company's currency, whatever the branch's.
+    lblValores->setText(tdm_.Sesion.IdCMoneda);
+    lblValoresAntiguedad->setText(QStringLiteral("Valores expresados en ") + tdm_.Sesion.IdCMoneda);
 }
 
 void TfmConsultaCuentas::buscar(int modo, const QString &texto) {
@@ -439,12 +438,12 @@ void TfmConsultaCuentas::Refrescar() {
                 return;
             }
             pcEstado->setCurrentIndex(0);
-            sumarMonto_ = m == ModoEstado::MovMO;
-            gridEstado->setColumnHidden(cMonto, sumarMonto_);
+            leidoEntero_ = m == ModoEstado::MovMO;
+            gridEstado->setColumnHidden(cMonto, leidoEntero_);
             filas_.clear();
             totales_.clear();
             dxEstado->removeRows(0, dxEstado->rowCount());
-            if (!codigo_.isEmpty() && sumarMonto_) {
+            if (!codigo_.isEmpty() && leidoEntero_) {
                 // Converted row by row: read whole, and summed here.
                 filas_ = consulta_.estado(m, codigo_, tdm_.Sesion.IdCMoneda);
                 std::stable_sort(filas_.begin(), filas_.end(), [](const QSqlRecord &a, const QSqlRecord &b) {
@@ -466,7 +465,7 @@ void TfmConsultaCuentas::Refrescar() {
                 totales_ = consulta_.totalesDeEstado(m, codigo_);
                 filas_ = consulta_.paginaDeEstado(m, codigo_, 0, FilasPorPagina);
             }
-            mostrarEstado(sumarMonto_);
+            mostrarEstado();
             const std::vector<FilaAntiguedad> r =
                 codigo_.isEmpty() ? std::vector<FilaAntiguedad>{} : consulta_.resumen(codigo_);
             resumen_ = r.empty() ? FilaAntiguedad{} : r.front();
@@ -476,7 +475,7 @@ void TfmConsultaCuentas::Refrescar() {
     } catch (const db::ErrorBaseDatos &e) { Mensajes::error(e.mensaje()); }
 }
 
-void TfmConsultaCuentas::mostrarEstado(bool sumarMonto) {
+void TfmConsultaCuentas::mostrarEstado() {
     dxEstado->removeRows(0, dxEstado->rowCount());
     for (const TotalesDeEstado &t : totales_) {
         auto *cabeza = celda(QStringLiteral("Moneda: ") + t.IdMoneda);
@@ -488,8 +487,7 @@ void TfmConsultaCuentas::mostrarEstado(bool sumarMonto) {
         QList<QStandardItem *> pie{celda(QStringLiteral("Total ") + t.IdMoneda)};
         for (int i = 1; i < cMonto; ++i)
             pie << celda({});
-        for (size_t i = 0; i < t.sumas.size(); ++i) {
-            const Dinero d = (i == 3 && sumarMonto) ? t.sumas[0] : t.sumas[i];
+        for (const Dinero &d : t.sumas) {
             auto *c = celda(dinero(d));
             c->setData(QVariant::fromValue(d), RolDinero);
             c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -553,7 +551,7 @@ bool TfmConsultaCuentas::leerMasEstado() {
     int todas = 0;
     for (const TotalesDeEstado &t : totales_)
         todas += t.filas;
-    if (sumarMonto_ || codigo_.isEmpty() || filas_.size() >= size_t(todas)) return false;
+    if (leidoEntero_ || codigo_.isEmpty() || filas_.size() >= size_t(todas)) return false;
     const size_t antes = filas_.size();
     for (QSqlRecord &r : consulta_.paginaDeEstado(modo(), codigo_, int(antes), FilasPorPagina))
         filas_.push_back(std::move(r));
@@ -668,7 +666,8 @@ void TfmConsultaCuentas::sbEstadoClick() {
     if (!contacto_) return;
     // The whole statement, not only the pages seen.
     while (leerMasEstado()) {}
-    estadoImpreso_.fijar(filas_, *contacto_, resumen_, lblTasa->text().chopped(4), QDate::currentDate(), sumarMonto_);
+    estadoImpreso_.fijar(filas_, *contacto_, resumen_, tdm_.Sesion.IdCMoneda, lblTasa->text().chopped(4),
+                         QDate::currentDate());
     salida_->VistaPreliminar(0, 0, windowTitle());
 }
 
@@ -676,7 +675,8 @@ void TfmConsultaCuentas::sbEmailClick() {
     if (!contacto_) return;
     while (leerMasEstado()) {}
     // The workstation's date names the file.
-    estadoImpreso_.fijar(filas_, *contacto_, resumen_, lblTasa->text().chopped(4), QDate::currentDate(), sumarMonto_);
+    estadoImpreso_.fijar(filas_, *contacto_, resumen_, tdm_.Sesion.IdCMoneda, lblTasa->text().chopped(4),
+                         QDate::currentDate());
     salida_->EnviarPorEmail(0, 0, this);
 }
 

@@ -115,7 +115,7 @@ private:
     void buscar(int modo, const QString &texto);
     void limpiarContacto();
     // The currency groups with their footers, then the rows read so far.
-    void mostrarEstado(bool sumarMonto);
+    void mostrarEstado();
     // The rows of filas_ from `desde` into their currency groups.
     void agregarAlEstado(size_t desde);
     void mostrarMovimientos(const std::vector<Movimiento> &filas);
@@ -138,7 +138,9 @@ private:
     FilaAntiguedad resumen_;
     Dinero limite_;
     double tasa_ = 0;
-    bool activada_ = false, sumarMonto_ = false;
+    bool activada_ = false;
+    // "Mov.MO" converts row by row: its rows are read whole, never a page at a time.
+    bool leidoEntero_ = false;
 };
 
 class TfmConsultaCxc : public TfmConsultaCuentas {

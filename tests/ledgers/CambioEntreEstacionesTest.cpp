@@ -244,7 +244,8 @@ TEST_P(CambioEntreEstaciones, UnaAnulacionDeLoCambiadoDesdeSuBusquedaNoEscribe) 
             const QSqlRecord despues = guardado(tipo, id);
             for (int i = 0; i < antes.count(); ++i)
                 EXPECT_EQ(despues.value(i), antes.value(i)) << antes.fieldName(i).toStdString();
-            if (accion == Otra::Modifica)
+            if (accion == Otra::Modifica) {
                 EXPECT_EQ(tipo.anularConMarca(cx(), id, tipo.marca(cx(), id)), QString()) << "found again as it is now";
+            }
         }
 }

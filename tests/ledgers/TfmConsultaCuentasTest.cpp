@@ -9,6 +9,7 @@
 #include "ComoPersona.h"
 #include "ConsultaDeCuentas.h"
 #include "DisenosAbiertos.h"
+#include "Herramientas.h"
 #include "SalidaGrabada.h"
 #include "ServidorCorreo.h"
 #include "TfmDatos.h"
@@ -30,11 +31,13 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -257,6 +260,141 @@ TEST_P(Consulta, UnaMonedaQueNoSeConvierteSeNombraYNadaSeSumaEnPesos) {
     EXPECT_EQ(dinero(grupo->child(grupo->rowCount() - 1, TfmConsultaCuentas::cBalance)), Dinero(13800));
 }
 
+// "Mov.MO" lists every figure of a dollar document in pesos, at the rate its balance is converted
+// at: RD 1,000.00 credited 100.00 and US 100.00 credited 40.00 at 1 / 58.5 read Crédito 2,340.00 and
+// Balance 3,510.00 under "Moneda: RD", and each footer is the sum of the cells above it (the credit
+// 2,440.00, not 140.00). The aging's figures, in the company's currency, are named so even where
+// the branch's currency is another.
+TEST_P(Consulta, MovMOMuestraCadaCeldaYCadaPieEnLaMonedaQueNombra) {
+    vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdMoneda = 'US'"), {{"t", 1 / 58.5}});
+    cxc(1, 4, "C1", "RD", 1000, 0, 0);
+    cxc(2, 4, "C1", "US", 100, 0, 5);
+    vm().modificar(QStringLiteral("UPDATE CxcTransacciones SET TotalCredito = CASE IdCxcTransaccion WHEN 1 THEN 100 "
+                                  "ELSE 40 END, Tasa = CASE IdCxcTransaccion WHEN 1 THEN 1 ELSE :t END"),
+                   {{"t", 1 / 58.5}});
+    tdm.Sesion.IdSMoneda = QStringLiteral("US");
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    contacto(w, "C1");
+    modo(w->rbMovMO);
+    ASSERT_EQ(w->dxEstado->rowCount(), 1);
+    QStandardItem *grupo = w->dxEstado->item(0);
+    EXPECT_EQ(grupo->text(), QStringLiteral("Moneda: RD"));
+    QStandardItem *pie = grupo->child(grupo->rowCount() - 1);
+    ASSERT_TRUE(pie->data(TfmConsultaCuentas::RolPie).toBool());
+    EXPECT_EQ(pie->text(), QStringLiteral("Total RD"));
+    const int columnas[] = {TfmConsultaCuentas::cMonto, TfmConsultaCuentas::cDebito, TfmConsultaCuentas::cCredito,
+                            TfmConsultaCuentas::cBalance};
+    // Monto, Débitos, Crédito and Balance of each document by its number, and of the footer.
+    const std::map<QString, std::array<Dinero, 4>> esperado{
+        {QStringLiteral("101"), {Dinero(1000), Dinero(), Dinero(100), Dinero(900)}},
+        {QStringLiteral("102"), {Dinero(5850), Dinero(), Dinero(2340), Dinero(3510)}},
+        {QStringLiteral("Total RD"), {Dinero(6850), Dinero(), Dinero(2440), Dinero(4410)}}};
+    std::map<QString, std::array<Dinero, 4>> visto;
+    std::array<Dinero, 4> sumaDeTextos{};
+    for (int i = 0; i < grupo->rowCount(); ++i) {
+        const bool esPie = grupo->child(i)->data(TfmConsultaCuentas::RolPie).toBool();
+        const QString clave = esPie ? grupo->child(i)->text() : grupo->child(i, TfmConsultaCuentas::cNumero)->text();
+        for (size_t c = 0; c < 4; ++c) {
+            visto[clave][c] = dinero(grupo->child(i, columnas[c]));
+            // What the eye adds: the cells as shown.
+            const auto mostrado = Dinero::desdeTexto(grupo->child(i, columnas[c])->text().remove(u','));
+            ASSERT_TRUE(mostrado) << grupo->child(i, columnas[c])->text().toStdString();
+            if (esPie) {
+                EXPECT_EQ(*mostrado, sumaDeTextos[c]) << c;
+            } else {
+                sumaDeTextos[c] += *mostrado;
+            }
+        }
+    }
+    EXPECT_EQ(visto, esperado);
+    EXPECT_EQ(w->lblValores->text(), QStringLiteral("RD"));
+    EXPECT_EQ(w->lblValoresAntiguedad->text(), QStringLiteral("Valores expresados en RD"));
+}
+
+// The statement printed and e-mailed from "Mov.MO" has the figures the grid has: a customer owing
+// only US 100.00 credited 40.00 at 1 / 58.5 prints 5,850.00, 2,340.00 and 3,510.00 under RD, the
+// currency total 3,510.00, and its aging (in pesos) named RD, never US.
+TEST_P(Consulta, ElEstadoDeMovMOSeImprimeYSeEnviaEnLaMonedaQueNombra) {
+    vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdMoneda = 'US'"), {{"t", 1 / 58.5}});
+    cxc(1, 4, "C2", "US", 100, 0, 5);
+    vm().modificar(QStringLiteral("UPDATE CxcTransacciones SET TotalCredito = 40, Tasa = :t"), {{"t", 1 / 58.5}});
+    auto *w = abrir<TfmConsultaCxc>();
+    ASSERT_TRUE(w);
+    SalidaGrabada salida;
+    w->usarSalida(&salida);
+    QTemporaryDir carpeta;
+    const bool conCorreo = correoDePrueba(tdm.Sesion, carpeta.path());
+    const QString para = direccionUnica();
+    vm().ejecutar(QStringLiteral("UPDATE Clientes SET Email = :e WHERE IdCliente = 'C2'"), {{"e", para}});
+    contacto(w, "C2");
+    modo(w->rbMovMO);
+    const struct {
+        const char *salida;
+        QPushButton *boton;
+    } casos[] = {{"Estado", w->sbEstado}, {"Email", w->sbEmail}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.salida);
+        QString texto;
+        if (c.boton == w->sbEstado) {
+            clic(c.boton);
+            ASSERT_EQ(salida.hechos.size(), 1);
+            texto = salida.texto;
+            // The preview's lines: the document's figures, and the currency's total.
+            EXPECT_TRUE(texto.contains(QStringLiteral("5,850.00 0.00 2,340.00 3,510.00"))) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QStringLiteral("Total: 3,510.00 RD"))) << texto.toStdString();
+        } else {
+            if (!conCorreo) GTEST_SKIP() << "VELMAR_TEST_SMTP no está definido";
+            CorreoMostrado correo;
+            alDialogo = [&correo](QDialog &d) { return enviarCorreo(d, correo); };
+            clic(c.boton);
+            alDialogo = nullptr;
+            ASSERT_TRUE(correo.enviado);
+            texto = textoPaginaPdf(correo.adjunto, 1);
+        }
+        for (const char *cifra : {"5,850.00", "2,340.00", "3,510.00"})
+            EXPECT_TRUE(texto.contains(QLatin1String(cifra))) << cifra << "\n" << texto.toStdString();
+        for (const char *cifra : {"40.00", "60.00"})
+            EXPECT_FALSE(texto.contains(QRegularExpression(QStringLiteral("(^|\\s)%1").arg(QLatin1String(cifra)))))
+                << cifra << "\n"
+                << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QRegularExpression(QStringLiteral("\\bUS\\b")))) << texto.toStdString();
+    }
+}
+
+// The payables' movements add figures of one currency: a dollar goods receipt and the dollar
+// payment applied to it come in pesos at each document's stored rate, named so, beside a peso
+// receipt; a document stored without a rate is named, and nothing of the read is listed.
+TEST_P(Consulta, LosMovimientosDePagarSumanUnaSolaMoneda) {
+    cxc(1, 9, "S1", "RD", 1000, 0, 0, "Cxp", "IdSuplidor");
+    cxc(2, 9, "S1", "US", 100, 40, 0, "Cxp", "IdSuplidor");
+    cxc(3, 10, "S1", "US", 40, 40, 0, "Cxp", "IdSuplidor");
+    aplicacion(3, 1, 2, "40", "0", "Cxp");
+    vm().modificar(QStringLiteral("UPDATE CxpTransacciones SET Tasa = :t WHERE IdMoneda = 'US'"), {{"t", 1 / 58.5}});
+    auto *w = abrir<TfmConsultaCxp>();
+    ASSERT_TRUE(w);
+    contacto(w, "S1");
+    modo(w->rbMovimientos);
+    EXPECT_FALSE(w->gridMovimiento->isColumnHidden(3));
+    std::map<QString, Dinero> porTipo;
+    for (QStandardItem *f : filas(w->dxMovimiento)) {
+        porTipo[f->data(TfmConsultaCuentas::RolDocumento).toString()] += dinero(f->parent()->child(f->row(), 4));
+        EXPECT_EQ(f->parent()->child(f->row(), 3)->text(), QStringLiteral("RD"));
+    }
+    const std::map<QString, Dinero> esperado{{QStringLiteral("Rec.Merc."), Dinero(1000 + 5850)},
+                                             {QStringLiteral("Pago"), Dinero(-2340)}};
+    EXPECT_EQ(porTipo, esperado);
+    EXPECT_EQ(w->lblBalanceGeneral->text(), QStringLiteral("Balance General  4,510.00"));
+
+    vm().modificar(QStringLiteral("UPDATE CxpTransacciones SET Tasa = 0 WHERE IdCxpTransaccion = 3"));
+    mensajes.mostrados.clear();
+    clic(w->sbRefrescar);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("La moneda US no tiene una tasa de cambio válida: sus "
+                                                            "montos no se pueden convertir a la moneda de la "
+                                                            "compañía.")});
+    EXPECT_EQ(w->dxMovimiento->rowCount(), 0);
+}
+
 // A limit of 0 never blinks, a limit equal to the balance does not, one below it does; the
 // balance compared is the first currency's of the aging.
 TEST_P(Consulta, ElLimiteParpadeaSoloCuandoElBalanceLoPasa) {
@@ -327,8 +465,7 @@ TEST_P(Consulta, MovimientosConYSinDescuentoPorPorcentaje) {
     }
 }
 
-// Payables movements: a debit note adds what it applied, payments and credit notes take it off,
-// each in its own currency.
+// Payables movements: a debit note adds what it applied, payments and credit notes take it off.
 TEST_P(Consulta, MovimientosDePagarConSusSignos) {
     cxc(1, 9, "S1", "RD", 1000, 0, 0, "Cxp", "IdSuplidor");
     cxc(2, 10, "S1", "RD", 300, 300, 0, "Cxp", "IdSuplidor");
