@@ -240,8 +240,9 @@ TEST_P(CambioEntreEstaciones, UnaAnulacionDeLoCambiadoDesdeSuBusquedaNoEscribe) 
                 EXPECT_EQ(despues.value(i), antes.value(i)) << antes.fieldName(i).toStdString();
             EXPECT_EQ(existencias(), stock);
             EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
-            if (accion == Otra::Modifica)
+            if (accion == Otra::Modifica) {
                 EXPECT_EQ(tipo.anularConMarca(cx(), id, EstadoDeDocumento(cx(), tipo.familia).marca(clave)), QString())
                     << "found again as it is now";
+            }
         }
 }
