@@ -250,6 +250,7 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     };
     colorearDestinos();
     qrDestinos->errorAlGrabar = [](const QString &m) { Mensajes::informacion(m); };
+    qrDestinos->antesDeGrabar = [this] { recortarCodigoNuevo(*qrDestinos, QStringLiteral("Destino")); };
     connect(btAgregarDestino, &QPushButton::clicked, this, [this] { AgregarDestinoClick(); });
     connect(btGrabarDestino, &QPushButton::clicked, this, [this] { GrabarDestinoClick(); });
     connect(btCancelarDestino, &QPushButton::clicked, this, [this] { qrDestinos->cancelar(); });
