@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -107,7 +108,13 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QString valor(const HijoDeSistema &h) { return vm().valor(QString::fromLatin1(h.sql)).toString(); }
-    static QString primeraClave(TfmDatos &w) { return w.qrDatos->valorFila(w.qrDatos->actual(), 0).toString(); }
+    // The record shown, by its key (the user's login, the branch's number, the company's).
+    static QString primeraClave(TfmDatos &w) {
+        for (const char *clave : {"Usuario", "IdSucursal", "IdCompania"})
+            for (const Campo &c : w.qrDatos->campos())
+                if (c.nombre == QLatin1String(clave)) return w.qrDatos->valor(c.nombre).toString();
+        return {};
+    }
 
     static void botonDe(QWidget *b) {
         ASSERT_TRUE(b);
@@ -153,8 +160,9 @@ protected:
                     ASSERT_TRUE(w);
                     EXPECT_EQ(primeraClave(*w), primero);
                     EXPECT_EQ(w->modo(), s.editandoPadre ? TfmDatos::Modo::Modifica : TfmDatos::Modo::Consulta);
+                    mensajes.mostrados.clear();
                     h.grabar(*w);
-                    EXPECT_EQ(valor(h), QString::fromLatin1(h.despues));
+                    EXPECT_EQ(valor(h), QString::fromLatin1(h.despues)) << mensajes.textos().join(u'|').toStdString();
                 } else if (!pregunta_ && w) {
                     // A session row survives whatever the record does.
                     h.grabar(*w);
@@ -298,7 +306,7 @@ TEST_P(FilasHijasDeSistema, OtraFilaDeAccesoPreguntaPorLaCajaTecleada) {
                                          "WHERE Usuario = 'Abel' AND IdSucursal = 2)"));
             auto *u = static_cast<TfmUsuario *>(abrir(7));
             ASSERT_TRUE(u);
-            ASSERT_EQ(primeraClave(*u), "Abel");
+            ASSERT_EQ(u->qrDatos->valor(QStringLiteral("Usuario")).toString(), "Abel");
             cajaTecleada(*u);
             mensajes.mostrados.clear();
             mensajes.respuestas = {si ? QMessageBox::Yes : QMessageBox::No};
