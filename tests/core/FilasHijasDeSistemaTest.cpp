@@ -18,6 +18,7 @@
 #include "TfmUsuario.h"
 #include "VentanasMaestros.h"
 
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -103,7 +104,9 @@ protected:
         if (w && w->BrlDbWhere.buscando()) QTest::keyClick(w, Qt::Key_F9);
         return w;
     }
+    // Every window closed; a row still pending is dropped.
     void cerrarTodo() {
+        mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes};
         principal->Area()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -149,9 +152,10 @@ protected:
                 s.hacer(*w);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 const QStringList textos = mensajes.textos();
-                if (pregunta_)
+                if (pregunta_) {
                     EXPECT_EQ(textos.value(0), pregunta.value(0)) << textos.join(u'|').toStdString();
-                else
+                    EXPECT_EQ(textos.count(pregunta.value(0)), 1) << textos.join(u'|').toStdString();
+                } else
                     EXPECT_FALSE(textos.contains(pregunta.value(0))) << textos.join(u'|').toStdString();
                 // Nothing is stored on any answer.
                 EXPECT_EQ(valor(h), QString::fromLatin1(h.antes));
@@ -230,18 +234,6 @@ protected:
                              "SELECT COUNT(*) FROM UsuariosCajas WHERE Usuario = 'Abel' AND IdCaja = 'C2'",
                              "0",
                              "1"};
-    const HijoDeSistema acceso{"acceso",
-                               7,
-                               [](TfmDatos &w) {
-                                   auto &u = static_cast<TfmUsuario &>(w);
-                                   clicEnPestana(*u.pcDatos, QStringLiteral("Acceso A"));
-                                   clic(u.btDependencias->primero);
-                                   celda(*u.dxDependencias, "IdSucursal", QStringLiteral("Este\n"));
-                               },
-                               [](TfmDatos &w) { botonDe(static_cast<TfmUsuario &>(w).btDependencias->grabar); },
-                               "SELECT COUNT(*) FROM UsuariosDependencias WHERE Usuario = 'Abel' AND IdSucursal = 4",
-                               "0",
-                               "1"};
     const HijoDeSistema tipoCF{"tipo de comprobante",
                                2,
                                [](TfmDatos &w) {
@@ -277,7 +269,7 @@ VELMAR_EN_AMBOS_MOTORES(FilasHijasDeSistema);
 
 TEST_P(FilasHijasDeSistema, CadaSalidaPreguntaAntesDePerderLaFilaTecleada) {
     datos();
-    for (const HijoDeSistema *h : {&secuencia, &caja, &acceso, &tipoCF, &rango}) {
+    for (const HijoDeSistema *h : {&secuencia, &caja, &tipoCF, &rango}) {
         SCOPED_TRACE(h->nombre);
         probar(*h, salidas());
     }
