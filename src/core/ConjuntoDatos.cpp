@@ -567,4 +567,12 @@ bool ConjuntoDatos::borrar() {
     return true;
 }
 
+void recortarCodigoNuevo(ConjuntoDatos &datos, const QString &columna) {
+    if (datos.estado() != ConjuntoDatos::Estado::Insercion) return;
+    const QVariant v = datos.valor(columna);
+    if (v.typeId() != QMetaType::QString) return;
+    const QString codigo = v.toString().trimmed();
+    if (codigo != v.toString()) datos.setValor(columna, codigo);
+}
+
 } // namespace velmar

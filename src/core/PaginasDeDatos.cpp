@@ -324,8 +324,12 @@ GrillaDetalle::GrillaDetalle(ConjuntoDatos &conjunto, QWidget *padre)
     connect(&conjunto_.modelo(), &QAbstractItemModel::rowsInserted, this, &GrillaDetalle::refrescar);
     connect(&conjunto_.modelo(), &QAbstractItemModel::rowsRemoved, this, &GrillaDetalle::refrescar);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
-        if (i.isValid() && conjunto_.estado() == ConjuntoDatos::Estado::Consulta && i.row() != conjunto_.actual())
+        if (!i.isValid() || conjunto_.estado() != ConjuntoDatos::Estado::Consulta || i.row() == conjunto_.actual())
+            return;
+        if (!antesDeMover || antesDeMover())
             conjunto_.ir(i.row());
+        else
+            seguirConjunto();
     });
 }
 
@@ -396,12 +400,15 @@ BotoneraDetalle::BotoneraDetalle(GrillaDetalle &grilla, Tipo tipo, QWidget *padr
     });
     connect(cancelar, &QPushButton::clicked, this, [&c] { c.cancelar(); });
     if (borrar)
-        connect(borrar, &QPushButton::clicked, this, [&c] {
+        connect(borrar, &QPushButton::clicked, this, [this, &c] {
             if (c.editando() || c.vacio()) return;
-            // Deleted at once, without a question.
+            // Deleted at once, without a question of its own.
             try {
+                if (antes) antes();
                 c.borrar();
-            } catch (const ErrorDatos &e) { Mensajes::advertencia(e.mensaje()); }
+            } catch (const ConjuntoDatos::Abortar &) { return; } catch (const ErrorDatos &e) {
+                Mensajes::advertencia(e.mensaje());
+            }
         });
     connect(&c, &ConjuntoDatos::registroCambiado, this, &BotoneraDetalle::seguirEstado);
     connect(&c.modelo(), &QAbstractItemModel::modelReset, this, &BotoneraDetalle::seguirEstado);

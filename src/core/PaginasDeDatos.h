@@ -97,6 +97,8 @@ public:
     void refrescar();
     // Focus entering the grid.
     std::function<void()> alEntrar;
+    // Asked before a click moves the set to another row; false keeps the row.
+    std::function<bool()> antesDeMover;
     // Typing into the current row puts it into edit (else only the window's own button does).
     void editarAlEscribir(bool si);
 
@@ -117,7 +119,7 @@ public:
     enum class Tipo { Agregar, Editar };
     BotoneraDetalle(GrillaDetalle &grilla, Tipo tipo, QWidget *padre = nullptr);
     QPushButton *primero, *grabar, *cancelar, *borrar = nullptr;
-    // Runs before a row is added or edited; throwing ConjuntoDatos::Abortar stops it.
+    // Runs before a row is added, edited or deleted; throwing ConjuntoDatos::Abortar stops it.
     std::function<void()> antes;
     // Runs inside the post's transaction, before the write.
     std::function<void()> antesDeGrabar;

@@ -138,6 +138,8 @@ TfmCompania::TfmCompania(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     for (ConjuntoDatos *c : {qrSecuencias, qrTiposCF}) {
         releerLista(*c);
         c->alNuevoRegistro = [c, compania] { c->setValor(QStringLiteral("IdCompania"), compania); };
+        // The session company's rows, whatever company is shown: only a close drops them.
+        vigilarHijo(c, Alcance::DeLaSesion);
     }
     qrSecuencias->antesDeEditar = [this] { rangoAnterior_ = rangoDe(*qrSecuencias, false); };
     qrSecuencias->antesDeInsertar = [this] { rangoAnterior_.reset(); };
@@ -147,7 +149,14 @@ TfmCompania::TfmCompania(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     dxSecuencias->mostrarSolo({"Serie", "DN", "PECF", "AICF", "TipoCF", "Numero", "Desde", "Hasta", "Minimo",
                                "ProximoDesde", "ProximoHasta"});
     btSecuencias = new BotoneraDetalle(*dxSecuencias, BotoneraDetalle::Tipo::Agregar);
-    btSecuencias->antesDeGrabar = [this] { validarRango(); };
+    // A new range's typed parts and a new type's code are stored without blanks around them, so
+    // the same key with a blank is refused as the one that exists.
+    btSecuencias->antesDeGrabar = [this] {
+        for (const char *parte : {"Serie", "DN", "PECF", "AICF", "TipoCF"})
+            recortarCodigoNuevo(*qrSecuencias, QString::fromLatin1(parte));
+        validarRango();
+    };
+    qrTiposCF->antesDeGrabar = [this] { recortarCodigoNuevo(*qrTiposCF, QStringLiteral("TipoCF")); };
     dxTiposCF = new GrillaDetalle(*qrTiposCF);
     dxTiposCF->setObjectName(QStringLiteral("dxTiposCF"));
     dxTiposCF->editarAlEscribir(true);

@@ -334,18 +334,20 @@ bool TfmDatos::concedido(const QAction *boton, QChar tipo) {
     return true;
 }
 
-void TfmDatos::vigilarHijo(ConjuntoDatos *hijo) {
-    vigilarHijo([hijo] { return hijo->editando(); }, [hijo] { hijo->cancelar(); });
+void TfmDatos::vigilarHijo(ConjuntoDatos *hijo, Alcance alcance) {
+    vigilarHijo([hijo] { return hijo->editando(); }, [hijo] { hijo->cancelar(); }, alcance);
 }
 
-void TfmDatos::vigilarHijo(std::function<bool()> pendiente, std::function<void()> descartar) {
-    hijos_.push_back({std::move(pendiente), std::move(descartar)});
+void TfmDatos::vigilarHijo(std::function<bool()> pendiente, std::function<void()> descartar, Alcance alcance) {
+    hijos_.push_back({std::move(pendiente), std::move(descartar), alcance});
 }
 
-bool TfmDatos::soltarHijos() {
+bool TfmDatos::soltarHijos(bool alCerrar) { return soltar(true, alCerrar); }
+
+bool TfmDatos::soltar(bool delRegistro, bool deLaSesion) {
     std::vector<const Hijo *> pendientes;
     for (const Hijo &h : hijos_)
-        if (h.pendiente()) pendientes.push_back(&h);
+        if ((h.alcance == Alcance::DelRegistro ? delRegistro : deLaSesion) && h.pendiente()) pendientes.push_back(&h);
     if (pendientes.empty()) return true;
     if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return false;
     for (const Hijo *h : pendientes)
@@ -416,6 +418,9 @@ void TfmDatos::dxGrabaryNuevoClick() {
 }
 
 void TfmDatos::dxBarButton1Click() {
+    // The session's rows are asked about before the save (the record's, by the save itself): a
+    // record saved and closed never leaves a row behind.
+    if (qrDatos->editando() && !BrlDbWhere.buscando() && !soltar(false, true)) return;
     if (dxGrabarClick()) close();
 }
 
@@ -552,7 +557,7 @@ void TfmDatos::dxInfoClick() {
 }
 
 void TfmDatos::closeEvent(QCloseEvent *evento) {
-    if (!soltarHijos()) return evento->ignore();
+    if (!soltarHijos(true)) return evento->ignore();
     if (qrDatos) {
         if (BrlDbWhere.buscando())
             BrlDbWhere.CancelSearch();

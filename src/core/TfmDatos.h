@@ -86,15 +86,19 @@ public:
     virtual void dxInfoClick();
     // The child rows a record carries (destinations, tariff bands, plans...): one typed and not yet
     // stored is never dropped without a word. A data set counts while it edits a row; `pendiente`
-    // and `descartar` serve boxes that add a row only on a button.
-    void vigilarHijo(ConjuntoDatos *hijo);
-    void vigilarHijo(std::function<bool()> pendiente, std::function<void()> descartar);
+    // and `descartar` serve boxes that add a row only on a button. Rows that follow the displayed
+    // record are asked about before its save, a move, a delete and a close; rows of the session
+    // (`DeLaSesion`), which no record owns, only before a close.
+    enum class Alcance { DelRegistro, DeLaSesion };
+    void vigilarHijo(ConjuntoDatos *hijo, Alcance alcance = Alcance::DelRegistro);
+    void vigilarHijo(std::function<bool()> pendiente, std::function<void()> descartar,
+                     Alcance alcance = Alcance::DelRegistro);
     // True when no child row is pending, or the user answered Yes to "Cancelar cambios?" and the
-    // pending child rows were dropped; asked before a save begins, a move to another record and a
-    // close.
-    bool soltarHijos();
+    // pending child rows were dropped; asked before a save begins, a move to another record and
+    // (`alCerrar`, the session's rows too) a close.
+    bool soltarHijos(bool alCerrar = false);
     // Asked by the main window before it closes: a pending child row asks first.
-    bool FormCloseQuery() override { return soltarHijos(); }
+    bool FormCloseQuery() override { return soltarHijos(true); }
     void qrDatosPostError(const QString &mensaje);
     void qrDatosDeleteError(const QString &mensaje);
     void txtBuscarKeyUp();
@@ -127,8 +131,11 @@ private:
     struct Hijo {
         std::function<bool()> pendiente;
         std::function<void()> descartar;
+        Alcance alcance;
     };
     std::vector<Hijo> hijos_;
+    // soltarHijos over the rows of the record, of the session or both.
+    bool soltar(bool delRegistro, bool deLaSesion);
     // Moves to another record once no child row is left pending.
     void moverA(const std::function<void()> &mover);
 

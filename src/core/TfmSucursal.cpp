@@ -163,6 +163,8 @@ TfmSucursal::TfmSucursal(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
                                      "mascarilla.   Ejemplo: FACT-######")));
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, &TfmSucursal::abrirDocumentos);
     abrirDocumentos();
+    // The rows follow the branch shown: a sequence typed and not stored is asked about first.
+    vigilarHijo(qrDocumentos);
     // Rows added meanwhile in other windows are offered on the return.
     listas->seguir(*this, CascadaListas::AlActivarse::Todas);
     for (int i = 0; i < int(qrDatos->campos().size()); ++i)

@@ -167,6 +167,14 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         b->antes = [this] {
             if (rechazarSiAgrega()) throw ConjuntoDatos::Abortar{};
         };
+    // The cash boxes follow the access row: another one chosen, added or deleted asks first about
+    // a box typed and not stored.
+    vigilarHijo(qrDependecia);
+    vigilarHijo(qrCaja);
+    dxDependencias->antesDeMover = [this] { return soltarHijos(); };
+    btDependencias->antes = [this] {
+        if (rechazarSiAgrega() || !soltarHijos()) throw ConjuntoDatos::Abortar{};
+    };
     auto *acceso = new QHBoxLayout(tsAcceso);
     for (auto [grilla, botones] : {std::pair{dxDependencias, btDependencias}, std::pair{dxCajas, btCajas}}) {
         acceso->addWidget(grilla, 1);
@@ -258,7 +266,8 @@ void TfmUsuario::qrDatosNewRecord() {
 
 bool TfmUsuario::dxGrabarClick() {
     if (!qrDatos->editando()) return TfmDatos::dxGrabarClick();
-    // Asked before the save's transaction begins.
+    // Asked before the save's transaction begins: the pending access and cash-box rows first.
+    if (!soltarHijos()) return false;
     if (qrDatos->valor(QStringLiteral("UsuarioNombre")).toString().trimmed().isEmpty()) {
         Mensajes::informacionAbortar(QStringLiteral("Especifique el Nombre."));
         pcDatos->setCurrentWidget(tsDatos);
@@ -290,6 +299,8 @@ bool TfmUsuario::dxGrabarClick() {
 
 void TfmUsuario::qrDatosBeforePost() {
     if (qrDatos->valor(QStringLiteral("UsuarioNombre")).toString().trimmed().isEmpty()) throw ConjuntoDatos::Abortar{};
+    // The login takes the name trimmed: "Ana " beside "Ana" would be a user who can never log in.
+    recortarCodigoNuevo(*qrDatos, QStringLiteral("Usuario"));
     qrDatos->setValor(QStringLiteral("Replicar"), 1);
     qrDatos->setValor(QStringLiteral("Publicar"), 1);
 }

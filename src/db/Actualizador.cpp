@@ -4,6 +4,7 @@
 #include "Semillas.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -39,6 +40,8 @@ void tomarCerrojo(Conexion &c) {
 struct MaestroConCodigo {
     const char *tabla, *columna;
     std::vector<std::pair<const char *, const char *>> dentroDe; // column and the word that names it
+    // Further typed columns of a key typed in several parts.
+    std::vector<const char *> otrasPartes = {};
 };
 const std::vector<MaestroConCodigo> &maestrosConCodigo() {
     static const std::pair<const char *, const char *> compania{"IdCompania", "compañía"};
@@ -71,6 +74,22 @@ const std::vector<MaestroConCodigo> &maestrosConCodigo() {
     return m;
 }
 
+// The other keys typed by hand: the users (their name alone, no company), the company's fiscal
+// receipt types and ranges, the contacts' destinations and the electricity tariffs.
+const std::vector<MaestroConCodigo> &otrasClavesTecleadas() {
+    static const std::pair<const char *, const char *> compania{"IdCompania", "compañía"},
+        contacto{"IdContacto", "contacto"};
+    static const std::vector<MaestroConCodigo> m{
+        {"Usuarios", "Usuario", {}},
+        {"ncf_TiposCF", "TipoCF", {compania}},
+        {"ncf_Secuencias", "Serie", {compania}, {"DN", "PECF", "AICF", "TipoCF"}},
+        {"TDestinos", "Destino", {compania, contacto}},
+        {"Destinos", "Destino", {compania, contacto}},
+        {"TarifaConsumo", "Distribuidor", {}, {"Tarifa"}},
+    };
+    return m;
+}
+
 // A code with its tabs and line breaks shown, so the list keeps one line per master.
 QString codigoVisible(const QString &codigo) {
     QString r = codigo;
@@ -79,14 +98,19 @@ QString codigoVisible(const QString &codigo) {
 }
 } // namespace
 
-QString Actualizador::codigosConBlancos(Conexion &c) {
+namespace {
+// The keys of `maestros` that equal another within their parent once the blanks QString::trimmed
+// takes off are taken off, one line per group; empty when there are none.
+QString clavesConBlancos(Conexion &c, const std::vector<MaestroConCodigo> &maestros) {
     QStringList lineas;
-    for (const MaestroConCodigo &m : maestrosConCodigo()) {
+    for (const MaestroConCodigo &m : maestros) {
         QStringList columnas;
         for (const auto &[columna, nombre] : m.dentroDe)
             columnas << QLatin1String(columna);
         const int n = int(columnas.size());
         columnas << QLatin1String(m.columna);
+        for (const char *parte : m.otrasPartes)
+            columnas << QLatin1String(parte);
         // Every code is read: the blanks are those QString::trimmed takes off, which no SQL TRIM
         // matches on both backends (tabs, line breaks).
         QSqlQuery q =
@@ -94,24 +118,32 @@ QString Actualizador::codigosConBlancos(Conexion &c) {
                            .arg(columnas.join(QStringLiteral(", ")), QLatin1String(m.tabla), QLatin1String(m.columna)));
         // By the columns the code is unique within and the code without blanks; ordered here, the
         // same on both backends.
-        std::map<QStringList, QStringList> grupos;
+        std::map<QStringList, std::vector<QStringList>> grupos;
         while (q.next()) {
-            QStringList clave;
+            QStringList clave, partes;
             for (int i = 0; i < n; ++i)
                 clave << q.value(i).toString();
-            const QString codigo = q.value(n).toString();
-            clave << codigo.trimmed();
-            grupos[clave] << codigo;
+            for (int i = n; i < int(columnas.size()); ++i) {
+                partes << q.value(i).toString();
+                clave << partes.back().trimmed();
+            }
+            grupos[clave].push_back(partes);
         }
         for (auto &[clave, codigos] : grupos) {
             if (codigos.size() < 2) continue;
-            codigos.sort();
+            std::sort(codigos.begin(), codigos.end());
             QString linea = QLatin1String(m.tabla);
             for (int i = 0; i < n; ++i)
                 linea += QStringLiteral(", %1 %2").arg(QString::fromUtf8(m.dentroDe[size_t(i)].second), clave[i]);
             linea += u':';
-            for (const QString &codigo : codigos)
-                linea += u' ' + codigoVisible(codigo);
+            // A key of several parts shows them in brackets.
+            for (const QStringList &partes : codigos) {
+                QStringList visibles;
+                for (const QString &parte : partes)
+                    visibles << codigoVisible(parte);
+                linea +=
+                    u' ' + (visibles.size() == 1 ? visibles[0] : u'(' + visibles.join(QStringLiteral(", ")) + u')');
+            }
             lineas << linea;
         }
     }
@@ -120,6 +152,11 @@ QString Actualizador::codigosConBlancos(Conexion &c) {
                           "Valídelos manualmente:\r\n\r\n") +
            lineas.join(QStringLiteral("\r\n"));
 }
+} // namespace
+
+QString Actualizador::codigosConBlancos(Conexion &c) { return clavesConBlancos(c, maestrosConCodigo()); }
+
+QString Actualizador::otrasClavesConBlancos(Conexion &c) { return clavesConBlancos(c, otrasClavesTecleadas()); }
 
 Actualizador::Actualizador(Conexion &c, Interaccion interaccion, QList<PasoActualizacion> pasos)
     : cx_(c), interaccion_(std::move(interaccion)), pasos_(std::move(pasos)) {}
@@ -162,6 +199,8 @@ bool Actualizador::correr(bool preguntar) {
         // for every master, after the later step (121 reported a few masters, blanks as spaces).
         if (p.paso == 123 && interaccion_.informar)
             if (const QString r = codigosConBlancos(cx_); !r.isEmpty()) interaccion_.informar(r);
+        if (p.paso == 127 && interaccion_.informar)
+            if (const QString r = otrasClavesConBlancos(cx_); !r.isEmpty()) interaccion_.informar(r);
     }
     // Views follow the tables they read: rebuilt once the schema reached its last step.
     if (ok && ejecutados_ > 0 && versionActual(cx_) >= pasosActualizacion().last().version) {

@@ -43,6 +43,9 @@ public:
     // once the blanks QString::trimmed takes off are taken off, as step 123 reports them; empty
     // when there are none.
     static QString codigosConBlancos(Conexion &c);
+    // Likewise the other keys typed by hand (users, fiscal receipt types and ranges, destinations,
+    // electricity tariffs), as step 127 reports them.
+    static QString otrasClavesConBlancos(Conexion &c);
 
 private:
     bool correr(bool preguntar);

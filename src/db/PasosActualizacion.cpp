@@ -235,6 +235,9 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         // merges none.
         {123, 123, "20261215", "Códigos de todos los maestros que difieren sólo en blancos", ""},
         {125, 125, "20261215", "Enlaces de lo recibido", enlacesDeLoRecibido.c_str()},
+        // Reports the users, fiscal receipt types and ranges, destinations and tariffs whose keys
+        // differ only by blanks (Actualizador::otrasClavesConBlancos); merges none.
+        {127, 127, "20261215", "Otras claves que difieren sólo en blancos", ""},
     };
     return pasos;
 }

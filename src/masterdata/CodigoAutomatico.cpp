@@ -1,7 +1,5 @@
 #include "CodigoAutomatico.h"
 
-#include "ConjuntoDatos.h"
-
 namespace velmar {
 
 namespace {
@@ -56,14 +54,6 @@ QString tomarCodigoAutomatico(db::Conexion &cx, db::IdInterno tipo, int idCompan
     }
     t.confirmar();
     return prefijo + QString::number(v.toInt()).rightJustified(6, QLatin1Char('0'));
-}
-
-void recortarCodigoNuevo(ConjuntoDatos &datos, const QString &columna) {
-    if (datos.estado() != ConjuntoDatos::Estado::Insercion) return;
-    const QVariant v = datos.valor(columna);
-    if (v.typeId() != QMetaType::QString) return;
-    const QString codigo = v.toString().trimmed();
-    if (codigo != v.toString()) datos.setValor(columna, codigo);
 }
 
 } // namespace velmar

@@ -21,13 +21,6 @@ private:
 // The branch-limit message of a kind (two lines).
 QString mensajeLimiteCodigos(db::IdInterno tipo);
 
-class ConjuntoDatos;
-
-// A typed code of a record being inserted, in any master, without the blanks around it, so "P1 "
-// is refused as the "P1" that exists. Only at insert: a stored key stays as it is (documents refer
-// to it).
-void recortarCodigoNuevo(ConjuntoDatos &datos, const QString &columna);
-
 // Takes the next code inside the caller's transaction (one of its own when there is none), so
 // a rolled-back save gives the number back and two workstations never share one. Throws
 // ErrorLimiteCodigos past 999999, and ErrorBaseDatos when the branch has no UltimosId row.

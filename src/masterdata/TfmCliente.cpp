@@ -288,6 +288,7 @@ void TfmCliente::armarDestinos(QFormLayout *forma) {
                                    this);
     qrDestinos->errorAlGrabar = [this](const QString &m) { qrDatosPostError(m); };
     qrDestinos->errorAlBorrar = [this](const QString &m) { qrDatosDeleteError(m); };
+    qrDestinos->antesDeGrabar = [this] { recortarCodigoNuevo(*qrDestinos, QStringLiteral("Destino")); };
     qrDestinos->cambioDeEstado = [this](ConjuntoDatos::Estado) { colorearDestinos(); };
     dsDestinos_ = new EnlaceDatos(*qrDestinos, this);
     gridDestinos = new QTableView(hoja);

@@ -5,6 +5,7 @@
 #include "ComboConsulta.h"
 #include "EtiquetaVecina.h"
 #include "Mensajes.h"
+#include "PaginasDeDatos.h"
 #include "RegistroRNC.h"
 #include "Suplidores.h"
 #include "TDM.h"
@@ -250,6 +251,7 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     };
     colorearDestinos();
     qrDestinos->errorAlGrabar = [](const QString &m) { Mensajes::informacion(m); };
+    qrDestinos->antesDeGrabar = [this] { recortarCodigoNuevo(*qrDestinos, QStringLiteral("Destino")); };
     connect(btAgregarDestino, &QPushButton::clicked, this, [this] { AgregarDestinoClick(); });
     connect(btGrabarDestino, &QPushButton::clicked, this, [this] { GrabarDestinoClick(); });
     connect(btCancelarDestino, &QPushButton::clicked, this, [this] { qrDestinos->cancelar(); });
@@ -377,11 +379,9 @@ void TfmSuplidor::AgregarDestinoClick() {
 }
 
 void TfmSuplidor::GrabarDestinoClick() {
-    // A destination is written at once, apart from the supplier's own save.
-    try {
-        db::Transaccion t(tdm_.Velmar());
-        if (qrDestinos->grabar()) t.confirmar();
-    } catch (const db::ErrorBaseDatos &e) { Mensajes::informacion(e.mensaje()); }
+    // A destination is written at once, apart from the supplier's own save; a refusal is shown
+    // once its transaction has ended.
+    grabarDetalle(*qrDestinos);
 }
 
 void TfmSuplidor::dxFactoresClick() {

@@ -43,6 +43,11 @@ TfmDlgTarifa::TfmDlgTarifa(TDM &tdm, QWidget *padre) : QDialog(padre) {
                                   Campo(QStringLiteral("CargoFijo"), T::Dinero, QStringLiteral("Cargo Fijo"))},
                                  this);
     qrTarifa->setOrden(QStringLiteral("Distribuidor"), false);
+    // A new tariff's typed key without blanks around it: the same key with a blank is refused.
+    qrTarifa->antesDeGrabar = [this] {
+        for (const char *clave : {"Distribuidor", "Tarifa"})
+            recortarCodigoNuevo(*qrTarifa, QString::fromLatin1(clave));
+    };
     qrDetalle = new ConjuntoDatos(
         &tdm.Velmar(), QStringLiteral("TarifaConsumoDetalle"),
         {Campo(QStringLiteral("Distribuidor"), T::Texto, {}, true), Campo(QStringLiteral("Tarifa"), T::Texto, {}, true),

@@ -168,9 +168,9 @@ TEST_P(EsquemaVacio, UnaBaseNuevaEsLaMismaQueLaBaseConCadaPaso) {
 }
 
 TEST_P(EsquemaCompleto, BaseNuevaTerminaEnElUltimoPasoConSusFilasDeVersion) {
-    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 127);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5"}));
+                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.7"}));
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
         25);
@@ -201,27 +201,27 @@ TEST(Esquema, SqliteYPostgresTienenLasMismasTablasYColumnas) {
     EXPECT_GT(a.size(), 1000);
 }
 
-TEST_P(EsquemaBase, DesdeDiezOchoCorrenQuincePasosConUnaPreguntaDobleYLosDosAvisos) {
+TEST_P(EsquemaBase, DesdeDiezOchoCorrenDieciseisPasosConUnaPreguntaDobleYLosDosAvisos) {
     llevarA(108);
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar());
-    EXPECT_EQ(act.pasosEjecutados(), 15);
+    EXPECT_EQ(act.pasosEjecutados(), 16);
     EXPECT_EQ(g.preguntas, (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
     EXPECT_EQ(g.avisos, (QStringList{Actualizador::validar109, Actualizador::validar111}));
     EXPECT_EQ(g.progreso, 1);
-    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 127);
 }
 
-TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYCincoPasos) {
+TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYSeisPasos) {
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.5, '20070101')"));
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.2, '20061201')"));
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(act.pasosEjecutados(), 65);
+    EXPECT_EQ(act.pasosEjecutados(), 66);
     EXPECT_EQ(g.preguntas.size(), 2);
     EXPECT_EQ(filasDeVersion(cx()), (QStringList{
                                         QStringLiteral("10.9|20080110|Notificación de Vencimientos"),
@@ -240,6 +240,7 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYCincoPasos) {
                                         QStringLiteral("12.3|20261215|Códigos de todos los maestros que difieren "
                                                        "sólo en blancos"),
                                         QStringLiteral("12.5|20261215|Enlaces de lo recibido"),
+                                        QStringLiteral("12.7|20261215|Otras claves que difieren sólo en blancos"),
                                     }));
 }
 
@@ -289,7 +290,7 @@ TEST_P(EsquemaBase, UnNoNoCorreNadaYElSiguientePasoPreguntaOtraVez) {
     ASSERT_GE(g.preguntas.size(), 3);
     EXPECT_EQ(g.preguntas.mid(0, 3), (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaPermitir,
                                                   Actualizador::preguntaRespaldo}));
-    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 14);
+    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 15);
     EXPECT_EQ(Actualizador::versionActual(cx()), 109);
     EXPECT_EQ(g.progreso, 0);
 }
@@ -423,7 +424,7 @@ TEST_P(EsquemaBase, PasoCientoVeintitresInformaLosCodigosConBlancosDeCadaMaestro
     Guion g;
     g.respuestas = {true, true};
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 127);
     ASSERT_EQ(g.avisos.size(), 1);
     EXPECT_EQ(g.avisos[0],
               QStringLiteral("Los siguientes códigos difieren sólo en espacios en blanco; no se unieron.\r\n"
@@ -436,6 +437,52 @@ TEST_P(EsquemaBase, PasoCientoVeintitresInformaLosCodigosConBlancosDeCadaMaestro
                       .toInt(),
                   2)
             << c.tabla;
+}
+
+// The other keys typed by hand: the users (their name alone), the fiscal receipt types and ranges
+// of a company, the destinations of a contact and the electricity tariffs. A key of several parts
+// differs in one of them; a key equal to another of another parent is no pair.
+TEST_P(EsquemaBase, PasoCientoVeintisieteInformaLasOtrasClavesConBlancosSinUnirlas) {
+    llevarA(126);
+    const char *const filas[] = {
+        "INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')",
+        "INSERT INTO Sucursales (IdCompania, IdSucursal) VALUES (1, 1)",
+        "INSERT INTO Usuarios (Usuario, UsuarioNombre, IdCompania, IdSucursal) VALUES ('Ana', 'Ana', 1, 1), ('Ana ', "
+        "'Ana Dos', 1, 1), ('Luis', 'Luis', 1, 1)",
+        "INSERT INTO ncf_TiposCF (IdCompania, TipoCF) VALUES (1, '1'), (1, '1 '), (1, '2'), (2, '2 ')",
+        "INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF) VALUES (1, 'A', '1', '001', '001', "
+        "'01'), (1, 'A', '1 ', '001', '001', '01'), (1, 'A', '2', '001', '001', '01')",
+        "INSERT INTO TDestinos (IdCompania, IdContacto, Destino) VALUES (1, 'C1', 'Norte'), (1, 'C1', 'Norte\t'), (1, "
+        "'C2', 'Norte ')",
+        "INSERT INTO Destinos (IdCompania, IdContacto, Destino) VALUES (1, 'C1', 'Sur'), (1, 'C1', ' Sur')",
+        "INSERT INTO TarifaConsumo (Distribuidor, Tarifa) VALUES ('EDENORTE', 'BTS1'), ('EDENORTE ', 'BTS1'), "
+        "('EDESUR', 'BTS1')",
+    };
+    for (const char *sql : filas)
+        cx().ejecutar(QString::fromUtf8(sql));
+    Guion g;
+    g.respuestas = {true, true};
+    ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
+    EXPECT_EQ(Actualizador::versionActual(cx()), 127);
+    EXPECT_EQ(g.avisos,
+              QStringList{QStringLiteral(
+                  "Los siguientes códigos difieren sólo en espacios en blanco; no se unieron.\r\n"
+                  "Valídelos manualmente:\r\n\r\n"
+                  "Usuarios: \"Ana\" \"Ana \"\r\n"
+                  "ncf_TiposCF, compañía 1: \"1\" \"1 \"\r\n"
+                  "ncf_Secuencias, compañía 1: (\"A\", \"1\", \"001\", \"001\", \"01\") (\"A\", \"1 \", \"001\", "
+                  "\"001\", \"01\")\r\n"
+                  "TDestinos, compañía 1, contacto C1: \"Norte\" \"Norte\\t\"\r\n"
+                  "Destinos, compañía 1, contacto C1: \" Sur\" \"Sur\"\r\n"
+                  "TarifaConsumo: (\"EDENORTE\", \"BTS1\") (\"EDENORTE \", \"BTS1\")")});
+    for (const auto &[tabla, filasQuedan] : {std::pair{"Usuarios", 3},
+                                             {"ncf_TiposCF", 4},
+                                             {"ncf_Secuencias", 3},
+                                             {"TDestinos", 3},
+                                             {"Destinos", 2},
+                                             {"TarifaConsumo", 3}})
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))).toInt(), filasQuedan)
+            << tabla;
 }
 
 TEST_P(EsquemaBase, PasoCientoVeintidosRehaceLosIndicesDeBusquedaYHallaLasFilasQueYaEstaban) {
@@ -457,7 +504,7 @@ TEST_P(EsquemaBase, PasoCientoVeintidosRehaceLosIndicesDeBusquedaYHallaLasFilasQ
     Guion g;
     g.respuestas = {true, true};
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 127);
     EXPECT_FALSE(Esquema(cx()).faltanIndices());
     if (sqlite) {
         EXPECT_EQ(cx().valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ixb_clientes_1'")).toString(),
@@ -524,9 +571,9 @@ TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
     delete a;
     delete b;
     EXPECT_EQ(fallos.load(), 0);
-    EXPECT_EQ(corridos.load(), 65);
+    EXPECT_EQ(corridos.load(), 66);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5"}));
+                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.7"}));
 }
 
 TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
@@ -689,7 +736,7 @@ TEST_P(EsquemaCompleto, UnaBaseSinLosNombresDeVentanasLosRecibeSinTocarLosQueTie
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventanas")).toInt(), todas);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT VentanaNombre FROM Ventanas WHERE IdVentana = 2")).toString(),
               "Mi nombre");
-    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 127);
 
     // A second pass finds nothing to add and changes nothing.
     auto filas = [this] {

@@ -1,0 +1,454 @@
+// The company, branch and user windows' child grids (fiscal ranges and types, document sequences,
+// access rows and cash boxes): a row typed and not stored is never dropped without a word. Every
+// way out that would drop it asks "Cancelar cambios?"; No keeps it, Yes drops only it. And a key
+// typed in these windows (a user, a fiscal receipt type or range), in a destination or a tariff, is
+// stored without the blanks around it, so the same key with a blank is refused. Typed as a clerk,
+// inside the main window, on both backends.
+#include "ComoPersona.h"
+#include "GrillaLineas.h"
+#include "PaginasDeDatos.h"
+#include "RegistroVentanas.h"
+#include "SesionDePrueba.h"
+#include "TfmCliente.h"
+#include "TfmCompania.h"
+#include "TfmDlgTarifa.h"
+#include "TfmMain.h"
+#include "TfmSucursal.h"
+#include "TfmSuplidor.h"
+#include "TfmUsuario.h"
+#include "VentanasMaestros.h"
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::pruebas;
+
+namespace {
+
+// One child grid: what is typed into it, its own button that stores it, what the database holds
+// before and after, and whether its rows follow the record shown (else they are the session's).
+struct HijoDeSistema {
+    const char *nombre;
+    int ventana;
+    std::function<void(TfmDatos &)> teclear, grabar;
+    const char *sql, *antes, *despues;
+    bool sigueAlRegistro = true;
+};
+
+// A way out of the window over the pending row, taken while the parent is edited or browsed;
+// `soloDelRegistro` when only rows that follow the record are asked about (the session's stay).
+struct SalidaDelHijo {
+    const char *nombre;
+    std::function<void(TfmDatos &)> hacer;
+    bool editandoPadre = false, soloDelRegistro = false;
+};
+
+class FilasHijasDeSistema : public PruebaDeSesion {
+protected:
+    void SetUp() override {
+        PruebaDeSesion::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(entrarComoAdmin());
+        tdm.Sesion.CargarMaestrosEnListado = false;
+        registrarVentanasNucleo(registro);
+        registrarVentanasMaestros(registro);
+        principal = std::make_unique<TfmMain>(registro);
+        principal->resize(1600, 1000);
+        principal->show();
+        ASSERT_TRUE(activar(*principal));
+    }
+    void TearDown() override {
+        principal.reset();
+        PruebaDeSesion::TearDown();
+    }
+    // Two more branches of the session company, cash boxes C1 and C2 in branch 1, a fiscal range
+    // of the session company, and user "Abel" (first by login) with access to branches 1 and 2.
+    void datos() {
+        crearSucursal(1, 2, QStringLiteral("Norte"));
+        crearSucursal(1, 4, QStringLiteral("Este"));
+        vm().ejecutar(QStringLiteral("INSERT INTO Documentos (IdCompania, IdSucursal, IdDocumento, DocumentoNombre, "
+                                     "DocumentoNC, Numero, Inc) VALUES (1, 2, 4, 'Factura', 'Factura', 0, 1)"));
+        vm().ejecutar(QStringLiteral("INSERT INTO Cajas (IdCompania, IdSucursal, IdCaja, CajaNombre) VALUES (1, 1, "
+                                     "'C1', 'Caja Uno'), (1, 1, 'C2', 'Caja Dos')"));
+        crearUsuario(QStringLiteral("Abel"), QStringLiteral("x"), 1, 1);
+        vincular(QStringLiteral("Abel"), 1, 2);
+    }
+    // The rows every case starts from.
+    void sembrar() {
+        vm().ejecutar(QStringLiteral("DELETE FROM UsuariosCajas WHERE Usuario = 'Abel'"));
+        vm().ejecutar(QStringLiteral("DELETE FROM UsuariosDependencias WHERE Usuario = 'Abel' AND IdSucursal = 4"));
+        vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 7 WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                     "IdDocumento = 4"));
+        vm().ejecutar(QStringLiteral("DELETE FROM ncf_TiposCF WHERE TipoCF = '99'"));
+        vm().ejecutar(QStringLiteral("DELETE FROM ncf_Secuencias"));
+        vm().ejecutar(QStringLiteral("INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, "
+                                     "Hasta) VALUES (1, 'A', '01', '001', '001', '01', 1, 1000)"));
+    }
+    // The window of that id on its first record, its opening search applied.
+    TfmDatos *abrir(int id) {
+        principal->AbrirVentana(id);
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        if (!marco) return nullptr;
+        marco->showMaximized();
+        auto *w = qobject_cast<TfmDatos *>(marco->widget());
+        if (w && w->BrlDbWhere.buscando()) QTest::keyClick(w, Qt::Key_F9);
+        return w;
+    }
+    // Every window closed; a row still pending is dropped.
+    void cerrarTodo() {
+        mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes};
+        principal->Area()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString valor(const HijoDeSistema &h) { return vm().valor(QString::fromLatin1(h.sql)).toString(); }
+    // The record shown, by its key (the user's login, the branch's number, the company's).
+    static QString primeraClave(TfmDatos &w) {
+        for (const char *clave : {"Usuario", "IdSucursal", "IdCompania"})
+            for (const Campo &c : w.qrDatos->campos())
+                if (c.nombre == QLatin1String(clave)) return w.qrDatos->valor(c.nombre).toString();
+        return {};
+    }
+
+    static void botonDe(QWidget *b) {
+        ASSERT_TRUE(b);
+        clic(b);
+    }
+    // The cell of that column in the grid's row (the last one: the row being added).
+    static void celda(GrillaDetalle &g, const char *columna, const QString &texto, int fila = -1) {
+        if (fila < 0) fila = g.model()->rowCount() - 1;
+        escribirEnCelda(g, fila, g.conjunto().indiceCampo(QString::fromLatin1(columna)), texto);
+    }
+
+    // Each way out over the child row typed, answered No (nothing goes: the row stays and its own
+    // button stores it) and Yes (only the row goes and the way out goes on).
+    void probar(const HijoDeSistema &h, const std::vector<SalidaDelHijo> &salidas) {
+        const QStringList pregunta{QStringLiteral("Cancelar cambios?")};
+        for (const SalidaDelHijo &s : salidas) {
+            SCOPED_TRACE(s.nombre);
+            const bool pregunta_ = h.sigueAlRegistro || !s.soloDelRegistro;
+            // Without a question the answer has nothing to choose: one pass.
+            for (const bool si : pregunta_ ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+                SCOPED_TRACE(si ? "Sí" : "No");
+                sembrar();
+                QPointer<TfmDatos> w = abrir(h.ventana);
+                ASSERT_TRUE(w);
+                const QString primero = primeraClave(*w);
+                if (s.editandoPadre) QTest::keyClick(w, Qt::Key_F2);
+                h.teclear(*w);
+                ASSERT_EQ(valor(h), QString::fromLatin1(h.antes));
+                mensajes.mostrados.clear();
+                mensajes.respuestas = {si ? QMessageBox::Yes : QMessageBox::No, QMessageBox::No};
+                // "Borrar Registro", when asked, is answered No.
+                s.hacer(*w);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                const QStringList textos = mensajes.textos();
+                if (pregunta_) {
+                    EXPECT_EQ(textos.value(0), pregunta.value(0)) << textos.join(u'|').toStdString();
+                    EXPECT_EQ(textos.count(pregunta.value(0)), 1) << textos.join(u'|').toStdString();
+                } else
+                    EXPECT_FALSE(textos.contains(pregunta.value(0))) << textos.join(u'|').toStdString();
+                // Nothing is stored on any answer.
+                EXPECT_EQ(valor(h), QString::fromLatin1(h.antes));
+                if (pregunta_ && !si) {
+                    // Everything stays as it was: the record, its edit and the row.
+                    ASSERT_TRUE(w);
+                    EXPECT_EQ(primeraClave(*w), primero);
+                    EXPECT_EQ(w->modo(), s.editandoPadre ? TfmDatos::Modo::Modifica : TfmDatos::Modo::Consulta);
+                    mensajes.mostrados.clear();
+                    h.grabar(*w);
+                    EXPECT_EQ(valor(h), QString::fromLatin1(h.despues)) << mensajes.textos().join(u'|').toStdString();
+                } else if (!pregunta_ && w) {
+                    // A session row survives whatever the record does.
+                    h.grabar(*w);
+                    EXPECT_EQ(valor(h), QString::fromLatin1(h.despues));
+                } else if (w) {
+                    // Yes: the row went; its button has nothing left to store.
+                    h.grabar(*w);
+                    EXPECT_EQ(valor(h), QString::fromLatin1(h.antes));
+                }
+                cerrarTodo();
+                // The program closed: open it again for the next case.
+                if (!principal->isVisible()) {
+                    EXPECT_TRUE(si);
+                    principal.reset();
+                    principal = std::make_unique<TfmMain>(registro);
+                    principal->resize(1600, 1000);
+                    principal->show();
+                    ASSERT_TRUE(activar(*principal));
+                }
+            }
+        }
+    }
+
+    // The ways out: the parent's saves, its delete, a move, the window's and the program's close.
+    std::vector<SalidaDelHijo> salidas() {
+        const auto tecla = [](Qt::Key k) { return [k](TfmDatos &w) { QTest::keyClick(&w, k); }; };
+        return {
+            {"F9", tecla(Qt::Key_F9), true, true},
+            {"Grabar", [](TfmDatos &w) { clic(w.EditMode->widgetForAction(w.dxGrabar)); }, true, true},
+            {"F12", tecla(Qt::Key_F12), true, true},
+            {"F11", tecla(Qt::Key_F11), true, false},
+            {"Borrar", tecla(Qt::Key_F6), false, true},
+            {"siguiente", tecla(Qt::Key_PageDown), false, true},
+            {"cerrar", tecla(Qt::Key_Escape), false, false},
+            {"salir", [this](TfmDatos &) { principal->Accion(QStringLiteral("dxBarButton2"))->trigger(); }, false,
+             false},
+        };
+    }
+
+    // The document sequence of the first branch's invoice typed over, after "Editar".
+    const HijoDeSistema secuencia{"secuencia",
+                                  3,
+                                  [](TfmDatos &w) {
+                                      auto &s = static_cast<TfmSucursal &>(w);
+                                      clicEnPestana(*s.pcPaginas, QStringLiteral("Secuencias"));
+                                      clic(s.btDocumentos->primero);
+                                      celda(*s.dxDocumentos, "Numero", QStringLiteral("500\n"), 0);
+                                  },
+                                  [](TfmDatos &w) { botonDe(static_cast<TfmSucursal &>(w).btDocumentos->grabar); },
+                                  "SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND "
+                                  "IdDocumento = 4",
+                                  "7",
+                                  "500"};
+    // A cash box added to the user's first access row (branch 1).
+    static void cajaTecleada(TfmDatos &w) {
+        auto &u = static_cast<TfmUsuario &>(w);
+        clicEnPestana(*u.pcDatos, QStringLiteral("Acceso A"));
+        clic(u.btCajas->primero);
+        celda(*u.dxCajas, "IdCaja", QStringLiteral("C2\n"));
+    }
+    const HijoDeSistema caja{"caja",
+                             7,
+                             cajaTecleada,
+                             [](TfmDatos &w) { botonDe(static_cast<TfmUsuario &>(w).btCajas->grabar); },
+                             "SELECT COUNT(*) FROM UsuariosCajas WHERE Usuario = 'Abel' AND IdCaja = 'C2'",
+                             "0",
+                             "1"};
+    const HijoDeSistema tipoCF{"tipo de comprobante",
+                               2,
+                               [](TfmDatos &w) {
+                                   auto &c = static_cast<TfmCompania &>(w);
+                                   clicEnPestana(*c.pcPaginas, QStringLiteral("NCF"));
+                                   clic(c.btTiposCF->primero);
+                                   celda(*c.dxTiposCF, "TipoCF", QStringLiteral("99\n"));
+                               },
+                               [](TfmDatos &w) { botonDe(static_cast<TfmCompania &>(w).btTiposCF->grabar); },
+                               "SELECT COUNT(*) FROM ncf_TiposCF WHERE IdCompania = 1 AND TipoCF = '99'",
+                               "0",
+                               "1",
+                               false};
+    const HijoDeSistema rango{"rango fiscal",
+                              2,
+                              [](TfmDatos &w) {
+                                  auto &c = static_cast<TfmCompania &>(w);
+                                  clicEnPestana(*c.pcPaginas, QStringLiteral("NCF"));
+                                  celda(*c.dxSecuencias, "Hasta", QStringLiteral("2000\n"), 0);
+                              },
+                              [](TfmDatos &w) { botonDe(static_cast<TfmCompania &>(w).btSecuencias->grabar); },
+                              "SELECT Hasta FROM ncf_Secuencias WHERE IdCompania = 1",
+                              "1000",
+                              "2000",
+                              false};
+
+    RegistroVentanas registro;
+    std::unique_ptr<TfmMain> principal;
+};
+VELMAR_EN_AMBOS_MOTORES(FilasHijasDeSistema);
+
+} // namespace
+
+TEST_P(FilasHijasDeSistema, CadaSalidaPreguntaAntesDePerderLaFilaTecleada) {
+    datos();
+    for (const HijoDeSistema *h : {&secuencia, &caja, &tipoCF, &rango}) {
+        SCOPED_TRACE(h->nombre);
+        probar(*h, salidas());
+    }
+}
+
+// Another access row chosen, added or deleted over a cash box typed and not stored: asked first;
+// No keeps the access row and the box, Yes drops the box and goes on.
+TEST_P(FilasHijasDeSistema, OtraFilaDeAccesoPreguntaPorLaCajaTecleada) {
+    datos();
+    const struct {
+        const char *nombre;
+        std::function<void(TfmUsuario &)> hacer;
+        const char *sucursalSi; // the access row current after Yes
+    } casos[] = {
+        {"otra fila", [](TfmUsuario &u) { celda(*u.dxDependencias, "IdSucursal", QString(), 1); }, "2"},
+        {"agregar", [](TfmUsuario &u) { clic(u.btDependencias->primero); }, ""},
+        {"borrar", [](TfmUsuario &u) { clic(u.btDependencias->borrar); }, "2"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const bool si : {false, true}) {
+            SCOPED_TRACE(si ? "Sí" : "No");
+            sembrar();
+            vm().ejecutar(QStringLiteral("INSERT INTO UsuariosDependencias (Usuario, IdCompania, IdSucursal) "
+                                         "SELECT 'Abel', 1, 2 WHERE NOT EXISTS (SELECT 1 FROM UsuariosDependencias "
+                                         "WHERE Usuario = 'Abel' AND IdSucursal = 2)"));
+            auto *u = static_cast<TfmUsuario *>(abrir(7));
+            ASSERT_TRUE(u);
+            ASSERT_EQ(u->qrDatos->valor(QStringLiteral("Usuario")).toString(), "Abel");
+            cajaTecleada(*u);
+            mensajes.mostrados.clear();
+            mensajes.respuestas = {si ? QMessageBox::Yes : QMessageBox::No};
+            c.hacer(*u);
+            EXPECT_EQ(mensajes.textos(), QStringList{"Cancelar cambios?"});
+            const QString sucursal = u->qrDependecia->valor(QStringLiteral("IdSucursal")).toString();
+            if (si) {
+                EXPECT_FALSE(u->qrCaja->editando());
+                if (c.sucursalSi[0]) {
+                    EXPECT_EQ(sucursal, QString::fromLatin1(c.sucursalSi));
+                } else {
+                    EXPECT_EQ(u->qrDependecia->estado(), ConjuntoDatos::Estado::Insercion);
+                }
+            } else {
+                EXPECT_EQ(sucursal, "1");
+                EXPECT_EQ(u->qrDependecia->estado(), ConjuntoDatos::Estado::Consulta);
+                clic(u->btCajas->grabar);
+                EXPECT_EQ(vm().valor(QStringLiteral("SELECT IdCaja FROM UsuariosCajas WHERE Usuario = 'Abel' AND "
+                                                    "IdSucursal = 1"))
+                              .toString(),
+                          "C2");
+            }
+            EXPECT_EQ(
+                vm().valor(QStringLiteral("SELECT COUNT(*) FROM UsuariosDependencias WHERE Usuario = 'Abel'")).toInt(),
+                si && c.nombre == std::string("borrar") ? 1 : 2);
+            cerrarTodo();
+        }
+    }
+}
+
+// A new user's name is stored trimmed (the login trims what is typed), so "Ana " is refused
+// beside "Ana"; likewise a new key typed by hand elsewhere: the company window's fiscal receipt
+// types and ranges, a customer's or supplier's destination and an electricity tariff.
+TEST_P(FilasHijasDeSistema, UnaClaveNuevaConBlancosSeRechazaJuntoALaQueExiste) {
+    datos();
+    crearUsuario(QStringLiteral("Ana"), QStringLiteral("x"), 1, 1);
+    vm().ejecutar(QStringLiteral("DELETE FROM ncf_TiposCF WHERE IdCompania = 1 AND TipoCF = '7'"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) VALUES (1, '7', "
+                                 "'Prueba')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, Activo) VALUES (1, "
+                                 "'C1', 'ACME', 1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, "
+                                 "Activo) VALUES (1, 'S1', 'Ferreteria Uno', 'Local', 1)"));
+    vm().ejecutar(QStringLiteral("DELETE FROM TDestinos"));
+    vm().ejecutar(QStringLiteral("INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) VALUES (1, 'C1', "
+                                 "'Norte', 'Calle 1'), (1, 'S1', 'Muelle', 'Puerto 1')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO TarifaConsumo (Distribuidor, Tarifa, CargoFijo) VALUES ('EDENORTE', "
+                                 "'BTS1', 10)"));
+    const auto usuario = [](const char *nombre) {
+        return [nombre](TfmDatos &w) {
+            auto &u = static_cast<TfmUsuario &>(w);
+            QTest::keyClick(&w, Qt::Key_Insert);
+            reescribir(u.dxUsuario, QString::fromLatin1(nombre));
+            reescribir(u.dxUsuarioNombre, QStringLiteral("Ana Perez"));
+            QTest::keyClick(&w, Qt::Key_F9);
+        };
+    };
+    const struct {
+        const char *nombre;
+        int ventana;
+        std::function<void(TfmDatos &)> teclear;
+        const char *sql;
+        int filas;
+        bool refusado;
+    } casos[] = {
+        {"usuario con blanco", 7, usuario("Ana "), "SELECT COUNT(*) FROM Usuarios WHERE Usuario LIKE 'Ana%'", 1, true},
+        {"usuario con blanco delante", 7, usuario(" Ana"), "SELECT COUNT(*) FROM Usuarios WHERE Usuario LIKE '%Ana%'",
+         1, true},
+        {"usuario nuevo", 7, usuario("Bea "), "SELECT COUNT(*) FROM Usuarios WHERE Usuario = 'Bea'", 1, false},
+        {"tipo de comprobante", 2,
+         [](TfmDatos &w) {
+             auto &c = static_cast<TfmCompania &>(w);
+             clicEnPestana(*c.pcPaginas, QStringLiteral("NCF"));
+             clic(c.btTiposCF->primero);
+             celda(*c.dxTiposCF, "TipoCF", QStringLiteral(" 7\n"));
+             clic(c.btTiposCF->grabar);
+         },
+         "SELECT COUNT(*) FROM ncf_TiposCF WHERE IdCompania = 1 AND TipoCF LIKE '%7%'", 1, true},
+        {"rango fiscal", 2,
+         [](TfmDatos &w) {
+             auto &c = static_cast<TfmCompania &>(w);
+             clicEnPestana(*c.pcPaginas, QStringLiteral("NCF"));
+             clic(c.btSecuencias->primero);
+             for (const auto &[columna, texto] : {std::pair{"Serie", "A\n"},
+                                                  {"DN", "01\n"},
+                                                  {"PECF", "001\n"},
+                                                  {"AICF", " 01\n"},
+                                                  {"TipoCF", "01\n"},
+                                                  {"Desde", "2000\n"},
+                                                  {"Hasta", "3000\n"}})
+                 celda(*c.dxSecuencias, columna, QString::fromLatin1(texto));
+             clic(c.btSecuencias->grabar);
+         },
+         "SELECT COUNT(*) FROM ncf_Secuencias WHERE IdCompania = 1", 1, true},
+        {"destino del cliente", 200,
+         [](TfmDatos &w) {
+             auto &c = static_cast<TfmCliente &>(w);
+             QTest::keyClick(&w, Qt::Key_F2);
+             clicEnPestana(*c.pcDatos, QStringLiteral("Otros Contactos / Destinos"));
+             clic(c.sbAgregarDestino);
+             teclear(QStringLiteral("Norte "));
+             clic(c.sbGrabarDestino);
+         },
+         "SELECT COUNT(*) FROM TDestinos WHERE IdContacto = 'C1'", 1, true},
+        {"destino del suplidor", 100,
+         [](TfmDatos &w) {
+             auto &s = static_cast<TfmSuplidor &>(w);
+             QTest::keyClick(&w, Qt::Key_F2);
+             clicEnPestana(*s.pcDatos, QStringLiteral("Otros Contactos / Destinos"));
+             clic(s.btAgregarDestino);
+             teclear(QStringLiteral(" Muelle"));
+             clic(s.btGrabarDestino);
+         },
+         "SELECT COUNT(*) FROM TDestinos WHERE IdContacto = 'S1'", 1, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sembrar();
+        vm().ejecutar(QStringLiteral("UPDATE ncf_Secuencias SET AICF = '01'"));
+        TfmDatos *w = abrir(c.ventana);
+        ASSERT_TRUE(w);
+        mensajes.mostrados.clear();
+        c.teclear(*w);
+        EXPECT_EQ(mensajes.textos(), c.refusado ? QStringList{"Este registro ya existe."} : QStringList{});
+        EXPECT_EQ(vm().valor(QString::fromLatin1(c.sql)).toInt(), c.filas);
+        // The refused row is dropped with the window.
+        mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
+        cerrarTodo();
+        EXPECT_TRUE(principal->Area()->subWindowList().isEmpty());
+    }
+
+    // The tariffs of the electricity study: a line is posted as each cell is left, so the tariff
+    // typed first is refused for the missing distributor.
+    SCOPED_TRACE("tarifa");
+    mensajes.mostrados.clear();
+    alDialogo = [](QDialog &d) {
+        return dirigirDialogo(d, [](QDialog &dialogo) {
+            auto &t = static_cast<TfmDlgTarifa &>(dialogo);
+            clic(t.navTarifa->widgetForAction(t.navTarifa->actions().at(0)));
+            const int fila = t.gridTarifa->model()->rowCount() - 1;
+            escribirEnCelda(*t.gridTarifa, fila, t.qrTarifa->indiceCampo(QStringLiteral("Tarifa")),
+                            QStringLiteral("BTS1\t"));
+            escribirEnCelda(*t.gridTarifa, fila, t.qrTarifa->indiceCampo(QStringLiteral("Distribuidor")),
+                            QStringLiteral("EDENORTE \t"));
+            dialogo.reject();
+        });
+    };
+    TfmDlgTarifa tarifas(tdm, principal.get());
+    tarifas.Mostrar();
+    EXPECT_EQ(mensajes.textos(), (QStringList{QStringLiteral("Existen campos que no pueden estar en blanco."),
+                                              QStringLiteral("Este registro ya existe.")}));
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM TarifaConsumo WHERE Tarifa = 'BTS1'")).toInt(), 1);
+}
