@@ -209,8 +209,9 @@ TEST_P(OtraHerramienta_, LoQueEscribeUnaConexionSinLasFuncionesDelProgramaSeHall
               QStringList{"P-77"});
     EXPECT_EQ(productosPorNombre(cx(), QStringLiteral("ÑAN")), (QStringList{"P-78", "P-77"}));
     // The search index answers the search: the rows another program wrote are in it.
-    if (GetParam() == db::Motor::SQLite)
+    if (GetParam() == db::Motor::SQLite) {
         EXPECT_TRUE(plan.contains(QStringLiteral("ixb_productos_1"))) << plan.toStdString();
+    }
 }
 
 // Every letter the program folds is found by either of its cases, and the Spanish accented letters
