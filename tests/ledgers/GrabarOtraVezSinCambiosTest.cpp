@@ -233,6 +233,9 @@ TEST_P(OtraVezSinCambios, SaldarYAplicarSaldanLaFilaComoSeMuestraYAplicanTodoElM
         ASSERT_TRUE(w) << c.nombre;
         for (const bool saldar : {true, false}) {
             SCOPED_TRACE(std::string(c.nombre) + (saldar ? ", Saldar" : ", A&plicar"));
+            // The receipt is in the currency chosen, not the customer's.
+            if (c.documento == 6 && w->dxDatos->valor(QStringLiteral("IdMoneda")).toString() != u"US")
+                elegir(w->cmbMoneda, QStringLiteral("Dólar"));
             enfocar(w->cmbContactoCodigo->editor());
             teclear(QString::fromLatin1(c.contacto));
             pulsar(Qt::Key_Tab);
@@ -274,14 +277,12 @@ TEST_P(OtraVezSinCambios, SaldarYAplicarSaldanLaFilaComoSeMuestraYAplicanTodoElM
             EXPECT_EQ(Dinero::desdeVariant(fila->value(1)),
                       c.documento == 7 || c.documento == 21 ? Dinero(4000) : Dinero());
 
-            // Voided, the row is open again for the next way.
-            alDialogo = buscarPorNumero(QString::number(numero));
-            mensajes.respuestas.push_back(QMessageBox::Yes);
-            enfocar(w->dxReferencia);
-            pulsar(Qt::Key_F6);
-            QCoreApplication::processEvents();
-            alDialogo = nullptr;
-            mensajes.mostrados.clear();
+            // Voided, the row is open again for the next way (the supplier credit note's window voids none).
+            const int id = vm().valor(QStringLiteral("SELECT %1 FROM %2 WHERE IdDocumento = :d AND Numero = :n")
+                                          .arg(libro.id, libro.tabla),
+                                      {{"d", c.documento}, {"n", numero}})
+                               .toInt();
+            DocumentoDeAplicacion(vm(), tdm.Sesion, w->motor().perfil()).anularTodo(id);
             ASSERT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1")
                                                           .arg(QLatin1String(c.columna), libro.tabla, libro.id))),
                       Dinero());
