@@ -98,6 +98,8 @@ QString desde(const Fuente &f) {
 // amounts cannot be put in the company's currency, and taking them as they are would list dollars
 // as pesos. The listing is refused naming it.
 void rechazarSinTasa(Conexion &c, const Fuente &f, const Parametros &todos, const QString &moneda) {
+    // The voids' listing carries no amount to convert.
+    if (f.itbis.isEmpty() && f.retenido.isEmpty() && f.monto.isEmpty() && f.isr.isEmpty()) return;
     Parametros p = todos;
     p.push_back({"pMoneda", moneda});
     const auto r =

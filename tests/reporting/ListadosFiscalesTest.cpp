@@ -145,6 +145,12 @@ TEST_P(ListadosFiscales, UnDocumentoEnOtraMonedaSinTasaSeNombraYNoSeEscribeEnPes
             cx().modificar(QStringLiteral("UPDATE %1 SET IdMoneda = :m, Tasa = :t").arg(QLatin1String(c.tabla)) + donde,
                            p);
         }
+    // The voids' listing converts no amount: a void dollar document without a rate is listed.
+    cx().ejecutar(QStringLiteral("UPDATE Transacciones SET IdMoneda = 'US', Tasa = 0 WHERE IdDocumento = 4 AND "
+                                 "Numero = 10"));
+    db::sp_ncf_Remisiones(cx(), 1, QStringLiteral("101010101"), 608, 2008);
+    EXPECT_EQ(filas(608, 2008),
+              QStringList{QStringLiteral("10||||04|A010010010100000010|20080228||0.00|0.00|0.00||||0.00|C1")});
     // In pesos without a rate: at 1, as before.
     cx().ejecutar(QStringLiteral("UPDATE CxpTransacciones SET Tasa = NULL WHERE IdDocumento = 11 AND Numero = 1"));
     db::sp_ncf_Remisiones(cx(), 1, QStringLiteral("101010101"), 606, 200801);
