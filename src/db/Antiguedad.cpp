@@ -43,10 +43,13 @@ int tramoDeAntiguedad(int dias) {
     return i;
 }
 
-void rechazarMonedaSinTasa(const QString &moneda) {
-    const QString texto = QStringLiteral("La moneda %1 no tiene una tasa de cambio válida: sus montos no se pueden "
-                                         "convertir a la moneda de la compañía.")
-                              .arg(moneda);
+void rechazarMonedaSinTasa(const QString &moneda) { rechazarMonedaSinTasa(moneda, QString()); }
+
+void rechazarMonedaSinTasa(const QString &moneda, const QString &documento) {
+    const QString texto =
+        QStringLiteral("La moneda %1%2 no tiene una tasa de cambio válida: sus montos no se pueden "
+                       "convertir a la moneda de la compañía.")
+            .arg(moneda, documento.isEmpty() ? QString() : QStringLiteral(" del documento %1").arg(documento));
     throw ErrorBaseDatos(ErrorBaseDatos::Clase::Otro, texto, texto);
 }
 

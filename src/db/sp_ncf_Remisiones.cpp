@@ -1,4 +1,5 @@
 #include "sp_ncf_Remisiones.h"
+#include "Antiguedad.h"
 
 namespace velmar::db {
 
@@ -54,6 +55,8 @@ Fuente fuente(const char *tabla, const char *id, const char *contacto, const cha
     return f;
 }
 
+QString desde(const Fuente &f);
+
 QString select(const Conexion &c, const Fuente &f, const QString &convertir) {
     auto conv = [&](const QString &e) { return c.dialecto().redondear(convertir.arg(e), 2); };
     auto o = [](const QString &v, const QString &defecto) { return v.isEmpty() ? defecto : v; };
@@ -74,14 +77,41 @@ QString select(const Conexion &c, const Fuente &f, const QString &convertir) {
            QStringLiteral(", ") + o(f.fechaISR, QStringLiteral("NULL")) + QStringLiteral(", ") +
            (f.isr.isEmpty() ? QStringLiteral("0") : conv(f.isr)) +
            QStringLiteral(", D.IdSucursal, D.IdDocumento, D.%1, D.Numero, D.%2, COALESCE(K.%3, ''), Doc.DocumentoNC, "
-                          "Doc.DocumentoNombre FROM %4 D JOIN Sucursales S ON S.IdCompania = D.IdCompania AND "
-                          "S.IdSucursal = D.IdSucursal LEFT JOIN %5 K ON K.IdCompania = D.IdCompania AND K.%6 = D.%2 "
-                          "LEFT JOIN Documentos Doc ON Doc.IdCompania = D.IdCompania AND Doc.IdSucursal = "
-                          "D.IdSucursal AND Doc.IdDocumento = D.IdDocumento WHERE D.IdCompania = :pCompania AND "
-                          "REPLACE(S.RNC, '-', '') = :pRnc AND S.EmiteNCF = 1 AND D.IdDocumento IN %7 AND D.Fecha >= "
-                          ":pDesde AND D.Fecha < :pHasta AND ")
-               .arg(f.id, f.contacto, f.nombreContacto, f.tabla, f.tablaContacto, f.idContacto, f.documentos) +
+                          "Doc.DocumentoNombre")
+               .arg(f.id, f.contacto, f.nombreContacto) +
+           desde(f);
+}
+
+// The documents of a source the listing takes: FROM and WHERE, with D, K, S and Doc.
+QString desde(const Fuente &f) {
+    return QStringLiteral(" FROM %1 D JOIN Sucursales S ON S.IdCompania = D.IdCompania AND S.IdSucursal = "
+                          "D.IdSucursal LEFT JOIN %2 K ON K.IdCompania = D.IdCompania AND K.%3 = D.%4 LEFT JOIN "
+                          "Documentos Doc ON Doc.IdCompania = D.IdCompania AND Doc.IdSucursal = D.IdSucursal AND "
+                          "Doc.IdDocumento = D.IdDocumento WHERE D.IdCompania = :pCompania AND REPLACE(S.RNC, '-', '') "
+                          "= :pRnc AND S.EmiteNCF = 1 AND D.IdDocumento IN %5 AND D.Fecha >= :pDesde AND D.Fecha < "
+                          ":pHasta AND ")
+               .arg(f.tabla, f.tablaContacto, f.idContacto, f.contacto, f.documentos) +
            f.condicion;
+}
+
+// A document of the listing in another currency than the company's stored without a rate: its
+// amounts cannot be put in the company's currency, and taking them as they are would list dollars
+// as pesos. The listing is refused naming it.
+void rechazarSinTasa(Conexion &c, const Fuente &f, const Parametros &todos, const QString &moneda) {
+    // The voids' listing carries no amount to convert.
+    if (f.itbis.isEmpty() && f.retenido.isEmpty() && f.monto.isEmpty() && f.isr.isEmpty()) return;
+    Parametros p = todos;
+    p.push_back({"pMoneda", moneda});
+    const auto r =
+        c.primeraFila(c.dialecto().limite(QStringLiteral("SELECT D.IdMoneda, Doc.DocumentoNC, D.Numero") + desde(f) +
+                                              QStringLiteral(" AND COALESCE(D.IdMoneda, '') NOT IN ('', :pMoneda) AND "
+                                                             "COALESCE(D.Tasa, 0) = 0 ORDER BY D.Fecha, D.Numero"),
+                                          1),
+                      p);
+    if (!r) return;
+    const QString clase = r->value(1).toString().trimmed();
+    const QString documento = (clase.isEmpty() ? QString() : clase + u' ') + r->value(2).toString();
+    rechazarMonedaSinTasa(r->value(0).toString().trimmed(), documento);
 }
 
 } // namespace
@@ -128,6 +158,8 @@ void sp_ncf_Remisiones(Conexion &c, int IdCompania, const QString &Rnc_Cedula_Em
         {{"pCompania", IdCompania}});
     const QString moneda = empresa ? empresa->value(0).toString().trimmed() : QString();
     const bool ordenEnCxc = empresa && empresa->value(1).toInt() == 1;
+    // The company's own currency at 1 when it stores no rate; another currency without one is refused
+    // before anything is written (rechazarSinTasa).
     const QString tasa = QStringLiteral("(CASE WHEN COALESCE(D.Tasa, 0) = 0 THEN 1 ELSE D.Tasa END)");
     const QString convertir =
         moneda == QLatin1String("RD") ? QStringLiteral("(%1) / ") + tasa : QStringLiteral("(%1) * ") + tasa;
@@ -202,6 +234,8 @@ void sp_ncf_Remisiones(Conexion &c, int IdCompania, const QString &Rnc_Cedula_Em
     }
     // In date order, so the rows keep the same order on every backend and run. The key's rows were
     // deleted above, so the rows inserted are its count.
+    for (const Fuente &f : fuentes)
+        rechazarSinTasa(c, f, todos, moneda);
     qint64 registros = 0;
     for (const Fuente &f : fuentes)
         registros += c.modificar(

@@ -557,13 +557,23 @@ bool DocumentoDeAplicacion::descuentoDeDialogo(size_t linea, Dinero valor) {
     return true;
 }
 
+Dinero DocumentoDeAplicacion::saldoDeLinea(const LineaDeAplicacion &l, Dinero porAplicar) const {
+    const Dinero tope = std::min(l.BalanceConv, l.Limite);
+    if (tope > porAplicar) return std::max(porAplicar, Dinero());
+    // A whole balance in another currency goes on as it is shown, as typing it would: the row is
+    // settled in full and the document applies the cents it shows, leaving no fraction of a cent
+    // unapplied for good. Unless the exact balance is just what is left: it then uses it all.
+    const Dinero mostrado = tope.redondear(std::clamp(sesion_.DecimalesEnValores, 0, 4));
+    if (tope != porAplicar && mostrado <= porAplicar && saldaComoSeMuestra(l, mostrado)) return mostrado;
+    return std::max(tope, Dinero());
+}
+
 void DocumentoDeAplicacion::saldar(size_t linea) {
     completarLectura();
     LineaDeAplicacion &l = lineas_.at(linea);
     l.Aplicado = Dinero();
     calcularTotales();
-    const Dinero tope = std::min(l.BalanceConv, l.Limite);
-    l.Aplicado = std::max(tope > cab_.SumPorAplicar ? cab_.SumPorAplicar : tope, Dinero());
+    l.Aplicado = saldoDeLinea(l, cab_.SumPorAplicar);
     calcularTotales();
 }
 
@@ -571,8 +581,7 @@ void DocumentoDeAplicacion::aplicarTodo() {
     completarLectura();
     Dinero porAplicar = cab_.MontoAPagar;
     for (LineaDeAplicacion &l : lineas_) {
-        const Dinero tope = std::min(l.BalanceConv, l.Limite);
-        l.Aplicado = std::max(tope > porAplicar ? porAplicar : tope, Dinero());
+        l.Aplicado = saldoDeLinea(l, porAplicar);
         porAplicar -= l.Aplicado;
     }
     calcularTotales();
@@ -884,62 +893,66 @@ void DocumentoDeAplicacion::grabarModificacion() {
         throw BalanceInsuficiente(MensajeMontoDeDevolucion);
     LibroCuentas libro = this->libro();
     LoteDeTasas lote(dinero_);
-    // Every stored application is taken back first, with the rates it was made with; the new
-    // rate only counts once the header carries it.
-    if (perfil_.recrearAlModificar) {
-        // Also those of lines taken out since the load.
-        libro.deshacerAplicaciones(cab_.Id, perfil_.replicar);
-        for (LineaDeAplicacion &l : lineas_)
-            l.IdDetalle = 0;
-    }
-    for (const LineaDeAplicacion &l : lineas_)
-        if (l.IdDetalle != 0) {
-            Aplicacion cero;
-            cero.IdSucursalLink = l.IdSucursal;
-            cero.IdLink = l.Id;
-            libro.reaplicar(cab_.Id, l.IdDetalle, cero, perfil_.replicar);
+    // One undo: a line taken out leaves its row owing exactly what it owed, one applied again as it
+    // was puts back exactly what it took.
+    libro.enUnaTanda([&] {
+        // Every stored application is taken back first, with the rates it was made with; the new
+        // rate only counts once the header carries it.
+        if (perfil_.recrearAlModificar) {
+            // Also those of lines taken out since the load.
+            libro.deshacerAplicaciones(cab_.Id, perfil_.replicar);
+            for (LineaDeAplicacion &l : lineas_)
+                l.IdDetalle = 0;
         }
-    const db::Dialecto &dl = cx_.dialecto();
-    db::Parametros p{{"t", cab_.Tasa},          {"tl", cab_.TasaL},     {"mo", cab_.MontoAPagar},
-                     {"r", cab_.Referencia},    {"u", sesion_.Usuario}, {"c", sesion_.IdCompania},
-                     {"s", sesion_.IdSucursal}, {"i", cab_.Id}};
-    if (perfil_.monedaAlModificar) p.push_back({"m", cab_.IdMoneda});
-    if (!perfil_.modificaSoloMontos) {
-        p.push_back({"fp", cab_.FormaDePago});
-        p.push_back({"b", cab_.Banco});
-        p.push_back({"co", cab_.Comentario});
-        p.push_back({"f", cab_.Fecha});
-        p.push_back({"td", cab_.TotalDescuento});
-    }
-    const int filas = cx_.modificar(
-        sql(QStringLiteral("UPDATE {T} SET %4Tasa = :t, TasaL = :tl, Monto = :mo, Referencia = :r, %5"
-                           "ModificadoPor = :u, ModificadoEn = %1%2 WHERE IdCompania = :c AND IdSucursal = :s AND "
-                           "{id} = :i AND Status = 'A'%3"))
-            .arg(dl.ahora(), perfil_.replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString(),
-                 perfil_.modificaPosteado ? QString() : QStringLiteral(" AND COALESCE(Posteado, 0) = 0"),
-                 perfil_.monedaAlModificar ? QStringLiteral("IdMoneda = :m, ") : QString(),
-                 perfil_.modificaSoloMontos ? QString()
-                                            : QStringLiteral("FormaDePago = :fp, Banco = :b, Comentario = :co, "
-                                                             "Fecha = :f, TotalDescuento = :td, ")),
-        p);
-    if (filas != 1) {
-        // Voided or posted at another workstation since it was loaded: the refusal of the load.
-        const auto r = cx_.primeraFila(
-            sql(QStringLiteral("SELECT Status FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
-            {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", cab_.Id}});
-        if (!r) throw BalanceInsuficiente(QStringLiteral("El documento a aplicar no existe."));
-        throw BalanceInsuficiente(
-            QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes %1!.")
-                .arg(r->value(0).toString() == u"N" ? QStringLiteral("nulo") : QStringLiteral("posteado")));
-    }
-    if (perfil_.conDatosFiscales) escribirTipoCG(cab_.Id);
-    for (LineaDeAplicacion &l : lineas_) {
-        const Aplicacion a = sinCambios(l) ? aplicacionGuardada(l) : aplicacionNueva(l);
-        if (l.IdDetalle != 0)
-            comoLinea([&] { libro.reaplicar(cab_.Id, l.IdDetalle, a, perfil_.replicar); });
-        else if (l.Aplicado > Dinero())
-            l.IdDetalle = comoLinea([&] { return libro.aplicar(cab_.Id, a, perfil_.replicar); });
-    }
+        for (const LineaDeAplicacion &l : lineas_)
+            if (l.IdDetalle != 0) {
+                Aplicacion cero;
+                cero.IdSucursalLink = l.IdSucursal;
+                cero.IdLink = l.Id;
+                libro.reaplicar(cab_.Id, l.IdDetalle, cero, perfil_.replicar);
+            }
+        const db::Dialecto &dl = cx_.dialecto();
+        db::Parametros p{{"t", cab_.Tasa},          {"tl", cab_.TasaL},     {"mo", cab_.MontoAPagar},
+                         {"r", cab_.Referencia},    {"u", sesion_.Usuario}, {"c", sesion_.IdCompania},
+                         {"s", sesion_.IdSucursal}, {"i", cab_.Id}};
+        if (perfil_.monedaAlModificar) p.push_back({"m", cab_.IdMoneda});
+        if (!perfil_.modificaSoloMontos) {
+            p.push_back({"fp", cab_.FormaDePago});
+            p.push_back({"b", cab_.Banco});
+            p.push_back({"co", cab_.Comentario});
+            p.push_back({"f", cab_.Fecha});
+            p.push_back({"td", cab_.TotalDescuento});
+        }
+        const int filas = cx_.modificar(
+            sql(QStringLiteral("UPDATE {T} SET %4Tasa = :t, TasaL = :tl, Monto = :mo, Referencia = :r, %5"
+                               "ModificadoPor = :u, ModificadoEn = %1%2 WHERE IdCompania = :c AND IdSucursal = :s AND "
+                               "{id} = :i AND Status = 'A'%3"))
+                .arg(dl.ahora(), perfil_.replicar ? QStringLiteral(", Replicar = 1, Publicar = 1") : QString(),
+                     perfil_.modificaPosteado ? QString() : QStringLiteral(" AND COALESCE(Posteado, 0) = 0"),
+                     perfil_.monedaAlModificar ? QStringLiteral("IdMoneda = :m, ") : QString(),
+                     perfil_.modificaSoloMontos ? QString()
+                                                : QStringLiteral("FormaDePago = :fp, Banco = :b, Comentario = :co, "
+                                                                 "Fecha = :f, TotalDescuento = :td, ")),
+            p);
+        if (filas != 1) {
+            // Voided or posted at another workstation since it was loaded: the refusal of the load.
+            const auto r = cx_.primeraFila(
+                sql(QStringLiteral("SELECT Status FROM {T} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
+                {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", cab_.Id}});
+            if (!r) throw BalanceInsuficiente(QStringLiteral("El documento a aplicar no existe."));
+            throw BalanceInsuficiente(
+                QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes %1!.")
+                    .arg(r->value(0).toString() == u"N" ? QStringLiteral("nulo") : QStringLiteral("posteado")));
+        }
+        if (perfil_.conDatosFiscales) escribirTipoCG(cab_.Id);
+        for (LineaDeAplicacion &l : lineas_) {
+            const Aplicacion a = sinCambios(l) ? aplicacionGuardada(l) : aplicacionNueva(l);
+            if (l.IdDetalle != 0)
+                comoLinea([&] { libro.reaplicar(cab_.Id, l.IdDetalle, a, perfil_.replicar); });
+            else if (l.Aplicado > Dinero())
+                l.IdDetalle = comoLinea([&] { return libro.aplicar(cab_.Id, a, perfil_.replicar); });
+        }
+    });
     // A second modification of the same load compares with what this one left.
     marcaCargada_ = marca(cab_.Id);
 }

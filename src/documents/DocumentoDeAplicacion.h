@@ -239,10 +239,11 @@ public:
     // Aplicado), else a percentage (Descuento := v / 100 x Aplicado), each to two decimals. False
     // when the line applies nothing ("Especifique lo aplicado.").
     bool descuentoDeDialogo(size_t linea, Dinero valor);
-    // "Saldar": the line takes what is left to apply, at most its balance.
+    // "Saldar": the line takes what is left to apply, at most its balance; a whole balance in another
+    // currency as it is shown, as typed.
     void saldar(size_t linea);
-    // "A&plicar": the amount is spread over the lines in order, oldest due first; every line is
-    // overwritten, so those after the money runs out get 0.
+    // "A&plicar": the amount is spread over the lines in order, oldest due first, each line as
+    // "Saldar" would settle it; every line is overwritten, so those after the money runs out get 0.
     void aplicarTodo();
     // The lines in the order of one of their fields (the grid's column names: "Numero",
     // "FechaVencimiento", "BalanceConv", "pctDescuento"...), ties kept as they stood; "Saldar" and
@@ -311,6 +312,9 @@ private:
     Aplicacion aplicacionNueva(const LineaDeAplicacion &l);
     Dinero convertir(Dinero monto, const QString &origen, const QString &destino);
     Dinero base(const LineaDeAplicacion &l) const;
+    // What "Saldar" and "A&plicar" put on a line with `porAplicar` left: at most its balance, and a
+    // whole balance in another currency as it is shown (saldaComoSeMuestra) when that fits.
+    Dinero saldoDeLinea(const LineaDeAplicacion &l, Dinero porAplicar) const;
     void anularLinea(LineaDeAplicacion &l);
     void sumarLineas();
     // Drops a list still being read.

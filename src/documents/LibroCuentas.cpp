@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace velmar {
 
@@ -441,6 +442,8 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
          {"s", sesion_.IdSucursal},
          {"i", idDocumento},
          {"d", idDetalle}});
+    anotarResiduo(g.idSucursalLink, g.idLink, {g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, 1}, replicar);
+    quitarResiduos();
 }
 
 void LibroCuentas::deshacerAplicaciones(int idDocumento, std::optional<bool> replicar) {
@@ -460,6 +463,10 @@ void LibroCuentas::deshacerAplicaciones(int idDocumento, std::optional<bool> rep
     moverTodos(movimientos);
     cx_.modificar(sql(QStringLiteral("DELETE FROM {D} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
                   clave);
+    for (const Guardada &g : guardadas)
+        anotarResiduo(g.idSucursalLink, g.idLink, {g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, 1},
+                      replicar.value_or(g.replicar));
+    quitarResiduos();
 }
 
 bool LibroCuentas::anular(int idDocumento, std::optional<bool> replicar) {
@@ -492,30 +499,41 @@ bool LibroCuentas::anular(int idDocumento, std::optional<bool> replicar) {
     for (QSqlQuery q = cx_.ejecutar(sql(selectGuardada + deDocumento + QStringLiteral(" ORDER BY A.{idD}")), clave);
          q.next();)
         guardadas.push_back(leerGuardada(q.record()));
-    // Per settled row, the largest conversion step of the applications undone: a ten-thousandth of
-    // the document's currency in the row's.
-    std::map<std::pair<int, int>, std::pair<Dinero, bool>> pasos;
     for (const Guardada &g : guardadas) {
         mover(g.idSucursalLink, g.idLink, -efectoDe(g.idDocumento, montosGuardados(g)), replicar.value_or(g.replicar));
-        if (g.monedaDoc == g.monedaFila || !(g.tasaDoc > 0) || !std::isfinite(g.tasaDoc) || !std::isfinite(g.tasaFila))
-            continue;
-        auto &[paso, replica] = pasos[{g.idSucursalLink, g.idLink}];
-        paso = std::max(paso, Dinero::desdeDouble(0.0001 / g.tasaDoc * g.tasaFila));
-        replica = replica || replicar.value_or(g.replicar);
+        anotarResiduo(g.idSucursalLink, g.idLink, {g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, 1},
+                      replicar.value_or(g.replicar));
     }
     cx_.modificar(sql(QStringLiteral("UPDATE {D} SET Aplicado = 0, Descuento = 0, Saldo = 0, Balance = 0, "
                                      "BalanceConv = 0, SaldoFila = 0, DescuentoFila = 0 WHERE IdCompania = :c AND "
                                      "IdSucursal = :s AND {id} = :i")),
                   clave);
-    for (const auto &[fila, paso] : pasos)
-        quitarResiduo(fila.first, fila.second, paso.first, paso.second);
+    quitarResiduos();
     return true;
+}
+
+void LibroCuentas::anotarResiduo(int idSucursal, int id, const TasasDeAplicacion &t, bool replicar) {
+    if (t.monedaDocumento == t.monedaFila || !(t.tasaDocumento > 0) || !std::isfinite(t.tasaDocumento) ||
+        !std::isfinite(t.tasaFila))
+        return;
+    // A ten-thousandth of the document's currency in the row's.
+    auto &[paso, replica] = residuos_[{idSucursal, id}];
+    paso = std::max(paso, Dinero::desdeDouble(0.0001 / t.tasaDocumento * t.tasaFila));
+    replica = replica || replicar;
+}
+
+void LibroCuentas::quitarResiduos() {
+    if (tanda_ > 0) return;
+    const auto filas = std::exchange(residuos_, {});
+    for (const auto &[fila, paso] : filas)
+        quitarResiduo(fila.first, fila.second, paso.first, paso.second);
 }
 
 void LibroCuentas::quitarResiduo(int idSucursal, int id, Dinero paso, bool replicar) {
     if (paso <= Dinero()) return;
     // An earlier rule converted an application whole, once; taken back at its two rates, net and
-    // discount each, it may leave less than one conversion step on a row nothing applies to any more.
+    // discount each (a void, a modification's take-back, a line rewritten to 0), it may leave less than
+    // one conversion step on a row nothing applies to any more.
     // Such a row owes exactly what it owed before it was settled.
     QStringList asignaciones;
     db::Parametros p{{"c", sesion_.IdCompania},  {"s", idSucursal},  {"i", id},

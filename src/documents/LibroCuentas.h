@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -157,6 +158,19 @@ public:
     // takes them as they are, since a receipt still applied to it has to stay visible.
     void recalcular(int idSucursal, int id);
 
+    // Runs `escribir`, which takes applications back and applies lines again (a modification), as one
+    // undo: what a take-back leaves below one conversion step on a row nothing settles any more is
+    // looked at once `escribir` is done, so a line applied again as it was puts back exactly what it
+    // took, and a line taken out leaves its row owing exactly what it owed before.
+    template <class F> void enUnaTanda(F &&escribir) {
+        if (tanda_ == 0) residuos_.clear();
+        {
+            const Tanda t(tanda_);
+            escribir();
+        }
+        quitarResiduos();
+    }
+
 protected:
     // The currency, rate and kind of a ledger row as stored.
     struct Partes {
@@ -187,9 +201,24 @@ private:
     };
     // Every move or none: a refused one undoes those before it.
     void moverTodos(const std::vector<Movimiento> &movimientos);
-    // After a void: on a row no live application settles any more, a total above 0 and below
-    // `paso` (one conversion step of the applications undone) goes to 0.
+    // On a row no live application settles any more, a total above 0 and below `paso` (one
+    // conversion step of the applications undone) goes to 0.
     void quitarResiduo(int idSucursal, int id, Dinero paso, bool replicar);
+    // Every undo (void, take-back, an application rewritten) notes the row it took an application
+    // made at the rates `t` back from; quitarResiduos then applies quitarResiduo to each row noted,
+    // once the undo is over (at the end of the outermost tanda).
+    void anotarResiduo(int idSucursal, int id, const TasasDeAplicacion &t, bool replicar);
+    void quitarResiduos();
+    struct Tanda {
+        explicit Tanda(int &n) : n_(n) { ++n_; }
+        ~Tanda() { --n_; }
+        Tanda(const Tanda &) = delete;
+        Tanda &operator=(const Tanda &) = delete;
+        int &n_;
+    };
+    // Per row noted: the largest conversion step and whether it is marked for replication.
+    std::map<std::pair<int, int>, std::pair<Dinero, bool>> residuos_;
+    int tanda_ = 0;
     // Throws the refusal for the row: not there, or its balance would go below zero.
     [[noreturn]] void rechazar(int idSucursal, int id);
     // An application's effect on the settled row by the settling document's kind, from what it adds

@@ -3,6 +3,7 @@
 // recomputes every row from its applications.
 #include "LibroCuentas.h"
 #include "BaseDePrueba.h"
+#include "DocumentoDeAplicacion.h"
 #include "FacturaDePrueba.h"
 #include "InvariantesCuentas.h"
 #include "SesionDeVentas.h"
@@ -692,7 +693,7 @@ TEST_P(DeshacerLoQueSeAgrego, UnaAplicacionAnteriorSeDeshaceAlDividirPorLaTasaDe
             }
             {
                 db::Transaccion t(cx());
-                if (como == Como::Anular) EXPECT_TRUE(cuentas.anular(f.pago));
+                if (como == Como::Anular) { EXPECT_TRUE(cuentas.anular(f.pago)); }
                 if (como == Como::Deshacer) cuentas.deshacerAplicaciones(f.pago);
                 if (como == Como::Reaplicar) {
                     Aplicacion cero = aplicacion(f.deuda, "0");
@@ -721,25 +722,103 @@ TEST_P(DeshacerLoQueSeAgrego, UnaAplicacionAnteriorSeDeshaceAlDividirPorLaTasaDe
 
 // F-101 settled in full by an earlier rule, which converted the whole once: 4,900.2841 paid and
 // 100.0059 credited. Taken back at the two stored rates, net and discount each (4,900.2824 and
-// 100.0059), the void would leave 0.0017 paid on a row nothing settles any more, less than one
-// conversion step (0.0001 / 0.017 = 0.0059): the row owes exactly its 5,000.29 again.
-TEST_P(DeshacerLoQueSeAgrego, UnaFilaSaldadaPorUnaReglaAnteriorAnuladaDebeExactamenteSuMonto) {
+// 100.0059), an undo would leave 0.0017 paid on a row nothing settles any more, less than one
+// conversion step (0.0001 / 0.017 = 0.0059): by every undo (the void, the returned cheque's take-back
+// before its modification, an application rewritten to 0, a loaded receipt or payment whose line is
+// set to 0 and saved) the row owes exactly its 5,000.29 again. Saved again as loaded, the document
+// puts back what it took: the row stays settled, as the earlier rule left it.
+TEST_P(DeshacerLoQueSeAgrego, UnaFilaSaldadaPorUnaReglaAnteriorDeshechaDebeExactamenteSuMonto) {
     const Sesion s = pruebas::sesionDeVentas();
-    for (const DescripcionLibro *libro : {&libroCxc(), &libroCxp()}) {
-        SCOPED_TRACE(libro->tabla.toStdString());
-        LibroCuentas cuentas(cx(), s, *libro);
-        const FilaEnDolares f = aplicarEnDolares(cuentas, "5000.29", "85.0049", "1.7001");
-        comoLoDejoUnaReglaAnterior(cuentas, f, "4900.2841", "100.0059");
-        ASSERT_EQ(cuentas.balance(1, f.deuda), Dinero());
-        {
+    enum class Como { Anular, Deshacer, ReaplicarACero, LineaACero, SinCambios };
+    const std::pair<Como, const char *> comos[] = {{Como::Anular, "anular"},
+                                                   {Como::Deshacer, "deshacer"},
+                                                   {Como::ReaplicarACero, "reaplicar a cero"},
+                                                   {Como::LineaACero, "línea cargada a cero"},
+                                                   {Como::SinCambios, "grabado otra vez sin cambios"}};
+    for (const DescripcionLibro *libro : {&libroCxc(), &libroCxp()})
+        for (const auto &[como, nombre] : comos) {
+            SCOPED_TRACE(libro->tabla.toStdString() + ", " + nombre);
+            LibroCuentas cuentas(cx(), s, *libro);
+            const FilaEnDolares f = aplicarEnDolares(cuentas, "5000.29", "85.0049", "1.7001");
+            comoLoDejoUnaReglaAnterior(cuentas, f, "4900.2841", "100.0059");
+            ASSERT_EQ(cuentas.balance(1, f.deuda), Dinero());
+            if (como == Como::LineaACero || como == Como::SinCambios) {
+                DocumentoDeAplicacion doc(cx(), s,
+                                          libro->conCaja ? perfilReciboDeIngreso(false) : perfilPagoASuplidor());
+                ASSERT_TRUE(doc.cargar(f.pago));
+                const auto &lineas = doc.lineas();
+                const auto linea = std::find_if(lineas.begin(), lineas.end(),
+                                                [&](const LineaDeAplicacion &l) { return l.Id == f.deuda; });
+                ASSERT_NE(linea, lineas.end());
+                if (como == Como::LineaACero) doc.fijarAplicado(size_t(linea - lineas.begin()), Dinero());
+                doc.grabarTodo();
+            } else {
+                db::Transaccion t(cx());
+                if (como == Como::Anular) { EXPECT_TRUE(cuentas.anular(f.pago)); }
+                if (como == Como::Deshacer) cuentas.deshacerAplicaciones(f.pago);
+                if (como == Como::ReaplicarACero) {
+                    Aplicacion cero = aplicacion(f.deuda, "0");
+                    cero.Tasa = 1;
+                    cuentas.reaplicar(f.pago, f.detalle, cero);
+                }
+                t.confirmar();
+            }
+            const QSqlRecord r = filaDe(cuentas, f.deuda);
+            if (como == Como::SinCambios) {
+                EXPECT_EQ(m(r, "TotalPagado"), d("4900.2841"));
+                EXPECT_EQ(m(r, "TotalCredito"), d("100.0059"));
+                // Voided after, it too owes exactly its amount.
+                db::Transaccion t(cx());
+                EXPECT_TRUE(cuentas.anular(f.pago));
+                t.confirmar();
+                EXPECT_EQ(cuentas.balance(1, f.deuda), d("5000.29"));
+                continue;
+            }
+            EXPECT_EQ(m(r, "TotalPagado"), Dinero());
+            EXPECT_EQ(m(r, "TotalCredito"), Dinero());
+            EXPECT_EQ(cuentas.balance(1, f.deuda), d("5000.29"));
+        }
+    sinDiferencias();
+}
+
+// RD 1,234.57 at 0.017 is 20.9877 dollars, shown "20.99": a dollar document of 20.99 settles it in full
+// as shown, the row taking its whole balance. The checker takes that only for an application whose
+// stored BalanceConv is that Balance at its two stored rates; one storing 20.99 there (any amount
+// would then pass for the row's whole balance) is reported.
+TEST_P(DeshacerLoQueSeAgrego, ElComprobadorSoloAceptaSaldarComoSeMuestraConElBalanceConvertidoALasTasasGuardadas) {
+    const Sesion s = pruebas::sesionDeVentas();
+    const struct {
+        const char *balanceConv;
+        bool reportado;
+    } casos[] = {{"20.9877", false}, {"20.99", true}};
+    for (const DescripcionLibro *libro : {&libroCxc(), &libroCxp()})
+        for (const auto &c : casos) {
+            SCOPED_TRACE(libro->tabla.toStdString() + " " + c.balanceConv);
+            LibroCuentas cuentas(cx(), s, *libro);
+            const FilaEnDolares f = aplicarEnDolares(cuentas, "1234.57", "0.01", "0");
+            {
+                db::Transaccion t(cx());
+                Aplicacion a = aplicacion(f.deuda, "20.99");
+                a.Balance = d("1234.57");
+                a.BalanceConv = d(c.balanceConv);
+                a.Tasa = 1;
+                a.EnFila = MontosEnFila{d("1234.57"), Dinero()};
+                cx().modificar(QStringLiteral("UPDATE %1 SET Monto = 21 WHERE %2 = :i").arg(libro->tabla, libro->id),
+                               {{"i", f.pago}});
+                cuentas.reaplicar(f.pago, f.detalle, a);
+                t.confirmar();
+            }
+            ASSERT_EQ(cuentas.balance(1, f.deuda), Dinero());
+            const std::string esperado = "salda como se muestra con BalanceConv 20.9900 (debe ser 20.9877)";
+            const std::vector<std::string> r = pruebas::diferenciasCuentas(cx());
+            EXPECT_EQ(std::count_if(r.begin(), r.end(),
+                                    [&](const std::string &x) { return x.find(esperado) != std::string::npos; }),
+                      c.reportado ? 1 : 0);
+            if (!c.reportado) { EXPECT_EQ(r, std::vector<std::string>{}); }
             db::Transaccion t(cx());
             EXPECT_TRUE(cuentas.anular(f.pago));
             t.confirmar();
         }
-        EXPECT_EQ(m(filaDe(cuentas, f.deuda), "TotalPagado"), Dinero());
-        EXPECT_EQ(m(filaDe(cuentas, f.deuda), "TotalCredito"), Dinero());
-        EXPECT_EQ(cuentas.balance(1, f.deuda), d("5000.29"));
-    }
     sinDiferencias();
 }
 

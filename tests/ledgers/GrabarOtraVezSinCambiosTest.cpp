@@ -1,10 +1,12 @@
-// Every settling window but the receipt, in dollars at 1 / 58.5 over peso rows, typed inside the
-// main window: the dollar moves to 1 / 60, the document is loaded, every box of its header tabbed
+// The settling windows in dollars at 1 / 58.5 over peso rows, typed inside the main window. Every one
+// but the receipt: the dollar moves to 1 / 60, the document is loaded, every box of its header tabbed
 // through and saved again. Left as it was, nothing stored moves; with one line changed, that line goes
-// on at the rate the window shows (the one it was saved with) and the others stay as they were.
+// on at the rate the window shows (the one it was saved with) and the others stay as they were. Every
+// one: "S&aldar" and "A&plicar" settle a row shown as fully paid as typing its shown balance does.
 #include "TfmChequeDevuelto.h"
 #include "TfmNotaDeCreditoSuplidor.h"
 #include "TfmNotasDeCliente.h"
+#include "TfmReciboDeIngreso.h"
 #include "TfmReciboDePago.h"
 #include "VentanaDeAplicacionDePrueba.h"
 
@@ -31,7 +33,7 @@ protected:
             "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdMoneda, IdSuplidorTipo) SELECT 1, "
             "'S1', 'Almacenes Núñez', 'US', MIN(IdSuplidorTipo) FROM SuplidoresTipos",
             "INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('Efectivo', 1, 1)",
-            "UPDATE Documentos SET Numero = 0, Inc = 1 WHERE IdDocumento IN (7, 8, 10, 14, 21)",
+            "UPDATE Documentos SET Numero = 0, Inc = 1 WHERE IdDocumento IN (6, 7, 8, 10, 14, 21)",
             "UPDATE UltimosId SET IdCxcTransaccion = 20, IdCxcTransaccionDetalle = 20, IdCxpTransaccion = 20, "
             "IdCxpTransaccionDetalle = 20"};
         for (const char *s : sql)
@@ -198,6 +200,93 @@ TEST_P(OtraVezSinCambios, CadaVentanaGrabaOtraVezSinMoverMontosYUnaLineaCambiada
         // 292.50 off, 234.00 on.
         EXPECT_EQ(fila2(), sinCambio - *Dinero::desdeTexto(QStringLiteral("58.5")));
         mensajes.respuestas.push_back(QMessageBox::Yes);
+        cerrar(w);
+    }
+}
+
+// A dollar document of 34.19 over peso row 101 of 2,000.00, whose balance (34.1880) is shown "34.19":
+// "S&aldar" on its line, and "A&plicar", which reaches it last, settle it as typing "34.19" does, in
+// every settling window: nothing is asked, the document applies all of its 34.19 (no 0.0020 left over
+// for good) and the row takes its whole 2,000.00 (paid or credited to 0, or debited by all of it).
+TEST_P(OtraVezSinCambios, SaldarYAplicarSaldanLaFilaComoSeMuestraYAplicanTodoElMonto) {
+    struct Caso {
+        const char *nombre;
+        int ventana, documento;
+        bool cxc;
+        const char *contacto;
+        const char *columna; // the row's total the document raises
+    };
+    const Caso casos[] = {
+        {"recibo", TfmReciboDeIngreso::IdVentana, 6, true, "C1", "TotalPagado"},
+        {"pago", TfmReciboDePago::IdVentana, 10, false, "S1", "TotalPagado"},
+        {"nota de crédito del suplidor", TfmNotaDeCreditoSuplidor::IdVentana, 14, false, "S1", "TotalCredito"},
+        {"nota de crédito", TfmNotaDeCredito::IdVentana, 8, true, "C1", "TotalCredito"},
+        {"nota de débito", TfmNotaDeDebito::IdVentana, 7, true, "C1", "TotalDebito"},
+        {"cheque devuelto", TfmChequeDevuelto::IdVentana, 21, true, "C1", "TotalDebito"},
+    };
+    for (const Caso &c : casos) {
+        const DescripcionLibro &libro = c.cxc ? libroCxc() : libroCxp();
+        principal->AbrirVentana(c.ventana);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        auto *w = marco ? qobject_cast<TfmVentanaDeAplicacion *>(marco->widget()) : nullptr;
+        ASSERT_TRUE(w) << c.nombre;
+        for (const bool saldar : {true, false}) {
+            SCOPED_TRACE(std::string(c.nombre) + (saldar ? ", Saldar" : ", A&plicar"));
+            // The receipt is in the currency chosen, not the customer's.
+            if (c.documento == 6 && w->dxDatos->valor(QStringLiteral("IdMoneda")).toString() != u"US")
+                elegir(w->cmbMoneda, QStringLiteral("Dólar"));
+            enfocar(w->cmbContactoCodigo->editor());
+            teclear(QString::fromLatin1(c.contacto));
+            pulsar(Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(w->dxDatos->valor(QStringLiteral("IdMoneda")).toString(), QStringLiteral("US"));
+            escribirMonto(w, "34.19");
+            if (c.documento == 21) {
+                clic(w->gridDetalle->viewport());
+                QCoreApplication::processEvents();
+                escribir(w, 0, "Numero", QStringLiteral("101"));
+            }
+            const int linea = lineaDeNumero(w, 101);
+            ASSERT_GE(linea, 0);
+            ASSERT_EQ(enLinea(w, linea, "BalanceConv"), *Dinero::desdeTexto(QStringLiteral("34.188")));
+            ASSERT_EQ(w->gridDetalle->model()->index(linea, columna(w, "BalanceConv")).data().toString(),
+                      QStringLiteral("34.19"));
+            if (saldar) {
+                ASSERT_TRUE(activar(*principal));
+                clicEnCelda(*w->gridDetalle, linea, columna(w, "Aplicado"));
+                QCoreApplication::processEvents();
+            }
+            clic(saldar ? w->sbSaldar : w->sbAuto);
+            QCoreApplication::processEvents();
+            if (c.documento == 6 || c.documento == 10) elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+            grabarSinMensajes(w);
+            const int numero = saldar ? 1 : 2;
+            const auto r = vm().primeraFila(QStringLiteral("SELECT Monto, TotalPagado FROM %1 WHERE IdDocumento = :d "
+                                                           "AND Numero = :n")
+                                                .arg(libro.tabla),
+                                            {{"d", c.documento}, {"n", numero}});
+            ASSERT_TRUE(r);
+            EXPECT_EQ(Dinero::desdeVariant(r->value(0)), *Dinero::desdeTexto(QStringLiteral("34.19")));
+            EXPECT_EQ(Dinero::desdeVariant(r->value(1)), *Dinero::desdeTexto(QStringLiteral("34.19")));
+            const auto fila = vm().primeraFila(
+                QStringLiteral("SELECT %1, Monto + TotalDebito - TotalCredito - TotalPagado FROM %2 WHERE %3 = 1")
+                    .arg(QLatin1String(c.columna), libro.tabla, libro.id));
+            ASSERT_TRUE(fila);
+            EXPECT_EQ(Dinero::desdeVariant(fila->value(0)), Dinero(2000));
+            EXPECT_EQ(Dinero::desdeVariant(fila->value(1)),
+                      c.documento == 7 || c.documento == 21 ? Dinero(4000) : Dinero());
+
+            // Voided, the row is open again for the next way (the supplier credit note's window voids none).
+            const int id = vm().valor(QStringLiteral("SELECT %1 FROM %2 WHERE IdDocumento = :d AND Numero = :n")
+                                          .arg(libro.id, libro.tabla),
+                                      {{"d", c.documento}, {"n", numero}})
+                               .toInt();
+            DocumentoDeAplicacion(vm(), tdm.Sesion, w->motor().perfil()).anularTodo(id);
+            ASSERT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1")
+                                                          .arg(QLatin1String(c.columna), libro.tabla, libro.id))),
+                      Dinero());
+        }
         cerrar(w);
     }
 }

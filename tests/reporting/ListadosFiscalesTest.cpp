@@ -102,6 +102,63 @@ TEST_P(ListadosFiscales, UnaNuevaCorridaDejaSoloSusFilasYElReciboSegunLaCompania
     EXPECT_EQ(filas(606, 200801).size(), 1);
 }
 
+// A document in dollars stored without a rate (0 or none: older or imported rows) cannot be put in
+// pesos: the listing is not built, the refusal names the document, and the rows the listing held stay
+// as they were. A document in the company's own currency without a rate is taken at 1.
+TEST_P(ListadosFiscales, UnDocumentoEnOtraMonedaSinTasaSeNombraYNoSeEscribeEnPesos) {
+    const struct {
+        int codigo, periodo;
+        const char *tabla;
+        int documento, numero;
+        const char *nombre;
+    } casos[] = {
+        {607, 2008, "Transacciones", 4, 9, "Factura 9"},        {607, 2008, "CxcTransacciones", 7, 7, "ND 7"},
+        {606, 200801, "CxpTransacciones", 11, 1, "Orden C. 1"}, {606, 200801, "Transacciones", 9, 2, "Rec. Merc. 2"},
+        {609, 200801, "CxpTransacciones", 11, 3, "Orden C. 3"},
+    };
+    for (const auto &c : casos)
+        for (const QVariant &tasa : {QVariant(0.0), QVariant()}) {
+            SCOPED_TRACE(std::string(c.nombre) + (tasa.isNull() ? ", sin tasa" : ", tasa 0"));
+            db::sp_ncf_Remisiones(cx(), 1, QStringLiteral("101010101"), c.codigo, c.periodo);
+            const QStringList antes = filas(c.codigo, c.periodo);
+            const QString donde = QStringLiteral(" WHERE IdCompania = 1 AND IdDocumento = :d AND Numero = :n");
+            const db::Parametros clave{{"d", c.documento}, {"n", c.numero}};
+            const QSqlRecord guardado = *cx().primeraFila(
+                QStringLiteral("SELECT IdMoneda, Tasa FROM %1").arg(QLatin1String(c.tabla)) + donde, clave);
+            db::Parametros p = clave;
+            p.push_back({"t", tasa.isNull() ? QVariant(QMetaType(QMetaType::Double)) : tasa});
+            cx().modificar(
+                QStringLiteral("UPDATE %1 SET IdMoneda = 'US', Tasa = :t").arg(QLatin1String(c.tabla)) + donde, p);
+            try {
+                db::sp_ncf_Remisiones(cx(), 1, QStringLiteral("101010101"), c.codigo, c.periodo);
+                ADD_FAILURE() << "el listado se armó";
+            } catch (const db::ErrorBaseDatos &e) {
+                EXPECT_EQ(e.mensaje(), QStringLiteral("La moneda US del documento %1 no tiene una tasa de cambio "
+                                                      "válida: sus montos no se pueden convertir a la moneda de la "
+                                                      "compañía.")
+                                           .arg(QString::fromUtf8(c.nombre)));
+            }
+            EXPECT_EQ(filas(c.codigo, c.periodo), antes);
+            p = clave;
+            p.push_back({"m", guardado.value(0)});
+            p.push_back({"t", guardado.value(1)});
+            cx().modificar(QStringLiteral("UPDATE %1 SET IdMoneda = :m, Tasa = :t").arg(QLatin1String(c.tabla)) + donde,
+                           p);
+        }
+    // The voids' listing converts no amount: a void dollar document without a rate is listed.
+    cx().ejecutar(QStringLiteral("UPDATE Transacciones SET IdMoneda = 'US', Tasa = 0 WHERE IdDocumento = 4 AND "
+                                 "Numero = 10"));
+    db::sp_ncf_Remisiones(cx(), 1, QStringLiteral("101010101"), 608, 2008);
+    EXPECT_EQ(filas(608, 2008),
+              QStringList{QStringLiteral("10||||04|A010010010100000010|20080228||0.00|0.00|0.00||||0.00|C1")});
+    // In pesos without a rate: at 1, as before.
+    cx().ejecutar(QStringLiteral("UPDATE CxpTransacciones SET Tasa = NULL WHERE IdDocumento = 11 AND Numero = 1"));
+    db::sp_ncf_Remisiones(cx(), 1, QStringLiteral("101010101"), 606, 200801);
+    EXPECT_EQ(
+        filas(606, 200801).value(0),
+        QStringLiteral("1|131123456|1|01||A010010010100000001|20080110|20080110|180.00|54.00|1000.00||||0.00|S1"));
+}
+
 TEST_P(ListadosFiscales, DosEstacionesReconstruyenElMismoListado) {
     const auto errores = enEstaciones(base(), 4, [](int, db::Conexion &c) {
         for (int i = 0; i < 3; ++i)

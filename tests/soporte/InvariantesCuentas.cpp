@@ -105,8 +105,20 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
         // balance: its net part is that balance, not the typed amount converted.
         const Dinero balanceFila = Dinero::desdeVariant(q.value(12));
         const Dinero diferenciaMostrada = aplicado - Dinero::desdeVariant(q.value(13));
+        // Shown to the cent: half a cent either way, the half itself included (36.855 shows 36.86).
         const bool saldaComoSeMuestra = conTasas && mf.neto + mf.descuento == balanceFila &&
-                                        std::max(diferenciaMostrada, -diferenciaMostrada) < Dinero::desdeDouble(0.005);
+                                        std::max(diferenciaMostrada, -diferenciaMostrada) <= Dinero::desdeDouble(0.005);
+        // Such a settlement counts only for a BalanceConv that is its Balance at the two stored rates
+        // (within one conversion step): any other would let any amount pass for the row's whole balance.
+        if (saldaComoSeMuestra && !nulo) {
+            const Dinero convertido = convertirPorCompania(balanceFila, tasaFila, tasaDoc, 1);
+            const Dinero pasoConv = Dinero::desdeDouble(0.0001 / tasaFila * tasaDoc) + Dinero::desdeDouble(0.0001);
+            const Dinero diferenciaConv = Dinero::desdeVariant(q.value(13)) - convertido;
+            if (std::max(diferenciaConv, -diferenciaConv) > pasoConv)
+                r.push_back(detalle + ": salda como se muestra con BalanceConv " +
+                            Dinero::desdeVariant(q.value(13)).aTexto().toStdString() + " (debe ser " +
+                            convertido.aTexto().toStdString() + ")");
+        }
         if (guardado && (mf.neto < Dinero() || mf.descuento < Dinero() ||
                          (!nulo && ((!saldaComoSeMuestra && fuera(mf.neto, calculado.neto)) ||
                                     fuera(mf.descuento, calculado.descuento))) ||
