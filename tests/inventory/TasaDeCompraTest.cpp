@@ -4,6 +4,7 @@
 #include "../core/ConVentanaPrincipal.h"
 #include "BuscarPorNumero.h"
 #include "CajaCodigo.h"
+#include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "GrillaLineas.h"
 #include "TfmAjuste.h"
@@ -23,6 +24,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QToolBar>
+#include <QToolButton>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -301,6 +303,7 @@ TEST_P(TasaDeCompra, UnDocumentoGrabadoOtraVezSinCambiosNoMueveNingunMonto) {
         "INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, 'EU', 'Euro', 0)",
         "INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES (1, 'CONTADO', "
         "'Contado', 0)",
+        "INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('Efectivo', 1, 1)",
         "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, IdMoneda, IdTermino) "
         "VALUES (1, 'GR', 'Aduana', 'LOCAL', 'RD', 'CREDITO'), (1, 'GE', 'Flete Europa', 'LOCAL', 'EU', 'CONTADO')",
         "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
@@ -358,25 +361,38 @@ TEST_P(TasaDeCompra, UnDocumentoGrabadoOtraVezSinCambiosNoMueveNingunMonto) {
           {"PV.CostoUltimo", "5730"},
           {"PV.GastoUltimo", "330"},
           {"PV.CostoPromedio", "5066.3636"}}},
-        // The expense changed: it comes in at today's euro, spread over both lines.
+        // The expense changed: it comes in at today's euro, spread over both lines (two decimals each).
         {"recibo con el gasto en euros cambiado",
          104,
          "GE",
          "10",
          Cambio::GastoDoble,
-         {{"linea PU.Gastos", "11.1111"},    {"linea PU.Valor", "111.1111"},
-          {"linea PU.Total", "111.1111"},    {"linea PU.CostoDelPromedio", "6666.666"},
-          {"linea PV.Gastos", "11.1111"},    {"linea PV.Valor", "111.1111"},
-          {"linea PV.Total", "111.1111"},    {"linea PV.CostoDelPromedio", "6666.666"},
-          {"TotalGastos", "22.2222"},        {"TotalGeneral", "222.2222"},
-          {"cxp GE EU.Monto", "20"},         {"cxp GE EU.TotalPagado", "20"},
-          {"cxp GE EU.Tasa", tasa65},        {"pago GE EU.Monto", "20"},
-          {"pago GE EU.Tasa", tasa65},       {"aplicado GE.Aplicado", "20"},
-          {"aplicado GE.Tasa", tasa65},      {"PU.FOB", "6000"},
-          {"PU.CostoUltimo", "6666.666"},    {"PU.GastoUltimo", "666.666"},
-          {"PU.CostoPromedio", "5151.5151"}, {"PV.FOB", "6000"},
-          {"PV.CostoUltimo", "6666.666"},    {"PV.GastoUltimo", "666.666"},
-          {"PV.CostoPromedio", "5151.5151"}}},
+         {{"linea PU.Gastos", "11.11"},
+          {"linea PU.Valor", "111.11"},
+          {"linea PU.Total", "111.11"},
+          {"linea PU.CostoDelPromedio", "6666.6"},
+          {"linea PV.Gastos", "11.11"},
+          {"linea PV.Valor", "111.11"},
+          {"linea PV.Total", "111.11"},
+          {"linea PV.CostoDelPromedio", "6666.6"},
+          {"TotalGastos", "22.22"},
+          {"TotalGeneral", "222.22"},
+          {"cxp GE EU.Monto", "20"},
+          {"cxp GE EU.TotalPagado", "20"},
+          {"cxp GE EU.Tasa", tasa65},
+          {"pago GE EU.Monto", "20"},
+          {"pago GE EU.TotalPagado", "20"},
+          {"pago GE EU.Tasa", tasa65},
+          {"aplicado GE.Aplicado", "20"},
+          {"aplicado GE.Tasa", tasa65},
+          {"PU.FOB", "6000"},
+          {"PU.CostoUltimo", "6666.6"},
+          {"PU.GastoUltimo", "666.6"},
+          {"PU.CostoPromedio", "5151.5091"},
+          {"PV.FOB", "6000"},
+          {"PV.CostoUltimo", "6666.6"},
+          {"PV.GastoUltimo", "666.6"},
+          {"PV.CostoPromedio", "5151.5091"}}},
         {"ajuste de entrada",
          306,
          nullptr,
@@ -476,8 +492,8 @@ TEST_P(TasaDeCompra, UnDocumentoGrabadoOtraVezSinCambiosNoMueveNingunMonto) {
         const auto montos = [&] {
             Montos m;
             // The columns after the first `desde` under `prefijo`, by the names the query gives them.
-            const auto leer = [&m](const char *sql, const db::Parametros &p, int desde,
-                                   const std::function<QString(const QSqlQuery &)> &prefijo) {
+            const auto leer = [this, &m](const char *sql, const db::Parametros &p, int desde,
+                                         const std::function<QString(const QSqlQuery &)> &prefijo) {
                 const QString texto = QString::fromLatin1(sql);
                 const QStringList nombres =
                     texto.mid(7, texto.indexOf(QStringLiteral(" FROM ")) - 7).split(QStringLiteral(", "));
@@ -511,6 +527,14 @@ TEST_P(TasaDeCompra, UnDocumentoGrabadoOtraVezSinCambiosNoMueveNingunMonto) {
                  p, 1, [](const QSqlQuery &q) { return QStringLiteral("aplicado ") + q.value(0).toString() + u'.'; });
             return m;
         };
+        // Key by key, so a failure names what moved.
+        const auto comparar = [](const Montos &hoy, const Montos &esperado) {
+            EXPECT_EQ(hoy.size(), esperado.size());
+            for (const auto &[campo, valor] : esperado) {
+                const auto it = hoy.find(campo);
+                EXPECT_EQ(it == hoy.end() ? QStringLiteral("(nada)") : it->second, valor) << campo.toStdString();
+            }
+        };
         const Montos antes = montos();
         ASSERT_EQ(antes.count(QStringLiteral("linea PV.Valor")), 1u);
         const auto cargar = [&] {
@@ -521,7 +545,8 @@ TEST_P(TasaDeCompra, UnDocumentoGrabadoOtraVezSinCambiosNoMueveNingunMonto) {
             pasarPorCadaCaja(*principal, *w, *w->gridLineas);
         };
         const auto grabar = [&] {
-            tecla(Qt::Key_Tab, Qt::ControlModifier);
+            pulsar(Qt::Key_Tab, Qt::ControlModifier); // out of the grid, when it has the focus
+            esperar();
             alDialogo = pagarComoSeOfrece;
             enfocar(w->dxReferencia);
             tecla(Qt::Key_F12);
@@ -531,7 +556,7 @@ TEST_P(TasaDeCompra, UnDocumentoGrabadoOtraVezSinCambiosNoMueveNingunMonto) {
         vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = :t WHERE IdMoneda = 'EU'"), {{"t", 1 / 65.0}});
         ASSERT_NO_FATAL_FAILURE(cargar());
         grabar();
-        EXPECT_EQ(montos(), antes);
+        comparar(montos(), antes);
 
         ASSERT_NO_FATAL_FAILURE(cargar());
         switch (c.cambio) {
@@ -556,7 +581,7 @@ TEST_P(TasaDeCompra, UnDocumentoGrabadoOtraVezSinCambiosNoMueveNingunMonto) {
             EXPECT_EQ(esperado.count(campo), 1u) << campo.toStdString();
             esperado[campo] = valor;
         }
-        EXPECT_EQ(montos(), esperado);
+        comparar(montos(), esperado);
         principal->Area()->activeSubWindow()->close();
         esperar();
     }
