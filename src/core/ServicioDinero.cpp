@@ -118,7 +118,14 @@ double ServicioDinero::tasaUtil(const QString &idMoneda) {
 Dinero ServicioDinero::convertirMoneda(const QString &idMonedaOrigen, const QString &idMonedaDestino, Dinero monto) {
     const double origen = tasaUtil(idMonedaOrigen);
     const double destino = tasaUtil(idMonedaDestino);
-    return resultado(monto.aDouble() / origen * destino, idMonedaOrigen);
+    return convertirConTasas(idMonedaOrigen, idMonedaDestino, monto, origen, destino);
+}
+
+Dinero ServicioDinero::convertirConTasas(const QString &idMonedaOrigen, const QString &idMonedaDestino, Dinero monto,
+                                         double tasaOrigen, double tasaDestino) {
+    if (tasaOrigen == 0 || !std::isfinite(tasaOrigen)) throw ErrorTasa(idMonedaOrigen);
+    if (tasaDestino == 0 || !std::isfinite(tasaDestino)) throw ErrorTasa(idMonedaDestino);
+    return resultado(monto.aDouble() / tasaOrigen * tasaDestino, idMonedaOrigen);
 }
 
 Dinero ServicioDinero::convertirDeMoneda(const QString &idMoneda, Dinero monto, double tasa) {

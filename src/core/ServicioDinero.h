@@ -75,6 +75,10 @@ public:
     Dinero convertirDeMoneda(const QString &idMoneda, Dinero monto, double tasa);
     // Monto / tasa x rate(destino). Throws ErrorTasa when tasa is 0 or the target has no rate.
     Dinero convertirAMoneda(const QString &idMonedaOrigen, const QString &idMonedaDestino, Dinero monto, double tasa);
+    // Monto / tasaOrigen x tasaDestino, both rates given (stored ones). Throws ErrorTasa naming the
+    // currency whose rate is 0 or not a number.
+    static Dinero convertirConTasas(const QString &idMonedaOrigen, const QString &idMonedaDestino, Dinero monto,
+                                    double tasaOrigen, double tasaDestino);
     // The rates are read again at the next conversion (the connection was opened anew).
     void olvidarTasas();
     // While a batch is open the rates of the company are read once (pricing every line of a

@@ -130,7 +130,7 @@ void spActualizaCosto(Conexion &c, int IdCompania, const std::vector<CostoDeLine
     }
     for (const CostoDeLinea &l : lineas) {
         Estado &s = estados[l.IdProducto];
-        s.ultima = &l;
+        if (l.ultimos) s.ultima = &l;
         s.dentro += l.recibidas;
         s.valorDentro += l.recibidas * l.CostoDelPromedio;
     }

@@ -23,6 +23,9 @@ struct CostoDeLinea {
     // One base unit as the average takes it, always in the product's purchase currency (the
     // company may keep CostoUltimo in its own).
     Dinero CostoDelPromedio;
+    // Whether it sets the product's FOB, CostoUltimo and GastoUltimo: a line saved again as it was
+    // leaves them as they are.
+    bool ultimos = true;
 };
 
 // Base units a saved document had brought in at `costo` (purchase currency, per base unit), taken
@@ -55,7 +58,7 @@ std::optional<Dinero> costoGuardado(std::vector<EntradaGuardada> &guardadas, con
 std::optional<Dinero> promedioTrasDocumento(Cantidad existencia, Dinero promedio, Cantidad fuera, Dinero valorFuera,
                                             Cantidad dentro, Dinero valorDentro);
 
-// Stores the three values on each line's product (the last line of a product wins) and moves
+// Stores the three values on each line's product (the last line of a product that sets them wins) and moves
 // CostoPromedio in one step per product: the `salidas` out, the lines in. Call it before the
 // document's stock is moved: the stock read, over every warehouse of the company, is the stock
 // before. A product only taken out keeps its FOB, CostoUltimo and GastoUltimo. The products' rows

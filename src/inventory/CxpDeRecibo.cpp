@@ -2,10 +2,10 @@
 
 #include "Conexion.h"
 #include "Numeracion.h"
-#include "ServicioDinero.h"
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 
 namespace velmar {
 
@@ -56,6 +56,19 @@ int CxpDeRecibo::BuscarPago(const QString &IdSuplidor, int IdTransaccion, bool E
                               "P.PagoDinamico = 1 AND P.EsLiquidacion = 1"),
                {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", idCxp}, {"p", IdSuplidor}})
         .toInt();
+}
+
+std::optional<double> CxpDeRecibo::tasaGuardada(int IdTransaccion, const GrupoDeGastos &grupo) {
+    const int id = BuscarCxp(grupo.IdSuplidor, IdTransaccion, true, grupo);
+    if (id == 0) return std::nullopt;
+    const auto f = cx_.primeraFila(QStringLiteral("SELECT Monto, Tasa, Status FROM CxpTransacciones WHERE IdCompania "
+                                                  "= :c AND IdSucursal = :s AND IdCxpTransaccion = :i"),
+                                   {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"i", id}});
+    if (!f || f->value(2).toString() == u"N" || f->value(1).isNull()) return std::nullopt;
+    const double tasa = f->value(1).toDouble();
+    if (tasa == 0 || !std::isfinite(tasa) || Dinero::desdeVariant(f->value(0)) != grupo.Monto.redondear(2))
+        return std::nullopt;
+    return tasa;
 }
 
 bool CxpDeRecibo::conAplicacionesAjenas(int IdTransaccion) {
@@ -137,13 +150,12 @@ void CxpDeRecibo::modificar(const CxpRecibo &r) {
 }
 
 void CxpDeRecibo::escribirGrupos(const CxpRecibo &r, bool edicion) {
-    ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     Numeracion numeracion(cx_, sesion_);
     std::vector<int> vigentes;
     for (std::size_t i = 0; i < r.grupos.size(); ++i) {
         const GrupoDeGastos &g = r.grupos[i];
-        // The group's currency at today's rate, the header's currency included.
-        const double tasa = dinero.obtenerTasa(g.IdMoneda);
+        // Today's rate of the group's currency, or the one its payable kept when the group is as it was.
+        const double tasa = g.Tasa;
         const QDateTime vence = r.FechaFactura.addDays(g.DiasVencimiento);
         int id = edicion ? BuscarCxp(g.IdSuplidor, r.IdTransaccion, true, g) : 0;
         // Two groups never share one payable.

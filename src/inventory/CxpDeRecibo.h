@@ -7,6 +7,7 @@
 #include "CxpDeOrden.h"
 
 #include <QDateTime>
+#include <optional>
 #include <vector>
 
 namespace velmar {
@@ -16,6 +17,8 @@ struct GrupoDeGastos {
     QString IdSuplidor, SuplidorNombre, IdMoneda, NCF;
     int DiasVencimiento = 0;
     Dinero Monto; // in the group's currency
+    // The rate of the group's currency its payable and payment take (GrabacionDeRecibo::tasasDeGrupos).
+    double Tasa = 0;
 };
 
 // What a payment dialog answered.
@@ -52,6 +55,10 @@ public:
     // The automatic payment of the supplier applied to that payable; an expense payment of any
     // status. 0 when none.
     int BuscarPago(const QString &IdSuplidor, int IdTransaccion, bool EsLiquidacion, const GrupoDeGastos &grupo = {});
+
+    // The rate stored on the receipt's payable of the expense group when it still holds the group's
+    // amount (rounded as payables keep it) and is not void; none otherwise.
+    std::optional<double> tasaGuardada(int IdTransaccion, const GrupoDeGastos &grupo);
 
     // Whether anything but the receipt's own automatic payments settles its payables (a payment,
     // a credit): an edit or a void must not rewrite them then.

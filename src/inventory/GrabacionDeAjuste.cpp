@@ -173,8 +173,9 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
     // What an edit of an entry had brought in leaves the average at its stored cost.
     std::vector<db::SalidaDelPromedio> salidas;
     std::vector<db::EntradaGuardada> entradas;
+    MonedaGuardada guardada;
     if (modificado) {
-        const MonedaGuardada guardada = monedaGuardada(idTransaccion);
+        guardada = monedaGuardada(idTransaccion);
         // The work rows loaded from the saved entry carry its change mark (none without them).
         EstadoDeDocumento estado(cx_, TablaConEstado::transacciones());
         const std::optional<QString> marca =
@@ -187,9 +188,13 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
         r.Numero = previo->value(0).toInt();
         r.strNumero = previo->value(1).toString();
         if (!delTrabajo) {
-            if (politica_.entra) salidas = salidasDelPromedio(dinero, idTransaccion, guardada, &entradas);
-            // A line saved again as it was goes back in at the cost it entered with; a changed one,
-            // or any in another currency than the one it was saved in, at today's.
+            // The stored lines as they came in, for the lines saved again to be matched with; an
+            // entry's also leave the average.
+            std::vector<db::SalidaDelPromedio> fuera = salidasDelPromedio(dinero, idTransaccion, guardada, &entradas);
+            if (politica_.entra) salidas = std::move(fuera);
+            // A line saved again as it was goes back in at the cost it entered with and leaves the
+            // product's last cost; a changed one, or any in another currency than the one it was
+            // saved in, at today's.
             if (guardada.IdMoneda != textoDelAjuste(cabecera, "IdMoneda")) entradas.clear();
             libro.revertirLineas(doc, sesion_.IdSucursal, idTransaccion, Reversion::Modificacion);
             cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle WHERE %1").arg(delDocumento), clave);
@@ -220,6 +225,7 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
 
     if (delTrabajo) {
         escribirLineasDeTrabajo(lineasDeTrabajo, trabajo, idTransaccion, primerId, modificado,
+                                modificado && guardada.IdMoneda == textoDelAjuste(cabecera, "IdMoneda"),
                                 textoDelAjuste(cabecera, "IdMoneda"), dinero);
         libro.grabarSeriales(sesion_.IdSucursal, doc, idTransaccion, idTrabajo);
         t.confirmar();
@@ -246,8 +252,10 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
         if (costo)
             if (const auto entro = db::costoGuardado(entradas, {producto, importeDelAjuste(l, "Cantidad"),
                                                                 importeDelAjuste(l, "Unidad"), Dinero(),
-                                                                importeDelAjuste(l, "Valor"), Dinero(), Dinero()}))
+                                                                importeDelAjuste(l, "Valor"), Dinero(), Dinero()})) {
                 costo->CostoDelPromedio = *entro;
+                costo->ultimos = false;
+            }
         const QVariant cero = QVariant::fromValue(Dinero());
         db::Parametros p{
             {"IdCompania", sesion_.IdCompania},
@@ -355,8 +363,8 @@ std::vector<db::SalidaDelPromedio> GrabacionDeAjuste::salidasDelPromedio(Servici
 }
 
 void GrabacionDeAjuste::escribirLineasDeTrabajo(const QString &lineasDeTrabajo, const db::Parametros &trabajo,
-                                                int idTransaccion, int primerId, bool modificado, const QString &moneda,
-                                                ServicioDinero &dinero) {
+                                                int idTransaccion, int primerId, bool modificado, bool mismaMoneda,
+                                                const QString &moneda, ServicioDinero &dinero) {
     const int doc = politica_.IdDocumento;
     db::Parametros p = trabajo;
     p.push_back({"d", doc});
@@ -380,9 +388,20 @@ void GrabacionDeAjuste::escribirLineasDeTrabajo(const QString &lineasDeTrabajo, 
     LibroInventario(cx_, sesion_.IdCompania).aplicarLineas(doc, sesion_.IdSucursal, idTransaccion, primerId);
     const db::Parametros guardado{
         {"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", idTransaccion}};
+    // The stored lines with a cost, for the lines saved again as they were to be matched with.
+    std::vector<db::EntradaGuardada> anteriores;
     if (modificado) {
         db::Parametros viejas = guardado;
         viejas.push_back({"primera", primerId});
+        if (mismaMoneda && politica_.conImportes)
+            cx_.recorrer(QStringLiteral("SELECT IdProducto, Cantidad, Unidad, Valor FROM TransaccionesDetalle WHERE %1 "
+                                        "AND IdTransaccionDetalle < :primera AND Valor > 0 AND Unidad <> 0")
+                             .arg(delDocumento),
+                         viejas, [&anteriores](const QSqlQuery &q) {
+                             anteriores.push_back({q.value(0).toString(), Dinero::desdeVariant(q.value(1)),
+                                                   Dinero::desdeVariant(q.value(2)), Dinero(),
+                                                   Dinero::desdeVariant(q.value(3)), Dinero(), Dinero()});
+                         });
         cx_.modificar(QStringLiteral("DELETE FROM TransaccionesDetalle WHERE %1 AND IdTransaccionDetalle < :primera")
                           .arg(delDocumento),
                       viejas);
@@ -391,22 +410,32 @@ void GrabacionDeAjuste::escribirLineasDeTrabajo(const QString &lineasDeTrabajo, 
 
     // The last cost of each product, from its last line with a cost, in the currency CostoUltimo is
     // kept in (the same rule as the lines given one by one, for goods that go out: no average moves).
-    std::map<QString, Dinero> costos;
-    const LoteDeTasas lote(dinero);
-    const QString compania = sesion_.IdCMoneda;
-    cx_.recorrer(QStringLiteral("SELECT D.IdProducto, D.Valor, D.Unidad, P.IdMonedaDeCompra FROM "
+    // A line saved again as it was leaves it.
+    struct Linea {
+        QString producto, monedaDeCompra;
+        Dinero cantidad, unidad, valor;
+    };
+    // Read whole first: converting a line may query the connection, which must not cut the read short.
+    std::vector<Linea> nuevas;
+    cx_.recorrer(QStringLiteral("SELECT D.IdProducto, D.Valor, D.Unidad, P.IdMonedaDeCompra, D.Cantidad FROM "
                                 "TransaccionesDetalle D JOIN Productos P ON P.IdCompania = D.IdCompania AND "
                                 "P.IdProducto = D.IdProducto WHERE D.IdCompania = :c AND D.IdSucursal = :s AND "
                                 "D.IdDocumento = :d AND D.IdTransaccion = :t AND D.Valor > 0 AND D.Unidad <> 0 "
                                 "ORDER BY D.IdTransaccionDetalle"),
-                 guardado, [&](const QSqlQuery &q) {
-                     precioDeCompra::LineaDeCompra compra;
-                     compra.Valor = Dinero::desdeVariant(q.value(1));
-                     const auto porUnidad =
-                         precioDeCompra::costoPorUnidadBase(compra, Dinero::desdeVariant(q.value(2)));
-                     costos[q.value(0).toString()] =
-                         this->costos(dinero, moneda, q.value(3).toString(), porUnidad->CostoUltimo).ultimo;
+                 guardado, [&nuevas](const QSqlQuery &q) {
+                     nuevas.push_back({q.value(0).toString(), q.value(3).toString(), Dinero::desdeVariant(q.value(4)),
+                                       Dinero::desdeVariant(q.value(2)), Dinero::desdeVariant(q.value(1))});
                  });
+    std::map<QString, Dinero> costos;
+    const LoteDeTasas lote(dinero);
+    for (const Linea &l : nuevas) {
+        if (db::costoGuardado(anteriores, {l.producto, l.cantidad, l.unidad, Dinero(), l.valor, Dinero(), Dinero()}))
+            continue;
+        precioDeCompra::LineaDeCompra compra;
+        compra.Valor = l.valor;
+        const auto porUnidad = precioDeCompra::costoPorUnidadBase(compra, l.unidad);
+        costos[l.producto] = this->costos(dinero, moneda, l.monedaDeCompra, porUnidad->CostoUltimo).ultimo;
+    }
     if (costos.empty()) return;
     // All of them in one statement: the pairs travel as one bound JSON array.
     QJsonArray pares;

@@ -79,8 +79,11 @@ private:
     // The save itself; without `lineas` they are the work rows.
     Resultado escribir(const Fila &cabecera, const std::vector<Fila> &lineas, int idTransaccion, bool modificado,
                        int idTrabajo, bool desdeConteo = false);
+    // `mismaMoneda`: a modification still in the currency it was saved in, whose lines saved again as
+    // they were leave the product's last cost.
     void escribirLineasDeTrabajo(const QString &lineasDeTrabajo, const db::Parametros &trabajo, int idTransaccion,
-                                 int primerId, bool modificado, const QString &moneda, class ServicioDinero &dinero);
+                                 int primerId, bool modificado, bool mismaMoneda, const QString &moneda,
+                                 class ServicioDinero &dinero);
     // A line's cost per base unit in the document currency `idMoneda`: as CostoUltimo is kept
     // (the company's currency or the purchase currency, by the company's setting) and in the
     // purchase currency, the average's. With `tasa`, `idMoneda` counts at that stored rate.

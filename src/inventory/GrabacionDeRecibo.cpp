@@ -448,7 +448,9 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
     }
     {
         CxpDeRecibo cxp(cx_, sesion_);
-        const CxpRecibo pagables = cxpDe(cabecera, r, liquidacion, respuestas);
+        const CxpRecibo pagables =
+            cxpDe(cabecera, r, liquidacion, respuestas,
+                  idGuardado ? std::optional<ReciboGuardado>({*idGuardado, monedaGuardada}) : std::nullopt);
         if (idGuardado)
             cxp.modificar(pagables);
         else
@@ -473,8 +475,11 @@ GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const
             costoDe[i] = costoDeLinea(dinero, lineas[i], moneda, *deCompra,
                                       unidadesBase(importe(lineas[i], "Cantidad"), importe(lineas[i], "Unidad")));
             if (!costoDe[i]) continue;
-            if (const auto entro = db::costoGuardado(entradas, entradaDe(lineas[i], Dinero())))
+            // Saved again as it was: the product's last costs are left as they are.
+            if (const auto entro = db::costoGuardado(entradas, entradaDe(lineas[i], Dinero()))) {
                 costoDe[i]->CostoDelPromedio = *entro;
+                costoDe[i]->ultimos = false;
+            }
         }
     QStringList columnas{QStringLiteral("IdCompania"),    QStringLiteral("IdSucursal"),
                          QStringLiteral("IdTransaccion"), QStringLiteral("IdTransaccionDetalle"),
@@ -604,29 +609,69 @@ int GrabacionDeRecibo::diasVencimiento(const QString &idTermino) {
         .toInt();
 }
 
-std::vector<GrupoDeGastos> GrabacionDeRecibo::gruposDeGastos(const std::vector<Fila> &liquidacion) {
+std::vector<GrupoDeGastos> GrabacionDeRecibo::gruposDeGastos(const std::vector<Fila> &liquidacion,
+                                                             std::vector<int> *grupoDeLinea) {
     std::vector<GrupoDeGastos> grupos;
     QHash<QString, int> dias;
-    for (const Fila &g : liquidacion) {
+    if (grupoDeLinea) grupoDeLinea->assign(liquidacion.size(), -1);
+    for (std::size_t i = 0; i < liquidacion.size(); ++i) {
+        const Fila &g = liquidacion[i];
         if (texto(g, "IdSuplidor").trimmed().isEmpty()) continue;
         const QString termino = texto(g, "IdTermino");
         if (!dias.contains(termino)) dias.insert(termino, diasVencimiento(termino));
         GrupoDeGastos nuevo{texto(g, "IdSuplidor"), texto(g, "SuplidorNombre"), texto(g, "IdMoneda"),
                             texto(g, "NCF"),        dias.value(termino),        importe(g, "Total")};
-        const auto igual = std::find_if(grupos.begin(), grupos.end(), [&nuevo](const GrupoDeGastos &o) {
+        auto igual = std::find_if(grupos.begin(), grupos.end(), [&nuevo](const GrupoDeGastos &o) {
             return o.IdSuplidor == nuevo.IdSuplidor && o.IdMoneda == nuevo.IdMoneda &&
                    o.DiasVencimiento == nuevo.DiasVencimiento && o.NCF == nuevo.NCF;
         });
         if (igual == grupos.end())
-            grupos.push_back(nuevo);
+            igual = grupos.insert(grupos.end(), nuevo);
         else
             igual->Monto += nuevo.Monto;
+        if (grupoDeLinea) (*grupoDeLinea)[i] = int(igual - grupos.begin());
     }
     return grupos;
 }
 
+std::vector<double> GrabacionDeRecibo::tasasDeGrupos(const std::vector<GrupoDeGastos> &grupos,
+                                                     const std::optional<ReciboGuardado> &guardado,
+                                                     const QString &idMoneda) {
+    ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
+    CxpDeRecibo cxp(cx_, sesion_);
+    // Another currency than the one saved makes every group a new one, as it does every line.
+    const bool guardadas = guardado && guardado->IdMoneda == idMoneda;
+    std::vector<double> tasas;
+    for (const GrupoDeGastos &g : grupos) {
+        const std::optional<double> guardada =
+            guardadas ? cxp.tasaGuardada(guardado->IdTransaccion, g) : std::optional<double>();
+        tasas.push_back(guardada ? *guardada : dinero.obtenerTasa(g.IdMoneda));
+    }
+    return tasas;
+}
+
+Dinero GrabacionDeRecibo::totalDeGastos(const std::vector<Fila> &liquidacion, const QString &idMoneda, double tasa,
+                                        const std::optional<ReciboGuardado> &guardado) {
+    std::vector<int> grupoDe;
+    const std::vector<double> tasas = tasasDeGrupos(gruposDeGastos(liquidacion, &grupoDe), guardado, idMoneda);
+    ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
+    Dinero total;
+    for (std::size_t i = 0; i < liquidacion.size(); ++i) {
+        const QString moneda = texto(liquidacion[i], "IdMoneda");
+        const Dinero monto = importe(liquidacion[i], "Total");
+        if (moneda == idMoneda) {
+            total += monto;
+            continue;
+        }
+        // Into the receipt's currency at the receipt's own rate.
+        const double desde = grupoDe[i] >= 0 ? tasas[std::size_t(grupoDe[i])] : dinero.obtenerTasa(moneda);
+        total += ServicioDinero::convertirConTasas(moneda, idMoneda, monto, desde, tasa);
+    }
+    return total;
+}
+
 CxpRecibo GrabacionDeRecibo::cxpDe(const Fila &h, const Grabado &r, const std::vector<Fila> &liquidacion,
-                                   const Respuestas &respuestas) {
+                                   const Respuestas &respuestas, const std::optional<ReciboGuardado> &guardado) {
     CxpRecibo c;
     c.IdTransaccion = r.IdTransaccion;
     c.Numero = r.Numero;
@@ -650,6 +695,9 @@ CxpRecibo GrabacionDeRecibo::cxpDe(const Fila &h, const Grabado &r, const std::v
     c.DiasVencimiento = diasVencimiento(texto(h, "IdTermino"));
     c.pago = {importe(h, "MontoAPagar"), texto(h, "ReferenciaDePago"), texto(h, "FormaDePago"), texto(h, "Banco")};
     c.grupos = gruposDeGastos(liquidacion);
+    const std::vector<double> tasas = tasasDeGrupos(c.grupos, guardado, c.IdMoneda);
+    for (std::size_t i = 0; i < c.grupos.size(); ++i)
+        c.grupos[i].Tasa = tasas[i];
     c.pagosDeGrupos = respuestas.pagosDeGastos;
     return c;
 }

@@ -74,8 +74,26 @@ public:
                    int idTrabajo, std::optional<int> idGuardado, const Respuestas &respuestas);
 
     // The expense lines grouped as their payables are: by supplier, currency, term length and
-    // NCF, in the order each group first appears; lines without a supplier left out.
-    std::vector<GrupoDeGastos> gruposDeGastos(const std::vector<Fila> &liquidacion);
+    // NCF, in the order each group first appears; lines without a supplier left out. With
+    // `grupoDeLinea`, each line's group (-1 for a line left out).
+    std::vector<GrupoDeGastos> gruposDeGastos(const std::vector<Fila> &liquidacion,
+                                              std::vector<int> *grupoDeLinea = nullptr);
+    // A saved receipt loaded for editing: its id and the currency it was saved in.
+    struct ReciboGuardado {
+        int IdTransaccion = 0;
+        QString IdMoneda;
+    };
+    // The rate of each group's currency, which its payable and payment take and its lines are brought
+    // into the receipt's currency with: today's; for a saved receipt still in the currency it was
+    // saved in, a group its payable still holds (same supplier, currency, term length, NCF and
+    // amount) keeps the rate stored on that payable.
+    std::vector<double> tasasDeGrupos(const std::vector<GrupoDeGastos> &grupos,
+                                      const std::optional<ReciboGuardado> &guardado, const QString &idMoneda);
+    // The expense lines' total in the receipt's currency `idMoneda` at the receipt's rate `tasa`,
+    // each line from its own currency at its group's rate (tasasDeGrupos). Throws ErrorTasa for a
+    // rate that converts nothing.
+    Dinero totalDeGastos(const std::vector<Fila> &liquidacion, const QString &idMoneda, double tasa,
+                         const std::optional<ReciboGuardado> &guardado);
     // Days of the term; 0 (cash) when it is not there.
     int diasVencimiento(const QString &idTermino);
 
@@ -113,7 +131,7 @@ private:
     std::vector<Fila> lineasGuardadas(const db::Parametros &clave);
     // The payables' part of the save.
     CxpRecibo cxpDe(const Fila &cabecera, const Grabado &r, const std::vector<Fila> &liquidacion,
-                    const Respuestas &respuestas);
+                    const Respuestas &respuestas, const std::optional<ReciboGuardado> &guardado);
 
     db::Conexion &cx_;
     Sesion sesion_;

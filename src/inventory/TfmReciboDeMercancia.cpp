@@ -203,6 +203,7 @@ void TfmReciboDeMercancia::HabilitarNCF() {
 void TfmReciboDeMercancia::nuevoRegistro() {
     TfmOrdenDeCompra::nuevoRegistro();
     OrdenRecibida = false;
+    guardado_.reset();
     UltimoIdLiquidacion = 0;
     if (dxLiquidacion->editando()) dxLiquidacion->cancelar();
     while (!dxLiquidacion->vacio()) {
@@ -226,15 +227,12 @@ void TfmReciboDeMercancia::suplidorCargado(const QSqlRecord &suplidor) {
 void TfmReciboDeMercancia::CalcularTotales() {
     if (!dxDatos->editando() || (dxDetalle->vacio() && !dxDetalle->editando())) return;
     if (dxDetalle->editando() && !gridLineas->grabarLinea()) return;
-    const QString moneda = texto("IdMoneda");
     Dinero liquidacion;
+    // Each expense at its group's rate: a loaded receipt's as stored while the group is as it was.
     if (tdm_.Sesion.ConLiquidacion) try {
-            for (int i = 0; i < dxLiquidacion->filasLeidas(); ++i)
-                liquidacion += tdm_.ConvertirMoneda(
-                    dxLiquidacion->valorFila(i, dxLiquidacion->indiceCampo(QStringLiteral("IdMoneda"))).toString(),
-                    moneda,
-                    Dinero::desdeVariant(
-                        dxLiquidacion->valorFila(i, dxLiquidacion->indiceCampo(QStringLiteral("Total")))));
+            liquidacion = GrabacionDeRecibo(tdm_.Velmar(), tdm_.Sesion)
+                              .totalDeGastos(filasDe(*dxLiquidacion), texto("IdMoneda"),
+                                             dxDatos->valor(QStringLiteral("Tasa")).toDouble(), guardado_);
         } catch (const ErrorTasa &e) { Mensajes::advertencia(e.mensaje()); }
     const int actual = dxDetalle->actual();
     std::vector<precioDeCompra::LineaDeRecibo> lineas;
@@ -438,6 +436,8 @@ void TfmReciboDeMercancia::cargarGuardado(int IdTransaccion) {
                           "IdTransaccionLink", "TotalGastos"})
         cabecera.insert(QLatin1String(c), h->value(QLatin1String(c)));
     cabecera.insert(QStringLiteral("IdTransaccion"), trabajo);
+    guardado_ =
+        GrabacionDeRecibo::ReciboGuardado{*filas_.idGuardado(), h->value(QStringLiteral("IdMoneda")).toString()};
     ponerFila(*dxDatos, cabecera);
     OrdenRecibida = !cabecera.value(QStringLiteral("IdTransaccionLink")).isNull() &&
                     !cx.valor(QStringLiteral("SELECT RecibidoEn FROM Ordenes WHERE IdCompania = :c AND IdSucursal = :s "

@@ -6,6 +6,7 @@
 #include "CxpDeRecibo.h"
 #include "EstadoDeDocumento.h"
 #include "FilasDeTrabajo.h"
+#include "GrabacionDeRecibo.h"
 #include "ImpresionDeReciboDeMercancia.h"
 #include "TfmOrdenDeCompra.h"
 
@@ -94,6 +95,8 @@ private:
     std::vector<Fila> filasDe(const ConjuntoDatos &d) const;
 
     FilasDeTrabajo filas_;
+    // The receipt loaded for editing, while it is the one in the window.
+    std::optional<GrabacionDeRecibo::ReciboGuardado> guardado_;
     std::unique_ptr<ImpresionDeReciboDeMercancia> impresion_;
     std::unique_ptr<EtiquetaDeProducto> etiqueta_;
 };
