@@ -2,6 +2,8 @@
 // source line beside its converted lines, a line never converted left empty, each quoted amount
 // counted once in the totals, the order between a quotation and its invoices, the number mode
 // that drops the other criteria, and 0 % where nothing was quoted.
+#include "CajaCodigo.h"
+#include "CodigosConBlancos.h"
 #include "ComoPersona.h"
 #include "DatosDeReporte.h"
 #include "ReportesDePrueba.h"
@@ -157,6 +159,36 @@ TEST(PorcentajeVendido, CeroSinCotizado) {
     EXPECT_EQ(porcentajeVendido(dinero("30"), Dinero()).aTexto(2), "0.00");
     EXPECT_EQ(porcentajeVendido(dinero("200"), dinero("210")).aTexto(2), "95.24");
     EXPECT_EQ(porcentajeVendido(dinero("100"), dinero("100")).aTexto(2), "100.00");
+}
+
+// The customer box selects the quotations of the customer the search hands back, as it stands:
+// "X3 " (Beta) is not "X3" (Alfa); a code typed by hand selects as before.
+TEST_P(CotizadoVsFacturado, ElClienteEsElQueLaBusquedaDevuelveTalCual) {
+    contactosConBlancos(vm());
+    DatosDeReporte d(vm());
+    fuente(d, 16, 31, "X3", {{"P1", "10"}});
+    fuente(d, 16, 32, "X3 ", {{"P1", "20"}});
+    fuente(d, 16, 33, "X4 ", {{"P1", "30"}});
+    auto *v = abrir();
+    ASSERT_TRUE(v);
+    const struct {
+        const char *tecleado, *elegido, *numero;
+    } casos[] = {{"X", "Beta", "32"}, {"X", "Gamma", "33"}, {"X3", nullptr, "31"}, {"x4", nullptr, "33"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.tecleado) + (c.elegido ? c.elegido : ""));
+        ASSERT_TRUE(activar(*v->window()));
+        reescribir(v->cmbClienteCodigo->editor(), QString::fromLatin1(c.tecleado));
+        if (c.elegido) {
+            alDialogo = elegirUnaVez(QString::fromLatin1(c.elegido));
+            clic(v->cmbClienteCodigo->boton());
+            alDialogo = nullptr;
+        }
+        clic(v->dxBar->widgetForAction(v->dxVistaPreliminar));
+        QStringList numeros;
+        for (const QString &f : filas(v))
+            numeros << f.section(u' ', 0, 0);
+        EXPECT_EQ(numeros, QStringList{QString::fromLatin1(c.numero)});
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(CotizadoVsFacturado);
