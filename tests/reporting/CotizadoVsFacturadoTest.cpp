@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace velmar;

@@ -7,6 +7,7 @@
 #include "DialogoBusqueda.h"
 #include "TfmDlgBuscarProducto.h"
 
+#include <QPushButton>
 #include <QTableView>
 #include <functional>
 #include <memory>
