@@ -542,7 +542,6 @@ TEST_P(OrdenDeCompra, LosContactosSonLosQueLaBusquedaDevuelveTalCual) {
             escribir(QString::fromLatin1(c.tecleado));
             tecla(Qt::Key_Tab);
             alDialogo = nullptr;
-            ASSERT_TRUE(QApplication::focusWidget());
             EXPECT_EQ(w->dxDatos->valor(QStringLiteral("IdContacto")).toString(), QString::fromLatin1(c.codigo));
             EXPECT_EQ(w->txtContactoNombre->texto(), QString::fromLatin1(c.nombre));
         }
@@ -568,6 +567,8 @@ TEST_P(OrdenDeCompra, LosContactosSonLosQueLaBusquedaDevuelveTalCual) {
         escribir(QString::fromLatin1(c.tecleado));
         tecla(Qt::Key_Tab);
         alDialogo = nullptr;
+        ASSERT_TRUE(activar(*principal)); // back from the search
+        ASSERT_TRUE(QApplication::focusWidget());
         clientes << w->dxDetalle->valor(QStringLiteral("IdContacto")).toString() + u'|' +
                         w->dxDetalle->valor(QStringLiteral("ContactoNombre")).toString();
         for (int i = 0; i < 3; ++i)

@@ -166,10 +166,22 @@ TEST(PorcentajeVendido, CeroSinCotizado) {
 // "X3 " (Beta) is not "X3" (Alfa); a code typed by hand selects as before.
 TEST_P(CotizadoVsFacturado, ElClienteEsElQueLaBusquedaDevuelveTalCual) {
     contactosConBlancos(vm());
-    DatosDeReporte d(vm());
-    fuente(d, 16, 31, "X3", {{"P1", "10"}});
-    fuente(d, 16, 32, "X3 ", {{"P1", "20"}});
-    fuente(d, 16, 33, "X4 ", {{"P1", "30"}});
+    int id = 5000;
+    for (const auto &[numero, cliente] : {std::pair{31, "X3"}, {32, "X3 "}, {33, "X4 "}}) {
+        const db::Parametros p{{"i", ++id},
+                               {"n", numero},
+                               {"k", QString::fromLatin1(cliente)},
+                               {"f", QDateTime(QDate(2007, 3, 5), QTime(10, 30))}};
+        vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, "
+                                     "strNumero, IdContacto, ContactoNombre, IdVendedor, IdMoneda, Tasa, TasaL, "
+                                     "Fecha, Status) VALUES (1, 1, 16, :i, :n, '', :k, '', 'V1', 'RD', 1, 1, :f, "
+                                     "'A')"),
+                      p);
+        vm().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                     "IdOrdenDetalle, IdProducto, ProductoNombre, Cantidad, Valor, Total) VALUES "
+                                     "(1, 1, 16, :i, :i, 'P1', 'P1', 1, 10, 10)"),
+                      {{"i", id}});
+    }
     auto *v = abrir();
     ASSERT_TRUE(v);
     const struct {
