@@ -1,4 +1,5 @@
 #include "DocumentoVenta.h"
+#include "CodigoDeContacto.h"
 #include "CotizacionesPendientes.h"
 #include "Diccionario.h"
 #include "Formato.h"
@@ -55,24 +56,11 @@ std::optional<ResultadoNuevo> DocumentoVenta::NuevoDocumento(int idTransaccion, 
 }
 
 std::optional<QSqlRecord> DocumentoVenta::leerCliente(const QString &codigo) {
-    if (codigo.trimmed().isEmpty()) return std::nullopt;
-    // Typed codes compare without case or trailing blanks, so a code may name several customers
-    // and the search decides; the code the search hands back names its customer exactly.
-    QSqlQuery q = cx_.ejecutar(
-        QStringLiteral("SELECT IdCliente, ClienteNombre, IdMoneda, IdTermino, IdVendedor, IdPais, IdEstado, IdCiudad, "
-                       "IdZip, Telefono1, Telefono2, Beeper, Celular, Fax, Email, Direccion, LimiteCredito, "
-                       "ContactoNombre, TipoCF, PctRetencionImpuesto, ConImpuesto, ComentarioCxc FROM Clientes "
-                       "WHERE IdCompania = :c AND UPPER(RTRIM(IdCliente)) = UPPER(RTRIM(:codigo))"),
-        {{"c", sesion_.IdCompania}, {"codigo", codigo}});
-    std::optional<QSqlRecord> fila, exacta;
-    int filas = 0;
-    while (q.next()) {
-        ++filas;
-        fila = q.record();
-        if (fila->value(0).toString() == codigo) exacta = fila;
-    }
-    if (filas > 1) fila = exacta;
-    return fila;
+    return leerContacto(cx_, Contacto::Cliente, sesion_.IdCompania, codigo,
+                        QStringLiteral("IdCliente, ClienteNombre, IdMoneda, IdTermino, IdVendedor, IdPais, IdEstado, "
+                                       "IdCiudad, IdZip, Telefono1, Telefono2, Beeper, Celular, Fax, Email, Direccion, "
+                                       "LimiteCredito, ContactoNombre, TipoCF, PctRetencionImpuesto, ConImpuesto, "
+                                       "ComentarioCxc"));
 }
 
 CambiosEncabezado DocumentoVenta::datosDeContacto(const QSqlRecord &f, const Sesion &sesion) {

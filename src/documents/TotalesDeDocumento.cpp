@@ -60,7 +60,8 @@ QString TotalesDeDocumento::columnasDeEncabezado(const QString &alias) {
 TotalesDeDocumento::Encabezado TotalesDeDocumento::leerEncabezado(const QSqlRecord &f) {
     Encabezado e;
     const auto campo = [&f](const char *nombre) { return f.value(QLatin1String(nombre)); };
-    e.IdContacto = campo("IdContacto").toString().trimmed();
+    // The stored key as it stands: "C3 " is not "C3".
+    if (const QString c = campo("IdContacto").toString(); !c.trimmed().isEmpty()) e.IdContacto = c;
     e.pctImpuesto = Dinero::desdeVariant(campo("pctImpuesto"));
     e.PctRetencionImpuesto = Dinero::desdeVariant(campo("PctRetencionImpuesto"));
     e.Factor = campo("Factor").toDouble();

@@ -1,6 +1,7 @@
 #include "TfmConsPaquetes.h"
 
 #include "CajaFecha.h"
+#include "CodigoDeContacto.h"
 #include "EtiquetaVecina.h"
 #include "Formato.h"
 #include "GuiasDeEmbarque.h"
@@ -199,15 +200,13 @@ bool TfmConsPaquetes::eventFilter(QObject *objeto, QEvent *evento) {
 }
 
 void TfmConsPaquetes::cmbClienteCodigoExit() {
-    const QString codigo = cmbClienteCodigo->text().trimmed();
-    if (codigo.isEmpty()) return;
-    std::vector<QString> nombres;
-    tdm_.Velmar().recorrer(
-        QStringLiteral("SELECT ClienteNombre FROM VW_Clientes WHERE IdCompania = :c AND IdCliente = :k"),
-        {{"c", tdm_.Sesion.IdCompania}, {"k", codigo}},
-        [&nombres](const QSqlQuery &q) { nombres.push_back(q.value(0).toString()); });
-    if (nombres.size() != 1) return buscarCliente(0);
-    cmbClienteNombre->setText(nombres.front());
+    const QString codigo = cmbClienteCodigo->text();
+    if (codigo.trimmed().isEmpty()) return;
+    const auto fila = leerContacto(tdm_.Velmar(), Contacto::Cliente, tdm_.Sesion.IdCompania, codigo,
+                                   QStringLiteral("IdCliente, ClienteNombre"), QStringLiteral("VW_Clientes"));
+    if (!fila) return buscarCliente(0);
+    cmbClienteCodigo->setText(fila->value(0).toString());
+    cmbClienteNombre->setText(fila->value(1).toString());
     Refrescar();
 }
 

@@ -1,6 +1,7 @@
 #include "TfmConsultaInventario.h"
 
 #include "BusquedaProductos.h"
+#include "CodigoDeContacto.h"
 #include "Derechos.h"
 #include "Dialogos.h"
 #include "EntregasEntreVentanas.h"
@@ -168,7 +169,7 @@ QPushButton *boton(const QString &texto, const char *nombre, QLayout *caja) {
 class TfmConsultaInventario::Seleccion : public ConsultaInventario {
 public:
     explicit Seleccion(TfmConsultaInventario *w) : w_(w) {}
-    QString cliente() const override { return w_ ? w_->cmbClienteCodigo->text().trimmed() : QString(); }
+    QString cliente() const override { return w_ ? w_->clienteDeLaCaja() : QString(); }
     std::vector<ProductoElegido> elegidos() const override {
         std::vector<ProductoElegido> r;
         if (w_)
@@ -495,7 +496,7 @@ void TfmConsultaInventario::abrir(const QString &condicion, const db::Parametros
     condicion_ = condicion;
     extra_ = extra;
     orden_ = orden;
-    const QString cliente = cmbClienteCodigo->text().trimmed();
+    const QString cliente = clienteDeLaCaja();
     db::Parametros p{{"IdCompania", tdm_.Sesion.IdCompania}};
     if (!cliente.isEmpty()) p.emplace_back("IdCliente", cliente);
     p.insert(p.end(), extra.begin(), extra.end());
@@ -727,8 +728,7 @@ void TfmConsultaInventario::Adicionar() {
                                         Dinero::desdeVariant(qrExistencia->valor(f, QStringLiteral("Precio"))));
         fila.ConFactor = qrExistencia->valor(f, QStringLiteral("ConFactor")).toInt() != 0;
         if (fila.ConFactor && !ckLeerSeriales->isChecked()) {
-            const auto elegido =
-                piezasDeVentana::pedirFactor(tdm_, this, cmbClienteCodigo->text().trimmed(), fila.IdProducto);
+            const auto elegido = piezasDeVentana::pedirFactor(tdm_, this, clienteDeLaCaja(), fila.IdProducto);
             if (elegido)
                 fila.Precio = aMonedaDeCompania(qrExistencia->valor(f, QStringLiteral("IdMonedaDeCompra")).toString(),
                                                 elegido->second * elegido->first);
@@ -748,8 +748,7 @@ void TfmConsultaInventario::FactorDeCesta() {
     const int f = gridBuscar2->currentRow();
     if (f < 0 || f >= int(cesta_.size())) return;
     FilaCesta &fila = cesta_[size_t(f)];
-    if (const auto elegido =
-            piezasDeVentana::pedirFactor(tdm_, this, cmbClienteCodigo->text().trimmed(), fila.IdProducto)) {
+    if (const auto elegido = piezasDeVentana::pedirFactor(tdm_, this, clienteDeLaCaja(), fila.IdProducto)) {
         const QString moneda = tdm_.Velmar()
                                    .valor(QStringLiteral("SELECT IdMonedaDeCompra FROM Productos WHERE IdCompania = "
                                                          ":c AND IdProducto = :p"),
@@ -814,6 +813,12 @@ void TfmConsultaInventario::Entregar(const QString &accion) {
     consultaInventarioAbierta() = seleccion_;
     tdm_.ProductosSeleccionados = true;
     a->trigger();
+}
+
+QString TfmConsultaInventario::clienteDeLaCaja() const {
+    const QString codigo = cmbClienteCodigo->text();
+    if (codigo.trimmed().isEmpty()) return {};
+    return claveDeContacto(tdm_.Velmar(), Contacto::Cliente, tdm_.Sesion.IdCompania, codigo);
 }
 
 void TfmConsultaInventario::buscarCliente(int modo) {

@@ -129,6 +129,8 @@ private:
     void mostrarCesta();
     void agrupar(int niveles);
     void buscarCliente(int modo);
+    // The customer key the box names (the search's as handed), empty with a blank box.
+    QString clienteDeLaCaja() const;
     Dinero aMonedaDeCompania(const QString &moneda, Dinero monto) const;
 
     TDM &tdm_;

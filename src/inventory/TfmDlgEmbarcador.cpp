@@ -2,6 +2,7 @@
 
 #include "CajaCodigo.h"
 #include "CascadaListas.h"
+#include "CodigoDeContacto.h"
 #include "ComboConsulta.h"
 #include "ConjuntoDatos.h"
 #include "Dialogos.h"
@@ -156,16 +157,12 @@ int TfmDlgEmbarcador::clave(int nivel) const {
 
 void TfmDlgEmbarcador::CargarEmbarcador() {
     codigoArmado_ = false;
-    QSqlQuery q = tdm_.Velmar().ejecutar(
-        QStringLiteral("SELECT IdSuplidor, SuplidorNombre, Direccion, IdPais, IdEstado, IdCiudad, IdZip, Telefono1, "
-                       "Telefono2, Beeper, Celular, Fax, Email FROM Suplidores WHERE IdCompania = :c AND IdSuplidor = "
-                       ":s AND EsEmbarcador = 1"),
-        {{"c", tdm_.Sesion.IdCompania}, {"s", cmbEnviarACodigo->texto().trimmed()}});
-    std::vector<QSqlRecord> filas;
-    while (q.next() && filas.size() < 2)
-        filas.push_back(q.record());
-    if (filas.size() != 1) return BuscarEmbarcador(0);
-    const QSqlRecord &r = filas.front();
+    const auto fila = leerContacto(tdm_.Velmar(), Contacto::Suplidor, tdm_.Sesion.IdCompania, cmbEnviarACodigo->texto(),
+                                   QStringLiteral("IdSuplidor, SuplidorNombre, Direccion, IdPais, IdEstado, IdCiudad, "
+                                                  "IdZip, Telefono1, Telefono2, Beeper, Celular, Fax, Email"),
+                                   {}, QStringLiteral("EsEmbarcador = 1"));
+    if (!fila) return BuscarEmbarcador(0);
+    const QSqlRecord &r = *fila;
     const auto v = [&r](const char *c) { return r.value(QLatin1String(c)); };
     cmbEnviarACodigo->editor()->setText(v("IdSuplidor").toString());
     cmbEnviarANombre->editor()->setText(v("SuplidorNombre").toString());

@@ -1,5 +1,6 @@
 #include "TfmDlgLiquidacion.h"
 
+#include "CodigoDeContacto.h"
 #include "ConjuntoDatos.h"
 #include "Formato.h"
 #include "GrillaLineas.h"
@@ -92,15 +93,14 @@ void TfmDlgLiquidacion::celdaCambiada(const QString &campo) {
 }
 
 void TfmDlgLiquidacion::CargarSuplidor() {
-    const QString codigo = gastos_.valor(QStringLiteral("IdSuplidor")).toString().trimmed();
-    if (codigo.isEmpty()) return;
-    std::vector<QSqlRecord> filas;
-    tdm_.Velmar().recorrer(QStringLiteral("SELECT IdSuplidor, SuplidorNombre, IdMoneda, IdTermino FROM Suplidores "
-                                          "WHERE IdCompania = :c AND IdSuplidor = :s"),
-                           {{"c", tdm_.Sesion.IdCompania}, {"s", codigo}},
-                           [&filas](const QSqlQuery &q) { filas.push_back(q.record()); });
-    if (filas.size() != 1) return BuscarSuplidor(0);
-    const QSqlRecord &r = filas.front();
+    const auto fila = leerContacto(tdm_.Velmar(), Contacto::Suplidor, tdm_.Sesion.IdCompania,
+                                   gastos_.valor(QStringLiteral("IdSuplidor")).toString(),
+                                   QStringLiteral("IdSuplidor, SuplidorNombre, IdMoneda, IdTermino"));
+    if (!fila) {
+        if (gastos_.valor(QStringLiteral("IdSuplidor")).toString().trimmed().isEmpty()) return;
+        return BuscarSuplidor(0);
+    }
+    const QSqlRecord &r = *fila;
     gastos_.setValor(QStringLiteral("IdSuplidor"), r.value(0).toString());
     gastos_.setValor(QStringLiteral("SuplidorNombre"), r.value(1).toString());
     if (!r.value(2).toString().isEmpty()) gastos_.setValor(QStringLiteral("IdMoneda"), r.value(2).toString());

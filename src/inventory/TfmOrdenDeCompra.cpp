@@ -5,6 +5,7 @@
 #include "CajaFecha.h"
 #include "CajaNumero.h"
 #include "CascadaListas.h"
+#include "CodigoDeContacto.h"
 #include "ComboConsulta.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
@@ -976,16 +977,13 @@ void TfmOrdenDeCompra::BuscarProducto(int Modo) {
 }
 
 void TfmOrdenDeCompra::CargarSuplidor() {
-    const auto fila = tdm_.Velmar().primeraFila(
-        QStringLiteral("SELECT IdSuplidor, SuplidorNombre, IdMoneda, IdTermino, IdVendedor, Direccion, Telefono1, "
-                       "Telefono2, Beeper, Celular, Fax, LimiteCredito, IdSuplidorTipo, IdPais, IdEstado, IdCiudad, "
-                       "IdZip, (SELECT COUNT(*) FROM Suplidores WHERE IdCompania = :c2 AND IdSuplidor = :s2), TipoCF, "
-                       "prNCF, TipoCG FROM Suplidores WHERE IdCompania = :c AND IdSuplidor = :s"),
-        {{"c", tdm_.Sesion.IdCompania},
-         {"s", cmbContactoCodigo->texto().trimmed()},
-         {"c2", tdm_.Sesion.IdCompania},
-         {"s2", cmbContactoCodigo->texto().trimmed()}});
-    if (!fila || fila->value(17).toInt() != 1) return BuscarSuplidor(0);
+    const auto fila =
+        leerContacto(tdm_.Velmar(), Contacto::Suplidor, tdm_.Sesion.IdCompania, cmbContactoCodigo->texto(),
+                     QStringLiteral("IdSuplidor, SuplidorNombre, IdMoneda, IdTermino, IdVendedor, "
+                                    "Direccion, Telefono1, Telefono2, Beeper, Celular, Fax, "
+                                    "LimiteCredito, IdSuplidorTipo, IdPais, IdEstado, IdCiudad, IdZip, "
+                                    "TipoCF, prNCF, TipoCG"));
+    if (!fila) return BuscarSuplidor(0);
     const auto poner = [this, &fila](const char *campo, int i) {
         dxDatos->setValor(QLatin1String(campo), fila->value(i));
     };
@@ -1022,18 +1020,14 @@ void TfmOrdenDeCompra::BuscarSuplidor(int Modo) {
 }
 
 void TfmOrdenDeCompra::CargarCliente() {
-    const QString codigo = dxDetalle->valor(QStringLiteral("IdContacto")).toString().trimmed();
-    if (codigo.isEmpty()) return;
-    std::vector<QString> nombres;
-    for (QSqlQuery q = tdm_.Velmar().ejecutar(QStringLiteral("SELECT ClienteNombre FROM Clientes WHERE IdCompania = "
-                                                             ":c AND IdCliente = :k"),
-                                              {{"c", tdm_.Sesion.IdCompania}, {"k", codigo}});
-         q.next();)
-        nombres.push_back(q.value(0).toString());
-    if (nombres.size() == 1)
-        dxDetalle->setValor(QStringLiteral("ContactoNombre"), nombres.front());
-    else
-        BuscarCliente(0);
+    const QString codigo = dxDetalle->valor(QStringLiteral("IdContacto")).toString();
+    if (codigo.trimmed().isEmpty()) return;
+    const auto fila = leerContacto(tdm_.Velmar(), Contacto::Cliente, tdm_.Sesion.IdCompania, codigo,
+                                   QStringLiteral("IdCliente, ClienteNombre"));
+    if (!fila) return BuscarCliente(0);
+    // The line keeps the key the code named, as it is stored.
+    dxDetalle->setValor(QStringLiteral("IdContacto"), fila->value(0).toString());
+    dxDetalle->setValor(QStringLiteral("ContactoNombre"), fila->value(1).toString());
 }
 
 void TfmOrdenDeCompra::BuscarCliente(int Modo) {

@@ -1,6 +1,7 @@
 #include "ConsultaDeCuentas.h"
 
 #include "Antiguedad.h"
+#include "CodigoDeContacto.h"
 
 #include <QHash>
 #include <algorithm>
@@ -52,18 +53,15 @@ ConsultaDeCuentas::ConsultaDeCuentas(db::Conexion &c, const PerfilConsulta &perf
     : cx_(c), perfil_(perfil), IdCompania_(IdCompania) {}
 
 std::optional<QSqlRecord> ConsultaDeCuentas::contacto(const QString &codigo) {
-    const QString sql =
-        perfil_.cxc ? QStringLiteral("SELECT IdCompania, IdSucursal, IdCliente, ClienteNombre, Comunicacion, "
-                                     "DireccionComercial, LimiteCredito, ComentarioCxc FROM VW_Clientes WHERE "
-                                     "IdCompania = :c AND IdCliente = :k")
-                    : QStringLiteral("SELECT IdCompania, IdSuplidor, SuplidorNombre, Comunicacion, DireccionComercial, "
-                                     "LimiteCredito FROM VW_Suplidores WHERE IdCompania = :c AND IdSuplidor = :k");
-    std::vector<QSqlRecord> filas;
-    QSqlQuery q = cx_.ejecutar(sql, {{"c", IdCompania_}, {"k", codigo}});
-    while (q.next() && filas.size() < 2)
-        filas.push_back(q.record());
-    if (filas.size() != 1) return std::nullopt;
-    return filas.front();
+    if (perfil_.cxc)
+        return leerContacto(cx_, Contacto::Cliente, IdCompania_, codigo,
+                            QStringLiteral("IdCompania, IdSucursal, IdCliente, ClienteNombre, Comunicacion, "
+                                           "DireccionComercial, LimiteCredito, ComentarioCxc"),
+                            QStringLiteral("VW_Clientes"));
+    return leerContacto(cx_, Contacto::Suplidor, IdCompania_, codigo,
+                        QStringLiteral("IdCompania, IdSuplidor, SuplidorNombre, Comunicacion, DireccionComercial, "
+                                       "LimiteCredito"),
+                        QStringLiteral("VW_Suplidores"));
 }
 
 QString ConsultaDeCuentas::fuenteDeEstado(ModoEstado modo) {

@@ -58,7 +58,7 @@ public:
     ConsultaDeCuentas(db::Conexion &c, const PerfilConsulta &perfil, int IdCompania);
 
     // The contact's header (code, name, Comunicacion, DireccionComercial, LimiteCredito and, for a
-    // customer, ComentarioCxc); nullopt unless exactly one row.
+    // customer, ComentarioCxc) of the code received (leerContacto); nullopt when none or several answer.
     std::optional<QSqlRecord> contacto(const QString &codigo);
     // Statement rows in the order the mode lists them; `monedaCompania` is the currency that mode
     // "Mov.MO" expresses every amount in.

@@ -317,7 +317,8 @@ void TfmConsultaCuentas::activar() {
     // Only the customers' side is handed a code (the customers' window, the approval queue).
     TfmMain *m = TfmMain::instance();
     if (!perfil_.cxc || !m || m->CodigoContacto.trimmed().isEmpty()) return;
-    const QString codigo = std::exchange(m->CodigoContacto, {}).trimmed();
+    // The customer window hands its stored key: used as it stands.
+    const QString codigo = std::exchange(m->CodigoContacto, {});
     cmbContactoCodigo->editor()->setText(codigo);
     cmbContactoCodigo->editor()->setFocus();
     cmbClienteCodigoExit();
@@ -399,11 +400,12 @@ void TfmConsultaCuentas::limpiarContacto() {
 }
 
 void TfmConsultaCuentas::cmbClienteCodigoExit() {
-    const QString texto = cmbContactoCodigo->texto().trimmed();
-    if (texto.isEmpty()) return;
+    // A searched key as it stands; a typed code as the shared look-up reads it.
+    const QString texto = cmbContactoCodigo->texto();
+    if (texto.trimmed().isEmpty()) return;
     const auto c = consulta_.contacto(texto);
     if (!c) {
-        buscar(0, texto);
+        buscar(0, texto.trimmed());
         return;
     }
     contacto_ = c;

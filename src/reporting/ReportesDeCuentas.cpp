@@ -142,7 +142,7 @@ ConsultaReporte TfmRDescuentosProntoPago::armarConsulta() {
             QStringLiteral(", DescuentoProntoPago, Pendiente - DescuentoProntoPago AS BalanceConDescuentoProntoPago, "
                            "DiasDeEmision FROM VW_CuentasPorPagar WHERE IdCompania = :pCompania AND IdSucursal = "
                            ":pSucursal AND DescuentoProntoPago > 0");
-    const QString desde = cmbDesde->editor()->text().trimmed(), hasta = cmbHasta->editor()->text().trimmed();
+    const QString desde = claveDeCaja(cmbDesde, true), hasta = claveDeCaja(cmbHasta, true);
     // One end alone lists every supplier.
     if (!desde.isEmpty() && !hasta.isEmpty()) {
         c.sql += QStringLiteral(" AND IdSuplidor BETWEEN :pDesde AND :pHasta");

@@ -194,7 +194,7 @@ ConsultaReporte TfmRCotizadoVsFacturado::armarConsulta() {
             c.valores.push_back({"pVendedor", db::patronPrefijo(vendedor)});
             leyenda += QStringLiteral(", Vendedor ") + vendedor;
         }
-        const QString cliente = cmbClienteCodigo->texto().trimmed();
+        const QString cliente = claveDeCaja(cmbClienteCodigo, false);
         if (!cliente.isEmpty()) {
             c.sql += QStringLiteral(" AND O.CIdContacto = :pCliente");
             c.valores.push_back({"pCliente", cliente});

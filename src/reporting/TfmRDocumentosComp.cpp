@@ -124,8 +124,8 @@ ConsultaReporte TfmRDocumentosComp::armarConsulta() {
     f.criterios = {
         {QStringLiteral("V.VendedorNombre"), QStringLiteral("pVendedor"), cmbVendedor->currentText(),
          QStringLiteral(", Vendedor "), C::Prefijo},
-        {QStringLiteral("Q.IdSuplidor"), QStringLiteral("pSuplidor"), cmbSuplidorCodigo->texto(),
-         QStringLiteral(", Suplidor "), C::Igual},
+        {QStringLiteral("Q.IdSuplidor"), QStringLiteral("pSuplidor"), claveDeCaja(cmbSuplidorCodigo, true),
+         QStringLiteral(", Suplidor "), C::Clave},
         {QStringLiteral("Q.TipoCF"), QStringLiteral("pTipoCF"), cmbTipoCF->currentText(), QStringLiteral(", TipoCF "),
          C::Igual},
         {QStringLiteral("Q.TipoCG"), QStringLiteral("pTipoCG"), cmbTipoCG->currentText(), QStringLiteral(", TipoCG "),

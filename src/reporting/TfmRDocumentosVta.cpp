@@ -27,8 +27,8 @@ std::vector<CriterioReporte> criteriosDeVenta(const VentanaDeReporte &v) {
     using C = CriterioReporte::Comparacion;
     return {{QStringLiteral("V.VendedorNombre"), QStringLiteral("pVendedor"), v.cmbVendedor->currentText(),
              QStringLiteral(", Vendedor "), C::Prefijo},
-            {QStringLiteral("Q.IdCliente"), QStringLiteral("pCliente"), v.cmbClienteCodigo->texto(),
-             QStringLiteral(", Cliente "), C::Igual}};
+            {QStringLiteral("Q.IdCliente"), QStringLiteral("pCliente"), v.claveDeCaja(v.cmbClienteCodigo, false),
+             QStringLiteral(", Cliente "), C::Clave}};
 }
 
 namespace {

@@ -347,8 +347,9 @@ QString TfmRSaldoPorAntiguedad::elegirDiseno() const {
 ConsultaReporte consultaDeAntiguedad(const PerfilAntiguedad &p, const CriteriosAntiguedad &k, db::Motor motor) {
     const db::Dialecto &dialecto = db::dialecto(motor);
     const bool detalle = k.detalle;
-    const QString desde = k.desde.trimmed(), hasta = k.hasta.trimmed();
-    const bool conRango = !desde.isEmpty() && !hasta.isEmpty();
+    // The ends as the window read them: a key may end in a blank.
+    const QString &desde = k.desde, &hasta = k.hasta;
+    const bool conRango = !desde.trimmed().isEmpty() && !hasta.trimmed().isEmpty();
     const QStringList buckets = db::columnasDeAntiguedad();
     const QStringList cabeza = QStringList{QStringLiteral("IdMoneda")} + agrupadasDe(k.familia);
 
@@ -452,8 +453,8 @@ ConsultaReporte TfmRSaldoPorAntiguedad::armarConsulta() {
     k.IdCompania = tdm_.Sesion.IdCompania;
     k.IdSucursal = tdm_.Sesion.IdSucursal;
     k.detalle = ckDetalle->isChecked();
-    k.desde = cmbDesde->editor()->text();
-    k.hasta = cmbHasta->editor()->text();
+    k.desde = claveDeCaja(cmbDesde, perfil_.suplidores);
+    k.hasta = claveDeCaja(cmbHasta, perfil_.suplidores);
     k.antiguedad = cmbAntiguedad->currentText();
     k.avance = cmbAvanceE->currentText();
     k.nc = cmbNC->currentText();

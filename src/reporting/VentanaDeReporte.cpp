@@ -2,6 +2,7 @@
 
 #include "ArchivoDiseno.h"
 #include "CajaCodigo.h"
+#include "CodigoDeContacto.h"
 #include "DibujoPaginas.h"
 #include "ExportacionGrilla.h"
 #include "ImpresionDocumento.h"
@@ -317,6 +318,13 @@ void VentanaDeReporte::elegirEnRango(int Tipo, CajaCodigo *desde, CajaCodigo *ha
     } else {
         caja->editor()->setText(elegido);
     }
+}
+
+QString VentanaDeReporte::claveDeCaja(const CajaCodigo *caja, bool suplidores) const {
+    const QString codigo = caja->texto();
+    if (codigo.trimmed().isEmpty()) return {};
+    return claveDeContacto(tdm_.Velmar(), suplidores ? Contacto::Suplidor : Contacto::Cliente, tdm_.Sesion.IdCompania,
+                           codigo);
 }
 
 void VentanaDeReporte::BuscarSuplidor(int Modo) {

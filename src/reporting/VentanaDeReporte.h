@@ -72,6 +72,9 @@ public:
     // An account picked into one end of a code range: Tipo 1 searches the "Desde" box's text by
     // code, Tipo 2 the "Hasta" box's text by name. Nothing chosen empties both boxes.
     void elegirEnRango(int Tipo, CajaCodigo *desde, CajaCodigo *hasta, bool suplidores);
+    // The customer (or supplier) key a code box names: a searched key as handed, a typed code as the
+    // shared look-up reads it (claveDeContacto); empty with a blank box.
+    QString claveDeCaja(const CajaCodigo *caja, bool suplidores) const;
     // Reads the rows of the criteria into the main data set and fills the caption labels; false,
     // after telling the user, when the database refused.
     bool Filtro();

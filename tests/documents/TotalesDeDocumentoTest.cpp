@@ -425,4 +425,36 @@ TEST_P(TotalesPrueba, LasLecturasConservadasDanLoMismoQueLeerCadaVez) {
     EXPECT_FALSE(conservando.otroIncremento) << "the increment is not applied twice";
 }
 
+// The conditions are those of the customer the header names, as it stands: a header on "X3 " (Beta,
+// the search's key) gets Beta's discount and increment, not those of "X3" (Alfa).
+TEST_P(TotalesPrueba, LasCondicionesSonDelClienteTalCualLoNombraLaCabecera) {
+    cx().ejecutar(QStringLiteral("INSERT INTO ClientesFDescuentos (IdClienteFDescuento, IdCompania, Activo) VALUES "
+                                 "(1, 1, 1), (2, 1, 1)"));
+    cx().ejecutar(QStringLiteral("INSERT INTO ClientesFDescuentosDetalle (IdCompania, IdClienteFDescuento, Desde, "
+                                 "Hasta, Pct) VALUES (1, 1, 0, 100000, 1), (1, 2, 0, 100000, 12.5)"));
+    cx().ejecutar(QStringLiteral("INSERT INTO ClientesFIncrementos (IdClienteFIncremento, IdCompania, Activo, Pct) "
+                                 "VALUES (1, 1, 1, 0), (2, 1, 1, 0)"));
+    cx().ejecutar(QStringLiteral("INSERT INTO ClientesFIncrementosDetalle (IdCompania, IdClienteFIncremento, Desde, "
+                                 "Hasta, Pct) VALUES (1, 1, 0, 100000, 10), (1, 2, 0, 100000, 30)"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, IdClienteFDescuento, "
+                                 "IdClienteFIncremento) VALUES (1, 'X3', 'Alfa', 1, 1), (1, 'X3 ', 'Beta', 2, 2)"));
+    const struct { const char *cliente, *descuento, *incremento; } casos[] = {{"X3 ", "12.5", "30"}, {"X3", "1", "10"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cliente);
+        cx().ejecutar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp"));
+        cx().ejecutar(QStringLiteral("DELETE FROM TransaccionesTemp"));
+        const DocumentoDeTrabajo doc = documento(dosLineas);
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdContacto = :k"), {{"k", c.cliente}});
+        pruebas::MensajesDePrueba mensajes;
+        auto totales = motor(doc);
+        totales.aplicarDescuentoCliente();
+        totales.aplicarIncrementoCliente();
+        const QString pregunta =
+            QStringLiteral("Este cliente posee una condición de %1 de %2%.\r\n\r\nAplicar condición?");
+        EXPECT_EQ(mensajes.textos(),
+                  (QStringList{pregunta.arg(QStringLiteral("descuento"), QLatin1String(c.descuento)),
+                               pregunta.arg(QStringLiteral("incremento"), QLatin1String(c.incremento))}));
+    }
+}
+
 VELMAR_EN_AMBOS_MOTORES(TotalesPrueba);

@@ -6,6 +6,7 @@
 #include "../core/ConVentanaPrincipal.h"
 #include "../documents/SesionDeVentas.h"
 #include "BaseDePrueba.h"
+#include "CodigosConBlancos.h"
 #include "ComoPersona.h"
 #include "EntregasEntreVentanas.h"
 #include "GuiasDeEmbarque.h"
@@ -248,6 +249,32 @@ TEST_P(RastreoVentana, ClienteAbreElClienteDelCodigoONiegaElAcceso) {
     EXPECT_STREQ(clientes->metaObject()->className(), "velmar::TfmCliente");
     EXPECT_EQ(clientes->qrDatos->valor(QStringLiteral("IdCliente")).toString(), QStringLiteral("C1"))
         << "the customers window stands on the box's code";
+}
+
+// The customer box shows the customer whose key the search hands back, as it stands: "X3 " is
+// Beta, not "X3" (Alfa), and a lone "X4 " (Gamma) is shown, not searched again; a code typed by hand
+// is found as before ("X3") and without case or trailing blanks ("x4").
+TEST_P(RastreoVentana, ElClienteEsElQueLaBusquedaDevuelveTalCual) {
+    contactosConBlancos(vm());
+    TfmConsPaquetes *w = abrir();
+    ASSERT_TRUE(w);
+    const struct {
+        const char *tecleado, *elegido, *codigo, *nombre;
+    } casos[] = {{"X", "Beta", "X3 ", "BETA"},
+                 {"X", "Gamma", "X4 ", "GAMMA"},
+                 {"X3", nullptr, "X3", "ALFA"},
+                 {"x4", nullptr, "X4 ", "GAMMA"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.tecleado) + (c.elegido ? c.elegido : ""));
+        ASSERT_TRUE(activar(*principal));
+        alDialogo = c.elegido ? elegirUnaVez(QString::fromLatin1(c.elegido)) : nullptr;
+        reescribir(w->cmbClienteCodigo, QString::fromLatin1(c.tecleado));
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        alDialogo = nullptr;
+        EXPECT_EQ(w->cmbClienteCodigo->text(), QString::fromLatin1(c.codigo));
+        EXPECT_EQ(w->cmbClienteNombre->text(), QString::fromLatin1(c.nombre));
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(RastreoVentana);

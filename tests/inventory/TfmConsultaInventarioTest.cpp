@@ -332,6 +332,59 @@ TEST_P(ConsultaDeInventario, LaCestaPasaALaVentanaDeVentaConUnaLineaPorFilaYSeVa
     }
 }
 
+// The customer box prices and hands on the customer the search hands back, as it stands: "X3 "
+// (Beta, 50% more) is not "X3" (Alfa, 10% more), and the invoice the basket goes to is made out to
+// Beta; a lone "X4 " (Gamma, no increment) is taken as well. A code typed by hand is read as before
+// ("X3") and without case or trailing blanks ("x4").
+TEST_P(ConsultaDeInventario, ElClienteEsElQueLaBusquedaDevuelveTalCual) {
+    contactosConBlancos(vm());
+    vm().ejecutar(QStringLiteral("INSERT INTO ClientesFIncrementos (IdClienteFIncremento, IdCompania, "
+                                 "FIncrementoNombre, Activo, Pct) VALUES (2, 1, 'Cincuenta', 1, 50)"));
+    vm().ejecutar(QStringLiteral("UPDATE Clientes SET IdClienteFIncremento = CASE IdCliente WHEN 'X3' THEN 1 WHEN "
+                                 "'X3 ' THEN 2 END WHERE IdCliente IN ('X3', 'X3 ')"));
+    const struct {
+        const char *tecleado, *elegido, *codigo, *nombre, *precio;
+    } casos[] = {{"X", "Beta", "X3 ", "Beta", "150.00"},
+                 {"X", "Gamma", "X4 ", "Gamma", "100.00"},
+                 {"X3", nullptr, "X3", "Alfa", "110.00"},
+                 {"x4", nullptr, "X4 ", "Gamma", "100.00"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.tecleado) + (c.elegido ? c.elegido : ""));
+        TfmConsultaInventario *w = abrir();
+        ASSERT_TRUE(w);
+        clic(w->ckLeerSeriales);
+        ASSERT_TRUE(activar(*principal));
+        reescribir(w->cmbClienteCodigo, QString::fromLatin1(c.tecleado));
+        if (c.elegido) {
+            alDialogo = elegirUnaVez(QString::fromLatin1(c.elegido));
+            clic(w->findChild<QPushButton *>(QStringLiteral("btnBuscarClienteCodigo")));
+            alDialogo = nullptr;
+            EXPECT_EQ(w->cmbClienteCodigo->text(), QString::fromLatin1(c.codigo));
+        }
+        buscar(w, QStringLiteral("AB1"));
+        teclaF5();
+        ASSERT_EQ(filas(w), QStringList{"AB1 01"});
+        EXPECT_EQ(w->qrExistencia->texto(0, w->qrExistencia->indice(QStringLiteral("Precio"))),
+                  QString::fromLatin1(c.precio));
+        buscar(w, QStringLiteral("AB1\n"));
+        ASSERT_EQ(w->Cesta().size(), 1u);
+        QPushButton *factura = nullptr;
+        for (QPushButton *p : w->findChildren<QPushButton *>())
+            if (p->text() == u"Fact.") factura = p;
+        ASSERT_TRUE(factura);
+        clic(factura);
+        QCoreApplication::processEvents();
+        auto *f = activa<TfmFacturacion>();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->qrDatos->valor(QStringLiteral("IdContacto")).toString(), QString::fromLatin1(c.codigo));
+        EXPECT_EQ(f->qrDatos->valor(QStringLiteral("ContactoNombre")).toString(), QString::fromLatin1(c.nombre));
+        mensajes.respuestas = {QMessageBox::Yes};
+        f->parentWidget()->close();
+        w->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_P(ConsultaDeInventario, SinFactorAsignadoOSinDerechoLaCestaSeQuedaYLaBanderaEnFalso) {
     TfmConsultaInventario *w = abrir();
     ASSERT_TRUE(w);

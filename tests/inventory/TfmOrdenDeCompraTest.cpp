@@ -6,6 +6,7 @@
 #include "../core/CorreoEnviado.h"
 #include "BuscarPorNumero.h"
 #include "CajaCodigo.h"
+#include "CodigosConBlancos.h"
 #include "ColaCups.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
@@ -507,6 +508,106 @@ TEST_P(OrdenDeCompra, ElEmbarcadorElegidoPorNombreTerminaEntreEmbarcadoresYSeGra
     EXPECT_EQ(leer(QStringLiteral("SELECT EContactoIdPais FROM Ordenes WHERE Numero = 57")).toInt(), 901);
     EXPECT_EQ(leer(QStringLiteral("SELECT EContactoDireccion FROM Ordenes WHERE Numero = 57")).toString(),
               QStringLiteral("Muelle 4"));
+}
+
+// The supplier box of the purchase order (the goods receipt's and the purchase return's are the
+// same box), the order line's customer and the shipper take the key the search hands back as it stands: "X3 " is Beta,
+// not "X3" (Alfa), and a lone "X4 " (Gamma) is loaded, not searched again. A code typed by hand is
+// found as before ("X3"), exactly ("X3 ") and without case or trailing blanks ("x4"). The order is
+// saved on the supplier and the shipper picked.
+TEST_P(OrdenDeCompra, LosContactosSonLosQueLaBusquedaDevuelveTalCual) {
+    contactosConBlancos(vm());
+    numeracionYDerechos();
+    tdm.Sesion.PuedeVerCostos = true;
+    const struct {
+        const char *tecleado, *elegido, *codigo, *nombre;
+    } casos[] = {{"X", "Beta", "X3 ", "Beta"},
+                 {"X", "Gamma", "X4 ", "Gamma"},
+                 {"X3", nullptr, "X3", "Alfa"},
+                 {"X3 ", nullptr, "X3 ", "Beta"},
+                 {"x4", nullptr, "X4 ", "Gamma"}};
+    for (const int ventana : {103}) {
+        tdm.Sesion.IdAlmacen = QStringLiteral("01");
+        principal->AbrirVentana(ventana);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        auto *w = marco ? qobject_cast<TfmOrdenDeCompra *>(marco->widget()) : nullptr;
+        ASSERT_TRUE(w) << ventana;
+        for (const auto &c : casos) {
+            SCOPED_TRACE(std::to_string(ventana) + " '" + c.tecleado + "' " + (c.elegido ? c.elegido : ""));
+            alDialogo = c.elegido ? elegirUnaVez(QString::fromLatin1(c.elegido)) : nullptr;
+            enfocar(w->cmbContactoCodigo->editor());
+            ASSERT_EQ(QApplication::focusWidget(), w->cmbContactoCodigo->editor());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            escribir(QString::fromLatin1(c.tecleado));
+            tecla(Qt::Key_Tab);
+            alDialogo = nullptr;
+            EXPECT_EQ(w->dxDatos->valor(QStringLiteral("IdContacto")).toString(), QString::fromLatin1(c.codigo));
+            EXPECT_EQ(w->txtContactoNombre->texto(), QString::fromLatin1(c.nombre));
+        }
+        if (ventana == 103) break;
+        mensajes.respuestas = {QMessageBox::Yes};
+        marco->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+    auto *w = marco ? qobject_cast<TfmOrdenDeCompra *>(marco->widget()) : nullptr;
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->dxDatos->valor(QStringLiteral("IdContacto")).toString(), QStringLiteral("X4 "));
+
+    // The line's customer, typed and picked.
+    ASSERT_TRUE(tabularHastaLaGrilla(w));
+    QStringList clientes;
+    for (const auto &c : casos) {
+        escribir(QStringLiteral("P1"));
+        tecla(Qt::Key_Tab); // the name
+        tecla(Qt::Key_Tab); // the warehouse
+        tecla(Qt::Key_Tab); // the customer
+        alDialogo = c.elegido ? elegirUnaVez(QString::fromLatin1(c.elegido)) : nullptr;
+        escribir(QString::fromLatin1(c.tecleado));
+        tecla(Qt::Key_Tab);
+        alDialogo = nullptr;
+        ASSERT_TRUE(activar(*principal)); // back from the search
+        ASSERT_TRUE(QApplication::focusWidget());
+        clientes << w->dxDetalle->valor(QStringLiteral("IdContacto")).toString() + u'|' +
+                        w->dxDetalle->valor(QStringLiteral("ContactoNombre")).toString();
+        for (int i = 0; i < 3; ++i)
+            tecla(Qt::Key_Tab); // the unit, the FOB, the discount
+        tecla(Qt::Key_Return);  // a new line follows
+    }
+    EXPECT_EQ(clientes, (QStringList{"X3 |Beta", "X4 |Gamma", "X3|Alfa", "X3 |Beta", "X4 |Gamma"}));
+    tecla(Qt::Key_Tab, Qt::ControlModifier);
+    enfocar(w->dxReferencia);
+
+    // The shipper: its code typed, the search among shippers, Beta picked.
+    alDialogo = [](QDialog &d) -> int {
+        auto *e = qobject_cast<TfmDlgEmbarcador *>(&d);
+        if (!e) return elegirUnaVez(QStringLiteral("Beta"))(d);
+        d.show();
+        if (!activar(d)) return int(QDialog::Rejected);
+        clic(e->cmbEnviarACodigo->editor());
+        teclear(QStringLiteral("X"));
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e->cmbEnviarACodigo->texto(), QStringLiteral("X3 "));
+        EXPECT_EQ(e->cmbEnviarANombre->texto(), QStringLiteral("Beta"));
+        d.close();
+        d.hide();
+        return d.result();
+    };
+    clic(w->sbEmbarcador);
+    alDialogo = nullptr;
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("EIdContacto")).toString(), QStringLiteral("X3 "));
+    EXPECT_EQ(w->dxDatos->valor(QStringLiteral("EContactoNombre")).toString(), QStringLiteral("Beta"));
+
+    // Gamma's order is saved on Gamma, with Beta as its shipper.
+    mensajes.mostrados.clear();
+    pulsarDesdeCabecera(w, Qt::Key_F12);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(leer(QStringLiteral("SELECT IdContacto || '|' || ContactoNombre || '|' || EIdContacto FROM Ordenes "
+                                  "WHERE Numero = 57"))
+                  .toString(),
+              QStringLiteral("X4 |Gamma|X3 "));
 }
 
 TEST_P(OrdenDeCompra, F12GrabaLaOrdenF2LaModificaYF6LaAnulaDevolviendoTrasOrden) {

@@ -6,6 +6,7 @@
 #include "ArchivoDiseno.h"
 #include "BuscarPorNumero.h"
 #include "CajaCodigo.h"
+#include "CodigosConBlancos.h"
 #include "ColaCups.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
@@ -373,6 +374,43 @@ TEST_P(ReciboDeMercancia, LaLiquidacionSeRepartePorElFobDeLasLineas) {
     EXPECT_EQ(importe(w, 0, "Valor"), Dinero(110));
     EXPECT_EQ(Dinero::desdeVariant(w->dxDatos->valor(QStringLiteral("TotalGastos"))), Dinero(40));
     EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("440.00"));
+}
+
+// An expense's supplier in "Liquidación" is the one the search hands back, as it stands: "X3 "
+// (Beta), not "X3" (Alfa).
+TEST_P(ReciboDeMercancia, ElSuplidorDeLaLiquidacionEsElQueLaBusquedaDevuelveTalCual) {
+    contactosConBlancos(vm());
+    tdm.Sesion.ConLiquidacion = true;
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    suplidor(w);
+    lineas(w, {{QStringLiteral("P1"), QStringLiteral("1")}});
+    const struct { const char *tecleado, *elegido; } casos[] = {{"X", "Beta"}};
+    QStringList gastos;
+    for (const auto &c : casos) {
+        auto busqueda = c.elegido ? elegirUnaVez(QString::fromLatin1(c.elegido)) : nullptr;
+        alDialogo = [&](QDialog &d) -> int {
+            auto *dlg = qobject_cast<TfmDlgLiquidacion *>(&d);
+            if (!dlg) return busqueda ? busqueda(d) : int(QDialog::Rejected);
+            d.show();
+            if (!activar(d)) return int(QDialog::Rejected);
+            dlg->gridLiquidacion->setFocus();
+            escribir(QString::fromLatin1(c.tecleado));
+            tecla(Qt::Key_Tab);
+            const auto valor = [w](const char *campo) {
+                return w->dxLiquidacion->valor(QLatin1String(campo)).toString();
+            };
+            gastos << valor("IdSuplidor") + u'|' + valor("SuplidorNombre");
+            // The next case starts on an empty grid again.
+            if (w->dxLiquidacion->editando()) w->dxLiquidacion->cancelar();
+            d.close();
+            d.hide();
+            return d.result();
+        };
+        pulsar(w->spLiquidacion);
+        alDialogo = nullptr;
+    }
+    EXPECT_EQ(gastos, (QStringList{"X3 |Beta"}));
 }
 
 TEST_P(ReciboDeMercancia, UnTerminoDeContadoPideElPagoAntesDeGrabar) {

@@ -6,12 +6,14 @@
 #include "../core/CorreoEnviado.h"
 #include "../documents/VentaGrabada.h"
 #include "CajaCodigo.h"
+#include "CodigosConBlancos.h"
 #include "ComoPersona.h"
 #include "ConsultaDeCuentas.h"
 #include "DisenosAbiertos.h"
 #include "Herramientas.h"
 #include "SalidaGrabada.h"
 #include "ServidorCorreo.h"
+#include "TfmCliente.h"
 #include "TfmDatos.h"
 #include "TfmDlgMisFavoritos.h"
 #include "TfmDlgPendientePorContacto.h"
@@ -848,4 +850,59 @@ TEST_P(Consulta, LaBarraYElEnlaceDelContactoDeAmbasConsultas) {
         marco->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Both inquiries load the contact whose key the search hands back, as it stands: "X3 " (Beta, owes
+// 999) is not "X3" (Alfa, owes 100), and a lone "X4 " (Gamma) is loaded, not searched again. A code
+// typed by hand is still found as before ("X3"), and without case or trailing blanks ("x4").
+// The customer window's "Cuentas por Cobrar" hands its own key the same way.
+TEST_P(Consulta, ElContactoEsElQueLaBusquedaDevuelveTalCual) {
+    contactosConBlancos(vm());
+    const std::pair<const char *, int> saldos[] = {{"X3", 100}, {"X3 ", 999}, {"X4 ", 7}};
+    int id = 0;
+    for (const auto &[codigo, monto] : saldos) {
+        cxc(++id, 4, codigo, "RD", monto, 0, 0);
+        cxc(++id, 9, codigo, "RD", monto, 0, 0, "Cxp", "IdSuplidor");
+    }
+    const struct {
+        const char *tecleado, *elegido, *codigo, *nombre;
+        int saldo;
+    } casos[] = {{"X", "Beta", "X3 ", "BETA", 999},
+                 {"X", "Gamma", "X4 ", "GAMMA", 7},
+                 {"X3", nullptr, "X3", "ALFA", 100},
+                 {"x4", nullptr, "X4 ", "GAMMA", 7}};
+    for (const bool porCobrar : {true, false}) {
+        TfmConsultaCuentas *w = porCobrar ? static_cast<TfmConsultaCuentas *>(abrir<TfmConsultaCxc>())
+                                          : static_cast<TfmConsultaCuentas *>(abrir<TfmConsultaCxp>());
+        ASSERT_TRUE(w);
+        for (const auto &c : casos) {
+            SCOPED_TRACE(std::string(porCobrar ? "Cxc " : "Cxp ") + c.tecleado + (c.elegido ? c.elegido : ""));
+            alDialogo = c.elegido ? elegirUnaVez(QString::fromLatin1(c.elegido)) : nullptr;
+            contacto(w, c.tecleado);
+            alDialogo = nullptr;
+            EXPECT_EQ(w->codigo(), QString::fromLatin1(c.codigo));
+            EXPECT_EQ(w->cmbContactoCodigo->texto(), QString::fromLatin1(c.codigo));
+            EXPECT_EQ(w->cmbContactoNombre->texto().toUpper(), QString::fromLatin1(c.nombre));
+            const auto f = filas(w->dxEstado);
+            ASSERT_EQ(f.size(), 1u);
+            EXPECT_EQ(dinero(w->dxEstado->item(0)->child(0, TfmConsultaCuentas::cBalance)), Dinero(c.saldo));
+        }
+        w->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    principal->CodigoContacto = QStringLiteral("X3 ");
+    principal->EjecutarAccion(QStringLiteral("acVentCliente"));
+    QCoreApplication::processEvents();
+    QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+    auto *cliente = marco ? qobject_cast<TfmCliente *>(marco->widget()) : nullptr;
+    ASSERT_TRUE(cliente);
+    ASSERT_EQ(cliente->qrDatos->valor(QStringLiteral("IdCliente")).toString(), QStringLiteral("X3 "));
+    clic(cliente->BrowseMode->widgetForAction(cliente->dxCuentasPorCobrar));
+    QCoreApplication::processEvents();
+    marco = principal->Area()->activeSubWindow();
+    auto *w = marco ? qobject_cast<TfmConsultaCxc *>(marco->widget()) : nullptr;
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->codigo(), QStringLiteral("X3 "));
+    EXPECT_EQ(w->cmbContactoNombre->texto(), QStringLiteral("BETA"));
 }

@@ -2,6 +2,8 @@
 // source line beside its converted lines, a line never converted left empty, each quoted amount
 // counted once in the totals, the order between a quotation and its invoices, the number mode
 // that drops the other criteria, and 0 % where nothing was quoted.
+#include "CajaCodigo.h"
+#include "CodigosConBlancos.h"
 #include "ComoPersona.h"
 #include "DatosDeReporte.h"
 #include "ReportesDePrueba.h"
@@ -15,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -157,6 +160,48 @@ TEST(PorcentajeVendido, CeroSinCotizado) {
     EXPECT_EQ(porcentajeVendido(dinero("30"), Dinero()).aTexto(2), "0.00");
     EXPECT_EQ(porcentajeVendido(dinero("200"), dinero("210")).aTexto(2), "95.24");
     EXPECT_EQ(porcentajeVendido(dinero("100"), dinero("100")).aTexto(2), "100.00");
+}
+
+// The customer box selects the quotations of the customer the search hands back, as it stands:
+// "X3 " (Beta) is not "X3" (Alfa); a code typed by hand selects as before.
+TEST_P(CotizadoVsFacturado, ElClienteEsElQueLaBusquedaDevuelveTalCual) {
+    contactosConBlancos(vm());
+    int id = 5000;
+    for (const auto &[numero, cliente] : {std::pair{31, "X3"}, {32, "X3 "}, {33, "X4 "}}) {
+        const db::Parametros p{{"i", ++id},
+                               {"n", numero},
+                               {"k", QString::fromLatin1(cliente)},
+                               {"f", QDateTime(QDate(2007, 3, 5), QTime(10, 30))}};
+        vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, "
+                                     "strNumero, IdContacto, ContactoNombre, IdVendedor, IdMoneda, Tasa, TasaL, "
+                                     "Fecha, Status) VALUES (1, 1, 16, :i, :n, '', :k, '', 'V1', 'RD', 1, 1, :f, "
+                                     "'A')"),
+                      p);
+        vm().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                     "IdOrdenDetalle, IdProducto, ProductoNombre, Cantidad, Valor, Total) VALUES "
+                                     "(1, 1, 16, :i, :i, 'P1', 'P1', 1, 10, 10)"),
+                      {{"i", id}});
+    }
+    auto *v = abrir();
+    ASSERT_TRUE(v);
+    const struct {
+        const char *tecleado, *elegido, *numero;
+    } casos[] = {{"X", "Beta", "32"}, {"X", "Gamma", "33"}, {"X3", nullptr, "31"}, {"x4", nullptr, "33"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.tecleado) + (c.elegido ? c.elegido : ""));
+        ASSERT_TRUE(activar(*v->window()));
+        reescribir(v->cmbClienteCodigo->editor(), QString::fromLatin1(c.tecleado));
+        if (c.elegido) {
+            alDialogo = elegirUnaVez(QString::fromLatin1(c.elegido));
+            clic(v->cmbClienteCodigo->boton());
+            alDialogo = nullptr;
+        }
+        clic(v->dxBar->widgetForAction(v->dxVistaPreliminar));
+        QStringList numeros;
+        for (const QString &f : filas(v))
+            numeros << f.section(u' ', 0, 0);
+        EXPECT_EQ(numeros, QStringList{QString::fromLatin1(c.numero)});
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(CotizadoVsFacturado);

@@ -1,12 +1,16 @@
 #pragma once
-// Two products whose codes differ only by a trailing blank, stored before new codes were trimmed:
-// "A102" (Alicate) and "A102 " (Tenaza), and the product search as a person uses it to pick one.
+// Codes that differ only by a trailing blank, stored before new codes were trimmed: two products,
+// "A102" (Alicate) and "A102 " (Tenaza); customers and suppliers "X3" (Alfa) and "X3 " (Beta) beside
+// a lone "X4 " (Gamma); and the searches as a person uses them to pick one.
 #include "ComoPersona.h"
 #include "Conexion.h"
+#include "DialogoBusqueda.h"
 #include "TfmDlgBuscarProducto.h"
 
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
+#include <memory>
 
 namespace velmar::pruebas {
 
@@ -45,6 +49,43 @@ inline int aceptarProducto(QDialog &d, const QString &nombre) {
         clicEnCelda(*b->dxGrid, fila, 0);
         clic(b->bbOK);
     });
+}
+
+// Customers and suppliers (shippers too) of the session company: "X3" Alfa, "X3 " Beta, "X4 " Gamma.
+inline void contactosConBlancos(db::Conexion &cx) {
+    cx.ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, LimiteCredito) VALUES "
+                               "(1, 'X3', 'Alfa', 0), (1, 'X3 ', 'Beta', 0), (1, 'X4 ', 'Gamma', 0)"));
+    for (const char *fila : {"'X3', 'Alfa'", "'X3 ', 'Beta'", "'X4 ', 'Gamma'"})
+        cx.ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, "
+                                   "EsEmbarcador) SELECT 1, %1, MIN(IdSuplidorTipo), 1 FROM SuplidoresTipos")
+                        .arg(QLatin1String(fila)));
+}
+
+// In a customer or supplier search: the row of that name clicked, then "OK". The dialog's result.
+inline int aceptarContacto(QDialog &d, const QString &nombre) {
+    auto *b = dynamic_cast<DialogoBusqueda *>(&d);
+    EXPECT_TRUE(b) << "no search";
+    if (!b) return int(QDialog::Rejected);
+    return dirigirDialogo(d, [b, &nombre](QDialog &) {
+        while (b->lista->canFetchMore({}))
+            b->lista->fetchMore({});
+        const QString columna = b->lista->indice(QStringLiteral("ClienteNombre")) >= 0
+                                    ? QStringLiteral("ClienteNombre")
+                                    : QStringLiteral("SuplidorNombre");
+        int fila = -1;
+        for (int i = 0; i < b->lista->filasLeidas() && fila < 0; ++i)
+            if (b->lista->valor(i, columna).toString() == nombre) fila = i;
+        ASSERT_GE(fila, 0) << nombre.toStdString();
+        clicEnCelda(*b->dxGrid, fila, 0);
+        clic(b->bbOK);
+    });
+}
+
+// The first search picks that name; a search opened again is cancelled (a key that loads nothing
+// would otherwise search for ever).
+inline std::function<int(QDialog &)> elegirUnaVez(const QString &nombre) {
+    auto veces = std::make_shared<int>(0);
+    return [veces, nombre](QDialog &d) { return (*veces)++ ? int(QDialog::Rejected) : aceptarContacto(d, nombre); };
 }
 
 } // namespace velmar::pruebas
