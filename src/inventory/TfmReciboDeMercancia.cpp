@@ -1,4 +1,5 @@
 #include "TfmReciboDeMercancia.h"
+#include "AlSalir.h"
 #include "RejillaDeDocumento.h"
 
 #include "CajaCodigo.h"
@@ -352,9 +353,8 @@ void TfmReciboDeMercancia::sbImprimirClick() {
     TfmDatosTrn::sbImprimirClick();
     if (EnProceso()) return;
     if (!dxDetalle->vacio() || dxDetalle->editando()) {
-        Imprimir = true;
+        const auto imprimir = mientras(Imprimir, true);
         Grabar();
-        Imprimir = false;
         return;
     }
     PeticionBusqueda peticion;

@@ -5,7 +5,10 @@
 #include "MensajesDePrueba.h"
 #include "TDM.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -131,6 +134,51 @@ TEST_P(VentanaDatos, CancelarTrasElRechazoMuestraLoDeLaOtraEstacionYLaNuevaEdici
     EXPECT_EQ(ventana->windowTitle(), "Consultando Artículo");
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT Nombre FROM Articulos WHERE IdArticulo = 1")).toString(),
               "abeja reina");
+}
+
+// A step of the window that fails on the database (reported, and the program goes on) leaves the
+// window as before it: drawing, and its caption following the mode. "Agregar" whose new-record rule
+// reads a table that is gone, and a sort by a column header while the window's own table is gone;
+// each table back, the next action shows its mode.
+TEST_P(VentanaDatos, UnPasoFallidoNoDejaLaVentanaSinDibujarNiSinSuModo) {
+    tecla(Qt::Key_F9);
+    ASSERT_EQ(ventana->windowTitle(), "Consultando Artículo");
+    ventana->qrDatos->alNuevoRegistro = [this] {
+        cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventas"));
+        ventana->qrDatos->setValor(QStringLiteral("IdCompania"), 1);
+    };
+    struct Caso {
+        const char *nombre, *tabla;
+        std::function<void()> paso;
+    };
+    const Caso casos[] = {
+        {"Agregar", "Ventas", [this] { tecla(Qt::Key_Insert); }},
+        {"Ordenar", "Articulos",
+         [this] {
+             ventana->pcDatos->setCurrentWidget(ventana->tsListado);
+             QHeaderView *h = ventana->dxGrid->horizontalHeader();
+             const int c = ventana->qrDatos->indiceCampo(QStringLiteral("Nombre"));
+             QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                               QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+         }},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        mensajes.mostrados.clear();
+        cx().ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO Fuera").arg(QLatin1String(caso.tabla)));
+        caso.paso();
+        cx().ejecutar(QStringLiteral("ALTER TABLE Fuera RENAME TO %1").arg(QLatin1String(caso.tabla)));
+        ASSERT_EQ(mensajes.mostrados.size(), 1u) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Error);
+        EXPECT_TRUE(ventana->updatesEnabled());
+        if (ventana->qrDatos->editando()) tecla(Qt::Key_Escape);
+        caso.paso();
+        if (ventana->qrDatos->estado() != ConjuntoDatos::Estado::Insercion) tecla(Qt::Key_Insert);
+        EXPECT_EQ(ventana->windowTitle(), "Agregando Artículo");
+        EXPECT_TRUE(ventana->updatesEnabled());
+        tecla(Qt::Key_Escape);
+        EXPECT_EQ(ventana->windowTitle(), "Consultando Artículo");
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(VentanaDatos);
