@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -172,8 +173,14 @@ TEST_P(VentanaDatos, UnPasoFallidoNoDejaLaVentanaSinDibujarNiSinSuModo) {
         EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Error);
         EXPECT_TRUE(ventana->updatesEnabled());
         if (ventana->qrDatos->editando()) tecla(Qt::Key_Escape);
-        caso.paso();
-        if (ventana->qrDatos->estado() != ConjuntoDatos::Estado::Insercion) tecla(Qt::Key_Insert);
+        QTabBar *pestanas = ventana->pcDatos->tabBar();
+        QTest::mouseClick(pestanas, Qt::LeftButton, {}, pestanas->tabRect(0).center()); // "Datos"
+        // A list the failed read closed is searched again: "Buscar", "Aplicar".
+        if (ventana->qrDatos->estado() == ConjuntoDatos::Estado::Cerrado) {
+            tecla(Qt::Key_F4);
+            tecla(Qt::Key_F9);
+        }
+        tecla(Qt::Key_Insert);
         EXPECT_EQ(ventana->windowTitle(), "Agregando Artículo");
         EXPECT_TRUE(ventana->updatesEnabled());
         tecla(Qt::Key_Escape);

@@ -246,6 +246,7 @@ TEST_P(OrdenDeCompra, TrasUnPasoFallidoLaGrillaTomaLaCeldaSiguienteYLaGraba) {
         const char *suplidor; // empty: the window has no supplier
         const char *cantidadGrabada;
     };
+    numeracionYDerechos();
     for (const Caso &c : {Caso{103, "S1", "SELECT Cantidad FROM OrdenesDetalle WHERE IdDocumento = 11"},
                           Caso{307, "", "SELECT Cantidad FROM TransaccionesDetalle WHERE IdDocumento = 18"}}) {
         SCOPED_TRACE(c.ventana);
