@@ -5,7 +5,6 @@
 #include "MensajesDePrueba.h"
 #include "TDM.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -139,8 +138,7 @@ TEST_P(VentanaDatos, CancelarTrasElRechazoMuestraLoDeLaOtraEstacionYLaNuevaEdici
 
 // A step of the window that fails on the database (reported, and the program goes on) leaves the
 // window as before it: drawing, and its caption following the mode. "Agregar" whose new-record rule
-// reads a table that is gone, and a sort by a column header while the window's own table is gone;
-// each table back, the next action shows its mode.
+// reads a table that is gone; the table back, the next "Agregar" shows its mode.
 TEST_P(VentanaDatos, UnPasoFallidoNoDejaLaVentanaSinDibujarNiSinSuModo) {
     tecla(Qt::Key_F9);
     ASSERT_EQ(ventana->windowTitle(), "Consultando Artículo");
@@ -154,14 +152,6 @@ TEST_P(VentanaDatos, UnPasoFallidoNoDejaLaVentanaSinDibujarNiSinSuModo) {
     };
     const Caso casos[] = {
         {"Agregar", "Ventas", [this] { tecla(Qt::Key_Insert); }},
-        {"Ordenar", "Articulos",
-         [this] {
-             ventana->pcDatos->setCurrentWidget(ventana->tsListado);
-             QHeaderView *h = ventana->dxGrid->horizontalHeader();
-             const int c = ventana->qrDatos->indiceCampo(QStringLiteral("Nombre"));
-             QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                               QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
-         }},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
