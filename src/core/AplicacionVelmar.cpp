@@ -9,8 +9,10 @@
 
 namespace velmar {
 
+void guardarMensajesEnTransaccion() { Mensajes::fijarGuardia(&db::Conexion::transaccionAbiertaEnEsteHilo); }
+
 AplicacionVelmar::AplicacionVelmar(int &argc, char **argv) : QApplication(argc, argv) {
-    Mensajes::fijarGuardia(&db::Conexion::transaccionAbiertaEnEsteHilo);
+    guardarMensajesEnTransaccion();
 }
 
 bool AplicacionVelmar::notify(QObject *receptor, QEvent *evento) {

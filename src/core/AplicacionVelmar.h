@@ -13,6 +13,11 @@ public:
     bool notify(QObject *receptor, QEvent *evento) override;
 };
 
+// The program's guard on the message seam: nothing is shown while a transaction is open on the
+// thread (see Mensajes::fijarGuardia). The application object installs it; so does any other
+// program that runs the program's saves.
+void guardarMensajesEnTransaccion();
+
 // Installs Qt's own Spanish catalogue (standard buttons and dialogs); false when its file is
 // missing, the message boxes then name their buttons themselves.
 bool cargarTraduccionQt();

@@ -1,4 +1,5 @@
 #include "CajaNumero.h"
+#include "AlSalir.h"
 #include "ConjuntoDatos.h"
 #include "Formato.h"
 
@@ -56,9 +57,8 @@ void CajaNumero::mostrarValor() {
     // The text shows the value rounded; the value itself keeps every decimal it has.
     const QString t = valor_ ? formatear(QVariant::fromValue(*valor_), formato_) : QString();
     if (t == text()) return;
-    mostrando_ = true;
+    const auto mostrando = mientras(mostrando_, true);
     setText(t);
-    mostrando_ = false;
 }
 
 void CajaNumero::focusOutEvent(QFocusEvent *evento) {

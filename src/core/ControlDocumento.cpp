@@ -1,4 +1,5 @@
 #include "ControlDocumento.h"
+#include "AlSalir.h"
 
 #include "ConjuntoDatos.h"
 #include "Mensajes.h"
@@ -33,14 +34,15 @@ bool ControlDocumento::puedeCerrar(bool cancelarHabilitado, const std::function<
         Mensajes::preguntar(TipoMensaje::Advertencia, QStringLiteral("Debe grabar esta transaccion."), QMessageBox::Ok);
         return false;
     }
-    cerrando_ = true;
+    // Only a close that goes ahead stays closing.
+    auto cerrando = mientras(cerrando_, true);
     bool cerrar = false;
     try {
         cerrar = !cancelar || cancelar();
     } catch (const ErrorDatos &e) { Mensajes::error(e.mensaje()); } catch (const db::ErrorBaseDatos &e) {
         Mensajes::error(e.mensaje());
     }
-    if (!cerrar) cerrando_ = false;
+    if (cerrar) cerrando.conservar();
     return cerrar;
 }
 

@@ -2,6 +2,7 @@
 // The rules every document window shares, apart from its widgets: the first activation opens
 // one new document, a second action during a save is refused, and a window closes only when its
 // document can be cancelled; and what the bar allows in each mode of the document.
+#include "AlSalir.h"
 #include <functional>
 
 namespace velmar {
@@ -39,17 +40,7 @@ public:
     bool EnProceso() const;
     bool procesando() const { return procesando_; }
     // Marks a save as running until the returned guard goes, whatever way the save ends.
-    class Guardia {
-    public:
-        explicit Guardia(bool &bandera) : bandera_(bandera) { bandera_ = true; }
-        ~Guardia() { bandera_ = false; }
-        Guardia(const Guardia &) = delete;
-        Guardia &operator=(const Guardia &) = delete;
-
-    private:
-        bool &bandera_;
-    };
-    [[nodiscard]] Guardia procesar() { return Guardia(procesando_); }
+    [[nodiscard]] auto procesar() { return mientras(procesando_, true); }
 
     // Esc: true when it closes the window; while a document is being entered it only repaints.
     bool escCierra() const;

@@ -1,4 +1,5 @@
 #include "EnlaceDatos.h"
+#include "AlSalir.h"
 #include "CajaCodigo.h"
 #include "CajaFecha.h"
 #include "CajaNumero.h"
@@ -28,18 +29,13 @@ EnlaceDatos::EnlaceDatos(ConjuntoDatos &conjunto, QObject *padre) : QObject(padr
 
 void EnlaceDatos::agregar(Editor e) {
     editores_.push_back(std::move(e));
-    mostrando_ = true;
+    const auto mostrando = mientras(mostrando_, true);
     editores_.back().mostrar();
-    mostrando_ = false;
 }
 
 void EnlaceDatos::escrito(int campo, const QVariant &valor, QWidget *origen) {
     if (mostrando_) return;
-    QWidget *antes = std::exchange(origen_, origen);
-    struct Restaurar {
-        QWidget *&origen, *antes;
-        ~Restaurar() { origen = antes; }
-    } restaurar{origen_, antes};
+    const auto deOrigen = mientras(origen_, origen);
     if (!conjunto_.editando() && autoEdicion && conjunto_.estado() == ConjuntoDatos::Estado::Consulta &&
         conjunto_.actual() >= 0 && autoEdicion())
         conjunto_.editar();
@@ -53,10 +49,9 @@ void EnlaceDatos::escrito(int campo, const QVariant &valor, QWidget *origen) {
 
 void EnlaceDatos::mostrar() {
     if (mostrando_) return;
-    mostrando_ = true;
+    const auto mostrando = mientras(mostrando_, true);
     for (const Editor &e : editores_)
         if (e.widget != origen_) e.mostrar();
-    mostrando_ = false;
 }
 
 void EnlaceDatos::enlazar(QLineEdit *editor, const QString &campo) {
@@ -114,9 +109,8 @@ void EnlaceDatos::enlazar(CajaFecha *editor, const QString &campo) {
         escrito(i, f.isValid() ? QVariant(f) : QVariant(), editor);
     });
     connect(editor, &QDateEdit::editingFinished, this, [this, editor, i] {
-        mostrando_ = true;
+        const auto mostrando = mientras(mostrando_, true);
         editor->setFecha(conjunto_.valor(i).toDate());
-        mostrando_ = false;
     });
     agregar({editor, true, [this, editor, i] { editor->setFecha(conjunto_.valor(i).toDate()); },
              [editor](bool ro) { editor->setReadOnly(ro); }});
@@ -141,9 +135,8 @@ void EnlaceDatos::enlazar(CajaNumero *editor, const QString &campo) {
     };
     // Left by the user: what the set holds now, a handler's change of the same field included.
     connect(editor, &QLineEdit::editingFinished, this, [this, mostrarValor] {
-        mostrando_ = true;
+        const auto mostrando = mientras(mostrando_, true);
         mostrarValor();
-        mostrando_ = false;
     });
     agregar({editor, true, mostrarValor, [editor](bool ro) { editor->setReadOnly(ro); }});
 }

@@ -1,5 +1,6 @@
 #include "GrillaLineas.h"
 
+#include "AlSalir.h"
 #include "Mensajes.h"
 
 #include <QApplication>
@@ -78,9 +79,10 @@ bool GrillaLineas::grabarLinea() {
 void GrillaLineas::commitData(QWidget *editor) {
     // As while the view takes a value: any other take meanwhile is nothing.
     if (confirmando_ || enPaso_) return;
-    confirmando_ = true;
-    QTableView::commitData(editor);
-    confirmando_ = false;
+    {
+        const auto confirmando = mientras(confirmando_, true);
+        QTableView::commitData(editor);
+    }
     if (escritas_.empty()) return;
     // The cells' steps (a product search in its own window, the lines read again) run once the view
     // is done with the editor, since a step may close and destroy it; and with the editor's
@@ -91,12 +93,15 @@ void GrillaLineas::commitData(QWidget *editor) {
     QAbstractItemDelegate *delegado =
         itemDelegateForIndex(modelo_.index(escritas.front().first, escritas.front().second));
     if (editor && delegado) editor->removeEventFilter(delegado);
-    enPaso_ = true;
+    // A step that throws (a database error the program reports and survives) leaves the grid as
+    // before it: taking cells, the editor with its delegate.
+    const AlSalir devolver([&] {
+        if (vivo && delegado) vivo->installEventFilter(delegado);
+        if (editor && !vivo) editorDestruido_ = editor;
+    });
+    const auto enPaso = mientras(enPaso_, true);
     for (const auto &[fila, columna] : escritas)
         if (alCambiarCelda) alCambiarCelda(fila, lineas_.campos()[size_t(columna)].nombre);
-    enPaso_ = false;
-    if (vivo && delegado) vivo->installEventFilter(delegado);
-    if (editor && !vivo) editorDestruido_ = editor;
 }
 
 void GrillaLineas::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {

@@ -1,4 +1,5 @@
 #include "PaginasDeDatos.h"
+#include "AlSalir.h"
 
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
@@ -70,9 +71,9 @@ void releerLista(ConjuntoDatos &lista) {
 
 bool grabarDetalle(ConjuntoDatos &conjunto, const std::function<void()> &antes) {
     QString rechazo;
-    const auto manejador = std::exchange(conjunto.errorAlGrabar, [&rechazo](const QString &m) { rechazo = m; });
     bool grabado = false;
     try {
+        const auto manejador = mientras(conjunto.errorAlGrabar, [&rechazo](const QString &m) { rechazo = m; });
         db::Transaccion t(*conjunto.conexion());
         if (antes) antes();
         grabado = conjunto.grabar();
@@ -80,7 +81,6 @@ bool grabarDetalle(ConjuntoDatos &conjunto, const std::function<void()> &antes) 
     } catch (const ErrorDatos &e) { rechazo = e.mensaje(); } catch (const db::ErrorBaseDatos &e) {
         rechazo = e.mensaje();
     }
-    conjunto.errorAlGrabar = manejador;
     if (!rechazo.isEmpty()) {
         if (rechazo == u"Este registro ya existe." || rechazo == u"Existen campos que no pueden estar en blanco.")
             Mensajes::informacion(rechazo);

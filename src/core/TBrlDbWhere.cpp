@@ -1,5 +1,7 @@
 #include "TBrlDbWhere.h"
 
+#include "AlSalir.h"
+
 #include <QDate>
 
 namespace velmar {
@@ -16,11 +18,20 @@ void TBrlDbWhere::StartSearch() {
     guardados_ = {std::exchange(c.antesDeGrabar, nullptr), std::exchange(c.antesDeCancelar, nullptr),
                   std::exchange(c.antesDeInsertar, nullptr), std::exchange(c.alNuevoRegistro, nullptr)};
     buscando_ = true;
+    // No criteria row, no search mode: the handlers go back when the row cannot be made.
+    AlSalir devolver([this] {
+        try {
+            conjunto_->cancelar();
+        } catch (...) {} // the step's own error is the one reported
+        buscando_ = false;
+        restaurarManejadores();
+    });
     c.agregar();
     for (const Campo &campo : c.campos()) {
         const auto it = ultimosCriterios_.constFind(campo.nombre);
         if (it != ultimosCriterios_.cend()) c.setValor(campo.nombre, *it);
     }
+    devolver.conservar();
 }
 
 void TBrlDbWhere::restaurarManejadores() {

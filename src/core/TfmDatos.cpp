@@ -1,5 +1,6 @@
 #include "TfmDatos.h"
 
+#include "AlSalir.h"
 #include "Colocacion.h"
 #include "Derechos.h"
 #include "Dialogos.h"
@@ -362,9 +363,8 @@ void TfmDatos::moverA(const std::function<void()> &mover) {
 void TfmDatos::dxNuevoClick() {
     if (!soltarHijos()) return;
     if (BrlDbWhere.buscando()) BrlDbWhere.CancelSearch();
-    setUpdatesEnabled(false);
+    const auto dibujo = sinDibujar(*this);
     qrDatos->agregar();
-    setUpdatesEnabled(true);
 }
 
 void TfmDatos::dxEditarClick() {
@@ -387,18 +387,19 @@ bool TfmDatos::dxGrabarClick() {
     if (qrDatos->editando() && !BrlDbWhere.buscando() && !soltarHijos()) return false;
     // One transaction per post; its refusal is shown once the transaction has ended.
     QString rechazo;
-    const auto manejador = std::exchange(qrDatos->errorAlGrabar, [&rechazo](const QString &m) { rechazo = m; });
     bool grabado = false;
-    try {
-        std::optional<db::Transaccion> t;
-        if (qrDatos->conexion()) t.emplace(*qrDatos->conexion());
-        grabado = qrDatos->grabar();
-        if (grabado && t) t->confirmar();
-    } catch (const db::ErrorBaseDatos &e) {
-        rechazo = e.mensaje();
-        grabado = false;
+    {
+        const auto manejador = mientras(qrDatos->errorAlGrabar, [&rechazo](const QString &m) { rechazo = m; });
+        try {
+            std::optional<db::Transaccion> t;
+            if (qrDatos->conexion()) t.emplace(*qrDatos->conexion());
+            grabado = qrDatos->grabar();
+            if (grabado && t) t->confirmar();
+        } catch (const db::ErrorBaseDatos &e) {
+            rechazo = e.mensaje();
+            grabado = false;
+        }
     }
-    qrDatos->errorAlGrabar = manejador;
     if (!rechazo.isEmpty()) qrDatosPostError(rechazo);
     return grabado;
 }
@@ -408,9 +409,11 @@ void TfmDatos::dxCancelarClick() { qrDatos->cancelar(); }
 void TfmDatos::dxGrabaryNuevoClick() {
     // Only the final "Agregando" is shown. The new row comes exactly as "Agregar" gives it, the
     // window's own new-record rules (a code editor kept shut) after the mode's.
-    estadoEnlazado_ = false;
-    const bool grabado = dxGrabarClick();
-    estadoEnlazado_ = true;
+    bool grabado = false;
+    {
+        const auto desenlazado = mientras(estadoEnlazado_, false);
+        grabado = dxGrabarClick();
+    }
     if (grabado)
         dxNuevoClick();
     else
@@ -428,12 +431,12 @@ void TfmDatos::dxBarBuscarClick() {
     if (!soltarHijos()) return;
     if (qrDatos->editando() && !BrlDbWhere.buscando()) dxCancelar->trigger();
     if (qrDatos->editando() && !BrlDbWhere.buscando()) return; // the descendant's cancel refused
-    setUpdatesEnabled(false);
-    estadoEnlazado_ = false;
-    BrlDbWhere.StartSearch();
-    estadoEnlazado_ = true;
+    const auto dibujo = sinDibujar(*this);
+    {
+        const auto desenlazado = mientras(estadoEnlazado_, false);
+        BrlDbWhere.StartSearch();
+    }
     ponerModo(Modo::Busca);
-    setUpdatesEnabled(true);
 }
 
 void TfmDatos::dxBarApplyWhereClick() {
@@ -493,9 +496,10 @@ void TfmDatos::dxGridColumnClick(int columna) {
     const Qt::SortOrder orden = descendente ? Qt::DescendingOrder : Qt::AscendingOrder;
     // The rows are read again in the new order; the window stays browsing on the same tab and row.
     const std::vector<QVariant> clave = claveActual();
-    estadoEnlazado_ = false;
-    qrDatos->modelo().sort(columna, orden);
-    estadoEnlazado_ = true;
+    {
+        const auto desenlazado = mientras(estadoEnlazado_, false);
+        qrDatos->modelo().sort(columna, orden);
+    }
     volverA(clave);
     dxGrid->horizontalHeader()->setSortIndicator(columna, orden);
     dxGrid->horizontalHeader()->setSortIndicatorShown(true);

@@ -1,4 +1,5 @@
 #include "TfmDlgColoresPorDocumento.h"
+#include "AlSalir.h"
 #include "CambioDeFila.h"
 
 #include "Dialogos.h"
@@ -174,7 +175,7 @@ void TfmDlgColoresPorDocumento::cmbEstiloChange() {
 }
 
 void TfmDlgColoresPorDocumento::mostrarFila() {
-    mostrando_ = true;
+    const auto mostrando = mientras(mostrando_, true);
     const bool hay = fila_ >= 0;
     const ColorDeDocumento vacia;
     const ColorDeDocumento &f = hay ? filas_[size_t(fila_)] : vacia;
@@ -183,7 +184,6 @@ void TfmDlgColoresPorDocumento::mostrarFila() {
     ckActivo->setChecked(f.Activo);
     for (QWidget *w : std::initializer_list<QWidget *>{cmbDocumento, ckActivo, botonDe(cmbColor)})
         w->setEnabled(hay);
-    mostrando_ = false;
 }
 
 bool TfmDlgColoresPorDocumento::grabarFila() {

@@ -1,4 +1,5 @@
 #include "TfmDlgImpresiones.h"
+#include "AlSalir.h"
 #include "CambioDeFila.h"
 
 #include "Dialogos.h"
@@ -127,9 +128,8 @@ TfmDlgImpresiones::TfmDlgImpresiones(TDM &tdm, QWidget *parent)
         }
     });
     if (gridDocumentos->rowCount() > 0) {
-        cargando_ = true;
+        const auto cargando = mientras(cargando_, true);
         gridDocumentos->setCurrentCell(0, 0);
-        cargando_ = false;
     }
     cargarCopias();
 }
@@ -148,7 +148,7 @@ int TfmDlgImpresiones::documentoActual() const {
 }
 
 void TfmDlgImpresiones::cargarCopias() {
-    cargando_ = true;
+    auto cargando = std::optional(mientras(cargando_, true));
     const int documento = documentoActual();
     filas_ = documento < 0 ? std::vector<CopiaImpresion>{} : copias_.copias(documento);
     dxDBGrid2->setRowCount(0);
@@ -158,7 +158,7 @@ void TfmDlgImpresiones::cargarCopias() {
     if (!filas_.empty()) dxDBGrid2->setCurrentCell(0, ColCopia);
     estado_ = Estado::Consulta;
     filaPendiente_ = -1;
-    cargando_ = false;
+    cargando.reset();
     actualizarBotones();
 }
 
@@ -223,10 +223,12 @@ void TfmDlgImpresiones::sbAgregarClick() {
     c.Impresora = QStringLiteral("Documentos");
     c.Cantidad = 1;
     filas_.push_back(c);
-    cargando_ = true;
-    const int fila = agregarFila(c);
-    dxDBGrid2->setCurrentCell(fila, ColCopia);
-    cargando_ = false;
+    int fila = 0;
+    {
+        const auto cargando = mientras(cargando_, true);
+        fila = agregarFila(c);
+        dxDBGrid2->setCurrentCell(fila, ColCopia);
+    }
     estado_ = Estado::Insercion;
     filaPendiente_ = fila;
     actualizarBotones();

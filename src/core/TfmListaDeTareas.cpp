@@ -1,4 +1,5 @@
 #include "TfmListaDeTareas.h"
+#include "AlSalir.h"
 
 #include "Colocacion.h"
 #include "ListaDeTareas.h"
@@ -78,7 +79,7 @@ TfmListaDeTareas::TfmListaDeTareas(TDM &tdm, QWidget *parent) : QWidget(parent),
 }
 
 void TfmListaDeTareas::llenar(QTreeWidget *grid, bool historico) {
-    llenando_ = true;
+    const auto llenando = mientras(llenando_, true);
     grid->clear();
     QMap<QString, QMap<QString, QTreeWidgetItem *>> grupos;
     for (const Tarea &t :
@@ -100,7 +101,6 @@ void TfmListaDeTareas::llenar(QTreeWidget *grid, bool historico) {
         fila->setCheckState(0, t.Realizada ? Qt::Checked : Qt::Unchecked);
     }
     grid->expandAll();
-    llenando_ = false;
 }
 
 int TfmListaDeTareas::IdActual(const QTreeWidget *grid) {

@@ -1,4 +1,5 @@
 #include "TfmMain.h"
+#include "AlSalir.h"
 
 #include "Acciones.h"
 #include "Colocacion.h"
@@ -43,21 +44,6 @@ bool guardaInstancia(int id) {
     return id == 27 || (id >= 102 && id <= 107) || id == 109 || (id >= 204 && id <= 220) || id == 224 || id == 306 ||
            id == 307 || id == 309 || id == 311 || (id >= 600 && id <= 607) || id == 700 || id == 800;
 }
-
-// Locks the main window's drawing while windows are created, so a new child shows in one repaint.
-class BloqueoDeDibujo {
-public:
-    explicit BloqueoDeDibujo(QWidget *w) : w_(w), antes_(w->updatesEnabled()) { w_->setUpdatesEnabled(false); }
-    ~BloqueoDeDibujo() { liberar(); }
-    void liberar() {
-        if (antes_) w_->setUpdatesEnabled(true);
-        antes_ = false;
-    }
-
-private:
-    QWidget *w_;
-    bool antes_;
-};
 
 // The role's edit and delete/void strings the main window keeps.
 const std::pair<QString TfmMain::*, QString Rol::*> cadenasDelRol[] = {
@@ -474,23 +460,24 @@ void TfmMain::AbrirVentana(int IdVentana) {
             negado = a && !a->isEnabled();
             break;
         }
-    BloqueoDeDibujo bloqueo(this);
+    // The main window draws nothing while windows are created, so a new child shows in one repaint.
+    auto bloqueo = std::optional(sinDibujar(*this));
     const Ventana *v = registro_.porId(IdVentana);
     if (!v || !v->crear) return;
     const bool abierta =
         (v->apertura == Apertura::Hija || v->apertura == Apertura::ModalSiNoAbierta) && VentanaAbierta(v->clase) > 0;
     if (negado && !abierta) {
-        bloqueo.liberar();
+        bloqueo.reset();
         return Derechos::AccesoNegado();
     }
     switch (v->apertura) {
     case Apertura::Modal:
-        bloqueo.liberar();
+        bloqueo.reset();
         ejecutarModal(*v);
         break;
     case Apertura::ModalSiNoAbierta:
         if (abierta) break;
-        bloqueo.liberar();
+        bloqueo.reset();
         ejecutarModal(*v);
         break;
     case Apertura::HijaNueva:
@@ -512,7 +499,7 @@ void TfmMain::abrirPorClase(const QString &clase) {
 }
 
 void TfmMain::AbrirExploradorDeReportes(int IdModulo) {
-    BloqueoDeDibujo bloqueo(this);
+    const auto bloqueo = sinDibujar(*this);
     const QString clase = QStringLiteral("TfmRepExplorer");
     if (VentanaAbierta(clase) > 0) return;
     const Ventana *v = registro_.porClase(clase);

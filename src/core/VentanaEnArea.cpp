@@ -1,4 +1,5 @@
 #include "VentanaEnArea.h"
+#include "AlSalir.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -24,10 +25,15 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override {
         if (objeto != &ventana_ || evento->type() != QEvent::Close || entregando_) return false;
         QPointer<QObject> vivo(this);
-        entregando_ = true;
-        QCoreApplication::sendEvent(&ventana_, evento);
+        {
+            // The window's close may free this filter with it.
+            entregando_ = true;
+            const AlSalir entregado([this, &vivo] {
+                if (vivo) entregando_ = false;
+            });
+            QCoreApplication::sendEvent(&ventana_, evento);
+        }
         if (!vivo) return true;
-        entregando_ = false;
         if (evento->isAccepted())
             if (QMdiSubWindow *marco = marcoDe(ventana_)) marco->deleteLater();
         return true; // the window has had it

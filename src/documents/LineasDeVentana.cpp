@@ -1,5 +1,6 @@
 #include "LineasDeVentana.h"
 
+#include "AlSalir.h"
 #include "ConjuntoDatos.h"
 #include "ConsultaInventario.h"
 #include "Formato.h"
@@ -136,9 +137,8 @@ void LineasDeVentana::productosDeLaConsulta(const std::function<void(const QStri
             e_.lineas.setValor(QLatin1String(campo), valor);
         if (!e_.lineas.grabar()) break;
         // The query's price is the line's: no factor dialog while the selection is taken.
-        cargandoConsulta_ = true;
+        const auto cargando = mientras(cargandoConsulta_, true);
         cargar();
-        cargandoConsulta_ = false;
     }
     consulta->limpiar();
     e_.rejilla.releer();

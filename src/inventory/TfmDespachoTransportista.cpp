@@ -1,4 +1,5 @@
 #include "TfmDespachoTransportista.h"
+#include "AlSalir.h"
 
 #include "CajaFecha.h"
 #include "ComboConsulta.h"
@@ -363,9 +364,11 @@ void TfmDespachoTransportista::sbModificarClick() {
 void TfmDespachoTransportista::sbImprimirClick() {
     if (EnProceso()) return;
     if (!lineas_.empty()) {
-        imprimirTrasGrabar_ = true;
-        const bool grabado = Grabar();
-        imprimirTrasGrabar_ = false;
+        bool grabado = false;
+        {
+            const auto imprimir = mientras(imprimirTrasGrabar_, true);
+            grabado = Grabar();
+        }
         if (grabado) TfmDatosTrn::sbGrabaryNuevoClick();
         return;
     }

@@ -1,4 +1,5 @@
 #include "TfmOrdenDeCompra.h"
+#include "AlSalir.h"
 #include "RejillaDeDocumento.h"
 
 #include "CajaCodigo.h"
@@ -636,31 +637,29 @@ std::optional<int> TfmOrdenDeCompra::buscarParaImprimir() {
 void TfmOrdenDeCompra::sbImprimirClick() {
     TfmDatosTrn::sbImprimirClick();
     if (EnProceso() || perfil_.IdDocumento != ordenDeCompra) return;
+    // Whatever way the print ends (saved, stopped, nothing found, an error), no e-mail or count
+    // sheet waits for the next print.
+    const AlSalir olvidar([this] { ImprimirAlGrabar = EnviarPorEmail = ConteoFisico = false; });
     if (!dxDetalle->vacio()) {
         ImprimirAlGrabar = true;
-        // Nothing prints when the save stops, and no e-mail or count sheet waits for the next print.
-        if (!Grabar()) ImprimirAlGrabar = EnviarPorEmail = ConteoFisico = false;
+        Grabar();
         return;
     }
-    if (const auto id = buscarParaImprimir()) {
-        ImprimirDocumento(*id);
-        return;
-    }
-    // Nothing found: no choice stays pending for the next print.
-    EnviarPorEmail = ConteoFisico = false;
+    if (const auto id = buscarParaImprimir()) ImprimirDocumento(*id);
 }
 
 void TfmOrdenDeCompra::dxEmailClick() {
     if (EnProceso()) return;
-    EnviarPorEmail = true;
+    const auto email = mientras(EnviarPorEmail, true);
     dxImprimir->trigger();
 }
 
 void TfmOrdenDeCompra::dxConteoClick() {
     if (EnProceso()) return;
+    const AlSalir olvidar([this] { ImprimirAlGrabar = ConteoFisico = false; });
     if (!dxDetalle->vacio()) {
         ImprimirAlGrabar = ConteoFisico = true;
-        if (!Grabar()) ImprimirAlGrabar = ConteoFisico = false;
+        Grabar();
         return;
     }
     if (const auto id = buscarParaImprimir()) {

@@ -1,4 +1,5 @@
 #include "TfmReciboDeMercancia.h"
+#include "AlSalir.h"
 #include "RejillaDeDocumento.h"
 
 #include "CajaCodigo.h"
@@ -350,9 +351,8 @@ void TfmReciboDeMercancia::sbImprimirClick() {
     TfmDatosTrn::sbImprimirClick();
     if (EnProceso()) return;
     if (!dxDetalle->vacio() || dxDetalle->editando()) {
-        Imprimir = true;
+        const auto imprimir = mientras(Imprimir, true);
         Grabar();
-        Imprimir = false;
         return;
     }
     PeticionBusqueda peticion;

@@ -1,5 +1,6 @@
 // The invoice window's printing, e-mail, imports, duplicate and package tracking: thin bindings of
 // the output service and the document load.
+#include "AlSalir.h"
 #include "CajaCodigo.h"
 #include "CalculadoraDeLineas.h"
 #include "CascadaListas.h"
@@ -72,7 +73,7 @@ void TfmFacturacion::sbImprimirClick() {
     if (EnProceso()) return;
     if (qrDetalle->filasLeidas() > 0) {
         // The save prints the document after its commit.
-        FImprimir = true;
+        const auto imprimir = mientras(FImprimir, true);
         Grabar();
     } else if (const auto hallado =
                    BuscarDocumentoGuardado(peticion(BuscadorDocumentos::Tipo::Transacciones, FIdDocumentoActual))) {
@@ -83,7 +84,7 @@ void TfmFacturacion::sbImprimirClick() {
 
 void TfmFacturacion::dxEmailClick() {
     if (EnProceso()) return;
-    FEnviarPorEmail = true;
+    const auto email = mientras(FEnviarPorEmail, true);
     dxImprimir->trigger();
 }
 

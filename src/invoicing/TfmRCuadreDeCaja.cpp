@@ -1,4 +1,5 @@
 #include "TfmRCuadreDeCaja.h"
+#include "AlSalir.h"
 
 #include "ComboConsulta.h"
 #include "ConstructorDiseno.h"
@@ -276,7 +277,7 @@ const TurnoDeCaja *TfmRCuadreDeCaja::turnoActual() const {
 }
 
 void TfmRCuadreDeCaja::mostrarResumen() {
-    mostrando_ = true;
+    const auto mostrando = mientras(mostrando_, true);
     grid->setRowCount(int(resumen_.size()));
     QStringList monedas;
     for (int i = 0; i < int(resumen_.size()); ++i) {
@@ -295,7 +296,6 @@ void TfmRCuadreDeCaja::mostrarResumen() {
         }
     }
     grid->setVerticalHeaderLabels(monedas);
-    mostrando_ = false;
 }
 
 void TfmRCuadreDeCaja::celdaEditada(int fila, int columna) {

@@ -1,4 +1,5 @@
 #include "TfmRutaDeCobro.h"
+#include "AlSalir.h"
 
 #include "CajaCodigo.h"
 #include "CajaFecha.h"
@@ -482,9 +483,11 @@ void TfmRutaDeCobro::sbImprimirClick() {
     if (EnProceso()) return;
     if (dxDetalle->editando()) QuitarLineasVacias();
     if (!dxDetalle->vacio()) {
-        ImprimirAlGrabar = true;
-        const bool grabada = Grabar();
-        ImprimirAlGrabar = false;
+        bool grabada = false;
+        {
+            const auto imprimir = mientras(ImprimirAlGrabar, true);
+            grabada = Grabar();
+        }
         if (grabada) TfmDatosTrn::sbGrabaryNuevoClick();
         return;
     }

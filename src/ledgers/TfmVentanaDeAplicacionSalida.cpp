@@ -1,4 +1,5 @@
 // The settling windows' printing and e-mail: a thin binding of the document output service.
+#include "AlSalir.h"
 #include "TDM.h"
 #include "TfmVentanaDeAplicacion.h"
 
@@ -43,9 +44,8 @@ void TfmVentanaDeAplicacion::sbImprimirClick() {
     if (dxDatos->editando()) sincronizarMonto();
     if (imprimeAlGrabar()) {
         // The save prints the document after its commit.
-        ImprimirAlGrabar = true;
+        const auto imprimir = mientras(ImprimirAlGrabar, true);
         Grabar();
-        ImprimirAlGrabar = false;
         return;
     }
     const std::optional<DocumentoGuardado> hallado = hallarGuardado(pv_.filtroPropio);
@@ -58,10 +58,9 @@ void TfmVentanaDeAplicacion::sbImprimirClick() {
 
 void TfmVentanaDeAplicacion::dxEmailClick() {
     if (EnProceso()) return;
-    EnviarPorEmail = true;
-    dxImprimir->trigger();
     // A save refused before its commit must not turn the next print into an e-mail.
-    EnviarPorEmail = false;
+    const auto email = mientras(EnviarPorEmail, true);
+    dxImprimir->trigger();
 }
 
 } // namespace velmar

@@ -1,4 +1,5 @@
 #include "RegistroRNC.h"
+#include "AlSalir.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -21,9 +22,8 @@ protected:
         // A message box or a menu taking the focus is no leaving of the box.
         const Qt::FocusReason razon = static_cast<QFocusEvent *>(evento)->reason();
         if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason) return false;
-        comprobando_ = true;
+        const auto comprobando = mientras(comprobando_, true);
         comprobar_();
-        comprobando_ = false;
         return false;
     }
 

@@ -1,4 +1,5 @@
 #include "TfmActualizarRNC.h"
+#include "AlSalir.h"
 
 #include "Mensajes.h"
 #include "RecargaRNC.h"
@@ -65,28 +66,33 @@ void TfmActualizarRNC::ProcesarClick() {
     const QString ruta = txtArchivo->text().trimmed();
     if (ruta.isEmpty() || !QFileInfo(ruta).isFile())
         return Mensajes::advertencia(QStringLiteral("Seleccione el archivo RNC de la DGII."));
-    procesando_ = true;
-    cancelado_ = false;
-    btProcesar->setEnabled(false);
-    sbArchivo->setEnabled(false);
-    btCancelar->setEnabled(true);
-    pbProgreso->setValue(0);
-    pbProgreso->setVisible(true);
-    qApp->installEventFilter(this);
-    RecargaRNC recarga(tdm_.Velmar());
-    // The load runs on the one connection; the window stays alive through the events let in here.
-    recarga.progreso = [this](qint64 leidos, qint64 total) {
-        pbProgreso->setValue(total > 0 ? int(leidos * 1000 / total) : 0);
-        QApplication::processEvents();
-        return !cancelado_;
-    };
-    const ResultadoRecargaRNC r = recarga.recargar(ruta);
-    qApp->removeEventFilter(this);
-    procesando_ = false;
-    btProcesar->setEnabled(true);
-    sbArchivo->setEnabled(true);
-    btCancelar->setEnabled(false);
-    pbProgreso->setVisible(false);
+    ResultadoRecargaRNC r;
+    {
+        cancelado_ = false;
+        btProcesar->setEnabled(false);
+        sbArchivo->setEnabled(false);
+        btCancelar->setEnabled(true);
+        pbProgreso->setValue(0);
+        pbProgreso->setVisible(true);
+        qApp->installEventFilter(this);
+        // A load that throws gives the window and the rest of the program their input back.
+        const AlSalir terminado([this] {
+            qApp->removeEventFilter(this);
+            btProcesar->setEnabled(true);
+            sbArchivo->setEnabled(true);
+            btCancelar->setEnabled(false);
+            pbProgreso->setVisible(false);
+        });
+        const auto procesando = mientras(procesando_, true);
+        RecargaRNC recarga(tdm_.Velmar());
+        // The load runs on the one connection; the window stays alive through the events let in here.
+        recarga.progreso = [this](qint64 leidos, qint64 total) {
+            pbProgreso->setValue(total > 0 ? int(leidos * 1000 / total) : 0);
+            QApplication::processEvents();
+            return !cancelado_;
+        };
+        r = recarga.recargar(ruta);
+    }
     switch (r.estado) {
     case ResultadoRecargaRNC::Estado::Hecho:
         Mensajes::informacion(r.mensaje);

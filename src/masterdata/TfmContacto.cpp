@@ -1,4 +1,5 @@
 #include "TfmContacto.h"
+#include "AlSalir.h"
 
 #include "CodigoAutomatico.h"
 #include "Mensajes.h"
@@ -242,9 +243,8 @@ bool TfmContacto::dxGrabarClick() {
 }
 
 void TfmContacto::dxBarButton1Click() {
-    conGrabarX_ = true;
+    const auto grabarX = mientras(conGrabarX_, true);
     TfmCatalogo::dxBarButton1Click();
-    conGrabarX_ = false;
 }
 
 void TfmContacto::qrDatosBeforePost() {

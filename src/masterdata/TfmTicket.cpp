@@ -1,4 +1,5 @@
 #include "TfmTicket.h"
+#include "AlSalir.h"
 
 #include "ComboConsulta.h"
 #include "Disenadores.h"
@@ -317,9 +318,8 @@ void TfmTicket::BuscarNombreClick() {
     if (!buscarCliente) return;
     std::optional<ClienteElegido> c;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto espera = cursorDeEspera();
         c = buscarCliente(txtNombre->text(), this);
-        QApplication::restoreOverrideCursor();
     }
     if (!c || !qrDatos->editando()) return;
     qrDatos->setValor(QStringLiteral("IdCliente"), c->IdCliente);

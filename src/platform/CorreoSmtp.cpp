@@ -1,4 +1,5 @@
 #include "CorreoSmtp.h"
+#include "AlSalir.h"
 #include "Mensajes.h"
 #include "PuertoSerie.h"
 
@@ -249,7 +250,8 @@ bool EnvioSmtp::iniciar(const ServidorSmtp &servidor, const MensajeCorreo &mensa
     if (enCurso_) return false;
     Mensajes::antesDeEsperarLaRed(QStringLiteral("Envío SMTP a %1").arg(mensaje.para));
     esperarHilo();
-    enCurso_ = true;
+    // Until the thread reports its end; a thread that cannot start leaves no send running.
+    auto enCurso = mientras(enCurso_, true);
     cancelado_ = std::make_shared<std::atomic_bool>(false);
     hilo_ = std::thread([this, servidor, mensaje, cancelado = cancelado_] {
         ResultadoEnvio r = enviarCorreo(servidor, mensaje, cancelado.get());
@@ -263,6 +265,7 @@ bool EnvioSmtp::iniciar(const ServidorSmtp &servidor, const MensajeCorreo &mensa
             },
             Qt::QueuedConnection);
     });
+    enCurso.conservar();
     return true;
 }
 

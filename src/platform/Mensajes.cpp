@@ -41,13 +41,6 @@ bool esAviso(QMessageBox::StandardButtons botones) {
     return b != 0 && (b & (b - 1)) == 0;
 }
 
-// The answer that stops the action, for a question nobody was shown.
-QMessageBox::StandardButton respuestaSinMostrar(QMessageBox::StandardButtons botones) {
-    for (auto b : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Abort, QMessageBox::Ok})
-        if (botones.testFlag(b)) return b;
-    return QMessageBox::NoButton;
-}
-
 // Qt's Spanish catalogue may be missing on a workstation: then the box names its standard buttons
 // itself, as that catalogue does. Abort, the button of every refusal, reads "Anular" either way
 // (the catalogue says "Interrumpir").
@@ -98,7 +91,13 @@ void Mensajes::Manejador::pedidoEnTransaccion(const QString &texto) {
     if (vigilante()) vigilante()(texto);
 }
 
-void Mensajes::fijarManejador(Manejador *m) { manejador() = m; }
+Mensajes::Manejador *Mensajes::fijarManejador(Manejador *m) { return std::exchange(manejador(), m); }
+
+QMessageBox::StandardButton Mensajes::respuestaSinMostrar(QMessageBox::StandardButtons botones) {
+    for (auto b : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Abort, QMessageBox::Ok})
+        if (botones.testFlag(b)) return b;
+    return QMessageBox::NoButton;
+}
 Mensajes::Vigilante Mensajes::fijarVigilante(Vigilante v) { return std::exchange(vigilante(), v); }
 void Mensajes::fijarGuardia(bool (*transaccionAbierta)()) { guardia() = transaccionAbierta; }
 

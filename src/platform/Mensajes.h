@@ -23,8 +23,8 @@ public:
         // passes it to the watcher.
         virtual void pedidoEnTransaccion(const QString &texto);
     };
-    // nullptr restores the real boxes.
-    static void fijarManejador(Manejador *m);
+    // nullptr restores the real boxes. Returns the one set before.
+    static Manejador *fijarManejador(Manejador *m);
     // Told of every message or dialog asked for with a transaction open that no handler looks at
     // itself, whatever handler is set: the tests fail the running test there.
     // Returns the one set before.
@@ -39,6 +39,10 @@ public:
     // Before a wait on the network (a mail send): a transaction still open is the same error,
     // reported as for a message; the send itself goes on.
     static void antesDeEsperarLaRed(const QString &que);
+
+    // The answer a question nobody is shown gets: the one that stops the action (No, Cancel,
+    // Abort), or a notice's only button.
+    static QMessageBox::StandardButton respuestaSinMostrar(QMessageBox::StandardButtons botones);
 
     // Notice: information with OK.
     static void informacion(const QString &texto);

@@ -1,4 +1,5 @@
 #include "TfmDlgDatosNCF.h"
+#include "AlSalir.h"
 
 #include "ArchivoIni.h"
 #include "DisenoDeReporte.h"
@@ -297,7 +298,7 @@ void TfmDlgDatosNCF::cmbTipoChange() {
 void TfmDlgDatosNCF::leer() {
     const ClaveListado k = clave();
     const auto &cs = columnasGrilla();
-    leyendo_ = true;
+    auto leyendo = std::optional(mientras(leyendo_, true));
     qrDatos->clear();
     QStringList titulos;
     for (const ColumnaGrilla &c : cs)
@@ -309,7 +310,7 @@ void TfmDlgDatosNCF::leer() {
         filas = filasListado(tdm_.Velmar(), k);
         resumen = recalcularListado(tdm_.Velmar(), k);
     } catch (const db::ErrorBaseDatos &e) {
-        leyendo_ = false;
+        leyendo.reset();
         errorDeBase(e);
         return;
     }
@@ -342,7 +343,7 @@ void TfmDlgDatosNCF::leer() {
             pie += QStringLiteral("   ") + cs[columnaDe(QString::fromLatin1(montos[m]))].tituloDe() +
                    QStringLiteral(" = ") + formatear(QVariant::fromValue(sumas[m]), QStringLiteral("#,##0.00"));
     lblPie->setText(pie);
-    leyendo_ = false;
+    leyendo.reset();
     mostrarResumen(resumen);
 }
 
@@ -387,9 +388,8 @@ void TfmDlgDatosNCF::celdaCambiada(QStandardItem *celda) {
                     QStringLiteral("SELECT %1 FROM ncf_RemisionesDetalle WHERE IdCompania = :c AND IdRegistro = :i")
                         .arg(QLatin1String(c.columna)),
                     {{"c", tdm_.Sesion.IdCompania}, {"i", qrDatos->item(celda->row(), 0)->data(Qt::UserRole)}});
-                leyendo_ = true;
+                const auto leyendo = mientras(leyendo_, true);
                 celda->setText(textoDeCelda(guardado, c.clase));
-                leyendo_ = false;
             } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
             return;
         }

@@ -1,4 +1,5 @@
 #include "TfmRDocumentosVtaPorProducto.h"
+#include "AlSalir.h"
 
 #include "CajaCodigo.h"
 #include "DisenoDeReporte.h"
@@ -229,9 +230,8 @@ QString TfmRDocumentosVtaPorProducto::elegirDiseno() const {
 }
 
 void TfmRDocumentosVtaPorProducto::dxLoteClick() {
-    OrdenLote = true;
+    const auto lote = mientras(OrdenLote, true);
     dxVistaPreliminarClick();
-    OrdenLote = false;
 }
 
 void TfmRDocumentosVtaPorProducto::sbTLoteClick() {

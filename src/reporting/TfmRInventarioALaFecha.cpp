@@ -1,4 +1,5 @@
 #include "TfmRInventarioALaFecha.h"
+#include "AlSalir.h"
 
 #include "Dialecto.h"
 #include "DisenoDeReporte.h"
@@ -246,9 +247,8 @@ QString TfmRInventarioALaFecha::elegirDiseno() const {
 }
 
 void TfmRInventarioALaFecha::dxConteoFisicoClick() {
-    conteo_ = true;
+    const auto conteo = mientras(conteo_, true);
     dxVistaPreliminarClick();
-    conteo_ = false;
 }
 
 } // namespace velmar

@@ -1,4 +1,5 @@
 #include "TfmRepExplorer.h"
+#include "AlSalir.h"
 
 #include "Contadores.h"
 #include "Derechos.h"
@@ -138,7 +139,7 @@ void TfmRepExplorer::cmbFiltroChange() {
 
 void TfmRepExplorer::llenarArbol(int elegir) {
     const int antes = elegir ? elegir : grupoActual();
-    llenando_ = true;
+    auto llenando = std::optional(mientras(llenando_, true));
     tvGrupos->clear();
     struct Grupo {
         int id, padre;
@@ -181,7 +182,7 @@ void TfmRepExplorer::llenarArbol(int elegir) {
     tvGrupos->expandAll();
     auto elegido = items.find(antes);
     tvGrupos->setCurrentItem(elegido != items.end() ? elegido->second : tvGrupos->topLevelItem(0));
-    llenando_ = false;
+    llenando.reset();
     taReporteAfterScroll();
 }
 
@@ -304,9 +305,8 @@ void TfmRepExplorer::nombreEditado(QTreeWidgetItem *item) {
     const QString nombre = item->text(0).trimmed().left(30);
     // A refused name leaves the stored one, in the tree as in the table.
     const auto devolver = [&] {
-        llenando_ = true;
+        const auto llenando = mientras(llenando_, true);
         item->setText(0, antes);
-        llenando_ = false;
     };
     if (protegido(id) || nombre == antes) return devolver();
     if (nombre.isEmpty()) {
@@ -337,10 +337,9 @@ void TfmRepExplorer::nombreEditado(QTreeWidgetItem *item) {
         devolver();
         return Mensajes::advertencia(rechazo);
     }
-    llenando_ = true;
+    const auto llenando = mientras(llenando_, true);
     item->setText(0, nombre);
     item->setData(0, RolNombre, nombre);
-    llenando_ = false;
 }
 
 void TfmRepExplorer::sbNuevoReporteClick() {

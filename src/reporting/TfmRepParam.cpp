@@ -1,4 +1,5 @@
 #include "TfmRepParam.h"
+#include "AlSalir.h"
 
 #include "ArchivoDiseno.h"
 #include "DocumentoPaginado.h"
@@ -212,7 +213,7 @@ void TfmRepParam::BorrarControles() {
 }
 
 void TfmRepParam::CrearControles() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto espera = cursorDeEspera();
     db::Conexion &cx = tdm_.Velmar();
     wwDBGrid1->setRowCount(0);
     const bool sucursales = reporte_.value(QLatin1String("UsarSucursales")).toBool();
@@ -273,7 +274,6 @@ void TfmRepParam::CrearControles() {
     pnParametros->setMinimumHeight(V);
     const int alto = V + 40 + 3 + (sucursales ? pnSucursales->height() : 0) + 70;
     resize(std::max(width(), 10 + W + 15 + 260), alto);
-    QApplication::restoreOverrideCursor();
 }
 
 QWidget *TfmRepParam::crearEditor(const Fila &f, int, qint64 tag) {
@@ -525,10 +525,10 @@ void TfmRepParam::Imprimir() {
     vista->valores = valores;
 
     db::Conexion &cx = tdm_.Velmar();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<std::unique_ptr<FilasEnMemoria>> datos;
     QString error;
     {
+        const auto espera = cursorDeEspera();
         // The statements read; whatever they did is rolled back.
         db::Transaccion lectura(cx);
         try {
@@ -550,7 +550,6 @@ void TfmRepParam::Imprimir() {
             }
         } catch (const db::ErrorBaseDatos &e) { error = e.mensaje() + QStringLiteral("\r\n") + e.mensajeServidor(); }
     }
-    QApplication::restoreOverrideCursor();
     if (!error.isEmpty()) return Mensajes::advertencia(error);
 
     FilasEnMemoria sinFilas({});

@@ -1,4 +1,5 @@
 #include "TfmCotizacion.h"
+#include "AlSalir.h"
 
 #include "Conexion.h"
 #include "Derechos.h"
@@ -44,7 +45,7 @@ ResultadoSalida TfmCotizacion::ImprimirDocumento(int IdOrden) {
 
 void TfmCotizacion::dxEmailClick() {
     if (EnProceso()) return;
-    EnviarPorEmail = true;
+    const auto email = mientras(EnviarPorEmail, true);
     dxImprimir->trigger();
 }
 

@@ -1,4 +1,5 @@
 #include "TfmDocumentoVenta.h"
+#include "AlSalir.h"
 
 #include "CajaCodigo.h"
 #include "CajaFecha.h"
@@ -587,9 +588,9 @@ void TfmDocumentoVenta::sbImprimirClick() {
     TfmDatosTrn::sbImprimirClick();
     if (EnProceso()) return;
     if (hayLineas()) {
-        ImprimirAlGrabar = true;
         // Nothing prints when the save stops.
-        if (!Grabar()) ImprimirAlGrabar = false;
+        const auto imprimir = mientras(ImprimirAlGrabar, true);
+        Grabar();
         return;
     }
     if (const auto id = buscarDeTipo(perfil().IdDocumento)) imprimirGuardado(*id);

@@ -67,7 +67,9 @@ TEST_P(MensajesEnTransaccion, LaTransaccionDeOtroHiloNoCuenta) {
 // question is answered No and the dialog rejected without being shown; the notice appears once the
 // event loop runs again, after the transaction.
 TEST_P(MensajesEnTransaccion, ElProgramaNoMuestraNadaDentroYElAvisoSaleDespues) {
-    // The program has no watcher: the tests' own one would fail this case on purpose.
+    // The program has no watcher and shows real boxes: the tests' own ones would fail this case on
+    // purpose.
+    const CajasReales cajas;
     const auto vigilante = Mensajes::fijarVigilante(nullptr);
     struct Devolver {
         Mensajes::Vigilante v;
@@ -106,12 +108,16 @@ TEST_P(MensajesEnTransaccion, ElProgramaNoMuestraNadaDentroYElAvisoSaleDespues) 
 TEST_P(MensajesEnTransaccion, SinGanchoPropioUnMensajeDentroDeUnaTransaccionFallaLaPrueba) {
     QInputDialog dialogo;
     dialogo.setWindowTitle(QStringLiteral("Dialogo dentro"));
-    EXPECT_NONFATAL_FAILURE(
-        {
-            db::Transaccion t(vm());
-            Mensajes::confirmar(QStringLiteral("Pregunta dentro?"));
-        },
-        "Mostrado con una transacción abierta: Pregunta dentro?");
+    {
+        // No handler at all, as the program runs: the guard answers and the watcher fails the test.
+        const CajasReales cajas;
+        EXPECT_NONFATAL_FAILURE(
+            {
+                db::Transaccion t(vm());
+                Mensajes::confirmar(QStringLiteral("Pregunta dentro?"));
+            },
+            "Mostrado con una transacción abierta: Pregunta dentro?");
+    }
     class SinMirar : public Mensajes::Manejador {
     public:
         QMessageBox::StandardButton mostrar(TipoMensaje, const QString &, QMessageBox::StandardButtons) override {
@@ -126,11 +132,39 @@ TEST_P(MensajesEnTransaccion, SinGanchoPropioUnMensajeDentroDeUnaTransaccionFall
             Mensajes::ejecutar(dialogo);
         },
         "Mostrado con una transacción abierta: Dialogo dentro");
-    Mensajes::fijarManejador(nullptr);
+    Mensajes::fijarManejador(&manejadorPorOmision());
     // Outside a transaction nothing is reported.
     Mensajes::fijarManejador(&sinMirar);
     EXPECT_FALSE(Mensajes::confirmar(QStringLiteral("Pregunta fuera?")));
-    Mensajes::fijarManejador(nullptr);
+    Mensajes::fijarManejador(&manejadorPorOmision());
+}
+
+// A test that answers nothing is not left waiting on a box nobody closes: each message or dialog
+// that reaches the seam fails the running test at once with its text, and gets the answer the
+// program gives a question nobody was shown.
+TEST_P(MensajesEnTransaccion, SinRespuestaCadaMensajeYDialogoFallaLaPruebaAlInstanteConSuTexto) {
+    const CajasOlvidadas olvidadas;
+    QInputDialog dialogo;
+    dialogo.setWindowTitle(QStringLiteral("Prueba Email"));
+    bool si = true;
+    EXPECT_NONFATAL_FAILURE(si = Mensajes::confirmar(QStringLiteral("Seguro desea anular este documento?")),
+                            "Mensaje sin respuesta: Seguro desea anular este documento?");
+    EXPECT_FALSE(si);
+    QMessageBox::StandardButton boton = QMessageBox::NoButton;
+    EXPECT_NONFATAL_FAILURE(boton = Mensajes::preguntar(TipoMensaje::Confirmacion, QStringLiteral("¿Guardar?"),
+                                                        QMessageBox::Yes | QMessageBox::Cancel),
+                            "Mensaje sin respuesta: ¿Guardar?");
+    EXPECT_EQ(boton, QMessageBox::Cancel);
+    EXPECT_NONFATAL_FAILURE(Mensajes::advertencia(QStringLiteral("Acceso negado.")),
+                            "Mensaje sin respuesta: Acceso negado.");
+    int resultado = -1;
+    EXPECT_NONFATAL_FAILURE(resultado = Mensajes::ejecutar(dialogo),
+                            "Diálogo sin respuesta: QInputDialog \"Prueba Email\"");
+    EXPECT_EQ(resultado, int(QDialog::Rejected));
+    // A test handler that finishes gives the seam back to that default, not to the real boxes.
+    { MensajesDePrueba propios; }
+    EXPECT_NONFATAL_FAILURE(Mensajes::informacion(QStringLiteral("Grabado")), "Mensaje sin respuesta: Grabado");
+    EXPECT_TRUE(olvidadas.textos.isEmpty()) << olvidadas.textos.join(u'|').toStdString();
 }
 
 } // namespace

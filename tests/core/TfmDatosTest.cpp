@@ -6,6 +6,9 @@
 #include "TDM.h"
 
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -131,6 +134,48 @@ TEST_P(VentanaDatos, CancelarTrasElRechazoMuestraLoDeLaOtraEstacionYLaNuevaEdici
     EXPECT_EQ(ventana->windowTitle(), "Consultando Artículo");
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT Nombre FROM Articulos WHERE IdArticulo = 1")).toString(),
               "abeja reina");
+}
+
+// A step of the window that fails on the database (reported, and the program goes on) leaves the
+// window as before it: drawing, and its caption following the mode. "Agregar" whose new-record rule
+// reads a table that is gone; the table back, the next "Agregar" shows its mode.
+TEST_P(VentanaDatos, UnPasoFallidoNoDejaLaVentanaSinDibujarNiSinSuModo) {
+    tecla(Qt::Key_F9);
+    ASSERT_EQ(ventana->windowTitle(), "Consultando Artículo");
+    ventana->qrDatos->alNuevoRegistro = [this] {
+        cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventas"));
+        ventana->qrDatos->setValor(QStringLiteral("IdCompania"), 1);
+    };
+    struct Caso {
+        const char *nombre, *tabla;
+        std::function<void()> paso;
+    };
+    const Caso casos[] = {
+        {"Agregar", "Ventas", [this] { tecla(Qt::Key_Insert); }},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        mensajes.mostrados.clear();
+        cx().ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO Fuera").arg(QLatin1String(caso.tabla)));
+        caso.paso();
+        cx().ejecutar(QStringLiteral("ALTER TABLE Fuera RENAME TO %1").arg(QLatin1String(caso.tabla)));
+        ASSERT_EQ(mensajes.mostrados.size(), 1u) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Error);
+        EXPECT_TRUE(ventana->updatesEnabled());
+        if (ventana->qrDatos->editando()) tecla(Qt::Key_Escape);
+        QTabBar *pestanas = ventana->pcDatos->tabBar();
+        QTest::mouseClick(pestanas, Qt::LeftButton, {}, pestanas->tabRect(0).center()); // "Datos"
+        // A list the failed read closed is searched again: "Buscar", "Aplicar".
+        if (ventana->qrDatos->estado() == ConjuntoDatos::Estado::Cerrado) {
+            tecla(Qt::Key_F4);
+            tecla(Qt::Key_F9);
+        }
+        tecla(Qt::Key_Insert);
+        EXPECT_EQ(ventana->windowTitle(), "Agregando Artículo");
+        EXPECT_TRUE(ventana->updatesEnabled());
+        tecla(Qt::Key_Escape);
+        EXPECT_EQ(ventana->windowTitle(), "Consultando Artículo");
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(VentanaDatos);

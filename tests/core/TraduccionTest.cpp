@@ -1,5 +1,6 @@
 #include "AplicacionVelmar.h"
 #include "Mensajes.h"
+#include "MensajesDePrueba.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -17,6 +18,7 @@ namespace {
 // Shows a real box through the message seam and returns its button captions (without the
 // mnemonic marks), answering it with its escape button.
 QStringList botonesDe(const std::function<void()> &mostrar) {
+    const pruebas::CajasReales cajas;
     QStringList textos;
     QTimer::singleShot(0, [&textos] {
         for (QWidget *w : QApplication::topLevelWidgets()) {

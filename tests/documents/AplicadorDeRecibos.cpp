@@ -2,6 +2,7 @@
 // "<saved> <refused> <voided>": the child process of the multi-process receipt test.
 // Usage: aplicador_de_recibos <init string> <seed> <attempts>
 #include "ArchivoUdl.h"
+#include "HijoDePrueba.h"
 #include "RecibosAlAzar.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@ int main(int argc, char **argv) {
     if (!datos) return 2;
     db::Conexion c(*datos);
     if (!c.abrir()) return 3;
+    pruebas::vigilarHijo(c);
     try {
         const auto r = pruebas::aplicarRecibosAlAzar(c, unsigned(std::atoi(argv[2])), std::atoi(argv[3]));
         std::printf("%d %d %d\n", r.grabados, r.rechazados, r.anulados);

@@ -6,6 +6,7 @@
 #include "SesionDeVentas.h"
 
 #include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -195,6 +196,23 @@ TEST_P(CargaPrueba, ElAvisoDelConduceSaleUnaVezTrasLasLineas) {
         for (int n : mensajes.lineasAlMostrar)
             EXPECT_EQ(n, 3);
     }
+}
+
+// An engine test that answers no message is not left waiting on the reminder's box: the reminder
+// fails it at once with its text, and the import goes on as the program's.
+TEST_P(CargaPrueba, UnAvisoQueNadieContestaFallaLaPruebaAlInstanteConSuTexto) {
+    const pruebas::CajasOlvidadas olvidadas;
+    fuente(conduce);
+    Sesion s = pruebas::sesionDeVentas();
+    s.ConReservaEnInventario = true;
+    DocumentoVenta doc = nuevaFactura(s);
+    ResultadoCarga r;
+    EXPECT_NONFATAL_FAILURE(r = CargaDeDocumento(cx(), doc, calcular).CargarDocumento(idOrden, conduce),
+                            "Mensaje sin respuesta: Recuerde considerar que los conduces facturados no generan "
+                            "\r\nreservas de inventario.");
+    EXPECT_TRUE(r.encontrado);
+    EXPECT_EQ(lineas(doc.IdTransaccion()), 3);
+    EXPECT_TRUE(olvidadas.textos.isEmpty()) << olvidadas.textos.join(u'|').toStdString();
 }
 
 TEST_P(CargaPrueba, LaImportacionNoCopiaSeriales) {

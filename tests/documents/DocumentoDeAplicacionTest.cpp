@@ -3,6 +3,7 @@
 // settles, also when several workstations settle the same row at once.
 #include "DocumentoDeAplicacion.h"
 #include "ComprobarInvariantes.h"
+#include "FinDeHijo.h"
 #include "InvariantesCuentas.h"
 #include "PruebaDeCuentas.h"
 #include "RecibosAlAzar.h"
@@ -845,9 +846,7 @@ TEST_P(DocumentoDeAplicacionPrueba, RecibosAlAzarDeVariasConexionesNuncaDejanUnB
                 {base().cadenaConexion(), QString::number(semilla + unsigned(e)), QString::number(intentos)});
         }
         for (auto &p : hijos) {
-            ASSERT_TRUE(p->waitForFinished(120000));
-            ASSERT_EQ(p->exitStatus(), QProcess::NormalExit);
-            ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+            ASSERT_TRUE(pruebas::esperarHijo(*p, 120000).bien());
             const QList<QByteArray> c = p->readAllStandardOutput().trimmed().split(' ');
             ASSERT_EQ(c.size(), 3);
             total.grabados += c[0].toInt();

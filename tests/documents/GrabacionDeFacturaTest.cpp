@@ -10,6 +10,7 @@
 #include "DocumentoVenta.h"
 #include "FacturaDePrueba.h"
 #include "FilasDeTrabajo.h"
+#include "FinDeHijo.h"
 #include "InvariantesCuentas.h"
 #include "MensajesDeEstaciones.h"
 #include "MensajesDePrueba.h"
@@ -481,7 +482,7 @@ namespace {
 class MensajesConTestigo : public Mensajes::Manejador {
 public:
     explicit MensajesConTestigo(db::Conexion &otra) : otra_(otra) { Mensajes::fijarManejador(this); }
-    ~MensajesConTestigo() override { Mensajes::fijarManejador(nullptr); }
+    ~MensajesConTestigo() override { Mensajes::fijarManejador(&pruebas::manejadorPorOmision()); }
     QMessageBox::StandardButton mostrar(TipoMensaje, const QString &texto, QMessageBox::StandardButtons) override {
         vistos.push_back({texto, otra_.valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt()});
         return QMessageBox::Ok;
@@ -771,8 +772,7 @@ TEST_P(GrabacionPrueba, UnaEstacionMuertaDeGolpeNoDejaFacturasAMedias) {
         ASSERT_TRUE(p->waitForReadyRead(30000)) << p->readAllStandardError().toStdString();
         QThread::usleep(std::uniform_int_distribution<unsigned>(0, 40000)(azar));
         ::kill(pid_t(p->processId()), SIGKILL);
-        ASSERT_TRUE(p->waitForFinished(10000));
-        ASSERT_EQ(p->exitStatus(), QProcess::CrashExit) << p->readAllStandardError().toStdString();
+        ASSERT_TRUE(pruebas::esperarHijo(*p, 10000).muerto());
         ++muertes;
 
         const int facturas = valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt();
@@ -819,9 +819,7 @@ TEST_P(GrabacionPrueba, VariosProcesosGrabanSinCompartirNumerosNiIds) {
         hijos.push_back(grabador(base(), e, grabaciones));
     int vendidas = 0, total = 0;
     for (auto &p : hijos) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        ASSERT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        ASSERT_TRUE(pruebas::esperarHijo(*p, 120000).bien());
         for (const QByteArray &linea : p->readAllStandardOutput().split('\n'))
             if (const QList<QByteArray> campos = linea.split(' '); campos.size() == 3) {
                 vendidas += campos[2].toInt();

@@ -4,7 +4,7 @@
 #include "ArchivoUdl.h"
 #include "CalculoDePrueba.h"
 #include "FacturaDePrueba.h"
-#include "Mensajes.h"
+#include "HijoDePrueba.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -13,21 +13,6 @@
 using namespace velmar;
 using namespace velmar::pruebas::facturas;
 
-namespace {
-// Nobody answers: every question is declined and every message goes to the error output.
-class SinPersona : public Mensajes::Manejador {
-public:
-    QMessageBox::StandardButton mostrar(TipoMensaje, const QString &texto,
-                                        QMessageBox::StandardButtons botones) override {
-        std::fprintf(stderr, "mensaje: %s\n", texto.toUtf8().constData());
-        if (botones & QMessageBox::No) return QMessageBox::No;
-        if (botones & QMessageBox::Ignore) return QMessageBox::Ignore;
-        return QMessageBox::Abort;
-    }
-    int ejecutar(QDialog &) override { return 0; }
-};
-} // namespace
-
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     if (argc < 3) return 2;
@@ -35,10 +20,9 @@ int main(int argc, char **argv) {
     if (!datos) return 2;
     const int estacion = std::atoi(argv[2]);
     const int cantidad = argc > 3 ? std::atoi(argv[3]) : 0;
-    SinPersona sinPersona;
-    Mensajes::fijarManejador(&sinPersona);
     db::Conexion c(*datos);
     if (!c.abrir()) return 3;
+    pruebas::vigilarHijo(c);
     for (int i = 0; cantidad == 0 || i < cantidad; ++i) {
         int unidades = 0;
         try {

@@ -2,6 +2,7 @@
 // Usage: estacion_de_ordenes <init string> <workstation> <actions>
 #include "EstacionDeOrdenes.h"
 #include "ArchivoUdl.h"
+#include "HijoDePrueba.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -16,6 +17,7 @@ int main(int argc, char **argv) {
     if (!datos) return 2;
     db::Conexion c(*datos);
     if (!c.abrir()) return 3;
+    pruebas::vigilarHijo(c);
     try {
         pruebas::estacionDeOrdenes::trabajar(c, std::atoi(argv[2]), std::atoi(argv[3]), [](const QString &linea) {
             std::printf("%s\n", linea.toUtf8().constData());

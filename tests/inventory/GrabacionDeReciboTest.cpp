@@ -8,6 +8,7 @@
 #include "ComprobarInvariantes.h"
 #include "DocumentoDeAplicacion.h"
 #include "FilasDeTrabajo.h"
+#include "FinDeHijo.h"
 #include "GrabacionDeAjuste.h"
 #include "GrabacionDeOrden.h"
 #include "LineaDePrueba.h"
@@ -886,10 +887,9 @@ std::vector<QList<QByteArray>> enProcesos(const BaseDePrueba &base, int estacion
     }
     std::vector<QList<QByteArray>> renglones;
     for (auto &p : hijos) {
-        EXPECT_TRUE(p->waitForFinished(120000));
+        const pruebas::FinDeHijo fin = pruebas::esperarHijo(*p, 120000);
         const QByteArray salida = p->readAllStandardOutput();
-        EXPECT_TRUE(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0)
-            << salida.toStdString() << p->readAllStandardError().toStdString();
+        EXPECT_TRUE(fin.bien()) << salida.toStdString();
         for (const QByteArray &renglon : salida.split('\n'))
             if (renglon.startsWith("RECIBIDO ") || renglon.startsWith("ANULADO ") || renglon.startsWith("MEZCLA "))
                 renglones.push_back(renglon.trimmed().split(' '));

@@ -15,6 +15,7 @@
 #include "CxpDeOrden.h"
 #include "DocumentoPaginado.h"
 #include "EstacionDeOrdenes.h"
+#include "FinDeHijo.h"
 #include "GrabacionDeOrden.h"
 #include "GrillaLineas.h"
 #include "TfmDlgBuscarSuplidor.h"
@@ -235,6 +236,64 @@ TEST_P(OrdenDeCompra, UnaOrdenTecleadaSoloConElTecladoSumaSusLineas) {
     QTest::mouseClick(w->dxBarMenu->widgetForAction(w->dxCancelar), Qt::LeftButton);
     EXPECT_EQ(w->dxDetalle->filasLeidas(), 0);
     EXPECT_TRUE(w->txtContactoNombre->texto().isEmpty());
+}
+
+// A cell's step that fails (a database error the program reports and survives) leaves the line grid
+// taking cells as before: once the product table is back, the quantity typed is the line's and the
+// save keeps it. The purchase order and the exit adjustment, one grid.
+TEST_P(OrdenDeCompra, TrasUnPasoFallidoLaGrillaTomaLaCeldaSiguienteYLaGraba) {
+    struct Caso {
+        int ventana;
+        const char *suplidor; // empty: the window has no supplier
+        const char *cantidadGrabada;
+    };
+    numeracionYDerechos();
+    for (const Caso &c : {Caso{103, "S1", "SELECT Cantidad FROM OrdenesDetalle WHERE IdDocumento = 11"},
+                          Caso{307, "", "SELECT Cantidad FROM TransaccionesDetalle WHERE IdDocumento = 18"}}) {
+        SCOPED_TRACE(c.ventana);
+        tdm.Sesion.IdAlmacen = QStringLiteral("01");
+        tdm.Sesion.DecimalesEnValores = 2;
+        principal->AbrirVentana(c.ventana);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        auto *w = marco ? qobject_cast<TfmOrdenDeCompra *>(marco->widget()) : nullptr;
+        ASSERT_TRUE(w);
+        if (*c.suplidor) {
+            enfocar(w->cmbContactoCodigo->editor());
+            escribir(QString::fromLatin1(c.suplidor));
+            tecla(Qt::Key_Tab);
+        } else {
+            enfocar(w->dxReferencia);
+            escribir(QStringLiteral("Conteo"));
+        }
+        ASSERT_TRUE(tabularHastaLaGrilla(w));
+        escribir(QStringLiteral("P1"));
+        tecla(Qt::Key_Tab);
+        ASSERT_EQ(celda(w, 0, "IdProducto"), QStringLiteral("P1"));
+        mensajes.mostrados.clear();
+
+        vm().ejecutar(QStringLiteral("ALTER TABLE Productos RENAME TO ProductosFuera"));
+        escribirEnCelda(*w->gridLineas, 0, w->dxDetalle->indiceCampo(QStringLiteral("IdProducto")),
+                        QStringLiteral("P1"));
+        tecla(Qt::Key_Tab);
+        ASSERT_EQ(mensajes.mostrados.size(), 1u) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Error);
+        EXPECT_TRUE(mensajes.mostrados[0].texto.contains(QStringLiteral("productos"), Qt::CaseInsensitive))
+            << mensajes.mostrados[0].texto.toStdString();
+        vm().ejecutar(QStringLiteral("ALTER TABLE ProductosFuera RENAME TO Productos"));
+        mensajes.mostrados.clear();
+
+        clicEnCelda(*w->gridLineas, 0, w->dxDetalle->indiceCampo(QStringLiteral("Cantidad")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        escribir(QStringLiteral("5"));
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(importe(w, 0, "Cantidad"), Dinero(5));
+        pulsarDesdeCabecera(w, Qt::Key_F12);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(Dinero::desdeVariant(leer(QString::fromLatin1(c.cantidadGrabada))), Dinero(5));
+        marco->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_P(OrdenDeCompra, LaUnidadDeCompraYElProductoRepetido) {
@@ -1176,9 +1235,7 @@ TEST_P(OrdenConCxp, EstacionesAlAzarGrabanModificanYAnulanSinCompartirNadaYCuadr
             hijos.push_back(std::move(p));
         }
         for (auto &p : hijos) {
-            ASSERT_TRUE(p->waitForFinished(180000));
-            ASSERT_EQ(p->exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+            ASSERT_TRUE(pruebas::esperarHijo(*p, 180000).bien());
             acciones += int(p->readAllStandardOutput().count('\n'));
         }
     } else {

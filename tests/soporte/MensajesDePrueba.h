@@ -2,8 +2,10 @@
 // Records every message the program shows and answers from a script.
 #include "Mensajes.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QStringList>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -16,10 +18,71 @@ struct MensajeMostrado {
     QMessageBox::StandardButtons botones;
 };
 
+// What every test has when it answers nothing itself (tests/soporte/main.cpp sets it): a message
+// or dialog that reaches the seam fails the running test at once with its text, instead of a box
+// that waits for a person who never comes, and gets the answer the program gives a question nobody
+// was shown.
+class MensajesSinRespuesta : public Mensajes::Manejador {
+public:
+    QMessageBox::StandardButton mostrar(TipoMensaje, const QString &texto,
+                                        QMessageBox::StandardButtons botones) override {
+        ADD_FAILURE() << "Mensaje sin respuesta: " << texto.toStdString();
+        return Mensajes::respuestaSinMostrar(botones);
+    }
+    int ejecutar(QDialog &d) override {
+        ADD_FAILURE() << "Diálogo sin respuesta: " << d.metaObject()->className() << " \""
+                      << d.windowTitle().toStdString() << '"';
+        return QDialog::Rejected;
+    }
+};
+
+// The one the seam goes back to when a test's own handler is done with it.
+inline Mensajes::Manejador &manejadorPorOmision() {
+    static MensajesSinRespuesta porOmision;
+    return porOmision;
+}
+
+// The real boxes while it lives, for the few cases that show them on purpose; then the seam as it
+// was.
+class CajasReales {
+public:
+    CajasReales() : anterior_(Mensajes::fijarManejador(nullptr)) {}
+    ~CajasReales() { Mensajes::fijarManejador(anterior_); }
+    CajasReales(const CajasReales &) = delete;
+    CajasReales &operator=(const CajasReales &) = delete;
+
+private:
+    Mensajes::Manejador *anterior_;
+};
+
+// For the cases that prove no box waits for a person: a real box or dialog still up after `espera`
+// ms is noted and closed, so that such a case fails on what it notes instead of hanging.
+class CajasOlvidadas {
+public:
+    explicit CajasOlvidadas(int espera = 3000) {
+        QObject::connect(&reloj_, &QTimer::timeout, [this] {
+            if (auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                textos << caja->text();
+                caja->done(QMessageBox::Cancel);
+            } else if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                textos << d->windowTitle();
+                d->reject();
+            }
+        });
+        reloj_.start(espera);
+    }
+    QStringList textos;
+
+private:
+    QTimer reloj_;
+};
+
 class MensajesDePrueba : public Mensajes::Manejador {
 public:
     MensajesDePrueba() { Mensajes::fijarManejador(this); }
-    ~MensajesDePrueba() override { Mensajes::fijarManejador(nullptr); }
+    ~MensajesDePrueba() override { Mensajes::fijarManejador(&manejadorPorOmision()); }
+    MensajesDePrueba(const MensajesDePrueba &) = delete;
+    MensajesDePrueba &operator=(const MensajesDePrueba &) = delete;
 
     std::vector<MensajeMostrado> mostrados;
     // Answers in order; when empty, questions get No and notices their only button.

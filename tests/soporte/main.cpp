@@ -3,6 +3,7 @@
 #include "AplicacionVelmar.h"
 #include "Contrasenas.h"
 #include "Mensajes.h"
+#include "MensajesDePrueba.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -34,6 +35,9 @@ int main(int argc, char **argv) {
     // test, whether or not it records the messages itself.
     velmar::Mensajes::fijarVigilante(
         [](const QString &texto) { ADD_FAILURE() << "Mostrado con una transacción abierta: " << texto.toStdString(); });
+    // A message or dialog no test answers fails the running test with its text and gets the answer
+    // of a question nobody saw, instead of waiting for ever on a box nobody closes.
+    velmar::Mensajes::fijarManejador(&velmar::pruebas::manejadorPorOmision());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SinLoteParaLosHijos);
     return RUN_ALL_TESTS();
