@@ -63,7 +63,7 @@ TfmDlgTurno::TfmDlgTurno(int colorFondo, QWidget *parent) : QDialog(parent) {
     campos->addRow(txtCaja);
     for (const auto &[caja, titulo] :
          {std::pair{txtInicialRD, "Inicial  RD"}, std::pair{txtInicialUS, "Inicial  US"}}) {
-        campos->addRow(QLatin1String(titulo) + u':', caja);
+        campos->addRow(QString::fromLatin1(titulo) + u':', caja);
         // "58,50" is no amount: the box keeps what it held and says so, rather than count 5,850.
         connect(caja, &CajaNumero::textoNoLeido, this,
                 [titulo](const QString &texto) { Mensajes::advertencia(valorNoValido(texto, QLatin1String(titulo))); });

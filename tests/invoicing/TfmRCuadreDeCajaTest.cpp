@@ -127,8 +127,8 @@ TEST_P(CuadreEnPantalla, UnValorConComaDecimalSeRechazaYLaCeldaQuedaComoEstaba) 
         SCOPED_TRACE(tecleado);
         mensajes.mostrados.clear();
         contar(Efectivo, tecleado);
-        EXPECT_EQ(mensajes.textos(),
-                  QStringList{QStringLiteral("El valor \"%1\" no es válido para el campo Valor.").arg(tecleado)});
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El valor \"%1\" no es válido para el campo Valor.")
+                                                     .arg(QString::fromLatin1(tecleado))});
         EXPECT_EQ(ventana->grid->item(Efectivo, 2)->text(), "1,500.50");
         EXPECT_EQ(ventana->Resumen()[Efectivo].EnCaja, *Dinero::desdeTexto(QStringLiteral("1500.50")));
     }

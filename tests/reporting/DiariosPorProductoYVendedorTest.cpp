@@ -117,8 +117,9 @@ TEST_P(DiariosPorProducto, ElFactorLaDevolucionElLoteYLaMonedaDeCompra) {
         mensajes.mostrados.clear();
         escribirEn(v->txtFactor, QString::fromLatin1(conComa));
         clicEn(v, v->dxVistaPreliminar);
-        EXPECT_EQ(mensajes.textos(),
-                  QStringList{QStringLiteral("El factor \"%1\" no es un número válido.").arg(conComa)});
+        EXPECT_EQ(
+            mensajes.textos(),
+            QStringList{QStringLiteral("El factor \"%1\" no es un número válido.").arg(QString::fromLatin1(conComa))});
     }
     escribirEn(v->txtFactor, QStringLiteral("1,000.5"));
     clicEn(v, v->dxVistaPreliminar);
