@@ -61,6 +61,7 @@ protected:
     void contar(int fila, const char *monto) {
         escribirEnCelda(*ventana->grid, fila, 2, QLatin1String(monto));
         pulsar(Qt::Key_Return);
+        QCoreApplication::processEvents(); // the view posts what Enter ends
     }
     QStringList guardados() { return contados(vm()); }
 

@@ -350,6 +350,7 @@ TEST_P(VentanaProducto, CantidadYFactorTecleadosSeLeenComoTodoImporte) {
         vm().ejecutar(QStringLiteral("DELETE FROM Factores"));
         mensajes.mostrados.clear();
 
+        ASSERT_TRUE(activar(principal)); // back from the factors dialog
         clicEnPestana(*v->pcDatos, QStringLiteral("Ensamble"));
         reescribir(v->txtComponente, llave + u'\t');
         reescribir(v->txtComponenteCantidad, tecleado);
