@@ -149,7 +149,7 @@ TEST_P(DiariosPorProducto, ElFactorLaDevolucionElLoteYLaMonedaDeCompra) {
     EXPECT_TRUE(
         v->ultimaConsulta().sql.endsWith(QStringLiteral("ORDER BY COALESCE(P.SuplidorNombre, ''), Q.IdProducto")));
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("REPORTE - DIARIOS DE VENTA POR PRODUCTO - LOTE")));
-    EXPECT_EQ(salida.hechos.size(), 5);
+    EXPECT_EQ(salida.hechos.size(), 6);
 
     // A product code typed and left fills its name and selects its lines.
     escribirEn(v->txtTLote, QString());

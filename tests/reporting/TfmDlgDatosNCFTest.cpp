@@ -383,7 +383,7 @@ TEST_P(DatosNCF, UnaCeldaQueNoEsNumeroSeRechazaYQuedaComoEstaba) {
 }
 
 // An amount cell reads what is typed as every amount: "1,500.50" is stored as 1,500.50 and printed so;
-// a decimal comma is refused by name and the cell keeps what is stored.
+// a decimal comma is refused by name and the cell shows what is stored again.
 TEST_P(DatosNCF, UnMontoConMilesSeTomaYUnaComaDecimalSeRechaza) {
     auto *v = abrirComprasDeEnero();
     ASSERT_TRUE(v);
@@ -397,7 +397,6 @@ TEST_P(DatosNCF, UnMontoConMilesSeTomaYUnaComaDecimalSeRechaza) {
     for (const auto &c : casos) {
         SCOPED_TRACE(c.tecleado);
         const QString tecleado = QString::fromLatin1(c.tecleado);
-        const QString antes = v->qrDatos->item(0, columna)->text();
         mensajes.mostrados.clear();
         escribir(v, 0, "Monto_Facturado", tecleado);
         QCoreApplication::processEvents(); // the view posts what Enter ends
@@ -407,7 +406,7 @@ TEST_P(DatosNCF, UnMontoConMilesSeTomaYUnaComaDecimalSeRechaza) {
         } else {
             EXPECT_EQ(mensajes.textos(),
                       QStringList{QStringLiteral("El valor \"%1\" no es válido en Monto.").arg(tecleado)});
-            EXPECT_EQ(v->qrDatos->item(0, columna)->text(), antes);
+            EXPECT_EQ(v->qrDatos->item(0, columna)->text(), QString::fromLatin1(c.guardado)); // what is stored
         }
     }
 }
