@@ -24,7 +24,7 @@ CajaNumero::CajaNumero(int decimales, QWidget *padre) : QLineEdit(padre) {
         }
         valorAntes_ = valor_;
         mostrarValor();
-        if (noLeido) emit textoNoLeido();
+        if (noLeido) emit textoNoLeido(t);
     });
 }
 

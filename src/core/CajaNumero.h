@@ -29,8 +29,8 @@ public:
 signals:
     // The user's text (typed, pasted, set by an assistive tool) gave a new value.
     void valorCambiado(std::optional<Dinero> valor);
-    // The box was left with a text that is no number; the value it had before is shown again.
-    void textoNoLeido();
+    // The box was left with `texto`, which is no number; the value it had before is shown again.
+    void textoNoLeido(const QString &texto);
 
 protected:
     void focusOutEvent(QFocusEvent *evento) override;

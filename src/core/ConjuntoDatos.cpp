@@ -12,9 +12,7 @@
 namespace velmar {
 
 namespace {
-ErrorDatos valorInvalido(const Campo &c, const QString &texto) {
-    return ErrorDatos(QStringLiteral("El valor \"%1\" no es válido para el campo %2.").arg(texto, c.titulo()));
-}
+ErrorDatos valorInvalido(const Campo &c, const QString &texto) { return ErrorDatos(valorNoValido(texto, c.titulo())); }
 
 // An unset value: null, or empty text.
 bool sinValor(const Campo &c, const QVariant &v) {
@@ -57,6 +55,10 @@ QDate fecha(const QString &t) {
 }
 } // namespace
 
+QString valorNoValido(const QString &texto, const QString &campo) {
+    return QStringLiteral("El valor \"%1\" no es válido para el campo %2.").arg(texto, campo);
+}
+
 namespace {
 // The text without its thousands separators; nullopt when a comma stands anywhere else ("12,34",
 // "0,0171").
@@ -69,15 +71,21 @@ std::optional<QString> sinMiles(const QString &t) {
 } // namespace
 
 std::optional<Dinero> leerImporte(const QString &t) {
-    const std::optional<QString> s = sinMiles(t);
+    const std::optional<QString> s = sinMiles(t.trimmed());
     if (!s) return std::nullopt;
     return Dinero::desdeTexto(*s);
 }
 
-std::optional<double> leerNumero(const QString &texto) {
+std::optional<QString> textoDeNumero(const QString &texto) {
     static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
     const std::optional<QString> s = sinMiles(texto.trimmed());
     if (!s || !numero.match(*s).hasMatch()) return std::nullopt;
+    return s;
+}
+
+std::optional<double> leerNumero(const QString &texto) {
+    const std::optional<QString> s = textoDeNumero(texto);
+    if (!s) return std::nullopt;
     bool ok = false;
     const double v = QLocale::c().toDouble(*s, &ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;

@@ -48,6 +48,10 @@ std::optional<Dinero> leerImporte(const QString &texto);
 // A number the user typed, with every decimal it has (a rate): the same form as an amount, "0.0171"
 // or "1,234.5", never "0,0171"; nullopt when it is not such a number.
 std::optional<double> leerNumero(const QString &texto);
+// The same number as plain digits with a point ("1234.5"), for a value bound as text.
+std::optional<QString> textoDeNumero(const QString &texto);
+// What an amount or number box answers to a text that does not read as one.
+QString valorNoValido(const QString &texto, const QString &campo);
 // What a rate box answers to a text that is no usable rate.
 inline constexpr const char *TasaNoValida = "La tasa de cambio no es válida.";
 

@@ -1,5 +1,6 @@
 #include "TfmDlgPagoDinamico.h"
 
+#include "ConjuntoDatos.h"
 #include "Dialogos.h"
 #include "Formato.h"
 #include "Mensajes.h"
@@ -128,8 +129,8 @@ void TfmDlgPagoDinamico::keyPressEvent(QKeyEvent *evento) {
 
 void TfmDlgPagoDinamico::calcularDevuelta() {
     const QString recibido = txtRecibido->text().trimmed();
-    const auto pagado = Dinero::desdeTexto(txtMontoAPagar->text());
-    const auto dado = recibido.isEmpty() ? std::optional<Dinero>(Dinero()) : Dinero::desdeTexto(recibido);
+    const auto pagado = leerImporte(txtMontoAPagar->text());
+    const auto dado = recibido.isEmpty() ? std::optional<Dinero>(Dinero()) : leerImporte(recibido);
     QString devuelta;
     if (pagado && dado) {
         const Dinero diferencia = *pagado - *dado;
@@ -139,7 +140,7 @@ void TfmDlgPagoDinamico::calcularDevuelta() {
 }
 
 void TfmDlgPagoDinamico::Aceptar() {
-    const auto monto = Dinero::desdeTexto(txtMontoAPagar->text());
+    const auto monto = leerImporte(txtMontoAPagar->text());
     if (!monto) {
         Mensajes::advertencia(QStringLiteral("Formato Inválido."));
         txtMontoAPagar->setFocus();
@@ -156,7 +157,7 @@ void TfmDlgPagoDinamico::Aceptar() {
     }
     // What was received is written to the header too: it has to be an amount.
     const QString recibido = txtRecibido->text().trimmed();
-    if (!recibido.isEmpty() && !Dinero::desdeTexto(recibido)) {
+    if (!recibido.isEmpty() && !leerImporte(recibido)) {
         Mensajes::advertencia(QStringLiteral("Formato Inválido."));
         txtRecibido->setFocus();
         return;

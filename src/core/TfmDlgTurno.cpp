@@ -1,9 +1,10 @@
 #include "TfmDlgTurno.h"
 
+#include "CajaNumero.h"
+#include "ConjuntoDatos.h"
 #include "Dialogos.h"
 #include "Mensajes.h"
 
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,29 +16,13 @@
 namespace velmar {
 
 namespace {
-// A calculator box shows the amount as typed, without trailing decimal zeros: "0", "1500", "12.5".
-class Calculadora : public QDoubleSpinBox {
-public:
-    using QDoubleSpinBox::QDoubleSpinBox;
-    QString textFromValue(double valor) const override {
-        QString texto = QDoubleSpinBox::textFromValue(valor);
-        const QString punto = locale().decimalPoint();
-        if (!texto.contains(punto)) return texto;
-        while (texto.endsWith(u'0'))
-            texto.chop(1);
-        if (texto.endsWith(punto)) texto.chop(punto.size());
-        return texto;
-    }
-};
-
-QDoubleSpinBox *calculadora(const char *nombre, QWidget *padre) {
-    auto *c = new Calculadora(padre);
+// A calculator box reads the amount as every typed amount and shows it without trailing decimal
+// zeros: "0", "1500", "12.5".
+CajaNumero *calculadora(const char *nombre, QWidget *padre) {
+    auto *c = new CajaNumero(2, padre);
     c->setObjectName(QLatin1String(nombre));
-    c->setDecimals(2);
-    c->setRange(0, 999999999999.99);
-    c->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    c->setAlignment(Qt::AlignRight);
-    c->setValue(0);
+    c->setFormato(QStringLiteral("0.##"));
+    c->setValor(Dinero());
     return c;
 }
 
@@ -76,8 +61,13 @@ TfmDlgTurno::TfmDlgTurno(int colorFondo, QWidget *parent) : QDialog(parent) {
 
     auto *campos = new QFormLayout;
     campos->addRow(txtCaja);
-    campos->addRow(QStringLiteral("Inicial  RD:"), txtInicialRD);
-    campos->addRow(QStringLiteral("Inicial  US:"), txtInicialUS);
+    for (const auto &[caja, titulo] :
+         {std::pair{txtInicialRD, "Inicial  RD"}, std::pair{txtInicialUS, "Inicial  US"}}) {
+        campos->addRow(QString::fromLatin1(titulo) + u':', caja);
+        // "58,50" is no amount: the box keeps what it held and says so, rather than count 5,850.
+        connect(caja, &CajaNumero::textoNoLeido, this,
+                [titulo](const QString &texto) { Mensajes::advertencia(valorNoValido(texto, QLatin1String(titulo))); });
+    }
     auto *botones = new QHBoxLayout;
     botones->addStretch();
     botones->addWidget(btnAceptar);
@@ -94,8 +84,19 @@ bool TfmDlgTurno::Mostrar(const QString &IdCaja) {
     return Mensajes::ejecutar(*this) == QDialog::Accepted;
 }
 
-Dinero TfmDlgTurno::InicialRD() const { return Dinero::desdeDouble(txtInicialRD->value()); }
-Dinero TfmDlgTurno::InicialUS() const { return Dinero::desdeDouble(txtInicialUS->value()); }
+Dinero TfmDlgTurno::InicialRD() const { return txtInicialRD->valor().value_or(Dinero()).redondear(2); }
+Dinero TfmDlgTurno::InicialUS() const { return txtInicialUS->valor().value_or(Dinero()).redondear(2); }
+
+void TfmDlgTurno::accept() {
+    // No drawer opens with less than nothing.
+    for (const auto &[caja, titulo] : {std::pair{txtInicialRD, "Inicial  RD"}, std::pair{txtInicialUS, "Inicial  US"}})
+        if (caja->valor().value_or(Dinero()) < Dinero()) {
+            Mensajes::advertencia(valorNoValido(caja->text(), QLatin1String(titulo)));
+            caja->setFocus();
+            return;
+        }
+    QDialog::accept();
+}
 
 void TfmDlgTurno::keyPressEvent(QKeyEvent *evento) {
     const bool enter = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;

@@ -4,11 +4,12 @@
 
 #include <QDialog>
 
-class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
 
 namespace velmar {
+
+class CajaNumero;
 
 class TfmDlgTurno : public QDialog {
     Q_OBJECT
@@ -19,13 +20,15 @@ public:
     Dinero InicialRD() const;
     Dinero InicialUS() const;
 
+    void accept() override;
+
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     QLineEdit *txtCaja;
-    QDoubleSpinBox *txtInicialRD;
-    QDoubleSpinBox *txtInicialUS;
+    CajaNumero *txtInicialRD;
+    CajaNumero *txtInicialUS;
     QPushButton *btnAceptar;
     QPushButton *btnCancelar;
 };

@@ -1,6 +1,7 @@
 #include "PasoDePago.h"
 
 #include "Conexion.h"
+#include "ConjuntoDatos.h"
 
 namespace velmar {
 
@@ -63,7 +64,7 @@ DecisionDePago validarPago(const SituacionDePago &s) {
 }
 
 CambiosDePago aplicarPagoDeMostrador(const PagoDeMostrador &pago) {
-    auto monto = [](const QString &texto) { return QVariant::fromValue(Dinero::desdeTexto(texto).value_or(Dinero())); };
+    auto monto = [](const QString &texto) { return QVariant::fromValue(leerImporte(texto).value_or(Dinero())); };
     CambiosDePago c;
     const QVariant pagado = monto(pago.MontoAPagar);
     c.campos = {{QStringLiteral("MontoAPagar"), pagado},

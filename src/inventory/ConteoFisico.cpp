@@ -1,4 +1,5 @@
 #include "ConteoFisico.h"
+#include "ConjuntoDatos.h"
 #include "Dialecto.h"
 #include "Dinero.h"
 #include "LibroInventario.h"
@@ -40,7 +41,7 @@ void ConteoFisico::iniciar(const std::optional<QString> &idAlmacen) {
 
 std::optional<QString> ConteoFisico::registrar(const QString &idAlmacen, const QString &idProducto,
                                                const QString &idUnidad, const QString &cantidad, Modo modo) {
-    const auto numero = Dinero::desdeTexto(cantidad.trimmed());
+    const auto numero = leerImporte(cantidad);
     if (!numero) return QStringLiteral("La cantidad especificada no es válida.");
     const auto factor = cx_.primeraFila(QStringLiteral("SELECT Unidad FROM ProductosConversiones WHERE IdCompania = "
                                                        ":c AND IdProducto = :p AND IdProductoUnidad = :u"),

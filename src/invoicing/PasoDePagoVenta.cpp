@@ -1,5 +1,6 @@
 #include "PasoDePagoVenta.h"
 
+#include "ConjuntoDatos.h"
 #include "TfmDlgPagares.h"
 #include "TfmDlgPagoDinamico.h"
 
@@ -39,7 +40,7 @@ std::optional<PagaresAceptados> generarPagares(TDM &tdm, QWidget *padre, const Q
     dlg.setTabla(lista);
     if (dlg.Mostrar() != QDialog::Accepted) return std::nullopt;
     // OK accepts only an amount (or nothing, which is 0).
-    return PagaresAceptados{Dinero::desdeTexto(dlg.txtInicial->text()).value_or(Dinero()), dlg.Tabla()};
+    return PagaresAceptados{leerImporte(dlg.txtInicial->text()).value_or(Dinero()), dlg.Tabla()};
 }
 
 } // namespace velmar

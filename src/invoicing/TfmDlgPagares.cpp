@@ -1,5 +1,6 @@
 #include "TfmDlgPagares.h"
 
+#include "ConjuntoDatos.h"
 #include "Dialogos.h"
 #include "Formato.h"
 #include "Mensajes.h"
@@ -90,14 +91,14 @@ void TfmDlgPagares::setTabla(std::vector<Cuota> cuotas) {
 
 bool TfmDlgPagares::CalcularCuotas() {
     const QString inicial = txtInicial->text().trimmed();
-    const auto montoInicial = inicial.isEmpty() ? std::optional<Dinero>(Dinero()) : Dinero::desdeTexto(inicial);
+    const auto montoInicial = inicial.isEmpty() ? std::optional<Dinero>(Dinero()) : leerImporte(inicial);
     if (!montoInicial) {
         setTabla({});
         Mensajes::advertencia(QStringLiteral("Formato Inválido."));
         txtInicial->setFocus();
         return false;
     }
-    const Dinero total = Dinero::desdeTexto(txtTotalGeneral->text()).value_or(Dinero());
+    const Dinero total = leerImporte(txtTotalGeneral->text()).value_or(Dinero());
     setTabla(calcularCuotas(total, *montoInicial, seCuotas->value(), seDiasVencimiento->value(), FechaBase));
     return true;
 }

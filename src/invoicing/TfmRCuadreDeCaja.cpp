@@ -2,6 +2,7 @@
 #include "AlSalir.h"
 
 #include "ComboConsulta.h"
+#include "ConjuntoDatos.h"
 #include "ConstructorDiseno.h"
 #include "Formato.h"
 #include "Mensajes.h"
@@ -300,11 +301,12 @@ void TfmRCuadreDeCaja::mostrarResumen() {
 
 void TfmRCuadreDeCaja::celdaEditada(int fila, int columna) {
     if (mostrando_ || columna != 2 || fila < 0 || fila >= int(resumen_.size())) return;
-    QString texto = grid->item(fila, 2)->text().trimmed();
-    texto.remove(u',');
-    if (const auto d = Dinero::desdeTexto(texto.isEmpty() ? QStringLiteral("0") : texto))
-        resumen_[size_t(fila)].EnCaja = d->redondear(2);
+    const QString texto = grid->item(fila, 2)->text().trimmed();
+    const std::optional<Dinero> d = texto.isEmpty() ? Dinero() : leerImporte(texto);
+    if (d) resumen_[size_t(fila)].EnCaja = d->redondear(2);
+    // A text that is no amount leaves the cell with what it counted before.
     mostrarResumen();
+    if (!d) Mensajes::advertencia(valorNoValido(texto, grid->horizontalHeaderItem(2)->text()));
 }
 
 void TfmRCuadreDeCaja::CargarConteo(bool SoloInicial, bool Limpiar) {

@@ -1,5 +1,6 @@
 #include "TfmDlgFactores.h"
 
+#include "ConjuntoDatos.h"
 #include "Dialogos.h"
 #include "Formato.h"
 #include "Mensajes.h"
@@ -232,7 +233,7 @@ void TfmDlgFactores::pintarFila(int i) {
 }
 
 void TfmDlgFactores::calcularPrecio() {
-    const auto factor = Dinero::desdeTexto(txtFactor->text());
+    const auto factor = leerImporte(txtFactor->text());
     if (txtFactor->text().trimmed().isEmpty() || txtFOB->text().trimmed().isEmpty() || !factor) {
         txtPrecio->setText(QStringLiteral("0.00"));
         return;
@@ -274,7 +275,7 @@ void TfmDlgFactores::Aceptar() {
         accept();
         return;
     }
-    const auto factor = Dinero::desdeTexto(txtFactor->text());
+    const auto factor = leerImporte(txtFactor->text());
     if (!filas_.empty() && (!factor || *factor < filas_.back().factor)) {
         Mensajes::advertencia(QStringLiteral("El factor debe ser mayor o igual al mínimo."));
         return;
@@ -288,7 +289,7 @@ bool TfmDlgFactores::leerFila(int i, Fila &f) const {
     if (auto *combo = qobject_cast<QComboBox *>(dxGrid->cellWidget(i, ColClase)))
         f.clase = combo->currentData().toInt();
     const QTableWidgetItem *item = dxGrid->item(i, ColFactor);
-    const auto factor = Dinero::desdeTexto(item ? item->text() : QString());
+    const auto factor = leerImporte(item ? item->text() : QString());
     if (!factor) return false;
     // Stored with two decimals: the row is found again by what the table holds.
     f.factor = factor->redondear(2);
@@ -340,7 +341,7 @@ bool TfmDlgFactores::Grabar() {
         const QString texto = item ? item->text() : QString();
         if (!leerFila(i, f)) {
             dxGrid->setCurrentCell(i, ColFactor);
-            Mensajes::advertencia(QStringLiteral("El valor \"%1\" no es válido para el campo Factor.").arg(texto));
+            Mensajes::advertencia(valorNoValido(texto, QStringLiteral("Factor")));
             return false;
         }
         if (f.guardada && f.clase == f.claseGuardada && f.factor == f.factorGuardado) continue;

@@ -2,6 +2,7 @@
 
 #include "CascadaListas.h"
 #include "CodigoAutomatico.h"
+#include "ConjuntoDatos.h"
 #include "EtiquetaVecina.h"
 #include "Formato.h"
 #include "LectorCsv.h"
@@ -813,10 +814,9 @@ void TfmProducto::btnAgregarComponenteClick() {
     if (qrDatos->vacio() || txtComponente->text().isEmpty()) return;
     const QString unidad =
         txtComponenteUnidad->text().isEmpty() ? QStringLiteral("Unidad") : txtComponenteUnidad->text();
-    const auto cantidad = Dinero::desdeTexto(txtComponenteCantidad->text());
+    const auto cantidad = leerImporte(txtComponenteCantidad->text());
     if (!cantidad) {
-        Mensajes::error(
-            QStringLiteral("El valor \"%1\" no es válido para el campo Cantidad.").arg(txtComponenteCantidad->text()));
+        Mensajes::error(valorNoValido(txtComponenteCantidad->text(), QStringLiteral("Cantidad")));
         return;
     }
     if (!agregarFila(qrEnsamble, {{"IdCompania", tdm_.Sesion.IdCompania},

@@ -1,6 +1,7 @@
 #include "ArmadoDeConsulta.h"
 
 #include "Antiguedad.h"
+#include "ConjuntoDatos.h"
 #include "Dialecto.h"
 
 #include <QRegularExpression>
@@ -26,9 +27,10 @@ std::optional<qlonglong> numeroTecleado(const QString &texto) {
 }
 
 std::optional<QString> decimalTecleado(const QString &texto) {
+    // Read as every typed number is ("1,234.5"); then no sign, at most 12 digits and 6 decimals.
     static const QRegularExpression decimal(QStringLiteral("^([0-9]{1,12}(\\.[0-9]{0,6})?|\\.[0-9]{1,6})$"));
-    const QString t = texto.trimmed();
-    if (!decimal.match(t).hasMatch()) return std::nullopt;
+    const std::optional<QString> t = textoDeNumero(texto);
+    if (!t || !decimal.match(*t).hasMatch()) return std::nullopt;
     return t;
 }
 

@@ -69,7 +69,8 @@ std::unique_ptr<FilasEnMemoria> filasDeConsulta(db::Conexion &cx, const Consulta
 
 // A number box's text as a number: digits only after trimming, at most 18 of them.
 std::optional<qlonglong> numeroTecleado(const QString &texto);
-// A decimal typed with a point ("1.25", "0.00", ".5"), trimmed; nullopt for anything else.
+// A decimal typed as every number ("1.25", ".5", "1,234.5"), as digits with a point ("1234.5");
+// nullopt for anything else.
 std::optional<QString> decimalTecleado(const QString &texto);
 
 } // namespace velmar

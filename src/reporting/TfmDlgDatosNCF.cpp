@@ -2,6 +2,7 @@
 #include "AlSalir.h"
 
 #include "ArchivoIni.h"
+#include "ConjuntoDatos.h"
 #include "DisenoDeReporte.h"
 #include "Formato.h"
 #include "ImpresionDocumento.h"
@@ -376,7 +377,7 @@ void TfmDlgDatosNCF::celdaCambiada(QStandardItem *celda) {
         if (c.clase == Clase::Fecha) {
             const int n = texto.toInt(&ok);
             if (ok) v = n;
-        } else if (const auto d = Dinero::desdeTexto(texto)) {
+        } else if (const auto d = leerImporte(texto)) {
             ok = true;
             v = QVariant::fromValue(*d);
         }
@@ -567,7 +568,7 @@ void TfmDlgDatosNCF::dxImprimirClick() {
         for (int i : usadas) {
             const QString t = cs[i].clase == Clase::Codigo ? qrDatos->item(r, i)->data(RolCodigo).toString()
                                                            : qrDatos->item(r, i)->text();
-            fila << (cs[i].clase == Clase::Monto ? QVariant::fromValue(Dinero::desdeTexto(t).value_or(Dinero()))
+            fila << (cs[i].clase == Clase::Monto ? QVariant::fromValue(leerImporte(t).value_or(Dinero()))
                                                  : QVariant(t));
         }
         filas.agregar(fila);

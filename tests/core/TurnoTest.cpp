@@ -1,10 +1,11 @@
+#include "CajaNumero.h"
+#include "ComoPersona.h"
 #include "ConDataModule.h"
 #include "MensajesDePrueba.h"
 #include "PuertoSerie.h"
 #include "TfmDlgTurno.h"
 #include "TurnosDeCaja.h"
 
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,7 +34,7 @@ std::function<int(QDialog &)> responderDialogo(const char *rd, const char *us, c
         if (!QTest::qWaitForWindowExposed(&d)) return int(QDialog::Rejected);
         if (caja) *caja = d.findChild<QLineEdit *>(QStringLiteral("txtCaja"))->text();
         for (const auto &[nombre, texto] : {std::pair{"txtInicialRD", rd}, std::pair{"txtInicialUS", us}}) {
-            auto *c = d.findChild<QDoubleSpinBox *>(QLatin1String(nombre));
+            auto *c = d.findChild<QLineEdit *>(QLatin1String(nombre));
             c->selectAll();
             QTest::keyClicks(c, QLatin1String(texto));
         }
@@ -135,6 +136,46 @@ TEST_P(Turno_, ConLosTurnosCerradosElDialogoAbreElSiguiente) {
               (QStringList{QStringLiteral("CAJA1 Inicial RD 1500.00"), QStringLiteral("CAJA1 Inicial US 0.00")}));
 }
 
+// The opening cash is read as every typed amount: "1,500.50" opens the drawer with 1,500.50; a
+// decimal comma is refused in words and the box keeps what it held, instead of 5,850.00.
+TEST_P(Turno_, ElEfectivoInicialSeLeeComoTodoImporte) {
+    const struct {
+        const char *tecleado, *guardado;
+    } casos[] = {{"1,500.50", "1500.50"}, {"58,50", "0.00"}, {"1,5", "0.00"}, {"1.500,50", "0.00"}};
+    int numero = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        const QString tecleado = QString::fromLatin1(c.tecleado);
+        vm().ejecutar(QStringLiteral("UPDATE Turnos SET Status = 'Cerrado'"));
+        mensajes.mostrados.clear();
+        mensajes.respuestas = {QMessageBox::Yes};
+        QString queda;
+        mensajes.alEjecutar = [&](QDialog &d) {
+            return pruebas::dirigirDialogo(d, [&](QDialog &) {
+                auto *rd = d.findChild<QLineEdit *>(QStringLiteral("txtInicialRD"));
+                pruebas::reescribir(rd, tecleado);
+                pruebas::pulsar(Qt::Key_Return);
+                queda = rd->text();
+                pruebas::clic(d.findChild<QPushButton *>(QStringLiteral("btnAceptar")));
+            });
+        };
+        EXPECT_TRUE(tdm.VerificarTurno());
+        EXPECT_EQ(tdm.TurnoActual(), ++numero);
+        const bool rechazado = QString::fromLatin1(c.guardado) == u"0.00";
+        EXPECT_EQ(mensajes.textos(),
+                  rechazado ? (QStringList{preguntaAbrir, QStringLiteral("El valor \"%1\" no es válido para el campo "
+                                                                         "Inicial  RD.")
+                                                              .arg(tecleado)})
+                            : QStringList{preguntaAbrir});
+        EXPECT_EQ(queda, rechazado ? QStringLiteral("0") : QStringLiteral("1500.5"));
+        EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT Valor FROM TurnosDetalle WHERE Turno = :t AND "
+                                                                 "IdMoneda = 'RD'"),
+                                                  {{"t", numero}}))
+                      .aTexto(2),
+                  QString::fromLatin1(c.guardado));
+    }
+}
+
 // A box has one open shift at most: opening it again takes the open one and writes nothing; once
 // the cash count closed it, the next opening is shift 2.
 TEST_P(Turno_, PrimerTurnoDeUnaCajaEsUno) {
@@ -187,11 +228,11 @@ TEST(TfmDlgTurno, EnterPasaAlSiguienteYLosBotonesDecidenElResultado) {
     EXPECT_EQ(cadena(d.windowTitle()), "Turno");
     EXPECT_EQ(cadena(d.findChild<QLabel *>(QStringLiteral("lblBanner"))->text()), "Abriendo Turno");
     auto *caja = d.findChild<QLineEdit *>(QStringLiteral("txtCaja"));
-    auto *rd = d.findChild<QDoubleSpinBox *>(QStringLiteral("txtInicialRD"));
-    auto *us = d.findChild<QDoubleSpinBox *>(QStringLiteral("txtInicialUS"));
+    auto *rd = d.findChild<CajaNumero *>(QStringLiteral("txtInicialRD"));
+    auto *us = d.findChild<CajaNumero *>(QStringLiteral("txtInicialUS"));
     EXPECT_TRUE(caja->isReadOnly());
-    EXPECT_EQ(rd->value(), 0);
-    EXPECT_EQ(us->value(), 0);
+    EXPECT_EQ(rd->valor(), Dinero());
+    EXPECT_EQ(us->valor(), Dinero());
     EXPECT_EQ(cadena(rd->text()), "0");
     EXPECT_EQ(cadena(us->text()), "0");
     QStringList etiquetas;
@@ -209,7 +250,7 @@ TEST(TfmDlgTurno, EnterPasaAlSiguienteYLosBotonesDecidenElResultado) {
         if (!QTest::qWaitForWindowActive(&dlg)) return int(QDialog::Rejected);
         rd->setFocus();
         rd->selectAll();
-        QTest::keyClicks(rd, QStringLiteral("1500") + rd->locale().decimalPoint() + QStringLiteral("50"));
+        QTest::keyClicks(rd, QStringLiteral("1500.50"));
         QTest::keyClick(rd, Qt::Key_Return);
         enterMueve = us->hasFocus() && dlg.isVisible();
         tecleado = rd->text();
@@ -221,7 +262,7 @@ TEST(TfmDlgTurno, EnterPasaAlSiguienteYLosBotonesDecidenElResultado) {
     };
     EXPECT_FALSE(d.Mostrar(QStringLiteral("CAJA1")));
     EXPECT_TRUE(enterMueve);
-    EXPECT_EQ(tecleado, QStringLiteral("1500") + rd->locale().decimalPoint() + QStringLiteral("5"));
+    EXPECT_EQ(tecleado, QStringLiteral("1500.5"));
     EXPECT_EQ(d.InicialRD(), Dinero::desdeDouble(1500.5));
     EXPECT_EQ(cadena(caja->text()), "CAJA1");
 }

@@ -443,6 +443,41 @@ TEST_P(Ajustes, ConteoRegistradoAjustadoYGrabado) {
     EXPECT_EQ(existencia(), Dinero(4));
 }
 
+// The counted quantity is read as every typed amount: "1,500.50" counts 1,500.50; a decimal comma
+// is refused and the row keeps what it had.
+TEST_P(Ajustes, LaCantidadContadaSeLeeComoTodoImporte) {
+    TfmDlgRegistroDeConteoFisico *c = abrirConteo();
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(activar(*principal));
+    mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
+    QTest::mouseClick(c->dxBarMenu->widgetForAction(c->dxInicioDeConteo), Qt::LeftButton);
+    QTest::mouseClick(c->cmdReemplazar, Qt::LeftButton, {}, QPoint(6, c->cmdReemplazar->height() / 2));
+    const struct {
+        const char *tecleado, *contado;
+        bool rechazado;
+    } casos[] = {{"1,500.50", "1500.50", false},
+                 {"58,50", "1500.50", true},
+                 {"1,5", "1500.50", true},
+                 {"1.500,50", "1500.50", true}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        mensajes.mostrados.clear();
+        clic(c->cmbIdProducto);
+        escribir(QStringLiteral("P1"));
+        tecla(Qt::Key_Tab);
+        clic(c->seCantidad);
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        escribir(QString::fromLatin1(k.tecleado));
+        tecla(Qt::Key_F9);
+        EXPECT_EQ(Dinero::desdeVariant(
+                      vm().valor(QStringLiteral("SELECT rCantidad FROM ConteoFisicoDetalle WHERE IdProducto = 'P1'")))
+                      .aTexto(2),
+                  QString::fromLatin1(k.contado));
+        EXPECT_EQ(mensajes.textos(),
+                  k.rechazado ? QStringList{QStringLiteral("La cantidad especificada no es válida.")} : QStringList{});
+    }
+}
+
 // The key the product search hands back is counted as it stands: "A102 " is another product than
 // "A102", and the count's row of the one picked takes the quantity.
 TEST_P(Ajustes, ElConteoRegistraElCodigoQueLaBusquedaDevuelveTalCual) {

@@ -109,6 +109,64 @@ TEST_P(PagoDeVenta, LasCuotasSeGeneranYLaInicialSePagaEnElMostrador) {
     EXPECT_FALSE(generarPagares(tdm, principal.get(), QDate(2026, 3, 1), s.TotalGeneral, Dinero(), 3, 30, {}));
 }
 
+// The amount paid, the amount received and the down payment are read as every typed amount:
+// "1,500.50" is 1,500.50; a decimal comma is refused with the dialogs' own message.
+TEST_P(PagoDeVenta, LosMontosTecleadosSeLeenComoTodoImporte) {
+    const struct {
+        const char *tecleado, *leido;
+    } casos[] = {{"1,500.50", "1500.50"}, {"58,50", nullptr}, {"1,5", nullptr}, {"1.500,50", nullptr}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        const QString tecleado = QString::fromLatin1(c.tecleado);
+        SituacionDePago s;
+        s.TotalGeneral = d("2000");
+        CambiosDePago cambios;
+        QStringList visto;
+        mensajes.mostrados.clear();
+        alMostrar([&](QDialog &dialogo) {
+            auto &p = dynamic_cast<TfmDlgPagoDinamico &>(dialogo);
+            reescribir(p.txtMontoAPagar, tecleado);
+            reescribir(p.txtRecibido, QStringLiteral("2,000.00"));
+            visto << p.txtDevuelta->text();
+            clic(p.bbOK);
+            if (p.isVisible()) visto << mensajes.textos();
+        });
+        const ResultadoDelPago r = validarPagoDeVenta(tdm, principal.get(), s, QStringLiteral("C1"), cambios);
+        if (c.leido) {
+            EXPECT_EQ(r, ResultadoDelPago::Seguir);
+            EXPECT_EQ(visto, QStringList{"499.50"});
+            EXPECT_EQ(campos(cambios).mid(0, 3),
+                      (QStringList{"MontoAPagar=1500.50", "EPagado=1500.50", "ERecibido=2000.00"}));
+        } else {
+            EXPECT_EQ(r, ResultadoDelPago::Cancelado);
+            EXPECT_EQ(visto, (QStringList{"", "Formato Inválido."}));
+        }
+
+        mensajes.mostrados.clear();
+        bool abierto = false;
+        alMostrar([&](QDialog &dialogo) {
+            auto &p = dynamic_cast<TfmDlgPagares &>(dialogo);
+            reescribir(p.txtInicial, tecleado);
+            clic(p.bbOK);
+            abierto = p.isVisible();
+        });
+        const auto pagares = generarPagares(tdm, principal.get(), QDate(2026, 3, 1), d("3000"), Dinero(), 3, 30, {});
+        EXPECT_EQ(abierto, !c.leido);
+        if (c.leido) {
+            ASSERT_TRUE(pagares);
+            EXPECT_EQ(pagares->MontoAPagar, d(c.leido));
+            Dinero suma;
+            for (const Cuota &q : pagares->Cuotas)
+                suma += q.Monto;
+            EXPECT_EQ(suma, d("1499.50"));
+            EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        } else {
+            EXPECT_FALSE(pagares);
+            EXPECT_EQ(mensajes.textos(), QStringList{"Formato Inválido."});
+        }
+    }
+}
+
 TEST_P(PagoDeVenta, ElCreditoNoAbreElMostrador) {
     SituacionDePago s = aCredito(1, "500");
     CambiosDePago cambios;

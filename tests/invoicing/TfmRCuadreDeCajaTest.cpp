@@ -61,6 +61,7 @@ protected:
     void contar(int fila, const char *monto) {
         escribirEnCelda(*ventana->grid, fila, 2, QLatin1String(monto));
         pulsar(Qt::Key_Return);
+        QCoreApplication::processEvents(); // the view posts what Enter ends
     }
     QStringList guardados() { return contados(vm()); }
 
@@ -113,6 +114,32 @@ TEST_P(CuadreEnPantalla, ElCajeroCuentaCierraElTurnoYVeLasDiferencias) {
     EXPECT_EQ(CuadreDeCaja::totalDiferencia(r, QStringLiteral("RD")), Dinero(0));
     EXPECT_TRUE(t.contains(QStringLiteral("-1,000.00")));
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+// A counted figure is read as every typed amount: thousands with commas, the decimals after a point.
+// A decimal comma is refused in words and the cell keeps what it counted, so the close stores that.
+TEST_P(CuadreEnPantalla, UnValorConComaDecimalSeRechazaYLaCeldaQuedaComoEstaba) {
+    abrir();
+    contar(Efectivo, "1,500.50");
+    EXPECT_EQ(ventana->grid->item(Efectivo, 2)->text(), "1,500.50");
+    EXPECT_EQ(ventana->Resumen()[Efectivo].EnCaja, *Dinero::desdeTexto(QStringLiteral("1500.50")));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    for (const char *tecleado : {"58,50", "1,5", "1.500,50"}) {
+        SCOPED_TRACE(tecleado);
+        mensajes.mostrados.clear();
+        contar(Efectivo, tecleado);
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El valor \"%1\" no es válido para el campo Valor.")
+                                                     .arg(QString::fromLatin1(tecleado))});
+        EXPECT_EQ(ventana->grid->item(Efectivo, 2)->text(), "1,500.50");
+        EXPECT_EQ(ventana->Resumen()[Efectivo].EnCaja, *Dinero::desdeTexto(QStringLiteral("1500.50")));
+    }
+    mensajes.mostrados.clear();
+    contar(Retiro, "58,50"); // a row counted nothing yet keeps its 0
+    EXPECT_EQ(ventana->grid->item(Retiro, 2)->text(), "0.00");
+    clicEnBarra(ventana->dxCerrarTurno);
+    const QStringList guardado = guardados();
+    EXPECT_TRUE(guardado.contains(QStringLiteral("RD Efectivo 1500.50"))) << guardado.join(u'|').toStdString();
+    EXPECT_TRUE(guardado.contains(QStringLiteral("RD Retiro 0.00"))) << guardado.join(u'|').toStdString();
 }
 
 TEST_P(CuadreEnPantalla, UnTurnoCerradoEnOtraEstacionNoSeCierraDeNuevo) {

@@ -1,9 +1,11 @@
 // The product and maker windows on the real widgets, on both backends: automatic codes, the
 // opening stock in every warehouse, the save's refusals and the CSV import's failure question.
 #include "TfmProducto.h"
+#include "ComoPersona.h"
 #include "ListaPaginada.h"
 #include "MensajesDePrueba.h"
 #include "ProductosDePrueba.h"
+#include "TfmDlgFactores.h"
 #include "TfmFabricante.h"
 #include "TfmMain.h"
 #include "VentanasMaestros.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -305,6 +308,76 @@ TEST_P(VentanaProducto, UnaTarifaGrabadaSeCorrigeYSeGraba) {
     EXPECT_EQ(Dinero::desdeVariant(vm().valor(precio, {{"p", producto}, {"d", 12}})).aTexto(2), "275.00");
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM ProductosTarifa")).toInt(), 2);
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+// A component's quantity and a price factor are read as every typed amount: "1,500.50" is 1,500.50,
+// a decimal comma is refused in words and nothing is written.
+TEST_P(VentanaProducto, CantidadYFactorTecleadosSeLeenComoTodoImporte) {
+    ASSERT_TRUE(nuevo("Llave 10"));
+    const QString llave = ventana->codigoAsignado();
+    ASSERT_TRUE(nuevo("Juego de llaves"));
+    const QString juego = ventana->codigoAsignado();
+    delete ventana.data();
+    tdm.Sesion.IdRol = 1;
+    RegistroVentanas registro;
+    registrarVentanasMaestros(registro);
+    TfmMain principal(registro);
+    principal.show();
+    ASSERT_TRUE(activar(principal));
+    principal.AbrirVentana(300);
+    auto *v = qobject_cast<TfmProducto *>(principal.Area()->activeSubWindow()->widget());
+    ASSERT_TRUE(v);
+    v->dxBarApplyWhereClick();
+    ASSERT_TRUE(v->qrDatos->localizar(v->qrDatos->indiceCampo(QStringLiteral("IdProducto")), juego));
+    mensajes.mostrados.clear();
+    const QString cantidades = QStringLiteral("SELECT Cantidad FROM Ensamble WHERE IdProducto = :p");
+    const QString factores = QStringLiteral("SELECT Factor FROM Factores WHERE IdOrigen = :p ORDER BY Factor");
+    const auto leidos = [this](const QString &sql, const QString &producto) {
+        QStringList r;
+        QSqlQuery q = vm().ejecutar(sql, {{"p", producto}});
+        while (q.next())
+            r << Dinero::desdeVariant(q.value(0)).aTexto(2);
+        return r;
+    };
+    const struct {
+        const char *tecleado, *leido;
+    } casos[] = {{"1,500.50", "1500.50"}, {"58,50", nullptr}, {"1,5", nullptr}, {"1.500,50", nullptr}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        const QString tecleado = QString::fromLatin1(c.tecleado);
+        const QStringList esperado = c.leido ? QStringList{QString::fromLatin1(c.leido)} : QStringList{};
+        vm().ejecutar(QStringLiteral("DELETE FROM Ensamble"));
+        vm().ejecutar(QStringLiteral("DELETE FROM Factores"));
+        mensajes.mostrados.clear();
+
+        ASSERT_TRUE(activar(principal)); // back from the factors dialog
+        clicEnPestana(*v->pcDatos, QStringLiteral("Ensamble"));
+        reescribir(v->txtComponente, llave + u'\t');
+        reescribir(v->txtComponenteCantidad, tecleado);
+        clic(v->tsEnsamble->findChild<QPushButton *>(QStringLiteral("btnAgregarComponente")));
+        EXPECT_EQ(leidos(cantidades, juego), esperado);
+
+        clicEnPestana(*v->pcDatos, QStringLiteral("Datos"));
+        mensajes.alEjecutar = [&](QDialog &d) {
+            return dirigirDialogo(d, [&](QDialog &) {
+                auto &f = dynamic_cast<TfmDlgFactores &>(d);
+                clic(f.btnAgregar);
+                escribirEnCelda(*f.dxGrid, 0, 1, tecleado);
+                clic(f.btnGrabar);
+                f.reject();
+            });
+        };
+        clic(v->sbFactor);
+        EXPECT_EQ(leidos(factores, juego), esperado);
+        if (c.leido) {
+            EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(
+                mensajes.textos(),
+                (QStringList{QStringLiteral("El valor \"%1\" no es válido para el campo Cantidad.").arg(tecleado),
+                             QStringLiteral("El valor \"%1\" no es válido para el campo Factor.").arg(tecleado)}));
+        }
+    }
 }
 
 TEST_P(VentanaProducto, FabricanteConCodigoAutomatico) {

@@ -157,10 +157,11 @@ TEST(ArmadoDeConsulta, ElCriterioUnicoYLosDeCadaCorrida) {
     }
 }
 
-TEST(ArmadoDeConsulta, UnFactorEsUnDecimalConPuntoONada) {
+TEST(ArmadoDeConsulta, UnFactorEsUnDecimalConPuntoYMilesONada) {
     const std::pair<const char *, const char *> casos[] = {
-        {"1.25", "1.25"}, {" 0.00 ", "0.00"}, {".5", ".5"},  {"3", "3"},     {"1,25", nullptr},
-        {"1e3", nullptr}, {"-1", nullptr},    {"", nullptr}, {"١", nullptr}, {"1) OR (1=1", nullptr},
+        {"1.25", "1.25"},  {" 0.00 ", "0.00"},      {".5", ".5"},          {"3", "3"},
+        {"1,25", nullptr}, {"1e3", nullptr},        {"-1", nullptr},       {"", nullptr},
+        {"١", nullptr},    {"1) OR (1=1", nullptr}, {"1,234.5", "1234.5"}, {"1.234,5", nullptr},
     };
     for (const auto &[texto, esperado] : casos) {
         const auto f = decimalTecleado(QString::fromUtf8(texto));

@@ -112,6 +112,21 @@ TEST_P(DiariosPorProducto, ElFactorLaDevolucionElLoteYLaMonedaDeCompra) {
     clicEn(v, v->dxVistaPreliminar);
     EXPECT_EQ(mensajes.textos(), QStringList{"El factor \"1) OR (1=1\" no es un número válido."});
     EXPECT_EQ(v->qrRTrans(), nullptr);
+    // Read as every typed number: thousands with commas, never a decimal comma.
+    for (const char *conComa : {"1,25", "1.000,5"}) {
+        mensajes.mostrados.clear();
+        escribirEn(v->txtFactor, QString::fromLatin1(conComa));
+        clicEn(v, v->dxVistaPreliminar);
+        EXPECT_EQ(
+            mensajes.textos(),
+            QStringList{QStringLiteral("El factor \"%1\" no es un número válido.").arg(QString::fromLatin1(conComa))});
+    }
+    escribirEn(v->txtFactor, QStringLiteral("1,000.5"));
+    clicEn(v, v->dxVistaPreliminar);
+    QString factor;
+    for (const db::Parametro &p : v->ultimaConsulta().valores)
+        if (p.nombre == u"pFactor") factor = p.valor.toString();
+    EXPECT_EQ(factor, QStringLiteral("1000.5"));
     escribirEn(v->txtFactor, QStringLiteral("1.25"));
 
     // The purchase currency of the product, not the document's.
@@ -134,7 +149,7 @@ TEST_P(DiariosPorProducto, ElFactorLaDevolucionElLoteYLaMonedaDeCompra) {
     EXPECT_TRUE(
         v->ultimaConsulta().sql.endsWith(QStringLiteral("ORDER BY COALESCE(P.SuplidorNombre, ''), Q.IdProducto")));
     EXPECT_TRUE(salida.texto.contains(QStringLiteral("REPORTE - DIARIOS DE VENTA POR PRODUCTO - LOTE")));
-    EXPECT_EQ(salida.hechos.size(), 5);
+    EXPECT_EQ(salida.hechos.size(), 6);
 
     // A product code typed and left fills its name and selects its lines.
     escribirEn(v->txtTLote, QString());

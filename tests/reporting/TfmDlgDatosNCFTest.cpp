@@ -382,6 +382,35 @@ TEST_P(DatosNCF, UnaCeldaQueNoEsNumeroSeRechazaYQuedaComoEstaba) {
     EXPECT_NE(v->txtMonto->text(), "1,500.00");
 }
 
+// An amount cell reads what is typed as every amount: "1,500.50" is stored as 1,500.50 and printed so;
+// a decimal comma is refused by name and the cell shows what is stored again.
+TEST_P(DatosNCF, UnMontoConMilesSeTomaYUnaComaDecimalSeRechaza) {
+    auto *v = abrirComprasDeEnero();
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->qrDatos->rowCount(), 2);
+    const int columna = v->columnaDe(QStringLiteral("Monto_Facturado"));
+    const QString monto = QStringLiteral("SELECT Monto_Facturado FROM ncf_RemisionesDetalle WHERE IdRegistro = :i");
+    const QVariant id = v->qrDatos->item(0, 0)->data(Qt::UserRole);
+    const struct {
+        const char *tecleado, *guardado;
+    } casos[] = {{"1,500.50", "1500.50"}, {"58,50", "1500.50"}, {"1,5", "1500.50"}, {"1.500,50", "1500.50"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        const QString tecleado = QString::fromLatin1(c.tecleado);
+        mensajes.mostrados.clear();
+        escribir(v, 0, "Monto_Facturado", tecleado);
+        QCoreApplication::processEvents(); // the view posts what Enter ends
+        EXPECT_EQ(Dinero::desdeVariant(vm().valor(monto, {{"i", id}})).aTexto(2), QString::fromLatin1(c.guardado));
+        if (tecleado == QStringLiteral("1,500.50")) {
+            EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(mensajes.textos(),
+                      QStringList{QStringLiteral("El valor \"%1\" no es válido en Monto.").arg(tecleado)});
+            EXPECT_EQ(v->qrDatos->item(0, columna)->text(), QString::fromLatin1(c.guardado)); // what is stored
+        }
+    }
+}
+
 // The code cells show code + "-" + name and take a code picked from their list by typing it.
 TEST_P(DatosNCF, LasCeldasDeCodigoMuestranYTomanCodigoYNombre) {
     auto *v = abrirComprasDeEnero();
