@@ -1,9 +1,12 @@
 #include "Esquema.h"
 #include "Actualizador.h"
 #include "BaseDePrueba.h"
+#include "ComprobarInvariantes.h"
+#include "Dinero.h"
 #include "Fragmentos.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
 #include <algorithm>
@@ -168,9 +171,9 @@ TEST_P(EsquemaVacio, UnaBaseNuevaEsLaMismaQueLaBaseConCadaPaso) {
 }
 
 TEST_P(EsquemaCompleto, BaseNuevaTerminaEnElUltimoPasoConSusFilasDeVersion) {
-    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 126);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5"}));
+                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.6"}));
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
         25);
@@ -201,27 +204,27 @@ TEST(Esquema, SqliteYPostgresTienenLasMismasTablasYColumnas) {
     EXPECT_GT(a.size(), 1000);
 }
 
-TEST_P(EsquemaBase, DesdeDiezOchoCorrenQuincePasosConUnaPreguntaDobleYLosDosAvisos) {
+TEST_P(EsquemaBase, DesdeDiezOchoCorrenDieciseisPasosConUnaPreguntaDobleYLosDosAvisos) {
     llevarA(108);
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar());
-    EXPECT_EQ(act.pasosEjecutados(), 15);
+    EXPECT_EQ(act.pasosEjecutados(), 16);
     EXPECT_EQ(g.preguntas, (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
     EXPECT_EQ(g.avisos, (QStringList{Actualizador::validar109, Actualizador::validar111}));
     EXPECT_EQ(g.progreso, 1);
-    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 126);
 }
 
-TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYCincoPasos) {
+TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYSeisPasos) {
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.5, '20070101')"));
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.2, '20061201')"));
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(act.pasosEjecutados(), 65);
+    EXPECT_EQ(act.pasosEjecutados(), 66);
     EXPECT_EQ(g.preguntas.size(), 2);
     EXPECT_EQ(filasDeVersion(cx()), (QStringList{
                                         QStringLiteral("10.9|20080110|Notificación de Vencimientos"),
@@ -240,6 +243,8 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYCincoPasos) {
                                         QStringLiteral("12.3|20261215|Códigos de todos los maestros que difieren "
                                                        "sólo en blancos"),
                                         QStringLiteral("12.5|20261215|Enlaces de lo recibido"),
+                                        QStringLiteral("12.6|20261215|Posición de las líneas y lo recibido por "
+                                                       "línea"),
                                     }));
 }
 
@@ -289,7 +294,7 @@ TEST_P(EsquemaBase, UnNoNoCorreNadaYElSiguientePasoPreguntaOtraVez) {
     ASSERT_GE(g.preguntas.size(), 3);
     EXPECT_EQ(g.preguntas.mid(0, 3), (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaPermitir,
                                                   Actualizador::preguntaRespaldo}));
-    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 14);
+    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 15);
     EXPECT_EQ(Actualizador::versionActual(cx()), 109);
     EXPECT_EQ(g.progreso, 0);
 }
@@ -423,7 +428,7 @@ TEST_P(EsquemaBase, PasoCientoVeintitresInformaLosCodigosConBlancosDeCadaMaestro
     Guion g;
     g.respuestas = {true, true};
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 126);
     ASSERT_EQ(g.avisos.size(), 1);
     EXPECT_EQ(g.avisos[0],
               QStringLiteral("Los siguientes códigos difieren sólo en espacios en blanco; no se unieron.\r\n"
@@ -457,7 +462,7 @@ TEST_P(EsquemaBase, PasoCientoVeintidosRehaceLosIndicesDeBusquedaYHallaLasFilasQ
     Guion g;
     g.respuestas = {true, true};
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 126);
     EXPECT_FALSE(Esquema(cx()).faltanIndices());
     if (sqlite) {
         EXPECT_EQ(cx().valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ixb_clientes_1'")).toString(),
@@ -524,9 +529,9 @@ TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
     delete a;
     delete b;
     EXPECT_EQ(fallos.load(), 0);
-    EXPECT_EQ(corridos.load(), 65);
+    EXPECT_EQ(corridos.load(), 66);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5"}));
+                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.6"}));
 }
 
 TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
@@ -660,6 +665,88 @@ TEST_P(EsquemaBase, PasoDoceCincoEnlazaLoFacturadoConLaLineaQueOcupoSuLugar) {
     EXPECT_EQ(Dinero::desdeVariant(columna(recibido, 8)), Dinero());
 }
 
+// Steps 12.5 and 12.6: an order rewritten as lines 7 (P3 x 10) and 8 (P3 x 5) keeps what invoices
+// took from its old lines, each line up to its quantity: the k-th id named goes to the k-th line
+// when every line was invoiced and it fits, else the lines are filled in line order. A database
+// where the first form of step 12.5 put everything on the first line gets it placed again by step
+// 12.6. Every line then holds what the invoices naming it brought.
+TEST_P(EsquemaBase, PasosDoceCincoYDoceSeisRepartenLoFacturadoEntreLasLineasDeUnProducto) {
+    struct Caso {
+        const char *nombre;
+        Paso escrito;                               // the version the rows were written at
+        std::vector<std::pair<int, int>> facturado; // the old line each invoice line names, its units
+        std::pair<int, int> recibido;               // lines 7 and 8 after the steps
+        std::vector<int> enlaces;                   // the line each invoice line names after them
+    };
+    const Caso casos[] = {
+        {"las dos líneas facturadas", 122, {{1, 10}, {2, 5}}, {10, 5}, {7, 8}},
+        {"sólo la segunda", 122, {{2, 5}}, {5, 0}, {7}},
+        {"la primera no cabe en su lugar", 122, {{1, 5}, {2, 10}}, {10, 5}, {8, 7}},
+        {"el paso 12.5 ya lo puso todo en la primera", 125, {{7, 10}, {7, 5}}, {10, 5}, {7, 8}},
+    };
+    llevarA(122);
+    for (const char *sql : {
+             "INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')",
+             "INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, 1, 'S')",
+             "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) VALUES (1, 'P3', "
+             "'Tornillo', 0)",
+         })
+        cx().ejecutar(QString::fromLatin1(sql));
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    // Case i is order i + 1 and invoice i + 1, its lines 10 * (i + 1) + the numbers above.
+    const auto escribir = [this](const Caso &c, int o) {
+        const int base = 10 * o;
+        cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, "
+                                     "Status) VALUES (1, 1, 12, :o, :o, 'A')"),
+                      {{"o", o}});
+        const bool yaEnlazado = c.escrito >= 125;
+        int primera = 0;
+        for (const auto &[enlace, unidades] : c.facturado)
+            if (enlace == 7) primera += unidades;
+        cx().ejecutar(
+            QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                           "IdOrdenDetalle, IdProducto, Cantidad, IdProductoUnidad, Unidad, rCantidad) VALUES "
+                           "(1, 1, 12, :o, :a, 'P3', 10, 'Unidad', 1, :r), (1, 1, 12, :o, :b, 'P3', 5, "
+                           "'Unidad', 1, 0)"),
+            {{"o", o}, {"a", base + 7}, {"b", base + 8}, {"r", yaEnlazado ? primera : 0}});
+        cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                     "Numero, Status) VALUES (1, 1, 4, :o, :o, 'A')"),
+                      {{"o", o}});
+        int l = 0;
+        for (const auto &[enlace, unidades] : c.facturado)
+            cx().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
+                                         "IdTransaccion, IdTransaccionDetalle, IdProducto, Cantidad, IdProductoUnidad, "
+                                         "Unidad, IdSucursalLink, IdDocumentoLink, IdTransaccionLink, "
+                                         "IdTransaccionDetalleLink) VALUES (1, 1, 4, :o, :l, 'P3', :q, 'Unidad', 1, 1, "
+                                         "12, :o, :e)"),
+                          {{"o", o}, {"l", base + ++l}, {"q", unidades}, {"e", base + enlace}});
+    };
+    for (Paso escrito : {Paso(122), Paso(125)}) {
+        llevarA(escrito);
+        for (size_t i = 0; i < std::size(casos); ++i)
+            if (casos[i].escrito == escrito) escribir(casos[i], int(i) + 1);
+    }
+    llevarA(126);
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const Caso &c = casos[i];
+        SCOPED_TRACE(c.nombre);
+        const int base = 10 * (int(i) + 1);
+        const auto recibido = [&](int linea) {
+            return Dinero::desdeVariant(
+                cx().valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrdenDetalle = :l"),
+                           {{"l", base + linea}}));
+        };
+        EXPECT_EQ(recibido(7), Dinero(c.recibido.first));
+        EXPECT_EQ(recibido(8), Dinero(c.recibido.second));
+        std::vector<int> enlaces;
+        cx().recorrer(QStringLiteral("SELECT IdTransaccionDetalleLink FROM TransaccionesDetalle WHERE IdTransaccion = "
+                                     ":o ORDER BY IdTransaccionDetalle"),
+                      {{"o", int(i) + 1}}, [&](const QSqlQuery &q) { enlaces.push_back(q.value(0).toInt() - base); });
+        EXPECT_EQ(enlaces, c.enlaces);
+    }
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+}
+
 TEST_P(EsquemaBase, PasoNueveSeisLlenaLosDestinosConCadaClienteYSuplidorYSusDatosBox) {
     llevarA(95);
     cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')"));
@@ -689,7 +776,7 @@ TEST_P(EsquemaCompleto, UnaBaseSinLosNombresDeVentanasLosRecibeSinTocarLosQueTie
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventanas")).toInt(), todas);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT VentanaNombre FROM Ventanas WHERE IdVentana = 2")).toString(),
               "Mi nombre");
-    EXPECT_EQ(Actualizador::versionActual(cx()), 125);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 126);
 
     // A second pass finds nothing to add and changes nothing.
     auto filas = [this] {
