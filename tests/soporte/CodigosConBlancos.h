@@ -5,6 +5,7 @@
 #include "Conexion.h"
 #include "TfmDlgBuscarProducto.h"
 
+#include <QPushButton>
 #include <QTableView>
 
 namespace velmar::pruebas {
