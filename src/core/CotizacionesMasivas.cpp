@@ -72,16 +72,17 @@ CopiaDeCotizacion CotizacionesMasivas::crearCopia(int idOrdenPlantilla, const QS
 
     QList<int> lineas;
     for (QSqlQuery l = cx_.ejecutar(QStringLiteral("SELECT T.IdOrdenDetalle FROM OrdenesDetalle T WHERE ") +
-                                        dondePlantilla + QStringLiteral(" ORDER BY T.IdOrdenDetalle"),
+                                        dondePlantilla + QStringLiteral(" ORDER BY T.Posicion, T.IdOrdenDetalle"),
                                     {llave.begin(), llave.end() - 1});
          l.next();)
         lineas << l.value(0).toInt();
     // A copy starts with nothing received: what invoices took from the template stays the template's.
-    const QString copiaLinea =
-        db::copiaDeFilas(QStringLiteral("OrdenesDetalle"), QStringLiteral("OrdenesDetalle"),
-                         {{"IdOrden", ":IdNuevo"}, {"IdOrdenDetalle", ":IdDetalle"}, {"rCantidad", "0"}},
-                         QStringLiteral("OrdenesDetalle T WHERE ") + dondePlantilla +
-                             QStringLiteral(" AND T.IdOrdenDetalle = :IdViejo"));
+    // Its lines take their ids in the template's order and their place from 1.
+    const QString copiaLinea = db::copiaDeFilas(
+        QStringLiteral("OrdenesDetalle"), QStringLiteral("OrdenesDetalle"),
+        {{"IdOrden", ":IdNuevo"}, {"IdOrdenDetalle", ":IdDetalle"}, {"rCantidad", "0"}, {"Posicion", ":Posicion"}},
+        QStringLiteral("OrdenesDetalle T WHERE ") + dondePlantilla +
+            QStringLiteral(" AND T.IdOrdenDetalle = :IdViejo"));
     // One block of line ids, so an undone copy can give them back at once.
     copia.Lineas = int(lineas.size());
     copia.PrimeraLinea = numeracion.proximosIds(db::IdInterno::IdOrdenDetalle, copia.Lineas);
@@ -89,6 +90,7 @@ CopiaDeCotizacion CotizacionesMasivas::crearCopia(int idOrdenPlantilla, const QS
         db::Parametros pl = llave;
         pl.push_back({"IdDetalle", copia.PrimeraLinea + i});
         pl.push_back({"IdViejo", lineas[i]});
+        pl.push_back({"Posicion", i + 1});
         cx_.ejecutar(copiaLinea, pl);
     }
     // Read in the transaction that wrote it: what the copy carries until another workstation

@@ -270,6 +270,7 @@ bool Actualizador::aplicar(const PasoActualizacion &p) {
 }
 
 void Actualizador::completarPaso(const PasoActualizacion &p) {
+    datosDelPaso(cx_, p.paso);
     for (const QString &lote : lotesDeScript(QString::fromUtf8(p.script)))
         cx_.ejecutar(lote);
     registrarVersion(p);

@@ -1,4 +1,5 @@
 #include "PasosActualizacion.h"
+#include "EnlacesDeLoRecibido.h"
 
 #include <string>
 
@@ -66,28 +67,6 @@ UPDATE OrdenesDetalleTemp SET rCantidad = ROUND(rCantidad * CASE WHEN rUnidad > 
 ~
 )";
 
-// A quotation, sales order or delivery note modified after an invoice took from it had its lines
-// written anew under new ids: the invoice line names a line that is gone, so its void gave nothing
-// back and the recount above set the new line to nothing received while the invoice stands. Such
-// an invoice line is linked to the line of its product that took the old one's place (the first,
-// when the source has several), and what the lines received is counted again.
-const std::string enlacesDeLoRecibido = R"(
-UPDATE TransaccionesDetalle SET IdTransaccionDetalleLink = (
-  SELECT MIN(o.IdOrdenDetalle) FROM OrdenesDetalle o
-  WHERE o.IdCompania = TransaccionesDetalle.IdCompania AND o.IdSucursal = TransaccionesDetalle.IdSucursalLink
-    AND o.IdDocumento = TransaccionesDetalle.IdDocumentoLink AND o.IdOrden = TransaccionesDetalle.IdTransaccionLink
-    AND o.IdProducto = TransaccionesDetalle.IdProducto)
-WHERE IdDocumentoLink IN (12, 15, 16) AND IdTransaccionDetalleLink IS NOT NULL
-  AND NOT EXISTS (SELECT 1 FROM OrdenesDetalle o WHERE o.IdCompania = TransaccionesDetalle.IdCompania
-    AND o.IdSucursal = TransaccionesDetalle.IdSucursalLink AND o.IdDocumento = TransaccionesDetalle.IdDocumentoLink
-    AND o.IdOrden = TransaccionesDetalle.IdTransaccionLink
-    AND o.IdOrdenDetalle = TransaccionesDetalle.IdTransaccionDetalleLink)
-  AND EXISTS (SELECT 1 FROM OrdenesDetalle o WHERE o.IdCompania = TransaccionesDetalle.IdCompania
-    AND o.IdSucursal = TransaccionesDetalle.IdSucursalLink AND o.IdDocumento = TransaccionesDetalle.IdDocumentoLink
-    AND o.IdOrden = TransaccionesDetalle.IdTransaccionLink AND o.IdProducto = TransaccionesDetalle.IdProducto)
-~
-)" + std::string(recibidoDeSusDocumentos);
-
 const char *const paso46 = R"(
 INSERT INTO SuplidoresTipos (IdSuplidorTipo) SELECT 'Internacional' WHERE NOT EXISTS (SELECT 1 FROM SuplidoresTipos WHERE IdSuplidorTipo = 'Internacional')
 ~
@@ -118,6 +97,11 @@ WHERE NOT EXISTS (SELECT 1 FROM ncf_TiposA a WHERE a.IdCompania = 1 AND a.TipoA 
 const char *const paso7 =
     LLENAR_REPORTES("rVentas") LLENAR_REPORTES("rCompras") LLENAR_REPORTES("rInventario") LLENAR_REPORTES("rTaller");
 } // namespace
+
+void datosDelPaso(Conexion &c, Paso paso) {
+    if (paso == 125) enlazarLoRecibidoSinLinea(c);
+    if (paso == 126) repartirLoRecibidoDeMas(c);
+}
 
 const QList<PasoActualizacion> &pasosActualizacion() {
     static const QList<PasoActualizacion> pasos{
@@ -234,7 +218,17 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         // Reports the codes of every master that differ only by blanks (Actualizador::codigosConBlancos);
         // merges none.
         {123, 123, "20261215", "Códigos de todos los maestros que difieren sólo en blancos", ""},
-        {125, 125, "20261215", "Enlaces de lo recibido", enlacesDeLoRecibido.c_str()},
+        // A quotation, sales order or delivery note modified after an invoice took from it had its
+        // lines written anew under new ids: the invoice line names a line that is gone, so its void
+        // gave nothing back and the recount set the new line to nothing received while the invoice
+        // stands. Such links go to the lines of their product (enlazarLoRecibidoSinLinea), then
+        // what the lines received is counted again.
+        {125, 125, "20261215", "Enlaces de lo recibido", recibidoDeSusDocumentos},
+        // The lines' place in their document (a column). The step above, as first written, put
+        // everything invoiced from several lines of one product on the first of them: what a line
+        // holds beyond its quantity while another line of its product has room is placed again
+        // (repartirLoRecibidoDeMas) and counted again.
+        {126, 126, "20261215", "Posición de las líneas y lo recibido por línea", recibidoDeSusDocumentos},
         // Reports the users, fiscal receipt types and ranges, destinations and tariffs whose keys
         // differ only by blanks (Actualizador::otrasClavesConBlancos); merges none.
         {127, 127, "20261215", "Otras claves que difieren sólo en blancos", ""},

@@ -1,6 +1,7 @@
 #pragma once
 // The numbered upgrade steps: the version each records, and the data each fixes. The structure a
 // step adds (tables, columns) comes from the data dictionary's tags.
+#include "Conexion.h"
 #include "Diccionario.h"
 
 #include <QList>
@@ -17,6 +18,9 @@ struct PasoActualizacion {
 };
 
 const QList<PasoActualizacion> &pasosActualizacion();
+
+// What a step fixes in data that no batch can say: run before its batches, inside its transaction.
+void datosDelPaso(Conexion &c, Paso paso);
 
 // The batches of a script: the text between "~" marks; text after the last mark never runs.
 QStringList lotesDeScript(const QString &script);

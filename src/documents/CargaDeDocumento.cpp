@@ -1,6 +1,7 @@
 #include "CargaDeDocumento.h"
 #include "CopiaDeFilas.h"
 #include "Diccionario.h"
+#include "DocumentoDeOrden.h"
 #include "LibroInventario.h"
 #include "Mensajes.h"
 #include "RestoDeLinea.h"
@@ -306,7 +307,8 @@ void CargaDeDocumento::importarLineas(int idOrden, int idDocumentoOrigen, const 
     const db::Tabla &origen = tabla("OrdenesDetalle");
     QHash<QString, QString> reemplazos{{QStringLiteral("IdDocumento"), QStringLiteral(":d")},
                                        {QStringLiteral("IdTransaccion"), QStringLiteral(":t")},
-                                       {QStringLiteral("IdTransaccionDetalle"), QStringLiteral("T.IdOrdenDetalle")},
+                                       // Numbered from 1 in the source's order of lines.
+                                       {QStringLiteral("IdTransaccionDetalle"), DocumentoDeOrden::lineaEnOrden()},
                                        {QStringLiteral("IdSucursalLink"), QStringLiteral("T.IdSucursal")},
                                        {QStringLiteral("IdDocumentoLink"), QStringLiteral("T.IdDocumento")},
                                        {QStringLiteral("IdTransaccionLink"), QStringLiteral("T.IdOrden")},
@@ -386,7 +388,7 @@ void CargaDeDocumento::importarLineas(int idOrden, int idDocumentoOrigen, const 
         cx_.modificar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :cantidad, PendienteDeOrigen = "
                                      ":pendiente, Descuento = :descuento, Impuesto = :impuesto, Total = :total%1 "
                                      "WHERE IdCompania = :c AND IdSucursal = :s AND IdTransaccion = :t AND "
-                                     "IdTransaccionDetalle = :l")
+                                     "IdTransaccionDetalleLink = :l")
                           .arg(enOtraUnidad),
                       p);
     }

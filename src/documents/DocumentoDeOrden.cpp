@@ -6,6 +6,7 @@
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <set>
 #include <stdexcept>
 
 namespace velmar {
@@ -191,6 +192,8 @@ bool DocumentoDeOrden::copiarDe(int idDocumento, int idOrden, QHash<QString, QSt
                                                ":d AND T.IdOrden = :guardado");
     encabezado.insert(QStringLiteral("IdOrden"), QStringLiteral(":t"));
     lineas.insert(QStringLiteral("IdOrden"), QStringLiteral(":t"));
+    // The work lines are numbered from 1 in the saved document's order, as the window shows them.
+    lineas.insert(QStringLiteral("IdOrdenDetalle"), lineaEnOrden());
     db::Transaccion t(cx_);
     borrar();
     if (cx_.modificar(db::copiaDeFilas(QStringLiteral("OrdenesTemp"), QStringLiteral("Ordenes"), encabezado,
@@ -207,7 +210,8 @@ bool DocumentoDeOrden::copiarDe(int idDocumento, int idOrden, QHash<QString, QSt
 QString DocumentoDeOrden::lineaEnOrden() {
     return QStringLiteral("(SELECT COUNT(*) FROM OrdenesDetalle X WHERE X.IdCompania = T.IdCompania AND X.IdSucursal = "
                           "T.IdSucursal AND X.IdDocumento = T.IdDocumento AND X.IdOrden = T.IdOrden AND "
-                          "X.IdOrdenDetalle <= T.IdOrdenDetalle)");
+                          "(X.Posicion < T.Posicion OR (X.Posicion = T.Posicion AND X.IdOrdenDetalle <= "
+                          "T.IdOrdenDetalle)))");
 }
 
 QString DocumentoDeOrden::monedaDelEncabezado() {
@@ -242,8 +246,11 @@ std::optional<RechazoDeEstado> DocumentoDeOrden::verificarGuardado(Operacion ope
 }
 
 bool DocumentoDeOrden::cargarParaModificar(int idOrden) {
-    // Each line keeps its stored id: the save tells by it the lines that stay from those added.
-    if (!copiarGuardado(idOrden, {}, {{QStringLiteral("IdMoneda"), monedaDelEncabezado()}})) return false;
+    // Each line carries its stored id: the save tells by it the lines that stay from those added.
+    if (!copiarGuardado(idOrden, {},
+                        {{QStringLiteral("IdMoneda"), monedaDelEncabezado()},
+                         {QStringLiteral("IdOrdenDetalleGuardado"), QStringLiteral("T.IdOrdenDetalle")}}))
+        return false;
     idGuardado_ = idOrden;
     return true;
 }
@@ -302,26 +309,44 @@ void copiarLineasDeOrden(db::Conexion &c, const Sesion &sesion, int idDocumento,
                          const LineasDeOrdenGuardadas &guardadas) {
     const db::Parametros p{
         {"c", sesion.IdCompania}, {"s", sesion.IdSucursal}, {"d", idDocumento}, {"t", idTrabajo}, {"id", idOrden}};
-    std::vector<std::pair<int, QString>> lineas;
-    c.recorrer(QStringLiteral("SELECT IdOrdenDetalle, IdProducto FROM OrdenesDetalleTemp WHERE IdCompania = :c AND "
-                              "IdSucursal = :s AND IdOrden = :t AND TRIM(COALESCE(IdProducto, '')) <> '' ORDER BY "
-                              "IdOrdenDetalle"),
-               p, [&lineas](const QSqlQuery &q) { lineas.emplace_back(q.value(0).toInt(), q.value(1).toString()); });
-    const QString insertar = db::copiaDeFilas(
-        QStringLiteral("OrdenesDetalle"), QStringLiteral("OrdenesDetalleTemp"),
-        {{"IdOrdenDetalle", ":nueva"}, {"IdOrden", ":id"}, {"IdDocumento", ":d"}, {"rCantidad", ":recibido"}},
-        QStringLiteral("OrdenesDetalleTemp T WHERE T.IdCompania = :c AND T.IdSucursal = :s AND T.IdOrden = :t AND "
-                       "T.IdOrdenDetalle = :linea"));
+    struct LineaDeTrabajo {
+        int linea;
+        std::optional<int> guardada;
+        QString producto;
+    };
+    std::vector<LineaDeTrabajo> lineas;
+    c.recorrer(QStringLiteral("SELECT IdOrdenDetalle, IdOrdenDetalleGuardado, IdProducto FROM OrdenesDetalleTemp "
+                              "WHERE IdCompania = :c AND IdSucursal = :s AND IdOrden = :t AND "
+                              "TRIM(COALESCE(IdProducto, '')) <> '' ORDER BY IdOrdenDetalle"),
+               p, [&lineas](const QSqlQuery &q) {
+                   lineas.push_back({q.value(0).toInt(),
+                                     q.value(1).isNull() ? std::nullopt : std::optional<int>(q.value(1).toInt()),
+                                     q.value(2).toString()});
+               });
+    const QString insertar = db::copiaDeFilas(QStringLiteral("OrdenesDetalle"), QStringLiteral("OrdenesDetalleTemp"),
+                                              {{"IdOrdenDetalle", ":nueva"},
+                                               {"IdOrden", ":id"},
+                                               {"IdDocumento", ":d"},
+                                               {"rCantidad", ":recibido"},
+                                               {"Posicion", ":posicion"}},
+                                              QStringLiteral("OrdenesDetalleTemp T WHERE T.IdCompania = :c AND "
+                                                             "T.IdSucursal = :s AND T.IdOrden = :t AND "
+                                                             "T.IdOrdenDetalle = :linea"));
     Numeracion numeracion(c, sesion);
-    for (const auto &[linea, producto] : lineas) {
+    std::set<int> tomadas;
+    int posicion = 0;
+    for (const LineaDeTrabajo &l : lineas) {
         // What was received is the stored line's, read under the header's lock, never the work
         // row's copy; one product's received units never count against another.
-        const auto g = guardadas.find(linea);
-        const bool queda = g != guardadas.end() && g->second.IdProducto == producto;
+        const auto g = l.guardada ? guardadas.find(*l.guardada) : guardadas.end();
+        const bool queda =
+            g != guardadas.end() && g->second.IdProducto == l.producto && tomadas.insert(g->first).second;
         db::Parametros pl = p;
-        pl.emplace_back("linea", linea);
-        pl.emplace_back("nueva", queda ? linea : numeracion.proximoId(db::IdInterno::IdOrdenDetalle));
+        pl.emplace_back("linea", l.linea);
+        pl.emplace_back("nueva", queda ? g->first : numeracion.proximoId(db::IdInterno::IdOrdenDetalle));
         pl.emplace_back("recibido", queda ? g->second.recibido : Dinero());
+        // The id says nothing of the place: a line written anew takes an id above every other.
+        pl.emplace_back("posicion", ++posicion);
         c.modificar(insertar, pl);
     }
 }

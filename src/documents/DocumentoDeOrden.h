@@ -61,10 +61,11 @@ using LineasDeOrdenGuardadas = std::map<int, LineaDeOrdenGuardada>; // by IdOrde
 LineasDeOrdenGuardadas quitarOrdenGuardada(db::Conexion &c, const ClaveDocumento &clave);
 
 // The work lines with a product written as lines of the saved document `idOrden`, in line order,
-// inside the caller's transaction. A line that is still one of the stored `guardadas` (its
-// IdOrdenDetalle, its product) keeps its id and what it received, so what an invoice took from it
-// stays linked and counted; any other line, one whose product was changed included, takes a new
-// IdOrdenDetalle and starts with nothing received.
+// inside the caller's transaction, each with its place (Posicion, from 1). A line that is still one
+// of the stored `guardadas` (the IdOrdenDetalle its work row was loaded from, its product) keeps
+// its id and what it received, so what an invoice took from it stays linked and counted; any other
+// line, one whose product was changed included, takes a new IdOrdenDetalle and starts with nothing
+// received, and keeps its place all the same.
 void copiarLineasDeOrden(db::Conexion &c, const Sesion &sesion, int idDocumento, int idTrabajo, int idOrden,
                          const LineasDeOrdenGuardadas &guardadas);
 
@@ -125,8 +126,9 @@ public:
     int ultimaLinea();
 
     // Replaces the work rows by the saved document `idOrden` of the profile's type, keeping the
-    // current IdOrden: `encabezado` and `lineas` give the columns that take other values than the
-    // saved ones (expressions over the saved row "T", with `p` bound). False when it is not there.
+    // current IdOrden, the lines numbered from 1 in the saved order: `encabezado` and `lineas` give
+    // the columns that take other values than the saved ones (expressions over the saved row "T",
+    // with `p` bound). False when it is not there.
     bool copiarGuardado(int idOrden, QHash<QString, QString> encabezado, QHash<QString, QString> lineas,
                         db::Parametros p = {});
     // The same from a saved document of another kind of the family (a quotation into an order).
@@ -146,8 +148,8 @@ public:
     // The refusal of the action on that saved document as it is now.
     std::optional<RechazoDeEstado> verificarGuardado(Operacion operacion, int idOrden);
     // A saved document of the profile's kind into the work rows (under the current work id, each
-    // line under its stored IdOrdenDetalle, in the header's currency) for modification; false when
-    // not there.
+    // line numbered in its place and carrying its stored IdOrdenDetalle, in the header's currency)
+    // for modification; false when not there.
     bool cargarParaModificar(int idOrden);
     // The change mark the work header carries from the load of the saved document.
     std::optional<QString> marcaCargada();

@@ -310,12 +310,13 @@ std::variant<GrabacionDeOrden::Grabada, RechazoDeEstado> GrabacionDeOrden::graba
         else
             cxp.escribir(o);
     }
-    QStringList columnas{QStringLiteral("IdCompania"), QStringLiteral("IdSucursal"), QStringLiteral("IdOrden"),
-                         QStringLiteral("IdOrdenDetalle"), QStringLiteral("IdDocumento")};
+    // Each line's place is the buffer's order; a stored line keeps its id whatever it holds now.
+    QStringList columnas{QStringLiteral("IdCompania"),     QStringLiteral("IdSucursal"),  QStringLiteral("IdOrden"),
+                         QStringLiteral("IdOrdenDetalle"), QStringLiteral("IdDocumento"), QStringLiteral("Posicion")};
     for (const char *c : columnasLinea)
         columnas << QLatin1String(c);
     const QString insertarLinea = insercion(QStringLiteral("OrdenesDetalle"), columnas);
-    QStringList asignaciones;
+    QStringList asignaciones{QStringLiteral("Posicion = :Posicion")};
     for (const char *c : columnasLinea)
         asignaciones << QStringLiteral("%1 = :%1").arg(QLatin1String(c));
     const QString actualizarLinea =
@@ -324,11 +325,9 @@ std::variant<GrabacionDeOrden::Grabada, RechazoDeEstado> GrabacionDeOrden::graba
             .arg(asignaciones.join(u", "));
     for (std::size_t i = 0; i < lineas.size(); ++i) {
         const Fila &l = lineas[i];
-        db::Parametros p{{"IdCompania", sesion_.IdCompania},
-                         {"IdSucursal", sesion_.IdSucursal},
-                         {"IdOrden", r.IdOrden},
-                         {"IdOrdenDetalle", ids[i]},
-                         {"IdDocumento", IdDocumento}};
+        db::Parametros p{
+            {"IdCompania", sesion_.IdCompania}, {"IdSucursal", sesion_.IdSucursal}, {"IdOrden", r.IdOrden},
+            {"IdOrdenDetalle", ids[i]},         {"IdDocumento", IdDocumento},       {"Posicion", int(i) + 1}};
         for (const char *c : columnasLinea)
             p.emplace_back(QLatin1String(c), valorDe(l, c));
         const auto g = guardadas.find(ids[i]);
@@ -362,7 +361,7 @@ GrabacionDeOrden::cargar(int idOrden) {
         cabecera.insert(QLatin1String(campo), leer(columna));
     std::vector<Fila> lineas;
     cx_.recorrer(QStringLiteral("SELECT IdOrdenDetalle, %1 FROM OrdenesDetalle WHERE IdCompania = :c AND IdSucursal = "
-                                ":s AND IdDocumento = :d AND IdOrden = :g ORDER BY IdOrdenDetalle")
+                                ":s AND IdDocumento = :d AND IdOrden = :g ORDER BY Posicion, IdOrdenDetalle")
                      .arg(QStringList([] {
                               QStringList l;
                               for (const char *c : columnasLinea)

@@ -225,7 +225,8 @@ std::optional<GrabacionDeRecibo::OrdenImportada> GrabacionDeRecibo::importarOrde
             "D.ConLote, D.IdContacto, D.ContactoNombre, P.GastoUltimo, P.ConInventario, P.IdProductoUnidadBase FROM "
             "OrdenesDetalle D LEFT "
             "JOIN Productos P ON P.IdCompania = D.IdCompania AND P.IdProducto = D.IdProducto WHERE D.IdCompania = :c "
-            "AND D.IdDocumento = :d AND D.IdOrden = :o AND %1 > COALESCE(D.rCantidad, 0) ORDER BY D.IdOrdenDetalle")
+            "AND D.IdDocumento = :d AND D.IdOrden = :o AND %1 > COALESCE(D.rCantidad, 0) ORDER BY D.Posicion, "
+            "D.IdOrdenDetalle")
             .arg(cx_.dialecto().redondear(QStringLiteral("COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0)"))),
         p, [&r, &h](const QSqlQuery &q) {
             Fila l;

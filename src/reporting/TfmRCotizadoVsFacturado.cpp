@@ -20,7 +20,8 @@ constexpr double anchoHorizontal = 279.4 - 2 * 6.35;
 // The source lines: quotations (16) or sales orders (12), not void.
 QString documentosFuente(int tipo) {
     return QStringLiteral(
-               "SELECT H.IdCompania, H.IdSucursal, H.IdDocumento, H.IdOrden, D.IdOrdenDetalle AS CLinea, H.Numero AS "
+               "SELECT H.IdCompania, H.IdSucursal, H.IdDocumento, H.IdOrden, D.IdOrdenDetalle AS CLinea, D.Posicion AS "
+               "CPosicion, H.Numero AS "
                "CNumero, H.strNumero AS CstrNumero, H.Fecha AS CFecha, H.IdContacto AS CIdContacto, "
                "H.ContactoNombre AS CContactoNombre, H.IdVendedor AS CIdVendedor, V.VendedorNombre AS "
                "CVendedorNombre, D.IdProducto AS CIdProducto, D.ProductoNombre AS CProductoNombre, D.Cantidad AS "
@@ -90,13 +91,17 @@ Diseno disenoCotizado() {
         double x, ancho;
         const char *formato;
     };
-    const Col cols[] = {
-        {"Fecha", "CFecha", 0, 18, "dd/mm/yyyy"},           {"Número", "CstrNumero", 19, 18, nullptr},
-        {"Producto", "CIdProducto", 38, 20, nullptr},       {"Descripción", "CProductoNombre", 59, 45, nullptr},
-        {"Cantidad", "CCantidad", 105, 15, "#,##0.00"},     {"Total", "CTotal", 121, 18, "#,##0.00"},
-        {"Fecha", "FFecha", 140, 18, "dd/mm/yyyy"},         {"Número", "FstrNumero", 159, 18, nullptr},
-        {"Cantidad", "FCantidad", 178, 15, "#,##0.00"},     {"Total", "FTotal", 194, 20, "#,##0.00"},
-        {"Pct. Vendido", "PctVendido", 215, 22, "#,##0.00%"}};
+    const Col cols[] = {{"Fecha", "CFecha", 0, 18, "dd/mm/yyyy"},
+                        {"Número", "CstrNumero", 19, 18, nullptr},
+                        {"Producto", "CIdProducto", 38, 20, nullptr},
+                        {"Descripción", "CProductoNombre", 59, 45, nullptr},
+                        {"Cantidad", "CCantidad", 105, 15, "#,##0.00"},
+                        {"Total", "CTotal", 121, 18, "#,##0.00"},
+                        {"Fecha", "FFecha", 140, 18, "dd/mm/yyyy"},
+                        {"Número", "FstrNumero", 159, 18, nullptr},
+                        {"Cantidad", "FCantidad", 178, 15, "#,##0.00"},
+                        {"Total", "FTotal", 194, 20, "#,##0.00"},
+                        {"Pct. Vendido", "PctVendido", 215, 22, "#,##0.00%"}};
     for (const Col &k : cols)
         c.etiqueta(QString::fromUtf8(k.titulo), {k.x, y + 5, k.ancho, 4.5}).negrita();
     c.linea({0, y + 10, anchoHorizontal, 0});
@@ -201,7 +206,8 @@ ConsultaReporte TfmRCotizadoVsFacturado::armarConsulta() {
             leyenda += QStringLiteral(", Cliente ") + cliente;
         }
     }
-    c.sql += QStringLiteral(" ORDER BY O.CContactoNombre, O.CFecha, O.CNumero, O.CProductoNombre, O.CLinea, O.FNumero");
+    c.sql += QStringLiteral(
+        " ORDER BY O.CContactoNombre, O.CFecha, O.CNumero, O.CProductoNombre, O.CPosicion, O.CLinea, O.FNumero");
     c.leyenda = leyenda;
     fijarEtiqueta(QStringLiteral("pplblFiltro2"), leyenda);
     return c;

@@ -107,12 +107,7 @@ QString Cotizacion::strNumero(int idOrden) {
         .toString();
 }
 
-bool Cotizacion::cargarDocumento(int idOrden) {
-    if (!doc_.copiarGuardado(idOrden, {}, {{QStringLiteral("IdMoneda"), DocumentoDeOrden::monedaDelEncabezado()}}))
-        return false;
-    doc_.setIdGuardado(idOrden);
-    return true;
-}
+bool Cotizacion::cargarDocumento(int idOrden) { return doc_.cargarParaModificar(idOrden); }
 
 bool Cotizacion::copiar(int idOrden, bool conNumero) {
     // The header of the new document as it started: its id, date and (for a duplicate) number.

@@ -86,7 +86,8 @@ const QStringList &ImpresionDeCotizacion::columnasConsumo() {
 std::unique_ptr<FilasEnMemoria> ImpresionDeCotizacion::leer(int IdDocumento, int IdOrden) {
     const QStringList &campos = columnas();
     auto filas = std::make_unique<FilasEnMemoria>(campos);
-    // A line whose product is gone, or a customer no longer in the view, drops out.
+    // A line whose product is gone, or a customer no longer in the view, drops out. The lines in
+    // their place in the document (those saved before it was kept have none and go by id).
     QSqlQuery q = cx_.ejecutar(
         QStringLiteral("SELECT ") + columnasDeImpresion::seleccion() +
             QStringLiteral(", T.Cola, T.IdOrden, D.IdOrdenDetalle, D.Unidad, D.Referencia AS ReferenciaD "
@@ -96,7 +97,7 @@ std::unique_ptr<FilasEnMemoria> ImpresionDeCotizacion::leer(int IdDocumento, int
                            "JOIN VW_Clientes C ON C.IdCompania = T.IdCompania AND C.IdCliente = T.IdContacto") +
             columnasDeImpresion::uniones() +
             QStringLiteral("WHERE T.IdCompania = :IdCompania AND T.IdSucursal = :IdSucursal AND T.IdDocumento = "
-                           ":IdDocumento AND T.IdOrden = :IdOrden ORDER BY D.IdOrdenDetalle"),
+                           ":IdDocumento AND T.IdOrden = :IdOrden ORDER BY D.Posicion, D.IdOrdenDetalle"),
         {{"IdCompania", sesion_.IdCompania},
          {"IdSucursal", sesion_.IdSucursal},
          {"IdDocumento", IdDocumento},

@@ -83,7 +83,6 @@ bool OrdenDeVenta::importarCotizacion(int idCotizacion) {
                                              {"IdDocumentoLink", "T.IdDocumento"},
                                              {"IdOrdenLink", "T.IdOrden"}};
     const QHash<QString, QString> lineas{{"IdDocumento", ":orden"},
-                                         {"IdOrdenDetalle", DocumentoDeOrden::lineaEnOrden()},
                                          {"IdMoneda", DocumentoDeOrden::monedaDelEncabezado()},
                                          {"rCantidad", "NULL"},
                                          {"vCantidad", "NULL"}};

@@ -1,9 +1,12 @@
 #include "Esquema.h"
 #include "Actualizador.h"
 #include "BaseDePrueba.h"
+#include "ComprobarInvariantes.h"
+#include "Dinero.h"
 #include "Fragmentos.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
 #include <algorithm>
@@ -170,7 +173,7 @@ TEST_P(EsquemaVacio, UnaBaseNuevaEsLaMismaQueLaBaseConCadaPaso) {
 TEST_P(EsquemaCompleto, BaseNuevaTerminaEnElUltimoPasoConSusFilasDeVersion) {
     EXPECT_EQ(Actualizador::versionActual(cx()), 127);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.7"}));
+                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.6", "12.7"}));
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
         25);
@@ -240,6 +243,8 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYSeisPasos) {
                                         QStringLiteral("12.3|20261215|Códigos de todos los maestros que difieren "
                                                        "sólo en blancos"),
                                         QStringLiteral("12.5|20261215|Enlaces de lo recibido"),
+                                        QStringLiteral("12.6|20261215|Posición de las líneas y lo recibido por "
+                                                       "línea"),
                                         QStringLiteral("12.7|20261215|Otras claves que difieren sólo en blancos"),
                                     }));
 }
@@ -573,7 +578,7 @@ TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
     EXPECT_EQ(fallos.load(), 0);
     EXPECT_EQ(corridos.load(), 66);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.7"}));
+                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.6", "12.7"}));
 }
 
 TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
@@ -705,6 +710,88 @@ TEST_P(EsquemaBase, PasoDoceCincoEnlazaLoFacturadoConLaLineaQueOcupoSuLugar) {
     EXPECT_EQ(columna(enlace, 2).toInt(), 2);
     EXPECT_EQ(Dinero::desdeVariant(columna(recibido, 7)), Dinero(228));
     EXPECT_EQ(Dinero::desdeVariant(columna(recibido, 8)), Dinero());
+}
+
+// Steps 12.5 and 12.6: an order rewritten as lines 7 (P3 x 10) and 8 (P3 x 5) keeps what invoices
+// took from its old lines, each line up to its quantity: the k-th id named goes to the k-th line
+// when every line was invoiced and it fits, else the lines are filled in line order. A database
+// where the first form of step 12.5 put everything on the first line gets it placed again by step
+// 12.6. Every line then holds what the invoices naming it brought.
+TEST_P(EsquemaBase, PasosDoceCincoYDoceSeisRepartenLoFacturadoEntreLasLineasDeUnProducto) {
+    struct Caso {
+        const char *nombre;
+        Paso escrito;                               // the version the rows were written at
+        std::vector<std::pair<int, int>> facturado; // the old line each invoice line names, its units
+        std::pair<int, int> recibido;               // lines 7 and 8 after the steps
+        std::vector<int> enlaces;                   // the line each invoice line names after them
+    };
+    const Caso casos[] = {
+        {"las dos líneas facturadas", 122, {{1, 10}, {2, 5}}, {10, 5}, {7, 8}},
+        {"sólo la segunda", 122, {{2, 5}}, {5, 0}, {7}},
+        {"la primera no cabe en su lugar", 122, {{1, 5}, {2, 10}}, {10, 5}, {8, 7}},
+        {"el paso 12.5 ya lo puso todo en la primera", 125, {{7, 10}, {7, 5}}, {10, 5}, {7, 8}},
+    };
+    llevarA(122);
+    for (const char *sql : {
+             "INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')",
+             "INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, 1, 'S')",
+             "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) VALUES (1, 'P3', "
+             "'Tornillo', 0)",
+         })
+        cx().ejecutar(QString::fromLatin1(sql));
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    // Case i is order i + 1 and invoice i + 1, its lines 10 * (i + 1) + the numbers above.
+    const auto escribir = [this](const Caso &c, int o) {
+        const int base = 10 * o;
+        cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, "
+                                     "Status) VALUES (1, 1, 12, :o, :o, 'A')"),
+                      {{"o", o}});
+        const bool yaEnlazado = c.escrito >= 125;
+        int primera = 0;
+        for (const auto &[enlace, unidades] : c.facturado)
+            if (enlace == 7) primera += unidades;
+        cx().ejecutar(
+            QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                           "IdOrdenDetalle, IdProducto, Cantidad, IdProductoUnidad, Unidad, rCantidad) VALUES "
+                           "(1, 1, 12, :o, :a, 'P3', 10, 'Unidad', 1, :r), (1, 1, 12, :o, :b, 'P3', 5, "
+                           "'Unidad', 1, 0)"),
+            {{"o", o}, {"a", base + 7}, {"b", base + 8}, {"r", yaEnlazado ? primera : 0}});
+        cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                     "Numero, Status) VALUES (1, 1, 4, :o, :o, 'A')"),
+                      {{"o", o}});
+        int l = 0;
+        for (const auto &[enlace, unidades] : c.facturado)
+            cx().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
+                                         "IdTransaccion, IdTransaccionDetalle, IdProducto, Cantidad, IdProductoUnidad, "
+                                         "Unidad, IdSucursalLink, IdDocumentoLink, IdTransaccionLink, "
+                                         "IdTransaccionDetalleLink) VALUES (1, 1, 4, :o, :l, 'P3', :q, 'Unidad', 1, 1, "
+                                         "12, :o, :e)"),
+                          {{"o", o}, {"l", base + ++l}, {"q", unidades}, {"e", base + enlace}});
+    };
+    for (Paso escrito : {Paso(122), Paso(125)}) {
+        llevarA(escrito);
+        for (size_t i = 0; i < std::size(casos); ++i)
+            if (casos[i].escrito == escrito) escribir(casos[i], int(i) + 1);
+    }
+    llevarA(126);
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const Caso &c = casos[i];
+        SCOPED_TRACE(c.nombre);
+        const int base = 10 * (int(i) + 1);
+        const auto recibido = [&](int linea) {
+            return Dinero::desdeVariant(
+                cx().valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrdenDetalle = :l"),
+                           {{"l", base + linea}}));
+        };
+        EXPECT_EQ(recibido(7), Dinero(c.recibido.first));
+        EXPECT_EQ(recibido(8), Dinero(c.recibido.second));
+        std::vector<int> enlaces;
+        cx().recorrer(QStringLiteral("SELECT IdTransaccionDetalleLink FROM TransaccionesDetalle WHERE IdTransaccion = "
+                                     ":o ORDER BY IdTransaccionDetalle"),
+                      {{"o", int(i) + 1}}, [&](const QSqlQuery &q) { enlaces.push_back(q.value(0).toInt() - base); });
+        EXPECT_EQ(enlaces, c.enlaces);
+    }
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
 }
 
 TEST_P(EsquemaBase, PasoNueveSeisLlenaLosDestinosConCadaClienteYSuplidorYSusDatosBox) {

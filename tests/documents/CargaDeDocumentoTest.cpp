@@ -94,20 +94,21 @@ TEST_P(CargaPrueba, UnaOrdenRecibidaEnParteTraeLoQueFalta) {
     ASSERT_TRUE(r.encontrado);
     EXPECT_FALSE(r.modificacion);
     EXPECT_EQ(r.IdTransaccion, doc.IdTransaccion());
-    EXPECT_EQ(r.ultimaLinea, 43);
+    // The lines numbered from 1 in the source's order, each naming the source line it came from.
+    EXPECT_EQ(r.ultimaLinea, 3);
 
     struct Esperada {
-        int id;
+        int linea, id;
         Dinero Cantidad, Descuento, Impuesto, Total;
     };
     // 6 boxes left of 10 (48 units of 120 received) at 100 less 10%, taxed 18% on the rest; nothing
     // left; untouched, copied as it was.
-    const Esperada esperadas[] = {{41, dd(6), dd(60), dd(97.2), dd(637.2)},
-                                  {42, dd(0), dd(0), dd(0), dd(0)},
-                                  {43, dd(2), dd(5), dd(27.9), dd(122.9)}};
+    const Esperada esperadas[] = {{1, 41, dd(6), dd(60), dd(97.2), dd(637.2)},
+                                  {2, 42, dd(0), dd(0), dd(0), dd(0)},
+                                  {3, 43, dd(2), dd(5), dd(27.9), dd(122.9)}};
     for (const Esperada &e : esperadas) {
         SCOPED_TRACE(e.id);
-        const auto l = linea(r.IdTransaccion, e.id);
+        const auto l = linea(r.IdTransaccion, e.linea);
         ASSERT_TRUE(l);
         EXPECT_EQ(Dinero::desdeVariant(l->value("Cantidad")), e.Cantidad);
         EXPECT_EQ(Dinero::desdeVariant(l->value("Descuento")), e.Descuento);
@@ -125,13 +126,13 @@ TEST_P(CargaPrueba, UnaOrdenRecibidaEnParteTraeLoQueFalta) {
         EXPECT_TRUE(l->value("IdPlan").isNull());
         EXPECT_TRUE(l->value("Serial").isNull());
     }
-    const auto primera = linea(r.IdTransaccion, 41);
+    const auto primera = linea(r.IdTransaccion, 1);
     EXPECT_EQ(primera->value("IdProductoUnidad").toString(), QStringLiteral("Caja"));
     EXPECT_EQ(primera->value("Unidad").toInt(), 12);
     EXPECT_EQ(Dinero::desdeVariant(primera->value("pctDescuento")), dd(10));
     EXPECT_EQ(Dinero::desdeVariant(primera->value("Costo")), dd(60));
     EXPECT_EQ(primera->value("ConInventario").toInt(), 1);
-    EXPECT_EQ(linea(r.IdTransaccion, 43)->value("ConInventario").toInt(), 0);
+    EXPECT_EQ(linea(r.IdTransaccion, 3)->value("ConInventario").toInt(), 0);
 
     const int id = r.IdTransaccion;
     EXPECT_EQ(encabezado(id, "IdSucursalLink").toInt(), 1);

@@ -1372,3 +1372,69 @@ TEST_P(GrabarRecibo, ElRestoQueNoEsUnaCantidadDeLaUnidadDeLaLineaSeOfreceEnUnida
         EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
     }
 }
+
+// A purchase order of P3 x 1 and P1 x 2, one unit of whose second line came in, has its first
+// line's product corrected to P1 and is saved: each stored line keeps its id and so its place
+// wherever the order is read (loaded, imported into a receipt), the second line keeps the unit that
+// came and the receipt's void gives it back.
+TEST_P(GrabarRecibo, UnaLineaCorregidaDeLaOrdenConservaSuLugar) {
+    ComprobarInvariantes invariantes(cx());
+    const Sesion s = sesionDeCompras();
+    // Past the orders the fixture wrote by hand.
+    cx().ejecutar(QStringLiteral(
+        "UPDATE UltimosId SET IdOrden = 10, IdOrdenDetalle = 10 WHERE IdCompania = 1 AND IdSucursal = 1"));
+    const Fila cabeceraDeOrden{
+        {"IdContacto", "S1"}, {"IdMoneda", "RD"}, {"IdTermino", "CREDITO"}, {"Fecha", QDate(2026, 3, 1)}};
+    const auto lineaDeOrden = [](const char *producto, int cantidad) {
+        return Fila{{"IdAlmacen", "01"},
+                    {"IdProducto", producto},
+                    {"Cantidad", v(Dinero(cantidad))},
+                    {"IdProductoUnidad", "Unidad"},
+                    {"Unidad", v(Dinero(1))}};
+    };
+    const auto nueva =
+        GrabacionDeOrden(cx(), s).grabar(cabeceraDeOrden, {lineaDeOrden("P3", 1), lineaDeOrden("P1", 2)}, std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<GrabacionDeOrden::Grabada>(nueva));
+    const int orden = std::get<GrabacionDeOrden::Grabada>(nueva).IdOrden;
+    auto cargada = GrabacionDeOrden(cx(), s).cargar(orden);
+    ASSERT_TRUE(cargada);
+    ASSERT_EQ(cargada->second.size(), 2u);
+    const int primera = cargada->second[0].value(QStringLiteral("IdOrdenDetalle")).toInt();
+    const int segunda = cargada->second[1].value(QStringLiteral("IdOrdenDetalle")).toInt();
+    const auto g =
+        recibo().grabar(conOrden(cabecera(), orden), {deOrden(linea("P1", 1, "Unidad", 1, "6"), segunda, orden)}, {},
+                        990, std::nullopt, {});
+    ASSERT_TRUE(g.rechazo.isEmpty()) << g.rechazo.toStdString();
+
+    Fila h = cargada->first;
+    for (auto i = cabeceraDeOrden.cbegin(); i != cabeceraDeOrden.cend(); ++i)
+        h.insert(i.key(), i.value());
+    cargada->second[0].insert(QStringLiteral("IdProducto"), QStringLiteral("P1"));
+    const auto corregida = GrabacionDeOrden(cx(), s).grabar(
+        h, cargada->second, orden, cargada->first.value(QStringLiteral("MarcaDeCambio")).toString());
+    ASSERT_TRUE(std::holds_alternative<GrabacionDeOrden::Grabada>(corregida));
+
+    const auto enOrden = [](const std::vector<Fila> &lineas, const char *enlace) {
+        QStringList r;
+        for (const Fila &l : lineas)
+            r << l.value(QStringLiteral("IdProducto")).toString() + u'x' +
+                     Dinero::desdeVariant(l.value(QStringLiteral("Cantidad"))).aTexto(0) + u'/' +
+                     l.value(QLatin1String(enlace)).toString();
+        return r.join(QStringLiteral(", "));
+    };
+    const QString ids = QStringLiteral("/%1, P1x%3/%2").arg(primera).arg(segunda);
+    EXPECT_EQ(enOrden(GrabacionDeOrden(cx(), s).cargar(orden)->second, "IdOrdenDetalle"),
+              QStringLiteral("P1x1") + ids.arg(2));
+    const auto importada = recibo().importarOrden(orden);
+    ASSERT_TRUE(importada);
+    EXPECT_EQ(enOrden(importada->lineas, "IdTransaccionDetalleLink"), QStringLiteral("P1x1") + ids.arg(1))
+        << "what each line still has on order";
+    const auto recibidoEn = [this](int linea) {
+        return leer(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrdenDetalle = :l"), {{"l", linea}});
+    };
+    EXPECT_EQ(recibidoEn(segunda), Dinero(1));
+    EXPECT_EQ(recibidoEn(primera), Dinero());
+    EXPECT_EQ(recibo().anular(g.IdTransaccion), std::nullopt);
+    EXPECT_EQ(recibidoEn(segunda), Dinero());
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
+}

@@ -204,7 +204,8 @@ TEST_P(SalidaDeVentas, LaCotizacionImportadaLlenaLaVentanaYUnaNulaSeRechaza) {
     EXPECT_EQ(f->qrDetalle->filasLeidas(), 2);
     EXPECT_EQ(f->cmbContactoCodigo->texto(), QStringLiteral("C1"));
     EXPECT_TRUE(f->FNuevo);
-    EXPECT_EQ(f->FUltimaLinea, 72);
+    // The imported lines are numbered from 1 in the quotation's order.
+    EXPECT_EQ(f->FUltimaLinea, 2);
 }
 
 // A delivery note filled from an invoice is refused by "Conduce" in both sale windows: its goods

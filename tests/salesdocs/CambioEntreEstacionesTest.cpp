@@ -11,6 +11,7 @@
 #include "CotizacionesMasivas.h"
 #include "EstadoDeDocumento.h"
 #include "FacturaDePrueba.h"
+#include "ImpresionDeCotizacion.h"
 #include "MensajesDePrueba.h"
 #include "OrdenDeVenta.h"
 #include "PruebaDeVentas.h"
@@ -555,4 +556,149 @@ TEST_P(CambioEntreEstaciones, LaModificacionDeUnOrigenYSuFacturaNoSeBloqueanEnCi
             EXPECT_EQ(recibidoDe(cx(), id), Dinero(caso.recibido));
             EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
         }
+}
+
+namespace {
+
+// Product and quantity of each row read, "P2x1, P2x2".
+QString productosYCantidades(db::Conexion &c, const QString &sql, const db::Parametros &p) {
+    QStringList r;
+    c.recorrer(sql, p, [&r](const QSqlQuery &q) {
+        r << q.value(0).toString() + u'x' + Dinero::desdeVariant(q.value(1)).aTexto(0);
+    });
+    return r.join(QStringLiteral(", "));
+}
+
+// The work lines of `idTrabajo` as the window shows them.
+QString lineasDeTrabajo(db::Conexion &c, int idTrabajo) {
+    return productosYCantidades(c,
+                                QStringLiteral("SELECT IdProducto, Cantidad FROM OrdenesDetalleTemp WHERE IdOrden = :t "
+                                               "ORDER BY IdOrdenDetalle"),
+                                {{"t", idTrabajo}});
+}
+
+// The lines of saved document `id` as its print (and its e-mail) reads them.
+QString lineasImpresas(db::Conexion &c, int idDocumento, int id) {
+    const auto filas = ImpresionDeCotizacion(c, pruebas::sesionDeVentas()).leer(idDocumento, id);
+    const int producto = int(filas->campos().indexOf(QStringLiteral("IdProducto")));
+    const int cantidad = int(filas->campos().indexOf(QStringLiteral("Cantidad")));
+    QStringList r;
+    for (bool hay = filas->primero(); hay; hay = filas->siguiente())
+        r << filas->valor(producto).toString() + u'x' + Dinero::desdeVariant(filas->valor(cantidad)).aTexto(0);
+    return r.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+// A quotation, order or delivery note saved with P1 x 1 and P2 x 2, one unit of whose second line an
+// invoice took, has its first line's product corrected to P2 and is saved. The corrected line is
+// written anew with nothing received, yet both keep the clerk's order wherever they are read:
+// loaded, printed, imported into a new invoice, and for the quotation copied into an order, a new
+// version, a duplicate and a mass e-mail copy. The second line keeps the unit it gave, and the
+// first invoice's void gives it back.
+TEST_P(CambioEntreEstaciones, UnaLineaCorregidaConservaSuLugarEnCadaLectura) {
+    pruebas::MensajesDePrueba mensajes;
+    paraFacturar();
+    const pruebas::ComprobarInvariantes invariantes(cx());
+    const QString enOrden = QStringLiteral("P2x1, P2x2");
+    for (const Tipo &tipo : tipos) {
+        SCOPED_TRACE(tipo.nombre);
+        Estacion esta = tipo.abrir(cx());
+        esta.nuevo();
+        DocumentoDeOrden &doc = esta.documento();
+        doc.grabarEncabezado(doc.cargarCliente(QStringLiteral("C1")).cambios);
+        for (const auto &[producto, cantidad] : {std::pair{"P1", 1}, std::pair{"P2", 2}})
+            cx().ejecutar(QStringLiteral("UPDATE OrdenesDetalleTemp SET IdProducto = :p, ProductoNombre = :p, "
+                                         "Cantidad = :q, Valor = 100, Total = :q * 100 WHERE IdOrden = :o AND "
+                                         "IdOrdenDetalle = :n"),
+                          {{"p", QString::fromLatin1(producto)},
+                           {"q", cantidad},
+                           {"o", doc.IdOrden()},
+                           {"n", doc.nuevaLinea(QStringLiteral("A1"))}});
+        ASSERT_EQ(doc.validarGrabacion(), std::nullopt);
+        const auto grabado = esta.grabar();
+        ASSERT_TRUE(std::holds_alternative<int>(grabado));
+        const int id = std::get<int>(grabado);
+
+        // The invoice takes one unit of the second line.
+        const int trabajo = importarOrigen(cx(), tipo.IdDocumento, id);
+        cx().ejecutar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp WHERE IdTransaccion = :t AND IdProducto <> "
+                                     "'P2'"),
+                      {{"t", trabajo}});
+        cx().ejecutar(
+            QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 1, Total = Valor WHERE IdTransaccion = :t"),
+            {{"t", trabajo}});
+        const ResultadoDeGrabacion factura =
+            GrabacionDeFactura(cx(), pruebas::facturas::sesion(), pruebas::calculoDePrueba)
+                .grabar(pruebas::facturas::solicitud(trabajo));
+        ASSERT_TRUE(factura.grabado) << factura.rechazo.toStdString();
+        const int segunda = cx().valor(QStringLiteral("SELECT IdTransaccionDetalleLink FROM TransaccionesDetalle "
+                                                      "WHERE IdDocumento = 4 AND IdTransaccion = :t"),
+                                       {{"t", factura.IdTransaccion}})
+                                .toInt();
+
+        esta.nuevo();
+        ASSERT_TRUE(esta.cargar(id));
+        cx().ejecutar(QStringLiteral("UPDATE OrdenesDetalleTemp SET IdProducto = 'P2', ProductoNombre = 'Servicio' "
+                                     "WHERE IdOrden = :t AND IdProducto = 'P1'"),
+                      {{"t", doc.IdOrden()}});
+        ASSERT_TRUE(std::holds_alternative<int>(esta.grabar()));
+
+        esta.nuevo();
+        ASSERT_TRUE(esta.cargar(id));
+        EXPECT_EQ(lineasDeTrabajo(cx(), doc.IdOrden()), enOrden) << "cargada";
+        EXPECT_EQ(lineasImpresas(cx(), tipo.IdDocumento, id), enOrden) << "impresa";
+        const int otraFactura = importarOrigen(cx(), tipo.IdDocumento, id);
+        EXPECT_EQ(productosYCantidades(cx(),
+                                       QStringLiteral("SELECT O.IdProducto, O.Cantidad FROM TransaccionesDetalleTemp "
+                                                      "T JOIN OrdenesDetalle O ON O.IdCompania = T.IdCompania AND "
+                                                      "O.IdSucursal = T.IdSucursalLink AND O.IdDocumento = "
+                                                      "T.IdDocumentoLink AND O.IdOrden = T.IdTransaccionLink AND "
+                                                      "O.IdOrdenDetalle = T.IdTransaccionDetalleLink WHERE "
+                                                      "T.IdTransaccion = :t ORDER BY T.IdTransaccionDetalle"),
+                                       {{"t", otraFactura}}),
+                  enOrden)
+            << "importada en una factura";
+        EXPECT_EQ(productosYCantidades(cx(),
+                                       QStringLiteral("SELECT IdProducto, Cantidad FROM TransaccionesDetalleTemp WHERE "
+                                                      "IdTransaccion = :t ORDER BY IdTransaccionDetalle"),
+                                       {{"t", otraFactura}}),
+                  QStringLiteral("P2x1, P2x1"))
+            << "what each line still has to deliver";
+
+        if (tipo.IdDocumento == Cotizacion::IdDocumento) {
+            OrdenDeVenta orden(cx(), pruebas::sesionDeVentas(), fecha);
+            orden.nuevoDocumento();
+            ASSERT_TRUE(orden.importarCotizacion(id));
+            EXPECT_EQ(lineasDeTrabajo(cx(), orden.documento().IdOrden()), enOrden) << "en una orden";
+            const auto grabada = orden.grabar();
+            ASSERT_TRUE(std::holds_alternative<OrdenGuardada>(grabada));
+            EXPECT_EQ(lineasImpresas(cx(), OrdenDeVenta::IdDocumento, std::get<OrdenGuardada>(grabada).IdOrden),
+                      enOrden)
+                << "la orden impresa";
+            Cotizacion copia(cx(), pruebas::sesionDeVentas(), fecha);
+            copia.nuevoDocumento();
+            ASSERT_TRUE(copia.crearVersion(id));
+            EXPECT_EQ(lineasDeTrabajo(cx(), copia.documento().IdOrden()), enOrden) << "versión";
+            copia.nuevoDocumento();
+            ASSERT_TRUE(copia.duplicarDocumento(id));
+            EXPECT_EQ(lineasDeTrabajo(cx(), copia.documento().IdOrden()), enOrden) << "duplicada";
+            const int masiva =
+                CotizacionesMasivas(cx(), pruebas::sesionDeVentas()).crearCopia(id, QStringLiteral("C1")).IdOrden;
+            EXPECT_EQ(lineasImpresas(cx(), Cotizacion::IdDocumento, masiva), enOrden) << "copia por correo";
+        }
+
+        const auto recibido = [&](int linea) {
+            return Dinero::desdeVariant(cx().valor(
+                QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrden = :o AND IdOrdenDetalle = :l"),
+                {{"o", id}, {"l", linea}}));
+        };
+        EXPECT_EQ(recibido(segunda), Dinero(1));
+        EXPECT_EQ(recibidoDe(cx(), id), Dinero(1));
+        ASSERT_EQ(AnulacionYModificacion(cx(), pruebas::facturas::sesion(), 4)
+                      .AnularDocumento(factura.IdTransaccion, std::nullopt),
+                  std::nullopt);
+        EXPECT_EQ(recibido(segunda), Dinero());
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
+    }
 }

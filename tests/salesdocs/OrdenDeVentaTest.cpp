@@ -172,9 +172,12 @@ TEST_P(OrdenPrueba, EditarConservaNumeroAltaYEnlacesYUnaOrdenAprobadaMientrasTan
 
     o.nuevoDocumento();
     ASSERT_TRUE(o.cargarDocumento(r.IdOrden));
-    // Its own work id, and its lines under their stored ids.
+    // Its own work id, and its lines numbered in their place, each carrying its stored id.
     EXPECT_NE(o.documento().IdOrden(), r.IdOrden);
-    EXPECT_EQ(o.documento().ultimaLinea(), lineaAntes);
+    EXPECT_EQ(o.documento().ultimaLinea(), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT IdOrdenDetalleGuardado FROM OrdenesDetalleTemp WHERE IdOrden = :t"),
+                     {{"t", o.documento().IdOrden()}}),
+              lineaAntes);
     o.documento().grabarEncabezado({{QStringLiteral("Referencia"), QStringLiteral("Cambiada")}});
     const auto m = std::get<OrdenGuardada>(o.grabar());
     EXPECT_EQ(m.IdOrden, r.IdOrden);
