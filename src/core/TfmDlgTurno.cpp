@@ -66,7 +66,9 @@ TfmDlgTurno::TfmDlgTurno(int colorFondo, QWidget *parent) : QDialog(parent) {
         campos->addRow(QString::fromLatin1(titulo) + u':', caja);
         // "58,50" is no amount: the box keeps what it held and says so, rather than count 5,850.
         connect(caja, &CajaNumero::textoNoLeido, this,
-                [titulo](const QString &texto) { Mensajes::advertencia(valorNoValido(texto, QLatin1String(titulo))); });
+                [nombre = QLatin1String(titulo)](const QString &texto) {
+                    Mensajes::advertencia(valorNoValido(texto, nombre));
+                });
     }
     auto *botones = new QHBoxLayout;
     botones->addStretch();
