@@ -65,10 +65,9 @@ TfmDlgTurno::TfmDlgTurno(int colorFondo, QWidget *parent) : QDialog(parent) {
          {std::pair{txtInicialRD, "Inicial  RD"}, std::pair{txtInicialUS, "Inicial  US"}}) {
         campos->addRow(QString::fromLatin1(titulo) + u':', caja);
         // "58,50" is no amount: the box keeps what it held and says so, rather than count 5,850.
-        connect(caja, &CajaNumero::textoNoLeido, this,
-                [nombre = QLatin1String(titulo)](const QString &texto) {
-                    Mensajes::advertencia(valorNoValido(texto, nombre));
-                });
+        connect(caja, &CajaNumero::textoNoLeido, this, [nombre = QLatin1String(titulo)](const QString &texto) {
+            Mensajes::advertencia(valorNoValido(texto, nombre));
+        });
     }
     auto *botones = new QHBoxLayout;
     botones->addStretch();
