@@ -243,6 +243,12 @@ private:
 } // namespace
 
 class ModeloDetalle : public QAbstractTableModel {
+    static bool mismoValor(const QVariant &guardado, const QVariant &dado) {
+        if (guardado.isNull() || dado.isNull())
+            return guardado.isNull() && (dado.isNull() || dado.toString().isEmpty());
+        return guardado == dado || guardado.toString() == dado.toString();
+    }
+
 public:
     ModeloDetalle(ConjuntoDatos &c, QObject *padre) : QAbstractTableModel(padre), c_(c) {}
     QHash<int, Busqueda> busquedas;
@@ -288,6 +294,9 @@ public:
     }
     bool setData(const QModelIndex &i, const QVariant &v, int rol) override {
         if (!(flags(i) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
+        // An editor that opened on the row and hands back what the row holds changed nothing: the
+        // row is not put into edit (else leaving it would ask about a change nobody made).
+        if (!c_.editando() && rol == Qt::EditRole && mismoValor(c_.valor(i.column()), v)) return true;
         escribiendo = true;
         if (!c_.editando()) c_.editar();
         if (!c_.editando()) {

@@ -234,6 +234,21 @@ protected:
                              "SELECT COUNT(*) FROM UsuariosCajas WHERE Usuario = 'Abel' AND IdCaja = 'C2'",
                              "0",
                              "1"};
+    // A new access row (branch 4, "Este") picked from the branch list.
+    const HijoDeSistema acceso{"acceso",
+                               7,
+                               [](TfmDatos &w) {
+                                   auto &u = static_cast<TfmUsuario &>(w);
+                                   clicEnPestana(*u.pcDatos, QStringLiteral("Acceso A"));
+                                   clic(u.btDependencias->primero);
+                                   // The branch list opens on the new row: its first entry is "Este".
+                                   pulsar(Qt::Key_Down);
+                                   pulsar(Qt::Key_Return);
+                               },
+                               [](TfmDatos &w) { botonDe(static_cast<TfmUsuario &>(w).btDependencias->grabar); },
+                               "SELECT COUNT(*) FROM UsuariosDependencias WHERE Usuario = 'Abel' AND IdSucursal = 4",
+                               "0",
+                               "1"};
     const HijoDeSistema tipoCF{"tipo de comprobante",
                                2,
                                [](TfmDatos &w) {
@@ -269,7 +284,7 @@ VELMAR_EN_AMBOS_MOTORES(FilasHijasDeSistema);
 
 TEST_P(FilasHijasDeSistema, CadaSalidaPreguntaAntesDePerderLaFilaTecleada) {
     datos();
-    for (const HijoDeSistema *h : {&secuencia, &caja, &tipoCF, &rango}) {
+    for (const HijoDeSistema *h : {&secuencia, &caja, &acceso, &tipoCF, &rango}) {
         SCOPED_TRACE(h->nombre);
         probar(*h, salidas());
     }
