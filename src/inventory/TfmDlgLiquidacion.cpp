@@ -68,8 +68,9 @@ int TfmDlgLiquidacion::Mostrar() {
     gastos_.agregar();
     nuevoGasto_();
     CalcularTotales();
+    // On the row just added, below the expenses already there: typing goes into the new one.
     gridLiquidacion->setCurrentIndex(gridLiquidacion->model()->index(
-        std::max(gastos_.actual(), 0), gastos_.indiceCampo(QStringLiteral("IdSuplidor"))));
+        std::max(gridLiquidacion->modelo().filaEditada(), 0), gastos_.indiceCampo(QStringLiteral("IdSuplidor"))));
     gridLiquidacion->setFocus();
     const int r = Mensajes::ejecutar(*this);
     quitarSinSuplidor();

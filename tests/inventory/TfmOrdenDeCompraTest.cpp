@@ -569,8 +569,8 @@ TEST_P(OrdenDeCompra, ElEmbarcadorElegidoPorNombreTerminaEntreEmbarcadoresYSeGra
               QStringLiteral("Muelle 4"));
 }
 
-// The supplier box of the purchase order (the goods receipt's and the purchase return's are the
-// same box), the order line's customer and the shipper take the key the search hands back as it stands: "X3 " is Beta,
+// The supplier box of the goods receipt, the purchase return and the purchase order, the order
+// line's customer and the shipper take the key the search hands back as it stands: "X3 " is Beta,
 // not "X3" (Alfa), and a lone "X4 " (Gamma) is loaded, not searched again. A code typed by hand is
 // found as before ("X3"), exactly ("X3 ") and without case or trailing blanks ("x4"). The order is
 // saved on the supplier and the shipper picked.
@@ -585,7 +585,7 @@ TEST_P(OrdenDeCompra, LosContactosSonLosQueLaBusquedaDevuelveTalCual) {
                  {"X3", nullptr, "X3", "Alfa"},
                  {"X3 ", nullptr, "X3 ", "Beta"},
                  {"x4", nullptr, "X4 ", "Gamma"}};
-    for (const int ventana : {103}) {
+    for (const int ventana : {104, 105, 103}) {
         tdm.Sesion.IdAlmacen = QStringLiteral("01");
         principal->AbrirVentana(ventana);
         QCoreApplication::processEvents();

@@ -377,7 +377,8 @@ TEST_P(ReciboDeMercancia, LaLiquidacionSeRepartePorElFobDeLasLineas) {
 }
 
 // An expense's supplier in "Liquidación" is the one the search hands back, as it stands: "X3 "
-// (Beta), not "X3" (Alfa).
+// (Beta), not "X3" (Alfa), and a lone "X4 " (Gamma); a code typed by hand is found exactly or
+// without case or trailing blanks. A second opening types into its own new row, not the first.
 TEST_P(ReciboDeMercancia, ElSuplidorDeLaLiquidacionEsElQueLaBusquedaDevuelveTalCual) {
     contactosConBlancos(vm());
     tdm.Sesion.ConLiquidacion = true;
@@ -385,7 +386,9 @@ TEST_P(ReciboDeMercancia, ElSuplidorDeLaLiquidacionEsElQueLaBusquedaDevuelveTalC
     ASSERT_TRUE(w);
     suplidor(w);
     lineas(w, {{QStringLiteral("P1"), QStringLiteral("1")}});
-    const struct { const char *tecleado, *elegido; } casos[] = {{"X", "Beta"}};
+    const struct {
+        const char *tecleado, *elegido;
+    } casos[] = {{"X", "Beta"}, {"X", "Gamma"}, {"X3", nullptr}, {"X3 ", nullptr}, {"x4", nullptr}};
     QStringList gastos;
     for (const auto &c : casos) {
         auto busqueda = c.elegido ? elegirUnaVez(QString::fromLatin1(c.elegido)) : nullptr;
@@ -397,12 +400,6 @@ TEST_P(ReciboDeMercancia, ElSuplidorDeLaLiquidacionEsElQueLaBusquedaDevuelveTalC
             dlg->gridLiquidacion->setFocus();
             escribir(QString::fromLatin1(c.tecleado));
             tecla(Qt::Key_Tab);
-            const auto valor = [w](const char *campo) {
-                return w->dxLiquidacion->valor(QLatin1String(campo)).toString();
-            };
-            gastos << valor("IdSuplidor") + u'|' + valor("SuplidorNombre");
-            // The next case starts on an empty grid again.
-            if (w->dxLiquidacion->editando()) w->dxLiquidacion->cancelar();
             d.close();
             d.hide();
             return d.result();
@@ -410,7 +407,13 @@ TEST_P(ReciboDeMercancia, ElSuplidorDeLaLiquidacionEsElQueLaBusquedaDevuelveTalC
         pulsar(w->spLiquidacion);
         alDialogo = nullptr;
     }
-    EXPECT_EQ(gastos, (QStringList{"X3 |Beta"}));
+    // Each opening adds its expense below the ones before.
+    const auto valor = [w](int fila, const char *campo) {
+        return w->dxLiquidacion->valorFila(fila, w->dxLiquidacion->indiceCampo(QLatin1String(campo))).toString();
+    };
+    for (int i = 0; i < w->dxLiquidacion->filasLeidas(); ++i)
+        gastos << valor(i, "IdSuplidor") + u'|' + valor(i, "SuplidorNombre");
+    EXPECT_EQ(gastos, (QStringList{"X3 |Beta", "X4 |Gamma", "X3|Alfa", "X3 |Beta", "X4 |Gamma"}));
 }
 
 TEST_P(ReciboDeMercancia, UnTerminoDeContadoPideElPagoAntesDeGrabar) {
