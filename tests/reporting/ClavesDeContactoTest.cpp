@@ -71,12 +71,10 @@ TEST_P(ClavesDeContacto, LaClaveQueLaBusquedaDevuelveSeleccionaTalCual) {
         CajaCodigo *codigo = v.suplidores ? w->cmbSuplidorCodigo : w->cmbClienteCodigo;
         ASSERT_TRUE(v.rango ? desde && hasta : codigo != nullptr) << v.id;
         for (const auto &c : casos) {
-            // A range's ends are picked from Beta alone.
-            if (v.rango && c.elegido && QLatin1String(c.elegido) != u"Beta") continue;
             SCOPED_TRACE(std::to_string(v.id) + " " + c.tecleado + (c.elegido ? c.elegido : ""));
-            ASSERT_TRUE(activar(*principal)); // back from the preview
             // Each end of a range, or the one box: the code typed, then its search when it has one.
             for (CajaCodigo *caja : v.rango ? std::vector<CajaCodigo *>{desde, hasta} : std::vector{codigo}) {
+                ASSERT_TRUE(activar(*principal)); // back from the preview or the search
                 escribirEn(caja->editor(), QString::fromLatin1(c.tecleado));
                 if (!c.elegido) continue;
                 // The "Hasta" end searches by name.
