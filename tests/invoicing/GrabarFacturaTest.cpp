@@ -5,6 +5,7 @@
 #include "CabeceraDeLineas.h"
 #include "CajaCodigo.h"
 #include "CajaNumero.h"
+#include "CodigosConBlancos.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
@@ -988,4 +989,53 @@ TEST_P(GrabarFactura, LaVentaRecortadaALaExistenciaConElPagoCanceladoSeGrabaConL
     }
     EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
     EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
+}
+
+// The save applies the discount and increment scales of the customer the box holds as the search
+// handed it back: Beta ("X3 ") picked gets Beta's, not those of "X3" (Alfa); a lone "X4 " (Gamma)
+// picked gets Gamma's; "X3" typed by hand is Alfa. Asked and declined, the payment cancelled.
+TEST_P(GrabarFactura, LasCondicionesDelClienteSonLasDelQueLaBusquedaDevuelve) {
+    contactosConBlancos(vm());
+    for (const char *sql :
+         {"INSERT INTO ClientesFDescuentos (IdClienteFDescuento, IdCompania, Activo) VALUES (1, 1, 1), (2, 1, 1), "
+          "(3, 1, 1)",
+          "INSERT INTO ClientesFDescuentosDetalle (IdCompania, IdClienteFDescuento, Desde, Hasta, Pct) VALUES "
+          "(1, 1, 0, 100000, 1), (1, 2, 0, 100000, 12.5), (1, 3, 0, 100000, 5)",
+          "INSERT INTO ClientesFIncrementos (IdClienteFIncremento, IdCompania, Activo, Pct) VALUES (1, 1, 1, 0), "
+          "(2, 1, 1, 0), (3, 1, 1, 0)",
+          "INSERT INTO ClientesFIncrementosDetalle (IdCompania, IdClienteFIncremento, Desde, Hasta, Pct) VALUES "
+          "(1, 1, 0, 100000, 10), (1, 2, 0, 100000, 30), (1, 3, 0, 100000, 7)",
+          "UPDATE Clientes SET IdTermino = 'CO', IdVendedor = 'V1', ConImpuesto = 1"})
+        vm().ejecutar(QString::fromLatin1(sql));
+    for (const auto &[codigo, escala] : {std::pair{"X3", 1}, {"X3 ", 2}, {"X4 ", 3}})
+        vm().ejecutar(QStringLiteral("UPDATE Clientes SET IdClienteFDescuento = :e, IdClienteFIncremento = :e WHERE "
+                                     "IdCliente = :k"),
+                      {{"e", escala}, {"k", QString::fromLatin1(codigo)}});
+    const struct {
+        const char *tecleado, *elegido, *descuento, *incremento;
+    } casos[] = {{"X", "Beta", "12.5", "30"}, {"X", "Gamma", "5", "7"}, {"X3", nullptr, "1", "10"}};
+    const QString pregunta = QStringLiteral("Este cliente posee una condición de %1 de %2%.\r\n\r\nAplicar condición?");
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.tecleado) + " " + (c.elegido ? c.elegido : ""));
+        TfmFacturacion *w = abrir();
+        ASSERT_TRUE(w);
+        alDialogo = c.elegido ? elegirUnaVez(QString::fromLatin1(c.elegido)) : nullptr;
+        cliente(w, c.tecleado);
+        alDialogo = nullptr;
+        ASSERT_TRUE(activar(*principal)); // back from the search
+        linea(w, "1");
+        mensajes.mostrados.clear();
+        mensajes.respuestas = {QMessageBox::No, QMessageBox::No};
+        alDialogo = [](QDialog &) { return int(QDialog::Rejected); }; // the payment
+        f12(w);
+        alDialogo = nullptr;
+        EXPECT_EQ(mensajes.textos(),
+                  (QStringList{pregunta.arg(QStringLiteral("descuento"), QLatin1String(c.descuento)),
+                               pregunta.arg(QStringLiteral("incremento"), QLatin1String(c.incremento))}));
+        EXPECT_EQ(contar("Transacciones"), 0);
+        mensajes.respuestas = {QMessageBox::Yes};
+        w->parentWidget()->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
