@@ -243,10 +243,14 @@ private:
 } // namespace
 
 class ModeloDetalle : public QAbstractTableModel {
+    // What an editor hands back equals what the row holds: the key itself, or the text the
+    // editor was given for it.
     static bool mismoValor(const QVariant &guardado, const QVariant &dado) {
-        if (guardado.isNull() || dado.isNull())
-            return guardado.isNull() && (dado.isNull() || dado.toString().isEmpty());
-        return guardado == dado || guardado.toString() == dado.toString();
+        if (guardado.isNull()) return dado.isNull() || dado.toString().isEmpty();
+        if (guardado == dado) return true;
+        const QString dadoAlEditor =
+            guardado.typeId() == QMetaType::QString ? guardado.toString() : textoParaMostrar(guardado);
+        return !dadoAlEditor.isEmpty() && dadoAlEditor == dado.toString();
     }
 
 public:
