@@ -1097,7 +1097,7 @@ TEST_P(GrabacionPrueba, DosFacturasDeUnaLineaSoloSeRechazanSiLaSolapan) {
         primera.nuevoDocumento();
         segunda.nuevoDocumento();
         ASSERT_TRUE(CargaDeDocumento(cx(), primera, calculo).CargarDocumento(800, 12).encontrado);
-        if (c.segunda) ASSERT_TRUE(CargaDeDocumento(*otra, segunda, calculo).CargarDocumento(800, 12).encontrado);
+        if (c.segunda) { ASSERT_TRUE(CargaDeDocumento(*otra, segunda, calculo).CargarDocumento(800, 12).encontrado); }
         const auto cantidad = [](db::Conexion &cx, int trabajo, int q) {
             cx.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, Total = :t, eCantidad = 1 "
                                        "WHERE IdTransaccion = :w"),

@@ -141,7 +141,7 @@ protected:
             }
             ASSERT_TRUE(otra.open()) << otra.lastError().text().toStdString();
             QSqlQuery q(otra);
-            if (GetParam() == db::Motor::SQLite) EXPECT_FALSE(q.exec(QStringLiteral("SELECT velmar_plegar('x')")));
+            if (GetParam() == db::Motor::SQLite) { EXPECT_FALSE(q.exec(QStringLiteral("SELECT velmar_plegar('x')"))); }
             for (const QString &s : sentencias)
                 ASSERT_TRUE(q.exec(s)) << s.toStdString() << ": " << q.lastError().text().toStdString();
             q.finish();

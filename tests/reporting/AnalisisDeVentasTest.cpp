@@ -204,7 +204,7 @@ TEST_P(AnalisisDeVentas, LosPiesDeGrupoSumanLaCantidad) {
         for (const Elemento &e : d.grupos.front().pie.elementos)
             if (e.tipo == TipoElemento::Suma) {
                 sumas << e.campo;
-                if (e.campo == u"Cantidad") EXPECT_EQ(e.formato, FormatoCantidadPie);
+                if (e.campo == u"Cantidad") { EXPECT_EQ(e.formato, FormatoCantidadPie); }
             }
         EXPECT_TRUE(sumas.contains(QStringLiteral("Cantidad"))) << sumas.join(u',').toStdString();
         EXPECT_TRUE(sumas.contains(QString::fromLatin1(importe))) << sumas.join(u',').toStdString();

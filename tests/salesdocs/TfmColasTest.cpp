@@ -842,8 +842,9 @@ TEST_P(Colas, LoQueElDespachoYLaColaEscribenEnUnaFacturaNoLoDeshaceOtraEstacion)
             ASSERT_EQ(statusFactura(id), QStringLiteral("O"));
         } else {
             ASSERT_TRUE(escribirConteo(cx(), f, {{linea, Dinero(3)}}));
-            if (aqui != Aqui::Cuenta)
+            if (aqui != Aqui::Cuenta) {
                 ASSERT_TRUE(marcarVerificada(cx(), f, QStringLiteral("Ana"), QDate(2026, 3, 2), true));
+            }
             if (aqui == Aqui::Despacha) {
                 DespachoTransportista despacho(cx(), s);
                 std::vector<LineaDeDespacho> lista;
