@@ -1,5 +1,4 @@
 #include "ControlDocumento.h"
-#include "AlSalir.h"
 
 #include "ConjuntoDatos.h"
 #include "Mensajes.h"
@@ -42,7 +41,7 @@ bool ControlDocumento::puedeCerrar(bool cancelarHabilitado, const std::function<
     } catch (const ErrorDatos &e) { Mensajes::error(e.mensaje()); } catch (const db::ErrorBaseDatos &e) {
         Mensajes::error(e.mensaje());
     }
-    if (cerrar) cerrando.conservar();
+    if (cerrar) cerrando.dismiss();
     return cerrar;
 }
 

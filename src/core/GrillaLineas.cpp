@@ -95,7 +95,7 @@ void GrillaLineas::commitData(QWidget *editor) {
     if (editor && delegado) editor->removeEventFilter(delegado);
     // A step that throws (a database error the program reports and survives) leaves the grid as
     // before it: taking cells, the editor with its delegate.
-    const AlSalir devolver([&] {
+    const auto devolver = qScopeGuard([&] {
         if (vivo && delegado) vivo->installEventFilter(delegado);
         if (editor && !vivo) editorDestruido_ = editor;
     });

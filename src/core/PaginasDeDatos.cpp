@@ -243,16 +243,6 @@ private:
 } // namespace
 
 class ModeloDetalle : public QAbstractTableModel {
-    // What an editor hands back equals what the row holds: the key itself, or the text the
-    // editor was given for it.
-    static bool mismoValor(const QVariant &guardado, const QVariant &dado) {
-        if (guardado.isNull()) return dado.isNull() || dado.toString().isEmpty();
-        if (guardado == dado) return true;
-        const QString dadoAlEditor =
-            guardado.typeId() == QMetaType::QString ? guardado.toString() : textoParaMostrar(guardado);
-        return !dadoAlEditor.isEmpty() && dadoAlEditor == dado.toString();
-    }
-
 public:
     ModeloDetalle(ConjuntoDatos &c, QObject *padre) : QAbstractTableModel(padre), c_(c) {}
     QHash<int, Busqueda> busquedas;
@@ -300,20 +290,27 @@ public:
         if (!(flags(i) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
         // An editor that opened on the row and hands back what the row holds changed nothing: the
         // row is not put into edit (else leaving it would ask about a change nobody made).
-        if (!c_.editando() && rol == Qt::EditRole && mismoValor(c_.valor(i.column()), v)) return true;
-        escribiendo = true;
-        if (!c_.editando()) c_.editar();
-        if (!c_.editando()) {
-            escribiendo = false;
-            return false;
+        if (!c_.editando() && rol == Qt::EditRole && sinCambio(i, v)) return true;
+        {
+            const auto escribe = mientras(escribiendo, true);
+            if (!c_.editando()) c_.editar();
+            if (!c_.editando()) return false;
+            if (rol == Qt::CheckStateRole)
+                c_.setValor(i.column(), v.toInt() == Qt::Checked ? 1 : 0);
+            else
+                c_.setValor(i.column(), v);
         }
-        if (rol == Qt::CheckStateRole)
-            c_.setValor(i.column(), v.toInt() == Qt::Checked ? 1 : 0);
-        else
-            c_.setValor(i.column(), v);
-        escribiendo = false;
         emit dataChanged(i, i);
         return true;
+    }
+    // What an editor hands back equals what the row holds: the key itself, or the text the
+    // editor was given for it.
+    bool sinCambio(const QModelIndex &i, const QVariant &dado) const {
+        const QVariant guardado = c_.valor(i.column());
+        if (guardado.isNull()) return dado.isNull() || dado.toString().isEmpty();
+        if (guardado == dado) return true;
+        const QString dadoAlEditor = data(i, Qt::EditRole).toString();
+        return !dadoAlEditor.isEmpty() && dadoAlEditor == dado.toString();
     }
     void refrescar() {
         if (escribiendo) return;

@@ -19,7 +19,7 @@ void TBrlDbWhere::StartSearch() {
                   std::exchange(c.antesDeInsertar, nullptr), std::exchange(c.alNuevoRegistro, nullptr)};
     buscando_ = true;
     // No criteria row, no search mode: the handlers go back when the row cannot be made.
-    AlSalir devolver([this] {
+    auto devolver = qScopeGuard([this] {
         try {
             conjunto_->cancelar();
         } catch (...) {} // the step's own error is the one reported
@@ -31,7 +31,7 @@ void TBrlDbWhere::StartSearch() {
         const auto it = ultimosCriterios_.constFind(campo.nombre);
         if (it != ultimosCriterios_.cend()) c.setValor(campo.nombre, *it);
     }
-    devolver.conservar();
+    devolver.dismiss();
 }
 
 void TBrlDbWhere::restaurarManejadores() {

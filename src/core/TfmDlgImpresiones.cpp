@@ -148,17 +148,18 @@ int TfmDlgImpresiones::documentoActual() const {
 }
 
 void TfmDlgImpresiones::cargarCopias() {
-    auto cargando = std::optional(mientras(cargando_, true));
-    const int documento = documentoActual();
-    filas_ = documento < 0 ? std::vector<CopiaImpresion>{} : copias_.copias(documento);
-    dxDBGrid2->setRowCount(0);
-    for (const CopiaImpresion &c : filas_) {
-        agregarFila(c);
+    {
+        const auto cargando = mientras(cargando_, true);
+        const int documento = documentoActual();
+        filas_ = documento < 0 ? std::vector<CopiaImpresion>{} : copias_.copias(documento);
+        dxDBGrid2->setRowCount(0);
+        for (const CopiaImpresion &c : filas_) {
+            agregarFila(c);
+        }
+        if (!filas_.empty()) dxDBGrid2->setCurrentCell(0, ColCopia);
+        estado_ = Estado::Consulta;
+        filaPendiente_ = -1;
     }
-    if (!filas_.empty()) dxDBGrid2->setCurrentCell(0, ColCopia);
-    estado_ = Estado::Consulta;
-    filaPendiente_ = -1;
-    cargando.reset();
     actualizarBotones();
 }
 

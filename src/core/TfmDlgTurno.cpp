@@ -61,8 +61,7 @@ TfmDlgTurno::TfmDlgTurno(int colorFondo, QWidget *parent) : QDialog(parent) {
 
     auto *campos = new QFormLayout;
     campos->addRow(txtCaja);
-    for (const auto &[caja, titulo] :
-         {std::pair{txtInicialRD, "Inicial  RD"}, std::pair{txtInicialUS, "Inicial  US"}}) {
+    for (const auto &[caja, titulo] : cajasDeInicio()) {
         campos->addRow(QString::fromLatin1(titulo) + u':', caja);
         // "58,50" is no amount: the box keeps what it held and says so, rather than count 5,850.
         connect(caja, &CajaNumero::textoNoLeido, this, [nombre = QLatin1String(titulo)](const QString &texto) {
@@ -85,12 +84,16 @@ bool TfmDlgTurno::Mostrar(const QString &IdCaja) {
     return Mensajes::ejecutar(*this) == QDialog::Accepted;
 }
 
+std::array<std::pair<CajaNumero *, const char *>, 2> TfmDlgTurno::cajasDeInicio() const {
+    return {{{txtInicialRD, "Inicial  RD"}, {txtInicialUS, "Inicial  US"}}};
+}
+
 Dinero TfmDlgTurno::InicialRD() const { return txtInicialRD->valor().value_or(Dinero()).redondear(2); }
 Dinero TfmDlgTurno::InicialUS() const { return txtInicialUS->valor().value_or(Dinero()).redondear(2); }
 
 void TfmDlgTurno::accept() {
     // No drawer opens with less than nothing.
-    for (const auto &[caja, titulo] : {std::pair{txtInicialRD, "Inicial  RD"}, std::pair{txtInicialUS, "Inicial  US"}})
+    for (const auto &[caja, titulo] : cajasDeInicio())
         if (caja->valor().value_or(Dinero()) < Dinero()) {
             Mensajes::advertencia(valorNoValido(caja->text(), QLatin1String(titulo)));
             caja->setFocus();

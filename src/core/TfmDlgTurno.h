@@ -3,6 +3,8 @@
 #include "Dinero.h"
 
 #include <QDialog>
+#include <array>
+#include <utility>
 
 class QLineEdit;
 class QPushButton;
@@ -26,6 +28,8 @@ protected:
     void keyPressEvent(QKeyEvent *evento) override;
 
 private:
+    // The opening amounts' boxes and their captions.
+    std::array<std::pair<CajaNumero *, const char *>, 2> cajasDeInicio() const;
     QLineEdit *txtCaja;
     CajaNumero *txtInicialRD;
     CajaNumero *txtInicialUS;

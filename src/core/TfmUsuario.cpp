@@ -163,10 +163,9 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     btCajas->sinGestionarEstado();
     for (auto *g : {dxDependencias, dxCajas})
         g->alEntrar = [this] { rechazarSiAgrega(); };
-    for (auto *b : {btDependencias, btCajas})
-        b->antes = [this] {
-            if (rechazarSiAgrega()) throw ConjuntoDatos::Abortar{};
-        };
+    btCajas->antes = [this] {
+        if (rechazarSiAgrega()) throw ConjuntoDatos::Abortar{};
+    };
     // The cash boxes follow the access row: another one chosen, added or deleted asks first about
     // a box typed and not stored.
     vigilarHijo(qrDependecia);

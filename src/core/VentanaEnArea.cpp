@@ -28,7 +28,7 @@ protected:
         {
             // The window's close may free this filter with it.
             entregando_ = true;
-            const AlSalir entregado([this, &vivo] {
+            const auto entregado = qScopeGuard([this, &vivo] {
                 if (vivo) entregando_ = false;
             });
             QCoreApplication::sendEvent(&ventana_, evento);

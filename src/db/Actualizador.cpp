@@ -193,14 +193,8 @@ bool Actualizador::correr(bool preguntar) {
             ok = false;
             break;
         }
-        if (p.paso == 109 && interaccion_.informar) interaccion_.informar(validar109);
-        if (p.paso == 111 && interaccion_.informar) interaccion_.informar(validar111);
-        // Such codes are left as they are: documents and stock rows refer to each. Reported once,
-        // for every master, after the later step (121 reported a few masters, blanks as spaces).
-        if (p.paso == 123 && interaccion_.informar)
-            if (const QString r = codigosConBlancos(cx_); !r.isEmpty()) interaccion_.informar(r);
-        if (p.paso == 127 && interaccion_.informar)
-            if (const QString r = otrasClavesConBlancos(cx_); !r.isEmpty()) interaccion_.informar(r);
+        if (p.informe && interaccion_.informar)
+            if (const QString r = p.informe(cx_); !r.isEmpty()) interaccion_.informar(r);
     }
     // Views follow the tables they read: rebuilt once the schema reached its last step.
     if (ok && ejecutados_ > 0 && versionActual(cx_) >= pasosActualizacion().last().version) {
@@ -270,7 +264,7 @@ bool Actualizador::aplicar(const PasoActualizacion &p) {
 }
 
 void Actualizador::completarPaso(const PasoActualizacion &p) {
-    datosDelPaso(cx_, p.paso);
+    if (p.datos) p.datos(cx_);
     for (const QString &lote : lotesDeScript(QString::fromUtf8(p.script)))
         cx_.ejecutar(lote);
     registrarVersion(p);

@@ -43,8 +43,6 @@ int tramoDeAntiguedad(int dias) {
     return i;
 }
 
-void rechazarMonedaSinTasa(const QString &moneda) { rechazarMonedaSinTasa(moneda, QString()); }
-
 void rechazarMonedaSinTasa(const QString &moneda, const QString &documento) {
     const QString texto =
         QStringLiteral("La moneda %1%2 no tiene una tasa de cambio válida: sus montos no se pueden "

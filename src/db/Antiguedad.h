@@ -23,9 +23,8 @@ int tramoDeAntiguedad(int dias);
 
 // The refusal of a figure in the company currency that would leave out the balances of `moneda`,
 // a currency without a usable rate (the views name it in MonedaSinTasa): thrown as ErrorBaseDatos.
-[[noreturn]] void rechazarMonedaSinTasa(const QString &moneda);
-// The same for one document stored in `moneda` without a usable rate, named in the text
+// With `documento`, the one document stored in `moneda` without a usable rate, named in the text
 // ("La moneda US del documento RM 5 no tiene ...").
-[[noreturn]] void rechazarMonedaSinTasa(const QString &moneda, const QString &documento);
+[[noreturn]] void rechazarMonedaSinTasa(const QString &moneda, const QString &documento = {});
 
 } // namespace velmar::db

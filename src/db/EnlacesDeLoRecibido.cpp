@@ -153,9 +153,10 @@ void enlazarLoRecibidoSinLinea(Conexion &c) {
                 enlazar(c, f, destino[f.enlace]);
             continue;
         }
-        std::stable_sort(facturadas.begin(), facturadas.end(),
-                         [](const LineaFacturada &a, const LineaFacturada &b) { return a.enlace < b.enlace; });
-        deMayorAMenor(facturadas);
+        // Largest first; among equals, by the line they named.
+        std::stable_sort(facturadas.begin(), facturadas.end(), [](const LineaFacturada &a, const LineaFacturada &b) {
+            return a.unidades != b.unidades ? a.unidades > b.unidades : a.enlace < b.enlace;
+        });
         for (const LineaFacturada &f : facturadas) {
             LineaConLugar &l = lineas[lineaConLugarPara(lineas, f.unidades)];
             l.carga += f.unidades;

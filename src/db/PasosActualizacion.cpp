@@ -1,4 +1,5 @@
 #include "PasosActualizacion.h"
+#include "Actualizador.h"
 #include "EnlacesDeLoRecibido.h"
 
 #include <string>
@@ -98,11 +99,6 @@ const char *const paso7 =
     LLENAR_REPORTES("rVentas") LLENAR_REPORTES("rCompras") LLENAR_REPORTES("rInventario") LLENAR_REPORTES("rTaller");
 } // namespace
 
-void datosDelPaso(Conexion &c, Paso paso) {
-    if (paso == 125) enlazarLoRecibidoSinLinea(c);
-    if (paso == 126) repartirLoRecibidoDeMas(c);
-}
-
 const QList<PasoActualizacion> &pasosActualizacion() {
     static const QList<PasoActualizacion> pasos{
         {46, 47, "20070211", "Generación de datos NCF", paso46},
@@ -199,10 +195,12 @@ const QList<PasoActualizacion> &pasosActualizacion() {
          "UPDATE Sucursales SET DecimalesEnValores = 2 WHERE DecimalesEnValores IS NULL\n~\n"},
         {107, 107, "20071225", "ClientesProductos", ""},
         {108, 108, "20071228", "Contraseña", copiaComprobante},
-        {109, 109, "20080110", "Notificación de Vencimientos", ""},
+        {109, 109, "20080110", "Notificación de Vencimientos", "", nullptr,
+         [](Conexion &) { return Actualizador::validar109; }},
         {110, 110, "20080114", "Renombre campo IdTiposA por TipoA en ncf_TiposA",
          "UPDATE Transacciones SET TipoA = '05' WHERE Status = 'N' AND (TipoA IS NULL OR TipoA = '')\n~\n"},
-        {111, 111, "20080120", "alter sp_ncf_Remisiones", ""},
+        {111, 111, "20080120", "alter sp_ncf_Remisiones", "", nullptr,
+         [](Conexion &) { return Actualizador::validar111; }},
         {112, 112, "20080215", "alter sp_ncf_Remisiones", ""},
         {113, 113, "20080217", "Contabilidad", ""},
         {114, 114, "20080314", "ConteoFisico", ""},
@@ -217,21 +215,24 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         {122, 122, "20261215", "Índices de búsqueda", ""},
         // Reports the codes of every master that differ only by blanks (Actualizador::codigosConBlancos);
         // merges none.
-        {123, 123, "20261215", "Códigos de todos los maestros que difieren sólo en blancos", ""},
+        {123, 123, "20261215", "Códigos de todos los maestros que difieren sólo en blancos", "", nullptr,
+         Actualizador::codigosConBlancos},
         // A quotation, sales order or delivery note modified after an invoice took from it had its
         // lines written anew under new ids: the invoice line names a line that is gone, so its void
         // gave nothing back and the recount set the new line to nothing received while the invoice
         // stands. Such links go to the lines of their product (enlazarLoRecibidoSinLinea), then
         // what the lines received is counted again.
-        {125, 125, "20261215", "Enlaces de lo recibido", recibidoDeSusDocumentos},
+        {125, 125, "20261215", "Enlaces de lo recibido", recibidoDeSusDocumentos, enlazarLoRecibidoSinLinea},
         // The lines' place in their document (a column). The step above, as first written, put
         // everything invoiced from several lines of one product on the first of them: what a line
         // holds beyond its quantity while another line of its product has room is placed again
         // (repartirLoRecibidoDeMas) and counted again.
-        {126, 126, "20261215", "Posición de las líneas y lo recibido por línea", recibidoDeSusDocumentos},
+        {126, 126, "20261215", "Posición de las líneas y lo recibido por línea", recibidoDeSusDocumentos,
+         repartirLoRecibidoDeMas},
         // Reports the users, fiscal receipt types and ranges, destinations and tariffs whose keys
         // differ only by blanks (Actualizador::otrasClavesConBlancos); merges none.
-        {127, 127, "20261215", "Otras claves que difieren sólo en blancos", ""},
+        {127, 127, "20261215", "Otras claves que difieren sólo en blancos", "", nullptr,
+         Actualizador::otrasClavesConBlancos},
     };
     return pasos;
 }

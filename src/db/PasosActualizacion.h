@@ -15,12 +15,13 @@ struct PasoActualizacion {
     const char *fecha; // "yyyymmdd"
     const char *descripcion;
     const char *script; // data batches, each ended by a line holding only "~"
+    // What the step fixes in data that no batch can say: run before its batches, inside its transaction.
+    void (*datos)(Conexion &) = nullptr;
+    // What the workstation is told once the step ran; nothing when it returns an empty text.
+    QString (*informe)(Conexion &) = nullptr;
 };
 
 const QList<PasoActualizacion> &pasosActualizacion();
-
-// What a step fixes in data that no batch can say: run before its batches, inside its transaction.
-void datosDelPaso(Conexion &c, Paso paso);
 
 // The batches of a script: the text between "~" marks; text after the last mark never runs.
 QStringList lotesDeScript(const QString &script);

@@ -55,7 +55,17 @@ Fuente fuente(const char *tabla, const char *id, const char *contacto, const cha
     return f;
 }
 
-QString desde(const Fuente &f);
+// The documents of a source the listing takes: FROM and WHERE, with D, K, S and Doc.
+QString desde(const Fuente &f) {
+    return QStringLiteral(" FROM %1 D JOIN Sucursales S ON S.IdCompania = D.IdCompania AND S.IdSucursal = "
+                          "D.IdSucursal LEFT JOIN %2 K ON K.IdCompania = D.IdCompania AND K.%3 = D.%4 LEFT JOIN "
+                          "Documentos Doc ON Doc.IdCompania = D.IdCompania AND Doc.IdSucursal = D.IdSucursal AND "
+                          "Doc.IdDocumento = D.IdDocumento WHERE D.IdCompania = :pCompania AND REPLACE(S.RNC, '-', '') "
+                          "= :pRnc AND S.EmiteNCF = 1 AND D.IdDocumento IN %5 AND D.Fecha >= :pDesde AND D.Fecha < "
+                          ":pHasta AND ")
+               .arg(f.tabla, f.tablaContacto, f.idContacto, f.contacto, f.documentos) +
+           f.condicion;
+}
 
 QString select(const Conexion &c, const Fuente &f, const QString &convertir) {
     auto conv = [&](const QString &e) { return c.dialecto().redondear(convertir.arg(e), 2); };
@@ -80,18 +90,6 @@ QString select(const Conexion &c, const Fuente &f, const QString &convertir) {
                           "Doc.DocumentoNombre")
                .arg(f.id, f.contacto, f.nombreContacto) +
            desde(f);
-}
-
-// The documents of a source the listing takes: FROM and WHERE, with D, K, S and Doc.
-QString desde(const Fuente &f) {
-    return QStringLiteral(" FROM %1 D JOIN Sucursales S ON S.IdCompania = D.IdCompania AND S.IdSucursal = "
-                          "D.IdSucursal LEFT JOIN %2 K ON K.IdCompania = D.IdCompania AND K.%3 = D.%4 LEFT JOIN "
-                          "Documentos Doc ON Doc.IdCompania = D.IdCompania AND Doc.IdSucursal = D.IdSucursal AND "
-                          "Doc.IdDocumento = D.IdDocumento WHERE D.IdCompania = :pCompania AND REPLACE(S.RNC, '-', '') "
-                          "= :pRnc AND S.EmiteNCF = 1 AND D.IdDocumento IN %5 AND D.Fecha >= :pDesde AND D.Fecha < "
-                          ":pHasta AND ")
-               .arg(f.tabla, f.tablaContacto, f.idContacto, f.contacto, f.documentos) +
-           f.condicion;
 }
 
 // A document of the listing in another currency than the company's stored without a rate: its
@@ -143,15 +141,6 @@ void sp_ncf_Remisiones(Conexion &c, int IdCompania, const QString &Rnc_Cedula_Em
     todos.push_back({"pHasta", rango.hasta});
     const QString donde = QStringLiteral(" WHERE IdCompania = :pCompania AND Codigo_Informacion = :pCodigo AND "
                                          "Rnc_Cedula_Empresa = :pRnc AND Periodo = :pPeriodo");
-
-    Transaccion t(c);
-    // The header first: its row lock makes a second rebuild of the key wait for this one.
-    c.modificar(QStringLiteral("INSERT INTO ncf_Remisiones (IdCompania, Codigo_Informacion, Rnc_Cedula_Empresa, "
-                               "Periodo, Cantidad_Registros, Total_Monto_Facturado) VALUES (:pCompania, :pCodigo, "
-                               ":pRnc, :pPeriodo, 0, 0) ON CONFLICT (IdCompania, Codigo_Informacion, "
-                               "Rnc_Cedula_Empresa, Periodo) DO UPDATE SET Cantidad_Registros = 0"),
-                clave);
-    c.modificar(QStringLiteral("DELETE FROM ncf_RemisionesDetalle") + donde, clave);
 
     const auto empresa = c.primeraFila(
         QStringLiteral("SELECT IdMoneda, OrdenDeCompraEnCxc FROM Companias WHERE IdCompania = :pCompania"),
@@ -232,10 +221,19 @@ void sp_ncf_Remisiones(Conexion &c, int IdCompania, const QString &Rnc_Cedula_Em
         fuentes << cxp;
         break;
     }
-    // In date order, so the rows keep the same order on every backend and run. The key's rows were
-    // deleted above, so the rows inserted are its count.
     for (const Fuente &f : fuentes)
         rechazarSinTasa(c, f, todos, moneda);
+
+    Transaccion t(c);
+    // The header first: its row lock makes a second rebuild of the key wait for this one.
+    c.modificar(QStringLiteral("INSERT INTO ncf_Remisiones (IdCompania, Codigo_Informacion, Rnc_Cedula_Empresa, "
+                               "Periodo, Cantidad_Registros, Total_Monto_Facturado) VALUES (:pCompania, :pCodigo, "
+                               ":pRnc, :pPeriodo, 0, 0) ON CONFLICT (IdCompania, Codigo_Informacion, "
+                               "Rnc_Cedula_Empresa, Periodo) DO UPDATE SET Cantidad_Registros = 0"),
+                clave);
+    c.modificar(QStringLiteral("DELETE FROM ncf_RemisionesDetalle") + donde, clave);
+    // In date order, so the rows keep the same order on every backend and run. The key's rows were
+    // deleted above, so the rows inserted are its count.
     qint64 registros = 0;
     for (const Fuente &f : fuentes)
         registros += c.modificar(

@@ -460,8 +460,10 @@ void DocumentoDeAplicacion::fijarMontoAPagar(Dinero monto) {
     calcularTotales();
 }
 
+int DocumentoDeAplicacion::decimalesMostrados() const { return std::clamp(sesion_.DecimalesEnValores, 0, 4); }
+
 bool DocumentoDeAplicacion::saldaComoSeMuestra(const LineaDeAplicacion &l, Dinero aplicado) const {
-    const int decimales = std::clamp(sesion_.DecimalesEnValores, 0, 4);
+    const int decimales = decimalesMostrados();
     return l.IdMoneda != cab_.IdMoneda && aplicado > Dinero() && aplicado != l.BalanceConv &&
            l.BalanceConv <= l.Limite && aplicado == l.BalanceConv.redondear(decimales);
 }
@@ -485,7 +487,7 @@ RechazoDeLinea DocumentoDeAplicacion::fijarAplicado(size_t linea, Dinero aplicad
     // the document's own it applies the whole of it, unless the whole is more than the document
     // has left to apply.
     const bool comoSeMuestra = saldaComoSeMuestra(l, aplicado);
-    const int decimales = std::clamp(sesion_.DecimalesEnValores, 0, 4);
+    const int decimales = decimalesMostrados();
     Dinero otras;
     for (size_t i = 0; i < lineas_.size(); ++i)
         if (i != linea) otras += lineas_[i].Aplicado;
@@ -563,7 +565,7 @@ Dinero DocumentoDeAplicacion::saldoDeLinea(const LineaDeAplicacion &l, Dinero po
     // A whole balance in another currency goes on as it is shown, as typing it would: the row is
     // settled in full and the document applies the cents it shows, leaving no fraction of a cent
     // unapplied for good. Unless the exact balance is just what is left: it then uses it all.
-    const Dinero mostrado = tope.redondear(std::clamp(sesion_.DecimalesEnValores, 0, 4));
+    const Dinero mostrado = tope.redondear(decimalesMostrados());
     if (tope != porAplicar && mostrado <= porAplicar && saldaComoSeMuestra(l, mostrado)) return mostrado;
     return std::max(tope, Dinero());
 }

@@ -303,6 +303,8 @@ public:
     QString marca(int id);
 
 private:
+    // The decimals the amounts are shown with.
+    int decimalesMostrados() const;
     LibroCuentas libro() const;
     double tasa(const QString &idMoneda);
     double tasaCompania();

@@ -380,11 +380,13 @@ Guardada leerGuardada(const QSqlRecord &r) {
                 : std::optional(MontosEnFila{Dinero::desdeVariant(r.value(13)), Dinero::desdeVariant(r.value(14))})};
 }
 
+// The rates a stored application moved money with.
+TasasDeAplicacion tasasGuardadas(const Guardada &g) { return {g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, 1}; }
+
 // What a stored application added to its row: as stored, or for one older than that by its amounts
 // at the two rates it stores (÷ the header's rate × the row's, four decimals), never at today's.
 MontosEnFila montosGuardados(const Guardada &g) {
-    return g.enFila ? *g.enFila
-                    : montosAnteriores(g.aplicado, g.descuento, {g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, 1});
+    return g.enFila ? *g.enFila : montosAnteriores(g.aplicado, g.descuento, tasasGuardadas(g));
 }
 
 const QString selectGuardada = QStringLiteral(
@@ -442,7 +444,7 @@ void LibroCuentas::reaplicar(int idDocumento, int idDetalle, const Aplicacion &a
          {"s", sesion_.IdSucursal},
          {"i", idDocumento},
          {"d", idDetalle}});
-    anotarResiduo(g.idSucursalLink, g.idLink, {g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, 1}, replicar);
+    anotarResiduo(g.idSucursalLink, g.idLink, tasasGuardadas(g), replicar);
     quitarResiduos();
 }
 
@@ -458,14 +460,12 @@ void LibroCuentas::deshacerAplicaciones(int idDocumento, std::optional<bool> rep
         aplicado += g.aplicado;
         movimientos.push_back(
             {g.idSucursalLink, g.idLink, -efectoDe(g.idDocumento, montosGuardados(g)), replicar.value_or(g.replicar)});
+        anotarResiduo(g.idSucursalLink, g.idLink, tasasGuardadas(g), replicar.value_or(g.replicar));
     }
     movimientos.push_back({sesion_.IdSucursal, idDocumento, {-aplicado, Dinero(), Dinero()}, false});
     moverTodos(movimientos);
     cx_.modificar(sql(QStringLiteral("DELETE FROM {D} WHERE IdCompania = :c AND IdSucursal = :s AND {id} = :i")),
                   clave);
-    for (const Guardada &g : guardadas)
-        anotarResiduo(g.idSucursalLink, g.idLink, {g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, 1},
-                      replicar.value_or(g.replicar));
     quitarResiduos();
 }
 
@@ -501,8 +501,7 @@ bool LibroCuentas::anular(int idDocumento, std::optional<bool> replicar) {
         guardadas.push_back(leerGuardada(q.record()));
     for (const Guardada &g : guardadas) {
         mover(g.idSucursalLink, g.idLink, -efectoDe(g.idDocumento, montosGuardados(g)), replicar.value_or(g.replicar));
-        anotarResiduo(g.idSucursalLink, g.idLink, {g.monedaDoc, g.tasaDoc, g.monedaFila, g.tasaFila, 1},
-                      replicar.value_or(g.replicar));
+        anotarResiduo(g.idSucursalLink, g.idLink, tasasGuardadas(g), replicar.value_or(g.replicar));
     }
     cx_.modificar(sql(QStringLiteral("UPDATE {D} SET Aplicado = 0, Descuento = 0, Saldo = 0, Balance = 0, "
                                      "BalanceConv = 0, SaldoFila = 0, DescuentoFila = 0 WHERE IdCompania = :c AND "

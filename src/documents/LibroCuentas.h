@@ -4,6 +4,7 @@
 // TotalPagado and TotalCredito move only through applications, and each move is one conditional
 // UPDATE that refuses to take the row's balance below zero, so two workstations settling the same
 // row at once can never overpay it.
+#include "AlSalir.h"
 #include "Contadores.h"
 #include "ConversionDeAplicacion.h"
 #include "Dinero.h"
@@ -165,7 +166,7 @@ public:
     template <class F> void enUnaTanda(F &&escribir) {
         if (tanda_ == 0) residuos_.clear();
         {
-            const Tanda t(tanda_);
+            const auto t = mientras(tanda_, tanda_ + 1);
             escribir();
         }
         quitarResiduos();
@@ -209,13 +210,6 @@ private:
     // once the undo is over (at the end of the outermost tanda).
     void anotarResiduo(int idSucursal, int id, const TasasDeAplicacion &t, bool replicar);
     void quitarResiduos();
-    struct Tanda {
-        explicit Tanda(int &n) : n_(n) { ++n_; }
-        ~Tanda() { --n_; }
-        Tanda(const Tanda &) = delete;
-        Tanda &operator=(const Tanda &) = delete;
-        int &n_;
-    };
     // Per row noted: the largest conversion step and whether it is marked for replication.
     std::map<std::pair<int, int>, std::pair<Dinero, bool>> residuos_;
     int tanda_ = 0;

@@ -635,27 +635,25 @@ std::vector<GrupoDeGastos> GrabacionDeRecibo::gruposDeGastos(const std::vector<F
     return grupos;
 }
 
-std::vector<double> GrabacionDeRecibo::tasasDeGrupos(const std::vector<GrupoDeGastos> &grupos,
-                                                     const std::optional<ReciboGuardado> &guardado,
-                                                     const QString &idMoneda) {
-    ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
+void GrabacionDeRecibo::tasasDeGrupos(std::vector<GrupoDeGastos> &grupos, const std::optional<ReciboGuardado> &guardado,
+                                      const QString &idMoneda, ServicioDinero &dinero) {
     CxpDeRecibo cxp(cx_, sesion_);
     // Another currency than the one saved makes every group a new one, as it does every line.
     const bool guardadas = guardado && guardado->IdMoneda == idMoneda;
-    std::vector<double> tasas;
-    for (const GrupoDeGastos &g : grupos) {
+    for (GrupoDeGastos &g : grupos) {
         const std::optional<double> guardada =
             guardadas ? cxp.tasaGuardada(guardado->IdTransaccion, g) : std::optional<double>();
-        tasas.push_back(guardada ? *guardada : dinero.obtenerTasa(g.IdMoneda));
+        g.Tasa = guardada ? *guardada : dinero.obtenerTasa(g.IdMoneda);
     }
-    return tasas;
 }
 
 Dinero GrabacionDeRecibo::totalDeGastos(const std::vector<Fila> &liquidacion, const QString &idMoneda, double tasa,
                                         const std::optional<ReciboGuardado> &guardado) {
-    std::vector<int> grupoDe;
-    const std::vector<double> tasas = tasasDeGrupos(gruposDeGastos(liquidacion, &grupoDe), guardado, idMoneda);
     ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
+    const LoteDeTasas lote(dinero);
+    std::vector<int> grupoDe;
+    std::vector<GrupoDeGastos> grupos = gruposDeGastos(liquidacion, &grupoDe);
+    tasasDeGrupos(grupos, guardado, idMoneda, dinero);
     Dinero total;
     for (std::size_t i = 0; i < liquidacion.size(); ++i) {
         const QString moneda = texto(liquidacion[i], "IdMoneda");
@@ -665,7 +663,7 @@ Dinero GrabacionDeRecibo::totalDeGastos(const std::vector<Fila> &liquidacion, co
             continue;
         }
         // Into the receipt's currency at the receipt's own rate.
-        const double desde = grupoDe[i] >= 0 ? tasas[std::size_t(grupoDe[i])] : dinero.obtenerTasa(moneda);
+        const double desde = grupoDe[i] >= 0 ? grupos[std::size_t(grupoDe[i])].Tasa : dinero.obtenerTasa(moneda);
         total += ServicioDinero::convertirConTasas(moneda, idMoneda, monto, desde, tasa);
     }
     return total;
@@ -696,9 +694,8 @@ CxpRecibo GrabacionDeRecibo::cxpDe(const Fila &h, const Grabado &r, const std::v
     c.DiasVencimiento = diasVencimiento(texto(h, "IdTermino"));
     c.pago = {importe(h, "MontoAPagar"), texto(h, "ReferenciaDePago"), texto(h, "FormaDePago"), texto(h, "Banco")};
     c.grupos = gruposDeGastos(liquidacion);
-    const std::vector<double> tasas = tasasDeGrupos(c.grupos, guardado, c.IdMoneda);
-    for (std::size_t i = 0; i < c.grupos.size(); ++i)
-        c.grupos[i].Tasa = tasas[i];
+    ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
+    tasasDeGrupos(c.grupos, guardado, c.IdMoneda, dinero);
     c.pagosDeGrupos = respuestas.pagosDeGastos;
     return c;
 }

@@ -87,8 +87,9 @@ public:
     // into the receipt's currency with: today's; for a saved receipt still in the currency it was
     // saved in, a group its payable still holds (same supplier, currency, term length, NCF and
     // amount) keeps the rate stored on that payable.
-    std::vector<double> tasasDeGrupos(const std::vector<GrupoDeGastos> &grupos,
-                                      const std::optional<ReciboGuardado> &guardado, const QString &idMoneda);
+    // Set in each group's `Tasa`, read through `dinero`.
+    void tasasDeGrupos(std::vector<GrupoDeGastos> &grupos, const std::optional<ReciboGuardado> &guardado,
+                       const QString &idMoneda, ServicioDinero &dinero);
     // The expense lines' total in the receipt's currency `idMoneda` at the receipt's rate `tasa`,
     // each line from its own currency at its group's rate (tasasDeGrupos). Throws ErrorTasa for a
     // rate that converts nothing.

@@ -816,9 +816,7 @@ void TfmConsultaInventario::Entregar(const QString &accion) {
 }
 
 QString TfmConsultaInventario::clienteDeLaCaja() const {
-    const QString codigo = cmbClienteCodigo->text();
-    if (codigo.trimmed().isEmpty()) return {};
-    return claveDeContacto(tdm_.Velmar(), Contacto::Cliente, tdm_.Sesion.IdCompania, codigo);
+    return claveDeContacto(tdm_.Velmar(), Contacto::Cliente, tdm_.Sesion.IdCompania, cmbClienteCodigo->text());
 }
 
 void TfmConsultaInventario::buscarCliente(int modo) {

@@ -94,13 +94,11 @@ void TfmDlgLiquidacion::celdaCambiada(const QString &campo) {
 }
 
 void TfmDlgLiquidacion::CargarSuplidor() {
-    const auto fila = leerContacto(tdm_.Velmar(), Contacto::Suplidor, tdm_.Sesion.IdCompania,
-                                   gastos_.valor(QStringLiteral("IdSuplidor")).toString(),
+    const QString codigo = gastos_.valor(QStringLiteral("IdSuplidor")).toString();
+    if (codigo.trimmed().isEmpty()) return;
+    const auto fila = leerContacto(tdm_.Velmar(), Contacto::Suplidor, tdm_.Sesion.IdCompania, codigo,
                                    QStringLiteral("IdSuplidor, SuplidorNombre, IdMoneda, IdTermino"));
-    if (!fila) {
-        if (gastos_.valor(QStringLiteral("IdSuplidor")).toString().trimmed().isEmpty()) return;
-        return BuscarSuplidor(0);
-    }
+    if (!fila) return BuscarSuplidor(0);
     const QSqlRecord &r = *fila;
     gastos_.setValor(QStringLiteral("IdSuplidor"), r.value(0).toString());
     gastos_.setValor(QStringLiteral("SuplidorNombre"), r.value(1).toString());

@@ -639,7 +639,7 @@ void TfmOrdenDeCompra::sbImprimirClick() {
     if (EnProceso() || perfil_.IdDocumento != ordenDeCompra) return;
     // Whatever way the print ends (saved, stopped, nothing found, an error), no e-mail or count
     // sheet waits for the next print.
-    const AlSalir olvidar([this] { ImprimirAlGrabar = EnviarPorEmail = ConteoFisico = false; });
+    const auto olvidar = qScopeGuard([this] { ImprimirAlGrabar = EnviarPorEmail = ConteoFisico = false; });
     if (!dxDetalle->vacio()) {
         ImprimirAlGrabar = true;
         Grabar();
@@ -656,7 +656,7 @@ void TfmOrdenDeCompra::dxEmailClick() {
 
 void TfmOrdenDeCompra::dxConteoClick() {
     if (EnProceso()) return;
-    const AlSalir olvidar([this] { ImprimirAlGrabar = ConteoFisico = false; });
+    const auto olvidar = qScopeGuard([this] { ImprimirAlGrabar = ConteoFisico = false; });
     if (!dxDetalle->vacio()) {
         ImprimirAlGrabar = ConteoFisico = true;
         Grabar();

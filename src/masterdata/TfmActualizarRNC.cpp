@@ -76,7 +76,7 @@ void TfmActualizarRNC::ProcesarClick() {
         pbProgreso->setVisible(true);
         qApp->installEventFilter(this);
         // A load that throws gives the window and the rest of the program their input back.
-        const AlSalir terminado([this] {
+        const auto terminado = qScopeGuard([this] {
             qApp->removeEventFilter(this);
             btProcesar->setEnabled(true);
             sbArchivo->setEnabled(true);

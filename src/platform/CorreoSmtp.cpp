@@ -1,5 +1,4 @@
 #include "CorreoSmtp.h"
-#include "AlSalir.h"
 #include "Mensajes.h"
 #include "PuertoSerie.h"
 
@@ -250,8 +249,6 @@ bool EnvioSmtp::iniciar(const ServidorSmtp &servidor, const MensajeCorreo &mensa
     if (enCurso_) return false;
     Mensajes::antesDeEsperarLaRed(QStringLiteral("Envío SMTP a %1").arg(mensaje.para));
     esperarHilo();
-    // Until the thread reports its end; a thread that cannot start leaves no send running.
-    auto enCurso = mientras(enCurso_, true);
     cancelado_ = std::make_shared<std::atomic_bool>(false);
     hilo_ = std::thread([this, servidor, mensaje, cancelado = cancelado_] {
         ResultadoEnvio r = enviarCorreo(servidor, mensaje, cancelado.get());
@@ -265,7 +262,9 @@ bool EnvioSmtp::iniciar(const ServidorSmtp &servidor, const MensajeCorreo &mensa
             },
             Qt::QueuedConnection);
     });
-    enCurso.conservar();
+    // Until the thread reports its end (queued to this thread, so never before this line); a
+    // thread that cannot start leaves no send running.
+    enCurso_ = true;
     return true;
 }
 

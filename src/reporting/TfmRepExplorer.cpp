@@ -139,50 +139,51 @@ void TfmRepExplorer::cmbFiltroChange() {
 
 void TfmRepExplorer::llenarArbol(int elegir) {
     const int antes = elegir ? elegir : grupoActual();
-    auto llenando = std::optional(mientras(llenando_, true));
-    tvGrupos->clear();
-    struct Grupo {
-        int id, padre;
-        QString nombre;
-    };
-    std::vector<Grupo> grupos;
-    // Module names are bound; the empty box shows the groups without a module.
-    QString sql = QStringLiteral("SELECT idReporte, idPadre, Nombre, Modulo FROM Reportes WHERE Tipo = 'G'");
-    db::Parametros p;
-    if (filtro_ == QLatin1String("Todos")) {
-        for (int i = 0; i < excluidos_.size(); ++i) {
-            const QString n = QStringLiteral("m%1").arg(i);
-            sql += QStringLiteral(" AND COALESCE(Modulo, '') <> :") + n;
-            p.push_back({n, excluidos_[i]});
+    {
+        const auto llenando = mientras(llenando_, true);
+        tvGrupos->clear();
+        struct Grupo {
+            int id, padre;
+            QString nombre;
+        };
+        std::vector<Grupo> grupos;
+        // Module names are bound; the empty box shows the groups without a module.
+        QString sql = QStringLiteral("SELECT idReporte, idPadre, Nombre, Modulo FROM Reportes WHERE Tipo = 'G'");
+        db::Parametros p;
+        if (filtro_ == QLatin1String("Todos")) {
+            for (int i = 0; i < excluidos_.size(); ++i) {
+                const QString n = QStringLiteral("m%1").arg(i);
+                sql += QStringLiteral(" AND COALESCE(Modulo, '') <> :") + n;
+                p.push_back({n, excluidos_[i]});
+            }
+        } else {
+            sql += QStringLiteral(" AND COALESCE(Modulo, '') = COALESCE(:m, '')");
+            p.push_back({"m", filtro_});
         }
-    } else {
-        sql += QStringLiteral(" AND COALESCE(Modulo, '') = COALESCE(:m, '')");
-        p.push_back({"m", filtro_});
+        tdm_.Velmar().recorrer(sql + QStringLiteral(" ORDER BY idReporte"), p, [&](const QSqlQuery &q) {
+            grupos.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()});
+        });
+        std::map<int, QTreeWidgetItem *> items;
+        for (const Grupo &g : grupos) {
+            auto *item = new QTreeWidgetItem({g.nombre});
+            item->setData(0, RolIdDelExplorador, g.id);
+            item->setData(0, RolNombre, g.nombre);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+            items[g.id] = item;
+        }
+        // A group whose parent the filter hides shows at the top.
+        for (const Grupo &g : grupos) {
+            auto padre = items.find(g.padre);
+            if (padre != items.end() && g.padre != g.id)
+                padre->second->addChild(items[g.id]);
+            else
+                tvGrupos->addTopLevelItem(items[g.id]);
+        }
+        tvGrupos->expandAll();
+        auto elegido = items.find(antes);
+        tvGrupos->setCurrentItem(elegido != items.end() ? elegido->second : tvGrupos->topLevelItem(0));
     }
-    tdm_.Velmar().recorrer(sql + QStringLiteral(" ORDER BY idReporte"), p, [&](const QSqlQuery &q) {
-        grupos.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()});
-    });
-    std::map<int, QTreeWidgetItem *> items;
-    for (const Grupo &g : grupos) {
-        auto *item = new QTreeWidgetItem({g.nombre});
-        item->setData(0, RolIdDelExplorador, g.id);
-        item->setData(0, RolNombre, g.nombre);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-        items[g.id] = item;
-    }
-    // A group whose parent the filter hides shows at the top.
-    for (const Grupo &g : grupos) {
-        auto padre = items.find(g.padre);
-        if (padre != items.end() && g.padre != g.id)
-            padre->second->addChild(items[g.id]);
-        else
-            tvGrupos->addTopLevelItem(items[g.id]);
-    }
-    tvGrupos->expandAll();
-    auto elegido = items.find(antes);
-    tvGrupos->setCurrentItem(elegido != items.end() ? elegido->second : tvGrupos->topLevelItem(0));
-    llenando.reset();
     taReporteAfterScroll();
 }
 

@@ -321,10 +321,8 @@ void VentanaDeReporte::elegirEnRango(int Tipo, CajaCodigo *desde, CajaCodigo *ha
 }
 
 QString VentanaDeReporte::claveDeCaja(const CajaCodigo *caja, bool suplidores) const {
-    const QString codigo = caja->texto();
-    if (codigo.trimmed().isEmpty()) return {};
     return claveDeContacto(tdm_.Velmar(), suplidores ? Contacto::Suplidor : Contacto::Cliente, tdm_.Sesion.IdCompania,
-                           codigo);
+                           caja->texto());
 }
 
 void VentanaDeReporte::BuscarSuplidor(int Modo) {

@@ -5,6 +5,7 @@
 // stored without the blanks around it, so the same key with a blank is refused. Typed as a clerk,
 // inside the main window, on both backends.
 #include "ComoPersona.h"
+#include "ConVentanaPrincipal.h"
 #include "GrillaLineas.h"
 #include "PaginasDeDatos.h"
 #include "RegistroVentanas.h"
@@ -53,23 +54,18 @@ struct SalidaDelHijo {
     bool editandoPadre = false, soloDelRegistro = false;
 };
 
-class FilasHijasDeSistema : public PruebaDeSesion {
+class FilasHijasDeSistema : public ConVentanaPrincipal {
 protected:
-    void SetUp() override {
-        PruebaDeSesion::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(entrarComoAdmin());
-        tdm.Sesion.CargarMaestrosEnListado = false;
+    void antesDeEntrar() override {
         registrarVentanasNucleo(registro);
         registrarVentanasMaestros(registro);
-        principal = std::make_unique<TfmMain>(registro);
-        principal->resize(1600, 1000);
-        principal->show();
-        ASSERT_TRUE(activar(*principal));
     }
-    void TearDown() override {
-        principal.reset();
-        PruebaDeSesion::TearDown();
+    void despuesDeEntrar() override { tdm.Sesion.CargarMaestrosEnListado = false; }
+    void SetUp() override {
+        ConVentanaPrincipal::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        principal->resize(1600, 1000);
+        ASSERT_TRUE(activar(*principal));
     }
     // Two more branches of the session company, cash boxes C1 and C2 in branch 1, a fiscal range
     // of the session company, and user "Abel" (first by login) with access to branches 1 and 2.
@@ -274,9 +270,6 @@ protected:
                               "1000",
                               "2000",
                               false};
-
-    RegistroVentanas registro;
-    std::unique_ptr<TfmMain> principal;
 };
 VELMAR_EN_AMBOS_MOTORES(FilasHijasDeSistema);
 

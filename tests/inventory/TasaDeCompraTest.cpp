@@ -53,16 +53,28 @@ protected:
             "INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES (1, 'CREDITO', "
             "'Credito', 30)",
             "INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) VALUES (1, '01', 'Credito Fiscal')",
-            "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
-            "CostoPromedio, ConImpuesto, ConInventario, IdProductoUnidadDeCompra, IdMonedaDeCompra, Activo) VALUES "
-            "(1, 'PU', 'Motor', 'Motor', 5850, 0, 0, 0, 1, 'Unidad', 'RD', 1)",
-            "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES "
-            "(1, 'PU', 'Unidad', 1)",
-            "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
-            "VALUES (1, '01', 'PU', 0, 0, 0)",
         };
         for (const char *s : sql)
             vm().ejecutar(QString::fromLatin1(s));
+        productoEnPesos("PU", "Motor");
+    }
+    // A product bought by the unit in pesos at 5,850.00, none in stock in warehouse "01".
+    void productoEnPesos(const char *codigo, const char *nombre) {
+        const db::Parametros p{{"p", QString::fromLatin1(codigo)},
+                               {"n", QString::fromLatin1(nombre)},
+                               {"n2", QString::fromLatin1(nombre)}};
+        vm().ejecutar(
+            QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, "
+                           "CostoUltimo, CostoPromedio, ConImpuesto, ConInventario, IdProductoUnidadDeCompra, "
+                           "IdMonedaDeCompra, Activo) VALUES (1, :p, :n, :n2, 5850, 0, 0, 0, 1, 'Unidad', 'RD', 1)"),
+            p);
+        vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                     "Unidad) VALUES (1, :p, 'Unidad', 1)"),
+                      {p[0]});
+        vm().ejecutar(
+            QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                           "Reserva, TrasOrden) VALUES (1, '01', :p, 0, 0, 0)"),
+            {p[0]});
     }
     TfmOrdenDeCompra *abrir(int menu) {
         Sesion &s = tdm.Sesion;
@@ -200,14 +212,8 @@ TEST_P(TasaDeCompra, LaDevolucionDelReciboGuardaLaTasaEnteraYSuCreditoConvierteC
 // through and saved: the averages, each line's cost and the payable as they were. Loaded again with
 // PV's quantity typed up to 2: PV's line goes in at today's rate (RD 6,000.00), PU's stays.
 TEST_P(TasaDeCompra, UnReciboGrabadoOtraVezSinCambiosNoMueveElPromedio) {
+    productoEnPesos("PV", "Bomba");
     const char *sql[] = {
-        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
-        "CostoPromedio, ConImpuesto, ConInventario, IdProductoUnidadDeCompra, IdMonedaDeCompra, Activo) VALUES "
-        "(1, 'PV', 'Bomba', 'Bomba', 5850, 0, 0, 0, 1, 'Unidad', 'RD', 1)",
-        "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES (1, 'PV', "
-        "'Unidad', 1)",
-        "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
-        "VALUES (1, '01', 'PV', 0, 0, 0)",
         "UPDATE InventarioExistencias SET Existencia = 10",
         "UPDATE Productos SET CostoPromedio = 5000",
     };
@@ -299,6 +305,7 @@ using Montos = std::map<QString, QString>;
 // stored moves. Loaded again with one thing typed changed: only what it changes moves, at today's
 // rate (the receipt's own rate brings an expense into its currency).
 TEST_P(TasaDeCompra, UnDocumentoGrabadoOtraVezSinCambiosNoMueveNingunMonto) {
+    productoEnPesos("PV", "Bomba");
     const char *sql[] = {
         "INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, 'EU', 'Euro', 0)",
         "INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento) VALUES (1, 'CONTADO', "
@@ -306,13 +313,6 @@ TEST_P(TasaDeCompra, UnDocumentoGrabadoOtraVezSinCambiosNoMueveNingunMonto) {
         "INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('Efectivo', 1, 1)",
         "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, IdMoneda, IdTermino) "
         "VALUES (1, 'GR', 'Aduana', 'LOCAL', 'RD', 'CREDITO'), (1, 'GE', 'Flete Europa', 'LOCAL', 'EU', 'CONTADO')",
-        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, FOB, CostoUltimo, "
-        "CostoPromedio, ConImpuesto, ConInventario, IdProductoUnidadDeCompra, IdMonedaDeCompra, Activo) VALUES "
-        "(1, 'PV', 'Bomba', 'Bomba', 5850, 0, 0, 0, 1, 'Unidad', 'RD', 1)",
-        "INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) VALUES (1, 'PV', "
-        "'Unidad', 1)",
-        "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
-        "VALUES (1, '01', 'PV', 0, 0, 0)",
     };
     for (const char *s : sql)
         vm().ejecutar(QString::fromLatin1(s));

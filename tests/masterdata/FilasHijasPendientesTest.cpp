@@ -3,7 +3,7 @@
 // the parent's F9, a move to the next record and closing the window either store it or ask
 // "Cancelar cambios?" first, and both answers do what they say. Typed as a clerk, inside the main
 // window, on both backends.
-#include "../core/SesionDePrueba.h"
+#include "../core/ConVentanaPrincipal.h"
 #include "ComoPersona.h"
 #include "TablaDeBandas.h"
 #include "TfmCliente.h"
@@ -47,22 +47,15 @@ struct Hijo {
     const char *sqlSegundo = nullptr;
 };
 
-class FilasHijas : public PruebaDeSesion {
+class FilasHijas : public ConVentanaPrincipal {
 protected:
+    void antesDeEntrar() override { registrarVentanasMaestros(registro); }
+    void despuesDeEntrar() override { tdm.Sesion.CargarMaestrosEnListado = false; }
     void SetUp() override {
-        PruebaDeSesion::SetUp();
+        ConVentanaPrincipal::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(entrarComoAdmin());
-        tdm.Sesion.CargarMaestrosEnListado = false;
-        registrarVentanasMaestros(registro);
-        principal = std::make_unique<TfmMain>(registro);
         principal->resize(1600, 1000);
-        principal->show();
         ASSERT_TRUE(activar(*principal));
-    }
-    void TearDown() override {
-        principal.reset();
-        PruebaDeSesion::TearDown();
     }
     // The rows every case starts from.
     void sembrar() {
@@ -266,8 +259,6 @@ protected:
                       "150.00",
                       "175.00"};
 
-    RegistroVentanas registro;
-    std::unique_ptr<TfmMain> principal;
     // Further rows every case starts from.
     std::vector<QString> siembra;
 };
