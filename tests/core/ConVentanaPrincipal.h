@@ -2,9 +2,12 @@
 // A session logged in as "Admin" with the main window shown over the windows the fixture registers,
 // for tests that open business windows through the dispatcher.
 #include "SesionDePrueba.h"
+#include "TfmDatos.h"
 #include "TfmMain.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <memory>
 
@@ -29,6 +32,16 @@ protected:
         principal.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         PruebaDeSesion::TearDown();
+    }
+    // The catalogue window of that id maximized on its first record, its opening search applied.
+    TfmDatos *abrirDatos(int id) {
+        principal->AbrirVentana(id);
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        if (!marco) return nullptr;
+        marco->showMaximized();
+        auto *w = qobject_cast<TfmDatos *>(marco->widget());
+        if (w && w->BrlDbWhere.buscando()) QTest::keyClick(w, Qt::Key_F9);
+        return w;
     }
     // Before the login: the windows to register and the rows the fixture needs.
     virtual void antesDeEntrar() {}

@@ -90,16 +90,6 @@ protected:
         vm().ejecutar(QStringLiteral("INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, "
                                      "Hasta) VALUES (1, 'A', '01', '001', '001', '01', 1, 1000)"));
     }
-    // The window of that id on its first record, its opening search applied.
-    TfmDatos *abrir(int id) {
-        principal->AbrirVentana(id);
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        if (!marco) return nullptr;
-        marco->showMaximized();
-        auto *w = qobject_cast<TfmDatos *>(marco->widget());
-        if (w && w->BrlDbWhere.buscando()) QTest::keyClick(w, Qt::Key_F9);
-        return w;
-    }
     // Every window closed; a row still pending is dropped.
     void cerrarTodo() {
         mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes};
@@ -136,7 +126,7 @@ protected:
             for (const bool si : pregunta_ ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
                 SCOPED_TRACE(si ? "Sí" : "No");
                 sembrar();
-                QPointer<TfmDatos> w = abrir(h.ventana);
+                QPointer<TfmDatos> w = abrirDatos(h.ventana);
                 ASSERT_TRUE(w);
                 const QString primero = primeraClave(*w);
                 if (s.editandoPadre) QTest::keyClick(w, Qt::Key_F2);
@@ -304,7 +294,7 @@ TEST_P(FilasHijasDeSistema, OtraFilaDeAccesoPreguntaPorLaCajaTecleada) {
             vm().ejecutar(QStringLiteral("INSERT INTO UsuariosDependencias (Usuario, IdCompania, IdSucursal) "
                                          "SELECT 'Abel', 1, 2 WHERE NOT EXISTS (SELECT 1 FROM UsuariosDependencias "
                                          "WHERE Usuario = 'Abel' AND IdSucursal = 2)"));
-            auto *u = static_cast<TfmUsuario *>(abrir(7));
+            auto *u = static_cast<TfmUsuario *>(abrirDatos(7));
             ASSERT_TRUE(u);
             ASSERT_EQ(u->qrDatos->valor(QStringLiteral("Usuario")).toString(), "Abel");
             cajaTecleada(*u);
@@ -426,7 +416,7 @@ TEST_P(FilasHijasDeSistema, UnaClaveNuevaConBlancosSeRechazaJuntoALaQueExiste) {
         SCOPED_TRACE(c.nombre);
         sembrar();
         vm().ejecutar(QStringLiteral("UPDATE ncf_Secuencias SET AICF = '01'"));
-        TfmDatos *w = abrir(c.ventana);
+        TfmDatos *w = abrirDatos(c.ventana);
         ASSERT_TRUE(w);
         mensajes.mostrados.clear();
         c.teclear(*w);

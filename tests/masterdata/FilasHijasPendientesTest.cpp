@@ -92,16 +92,6 @@ protected:
                                      "IdSuplidorTipo, Activo) VALUES (1, 'S1', 'Ferreteria Uno', 'Local', 1), (1, "
                                      "'S2', 'Pinturas Dos', 'Local', 1)"));
     }
-    // The window of that id on its first record, its opening search applied.
-    TfmDatos *abrir(int id) {
-        principal->AbrirVentana(id);
-        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
-        if (!marco) return nullptr;
-        marco->showMaximized();
-        auto *w = qobject_cast<TfmDatos *>(marco->widget());
-        if (w && w->BrlDbWhere.buscando()) QTest::keyClick(w, Qt::Key_F9);
-        return w;
-    }
     void cerrarTodo() {
         principal->Area()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -120,7 +110,7 @@ protected:
     // edited, then cancelled, when it can be typed only so); the next question answered `si`.
     TfmDatos *conCambioAlConsultar(int id, const Hijo &h, bool si) {
         sembrar();
-        TfmDatos *w = abrir(id);
+        TfmDatos *w = abrirDatos(id);
         if (!w) return nullptr;
         if (h.soloEditando) QTest::keyClick(w, Qt::Key_F2);
         h.teclear(*w);
@@ -142,7 +132,7 @@ protected:
                 SCOPED_TRACE(si ? "Sí" : "No");
                 // The parent's save.
                 sembrar();
-                TfmDatos *w = abrir(id);
+                TfmDatos *w = abrirDatos(id);
                 ASSERT_TRUE(w);
                 ASSERT_EQ(codigo(*w, clave), QString::fromLatin1(primero));
                 QTest::keyClick(w, Qt::Key_F2);
@@ -409,7 +399,7 @@ TEST_P(FilasHijas, ElProgramaSeCierraSoloSiCadaVentanaLoAcepta) {
         sembrar();
         std::vector<QPointer<TfmDatos>> abiertas;
         for (const auto &v : ventanas) {
-            abiertas.emplace_back(abrir(v.id));
+            abiertas.emplace_back(abrirDatos(v.id));
             ASSERT_TRUE(abiertas.back());
             v.hijo.teclear(*abiertas.back());
         }
@@ -449,7 +439,7 @@ TEST_P(FilasHijas, LaEntregaPreguntaAntesDeDejarElCliente) {
             SCOPED_TRACE(testing::Message() << e.nombre << (si ? " Sí" : " No"));
             tdm.Sesion.CargarMaestrosEnListado = e.enListado;
             sembrar();
-            QPointer<TfmDatos> w = abrir(200);
+            QPointer<TfmDatos> w = abrirDatos(200);
             ASSERT_TRUE(w);
             ASSERT_EQ(codigo(*w, "IdCliente"), QStringLiteral("C1"));
             precioAcordado.teclear(*w);
@@ -511,7 +501,7 @@ TEST_P(FilasHijas, ImportarYBorrarPreguntanAntesDePerderlas) {
         for (const bool si : {false, true}) {
             SCOPED_TRACE(si ? "Sí" : "No");
             sembrar();
-            TfmDatos *w = abrir(c.id);
+            TfmDatos *w = abrirDatos(c.id);
             ASSERT_TRUE(w);
             c.hijo.teclear(*w);
             mensajes.mostrados.clear();
