@@ -187,7 +187,7 @@ bool Actualizador::correr(bool preguntar) {
         }
         if (!aceptado) continue;
         try {
-            if (aplicar(p)) ++ejecutados_;
+            if (aplicar(p, v)) ++ejecutados_;
         } catch (const ErrorBaseDatos &e) {
             if (interaccion_.error) interaccion_.error(e.mensajeServidor());
             ok = false;
@@ -238,7 +238,7 @@ bool Actualizador::completarFilas() {
     return true;
 }
 
-bool Actualizador::aplicar(const PasoActualizacion &p) {
+bool Actualizador::aplicar(const PasoActualizacion &p, Paso desde) {
     std::optional<Transaccion> t;
     // SQLite: while another workstation runs its steps back to back, a waiting begin can run out of
     // its busy time-out without ever finding the file free; it waits again, up to ten minutes.
@@ -258,13 +258,13 @@ bool Actualizador::aplicar(const PasoActualizacion &p) {
         return false;
     }
     Esquema(cx_).aplicarPaso(p.paso);
-    completarPaso(p);
+    completarPaso(p, desde);
     t->confirmar();
     return true;
 }
 
-void Actualizador::completarPaso(const PasoActualizacion &p) {
-    if (p.datos) p.datos(cx_);
+void Actualizador::completarPaso(const PasoActualizacion &p, Paso desde) {
+    if (p.datos) p.datos(cx_, desde);
     for (const QString &lote : lotesDeScript(QString::fromUtf8(p.script)))
         cx_.ejecutar(lote);
     registrarVersion(p);
@@ -286,7 +286,7 @@ bool Actualizador::crearNueva() {
         // A step's data batches meet the last structure instead of their own: on a database
         // without rows they write the same rows (a test compares the two roads row by row).
         for (const PasoActualizacion &p : pasos_) {
-            completarPaso(p);
+            completarPaso(p, 0);
             ++ejecutados_;
         }
         esquema.crearVistas();

@@ -50,9 +50,10 @@ public:
 private:
     bool correr(bool preguntar);
     // Runs one step inside its own transaction; false when another workstation already did it.
-    bool aplicar(const PasoActualizacion &p);
+    // `desde`: the version the pass read at its start.
+    bool aplicar(const PasoActualizacion &p, Paso desde);
     // The step's data batches and its version row.
-    void completarPaso(const PasoActualizacion &p);
+    void completarPaso(const PasoActualizacion &p, Paso desde);
     void registrarVersion(const PasoActualizacion &p);
     // Rows of our own every database holds whatever its version, added after the last step
     // without a question (the window names and document colours a database created before them

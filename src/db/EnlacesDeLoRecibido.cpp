@@ -165,30 +165,28 @@ void enlazarLoRecibidoSinLinea(Conexion &c) {
     }
 }
 
-void repartirLoRecibidoDeMas(Conexion &c) {
+void repartirLoDeMasDeLaPrimeraLinea(Conexion &c) {
     Origenes origenes = leerOrigenes(c);
-    std::map<ProductoDeOrigen, std::vector<LineaFacturada>> porProducto;
+    std::map<ProductoDeOrigen, std::vector<LineaFacturada>> enLaPrimera;
     leerFacturadas(c, [&](const LineaDeOrigenClave &k, const QString &, const LineaFacturada &f) {
         const auto d = origenes.donde.find(k);
         if (d == origenes.donde.end() || !f.vigente) return;
-        origenes.porProducto[d->second.first][d->second.second].carga += f.unidades;
-        porProducto[d->second.first].push_back(f);
+        const auto &[producto, lugar] = d->second;
+        origenes.porProducto[producto][lugar].carga += f.unidades;
+        if (lugar == 0) enLaPrimera[producto].push_back(f);
     });
-    for (auto &[p, facturadas] : porProducto) {
+    for (auto &[p, facturadas] : enLaPrimera) {
         std::vector<LineaConLugar> &lineas = origenes.porProducto[p];
-        const bool deMas =
-            std::any_of(lineas.begin(), lineas.end(), [](const LineaConLugar &l) { return l.carga > l.capacidad; });
-        const bool conLugar =
-            std::any_of(lineas.begin(), lineas.end(), [](const LineaConLugar &l) { return l.carga < l.capacidad; });
-        if (!deMas || !conLugar) continue;
-        for (LineaConLugar &l : lineas)
-            l.carga = Dinero();
+        LineaConLugar &primera = lineas.front();
+        const bool otraConLugar = std::any_of(lineas.begin() + 1, lineas.end(),
+                                              [](const LineaConLugar &l) { return l.carga < l.capacidad; });
+        if (primera.carga <= primera.capacidad || !otraConLugar) continue;
+        // The other lines keep what they hold; only what names the first is placed again.
+        primera.carga = Dinero();
         deMayorAMenor(facturadas);
         for (const LineaFacturada &f : facturadas) {
-            auto propia =
-                std::find_if(lineas.begin(), lineas.end(), [&f](const LineaConLugar &l) { return l.id == f.enlace; });
-            LineaConLugar &l = propia->capacidad - propia->carga >= f.unidades
-                                   ? *propia
+            LineaConLugar &l = primera.capacidad - primera.carga >= f.unidades
+                                   ? primera
                                    : lineas[lineaConLugarPara(lineas, f.unidades)];
             l.carga += f.unidades;
             enlazar(c, f, l.id);

@@ -14,9 +14,10 @@ namespace velmar::db {
 // room. A void invoice's line takes no room.
 void enlazarLoRecibidoSinLinea(Conexion &c);
 
-// Where a source line holds more than its quantity while another line of that product in the
-// source has room, what the invoices that are not void took of that product from the source is
-// placed again: largest first, each on the line it names while it fits there, else as above.
-void repartirLoRecibidoDeMas(Conexion &c);
+// Where the first line of a product in a source (the lowest id) holds more than its quantity
+// while another line of that product in the source has room, the invoice lines that are not void
+// and name the first line are placed again: largest first, each on the first line while it fits
+// there, else as above, around what the other lines hold. Every other link stays.
+void repartirLoDeMasDeLaPrimeraLinea(Conexion &c);
 
 } // namespace velmar::db

@@ -222,13 +222,18 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         // gave nothing back and the recount set the new line to nothing received while the invoice
         // stands. Such links go to the lines of their product (enlazarLoRecibidoSinLinea), then
         // what the lines received is counted again.
-        {125, 125, "20261215", "Enlaces de lo recibido", recibidoDeSusDocumentos, enlazarLoRecibidoSinLinea},
+        {125, 125, "20261215", "Enlaces de lo recibido", recibidoDeSusDocumentos,
+         [](Conexion &c, Paso) { enlazarLoRecibidoSinLinea(c); }},
         // The lines' place in their document (a column). The step above, as first written, put
-        // everything invoiced from several lines of one product on the first of them: what a line
-        // holds beyond its quantity while another line of its product has room is placed again
-        // (repartirLoRecibidoDeMas) and counted again.
+        // everything invoiced from several lines of one product on the first of them (the lowest
+        // id); only a database that ran it before this pass can hold that. There, what the first
+        // line holds beyond its quantity while another line of its product has room is placed
+        // again (repartirLoDeMasDeLaPrimeraLinea); any other line an invoice took beyond its
+        // quantity keeps it. Then every line is counted again.
         {126, 126, "20261215", "Posición de las líneas y lo recibido por línea", recibidoDeSusDocumentos,
-         repartirLoRecibidoDeMas},
+         [](Conexion &c, Paso desde) {
+             if (desde >= 125) repartirLoDeMasDeLaPrimeraLinea(c);
+         }},
         // Reports the users, fiscal receipt types and ranges, destinations and tariffs whose keys
         // differ only by blanks (Actualizador::otrasClavesConBlancos); merges none.
         {127, 127, "20261215", "Otras claves que difieren sólo en blancos", "", nullptr,

@@ -15,8 +15,9 @@ struct PasoActualizacion {
     const char *fecha; // "yyyymmdd"
     const char *descripcion;
     const char *script; // data batches, each ended by a line holding only "~"
-    // What the step fixes in data that no batch can say: run before its batches, inside its transaction.
-    void (*datos)(Conexion &) = nullptr;
+    // What the step fixes in data that no batch can say: run before its batches, inside its
+    // transaction, given the version the pass read at its start (0 for a database made new).
+    void (*datos)(Conexion &, Paso desde) = nullptr;
     // What the workstation is told once the step ran; nothing when it returns an empty text.
     QString (*informe)(Conexion &) = nullptr;
 };

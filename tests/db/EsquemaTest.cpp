@@ -716,12 +716,13 @@ TEST_P(EsquemaBase, PasoDoceCincoEnlazaLoFacturadoConLaLineaQueOcupoSuLugar) {
 // took from its old lines, each line up to its quantity: the k-th id named goes to the k-th line
 // when every line was invoiced and it fits, else the lines are filled in line order. A database
 // where the first form of step 12.5 put everything on the first line gets it placed again by step
-// 12.6. Every line then holds what the invoices naming it brought.
+// 12.6; a line an invoice itself took beyond its quantity keeps it, unless it is that first line
+// in a database at 12.5. Every line then holds what the invoices naming it brought.
 TEST_P(EsquemaBase, PasosDoceCincoYDoceSeisRepartenLoFacturadoEntreLasLineasDeUnProducto) {
     struct Caso {
         const char *nombre;
         Paso escrito;                               // the version the rows were written at
-        std::vector<std::pair<int, int>> facturado; // the old line each invoice line names, its units
+        std::vector<std::pair<int, int>> facturado; // the line each invoice line names, its units
         std::pair<int, int> recibido;               // lines 7 and 8 after the steps
         std::vector<int> enlaces;                   // the line each invoice line names after them
     };
@@ -729,33 +730,28 @@ TEST_P(EsquemaBase, PasosDoceCincoYDoceSeisRepartenLoFacturadoEntreLasLineasDeUn
         {"las dos líneas facturadas", 122, {{1, 10}, {2, 5}}, {10, 5}, {7, 8}},
         {"sólo la segunda", 122, {{2, 5}}, {5, 0}, {7}},
         {"la primera no cabe en su lugar", 122, {{1, 5}, {2, 10}}, {10, 5}, {8, 7}},
+        {"la factura tomó de la primera más que su cantidad", 122, {{7, 8}, {7, 4}}, {12, 0}, {7, 7}},
         {"el paso 12.5 ya lo puso todo en la primera", 125, {{7, 10}, {7, 5}}, {10, 5}, {7, 8}},
+        {"la factura tomó de la segunda más que su cantidad", 125, {{8, 7}}, {0, 7}, {8}},
     };
-    llevarA(122);
-    for (const char *sql : {
-             "INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')",
-             "INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, 1, 'S')",
-             "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) VALUES (1, 'P3', "
-             "'Tornillo', 0)",
-         })
-        cx().ejecutar(QString::fromLatin1(sql));
-    const pruebas::ComprobarInvariantes invariantes(cx());
-    // Case i is order i + 1 and invoice i + 1, its lines 10 * (i + 1) + the numbers above.
+    // Case i is order i + 1 and invoice i + 1, its lines 10 * (i + 1) + the numbers above. A line
+    // still there holds what the invoices naming it took.
     const auto escribir = [this](const Caso &c, int o) {
         const int base = 10 * o;
         cx().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, "
                                      "Status) VALUES (1, 1, 12, :o, :o, 'A')"),
                       {{"o", o}});
-        const bool yaEnlazado = c.escrito >= 125;
-        int primera = 0;
-        for (const auto &[enlace, unidades] : c.facturado)
+        int primera = 0, segunda = 0;
+        for (const auto &[enlace, unidades] : c.facturado) {
             if (enlace == 7) primera += unidades;
+            if (enlace == 8) segunda += unidades;
+        }
         cx().ejecutar(
             QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
                            "IdOrdenDetalle, IdProducto, Cantidad, IdProductoUnidad, Unidad, rCantidad) VALUES "
-                           "(1, 1, 12, :o, :a, 'P3', 10, 'Unidad', 1, :r), (1, 1, 12, :o, :b, 'P3', 5, "
-                           "'Unidad', 1, 0)"),
-            {{"o", o}, {"a", base + 7}, {"b", base + 8}, {"r", yaEnlazado ? primera : 0}});
+                           "(1, 1, 12, :o, :a, 'P3', 10, 'Unidad', 1, :ra), (1, 1, 12, :o, :b, 'P3', 5, "
+                           "'Unidad', 1, :rb)"),
+            {{"o", o}, {"a", base + 7}, {"b", base + 8}, {"ra", primera}, {"rb", segunda}});
         cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
                                      "Numero, Status) VALUES (1, 1, 4, :o, :o, 'A')"),
                       {{"o", o}});
@@ -768,30 +764,47 @@ TEST_P(EsquemaBase, PasosDoceCincoYDoceSeisRepartenLoFacturadoEntreLasLineasDeUn
                                          "12, :o, :e)"),
                           {{"o", o}, {"l", base + ++l}, {"q", unidades}, {"e", base + enlace}});
     };
+    // Each group is upgraded in one pass from the version it was written at: a database of its own.
     for (Paso escrito : {Paso(122), Paso(125)}) {
+        SCOPED_TRACE(pasoATexto(escrito).toStdString());
+        if (escrito != 122) {
+            QString razon;
+            base_ = BaseDePrueba::crear(GetParam(), contenido(), &razon);
+            ASSERT_TRUE(base_) << razon.toStdString();
+        }
         llevarA(escrito);
+        for (const char *sql : {
+                 "INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')",
+                 "INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (1, 1, 'S')",
+                 "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, ConInventario) VALUES (1, 'P3', "
+                 "'Tornillo', 0)",
+             })
+            cx().ejecutar(QString::fromLatin1(sql));
+        const pruebas::ComprobarInvariantes invariantes(cx());
         for (size_t i = 0; i < std::size(casos); ++i)
             if (casos[i].escrito == escrito) escribir(casos[i], int(i) + 1);
+        llevarA(126);
+        for (size_t i = 0; i < std::size(casos); ++i) {
+            const Caso &c = casos[i];
+            if (c.escrito != escrito) continue;
+            SCOPED_TRACE(c.nombre);
+            const int base = 10 * (int(i) + 1);
+            const auto recibido = [&](int linea) {
+                return Dinero::desdeVariant(
+                    cx().valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrdenDetalle = :l"),
+                               {{"l", base + linea}}));
+            };
+            EXPECT_EQ(recibido(7), Dinero(c.recibido.first));
+            EXPECT_EQ(recibido(8), Dinero(c.recibido.second));
+            std::vector<int> enlaces;
+            cx().recorrer(QStringLiteral("SELECT IdTransaccionDetalleLink FROM TransaccionesDetalle WHERE "
+                                         "IdTransaccion = :o ORDER BY IdTransaccionDetalle"),
+                          {{"o", int(i) + 1}},
+                          [&](const QSqlQuery &q) { enlaces.push_back(q.value(0).toInt() - base); });
+            EXPECT_EQ(enlaces, c.enlaces);
+        }
+        EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
     }
-    llevarA(126);
-    for (size_t i = 0; i < std::size(casos); ++i) {
-        const Caso &c = casos[i];
-        SCOPED_TRACE(c.nombre);
-        const int base = 10 * (int(i) + 1);
-        const auto recibido = [&](int linea) {
-            return Dinero::desdeVariant(
-                cx().valor(QStringLiteral("SELECT rCantidad FROM OrdenesDetalle WHERE IdOrdenDetalle = :l"),
-                           {{"l", base + linea}}));
-        };
-        EXPECT_EQ(recibido(7), Dinero(c.recibido.first));
-        EXPECT_EQ(recibido(8), Dinero(c.recibido.second));
-        std::vector<int> enlaces;
-        cx().recorrer(QStringLiteral("SELECT IdTransaccionDetalleLink FROM TransaccionesDetalle WHERE IdTransaccion = "
-                                     ":o ORDER BY IdTransaccionDetalle"),
-                      {{"o", int(i) + 1}}, [&](const QSqlQuery &q) { enlaces.push_back(q.value(0).toInt() - base); });
-        EXPECT_EQ(enlaces, c.enlaces);
-    }
-    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>{});
 }
 
 TEST_P(EsquemaBase, PasoNueveSeisLlenaLosDestinosConCadaClienteYSuplidorYSusDatosBox) {
