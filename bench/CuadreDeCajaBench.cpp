@@ -22,7 +22,7 @@ double piso(db::Conexion &cx) {
     q.prepare(QStringLiteral(
         "SELECT Tu.Status, Tu.AbiertoPor, Tu.AbiertoEn, Tu.CerradoPor, Tu.CerradoEn, Cxc.Turno, Cxc.IdMoneda, "
         "Cxc.IdDocumento, D.DocumentoNombre, D.DocumentoNC, Cxc.Fecha, Cxc.Numero, Cxc.SecDeCaja, Cxc.RefDeCaja, "
-        "CASE WHEN Cxc.IdDocumento = 8 THEN 'Efectivo' ELSE Cxc.FormaDePago END, Cxc.Banco, Cxc.Monto, "
+        "CASE WHEN Cxc.IdDocumento = 8 THEN T.FormaDePago ELSE Cxc.FormaDePago END, Cxc.Banco, Cxc.Monto, "
         "Cxc.PagoDinamico, Cxc.IdCliente, COALESCE(T.ContactoNombre, C.ClienteNombre), Cxc.Status, (SELECT "
         "SUM(X.Descuento) FROM CxcTransaccionesDetalle X WHERE X.IdCompania = Cxc.IdCompania AND X.IdSucursal = "
         "Cxc.IdSucursal AND X.IdCxcTransaccion = Cxc.IdCxcTransaccion), T.TotalGeneral FROM CxcTransacciones Cxc "

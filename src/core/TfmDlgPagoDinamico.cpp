@@ -73,15 +73,10 @@ TfmDlgPagoDinamico::TfmDlgPagoDinamico(TDM &tdm, QWidget *padre)
     for (size_t i = 1; i < std::size(orden); ++i)
         setTabOrder(orden[i - 1], orden[i]);
 
-    // Cash forms first.
     db::Conexion &cx = tdm.Velmar();
-    QSqlQuery formas = cx.ejecutar(QStringLiteral(
-        "SELECT FormaDePago, FIdDocumento FROM FormasDePago ORDER BY CASE WHEN EsEfectivo <> 0 THEN 1 ELSE 0 END DESC, "
-        "CASE WHEN Orden IS NULL THEN 0 ELSE 1 END, Orden, FormaDePago"));
-    while (formas.next()) {
-        cmbFormaDePago->addItem(formas.value(0).toString());
-        fIdDocumentos_.push_back(formas.value(1).toInt());
-    }
+    formas_ = formasDePagoOfrecidas(cx);
+    for (const FormaDePagoOfrecida &f : formas_)
+        cmbFormaDePago->addItem(f.FormaDePago);
     QSqlQuery bancos = cx.ejecutar(QStringLiteral("SELECT Banco FROM Bancos ORDER BY Banco"));
     while (bancos.next())
         cmbBanco->addItem(bancos.value(0).toString());
@@ -110,8 +105,7 @@ void TfmDlgPagoDinamico::showEvent(QShowEvent *evento) {
     if (activado_) return;
     activado_ = true;
     txtRecibido->setFocus();
-    if (cmbFormaDePago->count() > 0 && cmbFormaDePago->itemText(0) == QStringLiteral("Efectivo"))
-        cmbFormaDePago->setCurrentIndex(0);
+    if (efectivoPropuesto(formas_)) cmbFormaDePago->setCurrentIndex(0);
 }
 
 void TfmDlgPagoDinamico::keyPressEvent(QKeyEvent *evento) {
@@ -169,7 +163,7 @@ QString TfmDlgPagoDinamico::FormaDePago() const { return cmbFormaDePago->current
 
 int TfmDlgPagoDinamico::FIdDocumento() const {
     const int i = cmbFormaDePago->currentIndex();
-    return i >= 0 && size_t(i) < fIdDocumentos_.size() ? fIdDocumentos_[size_t(i)] : 0;
+    return i >= 0 && size_t(i) < formas_.size() ? formas_[size_t(i)].FIdDocumento : 0;
 }
 
 QString TfmDlgPagoDinamico::Banco() const { return cmbBanco->currentText(); }

@@ -51,7 +51,7 @@ protected:
 private:
     void calcularDevuelta();
 
-    std::vector<int> fIdDocumentos_; // per row of cmbFormaDePago
+    std::vector<FormaDePagoOfrecida> formas_; // per row of cmbFormaDePago
     bool activado_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include "CuadreDeCaja.h"
+#include "PagoDeMostrador.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -10,7 +11,6 @@ namespace {
 const QString Inicial = QStringLiteral("Inicial");
 const QString Retiro = QStringLiteral("Retiro");
 const QString Vale = QStringLiteral("Vale");
-const QString Efectivo = QStringLiteral("Efectivo");
 
 // The whole result read at once, so the connection is free again before the report is laid out.
 // `columnas` first columns are kept (all with -1); the rest only help `ajustar`.
@@ -36,8 +36,9 @@ FilasEnMemoria leer(QSqlQuery &q, const std::function<void(QVariantList &)> &aju
 QVariant dinero(Dinero d) { return d.redondear(2).aDouble(); }
 
 // The receipts of a box and shift (and day): customer receipts, and credit notes paid back in a
-// cash form. `columnas` goes after SELECT; the amount and debit are finished by the caller. The
-// shift and the two document types are the same for every row, so they are read apart.
+// cash form (FP, the return's form). `columnas` goes after SELECT; the amount and debit are
+// finished by the caller. The shift and the two document types are the same for every row, so
+// they are read apart.
 // `sufijo` tells the parameters apart when the text is used twice in one statement.
 QString desdeRecibos(const QString &columnas, bool conFecha, const QString &sufijo = {}) {
     return QStringLiteral("SELECT ") + columnas +
@@ -52,6 +53,10 @@ QString desdeRecibos(const QString &columnas, bool conFecha, const QString &sufi
                .arg(sufijo) +
            (conFecha ? QStringLiteral(" AND Cxc.Fecha >= :pDesde AND Cxc.Fecha < :pHasta") : QString());
 }
+
+// The form a row of `desdeRecibos` counts under: a refund under the cash form it was paid back in.
+const QString FormaDelRecibo =
+    QStringLiteral("CASE WHEN Cxc.IdDocumento = 8 THEN T.FormaDePago ELSE Cxc.FormaDePago END");
 
 // The discounts of a receipt's application lines.
 const QString Descuentos =
@@ -125,10 +130,11 @@ FilasEnMemoria CuadreDeCaja::recibos(const QString &idCaja, int turno, std::opti
         desdeRecibos(QStringLiteral("NULL AS TurnoStatus, NULL AS TurnoAbiertoPor, NULL AS TurnoAbiertoEn, NULL AS "
                                     "TurnoCerradoPor, NULL AS TurnoCerradoEn, Cxc.Turno, Cxc.IdMoneda, "
                                     "Cxc.IdDocumento, NULL AS DocumentoNombre, NULL AS DocumentoNC, "
-                                    "Cxc.Fecha, Cxc.Numero, Cxc.SecDeCaja, Cxc.RefDeCaja, CASE WHEN Cxc.IdDocumento = "
-                                    "8 THEN 'Efectivo' ELSE Cxc.FormaDePago END AS FormaDePago, Cxc.Banco, Cxc.Monto, "
-                                    "Cxc.PagoDinamico AS Debito, Cxc.IdCliente, COALESCE(T.ContactoNombre, "
-                                    "C.ClienteNombre) AS ContactoNombre, Cxc.Status, ") +
+                                    "Cxc.Fecha, Cxc.Numero, Cxc.SecDeCaja, Cxc.RefDeCaja, ") +
+                         FormaDelRecibo +
+                         QStringLiteral(" AS FormaDePago, Cxc.Banco, Cxc.Monto, "
+                                        "Cxc.PagoDinamico AS Debito, Cxc.IdCliente, COALESCE(T.ContactoNombre, "
+                                        "C.ClienteNombre) AS ContactoNombre, Cxc.Status, ") +
                          Descuentos + QStringLiteral(" AS Descuento, T.TotalGeneral"),
                      fecha.has_value()) +
             QStringLiteral(" ORDER BY Cxc.Turno, Cxc.Fecha, Cxc.IdMoneda, Cxc.IdDocumento"),
@@ -176,20 +182,22 @@ FilasEnMemoria CuadreDeCaja::conteoServidor(const QString &idCaja, int turno) {
     db::Parametros p = claves(idCaja, turno);
     for (const db::Parametro &x : claves(idCaja, turno))
         p.push_back({x.nombre + u'2', x.valor});
-    // The opening cash is both counted and recorded under "Efectivo".
+    // The opening cash is both counted and recorded under the cash form the counter payment
+    // proposes; "Efectivo" only where no form is cash.
+    p.push_back({"pEfectivo", efectivoPropuesto(formasDePagoOfrecidas(cx_)).value_or(QStringLiteral("Efectivo"))});
     const QString sql =
         QStringLiteral(
             "SELECT IdCompania, IdSucursal, IdCaja, Turno, IdMoneda, FormaDePago, SUM(Registrado) AS Registrado, "
             "SUM(EnCaja) AS EnCaja, SUM(EnCaja) - SUM(Registrado) AS Diferencia FROM ("
             "SELECT IdCompania, IdSucursal, IdCaja, Turno, IdMoneda, CASE WHEN FormaDePago = 'Inicial' THEN "
-            "'Efectivo' ELSE FormaDePago END AS FormaDePago, CASE WHEN FormaDePago = 'Inicial' THEN Valor ELSE 0 END "
+            ":pEfectivo ELSE FormaDePago END AS FormaDePago, CASE WHEN FormaDePago = 'Inicial' THEN Valor ELSE 0 END "
             "AS Registrado, Valor AS EnCaja FROM TurnosDetalle WHERE IdCompania = :pCompania AND IdSucursal = "
             ":pSucursal AND IdCaja = :pCaja AND Turno = :pTurno UNION ALL ") +
-        desdeRecibos(QStringLiteral("Cxc.IdCompania, Cxc.IdSucursal, Cxc.IdCaja, Cxc.Turno, Cxc.IdMoneda, CASE WHEN "
-                                    "Cxc.IdDocumento = 8 THEN 'Efectivo' ELSE Cxc.FormaDePago END, CASE WHEN "
-                                    "Cxc.IdDocumento = 8 THEN -Cxc.Monto ELSE Cxc.Monto END - COALESCE(") +
-                         Descuentos + QStringLiteral(", 0), 0"),
-                     false, QStringLiteral("2")) +
+        desdeRecibos(
+            QStringLiteral("Cxc.IdCompania, Cxc.IdSucursal, Cxc.IdCaja, Cxc.Turno, Cxc.IdMoneda, ") + FormaDelRecibo +
+                QStringLiteral(", CASE WHEN Cxc.IdDocumento = 8 THEN -Cxc.Monto ELSE Cxc.Monto END - COALESCE(") +
+                Descuentos + QStringLiteral(", 0), 0"),
+            false, QStringLiteral("2")) +
         QStringLiteral(") X GROUP BY IdCompania, IdSucursal, IdCaja, Turno, IdMoneda, FormaDePago HAVING "
                        "SUM(Registrado) <> 0 OR SUM(EnCaja) <> 0 ORDER BY IdMoneda, FormaDePago");
     QSqlQuery q = cx_.ejecutar(sql, p);

@@ -75,7 +75,7 @@ TEST_P(PagoDinamico, ProponeEfectivoYMuestraLaDevueltaDeLoRecibido) {
 }
 
 TEST_P(PagoDinamico, ElOkRevisaElMontoYLaFormaDePago) {
-    forma("Cheque", false, 1); // no "Efectivo" first: nothing is proposed
+    forma("Cheque", false, 1); // no cash form: nothing is proposed
     forma("Tarjeta", false, 2);
     const struct {
         const char *tecleado, *mensaje;

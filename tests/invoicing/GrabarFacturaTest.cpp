@@ -132,6 +132,13 @@ protected:
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
     }
+    // Every window of the area closed and gone, as between two cases of a table.
+    void cerrarVentanas() {
+        for (QMdiSubWindow *m : principal->Area()->subWindowList())
+            m->close();
+        esperarVarios();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // The field of the grid's current column.
     static QString campoActual(TfmFacturacion *w) {
         return w->qrDetalle->campos()[size_t(w->gridLineas->currentIndex().column())].nombre;
@@ -507,6 +514,149 @@ TEST_P(GrabarFactura, LaDevolucionEnEfectivoSaleDelTurnoDeLaCajaDeLaEstacion) {
     TfmDlgFiltro::liberarCompartido(tdm);
 }
 
+// Cash is the form marked as cash, whatever the shop named it. Per name, in shift n of the box: a
+// point-of-sale sale of 35.40 paid with 40.00 in the form the dialog proposes, the return of one of
+// its three units paid back in cash (11.80), and the count with 1,023.60 in the drawer: the cash
+// row records 23.60, the refund is printed under the form's name, nothing is missing, and the
+// server's count holds the opening cash in that same row.
+TEST_P(GrabarFactura, ElEfectivoEsLaFormaMarcadaComoTalSeaCualSeaSuNombre) {
+    vm().ejecutar(QStringLiteral("INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('CREDITO', 0, 2)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Cajas (IdCompania, IdSucursal, IdCaja, CajaNombre) VALUES (1, 1, "
+                                 "'CAJA1', 'Caja uno')"));
+    vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 500, Inc = 1, Mascarilla = 'PV-######' WHERE "
+                                 "IdDocumento = 27"));
+    Sesion &s = tdm.Sesion;
+    s.IdAlmacen = QStringLiteral("01");
+    s.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+    s.EsPuntoDeVenta = true;
+    s.IdCaja = tdm.CajaF = QStringLiteral("CAJA1");
+    const ComprobarInvariantes invariantes(vm());
+    const char *const nombres[] = {"Efectivo", "EFECTIVO", "Caja RD"};
+    int turno = 0;
+    const auto caso = [&](const QString &efectivo) {
+        ++turno;
+        vm().ejecutar(QStringLiteral("UPDATE FormasDePago SET FormaDePago = :n WHERE EsEfectivo = 1"),
+                      {{"n", efectivo}});
+        vm().ejecutar(QStringLiteral("INSERT INTO Turnos (IdCompania, IdSucursal, IdCaja, Turno, Status, AbiertoPor, "
+                                     "AbiertoEn) VALUES (1, 1, 'CAJA1', :t, 'Abierto', 'Ana', :f)"),
+                      {{"t", turno}, {"f", QDateTime(QDate::currentDate(), QTime(8, turno))}});
+        vm().ejecutar(QStringLiteral("INSERT INTO TurnosDetalle (IdCompania, IdSucursal, IdCaja, Turno, FormaDePago, "
+                                     "IdMoneda, Valor) VALUES (1, 1, 'CAJA1', :t, 'Inicial', 'RD', 1000)"),
+                      {{"t", turno}});
+
+        // The sale: 3 x P1 at 10.00 + 18 %, paid with 40.00 in the form the dialog opens on.
+        TfmFacturacion *w = abrirEnLineas(218);
+        ASSERT_TRUE(w);
+        enCelda(w, "IdProducto", "P1");
+        enCelda(w, "Cantidad", "3");
+        ASSERT_EQ(w->lblTotalGeneral->text(), QStringLiteral("35.40"));
+        comoPersona([&](QDialog &d) {
+            auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+            EXPECT_EQ(p.cmbFormaDePago->currentText(), efectivo);
+            ASSERT_EQ(QApplication::focusWidget(), p.txtRecibido);
+            teclear(QStringLiteral("40"));
+            EXPECT_EQ(p.txtDevuelta->text(), QStringLiteral("4.60"));
+            // Picked by hand only when it was not proposed, so that the count is still looked at.
+            if (p.cmbFormaDePago->currentText() != efectivo) elegirEnLista(p, p.cmbFormaDePago, efectivo);
+            clic(p.bbOK);
+        });
+        f12(w);
+        alDialogo = nullptr;
+        ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        const int venta = valor(QStringLiteral("SELECT MAX(Numero) FROM Transacciones WHERE IdDocumento = 27")).toInt();
+
+        // The return of one of the three, paid back in cash.
+        principal->AbrirVentana(208);
+        esperarVarios();
+        auto *d = qobject_cast<TfmDevolucionDeVenta *>(principal->Area()->activeSubWindow()->widget());
+        ASSERT_TRUE(d);
+        comoPersona([venta](QDialog &dialogo) {
+            auto &param = dynamic_cast<TfmDlgEditarParam &>(dialogo);
+            teclear(QString::number(venta));
+            elegirEnLista(param, param.cmbDocumento, QStringLiteral("27 - Punto de venta"));
+            ASSERT_TRUE(activar(param));
+            clic(param.txtNumero);
+            pulsar(Qt::Key_Return);
+        });
+        ASSERT_TRUE(activar(*principal));
+        clic(d->dxBarMenu->widgetForAction(d->dxFactura));
+        esperarVarios();
+        alDialogo = nullptr;
+        ASSERT_EQ(d->lblTotalGeneral->text(), QStringLiteral("35.40"));
+        ASSERT_TRUE(activar(*principal));
+        escribirEnCelda(*d->gridLineas, 0, d->qrDetalle->indiceCampo(QStringLiteral("Cantidad")),
+                        QStringLiteral("1\n"));
+        esperarVarios();
+        ASSERT_EQ(d->lblTotalGeneral->text(), QStringLiteral("11.80"));
+        elegirEnLista(*principal, d->cmbFormaDePago, efectivo);
+        enfocar(d->dxReferencia);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        esperarVarios();
+        ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        const auto credito = vm().primeraFila(
+            QStringLiteral("SELECT IdCaja, Turno, Status, Monto FROM CxcTransacciones WHERE IdDocumento = 8 ORDER "
+                           "BY IdCxcTransaccion DESC"));
+        ASSERT_TRUE(credito);
+        EXPECT_EQ(credito->value(0).toString(), QStringLiteral("CAJA1"));
+        EXPECT_EQ(credito->value(1).toInt(), turno);
+        EXPECT_EQ(credito->value(2).toString(), QStringLiteral("E"));
+        EXPECT_EQ(Dinero::desdeVariant(credito->value(3)), Dinero::desdeDouble(11.80));
+
+        // The count: 1,023.60 typed on the cash row, the shift closed and previewed.
+        principal->AbrirVentana(1108);
+        esperarVarios();
+        auto *cuadre = qobject_cast<TfmRCuadreDeCaja *>(principal->Area()->activeSubWindow()->widget());
+        ASSERT_TRUE(cuadre);
+        SalidaGrabada salida;
+        cuadre->salida = &salida;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cuadre->cmbTurno->currentText() == QString::number(turno); }));
+        const auto &resumen = cuadre->Resumen();
+        const auto fila = std::find_if(resumen.begin(), resumen.end(), [&](const FilaCuadre &f) {
+            return f.IdMoneda == u"RD" && f.FormaDePago == efectivo;
+        });
+        ASSERT_NE(fila, resumen.end());
+        const int enGrilla = int(fila - resumen.begin());
+        ASSERT_TRUE(activar(*principal));
+        escribirEnCelda(*cuadre->grid, enGrilla, 2, QStringLiteral("1,023.60"));
+        pulsar(Qt::Key_Return);
+        esperarVarios();
+        clic(cuadre->dxBar->widgetForAction(cuadre->dxCerrarTurno));
+        clic(cuadre->dxBar->widgetForAction(cuadre->dxVistaPreliminar));
+        ASSERT_EQ(salida.hechos.size(), 1);
+        const FilaCuadre &caja = cuadre->Resumen()[size_t(enGrilla)];
+        EXPECT_EQ(caja.EnCaja.aTexto(2), QStringLiteral("1023.60"));
+        EXPECT_EQ(caja.Registrado.aTexto(2), QStringLiteral("23.60"));
+        EXPECT_EQ(CuadreDeCaja::totalDiferencia(cuadre->Resumen(), QStringLiteral("RD")).aTexto(2),
+                  QStringLiteral("0.00"));
+        const QStringList lineas = salida.texto.split(u'\n');
+        const auto reembolso = std::find_if(lineas.begin(), lineas.end(),
+                                            [](const QString &l) { return l.contains(QStringLiteral("-11.80")); });
+        ASSERT_NE(reembolso, lineas.end()) << salida.texto.toStdString();
+        EXPECT_TRUE(reembolso->contains(efectivo)) << reembolso->toStdString();
+
+        // The server's count: one cash row, the opening cash both counted and recorded in it.
+        FilasEnMemoria arqueo = CuadreDeCaja(vm(), s).conteoServidor(QStringLiteral("CAJA1"), turno);
+        QStringList servidor;
+        for (bool hay = arqueo.primero(); hay; hay = arqueo.siguiente())
+            servidor << QStringLiteral("%1 %2 %3 %4")
+                            .arg(arqueo.valor(4).toString(), arqueo.valor(5).toString(),
+                                 Dinero::desdeVariant(arqueo.valor(6)).aTexto(2),
+                                 Dinero::desdeVariant(arqueo.valor(7)).aTexto(2));
+        EXPECT_EQ(servidor, QStringList{QStringLiteral("RD %1 1023.60 2023.60").arg(efectivo)});
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    };
+    for (const char *nombre : nombres) {
+        SCOPED_TRACE(nombre);
+        mensajes.mostrados.clear();
+        caso(QString::fromLatin1(nombre));
+        alDialogo = nullptr;
+        cerrarVentanas();
+    }
+    EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
+    EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
+    TfmDlgFiltro::liberarCompartido(tdm);
+}
+
 TEST_P(GrabarFactura, LoTecleadoEnElTotalOElImpuestoNoLlegaALaLineaNiALoGrabado) {
     const ComprobarInvariantes invariantes(vm());
     TfmFacturacion *w = abrir();
@@ -710,10 +860,7 @@ TEST_P(GrabarFactura, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraSu
             Dinero::desdeVariant(valor(QStringLiteral("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = :d"),
                                        {{"d", v.IdDocumentoCxc}})),
             Dinero::desdeDouble(12.53));
-        for (QMdiSubWindow *m : principal->Area()->subWindowList())
-            m->close();
-        esperar();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cerrarVentanas();
     }
     EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
     EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
@@ -820,10 +967,7 @@ TEST_P(GrabarFactura, LaLineaTecleadaConTabConYSinDerechosTerminaYSeGrabaComoSeT
                   total);
         EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias"))),
                   antes + Dinero(2 * c.signo));
-        for (QMdiSubWindow *m : principal->Area()->subWindowList())
-            m->close();
-        esperar();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cerrarVentanas();
     }
     EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
     EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
@@ -896,10 +1040,7 @@ TEST_P(GrabarFactura, CadaTeclaQueTerminaLaLineaPideLosSerialesYAgregaUnaSola) {
             alDialogo = nullptr;
             EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
             mensajes.respuestas.push_back(QMessageBox::Yes);
-            for (QMdiSubWindow *m : principal->Area()->subWindowList())
-                m->close();
-            esperar();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            cerrarVentanas();
         }
 }
 
@@ -982,10 +1123,7 @@ TEST_P(GrabarFactura, LaVentaRecortadaALaExistenciaConElPagoCanceladoSeGrabaConL
                                                             ":d"),
                                              {{"d", documento}})),
                   Dinero::desdeDouble(23.60));
-        for (QMdiSubWindow *m : principal->Area()->subWindowList())
-            m->close();
-        esperar();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cerrarVentanas();
     }
     EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>{});
     EXPECT_EQ(diferenciasCuentas(vm()), std::vector<std::string>{});
