@@ -64,6 +64,7 @@ void ArbolDeGrupos::agrupar(const QTableView &grilla, int columna) {
             celdas << celda;
         }
         g->second.cabeza->appendRow(celdas);
+        // Sound: a summed column holds the program's own formatted amounts, or nothing.
         for (size_t s = 0; s < sumas_.size(); ++s)
             g->second.sumas[s] += leerImporte(modelo.index(f, sumas_[s].first).data().toString()).value_or(Dinero());
     }

@@ -2,6 +2,9 @@
 #include "AlSalir.h"
 #include "ConjuntoDatos.h"
 #include "Formato.h"
+#include "Mensajes.h"
+
+#include <utility>
 
 namespace velmar {
 
@@ -14,18 +17,27 @@ CajaNumero::CajaNumero(int decimales, QWidget *padre) : QLineEdit(padre) {
     setFormato(formatoConDecimales(decimales));
     connect(this, &QLineEdit::textChanged, this, &CajaNumero::escrito);
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        const QString t = text().trimmed();
-        const bool noLeido = !t.isEmpty() && !leerImporte(t);
-        // Left with no number, the box goes back to the value it had before this edit, not to a
-        // part of the text that read as one ("58" of "58,50").
-        if (noLeido && valor_ != valorAntes_) {
-            valor_ = valorAntes_;
-            emit valorCambiado(valor_);
-        }
         valorAntes_ = valor_;
+        if (!leido()) return;
         mostrarValor();
-        if (noLeido) emit textoNoLeido(t);
     });
+}
+
+bool CajaNumero::leido() {
+    // What the user typed and did not read, even when a handler has shown the value again since.
+    const QString t = text().trimmed();
+    if (!t.isEmpty() && !leerImporte(t)) noLeido_ = t;
+    if (noLeido_.isEmpty()) return true;
+    rechazar(std::exchange(noLeido_, QString()));
+    return false;
+}
+
+void CajaNumero::rechazar(const QString &texto) {
+    // The value shows again before the message, so the box, left while it is shown, has nothing
+    // more to say.
+    mostrarValor();
+    if (!titulo_.isEmpty()) Mensajes::advertencia(valorNoValido(texto, titulo_));
+    emit textoNoLeido(texto);
 }
 
 void CajaNumero::setFormato(const QString &formato) {
@@ -36,6 +48,9 @@ void CajaNumero::setFormato(const QString &formato) {
 }
 
 void CajaNumero::setValor(std::optional<Dinero> v) {
+    // Another value is no answer to the text typed; the same one shown again (a handler refreshing
+    // the record) leaves it to be said when the box is left.
+    if (v != valor_) noLeido_.clear();
     valor_ = valorAntes_ = v;
     mostrarValor();
 }
@@ -44,9 +59,14 @@ void CajaNumero::escrito(const QString &texto) {
     if (mostrando_) return;
     const QString t = texto.trimmed();
     std::optional<Dinero> v;
+    noLeido_.clear();
     if (!t.isEmpty()) {
         v = leerImporte(t);
-        if (!v) return; // half typed or wrong: the last good value stays
+        // Half typed or wrong: the value before the edit, never a part that read ("58" of "58,50").
+        if (!v) {
+            noLeido_ = t;
+            v = valorAntes_;
+        }
     }
     if (v == valor_) return;
     valor_ = v;

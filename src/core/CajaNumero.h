@@ -2,7 +2,8 @@
 // A box for an amount, a quantity or a percentage: it keeps the exact value (four decimals, as
 // Dinero), shows it with a display format ("#,##0.00") and takes it typed with or without
 // thousands separators ("1,234.5", "1234.50"). A text that does not read as a number changes
-// nothing: left so, the box goes back to the value it had before the edit and shows it again.
+// nothing: while it stands the value is the one before the edit, and left so, the box says so
+// with its caption and shows that value again.
 #include "Dinero.h"
 
 #include <QLineEdit>
@@ -26,6 +27,14 @@ public:
     // Shows `v` (nullopt empties the box); this is no change of the user.
     void setValor(std::optional<Dinero> v);
 
+    // The caption that names the box in its refusal ("% Impuesto"); a box without one leaves the
+    // saying to whoever listens to textoNoLeido.
+    void setTitulo(const QString &titulo) { titulo_ = titulo; }
+    const QString &titulo() const { return titulo_; }
+    // False when the text does not read as a number: the box says so once, as when it is left,
+    // and shows its value again. For an action that takes the value without the box being left.
+    bool leido();
+
 signals:
     // The user's text (typed, pasted, set by an assistive tool) gave a new value.
     void valorCambiado(std::optional<Dinero> valor);
@@ -38,8 +47,12 @@ protected:
 private:
     void escrito(const QString &texto);
     void mostrarValor();
+    void rechazar(const QString &texto);
 
     QString formato_;
+    QString titulo_;
+    // The last text typed that did not read; empty once a text reads or the box said so.
+    QString noLeido_;
     int decimales_ = 2;
     std::optional<Dinero> valor_;
     // The value when the edit began: the one a text that is no number leaves the box with.

@@ -71,7 +71,8 @@ std::optional<QString> sinMiles(const QString &t) {
 } // namespace
 
 std::optional<Dinero> leerImporte(const QString &t) {
-    const std::optional<QString> s = sinMiles(t.trimmed());
+    // What a clerk types: digits, one point, thousands commas; "1e3" is no amount typed.
+    const std::optional<QString> s = textoDeNumero(t);
     if (!s) return std::nullopt;
     return Dinero::desdeTexto(*s);
 }

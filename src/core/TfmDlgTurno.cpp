@@ -64,9 +64,7 @@ TfmDlgTurno::TfmDlgTurno(int colorFondo, QWidget *parent) : QDialog(parent) {
     for (const auto &[caja, titulo] : cajasDeInicio()) {
         campos->addRow(QString::fromLatin1(titulo) + u':', caja);
         // "58,50" is no amount: the box keeps what it held and says so, rather than count 5,850.
-        connect(caja, &CajaNumero::textoNoLeido, this, [nombre = QLatin1String(titulo)](const QString &texto) {
-            Mensajes::advertencia(valorNoValido(texto, nombre));
-        });
+        caja->setTitulo(QString::fromLatin1(titulo));
     }
     auto *botones = new QHBoxLayout;
     botones->addStretch();

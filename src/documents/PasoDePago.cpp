@@ -64,6 +64,7 @@ DecisionDePago validarPago(const SituacionDePago &s) {
 }
 
 CambiosDePago aplicarPagoDeMostrador(const PagoDeMostrador &pago) {
+    // Sound: the dialog's OK takes only amounts (what was received may be empty, which is 0).
     auto monto = [](const QString &texto) { return QVariant::fromValue(leerImporte(texto).value_or(Dinero())); };
     CambiosDePago c;
     const QVariant pagado = monto(pago.MontoAPagar);

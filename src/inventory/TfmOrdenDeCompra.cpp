@@ -340,6 +340,7 @@ void TfmOrdenDeCompra::armarCabecera() {
     ++fila;
     dxPctImpuesto = new CajaNumero(2, this);
     dxPctImpuesto->setObjectName(QStringLiteral("dxpctImpuesto"));
+    dxPctImpuesto->setTitulo(QStringLiteral("% Impuesto"));
     enlace_->enlazar(dxPctImpuesto, QStringLiteral("pctImpuesto"));
     poner(new QLabel(QStringLiteral("% Impuesto:"), this), dxPctImpuesto, derecha);
 }
@@ -1055,11 +1056,16 @@ void TfmOrdenDeCompra::sbNotaClick() {
     gridLineas->grabarLinea();
 }
 
-void TfmOrdenDeCompra::sbDescuentoClick() { ponerEnCadaLinea(QStringLiteral("PctDescuento"), *txtDescuento); }
+void TfmOrdenDeCompra::sbDescuentoClick() {
+    ponerEnCadaLinea(QStringLiteral("PctDescuento"), *txtDescuento, QStringLiteral("Descuento"));
+}
 
-void TfmOrdenDeCompra::ponerEnCadaLinea(const QString &campo, const QLineEdit &caja) {
-    const auto valor = leerImporte(caja.text().trimmed());
-    if (!valor) return;
+void TfmOrdenDeCompra::ponerEnCadaLinea(const QString &campo, const QLineEdit &caja, const QString &titulo) {
+    const QString texto = caja.text().trimmed();
+    if (texto.isEmpty()) return;
+    const auto valor = leerImporte(texto);
+    // Said before any line is touched: the lines keep what they hold.
+    if (!valor) return Mensajes::advertencia(valorNoValido(texto, titulo));
     const bool hecho = rejilla_->paraCadaLinea([&](int) {
         dxDetalle->editar();
         dxDetalle->setValor(campo, QVariant::fromValue(*valor));

@@ -149,8 +149,9 @@ protected:
     // The line's computed amounts, posted when they changed.
     void escribirImportes(int fila, const precioDeCompra::LineaDeCompra &l);
     void ponerTotales(const precioDeCompra::TotalesDeCompra &t, Dinero totalGastos);
-    // The amount typed in the box written into that field of every line.
-    void ponerEnCadaLinea(const QString &campo, const QLineEdit &caja);
+    // Every line takes the number typed in `caja` (an empty box does nothing); a text that is no
+    // number is refused naming `titulo`.
+    void ponerEnCadaLinea(const QString &campo, const QLineEdit &caja, const QString &titulo);
     QString texto(const char *campo) const;
     // Writes the document (false: refused, already told); a failure is reported and rolled back.
     // Once written, a new document starts on the saved one's date.

@@ -280,6 +280,7 @@ std::optional<PagoDeContado> TfmReciboDeMercancia::pedirPago(const QString &nomb
     TfmDlgPagoDinamico d(tdm_, this);
     if (d.Mostrar(nombre, QString(), monto, monto) != QDialog::Accepted) return std::nullopt;
     const PagoDeMostrador pago = d.Pago();
+    // Sound: the dialog's OK takes only an amount here.
     return PagoDeContado{leerImporte(pago.MontoAPagar).value_or(Dinero()), pago.ReferenciaDePago, pago.FormaDePago,
                          pago.Banco};
 }
@@ -577,7 +578,9 @@ void TfmReciboDeMercancia::sbSerialClick() {
     gridLineas->grabarLinea();
 }
 
-void TfmReciboDeMercancia::sbFactorClick() { ponerEnCadaLinea(QStringLiteral("Factor"), *ceFactor); }
+void TfmReciboDeMercancia::sbFactorClick() {
+    ponerEnCadaLinea(QStringLiteral("Factor"), *ceFactor, QStringLiteral("Factor"));
+}
 
 void TfmReciboDeMercancia::dxImprimirPorLoteClick() {
     if (EnProceso()) return;

@@ -39,7 +39,7 @@ std::optional<PagaresAceptados> generarPagares(TDM &tdm, QWidget *padre, const Q
     dlg.seDiasVencimiento->setValue(DiasVencimiento);
     dlg.setTabla(lista);
     if (dlg.Mostrar() != QDialog::Accepted) return std::nullopt;
-    // OK accepts only an amount (or nothing, which is 0).
+    // Sound: OK accepts only an amount (or nothing, which is 0).
     return PagaresAceptados{leerImporte(dlg.txtInicial->text()).value_or(Dinero()), dlg.Tabla()};
 }
 

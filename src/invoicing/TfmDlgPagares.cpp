@@ -98,6 +98,7 @@ bool TfmDlgPagares::CalcularCuotas() {
         txtInicial->setFocus();
         return false;
     }
+    // Sound: the total is read-only, written by the program as "###0.00".
     const Dinero total = leerImporte(txtTotalGeneral->text()).value_or(Dinero());
     setTabla(calcularCuotas(total, *montoInicial, seCuotas->value(), seDiasVencimiento->value(), FechaBase));
     return true;

@@ -340,16 +340,17 @@ void TfmFacturacion::armarCabecera() {
     connect(cmbTipoCF, &QComboBox::activated, this, [this] { cmbTipoCFCloseUp(); });
     poner(new QLabel(QStringLiteral("Comprobante:"), this), cmbTipoCF, derecha);
     ++fila;
-    auto numero = [this](const char *campo) {
+    auto numero = [this](const char *campo, const QString &titulo) {
         auto *e = new CajaNumero(2, this);
         e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
+        e->setTitulo(titulo);
         enlace_->enlazar(e, QString::fromLatin1(campo));
         e->installEventFilter(this);
         return e;
     };
-    dxPctImpuesto = numero("pctImpuesto");
+    dxPctImpuesto = numero("pctImpuesto", QStringLiteral("% Impuesto"));
     poner(new QLabel(QStringLiteral("% Impuesto:"), this), dxPctImpuesto, 0);
-    dxPctRetencion = numero("PctRetencionImpuesto");
+    dxPctRetencion = numero("PctRetencionImpuesto", QStringLiteral("% Retención"));
     poner(new QLabel(QStringLiteral("% Retención:"), this), dxPctRetencion, derecha);
     ++fila;
 
@@ -562,6 +563,8 @@ bool TfmFacturacion::lineasAGrabar(bool ceroSeOmite) {
 void TfmFacturacion::sbDescuentoClick() {
     // The lines' discount is the discount right's, from the header as from the grid.
     if (!tdm_.Sesion.PuedeModificarDescuento) return;
+    // The button takes no focus: a text that is no number is refused here, and no line changes.
+    if (!dxDescuentoLineas->leido()) return;
     RecalcularLineas(dxDescuentoLineas->valor().value_or(Dinero()));
 }
 
@@ -1071,6 +1074,7 @@ void TfmFacturacion::armarLineasEditables() {
     connect(sbDescuento, &QToolButton::clicked, this, [this] { sbDescuentoClick(); });
     dxDescuentoLineas = new CajaNumero(2, pnTotales);
     dxDescuentoLineas->setObjectName(QStringLiteral("dxDescuentoLineas"));
+    dxDescuentoLineas->setTitulo(QStringLiteral("Descuento"));
     botones->addWidget(sbDescuento);
     botones->addWidget(dxDescuentoLineas);
     botones->addStretch();

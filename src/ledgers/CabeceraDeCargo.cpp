@@ -63,6 +63,7 @@ CabeceraDeCargo::CabeceraDeCargo(TDM &tdm, CargoABalance &motor, ConjuntoDatos &
     lblTasa->setObjectName(QStringLiteral("lblTasa"));
     txtMonto = new CajaNumero(2, padre);
     txtMonto->setObjectName(QStringLiteral("txtMonto"));
+    txtMonto->setTitulo(QStringLiteral("Monto"));
     txtMonto->setFormato(QStringLiteral("#,##0.00"));
     enlace.enlazar(txtMonto, QStringLiteral("Monto"));
     dxReferencia = new QLineEdit(padre);

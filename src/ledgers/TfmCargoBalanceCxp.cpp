@@ -54,15 +54,16 @@ TfmCargoBalanceCxp::TfmCargoBalanceCxp(TDM &tdm, QWidget *padre) : TfmCargoBalan
     // The salesperson is not asked of a supplier.
     c.cmbVendedor->hide();
     lblVendedor->hide();
-    const auto numero = [this](const char *nombre, const char *campo, int decimales) {
+    const auto numero = [this](const char *nombre, const char *campo, const char *titulo, int decimales) {
         auto *n = new CajaNumero(decimales, this);
         n->setObjectName(QString::fromLatin1(nombre));
+        n->setTitulo(QString::fromUtf8(titulo));
         n->setFormato(decimales ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0"));
         dsDatos->enlazar(n, QString::fromLatin1(campo));
         return n;
     };
-    txtImpuesto = numero("txtImpuesto", "Impuesto", 2);
-    txtOtrosImpuestos = numero("txtOtrosImpuestos", "OtrosImpuestos", 2);
+    txtImpuesto = numero("txtImpuesto", "Impuesto", "Impuesto", 2);
+    txtOtrosImpuestos = numero("txtOtrosImpuestos", "OtrosImpuestos", "10% Ret.", 2);
     dxNCF = new QLineEdit(this);
     dxNCF->setObjectName(QStringLiteral("dxNCF"));
     dxNCF->setMaxLength(19);

@@ -404,6 +404,7 @@ bool TfmRutaDeCobro::sbIngresoClick() {
     TfmDlgPagoDinamico dlg(tdm_, this);
     if (dlg.Mostrar(linea.ClienteNombre, QString(), propuesto, propuesto) != QDialog::Accepted) return false;
     const PagoDeMostrador pago = dlg.Pago();
+    // Sound: the dialog's OK takes only an amount here.
     const Dinero monto = leerImporte(pago.MontoAPagar).value_or(Dinero());
     if (monto <= Dinero()) return false;
     tdm_.Pantalla = QStringLiteral("RutaDeCobro");

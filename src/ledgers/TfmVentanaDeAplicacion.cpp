@@ -345,6 +345,7 @@ void TfmVentanaDeAplicacion::armarCabecera() {
     poner(lblCaja, cmbCaja);
     txtMontoAPagar = new CajaNumero(tdm_.Sesion.DecimalesEnValores, this);
     txtMontoAPagar->setObjectName(QStringLiteral("txtMontoAPagar"));
+    txtMontoAPagar->setTitulo(QStringLiteral("Monto"));
     txtMontoAPagar->setFormato(tdm_.FormatoValores());
     enlace->enlazar(txtMontoAPagar, QStringLiteral("MontoAPagar"));
     txtMontoAPagar->installEventFilter(this);
@@ -793,7 +794,8 @@ void TfmVentanaDeAplicacion::MostrarProntoPago() {
 }
 
 void TfmVentanaDeAplicacion::sbSaldarClick() {
-    if (motor_.lineas().empty()) return;
+    // The amount counts only as typed: a text that is no number is refused before anything moves.
+    if (motor_.lineas().empty() || !txtMontoAPagar->leido()) return;
     gridDetalle->setFocus();
     if (dxDetalle->editando()) gridDetalle->grabarLinea();
     const std::optional<size_t> linea = lineaDelMotor(dxDetalle->actual());
@@ -804,7 +806,7 @@ void TfmVentanaDeAplicacion::sbSaldarClick() {
 }
 
 void TfmVentanaDeAplicacion::sbAutoClick() {
-    if (motor_.lineas().empty()) return;
+    if (motor_.lineas().empty() || !txtMontoAPagar->leido()) return;
     if (dxDetalle->editando()) gridDetalle->grabarLinea();
     sincronizarMonto();
     motor_.aplicarTodo();
@@ -821,8 +823,12 @@ void TfmVentanaDeAplicacion::dxDescuentoClick() {
         return Mensajes::informacionAbortar(QStringLiteral("Especifique lo aplicado."));
     TfmDlgDescuento dialogo(tdm_, this);
     dialogo.Mostrar();
-    const Dinero valor = leerImporte(dialogo.txtValor->text()).value_or(Dinero());
-    motor_.descuentoDeDialogo(*linea, valor);
+    // Whichever button closed it, a text that is no number leaves the line as it was; an empty box
+    // is a discount of 0.
+    const QString texto = dialogo.txtValor->text().trimmed();
+    const std::optional<Dinero> valor = texto.isEmpty() ? Dinero() : leerImporte(texto);
+    if (!valor) return Mensajes::advertencia(valorNoValido(texto, QStringLiteral("Descuento")));
+    motor_.descuentoDeDialogo(*linea, *valor);
     sincronizarMonto();
     motor_.calcularTotales();
     mostrar();

@@ -91,11 +91,17 @@ std::optional<Valores> ImportacionClientes::lineaDeCatalogo(const plataforma::Ta
     const Linea l(tabla, fila);
     const QString producto = l.ajustado("CODIGO_PRODUCTO_LOCAL", 20);
     if (producto.isEmpty()) return std::nullopt;
+    // A file's price is no typed one: besides thousands commas it may come as a spreadsheet writes
+    // it ("1.5E+3").
+    const QString precio = l.valor("PRECIO_ACORDADO");
     QVariant monto;
-    try {
-        monto = Campo(QStringLiteral("Precio"), Campo::Tipo::Dinero).interpretar(l.valor("PRECIO_ACORDADO"));
-    } catch (const ErrorDatos &e) {
-        throw ErrorImportacion(enLinea(l.numero(), QStringLiteral("PRECIO_ACORDADO"), e.mensaje()));
+    if (!precio.trimmed().isEmpty()) {
+        std::optional<Dinero> d = leerImporte(precio);
+        if (!d) d = Dinero::desdeTexto(precio);
+        if (!d)
+            throw ErrorImportacion(enLinea(l.numero(), QStringLiteral("PRECIO_ACORDADO"),
+                                           valorNoValido(precio, QStringLiteral("Precio"))));
+        monto = QVariant::fromValue(*d);
     }
     return Valores{
         {QStringLiteral("IdProducto"), producto},

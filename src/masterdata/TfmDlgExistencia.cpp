@@ -1,6 +1,9 @@
 #include "TfmDlgExistencia.h"
 
+#include "ConjuntoDatos.h"
 #include "Mensajes.h"
+
+#include <limits>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,16 +25,29 @@ TfmDlgExistencia::TfmDlgExistencia(QWidget *padre) : QDialog(padre), txtExistenc
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+namespace {
+std::optional<int> existenciaTecleada(const QString &texto) {
+    const std::optional<Dinero> d = leerImporte(texto);
+    if (!d || d->crudo() % Dinero::Escala != 0) return std::nullopt;
+    const int64_t n = d->crudo() / Dinero::Escala;
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
+    return int(n);
+}
+} // namespace
+
 int TfmDlgExistencia::Mostrar() {
     txtExistencia->setText(QStringLiteral("1"));
     txtExistencia->selectAll();
-    return Mensajes::ejecutar(*this);
-}
-
-int TfmDlgExistencia::Cantidad() const {
-    bool ok = false;
-    const int n = txtExistencia->text().trimmed().toInt(&ok);
-    return ok ? n : 1;
+    for (;;) {
+        const int resultado = Mensajes::ejecutar(*this);
+        const QString texto = txtExistencia->text().trimmed();
+        if (const auto n = existenciaTecleada(texto)) {
+            cantidad_ = *n;
+            return resultado;
+        }
+        Mensajes::advertencia(valorNoValido(texto, QStringLiteral("Existencia")));
+        txtExistencia->selectAll();
+    }
 }
 
 } // namespace velmar

@@ -10,11 +10,16 @@ class TfmDlgExistencia : public QDialog {
     Q_OBJECT
 public:
     explicit TfmDlgExistencia(QWidget *padre = nullptr);
+    // Asks until the box holds a whole number ("1,500" as the program shows it): any other text is
+    // refused and the prompt shown again with what was typed.
     int Mostrar();
-    // The typed quantity; a text that is not a whole number gives 1.
-    int Cantidad() const;
+    // The quantity the last Mostrar took.
+    int Cantidad() const { return cantidad_; }
 
     QLineEdit *txtExistencia;
+
+private:
+    int cantidad_ = 1;
 };
 
 } // namespace velmar

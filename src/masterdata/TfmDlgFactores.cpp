@@ -275,12 +275,18 @@ void TfmDlgFactores::Aceptar() {
         accept();
         return;
     }
-    const auto factor = leerImporte(txtFactor->text());
+    const QString texto = txtFactor->text().trimmed();
+    const auto factor = leerImporte(texto);
+    // A text that is no number is said as such, list or no list, and the dialog stays open.
+    if (!texto.isEmpty() && !factor) {
+        Mensajes::advertencia(valorNoValido(texto, QStringLiteral("Factor")));
+        return;
+    }
     if (!filas_.empty() && (!factor || *factor < filas_.back().factor)) {
         Mensajes::advertencia(QStringLiteral("El factor debe ser mayor o igual al mínimo."));
         return;
     }
-    // A text that is no number hands over nothing.
+    // An empty box hands over nothing.
     if (factor) elegido_ = *factor;
     accept();
 }

@@ -564,6 +564,7 @@ void TfmDlgDatosNCF::dxImprimirClick() {
     d.grupos = {{QStringLiteral("Listado"), QStringLiteral("TOTAL GENERAL"), {}, sumas}};
     FilasEnMemoria filas(campos);
     for (int r = 0; r < qrDatos->rowCount(); ++r) {
+        // Sound: an amount cell holds what was stored or a text already read when it was typed.
         QVariantList fila{k.codigo};
         for (int i : usadas) {
             const QString t = cs[i].clase == Clase::Codigo ? qrDatos->item(r, i)->data(RolCodigo).toString()

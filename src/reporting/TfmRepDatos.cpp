@@ -199,6 +199,7 @@ TfmRepDatos::TfmRepDatos(TDM &tdm, QWidget *duenio, ConjuntoDatos *reporte)
     datos->addRow(QStringLiteral("Parámetro Cr/Para Sucursales :"), edCrParametroSucursal);
     edOrden = new CajaNumero(0, tsDatos);
     edOrden->setObjectName(QStringLiteral("edOrden"));
+    edOrden->setTitulo(QStringLiteral("Orden"));
     dsDatos->enlazar(edOrden, QStringLiteral("Orden"));
     datos->addRow(QStringLiteral("Orden:"), edOrden);
 
@@ -246,6 +247,7 @@ TfmRepDatos::TfmRepDatos(TDM &tdm, QWidget *duenio, ConjuntoDatos *reporte)
     fila->addRow(QStringLiteral("Tipo"), cbTipoParametro);
     edAncho = new CajaNumero(0, parametros);
     edAncho->setObjectName(QStringLiteral("edAncho"));
+    edAncho->setTitulo(QStringLiteral("Ancho"));
     dsDet->enlazar(edAncho, QStringLiteral("Ancho"));
     fila->addRow(QStringLiteral("Ancho"), edAncho);
 

@@ -211,6 +211,7 @@ void TfmDocumentoVenta::armarCabecera() {
     poner(new EtiquetaVecina(QStringLiteral("Entrega en:"), 22, this), cmbTiempoDeEntrega, 1);
     dxPctImpuesto = new CajaNumero(2, this);
     dxPctImpuesto->setObjectName(QStringLiteral("dxpctImpuesto"));
+    dxPctImpuesto->setTitulo(QStringLiteral("% Impuesto"));
     enlace_->enlazar(dxPctImpuesto, QStringLiteral("pctImpuesto"));
     dxPctImpuesto->installEventFilter(this);
     poner(new QLabel(QStringLiteral("% Impuesto:"), this), dxPctImpuesto, 1);
@@ -270,6 +271,7 @@ void TfmDocumentoVenta::armarTotales() {
     connect(sbDescuento, &QToolButton::clicked, this, [this] { sbDescuentoClick(); });
     dxDescuentoLineas = new CajaNumero(2, pnTotales);
     dxDescuentoLineas->setObjectName(QStringLiteral("dxDescuentoLineas"));
+    dxDescuentoLineas->setTitulo(QStringLiteral("Descuento"));
     sbDim = boton(pnTotales, "sbDim", "Dim");
     connect(sbDim, &QToolButton::clicked, this, [this] { sbDimClick(); });
     sbFactor = boton(pnTotales, "sbFactor", "Factor");
@@ -495,7 +497,11 @@ void TfmDocumentoVenta::sbFactorClick() {
     ponerResultado(r);
 }
 
-void TfmDocumentoVenta::sbDescuentoClick() { RecalcularLineas(dxDescuentoLineas->valor().value_or(Dinero())); }
+void TfmDocumentoVenta::sbDescuentoClick() {
+    // The button takes no focus: a text that is no number is refused here, and no line changes.
+    if (!dxDescuentoLineas->leido()) return;
+    RecalcularLineas(dxDescuentoLineas->valor().value_or(Dinero()));
+}
 
 void TfmDocumentoVenta::sbHistorialClick() { piezasDeVentana::historial(tdm_, this, *qrDatos); }
 

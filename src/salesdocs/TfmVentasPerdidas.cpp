@@ -73,6 +73,7 @@ TfmVentasPerdidas::TfmVentasPerdidas(TDM &tdm, QWidget *padre) : TfmCatalogo(tdm
     dbProductoNombre->setMaxLength(50);
     dbCantidad = new CajaNumero(0, tsDatos);
     dbCantidad->setFormato(QStringLiteral("#,##0"));
+    dbCantidad->setTitulo(QStringLiteral("Cantidad"));
     dbComentario = new QPlainTextEdit(tsDatos);
     sbClienteCodigo = botonDeBusqueda(tsDatos);
     sbClienteNombre = botonDeBusqueda(tsDatos);

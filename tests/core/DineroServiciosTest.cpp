@@ -1,4 +1,5 @@
 #include "ConDataModule.h"
+#include "ConjuntoDatos.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -14,6 +15,27 @@ std::string s(const QString &t) { return t.toStdString(); }
 } // namespace
 
 // --- Rounding, formats and the rate as shown: no database ---
+
+// An amount a clerk types: digits, one point, thousands commas between groups of three; nothing
+// else reads, while a value from the database keeps reading in any form it comes.
+TEST(RedondeoYFormatos, UnImporteTecleadoSeLeeSoloEnLaFormaQueSeMuestra) {
+    const struct {
+        const char *texto;
+        const char *leido; // nullptr: refused
+    } casos[] = {{"1,500.50", "1500.50"}, {"12.5", "12.5"}, {" 1,234 ", "1234"}, {"1e3", nullptr},
+                 {"1E3", nullptr},        {"inf", nullptr}, {"nan", nullptr},    {"0x10", nullptr},
+                 {"58,50", nullptr},      {"1,5", nullptr}, {"1.500,50", nullptr}};
+    for (const auto &c : casos) {
+        const std::optional<Dinero> v = leerImporte(QLatin1String(c.texto));
+        if (c.leido) {
+            ASSERT_TRUE(v) << c.texto;
+            EXPECT_EQ(*v, d(c.leido)) << c.texto;
+        } else {
+            EXPECT_FALSE(v) << c.texto;
+        }
+    }
+    EXPECT_EQ(*Dinero::desdeTexto(QStringLiteral("1e3")), d("1000"));
+}
 
 TEST(RedondeoYFormatos, RedondearValorSigueLosDecimalesEnValores) {
     struct Caso {

@@ -141,7 +141,7 @@ TEST_P(Turno_, ConLosTurnosCerradosElDialogoAbreElSiguiente) {
 TEST_P(Turno_, ElEfectivoInicialSeLeeComoTodoImporte) {
     const struct {
         const char *tecleado, *guardado;
-    } casos[] = {{"1,500.50", "1500.50"}, {"58,50", "0.00"}, {"1,5", "0.00"}, {"1.500,50", "0.00"}};
+    } casos[] = {{"1,500.50", "1500.50"}, {"58,50", "0.00"}, {"1,5", "0.00"}, {"1.500,50", "0.00"}, {"1e3", "0.00"}};
     int numero = 0;
     for (const auto &c : casos) {
         SCOPED_TRACE(c.tecleado);

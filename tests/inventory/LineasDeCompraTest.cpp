@@ -13,6 +13,7 @@
 #include "ConjuntoDatos.h"
 #include "GrillaLineas.h"
 #include "TfmOrdenDeCompra.h"
+#include "TfmReciboDeMercancia.h"
 #include "VentanasInventario.h"
 #include "VentanasMaestros.h"
 
@@ -157,7 +158,7 @@ TEST_P(LineasDeCompra, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraS
         if (v.conImportes)
             CabeceraDeLineas{*principal,          *w->gridLineas,    columna(w, "Total"), w->cmbMoneda,
                              w->dxPctImpuesto,    w->txtDescuento,   w->sbDescuento,      w->lblTotalDescuento,
-                             w->lblTotalImpuesto, w->lblTotalGeneral}
+                             w->lblTotalImpuesto, w->lblTotalGeneral, &mensajes}
                 .cambiar(QStringLiteral("Dolar"));
 
         ASSERT_TRUE(activar(*principal));
@@ -198,4 +199,39 @@ TEST_P(LineasDeCompra, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraS
     }
     const auto diferencias = invariantes.diferencias(vm());
     EXPECT_TRUE(diferencias.empty()) << (diferencias.empty() ? std::string() : diferencias.front());
+}
+
+// The goods receipt's "Factor" puts the number typed on every line; a text that is no number is
+// refused by the box's name and no line changes.
+TEST_P(LineasDeCompra, UnFactorQueNoEsNumeroNoCambiaNingunaLineaYSeDice) {
+    tdm.Sesion.CostoPorFactor = true;
+    auto *w = qobject_cast<TfmReciboDeMercancia *>(abrir(104));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(activar(*principal));
+    clic(w->cmbContactoCodigo->editor());
+    teclear(QStringLiteral("S1"));
+    pulsar(Qt::Key_Tab);
+    esperar();
+    ASSERT_TRUE(activar(*principal));
+    clic(w->gridLineas->viewport());
+    esperar();
+    enLinea(w, "IdProducto", QStringLiteral("P1"));
+    enLinea(w, "Cantidad", QStringLiteral("2"));
+    ASSERT_TRUE(activar(*principal));
+    reescribir(w->ceFactor, QStringLiteral("1,500.50"));
+    clic(w->sbFactor);
+    esperar();
+    const auto factor = [w] { return Dinero::desdeVariant(w->dxDetalle->valorFila(0, columna(w, "Factor"))); };
+    EXPECT_EQ(factor(), *Dinero::desdeTexto(QStringLiteral("1500.50")));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    for (const char *texto : {"58,50", "1,5", "1.500,50", "1e3", "abc"}) {
+        mensajes.mostrados.clear();
+        reescribir(w->ceFactor, QString::fromLatin1(texto));
+        clic(w->sbFactor);
+        esperar();
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El valor \"%1\" no es válido para el campo Factor.")
+                                                     .arg(QString::fromLatin1(texto))})
+            << texto;
+        EXPECT_EQ(factor(), *Dinero::desdeTexto(QStringLiteral("1500.50"))) << texto;
+    }
 }

@@ -458,7 +458,8 @@ TEST_P(Ajustes, LaCantidadContadaSeLeeComoTodoImporte) {
     } casos[] = {{"1,500.50", "1500.50", false},
                  {"58,50", "1500.50", true},
                  {"1,5", "1500.50", true},
-                 {"1.500,50", "1500.50", true}};
+                 {"1.500,50", "1500.50", true},
+                 {"1e3", "1500.50", true}};
     for (const auto &k : casos) {
         SCOPED_TRACE(k.tecleado);
         mensajes.mostrados.clear();

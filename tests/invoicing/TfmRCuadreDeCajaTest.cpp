@@ -124,7 +124,7 @@ TEST_P(CuadreEnPantalla, UnValorConComaDecimalSeRechazaYLaCeldaQuedaComoEstaba) 
     EXPECT_EQ(ventana->grid->item(Efectivo, 2)->text(), "1,500.50");
     EXPECT_EQ(ventana->Resumen()[Efectivo].EnCaja, *Dinero::desdeTexto(QStringLiteral("1500.50")));
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-    for (const char *tecleado : {"58,50", "1,5", "1.500,50"}) {
+    for (const char *tecleado : {"58,50", "1,5", "1.500,50", "1e3"}) {
         SCOPED_TRACE(tecleado);
         mensajes.mostrados.clear();
         contar(Efectivo, tecleado);

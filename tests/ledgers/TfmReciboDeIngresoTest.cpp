@@ -274,6 +274,56 @@ TEST_P(Recibo, AplicarRepartePorVencimientoHastaAgotarElMonto) {
     EXPECT_TRUE(mensajes.textos().isEmpty());
 }
 
+// "Monto:" counts only as typed whole: a text that is no number, typed and "A&plicar" clicked, is
+// refused once, applies nothing and leaves the amount before; then the discount dialog.
+TEST_P(Recibo, UnMontoODescuentoQueNoEsNumeroNoSeAplicaYSeDice) {
+    tdm.Sesion.DescuentoEnIngreso = true;
+    tdm.Sesion.DescuentoPorPct = true;
+    dosFacturas();
+    TfmReciboDeIngreso *w = abrir();
+    ASSERT_TRUE(w);
+    elegirCliente(w, QStringLiteral("C1"));
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    escribirMonto(w, QStringLiteral("1,500.50"));
+    clic(w->sbAuto);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(enLinea(w, 1, "Aplicado"), *Dinero::desdeTexto(QStringLiteral("500.50")));
+    for (const char *texto : {"58,50", "1,5", "1.500,50", "1e3", "abc"}) {
+        mensajes.mostrados.clear();
+        reescribir(w->txtMontoAPagar, QString::fromLatin1(texto));
+        // While the text stands, the record keeps the amount before, not a part that read ("58").
+        EXPECT_EQ(Dinero::desdeVariant(w->dxDatos->valor(QStringLiteral("MontoAPagar"))),
+                  *Dinero::desdeTexto(QStringLiteral("1500.50")))
+            << texto;
+        clic(w->sbAuto);
+        QCoreApplication::processEvents();
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El valor \"%1\" no es válido para el campo Monto.")
+                                                     .arg(QString::fromLatin1(texto))})
+            << texto;
+        EXPECT_EQ(w->txtMontoAPagar->text(), QStringLiteral("1,500.50")) << texto;
+        EXPECT_EQ(enLinea(w, 0, "Aplicado"), Dinero(1000)) << texto;
+        EXPECT_EQ(enLinea(w, 1, "Aplicado"), *Dinero::desdeTexto(QStringLiteral("500.50"))) << texto;
+    }
+    // Left without a click, the box says so once as well.
+    mensajes.mostrados.clear();
+    reescribir(w->txtMontoAPagar, QStringLiteral("58,50"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El valor \"58,50\" no es válido para el campo Monto.")});
+    EXPECT_EQ(w->lblSumPorAplicar->text(), QStringLiteral("0.00"));
+
+    descuentoEnDialogo(w, Qt::Key_E, 0, QStringLiteral("20"), true);
+    EXPECT_EQ(enLinea(w, 0, "Descuento"), Dinero(20));
+    descuentoNoLeidoDejaLaLinea(w, Qt::Key_E, 0);
+    EXPECT_EQ(enLinea(w, 0, "Descuento"), Dinero(20));
+    // An empty box is a discount of 0.
+    descuentoEnDialogo(w, Qt::Key_E, 0, QString(), true);
+    EXPECT_EQ(enLinea(w, 0, "Descuento"), Dinero(0));
+    EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
 TEST_P(Recibo, AplicarNadaMasAbrirUnaListaLargaRepartePorTodasYElBalanceLasSumaTodas) {
     // 120 invoices of 100.00 due on 120 different days, inserted out of order.
     constexpr int facturas = 120;

@@ -257,6 +257,23 @@ TEST_P(Pago, AnularUnPagoDeMilConVeinteDeDescuentoDevuelveNovecientosOchentaYVei
     EXPECT_EQ(pago().value("Referencia").toString(), QStringLiteral("Nulo"));
 }
 
+// Ctrl+D with a text that is no number leaves the line's discount as it was, whichever button
+// closed the dialog, and the save stores that discount.
+TEST_P(Pago, UnDescuentoQueNoEsNumeroDejaLaLineaComoEstabaYLoDice) {
+    tdm.Sesion.DescuentoPorPct = false;
+    TfmReciboDePago *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w, "1000", {"1000"}, "Efectivo");
+    escribir(w, 0, "Descuento", "20");
+    descuentoNoLeidoDejaLaLinea(w, Qt::Key_D, 0);
+    EXPECT_EQ(enLinea(w, 0, "Descuento"), Dinero(20));
+    grabar(w);
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(pagos(), 1);
+    EXPECT_EQ(Dinero::desdeVariant(pago().value("TotalDescuento")), Dinero(20));
+    EXPECT_EQ(en(1, "TotalCredito"), Dinero(20));
+}
+
 TEST_P(Pago, ModificarMueveLoAplicadoYConservaLaFormaDePagoGuardada) {
     TfmReciboDePago *w = abrir();
     ASSERT_TRUE(w);

@@ -116,6 +116,42 @@ protected:
             valores << Dinero::desdeVariant(r.value(i)).aTexto(4);
         return valores;
     }
+    // The discount dialog (Ctrl+`tecla`) on line `fila`, `texto` typed into it and closed with OK or
+    // with Cancel.
+    void descuentoEnDialogo(Ventana *w, Qt::Key tecla, int fila, const QString &texto, bool aceptar) {
+        this->alDialogo = [&](QDialog &d) {
+            return dirigirDialogo(d, [&](QDialog &) {
+                pulsar(Qt::Key_A, Qt::ControlModifier);
+                if (texto.isEmpty()) pulsar(Qt::Key_Delete);
+                teclear(texto);
+                pulsar(aceptar ? Qt::Key_Return : Qt::Key_Escape);
+            });
+        };
+        ASSERT_TRUE(activar(*this->principal));
+        clicEnCelda(*w->gridDetalle, fila, columna(w, "Aplicado"));
+        pulsar(tecla, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        this->alDialogo = nullptr;
+    }
+    // Each text that is no number, typed into the discount dialog and closed with OK and with Cancel
+    // in turn: the line keeps its discount and the window names the text.
+    void descuentoNoLeidoDejaLaLinea(Ventana *w, Qt::Key tecla, int fila) {
+        const Dinero descuento = enLinea(w, fila, "Descuento"), pct = enLinea(w, fila, "pctDescuento");
+        bool aceptar = true;
+        for (const char *texto : {"5,50", "58,50", "1,5", "1.500,50", "1e3", "abc"}) {
+            this->mensajes.mostrados.clear();
+            descuentoEnDialogo(w, tecla, fila, QString::fromLatin1(texto), aceptar);
+            EXPECT_EQ(this->mensajes.textos(),
+                      QStringList{QStringLiteral("El valor \"%1\" no es válido para el campo Descuento.")
+                                      .arg(QString::fromLatin1(texto))})
+                << texto;
+            EXPECT_EQ(enLinea(w, fila, "Descuento"), descuento) << texto;
+            EXPECT_EQ(enLinea(w, fila, "pctDescuento"), pct) << texto;
+            aceptar = !aceptar;
+        }
+        this->mensajes.mostrados.clear();
+    }
+
     // F12 from the reference box.
     void grabar(Ventana *w) {
         enfocar(w->dxReferencia);

@@ -101,6 +101,38 @@ TEST_P(DialogosDeLinea, FactoresDelClienteConSusPreciosYElMinimo) {
     EXPECT_EQ(d.txtFOB->text(), QStringLiteral("10.00"));
 }
 
+// A factor typed as the program shows it counts; a text that is no number is refused by its name and
+// the dialog stays open, with the customer's factors listed or with none.
+TEST_P(DialogosDeLinea, UnFactorQueNoEsNumeroSeRechazaConOSinFactoresListados) {
+    factor("Cliente", "C1", 4, "2.00");
+    vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C2', "
+                                 "'Sin Factores')"));
+    for (const char *cliente : {"C1", "C2"}) {
+        mensajes.mostrados.clear();
+        TfmDlgFactores d(tdm);
+        QStringList abiertos;
+        mensajes.alEjecutar = [&](QDialog &dlg) {
+            dlg.show();
+            for (const char *texto : {"58,50", "1,5", "1.500,50", "1e3", "abc", "1,500.50"}) {
+                d.txtFactor->setFocus();
+                d.txtFactor->selectAll();
+                QTest::keyClicks(d.txtFactor, QString::fromLatin1(texto));
+                QTest::keyClick(d.txtFactor, Qt::Key_Return);
+                if (dlg.result() != QDialog::Accepted) abiertos << QString::fromLatin1(texto);
+            }
+            return dlg.result();
+        };
+        EXPECT_EQ(d.Mostrar(true, QString::fromLatin1(cliente), {}, QStringLiteral("T1"), 0), QDialog::Accepted);
+        EXPECT_EQ(abiertos, (QStringList{"58,50", "1,5", "1.500,50", "1e3", "abc"})) << cliente;
+        QStringList dichos;
+        for (const QString &t : abiertos)
+            dichos << QStringLiteral("El valor \"%1\" no es válido para el campo Factor.").arg(t);
+        EXPECT_EQ(mensajes.textos(), dichos) << cliente;
+        ASSERT_TRUE(d.FactorElegido()) << cliente;
+        EXPECT_EQ(*d.FactorElegido(), *Dinero::desdeTexto(QStringLiteral("1500.50"))) << cliente;
+    }
+}
+
 TEST_P(DialogosDeLinea, SinAceptarNoEntregaFactor) {
     factor("Producto", "T1", 4, "2.00");
     TfmDlgFactores d(tdm);
@@ -221,15 +253,23 @@ TEST_P(DialogosDeLinea, LoteSinFechasYExistenciaInicial) {
                  QDate(2027, 1, 5));
     EXPECT_EQ(lote.FechaVencimiento(), QDate(2027, 1, 5));
 
+    // A text that is no whole number is refused and asked again with what was typed.
     TfmDlgExistencia existencia;
-    for (const auto &[tecleado, cantidad] : {std::pair{"5", 5}, {"cinco", 1}, {"", 1}}) {
+    for (const auto &[tecleado, cantidad] : {std::pair{"5", 5}, {"cinco", 3}, {"", 3}}) {
+        mensajes.mostrados.clear();
+        int veces = 0;
         mensajes.alEjecutar = [&, texto = tecleado](QDialog &) {
-            EXPECT_EQ(existencia.txtExistencia->text(), QStringLiteral("1"));
-            existencia.txtExistencia->setText(QString::fromLatin1(texto));
+            EXPECT_EQ(existencia.txtExistencia->text(), ++veces == 1 ? QStringLiteral("1") : QString::fromLatin1(texto));
+            existencia.txtExistencia->setText(veces == 1 ? QString::fromLatin1(texto) : QStringLiteral("3"));
             return int(QDialog::Accepted);
         };
         existencia.Mostrar();
         EXPECT_EQ(existencia.Cantidad(), cantidad) << tecleado;
+        EXPECT_EQ(mensajes.textos(),
+                  cantidad == 3 ? QStringList{QStringLiteral("El valor \"%1\" no es válido para el campo Existencia.")
+                                                  .arg(QString::fromLatin1(tecleado))}
+                                : QStringList())
+            << tecleado;
     }
 }
 

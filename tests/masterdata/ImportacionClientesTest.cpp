@@ -97,14 +97,19 @@ TEST_P(ImportacionClientes_, CatalogoConNombreDelProductoOVacioYPrecioDeLaEstaci
                                  "'Tornillo')"));
     ImportacionClientes imp(vm(), tdm.Sesion);
     EXPECT_EQ(imp.catalogo(archivo("CODIGO_PRODUCTO_LOCAL,CODIGO_PRODUCTO_CLIENTE,PRECIO_ACORDADO\n"
-                                   " P1 ,X-1,\"1,234.50\"\nP9,X-9,3\n,,\n"),
+                                   " P1 ,X-1,\"1,234.50\"\nP9,X-9,3\n,,\nP8,X-8,1.5E+3\n"),
                            QStringLiteral("C1")),
-              2);
+              3);
+    // A file's price may come as a spreadsheet writes it.
+    EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT Precio FROM ClientesProductos WHERE IdProducto = "
+                                                             "'P8'"))),
+              Dinero(1500));
     auto q = vm().ejecutar(QStringLiteral("SELECT IdProducto, ProductoNombre, IdProductoCliente, Precio FROM "
                                           "ClientesProductos WHERE IdCliente = 'C1' ORDER BY IdProducto"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("Tornillo"));
     EXPECT_EQ(Dinero::desdeVariant(q.value(3)), Dinero::desdeTexto(QStringLiteral("1234.50")).value());
+    ASSERT_TRUE(q.next());
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("P9"));
     EXPECT_TRUE(q.value(1).isNull());
@@ -118,5 +123,5 @@ TEST_P(ImportacionClientes_, CatalogoConNombreDelProductoOVacioYPrecioDeLaEstaci
     EXPECT_TRUE(error([&] {
                     imp.catalogo(archivo("CODIGO_PRODUCTO_LOCAL\nP4\nP4\n"), QStringLiteral("C1"));
                 }).startsWith(QStringLiteral("Línea 3, columna CODIGO_PRODUCTO_LOCAL: Este registro ya existe.")));
-    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM ClientesProductos")).toInt(), 2);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM ClientesProductos")).toInt(), 3);
 }

@@ -87,15 +87,34 @@ TEST_P(VentanaProducto, CodigoAutomaticoYSuLimite) {
 
 TEST_P(VentanaProducto, ExistenciaInicialEnCadaAlmacen) {
     tdm.Sesion.ProductosConInicioDeInventario = true;
-    for (const auto &[tecleado, esperado] : {std::pair{"5", "5"}, {"letras", "1"}}) {
-        mensajes.alEjecutar = [texto = tecleado](QDialog &d) {
-            d.findChild<QLineEdit *>(QStringLiteral("txtExistencia"))->setText(QString::fromLatin1(texto));
+    // A whole number as the program shows it counts; any other text is refused and the prompt comes
+    // back with it, so that only a number typed after it reaches the stock.
+    for (const auto &[tecleado, esperado] :
+         {std::pair{"5", "5"}, {"1,500", "1500"}, {"1,500.50", "7"}, {"58,50", "7"}, {"1,5", "7"},
+          {"1.500,50", "7"}, {"1e3", "7"}, {"letras", "7"}}) {
+        mensajes.mostrados.clear();
+        QStringList vistos;
+        mensajes.alEjecutar = [&vistos, texto = tecleado](QDialog &d) {
+            auto *caja = d.findChild<QLineEdit *>(QStringLiteral("txtExistencia"));
+            vistos << caja->text();
+            d.show();
+            caja->setFocus();
+            caja->selectAll();
+            QTest::keyClicks(caja, vistos.size() == 1 ? QString::fromLatin1(texto) : QStringLiteral("7"));
             return int(QDialog::Accepted);
         };
         ASSERT_TRUE(nuevo("Martillo"));
         const QString codigo = ventana->codigoAsignado();
         EXPECT_EQ(existencias(codigo), (QStringList{QStringLiteral("01=") + esperado, QStringLiteral("02=") + esperado,
-                                                    QStringLiteral("03=") + esperado}));
+                                                    QStringLiteral("03=") + esperado}))
+            << tecleado;
+        const bool rechazado = QLatin1String(esperado) == u"7";
+        EXPECT_EQ(vistos, (rechazado ? QStringList{"1", QString::fromLatin1(tecleado)} : QStringList{"1"})) << tecleado;
+        QStringList dichos{QStringLiteral("Código Asignado :") + codigo};
+        if (rechazado)
+            dichos.prepend(QStringLiteral("El valor \"%1\" no es válido para el campo Existencia.")
+                               .arg(QString::fromLatin1(tecleado)));
+        EXPECT_EQ(mensajes.textos(), dichos) << tecleado;
     }
     // Off: no question and nothing in stock. A warehouse added later gets its row on the next save.
     tdm.Sesion.ProductosConInicioDeInventario = false;

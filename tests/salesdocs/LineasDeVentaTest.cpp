@@ -2,6 +2,7 @@
 // inside the main window: three lines (ended by the key each window takes, one added with Insert),
 // a total that cannot be typed, the header's tax and discount changed after the lines, the save;
 // the saved lines add up to the saved header.
+#include "CabeceraDeLineas.h"
 #include "ComprobarInvariantes.h"
 #include "LineaPorTeclas.h"
 #include "PieDeGrilla.h"
@@ -115,6 +116,8 @@ TEST_P(LineasDeVenta, TresLineasPorTeclasConImpuestoYDescuentoDeCabeceraSumanLoG
         EXPECT_EQ(w->lblTotalDescuento->text(), QStringLiteral("35.00"));
         EXPECT_EQ(w->lblTotalImpuesto->text(), QStringLiteral("60.80"));
         EXPECT_EQ(w->lblTotalGeneral->text(), QStringLiteral("725.80"));
+        numerosNoLeidosEnCabecera(*principal, w->dxPctImpuesto, w->dxDescuentoLineas, w->sbDescuento,
+                                  {w->lblTotalDescuento, w->lblTotalImpuesto, w->lblTotalGeneral}, mensajes);
 
         enfocar(w->dxReferencia);
         tecla(Qt::Key_F12);
