@@ -6,6 +6,7 @@
 #include "../tests/documents/FacturaDePrueba.h"
 #include "BaseDeBench.h"
 #include "Mensajes.h"
+#include "MensajesDePrueba.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -188,7 +189,7 @@ static void GrabarUnaFacturaDeDiezLineas(benchmark::State &state) {
     const auto motor = db::Motor(state.range(0));
     db::Conexion &cx = base->conexion();
     SinPersona sinPersona;
-    Mensajes::fijarManejador(&sinPersona);
+    const pruebas::ManejadorPuesto puesto(sinPersona);
     try {
         prepararFacturas(cx);
         int unidades = 0;
@@ -225,7 +226,6 @@ static void GrabarUnaFacturaDeDiezLineas(benchmark::State &state) {
             benchmark::Counter(double(sentencias) / rondasDeGrabacion, benchmark::Counter::kAvgIterations);
     } catch (const std::exception &e) { state.SkipWithError(e.what()); }
     cx.antesDeEjecutar = nullptr;
-    Mensajes::fijarManejador(nullptr);
 }
 BENCHMARK(GrabarUnaFacturaDeDiezLineas)
     ->Arg(int(db::Motor::SQLite))
@@ -242,7 +242,7 @@ static void OchoEstacionesGrabanALaVez(benchmark::State &state) {
     constexpr int estaciones = 8, porEstacion = 10;
     db::Conexion &cx = base->conexion();
     SinPersona sinPersona;
-    Mensajes::fijarManejador(&sinPersona);
+    const pruebas::ManejadorPuesto puesto(sinPersona);
     try {
         prepararFacturas(cx);
         double motorS = 0, pisoS = 0;
@@ -281,6 +281,5 @@ static void OchoEstacionesGrabanALaVez(benchmark::State &state) {
         // The engine's share of the floor's throughput.
         state.counters["proporcion"] = motorS > 0 ? pisoS / motorS : 0;
     } catch (const std::exception &e) { state.SkipWithError(e.what()); }
-    Mensajes::fijarManejador(nullptr);
 }
 BENCHMARK(OchoEstacionesGrabanALaVez)->Arg(int(db::Motor::PostgreSQL))->Unit(benchmark::kMillisecond)->Iterations(2);

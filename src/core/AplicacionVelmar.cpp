@@ -15,13 +15,18 @@ AplicacionVelmar::AplicacionVelmar(int &argc, char **argv) : QApplication(argc, 
     guardarMensajesEnTransaccion();
 }
 
-bool AplicacionVelmar::notify(QObject *receptor, QEvent *evento) {
+void pasoInformado(const std::function<void()> &paso) {
     try {
-        return QApplication::notify(receptor, evento);
+        paso();
     } catch (const db::ErrorBaseDatos &e) { Mensajes::error(e.mensaje()); } catch (const std::exception &e) {
         Mensajes::error(QString::fromUtf8(e.what()));
     }
-    return false;
+}
+
+bool AplicacionVelmar::notify(QObject *receptor, QEvent *evento) {
+    bool atendido = false;
+    pasoInformado([&] { atendido = QApplication::notify(receptor, evento); });
+    return atendido;
 }
 
 bool cargarTraduccionQt() {

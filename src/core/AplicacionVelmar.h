@@ -3,6 +3,7 @@
 // user here, the one place for it, instead of ending the program (Qt cannot unwind through its
 // event loop).
 #include <QApplication>
+#include <functional>
 
 namespace velmar {
 
@@ -12,6 +13,12 @@ public:
     AplicacionVelmar(int &argc, char **argv);
     bool notify(QObject *receptor, QEvent *evento) override;
 };
+
+// Runs `paso` and shows its database or I/O error as the application object shows one that escapes
+// an event handler. For a step run inside Qt's own handling of an event (a window's activation in
+// the area, a click on a list): an exception unwinding Qt's frames there leaves their work half done
+// and their memory unfreed.
+void pasoInformado(const std::function<void()> &paso);
 
 // The program's guard on the message seam: nothing is shown while a transaction is open on the
 // thread (see Mensajes::fijarGuardia). The application object installs it; so does any other

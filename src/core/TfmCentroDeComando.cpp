@@ -1,5 +1,6 @@
 #include "TfmCentroDeComando.h"
 
+#include "AplicacionVelmar.h"
 #include "Colocacion.h"
 #include "Dialogos.h"
 #include "EjecutorDeReporte.h"
@@ -165,10 +166,12 @@ TfmCentroDeComando::TfmCentroDeComando(TfmMain &principal, QWidget *parent) : QW
     connect(sbDesFrezar, &QToolButton::clicked, this, &TfmCentroDeComando::sbDesFrezarClick);
     if (principal_.Area())
         connect(principal_.Area(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *s) {
-            if (s && s->widget() == this)
-                FormActivate();
-            else
-                FormDeactivate();
+            pasoInformado([&] {
+                if (s && s->widget() == this)
+                    FormActivate();
+                else
+                    FormDeactivate();
+            });
         });
 }
 

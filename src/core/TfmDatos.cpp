@@ -1,6 +1,7 @@
 #include "TfmDatos.h"
 
 #include "AlSalir.h"
+#include "AplicacionVelmar.h"
 #include "Colocacion.h"
 #include "Derechos.h"
 #include "Dialogos.h"
@@ -143,8 +144,10 @@ TfmDatos::TfmDatos(TDM &tdm, QWidget *padre)
     dxGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     dxGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     dxGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(dxGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { dxGridColumnClick(c); });
-    connect(dxGrid, &QTableView::doubleClicked, this, [this] { dxEditarClick(); });
+    // Steps of the mouse on the list report their own errors, inside Qt's handling of the click.
+    connect(dxGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { pasoInformado([&] { dxGridColumnClick(c); }); });
+    connect(dxGrid, &QTableView::doubleClicked, this, [this] { pasoInformado([this] { dxEditarClick(); }); });
     pcDatos->addTab(tsDatos, QStringLiteral("Datos"));
     pcDatos->addTab(tsListado, QStringLiteral("Listado"));
 
@@ -408,16 +411,17 @@ void TfmDatos::dxCancelarClick() { qrDatos->cancelar(); }
 
 void TfmDatos::dxGrabaryNuevoClick() {
     // Only the final "Agregando" is shown. The new row comes exactly as "Agregar" gives it, the
-    // window's own new-record rules (a code editor kept shut) after the mode's.
+    // window's own new-record rules (a code editor kept shut) after the mode's. A save that fails,
+    // or a descendant's step after it that throws, leaves the mode of the state the row was left in.
     bool grabado = false;
     {
+        const auto modo = qScopeGuard([&] {
+            if (!grabado) dsDatosStateChange();
+        });
         const auto desenlazado = mientras(estadoEnlazado_, false);
         grabado = dxGrabarClick();
     }
-    if (grabado)
-        dxNuevoClick();
-    else
-        dsDatosStateChange();
+    if (grabado) dxNuevoClick();
 }
 
 void TfmDatos::dxBarButton1Click() {

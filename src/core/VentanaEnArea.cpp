@@ -1,5 +1,6 @@
 #include "VentanaEnArea.h"
 #include "AlSalir.h"
+#include "AplicacionVelmar.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -62,7 +63,7 @@ protected:
             break;
         case QEvent::WindowActivate:
             // Inside an area the main window's activation reaches every child; only the frame's counts.
-            if (!marcoDe(ventana_)) activada_();
+            if (!marcoDe(ventana_)) pasoInformado(activada_);
             break;
         default:
             break;
@@ -76,7 +77,9 @@ private:
         if (!marco || marco == seguido_) return;
         if (seguido_) disconnect(seguido_, nullptr, this, nullptr);
         seguido_ = marco;
-        connect(marco, &QMdiSubWindow::aboutToActivate, this, [this] { activada_(); });
+        // A failed step of the activation is reported here: thrown on, it would leave the area's
+        // activation half done.
+        connect(marco, &QMdiSubWindow::aboutToActivate, this, [this] { pasoInformado(activada_); });
     }
 
     QWidget &ventana_;

@@ -1,5 +1,6 @@
 #include "TfmContacto.h"
 #include "AlSalir.h"
+#include "AplicacionVelmar.h"
 
 #include "CodigoAutomatico.h"
 #include "Mensajes.h"
@@ -258,7 +259,7 @@ void TfmContacto::showEvent(QShowEvent *evento) {
     // Later activations inside the main window come through the frame.
     if (auto *marco = qobject_cast<QMdiSubWindow *>(parentWidget()); marco && !marcoSeguido_) {
         marcoSeguido_ = true;
-        connect(marco, &QMdiSubWindow::aboutToActivate, this, [this] { activada(); });
+        connect(marco, &QMdiSubWindow::aboutToActivate, this, [this] { pasoInformado([this] { activada(); }); });
     }
     activada();
 }

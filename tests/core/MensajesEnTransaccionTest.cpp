@@ -2,15 +2,19 @@
 // asked for then (the tests' hook fails the test), and the program itself shows none, on both
 // backends.
 #include "ConDataModule.h"
+#include "MensajesDeEstaciones.h"
 #include "MensajesDePrueba.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <thread>
 
 using namespace velmar;
@@ -19,6 +23,15 @@ using namespace velmar::pruebas;
 namespace {
 
 class MensajesEnTransaccion : public ConDataModule {};
+
+// A handler of a case's own that answers without looking at what it is asked.
+class SinMirar : public Mensajes::Manejador {
+public:
+    QMessageBox::StandardButton mostrar(TipoMensaje, const QString &, QMessageBox::StandardButtons) override {
+        return QMessageBox::No;
+    }
+    int ejecutar(QDialog &) override { return QDialog::Rejected; }
+};
 
 // Within a transaction the hook hears of the notice, the question and the dialog; before BEGIN and
 // after COMMIT or ROLLBACK of nothing.
@@ -118,25 +131,16 @@ TEST_P(MensajesEnTransaccion, SinGanchoPropioUnMensajeDentroDeUnaTransaccionFall
             },
             "Mostrado con una transacción abierta: Pregunta dentro?");
     }
-    class SinMirar : public Mensajes::Manejador {
-    public:
-        QMessageBox::StandardButton mostrar(TipoMensaje, const QString &, QMessageBox::StandardButtons) override {
-            return QMessageBox::No;
-        }
-        int ejecutar(QDialog &) override { return QDialog::Rejected; }
-    } sinMirar;
-    Mensajes::fijarManejador(&sinMirar);
+    SinMirar sinMirar;
+    const ManejadorPuesto puesto(sinMirar);
     EXPECT_NONFATAL_FAILURE(
         {
             db::Transaccion t(vm());
             Mensajes::ejecutar(dialogo);
         },
         "Mostrado con una transacción abierta: Dialogo dentro");
-    Mensajes::fijarManejador(&manejadorPorOmision());
     // Outside a transaction nothing is reported.
-    Mensajes::fijarManejador(&sinMirar);
     EXPECT_FALSE(Mensajes::confirmar(QStringLiteral("Pregunta fuera?")));
-    Mensajes::fijarManejador(&manejadorPorOmision());
 }
 
 // A test that answers nothing is not left waiting on a box nobody closes: each message or dialog
@@ -161,9 +165,37 @@ TEST_P(MensajesEnTransaccion, SinRespuestaCadaMensajeYDialogoFallaLaPruebaAlInst
     EXPECT_NONFATAL_FAILURE(resultado = Mensajes::ejecutar(dialogo),
                             "Diálogo sin respuesta: QInputDialog \"Prueba Email\"");
     EXPECT_EQ(resultado, int(QDialog::Rejected));
-    // A test handler that finishes gives the seam back to that default, not to the real boxes.
-    { MensajesDePrueba propios; }
-    EXPECT_NONFATAL_FAILURE(Mensajes::informacion(QStringLiteral("Grabado")), "Mensaje sin respuesta: Grabado");
+    // Every helper that sets the seam, made and ended as its cases make and end it, gives the seam
+    // back to that default, never to the real boxes: a real box shown instead is closed by
+    // `olvidadas` and the row fails.
+    const struct {
+        const char *helper;
+        std::function<void()> hechoYTerminado;
+    } filas[] = {
+        {"MensajesDePrueba", [] { const MensajesDePrueba propios; }},
+        {"MensajesDeEstaciones", [] { const MensajesDeEstaciones avisos; }},
+        {"MensajesDeEstaciones con MensajesDePrueba",
+         [] {
+             const MensajesDePrueba propios;
+             const MensajesDeEstaciones avisos;
+         }},
+        {"CajasReales", [] { const CajasReales cajas; }},
+        {"ManejadorPuesto que deja una excepción",
+         [] {
+             try {
+                 SinMirar sinMirar;
+                 const ManejadorPuesto puesto(sinMirar);
+                 throw std::runtime_error("paso fallido");
+             } catch (const std::runtime_error &) {}
+         }},
+    };
+    for (const auto &fila : filas) {
+        SCOPED_TRACE(fila.helper);
+        // A row that fails does not leave the real boxes to the cases after it.
+        const auto porOmision = qScopeGuard([] { Mensajes::fijarManejador(&manejadorPorOmision()); });
+        fila.hechoYTerminado();
+        EXPECT_NONFATAL_FAILURE(Mensajes::informacion(QStringLiteral("Grabado")), "Mensaje sin respuesta: Grabado");
+    }
     EXPECT_TRUE(olvidadas.textos.isEmpty()) << olvidadas.textos.join(u'|').toStdString();
 }
 

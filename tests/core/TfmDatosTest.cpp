@@ -5,11 +5,15 @@
 #include "MensajesDePrueba.h"
 #include "TDM.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -31,7 +35,15 @@ public:
         dsDatos->enlazar(codigo, QStringLiteral("IdArticulo"));
         dsDatos->enlazar(nombre, QStringLiteral("Nombre"));
     }
+    // A step of the descendant's own after the base's save, as the product window reads its child
+    // rows again.
+    bool dxGrabarClick() override {
+        if (!TfmDatos::dxGrabarClick()) return false;
+        if (trasGrabar) trasGrabar();
+        return true;
+    }
     QLineEdit *codigo, *nombre;
+    std::function<void()> trasGrabar;
 };
 
 class VentanaDatos : public ConArticulos {
@@ -42,7 +54,9 @@ protected:
         articulo(1, QStringLiteral("abeja"));
         cx().ejecutar(QStringLiteral("INSERT INTO Ventas (IdVenta, IdArticulo) VALUES (1, 1)"));
         ventana = new TfmArticulo(tdm, cx(), campos());
-        ventana->show();
+        area.resize(900, 600);
+        area.show();
+        area.addSubWindow(ventana)->showMaximized();
     }
     void TearDown() override {
         delete ventana.data();
@@ -53,6 +67,7 @@ protected:
 
     TDM tdm;
     MensajesDePrueba mensajes;
+    QMdiArea area;
     QPointer<TfmArticulo> ventana;
 };
 
@@ -137,45 +152,73 @@ TEST_P(VentanaDatos, CancelarTrasElRechazoMuestraLoDeLaOtraEstacionYLaNuevaEdici
 }
 
 // A step of the window that fails on the database (reported, and the program goes on) leaves the
-// window as before it: drawing, and its caption following the mode. "Agregar" whose new-record rule
-// reads a table that is gone; the table back, the next "Agregar" shows its mode.
+// window as before it: drawing, its caption following the mode, and no criteria row nor data-set
+// handler set aside by a search that never began. The article's sales, read for a new row, on every
+// move and after a save, are in a table that is gone during the step: "Agregar", "Buscar", a click
+// on a column of the list and "Grabar +". The table back, the next "Agregar" shows its mode.
 TEST_P(VentanaDatos, UnPasoFallidoNoDejaLaVentanaSinDibujarNiSinSuModo) {
     tecla(Qt::Key_F9);
     ASSERT_EQ(ventana->windowTitle(), "Consultando Artículo");
-    ventana->qrDatos->alNuevoRegistro = [this] {
-        cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventas"));
-        ventana->qrDatos->setValor(QStringLiteral("IdCompania"), 1);
+    ConjuntoDatos &datos = *ventana->qrDatos;
+    const auto ventas = [this] { cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventas")); };
+    datos.alNuevoRegistro = [&datos, ventas] {
+        ventas();
+        datos.setValor(QStringLiteral("IdCompania"), 1);
     };
+    datos.alDesplazar = ventas;
+    ventana->trasGrabar = ventas;
+    // The other handlers a search sets aside while its criteria row lives.
+    datos.antesDeInsertar = datos.antesDeGrabar = datos.antesDeCancelar = [] {};
+    QTabBar *pestanas = ventana->pcDatos->tabBar();
     struct Caso {
-        const char *nombre, *tabla;
-        std::function<void()> paso;
+        const char *nombre;
+        std::function<void()> antes, paso;
+        ConjuntoDatos::Estado estado; // and the caption of its mode, right after the failure
+        const char *titulo;
     };
     const Caso casos[] = {
-        {"Agregar", "Ventas", [this] { tecla(Qt::Key_Insert); }},
+        {"Agregar", [] {}, [this] { tecla(Qt::Key_Insert); }, ConjuntoDatos::Estado::Insercion, "Agregando Artículo"},
+        {"Buscar", [] {}, [this] { tecla(Qt::Key_F4); }, ConjuntoDatos::Estado::Consulta, "Consultando Artículo"},
+        {"Columna",
+         [pestanas] { QTest::mouseClick(pestanas, Qt::LeftButton, {}, pestanas->tabRect(1).center()); }, // "Listado"
+         [this] {
+             QHeaderView *cabecera = ventana->dxGrid->horizontalHeader();
+             QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {},
+                               QPoint(cabecera->sectionViewportPosition(2) + cabecera->sectionSize(2) / 2,
+                                      cabecera->height() / 2)); // "Nombre"
+         },
+         ConjuntoDatos::Estado::Consulta, "Consultando Artículo"},
+        {"Grabar +",
+         [this] {
+             tecla(Qt::Key_Insert);
+             QTest::keyClicks(ventana->codigo, QStringLiteral("2"));
+             QTest::keyClicks(ventana->nombre, QStringLiteral("avispa"));
+         },
+         [this] { tecla(Qt::Key_F12); }, ConjuntoDatos::Estado::Consulta, "Consultando Artículo"},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
+        caso.antes();
         mensajes.mostrados.clear();
-        cx().ejecutar(QStringLiteral("ALTER TABLE %1 RENAME TO Fuera").arg(QLatin1String(caso.tabla)));
+        cx().ejecutar(QStringLiteral("ALTER TABLE Ventas RENAME TO Fuera"));
         caso.paso();
-        cx().ejecutar(QStringLiteral("ALTER TABLE Fuera RENAME TO %1").arg(QLatin1String(caso.tabla)));
+        cx().ejecutar(QStringLiteral("ALTER TABLE Fuera RENAME TO Ventas"));
         ASSERT_EQ(mensajes.mostrados.size(), 1u) << mensajes.textos().join(u'|').toStdString();
         EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Error);
         EXPECT_TRUE(ventana->updatesEnabled());
-        if (ventana->qrDatos->editando()) tecla(Qt::Key_Escape);
-        QTabBar *pestanas = ventana->pcDatos->tabBar();
+        EXPECT_EQ(datos.estado(), caso.estado);
+        EXPECT_EQ(ventana->windowTitle(), caso.titulo);
+        EXPECT_FALSE(ventana->BrlDbWhere.buscando());
+        EXPECT_TRUE(datos.antesDeInsertar && datos.antesDeGrabar && datos.antesDeCancelar && datos.alNuevoRegistro);
+        if (datos.editando()) tecla(Qt::Key_Escape);
         QTest::mouseClick(pestanas, Qt::LeftButton, {}, pestanas->tabRect(0).center()); // "Datos"
-        // A list the failed read closed is searched again: "Buscar", "Aplicar".
-        if (ventana->qrDatos->estado() == ConjuntoDatos::Estado::Cerrado) {
-            tecla(Qt::Key_F4);
-            tecla(Qt::Key_F9);
-        }
         tecla(Qt::Key_Insert);
         EXPECT_EQ(ventana->windowTitle(), "Agregando Artículo");
         EXPECT_TRUE(ventana->updatesEnabled());
         tecla(Qt::Key_Escape);
         EXPECT_EQ(ventana->windowTitle(), "Consultando Artículo");
     }
+    EXPECT_EQ(articulos(), 2);
 }
 
 VELMAR_EN_AMBOS_MOTORES(VentanaDatos);

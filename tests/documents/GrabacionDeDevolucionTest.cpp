@@ -447,7 +447,7 @@ TEST_P(DevolucionPrueba, FacturasDevolucionesNotasYRecibosAlAzarCuadranTrasCadaP
                                  "VALUES (1, 'T30', 'Crédito', 30, 0)"));
     cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 100, Inc = 1, NoEmiteNCF = 1 WHERE IdDocumento = 4"));
     const pruebas::ComprobarInvariantes invariantes(cx());
-    pruebas::MensajesDeEstaciones avisos(&mensajes);
+    pruebas::MensajesDeEstaciones avisos;
     // Steps run side by side; the check waits for a moment between them.
     std::shared_mutex paso;
     std::mutex m;

@@ -840,7 +840,7 @@ TEST_P(GrabacionPrueba, GrabarModificarYAnularAlAzarDesdeVariasEstacionesDejaLos
     const int estaciones = 4, operaciones = 75;
     productosQ(4, 100000);
     const pruebas::ComprobarInvariantes invariantes(cx());
-    MensajesDeEstaciones avisos(&mensajes);
+    MensajesDeEstaciones avisos;
     std::mutex m;
     std::vector<int> guardados;     // the invoices saved so far, by any workstation
     std::vector<int> liquidaciones; // receipts and notes applied to them

@@ -2,7 +2,6 @@
 // voided, warehouse issues, and supplier credits applied to one shared payable, all on the same
 // product, in a random mix. No number or id is shared, no credit is applied beyond what it holds,
 // and the stock and ledger invariants hold at the end.
-#include "../documents/MensajesDeEstaciones.h"
 #include "../documents/SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
@@ -12,6 +11,7 @@
 #include "InvariantesCuentas.h"
 #include "LibroCuentas.h"
 #include "LineaDePrueba.h"
+#include "MensajesDeEstaciones.h"
 #include "ProductosDeCompra.h"
 
 #include <QDate>
@@ -88,7 +88,7 @@ TEST_P(EstacionesDeCompras, DevolucionesSalidasYCreditosAlAzar) {
     const int estaciones = GetParam() == db::Motor::PostgreSQL ? 8 : 4;
     const int porEstacion = 6;
     ComprobarInvariantes invariantes(cx());
-    MensajesDeEstaciones mensajes(nullptr);
+    MensajesDeEstaciones mensajes;
     std::mutex m;
     std::vector<std::pair<int, int>> creditos; // credit id, return id
     std::multiset<int> numeros, numerosCredito, numerosSalida, ids;

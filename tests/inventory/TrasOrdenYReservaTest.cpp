@@ -5,7 +5,6 @@
 // of them on two connections at once. Every test ends with the invariant checker.
 #include "../documents/CalculoDePrueba.h"
 #include "../documents/FacturaDePrueba.h"
-#include "../documents/MensajesDeEstaciones.h"
 #include "../documents/SesionDeVentas.h"
 #include "AnulacionYModificacion.h"
 #include "BaseDePrueba.h"
@@ -17,6 +16,7 @@
 #include "GrabacionDeRecibo.h"
 #include "LineaDePrueba.h"
 #include "MarcaDeVerificacion.h"
+#include "MensajesDeEstaciones.h"
 #include "ProductosDeCompra.h"
 
 #include <QDate>
@@ -509,7 +509,7 @@ TEST_P(TrasOrdenYReserva, UnaFacturaSacadaDelAlmacenYVerificadaLiberaUnaVez) {
 TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
     constexpr int facturas = 12, pasos = 64;
     paraFacturarDeOrigenes();
-    MensajesDeEstaciones avisos(nullptr);
+    MensajesDeEstaciones avisos;
     for (int id = 1; id <= facturas; ++id) {
         cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
                                      "Numero, Status, Fecha, IdContacto) VALUES (1, 1, 4, :t, :t, 'A', '2026-12-01', "

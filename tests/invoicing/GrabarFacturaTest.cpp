@@ -10,6 +10,7 @@
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
 #include "ConjuntoDatos.h"
+#include "ConsultaInventario.h"
 #include "DialogosEnOrden.h"
 #include "GrillaLineas.h"
 #include "Impresoras.h"
@@ -185,6 +186,16 @@ protected:
     }
 };
 VELMAR_EN_AMBOS_MOTORES(GrabarFactura);
+
+// What the inventory query hands the invoice: two of P1 at 100.00 for C1.
+class SeleccionDeLaConsulta : public ConsultaInventario {
+public:
+    QString cliente() const override { return QStringLiteral("C1"); }
+    std::vector<ProductoElegido> elegidos() const override {
+        return {{QStringLiteral("P1"), 2, Dinero::desdeDouble(100)}};
+    }
+    void limpiar() override {}
+};
 
 } // namespace
 
@@ -1176,4 +1187,83 @@ TEST_P(GrabarFactura, LasCondicionesDelClienteSonLasDelQueLaBusquedaDevuelve) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A step of the lines that fails on the database (reported, and the program goes on) leaves them as
+// before it. The product cell read while the product table is gone: once it is back, the quantity
+// typed next is the line's and F12 saves it. The inventory query's selection whose product load
+// fails the same way: a line typed by hand afterwards takes its product's list price, not a price of
+// the query.
+TEST_P(GrabarFactura, TrasUnPasoFallidoDeLasLineasLaCeldaSiguienteSeTomaYElPrecioEsElDeLista) {
+    productoDeVenta("P2", "Estufa", 100);
+    tdm.Sesion.IdAlmacen = QStringLiteral("01");
+    tdm.Sesion.pctImpuestoDeVenta = Dinero::desdeDouble(18);
+    TfmFacturacion *w = abrirEnLineas(206);
+    ASSERT_TRUE(w);
+    const auto columna = [w](const char *campo) { return w->qrDetalle->indiceCampo(QLatin1String(campo)); };
+    // The line the grid stands on, as typed so far.
+    const auto enLinea = [w](const char *campo) { return w->qrDetalle->valor(QLatin1String(campo)); };
+    teclear(QStringLiteral("P1"));
+    pulsar(Qt::Key_Tab);
+    esperarVarios();
+    ASSERT_EQ(enLinea("IdProducto").toString(), QStringLiteral("P1"));
+    mensajes.mostrados.clear();
+    const auto productosFuera = [this](bool fuera) {
+        vm().ejecutar(fuera ? QStringLiteral("ALTER TABLE Productos RENAME TO ProductosFuera")
+                            : QStringLiteral("ALTER TABLE ProductosFuera RENAME TO Productos"));
+    };
+    const auto unError = [this] {
+        ASSERT_EQ(mensajes.mostrados.size(), 1u) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Error);
+        EXPECT_TRUE(mensajes.mostrados[0].texto.contains(QStringLiteral("productos"), Qt::CaseInsensitive))
+            << mensajes.mostrados[0].texto.toStdString();
+        mensajes.mostrados.clear();
+    };
+
+    productosFuera(true);
+    escribirEnCelda(*w->gridLineas, 0, columna("IdProducto"), QStringLiteral("P1"));
+    pulsar(Qt::Key_Tab);
+    esperarVarios();
+    productosFuera(false);
+    unError();
+    clicEnCelda(*w->gridLineas, 0, columna("Cantidad"));
+    pulsar(Qt::Key_A, Qt::ControlModifier);
+    teclear(QStringLiteral("5"));
+    pulsar(Qt::Key_Return);
+    esperarVarios();
+    EXPECT_EQ(Dinero::desdeVariant(enLinea("Cantidad")), Dinero(5));
+    const int trabajo = w->FIdTransaccion;
+    pagarTodo();
+    f12(w);
+    alDialogo = nullptr;
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(Dinero::desdeVariant(valor(QStringLiteral("SELECT Cantidad FROM TransaccionesDetalle WHERE "
+                                                        "IdTransaccion = :t"),
+                                         {{"t", trabajo}})),
+              Dinero(5));
+
+    // The query's "Fact." with another window in front: from a click, the invoice's action; the
+    // invoice comes forward and loads the selection.
+    principal->AbrirVentana(218);
+    esperarVarios();
+    consultaInventarioAbierta() = std::make_shared<SeleccionDeLaConsulta>();
+    const auto sinConsulta = qScopeGuard([] { consultaInventarioAbierta().reset(); });
+    tdm.ProductosSeleccionados = true;
+    productosFuera(true);
+    QTimer::singleShot(0, principal->Accion(QStringLiteral("acVentFacturacion")), &QAction::trigger);
+    esperarVarios();
+    productosFuera(false);
+    unError();
+    ASSERT_EQ(principal->Area()->activeSubWindow()->widget(), w);
+    ASSERT_EQ(w->qrDetalle->filasLeidas(), 1);
+    clicEnCelda(*w->gridLineas, 0, columna("ProductoNombre"));
+    pulsar(Qt::Key_Insert);
+    esperarVarios();
+    ASSERT_EQ(w->qrDetalle->estado(), ConjuntoDatos::Estado::Insercion);
+    escribirEnCelda(*w->gridLineas, 1, columna("IdProducto"), QStringLiteral("P2"));
+    pulsar(Qt::Key_Tab);
+    esperarVarios();
+    EXPECT_EQ(enLinea("IdProducto").toString(), QStringLiteral("P2"));
+    EXPECT_EQ(Dinero::desdeVariant(enLinea("Valor")), Dinero(10));
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }

@@ -55,6 +55,19 @@ private:
     Mensajes::Manejador *anterior_;
 };
 
+// A handler of the case's own on the seam while it lives; then the seam as it was, whatever way the
+// scope is left (an exception too).
+class ManejadorPuesto {
+public:
+    explicit ManejadorPuesto(Mensajes::Manejador &propio) : anterior_(Mensajes::fijarManejador(&propio)) {}
+    ~ManejadorPuesto() { Mensajes::fijarManejador(anterior_); }
+    ManejadorPuesto(const ManejadorPuesto &) = delete;
+    ManejadorPuesto &operator=(const ManejadorPuesto &) = delete;
+
+private:
+    Mensajes::Manejador *anterior_;
+};
+
 // For the cases that prove no box waits for a person: a real box or dialog still up after `espera`
 // ms is noted and closed, so that such a case fails on what it notes instead of hanging.
 class CajasOlvidadas {

@@ -13,13 +13,13 @@
 namespace velmar::pruebas {
 
 // The messages of several workstations at once: recorded under a lock, questions answered No
-// except the one that shows a failure's error.
+// except the one that shows a failure's error. Then the seam as it was.
 class MensajesDeEstaciones : public Mensajes::Manejador {
 public:
-    explicit MensajesDeEstaciones(Mensajes::Manejador *anterior) : anterior_(anterior) {
-        Mensajes::fijarManejador(this);
-    }
+    MensajesDeEstaciones() : anterior_(Mensajes::fijarManejador(this)) {}
     ~MensajesDeEstaciones() override { Mensajes::fijarManejador(anterior_); }
+    MensajesDeEstaciones(const MensajesDeEstaciones &) = delete;
+    MensajesDeEstaciones &operator=(const MensajesDeEstaciones &) = delete;
     QMessageBox::StandardButton mostrar(TipoMensaje, const QString &texto,
                                         QMessageBox::StandardButtons botones) override {
         const std::lock_guard<std::mutex> l(m_);
