@@ -577,9 +577,12 @@ bool ConjuntoDatos::borrar() {
 }
 
 void recortarCodigoNuevo(ConjuntoDatos &datos, const QString &columna) {
-    if (datos.estado() != ConjuntoDatos::Estado::Insercion) return;
-    const QVariant v = datos.valor(columna);
+    if (!datos.editando()) return;
+    const int campo = datos.indiceCampo(columna);
+    const QVariant v = datos.valor(campo);
     if (v.typeId() != QMetaType::QString) return;
+    // A stored key left as read stays byte for byte; one typed over is a new key.
+    if (datos.estado() == ConjuntoDatos::Estado::Edicion && datos.valorFila(datos.actual(), campo) == v) return;
     const QString codigo = v.toString().trimmed();
     if (codigo != v.toString()) datos.setValor(columna, codigo);
 }

@@ -196,8 +196,9 @@ private:
     ModeloGrilla modelo_;
 };
 
-// A typed key of a row being inserted, in any table, without the blanks around it, so "P1 " is
-// refused as the "P1" that exists. Only at insert: a stored key stays as it is (rows refer to it).
+// A typed key of a row being saved, in any table, without the blanks around it, so "P1 " is
+// refused as the "P1" that exists. A key typed over in a stored row counts as new; one left as read
+// stays as it is, blanks and all (rows refer to it).
 void recortarCodigoNuevo(ConjuntoDatos &datos, const QString &columna);
 
 } // namespace velmar

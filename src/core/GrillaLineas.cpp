@@ -1,6 +1,7 @@
 #include "GrillaLineas.h"
 
 #include "AlSalir.h"
+#include "Dialecto.h"
 #include "Mensajes.h"
 
 #include <QApplication>
@@ -186,17 +187,16 @@ bool GrillaLineas::eventFilter(QObject *objeto, QEvent *evento) {
 
 namespace {
 // The cell's list. Typed letters go to the entry whose text is them, or else the first that starts
-// with them, and commit nothing: the cell is taken by Tab or Enter like any other. Left to
-// QComboBox, the first letter that moved the entry would activate it and commit the cell there,
-// and the letters after it would fall on the grid.
+// with them, folded as every locate folds, and commit nothing: the cell is taken by Tab or Enter
+// like any other. Left to QComboBox, the first letter that moved the entry would activate it and
+// commit the cell there, and the letters after it would fall on the grid.
 class ListaDeCelda : public QComboBox {
 public:
     ListaDeCelda(QString noEsta, QWidget *padre) : QComboBox(padre), noEsta_(std::move(noEsta)) {}
     // The warning for letters typed that match no entry; empty when they match, when they are what
     // the cell holds already (nothing changes) or when none were typed.
     QString rechazo() const {
-        return tecleado_.isEmpty() || findText(tecleado_, Qt::MatchStartsWith) >= 0 ||
-                       tecleado_.compare(enCelda, Qt::CaseInsensitive) == 0
+        return tecleado_.isEmpty() || entradaTecleada() >= 0 || db::plegar(tecleado_) == db::plegar(enCelda)
                    ? QString()
                    : noEsta_.arg(tecleado_);
     }
@@ -205,23 +205,39 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override {
+        // A key's letter is its first whole character: a letter beyond U+FFFF comes as two units.
         const QString t = e->text();
-        const bool letra = !t.isEmpty() && t.at(0).isPrint() &&
-                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (e->key() == Qt::Key_Backspace)
-            tecleado_.chop(1);
-        else if (letra)
+        const char32_t primera = t.size() > 1 && t.at(0).isHighSurrogate() && t.at(1).isLowSurrogate()
+                                     ? QChar::surrogateToUcs4(t.at(0), t.at(1))
+                                 : t.isEmpty() ? 0
+                                               : t.at(0).unicode();
+        const bool letra =
+            QChar::isPrint(primera) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (e->key() == Qt::Key_Backspace) {
+            // The last whole character.
+            const qsizetype n = tecleado_.size();
+            tecleado_.chop(n > 1 && tecleado_.at(n - 1).isLowSurrogate() && tecleado_.at(n - 2).isHighSurrogate() ? 2
+                                                                                                                  : 1);
+        } else if (letra)
             tecleado_ += t;
         else
             return QComboBox::keyPressEvent(e);
         e->accept();
-        if (tecleado_.isEmpty()) return;
-        int i = findText(tecleado_, Qt::MatchFixedString);
-        if (i < 0) i = findText(tecleado_, Qt::MatchStartsWith);
-        if (i >= 0) setCurrentIndex(i);
+        if (const int i = tecleado_.isEmpty() ? -1 : entradaTecleada(); i >= 0) setCurrentIndex(i);
     }
 
 private:
+    // The entry whose folded text is the folded letters, or else the first that starts with them.
+    int entradaTecleada() const {
+        const QString buscado = db::plegar(tecleado_);
+        int empieza = -1;
+        for (int i = 0; i < count(); ++i) {
+            const QString texto = db::plegar(itemText(i));
+            if (texto == buscado) return i;
+            if (empieza < 0 && texto.startsWith(buscado)) empieza = i;
+        }
+        return empieza;
+    }
     QString tecleado_, noEsta_;
 };
 

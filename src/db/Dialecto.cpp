@@ -178,6 +178,15 @@ QString finDePrefijo(const QString &prefijo) {
     return r;
 }
 
+bool antesPorCodigo(const QString &a, const QString &b) {
+    // UTF-16 units follow code points once the surrogates are moved above U+E000 to U+FFFF.
+    const auto peso = [](char16_t u) { return u < 0xD800 ? u : char16_t(u >= 0xE000 ? u - 0x800 : u + 0x2000); };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i]) return peso(a[i].unicode()) < peso(b[i].unicode());
+    return a.size() < b.size();
+}
+
 QString Dialecto::plegarBinario(const QString &texto) const {
     return motor() == Motor::SQLite ? plegarIncorporado(texto) : plegar(texto);
 }

@@ -93,6 +93,9 @@ QString patronPrefijo(const QString &texto);
 // raised by one), so that plegadoBinario(c) >= prefijo AND < this bounds the prefix; empty when
 // that character cannot be raised.
 QString finDePrefijo(const QString &prefijo);
+// `a` before `b` by code point, the order of both backends' binary comparison of texts (QString's
+// own `<` puts U+10000 and above before U+E000 to U+FFFF).
+bool antesPorCodigo(const QString &a, const QString &b);
 
 const Dialecto &dialecto(Motor motor);
 

@@ -501,7 +501,6 @@ void TfmConsultaInventario::abrir(const QString &condicion, const db::Parametros
     if (!cliente.isEmpty()) p.emplace_back("IdCliente", cliente);
     p.insert(p.end(), extra.begin(), extra.end());
     qrExistencia->consultar(selectExistencia(tdm_.Velmar().dialecto(), condicion, !cliente.isEmpty()), p, orden);
-    filasOrdenadas_ = -1;
     if (agrupado_) agrupar(agrupado_);
     // A reset leaves no current row, silently: the first one becomes current, or the memos empty.
     if (qrExistencia->filasLeidas() > 0)
@@ -566,22 +565,25 @@ bool TfmConsultaInventario::Localizar(const QString &texto) {
     if (!localiza(primera) || qrExistencia->filasLeidas() == 0) return false;
     const int c = columna(primera);
     // Compared as every search folds (db::plegar), whatever the backend folds.
-    const QString recortado = texto.trimmed(), buscado = db::plegar(recortado);
-    auto plegado = [this, c](int fila) { return db::plegar(qrExistencia->texto(fila, c)); };
+    const QString recortado = texto.trimmed();
     int fila = -1;
     if (primera == ordenColumna_) {
-        // The rows come in the backend's folded order, which bounds only the part of the text that the
-        // backend folds as the program does (on SQLite, up to a letter its built-in folding leaves
-        // cased): halving finds the first row of that part, the rows after it are compared one by one.
+        // The rows come in the backend's folded order by code point, which bounds only the part of
+        // the text that the backend folds as the program does (on SQLite, up to a letter its
+        // built-in folding leaves cased): halving finds the first row of that part, the rows after
+        // it are compared one by one.
+        const QString buscado = db::plegar(recortado);
         const auto &d = tdm_.Velmar().dialecto();
         const QString acotado = d.plegarBinario(recortado.left(d.plegadoPorIndice(recortado)));
-        auto clave = [this, c, &d](int f) { return d.plegarBinario(qrExistencia->texto(f, c)); };
-        while (qrExistencia->canFetchMore({}) && clave(qrExistencia->filasLeidas() - 1) < acotado)
+        auto antes = [this, c, &d, &acotado](int f) {
+            return db::antesPorCodigo(d.plegarBinario(qrExistencia->texto(f, c)), acotado);
+        };
+        while (qrExistencia->canFetchMore({}) && antes(qrExistencia->filasLeidas() - 1))
             qrExistencia->fetchMore({});
         int bajo = 0, alto = qrExistencia->filasLeidas();
         while (bajo < alto) {
             const int medio = (bajo + alto) / 2;
-            if (clave(medio) < acotado)
+            if (antes(medio))
                 bajo = medio + 1;
             else
                 alto = medio;
@@ -592,31 +594,15 @@ bool TfmConsultaInventario::Localizar(const QString &texto) {
                 qrExistencia->fetchMore({});
                 if (f >= qrExistencia->filasLeidas()) break;
             }
-            if (!clave(f).startsWith(acotado)) break;
-            if (plegado(f).startsWith(buscado)) {
+            if (!d.plegarBinario(qrExistencia->texto(f, c)).startsWith(acotado)) break;
+            if (db::plegar(qrExistencia->texto(f, c)).startsWith(buscado)) {
                 fila = f;
                 break;
             }
         }
     } else {
-        while (qrExistencia->canFetchMore({}))
-            qrExistencia->fetchMore({});
-        const int n = qrExistencia->filasLeidas();
-        if (columnaOrdenada_ != c || filasOrdenadas_ != n) {
-            std::vector<QString> claves(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i)
-                claves[size_t(i)] = plegado(i);
-            ordenPor_.resize(size_t(n));
-            for (int i = 0; i < n; ++i)
-                ordenPor_[size_t(i)] = i;
-            std::stable_sort(ordenPor_.begin(), ordenPor_.end(),
-                             [&claves](int a, int b) { return claves[size_t(a)] < claves[size_t(b)]; });
-            columnaOrdenada_ = c;
-            filasOrdenadas_ = n;
-        }
-        const auto i = std::lower_bound(ordenPor_.begin(), ordenPor_.end(), buscado,
-                                        [&plegado](int f, const QString &b) { return plegado(f) < b; });
-        if (i != ordenPor_.end() && plegado(*i).startsWith(buscado)) fila = *i;
+        // Rows in another column's order: the first one in the grid that begins with the text.
+        fila = qrExistencia->localizar(c, recortado);
     }
     if (fila < 0) return false;
     gridExistencia->selectRow(fila);

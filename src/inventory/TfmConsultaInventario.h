@@ -64,7 +64,7 @@ public:
     // column that does not filter.
     void Filtrar();
     void Refrescar();
-    // Moves the current row to the first row, in the first column's order, whose value starts
+    // Moves the current row to the first row in the grid whose value of the first column starts
     // with the text; false when none does or the column does not locate.
     bool Localizar(const QString &texto);
     void Equivalencias();
@@ -144,10 +144,6 @@ private:
     // The text and order last opened, for "Refrescar".
     QString condicion_, orden_, ordenColumna_;
     db::Parametros extra_;
-    // The order of the rows read by another column than the one the query sorted: row numbers
-    // sorted by that column's folded text, rebuilt when the column or the rows change.
-    std::vector<int> ordenPor_;
-    int columnaOrdenada_ = -1, filasOrdenadas_ = -1;
 };
 
 } // namespace velmar

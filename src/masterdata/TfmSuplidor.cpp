@@ -231,6 +231,10 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     tvDestinos->setModel(&qrDestinos->modelo());
     tvDestinos->setColumnHidden(2, true);
     tvDestinos->setColumnHidden(3, true);
+    // The destination clicked is the one the boxes show, edit and delete.
+    connect(tvDestinos->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid() && !qrDestinos->editando()) qrDestinos->ir(i.row());
+    });
     auto *enlaceDestinos = new EnlaceDatos(*qrDestinos, this);
     enlaceDestinos->enlazar(txtDestino, QStringLiteral("Destino"));
     enlaceDestinos->enlazar(mmDestinoDatos, QStringLiteral("DatosBox"));

@@ -1,4 +1,5 @@
 #include "ArticulosDePrueba.h"
+#include "LetrasQueLocalizan.h"
 #include "ListaPaginada.h"
 
 #include <QSet>
@@ -267,25 +268,27 @@ TEST_P(ConjuntoDatos_, UnaEdicionEscribeSoloLoCambiadoSiNadieLoCambioAntes) {
 VELMAR_EN_AMBOS_MOTORES(ConjuntoDatos_);
 
 // The data set's and the paged list's locate fold every letter as the searches do, letters SQLite's
-// own folding leaves cased ("ø", "æ") too; the stock inquiry's is proven in its own window.
+// own folding leaves cased ("ø", "æ"), accents, a character from U+E000 up and letters beyond U+FFFF
+// too; the stock inquiry's is proven in its own window, a grid cell's list in the lines grid.
 TEST_P(ConjuntoDatos_, LocalizarPliegaCadaLetraEnElConjuntoYEnLaLista) {
-    articulo(1, QStringLiteral("Arroz"));
-    articulo(2, QStringLiteral("Ñandú tuerca"));
-    articulo(3, QStringLiteral("Øresund tornillo"));
-    articulo(4, QStringLiteral("ærø lija"));
+    QStringList codigos;
+    for (const pruebas::FilaQueLocaliza &f : pruebas::filasQueLocalizan) {
+        articulo(int(codigos.size()) + 1, QString::fromUtf8(f.nombre));
+        codigos << QString::fromLatin1(f.codigo);
+    }
+    articulo(int(codigos.size()) + 1, QStringLiteral("Arroz"));
     conjunto->abrir();
     ListaPaginada lista(cx(), {{QStringLiteral("IdArticulo"), {}}, {QStringLiteral("Nombre"), {}}});
     lista.consultar(QStringLiteral("SELECT IdArticulo, Nombre FROM Articulos"), {}, QStringLiteral("IdArticulo"));
-    struct Caso {
-        const char *texto;
-        int fila;
-    };
-    const Caso casos[] = {{"øre", 2}, {"ñan", 1}, {"ØRE", 2}, {"ÑAN", 1}, {"ÆR", 3}, {"arr", 0}};
-    for (const Caso &c : casos) {
+    for (const pruebas::LetraQueLocaliza &c : pruebas::letrasQueLocalizan) {
         const QString texto = QString::fromUtf8(c.texto);
+        const int fila = int(codigos.indexOf(QLatin1String(c.porNombre)));
         EXPECT_TRUE(conjunto->localizar(2, texto)) << c.texto;
-        EXPECT_EQ(conjunto->actual(), c.fila) << c.texto;
-        EXPECT_EQ(lista.localizar(1, texto), c.fila) << c.texto;
+        EXPECT_EQ(conjunto->actual(), fila) << c.texto;
+        EXPECT_EQ(lista.localizar(1, texto), fila) << c.texto;
     }
+    EXPECT_TRUE(conjunto->localizar(2, QStringLiteral("arr")));
+    EXPECT_EQ(conjunto->actual(), codigos.size());
+    EXPECT_EQ(lista.localizar(1, QStringLiteral("arr")), codigos.size());
     EXPECT_EQ(lista.localizar(1, QStringLiteral("øz")), -1);
 }

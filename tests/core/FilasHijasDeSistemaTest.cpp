@@ -1,9 +1,10 @@
 // The company, branch and user windows' child grids (fiscal ranges and types, document sequences,
 // access rows and cash boxes): a row typed and not stored is never dropped without a word. Every
 // way out that would drop it asks "Cancelar cambios?"; No keeps it, Yes drops only it. And a key
-// typed in these windows (a user, a fiscal receipt type or range), in a destination or a tariff, is
-// stored without the blanks around it, so the same key with a blank is refused. Typed as a clerk,
-// inside the main window, on both backends.
+// typed in these windows (a user, a fiscal receipt type or range), in a destination, a
+// salesperson's code or a tariff, new or typed over in its stored row, is stored without the blanks
+// around it, so the same key with a blank is refused. Typed as a clerk, inside the main window, on
+// both backends.
 #include "ComoPersona.h"
 #include "ConVentanaPrincipal.h"
 #include "GrillaLineas.h"
@@ -17,19 +18,25 @@
 #include "TfmSucursal.h"
 #include "TfmSuplidor.h"
 #include "TfmUsuario.h"
+#include "TfmVendedor.h"
 #include "VentanasMaestros.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace velmar;
 using namespace velmar::pruebas;
@@ -97,6 +104,15 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QString valor(const HijoDeSistema &h) { return vm().valor(QString::fromLatin1(h.sql)).toString(); }
+    // The first column of every row the query reads, sorted and joined by "|".
+    QString filas(const QString &sql) {
+        QSqlQuery q = vm().ejecutar(sql);
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString();
+        r.sort();
+        return r.join(u'|');
+    }
     // The record shown, by its key (the user's login, the branch's number, the company's).
     static QString primeraClave(TfmDatos &w) {
         for (const char *clave : {"Usuario", "IdSucursal", "IdCompania"})
@@ -328,56 +344,73 @@ TEST_P(FilasHijasDeSistema, OtraFilaDeAccesoPreguntaPorLaCajaTecleada) {
 }
 
 // A new user's name is stored trimmed (the login trims what is typed), so "Ana " is refused
-// beside "Ana"; likewise a new key typed by hand elsewhere: the company window's fiscal receipt
-// types and ranges, a customer's or supplier's destination and an electricity tariff.
+// beside "Ana"; likewise a key typed by hand elsewhere: the company window's fiscal receipt types
+// and ranges, a customer's or supplier's destination, a salesperson's code and an electricity
+// tariff, new or typed over in its stored row. A stored key left as read keeps its blanks.
 TEST_P(FilasHijasDeSistema, UnaClaveNuevaConBlancosSeRechazaJuntoALaQueExiste) {
     datos();
     crearUsuario(QStringLiteral("Ana"), QStringLiteral("x"), 1, 1);
-    vm().ejecutar(QStringLiteral("DELETE FROM ncf_TiposCF WHERE IdCompania = 1 AND TipoCF = '7'"));
-    vm().ejecutar(QStringLiteral("INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) VALUES (1, '7', "
-                                 "'Prueba')"));
     vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, Activo) VALUES (1, "
                                  "'C1', 'ACME', 1)"));
     vm().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, "
                                  "Activo) VALUES (1, 'S1', 'Ferreteria Uno', 'Local', 1)"));
-    vm().ejecutar(QStringLiteral("DELETE FROM TDestinos"));
-    vm().ejecutar(QStringLiteral("INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) VALUES (1, 'C1', "
-                                 "'Norte', 'Calle 1'), (1, 'S1', 'Muelle', 'Puerto 1')"));
-    vm().ejecutar(QStringLiteral("INSERT INTO TarifaConsumo (Distribuidor, Tarifa, CargoFijo) VALUES ('EDENORTE', "
-                                 "'BTS1', 10)"));
+    // The stored keys every case starts from: two of each place and a "9 " stored with its blank.
+    const auto claves = [this] {
+        sembrar();
+        for (const char *sql :
+             {"DELETE FROM ncf_TiposCF WHERE IdCompania = 1 AND LENGTH(TRIM(TipoCF)) = 1",
+              "INSERT INTO ncf_TiposCF (IdCompania, TipoCF, TipoCFNombre) VALUES (1, '7', 'Siete'), (1, '8', "
+              "'Ocho'), (1, '9 ', 'Nueve')",
+              "DELETE FROM ncf_Secuencias",
+              "INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, Hasta) VALUES (1, 'A', "
+              "'01', '001', '01', '01', 1, 1000), (1, 'A', '01', '001', '02', '01', 2001, 3000), (1, 'A', '01', "
+              "'001', '9 ', '01', 5001, 6000)",
+              "DELETE FROM TDestinos",
+              "INSERT INTO TDestinos (IdCompania, IdContacto, Destino, DatosBox) VALUES (1, 'C1', 'Norte', 'Calle "
+              "1'), (1, 'C1', 'Sur', 'Calle 2'), (1, 'C1', '9 ', 'Calle 9'), (1, 'S1', 'Muelle', 'Puerto 1'), (1, "
+              "'S1', 'Puerto', 'Puerto 2'), (1, 'S1', '9 ', 'Puerto 9')",
+              "DELETE FROM TarifaConsumo",
+              "INSERT INTO TarifaConsumo (Distribuidor, Tarifa, CargoFijo) VALUES ('EDENORTE', 'BTS1', 10), "
+              "('EDENORTE', 'BTS2', 20), ('EDENORTE', '9 ', 90)",
+              "DELETE FROM Vendedores WHERE VendedorNombre LIKE '%Prueba%'",
+              "INSERT INTO Vendedores (IdCompania, IdVendedor, VendedorNombre, Activo) VALUES (1, 'V1', 'Ana "
+              "Prueba', 1), (1, 'V2', 'Beto Prueba', 1), (1, '9 ', 'Zoe Prueba', 1)"})
+            vm().ejecutar(QString::fromLatin1(sql));
+    };
     const auto usuario = [](const char *nombre) {
-        return [nombre](TfmDatos &w) {
-            auto &u = static_cast<TfmUsuario &>(w);
-            QTest::keyClick(&w, Qt::Key_Insert);
+        return [nombre](TfmDatos *w) {
+            auto &u = static_cast<TfmUsuario &>(*w);
+            QTest::keyClick(w, Qt::Key_Insert);
             reescribir(u.dxUsuario, QString::fromLatin1(nombre));
             reescribir(u.dxUsuarioNombre, QStringLiteral("Ana Perez"));
-            QTest::keyClick(&w, Qt::Key_F9);
+            QTest::keyClick(w, Qt::Key_F9);
         };
     };
-    const struct {
-        const char *nombre;
-        int ventana;
-        std::function<void(TfmDatos &)> teclear;
-        const char *sql;
-        int filas;
-        bool refusado;
-    } casos[] = {
-        {"usuario con blanco", 7, usuario("Ana "), "SELECT COUNT(*) FROM Usuarios WHERE Usuario LIKE 'Ana%'", 1, true},
+    struct Caso {
+        std::string nombre;
+        int ventana; // 0: the tariff dialog, opened from the main window
+        std::function<void(TfmDatos *)> teclear;
+        std::string sql, queda; // the rows the query reads, sorted and joined by "|"
+        bool rechazado;
+    };
+    std::vector<Caso> casos{
+        {"usuario con blanco", 7, usuario("Ana "), "SELECT COUNT(*) FROM Usuarios WHERE Usuario LIKE 'Ana%'", "1",
+         true},
         {"usuario con blanco delante", 7, usuario(" Ana"), "SELECT COUNT(*) FROM Usuarios WHERE Usuario LIKE '%Ana%'",
-         1, true},
-        {"usuario nuevo", 7, usuario("Bea "), "SELECT COUNT(*) FROM Usuarios WHERE Usuario = 'Bea'", 1, false},
+         "1", true},
+        {"usuario nuevo", 7, usuario("Bea "), "SELECT COUNT(*) FROM Usuarios WHERE Usuario = 'Bea'", "1", false},
         {"tipo de comprobante", 2,
-         [](TfmDatos &w) {
-             auto &c = static_cast<TfmCompania &>(w);
+         [](TfmDatos *w) {
+             auto &c = static_cast<TfmCompania &>(*w);
              clicEnPestana(*c.pcPaginas, QStringLiteral("NCF"));
              clic(c.btTiposCF->primero);
              celda(*c.dxTiposCF, "TipoCF", QStringLiteral(" 7\n"));
              clic(c.btTiposCF->grabar);
          },
-         "SELECT COUNT(*) FROM ncf_TiposCF WHERE IdCompania = 1 AND TipoCF LIKE '%7%'", 1, true},
+         "SELECT COUNT(*) FROM ncf_TiposCF WHERE IdCompania = 1 AND TipoCF LIKE '%7%'", "1", true},
         {"rango fiscal", 2,
-         [](TfmDatos &w) {
-             auto &c = static_cast<TfmCompania &>(w);
+         [](TfmDatos *w) {
+             auto &c = static_cast<TfmCompania &>(*w);
              clicEnPestana(*c.pcPaginas, QStringLiteral("NCF"));
              clic(c.btSecuencias->primero);
              for (const auto &[columna, texto] : {std::pair{"Serie", "A\n"},
@@ -390,38 +423,164 @@ TEST_P(FilasHijasDeSistema, UnaClaveNuevaConBlancosSeRechazaJuntoALaQueExiste) {
                  celda(*c.dxSecuencias, columna, QString::fromLatin1(texto));
              clic(c.btSecuencias->grabar);
          },
-         "SELECT COUNT(*) FROM ncf_Secuencias WHERE IdCompania = 1", 1, true},
+         "SELECT COUNT(*) FROM ncf_Secuencias WHERE IdCompania = 1 AND AICF LIKE '%01%'", "1", true},
         {"destino del cliente", 200,
-         [](TfmDatos &w) {
-             auto &c = static_cast<TfmCliente &>(w);
-             QTest::keyClick(&w, Qt::Key_F2);
+         [](TfmDatos *w) {
+             auto &c = static_cast<TfmCliente &>(*w);
+             QTest::keyClick(w, Qt::Key_F2);
              clicEnPestana(*c.pcDatos, QStringLiteral("Otros Contactos / Destinos"));
              clic(c.sbAgregarDestino);
              teclear(QStringLiteral("Norte "));
              clic(c.sbGrabarDestino);
          },
-         "SELECT COUNT(*) FROM TDestinos WHERE IdContacto = 'C1'", 1, true},
+         "SELECT COUNT(*) FROM TDestinos WHERE IdContacto = 'C1' AND Destino LIKE 'Norte%'", "1", true},
         {"destino del suplidor", 100,
-         [](TfmDatos &w) {
-             auto &s = static_cast<TfmSuplidor &>(w);
-             QTest::keyClick(&w, Qt::Key_F2);
+         [](TfmDatos *w) {
+             auto &s = static_cast<TfmSuplidor &>(*w);
+             QTest::keyClick(w, Qt::Key_F2);
              clicEnPestana(*s.pcDatos, QStringLiteral("Otros Contactos / Destinos"));
              clic(s.btAgregarDestino);
              teclear(QStringLiteral(" Muelle"));
              clic(s.btGrabarDestino);
          },
-         "SELECT COUNT(*) FROM TDestinos WHERE IdContacto = 'S1'", 1, true},
+         "SELECT COUNT(*) FROM TDestinos WHERE IdContacto = 'S1' AND Destino LIKE '%Muelle'", "1", true},
     };
-    for (const auto &c : casos) {
+
+    // Where a clerk changes a stored key in place: `escribir` types the text over the key of the row
+    // holding `clave` (or over its other column) and stores it with that place's own button.
+    struct Lugar {
+        const char *nombre;
+        int ventana;
+        const char *claves, *nueve;           // the place's keys; the "9 " row's key and other column
+        const char *nuevaOtra, *k1, *k2, *k3; // what the other column becomes; the keys typed
+        std::function<void(TfmDatos *, const QString &clave, bool enLaClave, const QString &texto)> escribir;
+    };
+    const auto fila = [](const ConjuntoDatos &c, const char *columna, const QString &valor) {
+        const int i = c.indiceCampo(QString::fromLatin1(columna));
+        for (int f = 0; f < c.filasLeidas(); ++f)
+            if (c.valorFila(f, i).toString() == valor) return f;
+        ADD_FAILURE() << "sin fila " << valor.toStdString();
+        return 0;
+    };
+    // A grid of the company window's "NCF" page and its "Grabar".
+    const auto enGrilla = [fila](GrillaDetalle *TfmCompania::*grilla, BotoneraDetalle *TfmCompania::*botones,
+                                 const char *clave, const char *otra) {
+        return [=](TfmDatos *w, const QString &valor, bool enLaClave, const QString &texto) {
+            auto &c = static_cast<TfmCompania &>(*w);
+            clicEnPestana(*c.pcPaginas, QStringLiteral("NCF"));
+            GrillaDetalle &g = *(c.*grilla);
+            // The first click makes the row current (on its first column), the second takes the cell.
+            const int f = fila(g.conjunto(), clave, valor);
+            const char *columna = enLaClave ? clave : otra;
+            clicEnCelda(g, f, g.conjunto().indiceCampo(QString::fromLatin1(columna)));
+            celda(g, columna, texto + u'\n', f);
+            clic((c.*botones)->grabar);
+        };
+    };
+    // A customer's or supplier's destination, picked in its grid and typed in its boxes.
+    const auto destino = [fila](TfmDatos *w, const QString &valor, bool enLaClave, const QString &texto) {
+        ConjuntoDatos *destinos;
+        QAbstractItemView *grilla;
+        QWidget *caja, *datos, *grabar;
+        if (auto *c = dynamic_cast<TfmCliente *>(w))
+            std::tie(destinos, grilla, caja, datos, grabar) =
+                std::tuple{c->qrDestinos, c->gridDestinos, c->dxDestino, c->dxDestinoDatosBox, c->sbGrabarDestino};
+        else {
+            auto &s = static_cast<TfmSuplidor &>(*w);
+            std::tie(destinos, grilla, caja, datos, grabar) =
+                std::tuple{s.qrDestinos, s.tvDestinos, s.txtDestino, s.mmDestinoDatos, s.btGrabarDestino};
+        }
+        QTest::keyClick(w, Qt::Key_F2);
+        clicEnPestana(*w->pcDatos, QStringLiteral("Otros Contactos / Destinos"));
+        clicEnCelda(*grilla, fila(*destinos, "Destino", valor), destinos->indiceCampo(QStringLiteral("Destino")));
+        reescribir(enLaClave ? caja : datos, texto);
+        clic(grabar);
+    };
+    const Lugar lugares[] = {
+        {"tipo de comprobante", 2, "SELECT TipoCF FROM ncf_TiposCF WHERE IdCompania = 1 AND LENGTH(TRIM(TipoCF)) = 1",
+         "SELECT TipoCF || '/' || TipoCFNombre FROM ncf_TiposCF WHERE IdCompania = 1 AND TipoCF = '9 '", "Nueve bis",
+         "7", "8", "6", enGrilla(&TfmCompania::dxTiposCF, &TfmCompania::btTiposCF, "TipoCF", "TipoCFNombre")},
+        {"parte de un rango fiscal", 2, "SELECT AICF FROM ncf_Secuencias WHERE IdCompania = 1",
+         "SELECT AICF || '/' || Hasta FROM ncf_Secuencias WHERE IdCompania = 1 AND AICF = '9 '", "6500", "01", "02",
+         "03", enGrilla(&TfmCompania::dxSecuencias, &TfmCompania::btSecuencias, "AICF", "Hasta")},
+        {"destino del cliente", 200, "SELECT Destino FROM TDestinos WHERE IdContacto = 'C1'",
+         "SELECT Destino || '/' || DatosBox FROM TDestinos WHERE IdContacto = 'C1' AND Destino = '9 '", "Calle 99",
+         "Norte", "Sur", "Este", destino},
+        {"destino del suplidor", 100, "SELECT Destino FROM TDestinos WHERE IdContacto = 'S1'",
+         "SELECT Destino || '/' || DatosBox FROM TDestinos WHERE IdContacto = 'S1' AND Destino = '9 '", "Puerto 99",
+         "Muelle", "Puerto", "Rada", destino},
+        {"código del vendedor", 202, "SELECT IdVendedor FROM Vendedores WHERE VendedorNombre LIKE '%Prueba%'",
+         "SELECT IdVendedor || '/' || VendedorNombre FROM Vendedores WHERE IdVendedor = '9 '", "Zoe Prueba Dos", "V1",
+         "V2", "V3",
+         [](TfmDatos *w, const QString &clave, bool enLaClave, const QString &texto) {
+             auto &v = static_cast<TfmVendedor &>(*w);
+             // Listed by name: Ana (V1), Beto (V2), Zoe ("9 ").
+             for (int i = 0; i < 3 && v.qrDatos->valor(QStringLiteral("IdVendedor")).toString() != clave; ++i)
+                 QTest::keyClick(w, Qt::Key_PageDown);
+             ASSERT_EQ(v.qrDatos->valor(QStringLiteral("IdVendedor")).toString(), clave);
+             QTest::keyClick(w, Qt::Key_F2);
+             reescribir(enLaClave ? v.dxCodigo() : editorConEtiqueta(v, QStringLiteral("Nombre:")), texto);
+             QTest::keyClick(w, Qt::Key_F9);
+         }},
+        {"tarifa", 0, "SELECT Tarifa FROM TarifaConsumo",
+         "SELECT Tarifa || '/' || CAST(CargoFijo AS INTEGER) FROM TarifaConsumo WHERE Tarifa = '9 '", "95", "BTS1",
+         "BTS2", "BTS3",
+         [this, fila](TfmDatos *, const QString &clave, bool enLaClave, const QString &texto) {
+             alDialogo = [&](QDialog &d) {
+                 return dirigirDialogo(d, [&](QDialog &dialogo) {
+                     auto &t = static_cast<TfmDlgTarifa &>(dialogo);
+                     const char *columna = enLaClave ? "Tarifa" : "CargoFijo";
+                     escribirEnCelda(*t.gridTarifa, fila(*t.qrTarifa, "Tarifa", clave),
+                                     t.qrTarifa->indiceCampo(QString::fromLatin1(columna)), texto + u'\t');
+                     dialogo.reject();
+                 });
+             };
+             TfmDlgTarifa tarifas(tdm, principal.get());
+             tarifas.Mostrar();
+             alDialogo = {};
+         }},
+    };
+    // Each place: typed over as another stored key with a blank (refused, nothing written), as a
+    // new key with a blank (stored trimmed), as itself with a blank (nothing changes); and the
+    // "9 " row's other column edited (its key keeps the blank).
+    const auto juntas = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        std::string r;
+        for (const auto &c : v)
+            r += (r.empty() ? "" : "|") + c;
+        return r;
+    };
+    for (const Lugar &l : lugares) {
+        const auto caso = [&l](const char *como, const char *clave, bool enLaClave, const std::string &texto,
+                               const char *sql, const std::string &queda, bool rechazado) {
+            return Caso{std::string(l.nombre) + ": " + como,
+                        l.ventana,
+                        [&l, clave, enLaClave, texto](TfmDatos *w) {
+                            l.escribir(w, QString::fromLatin1(clave), enLaClave, QString::fromStdString(texto));
+                        },
+                        sql,
+                        queda,
+                        rechazado};
+        };
+        const std::string k1 = l.k1, k2 = l.k2, k3 = l.k3;
+        casos.push_back(caso("sobre otra que existe", l.k1, true, k2 + ' ', l.claves, juntas({"9 ", k1, k2}), true));
+        casos.push_back(caso("nueva encima", l.k1, true, k3 + ' ', l.claves, juntas({"9 ", k2, k3}), false));
+        casos.push_back(caso("ella misma", l.k1, true, k1 + ' ', l.claves, juntas({"9 ", k1, k2}), false));
+        casos.push_back(
+            caso("otra columna", "9 ", false, l.nuevaOtra, l.nueve, std::string("9 /") + l.nuevaOtra, false));
+    }
+    for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        sembrar();
-        vm().ejecutar(QStringLiteral("UPDATE ncf_Secuencias SET AICF = '01'"));
-        TfmDatos *w = abrirDatos(c.ventana);
-        ASSERT_TRUE(w);
+        claves();
+        TfmDatos *w = nullptr;
+        if (c.ventana) {
+            w = abrirDatos(c.ventana);
+            ASSERT_TRUE(w);
+        }
         mensajes.mostrados.clear();
-        c.teclear(*w);
-        EXPECT_EQ(mensajes.textos(), c.refusado ? QStringList{"Este registro ya existe."} : QStringList{});
-        EXPECT_EQ(vm().valor(QString::fromLatin1(c.sql)).toInt(), c.filas);
+        c.teclear(w);
+        EXPECT_EQ(mensajes.textos(), c.rechazado ? QStringList{"Este registro ya existe."} : QStringList{});
+        EXPECT_EQ(filas(QString::fromStdString(c.sql)), QString::fromStdString(c.queda));
         // The refused row is dropped with the window.
         mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
         cerrarTodo();
@@ -431,6 +590,7 @@ TEST_P(FilasHijasDeSistema, UnaClaveNuevaConBlancosSeRechazaJuntoALaQueExiste) {
     // The tariffs of the electricity study: a line is posted as each cell is left, so the tariff
     // typed first is refused for the missing distributor.
     SCOPED_TRACE("tarifa");
+    claves();
     mensajes.mostrados.clear();
     alDialogo = [](QDialog &d) {
         return dirigirDialogo(d, [](QDialog &dialogo) {

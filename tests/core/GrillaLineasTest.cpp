@@ -1,14 +1,17 @@
 // The lines grid of a document window in the main window's area, over the invoice's work lines of
 // each backend: a committed cell lets the document recompute the line, posts it at once and
-// comes back to it; Enter stays in the grid and Esc drops what was typed.
+// comes back to it; Enter stays in the grid and Esc drops what was typed; a cell's list finds
+// every letter typed and commits nothing before Tab.
 #include "GrillaLineas.h"
 #include "ComoPersona.h"
 #include "ConDataModule.h"
+#include "LetrasQueLocalizan.h"
 #include "MensajesDePrueba.h"
 #include "RegistroVentanas.h"
 #include "TfmMain.h"
 #include "VentanaDocumentoDePrueba.h"
 
+#include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -49,6 +52,15 @@ public:
             const Dinero cantidad = Dinero::desdeVariant(detalle.valor("Cantidad"));
             detalle.setValor("Total", QVariant::fromValue(cantidad * Dinero::desdeVariant(detalle.valor("Valor"))));
         };
+        // The product is picked from a list of the rows every locate is proven on.
+        grilla->setLista(QStringLiteral("IdProducto"), [] {
+            std::vector<std::pair<QString, QString>> opciones{
+                {QStringLiteral("ARROZ"), QStringLiteral("Arroz")},
+                {QStringLiteral("HABICHUELA"), QStringLiteral("Habichuela")}};
+            for (const FilaQueLocaliza &f : filasQueLocalizan)
+                opciones.emplace_back(QString::fromLatin1(f.codigo), QString::fromUtf8(f.nombre));
+            return opciones;
+        });
         layout()->addWidget(codigo);
         layout()->addWidget(grilla);
     }
@@ -145,4 +157,46 @@ TEST_P(GrillaLineas_, EscEnUnaCeldaEditadaDejaLaLineaComoEstabaYLaVentanaAbierta
     EXPECT_EQ(v->grilla->model()->index(0, columna("Cantidad")).data().toString(), "1.00");
     ASSERT_EQ(principal->Area()->subWindowList().size(), 1);
     EXPECT_TRUE(v->isVisible());
+}
+
+// Letters typed into a cell's list, a character per key (a letter beyond U+FFFF is one key), move
+// it to the entry they begin, folded as every locate folds; the list stays open and the line as it
+// was until Tab, which takes the entry. Backspace takes off a whole letter. Letters no entry begins
+// with are refused on Tab.
+TEST_P(GrillaLineas_, LaListaDeUnaCeldaLocalizaCadaLetraYNoTomaNadaAntesDeTab) {
+    const int producto = columna("IdProducto");
+    const auto guardado = [this] {
+        return vm()
+            .valor(QStringLiteral("SELECT IdProducto FROM TransaccionesDetalleTemp WHERE "
+                                  "IdTransaccionDetalle = 1"))
+            .toString();
+    };
+    QString antes = QStringLiteral("ARROZ");
+    for (const LetraQueLocaliza &c : letrasQueLocalizan) {
+        SCOPED_TRACE(c.texto);
+        escribirEnCelda(*v->grilla, 0, producto, QString::fromUtf8(c.texto));
+        auto *lista = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        ASSERT_TRUE(lista && lista->objectName() == u"listaDeCelda");
+        EXPECT_EQ(lista->currentData().toString(), QLatin1String(c.porNombre));
+        EXPECT_EQ(guardado(), antes);
+        EXPECT_EQ(v->grilla->model()->index(0, producto).data(Qt::EditRole).toString(), antes);
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(guardado(), QLatin1String(c.porNombre));
+        antes = guardado();
+    }
+    // Backspace takes off the whole letter: "🔩" taken back and "＃" typed find "＃1 tuerca".
+    escribirEnCelda(*v->grilla, 0, producto, QStringLiteral("🔩"));
+    pulsar(Qt::Key_Backspace);
+    teclear(QStringLiteral("＃"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(guardado(), "L5");
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    antes = guardado();
+    escribirEnCelda(*v->grilla, 0, producto, QStringLiteral("øz"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El valor øz no está en la lista.")});
+    EXPECT_EQ(guardado(), antes);
 }

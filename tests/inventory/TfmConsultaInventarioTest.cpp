@@ -7,6 +7,7 @@
 #include "CodigosConBlancos.h"
 #include "ComoPersona.h"
 #include "ConjuntoDatos.h"
+#include "LetrasQueLocalizan.h"
 #include "ListaPaginada.h"
 #include "TfmDlgActualizarEstadistica.h"
 #include "TfmDlgTrans.h"
@@ -163,45 +164,56 @@ TEST_P(ConsultaDeInventario, LaPrimeraColumnaDecideQueFiltraF5YSoloListaActivosC
 }
 
 // Typing in the search box moves to the first row that begins with the text, folded as every
-// search folds: letters SQLite's own folding leaves cased ("ø", "æ") too, on the column the rows
-// are ordered by (halving, then row by row) and on another one dragged first.
+// search folds, a character per key: letters SQLite's own folding leaves cased ("ø", "æ"), a
+// character from U+E000 up and letters beyond U+FFFF too, with rows on both sides of a page
+// boundary. On the column the rows are ordered by (read ahead and halved by code point, then row by
+// row) and on another one dragged first, where the first matching row in the grid wins.
 TEST_P(ConsultaDeInventario, LocalizarPliegaCadaLetraComoLasBusquedas) {
+    for (const FilaQueLocaliza &f : filasQueLocalizan)
+        vm().modificar(
+            QStringLiteral("INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, IdMoneda, "
+                           "IdMonedaDeCompra, Precio, FOB, CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, "
+                           "ConFactor, IdProductoUnidadDeVenta) VALUES (1, :p, :v, :c, 'RD', 'RD', 1, 1, 1, 0, 0, 1, "
+                           "0, 'Unidad')"),
+            {{"p", QString::fromLatin1(f.codigo)},
+             {"v", QString::fromUtf8(f.nombre)},
+             {"c", QString::fromUtf8(f.otroNombre)}});
+    // Enough rows after "＃1 tuerca" that a page ends among them, before "𐐀" and "🔩".
     vm().ejecutar(QStringLiteral(
-        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, IdMoneda, IdMonedaDeCompra, "
-        "Precio, FOB, CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, ConFactor, IdProductoUnidadDeVenta) "
-        "VALUES (1, 'N1', 'Ñandú tuerca', 'Ñandú tuerca c', 'RD', 'RD', 1, 1, 1, 0, 0, 1, 0, 'Unidad'), "
-        "(1, 'O1', 'Øresund tornillo', 'Øresund tornillo c', 'RD', 'RD', 1, 1, 1, 0, 0, 1, 0, 'Unidad'), "
-        "(1, 'E1', 'ærø lija', 'ærø lija c', 'RD', 'RD', 1, 1, 1, 0, 0, 1, 0, 'Unidad')"));
-    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, Unidad) "
-                                 "SELECT 1, IdProducto, 'Unidad', 1 FROM Productos WHERE IdProducto IN ('N1', 'O1', "
-                                 "'E1')"));
+        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, IdMoneda, Precio, Activo) WITH "
+        "RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 54) SELECT 1, 'PZ' || i, '＃2 pieza ' || "
+        "i, '＃2 pieza ' || i, 'RD', 1, 1 FROM n"));
     vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
-                                 "VALUES (1, '01', 'N1', 1), (1, '01', 'O1', 1), (1, '01', 'E1', 1)"));
+                                 "SELECT 1, '01', IdProducto, 1 FROM Productos WHERE IdProducto LIKE 'L%' OR "
+                                 "IdProducto LIKE 'PZ%'"));
     TfmConsultaInventario *w = abrir();
     ASSERT_TRUE(w);
     // Wide enough that the purchase name's column is in view to be dragged first.
     principal->resize(2400, 900);
     principal->Area()->activeSubWindow()->showMaximized();
     QCoreApplication::processEvents();
-    struct Caso {
-        const char *texto, *producto;
+    const auto codigo = [w] {
+        const int f = w->FilaActual();
+        return f < 0 ? QString() : w->qrExistencia->valor(f, QStringLiteral("IdProducto")).toString();
     };
-    // Each case lands on another row than the one before, so a locate that fails shows.
-    const Caso casos[] = {{"øre", "O1"}, {"ñan", "N1"},       {"ØRE", "O1"}, {"ÑAN", "N1"},
-                          {"ÆR", "E1"},  {"øresund t", "O1"}, {"ærø", "E1"}, {"Ñandú", "N1"}};
     for (const char *primera : {"Nombre de venta", "Nombre de Compra"}) {
-        if (w->PrimeraColumna() != QString::fromUtf8(primera)) arrastrarAlPrincipio(w, QString::fromUtf8(primera));
+        const bool porNombre = QString::fromUtf8(primera) == u"Nombre de venta";
+        if (!porNombre) arrastrarAlPrincipio(w, QString::fromUtf8(primera));
         ASSERT_EQ(w->PrimeraColumna(), QString::fromUtf8(primera));
-        for (const Caso &c : casos) {
+        // The first page only, its last row among the "＃2 pieza" ones.
+        if (porNombre) {
+            ASSERT_EQ(w->qrExistencia->filasLeidas(), ListaPaginada::FilasPorPagina);
+            ASSERT_TRUE(w->qrExistencia->valor(ListaPaginada::FilasPorPagina - 1, QStringLiteral("NombreDeVenta"))
+                            .toString()
+                            .startsWith(QStringLiteral("＃2 pieza")));
+        }
+        for (const LetraQueLocaliza &c : letrasQueLocalizan) {
             buscar(w, QString::fromUtf8(c.texto));
-            const int f = w->FilaActual();
-            ASSERT_GE(f, 0) << primera << " " << c.texto;
-            EXPECT_EQ(w->qrExistencia->valor(f, QStringLiteral("IdProducto")).toString(), QLatin1String(c.producto))
-                << primera << " " << c.texto;
+            EXPECT_EQ(codigo(), QLatin1String(porNombre ? c.porNombre : c.porOtroNombre)) << primera << " " << c.texto;
         }
         // "ø" finds Øresund; "øz", which no row begins with, leaves the row there.
         buscar(w, QStringLiteral("øz"));
-        EXPECT_EQ(w->qrExistencia->valor(w->FilaActual(), QStringLiteral("IdProducto")).toString(), "O1") << primera;
+        EXPECT_EQ(codigo(), "L3") << primera;
     }
 }
 

@@ -23,19 +23,22 @@ inline bool activar(QWidget &ventana) {
     return QTest::qWaitFor([&ventana] { return QApplication::activeWindow() == ventana.window(); });
 }
 
-// Each character goes to the focus widget of that moment, as the keyboard sends it.
-// A line break is the Enter key.
+// Each character goes to the focus widget of that moment, as the keyboard sends it: a letter
+// beyond U+FFFF is one key, its two UTF-16 units in one event. A line break is the Enter key.
 inline void teclear(const QString &texto) {
-    for (const QChar c : texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
         QWidget *foco = QApplication::focusWidget();
         if (!foco) return;
+        const QChar c = texto.at(i);
+        const qsizetype largo = c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate() ? 2 : 1;
         if (c == u'\n')
             QTest::keyClick(foco, Qt::Key_Return);
         else if (c.unicode() >= 0x80)
             // Qt's test keys know ASCII only ("ø" stops it): a letter beyond is typed as its text.
-            QTest::sendKeyEvent(QTest::Click, foco, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, foco, Qt::Key_unknown, texto.mid(i, largo), Qt::NoModifier);
         else
             QTest::keyClick(foco, c.toLatin1());
+        i += largo - 1;
     }
 }
 
