@@ -88,6 +88,19 @@ protected:
         pulsar(fin);
         esperar();
     }
+    // Types the supplier S1 where the window asks for one, then enters the empty grid: a line starts.
+    void proveedorYPrimeraLinea(TfmOrdenDeCompra *w) {
+        if (w->cmbContactoCodigo->isVisibleTo(w) && w->cmbContactoCodigo->isEnabled()) {
+            ASSERT_TRUE(activar(*principal));
+            clic(w->cmbContactoCodigo->editor());
+            teclear(QStringLiteral("S1"));
+            pulsar(Qt::Key_Tab);
+            esperar();
+        }
+        ASSERT_TRUE(activar(*principal));
+        clic(w->gridLineas->viewport());
+        esperar();
+    }
     Dinero suma(const QString &sql, int id) { return Dinero::desdeVariant(vm().valor(sql, {{"t", id}})); }
 };
 VELMAR_EN_AMBOS_MOTORES(LineasDeCompra);
@@ -122,16 +135,7 @@ TEST_P(LineasDeCompra, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraS
         mensajes.mostrados.clear();
         TfmOrdenDeCompra *w = abrir(v.ventana);
         ASSERT_TRUE(w);
-        if (w->cmbContactoCodigo->isVisibleTo(w) && w->cmbContactoCodigo->isEnabled()) {
-            ASSERT_TRUE(activar(*principal));
-            clic(w->cmbContactoCodigo->editor());
-            teclear(QStringLiteral("S1"));
-            pulsar(Qt::Key_Tab);
-            esperar();
-        }
-        ASSERT_TRUE(activar(*principal));
-        clic(w->gridLineas->viewport());
-        esperar();
+        ASSERT_NO_FATAL_FAILURE(proveedorYPrimeraLinea(w));
         ASSERT_TRUE(w->dxDetalle->editando()) << "entering the empty grid starts a line";
         // Two units, ended by Enter in the window's last column: the next line follows.
         enLinea(w, "IdProducto", QStringLiteral("P1"));
@@ -207,14 +211,7 @@ TEST_P(LineasDeCompra, UnFactorQueNoEsNumeroNoCambiaNingunaLineaYSeDice) {
     tdm.Sesion.CostoPorFactor = true;
     auto *w = qobject_cast<TfmReciboDeMercancia *>(abrir(104));
     ASSERT_TRUE(w);
-    ASSERT_TRUE(activar(*principal));
-    clic(w->cmbContactoCodigo->editor());
-    teclear(QStringLiteral("S1"));
-    pulsar(Qt::Key_Tab);
-    esperar();
-    ASSERT_TRUE(activar(*principal));
-    clic(w->gridLineas->viewport());
-    esperar();
+    ASSERT_NO_FATAL_FAILURE(proveedorYPrimeraLinea(w));
     enLinea(w, "IdProducto", QStringLiteral("P1"));
     enLinea(w, "Cantidad", QStringLiteral("2"));
     ASSERT_TRUE(activar(*principal));

@@ -79,6 +79,16 @@ protected:
         abierto(1, 1, 101, QDate(2026, 1, 5), 1000);
         abierto(1, 2, 102, QDate(2026, 2, 5), 800);
     }
+    // The receipt window with discounts on (by percentage or by amount), C1 chosen with its two
+    // open invoices.
+    TfmReciboDeIngreso *conDescuentoYDosFacturas(bool porPorcentaje) {
+        tdm.Sesion.DescuentoEnIngreso = true;
+        tdm.Sesion.DescuentoPorPct = porPorcentaje;
+        dosFacturas();
+        TfmReciboDeIngreso *w = abrir();
+        if (w) elegirCliente(w, QStringLiteral("C1"));
+        return w;
+    }
     void escribirMonto(TfmReciboDeIngreso *w, const QString &monto) {
         reescribir(w->txtMontoAPagar, monto);
         pulsar(Qt::Key_Tab);
@@ -277,12 +287,8 @@ TEST_P(Recibo, AplicarRepartePorVencimientoHastaAgotarElMonto) {
 // "Monto:" counts only as typed whole: a text that is no number, typed and "A&plicar" clicked, is
 // refused once, applies nothing and leaves the amount before; then the discount dialog.
 TEST_P(Recibo, UnMontoODescuentoQueNoEsNumeroNoSeAplicaYSeDice) {
-    tdm.Sesion.DescuentoEnIngreso = true;
-    tdm.Sesion.DescuentoPorPct = true;
-    dosFacturas();
-    TfmReciboDeIngreso *w = abrir();
+    TfmReciboDeIngreso *w = conDescuentoYDosFacturas(true);
     ASSERT_TRUE(w);
-    elegirCliente(w, QStringLiteral("C1"));
     ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
     escribirMonto(w, QStringLiteral("1,500.50"));
     clic(w->sbAuto);
@@ -457,12 +463,8 @@ TEST_P(Recibo, SaldarTomaLoQueQuedaPorAplicarHastaElBalanceDeLaLinea) {
 }
 
 TEST_P(Recibo, DosPorCientoConDescuentoPorPorcentajeSobreMilDaVeinte) {
-    tdm.Sesion.DescuentoEnIngreso = true;
-    tdm.Sesion.DescuentoPorPct = true;
-    dosFacturas();
-    TfmReciboDeIngreso *w = abrir();
+    TfmReciboDeIngreso *w = conDescuentoYDosFacturas(true);
     ASSERT_TRUE(w);
-    elegirCliente(w, QStringLiteral("C1"));
     escribirMonto(w, QStringLiteral("1000"));
     escribirEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"), QStringLiteral("600"));
     pulsar(Qt::Key_Tab);
@@ -479,12 +481,8 @@ TEST_P(Recibo, DosPorCientoConDescuentoPorPorcentajeSobreMilDaVeinte) {
 }
 
 TEST_P(Recibo, ElDescuentoDelDialogoPideLoAplicadoPrimero) {
-    tdm.Sesion.DescuentoEnIngreso = true;
-    tdm.Sesion.DescuentoPorPct = false;
-    dosFacturas();
-    TfmReciboDeIngreso *w = abrir();
+    TfmReciboDeIngreso *w = conDescuentoYDosFacturas(false);
     ASSERT_TRUE(w);
-    elegirCliente(w, QStringLiteral("C1"));
     clicEnCelda(*w->gridDetalle, 0, columna(w, "Aplicado"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Especifique lo aplicado.")});
