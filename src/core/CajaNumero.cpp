@@ -4,6 +4,8 @@
 #include "Formato.h"
 #include "Mensajes.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <utility>
 
 namespace velmar {
@@ -17,10 +19,25 @@ CajaNumero::CajaNumero(int decimales, QWidget *padre) : QLineEdit(padre) {
     setFormato(formatoConDecimales(decimales));
     connect(this, &QLineEdit::textChanged, this, &CajaNumero::escrito);
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        valorAntes_ = valor_;
-        if (!leido()) return;
-        mostrarValor();
+        if (salidaAjena_) {
+            dejadaPendiente_ = true;
+            return;
+        }
+        dejadaPendiente_ = false;
+        dejadaDicha_ = true;
+        alDejarse();
     });
+}
+
+void CajaNumero::alDejarse() {
+    valorAntes_ = valor_;
+    if (leido()) mostrarValor();
+    emit dejada();
+}
+
+bool CajaNumero::enfocadaLeida(const QWidget &ventana) {
+    auto *caja = qobject_cast<CajaNumero *>(QApplication::focusWidget());
+    return !caja || !ventana.isAncestorOf(caja) || caja->leido();
 }
 
 bool CajaNumero::leido() {
@@ -82,7 +99,19 @@ void CajaNumero::mostrarValor() {
 }
 
 void CajaNumero::focusOutEvent(QFocusEvent *evento) {
-    QLineEdit::focusOutEvent(evento);
+    // Another window or a popup taking the focus does not leave the box (as with every box the
+    // program watches): the text stays as typed, to be read or refused when the box is left.
+    const Qt::FocusReason razon = evento->reason();
+    const bool ajena = razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason;
+    dejadaDicha_ = false;
+    {
+        const auto fuera = mientras(salidaAjena_, ajena);
+        QLineEdit::focusOutEvent(evento);
+    }
+    if (ajena) return;
+    // Qt does not repeat its signal for a text unchanged since it gave it when another window
+    // took the focus.
+    if (!dejadaDicha_ && std::exchange(dejadaPendiente_, false)) alDejarse();
     mostrarValor();
 }
 

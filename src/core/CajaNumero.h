@@ -34,12 +34,19 @@ public:
     // False when the text does not read as a number: the box says so once, as when it is left,
     // and shows its value again. For an action that takes the value without the box being left.
     bool leido();
+    // leido() of the number box that has the focus in `ventana`, true when none has: an action
+    // taken by a key or a button that leaves the focus where it is (a save) asks it first.
+    static bool enfocadaLeida(const QWidget &ventana);
 
 signals:
     // The user's text (typed, pasted, set by an assistive tool) gave a new value.
     void valorCambiado(std::optional<Dinero> valor);
-    // The box was left with `texto`, which is no number; the value it had before is shown again.
+    // The box was left (or an action asked it) with `texto`, which is no number; the value it had
+    // before is shown again.
     void textoNoLeido(const QString &texto);
+    // The user left the box (Enter, Tab, a click elsewhere in the window), after the box read or
+    // refused its text; not when another window or a popup took the focus.
+    void dejada();
 
 protected:
     void focusOutEvent(QFocusEvent *evento) override;
@@ -48,6 +55,7 @@ private:
     void escrito(const QString &texto);
     void mostrarValor();
     void rechazar(const QString &texto);
+    void alDejarse();
 
     QString formato_;
     QString titulo_;
@@ -58,6 +66,12 @@ private:
     // The value when the edit began: the one a text that is no number leaves the box with.
     std::optional<Dinero> valorAntes_;
     bool mostrando_ = false;
+    // During a focus-out to another window or a popup.
+    bool salidaAjena_ = false;
+    // The box's handling of the focus-out already ran from Qt's signal.
+    bool dejadaDicha_ = false;
+    // Qt gave its signal while another window had taken the focus: the box is left later.
+    bool dejadaPendiente_ = false;
 };
 
 // "#,##0" followed by "." and `decimales` zeros (none for 0).

@@ -1,4 +1,5 @@
 #include "CascadaListas.h"
+#include "AplicacionVelmar.h"
 
 #include "ComboConsulta.h"
 #include "ConjuntoDatos.h"
@@ -132,14 +133,17 @@ bool CascadaListas::eventFilter(QObject *objeto, QEvent *evento) {
     const QEvent::Type tipo = evento->type();
     if (tipo != QEvent::WindowActivate && tipo != QEvent::Show && tipo != QEvent::ParentChange) return false;
     if (objeto == ventana_) {
-        if (tipo == QEvent::WindowActivate) activada();
+        // The lists are read while Qt activates the window: a failed read is reported here, so
+        // the activation itself ends.
+        if (tipo == QEvent::WindowActivate) pasoInformado([this] { activada(); });
         const bool marcoNuevo = tipo == QEvent::Show || tipo == QEvent::ParentChange;
         if (marcoNuevo && !conectadoAlMarco_) {
             if (auto *marco = qobject_cast<QMdiSubWindow *>(ventana_->parentWidget())) {
                 conectadoAlMarco_ = true;
                 connect(marco, &QMdiSubWindow::windowStateChanged, this,
                         [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
-                            if (!(antes & Qt::WindowActive) && (ahora & Qt::WindowActive)) activada();
+                            if (!(antes & Qt::WindowActive) && (ahora & Qt::WindowActive))
+                                pasoInformado([this] { activada(); });
                         });
             }
         }

@@ -134,7 +134,7 @@ void EnlaceDatos::enlazar(CajaNumero *editor, const QString &campo) {
         editor->setValor(d);
     };
     // Left by the user: what the set holds now, a handler's change of the same field included.
-    connect(editor, &QLineEdit::editingFinished, this, [this, mostrarValor] {
+    connect(editor, &CajaNumero::dejada, this, [this, mostrarValor] {
         const auto mostrando = mientras(mostrando_, true);
         mostrarValor();
     });

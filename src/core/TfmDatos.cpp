@@ -1,4 +1,5 @@
 #include "TfmDatos.h"
+#include "CajaNumero.h"
 
 #include "AlSalir.h"
 #include "AplicacionVelmar.h"
@@ -110,13 +111,22 @@ TfmDatos::TfmDatos(TDM &tdm, QWidget *padre)
     });
     dxBarBuscarEdicion =
         item(EditMode, "dxBarBuscar", QStringLiteral("Buscar"), Qt::Key_F4, t(&TfmDatos::dxBarBuscarClick));
-    dxGrabar = item(EditMode, "dxGrabar", QStringLiteral("Grabar"), Qt::Key_F9, [this] { dxGrabarClick(); });
+    // A save by its key leaves the focus in its box: a number typed there that does not read is
+    // said first, and nothing is saved.
+    auto leido = [this](auto m) {
+        return [this, m] {
+            if (CajaNumero::enfocadaLeida(*this)) (this->*m)();
+        };
+    };
+    dxGrabar = item(EditMode, "dxGrabar", QStringLiteral("Grabar"), Qt::Key_F9, [this] {
+        if (CajaNumero::enfocadaLeida(*this)) dxGrabarClick();
+    });
     dxCancelar = item(EditMode, "dxCancelar", QStringLiteral("Cancelar"), {}, t(&TfmDatos::dxCancelarClick),
                       QStringLiteral("Cancelar (Esc)"));
-    dxGrabaryNuevo =
-        item(EditMode, "dxGrabaryNuevo", QStringLiteral("Grabar +"), Qt::Key_F12, t(&TfmDatos::dxGrabaryNuevoClick));
+    dxGrabaryNuevo = item(EditMode, "dxGrabaryNuevo", QStringLiteral("Grabar +"), Qt::Key_F12,
+                          leido(&TfmDatos::dxGrabaryNuevoClick));
     dxBarButton1 = item(EditMode, "dxBarButton1", QStringLiteral("Grabar x"), Qt::Key_F11,
-                        t(&TfmDatos::dxBarButton1Click), QStringLiteral("Grabar y Cerrar"));
+                        leido(&TfmDatos::dxBarButton1Click), QStringLiteral("Grabar y Cerrar"));
     dxInfo = item(EditMode, "dxInfo", QStringLiteral("Información"), {}, t(&TfmDatos::dxInfoClick));
     dxBarApplyWhere = item(SearchMode, "dxBarApplyWhere", QStringLiteral("Aplicar"), Qt::Key_F9,
                            t(&TfmDatos::dxBarApplyWhereClick), QStringLiteral("Aplicar esta busqueda"));
@@ -413,15 +423,20 @@ void TfmDatos::dxGrabaryNuevoClick() {
     // Only the final "Agregando" is shown. The new row comes exactly as "Agregar" gives it, the
     // window's own new-record rules (a code editor kept shut) after the mode's. A save that fails,
     // or a descendant's step after it that throws, leaves the mode of the state the row was left in.
+    // Not from a scope guard: showing the mode can fail too, and a guard's end may not throw.
     bool grabado = false;
-    {
-        const auto modo = qScopeGuard([&] {
-            if (!grabado) dsDatosStateChange();
-        });
+    try {
         const auto desenlazado = mientras(estadoEnlazado_, false);
         grabado = dxGrabarClick();
+    } catch (...) {
+        dsDatosStateChange();
+        throw;
     }
-    if (grabado) dxNuevoClick();
+    if (!grabado) {
+        dsDatosStateChange();
+        return;
+    }
+    dxNuevoClick();
 }
 
 void TfmDatos::dxBarButton1Click() {

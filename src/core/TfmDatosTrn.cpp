@@ -1,4 +1,5 @@
 #include "TfmDatosTrn.h"
+#include "CajaNumero.h"
 
 #include "ArchivoDiseno.h"
 #include "CajaCodigo.h"
@@ -64,7 +65,13 @@ TfmDatosTrn::TfmDatosTrn(TDM &tdm, QWidget *padre)
         return a;
     };
     dxGrabar = item(
-        "dxGrabar", "Grabar", Qt::Key_F12, [this] { sbGrabaryNuevoClick(); }, false);
+        "dxGrabar", "Grabar", Qt::Key_F12,
+        [this] {
+            // F12 leaves the focus in its box: a number typed there that does not read is said
+            // first, and nothing is saved.
+            if (CajaNumero::enfocadaLeida(*this)) sbGrabaryNuevoClick();
+        },
+        false);
     dxCancelar = item(
         "dxCancelar", "Cancelar", {}, [this] { sbCancelarClick(); }, false);
     dxEditar = item(

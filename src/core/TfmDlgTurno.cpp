@@ -90,9 +90,13 @@ Dinero TfmDlgTurno::InicialRD() const { return txtInicialRD->valor().value_or(Di
 Dinero TfmDlgTurno::InicialUS() const { return txtInicialUS->valor().value_or(Dinero()).redondear(2); }
 
 void TfmDlgTurno::accept() {
-    // No drawer opens with less than nothing.
+    // A text still typed in a box is read first (Alt+A leaves the focus there); no drawer opens
+    // with less than nothing.
     for (const auto &[caja, titulo] : cajasDeInicio())
-        if (caja->valor().value_or(Dinero()) < Dinero()) {
+        if (!caja->leido()) {
+            caja->setFocus();
+            return;
+        } else if (caja->valor().value_or(Dinero()) < Dinero()) {
             Mensajes::advertencia(valorNoValido(caja->text(), QLatin1String(titulo)));
             caja->setFocus();
             return;

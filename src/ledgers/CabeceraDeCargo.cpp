@@ -55,7 +55,7 @@ CabeceraDeCargo::CabeceraDeCargo(TDM &tdm, CargoABalance &motor, ConjuntoDatos &
     txtTasa->setFormato(QStringLiteral("#,##0.00"));
     // Reached by a click, as the other boxes beside the ones Tab walks.
     txtTasa->setFocusPolicy(Qt::ClickFocus);
-    QObject::connect(txtTasa, &QLineEdit::editingFinished, txtTasa, [this] { tasaEscrita(); });
+    QObject::connect(txtTasa, &CajaNumero::dejada, txtTasa, [this] { tasaEscrita(); });
     // "58,50" read any other way would be a rate never typed: the box shows its rate back and says so.
     QObject::connect(txtTasa, &CajaNumero::textoNoLeido, txtTasa,
                      [] { Mensajes::advertencia(QString::fromUtf8(TasaNoValida)); });

@@ -173,8 +173,9 @@ void TfmCatalogo::qrDatosBeforePost() {
         qrDatos->setValor(QStringLiteral("Replicar"), true);
         qrDatos->setValor(QStringLiteral("Publicar"), true);
     }
-    if (qrDatos->estado() != ConjuntoDatos::Estado::Insercion) return;
+    // A typed key is trimmed when it is new, also typed over in a stored row.
     if (d_.regla == ReglaClave::Tecleada) return recortarCodigoNuevo(*qrDatos, d_.columnaClave);
+    if (qrDatos->estado() != ConjuntoDatos::Estado::Insercion) return;
     db::Parametros filtro;
     if (tieneCampo(*qrDatos, QStringLiteral("IdCompania")))
         filtro.emplace_back(QStringLiteral("IdCompania"), qrDatos->valor(QStringLiteral("IdCompania")));

@@ -1,5 +1,6 @@
 #include "TfmRepExplorer.h"
 #include "AlSalir.h"
+#include "AplicacionVelmar.h"
 
 #include "Contadores.h"
 #include "Derechos.h"
@@ -228,7 +229,8 @@ void TfmRepExplorer::taReporteAfterScroll() {
 }
 
 bool TfmRepExplorer::event(QEvent *evento) {
-    if (evento->type() == QEvent::WindowActivate) taReporteAfterScroll();
+    // Read while Qt activates the window: a failed read is reported here, so the activation ends.
+    if (evento->type() == QEvent::WindowActivate) pasoInformado([this] { taReporteAfterScroll(); });
     return QWidget::event(evento);
 }
 

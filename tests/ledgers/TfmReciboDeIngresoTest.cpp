@@ -305,13 +305,29 @@ TEST_P(Recibo, UnMontoODescuentoQueNoEsNumeroNoSeAplicaYSeDice) {
         QCoreApplication::processEvents();
         pulsar(Qt::Key_Tab);
         QCoreApplication::processEvents();
-        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El valor \"%1\" no es válido para el campo Monto.")
-                                                     .arg(QString::fromLatin1(texto))})
+        EXPECT_EQ(
+            mensajes.textos(),
+            QStringList{
+                QStringLiteral("El valor \"%1\" no es válido para el campo Monto.").arg(QString::fromLatin1(texto))})
             << texto;
         EXPECT_EQ(w->txtMontoAPagar->text(), QStringLiteral("1,500.50")) << texto;
         EXPECT_EQ(enLinea(w, 0, "Aplicado"), Dinero(1000)) << texto;
         EXPECT_EQ(enLinea(w, 1, "Aplicado"), *Dinero::desdeTexto(QStringLiteral("500.50"))) << texto;
     }
+    // F12 leaves the focus in the box: the text is said first, once, and nothing is saved.
+    const auto recibos = [this] {
+        return vm().valor(QStringLiteral("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6")).toInt();
+    };
+    const int antes = recibos();
+    mensajes.mostrados.clear();
+    reescribir(w->txtMontoAPagar, QStringLiteral("1,500,50"));
+    pulsar(Qt::Key_F12);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{QStringLiteral("El valor \"1,500,50\" no es válido para el campo Monto.")});
+    EXPECT_EQ(recibos(), antes);
+    EXPECT_EQ(w->txtMontoAPagar->text(), QStringLiteral("1,500.50"));
+    EXPECT_EQ(enLinea(w, 1, "Aplicado"), *Dinero::desdeTexto(QStringLiteral("500.50")));
     // Left without a click, the box says so once as well.
     mensajes.mostrados.clear();
     reescribir(w->txtMontoAPagar, QStringLiteral("58,50"));

@@ -196,3 +196,59 @@ TEST_P(VentasPerdidas, EditarYBorrarPidenSuDerecho) {
     }
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM VentasPerdidas")).toInt(), 1);
 }
+
+// A save by its key leaves the focus in the number box: a text there that does not read is said
+// first, once, and nothing is saved, whichever of the three saves; the box shows its value again.
+// Another window taking the focus does not leave the box: the text stays as typed and is read (or
+// said) only when the box is left.
+TEST_P(VentasPerdidas, UnaCantidadQueNoEsNumeroSeDiceAntesDeGrabarYOtraVentanaNoLaDeja) {
+    TfmVentasPerdidas *w = abrir();
+    ASSERT_TRUE(w);
+    teclear(QStringLiteral("Sin existencia"));
+    for (const Qt::Key tecla : {Qt::Key_F9, Qt::Key_F12, Qt::Key_F11}) {
+        SCOPED_TRACE(tecla);
+        mensajes.mostrados.clear();
+        reescribir(w->dbCantidad, QStringLiteral("1,5"));
+        pulsar(tecla);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mensajes.textos(),
+                  QStringList{QStringLiteral("El valor \"1,5\" no es válido para el campo Cantidad.")});
+        EXPECT_EQ(w->modo(), TfmDatos::Modo::Agrega);
+        EXPECT_EQ(w->dbCantidad->text(), QStringLiteral("1"));
+        EXPECT_TRUE(filas().isEmpty());
+    }
+
+    QWidget otra;
+    otra.resize(200, 100);
+    otra.show();
+    for (const bool completa : {true, false}) {
+        SCOPED_TRACE(completa);
+        mensajes.mostrados.clear();
+        ASSERT_TRUE(activar(*w));
+        reescribir(w->dbCantidad, QStringLiteral("1,5"));
+        ASSERT_TRUE(activar(otra));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->dbCantidad->text(), QStringLiteral("1,5"));
+        EXPECT_TRUE(mensajes.textos().isEmpty());
+        ASSERT_TRUE(activar(*w));
+        ASSERT_EQ(QApplication::focusWidget(), w->dbCantidad);
+        EXPECT_EQ(w->dbCantidad->text(), QStringLiteral("1,5"));
+        if (completa) teclear(QStringLiteral("00"));
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (completa) {
+            EXPECT_TRUE(mensajes.textos().isEmpty());
+            EXPECT_EQ(w->dbCantidad->text(), QStringLiteral("1,500"));
+        } else {
+            EXPECT_EQ(mensajes.textos(),
+                      QStringList{QStringLiteral("El valor \"1,5\" no es válido para el campo Cantidad.")});
+            EXPECT_EQ(w->dbCantidad->text(), QStringLiteral("1,500"));
+        }
+    }
+    otra.hide();
+    ASSERT_TRUE(activar(*w));
+    clicEnBarra(w->EditMode, w->dxGrabar);
+    EXPECT_EQ(w->modo(), TfmDatos::Modo::Consulta) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(filas().size(), 1);
+    EXPECT_TRUE(filas().front().endsWith(QStringLiteral("|1500.00|Sin existencia"))) << filas().front().toStdString();
+}
