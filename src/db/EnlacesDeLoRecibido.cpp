@@ -178,8 +178,8 @@ void repartirLoDeMasDeLaPrimeraLinea(Conexion &c) {
     for (auto &[p, facturadas] : enLaPrimera) {
         std::vector<LineaConLugar> &lineas = origenes.porProducto[p];
         LineaConLugar &primera = lineas.front();
-        const bool otraConLugar = std::any_of(lineas.begin() + 1, lineas.end(),
-                                              [](const LineaConLugar &l) { return l.carga < l.capacidad; });
+        const bool otraConLugar =
+            std::any_of(lineas.begin() + 1, lineas.end(), [](const LineaConLugar &l) { return l.carga < l.capacidad; });
         if (primera.carga <= primera.capacidad || !otraConLugar) continue;
         // The other lines keep what they hold; only what names the first is placed again.
         primera.carga = Dinero();

@@ -22,8 +22,8 @@ TEST(RedondeoYFormatos, UnImporteTecleadoSeLeeSoloEnLaFormaQueSeMuestra) {
     const struct {
         const char *texto;
         const char *leido; // nullptr: refused
-    } casos[] = {{"1,500.50", "1500.50"}, {"12.5", "12.5"}, {" 1,234 ", "1234"}, {"1e3", nullptr},
-                 {"1E3", nullptr},        {"inf", nullptr}, {"nan", nullptr},    {"0x10", nullptr},
+    } casos[] = {{"1,500.50", "1500.50"}, {"12.5", "12.5"}, {" 1,234 ", "1234"},  {"1e3", nullptr},
+                 {"1E3", nullptr},        {"inf", nullptr}, {"nan", nullptr},     {"0x10", nullptr},
                  {"58,50", nullptr},      {"1,5", nullptr}, {"1.500,50", nullptr}};
     for (const auto &c : casos) {
         const std::optional<Dinero> v = leerImporte(QLatin1String(c.texto));

@@ -160,9 +160,10 @@ TEST_P(LineasDeCompra, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraS
         EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 
         if (v.conImportes)
-            CabeceraDeLineas{*principal,          *w->gridLineas,    columna(w, "Total"), w->cmbMoneda,
-                             w->dxPctImpuesto,    w->txtDescuento,   w->sbDescuento,      w->lblTotalDescuento,
-                             w->lblTotalImpuesto, w->lblTotalGeneral, &mensajes}
+            CabeceraDeLineas{
+                *principal,      *w->gridLineas, columna(w, "Total"),  w->cmbMoneda,        w->dxPctImpuesto,
+                w->txtDescuento, w->sbDescuento, w->lblTotalDescuento, w->lblTotalImpuesto, w->lblTotalGeneral,
+                &mensajes}
                 .cambiar(QStringLiteral("Dolar"));
 
         ASSERT_TRUE(activar(*principal));
@@ -226,8 +227,10 @@ TEST_P(LineasDeCompra, UnFactorQueNoEsNumeroNoCambiaNingunaLineaYSeDice) {
         reescribir(w->ceFactor, QString::fromLatin1(texto));
         clic(w->sbFactor);
         esperar();
-        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El valor \"%1\" no es válido para el campo Factor.")
-                                                     .arg(QString::fromLatin1(texto))})
+        EXPECT_EQ(
+            mensajes.textos(),
+            QStringList{
+                QStringLiteral("El valor \"%1\" no es válido para el campo Factor.").arg(QString::fromLatin1(texto))})
             << texto;
         EXPECT_EQ(factor(), *Dinero::desdeTexto(QStringLiteral("1500.50"))) << texto;
     }

@@ -837,7 +837,7 @@ TEST_P(GrabarFactura, TresLineasPorTeclasConMonedaImpuestoYDescuentoDeCabeceraSu
         EXPECT_EQ(w->qrDetalle->filasLeidas(), 3);
         CabeceraDeLineas{*principal,          *w->gridLineas,       columna("Total"), w->cmbMoneda,
                          w->dxPctImpuesto,    w->dxDescuentoLineas, w->sbDescuento,   w->lblTotalDescuento,
-                         w->lblTotalImpuesto, w->lblTotalGeneral, &mensajes}
+                         w->lblTotalImpuesto, w->lblTotalGeneral,   &mensajes}
             .cambiar(QStringLiteral("Dólar"));
         EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 

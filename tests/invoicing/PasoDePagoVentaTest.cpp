@@ -114,8 +114,8 @@ TEST_P(PagoDeVenta, LasCuotasSeGeneranYLaInicialSePagaEnElMostrador) {
 TEST_P(PagoDeVenta, LosMontosTecleadosSeLeenComoTodoImporte) {
     const struct {
         const char *tecleado, *leido;
-    } casos[] = {{"1,500.50", "1500.50"}, {"58,50", nullptr},   {"1,5", nullptr},
-                 {"1.500,50", nullptr},   {"1e3", nullptr}};
+    } casos[] = {
+        {"1,500.50", "1500.50"}, {"58,50", nullptr}, {"1,5", nullptr}, {"1.500,50", nullptr}, {"1e3", nullptr}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.tecleado);
         const QString tecleado = QString::fromLatin1(c.tecleado);

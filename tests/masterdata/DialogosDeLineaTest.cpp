@@ -259,7 +259,8 @@ TEST_P(DialogosDeLinea, LoteSinFechasYExistenciaInicial) {
         mensajes.mostrados.clear();
         int veces = 0;
         mensajes.alEjecutar = [&, texto = tecleado](QDialog &) {
-            EXPECT_EQ(existencia.txtExistencia->text(), ++veces == 1 ? QStringLiteral("1") : QString::fromLatin1(texto));
+            EXPECT_EQ(existencia.txtExistencia->text(),
+                      ++veces == 1 ? QStringLiteral("1") : QString::fromLatin1(texto));
             existencia.txtExistencia->setText(veces == 1 ? QString::fromLatin1(texto) : QStringLiteral("3"));
             return int(QDialog::Accepted);
         };

@@ -89,9 +89,14 @@ TEST_P(VentanaProducto, ExistenciaInicialEnCadaAlmacen) {
     tdm.Sesion.ProductosConInicioDeInventario = true;
     // A whole number as the program shows it counts; any other text is refused and the prompt comes
     // back with it, so that only a number typed after it reaches the stock.
-    for (const auto &[tecleado, esperado] :
-         {std::pair{"5", "5"}, {"1,500", "1500"}, {"1,500.50", "7"}, {"58,50", "7"}, {"1,5", "7"},
-          {"1.500,50", "7"}, {"1e3", "7"}, {"letras", "7"}}) {
+    for (const auto &[tecleado, esperado] : {std::pair{"5", "5"},
+                                             {"1,500", "1500"},
+                                             {"1,500.50", "7"},
+                                             {"58,50", "7"},
+                                             {"1,5", "7"},
+                                             {"1.500,50", "7"},
+                                             {"1e3", "7"},
+                                             {"letras", "7"}}) {
         mensajes.mostrados.clear();
         QStringList vistos;
         mensajes.alEjecutar = [&vistos, texto = tecleado](QDialog &d) {

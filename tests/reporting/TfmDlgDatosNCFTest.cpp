@@ -393,8 +393,8 @@ TEST_P(DatosNCF, UnMontoConMilesSeTomaYUnaComaDecimalSeRechaza) {
     const QVariant id = v->qrDatos->item(0, 0)->data(Qt::UserRole);
     const struct {
         const char *tecleado, *guardado;
-    } casos[] = {{"1,500.50", "1500.50"}, {"58,50", "1500.50"}, {"1,5", "1500.50"},
-                 {"1.500,50", "1500.50"}, {"1e3", "1500.50"}};
+    } casos[] = {
+        {"1,500.50", "1500.50"}, {"58,50", "1500.50"}, {"1,5", "1500.50"}, {"1.500,50", "1500.50"}, {"1e3", "1500.50"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.tecleado);
         const QString tecleado = QString::fromLatin1(c.tecleado);
