@@ -18,14 +18,9 @@ CajaNumero::CajaNumero(int decimales, QWidget *padre) : QLineEdit(padre) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setFormato(formatoConDecimales(decimales));
     connect(this, &QLineEdit::textChanged, this, &CajaNumero::escrito);
+    // Enter; a focus-out is taken in focusOutEvent, which knows why the focus went.
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (salidaAjena_) {
-            dejadaPendiente_ = true;
-            return;
-        }
-        dejadaPendiente_ = false;
-        dejadaDicha_ = true;
-        alDejarse();
+        if (!saliendo_) alDejarse();
     });
 }
 
@@ -99,20 +94,14 @@ void CajaNumero::mostrarValor() {
 }
 
 void CajaNumero::focusOutEvent(QFocusEvent *evento) {
+    {
+        const auto saliendo = mientras(saliendo_, true);
+        QLineEdit::focusOutEvent(evento);
+    }
     // Another window or a popup taking the focus does not leave the box (as with every box the
     // program watches): the text stays as typed, to be read or refused when the box is left.
     const Qt::FocusReason razon = evento->reason();
-    const bool ajena = razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason;
-    dejadaDicha_ = false;
-    {
-        const auto fuera = mientras(salidaAjena_, ajena);
-        QLineEdit::focusOutEvent(evento);
-    }
-    if (ajena) return;
-    // Qt does not repeat its signal for a text unchanged since it gave it when another window
-    // took the focus.
-    if (!dejadaDicha_ && std::exchange(dejadaPendiente_, false)) alDejarse();
-    mostrarValor();
+    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) alDejarse();
 }
 
 } // namespace velmar

@@ -66,12 +66,8 @@ private:
     // The value when the edit began: the one a text that is no number leaves the box with.
     std::optional<Dinero> valorAntes_;
     bool mostrando_ = false;
-    // During a focus-out to another window or a popup.
-    bool salidaAjena_ = false;
-    // The box's handling of the focus-out already ran from Qt's signal.
-    bool dejadaDicha_ = false;
-    // Qt gave its signal while another window had taken the focus: the box is left later.
-    bool dejadaPendiente_ = false;
+    // Inside Qt's handling of a focus-out, whose signal the box does not take.
+    bool saliendo_ = false;
 };
 
 // "#,##0" followed by "." and `decimales` zeros (none for 0).

@@ -118,9 +118,7 @@ TfmDatos::TfmDatos(TDM &tdm, QWidget *padre)
             if (CajaNumero::enfocadaLeida(*this)) (this->*m)();
         };
     };
-    dxGrabar = item(EditMode, "dxGrabar", QStringLiteral("Grabar"), Qt::Key_F9, [this] {
-        if (CajaNumero::enfocadaLeida(*this)) dxGrabarClick();
-    });
+    dxGrabar = item(EditMode, "dxGrabar", QStringLiteral("Grabar"), Qt::Key_F9, leido(&TfmDatos::dxGrabarClick));
     dxCancelar = item(EditMode, "dxCancelar", QStringLiteral("Cancelar"), {}, t(&TfmDatos::dxCancelarClick),
                       QStringLiteral("Cancelar (Esc)"));
     dxGrabaryNuevo = item(EditMode, "dxGrabaryNuevo", QStringLiteral("Grabar +"), Qt::Key_F12,
