@@ -1,5 +1,6 @@
 #include "CajaNumero.h"
 #include "AlSalir.h"
+#include "CajaGiro.h"
 #include "ConjuntoDatos.h"
 #include "Formato.h"
 #include "Mensajes.h"
@@ -31,14 +32,23 @@ void CajaNumero::alDejarse() {
 }
 
 bool CajaNumero::enfocadaLeida(const QWidget &ventana) {
-    auto *caja = qobject_cast<CajaNumero *>(QApplication::focusWidget());
-    return !caja || !ventana.isAncestorOf(caja) || caja->leido();
+    QWidget *foco = QApplication::focusWidget();
+    if (!foco || !ventana.isAncestorOf(foco)) return true;
+    if (auto *caja = qobject_cast<CajaNumero *>(foco)) return caja->leido();
+    if (auto *giro = qobject_cast<CajaGiro *>(foco)) return giro->leido();
+    return true;
+}
+
+std::optional<Dinero> CajaNumero::leer(const QString &texto) const {
+    std::optional<Dinero> v = leerImporte(texto);
+    if (v && entero_ && v->crudo() % Dinero::Escala != 0) return std::nullopt;
+    return v;
 }
 
 bool CajaNumero::leido() {
     // What the user typed and did not read, even when a handler has shown the value again since.
     const QString t = text().trimmed();
-    if (!t.isEmpty() && !leerImporte(t)) noLeido_ = t;
+    if (!t.isEmpty() && !leer(t)) noLeido_ = t;
     if (noLeido_.isEmpty()) return true;
     rechazar(std::exchange(noLeido_, QString()));
     return false;
@@ -73,7 +83,7 @@ void CajaNumero::escrito(const QString &texto) {
     std::optional<Dinero> v;
     noLeido_.clear();
     if (!t.isEmpty()) {
-        v = leerImporte(t);
+        v = leer(t);
         // Half typed or wrong: the value before the edit, never a part that read ("58" of "58,50").
         if (!v) {
             noLeido_ = t;

@@ -21,6 +21,10 @@ public:
     void setFormato(const QString &formato);
     const QString &formato() const { return formato_; }
     int decimales() const { return decimales_; }
+    // A box of whole numbers takes no fraction ("1.5" is refused as "58,50" is); the display
+    // format alone does not make one, as a quantity shown without decimals may hold them.
+    void setEntero(bool entero) { entero_ = entero; }
+    bool entero() const { return entero_; }
 
     // nullopt: no value (the box is empty).
     std::optional<Dinero> valor() const { return valor_; }
@@ -34,7 +38,7 @@ public:
     // False when the text does not read as a number: the box says so once, as when it is left,
     // and shows its value again. For an action that takes the value without the box being left.
     bool leido();
-    // leido() of the number box that has the focus in `ventana`, true when none has: an action
+    // leido() of the number box or spin box that has the focus in `ventana`, true when none has: an action
     // taken by a key or a button that leaves the focus where it is (a save) asks it first.
     static bool enfocadaLeida(const QWidget &ventana);
 
@@ -52,6 +56,7 @@ protected:
     void focusOutEvent(QFocusEvent *evento) override;
 
 private:
+    std::optional<Dinero> leer(const QString &texto) const;
     void escrito(const QString &texto);
     void mostrarValor();
     void rechazar(const QString &texto);
@@ -62,6 +67,7 @@ private:
     // The last text typed that did not read; empty once a text reads or the box said so.
     QString noLeido_;
     int decimales_ = 2;
+    bool entero_ = false;
     std::optional<Dinero> valor_;
     // The value when the edit began: the one a text that is no number leaves the box with.
     std::optional<Dinero> valorAntes_;

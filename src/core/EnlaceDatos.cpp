@@ -119,9 +119,11 @@ void EnlaceDatos::enlazar(CajaFecha *editor, const QString &campo) {
 void EnlaceDatos::enlazar(CajaNumero *editor, const QString &campo) {
     const int i = conjunto_.indiceCampo(campo);
     const bool entero = conjunto_.campos()[size_t(i)].tipo == Campo::Tipo::Entero;
+    // An integer field takes no fraction: the box refuses "1.5" rather than store 2.
+    if (entero) editor->setEntero(true);
     connect(editor, &CajaNumero::valorCambiado, this, [this, editor, i, entero](std::optional<Dinero> v) {
         QVariant valor;
-        if (v) valor = entero ? QVariant(qlonglong(v->redondear(0).crudo() / Dinero::Escala)) : QVariant::fromValue(*v);
+        if (v) valor = entero ? QVariant(qlonglong(v->crudo() / Dinero::Escala)) : QVariant::fromValue(*v);
         escrito(i, valor, editor);
     });
     auto mostrarValor = [this, editor, i] {

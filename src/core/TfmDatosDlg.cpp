@@ -1,5 +1,6 @@
 #include "TfmDatosDlg.h"
 
+#include "CajaNumero.h"
 #include "ConjuntoDatos.h"
 #include "ConstructorDiseno.h"
 #include "EnlaceDatos.h"
@@ -227,7 +228,10 @@ void TfmDatosDlg::keyPressEvent(QKeyEvent *evento) {
     if (evento->modifiers() == Qt::NoModifier && datos_.editando()) {
         switch (evento->key()) {
         case Qt::Key_F10:
-            return bGrabarClick();
+            // F10 leaves the focus in its box: a number typed there that does not read is said
+            // first, and nothing is saved.
+            if (CajaNumero::enfocadaLeida(*this)) bGrabarClick();
+            return;
         case Qt::Key_Escape:
             return bCancelarClick();
         case Qt::Key_Return:

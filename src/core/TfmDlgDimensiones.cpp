@@ -1,5 +1,6 @@
 #include "TfmDlgDimensiones.h"
 
+#include "CajaNumero.h"
 #include "Dialogos.h"
 #include "Mensajes.h"
 #include "TDM.h"
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -27,8 +27,8 @@ int entero(Dinero d) {
 } // namespace
 
 TfmDlgDimensiones::TfmDlgDimensiones(TDM &tdm, QWidget *padre)
-    : QDialog(padre), ngTitulo(new TNetGradient(this)), sePeso(new QSpinBox(this)), seAncho(new QSpinBox(this)),
-      seLargo(new QSpinBox(this)), seProfundidad(new QSpinBox(this)), seDeclarado(new QSpinBox(this)),
+    : QDialog(padre), ngTitulo(new TNetGradient(this)), sePeso(new CajaGiro(0, this)), seAncho(new CajaGiro(0, this)),
+      seLargo(new CajaGiro(0, this)), seProfundidad(new CajaGiro(0, this)), seDeclarado(new CajaGiro(0, this)),
       lblPeso(new QLabel(QStringLiteral("Peso"), this)), lblDeclarado(new QLabel(QStringLiteral("Declarado"), this)),
       btnCalcular(new QPushButton(QStringLiteral("Calcular (F5)"), this)) {
     setWindowTitle(QStringLiteral("Dimensiones"));
@@ -39,10 +39,13 @@ TfmDlgDimensiones::TfmDlgDimensiones(TDM &tdm, QWidget *padre)
     ngTitulo->setCaption(QStringLiteral("Dimensiones"));
     btnCalcular->setObjectName(QStringLiteral("btnCalcular"));
     btnCalcular->setAutoDefault(false);
-    connect(btnCalcular, &QPushButton::clicked, this, &QDialog::accept);
+    // A text that does not read is said and the dialog stays open.
+    connect(btnCalcular, &QPushButton::clicked, this, [this] {
+        if (CajaNumero::enfocadaLeida(*this)) accept();
+    });
 
     auto *rejilla = new QGridLayout;
-    const std::pair<QSpinBox *, QLabel *> cajas[] = {{sePeso, lblPeso},
+    const std::pair<CajaGiro *, QLabel *> cajas[] = {{sePeso, lblPeso},
                                                      {seAncho, new QLabel(QStringLiteral("Ancho"), this)},
                                                      {seLargo, new QLabel(QStringLiteral("Largo"), this)},
                                                      {seProfundidad, new QLabel(QStringLiteral("Prof."), this)},
@@ -52,6 +55,7 @@ TfmDlgDimensiones::TfmDlgDimensiones(TDM &tdm, QWidget *padre)
     for (const auto &[caja, etiqueta] : cajas) {
         caja->setObjectName(QLatin1String(nombres[fila]));
         caja->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        caja->setTitulo(etiqueta->text());
         etiqueta->setBuddy(caja);
         rejilla->addWidget(etiqueta, fila, 0);
         rejilla->addWidget(caja, fila, 1);
@@ -86,8 +90,8 @@ MedidasDeLinea TfmDlgDimensiones::Pedir(TDM &tdm, QWidget *padre, const MedidasD
                        static_cast<QWidget *>(d.lblDeclarado), static_cast<QWidget *>(d.seDeclarado)})
         w->setVisible(conTarifa);
     d.Mostrar();
-    return {Dinero(d.sePeso->value()), Dinero(d.seAncho->value()), Dinero(d.seLargo->value()),
-            Dinero(d.seProfundidad->value()), Dinero(d.seDeclarado->value())};
+    return {Dinero(d.sePeso->entero()), Dinero(d.seAncho->entero()), Dinero(d.seLargo->entero()),
+            Dinero(d.seProfundidad->entero()), Dinero(d.seDeclarado->entero())};
 }
 
 } // namespace velmar

@@ -1,13 +1,13 @@
 #pragma once
 // "Dimensiones": weight, size and declared value of one document line, in whole numbers. The
 // caller reads the boxes back however the dialog was closed.
+#include "CajaGiro.h"
 #include "Dinero.h"
 
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
-class QSpinBox;
 
 namespace velmar {
 
@@ -24,7 +24,8 @@ class TfmDlgDimensiones : public QDialog {
     Q_OBJECT
 public:
     explicit TfmDlgDimensiones(TDM &tdm, QWidget *padre = nullptr);
-    // Modal until closed by "Calcular (F5)", F5 or the close box.
+    // Modal until closed by "Calcular (F5)", F5 or the close box; "Calcular" with a box whose text
+    // does not read says so and leaves the dialog open.
     int Mostrar();
 
     // The whole protocol of a line: the boxes take the line's values (each to the nearest whole
@@ -33,7 +34,7 @@ public:
     static MedidasDeLinea Pedir(TDM &tdm, QWidget *padre, const MedidasDeLinea &linea, bool conTarifa);
 
     TNetGradient *ngTitulo;
-    QSpinBox *sePeso, *seAncho, *seLargo, *seProfundidad, *seDeclarado;
+    CajaGiro *sePeso, *seAncho, *seLargo, *seProfundidad, *seDeclarado;
     QLabel *lblPeso, *lblDeclarado;
     QPushButton *btnCalcular;
 

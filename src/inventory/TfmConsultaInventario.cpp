@@ -30,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -316,8 +315,9 @@ void TfmConsultaInventario::crearExistencia(QWidget *pagina) {
     btnFacturar = boton(QStringLiteral("Fact."), "btnFacturar", cesta);
     btnPuntoDeVenta = boton(QStringLiteral("P.Vta."), "btnPuntoDeVenta", cesta);
     btnFactorCesta = boton(QStringLiteral("Factor"), "btnFactorCesta", cesta);
-    txtCantidad = new QSpinBox;
+    txtCantidad = new CajaGiro;
     txtCantidad->setObjectName(QStringLiteral("txtCantidad"));
+    txtCantidad->setTitulo(QStringLiteral("Cantidad"));
     txtCantidad->setRange(1, 999999);
     cesta->addWidget(txtCantidad);
     cesta->addStretch();
@@ -703,11 +703,11 @@ Dinero TfmConsultaInventario::aMonedaDeCompania(const QString &moneda, Dinero mo
 
 void TfmConsultaInventario::Adicionar() {
     const int f = FilaActual();
-    if (f < 0) return;
+    if (f < 0 || !txtCantidad->leido()) return;
     FilaCesta fila;
     fila.IdProducto = qrExistencia->valor(f, QStringLiteral("IdProducto")).toString();
     fila.ProductoNombre = qrExistencia->valor(f, QStringLiteral("NombreDeVenta")).toString();
-    fila.Cantidad = txtCantidad->value();
+    fila.Cantidad = txtCantidad->entero();
     try {
         // The sales windows take the price in the company currency.
         fila.Precio = aMonedaDeCompania(qrExistencia->valor(f, QStringLiteral("IdMoneda")).toString(),

@@ -2,6 +2,7 @@
 // "Consultas de inventario": the stock of every active product per warehouse, found by whatever
 // column stands first in the grid, with a basket of products handed to a new quotation, invoice
 // or point-of-sale sale, and the daily movements of one product with drill-down to the documents.
+#include "CajaGiro.h"
 #include "ConsultaInventario.h"
 #include "Dinero.h"
 #include "ListaPaginada.h"
@@ -16,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSpinBox;
 class QStandardItemModel;
 class QTableView;
 class QTableWidget;
@@ -91,7 +91,7 @@ public:
     QTreeView *arbolExistencia;
     QLabel *lblProductos;
     QPlainTextEdit *txtDescripcion, *txtPeso;
-    QSpinBox *txtCantidad;
+    CajaGiro *txtCantidad;
     QTableWidget *gridBuscar2;
     QPushButton *btnFiltrar, *btnRefrescar, *btnEquivalencias, *btnClasificar, *btnCategorizar, *btnFactor,
         *btnTrasOrden, *btnLimpiarTemporal, *btnAdicionar, *btnRemover, *btnGrabar, *btnLimpiar, *btnCotizar,

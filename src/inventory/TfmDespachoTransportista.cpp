@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,8 +72,9 @@ TfmDespachoTransportista::TfmDespachoTransportista(TDM &tdm, QWidget *padre)
     cmbFecha->setEnabled(tdm_.Sesion.ModificaFecha);
     txtNumero = new QLineEdit(this);
     txtNumero->setObjectName(QStringLiteral("txtNumero"));
-    txtBultos = new QSpinBox(this);
+    txtBultos = new CajaGiro(0, this);
     txtBultos->setObjectName(QStringLiteral("txtBultos"));
+    txtBultos->setTitulo(QStringLiteral("Bultos"));
     txtBultos->setRange(0, 99999);
     txtBultos->setValue(1);
     txtBultos->setFocusPolicy(Qt::ClickFocus);
@@ -190,6 +190,7 @@ void TfmDespachoTransportista::mostrarLineas() {
 }
 
 void TfmDespachoTransportista::sbAgregarClick() {
+    if (!txtBultos->leido()) return;
     cabeceraEnTab(false);
     if (cmbFecha->vacia()) {
         Mensajes::advertencia(QStringLiteral("Especifique la fecha."));
@@ -216,7 +217,7 @@ void TfmDespachoTransportista::sbAgregarClick() {
         return;
     }
     LineaDeDespacho l = std::get<LineaDeDespacho>(r);
-    l.Bultos = txtBultos->value();
+    l.Bultos = txtBultos->entero();
     l.Comentario = comentarioPendiente_;
     lineas_.push_back(l);
     mostrarLineas();

@@ -2,13 +2,13 @@
 // "Despacho transportista" (219): verified invoices handed to one carrier, with their packages. The
 // list lives in the window's memory until the save marks every listed invoice dispatched; the sheet
 // for the carrier and, on request, one delivery form per invoice are printed after it.
+#include "CajaGiro.h"
 #include "DespachoTransportista.h"
 #include "ImpresionDeDespacho.h"
 #include "TfmDatosTrn.h"
 
 class QComboBox;
 class QLineEdit;
-class QSpinBox;
 class QTableWidget;
 class QToolButton;
 
@@ -49,7 +49,7 @@ public:
     QComboBox *cmbDocumento;
     QLineEdit *txtReferencia, *txtNumero, *lblNumero;
     CajaFecha *cmbFecha;
-    QSpinBox *txtBultos;
+    CajaGiro *txtBultos;
     QToolButton *sbAgregar, *sbBorraFactura, *sbComentario;
     QTableWidget *dxDetalle;
     // Replaces the preview and the printers in tests.

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableWidget>
@@ -71,8 +70,9 @@ TfmDespachoVerificacion::TfmDespachoVerificacion(TDM &tdm, QWidget *padre) : Tfm
     sbFiltro = new QPushButton(QStringLiteral("Filtrar"), cuerpo);
     txtIdProducto = new QLineEdit(cuerpo);
     txtIdProducto->setObjectName(QStringLiteral("txtIdProducto"));
-    seUnidades = new QSpinBox(cuerpo);
+    seUnidades = new CajaGiro(0, cuerpo);
     seUnidades->setObjectName(QStringLiteral("seUnidades"));
+    seUnidades->setTitulo(QStringLiteral("Unidades"));
     seUnidades->setRange(1, 999999);
     seUnidades->setValue(1);
     seUnidades->installEventFilter(this);
@@ -303,12 +303,13 @@ void TfmDespachoVerificacion::irALinea(int fila) {
 }
 
 void TfmDespachoVerificacion::sbVerificadoClick() {
+    if (!seUnidades->leido()) return;
     const QString texto = txtIdProducto->text();
     if (texto.trimmed().isEmpty()) return Mensajes::informacion(QStringLiteral("Especifique el producto!"));
     std::vector<LineaAVerificar> conteo;
     for (const Linea &l : lineas_)
         conteo.push_back(l.conteo);
-    const auto c = ConteoDeDespacho::contar(conteo, texto, Cantidad(seUnidades->value()));
+    const auto c = ConteoDeDespacho::contar(conteo, texto, Cantidad(seUnidades->entero()));
     if (c.resultado == ConteoDeDespacho::Resultado::NoEncontrado)
         return Mensajes::informacion(QStringLiteral("Producto no encontrado!"));
     // A refused count offers no serials: nothing was counted.

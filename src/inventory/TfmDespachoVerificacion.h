@@ -2,6 +2,7 @@
 // "Despacho verificación": a saved invoice or point-of-sale sale checked against the goods picked
 // for it. Each scan spreads the units over the product's lines and stores them on the invoice;
 // "Grabar" marks the invoice as verified and releases what it reserved.
+#include "CajaGiro.h"
 #include "ConteoDeDespacho.h"
 #include "EntregasEntreVentanas.h"
 #include "MarcaDeVerificacion.h"
@@ -13,7 +14,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTableWidget;
 
 namespace velmar {
@@ -40,7 +40,7 @@ public:
     ComboConsulta *cmbSucursal;
     QComboBox *cmbDocumento;
     QLineEdit *txtNumero, *txtIdProducto;
-    QSpinBox *seUnidades;
+    CajaGiro *seUnidades;
     QPushButton *sbFiltro, *sbVerificado, *sbSerial, *sbPrimero, *sbAnterior, *sbSiguiente, *sbUltimo;
     QLabel *lblFecha, *lblCliente, *lblDireccion, *lblVendedor;
     QLabel *lblArticulos, *lblFacturado, *lblVerificado;

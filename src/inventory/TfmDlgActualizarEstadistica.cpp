@@ -1,5 +1,6 @@
 #include "TfmDlgActualizarEstadistica.h"
 
+#include "CajaNumero.h"
 #include "Dialogos.h"
 #include "Mensajes.h"
 #include "TDM.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -26,11 +26,13 @@ TfmDlgActualizarEstadistica::TfmDlgActualizarEstadistica(TDM &tdm, QWidget *padr
     inicio->setObjectName(QStringLiteral("Inicio"));
     auto *formulario = new QFormLayout(inicio);
     formulario->addRow(new QLabel(QStringLiteral("Especifique el ano y mes para calcular la estadística.")));
-    txtAno = new QSpinBox;
+    txtAno = new CajaGiro;
     txtAno->setObjectName(QStringLiteral("txtAno"));
+    txtAno->setTitulo(QStringLiteral("Ano"));
     txtAno->setRange(1900, 9999);
-    txtMes = new QSpinBox;
+    txtMes = new CajaGiro;
     txtMes->setObjectName(QStringLiteral("txtMes"));
+    txtMes->setTitulo(QStringLiteral("Mes"));
     txtMes->setRange(1, 12);
     formulario->addRow(QStringLiteral("Ano:"), txtAno);
     formulario->addRow(QStringLiteral("Mes:"), txtMes);
@@ -71,15 +73,14 @@ void TfmDlgActualizarEstadistica::showEvent(QShowEvent *evento) {
 }
 
 void TfmDlgActualizarEstadistica::Procesar() {
-    // A value still being typed counts as it stands once it is within bounds.
-    txtAno->interpretText();
-    txtMes->interpretText();
+    // A value still being typed counts when it reads; one that does not is said, and nothing runs.
+    if (!CajaNumero::enfocadaLeida(*this)) return;
     paginas->setCurrentIndex(1);
     animacion->setRange(0, 0);
     btnProcesar->setEnabled(false);
     QApplication::processEvents();
     try {
-        procedimiento(tdm_.Velmar(), txtAno->value(), txtMes->value(), tdm_.Sesion.IdCompania);
+        procedimiento(tdm_.Velmar(), txtAno->entero(), txtMes->entero(), tdm_.Sesion.IdCompania);
     } catch (const std::exception &e) {
         animacion->setRange(0, 1);
         btnProcesar->setEnabled(true);

@@ -2,6 +2,7 @@
 // "Estadística": refreshes the sales statistics of one year and month of the session company.
 // The boxes take only years 1900 to 9999 and months 1 to 12, and their values reach the
 // procedure as numbers, never as text.
+#include "CajaGiro.h"
 #include "Conexion.h"
 #include "spActualizaEstadistica.h"
 
@@ -11,7 +12,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QStackedWidget;
 
 namespace velmar {
@@ -30,7 +30,7 @@ public:
     void Procesar();
 
     QStackedWidget *paginas;
-    QSpinBox *txtAno, *txtMes;
+    CajaGiro *txtAno, *txtMes;
     QProgressBar *animacion;
     QPushButton *btnProcesar;
     // The procedure run; a stand-in in the tests.

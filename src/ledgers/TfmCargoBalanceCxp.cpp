@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QToolBar>
@@ -69,14 +68,16 @@ TfmCargoBalanceCxp::TfmCargoBalanceCxp(TDM &tdm, QWidget *padre) : TfmCargoBalan
     dxNCF->setMaxLength(19);
     dxNCF->setStyleSheet(QStringLiteral("color: red;"));
     dsDatos->enlazar(dxNCF, QStringLiteral("NCF"));
-    spPctRetencion = new QSpinBox(this);
+    spPctRetencion = new CajaGiro(0, this);
     spPctRetencion->setObjectName(QStringLiteral("spPctRetencion"));
+    spPctRetencion->setTitulo(QStringLiteral("Ret. %"));
     spPctRetencion->setRange(0, 100);
     // A whole percentage: the header takes each value the arrows or the keys give, and the box
     // shows the header's whenever it changes.
-    connect(spPctRetencion, &QSpinBox::valueChanged, this, [this](int v) {
-        if (dxDatos->editando() && monto(*dxDatos, "PctRetencionImpuesto") != Dinero(v))
-            ponerMonto(*dxDatos, "PctRetencionImpuesto", Dinero(v));
+    connect(spPctRetencion, &CajaGiro::valueChanged, this, [this] {
+        const Dinero v(spPctRetencion->entero());
+        if (dxDatos->editando() && monto(*dxDatos, "PctRetencionImpuesto") != v)
+            ponerMonto(*dxDatos, "PctRetencionImpuesto", v);
     });
     connect(dxDatos, &ConjuntoDatos::registroCambiado, spPctRetencion, [this] {
         const QSignalBlocker quieto(spPctRetencion);

@@ -2,14 +2,13 @@
 // "Cargo a balance CXP": a supplier's invoice of costs or expenses without goods (document 31),
 // with its fiscal data, the split of its total into base and taxes, its accounts, and for a cash
 // term the counter payment (document 10) made with it.
+#include "CajaGiro.h"
 #include "TfmCargoBalance.h"
 
 #include <QStandardItemModel>
 
 class QComboBox;
 class QLineEdit;
-
-class QSpinBox;
 
 namespace velmar {
 
@@ -34,7 +33,7 @@ public:
 
     CajaNumero *txtImpuesto, *txtOtrosImpuestos;
     // "Ret. %": the retention percentage, by its arrows or typed.
-    QSpinBox *spPctRetencion;
+    CajaGiro *spPctRetencion;
     QLineEdit *dxNCF;
     ComboConsulta *cmbTipoCG, *cmbCuentaImp, *cmbCuentaRet;
     QComboBox *cmbCuenta;

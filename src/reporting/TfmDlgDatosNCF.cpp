@@ -2,6 +2,7 @@
 #include "AlSalir.h"
 
 #include "ArchivoIni.h"
+#include "CajaNumero.h"
 #include "ConjuntoDatos.h"
 #include "DisenoDeReporte.h"
 #include "Formato.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -170,10 +170,11 @@ TfmDlgDatosNCF::TfmDlgDatosNCF(TDM &tdm, QWidget *padre) : QWidget(padre), tdm_(
                        QStringLiteral("609 - Reporte de Pagos al Exterior")});
     cmbRnc = new QComboBox(this);
     cmbRnc->setObjectName(QStringLiteral("cmbRnc"));
-    seAno = new QSpinBox(this);
+    seAno = new CajaGiro(0, this);
     seAno->setObjectName(QStringLiteral("seAno"));
+    seAno->setTitulo(QStringLiteral("Año"));
     seAno->setRange(1, 9999);
-    seAno->setKeyboardTracking(false); // the year counts once typed whole
+    seAno->setContarAlDejar(true); // the year counts once typed whole
     cmbMes = new QComboBox(this);
     cmbMes->setObjectName(QStringLiteral("cmbMes"));
     for (int m = 1; m <= 12; ++m)
@@ -246,12 +247,25 @@ TfmDlgDatosNCF::TfmDlgDatosNCF(TDM &tdm, QWidget *padre) : QWidget(padre), tdm_(
     connect(cmbTipo, &QComboBox::currentIndexChanged, this, [this] { cmbTipoChange(); });
     connect(cmbMes, &QComboBox::currentIndexChanged, this, [this] { cmbTipoChange(); });
     connect(cmbRnc, &QComboBox::currentIndexChanged, this, [this] { cmbTipoChange(); });
-    connect(seAno, &QSpinBox::valueChanged, this, [this] { cmbTipoChange(); });
-    connect(dxProcesar, &QAction::triggered, this, [this] { dxProcesarClick(); });
-    connect(dxValidar, &QAction::triggered, this, [this] { dxValidarClick(); });
-    connect(dxCrearArchivo, &QAction::triggered, this, [this] { dxCrearArchivoClick(); });
-    connect(dxImprimir, &QAction::triggered, this, [this] { dxImprimirClick(); });
-    connect(bbRecalcular, &QPushButton::clicked, this, [this] { bbRecalcularClick(); });
+    connect(seAno, &CajaGiro::valueChanged, this, [this] { cmbTipoChange(); });
+    // A year typed where the focus stays is read first; one that does not read is said, and
+    // nothing runs.
+    const auto leido = [this] { return CajaNumero::enfocadaLeida(*this); };
+    connect(dxProcesar, &QAction::triggered, this, [this, leido] {
+        if (leido()) dxProcesarClick();
+    });
+    connect(dxValidar, &QAction::triggered, this, [this, leido] {
+        if (leido()) dxValidarClick();
+    });
+    connect(dxCrearArchivo, &QAction::triggered, this, [this, leido] {
+        if (leido()) dxCrearArchivoClick();
+    });
+    connect(dxImprimir, &QAction::triggered, this, [this, leido] {
+        if (leido()) dxImprimirClick();
+    });
+    connect(bbRecalcular, &QPushButton::clicked, this, [this, leido] {
+        if (leido()) bbRecalcularClick();
+    });
     connect(dxBarButton1, &QAction::triggered, this, [this] { dxBarButton1Click(); });
     connect(dxBarButton2, &QAction::triggered, this, [this] { dxBarButton2Click(); });
     connect(dxOficinaVirtual, &QAction::triggered, this, [this] {
@@ -269,7 +283,7 @@ int TfmDlgDatosNCF::codigo() const { return cmbTipo->currentText().left(3).toInt
 
 ClaveListado TfmDlgDatosNCF::clave() const {
     const int c = codigo();
-    QString periodo = seAno->text();
+    QString periodo = QString::number(seAno->entero());
     if (listadoMensual(c)) periodo += cmbMes->currentText();
     return {tdm_.Sesion.IdCompania, c, cmbRnc->currentText(), periodo};
 }
@@ -593,9 +607,10 @@ void TfmDlgDatosNCF::dxImprimirClick() {
     informe.agregarDatos(QStringLiteral("Sucursal"), sucursal);
     informe.fijarFechaHora(tdm_.FechaHoraServidor());
     informe.fijarTitulo(windowTitle());
-    informe.fijarTexto(QStringLiteral("pplblFiltro"),
-                       QStringLiteral("Filtro: RNC = %1, Tipo = %2, Año = %3, Mes = %4")
-                           .arg(k.rnc, cmbTipo->currentText(), seAno->text(), cmbMes->currentText()));
+    informe.fijarTexto(
+        QStringLiteral("pplblFiltro"),
+        QStringLiteral("Filtro: RNC = %1, Tipo = %2, Año = %3, Mes = %4")
+            .arg(k.rnc, cmbTipo->currentText(), QString::number(seAno->entero()), cmbMes->currentText()));
     const auto paginas = informe.paginar();
     SalidaReal real;
     (salida ? *salida : real).vistaPreliminar(*paginas, windowTitle());

@@ -2,6 +2,7 @@
 // The tax listing window: one listing (606, 607, 608 or 609) of a branch RNC and period rebuilt
 // from the saved documents, corrected in a grid, validated and written to the file the tax
 // authority receives.
+#include "CajaGiro.h"
 #include "ListadoFiscal.h"
 
 #include <QHash>
@@ -15,7 +16,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QStandardItem;
 class QStandardItemModel;
 class QTableView;
@@ -33,7 +33,7 @@ public:
     explicit TfmDlgDatosNCF(TDM &tdm, QWidget *padre = nullptr);
 
     QComboBox *cmbTipo, *cmbRnc, *cmbMes;
-    QSpinBox *seAno;
+    CajaGiro *seAno;
     QLabel *lblMes;
     QToolBar *dxBar;
     QAction *dxProcesar, *dxValidar, *dxCrearArchivo, *dxOficinaVirtual, *dxFAQ, *dxImprimir;

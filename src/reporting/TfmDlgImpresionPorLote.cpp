@@ -1,6 +1,7 @@
 #include "TfmDlgImpresionPorLote.h"
 
 #include "CajaFecha.h"
+#include "CajaNumero.h"
 #include "Impresoras.h"
 #include "Mensajes.h"
 #include "RutaDeImpresion.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QSqlQuery>
 
 namespace velmar {
@@ -45,11 +45,13 @@ TfmDlgImpresionPorLote::TfmDlgImpresionPorLote(TDM &tdm, QWidget *padre, SalidaD
     cmbFHasta->setObjectName(QStringLiteral("cmbFHasta"));
     poner(QStringLiteral("Desde:"), cmbFDesde, 1, 0);
     poner(QStringLiteral("Hasta:"), cmbFHasta, 1, 2);
-    seNDesde = new QSpinBox(this);
+    seNDesde = new CajaGiro(0, this);
     seNDesde->setObjectName(QStringLiteral("seNDesde"));
-    seNHasta = new QSpinBox(this);
+    seNDesde->setTitulo(QStringLiteral("Desde"));
+    seNHasta = new CajaGiro(0, this);
     seNHasta->setObjectName(QStringLiteral("seNHasta"));
-    for (QSpinBox *s : {seNDesde, seNHasta})
+    seNHasta->setTitulo(QStringLiteral("Hasta"));
+    for (CajaGiro *s : {seNDesde, seNHasta})
         s->setRange(0, 999999999);
     poner(QStringLiteral("Desde:"), seNDesde, 2, 0);
     poner(QStringLiteral("Hasta:"), seNHasta, 2, 2);
@@ -115,8 +117,8 @@ void TfmDlgImpresionPorLote::showEvent(QShowEvent *evento) {
 }
 
 CriteriosDeLote TfmDlgImpresionPorLote::criterios() const {
-    return {idDocumento_,      cmbFDesde->fecha(),        cmbFHasta->fecha(),   seNDesde->value(),
-            seNHasta->value(), cmbUsuario->currentText(), chkNulos->isChecked()};
+    return {idDocumento_,       cmbFDesde->fecha(),        cmbFHasta->fecha(),   seNDesde->entero(),
+            seNHasta->entero(), cmbUsuario->currentText(), chkNulos->isChecked()};
 }
 
 void TfmDlgImpresionPorLote::CalcularRango() {
@@ -144,6 +146,7 @@ void TfmDlgImpresionPorLote::keyPressEvent(QKeyEvent *evento) {
 }
 
 void TfmDlgImpresionPorLote::imprimir(bool enPantalla) {
+    if (!CajaNumero::enfocadaLeida(*this)) return;
     const QString impresora = cmbImpresora->currentText().trimmed();
     if (impresora.isEmpty()) {
         Mensajes::advertencia(QStringLiteral("Especifique la impresora."));

@@ -1,6 +1,7 @@
 #pragma once
 // "Impresion por lote": every saved document of one kind in a date, number and user range, sent to
 // the chosen printer without a dialog, or shown together in one preview.
+#include "CajaGiro.h"
 #include "ImpresionPorLote.h"
 
 #include <QDate>
@@ -10,7 +11,6 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 
 namespace velmar {
 
@@ -33,7 +33,7 @@ public:
 
     QComboBox *cmbImpresora, *cmbUsuario;
     CajaFecha *cmbFDesde, *cmbFHasta;
-    QSpinBox *seNDesde, *seNHasta;
+    CajaGiro *seNDesde, *seNHasta;
     QRadioButton *rbFactura, *rbEtiqueta;
     QCheckBox *chkNulos;
     QPushButton *sbImprimir, *sbVista, *sbCancelar;

@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QSpinBox>
 
 namespace velmar {
 
@@ -89,12 +88,13 @@ TfmRRemisionesPorPeriodo_ncf::TfmRRemisionesPorPeriodo_ncf(TDM &tdm, QWidget *pa
     } catch (const db::ErrorBaseDatos &e) { Mensajes::error(e.mensaje()); }
 
     const QDate hoy = QDate::currentDate();
-    auto periodo = [this, &hoy](const char *ano, const char *mes, QSpinBox *&a, QComboBox *&m) {
+    auto periodo = [this, &hoy](const char *ano, const char *mes, const QString &titulo, CajaGiro *&a, QComboBox *&m) {
         auto *w = new QWidget(this);
         auto *l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
-        a = new QSpinBox(w);
+        a = new CajaGiro(0, w);
         a->setObjectName(QString::fromLatin1(ano));
+        a->setTitulo(titulo);
         a->setRange(1, 9999);
         a->setValue(hoy.year());
         m = lista(w, mes);
@@ -107,8 +107,10 @@ TfmRRemisionesPorPeriodo_ncf::TfmRRemisionesPorPeriodo_ncf(TDM &tdm, QWidget *pa
     };
     agregarCriterio(QStringLiteral("Tipo"), cmbTipo);
     agregarCriterio(QStringLiteral("Rnc - cédula"), cmbRnc);
-    agregarCriterio(QStringLiteral("Desde Período"), periodo("seAnoDesde", "cmbMesDesde", seAnoDesde, cmbMesDesde));
-    agregarCriterio(QStringLiteral("Hasta Período"), periodo("seAnoHasta", "cmbMesHasta", seAnoHasta, cmbMesHasta));
+    agregarCriterio(QStringLiteral("Desde Período"),
+                    periodo("seAnoDesde", "cmbMesDesde", QStringLiteral("Desde Período"), seAnoDesde, cmbMesDesde));
+    agregarCriterio(QStringLiteral("Hasta Período"),
+                    periodo("seAnoHasta", "cmbMesHasta", QStringLiteral("Hasta Período"), seAnoHasta, cmbMesHasta));
     agregarCriterio(QStringLiteral("Comprobante Fiscal"), cmbTipoCF);
     agregarCriterio(QStringLiteral("Compras y Gastos"), cmbTipoCG);
     FormCreate();
@@ -131,8 +133,8 @@ ConsultaReporte TfmRRemisionesPorPeriodo_ncf::armarConsulta() {
     const db::Dialecto &d = tdm_.Velmar().dialecto();
     const QString rnc = cmbRnc->currentText();
     const QString tipo = cmbTipo->currentText().left(3);
-    const QString desde = seAnoDesde->text() + cmbMesDesde->currentText();
-    const QString hasta = seAnoHasta->text() + cmbMesHasta->currentText();
+    const QString desde = QString::number(seAnoDesde->entero()) + cmbMesDesde->currentText();
+    const QString hasta = QString::number(seAnoHasta->entero()) + cmbMesHasta->currentText();
     const QString cf = textoDe(cmbTipoCF), cg = textoDe(cmbTipoCG);
     ConsultaReporte c;
     c.sql = QStringLiteral("SELECT * FROM VW_ncf_Rep_Remisiones WHERE IdCompania = :IdCompania AND ") +

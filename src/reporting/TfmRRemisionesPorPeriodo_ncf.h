@@ -1,9 +1,8 @@
 #pragma once
 // "Remisiones por Período - NCF": the rows of the tax listings of a range of months, grouped by
 // month, listing, receipt type and type of goods, with sales, purchases and their difference.
+#include "CajaGiro.h"
 #include "VentanaDeReporte.h"
-
-class QSpinBox;
 
 namespace velmar {
 
@@ -13,7 +12,7 @@ public:
     explicit TfmRRemisionesPorPeriodo_ncf(TDM &tdm, QWidget *padre = nullptr);
 
     QComboBox *cmbTipo, *cmbRnc, *cmbTipoCF, *cmbTipoCG;
-    QSpinBox *seAnoDesde, *seAnoHasta;
+    CajaGiro *seAnoDesde, *seAnoHasta;
     QComboBox *cmbMesDesde, *cmbMesHasta;
 
     // The text a look-up shows ("01 Factura ..."), empty when cleared.

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QToolBar>
 
 namespace velmar {
@@ -48,9 +47,10 @@ Diseno disenoAlCorte(bool suplidores, bool detalle) {
     return disenoDeReporte(d);
 }
 
-QSpinBox *giro(QWidget *padre, const char *nombre, int minimo, int maximo, int valor) {
-    auto *s = new QSpinBox(padre);
+CajaGiro *giro(QWidget *padre, const char *nombre, const QString &titulo, int minimo, int maximo, int valor) {
+    auto *s = new CajaGiro(0, padre);
     s->setObjectName(QString::fromLatin1(nombre));
+    s->setTitulo(titulo);
     s->setRange(minimo, maximo);
     s->setValue(valor);
     return s;
@@ -80,10 +80,10 @@ TfmRSaldoPorAntiguedadALaFecha::TfmRSaldoPorAntiguedadALaFecha(TDM &tdm, bool su
     auto *fila = new QWidget(this);
     auto *h = new QHBoxLayout(fila);
     h->setContentsMargins(0, 0, 0, 0);
-    seAno = giro(fila, "seAno", 1900, 9999, hoy.year());
-    seMes = giro(fila, "seMes", 1, 12, hoy.month());
-    seDia = giro(fila, "seDia", 1, 31, hoy.day());
-    for (QSpinBox *s : {seAno, seMes, seDia})
+    seAno = giro(fila, "seAno", QStringLiteral("Año"), 1900, 9999, hoy.year());
+    seMes = giro(fila, "seMes", QStringLiteral("Mes"), 1, 12, hoy.month());
+    seDia = giro(fila, "seDia", QStringLiteral("Día"), 1, 31, hoy.day());
+    for (CajaGiro *s : {seAno, seMes, seDia})
         h->addWidget(s);
     agregarCriterio(QStringLiteral("Fecha:"), fila);
     ckDetalle = crearCasilla("ckDetalle", QStringLiteral("Ver detalle:"), true);
@@ -99,15 +99,16 @@ ConsultaReporte TfmRSaldoPorAntiguedadALaFecha::armarConsulta() {
     CajaCodigo *nombre = suplidores_ ? cmbSuplidorNombre : cmbClienteNombre;
     fijarEtiqueta(QStringLiteral("plFiltro"),
                   QStringLiteral("Filtro Ano: %1 Mes: %2 Dia: %3%4%5 %6")
-                      .arg(seAno->text(), seMes->text(), seDia->text(),
+                      .arg(QString::number(seAno->entero()), QString::number(seMes->entero()),
+                           QString::number(seDia->entero()),
                            suplidores_ ? QStringLiteral(", Suplidor: ") : QStringLiteral(", Cliente: "),
                            codigo->editor()->text(), nombre->editor()->text()));
-    const QDate corte(seAno->value(), seMes->value(), seDia->value());
+    const QDate corte(seAno->entero(), seMes->entero(), seDia->entero());
     fijarEtiqueta(QStringLiteral("pplblAl"), QStringLiteral("Al ") + corte.toString(QStringLiteral("dd/MM/yyyy")));
     const auto rutina = suplidores_ ? db::spCuentasPorPagarALaFecha : db::spCuentasPorCobrarALaFecha;
     // A day the calendar lacks is refused by the routine before any query.
     db::ConsultaDeLibro l = rutina(tdm_.Velmar().motor(), tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal,
-                                   seAno->value(), seMes->value(), seDia->value(), codigo->editor()->text());
+                                   seAno->entero(), seMes->entero(), seDia->entero(), codigo->editor()->text());
     ConsultaReporte c;
     c.sql = l.sql;
     c.valores = l.valores;

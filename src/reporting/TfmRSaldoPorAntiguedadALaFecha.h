@@ -1,10 +1,10 @@
 #pragma once
 // The aging of the receivables or of the payables as it stood at the end of a chosen day, rebuilt
 // from the ledgers: one window on either ledger, a summary per account or one line per document.
+#include "CajaGiro.h"
 #include "VentanaDeReporte.h"
 
 class QCheckBox;
-class QSpinBox;
 
 namespace velmar {
 
@@ -15,7 +15,7 @@ public:
         : TfmRSaldoPorAntiguedadALaFecha(tdm, false, padre) {}
 
     // The cut-off, from the workstation's date at creation.
-    QSpinBox *seAno, *seMes, *seDia;
+    CajaGiro *seAno, *seMes, *seDia;
     QCheckBox *ckDetalle;
 
 protected:

@@ -12,7 +12,6 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QLineEdit>
-#include <QSpinBox>
 
 namespace velmar {
 
@@ -266,8 +265,9 @@ TfmRRankingDeClientes::TfmRRankingDeClientes(TDM &tdm, QWidget *padre)
                        QSize(370, 440)) {
     disenoUnico(disenoRanking);
     crearFechas(true);
-    seTop = new QSpinBox(this);
+    seTop = new CajaGiro(0, this);
     seTop->setObjectName(QStringLiteral("seTop"));
+    seTop->setTitulo(QStringLiteral("Top"));
     seTop->setRange(1, 1000);
     seTop->setValue(10);
     agregarCriterio(QStringLiteral("Top"), seTop);
@@ -276,8 +276,9 @@ TfmRRankingDeClientes::TfmRRankingDeClientes(TDM &tdm, QWidget *padre)
 
 ConsultaReporte TfmRRankingDeClientes::armarConsulta() {
     const QDate desde = cmbFechaDesde->date(), hasta = cmbFechaHasta->date();
-    fijarEtiqueta(QStringLiteral("pplblFiltro"),
-                  QStringLiteral("Desde: %1 Hasta: %2, Top: %3").arg(dma(desde), dma(hasta), seTop->text()));
+    fijarEtiqueta(
+        QStringLiteral("pplblFiltro"),
+        QStringLiteral("Desde: %1 Hasta: %2, Top: %3").arg(dma(desde), dma(hasta), QString::number(seTop->entero())));
     // The largest first, then cut: the N largest whatever the server does with inner orders. Each
     // customer's sales in every currency, brought to the company currency at each document's rate.
     ConsultaReporte c;
@@ -294,7 +295,7 @@ ConsultaReporte TfmRRankingDeClientes::armarConsulta() {
                                                                 QStringLiteral("CASE WHEN H.IdDocumento IN (4, 27) "
                                                                                "THEN 1 ELSE -1 END * H.TotalGeneral"),
                                                                 QStringLiteral("H"))),
-                        seTop->value());
+                        seTop->entero());
     c.valores = {{"IdCompania", tdm_.Sesion.IdCompania},
                  {"IdSucursal", tdm_.Sesion.IdSucursal},
                  {"Desde", desde},

@@ -3,10 +3,10 @@
 // brand and currency, the customers who bought a product, and the customers with the largest net
 // sales. Sales are invoices and point-of-sale sales; returns are sales and unsaleable returns;
 // void documents never count.
+#include "CajaGiro.h"
 #include "VentanaDeReporte.h"
 
 class QCheckBox;
-class QSpinBox;
 
 namespace velmar {
 
@@ -53,7 +53,7 @@ class TfmRRankingDeClientes : public VentanaDeReporte {
     Q_OBJECT
 public:
     explicit TfmRRankingDeClientes(TDM &tdm, QWidget *padre = nullptr);
-    QSpinBox *seTop;
+    CajaGiro *seTop;
 
 protected:
     ConsultaReporte armarConsulta() override;

@@ -2,6 +2,8 @@
 #include "AlSalir.h"
 
 #include "ArchivoDiseno.h"
+#include "CajaGiro.h"
+#include "CajaNumero.h"
 #include "DocumentoPaginado.h"
 #include "Informe.h"
 #include "ListaPaginada.h"
@@ -13,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -127,7 +128,10 @@ TfmRepParam::TfmRepParam(TDM &tdm, QWidget *duenio) : QDialog(duenio), tdm_(tdm)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(btVista, &QPushButton::clicked, this, &QDialog::accept);
+    // A number typed that does not read is said, and nothing runs.
+    connect(btVista, &QPushButton::clicked, this, [this] {
+        if (CajaNumero::enfocadaLeida(*this)) accept();
+    });
     connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
     auto *filaBotones = new QHBoxLayout(botones);
     filaBotones->addStretch();
@@ -288,10 +292,8 @@ QWidget *TfmRepParam::crearEditor(const Fila &f, int, qint64 tag) {
         return e;
     }
     if (f.Tipo == QLatin1String("I")) {
-        auto *e = new QDoubleSpinBox(pnParametros);
-        // Its text is the value passed: always "." for decimals, no thousands.
-        e->setLocale(QLocale::c());
-        e->setDecimals(f.PorDefecto.contains(u'.') ? 2 : 0);
+        auto *e = new CajaGiro(f.PorDefecto.contains(u'.') ? 2 : 0, pnParametros);
+        e->setTitulo(f.Titulo.trimmed());
         bool ok = false;
         const int minimo = f.Alias.trimmed().toInt(&ok);
         e->setMinimum(ok ? minimo : -999999999);
@@ -485,6 +487,9 @@ bool TfmRepParam::AsignarParametros(const ArchivoReporte &archivo, QHash<QString
             texto = tdm_.ParametrosReporte.value(f.Tipo.mid(2).toInt());
         else if (auto *c = qobject_cast<QCheckBox *>(editor))
             texto = c->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+        else if (auto *g = qobject_cast<CajaGiro *>(editor))
+            // The value's own text ("1500", "2.25"), not the one typed ("1,500").
+            texto = QString::number(g->value(), 'f', g->decimals());
         else if (auto *d = qobject_cast<QAbstractSpinBox *>(editor))
             texto = d->text();
         else if (auto *co = qobject_cast<QComboBox *>(editor))

@@ -2,6 +2,7 @@
 
 #include "ArchivoDiseno.h"
 #include "CajaCodigo.h"
+#include "CajaNumero.h"
 #include "CodigoDeContacto.h"
 #include "DibujoPaginas.h"
 #include "ExportacionGrilla.h"
@@ -400,6 +401,8 @@ std::unique_ptr<FilasEnMemoria> VentanaDeReporte::leerFilas() {
 }
 
 bool VentanaDeReporte::Filtro() {
+    // A number typed where the focus stays that does not read is said, and nothing runs.
+    if (!CajaNumero::enfocadaLeida(*this)) return false;
     // Before every run, even when a number range makes the dates idle.
     cmbFechaDesdeExit();
     datos_.reset();

@@ -74,6 +74,8 @@ TfmVentasPerdidas::TfmVentasPerdidas(TDM &tdm, QWidget *padre) : TfmCatalogo(tdm
     dbCantidad = new CajaNumero(0, tsDatos);
     dbCantidad->setFormato(QStringLiteral("#,##0"));
     dbCantidad->setTitulo(QStringLiteral("Cantidad"));
+    // A count of units, kept in a money field: no fraction.
+    dbCantidad->setEntero(true);
     dbComentario = new QPlainTextEdit(tsDatos);
     sbClienteCodigo = botonDeBusqueda(tsDatos);
     sbClienteNombre = botonDeBusqueda(tsDatos);

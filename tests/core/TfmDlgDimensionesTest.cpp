@@ -3,9 +3,9 @@
 #include "TfmDlgDimensiones.h"
 #include "DialogoEnPrincipal.h"
 
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -33,8 +33,8 @@ TEST_P(Dimensiones, LosValoresDeLaLineaLleganEnterosYVuelvenComoQuedaron) {
         const Dinero v = d(caso.valor);
         std::vector<int> vistos;
         alMostrar([&](QDialog &dlg) {
-            for (QSpinBox *s : dlg.findChildren<QSpinBox *>())
-                vistos.push_back(s->value());
+            for (QDoubleSpinBox *s : dlg.findChildren<QDoubleSpinBox *>())
+                vistos.push_back(int(s->value()));
             pulsar(Qt::Key_F5);
         });
         const MedidasDeLinea r = TfmDlgDimensiones::Pedir(tdm, principal.get(), {v, v, v, v, v}, true);

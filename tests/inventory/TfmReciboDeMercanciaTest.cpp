@@ -754,7 +754,7 @@ TEST_P(ReciboDeMercancia, PorLoteAbreLaImpresionPorLoteDeRecibos) {
         const int numero =
             tdm.Velmar().valor(QStringLiteral("SELECT MAX(Numero) FROM Transacciones WHERE IdDocumento = 9")).toInt();
         EXPECT_GT(numero, 0);
-        EXPECT_EQ(std::pair(lote->seNDesde->value(), lote->seNHasta->value()), std::pair(numero, numero));
+        EXPECT_EQ(std::pair(lote->seNDesde->entero(), lote->seNHasta->entero()), std::pair(numero, numero));
         clic(lote->sbCancelar);
         return int(QDialog::Rejected);
     });

@@ -85,7 +85,7 @@ TEST_P(CuentasALaFecha, ElCorteTecleadoElDiaQueNoExisteYElTitulo) {
     ASSERT_TRUE(v);
     EXPECT_EQ(v->windowTitle(), "Saldo por antiguedad a la fecha");
     const QDate hoy = QDate::currentDate();
-    EXPECT_EQ(QDate(v->seAno->value(), v->seMes->value(), v->seDia->value()), hoy) << "the workstation's day";
+    EXPECT_EQ(QDate(v->seAno->entero(), v->seMes->entero(), v->seDia->entero()), hoy) << "the workstation's day";
     EXPECT_TRUE(v->ckDetalle->isChecked());
     EXPECT_FALSE(v->dxBar->actions().contains(v->dxDesigner)) << "no designer in the receivables window";
 
