@@ -441,9 +441,12 @@ TEST_P(ConsultaDeInventario, LaEstadisticaLlamaAlProcedimientoConNumerosYElMesNo
     struct Caso {
         const char *ano, *mes;
         int anoLlamado, mesLlamado;
+        const char *rechazo = nullptr;
     };
-    // "13" stops at "1": the box refuses the key that would pass twelve.
-    const Caso casos[] = {{"2026", "2", 2026, 2}, {"2026", "13", 2026, 1}};
+    // "13" stands as typed and is refused as the box is left: the month it showed stays.
+    const Caso casos[] = {
+        {"2026", "2", 2026, 2},
+        {"2026", "13", 2026, QDate::currentDate().month(), "El valor \"13\" no es válido para el campo Mes."}};
     for (const Caso &c : casos) {
         std::vector<std::array<int, 3>> llamadas;
         bool cerrado = false;
@@ -462,6 +465,7 @@ TEST_P(ConsultaDeInventario, LaEstadisticaLlamaAlProcedimientoConNumerosYElMesNo
         ASSERT_EQ(llamadas.size(), 1u) << c.mes;
         EXPECT_EQ(llamadas[0], (std::array<int, 3>{c.anoLlamado, c.mesLlamado, tdm.Sesion.IdCompania})) << c.mes;
         EXPECT_EQ(mensajes.textos().last(), QStringLiteral("El proceso terminó satisfactoriamente!"));
+        if (c.rechazo) EXPECT_TRUE(mensajes.textos().contains(QString::fromUtf8(c.rechazo))) << c.mes;
         EXPECT_TRUE(cerrado);
     }
 }
