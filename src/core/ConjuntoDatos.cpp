@@ -84,6 +84,22 @@ std::optional<QString> textoDeNumero(const QString &texto) {
     return s;
 }
 
+std::optional<qlonglong> leerEntero(const QString &texto) {
+    std::optional<QString> s = textoDeNumero(texto);
+    if (!s) return std::nullopt;
+    // "3.00" is three; any other digit after the point is a fraction.
+    if (const qsizetype punto = s->indexOf(u'.'); punto >= 0) {
+        for (qsizetype i = punto + 1; i < s->size(); ++i)
+            if (s->at(i) != u'0') return std::nullopt;
+        s->truncate(punto);
+    }
+    if (s->isEmpty() || s->back() == u'+' || s->back() == u'-') s->append(u'0'); // ".0", "-.0"
+    bool ok = false;
+    const qlonglong n = QLocale::c().toLongLong(*s, &ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
 std::optional<double> leerNumero(const QString &texto) {
     const std::optional<QString> s = textoDeNumero(texto);
     if (!s) return std::nullopt;
@@ -106,10 +122,9 @@ QVariant Campo::interpretar(const QVariant &valor) const {
     if (t.isEmpty()) return {};
     switch (tipo) {
     case Tipo::Entero: {
-        bool ok = false;
-        const qlonglong n = QLocale::c().toLongLong(t, &ok);
-        if (!ok) throw valorInvalido(*this, texto);
-        return n;
+        const auto n = leerEntero(t);
+        if (!n) throw valorInvalido(*this, texto);
+        return *n;
     }
     case Tipo::Dinero: {
         const auto d = leerImporte(t);

@@ -50,6 +50,9 @@ std::optional<Dinero> leerImporte(const QString &texto);
 std::optional<double> leerNumero(const QString &texto);
 // The same number as plain digits with a point ("1234.5"), for a value bound as text.
 std::optional<QString> textoDeNumero(const QString &texto);
+// A whole number the user typed, in the same form ("3", "1,500"); nullopt for a fraction ("1.5")
+// or a text that is no number.
+std::optional<qlonglong> leerEntero(const QString &texto);
 // What an amount or number box answers to a text that does not read as one.
 QString valorNoValido(const QString &texto, const QString &campo);
 // What a rate box answers to a text that is no usable rate.

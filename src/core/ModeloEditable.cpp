@@ -1,4 +1,5 @@
 #include "ModeloEditable.h"
+#include "Formato.h"
 #include "ServicioDinero.h"
 
 #include <QBrush>
@@ -60,7 +61,21 @@ QVariant ModeloEditable::data(const QModelIndex &indice, int rol) const {
     if (rol == Qt::DisplayRole) return conjunto_.campos()[size_t(indice.column())].mostrar(v);
     // An amount is edited with every decimal it has, so a cell left unchanged keeps its value.
     if (v.typeId() == qMetaTypeId<Dinero>()) return ServicioDinero::textoBreve(v.value<Dinero>());
-    return v;
+    // A number is edited as text too: for a number Qt's own editor is a spin box, which drops the
+    // keys it cannot place and reads "58,50" as 5850; the set reads the text typed, or refuses it.
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return textoDecimal(v);
+    default:
+        return v;
+    }
 }
 
 QVariant ModeloEditable::headerData(int seccion, Qt::Orientation orientacion, int rol) const {

@@ -2,7 +2,8 @@
 // A grid model over a data set that is edited in place: typing in a cell of a row puts the set
 // into edit on that row, and a row being added shows below the rows read. A typed text that reads
 // as the field's type reaches the set typed (an amount, a date, a number); one that does not is
-// kept as typed and refused when the row is posted. Cells show their field's display format.
+// kept as typed and refused when the row is posted. Cells show their field's display format; an
+// amount or a number is handed to the cell's editor as its text.
 #include "ConjuntoDatos.h"
 
 #include <QAbstractTableModel>

@@ -1,6 +1,7 @@
 #include "TfmDlgImpresiones.h"
 #include "AlSalir.h"
 #include "CambioDeFila.h"
+#include "ConjuntoDatos.h"
 
 #include "Dialogos.h"
 #include "Mensajes.h"
@@ -15,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace velmar {
 
@@ -168,9 +170,9 @@ int TfmDlgImpresiones::agregarFila(const CopiaImpresion &c) {
     dxDBGrid2->insertRow(fila);
     dxDBGrid2->setItem(fila, ColCopia, new QTableWidgetItem(c.CopiaNombre));
     dxDBGrid2->setItem(fila, ColImpresora, new QTableWidgetItem(c.Impresora));
-    auto *cantidad = new QTableWidgetItem;
-    cantidad->setData(Qt::EditRole, c.Cantidad);
-    dxDBGrid2->setItem(fila, ColCantidad, cantidad);
+    // As text: for a number Qt's own editor is a spin box, which reads "58,50" as 5850. The save
+    // reads what was typed.
+    dxDBGrid2->setItem(fila, ColCantidad, new QTableWidgetItem(QString::number(c.Cantidad)));
     return fila;
 }
 
@@ -195,7 +197,14 @@ bool TfmDlgImpresiones::grabarPendiente() {
     CopiaImpresion c = filas_.at(size_t(filaPendiente_));
     c.CopiaNombre = dxDBGrid2->item(filaPendiente_, ColCopia)->text();
     c.Impresora = dxDBGrid2->item(filaPendiente_, ColImpresora)->text();
-    c.Cantidad = dxDBGrid2->item(filaPendiente_, ColCantidad)->data(Qt::EditRole).toInt();
+    const QString cantidad = dxDBGrid2->item(filaPendiente_, ColCantidad)->text();
+    const std::optional<qlonglong> copias = leerEntero(cantidad);
+    if (!copias || *copias < std::numeric_limits<int>::min() || *copias > std::numeric_limits<int>::max()) {
+        // The row stays as typed, to be mended or cancelled.
+        Mensajes::advertencia(valorNoValido(cantidad, dxDBGrid2->horizontalHeaderItem(ColCantidad)->text()));
+        return false;
+    }
+    c.Cantidad = int(*copias);
     try {
         if (estado_ == Estado::Insercion) {
             c.IdImpresion = copias_.agregar(c);
