@@ -22,6 +22,10 @@ public:
     QString numeroEnValores(const QString &marca) const {
         return motor() == Motor::PostgreSQL ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(marca) : marca;
     }
+    // Whether an ascending ORDER BY puts a NULL before every value (SQLite) or after them all
+    // (PostgreSQL, whose ascending indexes hold NULLs last): whatever reads a list in that order
+    // places a NULL row where the list has it.
+    bool nulosPrimero() const { return motor() == Motor::SQLite; }
     // Case- and accent-insensitive "starts with" over a column; bind the value of
     // patronPrefijo() to the parameter.
     virtual QString comienzaCon(const QString &columna, const QString &parametro) const = 0;

@@ -197,8 +197,8 @@ int DocumentoDeAplicacion::abrirAbiertos(const QString &idContacto, int lineas) 
                            "T.IdCompania AND S.IdSucursal = T.IdSucursal%3 WHERE T.IdCompania = :c AND T.{contacto} "
                            "= :k AND T.IdDocumento %4 AND %5 > 0"))
             .arg(dl.redondear(balance), dl.redondear(balanceSI), unionVenta, QLatin1String(perfil_.abiertos), balance);
-    // Ascending, SQLite puts a NULL first and PostgreSQL last.
-    const bool nulosPrimero = cx_.motor() == db::Motor::SQLite;
+    // Ascending by due date: the rows without one come where the backend puts a NULL.
+    const bool nulosPrimero = dl.nulosPrimero();
     l.tramos = {nulosPrimero, !nulosPrimero};
     lectura_ = std::move(l);
     leerTrozo(lineas);

@@ -575,7 +575,12 @@ bool TfmConsultaInventario::Localizar(const QString &texto) {
         const QString buscado = db::plegar(recortado);
         const auto &d = tdm_.Velmar().dialecto();
         const QString acotado = d.plegarBinario(recortado.left(d.plegadoPorIndice(recortado)));
-        auto antes = [this, c, &d, &acotado](int f) {
+        // A NULL shows as "" but stands where the backend orders it, before every text or after them
+        // all (Dialecto::nulosPrimero); every row, a NULL one too, begins with the empty text.
+        const QString nombre = qrExistencia->columnas()[size_t(c)].nombre;
+        const bool nuloAntes = d.nulosPrimero() && !buscado.isEmpty();
+        auto antes = [this, c, &d, &acotado, &nombre, nuloAntes](int f) {
+            if (qrExistencia->valor(f, nombre).isNull()) return nuloAntes;
             return db::antesPorCodigo(d.plegarBinario(qrExistencia->texto(f, c)), acotado);
         };
         while (qrExistencia->canFetchMore({}) && antes(qrExistencia->filasLeidas() - 1))

@@ -217,6 +217,79 @@ TEST_P(ConsultaDeInventario, LocalizarPliegaCadaLetraComoLasBusquedas) {
     }
 }
 
+// Products without a purchase name (NULL) stand where the backend orders them: first on SQLite,
+// last on PostgreSQL. The rows with a name and those without one each cross a page boundary; the
+// locate reads ahead and halves by whether the name is NULL, so it finds its row among them on both
+// backends, also among the equivalents listed by Ctrl+E, and on PostgreSQL reads no page past the
+// first one that holds a row without a name.
+TEST_P(ConsultaDeInventario, LocalizarPorNombreDeCompraPoneLasFilasSinNombreDondeLasOrdenaLaBase) {
+    // 48 named "Alfa 10" to "Alfa 57", before "Alfa compra", and 60 without a name: with the
+    // fixture's stock rows the first page's last named row comes before "Beta compra", and the 57
+    // named rows before the middle of the 117.
+    vm().ejecutar(QStringLiteral(
+        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, IdMoneda, Precio, Activo) WITH "
+        "RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 117) SELECT 1, 'NC' || i, 'Pieza ' || "
+        "i, CASE WHEN i <= 57 THEN 'Alfa ' || i END, 'RD', 1, 1 FROM n"));
+    vm().ejecutar(QStringLiteral(
+        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, NombreDeCompra, IdMoneda, Precio, Activo) "
+        "VALUES (1, 'NCA', 'Venta a', 'Alfa compra', 'RD', 1, 1), (1, 'NCB', 'Venta b', 'Beta compra', 'RD', 1, 1), "
+        "(1, 'NCG', 'Venta g', 'Gama compra', 'RD', 1, 1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia) "
+                                 "SELECT 1, '01', IdProducto, 1 FROM Productos WHERE IdProducto LIKE 'NC%'"));
+    // "Gama compra" has every product as its equivalent.
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosEquivalencias (IdCompania, IdProducto, IdEquivalencia) SELECT "
+                                 "1, 'NCG', IdProducto FROM Productos"));
+    TfmConsultaInventario *w = abrir();
+    ASSERT_TRUE(w);
+    // Wide enough that the purchase name's column is in view to be dragged first.
+    principal->resize(2400, 900);
+    principal->Area()->activeSubWindow()->showMaximized();
+    QCoreApplication::processEvents();
+    arrastrarAlPrincipio(w, QStringLiteral("Nombre de Compra"));
+    ASSERT_EQ(w->PrimeraColumna(), QStringLiteral("Nombre de Compra"));
+    buscar(w, QString());
+    teclaF5();
+    ASSERT_EQ(w->qrExistencia->filasLeidas(), ListaPaginada::FilasPorPagina);
+    ASSERT_EQ(w->lblProductos->text(), QStringLiteral("Productos = 117"));
+    const auto nombre = [w] {
+        return w->qrExistencia->valor(w->FilaActual(), QStringLiteral("NombreDeCompra")).toString();
+    };
+    // Rows in the grid up to the first page that holds a row without a name, none past it.
+    const auto noPasaDeLaPrimeraPaginaSinNombre = [w] {
+        int f = 0;
+        while (f < w->qrExistencia->filasLeidas() &&
+               !w->qrExistencia->valor(f, QStringLiteral("NombreDeCompra")).isNull())
+            ++f;
+        return f < w->qrExistencia->filasLeidas() &&
+               w->qrExistencia->filasLeidas() <=
+                   (f / ListaPaginada::FilasPorPagina + 1) * ListaPaginada::FilasPorPagina;
+    };
+    struct Caso {
+        const char *texto;
+        bool equivalentes;  // Ctrl+E first, from the row where the case before left it
+        const char *nombre; // null: the row stays where it was
+    };
+    const Caso casos[] = {{"be", false, "Beta compra"},
+                          {"ga", false, "Gama compra"},
+                          {"zz", false, nullptr},
+                          {"be", true, "Beta compra"}};
+    for (const Caso &c : casos) {
+        if (c.equivalentes) {
+            pulsar(Qt::Key_E, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            // The inactive "Perno c" among them.
+            ASSERT_EQ(w->lblProductos->text(), QStringLiteral("Productos = 118")) << c.texto;
+        }
+        const int antes = w->FilaActual();
+        buscar(w, QString::fromLatin1(c.texto));
+        if (c.nombre)
+            EXPECT_EQ(nombre(), QLatin1String(c.nombre)) << c.texto;
+        else
+            EXPECT_EQ(w->FilaActual(), antes) << c.texto;
+        if (GetParam() == db::Motor::PostgreSQL) EXPECT_TRUE(noPasaDeLaPrimeraPaginaSinNombre()) << c.texto;
+    }
+}
+
 // More stock rows than a page: the page is there at once and the footer counts every row after
 // it; the count of a filter already replaced never overwrites the newer one's.
 TEST_P(ConsultaDeInventario, ElPieCuentaMasQueUnaPaginaYUnFiltroNuevoNoTomaLaCuentaDelViejo) {
