@@ -1,6 +1,7 @@
 #include "TfmDlgDatosBox.h"
 
 #include "Dialogos.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "TDM.h"
 
@@ -27,7 +28,7 @@ TfmDlgDatosBox::TfmDlgDatosBox(TDM &tdm, QWidget *padre)
     cmbDestino->setEditable(true);
     // A typed destination is the document's own; it does not join the list.
     cmbDestino->setInsertPolicy(QComboBox::NoInsert);
-    cmbDestino->lineEdit()->setMaxLength(50);
+    limitarCaracteres(cmbDestino->lineEdit(), 50);
     btnAceptar->setAutoDefault(false);
     connect(btnAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmbDestino, &QComboBox::activated, this,

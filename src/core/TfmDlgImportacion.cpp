@@ -1,6 +1,8 @@
 #include "TfmDlgImportacion.h"
 
+#include "Caracteres.h"
 #include "Dialogos.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TNetGradient.h"
@@ -93,7 +95,7 @@ TfmDlgImportacion::TfmDlgImportacion(TDM &tdm, QWidget *padre)
             editor->setMinimumHeight(60);
         } else {
             auto *linea = new QLineEdit(this);
-            linea->setMaxLength(c.largo);
+            limitarCaracteres(linea, c.largo);
             editor = linea;
         }
         editor->setObjectName(QString::fromLatin1(c.nombre));
@@ -125,8 +127,8 @@ DatosImportacion TfmDlgImportacion::Datos() const {
         if (const auto *linea = qobject_cast<const QLineEdit *>(editores_[i]))
             d.*D::Columnas[i].valor = linea->text();
         else // a memo takes any length; the column does not
-            d.*D::Columnas[i].valor =
-                static_cast<const QPlainTextEdit *>(editores_[i])->toPlainText().left(D::Columnas[i].largo);
+            d.*D::Columnas[i].valor = db::primerosCaracteres(
+                static_cast<const QPlainTextEdit *>(editores_[i])->toPlainText(), D::Columnas[i].largo);
     }
     return d;
 }
@@ -140,7 +142,7 @@ QWidget *TfmDlgImportacion::Editor(const char *columna) const {
 void TfmDlgImportacion::poner(QString D::*columna, const QString &valor) {
     const int i = indice(columna);
     // A value longer than the column would fail the header's save.
-    const QString v = valor.left(D::Columnas[i].largo);
+    const QString v = db::primerosCaracteres(valor, D::Columnas[i].largo);
     if (auto *linea = qobject_cast<QLineEdit *>(editores_[i]))
         linea->setText(v);
     else

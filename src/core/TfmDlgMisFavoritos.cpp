@@ -1,5 +1,6 @@
 #include "TfmDlgMisFavoritos.h"
 
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "MisFavoritos.h"
 #include "TDM.h"
@@ -19,9 +20,9 @@ TfmDlgMisFavoritos::TfmDlgMisFavoritos(TDM &tdm, QWidget *parent) : QDialog(pare
     raiz->addWidget(new QLabel(QStringLiteral("Mis Favoritos"), this));
     auto *formulario = new QFormLayout;
     edIdVentana = new QLineEdit(this);
-    edIdVentana->setMaxLength(20);
+    limitarCaracteres(edIdVentana, 20);
     edDescripcion = new QLineEdit(this);
-    edDescripcion->setMaxLength(100);
+    limitarCaracteres(edDescripcion, 100);
     lbDescripcion = new QLabel(QStringLiteral("Descripción:"), this);
     formulario->addRow(QStringLiteral("Código:"), edIdVentana);
     formulario->addRow(lbDescripcion, edDescripcion);

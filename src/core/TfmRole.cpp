@@ -1,6 +1,7 @@
 #include "TfmRole.h"
 
 #include "Contadores.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TDbRxCheckListBox.h"
@@ -195,7 +196,7 @@ TfmRole::TfmRole(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     auto *datos = new QFormLayout(tsDatos);
     dxRolNombre = new QLineEdit(tsDatos);
     dxRolNombre->setObjectName(QStringLiteral("dxRolNombre"));
-    dxRolNombre->setMaxLength(15);
+    limitarCaracteres(dxRolNombre, 15);
     dsDatos->enlazar(dxRolNombre, QStringLiteral("RolNombre"));
     datos->addRow(QStringLiteral("Nombre"), dxRolNombre);
     auto *descripcion = new QPlainTextEdit(tsDatos);

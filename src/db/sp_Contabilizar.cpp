@@ -1,5 +1,7 @@
 #include "sp_Contabilizar.h"
 
+#include "Caracteres.h"
+
 namespace velmar::db {
 
 Contabilizados sp_Contabilizar(Conexion &c, int IdCompania, int IdSucursal, int IdDocumento, const QDate &Desde,
@@ -9,7 +11,7 @@ Contabilizados sp_Contabilizar(Conexion &c, int IdCompania, int IdSucursal, int 
                        {"d", IdDocumento},
                        {"desde", Desde.startOfDay()},
                        {"hasta", Hasta.addDays(1).startOfDay()},
-                       {"u", Usuario.left(20)}};
+                       {"u", primerosCaracteres(Usuario, 20)}};
     const auto marcar = [&c, &p](const char *tabla) {
         return c.modificar(QStringLiteral("UPDATE %1 SET Posteado = 1, ModificadoPor = :u WHERE IdCompania = :c AND "
                                           "IdSucursal = :s AND IdDocumento = :d AND Fecha >= :desde AND Fecha < "

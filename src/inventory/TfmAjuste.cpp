@@ -1,4 +1,5 @@
 #include "TfmAjuste.h"
+#include "LimiteDeCaracteres.h"
 #include "RejillaDeDocumento.h"
 #include "TfmAjusteDeSalida.h"
 
@@ -91,7 +92,7 @@ TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, const PerfilDeC
     if (!politica_.entra)
         for (QLabel *l : findChildren<QLabel *>())
             if (l->buddy() == dxComentario) l->setText(QStringLiteral("Nota:"));
-    dxReferencia->setMaxLength(20);
+    limitarCaracteres(dxReferencia, 20);
 }
 
 std::vector<std::pair<QString, QVariant>> TfmAjuste::claveDeLinea() const {

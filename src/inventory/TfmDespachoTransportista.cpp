@@ -1,5 +1,6 @@
 #include "TfmDespachoTransportista.h"
 #include "AlSalir.h"
+#include "LimiteDeCaracteres.h"
 
 #include "CajaFecha.h"
 #include "ComboConsulta.h"
@@ -62,7 +63,7 @@ TfmDespachoTransportista::TfmDespachoTransportista(TDM &tdm, QWidget *padre)
     cmbDocumento->addItems({QStringLiteral("04 - Factura"), QStringLiteral("27 - Punto de venta")});
     txtReferencia = new QLineEdit(this);
     txtReferencia->setObjectName(QStringLiteral("txtReferencia"));
-    txtReferencia->setMaxLength(20);
+    limitarCaracteres(txtReferencia, 20);
     lblNumero = new QLineEdit(this);
     lblNumero->setObjectName(QStringLiteral("lblNumero"));
     lblNumero->setReadOnly(true);

@@ -1,5 +1,6 @@
 #include "TfmReciboDeMercancia.h"
 #include "AlSalir.h"
+#include "LimiteDeCaracteres.h"
 #include "RejillaDeDocumento.h"
 
 #include "CajaCodigo.h"
@@ -153,7 +154,7 @@ void TfmReciboDeMercancia::armarRecibo() {
         if (dxDatos->editando()) dxDatos->setValor(QStringLiteral("TipoCF"), cmbTipoCF->itemData(i).toString());
     });
     dxNCF = piezasDeVentana::texto(this, *enlace_, "NCF");
-    dxNCF->setMaxLength(19);
+    limitarCaracteres(dxNCF, 19);
     cmbTipoCG =
         piezasDeVentana::lista(this, *listas_, "TipoCG",
                                ListaConsulta::deCompania("ncf_TiposCG", "TipoCG", "TipoCGNombre", {},

@@ -5,6 +5,7 @@
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
 #include "EnlaceDatos.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "TDM.h"
 
@@ -68,7 +69,7 @@ CabeceraDeCargo::CabeceraDeCargo(TDM &tdm, CargoABalance &motor, ConjuntoDatos &
     enlace.enlazar(txtMonto, QStringLiteral("Monto"));
     dxReferencia = new QLineEdit(padre);
     dxReferencia->setObjectName(QStringLiteral("dxReferencia"));
-    dxReferencia->setMaxLength(20);
+    limitarCaracteres(dxReferencia, 20);
     enlace.enlazar(dxReferencia, QStringLiteral("Referencia"));
     cmbTermino = lista("cmbTermino", "IdTermino", ListaConsulta::deCompania("Terminos", "IdTermino", "TerminoNombre"));
     cmbVendedor =

@@ -1,5 +1,6 @@
 #include "RutaDeCobro.h"
 
+#include "Caracteres.h"
 #include "Contadores.h"
 #include "LibroCuentas.h"
 #include "Numeracion.h"
@@ -75,7 +76,7 @@ int RutaDeCobro::grabar(CabeceraDeRuta &c, const std::vector<LineaDeRuta> &linea
              {"f", l.Fecha.isValid() ? QVariant(l.Fecha.startOfDay()) : QVariant()},
              {"n", l.Numero},
              {"k", l.IdCliente},
-             {"kn", l.ClienteNombre.left(50)},
+             {"kn", db::primerosCaracteres(l.ClienteNombre, 50)},
              {"m", l.IdMoneda},
              {"p", l.Pendiente}});
     return c.IdRutaDeCobro;
@@ -122,13 +123,14 @@ std::optional<std::pair<CabeceraDeRuta, std::vector<LineaDeRuta>>> RutaDeCobro::
 void RutaDeCobro::anular(int id, const QDateTime &ahora, const std::optional<QString> &marca) {
     Numeracion(cx_, sesion_).tomarTurno();
     const db::Parametros claves{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"id", id}};
-    if (auto rechazo = EstadoDeDocumento(cx_, TablaConEstado::rutasDeCobro())
-                           .actualizarSiPermite(Operacion::Anular, {sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, id},
-                                                {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
-                                                 {QStringLiteral("Comentario"), QStringLiteral("Nulo")},
-                                                 {QStringLiteral("ModificadoPor"), sesion_.Usuario},
-                                                 {QStringLiteral("ModificadoEn"), ahora}},
-                                                marca))
+    if (auto rechazo =
+            EstadoDeDocumento(cx_, TablaConEstado::rutasDeCobro())
+                .actualizarSiPermite(Operacion::Anular, {sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, id},
+                                     {{QStringLiteral("Referencia"), QStringLiteral("Nulo")},
+                                      {QStringLiteral("Comentario"), QStringLiteral("Nulo")},
+                                      {QStringLiteral("ModificadoPor"), sesion_.Usuario},
+                                      {QStringLiteral("ModificadoEn"), ahora}},
+                                     marca))
         throw DocumentoRechazado(*rechazo);
     cx_.ejecutar(QStringLiteral("UPDATE RutasDeCobroDetalle SET IdSucursalLink = 0, IdDocumentoLink = 0, "
                                 "IdCxcTransaccionLink = 0, Numero = 0, Pendiente = 0, IdCliente = '', ClienteNombre = "

@@ -5,6 +5,7 @@
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
 #include "EnlaceDatos.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "PasoDePago.h"
 #include "TDM.h"
@@ -65,7 +66,7 @@ TfmCargoBalanceCxp::TfmCargoBalanceCxp(TDM &tdm, QWidget *padre) : TfmCargoBalan
     txtOtrosImpuestos = numero("txtOtrosImpuestos", "OtrosImpuestos", "10% Ret.", 2);
     dxNCF = new QLineEdit(this);
     dxNCF->setObjectName(QStringLiteral("dxNCF"));
-    dxNCF->setMaxLength(19);
+    limitarCaracteres(dxNCF, 19);
     dxNCF->setStyleSheet(QStringLiteral("color: red;"));
     dsDatos->enlazar(dxNCF, QStringLiteral("NCF"));
     spPctRetencion = new CajaGiro(0, this);

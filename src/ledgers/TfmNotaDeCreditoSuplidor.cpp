@@ -1,5 +1,6 @@
 #include "TfmNotaDeCreditoSuplidor.h"
 #include "EntregasEntreVentanas.h"
+#include "LimiteDeCaracteres.h"
 
 #include "Conexion.h"
 #include "Derechos.h"
@@ -63,7 +64,7 @@ TfmNotaDeCreditoSuplidor::TfmNotaDeCreditoSuplidor(TDM &tdm, QWidget *padre)
     ponerEnCabecera(new QLabel(QStringLiteral("Tipo CF:"), this), cmbTipoCF);
     txtNCF = new QLineEdit(this);
     txtNCF->setObjectName(QStringLiteral("txtNCF"));
-    txtNCF->setMaxLength(19);
+    limitarCaracteres(txtNCF, 19);
     ponerEnCabecera(new QLabel(QStringLiteral("NCF:"), this), txtNCF);
     cmbTipoCG = new QComboBox(this);
     cmbTipoCG->setObjectName(QStringLiteral("cmbTipoCG"));

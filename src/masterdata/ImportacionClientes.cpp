@@ -1,5 +1,6 @@
 #include "ImportacionClientes.h"
 
+#include "Caracteres.h"
 #include "CodigoAutomatico.h"
 #include "ConjuntoDatos.h"
 #include "Contactos.h"
@@ -24,7 +25,7 @@ public:
     QString valor(const char *columna) const {
         const QString nombre = QString::fromLatin1(columna);
         const QString v = tabla_.valor(fila_, nombre);
-        if (v.size() > anchoCsv)
+        if (!db::cabeEn(v, anchoCsv))
             throw ErrorImportacion(
                 enLinea(numero(), nombre, QStringLiteral("el valor pasa de %1 caracteres.").arg(anchoCsv)));
         return v;
@@ -32,7 +33,7 @@ public:
     // Trimmed and checked against the width of the column it goes to.
     QString ajustado(const char *columna, int ancho) const {
         const QString v = valor(columna).trimmed();
-        if (v.size() > ancho)
+        if (!db::cabeEn(v, ancho))
             throw ErrorImportacion(enLinea(numero(), QString::fromLatin1(columna),
                                            QStringLiteral("el valor pasa de %1 caracteres.").arg(ancho)));
         return v;
@@ -71,11 +72,13 @@ std::optional<Valores> ImportacionClientes::lineaDeCliente(const plataforma::Tab
     const Linea l(tabla, fila);
     const QString nombre = l.valor("CLIENTE").trimmed();
     if (nombre.isEmpty()) return std::nullopt;
-    auto corto = [&](const char *columna, int ancho) { return textoONuloDeImportacion(l.valor(columna).left(ancho)); };
+    auto corto = [&](const char *columna, int ancho) {
+        return textoONuloDeImportacion(db::primerosCaracteres(l.valor(columna), ancho));
+    };
     QString direccion = l.valor("DIRECCION");
     for (const char *parte : {"SECTOR", "CIUDAD", "PROVINCIA", "PAIS"})
         if (const QString v = l.valor(parte); !v.isEmpty()) direccion += QStringLiteral(", ") + v;
-    return Valores{{QStringLiteral("ClienteNombre"), nombre.left(50)},
+    return Valores{{QStringLiteral("ClienteNombre"), db::primerosCaracteres(nombre, 50)},
                    {QStringLiteral("RNC"), corto("RNC", 20)},
                    {QStringLiteral("Identificacion"), corto("CEDULA", 20)},
                    {QStringLiteral("Telefono1"), corto("TELEFONO1", 25)},
@@ -83,7 +86,7 @@ std::optional<Valores> ImportacionClientes::lineaDeCliente(const plataforma::Tab
                    {QStringLiteral("Celular"), corto("CELULAR", 25)},
                    {QStringLiteral("Fax"), corto("FAX", 25)},
                    {QStringLiteral("Email"), corto("EMAIL", 100)},
-                   {QStringLiteral("Direccion"), textoONuloDeImportacion(direccion.left(100))},
+                   {QStringLiteral("Direccion"), textoONuloDeImportacion(db::primerosCaracteres(direccion, 100))},
                    {QStringLiteral("ContactoNombre"), corto("CONTACTO", 50)}};
 }
 

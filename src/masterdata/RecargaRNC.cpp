@@ -1,5 +1,6 @@
 #include "RecargaRNC.h"
 
+#include "Caracteres.h"
 #include "LectorCsv.h"
 
 #include <QFile>
@@ -162,7 +163,7 @@ std::optional<FilaRNC> interpretarFilaRNC(const QStringList &campos, QString *ra
     FilaRNC fila;
     for (int i = 0; i < ColumnasRNC; ++i) {
         fila[size_t(i)] = campos[i].trimmed();
-        if (fila[size_t(i)].size() > 255)
+        if (!db::cabeEn(fila[size_t(i)], 255))
             return rechazo(QStringLiteral("el campo %1 excede 255 caracteres").arg(i + 1));
     }
     if (fila[0].isEmpty()) return rechazo(QStringLiteral("no tiene RNC o cédula"));

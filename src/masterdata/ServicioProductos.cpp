@@ -1,5 +1,6 @@
 #include "ServicioProductos.h"
 
+#include "Caracteres.h"
 #include "CodigoAutomatico.h"
 #include "Contadores.h"
 #include "Diccionario.h"
@@ -104,13 +105,13 @@ public:
     QString texto(const char *columna) const { return t_.valor(fila_, QString::fromLatin1(columna)); }
     // A free text cut to the width of the column `destino` of `tabla`, as the database holds it.
     QString corto(const char *columna, const char *destino, const char *tabla = "Productos") const {
-        return texto(columna).left(ancho(tabla, destino));
+        return db::primerosCaracteres(texto(columna), ancho(tabla, destino));
     }
     QVariant cortoONulo(const char *columna, const char *destino) const { return nulo(corto(columna, destino)); }
     // A code names something: cut, it would name something else, so a longer one stops the import.
     QVariant codigoONulo(const char *columna, const char *destino) const {
         const QString v = texto(columna);
-        if (v.size() > ancho("Productos", destino)) rechazar(columna, v);
+        if (!db::cabeEn(v, ancho("Productos", destino))) rechazar(columna, v);
         return nulo(v);
     }
     QVariant dinero(const char *columna) const {

@@ -3,6 +3,7 @@
 #include "ClaveSiguiente.h"
 #include "CodigoAutomatico.h"
 #include "EtiquetaVecina.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "RegistroVentanas.h"
 #include "TDM.h"
@@ -72,7 +73,7 @@ TfmCatalogo::TfmCatalogo(TDM &tdm, DescriptorCatalogo descriptor, QWidget *padre
             continue;
         case CampoCatalogo::Editor::Texto: {
             auto *e = new QLineEdit(tsDatos);
-            if (c.ancho > 0) e->setMaxLength(c.ancho);
+            if (c.ancho > 0) limitarCaracteres(e, c.ancho);
             dsDatos->enlazar(e, nombre);
             w = e;
             break;

@@ -3,6 +3,7 @@
 #include "CodigoAutomatico.h"
 #include "Dialogos.h"
 #include "ImportacionClientes.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "RegistroRNC.h"
 #include "TDM.h"
@@ -304,7 +305,7 @@ void TfmCliente::armarDestinos(QFormLayout *forma) {
             });
     dxDestino = new QLineEdit(hoja);
     dxDestino->setObjectName(QStringLiteral("dxDestino"));
-    dxDestino->setMaxLength(50);
+    limitarCaracteres(dxDestino, 50);
     // Typing into either box of a saved destination while the customer is edited starts its edit.
     dsDestinos_->autoEdicion = [this] { return modo() == Modo::Modifica; };
     dsDestinos_->enlazar(dxDestino, QStringLiteral("Destino"));
@@ -377,7 +378,7 @@ void TfmCliente::armarCatalogo() {
     auto caja = [hoja](const char *nombre, int largo) {
         auto *e = new QLineEdit(hoja);
         e->setObjectName(QString::fromLatin1(nombre));
-        if (largo) e->setMaxLength(largo);
+        if (largo) limitarCaracteres(e, largo);
         return e;
     };
     txtIdProducto = caja("txtIdProducto", 20);

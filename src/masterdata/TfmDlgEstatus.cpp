@@ -1,6 +1,7 @@
 #include "TfmDlgEstatus.h"
 
 #include "ComboConsulta.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "TDM.h"
 
@@ -56,7 +57,7 @@ TfmDlgEstatus::TfmDlgEstatus(TDM &tdm, const Textos &t, QWidget *padre) : QDialo
     txtEntregadoPor = new QLineEdit(defecto);
     txtRecibidoPor = new QLineEdit(defecto);
     for (QLineEdit *e : {txtEntregadoPor, txtRecibidoPor})
-        e->setMaxLength(t.largoPersonas);
+        limitarCaracteres(e, t.largoPersonas);
     deGarantia = new QDateEdit(defecto);
     deGarantia->setDisplayFormat(formatoFecha);
     deGarantia->setCalendarPopup(true);

@@ -1,10 +1,12 @@
 #include "TfmRepDatos.h"
 
 #include "CajaNumero.h"
+#include "Caracteres.h"
 #include "ConjuntoDatos.h"
 #include "Contadores.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmRepParam.h"
@@ -142,7 +144,7 @@ TfmRepDatos::TfmRepDatos(TDM &tdm, QWidget *duenio, ConjuntoDatos *reporte)
     const auto caja = [](QWidget *padre, const char *nombre, int largo) {
         auto *e = new QLineEdit(padre);
         e->setObjectName(QLatin1String(nombre));
-        e->setMaxLength(largo);
+        limitarCaracteres(e, largo);
         return e;
     };
     const auto combo = [](QWidget *padre, const char *nombre) {
@@ -260,7 +262,7 @@ TfmRepDatos::TfmRepDatos(TDM &tdm, QWidget *duenio, ConjuntoDatos *reporte)
     };
     const auto texto = [&](QFormLayout *f, const QString &etiqueta, const QString &campo, int largo) {
         auto *e = new QLineEdit(f->parentWidget());
-        e->setMaxLength(largo);
+        limitarCaracteres(e, largo);
         dsDet->enlazar(e, campo);
         f->addRow(etiqueta, e);
     };
@@ -533,7 +535,7 @@ void TfmRepDatos::edReporteButtonClick() {
         archivoParaAbrir(this, QStringLiteral("Reportes de Velmar (*.vrep);;Crystal Report Files (*.RPT *.rpt)"));
     if (archivo.isEmpty()) return;
     if (!taReporte->editando()) taReporte->editar();
-    taReporte->setValor(QStringLiteral("Reporte"), QDir::toNativeSeparators(archivo).left(150));
+    taReporte->setValor(QStringLiteral("Reporte"), db::primerosCaracteres(QDir::toNativeSeparators(archivo), 150));
 }
 
 void TfmRepDatos::btAgregarClick() {

@@ -1,6 +1,7 @@
 #include "TfmRepExplorer.h"
 #include "AlSalir.h"
 #include "AplicacionVelmar.h"
+#include "Caracteres.h"
 
 #include "Contadores.h"
 #include "Derechos.h"
@@ -305,7 +306,7 @@ void TfmRepExplorer::nombreEditado(QTreeWidgetItem *item) {
     if (llenando_ || !item) return;
     const int id = item->data(0, RolIdDelExplorador).toInt();
     const QString antes = item->data(0, RolNombre).toString();
-    const QString nombre = item->text(0).trimmed().left(30);
+    const QString nombre = db::primerosCaracteres(item->text(0).trimmed(), 30);
     // A refused name leaves the stored one, in the tree as in the table.
     const auto devolver = [&] {
         const auto llenando = mientras(llenando_, true);

@@ -2,6 +2,7 @@
 
 #include "CajaFecha.h"
 #include "CajaNumero.h"
+#include "LimiteDeCaracteres.h"
 #include "TDM.h"
 #include "TfmDlgBuscarCliente.h"
 #include "TfmDlgBuscarProducto.h"
@@ -64,13 +65,13 @@ TfmVentasPerdidas::TfmVentasPerdidas(TDM &tdm, QWidget *padre) : TfmCatalogo(tdm
         dxGrid->setColumnHidden(i, true);
     dbFecha = new CajaFecha(tdm.FechaServidor(), tsDatos);
     dbClienteCodigo = new QLineEdit(tsDatos);
-    dbClienteCodigo->setMaxLength(10);
+    limitarCaracteres(dbClienteCodigo, 10);
     dbClienteNombre = new QLineEdit(tsDatos);
-    dbClienteNombre->setMaxLength(50);
+    limitarCaracteres(dbClienteNombre, 50);
     dbProductoCodigo = new QLineEdit(tsDatos);
-    dbProductoCodigo->setMaxLength(20);
+    limitarCaracteres(dbProductoCodigo, 20);
     dbProductoNombre = new QLineEdit(tsDatos);
-    dbProductoNombre->setMaxLength(50);
+    limitarCaracteres(dbProductoNombre, 50);
     dbCantidad = new CajaNumero(0, tsDatos);
     dbCantidad->setFormato(QStringLiteral("#,##0"));
     dbCantidad->setTitulo(QStringLiteral("Cantidad"));

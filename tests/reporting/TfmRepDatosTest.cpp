@@ -331,6 +331,29 @@ TEST_P(EditorDeReportes, ModificarGuardaLasOpcionesDelReporte) {
     EXPECT_EQ(v->dgReportes->item(0, 3)->text(), "Con balance");
 }
 
+// The name box holds the column's 30 characters, a letter beyond U+FFFF being one: a stored name
+// of 30 shows whole, takes no 31st character and is saved as it was.
+TEST_P(EditorDeReportes, LaCajaDelNombreMuestraSusTreintaCaracteresEnteros) {
+    const QString nombre = QString(29, u'x') + QStringLiteral("🔩");
+    vm().ejecutar(QStringLiteral("UPDATE Reportes SET Nombre = :n WHERE idReporte = 53"), {{"n", nombre}});
+    TfmRepExplorer *v = abrir();
+    ASSERT_TRUE(v);
+    clicEnGrupo(v, QStringLiteral("Ventas"));
+    clicEnFila(v, nombre);
+    QString mostrado, tecleado;
+    conEditor(v->sbEditReporte, [&](TfmRepDatos &d) {
+        mostrado = d.edNombre->text();
+        clic(d.edNombre);
+        pulsar(Qt::Key_End);
+        teclear(QStringLiteral("x"));
+        tecleado = d.edNombre->text();
+        clic(d.bGrabar);
+    });
+    EXPECT_EQ(mostrado, nombre);
+    EXPECT_EQ(tecleado, nombre);
+    EXPECT_EQ(vm().valor(QStringLiteral("SELECT Nombre FROM Reportes WHERE idReporte = 53")).toString(), nombre);
+}
+
 // Adding a report needs the third place of the delete rights, editing one the fourth of the edit rights.
 TEST_P(EditorDeReportes, AgregarYModificarPidenSusDerechos) {
     rol("1110111111", "1101111111");

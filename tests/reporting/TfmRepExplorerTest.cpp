@@ -242,6 +242,37 @@ TEST_P(ExploradorDeCatalogo, RenombrarSeRechazaEnteroSiNoPuedeGrabarse) {
     }
 }
 
+// A name is cut to the 30 characters the column holds, never inside a letter: one beyond U+FFFF
+// is one character, and a name that fits is stored as typed.
+TEST_P(ExploradorDeCatalogo, RenombrarGuardaHastaTreintaCaracteres) {
+    const QString tornillo = QStringLiteral("🔩");
+    const struct {
+        QString tecleado, guardado;
+    } casos[] = {
+        {QString(29, u'x') + tornillo, QString(29, u'x') + tornillo},
+        {QString(30, u'x') + tornillo, QString(30, u'x')},
+        {QString(28, u'x') + tornillo + tornillo, QString(28, u'x') + tornillo + tornillo},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tecleado.toStdString());
+        vm().ejecutar(QStringLiteral("UPDATE Reportes SET Nombre = 'Diarios' WHERE idReporte = 51"));
+        TfmRepExplorer *v = abrir();
+        ASSERT_TRUE(v);
+        clicEnGrupo(v, QStringLiteral("Diarios"));
+        pulsar(Qt::Key_F2);
+        auto *caja = v->tvGrupos->findChild<QLineEdit *>();
+        ASSERT_TRUE(caja);
+        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+        teclear(c.tecleado + u'\n');
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mensajes.textos(), QStringList());
+        EXPECT_EQ(vm().valor(QStringLiteral("SELECT Nombre FROM Reportes WHERE idReporte = 51")).toString(),
+                  c.guardado);
+        ASSERT_TRUE(v->tvGrupos->currentItem());
+        EXPECT_EQ(v->tvGrupos->currentItem()->text(0), c.guardado);
+    }
+}
+
 // A new sub-folder takes its id from the catalogue's one counter, and keeps its group's module.
 TEST_P(ExploradorDeCatalogo, UnSubFolderNuevoTomaElContadorDelCatalogo) {
     const int antes = vm().valor(QStringLiteral("SELECT IdReporte FROM ContadorReportes")).toInt();
