@@ -2,6 +2,7 @@
 
 #include "AlSalir.h"
 #include "Dialecto.h"
+#include "LetrasEnDesplegable.h"
 #include "Mensajes.h"
 
 #include <QApplication>
@@ -195,8 +196,12 @@ namespace {
 class ListaDeCelda : public QComboBox {
 public:
     ListaDeCelda(QString noEsta, QWidget *padre) : QComboBox(padre), noEsta_(std::move(noEsta)) {
-        // After the popup's own filter, which view() installs on making it: this one sees the keys first.
-        view()->installEventFilter(this);
+        tomarTeclasDelDesplegable(*this, [this](const QKeyEvent &e) {
+            if (!tomarLetra(e)) return false;
+            if (const int i = entradaTecleada(); i >= 0)
+                view()->setCurrentIndex(model()->index(i, modelColumn(), rootModelIndex()));
+            return true;
+        });
     }
     // The warning for letters typed that match no entry; empty when they match, when they are what
     // the cell holds already (nothing changes) or when none were typed.
@@ -214,32 +219,17 @@ protected:
         e->accept();
         if (const int i = entradaTecleada(); i >= 0) setCurrentIndex(i);
     }
-    bool eventFilter(QObject *objeto, QEvent *evento) override {
-        if (objeto != view() || evento->type() != QEvent::KeyPress || !tomarLetra(*static_cast<QKeyEvent *>(evento)))
-            return QComboBox::eventFilter(objeto, evento);
-        if (const int i = entradaTecleada(); i >= 0)
-            view()->setCurrentIndex(model()->index(i, modelColumn(), rootModelIndex()));
-        return true;
-    }
 
 private:
     // A letter or Backspace goes to the letters typed; false for any other key.
     bool tomarLetra(const QKeyEvent &e) {
-        // A key's letter is its first whole character: a letter beyond U+FFFF comes as two units.
-        const QString t = e.text();
-        const char32_t primera = t.size() > 1 && t.at(0).isHighSurrogate() && t.at(1).isLowSurrogate()
-                                     ? QChar::surrogateToUcs4(t.at(0), t.at(1))
-                                 : t.isEmpty() ? 0
-                                               : t.at(0).unicode();
-        const bool letra =
-            QChar::isPrint(primera) && !(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if (e.key() == Qt::Key_Backspace) {
             // The last whole character.
             const qsizetype n = tecleado_.size();
             tecleado_.chop(n > 1 && tecleado_.at(n - 1).isLowSurrogate() && tecleado_.at(n - 2).isHighSurrogate() ? 2
                                                                                                                   : 1);
-        } else if (letra)
-            tecleado_ += t;
+        } else if (esLetraTecleada(e))
+            tecleado_ += e.text();
         else
             return false;
         return true;
