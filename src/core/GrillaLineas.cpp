@@ -2,6 +2,7 @@
 
 #include "AlSalir.h"
 #include "Dialecto.h"
+#include "LetrasEnDesplegable.h"
 #include "Mensajes.h"
 
 #include <QApplication>
@@ -189,10 +190,19 @@ namespace {
 // The cell's list. Typed letters go to the entry whose text is them, or else the first that starts
 // with them, folded as every locate folds, and commit nothing: the cell is taken by Tab or Enter
 // like any other. Left to QComboBox, the first letter that moved the entry would activate it and
-// commit the cell there, and the letters after it would fall on the grid.
+// commit the cell there, and the letters after it would fall on the grid. With the list open its
+// view has the keys, whose own search folds no accent: the same letters move its highlight, and
+// Enter or a click picks as ever.
 class ListaDeCelda : public QComboBox {
 public:
-    ListaDeCelda(QString noEsta, QWidget *padre) : QComboBox(padre), noEsta_(std::move(noEsta)) {}
+    ListaDeCelda(QString noEsta, QWidget *padre) : QComboBox(padre), noEsta_(std::move(noEsta)) {
+        tomarTeclasDelDesplegable(*this, [this](const QKeyEvent &e) {
+            if (!tomarLetra(e)) return false;
+            if (const int i = entradaTecleada(); i >= 0)
+                view()->setCurrentIndex(model()->index(i, modelColumn(), rootModelIndex()));
+            return true;
+        });
+    }
     // The warning for letters typed that match no entry; empty when they match, when they are what
     // the cell holds already (nothing changes) or when none were typed.
     QString rechazo() const {
@@ -205,30 +215,29 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override {
-        // A key's letter is its first whole character: a letter beyond U+FFFF comes as two units.
-        const QString t = e->text();
-        const char32_t primera = t.size() > 1 && t.at(0).isHighSurrogate() && t.at(1).isLowSurrogate()
-                                     ? QChar::surrogateToUcs4(t.at(0), t.at(1))
-                                 : t.isEmpty() ? 0
-                                               : t.at(0).unicode();
-        const bool letra =
-            QChar::isPrint(primera) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (e->key() == Qt::Key_Backspace) {
+        if (!tomarLetra(*e)) return QComboBox::keyPressEvent(e);
+        e->accept();
+        if (const int i = entradaTecleada(); i >= 0) setCurrentIndex(i);
+    }
+
+private:
+    // A letter or Backspace goes to the letters typed; false for any other key.
+    bool tomarLetra(const QKeyEvent &e) {
+        if (e.key() == Qt::Key_Backspace) {
             // The last whole character.
             const qsizetype n = tecleado_.size();
             tecleado_.chop(n > 1 && tecleado_.at(n - 1).isLowSurrogate() && tecleado_.at(n - 2).isHighSurrogate() ? 2
                                                                                                                   : 1);
-        } else if (letra)
-            tecleado_ += t;
+        } else if (esLetraTecleada(e))
+            tecleado_ += e.text();
         else
-            return QComboBox::keyPressEvent(e);
-        e->accept();
-        if (const int i = tecleado_.isEmpty() ? -1 : entradaTecleada(); i >= 0) setCurrentIndex(i);
+            return false;
+        return true;
     }
-
-private:
-    // The entry whose folded text is the folded letters, or else the first that starts with them.
+    // The entry whose folded text is the folded letters, or else the first that starts with them;
+    // none while no letter is typed.
     int entradaTecleada() const {
+        if (tecleado_.isEmpty()) return -1;
         const QString buscado = db::plegar(tecleado_);
         int empieza = -1;
         for (int i = 0; i < count(); ++i) {

@@ -6,6 +6,7 @@
 #include "CajaNumero.h"
 #include "DocumentoPaginado.h"
 #include "Informe.h"
+#include "LetrasEnDesplegable.h"
 #include "ListaPaginada.h"
 #include "Mensajes.h"
 #include "TDM.h"
@@ -341,9 +342,18 @@ QString TfmRepParam::FallaDeBusqueda(db::Conexion &cx, const QString &titulo, co
 }
 
 // Inline completion on the key column: the typed prefix finds its first row through the list,
-// which reads further pages only as far as that row. Deleting never completes again.
+// which reads further pages only as far as that row. Deleting never completes again. With the list
+// open its letters and Backspace are typed into the box all the same, and the highlight goes to the
+// row they complete to.
 static void completarEnLinea(QComboBox &caja, ListaPaginada &lista) {
     QLineEdit *linea = caja.lineEdit();
+    tomarTeclasDelDesplegable(caja, [&caja, linea](QKeyEvent &e) {
+        if (e.key() != Qt::Key_Backspace && !esLetraTecleada(e)) return false;
+        QCoreApplication::sendEvent(linea, &e);
+        if (caja.currentIndex() >= 0)
+            caja.view()->setCurrentIndex(caja.model()->index(caja.currentIndex(), caja.modelColumn()));
+        return true;
+    });
     auto tecleado = std::make_shared<QString>();
     QObject::connect(linea, &QLineEdit::textEdited, &caja, [&caja, &lista, linea, tecleado](const QString &texto) {
         const bool borrando = texto.size() <= tecleado->size() && tecleado->startsWith(texto);

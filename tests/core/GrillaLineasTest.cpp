@@ -1,7 +1,7 @@
 // The lines grid of a document window in the main window's area, over the invoice's work lines of
 // each backend: a committed cell lets the document recompute the line, posts it at once and
-// comes back to it; Enter stays in the grid and Esc drops what was typed; a cell's list finds
-// every letter typed and commits nothing before Tab.
+// comes back to it; Enter stays in the grid and Esc drops what was typed; a cell's list, closed or
+// open, finds every letter typed and commits nothing before Tab or Enter.
 #include "GrillaLineas.h"
 #include "ComoPersona.h"
 #include "ConDataModule.h"
@@ -199,4 +199,58 @@ TEST_P(GrillaLineas_, LaListaDeUnaCeldaLocalizaCadaLetraYNoTomaNadaAntesDeTab) {
     QCoreApplication::processEvents();
     EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El valor øz no está en la lista.")});
     EXPECT_EQ(guardado(), antes);
+}
+
+// With the cell's list open (the cell opened with nothing typed, then Alt+Down) the letters typed, a
+// character per key, move only its highlight, to the entry they begin folded as in the closed list (a
+// letter beyond U+FFFF is one key); Backspace takes off a whole letter. The line keeps its product
+// until Enter picks the highlighted one.
+TEST_P(GrillaLineas_, LaListaAbiertaDeUnaCeldaLocalizaComoCerradaYEnterElige) {
+    const int producto = columna("IdProducto");
+    const auto guardado = [this] {
+        return vm()
+            .valor(QStringLiteral("SELECT IdProducto FROM TransaccionesDetalleTemp WHERE "
+                                  "IdTransaccionDetalle = 1"))
+            .toString();
+    };
+    const auto enLinea = [this, producto] {
+        return v->grilla->model()->index(0, producto).data(Qt::EditRole).toString();
+    };
+    // The keys typed, "\b" for Backspace, and the product picked.
+    const struct Caso {
+        const char *teclas, *elegido;
+    } casos[] = {{"nan", "L2"}, {"ñan", "L2"}, {"nx\ban", "L2"}, {"𐐨", "L6"}, {"𐐨\b＃", "L5"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.teclas);
+        // Each case starts from "Arroz", picked again in the closed list (the window active again
+        // once the popup is gone).
+        ASSERT_TRUE(activar(*principal));
+        escribirEnCelda(*v->grilla, 0, producto, QStringLiteral("arroz"));
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(guardado(), "ARROZ");
+        // Opened by a double click on the cell, with nothing typed: F2 is the document window's "Editar".
+        const QModelIndex celda = v->grilla->model()->index(0, producto);
+        clicEnCelda(*v->grilla, 0, producto);
+        QCoreApplication::processEvents();
+        QTest::mouseDClick(v->grilla->viewport(), Qt::LeftButton, {}, v->grilla->visualRect(celda).center());
+        auto *lista = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        ASSERT_TRUE(lista && lista->objectName() == u"listaDeCelda");
+        pulsar(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(lista->view()->isVisible());
+        const QStringList tramos = QString::fromUtf8(c.teclas).split(u'\b');
+        for (qsizetype i = 0; i < tramos.size(); ++i) {
+            if (i > 0) pulsar(Qt::Key_Backspace);
+            teclear(tramos[i]);
+        }
+        ASSERT_TRUE(lista->view()->isVisible());
+        EXPECT_EQ(lista->view()->currentIndex().data(Qt::UserRole).toString(), QLatin1String(c.elegido));
+        EXPECT_EQ(guardado(), "ARROZ");
+        EXPECT_EQ(enLinea(), "ARROZ");
+        pulsar(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(guardado(), QLatin1String(c.elegido));
+        EXPECT_EQ(enLinea(), QLatin1String(c.elegido));
+    }
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }

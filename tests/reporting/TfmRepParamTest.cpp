@@ -336,6 +336,46 @@ TEST_P(CatalogoDeReportes, UnaBusquedaLeeSoloLasPaginasHastaLoTecleado) {
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join('|').toStdString();
 }
 
+// With a look-up's list open (Alt+Down) the letters typed, a character per key, complete the box as
+// when it is closed, folded as every locate folds, and the highlight goes to that row: Enter picks it.
+TEST_P(CatalogoDeReportes, UnaBusquedaAbiertaLocalizaComoCerradaYEnterElige) {
+    for (const char *cola : {"Arandela", "Ñandú tuerca", "Perno", "𐐀 deseret"})
+        vm().ejecutar(QStringLiteral("INSERT INTO Colas (IdCompania, IdSucursal, Cola) VALUES (1, 1, :n)"),
+                      {{"n", QString::fromUtf8(cola)}});
+    archivo(QStringLiteral("b.vrep"), QStringLiteral(R"({"nombre": "pCola", "tipo": "texto"})"),
+            QStringLiteral("SELECT 1 AS Nombre"));
+    const struct Caso {
+        const char *tecleado, *elegida;
+    } casos[] = {{"nan", "Ñandú tuerca"}, {"ñan", "Ñandú tuerca"}, {"𐐨", "𐐀 deseret"}};
+    int id = 101;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        reporte(id, QStringLiteral("Busqueda"), QStringLiteral("b.vrep"));
+        FilaParametro f{QStringLiteral("Cola"), QStringLiteral("LK"), QStringLiteral("Cola"), QStringLiteral("pCola")};
+        f.Opciones = QStringLiteral("Cola");
+        f.Tabla = QStringLiteral("Colas");
+        fila(id, f);
+        QString resaltada;
+        TfmPreview *p = correr(id, [&](TfmRepParam &d) {
+            auto *caja = qobject_cast<QComboBox *>(editor(d, QStringLiteral("Cola")));
+            ASSERT_TRUE(caja);
+            clic(caja->lineEdit());
+            pulsar(Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(caja->view()->isVisible());
+            teclear(QString::fromUtf8(c.tecleado));
+            ASSERT_TRUE(caja->view()->isVisible());
+            resaltada = caja->view()->currentIndex().data().toString();
+            pulsar(Qt::Key_Return);
+            QCoreApplication::processEvents();
+        });
+        EXPECT_EQ(resaltada, QString::fromUtf8(c.elegida));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->valores.value(QStringLiteral("pCola")).value(0).toString(), QString::fromUtf8(c.elegida));
+        ++id;
+    }
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join('|').toStdString();
+}
+
 // The table and fields of a look-up are names of the schema or nothing is read.
 TEST_P(CatalogoDeReportes, UnaBusquedaSobreAlgoQueNoEsTablaSeRechaza) {
     archivo(QStringLiteral("b.vrep"), QString(), QStringLiteral("SELECT 1 AS Nombre"));
