@@ -25,17 +25,8 @@ CajaGiro::CajaGiro(int decimales, QWidget *padre) : QDoubleSpinBox(padre) {
 int CajaGiro::entero() const { return int(std::lround(value())); }
 
 std::optional<double> CajaGiro::leer(const QString &texto) const {
-    const std::optional<QString> s = textoDeNumero(texto);
-    if (!s) return std::nullopt;
-    if (const qsizetype punto = s->indexOf(u'.'); punto >= 0) {
-        qsizetype fin = s->size();
-        while (fin > punto + 1 && s->at(fin - 1) == u'0')
-            --fin;
-        if (fin - punto - 1 > decimals()) return std::nullopt;
-    }
-    bool ok = false;
-    const double v = QLocale::c().toDouble(*s, &ok);
-    if (!ok || !std::isfinite(v) || v < minimum() || v > maximum()) return std::nullopt;
+    const std::optional<double> v = leerNumero(texto, decimals());
+    if (!v || *v < minimum() || *v > maximum()) return std::nullopt;
     return v;
 }
 

@@ -40,9 +40,8 @@ bool CajaNumero::enfocadaLeida(const QWidget &ventana) {
 }
 
 std::optional<Dinero> CajaNumero::leer(const QString &texto) const {
-    std::optional<Dinero> v = leerImporte(texto);
-    if (v && entero_ && v->crudo() % Dinero::Escala != 0) return std::nullopt;
-    return v;
+    if (entero_ && !leerEntero(texto)) return std::nullopt;
+    return leerImporte(texto);
 }
 
 bool CajaNumero::leido() {

@@ -84,15 +84,23 @@ std::optional<QString> textoDeNumero(const QString &texto) {
     return s;
 }
 
+namespace {
+// Whether the plain number `s` ("12.50") has no more than `decimales` decimals other than trailing
+// zeros: "3.00" is whole.
+bool cabenDecimales(const QString &s, int decimales) {
+    const qsizetype punto = s.indexOf(u'.');
+    if (punto < 0) return true;
+    qsizetype fin = s.size();
+    while (fin > punto + 1 && s.at(fin - 1) == u'0')
+        --fin;
+    return fin - punto - 1 <= decimales;
+}
+} // namespace
+
 std::optional<qlonglong> leerEntero(const QString &texto) {
     std::optional<QString> s = textoDeNumero(texto);
-    if (!s) return std::nullopt;
-    // "3.00" is three; any other digit after the point is a fraction.
-    if (const qsizetype punto = s->indexOf(u'.'); punto >= 0) {
-        for (qsizetype i = punto + 1; i < s->size(); ++i)
-            if (s->at(i) != u'0') return std::nullopt;
-        s->truncate(punto);
-    }
+    if (!s || !cabenDecimales(*s, 0)) return std::nullopt;
+    if (const qsizetype punto = s->indexOf(u'.'); punto >= 0) s->truncate(punto);
     if (s->isEmpty() || s->back() == u'+' || s->back() == u'-') s->append(u'0'); // ".0", "-.0"
     bool ok = false;
     const qlonglong n = QLocale::c().toLongLong(*s, &ok);
@@ -100,9 +108,9 @@ std::optional<qlonglong> leerEntero(const QString &texto) {
     return n;
 }
 
-std::optional<double> leerNumero(const QString &texto) {
+std::optional<double> leerNumero(const QString &texto, int decimales) {
     const std::optional<QString> s = textoDeNumero(texto);
-    if (!s) return std::nullopt;
+    if (!s || (decimales >= 0 && !cabenDecimales(*s, decimales))) return std::nullopt;
     bool ok = false;
     const double v = QLocale::c().toDouble(*s, &ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;

@@ -46,8 +46,9 @@ struct Campo {
 // separator); nullopt when it does not parse.
 std::optional<Dinero> leerImporte(const QString &texto);
 // A number the user typed, with every decimal it has (a rate): the same form as an amount, "0.0171"
-// or "1,234.5", never "0,0171"; nullopt when it is not such a number.
-std::optional<double> leerNumero(const QString &texto);
+// or "1,234.5", never "0,0171"; nullopt when it is not such a number. With `decimales` >= 0, also
+// when it has more decimals than that other than trailing zeros (a spin box of two decimals).
+std::optional<double> leerNumero(const QString &texto, int decimales = -1);
 // The same number as plain digits with a point ("1234.5"), for a value bound as text.
 std::optional<QString> textoDeNumero(const QString &texto);
 // A whole number the user typed, in the same form ("3", "1,500"); nullopt for a fraction ("1.5")

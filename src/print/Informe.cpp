@@ -108,10 +108,15 @@ QStringList envolver(const QString &texto, const QFontMetricsF &fm, double ancho
                 continue;
             }
             if (!linea.isEmpty()) r << linea;
-            while (w.size() > 1 && fm.horizontalAdvance(w) > ancho) {
-                qsizetype n = 1;
-                while (n < w.size() && fm.horizontalAdvance(w.left(n + 1)) <= ancho)
-                    ++n;
+            // A word wider than the column is cut by whole characters: never between the two
+            // halves of a letter beyond U+FFFF.
+            auto largo = [&w](qsizetype i) {
+                return i + (w.at(i).isHighSurrogate() && i + 1 < w.size() && w.at(i + 1).isLowSurrogate() ? 2 : 1);
+            };
+            while (largo(0) < w.size() && fm.horizontalAdvance(w) > ancho) {
+                qsizetype n = largo(0);
+                while (n < w.size() && fm.horizontalAdvance(w.left(largo(n))) <= ancho)
+                    n = largo(n);
                 r << w.left(n);
                 w = w.mid(n);
             }

@@ -211,6 +211,27 @@ TEST(Informe, MemoMasLargoQueUnaPaginaSeParteSinPerderLineas) {
     EXPECT_EQ(leidas, lineas.mid(1));
 }
 
+TEST(Informe, UnaPalabraMasAnchaQueElMemoSeParteSinPartirUnaLetra) {
+    // Letters beyond U+FFFF are two UTF-16 units each: a cut between them would print half a letter,
+    // also where a single letter is wider than the column.
+    for (const double ancho : {12.0, 0.1}) {
+        const Diseno d = ConstructorDiseno("Notas")
+                             .papel(100, 100)
+                             .margenes(5)
+                             .detalle(10)
+                             .memo("Nota", {0, 0, ancho, 5})
+                             .construir();
+        for (const QString &palabra : {QStringLiteral("W𐐀").repeated(20), QStringLiteral("a🔩").repeated(20),
+                                       QStringLiteral("🔩ab𐐨").repeated(15)}) {
+            SCOPED_TRACE(QStringLiteral("%1 mm: %2").arg(ancho).arg(palabra).toStdString());
+            FilasEnMemoria filas({"Nota"}, {{palabra}});
+            const QStringList lineas = paginas(*paginar(d, filas)).join(u'\n').split(u'\n');
+            EXPECT_GT(lineas.size(), 2);
+            EXPECT_EQ(lineas.join(QString()), palabra);
+        }
+    }
+}
+
 TEST(Informe, ImagenesDeCampoYDeArchivoSeDibujanYSeComparten) {
     QTemporaryDir dir;
     QImage azul(16, 16, QImage::Format_RGB32);

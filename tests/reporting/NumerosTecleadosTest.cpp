@@ -1,8 +1,8 @@
-// Every spin box (and whole-number box) reads what a clerk types as the number boxes do, in the
-// real windows inside the main window: the text typed, then what takes the value (a code read into
-// the basket, "&Vista", F5, Enter on an invoice number, leaving the box, a save by its key), and
-// what was taken read back. A text the box does not hold is refused with its caption and the value
-// before stays: nothing typed is half counted.
+// Every spin box, whole-number box and number cell reads what a clerk types as the number boxes do,
+// in the real windows inside the main window: the text typed, then what takes the value (a code read
+// into the basket, "&Vista", F5, Enter on an invoice number, leaving the box, a save by its key, a
+// cell's row stored), and what was taken read back. A text the box does not hold is refused with its caption and the
+// value before stays: nothing typed is half counted.
 #include "../core/ConVentanaPrincipal.h"
 #include "../inventory/FacturasDeDespacho.h"
 #include "CajaCodigo.h"
@@ -10,10 +10,14 @@
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ConjuntoDatos.h"
+#include "Formato.h"
+#include "ModeloEditable.h"
 #include "TfmCargoBalanceCxp.h"
 #include "TfmConsultaInventario.h"
 #include "TfmDespachoTransportista.h"
 #include "TfmDlgDimensiones.h"
+#include "TfmDlgImpresiones.h"
+#include "TfmMoneda.h"
 #include "TfmPreview.h"
 #include "TfmRepDatos.h"
 #include "TfmRepExplorer.h"
@@ -31,6 +35,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -47,7 +52,7 @@ namespace {
 // One box as a clerk meets it.
 struct CajaTecleada {
     const char *nombre;
-    QString titulo; // the caption its refusal names
+    QString titulo; // the caption its refusal names; none: a rate, which says TasaNoValida
     int decimales;  // how many it holds; -1: any
     double maximo;
     QString antes; // what is read back when the text is refused
@@ -57,6 +62,10 @@ struct CajaTecleada {
     std::function<void(QWidget &caja)> accion;
     // What was taken: the basket row, the parameter passed, the dimensions, the record.
     std::function<QString()> leer;
+
+    QString rechazo(const QString &texto) const {
+        return titulo.isEmpty() ? QString::fromUtf8(TasaNoValida) : valorNoValido(texto, titulo);
+    }
 };
 
 // A text typed and the number it is, when it is one in the typed form.
@@ -96,6 +105,10 @@ protected:
                  "INSERT INTO Reportes (idReporte, Tipo, idPadre, Grupo, Nombre, Modulo, Reporte, PreviewOptions, "
                  "Impresora, Orden) VALUES (53, 'R', 2, 'R', 'Clientes', 'Ventas', 'C:\\Reportes\\clientes.vrep', "
                  "'11111', 0, 0)",
+                 "INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual, TasaCompra, TasaVenta, Orden) "
+                 "VALUES (1, 'US', 'Dólar', 58.5, 58, 59, 1), (1, 'EU', 'Euro', 63, 62, 64, 2)",
+                 "INSERT INTO DocumentosImpresiones (IdCompania, IdSucursal, IdImpresion, IdDocumento, CopiaNombre, "
+                 "Impresora, Cantidad) VALUES (1, 1, 1, 4, 'Original', 'Documentos', 2)",
              })
             c.ejecutar(QString::fromUtf8(sql));
         sembrarDespachos(c, {{9101, 101, "Ana", "", "A"}});
@@ -342,7 +355,79 @@ protected:
                 }};
     }
 
+    // "Cantidad" of the invoice's copy row in "Impresiones", then "Grabar": the copies stored.
+    CajaTecleada copias() {
+        return {"copias",
+                QStringLiteral("Cantidad"),
+                0,
+                2147483647,
+                QStringLiteral("2"),
+                [this](const auto &persona) {
+                    vm().ejecutar(
+                        QStringLiteral("UPDATE DocumentosImpresiones SET Cantidad = 2 WHERE IdImpresion = 1"));
+                    enDialogo([&persona](QDialog &d) {
+                        auto &c = dynamic_cast<TfmDlgImpresiones &>(d);
+                        for (int f = 0; f < c.gridDocumentos->rowCount(); ++f)
+                            if (c.gridDocumentos->item(f, 0)->data(Qt::UserRole).toInt() == 4)
+                                clicEnCelda(*c.gridDocumentos, f, 0);
+                        ASSERT_EQ(c.dxDBGrid2->rowCount(), 1);
+                        clicEnCelda(*c.dxDBGrid2, 0, 2);
+                        pulsar(Qt::Key_F2);
+                        persona(*QApplication::focusWidget());
+                        clic(c.sbGrabar);
+                        clic(c.bbCancel);
+                    });
+                    principal->AbrirVentana(1);
+                },
+                [](QWidget &) {
+                    pulsar(Qt::Key_Return);
+                    QCoreApplication::processEvents();
+                },
+                [this] {
+                    return textoDecimal(
+                        vm().valor(QStringLiteral("SELECT Cantidad FROM DocumentosImpresiones WHERE IdImpresion = 1")));
+                }};
+    }
+    // A cell of the saved currency "US" in "Monedas", stored by leaving its row: the stored value.
+    CajaTecleada deMoneda(const char *nombre, const char *campo, const char *titulo, int decimales, const char *antes) {
+        return {nombre,
+                QLatin1String(titulo),
+                decimales,
+                1e15,
+                QLatin1String(antes),
+                [this, campo](const auto &persona) {
+                    vm().ejecutar(
+                        QStringLiteral("UPDATE Monedas SET TasaActual = 58.5, Orden = 1 WHERE IdMoneda = 'US'"));
+                    enDialogo([this, &persona, campo](QDialog &d) {
+                        auto &m = dynamic_cast<TfmMoneda &>(d);
+                        const int columna = m.qrMonedas->indiceCampo(QLatin1String(campo));
+                        int fila = -1;
+                        for (int f = 0; f < m.qrMonedas->filasLeidas(); ++f)
+                            if (m.qrMonedas->valorFila(f, 1).toString() == u"US") fila = f;
+                        ASSERT_GE(fila, 0);
+                        clicEnCelda(*m.dxGrid, fila, columna);
+                        pulsar(Qt::Key_F2);
+                        salidaDeFila_ = fila + 1 < m.modelo->rowCount() ? Qt::Key_Down : Qt::Key_Up;
+                        persona(*QApplication::focusWidget());
+                        pulsar(Qt::Key_Escape); // drops a row refused
+                        pulsar(Qt::Key_Escape);
+                    });
+                    principal->AbrirVentana(5);
+                },
+                [this](QWidget &) {
+                    pulsar(Qt::Key_Return);
+                    QCoreApplication::processEvents();
+                    pulsar(salidaDeFila_);
+                    QCoreApplication::processEvents();
+                },
+                [this, campo] {
+                    return textoDecimal(vm().valor(
+                        QStringLiteral("SELECT %1 FROM Monedas WHERE IdMoneda = 'US'").arg(QLatin1String(campo))));
+                }};
+    }
+
     QTemporaryDir carpeta;
+    Qt::Key salidaDeFila_ = Qt::Key_Down;
     TfmVentasPerdidas *perdida_ = nullptr;
     TfmConsultaInventario *consulta_ = nullptr;
     TfmDespachoTransportista *despacho_ = nullptr;
@@ -371,6 +456,8 @@ TEST_P(NumerosTecleados, CadaGiroLeeComoLasCajasDeNumero) {
         {"1e3", std::nullopt},
         {"abc", std::nullopt},
         {"1.5", 1.5},
+        {"0.0171", 0.0171},
+        {"0,0171", std::nullopt},
     };
     const CajaTecleada cajas[] = {
         cesta(),
@@ -382,6 +469,9 @@ TEST_P(NumerosTecleados, CadaGiroLeeComoLasCajasDeNumero) {
         retencion(),
         orden(),
         ventaPerdida(),
+        copias(),
+        deMoneda("tasa", "TasaActual", "", -1, "58.5"),
+        deMoneda("orden de moneda", "Orden", "Orden", 0, "1"),
     };
     for (const CajaTecleada &caja : cajas)
         for (const Tecleo &t : tecleos) {
@@ -397,7 +487,7 @@ TEST_P(NumerosTecleados, CadaGiroLeeComoLasCajasDeNumero) {
             cerrarTodo();
             const bool toma = t.numero && loTiene(*t.numero, caja.decimales, caja.maximo);
             EXPECT_EQ(leido, toma ? QString::number(*t.numero) : caja.antes);
-            EXPECT_EQ(dichos, toma ? QStringList() : QStringList{valorNoValido(texto, caja.titulo)});
+            EXPECT_EQ(dichos, toma ? QStringList() : QStringList{caja.rechazo(texto)});
         }
 }
 
