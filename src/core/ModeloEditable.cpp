@@ -59,6 +59,11 @@ QVariant ModeloEditable::data(const QModelIndex &indice, int rol) const {
                                                      : conjunto_.valorFila(indice.row(), indice.column());
     if (rol == RolValor) return v;
     if (rol == Qt::DisplayRole) return conjunto_.campos()[size_t(indice.column())].mostrar(v);
+    if (const std::optional<QString> t = numeroParaEditar(v)) return *t;
+    return v;
+}
+
+std::optional<QString> numeroParaEditar(const QVariant &v) {
     // An amount is edited with every decimal it has, so a cell left unchanged keeps its value.
     if (v.typeId() == qMetaTypeId<Dinero>()) return ServicioDinero::textoBreve(v.value<Dinero>());
     // A number is edited as text too: for a number Qt's own editor is a spin box, which drops the
@@ -74,7 +79,7 @@ QVariant ModeloEditable::data(const QModelIndex &indice, int rol) const {
     case QMetaType::Float:
         return textoDecimal(v);
     default:
-        return v;
+        return std::nullopt;
     }
 }
 

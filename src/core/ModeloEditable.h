@@ -12,6 +12,11 @@
 
 namespace velmar {
 
+// The text a grid cell's editor gets for a number (an amount with every decimal it has, any other
+// number as plain decimal text), so the cell reads what is typed as the number boxes do and a cell
+// left unchanged keeps its value; nullopt for what is no number. Every editable grid hands it.
+std::optional<QString> numeroParaEditar(const QVariant &valor);
+
 class ModeloEditable : public QAbstractTableModel {
     Q_OBJECT
 public:

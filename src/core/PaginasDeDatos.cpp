@@ -7,6 +7,7 @@
 #include "EnlaceDatos.h"
 #include "EtiquetaVecina.h"
 #include "Mensajes.h"
+#include "ModeloEditable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -269,7 +270,10 @@ public:
         const QVariant v = i.row() == filaEditada() ? c_.valor(col) : c_.valorFila(i.row(), col);
         const bool logico = c_.campos()[size_t(col)].tipo == Campo::Tipo::Booleano;
         if (logico) return rol == Qt::CheckStateRole ? QVariant(v.toInt() ? Qt::Checked : Qt::Unchecked) : QVariant();
-        if (rol == Qt::EditRole) return v.typeId() == QMetaType::QString ? v : QVariant(textoParaMostrar(v));
+        if (rol == Qt::EditRole) {
+            if (const std::optional<QString> t = numeroParaEditar(v)) return *t;
+            return v.typeId() == QMetaType::QString ? v : QVariant(textoParaMostrar(v));
+        }
         if (rol != Qt::DisplayRole) return {};
         if (const auto b = busquedas.constFind(col); b != busquedas.cend() && !v.isNull()) {
             if (const int f = b->lista->fila(v); f >= 0) return b->lista->nombre(f);

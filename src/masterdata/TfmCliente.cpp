@@ -5,6 +5,7 @@
 #include "ImportacionClientes.h"
 #include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
+#include "ModeloEditable.h"
 #include "RegistroRNC.h"
 #include "TDM.h"
 #include "TfmDlgBuscarProducto.h"
@@ -88,12 +89,21 @@ public:
         return datos_.campos()[size_t(i.column())].clave ? f : f | Qt::ItemIsEditable;
     }
     QVariant data(const QModelIndex &i, int rol) const override {
-        if ((rol == Qt::DisplayRole || rol == Qt::EditRole) && datos_.editando() && i.row() == datos_.actual())
+        const bool editada = datos_.editando() && i.row() == datos_.actual();
+        if (rol == Qt::EditRole) {
+            // The price with every decimal it has: Enter on a cell left as it was changes nothing.
+            const QVariant v = editada ? datos_.valor(i.column()) : datos_.valorFila(i.row(), i.column());
+            if (const std::optional<QString> t = numeroParaEditar(v)) return *t;
+        }
+        if ((rol == Qt::DisplayRole || rol == Qt::EditRole) && editada)
             return textoParaMostrar(datos_.valor(i.column()));
         return QIdentityProxyModel::data(i, rol);
     }
     bool setData(const QModelIndex &i, const QVariant &valor, int rol) override {
         if (rol != Qt::EditRole || datos_.campos()[size_t(i.column())].clave) return false;
+        // An editor that hands back the text it was given changed nothing: the row is not put into
+        // edit, as in every child grid.
+        if (!datos_.editando() && valor.toString() == data(i, Qt::EditRole).toString()) return true;
         if (!datos_.editando()) {
             datos_.ir(i.row());
             datos_.editar();

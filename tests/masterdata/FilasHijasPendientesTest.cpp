@@ -521,3 +521,40 @@ TEST_P(FilasHijas, ImportarYBorrarPreguntanAntesDePerderlas) {
         }
     }
 }
+
+TEST_P(FilasHijas, UnPrecioAcordadoAbiertoYDejadoComoEstabaGuardaCadaDecimal) {
+    // The cell's editor gets the price with every decimal it has: F2 and Enter on it change nothing
+    // (the row is not put into edit), and a price typed with four decimals is stored with them.
+    datos();
+    sembrar();
+    vm().ejecutar(QStringLiteral("UPDATE ClientesProductos SET Precio = 12.3456"));
+    TfmDatos *w = abrirDatos(200);
+    ASSERT_TRUE(w);
+    auto &c = static_cast<TfmCliente &>(*w);
+    pagina(c, c.gridProductos->parentWidget());
+    const int columna = c.qrProductos->indiceCampo(QStringLiteral("Precio"));
+    const struct {
+        const char *tecleado, *guardado;
+        bool enEdicion;
+    } casos[] = {{"", "12.3456", false}, {"7.6543", "7.6543", true}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.tecleado);
+        mensajes.mostrados.clear();
+        // F2 is the window's "Editar": the cell is opened by a double click.
+        clicEnCelda(*c.gridProductos, 0, columna);
+        QTest::mouseDClick(c.gridProductos->viewport(), Qt::LeftButton, {},
+                           c.gridProductos->visualRect(c.gridProductos->model()->index(0, columna)).center());
+        ASSERT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        if (*caso.tecleado) {
+            pulsar(Qt::Key_A, Qt::ControlModifier);
+            teclear(QLatin1String(caso.tecleado));
+        }
+        pulsar(Qt::Key_Return);
+        EXPECT_EQ(!c.bGrabarProducto->isHidden(), caso.enEdicion);
+        if (!c.bGrabarProducto->isHidden()) clic(c.bGrabarProducto);
+        EXPECT_EQ(Dinero::desdeVariant(vm().valor(QStringLiteral("SELECT Precio FROM ClientesProductos WHERE "
+                                                                 "IdCliente = 'C1' AND IdProducto = 'P1'"))),
+                  Dinero::desdeTexto(QLatin1String(caso.guardado)).value());
+        EXPECT_EQ(mensajes.textos(), QStringList());
+    }
+}
