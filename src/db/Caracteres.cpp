@@ -2,12 +2,9 @@
 
 namespace velmar::db {
 
-namespace {
-// UTF-16 units taken by the character that starts at `i`.
 qsizetype unidadesDelCaracter(QStringView texto, qsizetype i) {
     return texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate() ? 2 : 1;
 }
-} // namespace
 
 qsizetype caracteres(QStringView texto) {
     qsizetype n = 0;

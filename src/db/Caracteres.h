@@ -6,6 +6,9 @@
 
 namespace velmar::db {
 
+// The UTF-16 units of the character that starts at `i`: 2 for a letter beyond U+FFFF, else 1.
+qsizetype unidadesDelCaracter(QStringView texto, qsizetype i);
+
 // How many characters `texto` holds; a lone surrogate counts as one.
 qsizetype caracteres(QStringView texto);
 

@@ -1,5 +1,6 @@
 #include "Informe.h"
 
+#include "Caracteres.h"
 #include "CodigoBarras.h"
 #include "Conexion.h" // Dinero as a QVariant
 #include "Formato.h"
@@ -110,9 +111,7 @@ QStringList envolver(const QString &texto, const QFontMetricsF &fm, double ancho
             if (!linea.isEmpty()) r << linea;
             // A word wider than the column is cut by whole characters: never between the two
             // halves of a letter beyond U+FFFF.
-            auto largo = [&w](qsizetype i) {
-                return i + (w.at(i).isHighSurrogate() && i + 1 < w.size() && w.at(i + 1).isLowSurrogate() ? 2 : 1);
-            };
+            auto largo = [&w](qsizetype i) { return i + db::unidadesDelCaracter(w, i); };
             while (largo(0) < w.size() && fm.horizontalAdvance(w) > ancho) {
                 qsizetype n = largo(0);
                 while (n < w.size() && fm.horizontalAdvance(w.left(largo(n))) <= ancho)

@@ -110,6 +110,12 @@ protected:
         return {Dinero::desdeVariant(f->value(0)), Dinero::desdeVariant(f->value(1))};
     }
     int columna(const char *campo) const { return v->detalle.indiceCampo(QString::fromLatin1(campo)); }
+    // The product the first line holds in its work row.
+    QString guardado() {
+        return vm()
+            .valor(QStringLiteral("SELECT IdProducto FROM TransaccionesDetalleTemp WHERE IdTransaccionDetalle = 1"))
+            .toString();
+    }
 
     MensajesDePrueba mensajes;
     RegistroVentanas registro;
@@ -165,12 +171,6 @@ TEST_P(GrillaLineas_, EscEnUnaCeldaEditadaDejaLaLineaComoEstabaYLaVentanaAbierta
 // with are refused on Tab.
 TEST_P(GrillaLineas_, LaListaDeUnaCeldaLocalizaCadaLetraYNoTomaNadaAntesDeTab) {
     const int producto = columna("IdProducto");
-    const auto guardado = [this] {
-        return vm()
-            .valor(QStringLiteral("SELECT IdProducto FROM TransaccionesDetalleTemp WHERE "
-                                  "IdTransaccionDetalle = 1"))
-            .toString();
-    };
     QString antes = QStringLiteral("ARROZ");
     for (const LetraQueLocaliza &c : letrasQueLocalizan) {
         SCOPED_TRACE(c.texto);
@@ -207,12 +207,6 @@ TEST_P(GrillaLineas_, LaListaDeUnaCeldaLocalizaCadaLetraYNoTomaNadaAntesDeTab) {
 // until Enter picks the highlighted one.
 TEST_P(GrillaLineas_, LaListaAbiertaDeUnaCeldaLocalizaComoCerradaYEnterElige) {
     const int producto = columna("IdProducto");
-    const auto guardado = [this] {
-        return vm()
-            .valor(QStringLiteral("SELECT IdProducto FROM TransaccionesDetalleTemp WHERE "
-                                  "IdTransaccionDetalle = 1"))
-            .toString();
-    };
     const auto enLinea = [this, producto] {
         return v->grilla->model()->index(0, producto).data(Qt::EditRole).toString();
     };
