@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
     QBuffer b;
     b.setData(velmar::fuzz::bytesDe(datos, tamano));
     b.open(QIODevice::ReadOnly);
-    velmar::plataforma::LectorCsv lector(b, '|');
+    velmar::plataforma::LectorCsv lector(b, '|', velmar::plataforma::Comillas::SonLetras);
     QStringList campos;
     try {
         while (lector.siguiente(campos)) {

@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -13,10 +14,33 @@ ErrorBaseDatos::ErrorBaseDatos(Clase clase, QString mensaje, QString mensajeServ
     : std::runtime_error(mensajeServidor.toStdString()), clase_(clase), mensaje_(std::move(mensaje)),
       mensajeServidor_(std::move(mensajeServidor)), codigo_(std::move(codigo)) {}
 
+namespace {
+// A text longer than its column. SQLite refuses it by the schema's "length(Columna) <= n" check and
+// names the column; PostgreSQL names only the type and its width ("character varying(50)"). Any
+// other check SQLite refuses is not this one.
+QString textoLargo(Motor motor, const QString &codigo, const QString &servidor) {
+    if (motor == Motor::SQLite) {
+        if (codigo.toInt() != 275) return {};
+        static const QRegularExpression chequeo(QStringLiteral(R"(length\((\w+)\)\s*<=\s*(\d+))"));
+        const auto m = chequeo.match(servidor);
+        if (!m.hasMatch()) return {};
+        return QStringLiteral("El campo %1 admite a lo más %2 caracteres.").arg(m.captured(1), m.captured(2));
+    }
+    if (codigo != u"22001") return {};
+    static const QRegularExpression tipo(QStringLiteral(R"(\b(?:character varying|character)\((\d+)\))"));
+    const auto m = tipo.match(servidor);
+    if (!m.hasMatch()) return QStringLiteral("Un campo recibió un texto más largo de lo que admite.");
+    return QStringLiteral("Un campo admite a lo más %1 caracteres.").arg(m.captured(1));
+}
+} // namespace
+
 ErrorBaseDatos traducirError(Motor motor, const QString &codigo, const QString &servidor) {
     using C = ErrorBaseDatos::Clase;
     C clase = C::Otro;
-    if (motor == Motor::SQLite) {
+    const QString largo = textoLargo(motor, codigo, servidor);
+    if (!largo.isEmpty())
+        clase = C::Largo;
+    else if (motor == Motor::SQLite) {
         // Extended result codes: 2067 UNIQUE, 1555 PRIMARYKEY, 1299 NOTNULL, 787 FOREIGNKEY.
         const int n = codigo.toInt();
         if (n == 2067 || n == 1555)
@@ -40,6 +64,8 @@ ErrorBaseDatos traducirError(Motor motor, const QString &codigo, const QString &
         mensaje = QStringLiteral("Este registro ya existe.");
     else if (clase == C::Nulo)
         mensaje = QStringLiteral("Existen campos que no pueden estar en blanco.");
+    else if (clase == C::Largo)
+        mensaje = largo;
     return ErrorBaseDatos(clase, mensaje, servidor, codigo);
 }
 

@@ -20,7 +20,7 @@ namespace velmar::db {
 
 class ErrorBaseDatos : public std::runtime_error {
 public:
-    enum class Clase { Conexion, Duplicado, Nulo, Referencia, Otro };
+    enum class Clase { Conexion, Duplicado, Nulo, Referencia, Largo, Otro };
     ErrorBaseDatos(Clase clase, QString mensaje, QString mensajeServidor, QString codigo = {});
     Clase clase() const { return clase_; }
     // The Spanish text for the user.

@@ -1,5 +1,6 @@
 #include "Diccionario.h"
 
+#include "Caracteres.h"
 #include "Dialecto.h"
 
 #include <QDirIterator>
@@ -53,6 +54,17 @@ const Tabla *Diccionario::tabla(const QString &n) const {
     for (const Tabla &t : tablas)
         if (t.nombre.compare(n, Qt::CaseInsensitive) == 0) return &t;
     return nullptr;
+}
+
+int anchoDeTexto(const QString &tabla, const QString &columna) {
+    const Tabla *t = Diccionario::sistema().tabla(tabla);
+    const Columna *c = t ? t->columna(columna) : nullptr;
+    if (!c || c->largo <= 0) throw std::logic_error("columna de texto desconocida");
+    return c->largo;
+}
+
+QString ajustadoA(const QString &texto, const QString &tabla, const QString &columna) {
+    return primerosCaracteres(texto, anchoDeTexto(tabla, columna));
 }
 
 namespace {

@@ -92,4 +92,11 @@ public:
     const Tabla *tabla(const QString &nombre) const;
 };
 
+// The width of a text column of the system's dictionary; an unknown table or column, or one that
+// is not text, is the program's fault (std::logic_error).
+int anchoDeTexto(const QString &tabla, const QString &columna);
+// A text that comes from elsewhere (a file, the registry, another table), cut by whole characters
+// to that column's width.
+QString ajustadoA(const QString &texto, const QString &tabla, const QString &columna);
+
 } // namespace velmar::db

@@ -105,7 +105,8 @@ private:
     void correr() {
         QString error;
         try {
-            plataforma::LectorCsv lector(archivo_, '|');
+            // Plain "|" fields, as the tax authority writes them: a quotation mark is part of a name.
+            plataforma::LectorCsv lector(archivo_, '|', plataforma::Comillas::SonLetras);
             QStringList campos;
             Lote lote;
             while (lector.siguiente(campos)) {

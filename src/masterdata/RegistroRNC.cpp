@@ -1,5 +1,6 @@
 #include "RegistroRNC.h"
 #include "AlSalir.h"
+#include "Diccionario.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -42,7 +43,7 @@ QString telefonoDelRegistro(const QString &telefono) {
     return QStringLiteral("(809)") + telefono.left(3) + QLatin1Char('-') + telefono.right(4);
 }
 
-ConsultaRNC consultarRNC(db::Conexion &cx, const QString &rnc) {
+ConsultaRNC consultarRNC(db::Conexion &cx, const QString &rnc, const QString &tabla, const QString &columnaNombre) {
     ConsultaRNC r;
     QString numero = rnc.trimmed();
     numero.remove(QLatin1Char('-'));
@@ -64,6 +65,9 @@ ConsultaRNC consultarRNC(db::Conexion &cx, const QString &rnc) {
     }
     const QString comercial = fila->value(QStringLiteral("NOMBRE_COMERCIAL")).toString();
     r.negocio = comercial.isEmpty() ? fila->value(QStringLiteral("NOMBRE_RAZON_SOCIAL")).toString() : comercial;
+    r.negocio = db::ajustadoA(r.negocio, tabla, columnaNombre);
+    r.direccion = db::ajustadoA(r.direccion, tabla, QStringLiteral("Direccion"));
+    r.telefono = db::ajustadoA(r.telefono, tabla, QStringLiteral("Telefono1"));
     return r;
 }
 

@@ -16,8 +16,11 @@ struct ConsultaRNC {
     QString negocio, direccion, telefono;
 };
 
-// Looks the number up trimmed, with every "-" removed (the registry's numbers are stored so).
-ConsultaRNC consultarRNC(db::Conexion &cx, const QString &rnc);
+// Looks the number up trimmed, with every "-" removed (the registry's numbers are stored so). The
+// registry's texts are wider than the record's: the name is cut to the width of `columnaNombre` of
+// `tabla`, the address and the phone to its `Direccion` and `Telefono1`, so the question shows what
+// the record will hold.
+ConsultaRNC consultarRNC(db::Conexion &cx, const QString &rnc, const QString &tabla, const QString &columnaNombre);
 
 // A registry phone as it is shown and stored.
 QString telefonoDelRegistro(const QString &telefono);

@@ -105,13 +105,14 @@ public:
     QString texto(const char *columna) const { return t_.valor(fila_, QString::fromLatin1(columna)); }
     // A free text cut to the width of the column `destino` of `tabla`, as the database holds it.
     QString corto(const char *columna, const char *destino, const char *tabla = "Productos") const {
-        return db::primerosCaracteres(texto(columna), ancho(tabla, destino));
+        return db::ajustadoA(texto(columna), QString::fromLatin1(tabla), QString::fromLatin1(destino));
     }
     QVariant cortoONulo(const char *columna, const char *destino) const { return nulo(corto(columna, destino)); }
     // A code names something: cut, it would name something else, so a longer one stops the import.
     QVariant codigoONulo(const char *columna, const char *destino) const {
         const QString v = texto(columna);
-        if (!db::cabeEn(v, ancho("Productos", destino))) rechazar(columna, v);
+        if (!db::cabeEn(v, db::anchoDeTexto(QStringLiteral("Productos"), QString::fromLatin1(destino))))
+            rechazar(columna, v);
         return nulo(v);
     }
     QVariant dinero(const char *columna) const {
@@ -140,12 +141,6 @@ public:
 
 private:
     static QVariant nulo(const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); }
-    static int ancho(const char *tabla, const char *columna) {
-        const db::Tabla *t = db::Diccionario::sistema().tabla(QString::fromLatin1(tabla));
-        const db::Columna *c = t ? t->columna(QString::fromLatin1(columna)) : nullptr;
-        if (!c || c->largo <= 0) throw std::logic_error("columna de texto desconocida");
-        return c->largo;
-    }
     [[noreturn]] void rechazar(const char *columna, const QString &valor) const {
         throw ErrorImportacion(QStringLiteral("Línea %1: el valor \"%2\" no es válido para la columna %3.")
                                    .arg(t_.lineas.value(fila_))

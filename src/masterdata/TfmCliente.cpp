@@ -232,7 +232,7 @@ void TfmCliente::RNCExit() {
     if (!qrDatos->editando() || BrlDbWhere.buscando()) return;
     const QString rnc = qrDatos->valor(QStringLiteral("RNC")).toString();
     if (rnc.trimmed().isEmpty()) return;
-    const ConsultaRNC c = consultarRNC(tdm_.Velmar(), rnc);
+    const ConsultaRNC c = consultarRNC(tdm_.Velmar(), rnc, QStringLiteral("Clientes"), QStringLiteral("ClienteNombre"));
     if (c.estado == ConsultaRNC::Estado::NoValido) return Mensajes::advertencia(QStringLiteral("RNC NO VALIDO!"));
     if (c.estado == ConsultaRNC::Estado::NoActivo) return Mensajes::advertencia(QStringLiteral("RNC NO ACTIVO!"));
     const QString pregunta = QStringLiteral("RNC VALIDO!\n\nNEGOCIO          :  %1\nDIRECCION       :  %2\n"

@@ -350,7 +350,8 @@ void TfmSuplidor::qrDatosBeforePost() {
 void TfmSuplidor::txtRNCExit() {
     if (!qrDatos->editando() || modo() == Modo::Busca) return;
     if (!consultaRNCDeSuplidor(texto("IdSuplidorTipo"), txtRNC->text())) return;
-    const ConsultaRNC c = consultarRNC(tdm_.Velmar(), txtRNC->text().trimmed());
+    const ConsultaRNC c = consultarRNC(tdm_.Velmar(), txtRNC->text().trimmed(), QStringLiteral("Suplidores"),
+                                       QStringLiteral("SuplidorNombre"));
     if (c.estado == ConsultaRNC::Estado::NoValido) return Mensajes::advertencia(QStringLiteral("RNC NO VALIDO!"));
     if (c.estado == ConsultaRNC::Estado::NoActivo) return Mensajes::advertencia(QStringLiteral("RNC NO ACTIVO!"));
     if (!Mensajes::confirmar(preguntaRNC(c))) return;

@@ -2,6 +2,7 @@
 #include "AlSalir.h"
 
 #include "ComboConsulta.h"
+#include "Diccionario.h"
 #include "Disenadores.h"
 #include "EtiquetaVecina.h"
 #include "ImpresionTickets.h"
@@ -306,12 +307,9 @@ void TfmTicket::txtClienteExit() {
         Mensajes::informacion(QStringLiteral("Este cliente no exite."));
         return BuscarNombreClick();
     }
-    qrDatos->setValor(QStringLiteral("IdCliente"), fila->value(0));
-    qrDatos->setValor(QStringLiteral("Nombre"), fila->value(1));
-    qrDatos->setValor(QStringLiteral("Telefono1"), fila->value(2));
-    qrDatos->setValor(QStringLiteral("Telefono2"), fila->value(3));
+    ponerCliente(fila->value(0).toString(), fila->value(1).toString(), fila->value(2).toString(),
+                 fila->value(3).toString());
     clienteAlEntrar_ = txtCliente->text();
-    nombreAlEntrar_ = fila->value(1).toString();
 }
 
 void TfmTicket::BuscarNombreClick() {
@@ -322,12 +320,19 @@ void TfmTicket::BuscarNombreClick() {
         c = buscarCliente(txtNombre->text(), this);
     }
     if (!c || !qrDatos->editando()) return;
-    qrDatos->setValor(QStringLiteral("IdCliente"), c->IdCliente);
-    qrDatos->setValor(QStringLiteral("Nombre"), c->Nombre);
-    qrDatos->setValor(QStringLiteral("Telefono1"), c->Telefono1);
-    qrDatos->setValor(QStringLiteral("Telefono2"), c->Telefono2);
+    ponerCliente(c->IdCliente, c->Nombre, c->Telefono1, c->Telefono2);
     clienteAlEntrar_ = c->IdCliente;
-    nombreAlEntrar_ = c->Nombre;
+}
+
+void TfmTicket::ponerCliente(const QString &id, const QString &nombre, const QString &telefono1,
+                             const QString &telefono2) {
+    const std::pair<const char *, const QString &> datos[] = {
+        {"IdCliente", id}, {"Nombre", nombre}, {"Telefono1", telefono1}, {"Telefono2", telefono2}};
+    for (const auto &[columna, valor] : datos) {
+        const QString c = QString::fromLatin1(columna);
+        qrDatos->setValor(c, db::ajustadoA(valor, QStringLiteral("taTickets"), c));
+    }
+    nombreAlEntrar_ = qrDatos->valor(QStringLiteral("Nombre")).toString();
 }
 
 } // namespace velmar

@@ -6,8 +6,8 @@
 
 namespace velmar::plataforma {
 
-LectorCsv::LectorCsv(QIODevice &origen, char separador, qsizetype bloque)
-    : origen_(origen), bloque_(bloque > 0 ? bloque : 1), sep_(separador) {}
+LectorCsv::LectorCsv(QIODevice &origen, char separador, Comillas comillas, qsizetype bloque)
+    : origen_(origen), citan_(comillas == Comillas::Citan), bloque_(bloque > 0 ? bloque : 1), sep_(separador) {}
 
 bool LectorCsv::asegurar(qsizetype n) {
     while (buf_.size() - pos_ < n) {
@@ -29,7 +29,7 @@ void LectorCsv::detectarSeparador() {
     bool comillas = false;
     for (qsizetype k = 0; k < (1 << 20) && asegurar(k + 1); ++k) {
         const char c = buf_[pos_ + k];
-        if (c == '"')
+        if (c == '"' && citan_)
             comillas = !comillas;
         else if (!comillas && (c == '\n' || c == '\r'))
             break;
@@ -87,7 +87,7 @@ bool LectorCsv::siguiente(QStringList &campos) {
             }
             continue;
         }
-        if (c == '"' && campo.isEmpty() && !citado) {
+        if (c == '"' && citan_ && campo.isEmpty() && !citado) {
             comillas = citado = true;
         } else if (c == sep) {
             algo = true;

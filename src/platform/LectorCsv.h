@@ -4,7 +4,8 @@
 // ";" (whichever the first line uses more outside quotes) unless the caller names one. Each
 // field is UTF-8 when its bytes are valid UTF-8 and Windows-1252 otherwise, so files saved by
 // either kind of program read the same. Read as a stream: a file of any size is never held
-// whole in memory.
+// whole in memory. A plain delimited file (the tax authority's registry) is read with
+// `Comillas::SonLetras`: no field is quoted and a quotation mark is a letter like any other.
 #include <QList>
 #include <QStringList>
 #include <stdexcept>
@@ -25,13 +26,16 @@ private:
     int linea_;
 };
 
+enum class Comillas { Citan, SonLetras };
+
 class LectorCsv {
 public:
     // `separador` 0: detected from the first line. `bloque`: bytes read at a time.
-    explicit LectorCsv(QIODevice &origen, char separador = 0, qsizetype bloque = 1 << 16);
+    explicit LectorCsv(QIODevice &origen, char separador = 0, Comillas comillas = Comillas::Citan,
+                       qsizetype bloque = 1 << 16);
 
     // The next record; false at the end. Empty lines are skipped. Throws ErrorCsv when the
-    // data ends inside quotes.
+    // data ends inside quotes (never with `Comillas::SonLetras`).
     bool siguiente(QStringList &campos);
     // The line of the file where the last record began, counting from 1.
     int linea() const { return lineaRegistro_; }
@@ -45,6 +49,7 @@ private:
     void detectarSeparador();
 
     QIODevice &origen_;
+    bool citan_;
     qsizetype bloque_;
     QByteArray buf_;
     qsizetype pos_ = 0;

@@ -3,6 +3,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 using namespace velmar;
 using namespace velmar::db;
@@ -55,6 +56,68 @@ TEST_P(Conexion_, ErroresSeTraducenPorCodigoNativo) {
         EXPECT_EQ(e.mensaje(), QStringLiteral("Existen campos que no pueden estar en blanco."));
     }
     EXPECT_THROW(cx().ejecutar(QStringLiteral("SELECT * FROM no_existe")), ErrorBaseDatos);
+}
+
+TEST(TraducirError, UnTextoMasLargoQueSuColumnaSeDiceEnEspanol) {
+    using C = ErrorBaseDatos::Clase;
+    const struct {
+        Motor motor;
+        const char *codigo, *servidor;
+        C clase;
+        QString mensaje;
+    } casos[] = {
+        {Motor::SQLite, "275", "CHECK constraint failed: length(ClienteNombre) <= 50", C::Largo,
+         QStringLiteral("El campo ClienteNombre admite a lo más 50 caracteres.")},
+        {Motor::SQLite, "275", "CHECK constraint failed: length(Telefono1) <= 15 Unable to fetch row", C::Largo,
+         QStringLiteral("El campo Telefono1 admite a lo más 15 caracteres.")},
+        // Another check keeps the server's text.
+        {Motor::SQLite, "275", "CHECK constraint failed: Precio >= 0", C::Otro,
+         QStringLiteral("CHECK constraint failed: Precio >= 0")},
+        {Motor::SQLite, "2067", "UNIQUE constraint failed: c.Id", C::Duplicado,
+         QStringLiteral("Este registro ya existe.")},
+        {Motor::PostgreSQL, "22001", "value too long for type character varying(50)", C::Largo,
+         QStringLiteral("Un campo admite a lo más 50 caracteres.")},
+        {Motor::PostgreSQL, "22001", "el valor es demasiado largo para el tipo character(2)", C::Largo,
+         QStringLiteral("Un campo admite a lo más 2 caracteres.")},
+        {Motor::PostgreSQL, "22001", "string data right truncation", C::Largo,
+         QStringLiteral("Un campo recibió un texto más largo de lo que admite.")},
+        {Motor::PostgreSQL, "23514", "new row for relation \"t\" violates check constraint \"t_precio_check\"", C::Otro,
+         QStringLiteral("new row for relation \"t\" violates check constraint \"t_precio_check\"")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.servidor);
+        const ErrorBaseDatos e = traducirError(c.motor, QString::fromLatin1(c.codigo), QString::fromUtf8(c.servidor));
+        EXPECT_EQ(e.clase(), c.clase);
+        EXPECT_EQ(e.mensaje(), c.mensaje);
+        EXPECT_EQ(e.mensajeServidor(), QString::fromUtf8(c.servidor));
+    }
+}
+
+TEST_P(Conexion_, UnTextoMasLargoQueSuColumnaLoRechazaElServidorEnEspanol) {
+    // As the schema declares a text column on each backend, with a check that is no length's.
+    const bool sqlite = cx().motor() == Motor::SQLite;
+    cx().ejecutar(QStringLiteral("CREATE TABLE t (Id INTEGER PRIMARY KEY, Nombre VARCHAR(5)%1, Precio INTEGER CHECK "
+                                 "(Precio >= 0))")
+                      .arg(sqlite ? QStringLiteral(" CHECK (length(Nombre) <= 5)") : QString()));
+    const auto error = [this](const QString &nombre, int precio) -> std::optional<ErrorBaseDatos> {
+        try {
+            cx().ejecutar(QStringLiteral("INSERT INTO t (Id, Nombre, Precio) VALUES (1, :n, :p)"),
+                          {{"n", nombre}, {"p", precio}});
+        } catch (const ErrorBaseDatos &e) { return e; }
+        return std::nullopt;
+    };
+    // Five letters beyond U+FFFF are five characters: they fit.
+    EXPECT_FALSE(error(QStringLiteral("𝔸𝔹ℂ𝔻𝔼"), 1).has_value());
+    cx().ejecutar(QStringLiteral("DELETE FROM t"));
+    const auto largo = error(QStringLiteral("ABCDEF"), 1);
+    ASSERT_TRUE(largo);
+    EXPECT_EQ(largo->clase(), ErrorBaseDatos::Clase::Largo);
+    EXPECT_EQ(largo->mensaje(), sqlite ? QStringLiteral("El campo Nombre admite a lo más 5 caracteres.")
+                                       : QStringLiteral("Un campo admite a lo más 5 caracteres."));
+    const auto negativo = error(QStringLiteral("A"), -1);
+    ASSERT_TRUE(negativo);
+    EXPECT_EQ(negativo->clase(), ErrorBaseDatos::Clase::Otro);
+    EXPECT_EQ(negativo->mensaje(), negativo->mensajeServidor());
 }
 
 TEST_P(Conexion_, BusquedaPorPrefijoIgnoraMayusculasYAcentos) {

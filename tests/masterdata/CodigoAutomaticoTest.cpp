@@ -108,19 +108,26 @@ TEST_P(CodigoAutomatico_, ConsultaDelRegistroDeContribuyentes) {
     fila("101000002", "BETA SA", "LA BETA", "AV. 2", "14", "NACO", "80955512", "ACTIVO");
     fila("101000003", "GAMA", "", "", "", "", "", "SUSPENDIDO");
 
-    const ConsultaRNC a = consultarRNC(cx(), QStringLiteral("1-01-00000-1"));
+    const ConsultaRNC a =
+        consultarRNC(cx(), QStringLiteral("1-01-00000-1"), QStringLiteral("Clientes"), QStringLiteral("ClienteNombre"));
     ASSERT_EQ(a.estado, ConsultaRNC::Estado::Valido);
     EXPECT_EQ(a.negocio, QStringLiteral("ACME SRL"));
     EXPECT_EQ(a.direccion, QStringLiteral("CALLE 1"));
     EXPECT_EQ(a.telefono, QStringLiteral("(809)555-1234"));
 
-    const ConsultaRNC b = consultarRNC(cx(), QStringLiteral("101000002"));
+    const ConsultaRNC b =
+        consultarRNC(cx(), QStringLiteral("101000002"), QStringLiteral("Clientes"), QStringLiteral("ClienteNombre"));
     EXPECT_EQ(b.negocio, QStringLiteral("LA BETA"));
     EXPECT_EQ(b.direccion, QStringLiteral("AV. 2, 14, NACO"));
     EXPECT_EQ(b.telefono, QStringLiteral("80955512"));
 
-    EXPECT_EQ(consultarRNC(cx(), QStringLiteral("101000003")).estado, ConsultaRNC::Estado::NoActivo);
-    EXPECT_EQ(consultarRNC(cx(), QStringLiteral("999")).estado, ConsultaRNC::Estado::NoValido);
+    EXPECT_EQ(
+        consultarRNC(cx(), QStringLiteral("101000003"), QStringLiteral("Clientes"), QStringLiteral("ClienteNombre"))
+            .estado,
+        ConsultaRNC::Estado::NoActivo);
+    EXPECT_EQ(
+        consultarRNC(cx(), QStringLiteral("999"), QStringLiteral("Clientes"), QStringLiteral("ClienteNombre")).estado,
+        ConsultaRNC::Estado::NoValido);
 }
 
 VELMAR_EN_AMBOS_MOTORES(CodigoAutomatico_);

@@ -89,8 +89,6 @@ TEST_P(Registro, UnArchivoMalFormadoConservaElRegistroAnteriorYLoDice) {
          "La línea 4 del archivo no es del registro de contribuyentes: tiene 3 campos en lugar de 10.\n" + Anterior},
         {"sin número", "|EMPRESA|||||||||\n",
          "La línea 1 del archivo no es del registro de contribuyentes: no tiene RNC o cédula.\n" + Anterior},
-        {"comillas sin cerrar", "401000001|\"EMPRESA|||||||||\n",
-         QStringLiteral("Línea 1: faltan las comillas de cierre.\n") + Anterior},
         {"vacío", "", "El archivo no tiene registros.\n" + Anterior},
     };
     for (const auto &c : casos) {
@@ -100,6 +98,29 @@ TEST_P(Registro, UnArchivoMalFormadoConservaElRegistroAnteriorYLoDice) {
         EXPECT_EQ(mensajes.mostrados[0].tipo, TipoMensaje::Advertencia);
         EXPECT_FALSE(cerrada);
         EXPECT_EQ(rncs(), QStringList({"101000001", "101000002"}));
+    }
+}
+
+TEST_P(Registro, LasComillasSonLetrasDelNombreYSeGuardanComoVienen) {
+    const QByteArray enMedio = "401000001|COLMADO \"LA ESQUINA\" SRL||||||||ACTIVO\r\n";
+    const QByteArray alEmpezar = "401000003|\"LA ESQUINA\" COLMADO SRL||||||||ACTIVO\r\n";
+    const QByteArray sinCerrar = "401000002|\"LA ESQUINA COLMADO SRL||||||||ACTIVO";
+    const struct {
+        const char *caso;
+        QByteArray contenido;
+    } casos[] = {
+        {"sin cerrar en una línea del medio", enMedio + sinCerrar + "\r\n" + alEmpezar},
+        {"sin cerrar en la última línea", enMedio + alEmpezar + sinCerrar},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        mensajes.mostrados.clear();
+        EXPECT_EQ(procesar(archivo(c.contenido)), QStringList{"El procesos se realizó satisfactoriamente!"});
+        QStringList nombres;
+        vm().recorrer(QStringLiteral("SELECT RNC_CEDULA, NOMBRE_RAZON_SOCIAL FROM DGII_RNC ORDER BY RNC_CEDULA"), {},
+                      [&](const QSqlQuery &q) { nombres << q.value(0).toString() + u'=' + q.value(1).toString(); });
+        EXPECT_EQ(nombres, QStringList({"401000001=COLMADO \"LA ESQUINA\" SRL", "401000002=\"LA ESQUINA COLMADO SRL",
+                                        "401000003=\"LA ESQUINA\" COLMADO SRL"}));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using velmar::plataforma::Comillas;
 using velmar::plataforma::ErrorCsv;
 using velmar::plataforma::LectorCsv;
 using velmar::plataforma::leerTablaCsv;
@@ -13,11 +14,11 @@ namespace {
 // Every record of the bytes, read with the given block size (small blocks cut quotes, CRLF and
 // the byte-order mark across reads).
 QList<QStringList> registros(const QByteArray &bytes, char sep = 0, qsizetype bloque = 1 << 16,
-                             QList<int> *lineas = nullptr) {
+                             QList<int> *lineas = nullptr, Comillas comillas = Comillas::Citan) {
     QBuffer b;
     b.setData(bytes);
     b.open(QIODevice::ReadOnly);
-    LectorCsv lector(b, sep, bloque);
+    LectorCsv lector(b, sep, comillas, bloque);
     QList<QStringList> r;
     QStringList campos;
     while (lector.siguiente(campos)) {
@@ -80,6 +81,31 @@ TEST(LectorCsv, LineaDeCadaRegistroYComillasSinCerrar) {
 
 TEST(LectorCsv, SeparadorDadoPorElLlamador) {
     EXPECT_EQ(registros("101|ACME, S.A.|x\"y\n", '|'), (QList<QStringList>{{"101", "ACME, S.A.", "x\"y"}}));
+}
+
+TEST(LectorCsv, ComillasComoLetrasEnUnArchivoDelimitado) {
+    const QList<Caso> casos{
+        {"comillas en medio, al empezar y sin cerrar",
+         "1|COLMADO \"LA ESQUINA\" SRL|x\r\n2|\"LA ESQUINA\" COLMADO SRL|x\r\n3|\"LA ESQUINA COLMADO SRL|x\r\n"
+         "4|\"\"|\"\n5|\"",
+         {{"1", "COLMADO \"LA ESQUINA\" SRL", "x"},
+          {"2", "\"LA ESQUINA\" COLMADO SRL", "x"},
+          {"3", "\"LA ESQUINA COLMADO SRL", "x"},
+          {"4", "\"\"", "\""},
+          {"5", "\""}}},
+        {"BOM, lineas vacias, CR y Windows-1252",
+         "\xEF\xBB\xBF"
+         "\"A|b\r\n\r\n\rPe\xF1"
+         "a|\xC3\xA9\"\n",
+         {{"\"A", "b"}, {"Peña", "é\""}}},
+    };
+    for (const Caso &c : casos)
+        for (const qsizetype bloque : {qsizetype(1), qsizetype(2), qsizetype(1 << 16)})
+            EXPECT_EQ(registros(c.entrada, '|', bloque, nullptr, Comillas::SonLetras), c.esperado)
+                << c.nombre << " bloque " << bloque;
+    QList<int> lineas;
+    registros("\"A|1\n\n\"B|2\r\n\"C\r\"D\n", '|', 3, &lineas, Comillas::SonLetras);
+    EXPECT_EQ(lineas, (QList<int>{1, 3, 4, 5}));
 }
 
 TEST(LectorCsv, TablaConEncabezado) {
