@@ -50,7 +50,8 @@ protected:
 private:
     void qrDatosNewRecord();
     void txtClienteExit();
-    // The chosen customer into the ticket, each text cut to the ticket's narrower columns.
+    // The chosen customer into the ticket, each text cut to its column (the phones are narrower
+    // than the customer's).
     void ponerCliente(const QString &id, const QString &nombre, const QString &telefono1, const QString &telefono2);
     int ticketActual() const;
     // Shows that ticket alone in the list.
