@@ -102,7 +102,7 @@ protected:
             "VALUES (1, '01', 'P1', 10, 0, 0), (1, '01', 'P2', 3, 0, 0)",
             "INSERT INTO Almacenes (IdCompania, IdAlmacen, AlmacenNombre, Activo) SELECT 1, '01', 'Principal', 1 "
             "WHERE NOT EXISTS (SELECT 1 FROM Almacenes WHERE IdCompania = 1 AND IdAlmacen = '01')",
-            "UPDATE Documentos SET Numero = 10, Inc = 1 WHERE IdCompania = 1 AND IdSucursal = 1",
+            "UPDATE Documentos SET Numero = 100, Inc = 1 WHERE IdCompania = 1 AND IdSucursal = 1",
             "UPDATE UltimosId SET IdTransaccion = 5000 WHERE IdCompania = 1 AND IdSucursal = 1",
             // S-1, S-2 and S-3 came in with an entry adjustment of P2.
             "INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, strNumero, Fecha, "
@@ -142,6 +142,7 @@ protected:
         s.DecimalesEnValores = 2;
         s.ConReservaEnInventario = false;
         s.PuedeAbrirCaja = s.NotificarCreditoEnDevolucion = false;
+        s.PuedeVerCostos = true;
     }
 
     template <typename W> W *abrir(int id) {
@@ -198,13 +199,16 @@ protected:
     }
     // Ctrl+Del on the grid's row `fila`, answered "Sí".
     void borrarFila(QAbstractItemView *grilla, int fila, int columna) {
+        ASSERT_TRUE(activar(*principal));
         clicEnCelda(*grilla, fila, columna);
+        esperar();
         mensajes.respuestas.push_back(QMessageBox::Yes);
         QTest::keyClick(grilla, Qt::Key_Delete, Qt::ControlModifier);
         esperar();
     }
     // "Cantidad" of the grid's row `fila` typed over and left with Tab.
     void cantidad(QAbstractItemView *grilla, int fila, int columna, const char *q) {
+        ASSERT_TRUE(activar(*principal));
         escribirEnCelda(*grilla, fila, columna, QString::fromLatin1(q));
         tecla(Qt::Key_Tab);
     }
@@ -308,9 +312,10 @@ protected:
                 tecla(Qt::Key_Tab); // name, warehouse, customer, quantity
             tecla(Qt::Key_A, Qt::ControlModifier);
             teclear(q);
-            for (int i = 0; i < 3; ++i)
-                tecla(Qt::Key_Tab); // unit, FOB, discount
-            tecla(Qt::Key_Return);
+            // Tab along the row until its end starts the next line.
+            const int fila = w->gridLineas->currentIndex().row();
+            for (int i = 0; i < 12 && w->gridLineas->currentIndex().row() == fila; ++i)
+                tecla(Qt::Key_Tab);
         }
         alDialogo = nullptr;
         enfocar(w->dxReferencia);
@@ -421,7 +426,7 @@ TEST_P(SerialesEnVentanas, SoloSeGuardanLosDeLasLineasNuncaEntranDosVecesYCadaAn
                     ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
                     clicEnCelda(*w->gridLineas, 0, col(w->dxDetalle, "ProductoNombre"));
                     // Entered again it is removed ("Sí"), then entered once more.
-                    mensajes.respuestas = {QMessageBox::Yes};
+                    mensajes.respuestas = {QMessageBox::Ok, QMessageBox::Yes};
                     seriales({serial, serial});
                     boton(w->sbSerial);
                     alDialogo = nullptr;
@@ -467,7 +472,6 @@ TEST_P(SerialesEnVentanas, SoloSeGuardanLosDeLasLineasNuncaEntranDosVecesYCadaAn
         case Cual::DevolucionDeCompra: {
             auto *w = abrir<TfmDevolucionDeCompra>(105);
             ASSERT_TRUE(w);
-            const int id = w->IdTrabajo();
             alDialogo = buscarPorNumero(QStringLiteral("12"));
             ASSERT_TRUE(activar(*principal));
             clic(w->dxBarMenu->widgetForAction(w->dxRecMerc));
@@ -481,13 +485,18 @@ TEST_P(SerialesEnVentanas, SoloSeGuardanLosDeLasLineasNuncaEntranDosVecesYCadaAn
             ASSERT_EQ(mensajes.textos().size(), 1);
             mensajes.mostrados.clear();
             comoLaExistencia(inv);
-            alDialogo = buscarPorNumero(QString::number(numero(22, id)));
+            const int devolucion =
+                vm().valor(QStringLiteral("SELECT MAX(Numero) FROM Transacciones WHERE IdDocumento = 22")).toInt();
+            ASSERT_NE(devolucion, 0);
+            alDialogo = buscarPorNumero(QString::number(devolucion));
             mensajes.respuestas = {QMessageBox::Yes};
             f(w->dxReferencia, Qt::Key_F6);
             alDialogo = nullptr;
             mostrados({"Seguro desea anular este documento?"});
             comoLaExistencia(inv);
             // S-1 is sold again.
+            principal->Area()->closeAllSubWindows();
+            esperar();
             TfmFacturacion *v = factura({QStringLiteral("S-1")}, false, "1");
             ASSERT_TRUE(v);
             f(v->dxReferencia, Qt::Key_F12);
