@@ -5,7 +5,8 @@ namespace velmar::db {
 bool documentoSacaSerial(int d) { return d == 4 || d == 27 || d == 18 || d == 32 || d == 22; }
 
 std::vector<SerialDisponible> spSerialesDisponibles(Conexion &c, int /*Tipo*/, int IdCompania, int IdSucursal,
-                                                    int IdTransaccion, int IdDocumento, const QString &IdProducto) {
+                                                    int IdTransaccion, int IdDocumento, const QString &IdProducto,
+                                                    std::optional<int> IdGuardado) {
     const QString signo = QStringLiteral("CASE WHEN %1.IdDocumento IN (4, 27, 18, 32, 22) THEN -1 ELSE 1 END AS Signo");
     QSqlQuery q =
         c.ejecutar(QStringLiteral("SELECT Serial, MAX(Referencia), SUM(Signo) FROM ("
@@ -21,7 +22,7 @@ std::vector<SerialDisponible> spSerialesDisponibles(Conexion &c, int /*Tipo*/, i
                     {"p", IdProducto},
                     {"s", IdSucursal},
                     {"d", IdDocumento},
-                    {"t", IdTransaccion},
+                    {"t", IdGuardado.value_or(IdTransaccion)},
                     {"c2", IdCompania},
                     {"s2", IdSucursal},
                     {"d2", IdDocumento},

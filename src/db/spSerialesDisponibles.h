@@ -4,6 +4,7 @@
 // work rows; runs inside the caller's transaction when there is one.
 #include "Conexion.h"
 
+#include <optional>
 #include <vector>
 
 namespace velmar::db {
@@ -19,7 +20,10 @@ struct SerialDisponible {
 bool documentoSacaSerial(int idDocumento);
 
 // By serial. `Tipo` is the dialog's mode (1 incoming, 2 outgoing), kept as the callers pass it.
+// `IdGuardado`: the saved document being modified under the work id `IdTransaccion`, whose stored
+// rows the work rows stand for and are left out instead of those stored under the work id.
 std::vector<SerialDisponible> spSerialesDisponibles(Conexion &c, int Tipo, int IdCompania, int IdSucursal,
-                                                    int IdTransaccion, int IdDocumento, const QString &IdProducto);
+                                                    int IdTransaccion, int IdDocumento, const QString &IdProducto,
+                                                    std::optional<int> IdGuardado = std::nullopt);
 
 } // namespace velmar::db

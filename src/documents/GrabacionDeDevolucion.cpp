@@ -70,7 +70,10 @@ std::optional<QString> GrabacionDeDevolucion::verificar(const SolicitudDeDevoluc
     if (s.textoMoneda.trimmed().isEmpty()) return refusarDev(QStringLiteral("Debe especificar la moneda."));
     if (s.textoTermino.trimmed().isEmpty()) return refusarDev(QStringLiteral("Debe especificar el término."));
     if (s.textoVendedor.trimmed().isEmpty()) return refusarDev(QStringLiteral("Debe especificar el Vendedor."));
-    return devolucion::quitarLineasVacias(cx_, sesion_, s.IdTrabajo);
+    if (auto rechazo = devolucion::quitarLineasVacias(cx_, sesion_, s.IdTrabajo)) return rechazo;
+    if (auto rechazo = LibroInventario(cx_, sesion_.IdCompania).serialesDeMas(sesion_.IdSucursal, s.IdTrabajo))
+        return refusarDev(*rechazo);
+    return std::nullopt;
 }
 
 namespace devolucion {

@@ -1,5 +1,4 @@
 #include "GrabacionDeFactura.h"
-#include "Contadores.h"
 #include "CopiaDeFilas.h"
 #include "Diccionario.h"
 #include "EstadoDeDocumento.h"
@@ -8,7 +7,6 @@
 #include "Numeracion.h"
 #include "ServicioDinero.h"
 #include "TurnosDeCaja.h"
-#include "spSerialesDisponibles.h"
 
 #include <QSqlRecord>
 #include <map>
@@ -340,6 +338,9 @@ std::optional<QString> GrabacionDeFactura::comprobar(SolicitudDeGrabacion &s) {
                 return refusar(QStringLiteral("No existe producto alguno con disponibilidad."));
         }
     }
+    // After the stock trim, which may lower a line's quantity.
+    if (auto rechazo = LibroInventario(cx_, sesion_.IdCompania).serialesDeMas(sesion_.IdSucursal, s.IdTrabajo))
+        return refusar(*rechazo);
     if (!totales.confirmarMontoCero()) return QString();
     totales.aplicarDescuentoCliente();
     totales.aplicarIncrementoCliente();
@@ -445,30 +446,6 @@ ResultadoDeGrabacion GrabacionDeFactura::grabar(const SolicitudDeGrabacion &soli
     for (const QString &a : r.avisos)
         Mensajes::informacion(a);
     return r;
-}
-
-void GrabacionDeFactura::verificarSeriales(int idDocumento, int idTransaccion) {
-    if (!db::documentoSacaSerial(idDocumento)) return;
-    std::vector<std::pair<QString, QString>> seriales;
-    cx_.recorrer(QStringLiteral("SELECT IdProducto, Serial FROM MovimientosSeriales WHERE IdCompania = :c AND "
-                                "IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t ORDER BY IdProducto, "
-                                "Serial"),
-                 {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", idDocumento}, {"t", idTransaccion}},
-                 [&](const QSqlQuery &q) { seriales.emplace_back(q.value(0).toString(), q.value(1).toString()); });
-    db::Contadores contadores(cx_);
-    for (const auto &[producto, serial] : seriales) {
-        // Held to the commit: a second save of the same serial counts this one before it checks.
-        contadores.bloquear(
-            QStringLiteral("MovimientosSeriales/%1/%2/%3").arg(sesion_.IdCompania).arg(producto, serial));
-        int existencia = 0;
-        cx_.recorrer(QStringLiteral("SELECT IdDocumento FROM MovimientosSeriales WHERE IdCompania = :c AND "
-                                    "IdProducto = :p AND Serial = :n"),
-                     {{"c", sesion_.IdCompania}, {"p", producto}, {"n", serial}},
-                     [&](const QSqlQuery &q) { existencia += db::documentoSacaSerial(q.value(0).toInt()) ? -1 : 1; });
-        if (existencia < 0)
-            throw RechazoEnLaGrabacion(
-                QStringLiteral("El serial %1 del producto %2 ya no está disponible.").arg(serial, producto));
-    }
 }
 
 void GrabacionDeFactura::verificarOrigen(const SolicitudDeGrabacion &s) {
@@ -687,7 +664,7 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
     // write or re-check.
     const bool conSeriales = h.value(QStringLiteral("Seriales")).toInt() > 0;
     if (conSeriales || !nuevo) libro.grabarSeriales(sesion_.IdSucursal, doc, r.IdTransaccion, s.IdTrabajo);
-    if (conSeriales) verificarSeriales(doc, r.IdTransaccion);
+    if (conSeriales) libro.verificarSeriales(sesion_.IdSucursal, doc, r.IdTransaccion);
     if (despuesDeLineas_) despuesDeLineas_();
     t.confirmar();
     pagoPendiente_.reset();

@@ -157,8 +157,6 @@ private:
     void moverExistencias(class LibroInventario &libro, const SolicitudDeGrabacion &s, int idSaved,
                           const QVariant &idDocumentoLink);
     ResultadoDeGrabacion escribir(const SolicitudDeGrabacion &s);
-    // Refuses the save when a serial number it takes out is no longer in stock.
-    void verificarSeriales(int idDocumento, int idTransaccion);
     // Refuses the save when a source line has less pending now than when its lines were imported:
     // another document invoiced it meanwhile. Raising a line above its source is not refused.
     void verificarOrigen(const SolicitudDeGrabacion &s);

@@ -1,7 +1,10 @@
 #include "LibroInventario.h"
+#include "Contadores.h"
 #include "CopiaDeFilas.h"
 #include "FilasPorSentencia.h"
+#include "GrabacionDeFactura.h"
 #include "ServicioDinero.h"
+#include "spSerialesDisponibles.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -687,17 +690,114 @@ void LibroInventario::aplicarLineas(int idDocumento, int idSucursal, int id, int
     t.confirmar();
 }
 
+void LibroInventario::sumarAlCupo(CupoDeSeriales &cupo, const QString &idProducto, Cantidad cantidad) {
+    if (cantidad <= Cantidad()) return;
+    // The whole part, as the dialog takes the line's quantity.
+    cupo[idProducto] += cantidad.crudo() / Cantidad::Escala;
+}
+
+namespace {
+// The cap of the lines a query returns (product, quantity).
+LibroInventario::CupoDeSeriales leerCupo(db::Conexion &c, const QString &sql, const db::Parametros &p) {
+    LibroInventario::CupoDeSeriales cupo;
+    c.recorrer(sql, p, [&cupo](const QSqlQuery &q) {
+        LibroInventario::sumarAlCupo(cupo, q.value(0).toString().trimmed(), Dinero::desdeVariant(q.value(1)));
+    });
+    return cupo;
+}
+
+// The first product of a query's (product, count) rows whose count is above its cap. A product no
+// line holds is left out: its serials are not saved.
+std::optional<QString> excesoDeSeriales(db::Conexion &c, const QString &sql, const db::Parametros &p,
+                                        const LibroInventario::CupoDeSeriales &cupo) {
+    std::optional<QString> r;
+    c.recorrer(sql, p, [&](const QSqlQuery &q) {
+        if (r) return;
+        const QString producto = q.value(0).toString();
+        const qint64 seriales = q.value(1).toLongLong();
+        const auto hay = cupo.find(producto.trimmed());
+        if (hay == cupo.end()) return;
+        const qint64 cantidad = hay->second;
+        if (seriales > cantidad)
+            r = QStringLiteral("El producto %1 tiene %2 seriales para una cantidad de %3.")
+                    .arg(producto)
+                    .arg(seriales)
+                    .arg(cantidad);
+    });
+    return r;
+}
+} // namespace
+
+LibroInventario::CupoDeSeriales LibroInventario::cupoDeTrabajo(int idSucursal, int idTrabajo) {
+    return leerCupo(cx_,
+                    QStringLiteral("SELECT IdProducto, Cantidad FROM TransaccionesDetalleTemp WHERE IdCompania = :c "
+                                   "AND IdSucursal = :s AND IdTransaccion = :w AND Cantidad > 0"),
+                    {{"c", idCompania_}, {"s", idSucursal}, {"w", idTrabajo}});
+}
+
+std::optional<QString> LibroInventario::serialesDeMas(int idSucursal, int idTrabajo, const CupoDeSeriales &cupo) {
+    return excesoDeSeriales(cx_,
+                            QStringLiteral("SELECT IdProducto, COUNT(*) FROM MovimientosSerialesTemp WHERE IdCompania "
+                                           "= :c AND IdSucursal = :s AND IdTransaccion = :w GROUP BY IdProducto ORDER "
+                                           "BY IdProducto"),
+                            {{"c", idCompania_}, {"s", idSucursal}, {"w", idTrabajo}}, cupo);
+}
+
 void LibroInventario::grabarSeriales(int idSucursal, int idDocumento, int idTransaccion, int idTrabajo) {
     const db::Parametros p{
         {"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", idTransaccion}, {"w", idTrabajo}};
+    const db::Parametros guardado{{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", idTransaccion}};
     db::Transaccion t(cx_);
     borrarSeriales(idSucursal, idDocumento, idTransaccion);
+    // A line deleted, retyped to another product or taken to 0 leaves its captured serials behind
+    // in the work rows: only what the saved lines hold goes over.
     cx_.modificar(db::copiaDeFilas(QStringLiteral("MovimientosSeriales"), QStringLiteral("MovimientosSerialesTemp"),
                                    {{"IdDocumento", ":d"}, {"IdTransaccion", ":t"}},
                                    QStringLiteral("MovimientosSerialesTemp T WHERE T.IdCompania = :c AND "
-                                                  "T.IdSucursal = :s AND T.IdTransaccion = :w")),
+                                                  "T.IdSucursal = :s AND T.IdTransaccion = :w AND EXISTS (SELECT 1 "
+                                                  "FROM TransaccionesDetalle D WHERE D.IdCompania = :c AND "
+                                                  "D.IdSucursal = :s AND D.IdDocumento = :d AND D.IdTransaccion = :t "
+                                                  "AND D.IdProducto = T.IdProducto AND D.Cantidad > 0)")),
                   p);
+    const QString delDocumento =
+        QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
+    const CupoDeSeriales cupo =
+        leerCupo(cx_, QStringLiteral("SELECT IdProducto, Cantidad FROM TransaccionesDetalle") + delDocumento, guardado);
+    if (const auto rechazo =
+            excesoDeSeriales(cx_,
+                             QStringLiteral("SELECT IdProducto, COUNT(*) FROM MovimientosSeriales") + delDocumento +
+                                 QStringLiteral(" GROUP BY IdProducto ORDER BY IdProducto"),
+                             guardado, cupo))
+        throw RechazoEnLaGrabacion(*rechazo);
+    // Going out, the sale re-checks its own (verificarSeriales) after its other writes.
+    if (!db::documentoSacaSerial(idDocumento)) verificarSeriales(idSucursal, idDocumento, idTransaccion);
     t.confirmar();
+}
+
+void LibroInventario::verificarSeriales(int idSucursal, int idDocumento, int idTransaccion) {
+    std::vector<std::pair<QString, QString>> seriales;
+    cx_.recorrer(QStringLiteral("SELECT IdProducto, Serial FROM MovimientosSeriales WHERE IdCompania = :c AND "
+                                "IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t ORDER BY IdProducto, "
+                                "Serial"),
+                 {{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", idTransaccion}},
+                 [&](const QSqlQuery &q) { seriales.emplace_back(q.value(0).toString(), q.value(1).toString()); });
+    const bool saca = db::documentoSacaSerial(idDocumento);
+    db::Contadores contadores(cx_);
+    for (const auto &[producto, serial] : seriales) {
+        // Held to the commit: a second save of the same serial counts this one before it checks.
+        contadores.bloquear(QStringLiteral("MovimientosSeriales/%1/%2/%3").arg(idCompania_).arg(producto, serial));
+        int existencia = 0;
+        cx_.recorrer(QStringLiteral("SELECT IdDocumento FROM MovimientosSeriales WHERE IdCompania = :c AND "
+                                    "IdProducto = :p AND Serial = :n"),
+                     {{"c", idCompania_}, {"p", producto}, {"n", serial}},
+                     [&](const QSqlQuery &q) { existencia += db::documentoSacaSerial(q.value(0).toInt()) ? -1 : 1; });
+        if (saca && existencia < 0)
+            throw RechazoEnLaGrabacion(
+                QStringLiteral("El serial %1 del producto %2 ya no está disponible.").arg(serial, producto));
+        if (!saca && existencia > 1)
+            throw RechazoEnLaGrabacion(
+                QStringLiteral("El serial %1 del producto %2 ya está en existencia.").arg(serial, producto));
+    }
 }
 
 void LibroInventario::borrarSeriales(int idSucursal, int idDocumento, int idTransaccion) {

@@ -183,9 +183,31 @@ public:
     // in the same transaction would lock rows out of the common order.
     void aplicar(Negativos negativos);
 
-    // The document's serial numbers: its rows in MovimientosSeriales replaced by those of the work
-    // id in MovimientosSerialesTemp.
+    // How many serial numbers each product's lines take: the whole part of each line's quantity
+    // above 0, as the serial dialog counts it. A product without such a line takes none.
+    using CupoDeSeriales = std::map<QString, qint64>;
+    static void sumarAlCupo(CupoDeSeriales &cupo, const QString &idProducto, Cantidad cantidad);
+    // The cap of the work lines of `idTrabajo`.
+    CupoDeSeriales cupoDeTrabajo(int idSucursal, int idTrabajo);
+    // Before a save: the refusal of the first product of `cupo` whose serial numbers in the work
+    // id's rows are more than it allows; nothing when none is. Products `cupo` does not hold are
+    // left out, as their serials are not saved.
+    std::optional<QString> serialesDeMas(int idSucursal, int idTrabajo, const CupoDeSeriales &cupo);
+    // The same with the cap of the work lines.
+    std::optional<QString> serialesDeMas(int idSucursal, int idTrabajo) {
+        return serialesDeMas(idSucursal, idTrabajo, cupoDeTrabajo(idSucursal, idTrabajo));
+    }
+
+    // The document's serial numbers, after its lines are saved: its rows in MovimientosSeriales
+    // replaced by those of the work id in MovimientosSerialesTemp for the products its saved lines
+    // hold with a quantity above 0. A product with more serials than its lines' cap throws
+    // RechazoEnLaGrabacion: the save rolls back. A document that brings serials in then checks
+    // them (verificarSeriales).
     void grabarSeriales(int idSucursal, int idDocumento, int idTransaccion, int idTrabajo);
+    // Each stored serial of the document checked under its own lock, held to the commit, against
+    // every stored movement: one taken out must still have been in stock, one coming in must not
+    // be in stock already. Throws RechazoEnLaGrabacion.
+    void verificarSeriales(int idSucursal, int idDocumento, int idTransaccion);
     // Removes the document's serial numbers (a void).
     void borrarSeriales(int idSucursal, int idDocumento, int idTransaccion);
 

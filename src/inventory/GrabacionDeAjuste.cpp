@@ -1,6 +1,7 @@
 #include "GrabacionDeAjuste.h"
 #include "ConteoFisico.h"
 #include "CopiaDeFilas.h"
+#include "GrabacionDeFactura.h"
 #include "GrabacionDeOrden.h"
 #include "LibroInventario.h"
 #include "Numeracion.h"
@@ -57,20 +58,20 @@ const QString delDocumento = QStringLiteral("IdCompania = :c AND IdSucursal = :s
 } // namespace
 
 const PoliticaDeAjuste &PoliticaDeAjuste::entrada() {
-    static const PoliticaDeAjuste p{
-        documentoDeInventario::AjusteDeEntrada, "AjusteDeEntrada", true, db::PasoNumero::Inc, true, true};
+    static const PoliticaDeAjuste p{documentoDeInventario::AjusteDeEntrada, "AjusteDeEntrada", true,
+                                    db::PasoNumero::Inc, true};
     return p;
 }
 
 const PoliticaDeAjuste &PoliticaDeAjuste::salidaDeAlmacen() {
-    static const PoliticaDeAjuste p{
-        documentoDeInventario::SalidaDeAlmacen, "SalidaDeAlmacén", false, db::PasoNumero::Uno, false, false};
+    static const PoliticaDeAjuste p{documentoDeInventario::SalidaDeAlmacen, "SalidaDeAlmacén", false,
+                                    db::PasoNumero::Uno, false};
     return p;
 }
 
 const PoliticaDeAjuste &PoliticaDeAjuste::salida() {
     static const PoliticaDeAjuste p{
-        documentoDeInventario::AjusteDeSalida, "AjusteDeSalida", false, db::PasoNumero::Inc, true, true, true};
+        documentoDeInventario::AjusteDeSalida, "AjusteDeSalida", false, db::PasoNumero::Inc, true, true};
     return p;
 }
 
@@ -87,14 +88,21 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
                                                        std::optional<int> idTrabajo) {
     auto filtradas = quitarLineasVacias(todas);
     if (auto *aviso = std::get_if<QString>(&filtradas)) return *aviso;
-    return escribir(cabecera, std::get<std::vector<Fila>>(filtradas), idTransaccion, modificado,
-                    idTrabajo.value_or(idTransaccion));
+    try {
+        return escribir(cabecera, std::get<std::vector<Fila>>(filtradas), idTransaccion, modificado,
+                        idTrabajo.value_or(idTransaccion));
+    } catch (const RechazoEnLaGrabacion &e) {
+        // A serial number taken or received meanwhile at another workstation: nothing is kept.
+        return e.mensaje();
+    }
 }
 
 GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabarTrabajo(const Fila &cabecera, int idTransaccion, bool modificado,
                                                               int idTrabajo, bool desdeConteo) {
     if (politica_.entra) throw std::logic_error("grabarTrabajo: solo ajustes que sacan");
-    return escribir(cabecera, {}, idTransaccion, modificado, idTrabajo, desdeConteo);
+    try {
+        return escribir(cabecera, {}, idTransaccion, modificado, idTrabajo, desdeConteo);
+    } catch (const RechazoEnLaGrabacion &e) { return e.mensaje(); }
 }
 
 GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, const std::vector<Fila> &lineas,
@@ -125,6 +133,14 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
     ServicioDinero dinero([this]() -> db::Conexion & { return cx_; }, sesion_);
     Numeracion numeracion(cx_, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
+    LibroInventario::CupoDeSeriales cupo;
+    if (delTrabajo)
+        cupo = libro.cupoDeTrabajo(sesion_.IdSucursal, idTrabajo);
+    else
+        for (const Fila &l : lineas)
+            LibroInventario::sumarAlCupo(cupo, textoDelAjuste(l, "IdProducto").trimmed(),
+                                         importeDelAjuste(l, "Cantidad"));
+    if (auto rechazo = libro.serialesDeMas(sesion_.IdSucursal, idTrabajo, cupo)) return *rechazo;
     db::Transaccion t(cx_);
     Numeracion(cx_, sesion_).tomarTurno();
     if (desdeConteo && delTrabajo)
@@ -494,7 +510,7 @@ std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion, cons
         libro.moverReservas(reservas, sesion_.ConReservaEnInventario);
         libro.aplicar(Negativos::Permitir);
     }
-    if (politica_.borraSerialesAlAnular) libro.borrarSeriales(sesion_.IdSucursal, politica_.IdDocumento, idTransaccion);
+    libro.borrarSeriales(sesion_.IdSucursal, politica_.IdDocumento, idTransaccion);
     t.confirmar();
     return std::nullopt;
 }

@@ -23,10 +23,9 @@ struct PoliticaDeAjuste {
     const char *nombre; // the window's name without its prefix: AjusteDeEntrada, AjusteDeSalida
     bool entra;         // goods come in: the average cost moves by what is adjusted
     // The warehouse issue, which moves the reservation by the same rules: numbered by one whatever
-    // the step, its rows keep no amounts, and its void leaves the serial numbers in place.
+    // the step, and its rows keep no amounts.
     db::PasoNumero paso = db::PasoNumero::Inc;
     bool conImportes = true;
-    bool borraSerialesAlAnular = true;
     // A line may carry a negative quantity (the exit adjustment: a count's surplus); never 0.
     bool cantidadNegativa = false;
 
@@ -60,7 +59,8 @@ public:
     // A modified adjustment that was voided or posted meanwhile is refused and nothing is written.
     // Database errors are thrown and everything is rolled back.
     // Nothing is written either when no line has a product, or when a line's quantity is one its
-    // window refuses: the warning's text comes back.
+    // window refuses, or when a product has more serial numbers than its lines' quantities: the
+    // warning's text comes back, as it does for a serial refused inside the transaction.
     using Resultado = std::variant<Grabado, RechazoDeEstado, QString>;
     Resultado grabar(const Fila &cabecera, const std::vector<Fila> &lineas, int idTransaccion, bool modificado,
                      std::optional<int> idTrabajo = std::nullopt);

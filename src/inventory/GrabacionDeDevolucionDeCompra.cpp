@@ -64,7 +64,10 @@ std::optional<QString> GrabacionDeDevolucionDeCompra::verificar(const SolicitudD
         return refusar(QStringLiteral("Debe especificar el Suplidor."));
     if (s.textoMoneda.trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar la moneda."));
     if (s.textoTermino.trimmed().isEmpty()) return refusar(QStringLiteral("Debe especificar el término."));
-    return devolucion::quitarLineasVacias(cx_, sesion_, s.IdTrabajo);
+    if (auto rechazo = devolucion::quitarLineasVacias(cx_, sesion_, s.IdTrabajo)) return rechazo;
+    if (auto rechazo = LibroInventario(cx_, sesion_.IdCompania).serialesDeMas(sesion_.IdSucursal, s.IdTrabajo))
+        return refusar(*rechazo);
+    return std::nullopt;
 }
 
 ResultadoDeDevolucionDeCompra GrabacionDeDevolucionDeCompra::grabar(const SolicitudDeDevolucionDeCompra &s) {
@@ -223,6 +226,8 @@ bool GrabacionDeDevolucionDeCompra::AnularDocumento(int IdTransaccion, const std
             libro.revertirLineas(IdDocumento, sesion_.IdSucursal, IdTransaccion, Reversion::Anulacion);
             libro.aplicar(Negativos::Permitir);
             devolucion::anularLineas(cx_, sesion_, IdDocumento, IdTransaccion);
+            // A void document takes nothing out: its serials are in stock again.
+            libro.borrarSeriales(sesion_.IdSucursal, IdDocumento, IdTransaccion);
             return std::nullopt;
         });
 }

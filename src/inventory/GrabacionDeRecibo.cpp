@@ -2,6 +2,7 @@
 #include "Diccionario.h"
 #include "EstadoDeDocumento.h"
 #include "FilasPorSentencia.h"
+#include "GrabacionDeFactura.h"
 #include "GrabacionDeOrden.h"
 #include "LibroInventario.h"
 #include "Numeracion.h"
@@ -346,6 +347,19 @@ std::vector<db::SalidaDelPromedio> GrabacionDeRecibo::salidasDelPromedio(Servici
 GrabacionDeRecibo::Grabado GrabacionDeRecibo::grabar(const Fila &cabecera, const std::vector<Fila> &todas,
                                                      const std::vector<Fila> &liquidacion, int idTrabajo,
                                                      std::optional<int> idGuardado, const Respuestas &respuestas) {
+    try {
+        return escribir(cabecera, todas, liquidacion, idTrabajo, idGuardado, respuestas);
+    } catch (const RechazoEnLaGrabacion &e) {
+        // A serial received meanwhile at another workstation: nothing is kept.
+        Grabado r;
+        r.rechazo = e.mensaje();
+        return r;
+    }
+}
+
+GrabacionDeRecibo::Grabado GrabacionDeRecibo::escribir(const Fila &cabecera, const std::vector<Fila> &todas,
+                                                       const std::vector<Fila> &liquidacion, int idTrabajo,
+                                                       std::optional<int> idGuardado, const Respuestas &respuestas) {
     std::vector<Fila> lineas;
     for (const Fila &l : todas)
         if (!texto(l, "IdProducto").trimmed().isEmpty()) lineas.push_back(l);
@@ -766,6 +780,8 @@ std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion, const std::o
                   clave);
     moverTrasOrden(ordenes, libro);
     libro.aplicar(Negativos::Permitir);
+    // What a void receipt brought in is not in stock: its serials may be received again.
+    libro.borrarSeriales(sesion_.IdSucursal, IdDocumento, idTransaccion);
     t.confirmar();
     return std::nullopt;
 }

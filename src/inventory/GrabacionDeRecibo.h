@@ -69,7 +69,8 @@ public:
 
     // Writes the receipt in one transaction. `idGuardado` is the receipt loaded for modification
     // (its stored lines are given back first; number and NCF stay); `idTrabajo` keys the serial
-    // numbers in the work table. Database errors are thrown and everything is rolled back.
+    // numbers in the work table. Database errors are thrown and everything is rolled back; a
+    // serial number refused inside the transaction comes back as the refusal.
     Grabado grabar(const Fila &cabecera, const std::vector<Fila> &lineas, const std::vector<Fila> &liquidacion,
                    int idTrabajo, std::optional<int> idGuardado, const Respuestas &respuestas);
 
@@ -111,6 +112,8 @@ public:
     }
 
 private:
+    Grabado escribir(const Fila &cabecera, const std::vector<Fila> &lineas, const std::vector<Fila> &liquidacion,
+                     int idTrabajo, std::optional<int> idGuardado, const Respuestas &respuestas);
     // The product costs of one line, per base unit, into the product's purchase currency; nothing
     // for a unit without its factor. With `tasa`, the receipt's currency counts at that stored rate.
     std::optional<db::CostoDeLinea> costoDeLinea(ServicioDinero &dinero, const Fila &linea, const QString &idMoneda,

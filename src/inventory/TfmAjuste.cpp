@@ -331,7 +331,7 @@ void TfmAjuste::sbSerialClick() {
     dlg.Mostrar(modo, tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, filas_.idTrabajo(), politica_.IdDocumento,
                 dxDetalle->valor(QStringLiteral("IdProducto")).toString(),
                 dxDetalle->valor(QStringLiteral("ProductoNombre")).toString(),
-                int(Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Cantidad"))).aDouble()));
+                int(Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Cantidad"))).aDouble()), filas_.idGuardado());
     dxDetalle->editar();
     dxDetalle->setValor(QStringLiteral("Comentario"), dlg.ListaDeSeriales());
     gridLineas->grabarLinea();

@@ -12,6 +12,7 @@
 #include "GrabacionDeRecibo.h"
 #include "GrillaLineas.h"
 #include "ImpresionPorLote.h"
+#include "LibroInventario.h"
 #include "Mensajes.h"
 #include "PiezasDeVentana.h"
 #include "ServicioDinero.h"
@@ -301,6 +302,11 @@ bool TfmReciboDeMercancia::Grabar() {
         Mensajes::advertencia(*rechazo);
         return false;
     }
+    if (const auto rechazo = LibroInventario(tdm_.Velmar(), tdm_.Sesion.IdCompania)
+                                 .serialesDeMas(tdm_.Sesion.IdSucursal, IdTransaccionTemp())) {
+        Mensajes::advertencia(*rechazo);
+        return false;
+    }
     if (!ValidarPago()) {
         cmbTermino->setFocus();
         return false;
@@ -573,7 +579,7 @@ void TfmReciboDeMercancia::sbSerialClick() {
     d.Mostrar(1, tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, IdTransaccionTemp(), IdDocumento,
               dxDetalle->valor(QStringLiteral("IdProducto")).toString(),
               dxDetalle->valor(QStringLiteral("ProductoNombre")).toString(),
-              int(Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Cantidad"))).aDouble()));
+              int(Dinero::desdeVariant(dxDetalle->valor(QStringLiteral("Cantidad"))).aDouble()), filas_.idGuardado());
     dxDetalle->editar();
     dxDetalle->setValor(QStringLiteral("Comentario"), d.ListaDeSeriales());
     gridLineas->grabarLinea();

@@ -1160,7 +1160,7 @@ void TfmFacturacion::sbSerialClick() {
     TfmDlgSeriales dialogo(tdm_, this);
     dialogo.Mostrar(modoDeSeriales(), tdm_.Sesion.IdCompania, tdm_.Sesion.IdSucursal, FIdTransaccion,
                     FIdDocumentoActual, linea.IdProducto, linea.ProductoNombre,
-                    int(std::trunc(linea.Cantidad.aDouble())));
+                    int(std::trunc(linea.Cantidad.aDouble())), motor_.filas().idGuardado());
     if (!editarLinea()) return;
     qrDetalle->setValor(columnaDeSeriales(), dialogo.ListaDeSeriales());
     gridLineas->grabarLinea();

@@ -88,8 +88,10 @@ TfmDlgSeriales::TfmDlgSeriales(TDM &tdm, QWidget *padre)
 }
 
 int TfmDlgSeriales::Mostrar(int Modo, int IdCompania, int IdSucursal, int IdTransaccion, int IdDocumento,
-                            const QString &IdProducto, const QString &Nombre, int Cantidad) {
+                            const QString &IdProducto, const QString &Nombre, int Cantidad,
+                            std::optional<int> IdGuardado) {
     modo_ = Modo;
+    guardado_ = IdGuardado;
     cia_ = IdCompania;
     sucursal_ = IdSucursal;
     transaccion_ = IdTransaccion;
@@ -133,9 +135,13 @@ void TfmDlgSeriales::cargarCapturados() {
     llenar(dxCapturados, capturados_);
 }
 
+std::vector<db::SerialDisponible> TfmDlgSeriales::disponibles() {
+    return db::spSerialesDisponibles(tdm_.Velmar(), modo_, cia_, sucursal_, transaccion_, documento_, producto_,
+                                     guardado_);
+}
+
 void TfmDlgSeriales::cargarDisponibles() {
-    disponibles_ =
-        db::spSerialesDisponibles(tdm_.Velmar(), modo_, cia_, sucursal_, transaccion_, documento_, producto_);
+    disponibles_ = disponibles();
     std::vector<std::pair<QString, QString>> filas;
     for (const auto &d : disponibles_)
         filas.emplace_back(d.Serial, d.Referencia);
@@ -193,6 +199,15 @@ void TfmDlgSeriales::Capturar() {
             return;
         }
         referencia = d->Referencia;
+    } else {
+        // Coming in: a serial still in stock cannot come in again.
+        const auto enExistencia = disponibles();
+        if (std::any_of(enExistencia.begin(), enExistencia.end(),
+                        [&serial](const auto &x) { return x.Serial == serial; })) {
+            Mensajes::informacion(QStringLiteral("El serial %1 ya está en existencia.").arg(serial));
+            limpiarSerial();
+            return;
+        }
     }
     try {
         tdm_.Velmar().modificar(

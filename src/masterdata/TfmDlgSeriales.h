@@ -25,9 +25,10 @@ class TfmDlgSeriales : public QDialog {
 public:
     explicit TfmDlgSeriales(TDM &tdm, QWidget *padre = nullptr);
 
-    // Modo 1 incoming, 2 outgoing.
+    // Modo 1 incoming, 2 outgoing. `IdGuardado`: the saved document loaded for modification under
+    // the work id `IdTransaccion`, whose stored serials the work rows stand for.
     int Mostrar(int Modo, int IdCompania, int IdSucursal, int IdTransaccion, int IdDocumento, const QString &IdProducto,
-                const QString &Nombre, int Cantidad);
+                const QString &Nombre, int Cantidad, std::optional<int> IdGuardado = std::nullopt);
     // The captured serials, in list order, joined with ", ".
     QString ListaDeSeriales() const;
 
@@ -47,12 +48,14 @@ public:
 private:
     void cargarCapturados();
     void cargarDisponibles();
+    std::vector<db::SerialDisponible> disponibles();
     void llenar(QTableWidget *grilla, const std::vector<std::pair<QString, QString>> &filas);
     void borrar(const QString &serial);
     void limpiarSerial();
 
     TDM &tdm_;
     int modo_ = 1, cia_ = 0, sucursal_ = 0, transaccion_ = 0, documento_ = 0, cantidad_ = 0;
+    std::optional<int> guardado_;
     QString producto_;
     std::vector<std::pair<QString, QString>> capturados_; // serial, reference
     std::vector<db::SerialDisponible> disponibles_;

@@ -161,11 +161,11 @@ TEST_P(GrabarSalidaDeAlmacen, UnaEdicionConservaLosSeriales) {
     // Loaded for editing as the window loads it: under a fresh work id, its serials with it.
     FilasDeTrabajo edicion(cx(), sesionDeVentas());
     const int w = edicion.cargarDocumento(32, 811);
-    auto r = salidaDe().grabar(cabecera(), {linea("P3", 1, "Caja", 12, "0")}, 811, true, w);
+    auto r = salidaDe().grabar(cabecera(), {linea("P3", 2, "Caja", 12, "0")}, 811, true, w);
     ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(r));
     EXPECT_EQ(seriales(811), 2) << "an edit keeps the stored serials";
     EXPECT_FALSE(salidaDe().anular(811));
-    EXPECT_EQ(seriales(811), 2) << "a void leaves them";
+    EXPECT_EQ(seriales(811), 0) << "a void takes them back";
 }
 
 VELMAR_EN_AMBOS_MOTORES(GrabarSalidaDeAlmacen);

@@ -154,8 +154,52 @@ std::map<ComprobarInvariantes::LineaDeOrden, Dinero> ComprobarInvariantes::recib
     return r;
 }
 
+std::set<std::string> ComprobarInvariantes::serialesDeMas(db::Conexion &c) {
+    using Documento = std::tuple<int, int, int, int, QString>; // company, branch, document, id, product
+    std::map<Documento, qint64> cupo, seriales;
+    std::map<Documento, QString> estado;
+    // Each line's whole units, as the serial dialog takes its quantity.
+    c.recorrer(QStringLiteral("SELECT H.IdCompania, H.IdSucursal, H.IdDocumento, H.IdTransaccion, D.IdProducto, "
+                              "D.Cantidad FROM TransaccionesDetalle D JOIN Transacciones H ON H.IdCompania = "
+                              "D.IdCompania AND H.IdSucursal = D.IdSucursal AND H.IdDocumento = D.IdDocumento AND "
+                              "H.IdTransaccion = D.IdTransaccion WHERE D.Cantidad > 0"),
+               {}, [&](const QSqlQuery &q) {
+                   cupo[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                         q.value(4).toString().trimmed()}] += Dinero::desdeVariant(q.value(5)).crudo() / Dinero::Escala;
+               });
+    c.recorrer(QStringLiteral("SELECT M.IdCompania, M.IdSucursal, M.IdDocumento, M.IdTransaccion, M.IdProducto, "
+                              "COUNT(*), MAX(H.Status) FROM MovimientosSeriales M JOIN Transacciones H ON "
+                              "H.IdCompania = M.IdCompania AND H.IdSucursal = M.IdSucursal AND H.IdDocumento = "
+                              "M.IdDocumento AND H.IdTransaccion = M.IdTransaccion GROUP BY M.IdCompania, "
+                              "M.IdSucursal, M.IdDocumento, M.IdTransaccion, M.IdProducto"),
+               {}, [&](const QSqlQuery &q) {
+                   const Documento d{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                                     q.value(4).toString().trimmed()};
+                   seriales[d] = q.value(5).toLongLong();
+                   estado[d] = q.value(6).toString();
+               });
+    std::set<std::string> r;
+    for (const auto &[d, n] : seriales) {
+        const bool nulo = estado[d] == u"N";
+        const qint64 tope = nulo ? 0 : (cupo.count(d) ? cupo.at(d) : 0);
+        if (n > tope)
+            r.insert(QStringLiteral("Documento %1/%2/%3/%4%5: %6 seriales de %7 para una cantidad de %8")
+                         .arg(std::get<0>(d))
+                         .arg(std::get<1>(d))
+                         .arg(std::get<2>(d))
+                         .arg(std::get<3>(d))
+                         .arg(nulo ? QStringLiteral(" (nulo)") : QString())
+                         .arg(n)
+                         .arg(std::get<4>(d))
+                         .arg(tope)
+                         .toStdString());
+    }
+    return r;
+}
+
 ComprobarInvariantes::ComprobarInvariantes(db::Conexion &c)
-    : base_(existencias(c)), cuentas_(filasDeCuentas(c)), recibidoDeMas_(recibidoDeMas(c)) {
+    : base_(existencias(c)), cuentas_(filasDeCuentas(c)), recibidoDeMas_(recibidoDeMas(c)),
+      serialesDeMas_(serialesDeMas(c)) {
     for (const auto &[clave, movido] : movidoPorDocumentos(c)) {
         Totales &t = base_[clave];
         t.Existencia -= movido.Existencia;
@@ -203,6 +247,8 @@ std::vector<std::string> ComprobarInvariantes::diferencias(db::Conexion &c) cons
                         .arg(deMas.aTexto())
                         .toStdString());
     }
+    for (const std::string &d : serialesDeMas(c))
+        if (!serialesDeMas_.count(d)) r.push_back(d);
     for (std::string &d : diferenciasCuentas(c))
         r.push_back(std::move(d));
     for (std::string &d : diferenciasCotizaciones(c))

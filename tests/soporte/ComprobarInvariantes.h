@@ -6,7 +6,9 @@
 // is what the live purchase orders not closed still have pending, line by line (a line received
 // beyond what it ordered has nothing pending), what was received read from the receipts themselves.
 // Every order-family line's received quantity (rCantidad, in base units) is what the receipts and
-// invoices that are not void brought from it.
+// invoices that are not void brought from it. A saved document holds no more serial numbers of a
+// product than the whole-number quantities of its lines of that product; a void one holds none.
+// (Serials in stock are not stock: many documents move stock without serials.)
 #include "Conexion.h"
 #include "Dinero.h"
 
@@ -46,11 +48,14 @@ public:
     static std::map<LineaDeOrden, Dinero> recibidoPorDocumentos(db::Conexion &c);
     // Per order-family line: the stored rCantidad less what the documents brought.
     static std::map<LineaDeOrden, Dinero> recibidoDeMas(db::Conexion &c);
+    // The saved documents whose serial numbers break the rule above, one line each.
+    static std::set<std::string> serialesDeMas(db::Conexion &c);
 
 private:
     Existencias base_;                             // each row at the start less what the documents had moved by then
     std::set<std::string> cuentas_;                // the ledger rows at the start: none may disappear
     std::map<LineaDeOrden, Dinero> recibidoDeMas_; // at the start (rows a test wrote by hand)
+    std::set<std::string> serialesDeMas_;          // at the start (rows a test wrote by hand)
 };
 
 } // namespace velmar::pruebas
