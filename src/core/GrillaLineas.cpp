@@ -59,11 +59,12 @@ bool GrillaLineas::grabarLinea() {
     std::vector<std::pair<int, QVariant>> clave;
     for (size_t c = 0; c < lineas_.campos().size(); ++c)
         if (lineas_.campos()[c].clave) clave.emplace_back(int(c), lineas_.valor(int(c)));
+    // Lines without a key live in memory and keep their places: the posted one is where it was.
+    int fila = clave.empty() ? lineas_.actual() : -1;
     // Every line is read again, not only up to the one posted: the rows shown, the footer and its
     // count cover the whole document.
     lineas_.abrir();
     while (lineas_.leerPagina()) {}
-    int fila = -1;
     for (int i = 0; fila < 0 && i < lineas_.filasLeidas(); ++i) {
         bool igual = true;
         for (const auto &[c, v] : clave)

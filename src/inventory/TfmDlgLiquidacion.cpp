@@ -36,6 +36,11 @@ TfmDlgLiquidacion::TfmDlgLiquidacion(TDM &tdm, ConjuntoDatos &gastos, std::funct
         gridLiquidacion->setColumnHidden(c, !columnas.contains(gastos_.campos()[size_t(c)].nombre));
     gridLiquidacion->setSoloLectura(QStringLiteral("Total"));
     gridLiquidacion->alCambiarCelda = [this](int, const QString &campo) { celdaCambiada(campo); };
+    // Every expense row, the first of each opening and those the grid adds, is filled by one hand.
+    gridLiquidacion->alAgregarLinea = nuevoGasto_;
+    // Tab or Enter on the amount of the last expense, or Down past it, posts it and starts another.
+    gridLiquidacion->setFlechasSalenDe(QStringLiteral("Valor"));
+    gridLiquidacion->alSalirDeCelda = [this](int fila, const QString &campo) { salirDeCelda(fila, campo); };
     // The kinds, currencies and terms of the company, read each time a list opens.
     gridLiquidacion->setLista(
         QStringLiteral("IdLiquidacionGasto"),
@@ -65,13 +70,9 @@ TfmDlgLiquidacion::TfmDlgLiquidacion(TDM &tdm, ConjuntoDatos &gastos, std::funct
 }
 
 int TfmDlgLiquidacion::Mostrar() {
-    gastos_.agregar();
-    nuevoGasto_();
-    CalcularTotales();
     // On the row just added, below the expenses already there: typing goes into the new one.
-    gridLiquidacion->setCurrentIndex(gridLiquidacion->model()->index(
-        std::max(gridLiquidacion->modelo().filaEditada(), 0), gastos_.indiceCampo(QStringLiteral("IdSuplidor"))));
-    gridLiquidacion->setFocus();
+    gridLiquidacion->agregarLinea();
+    CalcularTotales();
     const int r = Mensajes::ejecutar(*this);
     quitarSinSuplidor();
     return r;
@@ -91,6 +92,15 @@ void TfmDlgLiquidacion::celdaCambiada(const QString &campo) {
         gastos_.setValor(QStringLiteral("Total"),
                          QVariant::fromValue(Dinero::desdeVariant(gastos_.valor(QStringLiteral("Cantidad"))) *
                                              Dinero::desdeVariant(gastos_.valor(QStringLiteral("Valor")))));
+}
+
+void TfmDlgLiquidacion::salirDeCelda(int fila, const QString &campo) {
+    const int k = gridLiquidacion->teclaDeSalida();
+    CalcularTotales();
+    if (campo != u"Valor" || (k != Qt::Key_Tab && k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Down))
+        return;
+    const bool agregando = gastos_.estado() == ConjuntoDatos::Estado::Insercion;
+    if (fila == gastos_.filasLeidas() - (agregando ? 0 : 1)) gridLiquidacion->agregarLinea();
 }
 
 void TfmDlgLiquidacion::CargarSuplidor() {

@@ -36,6 +36,8 @@ private:
     // Lines without a supplier go.
     void quitarSinSuplidor();
     void celdaCambiada(const QString &campo);
+    // The key that left a cell: on the amount of the last row, the next expense.
+    void salirDeCelda(int fila, const QString &campo);
 
     TDM &tdm_;
     ConjuntoDatos &gastos_;

@@ -497,7 +497,13 @@ void TfmReciboDeMercancia::spLiquidacionClick() {
     TfmDlgLiquidacion d(
         tdm_, *dxLiquidacion,
         [this] {
-            const std::pair<const char *, QVariant> valores[] = {{"IdLiquidacion", ++UltimoIdLiquidacion},
+            // One past the last expense in the buffer: a row the dialog added and dropped untouched
+            // leaves its number to the next.
+            const int id = dxLiquidacion->indiceCampo(QStringLiteral("IdLiquidacion"));
+            UltimoIdLiquidacion = 0;
+            for (int i = 0; i < dxLiquidacion->filasLeidas(); ++i)
+                UltimoIdLiquidacion = std::max(UltimoIdLiquidacion, dxLiquidacion->valorFila(i, id).toInt());
+            const std::pair<const char *, QVariant> valores[] = {{"IdLiquidacion", UltimoIdLiquidacion + 1},
                                                                  {"IdCompania", tdm_.Sesion.IdCompania},
                                                                  {"IdSucursal", tdm_.Sesion.IdSucursal},
                                                                  {"IdTransaccion", IdTransaccionTemp()},

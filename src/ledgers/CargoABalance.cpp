@@ -12,6 +12,12 @@ const QString CargoABalance::MensajeMontoNegativo = QStringLiteral("El monto del
 
 namespace {
 QVariant textoONulo(const QString &t) { return t.isNull() ? QVariant() : QVariant(t); }
+// The amount typed, to the cent, as every receipt and payment takes its own: a third decimal would
+// leave half a cent open that no receipt settles.
+DatosCargo alCentavo(DatosCargo d) {
+    d.Monto = d.Monto.redondear(2);
+    return d;
+}
 } // namespace
 
 LibroCuentas CargoABalance::libro() const { return LibroCuentas(cx_, sesion_, cxc_ ? libroCxc() : libroCxp()); }
@@ -40,7 +46,8 @@ db::Parametros CargoABalance::columnasCxp(const DatosCargo &d) const {
             {"cr", textoONulo(d.IdCuentaRet)}};
 }
 
-CargoGrabado CargoABalance::grabar(const DatosCargo &d, bool masivo) {
+CargoGrabado CargoABalance::grabar(const DatosCargo &tecleado, bool masivo) {
+    const DatosCargo d = alCentavo(tecleado);
     LibroCuentas l = libro();
     CargoGrabado r;
     // Ids and numbers in one order for every writer: charge id, number, fiscal number, payment.
@@ -133,7 +140,8 @@ std::vector<int> CargoABalance::detallesDe(int idPago) {
     return r;
 }
 
-CargoGrabado CargoABalance::modificar(const DatosCargo &d, int diasVencimiento) {
+CargoGrabado CargoABalance::modificar(const DatosCargo &tecleado, int diasVencimiento) {
+    const DatosCargo d = alCentavo(tecleado);
     // The ids row before the charge's rows: the lock order of every save.
     Numeracion(cx_, sesion_).tomarTurno();
     // Under the row's lock, before anything is written: a charge voided, posted or changed at

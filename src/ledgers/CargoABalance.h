@@ -63,12 +63,13 @@ public:
 
     // A new charge in the caller's transaction: its id, its number by the document's step, the
     // supplier charge's fiscal number, then the counter payment. The mass charge numbers one by one
-    // and writes neither term, fiscal type nor replication marks.
-    CargoGrabado grabar(const DatosCargo &d, bool masivo = false);
+    // and writes neither term, fiscal type nor replication marks. Here and in modificar the amount
+    // is taken to the cent before anything is checked or written.
+    CargoGrabado grabar(const DatosCargo &tecleado, bool masivo = false);
     // A saved charge rewritten, keeping its number, and for the supplier charge its counter payment
     // rewritten, written or voided by MontoAPagar. Throws BalanceInsuficiente when the new amount
     // is below what other documents apply to it.
-    CargoGrabado modificar(const DatosCargo &d, int diasVencimiento);
+    CargoGrabado modificar(const DatosCargo &tecleado, int diasVencimiento);
     // The void of a saved charge with its counter payment. Given the mark the charge had when
     // found, one changed since is refused: BalanceInsuficiente with the refusal's text.
     AnulacionDeCargo anular(int id, const std::optional<QString> &marca = std::nullopt);

@@ -4,6 +4,7 @@
 #include "Contadores.h"
 #include "LibroCuentas.h"
 #include "Numeracion.h"
+#include "ServicioDinero.h"
 
 namespace velmar {
 
@@ -165,8 +166,10 @@ ReciboDeRuta RutaDeCobro::recibo(int IdRutaDeCobro, const LineaDeRuta &l, Dinero
     const std::optional<Dinero> balance = balanceActual(l);
     if (!balance) throw ReciboRechazado(QStringLiteral("Esta línea no tiene una factura de la cual cobrar."));
     if (monto <= Dinero()) throw ReciboRechazado(QStringLiteral("El monto debe ser mayor que cero."));
-    if (monto > *balance)
-        throw ReciboRechazado(QStringLiteral("El monto excede el balance de la factura (%1).").arg(balance->aTexto(2)));
+    // The balance as the branch shows it: the amount proposed, taken to the cent, is always within it.
+    const Dinero mostrado = ServicioDinero::redondearValor(*balance, sesion_.DecimalesEnValores);
+    if (monto > mostrado)
+        throw ReciboRechazado(QStringLiteral("El monto excede el balance de la factura (%1).").arg(mostrado.aTexto(2)));
     // The receipt and its one application through the ledger, which refuses a receivable that is
     // not there or would go below zero before anything of the application is written.
     ReciboDeRuta r;

@@ -77,8 +77,8 @@ public:
     Dinero montoPropuesto(const LineaDeRuta &linea);
     // The receipt of `monto` for the line of route `IdRutaDeCobro`: its header, its one
     // application and the receivable's TotalPagado raised. A line without a receivable, an amount
-    // not above 0 or above the receivable's balance are refused; nothing is written unless exactly
-    // one receivable row took the amount.
+    // not above 0 or above the receivable's balance (rounded to the branch's value decimals, as
+    // shown) are refused; nothing is written unless exactly one receivable row took the amount.
     ReciboDeRuta recibo(int IdRutaDeCobro, const LineaDeRuta &linea, Dinero monto, const PagoDeMostrador &pago,
                         double tasa, int secuenciaCaja, const QDateTime &ahora);
 

@@ -416,6 +416,98 @@ TEST_P(ReciboDeMercancia, ElSuplidorDeLaLiquidacionEsElQueLaBusquedaDevuelveTalC
     EXPECT_EQ(gastos, (QStringList{"X3 |Beta", "X4 |Gamma", "X3|Alfa", "X3 |Beta", "X4 |Gamma"}));
 }
 
+// A second expense lands in a row of its own however it is started: Tab on the first one's
+// amount, Down past it, or a second opening. Freight of 40.00 from S2 and 1.00 (50.00 in pesos)
+// from S3 over 300.00 and 100.00 of goods: each expense saved as typed, spread 67.50 and 22.50, and
+// each supplier owed its own.
+TEST_P(ReciboDeMercancia, CadaGastoDeLaLiquidacionVaEnSuPropiaFila) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
+                                 "'US', 'Dolar', 0.02)"));
+    vm().ejecutar(
+        QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, "
+                       "IdMoneda, IdTermino) VALUES (1, 'S2', 'Fletes Locales', 'LOCAL', 'RD', 'CREDITO'), (1, "
+                       "'S3', 'Naviera', 'LOCAL', 'US', 'CREDITO')"));
+    tdm.Sesion.ConLiquidacion = true;
+    TfmReciboDeMercancia *w = abrir();
+    ASSERT_TRUE(w);
+    // The supplier, Tab to the amount, the amount, and the key that ends it.
+    const auto gasto = [](const char *suplidor, const char *valor, Qt::Key fin) {
+        escribir(QString::fromLatin1(suplidor));
+        for (int i = 0; i < 5; ++i)
+            tecla(Qt::Key_Tab); // name, kind, currency, term, amount
+        escribir(QString::fromLatin1(valor));
+        tecla(fin);
+    };
+    const struct {
+        const char *como;
+        Qt::Key entre; // the key that ends the first expense
+        bool segundaApertura;
+    } casos[] = {{"Tab en el valor", Qt::Key_Tab, false},
+                 {"Flecha abajo", Qt::Key_Down, false},
+                 {"Segunda apertura", Qt::Key_Tab, true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.como);
+        const int id = w->IdTransaccionTemp();
+        suplidor(w);
+        lineas(w, {{QStringLiteral("P1"), QStringLiteral("3")}, {QStringLiteral("P2"), QStringLiteral("2")}});
+        ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+        std::vector<std::function<void()>> aperturas;
+        if (c.segundaApertura)
+            aperturas = {[&] { gasto("S2", "40", c.entre); }, [&] { gasto("S3", "1", Qt::Key_Tab); }};
+        else
+            aperturas = {[&] {
+                gasto("S2", "40", c.entre);
+                gasto("S3", "1", Qt::Key_Tab);
+            }};
+        for (const auto &teclear : aperturas) {
+            alDialogo = [&](QDialog &d) {
+                d.show();
+                auto *dlg = qobject_cast<TfmDlgLiquidacion *>(&d);
+                if (!dlg || !activar(d)) return int(QDialog::Rejected);
+                dlg->gridLiquidacion->setFocus();
+                teclear();
+                QTest::mouseClick(dlg->bbOK, Qt::LeftButton);
+                d.hide();
+                return d.result();
+            };
+            pulsar(w->spLiquidacion);
+            alDialogo = nullptr;
+        }
+        enfocar(w->dxReferencia);
+        tecla(Qt::Key_F12);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        mensajes.mostrados.clear();
+        // The rows as text, each column with its decimals (-1: as it stands).
+        const auto filas = [this, id](const char *sql, std::vector<int> decimales) {
+            QStringList r;
+            for (QSqlQuery q = vm().ejecutar(QString::fromLatin1(sql), {{"t", id}}); q.next();) {
+                QStringList f;
+                for (size_t i = 0; i < decimales.size(); ++i)
+                    f << (decimales[i] < 0 ? q.value(int(i)).toString().trimmed()
+                                           : Dinero::desdeVariant(q.value(int(i))).aTexto(decimales[i]));
+                r << f.join(u' ');
+            }
+            return r;
+        };
+        EXPECT_EQ(filas("SELECT IdLiquidacion, IdSuplidor, IdMoneda, Cantidad, Total FROM Liquidacion WHERE "
+                        "IdTransaccion = :t ORDER BY IdLiquidacion",
+                        {-1, -1, -1, 0, 2}),
+                  (QStringList{"1 S2 RD 1 40.00", "2 S3 US 1 1.00"}));
+        EXPECT_EQ(filas("SELECT IdProducto, Gastos FROM TransaccionesDetalle WHERE IdDocumento = 9 AND "
+                        "IdTransaccion = :t ORDER BY IdTransaccionDetalle",
+                        {-1, 2}),
+                  (QStringList{"P1 22.50", "P2 11.25"}));
+        EXPECT_EQ(filas("SELECT TotalGastos, TotalGeneral FROM Transacciones WHERE IdDocumento = 9 AND "
+                        "IdTransaccion = :t",
+                        {2, 2}),
+                  QStringList{"90.00 490.00"});
+        EXPECT_EQ(filas("SELECT IdSuplidor, Monto, IdMoneda FROM CxpTransacciones WHERE IdDocumento = 9 AND "
+                        "IdTransaccionLink = :t ORDER BY IdSuplidor",
+                        {-1, 2, -1}),
+                  (QStringList{"S1 400.00 RD", "S2 40.00 RD", "S3 1.00 US"}));
+    }
+}
+
 TEST_P(ReciboDeMercancia, UnTerminoDeContadoPideElPagoAntesDeGrabar) {
     termino = QStringLiteral("CONTADO");
     TfmReciboDeMercancia *w = abrir();

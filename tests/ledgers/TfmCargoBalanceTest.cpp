@@ -348,6 +348,47 @@ TEST_P(Cargo, UnaSucursalRecienCreadaGrabaSuCargoASuplidorNumerado) {
     cerrar(w);
 }
 
+// The amount typed is written to the cent, as every receipt takes its own, by the customer and the
+// supplier charge alike, new and modified: no half cent is left open that no receipt could settle.
+TEST_P(Cargo, ElMontoSeGrabaAlCentavoNuevoYModificado) {
+    struct Caso {
+        const char *ventana;
+        std::function<TfmCargoBalance *()> abrirVentana;
+        const char *contacto, *ncf, *tabla;
+        int documento;
+    };
+    const Caso casos[] = {
+        {"cliente", [this] { return abrir<TfmCargoBalanceCxc>(); }, "C1", nullptr, "CxcTransacciones", 26},
+        {"suplidor", [this] { return abrir<TfmCargoBalanceCxp>(); }, "S2", "B010010010100000009", "CxpTransacciones",
+         31},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.ventana);
+        TfmCargoBalance *w = c.abrirVentana();
+        ASSERT_TRUE(w);
+        const auto montoGrabado = [&] {
+            return monto(*vm().primeraFila(
+                             QStringLiteral("SELECT Monto FROM %1 WHERE IdDocumento = :d").arg(QLatin1String(c.tabla)),
+                             {{"d", c.documento}}),
+                         "Monto");
+        };
+        llenar(w, c.contacto, "100.005", "Treinta días");
+        if (c.ncf) escribir(qobject_cast<TfmCargoBalanceCxp *>(w)->dxNCF, QString::fromLatin1(c.ncf));
+        tecla(w, Qt::Key_F12);
+        ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(montoGrabado(), *Dinero::desdeTexto(QStringLiteral("100.01")));
+
+        alDialogo = buscarPorNumero(QStringLiteral("1"));
+        tecla(w, Qt::Key_F2);
+        ASSERT_FALSE(w->EsNuevo);
+        escribir(w->cabecera()->txtMonto, QStringLiteral("250.005"));
+        tecla(w, Qt::Key_F12);
+        ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(montoGrabado(), *Dinero::desdeTexto(QStringLiteral("250.01")));
+        cerrar(w);
+    }
+}
+
 // Every rate box refuses a rate typed with a decimal comma, says so and converts nothing: the
 // receipt's (read without its comma "0,0171" was 171) and the two charges' (in dollars at 50.00).
 TEST_P(Cargo, UnaTasaConComaDecimalSeRechazaConSuMensajeYNoConvierteNada) {

@@ -329,6 +329,37 @@ TEST_P(RutaEnVentana, LasLineasTecleadasSeGrabanSinEnlaceYNoDanRecibo) {
     EXPECT_EQ(contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6"), 0);
 }
 
+// A line typed below another stays the one typed into: Tab out of its number posts it and the next
+// cell taken is its customer, not the first line's.
+TEST_P(RutaEnVentana, LaSegundaLineaTecleadaSigueSiendoLaDelCursor) {
+    auto *w = abrir();
+    ASSERT_TRUE(w);
+    cobrador(w);
+    ASSERT_TRUE(activar(*principal));
+    clic(w->gridDetalle->viewport());
+    pulsar(Qt::Key_Insert);
+    QCoreApplication::processEvents();
+    const auto columna = [w](const char *campo) { return w->dxDetalle->indiceCampo(QLatin1String(campo)); };
+    escribirEnCelda(*w->gridDetalle, 0, columna("Numero"), QStringLiteral("555"));
+    pulsar(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    clicEnCelda(*w->gridDetalle, 0, columna("Numero"));
+    pulsar(Qt::Key_Down);
+    QCoreApplication::processEvents();
+    escribirEnCelda(*w->gridDetalle, 1, columna("Numero"), QStringLiteral("556"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    teclear(QStringLiteral("C9"));
+    pulsar(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->dxDetalle->filasLeidas(), 2);
+    QStringList lineas;
+    for (int i = 0; i < 2; ++i)
+        lineas << w->dxDetalle->valorFila(i, columna("Numero")).toString() + u'|' +
+                      w->dxDetalle->valorFila(i, columna("IdCliente")).toString();
+    EXPECT_EQ(lineas, (QStringList{"555|", "556|C9"}));
+}
+
 // The customer of the line picker: a code naming one customer fills the name at once; any other
 // code, and each box's button, open the customer search with what the box holds; a search closed
 // without a choice clears both boxes, a choice fills them.
@@ -375,4 +406,91 @@ TEST_P(RutaEnVentana, ElClienteSeEligePorSuCodigoOEnLaBusqueda) {
         EXPECT_EQ(w->txtClienteNombre->texto(), QString::fromUtf8(c.nombre));
     }
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
+// The receipt of a line takes the amount typed to the cent, as every receipt does: on an invoice
+// of 789.10, 100.005 is a receipt of 100.01 that leaves 689.09; an amount above that is refused
+// naming the balance and writes nothing; the amount then proposed settles the invoice.
+TEST_P(RutaEnVentana, ElReciboTomaElMontoAlCentavoYLoPropuestoSaldaLaFactura) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C2', "
+                                 "'Bodega Dos')"));
+    LibroCuentas libro(vm(), tdm.Sesion, libroCxc());
+    DocumentoLibro d;
+    d.IdDocumento = 4;
+    d.Numero = 202;
+    d.strNumero = QStringLiteral("F-202");
+    d.Fecha = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+    d.IdContacto = QStringLiteral("C2");
+    d.IdMoneda = QStringLiteral("RD");
+    d.Monto = *Dinero::desdeTexto(QStringLiteral("789.10"));
+    const int factura = libro.insertarDocumento(d);
+    auto *w = abrir();
+    ASSERT_TRUE(w);
+    cobrador(w);
+    ASSERT_TRUE(activar(*principal));
+    reescribir(w->cmbClienteCodigo->editor(), QStringLiteral("C2"));
+    pulsar(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    alDialogo = [](QDialog &d) {
+        return dirigirDialogo(d, [](QDialog &d) {
+            auto &p = dynamic_cast<TfmDlgPendientePorContacto &>(d);
+            clicEnCelda(*p.gridPendientes, 0, 0);
+            clic(p.botones->button(QDialogButtonBox::Ok));
+        });
+    };
+    clic(w->sbInsertaFactura);
+    tecla(Qt::Key_F12);
+    ASSERT_EQ(contar("SELECT COUNT(*) FROM RutasDeCobroDetalle"), 1);
+    alDialogo = buscarPorNumero(QStringLiteral("8"));
+    clicEnBarra(w, w->dxRecibirIngresos);
+    ASSERT_TRUE(w->ParaRecibos());
+    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+
+    struct Caso {
+        const char *tecleado; // null: the amount proposed, as it stands
+        const char *propuesto;
+        const char *mensaje; // null: written
+        const char *escrito, *queda;
+    };
+    const Caso casos[] = {
+        {"100.005", "789.10", nullptr, "100.01", "689.09"},
+        {"1,000.00", "689.09", "El monto excede el balance de la factura (689.09).", nullptr, "689.09"},
+        {nullptr, "689.09", nullptr, "689.09", "0.00"},
+    };
+    int recibos = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecleado ? c.tecleado : "propuesto");
+        mensajes.mostrados.clear();
+        QString propuesto;
+        alDialogo = [&](QDialog &d) {
+            return dirigirDialogo(d, [&](QDialog &d) {
+                auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+                propuesto = p.txtMontoAPagar->text();
+                if (c.tecleado) reescribir(p.txtMontoAPagar, QString::fromLatin1(c.tecleado));
+                elegirEnLista(d, p.cmbFormaDePago, QStringLiteral("Efectivo"));
+                clic(p.bbOK);
+            });
+        };
+        clic(w->sbIngreso);
+        alDialogo = nullptr;
+        EXPECT_EQ(propuesto, QString::fromLatin1(c.propuesto));
+        EXPECT_EQ(mensajes.textos(), c.mensaje ? QStringList{QString::fromUtf8(c.mensaje)} : QStringList{});
+        if (c.escrito) ++recibos;
+        ASSERT_EQ(contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6"), recibos);
+        if (c.escrito) {
+            const Dinero escrito = *Dinero::desdeTexto(QLatin1String(c.escrito));
+            const QSqlRecord r = fila(QStringLiteral("SELECT R.Monto, R.TotalPagado, A.Aplicado, A.Saldo FROM "
+                                                     "CxcTransacciones R JOIN CxcTransaccionesDetalle A ON "
+                                                     "A.IdCompania = R.IdCompania AND A.IdSucursal = R.IdSucursal "
+                                                     "AND A.IdCxcTransaccion = R.IdCxcTransaccion WHERE "
+                                                     "R.IdDocumento = 6 ORDER BY R.IdCxcTransaccion DESC"));
+            for (const char *campo : {"Monto", "TotalPagado", "Aplicado", "Saldo"})
+                EXPECT_EQ(monto(r, campo), escrito) << campo;
+        }
+        EXPECT_EQ(monto(fila(QStringLiteral("SELECT Monto - COALESCE(TotalPagado, 0) AS Queda FROM CxcTransacciones "
+                                            "WHERE IdCxcTransaccion = :i"),
+                             {{"i", factura}}),
+                        "Queda"),
+                  *Dinero::desdeTexto(QLatin1String(c.queda)));
+    }
 }
