@@ -39,7 +39,7 @@ struct TfmDlgEmailAll::Envio {
     QList<int> filas; // rows of dxClientes to attempt, in order
     qsizetype actual = -1;
     int enviados = 0;
-    // Some send of this run reached the server (or the mail program started).
+    // Some message of this run was sent or refused by the server (or the mail program started).
     bool conectado = false;
     // The current customer's quotation copy, committed, until its message went out.
     std::optional<CopiaDeCotizacion> copia;
@@ -271,7 +271,8 @@ void TfmDlgEmailAll::alTerminar(const plataforma::ResultadoEnvio &r) {
         return;
     }
     Envio &c = *corrida_;
-    if (!r.sinConexion) c.conectado = true;
+    // A message refused before connecting (no address, a bad one) proves nothing about the server.
+    if (enviado || (r.estado == Estado::Fallido && !r.sinConexion && !r.rechazado)) c.conectado = true;
     if (!enviado && c.copia) deshacerCopia(*c.copia);
     c.copia.reset();
     if (enviado) {

@@ -11,9 +11,7 @@ namespace velmar {
 namespace {
 
 RechazoDeEstado deEstado(RechazoDeEstado::Motivo motivo, const char *accion, const char *estado) {
-    return {motivo, TipoMensaje::Informacion,
-            QStringLiteral("No es posible %1 este documento, debido que el estado del mismo \r\nes %2!.")
-                .arg(QLatin1String(accion), QLatin1String(estado))};
+    return {motivo, TipoMensaje::Informacion, mensajeDeEstado(accion, estado)};
 }
 
 // The document's own receivable rows (instalments or a tax split make several).
@@ -47,6 +45,11 @@ const TablaConEstado *familias() {
 }
 
 } // namespace
+
+QString mensajeDeEstado(const char *accion, const char *estado) {
+    return QStringLiteral("No es posible %1 este documento, debido que el estado del mismo \r\nes %2!.")
+        .arg(QLatin1String(accion), QLatin1String(estado));
+}
 
 const TablaConEstado &TablaConEstado::transacciones() { return familias()[0]; }
 const TablaConEstado &TablaConEstado::ordenes() { return familias()[1]; }

@@ -82,6 +82,10 @@ struct DocumentoParaAccion {
     std::optional<QString> marca;
 };
 
+// "No es posible <accion> este documento, debido que el estado del mismo \r\nes <estado>!.": the
+// words every window uses to refuse an action on a document in that state.
+QString mensajeDeEstado(const char *accion, const char *estado);
+
 // The refusals in their order, from the row's values alone; nothing when the action may go on.
 std::optional<RechazoDeEstado> rechazoAlModificar(const EstadoGuardado &e);
 std::optional<RechazoDeEstado> rechazoAlAnular(const EstadoGuardado &e);

@@ -35,16 +35,19 @@ DespachoTransportista::buscarFactura(int idSucursal, int idDocumento, const QStr
     bool esNumero = false;
     const int n = numero.trimmed().toInt(&esNumero);
     const auto fila =
-        esNumero ? cx_.primeraFila(QStringLiteral("SELECT IdSucursal, IdDocumento, IdTransaccion, Numero, Fecha, "
-                                                  "IdContacto, VerificadoPor, DespachadoPor FROM Transacciones WHERE "
-                                                  "IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND "
-                                                  "Numero = :n"),
-                                   {{"c", sesion_.IdCompania}, {"s", idSucursal}, {"d", idDocumento}, {"n", n}})
+        esNumero ? cx_.primeraFila(
+                       QStringLiteral("SELECT IdSucursal, IdDocumento, IdTransaccion, Numero, Fecha, "
+                                      "IdContacto, VerificadoPor, DespachadoPor, Status FROM Transacciones WHERE "
+                                      "IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND "
+                                      "Numero = :n"),
+                       {{"c", sesion_.IdCompania}, {"s", idSucursal}, {"d", idDocumento}, {"n", n}})
                  : std::nullopt;
     if (!fila) return AvisoDeDespacho{TipoMensaje::Informacion, QStringLiteral("Documento no encontrado!")};
     const LineaDeDespacho l = lineaDe(*fila);
     if (fila->value(6).toString().isEmpty())
         return AvisoDeDespacho{TipoMensaje::Advertencia, QStringLiteral("Documento no verificado!")};
+    // Voided after its verification: it will never leave.
+    if (fila->value(8).toString() == u"N") return AvisoDeDespacho{TipoMensaje::Advertencia, mensajeFacturaNula()};
     // The dispatch being changed marked it: removed and listed again, it is still that dispatch's.
     const bool propio =
         idTransporte != 0 &&
@@ -152,18 +155,25 @@ DespachoTransportista::Grabar(const CabeceraDeDespacho &cabecera, const std::vec
                        {"ct", l.IdContacto},
                        {"b", l.Bultos},
                        {"cm", l.Comentario}});
-        // Only where no other dispatch marked it first and it is not void: else nothing is kept.
-        if (cx_.modificar(QStringLiteral("UPDATE Transacciones SET DespachadoPor = :u, DespachadoEn = :f WHERE "
-                                         "IdCompania = :c AND IdSucursal = :sl AND IdDocumento = :dl AND "
-                                         "IdTransaccion = :tl AND COALESCE(DespachadoPor, '') = '' AND "
-                                         "COALESCE(Status, '') <> 'N'"),
-                          {{"u", sesion_.Usuario},
-                           {"f", hoy},
-                           {"c", c},
-                           {"sl", l.IdSucursalLink},
-                           {"dl", l.IdDocumentoLink},
-                           {"tl", l.IdTransaccionLink}}) != 1)
-            return AvisoDeDespacho{TipoMensaje::Advertencia, mensajeYaDespachado()};
+        // Only where no other dispatch marked it first and it is not void: else nothing is kept, and
+        // the clerk learns which line to take off and why.
+        const db::Parametros factura{
+            {"c", c}, {"sl", l.IdSucursalLink}, {"dl", l.IdDocumentoLink}, {"tl", l.IdTransaccionLink}};
+        const QString deFactura =
+            QStringLiteral("IdCompania = :c AND IdSucursal = :sl AND IdDocumento = :dl AND IdTransaccion = :tl");
+        db::Parametros marca = factura;
+        marca.emplace_back("u", sesion_.Usuario);
+        marca.emplace_back("f", hoy);
+        if (cx_.modificar(QStringLiteral("UPDATE Transacciones SET DespachadoPor = :u, DespachadoEn = :f WHERE %1 AND "
+                                         "COALESCE(DespachadoPor, '') = '' AND COALESCE(Status, '') <> 'N'")
+                              .arg(deFactura),
+                          marca) != 1) {
+            const bool nula =
+                cx_.valor(QStringLiteral("SELECT Status FROM Transacciones WHERE %1").arg(deFactura), factura)
+                    .toString() == u"N";
+            return AvisoDeDespacho{TipoMensaje::Advertencia,
+                                   mensajeDeFactura(l.Numero, nula ? mensajeFacturaNula() : mensajeYaDespachado())};
+        }
         facturas.insert({c, l.IdSucursalLink, l.IdDocumentoLink, l.IdTransaccionLink});
     }
     // Their marks move: an invoice modification or void loaded before would write the old mark back.

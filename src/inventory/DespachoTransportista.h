@@ -3,6 +3,7 @@
 // numbering, the save in one transaction that marks each listed invoice dispatched only where nobody
 // did first, and a saved dispatch read back for change.
 #include "Conexion.h"
+#include "EstadoDeDocumento.h"
 #include "Mensajes.h"
 #include "Sesion.h"
 
@@ -50,7 +51,7 @@ public:
     DespachoTransportista(db::Conexion &c, Sesion sesion) : cx_(c), sesion_(std::move(sesion)) {}
 
     // The invoice `numero` of the branch and type as a new line of `lista`, or why it cannot be
-    // listed: not found, not verified, already dispatched (unless by `idTransporte`, the saved
+    // listed: not found, not verified, void, already dispatched (unless by `idTransporte`, the saved
     // dispatch being changed, which may list it again), already listed.
     std::variant<LineaDeDespacho, AvisoDeDespacho> buscarFactura(int idSucursal, int idDocumento, const QString &numero,
                                                                  const std::vector<LineaDeDespacho> &lista,
@@ -65,9 +66,10 @@ public:
         QString strNumero;
     };
     // Writes the dispatch in one transaction: a new one numbered, a saved one changed (its carrier's
-    // name follows the carrier; invoices no longer listed lose their marks). An invoice some other
-    // dispatch marked meanwhile, or voided, refuses the whole save and nothing is written; so does a
-    // saved dispatch voided meanwhile. Database errors are thrown after the rollback.
+    // name follows the carrier; invoices no longer listed lose their marks). An invoice voided or
+    // dispatched by another workstation meanwhile refuses the whole save, naming the invoice and why,
+    // and nothing is written; so does a saved dispatch voided meanwhile. Database errors are thrown
+    // after the rollback.
     std::variant<Grabado, AvisoDeDespacho> Grabar(const CabeceraDeDespacho &cabecera,
                                                   const std::vector<LineaDeDespacho> &lineas);
 
@@ -78,8 +80,11 @@ public:
     std::optional<Cargado> CargarDocumento(int IdTransporte);
 
     static QString mensajeYaDespachado() { return QStringLiteral("Documento ya despachado!"); }
-    static QString mensajeNulo() {
-        return QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!.");
+    static QString mensajeNulo() { return mensajeDeEstado("editar", "nulo"); }
+    static QString mensajeFacturaNula() { return mensajeDeEstado("despachar", "nulo"); }
+    // The save's refusal of one listed invoice.
+    static QString mensajeDeFactura(int numero, const QString &motivo) {
+        return QStringLiteral("Documento %1: %2").arg(QString::number(numero), motivo);
     }
 
 private:

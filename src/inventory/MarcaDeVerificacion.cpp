@@ -33,10 +33,9 @@ bool escribirConteo(db::Conexion &c, const FacturaAVerificar &f, const std::vect
     // The marking takes the same turn: a count never slips in after it.
     db::Contadores(c).tomarTurno(f.IdCompania, f.IdSucursal);
     if (!moverMarcaDeFactura(c, f)) return false;
-    if (!c.valor(QStringLiteral("SELECT COALESCE(VerificadoPor, '') FROM Transacciones") + donde, clave)
-             .toString()
-             .isEmpty())
-        return false;
+    const auto estado = c.primeraFila(
+        QStringLiteral("SELECT COALESCE(VerificadoPor, ''), COALESCE(Status, 'A') FROM Transacciones") + donde, clave);
+    if (!estado || !estado->value(0).toString().isEmpty() || estado->value(1).toString() == u"N") return false;
     for (const auto &[linea, verificado] : lineas) {
         db::Parametros p = clave;
         p.emplace_back("l", linea);
@@ -78,6 +77,16 @@ bool marcarVerificada(db::Conexion &c, const FacturaAVerificar &f, const QString
     }
     t.confirmar();
     return true;
+}
+
+QString mensajeYaVerificado() {
+    return QStringLiteral(
+        "No es posible verificar este documento, debido que el estado del mismo ya ha sido verificado.");
+}
+
+QString rechazoDeVerificacion(db::Conexion &c, const FacturaAVerificar &f) {
+    const QString status = c.valor(QStringLiteral("SELECT Status FROM Transacciones") + donde, claveDe(f)).toString();
+    return status == u"N" ? mensajeDeEstado("verificar", "nulo") : mensajeYaVerificado();
 }
 
 } // namespace velmar

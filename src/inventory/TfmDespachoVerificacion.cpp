@@ -2,6 +2,7 @@
 
 #include "ColumnasDeImpresion.h"
 #include "ComboConsulta.h"
+#include "EstadoDeDocumento.h"
 #include "Formato.h"
 #include "Mensajes.h"
 #include "TDM.h"
@@ -27,9 +28,6 @@ namespace velmar {
 namespace {
 
 const QString unidades = QStringLiteral("#,##0");
-
-const QString yaVerificado =
-    QStringLiteral("No es posible verificar este documento, debido que el estado del mismo ya ha sido verificado.");
 
 QString enUnidades(const Cantidad &c) { return formatear(QVariant::fromValue(c), unidades); }
 
@@ -207,10 +205,8 @@ void TfmDespachoVerificacion::sbFiltroClick() {
             [&halladas](const QSqlQuery &q) { halladas.push_back(q.record()); });
     if (halladas.size() != 1) return rechazar(QStringLiteral("No se encontró el documento especificado!"));
     const QSqlRecord &h = halladas.front();
-    if (h.value(QStringLiteral("Status")).toString() == u"N")
-        return rechazar(
-            QStringLiteral("No es posible verificar este documento, debido que el estado del mismo \r\nes nulo!."));
-    if (!h.value(QStringLiteral("VerificadoPor")).toString().isEmpty()) return rechazar(yaVerificado);
+    if (h.value(QStringLiteral("Status")).toString() == u"N") return rechazar(mensajeDeEstado("verificar", "nulo"));
+    if (!h.value(QStringLiteral("VerificadoPor")).toString().isEmpty()) return rechazar(mensajeYaVerificado());
     factura_ = FacturaAVerificar{h.value(0).toInt(), h.value(1).toInt(), h.value(2).toInt(), h.value(3).toInt()};
     const auto cabecera = tdm_.Velmar().primeraFila(
         QStringLiteral("SELECT T.Fecha, T.IdContacto, T.ContactoNombre, T.ContactoDireccion, HZ.Zip, "
@@ -319,7 +315,9 @@ void TfmDespachoVerificacion::sbVerificadoClick() {
     for (int i = c.primera; i < c.fin; ++i)
         escritas.emplace_back(lineas_[size_t(i)].IdTransaccionDetalle, c.Verificado[size_t(i - c.primera)]);
     try {
-        if (!escribirConteo(tdm_.Velmar(), *factura_, escritas)) return Mensajes::informacion(yaVerificado);
+        // Marked or voided meanwhile at another workstation: said after the rollback.
+        if (!escribirConteo(tdm_.Velmar(), *factura_, escritas))
+            return Mensajes::informacion(rechazoDeVerificacion(tdm_.Velmar(), *factura_));
     } catch (const std::exception &e) { return FalloDelProceso(e); }
     for (int i = c.primera; i < c.fin; ++i)
         lineas_[size_t(i)].conteo.Verificado = c.Verificado[size_t(i - c.primera)];
@@ -391,7 +389,7 @@ void TfmDespachoVerificacion::sbGrabaryNuevoClick() {
         try {
             if (!marcarVerificada(tdm_.Velmar(), *factura_, tdm_.Sesion.Usuario, tdm_.FechaServidor(),
                                   tdm_.Sesion.ConReservaEnInventario))
-                Mensajes::informacion(yaVerificado);
+                Mensajes::informacion(rechazoDeVerificacion(tdm_.Velmar(), *factura_));
         } catch (const std::exception &e) { FalloDelProceso(e); }
     }
     Cancelar();

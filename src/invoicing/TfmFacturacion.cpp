@@ -442,6 +442,8 @@ void TfmFacturacion::nuevoRegistro() {
     FAlmacen = tdm_.Sesion.IdAlmacen;
     FEnviarPorEmail = false;
     FNumeroOrden = 0;
+    // The queue approved that order's document only, not the next one typed in this window.
+    FOrdenAprobada = false;
     FNuevo = true;
     FUltimaLinea = 0;
     lblSubTotal->setText(tdm_.FormatoEdicionValores());

@@ -71,6 +71,9 @@ void TfmFacturacion::ImprimirGrabado(const ResultadoDeGrabacion &r) {
 void TfmFacturacion::sbImprimirClick() {
     TfmDatosTrn::sbImprimirClick();
     if (EnProceso()) return;
+    // The save prepares the next document, which clears the mark: the approved order's own print
+    // still ends the queue's work.
+    const bool cerrar = FOrdenAprobada;
     if (qrDetalle->filasLeidas() > 0) {
         // The save prints the document after its commit.
         const auto imprimir = mientras(FImprimir, true);
@@ -79,7 +82,7 @@ void TfmFacturacion::sbImprimirClick() {
                    BuscarDocumentoGuardado(peticion(BuscadorDocumentos::Tipo::Transacciones, FIdDocumentoActual))) {
         ImprimirDocumento(hallado->ID);
     }
-    if (FOrdenAprobada) close();
+    if (cerrar) close();
 }
 
 void TfmFacturacion::dxEmailClick() {

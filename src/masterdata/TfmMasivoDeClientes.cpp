@@ -4,6 +4,7 @@
 #include "ClientesMasivos.h"
 #include "Disenadores.h"
 #include "EtiquetaVecina.h"
+#include "FiltroBorrable.h"
 #include "FuenteDatos.h"
 #include "Impresion.h"
 #include "Informe.h"
@@ -36,20 +37,6 @@ namespace {
 constexpr int RolFila = Qt::UserRole;
 constexpr int DocumentoCotizacion = 16;
 
-// Shift+F2 or Del in a filter box clears it.
-class FiltroBorrable : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *o, QEvent *e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (!(k->key() == Qt::Key_Delete || (k->key() == Qt::Key_F2 && k->modifiers() & Qt::ShiftModifier)))
-            return false;
-        static_cast<QComboBox *>(o)->setCurrentIndex(-1);
-        static_cast<QComboBox *>(o)->setEditText({});
-        return true;
-    }
-};
 } // namespace
 
 TfmMasivoDeClientes::TfmMasivoDeClientes(TDM &tdm, QWidget *padre) : QWidget(padre), tdm_(tdm) {
@@ -64,10 +51,9 @@ TfmMasivoDeClientes::TfmMasivoDeClientes(TDM &tdm, QWidget *padre) : QWidget(pad
 
     cbCategoria = new QComboBox(this);
     cbSubCategoria = new QComboBox(this);
-    auto *borrable = new FiltroBorrable(this);
     for (QComboBox *c : {cbCategoria, cbSubCategoria}) {
         c->setEditable(true);
-        c->installEventFilter(borrable);
+        hacerBorrable(*c);
     }
     QSqlQuery q = tdm.Velmar().ejecutar(QStringLiteral("SELECT IdClienteCategoria, ClienteCategoriaNombre FROM "
                                                        "ClientesCategorias WHERE IdCompania = :c ORDER BY "

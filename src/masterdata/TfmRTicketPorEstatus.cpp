@@ -1,6 +1,7 @@
 #include "TfmRTicketPorEstatus.h"
 
 #include "ComboConsulta.h"
+#include "FiltroBorrable.h"
 #include "ImpresionTickets.h"
 #include "Mensajes.h"
 #include "TDM.h"
@@ -19,6 +20,8 @@ TfmRTicketPorEstatus::TfmRTicketPorEstatus(TDM &tdm, QWidget *padre) : TfmDatosR
                                                  "ORDER BY Descripcion"),
                                   {{"c", tdm.Sesion.IdCompania}}, pnParametros);
     cbEstatus->setCurrentIndex(-1);
+    // No status chosen lists every status: the choice can be taken back.
+    hacerBorrable(*cbEstatus);
     deDesde = new QDateEdit(QDate::currentDate(), pnParametros);
     deHasta = new QDateEdit(QDate::currentDate(), pnParametros);
     for (QDateEdit *d : {deDesde, deHasta}) {

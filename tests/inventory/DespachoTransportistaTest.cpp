@@ -76,6 +76,8 @@ TEST_P(Despacho, SoloSeListaUnaFacturaVerificadaSinDespacharYUnaVez) {
         {"999", TipoMensaje::Informacion, "Documento no encontrado!"},
         {"uno", TipoMensaje::Informacion, "Documento no encontrado!"},
         {"102", TipoMensaje::Advertencia, "Documento no verificado!"},
+        {"104", TipoMensaje::Advertencia,
+         "No es posible despachar este documento, debido que el estado del mismo \r\nes nulo!."},
         {"103", TipoMensaje::Advertencia, "Documento ya despachado!"},
         {"101", TipoMensaje::Advertencia, "Documento agregado!"},
     };
@@ -169,13 +171,19 @@ TEST_P(Despacho, LaSegundaEstacionQueGrabaLaMismaFacturaNoEscribeNada) {
     const QString antes = huella();
     const auto rechazo = motor(*otra).Grabar(cabecera("TR2", "Transportes Dos"), segunda);
     ASSERT_TRUE(std::holds_alternative<AvisoDeDespacho>(rechazo));
-    EXPECT_EQ(std::get<AvisoDeDespacho>(rechazo).texto, QStringLiteral("Documento ya despachado!"));
+    EXPECT_EQ(std::get<AvisoDeDespacho>(rechazo).texto, QStringLiteral("Documento 101: Documento ya despachado!"));
     EXPECT_EQ(huella(), antes) << "no header, line, number, id or mark of the refused save";
     EXPECT_EQ(despachadoPor(105), QString());
-    // A void invoice is refused at the save as well.
+    // An invoice voided after it was listed is refused at the save as well, as void.
     std::vector<LineaDeDespacho> nula{
-        std::get<LineaDeDespacho>(motor().buscarFactura(1, 4, QStringLiteral("104"), {}))};
-    EXPECT_TRUE(std::holds_alternative<AvisoDeDespacho>(motor().Grabar(cabecera("TR1", "Transportes Uno"), nula)));
+        std::get<LineaDeDespacho>(motor().buscarFactura(1, 4, QStringLiteral("105"), {}))};
+    otra->ejecutar(QStringLiteral("UPDATE Transacciones SET Status = 'N' WHERE Numero = 105"));
+    const auto anulada = motor().Grabar(cabecera("TR1", "Transportes Uno"), nula);
+    ASSERT_TRUE(std::holds_alternative<AvisoDeDespacho>(anulada));
+    EXPECT_EQ(std::get<AvisoDeDespacho>(anulada),
+              (AvisoDeDespacho{TipoMensaje::Advertencia,
+                               QStringLiteral("Documento 105: No es posible despachar este documento, debido que el "
+                                              "estado del mismo \r\nes nulo!.")}));
     EXPECT_EQ(huella(), antes);
 }
 

@@ -255,6 +255,13 @@ TEST_P(DespachoVerificacion, LosEscaneosRepartenLasUnidadesEntreLasLineasDelProd
         mensajes.textos(),
         QStringList{"No es posible verificar este documento, debido que el estado del mismo ya ha sido verificado."});
     EXPECT_EQ(verificadas(1), (std::vector<int>{6, 6, 2, 0, 1}));
+    // Voided there instead: the scan says so and changes nothing either.
+    cx().ejecutar(QStringLiteral("UPDATE Transacciones SET VerificadoPor = '', Status = 'N' WHERE IdTransaccion = 1"));
+    mensajes.mostrados.clear();
+    escanear(w, QStringLiteral("B1"), 2);
+    EXPECT_EQ(mensajes.textos(),
+              QStringList{"No es posible verificar este documento, debido que el estado del mismo \r\nes nulo!."});
+    EXPECT_EQ(verificadas(1), (std::vector<int>{6, 6, 2, 0, 1}));
 }
 
 // "Pendiente" (F6) shows only the lines nothing was counted for, and back; without an invoice it asks
@@ -315,17 +322,21 @@ TEST_P(DespachoVerificacion, MarcarLaFacturaComoVerificada) {
         "No es posible verificar este documento, debido que el estado del mismo ya ha sido verificado.";
     const struct {
         const char *nombre;
-        bool conReserva, desdeConduce, otraEstacion;
+        bool conReserva, desdeConduce;
+        const char *otraEstacion; // what another workstation did before the marking, if anything
         QMessageBox::StandardButton respuesta;
         const char *despues; // the message after the question, if any
         const char *verificadoPor;
         int reservaA2en02, reservaA1;
     } casos[] = {
-        {"con reserva", true, false, false, QMessageBox::Yes, nullptr, "Admin", 12, 18},
-        {"sin reserva", false, false, false, QMessageBox::Yes, nullptr, "Admin", 20, 20},
-        {"desde conduce", true, true, false, QMessageBox::Yes, nullptr, "Admin", 20, 20},
-        {"no", true, false, false, QMessageBox::No, nullptr, "", 20, 20},
-        {"otra estacion primero", true, false, true, QMessageBox::Yes, yaVerificada, "Otra", 20, 20},
+        {"con reserva", true, false, nullptr, QMessageBox::Yes, nullptr, "Admin", 12, 18},
+        {"sin reserva", false, false, nullptr, QMessageBox::Yes, nullptr, "Admin", 20, 20},
+        {"desde conduce", true, true, nullptr, QMessageBox::Yes, nullptr, "Admin", 20, 20},
+        {"no", true, false, nullptr, QMessageBox::No, nullptr, "", 20, 20},
+        {"otra estacion primero", true, false, "VerificadoPor = 'Otra'", QMessageBox::Yes, yaVerificada, "Otra", 20,
+         20},
+        {"anulada en otra estacion", true, false, "Status = 'N'", QMessageBox::Yes,
+         "No es posible verificar este documento, debido que el estado del mismo \r\nes nulo!.", "", 20, 20},
     };
     int id = 0;
     for (const auto &c : casos) {
@@ -340,7 +351,8 @@ TEST_P(DespachoVerificacion, MarcarLaFacturaComoVerificada) {
         escanear(w, QStringLiteral("7501234"), 2);
         escanear(w, QStringLiteral("S1"), 1);
         if (c.otraEstacion)
-            cx().ejecutar(QStringLiteral("UPDATE Transacciones SET VerificadoPor = 'Otra' WHERE IdTransaccion = :t"),
+            cx().ejecutar(QStringLiteral("UPDATE Transacciones SET %1 WHERE IdTransaccion = :t")
+                              .arg(QLatin1String(c.otraEstacion)),
                           {{"t", id}});
         mensajes.mostrados.clear();
         mensajes.respuestas = {c.respuesta};

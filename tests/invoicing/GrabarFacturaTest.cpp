@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -111,6 +112,11 @@ protected:
         enfocar(w->dxReferencia);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
         QCoreApplication::processEvents();
+    }
+    void f9(TfmFacturacion *w) {
+        enfocar(w->dxReferencia);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        esperarVarios();
     }
     // The next modal dialog is shown and driven by `persona`.
     void comoPersona(std::function<void(QDialog &)> persona) {
@@ -418,6 +424,72 @@ TEST_P(GrabarFactura, UnaImpresionFallidaTrasGrabarLoPreguntaYLaFacturaQuedaGrab
               QStringLiteral("FAC-000101"));
     EXPECT_EQ(contar("Impresos"), 0);
     EXPECT_NE(w->FIdTransaccion, trabajo);
+}
+
+// The approval queue's skip of the credit check belongs to the approved order's invoice alone: after
+// it is saved with F12, a credit invoice typed by hand next in the same window meets the credit
+// limit, and its F9 leaves the window open; the approved order's own F9 still closes it.
+TEST_P(GrabarFactura, LaOrdenAprobadaNoLibraDelCreditoALaFacturaSiguiente) {
+    // C2 buys on 30 days with a limit of 100 and owes 500 already; orders 9 and 10 are its, approved.
+    for (const char *sql :
+         {"INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, DiasVencimiento, Cuotas, Orden) VALUES (1, "
+          "'CR', 'Credito 30', 30, 0, 2)",
+          "INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, IdTermino, IdVendedor, ConImpuesto, "
+          "LimiteCredito) VALUES (1, 'C2', 'Ferreteria Sur', 'CR', 'V1', 1, 100)",
+          "INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, Numero, IdCliente, "
+          "IdMoneda, Fecha, Monto, TotalPagado, TotalCredito, TotalDebito, Status) VALUES (1, 1, 900, 4, 1, 'C2', "
+          "'RD', '2026-01-05', 500, 0, 0, 0, 'A')",
+          "INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, IdMoneda, Tasa, TasaL, Fecha, Numero, "
+          "IdContacto, ContactoNombre, IdTermino, IdVendedor, pctImpuesto, TotalGeneral, Status) VALUES (1, 1, 12, "
+          "7, 'RD', 1, 1, '2026-01-05', 9, 'C2', 'Ferreteria Sur', 'CR', 'V1', 0, 20, 'O'), (1, 1, 12, 8, 'RD', 1, "
+          "1, '2026-01-05', 10, 'C2', 'Ferreteria Sur', 'CR', 'V1', 0, 20, 'O')",
+          "INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, IdOrdenDetalle, IdAlmacen, "
+          "IdProducto, ProductoNombre, Cantidad, Unidad, IdProductoUnidad, Valor, PctDescuento, Descuento, Impuesto, "
+          "Total, IdMoneda, ConImpuesto) VALUES (1, 1, 12, 7, 71, '01', 'P1', 'Nevera', 2, 1, 'Unidad', 10, 0, 0, 0, "
+          "20, 'RD', 0), (1, 1, 12, 8, 81, '01', 'P1', 'Nevera', 2, 1, 'Unidad', 10, 0, 0, 0, 20, 'RD', 0)"})
+        vm().ejecutar(QString::fromUtf8(sql));
+    const QString limite = QStringLiteral("El límite de crédito a sido excedido!");
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    QPointer<QMdiSubWindow> marco = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    const auto importarAprobada = [&](int numero) {
+        // What the approval queue does: "Cancelar", the order's number, "Orden".
+        ASSERT_TRUE(w->RecibirOrden(numero));
+        esperarVarios();
+        ASSERT_EQ(w->qrDetalle->filasLeidas(), 1);
+    };
+    const auto facturas = [&] { return valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones")).toInt(); };
+    importarAprobada(9);
+    f12(w);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT IdDocumentoLink FROM Transacciones WHERE IdContacto = 'C2'")).toInt(), 12);
+    ASSERT_TRUE(marco && principal->Area()->subWindowList().contains(marco.data()));
+
+    // The next invoice, typed by hand for the same customer on credit.
+    cliente(w, "C2");
+    linea(w, "3");
+    mensajes.mostrados.clear();
+    f12(w);
+    EXPECT_EQ(mensajes.textos(), QStringList{limite});
+    EXPECT_EQ(facturas(), 1);
+    mensajes.mostrados.clear();
+    f9(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(mensajes.textos(), QStringList{limite});
+    EXPECT_EQ(facturas(), 1);
+    ASSERT_TRUE(marco && principal->Area()->subWindowList().contains(marco.data())) << "F9 left the window open";
+
+    // The approved order's own invoice still skips the check, and its F9 closes the window.
+    mensajes.mostrados.clear();
+    mensajes.respuestas.push_back(QMessageBox::Yes); // "Cancelar este documento?"
+    importarAprobada(10);
+    ASSERT_TRUE(w->FOrdenAprobada);
+    alDialogo = [](QDialog &) { return int(QDialog::Rejected); }; // the preview
+    f9(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Cancelar este documento?")});
+    EXPECT_EQ(facturas(), 2);
+    EXPECT_TRUE(!marco || !principal->Area()->subWindowList().contains(marco.data()));
 }
 
 TEST_P(GrabarFactura, ElPuntoDeVentaGrabaConF12BajoSuPropioDocumento) {

@@ -2,10 +2,13 @@
 // prefixes (whatever their case) and the e-mail and fax switches, letters printed once per
 // customer, and a quotation taken by its number.
 #include "TfmMasivoDeClientes.h"
+#include "ComoPersona.h"
 #include "ConDataModule.h"
+#include "DocumentoDePrueba.h"
 #include "DocumentoImpreso.h"
 #include "MensajesDePrueba.h"
 #include "RegistroVentanas.h"
+#include "ServidorCorreo.h"
 #include "TfmDlgEmailAll.h"
 #include "TfmDlgFiltro.h"
 #include "TfmMain.h"
@@ -13,13 +16,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +236,96 @@ TEST_P(Masivo, ElCargoABalanceTrabajaSobreLaListaYLuegoSeVeProcesado) {
     const QTreeWidgetItem *mayoristas = ventana->tvClientes->topLevelItem(0);
     EXPECT_EQ(mayoristas->child(0)->child(0)->text(5), QStringLiteral("Sí"));
     EXPECT_EQ(mayoristas->child(1)->child(0)->text(5), QString());
+}
+
+// "Email" and "Cotización" over the whole list, whose first customers have no address, as a clerk
+// runs them: with the branch's server stopped the run says the host is not available and marks and
+// keeps nothing, whatever comes first in the list; with it up, the addressed customers are sent and
+// shown processed.
+TEST_P(Masivo, ConElServidorParadoElEnvioMasivoDiceHostNoDisponibleSeaCualSeaElOrden) {
+    if (servidorCorreoDePrueba().isEmpty()) GTEST_SKIP() << "VELMAR_TEST_SMTP no está definido";
+    QTemporaryDir carpeta;
+    tdm.Sesion.Host = servidorSmtpDePrueba().host;
+    tdm.Sesion.EmailDe = QStringLiteral("sucursal@velmar.do");
+    tdm.Sesion.RutaEmail = carpeta.path();
+    // Quotation 5 (id 41) with one line; copies numbered from 61.
+    vm().ejecutar(QStringLiteral("INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero) VALUES "
+                                 "(1, 1, 16, 41, 5)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, "
+                                 "IdOrdenDetalle) VALUES (1, 1, 16, 41, 410)"));
+    vm().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 60, Inc = 1 WHERE IdCompania = 1 AND IdSucursal = 1 "
+                                 "AND IdDocumento = 16"));
+    ventana->dlgEmail->imprimirCotizacion = [](int, const QString &) {
+        return std::make_unique<DocumentoDePrueba>(1, QSizeF(216, 279));
+    };
+    const QString hostNoDisponible = QStringLiteral("Host no disponible.");
+    const struct {
+        const char *caso;
+        bool cotizacion, servidorArriba;
+        QString mensaje;
+        QStringList procesados;
+        int copias;
+    } casos[] = {{"email, servidor parado", false, false, hostNoDisponible, {}, 0},
+                 {"cotización, servidor parado", true, false, hostNoDisponible, {}, 0},
+                 {"email, servidor arriba",
+                  false,
+                  true,
+                  QStringLiteral("Total clientes = 4, Enviados = 2, No Enviados = 2"),
+                  {"C1", "C2"},
+                  0},
+                 {"cotización, servidor arriba",
+                  true,
+                  true,
+                  QStringLiteral("Total clientes = 4, Enviados = 2, No Enviados = 2"),
+                  {"C1", "C2"},
+                  2}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::optional<ServidorCorreoPropio> servidor;
+        servidor.emplace();
+        ASSERT_TRUE(servidor->iniciado());
+        tdm.Sesion.Port = QString::number(servidor->puerto());
+        const QString recibidos = servidor->carpeta();
+        if (!c.servidorArriba) servidor.reset(); // nothing listens on its port now
+        vm().ejecutar(QStringLiteral("DELETE FROM OrdenesDetalle WHERE IdOrden <> 41"));
+        vm().ejecutar(QStringLiteral("DELETE FROM Ordenes WHERE IdOrden <> 41"));
+        ASSERT_TRUE(activar(*principal));
+        QTest::mouseClick(ventana->btRefrescar, Qt::LeftButton);
+        ASSERT_EQ(enLaGrilla(), QStringList({"C4", "C3", "C1", "C2"})) << "the customers without address first";
+        mensajes.mostrados.clear();
+        mensajes.alEjecutar = [&](QDialog &d) {
+            if (auto *p = qobject_cast<TfmDlgEditarParam *>(&d)) {
+                return dirigirDialogo(d, [p](QDialog &) {
+                    clic(p->txtNumero);
+                    teclear(QStringLiteral("5"));
+                    clic(p->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
+                });
+            }
+            auto *e = qobject_cast<TfmDlgEmailAll *>(&d);
+            if (!e) return int(QDialog::Rejected);
+            e->show();
+            EXPECT_TRUE(activar(*e));
+            if (c.cotizacion && !e->ckCrearCot->isChecked()) clic(e->ckCrearCot);
+            reescribir(e->txtTema, QStringLiteral("Ofertas"));
+            reescribir(e->Body, QStringLiteral("Vea las ofertas."));
+            QSignalSpy fin(e, &QDialog::finished);
+            clic(e->sbEnviar);
+            EXPECT_TRUE(fin.wait(60000));
+            e->hide();
+            return e->result();
+        };
+        QTest::mouseClick(c.cotizacion ? ventana->btCotizacion : ventana->btEmail, Qt::LeftButton);
+        EXPECT_EQ(mensajes.textos(), QStringList{c.mensaje});
+        QStringList procesados;
+        for (QTreeWidgetItemIterator it(ventana->tvClientes); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).isValid() && (*it)->text(5) == u"Sí") procesados << (*it)->text(0);
+        EXPECT_EQ(procesados, c.procesados);
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM Ordenes WHERE IdOrden <> 41"), c.copias);
+        if (c.servidorArriba) {
+            EXPECT_TRUE(correoPara(QStringLiteral("ana@x.do"), recibidos));
+            EXPECT_TRUE(correoPara(QStringLiteral("beto@x.do"), recibidos));
+        }
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(Masivo);

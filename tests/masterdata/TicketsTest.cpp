@@ -4,29 +4,36 @@
 #include "Tickets.h"
 #include "ArchivoDiseno.h"
 #include "ComboConsulta.h"
+#include "ComoPersona.h"
 #include "ConDataModule.h"
 #include "Diseno.h"
 #include "DisenosAbiertos.h"
 #include "ImpresionTickets.h"
 #include "Impresoras.h"
 #include "MensajesDePrueba.h"
+#include "RegistroVentanas.h"
 #include "SalidaGrabada.h"
 #include "ServidorCorreo.h"
 #include "TfmDlgConTickets.h"
 #include "TfmDlgEstatusTickets.h"
+#include "TfmMain.h"
 #include "TfmRTicketPorEstatus.h"
 #include "TfmTicket.h"
+#include "VentanasMaestros.h"
 
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -310,6 +317,60 @@ TEST_P(Tickets, ElReporteDeUnDiaSinEstatusAgrupaLosTicketsDeEseDiaPorEstatus) {
     EXPECT_LT(reparacion, t.indexOf(QStringLiteral("000058")));
     EXPECT_FALSE(t.contains(QStringLiteral("000060")));
     EXPECT_TRUE(mensajes.textos().isEmpty());
+}
+
+// The report's "Estatus:" can be taken back: a status picked and previewed, then Delete or Shift+F2
+// in the box empties it, and the next preview lists every status again.
+TEST_P(Tickets, ElEstatusDelReporteSeVaciaConSuprimirOShiftF2YListaTodos) {
+    vm().ejecutar(
+        QStringLiteral("INSERT INTO taStatus (IdCompania, IdStatus, Descripcion) VALUES (1, 'LIS', 'Listo')"));
+    ServicioTickets servicio(vm(), tdm.Sesion);
+    servicio.grabarNuevo(ticket("S-1"));
+    const TicketGrabado listo = servicio.grabarNuevo(ticket("S-2"));
+    servicio.cambiarEstatus(listo.IdTicket, {QDate::currentDate(), QStringLiteral("LIS"), {}, {}, {}, {}});
+    tdm.Sesion.IdRol = 1;
+    RegistroVentanas registro;
+    registrarVentanasMaestros(registro);
+    TfmMain principal(registro);
+    principal.show();
+    principal.AbrirVentana(1300);
+    QMdiSubWindow *marco = principal.Area()->activeSubWindow();
+    auto *reporte = marco ? qobject_cast<TfmRTicketPorEstatus *>(marco->widget()) : nullptr;
+    ASSERT_TRUE(reporte);
+    reporte->salida = &salida;
+    const auto vista = [&] {
+        salida.hechos.clear();
+        salida.texto.clear();
+        EXPECT_TRUE(activar(principal));
+        clic(reporte->dxBar->widgetForAction(reporte->dxVistaPreliminar));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(salida.hechos, QStringList{"vista Lista de ticket por estatus"});
+        QStringList r;
+        for (const char *t : {"Abierto", "Listo", "000058", "000059"})
+            if (salida.texto.contains(QLatin1String(t))) r << QLatin1String(t);
+        return r;
+    };
+    const QStringList todos{"Abierto", "Listo", "000058", "000059"};
+    ASSERT_EQ(vista(), todos);
+    const struct {
+        const char *tecla;
+        Qt::Key clave;
+        Qt::KeyboardModifiers mods;
+    } teclas[] = {{"Supr", Qt::Key_Delete, Qt::NoModifier}, {"Shift+F2", Qt::Key_F2, Qt::ShiftModifier}};
+    for (const auto &t : teclas) {
+        SCOPED_TRACE(t.tecla);
+        elegirEnLista(principal, reporte->cbEstatus, QStringLiteral("Listo"));
+        EXPECT_EQ(vista(), (QStringList{"Listo", "000059"}));
+        ASSERT_TRUE(activar(principal));
+        clic(reporte->cbEstatus);
+        if (reporte->cbEstatus->view()->isVisible()) pulsar(Qt::Key_Escape); // the list the click opened
+        ASSERT_EQ(QApplication::focusWidget(), reporte->cbEstatus);
+        pulsar(t.clave, t.mods);
+        EXPECT_EQ(reporte->cbEstatus->currentText(), QString());
+        EXPECT_EQ(reporte->cbEstatus->clave(), QString());
+        EXPECT_EQ(vista(), todos);
+    }
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 
 TEST_P(Tickets, ElClienteSeBuscaPorCodigoOPorNombreSalvoElClientePorDefecto) {
