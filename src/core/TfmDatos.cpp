@@ -1,5 +1,5 @@
 #include "TfmDatos.h"
-#include "CajaNumero.h"
+#include "TomaDelFoco.h"
 
 #include "AlSalir.h"
 #include "AplicacionVelmar.h"
@@ -115,7 +115,7 @@ TfmDatos::TfmDatos(TDM &tdm, QWidget *padre)
     // said first, and nothing is saved.
     auto leido = [this](auto m) {
         return [this, m] {
-            if (CajaNumero::enfocadaLeida(*this)) (this->*m)();
+            if (tomarLoEnfocado(*this)) (this->*m)();
         };
     };
     dxGrabar = item(EditMode, "dxGrabar", QStringLiteral("Grabar"), Qt::Key_F9, leido(&TfmDatos::dxGrabarClick));

@@ -13,6 +13,7 @@
 #include "RutaDeImpresion.h"
 #include "TDM.h"
 #include "TfmMain.h"
+#include "TomaDelFoco.h"
 #include "sp_ncf_Remisiones.h"
 
 #include <QComboBox>
@@ -250,7 +251,7 @@ TfmDlgDatosNCF::TfmDlgDatosNCF(TDM &tdm, QWidget *padre) : QWidget(padre), tdm_(
     connect(seAno, &CajaGiro::valueChanged, this, [this] { cmbTipoChange(); });
     // A year typed where the focus stays is read first; one that does not read is said, and
     // nothing runs.
-    const auto leido = [this] { return CajaNumero::enfocadaLeida(*this); };
+    const auto leido = [this] { return tomarLoEnfocado(*this); };
     connect(dxProcesar, &QAction::triggered, this, [this, leido] {
         if (leido()) dxProcesarClick();
     });
