@@ -28,6 +28,11 @@ std::pair<QAbstractItemView *, QWidget *> celdaAbierta(QWidget &ventana, QWidget
 }
 } // namespace
 
+bool celdaAbiertaEnfocada(QWidget &ventana) {
+    QWidget *foco = QApplication::focusWidget();
+    return foco && ventana.isAncestorOf(foco) && celdaAbierta(ventana, foco).first;
+}
+
 bool tomarLoEnfocado(QWidget &ventana) {
     QWidget *foco = QApplication::focusWidget();
     if (!foco || !ventana.isAncestorOf(foco)) return true;

@@ -12,4 +12,8 @@ namespace velmar {
 // refused; false when something refused (said once), and then the action does nothing.
 bool tomarLoEnfocado(QWidget &ventana);
 
+// True when the focus in `ventana` is in a grid cell being typed: its Esc is the cell's, which drops
+// what was typed.
+bool celdaAbiertaEnfocada(QWidget &ventana);
+
 } // namespace velmar

@@ -81,8 +81,8 @@ protected:
         registrarVentanasNucleo(registro);
         registrarVentanasMaestros(registro);
         registrarVentanasReportes(registro);
-        documentosFiscales(vm());
         crearSucursal(1, 2, QStringLiteral("Norte"));
+        documentosFiscales(vm());
         vm().ejecutar(QStringLiteral("INSERT INTO Cajas (IdCompania, IdSucursal, IdCaja, CajaNombre) VALUES (1, 1, "
                                      "'C1', 'Caja Uno'), (1, 1, 'C2', 'Caja Dos')"));
         crearUsuario(QStringLiteral("Abel"), QStringLiteral("x"), 1, 1);
@@ -125,7 +125,9 @@ protected:
         const QVariant v = vm().valor(sql, p);
         return como.contains(u'.') ? Dinero::desdeVariant(v).aTexto(2) : v.toString();
     }
-    QString valor(const char *sql, const char *como) { return valor(QString::fromLatin1(sql), QString::fromLatin1(como)); }
+    QString valor(const char *sql, const char *como) {
+        return valor(QString::fromLatin1(sql), QString::fromLatin1(como));
+    }
     QString textos() const { return mensajes.textos().join(u'|'); }
     static int columna(const ConjuntoDatos &c, const char *campo) { return c.indiceCampo(QString::fromLatin1(campo)); }
 
@@ -150,8 +152,8 @@ protected:
          },
          "Numero", [](TfmDatos &w) -> ConjuntoDatos & { return *static_cast<TfmSucursal &>(w).qrDocumentos; },
          [](TfmDatos &w) -> QWidget * { return static_cast<TfmSucursal &>(w).btDocumentos->grabar; },
-         "SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 4", "7", "500",
-         "500", true, "Número"},
+         "SELECT Numero FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 4", "7", "500", "500",
+         true, "Número"},
         {"caja del usuario", 7,
          [](TfmDatos &w) {
              auto &u = static_cast<TfmUsuario &>(w);
@@ -218,9 +220,11 @@ TEST_P(CeldaAbiertaEnMaestros, LasTeclasYElCierreDeUnMaestroTomanLaCeldaAbierta)
             std::vector<std::pair<QString, QMessageBox::StandardButton>> tecleos{
                 {QString::fromLatin1(c.tecleado), QMessageBox::No}};
             if (c.titulo) tecleos.emplace_back(noLee, QMessageBox::No);
-            if (std::string(a.nombre) == "cerrar") tecleos.emplace_back(QString::fromLatin1(c.tecleado), QMessageBox::Yes);
+            if (std::string(a.nombre) == "cerrar")
+                tecleos.emplace_back(QString::fromLatin1(c.tecleado), QMessageBox::Yes);
             for (const auto &[tecleado, respuesta] : tecleos) {
-                SCOPED_TRACE(testing::Message() << tecleado.toStdString() << (respuesta == QMessageBox::Yes ? " Sí" : " No"));
+                SCOPED_TRACE(testing::Message()
+                             << tecleado.toStdString() << (respuesta == QMessageBox::Yes ? " Sí" : " No"));
                 sembrar();
                 QPointer<TfmDatos> w = abrirDatos(c.ventana);
                 ASSERT_TRUE(w);
@@ -235,7 +239,8 @@ TEST_P(CeldaAbiertaEnMaestros, LasTeclasYElCierreDeUnMaestroTomanLaCeldaAbierta)
                 a.hacer();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 const bool pregunta = c.delRegistro || a.preguntaPorLaSesion;
-                EXPECT_EQ(mensajes.textos(), pregunta ? QStringList{cancelarCambios} : QStringList()) << textos().toStdString();
+                EXPECT_EQ(mensajes.textos(), pregunta ? QStringList{cancelarCambios} : QStringList())
+                    << textos().toStdString();
                 EXPECT_EQ(valor(c.sql, c.antes), QString::fromLatin1(c.antes));
                 if (respuesta == QMessageBox::Yes) {
                     EXPECT_FALSE(w);
@@ -254,8 +259,7 @@ TEST_P(CeldaAbiertaEnMaestros, LasTeclasYElCierreDeUnMaestroTomanLaCeldaAbierta)
                 mensajes.mostrados.clear();
                 clic(c.grabar(*w));
                 if (tecleado == noLee) {
-                    EXPECT_EQ(mensajes.textos(),
-                              QStringList{valorNoValido(noLee, QString::fromUtf8(c.titulo))});
+                    EXPECT_EQ(mensajes.textos(), QStringList{valorNoValido(noLee, QString::fromUtf8(c.titulo))});
                     EXPECT_EQ(valor(c.sql, c.antes), QString::fromLatin1(c.antes));
                 } else {
                     EXPECT_EQ(mensajes.textos(), QStringList()) << textos().toStdString();
@@ -283,10 +287,11 @@ TEST_P(CeldaAbiertaEnMaestros, LosDialogosDeMaestrosTomanLaCeldaAbierta) {
         QStringList alDejarLaFila;
         const char *guardado;
     } monedas[] = {{"60.25", QMessageBox::No, {}, "60.25"},
-                   {"58,50", QMessageBox::No, {QString::fromLatin1(TasaNoValida)}, "58.50"},
+                   {"58,50", QMessageBox::No, {QString::fromUtf8(TasaNoValida)}, "58.50"},
                    {"60.25", QMessageBox::Yes, {}, "58.50"}};
     for (const auto &m : monedas) {
-        SCOPED_TRACE(testing::Message() << "moneda " << m.tecleado << (m.respuesta == QMessageBox::Yes ? " Sí" : " No"));
+        SCOPED_TRACE(testing::Message() << "moneda " << m.tecleado
+                                        << (m.respuesta == QMessageBox::Yes ? " Sí" : " No"));
         sembrar();
         int dialogos = 0;
         alDialogo = [&](QDialog &d) {
@@ -367,7 +372,9 @@ TEST_P(CeldaAbiertaEnMaestros, LosDialogosDeMaestrosTomanLaCeldaAbierta) {
         ASSERT_GT(v->qrDatos->rowCount(), 0);
         const db::Parametros fila{{"i", v->qrDatos->item(0, 0)->data(Qt::UserRole)}};
         const QString antes = valor(monto, QStringLiteral("0.00"), fila);
-        teclearEnCelda(*v->gridDatos, 0, v->columnaDe(QStringLiteral("Monto_Facturado")), QString::fromLatin1(tecleado));
+        ASSERT_TRUE(activar(*v));
+        teclearEnCelda(*v->gridDatos, 0, v->columnaDe(QStringLiteral("Monto_Facturado")),
+                       QString::fromLatin1(tecleado));
         if (HasFatalFailure()) return;
         mensajes.mostrados.clear();
         principal->Area()->activeSubWindow()->close();
