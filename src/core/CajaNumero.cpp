@@ -1,11 +1,9 @@
 #include "CajaNumero.h"
 #include "AlSalir.h"
-#include "CajaGiro.h"
 #include "ConjuntoDatos.h"
 #include "Formato.h"
 #include "Mensajes.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <utility>
 
@@ -29,14 +27,6 @@ void CajaNumero::alDejarse() {
     valorAntes_ = valor_;
     if (leido()) mostrarValor();
     emit dejada();
-}
-
-bool CajaNumero::enfocadaLeida(const QWidget &ventana) {
-    QWidget *foco = QApplication::focusWidget();
-    if (!foco || !ventana.isAncestorOf(foco)) return true;
-    if (auto *caja = qobject_cast<CajaNumero *>(foco)) return caja->leido();
-    if (auto *giro = qobject_cast<CajaGiro *>(foco)) return giro->leido();
-    return true;
 }
 
 std::optional<Dinero> CajaNumero::leer(const QString &texto) const {

@@ -38,9 +38,6 @@ public:
     // False when the text does not read as a number: the box says so once, as when it is left,
     // and shows its value again. For an action that takes the value without the box being left.
     bool leido();
-    // leido() of the number box or spin box that has the focus in `ventana`, true when none has: an action
-    // taken by a key or a button that leaves the focus where it is (a save) asks it first.
-    static bool enfocadaLeida(const QWidget &ventana);
 
 signals:
     // The user's text (typed, pasted, set by an assistive tool) gave a new value.

@@ -125,7 +125,10 @@ void GrillaLineas::cerrarEditor(QWidget *editor, QAbstractItemDelegate::EndEditH
     if (!std::exchange(escrita_, false)) return QTableView::closeEditor(editor, hint);
     // The editor goes first: reading the lines again resets the grid under it.
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (!grabarLinea()) return;
+    if (!grabarLinea()) {
+        rehusada_ = true;
+        return;
+    }
     // An editor closed because the user went elsewhere leaves the focus there.
     if (QWidget *foco = QApplication::focusWidget(); !foco || foco == this || isAncestorOf(foco)) setFocus();
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
@@ -286,6 +289,29 @@ private:
 };
 } // namespace
 
+namespace {
+// True when `editor` is a list whose typed letters match none of its entries: the clerk is told.
+bool listaRehusa(QWidget *editor) {
+    auto *lista = dynamic_cast<ListaDeCelda *>(editor);
+    if (!lista) return false;
+    const QString rechazo = lista->rechazo();
+    if (rechazo.isEmpty()) return false;
+    lista->olvidarTecleado();
+    Mensajes::advertencia(rechazo);
+    return true;
+}
+} // namespace
+
+bool GrillaLineas::tomarCelda() {
+    QWidget *editor = state() == EditingState ? indexWidget(currentIndex()) : nullptr;
+    if (!editor) return true;
+    if (listaRehusa(editor)) return false;
+    rehusada_ = false;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    return !std::exchange(rehusada_, false);
+}
+
 void GrillaLineas::setLista(const QString &campo, std::function<std::vector<std::pair<QString, QString>>()> opciones,
                             QString noEsta) {
     setItemDelegateForColumn(lineas_.indiceCampo(campo),
@@ -343,14 +369,8 @@ bool GrillaLineas::teclaDeLinea(QWidget *foco, const QKeyEvent &tecla) {
     const bool enGrilla = foco == this,
                flecha = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
     // A list's letters that match none of its entries are not taken: the clerk is told and stays.
-    if (auto *lista = dynamic_cast<ListaDeCelda *>(foco);
-        lista && (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter)) {
-        if (const QString rechazo = lista->rechazo(); !rechazo.isEmpty()) {
-            lista->olvidarTecleado();
-            Mensajes::advertencia(rechazo);
-            return true;
-        }
-    }
+    if ((k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter) && listaRehusa(foco))
+        return true;
     if (enGrilla && k == Qt::Key_Delete && mods == Qt::ControlModifier) {
         borrarLinea(true);
         return true;

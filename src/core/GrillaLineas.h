@@ -34,6 +34,13 @@ public:
     // (the cell's column kept). False when the post was refused: the line stays as typed.
     bool grabarLinea();
 
+    // The open cell taken as Enter takes it (an action by a key that leaves the focus in it): the
+    // cell's step runs and the line posts. False when the cell or the line refused (said once).
+    bool tomarCelda();
+    // A cell's step that refuses what was typed (and puts back the value before) says so and calls
+    // this, so an action that took the cell does nothing.
+    void rehusarCelda() { rehusada_ = true; }
+
     // Adds a line as a person does (Down past the last line, Insert): the line being edited is
     // posted first; the set's alNuevoRegistro fills the new one, whose first column gets the
     // focus. False when the post was refused.
@@ -88,6 +95,7 @@ private:
     std::vector<std::pair<int, int>> escritas_; // cells taken then, whose step runs after it
     bool enPaso_ = false;                       // the cells' steps of a take are running
     QWidget *editorDestruido_ = nullptr;        // an editor the cell's step destroyed: never touched
+    bool rehusada_ = false;                     // the cell taken last, or its line, was refused
 };
 
 } // namespace velmar

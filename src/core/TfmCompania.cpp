@@ -58,9 +58,11 @@ std::optional<qint64> largo(const QVariant &v) {
 }
 
 RangoFiscal rangoDe(const ConjuntoDatos &c, bool editado) {
+    // A figure typed in the row is read as its post reads it: one that does not read is refused by
+    // its field's name, not taken as 0.
     auto v = [&](const char *campo) {
         const int i = c.indiceCampo(QString::fromLatin1(campo));
-        return editado ? c.valor(i) : c.valorFila(c.actual(), i);
+        return editado ? c.campos()[size_t(i)].interpretar(c.valor(i)) : c.valorFila(c.actual(), i);
     };
     return {v("IdCompania").toInt(),        v("Serie").toString(),         v("DN").toString(), v("PECF").toString(),
             v("AICF").toString(),           v("TipoCF").toString(),        largo(v("Desde")),  largo(v("Hasta")),

@@ -1,5 +1,5 @@
 #include "TfmDatos.h"
-#include "CajaNumero.h"
+#include "TomaDelFoco.h"
 
 #include "AlSalir.h"
 #include "AplicacionVelmar.h"
@@ -115,7 +115,7 @@ TfmDatos::TfmDatos(TDM &tdm, QWidget *padre)
     // said first, and nothing is saved.
     auto leido = [this](auto m) {
         return [this, m] {
-            if (CajaNumero::enfocadaLeida(*this)) (this->*m)();
+            if (tomarLoEnfocado(*this)) (this->*m)();
         };
     };
     dxGrabar = item(EditMode, "dxGrabar", QStringLiteral("Grabar"), Qt::Key_F9, leido(&TfmDatos::dxGrabarClick));
@@ -357,6 +357,9 @@ void TfmDatos::vigilarHijo(std::function<bool()> pendiente, std::function<void()
 bool TfmDatos::soltarHijos(bool alCerrar) { return soltar(true, alCerrar); }
 
 bool TfmDatos::soltar(bool delRegistro, bool deLaSesion) {
+    // A figure still open in a child grid's cell is typed as much as one taken by Enter: its row
+    // takes it first and is asked about with the rest (the keys and the closes move no focus).
+    if (!tomarLoEnfocado(*this)) return false;
     std::vector<const Hijo *> pendientes;
     for (const Hijo &h : hijos_)
         if ((h.alcance == Alcance::DelRegistro ? delRegistro : deLaSesion) && h.pendiente()) pendientes.push_back(&h);
@@ -640,11 +643,16 @@ bool TfmDatos::FormKeyDown(QObject *destino, int tecla, Qt::KeyboardModifiers mo
             if (barra->isHidden()) continue;
             for (QAction *a : barra->actions())
                 if (!a->shortcut().isEmpty() && a->shortcut() == QKeySequence(tecla)) {
-                    a->trigger();
+                    // The key leaves the focus where it is: what it holds is taken first, as Enter
+                    // takes it; a refusal, said once, stops the action ("Cancelar" has no key).
+                    if (tomarLoEnfocado(*this)) a->trigger();
                     return true;
                 }
         }
     }
+    // Esc in a cell being typed drops what was typed, by the cell's own editor; the window's Esc is
+    // the next one.
+    if (tecla == Qt::Key_Escape && mods == Qt::NoModifier && celdaAbiertaEnfocada(*this)) return false;
     if (enter && mods == Qt::NoModifier && EnterComoTab && !qobject_cast<QPlainTextEdit *>(destino) &&
         destino != dxGrid) {
         focusNextChild();

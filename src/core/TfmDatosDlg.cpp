@@ -1,6 +1,5 @@
 #include "TfmDatosDlg.h"
 
-#include "CajaNumero.h"
 #include "ConjuntoDatos.h"
 #include "ConstructorDiseno.h"
 #include "EnlaceDatos.h"
@@ -9,6 +8,7 @@
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TNetGradient.h"
+#include "TomaDelFoco.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -44,7 +44,10 @@ TfmDatosDlg::TfmDatosDlg(TDM &tdm, ConjuntoDatos &datos, QWidget *padre)
     caja->addLayout(botones);
     MainMenu1 = new QMenuBar(this);
     QMenu *editar = MainMenu1->addMenu(QStringLiteral("&Editar"));
-    Save1 = editar->addAction(QStringLiteral("&Grabar"), this, &TfmDatosDlg::bGrabarClick);
+    // The menu leaves the focus where it is: what the focused box or cell shows is taken first.
+    Save1 = editar->addAction(QStringLiteral("&Grabar"), this, [this] {
+        if (tomarLoEnfocado(*this)) bGrabarClick();
+    });
     // Shown in the menu; the key itself belongs to the key handler, which saves only while editing.
     Save1->setShortcut(Qt::Key_F10);
     Save1->setShortcutContext(Qt::WidgetShortcut);
@@ -228,9 +231,9 @@ void TfmDatosDlg::keyPressEvent(QKeyEvent *evento) {
     if (evento->modifiers() == Qt::NoModifier && datos_.editando()) {
         switch (evento->key()) {
         case Qt::Key_F10:
-            // F10 leaves the focus in its box: a number typed there that does not read is said
-            // first, and nothing is saved.
-            if (CajaNumero::enfocadaLeida(*this)) bGrabarClick();
+            // F10 leaves the focus where it is: what the focused box or cell shows is taken first,
+            // and a refusal saves nothing.
+            if (tomarLoEnfocado(*this)) bGrabarClick();
             return;
         case Qt::Key_Escape:
             return bCancelarClick();

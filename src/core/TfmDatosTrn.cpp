@@ -1,5 +1,5 @@
 #include "TfmDatosTrn.h"
-#include "CajaNumero.h"
+#include "TomaDelFoco.h"
 
 #include "ArchivoDiseno.h"
 #include "CajaCodigo.h"
@@ -57,23 +57,21 @@ TfmDatosTrn::TfmDatosTrn(TDM &tdm, QWidget *padre)
         connect(a, &QAction::triggered, this, [manejador] { manejador(); });
         return a;
     };
+    // The bar's items leave the focus where it is, by their keys or clicked: what the focused box
+    // or cell shows is taken first, and one that refuses stops the item. "Cancelar" drops it.
     auto item = [this, fueraDeBarra](const char *nombre, const char *titulo, const QKeySequence &tecla,
                                      std::function<void()> manejador, bool separar) {
         if (separar) dxBarMenu->addSeparator();
-        QAction *a = fueraDeBarra(nombre, titulo, tecla, std::move(manejador));
+        QAction *a = fueraDeBarra(nombre, titulo, tecla, [this, manejador = std::move(manejador)] {
+            if (tomarLoEnfocado(*this)) manejador();
+        });
         dxBarMenu->addAction(a);
         return a;
     };
     dxGrabar = item(
-        "dxGrabar", "Grabar", Qt::Key_F12,
-        [this] {
-            // F12 leaves the focus in its box: a number typed there that does not read is said
-            // first, and nothing is saved.
-            if (CajaNumero::enfocadaLeida(*this)) sbGrabaryNuevoClick();
-        },
-        false);
-    dxCancelar = item(
-        "dxCancelar", "Cancelar", {}, [this] { sbCancelarClick(); }, false);
+        "dxGrabar", "Grabar", Qt::Key_F12, [this] { sbGrabaryNuevoClick(); }, false);
+    dxCancelar = fueraDeBarra("dxCancelar", "Cancelar", {}, [this] { sbCancelarClick(); });
+    dxBarMenu->addAction(dxCancelar);
     dxEditar = item(
         "dxEditar", "Editar", Qt::Key_F2, [this] { sbModificarClick(); }, true);
     dxAnular = item(
@@ -331,11 +329,12 @@ bool TfmDatosTrn::FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers
         focusNextChild();
         return true;
     }
-    // Only the items on the bar answer their keys.
+    // Only the items on the bar answer their keys. The key leaves the focus where it is: what the
+    // focused box or cell shows is taken first, as Enter takes it, and a refusal stops the item.
     const QKeySequence combinacion(QKeyCombination(mods, Qt::Key(tecla)));
     for (QAction *a : dxBarMenu->actions())
         if (!a->shortcut().isEmpty() && a->shortcut() == combinacion && a->isEnabled() && a->isVisible()) {
-            a->trigger();
+            if (a == dxCancelar || tomarLoEnfocado(*this)) a->trigger();
             return true;
         }
     return false;

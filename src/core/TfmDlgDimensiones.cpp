@@ -5,6 +5,7 @@
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TNetGradient.h"
+#include "TomaDelFoco.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -41,7 +42,7 @@ TfmDlgDimensiones::TfmDlgDimensiones(TDM &tdm, QWidget *padre)
     btnCalcular->setAutoDefault(false);
     // A text that does not read is said and the dialog stays open.
     connect(btnCalcular, &QPushButton::clicked, this, [this] {
-        if (CajaNumero::enfocadaLeida(*this)) accept();
+        if (tomarLoEnfocado(*this)) accept();
     });
 
     auto *rejilla = new QGridLayout;

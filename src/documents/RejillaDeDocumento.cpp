@@ -103,6 +103,7 @@ void RejillaDeDocumento::celdaCambiada(int fila, const QString &campo) {
                                        : QVariant::fromValue(Dinero(1));
             lineas_.setValor(campo, antes);
             Mensajes::advertencia(TotalesDeDocumento::cantidadNoPositiva());
+            grilla_.rehusarCelda();
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "Dialogos.h"
 #include "Mensajes.h"
 #include "TDM.h"
+#include "TomaDelFoco.h"
 
 #include <QApplication>
 #include <QDate>
@@ -74,7 +75,7 @@ void TfmDlgActualizarEstadistica::showEvent(QShowEvent *evento) {
 
 void TfmDlgActualizarEstadistica::Procesar() {
     // A value still being typed counts when it reads; one that does not is said, and nothing runs.
-    if (!CajaNumero::enfocadaLeida(*this)) return;
+    if (!tomarLoEnfocado(*this)) return;
     paginas->setCurrentIndex(1);
     animacion->setRange(0, 0);
     btnProcesar->setEnabled(false);

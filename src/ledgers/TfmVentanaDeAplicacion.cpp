@@ -719,8 +719,10 @@ void TfmVentanaDeAplicacion::celdaCambiada(int fila, const QString &campo) {
         rechazo = motor_.fijarPctDescuento(*linea, valor);
     // The line as the engine left it (back at 0 when refused) is what gets posted.
     ponerLinea(motor_.lineas()[*linea]);
-    if (rechazo == RechazoDeLinea::MayorAlBalance)
+    if (rechazo == RechazoDeLinea::MayorAlBalance) {
         Mensajes::preguntar(TipoMensaje::Advertencia, DocumentoDeAplicacion::MensajeMayorAlBalance, QMessageBox::Abort);
+        gridDetalle->rehusarCelda();
+    }
 }
 
 void TfmVentanaDeAplicacion::sincronizarMonto() {

@@ -6,6 +6,7 @@
 #include "Monedas.h"
 #include "TDM.h"
 #include "TfmMonedaHistorial.h"
+#include "TomaDelFoco.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -147,6 +148,8 @@ void TfmMoneda::keyPressEvent(QKeyEvent *evento) {
 }
 
 void TfmMoneda::done(int resultado) {
+    // A rate still in its cell is typed as much as one taken by Enter: its row takes it first.
+    if (!tomarLoEnfocado(*this)) return;
     if (qrMonedas->editando()) {
         if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return;
         cancelar();

@@ -13,8 +13,10 @@
 #include "RutaDeImpresion.h"
 #include "TDM.h"
 #include "TfmMain.h"
+#include "TomaDelFoco.h"
 #include "sp_ncf_Remisiones.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QDesktopServices>
@@ -250,7 +252,7 @@ TfmDlgDatosNCF::TfmDlgDatosNCF(TDM &tdm, QWidget *padre) : QWidget(padre), tdm_(
     connect(seAno, &CajaGiro::valueChanged, this, [this] { cmbTipoChange(); });
     // A year typed where the focus stays is read first; one that does not read is said, and
     // nothing runs.
-    const auto leido = [this] { return CajaNumero::enfocadaLeida(*this); };
+    const auto leido = [this] { return tomado(); };
     connect(dxProcesar, &QAction::triggered, this, [this, leido] {
         if (leido()) dxProcesarClick();
     });
@@ -396,6 +398,7 @@ void TfmDlgDatosNCF::celdaCambiada(QStandardItem *celda) {
             v = QVariant::fromValue(*d);
         }
         if (!ok) {
+            rehusada_ = true;
             Mensajes::advertencia(QStringLiteral("El valor \"%1\" no es válido en %2.").arg(texto, c.tituloDe()));
             // The cell shows again what is stored; the model is not rebuilt while its item changes.
             try {
@@ -455,6 +458,17 @@ void TfmDlgDatosNCF::borrarFila() {
             {{"c", tdm_.Sesion.IdCompania}, {"i", id}});
     } catch (const db::ErrorBaseDatos &e) { errorDeBase(e); }
     leer();
+}
+
+bool TfmDlgDatosNCF::tomado() {
+    rehusada_ = false;
+    return tomarLoEnfocado(*this) && !std::exchange(rehusada_, false);
+}
+
+void TfmDlgDatosNCF::closeEvent(QCloseEvent *evento) {
+    // A cell still being typed is stored as Enter stores it; one refused keeps the window open.
+    if (!tomado()) return evento->ignore();
+    QWidget::closeEvent(evento);
 }
 
 bool TfmDlgDatosNCF::eventFilter(QObject *objeto, QEvent *evento) {

@@ -65,6 +65,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
@@ -74,12 +75,16 @@ private:
     void agregarFila();
     void borrarFila();
     int codigo() const;
+    // What the focus holds taken as Enter takes it (a cell stored, the year read); false when
+    // something refused, said once.
+    bool tomado();
 
     TDM &tdm_;
     // The code cells' lists by grid column: code and name.
     QHash<int, QList<std::pair<QString, QString>>> codigos_;
     bool activada_ = false;
     bool leyendo_ = false;
+    bool rehusada_ = false; // a cell's text was refused since the last take
 };
 
 } // namespace velmar

@@ -6,6 +6,7 @@
 #include "Mensajes.h"
 #include "RutaDeImpresion.h"
 #include "TDM.h"
+#include "TomaDelFoco.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -146,7 +147,7 @@ void TfmDlgImpresionPorLote::keyPressEvent(QKeyEvent *evento) {
 }
 
 void TfmDlgImpresionPorLote::imprimir(bool enPantalla) {
-    if (!CajaNumero::enfocadaLeida(*this)) return;
+    if (!tomarLoEnfocado(*this)) return;
     const QString impresora = cmbImpresora->currentText().trimmed();
     if (impresora.isEmpty()) {
         Mensajes::advertencia(QStringLiteral("Especifique la impresora."));

@@ -11,6 +11,7 @@
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmPreview.h"
+#include "TomaDelFoco.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -131,7 +132,7 @@ TfmRepParam::TfmRepParam(TDM &tdm, QWidget *duenio) : QDialog(duenio), tdm_(tdm)
     }
     // A number typed that does not read is said, and nothing runs.
     connect(btVista, &QPushButton::clicked, this, [this] {
-        if (CajaNumero::enfocadaLeida(*this)) accept();
+        if (tomarLoEnfocado(*this)) accept();
     });
     connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
     auto *filaBotones = new QHBoxLayout(botones);

@@ -2,7 +2,6 @@
 
 #include "ArchivoDiseno.h"
 #include "CajaCodigo.h"
-#include "CajaNumero.h"
 #include "CodigoDeContacto.h"
 #include "DibujoPaginas.h"
 #include "ExportacionGrilla.h"
@@ -16,6 +15,7 @@
 #include "TfmDlgBuscarProducto.h"
 #include "TfmDlgBuscarSuplidor.h"
 #include "TfmVistaPreliminar.h"
+#include "TomaDelFoco.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -402,7 +402,7 @@ std::unique_ptr<FilasEnMemoria> VentanaDeReporte::leerFilas() {
 
 bool VentanaDeReporte::Filtro() {
     // A number typed where the focus stays that does not read is said, and nothing runs.
-    if (!CajaNumero::enfocadaLeida(*this)) return false;
+    if (!tomarLoEnfocado(*this)) return false;
     // Before every run, even when a number range makes the dates idle.
     cmbFechaDesdeExit();
     datos_.reset();

@@ -3,10 +3,12 @@
 #include "Dialogos.h"
 #include "Mensajes.h"
 #include "TDM.h"
+#include "TomaDelFoco.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace velmar {
 
@@ -19,14 +21,21 @@ QToolBar *navegador(QWidget *padre, GrillaLineas &grilla, const char *nombre) {
     auto *barra = new QToolBar(padre);
     barra->setObjectName(QLatin1String(nombre));
     ConjuntoDatos &datos = grilla.lineas();
-    barra->addAction(QStringLiteral("Insertar"), padre, [&grilla] { grilla.agregarLinea(); });
-    barra->addAction(QStringLiteral("Borrar"), padre, [&grilla, &datos] {
-        if (!datos.vacio()) grilla.borrarLinea(true);
-    });
-    barra->addAction(QStringLiteral("Editar"), padre, [&datos] {
-        if (!datos.vacio()) datos.editar();
-    });
-    barra->addAction(QStringLiteral("Grabar"), padre, [&grilla] { grilla.grabarLinea(); });
+    // The bar takes no focus: a cell still being typed is taken first, as Tab takes it, and a
+    // refusal stops the button. "Cancelar" takes nothing.
+    const auto tomado = [padre](std::function<void()> accion) {
+        return [padre, accion = std::move(accion)] {
+            if (tomarLoEnfocado(*padre)) accion();
+        };
+    };
+    barra->addAction(QStringLiteral("Insertar"), padre, tomado([&grilla] { grilla.agregarLinea(); }));
+    barra->addAction(QStringLiteral("Borrar"), padre, tomado([&grilla, &datos] {
+                         if (!datos.vacio()) grilla.borrarLinea(true);
+                     }));
+    barra->addAction(QStringLiteral("Editar"), padre, tomado([&datos] {
+                         if (!datos.vacio()) datos.editar();
+                     }));
+    barra->addAction(QStringLiteral("Grabar"), padre, tomado([&grilla] { grilla.grabarLinea(); }));
     barra->addAction(QStringLiteral("Cancelar"), padre, [&datos] { datos.cancelar(); });
     return barra;
 }
