@@ -652,7 +652,9 @@ bool TfmDatos::FormKeyDown(QObject *destino, int tecla, Qt::KeyboardModifiers mo
     }
     // Esc in a cell being typed drops what was typed, by the cell's own editor; the window's Esc is
     // the next one.
-    if (tecla == Qt::Key_Escape && mods == Qt::NoModifier && celdaAbiertaEnfocada(*this)) return false;
+    if (tecla == Qt::Key_Escape && mods == Qt::NoModifier && destino == QApplication::focusWidget() &&
+        celdaAbiertaEnfocada(*this))
+        return false;
     if (enter && mods == Qt::NoModifier && EnterComoTab && !qobject_cast<QPlainTextEdit *>(destino) &&
         destino != dxGrid) {
         focusNextChild();

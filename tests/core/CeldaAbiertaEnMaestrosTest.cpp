@@ -271,6 +271,32 @@ TEST_P(CeldaAbiertaEnMaestros, LasTeclasYElCierreDeUnMaestroTomanLaCeldaAbierta)
     }
 }
 
+// "Cancelar" and Esc still drop the cell: Esc in the open cell drops only what was typed there (no
+// question, the row not in edit, the record still edited); the next Esc cancels the record.
+TEST_P(CeldaAbiertaEnMaestros, EscEnLaCeldaAbiertaSoloLaDescarta) {
+    for (const CeldaDeMaestro &c : celdas) {
+        SCOPED_TRACE(c.nombre);
+        sembrar();
+        QPointer<TfmDatos> w = abrirDatos(c.ventana);
+        ASSERT_TRUE(w);
+        QTest::keyClick(w, Qt::Key_F2);
+        const auto [vista, fila] = c.irALaGrilla(*w);
+        ASSERT_TRUE(vista);
+        const bool yaEditada = c.filas(*w).editando(); // a row "Agregar" or "Editar" opened
+        teclearEnCelda(*vista, fila, columna(c.filas(*w), c.columna), QString::fromLatin1(c.tecleado));
+        if (HasFatalFailure()) return;
+        mensajes.mostrados.clear();
+        pulsar(Qt::Key_Escape);
+        EXPECT_EQ(mensajes.textos(), QStringList()) << textos().toStdString();
+        EXPECT_FALSE(editorAbierto(*vista));
+        EXPECT_EQ(c.filas(*w).editando(), yaEditada);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->modo(), TfmDatos::Modo::Modifica);
+        EXPECT_EQ(valor(c.sql, c.antes), QString::fromLatin1(c.antes));
+        cerrarTodo();
+    }
+}
+
 // The dialogs of master data with a grid edited in place: the currency dialog's close box, the
 // tariff dialog's "Grabar" and "Insertar" (its bar keeps the focus in the cell) and the tax listing
 // window's close box, over a new figure and over "58,50" typed in the open cell.
