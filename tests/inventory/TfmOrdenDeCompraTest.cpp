@@ -1300,7 +1300,7 @@ TEST_P(OrdenDeCompra, LaGeografiaSeEncadenaYLaUnidadSeEligeEnSuLista) {
     for (int i = 0; i < 5; ++i)
         tecla(Qt::Key_Tab); // name, warehouse, customer, quantity, unit
     EXPECT_EQ(importe(w, 0, "FOB"), Dinero(120));
-    tecla(Qt::Key_F2);
+    // Tab opened the unit's list (F2 is the window's "Editar", which takes the open cell first).
     auto *lista = qobject_cast<QComboBox *>(QApplication::focusWidget());
     ASSERT_TRUE(lista);
     EXPECT_EQ(lista->count(), 2);

@@ -494,3 +494,51 @@ TEST_P(RutaEnVentana, ElReciboTomaElMontoAlCentavoYLoPropuestoSaldaLaFactura) {
                   *Dinero::desdeTexto(QLatin1String(c.queda)));
     }
 }
+
+// F12 and F9 with the pending amount of a typed line still in its open cell: the amount the cell
+// shows is the line's; "58,50" is refused once and no route is written.
+TEST_P(RutaEnVentana, LaTeclaTomaElPendienteQueMuestraLaCelda) {
+    for (const Qt::Key k : {Qt::Key_F12, Qt::Key_F9})
+        for (const char *tecleado : {"75", "58,50"}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2").arg(QKeySequence(k).toString(), QLatin1String(tecleado)).toStdString());
+            vm().ejecutar(QStringLiteral("DELETE FROM RutasDeCobroDetalle"));
+            vm().ejecutar(QStringLiteral("DELETE FROM RutasDeCobro"));
+            mensajes.mostrados.clear();
+            auto *w = abrir();
+            ASSERT_TRUE(w);
+            cobrador(w);
+            ASSERT_TRUE(activar(*principal));
+            clic(w->gridDetalle->viewport());
+            pulsar(Qt::Key_Insert);
+            QCoreApplication::processEvents();
+            const auto columna = [w](const char *campo) { return w->dxDetalle->indiceCampo(QLatin1String(campo)); };
+            for (const auto &[campo, texto] : {std::pair{"Numero", "555"}, std::pair{"IdCliente", "C1"},
+                                               std::pair{"IdMoneda", "RD"}, std::pair{"Pendiente", "10"}}) {
+                escribirEnCelda(*w->gridDetalle, 0, columna(campo), QString::fromLatin1(texto));
+                pulsar(Qt::Key_Return);
+                QCoreApplication::processEvents();
+            }
+            ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+            escribirEnCelda(*w->gridDetalle, 0, columna("Pendiente"), QString::fromLatin1(tecleado));
+            QString texto;
+            alDialogo = verVista(texto);
+            tecla(k);
+            alDialogo = nullptr;
+            if (QLatin1String(tecleado) == u"75") {
+                EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+                EXPECT_EQ(monto(fila(QStringLiteral("SELECT Pendiente FROM RutasDeCobroDetalle")), "Pendiente"),
+                          Dinero(75));
+            } else {
+                EXPECT_EQ(mensajes.textos(),
+                          QStringList{QStringLiteral("El valor \"58,50\" no es válido para el campo Pendiente.")});
+                EXPECT_EQ(contar("SELECT COUNT(*) FROM RutasDeCobro"), 0);
+                EXPECT_TRUE(texto.isEmpty());
+            }
+            mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
+            w->parentWidget()->close();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            mensajes.respuestas.clear();
+        }
+}
