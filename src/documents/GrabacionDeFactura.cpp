@@ -664,7 +664,6 @@ ResultadoDeGrabacion GrabacionDeFactura::escribir(const SolicitudDeGrabacion &s)
     // write or re-check.
     const bool conSeriales = h.value(QStringLiteral("Seriales")).toInt() > 0;
     if (conSeriales || !nuevo) libro.grabarSeriales(sesion_.IdSucursal, doc, r.IdTransaccion, s.IdTrabajo);
-    if (conSeriales) libro.verificarSeriales(sesion_.IdSucursal, doc, r.IdTransaccion);
     if (despuesDeLineas_) despuesDeLineas_();
     t.confirmar();
     pagoPendiente_.reset();

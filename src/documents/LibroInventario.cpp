@@ -769,8 +769,8 @@ void LibroInventario::grabarSeriales(int idSucursal, int idDocumento, int idTran
                                  QStringLiteral(" GROUP BY IdProducto ORDER BY IdProducto"),
                              guardado, cupo))
         throw RechazoEnLaGrabacion(*rechazo);
-    // Going out, the sale re-checks its own (verificarSeriales) after its other writes.
-    if (!db::documentoSacaSerial(idDocumento)) verificarSeriales(idSucursal, idDocumento, idTransaccion);
+    // Under each serial's lock: another workstation may have taken it out, or brought it in, meanwhile.
+    verificarSeriales(idSucursal, idDocumento, idTransaccion);
     t.confirmar();
 }
 

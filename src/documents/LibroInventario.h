@@ -201,8 +201,8 @@ public:
     // The document's serial numbers, after its lines are saved: its rows in MovimientosSeriales
     // replaced by those of the work id in MovimientosSerialesTemp for the products its saved lines
     // hold with a quantity above 0. A product with more serials than its lines' cap throws
-    // RechazoEnLaGrabacion: the save rolls back. A document that brings serials in then checks
-    // them (verificarSeriales).
+    // RechazoEnLaGrabacion: the save rolls back. Every document then checks its serials, going out
+    // or coming in (verificarSeriales).
     void grabarSeriales(int idSucursal, int idDocumento, int idTransaccion, int idTrabajo);
     // Each stored serial of the document checked under its own lock, held to the commit, against
     // every stored movement: one taken out must still have been in stock, one coming in must not

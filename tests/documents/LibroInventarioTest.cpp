@@ -254,7 +254,7 @@ TEST_P(LibroInventarioPrueba, LosSerialesDelDocumentoSonLosDeSusFilasDeTrabajo) 
     auto seriales = [&] {
         QStringList r;
         for (QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT IdDocumento, IdTransaccion, Serial, Referencia FROM "
-                                                        "MovimientosSeriales ORDER BY Serial"));
+                                                        "MovimientosSeriales WHERE IdDocumento = 4 ORDER BY Serial"));
              q.next();)
             r << QStringLiteral("%1 %2 %3 %4")
                      .arg(q.value(0).toInt())
@@ -268,6 +268,11 @@ TEST_P(LibroInventarioPrueba, LosSerialesDelDocumentoSonLosDeSusFilasDeTrabajo) 
                                      "'Garantía')"),
                       {{"w", w}, {"n", QString::fromUtf8(serial)}});
     };
+    // In stock first, as a sale re-checks what it takes out.
+    cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                 "Status) VALUES (1, 1, 2, 1, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                                 "IdProducto, Serial) VALUES (1, 1, 1, 2, 'P1', 'SN-1'), (1, 1, 1, 2, 'P1', 'SN-2')"));
     LibroInventario libro(cx(), 1);
     trabajo(500, "SN-1");
     trabajo(500, "SN-2");

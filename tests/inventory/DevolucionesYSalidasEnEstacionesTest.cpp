@@ -12,6 +12,7 @@
 #include "LibroCuentas.h"
 #include "LineaDePrueba.h"
 #include "MensajesDeEstaciones.h"
+#include "MensajesDePrueba.h"
 #include "ProductosDeCompra.h"
 
 #include <QDate>
@@ -176,6 +177,78 @@ TEST_P(EstacionesDeCompras, DevolucionesSalidasYCreditosAlAzar) {
             t == QStringLiteral("No es posible anular este documento, debido que el estado del mismo \r\nes nulo!.") ||
             t == QStringLiteral("No es posible editar este documento, debido que el estado del mismo \r\nes nulo!."))
             << t.toStdString();
+}
+
+// A serial captured here while still in stock, and taken out at another workstation before the
+// save: each outgoing document re-checks it under its lock, is refused with the sale's text once
+// rolled back, and writes nothing.
+TEST_P(EstacionesDeCompras, UnSerialQueOtraEstacionSacoRechazaLaSalida) {
+    cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                 "Status) VALUES (1, 1, 2, 1, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                                 "IdProducto, Serial) VALUES (1, 1, 1, 2, 'P3', 'S-1')"));
+    const QDateTime fecha(QDate(2026, 5, 4), QTime(0, 0));
+    const GrabacionDeAjuste::Fila cabecera{
+        {"IdMoneda", "RD"},      {"Tasa", v(Dinero(1))}, {"TasaL", v(Dinero(1))}, {"Fecha", fecha},
+        {"Referencia", "Serie"}, {"Comentario", ""},     {"IdContacto", "TR1"},   {"TotalGeneral", v(Dinero(100))}};
+    auto linea = lineaDePrueba("P3", 1, "Caja", 12, "100");
+    linea.insert(QStringLiteral("ConSerial"), false);
+    linea.insert(QStringLiteral("IdTransaccionDetalle"), 1);
+    const auto capturar = [](db::Conexion &c, int w, int documento) {
+        c.ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
+                                  "IdDocumento, IdProducto, Serial) VALUES (1, 1, :w, :d, 'P3', 'S-1')"),
+                   {{"w", w}, {"d", documento}});
+    };
+    const auto escrito = [this] {
+        QStringList r;
+        for (const char *sql : {"SELECT COUNT(*) FROM Transacciones", "SELECT COUNT(*) FROM TransaccionesDetalle",
+                                "SELECT COUNT(*) FROM MovimientosSeriales", "SELECT COUNT(*) FROM CxpTransacciones",
+                                "SELECT Existencia FROM InventarioExistencias WHERE IdProducto = 'P3'",
+                                "SELECT Reserva FROM InventarioExistencias WHERE IdProducto = 'P3'"})
+            r << Dinero::desdeVariant(cx().valor(QString::fromLatin1(sql))).aTexto();
+        return r;
+    };
+    const auto otra = base().otraConexion();
+    ASSERT_TRUE(otra);
+    for (const int documento : {18, G::IdDocumento, 32}) {
+        SCOPED_TRACE(documento);
+        FilasDeTrabajo f(cx(), sesionDeVentas());
+        const int w = f.nuevoDocumento(documento, fecha);
+        cx().ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET IdContacto = 'S1', IdTermino = 'T30', TotalGeneral "
+                                     "= 100 WHERE IdTransaccion = :w"),
+                      {{"w", w}});
+        f.guardarLinea(documento, linea);
+        capturar(cx(), w, documento);
+
+        // The other workstation takes S-1 out first.
+        FilasDeTrabajo g(*otra, sesionDeVentas());
+        const int suya = g.nuevoDocumento(18, fecha);
+        capturar(*otra, suya, 18);
+        GrabacionDeAjuste ajeno(*otra, sesionDeVentas(), PoliticaDeAjuste::salida());
+        ASSERT_TRUE(
+            std::holds_alternative<GrabacionDeAjuste::Grabado>(ajeno.grabar(cabecera, {linea}, suya, false, suya)));
+
+        const QStringList antes = escrito();
+        MensajesDePrueba mensajes;
+        QString rechazo;
+        if (documento == G::IdDocumento) {
+            const auto r =
+                G(cx(), sesionDeVentas()).grabar({w, std::nullopt, QStringLiteral("RD"), QStringLiteral("30 dias")});
+            EXPECT_FALSE(r.grabado);
+            rechazo = r.rechazo;
+        } else {
+            const auto &politica = documento == 18 ? PoliticaDeAjuste::salida() : PoliticaDeAjuste::salidaDeAlmacen();
+            const auto r = GrabacionDeAjuste(cx(), sesionDeVentas(), politica).grabar(cabecera, {linea}, w, false, w);
+            if (const auto *t = std::get_if<QString>(&r)) rechazo = *t;
+        }
+        EXPECT_EQ(rechazo, QStringLiteral("El serial S-1 del producto P3 ya no está disponible."));
+        EXPECT_EQ(escrito(), antes) << "nothing written";
+
+        // Back in stock for the next kind.
+        EXPECT_FALSE(ajeno.anular(suya));
+        g.borrar();
+        f.borrar();
+    }
 }
 
 VELMAR_EN_AMBOS_MOTORES(EstacionesDeCompras);

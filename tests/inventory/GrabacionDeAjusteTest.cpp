@@ -627,6 +627,11 @@ TEST_P(GrabarAjuste, LaSalidaSeGrabaDesdeSusFilasDeTrabajo) {
     EXPECT_EQ(std::get<QString>(vacia), QStringLiteral("Debe especificar los o el producto."));
 
     filas(811, {{"P1", 2, 1, "7"}, {"", 1, 1, "0"}, {"P3", 1, 12, "60"}, {"P1", 1, 1, "8"}, {"P3", 1, 0, "99"}});
+    // In stock first, as an exit re-checks what it takes out.
+    cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                 "Status) VALUES (1, 1, 2, 1, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                                 "IdProducto, Serial) VALUES (1, 1, 1, 2, 'P3', 'S-9')"));
     cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
                                  "IdDocumento, IdProducto, Serial) VALUES (1, 1, 811, 18, 'P3', 'S-9')"));
     const auto g = ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), 811, false, 811);

@@ -150,6 +150,11 @@ TEST_P(GrabarSalidaDeAlmacen, CostoSoloDeLineasTecleadas) {
 }
 
 TEST_P(GrabarSalidaDeAlmacen, UnaEdicionConservaLosSeriales) {
+    // In stock first, as an issue re-checks what it takes out.
+    cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                 "Status) VALUES (1, 1, 2, 1, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                                 "IdProducto, Serial) VALUES (1, 1, 1, 2, 'P3', 'S-1'), (1, 1, 1, 2, 'P3', 'S-2')"));
     cx().ejecutar(
         QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
                        "IdDocumento, IdProducto, Serial) VALUES (1, 1, 811, 32, 'P3', 'S-1'), (1, 1, 811, 32, "
