@@ -25,7 +25,7 @@ GrillaLineas::GrillaLineas(ConjuntoDatos &lineas, QWidget *padre)
         escrita_ = true;
         if (confirmando_)
             escritas_.emplace_back(fila, columna);
-        else if (alCambiarCelda)
+        else if (alCambiarCelda && leida(columna))
             alCambiarCelda(fila, lineas_.campos()[size_t(columna)].nombre);
     });
     // Seen before the document window's own key preview, which takes Esc for the whole window.
@@ -38,6 +38,11 @@ void GrillaLineas::currentChanged(const QModelIndex &actual, const QModelIndex &
     if (actual.isValid() && !lineas_.editando() && actual.row() < lineas_.filasLeidas() &&
         actual.row() != lineas_.actual())
         lineas_.ir(actual.row());
+}
+
+bool GrillaLineas::leida(int columna) const {
+    return lineas_.campos()[size_t(columna)].tipo == Campo::Tipo::Texto ||
+           lineas_.valor(columna).typeId() != QMetaType::QString;
 }
 
 void GrillaLineas::setSoloLectura(const QString &campo) { modelo_.soloLectura.insert(lineas_.indiceCampo(campo)); }
@@ -103,7 +108,7 @@ void GrillaLineas::commitData(QWidget *editor) {
     });
     const auto enPaso = mientras(enPaso_, true);
     for (const auto &[fila, columna] : escritas)
-        if (alCambiarCelda) alCambiarCelda(fila, lineas_.campos()[size_t(columna)].nombre);
+        if (alCambiarCelda && leida(columna)) alCambiarCelda(fila, lineas_.campos()[size_t(columna)].nombre);
 }
 
 void GrillaLineas::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {

@@ -23,7 +23,9 @@ public:
     ModeloEditable &modelo() { return modelo_; }
 
     // Runs for each committed cell once its value is in the line (being edited or added) and
-    // before the line is posted: the document recomputes the line (quantity × price → total).
+    // before the line is posted: the document recomputes the line (quantity × price → total). Not
+    // for a text that does not read as its field's number or date ("58,50"): it stays as typed and
+    // the line's post refuses it.
     std::function<void(int fila, const QString &campo)> alCambiarCelda;
 
     // A computed column: shaded, never edited, skipped by Tab.
@@ -84,6 +86,8 @@ private:
     void irAPrimeraColumna(int fila);
     void cerrarEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint);
     void salirPendiente();
+    // False when the cell holds a text typed that did not read as its field's type.
+    bool leida(int columna) const;
 
     ConjuntoDatos &lineas_;
     ModeloEditable modelo_;
