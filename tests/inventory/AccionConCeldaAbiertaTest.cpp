@@ -196,6 +196,18 @@ TEST_P(AccionConCeldaAbierta, LaTeclaTomaLaCantidadQueMuestraLaCelda) {
                           QStringList{QStringLiteral("El valor \"58,50\" no es válido para el campo Cantidad.")});
                 EXPECT_EQ(cantidadGrabada(caso.tabla, caso.documento), antes);
                 EXPECT_EQ(vista.veces, 0);
+                // The key again, the cell now closed on the refused line: refused again.
+                mensajes.mostrados.clear();
+                alDialogo = [&vista](QDialog &d) { return verVista(d, vista); };
+                mensajes.respuestas = {QMessageBox::No};
+                tecla(caso.tecla);
+                alDialogo = nullptr;
+                mensajes.respuestas.clear();
+                EXPECT_EQ(mensajes.textos(),
+                          QStringList{QStringLiteral("El valor \"58,50\" no es válido para el campo Cantidad.")})
+                    << "otra vez";
+                EXPECT_EQ(cantidadGrabada(caso.tabla, caso.documento), antes) << "otra vez";
+                EXPECT_EQ(vista.veces, 0) << "otra vez";
             }
             mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
             w->parentWidget()->close();
