@@ -312,8 +312,15 @@ bool GrillaLineas::tomarCelda() {
     if (!editor) return true;
     if (listaRehusa(editor)) return false;
     rehusada_ = false;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    try {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    } catch (const ErrorDatos &e) {
+        // Lines without a handler of their own throw the refusal: it is said here, as a refusal,
+        // and never unwinds through the frames of the action that asked.
+        Mensajes::advertencia(e.mensaje());
+        return false;
+    }
     return !std::exchange(rehusada_, false);
 }
 
