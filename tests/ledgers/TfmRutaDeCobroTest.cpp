@@ -91,6 +91,18 @@ protected:
         QCoreApplication::processEvents();
     }
     void cobrador(TfmRutaDeCobro *w) { elegirEnLista(*principal, w->cmbCobrador, QStringLiteral("Cobrador Uno")); }
+    // The route opened for the collector, with a new line started in its grid by Insert; null when
+    // it did not open or cannot be reached.
+    TfmRutaDeCobro *conLineaNueva() {
+        auto *w = abrir();
+        if (!w) return nullptr;
+        cobrador(w);
+        if (!activar(*principal)) return nullptr;
+        clic(w->gridDetalle->viewport());
+        pulsar(Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        return w;
+    }
     // C1's invoices picked in the dialog, the dollar one first.
     void agregarFacturas(TfmRutaDeCobro *w) {
         ASSERT_TRUE(activar(*principal));
@@ -280,13 +292,8 @@ TEST_P(RutaEnVentana, ImprimirGrabaYLaRutaAnuladaSeImprimeNula) {
 // Lines typed into the grid carry only what is typed: saved without a receivable, a line without
 // a number dropped; received later, such a line is refused and no receipt is written.
 TEST_P(RutaEnVentana, LasLineasTecleadasSeGrabanSinEnlaceYNoDanRecibo) {
-    auto *w = abrir();
+    auto *w = conLineaNueva();
     ASSERT_TRUE(w);
-    cobrador(w);
-    ASSERT_TRUE(activar(*principal));
-    clic(w->gridDetalle->viewport());
-    pulsar(Qt::Key_Insert);
-    QCoreApplication::processEvents();
     const auto columna = [w](const char *campo) { return w->dxDetalle->indiceCampo(QLatin1String(campo)); };
     const std::pair<const char *, const char *> tecleadas[] = {
         {"Numero", "555"}, {"IdCliente", "C1"}, {"ClienteNombre", "A mano"}, {"IdMoneda", "RD"}, {"Pendiente", "75"}};
@@ -332,13 +339,8 @@ TEST_P(RutaEnVentana, LasLineasTecleadasSeGrabanSinEnlaceYNoDanRecibo) {
 // A line typed below another stays the one typed into: Tab out of its number posts it and the next
 // cell taken is its customer, not the first line's.
 TEST_P(RutaEnVentana, LaSegundaLineaTecleadaSigueSiendoLaDelCursor) {
-    auto *w = abrir();
+    auto *w = conLineaNueva();
     ASSERT_TRUE(w);
-    cobrador(w);
-    ASSERT_TRUE(activar(*principal));
-    clic(w->gridDetalle->viewport());
-    pulsar(Qt::Key_Insert);
-    QCoreApplication::processEvents();
     const auto columna = [w](const char *campo) { return w->dxDetalle->indiceCampo(QLatin1String(campo)); };
     escribirEnCelda(*w->gridDetalle, 0, columna("Numero"), QStringLiteral("555"));
     pulsar(Qt::Key_Return);
@@ -505,13 +507,8 @@ TEST_P(RutaEnVentana, LaTeclaTomaElPendienteQueMuestraLaCelda) {
             vm().ejecutar(QStringLiteral("DELETE FROM RutasDeCobroDetalle"));
             vm().ejecutar(QStringLiteral("DELETE FROM RutasDeCobro"));
             mensajes.mostrados.clear();
-            auto *w = abrir();
+            auto *w = conLineaNueva();
             ASSERT_TRUE(w);
-            cobrador(w);
-            ASSERT_TRUE(activar(*principal));
-            clic(w->gridDetalle->viewport());
-            pulsar(Qt::Key_Insert);
-            QCoreApplication::processEvents();
             const auto columna = [w](const char *campo) { return w->dxDetalle->indiceCampo(QLatin1String(campo)); };
             for (const auto &[campo, texto] : {std::pair{"Numero", "555"}, std::pair{"IdCliente", "C1"},
                                                std::pair{"IdMoneda", "RD"}, std::pair{"Pendiente", "10"}}) {
