@@ -17,6 +17,7 @@
 #include "Conexion.h"
 #include "LibroCuentas.h"
 #include "PasoDePago.h"
+#include "RechazoEnLaGrabacion.h"
 #include "Sesion.h"
 #include "TotalesDeDocumento.h"
 
@@ -54,18 +55,6 @@ struct ResultadoDeGrabacion {
     QDateTime Fecha; // the next new document starts with it
     int IdRecibo = 0;
     QStringList avisos; // notices gathered inside the transaction, shown after the commit
-};
-
-// A refusal found inside a save's transaction (what another workstation took first): the save
-// rolls back and shows `mensaje()` as its refusal.
-class RechazoEnLaGrabacion : public std::runtime_error {
-public:
-    explicit RechazoEnLaGrabacion(const QString &mensaje)
-        : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
-    const QString &mensaje() const { return mensaje_; }
-
-private:
-    QString mensaje_;
 };
 
 // The refusal of a save whose source line another document invoiced after the import.

@@ -2,7 +2,7 @@
 #include "Contadores.h"
 #include "CopiaDeFilas.h"
 #include "FilasPorSentencia.h"
-#include "GrabacionDeFactura.h"
+#include "RechazoEnLaGrabacion.h"
 #include "ServicioDinero.h"
 #include "spSerialesDisponibles.h"
 

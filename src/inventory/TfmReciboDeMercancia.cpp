@@ -207,7 +207,6 @@ void TfmReciboDeMercancia::nuevoRegistro() {
     TfmOrdenDeCompra::nuevoRegistro();
     OrdenRecibida = false;
     guardado_.reset();
-    UltimoIdLiquidacion = 0;
     if (dxLiquidacion->editando()) dxLiquidacion->cancelar();
     while (!dxLiquidacion->vacio()) {
         dxLiquidacion->primero();
@@ -478,10 +477,8 @@ void TfmReciboDeMercancia::cargarGuardado(int IdTransaccion) {
     cx.recorrer(
         QStringLiteral("SELECT * FROM Liquidacion WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = 9 "
                        "AND IdTransaccion = :g ORDER BY IdLiquidacion"),
-        {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"g", IdTransaccion}}, [&](const QSqlQuery &q) {
-            gastos.push_back(porFila(*dxLiquidacion, q));
-            UltimoIdLiquidacion = std::max(UltimoIdLiquidacion, q.value(QStringLiteral("IdLiquidacion")).toInt());
-        });
+        {{"c", tdm_.Sesion.IdCompania}, {"s", tdm_.Sesion.IdSucursal}, {"g", IdTransaccion}},
+        [&](const QSqlQuery &q) { gastos.push_back(porFila(*dxLiquidacion, q)); });
     for (const Fila &f : gastos) {
         dxLiquidacion->agregar();
         ponerFila(*dxLiquidacion, f);
@@ -500,10 +497,10 @@ void TfmReciboDeMercancia::spLiquidacionClick() {
             // One past the last expense in the buffer: a row the dialog added and dropped untouched
             // leaves its number to the next.
             const int id = dxLiquidacion->indiceCampo(QStringLiteral("IdLiquidacion"));
-            UltimoIdLiquidacion = 0;
+            int ultimoIdLiquidacion = 0;
             for (int i = 0; i < dxLiquidacion->filasLeidas(); ++i)
-                UltimoIdLiquidacion = std::max(UltimoIdLiquidacion, dxLiquidacion->valorFila(i, id).toInt());
-            const std::pair<const char *, QVariant> valores[] = {{"IdLiquidacion", UltimoIdLiquidacion + 1},
+                ultimoIdLiquidacion = std::max(ultimoIdLiquidacion, dxLiquidacion->valorFila(i, id).toInt());
+            const std::pair<const char *, QVariant> valores[] = {{"IdLiquidacion", ultimoIdLiquidacion + 1},
                                                                  {"IdCompania", tdm_.Sesion.IdCompania},
                                                                  {"IdSucursal", tdm_.Sesion.IdSucursal},
                                                                  {"IdTransaccion", IdTransaccionTemp()},

@@ -73,7 +73,6 @@ public:
     QToolButton *sbOrden, *spLiquidacion, *sbFactor, *sbEtiqueta;
     // Tests replace the preview and CUPS.
     SalidaDeImpresion *salidaDePrueba = nullptr;
-    int UltimoIdLiquidacion = 0;
 
 protected:
     void nuevoRegistro() override;
