@@ -2,6 +2,7 @@
 // codes either fit or name their line and column, and CON_INVENTARIO is true exactly for a text
 // beginning with T or Y.
 #include "ApoyoFuzz.h"
+#include "Caracteres.h"
 #include "LectorCsv.h"
 #include "ServicioProductos.h"
 
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
             const QString nombre = tabla.valor(i, QStringLiteral("NOMBRE_DE_VENTA"));
             exigir(f.has_value() == !nombre.trimmed().isEmpty());
             if (!f) continue;
-            exigir(nombre.startsWith(f->nombreDeVenta) && f->nombreDeVenta.size() == qMin(nombre.size(), 50));
+            exigir(f->nombreDeVenta == velmar::db::primerosCaracteres(nombre, 50));
             const QString inventario = tabla.valor(i, QStringLiteral("CON_INVENTARIO"));
             exigir(f->conInventario == (!inventario.isEmpty() && QStringLiteral("TtYy").contains(inventario.front())));
             exigir(f->costo.isNull() == tabla.valor(i, QStringLiteral("COSTO")).trimmed().isEmpty());

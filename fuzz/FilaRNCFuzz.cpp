@@ -2,6 +2,7 @@
 // with a reason or becomes ten trimmed fields that fit their columns, with a number, and reads
 // back the same.
 #include "ApoyoFuzz.h"
+#include "Caracteres.h"
 #include "LectorCsv.h"
 #include "RecargaRNC.h"
 
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
             exigir(!(*fila)[0].isEmpty());
             QStringList otra;
             for (const QString &campo : *fila) {
-                exigir(campo.size() <= 255 && campo == campo.trimmed());
+                exigir(velmar::db::cabeEn(campo, 255) && campo == campo.trimmed());
                 otra << campo;
             }
             const auto again = velmar::interpretarFilaRNC(otra);

@@ -2,6 +2,7 @@
 // fit their columns or is refused with a message naming its line; the same bytes read as the
 // customer file and as the catalogue file never crash.
 #include "ApoyoFuzz.h"
+#include "Caracteres.h"
 #include "ImportacionClientes.h"
 
 #include <QBuffer>
@@ -11,7 +12,7 @@ using velmar::ImportacionClientes;
 using velmar::fuzz::exigir;
 
 namespace {
-// The width each value may take in its table.
+// The width each value may take in its table, in characters as both backends count it.
 int ancho(const QString &columna) {
     static const QHash<QString, int> anchos{{QStringLiteral("ClienteNombre"), 50},
                                             {QStringLiteral("RNC"), 20},
@@ -37,7 +38,7 @@ template <typename F> void revisar(const velmar::plataforma::TablaCsv &tabla, F 
             if (!valores) continue;
             for (const auto &par : *valores) {
                 if (par.first == u"Precio") continue;
-                exigir(ancho(par.first) >= 0 && par.second.toString().size() <= ancho(par.first));
+                exigir(ancho(par.first) >= 0 && velmar::db::cabeEn(par.second.toString(), ancho(par.first)));
             }
         } catch (const ErrorImportacion &e) {
             exigir(e.mensaje().startsWith(QStringLiteral("Línea %1, columna ").arg(tabla.lineas[i])));
