@@ -185,11 +185,7 @@ bool GrillaLineas::eventFilter(QObject *objeto, QEvent *evento) {
     if (tecla->key() != Qt::Key_Escape || tecla->modifiers() != Qt::NoModifier || !w || (w != this && !isAncestorOf(w)))
         return false;
     // Esc drops the cell being typed; with no cell open, the line not yet posted.
-    if (QWidget *editor = state() == EditingState ? indexWidget(currentIndex()) : nullptr) {
-        escrita_ = false;
-        QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-        return true;
-    }
+    if (soltarCelda()) return true;
     if (!lineas_.editando()) return false;
     lineas_.cancelar();
     return true;
@@ -306,6 +302,14 @@ bool listaRehusa(QWidget *editor) {
     return true;
 }
 } // namespace
+
+bool GrillaLineas::soltarCelda() {
+    QWidget *editor = state() == EditingState ? indexWidget(currentIndex()) : nullptr;
+    if (!editor) return false;
+    escrita_ = false;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    return true;
+}
 
 bool GrillaLineas::tomarCelda() {
     QWidget *editor = state() == EditingState ? indexWidget(currentIndex()) : nullptr;

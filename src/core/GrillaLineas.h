@@ -42,6 +42,8 @@ public:
     // A cell's step that refuses what was typed (and puts back the value before) says so and calls
     // this, so an action that took the cell does nothing.
     void rehusarCelda() { rehusada_ = true; }
+    // The open cell closed without taking what was typed, as Esc closes it; true when one was open.
+    bool soltarCelda();
 
     // Adds a line as a person does (Down past the last line, Insert): the line being edited is
     // posted first; the set's alNuevoRegistro fills the new one, whose first column gets the

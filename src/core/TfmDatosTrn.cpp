@@ -224,6 +224,8 @@ bool TfmDatosTrn::cajaDejada(const QEvent *evento) {
 
 void TfmDatosTrn::sbGrabaryNuevoClick() { terminar(ModoDocumento::Nuevo); }
 bool TfmDatosTrn::sbCancelarClick() {
+    // Every window's cancel ends here, once its own question was answered and its rows dropped.
+    soltarLoEnfocado(*this);
     terminar(ModoDocumento::Nuevo);
     return true;
 }

@@ -48,4 +48,17 @@ bool tomarLoEnfocado(QWidget &ventana) {
     return true;
 }
 
+void soltarLoEnfocado(QWidget &ventana) {
+    QWidget *foco = QApplication::focusWidget();
+    if (!foco || !ventana.isAncestorOf(foco)) return;
+    const auto [vista, editor] = celdaAbierta(ventana, foco);
+    if (!vista || !editor) return;
+    if (auto *grilla = qobject_cast<GrillaLineas *>(vista)) {
+        grilla->soltarCelda();
+        return;
+    }
+    QMetaObject::invokeMethod(vista, "closeEditor", Q_ARG(QWidget *, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+}
+
 } // namespace velmar

@@ -12,6 +12,11 @@ namespace velmar {
 // refused; false when something refused (said once), and then the action does nothing.
 bool tomarLoEnfocado(QWidget &ventana);
 
+// A cancel agreed to: the cell being typed in `ventana` closes without taking what it shows, so
+// nothing the cell held reaches the rows the cancel has just dropped (nor those of the document
+// that follows) when the focus leaves it.
+void soltarLoEnfocado(QWidget &ventana);
+
 // True when the focus in `ventana` is in a grid cell being typed: its Esc is the cell's, which drops
 // what was typed.
 bool celdaAbiertaEnfocada(QWidget &ventana);

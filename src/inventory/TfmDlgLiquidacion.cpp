@@ -25,8 +25,8 @@ const QStringList columnas{"IdSuplidor", "SuplidorNombre", "IdLiquidacionGasto",
 
 TfmDlgLiquidacion::TfmDlgLiquidacion(TDM &tdm, ConjuntoDatos &gastos, std::function<void()> nuevoGasto,
                                      QString idMoneda, QString idTermino, QWidget *padre)
-    : QDialog(padre), tdm_(tdm), gastos_(gastos), nuevoGasto_(std::move(nuevoGasto)), idMoneda_(std::move(idMoneda)),
-      idTermino_(std::move(idTermino)) {
+    : DialogoConCeldas(padre), tdm_(tdm), gastos_(gastos), nuevoGasto_(std::move(nuevoGasto)),
+      idMoneda_(std::move(idMoneda)), idTermino_(std::move(idTermino)) {
     setObjectName(QStringLiteral("TfmDlgLiquidacion"));
     setWindowTitle(QStringLiteral("Liquidación"));
     auto *caja = new QVBoxLayout(this);
@@ -59,10 +59,7 @@ TfmDlgLiquidacion::TfmDlgLiquidacion(TDM &tdm, ConjuntoDatos &gastos, std::funct
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     bbOK = new QPushButton(QStringLiteral("OK"), this);
     bbOK->setObjectName(QStringLiteral("bbOK"));
-    connect(bbOK, &QPushButton::clicked, this, [this] {
-        quitarSinSuplidor();
-        accept();
-    });
+    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
     pie->addWidget(lblTotal);
     pie->addStretch();
     pie->addWidget(bbOK);
@@ -138,12 +135,20 @@ void TfmDlgLiquidacion::CalcularTotales() {
     lblTotal->setText(formatear(QVariant::fromValue(suma), QStringLiteral("#,##0.00")));
 }
 
-void TfmDlgLiquidacion::quitarSinSuplidor() {
+bool TfmDlgLiquidacion::quitarSinSuplidor() {
     if (gastos_.editando()) {
-        if (gastos_.valor(QStringLiteral("IdSuplidor")).toString().trimmed().isEmpty())
+        if (gastos_.valor(QStringLiteral("IdSuplidor")).toString().trimmed().isEmpty()) {
             gastos_.cancelar();
-        else
-            gridLiquidacion->grabarLinea();
+        } else {
+            // The expense lines have no refusal handler of their own: the refusal is said here, as
+            // the grid says it, and never unwinds through the button or the close that asked.
+            try {
+                if (!gridLiquidacion->grabarLinea()) return false;
+            } catch (const ErrorDatos &e) {
+                Mensajes::advertencia(e.mensaje());
+                return false;
+            }
+        }
     }
     const int suplidor = gastos_.indiceCampo(QStringLiteral("IdSuplidor"));
     for (int i = gastos_.filasLeidas() - 1; i >= 0; --i)
@@ -152,6 +157,7 @@ void TfmDlgLiquidacion::quitarSinSuplidor() {
             gastos_.borrar();
         }
     CalcularTotales();
+    return true;
 }
 
 } // namespace velmar

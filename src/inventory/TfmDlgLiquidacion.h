@@ -1,7 +1,8 @@
 #pragma once
 // "Liquidación": the landed-cost expense lines of a goods receipt, one per expense supplier and
 // kind, edited in place in the receipt window's buffer.
-#include <QDialog>
+#include "DialogoConCeldas.h"
+
 #include <functional>
 
 class QLabel;
@@ -13,7 +14,7 @@ class ConjuntoDatos;
 class GrillaLineas;
 class TDM;
 
-class TfmDlgLiquidacion : public QDialog {
+class TfmDlgLiquidacion : public DialogoConCeldas {
     Q_OBJECT
 public:
     // `nuevoGasto` gives a new expense line its defaults (id, keys, quantity 1).
@@ -32,9 +33,14 @@ public:
     QLabel *lblTotal;
     QPushButton *bbOK;
 
+protected:
+    // The dialog ends once the line in edit is posted (or dropped, without a supplier).
+    bool puedeTerminar() override { return quitarSinSuplidor(); }
+
 private:
-    // Lines without a supplier go.
-    void quitarSinSuplidor();
+    // Lines without a supplier go; the one in edit with a supplier is posted. False when its post
+    // was refused (said once): it stays in edit.
+    bool quitarSinSuplidor();
     void celdaCambiada(const QString &campo);
     // The key that left a cell: on the amount of the last row, the next expense.
     void salirDeCelda(int fila, const QString &campo);

@@ -6,7 +6,6 @@
 #include "Monedas.h"
 #include "TDM.h"
 #include "TfmMonedaHistorial.h"
-#include "TomaDelFoco.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,7 +16,7 @@
 
 namespace velmar {
 
-TfmMoneda::TfmMoneda(TDM &tdm, QWidget *padre) : QDialog(padre), tdm_(tdm) {
+TfmMoneda::TfmMoneda(TDM &tdm, QWidget *padre) : DialogoConCeldas(padre), tdm_(tdm) {
     setObjectName(QStringLiteral("TfmMoneda"));
     setWindowTitle(QStringLiteral("Monedas -Cambio de tasa -"));
     qrMonedas = new ConjuntoDatos(&tdm.Velmar(), QStringLiteral("Monedas"), camposMoneda(), this);
@@ -147,14 +146,12 @@ void TfmMoneda::keyPressEvent(QKeyEvent *evento) {
     QDialog::keyPressEvent(evento);
 }
 
-void TfmMoneda::done(int resultado) {
-    // A rate still in its cell is typed as much as one taken by Enter: its row takes it first.
-    if (!tomarLoEnfocado(*this)) return;
+bool TfmMoneda::puedeTerminar() {
     if (qrMonedas->editando()) {
-        if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return;
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return false;
         cancelar();
     }
-    QDialog::done(resultado);
+    return true;
 }
 
 } // namespace velmar

@@ -1,7 +1,7 @@
 #pragma once
 // "Monedas -Cambio de tasa -": the company's currencies in one grid edited in place, with their
 // rate history; a currency another table uses is never deleted.
-#include <QDialog>
+#include "DialogoConCeldas.h"
 
 class QPushButton;
 class QTableView;
@@ -12,7 +12,7 @@ class ConjuntoDatos;
 class ModeloEditable;
 class TDM;
 
-class TfmMoneda : public QDialog {
+class TfmMoneda : public DialogoConCeldas {
     Q_OBJECT
 public:
     explicit TfmMoneda(TDM &tdm, QWidget *padre = nullptr);
@@ -29,11 +29,11 @@ public:
     bool grabar();
     // Drops the row being added or edited, nothing written.
     void cancelar();
-    // Leaving with a row being added or edited asks "Cancelar cambios?": Yes drops the row and
-    // leaves, No stays with it. Nothing is posted by leaving.
-    void done(int resultado) override;
 
 protected:
+    // Leaving with a row being added or edited asks "Cancelar cambios?": Yes drops the row and
+    // leaves, No stays with it. Nothing is posted by leaving.
+    bool puedeTerminar() override;
     void showEvent(QShowEvent *evento) override;
     // Esc cancels the row being added or edited; with none it closes the window.
     void keyPressEvent(QKeyEvent *evento) override;

@@ -37,7 +37,7 @@ Dinero dineroDe(const ConjuntoDatos &c, const char *campo) {
 } // namespace
 
 TfmDlgConsumoElectrico::TfmDlgConsumoElectrico(TDM &tdm, TfmDocumentoVenta &documento, QWidget *padre)
-    : QDialog(padre), tdm_(tdm), documento_(documento) {
+    : DialogoConCeldas(padre), tdm_(tdm), documento_(documento) {
     setObjectName(QStringLiteral("fmDlgConsumoElectrico"));
     setWindowTitle(QStringLiteral("Calculo Consumo Eléctrico"));
     pintarFondo(*this, tdm.ColorMantenimientos);

@@ -4,10 +4,10 @@
 // from the replacements and writes the study's results into its header.
 #include "ConjuntoDatos.h"
 #include "ConsumoElectrico.h"
+#include "DialogoConCeldas.h"
 #include "GrillaLineas.h"
 
 #include <QComboBox>
-#include <QDialog>
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +17,7 @@ namespace velmar {
 class TDM;
 class TfmDocumentoVenta;
 
-class TfmDlgConsumoElectrico : public QDialog {
+class TfmDlgConsumoElectrico : public DialogoConCeldas {
     Q_OBJECT
 public:
     TfmDlgConsumoElectrico(TDM &tdm, TfmDocumentoVenta &documento, QWidget *padre = nullptr);

@@ -22,7 +22,7 @@ QToolBar *navegador(QWidget *padre, GrillaLineas &grilla, const char *nombre) {
     barra->setObjectName(QLatin1String(nombre));
     ConjuntoDatos &datos = grilla.lineas();
     // The bar takes no focus: a cell still being typed is taken first, as Tab takes it, and a
-    // refusal stops the button. "Cancelar" takes nothing.
+    // refusal stops the button. "Cancelar" drops the cell and the line.
     const auto tomado = [padre](std::function<void()> accion) {
         return [padre, accion = std::move(accion)] {
             if (tomarLoEnfocado(*padre)) accion();
@@ -36,13 +36,16 @@ QToolBar *navegador(QWidget *padre, GrillaLineas &grilla, const char *nombre) {
                          if (!datos.vacio()) datos.editar();
                      }));
     barra->addAction(QStringLiteral("Grabar"), padre, tomado([&grilla] { grilla.grabarLinea(); }));
-    barra->addAction(QStringLiteral("Cancelar"), padre, [&datos] { datos.cancelar(); });
+    barra->addAction(QStringLiteral("Cancelar"), padre, [&grilla, &datos] {
+        grilla.soltarCelda();
+        datos.cancelar();
+    });
     return barra;
 }
 
 } // namespace
 
-TfmDlgTarifa::TfmDlgTarifa(TDM &tdm, QWidget *padre) : QDialog(padre) {
+TfmDlgTarifa::TfmDlgTarifa(TDM &tdm, QWidget *padre) : DialogoConCeldas(padre) {
     setObjectName(QStringLiteral("fmDlgTarifa"));
     setWindowTitle(QStringLiteral("Tarifas"));
     pintarFondo(*this, tdm.ColorMantenimientos);
@@ -105,6 +108,15 @@ int TfmDlgTarifa::Mostrar() {
     qrTarifa->abrir();
     leerDetalle();
     return Mensajes::ejecutar(*this);
+}
+
+bool TfmDlgTarifa::puedeTerminar() {
+    if (qrTarifa->editando() || qrDetalle->editando()) {
+        if (!Mensajes::confirmar(QStringLiteral("Cancelar cambios?"))) return false;
+        qrDetalle->cancelar();
+        qrTarifa->cancelar();
+    }
+    return true;
 }
 
 } // namespace velmar

@@ -4,14 +4,14 @@
 #include "ConjuntoDatos.h"
 #include "GrillaLineas.h"
 
-#include <QDialog>
+#include "DialogoConCeldas.h"
 #include <QToolBar>
 
 namespace velmar {
 
 class TDM;
 
-class TfmDlgTarifa : public QDialog {
+class TfmDlgTarifa : public DialogoConCeldas {
     Q_OBJECT
 public:
     explicit TfmDlgTarifa(TDM &tdm, QWidget *padre = nullptr);
@@ -20,6 +20,10 @@ public:
     ConjuntoDatos *qrTarifa, *qrDetalle;
     GrillaLineas *gridTarifa, *gridDetalle;
     QToolBar *navTarifa, *navDetalle;
+
+protected:
+    // A line still in edit once the cell is taken asks "Cancelar cambios?"; Yes drops it.
+    bool puedeTerminar() override;
 
 private:
     // The bands of the current tariff.

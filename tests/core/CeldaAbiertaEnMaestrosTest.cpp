@@ -298,8 +298,8 @@ TEST_P(CeldaAbiertaEnMaestros, EscEnLaCeldaAbiertaSoloLaDescarta) {
 }
 
 // The dialogs of master data with a grid edited in place: the currency dialog's close box, the
-// tariff dialog's "Grabar" and "Insertar" (its bar keeps the focus in the cell) and the tax listing
-// window's close box, over a new figure and over "58,50" typed in the open cell.
+// tariff dialog's "Grabar", "Insertar", "Cancelar" (its bar keeps the focus in the cell) and close box, and the tax
+// listing window's close box, over a new figure and over "58,50" typed in the open cell.
 TEST_P(CeldaAbiertaEnMaestros, LosDialogosDeMaestrosTomanLaCeldaAbierta) {
     const char *tasa = "SELECT TasaActual FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'US'";
     const char *cargo = "SELECT CargoFijo FROM TarifaConsumo WHERE Tarifa = 'BTS1'";
@@ -352,41 +352,63 @@ TEST_P(CeldaAbiertaEnMaestros, LosDialogosDeMaestrosTomanLaCeldaAbierta) {
         EXPECT_EQ(valor(tasa, m.guardado), QString::fromLatin1(m.guardado));
     }
 
-    // The tariff dialog's bar: the cell's line is posted as Tab posts it; "58,50" is refused once
-    // and the bar's action does nothing (no new line).
+    // The tariff dialog's bar and close box: the cell's line is posted as Tab posts it; "58,50" is
+    // refused once and the bar's action does nothing (no new line), the close keeps the dialog, and a
+    // second close asks "Cancelar cambios?" for the line left in edit. "Cancelar" drops the cell:
+    // nothing of it is stored, then or when the dialog goes.
     const struct {
         const char *accion, *tecleado, *guardado;
         bool lineaNueva;
-    } tarifas[] = {{"Grabar", "15", "15.00", false},
-                   {"Grabar", "58,50", "10.00", false},
-                   {"Insertar", "15", "15.00", true},
-                   {"Insertar", "58,50", "10.00", false}};
+    } tarifas[] = {{"Grabar", "15", "15.00", false},   {"Grabar", "58,50", "10.00", false},
+                   {"Insertar", "15", "15.00", true},  {"Insertar", "58,50", "10.00", false},
+                   {"Cancelar", "15", "10.00", false}, {"Cancelar", "58,50", "10.00", false},
+                   {"cerrar", "15", "15.00", false},   {"cerrar", "58,50", "10.00", false}};
     for (const auto &t : tarifas) {
         SCOPED_TRACE(testing::Message() << "tarifa " << t.accion << " " << t.tecleado);
         sembrar();
+        const bool cerrar = QLatin1String(t.accion) == u"cerrar", soltar = QLatin1String(t.accion) == u"Cancelar";
         alDialogo = [&](QDialog &d) {
             return dirigirDialogo(d, [&](QDialog &dialogo) {
                 auto &v = static_cast<TfmDlgTarifa &>(dialogo);
                 teclearEnCelda(*v.gridTarifa, 0, columna(*v.qrTarifa, "CargoFijo"), QString::fromLatin1(t.tecleado));
                 if (HasFatalFailure()) return;
                 mensajes.mostrados.clear();
-                QAction *accion = nullptr;
-                for (QAction *a : v.navTarifa->actions())
-                    if (a->text() == QLatin1String(t.accion)) accion = a;
-                ASSERT_TRUE(accion);
-                clic(v.navTarifa->widgetForAction(accion));
-                if (QLatin1String(t.tecleado) == noLee)
+                if (cerrar) {
+                    dialogo.close();
+                } else {
+                    QAction *accion = nullptr;
+                    for (QAction *a : v.navTarifa->actions())
+                        if (a->text() == QLatin1String(t.accion)) accion = a;
+                    ASSERT_TRUE(accion);
+                    clic(v.navTarifa->widgetForAction(accion));
+                }
+                if (QLatin1String(t.tecleado) == noLee && !soltar)
                     EXPECT_EQ(mensajes.textos(), QStringList{valorNoValido(noLee, QStringLiteral("Cargo Fijo"))});
                 else
                     EXPECT_EQ(mensajes.textos(), QStringList()) << textos().toStdString();
                 EXPECT_EQ(valor(cargo, t.guardado), QString::fromLatin1(t.guardado));
                 EXPECT_EQ(v.qrTarifa->estado() == ConjuntoDatos::Estado::Insercion, t.lineaNueva);
+                if (soltar) {
+                    EXPECT_FALSE(editorAbierto(*v.gridTarifa));
+                    EXPECT_FALSE(v.qrTarifa->editando());
+                }
+                if (cerrar) {
+                    EXPECT_EQ(dialogo.isVisible(), QLatin1String(t.tecleado) == noLee);
+                    if (!dialogo.isVisible()) return;
+                    mensajes.mostrados.clear();
+                    mensajes.respuestas = {QMessageBox::Yes};
+                    dialogo.close();
+                    EXPECT_EQ(mensajes.textos(), QStringList{cancelarCambios});
+                    EXPECT_FALSE(dialogo.isVisible());
+                    return;
+                }
                 dialogo.reject();
             });
         };
         TfmDlgTarifa dialogo(tdm, principal.get());
         dialogo.Mostrar();
         alDialogo = {};
+        EXPECT_EQ(valor(cargo, t.guardado), QString::fromLatin1(t.guardado)) << "con el diálogo cerrado";
     }
 
     // The tax listing window's close box stores the amount in the open cell; "58,50" is refused

@@ -532,6 +532,8 @@ TEST_P(FilasHijasDeSistema, UnaClaveNuevaConBlancosSeRechazaJuntoALaQueExiste) {
                      const char *columna = enLaClave ? "Tarifa" : "CargoFijo";
                      escribirEnCelda(*t.gridTarifa, fila(*t.qrTarifa, "Tarifa", clave),
                                      t.qrTarifa->indiceCampo(QString::fromLatin1(columna)), texto + u'\t');
+                     // A refused line is dropped with Esc before the dialog goes.
+                     if (t.qrTarifa->editando()) pulsar(Qt::Key_Escape);
                      dialogo.reject();
                  });
              };
@@ -588,12 +590,13 @@ TEST_P(FilasHijasDeSistema, UnaClaveNuevaConBlancosSeRechazaJuntoALaQueExiste) {
     }
 
     // The tariffs of the electricity study: a line is posted as each cell is left, so the tariff
-    // typed first is refused for the missing distributor.
+    // typed first is refused for the missing distributor; the refused line left in edit makes the
+    // close ask.
     SCOPED_TRACE("tarifa");
     claves();
     mensajes.mostrados.clear();
-    alDialogo = [](QDialog &d) {
-        return dirigirDialogo(d, [](QDialog &dialogo) {
+    alDialogo = [this](QDialog &d) {
+        return dirigirDialogo(d, [this](QDialog &dialogo) {
             auto &t = static_cast<TfmDlgTarifa &>(dialogo);
             clic(t.navTarifa->widgetForAction(t.navTarifa->actions().at(0)));
             const int fila = t.gridTarifa->model()->rowCount() - 1;
@@ -601,12 +604,14 @@ TEST_P(FilasHijasDeSistema, UnaClaveNuevaConBlancosSeRechazaJuntoALaQueExiste) {
                             QStringLiteral("BTS1\t"));
             escribirEnCelda(*t.gridTarifa, fila, t.qrTarifa->indiceCampo(QStringLiteral("Distribuidor")),
                             QStringLiteral("EDENORTE \t"));
+            mensajes.respuestas = {QMessageBox::Yes};
             dialogo.reject();
         });
     };
     TfmDlgTarifa tarifas(tdm, principal.get());
     tarifas.Mostrar();
     EXPECT_EQ(mensajes.textos(), (QStringList{QStringLiteral("Existen campos que no pueden estar en blanco."),
-                                              QStringLiteral("Este registro ya existe.")}));
+                                              QStringLiteral("Este registro ya existe."),
+                                              QStringLiteral("Cancelar cambios?")}));
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM TarifaConsumo WHERE Tarifa = 'BTS1'")).toInt(), 1);
 }

@@ -15,12 +15,42 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace velmar;
 using namespace velmar::pruebas;
 
 namespace {
+
+struct Caso {
+    int ventana;
+    Qt::Key tecla;
+    const char *contacto; // the supplier or customer, empty when the window has none
+    const char *tabla;    // where its documents are kept
+    int documento;
+    bool soloNoLeido = false; // a sale saved through its payment step: only the figure that does not read
+};
+
+// The document windows with lines, each with the key that saves it (F9 too where it prints what it
+// saves). The sales first: a quotation saved for the customer would be offered to them.
+const Caso casos[] = {
+    {206, Qt::Key_F12, "C1", "Transacciones", 4, true},
+    {218, Qt::Key_F12, "C1", "Transacciones", 4, true},
+    {105, Qt::Key_F12, "S1", "Transacciones", 22},
+    {105, Qt::Key_F9, "S1", "Transacciones", 22},
+    {306, Qt::Key_F12, "", "Transacciones", 17},
+    {306, Qt::Key_F9, "", "Transacciones", 17},
+    {307, Qt::Key_F12, "", "Transacciones", 18},
+    {307, Qt::Key_F9, "", "Transacciones", 18},
+    {311, Qt::Key_F12, "", "Transacciones", 32},
+    {311, Qt::Key_F9, "", "Transacciones", 32},
+    {103, Qt::Key_F12, "S1", "Ordenes", 11},
+    {104, Qt::Key_F12, "S1", "Transacciones", 9},
+    {212, Qt::Key_F12, "C1", "Ordenes", 16},
+    {205, Qt::Key_F12, "C1", "Ordenes", 12},
+    {207, Qt::Key_F12, "C1", "Ordenes", 15},
+};
 
 class AccionConCeldaAbierta : public ConVentanaPrincipal {
 protected:
@@ -112,6 +142,23 @@ protected:
         teclear(cantidad);
         tecla(Qt::Key_Tab);
     }
+    // The window opened on a line of P1 taken with Tab (1), then its quantity cell clicked, all
+    // selected and `tecleado` typed over it: the cell is left open. The stock is put back first.
+    void conLaCantidadAbierta(const Caso &caso, const QString &tecleado, QWidget *&w, GrillaLineas *&g) {
+        vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 1000, Reserva = 0, "
+                                     "TrasOrden = 0"));
+        mensajes.mostrados.clear();
+        w = abrir(caso.ventana);
+        ASSERT_TRUE(w);
+        g = w->findChild<GrillaLineas *>();
+        ASSERT_TRUE(g);
+        unaLinea(w, g, caso.contacto, QStringLiteral("1"));
+        ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        ASSERT_TRUE(activar(*principal));
+        clicEnCelda(*g, 0, g->lineas().indiceCampo(QStringLiteral("Cantidad")));
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        teclear(tecleado);
+    }
     // The quantity on the lines of the documents of that kind saved; none when none was saved.
     std::optional<Dinero> cantidadGrabada(const char *tabla, int documento) {
         const QVariant v = vm().valor(
@@ -126,38 +173,11 @@ protected:
 };
 VELMAR_EN_AMBOS_MOTORES(AccionConCeldaAbierta);
 
-struct Caso {
-    int ventana;
-    Qt::Key tecla;
-    const char *contacto; // the supplier or customer, empty when the window has none
-    const char *tabla;    // where its documents are kept
-    int documento;
-    bool soloNoLeido = false; // a sale saved through its payment step: only the figure that does not read
-};
-
 } // namespace
 
 // The quantity cell of a line taken with Tab (1), clicked, all selected, a new figure typed, then the
 // key: the figure typed is what is stored; "58,50" is refused once and nothing is stored.
 TEST_P(AccionConCeldaAbierta, LaTeclaTomaLaCantidadQueMuestraLaCelda) {
-    // The sales first: a quotation saved for the customer would be offered to them.
-    const Caso casos[] = {
-        {206, Qt::Key_F12, "C1", "Transacciones", 4, true},
-        {218, Qt::Key_F12, "C1", "Transacciones", 4, true},
-        {105, Qt::Key_F12, "S1", "Transacciones", 22},
-        {105, Qt::Key_F9, "S1", "Transacciones", 22},
-        {306, Qt::Key_F12, "", "Transacciones", 17},
-        {306, Qt::Key_F9, "", "Transacciones", 17},
-        {307, Qt::Key_F12, "", "Transacciones", 18},
-        {307, Qt::Key_F9, "", "Transacciones", 18},
-        {311, Qt::Key_F12, "", "Transacciones", 32},
-        {311, Qt::Key_F9, "", "Transacciones", 32},
-        {103, Qt::Key_F12, "S1", "Ordenes", 11},
-        {104, Qt::Key_F12, "S1", "Transacciones", 9},
-        {212, Qt::Key_F12, "C1", "Ordenes", 16},
-        {205, Qt::Key_F12, "C1", "Ordenes", 12},
-        {207, Qt::Key_F12, "C1", "Ordenes", 15},
-    };
     for (const Caso &caso : casos)
         for (const char *tecleado : {"2", "58,50"}) {
             if (caso.soloNoLeido && QLatin1String(tecleado) == u"2") continue;
@@ -165,20 +185,11 @@ TEST_P(AccionConCeldaAbierta, LaTeclaTomaLaCantidadQueMuestraLaCelda) {
                              .arg(caso.ventana)
                              .arg(QKeySequence(caso.tecla).toString(), QLatin1String(tecleado))
                              .toStdString());
-            vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 1000, Reserva = 0, "
-                                         "TrasOrden = 0"));
-            mensajes.mostrados.clear();
             const std::optional<Dinero> antes = cantidadGrabada(caso.tabla, caso.documento);
-            QWidget *w = abrir(caso.ventana);
-            ASSERT_TRUE(w);
-            auto *g = w->findChild<GrillaLineas *>();
-            ASSERT_TRUE(g);
-            unaLinea(w, g, caso.contacto, QStringLiteral("1"));
-            ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-            ASSERT_TRUE(activar(*principal));
-            clicEnCelda(*g, 0, g->lineas().indiceCampo(QStringLiteral("Cantidad")));
-            tecla(Qt::Key_A, Qt::ControlModifier);
-            teclear(QString::fromLatin1(tecleado));
+            QWidget *w = nullptr;
+            GrillaLineas *g = nullptr;
+            conLaCantidadAbierta(caso, QString::fromLatin1(tecleado), w, g);
+            if (HasFatalFailure()) return;
             VistaVista vista;
             alDialogo = [&vista](QDialog &d) { return verVista(d, vista); };
             // Printed by product, when the window asks.
@@ -215,4 +226,48 @@ TEST_P(AccionConCeldaAbierta, LaTeclaTomaLaCantidadQueMuestraLaCelda) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             mensajes.respuestas.clear();
         }
+}
+
+// The close box with a line's quantity cell still being typed: "Cancelar este documento?" is the only
+// message. Yes closes the window and stores nothing; No keeps it with the cell open as typed, which
+// F12 then stores.
+TEST_P(AccionConCeldaAbierta, ElCierreConLaCeldaAbiertaSoloPreguntaPorElDocumento) {
+    for (const Caso &caso : casos) {
+        if (caso.tecla != Qt::Key_F12) continue;
+        for (const QMessageBox::StandardButton respuesta : {QMessageBox::Yes, QMessageBox::No}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2")
+                             .arg(caso.ventana)
+                             .arg(respuesta == QMessageBox::Yes ? u"Sí" : u"No")
+                             .toStdString());
+            const std::optional<Dinero> antes = cantidadGrabada(caso.tabla, caso.documento);
+            QWidget *w = nullptr;
+            GrillaLineas *g = nullptr;
+            conLaCantidadAbierta(caso, QStringLiteral("2"), w, g);
+            if (HasFatalFailure()) return;
+            mensajes.mostrados.clear();
+            mensajes.respuestas = {respuesta};
+            const QPointer<QWidget> marco = w->parentWidget();
+            marco->close();
+            esperar();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            mensajes.respuestas.clear();
+            EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Cancelar este documento?")});
+            EXPECT_EQ(cantidadGrabada(caso.tabla, caso.documento), antes);
+            EXPECT_EQ(marco.isNull() || !marco->isVisible(), respuesta == QMessageBox::Yes);
+            if (respuesta == QMessageBox::No && marco && !caso.soloNoLeido) {
+                mensajes.mostrados.clear();
+                mensajes.respuestas = {QMessageBox::No};
+                tecla(Qt::Key_F12);
+                for (const QString &t : mensajes.textos())
+                    EXPECT_TRUE(t.startsWith(QStringLiteral("Se ha generado el crédito"))) << t.toStdString();
+                EXPECT_EQ(cantidadGrabada(caso.tabla, caso.documento).value_or(Dinero()) - antes.value_or(Dinero()),
+                          Dinero(2));
+            }
+            mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
+            principal->Area()->closeAllSubWindows();
+            esperar();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            mensajes.respuestas.clear();
+        }
+    }
 }

@@ -508,6 +508,66 @@ TEST_P(ReciboDeMercancia, CadaGastoDeLaLiquidacionVaEnSuPropiaFila) {
     }
 }
 
+// The landed-cost dialog's close box with the amount still being typed: the expense takes it as Tab
+// would. "58,50" is refused once and the dialog stays with its line in edit; closing again refuses
+// again; Esc drops what was typed and the close then leaves the expense as it was before it.
+TEST_P(ReciboDeMercancia, ElCierreDeLaLiquidacionTomaElValorQueMuestraLaCelda) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, "
+                                 "IdMoneda, IdTermino) VALUES (1, 'S2', 'Fletes Locales', 'LOCAL', 'RD', 'CREDITO')"));
+    tdm.Sesion.ConLiquidacion = true;
+    const QString noLee = QStringLiteral("El valor \"58,50\" no es válido para el campo Valor.");
+    for (const char *tecleado : {"40", "58,50"}) {
+        SCOPED_TRACE(tecleado);
+        const bool lee = QLatin1String(tecleado) == u"40";
+        TfmReciboDeMercancia *w = abrir();
+        ASSERT_TRUE(w);
+        suplidor(w);
+        lineas(w, {{QStringLiteral("P1"), QStringLiteral("3")}});
+        int dialogos = 0;
+        alDialogo = [&](QDialog &d) {
+            ++dialogos;
+            d.show();
+            auto *dlg = qobject_cast<TfmDlgLiquidacion *>(&d);
+            if (!dlg || !activar(d)) return int(QDialog::Rejected);
+            dlg->gridLiquidacion->setFocus();
+            escribir(QStringLiteral("S2"));
+            for (int i = 0; i < 5; ++i)
+                tecla(Qt::Key_Tab); // name, kind, currency, term, amount
+            escribir(QString::fromLatin1(tecleado));
+            mensajes.mostrados.clear();
+            d.close();
+            EXPECT_EQ(mensajes.textos(), lee ? QStringList() : QStringList{noLee});
+            EXPECT_EQ(d.isVisible(), !lee);
+            if (lee) return d.result();
+            EXPECT_TRUE(w->dxLiquidacion->editando());
+            mensajes.mostrados.clear();
+            d.close();
+            EXPECT_EQ(mensajes.textos(), QStringList{noLee}) << "otra vez";
+            EXPECT_TRUE(d.isVisible()) << "otra vez";
+            mensajes.mostrados.clear();
+            tecla(Qt::Key_Escape);
+            d.close();
+            EXPECT_EQ(mensajes.textos(), QStringList()) << "tras Esc";
+            EXPECT_FALSE(d.isVisible()) << "tras Esc";
+            d.hide();
+            return d.result();
+        };
+        pulsar(w->spLiquidacion);
+        alDialogo = nullptr;
+        EXPECT_EQ(dialogos, 1);
+        const ConjuntoDatos &gastos = *w->dxLiquidacion;
+        EXPECT_FALSE(gastos.editando());
+        ASSERT_EQ(gastos.filasLeidas(), 1);
+        EXPECT_EQ(Dinero::desdeVariant(gastos.valorFila(0, gastos.indiceCampo(QStringLiteral("Valor")))),
+                  lee ? Dinero(40) : Dinero());
+        mensajes.mostrados.clear();
+        mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
+        w->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mensajes.respuestas.clear();
+    }
+}
+
 TEST_P(ReciboDeMercancia, UnTerminoDeContadoPideElPagoAntesDeGrabar) {
     termino = QStringLiteral("CONTADO");
     TfmReciboDeMercancia *w = abrir();

@@ -412,6 +412,51 @@ TEST_P(Cotizaciones, CalcularRehaceLasLineasYSinDistribuidorNoCalculaConsumo) {
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 
+// The study's close box with a quantity still being typed: the row takes it as Tab would; "58,50" is
+// refused once, nothing is stored and the dialog stays.
+TEST_P(Cotizaciones, ElCierreDelConsumoTomaLaCantidadQueMuestraLaCelda) {
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w);
+    vm().ejecutar(QStringLiteral("INSERT INTO OrdenesConsumo (IdCompania, IdSucursal, IdOrden, IdDocumento, "
+                                 "IdProductoActual, PotenciaActual, Cantidad, Horas, Dias) VALUES (1, 1, :o, 16, "
+                                 "'A60', 60, 4, 10, 30)"),
+                  {{"o", w->IdOrden()}});
+    const QString cantidad = QStringLiteral("SELECT Cantidad FROM OrdenesConsumo WHERE IdOrden = :o");
+    for (const char *tecleado : {"6", "58,50"}) {
+        SCOPED_TRACE(tecleado);
+        const bool lee = QLatin1String(tecleado) == u"6";
+        QStringList alCerrar;
+        bool sigueAbierto = false;
+        alDialogo = [&](QDialog &d) {
+            auto *c = qobject_cast<TfmDlgConsumoElectrico *>(&d);
+            if (!c) return int(QDialog::Rejected);
+            c->show();
+            if (!activar(*c)) return int(QDialog::Rejected);
+            escribirEnCelda(*c->gridConsumo, 0, c->qrConsumo->indiceCampo(QStringLiteral("Cantidad")),
+                            QString::fromLatin1(tecleado));
+            mensajes.mostrados.clear();
+            c->close();
+            alCerrar = mensajes.textos();
+            sigueAbierto = c->isVisible();
+            if (sigueAbierto) {
+                pulsar(Qt::Key_Escape);
+                c->close();
+            }
+            c->hide();
+            return int(QDialog::Rejected);
+        };
+        clicEnBarra(w, w->dxCalcConsumo);
+        alDialogo = nullptr;
+        EXPECT_EQ(alCerrar,
+                  lee ? QStringList()
+                      : QStringList{QStringLiteral("El valor \"58,50\" no es válido para el campo Cantidad.")});
+        EXPECT_EQ(sigueAbierto, !lee);
+        EXPECT_EQ(Dinero::desdeVariant(vm().valor(cantidad, {{"o", w->IdOrden()}})), Dinero(lee ? 6 : 4));
+        vm().ejecutar(QStringLiteral("UPDATE OrdenesConsumo SET Cantidad = 4"));
+    }
+}
+
 // The study takes the key the product search hands back as it stands: "A102 " brings Tenaza and its
 // watts, not "A102" (Alicate).
 TEST_P(Cotizaciones, ElConsumoUsaElCodigoQueLaBusquedaDevuelveTalCual) {
