@@ -610,8 +610,8 @@ TEST_P(FilasHijasDeSistema, UnaClaveNuevaConBlancosSeRechazaJuntoALaQueExiste) {
     };
     TfmDlgTarifa tarifas(tdm, principal.get());
     tarifas.Mostrar();
-    EXPECT_EQ(mensajes.textos(), (QStringList{QStringLiteral("Existen campos que no pueden estar en blanco."),
-                                              QStringLiteral("Este registro ya existe."),
-                                              QStringLiteral("Cancelar cambios?")}));
+    EXPECT_EQ(mensajes.textos(),
+              (QStringList{QStringLiteral("Existen campos que no pueden estar en blanco."),
+                           QStringLiteral("Este registro ya existe."), QStringLiteral("Cancelar cambios?")}));
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM TarifaConsumo WHERE Tarifa = 'BTS1'")).toInt(), 1);
 }
