@@ -302,9 +302,10 @@ public:
     // or void compares inside its transaction.
     QString marca(int id);
 
-private:
     // The decimals the amounts are shown with.
     int decimalesMostrados() const;
+
+private:
     LibroCuentas libro() const;
     double tasa(const QString &idMoneda);
     double tasaCompania();

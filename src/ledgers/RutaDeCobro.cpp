@@ -4,7 +4,6 @@
 #include "Contadores.h"
 #include "LibroCuentas.h"
 #include "Numeracion.h"
-#include "ServicioDinero.h"
 
 namespace velmar {
 
@@ -166,10 +165,13 @@ ReciboDeRuta RutaDeCobro::recibo(int IdRutaDeCobro, const LineaDeRuta &l, Dinero
     const std::optional<Dinero> balance = balanceActual(l);
     if (!balance) throw ReciboRechazado(QStringLiteral("Esta línea no tiene una factura de la cual cobrar."));
     if (monto <= Dinero()) throw ReciboRechazado(QStringLiteral("El monto debe ser mayor que cero."));
-    // The balance as the branch shows it: the amount proposed, taken to the cent, is always within it.
-    const Dinero mostrado = ServicioDinero::redondearValor(*balance, sesion_.DecimalesEnValores);
-    if (monto > mostrado)
-        throw ReciboRechazado(QStringLiteral("El monto excede el balance de la factura (%1).").arg(mostrado.aTexto(2)));
+    // The route shows and takes amounts to the cent whatever the branch's decimals: the balance is
+    // compared so, and an amount equal to it is the exact balance, so the proposal always settles the
+    // invoice and no fraction of a cent stays open that no later receipt could take.
+    const Dinero alCentavo = balance->redondear(2);
+    if (monto > alCentavo)
+        throw ReciboRechazado(QStringLiteral("El monto excede el balance de la factura (%1).").arg(alCentavo.aTexto(2)));
+    if (monto == alCentavo) monto = *balance;
     // The receipt and its one application through the ledger, which refuses a receivable that is
     // not there or would go below zero before anything of the application is written.
     ReciboDeRuta r;

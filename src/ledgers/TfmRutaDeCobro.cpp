@@ -404,8 +404,8 @@ bool TfmRutaDeCobro::sbIngresoClick() {
     TfmDlgPagoDinamico dlg(tdm_, this);
     if (dlg.Mostrar(linea.ClienteNombre, QString(), propuesto, propuesto) != QDialog::Accepted) return false;
     const PagoDeMostrador pago = dlg.Pago();
-    // Sound: the dialog's OK takes only an amount here. Taken to the cent before the check and the
-    // write, as every receipt takes it.
+    // Sound: the dialog's OK takes only an amount here. Taken to the cent, as the dialog shows it,
+    // before the check and the write.
     const Dinero monto = leerImporte(pago.MontoAPagar).value_or(Dinero()).redondear(2);
     if (monto <= Dinero()) return false;
     tdm_.Pantalla = QStringLiteral("RutaDeCobro");

@@ -39,6 +39,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace velmar {
@@ -707,9 +708,8 @@ void TfmVentanaDeAplicacion::gridDetalleExit() {
 void TfmVentanaDeAplicacion::celdaCambiada(int fila, const QString &campo) {
     const std::optional<size_t> linea = lineaDelMotor(fila);
     if (!linea || celdaPropia(*linea, campo)) return;
-    // Where amounts are compared rounded, money typed is taken to the cent before any check.
     Dinero valor = Dinero::desdeVariant(dxDetalle->valor(campo));
-    if (pv_.redondearAlComprobar && campo != u"pctDescuento") valor = valor.redondear(2);
+    if (campo != u"pctDescuento") valor = comoSeTeclea(valor);
     RechazoDeLinea rechazo = RechazoDeLinea::Ninguno;
     if (campo == u"Aplicado")
         rechazo = motor_.fijarAplicado(*linea, valor);
@@ -726,8 +726,14 @@ void TfmVentanaDeAplicacion::celdaCambiada(int fila, const QString &campo) {
 }
 
 void TfmVentanaDeAplicacion::sincronizarMonto() {
-    const Dinero monto = Dinero::desdeVariant(dxDatos->valor(QStringLiteral("MontoAPagar")));
-    motor_.fijarMontoAPagar(pv_.redondearAlComprobar ? monto.redondear(2) : monto);
+    motor_.fijarMontoAPagar(comoSeTeclea(Dinero::desdeVariant(dxDatos->valor(QStringLiteral("MontoAPagar")))));
+}
+
+Dinero TfmVentanaDeAplicacion::comoSeTeclea(Dinero tecleado) const {
+    // Where amounts are compared rounded, money typed is taken to the decimals the window shows,
+    // never fewer than the cent, before any check: a balance typed as it is shown is that balance.
+    if (!pv_.redondearAlComprobar) return tecleado;
+    return tecleado.redondear(std::max(2, motor_.decimalesMostrados()));
 }
 
 void TfmVentanaDeAplicacion::CalcularTotales() {

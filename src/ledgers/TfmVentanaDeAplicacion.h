@@ -249,6 +249,8 @@ private:
     // A committed cell of the line being edited goes to the engine, which checks it.
     void celdaCambiada(int fila, const QString &campo);
     void sincronizarMonto();
+    // An amount or discount as a typed one is taken.
+    Dinero comoSeTeclea(Dinero tecleado) const;
     // The rate box and its label from the engine's header.
     void mostrarTasa();
     void notaCxc(const QString &nota);

@@ -592,6 +592,24 @@ TEST_P(Cheque, UnChequeNuevoNoLlevaCajaFormaDePagoNiBanco) {
     EXPECT_EQ(debito(2), Dinero(300));
 }
 
+// With three value decimals the amount and the debit are taken as typed and shown, to the third
+// decimal: a cheque of 100.125 applied whole to invoice 102 raises its debit by 100.125, asking
+// nothing.
+TEST_P(Cheque, ConTresDecimalesElMontoYLoAplicadoSeTomanComoSeTeclean) {
+    tdm.Sesion.DecimalesEnValores = 3;
+    TfmChequeDevuelto *w = empezar("100.125");
+    ASSERT_TRUE(w);
+    escribir(w, 0, "Numero", "102");
+    escribir(w, 0, "Aplicado", "100.125");
+    EXPECT_EQ(w->lblSumAplicado->text(), QStringLiteral("100.125"));
+    grabar(w);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    const QSqlRecord c = cheque();
+    EXPECT_EQ(Dinero::desdeVariant(c.value("Monto")).aTexto(4), QStringLiteral("100.1250"));
+    EXPECT_EQ(Dinero::desdeVariant(c.value("TotalPagado")).aTexto(4), QStringLiteral("100.1250"));
+    EXPECT_EQ(debito(2).aTexto(4), QStringLiteral("100.1250"));
+}
+
 namespace {
 
 class Nota : public ConCuentas<TfmNotaDeCreditoSuplidor> {
@@ -858,4 +876,29 @@ TEST_P(Nota, EditarSobreUnaNotaCargadaPreguntaYUnaEntregaFallidaNoQuedaPendiente
     EXPECT_EQ(dialogos, 2);
     EXPECT_TRUE(w->EsNuevo);
     EXPECT_EQ(balance(1, 1), Dinero());
+}
+
+// With three value decimals a payable of 100.125 shows "100.125"; a credit of it typed as shown, in
+// the amount and on the line, asks nothing, is stored as typed and leaves the payable owing nothing.
+TEST_P(Nota, ConTresDecimalesElBalanceTecleadoComoSeMuestraSaldaLaCuenta) {
+    tdm.Sesion.DecimalesEnValores = 3;
+    porPagar(4, 1, 9, 504, QDate(2026, 3, 5), 0);
+    vm().modificar(QStringLiteral("UPDATE CxpTransacciones SET Monto = :m WHERE IdCxpTransaccion = 4"),
+                   {{"m", Dinero::desdeTexto(QStringLiteral("100.125")).value()}});
+    TfmNotaDeCreditoSuplidor *w = abrir();
+    ASSERT_TRUE(w);
+    elegirContacto(w, "S1");
+    const int linea = lineaDeNumero(w, 504);
+    ASSERT_GE(linea, 0);
+    EXPECT_EQ(w->gridDetalle->model()->index(linea, columna(w, "BalanceConv")).data().toString(),
+              QStringLiteral("100.125"));
+    escribirMonto(w, "100.125");
+    escribir(w, linea, "Aplicado", "100.125");
+    grabar(w);
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    ASSERT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM CxpTransacciones WHERE IdDocumento = 14")).toInt(), 1);
+    const QSqlRecord n = nota();
+    EXPECT_EQ(Dinero::desdeVariant(n.value("Monto")).aTexto(4), QStringLiteral("100.1250"));
+    EXPECT_EQ(Dinero::desdeVariant(n.value("TotalPagado")).aTexto(4), QStringLiteral("100.1250"));
+    EXPECT_EQ(balance(1, 4), Dinero());
 }

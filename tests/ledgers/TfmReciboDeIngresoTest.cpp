@@ -1068,33 +1068,52 @@ TEST_P(ReciboGuardado, UnaTasaTecleadaSeGuardaComoSeTecleoYSuTasaLaSigue) {
     EXPECT_DOUBLE_EQ(r.value("TasaL").toDouble(), 1 / 0.0170940171);
 }
 
-// A dollar receipt of 20.99 paying a peso invoice of 1,234.57 at 0.017, whose balance (20.9877) is
-// shown and typed as 20.99: nothing is asked, the receipt applies all it received and the invoice is
-// settled to the cent.
+// A balance typed as the grid shows it, at the branch's 2, 3 and 4 value decimals: a dollar receipt
+// paying a peso invoice of 1,234.57 at 0.017 (balance 20.9877, shown "20.99", "20.988", "20.9877"),
+// and a peso receipt on a peso invoice of 100.125. Nothing is asked, the amount is stored as typed,
+// the receipt applies all it received and the invoice owes nothing.
 TEST_P(ReciboGuardado, ElBalanceTecleadoComoSeMuestraSaldaLaFacturaYNoQuedaRestoPorPreguntar) {
-    abierto(1, 3, 103, QDate(2026, 3, 5), 0);
-    vm().modificar(QStringLiteral("UPDATE CxcTransacciones SET Monto = :m WHERE IdCxcTransaccion = 3"),
-                   {{"m", Dinero::desdeTexto(QStringLiteral("1234.57")).value()}});
     vm().modificar(QStringLiteral("UPDATE Monedas SET TasaActual = 0.017 WHERE IdMoneda = 'US'"));
-    TfmReciboDeIngreso *w = abrir();
-    ASSERT_TRUE(w);
-    elegirMoneda(w, QStringLiteral("Dólar"));
-    elegirCliente(w, QStringLiteral("C1"));
-    const int linea = lineaDeNumero(w, 103);
-    ASSERT_GE(linea, 0);
-    ASSERT_EQ(enLinea(w, linea, "BalanceConv"), Dinero::desdeTexto(QStringLiteral("20.9877")).value());
-    EXPECT_EQ(w->gridDetalle->model()->index(linea, columna(w, "BalanceConv")).data().toString(),
-              QStringLiteral("20.99"));
-    escribirMonto(w, QStringLiteral("20.99"));
-    escribirEnCelda(*w->gridDetalle, linea, columna(w, "Aplicado"), QStringLiteral("20.99"));
-    pulsar(Qt::Key_Return);
-    QCoreApplication::processEvents();
-    elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
-    grabar(w);
-    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-    ASSERT_EQ(recibos(), 1);
-    const QStringList g = guardado(libroCxc(), 6, 1, 3);
-    // Monto, TotalPagado, Aplicado, Descuento, SaldoFila, DescuentoFila, and the invoice's TotalPagado.
-    EXPECT_EQ(g.mid(2), (QStringList{"20.9900", "20.9900", "20.9900", "0.0000", "1234.5700", "0.0000", "1234.5700"}));
-    EXPECT_EQ(balance(3), Dinero());
+    struct Caso {
+        int decimales;
+        bool enDolares;
+        const char *factura, *mostrado;
+    };
+    const Caso casos[] = {{2, true, "1234.57", "20.99"},
+                          {3, true, "1234.57", "20.988"},
+                          {4, true, "1234.57", "20.9877"},
+                          {3, false, "100.125", "100.125"}};
+    int numero = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mostrado);
+        tdm.Sesion.DecimalesEnValores = c.decimales;
+        const int id = 3 + numero;
+        abierto(1, id, 103 + numero, QDate(2026, 3, 5), 0);
+        vm().modificar(QStringLiteral("UPDATE CxcTransacciones SET Monto = :m WHERE IdCxcTransaccion = :i"),
+                       {{"m", Dinero::desdeTexto(QLatin1String(c.factura)).value()}, {"i", id}});
+        TfmReciboDeIngreso *w = abrir();
+        ASSERT_TRUE(w);
+        if (c.enDolares) elegirMoneda(w, QStringLiteral("Dólar"));
+        elegirCliente(w, QStringLiteral("C1"));
+        const int linea = lineaDeNumero(w, 103 + numero);
+        ASSERT_GE(linea, 0);
+        EXPECT_EQ(w->gridDetalle->model()->index(linea, columna(w, "BalanceConv")).data().toString(),
+                  QLatin1String(c.mostrado));
+        escribirMonto(w, QLatin1String(c.mostrado));
+        escribirEnCelda(*w->gridDetalle, linea, columna(w, "Aplicado"), QLatin1String(c.mostrado));
+        pulsar(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+        grabar(w);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        mensajes.mostrados.clear();
+        ASSERT_EQ(recibos(), ++numero);
+        const QString tecleado = Dinero::desdeTexto(QLatin1String(c.mostrado))->aTexto(4);
+        const QString factura = Dinero::desdeTexto(QLatin1String(c.factura))->aTexto(4);
+        // Monto, TotalPagado, Aplicado, Descuento, SaldoFila, DescuentoFila, and the invoice's TotalPagado.
+        EXPECT_EQ(guardado(libroCxc(), 6, numero, id).mid(2),
+                  (QStringList{tecleado, tecleado, tecleado, "0.0000", factura, "0.0000", factura}));
+        EXPECT_EQ(balance(id), Dinero());
+        cerrar(w);
+    }
 }

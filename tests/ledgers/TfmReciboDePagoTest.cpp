@@ -405,33 +405,52 @@ TEST_P(Pago, AcadaTasaGrabarCargarRecorrerGrabarYAnularDejaCadaMontoComoEra) {
     }
 }
 
-// A peso payment of 1,227.92 to a US 20.99 goods receipt at 1 / 58.5, whose balance (1,227.915) is
-// shown and typed as 1,227.92: nothing is asked, the payment applies all it holds and the goods
-// receipt is paid to the cent.
+// A balance typed as the grid shows it, at the branch's 2, 3 and 4 value decimals: a peso payment to
+// a US 20.99 goods receipt at 1 / 58.5 (balance 1,227.915, shown "1,227.92", "1,227.915",
+// "1,227.9150"), and to a peso goods receipt of 100.125. Nothing is asked, the amount is stored as
+// typed, the payment applies all it holds and the goods receipt owes nothing.
 TEST_P(Pago, ElBalanceTecleadoComoSeMuestraSaldaLaCuentaYNoQuedaRestoPorPreguntar) {
     vm().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
                                  "'US', 'Dólar', :t)"),
                   {{"t", 1 / 58.5}});
-    abierto(7, 9, 507, QDate(2026, 4, 5), 0, "US");
-    vm().modificar(QStringLiteral("UPDATE CxpTransacciones SET Monto = :m WHERE IdCxpTransaccion = 7"),
-                   {{"m", Dinero::desdeTexto(QStringLiteral("20.99")).value()}});
-    TfmReciboDePago *w = abrir();
-    ASSERT_TRUE(w);
-    elegirSuplidor(w);
-    const int linea = lineaDeNumero(w, 507);
-    ASSERT_GE(linea, 0);
-    ASSERT_EQ(enLinea(w, linea, "BalanceConv"), Dinero::desdeTexto(QStringLiteral("1227.915")).value());
-    EXPECT_EQ(w->gridDetalle->model()->index(linea, columna(w, "BalanceConv")).data().toString(),
-              QStringLiteral("1,227.92"));
-    reescribir(w->txtMontoAPagar, QStringLiteral("1227.92"));
-    pulsar(Qt::Key_Tab);
-    QCoreApplication::processEvents();
-    escribir(w, linea, "Aplicado", "1227.92");
-    elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
-    grabar(w);
-    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-    ASSERT_EQ(pagos(), 1);
-    // Monto, TotalPagado, Aplicado, Descuento, SaldoFila, DescuentoFila, and the goods receipt's TotalPagado.
-    EXPECT_EQ(guardado(libroCxp(), 10, 1, 7).mid(2),
-              (QStringList{"1227.9200", "1227.9200", "1227.9200", "0.0000", "20.9900", "0.0000", "20.9900"}));
+    struct Caso {
+        int decimales;
+        const char *moneda, *cuenta, *mostrado, *tecleado;
+    };
+    const Caso casos[] = {{2, "US", "20.99", "1,227.92", "1227.92"},
+                          {3, "US", "20.99", "1,227.915", "1227.915"},
+                          {4, "US", "20.99", "1,227.9150", "1227.9150"},
+                          {3, "RD", "100.125", "100.125", "100.125"}};
+    int numero = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mostrado);
+        tdm.Sesion.DecimalesEnValores = c.decimales;
+        const int id = 7 + numero;
+        abierto(id, 9, 507 + numero, QDate(2026, 4, 5), 0, c.moneda);
+        vm().modificar(QStringLiteral("UPDATE CxpTransacciones SET Monto = :m WHERE IdCxpTransaccion = :i"),
+                       {{"m", Dinero::desdeTexto(QLatin1String(c.cuenta)).value()}, {"i", id}});
+        TfmReciboDePago *w = abrir();
+        ASSERT_TRUE(w);
+        elegirSuplidor(w);
+        const int linea = lineaDeNumero(w, 507 + numero);
+        ASSERT_GE(linea, 0);
+        EXPECT_EQ(w->gridDetalle->model()->index(linea, columna(w, "BalanceConv")).data().toString(),
+                  QLatin1String(c.mostrado));
+        reescribir(w->txtMontoAPagar, QLatin1String(c.tecleado));
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        escribir(w, linea, "Aplicado", c.tecleado);
+        elegir(w->cmbFormaDePago, QStringLiteral("Efectivo"));
+        grabar(w);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        mensajes.mostrados.clear();
+        ASSERT_EQ(pagos(), ++numero);
+        const QString tecleado = Dinero::desdeTexto(QLatin1String(c.tecleado))->aTexto(4);
+        const QString cuenta = Dinero::desdeTexto(QLatin1String(c.cuenta))->aTexto(4);
+        // Monto, TotalPagado, Aplicado, Descuento, SaldoFila, DescuentoFila, and the goods receipt's TotalPagado.
+        EXPECT_EQ(guardado(libroCxp(), 10, numero, id).mid(2),
+                  (QStringList{tecleado, tecleado, tecleado, "0.0000", cuenta, "0.0000", cuenta}));
+        EXPECT_EQ(en(id, "Monto") - en(id, "TotalPagado") - en(id, "TotalCredito"), Dinero());
+        cerrar(w);
+    }
 }

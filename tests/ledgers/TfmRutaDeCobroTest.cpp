@@ -5,6 +5,7 @@
 #include "../core/BuscarPorNumero.h"
 #include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
+#include "CajaNumero.h"
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "ComprobarInvariantes.h"
@@ -15,6 +16,7 @@
 #include "TfmDlgBuscarCliente.h"
 #include "TfmDlgPagoDinamico.h"
 #include "TfmDlgPendientePorContacto.h"
+#include "TfmNotasDeCliente.h"
 #include "TfmVistaPreliminar.h"
 #include "VentanasCuentas.h"
 #include "VentanasMaestros.h"
@@ -156,6 +158,99 @@ protected:
                         texto += doc->textoPagina(i);
             return int(QDialog::Rejected);
         };
+    }
+
+    // The window closed, a question on lines in it answered yes and forgotten.
+    void cerrar(TfmRutaDeCobro *w) {
+        mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
+        w->parentWidget()->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mensajes.respuestas.clear();
+        mensajes.mostrados.clear();
+    }
+    // A credit note typed in its window on the customer's one open invoice, for `monto`, and saved.
+    void notaDeCredito(const QString &cliente, const char *monto) {
+        principal->AbrirVentana(TfmNotaDeCredito::IdVentana);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *marco = principal->Area()->activeSubWindow();
+        auto *n = marco ? qobject_cast<TfmNotaDeCredito *>(marco->widget()) : nullptr;
+        ASSERT_TRUE(n);
+        ASSERT_TRUE(activar(*principal));
+        clic(n->cmbClienteCodigo->editor());
+        teclear(cliente);
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(n->dxDetalle->filasLeidas(), 1);
+        reescribir(n->txtMontoAPagar, QString::fromLatin1(monto));
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        escribirEnCelda(*n->gridDetalle, 0, n->dxDetalle->indiceCampo(QStringLiteral("Aplicado")),
+                        QString::fromLatin1(monto));
+        pulsar(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        clic(n->dxReferencia);
+        pulsar(Qt::Key_F12);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        n->parentWidget()->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A route of the customer's one open invoice saved as number `numero` and loaded by "Recibir
+    // Ingresos"; null when it could not be.
+    TfmRutaDeCobro *rutaParaRecibir(const QString &cliente, int numero) {
+        auto *w = abrir();
+        if (!w) return nullptr;
+        cobrador(w);
+        if (!activar(*principal)) return nullptr;
+        reescribir(w->cmbClienteCodigo->editor(), cliente);
+        pulsar(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        alDialogo = [](QDialog &d) {
+            return dirigirDialogo(d, [](QDialog &d) {
+                auto &p = dynamic_cast<TfmDlgPendientePorContacto &>(d);
+                clicEnCelda(*p.gridPendientes, 0, 0);
+                clic(p.botones->button(QDialogButtonBox::Ok));
+            });
+        };
+        clic(w->sbInsertaFactura);
+        tecla(Qt::Key_F12);
+        alDialogo = buscarPorNumero(QString::number(numero));
+        clicEnBarra(w, w->dxRecibirIngresos);
+        alDialogo = nullptr;
+        if (!w->ParaRecibos() || w->dxDetalle->filasLeidas() != 1 || !mensajes.textos().isEmpty()) return nullptr;
+        return w;
+    }
+    // "Recibo de &Ingreso" on the current line with `tecleado` in cash (null: the amount proposed as
+    // it stands) and OK; the amount the dialog proposed.
+    QString recibir(TfmRutaDeCobro *w, const char *tecleado) {
+        QString propuesto;
+        alDialogo = [&](QDialog &d) {
+            return dirigirDialogo(d, [&](QDialog &d) {
+                auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+                propuesto = p.txtMontoAPagar->text();
+                if (tecleado) reescribir(p.txtMontoAPagar, QString::fromLatin1(tecleado));
+                elegirEnLista(d, p.cmbFormaDePago, QStringLiteral("Efectivo"));
+                clic(p.bbOK);
+            });
+        };
+        clic(w->sbIngreso);
+        alDialogo = nullptr;
+        return propuesto;
+    }
+    // The receipts written on invoice `factura`, and the last of them with its one application.
+    static QString recibosDeLaFactura(const char *columnas) {
+        return QStringLiteral("SELECT %1 FROM CxcTransacciones R JOIN CxcTransaccionesDetalle A ON A.IdCompania = "
+                              "R.IdCompania AND A.IdSucursal = R.IdSucursal AND A.IdCxcTransaccion = "
+                              "R.IdCxcTransaccion WHERE R.IdDocumento = 6 AND A.IdCxcTransaccionLink = :f")
+            .arg(QLatin1String(columnas));
+    }
+    int recibosDe(int factura) { return vm().valor(recibosDeLaFactura("COUNT(*)"), {{"f", factura}}).toInt(); }
+    QSqlRecord ultimoRecibo(int factura) {
+        return fila(recibosDeLaFactura("R.Monto, R.TotalPagado, A.Aplicado, A.Saldo") +
+                        QStringLiteral(" ORDER BY R.IdCxcTransaccion DESC"),
+                    {{"f", factura}});
     }
 
     std::vector<int> facturas_;
@@ -410,90 +505,84 @@ TEST_P(RutaEnVentana, ElClienteSeEligePorSuCodigoOEnLaBusqueda) {
     EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 
-// The receipt of a line takes the amount typed to the cent, as every receipt does: on an invoice
-// of 789.10, 100.005 is a receipt of 100.01 that leaves 689.09; an amount above that is refused
-// naming the balance and writes nothing; the amount then proposed settles the invoice.
+// The receipt of a line is taken to the cent and compared with the invoice's balance taken to the
+// cent, as the route shows and takes amounts whatever the branch's value decimals. Per row (value
+// decimals, invoice, a credit note typed on it with three decimals): the amount proposed plus a cent
+// is refused naming the proposal and writes nothing; the proposal is taken as the exact balance, so
+// the invoice owes nothing to the fourth decimal and the receipt holds nothing unapplied. On the
+// first invoice a receipt of 100.005 is first taken as 100.01, leaving 689.09.
 TEST_P(RutaEnVentana, ElReciboTomaElMontoAlCentavoYLoPropuestoSaldaLaFactura) {
-    vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C2', "
-                                 "'Bodega Dos')"));
-    LibroCuentas libro(vm(), tdm.Sesion, libroCxc());
-    DocumentoLibro d;
-    d.IdDocumento = 4;
-    d.Numero = 202;
-    d.strNumero = QStringLiteral("F-202");
-    d.Fecha = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
-    d.IdContacto = QStringLiteral("C2");
-    d.IdMoneda = QStringLiteral("RD");
-    d.Monto = *Dinero::desdeTexto(QStringLiteral("789.10"));
-    const int factura = libro.insertarDocumento(d);
-    auto *w = abrir();
-    ASSERT_TRUE(w);
-    cobrador(w);
-    ASSERT_TRUE(activar(*principal));
-    reescribir(w->cmbClienteCodigo->editor(), QStringLiteral("C2"));
-    pulsar(Qt::Key_Tab);
-    QCoreApplication::processEvents();
-    alDialogo = [](QDialog &d) {
-        return dirigirDialogo(d, [](QDialog &d) {
-            auto &p = dynamic_cast<TfmDlgPendientePorContacto &>(d);
-            clicEnCelda(*p.gridPendientes, 0, 0);
-            clic(p.botones->button(QDialogButtonBox::Ok));
-        });
-    };
-    clic(w->sbInsertaFactura);
-    tecla(Qt::Key_F12);
-    ASSERT_EQ(contar("SELECT COUNT(*) FROM RutasDeCobroDetalle"), 1);
-    alDialogo = buscarPorNumero(QStringLiteral("8"));
-    clicEnBarra(w, w->dxRecibirIngresos);
-    ASSERT_TRUE(w->ParaRecibos());
-    ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
-
     struct Caso {
-        const char *tecleado; // null: the amount proposed, as it stands
+        int decimales;
+        const char *factura, *nota; // nota: null, none
+        const char *antes;          // typed first; null: nothing
         const char *propuesto;
-        const char *mensaje; // null: written
-        const char *escrito, *queda;
     };
     const Caso casos[] = {
-        {"100.005", "789.10", nullptr, "100.01", "689.09"},
-        {"1,000.00", "689.09", "El monto excede el balance de la factura (689.09).", nullptr, "689.09"},
-        {nullptr, "689.09", nullptr, "689.09", "0.00"},
+        {2, "789.10", nullptr, "100.005", "689.09"}, {0, "789.10", nullptr, nullptr, "789.10"},
+        {0, "789.60", nullptr, nullptr, "789.60"},   {1, "789.14", nullptr, nullptr, "789.14"},
+        {2, "789.10", "0.015", nullptr, "789.09"},   {2, "789.10", "0.016", nullptr, "789.08"},
+        {3, "100.14", "0.015", nullptr, "100.13"},
     };
-    int recibos = 0;
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.tecleado ? c.tecleado : "propuesto");
-        mensajes.mostrados.clear();
-        QString propuesto;
-        alDialogo = [&](QDialog &d) {
-            return dirigirDialogo(d, [&](QDialog &d) {
-                auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
-                propuesto = p.txtMontoAPagar->text();
-                if (c.tecleado) reescribir(p.txtMontoAPagar, QString::fromLatin1(c.tecleado));
-                elegirEnLista(d, p.cmbFormaDePago, QStringLiteral("Efectivo"));
-                clic(p.bbOK);
-            });
-        };
-        clic(w->sbIngreso);
-        alDialogo = nullptr;
-        EXPECT_EQ(propuesto, QString::fromLatin1(c.propuesto));
-        EXPECT_EQ(mensajes.textos(), c.mensaje ? QStringList{QString::fromUtf8(c.mensaje)} : QStringList{});
-        if (c.escrito) ++recibos;
-        ASSERT_EQ(contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6"), recibos);
-        if (c.escrito) {
-            const Dinero escrito = *Dinero::desdeTexto(QLatin1String(c.escrito));
-            const QSqlRecord r = fila(QStringLiteral("SELECT R.Monto, R.TotalPagado, A.Aplicado, A.Saldo FROM "
-                                                     "CxcTransacciones R JOIN CxcTransaccionesDetalle A ON "
-                                                     "A.IdCompania = R.IdCompania AND A.IdSucursal = R.IdSucursal "
-                                                     "AND A.IdCxcTransaccion = R.IdCxcTransaccion WHERE "
-                                                     "R.IdDocumento = 6 ORDER BY R.IdCxcTransaccion DESC"));
+    const auto dinero = [](const char *t) { return *Dinero::desdeTexto(QLatin1String(t)); };
+    const auto debe = [this](int factura) {
+        return monto(fila(QStringLiteral("SELECT Monto + COALESCE(TotalDebito, 0) - COALESCE(TotalCredito, 0) - "
+                                         "COALESCE(TotalPagado, 0) AS Queda FROM CxcTransacciones WHERE "
+                                         "IdCxcTransaccion = :i"),
+                          {{"i", factura}}),
+                     "Queda");
+    };
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const Caso &c = casos[i];
+        SCOPED_TRACE(QStringLiteral("%1 decimales, %2 - %3")
+                         .arg(c.decimales)
+                         .arg(QLatin1String(c.factura), QLatin1String(c.nota ? c.nota : "0"))
+                         .toStdString());
+        tdm.Sesion.DecimalesEnValores = c.decimales;
+        const QString cliente = QStringLiteral("C%1").arg(i + 2);
+        vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, :k, :n)"),
+                      {{"k", cliente}, {"n", QStringLiteral("Bodega %1").arg(i + 2)}});
+        DocumentoLibro d;
+        d.IdDocumento = 4;
+        d.Numero = 202 + int(i);
+        d.strNumero = QStringLiteral("F-%1").arg(d.Numero);
+        d.Fecha = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+        d.IdContacto = cliente;
+        d.IdMoneda = QStringLiteral("RD");
+        d.Monto = dinero(c.factura);
+        const int factura = LibroCuentas(vm(), tdm.Sesion, libroCxc()).insertarDocumento(d);
+        if (c.nota) ASSERT_NO_FATAL_FAILURE(notaDeCredito(cliente, c.nota));
+        auto *w = rutaParaRecibir(cliente, 8 + int(i));
+        ASSERT_TRUE(w);
+
+        if (c.antes) {
+            const Dinero debia = debe(factura);
+            EXPECT_EQ(recibir(w, c.antes), c.factura);
+            EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+            EXPECT_EQ(recibosDe(factura), 1);
+            const Dinero alCentavo = dinero(c.antes).redondear(2);
             for (const char *campo : {"Monto", "TotalPagado", "Aplicado", "Saldo"})
-                EXPECT_EQ(monto(r, campo), escrito) << campo;
+                EXPECT_EQ(monto(ultimoRecibo(factura), campo).aTexto(4), alCentavo.aTexto(4)) << campo;
+            EXPECT_EQ(debe(factura).aTexto(4), (debia - alCentavo).aTexto(4));
         }
-        EXPECT_EQ(monto(fila(QStringLiteral("SELECT Monto - COALESCE(TotalPagado, 0) AS Queda FROM CxcTransacciones "
-                                            "WHERE IdCxcTransaccion = :i"),
-                             {{"i", factura}}),
-                        "Queda"),
-                  *Dinero::desdeTexto(QLatin1String(c.queda)));
+        const Dinero debia = debe(factura);
+        const int recibos = recibosDe(factura);
+        const QString encima = (dinero(c.propuesto) + dinero("0.01")).aTexto(2);
+        mensajes.mostrados.clear();
+        EXPECT_EQ(recibir(w, encima.toLatin1().constData()), c.propuesto);
+        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El monto excede el balance de la factura (%1).")
+                                                     .arg(QLatin1String(c.propuesto))});
+        EXPECT_EQ(recibosDe(factura), recibos);
+        EXPECT_EQ(debe(factura).aTexto(4), debia.aTexto(4));
+
+        mensajes.mostrados.clear();
+        EXPECT_EQ(recibir(w, nullptr), c.propuesto);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(recibosDe(factura), recibos + 1);
+        for (const char *campo : {"Monto", "TotalPagado", "Aplicado", "Saldo"})
+            EXPECT_EQ(monto(ultimoRecibo(factura), campo).aTexto(4), debia.aTexto(4)) << campo;
+        EXPECT_EQ(debe(factura).aTexto(4), QStringLiteral("0.0000"));
+        cerrar(w);
     }
 }
 
