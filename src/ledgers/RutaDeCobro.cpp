@@ -170,7 +170,8 @@ ReciboDeRuta RutaDeCobro::recibo(int IdRutaDeCobro, const LineaDeRuta &l, Dinero
     // invoice and no fraction of a cent stays open that no later receipt could take.
     const Dinero alCentavo = balance->redondear(2);
     if (monto > alCentavo)
-        throw ReciboRechazado(QStringLiteral("El monto excede el balance de la factura (%1).").arg(alCentavo.aTexto(2)));
+        throw ReciboRechazado(
+            QStringLiteral("El monto excede el balance de la factura (%1).").arg(alCentavo.aTexto(2)));
     if (monto == alCentavo) monto = *balance;
     // The receipt and its one application through the ledger, which refuses a receivable that is
     // not there or would go below zero before anything of the application is written.

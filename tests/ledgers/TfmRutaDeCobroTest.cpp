@@ -570,8 +570,10 @@ TEST_P(RutaEnVentana, ElReciboTomaElMontoAlCentavoYLoPropuestoSaldaLaFactura) {
         const QString encima = (dinero(c.propuesto) + dinero("0.01")).aTexto(2);
         mensajes.mostrados.clear();
         EXPECT_EQ(recibir(w, encima.toLatin1().constData()), c.propuesto);
-        EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("El monto excede el balance de la factura (%1).")
-                                                     .arg(QLatin1String(c.propuesto))});
+        EXPECT_EQ(
+            mensajes.textos(),
+            QStringList{
+                QStringLiteral("El monto excede el balance de la factura (%1).").arg(QLatin1String(c.propuesto))});
         EXPECT_EQ(recibosDe(factura), recibos);
         EXPECT_EQ(debe(factura).aTexto(4), debia.aTexto(4));
 
