@@ -101,8 +101,9 @@ void comprobar(db::Conexion &c, const Libro &l, std::vector<std::string> &r) {
             const Dinero diferencia = guardadoEnFila - esperadoEnFila;
             return std::max(diferencia, -diferencia) > paso;
         };
-        // A line in another currency typed as its balance shows (to the cent) settles the row's whole
-        // balance: its net part is that balance, not the typed amount converted.
+        // A line in another currency typed as its balance shows (to the cent, finer with more value
+        // decimals) settles the row's whole balance: its net part is that balance, not the typed
+        // amount converted.
         const Dinero balanceFila = Dinero::desdeVariant(q.value(12));
         const Dinero diferenciaMostrada = aplicado - Dinero::desdeVariant(q.value(13));
         // Shown to the cent: half a cent either way, the half itself included (36.855 shows 36.86).
