@@ -457,9 +457,9 @@ void TfmFacturacion::nuevoRegistro() {
     const ResultadoNuevo r = motor_.nuevoDocumento();
     FIdDocumentoActual = motor_.IdDocumentoActual();
     FIdTransaccion = r.IdTransaccion;
+    dxPagares->setEnabled(false);
     abrirTrabajo();
     if (r.clienteBloqueado) cmbContactoCodigo->setEnabled(false);
-    dxPagares->setEnabled(false);
     FCuotas.clear();
     lblTasa->setText(r.textoTasa);
     notaCxc({});
@@ -480,12 +480,15 @@ void TfmFacturacion::nuevoRegistro() {
 }
 
 void TfmFacturacion::abrirTrabajo() {
+    // Another document: its term is read whatever the last one's was.
+    terminoLeido_.reset();
     abrirCabecera();
     qrDatos->abrir();
     qrDatos->editar();
     AbrirLineas();
     listas_->reenlazar();
     leerContactos();
+    seguirTermino();
 }
 
 void TfmFacturacion::NuevoDocumento(int IdTransaccion, bool SoloBorrar) {

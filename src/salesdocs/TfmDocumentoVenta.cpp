@@ -306,7 +306,6 @@ void TfmDocumentoVenta::nuevoRegistro() {
     lblSubTotal->setText(tdm_.FormatoEdicionValores());
     lblExistencia->setText(QStringLiteral("0"));
     lblContenido->setText(QStringLiteral("0"));
-    calculadora_.olvidarProductos();
     const ResultadoNuevaOrden r = empezarDocumento();
     abrirCabecera();
     AbrirLineas();
