@@ -77,8 +77,8 @@ TfmDlgEmbarcador::TfmDlgEmbarcador(TDM &tdm, QWidget *padre) : QDialog(padre), t
                                                              {txtBeeper, "EContactoBeeper"},
                                                              {txtCelular, "EContactoCelular"},
                                                              {txtFax, "EContactoFax"}};
-    for (const auto &[caja, columna] : columnas)
-        limitarAColumna(caja, QStringLiteral("Ordenes"), QString::fromLatin1(columna));
+    for (const auto &[cuadro, columna] : columnas)
+        limitarAColumna(cuadro, QStringLiteral("Ordenes"), QString::fromLatin1(columna));
     ComboConsulta **lugares[] = {&cmbPais, &cmbEstado, &cmbCiudad, &cmbZip};
     for (int nivel = 0; nivel < 4; ++nivel) {
         *lugares[nivel] = new ComboConsulta(this);
