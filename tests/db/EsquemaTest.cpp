@@ -602,6 +602,9 @@ TEST_P(EsquemaCompleto, CadaVistaSeLeeYElServidorDaSuFecha) {
     QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT Fecha, FechaConHora FROM VW_ServidorFecha"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toDate(), QDate::currentDate());
+    // On SQLite the server's day takes the form every stored day has: its midnight.
+    if (GetParam() == Motor::SQLite)
+        EXPECT_EQ(q.value(0).toString(), QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("T00:00:00.000"));
     EXPECT_TRUE(q.value(1).toDateTime().isValid());
     EXPECT_FALSE(q.next());
 }
@@ -868,9 +871,15 @@ TEST_P(EsquemaBase, PasoCientoVeintiochoDaACadaFechaCortaSuMedianoche) {
     for (const auto &[t, fechas] : conFechas) {
         const QStringList valores = fechasDe(t->nombre, fechas);
         todas << valores;
-        if (!sqlite || t->nombre == u"Transacciones" || t->nombre == u"TransaccionesTemp") continue;
+        if (!sqlite) continue;
+        // The row written bare holds its midnight in every date column; no bare day is left (rows the
+        // upgrade itself adds may leave a date empty).
+        static const QRegularExpression corta(QStringLiteral("=\\d{4}-\\d{2}-\\d{2}$"));
         for (const QString &v : valores)
-            EXPECT_TRUE(v.endsWith(u"=2026-12-01T00:00:00.000")) << t->nombre.toStdString() << ' ' << v.toStdString();
+            EXPECT_FALSE(corta.match(v).hasMatch()) << t->nombre.toStdString() << ' ' << v.toStdString();
+        for (const QString &c : fechas)
+            EXPECT_TRUE(valores.contains(c + QStringLiteral("=2026-12-01T00:00:00.000")))
+                << t->nombre.toStdString() << '.' << c.toStdString();
     }
     const auto fila = [this](const char *sql) {
         const auto f = cx().primeraFila(QString::fromLatin1(sql));
