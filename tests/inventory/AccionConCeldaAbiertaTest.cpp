@@ -9,6 +9,7 @@
 #include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "GrillaLineas.h"
+#include "MensajesDePrueba.h"
 #include "TfmDlgPagoDinamico.h"
 #include "TfmDlgPendientePorContacto.h"
 #include "TfmMain.h"
@@ -26,8 +27,10 @@
 #include <QDialogButtonBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -335,12 +338,12 @@ TEST_P(AccionConCeldaAbierta, LosBotonesDeLaVentanaTomanLaCeldaYF12SigueVivo) {
     // Wide enough for the quotation's whole bar.
     principal->resize(1800, 1000);
     const Pulsacion filas[] = {
-        {215, "sbIngreso", Qt::Key_I},      {215, "sbIngreso", Qt::Key_unknown},
-        {209, "dxAuto", Qt::Key_unknown},   {209, "sbAuto", Qt::Key_unknown},
-        {209, "sbAuto", Qt::Key_P},         {209, "sbSaldar", Qt::Key_A},
-        {206, "sbBorrar", Qt::Key_unknown}, {206, "sbDescuento", Qt::Key_unknown},
-        {212, "sbBorrar", Qt::Key_unknown}, {212, "sbDescuento", Qt::Key_unknown},
-        {104, "sbBorrar", Qt::Key_unknown}, {212, "dxDuplicar", Qt::Key_unknown},
+        {215, "sbIngreso", Qt::Key_unknown}, {215, "sbIngreso", Qt::Key_I},
+        {209, "dxAuto", Qt::Key_unknown},    {209, "sbAuto", Qt::Key_unknown},
+        {209, "sbAuto", Qt::Key_P},          {209, "sbSaldar", Qt::Key_A},
+        {206, "sbBorrar", Qt::Key_unknown},  {206, "sbDescuento", Qt::Key_unknown},
+        {212, "sbBorrar", Qt::Key_unknown},  {212, "sbDescuento", Qt::Key_unknown},
+        {104, "sbBorrar", Qt::Key_unknown},  {212, "dxDuplicar", Qt::Key_unknown},
     };
     const auto contar = [this](const char *sql) { return vm().valor(QString::fromLatin1(sql)).toInt(); };
     const auto importe = [this](const char *sql) { return Dinero::desdeVariant(vm().valor(QString::fromLatin1(sql))); };
@@ -438,8 +441,21 @@ TEST_P(AccionConCeldaAbierta, LosBotonesDeLaVentanaTomanLaCeldaYF12SigueVivo) {
                 clic(p.bbOK);
             });
         };
+        // The quotation's question is a real box, answered No with a click.
         const bool duplicar = QLatin1String(f.control) == u"dxDuplicar";
-        if (duplicar) mensajes.respuestas = {QMessageBox::No};
+        std::optional<CajasReales> reales;
+        QStringList cajasVistas;
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [&cajasVistas] {
+            if (auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                cajasVistas << caja->text();
+                clic(caja->button(QMessageBox::No));
+            }
+        });
+        if (duplicar) {
+            reales.emplace();
+            responder.start(10);
+        }
         const int recibos = contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6");
         if (porLetra) {
             tecla(f.letra, Qt::AltModifier);
@@ -456,9 +472,11 @@ TEST_P(AccionConCeldaAbierta, LosBotonesDeLaVentanaTomanLaCeldaYF12SigueVivo) {
             clic(control);
             esperar();
         }
+        responder.stop();
+        reales.reset();
         alDialogo = nullptr;
-        mensajes.respuestas.clear();
-        EXPECT_EQ(mensajes.textos(), duplicar ? QStringList{QStringLiteral("Cancelar cambios?")} : QStringList{});
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(cajasVistas, duplicar ? QStringList{QStringLiteral("Cancelar cambios?")} : QStringList{});
         if (f.ventana == 215) {
             EXPECT_EQ(propuesto, tecleado + QStringLiteral(".00"));
             EXPECT_EQ(contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6"), recibos + 1);
