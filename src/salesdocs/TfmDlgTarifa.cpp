@@ -77,10 +77,21 @@ TfmDlgTarifa::TfmDlgTarifa(TDM &tdm, QWidget *padre) : DialogoConCeldas(padre) {
         if (qrTarifa->vacio() || qrTarifa->editando()) throw ConjuntoDatos::Abortar{};
     };
     qrTarifa->alDesplazar = [this] { leerDetalle(); };
+    // A tariff posted (a new one, or its key typed over): the bands below are its own.
+    qrTarifa->despuesDeGrabar = [this] {
+        if (!qrDetalle->editando()) leerDetalle();
+    };
     gridTarifa = new GrillaLineas(*qrTarifa, this);
     gridTarifa->setObjectName(QStringLiteral("gridTarifa"));
     gridDetalle = new GrillaLineas(*qrDetalle, this);
     gridDetalle->setObjectName(QStringLiteral("gridDetalle"));
+    // Both grids are ordered by a typed key: a new row posted stays where it was typed (read again,
+    // it would move before others with the cursor, and the next Tab would open another row), and
+    // is posted only once its key is whole.
+    for (GrillaLineas *g : {gridTarifa, gridDetalle}) {
+        g->setSinReleer();
+        g->setEsperarClave();
+    }
     for (const char *oculta : {"Distribuidor", "Tarifa"})
         gridDetalle->setColumnHidden(qrDetalle->indiceCampo(QLatin1String(oculta)), true);
     gridDetalle->setLista(QStringLiteral("Tipo"), [] {
