@@ -74,6 +74,16 @@ TfmDlgTarifa::TfmDlgTarifa(TDM &tdm, QWidget *padre) : DialogoConCeldas(padre) {
         qrDetalle->setValor(QStringLiteral("Tipo"), QStringLiteral("E"));
     };
     qrDetalle->antesDeInsertar = [this] {
+        // A tariff still being typed (its key not yet whole, so no cell posted it) is posted first,
+        // blanks refused, as its own bar's "Grabar" posts it.
+        if (qrTarifa->editando()) {
+            try {
+                if (!gridTarifa->grabarLinea()) throw ConjuntoDatos::Abortar{};
+            } catch (const ErrorDatos &e) {
+                Mensajes::error(e.mensaje());
+                throw ConjuntoDatos::Abortar{};
+            }
+        }
         if (qrTarifa->vacio() || qrTarifa->editando()) throw ConjuntoDatos::Abortar{};
     };
     qrTarifa->alDesplazar = [this] { leerDetalle(); };

@@ -606,6 +606,7 @@ TEST_P(Cotizaciones, LaTarifaYLaBandaGrabadasSiguenDondeSeTeclearon) {
         const char *nombre;
         std::function<void(TfmDlgTarifa &)> teclear;
         QStringList tarifas, bandas;
+        QStringList dichos = {}; // the messages, the last answered Yes
     } casos[] = {
         {"cargo fijo con Tab",
          [&](TfmDlgTarifa &t) {
@@ -647,6 +648,18 @@ TEST_P(Cotizaciones, LaTarifaYLaBandaGrabadasSiguenDondeSeTeclearon) {
          },
          {"EDEESTE/BTR2/", "EDENORTE/BTS1/10.00", "EDESUR/BTS1/20.00", "EDESUR/BTS2/30.00"},
          {"EDENORTE/BTS1/E/301.00/1000.00/8.00"}},
+        // The bands' "Insertar" posts the tariff being typed first, and its blank is refused.
+        {"solo el distribuidor e Insertar una banda",
+         [&](TfmDlgTarifa &t) {
+             insertar(t.navTarifa);
+             teclear(QStringLiteral("EDEESTE	"));
+             insertar(t.navDetalle);
+             EXPECT_FALSE(t.qrDetalle->editando());
+             mensajes.respuestas = {QMessageBox::Yes};
+         },
+         {"EDENORTE/BTS1/10.00", "EDESUR/BTS1/20.00", "EDESUR/BTS2/30.00"},
+         {"EDENORTE/BTS1/E/301.00/1000.00/8.00"},
+         {"Existen campos que no pueden estar en blanco.", "Cancelar cambios?"}},
     };
     const auto filas = [this](const char *sql, int numeros) {
         QStringList r;
@@ -692,7 +705,7 @@ TEST_P(Cotizaciones, LaTarifaYLaBandaGrabadasSiguenDondeSeTeclearon) {
                         "Distribuidor, Tarifa, Tipo, Desde",
                         3),
                   caso.bandas);
-        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(mensajes.textos(), caso.dichos);
     }
 }
 
