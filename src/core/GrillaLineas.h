@@ -32,8 +32,9 @@ public:
     void setSoloLectura(const QString &campo);
     // A column shaded and never typed into, but still a Tab stop (a right the role lacks).
     void setBloqueada(const QString &campo);
-    // Posts the line being edited or added, reads the lines again and makes that line current
-    // (the cell's column kept). False when the post was refused: the line stays as typed.
+    // Posts the line being edited or added, reads the lines again (unless setSinReleer) and makes
+    // that line current (the cell's column kept). False when the post was refused: the line stays
+    // as typed.
     bool grabarLinea();
     // Lines ordered by a column the clerk types: a posted line stays where it was typed until the
     // set is opened again (the lines are not read again), so the cursor and the next Tab stay on it.
