@@ -870,3 +870,22 @@ TEST_P(SerialesEnVentanas, SoloSeGuardanLosDeLasLineasNuncaEntranDosVecesYCadaAn
         if (HasFatalFailure()) return;
     }
 }
+
+// The checker's serial rule: a serial brought to 2 by a stored movement is named; one written by
+// hand out of stock before the checker was made (S-80 sold with no entry) starts from 0.
+TEST_P(SerialesEnVentanas, ElComprobadorNombraUnSerialQueCuentaDos) {
+    vm().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                                 "IdProducto, Serial) VALUES (1, 1, 901, 4, 'P2', 'S-80')"));
+    // Room for two serials on the receipt.
+    vm().ejecutar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 2 WHERE IdTransaccion = 903"));
+    const ComprobarInvariantes inv(vm());
+    EXPECT_TRUE(inv.diferencias(vm()).empty());
+    // S-80 comes in: 0 from its start.
+    vm().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                                 "IdProducto, Serial) VALUES (1, 1, 903, 9, 'P2', 'S-80')"));
+    EXPECT_TRUE(inv.diferencias(vm()).empty());
+    // S-1, in stock, comes in again.
+    vm().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                                 "IdProducto, Serial) VALUES (1, 1, 903, 9, 'P2', 'S-1')"));
+    EXPECT_EQ(inv.diferencias(vm()), std::vector<std::string>{"Serial 1/P2/S-1: cuenta 2"});
+}
