@@ -146,11 +146,8 @@ bool anularDevolucion(
 }
 
 void bloquearDevoluciones(db::Conexion &c, int idCompania, int idSucursal, int idDocumento, int idTransaccion) {
-    db::Contadores(c).bloquear(QStringLiteral("Devoluciones/%1/%2/%3/%4")
-                                   .arg(idCompania)
-                                   .arg(idSucursal)
-                                   .arg(idDocumento)
-                                   .arg(idTransaccion));
+    db::Contadores(c).bloquear(
+        QStringLiteral("Devoluciones/%1/%2/%3/%4").arg(idCompania).arg(idSucursal).arg(idDocumento).arg(idTransaccion));
 }
 
 std::optional<QString> devolucionViva(db::Conexion &c, int idCompania, int idSucursal, int idDocumento,

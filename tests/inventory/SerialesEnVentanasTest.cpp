@@ -367,8 +367,8 @@ protected:
         for (const char *sql :
              {"SELECT IdDocumento, IdTransaccion, Status, TotalGeneral, Referencia FROM Transacciones ORDER BY "
               "IdDocumento, IdTransaccion",
-              "SELECT IdDocumento, IdTransaccion, IdTransaccionDetalle, Cantidad, Total FROM TransaccionesDetalle ORDER "
-              "BY IdDocumento, IdTransaccion, IdTransaccionDetalle",
+              "SELECT IdDocumento, IdTransaccion, IdTransaccionDetalle, Cantidad, Total FROM TransaccionesDetalle "
+              "ORDER BY IdDocumento, IdTransaccion, IdTransaccionDetalle",
               "SELECT IdDocumento, IdTransaccion, IdProducto, Serial FROM MovimientosSeriales ORDER BY IdDocumento, "
               "IdTransaccion, IdProducto, Serial",
               "SELECT IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden FROM InventarioExistencias ORDER BY "
