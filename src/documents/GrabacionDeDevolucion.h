@@ -94,9 +94,9 @@ public:
     // no longer exists.
     std::optional<QString> rechazoDeCambio(int idDocumento, int idTransaccion, bool anular);
     // Voids a saved return: header and lines zeroed, stock taken back out, the credit voided, the
-    // serial numbers removed. The customer is the header's as it is when the void locks it. Given
-    // the mark the return had when found, one changed since is refused. False when refused or
-    // failed (already shown or asked about).
+    // serial numbers removed (refused when one went out again since). The customer is the
+    // header's as it is when the void locks it. Given the mark the return had when found, one
+    // changed since is refused. False when refused or failed (already shown or asked about).
     bool AnularDocumento(int idDocumento, int idTransaccion, const std::optional<QString> &marca = std::nullopt);
     // The same without the mark; the customer the caller found is not used.
     bool AnularDocumento(int idDocumento, const QString &idContacto, int idTransaccion) {
