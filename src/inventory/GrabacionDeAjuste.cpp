@@ -510,7 +510,7 @@ std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion, cons
         libro.moverReservas(reservas, sesion_.ConReservaEnInventario);
         libro.aplicar(Negativos::Permitir);
     }
-    libro.borrarSeriales(sesion_.IdSucursal, politica_.IdDocumento, idTransaccion);
+    libro.quitarSeriales(sesion_.IdSucursal, politica_.IdDocumento, idTransaccion);
     t.confirmar();
     return std::nullopt;
 }

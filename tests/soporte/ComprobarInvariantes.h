@@ -8,7 +8,9 @@
 // Every order-family line's received quantity (rCantidad, in base units) is what the receipts and
 // invoices that are not void brought from it. A saved document holds no more serial numbers of a
 // product than the whole-number quantities of its lines of that product; a void one holds none.
-// (Serials in stock are not stock: many documents move stock without serials.)
+// Every serial number counts 0 or 1 (in or out of stock) by the movements of the saved documents,
+// relative to its count at the start: one a test wrote by hand beyond those bounds starts from the
+// nearest of them. (Serials in stock are not stock: many documents move stock without serials.)
 #include "Conexion.h"
 #include "Dinero.h"
 
@@ -50,12 +52,16 @@ public:
     static std::map<LineaDeOrden, Dinero> recibidoDeMas(db::Conexion &c);
     // The saved documents whose serial numbers break the rule above, one line each.
     static std::set<std::string> serialesDeMas(db::Conexion &c);
+    using Serial = std::tuple<int, QString, QString>; // company, product, serial
+    // Each serial's count: +1 for every stored movement that brings it in, -1 for one that takes it out.
+    static std::map<Serial, int> cuentaDeSeriales(db::Conexion &c);
 
 private:
     Existencias base_;                             // each row at the start less what the documents had moved by then
     std::set<std::string> cuentas_;                // the ledger rows at the start: none may disappear
     std::map<LineaDeOrden, Dinero> recibidoDeMas_; // at the start (rows a test wrote by hand)
     std::set<std::string> serialesDeMas_;          // at the start (rows a test wrote by hand)
+    std::map<Serial, int> seriales_;               // each serial's count at the start
 };
 
 } // namespace velmar::pruebas
