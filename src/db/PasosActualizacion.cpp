@@ -238,6 +238,10 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         // differ only by blanks (Actualizador::otrasClavesConBlancos); merges none.
         {127, 127, "20261215", "Otras claves que difieren sólo en blancos", "", nullptr,
          Actualizador::otrasClavesConBlancos},
+        // A count row keeps apart what the exit adjustments imported from it took (a column), so
+        // that their void or modification gives it back. Rows adjusted before keep their mark;
+        // the lines saved before name their row in one link only and reach none.
+        {129, 129, "20261217", "Lo tomado del conteo físico", ""},
     };
     return pasos;
 }

@@ -197,6 +197,25 @@ std::set<std::string> ComprobarInvariantes::serialesDeMas(db::Conexion &c) {
     return r;
 }
 
+std::vector<std::string> ComprobarInvariantes::tomadoDelConteo(db::Conexion &c) {
+    std::vector<std::string> r;
+    c.recorrer(QStringLiteral("SELECT C.IdCompania, C.IdAlmacen, C.IdProducto, C.Tomado, COALESCE((SELECT SUM(%1) "
+                              "FROM TransaccionesDetalle D WHERE D.IdCompania = C.IdCompania AND D.IdDocumento = 18 "
+                              "AND D.IdDocumentoLink IS NULL AND D.IdTransaccionLink = C.IdRegistro AND "
+                              "D.IdTransaccionDetalleLink = C.IdRegistro), 0) FROM ConteoFisicoDetalle C")
+                   .arg(c.dialecto().redondear(QStringLiteral("COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0)"))),
+               {}, [&r](const QSqlQuery &q) {
+                   const Dinero tomado = Dinero::desdeVariant(q.value(3)), lineas = Dinero::desdeVariant(q.value(4));
+                   if (tomado != lineas)
+                       r.push_back(
+                           QStringLiteral("Conteo %1/%2/%3: Tomado %4, sus ajustes tomaron %5")
+                               .arg(q.value(0).toInt())
+                               .arg(q.value(1).toString(), q.value(2).toString(), tomado.aTexto(), lineas.aTexto())
+                               .toStdString());
+               });
+    return r;
+}
+
 ComprobarInvariantes::ComprobarInvariantes(db::Conexion &c)
     : base_(existencias(c)), cuentas_(filasDeCuentas(c)), recibidoDeMas_(recibidoDeMas(c)),
       serialesDeMas_(serialesDeMas(c)) {
@@ -252,6 +271,8 @@ std::vector<std::string> ComprobarInvariantes::diferencias(db::Conexion &c) cons
     for (std::string &d : diferenciasCuentas(c))
         r.push_back(std::move(d));
     for (std::string &d : diferenciasCotizaciones(c))
+        r.push_back(std::move(d));
+    for (std::string &d : tomadoDelConteo(c))
         r.push_back(std::move(d));
     const std::set<std::string> cuentas = filasDeCuentas(c);
     for (const std::string &k : cuentas_)

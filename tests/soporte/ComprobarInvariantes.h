@@ -8,7 +8,8 @@
 // Every order-family line's received quantity (rCantidad, in base units) is what the receipts and
 // invoices that are not void brought from it. A saved document holds no more serial numbers of a
 // product than the whole-number quantities of its lines of that product; a void one holds none.
-// (Serials in stock are not stock: many documents move stock without serials.)
+// (Serials in stock are not stock: many documents move stock without serials.) What a physical
+// count's row has taken apart is what the exit adjustment lines imported from it took.
 #include "Conexion.h"
 #include "Dinero.h"
 
@@ -50,6 +51,9 @@ public:
     static std::map<LineaDeOrden, Dinero> recibidoDeMas(db::Conexion &c);
     // The saved documents whose serial numbers break the rule above, one line each.
     static std::set<std::string> serialesDeMas(db::Conexion &c);
+    // The physical-count rows whose Tomado is not what the exit adjustment lines that name them by
+    // their links took (a void one's lines hold 0), one line each.
+    static std::vector<std::string> tomadoDelConteo(db::Conexion &c);
 
 private:
     Existencias base_;                             // each row at the start less what the documents had moved by then
