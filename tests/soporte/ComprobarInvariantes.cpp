@@ -1,4 +1,5 @@
 #include "ComprobarInvariantes.h"
+#include "Esquema.h"
 #include "InvariantesCuentas.h"
 
 #include <QSqlQuery>
@@ -199,6 +200,8 @@ std::set<std::string> ComprobarInvariantes::serialesDeMas(db::Conexion &c) {
 
 std::vector<std::string> ComprobarInvariantes::tomadoDelConteo(db::Conexion &c) {
     std::vector<std::string> r;
+    // A database below the step that keeps it has nothing to check.
+    if (!db::Esquema(c).existeColumna(QStringLiteral("ConteoFisicoDetalle"), QStringLiteral("Tomado"))) return r;
     c.recorrer(QStringLiteral("SELECT C.IdCompania, C.IdAlmacen, C.IdProducto, C.Tomado, COALESCE((SELECT SUM(%1) "
                               "FROM TransaccionesDetalle D WHERE D.IdCompania = C.IdCompania AND D.IdDocumento = 18 "
                               "AND D.IdDocumentoLink IS NULL AND D.IdTransaccionLink = C.IdRegistro AND "
