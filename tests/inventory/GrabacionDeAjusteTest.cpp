@@ -635,6 +635,14 @@ TEST_P(GrabarAjuste, UnaLineaDelConteoBajadaDejaElRestoAbierto) {
                                  "18 AND IdTransaccion = 831"));
     ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(salida(831)));
     EXPECT_EQ(existencia("P1"), Dinero(9));
+    // "Diferencias" lists the rest: the book as the adjustment left it, the counted, what is open.
+    FilasEnMemoria diferencias = conteo.listado(true);
+    QStringList listadas;
+    for (bool hay = diferencias.primero(); hay; hay = diferencias.siguiente())
+        listadas << diferencias.valor(1).toString() + u' ' + Dinero::desdeVariant(diferencias.valor(4)).aTexto(0) +
+                        u' ' + Dinero::desdeVariant(diferencias.valor(5)).aTexto(0) + u' ' +
+                        Dinero::desdeVariant(diferencias.valor(6)).aTexto(0);
+    EXPECT_EQ(listadas, QStringList{"P1 9 7 2"});
     const auto segunda = salida(832);
     ASSERT_TRUE(std::holds_alternative<QString>(segunda));
     EXPECT_EQ(std::get<QString>(segunda), ConteoFisico::MensajeYaAjustado);
