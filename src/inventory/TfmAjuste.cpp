@@ -201,7 +201,7 @@ bool TfmAjuste::Grabar() {
     const bool modificado = filas_.idGuardado().has_value();
     const bool grabado = grabarYEmpezarOtro(QString::fromUtf8(politica_.nombre), [&] {
         GrabacionDeAjuste grabacion(tdm_.Velmar(), tdm_.Sesion, politica_);
-        const auto r = enTrabajo ? grabacion.grabarTrabajo(cabecera, id, modificado, filas_.idTrabajo(), desdeConteo())
+        const auto r = enTrabajo ? grabacion.grabarTrabajo(cabecera, id, modificado, filas_.idTrabajo())
                                  : grabacion.grabar(cabecera, todas, id, modificado, filas_.idTrabajo());
         if (const auto *estado = std::get_if<RechazoDeEstado>(&r)) {
             estado->mostrar();

@@ -1,4 +1,5 @@
 #include "ComprobarInvariantes.h"
+#include "Esquema.h"
 #include "InvariantesCuentas.h"
 
 #include <QSqlQuery>
@@ -211,6 +212,27 @@ std::map<ComprobarInvariantes::Serial, int> ComprobarInvariantes::cuentaDeSerial
     return r;
 }
 
+std::vector<std::string> ComprobarInvariantes::tomadoDelConteo(db::Conexion &c) {
+    std::vector<std::string> r;
+    // A database below the step that keeps it has nothing to check.
+    if (!db::Esquema(c).existeColumna(QStringLiteral("ConteoFisicoDetalle"), QStringLiteral("Tomado"))) return r;
+    c.recorrer(QStringLiteral("SELECT C.IdCompania, C.IdAlmacen, C.IdProducto, C.Tomado, COALESCE((SELECT SUM(%1) "
+                              "FROM TransaccionesDetalle D WHERE D.IdCompania = C.IdCompania AND D.IdDocumento = 18 "
+                              "AND D.IdDocumentoLink IS NULL AND D.IdTransaccionLink = C.IdRegistro AND "
+                              "D.IdTransaccionDetalleLink = C.IdRegistro), 0) FROM ConteoFisicoDetalle C")
+                   .arg(c.dialecto().redondear(QStringLiteral("COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0)"))),
+               {}, [&r](const QSqlQuery &q) {
+                   const Dinero tomado = Dinero::desdeVariant(q.value(3)), lineas = Dinero::desdeVariant(q.value(4));
+                   if (tomado != lineas)
+                       r.push_back(
+                           QStringLiteral("Conteo %1/%2/%3: Tomado %4, sus ajustes tomaron %5")
+                               .arg(q.value(0).toInt())
+                               .arg(q.value(1).toString(), q.value(2).toString(), tomado.aTexto(), lineas.aTexto())
+                               .toStdString());
+               });
+    return r;
+}
+
 ComprobarInvariantes::ComprobarInvariantes(db::Conexion &c)
     : base_(existencias(c)), cuentas_(filasDeCuentas(c)), recibidoDeMas_(recibidoDeMas(c)),
       serialesDeMas_(serialesDeMas(c)), seriales_(cuentaDeSeriales(c)) {
@@ -280,6 +302,8 @@ std::vector<std::string> ComprobarInvariantes::diferencias(db::Conexion &c) cons
     for (std::string &d : diferenciasCuentas(c))
         r.push_back(std::move(d));
     for (std::string &d : diferenciasCotizaciones(c))
+        r.push_back(std::move(d));
+    for (std::string &d : tomadoDelConteo(c))
         r.push_back(std::move(d));
     const std::set<std::string> cuentas = filasDeCuentas(c);
     for (const std::string &k : cuentas_)

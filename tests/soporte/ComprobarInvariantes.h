@@ -11,6 +11,8 @@
 // Every serial number counts 0 or 1 (in or out of stock) by the movements of the saved documents,
 // relative to its count at the start: one a test wrote by hand beyond those bounds starts from the
 // nearest of them. (Serials in stock are not stock: many documents move stock without serials.)
+// What a physical count's row has taken apart is what the exit adjustment lines imported from it
+// took.
 #include "Conexion.h"
 #include "Dinero.h"
 
@@ -55,6 +57,9 @@ public:
     using Serial = std::tuple<int, QString, QString>; // company, product, serial
     // Each serial's count: +1 for every stored movement that brings it in, -1 for one that takes it out.
     static std::map<Serial, int> cuentaDeSeriales(db::Conexion &c);
+    // The physical-count rows whose Tomado is not what the exit adjustment lines that name them by
+    // their links took (a void one's lines hold 0), one line each.
+    static std::vector<std::string> tomadoDelConteo(db::Conexion &c);
 
 private:
     Existencias base_;                             // each row at the start less what the documents had moved by then
