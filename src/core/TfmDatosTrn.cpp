@@ -56,15 +56,7 @@ TfmDatosTrn::TfmDatosTrn(TDM &tdm, QWidget *padre)
     // box or cell shows is taken first, and one that refuses stops the item. "Cancelar" drops it.
     auto fueraDeBarra = [this](const char *nombre, const char *titulo, const QKeySequence &tecla,
                                std::function<void()> manejador, bool tomar = true) {
-        auto *a = new QAction(QString::fromUtf8(titulo), this);
-        a->setObjectName(QString::fromLatin1(nombre));
-        a->setShortcut(tecla);
-        // The window dispatches its keys itself, so they work from any entry control.
-        a->setShortcutContext(Qt::WidgetShortcut);
-        connect(a, &QAction::triggered, this, [this, tomar, manejador = std::move(manejador)] {
-            if (!tomar || tomarLoEnfocado(*this)) manejador();
-        });
-        return a;
+        return nuevoItem(nombre, QString::fromUtf8(titulo), std::move(manejador), tecla, tomar);
     };
     auto item = [this, fueraDeBarra](const char *nombre, const char *titulo, const QKeySequence &tecla,
                                      std::function<void()> manejador, bool separar) {
@@ -170,6 +162,19 @@ void TfmDatosTrn::accionPropia(const std::function<void()> &accion, bool tomar) 
         return devolverFoco();
     accion();
     if (vivo) devolverFoco();
+}
+
+QAction *TfmDatosTrn::nuevoItem(const char *nombre, const QString &titulo, std::function<void()> manejador,
+                                const QKeySequence &tecla, bool tomar) {
+    auto *a = new QAction(titulo, this);
+    a->setObjectName(QString::fromLatin1(nombre));
+    a->setShortcut(tecla);
+    // The window dispatches its keys itself, so they work from any entry control.
+    a->setShortcutContext(Qt::WidgetShortcut);
+    connect(a, &QAction::triggered, this, [this, tomar, manejador = std::move(manejador)] {
+        if (!tomar || tomarLoEnfocado(*this)) manejador();
+    });
+    return a;
 }
 
 void TfmDatosTrn::conectarBoton(QAbstractButton *boton, std::function<void()> accion, bool tomar) {

@@ -161,6 +161,10 @@ protected:
     virtual bool FormKeyDown(QWidget *destino, int tecla, Qt::KeyboardModifiers mods);
     // Puts the mode and moves the focus to the first entry control.
     void terminar(ModoDocumento modo);
+    // An item of the bar's kind, for the bar or a window's own: however it is triggered, what the
+    // focused box or cell shows is taken first and a refusal stops it (`tomar` false drops it).
+    QAction *nuevoItem(const char *nombre, const QString &titulo, std::function<void()> manejador,
+                       const QKeySequence &tecla = {}, bool tomar = true);
     // A code box named `nombre` bound to the header's `campo` (dsDatos), whose search answer is
     // kept in CodigoSeleccionado. It takes no more than `columna` of `tabla` (by default the
     // column named as the field) holds.

@@ -193,9 +193,7 @@ TfmOrdenDeCompra::TfmOrdenDeCompra(TDM &tdm, const PerfilDeCompra &perfil, QWidg
         salidas_[size_t(f)] =
             std::make_unique<SalidaDeDocumento>(tdm_, *impresiones_[size_t(f)], QStringLiteral("fmOrdenDeCompra"));
     }
-    dxConteo = new QAction(QStringLiteral("Conteo Físico"), this);
-    dxConteo->setObjectName(QStringLiteral("dxConteo"));
-    connect(dxConteo, &QAction::triggered, this, [this] { dxConteoClick(); });
+    dxConteo = nuevoItem("dxConteo", QStringLiteral("Conteo Físico"), [this] { dxConteoClick(); });
     if (perfil_.IdDocumento == ordenDeCompra)
         for (QAction *a : {TfmDatosTrn::dxEmail, dxConteo})
             PonerEnBarra(a);

@@ -82,9 +82,7 @@ TfmSalidaDeAlmacen::TfmSalidaDeAlmacen(TDM &tdm, QWidget *padre)
     });
 
     dxFactura->setText(QStringLiteral("Factura"));
-    dxConduce = new QAction(QStringLiteral("Conduce"), this);
-    dxConduce->setObjectName(QStringLiteral("dxConduce"));
-    connect(dxConduce, &QAction::triggered, this, [this] { dxConduceClick(); });
+    dxConduce = nuevoItem("dxConduce", QStringLiteral("Conduce"), [this] { dxConduceClick(); });
     PonerEnBarra(dxFactura);
     PonerEnBarra(dxConduce);
     PonerEnBarra(dxImprimirPorLote);

@@ -164,9 +164,7 @@ TfmFacturacion::TfmFacturacion(TDM &tdm, const PerfilDocumento &perfil, QWidget 
     PonerEnBarra(dxImprimirPorLote);
     PonerEnBarra(dxPagares);
     dxPagares->setEnabled(false);
-    dxImportacion = new QAction(QStringLiteral("Importación"), this);
-    dxImportacion->setObjectName(QStringLiteral("dxImportacion"));
-    connect(dxImportacion, &QAction::triggered, this, [this] { dxImportacionClick(); });
+    dxImportacion = nuevoItem("dxImportacion", QStringLiteral("Importación"), [this] { dxImportacionClick(); });
     PonerEnBarra(dxImportacion);
     armarSalida();
     connect(qrDatos, &ConjuntoDatos::registroCambiado, this, [this] { seguirTermino(); });

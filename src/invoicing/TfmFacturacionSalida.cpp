@@ -36,9 +36,7 @@ void TfmFacturacion::armarSalida() {
     impresion_ = std::make_unique<ImpresionDeFactura>(tdm_.Velmar(), tdm_.Sesion, perfil().tituloImpreso());
     salida_ = std::make_unique<SalidaDeDocumento>(tdm_, *impresion_, perfil().ventana());
     dxCotizacion->setText(QStringLiteral("Cotización"));
-    dxConduce = new QAction(QStringLiteral("Conduce"), this);
-    dxConduce->setObjectName(QStringLiteral("dxConduce"));
-    connect(dxConduce, &QAction::triggered, this, [this] { dxConduceClick(); });
+    dxConduce = nuevoItem("dxConduce", QStringLiteral("Conduce"), [this] { dxConduceClick(); });
     for (QAction *a :
          std::initializer_list<QAction *>{TfmDatosTrn::dxEmail, dxCotizacion, dxOrden, dxConduce, dxDuplicar, dxGuia})
         PonerEnBarra(a);

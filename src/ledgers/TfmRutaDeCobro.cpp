@@ -82,10 +82,8 @@ TfmRutaDeCobro::TfmRutaDeCobro(TDM &tdm, QWidget *padre) : TfmDatosTrn(tdm, padr
     dxMisFavoritos->setProperty("Tag", IdVentana);
     for (QWidget *oculto : pnToolBar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         oculto->hide();
-    dxRecibirIngresos = new QAction(QStringLiteral("Recibir Ingresos"), this);
-    dxRecibirIngresos->setObjectName(QStringLiteral("dxRecibirIngresos"));
+    dxRecibirIngresos = nuevoItem("dxRecibirIngresos", QStringLiteral("Recibir Ingresos"), [this] { dxRecibirIngresosClick(); });
     dxBarMenu->insertAction(dxAnular, dxRecibirIngresos);
-    connect(dxRecibirIngresos, &QAction::triggered, this, [this] { dxRecibirIngresosClick(); });
     FechaNuevoDocumento = tdm_.FechaServidor();
 
     dxDatos = new ConjuntoDatos(nullptr, QStringLiteral("RutaDeCobro"), camposCabecera(), this);

@@ -16,9 +16,7 @@ TfmConduce::TfmConduce(TDM &tdm, QWidget *padre)
       salida_(std::make_unique<SalidaDeDocumento>(tdm, *impresion_, perfil().ventana())),
       salidaSinValores_(std::make_unique<SalidaDeDocumento>(tdm, *impresionSinValores_, perfil().ventana())) {
     salida_->registrar = salidaSinValores_->registrar = false;
-    dxAjuste = new QAction(QStringLiteral("Ajuste"), this);
-    dxAjuste->setObjectName(QStringLiteral("dxAjuste"));
-    connect(dxAjuste, &QAction::triggered, this, [this] { dxAjusteClick(); });
+    dxAjuste = nuevoItem("dxAjuste", QStringLiteral("Ajuste"), [this] { dxAjusteClick(); });
     for (QAction *a : {dxFactura, dxAjuste})
         PonerEnBarra(a);
     // "Documento" designs the layout with values, "Documento #2" the one without.

@@ -17,9 +17,7 @@ TfmCotizacion::TfmCotizacion(TDM &tdm, QWidget *padre)
     : TfmDocumentoVenta(tdm, perfilCotizacion, padre), cotizacion_(motor_),
       impresion_(std::make_unique<ImpresionDeCotizacion>(tdm.Velmar(), tdm.Sesion)),
       salida_(std::make_unique<SalidaDeDocumento>(tdm, *impresion_, perfil().ventana())) {
-    dxCalcConsumo = new QAction(QStringLiteral("Calc. Consumo"), this);
-    dxCalcConsumo->setObjectName(QStringLiteral("dxCalcConsumo"));
-    connect(dxCalcConsumo, &QAction::triggered, this, [this] { dxCalcConsumoClick(); });
+    dxCalcConsumo = nuevoItem("dxCalcConsumo", QStringLiteral("Calc. Consumo"), [this] { dxCalcConsumoClick(); });
     for (QAction *a : {TfmDatosTrn::dxEmail, dxCrearVesion, dxDuplicar, dxImportacion, dxCalcConsumo})
         PonerEnBarra(a);
 }

@@ -93,9 +93,7 @@ TfmDocumentoVenta::TfmDocumentoVenta(TDM &tdm, const PerfilDocumento &perfil, QW
     for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(lblTitulo), pnTotales})
         pintarFondo(*w, color);
 
-    dxImportacion = new QAction(QStringLiteral("Importacion"), this);
-    dxImportacion->setObjectName(QStringLiteral("dxImportacion"));
-    connect(dxImportacion, &QAction::triggered, this, [this] { dxImportacionClick(); });
+    dxImportacion = nuevoItem("dxImportacion", QStringLiteral("Importacion"), [this] { dxImportacionClick(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
         if (ahora && isAncestorOf(ahora)) ultimoFoco_ = ahora;
     });

@@ -363,6 +363,9 @@ TEST_P(AccionConCeldaAbierta, LosBotonesDeLaVentanaTomanLaCeldaYF12SigueVivo) {
         {105, "dxImprimir", Qt::Key_unknown, "58,50"},
         {209, "sbAuto", Qt::Key_unknown, "58,50"},
         {215, "sbIngreso", Qt::Key_unknown, "58,50"},
+        // A window's own bar items, not only its buttons.
+        {212, "dxImportacion", Qt::Key_unknown, "58,50"},
+        {215, "dxRecibirIngresos", Qt::Key_unknown, "58,50"},
     };
     const auto contar = [this](const char *sql) { return vm().valor(QString::fromLatin1(sql)).toInt(); };
     const auto importe = [this](const char *sql) { return Dinero::desdeVariant(vm().valor(QString::fromLatin1(sql))); };
