@@ -8,7 +8,9 @@
 // Every order-family line's received quantity (rCantidad, in base units) is what the receipts and
 // invoices that are not void brought from it. A saved document holds no more serial numbers of a
 // product than the whole-number quantities of its lines of that product; a void one holds none.
-// (Serials in stock are not stock: many documents move stock without serials.)
+// (Serials in stock are not stock: many documents move stock without serials.) No return that is
+// not void (sales returns of either kind, purchase returns) links by its header to a void sale or
+// goods receipt.
 #include "Conexion.h"
 #include "Dinero.h"
 
@@ -50,12 +52,15 @@ public:
     static std::map<LineaDeOrden, Dinero> recibidoDeMas(db::Conexion &c);
     // The saved documents whose serial numbers break the rule above, one line each.
     static std::set<std::string> serialesDeMas(db::Conexion &c);
+    // The live returns whose header links to a void sale or goods receipt, one line each.
+    static std::set<std::string> devolucionesDeNulos(db::Conexion &c);
 
 private:
     Existencias base_;                             // each row at the start less what the documents had moved by then
     std::set<std::string> cuentas_;                // the ledger rows at the start: none may disappear
     std::map<LineaDeOrden, Dinero> recibidoDeMas_; // at the start (rows a test wrote by hand)
     std::set<std::string> serialesDeMas_;          // at the start (rows a test wrote by hand)
+    std::set<std::string> devolucionesDeNulos_;    // at the start (rows a test wrote by hand)
 };
 
 } // namespace velmar::pruebas
