@@ -15,6 +15,8 @@
 #include "GrabacionDeAjuste.h"
 #include "GrabacionDeDevolucion.h"
 #include "GrabacionDeFactura.h"
+#include "GrabacionDeDevolucionDeCompra.h"
+#include "GrabacionDeRecibo.h"
 #include "LibroCuentas.h"
 #include "LineaDePrueba.h"
 #include "MensajesDeEstaciones.h"
@@ -38,8 +40,8 @@ using namespace velmar;
 namespace {
 
 // Each seed is a case of its own on each backend; VELMAR_SEMILLA replays one in every case.
-constexpr unsigned semillasAlAzar[] = {1, 2, 3, 4, 5};
-constexpr int pasosPorSemilla = 30;
+constexpr unsigned semillasAlAzar[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+constexpr int pasosPorSemilla = 60;
 
 // The day of the first step; the day moves on every few steps, so a posted day leaves later
 // documents open.
@@ -56,7 +58,7 @@ class PasosAlAzar : public pruebas::PruebaConBase {
 protected:
     pruebas::Contenido contenido() const override { return pruebas::Contenido::Completa; }
 
-    // The settings of the seed, then the rows every step needs.
+    // A seed's settings, then the rows every step needs.
     void preparar(std::mt19937 &azar) {
         const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
         decimales_ = entre(0, 4);
@@ -86,7 +88,9 @@ protected:
               "UPDATE Documentos SET Numero = 100, Inc = 1, NoEmiteNCF = 0 WHERE IdDocumento IN (4, 27)",
               "UPDATE Documentos SET Numero = 0, Inc = 1 WHERE IdDocumento IN (6, 7, 25)",
               "INSERT INTO Cobradores (IdCompania, IdCobrador, CobradorNombre) VALUES (1, 'K1', 'Cobrador Uno')",
-              "UPDATE Documentos SET Numero = 40, Inc = 1 WHERE IdDocumento IN (17, 18)",
+              "UPDATE Documentos SET Numero = 40, Inc = 1 WHERE IdDocumento IN (9, 14, 17, 18, 22)",
+              "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, TipoCF, prNCF, TipoCG) "
+              "VALUES (1, 'S1', 'Ferreteria Local', 'LOCAL', '01', 'A0100100101', '02')",
               "INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, Hasta, Numero, Minimo, "
               "ProximoDesde, ProximoHasta) VALUES (1, 'A', '01', '001', '001', '01', 1, 90000000, 0, 0, 0, 0)",
               "UPDATE InventarioExistencias SET Existencia = 100000 WHERE IdAlmacen = 'A1'",
@@ -184,7 +188,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                         .arg(moneda_)
                         .arg(reserva_ ? 1 : 0)
                         .toStdString());
-    std::vector<Guardado> ventas, devoluciones, ajustes;
+    std::vector<Guardado> ventas, devoluciones, ajustes, recibos, devolucionesDeCompra;
     std::vector<std::pair<Guardado, bool>> aplicaciones; // receipt 6 or note 8, its ledger id; a note?
     const auto anota = [&](QString linea) { pasos.push_back(linea.toStdString()); };
     const auto falla = [&](const std::string &que) {
@@ -205,7 +209,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
     for (int i = 0; i < pasosPorSemilla; ++i) {
         dia_ = primerDia.addDays(i / 6);
         mensajes.mostrados.clear();
-        const int tirada = entre(0, 14);
+        const int tirada = entre(0, 20);
         FilasDeTrabajo filas(c, sesion_);
         if (tirada <= 2 || ventas.empty()) {
             // A sale: an invoice on credit or cash, or a point-of-sale sale in cash.
@@ -447,6 +451,164 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                 if (g && !modificado) ajustes.push_back({politica.IdDocumento, g->IdTransaccion});
                 if (g && modificado && posteado(*previo)) return falla("Un ajuste contabilizado se modificó");
             }
+        } else if (tirada == 15) {
+            // A return modified: one line raised or lowered by one.
+            const std::optional<Guardado> d = elegir(devoluciones);
+            if (!d) continue;
+            const int trabajo = filas.cargarDocumento(d->doc, d->id);
+            const bool sube = entre(0, 1) == 1;
+            c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = CASE WHEN %1 OR Cantidad <= 1 "
+                                      "THEN Cantidad + 1 ELSE Cantidad - 1 END WHERE IdTransaccion = :w AND "
+                                      "IdTransaccionDetalle = (SELECT MIN(IdTransaccionDetalle) FROM "
+                                      "TransaccionesDetalleTemp WHERE IdTransaccion = :w)")
+                           .arg(sube ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0")),
+                       {{"w", trabajo}});
+            c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Total = Cantidad * Valor WHERE "
+                                      "IdTransaccion = :w"),
+                       {{"w", trabajo}});
+            sumar(d->doc, trabajo, d->id);
+            SolicitudDeDevolucion s;
+            s.IdDocumento = d->doc;
+            s.IdTrabajo = trabajo;
+            s.IdGuardado = d->id;
+            s.textoMoneda = moneda_ == u"US" ? QStringLiteral("Dólar") : QStringLiteral("Pesos");
+            s.textoTermino = QStringLiteral("Contado");
+            s.textoVendedor = QStringLiteral("Vendedor uno");
+            const auto r = GrabacionDeDevolucion(c, sesion_).grabar(s);
+            filas.borrar(trabajo);
+            anota(QStringLiteral("modificar devolución %1/%2 (primera línea %3): %4")
+                      .arg(d->doc)
+                      .arg(d->id)
+                      .arg(sube ? QStringLiteral("subida") : QStringLiteral("bajada"),
+                           r.grabado ? QStringLiteral("grabada") : r.rechazo));
+            if (r.grabado && posteado(*d)) return falla("Una devolución contabilizada se modificó");
+        } else if (tirada == 16) {
+            // A receipt or note modified: its first line settled, or half of what it applied.
+            if (aplicaciones.empty()) continue;
+            const auto [a, nota] = aplicaciones[size_t(entre(0, int(aplicaciones.size()) - 1))];
+            DocumentoDeAplicacion doc(c, sesion_, nota ? perfilNotaDeCredito() : perfilReciboDeIngreso(false));
+            if (!doc.cargar(a.id) || doc.lineas().empty()) continue;
+            const bool saldar = entre(0, 1) == 1;
+            if (saldar) {
+                doc.fijarMontoAPagar(doc.lineas()[0].BalanceConv + doc.lineas()[0].Aplicado + Dinero(1));
+                doc.saldar(0);
+            } else {
+                const Dinero mitad = (doc.lineas()[0].Aplicado / Dinero(2)).redondear(2);
+                doc.fijarAplicado(0, mitad);
+            }
+            doc.fijarMontoAPagar(doc.cabecera().SumAplicado);
+            QString resultado = QStringLiteral("grabado");
+            try {
+                doc.grabarTodo();
+            } catch (const BalanceInsuficiente &e) {
+                resultado = e.mensaje();
+            } catch (const DocumentoRechazado &e) {
+                resultado = e.rechazo.mensaje;
+            }
+            anota(QStringLiteral("modificar %1 %2 (%3 %4): %5")
+                      .arg(nota ? QStringLiteral("nota") : QStringLiteral("recibo"))
+                      .arg(a.id)
+                      .arg(saldar ? QStringLiteral("saldar") : QStringLiteral("aplicar"),
+                           doc.lineas()[0].Aplicado.aTexto(), resultado));
+            if (resultado == u"grabado" && posteado(a)) return falla("Un recibo o nota contabilizado se modificó");
+        } else if (tirada == 17) {
+            // A goods receipt of supplier S1 on credit, its dates as the purchasing window hands them.
+            std::vector<GrabacionDeRecibo::Fila> lineas;
+            QStringList t;
+            for (int n = entre(1, 2); n > 0; --n) {
+                const bool caja = entre(0, 1) == 1;
+                const int q = entre(1, 6);
+                GrabacionDeRecibo::Fila f = pruebas::lineaDePrueba(caja ? "P3" : "P1", q, caja ? "Caja" : "Unidad",
+                                                                   caja ? 12 : 1, "4.15");
+                f.insert(QStringLiteral("IdAlmacen"), QStringLiteral("A1"));
+                f.insert(QStringLiteral("ConSerial"), false);
+                f.insert(QStringLiteral("FOB"), pruebas::v(alAzarDinero("4.15")));
+                for (const char *k : {"PctDescuento", "Descuento", "Impuesto", "Gastos"})
+                    f.insert(QLatin1String(k), pruebas::v(Dinero()));
+                lineas.push_back(f);
+                t << QStringLiteral("%1 %2x%3").arg(caja ? QStringLiteral("P3") : QStringLiteral("P1")).arg(q).arg(caja ? 12 : 1);
+            }
+            ++trabajos_;
+            const GrabacionDeRecibo::Fila cabecera{
+                {"IdContacto", "S1"},
+                {"ContactoNombre", "Ferreteria Local"},
+                {"IdMoneda", "RD"},
+                {"Tasa", pruebas::v(Dinero(1))},
+                {"TasaL", pruebas::v(Dinero(1))},
+                {"IdTermino", "T30"},
+                {"Fecha", dia_},
+                {"FechaFactura", dia_},
+                {"TipoCF", "01"},
+                {"NCF", QStringLiteral("A010010010%1").arg(trabajos_, 9, 10, QLatin1Char('0'))},
+                {"TipoCG", "02"},
+                {"pctImpuesto", pruebas::v(Dinero())},
+                {"TotalGeneral", pruebas::v(Dinero(100))}};
+            const auto r = GrabacionDeRecibo(c, sesion_).grabar(cabecera, lineas, {}, 900 + trabajos_, std::nullopt, {});
+            anota(QStringLiteral("recibo de mercancía %1 [%2]: %3")
+                      .arg(dia_.toString(Qt::ISODate), t.join(QStringLiteral(", ")),
+                           r.rechazo.isEmpty() ? QStringLiteral("grabado %1").arg(r.IdTransaccion) : r.rechazo));
+            if (r.rechazo.isEmpty()) recibos.push_back({9, r.IdTransaccion});
+        } else if (tirada == 18) {
+            const std::optional<Guardado> g = elegir(recibos);
+            if (!g) continue;
+            // Left out until the void issue is merged: a receipt with a live purchase return would
+            // be voided and take its goods out twice.
+            if (cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 22 AND "
+                                          "IdDocumentoLink = 9 AND IdTransaccionLink = :t AND COALESCE(Status, 'A') "
+                                          "<> 'N'"),
+                           {{"t", g->id}})
+                    .toInt() > 0)
+                continue;
+            const auto r = GrabacionDeRecibo(c, sesion_).anular(g->id);
+            anota(QStringLiteral("anular recibo de mercancía %1: %2").arg(g->id).arg(r ? *r : QStringLiteral("anulado")));
+        } else if (tirada == 19) {
+            // A purchase return of part of a goods receipt.
+            const std::optional<Guardado> g = elegir(recibos);
+            if (!g) continue;
+            const int trabajo = filas.nuevoDocumento(22, momento(13));
+            GrabacionDeDevolucionDeCompra grabacion(c, sesion_);
+            if (!grabacion.importarRecibo(trabajo, true, g->id)) {
+                filas.borrar(trabajo);
+                anota(QStringLiteral("devolución de compra de %1: no importada (%2)").arg(g->id).arg(ultimoMensaje()));
+                continue;
+            }
+            std::vector<std::pair<int, int>> lineas;
+            c.recorrer(QStringLiteral("SELECT IdTransaccionDetalle, Cantidad FROM TransaccionesDetalleTemp WHERE "
+                                      "IdTransaccion = :w ORDER BY IdTransaccionDetalle"),
+                       {{"w", trabajo}}, [&](const QSqlQuery &q) {
+                           lineas.push_back({q.value(0).toInt(), int(Dinero::desdeVariant(q.value(1)).aDouble())});
+                       });
+            QStringList devuelto;
+            for (size_t k = 0; k < lineas.size(); ++k) {
+                const int q = lineas.size() == 1 ? entre(1, std::max(1, lineas[k].second)) : entre(0, lineas[k].second);
+                const db::Parametros p{{"w", trabajo}, {"l", lineas[k].first}, {"q", q}};
+                if (q == 0)
+                    c.ejecutar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp WHERE IdTransaccion = :w AND "
+                                              "IdTransaccionDetalle = :l"),
+                               p);
+                else
+                    c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, Total = :q * Valor "
+                                              "WHERE IdTransaccion = :w AND IdTransaccionDetalle = :l"),
+                               p);
+                devuelto << QStringLiteral("%1 de %2").arg(q).arg(lineas[k].second);
+            }
+            c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET TotalGeneral = (SELECT SUM(Total) FROM "
+                                      "TransaccionesDetalleTemp WHERE IdTransaccion = :w) WHERE IdTransaccion = :w"),
+                       {{"w", trabajo}});
+            const auto r = grabacion.grabar({trabajo, std::nullopt, QStringLiteral("RD"), QStringLiteral("Crédito")});
+            filas.borrar(trabajo);
+            anota(QStringLiteral("devolución de compra de %1 [%2]: %3")
+                      .arg(g->id)
+                      .arg(devuelto.join(QStringLiteral(", ")),
+                           r.grabado ? QStringLiteral("grabada %1").arg(r.IdTransaccion) : r.rechazo));
+            if (r.grabado) devolucionesDeCompra.push_back({22, r.IdTransaccion});
+        } else if (tirada == 20) {
+            const std::optional<Guardado> g = elegir(devolucionesDeCompra);
+            if (!g) continue;
+            const bool anulada = GrabacionDeDevolucionDeCompra(c, sesion_).AnularDocumento(g->id);
+            anota(QStringLiteral("anular devolución de compra %1: %2")
+                      .arg(g->id)
+                      .arg(anulada ? QStringLiteral("anulada") : ultimoMensaje()));
         } else if (tirada == 12) {
             // A route naming one open sale's receivable, and the receipt of what the route
             // proposes: a cent more is refused, the proposal is taken and leaves the row at 0.
@@ -461,7 +623,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                                       "COALESCE(TotalCredito, 0) - COALESCE(TotalPagado, 0), Fecha FROM "
                                       "CxcTransacciones WHERE IdDocumento = 4 AND IdCliente = 'C1' AND "
                                       "COALESCE(Status, 'A') <> 'N' AND Monto + COALESCE(TotalDebito, 0) - "
-                                      "COALESCE(TotalCredito, 0) - COALESCE(TotalPagado, 0) > 0 ORDER BY 1"),
+                                      "COALESCE(TotalCredito, 0) - COALESCE(TotalPagado, 0) >= 0.00005 ORDER BY 1"),
                        {}, [&](const QSqlQuery &q) {
                            abiertas.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
                                                Dinero::desdeVariant(q.value(3)), q.value(4).toDate()});
@@ -496,13 +658,16 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                     return e.mensaje();
                 }
             };
-            const std::optional<QString> deMas = cobrar(propuesto + alAzarDinero("0.01"));
-            const std::optional<QString> rechazo = cobrar(propuesto);
-            anota(QStringLiteral("ruta %1 de la fila %2 (debe %3): %4 + 0.01 %5; %4 %6")
+            // The dialog shows the proposal to the cent, and its OK hands it so.
+            const Dinero monto = propuesto.redondear(2);
+            if (monto <= Dinero()) continue;
+            const std::optional<QString> deMas = cobrar(monto + alAzarDinero("0.01"));
+            const std::optional<QString> rechazo = cobrar(monto);
+            anota(QStringLiteral("ruta %1 de la fila %2 (debe %3, propone %4): %5 + 0.01 %6; %5 %7")
                       .arg(idRuta)
                       .arg(a.id)
-                      .arg(a.debe.aTexto(), propuesto.aTexto(), deMas ? *deMas : QStringLiteral("tomado"),
-                           rechazo ? *rechazo : QStringLiteral("tomado")));
+                      .arg(a.debe.aTexto(), propuesto.aTexto(), monto.aTexto(),
+                           deMas ? *deMas : QStringLiteral("tomado"), rechazo ? *rechazo : QStringLiteral("tomado")));
             if (!deMas) return falla("La ruta tomó un centavo más de lo que propuso");
             if (rechazo) return falla("La ruta rechazó lo que propuso: " + rechazo->toStdString());
             if (propuesto == a.debe && !debe(a.id).esCero())
@@ -513,14 +678,15 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             // type dated that day is marked, and a later modification of one is refused (a void
             // is not: a posted document may be voided).
             // The day is one a document of that type is dated, when there is one.
-            static const int tipos[] = {4, 27, 19, 20, 6, 8, 17, 18};
-            const int tipo = tipos[entre(0, 7)];
-            // Left out on SQLite until dates take one stored form there: an adjustment dated by a
-            // QDate, as the purchasing windows hand it, is stored bare and its day's posting
-            // (date-time bounds) leaves it unmarked and editable (VELMAR_SEMILLA=5 finds it).
-            if (c.motor() == db::Motor::SQLite && (tipo == 17 || tipo == 18)) continue;
+            static const int tipos[] = {4, 27, 19, 20, 6, 8, 17, 18, 9, 22};
+            const int tipo = tipos[entre(0, 9)];
+            // Left out on SQLite until dates take one stored form there: a goods receipt, purchase
+            // return or adjustment dated by a QDate, as the purchasing windows hand it, is stored
+            // bare and its day's posting (date-time bounds) leaves it unmarked and editable
+            // (VELMAR_SEMILLA=5 finds it with an exit adjustment).
+            if (c.motor() == db::Motor::SQLite && (tipo == 17 || tipo == 18 || tipo == 9 || tipo == 22)) continue;
             std::vector<QDate> dias;
-            for (const char *tabla : {"Transacciones", "CxcTransacciones"})
+            for (const char *tabla : {"Transacciones", "CxcTransacciones", "CxpTransacciones"})
                 c.recorrer(QStringLiteral("SELECT Fecha FROM %1 WHERE IdDocumento = :d ORDER BY 1").arg(QLatin1String(tabla)),
                            {{"d", tipo}}, [&](const QSqlQuery &q) { dias.push_back(q.value(0).toDateTime().date()); });
             const QDate dia = dias.empty() ? dia_ : dias[size_t(entre(0, int(dias.size()) - 1))];
@@ -536,7 +702,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                       .arg(hechos.cxc)
                       .arg(hechos.transacciones));
             const db::Parametros p{{"d", tipo}, {"desde", dia}, {"hasta", dia.addDays(1)}};
-            for (const char *tabla : {"Transacciones", "CxcTransacciones"}) {
+            for (const char *tabla : {"Transacciones", "CxcTransacciones", "CxpTransacciones"}) {
                 const int abiertos =
                     c.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IdCompania = 1 AND IdSucursal = 1 AND "
                                            "IdDocumento = :d AND Fecha >= :desde AND Fecha < :hasta AND "
@@ -615,5 +781,10 @@ VELMAR_SEMILLA_AL_AZAR(1)
 VELMAR_SEMILLA_AL_AZAR(2)
 VELMAR_SEMILLA_AL_AZAR(3)
 VELMAR_SEMILLA_AL_AZAR(4)
+VELMAR_SEMILLA_AL_AZAR(5)
+VELMAR_SEMILLA_AL_AZAR(6)
+VELMAR_SEMILLA_AL_AZAR(7)
+VELMAR_SEMILLA_AL_AZAR(8)
+VELMAR_SEMILLA_AL_AZAR(9)
 
 VELMAR_EN_AMBOS_MOTORES(PasosAlAzar);
