@@ -1,6 +1,6 @@
-// A row of the product CSV import: a sale name is required and cut to 50 characters, numbers and
-// codes either fit or name their line and column, and CON_INVENTARIO is true exactly for a text
-// beginning with T or Y.
+// A row of the product CSV import: a file without the column NOMBRE_DE_VENTA is refused naming it;
+// a sale name is required and cut to 50 characters, numbers and codes either fit or name their
+// line and column, and CON_INVENTARIO is true exactly for a text beginning with T or Y.
 #include "ApoyoFuzz.h"
 #include "Caracteres.h"
 #include "LectorCsv.h"
@@ -18,6 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
     try {
         tabla = velmar::plataforma::leerTablaCsv(b);
     } catch (const velmar::plataforma::ErrorCsv &) { return 0; }
+    const QString clave = QStringLiteral("NOMBRE_DE_VENTA");
+    try {
+        velmar::exigirColumna(tabla, clave);
+    } catch (const velmar::ErrorImportacion &e) {
+        exigir(tabla.columna(clave) < 0 &&
+               e.mensaje() == QStringLiteral("El archivo no tiene la columna %1.").arg(clave));
+        return 0;
+    }
+    exigir(tabla.columna(clave) >= 0);
     for (int i = 0; i < tabla.filas.size(); ++i) {
         try {
             const auto f = velmar::productos::leerFilaProducto(tabla, i);

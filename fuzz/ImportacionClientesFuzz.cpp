@@ -1,6 +1,7 @@
-// The lines of the two customer imports. Whatever the bytes: every line either gives values that
-// fit their columns or is refused with a message naming its line; the same bytes read as the
-// customer file and as the catalogue file never crash.
+// The two customer imports. Whatever the bytes: a file without the key column is refused naming
+// it, and only then are its lines read; every line either gives values that fit their columns or
+// is refused with a message naming its line; the same bytes read as the customer file and as the
+// catalogue file never crash.
 #include "ApoyoFuzz.h"
 #include "Caracteres.h"
 #include "ImportacionClientes.h"
@@ -31,7 +32,14 @@ int ancho(const QString &columna) {
     return anchos.value(columna, -1);
 }
 
-template <typename F> void revisar(const velmar::plataforma::TablaCsv &tabla, F &&leerLinea) {
+template <typename F> void revisar(const velmar::plataforma::TablaCsv &tabla, const QString &clave, F &&leerLinea) {
+    try {
+        velmar::exigirColumna(tabla, clave);
+        exigir(tabla.columna(clave) >= 0);
+    } catch (const ErrorImportacion &e) {
+        exigir(tabla.columna(clave) < 0 && e.mensaje().endsWith(u' ' + clave + u'.'));
+        return;
+    }
     for (int i = 0; i < tabla.filas.size(); ++i) {
         try {
             const auto valores = leerLinea(tabla, i);
@@ -55,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t tamano) {
     try {
         tabla = velmar::plataforma::leerTablaCsv(b, ',');
     } catch (const velmar::plataforma::ErrorCsv &) { return 0; }
-    revisar(tabla, &ImportacionClientes::lineaDeCliente);
-    revisar(tabla, &ImportacionClientes::lineaDeCatalogo);
+    revisar(tabla, QStringLiteral("CLIENTE"), &ImportacionClientes::lineaDeCliente);
+    revisar(tabla, QStringLiteral("CODIGO_PRODUCTO_LOCAL"), &ImportacionClientes::lineaDeCatalogo);
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "LimiteDeCaracteres.h"
 #include "Caracteres.h"
+#include "Diccionario.h"
 
 #include <QLineEdit>
 #include <QValidator>
+#include <stdexcept>
 
 namespace velmar {
 
@@ -22,6 +24,13 @@ void limitarCaracteres(QLineEdit *caja, int ancho) {
     // No unit limit: the box's own one would cut a stored value inside a pair.
     caja->setMaxLength(32767);
     caja->setValidator(new ValidadorDeCaracteres(ancho, caja));
+}
+
+void limitarAColumna(QLineEdit *caja, const QString &tabla, const QString &columna) {
+    const db::Tabla *t = db::Diccionario::sistema().tabla(tabla);
+    const db::Columna *c = t ? t->columna(columna) : nullptr;
+    if (!c) throw std::logic_error("columna desconocida");
+    if (c->tipo == db::TipoColumna::Texto && c->largo > 0) limitarCaracteres(caja, c->largo);
 }
 
 } // namespace velmar

@@ -6,6 +6,7 @@
 #include "Diccionario.h"
 #include "EnlaceDatos.h"
 #include "EtiquetaVecina.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "ModeloEditable.h"
 
@@ -162,6 +163,7 @@ QLineEdit *ConstructorPaginas::texto(const QString &etiqueta, const QString &col
     auto *editor = new QLineEdit;
     editor->setObjectName(QStringLiteral("dx") + columna);
     enlace_.enlazar(editor, columna);
+    limitarAColumna(editor, conjunto_.tabla(), columna);
     actual_->addRow(etiqueta, editor);
     return editor;
 }

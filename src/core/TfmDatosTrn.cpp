@@ -9,6 +9,7 @@
 #include "Derechos.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmDlgComentario.h"
@@ -208,11 +209,13 @@ void TfmDatosTrn::terminar(ModoDocumento modo) {
     focusNextChild();
 }
 
-CajaCodigo *TfmDatosTrn::cajaDeCodigo(const char *nombre, const QString &campo) {
+CajaCodigo *TfmDatosTrn::cajaDeCodigo(const char *nombre, const QString &campo, const QString &tabla,
+                                      const QString &columna) {
     auto *c = new CajaCodigo(this);
     c->setObjectName(QString::fromLatin1(nombre));
     c->guardarSeleccion = [this](const QString &codigo) { CodigoSeleccionado = codigo; };
     if (dsDatos) dsDatos->enlazar(c, campo);
+    limitarAColumna(c->editor(), tabla, columna.isEmpty() ? campo : columna);
     return c;
 }
 

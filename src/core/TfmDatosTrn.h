@@ -151,8 +151,10 @@ protected:
     // Puts the mode and moves the focus to the first entry control.
     void terminar(ModoDocumento modo);
     // A code box named `nombre` bound to the header's `campo` (dsDatos), whose search answer is
-    // kept in CodigoSeleccionado.
-    CajaCodigo *cajaDeCodigo(const char *nombre, const QString &campo);
+    // kept in CodigoSeleccionado. It takes no more than `columna` of `tabla` (by default the
+    // column named as the field) holds.
+    CajaCodigo *cajaDeCodigo(const char *nombre, const QString &campo, const QString &tabla,
+                             const QString &columna = {});
     // The event is the user leaving a box: losing the focus to a dialog, a list that drops down
     // or another window is not leaving it.
     static bool cajaDejada(const QEvent *evento);

@@ -261,6 +261,11 @@ void TfmDlgEmailAll::alTerminar(const plataforma::ResultadoEnvio &r) {
     if (corrida_->prueba) {
         corrida_.reset();
         enviando(false);
+        // A test that never reached the server (or the mail program) says so and stops there.
+        if (!enviado && r.sinConexion) {
+            hostNoDisponible();
+            return;
+        }
         if (!enviado && Mensajes::preguntar(TipoMensaje::Advertencia,
                                             QStringLiteral("El proceso no terminó satisfactoriamente. Ver error?"),
                                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {

@@ -2,7 +2,6 @@
 
 #include "CascadaListas.h"
 #include "ComboConsulta.h"
-#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "PaginasDeDatos.h"
 #include "TDM.h"
@@ -69,7 +68,6 @@ TfmUsuario::TfmUsuario(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     });
     forma->addRow(QStringLiteral("Password:"), dxContrasena);
     dxUsuarioNombre = p.texto(QStringLiteral("Nombre:"), QStringLiteral("UsuarioNombre"));
-    limitarCaracteres(dxUsuarioNombre, 50);
     ListaConsulta::Definicion roles{QStringLiteral("Roles"), QStringLiteral("IdRol"), QStringLiteral("RolNombre"),
                                     false};
     roles.releerAlAbrir = true;

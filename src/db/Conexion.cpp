@@ -3,6 +3,7 @@
 #include "FuncionesSqlite.h"
 
 #include <QAtomicInt>
+#include <QDate>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -203,6 +204,14 @@ QVariant Conexion::aBaseDatos(const QVariant &v) const {
         return d.aDouble();
     }
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+    // SQLite keeps dates as text and compares them as text: a day is stored as its midnight, in the
+    // one form every date and time takes there, so a bare day never sorts before its own midnight.
+    // Written from the day's digits, not through the local clock.
+    if (v.typeId() == QMetaType::QDate && datos_.motor == Motor::SQLite) {
+        const QDate d = v.toDate();
+        if (!d.isValid()) return QVariant(QMetaType::fromType<QString>());
+        return d.toString(Qt::ISODate) + QStringLiteral("T00:00:00.000");
+    }
     return v;
 }
 

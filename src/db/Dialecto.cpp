@@ -42,7 +42,8 @@ public:
         return QStringLiteral("UPDATE sqlite_sequence SET seq = :n - 1 WHERE name = :t AND :c <> ''");
     }
     QString ahora() const override { return QStringLiteral("strftime('%Y-%m-%dT%H:%M:%f','now','localtime')"); }
-    QString hoy() const override { return QStringLiteral("date('now','localtime')"); }
+    // Dates are stored as text in one form, a day being its midnight (Conexion::aBaseDatos).
+    QString hoy() const override { return QStringLiteral("strftime('%Y-%m-%dT00:00:00.000','now','localtime')"); }
     QString redondear(const QString &e, int d) const override { return QStringLiteral("ROUND(%1, %2)").arg(e).arg(d); }
     QString comienzaCon(const QString &c, const QString &p) const override {
         return QStringLiteral("velmar_plegar(%1) LIKE %2 ESCAPE '\\'").arg(c, p);

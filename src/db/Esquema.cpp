@@ -475,6 +475,14 @@ QString Esquema::sentenciaVista(const Vista &v) const {
     QString cuerpo = esSqlite(cx_) ? v.sqlite : v.postgres;
     cuerpo.replace(QStringLiteral("{ahora}"), cx_.dialecto().ahora());
     cuerpo.replace(QStringLiteral("{hoy}"), cx_.dialecto().hoy());
+    // "{dia T.Fecha}": the day of that column, in the form hoy() and a bound day take (on SQLite
+    // its midnight, as every date is stored there).
+    static const QRegularExpression dia(QStringLiteral("\\{dia ([\\w.]+)\\}"));
+    for (QRegularExpressionMatch m = dia.match(cuerpo); m.hasMatch(); m = dia.match(cuerpo))
+        cuerpo.replace(
+            m.capturedStart(), m.capturedLength(),
+            (esSqlite(cx_) ? QStringLiteral("strftime('%Y-%m-%dT00:00:00.000', %1)") : QStringLiteral("date(%1)"))
+                .arg(m.captured(1)));
     cuerpo.replace(QStringLiteral("{tramos}"),
                    tramosDeAntiguedad(QStringLiteral("Q.dias"), QStringLiteral("Q.Pendiente")));
     // "{Tabla A.*}": A.* of that table. On SQLite A.* would also read the generated columns its

@@ -238,6 +238,29 @@ const QList<PasoActualizacion> &pasosActualizacion() {
         // differ only by blanks (Actualizador::otrasClavesConBlancos); merges none.
         {127, 127, "20261215", "Otras claves que difieren sólo en blancos", "", nullptr,
          Actualizador::otrasClavesConBlancos},
+        // SQLite: a day written bare ("2026-12-17") sorted before its own midnight, the form every
+        // other date takes, so a day's range lost it or took it a day late. Every such value of
+        // every date column, work tables too, becomes its midnight; a second pass finds none.
+        {128, 128, "20261217", "Fechas en una sola forma", "",
+         [](Conexion &c, Paso) {
+             if (c.motor() != Motor::SQLite) return;
+             for (const Tabla &t : Diccionario::sistema().tablas) {
+                 if (t.paso > 128) continue;
+                 QStringList asignaciones, donde;
+                 for (const Columna &col : t.columnas)
+                     if (col.paso <= 128 && (col.tipo == TipoColumna::Fecha || col.tipo == TipoColumna::FechaHora)) {
+                         const QString corta =
+                             QStringLiteral("(typeof(%1) = 'text' AND length(%1) = 10)").arg(col.nombre);
+                         asignaciones << QStringLiteral("%1 = CASE WHEN %2 THEN %1 || 'T00:00:00.000' ELSE %1 END")
+                                             .arg(col.nombre, corta);
+                         donde << corta;
+                     }
+                 if (asignaciones.isEmpty()) continue;
+                 c.ejecutar(
+                     QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                         .arg(t.nombre, asignaciones.join(QStringLiteral(", ")), donde.join(QStringLiteral(" OR "))));
+             }
+         }},
     };
     return pasos;
 }

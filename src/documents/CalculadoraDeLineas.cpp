@@ -55,10 +55,6 @@ ProductoDeLinea desdeFila(const QSqlQuery &q) {
     if (!q.value(26).isNull()) p.PctIncremento = Dinero::desdeVariant(q.value(26));
     return p;
 }
-
-QString clave(const QString &idProducto, const QString &idAlmacen, const QString &idCliente) {
-    return idProducto + u'\n' + idAlmacen + u'\n' + idCliente;
-}
 } // namespace
 
 CalculadoraDeLineas::CalculadoraDeLineas(db::Conexion &cx, Sesion sesion)
@@ -115,16 +111,11 @@ void CalculadoraDeLineas::leerPlan(ProductoDeLinea &producto, const QString &idP
         producto.Planes.insert(idPlan, dinero_.productoPlan(sesion_.IdCompania, producto.IdProducto, idPlan));
 }
 
-const ProductoDeLinea *CalculadoraDeLineas::productoDe(const LineaDePrecio &linea, const ContextoDePrecio &contexto) {
-    const QString k = clave(linea.IdProducto, linea.IdAlmacen, contexto.IdCliente);
-    auto it = productos_.find(k);
-    if (it == productos_.end()) {
-        auto p = leerProducto(linea.IdProducto, linea.IdAlmacen, contexto.IdCliente);
-        if (!p || p->IdProducto != linea.IdProducto) return nullptr;
-        it = productos_.insert(k, std::move(*p));
-    }
-    if (contexto.ConPlanes) leerPlan(*it, linea.IdPlan);
-    return &*it;
+std::optional<ProductoDeLinea> CalculadoraDeLineas::productoDe(const LineaDePrecio &linea,
+                                                               const ContextoDePrecio &contexto) {
+    auto p = leerProducto(linea.IdProducto, linea.IdAlmacen, contexto.IdCliente);
+    if (!p || p->IdProducto != linea.IdProducto) return std::nullopt;
+    return p;
 }
 
 template <class Precio> ResultadoDeLinea CalculadoraDeLineas::conTasas(const LineaDePrecio &linea, Precio &&precio) {
@@ -156,15 +147,13 @@ ResultadoDeLinea CalculadoraDeLineas::cargarProducto(const LineaDePrecio &linea,
     auto p = leerProducto(linea.IdProducto, linea.IdAlmacen, contexto.IdCliente);
     if (!p) return sin(EstadoDeLinea::NoEncontrado, linea);
     if (contexto.ConPlanes) leerPlan(*p, contexto.IdPlan);
-    const ProductoDeLinea &producto = *productos_.insert(clave(p->IdProducto, p->IdAlmacen, contexto.IdCliente), *p);
-    return conTasas(linea,
-                    [&] { return precioDeLinea::cargar(linea, producto, contexto, conversor_, pedir, otrasLineas); });
+    return conTasas(linea, [&] { return precioDeLinea::cargar(linea, *p, contexto, conversor_, pedir, otrasLineas); });
 }
 
 ResultadoDeLinea CalculadoraDeLineas::cambiarUnidad(const LineaDePrecio &linea, const QString &idProductoUnidad,
                                                     const ContextoDePrecio &contexto) {
     if (linea.IdProducto.trimmed().isEmpty()) return sin(EstadoDeLinea::SinProducto, linea);
-    const ProductoDeLinea *p = productoDe(linea, contexto);
+    const auto p = productoDe(linea, contexto);
     if (!p) return sin(EstadoDeLinea::NoEncontrado, linea);
     return conTasas(linea,
                     [&] { return precioDeLinea::cambiarUnidad(linea, *p, idProductoUnidad, contexto, conversor_); });
@@ -173,17 +162,19 @@ ResultadoDeLinea CalculadoraDeLineas::cambiarUnidad(const LineaDePrecio &linea, 
 ResultadoDeLinea CalculadoraDeLineas::cambiarPlan(const LineaDePrecio &linea, const QString &idPlan,
                                                   const ContextoDePrecio &contexto) {
     if (linea.IdProducto.trimmed().isEmpty()) return sin(EstadoDeLinea::SinProducto, linea);
-    const ProductoDeLinea *p = productoDe(linea, contexto);
+    auto p = productoDe(linea, contexto);
     if (!p) return sin(EstadoDeLinea::NoEncontrado, linea);
-    leerPlan(productos_[clave(p->IdProducto, p->IdAlmacen, contexto.IdCliente)], idPlan);
+    leerPlan(*p, idPlan);
     return conTasas(linea, [&] { return precioDeLinea::cambiarPlan(linea, *p, idPlan, contexto, conversor_); });
 }
 
 ResultadoDeLinea CalculadoraDeLineas::dimensiones(const LineaDePrecio &linea, const ContextoDePrecio &contexto,
                                                   const PedirDimensiones &pedir) {
     if (linea.IdProducto.trimmed().isEmpty()) return sin(EstadoDeLinea::SinProducto, linea);
-    const ProductoDeLinea *p = productoDe(linea, contexto);
+    auto p = productoDe(linea, contexto);
     if (!p) return sin(EstadoDeLinea::NoEncontrado, linea);
+    // Without a tariff the price is the plan's, with plans.
+    if (contexto.ConPlanes && !linea.ConTarifa) leerPlan(*p, linea.IdPlan);
     const Dimensiones actuales{linea.Peso, linea.Ancho, linea.Largo, linea.Profundidad, linea.ValorDeclarado};
     const Dimensiones nuevas =
         (linea.ConTarifa || linea.ConFormula) && pedir ? pedir(actuales, linea.ConTarifa) : actuales;

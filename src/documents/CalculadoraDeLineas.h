@@ -1,15 +1,16 @@
 #pragma once
 // The line pricing of every document that prices lines, for a grid to call at each cell change:
-// a product code typed loads the product (one read) and prices the line; a unit, plan, "Dim" or
-// factor prices it again from the product as read; quantity, price and discount only recompute
-// the line (precioDeLinea::calcular). Notices come back as values; the caller shows them.
+// a product code typed loads the product and prices the line; a unit, plan or "Dim" reads the
+// product again and prices the line from it as it is now (a window stays open all day while
+// factors, prices, plans and tariffs are changed and saved); the factor prices it from the dialog;
+// quantity, price and discount only recompute the line (precioDeLinea::calcular). Notices come back
+// as values; the caller shows them.
 #include "Conexion.h"
 #include "PrecioDeLinea.h"
 #include "ServicioDinero.h"
 #include "Sesion.h"
 #include "TotalesDeDocumento.h"
 
-#include <QHash>
 #include <optional>
 
 namespace velmar {
@@ -45,12 +46,10 @@ public:
     // the header's.
     static CalculoDeLinea calculo(ContextoDePrecio contexto);
 
-    // Products read are kept for the document; a new document reads them again.
-    void olvidarProductos() { productos_.clear(); }
-
 private:
-    // The product of a priced line, read once for its warehouse and customer.
-    const ProductoDeLinea *productoDe(const LineaDePrecio &linea, const ContextoDePrecio &contexto);
+    // The product of a priced line as it is now, for its warehouse and customer; none when its
+    // code no longer answers.
+    std::optional<ProductoDeLinea> productoDe(const LineaDePrecio &linea, const ContextoDePrecio &contexto);
     void leerPlan(ProductoDeLinea &producto, const QString &idPlan);
     template <class Precio> ResultadoDeLinea conTasas(const LineaDePrecio &linea, Precio &&precio);
 
@@ -58,7 +57,6 @@ private:
     Sesion sesion_;
     ServicioDinero dinero_;
     Conversor conversor_;
-    QHash<QString, ProductoDeLinea> productos_;
 };
 
 } // namespace velmar

@@ -19,8 +19,6 @@ namespace {
 
 // The whole of the last day counts: dates are stored with their time.
 db::Parametros rangoDeFechas(const CriteriosDeLote &c, db::Parametros p) {
-    // Bound as days: some documents store a bare day and others a day with its time, and on SQLite
-    // a bare day compares below that day's midnight written with a time.
     p.push_back({"FDesde", c.FDesde});
     p.push_back({"FHasta", c.FHasta.addDays(1)});
     p.push_back({"Usuario", c.Usuario.trimmed() + QLatin1Char('%')});

@@ -6,6 +6,7 @@
 #include "ComboConsulta.h"
 #include "ConjuntoDatos.h"
 #include "EnlaceDatos.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmDatosTrn.h"
@@ -38,10 +39,11 @@ EnlaceDatos *tomarCabecera(TfmDatosTrn &ventana, ConjuntoDatos &cabecera, std::f
     return enlace;
 }
 
-QLineEdit *texto(QWidget *ventana, EnlaceDatos &enlace, const char *campo) {
+QLineEdit *texto(QWidget *ventana, EnlaceDatos &enlace, const char *campo, const QString &tabla) {
     auto *e = new QLineEdit(ventana);
     e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
     enlace.enlazar(e, QString::fromLatin1(campo));
+    limitarAColumna(e, tabla, QString::fromLatin1(campo));
     return e;
 }
 

@@ -39,8 +39,9 @@ namespace piezasDeVentana {
 // `nuevoRegistro` instead (the engine writes the work header), and the binding it returns is the
 // window's dsDatos.
 EnlaceDatos *tomarCabecera(TfmDatosTrn &ventana, ConjuntoDatos &cabecera, std::function<void()> nuevoRegistro);
-// A text box "dx" + field bound to the header field.
-QLineEdit *texto(QWidget *ventana, EnlaceDatos &enlace, const char *campo);
+// A text box "dx" + field bound to the header field, which takes no more than that column of
+// `tabla` (where the document is stored) holds.
+QLineEdit *texto(QWidget *ventana, EnlaceDatos &enlace, const char *campo, const QString &tabla);
 // A look-up "cmb" + field over `definicion`, following the fields in `padres`.
 ComboConsulta *lista(QWidget *ventana, CascadaListas &listas, const char *campo, ListaConsulta::Definicion definicion,
                      QStringList padres = {});

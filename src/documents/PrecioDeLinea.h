@@ -1,5 +1,5 @@
 #pragma once
-// How every document that prices lines prices them: the product as read once, the line's pricing
+// How every document that prices lines prices them: the product as read, the line's pricing
 // fields, and the price chain, unit, plan, dimensions, factor and line arithmetic as functions of
 // plain values. The database side is CalculadoraDeLineas.
 #include "Dinero.h"
@@ -44,7 +44,7 @@ struct UnidadDeProducto {
     Dinero Unidad;
 };
 
-// A product as a line reads it, once: the row, its stock in the line's warehouse, its sale unit
+// A product as a line reads it at one step: the row, its stock in the line's warehouse, its sale unit
 // and every unit conversion, its prices, its tariff and the customer's fixed increment.
 struct ProductoDeLinea {
     QString IdProducto, IdMoneda, IdMonedaDeCompra, ProductoNombre, IdAlmacen, Descripcion;
@@ -59,7 +59,7 @@ struct ProductoDeLinea {
     std::optional<Dinero> PctIncremento; // the customer's fixed increment; none without a scale
     DatosTarifa Tarifa;                  // bands only when the product has `ConTarifa`
     std::vector<UnidadDeProducto> Unidades;
-    // Plans read so far (none: the product has no row for that plan).
+    // The plan rows read with it (none: the product has no row for that plan).
     QHash<QString, std::optional<ProductoPlan>> Planes;
 };
 

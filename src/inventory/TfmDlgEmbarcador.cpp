@@ -7,6 +7,7 @@
 #include "ConjuntoDatos.h"
 #include "Dialogos.h"
 #include "EnlaceDatos.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "TDM.h"
 #include "TfmDlgBuscarSuplidor.h"
@@ -67,6 +68,17 @@ TfmDlgEmbarcador::TfmDlgEmbarcador(TDM &tdm, QWidget *padre) : QDialog(padre), t
     txtBeeper = linea("txtBeeper");
     txtCelular = linea("txtCelular");
     txtFax = linea("txtFax");
+    // Each box takes no more than the document's column it is stored in.
+    const std::pair<QLineEdit *, const char *> columnas[] = {{cmbEnviarACodigo->editor(), "EIdContacto"},
+                                                             {cmbEnviarANombre->editor(), "EContactoNombre"},
+                                                             {txtCalle, "EContactoDireccion"},
+                                                             {txtTelefono1, "EContactoTelefono1"},
+                                                             {txtTelefono2, "EContactoTelefono2"},
+                                                             {txtBeeper, "EContactoBeeper"},
+                                                             {txtCelular, "EContactoCelular"},
+                                                             {txtFax, "EContactoFax"}};
+    for (const auto &[cuadro, columna] : columnas)
+        limitarAColumna(cuadro, QStringLiteral("Ordenes"), QString::fromLatin1(columna));
     ComboConsulta **lugares[] = {&cmbPais, &cmbEstado, &cmbCiudad, &cmbZip};
     for (int nivel = 0; nivel < 4; ++nivel) {
         *lugares[nivel] = new ComboConsulta(this);

@@ -14,6 +14,7 @@
 #include "Formato.h"
 #include "GrabacionDeOrden.h"
 #include "GrillaLineas.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "PasoDePago.h"
 #include "PiezasDeVentana.h"
@@ -211,17 +212,26 @@ QString TfmOrdenDeCompra::texto(const char *campo) const { return dxDatos->valor
 void TfmOrdenDeCompra::armarCabecera() {
     auto *rejilla = new QGridLayout;
     qobject_cast<QBoxLayout *>(layout())->addLayout(rejilla);
-    auto editor = [this](const char *campo) {
+    // A box takes no more than the column its field is saved in (the save's pairs name it).
+    const auto limitar = [this](QLineEdit *e, const char *campo) {
+        QString columna = QString::fromLatin1(campo);
+        for (const auto &[guardada, dato] : GrabacionDeOrden::columnasComunes())
+            if (qstrcmp(dato, campo) == 0) columna = QString::fromLatin1(guardada);
+        limitarAColumna(e, perfil_.tablaGuardada->tabla, columna);
+    };
+    auto editor = [this, limitar](const char *campo) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("dx") + QString::fromLatin1(campo));
         enlace_->enlazar(e, QString::fromLatin1(campo));
+        limitar(e, campo);
         return e;
     };
-    auto caja = [this](const char *nombre, const char *campo) {
+    auto caja = [this, limitar](const char *nombre, const char *campo) {
         auto *c = new CajaCodigo(this);
         c->setObjectName(QString::fromLatin1(nombre));
         c->guardarSeleccion = [this](const QString &codigo) { CodigoSeleccionado = codigo; };
         enlace_->enlazar(c, QString::fromLatin1(campo));
+        limitar(c->editor(), campo);
         return c;
     };
     auto lista = [this](const char *campo, ListaConsulta::Definicion d) {

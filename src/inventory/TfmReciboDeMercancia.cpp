@@ -1,6 +1,5 @@
 #include "TfmReciboDeMercancia.h"
 #include "AlSalir.h"
-#include "LimiteDeCaracteres.h"
 #include "RejillaDeDocumento.h"
 
 #include "CajaCodigo.h"
@@ -154,8 +153,7 @@ void TfmReciboDeMercancia::armarRecibo() {
     connect(cmbTipoCF, &QComboBox::activated, this, [this](int i) {
         if (dxDatos->editando()) dxDatos->setValor(QStringLiteral("TipoCF"), cmbTipoCF->itemData(i).toString());
     });
-    dxNCF = piezasDeVentana::texto(this, *enlace_, "NCF");
-    limitarCaracteres(dxNCF, 19);
+    dxNCF = piezasDeVentana::texto(this, *enlace_, "NCF", QStringLiteral("Transacciones"));
     cmbTipoCG =
         piezasDeVentana::lista(this, *listas_, "TipoCG",
                                ListaConsulta::deCompania("ncf_TiposCG", "TipoCG", "TipoCGNombre", {},

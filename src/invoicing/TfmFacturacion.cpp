@@ -201,7 +201,9 @@ void TfmFacturacion::armarCabecera() {
         rejilla->addWidget(etiqueta, fila, columna);
         rejilla->addWidget(editor, fila, columna + 1);
     };
-    auto texto = [this](const char *campo) { return piezasDeVentana::texto(this, *enlace_, campo); };
+    auto texto = [this](const char *campo) {
+        return piezasDeVentana::texto(this, *enlace_, campo, QStringLiteral("Transacciones"));
+    };
     auto lista = [this](const char *campo, ListaConsulta::Definicion d, QStringList padres = {}) {
         return piezasDeVentana::lista(this, *listas_, campo, std::move(d), std::move(padres));
     };
@@ -211,7 +213,7 @@ void TfmFacturacion::armarCabecera() {
 
     // The customer.
     auto cajaCodigo = [this](const char *nombre, const char *campo) {
-        return cajaDeCodigo(nombre, QString::fromLatin1(campo));
+        return cajaDeCodigo(nombre, QString::fromLatin1(campo), QStringLiteral("Transacciones"));
     };
     cmbContactoCodigo = cajaCodigo("cmbContactoCodigo", "IdContacto");
     connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarCliente(0); });
@@ -457,9 +459,9 @@ void TfmFacturacion::nuevoRegistro() {
     const ResultadoNuevo r = motor_.nuevoDocumento();
     FIdDocumentoActual = motor_.IdDocumentoActual();
     FIdTransaccion = r.IdTransaccion;
+    dxPagares->setEnabled(false);
     abrirTrabajo();
     if (r.clienteBloqueado) cmbContactoCodigo->setEnabled(false);
-    dxPagares->setEnabled(false);
     FCuotas.clear();
     lblTasa->setText(r.textoTasa);
     notaCxc({});
@@ -480,12 +482,15 @@ void TfmFacturacion::nuevoRegistro() {
 }
 
 void TfmFacturacion::abrirTrabajo() {
+    // Another document: its term is read whatever the last one's was.
+    terminoLeido_.reset();
     abrirCabecera();
     qrDatos->abrir();
     qrDatos->editar();
     AbrirLineas();
     listas_->reenlazar();
     leerContactos();
+    seguirTermino();
 }
 
 void TfmFacturacion::NuevoDocumento(int IdTransaccion, bool SoloBorrar) {

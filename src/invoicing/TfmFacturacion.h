@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -139,6 +140,7 @@ private:
     void armarTotales();
     void aplicarRol();
     void cerrarLuego();
+    // "Pagares" enabled exactly when the header's term has two instalments or more.
     void seguirTermino();
 
     // The engine's header changes into the edited header, posted.
@@ -165,7 +167,8 @@ private:
     // Any key but Enter in the code box arms the customer load; leaving the box then runs it.
     bool cargaArmada_ = false;
     bool cerrandoPorAcceso_ = false;
-    QString terminoLeido_;
+    // The term "Pagares" was decided for; none at each new or loaded document.
+    std::optional<QString> terminoLeido_;
     QPointer<QWidget> ultimoFoco_;
     CalculadoraDeLineas calculadora_;
 

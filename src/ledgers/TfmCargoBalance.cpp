@@ -51,13 +51,17 @@ TfmCargoBalance::TfmCargoBalance(TDM &tdm, const PerfilDeCargo &perfil, QWidget 
     rejilla_->addWidget(lblNumero, 0, 4);
 
     // The contact and its address, on the left, in tab order.
-    cmbContactoCodigo = cajaDeCodigo("cmbContactoCodigo", QStringLiteral("IdContacto"));
+    // The contact's code and name take no more than its own table keeps.
+    const QString tablaContacto = perfil.cxc ? QStringLiteral("Clientes") : QStringLiteral("Suplidores");
+    cmbContactoCodigo = cajaDeCodigo("cmbContactoCodigo", QStringLiteral("IdContacto"), tablaContacto,
+                                     perfil.cxc ? QStringLiteral("IdCliente") : QStringLiteral("IdSuplidor"));
     connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarContacto(0); });
     connect(cmbContactoCodigo, &CajaCodigo::teclaEscrita, this, [this](int tecla) {
         if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter) cargaArmada_ = true;
     });
     connect(cmbContactoCodigo, &CajaCodigo::salida, this, [this] { cmbContactoCodigoExit(); });
-    txtContactoNombre = cajaDeCodigo("txtContactoNombre", QStringLiteral("ContactoNombre"));
+    txtContactoNombre = cajaDeCodigo("txtContactoNombre", QStringLiteral("ContactoNombre"), tablaContacto,
+                                     perfil.cxc ? QStringLiteral("ClienteNombre") : QStringLiteral("SuplidorNombre"));
     connect(txtContactoNombre, &CajaCodigo::buscar, this, [this] { BuscarContacto(1); });
     connect(txtContactoNombre, &CajaCodigo::salida, this, [this] {
         if (cmbContactoCodigo->texto().isEmpty() && !txtContactoNombre->texto().isEmpty()) BuscarContacto(1);

@@ -13,6 +13,7 @@
 #include "EtiquetaVecina.h"
 #include "Formato.h"
 #include "GrillaLineas.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "PieDeGrilla.h"
 #include "TDM.h"
@@ -257,11 +258,13 @@ void TfmVentanaDeAplicacion::armarCabecera() {
     };
     // The counterpart, on one strip.
     const QByteArray palabra(pv_.palabraContacto);
-    cmbContactoCodigo = cajaDeCodigo(("cmb" + palabra + "Codigo").constData(), latin(pv_.campoContacto));
+    cmbContactoCodigo =
+        cajaDeCodigo(("cmb" + palabra + "Codigo").constData(), latin(pv_.campoContacto), latin(pv_.tablaContacto));
     connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarContacto(0); });
     connect(cmbContactoCodigo, &CajaCodigo::teclaEscrita, this, [this] { cargaArmada_ = true; });
     connect(cmbContactoCodigo, &CajaCodigo::salida, this, [this] { cmbContactoCodigoExit(); });
-    txtContactoNombre = cajaDeCodigo(("txt" + palabra + "Nombre").constData(), latin(pv_.campoNombre));
+    txtContactoNombre =
+        cajaDeCodigo(("txt" + palabra + "Nombre").constData(), latin(pv_.campoNombre), latin(pv_.tablaContacto));
     connect(txtContactoNombre, &CajaCodigo::buscar, this, [this] { BuscarContacto(1); });
     connect(txtContactoNombre, &CajaCodigo::salida, this, [this] {
         if (cmbContactoCodigo->texto().isEmpty() && !txtContactoNombre->texto().isEmpty()) BuscarContacto(1);
@@ -369,6 +372,7 @@ void TfmVentanaDeAplicacion::armarCabecera() {
     for (QWidget *w : std::initializer_list<QWidget *>{lblFormaDePago, cmbFormaDePago, lblBanco, cmbBanco})
         w->setVisible(pv_.conFormaDePago);
     dxReferencia = texto("Referencia");
+    limitarAColumna(dxReferencia, libro_.tabla, QStringLiteral("Referencia"));
     poner(new QLabel(QStringLiteral("Referencia:"), this), dxReferencia);
 
     lblComentarioCxc = etiqueta(this, "lblComentarioCxc");

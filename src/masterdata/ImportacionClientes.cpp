@@ -116,6 +116,7 @@ std::optional<Valores> ImportacionClientes::lineaDeCatalogo(const plataforma::Ta
 
 int ImportacionClientes::clientes(const QString &ruta) {
     const plataforma::TablaCsv tabla = leer(ruta);
+    exigirColumna(tabla, QStringLiteral("CLIENTE"));
     ReglasContacto reglas(perfilCliente, cx_, sesion_);
     Valores iniciales = reglas.valoresIniciales();
     std::erase_if(iniciales, [](const auto &v) { return v.first == u"PctRetencionImpuesto"; });
@@ -137,6 +138,7 @@ int ImportacionClientes::clientes(const QString &ruta) {
 
 int ImportacionClientes::catalogo(const QString &ruta, const QString &idCliente) {
     const plataforma::TablaCsv tabla = leer(ruta);
+    exigirColumna(tabla, QStringLiteral("CODIGO_PRODUCTO_LOCAL"));
     db::Transaccion t(cx_);
     int importados = 0;
     for (int i = 0; i < tabla.filas.size(); ++i) {

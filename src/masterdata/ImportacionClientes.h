@@ -22,12 +22,14 @@ public:
     ImportacionClientes(db::Conexion &conexion, const Sesion &sesion);
 
     // Columns CLIENTE, RNC, CEDULA, TELEFONO1, TELEFONO2, CELULAR, FAX, EMAIL, DIRECCION, SECTOR,
-    // CIUDAD, PROVINCIA, PAIS, CONTACTO; lines without CLIENTE are skipped. The customers
-    // imported. Throws ErrorImportacion, or ErrorLimiteCodigos when the branch runs out of codes.
+    // CIUDAD, PROVINCIA, PAIS, CONTACTO, read with "," only; a file without CLIENTE is refused
+    // before anything is written, lines without CLIENTE are skipped. The customers imported.
+    // Throws ErrorImportacion, or ErrorLimiteCodigos when the branch runs out of codes.
     int clientes(const QString &ruta);
     // Columns CODIGO_PRODUCTO_LOCAL, NOMBRE_PRODUCTO_LOCAL, CODIGO_PRODUCTO_CLIENTE,
-    // NOMBRE_PRODUCTO_CLIENTE, PRECIO_ACORDADO into the catalogue of `idCliente`; lines without a
-    // local code are skipped. The rows imported. Throws ErrorImportacion.
+    // NOMBRE_PRODUCTO_CLIENTE, PRECIO_ACORDADO into the catalogue of `idCliente`; a file without
+    // CODIGO_PRODUCTO_LOCAL is refused before anything is written, lines without a local code are
+    // skipped. The rows imported. Throws ErrorImportacion.
     int catalogo(const QString &ruta, const QString &idCliente);
 
     // What one line of each file gives, read without the database: the customer's columns, or

@@ -9,6 +9,15 @@
 
 #include <QHash>
 
+namespace velmar {
+
+void exigirColumna(const plataforma::TablaCsv &tabla, const QString &columna) {
+    if (tabla.columna(columna) < 0)
+        throw ErrorImportacion(QStringLiteral("El archivo no tiene la columna %1.").arg(columna));
+}
+
+} // namespace velmar
+
 namespace velmar::productos {
 
 Valores valoresIniciales(const Sesion &s) {
@@ -179,6 +188,7 @@ std::optional<FilaProducto> leerFilaProducto(const plataforma::TablaCsv &tabla, 
 }
 
 int importar(db::Conexion &cx, const Sesion &s, const plataforma::TablaCsv &tabla) {
+    exigirColumna(tabla, QStringLiteral("NOMBRE_DE_VENTA"));
     const int cia = s.IdCompania;
     QHash<QString, int> marcas, clases;
     auto porNombre = [&cx, cia](QHash<QString, int> &cache, const QString &tablaNombres, const QString &nombre) {

@@ -25,6 +25,10 @@ private:
     QString mensaje_;
 };
 
+// Refuses a file whose first line has no column `columna`, the key of its rows: read without it,
+// every row would be skipped as blank and the file passed over as imported.
+void exigirColumna(const plataforma::TablaCsv &tabla, const QString &columna);
+
 namespace productos {
 
 // One CSV row as the import writes it; texts left empty are null.
@@ -61,7 +65,8 @@ void completarProducto(db::Conexion &cx, const Sesion &sesion, const QString &id
 int idPorNombre(db::Conexion &cx, const QString &tabla, int idCompania, const QString &nombre);
 
 // Imports the products of a CSV table (header row: CODIGO, NOMBRE_DE_VENTA, MARCA, CLASE ...) in
-// one transaction: every product or none. Rows with a blank NOMBRE_DE_VENTA are skipped. An empty
+// one transaction: every product or none. A file without the column NOMBRE_DE_VENTA is refused
+// before anything is written; rows with a blank NOMBRE_DE_VENTA are skipped. An empty
 // CODIGO takes the branch's automatic code. Returns the products written. Throws ErrorImportacion,
 // ErrorLimiteCodigos or db::ErrorBaseDatos, having written nothing.
 int importar(db::Conexion &cx, const Sesion &sesion, const plataforma::TablaCsv &tabla);

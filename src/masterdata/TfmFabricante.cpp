@@ -3,6 +3,7 @@
 #include "CascadaListas.h"
 #include "CodigoAutomatico.h"
 #include "EtiquetaVecina.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "TDM.h"
 
@@ -63,6 +64,7 @@ TfmFabricante::TfmFabricante(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         e = new QLineEdit(tsDatos);
         e->setObjectName(QStringLiteral("db") + QString::fromLatin1(campo));
         dsDatos->enlazar(e, QString::fromLatin1(campo));
+        limitarAColumna(e, qrDatos->tabla(), QString::fromLatin1(campo));
         datos->addRow(titulo, e);
     };
     auto combo = [&](QComboBox *&e, const char *nombre, const QString &titulo, int vecina) {

@@ -6,6 +6,7 @@
 #include "EtiquetaVecina.h"
 #include "Formato.h"
 #include "LectorCsv.h"
+#include "LimiteDeCaracteres.h"
 #include "ListaPaginada.h"
 #include "Mensajes.h"
 #include "ServicioProductos.h"
@@ -192,6 +193,7 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
         e = new QLineEdit(tsDatos);
         e->setObjectName(QStringLiteral("db") + QString::fromLatin1(campo));
         dsDatos->enlazar(e, QString::fromLatin1(campo));
+        limitarAColumna(e, qrDatos->tabla(), QString::fromLatin1(campo));
         datos->addWidget(new QLabel(titulo, tsDatos), fila, columna);
         datos->addWidget(e, fila, columna + 1);
     };
@@ -341,6 +343,7 @@ TfmProducto::TfmProducto(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     dbEmpaque = new QLineEdit(tsConversiones);
     dbEmpaque->setObjectName(QStringLiteral("dbEmpaque"));
     dsDatos->enlazar(dbEmpaque, QStringLiteral("Empaque"));
+    limitarAColumna(dbEmpaque, qrDatos->tabla(), QStringLiteral("Empaque"));
     formula->addWidget(dbEmpaque, 0, 1);
     formula->addWidget(new QLabel(QStringLiteral("Empaque:"), tsConversiones), 0, 0);
     dbConFormula = new QCheckBox(QStringLiteral("Fórmula"), tsConversiones);

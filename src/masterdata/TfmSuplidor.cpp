@@ -4,6 +4,7 @@
 #include "CodigoAutomatico.h"
 #include "ComboConsulta.h"
 #include "EtiquetaVecina.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "PaginasDeDatos.h"
 #include "RegistroRNC.h"
@@ -82,6 +83,7 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     const auto editor = [this](QWidget *pagina, const char *campo) {
         auto *e = new QLineEdit(pagina);
         dsDatos->enlazar(e, QString::fromLatin1(campo));
+        limitarAColumna(e, qrDatos->tabla(), QString::fromLatin1(campo));
         return e;
     };
     cascada_ = std::make_unique<CascadaListas>(cx, *qrDatos, *dsDatos, s.IdCompania);
@@ -175,9 +177,7 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     for (int i = 2; i <= 6; ++i)
         for (int c = 0; c < 3; ++c) {
             const char *base[] = {"ContactoNombre", "Email", "Referencia"};
-            auto *e = new QLineEdit(tsOtros);
-            dsDatos->enlazar(e, QString::fromLatin1(base[c]) + QString::number(i));
-            otros->addWidget(e, i - 1, c);
+            otros->addWidget(editor(tsOtros, (base[c] + QByteArray::number(i)).constData()), i - 1, c);
         }
     // The supplier's summary; Enter adds a line to it.
     auto *resumen = new QGroupBox(QStringLiteral("Resumen  del suplidor"), tsOtros);
@@ -187,6 +187,7 @@ TfmSuplidor::TfmSuplidor(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     otros->addWidget(resumen, 6, 0, 1, 3);
     tvDestinos = new QTableView(tsOtros);
     txtDestino = new QLineEdit(tsOtros);
+    limitarAColumna(txtDestino, QStringLiteral("TDestinos"), QStringLiteral("Destino"));
     mmDestinoDatos = new QPlainTextEdit(tsOtros);
     btAgregarDestino = new QPushButton(QStringLiteral("Agregar"), tsOtros);
     btGrabarDestino = new QPushButton(QStringLiteral("Grabar"), tsOtros);

@@ -6,6 +6,7 @@
 #include "Disenadores.h"
 #include "EtiquetaVecina.h"
 #include "ImpresionTickets.h"
+#include "LimiteDeCaracteres.h"
 #include "Mensajes.h"
 #include "RutaDeImpresion.h"
 #include "TDM.h"
@@ -109,6 +110,13 @@ TfmTicket::TfmTicket(TDM &tdm, QWidget *padre) : TfmDatos(tdm, padre) {
     dsDatos->enlazar(txtTelefono1, QStringLiteral("Telefono1"));
     dsDatos->enlazar(txtTelefono2, QStringLiteral("Telefono2"));
     dsDatos->enlazar(txtTag, QStringLiteral("Tag"));
+    // Each box a clerk types into takes no more than its column holds.
+    const std::pair<QLineEdit *, const char *> columnas[] = {
+        {txtModelo, "IdModelo"}, {txtSerie, "Serie"},         {txtCliente, "IdCliente"},
+        {txtNombre, "Nombre"},   {txtTelefono1, "Telefono1"}, {txtTelefono2, "Telefono2"},
+        {txtTag, "Tag"}};
+    for (const auto &[caja, columna] : columnas)
+        limitarAColumna(caja, qrDatos->tabla(), QString::fromLatin1(columna));
     dsDatos->enlazar(mmSintomas, QStringLiteral("Sintomas"));
     dsDatos->enlazar(mmObservacion, QStringLiteral("Observacion"));
 

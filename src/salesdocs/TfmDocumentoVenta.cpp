@@ -107,7 +107,9 @@ void TfmDocumentoVenta::armarCabecera() {
     auto *caja = qobject_cast<QBoxLayout *>(layout());
     auto *rejilla = new QGridLayout;
     caja->addLayout(rejilla);
-    auto editor = [this](const char *campo) { return piezasDeVentana::texto(this, *enlace_, campo); };
+    auto editor = [this](const char *campo) {
+        return piezasDeVentana::texto(this, *enlace_, campo, QStringLiteral("Ordenes"));
+    };
     auto lista = [this](const char *campo, ListaConsulta::Definicion d, QStringList padres = {}) {
         return piezasDeVentana::lista(this, *listas_, campo, std::move(d), std::move(padres));
     };
@@ -120,11 +122,11 @@ void TfmDocumentoVenta::armarCabecera() {
     };
 
     // The customer strip.
-    cmbContactoCodigo = cajaDeCodigo("cmbContactoCodigo", QStringLiteral("IdContacto"));
+    cmbContactoCodigo = cajaDeCodigo("cmbContactoCodigo", QStringLiteral("IdContacto"), QStringLiteral("Ordenes"));
     connect(cmbContactoCodigo, &CajaCodigo::buscar, this, [this] { BuscarCliente(0); });
     connect(cmbContactoCodigo, &CajaCodigo::teclaEscrita, this, [this] { cargaArmada_ = true; });
     connect(cmbContactoCodigo, &CajaCodigo::salida, this, [this] { cmbContactoCodigoExit(); });
-    txtContactoNombre = cajaDeCodigo("txtContactoNombre", QStringLiteral("ContactoNombre"));
+    txtContactoNombre = cajaDeCodigo("txtContactoNombre", QStringLiteral("ContactoNombre"), QStringLiteral("Ordenes"));
     connect(txtContactoNombre, &CajaCodigo::buscar, this, [this] { BuscarCliente(1); });
     connect(txtContactoNombre, &CajaCodigo::salida, this, [this] {
         if (cmbContactoCodigo->texto().isEmpty() && !txtContactoNombre->texto().isEmpty()) BuscarCliente(1);
@@ -306,7 +308,6 @@ void TfmDocumentoVenta::nuevoRegistro() {
     lblSubTotal->setText(tdm_.FormatoEdicionValores());
     lblExistencia->setText(QStringLiteral("0"));
     lblContenido->setText(QStringLiteral("0"));
-    calculadora_.olvidarProductos();
     const ResultadoNuevaOrden r = empezarDocumento();
     abrirCabecera();
     AbrirLineas();

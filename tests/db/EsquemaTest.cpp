@@ -171,9 +171,9 @@ TEST_P(EsquemaVacio, UnaBaseNuevaEsLaMismaQueLaBaseConCadaPaso) {
 }
 
 TEST_P(EsquemaCompleto, BaseNuevaTerminaEnElUltimoPasoConSusFilasDeVersion) {
-    EXPECT_EQ(Actualizador::versionActual(cx()), 127);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 128);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.6", "12.7"}));
+                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.6", "12.7", "12.8"}));
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
         25);
@@ -204,27 +204,27 @@ TEST(Esquema, SqliteYPostgresTienenLasMismasTablasYColumnas) {
     EXPECT_GT(a.size(), 1000);
 }
 
-TEST_P(EsquemaBase, DesdeDiezOchoCorrenDiecisietePasosConUnaPreguntaDobleYLosDosAvisos) {
+TEST_P(EsquemaBase, DesdeDiezOchoCorrenDieciochoPasosConUnaPreguntaDobleYLosDosAvisos) {
     llevarA(108);
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar());
-    EXPECT_EQ(act.pasosEjecutados(), 17);
+    EXPECT_EQ(act.pasosEjecutados(), 18);
     EXPECT_EQ(g.preguntas, (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
     EXPECT_EQ(g.avisos, (QStringList{Actualizador::validar109, Actualizador::validar111}));
     EXPECT_EQ(g.progreso, 1);
-    EXPECT_EQ(Actualizador::versionActual(cx()), 127);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 128);
 }
 
-TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYSietePasos) {
+TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYOchoPasos) {
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.5, '20070101')"));
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.2, '20061201')"));
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(act.pasosEjecutados(), 67);
+    EXPECT_EQ(act.pasosEjecutados(), 68);
     EXPECT_EQ(g.preguntas.size(), 2);
     EXPECT_EQ(filasDeVersion(cx()), (QStringList{
                                         QStringLiteral("10.9|20080110|Notificación de Vencimientos"),
@@ -246,6 +246,7 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYSietePasos) {
                                         QStringLiteral("12.6|20261215|Posición de las líneas y lo recibido por "
                                                        "línea"),
                                         QStringLiteral("12.7|20261215|Otras claves que difieren sólo en blancos"),
+                                        QStringLiteral("12.8|20261217|Fechas en una sola forma"),
                                     }));
 }
 
@@ -295,7 +296,7 @@ TEST_P(EsquemaBase, UnNoNoCorreNadaYElSiguientePasoPreguntaOtraVez) {
     ASSERT_GE(g.preguntas.size(), 3);
     EXPECT_EQ(g.preguntas.mid(0, 3), (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaPermitir,
                                                   Actualizador::preguntaRespaldo}));
-    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 16);
+    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 17);
     EXPECT_EQ(Actualizador::versionActual(cx()), 109);
     EXPECT_EQ(g.progreso, 0);
 }
@@ -429,7 +430,7 @@ TEST_P(EsquemaBase, PasoCientoVeintitresInformaLosCodigosConBlancosDeCadaMaestro
     Guion g;
     g.respuestas = {true, true};
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(Actualizador::versionActual(cx()), 127);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 128);
     ASSERT_EQ(g.avisos.size(), 1);
     EXPECT_EQ(g.avisos[0],
               QStringLiteral("Los siguientes códigos difieren sólo en espacios en blanco; no se unieron.\r\n"
@@ -468,7 +469,7 @@ TEST_P(EsquemaBase, PasoCientoVeintisieteInformaLasOtrasClavesConBlancosSinUnirl
     Guion g;
     g.respuestas = {true, true};
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(Actualizador::versionActual(cx()), 127);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 128);
     EXPECT_EQ(g.avisos,
               QStringList{QStringLiteral(
                   "Los siguientes códigos difieren sólo en espacios en blanco; no se unieron.\r\n"
@@ -509,7 +510,7 @@ TEST_P(EsquemaBase, PasoCientoVeintidosRehaceLosIndicesDeBusquedaYHallaLasFilasQ
     Guion g;
     g.respuestas = {true, true};
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(Actualizador::versionActual(cx()), 127);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 128);
     EXPECT_FALSE(Esquema(cx()).faltanIndices());
     if (sqlite) {
         EXPECT_EQ(cx().valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ixb_clientes_1'")).toString(),
@@ -576,9 +577,9 @@ TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
     delete a;
     delete b;
     EXPECT_EQ(fallos.load(), 0);
-    EXPECT_EQ(corridos.load(), 67);
+    EXPECT_EQ(corridos.load(), 68);
     EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.6", "12.7"}));
+                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.6", "12.7", "12.8"}));
 }
 
 TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
@@ -601,6 +602,9 @@ TEST_P(EsquemaCompleto, CadaVistaSeLeeYElServidorDaSuFecha) {
     QSqlQuery q = cx().ejecutar(QStringLiteral("SELECT Fecha, FechaConHora FROM VW_ServidorFecha"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toDate(), QDate::currentDate());
+    // On SQLite the server's day takes the form every stored day has: its midnight.
+    if (GetParam() == Motor::SQLite)
+        EXPECT_EQ(q.value(0).toString(), QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("T00:00:00.000"));
     EXPECT_TRUE(q.value(1).toDateTime().isValid());
     EXPECT_FALSE(q.next());
 }
@@ -807,6 +811,107 @@ TEST_P(EsquemaBase, PasosDoceCincoYDoceSeisRepartenLoFacturadoEntreLasLineasDeUn
     }
 }
 
+// Step 12.8: on SQLite a day written bare sorted before its own midnight. Every date column of
+// every table, work tables too, holding a bare day gets that day's midnight; a value with its time
+// and a NULL stay; a second pass changes nothing. PostgreSQL keeps its dates as they are.
+TEST_P(EsquemaBase, PasoCientoVeintiochoDaACadaFechaCortaSuMedianoche) {
+    llevarA(127);
+    const bool sqlite = GetParam() == Motor::SQLite;
+    // The date columns of the dictionary, "Tabla.Columna".
+    QList<std::pair<const Tabla *, QStringList>> conFechas;
+    for (const Tabla &t : Diccionario::sistema().tablas) {
+        QStringList fechas;
+        for (const Columna &c : t.columnas)
+            if (c.tipo == TipoColumna::Fecha || c.tipo == TipoColumna::FechaHora) fechas << c.nombre;
+        if (!fechas.isEmpty()) conFechas.push_back({&t, fechas});
+    }
+    ASSERT_GT(conFechas.size(), 30);
+    // On SQLite one row in each of those tables, every date of it bare: what the program wrote from a
+    // day before. Links are not checked while they are written.
+    if (sqlite) {
+        cx().ejecutar(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        for (const auto &[t, fechas] : conFechas) {
+            QStringList columnas, valores;
+            for (const Columna &c : t->columnas) {
+                if (c.tipo == TipoColumna::Identidad) continue;
+                if (fechas.contains(c.nombre)) {
+                    columnas << c.nombre;
+                    valores << QStringLiteral("'2026-12-01'");
+                } else if (c.requerido || t->clave.contains(c.nombre)) {
+                    columnas << c.nombre;
+                    valores << (c.tipo == TipoColumna::Texto || c.tipo == TipoColumna::Memo ? QStringLiteral("'x'")
+                                                                                            : QStringLiteral("1"));
+                }
+            }
+            cx().ejecutar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(t->nombre, columnas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
+        }
+        cx().ejecutar(QStringLiteral("PRAGMA foreign_keys = ON"));
+    }
+    // On both: a document's day bare, its receipt with a time, a work row without a date.
+    cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (7, 'A')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Sucursales (IdCompania, IdSucursal, SucursalNombre) VALUES (7, 7, 'S')"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                 "Numero, Fecha, RecibidoEn, VerificadoEn) VALUES (7, 7, 17, 7, 7, '2026-12-17', "
+                                 "'2026-12-17T10:30:05.250', NULL)"));
+    cx().ejecutar(QStringLiteral("INSERT INTO TransaccionesTemp (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                 "Fecha, FechaFactura) VALUES (7, 7, 18, 8, '2026-12-18', NULL)"));
+    const auto fechasDe = [this](const QString &tabla, const QStringList &fechas) {
+        QStringList r;
+        cx().recorrer(QStringLiteral("SELECT %1 FROM %2").arg(fechas.join(QStringLiteral(", ")), tabla), {},
+                      [&](const QSqlQuery &q) {
+                          for (int i = 0; i < fechas.size(); ++i)
+                              r << fechas[i] + u'=' +
+                                       (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+                      });
+        return r;
+    };
+    llevarA(128);
+    QStringList todas;
+    for (const auto &[t, fechas] : conFechas) {
+        const QStringList valores = fechasDe(t->nombre, fechas);
+        todas << valores;
+        if (!sqlite) continue;
+        // The row written bare holds its midnight in every date column; no bare day is left (rows the
+        // upgrade itself adds may leave a date empty).
+        static const QRegularExpression corta(QStringLiteral("=\\d{4}-\\d{2}-\\d{2}$"));
+        for (const QString &v : valores)
+            EXPECT_FALSE(corta.match(v).hasMatch()) << t->nombre.toStdString() << ' ' << v.toStdString();
+        for (const QString &c : fechas)
+            EXPECT_TRUE(valores.contains(c + QStringLiteral("=2026-12-01T00:00:00.000")))
+                << t->nombre.toStdString() << '.' << c.toStdString();
+    }
+    const auto fila = [this](const char *sql) {
+        const auto f = cx().primeraFila(QString::fromLatin1(sql));
+        QStringList r;
+        for (int i = 0; f && i < f->count(); ++i)
+            r << (f->value(i).isNull()                           ? QStringLiteral("NULL")
+                  : f->value(i).typeId() == QMetaType::QDateTime ? f->value(i).toDateTime().toString(Qt::ISODateWithMs)
+                                                                 : f->value(i).toString());
+        return r.join(u'|');
+    };
+    EXPECT_EQ(fila("SELECT Fecha, RecibidoEn, VerificadoEn FROM Transacciones WHERE IdCompania = 7"),
+              QStringLiteral("2026-12-17T00:00:00.000|2026-12-17T10:30:05.250|NULL"));
+    EXPECT_EQ(fila("SELECT Fecha, FechaFactura FROM TransaccionesTemp WHERE IdCompania = 7"),
+              QStringLiteral("2026-12-18T00:00:00.000|NULL"));
+    if (sqlite)
+        EXPECT_EQ(cx().valor(QStringLiteral("SELECT Fecha FROM Transacciones WHERE IdCompania = 7")).toString(),
+                  QStringLiteral("2026-12-17T00:00:00.000"));
+    // A second pass of the step finds nothing to change.
+    const auto paso = std::find_if(pasosActualizacion().begin(), pasosActualizacion().end(),
+                                   [](const PasoActualizacion &p) { return p.paso == 128; });
+    ASSERT_NE(paso, pasosActualizacion().end());
+    {
+        Transaccion t(cx());
+        paso->datos(cx(), 128);
+        t.confirmar();
+    }
+    QStringList otraVez;
+    for (const auto &[t, fechas] : conFechas)
+        otraVez << fechasDe(t->nombre, fechas);
+    EXPECT_EQ(otraVez, todas);
+}
+
 TEST_P(EsquemaBase, PasoNueveSeisLlenaLosDestinosConCadaClienteYSuplidorYSusDatosBox) {
     llevarA(95);
     cx().ejecutar(QStringLiteral("INSERT INTO Companias (IdCompania, CompaniaNombre) VALUES (1, 'A')"));
@@ -836,7 +941,7 @@ TEST_P(EsquemaCompleto, UnaBaseSinLosNombresDeVentanasLosRecibeSinTocarLosQueTie
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventanas")).toInt(), todas);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT VentanaNombre FROM Ventanas WHERE IdVentana = 2")).toString(),
               "Mi nombre");
-    EXPECT_EQ(Actualizador::versionActual(cx()), 127);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 128);
 
     // A second pass finds nothing to add and changes nothing.
     auto filas = [this] {

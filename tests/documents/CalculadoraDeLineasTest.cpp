@@ -1,6 +1,6 @@
 // Line pricing against a real database: the product read by code or bar code, the customer's
-// fixed increment, currencies and units, "Dim" with a tariff, plans, one read per product, and
-// the priced line kept in both work tables.
+// fixed increment, currencies and units, "Dim" with a tariff, plans, each step priced from the
+// product as it is then, and the priced line kept in both work tables.
 #include "CalculadoraDeLineas.h"
 #include "BaseDePrueba.h"
 
@@ -155,19 +155,41 @@ TEST_P(CalculadoraDeLineasPrueba, LaSegundaLineaMuestraLaExistenciaMenosLaPrimer
     EXPECT_EQ(textoDe(segunda.existencia), "97.0000");
 }
 
-TEST_P(CalculadoraDeLineasPrueba, UnaLecturaPorProducto) {
+// The window stays open while products are changed and saved: a unit or "Dim" prices the line
+// from the product as it is at that step, each step with one read of its own.
+TEST_P(CalculadoraDeLineasPrueba, CadaPasoLeeElProductoComoEstaAhora) {
     int comandos = 0;
-    cx().antesDeEjecutar = [&comandos] { ++comandos; };
-    LineaDePrecio l = calculadora().cargarProducto(lineaConAlmacen("P1"), contexto()).linea;
-    EXPECT_EQ(comandos, 1);
-    l = calculadora().cambiarUnidad(l, QStringLiteral("Caja"), contexto()).linea;
-    EXPECT_EQ(textoDe(l.Valor), "1200.0000");
-    l = calculadora().dimensiones(l, contexto(), {}).linea;
-    EXPECT_EQ(textoDe(l.Valor), "1200.0000");
-    l = calculadora().cambiarUnidad(l, QStringLiteral("Unidad"), contexto()).linea;
+    const auto leyendo = [&](auto paso) {
+        comandos = 0;
+        cx().antesDeEjecutar = [&comandos] { ++comandos; };
+        const LineaDePrecio l = paso().linea;
+        cx().antesDeEjecutar = nullptr;
+        EXPECT_EQ(comandos, 1);
+        return l;
+    };
+    const auto cambiar = [&](const char *sql) { cx().ejecutar(QLatin1String(sql)); };
+    LineaDePrecio l = leyendo([&] { return calculadora().cargarProducto(lineaConAlmacen("P1"), contexto()); });
     EXPECT_EQ(textoDe(l.Valor), "100.0000");
-    EXPECT_EQ(comandos, 1);
-    cx().antesDeEjecutar = nullptr;
+    cambiar("UPDATE ProductosConversiones SET Unidad = 10 WHERE IdProducto = 'P1' AND IdProductoUnidad = 'Caja'");
+    cambiar("UPDATE Productos SET Precio = 236 WHERE IdProducto = 'P1'");
+    l = leyendo([&] { return calculadora().cambiarUnidad(l, QStringLiteral("Caja"), contexto()); });
+    EXPECT_EQ(textoDe(l.Unidad), "10.0000");
+    EXPECT_EQ(textoDe(l.Valor), "2000.0000"); // 236 less its 18 %, times 10
+    cambiar("UPDATE Productos SET Precio = 354 WHERE IdProducto = 'P1'");
+    l = leyendo([&] { return calculadora().dimensiones(l, contexto(), {}); });
+    EXPECT_EQ(textoDe(l.Valor), "3000.0000");
+    cambiar("UPDATE Productos SET Precio = 118 WHERE IdProducto = 'P1'");
+    l = leyendo([&] { return calculadora().cambiarUnidad(l, QStringLiteral("Unidad"), contexto()); });
+    EXPECT_EQ(textoDe(l.Valor), "100.0000");
+    // The band of a tariff repriced after the load: "Dim" takes the new one.
+    const PedirDimensiones pedir = [](const Dimensiones &, bool) {
+        return Dimensiones{dineroDe("20"), dineroDe("10"), dineroDe("20"), dineroDe("30"), Dinero()};
+    };
+    LineaDePrecio tarifa = calculadora().cargarProducto(lineaConAlmacen("P4"), contexto(), pedir).linea;
+    EXPECT_EQ(textoDe(tarifa.Valor), "30.0000");
+    cambiar("UPDATE ProductosTarifa SET Precio = 2 WHERE IdProducto = 'P4' AND Desde > 10");
+    tarifa = calculadora().dimensiones(tarifa, contexto(), pedir).linea;
+    EXPECT_EQ(textoDe(tarifa.Valor), "40.0000");
 }
 
 TEST_P(CalculadoraDeLineasPrueba, DimTresVecesDaElPrecioDeUnaConTarifaYFormula) {

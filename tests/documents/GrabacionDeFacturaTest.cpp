@@ -248,7 +248,7 @@ TEST_P(GrabacionPrueba, ModificarUnaFacturaVerificadaOSacadaMueveLoQueQuedaReser
         if (c.sacado) {
             cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, "
                                          "IdTransaccion, Numero, Status, Fecha) VALUES (1, 1, 32, :s, 1, 'A', "
-                                         "'2026-03-03')"),
+                                         "'2026-03-03T00:00:00.000')"),
                           {{"s", id + 1000}});
             cx().ejecutar(
                 QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "

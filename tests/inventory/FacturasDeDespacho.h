@@ -19,10 +19,11 @@ inline void sembrarDespachos(db::Conexion &c, std::initializer_list<FacturaDeDes
     c.ejecutar(QStringLiteral(
         "UPDATE Documentos SET Numero = 7, Inc = 5 WHERE IdCompania = 1 AND IdSucursal = 1 AND IdDocumento = 28"));
     for (const FacturaDeDespacho &f : facturas)
-        c.ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
-                                  "Numero, strNumero, Fecha, IdContacto, ContactoNombre, VerificadoPor, DespachadoPor, "
-                                  "Status) VALUES (1, 1, :t, 4, :n, :sn, '2026-04-01', 'C1', 'Colmado Ana', :v, :d, "
-                                  ":s)"),
+        c.ejecutar(QStringLiteral(
+                       "INSERT INTO Transacciones (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                       "Numero, strNumero, Fecha, IdContacto, ContactoNombre, VerificadoPor, DespachadoPor, "
+                       "Status) VALUES (1, 1, :t, 4, :n, :sn, '2026-04-01T00:00:00.000', 'C1', 'Colmado Ana', :v, :d, "
+                       ":s)"),
                    {{"t", f.id},
                     {"n", f.numero},
                     {"sn", QString::number(f.numero)},

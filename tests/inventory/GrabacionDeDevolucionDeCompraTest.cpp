@@ -272,9 +272,9 @@ TEST_P(GrabarDevolucionDeCompra, ImportaElReciboCompletoCadaVez) {
     cx().ejecutar(
         QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdTransaccion, IdDocumento, Numero, "
                        "Fecha, IdContacto, ContactoNombre, IdMoneda, Tasa, IdTermino, Referencia, "
-                       "Comentario, TotalGeneral, Status) VALUES (1, 1, 9001, 9, 12, '2026-04-01', 'S1', "
+                       "Comentario, TotalGeneral, Status) VALUES (1, 1, 9001, 9, 12, '2026-04-01T00:00:00.000', 'S1', "
                        "'Suplidor', 'RD', 1, 'T30', 'FAC-77', 'del recibo', 720, 'A'), (1, 1, 9002, 9, 13, "
-                       "'2026-04-02', 'S1', 'Suplidor', 'RD', 1, 'T30', '', '', 10, 'N')"));
+                       "'2026-04-02T00:00:00.000', 'S1', 'Suplidor', 'RD', 1, 'T30', '', '', 10, 'N')"));
     cx().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdTransaccion, "
                                  "IdTransaccionDetalle, IdDocumento, IdAlmacen, IdProducto, ProductoNombre, Cantidad, "
                                  "IdProductoUnidad, Unidad, Valor, Total) VALUES (1, 1, 9001, 1, 9, '01', 'P3', "

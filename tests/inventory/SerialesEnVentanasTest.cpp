@@ -106,7 +106,8 @@ protected:
             "UPDATE UltimosId SET IdTransaccion = 5000 WHERE IdCompania = 1 AND IdSucursal = 1",
             // S-1, S-2 and S-3 came in with an entry adjustment of P2.
             "INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, strNumero, Fecha, "
-            "IdMoneda, Tasa, TasaL, TotalGeneral, Status) VALUES (1, 1, 17, 900, 1, '1', '2026-01-02', 'RD', 1, 1, "
+            "IdMoneda, Tasa, TasaL, TotalGeneral, Status) VALUES (1, 1, 17, 900, 1, '1', '2026-01-02T00:00:00.000', "
+            "'RD', 1, 1, "
             "150, 'A')",
             "INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
             "IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, IdProductoUnidad, Unidad, Valor, "
@@ -116,8 +117,10 @@ protected:
             // Sales without serials: 41 of a P1 and two P2, 42 of one P2.
             "INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, strNumero, Fecha, "
             "IdMoneda, Tasa, TasaL, IdContacto, ContactoNombre, IdTermino, IdVendedor, pctImpuesto, TotalGeneral, "
-            "Status, TipoCF) VALUES (1, 1, 4, 901, 41, '41', '2026-01-03', 'RD', 1, 1, 'C1', 'Colmado', 'CR', 'V1', "
-            "0, 210, 'A', '02'), (1, 1, 4, 902, 42, '42', '2026-01-03', 'RD', 1, 1, 'C1', 'Colmado', 'CR', 'V1', 0, "
+            "Status, TipoCF) VALUES (1, 1, 4, 901, 41, '41', '2026-01-03T00:00:00.000', 'RD', 1, 1, 'C1', 'Colmado', "
+            "'CR', 'V1', "
+            "0, 210, 'A', '02'), (1, 1, 4, 902, 42, '42', '2026-01-03T00:00:00.000', 'RD', 1, 1, 'C1', 'Colmado', "
+            "'CR', 'V1', 0, "
             "100, 'A', '02')",
             "INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
             "IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, IdMoneda, Cantidad, IdProductoUnidad, "
@@ -127,7 +130,7 @@ protected:
             // A receipt of one P2 from S1, without serials, for the purchase return to bring in.
             "INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, Numero, strNumero, Fecha, "
             "IdMoneda, Tasa, TasaL, IdContacto, ContactoNombre, IdTermino, TotalGeneral, Status) VALUES (1, 1, 9, "
-            "903, 12, '12', '2026-01-02', 'RD', 1, 1, 'S1', 'Suplidor uno', 'CR', 50, 'A')",
+            "903, 12, '12', '2026-01-02T00:00:00.000', 'RD', 1, 1, 'S1', 'Suplidor uno', 'CR', 50, 'A')",
             "INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
             "IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, Cantidad, IdProductoUnidad, Unidad, Valor, "
             "FOB, Total, ConSerial) VALUES (1, 1, 9, 903, 1, '01', 'P2', 'Nevera', 1, 'Unidad', 1, 50, 50, 50, 1)",

@@ -56,7 +56,8 @@ protected:
             // A saved goods receipt of S1: 2 boxes of P1 at 750.
             "INSERT INTO Transacciones (IdCompania, IdSucursal, IdTransaccion, IdDocumento, Numero, strNumero, Fecha, "
             "IdContacto, ContactoNombre, IdMoneda, Tasa, TasaL, IdTermino, Referencia, pctImpuesto, TotalGeneral, "
-            "Status) VALUES (1, 1, 9001, 9, 12, '12', '2026-04-01', 'S1', 'Suplidor uno', 'RD', 1, 1, 'T30', "
+            "Status) VALUES (1, 1, 9001, 9, 12, '12', '2026-04-01T00:00:00.000', 'S1', 'Suplidor uno', 'RD', 1, 1, "
+            "'T30', "
             "'FAC-77', 0, 1500, 'A')",
             "INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdTransaccion, IdTransaccionDetalle, "
             "IdDocumento, IdAlmacen, IdProducto, ProductoNombre, Cantidad, IdProductoUnidad, Unidad, Valor, "

@@ -70,8 +70,10 @@ protected:
             "IdSucursal = 1 AND IdDocumento = 9",
             "INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, Numero, Status, IdContacto, "
             "ContactoNombre, IdMoneda, Tasa, TasaL, IdTermino, Fecha, FechaFactura) VALUES (1, 1, 11, 1, 57, 'A', "
-            "'S1', 'Ferreteria Local', 'RD', 1.25, 1.25, 'CREDITO', '2020-01-02', '2020-01-03'), (1, 1, 11, 2, 58, "
-            "'N', 'S1', 'Ferreteria Local', 'RD', 1, 1, 'CREDITO', '2020-01-02', '2020-01-03')",
+            "'S1', 'Ferreteria Local', 'RD', 1.25, 1.25, 'CREDITO', '2020-01-02T00:00:00.000', "
+            "'2020-01-03T00:00:00.000'), (1, 1, 11, 2, 58, "
+            "'N', 'S1', 'Ferreteria Local', 'RD', 1, 1, 'CREDITO', '2020-01-02T00:00:00.000', "
+            "'2020-01-03T00:00:00.000')",
             "INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, IdOrdenDetalle, IdAlmacen, "
             "IdProducto, ProductoNombre, Cantidad, IdProductoUnidad, Unidad, FOB, rCantidad, rUnidad) VALUES "
             "(1, 1, 11, 1, 1, '01', 'P1', 'Nevera', 10, 'Unidad', 1, 100, 4, 1), (1, 1, 11, 1, 2, '01', 'P2', "

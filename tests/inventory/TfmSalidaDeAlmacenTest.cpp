@@ -48,7 +48,8 @@ protected:
             // A saved invoice: 2 boxes of P1 at 600 a box.
             "INSERT INTO Transacciones (IdCompania, IdSucursal, IdTransaccion, IdDocumento, Numero, strNumero, Fecha, "
             "IdContacto, ContactoNombre, IdMoneda, Tasa, Referencia, Comentario, TotalGeneral, Status) VALUES (1, 1, "
-            "9100, 4, 41, '41', '2026-04-01', 'C1', 'Cliente', 'RD', 1, 'FAC-41', 'Entregar hoy', 1200, 'A')",
+            "9100, 4, 41, '41', '2026-04-01T00:00:00.000', 'C1', 'Cliente', 'RD', 1, 'FAC-41', 'Entregar hoy', 1200, "
+            "'A')",
             "INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdTransaccion, IdTransaccionDetalle, "
             "IdDocumento, IdAlmacen, IdProducto, ProductoNombre, Cantidad, IdProductoUnidad, Unidad, Valor, "
             "ConImpuesto, Total) VALUES (1, 1, 9100, 1, 4, '01', 'P1', 'Tornillo', 2, 'Caja', 12, 600, 0, 1200)",

@@ -147,9 +147,10 @@ public:
     Dinero trasOrden(const char *producto = "P1") { return fila("TrasOrden", producto); }
     // Invoice `id` of customer C1: `cantidad` of `producto` reserved in warehouse 01.
     static void facturaReservada(db::Conexion &c, int id, std::initializer_list<std::pair<const char *, int>> lineas) {
-        c.ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
-                                  "Numero, Status, Fecha, IdContacto) VALUES (1, 1, 4, :t, :t, 'A', '2026-12-01', "
-                                  "'C1')"),
+        c.ejecutar(QStringLiteral(
+                       "INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                       "Numero, Status, Fecha, IdContacto) VALUES (1, 1, 4, :t, :t, 'A', '2026-12-01T00:00:00.000', "
+                       "'C1')"),
                    {{"t", id}});
         int n = 0;
         for (const auto &[producto, cantidad] : lineas)
@@ -425,9 +426,10 @@ TEST_P(TrasOrdenYReserva, LaAnulacionDeUnaFacturaVerificadaLiberaSoloLoQueQuedab
     for (const Caso c : {Caso{0, 5}, Caso{3, 2}, Caso{5, 0}, Caso{7, 0}}) {
         SCOPED_TRACE(c.contado);
         SetUp();
-        cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
-                                     "Numero, Status, Fecha, IdContacto) VALUES (1, 1, 4, 1, 1, 'A', '2026-12-01', "
-                                     "'C1')"));
+        cx().ejecutar(
+            QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                           "Numero, Status, Fecha, IdContacto) VALUES (1, 1, 4, 1, 1, 'A', '2026-12-01T00:00:00.000', "
+                           "'C1')"));
         cx().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
                                      "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, Cantidad, Unidad, "
                                      "Valor) VALUES (1, 1, 4, 1, 1, '01', 'P1', 5, 1, 10)"));
@@ -511,9 +513,10 @@ TEST_P(TrasOrdenYReserva, UnaSecuenciaAlAzarEnDosConexiones) {
     paraFacturarDeOrigenes();
     MensajesDeEstaciones avisos;
     for (int id = 1; id <= facturas; ++id) {
-        cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
-                                     "Numero, Status, Fecha, IdContacto) VALUES (1, 1, 4, :t, :t, 'A', '2026-12-01', "
-                                     "'C1')"),
+        cx().ejecutar(QStringLiteral(
+                          "INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                          "Numero, Status, Fecha, IdContacto) VALUES (1, 1, 4, :t, :t, 'A', '2026-12-01T00:00:00.000', "
+                          "'C1')"),
                       {{"t", id}});
         cx().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
                                      "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, Cantidad, Unidad, "

@@ -44,7 +44,7 @@ protected:
         for (int id = 1; id <= facturas; ++id) {
             cx().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, "
                                          "IdTransaccion, Numero, Status, IdDocumentoLink, Fecha, IdContacto) "
-                                         "VALUES (1, 1, 4, :t, :t, 'A', :l, '2026-12-01', 'C1')"),
+                                         "VALUES (1, 1, 4, :t, :t, 'A', :l, '2026-12-01T00:00:00.000', 'C1')"),
                           {{"t", id}, {"l", id % 3 == 0 ? QVariant(15) : QVariant()}});
             cx().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
                                          "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, Cantidad, "

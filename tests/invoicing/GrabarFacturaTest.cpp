@@ -438,11 +438,12 @@ TEST_P(GrabarFactura, LaOrdenAprobadaNoLibraDelCreditoALaFacturaSiguiente) {
           "LimiteCredito) VALUES (1, 'C2', 'Ferreteria Sur', 'CR', 'V1', 1, 100)",
           "INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, Numero, IdCliente, "
           "IdMoneda, Fecha, Monto, TotalPagado, TotalCredito, TotalDebito, Status) VALUES (1, 1, 900, 4, 1, 'C2', "
-          "'RD', '2026-01-05', 500, 0, 0, 0, 'A')",
+          "'RD', '2026-01-05T00:00:00.000', 500, 0, 0, 0, 'A')",
           "INSERT INTO Ordenes (IdCompania, IdSucursal, IdDocumento, IdOrden, IdMoneda, Tasa, TasaL, Fecha, Numero, "
           "IdContacto, ContactoNombre, IdTermino, IdVendedor, pctImpuesto, TotalGeneral, Status) VALUES (1, 1, 12, "
-          "7, 'RD', 1, 1, '2026-01-05', 9, 'C2', 'Ferreteria Sur', 'CR', 'V1', 0, 20, 'O'), (1, 1, 12, 8, 'RD', 1, "
-          "1, '2026-01-05', 10, 'C2', 'Ferreteria Sur', 'CR', 'V1', 0, 20, 'O')",
+          "7, 'RD', 1, 1, '2026-01-05T00:00:00.000', 9, 'C2', 'Ferreteria Sur', 'CR', 'V1', 0, 20, 'O'), (1, 1, 12, 8, "
+          "'RD', 1, "
+          "1, '2026-01-05T00:00:00.000', 10, 'C2', 'Ferreteria Sur', 'CR', 'V1', 0, 20, 'O')",
           "INSERT INTO OrdenesDetalle (IdCompania, IdSucursal, IdDocumento, IdOrden, IdOrdenDetalle, IdAlmacen, "
           "IdProducto, ProductoNombre, Cantidad, Unidad, IdProductoUnidad, Valor, PctDescuento, Descuento, Impuesto, "
           "Total, IdMoneda, ConImpuesto) VALUES (1, 1, 12, 7, 71, '01', 'P1', 'Nevera', 2, 1, 'Unidad', 10, 0, 0, 0, "

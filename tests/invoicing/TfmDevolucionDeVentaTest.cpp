@@ -197,6 +197,17 @@ TEST_P(Devolucion, LaFacturaImportadaEnlazaRetieneYSinFormaDePagoSoloLaPide) {
     EXPECT_EQ(w->qrDetalle->filasLeidas(), 0);
 }
 
+// The invoice's term has instalments: the return, which offers no "Pagares", keeps it off.
+TEST_P(Devolucion, PagaresSigueApagadoConUnTerminoDeCuotas) {
+    vm().ejecutar(QStringLiteral("UPDATE Terminos SET Cuotas = 3 WHERE IdCompania = 1 AND IdTermino = 'T0'"));
+    TfmDevolucionDeVenta *w = abrir();
+    ASSERT_TRUE(w);
+    importar(w);
+    EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdTermino")).toString(), QStringLiteral("T0"));
+    EXPECT_FALSE(w->dxPagares->isEnabled());
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
 // Return 15 paid in cash: its credit is born paid, 2 boxes of 12 go back into stock, an unchanged
 // modify keeps them there and the void takes them out again; a loaded return takes no import.
 TEST_P(Devolucion, EfectivoQuinceCreditoPagadoStockPorUnaReglaYAnular) {

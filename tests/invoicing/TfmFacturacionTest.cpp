@@ -410,6 +410,21 @@ TEST_P(Facturacion, PagaresSoloConUnTerminoDeDosCuotasOMas) {
     EXPECT_FALSE(w->dxPagares->isEnabled());
 }
 
+// The branch's term has instalments: each new invoice starts with "Pagares" open.
+TEST_P(Facturacion, PagaresSigueElTerminoDeCadaFacturaNueva) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Terminos (IdCompania, IdTermino, TerminoNombre, Cuotas, Orden) VALUES "
+                                 "(1, 'CT', 'Contado', 0, 1), (1, 'CU', 'Cuotas', 3, 2)"));
+    tdm.Sesion.IdTerminoDeVenta = QStringLiteral("CU");
+    TfmFacturacion *w = abrir();
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(w->qrDatos->valor(QStringLiteral("IdTermino")).toString(), QStringLiteral("CU")) << i;
+        EXPECT_TRUE(w->dxPagares->isEnabled()) << i;
+        clicEnBarra(w, w->dxCancelar);
+    }
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+}
+
 TEST_P(Facturacion, ElLoteElegidoVaAlDocumento) {
     vm().ejecutar(QStringLiteral("INSERT INTO TLotes (IdCompania, TLote, Fecha, Referencia) VALUES (1, 12, :f, 'L')"),
                   {{"f", tdm.FechaServidor()}});
@@ -1067,6 +1082,84 @@ TEST_P(LineasPorTeclas, ElPlanElegidoPreciaLaLineaYElAlmacenElegidoPasaALasNueva
     esperar();
     EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdTransaccionDetalle")).toInt(), 2);
     EXPECT_EQ(w->qrDetalle->valor(QStringLiteral("IdAlmacen")).toString(), QStringLiteral("02"));
+}
+
+// The window stays open while each product is changed and saved elsewhere: the unit, plan or "Dim"
+// picked afterwards on its line prices it from the product as it is now.
+TEST_P(LineasPorTeclas, UnidadPlanYDimPreciaConElProductoComoEstaAhora) {
+    // K1 at 12.50 with its box at 0, as a new unit is left; K2 at 10.00 by the box of 12; T1 by the
+    // weight's band, 0 to 10 at 2.00; P1 with its plans.
+    vm().ejecutar(QStringLiteral(
+        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, IdMonedaDeCompra, Precio, "
+        "CostoPromedio, ConImpuesto, ConImpuestoIncluido, Activo, IdProductoUnidadDeVenta, ConTarifa, Calculo, "
+        "MultiplicarValorPorCalculo, EnPorciento) VALUES (1, 'K1', 'Cinta', 'RD', 'RD', 12.5, 0, 0, 0, 1, 'Unidad', "
+        "0, NULL, 0, 0), (1, 'K2', 'Grapa', 'RD', 'RD', 10, 0, 0, 0, 1, 'Unidad', 0, NULL, 0, 0), (1, 'T1', "
+        "'Envio', 'RD', 'RD', 0, 0, 0, 0, 1, 'Unidad', 1, 'Peso', 0, 0)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, "
+                                 "'Caja', 3)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                 "Unidad) VALUES (1, 'K1', 'Caja', 0), (1, 'K2', 'Caja', 12)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosTarifa (IdCompania, IdProducto, Desde, Hasta, Precio) VALUES "
+                                 "(1, 'T1', 0, 10, 2)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO Planes (IdCompania, IdPlan) VALUES (1, 'ORO'), (1, 'PLATA')"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosPlanes (IdCompania, IdProducto, IdPlan, Precio, UpFront, "
+                                 "Comision) VALUES (1, 'P1', 'ORO', 80, 15, 3), (1, 'P1', 'PLATA', 60, 5, 1)"));
+    tdm.Sesion.ConPlanes = true;
+    tdm.Sesion.IdPlan = QStringLiteral("ORO");
+    // The dimensions dialog gets a weight of 5.
+    comoPersona([](QDialog &d) {
+        reescribir(dynamic_cast<TfmDlgDimensiones &>(d).sePeso, QStringLiteral("5"));
+        pulsar(Qt::Key_F5);
+    });
+    TfmFacturacion *w = conLinea("K1");
+    ASSERT_TRUE(w);
+    for (const char *codigo : {"K2", "P1", "T1"}) {
+        pulsar(Qt::Key_Down);
+        teclearLinea(codigo);
+    }
+    ASSERT_EQ(lineas(w->FIdTransaccion),
+              (QStringList{"1 K1 1 01 0.00", "2 K2 1 01 0.00", "3 P1 1 01 80.00", "4 T1 1 01 2.00"}));
+    // The dimensions dialog may have left no window active.
+    ASSERT_TRUE(activar(*principal));
+    // Saved meanwhile.
+    for (const char *cambio :
+         {"UPDATE ProductosConversiones SET Unidad = 12 WHERE IdProducto = 'K1' AND IdProductoUnidad = 'Caja'",
+          "UPDATE Productos SET Precio = 12.5 WHERE IdProducto = 'K2'",
+          "UPDATE ProductosTarifa SET Precio = 3 WHERE IdProducto = 'T1'",
+          "UPDATE ProductosPlanes SET Precio = 90, Comision = 4 WHERE IdProducto = 'P1' AND IdPlan = 'ORO'"})
+        vm().ejecutar(QLatin1String(cambio));
+    struct Caso {
+        int fila;
+        const char *campo;                          // the cell typed in; none: "Dim" pressed
+        std::initializer_list<const char *> teclas; // each taken with Enter
+        const char *linea;                          // Unidad, Valor and Comision stored
+    };
+    const Caso casos[] = {
+        {0, "IdProductoUnidad", {"C"}, "12 150.00 0.00"},
+        {1, "IdProductoUnidad", {"C"}, "12 150.00 0.00"},
+        {2, "IdPlan", {"P", "O"}, "1 90.00 4.00"}, // PLATA, then ORO again
+        {3, nullptr, {}, "1 3.00 0.00"},
+    };
+    for (const Caso &c : casos) {
+        if (c.campo) {
+            for (const char *t : c.teclas)
+                escribirEnCelda(*w->gridLineas, c.fila, columna(w, c.campo), QString::fromLatin1(t) + u'\n');
+        } else {
+            clicEnCelda(*w->gridLineas, c.fila, columna(w, "ProductoNombre"));
+            clic(w->sbDim);
+        }
+        esperar();
+        const auto l = vm().primeraFila(QStringLiteral("SELECT Unidad, Valor, Comision FROM TransaccionesDetalleTemp "
+                                                       "WHERE IdTransaccion = :t AND IdTransaccionDetalle = :n"),
+                                        {{"t", w->FIdTransaccion}, {"n", c.fila + 1}});
+        ASSERT_TRUE(l);
+        EXPECT_EQ(QStringLiteral("%1 %2 %3")
+                      .arg(Dinero::desdeVariant(l->value(0)).aTexto(0), Dinero::desdeVariant(l->value(1)).aTexto(2),
+                           Dinero::desdeVariant(l->value(2)).aTexto(2)),
+                  QLatin1String(c.linea))
+            << c.fila;
+    }
+    EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
 }
 
 TEST_P(LineasPorTeclas, DimTresVecesDaElPrecioDeUnaVezYLaFormulaLaCantidad) {

@@ -1,6 +1,7 @@
 #include "ImportacionClientes.h"
 #include "../core/ConDataModule.h"
 #include "CodigoAutomatico.h"
+#include "LectorCsv.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -124,4 +125,61 @@ TEST_P(ImportacionClientes_, CatalogoConNombreDelProductoOVacioYPrecioDeLaEstaci
                     imp.catalogo(archivo("CODIGO_PRODUCTO_LOCAL\nP4\nP4\n"), QStringLiteral("C1"));
                 }).startsWith(QStringLiteral("Línea 3, columna CODIGO_PRODUCTO_LOCAL: Este registro ya existe.")));
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM ClientesProductos")).toInt(), 3);
+}
+
+// A file whose first line lacks the key column (no header line at all, columns of other names, or
+// ";" where the customer window reads "," only) is refused naming that column: nothing written
+// and no automatic code taken.
+TEST_P(ImportacionClientes_, UnArchivoSinSuColumnaClaveSeRechazaNombrandolaSinEscribirNada) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre) VALUES (1, 'C1', 'A')"));
+    vm().ejecutar(QStringLiteral("UPDATE UltimosId SET IdProducto = 7 WHERE IdCompania = 1 AND IdSucursal = 1"));
+    tdm.Sesion.ProductoPrefijo = QStringLiteral("P");
+    ImportacionClientes imp(vm(), tdm.Sesion);
+    enum Importacion { Clientes, Catalogo, Productos };
+    struct Caso {
+        Importacion importacion;
+        const char *archivo;
+    };
+    const Caso casos[] = {
+        {Clientes, "Ferreteria Norte,101-1,,809-555-0101\r\nColmado Sur,,,\r\n"},
+        {Clientes, "NOMBRE,RNC\nFerreteria Norte,101-1\n"},
+        {Clientes, "CLIENTE;RNC\nFerreteria Norte;101-1\n"},
+        {Catalogo, "P1,Tornillo,X-1,Tornillo fino,12.50\nP2,,X-2,,3\n"},
+        {Catalogo, "CODIGO,PRECIO\nP1,12.50\n"},
+        {Catalogo, "CODIGO_PRODUCTO_LOCAL;PRECIO_ACORDADO\nP1;12.50\n"},
+        {Productos, ",Martillo,Truper,10\n,Alicate,Truper,12\n"},
+        {Productos, "CODIGO,NOMBRE,MARCA\n,Martillo,Truper\n"},
+    };
+    for (const Caso &c : casos) {
+        const QByteArray texto(c.archivo);
+        QString columna;
+        const QString mensaje = error([&] {
+            switch (c.importacion) {
+            case Clientes:
+                columna = QStringLiteral("CLIENTE");
+                imp.clientes(archivo(texto));
+                break;
+            case Catalogo:
+                columna = QStringLiteral("CODIGO_PRODUCTO_LOCAL");
+                imp.catalogo(archivo(texto), QStringLiteral("C1"));
+                break;
+            case Productos:
+                // As the product window reads it: the separator found in the first line.
+                columna = QStringLiteral("NOMBRE_DE_VENTA");
+                productos::importar(vm(), tdm.Sesion, plataforma::leerTablaCsv(archivo(texto)));
+                break;
+            }
+        });
+        EXPECT_EQ(mensaje, QStringLiteral("El archivo no tiene la columna %1.").arg(columna)) << c.archivo;
+    }
+    for (const char *tabla : {"Clientes", "ClientesProductos", "Productos", "ProductosMarcas", "InventarioExistencias"})
+        EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))).toInt(),
+                  QLatin1String(tabla) == u"Clientes" ? 1 : 0)
+            << tabla;
+    const auto contadores =
+        vm().primeraFila(QStringLiteral("SELECT IdCliente, IdProducto FROM UltimosId WHERE IdCompania = 1 AND "
+                                        "IdSucursal = 1"));
+    ASSERT_TRUE(contadores);
+    EXPECT_EQ(contadores->value(0).toInt(), 41);
+    EXPECT_EQ(contadores->value(1).toInt(), 7);
 }

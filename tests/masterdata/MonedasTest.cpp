@@ -119,7 +119,7 @@ TEST_P(Monedas, AgregarEnLaGrillaYElCodigoNoCambia) {
 
 TEST_P(Monedas, ElHistorialAgregaPredeterminaYAlCerrarGrabaLaMoneda) {
     vm().ejecutar(QStringLiteral("INSERT INTO MonedasHistorial (IdCompania, IdMoneda, Fecha, TasaActual, TasaCompra, "
-                                 "TasaVenta) VALUES (1, 'US', '2026-01-02', 57, 56.5, 57.5)"));
+                                 "TasaVenta) VALUES (1, 'US', '2026-01-02T00:00:00.000', 57, 56.5, 57.5)"));
     elegir("US");
     int vistas = 0;
     mensajes.alEjecutar = [&](QDialog &d) {

@@ -365,6 +365,35 @@ TEST_P(Contactos_, CatalogoYLasImportacionesDesdeLaVentana) {
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM Clientes")), 1);
 }
 
+// A sheet whose columns are called otherwise: the import's error question names the missing column
+// and the list is not read again as after an import (a customer another station added meanwhile
+// stays out of it).
+TEST_P(Contactos_, UnArchivoSinLaColumnaClienteSeRechazaYLaListaNoSeRelee) {
+    cliente("C1", "Uno");
+    TfmCliente *w = abrirClientes();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->qrDatos->filasLeidas(), 1);
+    cliente("C2", "Dos");
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("clientes.csv"));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("NOMBRE,RNC\nFerreteria Norte,101-1\n");
+    f.close();
+    alDialogo = [&](QDialog &d) {
+        static_cast<QFileDialog &>(d).selectFile(ruta);
+        return int(QDialog::Accepted);
+    };
+    mensajes.respuestas.push_back(QMessageBox::Yes);
+    clic(w->BrowseMode->widgetForAction(w->dxImportarClientes));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(textos(), (QStringList{"Ha ocurrido un error en la importación. Ver error?",
+                                     "El archivo no tiene la columna CLIENTE."}));
+    EXPECT_EQ(w->qrDatos->filasLeidas(), 1);
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM Clientes")), 2);
+    EXPECT_EQ(filas(QStringLiteral("SELECT IdCliente FROM UltimosId WHERE IdCompania = 1 AND IdSucursal = 1")), 41);
+}
+
 TEST_P(Contactos_, VendedoresYOtrosContactosConLasDiferenciasDeSuPerfil) {
     TfmVendedor v(tdm);
     v.show();

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -325,6 +326,64 @@ TEST_P(Masivo, ConElServidorParadoElEnvioMasivoDiceHostNoDisponibleSeaCualSeaElO
             EXPECT_TRUE(correoPara(QStringLiteral("ana@x.do"), recibidos));
             EXPECT_TRUE(correoPara(QStringLiteral("beto@x.do"), recibidos));
         }
+    }
+}
+
+// "Email", a subject and "Probar", as a clerk tries the branch's server: stopped, the test says
+// "Host no disponible." once and stops there (no "Ver error?", no summary), "Probar" enabled again;
+// running, the test message reaches the address typed and the summary counts it sent.
+TEST_P(Masivo, ProbarConElServidorParadoDiceHostNoDisponibleUnaVez) {
+    if (servidorCorreoDePrueba().isEmpty()) GTEST_SKIP() << "VELMAR_TEST_SMTP no está definido";
+    QTemporaryDir carpeta;
+    tdm.Sesion.Host = servidorSmtpDePrueba().host;
+    tdm.Sesion.EmailDe = QStringLiteral("sucursal@velmar.do");
+    tdm.Sesion.RutaEmail = carpeta.path();
+    const struct {
+        const char *caso;
+        bool servidorArriba;
+        QString mensaje;
+    } casos[] = {{"servidor parado", false, QStringLiteral("Host no disponible.")},
+                 {"servidor arriba", true, QStringLiteral("Total clientes = 1, Enviados = 1, No Enviados = 0")}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::optional<ServidorCorreoPropio> servidor;
+        servidor.emplace();
+        ASSERT_TRUE(servidor->iniciado());
+        tdm.Sesion.Port = QString::number(servidor->puerto());
+        const QString recibidos = servidor->carpeta();
+        if (!c.servidorArriba) servidor.reset(); // nothing listens on its port now
+        const QString prueba = direccionUnica();
+        ASSERT_TRUE(activar(*principal));
+        QTest::mouseClick(ventana->btRefrescar, Qt::LeftButton);
+        mensajes.mostrados.clear();
+        bool probarHabilitado = false;
+        mensajes.alEjecutar = [&](QDialog &d) {
+            if (auto *pregunta = qobject_cast<QInputDialog *>(&d)) {
+                return dirigirDialogo(d, [&](QDialog &) {
+                    reescribir(pregunta->findChild<QLineEdit *>(), prueba);
+                    pulsar(Qt::Key_Return);
+                });
+            }
+            auto *e = qobject_cast<TfmDlgEmailAll *>(&d);
+            if (!e) return int(QDialog::Rejected);
+            e->show();
+            EXPECT_TRUE(activar(*e));
+            reescribir(e->txtTema, QStringLiteral("Prueba"));
+            clic(e->sbPrueba);
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return e->sbPrueba->isEnabled() && !mensajes.mostrados.empty(); }, 60000));
+            probarHabilitado = e->sbPrueba->isEnabled();
+            EXPECT_TRUE(activar(*e));
+            pulsar(Qt::Key_Escape);
+            e->hide();
+            return e->result();
+        };
+        QTest::mouseClick(ventana->btEmail, Qt::LeftButton);
+        EXPECT_EQ(mensajes.textos(), QStringList{c.mensaje});
+        EXPECT_TRUE(probarHabilitado);
+        EXPECT_EQ(correoPara(prueba, recibidos).has_value(), c.servidorArriba);
+        for (const ClienteMasivo &m : ventana->dlgEmail->dxClientes)
+            EXPECT_FALSE(m.Enviado) << m.IdCliente.toStdString();
     }
 }
 

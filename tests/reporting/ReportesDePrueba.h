@@ -25,8 +25,8 @@ inline void fijarFechaDelServidor(db::Conexion &cx, const QDate &dia) {
     const QString d = dia.toString(Qt::ISODate);
     cx.ejecutar(QStringLiteral("DROP VIEW VW_ServidorFecha"));
     cx.ejecutar(cx.motor() == db::Motor::SQLite
-                    ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '%1' AS Fecha, '%1T09:00:00.000' AS "
-                                     "FechaConHora")
+                    ? QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT '%1T00:00:00.000' AS Fecha, "
+                                     "'%1T09:00:00.000' AS FechaConHora")
                           .arg(d)
                     : QStringLiteral("CREATE VIEW VW_ServidorFecha AS SELECT DATE '%1' AS Fecha, TIMESTAMP '%1 "
                                      "09:00:00' AS FechaConHora")

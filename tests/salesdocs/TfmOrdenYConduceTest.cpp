@@ -146,6 +146,30 @@ TEST_P(OrdenesYConduces, CadaDocumentoMuestraSoloLosControlesQueTiene) {
     }
 }
 
+// The order stays open while P1's box (0, as a new unit is left) and price are changed and saved:
+// the box picked afterwards takes both as they are now.
+TEST_P(OrdenesYConduces, LaUnidadElegidaTomaElFactorYElPrecioDeAhora) {
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosUnidades (IdCompania, IdProductoUnidad, Orden) VALUES (1, "
+                                 "'Caja', 2)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO ProductosConversiones (IdCompania, IdProducto, IdProductoUnidad, "
+                                 "Unidad) VALUES (1, 'P1', 'Caja', 0)"));
+    auto *w = abrir<TfmOrdenDeVenta>(205);
+    ASSERT_TRUE(w);
+    llenar(w, "P1", "1");
+    vm().ejecutar(QStringLiteral("UPDATE ProductosConversiones SET Unidad = 12 WHERE IdProducto = 'P1' AND "
+                                 "IdProductoUnidad = 'Caja'"));
+    vm().ejecutar(QStringLiteral("UPDATE Productos SET Precio = 110 WHERE IdProducto = 'P1'"));
+    enCelda(w, "IdProductoUnidad", QStringLiteral("C"));
+    const auto l = vm().primeraFila(QStringLiteral("SELECT IdProductoUnidad, Unidad, Valor FROM OrdenesDetalleTemp "
+                                                   "WHERE IdOrden = :o"),
+                                    {{"o", w->IdOrden()}});
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->value(0).toString(), QStringLiteral("Caja"));
+    EXPECT_EQ(Dinero::desdeVariant(l->value(1)), Dinero(12));
+    EXPECT_EQ(Dinero::desdeVariant(l->value(2)).aTexto(2), QStringLiteral("1320.00"));
+    sinMensajes();
+}
+
 TEST_P(OrdenesYConduces, UnaOrdenAprobadaNoSeEditaPeroSeAnulaYUnaCargadaNoImportaCotizacion) {
     auto *w = abrir<TfmOrdenDeVenta>(205);
     ASSERT_TRUE(w);
