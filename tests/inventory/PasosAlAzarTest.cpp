@@ -680,11 +680,6 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             // The day is one a document of that type is dated, when there is one.
             static const int tipos[] = {4, 27, 19, 20, 6, 8, 17, 18, 9, 22};
             const int tipo = tipos[entre(0, 9)];
-            // Left out on SQLite until dates take one stored form there: a goods receipt, purchase
-            // return or adjustment dated by a QDate, as the purchasing windows hand it, is stored
-            // bare and its day's posting (date-time bounds) leaves it unmarked and editable
-            // (VELMAR_SEMILLA=5 finds it with an exit adjustment).
-            if (c.motor() == db::Motor::SQLite && (tipo == 17 || tipo == 18 || tipo == 9 || tipo == 22)) continue;
             std::vector<QDate> dias;
             for (const char *tabla : {"Transacciones", "CxcTransacciones", "CxpTransacciones"})
                 c.recorrer(QStringLiteral("SELECT Fecha FROM %1 WHERE IdDocumento = :d ORDER BY 1").arg(QLatin1String(tabla)),
