@@ -18,13 +18,17 @@
 #include "VentanaEnArea.h"
 #include "VistaPreviaDeTeclas.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,30 +52,31 @@ TfmDatosTrn::TfmDatosTrn(TDM &tdm, QWidget *padre)
     QFont negrita = lblTitulo->font();
     negrita.setBold(true);
     lblTitulo->setFont(negrita);
+    // The bar's items, on it or put there by a window, by their keys or clicked: what the focused
+    // box or cell shows is taken first, and one that refuses stops the item. "Cancelar" drops it.
     auto fueraDeBarra = [this](const char *nombre, const char *titulo, const QKeySequence &tecla,
-                               std::function<void()> manejador) {
+                               std::function<void()> manejador, bool tomar = true) {
         auto *a = new QAction(QString::fromUtf8(titulo), this);
         a->setObjectName(QString::fromLatin1(nombre));
         a->setShortcut(tecla);
         // The window dispatches its keys itself, so they work from any entry control.
         a->setShortcutContext(Qt::WidgetShortcut);
-        connect(a, &QAction::triggered, this, [manejador] { manejador(); });
+        connect(a, &QAction::triggered, this, [this, tomar, manejador = std::move(manejador)] {
+            if (!tomar || tomarLoEnfocado(*this)) manejador();
+        });
         return a;
     };
-    // The bar's items leave the focus where it is, by their keys or clicked: what the focused box
-    // or cell shows is taken first, and one that refuses stops the item. "Cancelar" drops it.
     auto item = [this, fueraDeBarra](const char *nombre, const char *titulo, const QKeySequence &tecla,
                                      std::function<void()> manejador, bool separar) {
         if (separar) dxBarMenu->addSeparator();
-        QAction *a = fueraDeBarra(nombre, titulo, tecla, [this, manejador = std::move(manejador)] {
-            if (tomarLoEnfocado(*this)) manejador();
-        });
+        QAction *a = fueraDeBarra(nombre, titulo, tecla, std::move(manejador));
         dxBarMenu->addAction(a);
         return a;
     };
     dxGrabar = item(
         "dxGrabar", "Grabar", Qt::Key_F12, [this] { sbGrabaryNuevoClick(); }, false);
-    dxCancelar = fueraDeBarra("dxCancelar", "Cancelar", {}, [this] { sbCancelarClick(); });
+    dxCancelar = fueraDeBarra(
+        "dxCancelar", "Cancelar", {}, [this] { sbCancelarClick(); }, false);
     dxBarMenu->addAction(dxCancelar);
     dxEditar = item(
         "dxEditar", "Editar", Qt::Key_F2, [this] { sbModificarClick(); }, true);
@@ -135,7 +140,59 @@ TfmDatosTrn::TfmDatosTrn(TDM &tdm, QWidget *padre)
     new VistaPreviaDeTeclas(*this, [this](QWidget *destino, int tecla, Qt::KeyboardModifiers mods) {
         return FormKeyDown(destino, tecla, mods);
     });
+    // A click on an item gives the focus to the window's frame, where the window's keys are not
+    // seen: once the item has run, the focus goes back inside. The bar's buttons are made as the
+    // items are added, so a window's own items are covered too.
+    connect(dxBarMenu, &QToolBar::actionTriggered, this, [this] { devolverFoco(); });
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        enfoque_ = connect(app, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
+            if (!ahora || !isAncestorOf(ahora)) return;
+            // A cell's editor dies with the cell: its grid is where the focus goes back to.
+            for (QWidget *w = ahora; w && w != this; w = w->parentWidget())
+                if (auto *vista = qobject_cast<QAbstractItemView *>(w->parentWidget());
+                    vista && w == vista->viewport() && isAncestorOf(vista)) {
+                    ultimoFoco_ = vista;
+                    return;
+                }
+            ultimoFoco_ = ahora;
+        });
     alActivarse(*this, [this] { FormActivate(); });
+}
+
+// The children go after this window's members: the focus they give up is no longer followed.
+TfmDatosTrn::~TfmDatosTrn() { disconnect(enfoque_); }
+
+void TfmDatosTrn::accionPropia(const std::function<void()> &accion, bool tomar) {
+    const QPointer<TfmDatosTrn> vivo(this);
+    if (!tomar)
+        soltarLoEnfocado(*this);
+    else if (!tomarLoEnfocado(*this))
+        return devolverFoco();
+    accion();
+    if (vivo) devolverFoco();
+}
+
+void TfmDatosTrn::conectarBoton(QAbstractButton *boton, std::function<void()> accion, bool tomar) {
+    connect(boton, &QAbstractButton::clicked, boton, [boton, tomar, accion = std::move(accion)] {
+        for (QWidget *w = boton->parentWidget(); w; w = w->parentWidget())
+            if (auto *ventana = qobject_cast<TfmDatosTrn *>(w)) return ventana->accionPropia(accion, tomar);
+        accion();
+    });
+}
+
+void TfmDatosTrn::devolverFoco() {
+    if (!isVisible() || !isEnabled() || QApplication::activeWindow() != window()) return;
+    // Only a focus on the window's frame (or on none) comes back: a box, a dialog or another
+    // window that has it keeps it.
+    QWidget *foco = QApplication::focusWidget();
+    if (foco && foco != this && foco != parentWidget()) return;
+    QWidget *destino = ultimoFoco_;
+    if (destino && destino->isVisible() && destino->isEnabled() && isAncestorOf(destino)) {
+        destino->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    setFocus();
+    focusNextChild();
 }
 
 void TfmDatosTrn::PonerEnBarra(QAction *item) {

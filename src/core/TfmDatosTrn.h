@@ -11,12 +11,14 @@
 #include "VentanaConCierre.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSqlRecord>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QLabel;
 class QToolBar;
@@ -53,6 +55,7 @@ class TfmDatosTrn : public QWidget, public VentanaConCierre {
     Q_OBJECT
 public:
     explicit TfmDatosTrn(TDM &tdm, QWidget *padre = nullptr);
+    ~TfmDatosTrn() override;
 
     QToolBar *dxBarMenu;
     QAction *dxGrabar, *dxCancelar, *dxEditar, *dxAnular, *dxImprimir, *dxInfoTr;
@@ -93,6 +96,14 @@ public:
 
     // Puts one of the items off the bar at the bar's end, with its key; once per item.
     void PonerEnBarra(QAction *item);
+    // A window's own action (its buttons' click or Alt letter): what the focus holds is taken
+    // first, as the bar's items take it, and a refusal stops it; with `tomar` false an open cell
+    // is dropped instead (the action drops its line). Once it has run, a focus it left on the
+    // window's frame goes back inside.
+    void accionPropia(const std::function<void()> &accion, bool tomar = true);
+    // The button's click and Alt letter run `accion` through accionPropia of the document window
+    // that holds the button.
+    static void conectarBoton(QAbstractButton *boton, std::function<void()> accion, bool tomar = true);
 
     void ColorearControles(int color);
     // Paints the mode's colour (a shown document's editors become read-only) and switches off the
@@ -163,9 +174,13 @@ protected:
 private:
     void primeraActivacion();
     int colorDe(ModoDocumento modo) const;
+    // Back inside to where it last was (the grid of a cell), when it is on the window's frame.
+    void devolverFoco();
 
     DisenoVinculado ppDesigner[3];
     QList<QAction *> apagadasPorModo_;
+    QPointer<QWidget> ultimoFoco_;
+    QMetaObject::Connection enfoque_;
 };
 
 } // namespace velmar

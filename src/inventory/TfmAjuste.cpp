@@ -74,7 +74,7 @@ TfmAjuste::TfmAjuste(TDM &tdm, const PoliticaDeAjuste &politica, const PerfilDeC
     // A count's surplus leaves the exit as a negative quantity, which the clerk may retype.
     rejilla_->cantidadNegativa = politica_.cantidadNegativa;
     PonerEnBarra(dxImprimirPorLote);
-    connect(sbSerial, &QToolButton::clicked, this, [this] { sbSerialClick(); });
+    conectarBoton(sbSerial, [this] { sbSerialClick(); });
     gridLineas->modelo().soloLectura.remove(dxDetalle->indiceCampo(QStringLiteral("Valor")));
     // What only the purchase order has: shipping, its other dates and the customer; the adjustments
     // neither have a supplier, terms, tax or discounts.

@@ -88,9 +88,9 @@ TfmDespachoTransportista::TfmDespachoTransportista(TDM &tdm, QWidget *padre)
     sbAgregar = boton("sbAgregar", QStringLiteral("Agregar"));
     sbBorraFactura = boton("sbBorraFactura", QStringLiteral("Quitar"));
     sbComentario = boton("sbComentario", QStringLiteral("Comentario"));
-    connect(sbAgregar, &QToolButton::clicked, this, [this] { sbAgregarClick(); });
-    connect(sbBorraFactura, &QToolButton::clicked, this, [this] { sbBorraFacturaClick(); });
-    connect(sbComentario, &QToolButton::clicked, this, [this] { sbComentarioClick(); });
+    conectarBoton(sbAgregar, [this] { sbAgregarClick(); });
+    conectarBoton(sbBorraFactura, [this] { sbBorraFacturaClick(); });
+    conectarBoton(sbComentario, [this] { sbComentarioClick(); });
 
     dxDetalle = new QTableWidget(0, 5, this);
     dxDetalle->setObjectName(QStringLiteral("dxDetalle"));

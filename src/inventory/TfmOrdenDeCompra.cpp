@@ -269,9 +269,9 @@ void TfmOrdenDeCompra::armarCabecera() {
     sbCambioSuplidor = boton(this, "sbCambioSuplidor", QStringLiteral("..."));
     sbCambioSuplidor->setToolTip(QStringLiteral("Suplidor - Cambio - Dirección/Teléfono"));
     sbEnviarA = boton(this, "sbEnviarA", QStringLiteral("Enviar A"));
-    connect(sbEnviarA, &QToolButton::clicked, this, [this] { sbEnviarAClick(); });
+    conectarBoton(sbEnviarA, [this] { sbEnviarAClick(); });
     sbEmbarcador = boton(this, "sbEmbarcador", QStringLiteral("Embarcador"));
-    connect(sbEmbarcador, &QToolButton::clicked, this, [this] { sbEmbarcadorClick(); });
+    conectarBoton(sbEmbarcador, [this] { sbEmbarcadorClick(); });
     auto *lblSuplidor = new EtiquetaVecina(QStringLiteral("Suplidor:"), 100, this);
     lblSuplidor->setObjectName(QStringLiteral("lblSuplidor"));
     lblSuplidor->setBuddy(cmbContactoCodigo);
@@ -310,7 +310,7 @@ void TfmOrdenDeCompra::armarCabecera() {
     formaContactos->addRow(QStringLiteral("Fax:"), dxFax);
     pcSuplidor->addTab(direccion, QStringLiteral("Dirección"));
     pcSuplidor->addTab(contactos, QStringLiteral("Contactos"));
-    connect(sbCambioSuplidor, &QToolButton::clicked, this,
+    conectarBoton(sbCambioSuplidor,
             [this] { pcSuplidor->setCurrentIndex(1 - pcSuplidor->currentIndex()); });
     rejilla->addWidget(pcSuplidor, fila, 0, 6, 2);
 
@@ -358,16 +358,16 @@ void TfmOrdenDeCompra::armarCabecera() {
 void TfmOrdenDeCompra::armarLineas() {
     auto *botones = new QHBoxLayout;
     sbBorrar = boton(this, "sbBorrar", QStringLiteral("Borrar"));
-    connect(sbBorrar, &QToolButton::clicked, this, [this] {
+    conectarBoton(sbBorrar, [this] {
         if (dxDetalle->editando()) dxDetalle->cancelar();
         if (!dxDetalle->vacio()) dxDetalle->borrar();
     });
     sbNota = boton(this, "sbNota", QStringLiteral("Nota"));
-    connect(sbNota, &QToolButton::clicked, this, [this] { sbNotaClick(); });
+    conectarBoton(sbNota, [this] { sbNotaClick(); });
     txtDescuento = new QLineEdit(this);
     txtDescuento->setObjectName(QStringLiteral("txtDescuento"));
     sbDescuento = boton(this, "sbDescuento", QStringLiteral("Desc."));
-    connect(sbDescuento, &QToolButton::clicked, this, [this] { sbDescuentoClick(); });
+    conectarBoton(sbDescuento, [this] { sbDescuentoClick(); });
     sbCambioCliente = boton(this, "sbCambioCliente", QStringLiteral("..."));
     sbCambioCliente->setToolTip(QStringLiteral("Cliente - Cambio - Código/Nombre"));
     sbLote = boton(this, "sbLote", QStringLiteral("Lote"));
@@ -428,7 +428,7 @@ void TfmOrdenDeCompra::armarLineas() {
     if (!perfil_.columnas.contains(QStringLiteral("ContactoNombre")))
         gridLineas->setColumnHidden(dxDetalle->indiceCampo(QStringLiteral("ContactoNombre")), true);
     rejilla_->listasDeAlmacenYUnidad(tdm_);
-    connect(sbCambioCliente, &QToolButton::clicked, this, [this] {
+    conectarBoton(sbCambioCliente, [this] {
         const int codigo = dxDetalle->indiceCampo(QStringLiteral("IdContacto"));
         const int nombre = dxDetalle->indiceCampo(QStringLiteral("ContactoNombre"));
         const bool verNombre = gridLineas->isColumnHidden(nombre);

@@ -159,17 +159,17 @@ void TfmReciboDeMercancia::armarRecibo() {
                                ListaConsulta::deCompania("ncf_TiposCG", "TipoCG", "TipoCGNombre", {},
                                                          {QStringLiteral("TipoCG"), QStringLiteral("TipoCGNombre")}));
     sbOrden = piezasDeVentana::boton(this, "sbOrden", QStringLiteral("Orden"));
-    connect(sbOrden, &QToolButton::clicked, this, [this] { sbOrdenClick(); });
+    conectarBoton(sbOrden, [this] { sbOrdenClick(); });
     spLiquidacion = piezasDeVentana::boton(this, "spLiquidacion", QStringLiteral("Liquidación"));
-    connect(spLiquidacion, &QToolButton::clicked, this, [this] { spLiquidacionClick(); });
+    conectarBoton(spLiquidacion, [this] { spLiquidacionClick(); });
     sbEtiqueta = piezasDeVentana::boton(this, "sbEtiqueta", QStringLiteral("Etiqueta"));
-    connect(sbEtiqueta, &QToolButton::clicked, this, [this] { sbEtiquetaClick(); });
+    conectarBoton(sbEtiqueta, [this] { sbEtiquetaClick(); });
     ceFactor = new QLineEdit(this);
     ceFactor->setObjectName(QStringLiteral("ceFactor"));
     sbFactor = piezasDeVentana::boton(this, "sbFactor", QStringLiteral("Factor"));
-    connect(sbFactor, &QToolButton::clicked, this, [this] { sbFactorClick(); });
-    connect(sbLote, &QToolButton::clicked, this, [this] { sbLoteClick(); });
-    connect(sbSerial, &QToolButton::clicked, this, [this] { sbSerialClick(); });
+    conectarBoton(sbFactor, [this] { sbFactorClick(); });
+    conectarBoton(sbLote, [this] { sbLoteClick(); });
+    conectarBoton(sbSerial, [this] { sbSerialClick(); });
     ceFactor->setVisible(tdm_.Sesion.CostoPorFactor);
     sbFactor->setVisible(tdm_.Sesion.CostoPorFactor);
     const std::pair<const char *, QWidget *> piezas[] = {

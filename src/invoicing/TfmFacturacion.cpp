@@ -186,7 +186,7 @@ void TfmFacturacion::armarCabecera() {
     auto *lblTLote = new EtiquetaVecina(QStringLiteral("Lote:"), 31, this);
     lblTLote->setBuddy(dxTLote);
     sbTLote = botonBuscar(this, "sbTLote");
-    connect(sbTLote, &QToolButton::clicked, this, [this] { sbTLoteClick(); });
+    conectarBoton(sbTLote, [this] { sbTLoteClick(); });
     lote->addStretch();
     lote->addWidget(lblTLote);
     lote->addWidget(dxTLote);
@@ -233,12 +233,12 @@ void TfmFacturacion::armarCabecera() {
     });
     sbBuscarNombre = txtContactoNombre->boton();
     sbHistorial = botonBuscar(this, "sbHistorial", QStringLiteral("Historial"));
-    connect(sbHistorial, &QToolButton::clicked, this, [this] { sbHistorialClick(); });
+    conectarBoton(sbHistorial, [this] { sbHistorialClick(); });
     sbDireccion = botonBuscar(this, "sbDireccion", QStringLiteral("Dirección / Teléfonos"));
-    connect(sbDireccion, &QToolButton::clicked, this, [this] { sbDireccionClick(); });
+    conectarBoton(sbDireccion, [this] { sbDireccionClick(); });
     sbEnviarA = botonBuscar(this, "sbEnviarA", QStringLiteral("Enviar A"));
     sbEnviarA->setToolTip(QStringLiteral("Enviar A"));
-    connect(sbEnviarA, &QToolButton::clicked, this, [this] { sbEnviarAClick(); });
+    conectarBoton(sbEnviarA, [this] { sbEnviarAClick(); });
     auto *lblCliente = new EtiquetaAccion(
         QStringLiteral("Cliente:"), [this] { lblClienteClick(); }, this);
     lblCliente->setObjectName(QStringLiteral("lblCliente"));
@@ -1065,7 +1065,7 @@ void TfmFacturacion::armarLineasEditables() {
     auto *botones = new QHBoxLayout;
     const auto boton = [this, botones](const char *nombre, const char *texto, auto accion) {
         auto *b = botonBuscar(pnTotales, nombre, QString::fromUtf8(texto));
-        connect(b, &QToolButton::clicked, this, accion);
+        conectarBoton(b, accion);
         botones->addWidget(b);
         return b;
     };
@@ -1078,7 +1078,7 @@ void TfmFacturacion::armarLineasEditables() {
     sbFactor = boton("sbFactor", "Factor", [this] { sbFactorClick(); });
     // Every line takes the percentage in the box beside the button.
     sbDescuento = piezasDeVentana::boton(pnTotales, "sbDescuento", QStringLiteral("Desc."));
-    connect(sbDescuento, &QToolButton::clicked, this, [this] { sbDescuentoClick(); });
+    conectarBoton(sbDescuento, [this] { sbDescuentoClick(); });
     dxDescuentoLineas = new CajaNumero(2, pnTotales);
     dxDescuentoLineas->setObjectName(QStringLiteral("dxDescuentoLineas"));
     dxDescuentoLineas->setTitulo(QStringLiteral("Descuento"));

@@ -105,7 +105,7 @@ TfmChequeDevuelto::TfmChequeDevuelto(TDM &tdm, QWidget *padre)
     sbBorrar = new QToolButton(pnTotales);
     sbBorrar->setObjectName(QStringLiteral("sbBorrar"));
     sbBorrar->setText(QStringLiteral("Borrar"));
-    connect(sbBorrar, &QToolButton::clicked, this, [this] { sbBorrarClick(); });
+    conectarBoton(sbBorrar, [this] { sbBorrarClick(); });
     qobject_cast<QGridLayout *>(pnTotales->layout())->addWidget(sbBorrar, 1, 8);
     // After the base's own handler of the post.
     connect(gridDetalle, &GrillaLineas::lineaGrabada, this, [this] {

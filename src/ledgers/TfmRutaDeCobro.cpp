@@ -151,9 +151,11 @@ TfmRutaDeCobro::TfmRutaDeCobro(TDM &tdm, QWidget *padre) : TfmDatosTrn(tdm, padr
     sbIngreso = new QPushButton(QStringLiteral("Recibo de &Ingreso"), this);
     sbIngreso->setObjectName(QStringLiteral("sbIngreso"));
     sbIngreso->setToolTip(QStringLiteral("Registrar Recibo de Ingreso"));
-    connect(sbInsertaFactura, &QPushButton::clicked, this, [this] { sbInsertaFacturaClick(); });
-    connect(sbBorraFactura, &QPushButton::clicked, this, [this] { sbBorraFacturaClick(); });
-    connect(sbIngreso, &QPushButton::clicked, this, [this] { sbIngresoClick(); });
+    conectarBoton(sbInsertaFactura, [this] { sbInsertaFacturaClick(); });
+    // The line goes, with what its open cell holds.
+    conectarBoton(
+        sbBorraFactura, [this] { sbBorraFacturaClick(); }, false);
+    conectarBoton(sbIngreso, [this] { sbIngresoClick(); });
     rejilla->addWidget(sbInsertaFactura, 3, 3);
     rejilla->addWidget(sbBorraFactura, 4, 3);
     rejilla->addWidget(sbIngreso, 3, 4);

@@ -274,7 +274,7 @@ void TfmVentanaDeAplicacion::armarCabecera() {
     lblContacto->setBuddy(cmbContactoCodigo);
     sbDireccion = boton(this, "sbDireccion", QStringLiteral("Dirección / Teléfonos"));
     sbDireccion->setFocusPolicy(Qt::NoFocus);
-    connect(sbDireccion, &QToolButton::clicked, this,
+    conectarBoton(sbDireccion,
             [this] { pcContacto->setCurrentIndex(1 - pcContacto->currentIndex()); });
     auto *cliente = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{lblContacto, cmbContactoCodigo, txtContactoNombre, sbDireccion})
@@ -392,9 +392,9 @@ void TfmVentanaDeAplicacion::ponerEnCabecera(QLabel *titulo, QWidget *editor, QW
 void TfmVentanaDeAplicacion::armarLineas() {
     auto *barra = new QHBoxLayout;
     sbSaldar = boton(this, "sbSaldar", QStringLiteral("S&aldar"));
-    connect(sbSaldar, &QToolButton::clicked, this, [this] { sbSaldarClick(); });
+    conectarBoton(sbSaldar, [this] { sbSaldarClick(); });
     sbAuto = boton(this, "sbAuto", QStringLiteral("A&plicar"));
-    connect(sbAuto, &QToolButton::clicked, this, [this] { sbAutoClick(); });
+    conectarBoton(sbAuto, [this] { sbAutoClick(); });
     lblProntoPago = etiqueta(this, "lblProntoPago");
     lblProntoPago->setStyleSheet(QStringLiteral("color: red;"));
     barra->addWidget(sbSaldar);

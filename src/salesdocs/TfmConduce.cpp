@@ -26,7 +26,7 @@ TfmConduce::TfmConduce(TDM &tdm, QWidget *padre)
     VincularDisenador(2, {impresionSinValores_->informe(), [this] { return impresionSinValores_->incorporado(); }});
     PonerEnBarra(dxDesigner2);
     sbLote = piezasDeVentana::boton(pnTotales, "sbLote", QStringLiteral("Lote"));
-    connect(sbLote, &QToolButton::clicked, this, [this] { sbLoteClick(); });
+    conectarBoton(sbLote, [this] { sbLoteClick(); });
     agregarBotonDeLinea(sbLote);
     // A delivery note has no queue, delivery time, ship-to data or price factor.
     ocultar({cmbCola, cmbTiempoDeEntrega, sbEnviarA, sbFactor, sbEquivalente});

@@ -132,11 +132,11 @@ void TfmDocumentoVenta::armarCabecera() {
         if (cmbContactoCodigo->texto().isEmpty() && !txtContactoNombre->texto().isEmpty()) BuscarCliente(1);
     });
     sbHistorial = boton(this, "sbHistorial", "Historial");
-    connect(sbHistorial, &QToolButton::clicked, this, [this] { sbHistorialClick(); });
+    conectarBoton(sbHistorial, [this] { sbHistorialClick(); });
     sbDC = boton(this, "sbDC", "Cambio - Dirección/Teléfono");
-    connect(sbDC, &QToolButton::clicked, this, [this] { sbDCClick(); });
+    conectarBoton(sbDC, [this] { sbDCClick(); });
     sbEnviarA = boton(this, "sbEnviarA", "Enviar A");
-    connect(sbEnviarA, &QToolButton::clicked, this, [this] { sbEnviarAClick(); });
+    conectarBoton(sbEnviarA, [this] { sbEnviarAClick(); });
     auto *lblCliente = new EtiquetaVecina(QStringLiteral("Cliente:"), 200, this);
     lblCliente->setBuddy(cmbContactoCodigo);
     piezasDeVentana::tira(*rejilla, 0,
@@ -266,20 +266,20 @@ void TfmDocumentoVenta::armarTotales() {
     QGridLayout *forma = piezasDeVentana::panelDeTotales(this, *enlace_, EnterComoTab, pnTotales, dxComentario, 4);
     auto *botones = botonesDeLinea_ = new QHBoxLayout;
     sbBorrar = boton(pnTotales, "sbBorrar", "Borrar");
-    connect(sbBorrar, &QToolButton::clicked, this, [this] { sbBorrarClick(); });
+    conectarBoton(sbBorrar, [this] { sbBorrarClick(); });
     sbNota = boton(pnTotales, "sbNota", "Nota");
-    connect(sbNota, &QToolButton::clicked, this, [this] { sbNotaClick(); });
+    conectarBoton(sbNota, [this] { sbNotaClick(); });
     sbDescuento = boton(pnTotales, "sbDescuento", "Desc.");
-    connect(sbDescuento, &QToolButton::clicked, this, [this] { sbDescuentoClick(); });
+    conectarBoton(sbDescuento, [this] { sbDescuentoClick(); });
     dxDescuentoLineas = new CajaNumero(2, pnTotales);
     dxDescuentoLineas->setObjectName(QStringLiteral("dxDescuentoLineas"));
     dxDescuentoLineas->setTitulo(QStringLiteral("Descuento"));
     sbDim = boton(pnTotales, "sbDim", "Dim");
-    connect(sbDim, &QToolButton::clicked, this, [this] { sbDimClick(); });
+    conectarBoton(sbDim, [this] { sbDimClick(); });
     sbFactor = boton(pnTotales, "sbFactor", "Factor");
-    connect(sbFactor, &QToolButton::clicked, this, [this] { sbFactorClick(); });
+    conectarBoton(sbFactor, [this] { sbFactorClick(); });
     sbEquivalente = boton(pnTotales, "sbEquivalente", "Equi.");
-    connect(sbEquivalente, &QToolButton::clicked, this, [this] { BuscarProducto(2); });
+    conectarBoton(sbEquivalente, [this] { BuscarProducto(2); });
     for (QWidget *w : std::initializer_list<QWidget *>{sbBorrar, sbNota, sbDescuento, dxDescuentoLineas, sbDim,
                                                        sbEquivalente, sbFactor})
         botones->addWidget(w);

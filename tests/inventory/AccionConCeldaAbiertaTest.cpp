@@ -1,11 +1,21 @@
 // The document windows' save (F12) and print that saves (F9) with a line's quantity cell still being
 // typed in, inside the main window, driven by keys: what the cell shows is what is stored, and a
-// figure that does not read is refused once and nothing is stored.
+// figure that does not read is refused once and nothing is stored. The windows' own buttons and bar
+// items, clicked or by their Alt letter with a cell open, take what it shows and leave F12 working.
+#include "../core/BuscarPorNumero.h"
 #include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
+#include "CajaNumero.h"
+#include "ComboConsulta.h"
 #include "ComoPersona.h"
 #include "GrillaLineas.h"
+#include "MensajesDePrueba.h"
+#include "TfmDlgPagoDinamico.h"
+#include "TfmDlgPendientePorContacto.h"
 #include "TfmMain.h"
+#include "TfmRutaDeCobro.h"
+#include "TfmVentanaDeAplicacion.h"
+#include "TomaDelFoco.h"
 #include "VentanasCuentas.h"
 #include "VentanasDocumentosVenta.h"
 #include "VentanasFacturacion.h"
@@ -13,9 +23,15 @@
 #include "VentanasMaestros.h"
 #include "VistaDePrueba.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -144,7 +160,8 @@ protected:
     }
     // The window opened on a line of P1 taken with Tab (1), then its quantity cell clicked, all
     // selected and `tecleado` typed over it: the cell is left open. The stock is put back first.
-    void conLaCantidadAbierta(const Caso &caso, const QString &tecleado, QWidget *&w, GrillaLineas *&g) {
+    void conLaCantidadAbierta(const Caso &caso, const QString &tecleado, QWidget *&w, GrillaLineas *&g,
+                              int lineas = 1) {
         vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 1000, Reserva = 0, "
                                      "TrasOrden = 0"));
         mensajes.mostrados.clear();
@@ -153,11 +170,29 @@ protected:
         g = w->findChild<GrillaLineas *>();
         ASSERT_TRUE(g);
         unaLinea(w, g, caso.contacto, QStringLiteral("1"));
+        for (int i = 1; i < lineas && !HasFatalFailure(); ++i)
+            otraLinea(g);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
         ASSERT_TRUE(activar(*principal));
         clicEnCelda(*g, 0, g->lineas().indiceCampo(QStringLiteral("Cantidad")));
         tecla(Qt::Key_A, Qt::ControlModifier);
         teclear(tecleado);
+    }
+    // One more line of P1, quantity 1, started with Insert on the grid (the cell left open by the
+    // line before is dropped first with Esc).
+    void otraLinea(GrillaLineas *g) {
+        ASSERT_TRUE(activar(*principal));
+        if (QApplication::focusWidget() != g) tecla(Qt::Key_Escape);
+        ASSERT_EQ(QApplication::focusWidget(), g);
+        tecla(Qt::Key_Insert);
+        teclear(QStringLiteral("P1"));
+        for (int i = 0; i < 10 && campoActual(*g) != u"Cantidad"; ++i)
+            tecla(Qt::Key_Tab);
+        ASSERT_EQ(campoActual(*g), QStringLiteral("Cantidad"));
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        teclear(QStringLiteral("1"));
+        tecla(Qt::Key_Tab);
     }
     // The quantity on the lines of the documents of that kind saved; none when none was saved.
     std::optional<Dinero> cantidadGrabada(const char *tabla, int documento) {
@@ -269,5 +304,228 @@ TEST_P(AccionConCeldaAbierta, ElCierreConLaCeldaAbiertaSoloPreguntaPorElDocument
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             mensajes.respuestas.clear();
         }
+    }
+}
+
+namespace {
+struct Pulsacion {
+    int ventana;
+    const char *control; // the button's or the bar item's object name
+    Qt::Key letra;       // pressed with Alt; Qt::Key_unknown: clicked
+};
+} // namespace
+
+// A figure typed in an open cell, then one of the window's own controls, clicked or by its Alt
+// letter, then F12 at once: the action works on what the cell shows (the route's payment dialog
+// proposes it) and F12 is seen and saves the document as its lines then show it.
+TEST_P(AccionConCeldaAbierta, LosBotonesDeLaVentanaTomanLaCeldaYF12SigueVivo) {
+    for (const char *sql : {
+             "INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, Direccion) VALUES (1, 'C2', 'Colmado Dos', "
+             "'Calle 2'), (1, 'C3', 'Bodega Tres', 'Calle 3')",
+             "INSERT INTO Cobradores (IdCompania, IdCobrador, CobradorNombre) VALUES (1, 'K1', 'Cobrador Uno')",
+             "INSERT INTO FormasDePago (FormaDePago, EsEfectivo, Orden) VALUES ('Efectivo', 1, 1)",
+             "UPDATE Documentos SET Numero = 7, Inc = 1, Mascarilla = NULL WHERE IdDocumento IN (6, 25)",
+             // The sale is C1's at the counter, by its salesperson.
+             "INSERT INTO Vendedores (IdCompania, IdVendedor, VendedorNombre) VALUES (1, 'V1', 'Vendedor Uno')",
+             "UPDATE Clientes SET IdTermino = 'CONTADO', IdVendedor = 'V1' WHERE IdCliente = 'C1'",
+             // C2's invoice 701 for the route, C3's invoice 601 for the receipts.
+             "INSERT INTO CxcTransacciones (IdCompania, IdSucursal, IdCxcTransaccion, IdDocumento, IdCliente, Numero, "
+             "strNumero, Fecha, FechaVencimiento, IdMoneda, Tasa, Monto, TotalDebito, TotalCredito, TotalPagado, "
+             "Status) VALUES (1, 1, 5001, 4, 'C2', 701, '701', '2026-01-05', '2026-02-05', 'RD', 1, 500, 0, 0, 0, "
+             "'A'), (1, 1, 5002, 4, 'C3', 601, '601', '2026-01-05', '2026-02-05', 'RD', 1, 5000, 0, 0, 0, 'A')",
+         })
+        vm().ejecutar(QString::fromUtf8(sql));
+    // Wide enough for the quotation's whole bar.
+    principal->resize(1800, 1000);
+    const Pulsacion filas[] = {
+        {215, "sbIngreso", Qt::Key_unknown}, {215, "sbIngreso", Qt::Key_I},
+        {209, "dxAuto", Qt::Key_unknown},    {209, "sbAuto", Qt::Key_unknown},
+        {209, "sbAuto", Qt::Key_P},          {209, "sbSaldar", Qt::Key_A},
+        {206, "sbBorrar", Qt::Key_unknown},  {206, "sbDescuento", Qt::Key_unknown},
+        {212, "sbBorrar", Qt::Key_unknown},  {212, "sbDescuento", Qt::Key_unknown},
+        {104, "sbBorrar", Qt::Key_unknown},  {212, "dxDuplicar", Qt::Key_unknown},
+    };
+    const auto contar = [this](const char *sql) { return vm().valor(QString::fromLatin1(sql)).toInt(); };
+    const auto importe = [this](const char *sql) { return Dinero::desdeVariant(vm().valor(QString::fromLatin1(sql))); };
+    // The route of C2's invoice, saved once as number 8.
+    bool rutaGrabada = false;
+    const char *enRuta[] = {"300", "150"};
+    int rutas = 0;
+    for (const Pulsacion &f : filas) {
+        const bool porLetra = f.letra != Qt::Key_unknown;
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                         .arg(f.ventana)
+                         .arg(QLatin1String(f.control), porLetra ? QStringLiteral("Alt+letra") : QStringLiteral("clic"))
+                         .toStdString());
+        mensajes.mostrados.clear();
+        QWidget *w = nullptr;
+        GrillaLineas *g = nullptr;
+        QString campo, tecleado;
+        const Caso *caso = nullptr;
+        if (f.ventana == 215) {
+            if (!rutaGrabada) {
+                auto *r = qobject_cast<TfmRutaDeCobro *>(abrir(215));
+                ASSERT_TRUE(r);
+                elegirEnLista(*principal, r->cmbCobrador, QStringLiteral("Cobrador Uno"));
+                ASSERT_TRUE(activar(*principal));
+                reescribir(r->cmbClienteCodigo->editor(), QStringLiteral("C2"));
+                tecla(Qt::Key_Tab);
+                alDialogo = [](QDialog &d) {
+                    return dirigirDialogo(d, [](QDialog &d) {
+                        auto &p = dynamic_cast<TfmDlgPendientePorContacto &>(d);
+                        clicEnCelda(*p.gridPendientes, 0, 0);
+                        clic(p.botones->button(QDialogButtonBox::Ok));
+                    });
+                };
+                clic(r->sbInsertaFactura);
+                alDialogo = nullptr;
+                ASSERT_TRUE(activar(*principal));
+                tecla(Qt::Key_F12);
+                ASSERT_EQ(contar("SELECT COUNT(*) FROM RutasDeCobroDetalle"), 1);
+                rutaGrabada = true;
+            }
+            auto *r = qobject_cast<TfmRutaDeCobro *>(abrir(215));
+            ASSERT_TRUE(r);
+            alDialogo = buscarPorNumero(QStringLiteral("8"));
+            ASSERT_TRUE(activar(*principal));
+            clic(r->dxBarMenu->widgetForAction(r->dxRecibirIngresos));
+            esperar();
+            alDialogo = nullptr;
+            ASSERT_TRUE(r->ParaRecibos());
+            w = r;
+            g = r->gridDetalle;
+            campo = QStringLiteral("Pendiente");
+            tecleado = QString::fromLatin1(enRuta[rutas++]);
+        } else if (f.ventana == 209) {
+            auto *a = qobject_cast<TfmVentanaDeAplicacion *>(abrir(209));
+            ASSERT_TRUE(a);
+            ASSERT_TRUE(activar(*principal));
+            clic(a->cmbContactoCodigo->editor());
+            teclear(QStringLiteral("C3"));
+            tecla(Qt::Key_Tab);
+            reescribir(a->txtMontoAPagar, QStringLiteral("500"));
+            tecla(Qt::Key_Tab);
+            elegirEnLista(*principal, a->cmbFormaDePago, QStringLiteral("Efectivo"));
+            ASSERT_EQ(a->dxDetalle->filasLeidas(), 1);
+            w = a;
+            g = a->gridDetalle;
+            campo = QStringLiteral("Aplicado");
+            tecleado = QStringLiteral("200");
+        } else {
+            for (const Caso &c : casos)
+                if (c.ventana == f.ventana) caso = &c;
+            ASSERT_TRUE(caso);
+            // "Borrar" takes a line: another stays to be saved.
+            conLaCantidadAbierta(*caso, QStringLiteral("2"), w, g, QLatin1String(f.control) == u"sbBorrar" ? 2 : 1);
+            if (HasFatalFailure()) return;
+            campo = QStringLiteral("Cantidad");
+        }
+        ASSERT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        const int columna = g->lineas().indiceCampo(campo);
+        if (!tecleado.isEmpty()) {
+            ASSERT_TRUE(activar(*principal));
+            clicEnCelda(*g, 0, columna);
+            tecla(Qt::Key_A, Qt::ControlModifier);
+            teclear(tecleado);
+        }
+        ASSERT_TRUE(celdaAbiertaEnfocada(*w));
+
+        // The route's payment dialog: what it proposes noted, taken as it stands.
+        QString propuesto;
+        alDialogo = [&propuesto](QDialog &d) {
+            if (!qobject_cast<TfmDlgPagoDinamico *>(&d)) return int(QDialog::Rejected);
+            return dirigirDialogo(d, [&propuesto](QDialog &d) {
+                auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+                propuesto = p.txtMontoAPagar->text();
+                elegirEnLista(d, p.cmbFormaDePago, QStringLiteral("Efectivo"));
+                clic(p.bbOK);
+            });
+        };
+        // The quotation's question is a real box, answered No with a click.
+        const bool duplicar = QLatin1String(f.control) == u"dxDuplicar";
+        std::optional<CajasReales> reales;
+        QStringList cajasVistas;
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [&cajasVistas] {
+            if (auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                cajasVistas << caja->text();
+                clic(caja->button(QMessageBox::No));
+            }
+        });
+        if (duplicar) {
+            reales.emplace();
+            responder.start(10);
+        }
+        const int recibos = contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6");
+        if (porLetra) {
+            tecla(f.letra, Qt::AltModifier);
+            // The letter presses its button as a click shown.
+            QTest::qWait(300);
+            esperar();
+        } else {
+            auto *tdt = qobject_cast<TfmDatosTrn *>(w);
+            ASSERT_TRUE(tdt);
+            auto *item = w->findChild<QAction *>(QLatin1String(f.control));
+            QWidget *control = item ? tdt->dxBarMenu->widgetForAction(item)
+                                    : w->findChild<QAbstractButton *>(QLatin1String(f.control));
+            ASSERT_TRUE(control && control->isVisible());
+            clic(control);
+            esperar();
+        }
+        responder.stop();
+        reales.reset();
+        alDialogo = nullptr;
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        EXPECT_EQ(cajasVistas, duplicar ? QStringList{QStringLiteral("Cancelar cambios?")} : QStringList{});
+        if (f.ventana == 215) {
+            EXPECT_EQ(propuesto, tecleado + QStringLiteral(".00"));
+            EXPECT_EQ(contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6"), recibos + 1);
+            EXPECT_EQ(importe("SELECT Monto FROM CxcTransacciones WHERE IdDocumento = 6 ORDER BY IdCxcTransaccion "
+                              "DESC"),
+                      Dinero(tecleado.toInt()));
+        }
+        // What the lines show now, which F12 saves.
+        ASSERT_FALSE(g->lineas().editando());
+        Dinero mostrado;
+        for (int i = 0; i < g->lineas().filasLeidas(); ++i)
+            mostrado += Dinero::desdeVariant(g->lineas().valorFila(i, columna));
+        const std::optional<Dinero> antes = caso ? cantidadGrabada(caso->tabla, caso->documento) : std::nullopt;
+        mensajes.mostrados.clear();
+        // The sale's payment: the whole amount in cash. Any print preview is closed.
+        alDialogo = [](QDialog &d) {
+            if (!qobject_cast<TfmDlgPagoDinamico *>(&d)) return int(QDialog::Rejected);
+            return dirigirDialogo(d, [](QDialog &d) {
+                auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
+                reescribir(p.txtRecibido, p.txtMontoPendiente->text().remove(u','));
+                clic(p.bbOK);
+            });
+        };
+        mensajes.respuestas = {QMessageBox::No};
+        // Back from a dialog the action showed, as the main window comes back when it closes.
+        ASSERT_TRUE(activar(*principal));
+        tecla(Qt::Key_F12);
+        alDialogo = nullptr;
+        mensajes.respuestas.clear();
+        for (const QString &t : mensajes.textos())
+            EXPECT_TRUE(t.startsWith(QStringLiteral("Se ha generado el crédito"))) << t.toStdString();
+        if (f.ventana == 215) {
+            EXPECT_EQ(importe("SELECT SUM(Pendiente) FROM RutasDeCobroDetalle"), mostrado);
+        } else if (f.ventana == 209) {
+            EXPECT_EQ(importe("SELECT SUM(D.Aplicado) FROM CxcTransaccionesDetalle D JOIN CxcTransacciones R ON "
+                              "R.IdCompania = D.IdCompania AND R.IdSucursal = D.IdSucursal AND R.IdCxcTransaccion = "
+                              "D.IdCxcTransaccion WHERE R.IdCliente = 'C3' AND R.IdDocumento = 6 AND "
+                              "R.IdCxcTransaccion = (SELECT MAX(IdCxcTransaccion) FROM CxcTransacciones WHERE "
+                              "IdCliente = 'C3' AND IdDocumento = 6)"),
+                      mostrado);
+            EXPECT_EQ(contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6"), recibos + 1);
+        } else {
+            EXPECT_EQ(cantidadGrabada(caso->tabla, caso->documento).value_or(Dinero()) - antes.value_or(Dinero()),
+                      mostrado);
+        }
+        mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
+        principal->Area()->closeAllSubWindows();
+        esperar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mensajes.respuestas.clear();
     }
 }
