@@ -25,12 +25,14 @@
 #include "RutaDeCobro.h"
 #include "ServicioDinero.h"
 #include "TotalesDeDocumento.h"
+#include "spSerialesDisponibles.h"
 #include "sp_Contabilizar.h"
 
 #include <QDate>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <random>
+#include <map>
 #include <set>
 #include <tuple>
 #include <sstream>
@@ -41,7 +43,7 @@ namespace {
 
 // Each seed is a case of its own on each backend; VELMAR_SEMILLA replays one in every case.
 constexpr unsigned semillasAlAzar[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-constexpr int pasosPorSemilla = 60;
+constexpr int pasosPorSemilla = 80;
 
 // The day of the first step; the day moves on every few steps, so a posted day leaves later
 // documents open.
@@ -76,7 +78,9 @@ protected:
         // The dollar at a rate no amount divides evenly.
         c.ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, MonedaNombre, TasaActual) VALUES (1, "
                                   "'US', 'Dólar', 0.0173)"));
+        // P2 keeps serial numbers.
         pruebas::agregarProductosDeCompra(c, {{"P1", "Nevera", "Unidad", 1, "10", "10", "10", true},
+                                              {"P2", "Teléfono", "Unidad", 1, "10", "10", "10", true},
                                               {"P3", "Tornillo", "Caja", 12, "9", "3", "3", true}});
         pruebas::prepararDevoluciones(c); // the cash term T0 and the stock row of P1 in A1
         for (const char *sql :
@@ -95,7 +99,8 @@ protected:
               "ProximoDesde, ProximoHasta) VALUES (1, 'A', '01', '001', '001', '01', 1, 90000000, 0, 0, 0, 0)",
               "UPDATE InventarioExistencias SET Existencia = 100000 WHERE IdAlmacen = 'A1'",
               "INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden) "
-              "VALUES (1, 'A1', 'P3', 100000, 0, 0)"})
+              "VALUES (1, 'A1', 'P3', 100000, 0, 0), (1, 'A1', 'P2', 100000, 0, 0)",
+              "UPDATE Productos SET ConSerial = 1 WHERE IdCompania = 1 AND IdProducto = 'P2'"})
             c.ejecutar(QString::fromUtf8(sql));
         ContextoDePrecio contexto;
         contexto.DecimalesEnValores = decimales_;
@@ -162,6 +167,61 @@ protected:
                                                {{"i", id}}));
     }
 
+    // Each serial of P2 with what the documents did to it: +1 brought in, -1 taken out.
+    std::map<QString, int> seriales() {
+        std::map<QString, int> r;
+        cx().recorrer(QStringLiteral("SELECT Serial, IdDocumento FROM MovimientosSeriales WHERE IdCompania = 1 AND "
+                                     "IdProducto = 'P2'"),
+                      {}, [&r](const QSqlQuery &q) {
+                          r[q.value(0).toString()] += db::documentoSacaSerial(q.value(1).toInt()) ? -1 : 1;
+                      });
+        return r;
+    }
+    // The serials of P2 a saved document holds.
+    std::vector<QString> serialesDe(Guardado g) {
+        std::vector<QString> r;
+        cx().recorrer(QStringLiteral("SELECT Serial FROM MovimientosSeriales WHERE IdCompania = 1 AND IdDocumento = :d "
+                                     "AND IdTransaccion = :t AND IdProducto = 'P2' ORDER BY Serial"),
+                      {{"d", g.doc}, {"t", g.id}}, [&r](const QSqlQuery &q) { r.push_back(q.value(0).toString()); });
+        return r;
+    }
+    // Whether a serial of the document counts other than `deja` now: a later document moved it.
+    // Left out of the voids and modifications until the void issue is merged: they give back or
+    // take out such a serial unchecked and leave it at -1 or 2 (VELMAR_SEMILLA=3: a goods receipt
+    // voided after its serial S-3 was sold; VELMAR_SEMILLA=5: a sales return voided after its
+    // serial S-1 went back to the supplier).
+    bool serialMovidoDespues(Guardado g, int deja) {
+        const std::map<QString, int> ahora = seriales();
+        for (const QString &n : serialesDe(g)) {
+            const auto e = ahora.find(n);
+            if ((e == ahora.end() ? 0 : e->second) != deja) return true;
+        }
+        return false;
+    }
+    // Up to `cuantos` of `candidatos` that count `cuenta` now, captured for the work document.
+    QStringList capturar(int doc, int trabajo, const std::vector<QString> &candidatos, int cuenta, int cuantos) {
+        const std::map<QString, int> ahora = seriales();
+        QStringList r;
+        for (const QString &n : candidatos) {
+            if (r.size() >= cuantos) break;
+            const auto e = ahora.find(n);
+            if ((e == ahora.end() ? 0 : e->second) != cuenta) continue;
+            cx().ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, IdTransaccion, "
+                                         "IdDocumento, IdProducto, Serial) VALUES (1, 1, :w, :d, 'P2', :n)"),
+                          {{"w", trabajo}, {"d", doc}, {"n", n}});
+            r << n;
+        }
+        return r;
+    }
+    // A P2 line of `cantidad` still in the work document.
+    int cantidadDeSerial(int trabajo) {
+        return int(Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT COALESCE(SUM(Cantidad), 0) FROM "
+                                                                  "TransaccionesDetalleTemp WHERE IdTransaccion = :w "
+                                                                  "AND IdProducto = 'P2'"),
+                                                   {{"w", trabajo}}))
+                       .aDouble());
+    }
+
     void correr(unsigned deLaTabla);
 
     int decimales_ = 2;
@@ -172,6 +232,7 @@ protected:
     QDate dia_ = primerDia;
     std::set<Guardado> posteados_;
     int trabajos_ = 0;
+    int serialesNuevos_ = 0;
 };
 
 void PasosAlAzar::correr(unsigned deLaTabla) {
@@ -207,9 +268,12 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
     };
 
     for (int i = 0; i < pasosPorSemilla; ++i) {
-        dia_ = primerDia.addDays(i / 6);
+        dia_ = primerDia.addDays(i / 8);
         mensajes.mostrados.clear();
-        const int tirada = entre(0, 20);
+        // Each kind of step by its number below; the goods receipts and purchase returns, which
+        // bring the serials in and take them back, twice.
+        static const int mezcla[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17, 18, 19, 19, 20};
+        const int tirada = mezcla[entre(0, int(std::size(mezcla)) - 1)];
         FilasDeTrabajo filas(c, sesion_);
         if (tirada <= 2 || ventas.empty()) {
             // A sale: an invoice on credit or cash, or a point-of-sale sale in cash.
@@ -229,16 +293,29 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                 pruebas::facturas::lineaDeTrabajo(c, doc, trabajo, ++n, l.producto, l.cantidad, l.unidad,
                                                   pruebas::facturas::d(l.valor));
             porCaja(trabajo);
+            // Now and then a serial in stock sold with its line.
+            std::vector<QString> enExistencia;
+            for (const auto &[n, cuenta] : seriales())
+                if (cuenta == 1) enExistencia.push_back(n);
+            QStringList vendidos;
+            if (!enExistencia.empty() && entre(0, 2) == 0) {
+                pruebas::facturas::lineaDeTrabajo(c, doc, trabajo, ++n, QStringLiteral("P2"), 1, 1,
+                                                  pruebas::facturas::d("250.50"));
+                vendidos = capturar(doc, trabajo, {enExistencia[size_t(entre(0, int(enExistencia.size()) - 1))]}, 1, 1);
+                lineas.push_back({QStringLiteral("P2"), 1, 1, "250.50"});
+            }
             const auto r = GrabacionDeFactura(c, sesion_, calculo_).grabar(solicitudDeVenta(doc, trabajo, {}));
             filas.borrar(trabajo);
-            anota(QStringLiteral("venta %1 %2 %3 [%4]: %5")
+            anota(QStringLiteral("venta %1 %2 %3 [%4]%5: %6")
                       .arg(doc)
                       .arg(QString::fromLatin1(termino), dia_.toString(Qt::ISODate), texto(lineas),
+                           vendidos.isEmpty() ? QString() : QStringLiteral(" seriales ") + vendidos.join(u' '),
                            r.grabado ? QStringLiteral("grabada %1").arg(r.IdTransaccion) : r.rechazo));
             if (r.grabado) ventas.push_back({doc, r.IdTransaccion});
         } else if (tirada == 3) {
             // A sale modified: one line raised, lowered or removed.
             const Guardado v = *elegir(ventas);
+            if (serialMovidoDespues(v, 0)) continue;
             const int trabajo = filas.cargarDocumento(v.doc, v.id);
             std::vector<int> lineas;
             c.recorrer(QStringLiteral("SELECT IdTransaccionDetalle FROM TransaccionesDetalleTemp WHERE "
@@ -277,7 +354,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             const Guardado v = *elegir(ventas);
             // Left out until the void issue is merged: a sale with a live return would be voided
             // and give its goods back twice (the checker's rule on returns of void sales names it).
-            if (devolucionesVivas(v) > 0) continue;
+            if (devolucionesVivas(v) > 0 || serialMovidoDespues(v, 0)) continue;
             const auto r = AnulacionYModificacion(c, sesion_, v.doc).AnularDocumento(v.id, std::nullopt);
             anota(QStringLiteral("anular venta %1/%2: %3")
                       .arg(v.doc)
@@ -317,6 +394,11 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                                p);
                 devuelto << QStringLiteral("%1 de %2").arg(q).arg(lineas[k].second);
             }
+            // The serials sold and still out come back with the line, as the serial dialog takes them.
+            QStringList traidos;
+            if (doc == 19 && cantidadDeSerial(trabajo) > 0)
+                traidos = capturar(doc, trabajo, serialesDe(v), 0, cantidadDeSerial(trabajo));
+            if (!traidos.isEmpty()) devuelto << QStringLiteral("seriales ") + traidos.join(u' ');
             sumar(doc, trabajo, std::nullopt);
             SolicitudDeDevolucion s;
             s.IdDocumento = doc;
@@ -336,7 +418,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             if (r.grabado) devoluciones.push_back({doc, r.IdTransaccion});
         } else if (tirada == 7) {
             const std::optional<Guardado> d = elegir(devoluciones);
-            if (!d) continue;
+            if (!d || serialMovidoDespues(*d, 1)) continue;
             const bool anulada = GrabacionDeDevolucion(c, sesion_).AnularDocumento(d->doc, d->id);
             anota(QStringLiteral("anular devolución %1/%2: %3")
                       .arg(d->doc)
@@ -529,6 +611,26 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                 t << QStringLiteral("%1 %2x%3").arg(caja ? QStringLiteral("P3") : QStringLiteral("P1")).arg(q).arg(caja ? 12 : 1);
             }
             ++trabajos_;
+            if (entre(0, 1) == 0) {
+                const int q = entre(1, 2);
+                GrabacionDeRecibo::Fila f = pruebas::lineaDePrueba("P2", q, "Unidad", 1, "80.25");
+                f.insert(QStringLiteral("IdAlmacen"), QStringLiteral("A1"));
+                f.insert(QStringLiteral("ConSerial"), true);
+                f.insert(QStringLiteral("FOB"), pruebas::v(alAzarDinero("80.25")));
+                for (const char *k : {"PctDescuento", "Descuento", "Impuesto", "Gastos"})
+                    f.insert(QLatin1String(k), pruebas::v(Dinero()));
+                lineas.push_back(f);
+                QStringList nuevos;
+                for (int k = 0; k < q; ++k) {
+                    const QString n = QStringLiteral("S-%1").arg(++serialesNuevos_);
+                    c.ejecutar(QStringLiteral("INSERT INTO MovimientosSerialesTemp (IdCompania, IdSucursal, "
+                                              "IdTransaccion, IdDocumento, IdProducto, Serial) VALUES (1, 1, :w, 9, "
+                                              "'P2', :n)"),
+                               {{"w", 900 + trabajos_}, {"n", n}});
+                    nuevos << n;
+                }
+                t << QStringLiteral("P2 %1x1 seriales %2").arg(q).arg(nuevos.join(u' '));
+            }
             const GrabacionDeRecibo::Fila cabecera{
                 {"IdContacto", "S1"},
                 {"ContactoNombre", "Ferreteria Local"},
@@ -550,7 +652,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             if (r.rechazo.isEmpty()) recibos.push_back({9, r.IdTransaccion});
         } else if (tirada == 18) {
             const std::optional<Guardado> g = elegir(recibos);
-            if (!g) continue;
+            if (!g || serialMovidoDespues(*g, 1)) continue;
             // Left out until the void issue is merged: a receipt with a live purchase return would
             // be voided and take its goods out twice.
             if (cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 22 AND "
@@ -592,6 +694,11 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                                p);
                 devuelto << QStringLiteral("%1 de %2").arg(q).arg(lineas[k].second);
             }
+            // The receipt's serials still in stock go back with the line.
+            if (cantidadDeSerial(trabajo) > 0) {
+                const QStringList llevados = capturar(22, trabajo, serialesDe(*g), 1, cantidadDeSerial(trabajo));
+                if (!llevados.isEmpty()) devuelto << QStringLiteral("seriales ") + llevados.join(u' ');
+            }
             c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET TotalGeneral = (SELECT SUM(Total) FROM "
                                       "TransaccionesDetalleTemp WHERE IdTransaccion = :w) WHERE IdTransaccion = :w"),
                        {{"w", trabajo}});
@@ -604,7 +711,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             if (r.grabado) devolucionesDeCompra.push_back({22, r.IdTransaccion});
         } else if (tirada == 20) {
             const std::optional<Guardado> g = elegir(devolucionesDeCompra);
-            if (!g) continue;
+            if (!g || serialMovidoDespues(*g, 0)) continue;
             const bool anulada = GrabacionDeDevolucionDeCompra(c, sesion_).AnularDocumento(g->id);
             anota(QStringLiteral("anular devolución de compra %1: %2")
                       .arg(g->id)
@@ -723,6 +830,10 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
         for (const auto &m : mensajes.mostrados)
             if (m.texto.contains(QStringLiteral("Ver error")))
                 return falla("Falló en vez de grabar o rechazar: " + m.texto.toStdString());
+        // Every serial counts 0 or 1.
+        for (const auto &[n, cuenta] : seriales())
+            if (cuenta != 0 && cuenta != 1)
+                return falla(QStringLiteral("El serial %1 de P2 cuenta %2").arg(n).arg(cuenta).toStdString());
         const std::vector<std::string> d = invariantes.diferencias(c);
         if (!d.empty()) {
             std::string todas;
