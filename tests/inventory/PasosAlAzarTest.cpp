@@ -92,7 +92,7 @@ protected:
               "UPDATE Documentos SET Numero = 100, Inc = 1, NoEmiteNCF = 0 WHERE IdDocumento IN (4, 27)",
               "UPDATE Documentos SET Numero = 0, Inc = 1 WHERE IdDocumento IN (6, 7, 25)",
               "INSERT INTO Cobradores (IdCompania, IdCobrador, CobradorNombre) VALUES (1, 'K1', 'Cobrador Uno')",
-              "UPDATE Documentos SET Numero = 40, Inc = 1 WHERE IdDocumento IN (9, 14, 17, 18, 22)",
+              "UPDATE Documentos SET Numero = 40, Inc = 1 WHERE IdDocumento IN (9, 14, 17, 18, 22, 32)",
               "INSERT INTO Suplidores (IdCompania, IdSuplidor, SuplidorNombre, IdSuplidorTipo, TipoCF, prNCF, TipoCG) "
               "VALUES (1, 'S1', 'Ferreteria Local', 'LOCAL', '01', 'A0100100101', '02')",
               "INSERT INTO ncf_Secuencias (IdCompania, Serie, DN, PECF, AICF, TipoCF, Desde, Hasta, Numero, Minimo, "
@@ -249,9 +249,12 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                         .arg(moneda_)
                         .arg(reserva_ ? 1 : 0)
                         .toStdString());
-    std::vector<Guardado> ventas, devoluciones, ajustes, recibos, devolucionesDeCompra;
+    std::vector<Guardado> ventas, devoluciones, ajustes, recibos, devolucionesDeCompra, salidas;
     std::vector<std::pair<Guardado, bool>> aplicaciones; // receipt 6 or note 8, its ledger id; a note?
-    const auto anota = [&](QString linea) { pasos.push_back(linea.toStdString()); };
+    // One line a step: a message's own line breaks become spaces.
+    const auto anota = [&](QString linea) {
+        pasos.push_back(linea.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').toStdString());
+    };
     const auto falla = [&](const std::string &que) {
         std::ostringstream o;
         o << que << "\nVELMAR_SEMILLA=" << semilla << " (" << pruebas::nombreMotor(GetParam()).toStdString()
@@ -272,7 +275,8 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
         mensajes.mostrados.clear();
         // Each kind of step by its number below; the goods receipts and purchase returns, which
         // bring the serials in and take them back, twice.
-        static const int mezcla[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17, 18, 19, 19, 20};
+        static const int mezcla[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                     13, 14, 15, 16, 17, 17, 18, 19, 19, 20, 21, 22};
         const int tirada = mezcla[entre(0, int(std::size(mezcla)) - 1)];
         FilasDeTrabajo filas(c, sesion_);
         if (tirada <= 2 || ventas.empty()) {
@@ -716,6 +720,55 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             anota(QStringLiteral("anular devolución de compra %1: %2")
                       .arg(g->id)
                       .arg(anulada ? QStringLiteral("anulada") : ultimoMensaje()));
+        } else if (tirada == 21) {
+            // A warehouse issue of an invoice: its saved lines as the issue window copies them,
+            // linked to it, some of them issued in part.
+            std::vector<Guardado> facturas;
+            for (const Guardado &v : ventas)
+                if (v.doc == 4) facturas.push_back(v);
+            const std::optional<Guardado> v = elegir(facturas);
+            if (!v) continue;
+            std::vector<GrabacionDeAjuste::Fila> lineas;
+            QStringList t;
+            c.recorrer(QStringLiteral("SELECT IdAlmacen, IdProducto, ProductoNombre, Cantidad, IdProductoUnidad, Unidad, "
+                                      "Valor, ConImpuesto FROM TransaccionesDetalle WHERE IdCompania = 1 AND "
+                                      "IdSucursal = 1 AND IdDocumento = 4 AND IdTransaccion = :t AND Cantidad > 0 "
+                                      "ORDER BY IdTransaccionDetalle"),
+                       {{"t", v->id}}, [&](const QSqlQuery &q) {
+                           const int vendida = int(Dinero::desdeVariant(q.value(3)).aDouble());
+                           const int cantidad = entre(1, std::max(1, vendida));
+                           lineas.push_back({{"IdAlmacen", q.value(0)},
+                                             {"IdProducto", q.value(1)},
+                                             {"ProductoNombre", q.value(2)},
+                                             {"Cantidad", pruebas::v(Dinero(cantidad))},
+                                             {"IdProductoUnidad", q.value(4)},
+                                             {"Unidad", q.value(5)},
+                                             {"Valor", q.value(6)},
+                                             {"ConImpuesto", q.value(7)},
+                                             {"ConSerial", false},
+                                             {"IdDocumento", 4},
+                                             {"IdSucursalLink", 1},
+                                             {"IdDocumentoLink", 4},
+                                             {"IdTransaccionLink", v->id}});
+                           t << QStringLiteral("%1 %2 de %3").arg(q.value(1).toString()).arg(cantidad).arg(vendida);
+                       });
+            if (lineas.empty()) continue;
+            const GrabacionDeAjuste::Fila cabecera{{"IdMoneda", moneda_}, {"Tasa", pruebas::v(tasa())}, {"Fecha", dia_}};
+            const auto r = GrabacionDeAjuste(c, sesion_, PoliticaDeAjuste::salidaDeAlmacen())
+                               .grabar(cabecera, lineas, 800 + ++trabajos_, false);
+            const auto *g = std::get_if<GrabacionDeAjuste::Grabado>(&r);
+            anota(QStringLiteral("salida de almacén de 4/%1 %2 [%3]: %4")
+                      .arg(v->id)
+                      .arg(dia_.toString(Qt::ISODate), t.join(QStringLiteral(", ")),
+                           g ? QStringLiteral("grabada %1").arg(g->IdTransaccion)
+                             : std::holds_alternative<QString>(r) ? std::get<QString>(r)
+                                                                  : std::get<RechazoDeEstado>(r).mensaje));
+            if (g) salidas.push_back({32, g->IdTransaccion});
+        } else if (tirada == 22) {
+            const std::optional<Guardado> g = elegir(salidas);
+            if (!g) continue;
+            const auto r = GrabacionDeAjuste(c, sesion_, PoliticaDeAjuste::salidaDeAlmacen()).anular(g->id);
+            anota(QStringLiteral("anular salida de almacén %1: %2").arg(g->id).arg(r ? r->mensaje : QStringLiteral("anulada")));
         } else if (tirada == 12) {
             // A route naming one open sale's receivable, and the receipt of what the route
             // proposes: a cent more is refused, the proposal is taken and leaves the row at 0.
@@ -785,8 +838,8 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             // type dated that day is marked, and a later modification of one is refused (a void
             // is not: a posted document may be voided).
             // The day is one a document of that type is dated, when there is one.
-            static const int tipos[] = {4, 27, 19, 20, 6, 8, 17, 18, 9, 22};
-            const int tipo = tipos[entre(0, 9)];
+            static const int tipos[] = {4, 27, 19, 20, 6, 8, 17, 18, 9, 22, 32};
+            const int tipo = tipos[entre(0, int(std::size(tipos)) - 1)];
             std::vector<QDate> dias;
             for (const char *tabla : {"Transacciones", "CxcTransacciones", "CxpTransacciones"})
                 c.recorrer(QStringLiteral("SELECT Fecha FROM %1 WHERE IdDocumento = :d ORDER BY 1").arg(QLatin1String(tabla)),
